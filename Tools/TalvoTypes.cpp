@@ -1,0 +1,1 @@
+#include "Tools/TalvoTypes.h"

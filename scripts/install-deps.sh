@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package the build, the tests and the test servers need.
+# Idempotent and quiet: packages already present are skipped.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  build-essential cmake ninja-build ccache bison flex pkg-config clang libclang-rt-14-dev
+  # Unicode, TLS, Kerberos, SASL, HTTP
+  libicu-dev libssl-dev libkrb5-dev krb5-kdc krb5-admin-server
+  libsasl2-dev libsasl2-modules libsasl2-modules-gssapi-mit sasl2-bin
+  libcurl4-openssl-dev
+  # Thrift and Boost
+  libthrift-dev thrift-compiler
+  libboost-dev libboost-regex-dev libboost-filesystem-dev libboost-date-time-dev
+  # parsing and compression
+  rapidjson-dev libexpat1-dev liblz4-dev lz4 libfast-float-dev zlib1g-dev
+  libflatbuffers-dev flatbuffers-compiler
+  # driver managers
+  unixodbc-dev unixodbc odbcinst libiodbc2
+  # tests
+  libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev python3-pyodbc libsqlite3-dev
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ "${#missing[@]}" -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
