@@ -1,0 +1,88 @@
+#pragma once
+// Sends one message to a log and, when asked, to the debug trace.
+
+#include "Support/Logging/ILogger.h"
+
+namespace Talvo
+{
+namespace Support
+{
+namespace Impl
+{
+    /// Kind of a record of LogAndOrTr4ce.
+    enum LogAndTr4ceType : talvo_int32
+    {
+        LAT_FATAL = 0,
+        LAT_ERROR = 1,
+        LAT_WARNING = 2,
+        LAT_INFO = 3,
+        LAT_DEBUG = 4,
+        LAT_TRACE = 5,
+        /// "+++++ enter +++++"; the format is not used.
+        LAT_FUNCTION_ENTRANCE = 6
+    };
+
+    /// Lowest logger level that writes a record of in_type (1, 2, 3, 4, 5, 6, 6).
+    LogLevel GetLoggerThreshold(LogAndTr4ceType in_type);
+
+    /// Lowest trace level that writes a record of in_type (1, 1, 2, 3, 3, 4, 4).
+    int GetTraceThreshold(LogAndTr4ceType in_type);
+
+    /// Formats the message once; passes it to in_log's operation of in_type when in_log is not
+    /// null and its level reaches the type's threshold, and to the debug trace when in_trace is
+    /// set and the trace level reaches the type's trace threshold. A null file, namespace,
+    /// class, function or format fails an assertion. A failure of the log itself is traced
+    /// ("Exception thrown during %s") and dropped.
+    void LogAndOrTr4ce(
+        ILogger* in_log,
+        LogAndTr4ceType in_type,
+        bool in_trace,
+        const char* in_file,
+        const char* in_namespace,
+        const char* in_className,
+        const char* in_function,
+        int in_line,
+        const char* in_format,
+        ...) __attribute__((format(printf, 9, 10)));
+
+    /// The same for an error: the log gets it through LogError and the trace gets
+    /// "Exception: %s" with its text. Does nothing without a log.
+    void LogAndOrTr4ce(
+        ILogger* in_log,
+        LogAndTr4ceType in_type,
+        bool in_trace,
+        const char* in_file,
+        const char* in_namespace,
+        const char* in_className,
+        const char* in_function,
+        int in_line,
+        const ErrorException& in_error);
+
+    /// Writes "Exception: %s" with the error's text to the debug trace at level 1.
+    void TraceError(const char* in_function, const char* in_file, int in_line, const ErrorException& in_error);
+
+    /// Writes a formatted error line to the debug trace at level 1.
+    void TraceError(const char* in_function, const char* in_file, int in_line, const char* in_format, ...)
+        __attribute__((format(printf, 4, 5)));
+}
+}
+}
+
+/// Log lines with the caller's file and line; each also goes to the debug trace.
+#define TALVO_LOG_FATAL(log, ns, cls, fn, ...) \
+    ::Talvo::Support::Impl::LogAndOrTr4ce((log), ::Talvo::Support::Impl::LAT_FATAL, true, __FILE__, (ns), (cls), (fn), __LINE__, __VA_ARGS__)
+#define TALVO_LOG_ERROR(log, ns, cls, fn, ...) \
+    ::Talvo::Support::Impl::LogAndOrTr4ce((log), ::Talvo::Support::Impl::LAT_ERROR, true, __FILE__, (ns), (cls), (fn), __LINE__, __VA_ARGS__)
+#define TALVO_LOG_WARNING(log, ns, cls, fn, ...) \
+    ::Talvo::Support::Impl::LogAndOrTr4ce((log), ::Talvo::Support::Impl::LAT_WARNING, true, __FILE__, (ns), (cls), (fn), __LINE__, __VA_ARGS__)
+#define TALVO_LOG_INFO(log, ns, cls, fn, ...) \
+    ::Talvo::Support::Impl::LogAndOrTr4ce((log), ::Talvo::Support::Impl::LAT_INFO, true, __FILE__, (ns), (cls), (fn), __LINE__, __VA_ARGS__)
+#define TALVO_LOG_DEBUG(log, ns, cls, fn, ...) \
+    ::Talvo::Support::Impl::LogAndOrTr4ce((log), ::Talvo::Support::Impl::LAT_DEBUG, true, __FILE__, (ns), (cls), (fn), __LINE__, __VA_ARGS__)
+#define TALVO_LOG_TRACE(log, ns, cls, fn, ...) \
+    ::Talvo::Support::Impl::LogAndOrTr4ce((log), ::Talvo::Support::Impl::LAT_TRACE, true, __FILE__, (ns), (cls), (fn), __LINE__, __VA_ARGS__)
+#define TALVO_LOG_FUNCTION_ENTRANCE(log, ns, cls, fn) \
+    ::Talvo::Support::Impl::LogAndOrTr4ce((log), ::Talvo::Support::Impl::LAT_FUNCTION_ENTRANCE, true, __FILE__, (ns), (cls), (fn), __LINE__, "%s", "")
+
+/// "Exception: %s" for an error, with the caller's function, file and line.
+#define TALVO_TRACE_ERROR(error) ::Talvo::Support::Impl::TraceError(__func__, __FILE__, __LINE__, (error))

@@ -1,0 +1,66 @@
+#pragma once
+// Condition variable that carries its own recursive lock.
+
+#include "Tools/TalvoTypes.h"
+
+#include <pthread.h>
+
+namespace Talvo
+{
+namespace Support
+{
+    /// A condition variable with its own critical section: Enter and Leave lock and unlock it,
+    /// re-entrantly for the holding thread. Wait is called holding the section exactly once.
+    /// Any failure of the underlying calls ends the process.
+    class ConditionVariable
+    {
+    public:
+        ConditionVariable();
+        ~ConditionVariable();
+
+        ConditionVariable(const ConditionVariable&) = delete;
+        ConditionVariable& operator=(const ConditionVariable&) = delete;
+
+        /// Locks the section (again, if the calling thread holds it).
+        void Enter() const;
+
+        /// Gives up one level of holding.
+        void Leave() const;
+
+        /// Releases the section, waits for a notification and holds the section again on
+        /// return. 0 waits without limit; otherwise the wait ends at a wall-clock deadline that
+        /// many milliseconds from now. True when woken, false when the time ran out. Callers
+        /// re-check their condition: a wake-up may come without a notification.
+        bool Wait(talvo_uint32 in_milliseconds = 0) const;
+
+        /// Wakes every waiter.
+        void NotifyAll() const;
+
+    private:
+        mutable pthread_mutex_t m_criticalSection;
+        mutable pthread_cond_t m_condition;
+    };
+
+    /// Holds a ConditionVariable's section for the guard's scope.
+    class ConditionVariableLock
+    {
+    public:
+        explicit ConditionVariableLock(const ConditionVariable& in_condition) :
+            m_condition(in_condition)
+        {
+            m_condition.Enter();
+        }
+
+        ~ConditionVariableLock()
+        {
+            m_condition.Leave();
+        }
+
+        ConditionVariableLock(const ConditionVariableLock&) = delete;
+        ConditionVariableLock& operator=(const ConditionVariableLock&) = delete;
+
+    private:
+        const ConditionVariable& m_condition;
+    };
+}
+}

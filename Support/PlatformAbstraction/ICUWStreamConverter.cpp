@@ -1,0 +1,162 @@
+#include "Support/PlatformAbstraction/ICUWStreamConverter.h"
+
+#include <unicode/ucnv.h>
+
+#include <cstring>
+
+namespace Talvo
+{
+namespace Support
+{
+    ICUWStreamConverter::ICUWStreamConverter(
+        EncodingType in_source,
+        EncodingType in_target,
+        bool in_nulTerminate) :
+        WStreamConverterBase(in_source, in_target, in_nulTerminate),
+        m_decoder(nullptr),
+        m_encoder(nullptr),
+        m_pivotStart(0),
+        m_pivotEnd(0),
+        m_pendingLength(0),
+        m_isDecoderFlushed(false),
+        m_isEncoderFlushed(false)
+    {
+        m_decoder = Impl::OpenStrictICUConverter(in_source);
+        try
+        {
+            m_encoder = Impl::OpenStrictICUConverter(in_target);
+        }
+        catch (...)
+        {
+            Impl::CloseICUConverter(m_decoder);
+            throw;
+        }
+    }
+
+    ICUWStreamConverter::~ICUWStreamConverter()
+    {
+        Impl::CloseICUConverter(m_encoder);
+        Impl::CloseICUConverter(m_decoder);
+    }
+
+    bool ICUWStreamConverter::DoConvert(bool in_isLast)
+    {
+        if (0 < m_sourceLength)
+        {
+            // A new piece: the end of the stream is not reached before it is read.
+            m_isDecoderFlushed = false;
+            m_isEncoderFlushed = false;
+        }
+
+        for (;;)
+        {
+            if (0 < m_pendingLength)
+            {
+                if (m_pendingLength > m_targetCapacity - m_written)
+                {
+                    return true;
+                }
+                std::memcpy(m_target + m_written, m_pending, m_pendingLength);
+                m_written += m_pendingLength;
+                m_pendingLength = 0;
+            }
+
+            // Once all input is decoded, encoding the rest also flushes the encoder.
+            const bool isEnd = in_isLast && 0 == m_sourceLength && m_isDecoderFlushed;
+            if (m_pivotStart < m_pivotEnd || (isEnd && !m_isEncoderFlushed))
+            {
+                const talvo_uint16* source = m_pivot + m_pivotStart;
+                unsigned char* target = m_target + m_written;
+                const Impl::EncodeStop stop = Impl::EncodeWholeCharacters(
+                    m_encoder,
+                    source,
+                    m_pivot + m_pivotEnd,
+                    target,
+                    m_target + m_targetCapacity,
+                    isEnd,
+                    m_pending,
+                    m_pendingLength);
+                m_pivotStart = static_cast<talvo_size_t>(source - m_pivot);
+                m_written = static_cast<talvo_size_t>(target - m_target);
+                if (Impl::ENCODE_TARGET_FULL == stop)
+                {
+                    return true;
+                }
+                if (isEnd)
+                {
+                    m_isEncoderFlushed = true;
+                    return false;
+                }
+            }
+
+            if (0 < m_sourceLength || (in_isLast && !m_isDecoderFlushed))
+            {
+                DecodeSource(in_isLast);
+                continue;
+            }
+            return false;
+        }
+    }
+
+    void ICUWStreamConverter::DecodeSource(bool in_isLast)
+    {
+        // Keep what waits (at most a lead surrogate) at the front.
+        const talvo_size_t waiting = m_pivotEnd - m_pivotStart;
+        std::memmove(m_pivot, m_pivot + m_pivotStart, waiting * sizeof(m_pivot[0]));
+        m_pivotStart = 0;
+        m_pivotEnd = waiting;
+
+        UChar* pivot = reinterpret_cast<UChar*>(m_pivot + m_pivotEnd);
+        const char* source = reinterpret_cast<const char*>(m_source);
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_toUnicode(
+            m_decoder,
+            &pivot,
+            reinterpret_cast<UChar*>(m_pivot + PIVOT_UNITS),
+            &source,
+            source + m_sourceLength,
+            nullptr,
+            in_isLast,
+            &status);
+        const bool isPivotFull = (U_BUFFER_OVERFLOW_ERROR == status);
+        if (U_FAILURE(status) && !isPivotFull)
+        {
+            Impl::ThrowICUConvError(status);
+        }
+
+        const talvo_size_t consumed = static_cast<talvo_size_t>(reinterpret_cast<const unsigned char*>(source) - m_source);
+        m_source += consumed;
+        m_sourceLength -= consumed;
+        m_pivotEnd = static_cast<talvo_size_t>(reinterpret_cast<talvo_uint16*>(pivot) - m_pivot);
+        if (in_isLast && 0 == m_sourceLength && !isPivotFull)
+        {
+            m_isDecoderFlushed = true;
+        }
+    }
+
+    bool ICUWStreamConverter::HasPendingOutput() const
+    {
+        return 0 < m_pendingLength || m_pivotStart < m_pivotEnd;
+    }
+
+    bool ICUWStreamConverter::HasCarriedInput() const
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        const bool decoderHolds = 0 < ucnv_toUCountPending(m_decoder, &status);
+        status = U_ZERO_ERROR;
+        const bool encoderHolds = 0 < ucnv_fromUCountPending(m_encoder, &status);
+        return decoderHolds || encoderHolds;
+    }
+
+    void ICUWStreamConverter::DoReInitialize()
+    {
+        ucnv_reset(m_decoder);
+        ucnv_reset(m_encoder);
+        m_pivotStart = 0;
+        m_pivotEnd = 0;
+        m_pendingLength = 0;
+        m_isDecoderFlushed = false;
+        m_isEncoderFlushed = false;
+    }
+}
+}

@@ -1,1 +1,0 @@
-#include "Tools/TalvoTypes.h"

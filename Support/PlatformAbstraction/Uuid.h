@@ -1,0 +1,36 @@
+#pragma once
+// Identifiers unique within the process.
+
+#include "Tools/TalvoTypes.h"
+
+namespace Talvo
+{
+    /// A 16-byte identifier.
+    struct UUID
+    {
+        talvo_uint8 bytes[16];
+    };
+
+    inline bool operator==(const UUID& in_left, const UUID& in_right)
+    {
+        for (int i = 0; i < 16; ++i)
+        {
+            if (in_left.bytes[i] != in_right.bytes[i])
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    inline bool operator!=(const UUID& in_left, const UUID& in_right)
+    {
+        return !(in_left == in_right);
+    }
+
+    /// Fills out_uuid with a random version-4 UUID from the operating system's random source.
+    /// The process ends if that source fails: identity must never be silently reused.
+    void uuid_gen(UUID* out_uuid);
+}
+
+using Talvo::uuid_gen;

@@ -1,0 +1,66 @@
+#include "Support/PlatformAbstraction/CriticalSection.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+using namespace Talvo::Support;
+
+TEST(CriticalSectionTest, OwnerReentersWhileOthersWaitForTheLastLeave)
+{
+    CriticalSection lock;
+    std::atomic<bool> otherEntered(false);
+
+    lock.Enter();
+    lock.Enter(); // re-entry by the owner must not deadlock
+    std::thread other([&] {
+        CriticalSectionLock guard(lock);
+        otherEntered = true;
+    });
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(otherEntered);
+    lock.Leave();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(otherEntered); // still held once
+    lock.Leave();
+    other.join();
+    EXPECT_TRUE(otherEntered);
+}
+
+TEST(CriticalSectionTest, GuardsSharedCounter)
+{
+    const CriticalSection lock;
+    long counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i)
+            {
+                CriticalSectionLock outer(lock);
+                CriticalSectionLock inner(lock);
+                ++counter;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(80000, counter);
+}
+
+TEST(CriticalSectionDeathTest, LeavingALockNotHeldEndsProcess)
+{
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_DEATH(
+        {
+            CriticalSection lock;
+            lock.Leave();
+        },
+        "called from Leave\\(\\) .*Assertion Failed: !pthread_mutex_unlock\\(&m_criticalSection\\)\n");
+}

@@ -1,0 +1,514 @@
+#include "Support/PlatformAbstraction/NumberConverter.h"
+
+#include "Support/NumericTestSupport.h"
+#include "Support/PlatformAbstraction/talvo_wstring.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+
+using namespace Talvo::Support;
+using NumericTestSupport::ErrorOf;
+using NumericTestSupport::Utf8;
+
+namespace
+{
+    enum class IntType { Int8, Int16, Int32, Int64, UInt8, UInt16, UInt32, UInt64 };
+
+    // Result of a counted parse as text: the value, or the error line.
+    std::string ParseCounted(IntType in_type, const std::string& in_text, bool in_strict)
+    {
+        std::string result;
+        const std::string error = ErrorOf([&] {
+            const char* text = in_text.data();
+            const size_t length = in_text.size();
+            switch (in_type)
+            {
+                case IntType::Int8: result = std::to_string(NumberConverter::ConvertStringToInt8(text, length, in_strict)); break;
+                case IntType::Int16: result = std::to_string(NumberConverter::ConvertStringToInt16(text, length, in_strict)); break;
+                case IntType::Int32: result = std::to_string(NumberConverter::ConvertStringToInt32(text, length, in_strict)); break;
+                case IntType::Int64: result = std::to_string(NumberConverter::ConvertStringToInt64(text, length, in_strict)); break;
+                case IntType::UInt8: result = std::to_string(NumberConverter::ConvertStringToUInt8(text, length, in_strict)); break;
+                case IntType::UInt16: result = std::to_string(NumberConverter::ConvertStringToUInt16(text, length, in_strict)); break;
+                case IntType::UInt32: result = std::to_string(NumberConverter::ConvertStringToUInt32(text, length, in_strict)); break;
+                case IntType::UInt64: result = std::to_string(NumberConverter::ConvertStringToUInt64(text, length, in_strict)); break;
+            }
+        });
+        return ("ok" == error) ? result : error;
+    }
+
+    // The same through the std::string (NUL-terminated) and wide forms, which must agree.
+    std::string ParseTerminated(IntType in_type, const std::string& in_text, bool in_strict)
+    {
+        std::string result;
+        const std::string error = ErrorOf([&] {
+            switch (in_type)
+            {
+                case IntType::Int8: result = std::to_string(NumberConverter::ConvertStringToInt8(in_text, in_strict)); break;
+                case IntType::Int16: result = std::to_string(NumberConverter::ConvertStringToInt16(in_text, in_strict)); break;
+                case IntType::Int32: result = std::to_string(NumberConverter::ConvertStringToInt32(in_text, in_strict)); break;
+                case IntType::Int64: result = std::to_string(NumberConverter::ConvertStringToInt64(in_text, in_strict)); break;
+                case IntType::UInt8: result = std::to_string(NumberConverter::ConvertStringToUInt8(in_text, in_strict)); break;
+                case IntType::UInt16: result = std::to_string(NumberConverter::ConvertStringToUInt16(in_text, in_strict)); break;
+                case IntType::UInt32: result = std::to_string(NumberConverter::ConvertStringToUInt32(in_text, in_strict)); break;
+                case IntType::UInt64: result = std::to_string(NumberConverter::ConvertStringToUInt64(in_text, in_strict)); break;
+            }
+        });
+        return ("ok" == error) ? result : error;
+    }
+
+    std::string ParseWide(IntType in_type, const std::string& in_text, bool in_strict)
+    {
+        const talvo_wstring text(in_text.c_str());
+        std::string result;
+        const std::string error = ErrorOf([&] {
+            switch (in_type)
+            {
+                case IntType::Int8: result = std::to_string(NumberConverter::ConvertWStringToInt8(text, in_strict)); break;
+                case IntType::Int16: result = std::to_string(NumberConverter::ConvertWStringToInt16(text, in_strict)); break;
+                case IntType::Int32: result = std::to_string(NumberConverter::ConvertWStringToInt32(text, in_strict)); break;
+                case IntType::Int64: result = std::to_string(NumberConverter::ConvertWStringToInt64(text, in_strict)); break;
+                case IntType::UInt8: result = std::to_string(NumberConverter::ConvertWStringToUInt8(text, in_strict)); break;
+                case IntType::UInt16: result = std::to_string(NumberConverter::ConvertWStringToUInt16(text, in_strict)); break;
+                case IntType::UInt32: result = std::to_string(NumberConverter::ConvertWStringToUInt32(text, in_strict)); break;
+                case IntType::UInt64: result = std::to_string(NumberConverter::ConvertWStringToUInt64(text, in_strict)); break;
+            }
+        });
+        return ("ok" == error) ? result : error;
+    }
+
+    struct ParseCase
+    {
+        IntType type;
+        const char* text;
+        bool strict;
+        const char* expected;
+    };
+
+    const ParseCase kParseCases[] = {
+        // Type limits.
+        {IntType::Int8, "127", true, "127"},
+        {IntType::Int8, "128", true, "range:StrToNumConvFailedOverflow|128"},
+        {IntType::Int8, "-128", true, "-128"},
+        {IntType::Int8, "-129", true, "range:StrToNumConvFailedUnderflow|-129"},
+        {IntType::Int16, "32767", true, "32767"},
+        {IntType::Int16, "-32769", false, "range:StrToNumConvFailedUnderflow|-32769"},
+        {IntType::Int32, "-2147483648", true, "-2147483648"},
+        {IntType::Int32, "2147483648", true, "range:StrToNumConvFailedOverflow|2147483648"},
+        {IntType::Int64, "9223372036854775807", true, "9223372036854775807"},
+        {IntType::Int64, "-9223372036854775808", true, "-9223372036854775808"},
+        {IntType::Int64, "9223372036854775808", true, "range:StrToNumConvFailedOverflow|9223372036854775808"},
+        {IntType::Int64, "-9223372036854775809", true, "range:StrToNumConvFailedUnderflow|-9223372036854775809"},
+        {IntType::UInt8, "255", true, "255"},
+        {IntType::UInt8, "256", true, "range:StrToNumConvFailedOverflow|256"},
+        {IntType::UInt16, "65536", true, "range:StrToNumConvFailedOverflow|65536"},
+        {IntType::UInt32, "4294967295", true, "4294967295"},
+        {IntType::UInt32, "4294967296", true, "range:StrToNumConvFailedOverflow|4294967296"},
+        {IntType::UInt64, "18446744073709551615", true, "18446744073709551615"},
+        {IntType::UInt64, "18446744073709551616", true, "range:StrToNumConvFailedOverflow|18446744073709551616"},
+        // Leading zeros never overflow.
+        {IntType::Int8, "0000000000000000000000042", true, "42"},
+        {IntType::UInt8, "0000000000000000000000042", true, "42"},
+        {IntType::Int64, "0000000000000000000000042", true, "42"},
+        {IntType::UInt64, "0000000000000000000000042", true, "42"},
+        // Signs.
+        {IntType::Int32, "+17", true, "17"},
+        {IntType::Int32, "+", true, "data:StrToNumConvFailed|+"},
+        {IntType::Int32, "+", false, "0"},
+        {IntType::Int32, "-", true, "data:StrToNumConvFailed|-"},
+        {IntType::Int32, "-", false, "0"},
+        {IntType::Int32, "+-5", true, "data:StrToNumConvFailed|+-5"},
+        {IntType::Int32, "+-5", false, "0"},
+        {IntType::UInt32, "-", false, "range:StrToNumConvFailedUnsigned|-"},
+        {IntType::UInt32, "-0", true, "range:StrToNumConvFailedUnsigned|-0"},
+        {IntType::UInt8, "-0", false, "range:StrToNumConvFailedUnsigned|-0"},
+        {IntType::UInt16, "+", true, "data:StrToNumConvFailed|+"},
+        {IntType::UInt16, "+", false, "0"},
+        // Strict rejects, lenient stops at the first non-digit.
+        {IntType::Int32, "12a", true, "data:StrToNumConvFailed|12a"},
+        {IntType::Int32, "12a", false, "12"},
+        {IntType::Int32, "12.9", true, "data:StrToNumConvFailed|12.9"},
+        {IntType::Int32, "12.9", false, "12"},
+        {IntType::Int32, "7 ", false, "7"},
+        {IntType::Int32, " 7", false, "0"},
+        {IntType::Int32, " 7", true, "data:StrToNumConvFailed| 7"},
+        {IntType::Int32, "abc", false, "0"},
+        // A bad byte wins over an earlier overflow in strict mode, not in lenient mode.
+        {IntType::Int32, "999999999999x", true, "data:StrToNumConvFailed|999999999999x"},
+        {IntType::Int32, "999999999999x", false, "range:StrToNumConvFailedOverflow|999999999999x"},
+        // Bytes from 128 up are not digits.
+        {IntType::Int16, "1\xD9\xA3", true, "data:StrToNumConvFailed|1\xD9\xA3"},
+    };
+
+    TEST(NumberConverterTest, ParsesIntegersInEveryForm)
+    {
+        for (const ParseCase& c : kParseCases)
+        {
+            SCOPED_TRACE(std::string(c.text) + (c.strict ? " strict" : " lenient"));
+            EXPECT_EQ(c.expected, ParseCounted(c.type, c.text, c.strict));
+            EXPECT_EQ(c.expected, ParseTerminated(c.type, c.text, c.strict));
+            EXPECT_EQ(c.expected, ParseWide(c.type, c.text, c.strict));
+        }
+    }
+
+    TEST(NumberConverterTest, EmptyTextDependsOnForm)
+    {
+        const char* const emptyCounted = "data:StrToNumConvFailed|Cannot convert an empty string to an integer";
+        for (bool strict : {true, false})
+        {
+            SCOPED_TRACE(strict);
+            EXPECT_EQ(emptyCounted, ParseCounted(IntType::Int32, "", strict));
+            EXPECT_EQ(emptyCounted, ParseCounted(IntType::UInt64, "", strict));
+        }
+        // The NUL-terminated forms treat empty text as "nothing after the sign".
+        EXPECT_EQ("data:StrToNumConvFailed|", ParseTerminated(IntType::Int32, "", true));
+        EXPECT_EQ("0", ParseTerminated(IntType::Int32, "", false));
+        EXPECT_EQ("data:StrToNumConvFailed|", ParseWide(IntType::UInt16, "", true));
+        EXPECT_EQ("0", ParseWide(IntType::UInt16, "", false));
+        EXPECT_EQ(0, NumberConverter::ConvertWStringToInt32(talvo_wstring(), false));
+    }
+
+    TEST(NumberConverterTest, TextBoundaries)
+    {
+        // The counted form reads exactly its length; the string form stops at the first NUL.
+        EXPECT_EQ(123, NumberConverter::ConvertStringToInt32("123456", 3, true));
+        EXPECT_EQ(12, NumberConverter::ConvertStringToInt32(std::string("12\0" "34", 5), true));
+        EXPECT_EQ(65535, NumberConverter::ConvertStringToUInt16("65535", true));
+        EXPECT_EQ(4000000000U, NumberConverter::ConvertStringToUInt32("4000000000", true));
+        EXPECT_EQ(123, NumberConverter::Int_And_Float_Impl<int>::ConvertStringToType("123", 3, true));
+        EXPECT_EQ(18446744073709551615UL, NumberConverter::ConvertStringToUIntNative("18446744073709551615", true));
+        EXPECT_EQ(-42L, NumberConverter::ConvertWStringToIntNative(talvo_wstring(L"-42"), true));
+        EXPECT_EQ("assert", ErrorOf([] { NumberConverter::ConvertStringToInt32(nullptr, 3, true); }));
+        EXPECT_EQ("assert", ErrorOf([] { NumberConverter::ConvertStringToInt32(static_cast<const char*>(nullptr), true); }));
+    }
+
+    TEST(NumberConverterTest, WideNonAsciiDigitIsNotANumber)
+    {
+        const talvo_wstring arabicThree(L"\u0663");
+        EXPECT_EQ("data:StrToNumConvFailed|\xD9\xA3", ErrorOf([&] { NumberConverter::ConvertWStringToInt32(arabicThree, true); }));
+        EXPECT_EQ(0, NumberConverter::ConvertWStringToInt32(arabicThree, false));
+    }
+
+    TEST(NumberConverterTest, RandomIntegersRoundTrip)
+    {
+        std::mt19937_64 random(20261217);
+        for (int i = 0; i < 20000; ++i)
+        {
+            const std::int64_t value = static_cast<std::int64_t>(random()) >> (random() % 64);
+            const std::string text = NumberConverter::ConvertInt64ToString(value);
+            ASSERT_EQ(std::to_string(value), text);
+            ASSERT_EQ(value, NumberConverter::ConvertStringToInt64(text.data(), text.size(), true));
+            const std::uint64_t unsignedValue = random() >> (random() % 64);
+            const std::string unsignedText = NumberConverter::ConvertUInt64ToString(unsignedValue);
+            ASSERT_EQ(std::to_string(unsignedValue), unsignedText);
+            ASSERT_EQ(unsignedValue, NumberConverter::ConvertStringToUInt64(unsignedText, true));
+        }
+    }
+
+    TEST(NumberConverterTest, FormatsWholeIntegers)
+    {
+        EXPECT_EQ("-9223372036854775808", NumberConverter::ConvertInt64ToString(std::numeric_limits<std::int64_t>::min()));
+        EXPECT_EQ("-9223372036854775808", NumberConverter::ConvertIntNativeToString(std::numeric_limits<long>::min()));
+        EXPECT_EQ("18446744073709551615", Utf8(NumberConverter::ConvertUInt64ToWString(std::numeric_limits<std::uint64_t>::max())));
+        EXPECT_EQ("18446744073709551615", NumberConverter::Int_And_Float_Impl<unsigned long long>::ConvertToString(~0ULL));
+        EXPECT_EQ("-128", NumberConverter::ConvertInt8ToString(-128));
+        EXPECT_EQ("255", NumberConverter::ConvertUInt8ToString(255));
+        EXPECT_EQ("0", NumberConverter::ConvertInt32ToString(0));
+        EXPECT_EQ("-32768", Utf8(NumberConverter::ConvertInt16ToWString(-32768)));
+        EXPECT_EQ("-2147483648", Utf8(NumberConverter::Int_And_Float_Impl<int>::ConvertToWString(std::numeric_limits<int>::min())));
+        EXPECT_EQ("-7", Utf8(NumberConverter::Int_And_Float_Impl<signed char>::ConvertToWString(-7)));
+        EXPECT_EQ("4294967295", Utf8(NumberConverter::ConvertUInt32ToWString(4294967295U)));
+        EXPECT_EQ("18446744073709551615", NumberConverter::ConvertUIntNativeToString(~0UL));
+        EXPECT_EQ("-1", Utf8(NumberConverter::ConvertIntNativeToWString(-1)));
+    }
+
+    TEST(NumberConverterTest, DigitCounts)
+    {
+        EXPECT_EQ(1, NumberConverter::Integer_Only_Impl<int>::GetNumberOfDigits(0));
+        EXPECT_EQ(1, NumberConverter::Integer_Only_Impl<int>::GetNumberOfDigits(-1));
+        EXPECT_EQ(3, NumberConverter::Integer_Only_Impl<signed char>::GetNumberOfDigits(-128));
+        EXPECT_EQ(5, NumberConverter::Integer_Only_Impl<unsigned short>::GetNumberOfDigits(65535));
+        EXPECT_EQ(19, NumberConverter::Integer_Only_Impl<long long>::GetNumberOfDigits(std::numeric_limits<long long>::min()));
+        EXPECT_EQ(20, NumberConverter::Integer_Only_Impl<unsigned long long>::GetNumberOfDigits(10000000000000000000ULL));
+        // Every power of ten and its predecessor.
+        unsigned long long power = 1;
+        for (int digits = 1; digits <= 19; ++digits, power *= 10)
+        {
+            SCOPED_TRACE(digits);
+            EXPECT_EQ(digits, NumberConverter::Integer_Only_Impl<unsigned long long>::GetNumberOfDigits(power));
+            EXPECT_EQ(digits, NumberConverter::Integer_Only_Impl<unsigned long long>::GetNumberOfDigits(power * 10 - 1));
+        }
+    }
+
+    // Right-aligned writer: guard bytes around the field show what it touches.
+    TEST(NumberConverterTest, BufferWriter)
+    {
+        char buffer[8];
+        std::memset(buffer, '#', sizeof(buffer));
+        char* first = NumberConverter::Int_And_Float_Impl<int>::ConvertToString(7, 3, buffer + 1, true);
+        EXPECT_EQ(buffer + 2, first);
+        EXPECT_EQ(std::string("##7\0####", 8), std::string(buffer, 8));
+
+        std::memset(buffer, '#', sizeof(buffer));
+        first = NumberConverter::Int_And_Float_Impl<short>::ConvertToString(-5, 2, buffer + 1, false);
+        EXPECT_EQ(buffer + 1, first);
+        EXPECT_EQ("#-5#####", std::string(buffer, 8));
+
+        // A zero-filled field stays zero-filled in front of the digits.
+        std::memset(buffer, '0', sizeof(buffer));
+        first = NumberConverter::Int_And_Float_Impl<unsigned short>::ConvertToString(42, 4, buffer, false);
+        EXPECT_EQ(buffer + 2, first);
+        EXPECT_EQ("0042", std::string(buffer, 4));
+
+        first = NumberConverter::Int_And_Float_Impl<short>::ConvertToString(-32768, 7, buffer, true);
+        EXPECT_STREQ("-32768", first);
+        char wide[11];
+        first = NumberConverter::ConvertUInt32ToString(4294967295U, sizeof(wide), wide);
+        EXPECT_STREQ("4294967295", first);
+        EXPECT_EQ(wide, first);
+        first = NumberConverter::Int_And_Float_Impl<unsigned int>::ConvertToString(0, 2, buffer, true);
+        EXPECT_STREQ("0", first);
+
+        struct Failure { int value; size_t length; bool terminate; };
+        const Failure failures[] = {
+            {-5, 1, false}, // no room for the sign
+            {0, 0, false},
+            {0, 1, true},   // only the NUL fits
+            {12345, 4, true},
+            {-1234, 4, false},
+        };
+        for (const Failure& f : failures)
+        {
+            SCOPED_TRACE(f.value);
+            EXPECT_EQ("data:NumToStrConvFailed", ErrorOf([&] {
+                NumberConverter::Int_And_Float_Impl<int>::ConvertToString(f.value, f.length, buffer, f.terminate);
+            }));
+        }
+        EXPECT_EQ("assert", ErrorOf([] { NumberConverter::ConvertUInt32ToString(1, 4, nullptr); }));
+    }
+
+    struct DoubleCase
+    {
+        double value;
+        const char* expected;
+    };
+
+    TEST(NumberConverterTest, FormatsDoubles)
+    {
+        const DoubleCase cases[] = {
+            {0.0, "0"},
+            {-0.0, "0"},
+            {1.0, "1"},
+            {-2.5, "-2.5"},
+            {0.1, "0.1"},
+            {1.0 / 3, "0.33333333333333332"},
+            {3.14159, "3.1415899999999999"},
+            {0.000123, "0.000123"},
+            {1e-17, "0.00000000000000001"},
+            {1.2345678901234567e-10, "0.00000000012345679"},
+            {2147483647.0, "2147483647"},
+            {2147483648.0, "2147483648"},
+            {1e20, "1e+020"},
+            {1.5e300, "1.5000000000000001e+300"},
+            {1e-18, "1.0000000000000001e-018"},
+            {-2.5e-300, "-2.5e-300"},
+            {-1.2345678901234567e-20, "-1.2345678901234567e-020"},
+            {std::numeric_limits<double>::quiet_NaN(), "NaN"},
+            {std::numeric_limits<double>::infinity(), "INFINITY"},
+            {-std::numeric_limits<double>::infinity(), "-INFINITY"},
+        };
+        for (const DoubleCase& c : cases)
+        {
+            SCOPED_TRACE(c.expected);
+            EXPECT_EQ(c.expected, NumberConverter::ConvertDouble64ToString(c.value));
+            EXPECT_EQ(c.expected, Utf8(NumberConverter::ConvertDouble64ToWString(c.value)));
+        }
+    }
+
+    TEST(NumberConverterTest, FormatsFloats)
+    {
+        EXPECT_EQ("0.100000001", NumberConverter::ConvertDouble32ToString(0.1f));
+        EXPECT_EQ("1.00000001e-010", NumberConverter::ConvertDouble32ToString(1e-10f));
+        EXPECT_EQ("3.39999995e+038", NumberConverter::ConvertDouble32ToString(3.4e38f));
+        EXPECT_EQ("NaN", NumberConverter::ConvertDouble32ToString(std::numeric_limits<float>::quiet_NaN()));
+        EXPECT_EQ("-INFINITY", NumberConverter::ConvertDouble32ToString(-std::numeric_limits<float>::infinity()));
+    }
+
+    TEST(NumberConverterTest, ModpDtoa3Precision)
+    {
+        char buffer[25];
+        EXPECT_EQ(9, modp_dtoa3(123456792.0, buffer, 7));
+        EXPECT_STREQ("123456792", buffer);
+        // Precision 0: the rounded whole number, half away from zero; '%.0g' below 1.
+        modp_dtoa3(2.5, buffer, 0);
+        EXPECT_STREQ("3", buffer);
+        modp_dtoa3(-2.5, buffer, 0);
+        EXPECT_STREQ("-3", buffer);
+        char expected[25];
+        std::snprintf(expected, sizeof(expected), "%.0g", 0.25);
+        modp_dtoa3(0.25, buffer, 0);
+        EXPECT_STREQ(expected, buffer);
+        // Precisions above 17 behave as 17.
+        modp_dtoa3(0.1, buffer, 40);
+        EXPECT_STREQ("0.1", buffer);
+        // Rounding the fraction up carries into the whole part.
+        modp_dtoa3(0.99999999, buffer, 3);
+        EXPECT_STREQ("1", buffer);
+        modp_dtoa3(1.96, buffer, 2);
+        EXPECT_STREQ("2", buffer);
+        modp_dtoa3(1e-7, buffer, 15);
+        EXPECT_STREQ("0.0000001", buffer);
+    }
+
+    // Below 1 the fixed notation counts decimal places, not significant digits, so only values
+    // of magnitude 1 and up, or small enough for exponent notation, keep every bit.
+    TEST(NumberConverterTest, RandomDoublesRoundTripThroughText)
+    {
+        std::mt19937_64 random(7);
+        for (int i = 0; i < 20000; ++i)
+        {
+            std::uint64_t bits = random();
+            double value;
+            std::memcpy(&value, &bits, sizeof(value));
+            if (!std::isfinite(value) || ((std::fabs(value) < 1) && (std::fabs(value) >= 1e-17)))
+            {
+                continue;
+            }
+            const std::string text = NumberConverter::ConvertDouble64ToString(value);
+            const double back = NumberConverter::Float_only_Impl<double>::ConvertStringToFloatingPoint(text.data(), text.size(), true);
+            ASSERT_EQ(value == 0 ? 0.0 : value, back) << text;
+
+            const std::uint32_t floatBits = static_cast<std::uint32_t>(random());
+            float single;
+            std::memcpy(&single, &floatBits, sizeof(single));
+            if (!std::isfinite(single) || ((std::fabs(single) < 1) && (std::fabs(single) >= 1e-9)))
+            {
+                continue;
+            }
+            const std::string singleText = NumberConverter::ConvertDouble32ToString(single);
+            const float singleBack = NumberConverter::Float_only_Impl<float>::ConvertStringToFloatingPoint(
+                singleText.data(), singleText.size(), true);
+            ASSERT_EQ(single == 0 ? 0.0f : single, singleBack) << singleText;
+        }
+    }
+
+    struct FloatParseCase
+    {
+        const char* text;
+        double expected; // NaN for "NaN expected"
+        bool fails;
+    };
+
+    TEST(NumberConverterTest, ParsesFloatingText)
+    {
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const FloatParseCase cases[] = {
+            {"INF", inf, false},
+            {"Infin", inf, false},
+            {"infinity", inf, false},
+            {"-Inf", -inf, false},
+            {"-INFINITY", -inf, false},
+            {"NAN", nan, false},
+            {"nan", nan, false},
+            {"+inf", inf, false},
+            {" 1.5", 1.5, false},
+            {"\t-2", -2.0, false},
+            {"1e400", inf, false},
+            {"-1e400", -inf, false},
+            {"1e-400", 0.0, false},
+            {".5", 0.5, false},
+            {"5.", 5.0, false},
+            {"1.5E+3", 1500.0, false},
+            {"infinityx", 0, true},
+            {"infx", 0, true},
+            {"1.5 ", 0, true},
+            {"+-1", 0, true},
+            {"1e", 0, true},
+            {"", 0, true},
+            {".", 0, true},
+            {"1,5", 0, true},
+            {"0x10", 0, true},
+        };
+        for (const FloatParseCase& c : cases)
+        {
+            SCOPED_TRACE(c.text);
+            const size_t length = std::strlen(c.text);
+            bool failed = true;
+            const double lenient = NumberConverter::Float_only_Impl<double>::ConvertStringToFloatingPoint(c.text, length, false, &failed);
+            EXPECT_EQ(c.fails, failed);
+            if (c.fails)
+            {
+                EXPECT_EQ(0.0, lenient);
+                EXPECT_EQ(std::string("data:StrToNumConvFailed|") + c.text, ErrorOf([&] {
+                    NumberConverter::Float_only_Impl<double>::ConvertStringToFloatingPoint(c.text, length, true);
+                }));
+            }
+            else if (std::isnan(c.expected))
+            {
+                EXPECT_TRUE(std::isnan(lenient));
+            }
+            else
+            {
+                EXPECT_EQ(c.expected, lenient);
+                EXPECT_EQ(c.expected, NumberConverter::ConvertWStringToDouble(talvo_wstring(c.text), true));
+            }
+        }
+        EXPECT_EQ("assert", ErrorOf([] { NumberConverter::Float_only_Impl<double>::ConvertStringToFloatingPoint(nullptr, 1, true); }));
+    }
+
+    TEST(NumberConverterTest, ParsesSingles)
+    {
+        EXPECT_EQ(std::numeric_limits<float>::infinity(), NumberConverter::ConvertWStringToSingle(talvo_wstring("3.4e39"), true));
+        EXPECT_EQ(0.0f, NumberConverter::ConvertWStringToSingle(talvo_wstring("1e-50"), true));
+        EXPECT_EQ(0.1f, NumberConverter::ConvertWStringToSingle(talvo_wstring("0.1"), true));
+        EXPECT_EQ(0.0f, NumberConverter::ConvertWStringToSingle(talvo_wstring("x"), false));
+        bool failed = true;
+        EXPECT_EQ(2.5f, NumberConverter::Float_only_Impl<float>::ConvertStringToFloatingPoint("2.5", 3, false, &failed));
+        EXPECT_FALSE(failed);
+    }
+
+    TEST(NumberConverterTest, StrtodReportsThroughErrno)
+    {
+        const char text[] = "+-1";
+        const char* stop = nullptr;
+        errno = 0;
+        EXPECT_EQ(0.0, talvo_strtod(text, text + 3, &stop));
+        EXPECT_EQ(EINVAL, errno);
+        EXPECT_EQ(text + 1, stop);
+
+        const char partial[] = "  12.5xyz";
+        errno = 0;
+        EXPECT_EQ(12.5, talvo_strtod(partial, partial + 9, &stop));
+        EXPECT_EQ(0, errno);
+        EXPECT_EQ(partial + 6, stop);
+
+        stop = partial;
+        EXPECT_EQ(0.0, talvo_strtod(nullptr, partial, &stop));
+        EXPECT_EQ(EINVAL, errno);
+        EXPECT_EQ(partial, stop);
+    }
+
+    TEST(NumberConverterTest, SpecialValuesAndNanTest)
+    {
+        EXPECT_EQ("INFINITY", POS_INF_STR);
+        EXPECT_EQ("-INFINITY", NEG_INF_STR);
+        EXPECT_EQ("NaN", NAN_STR);
+        EXPECT_EQ("INFINITY", Utf8(POS_INF_WSTR));
+        EXPECT_EQ("-INFINITY", Utf8(NEG_INF_WSTR));
+        EXPECT_EQ("NaN", Utf8(NAN_WSTR));
+
+        EXPECT_TRUE(NumberConverter::IsNan(std::numeric_limits<double>::quiet_NaN()));
+        EXPECT_TRUE(NumberConverter::IsNan(-std::numeric_limits<double>::signaling_NaN()));
+        EXPECT_FALSE(NumberConverter::IsNan(std::numeric_limits<double>::infinity()));
+        EXPECT_FALSE(NumberConverter::IsNan(std::numeric_limits<double>::max()));
+        EXPECT_TRUE(NumberConverter::IsNan(std::numeric_limits<float>::quiet_NaN()));
+        EXPECT_FALSE(NumberConverter::IsNan(-std::numeric_limits<float>::infinity()));
+        EXPECT_FALSE(NumberConverter::IsNan(0.0f));
+    }
+}
