@@ -437,10 +437,10 @@ namespace
         return 20;
     }
 
-    template <size_t N>
-    inline bool EqualsPrefixIgnoringCase(const char* in_text, size_t in_length, const char (&in_word)[N])
+    // True when the text equals the first in_length characters of the word, ignoring case.
+    bool EqualsPrefixIgnoringCase(const char* in_text, size_t in_length, const char* in_word)
     {
-        if (in_length > N - 1)
+        if (in_length > std::strlen(in_word))
         {
             return false;
         }

@@ -1,0 +1,1 @@
+// Keeps the DSI library non-empty until its first class lands.

@@ -1,0 +1,114 @@
+#pragma once
+// Value of SQL INTERVAL DAY TO SECOND. The fraction counts units of 10^-p second, where p is the
+// fractional precision of the value's SQL type; the value does not store p, so every operation
+// that reads the fraction is given it.
+
+#include "Support/TypedDataWrapper/TDWIntervalConstants.h"
+#include "Tools/TalvoTypes.h"
+
+#include <cstddef>
+#include <string>
+
+namespace Talvo
+{
+namespace Support
+{
+class talvo_wstring;
+class TDWExactNumericType;
+
+namespace IntervalImpl
+{
+struct Parts;
+}
+
+class TDWDaySecondInterval
+{
+public:
+    static constexpr size_t SORTKEY_LENGTH = 21;
+
+    /// Stores the fields; a whole field out of range throws the invalid-value error, the
+    /// fraction is kept as given; an all-zero value is positive.
+    TDWDaySecondInterval(talvo_uint32 in_day, talvo_uint32 in_hour, talvo_uint32 in_minute,
+                         talvo_uint32 in_second, talvo_uint32 in_fraction, bool in_isNegative);
+
+    /// Parses the text with the five-argument Set.
+    TDWDaySecondInterval(const talvo_wstring& in_value, unsigned int in_leadingPrecision,
+                         unsigned int in_fractionalPrecision, bool in_throwOnError);
+
+    /// Rebuilds a value from its sort key; the decoded value is always validated.
+    TDWDaySecondInterval(const unsigned char* in_sortkeyBuffer, size_t in_length, bool in_validate);
+
+    /// Parses interval text; the fraction digits are scaled to units of in_fractionalPrecision.
+    /// With in_throwOnError clear a failure leaves every field 0xFFFFFFFF.
+    void Set(const char* in_value, size_t in_length, unsigned int in_leadingPrecision,
+             unsigned int in_fractionalPrecision, bool in_throwOnError);
+
+    /// Parses text that carries all four separators, without precision tests; the fraction
+    /// is taken in nanoseconds (fractional precision 9), whatever number of digits it has.
+    void Set(const char* in_value, size_t in_length, bool in_throwOnError);
+
+    size_t GetSortKey(unsigned char* io_buffer, size_t in_length) const;
+
+    /// Hash of the fields and the sign byte of the value at in_data.
+    static talvo_uint64 Hash(const void* in_data, unsigned int in_seed);
+
+    /// The whole fields in range; the fraction is not looked at.
+    bool IsValid() const;
+
+    /// The whole fields in range and a fraction below 1,000,000,000.
+    static bool Validate(talvo_uint32 in_day, talvo_uint32 in_hour, talvo_uint32 in_minute,
+                         talvo_uint32 in_second, talvo_uint32 in_fraction);
+
+    /// Text with exactly in_fractionalPrecision fraction digits, or none when the fraction is
+    /// zero and not asked for; a fraction with more digits than that is refused.
+    std::string ToString(unsigned short in_fractionalPrecision, bool in_showZeroFraction) const;
+
+    bool operator==(const TDWDaySecondInterval& in_other) const;
+    bool operator!=(const TDWDaySecondInterval& in_other) const { return !(*this == in_other); }
+    bool operator<(const TDWDaySecondInterval& in_other) const;
+    bool operator<=(const TDWDaySecondInterval& in_other) const { return !(in_other < *this); }
+    bool operator>(const TDWDaySecondInterval& in_other) const { return in_other < *this; }
+    bool operator>=(const TDWDaySecondInterval& in_other) const { return !(*this < in_other); }
+
+    /// Flips the sign in place, also of a zero.
+    TDWDaySecondInterval& operator-();
+
+    /// Sum and difference of values that share the fractional precision in_precision (0 to 9).
+    TDWDaySecondInterval Add(const TDWDaySecondInterval& in_other, short in_precision) const;
+    TDWDaySecondInterval Subtract(const TDWDaySecondInterval& in_other, short in_precision) const;
+
+    /// Whole seconds and fraction times an exact numeric; the product's fraction is cut to
+    /// the precision's digits.
+    TDWDaySecondInterval Multiply(const TDWExactNumericType& in_factor, short in_precision) const;
+
+    /// Whole seconds and fraction divided by an exact numeric.
+    TDWDaySecondInterval Divide(const TDWExactNumericType& in_divisor, short in_precision) const;
+
+    TDWDaySecondInterval DoMultiply(unsigned long long in_factor, short in_precision) const;
+    TDWDaySecondInterval DoDivide(long long in_divisor, short in_precision) const;
+    TDWDaySecondInterval DoDivide(unsigned long long in_divisor, short in_precision) const;
+    TDWDaySecondInterval DoDivide(double in_divisor, short in_precision) const;
+
+    talvo_uint32 GetDay() const { return m_day; }
+    talvo_uint32 GetHour() const { return m_hour; }
+    talvo_uint32 GetMinute() const { return m_minute; }
+    talvo_uint32 GetSecond() const { return m_second; }
+    talvo_uint32 GetFraction() const { return m_fraction; }
+    bool IsNegative() const { return m_isNegative; }
+
+private:
+    IntervalImpl::Parts ToParts() const;
+    void FromParts(const IntervalImpl::Parts& in_parts);
+
+    /// Marks the value invalid after a failed parse, keeping the parsed sign.
+    void MarkInvalid(bool in_isNegative);
+
+    talvo_uint32 m_day;
+    talvo_uint32 m_hour;
+    talvo_uint32 m_minute;
+    talvo_uint32 m_second;
+    talvo_uint32 m_fraction;
+    bool m_isNegative;
+};
+}  // namespace Support
+}  // namespace Talvo

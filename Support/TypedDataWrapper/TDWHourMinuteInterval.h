@@ -1,0 +1,95 @@
+#pragma once
+// Value of SQL INTERVAL HOUR TO MINUTE: unsigned fields and a sign flag, a plain trivially copyable
+// value.
+
+#include "Tools/TalvoTypes.h"
+
+#include <cstddef>
+#include <string>
+
+namespace Talvo
+{
+namespace Support
+{
+class talvo_wstring;
+class TDWExactNumericType;
+
+namespace IntervalImpl
+{
+struct Parts;
+}
+
+class TDWHourMinuteInterval
+{
+public:
+    static constexpr size_t SORTKEY_LENGTH = 9;
+
+    /// Stores the fields; a field out of range throws the invalid-value error; a zero is positive.
+    TDWHourMinuteInterval(talvo_uint32 in_hour, talvo_uint32 in_minute, bool in_isNegative);
+
+    /// Parses the text with Set.
+    TDWHourMinuteInterval(const talvo_wstring& in_value, unsigned int in_leadingFieldPrecision,
+                          bool in_throwOnError);
+
+    /// Rebuilds a value from its sort key.
+    TDWHourMinuteInterval(const unsigned char* in_sortkeyBuffer, size_t in_length,
+                          bool in_validate);
+
+    /// Parses interval text; with in_throwOnError clear a failure leaves every field 0xFFFFFFFF.
+    void Set(const char* in_value, size_t in_length, unsigned int in_leadingFieldPrecision,
+             bool in_throwOnError);
+
+    size_t GetSortKey(unsigned char* io_buffer, size_t in_length) const;
+
+    /// Hash of the fields and the sign byte of the value at in_data.
+    static talvo_uint64 Hash(const void* in_data, unsigned int in_seed);
+
+    bool IsValid() const;
+    static bool Validate(talvo_uint32 in_hour, talvo_uint32 in_minute);
+
+    std::string ToString() const;
+
+    bool operator==(const TDWHourMinuteInterval& in_other) const;
+    bool operator!=(const TDWHourMinuteInterval& in_other) const { return !(*this == in_other); }
+    bool operator<(const TDWHourMinuteInterval& in_other) const;
+    bool operator<=(const TDWHourMinuteInterval& in_other) const { return !(in_other < *this); }
+    bool operator>(const TDWHourMinuteInterval& in_other) const { return in_other < *this; }
+    bool operator>=(const TDWHourMinuteInterval& in_other) const { return !(*this < in_other); }
+
+    /// Flips the sign in place, also of a zero.
+    TDWHourMinuteInterval& operator-();
+
+    TDWHourMinuteInterval operator+(const TDWHourMinuteInterval& in_other) const;
+    TDWHourMinuteInterval operator-(const TDWHourMinuteInterval& in_other) const;
+
+    /// Adds in place without validation; a zero result keeps the sign the rule gives it.
+    TDWHourMinuteInterval& operator+=(const TDWHourMinuteInterval& in_other);
+
+    /// The total times an exact numeric, any fraction of the product dropped.
+    TDWHourMinuteInterval operator*(const TDWExactNumericType& in_factor) const;
+
+    /// The total divided by an exact numeric, any fraction of the quotient dropped.
+    TDWHourMinuteInterval operator/(const TDWExactNumericType& in_divisor) const;
+
+    TDWHourMinuteInterval Multiply(unsigned long long in_factor) const;
+
+    TDWHourMinuteInterval Divide(unsigned long long in_divisor) const;
+
+    talvo_uint32 GetHour() const { return m_hour; }
+
+    talvo_uint32 GetMinute() const { return m_minute; }
+
+    bool IsNegative() const { return m_isNegative; }
+
+private:
+    IntervalImpl::Parts ToParts() const;
+    void FromParts(const IntervalImpl::Parts& in_parts);
+
+    talvo_uint32 m_hour;
+
+    talvo_uint32 m_minute;
+
+    bool m_isNegative;
+};
+}  // namespace Support
+}  // namespace Talvo

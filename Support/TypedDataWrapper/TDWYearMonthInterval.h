@@ -1,0 +1,105 @@
+#pragma once
+// Value of SQL INTERVAL YEAR TO MONTH: unsigned fields and a sign flag, a plain trivially copyable
+// value.
+
+#include "Tools/TalvoTypes.h"
+
+#include <cstddef>
+#include <string>
+
+namespace Talvo
+{
+namespace Support
+{
+class talvo_wstring;
+class TDWExactNumericType;
+
+namespace IntervalImpl
+{
+struct Parts;
+}
+
+class TDWYearMonthInterval
+{
+public:
+    static constexpr size_t SORTKEY_LENGTH = 9;
+
+    /// Stores the fields; a field out of range throws the invalid-value error; a zero is positive.
+    TDWYearMonthInterval(talvo_uint32 in_year, talvo_uint32 in_month, bool in_isNegative);
+
+    /// Parses the text with Set.
+    TDWYearMonthInterval(const talvo_wstring& in_value, unsigned int in_leadingFieldPrecision,
+                         bool in_throwOnError);
+
+    /// Rebuilds a value from its sort key.
+    TDWYearMonthInterval(const unsigned char* in_sortkeyBuffer, size_t in_length, bool in_validate);
+
+    /// Parses interval text; with in_throwOnError clear a failure leaves every field 0xFFFFFFFF.
+    void Set(const char* in_value, size_t in_length, unsigned int in_leadingFieldPrecision,
+             bool in_throwOnError);
+
+    /// Set with leading precision 9.
+    void Set(const char* in_value, size_t in_length, bool in_throwOnError);
+
+    size_t GetSortKey(unsigned char* io_buffer, size_t in_length) const;
+
+    /// Hash of the fields and the sign byte of the value at in_data.
+    static talvo_uint64 Hash(const void* in_data, unsigned int in_seed);
+
+    bool IsValid() const;
+    static bool Validate(talvo_uint32 in_year, talvo_uint32 in_month);
+
+    std::string ToString() const;
+
+    bool operator==(const TDWYearMonthInterval& in_other) const;
+    bool operator!=(const TDWYearMonthInterval& in_other) const { return !(*this == in_other); }
+    bool operator<(const TDWYearMonthInterval& in_other) const;
+    bool operator<=(const TDWYearMonthInterval& in_other) const { return !(in_other < *this); }
+    bool operator>(const TDWYearMonthInterval& in_other) const { return in_other < *this; }
+    bool operator>=(const TDWYearMonthInterval& in_other) const { return !(*this < in_other); }
+
+    /// Flips the sign in place, also of a zero.
+    TDWYearMonthInterval& operator-();
+
+    TDWYearMonthInterval operator+(const TDWYearMonthInterval& in_other) const;
+    TDWYearMonthInterval operator-(const TDWYearMonthInterval& in_other) const;
+
+    /// Adds in place without validation; a zero result keeps the sign the rule gives it.
+    TDWYearMonthInterval& operator+=(const TDWYearMonthInterval& in_other);
+
+    /// The total times an exact numeric, any fraction of the product dropped.
+    TDWYearMonthInterval operator*(const TDWExactNumericType& in_factor) const;
+
+    /// The total divided by an exact numeric, any fraction of the quotient dropped.
+    TDWYearMonthInterval operator/(const TDWExactNumericType& in_divisor) const;
+
+    TDWYearMonthInterval Multiply(long long in_factor) const;
+
+    TDWYearMonthInterval Multiply(unsigned long long in_factor) const;
+
+    TDWYearMonthInterval Multiply(double in_factor) const;
+
+    TDWYearMonthInterval Divide(long long in_divisor) const;
+
+    TDWYearMonthInterval Divide(unsigned long long in_divisor) const;
+
+    TDWYearMonthInterval Divide(double in_divisor) const;
+
+    talvo_uint32 GetYear() const { return m_year; }
+
+    talvo_uint32 GetMonth() const { return m_month; }
+
+    bool IsNegative() const { return m_isNegative; }
+
+private:
+    IntervalImpl::Parts ToParts() const;
+    void FromParts(const IntervalImpl::Parts& in_parts);
+
+    talvo_uint32 m_year;
+
+    talvo_uint32 m_month;
+
+    bool m_isNegative;
+};
+}  // namespace Support
+}  // namespace Talvo

@@ -1,0 +1,208 @@
+#include "Support/TypedDataWrapper/TDWTimestamp.h"
+
+#include "Support/Exceptions/InvalidOperationException.h"
+#include "TDWValueTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+using Talvo::Support::talvo_wstring;
+using Talvo::Support::TDWTimestamp;
+using TDWTest::ExpectError;
+
+namespace
+{
+TDWTimestamp Parse(const std::string& in_text)
+{
+    return TDWTimestamp(in_text.c_str(), in_text.size(), true);
+}
+
+std::string Full(const TDWTimestamp& in_value)
+{
+    return in_value.ToString(9, true);
+}
+}  // namespace
+
+TEST(TDWTimestampTest, TextIn)
+{
+    struct Case
+    {
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"2020-02-29 12:34:56.789", "2020-02-29 12:34:56.789000000"},
+        {"2020-02-29", "2020-02-29 00:00:00.000000000"},
+        {"2020-02-29 ", "2020-02-29 00:00:00.000000000"},
+        {"-0044-03-15 10:00:00", "-0044-03-15 10:00:00.000000000"},
+        {"0001-01-01 00:00:00.000000001", "0001-01-01 00:00:00.000000001"},
+        {"9999-12-31 23:59:61.999999999", "9999-12-31 23:59:61.999999999"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.expected, Full(Parse(c.text)));
+        EXPECT_EQ(c.expected, Full(TDWTimestamp(talvo_wstring(c.text), true)));
+    }
+}
+
+TEST(TDWTimestampTest, TimeAloneTakesTodaysDate)
+{
+    const std::time_t before = std::time(nullptr);
+    const TDWTimestamp value = Parse("12:34:56");
+    const std::time_t after = std::time(nullptr);
+    std::tm first{};
+    std::tm last{};
+    localtime_r(&before, &first);
+    localtime_r(&after, &last);
+    const bool matchesFirst = (value.GetYear() == first.tm_year + 1900) &&
+                              (value.GetMonth() == first.tm_mon + 1) &&
+                              (value.GetDay() == first.tm_mday);
+    const bool matchesLast = (value.GetYear() == last.tm_year + 1900) &&
+                             (value.GetMonth() == last.tm_mon + 1) &&
+                             (value.GetDay() == last.tm_mday);
+    EXPECT_TRUE(matchesFirst || matchesLast);
+    EXPECT_EQ(12u, value.GetHour());
+    EXPECT_EQ(56u, value.GetSecond());
+}
+
+TEST(TDWTimestampTest, TextErrors)
+{
+    struct Case
+    {
+        const char* text;
+        const char* key;
+        const char* parameter;
+    };
+    const Case cases[] = {
+        {"2020-1", "InvalidTimestampFormat", "2020-1"},
+        {"2020-02", "InvalidTimestampFormat", "2020-02"},
+        {"2020-02/29", "InvalidTimestampFormat", "2020-02/29"},
+        {"2020-02-29T12:34:56", "InvalidTimestampFormat", "T12:34:56"},
+        {"2020-02-29 12-34-56", "InvalidTimestampFormat", "12-34-56"},
+        {"2020-02-29 12:34", "InvalidTimestampFormat", "12:34"},
+        {"2020-+2-29 12:34:56", "InvalidTimestampValue", "2020-+2-29 12:34:56"},
+        {"2020-02-2x", "InvalidTimestampValue", "2020-02-2x"},
+        {"2020-02-29 12:34:5x", "InvalidTimestampValue", "12:34:5x"},
+        {"2020-02-29 12:34:56.", "InvalidTimestampValue", "12:34:56."},
+        {"12:34:5x", "InvalidTimestampValue", "12:34:5x"},
+        {"2020-02-30 10:00:00", "InvalidTimestampValue", "2020-02-30 10:00:00"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        ExpectError([&] { Parse(c.text); }, c.key, {c.parameter});
+        const TDWTimestamp invalid(c.text, std::strlen(c.text), false);
+        EXPECT_FALSE(invalid.IsValid());
+        ExpectError<Talvo::Support::InvalidOperationException>([&] { invalid.ToString(0, false); },
+                                                               "InvalidOperation");
+    }
+    ExpectError([] { TDWTimestamp(static_cast<const char*>(nullptr), 0, true); },
+                "InvalidTimestampFormat", {""});
+    ExpectError([] { TDWTimestamp(2021, 2, 29, 0, 0, 0, 0); }, "InvalidDatetimeValue",
+                std::vector<std::string>{});
+}
+
+TEST(TDWTimestampTest, TextOut)
+{
+    struct Case
+    {
+        const char* text;
+        unsigned short precision;
+        bool keepZero;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"2020-02-29 12:34:56", 0, true, "2020-02-29 12:34:56"},
+        {"2020-02-29 12:34:56", 3, false, "2020-02-29 12:34:56"},
+        {"2020-02-29 12:34:56", 3, true, "2020-02-29 12:34:56.000"},
+        {"2020-02-29 12:34:56.000000001", 12, false, "2020-02-29 12:34:56.000000001"},
+        {"2020-02-29 12:34:56.987654321", 4, false, "2020-02-29 12:34:56.9876"},
+        {"-9999-12-31 23:59:59.999999999", 9, false, "-9999-12-31 23:59:59.999999999"},
+        {"-9999-12-31 23:59:59.999999999", 8, false, "-9999-12-31 23:59:59.99999999"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.text) + " at " + std::to_string(c.precision));
+        EXPECT_EQ(c.expected, Parse(c.text).ToString(c.precision, c.keepZero));
+        // The documented buffer size is enough, with a guard byte after it untouched.
+        const size_t size = (c.precision < 9) ? c.precision + 23u : 32u;
+        std::vector<char> buffer(size + 1, '#');
+        const size_t length = Parse(c.text).ToCharArray(buffer.data(), c.precision, c.keepZero);
+        EXPECT_EQ(std::string(c.expected), std::string(buffer.data(), length));
+        EXPECT_EQ('\0', buffer[length]);
+        EXPECT_EQ('#', buffer[size]);
+    }
+}
+
+TEST(TDWTimestampTest, Arithmetic)
+{
+    EXPECT_EQ("2021-01-01 23:59:59.5",
+              Parse("2020-12-31 23:59:59.5").AddDays(1).ToString(1, false));
+    EXPECT_EQ("2020-02-29 10:00:00", Parse("2020-01-31 10:00:00").AddMonths(1).ToString(0, false));
+    EXPECT_EQ("2019-12-31 10:00:00",
+              Parse("2020-01-31 10:00:00").SubtractMonths(1).ToString(0, false));
+    EXPECT_EQ("2020-01-30 10:00:00",
+              Parse("2020-01-31 10:00:00").SubtractDays(1).ToString(0, false));
+    EXPECT_EQ("2021-01-01 00:00:00.000000000",
+              Full(Parse("2020-12-31 23:59:59.5").AddSeconds(0, 500000000)));
+    EXPECT_EQ("0001-01-01 00:00:00.000000000",
+              Full(Parse("-0001-12-31 23:59:59").AddSeconds(1, 0)));
+    EXPECT_EQ("-0001-12-31 23:59:59.000000000",
+              Full(Parse("0001-01-01 00:00:00").SubtractSeconds(1, 0)));
+    EXPECT_EQ("2020-03-01 00:00:00.000000000",
+              Full(Parse("2020-02-28 00:00:00").AddSeconds(2 * 86400, 0)));
+    EXPECT_EQ("2020-03-01 12:00:00", (Parse("2020-02-28 12:00:00") + 2).ToString(0, false));
+    EXPECT_EQ("2020-02-28 12:00:00", (Parse("2020-03-01 12:00:00") - 2).ToString(0, false));
+    EXPECT_EQ(2.0, Parse("2020-03-01 00:00:00") - Parse("2020-02-28 23:59:59"));
+
+    ExpectError([] { Parse("9999-12-31 23:59:59").AddSeconds(1, 0); }, "InvalidDateValue",
+                {"10000-01-01"});
+    ExpectError([] { Parse("9999-01-31 00:00:00").AddMonths(12); }, "DatetimeFieldOverflow");
+    const TDWTimestamp invalid("2020-02-30 10:00:00", 19, false);
+    ExpectError([&] { invalid.AddSeconds(1, 0); }, "InvalidTimestampValue",
+                {"2020-02-30 10:00:00"});
+    ExpectError([&] { invalid.AddDays(1); }, "InvalidTimestampValue", {"2020-02-30 10:00:00"});
+    ExpectError([&] { invalid + 1; }, "InvalidDatetimeValue");
+    ExpectError([&] { invalid - Parse("2020-01-01"); }, "InvalidDatetimeValue");
+
+    TDWTimestamp leap = Parse("2000-02-29 10:00:00");
+    ExpectError([&] { -leap; }, "InvalidTimestampValue", {"-2000-02-29 10:00:00"});
+    TDWTimestamp plain = Parse("2001-02-28 10:00:00");
+    EXPECT_EQ("-2001-02-28 10:00:00", (-plain).ToString(0, false));
+}
+
+TEST(TDWTimestampTest, SortKeysOrderLikeTimestampsAndHashesFollowEquality)
+{
+    const char* ordered[] = {"-9999-01-01 00:00:00",          "-0001-12-31 23:59:59.999999999",
+                             "0001-01-01 00:00:00",           "2020-02-29 12:00:00",
+                             "2020-02-29 12:00:00.000000001", "2020-03-01 00:00:00",
+                             "9999-12-31 23:59:61.999999999"};
+    const size_t count = sizeof(ordered) / sizeof(ordered[0]);
+    for (size_t i = 0; i < count; ++i)
+    {
+        unsigned char key[TDWTimestamp::SORTKEY_LENGTH];
+        const TDWTimestamp value = Parse(ordered[i]);
+        ASSERT_EQ(TDWTimestamp::SORTKEY_LENGTH, value.GetSortKey(key, sizeof(key)));
+        EXPECT_EQ(value, TDWTimestamp(key, sizeof(key), true));
+        for (size_t j = 0; j < count; ++j)
+        {
+            SCOPED_TRACE(std::string(ordered[i]) + " vs " + ordered[j]);
+            const TDWTimestamp other = Parse(ordered[j]);
+            unsigned char otherKey[TDWTimestamp::SORTKEY_LENGTH];
+            other.GetSortKey(otherKey, sizeof(otherKey));
+            EXPECT_EQ((i < j) ? -1 : ((i > j) ? 1 : 0),
+                      TDWTest::CompareKeys(key, otherKey, sizeof(key)));
+            EXPECT_EQ(i < j, value < other);
+            EXPECT_EQ(i == j, TDWTimestamp::Hash(&value, 1) == TDWTimestamp::Hash(&other, 1));
+        }
+    }
+    const TDWTimestamp invalid("2020-02-30 10:00:00", 19, false);
+    unsigned char key[TDWTimestamp::SORTKEY_LENGTH];
+    invalid.GetSortKey(key, sizeof(key));
+    ExpectError([&] { TDWTimestamp(key, sizeof(key), true); }, "InvalidTimeValue");
+}
