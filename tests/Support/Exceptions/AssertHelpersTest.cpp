@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <new>
@@ -43,7 +45,9 @@ namespace
     class TraceCapture
     {
     public:
-        TraceCapture() : m_path(testing::TempDir() + "talvo_assert_trace.log")
+        // One file per process: ctest runs the cases of this file in parallel processes.
+        TraceCapture()
+            : m_path(testing::TempDir() + "talvo_assert_trace_" + std::to_string(::getpid()) + ".log")
         {
             std::remove(m_path.c_str());
             Talvo::_talvo_trace_check(("1:" + m_path).c_str());
