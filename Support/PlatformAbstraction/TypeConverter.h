@@ -3,10 +3,15 @@
 
 #include "Tools/TalvoTypes.h"
 
+#include <string>
+
 namespace Talvo
 {
 namespace Support
 {
+    class SqlData;
+    class SqlDataTypeUtilities;
+
     class TypeConverter
     {
     public:
@@ -17,6 +22,15 @@ namespace Support
             talvo_size_t in_count,
             char* out_hex,
             bool in_reverse);
+
+        /// Replaces out_text with the UTF-8 text of the non-NULL SQL value *in_data: character
+        /// data re-encoded from its metadata's encoding, binary data as ConvertToHexString's
+        /// digits, every other type in its value class's or NumberConverter's text form.
+        /// A null or NULL value fails an assertion.
+        static void ConvertToUTF8String(
+            SqlDataTypeUtilities& in_utilities,
+            SqlData* in_data,
+            std::string& out_text);
     };
 }
 }

@@ -19,6 +19,8 @@ namespace Talvo
 {
 namespace Support
 {
+    class SqlData;
+
     /// How case-insensitive comparisons fold case.
     enum class CaseInsensitiveBehaviour : talvo_int32
     {
@@ -87,6 +89,10 @@ namespace Support
 
         /// in_count copies of an ASCII character.
         talvo_wstring(char in_char, talvo_int32 in_count);
+
+        /// The text of a character or wide-character value in its metadata's encoding; a NULL
+        /// value gives NULL. Metadata that is missing or not a character type fails an assertion.
+        explicit talvo_wstring(SqlData& in_data);
 
         talvo_wstring(const talvo_wstring& in_other);
         talvo_wstring(talvo_wstring&& io_other) noexcept;

@@ -1,0 +1,305 @@
+#include "DSI/Client/ConnectionSettingParser.h"
+
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/SupportError.h"
+#include "Support/Exceptions/SupportException.h"
+#include "Support/PlatformAbstraction/EncodingType.h"
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+namespace Talvo
+{
+namespace Support
+{
+    const talvo_wstring DRIVER_STR(L"DRIVER");
+    const talvo_wstring DSN_STR(L"DSN");
+    const talvo_wstring KEYVALUE_SEPARATOR_STR(L"=");
+    const talvo_wstring KEYVALUE_TERMINATOR_STR(L";");
+}
+
+namespace DSI
+{
+    using Support::talvo_wstring;
+    using Support::Variant;
+
+namespace
+{
+    // The syntax is defined over bytes: white space is 0x09..0x0D and 0x20 only. Delimiters are
+    // ASCII, so they never match a byte inside a multi-byte UTF-8 character.
+    bool IsSpace(char in_byte)
+    {
+        return (' ' == in_byte) || (('\t' <= in_byte) && (in_byte <= '\r'));
+    }
+
+    void SkipSpace(const std::string& in_text, size_t& io_pos)
+    {
+        while ((io_pos < in_text.size()) && IsSpace(in_text[io_pos]))
+        {
+            ++io_pos;
+        }
+    }
+
+    [[noreturn]] void ThrowParseError()
+    {
+        TALVO_THROW(Support::SupportException(Support::SupportError(Support::QV_ERR_PARSE_CONN_STR)));
+    }
+
+    talvo_wstring FromUtf8(const std::string& in_text)
+    {
+        // A piece is never longer than the whole string, which came from a talvo_wstring.
+        TALVO_ASSERT(in_text.size() <= static_cast<size_t>(INT_MAX));
+        return talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), Support::ENC_UTF8);
+    }
+
+    std::string ToUtf8(const talvo_wstring& in_text)
+    {
+        return in_text.GetAsAnsiString(Support::ENC_UTF8);
+    }
+
+    void AppendBraced(const std::string& in_value, std::string& io_out)
+    {
+        io_out += '{';
+        for (const char byte : in_value)
+        {
+            io_out += byte;
+            if ('}' == byte)
+            {
+                io_out += '}';
+            }
+        }
+        io_out += '}';
+    }
+
+    bool HasEdgeSpace(const std::string& in_value)
+    {
+        return !in_value.empty() && (IsSpace(in_value.front()) || IsSpace(in_value.back()));
+    }
+
+    // Writes a value so that parsing "key=" followed by it gives the value back: the parser
+    // ends a plain value at ";", drops its leading white space and only unescapes "}}" inside
+    // braces.
+    void AppendValue(const std::string& in_value, std::string& io_out)
+    {
+        if (HasEdgeSpace(in_value) || (std::string::npos != in_value.find_first_of(";{}")))
+        {
+            AppendBraced(in_value, io_out);
+        }
+        else
+        {
+            io_out += in_value;
+        }
+    }
+
+    void AppendPair(const talvo_wstring& in_key, const Variant& in_value, std::string& io_out)
+    {
+        io_out += ToUtf8(in_key);
+        io_out += '=';
+        AppendValue(ToUtf8(in_value.GetWStringValue()), io_out);
+        io_out += ';';
+    }
+
+    void AppendSetting(const talvo_wstring& in_key, const ConnectionSetting& in_setting, std::string& io_out)
+    {
+        if (in_setting.IsOptional())
+        {
+            io_out += '*';
+        }
+        io_out += ToUtf8(in_key);
+
+        talvo_wstring label;
+        in_setting.GetLabel(label);
+        if (label.GetLength() > 0)
+        {
+            io_out += ':';
+            io_out += ToUtf8(label);
+        }
+        io_out += '=';
+
+        const std::vector<Variant>& values = in_setting.GetValues();
+        if (1 == values.size())
+        {
+            AppendValue(ToUtf8(values.front().GetWStringValue()), io_out);
+        }
+        else
+        {
+            // The list is one braced value; only "}" inside it needs escaping to keep it closed.
+            io_out += '{';
+            for (size_t i = 0; i < values.size(); ++i)
+            {
+                if (0 != i)
+                {
+                    io_out += ',';
+                }
+                for (const char byte : ToUtf8(values[i].GetWStringValue()))
+                {
+                    io_out += byte;
+                    if ('}' == byte)
+                    {
+                        io_out += '}';
+                    }
+                }
+            }
+            io_out += '}';
+        }
+        io_out += ';';
+    }
+}
+
+    bool ConnectionSettingParser::ParseConnectionString(const talvo_wstring& in_connectionString,
+                                                        ConnSettingMap& io_settings,
+                                                        ConnSettingMap& io_rawValues)
+    {
+        if (in_connectionString.IsNull())
+        {
+            ThrowParseError();
+        }
+
+        const std::string text = ToUtf8(in_connectionString);
+        const size_t end = text.size();
+        bool isDriver = false;
+        bool isDriverOrDsnSeen = false;
+        size_t pos = 0;
+
+        while (pos < end)
+        {
+            SkipSpace(text, pos);
+            if ((pos < end) && (';' == text[pos]))
+            {
+                ++pos;
+                continue;
+            }
+
+            // A key runs to the first "=", whatever it holds; white space up to the end after a
+            // lone ";" is a key without "=".
+            const size_t equals = text.find('=', pos);
+            if ((pos >= end) || (std::string::npos == equals) || (equals == pos))
+            {
+                ThrowParseError();
+            }
+            talvo_wstring key = FromUtf8(text.substr(pos, equals - pos));
+            key.Trim();
+            if (0 == key.GetLength())
+            {
+                // Only Unicode white space that the byte scan does not skip, such as U+00A0.
+                ThrowParseError();
+            }
+
+            pos = equals + 1;
+            SkipSpace(text, pos);
+
+            if (!isDriverOrDsnSeen)
+            {
+                if (key.IsEqual(Support::DRIVER_STR, false))
+                {
+                    isDriver = true;
+                    isDriverOrDsnSeen = true;
+                }
+                else if (key.IsEqual(Support::DSN_STR, false))
+                {
+                    isDriverOrDsnSeen = true;
+                }
+            }
+
+            std::string value;
+            const size_t valueStart = pos;
+            if ((pos < end) && ('{' == text[pos]))
+            {
+                size_t scan = pos + 1;
+                for (;;)
+                {
+                    const size_t close = text.find('}', scan);
+                    if (std::string::npos == close)
+                    {
+                        ThrowParseError();
+                    }
+                    value.append(text, scan, close + 1 - scan);
+                    if (((close + 1) < end) && ('}' == text[close + 1]))
+                    {
+                        scan = close + 2;
+                        continue;
+                    }
+                    value.pop_back();
+                    pos = close + 1;
+                    break;
+                }
+            }
+            else
+            {
+                const size_t terminator = text.find(';', pos);
+                pos = (std::string::npos == terminator) ? end : terminator;
+                value.assign(text, valueStart, pos - valueStart);
+            }
+
+            if (io_settings.end() == io_settings.find(key))
+            {
+                io_rawValues.emplace(key, Variant(FromUtf8(text.substr(valueStart, pos - valueStart))));
+                io_settings.emplace(std::move(key), Variant(FromUtf8(value)));
+            }
+
+            SkipSpace(text, pos);
+            if ((pos < end) && (';' == text[pos]))
+            {
+                ++pos;
+            }
+            SkipSpace(text, pos);
+        }
+        return isDriver;
+    }
+
+    talvo_wstring ConnectionSettingParser::BuildConnectionString(const ConnSettingMap& in_settings, bool in_driverFirst)
+    {
+        const talvo_wstring& frontKey = in_driverFirst ? Support::DRIVER_STR : Support::DSN_STR;
+        ConnSettingMap::const_iterator front = in_settings.end();
+        for (ConnSettingMap::const_iterator it = in_settings.begin(); it != in_settings.end(); ++it)
+        {
+            if (it->first.IsEqual(frontKey, false))
+            {
+                front = it;
+                break;
+            }
+        }
+
+        std::string out;
+        if (in_settings.end() != front)
+        {
+            AppendPair(front->first, front->second, out);
+        }
+        for (ConnSettingMap::const_iterator it = in_settings.begin(); it != in_settings.end(); ++it)
+        {
+            if (it != front)
+            {
+                AppendPair(it->first, it->second, out);
+            }
+        }
+        return FromUtf8(out);
+    }
+
+    talvo_wstring ConnectionSettingParser::BuildConnectionString(const ConnectionSettingMap& in_settings)
+    {
+        std::string out;
+        for (ConnectionSettingMap::const_iterator it = in_settings.begin(); it != in_settings.end(); ++it)
+        {
+            AppendSetting(it->first, it->second, out);
+        }
+        return FromUtf8(out);
+    }
+
+    talvo_wstring ConnectionSettingParser::FormatAttrValue(const talvo_wstring& in_value)
+    {
+        const std::string value = ToUtf8(in_value);
+        std::string out;
+        // Edge white space is braced as well: the parser drops a plain value's leading white space.
+        if (HasEdgeSpace(value) || (std::string::npos != value.find_first_of("!()*,;=?@[]{}")))
+        {
+            AppendBraced(value, out);
+        }
+        else
+        {
+            out = value;
+        }
+        return FromUtf8(out);
+    }
+}
+}

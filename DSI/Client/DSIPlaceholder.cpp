@@ -1,1 +1,0 @@
-// Keeps the DSI library non-empty until its first class lands.
