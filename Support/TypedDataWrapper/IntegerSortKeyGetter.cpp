@@ -88,5 +88,53 @@ void IntegerSortKeyGetter::GetTalvoInt32FromSortKey(talvo_int32& out_value,
     out_value = static_cast<talvo_int32>(
         static_cast<talvo_uint32>(ReadBigEndian(in_buffer, 4) ^ 0x80000000u));
 }
+
+void IntegerSortKeyGetter::GetSortKeyFromTalvoInt8(talvo_int8 in_value, unsigned char* io_buffer,
+                                                   size_t)
+{
+    io_buffer[0] = static_cast<unsigned char>(static_cast<talvo_uint8>(in_value) ^ 0x80u);
+}
+
+void IntegerSortKeyGetter::GetSortKeyFromTalvoInt64(talvo_int64 in_value, unsigned char* io_buffer,
+                                                    size_t)
+{
+    WriteBigEndian(static_cast<talvo_uint64>(in_value) ^ 0x8000000000000000ull, io_buffer, 8);
+}
+
+void IntegerSortKeyGetter::GetSortKeyFromTalvoUInt64(talvo_uint64 in_value,
+                                                     unsigned char* io_buffer, size_t)
+{
+    WriteBigEndian(in_value, io_buffer, 8);
+}
+
+void IntegerSortKeyGetter::GetSortKeyFromTalvoBit(talvo_uint8 in_value, unsigned char* io_buffer,
+                                                  size_t)
+{
+    io_buffer[0] = in_value;
+}
+
+void IntegerSortKeyGetter::GetTalvoInt8FromSortKey(talvo_int8& out_value,
+                                                   const unsigned char* in_buffer, size_t)
+{
+    out_value = static_cast<talvo_int8>(static_cast<talvo_uint8>(in_buffer[0] ^ 0x80u));
+}
+
+void IntegerSortKeyGetter::GetTalvoInt64FromSortKey(talvo_int64& out_value,
+                                                    const unsigned char* in_buffer, size_t)
+{
+    out_value = static_cast<talvo_int64>(ReadBigEndian(in_buffer, 8) ^ 0x8000000000000000ull);
+}
+
+void IntegerSortKeyGetter::GetTalvoUInt64FromSortKey(talvo_uint64& out_value,
+                                                     const unsigned char* in_buffer, size_t)
+{
+    out_value = ReadBigEndian(in_buffer, 8);
+}
+
+void IntegerSortKeyGetter::GetTalvoBitFromSortKey(talvo_uint8& out_value,
+                                                  const unsigned char* in_buffer, size_t)
+{
+    out_value = in_buffer[0];
+}
 }  // namespace Support
 }  // namespace Talvo

@@ -61,3 +61,53 @@ TEST(IntegerSortKeyGetterTest, UnsignedKeysAreBigEndian)
     IntegerSortKeyGetter::GetTalvoInt16FromSortKey(flipped, key, 2);
     EXPECT_EQ(0, flipped);
 }
+
+namespace
+{
+    // Keys of ascending values must be strictly ascending byte strings and read back unchanged.
+    template <typename T, size_t N>
+    void ExpectOrderedRoundTrip(const std::vector<T>& in_ascending,
+                                void (*in_write)(T, unsigned char*, size_t),
+                                void (*in_read)(T&, const unsigned char*, size_t))
+    {
+        for (size_t i = 0; i < in_ascending.size(); ++i)
+        {
+            SCOPED_TRACE(std::to_string(static_cast<long long>(in_ascending[i])));
+            unsigned char key[N + 1];
+            key[N] = 0xCD;  // guard byte: exactly the width is written
+            in_write(in_ascending[i], key, N);
+            EXPECT_EQ(0xCD, key[N]);
+            T decoded = 0;
+            in_read(decoded, key, N);
+            EXPECT_EQ(in_ascending[i], decoded);
+            if (i + 1 < in_ascending.size())
+            {
+                unsigned char next[N];
+                in_write(in_ascending[i + 1], next, N);
+                EXPECT_LT(std::memcmp(key, next, N), 0);
+            }
+        }
+    }
+}
+
+TEST(IntegerSortKeyGetterTest, EightAndSixtyFourBitKeysOrderAndRoundTrip)
+{
+    ExpectOrderedRoundTrip<talvo_int8, 1>({-128, -1, 0, 1, 127},
+                                          &IntegerSortKeyGetter::GetSortKeyFromTalvoInt8,
+                                          &IntegerSortKeyGetter::GetTalvoInt8FromSortKey);
+    ExpectOrderedRoundTrip<talvo_int64, 8>(
+        {std::numeric_limits<talvo_int64>::min(), -4294967296LL, -1, 0, 1, 4294967296LL,
+         std::numeric_limits<talvo_int64>::max()},
+        &IntegerSortKeyGetter::GetSortKeyFromTalvoInt64, &IntegerSortKeyGetter::GetTalvoInt64FromSortKey);
+    ExpectOrderedRoundTrip<talvo_uint64, 8>(
+        {0, 1, 255, 256, 4294967296ULL, std::numeric_limits<talvo_uint64>::max()},
+        &IntegerSortKeyGetter::GetSortKeyFromTalvoUInt64, &IntegerSortKeyGetter::GetTalvoUInt64FromSortKey);
+    ExpectOrderedRoundTrip<talvo_uint8, 1>({0, 1}, &IntegerSortKeyGetter::GetSortKeyFromTalvoBit,
+                                           &IntegerSortKeyGetter::GetTalvoBitFromSortKey);
+
+    unsigned char key[8];
+    IntegerSortKeyGetter::GetSortKeyFromTalvoInt8(-1, key, 1);
+    EXPECT_EQ(0x7F, key[0]);
+    IntegerSortKeyGetter::GetSortKeyFromTalvoInt64(0, key, 8);
+    EXPECT_EQ(0, std::memcmp("\x80\0\0\0\0\0\0\0", key, 8));
+}

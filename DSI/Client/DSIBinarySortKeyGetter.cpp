@@ -1,0 +1,101 @@
+#include "DSI/Client/DSIBinarySortKeyGetter.h"
+
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/NumberCast.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Tools/TalvoCHelpers.h"
+
+#include <vector>
+
+using namespace Talvo::Support;
+
+namespace Talvo
+{
+namespace DSI
+{
+    DSIBinarySortKeyGetter::~DSIBinarySortKeyGetter()
+    {
+    }
+
+    size_t DSIBinarySortKeyGetter::GetSortKeyLength(const void* in_value, size_t in_valueLength)
+    {
+        if (0 == in_valueLength)
+        {
+            return 1;
+        }
+        return GetEncodeNullsBufferLength(static_cast<const unsigned char*>(in_value), in_valueLength) + 1;
+    }
+
+    size_t DSIBinarySortKeyGetter::GetSortKey(
+        const void* in_value,
+        size_t in_valueLength,
+        void* out_key,
+        size_t in_keyCapacity)
+    {
+        TALVO_ASSERT(out_key);
+        TALVO_ASSERT(in_keyCapacity >= GetSortKeyLength(in_value, in_valueLength));
+        unsigned char* key = static_cast<unsigned char*>(out_key);
+
+        // The empty value has nothing to encode; its key is the terminator alone, which sorts
+        // before every other key.
+        size_t encoded = 0;
+        if (0 != in_valueLength)
+        {
+            encoded = EncodeNulls(static_cast<const unsigned char*>(in_value), in_valueLength, key, in_keyCapacity - 1);
+        }
+        key[encoded] = 0;
+        return encoded + 1;
+    }
+
+    bool DSIBinarySortKeyGetter::GetSortKeyProperty(SortKeyProperties in_property)
+    {
+        switch (in_property)
+        {
+            case SORT_KEY_PROPERTY_0:
+                return false;
+            case SORT_KEY_PROPERTY_1:
+                return true;
+            default:
+                TALVO_ASSERT_MSG(false, "Invalid Sort Key Property.");
+                return false;
+        }
+    }
+
+    bool DSIBinarySortKeyGetter::RetrieveData(
+        const void* in_key,
+        size_t in_keyLength,
+        SqlData& out_data,
+        long in_offset,
+        long in_maxLength)
+    {
+        TALVO_ASSERT(in_key);
+        TALVO_ASSERT(0 < in_keyLength);
+        TALVO_ASSERT(0 <= in_offset);
+
+        const unsigned char* key = static_cast<const unsigned char*>(in_key);
+        const size_t encodedLength = in_keyLength - 1;
+        std::vector<unsigned char> decoded;
+        size_t decodedLength = 0;
+        if (0 != encodedLength)
+        {
+            decoded.resize(GetDecodeNullsBufferLength(key, encodedLength));
+            decodedLength = DecodeNulls(key, encodedLength, decoded.data(), decoded.size());
+        }
+
+        const size_t offset = static_cast<size_t>(in_offset);
+        TALVO_ASSERT(offset <= decodedLength);
+        const size_t available = decodedLength - offset;
+        const size_t copied = ((0 > in_maxLength) || (static_cast<size_t>(in_maxLength) >= available))
+            ? available
+            : static_cast<size_t>(in_maxLength);
+
+        out_data.SetLength(talvo_number_cast<talvo_uint32>(copied));
+        out_data.SetNull(false);
+        if (0 != copied)
+        {
+            talvo_memcpy(out_data.GetBuffer(), out_data.GetLength(), decoded.data() + offset, copied);
+        }
+        return copied < available;
+    }
+}
+}
