@@ -1,11 +1,6 @@
 #include "Support/TypedDataWrapper/TDWDayHourInterval.h"
 
-#include "Support/Exceptions/AssertHelpers.h"
-#include "Support/PlatformAbstraction/talvo_wstring.h"
-#include "Support/TypedDataWrapper/MurmurHashUtility.h"
-#include "Support/TypedDataWrapper/TDWExactNumericType.h"
-#include "Support/TypedDataWrapper/TDWIntervalSupport.h"
-#include "Support/TypedDataWrapper/TDWValueErrors.h"
+#include "Support/TypedDataWrapper/TDWIntervalFields.h"
 
 namespace Talvo
 {
@@ -13,125 +8,70 @@ namespace Support
 {
 namespace
 {
-const IntervalImpl::Layout LAYOUT = {
-    2, {24, 1}, {' '}, false, QV_ERR_INVALID_DAYHOUR_INTERVAL_VALUE};
-}
+typedef IntervalImpl::FieldOps<TDWDayHourInterval> Fields;
+typedef IntervalImpl::WholeOps<TDWDayHourInterval> Ops;
+}  // namespace
 
 TDWDayHourInterval::TDWDayHourInterval(talvo_uint32 in_day, talvo_uint32 in_hour,
                                        bool in_isNegative)
     : m_day(in_day), m_hour(in_hour), m_isNegative(in_isNegative)
 {
-    IntervalImpl::Parts parts = ToParts();
-    IntervalImpl::CheckFieldsAndNormalize(LAYOUT, parts);
-    m_isNegative = parts.isNegative;
+    Fields::CheckAndNormalize(*this);
 }
 
 TDWDayHourInterval::TDWDayHourInterval(const talvo_wstring& in_value,
                                        unsigned int in_leadingFieldPrecision, bool in_throwOnError)
     : m_day(0), m_hour(0), m_isNegative(false)
 {
-    const std::string text = in_value.GetAsAnsiString(ENC_UTF8);
-    Set(text.c_str(), text.size(), in_leadingFieldPrecision, in_throwOnError);
+    Fields::SetFromText(*this, in_value, in_leadingFieldPrecision, 0, in_throwOnError);
 }
 
 TDWDayHourInterval::TDWDayHourInterval(const unsigned char* in_sortkeyBuffer, size_t in_length,
                                        bool in_validate)
 {
-    TALVO_ASSERT(in_sortkeyBuffer);
-    TALVO_ASSERT(in_length == SORTKEY_LENGTH);
-    talvo_uint32 fields[2];
-    m_isNegative = IntervalImpl::ReadSortKey(in_sortkeyBuffer, 2, fields);
-    m_day = fields[0];
-    m_hour = fields[1];
-    if (in_validate && !IsValid())
-    {
-        TDWErrors::ThrowError(LAYOUT.invalidError, IntervalImpl::FormatForError(LAYOUT, ToParts()));
-    }
+    Fields::ReadSortKey(*this, in_sortkeyBuffer, in_length, in_validate);
 }
 
 void TDWDayHourInterval::Set(const char* in_value, size_t in_length,
                              unsigned int in_leadingFieldPrecision, bool in_throwOnError)
 {
-    m_isNegative = false;
-    IntervalImpl::Parts parts;
-    const IntervalImpl::ParseStatus status =
-        IntervalImpl::Parse(LAYOUT, in_value, in_length, in_leadingFieldPrecision, 0,
-                            IntervalImpl::FractionMode::SCALED, parts);
-    if (IntervalImpl::ParseStatus::OK != status)
-    {
-        if (in_throwOnError)
-        {
-            IntervalImpl::ThrowParseError(LAYOUT, status,
-                                          IntervalImpl::TextAfterSign(in_value, in_length),
-                                          in_leadingFieldPrecision, 0);
-        }
-        m_day = IntervalImpl::INVALID_FIELD;
-        m_hour = IntervalImpl::INVALID_FIELD;
-        m_isNegative = parts.isNegative;
-        return;
-    }
-    if (in_throwOnError && !IntervalImpl::IsInRange(LAYOUT, parts))
-    {
-        TDWErrors::ThrowError(LAYOUT.invalidError,
-                              IntervalImpl::TextAfterSign(in_value, in_length));
-    }
-    if (IntervalImpl::IsZero(LAYOUT, parts))
-    {
-        parts.isNegative = false;
-    }
-    FromParts(parts);
+    Fields::Set(*this, in_value, in_length, in_leadingFieldPrecision, 0, in_throwOnError);
 }
 
 size_t TDWDayHourInterval::GetSortKey(unsigned char* io_buffer, size_t in_length) const
 {
-    TALVO_ASSERT(in_length >= SORTKEY_LENGTH);
-    TALVO_ASSERT(io_buffer);
-    const talvo_uint32 fields[2] = {m_day, m_hour};
-    IntervalImpl::WriteSortKey(fields, 2, m_isNegative, io_buffer);
-    return SORTKEY_LENGTH;
+    return Fields::GetSortKey(*this, io_buffer, in_length);
 }
 
 talvo_uint64 TDWDayHourInterval::Hash(const void* in_data, unsigned int in_seed)
 {
-    return MurmurHashUtility::Hash(static_cast<const unsigned char*>(in_data), SORTKEY_LENGTH,
-                                   in_seed);
+    return Fields::Hash(in_data, in_seed);
 }
 
 bool TDWDayHourInterval::IsValid() const
 {
-    return IntervalImpl::IsInRange(LAYOUT, ToParts());
+    return Fields::IsValid(*this);
 }
 
 bool TDWDayHourInterval::Validate(talvo_uint32 in_day, talvo_uint32 in_hour)
 {
-    IntervalImpl::Parts parts = IntervalImpl::Parts();
-    parts.whole[0] = in_day;
-    parts.whole[1] = in_hour;
-    return IntervalImpl::IsInRange(LAYOUT, parts);
+    const talvo_uint32 fields[] = {in_day, in_hour};
+    return Fields::Validate(fields);
 }
 
 std::string TDWDayHourInterval::ToString() const
 {
-    if (!IsValid())
-    {
-        TDWErrors::ThrowInvalidOperation("ToString", __FILE__, __LINE__);
-    }
-    return IntervalImpl::Format(LAYOUT, ToParts(), 0);
+    return Ops::ToString(*this);
 }
 
 bool TDWDayHourInterval::operator==(const TDWDayHourInterval& in_other) const
 {
-    const talvo_uint32 left[2] = {m_day, m_hour};
-    const talvo_uint32 right[2] = {in_other.m_day, in_other.m_hour};
-    return (m_isNegative == in_other.m_isNegative) &&
-           (0 == IntervalImpl::Compare(left, m_isNegative, right, in_other.m_isNegative, 2));
+    return Fields::IsEqual(*this, in_other);
 }
 
 bool TDWDayHourInterval::operator<(const TDWDayHourInterval& in_other) const
 {
-    const talvo_uint32 left[2] = {m_day, m_hour};
-    const talvo_uint32 right[2] = {in_other.m_day, in_other.m_hour};
-    return IntervalImpl::Compare(left, m_isNegative, right, in_other.m_isNegative, 2) < 0;
+    return Fields::IsLess(*this, in_other);
 }
 
 TDWDayHourInterval& TDWDayHourInterval::operator-()
@@ -142,141 +82,58 @@ TDWDayHourInterval& TDWDayHourInterval::operator-()
 
 TDWDayHourInterval TDWDayHourInterval::operator+(const TDWDayHourInterval& in_other) const
 {
-    IntervalImpl::Parts parts = IntervalImpl::AddWhole(LAYOUT, ToParts(), in_other.ToParts());
-    IntervalImpl::CheckFieldsAndNormalize(LAYOUT, parts);
-    TDWDayHourInterval result(*this);
-    result.FromParts(parts);
-    return result;
+    return Ops::Add(*this, in_other);
 }
 
 TDWDayHourInterval TDWDayHourInterval::operator-(const TDWDayHourInterval& in_other) const
 {
-    TDWDayHourInterval negated(in_other);
-    negated.m_isNegative = !negated.m_isNegative;
-    return *this + negated;
+    return Ops::Subtract(*this, in_other);
 }
 
 TDWDayHourInterval& TDWDayHourInterval::operator+=(const TDWDayHourInterval& in_other)
 {
-    FromParts(IntervalImpl::AddWhole(LAYOUT, ToParts(), in_other.ToParts()));
+    Ops::AddInPlace(*this, in_other);
     return *this;
 }
 
 TDWDayHourInterval TDWDayHourInterval::operator*(const TDWExactNumericType& in_factor) const
 {
-    if (!IsValid())
-    {
-        IntervalImpl::ThrowOverflow("*");
-    }
-    TDWDayHourInterval result(*this);
-    result.FromParts(IntervalImpl::MultiplyWholeExact(LAYOUT, ToParts(), in_factor));
-    return result;
+    return Ops::Multiply(*this, in_factor);
 }
 
 TDWDayHourInterval TDWDayHourInterval::operator/(const TDWExactNumericType& in_divisor) const
 {
-    TALVO_ASSERT(IsValid());
-    if (in_divisor.IsZero())
-    {
-        IntervalImpl::ThrowDivisionByZero(
-            "TDWDayHourInterval::operator/(const TDWExactNumericType&)");
-    }
-    TDWDayHourInterval result(*this);
-    result.FromParts(IntervalImpl::DivideWholeExact(LAYOUT, ToParts(), in_divisor));
-    return result;
+    return Ops::Divide(*this, in_divisor);
 }
 
 TDWDayHourInterval TDWDayHourInterval::Multiply(long long in_factor) const
 {
-    TDWDayHourInterval result =
-        Multiply((in_factor < 0) ? 0 - static_cast<unsigned long long>(in_factor)
-                                 : static_cast<unsigned long long>(in_factor));
-    if (in_factor < 0)
-    {
-        result.m_isNegative = !result.m_isNegative;
-    }
-    return result;
+    return Ops::Multiply(*this, in_factor);
 }
 
 TDWDayHourInterval TDWDayHourInterval::Multiply(unsigned long long in_factor) const
 {
-    if (!IsValid())
-    {
-        IntervalImpl::ThrowOverflow("*");
-    }
-    TDWDayHourInterval result(*this);
-    result.FromParts(IntervalImpl::MultiplyWhole(LAYOUT, ToParts(), in_factor));
-    return result;
+    return Ops::Multiply(*this, in_factor);
 }
 
 TDWDayHourInterval TDWDayHourInterval::Multiply(double in_factor) const
 {
-    if (!IsValid())
-    {
-        IntervalImpl::ThrowOverflow("*");
-    }
-    TDWDayHourInterval result(*this);
-    result.FromParts(IntervalImpl::MultiplyWholeDouble(LAYOUT, ToParts(), in_factor));
-    return result;
+    return Ops::Multiply(*this, in_factor);
 }
 
 TDWDayHourInterval TDWDayHourInterval::Divide(long long in_divisor) const
 {
-    TALVO_ASSERT(IsValid());
-    if (0 == in_divisor)
-    {
-        IntervalImpl::ThrowDivisionByZero("TDWDayHourInterval::Divide(talvo_int64)");
-    }
-    TDWDayHourInterval result(*this);
-    result.FromParts(IntervalImpl::DivideWhole(LAYOUT, ToParts(),
-                                               (in_divisor < 0)
-                                                   ? 0 - static_cast<unsigned long long>(in_divisor)
-                                                   : static_cast<unsigned long long>(in_divisor)));
-    if (in_divisor < 0)
-    {
-        result.m_isNegative = !result.m_isNegative;
-    }
-    return result;
+    return Ops::Divide(*this, in_divisor);
 }
 
 TDWDayHourInterval TDWDayHourInterval::Divide(unsigned long long in_divisor) const
 {
-    TALVO_ASSERT(IsValid());
-    if (0 == in_divisor)
-    {
-        IntervalImpl::ThrowDivisionByZero("TDWDayHourInterval::Divide(talvo_uint64)");
-    }
-    TDWDayHourInterval result(*this);
-    result.FromParts(IntervalImpl::DivideWhole(LAYOUT, ToParts(), in_divisor));
-    return result;
+    return Ops::Divide(*this, in_divisor);
 }
 
 TDWDayHourInterval TDWDayHourInterval::Divide(double in_divisor) const
 {
-    TALVO_ASSERT(IsValid());
-    if (0 == in_divisor)
-    {
-        IntervalImpl::ThrowDivisionByZero("TDWDayHourInterval::Divide(talvo_double64)");
-    }
-    TDWDayHourInterval result(*this);
-    result.FromParts(IntervalImpl::DivideWholeDouble(LAYOUT, ToParts(), in_divisor));
-    return result;
-}
-
-IntervalImpl::Parts TDWDayHourInterval::ToParts() const
-{
-    IntervalImpl::Parts parts = IntervalImpl::Parts();
-    parts.whole[0] = m_day;
-    parts.whole[1] = m_hour;
-    parts.isNegative = m_isNegative;
-    return parts;
-}
-
-void TDWDayHourInterval::FromParts(const IntervalImpl::Parts& in_parts)
-{
-    m_day = static_cast<talvo_uint32>(in_parts.whole[0]);
-    m_hour = static_cast<talvo_uint32>(in_parts.whole[1]);
-    m_isNegative = in_parts.isNegative;
+    return Ops::Divide(*this, in_divisor);
 }
 }  // namespace Support
 }  // namespace Talvo

@@ -16,7 +16,8 @@ class TDWExactNumericType;
 
 namespace IntervalImpl
 {
-struct Parts;
+template <class T>
+struct FieldOps;
 }
 
 class TDWDayHourInterval
@@ -89,8 +90,7 @@ public:
     bool IsNegative() const { return m_isNegative; }
 
 private:
-    IntervalImpl::Parts ToParts() const;
-    void FromParts(const IntervalImpl::Parts& in_parts);
+    friend struct IntervalImpl::FieldOps<TDWDayHourInterval>;
 
     talvo_uint32 m_day;
 

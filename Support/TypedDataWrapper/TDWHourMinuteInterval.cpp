@@ -1,11 +1,6 @@
 #include "Support/TypedDataWrapper/TDWHourMinuteInterval.h"
 
-#include "Support/Exceptions/AssertHelpers.h"
-#include "Support/PlatformAbstraction/talvo_wstring.h"
-#include "Support/TypedDataWrapper/MurmurHashUtility.h"
-#include "Support/TypedDataWrapper/TDWExactNumericType.h"
-#include "Support/TypedDataWrapper/TDWIntervalSupport.h"
-#include "Support/TypedDataWrapper/TDWValueErrors.h"
+#include "Support/TypedDataWrapper/TDWIntervalFields.h"
 
 namespace Talvo
 {
@@ -13,17 +8,15 @@ namespace Support
 {
 namespace
 {
-const IntervalImpl::Layout LAYOUT = {
-    2, {60, 1}, {':'}, false, QV_ERR_INVALID_HOURMINUTE_INTERVAL_VALUE};
-}
+typedef IntervalImpl::FieldOps<TDWHourMinuteInterval> Fields;
+typedef IntervalImpl::WholeOps<TDWHourMinuteInterval> Ops;
+}  // namespace
 
 TDWHourMinuteInterval::TDWHourMinuteInterval(talvo_uint32 in_hour, talvo_uint32 in_minute,
                                              bool in_isNegative)
     : m_hour(in_hour), m_minute(in_minute), m_isNegative(in_isNegative)
 {
-    IntervalImpl::Parts parts = ToParts();
-    IntervalImpl::CheckFieldsAndNormalize(LAYOUT, parts);
-    m_isNegative = parts.isNegative;
+    Fields::CheckAndNormalize(*this);
 }
 
 TDWHourMinuteInterval::TDWHourMinuteInterval(const talvo_wstring& in_value,
@@ -31,109 +24,56 @@ TDWHourMinuteInterval::TDWHourMinuteInterval(const talvo_wstring& in_value,
                                              bool in_throwOnError)
     : m_hour(0), m_minute(0), m_isNegative(false)
 {
-    const std::string text = in_value.GetAsAnsiString(ENC_UTF8);
-    Set(text.c_str(), text.size(), in_leadingFieldPrecision, in_throwOnError);
+    Fields::SetFromText(*this, in_value, in_leadingFieldPrecision, 0, in_throwOnError);
 }
 
 TDWHourMinuteInterval::TDWHourMinuteInterval(const unsigned char* in_sortkeyBuffer,
                                              size_t in_length, bool)
 {
-    TALVO_ASSERT(in_sortkeyBuffer);
-    TALVO_ASSERT(in_length == SORTKEY_LENGTH);
-    talvo_uint32 fields[2];
-    m_isNegative = IntervalImpl::ReadSortKey(in_sortkeyBuffer, 2, fields);
-    m_hour = fields[0];
-    m_minute = fields[1];
     // Every caller asks for validation; a decoded key is checked regardless.
-    if (!IsValid())
-    {
-        TDWErrors::ThrowError(LAYOUT.invalidError, IntervalImpl::FormatForError(LAYOUT, ToParts()));
-    }
+    Fields::ReadSortKey(*this, in_sortkeyBuffer, in_length, true);
 }
 
 void TDWHourMinuteInterval::Set(const char* in_value, size_t in_length,
                                 unsigned int in_leadingFieldPrecision, bool in_throwOnError)
 {
-    m_isNegative = false;
-    IntervalImpl::Parts parts;
-    const IntervalImpl::ParseStatus status =
-        IntervalImpl::Parse(LAYOUT, in_value, in_length, in_leadingFieldPrecision, 0,
-                            IntervalImpl::FractionMode::SCALED, parts);
-    if (IntervalImpl::ParseStatus::OK != status)
-    {
-        if (in_throwOnError)
-        {
-            IntervalImpl::ThrowParseError(LAYOUT, status,
-                                          IntervalImpl::TextAfterSign(in_value, in_length),
-                                          in_leadingFieldPrecision, 0);
-        }
-        m_hour = IntervalImpl::INVALID_FIELD;
-        m_minute = IntervalImpl::INVALID_FIELD;
-        m_isNegative = parts.isNegative;
-        return;
-    }
-    if (in_throwOnError && !IntervalImpl::IsInRange(LAYOUT, parts))
-    {
-        TDWErrors::ThrowError(LAYOUT.invalidError,
-                              IntervalImpl::TextAfterSign(in_value, in_length));
-    }
-    if (IntervalImpl::IsZero(LAYOUT, parts))
-    {
-        parts.isNegative = false;
-    }
-    FromParts(parts);
+    Fields::Set(*this, in_value, in_length, in_leadingFieldPrecision, 0, in_throwOnError);
 }
 
 size_t TDWHourMinuteInterval::GetSortKey(unsigned char* io_buffer, size_t in_length) const
 {
-    TALVO_ASSERT(in_length >= SORTKEY_LENGTH);
-    TALVO_ASSERT(io_buffer);
-    const talvo_uint32 fields[2] = {m_hour, m_minute};
-    IntervalImpl::WriteSortKey(fields, 2, m_isNegative, io_buffer);
-    return SORTKEY_LENGTH;
+    return Fields::GetSortKey(*this, io_buffer, in_length);
 }
 
 talvo_uint64 TDWHourMinuteInterval::Hash(const void* in_data, unsigned int in_seed)
 {
-    return MurmurHashUtility::Hash(static_cast<const unsigned char*>(in_data), SORTKEY_LENGTH,
-                                   in_seed);
+    return Fields::Hash(in_data, in_seed);
 }
 
 bool TDWHourMinuteInterval::IsValid() const
 {
-    return IntervalImpl::IsInRange(LAYOUT, ToParts());
+    return Fields::IsValid(*this);
 }
 
 bool TDWHourMinuteInterval::Validate(talvo_uint32 in_hour, talvo_uint32 in_minute)
 {
-    IntervalImpl::Parts parts = IntervalImpl::Parts();
-    parts.whole[0] = in_hour;
-    parts.whole[1] = in_minute;
-    return IntervalImpl::IsInRange(LAYOUT, parts);
+    const talvo_uint32 fields[] = {in_hour, in_minute};
+    return Fields::Validate(fields);
 }
 
 std::string TDWHourMinuteInterval::ToString() const
 {
-    if (!IsValid())
-    {
-        TDWErrors::ThrowInvalidOperation("ToString", __FILE__, __LINE__);
-    }
-    return IntervalImpl::Format(LAYOUT, ToParts(), 0);
+    return Ops::ToString(*this);
 }
 
 bool TDWHourMinuteInterval::operator==(const TDWHourMinuteInterval& in_other) const
 {
-    const talvo_uint32 left[2] = {m_hour, m_minute};
-    const talvo_uint32 right[2] = {in_other.m_hour, in_other.m_minute};
-    return (m_isNegative == in_other.m_isNegative) &&
-           (0 == IntervalImpl::Compare(left, m_isNegative, right, in_other.m_isNegative, 2));
+    return Fields::IsEqual(*this, in_other);
 }
 
 bool TDWHourMinuteInterval::operator<(const TDWHourMinuteInterval& in_other) const
 {
-    const talvo_uint32 left[2] = {m_hour, m_minute};
-    const talvo_uint32 right[2] = {in_other.m_hour, in_other.m_minute};
-    return IntervalImpl::Compare(left, m_isNegative, right, in_other.m_isNegative, 2) < 0;
+    return Fields::IsLess(*this, in_other);
 }
 
 TDWHourMinuteInterval& TDWHourMinuteInterval::operator-()
@@ -144,87 +84,38 @@ TDWHourMinuteInterval& TDWHourMinuteInterval::operator-()
 
 TDWHourMinuteInterval TDWHourMinuteInterval::operator+(const TDWHourMinuteInterval& in_other) const
 {
-    IntervalImpl::Parts parts = IntervalImpl::AddWhole(LAYOUT, ToParts(), in_other.ToParts());
-    IntervalImpl::CheckFieldsAndNormalize(LAYOUT, parts);
-    TDWHourMinuteInterval result(*this);
-    result.FromParts(parts);
-    return result;
+    return Ops::Add(*this, in_other);
 }
 
 TDWHourMinuteInterval TDWHourMinuteInterval::operator-(const TDWHourMinuteInterval& in_other) const
 {
-    TDWHourMinuteInterval negated(in_other);
-    negated.m_isNegative = !negated.m_isNegative;
-    return *this + negated;
+    return Ops::Subtract(*this, in_other);
 }
 
 TDWHourMinuteInterval& TDWHourMinuteInterval::operator+=(const TDWHourMinuteInterval& in_other)
 {
-    FromParts(IntervalImpl::AddWhole(LAYOUT, ToParts(), in_other.ToParts()));
+    Ops::AddInPlace(*this, in_other);
     return *this;
 }
 
 TDWHourMinuteInterval TDWHourMinuteInterval::operator*(const TDWExactNumericType& in_factor) const
 {
-    if (!IsValid())
-    {
-        IntervalImpl::ThrowOverflow("*");
-    }
-    TDWHourMinuteInterval result(*this);
-    result.FromParts(IntervalImpl::MultiplyWholeExact(LAYOUT, ToParts(), in_factor));
-    return result;
+    return Ops::Multiply(*this, in_factor);
 }
 
 TDWHourMinuteInterval TDWHourMinuteInterval::operator/(const TDWExactNumericType& in_divisor) const
 {
-    TALVO_ASSERT(IsValid());
-    if (in_divisor.IsZero())
-    {
-        IntervalImpl::ThrowDivisionByZero(
-            "TDWHourMinuteInterval::operator/(const TDWExactNumericType&)");
-    }
-    TDWHourMinuteInterval result(*this);
-    result.FromParts(IntervalImpl::DivideWholeExact(LAYOUT, ToParts(), in_divisor));
-    return result;
+    return Ops::Divide(*this, in_divisor);
 }
 
 TDWHourMinuteInterval TDWHourMinuteInterval::Multiply(unsigned long long in_factor) const
 {
-    if (!IsValid())
-    {
-        IntervalImpl::ThrowOverflow("*");
-    }
-    TDWHourMinuteInterval result(*this);
-    result.FromParts(IntervalImpl::MultiplyWhole(LAYOUT, ToParts(), in_factor));
-    return result;
+    return Ops::Multiply(*this, in_factor);
 }
 
 TDWHourMinuteInterval TDWHourMinuteInterval::Divide(unsigned long long in_divisor) const
 {
-    TALVO_ASSERT(IsValid());
-    if (0 == in_divisor)
-    {
-        IntervalImpl::ThrowDivisionByZero("TDWHourMinuteInterval::Divide(talvo_uint64)");
-    }
-    TDWHourMinuteInterval result(*this);
-    result.FromParts(IntervalImpl::DivideWhole(LAYOUT, ToParts(), in_divisor));
-    return result;
-}
-
-IntervalImpl::Parts TDWHourMinuteInterval::ToParts() const
-{
-    IntervalImpl::Parts parts = IntervalImpl::Parts();
-    parts.whole[0] = m_hour;
-    parts.whole[1] = m_minute;
-    parts.isNegative = m_isNegative;
-    return parts;
-}
-
-void TDWHourMinuteInterval::FromParts(const IntervalImpl::Parts& in_parts)
-{
-    m_hour = static_cast<talvo_uint32>(in_parts.whole[0]);
-    m_minute = static_cast<talvo_uint32>(in_parts.whole[1]);
-    m_isNegative = in_parts.isNegative;
+    return Ops::Divide(*this, in_divisor);
 }
 }  // namespace Support
 }  // namespace Talvo

@@ -16,7 +16,8 @@ class TDWExactNumericType;
 
 namespace IntervalImpl
 {
-struct Parts;
+template <class T>
+struct FieldOps;
 }
 
 class TDWHourMinuteInterval
@@ -82,8 +83,7 @@ public:
     bool IsNegative() const { return m_isNegative; }
 
 private:
-    IntervalImpl::Parts ToParts() const;
-    void FromParts(const IntervalImpl::Parts& in_parts);
+    friend struct IntervalImpl::FieldOps<TDWHourMinuteInterval>;
 
     talvo_uint32 m_hour;
 

@@ -18,7 +18,8 @@ class TDWExactNumericType;
 
 namespace IntervalImpl
 {
-struct Parts;
+template <class T>
+struct FieldOps;
 }
 
 class TDWHourSecondInterval
@@ -93,11 +94,7 @@ public:
     bool IsNegative() const { return m_isNegative; }
 
 private:
-    IntervalImpl::Parts ToParts() const;
-    void FromParts(const IntervalImpl::Parts& in_parts);
-
-    /// Marks the value invalid after a failed parse, keeping the parsed sign.
-    void MarkInvalid(bool in_isNegative);
+    friend struct IntervalImpl::FieldOps<TDWHourSecondInterval>;
 
     talvo_uint32 m_hour;
     talvo_uint32 m_minute;

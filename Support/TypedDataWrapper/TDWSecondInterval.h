@@ -18,7 +18,8 @@ class TDWExactNumericType;
 
 namespace IntervalImpl
 {
-struct Parts;
+template <class T>
+struct FieldOps;
 }
 
 class TDWSecondInterval
@@ -88,11 +89,7 @@ public:
     bool IsNegative() const { return m_isNegative; }
 
 private:
-    IntervalImpl::Parts ToParts() const;
-    void FromParts(const IntervalImpl::Parts& in_parts);
-
-    /// Marks the value invalid after a failed parse, keeping the parsed sign.
-    void MarkInvalid(bool in_isNegative);
+    friend struct IntervalImpl::FieldOps<TDWSecondInterval>;
 
     talvo_uint32 m_second;
     talvo_uint32 m_fraction;
