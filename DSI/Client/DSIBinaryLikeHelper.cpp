@@ -2,6 +2,7 @@
 
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorException.h"
+#include "Support/PlatformAbstraction/EncodingInfo.h"
 #include "Support/PlatformAbstraction/WideStringConverter.h"
 
 #include <cstring>
@@ -14,17 +15,7 @@ namespace DSI
 {
     size_t DSIBinaryLikeHelper::GetCodeUnitSize(EncodingType in_encoding)
     {
-        switch (in_encoding)
-        {
-            case ENC_UTF16_LE:
-            case ENC_UTF16_BE:
-                return 2;
-            case ENC_UTF32_LE:
-            case ENC_UTF32_BE:
-                return 4;
-            default:
-                return 1;
-        }
+        return EncodingInfo::GetNumBytesInCodeUnit(in_encoding);
     }
 
     DSIBinaryLikeHelper::DSIBinaryLikeHelper(EncodingType in_encoding) :

@@ -1,0 +1,15 @@
+#include "DSI/Core/IEnvironment.h"
+
+namespace Talvo
+{
+namespace DSI
+{
+IEnvironment::IEnvironment()
+{
+}
+
+IEnvironment::~IEnvironment()
+{
+}
+}
+}

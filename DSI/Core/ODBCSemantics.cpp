@@ -1,0 +1,26 @@
+#include "DSI/Core/ODBCSemantics.h"
+
+#include "DSI/Core/IConnection.h"
+#include "DSI/Core/IStatement.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
+
+using namespace Talvo::Support;
+
+namespace Talvo
+{
+namespace DSI
+{
+ODBCSemantics::ODBCSemantics()
+{
+}
+
+ODBCSemantics::~ODBCSemantics()
+{
+}
+
+talvo_wstring ODBCSemantics::GetFilterForNullCatalog(DSIMetadataTableID /*in_tableId*/, IStatement& in_statement)
+{
+    return in_statement.GetParentConnection()->GetProperty(DSI_CONN_CURRENT_CATALOG)->GetWStringValue();
+}
+}
+}
