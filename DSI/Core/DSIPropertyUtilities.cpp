@@ -102,7 +102,8 @@ namespace
     void DSIPropertyUtilities::SetReadOnly(IConnection* in_connection, bool in_isReadOnly)
     {
         TALVO_ASSERT(NULL != in_connection);
-        SetUInt32(*in_connection, DSI_CONN_ACCESS_MODE, 0);
+        // A read-only data source reports SQL_MODE_READ_ONLY (1), otherwise SQL_MODE_READ_WRITE (0).
+        SetUInt32(*in_connection, DSI_CONN_ACCESS_MODE, in_isReadOnly ? 1 : 0);
         SetText(*in_connection, DSI_CONN_DATA_SOURCE_READ_ONLY, in_isReadOnly ? g_y : g_n);
     }
 }

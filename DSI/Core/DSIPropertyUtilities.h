@@ -32,8 +32,8 @@ namespace DSI
         /// Procedure term "procedure"/empty, procedures "Y"/"N".
         static void SetStoredProcedureSupport(IConnection* in_connection, bool in_isSupported);
 
-        /// Access mode 0 in both cases (the read-only answer is the data-source flag),
-        /// data source read-only "Y"/"N".
+        /// Access mode SQL_MODE_READ_ONLY (1) or SQL_MODE_READ_WRITE (0), data source read-only
+        /// "Y"/"N".
         static void SetReadOnly(IConnection* in_connection, bool in_isReadOnly);
 
     private:

@@ -115,12 +115,13 @@ TEST_F(DSIPropertyUtilitiesTest, SettersStoreEachUnitAndTheReadersAgree)
     EXPECT_EQ("N", Text(DSI_CONN_PROCEDURES));
     EXPECT_FALSE(DSIPropertyUtilities::HasStoredProcedureSupport(connection));
 
-    // The access mode stays 0 either way; the data-source flag carries the answer.
+    // The access mode and the data-source flag both carry the answer.
     for (bool readOnly : { true, false })
     {
         SetUInt32(DSI_CONN_ACCESS_MODE, 7);
         DSIPropertyUtilities::SetReadOnly(connection, readOnly);
-        EXPECT_EQ(0u, UInt32(DSI_CONN_ACCESS_MODE));
+        // SQL_MODE_READ_ONLY is 1, SQL_MODE_READ_WRITE 0.
+        EXPECT_EQ(readOnly ? 1u : 0u, UInt32(DSI_CONN_ACCESS_MODE));
         EXPECT_EQ(readOnly ? "Y" : "N", Text(DSI_CONN_DATA_SOURCE_READ_ONLY));
     }
 }
