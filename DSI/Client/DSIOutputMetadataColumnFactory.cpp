@@ -3,6 +3,7 @@
 #include "DSI/Client/CatalogFunctionHelper.h"
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIDerivedMetadataColumnID.h"
+#include "DSI/Client/DSIMetadataSource.h"
 #include "DSI/Client/DSIOutputMetadataColumn.h"
 #include "DSI/Client/DSIOutputMetadataColumnInfo.h"
 #include "DSI/Core/IConnection.h"
@@ -263,6 +264,40 @@ void DSIOutputMetadataColumnFactory::PopulateDSIOutputMetadataColumnList(
         io_columns.push_back(CreateDSIMetadataColumn(
             in_statement, in_metadataTableID, entry.m_tag, entry.m_derived, in_helper, in_isOLEDB, isJDBC, in_isODBC3));
     }
+}
+
+void DSIOutputMetadataColumnFactory::PopulateDSIOutputMetadataColumnList(
+    IStatement* in_statement,
+    DSIMetadataTableID in_metadataTableID,
+    bool in_isOLEDB,
+    bool in_isODBC3,
+    std::vector<DSIOutputMetadataColumn*>& io_columns,
+    const DSIMetadataSource* in_source)
+{
+    TALVO_ASSERT(in_statement);
+    CatalogFunctionHelper helper(in_statement->GetParentConnection());
+    PopulateDSIOutputMetadataColumnList(
+        in_statement, in_metadataTableID, in_isOLEDB, in_isODBC3, io_columns, helper, in_source);
+}
+
+void DSIOutputMetadataColumnFactory::PopulateDSIOutputMetadataColumnList(
+    IStatement* in_statement,
+    DSIMetadataTableID in_metadataTableID,
+    bool in_isOLEDB,
+    bool in_isODBC3,
+    std::vector<DSIOutputMetadataColumn*>& io_columns,
+    const CatalogFunctionHelper& in_helper,
+    const DSIMetadataSource* in_source)
+{
+    PopulateDSIOutputMetadataColumnList(in_statement, in_metadataTableID, in_isOLEDB, in_isODBC3, io_columns, in_helper);
+    if (nullptr == in_source)
+    {
+        return;
+    }
+    DSIOverriddenTypeMap types;
+    DSIOverriddenColumnMap columnMetadata;
+    in_source->GetOverriddenColumnMetadata(types, columnMetadata);
+    ApplyOverriddenColumnMetadata(io_columns, types, columnMetadata);
 }
 
 void DSIOutputMetadataColumnFactory::ApplyOverriddenColumnMetadata(

@@ -18,6 +18,7 @@ namespace DSI
 {
     class CatalogFunctionHelper;
     class DSIColumnMetadata;
+    class DSIMetadataSource;
     class DSIOutputMetadataColumn;
     class IStatement;
 
@@ -52,6 +53,27 @@ namespace DSI
             bool in_isODBC3,
             std::vector<DSIOutputMetadataColumn*>& io_columns,
             const CatalogFunctionHelper& in_helper);
+
+        /// The first form, then the replacements of in_source (none when it is null).
+        static void PopulateDSIOutputMetadataColumnList(
+            IStatement* in_statement,
+            DSIMetadataTableID in_metadataTableID,
+            bool in_isOLEDB,
+            bool in_isODBC3,
+            std::vector<DSIOutputMetadataColumn*>& io_columns,
+            const DSIMetadataSource* in_source);
+
+        /// The form with a helper, then the replacements of in_source (none when it is null):
+        /// the source's GetOverriddenColumnMetadata fills two maps that
+        /// ApplyOverriddenColumnMetadata puts in place; entries no column takes are destroyed.
+        static void PopulateDSIOutputMetadataColumnList(
+            IStatement* in_statement,
+            DSIMetadataTableID in_metadataTableID,
+            bool in_isOLEDB,
+            bool in_isODBC3,
+            std::vector<DSIOutputMetadataColumn*>& io_columns,
+            const CatalogFunctionHelper& in_helper,
+            const DSIMetadataSource* in_source);
 
         /// Puts a metadata source's replacements in place: each column takes the entries under
         /// its m_columnTag out of the maps (the first column with a tag wins) and replaces the

@@ -28,6 +28,9 @@ namespace
     const size_t EXPONENT_BYTES = 4;
     const size_t SORT_KEY_HEADER = 1 + EXPONENT_BYTES;
     const size_t MAX_KEY_DIGITS = 136;
+    // Digits kept from a double and a float: enough to tell every value of the type apart.
+    const int DOUBLE_SIGNIFICANT_DIGITS = 17;
+    const int FLOAT_SIGNIFICANT_DIGITS = 9;
 
     inline bool IsDigitChar(char in_char)
     {
@@ -418,12 +421,7 @@ void TDWExactNumericType::FromDouble(double in_value)
     const talvo_uint64 mantissa = (0 == biased) ? fraction : (fraction | (1ULL << 52));
     const int pow2 = (0 == biased) ? -1074 : biased - 1075;
     m_exponent = m_magnitude.SetValueScaleByPow2(mantissa, static_cast<talvo_int16>(pow2));
-    const int digits = m_magnitude.DigitCount();
-    if (digits >= 18)
-    {
-        m_magnitude.ScaleByPow10AndRound(17 - digits);
-        m_exponent += digits - 17;
-    }
+    KeepSignificantDigits(DOUBLE_SIGNIFICANT_DIGITS);
 }
 
 void TDWExactNumericType::FromSingle(float in_value)
@@ -441,11 +439,23 @@ void TDWExactNumericType::FromSingle(float in_value)
     const talvo_uint64 mantissa = (0 == biased) ? fraction : (fraction | (1U << 23));
     const int pow2 = (0 == biased) ? -149 : biased - 150;
     m_exponent = m_magnitude.SetValueScaleByPow2(mantissa, static_cast<talvo_int16>(pow2));
+    KeepSignificantDigits(FLOAT_SIGNIFICANT_DIGITS);
+}
+
+void TDWExactNumericType::KeepSignificantDigits(int in_digits)
+{
     const int digits = m_magnitude.DigitCount();
-    if (digits >= 10)
+    if (digits <= in_digits)
     {
-        m_magnitude.ScaleByPow10AndRound(9 - digits);
-        m_exponent += digits - 9;
+        return;
+    }
+    m_magnitude.ScaleByPow10AndRound(in_digits - digits);
+    m_exponent += digits - in_digits;
+    // Rounding 99...95 up gives 10^in_digits, one digit too many: drop its (exact) last zero.
+    if (m_magnitude.DigitCount() > in_digits)
+    {
+        m_magnitude.ScaleByPow10(-1);
+        ++m_exponent;
     }
 }
 

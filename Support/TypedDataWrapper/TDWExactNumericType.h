@@ -256,6 +256,10 @@ namespace Support
 
         void SetToZero();
 
+        /// Rounds the magnitude half away from zero to at most `in_digits` digits, raising the
+        /// exponent by the digits removed.
+        void KeepSignificantDigits(int in_digits);
+
         talvo_int32 m_exponent;
         LargeInteger m_magnitude;
         talvo_int8 m_sign;

@@ -172,6 +172,14 @@ namespace
         EXPECT_EQ(0, TDWExactNumericType(1e300).Compare(Num("1.0000000000000001e300")));
         EXPECT_EQ(0, TDWExactNumericType(5e-324).Compare(Num("4.9406564584124654e-324")));
         EXPECT_EQ(0, TDWExactNumericType(1e-45f).Compare(Num("1.40129846e-45")));
+        // Rounding to 17 (9) significant digits can carry into a new leading digit; the result
+        // still has 17 (9) digits, not one more with a trailing zero.
+        const TDWExactNumericType carriedDouble(1e-14); // 9.99999999999999998819...e-15
+        EXPECT_EQ("0.0000000000000" "1" + std::string(16, '0'), Text(carriedDouble));
+        EXPECT_EQ(30, carriedDouble.GetScale());
+        const TDWExactNumericType carriedFloat(1e-23f); // 9.99999999819958...e-24
+        EXPECT_EQ("0." + std::string(22, '0') + "1" + std::string(8, '0'), Text(carriedFloat));
+        EXPECT_EQ(31, carriedFloat.GetScale());
 
         SQL_NUMERIC_STRUCT numeric = {};
         numeric.precision = 99;

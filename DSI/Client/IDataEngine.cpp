@@ -1,0 +1,15 @@
+#include "DSI/Client/IDataEngine.h"
+
+namespace Talvo
+{
+namespace DSI
+{
+IDataEngine::IDataEngine()
+{
+}
+
+IDataEngine::~IDataEngine()
+{
+}
+}
+}
