@@ -17,6 +17,7 @@ namespace Support
 namespace
 {
     const talvo_int64 MAX_INT32 = std::numeric_limits<talvo_int32>::max();
+    const talvo_int64 MAX_INT64 = std::numeric_limits<talvo_int64>::max();
 
     [[noreturn]] void ThrowInvalidLength()
     {
@@ -99,9 +100,15 @@ namespace
 
         // Every narrow byte may become a code point of the most code units; the terminator is
         // counted as one more such character so that byte sizes stay whole multiples of 4.
-        const talvo_int64 characters = in_length + (in_addTerminator ? 1 : 0);
-        talvo_int64 units = characters * EncodingInfo::GetMaxCodeUnitsInCodePoint(m_encoding);
-        return in_inBytes ? units * static_cast<talvo_int64>(m_codeUnitSize) : units;
+        // A length no buffer can have saturates (callers cap the answer) rather than wrapping.
+        const talvo_int64 factor = static_cast<talvo_int64>(EncodingInfo::GetMaxCodeUnitsInCodePoint(m_encoding)) *
+            (in_inBytes ? static_cast<talvo_int64>(m_codeUnitSize) : 1);
+        const talvo_int64 terminator = in_addTerminator ? 1 : 0;
+        if (MAX_INT64 / factor - terminator < in_length)
+        {
+            return MAX_INT64;
+        }
+        return (in_length + terminator) * factor;
     }
 
     void ODBCStringConverter::ConvertSQLCHARCharsToWString(

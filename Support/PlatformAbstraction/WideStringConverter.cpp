@@ -22,6 +22,26 @@ namespace
         return (ENC_UTF16_BE == in_encoding || ENC_UTF32_BE == in_encoding) ? in_unitSize - 1 : 0;
     }
 
+    // Encoders whose output switches between modes (escape sequences, SO/SI, shift characters)
+    // and must switch back before the text ends.
+    bool HasShiftStates(UConverter* in_converter)
+    {
+        switch (ucnv_getType(in_converter))
+        {
+            case UCNV_ISO_2022:
+            case UCNV_EBCDIC_STATEFUL:
+            case UCNV_UTF7:
+            case UCNV_IMAP_MAILBOX:
+            case UCNV_HZ:
+            case UCNV_SCSU:
+            case UCNV_BOCU1:
+            case UCNV_ISCII:
+                return true;
+            default:
+                return false;
+        }
+    }
+
     bool IsHostLittleEndian()
     {
         const talvo_uint16 probe = 1;
@@ -119,14 +139,49 @@ namespace
         }
 
         UConverter* converter = Impl::GetThreadICUConverter(in_encoding);
-        const talvo_uint16* sourceEnd = source + in_count;
+        const talvo_uint16* next = source;
         unsigned char* target = in_buffer;
+        unsigned char* const targetEnd = in_buffer + in_bufferLength;
         unsigned char pending[Impl::MAX_PENDING_CHARACTER_BYTES];
         talvo_size_t pendingLength = 0;
-        const Impl::EncodeStop stop = Impl::EncodeWholeCharacters(
-            converter, source, sourceEnd, target, in_buffer + in_bufferLength, true, pending, pendingLength);
-        out_truncated = (Impl::ENCODE_TARGET_FULL == stop);
-        return static_cast<talvo_int32>(target - in_buffer);
+        Impl::EncodeStop stop = Impl::EncodeWholeCharacters(
+            converter, next, source + in_count, target, targetEnd, true, pending, pendingLength);
+        if (Impl::ENCODE_TARGET_FULL != stop)
+        {
+            return static_cast<talvo_int32>(target - in_buffer);
+        }
+        out_truncated = true;
+
+        if (!HasShiftStates(converter))
+        {
+            return static_cast<talvo_int32>(target - in_buffer);
+        }
+
+        // The cut text must end in the initial shift state, or text written after it would be
+        // read in the wrong mode. The converter's state already includes the character held
+        // back, so encode the written characters again with the shift back, dropping
+        // characters from the end until they fit with it.
+        const talvo_uint16* end = next - 1;
+        if (source < end && U16_IS_TRAIL(*end) && U16_IS_LEAD(end[-1]))
+        {
+            --end;
+        }
+        for (;;)
+        {
+            ucnv_resetFromUnicode(converter);
+            next = source;
+            target = in_buffer;
+            stop = Impl::EncodeWholeCharacters(converter, next, end, target, targetEnd, true, pending, pendingLength);
+            if (Impl::ENCODE_TARGET_FULL != stop || source == end)
+            {
+                return (Impl::ENCODE_TARGET_FULL == stop) ? 0 : static_cast<talvo_int32>(target - in_buffer);
+            }
+            --end;
+            if (source < end && U16_IS_TRAIL(*end) && U16_IS_LEAD(end[-1]))
+            {
+                --end;
+            }
+        }
     }
 
     bool WideStringConverter::ConvertFromASCIIString(

@@ -5,6 +5,7 @@
 #include "Support/PlatformAbstraction/TalvoSettingReader.h"
 
 #include <unicode/locid.h>
+#include <unicode/regex.h>
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -859,6 +860,35 @@ namespace
             found = m_impl->indexOf(*in_find.m_impl, copied);
         }
         result.append(*m_impl, copied, m_impl->length() - copied);
+        CheckAllocated(result);
+        *m_impl = std::move(result);
+        return *this;
+    }
+
+    talvo_wstring& talvo_wstring::RegexReplace(
+        const talvo_wstring& in_pattern,
+        const talvo_wstring& in_replacement,
+        talvo_uint32 in_flags)
+    {
+        if ((nullptr == m_impl) || (nullptr == in_pattern.m_impl) || (nullptr == in_replacement.m_impl))
+        {
+            return *this;
+        }
+        UErrorCode status = U_ZERO_ERROR;
+        UnicodeString result;
+        {
+            // The matcher reads the text in place, so it ends before the text is replaced.
+            icu::RegexMatcher matcher(*in_pattern.m_impl, *m_impl, in_flags, status);
+            if (U_SUCCESS(status))
+            {
+                result = matcher.replaceAll(*in_replacement.m_impl, status);
+            }
+        }
+        if (U_MEMORY_ALLOCATION_ERROR == status)
+        {
+            throw std::bad_alloc();
+        }
+        TALVO_ASSERT_MSG(U_SUCCESS(status), "Regular expression replacement failed: %s", u_errorName(status));
         CheckAllocated(result);
         *m_impl = std::move(result);
         return *this;

@@ -223,6 +223,15 @@ namespace Support
         /// when in_find is empty or any of the three is NULL.
         talvo_wstring& Replace(const talvo_wstring& in_find, const talvo_wstring& in_replacement);
 
+        /// Replaces every match of the Perl-syntax regular expression in_pattern (ICU syntax,
+        /// URegexpFlag bits in in_flags) by in_replacement, in which "$n" names a group and a
+        /// backslash makes the next character literal. No-op when any of the three is NULL; a
+        /// pattern or replacement that ICU rejects fails an assertion and leaves the text as it was.
+        talvo_wstring& RegexReplace(
+            const talvo_wstring& in_pattern,
+            const talvo_wstring& in_replacement,
+            talvo_uint32 in_flags = 0);
+
         /// The converter name of an encoding; a number outside 0..ENC_MAX fails an assertion.
         static const char* GetEncodingName(EncodingType in_encoding);
 

@@ -10,6 +10,7 @@
 
 #include <sql.h>
 
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -97,6 +98,10 @@ TEST_P(ODBCStringConverterTest, MaxBufferLengthForNarrowText)
     }
     // Sizes in bytes with the terminator stay whole multiples of 4.
     EXPECT_EQ(0, m_converter.GetSQLCHARToSQLWCHARMaxBufferLength(text, 2, true, true) % 4);
+    // A length no buffer can have saturates instead of wrapping round to a small or negative size.
+    const talvo_int64 huge = std::numeric_limits<talvo_int64>::max();
+    EXPECT_EQ(huge, m_converter.GetSQLCHARToSQLWCHARMaxBufferLength(text, huge, true, true));
+    EXPECT_EQ(huge, m_converter.GetSQLCHARToSQLWCHARMaxBufferLength(text, huge / 2 + 1, true, false));
 
     ExpectErrorException(
         [&] { m_converter.GetSQLCHARToSQLWCHARMaxBufferLength(text, -1, false, false); },

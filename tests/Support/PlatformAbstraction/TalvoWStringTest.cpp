@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <unicode/ucnv.h>
+#include <unicode/uregex.h>
 #include <unicode/unistr.h>
 
 #include <functional>
@@ -389,6 +390,47 @@ TEST(TalvoWStringTest, ReplaceDoesNotRescanInsertedText)
         talvo_wstring text = W(c.text);
         EXPECT_EQ(c.expected, Show(text.Replace(W(c.find), W(c.replacement))));
     }
+}
+
+TEST(TalvoWStringTest, RegexReplaceRewritesEveryMatch)
+{
+    struct Case
+    {
+        const char* text;
+        const char* pattern;
+        const char* replacement;
+        talvo_uint32 flags;
+        const char* expected;
+    };
+    const Case cases[] = {
+        // The temporary-schema rewrite: a backslash in the replacement makes the dot literal.
+        {"select * from #temp.t join #TeMp.u", "#[Tt][Ee][Mm][Pp]\\.", "`#temp`\\.", 0,
+         "select * from `#temp`.t join `#temp`.u"},
+        {"a$b", "\\$", "\\$\\\\", 0, "a$\\b"},
+        {"aaa", "a", "aa", 0, "aaaaaa"},
+        {"abc", "x", "y", 0, "abc"},
+        {"ab ab", "(a)(b)", "$2$1", 0, "ba ba"},
+        {"Temp TEMP temp", "temp", "x", UREGEX_CASE_INSENSITIVE, "x x x"},
+        {"Temp TEMP temp", "temp", "x", 0, "Temp TEMP x"},
+        // A match is a code point, not a UTF-16 unit.
+        {"x\xF0\x9F\x98\x80y", ".", "-", 0, "---"},
+        {"", "a*", "b", 0, "b"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.text) + " / " + c.pattern);
+        talvo_wstring text = W(c.text);
+        EXPECT_EQ(c.expected, Show(text.RegexReplace(W(c.pattern), W(c.replacement), c.flags)));
+    }
+
+    talvo_wstring null;
+    EXPECT_TRUE(null.RegexReplace(W("a*"), W("b")).IsNull());
+    talvo_wstring text = W("abc");
+    EXPECT_EQ("abc", Show(text.RegexReplace(talvo_wstring(), W("x"))));
+    EXPECT_EQ("abc", Show(text.RegexReplace(W("b"), talvo_wstring())));
+    EXPECT_THROW(text.RegexReplace(W("(b"), W("x")), std::runtime_error);
+    EXPECT_THROW(text.RegexReplace(W("b"), W("$3")), std::runtime_error);
+    EXPECT_EQ("abc", Show(text));
 }
 
 TEST(TalvoWStringTest, TokenizeWalksTheText)

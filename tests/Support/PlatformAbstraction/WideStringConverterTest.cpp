@@ -133,6 +133,39 @@ TEST(WideStringConverterTest, TruncatesAtWholeCharacters)
     }
 }
 
+// A cut text in an encoding with shift states must still end in the initial state, or text
+// written after it (the next piece of a long value) would be read in the wrong mode.
+TEST(WideStringConverterTest, CutShiftedTextEndsInTheInitialState)
+{
+    const WideStringConverter converter;
+    const talvo_wstring text = Wide(u"a\u65E5\u672Cb\u65E5c");
+    const EncodingType shifted[] = {19 /* ISO-2022-JP */, 77 /* ibm-930, EBCDIC with SO/SI */};
+    for (EncodingType encoding : shifted)
+    {
+        unsigned char whole[64];
+        bool truncated = true;
+        const talvo_int32 wholeLength = converter.ConvertFromWString(text, whole, sizeof(whole), encoding, truncated);
+        ASSERT_FALSE(truncated);
+        for (talvo_int32 room = 0; room < wholeLength; ++room)
+        {
+            SCOPED_TRACE(std::to_string(encoding) + " room " + std::to_string(room));
+            GuardedBuffer buffer(static_cast<size_t>(room));
+            const talvo_int32 written = converter.ConvertFromWString(text, buffer.Data(), room, encoding, truncated);
+            EXPECT_TRUE(truncated);
+            EXPECT_TRUE(buffer.GuardsIntact());
+
+            // The bytes are exactly the whole conversion of the characters they hold.
+            const talvo_wstring prefix(buffer.Data(), written, encoding);
+            ASSERT_EQ(text.Substr(0, prefix.GetLength()), prefix);
+            unsigned char alone[64];
+            bool aloneTruncated = true;
+            const talvo_int32 aloneLength =
+                converter.ConvertFromWString(prefix, alone, sizeof(alone), encoding, aloneTruncated);
+            EXPECT_EQ(ByteVector(alone, alone + aloneLength), buffer.Prefix(static_cast<size_t>(written)));
+        }
+    }
+}
+
 TEST(WideStringConverterTest, NullAndEmptyWriteNothing)
 {
     const WideStringConverter converter;
