@@ -122,7 +122,7 @@ namespace DSI
         std::vector<DSIMetadataFilter*> m_filters;
 
         /// The statement's log; not owned.
-        Support::ILogger* m_log;
+        [[maybe_unused]] Support::ILogger* m_log;  // kept for derived results; nothing here logs
 
         std::vector<bool> m_dataNeeded;
 

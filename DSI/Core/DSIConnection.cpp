@@ -103,6 +103,17 @@ DSIConnection::DSIConnection(IEnvironment* in_environment, bool in_setDefaults)
     TALVO_ASSERT(!m_sqlCTypeMetadataFactory.IsNull());
     m_sqlCTypeMetadataFactory->SetCCharEncoding(talvo_wstring::s_appCharEncoding);
 
+    // A driver's factory may come with utilities of its own; only a factory without any gets
+    // the connection's.
+    if (!m_sqlTypeMetadataFactory->HasSqlDataTypeUtilities())
+    {
+        m_sqlTypeMetadataFactory->SetSqlDataTypeUtilities(m_sqlDataTypeUtilities.Get());
+    }
+    if (!m_sqlCTypeMetadataFactory->HasSqlCDataTypeUtilities())
+    {
+        m_sqlCTypeMetadataFactory->SetSqlCDataTypeUtilities(m_sqlCDataTypeUtilities.Get());
+    }
+
     m_typeConversionInfo.Attach(new TypeConversionInfo(
         m_sqlCDataTypeUtilities.Get(), m_sqlDataTypeUtilities.Get(), m_sqlConverterFactory.Get()));
     m_sqlConverterFactory->AssociateTypeConversionInfo(*m_typeConversionInfo);

@@ -2,11 +2,14 @@
 // The data store's side of an ODBC statement handle.
 
 #include "DSI/Core/DSIStmtProperties.h"
+#include "DSI/Core/IBatchResult.h"
 #include "DSI/Core/IWarningSource.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 #include "Support/TypedDataWrapper/AttributeType.h"
+
+#include <vector>
 
 namespace Talvo
 {
@@ -21,6 +24,7 @@ namespace DSI
     class DSIMessageSource;
     class IConnection;
     class IDataEngine;
+    class InterceptingWarningListener;
 
     /// A statement of the data store: its properties (the statement attributes a data store may
     /// restrict), its data engine and its custom properties.
@@ -37,6 +41,13 @@ namespace DSI
 
         /// A new data engine for the statement, owned by the caller.
         virtual IDataEngine* CreateDataEngine() = 0;
+
+        /// Runs each statement in order on a data engine of this statement and returns, per
+        /// statement, its row count or the errors it raised (owned by the caller). Each must
+        /// take no parameter and give exactly one row count. Warnings reach the registered
+        /// listener at once; errors go into the batch result instead. When the connection's
+        /// DSI_CONN_STOP_ON_ERROR is odd, the first failing statement ends the batch.
+        virtual Support::AutoPtr<IBatchResult> ExecuteBatch(const std::vector<Support::talvo_wstring>& in_statements);
 
         /// The custom property in_key, still owned by the statement.
         virtual const Support::AttributeData* GetCustomProperty(talvo_int32 in_key) = 0;
@@ -78,6 +89,14 @@ namespace DSI
 
     protected:
         IStatement();
+
+    private:
+        IStatement(const IStatement&) = delete;
+        IStatement& operator=(const IStatement&) = delete;
+
+        /// Stands between the data store and the registered listener while a batch runs;
+        /// made by the first ExecuteBatch, owned.
+        InterceptingWarningListener* m_batchInterceptor;
     };
 }
 }

@@ -46,6 +46,9 @@ namespace Support
 
         /// The utilities set here, else the process-wide instance.
         SqlCDataTypeUtilities& GetSqlCDataTypeUtilities() const;
+        /// Whether utilities of its own were set (otherwise the process-wide ones serve).
+        bool HasSqlCDataTypeUtilities() const { return nullptr != m_utilities; }
+
         /// Uses in_utilities (not owned; null means the process-wide instance).
         void SetSqlCDataTypeUtilities(SqlCDataTypeUtilities* in_utilities) { m_utilities = in_utilities; }
 

@@ -70,8 +70,14 @@ namespace Support
         /// Null until a source is associated.
         IConversionFlagsSource* GetConversionFlagsSource() const { return m_conversionFlagsSource; }
 
-        /// The utilities given at construction, else the process-wide instance.
+        /// The utilities given at construction or set later, else the process-wide instance.
         SqlDataTypeUtilities& GetSqlDataTypeUtilities() const;
+
+        /// Whether utilities of its own were given (otherwise the process-wide ones serve).
+        bool HasSqlDataTypeUtilities() const { return nullptr != m_utilities; }
+
+        /// Uses in_utilities (not owned; null means the process-wide instance).
+        void SetSqlDataTypeUtilities(SqlDataTypeUtilities* in_utilities) { m_utilities = in_utilities; }
 
     protected:
         /// Resets io_metadata to the standard defaults of in_sqlType.

@@ -16,8 +16,10 @@
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
 #include "Support/TypedDataWrapper/SqlCDataPool.h"
+#include "Support/TypedDataWrapper/SqlCDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlCTypeMetadataFactory.h"
 #include "Support/TypedDataWrapper/SqlConverterFactory.h"
+#include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "Support/TypedDataWrapper/TDWGuid.h"
 #include "Support/TypedDataWrapper/TypeConversionInfo.h"
@@ -716,4 +718,73 @@ TEST_F(DSIConnectionTest, SemanticsDefaults)
     EXPECT_EQ(versions.end(), serverSemantics.NegotiateDSIIVersionOnConnection(*connection, versions, true, negotiated));
     EXPECT_EQ(W("unchanged"), negotiated);
 }
+}
+
+namespace
+{
+/// A utility factory whose type metadata factories may come with utilities of the driver's own.
+class PresetUtilitiesFactory : public UtilityFactory
+{
+public:
+    PresetUtilitiesFactory(SqlDataTypeUtilities* in_sqlUtilities, SqlCDataTypeUtilities* in_cUtilities)
+        : m_sqlUtilities(in_sqlUtilities),
+          m_cUtilities(in_cUtilities)
+    {
+    }
+
+    SqlTypeMetadataFactory* CreateSqlTypeMetadataFactory() override
+    {
+        return new SqlTypeMetadataFactory(m_sqlUtilities, ENC_UTF8, ENC_UTF16_LE);
+    }
+
+    SqlCTypeMetadataFactory* CreateSqlCTypeMetadataFactory() override
+    {
+        AutoPtr<SqlCTypeMetadataFactory> factory(UtilityFactory::CreateSqlCTypeMetadataFactory());
+        factory->SetSqlCDataTypeUtilities(m_cUtilities);
+        return factory.Detach();
+    }
+
+private:
+    SqlDataTypeUtilities* m_sqlUtilities;
+    SqlCDataTypeUtilities* m_cUtilities;
+};
+
+class PresetUtilitiesDriver : public TalvoTest::TestDriver
+{
+public:
+    UtilityFactory* CreateUtilityFactory() override
+    {
+        return new PresetUtilitiesFactory(m_preset ? &m_sqlUtilities : nullptr, m_preset ? &m_cUtilities : nullptr);
+    }
+
+    bool m_preset = false;
+    SqlDataTypeUtilities m_sqlUtilities;
+    SqlCDataTypeUtilities m_cUtilities;
+};
+}
+
+TEST_F(DSIConnectionTest, MetadataFactoriesGetTheConnectionUtilitiesOnlyWhenTheyHaveNone)
+{
+    for (const bool preset : {false, true})
+    {
+        SCOPED_TRACE(preset ? "factories with utilities of their own" : "factories without utilities");
+        PresetUtilitiesDriver driver;
+        driver.m_preset = preset;
+        TalvoTest::TestEnvironment environment(&driver);
+        TestConnection connection(&environment, true);
+
+        const SqlDataTypeUtilities* expectedSql =
+            preset ? &driver.m_sqlUtilities : &connection.GetSqlDataTypeUtilities();
+        const SqlCDataTypeUtilities* expectedC =
+            preset ? &driver.m_cUtilities : &connection.GetSqlCDataTypeUtilities();
+
+        // The connection's utilities are its own objects, never the driver's.
+        EXPECT_NE(&driver.m_sqlUtilities, &connection.GetSqlDataTypeUtilities());
+        EXPECT_NE(&driver.m_cUtilities, &connection.GetSqlCDataTypeUtilities());
+
+        EXPECT_TRUE(connection.GetSqlTypeMetadataFactory().HasSqlDataTypeUtilities());
+        EXPECT_EQ(expectedSql, &connection.GetSqlTypeMetadataFactory().GetSqlDataTypeUtilities());
+        EXPECT_TRUE(connection.GetSqlCTypeMetadataFactory().HasSqlCDataTypeUtilities());
+        EXPECT_EQ(expectedC, &connection.GetSqlCTypeMetadataFactory().GetSqlCDataTypeUtilities());
+    }
 }

@@ -1,0 +1,72 @@
+// Feeds arbitrary bytes as decimal text to the exact numeric value. Beyond crashes and
+// sanitizer reports it checks that both error modes agree and that an accepted value survives
+// its text, sort key and hash.
+
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
+
+#include "Support/Exceptions/ErrorException.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using Talvo::Support::TDWExactNumericType;
+
+namespace
+{
+    void Check(bool in_ok, const char* in_what)
+    {
+        if (!in_ok)
+        {
+            std::fprintf(stderr, "Exact numeric invariant broken: %s\n", in_what);
+            std::abort();
+        }
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* in_data, std::size_t in_size)
+{
+    if (in_size > 1024)
+    {
+        return 0;
+    }
+    const char* text = reinterpret_cast<const char*>(in_data);
+
+    const TDWExactNumericType quiet(text, in_size, false);
+
+    bool threw = false;
+    try
+    {
+        const TDWExactNumericType loud(text, in_size, true);
+        Check(quiet.IsValid() && (0 == loud.Compare(quiet)), "both modes read the same value");
+    }
+    catch (const Talvo::Support::ErrorException&)
+    {
+        threw = true;
+    }
+    Check(threw == !quiet.IsValid(), "text is refused in one mode exactly when it is invalid in the other");
+    if (!quiet.IsValid())
+    {
+        return 0;
+    }
+
+    // Its own text reads back to the same value, in both printed forms.
+    for (bool keepLeadingZero : {false, true})
+    {
+        const std::string printed = quiet.ToString(keepLeadingZero);
+        const TDWExactNumericType again(printed.c_str(), printed.size(), true);
+        Check(0 == again.Compare(quiet), "printed text reads back to the same value");
+        Check(again.Hash(7) == quiet.Hash(7), "equal values hash alike");
+    }
+
+    // The sort key decodes to the same value.
+    std::vector<unsigned char> key(TDWExactNumericType::SORT_KEY_BUFFER_SIZE);
+    const std::size_t keyLength = quiet.GetSortKey(key.data(), key.size());
+    Check(keyLength <= key.size(), "sort key fits its buffer");
+    const TDWExactNumericType decoded(key.data(), keyLength, false);
+    Check(0 == decoded.Compare(quiet), "sort key decodes to the same value");
+    return 0;
+}
