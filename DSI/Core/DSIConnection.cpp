@@ -3,6 +3,8 @@
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIDefaultMetadataFilterFactory.h"
 #include "DSI/Client/ICollation.h"
+#include "DSI/Client/ISqlToCBulkConverterFactory.h"
+#include "DSI/Core/DSIBulkConverterHooks.h"
 #include "DSI/Core/ConnectionSettingInfo.h"
 #include "DSI/Core/DSIConnProperties.h"
 #include "DSI/Core/DSIPropertyErrors.h"
@@ -208,6 +210,20 @@ IMetadataFilterFactory* DSIConnection::GetMetadataFilterFactory()
         }
     }
     return m_metadataFilterFactory.Get();
+}
+
+ISqlToCBulkConverterFactory* DSIConnection::GetSqlToCBulkConverterFactory()
+{
+    CriticalSectionLock lock(m_criticalSection);
+    if (m_bulkConverterFactory.IsNull())
+    {
+        m_bulkConverterFactory.Attach(CreateSqlToCBulkConverterFactory(*this));
+        if (m_bulkConverterFactory.IsNull())
+        {
+            ThrowGeneralError(L"GenErr1", L"Talvo::DSI::DSIConnection::GetSqlToCBulkConverterFactory returned NULL");
+        }
+    }
+    return m_bulkConverterFactory.Get();
 }
 
 IEnvironment* DSIConnection::GetParentEnvironment()

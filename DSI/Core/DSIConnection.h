@@ -64,6 +64,10 @@ namespace DSI
         /// a factory that cannot be made throws "GenErr1".
         IMetadataFilterFactory* GetMetadataFilterFactory() override;
 
+        /// The bulk converter factory, made for this connection by the installed creation hook
+        /// on the first call and kept; without a hook (or when it makes none) throws "GenErr1".
+        ISqlToCBulkConverterFactory* GetSqlToCBulkConverterFactory() override;
+
         IEnvironment* GetParentEnvironment() override;
 
         /// Looks the key up without a lock (the ODBC layer serialises calls on a connection).
@@ -231,6 +235,8 @@ namespace DSI
         Support::AutoPtr<Support::TypeConversionInfo> m_typeConversionInfo;
 
         Support::AutoPtr<IMetadataFilterFactory> m_metadataFilterFactory;
+
+        Support::AutoPtr<ISqlToCBulkConverterFactory> m_bulkConverterFactory;
 
         bool m_isBeingReset;
 

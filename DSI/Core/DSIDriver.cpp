@@ -1,6 +1,7 @@
 #include "DSI/Core/DSIDriver.h"
 
 #include "DSI/Core/DSIPropertyErrors.h"
+#include "DSI/Core/DSISecurityHooks.h"
 #include "DSI/Core/UtilityFactory.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -183,6 +184,11 @@ talvo_wstring DSIDriver::GetDriverLocation() const
 UtilityFactory* DSIDriver::CreateUtilityFactory()
 {
     return new UtilityFactory();
+}
+
+ICredentialFactory* DSIDriver::CreateCredentialFactory()
+{
+    return Talvo::DSI::CreateCredentialFactory(GetDriverLog());
 }
 
 talvo_wstring DSIDriver::GetDriverLogPrefix()

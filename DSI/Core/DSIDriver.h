@@ -44,6 +44,11 @@ namespace DSI
         /// A new UtilityFactory making the standard conversion helpers.
         UtilityFactory* CreateUtilityFactory() override;
 
+        /// A new credential factory from the process-wide security object, logging to
+        /// GetDriverLog(); owned by the caller. Fails the assertion "s_instance" while there is
+        /// no security object.
+        ICredentialFactory* CreateCredentialFactory() override;
+
         /// "<user>_<process id>_" when the setting "UseLogPrefix" is on ("true" in any case, or
         /// "1"), built once; "" while the setting has never been on.
         static Support::talvo_wstring GetDriverLogPrefix();

@@ -1,5 +1,6 @@
 #include "DSI/Core/IConnection.h"
 
+#include "DSI/Core/DSIPropertyErrors.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/Exceptions/DiagState.h"
@@ -69,6 +70,11 @@ void IConnection::Connect(const DSIConnSettingRequestMap& /*in_connectionSetting
 void IConnection::Connect(const ConnectionSettingsRequest& in_request)
 {
     Connect(in_request.GetSettings());
+}
+
+ISqlToCBulkConverterFactory* IConnection::GetSqlToCBulkConverterFactory()
+{
+    ThrowFuncNotSupported();
 }
 
 bool IConnection::GetNewSimilarValue(DSIConnPropertyKey /*in_key*/, AttributeData& /*io_value*/)

@@ -36,6 +36,7 @@ namespace DSI
     class DSIMessageSource;
     class IEnvironment;
     class IMetadataFilterFactory;
+    class ISqlToCBulkConverterFactory;
     class IStatement;
     class ITransactionStateListener;
 
@@ -143,6 +144,10 @@ namespace DSI
 
         /// The connection's catalog filter factory, kept for the connection's life.
         virtual IMetadataFilterFactory* GetMetadataFilterFactory() = 0;
+
+        /// The factory of the converters that move fetched columns into bound buffers, kept for
+        /// the connection's life. By default there is none: throws "FuncNotSupported".
+        virtual ISqlToCBulkConverterFactory* GetSqlToCBulkConverterFactory();
 
         /// Offered when IsValueSupported refused a value: true with io_value changed into a
         /// supported value close to it. By default no similar value is offered.

@@ -6,6 +6,8 @@
 
 #include "DSICoreTestSupport.h"
 #include "DSI/Client/IMetadataFilterFactory.h"
+#include "DSI/Client/ISqlToCBulkConverterFactory.h"
+#include "DSI/Core/DSIBulkConverterHooks.h"
 #include "DSI/Core/DSIConnProperties.h"
 #include "DSI/Core/IStatement.h"
 #include "DSI/Core/DSIStatement.h"
@@ -605,6 +607,94 @@ TEST_F(DSIConnectionTest, MetadataFilterFactoryIsMadeOnceOrFails)
     failing->m_noFilterFactory = true;
     EXPECT_EQ("HY000|2|GenErr1|Talvo::DSI::DSIConnection::GetMetadataFilterFactory returned NULL",
               ErrorOf([&] { failing->GetMetadataFilterFactory(); }));
+}
+
+/// Stands in for the layer that makes bulk converter factories: remembers the connection each
+/// was made for.
+struct FakeBulkLayer
+{
+    struct Factory : public ISqlToCBulkConverterFactory
+    {
+        explicit Factory(IConnection& in_connection) : m_connection(&in_connection) {}
+
+        AutoPtr<ISqlToCBulkConverter> Create(const SqlTypeMetadata&, const SqlCTypeMetadata&,
+                                             IWarningListener&) const override
+        {
+            throw std::logic_error("no conversion is made here");
+        }
+
+        IConnection* m_connection;
+    };
+
+    static ISqlToCBulkConverterFactory* Make(IConnection& in_connection)
+    {
+        ++s_calls;
+        return new Factory(in_connection);
+    }
+
+    static ISqlToCBulkConverterFactory* MakeNone(IConnection&)
+    {
+        ++s_calls;
+        return nullptr;
+    }
+
+    static int s_calls;
+};
+int FakeBulkLayer::s_calls = 0;
+
+class DSIConnectionBulkTest : public DSIConnectionTest
+{
+protected:
+    void SetUp() override
+    {
+        DSIConnectionTest::SetUp();
+        FakeBulkLayer::s_calls = 0;
+    }
+
+    void TearDown() override
+    {
+        SetSqlToCBulkConverterFactoryHook(nullptr);
+        DSIConnectionTest::TearDown();
+    }
+};
+
+TEST_F(DSIConnectionBulkTest, BulkConverterFactoryIsMadeOncePerConnectionWithThatConnection)
+{
+    SetSqlToCBulkConverterFactoryHook(&FakeBulkLayer::Make);
+    AutoPtr<TestConnection> first = MakeConnection();
+    AutoPtr<TestConnection> second = MakeConnection();
+    EXPECT_EQ(0, FakeBulkLayer::s_calls);
+
+    ISqlToCBulkConverterFactory* firstFactory = first->GetSqlToCBulkConverterFactory();
+    ASSERT_NE(nullptr, firstFactory);
+    EXPECT_EQ(firstFactory, first->GetSqlToCBulkConverterFactory());
+    EXPECT_EQ(1, FakeBulkLayer::s_calls);
+    EXPECT_EQ(first.Get(), static_cast<FakeBulkLayer::Factory*>(firstFactory)->m_connection);
+
+    ISqlToCBulkConverterFactory* secondFactory = second->GetSqlToCBulkConverterFactory();
+    EXPECT_NE(firstFactory, secondFactory);
+    EXPECT_EQ(second.Get(), static_cast<FakeBulkLayer::Factory*>(secondFactory)->m_connection);
+    EXPECT_EQ(2, FakeBulkLayer::s_calls);
+}
+
+TEST_F(DSIConnectionBulkTest, NoBulkConverterFactoryFailsAndIsAskedForAgain)
+{
+    const std::string noFactory =
+        "HY000|2|GenErr1|Talvo::DSI::DSIConnection::GetSqlToCBulkConverterFactory returned NULL";
+    AutoPtr<TestConnection> connection = MakeConnection();
+    EXPECT_EQ(noFactory, ErrorOf([&] { connection->GetSqlToCBulkConverterFactory(); }));
+
+    SetSqlToCBulkConverterFactoryHook(&FakeBulkLayer::MakeNone);
+    EXPECT_EQ(noFactory, ErrorOf([&] { connection->GetSqlToCBulkConverterFactory(); }));
+    EXPECT_EQ(1, FakeBulkLayer::s_calls);
+
+    // A failure keeps nothing, so a hook installed later still serves the connection.
+    SetSqlToCBulkConverterFactoryHook(&FakeBulkLayer::Make);
+    EXPECT_NE(nullptr, connection->GetSqlToCBulkConverterFactory());
+    EXPECT_EQ(2, FakeBulkLayer::s_calls);
+
+    // A connection that does not derive from the base has no factory unless it supplies one.
+    EXPECT_EQ("HY000|2|FuncNotSupported", ErrorOf([&] { connection->IConnection::GetSqlToCBulkConverterFactory(); }));
 }
 
 /// The ODBC layer's request: records what the connection hands back.

@@ -1,6 +1,8 @@
 #include "DSI/Core/DSIDriver.h"
 
 #include "DSI/Core/DSIDriverProperties.h"
+#include "DSI/Core/DSISecurityHooks.h"
+#include "DSI/Core/ICredentialFactory.h"
 #include "DSI/Core/DSICoreTestSupport.h"
 #include "DSI/Core/ODBCSemantics.h"
 #include "DSI/Core/ServerSemantics.h"
@@ -376,6 +378,125 @@ namespace
             DSIDriverPropertyKey key = DSI_DRIVER_QUERY_LOG_LEVEL;
             ASSERT_TRUE(properties.MapDriverInfoKeyToDSIDriverPropKey(c.m_code, key));
             EXPECT_EQ(c.m_key, key);
+        }
+    }
+
+    /// Stands in for the layer that owns the security object: records the log each credential
+    /// factory is built for.
+    struct FakeSecurityLayer
+    {
+        struct Factory : public ICredentialFactory
+        {
+            explicit Factory(ILogger* in_log) : m_log(in_log) {}
+            ILogger* m_log;
+        };
+
+        static void Create() { ++s_creates; }
+        static void Destroy() { ++s_destroys; }
+        static ICredentialFactory* MakeFactory(ILogger* in_log) { return new Factory(in_log); }
+
+        static int s_creates;
+        static int s_destroys;
+    };
+    int FakeSecurityLayer::s_creates = 0;
+    int FakeSecurityLayer::s_destroys = 0;
+
+    class DSIDriverCredentialTest : public DSICoreTest
+    {
+    protected:
+        void SetUp() override
+        {
+            DSICoreTest::SetUp();
+            FakeSecurityLayer::s_creates = 0;
+            FakeSecurityLayer::s_destroys = 0;
+        }
+
+        void TearDown() override
+        {
+            DestroySecurityObject();
+            SetDSISecurityHooks({ nullptr, nullptr });
+            SetCredentialFactoryHook(nullptr);
+            DSICoreTest::TearDown();
+        }
+
+        /// The base's own answer (the test driver replaces it).
+        static std::unique_ptr<ICredentialFactory> Ask(TestDriver& in_driver)
+        {
+            return std::unique_ptr<ICredentialFactory>(in_driver.DSIDriver::CreateCredentialFactory());
+        }
+
+        static void ExpectNoSecurityObject(TestDriver& in_driver)
+        {
+            try
+            {
+                Ask(in_driver);
+                ADD_FAILURE() << "no assertion";
+            }
+            catch (const std::runtime_error& e)
+            {
+                const std::string message = e.what();
+                EXPECT_NE(std::string::npos, message.find("Assertion Failed")) << message;
+                EXPECT_EQ(": s_instance", message.substr(message.size() - std::string(": s_instance").size()))
+                    << message;
+            }
+        }
+    };
+
+    TEST_F(DSIDriverCredentialTest, FactoryComesFromTheSecurityObjectWithTheDriverLog)
+    {
+        SetDSISecurityHooks({ &FakeSecurityLayer::Create, &FakeSecurityLayer::Destroy });
+        SetCredentialFactoryHook(&FakeSecurityLayer::MakeFactory);
+        CreateSecurityObject();
+        ASSERT_EQ(1, FakeSecurityLayer::s_creates);
+
+        TestDriver driver;
+        std::unique_ptr<ICredentialFactory> first = Ask(driver);
+        std::unique_ptr<ICredentialFactory> second = Ask(driver);
+        ASSERT_NE(nullptr, first.get());
+        ASSERT_NE(nullptr, second.get());
+        // A new factory each time, owned by the caller, each logging to the driver log.
+        EXPECT_NE(first.get(), second.get());
+        EXPECT_EQ(driver.GetDriverLog(), static_cast<FakeSecurityLayer::Factory*>(first.get())->m_log);
+        EXPECT_EQ(driver.GetDriverLog(), static_cast<FakeSecurityLayer::Factory*>(second.get())->m_log);
+    }
+
+    TEST_F(DSIDriverCredentialTest, WithoutASecurityObjectTheRequestFailsAnAssertion)
+    {
+        TestDriver driver;
+        {
+            SCOPED_TRACE("no hooks at all");
+            ExpectNoSecurityObject(driver);
+        }
+
+        SetCredentialFactoryHook(&FakeSecurityLayer::MakeFactory);
+        SetDSISecurityHooks({ &FakeSecurityLayer::Create, &FakeSecurityLayer::Destroy });
+        {
+            SCOPED_TRACE("hooks installed, start-up has not created the object");
+            ExpectNoSecurityObject(driver);
+        }
+
+        CreateSecurityObject();
+        EXPECT_NE(nullptr, Ask(driver).get());
+        DestroySecurityObject();
+        EXPECT_EQ(1, FakeSecurityLayer::s_destroys);
+        {
+            SCOPED_TRACE("after shut-down destroyed the object");
+            ExpectNoSecurityObject(driver);
+        }
+
+        SetDSISecurityHooks({ nullptr, nullptr });
+        CreateSecurityObject();
+        {
+            SCOPED_TRACE("start-up without a creation hook makes no object");
+            ExpectNoSecurityObject(driver);
+        }
+
+        SetDSISecurityHooks({ &FakeSecurityLayer::Create, &FakeSecurityLayer::Destroy });
+        CreateSecurityObject();
+        SetCredentialFactoryHook(nullptr);
+        {
+            SCOPED_TRACE("an object with no way to reach it");
+            ExpectNoSecurityObject(driver);
         }
     }
 }
