@@ -1,4 +1,5 @@
 #include "DSI/Core/DSIDriver.h"
+#include "DSI/Core/DSIPropertyLiteral.h"
 
 #include "DSI/Core/DSIPropertyErrors.h"
 #include "DSI/Core/DSISecurityHooks.h"
@@ -71,25 +72,7 @@ namespace
 
     AttributeData* MakeLiteral(const DSIDriverPropertyInfo& in_row)
     {
-        switch (in_row.m_type)
-        {
-            case ATTR_WSTRING:
-                return AttributeData::MakeNewWStringAttributeData(talvo_wstring(in_row.m_text)).Detach();
-            case ATTR_INT32:
-                return AttributeData::MakeNewInt32AttributeData(static_cast<talvo_int32>(in_row.m_number)).Detach();
-            case ATTR_UINT32:
-                return AttributeData::MakeNewUInt32AttributeData(static_cast<talvo_uint32>(in_row.m_number)).Detach();
-            case ATTR_INT16:
-                return AttributeData::MakeNewInt16AttributeData(static_cast<talvo_int16>(in_row.m_number)).Detach();
-            case ATTR_UINT16:
-                return AttributeData::MakeNewUInt16AttributeData(static_cast<talvo_uint16>(in_row.m_number)).Detach();
-            case ATTR_UINT_NATIVE:
-                return AttributeData::MakeNewUIntNativeAttributeData(static_cast<talvo_uintnative>(in_row.m_number))
-                    .Detach();
-            default:
-                TALVO_ASSERT_MSG(false, "Driver property %d has no literal default", in_row.m_key);
-        }
-        return nullptr;
+        return MakePropertyLiteral(in_row.m_type, in_row.m_number, in_row.m_text, in_row.m_name).Detach();
     }
 
     EncodingType GetApplicationEncoding()

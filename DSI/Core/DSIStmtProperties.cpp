@@ -1,4 +1,5 @@
 #include "DSI/Core/DSIStmtProperties.h"
+#include "DSI/Core/DSIPropertyLiteral.h"
 
 #include "Support/Exceptions/AssertHelpers.h"
 
@@ -27,16 +28,7 @@ namespace
 
     AutoPtr<AttributeData> MakeDefault(const DSIStmtPropertyInfo& in_row)
     {
-        switch (in_row.m_type)
-        {
-            case ATTR_UINT_NATIVE:
-                return AttributeData::MakeNewUIntNativeAttributeData(static_cast<talvo_uintnative>(in_row.m_default));
-            case ATTR_UINT16:
-                return AttributeData::MakeNewUInt16AttributeData(static_cast<talvo_uint16>(in_row.m_default));
-            default:
-                TALVO_ASSERT_MSG(false, "Statement property %s has no default of its kind", in_row.m_name);
-        }
-        return AutoPtr<AttributeData>();
+        return MakePropertyLiteral(in_row.m_type, in_row.m_default, nullptr, in_row.m_name);
     }
 
     struct StmtPropertyTables

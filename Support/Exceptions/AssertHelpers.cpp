@@ -1,4 +1,5 @@
 #include "Support/Exceptions/AssertHelpers.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -14,27 +15,6 @@ namespace Impl
 {
     namespace
     {
-        // vsnprintf into a std::string.
-        std::string FormatV(const char* in_format, va_list in_args)
-        {
-            if (nullptr == in_format)
-            {
-                return std::string();
-            }
-            va_list copy;
-            va_copy(copy, in_args);
-            const int needed = std::vsnprintf(nullptr, 0, in_format, copy);
-            va_end(copy);
-            if (needed <= 0)
-            {
-                return std::string();
-            }
-            std::string text(static_cast<size_t>(needed) + 1, '\0');
-            std::vsnprintf(&text[0], text.size(), in_format, in_args);
-            text.resize(static_cast<size_t>(needed));
-            return text;
-        }
-
         const char* OrEmpty(const char* in_text)
         {
             return (nullptr != in_text) ? in_text : "";
@@ -71,7 +51,7 @@ namespace Impl
                       OrEmpty(in_file), in_line);
         va_list args;
         va_start(args, in_format);
-        std::string message = head + FormatV(in_format, args);
+        std::string message = head + FormatStringV(in_format, args);
         va_end(args);
 
         if (0 != talvo_trace_mode)

@@ -1,4 +1,5 @@
 #include "Support/Logging/DSIFileLogger.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
 
 #include "Support/Logging/LogLineFormat.h"
 #include "Support/PlatformAbstraction/TalvoSettingReader.h"
@@ -41,7 +42,7 @@ void DSIFileLogger::LogLine(LogLevel in_level, const char* in_namespace, const c
 {
     struct timespec now = {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const std::string message = Support::FormatLogMessage(in_format, in_arguments);
+    const std::string message = Support::FormatStringV(in_format, in_arguments);
     std::string line;
     line.reserve(message.size() + 96);
     Support::AppendLogLine(line, now, in_level, Support::GetLogThreadId(), in_namespace, in_className,

@@ -1,4 +1,5 @@
 #include "Support/Logging/DSILog.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
 
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/DSILogger.h"
@@ -114,7 +115,7 @@ bool DSILog::IsRecordWanted(LogLevel in_level, const char* in_namespace)
 void DSILog::WriteRecord(LogLevel in_level, const char* in_namespace, const char* in_className,
                          const char* in_functionName, const char* in_format, va_list& in_arguments)
 {
-    const std::string message = Support::FormatLogMessage(in_format, in_arguments);
+    const std::string message = Support::FormatStringV(in_format, in_arguments);
     std::string line;
     FormatLogLine(in_level, in_namespace, in_className, in_functionName, message.c_str(), line);
     CriticalSectionLock lock(m_lock);

@@ -1,4 +1,5 @@
 #include "Support/Logging/DSIStdErrLogger.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
 
 #include "Support/Logging/LogLineFormat.h"
 
@@ -26,7 +27,7 @@ void DSIStdErrLogger::LogLine(Support::LogLevel in_level, const char* in_namespa
 {
     struct timespec now = {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const std::string message = Support::FormatLogMessage(in_format, in_arguments);
+    const std::string message = Support::FormatStringV(in_format, in_arguments);
     std::string line;
     Support::AppendLogLine(line, now, in_level, Support::GetLogThreadId(), in_namespace, in_className,
                            in_functionName, message.c_str());

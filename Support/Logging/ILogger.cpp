@@ -1,4 +1,5 @@
 #include "Support/Logging/ILogger.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
 
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
@@ -15,22 +16,6 @@ namespace Support
 {
 namespace
 {
-    std::string FormatMessage(const char* in_format, va_list in_args)
-    {
-        va_list copy;
-        va_copy(copy, in_args);
-        const int length = std::vsnprintf(nullptr, 0, in_format, copy);
-        va_end(copy);
-        if (length <= 0)
-        {
-            return std::string();
-        }
-        std::string text(static_cast<size_t>(length) + 1, '\0');
-        std::vsnprintf(&text[0], text.size(), in_format, in_args);
-        text.resize(static_cast<size_t>(length));
-        return text;
-    }
-
     /// The process-wide log: forwards every record to each registered sink under one lock, so
     /// a sink cannot be unregistered (and destroyed) while a record is being written to it. The
     /// lock is recursive and the sinks are walked by index, so a sink that registers or
@@ -61,7 +46,7 @@ namespace
         {
             va_list args;
             va_start(args, in_format);
-            const std::string message(FormatMessage(in_format, args));
+            const std::string message(FormatStringV(in_format, args));
             va_end(args);
             Forward(&ILogger::LogDebug, in_namespace, in_className, in_functionName, message);
         }
@@ -82,7 +67,7 @@ namespace
         {
             va_list args;
             va_start(args, in_format);
-            const std::string message(FormatMessage(in_format, args));
+            const std::string message(FormatStringV(in_format, args));
             va_end(args);
             Forward(&ILogger::LogError, in_namespace, in_className, in_functionName, message);
         }
@@ -92,7 +77,7 @@ namespace
         {
             va_list args;
             va_start(args, in_format);
-            const std::string message(FormatMessage(in_format, args));
+            const std::string message(FormatStringV(in_format, args));
             va_end(args);
             Forward(&ILogger::LogFatal, in_namespace, in_className, in_functionName, message);
         }
@@ -113,7 +98,7 @@ namespace
         {
             va_list args;
             va_start(args, in_format);
-            const std::string message(FormatMessage(in_format, args));
+            const std::string message(FormatStringV(in_format, args));
             va_end(args);
             Forward(&ILogger::LogInfo, in_namespace, in_className, in_functionName, message);
         }
@@ -123,7 +108,7 @@ namespace
         {
             va_list args;
             va_start(args, in_format);
-            const std::string message(FormatMessage(in_format, args));
+            const std::string message(FormatStringV(in_format, args));
             va_end(args);
             Forward(&ILogger::LogTrace, in_namespace, in_className, in_functionName, message);
         }
@@ -133,7 +118,7 @@ namespace
         {
             va_list args;
             va_start(args, in_format);
-            const std::string message(FormatMessage(in_format, args));
+            const std::string message(FormatStringV(in_format, args));
             va_end(args);
             Forward(&ILogger::LogWarning, in_namespace, in_className, in_functionName, message);
         }

@@ -1,4 +1,5 @@
 #include "Support/Logging/LogHelpers.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
 
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -60,22 +61,6 @@ namespace
     }
 
     const char* const FUNCTION_ENTRANCE_TEXT = "+++++ enter +++++";
-
-    std::string FormatMessage(const char* in_format, va_list in_args)
-    {
-        va_list copy;
-        va_copy(copy, in_args);
-        const int length = std::vsnprintf(nullptr, 0, in_format, copy);
-        va_end(copy);
-        if (length <= 0)
-        {
-            return std::string();
-        }
-        std::string text(static_cast<size_t>(length) + 1, '\0');
-        std::vsnprintf(&text[0], text.size(), in_format, in_args);
-        text.resize(static_cast<size_t>(length));
-        return text;
-    }
 
     void WriteToLog(ILogger& in_log, LogAndTr4ceType in_type, const char* in_namespace, const char* in_className,
                     const char* in_function, const char* in_message)
@@ -154,7 +139,7 @@ namespace
             {
                 va_list args;
                 va_start(args, in_format);
-                message = FormatMessage(in_format, args);
+                message = FormatStringV(in_format, args);
                 va_end(args);
             }
 
@@ -229,7 +214,7 @@ namespace
         }
         va_list args;
         va_start(args, in_format);
-        const std::string message(FormatMessage(in_format, args));
+        const std::string message(FormatStringV(in_format, args));
         va_end(args);
         talvo_trace(1, in_function, in_file, in_line, "%s", message.c_str());
     }

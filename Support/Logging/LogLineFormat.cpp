@@ -78,25 +78,5 @@ void AppendLogLine(
     io_line.append(OrEmpty(in_message));
     io_line.push_back('\n');
 }
-
-std::string FormatLogMessage(const char* in_format, va_list in_args)
-{
-    if (nullptr == in_format)
-    {
-        return std::string();
-    }
-    va_list sizing;
-    va_copy(sizing, in_args);
-    const int length = std::vsnprintf(nullptr, 0, in_format, sizing);
-    va_end(sizing);
-    if (length <= 0)
-    {
-        return std::string();
-    }
-    std::string message(static_cast<size_t>(length) + 1, '\0');
-    std::vsnprintf(&message[0], message.size(), in_format, in_args);
-    message.resize(static_cast<size_t>(length));
-    return message;
-}
 }
 }

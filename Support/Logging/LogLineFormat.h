@@ -29,8 +29,5 @@ namespace Support
         const char* in_className,
         const char* in_functionName,
         const char* in_message);
-
-    /// printf-style formatting into a string; in_args is consumed.
-    std::string FormatLogMessage(const char* in_format, va_list in_args);
 }
 }

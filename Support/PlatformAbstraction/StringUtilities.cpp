@@ -40,21 +40,31 @@ namespace Support
         }
     }
 
+    std::string FormatStringV(const char* in_format, va_list in_args)
+    {
+        if (nullptr == in_format)
+        {
+            return std::string();
+        }
+        va_list copy;
+        va_copy(copy, in_args);
+        const int needed = std::vsnprintf(nullptr, 0, in_format, copy);
+        va_end(copy);
+        if (needed <= 0)
+        {
+            return std::string();
+        }
+        std::string text(static_cast<size_t>(needed) + 1, '\0');
+        std::vsnprintf(&text[0], text.size(), in_format, in_args);
+        text.resize(static_cast<size_t>(needed));
+        return text;
+    }
+
     std::string FormatString(const char* in_format, ...)
     {
         va_list args;
         va_start(args, in_format);
-        va_list copy;
-        va_copy(copy, args);
-        const int needed = std::vsnprintf(nullptr, 0, in_format, copy);
-        va_end(copy);
-        std::string text;
-        if (needed > 0)
-        {
-            text.resize(static_cast<size_t>(needed) + 1);
-            std::vsnprintf(&text[0], text.size(), in_format, args);
-            text.resize(static_cast<size_t>(needed));
-        }
+        std::string text = FormatStringV(in_format, args);
         va_end(args);
         return text;
     }

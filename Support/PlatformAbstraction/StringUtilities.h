@@ -3,6 +3,7 @@
 
 #include "Support/PlatformAbstraction/span.h"
 
+#include <cstdarg>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@ namespace Support
 {
     /// printf-style formatting into a std::string.
     std::string FormatString(const char* in_format, ...) __attribute__((format(printf, 1, 2)));
+
+    /// FormatString over a va_list (consumed); a null format gives the empty string.
+    std::string FormatStringV(const char* in_format, va_list in_args);
 
     /// Appends to out_pieces every piece of in_text between delimiters, in order, empty pieces
     /// included (also the one after a final delimiter); an empty text appends nothing.

@@ -1,4 +1,5 @@
 #include "Support/Logging/DSILogger.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
 
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -41,7 +42,7 @@ namespace
         void LogLine(LogLevel in_level, const char* in_namespace, const char* /* in_className */,
                      const char* in_functionName, const char* in_format, va_list& in_arguments) override
         {
-            m_records.push_back({ in_level, in_namespace, in_functionName, FormatLogMessage(in_format, in_arguments) });
+            m_records.push_back({ in_level, in_namespace, in_functionName, FormatStringV(in_format, in_arguments) });
         }
 
         std::vector<Record> m_records;

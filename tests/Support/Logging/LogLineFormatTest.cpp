@@ -1,4 +1,5 @@
 #include "Support/Logging/LogLineFormat.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ namespace
     {
         va_list arguments;
         va_start(arguments, in_format);
-        std::string result = FormatLogMessage(in_format, arguments);
+        std::string result = FormatStringV(in_format, arguments);
         va_end(arguments);
         return result;
     }
