@@ -128,15 +128,32 @@ void RotatingLogFile::Rotate()
         OpenFile(true);
         return;
     }
-    // Oldest first, so no rename overwrites a file that is still to be moved.
-    ::unlink((m_path + "." + std::to_string(m_maxFileCount - 1)).c_str());
-    for (talvo_uint32 index = m_maxFileCount - 1; index > 1; --index)
+    // Only files that exist are moved: the run "<path>.1", "<path>.2", ... is probed up to its
+    // first missing number, so a rotation costs the files kept so far, never the count allowed
+    // (which may be 4294967295). Nothing above a missing number is overwritten by the shift.
+    const talvo_uint32 oldestKept = m_maxFileCount - 1;
+    talvo_uint32 runEnd = 0;
+    while ((runEnd < oldestKept) && (0 == ::access(NumberedPath(runEnd + 1).c_str(), F_OK)))
     {
-        ::rename((m_path + "." + std::to_string(index - 1)).c_str(),
-                 (m_path + "." + std::to_string(index)).c_str());
+        ++runEnd;
     }
-    ::rename(m_path.c_str(), (m_path + ".1").c_str());
+    if (runEnd == oldestKept)
+    {
+        ::unlink(NumberedPath(oldestKept).c_str());
+        --runEnd;
+    }
+    // Oldest first, so no rename overwrites a file that is still to be moved.
+    for (talvo_uint32 index = runEnd; index >= 1; --index)
+    {
+        ::rename(NumberedPath(index).c_str(), NumberedPath(index + 1).c_str());
+    }
+    ::rename(m_path.c_str(), NumberedPath(1).c_str());
     OpenFile(true);
+}
+
+std::string RotatingLogFile::NumberedPath(talvo_uint32 in_number) const
+{
+    return m_path + "." + std::to_string(in_number);
 }
 
 void RotatingLogFile::CloseFile()

@@ -14,7 +14,8 @@ namespace Support
     ///
     /// Rotation: when a line would take the file past the size limit, the file is renamed to
     /// "<path>.1", an older "<path>.1" to "<path>.2" and so on; the oldest beyond the file count
-    /// (the active file included) is deleted and a new file is started. With a count of 1 the
+    /// (the active file included) is deleted and a new file is started; only files that exist
+    /// are moved, so the cost does not grow with the count. With a count of 1 the
     /// file is emptied instead. The file is opened on the first line, so nothing is created
     /// until something is written; files are created readable and writable by their owner only.
     /// A line that cannot be written goes to the standard error stream. Safe for several
@@ -53,6 +54,9 @@ namespace Support
         void Rotate();
 
         void CloseFile();
+
+        /// "<path>.<number>".
+        std::string NumberedPath(talvo_uint32 in_number) const;
 
         CriticalSection m_lock;
         const std::string m_path;

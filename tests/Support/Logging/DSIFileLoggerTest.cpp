@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +154,62 @@ TEST_F(DSIFileLoggerTest, RotatesAtTheSizeLimitKeepingTheFileCount)
     struct stat info = {};
     ASSERT_EQ(0, ::stat((m_path + ".2").c_str(), &info));
     EXPECT_EQ(0600u, info.st_mode & 0777u);
+}
+
+TEST_F(DSIFileLoggerTest, RotationCostDoesNotGrowWithTheFileCount)
+{
+    // A rotation must move only the files that exist: a count of 3,000,000 once made each
+    // rotation take seconds under the log's lock.
+    const auto start = std::chrono::steady_clock::now();
+    {
+        DSIFileLogger logger(W(m_path), LOG_INFO, "", 100, 3000000);
+        LogNumbered(logger, 0, 20);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+
+    // Nothing is lost: the files hold every record, oldest in the highest number.
+    std::vector<std::string> all;
+    int files = 1;
+    while (Exists(m_path + "." + std::to_string(files)))
+    {
+        ++files;
+    }
+    ASSERT_GT(files, 3);
+    for (int number = files - 1; number >= 0; --number)
+    {
+        const std::vector<std::string> lines = ReadLines(0 == number ? m_path : m_path + "." + std::to_string(number));
+        all.insert(all.end(), lines.begin(), lines.end());
+    }
+    ASSERT_EQ(20u, all.size());
+    for (int i = 0; i < 20; ++i)
+    {
+        EXPECT_EQ(i, NumberOf(all[static_cast<size_t>(i)]));
+    }
+}
+
+TEST_F(DSIFileLoggerTest, RotationKeepsOlderFilesAcrossAMissingNumber)
+{
+    const auto write = [](const std::string& in_path, const std::string& in_text) {
+        std::ofstream(in_path) << in_text << "\n";
+    };
+    write(m_path, std::string(290, 'a'));
+    write(m_path + ".1", "older");
+    write(m_path + ".3", "oldest");  // ".2" is missing
+    {
+        DSIFileLogger logger(W(m_path), LOG_INFO, "", 300, 5);
+        LogNumbered(logger, 0, 1);
+    }
+    ASSERT_EQ(std::vector<std::string>{ std::string(290, 'a') }, ReadLines(m_path + ".1"));
+    std::multiset<std::string> kept;
+    for (int number = 2; number <= 4; ++number)
+    {
+        for (const std::string& line : ReadLines(m_path + "." + std::to_string(number)))
+        {
+            kept.insert(line);
+        }
+    }
+    EXPECT_EQ((std::multiset<std::string>{ "older", "oldest" }), kept);
+    EXPECT_FALSE(Exists(m_path + ".5"));
 }
 
 TEST_F(DSIFileLoggerTest, CountOfOneEmptiesTheFile)
