@@ -4,8 +4,8 @@
 #include "Support/Exceptions/SupportError.h"
 #include "Support/Exceptions/SupportException.h"
 #include "Support/PlatformAbstraction/EncodingType.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
 
-#include <climits>
 #include <cstring>
 #include <string>
 
@@ -21,18 +21,15 @@ namespace Support
 
 namespace DSI
 {
+    using Support::FromUtf8;
+    using Support::IsSpace;
     using Support::talvo_wstring;
     using Support::Variant;
 
 namespace
 {
-    // The syntax is defined over bytes: white space is 0x09..0x0D and 0x20 only. Delimiters are
-    // ASCII, so they never match a byte inside a multi-byte UTF-8 character.
-    bool IsSpace(char in_byte)
-    {
-        return (' ' == in_byte) || (('\t' <= in_byte) && (in_byte <= '\r'));
-    }
-
+    // The syntax is defined over bytes: white space is 0x09..0x0D and 0x20 only (IsSpace).
+    // Delimiters are ASCII, so they never match a byte inside a multi-byte UTF-8 character.
     void SkipSpace(const std::string& in_text, size_t& io_pos)
     {
         while ((io_pos < in_text.size()) && IsSpace(in_text[io_pos]))
@@ -44,13 +41,6 @@ namespace
     [[noreturn]] void ThrowParseError()
     {
         TALVO_THROW(Support::SupportException(Support::SupportError(Support::QV_ERR_PARSE_CONN_STR)));
-    }
-
-    talvo_wstring FromUtf8(const std::string& in_text)
-    {
-        // A piece is never longer than the whole string, which came from a talvo_wstring.
-        TALVO_ASSERT(in_text.size() <= static_cast<size_t>(INT_MAX));
-        return talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), Support::ENC_UTF8);
     }
 
     std::string ToUtf8(const talvo_wstring& in_text)

@@ -14,17 +14,10 @@ namespace Talvo
 namespace DSI
 {
 using Support::CriticalSectionLock;
+using Support::FromUtf8;
 using Support::LogLevel;
 using Support::RotatingLogFile;
 using Support::talvo_wstring;
-
-namespace
-{
-    talvo_wstring FromUtf8(const std::string& in_text)
-    {
-        return talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), Support::ENC_UTF8);
-    }
-}
 
 DSILog::DSILog(const talvo_wstring& in_fileName)
     : m_logLevel(DSILogger::ConvertStringToLogLevel(FromUtf8(Support::TalvoSettingReader::ReadSetting("LogLevel")))),

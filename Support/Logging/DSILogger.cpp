@@ -1,6 +1,7 @@
 #include "Support/Logging/DSILogger.h"
 
 #include "Support/Exceptions/ErrorException.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
 #include "Support/PlatformAbstraction/TalvoSettingReader.h"
 
 #include <cstring>
@@ -12,6 +13,7 @@ namespace Talvo
 namespace DSI
 {
 using Support::CriticalSectionLock;
+using Support::FromUtf8;
 using Support::LogLevel;
 using Support::talvo_wstring;
 
@@ -25,15 +27,6 @@ namespace
                (0 == ::strncasecmp(in_left.c_str(), in_right, in_left.size()));
     }
 
-    talvo_wstring FromUtf8(const std::string& in_text)
-    {
-        return talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), Support::ENC_UTF8);
-    }
-
-    bool IsSpace(char in_char)
-    {
-        return (' ' == in_char) || ((in_char >= '\t') && (in_char <= '\r'));
-    }
 }
 
 DSILogger::DSILogger()
@@ -168,17 +161,7 @@ void DSILogger::WriteRecord(LogLevel in_level, const char* in_namespace, const c
 LogLevel DSILogger::ConvertStringToLogLevel(const talvo_wstring& in_text)
 {
     std::string text = in_text.GetAsAnsiString(Support::ENC_UTF8);
-    size_t begin = 0;
-    size_t end = text.size();
-    while ((begin < end) && IsSpace(text[begin]))
-    {
-        ++begin;
-    }
-    while ((end > begin) && IsSpace(text[end - 1]))
-    {
-        --end;
-    }
-    text = text.substr(begin, end - begin);
+    Support::LTrim(Support::RTrim(text));
     if ((text.size() > 4) && (0 == ::strncasecmp(text.c_str(), "LOG_", 4)))
     {
         text.erase(0, 4);

@@ -1,6 +1,7 @@
 #include "Support/Messages/DSIMessageSource.h"
 
 #include "Support/PlatformAbstraction/DirectoryUtil.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
 #include "Support/PlatformAbstraction/TalvoSettingReader.h"
 #include "Tools/TalvoTrace.h"
 
@@ -15,6 +16,7 @@ namespace Talvo
 namespace DSI
 {
 using Support::CriticalSectionLock;
+using Support::FromUtf8;
 using Support::talvo_wstring;
 
 namespace
@@ -24,11 +26,6 @@ namespace
     const char* const MESSAGES_PATH_KEY = "ERRORMESSAGESPATH";
     const char* const MESSAGES_FOLDER = "ErrorMessages";
     const char* const LOOKUP_FAILURE_COMPONENT = "DSI";
-
-    talvo_wstring FromUtf8(const std::string& in_text)
-    {
-        return talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), Support::ENC_UTF8);
-    }
 
     // Replaces each %N% (N from 1) by the N-th parameter in one left-to-right pass, so text
     // brought in by a parameter is never expanded again. Unknown numbers stay as written.

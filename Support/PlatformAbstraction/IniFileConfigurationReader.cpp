@@ -1,9 +1,7 @@
 #include "Support/PlatformAbstraction/IniFileConfigurationReader.h"
 
-#include "Support/Exceptions/AssertHelpers.h"
-#include "Support/Exceptions/ErrorComponents.h"
-#include "Support/Exceptions/LocalizableDiagnostic.h"
-#include "Support/Exceptions/ProductException.h"
+#include "Support/Logging/LogHelpers.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -18,37 +16,17 @@ namespace Support
 {
 namespace
 {
-    
+    const char UTF8_BOM[] = "\xEF\xBB\xBF";
 
-    bool IsSpace(char in_char)
+    std::string TrimCopy(std::string in_text)
     {
-        return (' ' == in_char) || ((in_char >= '\t') && (in_char <= '\r'));
+        return LTrim(RTrim(in_text));
     }
 
-    std::string TrimCopy(const std::string& in_text)
+    std::string UpperTrimCopy(std::string in_text)
     {
-        size_t begin = 0;
-        size_t end = in_text.size();
-        while ((begin < end) && IsSpace(in_text[begin]))
-        {
-            ++begin;
-        }
-        while ((end > begin) && IsSpace(in_text[end - 1]))
-        {
-            --end;
-        }
-        return in_text.substr(begin, end - begin);
-    }
-
-    std::string ToUpperAscii(std::string in_text)
-    {
-        for (char& c : in_text)
-        {
-            if ((c >= 'a') && (c <= 'z'))
-            {
-                c = static_cast<char>(c - 'a' + 'A');
-            }
-        }
+        LTrim(RTrim(in_text));
+        StrToUpper(in_text);
         return in_text;
     }
 
@@ -89,18 +67,15 @@ namespace
         return true;
     }
 
-    talvo_wstring FromUtf8(const std::string& in_text)
+    // Says which line was skipped, never what it holds: the line may carry a password.
+    void ReportUnreadableLine(const std::string& in_path, size_t in_lineNumber)
     {
-        return talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), ENC_UTF8);
-    }
-
-    [[noreturn]] void ThrowParseError(const std::string& in_path, size_t in_lineNumber)
-    {
-        std::vector<LocalizableString> parameters;
-        parameters.push_back(LocalizableString(FromUtf8(in_path)));
-        parameters.push_back(LocalizableString(FromUtf8(std::to_string(in_lineNumber))));
-        TALVO_THROW(ProductException(
-            LocalizableDiagnostic(SUPPORT_ERROR, talvo_wstring("IniParseError"), parameters)));
+        Impl::LogAndOrTr4ce(
+            &ILogger::GetGlobalLogger(), Impl::LAT_WARNING, true, __FILE__, "Talvo::Support",
+            "IniFileConfigurationReader", "LoadConfiguration", __LINE__,
+            "Line %zu of configuration file \"%s\" is not a section header, comment or key=value pair; "
+            "it is skipped.",
+            in_lineNumber, in_path.c_str());
     }
 }
 
@@ -166,7 +141,7 @@ bool IniFileConfigurationReader::LoadConfiguration(
     const std::string section =
         ((nullptr == in_section) || in_section->IsNull())
             ? std::string()
-            : ToUpperAscii(TrimCopy(in_section->GetAsAnsiString(ENC_UTF8)));
+            : UpperTrimCopy(in_section->GetAsAnsiString(ENC_UTF8));
 
     IniSettingsMap settings;
     Parse(path, content, section, settings);
@@ -182,8 +157,11 @@ void IniFileConfigurationReader::Parse(
 {
     // Lines before the first header belong to the unnamed section "".
     std::string currentSection;
+    // After an unreadable header the lines below belong to no known section until the next one.
+    bool isSectionKnown = true;
     size_t lineNumber = 0;
-    size_t lineStart = 0;
+    // Editors on other systems save UTF-8 with a byte-order mark; it is not part of the first line.
+    size_t lineStart = (0 == in_content.compare(0, sizeof(UTF8_BOM) - 1, UTF8_BOM)) ? sizeof(UTF8_BOM) - 1 : 0;
     while (lineStart < in_content.size())
     {
         size_t lineEnd = in_content.find('\n', lineStart);
@@ -191,52 +169,53 @@ void IniFileConfigurationReader::Parse(
         {
             lineEnd = in_content.size();
         }
-        std::string line = in_content.substr(lineStart, lineEnd - lineStart);
+        const std::string line = TrimCopy(in_content.substr(lineStart, lineEnd - lineStart));
         lineStart = lineEnd + 1;
         ++lineNumber;
 
-        const size_t commentStart = line.find_first_of(";#");
-        if (std::string::npos != commentStart)
-        {
-            line.erase(commentStart);
-        }
-        line = TrimCopy(line);
-        if (line.empty())
+        // Comments are whole lines, as in the odbc.ini files of the driver managers: a ';' or
+        // '#' inside a value (a path, a password) is part of the value.
+        if (line.empty() || (';' == line.front()) || ('#' == line.front()))
         {
             continue;
         }
 
-        if (('[' == line.front()) && (']' == line.back()))
+        if ('[' == line.front())
         {
-            currentSection = ToUpperAscii(TrimCopy(line.substr(1, line.size() - 2)));
+            // A header may carry a comment after its ']', never other text.
+            const size_t close = line.find(']');
+            const std::string rest = (std::string::npos == close) ? std::string() : TrimCopy(line.substr(close + 1));
+            if ((std::string::npos == close) || !(rest.empty() || (';' == rest.front()) || ('#' == rest.front())))
+            {
+                ReportUnreadableLine(in_path, lineNumber);
+                isSectionKnown = false;
+                continue;
+            }
+            currentSection = UpperTrimCopy(line.substr(1, close - 1));
+            isSectionKnown = true;
             continue;
         }
 
         const size_t equals = line.find('=');
-        if ((std::string::npos == equals) || (0 == equals))
-        {
-            ThrowParseError(in_path, lineNumber);
-        }
-        std::string key = TrimCopy(line.substr(0, equals));
-        std::string value = TrimCopy(line.substr(equals + 1));
+        const std::string key = (std::string::npos == equals) ? std::string() : TrimCopy(line.substr(0, equals));
         if (key.empty())
         {
-            ThrowParseError(in_path, lineNumber);
+            ReportUnreadableLine(in_path, lineNumber);
+            continue;
         }
-        if ((value.size() >= 2) && (('"' == value.front()) || ('\'' == value.front())))
-        {
-            if (value.back() != value.front())
-            {
-                ThrowParseError(in_path, lineNumber);
-            }
-            value = value.substr(1, value.size() - 2);
-        }
-
-        // Every line is checked, but only the requested section is kept.
-        if (currentSection != in_section)
+        if (!isSectionKnown || (currentSection != in_section))
         {
             continue;
         }
+
+        // Only a pair of matching quotes around the whole value is taken off; any other quote
+        // is part of the value as written.
+        std::string value = TrimCopy(line.substr(equals + 1));
+        if ((value.size() >= 2) && (('"' == value.front()) || ('\'' == value.front())) && (value.back() == value.front()))
+        {
+            value = value.substr(1, value.size() - 2);
+        }
+
         talvo_wstring wideKey = FromUtf8(key);
         if (!m_keepKeyCase)
         {

@@ -29,9 +29,12 @@ namespace Support
         ///
         /// Section names are compared upper-cased; a null in_section reads the lines before the
         /// first section header. Returns false when no file opened (out_settings is then left as
-        /// it was); a file without the section gives an empty map and true. A malformed line
-        /// throws ProductException "IniParseError" (file name, line number) and leaves
-        /// out_settings as it was. The last argument is accepted for callers and has no effect.
+        /// it was); a file without the section gives an empty map and true. A UTF-8 byte-order
+        /// mark is skipped; comments are whole lines whose first non-blank character is ';' or
+        /// '#'; a value loses one pair of matching quotes around it and is otherwise kept as
+        /// written. A line that is neither a header, a comment nor key=value is logged (file and
+        /// line number) and skipped; after such a header, lines up to the next header are
+        /// skipped. The last argument is accepted for callers and has no effect.
         bool LoadConfiguration(
             IniSettingsMap& out_settings,
             const talvo_wstring& in_directory,
@@ -40,7 +43,7 @@ namespace Support
             bool in_unused);
 
     private:
-        /// Parses the file's text; throws on a malformed line.
+        /// Parses the file's text into out_settings.
         void Parse(
             const std::string& in_path,
             const std::string& in_content,

@@ -1,6 +1,10 @@
 #include "Support/PlatformAbstraction/StringUtilities.h"
 
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/PlatformAbstraction/talvo_wstring.h"
+
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 
 namespace Talvo
@@ -9,12 +13,6 @@ namespace Support
 {
     namespace
     {
-        bool IsWhiteSpace(char in_char)
-        {
-            const unsigned char c = static_cast<unsigned char>(in_char);
-            return (' ' == c) || ((c >= 9) && (c <= 13));
-        }
-
         char AsciiToLower(char in_char)
         {
             return ((in_char >= 'A') && (in_char <= 'Z')) ? static_cast<char>(in_char + ('a' - 'A'))
@@ -38,6 +36,18 @@ namespace Support
             }
             return true;
         }
+    }
+
+    bool IsSpace(char in_char)
+    {
+        const unsigned char c = static_cast<unsigned char>(in_char);
+        return (' ' == c) || ((c >= 9) && (c <= 13));
+    }
+
+    talvo_wstring FromUtf8(const std::string& in_text)
+    {
+        TALVO_ASSERT(in_text.size() <= static_cast<size_t>(INT32_MAX));
+        return talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), ENC_UTF8);
     }
 
     std::string FormatStringV(const char* in_format, va_list in_args)
@@ -92,7 +102,7 @@ namespace Support
     std::string& LTrim(std::string& io_text)
     {
         size_t start = 0;
-        while ((start < io_text.size()) && IsWhiteSpace(io_text[start]))
+        while ((start < io_text.size()) && IsSpace(io_text[start]))
         {
             ++start;
         }
@@ -103,7 +113,7 @@ namespace Support
     std::string& RTrim(std::string& io_text)
     {
         size_t end = io_text.size();
-        while ((end > 0) && IsWhiteSpace(io_text[end - 1]))
+        while ((end > 0) && IsSpace(io_text[end - 1]))
         {
             --end;
         }

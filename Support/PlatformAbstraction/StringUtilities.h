@@ -12,6 +12,14 @@ namespace Talvo
 {
 namespace Support
 {
+    class talvo_wstring;
+
+    /// Whether the byte is white space: bytes 9 to 13 and 32, whatever the process locale.
+    bool IsSpace(char in_char);
+
+    /// The wide string of UTF-8 text; bytes that are not UTF-8 become U+FFFD.
+    talvo_wstring FromUtf8(const std::string& in_text);
+
     /// printf-style formatting into a std::string.
     std::string FormatString(const char* in_format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -6,6 +6,7 @@
 #include "Support/PlatformAbstraction/DMCharacteristics.h"
 #include "Support/PlatformAbstraction/DirectoryUtil.h"
 #include "Support/PlatformAbstraction/IniFileConfigurationReader.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
 #include "Support/PlatformAbstraction/Variant.h"
 
 #include <cstdlib>
@@ -70,35 +71,6 @@ namespace
     {
         static ReaderState* s_state = new ReaderState();
         return *s_state;
-    }
-
-    talvo_wstring FromUtf8(const std::string& in_text)
-    {
-        return talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), ENC_UTF8);
-    }
-
-    std::string ToLowerAscii(std::string in_text)
-    {
-        for (char& c : in_text)
-        {
-            if ((c >= 'A') && (c <= 'Z'))
-            {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
-        }
-        return in_text;
-    }
-
-    std::string ToUpperAscii(std::string in_text)
-    {
-        for (char& c : in_text)
-        {
-            if ((c >= 'a') && (c <= 'z'))
-            {
-                c = static_cast<char>(c - 'a' + 'A');
-            }
-        }
-        return in_text;
     }
 
     // Loads the ini section into the state; called under the lock.
@@ -222,7 +194,8 @@ std::string TalvoSettingReader::ReadSetting(const std::string& in_key)
     const char* fromEnvironment = std::getenv(in_key.c_str());
     if (nullptr == fromEnvironment)
     {
-        const std::string upperKey = ToUpperAscii(in_key);
+        std::string upperKey = in_key;
+        StrToUpper(upperKey);
         if (upperKey != in_key)
         {
             fromEnvironment = std::getenv(upperKey.c_str());
@@ -381,7 +354,8 @@ std::string TalvoSettingReader::GetSwapFilePath()
 
 bool TalvoSettingReader::GetUseLogPrefix()
 {
-    const std::string value = ToLowerAscii(ReadSetting("UseLogPrefix"));
+    std::string value = ReadSetting("UseLogPrefix");
+    StrToLower(value);
     return ("true" == value) || ("1" == value);
 }
 

@@ -107,4 +107,21 @@ namespace TalvoTest
         std::string m_locale = "en-US";
         std::vector<std::string> m_records;
     };
+
+    /// Registers a sink with the global log for the life of the scope.
+    class GlobalSinkScope
+    {
+    public:
+        explicit GlobalSinkScope(Talvo::Support::ILogger& in_sink) : m_sink(in_sink)
+        {
+            Talvo::Support::ILogger::RegisterGlobalLoggerSink(m_sink);
+        }
+        ~GlobalSinkScope() { Talvo::Support::ILogger::UnregisterGlobalLoggerSink(m_sink); }
+
+        GlobalSinkScope(const GlobalSinkScope&) = delete;
+        GlobalSinkScope& operator=(const GlobalSinkScope&) = delete;
+
+    private:
+        Talvo::Support::ILogger& m_sink;
+    };
 }

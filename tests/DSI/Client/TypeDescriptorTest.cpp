@@ -248,12 +248,7 @@ TEST_F(TypeDescriptorStandardTypeTest, NonStandardTypesAreRefused)
     const std::string invalid = "Talvo::TypeDescriptor::GetDescriptorForStandardType(): Invalid TDWType.";
 
     TalvoTest::RecordingLogger sink(LOG_ERROR);
-    struct SinkScope
-    {
-        explicit SinkScope(ILogger& in_sink) : m_sink(in_sink) { ILogger::RegisterGlobalLoggerSink(m_sink); }
-        ~SinkScope() { ILogger::UnregisterGlobalLoggerSink(m_sink); }
-        ILogger& m_sink;
-    } scope(sink);
+    const TalvoTest::GlobalSinkScope scope(sink);
 
     // A data store's own type is refused before its type is looked at, even for a C type.
     AutoPtr<SqlTypeMetadata> userType = Metadata(SQL_INTEGER);

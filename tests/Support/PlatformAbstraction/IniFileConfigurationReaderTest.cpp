@@ -1,6 +1,6 @@
 #include "Support/PlatformAbstraction/IniFileConfigurationReader.h"
 
-#include "Support/Exceptions/ProductException.h"
+#include "common/RecordingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -86,18 +86,27 @@ TEST_F(IniFileConfigurationReaderTest, ParsesSectionsCommentsQuotesAndDuplicates
           "Outside=before any header\n"
           "[Other]\n"
           "Key=other value\n"
-          "  [ driver ]  \n"
+          "Description=\"Bob's\" driver\n"
+          "  [ driver ]  ; header comment\n"
           "  Plain = value with spaces   \n"
           "Double=\"  kept blanks  \"\n"
           "Single='quoted'\n"
+          "EmptyQuotes=\"\"\n"
           "Lone=\"\n"
+          "Unclosed=\"unterminated\n"
+          "Mixed='mixed\"\n"
           "Empty=\n"
-          "Hash=abc # trailing comment\n"
+          "   # indented comment line\n"
+          "\t; tab-indented comment line\n"
+          "LogPath=/var/log/app#2\n"
+          "Hash=abc # not a comment\n"
           "Semi=abc;def\n"
+          "ErrorMessagesPath=\"/opt/x;y\"\n"
           "\r\n"
           "dup=first\n"
           "DUP=second\n"
-          "Inner=\"a\"b\"\n");
+          "Inner=\"a\"b\"\n"
+          "Last=1");  // no newline at the end
 
     IniFileConfigurationReader reader(true);
     IniSettingsMap settings;
@@ -108,13 +117,49 @@ TEST_F(IniFileConfigurationReaderTest, ParsesSectionsCommentsQuotesAndDuplicates
         { "Double", "  kept blanks  " },
         { "dup", "second" },  // later duplicate wins, first spelling of the key is kept
         { "Empty", "" },
-        { "Hash", "abc" },
+        { "EmptyQuotes", "" },
+        { "ErrorMessagesPath", "/opt/x;y" },
+        { "Hash", "abc # not a comment" },
         { "Inner", "a\"b" },
+        { "Last", "1" },
+        { "LogPath", "/var/log/app#2" },
         { "Lone", "\"" },
+        { "Mixed", "'mixed\"" },
         { "Plain", "value with spaces" },
-        { "Semi", "abc" },
-        { "Single", "quoted" } };
+        { "Semi", "abc;def" },
+        { "Single", "quoted" },
+        { "Unclosed", "\"unterminated" } };
     EXPECT_EQ(expected, Entries(settings));
+
+    // The quote in another section's value costs that section nothing either.
+    const talvo_wstring other = W("Other");
+    ASSERT_TRUE(reader.LoadConfiguration(settings, W(m_dir), W("test.ini"), &other, false));
+    const std::vector<std::pair<std::string, std::string>> expectedOther = {
+        { "Description", "\"Bob's\" driver" }, { "Key", "other value" } };
+    EXPECT_EQ(expectedOther, Entries(settings));
+}
+
+TEST_F(IniFileConfigurationReaderTest, ByteOrderMarkIsSkipped)
+{
+    const std::string body = "[Driver]\nLogLevel=4\n";
+    Write(m_dir + "/plain.ini", body);
+    Write(m_dir + "/bom.ini", "\xEF\xBB\xBF" + body);
+    // Without a header first, the key is the first line's text after the mark.
+    Write(m_dir + "/bomtop.ini", "\xEF\xBB\xBFTop=1\n");
+
+    IniFileConfigurationReader reader(true);
+    const talvo_wstring section = W("Driver");
+    IniSettingsMap plain;
+    IniSettingsMap bom;
+    ASSERT_TRUE(reader.LoadConfiguration(plain, W(m_dir), W("plain.ini"), &section, false));
+    ASSERT_TRUE(reader.LoadConfiguration(bom, W(m_dir), W("bom.ini"), &section, false));
+    EXPECT_EQ(Entries(plain), Entries(bom));
+    EXPECT_EQ(1u, bom.size());
+
+    IniSettingsMap top;
+    ASSERT_TRUE(reader.LoadConfiguration(top, W(m_dir), W("bomtop.ini"), nullptr, false));
+    const std::vector<std::pair<std::string, std::string>> expected = { { "Top", "1" } };
+    EXPECT_EQ(expected, Entries(top));
 }
 
 TEST_F(IniFileConfigurationReaderTest, NullSectionReadsLinesBeforeFirstHeader)
@@ -155,43 +200,45 @@ TEST_F(IniFileConfigurationReaderTest, MissingSectionGivesEmptyMapAndTrue)
     EXPECT_TRUE(settings.empty());
 }
 
-TEST_F(IniFileConfigurationReaderTest, MalformedLinesThrowWithFileAndLine)
+TEST_F(IniFileConfigurationReaderTest, UnreadableLinesAreLoggedAndSkipped)
 {
     struct Case
     {
         const char* m_content;
-        int m_badLine;
+        std::vector<int> m_badLines;
+        std::vector<std::pair<std::string, std::string>> m_expected;
     };
     const Case cases[] = {
-        { "[Driver]\nno equals sign\n", 2 },
-        { "[Driver]\nA=1\n=value\n", 3 },
-        { "[Driver]\nA=\"unterminated\n", 2 },
-        { "[Driver]\nA='mixed\"\n", 2 },
-        // Every line is checked, not only those of the requested section.
-        { "[Other]\nbroken\n[Driver]\nA=1\n", 2 },
+        { "[Driver]\nA=1\npassword secret\nB=2\n", { 3 }, { { "A", "1" }, { "B", "2" } } },
+        { "[Driver]\nA=1\n=secret\n  = secret\nB=2\n", { 3, 4 }, { { "A", "1" }, { "B", "2" } } },
+        // Lines of other sections are checked and reported too, and cost the section nothing.
+        { "[Other]\nbroken secret\n[Driver]\nA=1\n", { 2 }, { { "A", "1" } } },
+        // Keys under a header that cannot be read belong to no section: they are not taken
+        // for the section above it.
+        { "[Driver]\nA=1\n[Other\nB=2\n[Driver]\nC=3\n", { 3 }, { { "A", "1" }, { "C", "3" } } },
+        { "[Driver]\nA=1\n[Other] secret\nB=2\n", { 3 }, { { "A", "1" } } },
     };
+    TalvoTest::RecordingLogger sink(LOG_WARNING);
+    const TalvoTest::GlobalSinkScope scope(sink);
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.m_content);
+        sink.ClearRecords();
         Write(m_dir + "/bad.ini", c.m_content);
         IniSettingsMap settings;
-        settings[W("Kept")] = Variant(W("yes"));
         const talvo_wstring section = W("Driver");
-        try
+        EXPECT_TRUE(IniFileConfigurationReader(true).LoadConfiguration(settings, W(m_dir), W("bad.ini"), &section, false));
+        EXPECT_EQ(c.m_expected, Entries(settings));
+
+        ASSERT_EQ(c.m_badLines.size(), sink.GetRecords().size());
+        for (size_t i = 0; i < c.m_badLines.size(); ++i)
         {
-            IniFileConfigurationReader(true).LoadConfiguration(settings, W(m_dir), W("bad.ini"), &section, false);
-            ADD_FAILURE() << "no error";
+            const std::string& record = sink.GetRecords()[i];
+            EXPECT_NE(std::string::npos, record.find("WARN ")) << record;
+            EXPECT_NE(std::string::npos, record.find("Line " + std::to_string(c.m_badLines[i]) + " ")) << record;
+            EXPECT_NE(std::string::npos, record.find(m_dir + "/bad.ini")) << record;
+            EXPECT_EQ(std::string::npos, record.find("secret")) << record;
         }
-        catch (const ProductException& e)
-        {
-            EXPECT_EQ("IniParseError", N(e.GetMessageKeyOrText()));
-            const std::vector<LocalizableString>& parameters = e.GetDiagnostic().GetParameters();
-            ASSERT_EQ(2u, parameters.size());
-            EXPECT_EQ(m_dir + "/bad.ini", N(parameters[0].GetText()));
-            EXPECT_EQ(std::to_string(c.m_badLine), N(parameters[1].GetText()));
-        }
-        // A failed read leaves the caller's map alone.
-        EXPECT_EQ(1u, settings.count(W("Kept")));
     }
 }
 
