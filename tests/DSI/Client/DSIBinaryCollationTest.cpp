@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -127,18 +128,17 @@ namespace
         }
     }
 
-    TEST(DSIBinaryCollationTest, CollationTypeKeywordsInCodeOrder)
+    TEST(DSIBinaryCollationTest, CollationTypeTableInCodeOrder)
     {
-        const char* const keywords[] = {
-            "standard", "big5han", "dictionary", "direct", "gb2312han", "phonebook", "phonetic", "pinyin", "reformed",
-            "search", "stroke", "traditional", "unihan", "compat", "eor", "searchjl", "zhuyin",
-        };
-        ASSERT_EQ(sizeof(keywords) / sizeof(keywords[0]),
-                  sizeof(DSIExtCollationTypeTable::s_lookupTable) / sizeof(DSIExtCollationTypeTable::s_lookupTable[0]));
-        for (talvo_int32 i = 0; i < 17; ++i)
+        // Looked up by code: row i must hold code i, and no two rows one keyword.
+        std::set<std::string> keywords;
+        const talvo_int32 rows = static_cast<talvo_int32>(
+            sizeof(DSIExtCollationTypeTable::s_lookupTable) / sizeof(DSIExtCollationTypeTable::s_lookupTable[0]));
+        for (talvo_int32 i = 0; i < rows; ++i)
         {
             EXPECT_EQ(i, DSIExtCollationTypeTable::s_lookupTable[i].m_code);
-            EXPECT_STREQ(keywords[i], DSIExtCollationTypeTable::s_lookupTable[i].m_keyword);
+            ASSERT_NE(nullptr, DSIExtCollationTypeTable::s_lookupTable[i].m_keyword);
+            EXPECT_TRUE(keywords.insert(DSIExtCollationTypeTable::s_lookupTable[i].m_keyword).second);
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 
+#include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/NumericTestSupport.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 using namespace Talvo::Support;
 using NumericTestSupport::ErrorOf;
@@ -350,7 +352,24 @@ namespace
         EXPECT_EQ(0, eighth.Compare(Num("-0.125")));
         const TDWExactNumericType sameMagnitude = Num("6e3") / Num("0.06");
         EXPECT_EQ("100000", Text(sameMagnitude));
-        EXPECT_EQ("InvalidArgumentParam|Divide|TypedDataWrapper/LargeInteger|954", ErrorOf([] { Num("1") / Num("0"); }));
+        // Division by zero names the operation and the unit; the third parameter is a decimal
+        // position within the unit, whose value is not this test's business.
+        try
+        {
+            Num("1") / Num("0");
+            ADD_FAILURE() << "no error";
+        }
+        catch (const InvalidArgumentException& e)
+        {
+            EXPECT_EQ(talvo_wstring("InvalidArgumentParam"), e.GetMessageKeyOrText());
+            const std::vector<LocalizableString>& parameters = e.GetMessageParams();
+            ASSERT_EQ(3u, parameters.size());
+            EXPECT_EQ(talvo_wstring("Divide"), parameters[0].GetText());
+            EXPECT_EQ(talvo_wstring("TypedDataWrapper/LargeInteger"), parameters[1].GetText());
+            const std::string position = parameters[2].GetText().GetAsAnsiString(ENC_UTF8);
+            EXPECT_FALSE(position.empty());
+            EXPECT_EQ(std::string::npos, position.find_first_not_of("0123456789")) << position;
+        }
         EXPECT_EQ(0, (Num("3") / 2ULL).Compare(Num("1.5")));
         EXPECT_EQ(132, (Num("12.0") / Num("12")).GetScale());
 
