@@ -4,10 +4,13 @@
 #include "Support/Exceptions/SupportError.h"
 #include "Support/Exceptions/SupportException.h"
 #include "Support/PlatformAbstraction/EncodingType.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace Talvo
 {
@@ -43,6 +46,26 @@ namespace
         TALVO_THROW(Support::SupportException(Support::SupportError(Support::QV_ERR_PARSE_CONN_STR)));
     }
 
+    // Names the delimiter and its 1-based character position, never the text around it: the
+    // string may hold a password.
+    [[noreturn]] void ThrowDelimiterInKey(const std::string& in_text, size_t in_pos)
+    {
+        talvo_uint64 character = 1;
+        for (size_t i = 0; i < in_pos; ++i)
+        {
+            // Count every byte that is not a UTF-8 continuation byte.
+            if (0x80 != (static_cast<unsigned char>(in_text[i]) & 0xC0))
+            {
+                ++character;
+            }
+        }
+        const talvo_wstring where = talvo_wstring("a key holds \"") + talvo_wstring(std::string(1, in_text[in_pos])) +
+                                    talvo_wstring("\" at character ") +
+                                    Support::NumberConverter::ConvertUInt64ToWString(character);
+        TALVO_THROW(Support::SupportException(Support::SupportError(Support::QV_ERR_PARSE_CONN_STR),
+                                              std::vector<Support::LocalizableString>{where}));
+    }
+
     std::string ToUtf8(const talvo_wstring& in_text)
     {
         return in_text.GetAsAnsiString(Support::ENC_UTF8);
@@ -67,6 +90,18 @@ namespace
         return !in_value.empty() && (IsSpace(in_value.front()) || IsSpace(in_value.back()));
     }
 
+    bool IsDelimiter(char in_byte)
+    {
+        return (';' == in_byte) || ('{' == in_byte) || ('}' == in_byte) || ('=' == in_byte);
+    }
+
+    // Whether the parser reads "key=" back as this very key: not empty, no delimiter, and no
+    // edge white space, by the same byte set the parser trims.
+    bool IsWritableKey(const std::string& in_key)
+    {
+        return !in_key.empty() && !HasEdgeSpace(in_key) && std::none_of(in_key.begin(), in_key.end(), IsDelimiter);
+    }
+
     // Writes a value so that parsing "key=" followed by it gives the value back: the parser
     // ends a plain value at ";", drops its leading white space and only unescapes "}}" inside
     // braces.
@@ -82,9 +117,16 @@ namespace
         }
     }
 
+    // A key that would not read back is left out with its value: written as it is, it would
+    // break the string or add pairs of its own ("PWD=x;UID" as a key).
     void AppendPair(const talvo_wstring& in_key, const Variant& in_value, std::string& io_out)
     {
-        io_out += ToUtf8(in_key);
+        const std::string key = ToUtf8(in_key);
+        if (!IsWritableKey(key))
+        {
+            return;
+        }
+        io_out += key;
         io_out += '=';
         AppendValue(ToUtf8(in_value.GetWStringValue()), io_out);
         io_out += ';';
@@ -92,11 +134,16 @@ namespace
 
     void AppendSetting(const talvo_wstring& in_key, const ConnectionSetting& in_setting, std::string& io_out)
     {
+        const std::string key = ToUtf8(in_key);
+        if (!IsWritableKey(key))
+        {
+            return;
+        }
         if (in_setting.IsOptional())
         {
             io_out += '*';
         }
-        io_out += ToUtf8(in_key);
+        io_out += key;
 
         talvo_wstring label;
         in_setting.GetLabel(label);
@@ -161,20 +208,31 @@ namespace
                 continue;
             }
 
-            // A key runs to the first "=", whatever it holds; white space up to the end after a
-            // lone ";" is a key without "=".
+            // A key runs to the first "="; white space up to the end after a lone ";" is a key
+            // without "=".
             const size_t equals = text.find('=', pos);
             if ((pos >= end) || (std::string::npos == equals) || (equals == pos))
             {
                 ThrowParseError();
             }
-            talvo_wstring key = FromUtf8(text.substr(pos, equals - pos));
-            key.Trim();
-            if (0 == key.GetLength())
+            // Driver managers split "A;B=1" differently (unixODBC reads the key "A;B", iODBC the
+            // key "B"), and a key holding ";", "{" or "}" cannot be written back apart from its
+            // neighbours, so such a key is refused rather than read one way or the other.
+            for (size_t i = pos; i < equals; ++i)
             {
-                // Only Unicode white space that the byte scan does not skip, such as U+00A0.
-                ThrowParseError();
+                if (IsDelimiter(text[i]))
+                {
+                    ThrowDelimiterInKey(text, i);
+                }
             }
+            // Trimmed by the same byte set as everywhere else, so the builder can tell which keys
+            // read back; the key is not empty, since its first byte is no white space.
+            size_t keyEnd = equals;
+            while (IsSpace(text[keyEnd - 1]))
+            {
+                --keyEnd;
+            }
+            talvo_wstring key = FromUtf8(text.substr(pos, keyEnd - pos));
 
             pos = equals + 1;
             SkipSpace(text, pos);

@@ -36,8 +36,11 @@ namespace DSI
         /// A key already in io_settings keeps its value and the pair is dropped from both maps,
         /// so the first occurrence of a key wins. Returns true when the first DRIVER or DSN key
         /// met is DRIVER.
-        /// A NULL string, a key without "=", an empty key or a braced value without its closing
-        /// brace throws SupportException (QV_ERR_PARSE_CONN_STR); pairs stored before that stay.
+        /// Keys are trimmed of white space (the bytes 0x09..0x0D and 0x20, as everywhere in the
+        /// syntax). A NULL string, a key without "=", an empty key or a braced value without its
+        /// closing brace throws SupportException (QV_ERR_PARSE_CONN_STR); so does a key holding
+        /// ";", "{" or "}", with the character and its position as the message parameter.
+        /// Pairs stored before the error stay.
         static bool ParseConnectionString(const Support::talvo_wstring& in_connectionString,
                                           ConnSettingMap& io_settings,
                                           ConnSettingMap& io_rawValues);
@@ -45,13 +48,16 @@ namespace DSI
         /// Writes key=value; for every entry in map order, with the DRIVER entry (in_driverFirst)
         /// or else the DSN entry moved to the front. Values are plain (decoded) text: one that
         /// holds ";", "{" or "}" or begins or ends with white space is written in braces with
-        /// "}" doubled, so the result parses back to the same settings. An empty map gives "".
+        /// "}" doubled, so the result parses back to the same settings. An entry whose key would
+        /// not parse back (empty, edge white space, or holding ";", "{", "}" or "=") is left
+        /// out. An empty map gives "".
         static Support::talvo_wstring BuildConnectionString(const ConnSettingMap& in_settings, bool in_driverFirst);
 
         /// Writes the browse-connect request: per setting "*" when optional, the key, ":" and
         /// the label when there is one, "=", then the one value, or "{" the values joined by
         /// "," "}"; then ";". A single value is braced as above when it needs it; inside a value
-        /// list "}" is doubled. An empty map gives "".
+        /// list "}" is doubled. Keys that would not parse back are left out as above. An empty
+        /// map gives "".
         static Support::talvo_wstring BuildConnectionString(const ConnectionSettingMap& in_settings);
 
         /// Makes one value safe to write after "key=": a value holding any of

@@ -54,7 +54,11 @@ namespace
         return map;
     }
 
-    void ExpectParseError(const talvo_wstring& in_text, ConnSettingMap& io_settings, ConnSettingMap& io_raw)
+    // in_param: the one message parameter expected, or nullptr for none.
+    void ExpectParseError(const talvo_wstring& in_text,
+                          ConnSettingMap& io_settings,
+                          ConnSettingMap& io_raw,
+                          const char* in_param = nullptr)
     {
         try
         {
@@ -65,7 +69,15 @@ namespace
         {
             EXPECT_EQ(DIAG_GENERAL_ERROR, e.GetStateKey());
             EXPECT_EQ(talvo_wstring("InvalidConnStr"), e.GetMessageKeyOrText());
-            EXPECT_FALSE(e.HasMessageParams());
+            if (nullptr == in_param)
+            {
+                EXPECT_FALSE(e.HasMessageParams());
+            }
+            else
+            {
+                ASSERT_EQ(1u, e.GetMessageParams().size());
+                EXPECT_EQ(in_param, U8(e.GetMessageParams().front().GetText()));
+            }
         }
     }
 
@@ -97,10 +109,7 @@ namespace
         {"A=;B=2", {{"A", ""}, {"B", "2"}}, {}, false},
         {"A=", {{"A", ""}}, {}, false},
         {"A==;B=x=y", {{"A", "="}, {"B", "x=y"}}, {}, false},
-        {"{A}=1", {{"{A}", "1"}}, {}, false},
-        {"X;Y=1", {{"X;Y", "1"}}, {}, false},
         {"A={1}B=2", {{"A", "1"}, {"B", "2"}}, {{"A", "{1}"}, {"B", "2"}}, false},
-        {"A={x}y;B=1", {{"A", "x"}, {"y;B", "1"}}, {{"A", "{x}"}, {"y;B", "1"}}, false},
         {"A=x{y}}z;B={q}  ;C=3", {{"A", "x{y}}z"}, {"B", "q"}, {"C", "3"}},
          {{"A", "x{y}}z"}, {"B", "{q}"}, {"C", "3"}}, false},
         {";;A=1;;", {{"A", "1"}}, {}, false},
@@ -112,6 +121,11 @@ namespace
         {"A=1  ", {{"A", "1  "}}, {}, false},
         {"A=1;  \r\n", {{"A", "1"}}, {}, false},
         {"A={1}  ", {{"A", "1"}}, {{"A", "{1}"}}, false},
+        // Only the byte white space is trimmed from a key, so a key with U+0085 or U+00A0 at an
+        // edge keeps it (unixODBC does not read "\xC2\xA0DRIVER" as DRIVER either).
+        {"\xC2\xA0=1", {{"\xC2\xA0", "1"}}, {}, false},
+        {" \xC2\x85K \xC2\x85\t=1", {{"\xC2\x85K \xC2\x85", "1"}}, {}, false},
+        {"\xC2\xA0" "DRIVER=d;DSN=s", {{"DSN", "s"}, {"\xC2\xA0" "DRIVER", "d"}}, {}, false},
         // Multi-byte characters are never taken for delimiters.
         {"\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87=\xC3\xA9t\xC3\xA9;B={\xE2\x82\xAC}}}",
          {{"B", "\xE2\x82\xAC}"}, {"\xD0\x9A\xD0\xBB\xD1\x8E\xD1\x87", "\xC3\xA9t\xC3\xA9"}},
@@ -124,22 +138,33 @@ namespace
         const char* text;
         // What stays in the settings map: pairs stored before the error.
         Pairs settings;
+        // The message parameter, when the error names one.
+        const char* param;
     };
 
     const ErrorCase kErrorCases[] = {
-        {"=1", {}},
-        {" =1", {}},
-        {"A=1;=2", {{"A", "1"}}},
-        {"A=1;B", {{"A", "1"}}},
-        {"A", {}},
-        {"P={abc", {}},
-        {"P={abc}}", {}},
-        {"A=1;P={x}};Q=2", {{"A", "1"}}},
-        {"   ", {}},
-        {";  ", {}},
-        {"A=1;;  ", {{"A", "1"}}},
-        // A key of Unicode white space only (U+00A0) trims to nothing.
-        {"\xC2\xA0=1", {}},
+        {"=1", {}, nullptr},
+        {" =1", {}, nullptr},
+        {"A=1;=2", {{"A", "1"}}, nullptr},
+        {"A=1;B", {{"A", "1"}}, nullptr},
+        {"A", {}, nullptr},
+        {"P={abc", {}, nullptr},
+        {"P={abc}}", {}, nullptr},
+        {"A=1;P={x}};Q=2", {{"A", "1"}}, nullptr},
+        {"   ", {}, nullptr},
+        {";  ", {}, nullptr},
+        {"A=1;;  ", {{"A", "1"}}, nullptr},
+        // Keys holding ";", "{" or "}": driver managers split them differently, and no such key
+        // can be written back, so the error names the character and where it stands.
+        {"X;Y=1", {}, "a key holds \";\" at character 2"},
+        {"A=1;B;DRIVER=x", {{"A", "1"}}, "a key holds \";\" at character 6"},
+        {"{A}=1", {}, "a key holds \"{\" at character 1"},
+        {"A=1;B}=2", {{"A", "1"}}, "a key holds \"}\" at character 6"},
+        {"\xC3\xA9\xE2\x82\xAC;B=1", {}, "a key holds \";\" at character 3"},
+        // Found by fuzzing (bytes FF 0E "==;" C2 85 ";" C2 85 "=" 06 "="): the second key is
+        // U+0085 ";" U+0085, which Unicode trimming once turned into the unwritable key ";".
+        {"\xFF\x0E==;\xC2\x85;\xC2\x85=\x06=", {{"\xEF\xBF\xBD\x0E", "="}},
+         "a key holds \";\" at character 7"},
     };
 }
 
@@ -163,7 +188,7 @@ TEST(ConnectionSettingParserTest, RejectsMalformedStringsKeepingEarlierPairs)
         SCOPED_TRACE(c.text);
         ConnSettingMap settings;
         ConnSettingMap raw;
-        ExpectParseError(W(c.text), settings, raw);
+        ExpectParseError(W(c.text), settings, raw, c.param);
         EXPECT_EQ(c.settings, Dump(settings));
         EXPECT_EQ(c.settings, Dump(raw));
     }
@@ -253,6 +278,31 @@ TEST(ConnectionSettingParserTest, BuiltValuesAreBracedOnlyWhereParsingWouldChang
         ConnectionSettingParser::ParseConnectionString(built, parsed, raw);
         EXPECT_EQ(Dump(map), Dump(parsed));
     }
+}
+
+TEST(ConnectionSettingParserTest, BuildLeavesOutKeysThatWouldNotReadBack)
+{
+    // Keys from elsewhere than the parser (data source entries, the driver's own): written as
+    // they are, these would break the string or smuggle in pairs ("PWD=x;UID" adds PWD).
+    const Pairs map = {{"", "e"},
+                       {" Lead", "1"},
+                       {"Trail\t", "2"},
+                       {"PWD=x;UID", "u"},
+                       {"A;B", "3"},
+                       {"{K}", "4"},
+                       {"Ok Key", "5"},
+                       {"\xC2\x85U\xC2\xA0", "6"}};
+    const talvo_wstring built = ConnectionSettingParser::BuildConnectionString(MakeMap(map), false);
+    EXPECT_EQ("Ok Key=5;\xC2\x85U\xC2\xA0=6;", U8(built));
+
+    ConnectionSettingMap settings;
+    for (const auto& p : map)
+    {
+        ConnectionSetting setting(Talvo::DSI::SETTING_REQUIRED);
+        setting.InsertValue(Variant(W(p.second)));
+        settings.emplace(W(p.first), setting);
+    }
+    EXPECT_EQ("Ok Key=5;\xC2\x85U\xC2\xA0=6;", U8(ConnectionSettingParser::BuildConnectionString(settings)));
 }
 
 TEST(ConnectionSettingParserTest, ParsedSettingsSurviveBuildAndParseAgain)

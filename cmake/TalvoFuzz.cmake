@@ -1,0 +1,9 @@
+# Fuzz build: every library gets libFuzzer's coverage hooks and the sanitizers, so a fuzz target
+# sees coverage and memory errors in whatever it links; a sanitizer report of any kind aborts,
+# which is what libFuzzer counts as a crash.
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT CMAKE_C_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "TALVO_BUILD_FUZZ needs clang: configure with CC=clang CXX=clang++")
+endif()
+add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                    -fno-sanitize-recover=undefined)
+add_link_options(-fsanitize=address,undefined)
