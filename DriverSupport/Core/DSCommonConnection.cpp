@@ -28,7 +28,11 @@ namespace
 
     const talvo_wstring DS_FILEDSN_SECTION_NAME(L"ODBC");
 
-    const std::vector<std::string> SETTINGS_TO_BLUR = DSConnectionUtils::GetSettingsToBlur();
+    const std::vector<std::string>& SettingsToBlur()
+    {
+        static const std::vector<std::string> names = DSConnectionUtils::GetSettingsToBlur();
+        return names;
+    }
 
     ILogger* DriverLog()
     {
@@ -110,7 +114,7 @@ void DSCommonConnection::Connect(const DSI::ConnectionSettingsRequest& in_reques
 bool DSCommonConnection::IsSensitiveAttribute(const talvo_wstring& in_name)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(GetLog(), DS_LOG_NAMESPACE, LOG_CLASS, "IsSensitiveAttribute");
-    for (const std::string& name : SETTINGS_TO_BLUR)
+    for (const std::string& name : SettingsToBlur())
     {
         if (in_name.IsEqual(DSFromUTF8(name), false))
         {

@@ -26,8 +26,13 @@ namespace
 {
     const char* const LOG_CLASS = "DSConnectionUtils";
 
-    const std::vector<std::string> DEFAULT_SETTINGS_BLUR_IN_LOG = {
-        "PWD", "PASSWORD", "ProxyPWD", "ClientPrivateKeyPWD", "KerberosPassword"};
+    // Built on first use: other files' start-up code copies it.
+    const std::vector<std::string>& InitSettingsBlurInLog()
+    {
+        static const std::vector<std::string> names = {
+            "PWD", "PASSWORD", "ProxyPWD", "ClientPrivateKeyPWD", "KerberosPassword"};
+        return names;
+    }
 
     bool IsUseDriverWideConfigurations(bool in_requested)
     {
@@ -453,7 +458,7 @@ void DSConnectionUtils::LogConnectionSettings(
     std::vector<talvo_wstring> sensitiveNames;
     if (in_includeDefaultNames)
     {
-        for (const std::string& name : DEFAULT_SETTINGS_BLUR_IN_LOG)
+        for (const std::string& name : InitSettingsBlurInLog())
         {
             sensitiveNames.emplace_back(DSFromUTF8(name));
         }
@@ -484,7 +489,7 @@ void DSConnectionUtils::LogConnectionSettings(
 
 std::vector<std::string> DSConnectionUtils::GetSettingsToBlur()
 {
-    return DEFAULT_SETTINGS_BLUR_IN_LOG;
+    return InitSettingsBlurInLog();
 }
 
 void DSConnectionUtils::ExtractCustProps(

@@ -4,6 +4,7 @@
 #include "DriverSupport/GeneralUtils/DSHeartbeat.h"
 
 #include "DriverSupport/Core/DSDriverSupportError.h"
+#include "DriverSupport/DSTestSupport.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "common/RecordingLogger.h"
 
@@ -19,6 +20,9 @@ using namespace Talvo::DriverSupport;
 
 namespace
 {
+::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(
+    new DSTest::DriverWideEnvironment("[Driver]\nHeartBeatManagerMaxSleepInterval=5\n"));
+
 // Thread-safe: the manager's thread and the test thread both log.
 class QuietLogger : public TalvoTest::RecordingLogger
 {
@@ -132,7 +136,7 @@ TEST_F(DSHeartbeatTest, FailingHandlersDoNotHoldUpTheOthers)
 
 TEST_F(DSHeartbeatTest, ANewlyDueHandlerWakesTheLoop)
 {
-    // The loop sleeps up to 30 s; a handler due in 1 s must not wait for that.
+    // The loop sleeps up to 5 s; a handler due in 1 s must not wait for that.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     Probe& probe = m_probe;
     const auto start = std::chrono::steady_clock::now();
@@ -219,11 +223,11 @@ TEST(DSHeartbeatHandlerTest, OverflowingIntervalIsNeverDue)
     EXPECT_EQ(1, probe.m_sends);
 }
 
-TEST(DSHeartbeatManagerTest, DefaultSleepLimit)
+TEST(DSHeartbeatManagerTest, SleepLimitFromTheDriverWideSetting)
 {
     QuietLogger log;
     DSHeartbeatManager manager(log);
-    EXPECT_EQ(30000u, manager.GetMaxSleepInterval());
+    EXPECT_EQ(5000u, manager.GetMaxSleepInterval());
     // Never posted to a pool: its loop runs here, so Stop has a loop to end.
     std::thread loop([&] { manager.Run(); });
     manager.Stop();
