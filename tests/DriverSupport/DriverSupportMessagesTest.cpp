@@ -1,6 +1,11 @@
 // Every message key the driver-support layer raises must have a text in its message file; a
 // missing text would reach the application as a lookup failure.
 
+#include "DriverSupport/Core/DSDriverSupportError.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Messages/DSIMessageSource.h"
+#include "Support/PlatformAbstraction/SharedPtr.h"
+#include "Support/PlatformAbstraction/TalvoSettingReader.h"
 #include "common/FileText.h"
 
 #include <gtest/gtest.h>
@@ -54,5 +59,23 @@ TEST(DriverSupportMessagesTest, EveryRaisedKeyHasAText)
         }
     }
     EXPECT_GT(found, 25u);
+}
+
+TEST(DriverSupportMessagesTest, TheMessageSourceReadsTheFileAndFillsParameters)
+{
+    const char* root = std::getenv("TALVO_TEST_SOURCE_DIR");
+    ASSERT_NE(nullptr, root);
+    ::setenv("ERRORMESSAGESPATH", (std::string(root) + "/Support/Messages/xml").c_str(), 1);
+    Talvo::Support::SharedPtr<Talvo::DSI::DSIMessageSource> source(new Talvo::DSI::DSIMessageSource(false));
+    source->RegisterMessages("DriverSupportMessages", Talvo::DriverSupport::DRIVER_SUPPORT_ERROR);
+    const Talvo::Support::ErrorException error(Talvo::Support::DIAG_GENERAL_ERROR,
+                                               Talvo::DriverSupport::DRIVER_SUPPORT_ERROR, L"DSConfigValTest",
+                                               {Talvo::Support::talvo_wstring(L"Host"), Talvo::Support::talvo_wstring(L"7")});
+    talvo_int32 native = 0;
+    const std::string text = error.GetMessageText(source.Get(), "en-US", native).GetAsAnsiString(Talvo::Support::ENC_UTF8);
+    EXPECT_EQ("[DriverSupport] (110002) The configuration Host has a value of 7 characters.", text);
+    EXPECT_EQ(110002, native);
+    ::unsetenv("ERRORMESSAGESPATH");
+    Talvo::Support::TalvoSettingReader::Finalize();
 }
 }
