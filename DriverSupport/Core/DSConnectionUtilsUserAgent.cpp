@@ -4,7 +4,6 @@
 #include "DriverSupport/Core/DSConnectionUtils.h"
 #include "DriverSupport/Core/DSDriverSupportError.h"
 #include "Support/Logging/LogHelpers.h"
-#include "Support/PlatformAbstraction/StringUtilities.h"
 
 #include <cstring>
 
@@ -45,11 +44,16 @@ namespace
         }
     }
 
-    std::string Trimmed(std::string in_text)
+    // Only blanks and tabs are trimmed from the parts: a line feed or carriage return trimmed
+    // away here would stay in the entry and split the HTTP header it is put into.
+    std::string Trimmed(const std::string& in_text)
     {
-        Support::LTrim(in_text);
-        Support::RTrim(in_text);
-        return in_text;
+        const size_t first = in_text.find_first_not_of(" \t");
+        if (std::string::npos == first)
+        {
+            return std::string();
+        }
+        return in_text.substr(first, in_text.find_last_not_of(" \t") - first + 1);
     }
 }
 
@@ -66,7 +70,8 @@ bool DSConnectionUtils::ReadUserAgentSettings(
     {
         return false;
     }
-    const std::string entry = Trimmed(DSToUTF8(value));
+    value.Trim();
+    const std::string entry = DSToUTF8(value);
     ValidateUserAgentEntry(entry);
     out_entry = entry;
     return true;
