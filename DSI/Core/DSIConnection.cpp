@@ -301,9 +301,14 @@ bool DSIConnection::IsSensitiveAttribute(const talvo_wstring& in_name)
     {
         return false;
     }
-    if (in_name.IsEqual(UID_KEY, false))
+    return in_name.IsEqual(UID_KEY, false) || IsSecretSettingName(in_name);
+}
+
+bool DSIConnection::IsSecretSettingName(const talvo_wstring& in_name)
+{
+    if (in_name.IsNull())
     {
-        return true;
+        return false;
     }
     talvo_wstring name(in_name);
     name.ToUpper();

@@ -94,6 +94,10 @@ namespace DSI
         /// "PASSPHRASE".
         bool IsSensitiveAttribute(const Support::talvo_wstring& in_name) override;
 
+        /// True for a setting that carries a secret: a name (without regard to case) that ends
+        /// in "PWD" or "TOKEN", or that contains "PASSWORD", "SECRET" or "PASSPHRASE".
+        static bool IsSecretSettingName(const Support::talvo_wstring& in_name);
+
         /// True.
         bool IsPromptSupported(const ConnectionSettingsRequest& in_request) override;
 

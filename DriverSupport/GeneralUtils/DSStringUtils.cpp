@@ -1,0 +1,166 @@
+#include "DriverSupport/GeneralUtils/DSStringUtils.h"
+
+#include "DriverSupport/Core/DSDriverSupportError.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Logging/LogHelpers.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace Talvo
+{
+namespace DriverSupport
+{
+namespace
+{
+    const char* const LOG_CLASS = "DSStringUtils";
+
+    // 2 to the power 64: the first double no unsigned 64-bit value reaches.
+    constexpr double TWO_TO_THE_64 = 18446744073709551616.0;
+}
+
+const DSMultiplierMap DS_DEFAULT_MULTIPLIER_MAP = {
+    {'B', 1}, {'G', 1073741824}, {'K', 1024}, {'M', 1048576},
+    {'b', 1}, {'g', 1073741824}, {'k', 1024}, {'m', 1048576},
+};
+
+void DSStringUtils::Split(const char* in_text, char in_delimiter, std::vector<std::string>& io_pieces, bool in_keepEmpty)
+{
+    const char* start = in_text;
+    for (const char* at = in_text;; ++at)
+    {
+        if ((*at == in_delimiter) || ('\0' == *at))
+        {
+            if ((at != start) || in_keepEmpty)
+            {
+                io_pieces.emplace_back(start, at);
+            }
+            if ('\0' == *at)
+            {
+                return;
+            }
+            start = at + 1;
+        }
+    }
+}
+
+bool DSStringUtils::ParseNumericValueStrWithMiltiplier(
+    const std::string& in_text,
+    talvo_uint64 in_defaultMultiplier,
+    talvo_uint64& out_value,
+    const DSMultiplierMap* in_map,
+    Support::ILogger* in_logger)
+{
+    const char* fn = "ParseNumericValueStrWithMiltiplier";
+    TALVO_LOG_FUNCTION_ENTRANCE(in_logger, DS_LOG_NAMESPACE, LOG_CLASS, fn);
+    if (in_text.empty())
+    {
+        TALVO_LOG_WARNING(in_logger, DS_LOG_NAMESPACE, LOG_CLASS, fn, "Empty value string.");
+        return false;
+    }
+    std::string text(in_text);
+    Support::LTrim(text);
+    size_t digits = 0;
+    while ((digits < text.size()) && ('0' <= text[digits]) && (text[digits] <= '9'))
+    {
+        ++digits;
+    }
+    if (0 == digits)
+    {
+        TALVO_LOG_WARNING(in_logger, DS_LOG_NAMESPACE, LOG_CLASS, fn, "Malformed value string: %s", text.c_str());
+        return false;
+    }
+    talvo_uint64 number;
+    try
+    {
+        number = Support::NumberConverter::ConvertStringToUInt64(text.substr(0, digits), true);
+    }
+    catch (const Support::ErrorException&)
+    {
+        TALVO_LOG_WARNING(in_logger, DS_LOG_NAMESPACE, LOG_CLASS, fn, "Malformed value string: %s", text.c_str());
+        return false;
+    }
+
+    const DSMultiplierMap& map = (nullptr == in_map) ? DS_DEFAULT_MULTIPLIER_MAP : *in_map;
+    talvo_uint64 multiplier = in_defaultMultiplier;
+    size_t at = digits;
+    while ((at < text.size()) && (nullptr != std::strchr(" \t\n\v\f\r", text[at])))
+    {
+        ++at;
+    }
+    if (at < text.size())
+    {
+        const auto found = map.find(text[at]);
+        if (map.end() != found)
+        {
+            multiplier = found->second;
+        }
+        else
+        {
+            TALVO_LOG_WARNING(in_logger, DS_LOG_NAMESPACE, LOG_CLASS, fn,
+                              "No matching multiplier found for %s, using default multiplier %llu.", text.c_str(),
+                              static_cast<unsigned long long>(in_defaultMultiplier));
+        }
+    }
+    if ((0 != multiplier) && (number > std::numeric_limits<talvo_uint64>::max() / multiplier))
+    {
+        TALVO_LOG_WARNING(in_logger, DS_LOG_NAMESPACE, LOG_CLASS, fn, "Value too large: %s", text.c_str());
+        return false;
+    }
+    out_value = number * multiplier;
+    return true;
+}
+
+talvo_uint64 DSStringUtils::ConvertStringToMaxFileSize(const std::string& in_text, talvo_uint64 in_default)
+{
+    try
+    {
+        std::string text(in_text);
+        Support::RTrim(text);
+        if (!text.empty() && (('b' == text.back()) || ('B' == text.back())))
+        {
+            text.pop_back();
+        }
+        if (text.empty())
+        {
+            return in_default;
+        }
+        double unit = 1.0;
+        switch (text.back())
+        {
+            case 'K': case 'k': unit = 1024.0; break;
+            case 'M': case 'm': unit = 1048576.0; break;
+            case 'G': case 'g': unit = 1073741824.0; break;
+            default: break;
+        }
+        if (1.0 != unit)
+        {
+            text.pop_back();
+        }
+        Support::RTrim(text);
+        if (text.empty())
+        {
+            return in_default;
+        }
+        const double number = Support::NumberConverter::ConvertWStringToDouble(DSFromUTF8(text), true);
+        if (std::isnan(number) || (number < 0.0))
+        {
+            return in_default;
+        }
+        const double size = number * unit;
+        if (size >= TWO_TO_THE_64)
+        {
+            return std::numeric_limits<talvo_uint64>::max();
+        }
+        return static_cast<talvo_uint64>(size);
+    }
+    catch (...)
+    {
+        return in_default;
+    }
+}
+}
+}
