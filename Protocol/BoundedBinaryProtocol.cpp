@@ -1,0 +1,187 @@
+#include "Protocol/BoundedBinaryProtocol.h"
+
+#include "Protocol/ProtocolLimits.h"
+
+#include <thrift/TConfiguration.h>
+#include <thrift/protocol/TProtocolException.h>
+
+#include <map>
+#include <set>
+#include <vector>
+
+using apache::thrift::protocol::TMessageType;
+using apache::thrift::protocol::TProtocolException;
+using apache::thrift::protocol::TType;
+
+namespace Talvo
+{
+namespace Protocol
+{
+    namespace
+    {
+        struct TypeCost
+        {
+            /// Smallest number of wire bytes one value of the type takes (a struct: its stop byte).
+            int64_t minWireSize;
+            /// Upper bound of the memory one value of the type takes once decoded.
+            int64_t memory;
+        };
+
+        TypeCost CostOf(TType in_type)
+        {
+            switch (in_type)
+            {
+                case apache::thrift::protocol::T_BOOL:
+                case apache::thrift::protocol::T_BYTE:
+                    return {1, 1};
+                case apache::thrift::protocol::T_I16:
+                    return {2, 2};
+                case apache::thrift::protocol::T_I32:
+                    return {4, 4};
+                case apache::thrift::protocol::T_I64:
+                case apache::thrift::protocol::T_DOUBLE:
+                    return {8, 8};
+                case apache::thrift::protocol::T_STRING:
+                    return {4, sizeof(std::string)};
+                case apache::thrift::protocol::T_STRUCT:
+                    return {1, BoundedBinaryProtocol::STRUCT_ELEMENT_COST};
+                case apache::thrift::protocol::T_LIST:
+                    return {5, sizeof(std::vector<std::string>)};
+                case apache::thrift::protocol::T_SET:
+                    return {5, sizeof(std::set<std::string>)};
+                case apache::thrift::protocol::T_MAP:
+                    return {6, sizeof(std::map<std::string, std::string>)};
+                default:
+                    // A type code no value has: nothing can be read for it, so refuse any count.
+                    return {INT32_MAX, 0};
+            }
+        }
+
+        // A map entry lives in a tree node of its own.
+        constexpr int64_t MAP_NODE_OVERHEAD = 32;
+    }
+
+    BoundedBinaryProtocol::BoundedBinaryProtocol(std::shared_ptr<apache::thrift::transport::TTransport> in_transport)
+        : TVirtualProtocol(in_transport),
+          m_memoryBudget(MEMORY_BUDGET_FACTOR *
+                         static_cast<int64_t>(in_transport->getConfiguration()->getMaxMessageSize())),
+          m_remainingBudget(m_memoryBudget)
+    {
+    }
+
+    void BoundedBinaryProtocol::ResetBudget()
+    {
+        m_remainingBudget = m_memoryBudget;
+    }
+
+    uint32_t BoundedBinaryProtocol::readMessageBegin(std::string& out_name, TMessageType& out_type, int32_t& out_seqid)
+    {
+        ResetBudget();
+        uint32_t result = 0;
+        int32_t size = 0;
+        result += readI32(size);
+        if (size < 0)
+        {
+            const int32_t version = size & static_cast<int32_t>(VERSION_MASK);
+            if (version != static_cast<int32_t>(VERSION_1))
+            {
+                throw TProtocolException(TProtocolException::BAD_VERSION, "Bad version identifier");
+            }
+            out_type = static_cast<TMessageType>(size & 0x000000ff);
+            result += readString(out_name);
+            result += readI32(out_seqid);
+        }
+        else
+        {
+            // The older header: the name's length first, then the type byte.
+            int8_t type = 0;
+            result += ReadStringBody(out_name, size);
+            result += readByte(type);
+            out_type = static_cast<TMessageType>(type);
+            result += readI32(out_seqid);
+        }
+        return result;
+    }
+
+    uint32_t BoundedBinaryProtocol::readListBegin(TType& out_elemType, uint32_t& out_size)
+    {
+        int8_t elemType = 0;
+        int32_t count = 0;
+        uint32_t result = readByte(elemType);
+        result += readI32(count);
+        out_elemType = static_cast<TType>(elemType);
+        const TypeCost cost = CostOf(out_elemType);
+        CheckCount(count, cost.minWireSize, cost.memory);
+        out_size = static_cast<uint32_t>(count);
+        return result;
+    }
+
+    uint32_t BoundedBinaryProtocol::readSetBegin(TType& out_elemType, uint32_t& out_size)
+    {
+        int8_t elemType = 0;
+        int32_t count = 0;
+        uint32_t result = readByte(elemType);
+        result += readI32(count);
+        out_elemType = static_cast<TType>(elemType);
+        const TypeCost cost = CostOf(out_elemType);
+        CheckCount(count, cost.minWireSize, cost.memory + MAP_NODE_OVERHEAD);
+        out_size = static_cast<uint32_t>(count);
+        return result;
+    }
+
+    uint32_t BoundedBinaryProtocol::readMapBegin(TType& out_keyType, TType& out_valType, uint32_t& out_size)
+    {
+        int8_t keyType = 0;
+        int8_t valType = 0;
+        int32_t count = 0;
+        uint32_t result = readByte(keyType);
+        result += readByte(valType);
+        result += readI32(count);
+        out_keyType = static_cast<TType>(keyType);
+        out_valType = static_cast<TType>(valType);
+        const TypeCost key = CostOf(out_keyType);
+        const TypeCost value = CostOf(out_valType);
+        CheckCount(count, key.minWireSize + value.minWireSize, key.memory + value.memory + MAP_NODE_OVERHEAD);
+        out_size = static_cast<uint32_t>(count);
+        return result;
+    }
+
+    void BoundedBinaryProtocol::CheckStringLength(int32_t in_size)
+    {
+        if (in_size < 0)
+        {
+            throw TProtocolException(TProtocolException::NEGATIVE_SIZE);
+        }
+        if (in_size > m_remainingBudget)
+        {
+            throw TProtocolException(TProtocolException::SIZE_LIMIT,
+                                     "String length " + std::to_string(in_size) + " exceeds what a reply may hold");
+        }
+        this->trans_->checkReadBytesAvailable(in_size);
+        m_remainingBudget -= in_size;
+    }
+
+    void BoundedBinaryProtocol::CheckCount(int32_t in_count, int64_t in_minWireSize, int64_t in_memoryCost)
+    {
+        if (in_count < 0)
+        {
+            throw TProtocolException(TProtocolException::NEGATIVE_SIZE);
+        }
+        if (in_count == 0)
+        {
+            return;
+        }
+        // Both products stay far below 2^63: count < 2^31, sizes below 2^32.
+        const int64_t wireBytes = static_cast<int64_t>(in_count) * in_minWireSize;
+        const int64_t memory = static_cast<int64_t>(in_count) * in_memoryCost;
+        if (wireBytes > this->trans_->getConfiguration()->getMaxMessageSize() || memory > m_remainingBudget)
+        {
+            throw TProtocolException(TProtocolException::SIZE_LIMIT,
+                                     "Container of " + std::to_string(in_count) +
+                                         " elements exceeds what a reply may hold");
+        }
+        this->trans_->checkReadBytesAvailable(wireBytes);
+        m_remainingBudget -= memory;
+    }
+}
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The binary protocol of the HiveServer2 connection, with every size the peer sends bounded
+// before anything is allocated for it.
+//
+// The library's binary protocol lets a string length through unchecked (a claimed 2 GiB string is
+// allocated before its bytes are read) and multiplies container counts in 32 bits, so a large
+// count can wrap past its check. This protocol checks, for each message:
+// - every string length and every container count times the smallest wire size of an element
+//   against the transport's largest message (the setting THRIFT_MAX_MESSAGE_SIZE_KEY);
+// - the memory that decoding claims (string bytes, and container elements at an upper bound of
+//   their in-memory size) against MEMORY_BUDGET_FACTOR times that largest message, summed over
+//   the whole message, so nested claims cannot add up beyond it.
+// A refusal is a TProtocolException of type SIZE_LIMIT (NEGATIVE_SIZE for a negative count).
+
+#include <thrift/protocol/TBinaryProtocol.h>
+#include <thrift/protocol/TVirtualProtocol.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace Talvo
+{
+namespace Protocol
+{
+    class BoundedBinaryProtocol
+        : public apache::thrift::protocol::TVirtualProtocol<
+              BoundedBinaryProtocol,
+              apache::thrift::protocol::TBinaryProtocolT<apache::thrift::transport::TTransport>>
+    {
+    public:
+        /// Upper bound of the in-memory size of any message class that travels as a list, set or
+        /// map element; a test keeps it true.
+        static constexpr int64_t STRUCT_ELEMENT_COST = 640;
+
+        /// Strict writing on, strict reading off; the limits come from the transport's configuration.
+        explicit BoundedBinaryProtocol(std::shared_ptr<apache::thrift::transport::TTransport> in_transport);
+
+        /// Starts a new message: the memory budget is full again.
+        uint32_t readMessageBegin(std::string& out_name,
+                                  apache::thrift::protocol::TMessageType& out_type,
+                                  int32_t& out_seqid);
+
+        uint32_t readListBegin(apache::thrift::protocol::TType& out_elemType, uint32_t& out_size);
+
+        uint32_t readSetBegin(apache::thrift::protocol::TType& out_elemType, uint32_t& out_size);
+
+        uint32_t readMapBegin(apache::thrift::protocol::TType& out_keyType,
+                              apache::thrift::protocol::TType& out_valType,
+                              uint32_t& out_size);
+
+        template <typename StrType>
+        uint32_t readString(StrType& out_str)
+        {
+            int32_t size = 0;
+            const uint32_t result = readI32(size);
+            return result + ReadStringBody(out_str, size);
+        }
+
+        uint32_t readBinary(std::string& out_str) { return readString(out_str); }
+
+        /// Fills the memory budget again; for a caller that decodes messages without an envelope.
+        void ResetBudget();
+
+        /// Memory the current message may still claim, in bytes.
+        int64_t GetRemainingBudget() const { return m_remainingBudget; }
+
+    private:
+        template <typename StrType>
+        uint32_t ReadStringBody(StrType& out_str, int32_t in_size)
+        {
+            CheckStringLength(in_size);
+            if (in_size == 0)
+            {
+                out_str.clear();
+                return 0;
+            }
+            const uint8_t* borrowed = nullptr;
+            uint32_t got = static_cast<uint32_t>(in_size);
+            if ((borrowed = this->trans_->borrow(nullptr, &got)) != nullptr)
+            {
+                out_str.assign(reinterpret_cast<const char*>(borrowed), static_cast<size_t>(in_size));
+                this->trans_->consume(static_cast<uint32_t>(in_size));
+                return static_cast<uint32_t>(in_size);
+            }
+            out_str.resize(static_cast<size_t>(in_size));
+            this->trans_->readAll(reinterpret_cast<uint8_t*>(&out_str[0]), static_cast<uint32_t>(in_size));
+            return static_cast<uint32_t>(in_size);
+        }
+
+        /// Refuses a negative length or one beyond the message or the budget, and charges it.
+        void CheckStringLength(int32_t in_size);
+
+        /// Refuses a negative count or one beyond the message or the budget, and charges it.
+        void CheckCount(int32_t in_count, int64_t in_minWireSize, int64_t in_memoryCost);
+
+        int64_t m_memoryBudget;
+        int64_t m_remainingBudget;
+    };
+}
+}

@@ -1,0 +1,186 @@
+#include "Protocol/TCLIServiceGuardedClient.h"
+
+#include <thrift/TApplicationException.h>
+#include <thrift/transport/TTransportException.h>
+
+namespace Talvo
+{
+namespace Protocol
+{
+    TCLIServiceGuardedClient::TCLIServiceGuardedClient(std::shared_ptr<apache::thrift::protocol::TProtocol> in_protocol)
+        : hs2::TCLIServiceClient(in_protocol), m_isUsable(true)
+    {
+    }
+
+    template <typename CallT>
+    void TCLIServiceGuardedClient::Guard(CallT&& in_call)
+    {
+        if (!m_isUsable)
+        {
+            throw apache::thrift::transport::TTransportException(
+                apache::thrift::transport::TTransportException::NOT_OPEN,
+                "The connection is closed: an earlier call on it failed before its reply was read whole");
+        }
+        try
+        {
+            in_call();
+        }
+        catch (const apache::thrift::TApplicationException&)
+        {
+            // The server's exception reply, or a reply without a result: read whole, still in step.
+            throw;
+        }
+        catch (...)
+        {
+            Invalidate();
+            throw;
+        }
+    }
+
+    void TCLIServiceGuardedClient::Invalidate()
+    {
+        m_isUsable = false;
+        for (const auto& protocol : {getInputProtocol(), getOutputProtocol()})
+        {
+            try
+            {
+                protocol->getTransport()->close();
+            }
+            catch (...)
+            {
+                // Closing a broken connection may fail again; it is unusable either way.
+            }
+        }
+    }
+
+    void TCLIServiceGuardedClient::OpenSession(hs2::TOpenSessionResp& out_response, const hs2::TOpenSessionReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::OpenSession(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::CloseSession(hs2::TCloseSessionResp& out_response, const hs2::TCloseSessionReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::CloseSession(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::GetInfo(hs2::TGetInfoResp& out_response, const hs2::TGetInfoReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::GetInfo(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::Compile(hs2::TCompileResp& out_response, const hs2::TCompileReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::Compile(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::ExecuteStatement(hs2::TExecuteStatementResp& out_response, const hs2::TExecuteStatementReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::ExecuteStatement(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::GetTypeInfo(hs2::TGetTypeInfoResp& out_response, const hs2::TGetTypeInfoReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::GetTypeInfo(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::GetCatalogs(hs2::TGetCatalogsResp& out_response, const hs2::TGetCatalogsReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::GetCatalogs(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::GetSchemas(hs2::TGetSchemasResp& out_response, const hs2::TGetSchemasReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::GetSchemas(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::GetTables(hs2::TGetTablesResp& out_response, const hs2::TGetTablesReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::GetTables(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::GetTableTypes(hs2::TGetTableTypesResp& out_response, const hs2::TGetTableTypesReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::GetTableTypes(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::GetColumns(hs2::TGetColumnsResp& out_response, const hs2::TGetColumnsReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::GetColumns(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::GetFunctions(hs2::TGetFunctionsResp& out_response, const hs2::TGetFunctionsReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::GetFunctions(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::GetPrimaryKeys(hs2::TGetPrimaryKeysResp& out_response, const hs2::TGetPrimaryKeysReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::GetPrimaryKeys(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::GetCrossReference(hs2::TGetCrossReferenceResp& out_response, const hs2::TGetCrossReferenceReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::GetCrossReference(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::GetOperationStatus(hs2::TGetOperationStatusResp& out_response, const hs2::TGetOperationStatusReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::GetOperationStatus(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::CancelOperation(hs2::TCancelOperationResp& out_response, const hs2::TCancelOperationReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::CancelOperation(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::CloseOperation(hs2::TCloseOperationResp& out_response, const hs2::TCloseOperationReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::CloseOperation(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::CloseImpalaOperation(hs2::TCloseImpalaOperationResp& out_response, const hs2::TCloseImpalaOperationReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::CloseImpalaOperation(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::GetResultSetMetadata(hs2::TGetResultSetMetadataResp& out_response, const hs2::TGetResultSetMetadataReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::GetResultSetMetadata(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::FetchResults(hs2::TFetchResultsResp& out_response, const hs2::TFetchResultsReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::FetchResults(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::GetDelegationToken(hs2::TGetDelegationTokenResp& out_response, const hs2::TGetDelegationTokenReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::GetDelegationToken(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::CancelDelegationToken(hs2::TCancelDelegationTokenResp& out_response, const hs2::TCancelDelegationTokenReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::CancelDelegationToken(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::RenewDelegationToken(hs2::TRenewDelegationTokenResp& out_response, const hs2::TRenewDelegationTokenReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::RenewDelegationToken(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::GetQueryId(hs2::TGetQueryIdResp& out_response, const hs2::TGetQueryIdReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::GetQueryId(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::SetClientInfo(hs2::TSetClientInfoResp& out_response, const hs2::TSetClientInfoReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::SetClientInfo(out_response, in_request); });
+    }
+
+    void TCLIServiceGuardedClient::GetLog(hs2::TGetLogResp& out_response, const hs2::TGetLogReq& in_request)
+    {
+        Guard([&] { hs2::TCLIServiceClient::GetLog(out_response, in_request); });
+    }
+}
+}

@@ -1,0 +1,176 @@
+// Sizes, counts and lengths from the peer are refused before anything is allocated for them.
+
+#include "Protocol/BoundedBinaryProtocol.h"
+#include "Protocol/ProtocolLimits.h"
+#include "Protocol/TCLIService_types.h"
+#include "Protocol/WireBytes.h"
+
+#include <thrift/TConfiguration.h>
+#include <thrift/protocol/TProtocolException.h>
+#include <thrift/transport/TTransportException.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace apache::hive::service::cli::thrift;
+using apache::thrift::protocol::TProtocolException;
+using Talvo::Protocol::BoundedBinaryProtocol;
+using namespace Talvo::ProtocolTest;
+
+namespace
+{
+    constexpr int64_t ONE_MIB = 1024 * 1024;
+
+    // Decodes with the bounded protocol under the given largest-message setting; returns the
+    // exception text, or "" when the read succeeds.
+    template <typename T>
+    std::string BoundedDecode(const std::string& in_bytes, T& io_message, int64_t in_maxMessageSize)
+    {
+        auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>(
+            reinterpret_cast<uint8_t*>(const_cast<char*>(in_bytes.data())),
+            static_cast<uint32_t>(in_bytes.size()),
+            apache::thrift::transport::TMemoryBuffer::OBSERVE,
+            Talvo::Protocol::MakeProtocolConfiguration(in_maxMessageSize));
+        BoundedBinaryProtocol protocol(buffer);
+        try
+        {
+            io_message.read(&protocol);
+        }
+        catch (const apache::thrift::TException& e)
+        {
+            return e.what();
+        }
+        return "";
+    }
+
+    TEST(BoundedBinaryProtocol, SettingIsClampedAndDefaulted)
+    {
+        EXPECT_EQ(Talvo::Protocol::DEFAULT_MAX_MESSAGE_SIZE, Talvo::Protocol::ClampMaxMessageSize(0));
+        EXPECT_EQ(Talvo::Protocol::DEFAULT_MAX_MESSAGE_SIZE, Talvo::Protocol::ClampMaxMessageSize(-5));
+        EXPECT_EQ(ONE_MIB, Talvo::Protocol::ClampMaxMessageSize(10));
+        EXPECT_EQ(INT32_MAX, Talvo::Protocol::ClampMaxMessageSize(int64_t(1) << 40));
+        // Above the library's 100 MiB default, which would refuse large fetch replies.
+        EXPECT_GT(Talvo::Protocol::DEFAULT_MAX_MESSAGE_SIZE, 300 * ONE_MIB);
+        EXPECT_EQ(64, Talvo::Protocol::MakeProtocolConfiguration(0)->getRecursionLimit());
+    }
+
+    TEST(BoundedBinaryProtocol, ClaimedSizesBeyondTheMessageFailCleanly)
+    {
+        struct Case
+        {
+            const char* name;
+            std::string bytes;
+            bool refused;
+        };
+        const auto batchOf = [](int32_t in_length)
+        {
+            return Wire().Field(T_STRING, 1).I32(in_length).Bytes();
+        };
+        const Case cases[] = {
+            // A 4 GiB length does not fit the 32-bit field; 0xFFFFFFFF reads as -1.
+            {"length -1", batchOf(-1), true},
+            {"length 2 GiB - 1", batchOf(INT32_MAX), true},
+            {"length just over the setting", batchOf(static_cast<int32_t>(2 * ONE_MIB + 1)), true},
+            {"length within the setting, bytes missing", batchOf(static_cast<int32_t>(ONE_MIB)), true},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            TSparkArrowBatch batch;
+            const std::string error = BoundedDecode(c.bytes, batch, 2 * ONE_MIB);
+            EXPECT_EQ(c.refused, !error.empty()) << error;
+            EXPECT_TRUE(batch.batch.size() <= 2 * ONE_MIB);
+        }
+
+        // A string inside the setting and present whole is read.
+        const std::string payload(static_cast<size_t>(ONE_MIB + 3), 'x');
+        TSparkArrowBatch batch;
+        EXPECT_EQ("", BoundedDecode(Wire().Field(T_STRING, 1).Str(payload).Field(T_I64, 2).I64(1).Stop().Bytes(),
+                                    batch, 2 * ONE_MIB));
+        EXPECT_EQ(payload.size(), batch.batch.size());
+    }
+
+    TEST(BoundedBinaryProtocol, ClaimedCountsFailBeforeAllocation)
+    {
+        struct Case
+        {
+            const char* name;
+            std::string bytes;
+        };
+        const Case cases[] = {
+            {"2^31 columns read as negative", Wire().Field(T_I64, 1).I64(0).Field(T_LIST, 2).List(T_STRUCT, 0)
+                                                   .Field(T_LIST, 3).List(T_STRUCT, INT32_MIN).Bytes()},
+            {"2^30 columns", Wire().Field(T_I64, 1).I64(0).Field(T_LIST, 2).List(T_STRUCT, 1 << 30).Bytes()},
+            // count times 8 wraps a 32-bit product to 0 in the library's own check
+            {"2^29 i64 values", Wire().Field(T_I64, 1).I64(0).Field(T_LIST, 2).List(T_STRUCT, 0)
+                                     .Field(T_LIST, 3).List(T_STRUCT, 1).Field(T_STRUCT, 5)
+                                     .Field(T_LIST, 1).List(T_I64, 1 << 29).Bytes()},
+            {"map of 2^28 entries", Wire().Field(T_I64, 1).I64(0).Field(T_LIST, 2).List(T_STRUCT, 0)
+                                         .Field(T_LIST, 0x502).List(T_STRUCT, 1)
+                                         .Field(T_MAP, 6).Map(T_STRING, T_STRING, 1 << 28).Bytes()},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            TRowSet rows;
+            EXPECT_NE("", BoundedDecode(c.bytes, rows, 64 * ONE_MIB));
+            EXPECT_TRUE(rows.columns.size() < 1000u);
+        }
+    }
+
+    TEST(BoundedBinaryProtocol, NestedClaimsShareOneBudgetPerMessage)
+    {
+        // Each list alone fits a 1 MiB reply's budget; together they exceed it.
+        const int32_t count = static_cast<int32_t>(
+            Talvo::Protocol::MEMORY_BUDGET_FACTOR * ONE_MIB / BoundedBinaryProtocol::STRUCT_ELEMENT_COST * 2 / 3);
+        Wire w;
+        w.Field(T_I64, 1).I64(0).Field(T_LIST, 2).List(T_STRUCT, count);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            w.Field(T_LIST, 1).List(T_STRUCT, 0).Stop();
+        }
+        Wire onlyRows(w);
+        onlyRows.Stop();
+        TRowSet rows;
+        EXPECT_EQ("", BoundedDecode(onlyRows.Bytes(), rows, ONE_MIB));
+        EXPECT_EQ(static_cast<size_t>(count), rows.rows.size());
+
+        w.Field(T_LIST, 3).List(T_STRUCT, count);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            w.Stop();
+        }
+        w.Stop();
+        TRowSet both;
+        EXPECT_NE("", BoundedDecode(w.Bytes(), both, ONE_MIB));
+        EXPECT_TRUE(both.columns.empty());
+    }
+
+    TEST(BoundedBinaryProtocol, StructElementCostCoversEveryElementClass)
+    {
+        constexpr int64_t cost = BoundedBinaryProtocol::STRUCT_ELEMENT_COST;
+        EXPECT_LE(int64_t(sizeof(TColumn)), cost);
+        EXPECT_LE(int64_t(sizeof(TRow)), cost);
+        EXPECT_LE(int64_t(sizeof(TColumnValue)), cost);
+        EXPECT_LE(int64_t(sizeof(TColumnDesc)), cost);
+        EXPECT_LE(int64_t(sizeof(TTypeEntry)), cost);
+        EXPECT_LE(int64_t(sizeof(TTypeQualifierValue)), cost);
+        EXPECT_LE(int64_t(sizeof(TSparkArrowBatch)), cost);
+        EXPECT_LE(int64_t(sizeof(TSparkArrowResultLink)), cost);
+        EXPECT_LE(int64_t(sizeof(TSparkParameter)), cost);
+        EXPECT_LE(int64_t(sizeof(TGetInfoValue)), cost);
+    }
+
+    TEST(BoundedBinaryProtocol, ReadsWhatThePlainProtocolReads)
+    {
+        TExecuteStatementReq req;
+        req.__set_statement("SELECT 1");
+        req.__set_parameters(std::vector<TSparkParameter>(3));
+        req.confOverlay["k"] = "v";
+        req.__isset.confOverlay = true;
+        TExecuteStatementReq back;
+        EXPECT_EQ("", BoundedDecode(Encode(req), back, ONE_MIB));
+        EXPECT_EQ(Encode(req), Encode(back));
+    }
+}

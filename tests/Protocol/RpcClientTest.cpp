@@ -1,0 +1,328 @@
+// The RPC client against a scripted server on a loopback port chosen at run time: envelopes,
+// exception and malformed replies, and a connection whose call failed part-way never reused.
+
+#include "Protocol/BoundedBinaryProtocol.h"
+#include "Protocol/ProtocolLimits.h"
+#include "Protocol/TCLIService.h"
+#include "Protocol/TCLIServiceGuardedClient.h"
+#include "Protocol/WireBytes.h"
+
+#include <thrift/TApplicationException.h>
+#include <thrift/protocol/TProtocolException.h>
+#include <thrift/transport/TBufferTransports.h>
+#include <thrift/transport/TSocket.h>
+#include <thrift/transport/TTransportException.h>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace apache::hive::service::cli::thrift;
+using apache::thrift::TApplicationException;
+using apache::thrift::protocol::TProtocolException;
+using apache::thrift::transport::TTransportException;
+using namespace Talvo::ProtocolTest;
+
+namespace
+{
+    // One scripted answer to one incoming call.
+    struct Reply
+    {
+        std::string bytes;
+        int delayMs = 0;
+        bool closeAfter = false;
+    };
+
+    // Accepts one connection; for each call it reads the whole call message, records its name
+    // and sends the next scripted reply.
+    class ScriptedServer
+    {
+    public:
+        explicit ScriptedServer(std::vector<Reply> in_replies) : m_replies(std::move(in_replies))
+        {
+            m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in addr{};
+            addr.sin_family = AF_INET;
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            addr.sin_port = 0;
+            if (::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
+                ::listen(m_listener, 1) != 0)
+            {
+                throw std::runtime_error("cannot listen on loopback");
+            }
+            socklen_t len = sizeof(addr);
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len);
+            m_port = ntohs(addr.sin_port);
+            m_thread = std::thread([this] { Serve(); });
+        }
+
+        ~ScriptedServer()
+        {
+            ::shutdown(m_listener, SHUT_RDWR);
+            ::close(m_listener);
+            m_thread.join();
+        }
+
+        int Port() const { return m_port; }
+
+        std::vector<std::string> CallNames()
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            return m_callNames;
+        }
+
+    private:
+        void Serve()
+        {
+            const int fd = ::accept(m_listener, nullptr, nullptr);
+            if (fd < 0)
+            {
+                return;
+            }
+            auto socket = std::make_shared<apache::thrift::transport::TSocket>(fd);
+            auto transport = std::make_shared<apache::thrift::transport::TBufferedTransport>(socket);
+            apache::thrift::protocol::TBinaryProtocol protocol(transport);
+            try
+            {
+                for (const Reply& reply : m_replies)
+                {
+                    std::string name;
+                    apache::thrift::protocol::TMessageType type;
+                    int32_t seqid = 0;
+                    protocol.readMessageBegin(name, type, seqid);
+                    protocol.skip(apache::thrift::protocol::T_STRUCT);
+                    protocol.readMessageEnd();
+                    {
+                        std::lock_guard<std::mutex> lock(m_mutex);
+                        m_callNames.push_back(name);
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
+                    ::send(fd, reply.bytes.data(), reply.bytes.size(), MSG_NOSIGNAL);
+                    if (reply.closeAfter)
+                    {
+                        break;
+                    }
+                }
+            }
+            catch (const apache::thrift::TException&)
+            {
+                // The client went away.
+            }
+            socket->close();
+        }
+
+        std::vector<Reply> m_replies;
+        int m_listener = -1;
+        int m_port = 0;
+        std::thread m_thread;
+        std::mutex m_mutex;
+        std::vector<std::string> m_callNames;
+    };
+
+    // A reply envelope around a result struct body (fields without the closing stop byte).
+    std::string ReplyMessage(const std::string& in_name, const std::string& in_resultFields, int32_t in_seqid = 0)
+    {
+        return Wire().U8(0x80).U8(0x01).U8(0x00).U8(0x02).Str(in_name).I32(in_seqid)
+            .Raw(in_resultFields).Stop().Bytes();
+    }
+
+    // Field 0 of a result: a response holding only a status, plus its extra fields.
+    std::string StatusResult(int32_t in_code, const std::string& in_extraFields = "")
+    {
+        return Wire().Field(T_STRUCT, 0).Field(T_STRUCT, 1).Status(in_code).Raw(in_extraFields).Stop().Bytes();
+    }
+
+    std::string OperationStatusReply(int32_t in_state, int32_t in_seqid = 0)
+    {
+        return ReplyMessage("GetOperationStatus",
+                            StatusResult(0, Wire().Field(T_I32, 2).I32(in_state).Bytes()), in_seqid);
+    }
+
+    std::string ExceptionMessage(const std::string& in_name, const std::string& in_text, int32_t in_type)
+    {
+        return Wire().U8(0x80).U8(0x01).U8(0x00).U8(0x03).Str(in_name).I32(0)
+            .Field(T_STRING, 1).Str(in_text).Field(T_I32, 2).I32(in_type).Stop().Bytes();
+    }
+
+    struct Connection
+    {
+        std::shared_ptr<apache::thrift::transport::TSocket> socket;
+        std::shared_ptr<apache::thrift::protocol::TProtocol> protocol;
+    };
+
+    Connection Connect(int in_port, int in_recvTimeoutMs = 5000)
+    {
+        auto config = Talvo::Protocol::MakeProtocolConfiguration(0);
+        auto socket = std::make_shared<apache::thrift::transport::TSocket>("127.0.0.1", in_port, config);
+        socket->setRecvTimeout(in_recvTimeoutMs);
+        auto transport = std::make_shared<apache::thrift::transport::TBufferedTransport>(socket, config);
+        transport->open();
+        return {socket, std::make_shared<Talvo::Protocol::BoundedBinaryProtocol>(transport)};
+    }
+
+    TGetOperationStatusReq StatusRequest()
+    {
+        TGetOperationStatusReq req;
+        req.operationHandle.operationId.guid = "op";
+        return req;
+    }
+
+    TEST(RpcClient, CallMessageIsTheEnvelopeAroundTheRequest)
+    {
+        auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
+        TCLIServiceClient client(std::make_shared<apache::thrift::protocol::TBinaryProtocol>(buffer));
+        TExecuteStatementReq req;
+        req.__set_statement("q");
+        TSparkGetDirectResults direct;
+        direct.__set_maxRows(5);
+        req.__set_getDirectResults(direct);
+        client.send_ExecuteStatement(req);
+        const std::string expected = Wire().U8(0x80).U8(0x01).U8(0x00).U8(0x01).Str("ExecuteStatement").I32(0)
+            .Field(T_STRUCT, 1).Raw(Encode(req)).Stop().Bytes();
+        EXPECT_EQ(Hex(expected), Hex(buffer->getBufferAsString()));
+    }
+
+    TEST(RpcClient, RepliesAreTakenWhateverTheirSequenceId)
+    {
+        const std::string openResult = Wire().Field(T_STRUCT, 0)
+            .Field(T_STRUCT, 1).Status(0).Field(T_I32, 2).I32(0xA508)
+            .Field(T_STRUCT, 3).Field(T_STRUCT, 1).Handle("sid", "sec").Stop()
+            .Stop().Bytes();
+        ScriptedServer server({{ReplyMessage("OpenSession", openResult, 42)},
+                               // field 1 around field 0 is skipped
+                               {ReplyMessage("GetOperationStatus",
+                                             Wire().Field(T_STRING, 1).Str("x").Raw(StatusResult(0))
+                                                 .Field(T_I32, 1).I32(9).Bytes())}});
+        Connection c = Connect(server.Port());
+        Talvo::Protocol::TCLIServiceGuardedClient client(c.protocol);
+        TOpenSessionResp open;
+        client.OpenSession(open, TOpenSessionReq());
+        EXPECT_EQ("sid", open.sessionHandle.sessionId.guid);
+        EXPECT_EQ(TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V8, open.serverProtocolVersion);
+        TGetOperationStatusResp status;
+        client.GetOperationStatus(status, StatusRequest());
+        EXPECT_EQ(TStatusCode::SUCCESS_STATUS, status.status.statusCode);
+        EXPECT_EQ((std::vector<std::string>{"OpenSession", "GetOperationStatus"}), server.CallNames());
+    }
+
+    TEST(RpcClient, ExceptionAndEmptyRepliesRaiseAndKeepTheConnection)
+    {
+        ScriptedServer server({{ExceptionMessage("GetInfo", "boom", 6)},
+                               {ReplyMessage("GetInfo", "")},
+                               {ReplyMessage("GetInfo", Wire().Field(T_I32, 0).I32(1).Bytes())},
+                               {OperationStatusReply(2)}});
+        Connection c = Connect(server.Port());
+        Talvo::Protocol::TCLIServiceGuardedClient client(c.protocol);
+        TGetInfoResp info;
+        try
+        {
+            client.GetInfo(info, TGetInfoReq());
+            ADD_FAILURE() << "no exception";
+        }
+        catch (const TApplicationException& e)
+        {
+            EXPECT_EQ(6, e.getType());
+            EXPECT_STREQ("boom", e.what());
+        }
+        for (int i = 0; i < 2; ++i)
+        {
+            try
+            {
+                client.GetInfo(info, TGetInfoReq());
+                ADD_FAILURE() << "no exception";
+            }
+            catch (const TApplicationException& e)
+            {
+                EXPECT_EQ(TApplicationException::MISSING_RESULT, e.getType());
+                EXPECT_STREQ("GetInfo failed: unknown result", e.what());
+            }
+        }
+        EXPECT_TRUE(client.IsUsable());
+        TGetOperationStatusResp status;
+        client.GetOperationStatus(status, StatusRequest());
+        EXPECT_EQ(TOperationState::FINISHED_STATE, status.operationState);
+    }
+
+    // The fault the guard exists for: the plain client takes a late reply as the next answer.
+    TEST(RpcClient, PlainClientTakesALateReplyAsTheNextAnswer)
+    {
+        ScriptedServer server({{OperationStatusReply(1), 600}, {OperationStatusReply(2)}});
+        Connection c = Connect(server.Port(), 200);
+        TCLIServiceClient client(c.protocol);
+        TGetOperationStatusResp status;
+        EXPECT_THROW(client.GetOperationStatus(status, StatusRequest()), TTransportException);
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        TGetOperationStatusResp next;
+        client.GetOperationStatus(next, StatusRequest());
+        EXPECT_EQ(TOperationState::RUNNING_STATE, next.operationState);  // the first call's answer
+    }
+
+    TEST(RpcClient, TimedOutCallClosesTheConnectionForGood)
+    {
+        ScriptedServer server({{OperationStatusReply(1), 600}, {OperationStatusReply(2)}});
+        Connection c = Connect(server.Port(), 200);
+        Talvo::Protocol::TCLIServiceGuardedClient client(c.protocol);
+        TGetOperationStatusResp status;
+        try
+        {
+            client.GetOperationStatus(status, StatusRequest());
+            ADD_FAILURE() << "no time-out";
+        }
+        catch (const TTransportException& e)
+        {
+            EXPECT_EQ(TTransportException::TIMED_OUT, e.getType());
+        }
+        EXPECT_FALSE(client.IsUsable());
+        EXPECT_FALSE(c.socket->isOpen());
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        try
+        {
+            client.GetOperationStatus(status, StatusRequest());
+            ADD_FAILURE() << "connection reused";
+        }
+        catch (const TTransportException& e)
+        {
+            EXPECT_EQ(TTransportException::NOT_OPEN, e.getType());
+        }
+        EXPECT_EQ(1u, server.CallNames().size());
+    }
+
+    TEST(RpcClient, CallsFailingMidReplyCloseTheConnection)
+    {
+        struct Case
+        {
+            const char* name;
+            Reply reply;
+        };
+        const std::string whole = OperationStatusReply(2);
+        const Case cases[] = {
+            {"connection drops mid-reply", {whole.substr(0, whole.size() / 2), 0, true}},
+            // status missing: invalid data after the response struct, the envelope's stop unread
+            {"reply fails its required-field check",
+             {ReplyMessage("GetOperationStatus", Wire().Field(T_STRUCT, 0).Field(T_I32, 2).I32(2).Stop().Bytes())}},
+            {"reply claims a 2 GiB string",
+             {ReplyMessage("GetOperationStatus", Wire().Field(T_STRUCT, 0).Field(T_STRING, 3).I32(INT32_MAX).Bytes())}},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            ScriptedServer server({c.reply, {OperationStatusReply(2)}});
+            Connection conn = Connect(server.Port());
+            Talvo::Protocol::TCLIServiceGuardedClient client(conn.protocol);
+            TGetOperationStatusResp status;
+            EXPECT_ANY_THROW(client.GetOperationStatus(status, StatusRequest()));
+            EXPECT_FALSE(client.IsUsable());
+            EXPECT_THROW(client.GetOperationStatus(status, StatusRequest()), TTransportException);
+            EXPECT_EQ(1u, server.CallNames().size());
+        }
+    }
+}
