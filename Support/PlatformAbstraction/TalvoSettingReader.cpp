@@ -288,6 +288,14 @@ EncodingType TalvoSettingReader::GetAppCharEncoding()
     {
         ThrowIllegalEncoding(source, name);
     }
+    if ((ENC_UTF16_LE <= encoding) && (encoding <= ENC_UTF32_BE))
+    {
+        // Narrow text in these is not ended by one zero byte, so every NUL-terminated narrow
+        // argument would be misread.
+        TALVO_THROW(StartupInitException(FromUtf8(
+            source + " value \"" + name + "\" cannot be the application's narrow character encoding: "
+            "narrow text must be in a single-byte or multi-byte encoding such as UTF-8.")));
+    }
     return encoding;
 }
 

@@ -70,9 +70,11 @@ TEST(MessageCatalogueTest, EveryRaisedKeyHasAText)
     const std::regex byComponent("\\b(ODBC_ERROR|DSI_ERROR|SUPPORT_ERROR)\\s*,\\s*L?\"([^\"]+)\"");
     // ProductException and its kin always carry the support component.
     const std::regex product("\\bProductException\\(\\s*L?\"([^\"]+)\"");
+    // The ODBC layer's own exceptions always carry the ODBC component.
+    const std::regex odbcInternal("\\b(?:ODBCInternalException|NoDataException)\\(\\s*L?\"([^\"]+)\"");
 
     size_t found = 0;
-    for (const char* library : {"Tools", "Support", "DSI"})
+    for (const char* library : {"Tools", "Support", "DSI", "ODBC"})
     {
         for (const auto& entry : fs::recursive_directory_iterator(fs::path(root) / library))
         {
@@ -91,6 +93,14 @@ TEST(MessageCatalogueTest, EveryRaisedKeyHasAText)
                 EXPECT_TRUE((keys != catalogue.end()) && (keys->second.count(key) != 0))
                     << "component " << id << " key \"" << key << "\" raised in "
                     << entry.path().string();
+            }
+            for (std::sregex_iterator it(text.begin(), text.end(), odbcInternal), end; it != end; ++it)
+            {
+                ++found;
+                const std::string key = (*it)[1].str();
+                const auto keys = catalogue.find(1);
+                EXPECT_TRUE((keys != catalogue.end()) && (keys->second.count(key) != 0))
+                    << "component 1 key \"" << key << "\" raised in " << entry.path().string();
             }
             for (std::sregex_iterator it(text.begin(), text.end(), product), end; it != end; ++it)
             {

@@ -265,12 +265,27 @@ TEST_F(TalvoSettingReaderTest, ApplicationEncoding)
 
     SetEnv("ANSIENCODING", "cp1252");
     EXPECT_EQ(ENC_CP1252, TalvoSettingReader::GetAppCharEncoding());
-    SetEnv("ANSIENCODING", "UTF-32");
-    EXPECT_EQ(ENC_UTF32_LE, TalvoSettingReader::GetAppCharEncoding());
+    SetEnv("ANSIENCODING", "UTF-8");
+    EXPECT_EQ(ENC_UTF8, TalvoSettingReader::GetAppCharEncoding());
 
     // The dedicated variable comes first.
-    SetEnv("TALVO_APP_ANSI_ENCODING", "UTF-16");
-    EXPECT_EQ(ENC_UTF16_LE, TalvoSettingReader::GetAppCharEncoding());
+    SetEnv("TALVO_APP_ANSI_ENCODING", "cp1252");
+    EXPECT_EQ(ENC_CP1252, TalvoSettingReader::GetAppCharEncoding());
+
+    // Narrow text must end in one zero byte, so the wide encodings are refused, naming the setting.
+    for (const char* wide : {"UTF-16", "UTF-32", "UTF-16BE", "UTF-32BE"})
+    {
+        SetEnv("TALVO_APP_ANSI_ENCODING", wide);
+        try
+        {
+            TalvoSettingReader::GetAppCharEncoding();
+            ADD_FAILURE() << wide << " accepted";
+        }
+        catch (const StartupInitException& e)
+        {
+            EXPECT_NE(std::string::npos, std::string(e.what()).find("TALVO_APP_ANSI_ENCODING")) << e.what();
+        }
+    }
 
     SetEnv("TALVO_APP_ANSI_ENCODING", "no-such-encoding");
     try

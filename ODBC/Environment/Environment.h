@@ -1,0 +1,55 @@
+#pragma once
+// The object behind an ODBC environment handle.
+
+#include "ODBC/Driver/ObjectWithHandle.h"
+#include "ODBC/ODBCDiagnostics/DiagManager.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+
+#include <vector>
+
+namespace Talvo
+{
+namespace Support
+{
+    class ILogger;
+}
+namespace DSI
+{
+    class IEnvironment;
+}
+namespace ODBC
+{
+    class Connection;
+    class EnvironmentAttributes;
+
+    /// Wraps one data-store environment; owns the connections allocated on it.
+    class Environment : public ObjectWithHandle
+    {
+    public:
+        explicit Environment(Support::AutoPtr<DSI::IEnvironment> in_dsiEnvironment);
+        /// Retires the handles of the connections still listed, then destroys them.
+        ~Environment() override;
+
+        EnvironmentAttributes* GetAttributes() { return m_attributes.Get(); }
+        DSI::IEnvironment* GetDSIEnvironment() { return m_dsiEnvironment.Get(); }
+        DiagManager* GetDiagManager() { return &m_diagMgr; }
+        Support::ILogger* GetLog() { return m_log; }
+
+        size_t NumAssociatedConnections() const { return m_connections.size(); }
+        void AddConnection(Connection* in_connection);
+        /// Removes the first entry equal to in_connection and destroys it; unknown ones are ignored.
+        void DeleteConnection(Connection* in_connection);
+
+    private:
+        Support::AutoPtr<DSI::IEnvironment> m_dsiEnvironment;
+        talvo_int32 m_activeTransactionCount;
+        Support::CriticalSection m_transactionCriticalSection;
+        Support::ILogger* m_log;
+        DiagManager m_diagMgr;
+        Support::AutoPtr<EnvironmentAttributes> m_attributes;
+        Support::CriticalSection m_criticalSection;
+        std::vector<Connection*> m_connections;
+    };
+}
+}

@@ -1,0 +1,46 @@
+#pragma once
+// A process set-up for tests that start the ODBC driver object over the test data store: a
+// scratch settings file, logs in a scratch folder, a unixODBC driver manager.
+
+#include "ODBC/Driver/Driver.h"
+#include "Support/PlatformAbstraction/DMCharacteristics.h"
+#include "TestStore/TestStore.h"
+#include "common/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace TalvoTest
+{
+    class ODBCDriverTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_FALSE(m_dir.Path().empty());
+            WriteSettings("");
+            ::setenv("TALVOINI", m_dir.File("talvo.ini").c_str(), 1);
+            Talvo::Support::DMCharacteristicsSingleton::SetInstance(
+                new Talvo::Support::DMCharacteristics(Talvo::Support::UNIXODBC_DM_NAME, "2.3.11"));
+            InstallTestStore();
+        }
+
+        void TearDown() override
+        {
+            UninstallTestStore();
+            ::unsetenv("TALVOINI");
+        }
+
+        /// The driver-wide settings, after the fixed lines.
+        void WriteSettings(const std::string& in_lines)
+        {
+            std::ofstream(m_dir.File("talvo.ini"))
+                << "[Driver]\nLogLevel=6\nLogPath=" << m_dir.Path() << "\nDriverManagerEncoding=UTF-16\n" << in_lines;
+        }
+
+        TempDirectory m_dir;
+    };
+}
