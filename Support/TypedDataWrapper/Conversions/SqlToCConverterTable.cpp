@@ -1,0 +1,39 @@
+// The SQL-to-C builder table: one row per filled cell, ordered by SQL type then C type.
+
+#include "Support/TypedDataWrapper/ConversionFunctors/CharacterConversions.h"
+#include "Support/TypedDataWrapper/Conversions/ConverterTableRows.h"
+#include "Support/TypedDataWrapper/Conversions/KivSqlToCConverter.h"
+#include "Support/TypedDataWrapper/SqlConverterFactory.h"
+
+namespace Talvo
+{
+namespace Support
+{
+namespace
+{
+    typedef ConverterTableRow<SqlToCConverterBuilder> Row;
+
+    constexpr Row SQL_TO_C_ROWS[] = {
+        { TDW_SQL_CHAR, TDW_C_CHAR, &SqlToCIdentCharCvtBuilder },
+        { TDW_SQL_CHAR, TDW_C_WCHAR, &SqlToCIdentCharCvtBuilder },
+        { TDW_SQL_VARCHAR, TDW_C_CHAR, &SqlToCIdentCharCvtBuilder },
+        { TDW_SQL_VARCHAR, TDW_C_WCHAR, &SqlToCIdentCharCvtBuilder },
+        { TDW_SQL_LONGVARCHAR, TDW_C_CHAR, &SqlToCIdentCharCvtBuilder },
+        { TDW_SQL_LONGVARCHAR, TDW_C_WCHAR, &SqlToCIdentCharCvtBuilder },
+        { TDW_SQL_WCHAR, TDW_C_CHAR, &SqlToCIdentCharCvtBuilder },
+        { TDW_SQL_WCHAR, TDW_C_WCHAR, &SqlToCIdentCharCvtBuilder },
+        { TDW_SQL_WVARCHAR, TDW_C_CHAR, &SqlToCIdentCharCvtBuilder },
+        { TDW_SQL_WVARCHAR, TDW_C_WCHAR, &SqlToCIdentCharCvtBuilder },
+        { TDW_SQL_WLONGVARCHAR, TDW_C_CHAR, &SqlToCIdentCharCvtBuilder },
+        { TDW_SQL_WLONGVARCHAR, TDW_C_WCHAR, &SqlToCIdentCharCvtBuilder },
+    };
+
+    static_assert(AreRowsInOrder(SQL_TO_C_ROWS), "rows ordered by SQL type, then C type, each cell once");
+}
+
+    void InitializeSqlToCConverterTable(IConversionFlagsSource*, SqlToCConverterTable& io_table)
+    {
+        StoreRows(SQL_TO_C_ROWS, io_table);
+    }
+}
+}
