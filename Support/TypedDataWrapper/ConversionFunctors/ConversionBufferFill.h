@@ -84,22 +84,24 @@ namespace ConversionBufferFill
     /// A value written as text that must arrive whole (a number, a date, a GUID): the
     /// in_count ASCII characters plus a terminator, in in_encoding. When they do not fit the
     /// capacity, 22003 is posted and nothing is written (false). The produced length is the text's
-    /// size in bytes, without the terminator. No target: length only.
+    /// size in bytes, without the terminator. No target: length only, nothing posted.
     inline bool WriteWholeText(const char* in_text, talvo_int64 in_count, void* in_target, talvo_int64& io_targetLength,
                                EncodingType in_encoding, IConversionListener& in_listener)
     {
         const talvo_int64 width = UnitWidth(in_encoding);
+        if (nullptr == in_target)
+        {
+            io_targetLength = in_count * width;
+            return true;
+        }
         if (Capacity(io_targetLength) < (in_count + 1) * width)
         {
             in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_INVALID));
             return false;
         }
-        if (nullptr != in_target)
-        {
-            unsigned char* target = static_cast<unsigned char*>(in_target);
-            WidenAscii(in_text, in_count, target, in_encoding);
-            std::memset(target + in_count * width, 0, static_cast<size_t>(width));
-        }
+        unsigned char* target = static_cast<unsigned char*>(in_target);
+        WidenAscii(in_text, in_count, target, in_encoding);
+        std::memset(target + in_count * width, 0, static_cast<size_t>(width));
         io_targetLength = in_count * width;
         return true;
     }

@@ -115,6 +115,22 @@ namespace ConvTest
         std::string Text() const { return std::string(m_bytes.begin(), m_bytes.end()).c_str(); }
     };
 
+    /// Checks a conversion's result; a length of 0 is not checked for errors (many leave it as
+    /// it was), a null text is not checked.
+    inline void ExpectOutcome(const Outcome& in_out, const char* in_state, talvo_int64 in_length, const char* in_text)
+    {
+        EXPECT_EQ(in_state, in_out.m_state);
+        if ((0 != in_length) || ('\0' == in_state[0]))
+        {
+            EXPECT_EQ(in_length, in_out.m_length);
+        }
+        EXPECT_TRUE(in_out.m_guardIntact);
+        if (nullptr != in_text)
+        {
+            EXPECT_EQ(in_text, in_out.Text());
+        }
+    }
+
     /// Factories with narrow SQL text in UTF-8, wide SQL text in UTF-16LE and C CHAR in UTF-8.
     class ConversionFixture
     {
