@@ -1,5 +1,7 @@
 #include "Support/TypedDataWrapper/TypeConversionInfo.h"
 
+#include "Support/TypedDataWrapper/SqlConverterFactory.h"
+
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/TypedDataWrapper/SqlCDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
@@ -284,6 +286,26 @@ namespace Support
     SqlDataTypeUtilities& TypeConversionInfo::GetSqlTypeUtilities() const
     {
         return (nullptr != m_sqlTypeUtilities) ? *m_sqlTypeUtilities : *SqlDataTypeUtilitiesSingleton::GetInstance();
+    }
+
+    bool TypeConversionInfo::CanConvert(TDWType in_source, TDWType in_target) const
+    {
+        if ((in_source < 0) || (in_source >= TDW_SQL_NOTYPE) || (in_target < 0) || (in_target >= TDW_SQL_NOTYPE))
+        {
+            return false;
+        }
+        const SqlConverterFactory* factory = m_converterFactory;
+        if ((nullptr == factory) && SqlConverterFactorySingleton::HasInstance())
+        {
+            factory = SqlConverterFactorySingleton::GetInstance();
+        }
+        if (nullptr == factory)
+        {
+            return false;
+        }
+        return (nullptr != factory->GetSqlToCBuilder(in_source, in_target)) ||
+            (nullptr != factory->GetSqlToSqlBuilder(in_source, in_target)) ||
+            (nullptr != factory->GetCToSqlBuilder(in_source, in_target));
     }
 }
 }

@@ -53,6 +53,10 @@ namespace Support
         /// The name of a metadata's type for conversion error messages.
         talvo_wstring GetNameStringForTypeMetadata(const TypeMetadata* in_typeMetadata) const;
 
+        /// Whether any table of the converter factory (the one given at construction, else the
+        /// driver-wide one) has a builder for the pair; false for types from TDW_SQL_NOTYPE on.
+        bool CanConvert(TDWType in_source, TDWType in_target) const;
+
         /// The converter factory given at construction (may be null).
         SqlConverterFactory* GetSqlConverterFactory() const { return m_converterFactory; }
 

@@ -1,0 +1,353 @@
+#include "Support/TypedDataWrapper/ConversionFunctors/NumericTypesConversion.h"
+
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/ConversionBufferFill.h"
+#include "Support/TypedDataWrapper/IConversionListener.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
+
+#include <sqlext.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace Talvo
+{
+namespace Support
+{
+namespace
+{
+    const ConversionResult& OutOfRangeBySign(bool in_isPositive)
+    {
+        return ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(in_isPositive ? CONV_OVERFLOW_TOO_LARGE : CONV_OVERFLOW_TOO_SMALL);
+    }
+
+    const ConversionResult& FractionBySign(bool in_isPositive)
+    {
+        return ConversionResult::MAKE_FRACTIONAL_TRUNCATION(in_isPositive ? CONV_FRAC_TRUNC_ROUNDED_DOWN : CONV_FRAC_TRUNC_ROUNDED_UP);
+    }
+
+    template <typename T>
+    T GetInteger(const TDWExactNumericType& in_value, bool& out_outOfRange)
+    {
+        if (std::is_same<T, signed char>::value) return static_cast<T>(in_value.GetInt8(out_outOfRange));
+        if (std::is_same<T, unsigned char>::value) return static_cast<T>(in_value.GetUInt8(out_outOfRange));
+        if (std::is_same<T, short>::value) return static_cast<T>(in_value.GetInt16(out_outOfRange));
+        if (std::is_same<T, unsigned short>::value) return static_cast<T>(in_value.GetUInt16(out_outOfRange));
+        if (std::is_same<T, int>::value) return static_cast<T>(in_value.GetInt32(out_outOfRange));
+        if (std::is_same<T, unsigned int>::value) return static_cast<T>(in_value.GetUInt32(out_outOfRange));
+        if (std::is_signed<T>::value) return static_cast<T>(in_value.GetInt64(out_outOfRange));
+        return static_cast<T>(in_value.GetUInt64(out_outOfRange));
+    }
+}
+
+    talvo_int32 CountDigits(talvo_uint64 in_value)
+    {
+        talvo_int32 digits = 1;
+        while (in_value >= 10)
+        {
+            in_value /= 10;
+            ++digits;
+        }
+        return digits;
+    }
+
+    bool WriteSingleFieldInterval(talvo_int32 in_code, talvo_uint64 in_magnitude, bool in_isNegative, talvo_uint32 in_fraction,
+                                  talvo_int32 in_leadingPrecision, void* in_target, talvo_int64& io_targetLength, IConversionListener& in_listener)
+    {
+        SQL_INTERVAL_STRUCT value;
+        std::memset(&value, 0, sizeof(value));
+        value.interval_sign = in_isNegative ? SQL_TRUE : SQL_FALSE;
+        io_targetLength = sizeof(SQL_INTERVAL_STRUCT);
+        bool ok = (in_magnitude <= 999999999ULL) && (CountDigits(in_magnitude) <= in_leadingPrecision);
+        if (!ok)
+        {
+            in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(in_isNegative ? CONV_OVERFLOW_TOO_SMALL : CONV_OVERFLOW_TOO_LARGE));
+        }
+        else
+        {
+            const SQLUINTEGER field = static_cast<SQLUINTEGER>(in_magnitude);
+            value.interval_type = static_cast<SQLINTERVAL>(in_code);
+            switch (in_code)
+            {
+            case SQL_IS_YEAR: value.intval.year_month.year = field; break;
+            case SQL_IS_MONTH: value.intval.year_month.month = field; break;
+            case SQL_IS_DAY: value.intval.day_second.day = field; break;
+            case SQL_IS_HOUR: value.intval.day_second.hour = field; break;
+            case SQL_IS_MINUTE: value.intval.day_second.minute = field; break;
+            default: value.intval.day_second.second = field; value.intval.day_second.fraction = in_fraction; break;
+            }
+        }
+        if (nullptr != in_target)
+        {
+            std::memcpy(in_target, &value, sizeof(value));
+        }
+        return ok;
+    }
+
+    void NumericTypesConversion::ConvertToExactNumeric(const TDWExactNumericType* in_value, SQL_NUMERIC_STRUCT* in_target,
+                                                       talvo_int16 in_precision, talvo_int16 in_scale, IConversionListener& in_listener)
+    {
+        SQL_NUMERIC_STRUCT scratch;
+        SQL_NUMERIC_STRUCT& target = (nullptr != in_target) ? *in_target : scratch;
+        const short scale = static_cast<short>(std::max<int>(-128, std::min<int>(127, in_scale)));
+        const short precision = static_cast<short>(std::max<int>(0, std::min<int>(127, in_precision)));
+        bool overflow = false;
+        bool truncated = false;
+        SQL_NUMERIC_STRUCT staged = target;
+        in_value->ToSqlNumericStruct(staged, precision, scale, overflow, truncated);
+        if (overflow)
+        {
+            in_listener.Post(OutOfRangeBySign(in_value->IsPositive()));
+            return;
+        }
+        target = staged;
+        if (truncated)
+        {
+            in_listener.Post(FractionBySign(in_value->IsPositive()));
+        }
+    }
+
+    bool NumericTypesConversion::ConvertExactNumericToChar(const TDWExactNumericType* in_value, char* in_target, talvo_int64& io_length,
+                                                           IConversionListener& in_listener, bool in_keepLeadingZero, bool in_truncateZero, bool in_terminate)
+    {
+        const talvo_int64 capacity = io_length;
+        const talvo_int64 terminator = in_terminate ? 1 : 0;
+        if (nullptr == in_target)
+        {
+            // Asked for the length only: that of the whole text, whatever the buffer length says.
+            std::vector<char> scratch(in_value->GetCharArraySize(in_keepLeadingZero) + 16);
+            io_length = static_cast<talvo_int64>(scratch.size());
+            return ConvertExactNumericToChar(in_value, scratch.data(), io_length, in_listener, in_keepLeadingZero, in_truncateZero, in_terminate);
+        }
+        const talvo_int64 precision = static_cast<talvo_int64>(in_value->GetPrecision());
+        const talvo_int64 scale = in_value->GetScale();
+        const bool isPositive = in_value->IsPositive();
+        const bool belowOne = in_value->IsZero() || (scale >= precision);
+        talvo_int64 minimum = belowOne ? 1 : ((scale <= 0) ? precision : (precision - scale));
+        if (!isPositive && !belowOne)
+        {
+            ++minimum;
+        }
+        minimum += terminator;
+        if (capacity < minimum)
+        {
+            in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_INVALID));
+            return false;
+        }
+        if (in_value->IsZero())
+        {
+            std::string text = "0";
+            if ((scale > 0) && !in_truncateZero)
+            {
+                text = (in_keepLeadingZero || (1 == capacity - terminator)) ? "0." : ".";
+                text.append(static_cast<size_t>(scale), '0');
+            }
+            const talvo_int64 room = capacity - terminator;
+            const talvo_int64 fit = std::min<talvo_int64>(room, static_cast<talvo_int64>(text.size()));
+            std::memcpy(in_target, text.data(), static_cast<size_t>(fit));
+            if (in_terminate)
+            {
+                in_target[fit] = '\0';
+            }
+            if (fit < static_cast<talvo_int64>(text.size()))
+            {
+                in_listener.Post(ConversionResult::MAKE_STRING_TRUNCATION());
+            }
+            io_length = fit;
+            return true;
+        }
+        if (belowOne && (capacity - terminator < (isPositive ? 3 : 4)))
+        {
+            in_target[0] = '0';
+            if (in_terminate)
+            {
+                in_target[1] = '\0';
+            }
+            in_listener.Post(ConversionResult::MAKE_STRING_TRUNCATION());
+            return true;
+        }
+        const talvo_size_t size = in_value->GetCharArraySize(in_keepLeadingZero);
+        char stackArea[1024];
+        std::vector<char> heapArea;
+        char* text = stackArea;
+        if (size + 16 > sizeof(stackArea))
+        {
+            heapArea.resize(size + 16);
+            text = heapArea.data();
+        }
+        const talvo_int64 length = static_cast<talvo_int64>(
+            in_value->ToCharArray(talvo_thirdparty_zrk::span<char>(text, size + 16), in_keepLeadingZero));
+        if (length + terminator <= capacity)
+        {
+            std::memcpy(in_target, text, static_cast<size_t>(length));
+            if (in_terminate)
+            {
+                in_target[length] = '\0';
+            }
+            io_length = length;
+            return true;
+        }
+        talvo_int64 keep = capacity - terminator;
+        // A cut right after the point would end the text with it: keep the integer digits only.
+        if ((keep > 0) && ('.' == text[keep - 1]))
+        {
+            --keep;
+        }
+        std::memcpy(in_target, text, static_cast<size_t>(keep));
+        if (in_terminate)
+        {
+            in_target[keep] = '\0';
+        }
+        in_listener.Post(ConversionResult::MAKE_STRING_TRUNCATION());
+        io_length = keep;
+        return true;
+    }
+
+    void NumericTypesConversion::ConvertExactNumericToWChar(const TDWExactNumericType* in_value, char* in_target, talvo_int64& io_length,
+                                                            EncodingType in_encoding, IConversionListener& in_listener,
+                                                            bool in_keepLeadingZero, bool in_truncateZero)
+    {
+        const talvo_int64 unit = ConversionBufferFill::UnitWidth(in_encoding);
+        const talvo_int64 capacity = ConversionBufferFill::Capacity(io_length);
+        talvo_int64 characters = capacity / unit;
+        std::vector<char> heapArea;
+        char stackArea[1024];
+        char* text = stackArea;
+        if (characters + 16 > static_cast<talvo_int64>(sizeof(stackArea)))
+        {
+            heapArea.resize(static_cast<size_t>(characters + 16));
+            text = heapArea.data();
+        }
+        if (nullptr == in_target)
+        {
+            talvo_int64 length = 0;
+            ConvertExactNumericToChar(in_value, nullptr, length, in_listener, in_keepLeadingZero, in_truncateZero, true);
+            io_length = unit * length;
+            return;
+        }
+        talvo_int64 length = characters;
+        if (!ConvertExactNumericToChar(in_value, text, length, in_listener, in_keepLeadingZero, in_truncateZero, true))
+        {
+            return;
+        }
+        if (length == characters)
+        {
+            // The text step kept the capacity (a value below one cut to "0").
+            length = 1;
+        }
+        ConversionBufferFill::WriteWholeText(text, length, in_target, io_length, in_encoding, in_listener);
+    }
+
+    void NumericTypesConversion::ConvertNumToBit(const TDWExactNumericType& in_value, unsigned char* in_target, IConversionListener& in_listener)
+    {
+        if (!in_value.IsPositive())
+        {
+            in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_TOO_SMALL));
+            return;
+        }
+        if (in_value >= 2)
+        {
+            in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_TOO_LARGE));
+            return;
+        }
+        const unsigned char bit = (in_value >= 1) ? 1 : 0;
+        if (nullptr != in_target)
+        {
+            *in_target = bit;
+        }
+        if (in_value.HasFraction())
+        {
+            in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(bit ? CONV_FRAC_TRUNC_ROUNDED_DOWN : CONV_FRAC_TRUNC_ROUNDED_UP));
+        }
+    }
+
+    template <typename T>
+    void NumericTypesConversion::ConvertToIntOrApproxNum(const TDWExactNumericType* in_value, void* in_target, talvo_int64& io_targetLength,
+                                                         IConversionListener& in_listener)
+    {
+        io_targetLength = sizeof(T);
+        bool outOfRange = false;
+        T result;
+        if (std::is_same<T, float>::value)
+        {
+            result = static_cast<T>(in_value->GetSingle(outOfRange));
+        }
+        else if (std::is_same<T, double>::value)
+        {
+            result = static_cast<T>(in_value->GetDouble(outOfRange));
+        }
+        else
+        {
+            result = GetInteger<T>(*in_value, outOfRange);
+        }
+        if (outOfRange)
+        {
+            result = 0;
+        }
+        if (nullptr != in_target)
+        {
+            std::memcpy(in_target, &result, sizeof(T));
+        }
+        if (outOfRange)
+        {
+            in_listener.Post(OutOfRangeBySign(in_value->IsPositive()));
+        }
+        else if (std::is_integral<T>::value && in_value->HasFraction())
+        {
+            in_listener.Post(FractionBySign(in_value->IsPositive()));
+        }
+    }
+
+    template void NumericTypesConversion::ConvertToIntOrApproxNum<signed char>(const TDWExactNumericType*, void*, talvo_int64&, IConversionListener&);
+    template void NumericTypesConversion::ConvertToIntOrApproxNum<unsigned char>(const TDWExactNumericType*, void*, talvo_int64&, IConversionListener&);
+    template void NumericTypesConversion::ConvertToIntOrApproxNum<short>(const TDWExactNumericType*, void*, talvo_int64&, IConversionListener&);
+    template void NumericTypesConversion::ConvertToIntOrApproxNum<unsigned short>(const TDWExactNumericType*, void*, talvo_int64&, IConversionListener&);
+    template void NumericTypesConversion::ConvertToIntOrApproxNum<int>(const TDWExactNumericType*, void*, talvo_int64&, IConversionListener&);
+    template void NumericTypesConversion::ConvertToIntOrApproxNum<unsigned int>(const TDWExactNumericType*, void*, talvo_int64&, IConversionListener&);
+    template void NumericTypesConversion::ConvertToIntOrApproxNum<long long>(const TDWExactNumericType*, void*, talvo_int64&, IConversionListener&);
+    template void NumericTypesConversion::ConvertToIntOrApproxNum<unsigned long long>(const TDWExactNumericType*, void*, talvo_int64&, IConversionListener&);
+    template void NumericTypesConversion::ConvertToIntOrApproxNum<float>(const TDWExactNumericType*, void*, talvo_int64&, IConversionListener&);
+    template void NumericTypesConversion::ConvertToIntOrApproxNum<double>(const TDWExactNumericType*, void*, talvo_int64&, IConversionListener&);
+
+    void NumericTypesConversion::ConvertExactNumToSingleFieldInterval(talvo_int32 in_code, const TDWExactNumericType* in_value, void* in_target,
+                                                                      talvo_int64& io_targetLength, talvo_int16 in_fractionPrecision,
+                                                                      talvo_int32 in_leadingPrecision, IConversionListener& in_listener)
+    {
+        bool outOfRange = false;
+        const talvo_int64 integer = in_value->GetInt64(outOfRange);
+        const bool isNegative = !in_value->IsPositive();
+        const talvo_uint64 magnitude = outOfRange ? ~0ULL
+            : ((integer < 0) ? (0ULL - static_cast<talvo_uint64>(integer)) : static_cast<talvo_uint64>(integer));
+        talvo_uint32 fraction = 0;
+        bool fractionCut = false;
+        if ((SQL_IS_SECOND == in_code) && (in_value->GetScale() > 0) && !outOfRange)
+        {
+            TDWExactNumericType positive(*in_value);
+            if (!positive.IsPositive())
+            {
+                -positive;
+            }
+            bool fractionOverflow = false;
+            const unsigned short digits = static_cast<unsigned short>(std::max<int>(0, std::min<int>(9, in_fractionPrecision)));
+            fraction = positive.GetFraction(fractionCut, fractionOverflow, digits);
+        }
+        if (!WriteSingleFieldInterval(in_code, magnitude, isNegative, fraction, in_leadingPrecision, in_target, io_targetLength, in_listener))
+        {
+            return;
+        }
+        if (SQL_IS_SECOND == in_code)
+        {
+            if (fractionCut)
+            {
+                in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(CONV_FRAC_TRUNC_ROUNDED_DOWN));
+            }
+        }
+        else if (in_value->HasFraction())
+        {
+            in_listener.Post(FractionBySign(!isNegative));
+        }
+    }
+}
+}

@@ -1,0 +1,74 @@
+#pragma once
+// Numbers into application buffers: the ODBC numeric structure, decimal text of exact numerics,
+// integers and floating values with their range checks, bits and single-field intervals.
+
+#include "Support/PlatformAbstraction/EncodingType.h"
+#include "Support/TypedDataWrapper/ConversionResult.h"
+#include "Tools/TalvoTypes.h"
+
+#include <limits>
+#include <type_traits>
+
+#include <sqltypes.h>
+
+namespace Talvo
+{
+namespace Support
+{
+    class IConversionListener;
+    class TDWExactNumericType;
+
+    class NumericTypesConversion
+    {
+    public:
+        /// Fills in_target (a scratch structure when null) at the clamped precision and scale;
+        /// too many digits post 22003 by the sign, dropped non-zero digits 01S07.
+        static void ConvertToExactNumeric(const TDWExactNumericType* in_value, SQL_NUMERIC_STRUCT* in_target,
+                                          talvo_int16 in_precision, talvo_int16 in_scale, IConversionListener& in_listener);
+
+        /// Decimal text of an exact numeric; io_length holds the capacity in bytes on entry and
+        /// the produced length on return. False when the integer part does not fit (22003).
+        static bool ConvertExactNumericToChar(const TDWExactNumericType* in_value, char* in_target, talvo_int64& io_length,
+                                              IConversionListener& in_listener, bool in_keepLeadingZero, bool in_truncateZero, bool in_terminate);
+
+        /// The same text in in_encoding.
+        static void ConvertExactNumericToWChar(const TDWExactNumericType* in_value, char* in_target, talvo_int64& io_length,
+                                               EncodingType in_encoding, IConversionListener& in_listener, bool in_keepLeadingZero, bool in_truncateZero);
+
+        /// 0 or 1 into io_target; values between post 01S07, values outside 0..2 post 22003.
+        /// Writes through in_target only when it is given.
+        static void ConvertNumToBit(const TDWExactNumericType& in_value, unsigned char* in_target, IConversionListener& in_listener);
+
+        /// The integer part into T, or the value as float or double.
+        template <typename T>
+        static void ConvertToIntOrApproxNum(const TDWExactNumericType* in_value, void* in_target, talvo_int64& io_targetLength, IConversionListener& in_listener);
+
+        /// The value as the single field of interval code in_code (1 year .. 6 second).
+        static void ConvertExactNumToSingleFieldInterval(talvo_int32 in_code, const TDWExactNumericType* in_value, void* in_target,
+                                                         talvo_int64& io_targetLength, talvo_int16 in_fractionPrecision,
+                                                         talvo_int32 in_leadingPrecision, IConversionListener& in_listener);
+    };
+
+    /// Writes a single-field SQL_INTERVAL_STRUCT (28 bytes, produced length 28) for the ODBC
+    /// interval code (1 year .. 6 second): the magnitude as the field, the sign and the fraction
+    /// of seconds. A magnitude above 999,999,999 or with more digits than in_leadingPrecision
+    /// posts 22015 by the sign and leaves the type code 0.
+    bool WriteSingleFieldInterval(talvo_int32 in_code, talvo_uint64 in_magnitude, bool in_isNegative, talvo_uint32 in_fraction,
+                                  talvo_int32 in_leadingPrecision, void* in_target, talvo_int64& io_targetLength, IConversionListener& in_listener);
+
+    /// Decimal digits of a magnitude (0 has one).
+    talvo_int32 CountDigits(talvo_uint64 in_value);
+
+    /// Whether in_value lies in T's range, compared exactly whatever the two signednesses.
+    template <typename T, typename S>
+    constexpr bool IsInRangeOf(S in_value)
+    {
+        if (std::is_signed<S>::value && (in_value < 0))
+        {
+            return std::is_signed<T>::value &&
+                (static_cast<long long>(in_value) >= static_cast<long long>(std::numeric_limits<T>::min()));
+        }
+        return static_cast<unsigned long long>(in_value) <= static_cast<unsigned long long>(std::numeric_limits<T>::max());
+    }
+}
+}
