@@ -284,9 +284,13 @@ void DSHeartbeatManager::Run()
                     }
                 }
             }
-            for (DSHeartbeatHandler* handler : stopped)
+            for (DSHeartbeatHandler*& handler : stopped)
             {
+                // The owner's thread may still be inside the stop, holding the handler's lock.
+                handler->m_handlerLock.Enter();
+                handler->m_handlerLock.Leave();
                 delete handler;
+                handler = nullptr;
             }
             stopped.clear();
             if (nullptr != due)
@@ -319,7 +323,13 @@ void DSHeartbeatManager::Run()
             {
                 m_heartbeatHandlers.push_back(due);
             }
-            m_heartbeatHandlers.insert(m_heartbeatHandlers.end(), stopped.begin(), stopped.end());
+            for (DSHeartbeatHandler* handler : stopped)
+            {
+                if (nullptr != handler)
+                {
+                    m_heartbeatHandlers.push_back(handler);
+                }
+            }
             try
             {
                 SortHandlers();
