@@ -166,7 +166,8 @@ DSHeartbeatManager::DSHeartbeatManager(ILogger& in_logger) :
     m_logger(&in_logger),
     m_maxSleepInterval(DEFAULT_MAX_SLEEP_INTERVAL_MS),
     m_isStopRequested(false),
-    m_isStopped(false)
+    m_isStopped(false),
+    m_isLoopExpected(false)
 {
     const char* fn = "DSHeartbeatManager";
     TALVO_LOG_FUNCTION_ENTRANCE(m_logger, DS_LOG_NAMESPACE, MANAGER_CLASS, fn);
@@ -250,6 +251,7 @@ void DSHeartbeatManager::Run()
     for (;;)
     {
         m_stopLock.Enter();
+        m_isLoopExpected = true;
         if (m_isStopRequested)
         {
             m_isStopped = true;
@@ -353,6 +355,11 @@ void DSHeartbeatManager::Stop()
         }
         m_isStopRequested = true;
         m_semaphore.Up();
+        if (!m_isLoopExpected)
+        {
+            // Never posted nor run: there is no loop to wait for.
+            m_isStopped = true;
+        }
     }
     for (;;)
     {
@@ -396,14 +403,20 @@ DSHeartbeatManager* DSHeartbeatManagerFactory::CreateHeartbeatManager(ILogger& i
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_logger, DS_LOG_NAMESPACE, FACTORY_CLASS, "CreateHeartbeatManager");
     Support::AutoPtr<DSHeartbeatManager> manager(new DSHeartbeatManager(in_logger));
+    Support::ThreadPool& pool = GetThreadPool();
+    manager->m_stopLock.Enter();
+    manager->m_isLoopExpected = true;
+    manager->m_stopLock.Leave();
     try
     {
-        GetThreadPool().PostTask(*manager);
+        pool.PostTask(*manager);
     }
     catch (...)
     {
         // Never run, so its destructor must not wait for a run loop to end.
-        manager->m_isStopped = true;
+        manager->m_stopLock.Enter();
+        manager->m_isLoopExpected = false;
+        manager->m_stopLock.Leave();
         throw;
     }
     return manager.Detach();
