@@ -166,7 +166,8 @@ DSHeartbeatManager::DSHeartbeatManager(ILogger& in_logger) :
     m_logger(&in_logger),
     m_maxSleepInterval(DEFAULT_MAX_SLEEP_INTERVAL_MS),
     m_isStopRequested(false),
-    m_isStopped(false)
+    m_isStopped(false),
+    m_isLoopExpected(false)
 {
     const char* fn = "DSHeartbeatManager";
     TALVO_LOG_FUNCTION_ENTRANCE(m_logger, DS_LOG_NAMESPACE, MANAGER_CLASS, fn);
@@ -250,6 +251,7 @@ void DSHeartbeatManager::Run()
     for (;;)
     {
         m_stopLock.Enter();
+        m_isLoopExpected = true;
         if (m_isStopRequested)
         {
             m_isStopped = true;
@@ -284,9 +286,13 @@ void DSHeartbeatManager::Run()
                     }
                 }
             }
-            for (DSHeartbeatHandler* handler : stopped)
+            for (DSHeartbeatHandler*& handler : stopped)
             {
+                // The owner's thread may still be inside the stop, holding the handler's lock.
+                handler->m_handlerLock.Enter();
+                handler->m_handlerLock.Leave();
                 delete handler;
+                handler = nullptr;
             }
             stopped.clear();
             if (nullptr != due)
@@ -319,7 +325,13 @@ void DSHeartbeatManager::Run()
             {
                 m_heartbeatHandlers.push_back(due);
             }
-            m_heartbeatHandlers.insert(m_heartbeatHandlers.end(), stopped.begin(), stopped.end());
+            for (DSHeartbeatHandler* handler : stopped)
+            {
+                if (nullptr != handler)
+                {
+                    m_heartbeatHandlers.push_back(handler);
+                }
+            }
             try
             {
                 SortHandlers();
@@ -343,6 +355,11 @@ void DSHeartbeatManager::Stop()
         }
         m_isStopRequested = true;
         m_semaphore.Up();
+        if (!m_isLoopExpected)
+        {
+            // Never posted nor run: there is no loop to wait for.
+            m_isStopped = true;
+        }
     }
     for (;;)
     {
@@ -386,14 +403,20 @@ DSHeartbeatManager* DSHeartbeatManagerFactory::CreateHeartbeatManager(ILogger& i
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_logger, DS_LOG_NAMESPACE, FACTORY_CLASS, "CreateHeartbeatManager");
     Support::AutoPtr<DSHeartbeatManager> manager(new DSHeartbeatManager(in_logger));
+    Support::ThreadPool& pool = GetThreadPool();
+    manager->m_stopLock.Enter();
+    manager->m_isLoopExpected = true;
+    manager->m_stopLock.Leave();
     try
     {
-        GetThreadPool().PostTask(*manager);
+        pool.PostTask(*manager);
     }
     catch (...)
     {
         // Never run, so its destructor must not wait for a run loop to end.
-        manager->m_isStopped = true;
+        manager->m_stopLock.Enter();
+        manager->m_isLoopExpected = false;
+        manager->m_stopLock.Leave();
         throw;
     }
     return manager.Detach();

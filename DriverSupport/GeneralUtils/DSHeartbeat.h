@@ -118,6 +118,9 @@ namespace DriverSupport
         talvo_uint32 m_maxSleepInterval;
         bool m_isStopRequested;
         bool m_isStopped;
+        /// Set once the manager is posted to a pool or its loop runs: only then does Stop wait
+        /// for a loop to end.
+        bool m_isLoopExpected;
     };
 
     /// Owns the pool the managers run on.

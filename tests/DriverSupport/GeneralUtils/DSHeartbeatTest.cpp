@@ -230,7 +230,20 @@ TEST(DSHeartbeatManagerTest, SleepLimitFromTheDriverWideSetting)
     EXPECT_EQ(5000u, manager.GetMaxSleepInterval());
     // Never posted to a pool: its loop runs here, so Stop has a loop to end.
     std::thread loop([&] { manager.Run(); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     manager.Stop();
     loop.join();
+}
+
+TEST(DSHeartbeatManagerTest, AManagerThatNeverRanIsDestroyedAtOnce)
+{
+    QuietLogger log;
+    Probe probe;
+    {
+        DSHeartbeatManager manager(log);
+        manager.RegisterHeartbeatHandler(Talvo::Support::AutoPtr<DSHeartbeatHandler>(new TestHandler(log, probe, 1)));
+    }
+    EXPECT_TRUE(probe.m_destroyed);
+    EXPECT_EQ(0, probe.m_sends);
 }
 }
