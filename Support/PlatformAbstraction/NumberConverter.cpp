@@ -559,6 +559,14 @@ namespace
         return out_pos;
     }
 
+    // The whole of [in_begin, in_end) as a number in fast_float's general form; the parser is
+    // flattened into this one routine so its common path runs without further calls.
+    __attribute__((flatten)) bool ParsePlainNumber(const char* in_begin, const char* in_end, double& out_value)
+    {
+        const fast_float::from_chars_result result = fast_float::from_chars(in_begin, in_end, out_value);
+        return (std::errc() == result.ec) && (result.ptr == in_end);
+    }
+
     // Text to double for what the inline path does not take whole: the shortened special words,
     // leading blanks and '+', and failures.
     __attribute__((noinline)) double ConvertOtherStringToDouble(
@@ -921,8 +929,7 @@ T NumberConverter::Float_only_Impl<T>::ConvertStringToFloatingPoint(
             }
         }
         double value = 0.0;
-        const fast_float::from_chars_result result = fast_float::from_chars(in_source, end, value);
-        if ((std::errc() == result.ec) && (result.ptr == end))
+        if (ParsePlainNumber(in_source, end, value))
         {
             if (nullptr != out_failed)
             {
