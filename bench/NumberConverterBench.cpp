@@ -29,18 +29,48 @@ namespace
         return values;
     }
 
-    // Everyday magnitudes; with in_mixed, one value in eight is far outside the fixed-notation
-    // range and takes the exponent path.
-    std::vector<double> Doubles(bool in_mixed = true)
+    // Input classes of the floating-point benchmarks (the benchmark argument).
+    enum DoubleClass
+    {
+        CLASS_EVERYDAY = 0, // magnitudes below 1000, fixed notation
+        CLASS_MIXED = 1,    // everyday, one value in eight far outside the fixed-notation range
+        CLASS_ZERO = 2,     // 0.0 only
+        CLASS_LARGE = 3,    // about 1.7e12: above the fixed range, printed without exponent
+        CLASS_HUGE = 4,     // about 1e200
+        CLASS_TINY = 5,     // about 1e-200
+        CLASS_COUNT = 6
+    };
+
+    const char* const kClassNames[CLASS_COUNT] = {"everyday", "mixed", "zero", "large 1.7e12", "huge 1e200",
+                                                  "tiny 1e-200"};
+
+    std::vector<double> Doubles(int in_class)
     {
         std::mt19937_64 random(2);
         std::uniform_real_distribution<double> mantissa(-1000.0, 1000.0);
         std::vector<double> values(kCount);
         for (size_t i = 0; i < kCount; ++i)
         {
-            values[i] = (in_mixed && (i % 8 == 0)) ? mantissa(random) * 1e200 : mantissa(random);
+            const double m = mantissa(random);
+            switch (in_class)
+            {
+                case CLASS_MIXED: values[i] = (i % 8 == 0) ? m * 1e200 : m; break;
+                case CLASS_ZERO: values[i] = 0.0; break;
+                case CLASS_LARGE: values[i] = 1.7e12 + m * 1e9; break;
+                case CLASS_HUGE: values[i] = m * 1e200; break;
+                case CLASS_TINY: values[i] = m * 1e-200; break;
+                default: values[i] = m; break;
+            }
         }
         return values;
+    }
+
+    void AllClasses(benchmark::internal::Benchmark* in_benchmark)
+    {
+        for (int c = 0; c < CLASS_COUNT; ++c)
+        {
+            in_benchmark->Arg(c);
+        }
     }
 
     template <typename T>
@@ -151,7 +181,8 @@ namespace
 
     void DoubleToText_NumberConverter(benchmark::State& state)
     {
-        const std::vector<double> values = Doubles(0 != state.range(0));
+        const std::vector<double> values = Doubles(static_cast<int>(state.range(0)));
+        state.SetLabel(kClassNames[state.range(0)]);
         for (auto _ : state)
         {
             for (double value : values)
@@ -161,11 +192,12 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * kCount);
     }
-    BENCHMARK(DoubleToText_NumberConverter)->Arg(0)->Arg(1);
+    BENCHMARK(DoubleToText_NumberConverter)->Apply(AllClasses);
 
     void DoubleToText_ToChars(benchmark::State& state)
     {
-        const std::vector<double> values = Doubles(0 != state.range(0));
+        const std::vector<double> values = Doubles(static_cast<int>(state.range(0)));
+        state.SetLabel(kClassNames[state.range(0)]);
         for (auto _ : state)
         {
             for (double value : values)
@@ -178,11 +210,12 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * kCount);
     }
-    BENCHMARK(DoubleToText_ToChars)->Arg(0)->Arg(1);
+    BENCHMARK(DoubleToText_ToChars)->Apply(AllClasses);
 
     void TextToDouble_NumberConverter(benchmark::State& state)
     {
-        const std::vector<std::string> texts = AsText(Doubles());
+        const std::vector<std::string> texts = AsText(Doubles(static_cast<int>(state.range(0))));
+        state.SetLabel(kClassNames[state.range(0)]);
         for (auto _ : state)
         {
             for (const std::string& text : texts)
@@ -193,11 +226,12 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * kCount);
     }
-    BENCHMARK(TextToDouble_NumberConverter);
+    BENCHMARK(TextToDouble_NumberConverter)->Apply(AllClasses);
 
     void TextToDouble_FromChars(benchmark::State& state)
     {
-        const std::vector<std::string> texts = AsText(Doubles());
+        const std::vector<std::string> texts = AsText(Doubles(static_cast<int>(state.range(0))));
+        state.SetLabel(kClassNames[state.range(0)]);
         for (auto _ : state)
         {
             for (const std::string& text : texts)
@@ -209,7 +243,7 @@ namespace
         }
         state.SetItemsProcessed(state.iterations() * kCount);
     }
-    BENCHMARK(TextToDouble_FromChars);
+    BENCHMARK(TextToDouble_FromChars)->Apply(AllClasses);
 
     std::vector<std::string> DecimalTexts(int in_digits)
     {

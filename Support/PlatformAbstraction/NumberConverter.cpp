@@ -8,11 +8,11 @@
 #include "Support/Exceptions/ProductException.h"
 #include "Support/PlatformAbstraction/EncodingType.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
-#include "Tools/TalvoCHelpers.h"
 #include "Tools/TalvoTrace.h"
 
 #include <fast_float/fast_float.h>
 
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -43,6 +43,68 @@ const talvo_wstring POS_INF_WSTR(L"INFINITY");
 const talvo_wstring NEG_INF_WSTR(L"-INFINITY");
 const talvo_wstring NAN_WSTR(L"NaN");
 
+namespace NumberConverterImpl
+{
+    const char DIGIT_PAIRS[201] =
+        "00010203040506070809"
+        "10111213141516171819"
+        "20212223242526272829"
+        "30313233343536373839"
+        "40414243444546474849"
+        "50515253545556575859"
+        "60616263646566676869"
+        "70717273747576777879"
+        "80818283848586878889"
+        "90919293949596979899";
+
+    namespace
+    {
+        // Entry j holds the digit count of 2^j and, when [2^j, 2^(j+1)) crosses a power of
+        // ten p, is (count + 1) * 2^32 - p, so adding x carries into the count exactly at p.
+        constexpr std::uint64_t DigitCountEntry(unsigned in_bit)
+        {
+            const std::uint64_t low = std::uint64_t(1) << in_bit;
+            const std::uint64_t high = (std::uint64_t(1) << (in_bit + 1)) - 1;
+            std::uint64_t digits = 1;
+            std::uint64_t power = 10;
+            while (power <= low)
+            {
+                power *= 10;
+                ++digits;
+            }
+            return (power <= high) ? ((digits + 1) << 32) - power : digits << 32;
+        }
+    }
+
+    const std::uint64_t DIGIT_COUNTS[32] = {
+        DigitCountEntry(0), DigitCountEntry(1), DigitCountEntry(2), DigitCountEntry(3),
+        DigitCountEntry(4), DigitCountEntry(5), DigitCountEntry(6), DigitCountEntry(7),
+        DigitCountEntry(8), DigitCountEntry(9), DigitCountEntry(10), DigitCountEntry(11),
+        DigitCountEntry(12), DigitCountEntry(13), DigitCountEntry(14), DigitCountEntry(15),
+        DigitCountEntry(16), DigitCountEntry(17), DigitCountEntry(18), DigitCountEntry(19),
+        DigitCountEntry(20), DigitCountEntry(21), DigitCountEntry(22), DigitCountEntry(23),
+        DigitCountEntry(24), DigitCountEntry(25), DigitCountEntry(26), DigitCountEntry(27),
+        DigitCountEntry(28), DigitCountEntry(29), DigitCountEntry(30), DigitCountEntry(31)};
+
+    void ThrowNullBuffer()
+    {
+        Impl::throw_assertion_exception(__func__, __FILE__, __LINE__, "%s", "io_buffer");
+    }
+
+    void ThrowNoRoom(unsigned int in_magnitude, bool in_isNegative, char* io_buffer, char* in_fieldEnd)
+    {
+        // The digits that fit are written before the error, as callers may expect.
+        char* pos = in_fieldEnd;
+        char* const limit = in_isNegative ? io_buffer + 1 : io_buffer;
+        while ((0 != in_magnitude) && (pos > limit))
+        {
+            *--pos = static_cast<char>('0' + in_magnitude % 10);
+            in_magnitude /= 10;
+        }
+        TALVO_THROW(NumberConversionInvalidDataException(talvo_wstring("NumToStrConvFailed")));
+    }
+}
+
 namespace
 {
     const unsigned char isDigitLookupTable[256] = {
@@ -69,21 +131,13 @@ namespace
         return 0 != isDigitLookupTable[static_cast<unsigned char>(in_char)];
     }
 
-    const char s_digitPairs[201] =
-        "00010203040506070809"
-        "10111213141516171819"
-        "20212223242526272829"
-        "30313233343536373839"
-        "40414243444546474849"
-        "50515253545556575859"
-        "60616263646566676869"
-        "70717273747576777879"
-        "80818283848586878889"
-        "90919293949596979899";
+    const char* const s_digitPairs = NumberConverterImpl::DIGIT_PAIRS;
 
-    const double powers10[18] = {
-        1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9,
-        1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+    // 5^0 .. 5^17: a double times 10^f is its mantissa times 5^f times a power of two.
+    const unsigned long long s_powersOf5[18] = {
+        1ULL, 5ULL, 25ULL, 125ULL, 625ULL, 3125ULL, 15625ULL, 78125ULL, 390625ULL, 1953125ULL,
+        9765625ULL, 48828125ULL, 244140625ULL, 1220703125ULL, 6103515625ULL, 30517578125ULL,
+        152587890625ULL, 762939453125ULL};
 
     const double inverse_powers10[18] = {
         1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9,
@@ -289,6 +343,24 @@ namespace
         return pos;
     }
 
+    // Writes exactly in_count digits of in_value (leading zeros included) backwards, ending just
+    // before in_end.
+    inline void WriteDigitsBackwards(unsigned long long in_value, char* in_end, unsigned in_count)
+    {
+        char* pos = in_end;
+        for (; in_count >= 2; in_count -= 2)
+        {
+            const unsigned pair = static_cast<unsigned>(in_value % 100) * 2;
+            in_value /= 100;
+            *--pos = s_digitPairs[pair + 1];
+            *--pos = s_digitPairs[pair];
+        }
+        if (0 != in_count)
+        {
+            *--pos = static_cast<char>('0' + in_value % 10);
+        }
+    }
+
     // Shortest text of an integer into a local buffer; returns the first character, sets the length.
     template <typename T>
     inline const char* IntegerToText(T in_value, char (&io_buffer)[INTEGER_TEXT_BUFFER_SIZE], size_t& out_length)
@@ -326,65 +398,6 @@ namespace
         size_t length = 0;
         const char* first = IntegerToText(in_value, buffer, length);
         return talvo_wstring(first, static_cast<int>(length));
-    }
-
-    // Right-aligned writer behind Int_And_Float_Impl<T>::ConvertToString for the 16- and 32-bit
-    // types: the date and time formatters build zero-filled fixed-width fields with it.
-    template <typename T>
-    char* IntegerToString(T in_value, size_t in_length, char* io_buffer, bool in_terminate)
-    {
-        TALVO_ASSERT(io_buffer);
-        if (0 == in_length)
-        {
-            ThrowFormatError();
-        }
-        size_t fieldLength = in_length;
-        if (in_terminate)
-        {
-            io_buffer[in_length - 1] = '\0';
-            if (1 == in_length)
-            {
-                ThrowFormatError();
-            }
-            --fieldLength;
-        }
-
-        char* pos = io_buffer + fieldLength;
-        if (0 == in_value)
-        {
-            *--pos = '0';
-            return pos;
-        }
-
-        const bool isNegative = std::is_signed<T>::value && (in_value < 0);
-        unsigned long magnitude = isNegative
-            ? 0UL - static_cast<unsigned long>(static_cast<long>(in_value))
-            : static_cast<unsigned long>(in_value);
-        // A negative value keeps the field's first byte for its sign.
-        char* const limit = isNegative ? io_buffer + 1 : io_buffer;
-
-        while ((magnitude >= 10) && (pos - limit >= 2))
-        {
-            const unsigned pair = static_cast<unsigned>(magnitude % 100) * 2;
-            magnitude /= 100;
-            *--pos = s_digitPairs[pair + 1];
-            *--pos = s_digitPairs[pair];
-        }
-        // Either fewer than two digits are left, or fewer than two positions: go one by one.
-        while ((0 != magnitude) && (pos > limit))
-        {
-            *--pos = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        }
-        if (0 != magnitude)
-        {
-            ThrowFormatError();
-        }
-        if (isNegative)
-        {
-            *--pos = '-';
-        }
-        return pos;
     }
 
     // Digit count by a tree of comparisons; no division, no loop.
@@ -464,13 +477,54 @@ namespace
         return true;
     }
 
+    // talvo_strtod without errno (a thread-local access per call): out_error receives 0, EINVAL
+    // or ERANGE.
+    inline double ParseDouble(const char* in_begin, const char* in_end, const char*& out_stop, int& out_error)
+    {
+        const char* pos = in_begin;
+        while ((pos < in_end) && ((' ' == *pos) || ((*pos >= 9) && (*pos <= 13))))
+        {
+            ++pos;
+        }
+        if ((pos < in_end) && ('+' == *pos))
+        {
+            ++pos;
+            if ((pos < in_end) && ('-' == *pos))
+            {
+                out_stop = pos;
+                out_error = EINVAL;
+                return 0.0;
+            }
+        }
+
+        double value = 0.0;
+        const std::from_chars_result result = std::from_chars(pos, in_end, value);
+        out_stop = result.ptr;
+        if (std::errc() == result.ec)
+        {
+            out_error = 0;
+            return value;
+        }
+        if (std::errc::result_out_of_range == result.ec)
+        {
+            // std::from_chars leaves the value alone here; the same grammar's library gives the
+            // infinity or zero of the right sign.
+            const fast_float::parse_options options(fast_float::chars_format::general, '.');
+            fast_float::from_chars_advanced(pos, in_end, value, options);
+            out_error = ERANGE;
+            return value;
+        }
+        out_error = EINVAL;
+        return 0.0;
+    }
+
     double ConvertStringToDoubleImpl(const char* in_source, size_t in_length, bool in_strict, bool* out_failed)
     {
-        errno = 0;
+        const char* const end = in_source + in_length;
         const char* stop = nullptr;
-        const double value = talvo_strtod(in_source, in_source + in_length, &stop);
-        const int error = errno;
-        if (((0 == error) || (ERANGE == error)) && (stop == in_source + in_length))
+        int error = 0;
+        const double value = ParseDouble(in_source, end, stop, error);
+        if (((0 == error) || (ERANGE == error)) && (stop == end))
         {
             return value;
         }
@@ -487,6 +541,242 @@ namespace
             *out_failed = true;
         }
         return 0.0;
+    }
+
+    // Writes an exponent: 'e', its sign and at least two digits, or three with in_wide.
+    inline char* WriteExponent(int in_exponent, bool in_wide, char* out_pos)
+    {
+        *out_pos++ = 'e';
+        *out_pos++ = (in_exponent < 0) ? '-' : '+';
+        unsigned magnitude = static_cast<unsigned>((in_exponent < 0) ? -in_exponent : in_exponent);
+        if (in_wide || (magnitude >= 100))
+        {
+            *out_pos++ = static_cast<char>('0' + magnitude / 100);
+            magnitude %= 100;
+        }
+        *out_pos++ = s_digitPairs[magnitude * 2];
+        *out_pos++ = s_digitPairs[magnitude * 2 + 1];
+        return out_pos;
+    }
+
+    // The whole of [in_begin, in_end) as a number in fast_float's general form; the parser is
+    // flattened into this one routine so its common path runs without further calls.
+    __attribute__((flatten)) bool ParsePlainNumber(const char* in_begin, const char* in_end, double& out_value)
+    {
+        const fast_float::from_chars_result result = fast_float::from_chars(in_begin, in_end, out_value);
+        return (std::errc() == result.ec) && (result.ptr == in_end);
+    }
+
+    // Text to double for what the inline path does not take whole: the shortened special words,
+    // leading blanks and '+', and failures.
+    __attribute__((noinline)) double ConvertOtherStringToDouble(
+        const char* in_source, size_t in_length, bool in_strict, bool* out_failed)
+    {
+        TALVO_ASSERT(in_source);
+        if (nullptr != out_failed)
+        {
+            *out_failed = false;
+        }
+        if ((in_length >= 3) && (in_length <= 9))
+        {
+            const char lead = ('-' == in_source[0]) ? in_source[1] : in_source[0];
+            if (('n' == lead) || ('N' == lead) || ('i' == lead) || ('I' == lead))
+            {
+                if (EqualsPrefixIgnoringCase(in_source, in_length, POS_INF_TEXT))
+                {
+                    return std::numeric_limits<double>::infinity();
+                }
+                if ((3 == in_length) && EqualsPrefixIgnoringCase(in_source, in_length, NAN_TEXT))
+                {
+                    return std::numeric_limits<double>::quiet_NaN();
+                }
+                if ((in_length >= 4) && EqualsPrefixIgnoringCase(in_source, in_length, NEG_INF_TEXT))
+                {
+                    return -std::numeric_limits<double>::infinity();
+                }
+            }
+        }
+        return ConvertStringToDoubleImpl(in_source, in_length, in_strict, out_failed);
+    }
+
+    // "%.*g" of a value whose notation is scientific (magnitude at least 10^precision, or below
+    // 10^-precision), written at out_buffer (at least 25 bytes) and NUL-terminated; returns its
+    // end. std::to_chars gives the correctly rounded digits in scientific form, which needs at
+    // most the trailing zeros dropped: its general form would format twice to pick a notation.
+    char* FormatScientific(double in_value, unsigned in_precision, bool in_wideExponent, char* out_buffer)
+    {
+        const unsigned significant = (0 == in_precision) ? 1 : in_precision;
+        const std::to_chars_result result = std::to_chars(
+            out_buffer, out_buffer + DOUBLE_TEXT_MIN_BUFFER - 1, in_value, std::chars_format::scientific,
+            static_cast<int>(significant - 1));
+        TALVO_ASSERT(std::errc() == result.ec);
+        char* const lead = out_buffer + (('-' == *out_buffer) ? 1 : 0);
+        // "[-]d[.ddd]e(+|-)dd[d]", or "inf" and "nan", which callers test for first.
+        char* const e = lead + ((significant > 1) ? significant + 1 : 1);
+        if ((e >= result.ptr) || ('e' != *e))
+        {
+            *result.ptr = '\0';
+            return result.ptr;
+        }
+
+        if ((in_precision <= 4) && ('-' == e[1]))
+        {
+            // A small value rounded up to 10^-4 or more prints in fixed notation.
+            int exponent = 0;
+            for (const char* digit = e + 2; digit < result.ptr; ++digit)
+            {
+                exponent = exponent * 10 + (*digit - '0');
+            }
+            if (exponent <= 4)
+            {
+                char digits[4];
+                size_t count = 0;
+                digits[count++] = *lead;
+                for (const char* digit = lead + 2; digit < e; ++digit)
+                {
+                    digits[count++] = *digit;
+                }
+                while ((count > 1) && ('0' == digits[count - 1]))
+                {
+                    --count;
+                }
+                char* pos = lead;
+                *pos++ = '0';
+                *pos++ = '.';
+                for (int zeros = exponent - 1; zeros > 0; --zeros)
+                {
+                    *pos++ = '0';
+                }
+                std::memcpy(pos, digits, count);
+                pos += count;
+                *pos = '\0';
+                return pos;
+            }
+        }
+
+        char* mantissaEnd = e;
+        while ((mantissaEnd > lead + 2) && ('0' == mantissaEnd[-1]))
+        {
+            --mantissaEnd;
+        }
+        if (mantissaEnd == lead + 2)
+        {
+            mantissaEnd = lead + 1;  // no digit left after the point
+        }
+        const bool widen = in_wideExponent && (4 == result.ptr - e);
+        if ((mantissaEnd == e) && !widen)
+        {
+            *result.ptr = '\0';
+            return result.ptr;
+        }
+        const char sign = e[1];
+        char exponentDigits[3];
+        const size_t exponentLength = static_cast<size_t>(result.ptr - e - 2);
+        std::memcpy(exponentDigits, e + 2, exponentLength);
+        char* pos = mantissaEnd;
+        *pos++ = 'e';
+        *pos++ = sign;
+        if (widen)
+        {
+            *pos++ = '0';
+        }
+        std::memcpy(pos, exponentDigits, exponentLength);
+        pos += exponentLength;
+        *pos = '\0';
+        return pos;
+    }
+
+    // The text of a finite value with in_precision (at most 17) significant digits, NUL-terminated;
+    // returns its length. Fixed notation from 10^-precision to 2147483647 (fraction places:
+    // the precision less the whole part's digits), "%.*g" otherwise; with in_wideExponent,
+    // exponents have at least three digits.
+    size_t FormatFinite(double in_value, unsigned in_precision, bool in_wideExponent, char* out_buffer)
+    {
+        const double magnitude = std::fabs(in_value);
+        if (0.0 == magnitude)
+        {
+            // -0.0 included: a negative zero prints as 0.
+            out_buffer[0] = '0';
+            out_buffer[1] = '\0';
+            return 1;
+        }
+        // Above the fixed range, "%.*g" still writes a value below 10^precision without exponent,
+        // with the same digits as the fixed notation here unless rounding reaches 10^precision.
+        const bool isGeneral = !(magnitude <= 2147483647.0);
+        if ((isGeneral && !(magnitude < static_cast<double>(s_integerPowers10[in_precision]))) ||
+            (magnitude < inverse_powers10[in_precision]))
+        {
+            return static_cast<size_t>(FormatScientific(in_value, in_precision, in_wideExponent, out_buffer) - out_buffer);
+        }
+
+        const unsigned long long whole = static_cast<unsigned long long>(magnitude);
+        const unsigned wholeDigits = (0 == whole) ? 0 : DigitsOfMagnitude(whole);
+        unsigned fractionDigits = (wholeDigits >= in_precision) ? 0 : in_precision - wholeDigits;
+
+        // The value times 10^f, rounded to an integer from its exact binary value, so every digit
+        // is the correctly rounded one: magnitude = mantissa * 2^exponent exactly (it is normal
+        // here), and times 10^f that is mantissa * 5^f * 2^(exponent + f), at most 93 bits.
+        std::uint64_t bits;
+        std::memcpy(&bits, &magnitude, sizeof(bits));
+        const std::uint64_t mantissa = (bits & 0x000FFFFFFFFFFFFFULL) | 0x0010000000000000ULL;
+        const int shift = static_cast<int>(bits >> 52) - 1075 + static_cast<int>(fractionDigits);
+        const unsigned __int128 product = static_cast<unsigned __int128>(mantissa) * s_powersOf5[fractionDigits];
+        unsigned long long scaled;
+        if (shift >= 0)
+        {
+            scaled = static_cast<unsigned long long>(product << shift);
+        }
+        else
+        {
+            const int dropped = -shift;
+            scaled = static_cast<unsigned long long>(product >> dropped);
+            const unsigned __int128 remainder = product - (static_cast<unsigned __int128>(scaled) << dropped);
+            const unsigned __int128 half = static_cast<unsigned __int128>(1) << (dropped - 1);
+            // Ties go to even, as printf rounds, except that the fixed notation rounds a half
+            // away from zero when it writes a whole number.
+            if ((remainder > half) ||
+                ((remainder == half) && ((0 != (scaled & 1)) || ((0 == fractionDigits) && !isGeneral))))
+            {
+                ++scaled;
+            }
+        }
+
+        char* pos = out_buffer;
+        if (in_value < 0)
+        {
+            *pos++ = '-';
+        }
+        if (isGeneral && (scaled >= s_integerPowers10[in_precision]))
+        {
+            // Rounded up to 10^precision: "%.*g" switches to "1e+XX".
+            *pos++ = '1';
+            pos = WriteExponent(static_cast<int>(wholeDigits), in_wideExponent, pos);
+            *pos = '\0';
+            return static_cast<size_t>(pos - out_buffer);
+        }
+
+        const unsigned long long wholePart = scaled / s_integerPowers10[fractionDigits];
+        unsigned long long fraction = scaled % s_integerPowers10[fractionDigits];
+        pos += DigitsOfMagnitude(wholePart);
+        WriteMagnitudeBackwards(wholePart, pos);
+        if (0 != fraction)
+        {
+            while (0 == fraction % 100)
+            {
+                fraction /= 100;
+                fractionDigits -= 2;
+            }
+            if (0 == fraction % 10)
+            {
+                fraction /= 10;
+                --fractionDigits;
+            }
+            *pos++ = '.';
+            pos += fractionDigits;
+            WriteDigitsBackwards(fraction, pos, fractionDigits);
+        }
+        *pos = '\0';
+        return static_cast<size_t>(pos - out_buffer);
     }
 
     template <typename T>
@@ -519,38 +809,8 @@ namespace
             return length;
         }
 
-        const int numCharacters = modp_dtoa3(static_cast<double>(in_value), out_buffer, in_precision);
-        TALVO_ASSERT(numCharacters <= 25);
-        size_t length = static_cast<size_t>(numCharacters);
-
-        // Exponents get at least three digits: "e+20" becomes "e+020".
-        if ((length >= 5) && ('e' == out_buffer[length - 4]))
-        {
-            out_buffer[length + 1] = '\0';
-            out_buffer[length] = out_buffer[length - 1];
-            out_buffer[length - 1] = out_buffer[length - 2];
-            out_buffer[length - 2] = '0';
-            ++length;
-        }
-
-        // A point left with nothing after it, at the end or before the exponent, goes.
-        char* point = nullptr;
-        if ((length > 0) && ('.' == out_buffer[length - 1]))
-        {
-            point = out_buffer + length - 1;
-        }
-        else if (char* e = static_cast<char*>(std::memchr(out_buffer, 'e', length)))
-        {
-            if ((e > out_buffer) && ('.' == e[-1]))
-            {
-                point = e - 1;
-            }
-        }
-        if (nullptr != point)
-        {
-            std::memmove(point, point + 1, static_cast<size_t>(out_buffer + length - point));
-            --length;
-        }
+        const size_t length = FormatFinite(static_cast<double>(in_value), in_precision, true, out_buffer);
+        TALVO_ASSERT(length <= 25);
         return length;
     }
 
@@ -571,70 +831,7 @@ namespace
 
 int modp_dtoa3(double in_value, char* out_buffer, unsigned short in_precision)
 {
-    const unsigned short precision = (in_precision > 17) ? 17 : in_precision;
-    const bool isNegative = in_value < 0; // -0.0 is not below zero, so it prints as 0
-    const double magnitude = std::fabs(in_value);
-
-    if ((magnitude > 2147483647.0) || (magnitude < inverse_powers10[precision]))
-    {
-        // Very large or very small (zero included): let the C library pick the notation.
-        return talvo_sprintf(out_buffer, DOUBLE_TEXT_MIN_BUFFER, "%.*g",
-                             static_cast<int>(precision), isNegative ? in_value : magnitude);
-    }
-
-    unsigned long long whole = static_cast<unsigned long long>(magnitude);
-    const unsigned wholeDigits = (0 == whole)
-        ? 0
-        : NumberConverter::Integer_Only_Impl<long long>::GetNumberOfDigits(static_cast<long long>(whole));
-    unsigned fractionDigits = (wholeDigits >= precision) ? 0 : precision - wholeDigits;
-
-    const double scaled = (magnitude - static_cast<double>(whole)) * powers10[fractionDigits];
-    unsigned long long fraction = static_cast<unsigned long long>(scaled);
-    const double remainder = scaled - static_cast<double>(fraction);
-    if ((remainder > 0.5) || ((0.5 == remainder) && ((0 == fraction) || (fraction & 1))))
-    {
-        ++fraction;
-        if (fraction >= s_integerPowers10[fractionDigits])
-        {
-            ++whole;
-            fraction = 0;
-        }
-    }
-
-    char* pos = out_buffer;
-    if (0 != fraction)
-    {
-        while (0 == fraction % 10)
-        {
-            fraction /= 10;
-            --fractionDigits;
-        }
-        // Built backwards, reversed at the end.
-        for (unsigned i = 0; i < fractionDigits; ++i)
-        {
-            *pos++ = static_cast<char>('0' + fraction % 10);
-            fraction /= 10;
-        }
-        *pos++ = '.';
-    }
-    do
-    {
-        *pos++ = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (0 != whole);
-    if (isNegative)
-    {
-        *pos++ = '-';
-    }
-    *pos = '\0';
-
-    for (char *left = out_buffer, *right = pos - 1; left < right; ++left, --right)
-    {
-        const char c = *left;
-        *left = *right;
-        *right = c;
-    }
-    return static_cast<int>(pos - out_buffer);
+    return static_cast<int>(FormatFinite(in_value, (in_precision > 17) ? 17 : in_precision, false, out_buffer));
 }
 
 double talvo_strtod(const char* in_begin, const char* in_end, const char** out_stop)
@@ -644,49 +841,19 @@ double talvo_strtod(const char* in_begin, const char* in_end, const char** out_s
         errno = EINVAL;
         return 0.0;
     }
-    const char* pos = in_begin;
-    while ((pos < in_end) && ((' ' == *pos) || ((*pos >= 9) && (*pos <= 13))))
-    {
-        ++pos;
-    }
-    if ((pos < in_end) && ('+' == *pos))
-    {
-        ++pos;
-        if ((pos < in_end) && ('-' == *pos))
-        {
-            errno = EINVAL;
-            if (nullptr != out_stop)
-            {
-                *out_stop = pos;
-            }
-            return 0.0;
-        }
-    }
-
-    double value = 0.0;
-    const fast_float::parse_options options(fast_float::chars_format::general, '.');
-    const fast_float::from_chars_result result = fast_float::from_chars_advanced(pos, in_end, value, options);
+    const char* stop = nullptr;
+    int error = 0;
+    const double value = ParseDouble(in_begin, in_end, stop, error);
     if (nullptr != out_stop)
     {
-        *out_stop = result.ptr;
+        *out_stop = stop;
     }
-    if (std::errc() == result.ec)
-    {
-        errno = 0;
-        return value;
-    }
-    errno = (std::errc::result_out_of_range == result.ec) ? ERANGE : EINVAL;
-    return (ERANGE == errno) ? value : 0.0;
+    errno = error;
+    return value;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Per-type templates.
-
-template <typename T>
-char* NumberConverter::Int_And_Float_Impl<T>::ConvertToString(T in_value, size_t in_length, char* io_buffer, bool in_terminate)
-{
-    return IntegerToString<T>(in_value, in_length, io_buffer, in_terminate);
-}
 
 template <typename T>
 std::string NumberConverter::Int_And_Float_Impl<T>::ConvertToString(T in_value)
@@ -732,38 +899,48 @@ T NumberConverter::Float_only_Impl<T>::ConvertStringToFloatingPoint(
     bool in_strict,
     bool* out_failed)
 {
-    TALVO_ASSERT(in_source);
-    if (nullptr != out_failed)
+    // A plain number, the common case, is parsed inline in a small frame (values beyond the
+    // double range give an infinity or zero, as the long way does); the special words, blanks,
+    // a leading '+' and failures go the long way.
+    if (nullptr != in_source)
     {
-        *out_failed = false;
-    }
-
-    if ((in_length >= 3) && (in_length <= 9))
-    {
-        const char lead = ('-' == in_source[0]) ? in_source[1] : in_source[0];
-        if (('n' == lead) || ('N' == lead) || ('i' == lead) || ('I' == lead))
+        const char* const end = in_source + in_length;
+        if (in_length - 1 < 15)
         {
-            if (EqualsPrefixIgnoringCase(in_source, in_length, POS_INF_TEXT))
+            // Short whole numbers ("0", "42", "-7"), frequent in data, need no parser: below
+            // 10^15 they are exact doubles.
+            const bool isNegative = ('-' == *in_source);
+            const char* pos = in_source + (isNegative ? 1 : 0);
+            unsigned long long whole = 0;
+            const char* const digits = pos;
+            while ((pos < end) && IsDigit(*pos))
             {
-                return std::numeric_limits<T>::infinity();
+                whole = whole * 10 + static_cast<unsigned>(*pos - '0');
+                ++pos;
             }
-            if ((3 == in_length) && EqualsPrefixIgnoringCase(in_source, in_length, NAN_TEXT))
+            if ((pos == end) && (pos > digits))
             {
-                return std::numeric_limits<T>::quiet_NaN();
-            }
-            if ((in_length >= 4) && EqualsPrefixIgnoringCase(in_source, in_length, NEG_INF_TEXT))
-            {
-                return -std::numeric_limits<T>::infinity();
+                if (nullptr != out_failed)
+                {
+                    *out_failed = false;
+                }
+                const double value = static_cast<double>(whole);
+                return static_cast<T>(isNegative ? -value : value);
             }
         }
+        double value = 0.0;
+        if (ParsePlainNumber(in_source, end, value))
+        {
+            if (nullptr != out_failed)
+            {
+                *out_failed = false;
+            }
+            return static_cast<T>(value);
+        }
     }
-    return static_cast<T>(ConvertStringToDoubleImpl(in_source, in_length, in_strict, out_failed));
+    return static_cast<T>(ConvertOtherStringToDouble(in_source, in_length, in_strict, out_failed));
 }
 
-template char* NumberConverter::Int_And_Float_Impl<short>::ConvertToString(short, size_t, char*, bool);
-template char* NumberConverter::Int_And_Float_Impl<int>::ConvertToString(int, size_t, char*, bool);
-template char* NumberConverter::Int_And_Float_Impl<unsigned short>::ConvertToString(unsigned short, size_t, char*, bool);
-template char* NumberConverter::Int_And_Float_Impl<unsigned int>::ConvertToString(unsigned int, size_t, char*, bool);
 template std::string NumberConverter::Int_And_Float_Impl<unsigned long long>::ConvertToString(unsigned long long);
 template talvo_wstring NumberConverter::Int_And_Float_Impl<signed char>::ConvertToWString(signed char);
 template talvo_wstring NumberConverter::Int_And_Float_Impl<short>::ConvertToWString(short);
@@ -959,7 +1136,7 @@ std::string NumberConverter::ConvertUIntNativeToString(UIntNative in_value)
 
 char* NumberConverter::ConvertUInt32ToString(std::uint32_t in_value, size_t in_length, char* io_buffer)
 {
-    return IntegerToString<unsigned int>(in_value, in_length, io_buffer, true);
+    return Int_And_Float_Impl<unsigned int>::ConvertToString(in_value, in_length, io_buffer, true);
 }
 
 talvo_wstring NumberConverter::ConvertInt16ToWString(std::int16_t in_value)

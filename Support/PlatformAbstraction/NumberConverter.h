@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 namespace Talvo
 {
@@ -46,6 +47,7 @@ public:
     public:
         /// Writes `value` right-aligned into `buffer[0, length)` (the last byte is a NUL when
         /// `terminate`); returns the first character written. Bytes before it are untouched.
+        /// For the 16- and 32-bit types; inline, as date and time fields are written per value.
         static char* ConvertToString(T value, size_t length, char* buffer, bool terminate);
 
         /// Shortest decimal text of `value`.
@@ -156,6 +158,82 @@ public:
     static bool IsNan(double value);
     static bool IsNan(float value);
 };
+
+/// Shared by the inline buffer writer and the unit.
+namespace NumberConverterImpl
+{
+/// "00" "01" ... "99" end to end: the two digits of v below 100 are at 2v.
+extern const char DIGIT_PAIRS[201];
+
+/// For a 32-bit x whose highest set bit is j, (x + DIGIT_COUNTS[j]) >> 32 is its digit count.
+extern const std::uint64_t DIGIT_COUNTS[32];
+
+/// The failed assertion "io_buffer".
+[[noreturn]] void ThrowNullBuffer();
+
+/// Writes the digits of in_magnitude that fit before in_fieldEnd (leaving the first byte for a
+/// sign when negative), then throws "NumToStrConvFailed".
+[[noreturn]] void ThrowNoRoom(unsigned int in_magnitude, bool in_isNegative, char* io_buffer, char* in_fieldEnd);
+}
+
+template <typename T>
+inline char* NumberConverter::Int_And_Float_Impl<T>::ConvertToString(
+    T in_value, size_t in_length, char* io_buffer, bool in_terminate)
+{
+    static_assert(std::is_integral<T>::value && (sizeof(T) <= sizeof(unsigned int)),
+                  "the buffer writer serves the 16- and 32-bit types");
+    if ((nullptr == io_buffer) || (0 == in_length) || (in_terminate && (1 == in_length)))
+    {
+        if (nullptr == io_buffer)
+        {
+            NumberConverterImpl::ThrowNullBuffer();
+        }
+        if (0 != in_length)
+        {
+            io_buffer[0] = '\0';
+        }
+        NumberConverterImpl::ThrowNoRoom(0, false, io_buffer, io_buffer);
+    }
+    const size_t fieldLength = in_length - (in_terminate ? 1 : 0);
+    if (in_terminate)
+    {
+        io_buffer[fieldLength] = '\0';
+    }
+
+    // 32-bit arithmetic, one room check for the whole number, and no branch on the sign, which
+    // is as random as the data.
+    const bool isNegative = std::is_signed<T>::value && (in_value < 0);
+    const unsigned int signMask = 0U - static_cast<unsigned int>(isNegative);
+    unsigned int magnitude = (static_cast<unsigned int>(in_value) ^ signMask) - signMask;
+    const unsigned int digits = static_cast<unsigned int>(
+        (magnitude + NumberConverterImpl::DIGIT_COUNTS[31 - __builtin_clz(magnitude | 1U)]) >> 32);
+    char* pos = io_buffer + fieldLength;
+    if (digits + (signMask & 1U) > fieldLength)
+    {
+        NumberConverterImpl::ThrowNoRoom(magnitude, isNegative, io_buffer, pos);
+    }
+    const char* const pairs = NumberConverterImpl::DIGIT_PAIRS;
+    while (magnitude >= 100)
+    {
+        const unsigned int pair = (magnitude % 100) * 2;
+        magnitude /= 100;
+        *--pos = pairs[pair + 1];
+        *--pos = pairs[pair];
+    }
+    if (magnitude >= 10)
+    {
+        *--pos = pairs[magnitude * 2 + 1];
+        *--pos = pairs[magnitude * 2];
+    }
+    else
+    {
+        *--pos = static_cast<char>('0' + magnitude);
+    }
+    // A positive value rewrites its own first digit.
+    pos -= signMask & 1U;
+    *pos = static_cast<char>((*pos & ~signMask) | ('-' & signMask));
+    return pos;
+}
 
 } // namespace Support
 } // namespace Talvo

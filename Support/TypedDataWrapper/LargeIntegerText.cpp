@@ -4,6 +4,7 @@
 #include "Support/TypedDataWrapper/LargeInteger.h"
 
 #include "Support/Exceptions/AssertHelpers.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/LargeIntegerWords.h"
 
 #include <cstring>
@@ -24,17 +25,7 @@ namespace
     const talvo_uint32 s_smallPowersOfTen[10] = {
         1U, 10U, 100U, 1000U, 10000U, 100000U, 1000000U, 10000000U, 100000000U, 1000000000U};
 
-    const char s_digitPairs[201] =
-        "00010203040506070809"
-        "10111213141516171819"
-        "20212223242526272829"
-        "30313233343536373839"
-        "40414243444546474849"
-        "50515253545556575859"
-        "60616263646566676869"
-        "70717273747576777879"
-        "80818283848586878889"
-        "90919293949596979899";
+    const char* const s_digitPairs = NumberConverterImpl::DIGIT_PAIRS;
 
     // Entry k: decimal digits of 2^k - 1 (entry 0: 1). 2^k is never a power of ten, so this is
     // floor(k log10 2) + 1; no k up to 448 comes near enough to an integer for rounding to matter.

@@ -5,12 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace Talvo::Support;
 using NumericTestSupport::ErrorOf;
@@ -290,6 +295,45 @@ namespace
             }));
         }
         EXPECT_EQ("assert", ErrorOf([] { NumberConverter::ConvertUInt32ToString(1, 4, nullptr); }));
+
+        // A field too short keeps the digits that fit, and nothing before the field changes.
+        std::memset(buffer, '#', sizeof(buffer));
+        EXPECT_EQ("data:NumToStrConvFailed", ErrorOf([&] {
+            NumberConverter::Int_And_Float_Impl<int>::ConvertToString(-12345, 4, buffer + 1, true);
+        }));
+        EXPECT_EQ(std::string("##45\0###", 8), std::string(buffer, 8));
+    }
+
+    // Every digit count and sign, against std::to_chars, with guard bytes around the field.
+    TEST(NumberConverterTest, BufferWriterMatchesToChars)
+    {
+        std::mt19937_64 random(5);
+        std::vector<long long> values = {0, 1, -1, 9, 10, -10, 99, 100, 2147483647LL, -2147483647LL - 1,
+                                         4294967295LL, 999999999, 1000000000};
+        for (int i = 0; i < 20000; ++i)
+        {
+            values.push_back(static_cast<long long>(random() >> (random() % 64)) * ((i & 1) ? -1 : 1));
+        }
+        for (long long value : values)
+        {
+            const bool asSigned = (value >= INT32_MIN) && (value <= INT32_MAX);
+            char expected[16];
+            const std::to_chars_result result = asSigned
+                ? std::to_chars(expected, expected + sizeof(expected), static_cast<int>(value))
+                : std::to_chars(expected, expected + sizeof(expected), static_cast<unsigned int>(value));
+            const std::string text(expected, result.ptr);
+
+            char buffer[16];
+            std::memset(buffer, '#', sizeof(buffer));
+            char* const field = buffer + 2;
+            const char* first = asSigned
+                ? NumberConverter::Int_And_Float_Impl<int>::ConvertToString(static_cast<int>(value), 12, field, true)
+                : NumberConverter::ConvertUInt32ToString(static_cast<unsigned int>(value), 12, field);
+            ASSERT_STREQ(text.c_str(), first) << value;
+            ASSERT_EQ(field + 11 - text.size(), first) << value;
+            ASSERT_EQ(std::string(static_cast<size_t>(first - buffer), '#'), std::string(static_cast<const char*>(buffer), first)) << value;
+            ASSERT_EQ(std::string("##"), std::string(field + 12, buffer + sizeof(buffer))) << value;
+        }
     }
 
     struct DoubleCase
@@ -305,8 +349,9 @@ namespace
             {-0.0, "0"},
             {1.0, "1"},
             {-2.5, "-2.5"},
-            {0.1, "0.1"},
-            {1.0 / 3, "0.33333333333333332"},
+            {0.1, "0.10000000000000001"},  // 0.1000000000000000055511151231...
+            {0.5, "0.5"},
+            {1.0 / 3, "0.33333333333333331"},  // 0.333333333333333314829616256...
             {3.14159, "3.1415899999999999"},
             {0.000123, "0.000123"},
             {1e-17, "0.00000000000000001"},
@@ -341,28 +386,137 @@ namespace
 
     TEST(NumberConverterTest, ModpDtoa3Precision)
     {
-        char buffer[25];
-        EXPECT_EQ(9, modp_dtoa3(123456792.0, buffer, 7));
-        EXPECT_STREQ("123456792", buffer);
-        // Precision 0: the rounded whole number, half away from zero; '%.0g' below 1.
-        modp_dtoa3(2.5, buffer, 0);
-        EXPECT_STREQ("3", buffer);
-        modp_dtoa3(-2.5, buffer, 0);
-        EXPECT_STREQ("-3", buffer);
-        char expected[25];
-        std::snprintf(expected, sizeof(expected), "%.0g", 0.25);
-        modp_dtoa3(0.25, buffer, 0);
-        EXPECT_STREQ(expected, buffer);
-        // Precisions above 17 behave as 17.
-        modp_dtoa3(0.1, buffer, 40);
-        EXPECT_STREQ("0.1", buffer);
-        // Rounding the fraction up carries into the whole part.
-        modp_dtoa3(0.99999999, buffer, 3);
-        EXPECT_STREQ("1", buffer);
-        modp_dtoa3(1.96, buffer, 2);
-        EXPECT_STREQ("2", buffer);
-        modp_dtoa3(1e-7, buffer, 15);
-        EXPECT_STREQ("0.0000001", buffer);
+        struct Case
+        {
+            double value;
+            unsigned short precision;
+            const char* expected;
+        };
+        const Case cases[] = {
+            {123456792.0, 7, "123456792"},
+            // Precision 0: the rounded whole number, half away from zero; "%.0g" below 1.
+            {2.5, 0, "3"},
+            {-2.5, 0, "-3"},
+            {0.25, 0, "0.2"},
+            // Precisions above 17 behave as 17.
+            {0.1, 40, "0.10000000000000001"},
+            {0.1, 15, "0.1"},
+            // An exact tie between two fractions goes to the even digit.
+            {0.125, 2, "0.12"},
+            {0.375, 2, "0.38"},
+            // Rounding the fraction up carries into the whole part.
+            {0.99999999, 3, "1"},
+            {1.96, 2, "2"},
+            {1e-7, 15, "0.0000001"},
+            // Above the fixed range printf's rules hold: a half goes to even, and rounding up to
+            // 10^precision switches to an exponent.
+            {2147483648.5, 10, "2147483648"},
+            {999999999999999.9, 15, "1e+15"},
+            // Below 10^-precision, "%.*g" keeps fixed notation down to 10^-4 (precisions up to 4).
+            {0.000123, 3, "0.000123"},
+            {0.00099996, 3, "0.001"},
+            {0.0000123, 3, "1.23e-05"},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.expected);
+            char buffer[25];
+            EXPECT_EQ(static_cast<int>(std::strlen(c.expected)), modp_dtoa3(c.value, buffer, c.precision));
+            EXPECT_STREQ(c.expected, buffer);
+        }
+    }
+
+    // The C library's exactly rounded printf as an independent oracle: fixed notation is "%.*f"
+    // with the places the precision leaves beside the whole part, trailing zeros dropped; other
+    // magnitudes are "%.*g" with a two-digit exponent widened to three.
+    std::string PrintfReference(double in_value, int in_precision)
+    {
+        static const double smallest[18] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9,
+                                            1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17};
+        char text[64];
+        const double magnitude = std::fabs(in_value);
+        if (0.0 == magnitude)
+        {
+            return "0";
+        }
+        if ((magnitude > 2147483647.0) || (magnitude < smallest[in_precision]))
+        {
+            std::snprintf(text, sizeof(text), "%.*g", in_precision, in_value);
+            std::string result(text);
+            const size_t e = result.find('e');
+            if ((std::string::npos != e) && (result.size() - e == 4))
+            {
+                result.insert(e + 2, "0");
+            }
+            return result;
+        }
+        const unsigned long long whole = static_cast<unsigned long long>(magnitude);
+        const int wholeDigits = (0 == whole) ? 0 : static_cast<int>(std::to_string(whole).size());
+        std::snprintf(text, sizeof(text), "%.*f", std::max(0, in_precision - wholeDigits), in_value);
+        std::string result(text);
+        if (std::string::npos != result.find('.'))
+        {
+            result.erase(result.find_last_not_of('0') + 1);
+            if ('.' == result.back())
+            {
+                result.pop_back();
+            }
+        }
+        return result;
+    }
+
+    TEST(NumberConverterTest, FormattedDigitsAreCorrectlyRounded)
+    {
+        struct Range
+        {
+            const char* name;
+            double low;   // magnitudes drawn log-uniformly from [low, high)
+            double high;
+        };
+        const Range ranges[] = {
+            {"everyday", 1e-3, 1e3},
+            {"whole part up to 2^31", 1.0, 2147483647.0},
+            {"below one", 1e-17, 1.0},
+            {"above 2^31, below 10^17", 2147483648.0, 1e17},
+            {"large", 1e17, 1e300},
+            {"tiny", 1e-300, 1e-17},
+        };
+        std::mt19937_64 random(11);
+        for (const Range& range : ranges)
+        {
+            SCOPED_TRACE(range.name);
+            std::uniform_real_distribution<double> exponent(std::log10(range.low), std::log10(range.high));
+            for (int i = 0; i < 5000; ++i)
+            {
+                const double value = ((0 == (i & 1)) ? 1 : -1) * std::pow(10.0, exponent(random));
+                const std::string text = NumberConverter::ConvertDouble64ToString(value);
+                ASSERT_EQ(PrintfReference(value, 17), text) << std::hexfloat << value;
+                if (std::fabs(value) >= 1.0)
+                {
+                    // Seventeen significant digits read back as the same double.
+                    ASSERT_EQ(value, std::strtod(text.c_str(), nullptr)) << text;
+                }
+                const float single = static_cast<float>(value);
+                if (std::isfinite(single) && (0.0f != single))
+                {
+                    ASSERT_EQ(PrintfReference(single, 9), NumberConverter::ConvertDouble32ToString(single))
+                        << std::hexfloat << single;
+                }
+                char buffer[25];
+                for (unsigned short precision : {7, 15})
+                {
+                    modp_dtoa3(value, buffer, precision);
+                    std::string expected = PrintfReference(value, precision);
+                    // modp_dtoa3 itself leaves the C library's two-digit exponent.
+                    const size_t e = expected.find('e');
+                    if ((std::string::npos != e) && (expected.size() - e == 5) && ('0' == expected[e + 2]))
+                    {
+                        expected.erase(e + 2, 1);
+                    }
+                    ASSERT_EQ(expected, buffer) << precision << " " << std::hexfloat << value;
+                }
+            }
+        }
     }
 
     // Below 1 the fixed notation counts decimal places, not significant digits, so only values
@@ -487,6 +641,17 @@ namespace
         EXPECT_EQ(12.5, talvo_strtod(partial, partial + 9, &stop));
         EXPECT_EQ(0, errno);
         EXPECT_EQ(partial + 6, stop);
+
+        // Out of the double range: ERANGE with the infinity or zero of the text's sign.
+        const char large[] = "-1e400";
+        EXPECT_EQ(-std::numeric_limits<double>::infinity(), talvo_strtod(large, large + 6, &stop));
+        EXPECT_EQ(ERANGE, errno);
+        EXPECT_EQ(large + 6, stop);
+        const char small[] = "-1e-400";
+        const double tiny = talvo_strtod(small, small + 7, &stop);
+        EXPECT_EQ(0.0, tiny);
+        EXPECT_TRUE(std::signbit(tiny));
+        EXPECT_EQ(ERANGE, errno);
 
         stop = partial;
         EXPECT_EQ(0.0, talvo_strtod(nullptr, partial, &stop));

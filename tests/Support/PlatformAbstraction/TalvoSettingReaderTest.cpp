@@ -120,11 +120,21 @@ TEST_F(TalvoSettingReaderTest, FileIsReadOnceUntilFinalizedOrRenamed)
     EXPECT_EQ("renamed.ini", TalvoSettingReader::GetConfigurationIniFile().GetAsAnsiString(ENC_UTF8));
 }
 
-TEST_F(TalvoSettingReaderTest, MalformedOrMissingFileCountsAsEmpty)
+TEST_F(TalvoSettingReaderTest, UnreadableLinesCostOnlyThemselves)
 {
-    Write(m_ini, "[Driver]\nthis line has no equals sign\n");
-    EXPECT_EQ("", TalvoSettingReader::ReadSetting("LogLevel"));
+    // Saved with a byte-order mark, a quote in another section, a line that cannot be read, and
+    // ';' and '#' inside values: every readable setting is still found.
+    Write(m_ini,
+          "\xEF\xBB\xBF[Other]\nDescription=\"Bob's\" driver\n"
+          "[Driver]\nthis line has no equals sign\nLogLevel=4\n"
+          "ErrorMessagesPath=\"/opt/x;y\"\nLogPath=/var/log/app#2\n");
+    EXPECT_EQ("4", TalvoSettingReader::ReadSetting("LogLevel"));
+    EXPECT_EQ("/opt/x;y", TalvoSettingReader::ReadSetting("ErrorMessagesPath"));
+    EXPECT_EQ("/var/log/app#2", TalvoSettingReader::ReadSetting("LogPath"));
+}
 
+TEST_F(TalvoSettingReaderTest, MissingFileCountsAsEmpty)
+{
     SetEnv(INI_VARIABLE, m_dir + "/absent.ini");
     TalvoSettingReader::Finalize();
     EXPECT_EQ("", TalvoSettingReader::ReadSetting("LogLevel"));
