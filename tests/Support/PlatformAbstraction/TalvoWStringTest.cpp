@@ -326,7 +326,7 @@ TEST(TalvoWStringTest, SettingsMapKeysDifferingOnlyInCaseAreOneKey)
     ASSERT_EQ(3u, settings.size());
     EXPECT_TRUE(settings.begin()->first.IsNull()) << "NULL sorts first";
 
-    SettingsMap turkic(talvo_wstring::CaseInsensitiveComparator(CaseInsensitiveBehaviour::CI_TURKIC));
+    SettingsMap turkic{talvo_wstring::CaseInsensitiveComparator(CaseInsensitiveBehaviour::CI_TURKIC)};
     turkic[W("I")] = 1;
     turkic[W("i")] = 2;
     turkic[W("\xC4\xB1")] = 3;
