@@ -7,3 +7,8 @@ endif()
 add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
                     -fno-sanitize-recover=undefined)
 add_link_options(-fsanitize=address,undefined)
+
+# A fuzz build is for the fuzz targets alone: the unit tests and benchmarks run in the GCC builds
+# (scripts/test.sh), and building them here again would only cost time.
+set(TALVO_BUILD_TESTS OFF)
+set(TALVO_BUILD_BENCH OFF)

@@ -215,9 +215,9 @@ namespace
             {
                 ThrowParseError();
             }
-            // Driver managers split "A;B=1" differently (unixODBC reads the key "A;B", iODBC the
-            // key "B"), and a key holding ";", "{" or "}" cannot be written back apart from its
-            // neighbours, so such a key is refused rather than read one way or the other.
+            // No ODBC keyword holds ";", "{" or "}", and driver managers split "A;B=1" apart
+            // (unixODBC reads the key "A;B", iODBC the key "B"), so such a key is refused rather
+            // than read one way or the other.
             for (size_t i = pos; i < equals; ++i)
             {
                 if (IsDelimiter(text[i]))
