@@ -20,9 +20,17 @@ namespace ODBC
         virtual bool IsExplicit() const { return false; }
     };
 
+    class Connection;
+
     /// An application row or parameter descriptor.
     class AppDescriptor : public Descriptor
     {
+    public:
+        /// Makes a descriptor the application allocates on a connection.
+        typedef AppDescriptor* (*ExplicitFactory)(Connection& in_connection);
+        static void SetExplicitFactory(ExplicitFactory in_factory);
+        /// A new explicit descriptor from the installed factory; none fails an assertion.
+        static AppDescriptor* CreateExplicit(Connection& in_connection);
     };
 }
 }

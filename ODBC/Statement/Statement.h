@@ -1,18 +1,44 @@
 #pragma once
-// The object behind an ODBC statement handle.
+// What the connection layer needs of a statement. The statement object itself implements it;
+// until then a factory installed by the statement layer (or a test) makes statements.
 
 #include "ODBC/Driver/ObjectWithHandle.h"
 
+#include <sqltypes.h>
+
 namespace Talvo
 {
+namespace Support
+{
+    class talvo_wstring;
+}
 namespace ODBC
 {
+    class Connection;
     class DiagManager;
 
     class Statement : public ObjectWithHandle
     {
     public:
         virtual DiagManager* GetDiagManager() = 0;
+        /// Whether the statement's state holds an open cursor.
+        virtual bool HasCursor() = 0;
+        /// "SQL_CUR" and the handle value until the application names the cursor.
+        virtual const Support::talvo_wstring& GetCursorName() = 0;
+        /// Rejects the reserved prefixes "SQL_CUR" and "SQLCUR" (34000), else stores the name.
+        virtual void SetCursorName(const Support::talvo_wstring& in_name) = 0;
+        virtual SQLRETURN SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length) = 0;
+        virtual SQLRETURN SQLCloseCursor() = 0;
+        /// Applies the data store's cursor behaviour after a commit or rollback.
+        virtual SQLRETURN EndTransaction(SQLSMALLINT in_completionType, bool in_flag) = 0;
+        virtual SQLRETURN SQLExecute() = 0;
+        virtual SQLRETURN SQLExecDirectW(SQLWCHAR* in_text, SQLINTEGER in_length) = 0;
+
+        /// Makes a new statement on a connection.
+        typedef Statement* (*Factory)(Connection& in_connection);
+        static void SetFactory(Factory in_factory);
+        /// A new statement from the installed factory; none installed fails an assertion.
+        static Statement* Create(Connection& in_connection);
     };
 }
 }

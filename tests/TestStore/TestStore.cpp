@@ -1,10 +1,18 @@
 #include "TestStore/TestStore.h"
 
+#include "DSI/Core/DSIConnPropertyKey.h"
 #include "DSI/Core/DSIDriverFactory.h"
+#include "Support/Messages/DSIMessageSource.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
+
+#include <sqlext.h>
 
 #include <unistd.h>
 
 using namespace Talvo::DSI;
+using namespace Talvo::Support;
 
 namespace TalvoTest
 {
@@ -19,6 +27,11 @@ namespace TalvoTest
 
     TestStoreDriver::TestStoreDriver()
     {
+        // One message file holds the ODBC, DSI and support texts.
+        for (talvo_int32 component : {ODBC_ERROR, DSI_ERROR, SUPPORT_ERROR})
+        {
+            GetMessageSource()->RegisterMessages("ODBCMessages", component);
+        }
     }
 
     IEnvironment* TestStoreDriver::CreateEnvironment()
@@ -26,10 +39,75 @@ namespace TalvoTest
         return new TestStoreEnvironment(this);
     }
 
+    namespace
+    {
+        struct PropertyRow
+        {
+            DSIConnPropertyKey m_key;
+            talvo_uint16 m_number;
+            const char* m_text;
+        };
+
+        // What the test store says about itself (a null text marks a number).
+        const PropertyRow CONNECTION_PROPERTIES[] = {
+            {DSI_CONN_TXN_CAPABLE, SQL_TC_ALL, nullptr},
+            {DSI_CONN_CURSOR_COMMIT_BEHAVIOR, SQL_CB_CLOSE, nullptr},
+            {DSI_CONN_DATA_SOURCE_READ_ONLY, 0, "N"},
+            {DSI_CONN_MULTIPLE_ACTIVE_TXN, 0, "Y"},
+            {DSI_CONN_MAX_CURSOR_NAME_LEN, 18, nullptr},
+            {DSI_CONN_DBMS_NAME, 0, "TestStore"},
+        };
+    }
+
     IConnection* TestStoreEnvironment::CreateConnection()
     {
-        // Connections arrive with the connection layer.
-        return nullptr;
+        return new TestStoreConnection(this);
+    }
+
+    TestStoreConnection::TestStoreConnection(IEnvironment* in_environment) : DSIConnection(in_environment, true)
+    {
+        for (const PropertyRow& row : CONNECTION_PROPERTIES)
+        {
+            SetProperty(row.m_key, (nullptr == row.m_text)
+                                       ? AttributeData::MakeNewUInt16AttributeData(row.m_number).Detach()
+                                       : AttributeData::MakeNewWStringAttributeData(Talvo::Support::talvo_wstring(row.m_text)).Detach());
+        }
+    }
+
+    void TestStoreConnection::MaybeFail(const char* in_operation)
+    {
+        if (0 != m_failing.count(in_operation))
+        {
+            throw ErrorException(DIAG_GENERAL_ERROR, DSI_ERROR, "FuncNotSupported");
+        }
+    }
+
+    void TestStoreConnection::Disconnect()
+    {
+        MaybeFail("Disconnect");
+        ++m_disconnects;
+    }
+
+    void TestStoreConnection::BeginTransaction()
+    {
+        MaybeFail("BeginTransaction");
+        ++m_begins;
+    }
+
+    void TestStoreConnection::Commit()
+    {
+        MaybeFail("Commit");
+        ++m_commits;
+    }
+
+    void TestStoreConnection::Rollback()
+    {
+        MaybeFail("Rollback");
+        ++m_rollbacks;
+    }
+
+    void TestStoreConnection::DoReset()
+    {
     }
 
     void InstallTestStore()
