@@ -12,6 +12,7 @@
 #include "ODBC/Attributes/ConnectionAttributes.h"
 #include "ODBC/Connection/ConnectionState.h"
 #include "ODBC/Connection/HandleMethodFrame.h"
+#include "ODBC/ConnectionSettings/ConnectionSettings.h"
 #include "ODBC/Descriptor/Descriptor.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Environment/Environment.h"
@@ -204,6 +205,7 @@ Connection::Connection(Environment* in_environment, DSI::IConnection* in_dsiConn
       m_diagMgr(MessageSourceOf(in_dsiConnection), talvo_wstring::Empty(), talvo_wstring::Empty()),
       m_environment(in_environment),
       m_log(in_dsiConnection->GetLog()),
+      m_defaultQueryTimeout(0),
       m_isInCancelableCall(false),
       m_credentials(std::move(in_credentials)),
       m_delayedAutocommitOff(false),
@@ -543,7 +545,145 @@ void Connection::SetDataSourceName()
     slot = name.Detach();
 }
 
+void Connection::CompleteConnection(ConnectionSettings& io_settings)
+{
+    const talvo_wstring result = io_settings.GetResultConnectionString();
+    m_dsiConnection->SetProperty(DSI::DSI_CONN_CONNECTION_STRING, AttributeData::MakeNewWStringAttributeData(result).Detach());
+    try
+    {
+        ODBCConnectionSettingsRequest request = io_settings.GetConnectionSettingRequest();
+        m_dsiConnection->Connect(request);
+    }
+    catch (...)
+    {
+        m_dsiConnection->SetProperty(DSI::DSI_CONN_CONNECTION_STRING,
+                                     AttributeData::MakeNewWStringAttributeData(talvo_wstring()).Detach());
+        throw;
+    }
+    m_diagMgr.SetLocale(m_dsiConnection->GetLocale());
+    const DSI::DefaultConnStrBehaviourMap& behaviours = m_dsiConnection->GetDefaultConnStrBehaviour();
+    const auto timeoutKey = behaviours.find(DSI::DEFAULT_CONNSTR_QUERY_TIMEOUT);
+    if (behaviours.end() != timeoutKey)
+    {
+        const auto value = io_settings.GetUserInputSettings().find(timeoutKey->second);
+        if (io_settings.GetUserInputSettings().end() != value)
+        {
+            m_defaultQueryTimeout = static_cast<talvo_uint32>(value->second.GetUIntNativeValue());
+        }
+    }
+}
+
+void Connection::SetSettings(AutoPtr<ConnectionSettings> in_settings)
+{
+    if (in_settings.Get() != m_settings.Get())
+    {
+        m_settings = std::move(in_settings);
+    }
+    else
+    {
+        in_settings.Detach();
+    }
+}
+
+void Connection::AfterConnect(SQLRETURN in_result, bool in_setLocale)
+{
+    if ((SQL_SUCCESS == in_result) || (SQL_SUCCESS_WITH_INFO == in_result))
+    {
+        ApplyDelayedAutocommitSetting();
+        m_stateManager.NotifyConnected();
+    }
+    else if (SQL_NEED_DATA == in_result)
+    {
+        m_stateManager.NotifyNeedData();
+    }
+    const AttributeData* autocommit = nullptr;
+    try
+    {
+        autocommit = m_attributes->GetAttribute(SQL_ATTR_AUTOCOMMIT);
+    }
+    catch (const ErrorException&)
+    {
+        autocommit = nullptr;
+    }
+    m_transactionManager.SetAutoCommitEnabled((nullptr == autocommit) || (SQL_AUTOCOMMIT_ON == autocommit->GetUInt32Value()));
+    SetDataSourceName();
+    if (in_setLocale)
+    {
+        m_locale = m_dsiConnection->GetLocale();
+        if (m_locale.empty())
+        {
+            m_locale = TalvoSettingReader::GetDriverLocale();
+        }
+        m_diagMgr.SetLocale(m_locale);
+    }
+    RefreshSqlCCharEncoding(*m_dsiConnection);
+}
+
 // Handle methods.
+
+SQLRETURN Connection::SQLConnectW(SQLWCHAR* in_serverName, SQLSMALLINT in_serverNameLength, SQLWCHAR* in_userName,
+                                  SQLSMALLINT in_userNameLength, SQLWCHAR* in_authentication,
+                                  SQLSMALLINT in_authenticationLength)
+{
+    CONNECTION_METHOD("SQLConnectW", true, false, nullptr, {
+        SQLRETURN result = SQL_ERROR;
+        try
+        {
+            result = m_stateManager.GetCurrentState()->SQLConnectW(*this, in_serverName, in_serverNameLength, in_userName,
+                                                                   in_userNameLength, in_authentication,
+                                                                   in_authenticationLength);
+        }
+        catch (...)
+        {
+            AfterConnect(SQL_ERROR, true);
+            throw;
+        }
+        AfterConnect(result, true);
+        return HandleMethodFrame::PromoteReturnCode(m_diagMgr, result);
+    })
+}
+
+SQLRETURN Connection::SQLDriverConnectW(SQLHWND in_windowHandle, SQLWCHAR* in_inString, SQLSMALLINT in_inLength,
+                                        SQLWCHAR* out_outString, SQLSMALLINT in_outMax, SQLSMALLINT* out_outLength,
+                                        SQLUSMALLINT in_driverCompletion)
+{
+    CONNECTION_METHOD("SQLDriverConnectW", true, false, nullptr, {
+        SQLRETURN result = SQL_ERROR;
+        try
+        {
+            result = m_stateManager.GetCurrentState()->SQLDriverConnectW(*this, in_windowHandle, in_inString, in_inLength,
+                                                                         out_outString, in_outMax, out_outLength,
+                                                                         in_driverCompletion);
+        }
+        catch (...)
+        {
+            AfterConnect(SQL_ERROR, false);
+            throw;
+        }
+        AfterConnect(result, false);
+        return HandleMethodFrame::PromoteReturnCode(m_diagMgr, result);
+    })
+}
+
+SQLRETURN Connection::SQLBrowseConnectW(SQLWCHAR* in_inString, SQLSMALLINT in_inLength, SQLWCHAR* out_outString,
+                                        SQLSMALLINT in_outMax, SQLSMALLINT* out_outLength)
+{
+    CONNECTION_METHOD("SQLBrowseConnectW", true, false, nullptr, {
+        SQLRETURN result = SQL_ERROR;
+        try
+        {
+            result = m_stateManager.GetCurrentState()->SQLBrowseConnectW(*this, in_inString, in_inLength, out_outString,
+                                                                         in_outMax, out_outLength);
+        }
+        catch (...)
+        {
+            AfterConnect(SQL_ERROR, false);
+            throw;
+        }
+        AfterConnect(result, false);
+        return HandleMethodFrame::PromoteReturnCode(m_diagMgr, result);
+    })
+}
 
 SQLRETURN Connection::SQLAllocHandle(SQLSMALLINT in_handleType, SQLHANDLE in_inputHandle, SQLHANDLE* out_outputHandle)
 {

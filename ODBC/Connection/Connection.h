@@ -30,6 +30,7 @@ namespace ODBC
 {
     class AppDescriptor;
     class ConnectionAttributes;
+    class ConnectionSettings;
     class ConnectionMethodFrame;
     class Environment;
     class Statement;
@@ -59,6 +60,14 @@ namespace ODBC
 
         // Handle methods.
         SQLRETURN SQLAllocHandle(SQLSMALLINT in_handleType, SQLHANDLE in_inputHandle, SQLHANDLE* out_outputHandle);
+        SQLRETURN SQLConnectW(SQLWCHAR* in_serverName, SQLSMALLINT in_serverNameLength, SQLWCHAR* in_userName,
+                              SQLSMALLINT in_userNameLength, SQLWCHAR* in_authentication,
+                              SQLSMALLINT in_authenticationLength);
+        SQLRETURN SQLDriverConnectW(SQLHWND in_windowHandle, SQLWCHAR* in_inString, SQLSMALLINT in_inLength,
+                                    SQLWCHAR* out_outString, SQLSMALLINT in_outMax, SQLSMALLINT* out_outLength,
+                                    SQLUSMALLINT in_driverCompletion);
+        SQLRETURN SQLBrowseConnectW(SQLWCHAR* in_inString, SQLSMALLINT in_inLength, SQLWCHAR* out_outString,
+                                    SQLSMALLINT in_outMax, SQLSMALLINT* out_outLength);
         SQLRETURN SQLDisconnect();
         SQLRETURN SQLEndTran(SQLSMALLINT in_handleType, SQLSMALLINT in_completionType);
         SQLRETURN SQLExecute(Statement& in_statement);
@@ -106,6 +115,12 @@ namespace ODBC
         const Support::AttributeData* GetInfo(SQLUSMALLINT in_infoType);
         /// Records SQL_DATA_SOURCE_NAME from the data-store connection.
         void SetDataSourceName();
+        /// Publishes the result connection string and connects the data store.
+        void CompleteConnection(ConnectionSettings& io_settings);
+        /// The settings a browse-connect keeps between calls (owned).
+        void SetSettings(Support::AutoPtr<ConnectionSettings> in_settings);
+        ConnectionSettings* GetSettings() { return m_settings.Get(); }
+        talvo_uint32 GetDefaultQueryTimeout() const { return m_defaultQueryTimeout; }
 
         Environment* GetParentEnvironment() { return m_environment; }
         ConnectionAttributes* GetAttributes() { return m_attributes; }
@@ -122,11 +137,15 @@ namespace ODBC
 
     private:
         friend class NonCancelableConnectionSection;
+
+        /// What every connect function does after its state call.
+        void AfterConnect(SQLRETURN in_result, bool in_setLocale);
         friend class ConnectionMethodFrame;
 
         ConnectionTransactionManager m_transactionManager;
         ConnectionStateManager m_stateManager;
         DSI::IConnection* m_dsiConnection;
+        Support::AutoPtr<ConnectionSettings> m_settings;
         DiagManager m_diagMgr;
         Environment* m_environment;
         Support::ILogger* m_log;
@@ -139,6 +158,7 @@ namespace ODBC
         std::vector<Statement*> m_statements;
         std::map<SQLUSMALLINT, Support::AttributeData*> m_infoValues;
         std::string m_locale;
+        talvo_uint32 m_defaultQueryTimeout;
         bool m_isInCancelableCall;
         Support::AutoPtr<DSI::ICredentials> m_credentials;
         bool m_delayedAutocommitOff;

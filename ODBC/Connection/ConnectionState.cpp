@@ -11,6 +11,7 @@
 #include "ODBC/Attributes/TalvoWStringHelper.h"
 #include "ODBC/Connection/Connection.h"
 #include "ODBC/Connection/ODBCFunctionsHelper.h"
+#include "ODBC/ConnectionSettings/ConnectionSettings.h"
 #include "ODBC/Descriptor/Descriptor.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Environment/Environment.h"
@@ -355,7 +356,215 @@ SQLRETURN ConnectionState::DisconnectDataStore(Connection& io_connection)
     return SQL_SUCCESS;
 }
 
+SQLRETURN ConnectionState::SQLConnectW(Connection&, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT)
+{
+    Refuse(DIAG_CONN_NAME_IN_USE, "ConnAlreadyEst");
+}
+
+SQLRETURN ConnectionState::SQLDriverConnectW(Connection&, SQLHWND, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT,
+                                             SQLSMALLINT*, SQLUSMALLINT)
+{
+    Refuse(DIAG_CONN_NAME_IN_USE, "ConnAlreadyEst");
+}
+
+SQLRETURN ConnectionState::SQLBrowseConnectW(Connection&, SQLWCHAR*, SQLSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*)
+{
+    Refuse(DIAG_CONN_NAME_IN_USE, "ConnAlreadyEst");
+}
+
+namespace
+{
+    talvo_wstring ReadText(SQLWCHAR* in_text, SQLSMALLINT in_length)
+    {
+        talvo_wstring text;
+        Platform::GetODBCStringConverter()->ConvertSQLWCHARCharsToWString(reinterpret_cast<const unsigned char*>(in_text),
+                                                                         in_length, false, text);
+        return text;
+    }
+
+    /// Whether the data store is asked for missing settings before connecting (driver property 34).
+    bool AsksBeforeConnecting(Connection& in_connection)
+    {
+        return 0 != in_connection.GetParentEnvironment()->GetDSIEnvironment()->GetParentDriver()->GetProperty(
+                        DSI::DSI_DRIVER_VERIFY_SETTINGS_ON_CONNECT)->GetUInt32Value();
+    }
+
+    /// Posts 28000 when credentials are among the missing settings and returns the 08001 error.
+    ErrorException GetAndPostErrorsOnCannotConnect(ConnectionSettings& in_settings, Connection& io_connection)
+    {
+        const talvo_wstring credentials = in_settings.GetMissingCredentialsAsString();
+        if (0 != credentials.GetLength())
+        {
+            io_connection.GetDiagManager()->PostError(DIAG_INVALID_AUTH_SPEC, ODBC_ERROR, "CredentialMissing",
+                                                      std::vector<talvo_wstring>{credentials}, -1, -1);
+        }
+        return ErrorException(DIAG_UNABLE_TO_CONNECT, ODBC_ERROR, "UnableToEstConn",
+                              std::vector<talvo_wstring>{in_settings.GetMissingRequiredSettingsAsString()});
+    }
+
+    SQLRETURN ResultOf(Connection& in_connection, SQLRETURN in_code)
+    {
+        return in_connection.GetDiagManager()->HasError() ? SQL_ERROR : in_code;
+    }
+
+    void PostTruncation(Connection& io_connection)
+    {
+        io_connection.GetDiagManager()->PostWarning(DIAG_STR_RIGHT_TRUNC_WARNING, ODBC_ERROR, "StrRightTruncWarn",
+                                                   std::vector<talvo_wstring>(), -1, -1);
+    }
+
+    /// Writes the browse request (or result) string again and keeps the settings for the next call.
+    SQLRETURN NeedMoreData(Connection& io_connection, AutoPtr<ConnectionSettings> in_settings, SQLWCHAR* out_outString,
+                           SQLSMALLINT in_outMax, SQLSMALLINT* out_outLength)
+    {
+        bool truncated = false;
+        in_settings->GetResultConnectionString(truncated, out_outString, in_outMax, out_outLength);
+        if (truncated)
+        {
+            PostTruncation(io_connection);
+        }
+        io_connection.SetSettings(std::move(in_settings));
+        return SQL_NEED_DATA;
+    }
+}
+
 // C2 and its base.
+
+SQLRETURN ConnectionState2::SQLConnectW(Connection& io_connection, SQLWCHAR* in_serverName,
+                                        SQLSMALLINT in_serverNameLength, SQLWCHAR* in_userName,
+                                        SQLSMALLINT in_userNameLength, SQLWCHAR* in_authentication,
+                                        SQLSMALLINT in_authenticationLength)
+{
+    Entrance(io_connection, "ConnectionState2", "SQLConnectW");
+    const talvo_wstring serverName = ReadText(in_serverName, in_serverNameLength);
+    if (0 == serverName.GetLength())
+    {
+        TALVO_THROW(ErrorException(SQLState("IM002"), ODBC_ERROR, "InvalidDSN"));
+    }
+    const talvo_wstring userName = ReadText(in_userName, in_userNameLength);
+    const talvo_wstring authentication = ReadText(in_authentication, in_authenticationLength);
+    io_connection.GetDSIConnection()->SetAppDialogInfo(false, nullptr);
+    ConnectionSettings settings(serverName, userName, authentication, io_connection);
+    if (AsksBeforeConnecting(io_connection))
+    {
+        settings.UpdateSettings();
+        if (!settings.IsRequiredUnknownSettingsEmpty())
+        {
+            TALVO_THROW(ErrorException(DIAG_UNABLE_TO_CONNECT, ODBC_ERROR, "UnableToEstConn",
+                                       std::vector<talvo_wstring>{settings.GetMissingRequiredSettingsAsString()}));
+        }
+    }
+    io_connection.CompleteConnection(settings);
+    return ResultOf(io_connection, SQL_SUCCESS);
+}
+
+SQLRETURN ConnectionState2::SQLDriverConnectW(Connection& io_connection, SQLHWND in_windowHandle, SQLWCHAR* in_inString,
+                                              SQLSMALLINT in_inLength, SQLWCHAR* out_outString, SQLSMALLINT in_outMax,
+                                              SQLSMALLINT* out_outLength, SQLUSMALLINT in_driverCompletion)
+{
+    Entrance(io_connection, "ConnectionState2", "SQLDriverConnectW");
+    if (nullptr == in_inString)
+    {
+        TALVO_THROW(ODBCInternalException("InvalidConnStr"));
+    }
+    DSI::IConnection* dsiConnection = io_connection.GetDSIConnection();
+    dsiConnection->SetAppDialogInfo(SQL_DRIVER_NOPROMPT != in_driverCompletion, in_windowHandle);
+    ConnectionSettings settings(ReadText(in_inString, in_inLength), io_connection);
+    bool prompt = false;
+    {
+        ODBCConnectionSettingsRequest request = settings.GetConnectionSettingRequest();
+        if ((SQL_DRIVER_PROMPT == in_driverCompletion) && dsiConnection->IsPromptSupported(request))
+        {
+            prompt = true;
+        }
+        else if ((SQL_DRIVER_NOPROMPT != in_driverCompletion) || AsksBeforeConnecting(io_connection))
+        {
+            settings.UpdateSettings();
+            if (!settings.IsRequiredUnknownSettingsEmpty())
+            {
+                if (SQL_DRIVER_NOPROMPT == in_driverCompletion)
+                {
+                    TALVO_THROW(GetAndPostErrorsOnCannotConnect(settings, io_connection));
+                }
+                ODBCConnectionSettingsRequest again = settings.GetConnectionSettingRequest();
+                if ((SQL_DRIVER_PROMPT != in_driverCompletion) && dsiConnection->IsPromptSupported(again))
+                {
+                    prompt = true;
+                }
+                else
+                {
+                    io_connection.GetDiagManager()->PostError(GetAndPostErrorsOnCannotConnect(settings, io_connection));
+                    TALVO_THROW(ErrorException(DIAG_DIALOG_FAILED, ODBC_ERROR, "UnableToOpenPromptDialog"));
+                }
+            }
+        }
+    }
+    if (prompt && (SQL_NO_DATA == settings.UpdateSettingsWithDialog(in_windowHandle, in_driverCompletion)))
+    {
+        return SQL_NO_DATA;
+    }
+    bool truncated = false;
+    settings.GetResultConnectionString(truncated, out_outString, in_outMax, out_outLength);
+    io_connection.CompleteConnection(settings);
+    SQLRETURN result = SQL_SUCCESS;
+    if (truncated)
+    {
+        PostTruncation(io_connection);
+        result = SQL_SUCCESS_WITH_INFO;
+    }
+    return ResultOf(io_connection, result);
+}
+
+SQLRETURN ConnectionState2::SQLBrowseConnectW(Connection& io_connection, SQLWCHAR* in_inString, SQLSMALLINT in_inLength,
+                                              SQLWCHAR* out_outString, SQLSMALLINT in_outMax, SQLSMALLINT* out_outLength)
+{
+    Entrance(io_connection, "ConnectionState2", "SQLBrowseConnectW");
+    if (nullptr == in_inString)
+    {
+        TALVO_THROW(ODBCInternalException("InvalidConnStr"));
+    }
+    io_connection.GetDSIConnection()->SetAppDialogInfo(false, nullptr);
+    AutoPtr<ConnectionSettings> settings(new ConnectionSettings(ReadText(in_inString, in_inLength), io_connection));
+    settings->UpdateSettings();
+    if (io_connection.GetDiagManager()->HasRecordWithODBC3xState(SQLState("01S00")))
+    {
+        settings->RemoveExceptDSNOrDriver();
+        settings->UpdateSettings();
+        return NeedMoreData(io_connection, std::move(settings), out_outString, in_outMax, out_outLength);
+    }
+    bool truncated = false;
+    if (!settings->GetResultConnectionString(truncated, out_outString, in_outMax, out_outLength))
+    {
+        if (truncated)
+        {
+            PostTruncation(io_connection);
+        }
+        io_connection.SetSettings(std::move(settings));
+        return SQL_NEED_DATA;
+    }
+    try
+    {
+        io_connection.CompleteConnection(*settings);
+    }
+    catch (const ErrorException& e)
+    {
+        if (DIAG_INVALID_AUTH_SPEC != e.GetStateKey())
+        {
+            throw;
+        }
+        io_connection.GetDiagManager()->PostError(e);
+        settings->RemoveUidPwdSettings();
+        settings->UpdateSettings();
+        return NeedMoreData(io_connection, std::move(settings), out_outString, in_outMax, out_outLength);
+    }
+    io_connection.SetSettings(AutoPtr<ConnectionSettings>());
+    if (truncated)
+    {
+        PostTruncation(io_connection);
+        return SQL_SUCCESS_WITH_INFO;
+    }
+    return ResultOf(io_connection, SQL_SUCCESS);
+}
 
 SQLRETURN ConnectionStateAllocated::SQLAllocHandle(Connection& io_connection, SQLSMALLINT in_handleType, SQLHANDLE,
                                                    SQLHANDLE*)
@@ -453,6 +662,62 @@ void ConnectionState2::SQLSetConnectAttr(Connection& io_connection, SQLINTEGER i
 }
 
 // C3: a browse-connect waits for more data.
+
+SQLRETURN ConnectionState3::SQLBrowseConnectW(Connection& io_connection, SQLWCHAR* in_inString, SQLSMALLINT in_inLength,
+                                              SQLWCHAR* out_outString, SQLSMALLINT in_outMax, SQLSMALLINT* out_outLength)
+{
+    Entrance(io_connection, "ConnectionState3", "SQLBrowseConnectW");
+    io_connection.GetDSIConnection()->SetAppDialogInfo(false, nullptr);
+    const talvo_wstring text = ReadText(in_inString, in_inLength);
+    ConnectionSettings* settings = io_connection.GetSettings();
+    TALVO_ASSERT(nullptr != settings);
+    TALVO_ASSERT(!settings->IsSettingClear());
+    AutoPtr<ConnectionSettings> backup = settings->Clone();
+    bool truncated = false;
+    if (!settings->AddAdditionalSettings(text))
+    {
+        settings->GetResultConnectionString(truncated, out_outString, in_outMax, out_outLength);
+        if (truncated)
+        {
+            PostTruncation(io_connection);
+        }
+        return SQL_NEED_DATA;
+    }
+    settings->UpdateSettings();
+    if (!settings->GetResultConnectionString(truncated, out_outString, in_outMax, out_outLength))
+    {
+        if (truncated)
+        {
+            PostTruncation(io_connection);
+        }
+        return SQL_NEED_DATA;
+    }
+    try
+    {
+        io_connection.CompleteConnection(*settings);
+    }
+    catch (const ErrorException& e)
+    {
+        if (DIAG_INVALID_AUTH_SPEC != e.GetStateKey())
+        {
+            throw;
+        }
+        *settings = *backup;
+        settings->GetResultConnectionString(truncated, out_outString, in_outMax, out_outLength);
+        io_connection.GetDiagManager()->PostError(e);
+        if (truncated)
+        {
+            PostTruncation(io_connection);
+        }
+        return SQL_NEED_DATA;
+    }
+    if (truncated)
+    {
+        PostTruncation(io_connection);
+        return SQL_SUCCESS_WITH_INFO;
+    }
+    return ResultOf(io_connection, SQL_SUCCESS);
+}
 
 SQLRETURN ConnectionState3::SQLAllocHandle(Connection&, SQLSMALLINT in_handleType, SQLHANDLE, SQLHANDLE*)
 {

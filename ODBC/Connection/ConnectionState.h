@@ -19,6 +19,15 @@ namespace ODBC
         virtual SQLRETURN SQLAllocHandle(Connection& io_connection, SQLSMALLINT in_handleType, SQLHANDLE in_inputHandle,
                                          SQLHANDLE* out_outputHandle);
         virtual SQLRETURN SQLCancelHandle(Connection& io_connection);
+        /// Connect functions; every state but C2 (and C3 for browse) refuses with 08002.
+        virtual SQLRETURN SQLConnectW(Connection& io_connection, SQLWCHAR* in_serverName, SQLSMALLINT in_serverNameLength,
+                                      SQLWCHAR* in_userName, SQLSMALLINT in_userNameLength, SQLWCHAR* in_authentication,
+                                      SQLSMALLINT in_authenticationLength);
+        virtual SQLRETURN SQLDriverConnectW(Connection& io_connection, SQLHWND in_windowHandle, SQLWCHAR* in_inString,
+                                            SQLSMALLINT in_inLength, SQLWCHAR* out_outString, SQLSMALLINT in_outMax,
+                                            SQLSMALLINT* out_outLength, SQLUSMALLINT in_driverCompletion);
+        virtual SQLRETURN SQLBrowseConnectW(Connection& io_connection, SQLWCHAR* in_inString, SQLSMALLINT in_inLength,
+                                            SQLWCHAR* out_outString, SQLSMALLINT in_outMax, SQLSMALLINT* out_outLength);
         virtual SQLRETURN SQLDisconnect(Connection& io_connection) = 0;
         virtual SQLRETURN SQLEndTran(Connection& io_connection, SQLSMALLINT in_handleType, SQLSMALLINT in_completionType);
         virtual SQLRETURN SQLExecute(Connection& io_connection, Statement& io_statement);
@@ -67,6 +76,14 @@ namespace ODBC
     class ConnectionState2 : public ConnectionStateAllocated
     {
     public:
+        SQLRETURN SQLConnectW(Connection& io_connection, SQLWCHAR* in_serverName, SQLSMALLINT in_serverNameLength,
+                              SQLWCHAR* in_userName, SQLSMALLINT in_userNameLength, SQLWCHAR* in_authentication,
+                              SQLSMALLINT in_authenticationLength) override;
+        SQLRETURN SQLDriverConnectW(Connection& io_connection, SQLHWND in_windowHandle, SQLWCHAR* in_inString,
+                                    SQLSMALLINT in_inLength, SQLWCHAR* out_outString, SQLSMALLINT in_outMax,
+                                    SQLSMALLINT* out_outLength, SQLUSMALLINT in_driverCompletion) override;
+        SQLRETURN SQLBrowseConnectW(Connection& io_connection, SQLWCHAR* in_inString, SQLSMALLINT in_inLength,
+                                    SQLWCHAR* out_outString, SQLSMALLINT in_outMax, SQLSMALLINT* out_outLength) override;
         SQLRETURN SQLExecute(Connection& io_connection, Statement& io_statement) override;
         SQLRETURN SQLExecDirectW(Connection& io_connection, Statement& io_statement, SQLWCHAR* in_text,
                                  SQLINTEGER in_length) override;
@@ -84,6 +101,8 @@ namespace ODBC
     class ConnectionState3 : public ConnectionStateConnected
     {
     public:
+        SQLRETURN SQLBrowseConnectW(Connection& io_connection, SQLWCHAR* in_inString, SQLSMALLINT in_inLength,
+                                    SQLWCHAR* out_outString, SQLSMALLINT in_outMax, SQLSMALLINT* out_outLength) override;
         SQLRETURN SQLAllocHandle(Connection& io_connection, SQLSMALLINT in_handleType, SQLHANDLE in_inputHandle,
                                  SQLHANDLE* out_outputHandle) override;
         SQLRETURN SQLDisconnect(Connection& io_connection) override;

@@ -1,5 +1,6 @@
 #include "TestStore/TestStore.h"
 
+#include "DSI/Client/ConnectionSetting.h"
 #include "DSI/Core/DSIConnPropertyKey.h"
 #include "DSI/Core/DSIDriverFactory.h"
 #include "Support/Messages/DSIMessageSource.h"
@@ -86,6 +87,50 @@ namespace TalvoTest
     {
         MaybeFail("Disconnect");
         ++m_disconnects;
+    }
+
+    namespace
+    {
+        struct SettingRow
+        {
+            const char* m_key;
+            const char* m_label;
+        };
+
+        // The settings the test store requires before it connects.
+        const SettingRow REQUIRED_SETTINGS[] = {
+            {"HOST", "Host"},
+            {"PWD", "Password"},
+            {"UID", "User"},
+        };
+    }
+
+    void TestStoreConnection::UpdateConnectionSettings(const DSIConnSettingRequestMap& in_settings,
+                                                       DSIConnSettingResponseMap& io_responses)
+    {
+        for (const SettingRow& row : REQUIRED_SETTINGS)
+        {
+            const talvo_wstring key(row.m_key);
+            if (in_settings.end() == in_settings.find(key))
+            {
+                AutoPtr<ConnectionSetting> setting(new ConnectionSetting(SETTING_REQUIRED));
+                setting->SetLabel(talvo_wstring(row.m_label));
+                setting->InsertValue(Variant(talvo_wstring("?")));
+                io_responses.InsertOrUpdate(key, std::move(setting));
+            }
+        }
+    }
+
+    void TestStoreConnection::Connect(const DSIConnSettingRequestMap& in_settings)
+    {
+        const auto password = in_settings.find(talvo_wstring("PWD"));
+        if ((in_settings.end() != password) && (talvo_wstring("wrong") == password->second.GetWStringValue()))
+        {
+            throw ErrorException(true, DIAG_INVALID_AUTH_SPEC, DSI_ERROR, talvo_wstring("Invalid user name or password."),
+                                 -1, -1);
+        }
+        LogConnectionSettings(in_settings);
+        m_connectionSettings = in_settings;
     }
 
     void TestStoreConnection::BeginTransaction()

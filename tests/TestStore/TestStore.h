@@ -43,6 +43,20 @@ namespace TalvoTest
 
         Talvo::DSI::IStatement* CreateStatement() override { return nullptr; }
         void Disconnect() override;
+        /// Asks for every required setting of its table that is not given.
+        void UpdateConnectionSettings(const Talvo::DSI::DSIConnSettingRequestMap& in_settings,
+                                      Talvo::DSI::DSIConnSettingResponseMap& io_responses) override;
+        /// Keeps the settings; the password "wrong" is refused with 28000.
+        void Connect(const Talvo::DSI::DSIConnSettingRequestMap& in_settings) override;
+        /// The test store shows no dialog.
+        bool PromptDialog(Talvo::DSI::DSIConnSettingResponseMap&, Talvo::DSI::DSIConnSettingRequestMap&, void*,
+                          Talvo::DSI::PromptType) override
+        {
+            return false;
+        }
+        using DSIConnection::PromptDialog;
+        using DSIConnection::UpdateConnectionSettings;
+        using DSIConnection::Connect;
         void BeginTransaction() override;
         void Commit() override;
         void Rollback() override;
