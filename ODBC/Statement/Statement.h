@@ -8,8 +8,13 @@
 
 namespace Talvo
 {
+namespace DSI
+{
+    class IStatement;
+}
 namespace Support
 {
+    class AttributeData;
     class talvo_wstring;
 }
 namespace ODBC
@@ -33,6 +38,10 @@ namespace ODBC
         virtual SQLRETURN EndTransaction(SQLSMALLINT in_completionType, bool in_flag) = 0;
         virtual SQLRETURN SQLExecute() = 0;
         virtual SQLRETURN SQLExecDirectW(SQLWCHAR* in_text, SQLINTEGER in_length) = 0;
+        virtual Connection& GetParentConnection() = 0;
+        virtual DSI::IStatement* GetDSIStatement() = 0;
+        /// A statement attribute's value (owned by the statement's attribute store).
+        virtual const Support::AttributeData* GetAttribute(SQLINTEGER in_attribute) = 0;
 
         /// Makes a new statement on a connection.
         typedef Statement* (*Factory)(Connection& in_connection);

@@ -11,11 +11,14 @@
 #include "ODBC/Statement/Statement.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Messages/DSIMessageSource.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
+#include "DSI/Core/IStatement.h"
 #include "TestStore/TestStore.h"
 
 #include <sqlext.h>
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,6 +74,29 @@ namespace TalvoTest
             return m_executeResult;
         }
         SQLRETURN SQLExecDirectW(SQLWCHAR*, SQLINTEGER) override { return SQLExecute(); }
+        Talvo::ODBC::Connection& GetParentConnection() override { return m_connection; }
+        Talvo::DSI::IStatement* GetDSIStatement() override
+        {
+            if (m_dsiStatement.IsNull())
+            {
+                m_dsiStatement.Attach(m_connection.GetDSIConnection()->CreateStatement());
+            }
+            return m_dsiStatement.Get();
+        }
+        /// Values set in m_statementAttributes; the ODBC defaults otherwise.
+        const Talvo::Support::AttributeData* GetAttribute(SQLINTEGER in_attribute) override
+        {
+            auto found = m_statementAttributes.find(in_attribute);
+            if (m_statementAttributes.end() == found)
+            {
+                found = m_statementAttributes.emplace(in_attribute, Talvo::Support::AttributeData::MakeNewUIntNativeAttributeData(0)).first;
+            }
+            return found->second.Get();
+        }
+        void SetStatementAttribute(SQLINTEGER in_attribute, talvo_uintnative in_value)
+        {
+            m_statementAttributes[in_attribute] = Talvo::Support::AttributeData::MakeNewUIntNativeAttributeData(in_value);
+        }
 
         void CloseCursor()
         {
@@ -93,6 +119,8 @@ namespace TalvoTest
         int m_executes = 0;
         std::vector<SQLSMALLINT> m_endTransactions;
         std::vector<std::pair<SQLINTEGER, talvo_uintnative>> m_attributes;
+        std::map<SQLINTEGER, Talvo::Support::AutoPtr<Talvo::Support::AttributeData>> m_statementAttributes;
+        Talvo::Support::AutoPtr<Talvo::DSI::IStatement> m_dsiStatement;
         inline static std::atomic<int> s_alive{0};
     };
 

@@ -75,6 +75,11 @@ namespace TalvoTest
         }
     }
 
+    IStatement* TestStoreConnection::CreateStatement()
+    {
+        return new TestStoreStatement(this);
+    }
+
     void TestStoreConnection::MaybeFail(const char* in_operation)
     {
         if (0 != m_failing.count(in_operation))

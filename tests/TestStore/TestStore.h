@@ -5,6 +5,7 @@
 #include "DSI/Core/DSIConnection.h"
 #include "DSI/Core/DSIDriver.h"
 #include "DSI/Core/DSIEnvironment.h"
+#include "DSI/Core/DSIStatement.h"
 
 #include <atomic>
 #include <set>
@@ -41,7 +42,7 @@ namespace TalvoTest
     public:
         explicit TestStoreConnection(Talvo::DSI::IEnvironment* in_environment);
 
-        Talvo::DSI::IStatement* CreateStatement() override { return nullptr; }
+        Talvo::DSI::IStatement* CreateStatement() override;
         void Disconnect() override;
         /// Asks for every required setting of its table that is not given.
         void UpdateConnectionSettings(const Talvo::DSI::DSIConnSettingRequestMap& in_settings,
@@ -72,6 +73,14 @@ namespace TalvoTest
 
     private:
         void MaybeFail(const char* in_operation);
+    };
+
+    /// A statement of the test store; its data engine arrives with the statement layer.
+    class TestStoreStatement : public Talvo::DSI::DSIStatement
+    {
+    public:
+        explicit TestStoreStatement(Talvo::DSI::IConnection* in_connection) : DSIStatement(in_connection, true) {}
+        Talvo::DSI::IDataEngine* CreateDataEngine() override { return nullptr; }
     };
 
     /// Installs the test store as the driver that start-up creates (null factory removes it).
