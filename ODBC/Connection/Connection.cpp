@@ -852,6 +852,47 @@ SQLRETURN Connection::SQLGetFunctions(SQLUSMALLINT in_functionId, SQLUSMALLINT* 
     })
 }
 
+namespace
+{
+    /// "SQLTables(NULL, \"a\", 3)": NULL bare, strings quoted with NUL characters shown as \0.
+    std::string CatalogLine(CatalogFunctionId in_id, const std::vector<Variant>& in_restrictions)
+    {
+        std::string line = std::string(CatalogFunctionInfo::GetString(in_id)) + "(";
+        for (size_t i = 0; i < in_restrictions.size(); ++i)
+        {
+            line += (0 == i) ? "" : ", ";
+            const talvo_wstring text = in_restrictions[i].GetWStringValue();
+            if (text.IsNull())
+            {
+                line += "NULL";
+                continue;
+            }
+            std::string value = text.GetAsAnsiString(ENC_UTF8);
+            std::string shown;
+            for (char c : value)
+            {
+                shown += ('\0' == c) ? std::string("\\0") : std::string(1, c);
+            }
+            line += (in_restrictions[i].GetValueType() < 2) ? ("\"" + shown + "\"") : shown;
+        }
+        return line + ")";
+    }
+}
+
+SQLRETURN Connection::ExecuteCatalogFunction(Statement& in_statement, CatalogFunctionId in_id,
+                                             const std::vector<Variant>& in_restrictions)
+{
+    CONNECTION_METHOD("ExecuteCatalogFunction", true, false, "ExecuteCatalogFunction", {
+        if ((nullptr != m_log) && (m_log->GetLogLevel() >= LOG_INFO))
+        {
+            TALVO_LOG_INFO(m_log, NS, "Connection", "ExecuteCatalogFunction", "%s",
+                           CatalogLine(in_id, in_restrictions).c_str());
+        }
+        return HandleMethodFrame::PromoteReturnCode(
+            m_diagMgr, m_stateManager.GetCurrentState()->ExecuteCatalogFunction(*this, in_statement, in_id, in_restrictions));
+    })
+}
+
 NonCancelableConnectionSection::NonCancelableConnectionSection(Connection& in_connection) : m_connection(in_connection)
 {
     m_connection.m_cancelCriticalSection.Enter();

@@ -2,6 +2,7 @@
 // The object behind an ODBC connection handle.
 
 #include "DSI/Core/IConnection.h"
+#include "ODBC/CatalogFunctions/CatalogFunctionInfo.h"
 #include "ODBC/Connection/ConnectionStateManager.h"
 #include "ODBC/Connection/ConnectionTransactionManager.h"
 #include "ODBC/Driver/ObjectWithHandle.h"
@@ -81,6 +82,8 @@ namespace ODBC
                                 SQLINTEGER* out_length);
         SQLRETURN SQLSetConnectAttr(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length);
         SQLRETURN SQLGetFunctions(SQLUSMALLINT in_functionId, SQLUSMALLINT* out_supported);
+        SQLRETURN ExecuteCatalogFunction(Statement& in_statement, CatalogFunctionId in_id,
+                                         const std::vector<Support::Variant>& in_restrictions);
 
         // Bookkeeping.
         void AddStatement(Statement* in_statement);

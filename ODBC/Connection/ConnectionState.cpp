@@ -328,6 +328,22 @@ void ConnectionState::SQLSetConnectAttr(Connection& io_connection, SQLINTEGER in
     }
 }
 
+SQLRETURN ConnectionState::ExecuteCatalogFunction(Connection&, Statement&, CatalogFunctionId, const std::vector<Variant>&)
+{
+    Refuse(DIAG_FUNC_SQNCE_ERR, "FuncSeqErr");
+}
+
+SQLRETURN ConnectionStateStatement::ExecuteCatalogFunction(Connection& io_connection, Statement& io_statement,
+                                                           CatalogFunctionId in_id, const std::vector<Variant>& in_restrictions)
+{
+    Entrance(io_connection, "ConnectionStateStatement", "ExecuteCatalogFunction");
+    if (!io_connection.BeginTransaction(&io_statement))
+    {
+        return SQL_ERROR;
+    }
+    return io_statement.ExecuteCatalogFunction(in_id, in_restrictions);
+}
+
 SQLRETURN ConnectionState::ExecuteInTransaction(Connection& io_connection, Statement& io_statement, SQLWCHAR* in_text,
                                                 SQLINTEGER in_length, bool in_direct)
 {

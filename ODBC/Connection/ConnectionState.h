@@ -2,6 +2,8 @@
 // The connection states C2 to C6: what each connection function does in each state. The state
 // objects hold no data; one of each serves every connection.
 
+#include "ODBC/CatalogFunctions/CatalogFunctionInfo.h"
+
 #include <sqltypes.h>
 
 namespace Talvo
@@ -43,6 +45,9 @@ namespace ODBC
                                        SQLINTEGER in_bufferLength, SQLINTEGER* out_stringLength);
         virtual void SQLSetConnectAttr(Connection& io_connection, SQLINTEGER in_attribute, SQLPOINTER in_value,
                                        SQLINTEGER in_length);
+        /// Refused (HY010) until a statement can exist; C5 and C6 begin a transaction first.
+        virtual SQLRETURN ExecuteCatalogFunction(Connection& io_connection, Statement& io_statement, CatalogFunctionId in_id,
+                                                 const std::vector<Support::Variant>& in_restrictions);
 
     protected:
         /// Begins a transaction when needed, runs the statement, and tells the statements of an
@@ -70,6 +75,9 @@ namespace ODBC
     /// Base of C5 and C6.
     class ConnectionStateStatement : public ConnectionState
     {
+    public:
+        SQLRETURN ExecuteCatalogFunction(Connection& io_connection, Statement& io_statement, CatalogFunctionId in_id,
+                                         const std::vector<Support::Variant>& in_restrictions) override;
     };
 
     /// Allocated, not connected.

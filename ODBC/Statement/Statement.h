@@ -2,6 +2,7 @@
 // What the connection layer needs of a statement. The statement object itself implements it;
 // until then a factory installed by the statement layer (or a test) makes statements.
 
+#include "ODBC/CatalogFunctions/CatalogFunctionInfo.h"
 #include "ODBC/Driver/ObjectWithHandle.h"
 
 #include <sqltypes.h>
@@ -38,6 +39,8 @@ namespace ODBC
         virtual SQLRETURN EndTransaction(SQLSMALLINT in_completionType, bool in_flag) = 0;
         virtual SQLRETURN SQLExecute() = 0;
         virtual SQLRETURN SQLExecDirectW(SQLWCHAR* in_text, SQLINTEGER in_length) = 0;
+        /// Runs a catalog function in the statement's own frame; errors go to its diagnostics.
+        virtual SQLRETURN ExecuteCatalogFunction(CatalogFunctionId in_id, const std::vector<Support::Variant>& in_restrictions) = 0;
         virtual Connection& GetParentConnection() = 0;
         virtual DSI::IStatement* GetDSIStatement() = 0;
         /// A statement attribute's value (owned by the statement's attribute store).

@@ -75,6 +75,12 @@ namespace TalvoTest
         }
         SQLRETURN SQLExecDirectW(SQLWCHAR*, SQLINTEGER) override { return SQLExecute(); }
         Talvo::ODBC::Connection& GetParentConnection() override { return m_connection; }
+        SQLRETURN ExecuteCatalogFunction(Talvo::ODBC::CatalogFunctionId in_id,
+                                         const std::vector<Talvo::Support::Variant>&) override
+        {
+            m_catalogCalls.push_back(in_id);
+            return SQL_SUCCESS;
+        }
         Talvo::DSI::IStatement* GetDSIStatement() override
         {
             if (m_dsiStatement.IsNull())
@@ -117,6 +123,7 @@ namespace TalvoTest
         bool m_warnOnEndTransaction = false;
         SQLRETURN m_executeResult = SQL_SUCCESS;
         int m_executes = 0;
+        std::vector<Talvo::ODBC::CatalogFunctionId> m_catalogCalls;
         std::vector<SQLSMALLINT> m_endTransactions;
         std::vector<std::pair<SQLINTEGER, talvo_uintnative>> m_attributes;
         std::map<SQLINTEGER, Talvo::Support::AutoPtr<Talvo::Support::AttributeData>> m_statementAttributes;

@@ -195,3 +195,20 @@ TEST_F(TransactionTest, AutocommitOffWithoutTransactions)
     EXPECT_EQ(SQL_ERROR, readOnly->SQLSetConnectAttr(SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(0), 0));
     EXPECT_EQ("HYC00", FirstState(*readOnly->GetDiagManager()));
 }
+
+TEST_F(TransactionTest, CatalogFunctionsBeginLikeExecutes)
+{
+    FakeStatement* statement = nullptr;
+    Connection* connection = ManualCommit(&statement);
+    const std::vector<Variant> restrictions = {Variant(talvo_wstring()), Variant(talvo_wstring("s")),
+                                               Variant(talvo_wstring("t")), Variant(talvo_wstring("TABLE"))};
+    EXPECT_EQ(SQL_SUCCESS, connection->ExecuteCatalogFunction(*statement, CATALOG_FUNCTION_TABLES, restrictions));
+    EXPECT_EQ(std::vector<CatalogFunctionId>({CATALOG_FUNCTION_TABLES}), statement->m_catalogCalls);
+    EXPECT_TRUE(connection->IsTransactionInProgress());
+    EXPECT_EQ(SQL_SUCCESS, connection->SQLEndTran(SQL_HANDLE_DBC, SQL_ROLLBACK));
+
+    // Before connecting no statement can exist, so the state refuses.
+    Connection* unconnected = AllocateConnection();
+    EXPECT_EQ(SQL_ERROR, unconnected->ExecuteCatalogFunction(*statement, CATALOG_FUNCTION_TABLES, restrictions));
+    EXPECT_EQ("HY010", FirstState(*unconnected->GetDiagManager()));
+}
