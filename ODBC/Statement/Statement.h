@@ -4,6 +4,7 @@
 
 #include "ODBC/CatalogFunctions/CatalogFunctionInfo.h"
 #include "ODBC/Driver/ObjectWithHandle.h"
+#include "ODBC/Task/ODBCTaskContainer.h"
 
 #include <sqltypes.h>
 
@@ -20,10 +21,12 @@ namespace Support
 }
 namespace ODBC
 {
+    class AppDescriptor;
     class Connection;
+    class Descriptor;
     class DiagManager;
 
-    class Statement : public ObjectWithHandle
+    class Statement : public ODBCTaskContainer, public ObjectWithHandle
     {
     public:
         virtual DiagManager* GetDiagManager() = 0;
@@ -45,6 +48,18 @@ namespace ODBC
         virtual DSI::IStatement* GetDSIStatement() = 0;
         /// A statement attribute's value (owned by the statement's attribute store).
         virtual const Support::AttributeData* GetAttribute(SQLINTEGER in_attribute) = 0;
+
+        // The statement's descriptors: the current application descriptors, its own implicit
+        // ones, and the implementation descriptors.
+        virtual AppDescriptor* GetARD() = 0;
+        virtual AppDescriptor* GetAPD() = 0;
+        virtual Descriptor* GetIRD() = 0;
+        virtual Descriptor* GetIPD() = 0;
+        virtual AppDescriptor* GetImplicitARD() = 0;
+        virtual AppDescriptor* GetImplicitAPD() = 0;
+        /// Makes in_descriptor the current ARD (APD).
+        virtual void SetARDExplicitDescriptor(AppDescriptor* in_descriptor) = 0;
+        virtual void SetAPDExplicitDescriptor(AppDescriptor* in_descriptor) = 0;
 
         /// Makes a new statement on a connection.
         typedef Statement* (*Factory)(Connection& in_connection);

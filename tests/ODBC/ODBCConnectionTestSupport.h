@@ -75,6 +75,16 @@ namespace TalvoTest
         }
         SQLRETURN SQLExecDirectW(SQLWCHAR*, SQLINTEGER) override { return SQLExecute(); }
         Talvo::ODBC::Connection& GetParentConnection() override { return m_connection; }
+        Talvo::Support::ILogger* GetLog() const override { return m_connection.GetLog(); }
+        // The double has no descriptors.
+        Talvo::ODBC::AppDescriptor* GetARD() override { return nullptr; }
+        Talvo::ODBC::AppDescriptor* GetAPD() override { return nullptr; }
+        Talvo::ODBC::Descriptor* GetIRD() override { return nullptr; }
+        Talvo::ODBC::Descriptor* GetIPD() override { return nullptr; }
+        Talvo::ODBC::AppDescriptor* GetImplicitARD() override { return nullptr; }
+        Talvo::ODBC::AppDescriptor* GetImplicitAPD() override { return nullptr; }
+        void SetARDExplicitDescriptor(Talvo::ODBC::AppDescriptor*) override {}
+        void SetAPDExplicitDescriptor(Talvo::ODBC::AppDescriptor*) override {}
         SQLRETURN ExecuteCatalogFunction(Talvo::ODBC::CatalogFunctionId in_id,
                                          const std::vector<Talvo::Support::Variant>&) override
         {
