@@ -116,6 +116,8 @@ namespace ODBC
 
         /// The answer to an information type, owned by whoever answered; null when none does.
         const Support::AttributeData* GetInfo(SQLUSMALLINT in_infoType);
+        /// The name of an information type for log lines; "Unknown InfoType" for others.
+        static const char* GetInfoTypeName(SQLUSMALLINT in_infoType);
         /// Records SQL_DATA_SOURCE_NAME from the data-store connection.
         void SetDataSourceName();
         /// Publishes the result connection string and connects the data store.

@@ -179,3 +179,14 @@ TEST_F(ConnectionAttributesTest, CursorNames)
         EXPECT_STREQ("34000", SQLState(e.GetStateKey()).c_str());
     }
 }
+
+TEST(InfoTypeNamesTest, OlderNamesAndUnknownCodes)
+{
+    EXPECT_STREQ("SQL_OWNER_TERM", Connection::GetInfoTypeName(SQL_OWNER_TERM));
+    EXPECT_STREQ("SQL_MAX_SCHEMA_NAME_LEN", Connection::GetInfoTypeName(SQL_MAX_SCHEMA_NAME_LEN));
+    EXPECT_STREQ("SQL_ACTIVE_CONNECTIONS", Connection::GetInfoTypeName(0));
+    EXPECT_STREQ("SQL_DRIVER_NAME", Connection::GetInfoTypeName(SQL_DRIVER_NAME));
+    EXPECT_STREQ("SQL_NATIVE_ESCAPE_CLAUSE", Connection::GetInfoTypeName(189));
+    EXPECT_STREQ("Unknown InfoType", Connection::GetInfoTypeName(179));
+    EXPECT_STREQ("Unknown InfoType", Connection::GetInfoTypeName(10006));
+}
