@@ -8,6 +8,7 @@ namespace Talvo
 {
 namespace DSI
 {
+    class IConnection;
     class IStatement;
 
     /// The default hooks; a data store overrides the ones it needs. Made by the driver.
@@ -21,6 +22,10 @@ namespace DSI
         /// The catalog filter a catalog function uses when the application passes a null
         /// catalog name: the statement's connection's current catalog.
         virtual Support::talvo_wstring GetFilterForNullCatalog(DSIMetadataTableID in_tableId, IStatement& in_statement);
+
+        /// Whether autocommit may be switched off on a data store without transactions (the
+        /// transactions are then not real). The default answers no.
+        virtual bool AllowFakeTransactions(IConnection&) { return false; }
 
     private:
         ODBCSemantics(const ODBCSemantics&) = delete;

@@ -2,6 +2,7 @@
 
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ODBCInternalException.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
 
 #include <sqlext.h>
 
@@ -189,4 +190,31 @@ bool StatementAttributesInfo::IsDescHandleAttribute(int in_attribute) const
 bool StatementAttributesInfo::IsModifiableAttribute(int in_attribute) const
 {
     return HasFlag(STATEMENT_ATTRIBUTES, in_attribute, MODIFIABLE);
+}
+
+bool StatementAttributesInfo::IsValueSupported(int in_attribute, const AttributeData& in_value)
+{
+    const talvo_uintnative value = in_value.GetUIntNativeValue();
+    switch (in_attribute)
+    {
+        case SQL_ATTR_NOSCAN:
+        case SQL_ATTR_ASYNC_ENABLE:
+        case SQL_ATTR_RETRIEVE_DATA:
+        case SQL_ATTR_ENABLE_AUTO_IPD:
+        case SQL_ATTR_METADATA_ID:
+            return value <= 1;
+        case SQL_ATTR_CURSOR_TYPE:
+            return SQL_CURSOR_FORWARD_ONLY == value;
+        case SQL_ATTR_CONCURRENCY:
+            return SQL_CONCUR_READ_ONLY == value;
+        case SQL_ATTR_CURSOR_SENSITIVITY:
+            // SQL_UNSPECIFIED is the attribute's own default, so it is accepted too.
+            return (SQL_INSENSITIVE == value) || (SQL_UNSPECIFIED == value);
+        case SQL_ATTR_USE_BOOKMARKS:
+            return SQL_UB_OFF == value;
+        case SQL_ATTR_CURSOR_SCROLLABLE:
+            return SQL_NONSCROLLABLE == value;
+        default:
+            return true;
+    }
 }

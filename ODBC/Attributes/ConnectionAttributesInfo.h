@@ -6,6 +6,14 @@
 
 namespace Talvo
 {
+namespace Support
+{
+    class AttributeData;
+}
+}
+
+namespace Talvo
+{
 namespace ODBC
 {
     class ConnectionAttributesInfo
@@ -43,6 +51,10 @@ namespace ODBC
         bool IsDescHandleAttribute(int in_attribute) const;
         /// An unsupported value may be replaced by a similar one.
         bool IsModifiableAttribute(int in_attribute) const;
+        /// The ODBC layer's own rule for a statement attribute's value (read as an unsigned
+        /// native integer): switches take 0 and 1, the cursor attributes only what a
+        /// forward-only read-only cursor offers.
+        static bool IsValueSupported(int in_attribute, const Support::AttributeData& in_value);
 
     private:
         StatementAttributesInfo() = default;

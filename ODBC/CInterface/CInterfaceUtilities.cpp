@@ -1,6 +1,9 @@
 #include "ODBC/CInterface/CInterfaceUtilities.h"
 
+#include "DSI/Core/DSIPropertyUtilities.h"
+#include "ODBC/CatalogFunctions/CatalogFunctionInfo.h"
 #include "ODBC/Connection/Connection.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
 #include "ODBC/Descriptor/Descriptor.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Environment/Environment.h"
@@ -277,4 +280,23 @@ void CInterfaceUtilities::CopySQLWCHARBufferToDriverManager(const AutoArrayPtr<u
         // The array ended without its terminator: write one rather than leave the bytes as they were.
         std::memset(target + count, 0, static_cast<size_t>(std::min<long long>(unit, needed - count)));
     }
+}
+
+void CInterfaceUtilities::AddCatalogParameter(DSI::DSIMetadataTableID in_tableId, Statement& in_statement,
+                                              const talvo_wstring& in_value, bool in_isPattern,
+                                              std::vector<Variant>& io_restrictions)
+{
+    if (!in_value.IsNull())
+    {
+        io_restrictions.emplace_back(in_value);
+        return;
+    }
+    const AttributeData* metadataId = in_statement.GetAttribute(SQL_ATTR_METADATA_ID);
+    const bool isMetadataId = (nullptr != metadataId) && (SQL_TRUE == metadataId->GetUIntNativeValue());
+    if (DSI::DSIPropertyUtilities::HasCatalogSupport(in_statement.GetParentConnection().GetDSIConnection()) && !isMetadataId)
+    {
+        io_restrictions.emplace_back(CatalogFunctionUtilities::GetFilterForNullCatalog(in_tableId, in_statement, in_isPattern));
+        return;
+    }
+    io_restrictions.emplace_back(talvo_wstring());
 }

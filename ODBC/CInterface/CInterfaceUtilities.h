@@ -1,11 +1,15 @@
 #pragma once
 // Helpers of the exported functions between the driver manager's conventions and the handles.
 
+#include "DSI/Client/DSIMetadataTableID.h"
 #include "Support/PlatformAbstraction/AutoArrayPtr.h"
+#include "Support/PlatformAbstraction/Variant.h"
 #include "Support/PlatformAbstraction/EncodingType.h"
 #include "Support/TypedDataWrapper/AttributeType.h"
 
 #include <sqltypes.h>
+
+#include <vector>
 
 namespace Talvo
 {
@@ -13,6 +17,7 @@ namespace ODBC
 {
     class DiagManager;
     class Driver;
+    class Statement;
 
     class CInterfaceUtilities
     {
@@ -58,6 +63,12 @@ namespace ODBC
                                                       int in_length, SQLWCHAR* out_buffer, int in_bufferLength,
                                                       bool in_isLengthInBytes, bool& out_isTruncated,
                                                       bool in_nulTerminate);
+
+        /// Appends a catalog function's catalog argument: a given value as it is; NULL becomes the
+        /// null-catalog filter when the data source has catalogs and SQL_ATTR_METADATA_ID is off.
+        static void AddCatalogParameter(DSI::DSIMetadataTableID in_tableId, Statement& in_statement,
+                                        const Support::talvo_wstring& in_value, bool in_isPattern,
+                                        std::vector<Support::Variant>& io_restrictions);
 
         /// Bytes of one code unit of the driver manager's wide text.
         static int GetCodeUnitSize(Support::EncodingType in_encoding);

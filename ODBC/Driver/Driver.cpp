@@ -8,6 +8,8 @@
 #include "DSI/Core/ODBCSemantics.h"
 #include "DSI/Core/SharedSingletonManager.h"
 #include "ODBC/Connection/Connection.h"
+#include "ODBC/Connection/ConnectionState.h"
+#include "Support/PlatformAbstraction/SingletonWrapperT.h"
 #include "ODBC/Connection/ODBCIniReader.h"
 #include "ODBC/Descriptor/Descriptor.h"
 #include "ODBC/Driver/DriverSingleton.h"
@@ -158,7 +160,17 @@ void Driver::InitializeSingletons()
     try
     {
         m_log = DSI::DSIDriverSingleton::GetDSIDriver()->GetDriverLog();
-        // The connection-state objects join here once the connection states exist.
+        // All five are made before any is stored, so a failure leaves the slots as they were.
+        AutoPtr<ConnectionState2> state2(new ConnectionState2());
+        AutoPtr<ConnectionState3> state3(new ConnectionState3());
+        AutoPtr<ConnectionState4> state4(new ConnectionState4());
+        AutoPtr<ConnectionState5> state5(new ConnectionState5());
+        AutoPtr<ConnectionState6> state6(new ConnectionState6());
+        SingletonWrapperT<ConnectionState2>::SetInstance(state2.Detach());
+        SingletonWrapperT<ConnectionState3>::SetInstance(state3.Detach());
+        SingletonWrapperT<ConnectionState4>::SetInstance(state4.Detach());
+        SingletonWrapperT<ConnectionState5>::SetInstance(state5.Detach());
+        SingletonWrapperT<ConnectionState6>::SetInstance(state6.Detach());
     }
     catch (...)
     {
@@ -231,6 +243,11 @@ void Driver::LogStartupLines()
 void Driver::DestroySingletons()
 {
     m_odbcSemantics.Attach(nullptr);
+    SingletonWrapperT<ConnectionState6>::DeleteInstance();
+    SingletonWrapperT<ConnectionState5>::DeleteInstance();
+    SingletonWrapperT<ConnectionState4>::DeleteInstance();
+    SingletonWrapperT<ConnectionState3>::DeleteInstance();
+    SingletonWrapperT<ConnectionState2>::DeleteInstance();
     DSI::SharedSingletonManager::Uninitialize();
 }
 

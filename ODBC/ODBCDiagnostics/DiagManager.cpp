@@ -276,7 +276,7 @@ void DiagManager::PostKeyed(DiagState in_diagState, const SQLState& in_sqlState,
         m_messageSource.LoadMessage(m_locale, in_messageKey, in_componentId, *in_messageParams, text, nativeErrorCode);
     }
     PostDiagnostic(in_rowNumber, in_columnNumber, in_diagState, in_sqlState, nativeErrorCode, text, true);
-    (in_isError ? m_hasError : m_hasWarning) = true;
+    (in_isError ? m_hasError : m_hasWarning).store(true);
 }
 
 void DiagManager::PostErrorException(const ErrorException& in_error, DiagState in_diagState, const SQLState& in_sqlState,
@@ -286,7 +286,7 @@ void DiagManager::PostErrorException(const ErrorException& in_error, DiagState i
     talvo_int32 nativeErrorCode = 0;
     const talvo_wstring text = in_error.GetDiagnostic().GetLocalizedString(&m_messageSource, m_locale, nativeErrorCode);
     PostDiagnostic(in_error.GetRowNumber(), in_error.GetColumnNumber(), in_diagState, in_sqlState, nativeErrorCode, text, true);
-    (in_isError ? m_hasError : m_hasWarning) = true;
+    (in_isError ? m_hasError : m_hasWarning).store(true);
 }
 
 void DiagManager::PostError(DiagState in_diagState, talvo_int32 in_componentId, const talvo_wstring& in_messageKey,

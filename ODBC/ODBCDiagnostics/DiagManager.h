@@ -5,6 +5,7 @@
 #include "Support/Exceptions/IWarningListener.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -106,8 +107,8 @@ namespace ODBC
         /// Returns every record to the pool and resets the error and warning flags; the header
         /// fields stay.
         void Clear();
-        bool HasError() const { return m_hasError; }
-        bool HasWarning() const { return m_hasWarning; }
+        bool HasError() const { return m_hasError.load(); }
+        bool HasWarning() const { return m_hasWarning.load(); }
 
         /// Number of records as reported (at most 32766).
         talvo_int32 GetReportedRecordCount();
@@ -155,8 +156,10 @@ namespace ODBC
         Support::talvo_wstring m_cachedTruncationMessage;
         talvo_int32 m_cachedTruncationNativeError;
         bool m_isCachedTruncationValid;
-        bool m_hasError;
-        bool m_hasWarning;
+        // Read without the lock by the handle methods; a connection's allocate and free may run
+        // beside its other calls, so the flags are atomic.
+        std::atomic<bool> m_hasError;
+        std::atomic<bool> m_hasWarning;
         bool m_isSorted;
         talvo_uint32 m_odbcVersion;
 

@@ -38,7 +38,15 @@ namespace TalvoTest
         void WriteSettings(const std::string& in_lines)
         {
             std::ofstream(m_dir.File("talvo.ini"))
-                << "[Driver]\nLogLevel=6\nLogPath=" << m_dir.Path() << "\nDriverManagerEncoding=UTF-16\n" << in_lines;
+                << "[Driver]\nLogLevel=6\nLogPath=" << m_dir.Path() << "\nDriverManagerEncoding=UTF-16\n"
+                << "ErrorMessagesPath=" << MessageFolder() << "\n" << in_lines;
+        }
+
+        /// The message files of the source tree.
+        static std::string MessageFolder()
+        {
+            const std::string header = __FILE__;
+            return header.substr(0, header.rfind("tests/ODBC/")) + "Support/Messages/xml";
         }
 
         TempDirectory m_dir;

@@ -2,8 +2,14 @@
 // A small data store of our own behind the DSI bases, through which the ODBC layer is tested
 // before the real driver exists. Its answers come from tables.
 
+#include "DSI/Core/DSIConnection.h"
 #include "DSI/Core/DSIDriver.h"
 #include "DSI/Core/DSIEnvironment.h"
+#include "DSI/Core/DSIStatement.h"
+
+#include <atomic>
+#include <set>
+#include <string>
 
 namespace TalvoTest
 {
@@ -26,6 +32,55 @@ namespace TalvoTest
 
         Talvo::DSI::IConnection* CreateConnection() override;
         using DSIEnvironment::CreateConnection;
+    };
+
+    /// A connection of the test store: transactions are recorded, and an operation named in
+    /// m_failing ("BeginTransaction", "Commit", "Rollback", "Disconnect") fails with a data-store
+    /// error. Its properties start from the table in TestStore.cpp.
+    class TestStoreConnection : public Talvo::DSI::DSIConnection
+    {
+    public:
+        explicit TestStoreConnection(Talvo::DSI::IEnvironment* in_environment);
+
+        Talvo::DSI::IStatement* CreateStatement() override;
+        void Disconnect() override;
+        /// Asks for every required setting of its table that is not given.
+        void UpdateConnectionSettings(const Talvo::DSI::DSIConnSettingRequestMap& in_settings,
+                                      Talvo::DSI::DSIConnSettingResponseMap& io_responses) override;
+        /// Keeps the settings; the password "wrong" is refused with 28000.
+        void Connect(const Talvo::DSI::DSIConnSettingRequestMap& in_settings) override;
+        /// The test store shows no dialog.
+        bool PromptDialog(Talvo::DSI::DSIConnSettingResponseMap&, Talvo::DSI::DSIConnSettingRequestMap&, void*,
+                          Talvo::DSI::PromptType) override
+        {
+            return false;
+        }
+        using DSIConnection::PromptDialog;
+        using DSIConnection::UpdateConnectionSettings;
+        using DSIConnection::Connect;
+        void BeginTransaction() override;
+        void Commit() override;
+        void Rollback() override;
+
+        std::set<std::string> m_failing;
+        std::atomic<int> m_begins{0};
+        std::atomic<int> m_commits{0};
+        std::atomic<int> m_rollbacks{0};
+        std::atomic<int> m_disconnects{0};
+
+    protected:
+        void DoReset() override;
+
+    private:
+        void MaybeFail(const char* in_operation);
+    };
+
+    /// A statement of the test store; its data engine arrives with the statement layer.
+    class TestStoreStatement : public Talvo::DSI::DSIStatement
+    {
+    public:
+        explicit TestStoreStatement(Talvo::DSI::IConnection* in_connection) : DSIStatement(in_connection, true) {}
+        Talvo::DSI::IDataEngine* CreateDataEngine() override { return nullptr; }
     };
 
     /// Installs the test store as the driver that start-up creates (null factory removes it).
