@@ -2,6 +2,7 @@
 
 #include "Support/TypedDataWrapper/ConversionFunctors/CharacterConversions.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlApproxToCFunctor.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/SqlDateTimeToCFunctor.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlIntegerToCFunctor.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlNumericToCFunctor.h"
 #include "Support/TypedDataWrapper/Conversions/ConverterTableRows.h"
@@ -420,6 +421,19 @@ namespace
         { TDW_SQL_DOUBLE, TDW_C_INTERVAL_SECOND, &KivSqlToCDefaultBuilder<ApproxToSingleFieldIntervalFunctor<double, SQL_IS_SECOND>>::Builder },
         { TDW_SQL_DOUBLE, TDW_C_INTERVAL_YEAR, &KivSqlToCDefaultBuilder<ApproxToSingleFieldIntervalFunctor<double, SQL_IS_YEAR>>::Builder },
         { TDW_SQL_DOUBLE, TDW_C_INTERVAL_YEAR_TO_MONTH, &KivSqlToCDefaultBuilder<NumToMultiFieldIntervalFunctor>::Builder },
+        { TDW_SQL_TYPE_DATE, TDW_C_CHAR, &KivSqlToCDefaultBuilder<DateToTextFunctor>::Builder },
+        { TDW_SQL_TYPE_DATE, TDW_C_WCHAR, &KivSqlToCDefaultBuilder<DateToTextFunctor>::Builder },
+        { TDW_SQL_TYPE_DATE, TDW_C_TYPE_DATE, &KivSqlToCDefaultBuilder<DateTimeToStructFunctor<TDWDate, SQL_DATE_STRUCT>>::Builder },
+        { TDW_SQL_TYPE_DATE, TDW_C_TYPE_TIMESTAMP, &KivSqlToCDefaultBuilder<DateTimeToStructFunctor<TDWDate, SQL_TIMESTAMP_STRUCT>>::Builder },
+        { TDW_SQL_TYPE_TIME, TDW_C_CHAR, &KivSqlToCDefaultBuilder<TimeToTextFunctor<TDWTime>>::Builder },
+        { TDW_SQL_TYPE_TIME, TDW_C_WCHAR, &KivSqlToCDefaultBuilder<TimeToTextFunctor<TDWTime>>::Builder },
+        { TDW_SQL_TYPE_TIME, TDW_C_TYPE_TIME, &KivSqlToCDefaultBuilder<DateTimeToStructFunctor<TDWTime, SQL_TIME_STRUCT>>::Builder },
+        { TDW_SQL_TYPE_TIME, TDW_C_TYPE_TIMESTAMP, &KivSqlToCDefaultBuilder<DateTimeToStructFunctor<TDWTime, SQL_TIMESTAMP_STRUCT>>::Builder },
+        { TDW_SQL_TYPE_TIMESTAMP, TDW_C_CHAR, &KivSqlToCDefaultBuilder<TimeToTextFunctor<TDWTimestamp>>::Builder },
+        { TDW_SQL_TYPE_TIMESTAMP, TDW_C_WCHAR, &KivSqlToCDefaultBuilder<TimeToTextFunctor<TDWTimestamp>>::Builder },
+        { TDW_SQL_TYPE_TIMESTAMP, TDW_C_TYPE_DATE, &KivSqlToCDefaultBuilder<DateTimeToStructFunctor<TDWTimestamp, SQL_DATE_STRUCT>>::Builder },
+        { TDW_SQL_TYPE_TIMESTAMP, TDW_C_TYPE_TIME, &KivSqlToCDefaultBuilder<DateTimeToStructFunctor<TDWTimestamp, SQL_TIME_STRUCT>>::Builder },
+        { TDW_SQL_TYPE_TIMESTAMP, TDW_C_TYPE_TIMESTAMP, &KivSqlToCDefaultBuilder<DateTimeToStructFunctor<TDWTimestamp, SQL_TIMESTAMP_STRUCT>>::Builder },
     };
 
     static_assert(AreRowsInOrder(SQL_TO_C_ROWS), "rows ordered by SQL type, then C type, each cell once");
