@@ -152,18 +152,6 @@ namespace
             : ((WORD_NEG_INF == in_word) ? CONV_OVERFLOW_TOO_SMALL : CONV_OVERFLOW_INVALID));
     }
 
-    template <typename T>
-    T GetIntegerPart(const TDWExactNumericType& in_value, bool& out_outOfRange)
-    {
-        if (std::is_same<T, signed char>::value) return static_cast<T>(in_value.GetInt8(out_outOfRange));
-        if (std::is_same<T, unsigned char>::value) return static_cast<T>(in_value.GetUInt8(out_outOfRange));
-        if (std::is_same<T, short>::value) return static_cast<T>(in_value.GetInt16(out_outOfRange));
-        if (std::is_same<T, unsigned short>::value) return static_cast<T>(in_value.GetUInt16(out_outOfRange));
-        if (std::is_same<T, int>::value) return static_cast<T>(in_value.GetInt32(out_outOfRange));
-        if (std::is_same<T, unsigned int>::value) return static_cast<T>(in_value.GetUInt32(out_outOfRange));
-        if (std::is_signed<T>::value) return static_cast<T>(in_value.GetInt64(out_outOfRange));
-        return static_cast<T>(in_value.GetUInt64(out_outOfRange));
-    }
 
     bool StartsWith(const char* in_text, talvo_int64 in_length, const char* in_prefix)
     {
