@@ -28,18 +28,6 @@ namespace
         return ConversionResult::MAKE_FRACTIONAL_TRUNCATION(in_isPositive ? CONV_FRAC_TRUNC_ROUNDED_DOWN : CONV_FRAC_TRUNC_ROUNDED_UP);
     }
 
-    template <typename T>
-    T GetInteger(const TDWExactNumericType& in_value, bool& out_outOfRange)
-    {
-        if (std::is_same<T, signed char>::value) return static_cast<T>(in_value.GetInt8(out_outOfRange));
-        if (std::is_same<T, unsigned char>::value) return static_cast<T>(in_value.GetUInt8(out_outOfRange));
-        if (std::is_same<T, short>::value) return static_cast<T>(in_value.GetInt16(out_outOfRange));
-        if (std::is_same<T, unsigned short>::value) return static_cast<T>(in_value.GetUInt16(out_outOfRange));
-        if (std::is_same<T, int>::value) return static_cast<T>(in_value.GetInt32(out_outOfRange));
-        if (std::is_same<T, unsigned int>::value) return static_cast<T>(in_value.GetUInt32(out_outOfRange));
-        if (std::is_signed<T>::value) return static_cast<T>(in_value.GetInt64(out_outOfRange));
-        return static_cast<T>(in_value.GetUInt64(out_outOfRange));
-    }
 }
 
     talvo_int32 CountDigits(talvo_uint64 in_value)
@@ -280,7 +268,7 @@ namespace
         }
         else
         {
-            result = GetInteger<T>(*in_value, outOfRange);
+            result = GetIntegerPart<T>(*in_value, outOfRange);
         }
         if (outOfRange)
         {

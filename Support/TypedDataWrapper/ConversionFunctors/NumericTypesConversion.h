@@ -4,6 +4,7 @@
 
 #include "Support/PlatformAbstraction/EncodingType.h"
 #include "Support/TypedDataWrapper/ConversionResult.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Tools/TalvoTypes.h"
 
 #include <limits>
@@ -16,7 +17,6 @@ namespace Talvo
 namespace Support
 {
     class IConversionListener;
-    class TDWExactNumericType;
 
     class NumericTypesConversion
     {
@@ -55,6 +55,21 @@ namespace Support
     /// posts 22015 by the sign and leaves the type code 0.
     bool WriteSingleFieldInterval(talvo_int32 in_code, talvo_uint64 in_magnitude, bool in_isNegative, talvo_uint32 in_fraction,
                                   talvo_int32 in_leadingPrecision, void* in_target, talvo_int64& io_targetLength, IConversionListener& in_listener);
+
+    /// The integer part of an exact numeric as T (fraction dropped toward zero); out_outOfRange
+    /// when it does not fit T.
+    template <typename T>
+    T GetIntegerPart(const TDWExactNumericType& in_value, bool& out_outOfRange)
+    {
+        if (std::is_same<T, signed char>::value) return static_cast<T>(in_value.GetInt8(out_outOfRange));
+        if (std::is_same<T, unsigned char>::value) return static_cast<T>(in_value.GetUInt8(out_outOfRange));
+        if (std::is_same<T, short>::value) return static_cast<T>(in_value.GetInt16(out_outOfRange));
+        if (std::is_same<T, unsigned short>::value) return static_cast<T>(in_value.GetUInt16(out_outOfRange));
+        if (std::is_same<T, int>::value) return static_cast<T>(in_value.GetInt32(out_outOfRange));
+        if (std::is_same<T, unsigned int>::value) return static_cast<T>(in_value.GetUInt32(out_outOfRange));
+        if (std::is_signed<T>::value) return static_cast<T>(in_value.GetInt64(out_outOfRange));
+        return static_cast<T>(in_value.GetUInt64(out_outOfRange));
+    }
 
     /// Decimal digits of a magnitude (0 has one).
     talvo_int32 CountDigits(talvo_uint64 in_value);

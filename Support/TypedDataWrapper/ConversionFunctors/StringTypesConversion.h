@@ -6,12 +6,17 @@
 #include "Support/PlatformAbstraction/EncodingType.h"
 #include "Tools/TalvoTypes.h"
 
+#include <sqltypes.h>
+
+#include <vector>
+
 namespace Talvo
 {
 namespace Support
 {
     class IConversionListener;
     class IWStreamConverter;
+    class TDWExactNumericType;
 
     class StringTypesConversion
     {
@@ -36,6 +41,36 @@ namespace Support
             bool in_truncationIsError,
             AutoPtr<IWStreamConverter>& io_cachedConverter,
             IConversionListener& in_listener);
+
+        // The parsers below trim blanks (spaces only) at both ends first, post every problem as
+        // a predefined result, and store only through a target that is given (null: check only).
+
+        /// Text as an integer of type T (its integer part; a dropped fraction posts 01S07, or
+        /// 22001 with in_fractionIsError). Out of range stores 0 and posts 22003 by the side;
+        /// "inf", "-inf" and "nan" words post 22003; anything else that is no number 22018.
+        template <typename T>
+        static void StringToInteger(const char* in_text, talvo_int64 in_length, bool in_fractionIsError, T* out_target, IConversionListener& in_listener);
+
+        /// "0"/"1" or a number from 0 to below 2 (01S07 when not 0 or 1); 22003 outside.
+        static void ConvertCharToBit(const char* in_text, talvo_int64 in_length, unsigned char* out_target, IConversionListener& in_listener);
+
+        /// Text as a float (in_isDouble false) or double; the special words store the IEEE values.
+        static void ConvertCharToApproxNum(const char* in_text, talvo_int64 in_length, void* out_target, bool in_isDouble, IConversionListener& in_listener);
+
+        /// Text as an exact numeric; false (after posting) when it is none.
+        static bool DoConvertCharToSqlExactNumeric(const char* in_text, talvo_int64 in_length, TDWExactNumericType& out_value, IConversionListener& in_listener);
+
+        /// Date, time and timestamp text, plain or in the ODBC escape forms.
+        static bool StringToDate(const char* in_text, talvo_int64 in_length, SQL_DATE_STRUCT& out_value, IConversionListener& in_listener);
+        static bool StringToTime(const char* in_text, talvo_int64 in_length, SQL_TIME_STRUCT& out_value, IConversionListener& in_listener);
+        static bool StringToTimestamp(const char* in_text, talvo_int64 in_length, talvo_int16 in_precision, SQL_TIMESTAMP_STRUCT& out_value, IConversionListener& in_listener);
+
+        /// GUID text: 36 characters, in braces, or in the {guid '...'} escape.
+        static bool ConvertCharToSqlGuid(const char* in_text, talvo_int64 in_length, SQLGUID& out_value, IConversionListener& in_listener);
+
+        /// Narrows text in in_encoding to one byte per character into io_scratch (characters
+        /// above U+00FF fail). Returns false after posting 22018.
+        static bool NarrowText(const void* in_source, talvo_int64 in_length, EncodingType in_encoding, std::vector<char>& io_scratch, IConversionListener& in_listener);
     };
 }
 }

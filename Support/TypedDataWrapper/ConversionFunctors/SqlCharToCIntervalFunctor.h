@@ -1,0 +1,70 @@
+#pragma once
+// Text (an interval literal such as INTERVAL '3 04:05' DAY TO MINUTE, or a bare value such as
+// 3 04:05) into the ODBC interval structure of a C interval type.
+
+#include "Support/IntervalParser/IntervalParserFacade.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/ConversionBufferFill.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/StringTypesConversion.h"
+#include "Support/TypedDataWrapper/Conversions/KivSqlToCConverter.h"
+
+#include <vector>
+
+namespace Talvo
+{
+namespace Support
+{
+    class CharToIntervalTypesConversion
+    {
+    public:
+        /// Reads in_text as an interval of in_kind and writes the 28-byte SQL_INTERVAL_STRUCT
+        /// (a null target: check only). A literal's sign is the product of the signs before and
+        /// inside its quotes. Trailing fields or fraction digits that the target kind cannot hold
+        /// post 01S07; a leading field with more digits than the literal's or the target's leading
+        /// precision, or beyond 999,999,999, posts 22015; text that is no interval of the kind
+        /// posts 22018.
+        static void ConvertToCInterval(const char* in_text, talvo_int64 in_length, IntervalType in_kind, void* out_target,
+                                       talvo_int64& io_targetLength, talvo_int32 in_leadingPrecision, talvo_int16 in_secondsPrecision,
+                                       IntervalParserFacade& io_parser, IConversionListener& in_listener);
+    };
+
+    template <IntervalType Kind>
+    class TextToCIntervalFunctor
+    {
+    public:
+        TextToCIntervalFunctor(const SqlTypeMetadata& in_sqlMetadata, const SqlCTypeMetadata& in_cMetadata, IConversionFlagsSource*) :
+            m_leadingPrecision(in_cMetadata.GetIntervalPrecision()),
+            m_isWide(in_sqlMetadata.IsWideCharacterType() || (1 != ConversionBufferFill::UnitWidth(in_sqlMetadata.GetEncoding()))),
+            m_encoding(in_sqlMetadata.GetEncoding()),
+            m_secondsPrecision(in_cMetadata.GetPrecision())
+        {
+        }
+
+        TextToCIntervalFunctor(TextToCIntervalFunctor&&) = delete;
+
+        void operator()(const void* in_source, talvo_int64 in_sourceLength, void* in_target, talvo_int64& io_targetLength, IConversionListener& in_listener)
+        {
+            if (!m_isWide)
+            {
+                CharToIntervalTypesConversion::ConvertToCInterval(static_cast<const char*>(in_source), in_sourceLength, Kind, in_target, io_targetLength,
+                                                                  m_leadingPrecision, m_secondsPrecision, m_parser, in_listener);
+                return;
+            }
+            std::vector<char> narrow;
+            if (!StringTypesConversion::NarrowText(in_source, in_sourceLength, m_encoding, narrow, in_listener))
+            {
+                io_targetLength = sizeof(SQL_INTERVAL_STRUCT);
+                return;
+            }
+            CharToIntervalTypesConversion::ConvertToCInterval(narrow.data(), static_cast<talvo_int64>(narrow.size()), Kind, in_target, io_targetLength,
+                                                              m_leadingPrecision, m_secondsPrecision, m_parser, in_listener);
+        }
+
+    private:
+        talvo_int32 m_leadingPrecision;
+        bool m_isWide;
+        EncodingType m_encoding;
+        talvo_int16 m_secondsPrecision;
+        IntervalParserFacade m_parser;
+    };
+}
+}
