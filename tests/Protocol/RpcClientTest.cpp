@@ -260,7 +260,7 @@ namespace
         TCLIServiceClient client(c.protocol);
         TGetOperationStatusResp status;
         EXPECT_THROW(client.GetOperationStatus(status, StatusRequest()), TTransportException);
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        c.socket->setRecvTimeout(5000);
         TGetOperationStatusResp next;
         client.GetOperationStatus(next, StatusRequest());
         EXPECT_EQ(TOperationState::RUNNING_STATE, next.operationState);  // the first call's answer
