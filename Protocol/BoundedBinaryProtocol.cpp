@@ -105,18 +105,15 @@ namespace Protocol
 
     uint32_t BoundedBinaryProtocol::readListBegin(TType& out_elemType, uint32_t& out_size)
     {
-        int8_t elemType = 0;
-        int32_t count = 0;
-        uint32_t result = readByte(elemType);
-        result += readI32(count);
-        out_elemType = static_cast<TType>(elemType);
-        const TypeCost cost = CostOf(out_elemType);
-        CheckCount(count, cost.minWireSize, cost.memory);
-        out_size = static_cast<uint32_t>(count);
-        return result;
+        return ReadCollectionBegin(out_elemType, out_size, 0);
     }
 
     uint32_t BoundedBinaryProtocol::readSetBegin(TType& out_elemType, uint32_t& out_size)
+    {
+        return ReadCollectionBegin(out_elemType, out_size, MAP_NODE_OVERHEAD);
+    }
+
+    uint32_t BoundedBinaryProtocol::ReadCollectionBegin(TType& out_elemType, uint32_t& out_size, int64_t in_nodeOverhead)
     {
         int8_t elemType = 0;
         int32_t count = 0;
@@ -124,7 +121,7 @@ namespace Protocol
         result += readI32(count);
         out_elemType = static_cast<TType>(elemType);
         const TypeCost cost = CostOf(out_elemType);
-        CheckCount(count, cost.minWireSize, cost.memory + MAP_NODE_OVERHEAD);
+        CheckCount(count, cost.minWireSize, cost.memory + in_nodeOverhead);
         out_size = static_cast<uint32_t>(count);
         return result;
     }

@@ -88,6 +88,11 @@ namespace Protocol
             return static_cast<uint32_t>(in_size);
         }
 
+        /// Reads a list or set header; each element costs its type's memory plus in_nodeOverhead.
+        uint32_t ReadCollectionBegin(apache::thrift::protocol::TType& out_elemType,
+                                     uint32_t& out_size,
+                                     int64_t in_nodeOverhead);
+
         /// Refuses a negative length or one beyond the message or the budget, and charges it.
         void CheckStringLength(int32_t in_size);
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 using namespace apache::hive::service::cli::thrift;
@@ -513,6 +514,9 @@ namespace
         EXPECT_NE(std::string::npos, text.find("username=alice"));
         EXPECT_NE(std::string::npos, text.find("configuration={a: 1, b: 2}"));
         EXPECT_NE(std::string::npos, text.find("client_protocol=HIVE_CLI_SERVICE_PROTOCOL_V8"));
+        std::ostringstream streamed;
+        streamed << req.password << ' ' << req;
+        EXPECT_EQ(std::string::npos, streamed.str().find("hunter2"));
         TOpenSessionReq noPassword;
         EXPECT_NE(std::string::npos, apache::thrift::to_string(noPassword).find("password=<null>"));
 

@@ -159,9 +159,9 @@ namespace
         std::shared_ptr<apache::thrift::protocol::TProtocol> protocol;
     };
 
-    Connection Connect(int in_port, int in_recvTimeoutMs = 5000)
+    Connection Connect(int in_port, int in_recvTimeoutMs = 5000, int64_t in_maxMessageSize = 0)
     {
-        auto config = Talvo::Protocol::MakeProtocolConfiguration(0);
+        auto config = Talvo::Protocol::MakeProtocolConfiguration(in_maxMessageSize);
         auto socket = std::make_shared<apache::thrift::transport::TSocket>("127.0.0.1", in_port, config);
         socket->setRecvTimeout(in_recvTimeoutMs);
         auto transport = std::make_shared<apache::thrift::transport::TBufferedTransport>(socket, config);
@@ -260,7 +260,7 @@ namespace
         TCLIServiceClient client(c.protocol);
         TGetOperationStatusResp status;
         EXPECT_THROW(client.GetOperationStatus(status, StatusRequest()), TTransportException);
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        c.socket->setRecvTimeout(5000);
         TGetOperationStatusResp next;
         client.GetOperationStatus(next, StatusRequest());
         EXPECT_EQ(TOperationState::RUNNING_STATE, next.operationState);  // the first call's answer
@@ -325,4 +325,32 @@ namespace
             EXPECT_EQ(1u, server.CallNames().size());
         }
     }
+
+    // The largest-reply setting bounds each reply, not the bytes a connection carries in its life.
+    TEST(RpcClient, LargestReplyLimitAppliesToEachReply)
+    {
+        const int64_t limit = Talvo::Protocol::MIN_MAX_MESSAGE_SIZE;
+        const auto statusWithTask = [](size_t in_size)
+        {
+            return ReplyMessage("GetOperationStatus",
+                                StatusResult(0, Wire().Field(T_STRING, 6).Str(std::string(in_size, 't')).Bytes()));
+        };
+        const size_t belowLimit = static_cast<size_t>(limit * 3 / 4);
+        ScriptedServer server({{statusWithTask(belowLimit)},
+                               {statusWithTask(belowLimit)},
+                               {statusWithTask(belowLimit)},
+                               {statusWithTask(static_cast<size_t>(limit) + 1)}});
+        Connection c = Connect(server.Port(), 5000, limit);
+        Talvo::Protocol::TCLIServiceGuardedClient client(c.protocol);
+        for (int i = 0; i < 3; ++i)
+        {
+            TGetOperationStatusResp status;
+            client.GetOperationStatus(status, StatusRequest());
+            EXPECT_EQ(belowLimit, status.taskStatus.size());
+        }
+        TGetOperationStatusResp tooLarge;
+        EXPECT_THROW(client.GetOperationStatus(tooLarge, StatusRequest()), apache::thrift::TException);
+        EXPECT_FALSE(client.IsUsable());
+    }
 }
+

@@ -1,0 +1,94 @@
+// Feeds arbitrary bytes to the RPC client as the server's reply. The first byte picks the call
+// whose reply is read; the rest is the reply message, read through the bounded protocol under
+// the smallest largest-reply setting. A reply that decodes must write back and decode again to
+// the same bytes; every refusal must be a Thrift exception.
+
+#include "Protocol/BoundedBinaryProtocol.h"
+#include "Protocol/ProtocolLimits.h"
+#include "Protocol/TCLIService.h"
+
+#include <thrift/protocol/TBinaryProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace hs2 = apache::hive::service::cli::thrift;
+using apache::thrift::transport::TMemoryBuffer;
+
+namespace
+{
+    std::shared_ptr<TMemoryBuffer> Buffer(const std::uint8_t* in_data, std::size_t in_size)
+    {
+        return std::make_shared<TMemoryBuffer>(const_cast<std::uint8_t*>(in_data), static_cast<std::uint32_t>(in_size),
+                                               TMemoryBuffer::OBSERVE,
+                                               Talvo::Protocol::MakeProtocolConfiguration(Talvo::Protocol::MIN_MAX_MESSAGE_SIZE));
+    }
+
+    template <typename T>
+    std::string Encode(const T& in_message)
+    {
+        auto out = std::make_shared<TMemoryBuffer>();
+        apache::thrift::protocol::TBinaryProtocol protocol(out);
+        in_message.write(&protocol);
+        return out->getBufferAsString();
+    }
+
+    // A decoded reply survives a write and a second read unchanged.
+    template <typename T>
+    void CheckRoundTrip(const T& in_reply)
+    {
+        const std::string first = Encode(in_reply);
+        T again;
+        auto buffer = Buffer(reinterpret_cast<const std::uint8_t*>(first.data()), first.size());
+        Talvo::Protocol::BoundedBinaryProtocol protocol(buffer);
+        again.read(&protocol);
+        if (Encode(again) != first)
+        {
+            std::fprintf(stderr, "Reply changed in a write and read round trip\n");
+            std::abort();
+        }
+    }
+
+    template <typename T, typename RecvT>
+    void Receive(hs2::TCLIServiceClient& io_client, RecvT in_recv)
+    {
+        T reply;
+        try
+        {
+            (io_client.*in_recv)(reply);
+        }
+        catch (const apache::thrift::TException&)
+        {
+            return;
+        }
+        CheckRoundTrip(reply);
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* in_data, std::size_t in_size)
+{
+    if (in_size < 1)
+    {
+        return 0;
+    }
+    auto protocol = std::make_shared<Talvo::Protocol::BoundedBinaryProtocol>(Buffer(in_data + 1, in_size - 1));
+    hs2::TCLIServiceClient client(protocol);
+    using C = hs2::TCLIServiceClient;
+    switch (in_data[0] % 8)
+    {
+        case 0: Receive<hs2::TFetchResultsResp>(client, &C::recv_FetchResults); break;
+        case 1: Receive<hs2::TExecuteStatementResp>(client, &C::recv_ExecuteStatement); break;
+        case 2: Receive<hs2::TGetResultSetMetadataResp>(client, &C::recv_GetResultSetMetadata); break;
+        case 3: Receive<hs2::TOpenSessionResp>(client, &C::recv_OpenSession); break;
+        case 4: Receive<hs2::TGetOperationStatusResp>(client, &C::recv_GetOperationStatus); break;
+        case 5: Receive<hs2::TGetInfoResp>(client, &C::recv_GetInfo); break;
+        case 6: Receive<hs2::TGetColumnsResp>(client, &C::recv_GetColumns); break;
+        default: Receive<hs2::TCloseOperationResp>(client, &C::recv_CloseOperation); break;
+    }
+    return 0;
+}
