@@ -7,6 +7,7 @@
 #include "Support/TypedDataWrapper/ConversionUtilities.h"
 #include "Support/TypedDataWrapper/IConversionListener.h"
 #include "Support/TypedDataWrapper/TDWIntervalConstants.h"
+#include "Support/TypedDataWrapper/TDWIntervalSupport.h"
 
 #include <cstring>
 
@@ -23,12 +24,7 @@ namespace
 
     talvo_int32 DigitCount(talvo_uint32 in_value)
     {
-        talvo_int32 digits = 1;
-        for (; in_value >= 10; in_value /= 10)
-        {
-            ++digits;
-        }
-        return digits;
+        return static_cast<talvo_int32>(IntervalImpl::DigitCount(in_value));
     }
 
     /// A cut text is reported as rounded toward zero: down for a positive value, up for a negative one.
