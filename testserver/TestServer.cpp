@@ -15,7 +15,9 @@
 #include <thrift/transport/TServerSocket.h>
 #include <thrift/transport/TTransportException.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <list>
 #include <cstdlib>
@@ -156,7 +158,10 @@ namespace
             ServerTransportStack stack = MakeServerTransportStack(m_config, in_socket);
             ConnectionContext context{stack.m_user, stack.m_top.get()};
             ConnectionContextScope scope(context);
-            auto protocol = std::make_shared<apache::thrift::protocol::TBinaryProtocol>(stack.m_top);
+            // No string or list in a request may claim more than a request may hold.
+            const int32_t limit = static_cast<int32_t>(std::min<uint32_t>(m_config.m_maxFrameBytes, INT32_MAX));
+            auto protocol =
+                std::make_shared<apache::thrift::protocol::TBinaryProtocol>(stack.m_top, limit, limit, false, true);
             apache::hive::service::cli::thrift::TCLIServiceProcessor processor(m_handler);
             while (!m_stopping && !stack.m_top->IsDropped() && processor.process(protocol, protocol, nullptr))
             {

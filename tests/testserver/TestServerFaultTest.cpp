@@ -137,6 +137,48 @@ namespace
         EXPECT_EQ("Gravlin test server", reply.infoValue.stringValue);
     }
 
+    TEST_F(TestServerFaultTest, ClosesConnectionsWhoseRequestsClaimTooMuch)
+    {
+        // A GetInfo call whose session guid claims 0x7FFFFFF0 bytes, and a SASL frame of 1 GiB.
+        const std::string call = std::string("\x80\x01\x00\x01\x00\x00\x00\x07GetInfo\x00\x00\x00\x00", 19) +
+                                 std::string("\x0C\x00\x01\x0C\x00\x01\x0C\x00\x01\x0B\x00\x01\x7F\xFF\xFF\xF0", 16);
+        struct Case
+        {
+            const char* m_name;
+            Talvo::TestServer::TransportMode m_mode;
+            std::string m_bytes;
+        };
+        const Case CASES[] = {
+            {"huge string", Talvo::TestServer::TransportMode::NO_SASL, call},
+            {"huge frame", Talvo::TestServer::TransportMode::SASL_PLAIN, ""},
+        };
+        for (const Case& c : CASES)
+        {
+            SCOPED_TRACE(c.m_name);
+            m_config.m_transportMode = c.m_mode;
+            m_config.m_maxFrameBytes = 1024 * 1024;
+            StartServer();
+            auto socket = std::make_shared<apache::thrift::transport::TSocket>("127.0.0.1", m_server->GetPort());
+            socket->setRecvTimeout(5000);
+            std::shared_ptr<apache::thrift::transport::TTransport> transport = socket;
+            if (Talvo::TestServer::TransportMode::SASL_PLAIN == c.m_mode)
+            {
+                transport = std::make_shared<SaslPlainClientTransport>(socket, USER, PASSWORD);
+            }
+            transport->open();
+            const std::string bytes =
+                c.m_bytes.empty() ? std::string("\x40\x00\x00\x00", 4) + call : c.m_bytes;
+            socket->write(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+            socket->flush();
+            // The server closes the connection instead of waiting for (or allocating) the bytes.
+            uint8_t byte = 0;
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(0u, socket->read(&byte, 1));
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+            m_server->Stop();
+        }
+    }
+
     TEST_F(TestServerFaultTest, LogsEveryRequest)
     {
         StartServer();
