@@ -1,0 +1,245 @@
+// Catalog calls and the statements the server answers itself, over SQLite's schema.
+
+#include "testserver/TestServerClient.h"
+
+using namespace TalvoTest;
+
+namespace
+{
+    // Field n (from 0) of a row written as "a|b|c".
+    std::string Field(const std::string& in_row, int in_index)
+    {
+        std::size_t start = 0;
+        for (int i = 0; i < in_index; ++i)
+        {
+            start = in_row.find('|', start) + 1;
+        }
+        return in_row.substr(start, in_row.find('|', start) - start);
+    }
+
+    class TestServerCatalogTest : public TestServerFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            m_config.m_extraSchemas = {"sales"};
+            // A quote and a double quote in a table name show that names are bound, never spliced.
+            m_config.m_initSql =
+                "CREATE TABLE parent (id INT PRIMARY KEY, code VARCHAR(8) NOT NULL, price DECIMAL(9,3));"
+                "CREATE TABLE child (cid BIGINT, pid INT, note STRING,"
+                "  PRIMARY KEY (cid), FOREIGN KEY (pid) REFERENCES parent ON DELETE CASCADE);"
+                "CREATE VIEW parent_codes AS SELECT code FROM parent;"
+                "CREATE TABLE sales.orders (oid INT, amount DOUBLE);"
+                "CREATE TABLE \"we'ird \"\"name\" (x INT);";
+            StartServer();
+            m_connection = Connect();
+            m_session = m_connection->OpenSession();
+        }
+
+        template <typename Reply>
+        std::vector<std::string> Rows(const Reply& in_reply)
+        {
+            EXPECT_EQ(hs2::TStatusCode::SUCCESS_STATUS, in_reply.status.statusCode) << in_reply.status.errorMessage;
+            return FetchAllRows(*m_connection, in_reply.operationHandle);
+        }
+
+        std::vector<std::string> Run(const std::string& in_sql)
+        {
+            return FetchAllRows(*m_connection, m_connection->Run(m_session, in_sql));
+        }
+
+        std::unique_ptr<Hs2Connection> m_connection;
+        hs2::TSessionHandle m_session;
+    };
+
+    TEST_F(TestServerCatalogTest, CatalogsSchemasAndTableTypes)
+    {
+        hs2::TGetCatalogsReq catalogs;
+        catalogs.sessionHandle = m_session;
+        hs2::TGetCatalogsResp catalogsReply;
+        (*m_connection)->GetCatalogs(catalogsReply, catalogs);
+        EXPECT_EQ(std::vector<std::string>{"spark_catalog"}, Rows(catalogsReply));
+        EXPECT_EQ(hs2::TOperationType::GET_CATALOGS, catalogsReply.operationHandle.operationType);
+
+        struct Case
+        {
+            const char* m_catalog;
+            const char* m_pattern;
+            std::vector<std::string> m_rows;
+        };
+        const std::vector<Case> CASES = {
+            {nullptr, nullptr, {"default|spark_catalog", "sales|spark_catalog"}},
+            {"", "s%", {"sales|spark_catalog"}},
+            {"spark_catalog", "_efault", {"default|spark_catalog"}},
+            {"other", nullptr, {}},
+        };
+        for (const Case& c : CASES)
+        {
+            SCOPED_TRACE(c.m_pattern ? c.m_pattern : "<null>");
+            hs2::TGetSchemasReq request;
+            request.sessionHandle = m_session;
+            if (c.m_catalog)
+                request.__set_catalogName(c.m_catalog);
+            if (c.m_pattern)
+                request.__set_schemaName(c.m_pattern);
+            hs2::TGetSchemasResp reply;
+            (*m_connection)->GetSchemas(reply, request);
+            EXPECT_EQ(c.m_rows, Rows(reply));
+        }
+
+        hs2::TGetTableTypesReq types;
+        types.sessionHandle = m_session;
+        hs2::TGetTableTypesResp typesReply;
+        (*m_connection)->GetTableTypes(typesReply, types);
+        EXPECT_EQ((std::vector<std::string>{"TABLE", "VIEW"}), Rows(typesReply));
+    }
+
+    TEST_F(TestServerCatalogTest, TablesByPatternAndType)
+    {
+        struct Case
+        {
+            const char* m_schema;
+            const char* m_table;
+            std::vector<std::string> m_types;
+            std::vector<std::string> m_names;
+        };
+        const std::vector<Case> CASES = {
+            {nullptr, nullptr, {}, {"default.child", "default.parent", "default.we'ird \"name", "sales.orders",
+                                    "default.parent_codes"}},
+            {"default", "par%", {}, {"default.parent", "default.parent_codes"}},
+            {nullptr, "%", {"VIEW"}, {"default.parent_codes"}},
+            {"sales", nullptr, {"TABLE"}, {"sales.orders"}},
+            {nullptr, "we'ird \"name", {}, {"default.we'ird \"name"}},
+            {nullptr, "parent\\_codes", {}, {"default.parent_codes"}},
+            {nullptr, "nothing%", {}, {}},
+        };
+        for (const Case& c : CASES)
+        {
+            SCOPED_TRACE(c.m_table ? c.m_table : "<null>");
+            hs2::TGetTablesReq request;
+            request.sessionHandle = m_session;
+            if (c.m_schema)
+                request.__set_schemaName(c.m_schema);
+            if (c.m_table)
+                request.__set_tableName(c.m_table);
+            if (!c.m_types.empty())
+                request.__set_tableTypes(c.m_types);
+            hs2::TGetTablesResp reply;
+            (*m_connection)->GetTables(reply, request);
+            std::vector<std::string> names;
+            for (const std::string& row : Rows(reply))
+            {
+                EXPECT_EQ("spark_catalog", Field(row, 0));
+                names.push_back(Field(row, 1) + "." + Field(row, 2));
+            }
+            EXPECT_EQ(c.m_names, names);
+        }
+    }
+
+    TEST_F(TestServerCatalogTest, ColumnsCarryTypesSizesAndNullability)
+    {
+        hs2::TGetColumnsReq request;
+        request.sessionHandle = m_session;
+        request.__set_schemaName("default");
+        request.__set_tableName("parent");
+        hs2::TGetColumnsResp reply;
+        (*m_connection)->GetColumns(reply, request);
+        const std::vector<std::string> rows = Rows(reply);
+        // TABLE_CAT .. IS_AUTO_INCREMENT: 23 columns.
+        const std::vector<std::string> expected = {
+            "spark_catalog|default|parent|id|4|INT|10|NULL|0|10|1||NULL|NULL|NULL|NULL|1|YES|NULL|NULL|NULL|NULL|NO",
+            "spark_catalog|default|parent|code|12|VARCHAR|8|NULL|NULL|NULL|0||NULL|NULL|NULL|NULL|2|NO|NULL|NULL|NULL|"
+            "NULL|NO",
+            "spark_catalog|default|parent|price|3|DECIMAL|9|NULL|3|10|1||NULL|NULL|NULL|NULL|3|YES|NULL|NULL|NULL|NULL|NO",
+        };
+        EXPECT_EQ(expected, rows);
+
+        const hs2::TTableSchema schema = [&] {
+            hs2::TGetColumnsResp again;
+            (*m_connection)->GetColumns(again, request);
+            return m_connection->Metadata(again.operationHandle);
+        }();
+        ASSERT_EQ(23u, schema.columns.size());
+        EXPECT_EQ("DATA_TYPE", schema.columns[4].columnName);
+        EXPECT_EQ(hs2::TTypeId::INT_TYPE, schema.columns[4].typeDesc.types[0].primitiveEntry.type);
+
+        request.__set_columnName("p%");
+        request.__set_tableName("%");
+        (*m_connection)->GetColumns(reply, request);
+        std::vector<std::string> names;
+        for (const std::string& row : Rows(reply))
+        {
+            names.push_back(Field(row, 2) + "." + Field(row, 3));
+        }
+        EXPECT_EQ((std::vector<std::string>{"child.pid", "parent.price"}), names);
+    }
+
+    TEST_F(TestServerCatalogTest, PrimaryAndForeignKeys)
+    {
+        hs2::TGetPrimaryKeysReq keys;
+        keys.sessionHandle = m_session;
+        keys.__set_tableName("child");
+        hs2::TGetPrimaryKeysResp keysReply;
+        (*m_connection)->GetPrimaryKeys(keysReply, keys);
+        EXPECT_EQ(std::vector<std::string>{"spark_catalog|default|child|cid|1|NULL"}, Rows(keysReply));
+
+        hs2::TGetCrossReferenceReq references;
+        references.sessionHandle = m_session;
+        references.__set_parentTableName("parent");
+        hs2::TGetCrossReferenceResp referencesReply;
+        (*m_connection)->GetCrossReference(referencesReply, references);
+        // The key names no parent column, so the parent's primary key is the referenced column.
+        EXPECT_EQ(std::vector<std::string>{"spark_catalog|default|parent|id|spark_catalog|default|child|pid|1|3|0|"
+                                           "NULL|NULL|7"},
+                  Rows(referencesReply));
+
+        references.__set_foreignTableName("parent");
+        (*m_connection)->GetCrossReference(referencesReply, references);
+        EXPECT_TRUE(Rows(referencesReply).empty());
+    }
+
+    TEST_F(TestServerCatalogTest, TypeInfoAndFunctions)
+    {
+        hs2::TGetTypeInfoReq types;
+        types.sessionHandle = m_session;
+        hs2::TGetTypeInfoResp typesReply;
+        (*m_connection)->GetTypeInfo(typesReply, types);
+        const std::vector<std::string> rows = Rows(typesReply);
+        ASSERT_EQ(16u, rows.size());
+        EXPECT_EQ("BOOLEAN|16|1|NULL|NULL|NULL|1|false|2|false|false|false|NULL|0|0|NULL|NULL|NULL", rows[0]);
+        EXPECT_EQ("DECIMAL|3|38|NULL|NULL|PRECISION,SCALE|1|false|2|false|false|false|NULL|0|38|NULL|NULL|10",
+                  rows[10]);
+
+        hs2::TGetFunctionsReq functions;
+        functions.sessionHandle = m_session;
+        functions.__set_functionName("upp%");
+        hs2::TGetFunctionsResp functionsReply;
+        (*m_connection)->GetFunctions(functionsReply, functions);
+        EXPECT_EQ(std::vector<std::string>{"spark_catalog|NULL|upper||1|upper"}, Rows(functionsReply));
+    }
+
+    TEST_F(TestServerCatalogTest, ServerCommands)
+    {
+        EXPECT_EQ((std::vector<std::string>{"default", "sales"}), Run("SHOW SCHEMAS"));
+        EXPECT_EQ(std::vector<std::string>{"sales"}, Run("SHOW DATABASES LIKE 'sa*'"));
+        EXPECT_EQ((std::vector<std::string>{"default|child|false", "default|parent|false", "default|parent_codes|false",
+                                            "default|we'ird \"name|false"}),
+                  Run("SHOW TABLES"));
+        EXPECT_EQ(std::vector<std::string>{"default|parent_codes|false"}, Run("show tables like '*codes'"));
+        EXPECT_EQ((std::vector<std::string>{"id|int|NULL", "code|varchar(8)|NULL", "price|decimal(9,3)|NULL"}),
+                  Run("DESCRIBE TABLE parent"));
+        EXPECT_EQ(std::vector<std::string>{"x|int|NULL"}, Run("DESC `we'ird \"name`"));
+
+        const hs2::TExecuteStatementResp use = m_connection->Execute(m_session, "USE sales");
+        EXPECT_EQ(hs2::TStatusCode::SUCCESS_STATUS, use.status.statusCode);
+        EXPECT_FALSE(use.operationHandle.hasResultSet);
+        EXPECT_EQ(std::vector<std::string>{"sales|orders|false"}, Run("SHOW TABLES"));
+        EXPECT_EQ((std::vector<std::string>{"oid|int|NULL", "amount|double|NULL"}), Run("DESC orders"));
+        EXPECT_EQ(std::vector<std::string>{"x|int|NULL"}, Run("DESC default.`we'ird \"name`"));
+
+        EXPECT_EQ(std::vector<std::string>{"a.b|one two"}, Run("SET a.b = one two"));
+        EXPECT_EQ(std::vector<std::string>{"a.b|one two"}, Run("SET a.b"));
+        EXPECT_EQ(std::vector<std::string>{"unset.key|<undefined>"}, Run("SET unset.key"));
+        EXPECT_EQ(std::vector<std::string>{"a.b|one two"}, Run("SET"));
+    }
+}

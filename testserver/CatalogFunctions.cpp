@@ -1,0 +1,113 @@
+#include "testserver/CatalogFunctions.h"
+
+#include "testserver/SqliteDatabase.h"
+#include "testserver/TypeMapping.h"
+
+#include <sqlite3.h>
+
+#include <string>
+
+using apache::hive::service::cli::thrift::TTypeId;
+
+namespace Talvo
+{
+namespace TestServer
+{
+namespace
+{
+    enum class Fact
+    {
+        TYPE_NAME,
+        TYPE_TEXT,
+        JDBC_TYPE,
+        COLUMN_SIZE,
+        DECIMAL_DIGITS,
+        RADIX
+    };
+
+    constexpr Fact FACTS[] = {Fact::TYPE_NAME, Fact::TYPE_TEXT, Fact::JDBC_TYPE,
+                              Fact::COLUMN_SIZE, Fact::DECIMAL_DIGITS, Fact::RADIX};
+    constexpr const char* FACT_NAMES[] = {"hs2_type_name", "hs2_type_text", "hs2_jdbc_type",
+                                          "hs2_column_size", "hs2_decimal_digits", "hs2_radix"};
+
+    void TypeFact(sqlite3_context* io_context, int, sqlite3_value** in_argv)
+    {
+        const unsigned char* text = sqlite3_value_text(in_argv[0]);
+        const ColumnType type = MapDeclaredType(text ? reinterpret_cast<const char*>(text) : "");
+        switch (*static_cast<const Fact*>(sqlite3_user_data(io_context)))
+        {
+            case Fact::TYPE_NAME:
+                sqlite3_result_text(io_context, GetTypeName(type.m_typeId).c_str(), -1, SQLITE_TRANSIENT);
+                break;
+            case Fact::TYPE_TEXT:
+                sqlite3_result_text(io_context, GetTypeText(type).c_str(), -1, SQLITE_TRANSIENT);
+                break;
+            case Fact::JDBC_TYPE:
+                sqlite3_result_int(io_context, GetJdbcType(type.m_typeId));
+                break;
+            case Fact::COLUMN_SIZE:
+                sqlite3_result_int(io_context, GetColumnSize(type));
+                break;
+            case Fact::DECIMAL_DIGITS:
+                if (TTypeId::DECIMAL_TYPE == type.m_typeId)
+                {
+                    sqlite3_result_int(io_context, type.m_scale);
+                }
+                else if (GetRadix(type.m_typeId) == 10)
+                {
+                    sqlite3_result_int(io_context, 0);
+                }
+                else if (TTypeId::TIMESTAMP_TYPE == type.m_typeId)
+                {
+                    sqlite3_result_int(io_context, 9);
+                }
+                else
+                {
+                    sqlite3_result_null(io_context);
+                }
+                break;
+            case Fact::RADIX:
+            {
+                const int radix = GetRadix(type.m_typeId);
+                if (radix)
+                {
+                    sqlite3_result_int(io_context, radix);
+                }
+                else
+                {
+                    sqlite3_result_null(io_context);
+                }
+                break;
+            }
+        }
+    }
+
+    void SchemaName(sqlite3_context* io_context, int, sqlite3_value** in_argv)
+    {
+        const unsigned char* text = sqlite3_value_text(in_argv[0]);
+        const std::string name = text ? reinterpret_cast<const char*>(text) : "";
+        sqlite3_result_text(io_context, name == "main" ? "default" : name.c_str(), -1, SQLITE_TRANSIENT);
+    }
+}
+
+    void RegisterCatalogFunctions(sqlite3* in_db)
+    {
+        const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+        for (std::size_t i = 0; i < sizeof(FACTS) / sizeof(FACTS[0]); ++i)
+        {
+            const int rc = sqlite3_create_function_v2(in_db, FACT_NAMES[i], 1, flags, const_cast<Fact*>(&FACTS[i]),
+                                                      TypeFact, nullptr, nullptr, nullptr);
+            if (SQLITE_OK != rc)
+            {
+                ThrowSqliteError(in_db, rc);
+            }
+        }
+        const int rc = sqlite3_create_function_v2(in_db, "hs2_schema", 1, flags, nullptr, SchemaName, nullptr,
+                                                  nullptr, nullptr);
+        if (SQLITE_OK != rc)
+        {
+            ThrowSqliteError(in_db, rc);
+        }
+    }
+}
+}

@@ -1,0 +1,253 @@
+#include "testserver/CatalogQueries.h"
+
+#include "testserver/ValuesQuery.h"
+
+using namespace apache::hive::service::cli::thrift;
+
+namespace Talvo
+{
+namespace TestServer
+{
+namespace
+{
+    // Tables and views of every attached schema (not temp, not SQLite's own).
+    const char* const TABLES_FROM =
+        " FROM pragma_database_list d JOIN pragma_table_list t ON t.schema = d.name"
+        " WHERE d.name <> 'temp' AND t.type IN ('table', 'view') AND t.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'";
+
+    // A catalog name other than the server's own matches nothing; NULL or empty matches it.
+    std::string CatalogCondition(const std::string& in_catalog, bool in_present, const std::string& in_name,
+                                 QuerySpec& io_query)
+    {
+        io_query.m_binds.push_back(BindValue::OptionalText(in_present, in_name));
+        io_query.m_binds.push_back(BindValue::Text(in_catalog));
+        const std::string n = std::to_string(io_query.m_binds.size() - 1);
+        return " AND (?" + n + " IS NULL OR ?" + n + " = '' OR ?" + n + " = ?" + std::to_string(io_query.m_binds.size()) +
+               ")";
+    }
+
+    // A pattern filter; NULL restricts nothing.
+    std::string PatternCondition(const std::string& in_expression, bool in_present, const std::string& in_pattern,
+                                 QuerySpec& io_query)
+    {
+        io_query.m_binds.push_back(BindValue::OptionalText(in_present, in_pattern));
+        const std::string n = "?" + std::to_string(io_query.m_binds.size());
+        return " AND (" + n + " IS NULL OR " + in_expression + " LIKE " + n + " ESCAPE '\\')";
+    }
+
+    // An exact-name filter; NULL or empty restricts nothing.
+    std::string NameCondition(const std::string& in_expression, bool in_present, const std::string& in_name,
+                              QuerySpec& io_query)
+    {
+        io_query.m_binds.push_back(BindValue::OptionalText(in_present, in_name));
+        const std::string n = "?" + std::to_string(io_query.m_binds.size());
+        return " AND (" + n + " IS NULL OR " + n + " = '' OR " + in_expression + " = " + n + ")";
+    }
+
+    // Every parameter is numbered, so the catalog's own name can be bound once per query.
+    std::string CatalogValue(const std::string& in_catalog, QuerySpec& io_query)
+    {
+        io_query.m_binds.push_back(BindValue::Text(in_catalog));
+        return "?" + std::to_string(io_query.m_binds.size());
+    }
+
+    std::vector<ResultColumn> Columns(std::initializer_list<std::pair<const char*, const char*>> in_columns)
+    {
+        std::vector<ResultColumn> columns;
+        for (const auto& column : in_columns)
+        {
+            columns.push_back(MakeColumn(column.first, column.second));
+        }
+        return columns;
+    }
+}
+
+    QuerySpec MakeCatalogsQuery(const std::string& in_catalog)
+    {
+        return MakeValuesQuery(Columns({{"TABLE_CAT", "STRING"}}), {{BindValue::Text(in_catalog)}});
+    }
+
+    QuerySpec MakeSchemasQuery(const std::string& in_catalog, const TGetSchemasReq& in_request)
+    {
+        QuerySpec query;
+        query.m_columns = Columns({{"TABLE_SCHEM", "STRING"}, {"TABLE_CATALOG", "STRING"}});
+        const std::string catalog = CatalogValue(in_catalog, query);
+        query.m_sql = "SELECT hs2_schema(d.name), " + catalog + " FROM pragma_database_list d WHERE d.name <> 'temp'";
+        query.m_sql += CatalogCondition(in_catalog, in_request.__isset.catalogName, in_request.catalogName, query);
+        query.m_sql += PatternCondition("hs2_schema(d.name)", in_request.__isset.schemaName, in_request.schemaName, query);
+        query.m_sql += " ORDER BY 1";
+        return query;
+    }
+
+    QuerySpec MakeTablesQuery(const std::string& in_catalog, const TGetTablesReq& in_request)
+    {
+        QuerySpec query;
+        query.m_columns = Columns({{"TABLE_CAT", "STRING"}, {"TABLE_SCHEM", "STRING"}, {"TABLE_NAME", "STRING"},
+                                   {"TABLE_TYPE", "STRING"}, {"REMARKS", "STRING"}, {"TYPE_CAT", "STRING"},
+                                   {"TYPE_SCHEM", "STRING"}, {"TYPE_NAME", "STRING"},
+                                   {"SELF_REFERENCING_COL_NAME", "STRING"}, {"REF_GENERATION", "STRING"}});
+        const std::string catalog = CatalogValue(in_catalog, query);
+        query.m_sql = "SELECT " + catalog +
+                      ", hs2_schema(t.schema), t.name, CASE t.type WHEN 'view' THEN 'VIEW' ELSE 'TABLE' END,"
+                      " '', NULL, NULL, NULL, NULL, NULL" +
+                      TABLES_FROM;
+        query.m_sql += CatalogCondition(in_catalog, in_request.__isset.catalogName, in_request.catalogName, query);
+        query.m_sql += PatternCondition("hs2_schema(t.schema)", in_request.__isset.schemaName, in_request.schemaName, query);
+        query.m_sql += PatternCondition("t.name", in_request.__isset.tableName, in_request.tableName, query);
+        if (in_request.__isset.tableTypes)
+        {
+            query.m_sql += " AND CASE t.type WHEN 'view' THEN 'VIEW' ELSE 'TABLE' END IN (NULL";
+            for (const std::string& type : in_request.tableTypes)
+            {
+                query.m_binds.push_back(BindValue::Text(type));
+                query.m_sql += ", ?" + std::to_string(query.m_binds.size());
+            }
+            query.m_sql += ")";
+        }
+        query.m_sql += " ORDER BY 4, 2, 3";
+        return query;
+    }
+
+    QuerySpec MakeTableTypesQuery()
+    {
+        return MakeValuesQuery(Columns({{"TABLE_TYPE", "STRING"}}),
+                               {{BindValue::Text("TABLE")}, {BindValue::Text("VIEW")}});
+    }
+
+    QuerySpec MakeColumnsQuery(const std::string& in_catalog, const TGetColumnsReq& in_request)
+    {
+        QuerySpec query;
+        query.m_columns = Columns(
+            {{"TABLE_CAT", "STRING"}, {"TABLE_SCHEM", "STRING"}, {"TABLE_NAME", "STRING"}, {"COLUMN_NAME", "STRING"},
+             {"DATA_TYPE", "INT"}, {"TYPE_NAME", "STRING"}, {"COLUMN_SIZE", "INT"}, {"BUFFER_LENGTH", "TINYINT"},
+             {"DECIMAL_DIGITS", "INT"}, {"NUM_PREC_RADIX", "INT"}, {"NULLABLE", "INT"}, {"REMARKS", "STRING"},
+             {"COLUMN_DEF", "STRING"}, {"SQL_DATA_TYPE", "INT"}, {"SQL_DATETIME_SUB", "INT"},
+             {"CHAR_OCTET_LENGTH", "INT"}, {"ORDINAL_POSITION", "INT"}, {"IS_NULLABLE", "STRING"},
+             {"SCOPE_CATALOG", "STRING"}, {"SCOPE_SCHEMA", "STRING"}, {"SCOPE_TABLE", "STRING"},
+             {"SOURCE_DATA_TYPE", "SMALLINT"}, {"IS_AUTO_INCREMENT", "STRING"}});
+        const std::string catalog = CatalogValue(in_catalog, query);
+        query.m_sql = "SELECT " + catalog +
+                      ", hs2_schema(t.schema), t.name, c.name, hs2_jdbc_type(c.type), hs2_type_name(c.type),"
+                      " hs2_column_size(c.type), NULL, hs2_decimal_digits(c.type), hs2_radix(c.type),"
+                      " CASE WHEN c.\"notnull\" THEN 0 ELSE 1 END, '', c.dflt_value, NULL, NULL, NULL, c.cid + 1,"
+                      " CASE WHEN c.\"notnull\" THEN 'NO' ELSE 'YES' END, NULL, NULL, NULL, NULL, 'NO'" +
+                      std::string(TABLES_FROM);
+        // The column list joins after the filters on tables, so pragma_table_info runs per table.
+        query.m_sql.replace(query.m_sql.find(" WHERE d.name"), 0, " JOIN pragma_table_info(t.name, t.schema) c");
+        query.m_sql += CatalogCondition(in_catalog, in_request.__isset.catalogName, in_request.catalogName, query);
+        query.m_sql += PatternCondition("hs2_schema(t.schema)", in_request.__isset.schemaName, in_request.schemaName, query);
+        query.m_sql += PatternCondition("t.name", in_request.__isset.tableName, in_request.tableName, query);
+        query.m_sql += PatternCondition("c.name", in_request.__isset.columnName, in_request.columnName, query);
+        query.m_sql += " ORDER BY 2, 3, 17";
+        return query;
+    }
+
+    QuerySpec MakeFunctionsQuery(const std::string& in_catalog, const TGetFunctionsReq& in_request)
+    {
+        QuerySpec query;
+        query.m_columns = Columns({{"FUNCTION_CAT", "STRING"}, {"FUNCTION_SCHEM", "STRING"},
+                                   {"FUNCTION_NAME", "STRING"}, {"REMARKS", "STRING"}, {"FUNCTION_TYPE", "INT"},
+                                   {"SPECIFIC_NAME", "STRING"}});
+        const std::string catalog = CatalogValue(in_catalog, query);
+        query.m_sql = "SELECT DISTINCT " + catalog +
+                      ", NULL, f.name, '', CASE f.type WHEN 'w' THEN 2 WHEN 'a' THEN 2 ELSE 1 END, f.name"
+                      " FROM pragma_function_list f WHERE f.name NOT LIKE 'hs2\\_%' ESCAPE '\\'";
+        query.m_sql += CatalogCondition(in_catalog, in_request.__isset.catalogName, in_request.catalogName, query);
+        query.m_sql += PatternCondition("f.name", in_request.__isset.functionName, in_request.functionName, query);
+        query.m_sql += " ORDER BY 3";
+        return query;
+    }
+
+    QuerySpec MakeTypeInfoQuery()
+    {
+        const std::vector<ResultColumn> columns = Columns(
+            {{"TYPE_NAME", "STRING"}, {"DATA_TYPE", "INT"}, {"PRECISION", "INT"}, {"LITERAL_PREFIX", "STRING"},
+             {"LITERAL_SUFFIX", "STRING"}, {"CREATE_PARAMS", "STRING"}, {"NULLABLE", "SMALLINT"},
+             {"CASE_SENSITIVE", "BOOLEAN"}, {"SEARCHABLE", "SMALLINT"}, {"UNSIGNED_ATTRIBUTE", "BOOLEAN"},
+             {"FIXED_PREC_SCALE", "BOOLEAN"}, {"AUTO_INCREMENT", "BOOLEAN"}, {"LOCAL_TYPE_NAME", "STRING"},
+             {"MINIMUM_SCALE", "SMALLINT"}, {"MAXIMUM_SCALE", "SMALLINT"}, {"SQL_DATA_TYPE", "INT"},
+             {"SQL_DATETIME_SUB", "INT"}, {"NUM_PREC_RADIX", "INT"}});
+        std::vector<std::vector<BindValue>> rows;
+        int count = 0;
+        const TTypeId::type* types = GetOfferedTypes(count);
+        for (int i = 0; i < count; ++i)
+        {
+            ColumnType type;
+            type.m_typeId = types[i];
+            type.m_precision = 38;
+            type.m_scale = 18;
+            type.m_length = TTypeId::CHAR_TYPE == types[i] ? 255 : 65535;
+            const bool text = GetWireKind(types[i]) == WireKind::STRING && TTypeId::DECIMAL_TYPE != types[i];
+            const int radix = GetRadix(types[i]);
+            std::string params;
+            if (TTypeId::DECIMAL_TYPE == types[i])
+            {
+                params = "PRECISION,SCALE";
+            }
+            else if (TTypeId::VARCHAR_TYPE == types[i] || TTypeId::CHAR_TYPE == types[i])
+            {
+                params = "LENGTH";
+            }
+            rows.push_back({BindValue::Text(GetTypeName(types[i])), BindValue::Integer(GetJdbcType(types[i])),
+                            BindValue::Integer(GetColumnSize(type)),
+                            text ? BindValue::Text("'") : BindValue::Null(),
+                            text ? BindValue::Text("'") : BindValue::Null(),
+                            params.empty() ? BindValue::Null() : BindValue::Text(params), BindValue::Integer(1),
+                            BindValue::Integer(text ? 1 : 0), BindValue::Integer(text ? 3 : 2),
+                            BindValue::Integer(0), BindValue::Integer(0), BindValue::Integer(0),
+                            BindValue::Null(), BindValue::Integer(0),
+                            BindValue::Integer(TTypeId::DECIMAL_TYPE == types[i] ? 38 : 0), BindValue::Null(),
+                            BindValue::Null(), radix ? BindValue::Integer(radix) : BindValue::Null()});
+        }
+        return MakeValuesQuery(columns, rows);
+    }
+
+    QuerySpec MakePrimaryKeysQuery(const std::string& in_catalog, const TGetPrimaryKeysReq& in_request)
+    {
+        QuerySpec query;
+        query.m_columns = Columns({{"TABLE_CAT", "STRING"}, {"TABLE_SCHEM", "STRING"}, {"TABLE_NAME", "STRING"},
+                                   {"COLUMN_NAME", "STRING"}, {"KEY_SEQ", "INT"}, {"PK_NAME", "STRING"}});
+        const std::string catalog = CatalogValue(in_catalog, query);
+        query.m_sql = "SELECT " + catalog + ", hs2_schema(t.schema), t.name, c.name, c.pk, NULL" +
+                      std::string(TABLES_FROM) + " AND c.pk > 0";
+        query.m_sql.replace(query.m_sql.find(" WHERE d.name"), 0, " JOIN pragma_table_info(t.name, t.schema) c");
+        query.m_sql += CatalogCondition(in_catalog, in_request.__isset.catalogName, in_request.catalogName, query);
+        query.m_sql += NameCondition("hs2_schema(t.schema)", in_request.__isset.schemaName, in_request.schemaName, query);
+        query.m_sql += NameCondition("t.name", in_request.__isset.tableName, in_request.tableName, query);
+        query.m_sql += " ORDER BY 2, 3, 5";
+        return query;
+    }
+
+    QuerySpec MakeCrossReferenceQuery(const std::string& in_catalog, const TGetCrossReferenceReq& in_request)
+    {
+        QuerySpec query;
+        query.m_columns = Columns({{"PKTABLE_CAT", "STRING"}, {"PKTABLE_SCHEM", "STRING"}, {"PKTABLE_NAME", "STRING"},
+                                   {"PKCOLUMN_NAME", "STRING"}, {"FKTABLE_CAT", "STRING"}, {"FKTABLE_SCHEM", "STRING"},
+                                   {"FKTABLE_NAME", "STRING"}, {"FKCOLUMN_NAME", "STRING"}, {"KEY_SEQ", "INT"},
+                                   {"UPDATE_RULE", "SMALLINT"}, {"DELETE_RULE", "SMALLINT"}, {"FK_NAME", "STRING"},
+                                   {"PK_NAME", "STRING"}, {"DEFERRABILITY", "SMALLINT"}});
+        const std::string catalog = CatalogValue(in_catalog, query);
+        const char* const rule = " WHEN 'CASCADE' THEN 0 WHEN 'RESTRICT' THEN 1 WHEN 'SET NULL' THEN 2"
+                                 " WHEN 'SET DEFAULT' THEN 4 ELSE 3 END";
+        // A foreign key that names no parent column refers to the parent's primary key.
+        query.m_sql = "SELECT " + catalog + ", hs2_schema(t.schema), f.\"table\", COALESCE(f.\"to\", (SELECT p.name"
+                      " FROM pragma_table_info(f.\"table\", t.schema) p WHERE p.pk = f.seq + 1)), " + catalog +
+                      ", hs2_schema(t.schema), t.name, f.\"from\", f.seq + 1, CASE f.on_update" + rule +
+                      ", CASE f.on_delete" + rule + ", NULL, NULL, 7" + TABLES_FROM;
+        query.m_sql.replace(query.m_sql.find(" WHERE d.name"), 0, " JOIN pragma_foreign_key_list(t.name, t.schema) f");
+        query.m_sql += CatalogCondition(in_catalog, in_request.__isset.parentCatalogName, in_request.parentCatalogName,
+                                        query);
+        query.m_sql += CatalogCondition(in_catalog, in_request.__isset.foreignCatalogName,
+                                        in_request.foreignCatalogName, query);
+        query.m_sql += NameCondition("hs2_schema(t.schema)", in_request.__isset.parentSchemaName,
+                                     in_request.parentSchemaName, query);
+        query.m_sql += NameCondition("f.\"table\"", in_request.__isset.parentTableName, in_request.parentTableName,
+                                     query);
+        query.m_sql += NameCondition("hs2_schema(t.schema)", in_request.__isset.foreignSchemaName,
+                                     in_request.foreignSchemaName, query);
+        query.m_sql += NameCondition("t.name", in_request.__isset.foreignTableName, in_request.foreignTableName, query);
+        query.m_sql += " ORDER BY 6, 7, 9";
+        return query;
+    }
+}
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Faults the server injects on purpose, chosen by request: an error status, a delay, a
+// connection dropped half-way through a reply, or a reply that is not a valid message.
+
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Talvo
+{
+namespace TestServer
+{
+    enum class FaultAction
+    {
+        ERROR_STATUS,   // reply with an error status carrying m_sqlState, m_errorCode, m_message
+        DELAY,          // wait m_delayMs, then answer normally
+        DROP_CONNECTION, // send the first half of the reply, then close the connection
+        MALFORMED_REPLY  // send a reply whose first field claims a 2 GiB string
+    };
+
+    struct FaultRule
+    {
+        /// The RPC name the rule applies to ("FetchResults"); empty matches every call.
+        std::string m_method;
+        /// When not empty, only statements (or catalog requests' names) containing this text.
+        std::string m_textContains;
+        FaultAction m_action = FaultAction::ERROR_STATUS;
+        /// Matching calls let through before the rule fires.
+        int m_skip = 0;
+        /// How many times the rule fires; negative fires for ever.
+        int m_times = 1;
+        std::string m_sqlState = "HY000";
+        int m_errorCode = 0;
+        std::string m_message = "Injected fault";
+        int m_delayMs = 0;
+    };
+
+    /// The rules, consulted once per request; thread-safe.
+    class FaultInjector
+    {
+    public:
+        void Add(const FaultRule& in_rule);
+
+        void Clear();
+
+        /// The rule that fires for this call, counted as fired, or false when none does.
+        bool Match(const std::string& in_method, const std::string& in_text, FaultRule& out_rule);
+
+    private:
+        struct Entry
+        {
+            FaultRule m_rule;
+            int m_seen = 0;
+            int m_fired = 0;
+        };
+
+        std::mutex m_mutex;
+        std::vector<Entry> m_entries;
+    };
+}
+}

@@ -1,0 +1,61 @@
+#pragma once
+// One operation of a session: the state GetOperationStatus reports, and the cursor its
+// result is fetched from. Every call on it is serialised by its own lock.
+
+#include "Protocol/TCLIService_types.h"
+
+#include "testserver/SqlError.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace Talvo
+{
+namespace TestServer
+{
+    class SqliteCursor;
+
+    class Operation
+    {
+    public:
+        /// An operation that ran: in_cursor is its result (null for a command without one), or
+        /// in_error its failure. It reports RUNNING for in_runningPolls status polls first.
+        Operation(apache::hive::service::cli::thrift::TOperationHandle in_handle, std::string in_sessionKey,
+                  std::unique_ptr<SqliteCursor> in_cursor, std::unique_ptr<SqlError> in_error, int in_runningPolls);
+
+        ~Operation();
+
+        const apache::hive::service::cli::thrift::TOperationHandle& GetHandle() const { return m_handle; }
+
+        const std::string& GetSessionKey() const { return m_sessionKey; }
+
+        /// Fills the status reply; a poll counts down the RUNNING answers when in_countPoll.
+        void GetStatus(apache::hive::service::cli::thrift::TGetOperationStatusResp& out_status, bool in_countPoll);
+
+        /// The result's schema; throws SqlError unless the operation finished with a result set.
+        void GetMetadata(apache::hive::service::cli::thrift::TGetResultSetMetadataResp& out_metadata);
+
+        /// The next rows (FETCH_NEXT) or the rows from the start (FETCH_FIRST); throws SqlError.
+        void Fetch(apache::hive::service::cli::thrift::TFetchOrientation::type in_orientation, int64_t in_maxRows,
+                   int64_t in_maxBytes, apache::hive::service::cli::thrift::TFetchResultsResp& out_results);
+
+        /// Stops an operation that has not finished; a finished one keeps its state.
+        void Cancel();
+
+    private:
+        void RequireFinished(const char* in_what) const;
+
+        const apache::hive::service::cli::thrift::TOperationHandle m_handle;
+        const std::string m_sessionKey;
+
+        std::mutex m_mutex;
+        std::unique_ptr<SqliteCursor> m_cursor;
+        std::unique_ptr<SqlError> m_error;
+        apache::hive::service::cli::thrift::TOperationState::type m_state;
+        int m_runningPollsLeft;
+        int64_t m_changedRows = 0;
+    };
+}
+}

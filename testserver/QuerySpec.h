@@ -1,0 +1,74 @@
+#pragma once
+// A query the server runs on SQLite: text, bound values and, where the server fixes the
+// result's column types itself (catalog results, its own commands), those types.
+
+#include "testserver/TypeMapping.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Talvo
+{
+namespace TestServer
+{
+    struct BindValue
+    {
+        enum class Kind
+        {
+            NULL_VALUE,
+            INTEGER,
+            REAL,
+            TEXT
+        };
+
+        Kind m_kind = Kind::NULL_VALUE;
+        int64_t m_integer = 0;
+        double m_real = 0;
+        std::string m_text;
+        /// A named parameter (":name"); empty binds by position.
+        std::string m_name;
+        /// 1-based position, used when m_name is empty.
+        int m_position = 0;
+
+        static BindValue Null() { return BindValue(); }
+
+        static BindValue Integer(int64_t in_value)
+        {
+            BindValue value;
+            value.m_kind = Kind::INTEGER;
+            value.m_integer = in_value;
+            return value;
+        }
+
+        static BindValue Text(std::string in_value)
+        {
+            BindValue value;
+            value.m_kind = Kind::TEXT;
+            value.m_text = std::move(in_value);
+            return value;
+        }
+
+        /// NULL for an absent optional name, the text otherwise.
+        static BindValue OptionalText(bool in_present, const std::string& in_value)
+        {
+            return in_present ? Text(in_value) : Null();
+        }
+    };
+
+    struct ResultColumn
+    {
+        std::string m_name;
+        ColumnType m_type;
+    };
+
+    struct QuerySpec
+    {
+        std::string m_sql;
+        /// Values for the statement's parameters; positions default to the order here.
+        std::vector<BindValue> m_binds;
+        /// When not empty, the result's columns, in place of the declared types.
+        std::vector<ResultColumn> m_columns;
+    };
+}
+}

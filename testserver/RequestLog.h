@@ -1,0 +1,47 @@
+#pragma once
+// What the server was asked, in arrival order, for tests to assert on.
+
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Talvo
+{
+namespace TestServer
+{
+    struct RequestLogEntry
+    {
+        /// The RPC name ("ExecuteStatement").
+        std::string m_method;
+        /// The session's user, when the request names a known session.
+        std::string m_user;
+        /// The statement text, catalog names or fetch size the request carried.
+        std::string m_detail;
+        /// Status code of the reply (a TStatusCode value).
+        int m_statusCode = 0;
+    };
+
+    class RequestLog
+    {
+    public:
+        /// in_limit bounds the entries kept; the oldest go first.
+        explicit RequestLog(std::size_t in_limit) : m_limit(in_limit) {}
+
+        void Add(RequestLogEntry in_entry);
+
+        std::vector<RequestLogEntry> Entries() const;
+
+        /// The entries of one RPC.
+        std::vector<RequestLogEntry> Entries(const std::string& in_method) const;
+
+        void Clear();
+
+    private:
+        mutable std::mutex m_mutex;
+        std::size_t m_limit;
+        std::deque<RequestLogEntry> m_entries;
+    };
+}
+}

@@ -1,0 +1,289 @@
+#include "testserver/ServerCommands.h"
+
+#include "testserver/Session.h"
+#include "testserver/SqlError.h"
+#include "testserver/SqliteDatabase.h"
+#include "testserver/ValuesQuery.h"
+
+#include <cctype>
+#include <vector>
+
+namespace Talvo
+{
+namespace TestServer
+{
+namespace
+{
+    // Words and quoted names of a command; quoted names keep their case and lose the quotes.
+    struct Token
+    {
+        std::string m_text;
+        bool m_quoted = false;
+    };
+
+    std::string Lower(std::string in_text)
+    {
+        for (char& c : in_text)
+        {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return in_text;
+    }
+
+    std::vector<Token> Tokenize(const std::string& in_text)
+    {
+        std::vector<Token> tokens;
+        std::size_t i = 0;
+        while (i < in_text.size())
+        {
+            const char c = in_text[i];
+            if (std::isspace(static_cast<unsigned char>(c)) || c == ';')
+            {
+                ++i;
+            }
+            else if (c == '`' || c == '"' || c == '\'')
+            {
+                Token token;
+                token.m_quoted = true;
+                for (++i; i < in_text.size(); ++i)
+                {
+                    if (in_text[i] == c)
+                    {
+                        if (i + 1 < in_text.size() && in_text[i + 1] == c)
+                        {
+                            token.m_text.push_back(c);
+                            ++i;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    token.m_text.push_back(in_text[i]);
+                }
+                tokens.push_back(token);
+            }
+            else if (c == '.' || c == '=')
+            {
+                tokens.push_back(Token{std::string(1, c), false});
+                ++i;
+            }
+            else
+            {
+                Token token;
+                while (i < in_text.size() && !std::isspace(static_cast<unsigned char>(in_text[i])) &&
+                       in_text[i] != '.' && in_text[i] != '=' && in_text[i] != ';')
+                {
+                    token.m_text.push_back(in_text[i++]);
+                }
+                tokens.push_back(token);
+            }
+        }
+        return tokens;
+    }
+
+    bool IsWord(const std::vector<Token>& in_tokens, std::size_t in_index, const char* in_word)
+    {
+        return in_index < in_tokens.size() && !in_tokens[in_index].m_quoted &&
+               Lower(in_tokens[in_index].m_text) == in_word;
+    }
+
+    // A LIKE pattern of SHOW commands: "*" is any text, "|" separates alternatives.
+    std::vector<std::string> ShowPatterns(const std::string& in_pattern)
+    {
+        std::vector<std::string> patterns(1);
+        for (char c : in_pattern)
+        {
+            if (c == '|')
+            {
+                patterns.emplace_back();
+            }
+            else
+            {
+                patterns.back() += (c == '*') ? "%" : std::string(1, c);
+            }
+        }
+        return patterns;
+    }
+
+    std::string PatternCondition(const std::string& in_expression, const std::vector<std::string>& in_patterns,
+                                 QuerySpec& io_query)
+    {
+        std::string condition = " AND (";
+        for (std::size_t i = 0; i < in_patterns.size(); ++i)
+        {
+            condition += (i ? " OR " : "") + in_expression + " LIKE ?";
+            io_query.m_binds.push_back(BindValue::Text(in_patterns[i]));
+        }
+        return condition + ")";
+    }
+
+    void RequireSchema(Session& in_session, const std::string& in_schema)
+    {
+        if (!in_session.GetDatabase()->HasSchema(in_schema))
+        {
+            throw SqlError("42704", 0, "[SCHEMA_NOT_FOUND] The schema `" + in_schema + "` cannot be found.");
+        }
+    }
+
+    ServerCommand Set(const std::vector<Token>& in_tokens, Session& io_session)
+    {
+        ServerCommand command;
+        command.m_handled = true;
+        const std::vector<ResultColumn> columns = {MakeColumn("key", "STRING"), MakeColumn("value", "STRING")};
+        std::vector<std::vector<BindValue>> rows;
+        if (in_tokens.size() == 1 || (in_tokens.size() == 2 && in_tokens[1].m_text == "-v"))
+        {
+            for (const auto& entry : io_session.GetConfiguration())
+            {
+                rows.push_back({BindValue::Text(entry.first), BindValue::Text(entry.second)});
+            }
+        }
+        else
+        {
+            // The key runs up to "="; the value is the rest, as written.
+            std::string key;
+            std::size_t i = 1;
+            for (; i < in_tokens.size() && in_tokens[i].m_text != "="; ++i)
+            {
+                key += in_tokens[i].m_text;
+            }
+            if (i < in_tokens.size())
+            {
+                std::string value;
+                for (++i; i < in_tokens.size(); ++i)
+                {
+                    value += (value.empty() ? "" : " ") + in_tokens[i].m_text;
+                }
+                io_session.SetConfigurationValue(key, value);
+                rows.push_back({BindValue::Text(key), BindValue::Text(value)});
+            }
+            else
+            {
+                std::string value;
+                rows.push_back({BindValue::Text(key), BindValue::Text(io_session.GetConfigurationValue(key, value)
+                                                                           ? value
+                                                                           : "<undefined>")});
+            }
+        }
+        command.m_query = MakeValuesQuery(columns, rows);
+        return command;
+    }
+
+    ServerCommand ShowSchemas(const std::vector<Token>& in_tokens)
+    {
+        ServerCommand command;
+        command.m_handled = true;
+        QuerySpec& query = command.m_query;
+        query.m_columns = {MakeColumn("namespace", "STRING")};
+        query.m_sql = "SELECT hs2_schema(name) FROM pragma_database_list WHERE name <> 'temp'";
+        if (IsWord(in_tokens, 2, "like") && in_tokens.size() > 3)
+        {
+            query.m_sql += PatternCondition("hs2_schema(name)", ShowPatterns(in_tokens[3].m_text), query);
+        }
+        query.m_sql += " ORDER BY 1";
+        return command;
+    }
+
+    ServerCommand ShowTables(const std::vector<Token>& in_tokens, Session& in_session)
+    {
+        ServerCommand command;
+        command.m_handled = true;
+        std::string schema = in_session.GetCurrentSchema();
+        std::size_t i = 2;
+        if ((IsWord(in_tokens, i, "in") || IsWord(in_tokens, i, "from")) && i + 1 < in_tokens.size())
+        {
+            schema = in_tokens[i + 1].m_text;
+            i += 2;
+        }
+        RequireSchema(in_session, schema);
+        QuerySpec& query = command.m_query;
+        query.m_columns = {MakeColumn("namespace", "STRING"), MakeColumn("tableName", "STRING"),
+                           MakeColumn("isTemporary", "BOOLEAN")};
+        query.m_sql = "SELECT hs2_schema(schema), name, 0 FROM pragma_table_list"
+                      " WHERE schema = ? AND type IN ('table', 'view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'";
+        query.m_binds.push_back(BindValue::Text(SqliteDatabase::ToSqliteSchema(schema)));
+        if (IsWord(in_tokens, i, "like") && i + 1 < in_tokens.size())
+        {
+            query.m_sql += PatternCondition("name", ShowPatterns(in_tokens[i + 1].m_text), query);
+        }
+        query.m_sql += " ORDER BY name";
+        return command;
+    }
+
+    ServerCommand Describe(const std::vector<Token>& in_tokens, Session& in_session)
+    {
+        ServerCommand command;
+        command.m_handled = true;
+        std::size_t i = 1;
+        if (IsWord(in_tokens, i, "table") || IsWord(in_tokens, i, "extended") || IsWord(in_tokens, i, "formatted"))
+        {
+            ++i;
+        }
+        if (i >= in_tokens.size())
+        {
+            throw SqlError("42601", 0, "DESCRIBE needs a table name");
+        }
+        std::string schema = in_session.GetCurrentSchema();
+        std::string table = in_tokens[i].m_text;
+        if (i + 2 < in_tokens.size() && in_tokens[i + 1].m_text == ".")
+        {
+            schema = table;
+            table = in_tokens[i + 2].m_text;
+        }
+        RequireSchema(in_session, schema);
+
+        // The table must exist: an empty description would read as a table without columns.
+        SqliteCursor exists(in_session.GetDatabase(),
+                            QuerySpec{"SELECT 1 FROM pragma_table_list WHERE schema = ? AND name = ?",
+                                      {BindValue::Text(SqliteDatabase::ToSqliteSchema(schema)), BindValue::Text(table)},
+                                      {}});
+        if (!exists.HasRow())
+        {
+            throw SqlError("42P01", 0, "[TABLE_OR_VIEW_NOT_FOUND] The table or view `" + schema + "`.`" + table +
+                                           "` cannot be found.");
+        }
+
+        QuerySpec& query = command.m_query;
+        query.m_columns = {MakeColumn("col_name", "STRING"), MakeColumn("data_type", "STRING"),
+                           MakeColumn("comment", "STRING")};
+        query.m_sql = "SELECT name, hs2_type_text(type), NULL FROM pragma_table_info(?, ?) ORDER BY cid";
+        query.m_binds = {BindValue::Text(table), BindValue::Text(SqliteDatabase::ToSqliteSchema(schema))};
+        return command;
+    }
+}
+
+    ServerCommand RunServerCommand(const std::string& in_statement, Session& io_session)
+    {
+        const std::vector<Token> tokens = Tokenize(in_statement);
+        if (IsWord(tokens, 0, "set"))
+        {
+            return Set(tokens, io_session);
+        }
+        if (IsWord(tokens, 0, "use"))
+        {
+            ServerCommand command;
+            command.m_handled = true;
+            if (tokens.size() < 2)
+            {
+                throw SqlError("42601", 0, "USE needs a schema name");
+            }
+            RequireSchema(io_session, tokens[1].m_text);
+            io_session.SetCurrentSchema(tokens[1].m_text);
+            return command;
+        }
+        if (IsWord(tokens, 0, "show") && (IsWord(tokens, 1, "schemas") || IsWord(tokens, 1, "databases")))
+        {
+            return ShowSchemas(tokens);
+        }
+        if (IsWord(tokens, 0, "show") && IsWord(tokens, 1, "tables"))
+        {
+            return ShowTables(tokens, io_session);
+        }
+        if (IsWord(tokens, 0, "desc") || IsWord(tokens, 0, "describe"))
+        {
+            return Describe(tokens, io_session);
+        }
+        return ServerCommand();
+    }
+}
+}

@@ -1,0 +1,37 @@
+#include "testserver/ServerTransportStack.h"
+
+#include "testserver/FaultTransport.h"
+#include "testserver/SaslPlainServerTransport.h"
+
+#include <thrift/transport/TBufferTransports.h>
+
+using apache::thrift::transport::TBufferedTransport;
+using apache::thrift::transport::TTransport;
+
+namespace Talvo
+{
+namespace TestServer
+{
+    ServerTransportStack MakeServerTransportStack(const TestServerConfig& in_config, std::shared_ptr<TTransport> in_socket)
+    {
+        ServerTransportStack stack;
+        std::shared_ptr<TTransport> transport = std::make_shared<TBufferedTransport>(in_socket);
+        switch (in_config.m_transportMode)
+        {
+            case TransportMode::SASL_PLAIN:
+            {
+                auto sasl = std::make_shared<SaslPlainServerTransport>(transport, in_config.m_user, in_config.m_password,
+                                                                       in_config.m_maxFrameBytes);
+                sasl->Negotiate();
+                stack.m_user = sasl->GetUser();
+                transport = sasl;
+                break;
+            }
+            case TransportMode::NO_SASL:
+                break;
+        }
+        stack.m_top = std::make_shared<FaultTransport>(transport);
+        return stack;
+    }
+}
+}

@@ -1,0 +1,772 @@
+#include "testserver/ServiceHandler.h"
+
+#include "testserver/CatalogQueries.h"
+#include "testserver/ConnectionContext.h"
+#include "testserver/FaultInjector.h"
+#include "testserver/FaultTransport.h"
+#include "testserver/Operation.h"
+#include "testserver/RequestLog.h"
+#include "testserver/RowSetBuilder.h"
+#include "testserver/ServerCommands.h"
+#include "testserver/Session.h"
+#include "testserver/SqlError.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <strings.h>
+#include <thread>
+
+using namespace apache::hive::service::cli::thrift;
+
+namespace Talvo
+{
+namespace TestServer
+{
+namespace
+{
+    /// A handle the server does not know (or whose secret does not match).
+    class InvalidHandleError : public SqlError
+    {
+    public:
+        explicit InvalidHandleError(const std::string& in_message) : SqlError("HY000", 0, in_message) {}
+    };
+
+    std::string KeyOf(const THandleIdentifier& in_id)
+    {
+        return in_id.guid;
+    }
+
+    void SetError(TStatus& out_status, TStatusCode::type in_code, const std::string& in_sqlState, int in_errorCode,
+                  const std::string& in_message)
+    {
+        out_status.__set_statusCode(in_code);
+        out_status.__set_sqlState(in_sqlState);
+        out_status.__set_errorCode(in_errorCode);
+        out_status.__set_errorMessage(in_message);
+    }
+
+    enum class InfoKind
+    {
+        TEXT,
+        SMALL_INT,
+        LENGTH
+    };
+
+    struct InfoRow
+    {
+        TGetInfoType::type m_type;
+        InfoKind m_kind;
+        const char* m_text; // null: from the configuration or the session
+        int64_t m_number;
+    };
+
+    // The answers GetInfo gives, ordered by item.
+    constexpr InfoRow INFO_ROWS[] = {
+        {TGetInfoType::CLI_SERVER_NAME, InfoKind::TEXT, nullptr, 0},
+        {TGetInfoType::CLI_SEARCH_PATTERN_ESCAPE, InfoKind::TEXT, "\\", 0},
+        {TGetInfoType::CLI_DBMS_NAME, InfoKind::TEXT, nullptr, 0},
+        {TGetInfoType::CLI_DBMS_VER, InfoKind::TEXT, nullptr, 0},
+        {TGetInfoType::CLI_DATA_SOURCE_READ_ONLY, InfoKind::TEXT, "N", 0},
+        {TGetInfoType::CLI_IDENTIFIER_QUOTE_CHAR, InfoKind::TEXT, "`", 0},
+        {TGetInfoType::CLI_MAX_COLUMN_NAME_LEN, InfoKind::LENGTH, nullptr, 128},
+        {TGetInfoType::CLI_MAX_SCHEMA_NAME_LEN, InfoKind::LENGTH, nullptr, 128},
+        {TGetInfoType::CLI_MAX_CATALOG_NAME_LEN, InfoKind::LENGTH, nullptr, 128},
+        {TGetInfoType::CLI_MAX_TABLE_NAME_LEN, InfoKind::LENGTH, nullptr, 128},
+        {TGetInfoType::CLI_TXN_CAPABLE, InfoKind::SMALL_INT, nullptr, 0},
+        {TGetInfoType::CLI_USER_NAME, InfoKind::TEXT, nullptr, 0},
+        {TGetInfoType::CLI_MAX_IDENTIFIER_LEN, InfoKind::LENGTH, nullptr, 128},
+    };
+
+    constexpr bool InfoRowsOrdered()
+    {
+        for (std::size_t i = 1; i < sizeof(INFO_ROWS) / sizeof(INFO_ROWS[0]); ++i)
+        {
+            if (INFO_ROWS[i - 1].m_type >= INFO_ROWS[i].m_type)
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+    static_assert(InfoRowsOrdered(), "INFO_ROWS must be ordered by item, each item once");
+
+    /// The answer to one item; false when the server has none.
+    bool AnswerInfo(TGetInfoType::type in_type, const TestServerConfig& in_config, const std::string& in_user,
+                    TGetInfoValue& out_value)
+    {
+        for (const InfoRow& row : INFO_ROWS)
+        {
+            if (row.m_type != in_type)
+            {
+                continue;
+            }
+            switch (row.m_kind)
+            {
+                case InfoKind::TEXT:
+                    if (row.m_text)
+                    {
+                        out_value.__set_stringValue(row.m_text);
+                    }
+                    else if (TGetInfoType::CLI_SERVER_NAME == in_type)
+                    {
+                        out_value.__set_stringValue(in_config.m_serverName);
+                    }
+                    else if (TGetInfoType::CLI_DBMS_NAME == in_type)
+                    {
+                        out_value.__set_stringValue(in_config.m_dbmsName);
+                    }
+                    else if (TGetInfoType::CLI_DBMS_VER == in_type)
+                    {
+                        out_value.__set_stringValue(in_config.m_dbmsVersion);
+                    }
+                    else
+                    {
+                        out_value.__set_stringValue(in_user);
+                    }
+                    break;
+                case InfoKind::SMALL_INT:
+                    out_value.__set_smallIntValue(static_cast<int16_t>(row.m_number));
+                    break;
+                case InfoKind::LENGTH:
+                    out_value.__set_lenValue(row.m_number);
+                    break;
+            }
+            return true;
+        }
+        return false;
+    }
+
+    // A parameter's text goes to SQLite typed as its declared type names it.
+    BindValue ToBindValue(const TSparkParameter& in_parameter, std::size_t in_index)
+    {
+        BindValue value;
+        if (in_parameter.__isset.value)
+        {
+            const TSparkParameterValue& given = in_parameter.value;
+            const std::string type = in_parameter.__isset.type ? in_parameter.type : "";
+            if (given.__isset.stringValue)
+            {
+                const ColumnType mapped = MapDeclaredType(type);
+                const WireKind kind = type.empty() ? WireKind::STRING : GetWireKind(mapped.m_typeId);
+                char* end = nullptr;
+                if (WireKind::BOOL == kind)
+                {
+                    value = BindValue::Integer(0 == strcasecmp(given.stringValue.c_str(), "true") ||
+                                               given.stringValue == "1");
+                }
+                else if ((WireKind::BYTE == kind || WireKind::I16 == kind || WireKind::I32 == kind ||
+                          WireKind::I64 == kind))
+                {
+                    const long long number = std::strtoll(given.stringValue.c_str(), &end, 10);
+                    value = (end && *end == '\0' && !given.stringValue.empty()) ? BindValue::Integer(number)
+                                                                                : BindValue::Text(given.stringValue);
+                }
+                else if (WireKind::DOUBLE == kind)
+                {
+                    value.m_kind = BindValue::Kind::REAL;
+                    value.m_real = std::strtod(given.stringValue.c_str(), &end);
+                }
+                else
+                {
+                    value = BindValue::Text(given.stringValue);
+                }
+            }
+            else if (given.__isset.doubleValue)
+            {
+                value.m_kind = BindValue::Kind::REAL;
+                value.m_real = given.doubleValue;
+            }
+            else if (given.__isset.booleanValue)
+            {
+                value = BindValue::Integer(given.booleanValue ? 1 : 0);
+            }
+        }
+        if (in_parameter.__isset.name)
+        {
+            value.m_name = in_parameter.name;
+        }
+        else
+        {
+            value.m_position = in_parameter.__isset.ordinal ? in_parameter.ordinal : static_cast<int>(in_index + 1);
+        }
+        return value;
+    }
+
+    std::string Names(std::initializer_list<std::pair<bool, const std::string*>> in_names)
+    {
+        std::string text;
+        for (const auto& name : in_names)
+        {
+            text += (text.empty() ? "" : ",") + (name.first ? *name.second : std::string("<null>"));
+        }
+        return text;
+    }
+}
+
+    ServiceHandler::ServiceHandler(const TestServerConfig& in_config, DatabaseLayout in_layout, FaultInjector& in_faults,
+                                   RequestLog& in_log)
+        : m_config(in_config), m_layout(std::move(in_layout)), m_faults(in_faults), m_log(in_log),
+          m_random(std::random_device()())
+    {
+    }
+
+    ServiceHandler::~ServiceHandler() = default;
+
+    std::size_t ServiceHandler::GetSessionCount() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_sessions.size();
+    }
+
+    std::size_t ServiceHandler::GetOperationCount() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_operations.size();
+    }
+
+    template <typename Body>
+    void ServiceHandler::Serve(const char* in_method, const std::string& in_user, const std::string& in_detail,
+                               TStatus& io_status, Body&& in_body)
+    {
+        FaultRule fault;
+        bool failed = false;
+        if (m_faults.Match(in_method, in_detail, fault))
+        {
+            ConnectionContext* connection = GetConnectionContext();
+            switch (fault.m_action)
+            {
+                case FaultAction::ERROR_STATUS:
+                    SetError(io_status, TStatusCode::ERROR_STATUS, fault.m_sqlState, fault.m_errorCode, fault.m_message);
+                    failed = true;
+                    break;
+                case FaultAction::DELAY:
+                    std::this_thread::sleep_for(std::chrono::milliseconds(fault.m_delayMs));
+                    break;
+                case FaultAction::DROP_CONNECTION:
+                    if (connection && connection->m_replies)
+                    {
+                        connection->m_replies->ArmDrop();
+                    }
+                    break;
+                case FaultAction::MALFORMED_REPLY:
+                    if (connection && connection->m_replies)
+                    {
+                        connection->m_replies->ArmMalformed(in_method);
+                    }
+                    break;
+            }
+        }
+        if (!failed)
+        {
+            try
+            {
+                in_body();
+            }
+            catch (const InvalidHandleError& e)
+            {
+                SetError(io_status, TStatusCode::INVALID_HANDLE_STATUS, e.GetSqlState(), e.GetErrorCode(), e.what());
+            }
+            catch (const SqlError& e)
+            {
+                SetError(io_status, TStatusCode::ERROR_STATUS, e.GetSqlState(), e.GetErrorCode(), e.what());
+            }
+            catch (const std::exception& e)
+            {
+                SetError(io_status, TStatusCode::ERROR_STATUS, "HY000", 0, e.what());
+            }
+        }
+        m_log.Add(RequestLogEntry{in_method, in_user, in_detail, static_cast<int>(io_status.statusCode)});
+    }
+
+    THandleIdentifier ServiceHandler::NewIdentifier()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        THandleIdentifier id;
+        for (std::string* bytes : {&id.guid, static_cast<std::string*>(&id.secret)})
+        {
+            bytes->resize(16);
+            for (std::size_t i = 0; i < 16; i += 8)
+            {
+                const uint64_t word = m_random();
+                for (std::size_t b = 0; b < 8; ++b)
+                {
+                    (*bytes)[i + b] = static_cast<char>(word >> (8 * b));
+                }
+            }
+        }
+        return id;
+    }
+
+    std::shared_ptr<Session> ServiceHandler::FindSession(const TSessionHandle& in_handle)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_sessions.find(KeyOf(in_handle.sessionId));
+        if (found == m_sessions.end() || found->second->GetId().secret != in_handle.sessionId.secret)
+        {
+            return nullptr;
+        }
+        return found->second;
+    }
+
+    std::shared_ptr<Session> ServiceHandler::RequireSession(const TSessionHandle& in_handle)
+    {
+        std::shared_ptr<Session> session = FindSession(in_handle);
+        if (!session)
+        {
+            throw InvalidHandleError("Invalid SessionHandle");
+        }
+        return session;
+    }
+
+    std::shared_ptr<Operation> ServiceHandler::RequireOperation(const TOperationHandle& in_handle)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_operations.find(KeyOf(in_handle.operationId));
+        if (found == m_operations.end() || found->second->GetHandle().operationId.secret != in_handle.operationId.secret)
+        {
+            throw InvalidHandleError("Invalid OperationHandle");
+        }
+        return found->second;
+    }
+
+    std::string ServiceHandler::UserOf(const TSessionHandle& in_handle)
+    {
+        std::shared_ptr<Session> session = FindSession(in_handle);
+        return session ? session->GetUser() : std::string();
+    }
+
+    std::string ServiceHandler::UserOf(const TOperationHandle& in_handle)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const auto operation = m_operations.find(KeyOf(in_handle.operationId));
+        if (operation == m_operations.end())
+        {
+            return std::string();
+        }
+        const auto session = m_sessions.find(operation->second->GetSessionKey());
+        return session == m_sessions.end() ? std::string() : session->second->GetUser();
+    }
+
+    int64_t ServiceHandler::FetchLimit(int64_t in_requested) const
+    {
+        return std::max<int64_t>(0, std::min(in_requested, m_config.m_maxRowsPerFetch));
+    }
+
+    void ServiceHandler::OpenSession(TOpenSessionResp& out_reply, const TOpenSessionReq& in_request)
+    {
+        ConnectionContext* connection = GetConnectionContext();
+        std::string user = connection && !connection->m_user.empty() ? connection->m_user : in_request.username;
+        Serve("OpenSession", user, in_request.username, out_reply.status, [&]() {
+            if (TransportMode::NO_SASL == m_config.m_transportMode && !m_config.m_user.empty() &&
+                (in_request.username != m_config.m_user || in_request.password != m_config.m_password))
+            {
+                throw SqlError("28000", 0, "Error validating the login");
+            }
+
+            // The client's offer: the 64-bit field when present, else the enumeration field.
+            int64_t offered = m_config.m_protocolVersion;
+            if (in_request.__isset.client_protocol_i64)
+            {
+                offered = in_request.client_protocol_i64;
+            }
+            else if (in_request.__isset.client_protocol)
+            {
+                offered = in_request.client_protocol;
+            }
+            const int32_t version = static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>(offered, m_config.m_protocolVersion)));
+
+            auto session = std::make_shared<Session>(NewIdentifier(), user, version,
+                                                     std::make_shared<SqliteDatabase>(m_layout));
+            std::string schema;
+            for (const auto& entry : in_request.configuration)
+            {
+                static const std::string SET_PREFIXES[] = {"set:hiveconf:", "set:hivevar:", "set:"};
+                if (entry.first == "use:database")
+                {
+                    schema = entry.second;
+                    continue;
+                }
+                std::string key = entry.first;
+                for (const std::string& prefix : SET_PREFIXES)
+                {
+                    if (0 == key.compare(0, prefix.size(), prefix))
+                    {
+                        key.erase(0, prefix.size());
+                        break;
+                    }
+                }
+                session->SetConfigurationValue(key, entry.second);
+            }
+            if (in_request.__isset.initialNamespace)
+            {
+                const TNamespace& space = in_request.initialNamespace;
+                if (space.__isset.catalogName && !space.catalogName.empty() && space.catalogName != m_config.m_catalogName)
+                {
+                    throw SqlError("42704", 0, "[CATALOG_NOT_FOUND] The catalog `" + space.catalogName + "` is not found.");
+                }
+                if (space.__isset.schemaName && !space.schemaName.empty())
+                {
+                    schema = space.schemaName;
+                }
+            }
+            if (!schema.empty())
+            {
+                if (!session->GetDatabase()->HasSchema(schema))
+                {
+                    throw SqlError("42704", 0, "[SCHEMA_NOT_FOUND] The schema `" + schema + "` cannot be found.");
+                }
+                session->SetCurrentSchema(schema);
+            }
+
+            TSessionHandle handle;
+            handle.sessionId = session->GetId();
+            handle.__set_serverProtocolVersion(static_cast<TProtocolVersion::type>(version));
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_sessions[KeyOf(handle.sessionId)] = session;
+            }
+
+            out_reply.serverProtocolVersion = static_cast<TProtocolVersion::type>(version);
+            out_reply.__set_sessionHandle(handle);
+            out_reply.__set_configuration(session->GetConfiguration());
+            if (in_request.__isset.getInfos)
+            {
+                out_reply.__isset.getInfos = true;
+                for (TGetInfoType::type item : in_request.getInfos)
+                {
+                    TGetInfoValue value;
+                    // An item without an answer keeps its place, with no alternative set.
+                    AnswerInfo(item, m_config, user, value);
+                    out_reply.getInfos.push_back(value);
+                }
+            }
+            if (in_request.__isset.initialNamespace)
+            {
+                TNamespace space;
+                space.__set_catalogName(m_config.m_catalogName);
+                space.__set_schemaName(session->GetCurrentSchema());
+                out_reply.__set_initialNamespace(space);
+            }
+            if (in_request.__isset.canUseMultipleCatalogs)
+            {
+                out_reply.__set_canUseMultipleCatalogs(in_request.canUseMultipleCatalogs);
+            }
+        });
+    }
+
+    void ServiceHandler::CloseSession(TCloseSessionResp& out_reply, const TCloseSessionReq& in_request)
+    {
+        Serve("CloseSession", UserOf(in_request.sessionHandle), std::string(), out_reply.status, [&]() {
+            RequireSession(in_request.sessionHandle);
+            const std::string key = KeyOf(in_request.sessionHandle.sessionId);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_sessions.erase(key);
+            for (auto it = m_operations.begin(); it != m_operations.end();)
+            {
+                it = it->second->GetSessionKey() == key ? m_operations.erase(it) : std::next(it);
+            }
+        });
+    }
+
+    void ServiceHandler::GetInfo(TGetInfoResp& out_reply, const TGetInfoReq& in_request)
+    {
+        Serve("GetInfo", UserOf(in_request.sessionHandle), to_string(in_request.infoType), out_reply.status, [&]() {
+            std::shared_ptr<Session> session = RequireSession(in_request.sessionHandle);
+            if (!AnswerInfo(in_request.infoType, m_config, session->GetUser(), out_reply.infoValue))
+            {
+                throw SqlError("HY096", 0, "Unrecognized GetInfoType value: " + to_string(in_request.infoType));
+            }
+        });
+    }
+
+    void ServiceHandler::StartOperation(const std::shared_ptr<Session>& in_session, TOperationType::type in_type,
+                                        const QuerySpec& in_query, bool in_runAsync,
+                                        const TSparkGetDirectResults* in_direct, TOperationHandle& out_handle,
+                                        TSparkDirectResults& out_direct, bool& out_hasDirect)
+    {
+        std::unique_ptr<SqliteCursor> cursor;
+        std::unique_ptr<SqlError> error;
+        try
+        {
+            if (!in_query.m_sql.empty())
+            {
+                cursor = std::make_unique<SqliteCursor>(in_session->GetDatabase(), in_query);
+            }
+        }
+        catch (const SqlError& e)
+        {
+            // A synchronous statement fails in its reply; an asynchronous one in its state.
+            if (!in_runAsync)
+            {
+                throw;
+            }
+            error = std::make_unique<SqlError>(e);
+        }
+
+        out_handle.operationId = NewIdentifier();
+        out_handle.operationType = in_type;
+        out_handle.hasResultSet = cursor && cursor->HasResultSet();
+        if (cursor && !cursor->HasResultSet())
+        {
+            out_handle.__set_modifiedRowCount(static_cast<double>(cursor->ChangedRows()));
+        }
+        auto operation = std::make_shared<Operation>(out_handle, KeyOf(in_session->GetId()), std::move(cursor),
+                                                     std::move(error), in_runAsync ? m_config.m_runningPolls : 0);
+        const std::string key = KeyOf(out_handle.operationId);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_operations[key] = operation;
+        }
+
+        out_hasDirect = nullptr != in_direct;
+        if (!in_direct)
+        {
+            return;
+        }
+        operation->GetStatus(out_direct.operationStatus, false);
+        out_direct.__isset.operationStatus = true;
+        if (TOperationState::FINISHED_STATE != out_direct.operationStatus.operationState)
+        {
+            return;
+        }
+        bool closed = !out_handle.hasResultSet;
+        if (out_handle.hasResultSet)
+        {
+            operation->GetMetadata(out_direct.resultSetMetadata);
+            out_direct.__isset.resultSetMetadata = true;
+            operation->Fetch(TFetchOrientation::FETCH_NEXT, FetchLimit(in_direct->maxRows),
+                             in_direct->__isset.maxBytes ? in_direct->maxBytes : 0, out_direct.resultSet);
+            out_direct.__isset.resultSet = true;
+            closed = !out_direct.resultSet.hasMoreRows;
+        }
+        // A result that came whole with the reply is closed by the server at once.
+        if (closed)
+        {
+            out_direct.__isset.closeOperation = true;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_operations.erase(key);
+        }
+    }
+
+    void ServiceHandler::ExecuteStatement(TExecuteStatementResp& out_reply, const TExecuteStatementReq& in_request)
+    {
+        Serve("ExecuteStatement", UserOf(in_request.sessionHandle), in_request.statement, out_reply.status, [&]() {
+            std::shared_ptr<Session> session = RequireSession(in_request.sessionHandle);
+            ServerCommand command = RunServerCommand(in_request.statement, *session);
+            if (!command.m_handled)
+            {
+                command.m_query.m_sql = in_request.statement;
+                for (std::size_t i = 0; i < in_request.parameters.size(); ++i)
+                {
+                    command.m_query.m_binds.push_back(ToBindValue(in_request.parameters[i], i));
+                }
+            }
+            bool hasDirect = false;
+            out_reply.__isset.operationHandle = true;
+            StartOperation(session, TOperationType::EXECUTE_STATEMENT, command.m_query,
+                           in_request.__isset.runAsync && in_request.runAsync,
+                           in_request.__isset.getDirectResults ? &in_request.getDirectResults : nullptr,
+                           out_reply.operationHandle, out_reply.directResults, hasDirect);
+            out_reply.__isset.directResults = hasDirect;
+        });
+    }
+
+    template <typename Reply, typename Request>
+    void ServiceHandler::ServeCatalog(const char* in_method, TOperationType::type in_type, const Request& in_request,
+                                      const std::string& in_detail,
+                                      QuerySpec (*in_makeQuery)(const std::string&, const Request&), Reply& out_reply)
+    {
+        Serve(in_method, UserOf(in_request.sessionHandle), in_detail, out_reply.status, [&]() {
+            std::shared_ptr<Session> session = RequireSession(in_request.sessionHandle);
+            bool hasDirect = false;
+            out_reply.__isset.operationHandle = true;
+            StartOperation(session, in_type, in_makeQuery(m_config.m_catalogName, in_request),
+                           in_request.__isset.runAsync && in_request.runAsync,
+                           in_request.__isset.getDirectResults ? &in_request.getDirectResults : nullptr,
+                           out_reply.operationHandle, out_reply.directResults, hasDirect);
+            out_reply.__isset.directResults = hasDirect;
+        });
+    }
+
+    namespace
+    {
+        QuerySpec CatalogsQuery(const std::string& in_catalog, const TGetCatalogsReq&)
+        {
+            return MakeCatalogsQuery(in_catalog);
+        }
+
+        QuerySpec TableTypesQuery(const std::string&, const TGetTableTypesReq&)
+        {
+            return MakeTableTypesQuery();
+        }
+
+        QuerySpec TypeInfoQuery(const std::string&, const TGetTypeInfoReq&)
+        {
+            return MakeTypeInfoQuery();
+        }
+    }
+
+    void ServiceHandler::GetTypeInfo(TGetTypeInfoResp& out_reply, const TGetTypeInfoReq& in_request)
+    {
+        ServeCatalog("GetTypeInfo", TOperationType::GET_TYPE_INFO, in_request, std::string(), &TypeInfoQuery, out_reply);
+    }
+
+    void ServiceHandler::GetCatalogs(TGetCatalogsResp& out_reply, const TGetCatalogsReq& in_request)
+    {
+        ServeCatalog("GetCatalogs", TOperationType::GET_CATALOGS, in_request, std::string(), &CatalogsQuery, out_reply);
+    }
+
+    void ServiceHandler::GetSchemas(TGetSchemasResp& out_reply, const TGetSchemasReq& in_request)
+    {
+        const auto& r = in_request;
+        ServeCatalog("GetSchemas", TOperationType::GET_SCHEMAS, in_request,
+                     Names({{r.__isset.catalogName, &r.catalogName}, {r.__isset.schemaName, &r.schemaName}}),
+                     &MakeSchemasQuery, out_reply);
+    }
+
+    void ServiceHandler::GetTables(TGetTablesResp& out_reply, const TGetTablesReq& in_request)
+    {
+        const auto& r = in_request;
+        ServeCatalog("GetTables", TOperationType::GET_TABLES, in_request,
+                     Names({{r.__isset.catalogName, &r.catalogName}, {r.__isset.schemaName, &r.schemaName},
+                            {r.__isset.tableName, &r.tableName}}),
+                     &MakeTablesQuery, out_reply);
+    }
+
+    void ServiceHandler::GetTableTypes(TGetTableTypesResp& out_reply, const TGetTableTypesReq& in_request)
+    {
+        ServeCatalog("GetTableTypes", TOperationType::GET_TABLE_TYPES, in_request, std::string(), &TableTypesQuery,
+                     out_reply);
+    }
+
+    void ServiceHandler::GetColumns(TGetColumnsResp& out_reply, const TGetColumnsReq& in_request)
+    {
+        const auto& r = in_request;
+        ServeCatalog("GetColumns", TOperationType::GET_COLUMNS, in_request,
+                     Names({{r.__isset.catalogName, &r.catalogName}, {r.__isset.schemaName, &r.schemaName},
+                            {r.__isset.tableName, &r.tableName}, {r.__isset.columnName, &r.columnName}}),
+                     &MakeColumnsQuery, out_reply);
+    }
+
+    void ServiceHandler::GetFunctions(TGetFunctionsResp& out_reply, const TGetFunctionsReq& in_request)
+    {
+        const auto& r = in_request;
+        ServeCatalog("GetFunctions", TOperationType::GET_FUNCTIONS, in_request,
+                     Names({{r.__isset.catalogName, &r.catalogName}, {r.__isset.schemaName, &r.schemaName},
+                            {r.__isset.functionName, &r.functionName}}),
+                     &MakeFunctionsQuery, out_reply);
+    }
+
+    void ServiceHandler::GetPrimaryKeys(TGetPrimaryKeysResp& out_reply, const TGetPrimaryKeysReq& in_request)
+    {
+        const auto& r = in_request;
+        // Key results have no operation type of their own.
+        ServeCatalog("GetPrimaryKeys", TOperationType::UNKNOWN, in_request,
+                     Names({{r.__isset.catalogName, &r.catalogName}, {r.__isset.schemaName, &r.schemaName},
+                            {r.__isset.tableName, &r.tableName}}),
+                     &MakePrimaryKeysQuery, out_reply);
+    }
+
+    void ServiceHandler::GetCrossReference(TGetCrossReferenceResp& out_reply, const TGetCrossReferenceReq& in_request)
+    {
+        const auto& r = in_request;
+        ServeCatalog("GetCrossReference", TOperationType::UNKNOWN, in_request,
+                     Names({{r.__isset.parentSchemaName, &r.parentSchemaName},
+                            {r.__isset.parentTableName, &r.parentTableName},
+                            {r.__isset.foreignSchemaName, &r.foreignSchemaName},
+                            {r.__isset.foreignTableName, &r.foreignTableName}}),
+                     &MakeCrossReferenceQuery, out_reply);
+    }
+
+    void ServiceHandler::GetOperationStatus(TGetOperationStatusResp& out_reply, const TGetOperationStatusReq& in_request)
+    {
+        Serve("GetOperationStatus", UserOf(in_request.operationHandle), std::string(), out_reply.status,
+              [&]() { RequireOperation(in_request.operationHandle)->GetStatus(out_reply, true); });
+    }
+
+    void ServiceHandler::CancelOperation(TCancelOperationResp& out_reply, const TCancelOperationReq& in_request)
+    {
+        Serve("CancelOperation", UserOf(in_request.operationHandle), std::string(), out_reply.status,
+              [&]() { RequireOperation(in_request.operationHandle)->Cancel(); });
+    }
+
+    void ServiceHandler::CloseOperation(TCloseOperationResp& out_reply, const TCloseOperationReq& in_request)
+    {
+        Serve("CloseOperation", UserOf(in_request.operationHandle), std::string(), out_reply.status, [&]() {
+            RequireOperation(in_request.operationHandle);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_operations.erase(KeyOf(in_request.operationHandle.operationId));
+        });
+    }
+
+    void ServiceHandler::GetResultSetMetadata(TGetResultSetMetadataResp& out_reply,
+                                              const TGetResultSetMetadataReq& in_request)
+    {
+        Serve("GetResultSetMetadata", UserOf(in_request.operationHandle), std::string(), out_reply.status,
+              [&]() { RequireOperation(in_request.operationHandle)->GetMetadata(out_reply); });
+    }
+
+    void ServiceHandler::FetchResults(TFetchResultsResp& out_reply, const TFetchResultsReq& in_request)
+    {
+        const std::string detail = to_string(in_request.orientation) + " " + std::to_string(in_request.maxRows);
+        Serve("FetchResults", UserOf(in_request.operationHandle), detail, out_reply.status, [&]() {
+            RequireOperation(in_request.operationHandle)
+                ->Fetch(in_request.orientation, FetchLimit(in_request.maxRows),
+                        in_request.__isset.maxBytes ? in_request.maxBytes : 0, out_reply);
+        });
+    }
+
+    namespace
+    {
+        template <typename Reply>
+        void NotSupported(const char* in_method, RequestLog& io_log, Reply& out_reply)
+        {
+            SetError(out_reply.status, TStatusCode::ERROR_STATUS, "HYC00", 0,
+                     std::string(in_method) + " is not supported by this server");
+            io_log.Add(RequestLogEntry{in_method, std::string(), std::string(), TStatusCode::ERROR_STATUS});
+        }
+    }
+
+    void ServiceHandler::Compile(TCompileResp& out_reply, const TCompileReq&)
+    {
+        NotSupported("Compile", m_log, out_reply);
+    }
+
+    void ServiceHandler::CloseImpalaOperation(TCloseImpalaOperationResp& out_reply, const TCloseImpalaOperationReq&)
+    {
+        NotSupported("CloseImpalaOperation", m_log, out_reply);
+    }
+
+    void ServiceHandler::GetDelegationToken(TGetDelegationTokenResp& out_reply, const TGetDelegationTokenReq&)
+    {
+        NotSupported("GetDelegationToken", m_log, out_reply);
+    }
+
+    void ServiceHandler::CancelDelegationToken(TCancelDelegationTokenResp& out_reply, const TCancelDelegationTokenReq&)
+    {
+        NotSupported("CancelDelegationToken", m_log, out_reply);
+    }
+
+    void ServiceHandler::RenewDelegationToken(TRenewDelegationTokenResp& out_reply, const TRenewDelegationTokenReq&)
+    {
+        NotSupported("RenewDelegationToken", m_log, out_reply);
+    }
+
+    void ServiceHandler::GetQueryId(TGetQueryIdResp& out_reply, const TGetQueryIdReq&)
+    {
+        NotSupported("GetQueryId", m_log, out_reply);
+    }
+
+    void ServiceHandler::SetClientInfo(TSetClientInfoResp& out_reply, const TSetClientInfoReq& in_request)
+    {
+        Serve("SetClientInfo", UserOf(in_request.sessionHandle), std::string(), out_reply.status,
+              [&]() { RequireSession(in_request.sessionHandle); });
+    }
+
+    void ServiceHandler::GetLog(TGetLogResp& out_reply, const TGetLogReq&)
+    {
+        NotSupported("GetLog", m_log, out_reply);
+    }
+}
+}

@@ -1,0 +1,298 @@
+#include "testserver/SqliteDatabase.h"
+
+#include "testserver/CatalogFunctions.h"
+#include "testserver/RowGenerator.h"
+#include "testserver/SqlError.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+
+namespace Talvo
+{
+namespace TestServer
+{
+namespace
+{
+    const char* SqlStateOf(int in_code)
+    {
+        switch (in_code & 0xFF)
+        {
+            case SQLITE_ERROR:
+                return "42000"; // syntax errors and unknown tables or columns
+            case SQLITE_CONSTRAINT:
+                return "23000";
+            case SQLITE_MISMATCH:
+            case SQLITE_TOOBIG:
+                return "22000";
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED:
+                return "40001";
+            case SQLITE_INTERRUPT:
+                return "HY008";
+            case SQLITE_RANGE:
+                return "07009";
+            default:
+                return "HY000";
+        }
+    }
+
+    // A statement whose result columns have no declared type get the type of the first
+    // row's value, as SQLite itself would describe it.
+    ColumnType TypeOfValue(sqlite3_stmt* in_statement, int in_column, bool in_hasRow)
+    {
+        ColumnType type;
+        if (!in_hasRow)
+        {
+            return type;
+        }
+        switch (sqlite3_column_type(in_statement, in_column))
+        {
+            case SQLITE_INTEGER:
+                type.m_typeId = apache::hive::service::cli::thrift::TTypeId::BIGINT_TYPE;
+                break;
+            case SQLITE_FLOAT:
+                type.m_typeId = apache::hive::service::cli::thrift::TTypeId::DOUBLE_TYPE;
+                break;
+            case SQLITE_BLOB:
+                type.m_typeId = apache::hive::service::cli::thrift::TTypeId::BINARY_TYPE;
+                break;
+            default:
+                break;
+        }
+        return type;
+    }
+
+    int ParameterIndex(sqlite3_stmt* in_statement, const BindValue& in_value, std::size_t in_order)
+    {
+        if (in_value.m_name.empty())
+        {
+            return in_value.m_position > 0 ? in_value.m_position : static_cast<int>(in_order + 1);
+        }
+        for (const char* prefix : {":", "@", "$"})
+        {
+            const int index = sqlite3_bind_parameter_index(in_statement, (prefix + in_value.m_name).c_str());
+            if (index > 0)
+            {
+                return index;
+            }
+        }
+        throw SqlError("07009", 0, "No parameter named " + in_value.m_name);
+    }
+}
+
+    void ThrowSqliteError(sqlite3* in_db, int in_code)
+    {
+        const int extended = in_db ? sqlite3_extended_errcode(in_db) : in_code;
+        const std::string message = in_db ? sqlite3_errmsg(in_db) : sqlite3_errstr(in_code);
+        throw SqlError(SqlStateOf(in_code), extended, message);
+    }
+
+    std::string SqliteDatabase::ToSqliteSchema(const std::string& in_schema)
+    {
+        return in_schema == "default" ? "main" : in_schema;
+    }
+
+    SqliteDatabase::SqliteDatabase(const DatabaseLayout& in_layout)
+    {
+        const std::string path = in_layout.m_directory + "/main.db";
+        const int rc = sqlite3_open_v2(path.c_str(), &m_db,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+        if (SQLITE_OK != rc)
+        {
+            const std::string message = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc);
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            throw SqlError("08001", rc, "Cannot open " + path + ": " + message);
+        }
+        try
+        {
+            // Sessions write from many threads; wait for a lock rather than fail at once.
+            sqlite3_busy_timeout(m_db, 10000);
+            ExecuteScript("PRAGMA journal_mode=WAL;");
+            for (const std::string& schema : in_layout.m_extraSchemas)
+            {
+                QuerySpec attach;
+                attach.m_sql = "ATTACH DATABASE ? AS ?";
+                attach.m_binds = {BindValue::Text(in_layout.m_directory + "/" + schema + ".db"),
+                                  BindValue::Text(schema)};
+                sqlite3_stmt* statement = nullptr;
+                int code = sqlite3_prepare_v2(m_db, attach.m_sql.c_str(), -1, &statement, nullptr);
+                for (int i = 0; SQLITE_OK == code && i < 2; ++i)
+                {
+                    code = sqlite3_bind_text(statement, i + 1, attach.m_binds[i].m_text.c_str(), -1, SQLITE_TRANSIENT);
+                }
+                if (SQLITE_OK == code)
+                {
+                    code = sqlite3_step(statement);
+                }
+                sqlite3_finalize(statement);
+                if (SQLITE_DONE != code)
+                {
+                    ThrowSqliteError(m_db, code);
+                }
+            }
+            RegisterRowGenerator(m_db);
+            RegisterCatalogFunctions(m_db);
+        }
+        catch (...)
+        {
+            sqlite3_close_v2(m_db);
+            m_db = nullptr;
+            throw;
+        }
+    }
+
+    SqliteDatabase::~SqliteDatabase()
+    {
+        // Cursors hold the database alive, so no statement is left when this runs.
+        sqlite3_close_v2(m_db);
+    }
+
+    void SqliteDatabase::ExecuteScript(const std::string& in_sql)
+    {
+        char* message = nullptr;
+        const int rc = sqlite3_exec(m_db, in_sql.c_str(), nullptr, nullptr, &message);
+        if (SQLITE_OK != rc)
+        {
+            const std::string text = message ? message : sqlite3_errstr(rc);
+            sqlite3_free(message);
+            throw SqlError(SqlStateOf(rc), rc, text);
+        }
+    }
+
+    bool SqliteDatabase::HasSchema(const std::string& in_schema)
+    {
+        sqlite3_stmt* statement = nullptr;
+        bool found = false;
+        if (SQLITE_OK == sqlite3_prepare_v2(m_db, "SELECT 1 FROM pragma_database_list WHERE name = ?1 AND name <> 'temp'",
+                                            -1, &statement, nullptr))
+        {
+            const std::string name = ToSqliteSchema(in_schema);
+            sqlite3_bind_text(statement, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            found = SQLITE_ROW == sqlite3_step(statement);
+        }
+        sqlite3_finalize(statement);
+        return found;
+    }
+
+    SqliteCursor::SqliteCursor(std::shared_ptr<SqliteDatabase> in_db, const QuerySpec& in_query)
+        : m_db(std::move(in_db))
+    {
+        sqlite3* db = m_db->Handle();
+        const char* tail = nullptr;
+        const int rc = sqlite3_prepare_v2(db, in_query.m_sql.c_str(), static_cast<int>(in_query.m_sql.size()),
+                                          &m_statement, &tail);
+        if (SQLITE_OK != rc)
+        {
+            ThrowSqliteError(db, rc);
+        }
+        if (nullptr == m_statement)
+        {
+            throw SqlError("42000", 0, "The statement is empty");
+        }
+        for (; tail && *tail; ++tail)
+        {
+            if (!std::isspace(static_cast<unsigned char>(*tail)) && *tail != ';')
+            {
+                sqlite3_finalize(m_statement);
+                throw SqlError("42000", 0, "Only one statement may be run per request");
+            }
+        }
+
+        try
+        {
+            for (std::size_t i = 0; i < in_query.m_binds.size(); ++i)
+            {
+                const BindValue& value = in_query.m_binds[i];
+                const int index = ParameterIndex(m_statement, value, i);
+                int code = SQLITE_OK;
+                switch (value.m_kind)
+                {
+                    case BindValue::Kind::NULL_VALUE:
+                        code = sqlite3_bind_null(m_statement, index);
+                        break;
+                    case BindValue::Kind::INTEGER:
+                        code = sqlite3_bind_int64(m_statement, index, value.m_integer);
+                        break;
+                    case BindValue::Kind::REAL:
+                        code = sqlite3_bind_double(m_statement, index, value.m_real);
+                        break;
+                    case BindValue::Kind::TEXT:
+                        code = sqlite3_bind_text(m_statement, index, value.m_text.data(),
+                                                 static_cast<int>(value.m_text.size()), SQLITE_TRANSIENT);
+                        break;
+                }
+                if (SQLITE_OK != code)
+                {
+                    ThrowSqliteError(db, code);
+                }
+            }
+
+            Step();
+            const int count = sqlite3_column_count(m_statement);
+            if (0 == count)
+            {
+                m_changedRows = sqlite3_changes64(db);
+            }
+            else if (!in_query.m_columns.empty())
+            {
+                m_columns = in_query.m_columns;
+            }
+            for (int i = 0; i < count && in_query.m_columns.empty(); ++i)
+            {
+                ResultColumn column;
+                const char* name = sqlite3_column_name(m_statement, i);
+                column.m_name = name ? name : "";
+                const char* declared = sqlite3_column_decltype(m_statement, i);
+                column.m_type = declared ? MapDeclaredType(declared) : TypeOfValue(m_statement, i, m_hasRow);
+                m_columns.push_back(column);
+            }
+        }
+        catch (...)
+        {
+            sqlite3_finalize(m_statement);
+            throw;
+        }
+    }
+
+    SqliteCursor::~SqliteCursor()
+    {
+        sqlite3_finalize(m_statement);
+    }
+
+    void SqliteCursor::Step()
+    {
+        const int rc = sqlite3_step(m_statement);
+        if (SQLITE_ROW == rc)
+        {
+            m_hasRow = true;
+        }
+        else if (SQLITE_DONE == rc)
+        {
+            m_hasRow = false;
+        }
+        else
+        {
+            m_hasRow = false;
+            ThrowSqliteError(m_db->Handle(), rc);
+        }
+    }
+
+    void SqliteCursor::Next()
+    {
+        if (m_hasRow)
+        {
+            ++m_position;
+            Step();
+        }
+    }
+
+    void SqliteCursor::Rewind()
+    {
+        sqlite3_reset(m_statement);
+        m_position = 0;
+        Step();
+    }
+}
+}

@@ -1,0 +1,200 @@
+#include "testserver/TestServer.h"
+
+#include "testserver/ConnectionContext.h"
+#include "testserver/FaultTransport.h"
+#include "testserver/ServerTransportStack.h"
+#include "testserver/ServiceHandler.h"
+#include "testserver/SqlError.h"
+#include "testserver/SqliteDatabase.h"
+
+// The processor is a template of the generated service; its members are instantiated here.
+#include "Protocol/TCLIService.h"
+#include "Protocol/TCLIService.tcc"
+
+#include <thrift/protocol/TBinaryProtocol.h>
+#include <thrift/transport/TServerSocket.h>
+#include <thrift/transport/TTransportException.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <list>
+#include <cstdlib>
+#include <ftw.h>
+#include <unistd.h>
+
+using apache::thrift::transport::TServerSocket;
+using apache::thrift::transport::TTransport;
+using apache::thrift::transport::TTransportException;
+
+namespace Talvo
+{
+namespace TestServer
+{
+namespace
+{
+    int RemoveEntry(const char* in_path, const struct stat*, int, struct FTW*)
+    {
+        ::remove(in_path);
+        return 0;
+    }
+
+    std::string MakeTemporaryDirectory()
+    {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/gravlin-testserver-XXXXXX";
+        if (nullptr == ::mkdtemp(&pattern[0]))
+        {
+            throw SqlError("HY000", errno, "Cannot make a database folder from " + pattern);
+        }
+        return pattern;
+    }
+
+    struct ConnectionThread
+    {
+        std::thread m_thread;
+        std::shared_ptr<std::atomic<bool>> m_done;
+    };
+}
+
+    TestServer::TestServer(TestServerConfig in_config)
+        : m_config(std::move(in_config)), m_log(m_config.m_requestLogLimit)
+    {
+        for (const FaultRule& rule : m_config.m_faults)
+        {
+            m_faults.Add(rule);
+        }
+    }
+
+    TestServer::~TestServer()
+    {
+        Stop();
+    }
+
+    std::size_t TestServer::GetSessionCount() const
+    {
+        return m_handler ? m_handler->GetSessionCount() : 0;
+    }
+
+    std::size_t TestServer::GetOperationCount() const
+    {
+        return m_handler ? m_handler->GetOperationCount() : 0;
+    }
+
+    void TestServer::Start()
+    {
+        m_directory = m_config.m_databaseDirectory;
+        if (m_directory.empty())
+        {
+            m_directory = MakeTemporaryDirectory();
+            m_ownsDirectory = true;
+        }
+        DatabaseLayout layout{m_directory, m_config.m_extraSchemas};
+        if (!m_config.m_initSql.empty())
+        {
+            SqliteDatabase(layout).ExecuteScript(m_config.m_initSql);
+        }
+        m_handler = std::make_shared<ServiceHandler>(m_config, layout, m_faults, m_log);
+
+        m_listener = std::make_shared<TServerSocket>(m_config.m_host, m_config.m_port);
+        // Connections blocked in a read wake up when the server stops.
+        m_listener->setInterruptableChildren(true);
+        m_listener->listen();
+        m_port = m_listener->getPort();
+        m_stopping = false;
+        m_acceptThread = std::thread([this]() { AcceptLoop(); });
+    }
+
+    void TestServer::AcceptLoop()
+    {
+        std::list<ConnectionThread> threads;
+        while (!m_stopping)
+        {
+            std::shared_ptr<TTransport> socket;
+            try
+            {
+                socket = m_listener->accept();
+            }
+            catch (const TTransportException&)
+            {
+                if (m_stopping)
+                {
+                    break;
+                }
+                continue;
+            }
+            // Finished connections are joined as new ones arrive, so threads do not pile up.
+            for (auto it = threads.begin(); it != threads.end();)
+            {
+                if (it->m_done->load())
+                {
+                    it->m_thread.join();
+                    it = threads.erase(it);
+                }
+                else
+                {
+                    ++it;
+                }
+            }
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            threads.push_back(ConnectionThread{std::thread([this, socket, done]() {
+                                                   Serve(socket);
+                                                   done->store(true);
+                                               }),
+                                               done});
+        }
+        for (ConnectionThread& connection : threads)
+        {
+            connection.m_thread.join();
+        }
+    }
+
+    void TestServer::Serve(std::shared_ptr<TTransport> in_socket)
+    {
+        ++m_connections;
+        try
+        {
+            ServerTransportStack stack = MakeServerTransportStack(m_config, in_socket);
+            ConnectionContext context{stack.m_user, stack.m_top.get()};
+            ConnectionContextScope scope(context);
+            // No string or list in a request may claim more than a request may hold.
+            const int32_t limit = static_cast<int32_t>(std::min<uint32_t>(m_config.m_maxFrameBytes, INT32_MAX));
+            auto protocol =
+                std::make_shared<apache::thrift::protocol::TBinaryProtocol>(stack.m_top, limit, limit, false, true);
+            apache::hive::service::cli::thrift::TCLIServiceProcessor processor(m_handler);
+            while (!m_stopping && !stack.m_top->IsDropped() && processor.process(protocol, protocol, nullptr))
+            {
+            }
+        }
+        catch (const std::exception&)
+        {
+            // The client went away, was refused, or sent what is not a message: the connection ends.
+        }
+        in_socket->close();
+        --m_connections;
+    }
+
+    void TestServer::Stop()
+    {
+        if (m_listener)
+        {
+            m_stopping = true;
+            m_listener->interrupt();
+            m_listener->interruptChildren();
+            if (m_acceptThread.joinable())
+            {
+                m_acceptThread.join();
+            }
+            m_listener->close();
+            m_listener.reset();
+        }
+        m_handler.reset();
+        if (m_ownsDirectory)
+        {
+            ::nftw(m_directory.c_str(), &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+            m_ownsDirectory = false;
+        }
+    }
+}
+}

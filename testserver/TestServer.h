@@ -1,0 +1,88 @@
+#pragma once
+// A HiveServer2-compatible server on a loopback port, serving each connection on a thread
+// of its own, for tests, benchmarks and demonstrations.
+
+#include "testserver/FaultInjector.h"
+#include "testserver/RequestLog.h"
+#include "testserver/TestServerConfig.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace apache
+{
+namespace thrift
+{
+namespace transport
+{
+    class TServerSocket;
+    class TTransport;
+}
+}
+}
+
+namespace Talvo
+{
+namespace TestServer
+{
+    class ServiceHandler;
+
+    class TestServer
+    {
+    public:
+        explicit TestServer(TestServerConfig in_config);
+
+        /// Stops the server if it runs.
+        ~TestServer();
+
+        TestServer(const TestServer&) = delete;
+        TestServer& operator=(const TestServer&) = delete;
+
+        /// Prepares the databases, runs the start-up SQL and starts listening; throws SqlError
+        /// or TTransportException.
+        void Start();
+
+        /// Closes the listener and every connection, waits for their threads and removes a
+        /// temporary database folder.
+        void Stop();
+
+        /// The port listened on, known once Start returns.
+        int GetPort() const { return m_port; }
+
+        const TestServerConfig& GetConfig() const { return m_config; }
+
+        /// The fault rules, which tests may change while the server runs.
+        FaultInjector& GetFaults() { return m_faults; }
+
+        RequestLog& GetRequestLog() { return m_log; }
+
+        /// Sessions and operations open now.
+        std::size_t GetSessionCount() const;
+        std::size_t GetOperationCount() const;
+
+        /// Connections being served now.
+        int GetConnectionCount() const { return m_connections.load(); }
+
+    private:
+        void AcceptLoop();
+
+        void Serve(std::shared_ptr<apache::thrift::transport::TTransport> in_socket);
+
+        TestServerConfig m_config;
+        FaultInjector m_faults;
+        RequestLog m_log;
+        std::string m_directory;
+        bool m_ownsDirectory = false;
+        int m_port = 0;
+
+        std::shared_ptr<ServiceHandler> m_handler;
+        std::shared_ptr<apache::thrift::transport::TServerSocket> m_listener;
+        std::thread m_acceptThread;
+        std::atomic<bool> m_stopping{false};
+        std::atomic<int> m_connections{0};
+    };
+}
+}

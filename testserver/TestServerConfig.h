@@ -1,0 +1,59 @@
+#pragma once
+// Everything a test or the front end chooses about a server before it starts.
+
+#include "testserver/FaultInjector.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Talvo
+{
+namespace TestServer
+{
+    /// How a connection is framed below the binary protocol. TLS and HTTP come as further
+    /// modes built by the transport stack; the handlers never see the difference.
+    enum class TransportMode
+    {
+        SASL_PLAIN, // SASL negotiation with PLAIN, then length-prefixed frames
+        NO_SASL     // the binary protocol straight over the buffered socket
+    };
+
+    struct TestServerConfig
+    {
+        /// Loopback only; port 0 lets the system choose, and the server reports the port.
+        std::string m_host = "127.0.0.1";
+        int m_port = 0;
+        TransportMode m_transportMode = TransportMode::SASL_PLAIN;
+
+        /// Credentials a client must present (SASL PLAIN, or OpenSession without SASL).
+        std::string m_user = "gravlin";
+        std::string m_password = "gravlin-secret";
+
+        /// Highest protocol version the server speaks (a TProtocolVersion value).
+        int32_t m_protocolVersion = 0xA508;
+        std::string m_serverName = "Gravlin test server";
+        std::string m_dbmsName = "Spark SQL";
+        std::string m_dbmsVersion = "3.5.0";
+        std::string m_catalogName = "spark_catalog";
+
+        /// Folder of the database files; empty makes a temporary one, removed at stop.
+        std::string m_databaseDirectory;
+        /// Schemas beside "default", each an attached database of its own.
+        std::vector<std::string> m_extraSchemas;
+        /// SQL run once at start, for tables every test of a run shares.
+        std::string m_initSql;
+
+        /// GetOperationStatus answers RUNNING this many times for an asynchronous operation.
+        int m_runningPolls = 0;
+        /// Most rows one FetchResults or direct result carries, whatever the client asks.
+        int64_t m_maxRowsPerFetch = 10000;
+        /// Largest SASL frame or request accepted from a client.
+        uint32_t m_maxFrameBytes = 16u * 1024u * 1024u;
+        /// Entries the request log keeps.
+        std::size_t m_requestLogLimit = 100000;
+
+        std::vector<FaultRule> m_faults;
+    };
+}
+}

@@ -1,0 +1,311 @@
+#include "testserver/TypeMapping.h"
+
+#include "Protocol/TCLIService_constants.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+using namespace apache::hive::service::cli::thrift;
+
+namespace Talvo
+{
+namespace TestServer
+{
+namespace
+{
+    struct TypeRow
+    {
+        TTypeId::type m_typeId;
+        WireKind m_wire;
+        int m_jdbcType;
+        int m_columnSize;
+        int m_radix;
+    };
+
+    // One row per primitive type the server produces, ordered by TTypeId.
+    constexpr TypeRow TYPE_ROWS[] = {
+        {TTypeId::BOOLEAN_TYPE, WireKind::BOOL, 16, 1, 0},
+        {TTypeId::TINYINT_TYPE, WireKind::BYTE, -6, 3, 10},
+        {TTypeId::SMALLINT_TYPE, WireKind::I16, 5, 5, 10},
+        {TTypeId::INT_TYPE, WireKind::I32, 4, 10, 10},
+        {TTypeId::BIGINT_TYPE, WireKind::I64, -5, 19, 10},
+        {TTypeId::FLOAT_TYPE, WireKind::DOUBLE, 6, 7, 2},
+        {TTypeId::DOUBLE_TYPE, WireKind::DOUBLE, 8, 15, 2},
+        {TTypeId::STRING_TYPE, WireKind::STRING, 12, 2147483647, 0},
+        {TTypeId::TIMESTAMP_TYPE, WireKind::STRING, 93, 29, 0},
+        {TTypeId::BINARY_TYPE, WireKind::BINARY, -2, 2147483647, 0},
+        {TTypeId::DECIMAL_TYPE, WireKind::STRING, 3, 38, 10},
+        {TTypeId::NULL_TYPE, WireKind::STRING, 0, 0, 0},
+        {TTypeId::DATE_TYPE, WireKind::STRING, 91, 10, 0},
+        {TTypeId::VARCHAR_TYPE, WireKind::STRING, 12, 65535, 0},
+        {TTypeId::CHAR_TYPE, WireKind::STRING, 1, 255, 0},
+        {TTypeId::INTERVAL_YEAR_MONTH_TYPE, WireKind::STRING, 1111, 0, 0},
+        {TTypeId::INTERVAL_DAY_TIME_TYPE, WireKind::STRING, 1111, 0, 0},
+    };
+
+    constexpr bool RowsOrdered()
+    {
+        for (std::size_t i = 1; i < sizeof(TYPE_ROWS) / sizeof(TYPE_ROWS[0]); ++i)
+        {
+            if (TYPE_ROWS[i - 1].m_typeId >= TYPE_ROWS[i].m_typeId)
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+    static_assert(RowsOrdered(), "TYPE_ROWS must be ordered by TTypeId, each type once");
+
+    constexpr TTypeId::type OFFERED_TYPES[] = {
+        TTypeId::BOOLEAN_TYPE, TTypeId::TINYINT_TYPE, TTypeId::SMALLINT_TYPE, TTypeId::INT_TYPE,
+        TTypeId::BIGINT_TYPE, TTypeId::FLOAT_TYPE, TTypeId::DOUBLE_TYPE, TTypeId::STRING_TYPE,
+        TTypeId::TIMESTAMP_TYPE, TTypeId::BINARY_TYPE, TTypeId::DECIMAL_TYPE, TTypeId::DATE_TYPE,
+        TTypeId::VARCHAR_TYPE, TTypeId::CHAR_TYPE, TTypeId::INTERVAL_YEAR_MONTH_TYPE,
+        TTypeId::INTERVAL_DAY_TIME_TYPE};
+
+    const TypeRow* FindRow(TTypeId::type in_typeId)
+    {
+        for (const TypeRow& row : TYPE_ROWS)
+        {
+            if (row.m_typeId == in_typeId)
+            {
+                return &row;
+            }
+        }
+        return nullptr;
+    }
+
+    // Declared-type words, matched against the text before any "(".
+    struct NameRow
+    {
+        const char* m_name;
+        TTypeId::type m_typeId;
+    };
+
+    constexpr NameRow NAME_ROWS[] = {
+        {"BIGINT", TTypeId::BIGINT_TYPE},
+        {"BINARY", TTypeId::BINARY_TYPE},
+        {"BLOB", TTypeId::BINARY_TYPE},
+        {"BOOL", TTypeId::BOOLEAN_TYPE},
+        {"BOOLEAN", TTypeId::BOOLEAN_TYPE},
+        {"BYTE", TTypeId::TINYINT_TYPE},
+        {"CHAR", TTypeId::CHAR_TYPE},
+        {"CHARACTER", TTypeId::CHAR_TYPE},
+        {"CLOB", TTypeId::STRING_TYPE},
+        {"DATE", TTypeId::DATE_TYPE},
+        {"DATETIME", TTypeId::TIMESTAMP_TYPE},
+        {"DEC", TTypeId::DECIMAL_TYPE},
+        {"DECIMAL", TTypeId::DECIMAL_TYPE},
+        {"DOUBLE", TTypeId::DOUBLE_TYPE},
+        {"DOUBLE PRECISION", TTypeId::DOUBLE_TYPE},
+        {"FLOAT", TTypeId::FLOAT_TYPE},
+        {"INT", TTypeId::INT_TYPE},
+        {"INTEGER", TTypeId::INT_TYPE},
+        {"INTERVAL DAY TO SECOND", TTypeId::INTERVAL_DAY_TIME_TYPE},
+        {"INTERVAL YEAR TO MONTH", TTypeId::INTERVAL_YEAR_MONTH_TYPE},
+        {"INTERVAL_DAY_TIME", TTypeId::INTERVAL_DAY_TIME_TYPE},
+        {"INTERVAL_YEAR_MONTH", TTypeId::INTERVAL_YEAR_MONTH_TYPE},
+        {"LONG", TTypeId::BIGINT_TYPE},
+        {"NUMERIC", TTypeId::DECIMAL_TYPE},
+        {"REAL", TTypeId::FLOAT_TYPE},
+        {"SHORT", TTypeId::SMALLINT_TYPE},
+        {"SMALLINT", TTypeId::SMALLINT_TYPE},
+        {"STRING", TTypeId::STRING_TYPE},
+        {"TEXT", TTypeId::STRING_TYPE},
+        {"TIMESTAMP", TTypeId::TIMESTAMP_TYPE},
+        {"TINYINT", TTypeId::TINYINT_TYPE},
+        {"VARBINARY", TTypeId::BINARY_TYPE},
+        {"VARCHAR", TTypeId::VARCHAR_TYPE},
+    };
+
+    std::string Normalize(const std::string& in_text)
+    {
+        // Upper case, runs of blanks folded to one, no blanks at either end.
+        std::string result;
+        for (char c : in_text)
+        {
+            if (std::isspace(static_cast<unsigned char>(c)))
+            {
+                if (!result.empty() && result.back() != ' ')
+                {
+                    result.push_back(' ');
+                }
+            }
+            else
+            {
+                result.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+            }
+        }
+        while (!result.empty() && result.back() == ' ')
+        {
+            result.pop_back();
+        }
+        return result;
+    }
+
+    void AddQualifier(TTypeQualifiers& io_qualifiers, const std::string& in_key, int in_value)
+    {
+        TTypeQualifierValue value;
+        value.__set_i32Value(in_value);
+        io_qualifiers.qualifiers[in_key] = value;
+    }
+}
+
+    ColumnType MapDeclaredType(const std::string& in_declared)
+    {
+        ColumnType result;
+        const std::string text = Normalize(in_declared);
+        const std::size_t open = text.find('(');
+        std::string name = text.substr(0, open);
+        while (!name.empty() && name.back() == ' ')
+        {
+            name.pop_back();
+        }
+        for (const NameRow& row : NAME_ROWS)
+        {
+            if (name == row.m_name)
+            {
+                result.m_typeId = row.m_typeId;
+                break;
+            }
+        }
+
+        // Up to two numbers between the parentheses.
+        int numbers[2] = {-1, -1};
+        if (std::string::npos != open)
+        {
+            const char* cursor = text.c_str() + open + 1;
+            for (int& number : numbers)
+            {
+                char* end = nullptr;
+                const long value = std::strtol(cursor, &end, 10);
+                if (end == cursor || value < 0 || value > 65535)
+                {
+                    break;
+                }
+                number = static_cast<int>(value);
+                cursor = end;
+                while (*cursor == ' ' || *cursor == ',')
+                {
+                    ++cursor;
+                }
+            }
+        }
+
+        switch (result.m_typeId)
+        {
+            case TTypeId::DECIMAL_TYPE:
+                result.m_precision = (numbers[0] > 0 && numbers[0] <= 38) ? numbers[0] : 10;
+                result.m_scale = (numbers[1] >= 0 && numbers[1] <= result.m_precision) ? numbers[1] : 0;
+                break;
+            case TTypeId::VARCHAR_TYPE:
+                result.m_length = numbers[0] > 0 ? numbers[0] : 65535;
+                break;
+            case TTypeId::CHAR_TYPE:
+                result.m_length = (numbers[0] > 0 && numbers[0] <= 255) ? numbers[0] : 1;
+                break;
+            default:
+                break;
+        }
+        return result;
+    }
+
+    TTypeDesc MakeTypeDesc(const ColumnType& in_type)
+    {
+        TPrimitiveTypeEntry primitive;
+        primitive.__set_type(in_type.m_typeId);
+        TTypeQualifiers qualifiers;
+        if (TTypeId::DECIMAL_TYPE == in_type.m_typeId)
+        {
+            AddQualifier(qualifiers, g_TCLIService_constants.PRECISION, in_type.m_precision);
+            AddQualifier(qualifiers, g_TCLIService_constants.SCALE, in_type.m_scale);
+        }
+        else if (TTypeId::VARCHAR_TYPE == in_type.m_typeId || TTypeId::CHAR_TYPE == in_type.m_typeId)
+        {
+            AddQualifier(qualifiers, g_TCLIService_constants.CHARACTER_MAXIMUM_LENGTH, in_type.m_length);
+        }
+        if (!qualifiers.qualifiers.empty())
+        {
+            primitive.__set_typeQualifiers(qualifiers);
+        }
+
+        TTypeEntry entry;
+        entry.__set_primitiveEntry(primitive);
+        TTypeDesc desc;
+        desc.types.push_back(entry);
+        return desc;
+    }
+
+    WireKind GetWireKind(TTypeId::type in_typeId)
+    {
+        const TypeRow* row = FindRow(in_typeId);
+        return row ? row->m_wire : WireKind::STRING;
+    }
+
+    std::string GetTypeName(TTypeId::type in_typeId)
+    {
+        const auto found = g_TCLIService_constants.TYPE_NAMES.find(in_typeId);
+        return found == g_TCLIService_constants.TYPE_NAMES.end() ? "STRING" : found->second;
+    }
+
+    std::string GetTypeText(const ColumnType& in_type)
+    {
+        std::string name = GetTypeName(in_type.m_typeId);
+        if (TTypeId::INTERVAL_YEAR_MONTH_TYPE == in_type.m_typeId)
+        {
+            name = "interval year to month";
+        }
+        else if (TTypeId::INTERVAL_DAY_TIME_TYPE == in_type.m_typeId)
+        {
+            name = "interval day to second";
+        }
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (TTypeId::DECIMAL_TYPE == in_type.m_typeId)
+        {
+            name += "(" + std::to_string(in_type.m_precision) + "," + std::to_string(in_type.m_scale) + ")";
+        }
+        else if (TTypeId::VARCHAR_TYPE == in_type.m_typeId || TTypeId::CHAR_TYPE == in_type.m_typeId)
+        {
+            name += "(" + std::to_string(in_type.m_length) + ")";
+        }
+        return name;
+    }
+
+    int GetJdbcType(TTypeId::type in_typeId)
+    {
+        const TypeRow* row = FindRow(in_typeId);
+        return row ? row->m_jdbcType : 12;
+    }
+
+    int GetColumnSize(const ColumnType& in_type)
+    {
+        switch (in_type.m_typeId)
+        {
+            case TTypeId::DECIMAL_TYPE:
+                return in_type.m_precision;
+            case TTypeId::VARCHAR_TYPE:
+            case TTypeId::CHAR_TYPE:
+                return in_type.m_length;
+            default:
+            {
+                const TypeRow* row = FindRow(in_type.m_typeId);
+                return row ? row->m_columnSize : 0;
+            }
+        }
+    }
+
+    int GetRadix(TTypeId::type in_typeId)
+    {
+        const TypeRow* row = FindRow(in_typeId);
+        return row ? row->m_radix : 0;
+    }
+
+    const TTypeId::type* GetOfferedTypes(int& out_count)
+    {
+        out_count = static_cast<int>(sizeof(OFFERED_TYPES) / sizeof(OFFERED_TYPES[0]));
+        return OFFERED_TYPES;
+    }
+}
+}

@@ -1,0 +1,159 @@
+// gravlin-testserver: runs the test server in the foreground until interrupted, printing the
+// port it listens on, so a person can point a client at it.
+
+#include "testserver/TestServer.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <unistd.h>
+
+namespace
+{
+    volatile std::sig_atomic_t g_stop = 0;
+
+    void OnSignal(int)
+    {
+        g_stop = 1;
+    }
+
+    void Usage()
+    {
+        std::cerr << "usage: gravlin-testserver [--port N] [--user U] [--password P] [--nosasl]\n"
+                     "                          [--database-dir DIR] [--schema NAME]... [--init-sql FILE]\n"
+                     "                          [--running-polls N] [--max-rows-per-fetch N]\n"
+                     "                          [--fail METHOD:SQLSTATE:MESSAGE]... [--delay METHOD:MS]...\n"
+                     "                          [--drop METHOD] [--malformed METHOD]\n";
+    }
+
+    // "A:B:rest" split at the first two colons.
+    bool SplitRule(const std::string& in_text, std::string& out_first, std::string& out_second, std::string& out_rest)
+    {
+        const std::size_t first = in_text.find(':');
+        if (std::string::npos == first)
+        {
+            return false;
+        }
+        out_first = in_text.substr(0, first);
+        const std::size_t second = in_text.find(':', first + 1);
+        out_second = in_text.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+        out_rest = second == std::string::npos ? std::string() : in_text.substr(second + 1);
+        return true;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    using namespace Talvo::TestServer;
+    TestServerConfig config;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string option = argv[i];
+        const bool hasValue = i + 1 < argc;
+        const std::string value = hasValue ? argv[i + 1] : "";
+        std::string first, second, rest;
+        FaultRule rule;
+        if (option == "--nosasl")
+        {
+            config.m_transportMode = TransportMode::NO_SASL;
+            continue;
+        }
+        if (!hasValue)
+        {
+            Usage();
+            return 2;
+        }
+        ++i;
+        if (option == "--port")
+        {
+            config.m_port = std::atoi(value.c_str());
+        }
+        else if (option == "--user")
+        {
+            config.m_user = value;
+        }
+        else if (option == "--password")
+        {
+            config.m_password = value;
+        }
+        else if (option == "--database-dir")
+        {
+            config.m_databaseDirectory = value;
+        }
+        else if (option == "--schema")
+        {
+            config.m_extraSchemas.push_back(value);
+        }
+        else if (option == "--init-sql")
+        {
+            std::ifstream file(value);
+            std::stringstream text;
+            text << file.rdbuf();
+            if (!file)
+            {
+                std::cerr << "cannot read " << value << "\n";
+                return 2;
+            }
+            config.m_initSql = text.str();
+        }
+        else if (option == "--running-polls")
+        {
+            config.m_runningPolls = std::atoi(value.c_str());
+        }
+        else if (option == "--max-rows-per-fetch")
+        {
+            config.m_maxRowsPerFetch = std::atoll(value.c_str());
+        }
+        else if (option == "--fail" && SplitRule(value, first, second, rest))
+        {
+            rule.m_method = first;
+            rule.m_action = FaultAction::ERROR_STATUS;
+            rule.m_sqlState = second;
+            rule.m_message = rest;
+            rule.m_times = -1;
+            config.m_faults.push_back(rule);
+        }
+        else if (option == "--delay" && SplitRule(value, first, second, rest))
+        {
+            rule.m_method = first;
+            rule.m_action = FaultAction::DELAY;
+            rule.m_delayMs = std::atoi(second.c_str());
+            rule.m_times = -1;
+            config.m_faults.push_back(rule);
+        }
+        else if (option == "--drop" || option == "--malformed")
+        {
+            rule.m_method = value;
+            rule.m_action = option == "--drop" ? FaultAction::DROP_CONNECTION : FaultAction::MALFORMED_REPLY;
+            config.m_faults.push_back(rule);
+        }
+        else
+        {
+            Usage();
+            return 2;
+        }
+    }
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    TestServer server(config);
+    try
+    {
+        server.Start();
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "gravlin-testserver: " << e.what() << "\n";
+        return 1;
+    }
+    std::cout << "listening on " << config.m_host << ":" << server.GetPort() << std::endl;
+    while (!g_stop)
+    {
+        ::pause();
+    }
+    server.Stop();
+    return 0;
+}
