@@ -278,11 +278,10 @@ void ConnectionSettings::LoadDSNSettings(const talvo_wstring& in_dsn)
 void ConnectionSettings::LoadFromOdbcIni(const talvo_wstring& in_section, DSI::DSIConnSettingRequestMap& io_settings)
 {
     ODBCIniReader::GetKeyValuePairs(ODBCIniReader::ODBC_INI, in_section, io_settings, m_connection.GetLog());
-    const bool isOdbcSection = in_section.IsEqual(OdbcSection(), false);
     for (const auto& entry : io_settings)
     {
-        // The [ODBC] section belongs to the driver manager; a data source's secrets are masked.
-        const bool sensitive = !isOdbcSection && m_connection.GetDSIConnection()->IsSensitiveAttribute(entry.first);
+        // Secrets are masked in every section, the driver manager's [ODBC] section included.
+        const bool sensitive = m_connection.GetDSIConnection()->IsSensitiveAttribute(entry.first);
         TALVO_LOG_INFO(m_connection.GetLog(), NS, CLS, "LoadFromOdbcIni", "%s setting: \"%s\" = \"%s\"",
                        Utf8(in_section).c_str(), Utf8(entry.first).c_str(),
                        sensitive ? "***" : Utf8(entry.second.GetWStringValue()).c_str());
