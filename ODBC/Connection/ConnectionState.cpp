@@ -452,6 +452,8 @@ SQLRETURN ConnectionState2::SQLConnectW(Connection& io_connection, SQLWCHAR* in_
                                         SQLSMALLINT in_authenticationLength)
 {
     Entrance(io_connection, "ConnectionState2", "SQLConnectW");
+    Driver::GetDriver()->GetSemantics()->NotifyConnectionMethod(*io_connection.GetDSIConnection(),
+                                                               DSI::ODBCSemantics::CONNECTION_METHOD_CONNECT);
     const talvo_wstring serverName = ReadText(in_serverName, in_serverNameLength);
     if (0 == serverName.GetLength())
     {
@@ -484,6 +486,8 @@ SQLRETURN ConnectionState2::SQLDriverConnectW(Connection& io_connection, SQLHWND
         TALVO_THROW(ODBCInternalException("InvalidConnStr"));
     }
     DSI::IConnection* dsiConnection = io_connection.GetDSIConnection();
+    Driver::GetDriver()->GetSemantics()->NotifyConnectionMethod(*dsiConnection,
+                                                               DSI::ODBCSemantics::CONNECTION_METHOD_DRIVER_CONNECT);
     dsiConnection->SetAppDialogInfo(SQL_DRIVER_NOPROMPT != in_driverCompletion, in_windowHandle);
     ConnectionSettings settings(ReadText(in_inString, in_inLength), io_connection);
     bool prompt = false;
@@ -539,6 +543,8 @@ SQLRETURN ConnectionState2::SQLBrowseConnectW(Connection& io_connection, SQLWCHA
     {
         TALVO_THROW(ODBCInternalException("InvalidConnStr"));
     }
+    Driver::GetDriver()->GetSemantics()->NotifyConnectionMethod(*io_connection.GetDSIConnection(),
+                                                               DSI::ODBCSemantics::CONNECTION_METHOD_BROWSE_CONNECT);
     io_connection.GetDSIConnection()->SetAppDialogInfo(false, nullptr);
     AutoPtr<ConnectionSettings> settings(new ConnectionSettings(ReadText(in_inString, in_inLength), io_connection));
     settings->UpdateSettings();

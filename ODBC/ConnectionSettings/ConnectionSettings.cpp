@@ -5,6 +5,8 @@
 #include "ODBC/Attributes/TalvoWStringHelper.h"
 #include "ODBC/Connection/Connection.h"
 #include "ODBC/Connection/ODBCIniReader.h"
+#include "ODBC/Driver/Driver.h"
+#include "DSI/Core/ODBCSemantics.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -166,14 +168,17 @@ ConnectionSettings::ConnectionSettings(const talvo_wstring& in_dsn, const talvo_
     m_masterSettings[DsnKey()] = Variant(in_dsn);
     m_userInputSettings[DsnKey()] = Variant(in_dsn);
     TALVO_LOG_INFO(m_connection.GetLog(), NS, CLS, "ConnectionSettings", "DSN = \"%s\"", Utf8(in_dsn).c_str());
-    if (!in_userName.IsNull())
+    bool userNameEmptyIsNull = false;
+    bool passwordEmptyIsNull = false;
+    Driver::GetDriver()->GetSemantics()->SQLConnectEmptyStringAsNull(userNameEmptyIsNull, passwordEmptyIsNull);
+    if (!in_userName.IsNull() && !(userNameEmptyIsNull && (0 == in_userName.GetLength())))
     {
         m_masterSettings[UidKey()] = Variant(in_userName);
         m_userInputSettings[UidKey()] = Variant(in_userName);
         TALVO_LOG_INFO(m_connection.GetLog(), NS, CLS, "ConnectionSettings", "UID = \"%s\"",
                        Loggable(UidKey(), Variant(in_userName)).c_str());
     }
-    if (!in_password.IsNull())
+    if (!in_password.IsNull() && !(passwordEmptyIsNull && (0 == in_password.GetLength())))
     {
         m_masterSettings[PwdKey()] = Variant(in_password);
         m_userInputSettings[PwdKey()] = Variant(in_password);
@@ -279,10 +284,24 @@ void ConnectionSettings::LoadFromOdbcIni(const talvo_wstring& in_section, DSI::D
 {
     ODBCIniReader::GetKeyValuePairs(ODBCIniReader::ODBC_INI, in_section, io_settings, m_connection.GetLog());
     const bool isOdbcSection = in_section.IsEqual(OdbcSection(), false);
-    for (const auto& entry : io_settings)
+    for (auto& entry : io_settings)
     {
-        // The [ODBC] section belongs to the driver manager; a data source's secrets are masked.
-        const bool sensitive = !isOdbcSection && m_connection.GetDSIConnection()->IsSensitiveAttribute(entry.first);
+        // Secrets are masked in every section, the driver manager's [ODBC] section included.
+        const bool sensitive = m_connection.GetDSIConnection()->IsSensitiveAttribute(entry.first);
+        if (sensitive && !isOdbcSection)
+        {
+            try
+            {
+                Driver::GetDriver()->GetSemantics()->GetSensitiveKeyValue(*m_connection.GetDSIConnection(), entry.first,
+                                                                          entry.second, io_settings);
+            }
+            catch (const ErrorException&)
+            {
+                TALVO_LOG_ERROR(m_connection.GetLog(), NS, CLS, "LoadFromOdbcIni",
+                                "Sensitive key handling failed for key \"%s\".", Utf8(entry.first).c_str());
+                throw;
+            }
+        }
         TALVO_LOG_INFO(m_connection.GetLog(), NS, CLS, "LoadFromOdbcIni", "%s setting: \"%s\" = \"%s\"",
                        Utf8(in_section).c_str(), Utf8(entry.first).c_str(),
                        sensitive ? "***" : Utf8(entry.second.GetWStringValue()).c_str());

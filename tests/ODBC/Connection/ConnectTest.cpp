@@ -33,7 +33,8 @@ namespace
         {
             ODBCConnectionTest::SetUp();
             std::ofstream(m_dir.File("odbc.ini")) << "[Spark]\nHOST=from-dsn\nUID=dsn-user\nPWD=dsn-secret-1234\n"
-                                                  << "[NoPassword]\nHOST=h\nUID=u\n";
+                                                  << "[NoPassword]\nHOST=h\nUID=u\n"
+                                                  << "[ODBC]\nTrace=No\nTracePassword=odbc-secret-9012\n";
             std::ofstream(m_dir.File("odbcinst.ini")) << "";
             ::setenv("ODBCINI", m_dir.File("odbc.ini").c_str(), 1);
             ::setenv("ODBCSYSINI", m_dir.Path().c_str(), 1);
@@ -134,6 +135,8 @@ TEST_F(ConnectTest, ConnectThroughADsnWithoutLoggingSecrets)
     EXPECT_NE(std::string::npos, logs.find("from-dsn"));
     EXPECT_EQ(std::string::npos, logs.find("arg-secret-5678"));
     EXPECT_EQ(std::string::npos, logs.find("dsn-secret-1234"));
+    EXPECT_EQ(std::string::npos, logs.find("odbc-secret-9012"));
+    EXPECT_NE(std::string::npos, logs.find("TracePassword"));
 
     EXPECT_EQ(SQL_ERROR, m_connection->SQLConnectW(reinterpret_cast<SQLWCHAR*>(&dsn[0]), SQL_NTS, nullptr, 0, nullptr, 0));
     EXPECT_EQ(std::vector<std::string>({"08002"}), States());
