@@ -30,6 +30,11 @@ namespace Support
     {
     }
 
+    DataRequest::DataRequest(SqlData& in_data) : DataRequest()
+    {
+        m_sqlData = &in_data;
+    }
+
     DataRequest::DataRequest(const SqlTypeMetadata& in_metadata, bool in_takeOwnCopy) : DataRequest()
     {
         AutoPtr<SqlTypeMetadata> copy;

@@ -19,6 +19,9 @@ namespace Support
         /// SqlData from the process-wide data factory.
         DataRequest(const SqlTypeMetadata& in_metadata, bool in_takeOwnCopy);
 
+        /// Uses in_data (not owned) with no metadata, offset 0 and maximum size 0.
+        explicit DataRequest(SqlData& in_data);
+
         /// Owns new metadata of in_sqlType from the process-wide metadata factory and a new SqlData.
         DataRequest(talvo_int16 in_sqlType, bool in_isUnsigned);
 
