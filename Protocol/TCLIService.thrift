@@ -4,8 +4,9 @@
 // extensions; a peer that does not declare them skips them. Declaration order is the order
 // of the presence flags and of the printed text; the generated writer emits fields in id order.
 //
-// Three fields carry secrets: the session password, the handle secret and delegation tokens.
-// They use the masked string type so that printing a message never shows them.
+// Fields that carry secrets use the masked string types so that printing a message never shows
+// them: the session password, the handle secret, delegation tokens, the headers sent with a
+// result-file download, and the query of a result-file link (links may be signed).
 
 namespace cpp apache.hive.service.cli.thrift
 
@@ -13,6 +14,7 @@ cpp_include "Protocol/MaskedString.h"
 
 typedef string (cpp.type = "::Talvo::Protocol::MaskedString") TMaskedString
 typedef binary (cpp.type = "::Talvo::Protocol::MaskedString") TMaskedBinary
+typedef string (cpp.type = "::Talvo::Protocol::MaskedUrl") TMaskedUrl
 
 // ---------------------------------------------------------------- enumerations
 
@@ -402,12 +404,12 @@ struct TSparkArrowBatch {
 
 // expiryTime: milliseconds since the epoch (UTC).
 struct TSparkArrowResultLink {
-  1: required string fileLink
+  1: required TMaskedUrl fileLink
   2: required i64 expiryTime
   3: required i64 startRowOffset
   4: required i64 rowCount
   5: required i64 bytesNum
-  6: optional map<string, string> httpHeaders
+  6: optional map<string, TMaskedString> httpHeaders
 }
 
 // rows is required in every representation; columnar, Arrow and link results send it empty.

@@ -206,7 +206,9 @@ namespace
         EXPECT_EQ(1700000000000, link.expiryTime);
         EXPECT_EQ(4096, link.bytesNum);
         ASSERT_TRUE(link.__isset.httpHeaders);
-        EXPECT_EQ((std::map<std::string, std::string>{{"a", "2"}, {"b", "3"}}), link.httpHeaders);
+        ASSERT_EQ(2u, link.httpHeaders.size());
+        EXPECT_EQ("2", link.httpHeaders.at("a"));
+        EXPECT_EQ("3", link.httpHeaders.at("b"));
 
         // Written back: field 2 always, then 5, 1281, 1282; headers in name order.
         Wire out;
@@ -528,6 +530,20 @@ namespace
         TCancelDelegationTokenReq token;
         token.delegationToken = "tok-value";
         EXPECT_EQ(std::string::npos, apache::thrift::to_string(token).find("tok-value"));
+
+        // A result-file link may be signed in its query, and its headers may carry keys.
+        TSparkArrowResultLink link;
+        link.fileLink = "https://store/results/f1?X-Signature=sig-value&X-Expires=1";
+        link.httpHeaders["x-key"] = "key-value";
+        link.__isset.httpHeaders = true;
+        const std::string linkText = apache::thrift::to_string(link);
+        EXPECT_NE(std::string::npos, linkText.find(std::string("fileLink=https://store/results/f1?") +
+                                                   Talvo::Protocol::SECRET_MASK)) << linkText;
+        EXPECT_NE(std::string::npos, linkText.find(std::string("x-key: ") + Talvo::Protocol::SECRET_MASK));
+        EXPECT_EQ(std::string::npos, linkText.find("sig-value"));
+        EXPECT_EQ(std::string::npos, linkText.find("key-value"));
+        link.fileLink = "https://store/results/f2";
+        EXPECT_NE(std::string::npos, apache::thrift::to_string(link).find("fileLink=https://store/results/f2,"));
 
         TByteValue byte;
         byte.__set_value(65);
