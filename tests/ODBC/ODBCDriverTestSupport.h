@@ -45,6 +45,12 @@ namespace TalvoTest
         /// The message files of the source tree.
         static std::string MessageFolder()
         {
+            // An absolute path, so the lookup does not depend on the working folder.
+            const char* sourceDir = std::getenv("TALVO_TEST_SOURCE_DIR");
+            if (nullptr != sourceDir)
+            {
+                return std::string(sourceDir) + "/Support/Messages/xml";
+            }
             const std::string header = __FILE__;
             return header.substr(0, header.rfind("tests/ODBC/")) + "Support/Messages/xml";
         }
