@@ -4,7 +4,9 @@
 #include "testserver/ConnectionContext.h"
 #include "testserver/FaultInjector.h"
 #include "testserver/FaultTransport.h"
+#include "testserver/InfoAnswers.h"
 #include "testserver/Operation.h"
+#include "testserver/ParameterBinding.h"
 #include "testserver/RequestLog.h"
 #include "testserver/RowSetBuilder.h"
 #include "testserver/ServerCommands.h"
@@ -13,8 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
-#include <strings.h>
 #include <thread>
 
 using namespace apache::hive::service::cli::thrift;
@@ -44,153 +44,6 @@ namespace
         out_status.__set_sqlState(in_sqlState);
         out_status.__set_errorCode(in_errorCode);
         out_status.__set_errorMessage(in_message);
-    }
-
-    enum class InfoKind
-    {
-        TEXT,
-        SMALL_INT,
-        LENGTH
-    };
-
-    struct InfoRow
-    {
-        TGetInfoType::type m_type;
-        InfoKind m_kind;
-        const char* m_text; // null: from the configuration or the session
-        int64_t m_number;
-    };
-
-    // The answers GetInfo gives, ordered by item.
-    constexpr InfoRow INFO_ROWS[] = {
-        {TGetInfoType::CLI_SERVER_NAME, InfoKind::TEXT, nullptr, 0},
-        {TGetInfoType::CLI_SEARCH_PATTERN_ESCAPE, InfoKind::TEXT, "\\", 0},
-        {TGetInfoType::CLI_DBMS_NAME, InfoKind::TEXT, nullptr, 0},
-        {TGetInfoType::CLI_DBMS_VER, InfoKind::TEXT, nullptr, 0},
-        {TGetInfoType::CLI_DATA_SOURCE_READ_ONLY, InfoKind::TEXT, "N", 0},
-        {TGetInfoType::CLI_IDENTIFIER_QUOTE_CHAR, InfoKind::TEXT, "`", 0},
-        {TGetInfoType::CLI_MAX_COLUMN_NAME_LEN, InfoKind::LENGTH, nullptr, 128},
-        {TGetInfoType::CLI_MAX_SCHEMA_NAME_LEN, InfoKind::LENGTH, nullptr, 128},
-        {TGetInfoType::CLI_MAX_CATALOG_NAME_LEN, InfoKind::LENGTH, nullptr, 128},
-        {TGetInfoType::CLI_MAX_TABLE_NAME_LEN, InfoKind::LENGTH, nullptr, 128},
-        {TGetInfoType::CLI_TXN_CAPABLE, InfoKind::SMALL_INT, nullptr, 0},
-        {TGetInfoType::CLI_USER_NAME, InfoKind::TEXT, nullptr, 0},
-        {TGetInfoType::CLI_MAX_IDENTIFIER_LEN, InfoKind::LENGTH, nullptr, 128},
-    };
-
-    constexpr bool InfoRowsOrdered()
-    {
-        for (std::size_t i = 1; i < sizeof(INFO_ROWS) / sizeof(INFO_ROWS[0]); ++i)
-        {
-            if (INFO_ROWS[i - 1].m_type >= INFO_ROWS[i].m_type)
-            {
-                return false;
-            }
-        }
-        return true;
-    }
-    static_assert(InfoRowsOrdered(), "INFO_ROWS must be ordered by item, each item once");
-
-    /// The answer to one item; false when the server has none.
-    bool AnswerInfo(TGetInfoType::type in_type, const TestServerConfig& in_config, const std::string& in_user,
-                    TGetInfoValue& out_value)
-    {
-        for (const InfoRow& row : INFO_ROWS)
-        {
-            if (row.m_type != in_type)
-            {
-                continue;
-            }
-            switch (row.m_kind)
-            {
-                case InfoKind::TEXT:
-                    if (row.m_text)
-                    {
-                        out_value.__set_stringValue(row.m_text);
-                    }
-                    else if (TGetInfoType::CLI_SERVER_NAME == in_type)
-                    {
-                        out_value.__set_stringValue(in_config.m_serverName);
-                    }
-                    else if (TGetInfoType::CLI_DBMS_NAME == in_type)
-                    {
-                        out_value.__set_stringValue(in_config.m_dbmsName);
-                    }
-                    else if (TGetInfoType::CLI_DBMS_VER == in_type)
-                    {
-                        out_value.__set_stringValue(in_config.m_dbmsVersion);
-                    }
-                    else
-                    {
-                        out_value.__set_stringValue(in_user);
-                    }
-                    break;
-                case InfoKind::SMALL_INT:
-                    out_value.__set_smallIntValue(static_cast<int16_t>(row.m_number));
-                    break;
-                case InfoKind::LENGTH:
-                    out_value.__set_lenValue(row.m_number);
-                    break;
-            }
-            return true;
-        }
-        return false;
-    }
-
-    // A parameter's text goes to SQLite typed as its declared type names it.
-    BindValue ToBindValue(const TSparkParameter& in_parameter, std::size_t in_index)
-    {
-        BindValue value;
-        if (in_parameter.__isset.value)
-        {
-            const TSparkParameterValue& given = in_parameter.value;
-            const std::string type = in_parameter.__isset.type ? in_parameter.type : "";
-            if (given.__isset.stringValue)
-            {
-                const ColumnType mapped = MapDeclaredType(type);
-                const WireKind kind = type.empty() ? WireKind::STRING : GetWireKind(mapped.m_typeId);
-                char* end = nullptr;
-                if (WireKind::BOOL == kind)
-                {
-                    value = BindValue::Integer(0 == strcasecmp(given.stringValue.c_str(), "true") ||
-                                               given.stringValue == "1");
-                }
-                else if ((WireKind::BYTE == kind || WireKind::I16 == kind || WireKind::I32 == kind ||
-                          WireKind::I64 == kind))
-                {
-                    const long long number = std::strtoll(given.stringValue.c_str(), &end, 10);
-                    value = (end && *end == '\0' && !given.stringValue.empty()) ? BindValue::Integer(number)
-                                                                                : BindValue::Text(given.stringValue);
-                }
-                else if (WireKind::DOUBLE == kind)
-                {
-                    value.m_kind = BindValue::Kind::REAL;
-                    value.m_real = std::strtod(given.stringValue.c_str(), &end);
-                }
-                else
-                {
-                    value = BindValue::Text(given.stringValue);
-                }
-            }
-            else if (given.__isset.doubleValue)
-            {
-                value.m_kind = BindValue::Kind::REAL;
-                value.m_real = given.doubleValue;
-            }
-            else if (given.__isset.booleanValue)
-            {
-                value = BindValue::Integer(given.booleanValue ? 1 : 0);
-            }
-        }
-        if (in_parameter.__isset.name)
-        {
-            value.m_name = in_parameter.name;
-        }
-        else
-        {
-            value.m_position = in_parameter.__isset.ordinal ? in_parameter.ordinal : static_cast<int>(in_index + 1);
-        }
-        return value;
     }
 
     std::string Names(std::initializer_list<std::pair<bool, const std::string*>> in_names)

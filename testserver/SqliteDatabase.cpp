@@ -112,18 +112,14 @@ namespace
             ExecuteScript("PRAGMA journal_mode=WAL;");
             for (const std::string& schema : in_layout.m_extraSchemas)
             {
-                QuerySpec attach;
-                attach.m_sql = "ATTACH DATABASE ? AS ?";
-                attach.m_binds = {BindValue::Text(in_layout.m_directory + "/" + schema + ".db"),
-                                  BindValue::Text(schema)};
+                // Both the file and the schema name are bound, never written into the SQL.
+                const std::string file = in_layout.m_directory + "/" + schema + ".db";
                 sqlite3_stmt* statement = nullptr;
-                int code = sqlite3_prepare_v2(m_db, attach.m_sql.c_str(), -1, &statement, nullptr);
-                for (int i = 0; SQLITE_OK == code && i < 2; ++i)
-                {
-                    code = sqlite3_bind_text(statement, i + 1, attach.m_binds[i].m_text.c_str(), -1, SQLITE_TRANSIENT);
-                }
+                int code = sqlite3_prepare_v2(m_db, "ATTACH DATABASE ?1 AS ?2", -1, &statement, nullptr);
                 if (SQLITE_OK == code)
                 {
+                    sqlite3_bind_text(statement, 1, file.c_str(), -1, SQLITE_TRANSIENT);
+                    sqlite3_bind_text(statement, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
                     code = sqlite3_step(statement);
                 }
                 sqlite3_finalize(statement);

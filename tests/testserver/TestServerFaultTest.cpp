@@ -139,9 +139,10 @@ namespace
 
     TEST_F(TestServerFaultTest, ClosesConnectionsWhoseRequestsClaimTooMuch)
     {
-        // A GetInfo call whose session guid claims 0x7FFFFFF0 bytes, and a SASL frame of 1 GiB.
+        // A GetInfo call whose session guid claims 50 MiB (more than the 1 MiB a request may
+        // hold here, less than the transport's own message bound), and a SASL frame of 1 GiB.
         const std::string call = std::string("\x80\x01\x00\x01\x00\x00\x00\x07GetInfo\x00\x00\x00\x00", 19) +
-                                 std::string("\x0C\x00\x01\x0C\x00\x01\x0C\x00\x01\x0B\x00\x01\x7F\xFF\xFF\xF0", 16);
+                                 std::string("\x0C\x00\x01\x0C\x00\x01\x0C\x00\x01\x0B\x00\x01\x03\x20\x00\x00", 16);
         struct Case
         {
             const char* m_name;

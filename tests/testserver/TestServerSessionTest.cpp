@@ -264,6 +264,27 @@ namespace
 
         hs2::TFetchResultsResp prior = connection->Fetch(operation, 1, hs2::TFetchOrientation::FETCH_PRIOR);
         EXPECT_EQ(hs2::TStatusCode::ERROR_STATUS, prior.status.statusCode);
+
+        // A byte limit ends the batch once passed, never before its first row.
+        hs2::TFetchResultsReq request;
+        request.operationHandle = operation;
+        request.orientation = hs2::TFetchOrientation::FETCH_FIRST;
+        request.maxRows = 4;
+        struct Limit
+        {
+            int64_t m_maxBytes;
+            std::size_t m_rows;
+        };
+        const Limit LIMITS[] = {{1, 1}, {8, 1}, {9, 2}, {1000, 4}};
+        for (const Limit& limit : LIMITS)
+        {
+            SCOPED_TRACE(limit.m_maxBytes);
+            request.__set_maxBytes(limit.m_maxBytes);
+            hs2::TFetchResultsResp reply;
+            (*connection)->FetchResults(reply, request);
+            ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, reply.status.statusCode);
+            EXPECT_EQ(limit.m_rows, RowCount(reply.results));
+        }
     }
 
     TEST_F(TestServerSessionTest, AsynchronousStatementsReportRunningForTheConfiguredPolls)

@@ -47,7 +47,7 @@ namespace
         {"CHAR(99999999999)", TTypeId::CHAR_TYPE, 0, 0, 1, "char(1)"},
     };
 
-    TEST(TypeMappingTest, MapsDeclaredTypes)
+    TEST(TestServerTypeMappingTest, MapsDeclaredTypes)
     {
         for (const Case& c : CASES)
         {
@@ -66,7 +66,7 @@ namespace
         }
     }
 
-    TEST(TypeMappingTest, TypeDescriptorsCarryQualifiers)
+    TEST(TestServerTypeMappingTest, TypeDescriptorsCarryQualifiers)
     {
         const auto decimal = MakeTypeDesc(MapDeclaredType("DECIMAL(20,4)"));
         ASSERT_EQ(1u, decimal.types.size());
@@ -80,7 +80,7 @@ namespace
         EXPECT_FALSE(MakeTypeDesc(MapDeclaredType("INT")).types[0].primitiveEntry.__isset.typeQualifiers);
     }
 
-    TEST(TypeMappingTest, EachTypeTravelsInItsTypedColumn)
+    TEST(TestServerTypeMappingTest, EachTypeTravelsInItsTypedColumn)
     {
         struct Wire
         {
