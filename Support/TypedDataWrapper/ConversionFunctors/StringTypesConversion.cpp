@@ -6,6 +6,7 @@
 #include "Support/PlatformAbstraction/WideStreamConverterFactory.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/ConversionBufferFill.h"
 #include "Support/TypedDataWrapper/ConversionResult.h"
+#include "Support/TypedDataWrapper/Conversions/BitNumCvt.h"
 #include "Support/TypedDataWrapper/IConversionListener.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 
@@ -274,28 +275,7 @@ namespace
         {
             return AutoPtr<ConversionResult>(ConversionResult::INVALID_CHAR_VAL_FOR_CAST());
         }
-        if (value == 0)
-        {
-            out_value = 0;
-            return AutoPtr<ConversionResult>();
-        }
-        if (value == 1)
-        {
-            out_value = 1;
-            return AutoPtr<ConversionResult>();
-        }
-        if (!value.IsPositive())
-        {
-            return AutoPtr<ConversionResult>(ConversionResult::NUMERIC_OUT_OF_RANGE_CONV_RESULT(CONV_OVERFLOW_TOO_SMALL));
-        }
-        if (!(value < TDWExactNumericType(2)))
-        {
-            return AutoPtr<ConversionResult>(ConversionResult::NUMERIC_OUT_OF_RANGE_CONV_RESULT(CONV_OVERFLOW_TOO_LARGE));
-        }
-        // Strictly between 0 and 1 reads 0, reported rounded up; between 1 and 2 reads 1, rounded down.
-        const bool belowOne = value < TDWExactNumericType(1);
-        out_value = belowOne ? 0 : 1;
-        return AutoPtr<ConversionResult>(ConversionResult::FRACTIONAL_TRUNCATION_CONV_RESULT(belowOne ? CONV_FRAC_TRUNC_ROUNDED_UP : CONV_FRAC_TRUNC_ROUNDED_DOWN));
+        return NumToBitHelper(value, out_value);
     }
 }
 }
