@@ -6,6 +6,7 @@
 #include "Support/TypedDataWrapper/Conversions/CharToIntervalCvt.h"
 #include "Support/TypedDataWrapper/Conversions/CharToNumCvt.h"
 #include "Support/TypedDataWrapper/Conversions/ConverterTableRows.h"
+#include "Support/TypedDataWrapper/Conversions/DatetimeCvt.h"
 #include "Support/TypedDataWrapper/Conversions/ExactNumCvt.h"
 #include "Support/TypedDataWrapper/Conversions/NumToCharCvt.h"
 #include "Support/TypedDataWrapper/Conversions/NumToIntervalCvt.h"
@@ -723,7 +724,31 @@ namespace
         { TDW_SQL_DOUBLE, TDW_SQL_INTERVAL_SECOND, &SqlToSqlBuilder<ApproxNumToSingleFieldIntervalCvt<double, TDW_SQL_INTERVAL_SECOND>> },
         { TDW_SQL_DOUBLE, TDW_SQL_INTERVAL_YEAR, &SqlToSqlBuilder<ApproxNumToSingleFieldIntervalCvt<double, TDW_SQL_INTERVAL_YEAR>> },
         { TDW_SQL_DOUBLE, TDW_SQL_INTERVAL_YEAR_TO_MONTH, &SqlToSqlBuilder<NumToIntervalCvt> },
+        { TDW_SQL_TYPE_DATE, TDW_SQL_CHAR, &SqlToSqlBuilder<DateCvt<char*>> },
+        { TDW_SQL_TYPE_DATE, TDW_SQL_VARCHAR, &SqlToSqlBuilder<DateCvt<char*>> },
+        { TDW_SQL_TYPE_DATE, TDW_SQL_LONGVARCHAR, &SqlToSqlBuilder<DateCvt<char*>> },
+        { TDW_SQL_TYPE_DATE, TDW_SQL_WCHAR, &SqlToSqlBuilder<DateCvt<wchar_t*>> },
+        { TDW_SQL_TYPE_DATE, TDW_SQL_WVARCHAR, &SqlToSqlBuilder<DateCvt<wchar_t*>> },
+        { TDW_SQL_TYPE_DATE, TDW_SQL_WLONGVARCHAR, &SqlToSqlBuilder<DateCvt<wchar_t*>> },
         { TDW_SQL_TYPE_DATE, TDW_SQL_TYPE_DATE, &SqlToSqlBuilder<IdentFixedLenCvt<TDWDate>> },
+        { TDW_SQL_TYPE_DATE, TDW_SQL_TYPE_TIMESTAMP, &SqlToSqlBuilder<DateCvt<TDWTimestamp>> },
+        { TDW_SQL_TYPE_TIME, TDW_SQL_CHAR, &SqlToSqlBuilder<TimeCvt<char*>> },
+        { TDW_SQL_TYPE_TIME, TDW_SQL_VARCHAR, &SqlToSqlBuilder<TimeCvt<char*>> },
+        { TDW_SQL_TYPE_TIME, TDW_SQL_LONGVARCHAR, &SqlToSqlBuilder<TimeCvt<char*>> },
+        { TDW_SQL_TYPE_TIME, TDW_SQL_WCHAR, &SqlToSqlBuilder<TimeCvt<wchar_t*>> },
+        { TDW_SQL_TYPE_TIME, TDW_SQL_WVARCHAR, &SqlToSqlBuilder<TimeCvt<wchar_t*>> },
+        { TDW_SQL_TYPE_TIME, TDW_SQL_WLONGVARCHAR, &SqlToSqlBuilder<TimeCvt<wchar_t*>> },
+        { TDW_SQL_TYPE_TIME, TDW_SQL_TYPE_TIME, &SqlToSqlBuilder<TimeCvt<TDWTime>> },
+        { TDW_SQL_TYPE_TIME, TDW_SQL_TYPE_TIMESTAMP, &SqlToSqlBuilder<TimeCvt<TDWTimestamp>> },
+        { TDW_SQL_TYPE_TIMESTAMP, TDW_SQL_CHAR, &SqlToSqlBuilder<TimestampCvt<char*>> },
+        { TDW_SQL_TYPE_TIMESTAMP, TDW_SQL_VARCHAR, &SqlToSqlBuilder<TimestampCvt<char*>> },
+        { TDW_SQL_TYPE_TIMESTAMP, TDW_SQL_LONGVARCHAR, &SqlToSqlBuilder<TimestampCvt<char*>> },
+        { TDW_SQL_TYPE_TIMESTAMP, TDW_SQL_WCHAR, &SqlToSqlBuilder<TimestampCvt<wchar_t*>> },
+        { TDW_SQL_TYPE_TIMESTAMP, TDW_SQL_WVARCHAR, &SqlToSqlBuilder<TimestampCvt<wchar_t*>> },
+        { TDW_SQL_TYPE_TIMESTAMP, TDW_SQL_WLONGVARCHAR, &SqlToSqlBuilder<TimestampCvt<wchar_t*>> },
+        { TDW_SQL_TYPE_TIMESTAMP, TDW_SQL_TYPE_DATE, &SqlToSqlBuilder<TimestampCvt<TDWDate>> },
+        { TDW_SQL_TYPE_TIMESTAMP, TDW_SQL_TYPE_TIME, &SqlToSqlBuilder<TimestampCvt<TDWTime>> },
+        { TDW_SQL_TYPE_TIMESTAMP, TDW_SQL_TYPE_TIMESTAMP, &SqlToSqlBuilder<TimestampCvt<TDWTimestamp>> },
         { TDW_SQL_INTERVAL_DAY, TDW_SQL_CHAR, &SqlToSqlBuilder<STSIntervalSingleFieldCvt<char*>> },
         { TDW_SQL_INTERVAL_DAY, TDW_SQL_VARCHAR, &SqlToSqlBuilder<STSIntervalSingleFieldCvt<char*>> },
         { TDW_SQL_INTERVAL_DAY, TDW_SQL_LONGVARCHAR, &SqlToSqlBuilder<STSIntervalSingleFieldCvt<char*>> },
@@ -1041,6 +1066,12 @@ namespace
         { TDW_SQL_INTERVAL_YEAR_TO_MONTH, TDW_SQL_INTERVAL_MONTH, &SqlToSqlBuilder<STSIntervalYearMonthToIntervalCvt<TDW_SQL_INTERVAL_MONTH>> },
         { TDW_SQL_INTERVAL_YEAR_TO_MONTH, TDW_SQL_INTERVAL_YEAR, &SqlToSqlBuilder<STSIntervalYearMonthToIntervalCvt<TDW_SQL_INTERVAL_YEAR>> },
         { TDW_SQL_INTERVAL_YEAR_TO_MONTH, TDW_SQL_INTERVAL_YEAR_TO_MONTH, &SqlToSqlBuilder<STSIntervalYearMonthToIntervalCvt<TDW_SQL_INTERVAL_YEAR_TO_MONTH>> },
+        { TDW_SQL_GUID, TDW_SQL_CHAR, &SqlToSqlBuilder<GuidToCharCvt<char*>> },
+        { TDW_SQL_GUID, TDW_SQL_VARCHAR, &SqlToSqlBuilder<GuidToCharCvt<char*>> },
+        { TDW_SQL_GUID, TDW_SQL_LONGVARCHAR, &SqlToSqlBuilder<GuidToCharCvt<char*>> },
+        { TDW_SQL_GUID, TDW_SQL_WCHAR, &SqlToSqlBuilder<GuidToCharCvt<wchar_t*>> },
+        { TDW_SQL_GUID, TDW_SQL_WVARCHAR, &SqlToSqlBuilder<GuidToCharCvt<wchar_t*>> },
+        { TDW_SQL_GUID, TDW_SQL_WLONGVARCHAR, &SqlToSqlBuilder<GuidToCharCvt<wchar_t*>> },
         { TDW_SQL_GUID, TDW_SQL_GUID, &SqlToSqlBuilder<IdentFixedLenCvt<TDWGuid>> },
     };
 
