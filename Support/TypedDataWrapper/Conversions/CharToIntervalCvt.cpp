@@ -223,7 +223,8 @@ namespace CharIntervalImpl
             }
             else if (1 == in_shape.m_count)
             {
-                whole[0] = years * 12 + months;
+                // A lone number is already months; "Y-M" counts its years as twelve months.
+                whole[0] = single ? years : years * 12 + months;
             }
             else
             {

@@ -132,6 +132,7 @@ TEST_F(CharToIntervalCvtTest, YearMonthText)
     EXPECT_EQ("|30", Run(SQL_CHAR, "2-6", SQL_INTERVAL_MONTH));
     EXPECT_EQ("|-7", Run(SQL_CHAR, " -7 ", SQL_INTERVAL_YEAR));
     EXPECT_EQ("|7 0", Run(SQL_CHAR, "7", SQL_INTERVAL_YEAR_TO_MONTH));
+    EXPECT_EQ("|7", Run(SQL_CHAR, "7", SQL_INTERVAL_MONTH));
 }
 
 TEST_F(CharToIntervalCvtTest, WideText)
