@@ -1,7 +1,7 @@
 // SQL-to-SQL conversions between BIT and numbers: bits read as numbers, numbers from 0 to below
 // 2 as bits with their fraction cut, everything else out of range with the byte untouched.
 
-#include "../ConversionTestSupport.h"
+#include "SqlToSqlTestSupport.h"
 
 #include "Support/TypedDataWrapper/Conversions/BitNumCvt.h"
 
@@ -29,16 +29,7 @@ namespace
             *static_cast<unsigned char*>(m_target->GetBuffer()) = 7;
             AutoPtr<ISqlToSqlConverter> converter = m_converterFactory.CreateNewSqlToSqlConverter(*source, *m_target, &m_listener);
             AutoPtr<ConversionResult> result = converter->Convert(*source, *m_target);
-            if (result.IsNull())
-            {
-                return "";
-            }
-            std::string state = StateOf(result.Get());
-            if (CONV_FRACTIONAL_TRUNCATION == result->GetConversionState())
-            {
-                return state + ((CONV_FRAC_TRUNC_ROUNDED_UP == result->GetFractionalTruncationSpecifier()) ? " up" : " down");
-            }
-            return state + ((CONV_OVERFLOW_TOO_LARGE == result->GetOverflowSpecifier()) ? " large" : " small");
+            return Describe(result.Get());
         }
 
         int Bit() { return *static_cast<unsigned char*>(m_target->GetBuffer()); }

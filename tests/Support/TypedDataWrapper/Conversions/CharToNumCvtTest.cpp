@@ -1,7 +1,7 @@
 // SQL-to-SQL conversions of text into numbers and bits, and of bits into text and binary: blanks,
 // the special words, ranges by sign, fractions cut toward zero, and wide text.
 
-#include "../ConversionTestSupport.h"
+#include "SqlToSqlTestSupport.h"
 
 #include "Support/TypedDataWrapper/ConversionFunctors/StringTypesConversion.h"
 #include "Support/TypedDataWrapper/Conversions/CharToNumCvt.h"
@@ -16,25 +16,6 @@ using namespace ConvTest;
 
 namespace
 {
-    std::string Describe(const ConversionResult* in_result)
-    {
-        if (nullptr == in_result)
-        {
-            return "";
-        }
-        std::string state = StateOf(in_result);
-        if (CONV_FRACTIONAL_TRUNCATION == in_result->GetConversionState())
-        {
-            state += (CONV_FRAC_TRUNC_ROUNDED_UP == in_result->GetFractionalTruncationSpecifier()) ? " up" : " down";
-        }
-        else if (CONV_NUMERIC_OUT_OF_RANGE == in_result->GetConversionState())
-        {
-            const TypeConversionOverflowSpecifier s = in_result->GetOverflowSpecifier();
-            state += (CONV_OVERFLOW_TOO_LARGE == s) ? " large" : ((CONV_OVERFLOW_TOO_SMALL == s) ? " small" : " invalid");
-        }
-        return state;
-    }
-
     /// Text as code units of in_encoding (ASCII and Latin-1 only).
     std::string Widen(const std::string& in_text, size_t in_width)
     {

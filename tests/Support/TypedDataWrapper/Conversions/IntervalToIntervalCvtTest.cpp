@@ -1,7 +1,7 @@
 // SQL-to-SQL conversions between interval types: folds and splits, dropped parts (22015
 // invalid), the leading precision re-checked without wrap-around, and fractions cut (01S07).
 
-#include "../ConversionTestSupport.h"
+#include "SqlToSqlTestSupport.h"
 
 #include "Support/TypedDataWrapper/ConversionFunctors/IntervalFieldsView.h"
 
@@ -32,17 +32,7 @@ namespace
             AutoPtr<ISqlToSqlConverter> converter = m_converterFactory.CreateNewSqlToSqlConverter(*source, *m_target, &m_listener);
             AutoPtr<ConversionResult> result = converter->Convert(*source, *m_target);
             EXPECT_FALSE(m_target->IsNull());
-            if (result.IsNull())
-            {
-                return "";
-            }
-            std::string state = StateOf(result.Get());
-            if (CONV_FRACTIONAL_TRUNCATION == result->GetConversionState())
-            {
-                return state + ((CONV_FRAC_TRUNC_ROUNDED_UP == result->GetFractionalTruncationSpecifier()) ? " up" : " down");
-            }
-            const TypeConversionOverflowSpecifier s = result->GetOverflowSpecifier();
-            return state + ((CONV_OVERFLOW_TOO_LARGE == s) ? " large" : ((CONV_OVERFLOW_TOO_SMALL == s) ? " small" : " invalid"));
+            return Describe(result.Get());
         }
 
         /// The target's fields, fraction last, and its sign as "-" or "".

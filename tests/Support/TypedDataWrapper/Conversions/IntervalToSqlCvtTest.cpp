@@ -2,7 +2,7 @@
 // and leading precision refused for the multi-field kinds, counts range-checked by sign,
 // seconds fitted to NUMERIC scales, multi-field kinds refused as numbers (07006).
 
-#include "../ConversionTestSupport.h"
+#include "SqlToSqlTestSupport.h"
 
 #include "Support/TypedDataWrapper/Conversions/IntervalToSqlCvt.h"
 
@@ -36,20 +36,7 @@ namespace
             m_target = m_dataFactory.CreateNewSqlData(*m_targetMeta);
             AutoPtr<ISqlToSqlConverter> converter = m_converterFactory.CreateNewSqlToSqlConverter(*source, *m_target, &m_listener);
             AutoPtr<ConversionResult> result = converter->Convert(*source, *m_target);
-            if (result.IsNull())
-            {
-                return "";
-            }
-            std::string state = StateOf(result.Get());
-            if (CONV_FRACTIONAL_TRUNCATION == result->GetConversionState())
-            {
-                return state + ((CONV_FRAC_TRUNC_ROUNDED_UP == result->GetFractionalTruncationSpecifier()) ? " up" : " down");
-            }
-            if (CONV_NUMERIC_OUT_OF_RANGE == result->GetConversionState())
-            {
-                return state + ((CONV_OVERFLOW_TOO_LARGE == result->GetOverflowSpecifier()) ? " large" : " small");
-            }
-            return state + " " + Narrow(result->GetMessageKey());
+            return Describe(result.Get());
         }
 
         std::string Bytes() { return std::string(static_cast<const char*>(m_target->GetBuffer()), m_target->GetLength()); }
@@ -77,7 +64,7 @@ TEST_F(IntervalToSqlCvtTest, Text)
     TDWDayHourInterval badHour(1, 23, false);
     const talvo_uint32 hour24 = 24;
     std::memcpy(reinterpret_cast<unsigned char*>(&badHour) + sizeof(talvo_uint32), &hour24, sizeof(hour24));
-    EXPECT_EQ("22015 IntervalFieldOverflow", Run(SQL_INTERVAL_DAY_TO_HOUR, 2, 0, badHour, SQL_VARCHAR));
+    EXPECT_EQ("22015 invalid", Run(SQL_INTERVAL_DAY_TO_HOUR, 2, 0, badHour, SQL_VARCHAR));
     EXPECT_EQ("22015 InvalidLeadingPrecision", Run(SQL_INTERVAL_DAY_TO_HOUR, 2, 0, TDWDayHourInterval(123, 1, false), SQL_VARCHAR));
     m_flags.m_padInterval = true;
     EXPECT_EQ("", Run(SQL_INTERVAL_DAY_TO_SECOND, 2, 3, m_minus3d, SQL_VARCHAR));

@@ -2,7 +2,7 @@
 // the 999,999,999 limit by sign, fractions dropped (01S07) or kept in INTERVAL SECOND, and the
 // multi-field kinds refused whatever the value.
 
-#include "../ConversionTestSupport.h"
+#include "SqlToSqlTestSupport.h"
 
 #include "Support/TypedDataWrapper/ConversionFunctors/IntervalFieldsView.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
@@ -32,17 +32,7 @@ namespace
             m_target = m_dataFactory.CreateNewSqlData(*m_targetMeta);
             AutoPtr<ISqlToSqlConverter> converter = m_converterFactory.CreateNewSqlToSqlConverter(*source, *m_target, &m_listener);
             AutoPtr<ConversionResult> result = converter->Convert(*source, *m_target);
-            if (result.IsNull())
-            {
-                return "";
-            }
-            std::string state = StateOf(result.Get());
-            if (CONV_FRACTIONAL_TRUNCATION == result->GetConversionState())
-            {
-                return state + ((CONV_FRAC_TRUNC_ROUNDED_UP == result->GetFractionalTruncationSpecifier()) ? " up" : " down");
-            }
-            const TypeConversionOverflowSpecifier s = result->GetOverflowSpecifier();
-            return state + ((CONV_OVERFLOW_TOO_LARGE == s) ? " large" : ((CONV_OVERFLOW_TOO_SMALL == s) ? " small" : " invalid"));
+            return Describe(result.Get());
         }
 
         std::string Single()
