@@ -8,7 +8,6 @@
 #include "Support/TypedDataWrapper/TDWTime.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
 
-#include <vector>
 
 namespace Talvo
 {
@@ -44,11 +43,25 @@ namespace BinaryCvtImpl
             io_target.SetLength((in_wide ? (kept + 1) : kept) * unit);
             result = AutoPtr<ConversionResult>(ConversionResult::STRING_TRUNCATION_CONV_RESULT());
         }
-        std::vector<char> text(kept + 1);
         if (kept > 0)
         {
-            TypeConverter::ConvertToHexString(in_bytes, kept / 2, text.data(), false);
-            ConversionBufferFill::WidenAscii(text.data(), kept, static_cast<unsigned char*>(io_target.GetBuffer()), encoding);
+            // Narrow text goes straight into the target; wide text is composed in pieces.
+            unsigned char* target = static_cast<unsigned char*>(io_target.GetBuffer());
+            if (1 == unit)
+            {
+                TypeConverter::ConvertToHexString(in_bytes, kept / 2, reinterpret_cast<char*>(target), false);
+            }
+            else
+            {
+                constexpr talvo_uint32 PIECE = 256;
+                char text[2 * PIECE];
+                for (talvo_uint32 done = 0; done < kept / 2; done += PIECE)
+                {
+                    const talvo_uint32 count = (kept / 2 - done < PIECE) ? kept / 2 - done : PIECE;
+                    TypeConverter::ConvertToHexString(in_bytes + done, count, text, false);
+                    ConversionBufferFill::WidenAscii(text, 2 * count, target + 2 * done * unit, encoding);
+                }
+            }
         }
         return result;
     }

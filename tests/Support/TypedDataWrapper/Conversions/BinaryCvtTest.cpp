@@ -46,6 +46,22 @@ TEST_F(BinaryCvtTest, BinaryToHexText)
     EXPECT_EQ("", RunText(SQL_VARBINARY, std::string("\x00\x1F\xAB", 3), SQL_WVARCHAR));
     EXPECT_EQ(12u, m_target->GetLength());
     EXPECT_EQ(std::string("0\0" "0\0" "1\0" "F\0" "A\0" "B\0", 12), Bytes());
+    // A long value is widened in pieces; it reads as the narrow text does.
+    std::string bytes(300, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+    {
+        bytes[i] = static_cast<char>(i * 7);
+    }
+    EXPECT_EQ("", RunText(SQL_VARBINARY, bytes, SQL_VARCHAR));
+    const std::string narrow = Bytes();
+    EXPECT_EQ("", RunText(SQL_VARBINARY, bytes, SQL_WVARCHAR));
+    std::string widened;
+    for (char c : narrow)
+    {
+        widened += c;
+        widened += '\0';
+    }
+    EXPECT_EQ(widened, Bytes());
     EXPECT_EQ("", RunText(SQL_VARBINARY, "", SQL_VARCHAR));
     EXPECT_FALSE(m_target->IsNull());
     EXPECT_EQ(0u, m_target->GetLength());
