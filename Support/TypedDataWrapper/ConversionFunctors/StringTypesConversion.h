@@ -14,6 +14,7 @@ namespace Talvo
 {
 namespace Support
 {
+    class ConversionResult;
     class IConversionListener;
     class IWStreamConverter;
     class TDWExactNumericType;
@@ -71,6 +72,33 @@ namespace Support
         /// Narrows text in in_encoding to one byte per character into io_scratch (characters
         /// above U+00FF fail). Returns false after posting 22018.
         static bool NarrowText(const void* in_source, talvo_int64 in_length, EncodingType in_encoding, std::vector<char>& io_scratch, IConversionListener& in_listener);
+
+        // Text read as numbers and bits. Text is length-delimited and the only blank is the space.
+
+        /// Decimal text into integer T: blanks around are dropped; empty text or text that is not a
+        /// number posts 22018; the words INFINITY, -INFINITY and NaN (by leading part, from three
+        /// characters) post 22003 too large, too small and invalid; an integer part outside T posts
+        /// 22003 by sign; non-zero fraction digits are cut toward zero and post 22001 when
+        /// in_fractionIsError, else 01S07. At most one result is posted.
+        template <typename T>
+        static void StringToInteger(const char* in_text, talvo_uint64 in_length, bool in_fractionIsError, T& out_value, IConversionListener& in_listener);
+
+        /// Decimal text into float or double: the three words store their values; a magnitude
+        /// below the type's smallest normal stores 0; one beyond its range is 22003. A null
+        /// out_value only computes the outcome.
+        template <typename T>
+        static AutoPtr<ConversionResult> StringToApproxNum(const char* in_text, talvo_uint64 in_length, T* out_value);
+
+        /// Text into a bit: 0 and 1 (also 0.00, 1.0); between them 01S07; below 0 or from 2 on
+        /// 22003; empty text and the three words 22003 invalid; other text 22018.
+        static AutoPtr<ConversionResult> StringToBit(const char* in_text, talvo_uint64 in_length, unsigned char& out_value);
+
+        /// Which of the words INFINITY, -INFINITY, NaN a trimmed token names, by leading part
+        /// from three characters (NaN exactly): 1, -1, 2; 0 for none.
+        static int SpecialNumberWord(const char* in_token, talvo_uint64 in_length);
+
+        /// Drops leading and trailing spaces; false when nothing is left.
+        static bool TrimBlanks(const char*& io_text, talvo_uint64& io_length);
     };
 }
 }

@@ -66,7 +66,8 @@ TEST(SqlConverterFactoryTest, AnUnsupportedPairNamesBothTypes)
         EXPECT_EQ("DataConvAlgorithmNotSupported", Narrow(e.GetMessageKeyOrText()));
         EXPECT_EQ((std::vector<std::string>{ "SQL_INTERVAL_DAY", "SQL_C_GUID" }), Params(e));
     }
-    AutoPtr<SqlData> other = fx.m_dataFactory.CreateNewSqlData(*day);
+    AutoPtr<SqlTypeMetadata> guidType = fx.SqlType(SQL_GUID);
+    AutoPtr<SqlData> other = fx.m_dataFactory.CreateNewSqlData(*guidType);
     EXPECT_THROW(fx.m_converterFactory.CreateNewSqlToSqlConverter(*value, *other, &fx.m_listener), InvalidTypeConversionException);
     EXPECT_THROW(fx.m_converterFactory.CreateNewCToSqlConverter(guid, *value, &fx.m_listener), InvalidTypeConversionException);
 }

@@ -1,7 +1,7 @@
 // SQL-to-SQL conversions into and out of NUMERIC and DECIMAL: getters and their range flags,
 // rescaling with cut digits, the precision test that DECIMAL skips, and approximate sources.
 
-#include "../ConversionTestSupport.h"
+#include "SqlToSqlTestSupport.h"
 
 #include "Support/TypedDataWrapper/Conversions/ExactNumCvt.h"
 
@@ -39,20 +39,7 @@ namespace
             m_target = m_dataFactory.CreateNewSqlData(*m_targetMeta);
             AutoPtr<ISqlToSqlConverter> converter = m_converterFactory.CreateNewSqlToSqlConverter(*source, *m_target, &m_listener);
             AutoPtr<ConversionResult> result = converter->Convert(*source, *m_target);
-            if (result.IsNull())
-            {
-                return "";
-            }
-            std::string state = StateOf(result.Get());
-            if (CONV_FRACTIONAL_TRUNCATION == result->GetConversionState())
-            {
-                state += (CONV_FRAC_TRUNC_ROUNDED_UP == result->GetFractionalTruncationSpecifier()) ? " up" : " down";
-            }
-            else
-            {
-                state += (CONV_OVERFLOW_TOO_LARGE == result->GetOverflowSpecifier()) ? " large" : " small";
-            }
-            return state;
+            return Describe(result.Get());
         }
 
         std::string TargetText()

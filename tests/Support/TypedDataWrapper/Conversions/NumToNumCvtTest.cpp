@@ -1,7 +1,7 @@
 // SQL-to-SQL conversions among integer and approximate types: range checks by pair, exact
 // bounds of floating values, the fraction cut toward zero, and narrowing to REAL.
 
-#include "../ConversionTestSupport.h"
+#include "SqlToSqlTestSupport.h"
 
 #include "Support/TypedDataWrapper/Conversions/NumToNumCvt.h"
 
@@ -35,20 +35,7 @@ namespace
             const unsigned char* bytes = static_cast<const unsigned char*>(target->GetBuffer());
             out_bytes.assign(bytes, bytes + target->GetLength());
             EXPECT_FALSE(target->IsNull());
-            if (result.IsNull())
-            {
-                return "";
-            }
-            std::string state = StateOf(result.Get());
-            if (CONV_FRACTIONAL_TRUNCATION == result->GetConversionState())
-            {
-                state += (CONV_FRAC_TRUNC_ROUNDED_UP == result->GetFractionalTruncationSpecifier()) ? " up" : " down";
-            }
-            else if (CONV_NUMERIC_OUT_OF_RANGE == result->GetConversionState())
-            {
-                state += (CONV_OVERFLOW_TOO_LARGE == result->GetOverflowSpecifier()) ? " large" : " small";
-            }
-            return state;
+            return Describe(result.Get());
         }
 
         template <typename T>

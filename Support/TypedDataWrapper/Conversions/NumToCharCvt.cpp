@@ -1,0 +1,235 @@
+#include "Support/TypedDataWrapper/Conversions/NumToCharCvt.h"
+
+#include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/ConversionBufferFill.h"
+#include "Support/TypedDataWrapper/IConversionFlagsSource.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace Talvo
+{
+namespace Support
+{
+namespace
+{
+    constexpr talvo_int32 DOUBLE_FLOAT_DISPLAY_SIZE = 24;
+
+    talvo_uint32 Unit(const SqlData& in_target, bool in_wide)
+    {
+        return in_wide ? static_cast<talvo_uint32>(ConversionBufferFill::UnitWidth(in_target.GetMetadata()->GetEncoding())) : 1;
+    }
+
+    void Put(const char* in_text, talvo_int32 in_count, SqlData& io_target, bool in_wide)
+    {
+        unsigned char* buffer = static_cast<unsigned char*>(io_target.GetBuffer());
+        if (in_wide)
+        {
+            ConversionBufferFill::WidenAscii(in_text, in_count, buffer, io_target.GetMetadata()->GetEncoding());
+        }
+        else if (in_count > 0)
+        {
+            std::memcpy(buffer, in_text, static_cast<size_t>(in_count));
+        }
+    }
+}
+
+namespace NumTextImpl
+{
+    talvo_int32 ComposeInteger(unsigned long long in_magnitude, bool in_isNegative, char* out_text)
+    {
+        char digits[20];
+        talvo_int32 count = 0;
+        do
+        {
+            digits[count++] = static_cast<char>('0' + in_magnitude % 10);
+            in_magnitude /= 10;
+        } while (0 != in_magnitude);
+        talvo_int32 length = 0;
+        if (in_isNegative)
+        {
+            out_text[length++] = '-';
+        }
+        while (count > 0)
+        {
+            out_text[length++] = digits[--count];
+        }
+        return length;
+    }
+
+    AutoPtr<ConversionResult> WriteWholeText(const char* in_text, talvo_int32 in_count, SqlData& io_target, bool in_wide)
+    {
+        const talvo_uint32 bytes = Unit(io_target, in_wide) * static_cast<talvo_uint32>(in_count);
+        io_target.SetLength(bytes);
+        if ((nullptr == io_target.GetBuffer()) || (io_target.GetLength() < bytes))
+        {
+            io_target.SetConvertedLength(0);
+            return AutoPtr<ConversionResult>(ConversionResult::NUMERIC_OUT_OF_RANGE_CONV_RESULT(CONV_OVERFLOW_INVALID));
+        }
+        Put(in_text, in_count, io_target, in_wide);
+        io_target.SetConvertedLength(bytes);
+        return AutoPtr<ConversionResult>();
+    }
+
+    talvo_int32 ComposeApprox(double in_value, unsigned short in_precision, char* out_text, talvo_int32& out_integerLength, bool& out_isSpecial)
+    {
+        const std::string* special = nullptr;
+        if (std::isnan(in_value))
+        {
+            special = &NAN_STR;
+        }
+        else if (std::isinf(in_value))
+        {
+            special = (in_value > 0) ? &POS_INF_STR : &NEG_INF_STR;
+        }
+        out_isSpecial = (nullptr != special);
+        if (out_isSpecial)
+        {
+            std::memcpy(out_text, special->data(), special->size());
+            out_integerLength = static_cast<talvo_int32>(special->size());
+            return out_integerLength;
+        }
+        talvo_int32 n = modp_dtoa3(in_value, out_text, in_precision);
+        TALVO_ASSERT_MSG((n > 0) && (n <= DOUBLE_FLOAT_DISPLAY_SIZE), "%s", "numCharacters > 0 && numCharacters <= DOUBLE_FLOAT_DISPLAY_SIZE");
+        // Exponents are written with three digits: 1e+20 reads 1e+020.
+        if ((n >= 5) && ('e' == out_text[n - 4]))
+        {
+            out_text[n] = out_text[n - 1];
+            out_text[n - 1] = out_text[n - 2];
+            out_text[n - 2] = '0';
+            ++n;
+        }
+        bool whole = false;
+        if ('.' == out_text[n - 1])
+        {
+            --n;
+            whole = true;
+        }
+        else if ((n >= 6) && ('e' == out_text[n - 5]) && ('.' == out_text[n - 6]))
+        {
+            std::memmove(out_text + n - 6, out_text + n - 5, 5);
+            --n;
+            whole = true;
+        }
+        const bool exponent = (nullptr != std::memchr(out_text, 'e', static_cast<size_t>(n)));
+        if (whole)
+        {
+            out_integerLength = n;
+        }
+        else if (exponent)
+        {
+            out_integerLength = 0;
+        }
+        else
+        {
+            const char* point = static_cast<const char*>(std::memchr(out_text, '.', static_cast<size_t>(n)));
+            out_integerLength = point ? static_cast<talvo_int32>(point - out_text) : n;
+        }
+        return n;
+    }
+
+    AutoPtr<ConversionResult> WriteApprox(double in_value, unsigned short in_precision, SqlData& io_target, bool in_wide)
+    {
+        char text[32];
+        talvo_int32 integerLength = 0;
+        bool special = false;
+        const talvo_int32 n = ComposeApprox(in_value, in_precision, text, integerLength, special);
+        const talvo_uint32 unit = Unit(io_target, in_wide);
+        if (special)
+        {
+            io_target.SetLength(unit * n);
+            if (io_target.GetLength() < unit * n)
+            {
+                return AutoPtr<ConversionResult>(ConversionResult::NUMERIC_OUT_OF_RANGE_CONV_RESULT(CONV_OVERFLOW_INVALID));
+            }
+            Put(text, n, io_target, in_wide);
+            io_target.SetConvertedLength(unit * n);
+            return AutoPtr<ConversionResult>();
+        }
+        io_target.SetConvertedLength(unit * n);
+        io_target.SetLength(unit * n);
+        const talvo_uint32 room = io_target.GetLength() / unit;
+        if (room < static_cast<talvo_uint32>(integerLength))
+        {
+            return AutoPtr<ConversionResult>(ConversionResult::NUMERIC_OUT_OF_RANGE_CONV_RESULT(CONV_OVERFLOW_INVALID));
+        }
+        AutoPtr<ConversionResult> result;
+        talvo_int32 kept = n;
+        if (room < static_cast<talvo_uint32>(n))
+        {
+            kept = static_cast<talvo_int32>(room);
+            result = NumCvtImpl::Truncated(!(in_value < 0));
+            if (in_wide)
+            {
+                io_target.SetConvertedLength(unit * kept);
+                io_target.SetLength(unit * kept);
+            }
+        }
+        Put(text, kept, io_target, in_wide);
+        return result;
+    }
+
+    AutoPtr<ConversionResult> WriteExact(const TDWExactNumericType& in_value, SqlData& io_target, bool in_wide, bool in_keepLeadingZero, bool in_truncateZero)
+    {
+        const talvo_uint32 unit = Unit(io_target, in_wide);
+        const talvo_uint32 precision = in_value.GetPrecision();
+        // Room for a sign, a point and a leading zero besides the digits.
+        const size_t needed = in_value.GetCharArraySize(in_keepLeadingZero);
+        std::vector<char> text((needed > precision + 4) ? needed : precision + 4);
+        talvo_int32 n;
+        if ((in_value == 0) && (in_truncateZero || (in_value.GetScale() <= 0)))
+        {
+            text[0] = '0';
+            n = 1;
+        }
+        else if (in_value == 0)
+        {
+            // A zero keeps its scale's digits: "0.00", or ".00" without the leading zero.
+            n = 0;
+            if (in_keepLeadingZero)
+            {
+                text[n++] = '0';
+            }
+            text[n++] = '.';
+            for (talvo_int32 i = 0; i < in_value.GetScale(); ++i)
+            {
+                text[n++] = '0';
+            }
+        }
+        else
+        {
+            n = static_cast<talvo_int32>(in_value.ToCharArray(talvo_thirdparty_zrk::span<char>(text.data(), text.size()), in_keepLeadingZero));
+        }
+        io_target.SetLength(unit * (precision + 3));
+        const talvo_uint32 room = io_target.GetLength() / unit;
+        AutoPtr<ConversionResult> result;
+        talvo_int32 kept = n;
+        if (room < static_cast<talvo_uint32>(n))
+        {
+            const char* point = static_cast<const char*>(std::memchr(text.data(), '.', static_cast<size_t>(n)));
+            const talvo_int32 integerLength = point ? static_cast<talvo_int32>(point - text.data()) : n;
+            if (room < static_cast<talvo_uint32>(integerLength) || (0 == room))
+            {
+                return AutoPtr<ConversionResult>(ConversionResult::NUMERIC_OUT_OF_RANGE_CONV_RESULT(CONV_OVERFLOW_INVALID));
+            }
+            kept = static_cast<talvo_int32>(room);
+            result = AutoPtr<ConversionResult>(ConversionResult::STRING_TRUNCATION_CONV_RESULT());
+        }
+        Put(text.data(), kept, io_target, in_wide);
+        io_target.SetLength(unit * kept);
+        return result;
+    }
+}
+
+    template <bool Wide>
+    ExactToTextCvt<Wide>::ExactToTextCvt(IConversionFlagsSource* in_flagsSource) :
+        m_keepLeadingZero((nullptr != in_flagsSource) && in_flagsSource->ShouldNumericToStringKeepLeadingZero()),
+        m_truncateZero((nullptr != in_flagsSource) && in_flagsSource->ShouldNumericToStringTruncateZero())
+    {
+    }
+
+    template class ExactToTextCvt<false>;
+    template class ExactToTextCvt<true>;
+}
+}
