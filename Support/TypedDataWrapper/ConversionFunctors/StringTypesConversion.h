@@ -15,6 +15,8 @@ namespace Support
     class IConversionListener;
     class IWStreamConverter;
     class TDWExactNumericType;
+    class TDWGuid;
+    class TDWTimestamp;
 
     /// Wide application text narrowed to 8-bit text for the parsers: code unit i becomes byte
     /// i (a trailing partial unit is dropped). Short texts stay in the object; longer ones get
@@ -149,6 +151,60 @@ namespace Support
             talvo_int64 in_length,
             unsigned char& out_bit,
             EncodingType in_encoding,
+            IConversionListener& in_listener);
+
+        // Parameter text into dates, times and timestamps: "[-]YYYY-MM-DD[ hh:mm:ss[.f]]", a
+        // time alone, or the ODBC escapes "{d '...'}", "{t '...'}", "{ts '...'}" (blanks around
+        // them allowed). Text that is no date-time is 22018; a well-formed but impossible value
+        // (2023-02-29, 24:00:01) is 22007 with in_strict, 22018 without. in_precision is the
+        // target's fractional seconds precision (0 to 9).
+
+        /// A time part other than midnight is 22008 with in_strict, 01S07 without.
+        static void StringToDate(
+            const char* in_text,
+            talvo_uint64 in_length,
+            bool in_strict,
+            talvo_int16& out_year,
+            talvo_uint16& out_month,
+            talvo_uint16& out_day,
+            IConversionListener& in_listener);
+
+        /// Fraction digits beyond in_precision that are not zero: 22008 with in_strict (the
+        /// fraction kept), else 01S07 with the fraction cut.
+        static void StringToTime(
+            const char* in_text,
+            talvo_uint64 in_length,
+            bool in_strict,
+            talvo_int16 in_precision,
+            talvo_uint16& out_hour,
+            talvo_uint16& out_minute,
+            talvo_uint16& out_second,
+            talvo_uint32& out_fraction,
+            IConversionListener& in_listener);
+
+        static void StringToTimestamp(
+            const char* in_text,
+            talvo_uint64 in_length,
+            bool in_strict,
+            talvo_int16 in_precision,
+            TDWTimestamp& out_timestamp,
+            IConversionListener& in_listener);
+
+        /// Text to a GUID: 8-4-4-4-12 hexadecimal digits, optionally in braces or in the escape
+        /// "{guid '...'}". Anything else is 22003 (invalid); the length becomes 20 on success.
+        static void ConvertCharToSqlGuid(const char* in_text, talvo_int64 in_length, TDWGuid* out_guid, talvo_int64& io_targetLength, IConversionListener& in_listener);
+
+        /// Hexadecimal text (an optional "0x" prefix, trailing blanks dropped) into bytes: two
+        /// digits a byte, a lone last digit ignored; any other character (a blank inside the
+        /// digits too) is 22018. io_targetLength is the capacity on entry; more pairs than that
+        /// convert the first capacity bytes and post 01004, the length then being the pairs
+        /// (in_reportFullLength) or the capacity negated. A null target validates only.
+        static void ConvertHexaStringToBinary(
+            const void* in_text,
+            talvo_int64 in_length,
+            void* in_target,
+            talvo_int64& io_targetLength,
+            bool in_reportFullLength,
             IConversionListener& in_listener);
     };
 }

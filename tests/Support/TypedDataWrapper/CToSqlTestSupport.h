@@ -113,6 +113,21 @@ namespace ConvTest
             return out;
         }
 
+        /// Converts in_text as SQL_C_CHAR (UTF-8) and as SQL_C_WCHAR (UTF-16LE) into fresh values
+        /// of in_column, checks that both agree, and gives the narrow outcome.
+        CToSqlOutcome ConvertText(const std::string& in_text, const SqlTypeMetadata& in_column)
+        {
+            AutoPtr<SqlCTypeMetadata> narrow = CType(SQL_C_CHAR);
+            AutoPtr<SqlCTypeMetadata> wide = CType(SQL_C_WCHAR);
+            wide->SetEncoding(ENC_UTF16_LE);
+            const CToSqlOutcome a = Convert(*narrow, in_column, Bytes(in_text));
+            const CToSqlOutcome b = Convert(*wide, in_column, Wide(in_text, 2));
+            EXPECT_EQ(a.m_state, b.m_state) << in_text;
+            EXPECT_EQ(a.m_convertedLength, b.m_convertedLength) << in_text;
+            EXPECT_EQ(a.m_bytes, b.m_bytes) << in_text;
+            return a;
+        }
+
     private:
         unsigned char m_empty = 0;
     };

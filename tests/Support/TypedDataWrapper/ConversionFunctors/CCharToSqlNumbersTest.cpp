@@ -22,19 +22,9 @@ namespace
         /// The SQLSTATE and the target's value bytes for in_text into in_column.
         std::pair<std::string, std::vector<unsigned char>> Both(const std::string& in_text, const SqlTypeMetadata& in_column)
         {
-            AutoPtr<SqlCTypeMetadata> narrow = CType(SQL_C_CHAR);
-            AutoPtr<SqlCTypeMetadata> wide = CType(SQL_C_WCHAR);
-            wide->SetEncoding(ENC_UTF16_LE);
-            const CToSqlOutcome a = Convert(*narrow, in_column, Bytes(in_text));
-            const CToSqlOutcome b = Convert(*wide, in_column, Wide(in_text, 2));
-            EXPECT_EQ(a.m_state, b.m_state) << in_text;
-            EXPECT_EQ(a.m_convertedLength, b.m_convertedLength) << in_text;
-            if (a.m_state.empty() || ("01S07" == a.m_state))
-            {
-                EXPECT_EQ(a.m_bytes, b.m_bytes) << in_text;
-            }
-            EXPECT_EQ(static_cast<talvo_int64>(FixedSize(in_column)), a.m_convertedLength) << in_text;
-            return std::make_pair(a.m_state, a.m_bytes);
+            const CToSqlOutcome out = ConvertText(in_text, in_column);
+            EXPECT_EQ(static_cast<talvo_int64>(FixedSize(in_column)), out.m_convertedLength) << in_text;
+            return std::make_pair(out.m_state, out.m_bytes);
         }
 
         static size_t FixedSize(const SqlTypeMetadata& in_column)
