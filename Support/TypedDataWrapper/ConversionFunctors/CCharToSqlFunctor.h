@@ -4,7 +4,9 @@
 // StringTypesConversion routine of the target.
 
 #include "Support/PlatformAbstraction/EncodingType.h"
+#include "Support/IntervalParser/IntervalParserFacade.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/CToSqlFunctor.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/CharToIntervalTypesConversion.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/ConversionBufferFill.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/StringTypesConversion.h"
 #include "Support/TypedDataWrapper/Conversions/KivCToSqlConverter.h"
@@ -185,8 +187,48 @@ namespace Support
         return (TDW_SQL_BINARY == in_type) || (TDW_SQL_VARBINARY == in_type) || (TDW_SQL_LONGVARBINARY == in_type);
     }
 
+    /// Interval text (a literal or a bare value) into the interval type S.
     template <TDWType C, TDWType S>
-    using CToSqlTextFunctorBase = typename std::conditional<IsBinaryTarget(S), CToSqlTextToBinaryFunctor<C>, CToSqlTextFunctor<C, S>>::type;
+    class CToSqlTextToIntervalFunctor : public CToSqlFixedTargetLength<FixedSqlValueSize(S)>
+    {
+    public:
+        CToSqlTextToIntervalFunctor(const SqlCTypeMetadata& in_cMetadata, const SqlTypeMetadata& in_sqlMetadata, IConversionFlagsSource*) :
+            m_sourceEncoding(in_cMetadata.GetEncoding()),
+            m_targetFractionalPrecision(in_sqlMetadata.GetPrecision()),
+            m_targetLeadingPrecision(in_sqlMetadata.GetIntervalPrecision())
+        {
+        }
+
+        void operator()(const void* in_source, talvo_int64 in_sourceLength, void* in_target, talvo_int64& io_targetLength, IConversionListener& in_listener)
+        {
+            const char* text = nullptr;
+            talvo_uint64 length = 0;
+            NarrowedText narrow;
+            if (!GetParameterText<C>(in_source, in_sourceLength, m_sourceEncoding, narrow, text, length, in_listener))
+            {
+                return;
+            }
+            CharToIntervalTypesConversion::ConvertToSqlInterval<S>(
+                text, static_cast<size_t>(length), in_target, io_targetLength, m_targetFractionalPrecision, m_targetLeadingPrecision, in_listener, m_parser);
+        }
+
+    private:
+        EncodingType m_sourceEncoding;
+        talvo_int16 m_targetFractionalPrecision;
+        talvo_int32 m_targetLeadingPrecision;
+        IntervalParserFacade m_parser;
+    };
+
+    constexpr bool IsIntervalTarget(TDWType in_type)
+    {
+        return (in_type >= TDW_SQL_INTERVAL_DAY) && (in_type <= TDW_SQL_INTERVAL_YEAR_TO_MONTH);
+    }
+
+    template <TDWType C, TDWType S>
+    using CToSqlTextFunctorBase = typename std::conditional<
+        IsBinaryTarget(S),
+        CToSqlTextToBinaryFunctor<C>,
+        typename std::conditional<IsIntervalTarget(S), CToSqlTextToIntervalFunctor<C, S>, CToSqlTextFunctor<C, S>>::type>::type;
 
     template <TDWType S>
     class CToSqlFunctor<TDW_C_CHAR, S> : public CToSqlTextFunctorBase<TDW_C_CHAR, S>

@@ -124,7 +124,11 @@ namespace ConvTest
             const CToSqlOutcome b = Convert(*wide, in_column, Wide(in_text, 2));
             EXPECT_EQ(a.m_state, b.m_state) << in_text;
             EXPECT_EQ(a.m_convertedLength, b.m_convertedLength) << in_text;
-            EXPECT_EQ(a.m_bytes, b.m_bytes) << in_text;
+            if (a.m_state.empty() || (0 == a.m_state.compare(0, 2, "01")))
+            {
+                // After an error the value is not meaningful (and may be untouched).
+                EXPECT_EQ(a.m_bytes, b.m_bytes) << in_text;
+            }
             return a;
         }
 
