@@ -55,16 +55,6 @@ namespace
         return !in_dropped;
     }
 
-    template <typename T>
-    T IntegerPart(const TDWExactNumericType& in_value, bool& out_outOfRange);
-    template <> signed char IntegerPart<signed char>(const TDWExactNumericType& v, bool& o) { return v.GetInt8(o); }
-    template <> short IntegerPart<short>(const TDWExactNumericType& v, bool& o) { return v.GetInt16(o); }
-    template <> int IntegerPart<int>(const TDWExactNumericType& v, bool& o) { return v.GetInt32(o); }
-    template <> long long IntegerPart<long long>(const TDWExactNumericType& v, bool& o) { return v.GetInt64(o); }
-    template <> unsigned char IntegerPart<unsigned char>(const TDWExactNumericType& v, bool& o) { return v.GetUInt8(o); }
-    template <> unsigned short IntegerPart<unsigned short>(const TDWExactNumericType& v, bool& o) { return v.GetUInt16(o); }
-    template <> unsigned int IntegerPart<unsigned int>(const TDWExactNumericType& v, bool& o) { return v.GetUInt32(o); }
-    template <> unsigned long long IntegerPart<unsigned long long>(const TDWExactNumericType& v, bool& o) { return v.GetUInt64(o); }
 }
 
     bool NarrowedText::Narrow(const void* in_source, talvo_int64 in_length, EncodingType in_encoding)
@@ -297,7 +287,7 @@ namespace TextParsing
             return;
         }
         bool outOfRange = false;
-        const T integer = IntegerPart<T>(value, outOfRange);
+        const T integer = NumericTypesConversion::GetIntegerPart<T>(value, outOfRange);
         if (outOfRange)
         {
             in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(BySign(value)));
