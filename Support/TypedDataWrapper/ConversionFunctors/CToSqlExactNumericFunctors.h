@@ -5,7 +5,10 @@
 
 #include "Support/TypedDataWrapper/ConversionFunctors/CToSqlFunctor.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/NumericTypesConversion.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/ConversionBufferFill.h"
 #include "Support/TypedDataWrapper/Conversions/KivCToSqlConverter.h"
+#include "Support/TypedDataWrapper/Conversions/KivSqlToCConverter.h"
+#include "Support/TypedDataWrapper/IConversionFlagsSource.h"
 #include "Support/TypedDataWrapper/ConversionResult.h"
 #include "Support/TypedDataWrapper/IConversionListener.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
@@ -36,6 +39,23 @@ namespace Support
     template <> struct CToSqlSourceType<TDW_C_FLOAT> { typedef float Type; };
     template <> struct CToSqlSourceType<TDW_C_NUMERIC> { typedef SQL_NUMERIC_STRUCT Type; };
 
+    /// The longest text of a C source at scale 0 (for SQL_C_NUMERIC the longest of any value),
+    /// which bounds the text a character parameter receives.
+    template <TDWType C> constexpr talvo_uint64 CToSqlTextCap();
+    template <> constexpr talvo_uint64 CToSqlTextCap<TDW_C_NUMERIC>() { return 136; }
+    template <> constexpr talvo_uint64 CToSqlTextCap<TDW_C_STINYINT>() { return 4; }
+    template <> constexpr talvo_uint64 CToSqlTextCap<TDW_C_TINYINT>() { return 4; }
+    template <> constexpr talvo_uint64 CToSqlTextCap<TDW_C_UTINYINT>() { return 3; }
+    template <> constexpr talvo_uint64 CToSqlTextCap<TDW_C_SBIGINT>() { return 20; }
+    template <> constexpr talvo_uint64 CToSqlTextCap<TDW_C_UBIGINT>() { return 20; }
+    template <> constexpr talvo_uint64 CToSqlTextCap<TDW_C_SSHORT>() { return 6; }
+    template <> constexpr talvo_uint64 CToSqlTextCap<TDW_C_SHORT>() { return 6; }
+    template <> constexpr talvo_uint64 CToSqlTextCap<TDW_C_USHORT>() { return 5; }
+    template <> constexpr talvo_uint64 CToSqlTextCap<TDW_C_SLONG>() { return 11; }
+    template <> constexpr talvo_uint64 CToSqlTextCap<TDW_C_LONG>() { return 11; }
+    template <> constexpr talvo_uint64 CToSqlTextCap<TDW_C_ULONG>() { return 10; }
+    template <> constexpr talvo_uint64 CToSqlTextCap<TDW_C_FLOAT>() { return 14; }
+
     namespace Impl
     {
         /// Posts 22003 too large for a positive value (zero included), too small otherwise.
@@ -50,25 +70,57 @@ namespace Support
 
     /// The body shared by the number-valued C sources C and target S.
     template <TDWType C, TDWType S>
-    class CToSqlNumberSourceFunctor : public CToSqlFixedTargetLength<FixedSqlValueSize(S)>
+    class CToSqlNumberSourceFunctor
     {
     public:
         typedef typename CToSqlSourceType<C>::Type Source;
 
-        CToSqlNumberSourceFunctor(const SqlCTypeMetadata& in_cMetadata, const SqlTypeMetadata& in_sqlMetadata, IConversionFlagsSource*) :
+        static constexpr bool IS_TEXT_TARGET = IsNarrowCharacterTarget(S) || IsWideCharacterTarget(S);
+
+        CToSqlNumberSourceFunctor(const SqlCTypeMetadata& in_cMetadata, const SqlTypeMetadata& in_sqlMetadata, IConversionFlagsSource* in_flagsSource) :
             m_sourceScale(in_cMetadata.GetScale()),
             m_sourcePrecision(in_cMetadata.GetPrecision()),
             m_targetPrecision(in_sqlMetadata.GetPrecision()),
-            m_targetScale(in_sqlMetadata.GetScale())
+            m_targetScale(in_sqlMetadata.GetScale()),
+            m_targetEncoding(in_sqlMetadata.GetEncoding()),
+            m_targetLength(FixedSqlValueSize(S)),
+            m_keepLeadingZero(false),
+            m_truncateZero(false)
         {
+            if constexpr (IS_TEXT_TARGET)
+            {
+                // Wide text may take one character more than narrow text.
+                const talvo_uint64 cap = CToSqlTextCap<C>() + (IsWideCharacterTarget(S) ? 1 : 0);
+                const talvo_uint64 columnSize = in_sqlMetadata.GetColumnSize();
+                const talvo_uint64 characters = (columnSize < cap) ? columnSize : cap;
+                m_targetLength = IsWideCharacterTarget(S) ? characters * static_cast<talvo_uint64>(ConversionBufferFill::UnitWidth(m_targetEncoding)) : characters;
+                m_keepLeadingZero = ResolveConversionSwitch(in_sqlMetadata, in_flagsSource, &IConversionFlagsSource::ShouldNumericToStringKeepLeadingZero);
+                m_truncateZero = ResolveConversionSwitch(in_sqlMetadata, in_flagsSource, &IConversionFlagsSource::ShouldNumericToStringTruncateZero);
+            }
         }
 
-        void operator()(const void* in_source, talvo_int64, void* in_target, talvo_int64& io_targetLength, IConversionListener& in_listener)
+        talvo_uint64 PrepareTargetLength(talvo_int64) const { return m_targetLength; }
+
+        void operator()(const void* in_source, talvo_int64 in_sourceLength, void* in_target, talvo_int64& io_targetLength, IConversionListener& in_listener)
         {
-            io_targetLength = FixedSqlValueSize(S);
+            io_targetLength = static_cast<talvo_int64>(m_targetLength);
             Source value;
             std::memcpy(&value, in_source, sizeof(Source));
-            if constexpr (TDW_C_NUMERIC == C)
+            if constexpr (IS_TEXT_TARGET)
+            {
+                const TDWExactNumericType exact = ExactForText(value);
+                if constexpr (IsNarrowCharacterTarget(S))
+                {
+                    NumericTypesConversion::ConvertExactNumericToChar(
+                        &exact, in_sourceLength, static_cast<char*>(in_target), io_targetLength, in_listener, m_keepLeadingZero, m_truncateZero, false);
+                }
+                else
+                {
+                    NumericTypesConversion::ConvertExactNumericToWChar(
+                        &exact, in_sourceLength, static_cast<char*>(in_target), io_targetLength, m_targetEncoding, in_listener, m_keepLeadingZero, m_truncateZero, false);
+                }
+            }
+            else if constexpr (TDW_C_NUMERIC == C)
             {
                 ConvertExact(TDWExactNumericType(value, m_sourceScale), in_target, in_listener);
             }
@@ -79,6 +131,28 @@ namespace Support
         }
 
     private:
+        /// The exact value written as text: the 8- and 16-bit sources and NUMERIC carry the
+        /// application's scale, the wider integers are written as they are.
+        TDWExactNumericType ExactForText(const Source& in_value) const
+        {
+            if constexpr (TDW_C_NUMERIC == C)
+            {
+                return TDWExactNumericType(in_value, m_sourceScale);
+            }
+            else if constexpr ((sizeof(Source) <= 2) && std::is_signed<Source>::value)
+            {
+                return TDWExactNumericType(in_value, static_cast<int>(m_sourceScale));
+            }
+            else if constexpr (sizeof(Source) <= 2)
+            {
+                return TDWExactNumericType(in_value, static_cast<int>(m_sourceScale), static_cast<short>(1));
+            }
+            else
+            {
+                return TDWExactNumericType(in_value);
+            }
+        }
+
         void ConvertNumber(Source in_value, void* in_target, IConversionListener& in_listener)
         {
             if constexpr (TDW_SQL_BIT == S)
@@ -197,6 +271,10 @@ namespace Support
         talvo_int16 m_sourcePrecision;
         talvo_int16 m_targetPrecision;
         talvo_int16 m_targetScale;
+        EncodingType m_targetEncoding;
+        talvo_uint64 m_targetLength;
+        bool m_keepLeadingZero;
+        bool m_truncateZero;
     };
 
 #define TALVO_NUMBER_SOURCE(C) \

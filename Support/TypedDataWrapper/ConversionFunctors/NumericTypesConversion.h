@@ -1,6 +1,9 @@
 #pragma once
 // Exact numeric values into other SQL values.
 
+#include "Support/PlatformAbstraction/EncodingType.h"
+#include "Tools/TalvoTypes.h"
+
 namespace Talvo
 {
 namespace Support
@@ -21,6 +24,32 @@ namespace Support
 
         template <typename T>
         static void ConvertNumToBit(const T& in_value, unsigned char& out_bit, IConversionListener& in_listener);
+
+        /// Writes in_value as decimal text into in_target (io_length bytes; a null target asks
+        /// only for the length the digits before the point need). Digits before the point that
+        /// do not fit: 22003, nothing written, false. Fraction digits or the point cut: 01004.
+        /// io_length becomes the characters written, a terminator (in_nulTerminate) excluded.
+        static bool ConvertExactNumericToChar(
+            const TDWExactNumericType* in_value,
+            talvo_int64 in_sourceLength,
+            char* in_target,
+            talvo_int64& io_length,
+            IConversionListener& in_listener,
+            bool in_keepLeadingZero,
+            bool in_truncateZero,
+            bool in_nulTerminate);
+
+        /// The same text as code units of in_encoding; io_length is in bytes.
+        static void ConvertExactNumericToWChar(
+            const TDWExactNumericType* in_value,
+            talvo_int64 in_sourceLength,
+            char* in_target,
+            talvo_int64& io_length,
+            EncodingType in_encoding,
+            IConversionListener& in_listener,
+            bool in_keepLeadingZero,
+            bool in_truncateZero,
+            bool in_nulTerminate);
     };
 }
 }
