@@ -82,6 +82,7 @@ namespace Support
             m_sourcePrecision(in_cMetadata.GetPrecision()),
             m_targetPrecision(in_sqlMetadata.GetPrecision()),
             m_targetScale(in_sqlMetadata.GetScale()),
+            m_targetLeadingPrecision(in_sqlMetadata.GetIntervalPrecision()),
             m_targetEncoding(in_sqlMetadata.GetEncoding()),
             m_targetLength(FixedSqlValueSize(S)),
             m_keepLeadingZero(false),
@@ -120,6 +121,19 @@ namespace Support
                         &exact, in_sourceLength, static_cast<char*>(in_target), io_targetLength, m_targetEncoding, in_listener, m_keepLeadingZero, m_truncateZero, false);
                 }
             }
+            else if constexpr (IsSingleFieldIntervalTarget(S))
+            {
+                NumericTypesConversion::ConvertCNumToSqlSingleFieldInterval(ExactForText(value), in_target, io_targetLength, m_targetLeadingPrecision, in_listener);
+            }
+            else if constexpr ((TDW_SQL_INTERVAL_SECOND == S) && (TDW_C_NUMERIC == C))
+            {
+                NumericTypesConversion::ConvertCNumToSqlSecondInterval(
+                    &value, m_sourcePrecision, m_sourceScale, in_target, io_targetLength, m_targetLeadingPrecision, m_targetPrecision, in_listener);
+            }
+            else if constexpr (TDW_SQL_INTERVAL_SECOND == S)
+            {
+                ConvertIntegerToSeconds(value, in_target, in_listener);
+            }
             else if constexpr (TDW_C_NUMERIC == C)
             {
                 ConvertExact(TDWExactNumericType(value, m_sourceScale), in_target, in_listener);
@@ -151,6 +165,25 @@ namespace Support
             {
                 return TDWExactNumericType(in_value);
             }
+        }
+
+        /// Whole seconds from an integer (the application's scale is not applied here).
+        void ConvertIntegerToSeconds(Source in_value, void* in_target, IConversionListener& in_listener)
+        {
+            const TDWExactNumericType exact(in_value);
+            const bool isNegative = (in_value < 0);
+            if ((static_cast<talvo_int64>(exact.GetPrecision()) > m_targetLeadingPrecision) || (!isNegative && (static_cast<unsigned long long>(in_value) >= 1000000000ULL)))
+            {
+                in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(isNegative ? CONV_OVERFLOW_TOO_SMALL : CONV_OVERFLOW_TOO_LARGE));
+                return;
+            }
+            const long long value = static_cast<long long>(in_value);
+            const talvo_uint32 seconds = static_cast<talvo_uint32>(isNegative ? -value : value);
+            const talvo_uint32 fraction = 0;
+            unsigned char* target = static_cast<unsigned char*>(in_target);
+            std::memcpy(target, &seconds, 4);
+            std::memcpy(target + 4, &fraction, 4);
+            std::memcpy(target + 8, &isNegative, sizeof(bool));
         }
 
         void ConvertNumber(Source in_value, void* in_target, IConversionListener& in_listener)
@@ -271,6 +304,7 @@ namespace Support
         talvo_int16 m_sourcePrecision;
         talvo_int16 m_targetPrecision;
         talvo_int16 m_targetScale;
+        talvo_int32 m_targetLeadingPrecision;
         EncodingType m_targetEncoding;
         talvo_uint64 m_targetLength;
         bool m_keepLeadingZero;

@@ -6,6 +6,8 @@
 #include "Support/TypedDataWrapper/IConversionListener.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 
+#include <sqltypes.h>
+
 #include <cstring>
 
 namespace Talvo
@@ -198,6 +200,81 @@ namespace
         if (in_nulTerminate)
         {
             std::memset(target + characters * unit, 0, static_cast<size_t>(unit));
+        }
+    }
+
+    void NumericTypesConversion::ConvertCNumToSqlSingleFieldInterval(
+        TDWExactNumericType in_value, void* io_target, talvo_int64& io_length, talvo_int32 in_leadingPrecision, IConversionListener& in_listener)
+    {
+        io_length = 8;
+        unsigned char* target = static_cast<unsigned char*>(io_target);
+        const bool isNegative = !in_value.IsPositive();
+        std::memcpy(target + 4, &isNegative, sizeof(bool));
+        if (isNegative)
+        {
+            -in_value;
+        }
+        bool overflow = false;
+        const talvo_int32 whole = in_value.GetInt32(overflow);
+        if (overflow || (whole > 999999999) || (static_cast<talvo_int64>(in_value.GetPrecision()) > in_leadingPrecision))
+        {
+            in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(CONV_OVERFLOW_TOO_LARGE));
+            return;
+        }
+        const talvo_uint32 field = static_cast<talvo_uint32>(whole);
+        std::memcpy(target, &field, 4);
+        if (in_value.HasFraction())
+        {
+            in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(CONV_FRAC_TRUNC_ROUNDED_DOWN));
+        }
+    }
+
+    void NumericTypesConversion::ConvertCNumToSqlSecondInterval(
+        const void* in_numeric,
+        talvo_int16,
+        talvo_int16 in_scale,
+        void* io_target,
+        talvo_int64& io_length,
+        talvo_int32 in_leadingPrecision,
+        talvo_int16 in_fractionalPrecision,
+        IConversionListener& in_listener)
+    {
+        io_length = 12;
+        SQL_NUMERIC_STRUCT numeric;
+        std::memcpy(&numeric, in_numeric, sizeof(numeric));
+        TDWExactNumericType value(numeric, in_scale);
+        unsigned char* target = static_cast<unsigned char*>(io_target);
+        const bool isNegative = !value.IsPositive();
+        std::memcpy(target + 8, &isNegative, sizeof(bool));
+        if (isNegative)
+        {
+            -value;
+        }
+        bool overflow = false;
+        const talvo_int32 whole = value.GetInt32(overflow);
+        talvo_int64 digits = 1;
+        for (talvo_int64 rest = whole; rest >= 10; rest /= 10)
+        {
+            ++digits;
+        }
+        if (overflow || (whole > 999999999) || (digits > in_leadingPrecision))
+        {
+            in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(CONV_OVERFLOW_TOO_LARGE));
+            return;
+        }
+        const talvo_uint32 seconds = static_cast<talvo_uint32>(whole);
+        std::memcpy(target, &seconds, 4);
+        talvo_uint32 fraction = 0;
+        bool truncated = false;
+        if (value.GetScale() > 0)
+        {
+            bool fractionOverflow = false;
+            fraction = value.GetFraction(truncated, fractionOverflow, static_cast<unsigned short>((in_fractionalPrecision < 0) ? 0 : in_fractionalPrecision));
+        }
+        std::memcpy(target + 4, &fraction, 4);
+        if (truncated)
+        {
+            in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(CONV_FRAC_TRUNC_ROUNDED_DOWN));
         }
     }
 }

@@ -39,6 +39,26 @@ namespace Support
             bool in_truncateZero,
             bool in_nulTerminate);
 
+        /// in_value as a single-field interval (a TDWSingleFieldInterval at io_target): the
+        /// integer part of the magnitude with the value's sign. More digits (fraction digits
+        /// counted) than in_leadingPrecision, or beyond 999,999,999: 22015, the field unwritten.
+        /// A fraction dropped: 01S07.
+        static void ConvertCNumToSqlSingleFieldInterval(
+            TDWExactNumericType in_value, void* io_target, talvo_int64& io_length, talvo_int32 in_leadingPrecision, IConversionListener& in_listener);
+
+        /// An SQL_NUMERIC_STRUCT as a SECOND interval (a TDWSecondInterval at io_target): whole
+        /// seconds checked as above (digits before the point only), the fraction kept to
+        /// in_fractionalPrecision digits (01S07 when more are dropped).
+        static void ConvertCNumToSqlSecondInterval(
+            const void* in_numeric,
+            talvo_int16 in_precision,
+            talvo_int16 in_scale,
+            void* io_target,
+            talvo_int64& io_length,
+            talvo_int32 in_leadingPrecision,
+            talvo_int16 in_fractionalPrecision,
+            IConversionListener& in_listener);
+
         /// The same text as code units of in_encoding; io_length is in bytes.
         static void ConvertExactNumericToWChar(
             const TDWExactNumericType* in_value,
