@@ -5,6 +5,7 @@
 #include "Support/TypedDataWrapper/ConversionFunctors/CToSqlBitFunctors.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/CToSqlCharacterFunctors.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/CToSqlExactNumericFunctors.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/CToSqlGuidFunctors.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/CToSqlSameTypeFunctors.h"
 #include "Support/TypedDataWrapper/Conversions/ConverterTableRows.h"
 #include "Support/TypedDataWrapper/Conversions/KivCToSqlConverter.h"
@@ -483,6 +484,13 @@ namespace
         { TDW_C_FLOAT, TDW_SQL_DOUBLE, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_FLOAT, TDW_SQL_DOUBLE>>::Builder },
         { TDW_C_DOUBLE, TDW_SQL_FLOAT, &KivCToSqlDefaultBuilder<CToSqlSameTypeFunctor<double>>::Builder },
         { TDW_C_DOUBLE, TDW_SQL_DOUBLE, &KivCToSqlDefaultBuilder<CToSqlSameTypeFunctor<double>>::Builder },
+        { TDW_C_GUID, TDW_SQL_CHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_GUID, TDW_SQL_CHAR>>::Builder },
+        { TDW_C_GUID, TDW_SQL_VARCHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_GUID, TDW_SQL_VARCHAR>>::Builder },
+        { TDW_C_GUID, TDW_SQL_LONGVARCHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_GUID, TDW_SQL_LONGVARCHAR>>::Builder },
+        { TDW_C_GUID, TDW_SQL_WCHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_GUID, TDW_SQL_WCHAR>>::Builder },
+        { TDW_C_GUID, TDW_SQL_WVARCHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_GUID, TDW_SQL_WVARCHAR>>::Builder },
+        { TDW_C_GUID, TDW_SQL_WLONGVARCHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_GUID, TDW_SQL_WLONGVARCHAR>>::Builder },
+        { TDW_C_GUID, TDW_SQL_GUID, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_GUID, TDW_SQL_GUID>>::Builder },
     };
 
     static_assert(AreRowsInOrder(C_TO_SQL_ROWS), "rows ordered by C type, then SQL type, each cell once");

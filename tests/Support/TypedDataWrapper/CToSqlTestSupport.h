@@ -132,6 +132,18 @@ namespace ConvTest
             return a;
         }
 
+        /// An SQL_NUMERIC_STRUCT of a magnitude and sign byte; its own precision and scale bytes
+        /// hold values the conversions must ignore.
+        static SQL_NUMERIC_STRUCT NumericStruct(unsigned long long in_magnitude, unsigned char in_sign)
+        {
+            SQL_NUMERIC_STRUCT value{};
+            value.precision = 38;
+            value.scale = 3;
+            value.sign = in_sign;
+            std::memcpy(value.val, &in_magnitude, sizeof(in_magnitude));
+            return value;
+        }
+
     private:
         unsigned char m_empty = 0;
     };

@@ -53,15 +53,6 @@ namespace
         return in_isUnsigned ? static_cast<long double>(u) : static_cast<long double>(s);
     }
 
-    SQL_NUMERIC_STRUCT Numeric(unsigned long long in_magnitude, unsigned char in_sign)
-    {
-        SQL_NUMERIC_STRUCT value{};
-        value.precision = 38;
-        value.scale = 3; // never read: the C description's scale counts
-        value.sign = in_sign;
-        std::memcpy(value.val, &in_magnitude, sizeof(in_magnitude));
-        return value;
-    }
 }
 
 TEST(CToSqlExactNumericFunctorsTest, IntegersIntoIntegersAtEveryBoundary)
@@ -237,7 +228,7 @@ TEST(CToSqlExactNumericFunctorsTest, IntegersAndNumericStructsIntoNumericAndDeci
         numeric->SetPrecision(c.m_cPrecision);
         numeric->SetScale(c.m_cScale);
         AutoPtr<SqlTypeMetadata> target = column(c.m_type, c.m_precision, c.m_scale);
-        out = fx.Convert(*numeric, *target, CToSqlFixture::BytesOf(Numeric(c.m_magnitude, c.m_sign)));
+        out = fx.Convert(*numeric, *target, CToSqlFixture::BytesOf(CToSqlFixture::NumericStruct(c.m_magnitude, c.m_sign)));
         EXPECT_EQ(c.m_state, out.m_state);
         EXPECT_EQ(c.m_value, text(out));
     }
@@ -278,7 +269,7 @@ TEST(CToSqlExactNumericFunctorsTest, NumericStructsIntoIntegersApproximatesAndBi
         SCOPED_TRACE(std::to_string(c.m_magnitude) + " sign " + std::to_string(c.m_sign) + " scale " + std::to_string(c.m_scale) + " -> " + std::to_string(c.m_type));
         numeric->SetScale(c.m_scale);
         AutoPtr<SqlTypeMetadata> target = fx.SqlType(c.m_type, c.m_isUnsigned);
-        const CToSqlOutcome out = fx.Convert(*numeric, *target, CToSqlFixture::BytesOf(Numeric(c.m_magnitude, c.m_sign)));
+        const CToSqlOutcome out = fx.Convert(*numeric, *target, CToSqlFixture::BytesOf(CToSqlFixture::NumericStruct(c.m_magnitude, c.m_sign)));
         EXPECT_EQ(c.m_state, out.m_state);
         if (c.m_value < 0)
         {

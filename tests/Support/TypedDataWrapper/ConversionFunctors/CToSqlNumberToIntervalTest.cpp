@@ -6,17 +6,6 @@
 
 using namespace ConvTest;
 
-namespace
-{
-    SQL_NUMERIC_STRUCT Numeric(unsigned long long in_magnitude, unsigned char in_sign)
-    {
-        SQL_NUMERIC_STRUCT value{};
-        value.sign = in_sign;
-        std::memcpy(value.val, &in_magnitude, sizeof(in_magnitude));
-        return value;
-    }
-}
-
 TEST(CToSqlNumberToIntervalTest, NumbersIntoIntervals)
 {
     struct Case
@@ -42,13 +31,13 @@ TEST(CToSqlNumberToIntervalTest, NumbersIntoIntervals)
         { SQL_C_SSHORT, CToSqlFixture::BytesOf<short>(15), 1, SQL_INTERVAL_HOUR, 2, 0, "01S07", { 1, 0 } },
         { SQL_C_SSHORT, CToSqlFixture::BytesOf<short>(150), 2, SQL_INTERVAL_HOUR, 2, 0, "22015", {} },
         { SQL_C_SSHORT, CToSqlFixture::BytesOf<short>(15), 1, SQL_INTERVAL_SECOND, 2, 6, "", { 15, 0, 0 } },
-        { SQL_C_NUMERIC, CToSqlFixture::BytesOf(Numeric(12345, 1)), 3, SQL_INTERVAL_SECOND, 2, 6, "", { 12, 345000, 0 } },
-        { SQL_C_NUMERIC, CToSqlFixture::BytesOf(Numeric(12345, 1)), 3, SQL_INTERVAL_SECOND, 2, 2, "01S07", { 12, 34, 0 } },
-        { SQL_C_NUMERIC, CToSqlFixture::BytesOf(Numeric(12345, 1)), 3, SQL_INTERVAL_SECOND, 2, 0, "01S07", { 12, 0, 0 } },
-        { SQL_C_NUMERIC, CToSqlFixture::BytesOf(Numeric(5, 1)), 3, SQL_INTERVAL_SECOND, 2, 6, "", { 0, 5000, 0 } },
-        { SQL_C_NUMERIC, CToSqlFixture::BytesOf(Numeric(5, 1)), 3, SQL_INTERVAL_MINUTE, 2, 0, "22015", {} },
-        { SQL_C_NUMERIC, CToSqlFixture::BytesOf(Numeric(125, 0)), 0, SQL_INTERVAL_YEAR, 3, 0, "", { 125, 1 } },
-        { SQL_C_NUMERIC, CToSqlFixture::BytesOf(Numeric(0, 0)), 0, SQL_INTERVAL_MONTH, 2, 0, "", { 0, 0 } },
+        { SQL_C_NUMERIC, CToSqlFixture::BytesOf(CToSqlFixture::NumericStruct(12345, 1)), 3, SQL_INTERVAL_SECOND, 2, 6, "", { 12, 345000, 0 } },
+        { SQL_C_NUMERIC, CToSqlFixture::BytesOf(CToSqlFixture::NumericStruct(12345, 1)), 3, SQL_INTERVAL_SECOND, 2, 2, "01S07", { 12, 34, 0 } },
+        { SQL_C_NUMERIC, CToSqlFixture::BytesOf(CToSqlFixture::NumericStruct(12345, 1)), 3, SQL_INTERVAL_SECOND, 2, 0, "01S07", { 12, 0, 0 } },
+        { SQL_C_NUMERIC, CToSqlFixture::BytesOf(CToSqlFixture::NumericStruct(5, 1)), 3, SQL_INTERVAL_SECOND, 2, 6, "", { 0, 5000, 0 } },
+        { SQL_C_NUMERIC, CToSqlFixture::BytesOf(CToSqlFixture::NumericStruct(5, 1)), 3, SQL_INTERVAL_MINUTE, 2, 0, "22015", {} },
+        { SQL_C_NUMERIC, CToSqlFixture::BytesOf(CToSqlFixture::NumericStruct(125, 0)), 0, SQL_INTERVAL_YEAR, 3, 0, "", { 125, 1 } },
+        { SQL_C_NUMERIC, CToSqlFixture::BytesOf(CToSqlFixture::NumericStruct(0, 0)), 0, SQL_INTERVAL_MONTH, 2, 0, "", { 0, 0 } },
         { SQL_C_UTINYINT, CToSqlFixture::BytesOf<unsigned char>(0), 0, SQL_INTERVAL_SECOND, 2, 6, "", { 0, 0, 0 } },
     };
     CToSqlFixture fx;
