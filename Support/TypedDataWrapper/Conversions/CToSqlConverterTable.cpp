@@ -4,6 +4,7 @@
 #include "Support/TypedDataWrapper/ConversionFunctors/CToSqlBinaryFunctors.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/CToSqlBitFunctors.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/CToSqlCharacterFunctors.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/CToSqlDateTimeFunctors.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/CToSqlExactNumericFunctors.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/CToSqlGuidFunctors.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/CToSqlSameTypeFunctors.h"
@@ -484,6 +485,31 @@ namespace
         { TDW_C_FLOAT, TDW_SQL_DOUBLE, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_FLOAT, TDW_SQL_DOUBLE>>::Builder },
         { TDW_C_DOUBLE, TDW_SQL_FLOAT, &KivCToSqlDefaultBuilder<CToSqlSameTypeFunctor<double>>::Builder },
         { TDW_C_DOUBLE, TDW_SQL_DOUBLE, &KivCToSqlDefaultBuilder<CToSqlSameTypeFunctor<double>>::Builder },
+        { TDW_C_TYPE_DATE, TDW_SQL_CHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_DATE, TDW_SQL_CHAR>>::Builder },
+        { TDW_C_TYPE_DATE, TDW_SQL_VARCHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_DATE, TDW_SQL_VARCHAR>>::Builder },
+        { TDW_C_TYPE_DATE, TDW_SQL_LONGVARCHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_DATE, TDW_SQL_LONGVARCHAR>>::Builder },
+        { TDW_C_TYPE_DATE, TDW_SQL_WCHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_DATE, TDW_SQL_WCHAR>>::Builder },
+        { TDW_C_TYPE_DATE, TDW_SQL_WVARCHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_DATE, TDW_SQL_WVARCHAR>>::Builder },
+        { TDW_C_TYPE_DATE, TDW_SQL_WLONGVARCHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_DATE, TDW_SQL_WLONGVARCHAR>>::Builder },
+        { TDW_C_TYPE_DATE, TDW_SQL_TYPE_DATE, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_DATE, TDW_SQL_TYPE_DATE>>::Builder },
+        { TDW_C_TYPE_DATE, TDW_SQL_TYPE_TIMESTAMP, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_DATE, TDW_SQL_TYPE_TIMESTAMP>>::Builder },
+        { TDW_C_TYPE_TIME, TDW_SQL_CHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_TIME, TDW_SQL_CHAR>>::Builder },
+        { TDW_C_TYPE_TIME, TDW_SQL_VARCHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_TIME, TDW_SQL_VARCHAR>>::Builder },
+        { TDW_C_TYPE_TIME, TDW_SQL_LONGVARCHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_TIME, TDW_SQL_LONGVARCHAR>>::Builder },
+        { TDW_C_TYPE_TIME, TDW_SQL_WCHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_TIME, TDW_SQL_WCHAR>>::Builder },
+        { TDW_C_TYPE_TIME, TDW_SQL_WVARCHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_TIME, TDW_SQL_WVARCHAR>>::Builder },
+        { TDW_C_TYPE_TIME, TDW_SQL_WLONGVARCHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_TIME, TDW_SQL_WLONGVARCHAR>>::Builder },
+        { TDW_C_TYPE_TIME, TDW_SQL_TYPE_TIME, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_TIME, TDW_SQL_TYPE_TIME>>::Builder },
+        { TDW_C_TYPE_TIME, TDW_SQL_TYPE_TIMESTAMP, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_TIME, TDW_SQL_TYPE_TIMESTAMP>>::Builder },
+        { TDW_C_TYPE_TIMESTAMP, TDW_SQL_CHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_TIMESTAMP, TDW_SQL_CHAR>>::Builder },
+        { TDW_C_TYPE_TIMESTAMP, TDW_SQL_VARCHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_TIMESTAMP, TDW_SQL_VARCHAR>>::Builder },
+        { TDW_C_TYPE_TIMESTAMP, TDW_SQL_LONGVARCHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_TIMESTAMP, TDW_SQL_LONGVARCHAR>>::Builder },
+        { TDW_C_TYPE_TIMESTAMP, TDW_SQL_WCHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_TIMESTAMP, TDW_SQL_WCHAR>>::Builder },
+        { TDW_C_TYPE_TIMESTAMP, TDW_SQL_WVARCHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_TIMESTAMP, TDW_SQL_WVARCHAR>>::Builder },
+        { TDW_C_TYPE_TIMESTAMP, TDW_SQL_WLONGVARCHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_TIMESTAMP, TDW_SQL_WLONGVARCHAR>>::Builder },
+        { TDW_C_TYPE_TIMESTAMP, TDW_SQL_TYPE_DATE, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_TIMESTAMP, TDW_SQL_TYPE_DATE>>::Builder },
+        { TDW_C_TYPE_TIMESTAMP, TDW_SQL_TYPE_TIME, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_TIMESTAMP, TDW_SQL_TYPE_TIME>>::Builder },
+        { TDW_C_TYPE_TIMESTAMP, TDW_SQL_TYPE_TIMESTAMP, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_TIMESTAMP, TDW_SQL_TYPE_TIMESTAMP>>::Builder },
         { TDW_C_GUID, TDW_SQL_CHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_GUID, TDW_SQL_CHAR>>::Builder },
         { TDW_C_GUID, TDW_SQL_VARCHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_GUID, TDW_SQL_VARCHAR>>::Builder },
         { TDW_C_GUID, TDW_SQL_LONGVARCHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_GUID, TDW_SQL_LONGVARCHAR>>::Builder },
