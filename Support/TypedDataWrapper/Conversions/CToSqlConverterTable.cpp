@@ -1,6 +1,7 @@
 // The C-to-SQL builder table: one row per filled cell, ordered by C type then SQL type.
 
 #include "Support/TypedDataWrapper/ConversionFunctors/CCharToSqlFunctor.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/CToSqlApproxNumericFunctors.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/CToSqlBinaryFunctors.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/CToSqlBitFunctors.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/CToSqlCharacterFunctors.h"
@@ -480,9 +481,13 @@ namespace
         { TDW_C_LONG, TDW_SQL_INTERVAL_MONTH, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_LONG, TDW_SQL_INTERVAL_MONTH>>::Builder },
         { TDW_C_LONG, TDW_SQL_INTERVAL_SECOND, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_LONG, TDW_SQL_INTERVAL_SECOND>>::Builder },
         { TDW_C_LONG, TDW_SQL_INTERVAL_YEAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_LONG, TDW_SQL_INTERVAL_YEAR>>::Builder },
+        { TDW_C_FLOAT, TDW_SQL_NUMERIC, &KivCToSqlDefaultBuilder<CToSqlApproxToExactFunctor<TDW_C_FLOAT, TDW_SQL_NUMERIC>>::Builder },
+        { TDW_C_FLOAT, TDW_SQL_DECIMAL, &KivCToSqlDefaultBuilder<CToSqlApproxToExactFunctor<TDW_C_FLOAT, TDW_SQL_DECIMAL>>::Builder },
         { TDW_C_FLOAT, TDW_SQL_REAL, &KivCToSqlDefaultBuilder<CToSqlSameTypeFunctor<float>>::Builder },
         { TDW_C_FLOAT, TDW_SQL_FLOAT, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_FLOAT, TDW_SQL_FLOAT>>::Builder },
         { TDW_C_FLOAT, TDW_SQL_DOUBLE, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_FLOAT, TDW_SQL_DOUBLE>>::Builder },
+        { TDW_C_DOUBLE, TDW_SQL_NUMERIC, &KivCToSqlDefaultBuilder<CToSqlApproxToExactFunctor<TDW_C_DOUBLE, TDW_SQL_NUMERIC>>::Builder },
+        { TDW_C_DOUBLE, TDW_SQL_DECIMAL, &KivCToSqlDefaultBuilder<CToSqlApproxToExactFunctor<TDW_C_DOUBLE, TDW_SQL_DECIMAL>>::Builder },
         { TDW_C_DOUBLE, TDW_SQL_FLOAT, &KivCToSqlDefaultBuilder<CToSqlSameTypeFunctor<double>>::Builder },
         { TDW_C_DOUBLE, TDW_SQL_DOUBLE, &KivCToSqlDefaultBuilder<CToSqlSameTypeFunctor<double>>::Builder },
         { TDW_C_TYPE_DATE, TDW_SQL_CHAR, &KivCToSqlDefaultBuilder<CToSqlFunctor<TDW_C_TYPE_DATE, TDW_SQL_CHAR>>::Builder },
