@@ -1,0 +1,282 @@
+// Exact numerics for the C-to-SQL converters: integer parts, bits, text and intervals.
+#include "Support/TypedDataWrapper/ConversionFunctors/NumericTypesConversion.h"
+
+#include "Support/PlatformAbstraction/AutoArrayPtr.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/ConversionBufferFill.h"
+#include "Support/TypedDataWrapper/ConversionResult.h"
+#include "Support/TypedDataWrapper/IConversionListener.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
+
+#include <sqltypes.h>
+
+#include <cstring>
+
+namespace Talvo
+{
+namespace Support
+{
+namespace
+{
+    /// Scratch text on the stack, or on the heap when longer.
+    class ScratchText
+    {
+    public:
+        explicit ScratchText(talvo_size_t in_size) :
+            m_text(m_inline)
+        {
+            if (in_size > sizeof(m_inline))
+            {
+                m_heap = AutoArrayPtr<char>(in_size);
+                m_text = m_heap.Get();
+            }
+        }
+
+        char* Get() { return m_text; }
+
+    private:
+        char m_inline[1024];
+        AutoArrayPtr<char> m_heap;
+        char* m_text;
+    };
+}
+    template <> signed char NumericTypesConversion::GetIntegerPart<signed char>(const TDWExactNumericType& v, bool& o) { return v.GetInt8(o); }
+    template <> short NumericTypesConversion::GetIntegerPart<short>(const TDWExactNumericType& v, bool& o) { return v.GetInt16(o); }
+    template <> int NumericTypesConversion::GetIntegerPart<int>(const TDWExactNumericType& v, bool& o) { return v.GetInt32(o); }
+    template <> long long NumericTypesConversion::GetIntegerPart<long long>(const TDWExactNumericType& v, bool& o) { return v.GetInt64(o); }
+    template <> unsigned char NumericTypesConversion::GetIntegerPart<unsigned char>(const TDWExactNumericType& v, bool& o) { return v.GetUInt8(o); }
+    template <> unsigned short NumericTypesConversion::GetIntegerPart<unsigned short>(const TDWExactNumericType& v, bool& o) { return v.GetUInt16(o); }
+    template <> unsigned int NumericTypesConversion::GetIntegerPart<unsigned int>(const TDWExactNumericType& v, bool& o) { return v.GetUInt32(o); }
+    template <> unsigned long long NumericTypesConversion::GetIntegerPart<unsigned long long>(const TDWExactNumericType& v, bool& o) { return v.GetUInt64(o); }
+
+    template <>
+    void NumericTypesConversion::ConvertNumToBit<TDWExactNumericType>(const TDWExactNumericType& in_value, unsigned char& out_bit, IConversionListener& in_listener)
+    {
+        if (in_value == 0)
+        {
+            out_bit = 0;
+        }
+        else if (in_value == 1)
+        {
+            out_bit = 1;
+        }
+        else if (in_value < 0)
+        {
+            in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_TOO_SMALL));
+        }
+        else if (in_value >= 2)
+        {
+            in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_TOO_LARGE));
+        }
+        else if (in_value < 1)
+        {
+            out_bit = 0;
+            in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(CONV_FRAC_TRUNC_ROUNDED_UP));
+        }
+        else
+        {
+            out_bit = 1;
+            in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(CONV_FRAC_TRUNC_ROUNDED_DOWN));
+        }
+    }
+
+    bool NumericTypesConversion::ConvertExactNumericToChar(
+        const TDWExactNumericType* in_value,
+        talvo_int64,
+        char* in_target,
+        talvo_int64& io_length,
+        IConversionListener& in_listener,
+        bool in_keepLeadingZero,
+        bool in_truncateZero,
+        bool in_nulTerminate)
+    {
+        const TDWExactNumericType& value = *in_value;
+        const talvo_int64 precision = value.GetPrecision();
+        const talvo_int64 scale = value.GetScale();
+        const bool isZero = value.IsZero();
+        const bool isNegative = !value.IsPositive();
+        const talvo_int64 integerWidth = isZero ? 1 : ((scale <= 0) ? precision : ((scale >= precision) ? 1 : precision - scale));
+        const talvo_int64 signWidth = (isNegative && (scale < precision)) ? 1 : 0;
+        const talvo_int64 nul = in_nulTerminate ? 1 : 0;
+        const talvo_int64 needed = integerWidth + signWidth + nul;
+        if (needed > io_length)
+        {
+            in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_INVALID));
+            return false;
+        }
+        if (nullptr == in_target)
+        {
+            io_length = needed;
+            return true;
+        }
+        talvo_int64 room = io_length - nul;
+        talvo_int64 written = 0;
+        bool cut = false;
+        if (isZero)
+        {
+            const bool withFraction = !in_truncateZero && (scale > 0);
+            if ((1 == room) || in_truncateZero || in_keepLeadingZero || (scale <= 0))
+            {
+                in_target[written++] = '0';
+                --room;
+            }
+            if (withFraction)
+            {
+                if (room > 0)
+                {
+                    in_target[written++] = '.';
+                    --room;
+                    const talvo_int64 zeros = (room < scale) ? room : scale;
+                    std::memset(in_target + written, '0', static_cast<size_t>(zeros));
+                    written += zeros;
+                    cut = (zeros < scale);
+                }
+                else
+                {
+                    cut = true;
+                }
+            }
+        }
+        else if ((scale >= precision) && (io_length < (isNegative ? 4 : 3) + nul))
+        {
+            // Too little room for any digit of a value below 1: it is given up for a lone "0".
+            in_target[written++] = '0';
+            cut = true;
+        }
+        else
+        {
+            ScratchText scratch(value.GetCharArraySize(in_keepLeadingZero));
+            const talvo_int64 length = static_cast<talvo_int64>(value.ToCharArray(
+                talvo_thirdparty_zrk::span<char>(scratch.Get(), value.GetCharArraySize(in_keepLeadingZero)), in_keepLeadingZero));
+            if (length <= room)
+            {
+                written = length;
+            }
+            else
+            {
+                // The digits before the point stay whole and a point never ends the text.
+                const talvo_int64 beforePoint = needed - nul;
+                written = ((scale < precision) && ((room == beforePoint) || (room == beforePoint + 1))) ? beforePoint : room;
+                cut = true;
+            }
+            std::memcpy(in_target, scratch.Get(), static_cast<size_t>(written));
+        }
+        if (in_nulTerminate)
+        {
+            in_target[written] = '\0';
+        }
+        io_length = written;
+        if (cut)
+        {
+            in_listener.Post(ConversionResult::MAKE_STRING_TRUNCATION());
+        }
+        return true;
+    }
+
+    void NumericTypesConversion::ConvertExactNumericToWChar(
+        const TDWExactNumericType* in_value,
+        talvo_int64 in_sourceLength,
+        char* in_target,
+        talvo_int64& io_length,
+        EncodingType in_encoding,
+        IConversionListener& in_listener,
+        bool in_keepLeadingZero,
+        bool in_truncateZero,
+        bool in_nulTerminate)
+    {
+        const talvo_int64 unit = ConversionBufferFill::UnitWidth(in_encoding);
+        const talvo_int64 capacity = ConversionBufferFill::Capacity(io_length);
+        talvo_int64 characters = capacity / unit;
+        ScratchText scratch(static_cast<talvo_size_t>(characters));
+        if (!ConvertExactNumericToChar(in_value, in_sourceLength, scratch.Get(), characters, in_listener, in_keepLeadingZero, in_truncateZero, in_nulTerminate))
+        {
+            return;
+        }
+        io_length = unit * characters;
+        if (nullptr == in_target)
+        {
+            return;
+        }
+        unsigned char* target = reinterpret_cast<unsigned char*>(in_target);
+        ConversionBufferFill::WidenAscii(scratch.Get(), characters, target, in_encoding);
+        if (in_nulTerminate)
+        {
+            std::memset(target + characters * unit, 0, static_cast<size_t>(unit));
+        }
+    }
+
+    void NumericTypesConversion::ConvertCNumToSqlSingleFieldInterval(
+        TDWExactNumericType in_value, void* io_target, talvo_int64& io_length, talvo_int32 in_leadingPrecision, IConversionListener& in_listener)
+    {
+        io_length = 8;
+        unsigned char* target = static_cast<unsigned char*>(io_target);
+        const bool isNegative = !in_value.IsPositive();
+        std::memcpy(target + 4, &isNegative, sizeof(bool));
+        if (isNegative)
+        {
+            -in_value;
+        }
+        bool overflow = false;
+        const talvo_int32 whole = in_value.GetInt32(overflow);
+        if (overflow || (whole > 999999999) || (static_cast<talvo_int64>(in_value.GetPrecision()) > in_leadingPrecision))
+        {
+            in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(CONV_OVERFLOW_TOO_LARGE));
+            return;
+        }
+        const talvo_uint32 field = static_cast<talvo_uint32>(whole);
+        std::memcpy(target, &field, 4);
+        if (in_value.HasFraction())
+        {
+            in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(CONV_FRAC_TRUNC_ROUNDED_DOWN));
+        }
+    }
+
+    void NumericTypesConversion::ConvertCNumToSqlSecondInterval(
+        const void* in_numeric,
+        talvo_int16,
+        talvo_int16 in_scale,
+        void* io_target,
+        talvo_int64& io_length,
+        talvo_int32 in_leadingPrecision,
+        talvo_int16 in_fractionalPrecision,
+        IConversionListener& in_listener)
+    {
+        io_length = 12;
+        SQL_NUMERIC_STRUCT numeric;
+        std::memcpy(&numeric, in_numeric, sizeof(numeric));
+        TDWExactNumericType value(numeric, in_scale);
+        unsigned char* target = static_cast<unsigned char*>(io_target);
+        const bool isNegative = !value.IsPositive();
+        std::memcpy(target + 8, &isNegative, sizeof(bool));
+        if (isNegative)
+        {
+            -value;
+        }
+        bool overflow = false;
+        const talvo_int32 whole = value.GetInt32(overflow);
+        talvo_int64 digits = 1;
+        for (talvo_int64 rest = whole; rest >= 10; rest /= 10)
+        {
+            ++digits;
+        }
+        if (overflow || (whole > 999999999) || (digits > in_leadingPrecision))
+        {
+            in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(CONV_OVERFLOW_TOO_LARGE));
+            return;
+        }
+        const talvo_uint32 seconds = static_cast<talvo_uint32>(whole);
+        std::memcpy(target, &seconds, 4);
+        talvo_uint32 fraction = 0;
+        bool truncated = false;
+        if (value.GetScale() > 0)
+        {
+            bool fractionOverflow = false;
+            fraction = value.GetFraction(truncated, fractionOverflow, static_cast<unsigned short>((in_fractionalPrecision < 0) ? 0 : in_fractionalPrecision));
+        }
+        std::memcpy(target + 4, &fraction, 4);
+        if (truncated)
+        {
+            in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(CONV_FRAC_TRUNC_ROUNDED_DOWN));
+        }
+    }
+}
+}

@@ -1,0 +1,174 @@
+// Exact numerics written as text, and integer and SQL_NUMERIC_STRUCT parameters into character
+// columns.
+
+#include "../CToSqlTestSupport.h"
+
+#include "Support/TypedDataWrapper/ConversionFunctors/NumericTypesConversion.h"
+#include "Support/TypedDataWrapper/SingleRowConversionListener.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
+
+#include <limits>
+
+using namespace ConvTest;
+
+TEST(NumericTypesConversionTextTest, ExactNumericToChar)
+{
+    struct Case
+    {
+        long long m_magnitude;
+        int m_scale;
+        talvo_int64 m_length;
+        bool m_keepLeadingZero;
+        bool m_truncateZero;
+        bool m_nul;
+        std::string m_state;
+        std::string m_text;
+    };
+    const Case cases[] = {
+        { 12345, 2, 6, false, false, false, "", "123.45" },
+        { 12345, 2, 7, false, false, true, "", "123.45" },
+        { 12345, 2, 5, false, false, false, "01004", "123.4" },
+        { 12345, 2, 4, false, false, false, "01004", "123" },
+        { 12345, 2, 3, false, false, false, "01004", "123" },
+        { 12345, 2, 2, false, false, false, "22003", "" },
+        { 12345, 2, 5, false, false, true, "01004", "123" },
+        { 12345, 2, 6, false, false, true, "01004", "123.4" },
+        { 12345, 2, 3, false, false, true, "22003", "" },
+        { -12345, 2, 4, false, false, false, "01004", "-123" },
+        { -12345, 2, 5, false, false, false, "01004", "-123" },
+        { -12345, 2, 3, false, false, false, "22003", "" },
+        { 5, 3, 10, false, false, false, "", ".005" },
+        { 5, 3, 10, true, false, false, "", "0.005" },
+        { -5, 3, 6, true, false, false, "", "-0.005" },
+        { 125, 3, 3, false, false, false, "01004", ".12" },
+        { 125, 3, 3, true, false, false, "01004", "0.1" },
+        { 125, 3, 2, false, false, false, "01004", "0" },
+        { -125, 3, 3, false, false, false, "01004", "0" },
+        { -125, 3, 4, false, false, false, "01004", "-.12" },
+        { -5, 3, 6, true, false, true, "01004", "-0.00" },
+        { 0, 2, 4, false, false, false, "", ".00" },
+        { 0, 2, 4, true, false, false, "", "0.00" },
+        { 0, 2, 4, false, true, false, "", "0" },
+        { 0, 2, 1, false, false, false, "01004", "0" },
+        { 0, 2, 2, false, false, false, "01004", ".0" },
+        { 0, 2, 2, true, false, false, "01004", "0." },
+        { 0, 0, 1, false, false, false, "", "0" },
+        { 0, 0, 1, false, false, true, "22003", "" },
+        { 5, -2, 3, false, false, false, "", "500" },
+        { -5, -2, 3, false, false, false, "22003", "" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.m_magnitude) + " scale " + std::to_string(c.m_scale) + " L " + std::to_string(c.m_length));
+        const TDWExactNumericType value(static_cast<unsigned long long>(c.m_magnitude < 0 ? -c.m_magnitude : c.m_magnitude), c.m_scale, static_cast<short>(c.m_magnitude < 0 ? -1 : 1));
+        std::vector<char> buffer(static_cast<size_t>(c.m_length) + 1, '#');
+        talvo_int64 length = c.m_length;
+        SingleRowConversionListener listener;
+        const bool ok = NumericTypesConversion::ConvertExactNumericToChar(&value, 0, buffer.data(), length, listener, c.m_keepLeadingZero, c.m_truncateZero, c.m_nul);
+        EXPECT_EQ(c.m_state, StateOf(listener.GetResult()));
+        EXPECT_EQ("22003" != c.m_state, ok);
+        if (ok)
+        {
+            EXPECT_EQ(c.m_text, std::string(buffer.data(), static_cast<size_t>(length)));
+            if (c.m_nul)
+            {
+                EXPECT_EQ('\0', buffer[static_cast<size_t>(length)]);
+            }
+        }
+        else
+        {
+            EXPECT_EQ(c.m_length, length);
+        }
+        EXPECT_EQ('#', buffer[static_cast<size_t>(c.m_length)]) << "wrote past the length";
+    }
+
+    // A null target asks only for the digits before the point.
+    const TDWExactNumericType value(12345ULL, 2, static_cast<short>(1));
+    SingleRowConversionListener listener;
+    talvo_int64 length = 3;
+    EXPECT_TRUE(NumericTypesConversion::ConvertExactNumericToChar(&value, 0, nullptr, length, listener, false, false, false));
+    EXPECT_EQ(3, length);
+}
+
+TEST(NumericTypesConversionTextTest, ExactNumericToWChar)
+{
+    const TDWExactNumericType value(12345ULL, 2, static_cast<short>(1));
+    SingleRowConversionListener listener;
+    std::vector<char> buffer(24, '#');
+    talvo_int64 length = 13;
+    NumericTypesConversion::ConvertExactNumericToWChar(&value, 0, buffer.data(), length, ENC_UTF16_LE, listener, false, false, false);
+    EXPECT_EQ(12, length);
+    EXPECT_EQ(CToSqlFixture::Wide("123.45", 2), std::vector<unsigned char>(buffer.begin(), buffer.begin() + 12));
+    EXPECT_EQ('#', buffer[12]);
+    length = 24;
+    NumericTypesConversion::ConvertExactNumericToWChar(&value, 0, buffer.data(), length, ENC_UTF32_BE, listener, false, false, false);
+    EXPECT_EQ(24, length);
+    EXPECT_EQ('1', buffer[3]);
+    EXPECT_EQ(0, buffer[0]);
+    EXPECT_FALSE(listener.HasResult());
+    length = 5;
+    NumericTypesConversion::ConvertExactNumericToWChar(&value, 0, buffer.data(), length, ENC_UTF16_LE, listener, false, false, false);
+    EXPECT_EQ("22003", StateOf(listener.GetResult()));
+    EXPECT_EQ(5, length);
+}
+
+TEST(NumericTypesConversionTextTest, IntegerAndNumericParametersIntoCharacterColumns)
+{
+    CToSqlFixture fx;
+    struct Case
+    {
+        talvo_int16 m_cType;
+        std::vector<unsigned char> m_value;
+        talvo_int16 m_cScale;
+        talvo_int16 m_sqlType;
+        talvo_uint64 m_columnSize;
+        EncodingType m_encoding;
+        std::string m_state;
+        std::vector<unsigned char> m_text;
+    };
+    SQL_NUMERIC_STRUCT numeric{};
+    numeric.sign = 0;
+    const unsigned long long magnitude = 123456789;
+    std::memcpy(numeric.val, &magnitude, sizeof(magnitude));
+    const Case cases[] = {
+        { SQL_C_SBIGINT, CToSqlFixture::BytesOf(std::numeric_limits<long long>::min()), 0, SQL_VARCHAR, 30, ENC_UTF8, "", CToSqlFixture::Bytes("-9223372036854775808") },
+        { SQL_C_UBIGINT, CToSqlFixture::BytesOf(~0ULL), 0, SQL_CHAR, 19, ENC_UTF8, "22003", {} },
+        { SQL_C_UBIGINT, CToSqlFixture::BytesOf(~0ULL), 0, SQL_CHAR, 20, ENC_UTF8, "", CToSqlFixture::Bytes("18446744073709551615") },
+        { SQL_C_SLONG, CToSqlFixture::BytesOf(123456), 0, SQL_CHAR, 5, ENC_UTF8, "22003", {} },
+        { SQL_C_SLONG, CToSqlFixture::BytesOf(123456), 0, SQL_CHAR, 6, ENC_UTF8, "", CToSqlFixture::Bytes("123456") },
+        { SQL_C_SLONG, CToSqlFixture::BytesOf(1234), 2, SQL_VARCHAR, 10, ENC_UTF8, "", CToSqlFixture::Bytes("1234") },
+        { SQL_C_UTINYINT, CToSqlFixture::BytesOf<unsigned char>(255), 0, SQL_VARCHAR, 100, ENC_UTF8, "", CToSqlFixture::Bytes("255") },
+        { SQL_C_SSHORT, CToSqlFixture::BytesOf<short>(1234), 2, SQL_VARCHAR, 4, ENC_UTF8, "01004", CToSqlFixture::Bytes("12.3") },
+        { SQL_C_SSHORT, CToSqlFixture::BytesOf<short>(1234), 2, SQL_VARCHAR, 10, ENC_UTF8, "", CToSqlFixture::Bytes("12.34") },
+        { SQL_C_SSHORT, CToSqlFixture::BytesOf<short>(-32768), 2, SQL_VARCHAR, 100, ENC_UTF8, "01004", CToSqlFixture::Bytes("-327.6") },
+        { SQL_C_STINYINT, CToSqlFixture::BytesOf<signed char>(-5), 1, SQL_VARCHAR, 4, ENC_UTF8, "", CToSqlFixture::Bytes("-.5") },
+        { SQL_C_STINYINT, CToSqlFixture::BytesOf<signed char>(-5), 1, SQL_VARCHAR, 3, ENC_UTF8, "01004", CToSqlFixture::Bytes("0") },
+        { SQL_C_NUMERIC, CToSqlFixture::BytesOf(numeric), 4, SQL_VARCHAR, 11, ENC_UTF8, "", CToSqlFixture::Bytes("-12345.6789") },
+        { SQL_C_NUMERIC, CToSqlFixture::BytesOf(numeric), 4, SQL_VARCHAR, 10, ENC_UTF8, "01004", CToSqlFixture::Bytes("-12345.678") },
+        { SQL_C_NUMERIC, CToSqlFixture::BytesOf(numeric), 4, SQL_VARCHAR, 5, ENC_UTF8, "22003", {} },
+        { SQL_C_SLONG, CToSqlFixture::BytesOf(std::numeric_limits<int>::min()), 0, SQL_WVARCHAR, 50, ENC_UTF16_LE, "", CToSqlFixture::Wide("-2147483648", 2) },
+        { SQL_C_USHORT, CToSqlFixture::BytesOf<unsigned short>(65535), 0, SQL_WCHAR, 3, ENC_UTF32_LE, "22003", {} },
+        { SQL_C_USHORT, CToSqlFixture::BytesOf<unsigned short>(65535), 0, SQL_WCHAR, 5, ENC_UTF32_LE, "", CToSqlFixture::Wide("65535", 4) },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.m_cType) + " -> " + std::to_string(c.m_sqlType) + "(" + std::to_string(c.m_columnSize) + ")");
+        AutoPtr<SqlCTypeMetadata> cMeta = fx.CType(c.m_cType);
+        cMeta->SetScale(c.m_cScale);
+        AutoPtr<SqlTypeMetadata> column = fx.Column(c.m_sqlType, c.m_columnSize, c.m_encoding);
+        const CToSqlOutcome out = fx.Convert(*cMeta, *column, c.m_value);
+        EXPECT_EQ(c.m_state, out.m_state);
+        if ("22003" != c.m_state)
+        {
+            EXPECT_EQ(c.m_text, out.m_bytes);
+            EXPECT_EQ(c.m_text.size(), out.m_length);
+        }
+    }
+
+    // The flags come from the switches of the SQL description's factory.
+    fx.m_flags.m_keepLeadingZero = true;
+    AutoPtr<SqlCTypeMetadata> stiny = fx.CType(SQL_C_STINYINT);
+    stiny->SetScale(1);
+    AutoPtr<SqlTypeMetadata> column = fx.Column(SQL_VARCHAR, 10, ENC_UTF8);
+    EXPECT_EQ(CToSqlFixture::Bytes("-0.5"), fx.Convert(*stiny, *column, CToSqlFixture::BytesOf<signed char>(-5)).m_bytes);
+}
