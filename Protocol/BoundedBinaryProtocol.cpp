@@ -6,6 +6,7 @@
 #include <thrift/protocol/TProtocolException.h>
 
 #include <map>
+#include <string>
 #include <set>
 #include <vector>
 
@@ -87,7 +88,7 @@ namespace Protocol
             {
                 throw TProtocolException(TProtocolException::BAD_VERSION, "Bad version identifier");
             }
-            out_type = static_cast<TMessageType>(size & 0x000000ff);
+            out_type = ToMessageType(size & 0x000000ff);
             result += readString(out_name);
             result += readI32(out_seqid);
         }
@@ -97,9 +98,65 @@ namespace Protocol
             int8_t type = 0;
             result += ReadStringBody(out_name, size);
             result += readByte(type);
-            out_type = static_cast<TMessageType>(type);
+            out_type = ToMessageType(type);
             result += readI32(out_seqid);
         }
+        return result;
+    }
+
+    TMessageType BoundedBinaryProtocol::ToMessageType(int32_t in_value)
+    {
+        switch (in_value)
+        {
+            case apache::thrift::protocol::T_CALL:
+            case apache::thrift::protocol::T_REPLY:
+            case apache::thrift::protocol::T_EXCEPTION:
+            case apache::thrift::protocol::T_ONEWAY:
+                return static_cast<TMessageType>(in_value);
+            default:
+                throw TProtocolException(TProtocolException::INVALID_DATA, "Unknown message type " + std::to_string(in_value));
+        }
+    }
+
+    TType BoundedBinaryProtocol::ToWireType(int8_t in_byte, bool in_isStopAllowed)
+    {
+        switch (in_byte)
+        {
+            case apache::thrift::protocol::T_STOP:
+                if (in_isStopAllowed)
+                {
+                    return apache::thrift::protocol::T_STOP;
+                }
+                break;
+            case apache::thrift::protocol::T_BOOL:
+            case apache::thrift::protocol::T_BYTE:
+            case apache::thrift::protocol::T_DOUBLE:
+            case apache::thrift::protocol::T_I16:
+            case apache::thrift::protocol::T_I32:
+            case apache::thrift::protocol::T_I64:
+            case apache::thrift::protocol::T_STRING:
+            case apache::thrift::protocol::T_STRUCT:
+            case apache::thrift::protocol::T_MAP:
+            case apache::thrift::protocol::T_SET:
+            case apache::thrift::protocol::T_LIST:
+                return static_cast<TType>(in_byte);
+            default:
+                break;
+        }
+        throw TProtocolException(TProtocolException::INVALID_DATA, "Unknown type byte " + std::to_string(in_byte));
+    }
+
+    uint32_t BoundedBinaryProtocol::readFieldBegin(std::string&, TType& out_fieldType, int16_t& out_fieldId)
+    {
+        int8_t type = 0;
+        uint32_t result = readByte(type);
+        out_fieldType = ToWireType(type, true);
+        if (apache::thrift::protocol::T_STOP == out_fieldType)
+        {
+            out_fieldId = 0;
+            return result;
+        }
+        result += readI16(out_fieldId);
         return result;
     }
 
@@ -119,7 +176,7 @@ namespace Protocol
         int32_t count = 0;
         uint32_t result = readByte(elemType);
         result += readI32(count);
-        out_elemType = static_cast<TType>(elemType);
+        out_elemType = ToWireType(elemType, false);
         const TypeCost cost = CostOf(out_elemType);
         CheckCount(count, cost.minWireSize, cost.memory + in_nodeOverhead);
         out_size = static_cast<uint32_t>(count);
@@ -134,8 +191,8 @@ namespace Protocol
         uint32_t result = readByte(keyType);
         result += readByte(valType);
         result += readI32(count);
-        out_keyType = static_cast<TType>(keyType);
-        out_valType = static_cast<TType>(valType);
+        out_keyType = ToWireType(keyType, false);
+        out_valType = ToWireType(valType, false);
         const TypeCost key = CostOf(out_keyType);
         const TypeCost value = CostOf(out_valType);
         CheckCount(count, key.minWireSize + value.minWireSize, key.memory + value.memory + MAP_NODE_OVERHEAD);

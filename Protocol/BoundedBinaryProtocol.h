@@ -41,6 +41,10 @@ namespace Protocol
                                   apache::thrift::protocol::TMessageType& out_type,
                                   int32_t& out_seqid);
 
+        /// Refuses a field type byte that names no wire type (INVALID_DATA), before it becomes a
+        /// TType: a peer's byte outside the enumeration's range must not reach it.
+        uint32_t readFieldBegin(std::string& out_name, apache::thrift::protocol::TType& out_fieldType, int16_t& out_fieldId);
+
         uint32_t readListBegin(apache::thrift::protocol::TType& out_elemType, uint32_t& out_size);
 
         uint32_t readSetBegin(apache::thrift::protocol::TType& out_elemType, uint32_t& out_size);
@@ -66,6 +70,13 @@ namespace Protocol
         int64_t GetRemainingBudget() const { return m_remainingBudget; }
 
     private:
+        /// The message type in_value names; INVALID_DATA for any other value.
+        static apache::thrift::protocol::TMessageType ToMessageType(int32_t in_value);
+
+        /// The wire type in_byte names; INVALID_DATA for any other byte (T_STOP only where
+        /// in_isStopAllowed).
+        static apache::thrift::protocol::TType ToWireType(int8_t in_byte, bool in_isStopAllowed);
+
         template <typename StrType>
         uint32_t ReadStringBody(StrType& out_str, int32_t in_size)
         {
