@@ -8,6 +8,7 @@
 
 #include <unicode/locid.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <pwd.h>
@@ -134,7 +135,8 @@ TEST(PlatformTest, ProcessFacts)
     ASSERT_NE(nullptr, entry);
     EXPECT_EQ(entry->pw_name, Narrow(Platform::GetCurrentUserName()));
     EXPECT_EQ(std::to_string(getpid()), Narrow(Platform::GetDriverProcessId()));
-    EXPECT_EQ("Support_PlatformAbstraction_PlatformTest", Narrow(Platform::GetApplicationName()));
+    // The name the test runner started this executable under (glibc keeps it from argv[0]).
+    EXPECT_EQ(program_invocation_short_name, Narrow(Platform::GetApplicationName()));
 }
 
 TEST(PlatformTest, LocaleIsReadWhenCreated)
