@@ -5,5 +5,6 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 export CCACHE_BASEDIR="$PWD"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVO_BUILD_TESTS=OFF >/dev/null
-cmake --build build/release
+# Only the driver and what it links: the test server and the tests are built by scripts/test.sh.
+cmake --build build/release --target gravlinodbc
 echo "Driver built: $(ls "$PWD"/build/release/Driver/libgravlinodbc.so)"
