@@ -32,7 +32,7 @@ TEST(CToSqlConverterTableTest, RowSizes)
         { TDW_C_CHAR, 40 }, { TDW_C_BIT, 26 }, { TDW_C_WCHAR, 40 }, { TDW_C_BINARY, 40 }, { TDW_C_NUMERIC, 26 },
         { TDW_C_STINYINT, 26 }, { TDW_C_UTINYINT, 26 }, { TDW_C_TINYINT, 26 }, { TDW_C_SBIGINT, 26 }, { TDW_C_UBIGINT, 26 },
         { TDW_C_SSHORT, 26 }, { TDW_C_USHORT, 26 }, { TDW_C_SHORT, 26 }, { TDW_C_SLONG, 26 }, { TDW_C_ULONG, 26 },
-        { TDW_C_LONG, 26 }, { TDW_C_FLOAT, 5 }, { TDW_C_DOUBLE, 4 }, { TDW_C_TYPE_DATE, 8 }, { TDW_C_TYPE_TIME, 8 },
+        { TDW_C_LONG, 26 }, { TDW_C_FLOAT, 26 }, { TDW_C_DOUBLE, 26 }, { TDW_C_TYPE_DATE, 8 }, { TDW_C_TYPE_TIME, 8 },
         { TDW_C_TYPE_TIMESTAMP, 9 }, { TDW_C_GUID, 7 }, { TDW_C_DEFAULT, 0 }, { TDW_C_XML, 0 }, { TDW_C_CUSTOM, 0 },
         { TDW_C_NOTYPE, 0 },
     };
@@ -50,5 +50,5 @@ TEST(CToSqlConverterTableTest, RowSizes)
     {
         EXPECT_EQ(0, FilledCells(factory, static_cast<TDWType>(s))) << s;
     }
-    EXPECT_EQ(499, total);
+    EXPECT_EQ(542, total);
 }
