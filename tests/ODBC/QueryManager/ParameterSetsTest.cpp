@@ -2,12 +2,15 @@
 #include "ODBC/QueryManager/ParameterSetStatusSet.h"
 
 #include "DSI/Core/ODBCSemantics.h"
+#include "ODBC/ODBCDiagnostics/DiagManager.h"
+#include "ODBC/ODBCTestSupport.h"
 #include "Support/Exceptions/CallbackException.h"
 #include "tests/ODBC/QueryManager/ParameterTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -143,6 +146,37 @@ namespace
             SCOPED_TRACE(c.DSIRow);
             EXPECT_EQ(c.ApplicationRow, sets.MapDSIIParameterSetToApplicationParameterSet(c.DSIRow));
         }
+    }
+
+    // Diagnostics posted while the data store executes carry its set numbers; the application
+    // reads its own rows.
+    class DiagnosticRowsTest : public TalvoTest::ODBCPlatformTest
+    {
+    };
+
+    TEST_F(DiagnosticRowsTest, RecordsNameTheApplicationRows)
+    {
+        TalvoTest::KeyEchoMessageSource source;
+        DiagManager diag(source, "", "");
+        const std::vector<talvo_uint16> operations = {P, I, P, P, I};
+        const ParameterSets sets(operations.data(), operations.size(), true);
+        diag.RegisterParameterSetMapper(sets);
+        const talvo_int64 posted[] = {1, 2, 3, 4, 0};
+        for (talvo_int64 row : posted)
+        {
+            diag.PostError(Support::DIAG_GENERAL_ERROR, Support::ODBC_ERROR, "GenErr1", row, 1);
+        }
+        diag.UnregisterParameterSetMapper(sets);
+
+        std::vector<SQLLEN> rows;
+        for (SQLSMALLINT record = 1; record <= 5; ++record)
+        {
+            SQLLEN row = 99;
+            EXPECT_EQ(SQL_SUCCESS, diag.SQLGetDiagFieldW(record, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr));
+            rows.push_back(row);
+        }
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ((std::vector<SQLLEN>{SQL_ROW_NUMBER_UNKNOWN, 0, 1, 3, 4}), rows);
     }
 
     TEST(ParameterSetsTest, InvalidRowsAreInternalErrors)
