@@ -290,7 +290,7 @@ namespace Support
                 }
                 else
                 {
-                    result = NumericTypesConversion::GetIntegerPart<Target>(in_value, outOfRange);
+                    result = GetIntegerPart<Target>(in_value, outOfRange);
                 }
                 *static_cast<Target*>(in_target) = result;
                 if (outOfRange)

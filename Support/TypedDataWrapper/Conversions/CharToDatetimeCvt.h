@@ -13,18 +13,6 @@ namespace Talvo
 {
 namespace Support
 {
-    namespace DatetimeTextImpl
-    {
-        /// Reads date, time or timestamp text (in_target names which) into out_value, the fraction
-        /// cut to in_precision digits. Text that does not parse is 22018; a date that does not
-        /// exist (2023-02-29) is 22007.
-        AutoPtr<ConversionResult> Parse(const char* in_text, talvo_uint64 in_length, TDWType in_target, talvo_int16 in_precision, TDWTimestamp& out_value);
-
-        /// GUID text, in braces or in {guid '...'}; bad text is 22003 invalid, or 22018 when
-        /// in_fromCBuffer.
-        AutoPtr<ConversionResult> StringToGuid(const char* in_text, talvo_uint64 in_length, bool in_fromCBuffer, TDWGuid& out_value);
-    }
-
     /// Text into TYPE_DATE (K = TDW_SQL_TYPE_DATE), TYPE_TIME or TYPE_TIMESTAMP.
     template <typename T, TDWType K>
     class CharToDatetimeCvt : public ISqlToSqlConverter
@@ -42,30 +30,59 @@ namespace Support
             }
             TALVO_ASSERT(io_target.GetBuffer());
             return CharCvtImpl::OnNarrowText<WIDE>(in_source, [&](const char* in_text, talvo_uint64 in_length) {
-                TDWTimestamp value(1900, 1, 1, 0, 0, 0, 0);
-                AutoPtr<ConversionResult> result = DatetimeTextImpl::Parse(in_text, in_length, K, io_target.GetMetadata()->GetPrecision(), value);
-                if (!result.IsNull() && !result->IsWarning())
-                {
-                    return result;
-                }
-                void* target = io_target.GetBuffer();
-                if (TDW_SQL_TYPE_DATE == K)
+                return Parse(in_text, in_length, io_target);
+            });
+        }
+
+    private:
+        // The parsers' lenient rules, with a value that names no real date or time refused as
+        // an invalid datetime (22007). The target changes only when the text gave a value.
+        static AutoPtr<ConversionResult> Parse(const char* in_text, talvo_uint64 in_length, SqlData& io_target)
+        {
+            SingleRowConversionListener listener;
+            void* target = io_target.GetBuffer();
+            const talvo_int16 precision = io_target.GetMetadata()->GetPrecision();
+            if constexpr (TDW_SQL_TYPE_DATE == K)
+            {
+                talvo_int16 year = 0;
+                talvo_uint16 month = 0;
+                talvo_uint16 day = 0;
+                StringTypesConversion::StringToDate(in_text, in_length, false, year, month, day, listener, true);
+                if (IsWritten(listener))
                 {
                     io_target.SetConvertedLength(sizeof(TDWDate));
-                    *static_cast<TDWDate*>(target) = TDWDate(value.GetYear(), value.GetMonth(), value.GetDay());
+                    *static_cast<TDWDate*>(target) = TDWDate(year, month, day);
                 }
-                else if (TDW_SQL_TYPE_TIME == K)
+            }
+            else if constexpr (TDW_SQL_TYPE_TIME == K)
+            {
+                talvo_uint16 hour = 0;
+                talvo_uint16 minute = 0;
+                talvo_uint16 second = 0;
+                talvo_uint32 fraction = 0;
+                StringTypesConversion::StringToTime(in_text, in_length, false, precision, hour, minute, second, fraction, listener, true);
+                if (IsWritten(listener))
                 {
                     io_target.SetConvertedLength(sizeof(TDWTime));
-                    *static_cast<TDWTime*>(target) = TDWTime(value.GetHour(), value.GetMinute(), value.GetSecond(), value.GetFraction());
+                    *static_cast<TDWTime*>(target) = TDWTime(hour, minute, second, fraction);
                 }
-                else
+            }
+            else
+            {
+                TDWTimestamp value(1900, 1, 1, 0, 0, 0, 0);
+                StringTypesConversion::StringToTimestamp(in_text, in_length, false, precision, value, listener, true);
+                if (IsWritten(listener))
                 {
                     io_target.SetConvertedLength(sizeof(TDWTimestamp));
                     *static_cast<TDWTimestamp*>(target) = value;
                 }
-                return result;
-            });
+            }
+            return listener.TakeResult();
+        }
+
+        static bool IsWritten(const SingleRowConversionListener& in_listener)
+        {
+            return !in_listener.HasResult() || in_listener.GetResult()->IsWarning();
         }
     };
 
@@ -90,7 +107,10 @@ namespace Support
             }
             io_target.SetConvertedLength(sizeof(TDWGuid));
             return CharCvtImpl::OnNarrowText<WIDE>(in_source, [&](const char* in_text, talvo_uint64 in_length) {
-                return DatetimeTextImpl::StringToGuid(in_text, in_length, false, *static_cast<TDWGuid*>(io_target.GetBuffer()));
+                SingleRowConversionListener listener;
+                talvo_int64 length = 0;
+                StringTypesConversion::ConvertCharToSqlGuid(in_text, static_cast<talvo_int64>(in_length), static_cast<TDWGuid*>(io_target.GetBuffer()), length, listener);
+                return listener.TakeResult();
             });
         }
     };
