@@ -1,5 +1,7 @@
 #include "Fenro/Utils/FenroProductSettings.h"
 
+#include "Fenro/Utils/FenroUtils.h"
+
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
@@ -69,7 +71,7 @@ bool FenroProductSettings::IsUseStdlibForStrtod()
 
 bool FenroProductSettings::IsOciDriver()
 {
-    return 0 <= GetDriverName().Find(talvo_wstring(L" OCI "));
+    return FenroUtils::IsOciEditionName(GetDriverName());
 }
 
 talvo_int32 FenroProductSettings::GetDefaultAuthMech()

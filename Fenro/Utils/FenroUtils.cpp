@@ -18,12 +18,17 @@ void FenroUtils::SetProductInfo()
     DSProductHelper::SetProductInfo(FenroProductSettings::GetDriverName(), FenroProductSettings::GetVersionText(),
                                     FenroProductSettings::GetProductName(), L"GRAVLININI", L".gravlin.ini",
                                     FenroProductSettings::GetVendorName());
-    const bool isOci = (0 <= DSProductHelper::GetDriverName().Find(talvo_wstring(L" OCI ")));
+    const bool isOci = IsOciEditionName(DSProductHelper::GetDriverName());
     DSProductHelper::SetProductInfo(FenroProductSettings::GetDriverName(), FenroProductSettings::GetVersionText(),
                                     FenroProductSettings::GetProductName(),
                                     isOci ? L"OCIGRAVLININI" : L"GRAVLININI",
                                     isOci ? L".ocigravlin.ini" : L".gravlin.ini",
                                     FenroProductSettings::GetVendorName());
+}
+
+bool FenroUtils::IsOciEditionName(const talvo_wstring& in_driverName)
+{
+    return 0 <= in_driverName.Find(talvo_wstring(L" OCI "));
 }
 
 void FenroUtils::EscapeQuotesAndSurroundWithQuotes(

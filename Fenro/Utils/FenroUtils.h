@@ -46,6 +46,9 @@ namespace Fenro
         /// ".gravlin.ini" through "GRAVLININI" otherwise.
         static void SetProductInfo();
 
+        /// Whether a driver name names the OCI edition: it contains " OCI " with both blanks.
+        static bool IsOciEditionName(const Support::talvo_wstring& in_driverName);
+
         /// out = quote, text, quote, with the text escaped by the server's rules for that quote:
         /// inside back quotes (identifiers) and double quotes a quote is doubled; inside single
         /// quotes (literals) a backslash and a quote each get a backslash before them. Any

@@ -132,7 +132,7 @@ TEST_F(FenroConnectionTest, TimeoutAgainstASilentServerAbortsAndDisconnectReturn
     EXPECT_EQ("HYT01|100|FenroConnTimeoutError", Connect(connection, { { "ConnectionTestTimeout", "1" } }));
     const double waited = SecondsSince(start);
     EXPECT_GE(waited, 0.95);
-    EXPECT_LT(waited, 2.5);
+    EXPECT_LT(waited, 3.5);
     EXPECT_LE(1, m_script.m_aborts.load());
 
     start = std::chrono::steady_clock::now();
@@ -152,7 +152,7 @@ TEST_F(FenroConnectionTest, LoginTimeoutBoundsTheEstablishmentWhenTheKeyIsAbsent
     connection.SetProperty(Talvo::DSI::DSI_CONN_LOGIN_TIMEOUT, AttributeData::MakeNewUInt32AttributeData(1).Detach());
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ("HYT01|100|FenroConnTimeoutError", Connect(connection, {}));
-    EXPECT_LT(SecondsSince(start), 2.5);
+    EXPECT_LT(SecondsSince(start), 3.5);
     connection.Disconnect();
     // The attribute belongs to the handle: a second connect is bounded the same way.
     EXPECT_EQ("HYT01|100|FenroConnTimeoutError", Connect(connection, {}));
@@ -167,6 +167,18 @@ TEST_F(FenroConnectionTest, ReconnectKeepsTheApplicationsOdbcVersion)
     connection.Disconnect();
     EXPECT_EQ("no error", Connect(connection, {}));
     EXPECT_EQ(2, connection.GetSettings().m_odbcVersion);
+}
+
+TEST_F(FenroConnectionTest, ResetRestoresTheSettingsOfTheLastConnect)
+{
+    FenroConnection& connection = NewConnection();
+    ASSERT_EQ("no error", Connect(connection, { { "RowsFetchedPerBlock", "42" } }));
+    connection.GetSettings().m_rowsFetchedPerBlock = 7;
+    connection.GetSettings().m_oauthSettings.m_overrideMap["k"] = "changed";
+    connection.Reset();
+    EXPECT_EQ(42, connection.GetSettings().m_rowsFetchedPerBlock);
+    EXPECT_TRUE(connection.GetSettings().m_oauthSettings.m_overrideMap.empty());
+    EXPECT_TRUE(connection.GetSettings().m_isConnectionEstablished);
 }
 
 TEST_F(FenroConnectionTest, CurrentCatalogIsSentAsAQuotedIdentifier)

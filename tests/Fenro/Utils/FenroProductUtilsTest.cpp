@@ -119,6 +119,11 @@ TEST(FenroProductUtilsTest, ServiceDiscoveryModes)
 
 TEST(FenroProductUtilsTest, DefaultsAndCloudHosts)
 {
+    // The edition, and with it the driver-wide ini file, follows " OCI " with both blanks.
+    EXPECT_TRUE(FenroUtils::IsOciEditionName(talvo_wstring(L"Talvo Gravlin OCI ODBC Driver")));
+    EXPECT_FALSE(FenroUtils::IsOciEditionName(talvo_wstring(L"Talvo Gravlin ODBC Driver OCI")));
+    EXPECT_FALSE(FenroUtils::IsOciEditionName(talvo_wstring(L"Talvo GravlinOCI ODBC")));
+    EXPECT_FALSE(FenroUtils::IsOciEditionName(talvo_wstring(L"Talvo Gravlin oci ODBC")));
     EXPECT_EQ(2, FenroUtils::GetBrandingSpecificDefaultAuthMech());
     EXPECT_EQ(255, FenroUtils::GetDefaultStringColumnLengthDefault());
     EXPECT_FALSE(FenroUtils::IsOciDriver());
