@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -56,6 +58,8 @@ namespace FenroTest
     {
         SUCCEED,
         FAIL,
+        /// Fail after 1.2 seconds.
+        SLOW_FAIL,
         /// Connect to the silent listener and wait for its answer.
         SILENT
     };
@@ -165,6 +169,9 @@ namespace FenroTest
         case Behaviour::SUCCEED:
             ++Script()->m_sessionsOpened;
             return;
+        case Behaviour::SLOW_FAIL:
+            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+            [[fallthrough]];
         case Behaviour::FAIL:
             throw Talvo::Support::ErrorException(Talvo::Support::DIAG_GENERAL_ERROR, 200,
                                                  Talvo::Support::talvo_wstring(L"ConnectionRefused"));

@@ -145,6 +145,15 @@ TEST_F(FenroConnectionTest, TimeoutAgainstASilentServerAbortsAndDisconnectReturn
     EXPECT_EQ("no error", Connect(connection, { { "ConnectionTestTimeout", "1" } }));
 }
 
+TEST_F(FenroConnectionTest, LongTimeoutsDoNotWrapInMilliseconds)
+{
+    // 4294968 s are 704 ms more than 32-bit milliseconds hold: a wrapped wait would end before
+    // the establishment fails after 1.2 s.
+    m_script.m_behaviour = Behaviour::SLOW_FAIL;
+    FenroConnection& connection = NewConnection();
+    EXPECT_EQ("HY000|200|ConnectionRefused", Connect(connection, { { "ConnectionTestTimeout", "4294968" } }));
+}
+
 TEST_F(FenroConnectionTest, LoginTimeoutBoundsTheEstablishmentWhenTheKeyIsAbsent)
 {
     m_script.m_behaviour = Behaviour::SILENT;
