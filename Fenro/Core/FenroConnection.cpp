@@ -16,6 +16,7 @@
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
+#include "ThriftExtension/Utils/TEUtils.h"
 
 #include <curl/curl.h>
 
@@ -323,6 +324,11 @@ void FenroConnection::RefreshOAuthParams(const talvo_wstring& in_connectionStrin
     {
         m_oauthSettings.m_oauthKeys[entry.first] = entry.second.GetWStringValue();
     }
+}
+
+talvo_wstring FenroConnection::GetRapidJsonErrorAsWString(int in_code)
+{
+    return talvo_wstring(ThriftExtension::TEUtils::GetJsonParseErrorKey(in_code));
 }
 
 DSConnectionSettingProperties* FenroConnection::GetConnectionSettingProperties(const DSSettingsMap* in_settings)

@@ -74,6 +74,9 @@ namespace Fenro
         /// The socket time-out in force until connect (0: none), from "SocketTimeout".
         talvo_int32 GetLocalSocketTimeout() const { return m_localSocketTimeout; }
 
+        /// The message key of a JSON parse error code (1 to 17), "DSkParseErrorNone" for others.
+        static Support::talvo_wstring GetRapidJsonErrorAsWString(int in_code);
+
         /// Throws "InvalidHS1AuthMechError" for HiveServer1 with a mechanism other than 0.
         void ValidateSettings();
 

@@ -171,6 +171,15 @@ TEST(TEUtilsTest, TokenExpiry)
     std::string ociPayload;
     TEUtils::EncodeBase64(std::string("{\"exp\":1800000000}").c_str(), 18, ociPayload);
     EXPECT_EQ(1800000000, TEUtils::RetriveOCITokenExpiry("h." + ociPayload + ".s"));
+    for (const auto& code : std::vector<std::pair<int, std::string>>{ { 0, "DSkParseErrorNone" },
+                                                                       { 1, "DSkParseErrorDocumentEmpty" },
+                                                                       { 6, "DSkParseErrorObjectMissCommaOrCurlyBracket" },
+                                                                       { 17, "DSkParseErrorUnspecificSyntaxError" },
+                                                                       { 18, "DSkParseErrorNone" } })
+    {
+        EXPECT_EQ(code.second, Talvo::Support::talvo_wstring(TEUtils::GetJsonParseErrorKey(code.first))
+                                   .GetAsAnsiString(Talvo::Support::ENC_UTF8));
+    }
     std::string notJson;
     TEUtils::EncodeBase64("{\"exp\":", 7, notJson);
     EXPECT_EQ("200|JSONParseError", KeyOf([&] { TEUtils::RetriveOCITokenExpiry("h." + notJson + ".s"); }));
