@@ -20,6 +20,8 @@ PACKAGES=(
   unixodbc-dev unixodbc odbcinst libiodbc2
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev python3-pyodbc libsqlite3-dev
+  # an independent Thrift decoder for the test server's wire check
+  tshark
 )
 
 missing=()

@@ -12,6 +12,7 @@ namespace Talvo
 namespace DSI
 {
     class IConnection;
+    class IQueryExecutor;
     class IStatement;
 
     /// The default hooks; a data store overrides the ones it needs. Made by the driver.
@@ -56,6 +57,15 @@ namespace DSI
         /// Whether autocommit may be switched off on a data store without transactions (the
         /// transactions are then not real). The default answers no.
         virtual bool AllowFakeTransactions(IConnection&) { return false; }
+
+        /// True when the data store keeps the parameter-set statuses itself, so the ODBC layer
+        /// records them in an array of its own instead of the application's; the default
+        /// answers no.
+        virtual bool HandleParameterSetStatuses(IQueryExecutor&, talvo_uint16* /*in_ipdStatusArray*/,
+                                                talvo_uint16* /*in_apdOperationArray*/, talvo_uint64 /*in_count*/)
+        {
+            return false;
+        }
 
     private:
         ODBCSemantics(const ODBCSemantics&) = delete;

@@ -7,7 +7,7 @@
 #include "ODBC/Attributes/ConnectionAttributes.h"
 #include "ODBC/Attributes/ConnectionAttributesInfo.h"
 #include "ODBC/Connection/Connection.h"
-#include "ODBC/Descriptor/Descriptor.h"
+#include "ODBC/Descriptor/AppDescriptor.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Statement/Statement.h"
 #include "Support/Exceptions/AssertHelpers.h"

@@ -13,7 +13,7 @@
 #include "ODBC/Connection/ConnectionState.h"
 #include "ODBC/Connection/HandleMethodFrame.h"
 #include "ODBC/ConnectionSettings/ConnectionSettings.h"
-#include "ODBC/Descriptor/Descriptor.h"
+#include "ODBC/Descriptor/AppDescriptor.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Environment/Environment.h"
 #include "ODBC/Statement/Statement.h"

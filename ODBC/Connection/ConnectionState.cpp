@@ -12,7 +12,7 @@
 #include "ODBC/Connection/Connection.h"
 #include "ODBC/Connection/ODBCFunctionsHelper.h"
 #include "ODBC/ConnectionSettings/ConnectionSettings.h"
-#include "ODBC/Descriptor/Descriptor.h"
+#include "ODBC/Descriptor/AppDescriptor.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Environment/Environment.h"
 #include "ODBC/Statement/Statement.h"

@@ -11,7 +11,7 @@
 #include "ODBC/Connection/ConnectionState.h"
 #include "Support/PlatformAbstraction/SingletonWrapperT.h"
 #include "ODBC/Connection/ODBCIniReader.h"
-#include "ODBC/Descriptor/Descriptor.h"
+#include "ODBC/Descriptor/AppDescriptor.h"
 #include "ODBC/Driver/DriverSingleton.h"
 #include "ODBC/Environment/Environment.h"
 #include "ODBC/Statement/Statement.h"

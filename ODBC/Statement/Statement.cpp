@@ -1,14 +1,48 @@
 #include "ODBC/Statement/Statement.h"
 
+#include "DSI/Core/IConnection.h"
+#include "DSI/Client/IDataEngine.h"
+#include "DSI/Core/IStatement.h"
+#include "ODBC/Attributes/StatementAttributes.h"
+#include "ODBC/Connection/Connection.h"
+#include "ODBC/Connection/HandleMethodFrame.h"
+#include "ODBC/Descriptor/DescriptorHeader.h"
+#include "ODBC/Descriptor/ImplParamDescriptor.h"
+#include "ODBC/Descriptor/ImplRowDescriptor.h"
+#include "ODBC/Descriptor/ImplicitAppDescriptor.h"
+#include "ODBC/Driver/Driver.h"
+#include "ODBC/ODBCDiagnostics/ODBCExceptions.h"
+#include "ODBC/Statement/StatementState.h"
 #include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Exceptions/OperationCanceledException.h"
+#include "Support/Logging/LogHelpers.h"
+#include "Support/Messages/DSIMessageSource.h"
+#include "Support/PlatformAbstraction/StepUtilities.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
+#include "Tools/TalvoTrace.h"
+
+#include <sqlext.h>
 
 #include <atomic>
+#include <string>
 
+using namespace Talvo;
 using namespace Talvo::ODBC;
+using namespace Talvo::Support;
 
 namespace
 {
+    const char* const NS = "Talvo::ODBC";
+
     std::atomic<Statement::Factory> s_factory(nullptr);
+    std::atomic<Statement::InitialStateFactory> s_initialStateFactory(nullptr);
+
+    bool StartsWith(const std::string& in_text, const char* in_prefix)
+    {
+        return 0 == in_text.compare(0, std::char_traits<char>::length(in_prefix), in_prefix);
+    }
 }
 
 void Statement::SetFactory(Factory in_factory)
@@ -19,6 +53,536 @@ void Statement::SetFactory(Factory in_factory)
 Statement* Statement::Create(Connection& in_connection)
 {
     const Factory factory = s_factory.load();
-    TALVO_ASSERT_MSG(nullptr != factory, "s_statementFactory");
-    return factory(in_connection);
+    return (nullptr != factory) ? factory(in_connection) : new Statement(&in_connection);
+}
+
+void Statement::SetInitialStateFactory(InitialStateFactory in_factory)
+{
+    s_initialStateFactory.store(in_factory);
+}
+
+Statement::Statement(Connection* in_connection)
+    : m_state(nullptr),
+      m_connection(in_connection),
+      m_diagMgr(*in_connection->GetDSIConnection()->GetMessageSource().Get(), talvo_wstring(), talvo_wstring()),
+      m_log(in_connection->GetDSIConnection()->GetLog()),
+      m_currentARD(nullptr),
+      m_currentAPD(nullptr),
+      m_isCancelRequested(false),
+      m_isInCancelableFunction(false),
+      m_isPreparedBySQLPrepare(false)
+{
+    DSI::IConnection* dsiConnection = in_connection->GetDSIConnection();
+    try
+    {
+        m_dsiStatement.Attach(dsiConnection->CreateStatement());
+        m_log = m_dsiStatement->GetLog();
+        m_attributes.Attach(new StatementAttributes(*this, *in_connection));
+        m_dsiStatement->RegisterWarningListener(&m_diagMgr);
+        m_diagMgr.SetLocale(in_connection->GetDiagManager()->GetLocale());
+        m_diagMgr.SetODBCVersion(in_connection->GetDiagManager()->GetODBCVersion());
+        InitializeDescriptors(*dsiConnection->GetMessageSource().Get());
+
+        const InitialStateFactory makeInitialState = s_initialStateFactory.load();
+        TALVO_ASSERT_MSG(nullptr != makeInitialState, "s_initialStateFactory");
+        m_state = makeInitialState(*this);
+
+        if (in_connection->GetStatementExecutionMode())
+        {
+            m_attributes->SetAttribute(SQL_ATTR_ASYNC_ENABLE, reinterpret_cast<SQLPOINTER>(SQL_ASYNC_ENABLE_ON),
+                                       SQL_IS_UINTEGER);
+        }
+    }
+    catch (...)
+    {
+        ErrorException::LogCurrentException(m_log, "Statement/Statement.cpp", NS, "Statement", "Statement", __LINE__);
+        // The descriptors registered so far must not stay reachable through their handles.
+        Driver* driver = Driver::GetDriverUnchecked();
+        if (!m_implicitARD.IsNull()) driver->UnregisterAppDescriptor(m_implicitARD->GetHandle());
+        if (!m_implicitAPD.IsNull()) driver->UnregisterAppDescriptor(m_implicitAPD->GetHandle());
+        if (!m_ird.IsNull()) driver->UnregisterImplDescriptor(m_ird->GetHandle());
+        if (!m_ipd.IsNull()) driver->UnregisterImplDescriptor(m_ipd->GetHandle());
+        delete m_state;
+        throw;
+    }
+}
+
+void Statement::InitializeDescriptors(IMessageSource& in_messageSource)
+{
+    Driver* driver = Driver::GetDriver();
+    const std::string locale = m_diagMgr.GetLocale();
+    const talvo_uint32 version = m_diagMgr.GetODBCVersion();
+
+    m_ipd.Attach(new ImplParamDescriptor(&in_messageSource, m_log, *this));
+    m_ipd->GetDiagManager()->SetLocale(locale);
+    m_ipd->GetDiagManager()->SetODBCVersion(version);
+    driver->RegisterImplDescriptor(m_ipd.Get());
+
+    m_ird.Attach(new ImplRowDescriptor(&in_messageSource, m_log, this));
+    m_ird->GetDiagManager()->SetLocale(locale);
+    m_ird->GetDiagManager()->SetODBCVersion(version);
+    driver->RegisterImplDescriptor(m_ird.Get());
+
+    m_implicitAPD.Attach(new ImplicitAppDescriptor(&in_messageSource, m_log, false, this));
+    m_implicitAPD->GetDiagManager()->SetLocale(locale);
+    m_implicitAPD->GetDiagManager()->SetODBCVersion(version);
+    driver->RegisterAppDescriptor(m_implicitAPD.Get());
+
+    m_implicitARD.Attach(new ImplicitAppDescriptor(&in_messageSource, m_log, true, this));
+    m_implicitARD->GetDiagManager()->SetLocale(locale);
+    m_implicitARD->GetDiagManager()->SetODBCVersion(version);
+    driver->RegisterAppDescriptor(m_implicitARD.Get());
+
+    m_currentAPD = m_implicitAPD.Get();
+    m_currentARD = m_implicitARD.Get();
+}
+
+Statement::~Statement()
+{
+    TALVO_ASSERT_MSG(!m_operationExecutingSynchronously, "!m_operationExecutingSynchronously");
+    if (!m_task.IsNull())
+    {
+        m_connection->OnChildStatementFinishAsync();
+        m_task.Attach(nullptr);
+    }
+    if ((nullptr != m_state) && m_state->IsNeedDataState())
+    {
+        m_connection->OnChildStatementExitingNeedData();
+    }
+    if (m_currentAPD->IsExplicit())
+    {
+        m_currentAPD->UnregisterListener(this);
+    }
+    if (m_currentARD->IsExplicit())
+    {
+        m_currentARD->UnregisterListener(this);
+    }
+    Driver* driver = Driver::GetDriverUnchecked();
+    driver->UnregisterImplDescriptor(m_ipd->GetHandle());
+    driver->UnregisterImplDescriptor(m_ird->GetHandle());
+    driver->UnregisterAppDescriptor(m_implicitAPD->GetHandle());
+    driver->UnregisterAppDescriptor(m_implicitARD->GetHandle());
+    m_dataEngine.Attach(nullptr);
+    delete m_state;
+}
+
+void Statement::OnTaskStarted()
+{
+    m_connection->OnChildStatementStartAsync();
+}
+
+void Statement::OnTaskFinished()
+{
+    m_connection->OnChildStatementFinishAsync();
+}
+
+void Statement::OnHandleSet()
+{
+    m_cursorName = talvo_wstring("SQL_CUR" + std::to_string(reinterpret_cast<talvo_uintnative>(GetHandle())));
+}
+
+const AttributeData* Statement::GetAttribute(SQLINTEGER in_attribute)
+{
+    return m_attributes->GetAttribute(in_attribute);
+}
+
+Descriptor* Statement::GetIRD()
+{
+    return m_ird.Get();
+}
+
+Descriptor* Statement::GetIPD()
+{
+    return m_ipd.Get();
+}
+
+AppDescriptor* Statement::GetImplicitARD()
+{
+    return m_implicitARD.Get();
+}
+
+AppDescriptor* Statement::GetImplicitAPD()
+{
+    return m_implicitAPD.Get();
+}
+
+bool Statement::IsOriginalImplicitARD(AppDescriptor* in_descriptor) const
+{
+    return in_descriptor == m_implicitARD.Get();
+}
+
+bool Statement::IsOriginalImplicitAPD(AppDescriptor* in_descriptor) const
+{
+    return in_descriptor == m_implicitAPD.Get();
+}
+
+void Statement::SetAppDescriptor(AppDescriptor*& io_current, AppDescriptor* in_descriptor)
+{
+    if (io_current->IsExplicit())
+    {
+        io_current->UnregisterListener(this);
+    }
+    if (in_descriptor->IsExplicit())
+    {
+        in_descriptor->RegisterListener(this);
+    }
+    io_current = in_descriptor;
+}
+
+void Statement::SetARDExplicitDescriptor(AppDescriptor* in_descriptor)
+{
+    SetAppDescriptor(m_currentARD, in_descriptor);
+}
+
+void Statement::SetAPDExplicitDescriptor(AppDescriptor* in_descriptor)
+{
+    SetAppDescriptor(m_currentAPD, in_descriptor);
+}
+
+void Statement::DropDescriptor(Descriptor* in_descriptor)
+{
+    if (!in_descriptor->IsExplicit())
+    {
+        TALVO_THROW(ODBCInternalException("DropImplicitAppDesc"));
+    }
+    if (in_descriptor == m_currentAPD)
+    {
+        SetAppDescriptor(m_currentAPD, m_implicitAPD.Get());
+        if (in_descriptor != m_currentARD)
+        {
+            return;
+        }
+    }
+    else if (in_descriptor != m_currentARD)
+    {
+        TALVO_THROW(ODBCInternalException("ExplAppDescNotFound"));
+    }
+    SetAppDescriptor(m_currentARD, m_implicitARD.Get());
+}
+
+void Statement::TransitionState(StatementState* in_next)
+{
+    if (nullptr == in_next)
+    {
+        return;
+    }
+    bool hadCursor = false;
+    bool wasNeedData = false;
+    {
+        CriticalSectionLock lock(m_cancelCriticalSection);
+        StatementState* previous = m_state;
+        hadCursor = previous->HasCursor();
+        wasNeedData = previous->IsNeedDataState();
+        m_state = in_next;
+        if (previous != in_next)
+        {
+            delete previous;
+        }
+    }
+    const bool hasCursor = in_next->HasCursor();
+    const bool isNeedData = in_next->IsNeedDataState();
+    if (hadCursor && !hasCursor)
+    {
+        m_connection->NotifyCursorClosed();
+    }
+    else if (!hadCursor && hasCursor)
+    {
+        m_connection->NotifyCursorOpened();
+    }
+    if (!wasNeedData && isNeedData)
+    {
+        m_connection->OnChildStatementEnteringNeedData();
+    }
+    else if (wasNeedData && !isNeedData)
+    {
+        m_connection->OnChildStatementExitingNeedData();
+    }
+}
+
+bool Statement::HasCursor()
+{
+    CriticalSectionLock lock(m_cancelCriticalSection);
+    return m_state->HasCursor();
+}
+
+const talvo_wstring& Statement::GetCursorName()
+{
+    return m_cursorName;
+}
+
+void Statement::SetCursorName(const talvo_wstring& in_name)
+{
+    CriticalSectionLock lock(m_criticalSection);
+    const std::string name = in_name.GetAsAnsiString(ENC_UTF8);
+    if (StartsWith(name, "SQL_CUR") || StartsWith(name, "SQLCUR"))
+    {
+        TALVO_THROW(ErrorException(DIAG_INVALID_CURSOR_NAME, ODBC_ERROR, "CursorNameBeginWithReservedPrefix"));
+    }
+    m_dsiStatement->NotifyCursorNameChange(in_name);
+    m_cursorName = in_name;
+}
+
+void Statement::ClearPendingCancel()
+{
+    if (!m_isCancelRequested)
+    {
+        return;
+    }
+    try
+    {
+        m_dsiStatement->ClearCancel();
+    }
+    catch (...)
+    {
+        ErrorException::LogCurrentException(m_log, __FILE__, NS, "Statement", "ClearPendingCancel", __LINE__);
+        throw;
+    }
+    m_isCancelRequested = false;
+}
+
+void Statement::CheckAndThrowCanceledOperation()
+{
+    CriticalSectionLock lock(m_cancelCriticalSection);
+    if (m_isInCancelableFunction && m_isCancelRequested)
+    {
+        TALVO_THROW(DSI::OperationCanceledException(ODBC_ERROR, "OperationCanceled"));
+    }
+}
+
+// Holds the statement lock and the cancel lock for the whole method, so SQLCancel waits.
+template <typename Body>
+SQLRETURN Statement::NonCancelable(const char* in_function, bool in_clearDiagnostics, Body in_body)
+{
+    CriticalSectionLock lock(m_criticalSection);
+    try
+    {
+        CriticalSectionLock cancelLock(m_cancelCriticalSection);
+        ClearPendingCancel();
+        m_isInCancelableFunction = false;
+        TALVO_LOG_FUNCTION_ENTRANCE(m_log, NS, "Statement", in_function);
+        if (in_clearDiagnostics)
+        {
+            m_diagMgr.Clear();
+        }
+        return in_body();
+    }
+    catch (...)
+    {
+        return HandleMethodFrame::PostCurrentException(m_diagMgr, m_log, "Statement", in_function);
+    }
+}
+
+// Holds the cancel lock only while entering and leaving, so SQLCancel can reach the statement
+// while the body runs.
+template <typename Body>
+SQLRETURN Statement::Cancelable(const char* in_function, const char* in_stepMessage, Body in_body)
+{
+    CriticalSectionLock lock(m_criticalSection);
+    SQLRETURN result = SQL_ERROR;
+    try
+    {
+        {
+            CriticalSectionLock cancelLock(m_cancelCriticalSection);
+            ClearPendingCancel();
+            m_isInCancelableFunction = true;
+        }
+        if (nullptr != in_stepMessage)
+        {
+            StepUtilities::SendStepMessage(in_stepMessage);
+        }
+        TALVO_LOG_FUNCTION_ENTRANCE(m_log, NS, "Statement", in_function);
+        m_diagMgr.Clear();
+        result = in_body();
+    }
+    catch (...)
+    {
+        result = HandleMethodFrame::PostCurrentException(m_diagMgr, m_log, "Statement", in_function);
+    }
+    CriticalSectionLock cancelLock(m_cancelCriticalSection);
+    m_isInCancelableFunction = false;
+    return result;
+}
+
+SQLRETURN Statement::SQLBindCol(SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType, SQLPOINTER in_targetValue,
+                                SQLLEN in_bufferLength, SQLLEN* in_strLenOrInd)
+{
+    return NonCancelable("SQLBindCol", true, [&]() {
+        try
+        {
+            m_state->SQLBindCol(in_columnNumber, in_targetType, in_targetValue, in_bufferLength, in_strLenOrInd);
+        }
+        catch (const InvalidCTypeException& e)
+        {
+            TALVO_THROW(ErrorException(DIAG_INVALID_APP_BUFFER_TYPE, e.GetDiagnostic(), NO_ROW_NUMBER, NO_COLUMN_NUMBER));
+        }
+        return HandleMethodFrame::WarningFlagOnly(m_diagMgr);
+    });
+}
+
+SQLRETURN Statement::SQLBindParameter(SQLUSMALLINT in_parameterNumber, SQLSMALLINT in_inputOutputType,
+                                      SQLSMALLINT in_valueType, SQLSMALLINT in_parameterType, SQLULEN in_columnSize,
+                                      SQLSMALLINT in_decimalDigits, SQLPOINTER in_parameterValue,
+                                      SQLLEN in_bufferLength, SQLLEN* in_strLenOrInd)
+{
+    return NonCancelable("SQLBindParameter", true, [&]() {
+        m_state->SQLBindParameter(in_parameterNumber, in_inputOutputType, in_valueType, in_parameterType,
+                                  in_columnSize, in_decimalDigits, in_parameterValue, in_bufferLength, in_strLenOrInd);
+        return HandleMethodFrame::WarningFlagOnly(m_diagMgr);
+    });
+}
+
+SQLRETURN Statement::SQLCancel()
+{
+    CriticalSectionLock cancelLock(m_cancelCriticalSection);
+    const bool functionRunning = m_isInCancelableFunction;
+    try
+    {
+        if (!functionRunning && !IsAsynchronous())
+        {
+            m_diagMgr.Clear();
+        }
+        m_isCancelRequested = true;
+        TALVO_LOG_FUNCTION_ENTRANCE(m_log, NS, "Statement", "SQLCancel");
+        StatementState* next = m_state->SQLCancel();
+        if (nullptr != next)
+        {
+            if (functionRunning)
+            {
+                // The running function keeps its state; it sees the cancel through the flag.
+                delete next;
+            }
+            else
+            {
+                TransitionState(next);
+            }
+        }
+        return HandleMethodFrame::WarningFlagOnly(m_diagMgr);
+    }
+    catch (...)
+    {
+        const ErrorException error = ErrorException::GetCurrentExceptionAsErrorException(ODBC_ERROR);
+        if (!functionRunning)
+        {
+            // The running function's records stay undisturbed.
+            m_diagMgr.PostError(error);
+        }
+        TALVO_TRACE_ERROR(error);
+        ErrorException::LogCurrentException(m_log, __FILE__, NS, "Statement", "SQLCancel", __LINE__);
+        return SQL_ERROR;
+    }
+}
+
+SQLRETURN Statement::SQLCloseCursor()
+{
+    const bool takeConnectionLock = !Driver::s_allowIncreasedStmtConc;
+    if (takeConnectionLock)
+    {
+        m_connection->GetCriticalSection().Enter();
+        StepUtilities::SendStepMessage("GetConnectionLock_SQLCloseCursor");
+    }
+    const SQLRETURN result = NonCancelable("SQLCloseCursor", true, [&]() {
+        TransitionState(m_state->SQLCloseCursor());
+        return HandleMethodFrame::WarningFlagOnly(m_diagMgr);
+    });
+    if (takeConnectionLock)
+    {
+        StepUtilities::SendStepMessage("FreeConnectionLock_SQLCloseCursor");
+        m_connection->GetCriticalSection().Leave();
+    }
+    return result;
+}
+
+SQLRETURN Statement::SQLColAttributeW(SQLUSMALLINT in_columnNumber, SQLUSMALLINT in_fieldIdentifier,
+                                      SQLPOINTER out_characterAttribute, SQLSMALLINT in_bufferLength,
+                                      SQLSMALLINT* out_stringLength, SQLLEN* out_numericAttribute)
+{
+    return Cancelable("SQLColAttributeW", nullptr, [&]() {
+        const char* name = GetDescFieldName(static_cast<short>(in_fieldIdentifier));
+        TALVO_LOG_INFO(m_log, NS, "Statement", "SQLColAttributeW", "FieldIdentifier: %s (%u)",
+                       (nullptr != name) ? name : "Unknown FieldIdentifier", static_cast<unsigned>(in_fieldIdentifier));
+        const StatementStateResult result = m_state->SQLColAttributeW(
+            in_columnNumber, in_fieldIdentifier, out_characterAttribute, in_bufferLength, out_stringLength,
+            out_numericAttribute);
+        TransitionState(result.first);
+        return HandleMethodFrame::PromoteReturnCode(m_diagMgr, result.second);
+    });
+}
+
+SQLRETURN Statement::SQLDescribeColW(SQLUSMALLINT in_columnNumber, SQLWCHAR* out_columnName, SQLSMALLINT in_bufferLength,
+                                     SQLSMALLINT* out_nameLength, SQLSMALLINT* out_dataType, SQLULEN* out_columnSize,
+                                     SQLSMALLINT* out_decimalDigits, SQLSMALLINT* out_nullable)
+{
+    return Cancelable("SQLDescribeColW", nullptr, [&]() {
+        m_state->SQLDescribeColW(in_columnNumber, out_columnName, in_bufferLength, out_nameLength, out_dataType,
+                                 out_columnSize, out_decimalDigits, out_nullable);
+        return HandleMethodFrame::WarningFlagOnly(m_diagMgr);
+    });
+}
+
+SQLRETURN Statement::SQLDescribeParam(SQLUSMALLINT in_parameterNumber, SQLSMALLINT* out_dataType,
+                                      SQLULEN* out_parameterSize, SQLSMALLINT* out_decimalDigits,
+                                      SQLSMALLINT* out_nullable)
+{
+    return Cancelable("SQLDescribeParam", nullptr, [&]() {
+        m_state->SQLDescribeParam(in_parameterNumber, out_dataType, out_parameterSize, out_decimalDigits, out_nullable);
+        return HandleMethodFrame::WarningFlagOnly(m_diagMgr);
+    });
+}
+
+SQLRETURN Statement::EndTransaction(SQLSMALLINT in_completionType, bool in_flag)
+{
+    return NonCancelable("EndTransaction", false, [&]() {
+        const StatementStateResult result = m_state->EndTransaction(in_completionType, in_flag);
+        TransitionState(result.first);
+        return HandleMethodFrame::PromoteReturnCode(m_diagMgr, result.second);
+    });
+}
+
+SQLRETURN Statement::SQLExecDirectW(SQLWCHAR* in_text, SQLINTEGER in_length)
+{
+    return Cancelable("SQLExectDirectW", "SetCancelable_SQLExecDirect", [&]() {
+        if ((1 > in_length) && (SQL_NTS != in_length))
+        {
+            TALVO_THROW(ErrorException(DIAG_INVALID_STR_OR_BUFFER_LENGTH, ODBC_ERROR, "InvalidStrOrBuffLen"));
+        }
+        const StatementStateResult result = m_state->SQLExecDirectW(in_text, in_length);
+        TransitionState(result.first);
+        return HandleMethodFrame::PromoteReturnCode(m_diagMgr, result.second);
+    });
+}
+
+SQLRETURN Statement::SQLExecute()
+{
+    return Cancelable("SQLExecute", "SetCancelable_SQLExecute", [&]() {
+        const StatementStateResult result = m_state->SQLExecute();
+        TransitionState(result.first);
+        return HandleMethodFrame::PromoteReturnCode(m_diagMgr, result.second);
+    });
+}
+
+SQLRETURN Statement::SQLExtendedFetch(SQLUSMALLINT in_orientation, SQLLEN in_offset, SQLULEN* out_rowCount,
+                                      SQLUSMALLINT* out_rowStatus)
+{
+    return Cancelable("SQLExtendedFetch", nullptr, [&]() {
+        const StatementStateResult result = m_state->SQLExtendedFetch(in_orientation, in_offset, out_rowCount, out_rowStatus);
+        TransitionState(result.first);
+        return HandleMethodFrame::PromoteReturnCode(m_diagMgr, result.second);
+    });
+}
+
+SQLRETURN Statement::SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length)
+{
+    return NonCancelable("SQLSetStmtAttrW", true, [&]() {
+        m_state->SQLSetStmtAttrW(in_attribute, in_value, in_length);
+        return HandleMethodFrame::WarningFlagOnly(m_diagMgr);
+    });
+}
+
+SQLRETURN Statement::ExecuteCatalogFunction(CatalogFunctionId in_id, const std::vector<Variant>& in_restrictions)
+{
+    return Cancelable("ExecuteCatalogFunction", nullptr, [&]() {
+        const StatementStateResult result = m_state->ExecuteCatalogFunction(in_id, in_restrictions);
+        TransitionState(result.first);
+        return HandleMethodFrame::PromoteReturnCode(m_diagMgr, result.second);
+    });
 }

@@ -1,71 +1,180 @@
 #pragma once
-// What the connection layer needs of a statement. The statement object itself implements it;
-// until then a factory installed by the statement layer (or a test) makes statements.
+// The object behind an ODBC statement handle: its DSI statement, attribute store, diagnostics,
+// four descriptors and current state. Every handle method takes the statement's locks, clears
+// the diagnostics, calls the operation of the same name on the current state and installs the
+// state it returns.
 
 #include "ODBC/CatalogFunctions/CatalogFunctionInfo.h"
+#include "ODBC/Descriptor/Descriptor.h"
 #include "ODBC/Driver/ObjectWithHandle.h"
+#include "ODBC/ODBCDiagnostics/DiagManager.h"
 #include "ODBC/Task/ODBCTaskContainer.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+#include "Support/PlatformAbstraction/talvo_wstring.h"
 
 #include <sqltypes.h>
+
+#include <vector>
 
 namespace Talvo
 {
 namespace DSI
 {
+    class IDataEngine;
     class IStatement;
 }
 namespace Support
 {
     class AttributeData;
-    class talvo_wstring;
 }
 namespace ODBC
 {
     class AppDescriptor;
     class Connection;
-    class Descriptor;
-    class DiagManager;
+    class ImplParamDescriptor;
+    class ImplRowDescriptor;
+    class ImplicitAppDescriptor;
+    class StatementAttributes;
+    class StatementState;
 
-    class Statement : public ODBCTaskContainer, public ObjectWithHandle
+    /// The connection layer reaches a statement through the virtual members, so tests may stand
+    /// in for one.
+    class Statement : public IDescriptorListener, public ODBCTaskContainer, public ObjectWithHandle
     {
     public:
-        virtual DiagManager* GetDiagManager() = 0;
-        /// Whether the statement's state holds an open cursor.
-        virtual bool HasCursor() = 0;
-        /// "SQL_CUR" and the handle value until the application names the cursor.
-        virtual const Support::talvo_wstring& GetCursorName() = 0;
-        /// Rejects the reserved prefixes "SQL_CUR" and "SQLCUR" (34000), else stores the name.
-        virtual void SetCursorName(const Support::talvo_wstring& in_name) = 0;
-        virtual SQLRETURN SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length) = 0;
-        virtual SQLRETURN SQLCloseCursor() = 0;
-        /// Applies the data store's cursor behaviour after a commit or rollback.
-        virtual SQLRETURN EndTransaction(SQLSMALLINT in_completionType, bool in_flag) = 0;
-        virtual SQLRETURN SQLExecute() = 0;
-        virtual SQLRETURN SQLExecDirectW(SQLWCHAR* in_text, SQLINTEGER in_length) = 0;
-        /// Runs a catalog function in the statement's own frame; errors go to its diagnostics.
-        virtual SQLRETURN ExecuteCatalogFunction(CatalogFunctionId in_id, const std::vector<Support::Variant>& in_restrictions) = 0;
-        virtual Connection& GetParentConnection() = 0;
-        virtual DSI::IStatement* GetDSIStatement() = 0;
-        /// A statement attribute's value (owned by the statement's attribute store).
-        virtual const Support::AttributeData* GetAttribute(SQLINTEGER in_attribute) = 0;
+        /// Builds the DSI statement, attributes, diagnostics and descriptors, and the first state.
+        explicit Statement(Connection* in_connection);
+        ~Statement() override;
 
-        // The statement's descriptors: the current application descriptors, its own implicit
-        // ones, and the implementation descriptors.
-        virtual AppDescriptor* GetARD() = 0;
-        virtual AppDescriptor* GetAPD() = 0;
-        virtual Descriptor* GetIRD() = 0;
-        virtual Descriptor* GetIPD() = 0;
-        virtual AppDescriptor* GetImplicitARD() = 0;
-        virtual AppDescriptor* GetImplicitAPD() = 0;
-        /// Makes in_descriptor the current ARD (APD).
-        virtual void SetARDExplicitDescriptor(AppDescriptor* in_descriptor) = 0;
-        virtual void SetAPDExplicitDescriptor(AppDescriptor* in_descriptor) = 0;
+        // IDescriptorListener: an explicit descriptor in use goes away.
+        void DropDescriptor(Descriptor* in_descriptor) override;
+        // ODBCTaskContainer and ObjectWithHandle.
+        Support::ILogger* GetLog() const override { return m_log; }
+        void OnTaskStarted() override;
+        void OnTaskFinished() override;
+        void OnHandleSet() override;
+
+        virtual DiagManager* GetDiagManager() { return &m_diagMgr; }
+        /// The statement lock, which the statement's own descriptors share.
+        virtual Support::CriticalSection& GetCriticalSection() { return m_criticalSection; }
+        /// The cancel lock: guards the cancel flags and the current state.
+        Support::CriticalSection& GetCancelCriticalSection() { return m_cancelCriticalSection; }
+        /// Whether the current state holds an open cursor.
+        virtual bool HasCursor();
+        /// "SQL_CUR" and the handle value until the application names the cursor.
+        virtual const Support::talvo_wstring& GetCursorName();
+        /// Rejects the reserved prefixes "SQL_CUR" and "SQLCUR" (34000), else stores the name.
+        virtual void SetCursorName(const Support::talvo_wstring& in_name);
+        virtual Connection& GetParentConnection() { return *m_connection; }
+        virtual DSI::IStatement* GetDSIStatement() { return m_dsiStatement.Get(); }
+        /// A statement attribute's value (owned by the attribute store).
+        virtual const Support::AttributeData* GetAttribute(SQLINTEGER in_attribute);
+        StatementAttributes* GetAttributes() { return m_attributes.Get(); }
+
+        // The current application descriptors, the statement's own implicit ones, and the
+        // implementation descriptors.
+        virtual AppDescriptor* GetARD() { return m_currentARD; }
+        virtual AppDescriptor* GetAPD() { return m_currentAPD; }
+        virtual Descriptor* GetIRD();
+        virtual Descriptor* GetIPD();
+        virtual AppDescriptor* GetImplicitARD();
+        virtual AppDescriptor* GetImplicitAPD();
+        ImplRowDescriptor* GetImplRowDescriptor() { return m_ird.Get(); }
+        ImplParamDescriptor* GetImplParamDescriptor() { return m_ipd.Get(); }
+        /// Makes in_descriptor the current ARD (APD), moving the statement's registration.
+        virtual void SetARDExplicitDescriptor(AppDescriptor* in_descriptor);
+        virtual void SetAPDExplicitDescriptor(AppDescriptor* in_descriptor);
+        bool IsOriginalImplicitARD(AppDescriptor* in_descriptor) const;
+        bool IsOriginalImplicitAPD(AppDescriptor* in_descriptor) const;
+
+        /// Installs in_next (owned from now on) and tells the connection of cursors opened or
+        /// closed and need-data sequences entered or left; null keeps the current state.
+        void TransitionState(StatementState* in_next);
+        /// The current state (read under the cancel lock by callers on other threads).
+        StatementState* GetCurrentState() { return m_state; }
+
+        bool IsInCancelableFunction() const { return m_isInCancelableFunction; }
+        bool IsCancelRequested() const { return m_isCancelRequested; }
+        /// Within a cancelable function whose cancel was requested: HY008 "OperationCanceled".
+        void CheckAndThrowCanceledOperation();
+        /// Leaves a pending cancel: IStatement::ClearCancel and the flag cleared.
+        void ClearPendingCancel();
+        void SetInCancelableFunction(bool in_value) { m_isInCancelableFunction = in_value; }
+
+        bool GetPreparedBySQLPrepare() const { return m_isPreparedBySQLPrepare; }
+        void SetPreparedBySQLPrepare(bool in_value) { m_isPreparedBySQLPrepare = in_value; }
+
+        // Handle methods; each returns an ODBC return code.
+        SQLRETURN SQLBindCol(SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType, SQLPOINTER in_targetValue,
+                             SQLLEN in_bufferLength, SQLLEN* in_strLenOrInd);
+        SQLRETURN SQLBindParameter(SQLUSMALLINT in_parameterNumber, SQLSMALLINT in_inputOutputType,
+                                   SQLSMALLINT in_valueType, SQLSMALLINT in_parameterType, SQLULEN in_columnSize,
+                                   SQLSMALLINT in_decimalDigits, SQLPOINTER in_parameterValue, SQLLEN in_bufferLength,
+                                   SQLLEN* in_strLenOrInd);
+        /// Runs beside a cancelable method on another thread: only the cancel lock is taken.
+        SQLRETURN SQLCancel();
+        virtual SQLRETURN SQLCloseCursor();
+        SQLRETURN SQLColAttributeW(SQLUSMALLINT in_columnNumber, SQLUSMALLINT in_fieldIdentifier,
+                                   SQLPOINTER out_characterAttribute, SQLSMALLINT in_bufferLength,
+                                   SQLSMALLINT* out_stringLength, SQLLEN* out_numericAttribute);
+        SQLRETURN SQLDescribeColW(SQLUSMALLINT in_columnNumber, SQLWCHAR* out_columnName, SQLSMALLINT in_bufferLength,
+                                  SQLSMALLINT* out_nameLength, SQLSMALLINT* out_dataType, SQLULEN* out_columnSize,
+                                  SQLSMALLINT* out_decimalDigits, SQLSMALLINT* out_nullable);
+        SQLRETURN SQLDescribeParam(SQLUSMALLINT in_parameterNumber, SQLSMALLINT* out_dataType, SQLULEN* out_parameterSize,
+                                   SQLSMALLINT* out_decimalDigits, SQLSMALLINT* out_nullable);
+        /// The connection's transaction manager, after a commit (0) or rollback (1); keeps the
+        /// statement's diagnostics.
+        virtual SQLRETURN EndTransaction(SQLSMALLINT in_completionType, bool in_flag);
+        virtual SQLRETURN SQLExecDirectW(SQLWCHAR* in_text, SQLINTEGER in_length);
+        virtual SQLRETURN SQLExecute();
+        SQLRETURN SQLExtendedFetch(SQLUSMALLINT in_orientation, SQLLEN in_offset, SQLULEN* out_rowCount,
+                                   SQLUSMALLINT* out_rowStatus);
+        virtual SQLRETURN SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length);
+        /// Runs a catalog function in the statement's own frame; errors go to its diagnostics.
+        virtual SQLRETURN ExecuteCatalogFunction(CatalogFunctionId in_id, const std::vector<Support::Variant>& in_restrictions);
 
         /// Makes a new statement on a connection.
         typedef Statement* (*Factory)(Connection& in_connection);
         static void SetFactory(Factory in_factory);
-        /// A new statement from the installed factory; none installed fails an assertion.
+        /// A new statement from the installed factory, else a Statement.
         static Statement* Create(Connection& in_connection);
+
+        /// Makes the state a new statement starts in (S1).
+        typedef StatementState* (*InitialStateFactory)(Statement& in_statement);
+        static void SetInitialStateFactory(InitialStateFactory in_factory);
+
+    private:
+        void InitializeDescriptors(Support::IMessageSource& in_messageSource);
+        void SetAppDescriptor(AppDescriptor*& io_current, AppDescriptor* in_descriptor);
+
+        template <typename Body>
+        SQLRETURN NonCancelable(const char* in_function, bool in_clearDiagnostics, Body in_body);
+        template <typename Body>
+        SQLRETURN Cancelable(const char* in_function, const char* in_stepMessage, Body in_body);
+
+        Statement(const Statement&) = delete;
+        Statement& operator=(const Statement&) = delete;
+
+        StatementState* m_state;
+        Support::AutoPtr<DSI::IStatement> m_dsiStatement;
+        Connection* m_connection;
+        Support::AutoPtr<StatementAttributes> m_attributes;
+        DiagManager m_diagMgr;
+        Support::ILogger* m_log;
+        Support::AutoPtr<ImplParamDescriptor> m_ipd;
+        Support::AutoPtr<ImplRowDescriptor> m_ird;
+        Support::AutoPtr<ImplicitAppDescriptor> m_implicitAPD;
+        Support::AutoPtr<ImplicitAppDescriptor> m_implicitARD;
+        AppDescriptor* m_currentARD;
+        AppDescriptor* m_currentAPD;
+        Support::CriticalSection m_criticalSection;
+        Support::CriticalSection m_cancelCriticalSection;
+        bool m_isCancelRequested;
+        bool m_isInCancelableFunction;
+        Support::talvo_wstring m_cursorName;
+        bool m_isPreparedBySQLPrepare;
+        Support::AutoPtr<DSI::IDataEngine> m_dataEngine;
     };
 }
 }

@@ -34,6 +34,10 @@ namespace Support
         /// input throws ErrorException "ICUConvError".
         virtual talvo_int32 Convert(bool in_isLast) = 0;
 
+        /// The bytes written into the current target since SetTarget; what a Convert that
+        /// returned -1 left there.
+        virtual talvo_int64 GetTargetBytesWritten() const = 0;
+
         /// True while the source piece is not used up, while converted output waits for room,
         /// or, after a last-piece Convert, while anything is still held back.
         virtual bool HasTargetDataLeft() = 0;

@@ -19,6 +19,8 @@ namespace Support
 
         talvo_int32 Convert(bool in_isLast) override;
 
+        talvo_int64 GetTargetBytesWritten() const override { return static_cast<talvo_int64>(m_written); }
+
         bool HasTargetDataLeft() override;
 
         void ReInitialize() override;

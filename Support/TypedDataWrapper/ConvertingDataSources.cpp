@@ -6,6 +6,7 @@
 #include "Support/Exceptions/NumberCast.h"
 #include "Support/PlatformAbstraction/IWStreamConverter.h"
 #include "Support/PlatformAbstraction/WideStreamConverterFactory.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/ConversionBufferFill.h"
 #include "Support/TypedDataWrapper/ConversionUtilities.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
 #include "Support/TypedDataWrapper/DataSource.h"
@@ -296,21 +297,284 @@ namespace
         bool m_sourceHasMoreData;
     };
 
+    /// The data sources that run the SQL-to-SQL converter of the pair.
+    class SqlToSqlConverterDataSource : public BaseConvertingDataSource
+    {
+    protected:
+        SqlToSqlConverterDataSource(DataSource& in_source, const unsigned long long& in_counter, const SqlTypeMetadata& in_sourceMetadata,
+                                    const SqlTypeMetadata& in_targetMetadata, SqlDataFactory& in_sqlDataFactory, SqlConverterFactory& in_factory,
+                                    IWarningListener& in_warningListener) :
+            BaseConvertingDataSource(in_source, in_counter, in_sourceMetadata, in_sqlDataFactory),
+            m_warningListener(in_warningListener)
+        {
+            AutoPtr<SqlData> target = in_sqlDataFactory.CreateNewSqlData(in_targetMetadata);
+            m_converter = in_factory.CreateNewSqlToSqlConverter(*m_sourceSqlData, *target, &in_warningListener);
+            TALVO_ASSERT(!m_converter.IsNull());
+        }
+
+        /// Converts the source value held into io_target: warnings go to the listener, errors
+        /// are thrown.
+        void ConvertInto(SqlData& io_target)
+        {
+            AutoPtr<ConversionResult> result = m_converter->Convert(*m_sourceSqlData, io_target);
+            if (!result.IsNull())
+            {
+                ConversionUtilities::CheckConversionResultUnsafe(&m_warningListener, result.Get(), 0, 0);
+            }
+        }
+
+    private:
+        IWarningListener& m_warningListener;
+        AutoPtr<ISqlToSqlConverter> m_converter;
+    };
+
+    /// Long binary and hexadecimal values: each request reads only the source piece that its
+    /// part of the target needs and converts that piece alone.
+    class MultiPartConvertingDataSource : public SqlToSqlConverterDataSource
+    {
+    public:
+        talvo_int64 RetrieveData(DataRequest& io_dataRequest) override
+        {
+            TALVO_ASSERT(io_dataRequest.GetSqlData());
+            // The same value again: a default or NULL source is not read a second time.
+            if (!IsNewValue() && m_dataRequest.IsDefault())
+            {
+                io_dataRequest.SetIsDefault(true);
+                return 0;
+            }
+            if (IsNewValue() || !m_sourceSqlData->IsNull())
+            {
+                SetSourceDataRequestFromTargetDataRequest(m_dataRequest, io_dataRequest);
+                FetchPiece();
+                if (m_dataRequest.IsDefault())
+                {
+                    io_dataRequest.SetIsDefault(true);
+                    return 0;
+                }
+            }
+            SqlData& target = *io_dataRequest.GetSqlData();
+            if (m_sourceSqlData->IsNull())
+            {
+                target.SetNull(true);
+                return 0;
+            }
+            ConvertInto(target);
+            TALVO_ASSERT(!target.IsNull());
+            if (SQL_NO_TOTAL == m_remainingSourceData)
+            {
+                return SQL_NO_TOTAL;
+            }
+            return GetRemainingTargetData(target.GetLength(), static_cast<talvo_uint64>(m_remainingSourceData));
+        }
+
+    protected:
+        MultiPartConvertingDataSource(DataSource& in_source, const unsigned long long& in_counter, const SqlTypeMetadata& in_sourceMetadata,
+                                      const SqlTypeMetadata& in_targetMetadata, SqlDataFactory& in_sqlDataFactory, SqlConverterFactory& in_factory,
+                                      IWarningListener& in_warningListener) :
+            SqlToSqlConverterDataSource(in_source, in_counter, in_sourceMetadata, in_targetMetadata, in_sqlDataFactory, in_factory, in_warningListener),
+            m_dataRequest(*m_sourceSqlData),
+            m_remainingSourceData(0)
+        {
+            m_dataRequest.SetMaxSize(0);
+        }
+
+        /// Sets io_sourceRequest's offset and maximum size for the target request.
+        virtual void SetSourceDataRequestFromTargetDataRequest(DataRequest& io_sourceRequest, DataRequest& in_targetRequest) = 0;
+
+        /// The target bytes available from the request's offset.
+        virtual talvo_int64 GetRemainingTargetData(talvo_uint64 in_bytesReturnedInCurrentCall, talvo_uint64 in_remainingSourceData) = 0;
+
+        /// Reads the piece m_dataRequest names; m_remainingSourceData becomes what the source has
+        /// after it (or SQL_NO_TOTAL).
+        void FetchPiece()
+        {
+            m_dataRequest.SetIsDefault(false);
+            m_sourceSqlData->SetNull(false);
+            m_remainingSourceData = m_source.RetrieveData(m_dataRequest);
+            m_lastFetchCounter = m_counter;
+            if ((SQL_NO_TOTAL == m_remainingSourceData) || m_dataRequest.IsDefault() || m_sourceSqlData->IsNull())
+            {
+                return;
+            }
+            TALVO_ASSERT(m_remainingSourceData >= 0);
+            TALVO_ASSERT(m_remainingSourceData >= static_cast<talvo_int64>(m_sourceSqlData->GetLength()));
+            m_remainingSourceData -= m_sourceSqlData->GetLength();
+        }
+
+        bool SourceHasMoreData() const { return 0 != m_remainingSourceData; }
+
+        /// in_returned + in_remaining x in_factor, or SQL_NO_TOTAL when that does not fit.
+        static talvo_int64 AddScaled(talvo_uint64 in_returned, talvo_uint64 in_remaining, talvo_uint64 in_factor)
+        {
+            constexpr talvo_uint64 LARGEST = static_cast<talvo_uint64>(std::numeric_limits<talvo_int64>::max());
+            if ((in_remaining > LARGEST / in_factor) || (in_returned > LARGEST - in_remaining * in_factor))
+            {
+                return SQL_NO_TOTAL;
+            }
+            return static_cast<talvo_int64>(in_returned + in_remaining * in_factor);
+        }
+
+        /// Bytes of two hexadecimal digits in in_encoding: two code units.
+        static talvo_uint64 HexBytesPerByte(EncodingType in_encoding)
+        {
+            return 2 * static_cast<talvo_uint64>(ConversionBufferFill::UnitWidth(in_encoding));
+        }
+
+        DataRequest m_dataRequest;
+        talvo_int64 m_remainingSourceData;
+    };
+
+    /// Hexadecimal text read as binary. Text before the requested part is still checked, so an
+    /// invalid digit anywhere before it fails the request.
+    class HexToBinaryDataSource : public MultiPartConvertingDataSource
+    {
+    public:
+        static constexpr talvo_uint64 VALIDATION_CHUNK_SIZE = 33554432;
+
+        HexToBinaryDataSource(DataSource& in_source, const unsigned long long& in_counter, const SqlTypeMetadata& in_sourceMetadata,
+                              const SqlTypeMetadata& in_targetMetadata, SqlDataFactory& in_sqlDataFactory, SqlConverterFactory& in_factory,
+                              IWarningListener& in_warningListener) :
+            MultiPartConvertingDataSource(in_source, in_counter, in_sourceMetadata, in_targetMetadata, in_sqlDataFactory, in_factory, in_warningListener),
+            m_hexBytesPerSourceByte(HexBytesPerByte(in_sourceMetadata.GetEncoding())),
+            m_sourceBytesValidated(0)
+        {
+            TALVO_ASSERT(in_sourceMetadata.IsAnyCharacterType());
+            TALVO_ASSERT(in_targetMetadata.IsBinaryType());
+            TALVO_ASSERT(TDW_BUFFER_OWNED == in_targetMetadata.GetBufferOwnership());
+            TALVO_ASSERT(0 == (VALIDATION_CHUNK_SIZE % m_hexBytesPerSourceByte));
+        }
+
+    protected:
+        void SetSourceDataRequestFromTargetDataRequest(DataRequest& io_sourceRequest, DataRequest& in_targetRequest) override
+        {
+            if (IsNewValue())
+            {
+                m_sourceBytesValidated = 0;
+            }
+            const talvo_int64 targetOffset = in_targetRequest.GetOffset();
+            TALVO_ASSERT(targetOffset >= 0);
+            TALVO_ASSERT(static_cast<talvo_uint64>(targetOffset) <= std::numeric_limits<talvo_uint64>::max() / m_hexBytesPerSourceByte);
+            const talvo_uint64 sourceOffset = static_cast<talvo_uint64>(targetOffset) * m_hexBytesPerSourceByte;
+            const talvo_int64 targetMax = in_targetRequest.GetMaxSize();
+            const talvo_int64 sourceMax =
+                ((targetMax < 0) || (static_cast<talvo_uint64>(targetMax) > static_cast<talvo_uint64>(std::numeric_limits<talvo_int64>::max()) / m_hexBytesPerSourceByte))
+                ? -1
+                : targetMax * static_cast<talvo_int64>(m_hexBytesPerSourceByte);
+            EnsureSourceValueValidatedUntil(sourceOffset, *in_targetRequest.GetSqlData());
+            io_sourceRequest.SetOffset(talvo_number_cast<talvo_int64>(sourceOffset));
+            io_sourceRequest.SetMaxSize(sourceMax);
+        }
+
+        talvo_int64 GetRemainingTargetData(talvo_uint64 in_bytesReturnedInCurrentCall, talvo_uint64 in_remainingSourceData) override
+        {
+            return AddScaled(in_bytesReturnedInCurrentCall, in_remainingSourceData / m_hexBytesPerSourceByte, 1);
+        }
+
+    private:
+        // Converts the text up to in_point in chunks into io_target, which the final conversion
+        // overwrites.
+        void EnsureSourceValueValidatedUntil(talvo_uint64 in_point, SqlData& io_target)
+        {
+            while (m_sourceBytesValidated < in_point)
+            {
+                const talvo_uint64 toFetch = std::min(VALIDATION_CHUNK_SIZE, in_point - m_sourceBytesValidated);
+                m_dataRequest.SetOffset(static_cast<talvo_int64>(m_sourceBytesValidated));
+                m_dataRequest.SetMaxSize(static_cast<talvo_int64>(toFetch));
+                FetchPiece();
+                if (m_dataRequest.IsDefault() || m_sourceSqlData->IsNull())
+                {
+                    TALVO_ASSERT(0 == m_sourceBytesValidated);
+                    return;
+                }
+                const talvo_uint64 fetched = m_sourceSqlData->GetLength();
+                if (0 == fetched)
+                {
+                    TALVO_ASSERT(!SourceHasMoreData());
+                    return;
+                }
+                TALVO_ASSERT(fetched <= toFetch);
+                ConvertInto(io_target);
+                m_sourceBytesValidated += fetched;
+            }
+        }
+
+        talvo_uint64 m_hexBytesPerSourceByte;
+        talvo_uint64 m_sourceBytesValidated;
+    };
+
+    /// Binary read as hexadecimal text. Pieces hold whole digit pairs only.
+    class BinaryToHexDataSource : public MultiPartConvertingDataSource
+    {
+    public:
+        BinaryToHexDataSource(DataSource& in_source, const unsigned long long& in_counter, const SqlTypeMetadata& in_sourceMetadata,
+                              const SqlTypeMetadata& in_targetMetadata, SqlDataFactory& in_sqlDataFactory, SqlConverterFactory& in_factory,
+                              IWarningListener& in_warningListener) :
+            MultiPartConvertingDataSource(in_source, in_counter, in_sourceMetadata, in_targetMetadata, in_sqlDataFactory, in_factory, in_warningListener),
+            m_hexBytesPerSourceByte(HexBytesPerByte(in_targetMetadata.GetEncoding()))
+        {
+            TALVO_ASSERT(in_sourceMetadata.IsBinaryType());
+            TALVO_ASSERT(in_targetMetadata.IsAnyCharacterType());
+        }
+
+    protected:
+        void SetSourceDataRequestFromTargetDataRequest(DataRequest& io_sourceRequest, DataRequest& in_targetRequest) override
+        {
+            const talvo_int64 targetOffset = in_targetRequest.GetOffset();
+            TALVO_ASSERT(targetOffset >= 0);
+            TALVO_ASSERT_MSG(0 == (static_cast<talvo_uint64>(targetOffset) % m_hexBytesPerSourceByte),
+                             "Fetch offset (= %zd) not a multiple of the size of two hexits in the target encoding (= %zu bytes)!",
+                             static_cast<ssize_t>(targetOffset), static_cast<size_t>(m_hexBytesPerSourceByte));
+            io_sourceRequest.SetOffset(static_cast<talvo_int64>(static_cast<talvo_uint64>(targetOffset) / m_hexBytesPerSourceByte));
+            const talvo_int64 targetMax = in_targetRequest.GetMaxSize();
+            // Whole source bytes only: a piece never ends between the two digits of one byte.
+            io_sourceRequest.SetMaxSize((targetMax < 0) ? -1 : static_cast<talvo_int64>(static_cast<talvo_uint64>(targetMax) / m_hexBytesPerSourceByte));
+        }
+
+        talvo_int64 GetRemainingTargetData(talvo_uint64 in_bytesReturnedInCurrentCall, talvo_uint64 in_remainingSourceData) override
+        {
+            TALVO_ASSERT(0 == (in_bytesReturnedInCurrentCall % m_hexBytesPerSourceByte));
+            return AddScaled(in_bytesReturnedInCurrentCall, in_remainingSourceData, m_hexBytesPerSourceByte);
+        }
+
+    private:
+        talvo_uint64 m_hexBytesPerSourceByte;
+    };
+
+    /// Binary read as binary of another type, piece for piece.
+    class BinaryToBinaryDataSource : public MultiPartConvertingDataSource
+    {
+    public:
+        BinaryToBinaryDataSource(DataSource& in_source, const unsigned long long& in_counter, const SqlTypeMetadata& in_sourceMetadata,
+                                 const SqlTypeMetadata& in_targetMetadata, SqlDataFactory& in_sqlDataFactory, SqlConverterFactory& in_factory,
+                                 IWarningListener& in_warningListener) :
+            MultiPartConvertingDataSource(in_source, in_counter, in_sourceMetadata, in_targetMetadata, in_sqlDataFactory, in_factory, in_warningListener)
+        {
+        }
+
+    protected:
+        void SetSourceDataRequestFromTargetDataRequest(DataRequest& io_sourceRequest, DataRequest& in_targetRequest) override
+        {
+            io_sourceRequest.SetOffset(in_targetRequest.GetOffset());
+            io_sourceRequest.SetMaxSize(in_targetRequest.GetMaxSize());
+        }
+
+        talvo_int64 GetRemainingTargetData(talvo_uint64 in_bytesReturnedInCurrentCall, talvo_uint64 in_remainingSourceData) override
+        {
+            return AddScaled(in_bytesReturnedInCurrentCall, in_remainingSourceData, 1);
+        }
+    };
+
     /// Any other pair: the whole value is read once and converted for every request.
-    class SingleShotConvertingDataSource : public BaseConvertingDataSource
+    class SingleShotConvertingDataSource : public SqlToSqlConverterDataSource
     {
     public:
         SingleShotConvertingDataSource(DataSource& in_source, const unsigned long long& in_counter, const SqlTypeMetadata& in_sourceMetadata,
                                        const SqlTypeMetadata& in_targetMetadata, SqlDataFactory& in_sqlDataFactory, SqlConverterFactory& in_factory,
                                        IWarningListener& in_warningListener) :
-            BaseConvertingDataSource(in_source, in_counter, in_sourceMetadata, in_sqlDataFactory),
-            m_warningListener(in_warningListener),
+            SqlToSqlConverterDataSource(in_source, in_counter, in_sourceMetadata, in_targetMetadata, in_sqlDataFactory, in_factory, in_warningListener),
             m_limit(in_targetMetadata.IsAnyCharacterType() || in_targetMetadata.IsBinaryType()),
             m_sourceWasDefault(false)
         {
-            AutoPtr<SqlData> target = in_sqlDataFactory.CreateNewSqlData(in_targetMetadata);
-            m_converter = in_factory.CreateNewSqlToSqlConverter(*m_sourceSqlData, *target, &in_warningListener);
-            TALVO_ASSERT(!m_converter.IsNull());
         }
 
         talvo_int64 RetrieveData(DataRequest& io_dataRequest) override
@@ -331,11 +595,7 @@ namespace
                 return 0;
             }
             SqlData& data = *io_dataRequest.GetSqlData();
-            AutoPtr<ConversionResult> result = m_converter->Convert(*m_sourceSqlData, data);
-            if (!result.IsNull())
-            {
-                ConversionUtilities::CheckConversionResultUnsafe(&m_warningListener, result.Get(), 0, 0);
-            }
+            ConvertInto(data);
             if (data.IsNull())
             {
                 return 0;
@@ -371,8 +631,6 @@ namespace
         }
 
     private:
-        IWarningListener& m_warningListener;
-        AutoPtr<ISqlToSqlConverter> m_converter;
         bool m_limit;
         bool m_sourceWasDefault;
     };
@@ -408,8 +666,23 @@ namespace
         {
             return AutoPtr<DataSource>(new EncodingConvertingDataSource(in_source, in_counter, in_sourceMetadata, in_targetMetadata, in_sqlDataFactory));
         }
-        // The hex-text and binary pairs convert piece by piece over SQL-to-SQL converters; until
-        // those land they, like every other pair, convert the whole value at once.
+        const bool fromText = in_sourceMetadata.IsAnyCharacterType();
+        const bool fromBinary = in_sourceMetadata.IsBinaryType();
+        if (fromText && in_targetMetadata.IsBinaryType())
+        {
+            return AutoPtr<DataSource>(new HexToBinaryDataSource(
+                in_source, in_counter, in_sourceMetadata, in_targetMetadata, in_sqlDataFactory, *this, in_warningListener));
+        }
+        if (fromBinary && in_targetMetadata.IsAnyCharacterType())
+        {
+            return AutoPtr<DataSource>(new BinaryToHexDataSource(
+                in_source, in_counter, in_sourceMetadata, in_targetMetadata, in_sqlDataFactory, *this, in_warningListener));
+        }
+        if (fromBinary && in_targetMetadata.IsBinaryType())
+        {
+            return AutoPtr<DataSource>(new BinaryToBinaryDataSource(
+                in_source, in_counter, in_sourceMetadata, in_targetMetadata, in_sqlDataFactory, *this, in_warningListener));
+        }
         return AutoPtr<DataSource>(new SingleShotConvertingDataSource(
             in_source, in_counter, in_sourceMetadata, in_targetMetadata, in_sqlDataFactory, *this, in_warningListener));
     }

@@ -70,7 +70,9 @@ namespace Support
         m_binaryLengthUnit(BINARY_LENGTH_BYTES),
         m_isFixedPrecisionScale(false),
         m_isUnsigned(false),
-        m_isWideType(false)
+        m_isWideType(false),
+        m_hasDefinedLength(true),
+        m_dataSourceType(0)
     {
     }
 

@@ -128,6 +128,14 @@ namespace Support
         /// Stores the sign flag alone; for factories applying a sign switch.
         void SetUnsignedFlag(bool in_isUnsigned) { m_isUnsigned = in_isUnsigned; }
 
+        /// False when the data store cannot tell the value's length (lengths then read unknown).
+        bool HasDefinedLength() const { return m_hasDefinedLength; }
+        void SetHasDefinedLength(bool in_value) { m_hasDefinedLength = in_value; }
+
+        /// The data store's own type code (SQL_DESC_DATA_SOURCE_TYPE); 0 unless it sets one.
+        talvo_int16 GetDataSourceType() const { return m_dataSourceType; }
+        void SetDataSourceType(talvo_int16 in_type) { m_dataSourceType = in_type; }
+
         SqlTypeMetadataFactory& GetFactory() const { return m_factory; }
 
         /// The conversion switches of the factory's owner; null until one is associated.
@@ -157,6 +165,8 @@ namespace Support
         bool m_isFixedPrecisionScale;
         bool m_isUnsigned;
         bool m_isWideType;
+        bool m_hasDefinedLength;
+        talvo_int16 m_dataSourceType;
     };
 }
 }

@@ -3,7 +3,8 @@
 // for the statement object where the connection layer needs one.
 
 #include "ODBC/Connection/Connection.h"
-#include "ODBC/Descriptor/Descriptor.h"
+#include "ODBC/Descriptor/AppDescriptor.h"
+#include "ODBC/StatementStateTestSupport.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Environment/Environment.h"
 #include "ODBC/ODBCDriverTestSupport.h"
@@ -24,20 +25,20 @@
 
 namespace TalvoTest
 {
-    /// Records what the connection asks of it; SQLExecute answers m_executeResult.
+    /// A statement whose connection-facing methods record what the connection asks of it;
+    /// SQLExecute answers m_executeResult.
     class FakeStatement : public Talvo::ODBC::Statement
     {
     public:
         explicit FakeStatement(Talvo::ODBC::Connection& in_connection)
-            : m_connection(in_connection),
-              m_diag(*in_connection.GetDSIConnection()->GetMessageSource().Get(), "", ""),
+            : Statement(&in_connection),
+              m_connection(in_connection),
               m_cursorName("SQL_CUR")
         {
             ++s_alive;
         }
         ~FakeStatement() override { --s_alive; }
 
-        Talvo::ODBC::DiagManager* GetDiagManager() override { return &m_diag; }
         bool HasCursor() override { return m_hasCursor; }
         const Talvo::Support::talvo_wstring& GetCursorName() override { return m_cursorName; }
         void SetCursorName(const Talvo::Support::talvo_wstring& in_name) override { m_cursorName = in_name; }
@@ -74,30 +75,11 @@ namespace TalvoTest
             return m_executeResult;
         }
         SQLRETURN SQLExecDirectW(SQLWCHAR*, SQLINTEGER) override { return SQLExecute(); }
-        Talvo::ODBC::Connection& GetParentConnection() override { return m_connection; }
-        Talvo::Support::ILogger* GetLog() const override { return m_connection.GetLog(); }
-        // The double has no descriptors.
-        Talvo::ODBC::AppDescriptor* GetARD() override { return nullptr; }
-        Talvo::ODBC::AppDescriptor* GetAPD() override { return nullptr; }
-        Talvo::ODBC::Descriptor* GetIRD() override { return nullptr; }
-        Talvo::ODBC::Descriptor* GetIPD() override { return nullptr; }
-        Talvo::ODBC::AppDescriptor* GetImplicitARD() override { return nullptr; }
-        Talvo::ODBC::AppDescriptor* GetImplicitAPD() override { return nullptr; }
-        void SetARDExplicitDescriptor(Talvo::ODBC::AppDescriptor*) override {}
-        void SetAPDExplicitDescriptor(Talvo::ODBC::AppDescriptor*) override {}
         SQLRETURN ExecuteCatalogFunction(Talvo::ODBC::CatalogFunctionId in_id,
                                          const std::vector<Talvo::Support::Variant>&) override
         {
             m_catalogCalls.push_back(in_id);
             return SQL_SUCCESS;
-        }
-        Talvo::DSI::IStatement* GetDSIStatement() override
-        {
-            if (m_dsiStatement.IsNull())
-            {
-                m_dsiStatement.Attach(m_connection.GetDSIConnection()->CreateStatement());
-            }
-            return m_dsiStatement.Get();
         }
         /// Values set in m_statementAttributes; the ODBC defaults otherwise.
         const Talvo::Support::AttributeData* GetAttribute(SQLINTEGER in_attribute) override
@@ -126,7 +108,6 @@ namespace TalvoTest
         static Talvo::ODBC::Statement* Make(Talvo::ODBC::Connection& in_connection) { return new FakeStatement(in_connection); }
 
         Talvo::ODBC::Connection& m_connection;
-        Talvo::ODBC::DiagManager m_diag;
         Talvo::Support::talvo_wstring m_cursorName;
         std::atomic<bool> m_hasCursor{false};
         bool m_opensCursor = false;
@@ -137,7 +118,6 @@ namespace TalvoTest
         std::vector<SQLSMALLINT> m_endTransactions;
         std::vector<std::pair<SQLINTEGER, talvo_uintnative>> m_attributes;
         std::map<SQLINTEGER, Talvo::Support::AutoPtr<Talvo::Support::AttributeData>> m_statementAttributes;
-        Talvo::Support::AutoPtr<Talvo::DSI::IStatement> m_dsiStatement;
         inline static std::atomic<int> s_alive{0};
     };
 

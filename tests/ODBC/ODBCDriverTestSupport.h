@@ -3,6 +3,7 @@
 // scratch settings file, logs in a scratch folder, a unixODBC driver manager.
 
 #include "ODBC/Driver/Driver.h"
+#include "ODBC/StatementStateTestSupport.h"
 #include "Support/PlatformAbstraction/DMCharacteristics.h"
 #include "TestStore/TestStore.h"
 #include "common/TempDirectory.h"
@@ -26,10 +27,13 @@ namespace TalvoTest
             Talvo::Support::DMCharacteristicsSingleton::SetInstance(
                 new Talvo::Support::DMCharacteristics(Talvo::Support::UNIXODBC_DM_NAME, "2.3.11"));
             InstallTestStore();
+            Talvo::ODBC::Statement::SetInitialStateFactory(&ScriptedStatementState::Make);
+            ScriptedStatementState::s_script = StateScript();
         }
 
         void TearDown() override
         {
+            Talvo::ODBC::Statement::SetInitialStateFactory(nullptr);
             UninstallTestStore();
             ::unsetenv("TALVOINI");
         }

@@ -1,5 +1,7 @@
 #include "TestStore/TestStore.h"
 
+#include "TestStore/TestStoreQueries.h"
+
 #include "DSI/Client/ConnectionSetting.h"
 #include "DSI/Core/DSIConnPropertyKey.h"
 #include "DSI/Core/DSIDriverFactory.h"
@@ -168,5 +170,10 @@ namespace TalvoTest
     void UninstallTestStore()
     {
         SetDSIDriverFactory(nullptr);
+    }
+
+    IDataEngine* TestStoreStatement::CreateDataEngine()
+    {
+        return new TestStoreDataEngine(this);
     }
 }

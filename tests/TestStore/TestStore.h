@@ -75,12 +75,26 @@ namespace TalvoTest
         void MaybeFail(const char* in_operation);
     };
 
-    /// A statement of the test store; its data engine arrives with the statement layer.
+    /// A statement of the test store; its data engine arrives with the statement layer. It
+    /// counts the cancel notices it gets.
     class TestStoreStatement : public Talvo::DSI::DSIStatement
     {
     public:
         explicit TestStoreStatement(Talvo::DSI::IConnection* in_connection) : DSIStatement(in_connection, true) {}
-        Talvo::DSI::IDataEngine* CreateDataEngine() override { return nullptr; }
+        Talvo::DSI::IDataEngine* CreateDataEngine() override;
+        void OnCancel() override
+        {
+            ++m_cancels;
+            DSIStatement::OnCancel();
+        }
+        void ClearCancel() override
+        {
+            ++m_clearCancels;
+            DSIStatement::ClearCancel();
+        }
+
+        std::atomic<int> m_cancels{0};
+        std::atomic<int> m_clearCancels{0};
     };
 
     /// Installs the test store as the driver that start-up creates (null factory removes it).

@@ -290,7 +290,7 @@ namespace Support
                 }
                 else
                 {
-                    result = NumericTypesConversion::GetIntegerPart<Target>(in_value, outOfRange);
+                    result = GetIntegerPart<Target>(in_value, outOfRange);
                 }
                 *static_cast<Target*>(in_target) = result;
                 if (outOfRange)
@@ -329,8 +329,8 @@ namespace Support
     TALVO_NUMBER_SOURCE(TDW_C_SLONG)
     TALVO_NUMBER_SOURCE(TDW_C_ULONG)
     TALVO_NUMBER_SOURCE(TDW_C_LONG)
-    TALVO_NUMBER_SOURCE(TDW_C_FLOAT)
     TALVO_NUMBER_SOURCE(TDW_C_NUMERIC)
 #undef TALVO_NUMBER_SOURCE
+    // SQL_C_FLOAT: CToSqlApproxNumericFunctors.h.
 }
 }

@@ -24,11 +24,6 @@ namespace Support
         /// 0 and 1 as they are; between 0 and 2 the integer part with 01S07 (rounded up below
         /// 1, rounded down above 1); negative 22003 too small, 2 or more 22003 too large
         /// (nothing stored).
-        /// The integer part of in_value as T (fraction dropped); out_outOfRange is set when it
-        /// does not fit. T is one of the eight native integer types.
-        template <typename T>
-        static T GetIntegerPart(const TDWExactNumericType& in_value, bool& out_outOfRange);
-
         template <typename T>
         static void ConvertNumToBit(const T& in_value, unsigned char& out_bit, IConversionListener& in_listener);
 
@@ -82,19 +77,6 @@ namespace Support
         /// too many digits post 22003 by the sign, dropped non-zero digits 01S07.
         static void ConvertToExactNumeric(const TDWExactNumericType* in_value, SQL_NUMERIC_STRUCT* in_target,
                                           talvo_int16 in_precision, talvo_int16 in_scale, IConversionListener& in_listener);
-
-        /// Decimal text of an exact numeric; io_length holds the capacity in bytes on entry and
-        /// the produced length on return. False when the integer part does not fit (22003).
-        static bool ConvertExactNumericToChar(const TDWExactNumericType* in_value, char* in_target, talvo_int64& io_length,
-                                              IConversionListener& in_listener, bool in_keepLeadingZero, bool in_truncateZero, bool in_terminate);
-
-        /// The same text in in_encoding.
-        static void ConvertExactNumericToWChar(const TDWExactNumericType* in_value, char* in_target, talvo_int64& io_length,
-                                               EncodingType in_encoding, IConversionListener& in_listener, bool in_keepLeadingZero, bool in_truncateZero);
-
-        /// 0 or 1 into io_target; values between post 01S07, values outside 0..2 post 22003.
-        /// Writes through in_target only when it is given.
-        static void ConvertNumToBit(const TDWExactNumericType& in_value, unsigned char* in_target, IConversionListener& in_listener);
 
         /// The integer part into T, or the value as float or double.
         template <typename T>

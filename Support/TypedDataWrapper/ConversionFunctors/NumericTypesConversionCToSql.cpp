@@ -39,14 +39,6 @@ namespace
         char* m_text;
     };
 }
-    template <> signed char NumericTypesConversion::GetIntegerPart<signed char>(const TDWExactNumericType& v, bool& o) { return v.GetInt8(o); }
-    template <> short NumericTypesConversion::GetIntegerPart<short>(const TDWExactNumericType& v, bool& o) { return v.GetInt16(o); }
-    template <> int NumericTypesConversion::GetIntegerPart<int>(const TDWExactNumericType& v, bool& o) { return v.GetInt32(o); }
-    template <> long long NumericTypesConversion::GetIntegerPart<long long>(const TDWExactNumericType& v, bool& o) { return v.GetInt64(o); }
-    template <> unsigned char NumericTypesConversion::GetIntegerPart<unsigned char>(const TDWExactNumericType& v, bool& o) { return v.GetUInt8(o); }
-    template <> unsigned short NumericTypesConversion::GetIntegerPart<unsigned short>(const TDWExactNumericType& v, bool& o) { return v.GetUInt16(o); }
-    template <> unsigned int NumericTypesConversion::GetIntegerPart<unsigned int>(const TDWExactNumericType& v, bool& o) { return v.GetUInt32(o); }
-    template <> unsigned long long NumericTypesConversion::GetIntegerPart<unsigned long long>(const TDWExactNumericType& v, bool& o) { return v.GetUInt64(o); }
 
     template <>
     void NumericTypesConversion::ConvertNumToBit<TDWExactNumericType>(const TDWExactNumericType& in_value, unsigned char& out_bit, IConversionListener& in_listener)

@@ -5,10 +5,12 @@
 #include "Support/TypedDataWrapper/ConversionFunctors/NumericTypesConversion.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/StringTypesConversion.h"
 #include "Support/TypedDataWrapper/Conversions/KivSqlToCConverter.h"
+#include "Support/TypedDataWrapper/SingleRowConversionListener.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
+#include "Support/TypedDataWrapper/TDWGuid.h"
+#include "Support/TypedDataWrapper/TDWTimestamp.h"
 
 #include <cstring>
-#include <vector>
 
 namespace Talvo
 {
@@ -29,7 +31,7 @@ namespace Support
         static void Parse(const char* t, talvo_int64 n, void* out, const TextTargetState&, IConversionListener& l)
         {
             T value = 0;
-            StringTypesConversion::StringToInteger<T>(t, n, false, (nullptr != out) ? &value : nullptr, l);
+            StringTypesConversion::StringToInteger<T>(t, static_cast<talvo_uint64>(n), false, value, l);
             if (nullptr != out)
             {
                 std::memcpy(out, &value, sizeof(T));
@@ -42,7 +44,8 @@ namespace Support
         static constexpr talvo_int64 Size = 1;
         static void Parse(const char* t, talvo_int64 n, void* out, const TextTargetState&, IConversionListener& l)
         {
-            StringTypesConversion::ConvertCharToBit(t, n, static_cast<unsigned char*>(out), l);
+            unsigned char scratch = 0;
+            StringTypesConversion::ConvertCharToBit(t, n, (nullptr != out) ? *static_cast<unsigned char*>(out) : scratch, l);
         }
     };
 
@@ -52,7 +55,7 @@ namespace Support
         static constexpr talvo_int64 Size = sizeof(T);
         static void Parse(const char* t, talvo_int64 n, void* out, const TextTargetState&, IConversionListener& l)
         {
-            StringTypesConversion::ConvertCharToApproxNum(t, n, out, sizeof(T) == sizeof(double), l);
+            StringTypesConversion::ConvertCharToApproxNum(t, n, out, sizeof(T), l, sizeof(T) == sizeof(double));
         }
     };
 
@@ -62,40 +65,77 @@ namespace Support
         static void Parse(const char* t, talvo_int64 n, void* out, const TextTargetState& s, IConversionListener& l)
         {
             TDWExactNumericType value;
-            if (StringTypesConversion::DoConvertCharToSqlExactNumeric(t, n, value, l))
+            const char* first = nullptr;
+            const char* last = nullptr;
+            if (StringTypesConversion::DoConvertCharToSqlExactNumeric(t, static_cast<talvo_uint64>(n), value, l, first, last))
             {
                 NumericTypesConversion::ConvertToExactNumeric(&value, static_cast<SQL_NUMERIC_STRUCT*>(out), s.m_precision, s.m_scale, l);
             }
         }
     };
 
-    template <typename Struct, bool (*ParseInto)(const char*, talvo_int64, Struct&, IConversionListener&)>
-    struct StructTextTarget
+    // The date-time parsers run lenient: impossible values are 22018, a dropped time part or
+    // fraction digits 01S07. Fields are written only when the text gave a value.
+    struct DateTextTarget
     {
-        static constexpr talvo_int64 Size = sizeof(Struct);
+        static constexpr talvo_int64 Size = sizeof(SQL_DATE_STRUCT);
         static void Parse(const char* t, talvo_int64 n, void* out, const TextTargetState&, IConversionListener& l)
         {
-            Struct value;
-            if (ParseInto(t, n, value, l) && (nullptr != out))
-            {
-                std::memcpy(out, &value, sizeof(Struct));
-            }
+            SQL_DATE_STRUCT scratch = {};
+            SQL_DATE_STRUCT& date = (nullptr != out) ? *static_cast<SQL_DATE_STRUCT*>(out) : scratch;
+            StringTypesConversion::StringToDate(t, static_cast<talvo_uint64>(n), false, date.year, date.month, date.day, l);
         }
     };
 
-    typedef StructTextTarget<SQL_DATE_STRUCT, &StringTypesConversion::StringToDate> DateTextTarget;
-    typedef StructTextTarget<SQL_TIME_STRUCT, &StringTypesConversion::StringToTime> TimeTextTarget;
-    typedef StructTextTarget<SQLGUID, &StringTypesConversion::ConvertCharToSqlGuid> GuidTextTarget;
+    struct TimeTextTarget
+    {
+        static constexpr talvo_int64 Size = sizeof(SQL_TIME_STRUCT);
+        static void Parse(const char* t, talvo_int64 n, void* out, const TextTargetState&, IConversionListener& l)
+        {
+            SQL_TIME_STRUCT scratch = {};
+            SQL_TIME_STRUCT& time = (nullptr != out) ? *static_cast<SQL_TIME_STRUCT*>(out) : scratch;
+            talvo_uint32 fraction = 0;
+            StringTypesConversion::StringToTime(t, static_cast<talvo_uint64>(n), false, 0, time.hour, time.minute, time.second, fraction, l);
+        }
+    };
 
     struct TimestampTextTarget
     {
         static constexpr talvo_int64 Size = sizeof(SQL_TIMESTAMP_STRUCT);
         static void Parse(const char* t, talvo_int64 n, void* out, const TextTargetState& s, IConversionListener& l)
         {
-            SQL_TIMESTAMP_STRUCT value;
-            if (StringTypesConversion::StringToTimestamp(t, n, s.m_precision, value, l) && (nullptr != out))
+            TDWTimestamp value(1900, 1, 1, 0, 0, 0, 0);
+            SingleRowConversionListener parsed;
+            StringTypesConversion::StringToTimestamp(t, static_cast<talvo_uint64>(n), false, s.m_precision, value, parsed);
+            const ConversionResult* result = parsed.GetResult();
+            if ((nullptr != result) && !result->IsWarning())
             {
-                std::memcpy(out, &value, sizeof(value));
+                l.Post(*result);
+                return;
+            }
+            static_assert(sizeof(TDWTimestamp) == sizeof(SQL_TIMESTAMP_STRUCT), "a timestamp value is laid out as the ODBC structure");
+            if (nullptr != out)
+            {
+                std::memcpy(out, &value, sizeof(SQL_TIMESTAMP_STRUCT));
+            }
+            if (nullptr != result)
+            {
+                l.Post(*result);
+            }
+        }
+    };
+
+    struct GuidTextTarget
+    {
+        static constexpr talvo_int64 Size = sizeof(SQLGUID);
+        static void Parse(const char* t, talvo_int64 n, void* out, const TextTargetState&, IConversionListener& l)
+        {
+            TDWGuid value;
+            talvo_int64 length = 0;
+            StringTypesConversion::ConvertCharToSqlGuid(t, n, &value, length, l);
+            if ((0 != length) && (nullptr != out))
+            {
+                std::memcpy(out, &value, sizeof(SQLGUID));
             }
         }
     };
@@ -120,11 +160,13 @@ namespace Support
                 Kind::Parse(static_cast<const char*>(in_source), in_sourceLength, in_target, m_state, in_listener);
                 return;
             }
-            std::vector<char> narrow;
-            if (StringTypesConversion::NarrowText(in_source, in_sourceLength, m_encoding, narrow, in_listener))
+            NarrowedText narrow;
+            if (!narrow.Narrow(in_source, in_sourceLength, m_encoding))
             {
-                Kind::Parse(narrow.data(), static_cast<talvo_int64>(narrow.size()), in_target, m_state, in_listener);
+                in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
+                return;
             }
+            Kind::Parse(narrow.GetText(), static_cast<talvo_int64>(narrow.GetLength()), in_target, m_state, in_listener);
         }
 
     private:

@@ -7,7 +7,6 @@
 #include "Support/TypedDataWrapper/ConversionFunctors/StringTypesConversion.h"
 #include "Support/TypedDataWrapper/Conversions/KivSqlToCConverter.h"
 
-#include <vector>
 
 namespace Talvo
 {
@@ -49,13 +48,14 @@ namespace Support
                                                                   m_leadingPrecision, m_secondsPrecision, m_parser, in_listener);
                 return;
             }
-            std::vector<char> narrow;
-            if (!StringTypesConversion::NarrowText(in_source, in_sourceLength, m_encoding, narrow, in_listener))
+            NarrowedText narrow;
+            if (!narrow.Narrow(in_source, in_sourceLength, m_encoding))
             {
+                in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
                 io_targetLength = sizeof(SQL_INTERVAL_STRUCT);
                 return;
             }
-            CharToIntervalTypesConversion::ConvertToCInterval(narrow.data(), static_cast<talvo_int64>(narrow.size()), Kind, in_target, io_targetLength,
+            CharToIntervalTypesConversion::ConvertToCInterval(narrow.GetText(), static_cast<talvo_int64>(narrow.GetLength()), Kind, in_target, io_targetLength,
                                                               m_leadingPrecision, m_secondsPrecision, m_parser, in_listener);
         }
 

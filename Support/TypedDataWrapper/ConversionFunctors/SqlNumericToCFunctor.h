@@ -3,7 +3,11 @@
 
 #include "Support/TypedDataWrapper/ConversionFunctors/NumericTypesConversion.h"
 #include "Support/TypedDataWrapper/Conversions/KivSqlToCConverter.h"
+#include "Support/TypedDataWrapper/SingleRowConversionListener.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
+
+#include <cstdlib>
+#include <vector>
 
 namespace Talvo
 {
@@ -23,16 +27,45 @@ namespace Support
 
         void operator()(const void* in_source, talvo_int64, void* in_target, talvo_int64& io_targetLength, IConversionListener& in_listener)
         {
-            const TDWExactNumericType* value = static_cast<const TDWExactNumericType*>(in_source);
-            if (m_isWide)
+            const TDWExactNumericType& value = *static_cast<const TDWExactNumericType*>(in_source);
+            if (nullptr == in_target)
             {
-                NumericTypesConversion::ConvertExactNumericToWChar(value, static_cast<char*>(in_target), io_targetLength, m_encoding, in_listener, m_keepLeadingZero, m_truncateZero);
+                // Asked for the length only: that of the whole text, whatever the buffer says.
+                io_targetLength = (m_isWide ? ConversionBufferFill::UnitWidth(m_encoding) : 1) * WholeTextLength(value);
                 return;
             }
-            NumericTypesConversion::ConvertExactNumericToChar(value, static_cast<char*>(in_target), io_targetLength, in_listener, m_keepLeadingZero, m_truncateZero, true);
+            if (m_isWide)
+            {
+                NumericTypesConversion::ConvertExactNumericToWChar(&value, 0, static_cast<char*>(in_target), io_targetLength, m_encoding, in_listener,
+                                                                   m_keepLeadingZero, m_truncateZero, true);
+                return;
+            }
+            const talvo_int64 capacity = io_targetLength;
+            if (NumericTypesConversion::ConvertExactNumericToChar(&value, 0, static_cast<char*>(in_target), io_targetLength, in_listener, m_keepLeadingZero,
+                                                                  m_truncateZero, true) &&
+                IsGivenUpForZero(value, capacity))
+            {
+                // A value below one cut to a lone "0" reports the capacity it was given.
+                io_targetLength = capacity;
+            }
         }
 
     private:
+        talvo_int64 WholeTextLength(const TDWExactNumericType& in_value) const
+        {
+            std::vector<char> scratch(in_value.GetCharArraySize(m_keepLeadingZero) + static_cast<size_t>(std::abs(in_value.GetScale())) + 16);
+            talvo_int64 length = static_cast<talvo_int64>(scratch.size());
+            SingleRowConversionListener ignored;
+            NumericTypesConversion::ConvertExactNumericToChar(&in_value, 0, scratch.data(), length, ignored, m_keepLeadingZero, m_truncateZero, true);
+            return length;
+        }
+
+        static bool IsGivenUpForZero(const TDWExactNumericType& in_value, talvo_int64 in_capacity)
+        {
+            const bool belowOne = !in_value.IsZero() && (in_value.GetScale() >= static_cast<talvo_int64>(in_value.GetPrecision()));
+            return belowOne && (in_capacity - 1 < (in_value.IsPositive() ? 3 : 4));
+        }
+
         bool m_isWide;
         EncodingType m_encoding;
         bool m_keepLeadingZero;
@@ -69,7 +102,9 @@ namespace Support
         {
             TALVO_ASSERT(in_source);
             io_targetLength = 1;
-            NumericTypesConversion::ConvertNumToBit(*static_cast<const TDWExactNumericType*>(in_source), static_cast<unsigned char*>(in_target), in_listener);
+            unsigned char scratch = 0;
+            NumericTypesConversion::ConvertNumToBit(*static_cast<const TDWExactNumericType*>(in_source),
+                                                    (nullptr != in_target) ? *static_cast<unsigned char*>(in_target) : scratch, in_listener);
         }
     };
 

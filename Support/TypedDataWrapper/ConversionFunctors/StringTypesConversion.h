@@ -72,36 +72,6 @@ namespace Support
             AutoPtr<IWStreamConverter>& io_cachedConverter,
             IConversionListener& in_listener);
 
-        // The parsers below trim blanks (spaces only) at both ends first, post every problem as
-        // a predefined result, and store only through a target that is given (null: check only).
-
-        /// Text as an integer of type T (its integer part; a dropped fraction posts 01S07, or
-        /// 22001 with in_fractionIsError). Out of range stores 0 and posts 22003 by the side;
-        /// "inf", "-inf" and "nan" words post 22003; anything else that is no number 22018.
-        template <typename T>
-        static void StringToInteger(const char* in_text, talvo_int64 in_length, bool in_fractionIsError, T* out_target, IConversionListener& in_listener);
-
-        /// "0"/"1" or a number from 0 to below 2 (01S07 when not 0 or 1); 22003 outside.
-        static void ConvertCharToBit(const char* in_text, talvo_int64 in_length, unsigned char* out_target, IConversionListener& in_listener);
-
-        /// Text as a float (in_isDouble false) or double; the special words store the IEEE values.
-        static void ConvertCharToApproxNum(const char* in_text, talvo_int64 in_length, void* out_target, bool in_isDouble, IConversionListener& in_listener);
-
-        /// Text as an exact numeric; false (after posting) when it is none.
-        static bool DoConvertCharToSqlExactNumeric(const char* in_text, talvo_int64 in_length, TDWExactNumericType& out_value, IConversionListener& in_listener);
-
-        /// Date, time and timestamp text, plain or in the ODBC escape forms.
-        static bool StringToDate(const char* in_text, talvo_int64 in_length, SQL_DATE_STRUCT& out_value, IConversionListener& in_listener);
-        static bool StringToTime(const char* in_text, talvo_int64 in_length, SQL_TIME_STRUCT& out_value, IConversionListener& in_listener);
-        static bool StringToTimestamp(const char* in_text, talvo_int64 in_length, talvo_int16 in_precision, SQL_TIMESTAMP_STRUCT& out_value, IConversionListener& in_listener);
-
-        /// GUID text: 36 characters, in braces, or in the {guid '...'} escape.
-        static bool ConvertCharToSqlGuid(const char* in_text, talvo_int64 in_length, SQLGUID& out_value, IConversionListener& in_listener);
-
-        /// Narrows text in in_encoding to one byte per character into io_scratch (characters
-        /// above U+00FF fail). Returns false after posting 22018.
-        static bool NarrowText(const void* in_source, talvo_int64 in_length, EncodingType in_encoding, std::vector<char>& io_scratch, IConversionListener& in_listener);
-
         // Text read as numbers and bits. Text is length-delimited and the only blank is the space.
 
         /// Decimal text into integer T: blanks around are dropped; empty text or text that is not a
@@ -111,23 +81,6 @@ namespace Support
         /// in_fractionIsError, else 01S07. At most one result is posted.
         template <typename T>
         static void StringToInteger(const char* in_text, talvo_uint64 in_length, bool in_fractionIsError, T& out_value, IConversionListener& in_listener);
-
-        /// Decimal text into float or double: the three words store their values; a magnitude
-        /// below the type's smallest normal stores 0; one beyond its range is 22003. A null
-        /// out_value only computes the outcome.
-        template <typename T>
-        static AutoPtr<ConversionResult> StringToApproxNum(const char* in_text, talvo_uint64 in_length, T* out_value);
-
-        /// Text into a bit: 0 and 1 (also 0.00, 1.0); between them 01S07; below 0 or from 2 on
-        /// 22003; empty text and the three words 22003 invalid; other text 22018.
-        static AutoPtr<ConversionResult> StringToBit(const char* in_text, talvo_uint64 in_length, unsigned char& out_value);
-
-        /// Which of the words INFINITY, -INFINITY, NaN a trimmed token names, by leading part
-        /// from three characters (NaN exactly): 1, -1, 2; 0 for none.
-        static int SpecialNumberWord(const char* in_token, talvo_uint64 in_length);
-
-        /// Drops leading and trailing spaces; false when nothing is left.
-        static bool TrimBlanks(const char*& io_text, talvo_uint64& io_length);
 
         // Parameter text into numbers and bits. Blanks are spaces only; leading and trailing
         // ones are ignored. Wide forms narrow the text first (22018 when they cannot).
@@ -186,6 +139,17 @@ namespace Support
             IConversionListener& in_listener,
             bool in_isDouble);
 
+        /// The same; with in_largestSingleIsOutOfRange a single's largest finite value itself is
+        /// 22003 too (the SQL engine's rule).
+        static void ConvertCharToApproxNum(
+            const char* in_text,
+            talvo_int64 in_length,
+            void* in_target,
+            talvo_int64 in_targetLength,
+            IConversionListener& in_listener,
+            bool in_isDouble,
+            bool in_largestSingleIsOutOfRange);
+
         static void ConvertWCharToApproxNum(
             const void* in_text,
             talvo_int64 in_length,
@@ -210,7 +174,9 @@ namespace Support
         // time alone, or the ODBC escapes "{d '...'}", "{t '...'}", "{ts '...'}" (blanks around
         // them allowed). Text that is no date-time is 22018; a well-formed but impossible value
         // (2023-02-29, 24:00:01) is 22007 with in_strict, 22018 without. in_precision is the
-        // target's fractional seconds precision (0 to 9).
+        // target's fractional seconds precision (0 to 9). Without in_strict an escape counts only
+        // when "{" is the text's very first character (TIME: the first after blanks), and
+        // in_impossibleIsDatetimeError makes an impossible value 22007 there too.
 
         /// A time part other than midnight is 22008 with in_strict, 01S07 without.
         static void StringToDate(
@@ -220,7 +186,8 @@ namespace Support
             talvo_int16& out_year,
             talvo_uint16& out_month,
             talvo_uint16& out_day,
-            IConversionListener& in_listener);
+            IConversionListener& in_listener,
+            bool in_impossibleIsDatetimeError = false);
 
         /// Fraction digits beyond in_precision that are not zero: 22008 with in_strict (the
         /// fraction kept), else 01S07 with the fraction cut.
@@ -233,7 +200,8 @@ namespace Support
             talvo_uint16& out_minute,
             talvo_uint16& out_second,
             talvo_uint32& out_fraction,
-            IConversionListener& in_listener);
+            IConversionListener& in_listener,
+            bool in_impossibleIsDatetimeError = false);
 
         static void StringToTimestamp(
             const char* in_text,
@@ -241,10 +209,12 @@ namespace Support
             bool in_strict,
             talvo_int16 in_precision,
             TDWTimestamp& out_timestamp,
-            IConversionListener& in_listener);
+            IConversionListener& in_listener,
+            bool in_impossibleIsDatetimeError = false);
 
         /// Text to a GUID: 8-4-4-4-12 hexadecimal digits, optionally in braces or in the escape
-        /// "{guid '...'}". Anything else is 22003 (invalid); the length becomes 20 on success.
+        /// "{guid '...'}". Anything else is 22003 (invalid) and leaves the target as it was; the
+        /// length becomes 20 on success. A null target validates only.
         static void ConvertCharToSqlGuid(const char* in_text, talvo_int64 in_length, TDWGuid* out_guid, talvo_int64& io_targetLength, IConversionListener& in_listener);
 
         /// Hexadecimal text (an optional "0x" prefix, trailing blanks dropped) into bytes: two

@@ -85,11 +85,12 @@ namespace
                 break;
             }
         }
-        if (digits <= static_cast<talvo_uint64>((in_precision < 0) ? 0 : in_precision))
+        const talvo_int16 precision = (in_precision < 0) ? 0 : ((in_precision > 9) ? 9 : in_precision);
+        if (digits <= static_cast<talvo_uint64>(precision))
         {
             return;
         }
-        const talvo_uint32 unit = static_cast<talvo_uint32>(talvo_pow10<talvo_int16>(static_cast<talvo_int16>(9 - in_precision)));
+        const talvo_uint32 unit = static_cast<talvo_uint32>(talvo_pow10<talvo_int16>(static_cast<talvo_int16>(9 - precision)));
         const talvo_uint32 cut = io_fraction % unit;
         if (0 == cut)
         {
@@ -104,9 +105,16 @@ namespace
         in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(CONV_FRAC_TRUNC_ROUNDED_DOWN));
     }
 
-    void PostImpossible(bool in_strict, IConversionListener& in_listener)
+    void PostImpossible(bool in_asDatetimeError, IConversionListener& in_listener)
     {
-        in_listener.Post(in_strict ? ConversionResult::MAKE_INVALID_DATETIME_FORMAT() : ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
+        in_listener.Post(in_asDatetimeError ? ConversionResult::MAKE_INVALID_DATETIME_FORMAT() : ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
+    }
+
+    /// Whether the text opens an escape: parameters may have blanks before it; other callers
+    /// read an escape only when "{" is the very first character.
+    bool OpensEscape(const char* in_original, talvo_uint64 in_originalLength, const char* in_trimmed, bool in_strict)
+    {
+        return in_strict ? ('{' == in_trimmed[0]) : ((in_originalLength > 0) && ('{' == in_original[0]));
     }
 }
 
@@ -117,7 +125,8 @@ namespace
         talvo_int16& out_year,
         talvo_uint16& out_month,
         talvo_uint16& out_day,
-        IConversionListener& in_listener)
+        IConversionListener& in_listener,
+        bool in_impossibleIsDatetimeError)
     {
         const char* text = in_text;
         talvo_uint64 length = in_length;
@@ -126,7 +135,7 @@ namespace
             PostBadText(in_strict, in_listener);
             return;
         }
-        if ('{' == text[0])
+        if (OpensEscape(in_text, in_length, text, in_strict))
         {
             if (!TakeEscape(text, length, "{d '", 16) && !TakeEscape(text, length, "{ts '", 26))
             {
@@ -143,7 +152,7 @@ namespace
         }
         if (IMPOSSIBLE_VALUE == outcome)
         {
-            PostImpossible(in_strict, in_listener);
+            PostImpossible(in_strict || in_impossibleIsDatetimeError, in_listener);
             return;
         }
         out_year = value.GetYear();
@@ -164,7 +173,8 @@ namespace
         talvo_uint16& out_minute,
         talvo_uint16& out_second,
         talvo_uint32& out_fraction,
-        IConversionListener& in_listener)
+        IConversionListener& in_listener,
+        bool in_impossibleIsDatetimeError)
     {
         const char* text = in_text;
         talvo_uint64 length = in_length;
@@ -191,7 +201,7 @@ namespace
         // A date in the text is ignored, so only the time decides whether the value is possible.
         if (!TDWTime::Validate(value.GetHour(), value.GetMinute(), value.GetSecond(), value.GetFraction()))
         {
-            PostImpossible(in_strict, in_listener);
+            PostImpossible(in_strict || in_impossibleIsDatetimeError, in_listener);
             return;
         }
         out_hour = value.GetHour();
@@ -207,7 +217,8 @@ namespace
         bool in_strict,
         talvo_int16 in_precision,
         TDWTimestamp& out_timestamp,
-        IConversionListener& in_listener)
+        IConversionListener& in_listener,
+        bool in_impossibleIsDatetimeError)
     {
         const char* text = in_text;
         talvo_uint64 length = in_length;
@@ -216,7 +227,7 @@ namespace
             PostBadText(in_strict, in_listener);
             return;
         }
-        if (('{' == text[0]) && (length >= 26) && !TakeEscape(text, length, "{ts '", 26))
+        if (OpensEscape(in_text, in_length, text, in_strict) && (length >= 26) && !TakeEscape(text, length, "{ts '", 26))
         {
             PostBadText(in_strict, in_listener);
             return;
@@ -230,7 +241,7 @@ namespace
         }
         if (IMPOSSIBLE_VALUE == outcome)
         {
-            PostImpossible(in_strict, in_listener);
+            PostImpossible(in_strict || in_impossibleIsDatetimeError, in_listener);
             return;
         }
         talvo_uint32 fraction = value.GetFraction();

@@ -58,11 +58,16 @@ namespace
             text += prefix;
             length -= prefix + 2;
         }
-        out_guid->Set(text, static_cast<size_t>(length), false);
-        if (!out_guid->IsValid())
+        TDWGuid guid;
+        guid.Set(text, static_cast<size_t>(length), false);
+        if (!guid.IsValid())
         {
             in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_INVALID));
             return;
+        }
+        if (nullptr != out_guid)
+        {
+            *out_guid = guid;
         }
         io_targetLength = sizeof(TDWGuid);
     }

@@ -129,6 +129,55 @@ namespace TextParsing
     }
 }
 
+    template <typename T>
+    void StringTypesConversion::StringToInteger(const char* in_text, talvo_uint64 in_length, bool in_fractionIsError, T& out_value, IConversionListener& in_listener)
+    {
+        if (!TextParsing::TrimBlanks(in_text, in_length))
+        {
+            in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
+            return;
+        }
+        switch (TextParsing::ClassifySpecialValue(in_text, in_length))
+        {
+            case TextParsing::SPECIAL_POSITIVE_INFINITY: in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_TOO_LARGE)); return;
+            case TextParsing::SPECIAL_NAN: in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_INVALID)); return;
+            case TextParsing::SPECIAL_NEGATIVE_INFINITY: in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_TOO_SMALL)); return;
+            default: break;
+        }
+        const TDWExactNumericType value(in_text, static_cast<talvo_size_t>(in_length), false);
+        if (!value.IsValid())
+        {
+            in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
+            return;
+        }
+        // The getter gives 0 when the integer part does not fit.
+        bool outOfRange = false;
+        out_value = GetIntegerPart<T>(value, outOfRange);
+        if (outOfRange)
+        {
+            in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(BySign(value)));
+        }
+        else if (value.HasFraction())
+        {
+            in_listener.Post(in_fractionIsError ? ConversionResult::MAKE_STRING_TRUNCATION_ERR()
+                                                : ConversionResult::MAKE_FRACTIONAL_TRUNCATION(value.IsPositive() ? CONV_FRAC_TRUNC_ROUNDED_DOWN : CONV_FRAC_TRUNC_ROUNDED_UP));
+        }
+    }
+
+#define TALVO_STRING_TO_INTEGER(T) \
+    template void StringTypesConversion::StringToInteger<T>(const char*, talvo_uint64, bool, T&, IConversionListener&);
+    TALVO_STRING_TO_INTEGER(signed char)
+    TALVO_STRING_TO_INTEGER(unsigned char)
+    TALVO_STRING_TO_INTEGER(short)
+    TALVO_STRING_TO_INTEGER(unsigned short)
+    TALVO_STRING_TO_INTEGER(int)
+    TALVO_STRING_TO_INTEGER(unsigned int)
+    TALVO_STRING_TO_INTEGER(long)
+    TALVO_STRING_TO_INTEGER(unsigned long)
+    TALVO_STRING_TO_INTEGER(long long)
+    TALVO_STRING_TO_INTEGER(unsigned long long)
+#undef TALVO_STRING_TO_INTEGER
+
     bool StringTypesConversion::DoConvertCharToSqlExactNumeric(
         const char* in_text,
         talvo_uint64 in_length,
@@ -283,9 +332,21 @@ namespace TextParsing
         const char* in_text,
         talvo_int64 in_length,
         void* in_target,
-        talvo_int64,
+        talvo_int64 in_targetLength,
         IConversionListener& in_listener,
         bool in_isDouble)
+    {
+        ConvertCharToApproxNum(in_text, in_length, in_target, in_targetLength, in_listener, in_isDouble, false);
+    }
+
+    void StringTypesConversion::ConvertCharToApproxNum(
+        const char* in_text,
+        talvo_int64 in_length,
+        void* in_target,
+        talvo_int64,
+        IConversionListener& in_listener,
+        bool in_isDouble,
+        bool in_largestSingleIsOutOfRange)
     {
         const char* text = in_text;
         talvo_uint64 length = (in_length > 0) ? static_cast<talvo_uint64>(in_length) : 0;
@@ -306,11 +367,10 @@ namespace TextParsing
         }
         if (!special)
         {
-            try
-            {
-                value = NumberConverter::Float_only_Impl<double>::ConvertStringToFloatingPoint(text, static_cast<size_t>(length), true);
-            }
-            catch (const ErrorException&)
+            // The lenient form accepts exactly what the strict one does, without an exception.
+            bool failed = false;
+            value = NumberConverter::Float_only_Impl<double>::ConvertStringToFloatingPoint(text, static_cast<size_t>(length), false, &failed);
+            if (failed)
             {
                 in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
                 return;
@@ -333,7 +393,7 @@ namespace TextParsing
                 {
                     value = 0.0;
                 }
-                else if (!(std::fabs(value) <= LARGEST_SINGLE))
+                else if (!(std::fabs(value) <= LARGEST_SINGLE) || (in_largestSingleIsOutOfRange && (std::fabs(value) == LARGEST_SINGLE)))
                 {
                     in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(direction));
                     return;

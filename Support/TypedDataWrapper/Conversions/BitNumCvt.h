@@ -3,17 +3,14 @@
 // number; a number becomes BIT only from 0 to below 2, a fraction cut with 01S07.
 
 #include "Support/TypedDataWrapper/Conversions/NumToNumCvt.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/NumericTypesConversion.h"
+#include "Support/TypedDataWrapper/SingleRowConversionListener.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 
 namespace Talvo
 {
 namespace Support
 {
-    /// An exact value into a bit: 0 and 1 exactly; below 0 too small and from 2 on too large
-    /// (22003, the byte unwritten); between 0 and 1 stores 0 reported rounded up, between 1 and 2
-    /// stores 1 reported rounded down (01S07).
-    AutoPtr<ConversionResult> NumToBitHelper(const TDWExactNumericType& in_value, unsigned char& out_bit);
-
     /// BIT to the integer, approximate and exact types.
     template <typename T>
     class BitCvt : public ISqlToSqlConverter
@@ -56,7 +53,9 @@ namespace Support
             unsigned char& bit = *static_cast<unsigned char*>(io_target.GetBuffer());
             if constexpr (std::is_same<T, TDWExactNumericType>::value)
             {
-                return NumToBitHelper(value, bit);
+                SingleRowConversionListener listener;
+                NumericTypesConversion::ConvertNumToBit(value, bit, listener);
+                return listener.TakeResult();
             }
             else
             {

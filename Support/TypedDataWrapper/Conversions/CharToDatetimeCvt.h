@@ -3,7 +3,11 @@
 // blanks around the value and the ODBC escapes {d '...'}, {t '...'}, {ts '...'} and
 // {guid '...'} are accepted; a dropped time part or fraction digits are 01S07.
 
+#include "Support/PlatformAbstraction/talvo_wstring.h"
 #include "Support/TypedDataWrapper/Conversions/CharToNumCvt.h"
+#include "Support/TypedDataWrapper/ICToSqlConverter.h"
+#include "Support/TypedDataWrapper/SqlCData.h"
+#include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
 #include "Support/TypedDataWrapper/TDWGuid.h"
 #include "Support/TypedDataWrapper/TDWTime.h"
@@ -13,18 +17,6 @@ namespace Talvo
 {
 namespace Support
 {
-    namespace DatetimeTextImpl
-    {
-        /// Reads date, time or timestamp text (in_target names which) into out_value, the fraction
-        /// cut to in_precision digits. Text that does not parse is 22018; a date that does not
-        /// exist (2023-02-29) is 22007.
-        AutoPtr<ConversionResult> Parse(const char* in_text, talvo_uint64 in_length, TDWType in_target, talvo_int16 in_precision, TDWTimestamp& out_value);
-
-        /// GUID text, in braces or in {guid '...'}; bad text is 22003 invalid, or 22018 when
-        /// in_fromCBuffer.
-        AutoPtr<ConversionResult> StringToGuid(const char* in_text, talvo_uint64 in_length, bool in_fromCBuffer, TDWGuid& out_value);
-    }
-
     /// Text into TYPE_DATE (K = TDW_SQL_TYPE_DATE), TYPE_TIME or TYPE_TIMESTAMP.
     template <typename T, TDWType K>
     class CharToDatetimeCvt : public ISqlToSqlConverter
@@ -42,30 +34,59 @@ namespace Support
             }
             TALVO_ASSERT(io_target.GetBuffer());
             return CharCvtImpl::OnNarrowText<WIDE>(in_source, [&](const char* in_text, talvo_uint64 in_length) {
-                TDWTimestamp value(1900, 1, 1, 0, 0, 0, 0);
-                AutoPtr<ConversionResult> result = DatetimeTextImpl::Parse(in_text, in_length, K, io_target.GetMetadata()->GetPrecision(), value);
-                if (!result.IsNull() && !result->IsWarning())
-                {
-                    return result;
-                }
-                void* target = io_target.GetBuffer();
-                if (TDW_SQL_TYPE_DATE == K)
+                return Parse(in_text, in_length, io_target);
+            });
+        }
+
+    private:
+        // The parsers' lenient rules, with a value that names no real date or time refused as
+        // an invalid datetime (22007). The target changes only when the text gave a value.
+        static AutoPtr<ConversionResult> Parse(const char* in_text, talvo_uint64 in_length, SqlData& io_target)
+        {
+            SingleRowConversionListener listener;
+            void* target = io_target.GetBuffer();
+            const talvo_int16 precision = io_target.GetMetadata()->GetPrecision();
+            if constexpr (TDW_SQL_TYPE_DATE == K)
+            {
+                talvo_int16 year = 0;
+                talvo_uint16 month = 0;
+                talvo_uint16 day = 0;
+                StringTypesConversion::StringToDate(in_text, in_length, false, year, month, day, listener, true);
+                if (IsWritten(listener))
                 {
                     io_target.SetConvertedLength(sizeof(TDWDate));
-                    *static_cast<TDWDate*>(target) = TDWDate(value.GetYear(), value.GetMonth(), value.GetDay());
+                    *static_cast<TDWDate*>(target) = TDWDate(year, month, day);
                 }
-                else if (TDW_SQL_TYPE_TIME == K)
+            }
+            else if constexpr (TDW_SQL_TYPE_TIME == K)
+            {
+                talvo_uint16 hour = 0;
+                talvo_uint16 minute = 0;
+                talvo_uint16 second = 0;
+                talvo_uint32 fraction = 0;
+                StringTypesConversion::StringToTime(in_text, in_length, false, precision, hour, minute, second, fraction, listener, true);
+                if (IsWritten(listener))
                 {
                     io_target.SetConvertedLength(sizeof(TDWTime));
-                    *static_cast<TDWTime*>(target) = TDWTime(value.GetHour(), value.GetMinute(), value.GetSecond(), value.GetFraction());
+                    *static_cast<TDWTime*>(target) = TDWTime(hour, minute, second, fraction);
                 }
-                else
+            }
+            else
+            {
+                TDWTimestamp value(1900, 1, 1, 0, 0, 0, 0);
+                StringTypesConversion::StringToTimestamp(in_text, in_length, false, precision, value, listener, true);
+                if (IsWritten(listener))
                 {
                     io_target.SetConvertedLength(sizeof(TDWTimestamp));
                     *static_cast<TDWTimestamp*>(target) = value;
                 }
-                return result;
-            });
+            }
+            return listener.TakeResult();
+        }
+
+        static bool IsWritten(const SingleRowConversionListener& in_listener)
+        {
+            return !in_listener.HasResult() || in_listener.GetResult()->IsWarning();
         }
     };
 
@@ -73,13 +94,14 @@ namespace Support
     template <typename T> class CharToTimeCvt : public CharToDatetimeCvt<T, TDW_SQL_TYPE_TIME> {};
     template <typename T> class CharToTimestampCvt : public CharToDatetimeCvt<T, TDW_SQL_TYPE_TIMESTAMP> {};
 
-    /// Text into GUID.
+    /// Text into GUID, from an SQL value or from an application's buffer.
     template <typename T>
-    class CharToGuidCvt : public ISqlToSqlConverter
+    class CharToGuidCvt : public ISqlToSqlConverter, public ICToSqlConverter
     {
     public:
         static constexpr bool WIDE = std::is_same<T, wchar_t*>::value;
 
+        /// Bad text is 22003 (invalid).
         AutoPtr<ConversionResult> Convert(SqlData& in_source, SqlData& io_target) override
         {
             CharCvtImpl::AssertTextSource<WIDE>(in_source);
@@ -90,8 +112,41 @@ namespace Support
             }
             io_target.SetConvertedLength(sizeof(TDWGuid));
             return CharCvtImpl::OnNarrowText<WIDE>(in_source, [&](const char* in_text, talvo_uint64 in_length) {
-                return DatetimeTextImpl::StringToGuid(in_text, in_length, false, *static_cast<TDWGuid*>(io_target.GetBuffer()));
+                return Parse(in_text, in_length, io_target);
             });
+        }
+
+        /// Application text, wide text in the driver manager's encoding; bad text is 22018.
+        AutoPtr<ConversionResult> Convert(SqlCData& in_source, SqlData& io_target) override
+        {
+            TALVO_ASSERT(WIDE ? in_source.GetMetadata()->IsWideCharacterType() : in_source.GetMetadata()->IsCharacterType());
+            TALVO_ASSERT(TDW_SQL_GUID == io_target.GetMetadata()->GetTDWType());
+            if (in_source.IsNull())
+            {
+                io_target.SetNull(true);
+                return AutoPtr<ConversionResult>();
+            }
+            io_target.SetNull(false);
+            io_target.SetConvertedLength(sizeof(TDWGuid));
+            const void* text = in_source.GetBufferAtOffset();
+            const talvo_int64 length = in_source.GetDataLength();
+            NarrowedText narrow;
+            if (WIDE && !narrow.Narrow(text, length, talvo_wstring::s_driverManagerEncoding))
+            {
+                return AutoPtr<ConversionResult>(ConversionResult::INVALID_CHAR_VAL_FOR_CAST());
+            }
+            AutoPtr<ConversionResult> result = WIDE ? Parse(narrow.GetText(), narrow.GetLength(), io_target)
+                                                    : Parse(static_cast<const char*>(text), static_cast<talvo_uint64>(length), io_target);
+            return result.IsNull() ? AutoPtr<ConversionResult>() : AutoPtr<ConversionResult>(ConversionResult::INVALID_CHAR_VAL_FOR_CAST());
+        }
+
+    private:
+        static AutoPtr<ConversionResult> Parse(const char* in_text, talvo_uint64 in_length, SqlData& io_target)
+        {
+            SingleRowConversionListener listener;
+            talvo_int64 length = 0;
+            StringTypesConversion::ConvertCharToSqlGuid(in_text, static_cast<talvo_int64>(in_length), static_cast<TDWGuid*>(io_target.GetBuffer()), length, listener);
+            return listener.TakeResult();
         }
     };
 }

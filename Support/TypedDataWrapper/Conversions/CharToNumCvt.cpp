@@ -1,6 +1,5 @@
 #include "Support/TypedDataWrapper/Conversions/CharToNumCvt.h"
 
-#include "Support/PlatformAbstraction/WideStringConverter.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/ConversionBufferFill.h"
 
 namespace Talvo
@@ -9,12 +8,6 @@ namespace Support
 {
 namespace
 {
-    const WideStringConverter& Narrower()
-    {
-        static const WideStringConverter s_converter;
-        return s_converter;
-    }
-
     AutoPtr<ConversionResult> BitIntoText(SqlData& in_source, SqlData& io_target, EncodingType in_encoding)
     {
         TALVO_ASSERT(TDW_SQL_BIT == in_source.GetMetadata()->GetTDWType());
@@ -36,35 +29,16 @@ namespace
     }
 }
 
-namespace CharCvtImpl
-{
-    bool NarrowWideText(const void* in_text, talvo_uint32 in_bytes, EncodingType in_encoding, std::vector<char>& io_buffer, talvo_uint64& out_length)
-    {
-        const talvo_uint64 units = in_bytes / ConversionBufferFill::UnitWidth(in_encoding);
-        io_buffer.resize(static_cast<size_t>(units + 1));
-        out_length = units;
-        return Narrower().ConvertToASCIIString(in_text, static_cast<talvo_int32>(in_bytes), in_encoding, io_buffer.data(), static_cast<talvo_int32>(units + 1));
-    }
-}
-
     template <typename T>
     AutoPtr<ConversionResult> CharToExactNumCvt<T>::Parse(const char* in_text, talvo_uint64 in_length, SqlData& io_target)
     {
-        if (!StringTypesConversion::TrimBlanks(in_text, in_length))
+        SingleRowConversionListener listener;
+        TDWExactNumericType value;
+        const char* first = nullptr;
+        const char* last = nullptr;
+        if (!StringTypesConversion::DoConvertCharToSqlExactNumeric(in_text, in_length, value, listener, first, last))
         {
-            return AutoPtr<ConversionResult>(ConversionResult::INVALID_CHAR_VAL_FOR_CAST());
-        }
-        switch (StringTypesConversion::SpecialNumberWord(in_text, in_length))
-        {
-            case 1: return NumCvtImpl::OutOfRange(true);
-            case 2: return AutoPtr<ConversionResult>(ConversionResult::NUMERIC_OUT_OF_RANGE_CONV_RESULT(CONV_OVERFLOW_INVALID));
-            case -1: return NumCvtImpl::OutOfRange(false);
-            default: break;
-        }
-        const TDWExactNumericType value(in_text, static_cast<talvo_size_t>(in_length), false);
-        if (!value.IsValid())
-        {
-            return AutoPtr<ConversionResult>(ConversionResult::INVALID_CHAR_VAL_FOR_CAST());
+            return listener.TakeResult();
         }
         return KIVExactNumToKIVExactNumCvt::ConvertNumeric(&value, static_cast<TDWExactNumericType*>(io_target.GetBuffer()), io_target.GetMetadata());
     }

@@ -7,7 +7,6 @@
 #include "Support/TypedDataWrapper/Conversions/ExactNumCvt.h"
 #include "Support/TypedDataWrapper/SingleRowConversionListener.h"
 
-#include <vector>
 
 namespace Talvo
 {
@@ -15,10 +14,6 @@ namespace Support
 {
     namespace CharCvtImpl
     {
-        /// Narrows in_bytes of wide text in in_encoding into io_buffer (resized as needed);
-        /// false when a code unit does not fit one byte. out_length receives the characters.
-        bool NarrowWideText(const void* in_text, talvo_uint32 in_bytes, EncodingType in_encoding, std::vector<char>& io_buffer, talvo_uint64& out_length);
-
         /// Calls in_parse(text, length) on the source as narrow text, or returns 22018 when a wide
         /// source does not narrow.
         template <bool Wide, typename Parse>
@@ -27,13 +22,12 @@ namespace Support
             if constexpr (Wide)
             {
                 TALVO_ASSERT(in_source.GetBuffer() || (0 == in_source.GetLength()));
-                std::vector<char> narrow;
-                talvo_uint64 length = 0;
-                if (!NarrowWideText(in_source.GetBuffer(), in_source.GetLength(), in_source.GetMetadata()->GetEncoding(), narrow, length))
+                NarrowedText narrow;
+                if (!narrow.Narrow(in_source.GetBuffer(), in_source.GetLength(), in_source.GetMetadata()->GetEncoding()))
                 {
                     return AutoPtr<ConversionResult>(ConversionResult::INVALID_CHAR_VAL_FOR_CAST());
                 }
-                return in_parse(narrow.data(), length);
+                return in_parse(narrow.GetText(), narrow.GetLength());
             }
             else
             {
@@ -97,7 +91,10 @@ namespace Support
             }
             io_target.SetConvertedLength(sizeof(F));
             return CharCvtImpl::OnNarrowText<Wide>(in_source, [&](const char* in_text, talvo_uint64 in_length) {
-                return StringTypesConversion::StringToApproxNum<F>(in_text, in_length, static_cast<F*>(io_target.GetBuffer()));
+                SingleRowConversionListener listener;
+                StringTypesConversion::ConvertCharToApproxNum(in_text, static_cast<talvo_int64>(in_length), io_target.GetBuffer(), sizeof(F), listener,
+                                                              std::is_same<F, double>::value, true);
+                return listener.TakeResult();
             });
         }
     };
@@ -150,7 +147,9 @@ namespace Support
             }
             io_target.SetConvertedLength(1);
             return CharCvtImpl::OnNarrowText<WIDE>(in_source, [&](const char* in_text, talvo_uint64 in_length) {
-                return StringTypesConversion::StringToBit(in_text, in_length, *static_cast<unsigned char*>(io_target.GetBuffer()));
+                SingleRowConversionListener listener;
+                StringTypesConversion::ConvertCharToBit(in_text, static_cast<talvo_int64>(in_length), *static_cast<unsigned char*>(io_target.GetBuffer()), listener);
+                return listener.TakeResult();
             });
         }
     };

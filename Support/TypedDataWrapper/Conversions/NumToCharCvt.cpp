@@ -2,7 +2,9 @@
 
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/ConversionBufferFill.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/NumericTypesConversion.h"
 #include "Support/TypedDataWrapper/IConversionFlagsSource.h"
+#include "Support/TypedDataWrapper/SingleRowConversionListener.h"
 
 #include <cmath>
 #include <cstring>
@@ -129,96 +131,81 @@ namespace NumTextImpl
         return n;
     }
 
-    AutoPtr<ConversionResult> WriteApprox(double in_value, unsigned short in_precision, SqlData& io_target, bool in_wide)
+    AutoPtr<ConversionResult> WriteApprox(double in_value, unsigned short in_precision, SqlData& io_target, bool in_wide, bool in_terminate)
     {
         char text[32];
         talvo_int32 integerLength = 0;
         bool special = false;
         const talvo_int32 n = ComposeApprox(in_value, in_precision, text, integerLength, special);
         const talvo_uint32 unit = Unit(io_target, in_wide);
+        // A terminator takes one code unit of room; it is never counted in the lengths.
+        const talvo_uint32 nul = in_terminate ? unit : 0;
+        const auto room = [&]() { return (io_target.GetLength() < nul) ? 0 : (io_target.GetLength() - nul) / unit; };
+        const auto terminate = [&](talvo_int32 in_count) {
+            if (in_terminate)
+            {
+                std::memset(static_cast<unsigned char*>(io_target.GetBuffer()) + unit * in_count, 0, nul);
+            }
+        };
         if (special)
         {
-            io_target.SetLength(unit * n);
-            if (io_target.GetLength() < unit * n)
+            io_target.SetLength(unit * n + nul);
+            if (room() < static_cast<talvo_uint32>(n))
             {
                 return AutoPtr<ConversionResult>(ConversionResult::NUMERIC_OUT_OF_RANGE_CONV_RESULT(CONV_OVERFLOW_INVALID));
             }
             Put(text, n, io_target, in_wide);
+            terminate(n);
             io_target.SetConvertedLength(unit * n);
             return AutoPtr<ConversionResult>();
         }
         io_target.SetConvertedLength(unit * n);
-        io_target.SetLength(unit * n);
-        const talvo_uint32 room = io_target.GetLength() / unit;
-        if (room < static_cast<talvo_uint32>(integerLength))
+        io_target.SetLength(unit * n + nul);
+        if (room() < static_cast<talvo_uint32>(integerLength))
         {
             return AutoPtr<ConversionResult>(ConversionResult::NUMERIC_OUT_OF_RANGE_CONV_RESULT(CONV_OVERFLOW_INVALID));
         }
         AutoPtr<ConversionResult> result;
         talvo_int32 kept = n;
-        if (room < static_cast<talvo_uint32>(n))
+        if (room() < static_cast<talvo_uint32>(n))
         {
-            kept = static_cast<talvo_int32>(room);
+            kept = static_cast<talvo_int32>(room());
             result = NumCvtImpl::Truncated(!(in_value < 0));
             if (in_wide)
             {
                 io_target.SetConvertedLength(unit * kept);
-                io_target.SetLength(unit * kept);
+                io_target.SetLength(unit * kept + nul);
             }
         }
         Put(text, kept, io_target, in_wide);
+        terminate(kept);
         return result;
     }
 
     AutoPtr<ConversionResult> WriteExact(const TDWExactNumericType& in_value, SqlData& io_target, bool in_wide, bool in_keepLeadingZero, bool in_truncateZero)
     {
+        // Room for a sign, a point and a leading zero besides the digits: the text fits whole
+        // unless the target grants less.
         const talvo_uint32 unit = Unit(io_target, in_wide);
-        const talvo_uint32 precision = in_value.GetPrecision();
-        // Room for a sign, a point and a leading zero besides the digits.
-        const size_t needed = in_value.GetCharArraySize(in_keepLeadingZero);
-        std::vector<char> text((needed > precision + 4) ? needed : precision + 4);
-        talvo_int32 n;
-        if ((in_value == 0) && (in_truncateZero || (in_value.GetScale() <= 0)))
+        io_target.SetLength(unit * (in_value.GetPrecision() + 3));
+        talvo_int64 length = io_target.GetLength();
+        SingleRowConversionListener listener;
+        char* target = static_cast<char*>(io_target.GetBuffer());
+        if (in_wide)
         {
-            text[0] = '0';
-            n = 1;
-        }
-        else if (in_value == 0)
-        {
-            // A zero keeps its scale's digits: "0.00", or ".00" without the leading zero.
-            n = 0;
-            if (in_keepLeadingZero)
-            {
-                text[n++] = '0';
-            }
-            text[n++] = '.';
-            for (talvo_int32 i = 0; i < in_value.GetScale(); ++i)
-            {
-                text[n++] = '0';
-            }
+            NumericTypesConversion::ConvertExactNumericToWChar(&in_value, 0, target, length, io_target.GetMetadata()->GetEncoding(), listener,
+                                                               in_keepLeadingZero, in_truncateZero, false);
         }
         else
         {
-            n = static_cast<talvo_int32>(in_value.ToCharArray(talvo_thirdparty_zrk::span<char>(text.data(), text.size()), in_keepLeadingZero));
+            NumericTypesConversion::ConvertExactNumericToChar(&in_value, 0, target, length, listener, in_keepLeadingZero, in_truncateZero, false);
         }
-        io_target.SetLength(unit * (precision + 3));
-        const talvo_uint32 room = io_target.GetLength() / unit;
-        AutoPtr<ConversionResult> result;
-        talvo_int32 kept = n;
-        if (room < static_cast<talvo_uint32>(n))
+        const ConversionResult* result = listener.GetResult();
+        if ((nullptr == result) || result->IsWarning())
         {
-            const char* point = static_cast<const char*>(std::memchr(text.data(), '.', static_cast<size_t>(n)));
-            const talvo_int32 integerLength = point ? static_cast<talvo_int32>(point - text.data()) : n;
-            if (room < static_cast<talvo_uint32>(integerLength) || (0 == room))
-            {
-                return AutoPtr<ConversionResult>(ConversionResult::NUMERIC_OUT_OF_RANGE_CONV_RESULT(CONV_OVERFLOW_INVALID));
-            }
-            kept = static_cast<talvo_int32>(room);
-            result = AutoPtr<ConversionResult>(ConversionResult::STRING_TRUNCATION_CONV_RESULT());
+            io_target.SetLength(static_cast<talvo_uint32>(length));
         }
-        Put(text.data(), kept, io_target, in_wide);
-        io_target.SetLength(unit * kept);
-        return result;
+        return listener.TakeResult();
     }
 }
 

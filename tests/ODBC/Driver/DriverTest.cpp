@@ -4,7 +4,7 @@
 
 #include "ODBC/Attributes/EnvironmentAttributes.h"
 #include "ODBC/Connection/Connection.h"
-#include "ODBC/Descriptor/Descriptor.h"
+#include "ODBC/Descriptor/AppDescriptor.h"
 #include "ODBC/Environment/Environment.h"
 #include "ODBC/ODBCDriverTestSupport.h"
 #include "ODBC/Statement/Statement.h"

@@ -329,6 +329,7 @@ TEST(WideStreamConverterTest, ConvertAnswersMinusOneOnlyForAUsedUpPieceThatIsNot
 
         converter->SetSource(first.data(), 2);
         EXPECT_EQ(-1, converter->Convert(false));
+        EXPECT_EQ(2, converter->GetTargetBytesWritten()) << "what the used-up piece left in the target";
         converter->SetSource(second.data(), 3);
         EXPECT_EQ(4, converter->Convert(false)) << "a full target answers its count";
         EXPECT_TRUE(converter->HasTargetDataLeft());

@@ -232,3 +232,201 @@ TEST(ConvertingDataSourcesTest, OtherPairsConvertTheWholeValueOnce)
     AutoPtr<SqlTypeMetadata> guid = fx.SqlType(SQL_GUID);
     EXPECT_THROW(fx.m_converterFactory.CreateConvertingDataSource(source, counter, *from, *guid, fx.m_dataFactory, fx.m_listener), ErrorException);
 }
+
+namespace
+{
+    std::string Hex(const std::string& in_bytes)
+    {
+        static const char DIGITS[] = "0123456789ABCDEF";
+        std::string out;
+        for (unsigned char b : in_bytes)
+        {
+            out += DIGITS[b >> 4];
+            out += DIGITS[b & 15];
+        }
+        return out;
+    }
+
+    std::string SomeBytes(size_t in_count)
+    {
+        std::string bytes;
+        for (size_t i = 0; i < in_count; ++i)
+        {
+            bytes += static_cast<char>((i * 73 + 0xF1) & 0xFF);
+        }
+        return bytes;
+    }
+
+    /// A converting data source over a stored value, read piece by piece as a consumer does.
+    struct PiecewiseReader
+    {
+        ConversionFixture m_fx;
+        BytesSource m_source;
+        unsigned long long m_counter = 1;
+        AutoPtr<SqlTypeMetadata> m_from;
+        AutoPtr<SqlTypeMetadata> m_to;
+        AutoPtr<DataSource> m_converting;
+        AutoPtr<SqlData> m_target;
+
+        PiecewiseReader(talvo_int16 in_from, EncodingType in_fromEncoding, talvo_int16 in_to, EncodingType in_toEncoding, const std::string& in_value)
+        {
+            m_source.m_value = in_value;
+            m_from = m_fx.SqlType(in_from);
+            m_from->SetEncoding(in_fromEncoding);
+            m_to = m_fx.SqlType(in_to);
+            m_to->SetEncoding(in_toEncoding);
+            // The generic choice: two binary types would otherwise pass through unconverted.
+            m_converting = m_fx.m_converterFactory.CreateGenericConvertingDataSource(m_source, m_counter, *m_from, *m_to, m_fx.m_dataFactory, m_fx.m_listener);
+            m_target = m_fx.m_dataFactory.CreateNewSqlData(*m_to);
+        }
+
+        talvo_int64 Read(talvo_int64 in_offset, talvo_int64 in_maxSize)
+        {
+            ++m_counter;
+            DataRequest request(*m_target);
+            request.SetOffset(in_offset);
+            request.SetMaxSize(in_maxSize);
+            return m_converting->RetrieveData(request);
+        }
+
+        /// Reads the whole value in pieces of at most in_maxSize bytes, moving on by what each
+        /// piece held; checks every answer against the bytes still to come.
+        std::string ReadAll(talvo_int64 in_maxSize, talvo_int64 in_total, talvo_int64 in_pieceUnit)
+        {
+            std::string joined;
+            for (talvo_int64 offset = 0; offset < in_total;)
+            {
+                const talvo_int64 answer = Read(offset, in_maxSize);
+                const talvo_int64 received = m_target->GetLength();
+                EXPECT_EQ(in_total - offset, answer) << "at offset " << offset;
+                EXPECT_LE(received, in_maxSize);
+                EXPECT_EQ(0, received % in_pieceUnit) << "a piece ends inside a unit at offset " << offset;
+                if (0 == received)
+                {
+                    break;
+                }
+                joined += Bytes(*m_target);
+                offset += received;
+            }
+            return joined;
+        }
+    };
+}
+
+// Binary as hexadecimal text of each width: every piece size around the digit-pair size, and
+// the pieces join into the text of the whole value.
+TEST(ConvertingDataSourcesTest, BinaryReadAsHexTextInPiecesOfEverySize)
+{
+    const std::string bytes = SomeBytes(10);
+    for (EncodingType encoding : { ENC_UTF8, ENC_UTF16_LE, ENC_UTF32_BE })
+    {
+        const std::string expected = InEncoding(Hex(bytes), encoding);
+        const talvo_int64 pair = static_cast<talvo_int64>(expected.size() / bytes.size());
+        PiecewiseReader reader(SQL_LONGVARBINARY, ENC_UTF8, (ENC_UTF8 == encoding) ? SQL_LONGVARCHAR : SQL_WLONGVARCHAR, encoding, bytes);
+        for (talvo_int64 maxSize = 1; maxSize <= static_cast<talvo_int64>(expected.size()) + 3; ++maxSize)
+        {
+            SCOPED_TRACE("encoding " + std::to_string(encoding) + ", pieces of " + std::to_string(maxSize));
+            const std::string joined = reader.ReadAll(maxSize, static_cast<talvo_int64>(expected.size()), pair);
+            // A piece smaller than one digit pair holds nothing: the reader can never move on.
+            EXPECT_TRUE(((maxSize < pair) ? std::string() : expected) == joined);
+        }
+        EXPECT_EQ(static_cast<talvo_int64>(expected.size()), reader.Read(0, -1));
+        EXPECT_TRUE(expected == Bytes(*reader.m_target));
+    }
+
+    // An offset between the two digits of one byte is a caller's error.
+    PiecewiseReader reader(SQL_VARBINARY, ENC_UTF8, SQL_WVARCHAR, ENC_UTF16_LE, bytes);
+    try
+    {
+        reader.Read(2, 8);
+        ADD_FAILURE() << "no error for an offset inside a digit pair";
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("Fetch offset (= 2) not a multiple of the size of two hexits in the target encoding (= 4 bytes)!"));
+    }
+}
+
+// Hexadecimal text of each width as binary, in pieces of every size; the source is read only
+// up to what each piece needs.
+TEST(ConvertingDataSourcesTest, HexTextReadAsBinaryInPiecesOfEverySize)
+{
+    const std::string bytes = SomeBytes(9);
+    for (EncodingType encoding : { ENC_UTF8, ENC_UTF16_BE, ENC_UTF32_LE })
+    {
+        std::string text = Hex(bytes);
+        for (char& c : text)
+        {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));  // either case reads
+        }
+        PiecewiseReader reader((ENC_UTF8 == encoding) ? SQL_LONGVARCHAR : SQL_WLONGVARCHAR, encoding, SQL_LONGVARBINARY, ENC_UTF8, InEncoding(text, encoding));
+        for (talvo_int64 maxSize = 1; maxSize <= static_cast<talvo_int64>(bytes.size()) + 2; ++maxSize)
+        {
+            SCOPED_TRACE("encoding " + std::to_string(encoding) + ", pieces of " + std::to_string(maxSize));
+            EXPECT_TRUE(bytes == reader.ReadAll(maxSize, static_cast<talvo_int64>(bytes.size()), 1));
+        }
+        EXPECT_EQ(static_cast<talvo_int64>(bytes.size()), reader.Read(0, -1));
+        EXPECT_TRUE(bytes == Bytes(*reader.m_target));
+    }
+}
+
+// An invalid digit before the requested part fails the request although the consumer skipped
+// it; an odd digit count fails the piece that holds the last digit.
+TEST(ConvertingDataSourcesTest, HexTextIsCheckedUpToTheRequestedPart)
+{
+    std::string text = Hex(SomeBytes(1200));
+    text[3] = 'G';
+    PiecewiseReader skipping(SQL_LONGVARCHAR, ENC_UTF8, SQL_LONGVARBINARY, ENC_UTF8, text);
+    EXPECT_THROW(skipping.Read(1000, 10), ErrorException);
+
+    const std::string good = Hex(SomeBytes(20));
+    PiecewiseReader odd(SQL_LONGVARCHAR, ENC_UTF8, SQL_LONGVARBINARY, ENC_UTF8, good + "A");
+    EXPECT_EQ(20, odd.Read(0, 10));  // the lone last digit counts for no byte
+    EXPECT_EQ(10u, odd.m_target->GetLength());
+    EXPECT_THROW(odd.Read(10, 20), ErrorException);
+}
+
+// Binary into another binary type, piece for piece.
+TEST(ConvertingDataSourcesTest, BinaryReadAsBinaryInPiecesOfEverySize)
+{
+    const std::string bytes = SomeBytes(13);
+    PiecewiseReader reader(SQL_VARBINARY, ENC_UTF8, SQL_LONGVARBINARY, ENC_UTF8, bytes);
+    for (talvo_int64 maxSize = 1; maxSize <= static_cast<talvo_int64>(bytes.size()) + 2; ++maxSize)
+    {
+        SCOPED_TRACE("pieces of " + std::to_string(maxSize));
+        EXPECT_TRUE(bytes == reader.ReadAll(maxSize, static_cast<talvo_int64>(bytes.size()), 1));
+    }
+}
+
+// NULL and default source values, for each piecewise kind.
+TEST(ConvertingDataSourcesTest, PiecewiseNullAndDefaultValues)
+{
+    struct Kind
+    {
+        talvo_int16 m_from;
+        talvo_int16 m_to;
+    };
+    for (const Kind& kind : { Kind{ SQL_VARCHAR, SQL_VARBINARY }, Kind{ SQL_VARBINARY, SQL_VARCHAR }, Kind{ SQL_VARBINARY, SQL_LONGVARBINARY } })
+    {
+        SCOPED_TRACE(std::to_string(kind.m_from) + " -> " + std::to_string(kind.m_to));
+        PiecewiseReader reader(kind.m_from, ENC_UTF8, kind.m_to, ENC_UTF8, "");
+        reader.m_source.m_isNull = true;
+        EXPECT_EQ(0, reader.Read(0, 8));
+        EXPECT_TRUE(reader.m_target->IsNull());
+
+        reader.m_source.m_isNull = false;
+        reader.m_source.m_isDefault = true;
+        ++reader.m_counter;
+        DataRequest request(*reader.m_target);
+        request.SetMaxSize(8);
+        EXPECT_EQ(0, reader.m_converting->RetrieveData(request));
+        EXPECT_TRUE(request.IsDefault());
+        // The same value asked again is not read again.
+        const int calls = reader.m_source.m_calls;
+        DataRequest again(*reader.m_target);
+        again.SetMaxSize(8);
+        EXPECT_EQ(0, reader.m_converting->RetrieveData(again));
+        EXPECT_TRUE(again.IsDefault());
+        EXPECT_EQ(calls, reader.m_source.m_calls);
+    }
+}

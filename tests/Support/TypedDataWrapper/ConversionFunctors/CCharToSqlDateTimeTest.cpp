@@ -185,3 +185,66 @@ TEST(CCharToSqlDateTimeTest, TextToTimestamp)
     StringTypesConversion::StringToTimestamp("2023-02-29", 10, false, 0, stamp, impossible);
     EXPECT_EQ("22018", StateOfPost(impossible));
 }
+
+// One parser serves three callers: parameters (strict), fetched text (lenient) and the SQL
+// engine (lenient, impossible values refused as 22007). Where their rules part, each keeps its own.
+TEST(CCharToSqlDateTimeTest, CallerRulesOfTheSharedParsers)
+{
+    enum Target { DATE, TIME, TIMESTAMP };
+    enum Caller { PARAMETER, FETCH, ENGINE };
+    struct Case
+    {
+        Target m_target;
+        const char* m_text;
+        const char* m_parameter;
+        const char* m_fetch;
+        const char* m_engine;
+    };
+    const Case cases[] = {
+        { DATE, "{d '2024-01-05'}", "", "", "" },
+        { DATE, "  {d '2024-01-05'}", "", "22018", "22018" },
+        { DATE, "{x '2024-01-05'}", "22018", "22003", "22003" },
+        { DATE, "2023-02-29", "22007", "22018", "22007" },
+        { DATE, "2024-01-05 10:00:00", "22008", "01S07", "01S07" },
+        { TIME, "  {t '10:00:00'}", "", "", "" },
+        { TIME, "25:00:00", "22007", "22018", "22007" },
+        { TIME, "2023-02-30 10:00:00", "", "", "" },
+        { TIMESTAMP, "{ts '2024-01-05 10:00:00'}", "", "", "" },
+        { TIMESTAMP, " {ts '2024-01-05 10:00:00'}", "", "22018", "22018" },
+        { TIMESTAMP, "2024-01-05 10:00:00.1234567", "22008", "01S07", "01S07" },
+        { TIMESTAMP, "2023-02-29 10:00:00", "22007", "22018", "22007" },
+    };
+    for (const Case& c : cases)
+    {
+        for (Caller caller : { PARAMETER, FETCH, ENGINE })
+        {
+            SCOPED_TRACE(std::string(c.m_text) + " by caller " + std::to_string(caller));
+            const bool strict = (PARAMETER == caller);
+            const bool impossibleIsDatetimeError = (ENGINE == caller);
+            const talvo_uint64 length = std::strlen(c.m_text);
+            SingleRowConversionListener listener;
+            if (DATE == c.m_target)
+            {
+                talvo_int16 year = 0;
+                talvo_uint16 month = 0;
+                talvo_uint16 day = 0;
+                StringTypesConversion::StringToDate(c.m_text, length, strict, year, month, day, listener, impossibleIsDatetimeError);
+            }
+            else if (TIME == c.m_target)
+            {
+                talvo_uint16 hour = 0;
+                talvo_uint16 minute = 0;
+                talvo_uint16 second = 0;
+                talvo_uint32 fraction = 0;
+                StringTypesConversion::StringToTime(c.m_text, length, strict, 6, hour, minute, second, fraction, listener, impossibleIsDatetimeError);
+            }
+            else
+            {
+                TDWTimestamp stamp(1900, 1, 1, 0, 0, 0, 0);
+                StringTypesConversion::StringToTimestamp(c.m_text, length, strict, 6, stamp, listener, impossibleIsDatetimeError);
+            }
+            const char* expected = (PARAMETER == caller) ? c.m_parameter : ((FETCH == caller) ? c.m_fetch : c.m_engine);
+            EXPECT_EQ(expected, StateOfPost(listener));
+        }
+    }
+}

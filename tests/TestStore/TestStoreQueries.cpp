@@ -1,0 +1,404 @@
+#include "TestStore/TestStoreQueries.h"
+
+#include "DSI/Client/DSIColumnMetadata.h"
+#include "DSI/Client/DSIMetadataSource.h"
+#include "DSI/Client/DSIResultSetColumn.h"
+#include "DSI/Client/DSISimpleRowCountResult.h"
+#include "DSI/Core/DSITypeUtilities.h"
+#include "DSI/Core/IConnection.h"
+#include "DSI/Core/IStatement.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Exceptions/IWarningListener.h"
+#include "Support/Exceptions/SQLState.h"
+#include "Support/PlatformAbstraction/talvo_wstring.h"
+#include "Support/TypedDataWrapper/ConversionResult.h"
+#include "Support/TypedDataWrapper/ISqlToSqlConverter.h"
+#include "Support/TypedDataWrapper/SqlConverterFactory.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+
+#include <sqlext.h>
+
+#include <cstring>
+#include <map>
+
+using namespace Talvo;
+using namespace Talvo::DSI;
+using namespace Talvo::Support;
+
+namespace TalvoTest
+{
+    namespace
+    {
+        // Every SQL type of the typed-data layer, with a value written as text.
+        const TestStoreColumn ALL_TYPES_COLUMNS[] = {
+            {"c_char", SQL_CHAR, 8, 0, 0},
+            {"c_varchar", SQL_VARCHAR, 32, 0, 0},
+            {"c_longvarchar", SQL_LONGVARCHAR, 1000, 0, 0},
+            {"c_wchar", SQL_WCHAR, 8, 0, 0},
+            {"c_wvarchar", SQL_WVARCHAR, 32, 0, 0},
+            {"c_wlongvarchar", SQL_WLONGVARCHAR, 1000, 0, 0},
+            {"c_bit", SQL_BIT, 0, 0, 0},
+            {"c_tinyint", SQL_TINYINT, 0, 0, 0},
+            {"c_smallint", SQL_SMALLINT, 0, 0, 0},
+            {"c_integer", SQL_INTEGER, 0, 0, 0},
+            {"c_bigint", SQL_BIGINT, 0, 0, 0},
+            {"c_real", SQL_REAL, 0, 0, 0},
+            {"c_float", SQL_FLOAT, 0, 0, 0},
+            {"c_double", SQL_DOUBLE, 0, 0, 0},
+            {"c_numeric", SQL_NUMERIC, 0, 10, 2},
+            {"c_decimal", SQL_DECIMAL, 0, 18, 4},
+            {"c_date", SQL_TYPE_DATE, 0, 0, 0},
+            {"c_time", SQL_TYPE_TIME, 0, 0, 0},
+            {"c_timestamp", SQL_TYPE_TIMESTAMP, 0, 3, 0},
+            {"c_binary", SQL_BINARY, 4, 0, 0},
+            {"c_varbinary", SQL_VARBINARY, 16, 0, 0},
+            {"c_longvarbinary", SQL_LONGVARBINARY, 1000, 0, 0},
+            {"c_guid", SQL_GUID, 0, 0, 0},
+            {"c_interval_year", SQL_INTERVAL_YEAR, 0, 0, 0},
+            {"c_interval_month", SQL_INTERVAL_MONTH, 0, 0, 0},
+            {"c_interval_day", SQL_INTERVAL_DAY, 0, 0, 0},
+            {"c_interval_hour", SQL_INTERVAL_HOUR, 0, 0, 0},
+            {"c_interval_minute", SQL_INTERVAL_MINUTE, 0, 0, 0},
+            {"c_interval_second", SQL_INTERVAL_SECOND, 0, 3, 0},
+            {"c_interval_year_to_month", SQL_INTERVAL_YEAR_TO_MONTH, 0, 0, 0},
+            {"c_interval_day_to_hour", SQL_INTERVAL_DAY_TO_HOUR, 0, 0, 0},
+            {"c_interval_day_to_minute", SQL_INTERVAL_DAY_TO_MINUTE, 0, 0, 0},
+            {"c_interval_day_to_second", SQL_INTERVAL_DAY_TO_SECOND, 0, 3, 0},
+            {"c_interval_hour_to_minute", SQL_INTERVAL_HOUR_TO_MINUTE, 0, 0, 0},
+            {"c_interval_hour_to_second", SQL_INTERVAL_HOUR_TO_SECOND, 0, 3, 0},
+            {"c_interval_minute_to_second", SQL_INTERVAL_MINUTE_TO_SECOND, 0, 3, 0},
+        };
+
+        const char* const ALL_TYPES_VALUES[] = {
+            "char", "varchar value", "long text", "wchar", "wide value", "long wide text", "1", "100", "-32000",
+            "2147483647", "-9223372036854775808", "1.5", "2.25", "-3.125", "12345678.91", "-12345678901234.5678",
+            "2024-02-29", "23:59:58", "2024-02-29 12:34:56.789", "DEADBEEF", "0102", "00FF00FF",
+            "01234567-89ab-cdef-0123-456789abcdef", "5", "13", "40", "-7", "59", "12.5", "3-11", "2 12", "3 04:05",
+            "4 05:06:07.125", "06:07", "7:08:09.5", "08:09.25",
+        };
+        static_assert(std::size(ALL_TYPES_COLUMNS) == std::size(ALL_TYPES_VALUES), "one value per column");
+
+        const TestStoreColumn GENERATED_COLUMNS[] = {
+            {"id", SQL_INTEGER, 0, 0, 0},
+            {"big", SQL_BIGINT, 0, 0, 0},
+            {"ratio", SQL_DOUBLE, 0, 0, 0},
+            {"label", SQL_VARCHAR, 32, 0, 0},
+            {"flag", SQL_BIT, 0, 0, 0},
+        };
+
+        [[noreturn]] void Fail(const char* in_sqlState, const std::string& in_text)
+        {
+            throw ErrorException(true, SQLState(in_sqlState), -1, talvo_wstring(in_text), NO_ROW_NUMBER, NO_COLUMN_NUMBER);
+        }
+
+        std::string Trim(const std::string& in_text)
+        {
+            const size_t first = in_text.find_first_not_of(" \t\r\n");
+            if (std::string::npos == first)
+            {
+                return "";
+            }
+            return in_text.substr(first, in_text.find_last_not_of(" \t\r\n") - first + 1);
+        }
+
+        /// A number after in_prefix and up to in_suffix, or false.
+        bool ParseCount(const std::string& in_text, const std::string& in_prefix, const std::string& in_suffix,
+                        talvo_uint64& out_count)
+        {
+            if ((in_text.size() <= in_prefix.size() + in_suffix.size()) || (0 != in_text.compare(0, in_prefix.size(), in_prefix)) ||
+                (0 != in_text.compare(in_text.size() - in_suffix.size(), in_suffix.size(), in_suffix)))
+            {
+                return false;
+            }
+            const std::string digits = in_text.substr(in_prefix.size(), in_text.size() - in_prefix.size() - in_suffix.size());
+            if (digits.empty() || (digits.size() > 12) || (std::string::npos != digits.find_first_not_of("0123456789")))
+            {
+                return false;
+            }
+            out_count = std::stoull(digits);
+            return true;
+        }
+
+        /// "RAISE ERROR|WARNING sqlstate text": the kind, the SQLSTATE and the text.
+        bool ParseRaise(const std::string& in_text, bool& out_isError, std::string& out_state, std::string& out_message)
+        {
+            for (const bool isError : {true, false})
+            {
+                const std::string prefix = isError ? "RAISE ERROR " : "RAISE WARNING ";
+                if ((in_text.size() > prefix.size() + 6) && (0 == in_text.compare(0, prefix.size(), prefix)) &&
+                    (' ' == in_text[prefix.size() + 5]))
+                {
+                    out_isError = isError;
+                    out_state = in_text.substr(prefix.size(), 5);
+                    out_message = in_text.substr(prefix.size() + 6);
+                    return true;
+                }
+            }
+            return false;
+        }
+
+        AutoPtr<SqlTypeMetadata> MakeMetadata(IConnection& in_connection, const TestStoreColumn& in_column)
+        {
+            AutoPtr<SqlTypeMetadata> metadata = in_connection.GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(in_column.m_sqlType);
+            if (0 != in_column.m_length)
+            {
+                metadata->SetLength(in_column.m_length);
+            }
+            if (metadata->IsExactNumericType())
+            {
+                metadata->SetPrecision(in_column.m_precision);
+                metadata->SetScale(in_column.m_scale);
+            }
+            else if (metadata->IsTimeType() || metadata->IsIntervalType())
+            {
+                metadata->SetPrecision(in_column.m_precision);
+            }
+            return metadata;
+        }
+
+        bool IsVariableLength(const SqlTypeMetadata& in_metadata)
+        {
+            return in_metadata.IsCharacterOrBinaryType();
+        }
+    }
+
+    AutoPtr<DSIResultSetColumns> TestStoreResult::MakeColumns(IConnection& in_connection,
+                                                             const std::vector<TestStoreColumn>& in_columns)
+    {
+        AutoPtr<DSIResultSetColumns> columns(new DSIResultSetColumns());
+        AddColumns(in_connection, in_columns, *columns);
+        return columns;
+    }
+
+    void TestStoreResult::AddColumns(IConnection& in_connection, const std::vector<TestStoreColumn>& in_columns,
+                                     DSIResultSetColumns& io_columns)
+    {
+        for (const TestStoreColumn& column : in_columns)
+        {
+            AutoPtr<DSIColumnMetadata> columnMetadata(new DSIColumnMetadata());
+            columnMetadata->m_name = talvo_wstring(column.m_name);
+            columnMetadata->m_label = talvo_wstring(column.m_name);
+            columnMetadata->m_tableName = talvo_wstring("test_table");
+            columnMetadata->m_nullable = DSI_NULLABLE;
+            columnMetadata->m_unnamed = false;
+            io_columns.AddColumn(AutoPtr<IColumn>(new DSIResultSetColumn(MakeMetadata(in_connection, column), std::move(columnMetadata))));
+        }
+    }
+
+    TestStoreResult::TestStoreResult(IConnection& in_connection, IWarningListener& in_warningListener,
+                                     const std::vector<TestStoreColumn>& in_columns,
+                                     const std::vector<std::vector<const char*>>& in_rows)
+        : m_rowCount(in_rows.size()), m_currentRow(-1), m_connection(in_connection)
+    {
+        AddColumns(in_connection, in_columns, m_columns);
+        // Every cell is converted from its text once, through the connection's own converters.
+        AutoPtr<SqlTypeMetadata> textMetadata = in_connection.GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_VARCHAR);
+        textMetadata->SetLength(256);
+        AutoPtr<SqlData> text = in_connection.GetSqlDataFactory().CreateNewSqlData(*textMetadata);
+        for (const std::vector<const char*>& row : in_rows)
+        {
+            m_rows.emplace_back();
+            for (talvo_uint16 column = 0; column < m_columns.GetColumnCount(); ++column)
+            {
+                const SqlTypeMetadata& metadata = *m_columns.GetColumn(column)->GetMetadata();
+                AutoPtr<SqlData> value = in_connection.GetSqlDataFactory().CreateNewSqlData(metadata);
+                const char* cell = row[column];
+                if (nullptr == cell)
+                {
+                    value->SetNull(true);
+                }
+                else
+                {
+                    text->SetNull(false);
+                    text->SetLength(static_cast<talvo_uint32>(std::strlen(cell)));
+                    std::memcpy(text->GetBuffer(), cell, std::strlen(cell));
+                    AutoPtr<ISqlToSqlConverter> converter =
+                        in_connection.GetSqlConverterFactory().CreateNewSqlToSqlConverter(*text, *value, &in_warningListener);
+                    AutoPtr<ConversionResult> result = converter->Convert(*text, *value);
+                    if (!result.IsNull())
+                    {
+                        Fail("HY000", std::string("test store value \"") + cell + "\" does not convert");
+                    }
+                }
+                m_rows.back().push_back(std::move(value));
+            }
+        }
+    }
+
+    TestStoreResult::TestStoreResult(IConnection& in_connection, const std::vector<TestStoreColumn>& in_columns,
+                                     talvo_uint64 in_rowCount, Generator in_generator)
+        : m_rowCount(in_rowCount), m_generator(std::move(in_generator)), m_currentRow(-1), m_connection(in_connection)
+    {
+        AddColumns(in_connection, in_columns, m_columns);
+        for (talvo_uint16 column = 0; column < m_columns.GetColumnCount(); ++column)
+        {
+            m_generated.push_back(in_connection.GetSqlDataFactory().CreateNewSqlData(*m_columns.GetColumn(column)->GetMetadata()));
+        }
+    }
+
+    TestStoreResult::~TestStoreResult() = default;
+
+    void TestStoreResult::CloseCursor()
+    {
+        m_currentRow = static_cast<talvo_int64>(m_rowCount);
+    }
+
+    bool TestStoreResult::IsBulkFetchSupported(std::set<talvo_uint16>& io_columns)
+    {
+        io_columns.clear();
+        return false;
+    }
+
+    bool TestStoreResult::Move(DSIDirection in_direction, talvo_int64 /*in_offset*/)
+    {
+        if (DSI_DIR_NEXT != in_direction)
+        {
+            Fail("HY106", "the test store moves forward only");
+        }
+        if (m_currentRow < static_cast<talvo_int64>(m_rowCount))
+        {
+            ++m_currentRow;
+        }
+        return m_currentRow < static_cast<talvo_int64>(m_rowCount);
+    }
+
+    SqlData& TestStoreResult::GeneratedValue(talvo_uint16 in_column)
+    {
+        SqlData& value = *m_generated[in_column];
+        value.SetNull(false);
+        m_generator(static_cast<talvo_uint64>(m_currentRow), in_column, value);
+        return value;
+    }
+
+    bool TestStoreResult::RetrieveData(talvo_uint16 in_column, SqlData* io_data, talvo_int64 in_offset, talvo_int64 in_maxSize)
+    {
+        if ((0 > m_currentRow) || (m_currentRow >= static_cast<talvo_int64>(m_rowCount)) ||
+            (in_column >= m_columns.GetColumnCount()))
+        {
+            Fail("HY000", "no current row or column");
+        }
+        SqlData& value = m_generator ? GeneratedValue(in_column) : *m_rows[static_cast<size_t>(m_currentRow)][in_column];
+        if (value.IsNull())
+        {
+            io_data->SetNull(true);
+            return false;
+        }
+        io_data->SetNull(false);
+        if (IsVariableLength(*value.GetMetadata()))
+        {
+            return DSITypeUtilities::OutputVarBinaryData(value.GetBuffer(), value.GetLength(), io_data, in_offset, in_maxSize);
+        }
+        std::memcpy(io_data->GetBuffer(), value.GetBuffer(), value.GetLength());
+        return false;
+    }
+
+    TestStoreQueryExecutor::TestStoreQueryExecutor(IStatement& in_statement, const talvo_wstring& in_text)
+        : m_statement(in_statement), m_text(Trim(in_text.GetAsAnsiString(ENC_UTF8)))
+    {
+        IConnection& connection = *in_statement.GetParentConnection();
+        talvo_uint64 count = 0;
+        bool isError = false;
+        std::string state;
+        std::string message;
+        if ("SELECT * FROM all_types" == m_text)
+        {
+            m_prepareColumns = TestStoreResult::MakeColumns(
+                connection, std::vector<TestStoreColumn>(std::begin(ALL_TYPES_COLUMNS), std::end(ALL_TYPES_COLUMNS)));
+        }
+        else if ("SELECT * FROM no_columns" == m_text)
+        {
+            m_prepareColumns = TestStoreResult::MakeColumns(connection, {});
+        }
+        else if (ParseCount(m_text, "SELECT * FROM generate_rows(", ")", count))
+        {
+            m_prepareColumns = TestStoreResult::MakeColumns(
+                connection, std::vector<TestStoreColumn>(std::begin(GENERATED_COLUMNS), std::end(GENERATED_COLUMNS)));
+        }
+        else if (!ParseCount(m_text, "UPDATE rows SET x = ", "", count) && !ParseRaise(m_text, isError, state, message))
+        {
+            Fail("42000", "Syntax error or access violation");
+        }
+    }
+
+    void TestStoreQueryExecutor::Execute(IWarningListener* in_warningListener, IParameterSetIter*, IParameterSetIter*,
+                                         IParameterSetStatusSet*)
+    {
+        IConnection& connection = *m_statement.GetParentConnection();
+        m_results.Attach(new DSIResults());
+        talvo_uint64 count = 0;
+        bool isError = false;
+        std::string state;
+        std::string message;
+        AutoPtr<IResult> result;
+        if ("SELECT * FROM all_types" == m_text)
+        {
+            const std::vector<const char*> values(std::begin(ALL_TYPES_VALUES), std::end(ALL_TYPES_VALUES));
+            const std::vector<const char*> nulls(values.size(), nullptr);
+            result.Attach(new TestStoreResult(
+                connection, *in_warningListener, std::vector<TestStoreColumn>(std::begin(ALL_TYPES_COLUMNS), std::end(ALL_TYPES_COLUMNS)),
+                std::vector<std::vector<const char*>>{values, nulls}));
+        }
+        else if ("SELECT * FROM no_columns" == m_text)
+        {
+            result.Attach(new TestStoreResult(connection, *in_warningListener, {}, std::vector<std::vector<const char*>>()));
+        }
+        else if (ParseCount(m_text, "SELECT * FROM generate_rows(", ")", count))
+        {
+            result.Attach(new TestStoreResult(
+                connection, std::vector<TestStoreColumn>(std::begin(GENERATED_COLUMNS), std::end(GENERATED_COLUMNS)), count,
+                [](talvo_uint64 in_row, talvo_uint16 in_column, SqlData& io_data) {
+                    switch (in_column)
+                    {
+                        case 0: *static_cast<talvo_int32*>(io_data.GetBuffer()) = static_cast<talvo_int32>(in_row + 1); break;
+                        case 1: *static_cast<talvo_int64*>(io_data.GetBuffer()) = static_cast<talvo_int64>(in_row) * 1000003; break;
+                        case 2: *static_cast<double*>(io_data.GetBuffer()) = static_cast<double>(in_row) / 4.0; break;
+                        case 3:
+                        {
+                            if (4 == in_row % 5)
+                            {
+                                io_data.SetNull(true);
+                                break;
+                            }
+                            const std::string label = "row " + std::to_string(in_row + 1);
+                            io_data.SetLength(static_cast<talvo_uint32>(label.size()));
+                            std::memcpy(io_data.GetBuffer(), label.data(), label.size());
+                            break;
+                        }
+                        default: *static_cast<talvo_uint8*>(io_data.GetBuffer()) = static_cast<talvo_uint8>(in_row % 2); break;
+                    }
+                }));
+        }
+        else if (ParseCount(m_text, "UPDATE rows SET x = ", "", count))
+        {
+            result.Attach(new DSISimpleRowCountResult(static_cast<talvo_uintnative>(count)));
+        }
+        else if (ParseRaise(m_text, isError, state, message))
+        {
+            if (isError)
+            {
+                Fail(state.c_str(), message);
+            }
+            in_warningListener->PostPreformattedWarning(SQLState(state.c_str()), -1, talvo_wstring(message),
+                                                        NO_ROW_NUMBER, NO_COLUMN_NUMBER);
+            result.Attach(new DSISimpleRowCountResult(0));
+        }
+        m_results->AddResult(result.Detach());
+    }
+
+    AutoPtr<IQueryExecutor> TestStoreDataEngine::Prepare(const talvo_wstring& in_sqlQuery, bool /*in_autoPopulateIPD*/)
+    {
+        return AutoPtr<IQueryExecutor>(new TestStoreQueryExecutor(*m_statement, in_sqlQuery));
+    }
+
+    AutoPtr<DSIMetadataSource> TestStoreDataEngine::MakeNewMetadataTable(DSIMetadataTableID,
+                                                                         std::map<DSIOutputMetadataColumnTag, talvo_wstring>&,
+                                                                         const std::vector<DSIMetadataFilter*>&,
+                                                                         const talvo_wstring&, const talvo_wstring&, bool)
+    {
+        // No catalog rows yet: the engine answers with an empty source.
+        return AutoPtr<DSIMetadataSource>();
+    }
+}

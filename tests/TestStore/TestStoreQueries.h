@@ -1,0 +1,137 @@
+#pragma once
+// The query side of the test store: a data engine whose executor answers a few fixed queries
+// from tables, generates rows of mixed types on request, reports row counts, and raises errors
+// and warnings on request.
+//
+// Statements it understands (exact text, surrounding blanks ignored):
+//   SELECT * FROM all_types          one column per SQL type; a row of values and a row of NULLs
+//   SELECT * FROM no_columns         a result set without columns or rows
+//   SELECT * FROM generate_rows(N)   N rows: INTEGER id, BIGINT, DOUBLE, VARCHAR(32) (NULL in
+//                                    every fifth row), BIT
+//   UPDATE rows SET x = N            a row count of N
+//   RAISE ERROR sqlstate text        fails with that SQLSTATE and text
+//   RAISE WARNING sqlstate text      a row count of 0 and that warning
+// Any other text fails with 42000 "Syntax error or access violation".
+
+#include "DSI/Client/DSIDataEngine.h"
+#include "DSI/Client/DSIResults.h"
+#include "DSI/Client/DSIResultSetColumns.h"
+#include "DSI/Core/IQueryExecutor.h"
+#include "DSI/Core/IResult.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace TalvoTest
+{
+    /// One column of a fixed query.
+    struct TestStoreColumn
+    {
+        const char* m_name;
+        talvo_int16 m_sqlType;
+        /// Characters or bytes of character and binary types; 0 keeps the type's default.
+        talvo_uint64 m_length;
+        /// Precision and scale of NUMERIC and DECIMAL, fraction digits of times and intervals.
+        talvo_int16 m_precision;
+        talvo_int16 m_scale;
+    };
+
+    /// Rows of one result set: either text cells converted once to the column types (a null
+    /// cell is NULL), or values written by a generator for each row asked for.
+    class TestStoreResult : public Talvo::DSI::IResult
+    {
+    public:
+        /// Writes the value of a column of a row (0-based) into the data, or marks it NULL.
+        typedef std::function<void(talvo_uint64 in_row, talvo_uint16 in_column, Talvo::Support::SqlData& io_data)> Generator;
+
+        /// A result from text cells, each converted to its column type through the connection's
+        /// converters (which report to in_warningListener).
+        TestStoreResult(Talvo::DSI::IConnection& in_connection, Talvo::Support::IWarningListener& in_warningListener,
+                        const std::vector<TestStoreColumn>& in_columns,
+                        const std::vector<std::vector<const char*>>& in_rows);
+        /// A result of in_rowCount generated rows.
+        TestStoreResult(Talvo::DSI::IConnection& in_connection, const std::vector<TestStoreColumn>& in_columns,
+                        talvo_uint64 in_rowCount, Generator in_generator);
+        ~TestStoreResult() override;
+
+        talvo_uint64 BulkFetch(talvo_uint64, const std::vector<Talvo::DSI::IBulkProcessor*>&) override { return 0; }
+        void CloseCursor() override;
+        void SetDataNeeded(talvo_uint16, bool) override {}
+        bool GetDataNeeded(talvo_uint16) override { return true; }
+        bool RetrieveData(talvo_uint16 in_column, Talvo::Support::SqlData* io_data, talvo_int64 in_offset,
+                          talvo_int64 in_maxSize) override;
+        using IResult::RetrieveData;
+        void MarkCell(talvo_uint16) override {}
+        Talvo::DSI::DSIResultType GetResultType() override { return Talvo::DSI::DSI_RESULT_SET; }
+        bool HasRowCount() override { return true; }
+        talvo_uint64 GetRowCount() override { return m_rowCount; }
+        using IResult::GetRowCount;
+        Talvo::DSI::IColumns* GetSelectColumns() override { return &m_columns; }
+        bool IsBulkFetchSupported(std::set<talvo_uint16>& io_columns) override;
+        void SetCursorType(Talvo::DSI::DSICursorType) override {}
+        void SetFetchRowsetSize(talvo_uint64) override {}
+        bool Move(Talvo::DSI::DSIDirection in_direction, talvo_int64 in_offset) override;
+
+        /// The columns of a result of these column definitions, owned by the caller.
+        static Talvo::Support::AutoPtr<Talvo::DSI::DSIResultSetColumns> MakeColumns(
+            Talvo::DSI::IConnection& in_connection, const std::vector<TestStoreColumn>& in_columns);
+
+        /// Adds the columns of these definitions.
+        static void AddColumns(Talvo::DSI::IConnection& in_connection, const std::vector<TestStoreColumn>& in_columns,
+                               Talvo::DSI::DSIResultSetColumns& io_columns);
+
+    private:
+        Talvo::Support::SqlData& GeneratedValue(talvo_uint16 in_column);
+
+        Talvo::DSI::DSIResultSetColumns m_columns;
+        std::vector<std::vector<Talvo::Support::AutoPtr<Talvo::Support::SqlData>>> m_rows;
+        talvo_uint64 m_rowCount;
+        Generator m_generator;
+        /// One value per column, reused for every generated row.
+        std::vector<Talvo::Support::AutoPtr<Talvo::Support::SqlData>> m_generated;
+        /// Before the first row: -1.
+        talvo_int64 m_currentRow;
+        Talvo::DSI::IConnection& m_connection;
+    };
+
+    class TestStoreQueryExecutor : public Talvo::DSI::IQueryExecutor
+    {
+    public:
+        /// Fails with 42000 for a statement the store does not understand.
+        TestStoreQueryExecutor(Talvo::DSI::IStatement& in_statement, const Talvo::Support::talvo_wstring& in_text);
+
+        void CancelExecute() override {}
+        void ClearCancel() override {}
+        Talvo::DSI::IColumns* GetPrepareMetadata() override { return m_prepareColumns.Get(); }
+        void PopulateParameters(Talvo::DSI::IParameterManager*) override {}
+        void PushParamData(talvo_uint64, Talvo::DSI::IParameterSource*) override {}
+        void FinalizePushedParamData() override {}
+        void Execute(Talvo::Support::IWarningListener* in_warningListener, Talvo::DSI::IParameterSetIter*,
+                     Talvo::DSI::IParameterSetIter*, Talvo::DSI::IParameterSetStatusSet*) override;
+        Talvo::DSI::IResults* GetResults() override { return m_results.Get(); }
+        using IQueryExecutor::GetResults;
+        talvo_uint16 GetNumParams() override { return 0; }
+
+    private:
+        Talvo::DSI::IStatement& m_statement;
+        std::string m_text;
+        Talvo::Support::AutoPtr<Talvo::DSI::DSIResultSetColumns> m_prepareColumns;
+        Talvo::Support::AutoPtr<Talvo::DSI::DSIResults> m_results;
+    };
+
+    class TestStoreDataEngine : public Talvo::DSI::DSIDataEngine
+    {
+    public:
+        explicit TestStoreDataEngine(Talvo::DSI::IStatement* in_statement) : DSIDataEngine(in_statement) {}
+
+        Talvo::Support::AutoPtr<Talvo::DSI::IQueryExecutor> Prepare(const Talvo::Support::talvo_wstring& in_sqlQuery,
+                                                                    bool in_autoPopulateIPD) override;
+        Talvo::Support::AutoPtr<Talvo::DSI::DSIMetadataSource> MakeNewMetadataTable(
+            Talvo::DSI::DSIMetadataTableID in_metadataTableID,
+            std::map<Talvo::DSI::DSIOutputMetadataColumnTag, Talvo::Support::talvo_wstring>& in_restrictions,
+            const std::vector<Talvo::DSI::DSIMetadataFilter*>& in_filters, const Talvo::Support::talvo_wstring& in_escapeChar,
+            const Talvo::Support::talvo_wstring& in_identifierQuoteChar, bool in_isMetadataID) override;
+    };
+}
