@@ -3,6 +3,7 @@
 # seconds (default 60), starting from its seed corpus in fuzz/corpus/<Target>/. Inputs the run
 # adds go to build/fuzz/corpus/<Target>/, never into the repository. Exits non-zero when any
 # target finds a crash, leak, timeout or memory blow-up, and prints the reproducer's path.
+# Targets run side by side, one per core (FUZZ_JOBS overrides), each for the whole budget.
 # Usage: scripts/fuzz.sh [seconds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,24 +21,50 @@ CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
   -DTALVO_BUILD_FUZZ=ON -DTALVO_BUILD_TESTS=OFF -DTALVO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD" --target fuzz
 
-failed=0
-for source in fuzz/*Fuzz.cpp; do
-  target="$(basename "$source" .cpp)"
-  corpus="$BUILD/corpus/$target"
-  artifacts="$BUILD/artifacts/$target"
-  log="$BUILD/logs/$target.log"
+JOBS="${FUZZ_JOBS:-$(nproc)}"
+if ! [[ "$JOBS" =~ ^[1-9][0-9]*$ ]]; then JOBS=1; fi
+
+# Runs one target for the budget; its verdict goes to its log folder, its report is printed later.
+run_target() {
+  local target="$1"
+  local corpus="$BUILD/corpus/$target"
+  local artifacts="$BUILD/artifacts/$target"
+  local log="$BUILD/logs/$target.log"
   mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
-  rm -f "$artifacts"/*
+  rm -f "$artifacts"/* "$log.status"
 
   # The first corpus folder takes the new inputs; the seeds are only read.
-  status=0
+  local status=0
   "$BUILD/fuzz/$target" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "fuzz/corpus/$target" \
     >"$log" 2>&1 || status=$?
+  echo "$status" >"$log.status"
+}
 
+targets=()
+for source in fuzz/*Fuzz.cpp; do
+  targets+=("$(basename "$source" .cpp)")
+done
+
+running=0
+for target in "${targets[@]}"; do
+  if [ "$running" -ge "$JOBS" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  run_target "$target" &
+  running=$((running + 1))
+done
+wait
+
+failed=0
+for target in "${targets[@]}"; do
+  artifacts="$BUILD/artifacts/$target"
+  log="$BUILD/logs/$target.log"
+  status="$(cat "$log.status" 2>/dev/null || echo "no status")"
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")"
   reproducer="$(find "$artifacts" -type f | head -n 1)"
-  if [ "$status" -ne 0 ] || [ -n "$reproducer" ]; then
+  if [ "$status" != 0 ] || [ -n "$reproducer" ]; then
     failed=1
     tail -n 40 "$log"
     echo "FAILED $target (exit $status); reproducer: ${reproducer:-none written}; log: $log"
