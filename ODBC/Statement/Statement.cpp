@@ -12,7 +12,9 @@
 #include "ODBC/Descriptor/ImplicitAppDescriptor.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/ODBCDiagnostics/ODBCExceptions.h"
+#include "ODBC/Descriptor/AppDescriptorRecord.h"
 #include "ODBC/Statement/StatementAttrNames.h"
+#include "ODBC/Statement/StatementHooks.h"
 #include "ODBC/Statement/StatementState.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
@@ -22,6 +24,7 @@
 #include "Support/Messages/DSIMessageSource.h"
 #include "Support/PlatformAbstraction/StepUtilities.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
+#include "Support/TypedDataWrapper/SqlCData.h"
 #include "Tools/TalvoTrace.h"
 
 #include <sqlext.h>
@@ -179,7 +182,21 @@ void Statement::OnTaskFinished()
 
 void Statement::OnHandleSet()
 {
-    m_cursorName = talvo_wstring("SQL_CUR" + std::to_string(reinterpret_cast<talvo_uintnative>(GetHandle())));
+    // Handle values are unique, so default names need neither the prefix rule nor the duplicate
+    // check; the data store hears of the name like of any other.
+    const talvo_wstring name("SQL_CUR" + std::to_string(reinterpret_cast<talvo_uintnative>(GetHandle())));
+    m_dsiStatement->NotifyCursorNameChange(name);
+    m_cursorName = name;
+}
+
+bool Statement::IsSpecialAttrToSetOnStmt(SQLINTEGER in_attribute)
+{
+    return StatementHooks::IsSpecialAttrToSetOnStmt(in_attribute);
+}
+
+bool Statement::ShouldKivHandlePushedParamsFor(const SqlTypeMetadata& in_ipdType, AppDescriptorRecord& in_apdRecord) const
+{
+    return StatementHooks::ShouldKivHandlePushedParamsFor(in_ipdType, *in_apdRecord.GetSqlCData().GetMetadata());
 }
 
 const AttributeData* Statement::GetAttribute(SQLINTEGER in_attribute)

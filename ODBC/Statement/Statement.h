@@ -27,10 +27,12 @@ namespace DSI
 namespace Support
 {
     class AttributeData;
+    class SqlTypeMetadata;
 }
 namespace ODBC
 {
     class AppDescriptor;
+    class AppDescriptorRecord;
     class Connection;
     class ImplParamDescriptor;
     class ImplRowDescriptor;
@@ -101,6 +103,13 @@ namespace ODBC
         /// Leaves a pending cancel: IStatement::ClearCancel and the flag cleared.
         void ClearPendingCancel();
         void SetInCancelableFunction(bool in_value) { m_isInCancelableFunction = in_value; }
+
+        /// True for the six cursor attributes, which the states refuse once a statement is
+        /// prepared or executed.
+        static bool IsSpecialAttrToSetOnStmt(SQLINTEGER in_attribute);
+        /// True when this layer gathers and converts the parameter's data-at-execution pieces;
+        /// false when both sides are character, wide-character or binary types.
+        bool ShouldKivHandlePushedParamsFor(const Support::SqlTypeMetadata& in_ipdType, AppDescriptorRecord& in_apdRecord) const;
 
         bool GetPreparedBySQLPrepare() const { return m_isPreparedBySQLPrepare; }
         void SetPreparedBySQLPrepare(bool in_value) { m_isPreparedBySQLPrepare = in_value; }
