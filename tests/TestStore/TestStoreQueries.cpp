@@ -183,6 +183,7 @@ namespace TalvoTest
             columnMetadata->m_label = talvo_wstring(column.m_name);
             columnMetadata->m_tableName = talvo_wstring("test_table");
             columnMetadata->m_nullable = DSI_NULLABLE;
+            columnMetadata->m_unnamed = false;
             io_columns.AddColumn(AutoPtr<IColumn>(new DSIResultSetColumn(MakeMetadata(in_connection, column), std::move(columnMetadata))));
         }
     }

@@ -3,6 +3,7 @@
 // buffers. A NaN never arrives as a number in an integer or bit buffer, and text is cut only in
 // its fraction digits: a cut that would change the number is 22003.
 
+#include "Support/TypedDataWrapper/ConversionFunctors/ApproxNumTypesConversion.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/ConversionBufferFill.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/NumericTypesConversion.h"
 #include "Support/TypedDataWrapper/IConversionFlagsSource.h"
@@ -17,19 +18,6 @@ namespace Talvo
 {
 namespace Support
 {
-    class ApproxNumTypesConversion
-    {
-    public:
-        /// The text of a value: "NaN", "INFINITY", "-INFINITY", else 15 (double) or 7 (float)
-        /// significant digits with every exponent of at least three digits. Returns the length.
-        static talvo_int64 FormatText(double in_value, bool in_isSingle, char (&out_text)[40]);
-
-        /// The text into SQL_C_CHAR or SQL_C_WCHAR (in_encoding); fraction digits that do not fit
-        /// are dropped with 01S07, anything else that does not fit is 22003.
-        static void WriteText(double in_value, bool in_isSingle, void* in_target, talvo_int64& io_targetLength,
-                              EncodingType in_encoding, IConversionListener& in_listener);
-    };
-
     template <typename S>
     class ApproxToTextFunctor
     {

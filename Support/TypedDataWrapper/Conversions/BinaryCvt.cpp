@@ -8,6 +8,7 @@
 #include "Support/TypedDataWrapper/TDWTime.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
 
+#include <cstring>
 
 namespace Talvo
 {
@@ -42,6 +43,12 @@ namespace BinaryCvtImpl
             kept = (0 == room) ? 0 : ((room - 1) & ~1u);
             io_target.SetLength((in_wide ? (kept + 1) : kept) * unit);
             result = AutoPtr<ConversionResult>(ConversionResult::STRING_TRUNCATION_CONV_RESULT());
+        }
+        if (in_wide && (kept < characters) && (io_target.GetLength() >= (kept + 1) * unit))
+        {
+            // A cut wide text keeps one code unit of the room in its length: it holds zero, not
+            // whatever the buffer held before.
+            std::memset(static_cast<unsigned char*>(io_target.GetBuffer()) + kept * unit, 0, unit);
         }
         if (kept > 0)
         {

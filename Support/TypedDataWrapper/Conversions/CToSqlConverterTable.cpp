@@ -15,6 +15,8 @@ namespace Support
         StoreCToSqlShortLongRows(io_table);
         StoreCToSqlApproxRows(io_table);
         StoreCToSqlDateTimeGuidRows(io_table);
+        StoreCToSqlIntervalDayHourRows(io_table);
+        StoreCToSqlIntervalMinuteYearRows(io_table);
     }
 }
 }

@@ -18,5 +18,7 @@ namespace Support
     void StoreCToSqlShortLongRows(CToSqlConverterTable& io_table);
     void StoreCToSqlApproxRows(CToSqlConverterTable& io_table);
     void StoreCToSqlDateTimeGuidRows(CToSqlConverterTable& io_table);
+    void StoreCToSqlIntervalDayHourRows(CToSqlConverterTable& io_table);
+    void StoreCToSqlIntervalMinuteYearRows(CToSqlConverterTable& io_table);
 }
 }

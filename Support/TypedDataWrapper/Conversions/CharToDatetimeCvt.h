@@ -3,7 +3,11 @@
 // blanks around the value and the ODBC escapes {d '...'}, {t '...'}, {ts '...'} and
 // {guid '...'} are accepted; a dropped time part or fraction digits are 01S07.
 
+#include "Support/PlatformAbstraction/talvo_wstring.h"
 #include "Support/TypedDataWrapper/Conversions/CharToNumCvt.h"
+#include "Support/TypedDataWrapper/ICToSqlConverter.h"
+#include "Support/TypedDataWrapper/SqlCData.h"
+#include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
 #include "Support/TypedDataWrapper/TDWGuid.h"
 #include "Support/TypedDataWrapper/TDWTime.h"
@@ -90,13 +94,14 @@ namespace Support
     template <typename T> class CharToTimeCvt : public CharToDatetimeCvt<T, TDW_SQL_TYPE_TIME> {};
     template <typename T> class CharToTimestampCvt : public CharToDatetimeCvt<T, TDW_SQL_TYPE_TIMESTAMP> {};
 
-    /// Text into GUID.
+    /// Text into GUID, from an SQL value or from an application's buffer.
     template <typename T>
-    class CharToGuidCvt : public ISqlToSqlConverter
+    class CharToGuidCvt : public ISqlToSqlConverter, public ICToSqlConverter
     {
     public:
         static constexpr bool WIDE = std::is_same<T, wchar_t*>::value;
 
+        /// Bad text is 22003 (invalid).
         AutoPtr<ConversionResult> Convert(SqlData& in_source, SqlData& io_target) override
         {
             CharCvtImpl::AssertTextSource<WIDE>(in_source);
@@ -107,11 +112,41 @@ namespace Support
             }
             io_target.SetConvertedLength(sizeof(TDWGuid));
             return CharCvtImpl::OnNarrowText<WIDE>(in_source, [&](const char* in_text, talvo_uint64 in_length) {
-                SingleRowConversionListener listener;
-                talvo_int64 length = 0;
-                StringTypesConversion::ConvertCharToSqlGuid(in_text, static_cast<talvo_int64>(in_length), static_cast<TDWGuid*>(io_target.GetBuffer()), length, listener);
-                return listener.TakeResult();
+                return Parse(in_text, in_length, io_target);
             });
+        }
+
+        /// Application text, wide text in the driver manager's encoding; bad text is 22018.
+        AutoPtr<ConversionResult> Convert(SqlCData& in_source, SqlData& io_target) override
+        {
+            TALVO_ASSERT(WIDE ? in_source.GetMetadata()->IsWideCharacterType() : in_source.GetMetadata()->IsCharacterType());
+            TALVO_ASSERT(TDW_SQL_GUID == io_target.GetMetadata()->GetTDWType());
+            if (in_source.IsNull())
+            {
+                io_target.SetNull(true);
+                return AutoPtr<ConversionResult>();
+            }
+            io_target.SetNull(false);
+            io_target.SetConvertedLength(sizeof(TDWGuid));
+            const void* text = in_source.GetBufferAtOffset();
+            const talvo_int64 length = in_source.GetDataLength();
+            NarrowedText narrow;
+            if (WIDE && !narrow.Narrow(text, length, talvo_wstring::s_driverManagerEncoding))
+            {
+                return AutoPtr<ConversionResult>(ConversionResult::INVALID_CHAR_VAL_FOR_CAST());
+            }
+            AutoPtr<ConversionResult> result = WIDE ? Parse(narrow.GetText(), narrow.GetLength(), io_target)
+                                                    : Parse(static_cast<const char*>(text), static_cast<talvo_uint64>(length), io_target);
+            return result.IsNull() ? AutoPtr<ConversionResult>() : AutoPtr<ConversionResult>(ConversionResult::INVALID_CHAR_VAL_FOR_CAST());
+        }
+
+    private:
+        static AutoPtr<ConversionResult> Parse(const char* in_text, talvo_uint64 in_length, SqlData& io_target)
+        {
+            SingleRowConversionListener listener;
+            talvo_int64 length = 0;
+            StringTypesConversion::ConvertCharToSqlGuid(in_text, static_cast<talvo_int64>(in_length), static_cast<TDWGuid*>(io_target.GetBuffer()), length, listener);
+            return listener.TakeResult();
         }
     };
 }

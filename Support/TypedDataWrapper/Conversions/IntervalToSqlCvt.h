@@ -4,6 +4,7 @@
 // Only the single-field kinds and INTERVAL SECOND have a number; the multi-field kinds are 07006.
 
 #include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/NumberCast.h"
 #include "Support/PlatformAbstraction/talvo_pow.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/ConversionBufferFill.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/IntervalToNumberFunctors.h"
@@ -96,8 +97,9 @@ namespace Support
         AutoPtr<ConversionResult> ToText(const V& in_value, const SqlData& in_source, SqlData& io_target) const
         {
             const IntervalFieldsView view = ViewOf(in_value);
-            const talvo_int32 leadingPrecision = in_source.GetMetadata()->GetIntervalPrecision();
-            TALVO_ASSERT((leadingPrecision >= 0) && (leadingPrecision <= 65535));
+            // The leading precision must be a 16-bit count: anything else is a number-cast error.
+            const talvo_int32 leadingPrecision =
+                talvo_number_cast<unsigned short>(in_source.GetMetadata()->GetIntervalPrecision(), "ConvertToChar", __FILE__, __LINE__);
             if (!SINGLE)
             {
                 if (!in_value.IsValid())

@@ -131,44 +131,54 @@ namespace NumTextImpl
         return n;
     }
 
-    AutoPtr<ConversionResult> WriteApprox(double in_value, unsigned short in_precision, SqlData& io_target, bool in_wide)
+    AutoPtr<ConversionResult> WriteApprox(double in_value, unsigned short in_precision, SqlData& io_target, bool in_wide, bool in_terminate)
     {
         char text[32];
         talvo_int32 integerLength = 0;
         bool special = false;
         const talvo_int32 n = ComposeApprox(in_value, in_precision, text, integerLength, special);
         const talvo_uint32 unit = Unit(io_target, in_wide);
+        // A terminator takes one code unit of room; it is never counted in the lengths.
+        const talvo_uint32 nul = in_terminate ? unit : 0;
+        const auto room = [&]() { return (io_target.GetLength() < nul) ? 0 : (io_target.GetLength() - nul) / unit; };
+        const auto terminate = [&](talvo_int32 in_count) {
+            if (in_terminate)
+            {
+                std::memset(static_cast<unsigned char*>(io_target.GetBuffer()) + unit * in_count, 0, nul);
+            }
+        };
         if (special)
         {
-            io_target.SetLength(unit * n);
-            if (io_target.GetLength() < unit * n)
+            io_target.SetLength(unit * n + nul);
+            if (room() < static_cast<talvo_uint32>(n))
             {
                 return AutoPtr<ConversionResult>(ConversionResult::NUMERIC_OUT_OF_RANGE_CONV_RESULT(CONV_OVERFLOW_INVALID));
             }
             Put(text, n, io_target, in_wide);
+            terminate(n);
             io_target.SetConvertedLength(unit * n);
             return AutoPtr<ConversionResult>();
         }
         io_target.SetConvertedLength(unit * n);
-        io_target.SetLength(unit * n);
-        const talvo_uint32 room = io_target.GetLength() / unit;
-        if (room < static_cast<talvo_uint32>(integerLength))
+        io_target.SetLength(unit * n + nul);
+        if (room() < static_cast<talvo_uint32>(integerLength))
         {
             return AutoPtr<ConversionResult>(ConversionResult::NUMERIC_OUT_OF_RANGE_CONV_RESULT(CONV_OVERFLOW_INVALID));
         }
         AutoPtr<ConversionResult> result;
         talvo_int32 kept = n;
-        if (room < static_cast<talvo_uint32>(n))
+        if (room() < static_cast<talvo_uint32>(n))
         {
-            kept = static_cast<talvo_int32>(room);
+            kept = static_cast<talvo_int32>(room());
             result = NumCvtImpl::Truncated(!(in_value < 0));
             if (in_wide)
             {
                 io_target.SetConvertedLength(unit * kept);
-                io_target.SetLength(unit * kept);
+                io_target.SetLength(unit * kept + nul);
             }
         }
         Put(text, kept, io_target, in_wide);
+        terminate(kept);
         return result;
     }
 

@@ -3,7 +3,11 @@
 // grants after the converter's own SetLength; the declared column size plays no part.
 
 #include "Support/TypedDataWrapper/Conversions/NumToNumCvt.h"
+#include "Support/TypedDataWrapper/ICToSqlConverter.h"
+#include "Support/TypedDataWrapper/SqlCData.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
+
+#include <cstring>
 
 namespace Talvo
 {
@@ -26,7 +30,8 @@ namespace Support
         /// in out_integerLength the part that may not be cut.
         talvo_int32 ComposeApprox(double in_value, unsigned short in_precision, char* out_text, talvo_int32& out_integerLength, bool& out_isSpecial);
 
-        AutoPtr<ConversionResult> WriteApprox(double in_value, unsigned short in_precision, SqlData& io_target, bool in_wide);
+        /// With in_terminate a NUL code unit follows the text, room for it taken from the target.
+        AutoPtr<ConversionResult> WriteApprox(double in_value, unsigned short in_precision, SqlData& io_target, bool in_wide, bool in_terminate);
 
         AutoPtr<ConversionResult> WriteExact(const TDWExactNumericType& in_value, SqlData& io_target, bool in_wide, bool in_keepLeadingZero, bool in_truncateZero);
     }
@@ -60,9 +65,11 @@ namespace Support
     /// REAL (7 significant digits), FLOAT and DOUBLE (15) into text; a cut fraction or exponent
     /// is 01S07, a cut integer part 22003.
     template <typename F, bool Wide>
-    class ApproxToTextCvt : public ISqlToSqlConverter
+    class ApproxToTextCvt : public ISqlToSqlConverter, public ICToSqlConverter
     {
     public:
+        static constexpr unsigned short DIGITS = std::is_same<F, float>::value ? 7 : 15;
+
         AutoPtr<ConversionResult> Convert(SqlData& in_source, SqlData& io_target) override
         {
             if (NumCvtImpl::PropagateNull(in_source, io_target))
@@ -70,7 +77,21 @@ namespace Support
                 return AutoPtr<ConversionResult>();
             }
             const F value = *static_cast<const F*>(in_source.GetBuffer());
-            return NumTextImpl::WriteApprox(static_cast<double>(value), std::is_same<F, float>::value ? 7 : 15, io_target, Wide);
+            return NumTextImpl::WriteApprox(static_cast<double>(value), DIGITS, io_target, Wide, false);
+        }
+
+        /// An application's float or double: the same text, followed by a terminator.
+        AutoPtr<ConversionResult> Convert(SqlCData& in_source, SqlData& io_target) override
+        {
+            if (in_source.IsNull())
+            {
+                io_target.SetNull(true);
+                return AutoPtr<ConversionResult>();
+            }
+            io_target.SetNull(false);
+            F value;
+            std::memcpy(&value, in_source.GetBufferAtOffset(), sizeof(F));
+            return NumTextImpl::WriteApprox(static_cast<double>(value), DIGITS, io_target, Wide, true);
         }
     };
 

@@ -76,6 +76,23 @@ namespace ConvTest
     };
 
     /// The SQLSTATE a result reports ("" for none).
+    /// ASCII text as code units of in_encoding: one unit per character, the character in the
+    /// unit's low-order byte (its last byte for the big-endian encodings).
+    inline std::string InEncoding(const std::string& in_text, EncodingType in_encoding)
+    {
+        const size_t unit = ((ENC_UTF16_LE == in_encoding) || (ENC_UTF16_BE == in_encoding)) ? 2
+            : (((ENC_UTF32_LE == in_encoding) || (ENC_UTF32_BE == in_encoding)) ? 4 : 1);
+        const bool bigEndian = (ENC_UTF16_BE == in_encoding) || (ENC_UTF32_BE == in_encoding);
+        std::string out;
+        for (char c : in_text)
+        {
+            std::string code(unit, '\0');
+            code[bigEndian ? unit - 1 : 0] = c;
+            out += code;
+        }
+        return out;
+    }
+
     inline std::string StateOf(const ConversionResult* in_result)
     {
         if (nullptr == in_result)

@@ -235,21 +235,6 @@ TEST(ConvertingDataSourcesTest, OtherPairsConvertTheWholeValueOnce)
 
 namespace
 {
-    /// ASCII text as code units of in_encoding (one code unit per character).
-    std::string InEncoding(const std::string& in_text, EncodingType in_encoding)
-    {
-        const size_t unit = (ENC_UTF16_LE == in_encoding || ENC_UTF16_BE == in_encoding) ? 2 : ((ENC_UTF32_LE == in_encoding || ENC_UTF32_BE == in_encoding) ? 4 : 1);
-        const bool bigEndian = (ENC_UTF16_BE == in_encoding) || (ENC_UTF32_BE == in_encoding);
-        std::string out;
-        for (char c : in_text)
-        {
-            std::string code(unit, '\0');
-            code[bigEndian ? unit - 1 : 0] = c;
-            out += code;
-        }
-        return out;
-    }
-
     std::string Hex(const std::string& in_bytes)
     {
         static const char DIGITS[] = "0123456789ABCDEF";

@@ -1,7 +1,7 @@
 // SQL-to-SQL conversions into and out of binary types: hexadecimal text both ways (odd or
 // non-hex text refused whole), fixed-size images, and the complete pair matrix.
 
-#include "../ConversionTestSupport.h"
+#include "SqlToSqlTestSupport.h"
 
 #include "Support/TypedDataWrapper/TDWDaySecondInterval.h"
 #include "Support/TypedDataWrapper/TDWTime.h"
@@ -137,4 +137,56 @@ TEST_F(BinaryCvtTest, TheMatrixHasItsPairs)
     EXPECT_EQ(nullptr, m_converterFactory.GetSqlToSqlBuilder(TDW_SQL_INTERVAL_DAY, TDW_SQL_BIT));
     EXPECT_EQ(nullptr, m_converterFactory.GetSqlToSqlBuilder(TDW_SQL_BIT, TDW_SQL_TYPE_DATE));
     EXPECT_EQ(nullptr, m_converterFactory.GetSqlToSqlBuilder(TDW_SQL_TYPE_DATE, TDW_SQL_SINTEGER));
+}
+
+// A target that grants less room than the value: hex text keeps whole bytes (one character of
+// the room left free), binary from hex text keeps the bytes that fit, re-encoded text keeps
+// whole characters; each reports 01004 and writes nothing past the room. A fixed image that
+// does not fit is refused before a byte is written.
+TEST_F(BinaryCvtTest, CutToTheRoomTheTargetGrants)
+{
+    struct Case
+    {
+        const char* m_name;
+        talvo_int16 m_sourceType;
+        std::string m_source;
+        talvo_int16 m_targetType;
+        talvo_uint32 m_room;
+        std::string m_bytes;
+        talvo_int64 m_converted;
+    };
+    const Case cases[] = {
+        { "binary to hex", SQL_VARBINARY, std::string("\x00\x1F\xAB", 3), SQL_VARCHAR, 5, "001F", 6 },
+        { "binary to hex, no whole byte", SQL_VARBINARY, std::string("\x00\x1F\xAB", 3), SQL_VARCHAR, 2, "", 6 },
+        { "binary to wide hex", SQL_VARBINARY, std::string("\xAB\xCD", 2), SQL_WVARCHAR, 7, std::string("A\0B\0\0\0", 6), 8 },
+        { "hex to binary", SQL_VARCHAR, "0aFf12", SQL_VARBINARY, 2, "\x0A\xFF", 3 },
+        { "text re-encoded", SQL_VARCHAR, "a\xC3\xA9z", SQL_WVARCHAR, 3, std::string("a\0", 2), -1 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        AutoPtr<SqlTypeMetadata> sourceMeta = SqlType(c.m_sourceType);
+        AutoPtr<SqlTypeMetadata> targetMeta = SqlType(c.m_targetType);
+        AutoPtr<SqlData> source = Text(*sourceMeta, c.m_source);
+        AutoPtr<SqlData> sizing = m_dataFactory.CreateNewSqlData(*targetMeta);
+        CappedSqlData target(*targetMeta, c.m_room);
+        AutoPtr<ISqlToSqlConverter> converter = m_converterFactory.CreateNewSqlToSqlConverter(*source, *sizing, &m_listener);
+        EXPECT_EQ("01004", StateOf(converter->Convert(*source, target).Get()));
+        EXPECT_EQ(c.m_bytes, target.Bytes().substr(0, c.m_bytes.size()));
+        if (c.m_converted >= 0)
+        {
+            EXPECT_EQ(c.m_converted, target.GetConvertedLength());
+        }
+        EXPECT_TRUE(target.GuardIntact());
+    }
+
+    AutoPtr<SqlTypeMetadata> intMeta = SqlType(SQL_INTEGER);
+    AutoPtr<SqlTypeMetadata> binaryMeta = SqlType(SQL_VARBINARY);
+    AutoPtr<SqlData> source = Fixed(*intMeta, 1);
+    AutoPtr<SqlData> sizing = m_dataFactory.CreateNewSqlData(*binaryMeta);
+    CappedSqlData two(*binaryMeta, 2);
+    AutoPtr<ISqlToSqlConverter> converter = m_converterFactory.CreateNewSqlToSqlConverter(*source, *sizing, &m_listener);
+    EXPECT_THROW(converter->Convert(*source, two), std::exception);
+    EXPECT_TRUE(two.GuardIntact());
+    EXPECT_EQ(std::string(2, static_cast<char>(ConversionFixture::GUARD)), two.Bytes());
 }

@@ -3,6 +3,7 @@
 
 #include "../ConversionTestSupport.h"
 
+#include "Support/TypedDataWrapper/Conversions/CharToDatetimeCvt.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
 #include "Support/TypedDataWrapper/TDWGuid.h"
 #include "Support/TypedDataWrapper/TDWTime.h"
@@ -107,4 +108,51 @@ TEST_F(CharToDatetimeCvtTest, Guids)
     }
     EXPECT_EQ("22003", Run(SQL_VARCHAR, "{GUID '01234567-89AB-CDEF-0123-456789ABCDEF'}", SQL_GUID));
     EXPECT_EQ("22003", Run(SQL_VARCHAR, "01234567-89AB-CDEF-0123-456789ABCDE", SQL_GUID));
+}
+
+// GUID text from an application's buffer: the same forms, bad text 22018 instead of 22003, wide
+// text in the driver manager's encoding, the text read at the buffer's offset.
+TEST_F(CharToDatetimeCvtTest, GuidsFromApplicationBuffers)
+{
+    const TDWGuid expected("01234567-89AB-CDEF-0123-456789ABCDEF", true);
+    const auto widen = [](const std::string& in_text) { return InEncoding(in_text, talvo_wstring::s_driverManagerEncoding); };
+    struct Case
+    {
+        const char* m_name;
+        bool m_wide;
+        std::string m_text;
+        const char* m_state;
+    };
+    const Case cases[] = {
+        { "narrow", false, "{guid '01234567-89AB-CDEF-0123-456789ABCDEF'}", "" },
+        { "narrow, bad", false, "01234567-89AB-CDEF-0123-456789ABCDE", "22018" },
+        { "narrow, empty", false, "  ", "22018" },
+        { "wide", true, widen(" {01234567-89ab-cdef-0123-456789abcdef} "), "" },
+        { "wide, bad", true, widen("{GUID '01234567-89AB-CDEF-0123-456789ABCDEF'}"), "22018" },
+        { "wide, not narrowable", true, widen("01234567-89AB-CDEF-0123-456789ABCDEF").replace(1, 1, "\x01"), "22018" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        AutoPtr<SqlCTypeMetadata> cMeta = CType(c.m_wide ? SQL_C_WCHAR : SQL_C_CHAR);
+        AutoPtr<SqlTypeMetadata> guidMeta = SqlType(SQL_GUID);
+        std::string buffer = "xyz" + c.m_text;
+        SqlCData source(m_cTypeFactory, *cMeta);
+        source.SetDataPointer(&buffer[0]);
+        source.SetOffset(3);
+        source.SetDataLength(static_cast<talvo_int64>(c.m_text.size()));
+        AutoPtr<SqlData> target = m_dataFactory.CreateNewSqlData(*guidMeta);
+        const TDWGuid before;
+        *static_cast<TDWGuid*>(target->GetBuffer()) = before;
+        AutoPtr<ConversionResult> result = c.m_wide ? CharToGuidCvt<wchar_t*>().Convert(source, *target) : CharToGuidCvt<char*>().Convert(source, *target);
+        EXPECT_EQ(c.m_state, StateOf(result.Get()));
+        EXPECT_TRUE((*c.m_state ? before : expected) == *static_cast<const TDWGuid*>(target->GetBuffer()));
+    }
+    AutoPtr<SqlCTypeMetadata> cMeta = CType(SQL_C_CHAR);
+    AutoPtr<SqlTypeMetadata> guidMeta = SqlType(SQL_GUID);
+    SqlCData source(m_cTypeFactory, *cMeta);
+    source.SetNull(true);
+    AutoPtr<SqlData> target = m_dataFactory.CreateNewSqlData(*guidMeta);
+    EXPECT_TRUE(CharToGuidCvt<char*>().Convert(source, *target).IsNull());
+    EXPECT_TRUE(target->IsNull());
 }

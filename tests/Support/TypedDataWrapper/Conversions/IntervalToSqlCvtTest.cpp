@@ -73,6 +73,26 @@ TEST_F(IntervalToSqlCvtTest, Text)
     EXPECT_EQ("-07", Bytes());
 }
 
+// A leading precision that is no 16-bit count is the caller's broken metadata: a number-cast
+// error, for the single-field and the multi-field kinds alike.
+TEST_F(IntervalToSqlCvtTest, LeadingPrecisionOutsideSixteenBitsIsANumberCastError)
+{
+    for (talvo_int32 leading : { -1, 65536 })
+    {
+        SCOPED_TRACE(leading);
+        try
+        {
+            Run(SQL_INTERVAL_DAY_TO_SECOND, leading, 3, m_minus3d, SQL_VARCHAR);
+            ADD_FAILURE() << "no error";
+        }
+        catch (const ErrorException& e)
+        {
+            EXPECT_EQ("NumberCastError", e.GetMessageKeyOrText().GetAsAnsiString(ENC_UTF8));
+        }
+        EXPECT_THROW(Run(SQL_INTERVAL_DAY, leading, 0, TDWSingleFieldInterval(7, false), SQL_WCHAR), ErrorException);
+    }
+}
+
 TEST_F(IntervalToSqlCvtTest, RoundTripsThroughTextForEveryKind)
 {
     // The text of each kind reads back as the same value through the value class's own parser.

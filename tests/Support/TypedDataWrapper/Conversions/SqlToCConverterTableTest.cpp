@@ -4,11 +4,22 @@
 #include "../ConversionTestSupport.h"
 
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
+#include "Support/TypedDataWrapper/TDWDayHourInterval.h"
+#include "Support/TypedDataWrapper/TDWDayMinuteInterval.h"
+#include "Support/TypedDataWrapper/TDWDaySecondInterval.h"
 #include "Support/TypedDataWrapper/TDWGuid.h"
+#include "Support/TypedDataWrapper/TDWHourMinuteInterval.h"
+#include "Support/TypedDataWrapper/TDWHourSecondInterval.h"
+#include "Support/TypedDataWrapper/TDWMinuteSecondInterval.h"
+#include "Support/TypedDataWrapper/TDWSecondInterval.h"
+#include "Support/TypedDataWrapper/TDWSingleFieldInterval.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
+#include "Support/TypedDataWrapper/TDWYearMonthInterval.h"
 
 #include <gtest/gtest.h>
 #include <sqlext.h>
+
+#include <functional>
 
 using namespace Talvo::Support;
 using namespace ConvTest;
@@ -129,4 +140,80 @@ TEST(SqlToCConverterTableTest, NoCellWritesOutsideTheBufferAtAnySize)
         }
     }
     EXPECT_GT(cells, 150u);
+}
+
+namespace
+{
+    /// One code per C column, 0 (SQL_C_CHAR) to 34 (SQL_C_GUID): '.' no converter, 'o' clean,
+    /// 'f' 01S07, 'r' 22003, 'i' 22015, '?' anything else.
+    char CodeOf(const std::string& in_state)
+    {
+        if (in_state.empty()) return 'o';
+        if ("01S07" == in_state) return 'f';
+        if ("22003" == in_state) return 'r';
+        if ("22015" == in_state) return 'i';
+        return '?';
+    }
+
+    const talvo_int16 C_TYPE_OF_COLUMN[35] = {
+        SQL_C_CHAR, SQL_C_BIT, SQL_C_WCHAR, SQL_C_BINARY, SQL_C_NUMERIC, SQL_C_STINYINT, SQL_C_UTINYINT, SQL_C_TINYINT, SQL_C_SBIGINT,
+        SQL_C_UBIGINT, SQL_C_SSHORT, SQL_C_USHORT, SQL_C_SHORT, SQL_C_SLONG, SQL_C_ULONG, SQL_C_LONG, SQL_C_FLOAT, SQL_C_DOUBLE,
+        SQL_C_TYPE_DATE, SQL_C_TYPE_TIME, SQL_C_TYPE_TIMESTAMP, SQL_C_INTERVAL_DAY, SQL_C_INTERVAL_DAY_TO_HOUR, SQL_C_INTERVAL_DAY_TO_MINUTE,
+        SQL_C_INTERVAL_DAY_TO_SECOND, SQL_C_INTERVAL_HOUR, SQL_C_INTERVAL_HOUR_TO_MINUTE, SQL_C_INTERVAL_HOUR_TO_SECOND, SQL_C_INTERVAL_MINUTE,
+        SQL_C_INTERVAL_MINUTE_TO_SECOND, SQL_C_INTERVAL_MONTH, SQL_C_INTERVAL_SECOND, SQL_C_INTERVAL_YEAR, SQL_C_INTERVAL_YEAR_TO_MONTH, SQL_C_GUID,
+    };
+}
+
+// The 219 interval-source cells: which (interval type, C type) pairs have a converter, and what
+// one value of each interval type gives in each of them (default precisions: leading 2, seconds 6).
+TEST(SqlToCConverterTableTest, IntervalSourcePairs)
+{
+    ConversionFixture fx;
+    struct Row
+    {
+        const char* m_name;
+        talvo_int16 m_sqlType;
+        std::function<AutoPtr<SqlData>(ConversionFixture&, const SqlTypeMetadata&)> m_value;
+        const char* m_codes;
+    };
+    // Column 7 is SQL_C_TINYINT's own type (no cell for MINUTE); the other converters are run
+    // through the standard metadata of each column's C type.
+    const Row rows[] = {
+        { "YEAR 3", SQL_INTERVAL_YEAR, [](auto& f, auto& m) { return f.Fixed(m, TDWSingleFieldInterval(3, false)); }, "o.oooooooooooooo..............o.oo." },
+        { "MONTH -25", SQL_INTERVAL_MONTH, [](auto& f, auto& m) { return f.Fixed(m, TDWSingleFieldInterval(25, true)); }, "o.ooooroororooro..............o.fo." },
+        { "DAY -5", SQL_INTERVAL_DAY, [](auto& f, auto& m) { return f.Fixed(m, TDWSingleFieldInterval(5, true)); }, "o.ooooroororooro.....ooooiiiii.i..." },
+        { "HOUR 30", SQL_INTERVAL_HOUR, [](auto& f, auto& m) { return f.Fixed(m, TDWSingleFieldInterval(30, false)); }, "o.oooooooooooooo.....fooooooii.i..." },
+        { "MINUTE 90", SQL_INTERVAL_MINUTE, [](auto& f, auto& m) { return f.Fixed(m, TDWSingleFieldInterval(90, false)); }, "o.ooooo.oooooooo.....ffoofoooo.i..." },
+        { "SECOND 7.25", SQL_INTERVAL_SECOND, [](auto& f, auto& m) { return f.Fixed(m, TDWSecondInterval(7, 250000, false)); }, "o.ooffffffffffff.....fffoffofo.o..." },
+        { "YEAR TO MONTH 1-02", SQL_INTERVAL_YEAR_TO_MONTH, [](auto& f, auto& m) { return f.Fixed(m, TDWYearMonthInterval(1, 2, false)); }, "o.oo..........................o.fo." },
+        { "DAY TO HOUR 1 02", SQL_INTERVAL_DAY_TO_HOUR, [](auto& f, auto& m) { return f.Fixed(m, TDWDayHourInterval(1, 2, false)); }, "o.oo.................fooooooii.i..." },
+        { "DAY TO MINUTE 1 02:03", SQL_INTERVAL_DAY_TO_MINUTE, [](auto& f, auto& m) { return f.Fixed(m, TDWDayMinuteInterval(1, 2, 3, false)); }, "o.oo.................ffoofooii.i..." },
+        { "DAY TO SECOND 1 02:03:04.5", SQL_INTERVAL_DAY_TO_SECOND, [](auto& f, auto& m) { return f.Fixed(m, TDWDaySecondInterval(1, 2, 3, 4, 500000, false)); }, "o.oo.................fffoffoii.i..." },
+        { "HOUR TO MINUTE 2:03", SQL_INTERVAL_HOUR_TO_MINUTE, [](auto& f, auto& m) { return f.Fixed(m, TDWHourMinuteInterval(2, 3, false)); }, "o.oo.................ffoofooii.i..." },
+        { "HOUR TO SECOND 2:03:04", SQL_INTERVAL_HOUR_TO_SECOND, [](auto& f, auto& m) { return f.Fixed(m, TDWHourSecondInterval(2, 3, 4, 0, false)); }, "o.oo.................fffoffoii.i..." },
+        { "MINUTE TO SECOND 3:04.5", SQL_INTERVAL_MINUTE_TO_SECOND, [](auto& f, auto& m) { return f.Fixed(m, TDWMinuteSecondInterval(3, 4, 500000, false)); }, "o.oo.................fffoffofo.i..." },
+    };
+    int cells = 0;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.m_name);
+        AutoPtr<SqlTypeMetadata> meta = fx.SqlType(row.m_sqlType);
+        AutoPtr<SqlData> value = row.m_value(fx, *meta);
+        std::string codes;
+        for (talvo_int32 column = 0; column < 35; ++column)
+        {
+            if (nullptr == fx.m_converterFactory.GetSqlToCBuilder(meta->GetTDWType(), static_cast<TDWType>(column)))
+            {
+                codes += '.';
+                continue;
+            }
+            ++cells;
+            AutoPtr<SqlCTypeMetadata> cMeta = fx.CType(C_TYPE_OF_COLUMN[column]);
+            const Outcome out = fx.Convert(*value, *cMeta, 64);
+            EXPECT_TRUE(out.m_guardIntact) << "column " << column;
+            codes += CodeOf(out.m_state);
+        }
+        EXPECT_EQ(row.m_codes, codes);
+    }
+    EXPECT_EQ(219, cells);
 }

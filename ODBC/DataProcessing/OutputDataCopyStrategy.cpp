@@ -1,0 +1,257 @@
+#include "ODBC/DataProcessing/OutputDataCopyStrategy.h"
+
+#include "DSI/Core/DSIDriverSingleton.h"
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/ODBCInternalException.h"
+#include "Support/PlatformAbstraction/EncodingInfo.h"
+#include "Support/PlatformAbstraction/talvo_wstring.h"
+#include "Support/TypedDataWrapper/SqlCData.h"
+#include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Tools/TalvoTrace.h"
+
+#include <sqlext.h>
+
+#include <algorithm>
+#include <cstring>
+
+using namespace Talvo;
+using namespace Talvo::ODBC;
+using namespace Talvo::Support;
+
+template <int N>
+OutputDataCopyStrategy<N>::OutputDataCopyStrategy(OutputDataMultipartConverter& in_converter, talvo_int16 in_cType,
+                                                  bool in_computeTotalLength)
+    : OutputDataMultipartStrategy(in_converter, in_cType, in_computeTotalLength),
+      m_encoding(in_converter.GetAdaptor().GetMetadata().GetEncoding()),
+      m_leftover(0),
+      m_sourceHasMore(true)
+{
+}
+
+template <int N>
+void OutputDataCopyStrategy<N>::ChildReInitialize()
+{
+    m_leftover = 0;
+    m_sourceHasMore = true;
+}
+
+template <int N>
+talvo_int64 OutputDataCopyStrategy<N>::PartialCharacterBytes(const talvo_uint8* in_data, talvo_int64 in_length) const
+{
+    if ((1 == N) && (ENC_UTF8 == m_encoding))
+    {
+        // Back to the last lead byte; a lead byte announces its character's length.
+        talvo_int64 start = in_length;
+        while ((0 < start) && (in_length - start < 4) && (0x80 == (in_data[start - 1] & 0xC0)))
+        {
+            --start;
+        }
+        if (0 == start)
+        {
+            return 0;
+        }
+        const talvo_uint8 lead = in_data[start - 1];
+        const talvo_int64 size = (lead < 0x80) ? 1 : (lead >= 0xF0) ? 4 : (lead >= 0xE0) ? 3 : (lead >= 0xC0) ? 2 : 1;
+        const talvo_int64 present = in_length - (start - 1);
+        return (present < size) ? present : 0;
+    }
+    if ((2 == N) && (2 <= in_length) && ((ENC_UTF16_LE == m_encoding) || (ENC_UTF16_BE == m_encoding)))
+    {
+        // A high surrogate without its low half.
+        const talvo_uint8* unit = in_data + in_length - 2;
+        const talvo_uint16 value = (ENC_UTF16_LE == m_encoding) ? static_cast<talvo_uint16>(unit[0] | (unit[1] << 8))
+                                                               : static_cast<talvo_uint16>((unit[0] << 8) | unit[1]);
+        return ((0xD800 <= value) && (value <= 0xDBFF)) ? 2 : 0;
+    }
+    return 0;
+}
+
+template <int N>
+int OutputDataCopyStrategy<N>::NullValue(SQLLEN* io_indicator)
+{
+    if (0 < m_sourceOffset)
+    {
+        TALVO_TRACE(1, "%s", "DSII returned NULL data _after_ initial retrieval.");
+        TALVO_THROW(ODBCInternalException("InvalidSrcData"));
+    }
+    m_target->SetNull(true);
+    m_hasMoreData = false;
+    m_sourceHasMore = false;
+    return OutputDataConverter::SetTargetNull(io_indicator);
+}
+
+template <int N>
+int OutputDataCopyStrategy<N>::Convert(SQLLEN* io_length, SQLLEN* io_indicator)
+{
+    m_target->SetNull(false);
+    talvo_uint8* const out = m_target->GetBufferAtOffset();
+    const talvo_int64 capacity = std::max<talvo_int64>(0, m_target->GetMetadata()->GetBufferLength());
+    const talvo_int64 usable = (capacity / N) * N;
+
+    if (usable <= N)
+    {
+        // No room for data: learn whether there is any.
+        if (!m_adaptor.HasRetrieved())
+        {
+            SqlData* probe = m_adaptor.GetData(0, N);
+            if (probe->IsNull())
+            {
+                return NullValue(io_indicator);
+            }
+            m_sourceHasMore = m_adaptor.DataRemaining();
+            m_leftover = probe->GetLength();
+            m_sourceOffset = probe->GetLength();
+        }
+        m_hasMoreData = (0 < m_leftover) || m_sourceHasMore;
+        if (usable == N)
+        {
+            std::memset(out, 0, N);
+        }
+        SetLengthAndIndicatorPointers(io_length, io_indicator, 0);
+        // An empty value fits a buffer that holds only the terminator.
+        return m_hasMoreData ? OUTPUT_TRUNCATED : OUTPUT_CONVERTED;
+    }
+
+    const talvo_int64 room = usable - N;
+    talvo_int64 written = 0;
+    // Bytes copied from the adaptor's current chunk by this call: a split character is handed
+    // back to the leftover only from there.
+    talvo_int64 fromChunk = 0;
+    if (0 < m_leftover)
+    {
+        SqlData* chunk = m_adaptor.GetSqlData();
+        const talvo_int64 take = std::min(m_leftover, room);
+        std::memcpy(out, static_cast<const talvo_uint8*>(chunk->GetBuffer()) + chunk->GetLength() - m_leftover,
+                    static_cast<size_t>(take));
+        m_leftover -= take;
+        written = take;
+        fromChunk = take;
+        m_hasMoreData = (0 < m_leftover) || m_sourceHasMore;
+    }
+    while ((written < room) && m_sourceHasMore)
+    {
+        const talvo_int64 request = std::max<talvo_int64>(room - written, 16);
+        SqlData* chunk = m_adaptor.GetData(m_sourceOffset, request);
+        if (chunk->IsNull())
+        {
+            return NullValue(io_indicator);
+        }
+        const talvo_int64 length = chunk->GetLength();
+        m_sourceOffset += length;
+        m_sourceHasMore = m_adaptor.DataRemaining();
+        if ((0 == length) && m_sourceHasMore)
+        {
+            TALVO_TRACE(1, "DSII returned no data, and claimed there was more. MaxSize=%zu", static_cast<size_t>(request));
+            TALVO_THROW(ODBCInternalException("InvalidSrcData"));
+        }
+        const talvo_int64 take = std::min(length, room - written);
+        std::memcpy(out + written, chunk->GetBuffer(), static_cast<size_t>(take));
+        m_leftover = length - take;
+        written += take;
+        fromChunk = take;
+        m_hasMoreData = m_sourceHasMore || (0 < m_leftover);
+    }
+    if (m_hasMoreData)
+    {
+        const talvo_int64 partial = std::min(PartialCharacterBytes(out, written), fromChunk);
+        written -= partial;
+        m_leftover += partial;
+    }
+    std::memset(out + written, 0, N);
+    SetLengthAndIndicatorPointers(io_length, io_indicator, written);
+    return m_hasMoreData ? OUTPUT_TRUNCATED : OUTPUT_CONVERTED;
+}
+
+template <int N>
+void OutputDataCopyStrategy<N>::SetLengthAndIndicatorPointers(SQLLEN* io_length, SQLLEN* io_indicator,
+                                                              talvo_int64 in_written)
+{
+    m_target->SetResultLength(in_written);
+    if (nullptr != io_indicator)
+    {
+        *io_indicator = 0;
+    }
+    if (nullptr == io_length)
+    {
+        return;
+    }
+    talvo_int64 length = in_written;
+    if (m_hasMoreData)
+    {
+        length = AddLength(length, m_leftover);
+        if (!m_sourceHasMore)
+        {
+            // Everything left is in the current chunk.
+        }
+        else if (0 <= m_adaptor.GetRemaining())
+        {
+            length = AddLength(length, m_adaptor.GetRemaining());
+        }
+        else if (m_computeTotalLength && (0 < DSI::DSIDriverSingleton::m_maxExtraRetrieveDataChunkSize))
+        {
+            // Reading ahead replaces the adaptor's current chunk, which holds the leftover bytes:
+            // afterwards the next piece is read again from where the copied bytes end.
+            talvo_int64 budget = DSI::DSIDriverSingleton::m_maxExtraRetrieveDataChunkSize;
+            talvo_int64 position = m_sourceOffset;
+            talvo_int64 total = SQL_NO_TOTAL;
+            while (0 < budget)
+            {
+                const talvo_int64 request =
+                    std::min<talvo_int64>(DSI::DSIDriverSingleton::m_maxRetrieveDataChunkSize, budget);
+                SqlData* ahead = m_adaptor.GetData(position, request);
+                TALVO_ASSERT_MSG(!ahead->IsNull(), "!remainingData.IsNull()");
+                TALVO_ASSERT_MSG(static_cast<talvo_int64>(ahead->GetLength()) <= request,
+                                 "remainingData.GetLength() <= static_cast<talvo_uint32>(allowedToRetrieve)");
+                position += ahead->GetLength();
+                length = AddLength(length, ahead->GetLength());
+                budget -= std::max<talvo_int64>(1, ahead->GetLength());
+                if (0 <= m_adaptor.GetRemaining())
+                {
+                    total = AddLength(length, m_adaptor.GetRemaining());
+                    break;
+                }
+            }
+            length = total;
+            m_sourceOffset -= m_leftover;
+            m_leftover = 0;
+            m_sourceHasMore = true;
+        }
+        else
+        {
+            length = SQL_NO_TOTAL;
+        }
+    }
+    *io_length = static_cast<SQLLEN>(length);
+}
+
+namespace Talvo
+{
+namespace ODBC
+{
+    template class OutputDataCopyStrategy<1>;
+    template class OutputDataCopyStrategy<2>;
+    template class OutputDataCopyStrategy<4>;
+
+    OutputDataMultipartStrategy* CreateNewOutputDataCopyStrategy(OutputDataMultipartConverter& in_converter,
+                                                                 talvo_int16 in_cType, bool in_computeTotalLength)
+    {
+        talvo_uint8 unit = 1;
+        if (SQL_C_WCHAR == in_cType)
+        {
+            unit = EncodingInfo::GetNumBytesInCodeUnit(talvo_wstring::s_driverManagerEncoding);
+        }
+        switch (unit)
+        {
+            case 1: return new OutputDataCopyStrategy<1>(in_converter, in_cType, in_computeTotalLength);
+            case 2: return new OutputDataCopyStrategy<2>(in_converter, in_cType, in_computeTotalLength);
+            case 4: return new OutputDataCopyStrategy<4>(in_converter, in_cType, in_computeTotalLength);
+            default:
+                TALVO_THROW(ODBCInternalException(LocalizableDiagnostic(
+                    ODBC_ERROR, "UnsupportedCodeUnitSize",
+                    std::vector<LocalizableString>{LocalizableString(talvo_wstring(std::to_string(unit)))})));
+        }
+    }
+}
+}

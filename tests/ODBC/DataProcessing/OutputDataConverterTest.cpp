@@ -1,0 +1,262 @@
+// One value into one application buffer, in pieces: every strategy over a small result of the
+// test store, each buffer with guard bytes on both sides; empty values, NULLs, character
+// boundaries and the lengths reported for the rest of the value.
+
+#include "ODBC/DataProcessing/OutputDataMultipartConverter.h"
+
+#include "ODBC/ODBCDiagnostics/DiagManager.h"
+
+#include "DSI/Client/IColumn.h"
+#include "DSI/Client/IColumns.h"
+#include "ODBC/ODBCConnectionTestSupport.h"
+#include "Support/TypedDataWrapper/SqlCData.h"
+#include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "TestStore/TestStoreQueries.h"
+
+#include <sqlext.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace Talvo::DSI;
+using namespace Talvo::ODBC;
+using namespace Talvo::Support;
+using namespace TalvoTest;
+
+namespace
+{
+    const char* const HELLO = "h\xC3\xA9llo w\xC3\xB6rld"; // 11 characters, 13 bytes in UTF-8
+    constexpr talvo_uint8 GUARD = 0xA5;
+    constexpr size_t GUARD_SIZE = 8;
+
+    struct Piece
+    {
+        int m_code;
+        /// The bytes written before the terminator.
+        std::string m_data;
+        SQLLEN m_length;
+    };
+
+    class OutputDataConverterTest : public ODBCConnectionTest
+    {
+    protected:
+        void SetUp() override
+        {
+            ODBCConnectionTest::SetUp();
+            m_connection = AllocateConnection();
+            MarkConnected(*m_connection);
+            m_result.Attach(new TestStoreResult(
+                *m_connection->GetDSIConnection(), *m_connection->GetDiagManager(),
+                {{"text", SQL_VARCHAR, 100, 0, 0},
+                 {"wide", SQL_WVARCHAR, 100, 0, 0},
+                 {"bytes", SQL_VARBINARY, 100, 0, 0},
+                 {"number", SQL_INTEGER, 0, 0, 0}},
+                {{"", "", "", "0"}, {HELLO, HELLO, "DEADBEEF01", "42"}, {nullptr, nullptr, nullptr, nullptr}}));
+        }
+
+        void TearDown() override
+        {
+            m_result.Attach(nullptr);
+            ODBCConnectionTest::TearDown();
+        }
+
+        /// Moves to the 1-based row.
+        void MoveTo(int in_row)
+        {
+            for (int i = 0; i < in_row; ++i)
+            {
+                ASSERT_TRUE(m_result->Move(DSI_DIR_NEXT, 0));
+            }
+        }
+
+        /// Reads the column's value into buffers of in_bufferLength until it is complete; each
+        /// call's code, data and length, with the guards checked after every call.
+        std::vector<Piece> ReadPieces(unsigned short in_column, talvo_int16 in_cType, talvo_int64 in_bufferLength,
+                                      size_t in_unit)
+        {
+            AutoPtr<OutputDataMultipartConverter> converter = OutputDataMultipartConverter::MakeNewResultSetMultipartConverter(
+                *m_connection->GetDSIConnection(), m_connection->GetDiagManager(), in_column, m_result.Get(), true);
+            converter->InitializeStrategy(in_cType);
+            converter->Reset();
+            SqlCData target(m_connection->GetDSIConnection()->GetSqlCTypeMetadataFactory(), in_cType);
+            target.GetMetadata()->SetBufferLength(in_bufferLength);
+            std::vector<talvo_uint8> memory(GUARD_SIZE * 2 + static_cast<size_t>(in_bufferLength), GUARD);
+            target.SetDataPointer(memory.data() + GUARD_SIZE);
+            std::vector<Piece> pieces;
+            for (int call = 0; call < 40; ++call)
+            {
+                std::fill(memory.begin() + GUARD_SIZE, memory.end() - GUARD_SIZE, GUARD);
+                SQLLEN length = 12345;
+                converter->GetStrategy()->SetTarget(&target);
+                const int code = converter->GetStrategy()->Convert(&length, &length);
+                for (size_t i = 0; i < GUARD_SIZE; ++i)
+                {
+                    EXPECT_EQ(GUARD, memory[i]) << "guard before, call " << call;
+                    EXPECT_EQ(GUARD, memory[memory.size() - 1 - i]) << "guard after, call " << call;
+                }
+                std::string data;
+                if ((SQL_C_BINARY == in_cType) || (SQL_NULL_DATA == length))
+                {
+                    data.assign(reinterpret_cast<char*>(memory.data() + GUARD_SIZE),
+                                static_cast<size_t>(target.GetResultLength()));
+                }
+                else if (in_bufferLength >= static_cast<talvo_int64>(in_unit))
+                {
+                    // Text ends at its terminator, which lies inside the buffer.
+                    const talvo_uint8* start = memory.data() + GUARD_SIZE;
+                    size_t end = 0;
+                    while ((end + in_unit <= static_cast<size_t>(in_bufferLength)) &&
+                           (0 != std::memcmp(start + end, "\0\0\0\0", in_unit)))
+                    {
+                        end += in_unit;
+                    }
+                    EXPECT_LE(end + in_unit, static_cast<size_t>(in_bufferLength)) << "no terminator, call " << call;
+                    data.assign(reinterpret_cast<const char*>(start), end);
+                }
+                pieces.push_back({code, data, length});
+                if (OUTPUT_TRUNCATED != code)
+                {
+                    break;
+                }
+            }
+            return pieces;
+        }
+
+        static std::string Utf16(const std::string& in_ascii)
+        {
+            std::string wide;
+            for (char c : in_ascii)
+            {
+                wide.push_back(c);
+                wide.push_back('\0');
+            }
+            return wide;
+        }
+
+        Connection* m_connection = nullptr;
+        AutoPtr<TestStoreResult> m_result;
+    };
+
+    void ExpectPieces(const std::vector<Piece>& in_actual, const std::vector<Piece>& in_expected)
+    {
+        ASSERT_EQ(in_expected.size(), in_actual.size());
+        for (size_t i = 0; i < in_expected.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(in_expected[i].m_code, in_actual[i].m_code);
+            EXPECT_EQ(in_expected[i].m_data, in_actual[i].m_data);
+            EXPECT_EQ(in_expected[i].m_length, in_actual[i].m_length);
+        }
+    }
+}
+
+TEST_F(OutputDataConverterTest, TextInPiecesCutBetweenCharacters)
+{
+    MoveTo(2);
+    ExpectPieces(ReadPieces(1, SQL_C_CHAR, 20, 1), {{OUTPUT_CONVERTED, HELLO, 13}});
+    // Three bytes of room per call; a two-byte character is never split.
+    ExpectPieces(ReadPieces(1, SQL_C_CHAR, 4, 1), {{OUTPUT_TRUNCATED, "h\xC3\xA9", 13},
+                                                  {OUTPUT_TRUNCATED, "llo", 10},
+                                                  {OUTPUT_TRUNCATED, " w", 7},
+                                                  {OUTPUT_TRUNCATED, "\xC3\xB6r", 5},
+                                                  {OUTPUT_CONVERTED, "ld", 2}});
+    // A buffer that holds only the terminator.
+    const std::vector<Piece> none = ReadPieces(1, SQL_C_CHAR, 1, 1);
+    ASSERT_FALSE(none.empty());
+    EXPECT_EQ(OUTPUT_TRUNCATED, none[0].m_code);
+    EXPECT_EQ(13, none[0].m_length);
+}
+
+TEST_F(OutputDataConverterTest, EmptyValueFitsABufferOfOnlyItsTerminator)
+{
+    MoveTo(1);
+    for (talvo_int64 size : {1, 2, 10})
+    {
+        SCOPED_TRACE(size);
+        ExpectPieces(ReadPieces(1, SQL_C_CHAR, size, 1), {{OUTPUT_CONVERTED, "", 0}});
+    }
+    ExpectPieces(ReadPieces(2, SQL_C_WCHAR, 2, 2), {{OUTPUT_CONVERTED, "", 0}});
+}
+
+TEST_F(OutputDataConverterTest, WideTextFromNarrowAndWideSources)
+{
+    MoveTo(2);
+    const std::string wide = Utf16("h") + std::string("\xE9\0", 2) + Utf16("llo w") + std::string("\xF6\0", 2) + Utf16("rld");
+    // Eleven characters of two bytes; an odd buffer length counts as the even one below it.
+    for (unsigned short column : {1, 2})
+    {
+        SCOPED_TRACE(column);
+        ExpectPieces(ReadPieces(column, SQL_C_WCHAR, 11, 2), {{OUTPUT_TRUNCATED, wide.substr(0, 8), 22},
+                                                              {OUTPUT_TRUNCATED, wide.substr(8, 8), 14},
+                                                              {OUTPUT_CONVERTED, wide.substr(16), 6}});
+    }
+}
+
+TEST_F(OutputDataConverterTest, BinaryAsHexTextAndAsBytes)
+{
+    MoveTo(2);
+    ExpectPieces(ReadPieces(3, SQL_C_CHAR, 5, 1), {{OUTPUT_TRUNCATED, "DEAD", 10},
+                                                  {OUTPUT_TRUNCATED, "BEEF", 6},
+                                                  {OUTPUT_CONVERTED, "01", 2}});
+    ExpectPieces(ReadPieces(3, SQL_C_BINARY, 3, 1), {{OUTPUT_TRUNCATED, "\xDE\xAD\xBE", 5},
+                                                    {OUTPUT_CONVERTED, "\xEF\x01", 2}});
+}
+
+TEST_F(OutputDataConverterTest, NullValues)
+{
+    MoveTo(3);
+    for (unsigned short column : {1, 2, 3})
+    {
+        SCOPED_TRACE(column);
+        ExpectPieces(ReadPieces(column, SQL_C_CHAR, 10, 1), {{OUTPUT_CONVERTED, "", SQL_NULL_DATA}});
+        AutoPtr<OutputDataMultipartConverter> converter = OutputDataMultipartConverter::MakeNewResultSetMultipartConverter(
+            *m_connection->GetDSIConnection(), m_connection->GetDiagManager(), column, m_result.Get(), true);
+        converter->InitializeStrategy(SQL_C_CHAR);
+        converter->Reset();
+        char buffer[4];
+        SqlCData target(m_connection->GetDSIConnection()->GetSqlCTypeMetadataFactory(), SQL_C_CHAR);
+        target.GetMetadata()->SetBufferLength(sizeof(buffer));
+        target.SetDataPointer(buffer);
+        converter->GetStrategy()->SetTarget(&target);
+        EXPECT_EQ(OUTPUT_NULL_NO_INDICATOR, converter->GetStrategy()->Convert(nullptr, nullptr));
+    }
+}
+
+TEST_F(OutputDataConverterTest, FixedWidthValuesWholeOrNull)
+{
+    AutoPtr<OutputDataFixedWidthConverter> converter = OutputDataFixedWidthConverter::MakeNewResultSetFixedWidthConverter(
+        *m_connection->GetDSIConnection(), m_connection->GetDiagManager(), 4, *m_result);
+    SqlCData target(m_connection->GetDSIConnection()->GetSqlCTypeMetadataFactory(), SQL_C_SLONG);
+    talvo_int32 guarded[3] = {0x5A5A5A5A, 0, 0x5A5A5A5A};
+    target.SetDataPointer(&guarded[1]);
+    converter->UpdateTargetData(&target);
+
+    const struct
+    {
+        talvo_int32 m_value;
+        bool m_withIndicator;
+        int m_code;
+        SQLLEN m_length;
+    } rows[] = {{0, true, OUTPUT_CONVERTED, 4}, {42, false, OUTPUT_CONVERTED, 4}, {0, true, OUTPUT_CONVERTED, SQL_NULL_DATA}};
+    for (const auto& row : rows)
+    {
+        ASSERT_TRUE(m_result->Move(DSI_DIR_NEXT, 0));
+        SQLLEN length = 7;
+        guarded[1] = -1;
+        EXPECT_EQ(row.m_code, converter->ConvertFixedWidthType(&length, row.m_withIndicator ? &length : nullptr, 1));
+        EXPECT_EQ(row.m_length, length);
+        if (SQL_NULL_DATA != row.m_length)
+        {
+            EXPECT_EQ(row.m_value, guarded[1]);
+        }
+        EXPECT_EQ(0x5A5A5A5A, guarded[0]);
+        EXPECT_EQ(0x5A5A5A5A, guarded[2]);
+    }
+    // A NULL without an indicator is the caller's 22002.
+    AutoPtr<OutputDataFixedWidthConverter> again = OutputDataFixedWidthConverter::MakeNewResultSetFixedWidthConverter(
+        *m_connection->GetDSIConnection(), m_connection->GetDiagManager(), 4, *m_result);
+    again->UpdateTargetData(&target);
+    EXPECT_EQ(OUTPUT_NULL_NO_INDICATOR, again->ConvertFixedWidthType(nullptr, nullptr, 3));
+}
