@@ -252,3 +252,24 @@ TEST_F(StatementOperationsTest, ReturnCodesRecordsAndTransitions)
         }
     }
 }
+
+// A cancel left while nothing ran is withdrawn by the next operation that opens a section, which
+// then runs normally; SQLGetData without its switch opens none and leaves the request.
+TEST_F(StatementOperationsTest, StaleCancelIsWithdrawnByTheNextSection)
+{
+    TestStoreStatement& dsi = *static_cast<TestStoreStatement*>(m_real->GetDSIStatement());
+    for (const Operation& operation : Operations())
+    {
+        SCOPED_TRACE(operation.Name);
+        BehaviourState::s_behaviour = Behaviour();
+        ASSERT_EQ(SQL_SUCCESS, m_real->SQLCancel());
+        const int before = dsi.m_clearCancels.load();
+        EXPECT_EQ(SQL_SUCCESS, operation.Call(*m_real));
+        const bool opensSection = (std::string("SQLGetData") != operation.Name) ||
+                                  Driver::s_allowSqlGetDataToBeCancelledOrRunAsynchronously;
+        EXPECT_EQ(opensSection ? 1 : 0, dsi.m_clearCancels.load() - before);
+        EXPECT_EQ(!opensSection, m_real->IsCancelRequested());
+        EXPECT_EQ(SQL_SUCCESS, m_real->SQLNumResultCols(nullptr));
+        EXPECT_FALSE(m_real->IsCancelRequested());
+    }
+}
