@@ -50,14 +50,11 @@ namespace
 
     /// Name parts of settings that carry secrets: passwords (…PWD, …Password…), tokens
     /// (…Token), client and token secrets, and key pass phrases.
-    const wchar_t* const SECRET_SUFFIXES[] = { L"PWD", L"TOKEN" };
-    const wchar_t* const SECRET_PARTS[] = { L"PASSWORD", L"SECRET", L"PASSPHRASE" };
+    const wchar_t* const SECRET_PARTS[] = { L"PWD", L"PASSWORD", L"SECRET", L"TOKEN", L"PASSPHRASE" };
 
-    bool EndsWith(const talvo_wstring& in_text, const talvo_wstring& in_suffix)
-    {
-        const talvo_int32 start = in_text.GetLength() - in_suffix.GetLength();
-        return (0 <= start) && (in_text.Substr(start) == in_suffix);
-    }
+    // Custom HTTP headers (an Authorization header among them) and server-side properties may
+    // carry credentials in their values.
+    const wchar_t* const SECRET_PREFIXES[] = { L"HTTP.HEADER.", L"SSP_" };
 }
 
 DSIConnection::DSIConnection(IEnvironment* in_environment, bool in_setDefaults)
@@ -312,9 +309,9 @@ bool DSIConnection::IsSecretSettingName(const talvo_wstring& in_name)
     }
     talvo_wstring name(in_name);
     name.ToUpper();
-    for (const wchar_t* suffix : SECRET_SUFFIXES)
+    for (const wchar_t* prefix : SECRET_PREFIXES)
     {
-        if (EndsWith(name, talvo_wstring(suffix)))
+        if (name.StartsWith(talvo_wstring(prefix)))
         {
             return true;
         }

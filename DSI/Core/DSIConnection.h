@@ -94,8 +94,9 @@ namespace DSI
         /// "PASSPHRASE".
         bool IsSensitiveAttribute(const Support::talvo_wstring& in_name) override;
 
-        /// True for a setting that carries a secret: a name (without regard to case) that ends
-        /// in "PWD" or "TOKEN", or that contains "PASSWORD", "SECRET" or "PASSPHRASE".
+        /// True for a setting that carries a secret: a name (without regard to case) that
+        /// contains "PWD", "PASSWORD", "SECRET", "TOKEN" or "PASSPHRASE", or that begins with
+        /// "http.header." (custom HTTP headers) or "SSP_" (server-side properties).
         static bool IsSecretSettingName(const Support::talvo_wstring& in_name);
 
         /// True.

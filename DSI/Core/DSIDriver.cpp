@@ -118,6 +118,15 @@ ILogger* DSIDriver::GetDriverLog()
     return m_driverLog.Get();
 }
 
+void DSIDriver::SetDriverLog(AutoPtr<ILogger> in_log)
+{
+    CriticalSectionLock lock(m_logCriticalSection);
+    if (in_log.Get() != m_driverLog.Get())
+    {
+        m_driverLog.Attach(in_log.Detach());
+    }
+}
+
 ThreadEventHandler DSIDriver::GetEventHandler()
 {
     return nullptr;

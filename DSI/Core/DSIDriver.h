@@ -63,6 +63,10 @@ namespace DSI
         /// Stores the default of every driver property.
         void SetDefaultPropertyValues();
 
+        /// Installs in_log (owned from now on) as the driver log; a different log made earlier
+        /// is deleted.
+        void SetDriverLog(Support::AutoPtr<Support::ILogger> in_log);
+
         /// Stores the four memory-manager properties from their settings; unset, unreadable or
         /// out-of-range settings give the defaults.
         void SetMemoryManagerPropertyValues();

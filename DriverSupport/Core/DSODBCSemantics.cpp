@@ -1,5 +1,6 @@
 #include "DriverSupport/Core/DSODBCSemantics.h"
 
+#include "DriverSupport/Core/DSCommonConnection.h"
 #include "Support/PlatformAbstraction/Platform.h"
 
 namespace Talvo
@@ -18,6 +19,13 @@ Support::CaseInsensitiveBehaviour DSODBCSemantics::GetCaseInsensitiveBehaviourFo
         }
     }
     return Support::CaseInsensitiveBehaviour::CI_DEFAULT;
+}
+
+bool DSODBCSemantics::AllowFakeTransactions(DSI::IConnection& in_connection)
+{
+    // Only connections on the common base know the ignore-transactions setting.
+    DSCommonConnection* connection = dynamic_cast<DSCommonConnection*>(&in_connection);
+    return (nullptr != connection) && connection->IsTransactionIgnored();
 }
 }
 }

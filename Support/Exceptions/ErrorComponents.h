@@ -15,5 +15,14 @@ namespace Support
     constexpr talvo_int32 SUPPORT_ERROR = 3;
     /// The SQL engine.
     constexpr talvo_int32 SQL_ENGINE_ERROR = 4;
+
+    /// The driver's own objects and connection set-up.
+    constexpr talvo_int32 FENRO_ERROR = 100;
+
+    /// The Thrift transports.
+    constexpr talvo_int32 THRIFT_EXTENSION_ERROR = 200;
+
+    /// OAuth 2.0 sign-in.
+    constexpr talvo_int32 OAUTH_ERROR = 870;
 }
 }

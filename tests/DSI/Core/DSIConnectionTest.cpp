@@ -416,7 +416,7 @@ TEST_F(DSIConnectionTest, SecretBearingSettingsAreSensitiveAndOnlyUidAndPwdAreCr
     } cases[] = {
         {"UID", true, true},
         {"pwd", true, true},
-        {"PWD2", false, false},
+        {"PWD2", true, false},
         {"PASSWORD", true, false},
         {"ProxyPWD", true, false},
         {"KerberosPassword", true, false},
@@ -429,8 +429,13 @@ TEST_F(DSIConnectionTest, SecretBearingSettingsAreSensitiveAndOnlyUidAndPwdAreCr
         {"Auth_JWT_Key_Passphrase", true, false},
         {"TokenCachePassPhrase", true, false},
         {"Host", false, false},
-        {"EnableTokenCache", false, false},
-        {"TokenRenewLimit", false, false},
+        // Any name with a secret's word in it is masked, switches such as these included.
+        {"EnableTokenCache", true, false},
+        {"TokenRenewLimit", true, false},
+        {"http.header.Authorization", true, false},
+        {"HTTP.HEADER.X-Trace", true, false},
+        {"SSP_spark.conf", true, false},
+        {"Schema", false, false},
         {"DSN", false, false},
     };
     for (const auto& c : cases)

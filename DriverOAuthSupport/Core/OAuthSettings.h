@@ -1,0 +1,28 @@
+#pragma once
+// The OAuth 2.0 settings of a connection: the OAuth keys it was given and the override map the
+// sign-in flows consult first. A value type: copies are deep.
+
+#include "Support/PlatformAbstraction/talvo_wstring.h"
+
+#include <map>
+#include <string>
+
+namespace Talvo
+{
+namespace DriverOAuthSupport
+{
+    class OAuthSettings
+    {
+    public:
+        /// True when the loaded OAuth key's value is "true" (any letter case).
+        bool GetBooleanSetting(const Support::talvo_wstring& in_key) const;
+
+        /// The OAuth connection keys as loaded, by name (any letter case).
+        std::map<Support::talvo_wstring, Support::talvo_wstring, Support::talvo_wstring::CaseInsensitiveComparator>
+            m_oauthKeys;
+
+        /// Values the flows use before their own reading of a key.
+        std::map<std::string, std::string> m_overrideMap;
+    };
+}
+}

@@ -1,0 +1,357 @@
+#include "Fenro/Core/FenroConnection.h"
+
+#include "DSI/Client/ConnectionSettingParser.h"
+#include "DSI/Core/DSIConnPropertyKey.h"
+#include "DSI/Core/DSIEnvPropertyKey.h"
+#include "DSI/Core/IEnvironment.h"
+#include "DriverSupport/Core/DSConnectionUtils.h"
+#include "DriverSupport/Logging/DSLogger.h"
+#include "DriverSupport/Product/DSProductHelper.h"
+#include "Fenro/Core/FenroConnEstablishThread.h"
+#include "Fenro/Core/FenroCurrentDatabaseManager.h"
+#include "Fenro/Core/IFenroHiveClientFactory.h"
+#include "Fenro/Utils/FenroKeys.h"
+#include "Fenro/Utils/FenroUtils.h"
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Logging/LogHelpers.h"
+#include "ThriftExtension/Utils/TEUtils.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+
+using namespace Talvo::Support;
+using Talvo::DriverSupport::DSConnectionSettingProperties;
+using Talvo::DriverSupport::DSConnectionUtils;
+using Talvo::DriverSupport::DSSettingsMap;
+
+namespace Talvo
+{
+namespace Fenro
+{
+namespace
+{
+    const char* const LOG_NAMESPACE = "Talvo::Gravlin";
+    const char* const LOG_CLASS = "GVConnection";
+
+    std::atomic<FenroHiveClientFactoryMaker> s_clientFactoryMaker(nullptr);
+
+    CriticalSection& COUNTER_CRITICAL_SECTION()
+    {
+        static CriticalSection s_lock;
+        return s_lock;
+    }
+
+    // Connection log numbers; changed only under COUNTER_CRITICAL_SECTION.
+    talvo_uint32 s_counter = 0;
+
+    const wchar_t* const DRIVER_SENSITIVE_KEYS[] = { L"Auth_JWT_Key_Passphrase", L"Auth_AccessToken",
+                                                     L"Auth_RefreshToken" };
+
+    /// Deletes in_client whatever happens.
+    class ClientHolder
+    {
+    public:
+        explicit ClientHolder(IFenroHiveClient* in_client) : m_client(in_client) {}
+        ~ClientHolder() { delete m_client; }
+        IFenroHiveClient& operator*() const { return *m_client; }
+        IFenroHiveClient* operator->() const { return m_client; }
+
+    private:
+        IFenroHiveClient* m_client;
+    };
+}
+
+void SetFenroHiveClientFactoryMaker(FenroHiveClientFactoryMaker in_maker)
+{
+    s_clientFactoryMaker.store(in_maker);
+}
+
+FenroHiveClientFactoryMaker GetFenroHiveClientFactoryMaker()
+{
+    return s_clientFactoryMaker.load();
+}
+
+FenroConnection::FenroConnection(DSI::IEnvironment* in_environment, DSI::ICredentials* in_credentials) :
+    OAuthConnection(in_environment, in_credentials),
+    m_settings(&m_serverCapabilityLock, &m_errorEmulationLock, &m_cloudFetchTestLock),
+    m_savedSettings(&m_serverCapabilityLock, &m_errorEmulationLock, &m_cloudFetchTestLock),
+    m_credentials(in_credentials)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(GetLog(), LOG_NAMESPACE, LOG_CLASS, "GVConnection");
+    DriverSupport::DSProductHelper::LogProductInfo(*GetLog());
+    TALVO_LOG_DEBUG(GetLog(), LOG_NAMESPACE, LOG_CLASS, "GVConnection", "libcurl: %s", curl_version());
+    m_settings.m_odbcVersion = GetParentEnvironment()->GetProperty(DSI::DSI_ENV_ODBC_VERSION)->GetInt32Value();
+    InitializeCustomProperties();
+}
+
+FenroConnection::~FenroConnection()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(GetLog(), LOG_NAMESPACE, LOG_CLASS, "~GVConnection");
+    try
+    {
+        Disconnect();
+    }
+    catch (const ErrorException&)
+    {
+    }
+}
+
+DSI::IStatement* FenroConnection::CreateStatement()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(GetLog(), LOG_NAMESPACE, LOG_CLASS, "CreateStatement");
+    // Statements come with the statement object and the data engine.
+    TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroStatementsUnavailable")));
+}
+
+IFenroHiveClientFactory* FenroConnection::GetClientFactory()
+{
+    if (m_clientFactory.IsNull())
+    {
+        const FenroHiveClientFactoryMaker maker = GetFenroHiveClientFactoryMaker();
+        if (nullptr == maker)
+        {
+            TALVO_THROW(
+                ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroBackendLayerUnavailable")));
+        }
+        const FenroClientFactoryContext context = { m_settings, *GetLog(), GetWarningListener(), m_credentials,
+                                                    GetCurrentDatabaseManager() };
+        m_clientFactory.Attach(maker(context));
+    }
+    return m_clientFactory.Get();
+}
+
+FenroCurrentDatabaseManager* FenroConnection::GetCurrentDatabaseManager()
+{
+    if (m_currentDatabaseManager.IsNull())
+    {
+        m_currentDatabaseManager.Attach(new FenroCurrentDatabaseManager(*GetLog(), m_settings));
+    }
+    return m_currentDatabaseManager.Get();
+}
+
+void FenroConnection::Establish()
+{
+    ClientHolder client(GetClientFactory()->CreateClient(nullptr));
+    client->TestConnection();
+}
+
+void FenroConnection::EstablishInternal(talvo_int64 in_timeoutSeconds)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(GetLog(), LOG_NAMESPACE, LOG_CLASS, "EstablishInternal");
+    if (in_timeoutSeconds < 1)
+    {
+        Establish();
+        return;
+    }
+    // Made here, on the caller's thread, so that a time-out can reach the factory to abort
+    // without racing the connect thread that would otherwise create it.
+    IFenroHiveClientFactory* factory = GetClientFactory();
+    CleanUpConnEstablishThread();
+    m_connectThread.Attach(new FenroConnEstablishThread(*this, static_cast<talvo_uint64>(in_timeoutSeconds) * 1000));
+    m_connectThread->Start();
+    try
+    {
+        m_connectThread->ThrowIfNotSuccess();
+    }
+    catch (const ErrorException& e)
+    {
+        if (DIAG_CONN_TIMEOUT_EXPIRED == e.GetStateKey())
+        {
+            // Close the transport the establishment is waiting on, so that it ends soon and a
+            // disconnect does not wait on an unresponsive server.
+            factory->AbortPendingEstablishment();
+        }
+        throw;
+    }
+    CleanUpConnEstablishThread();
+}
+
+void FenroConnection::CleanUpConnEstablishThread()
+{
+    if (m_connectThread.IsNull())
+    {
+        return;
+    }
+    if (!m_connectThread->IsFinished() && !m_clientFactory.IsNull())
+    {
+        m_clientFactory->AbortPendingEstablishment();
+    }
+    m_connectThread->Stop();
+    m_connectThread->Join();
+    m_connectThread.Attach(nullptr);
+}
+
+void FenroConnection::Disconnect()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(GetLog(), LOG_NAMESPACE, LOG_CLASS, "Disconnect");
+    CleanUpConnEstablishThread();
+    m_clientFactory.Attach(nullptr);
+    m_currentDatabaseManager.Attach(nullptr);
+    // The login time-out is an attribute of the handle, set before connecting: it outlives the
+    // settings of one connect.
+    const talvo_uint32 loginTimeout = m_settings.m_loginTimeout;
+    const bool isLoginTimeoutSet = m_settings.m_isLoginTimeoutSet;
+    m_settings = FenroSettings(&m_serverCapabilityLock, &m_errorEmulationLock, &m_cloudFetchTestLock);
+    m_settings.m_loginTimeout = loginTimeout;
+    m_settings.m_isLoginTimeoutSet = isLoginTimeoutSet;
+    m_settings.m_isConnectionEstablished = false;
+}
+
+void FenroConnection::HandleDoReset()
+{
+    InitializeCustomProperties();
+    m_settings = m_savedSettings;
+    GetClientFactory()->ReinitializeSession();
+}
+
+void FenroConnection::HandleUpdateConnectionSettings(const DSSettingsMap&, DriverSupport::DSResponseMap&)
+{
+    // Browse connect reports no further keys yet.
+}
+
+const AttributeData* FenroConnection::GetCustomProperty(talvo_int32 in_key)
+{
+    const AttributeData* value = m_customProperties.Get(in_key);
+    return (nullptr != value) ? value : OAuthConnection::GetCustomProperty(in_key);
+}
+
+AttributeType FenroConnection::GetCustomPropertyType(talvo_int32 in_key)
+{
+    const auto& types = CUSTOM_CONN_PROP_TYPE_MAP();
+    const auto found = types.find(in_key);
+    return (types.end() != found) ? static_cast<AttributeType>(found->second)
+                                  : OAuthConnection::GetCustomPropertyType(in_key);
+}
+
+bool FenroConnection::IsCustomProperty(talvo_int32 in_key)
+{
+    return (0 != CUSTOM_CONN_PROP_TYPE_MAP().count(in_key)) || OAuthConnection::IsCustomProperty(in_key);
+}
+
+void FenroConnection::SetCustomProperty(talvo_int32 in_key, AttributeData* in_value)
+{
+    // The value is owned here by the rule of every property setter; nothing is stored.
+    AutoPtr<AttributeData> dropped(in_value);
+    TALVO_LOG_TRACE(GetLog(), LOG_NAMESPACE, LOG_CLASS, "SetCustomProperty", "Ignoring custom property %d", in_key);
+}
+
+void FenroConnection::InitializeCustomProperties()
+{
+    m_customProperties.InsertOrUpdate(
+        FENRO_CUSTOM_CONN_PROP_DRIVER_VERSION,
+        AttributeData::MakeNewWStringAttributeData(DriverSupport::DSProductHelper::GetVersionNumber()));
+}
+
+ILogger* FenroConnection::GetLog()
+{
+    return GetDSLogger();
+}
+
+DriverSupport::DSLogger* FenroConnection::GetDSLogger()
+{
+    if (m_log.IsNull())
+    {
+        CriticalSectionLock lock(COUNTER_CRITICAL_SECTION());
+        const talvo_uint32 number = s_counter++;
+        m_log.Attach(DriverSupport::DSLoggerFactory::CreateLogger(
+            DriverSupport::DSProductHelper::GetStandardizedConnectionLogFileName(number)));
+    }
+    return m_log.Get();
+}
+
+bool FenroConnection::IsSensitiveAttribute(const talvo_wstring& in_name)
+{
+    // Keys are read without regard to case, so they are masked without regard to case too.
+    for (const wchar_t* key : DRIVER_SENSITIVE_KEYS)
+    {
+        if (in_name.IsEqual(talvo_wstring(key), false))
+        {
+            return true;
+        }
+    }
+    return OAuthConnection::IsSensitiveAttribute(in_name);
+}
+
+bool FenroConnection::PromptDialog(DSI::DSIConnSettingResponseMap&, DSI::DSIConnSettingRequestMap&, void*,
+                                   DSI::PromptType)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(GetLog(), LOG_NAMESPACE, LOG_CLASS, "PromptDialog");
+    return false;
+}
+
+void FenroConnection::SetProperty(DSI::DSIConnPropertyKey in_key, AttributeData* in_value)
+{
+    AutoPtr<AttributeData> value(in_value);
+    if ((DSI::DSI_CONN_CURRENT_CATALOG == in_key) && m_settings.m_isServerSupportsCatalogs)
+    {
+        const talvo_wstring catalog = value->GetWStringValue();
+        if (!m_settings.m_isSyntheticCatalogValidServerSideCurrentCatalog &&
+            catalog.IsEqual(talvo_wstring(FENRO_CATALOG), false))
+        {
+            OAuthConnection::SetProperty(in_key, value.Detach());
+            return;
+        }
+        const std::string name = catalog.GetAsAnsiString(ENC_UTF8);
+        std::string quoted;
+        FenroUtils::EscapeBackQuotesAndSurroundWithBackQuotes(name, quoted);
+        ClientHolder client(GetClientFactory()->CreateClient(nullptr));
+        GetCurrentDatabaseManager()->ExecuteDatabaseOrCatalogSettingStatement(*client, "USE CATALOG " + quoted, name);
+        return;
+    }
+    if (DSI::DSI_CONN_LOGIN_TIMEOUT == in_key)
+    {
+        m_settings.m_loginTimeout = value->GetUInt32Value();
+        m_settings.m_isLoginTimeoutSet = true;
+    }
+    else if ((DSI::DSI_CONN_REFRESH_MODEL == in_key) && (-1 == value->GetInt16Value()))
+    {
+        const AttributeData* connectionString = GetProperty(DSI::DSI_CONN_CONNECTION_STRING);
+        RefreshOAuthParams((nullptr != connectionString) ? connectionString->GetWStringValue() : talvo_wstring::Empty());
+    }
+    OAuthConnection::SetProperty(in_key, value.Detach());
+}
+
+void FenroConnection::RefreshOAuthParams(const talvo_wstring& in_connectionString)
+{
+    DSI::ConnSettingMap settings;
+    DSI::ConnSettingMap rawValues;
+    DSI::ConnectionSettingParser::ParseConnectionString(in_connectionString, settings, rawValues);
+    // New tokens and OAuth parameters replace the old ones without a new connect.
+    for (const auto& entry : settings)
+    {
+        m_oauthSettings.m_oauthKeys[entry.first] = entry.second.GetWStringValue();
+    }
+}
+
+talvo_wstring FenroConnection::GetRapidJsonErrorAsWString(int in_code)
+{
+    return talvo_wstring(ThriftExtension::TEUtils::GetJsonParseErrorKey(in_code));
+}
+
+DSConnectionSettingProperties* FenroConnection::GetConnectionSettingProperties(const DSSettingsMap* in_settings)
+{
+    AutoPtr<DSConnectionSettingProperties> properties(new DSConnectionSettingProperties());
+    properties->m_keyAliases = CONNECTION_KEY_ALIASES_MAP();
+    properties->m_useDriverWideConfigs = true;
+    if (nullptr != in_settings)
+    {
+        properties->m_driverConfigTakesPrecedence =
+            DSConnectionUtils::IsDriverConfigTakePrecedence(*in_settings, *GetLog(), properties->m_keyAliases);
+    }
+    else
+    {
+        talvo_wstring value;
+        properties->m_driverConfigTakesPrecedence =
+            DSConnectionUtils::ReadDriverWideSetting(FENRO_DRIVER_CONFIG_TAKE_PRECEDENCE_KEY, value,
+                                                     properties->m_keyAliases, *GetLog()) &&
+            value.IsEqual(talvo_wstring("1"), false);
+    }
+    properties->m_throwOnInvalidValue = false;
+    properties->m_useProductDefaults = true;
+    return properties.Detach();
+}
+}
+}

@@ -1,0 +1,141 @@
+#pragma once
+// This driver's connection object: its settings, the backend connection established within the
+// connect time-out, the per-connection services and their tear-down.
+
+#include "DriverOAuthSupport/Core/OAuthConnection.h"
+#include "Fenro/Core/FenroSettings.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/AutoValueMap.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
+
+namespace Talvo
+{
+namespace DriverSupport
+{
+    class DSLogger;
+}
+
+namespace Fenro
+{
+    class FenroConnEstablishThread;
+    class FenroCurrentDatabaseManager;
+    class IFenroHiveClientFactory;
+
+    class FenroConnection : public DriverOAuthSupport::OAuthConnection
+    {
+    public:
+        /// in_credentials (may be null) is not owned.
+        FenroConnection(DSI::IEnvironment* in_environment, DSI::ICredentials* in_credentials);
+
+        ~FenroConnection() override;
+
+        DSI::IStatement* CreateStatement() override;
+
+        /// Waits for (and first aborts) an establishment left running by a time-out, removes the
+        /// backend objects and returns the settings to their defaults.
+        void Disconnect() override;
+
+        const Support::AttributeData* GetCustomProperty(talvo_int32 in_key) override;
+        Support::AttributeType GetCustomPropertyType(talvo_int32 in_key) override;
+        bool IsCustomProperty(talvo_int32 in_key) override;
+
+        /// Changes nothing: the one custom property is read-only.
+        void SetCustomProperty(talvo_int32 in_key, Support::AttributeData* in_value) override;
+
+        /// The connection log, made on first use with the next connection number.
+        Support::ILogger* GetLog() override;
+        DriverSupport::DSLogger* GetDSLogger() override;
+
+        /// The driver's secret keys in any letter case, then the bases' answer.
+        bool IsSensitiveAttribute(const Support::talvo_wstring& in_name) override;
+
+        /// The driver never shows a dialog.
+        bool PromptDialog(DSI::DSIConnSettingResponseMap& io_responses, DSI::DSIConnSettingRequestMap& io_settings,
+                          void* in_parentWindow, DSI::PromptType in_promptType) override;
+
+        void SetProperty(DSI::DSIConnPropertyKey in_key, Support::AttributeData* in_value) override;
+
+        DriverSupport::DSConnectionSettingProperties* GetConnectionSettingProperties(
+            const DriverSupport::DSSettingsMap* in_settings) override;
+
+        /// Establishes the backend connection: on this thread when in_timeoutSeconds is below
+        /// 1, else on the connect thread while this one waits at most the time-out.
+        void EstablishInternal(talvo_int64 in_timeoutSeconds);
+
+        /// Creates a backend client and opens the server session with it.
+        void Establish();
+
+        IFenroHiveClientFactory* GetClientFactory();
+        FenroCurrentDatabaseManager* GetCurrentDatabaseManager();
+
+        FenroSettings& GetSettings() { return m_settings; }
+
+        /// The socket time-out in force until connect (0: none), from "SocketTimeout".
+        talvo_int32 GetLocalSocketTimeout() const { return m_localSocketTimeout; }
+
+        /// The message key of a JSON parse error code (1 to 17), "DSkParseErrorNone" for others.
+        static Support::talvo_wstring GetRapidJsonErrorAsWString(int in_code);
+
+        /// Throws "InvalidHS1AuthMechError" for HiveServer1 with a mechanism other than 0.
+        void ValidateSettings();
+
+        /// "<prefix>AuthMech" (0 to 13), else "Auth_Type" ("OAuth_2.0" 11, "SAML_2.0" 12);
+        /// anything else keeps the mechanism.
+        static void ReadAuthMech(const DriverSupport::DSSettingsMap& in_settings, talvo_int32& io_mechanism,
+                                 const DriverSupport::DSConnectionSettingProperties& in_properties,
+                                 Support::ILogger& in_logger, const Support::talvo_wstring& in_keyPrefix);
+
+        /// "ThriftTransport" when it is 0 to 2.
+        static void ReadThriftTransport(const DriverSupport::DSSettingsMap& in_settings, talvo_int32& io_mode,
+                                        const DriverSupport::DSConnectionSettingProperties& in_properties,
+                                        Support::ILogger& in_logger);
+
+        /// Appends "HTTPPath" to the HTTP path, joined with one "/" when asked.
+        static void ReadHTTPPath(const DriverSupport::DSSettingsMap& in_settings, FenroSettings& io_settings,
+                                 bool in_joinWithSlash, const DriverSupport::DSConnectionSettingProperties& in_properties,
+                                 Support::ILogger& in_logger);
+
+        /// "ServiceDiscoveryMode" converted by the edition's rules; absent keeps the mode.
+        static void ReadServiceDiscoveryMode(const DriverSupport::DSSettingsMap& in_settings, talvo_int32& io_mode,
+                                             const DriverSupport::DSConnectionSettingProperties& in_properties,
+                                             Support::ILogger& in_logger);
+
+    protected:
+        void HandleConnect(const DriverSupport::DSSettingsMap& in_settings) override;
+        void HandleDoReset() override;
+        void HandleUpdateConnectionSettings(const DriverSupport::DSSettingsMap& in_settings,
+                                            DriverSupport::DSResponseMap& io_responses) override;
+
+    private:
+        void CleanUpConnEstablishThread();
+        void ReadGeneralSettings(const DriverSupport::DSSettingsMap& in_settings,
+                                 const DriverSupport::DSConnectionSettingProperties& in_properties);
+        void ReadServerTypeAndHost(const DriverSupport::DSSettingsMap& in_settings,
+                                   const DriverSupport::DSConnectionSettingProperties& in_properties);
+        void ReadAuthenticationAndTransport(const DriverSupport::DSSettingsMap& in_settings,
+                                            const DriverSupport::DSConnectionSettingProperties& in_properties);
+        void LogActiveTestHooks(const DriverSupport::DSSettingsMap& in_settings,
+                                const DriverSupport::DSConnectionSettingProperties& in_properties);
+        void InitializeCustomProperties();
+        void RefreshOAuthParams(const Support::talvo_wstring& in_connectionString);
+
+        Support::CriticalSection m_serverCapabilityLock;
+        Support::CriticalSection m_errorEmulationLock;
+        Support::CriticalSection m_cloudFetchTestLock;
+        Support::AutoPtr<DriverSupport::DSLogger> m_log;
+        FenroSettings m_settings;
+        FenroSettings m_savedSettings;
+        Support::AutoValueMap<talvo_int32, Support::AttributeData> m_customProperties;
+        Support::AutoPtr<FenroCurrentDatabaseManager> m_currentDatabaseManager;
+        Support::AutoPtr<IFenroHiveClientFactory> m_clientFactory;
+        Support::AutoPtr<FenroConnEstablishThread> m_connectThread;
+        Support::CriticalSection m_tempTableLock;
+        DSI::ICredentials* m_credentials;
+        /// The settings of the last connect, for later re-reads.
+        DriverSupport::DSSettingsMap m_connectSettings;
+        /// Whether the socket time-out stays after connect.
+        talvo_int32 m_localSocketTimeout = 0;
+    };
+}
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Keeps the connection's current catalog and database in step with the server.
+
+#include <string>
+
+namespace Talvo
+{
+namespace Support
+{
+    class ILogger;
+}
+
+namespace Fenro
+{
+    class FenroSettings;
+    class IFenroHiveClient;
+
+    class FenroCurrentDatabaseManager
+    {
+    public:
+        FenroCurrentDatabaseManager(Support::ILogger& in_log, FenroSettings& in_settings);
+
+        /// Runs a USE statement on the server; once it succeeded, in_catalog is the current
+        /// catalog.
+        void ExecuteDatabaseOrCatalogSettingStatement(
+            IFenroHiveClient& in_client,
+            const std::string& in_statement,
+            const std::string& in_catalog);
+
+        const std::string& GetCurrentCatalog() const { return m_currentCatalog; }
+
+        const std::string& GetCurrentDatabase() const { return m_currentDatabase; }
+
+        void SetCurrentDatabase(const std::string& in_database) { m_currentDatabase = in_database; }
+
+    private:
+        Support::ILogger& m_log;
+        FenroSettings& m_settings;
+        std::string m_currentCatalog;
+        std::string m_currentDatabase;
+    };
+}
+}

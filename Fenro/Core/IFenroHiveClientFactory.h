@@ -1,0 +1,81 @@
+#pragma once
+// How a connection reaches the backend connection layer: the client factory it creates on first
+// use, and the clients that factory makes. The backend layer installs the maker of its factory;
+// tests install doubles.
+
+#include <string>
+
+namespace Talvo
+{
+namespace DSI
+{
+    class ICredentials;
+}
+
+namespace Support
+{
+    class ILogger;
+    class IWarningListener;
+}
+
+namespace Fenro
+{
+    class FenroCurrentDatabaseManager;
+    class FenroSettings;
+
+    /// One backend client of a connection.
+    class IFenroHiveClient
+    {
+    public:
+        virtual ~IFenroHiveClient() {}
+
+        /// Opens the server session, and with it the backend connection.
+        virtual void TestConnection() = 0;
+
+        /// Runs one statement on the session until it finishes.
+        virtual void Execute(const std::string& in_statement) = 0;
+    };
+
+    /// The connection's client factory. Deleting it closes the session and the pooled backend
+    /// connections.
+    class IFenroHiveClientFactory
+    {
+    public:
+        virtual ~IFenroHiveClientFactory() {}
+
+        /// A new client, owned by the caller.
+        virtual IFenroHiveClient* CreateClient(Support::IWarningListener* in_listener) = 0;
+
+        /// Closes the pooled backend connections so that new ones are made.
+        virtual void ResetBackendConnections() = 0;
+
+        /// Applies the connection's current socket time-out to the pooled connections.
+        virtual void UpdateHS2BackendCxnsSocketTimeout() = 0;
+
+        /// Applies the session configuration again (connection reset).
+        virtual void ReinitializeSession() = 0;
+
+        /// Called from another thread while an establishment may be under way: closes the
+        /// transport it is opening, so that it fails at once instead of waiting on the server.
+        virtual void AbortPendingEstablishment() = 0;
+    };
+
+    /// What a client factory is built with; everything is owned by the connection.
+    struct FenroClientFactoryContext
+    {
+        FenroSettings& m_settings;
+        Support::ILogger& m_log;
+        Support::IWarningListener* m_warningListener;
+        DSI::ICredentials* m_credentials;
+        FenroCurrentDatabaseManager* m_currentDatabaseManager;
+    };
+
+    typedef IFenroHiveClientFactory* (*FenroHiveClientFactoryMaker)(const FenroClientFactoryContext& in_context);
+
+    /// Installs the maker of client factories (null removes it). Without one, establishing a
+    /// backend connection fails with "FenroBackendLayerUnavailable".
+    void SetFenroHiveClientFactoryMaker(FenroHiveClientFactoryMaker in_maker);
+
+    FenroHiveClientFactoryMaker GetFenroHiveClientFactoryMaker();
+}
+}

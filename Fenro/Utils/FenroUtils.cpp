@@ -1,0 +1,296 @@
+#include "Fenro/Utils/FenroUtils.h"
+
+#include "DriverSupport/Product/DSProductHelper.h"
+#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroProductSettings.h"
+
+#include <cstring>
+
+using Talvo::Support::talvo_wstring;
+
+namespace Talvo
+{
+namespace Fenro
+{
+void FenroUtils::SetProductInfo()
+{
+    using DriverSupport::DSProductHelper;
+    DSProductHelper::SetProductInfo(FenroProductSettings::GetDriverName(), FenroProductSettings::GetVersionText(),
+                                    FenroProductSettings::GetProductName(), L"GRAVLININI", L".gravlin.ini",
+                                    FenroProductSettings::GetVendorName());
+    const bool isOci = IsOciEditionName(DSProductHelper::GetDriverName());
+    DSProductHelper::SetProductInfo(FenroProductSettings::GetDriverName(), FenroProductSettings::GetVersionText(),
+                                    FenroProductSettings::GetProductName(),
+                                    isOci ? L"OCIGRAVLININI" : L"GRAVLININI",
+                                    isOci ? L".ocigravlin.ini" : L".gravlin.ini",
+                                    FenroProductSettings::GetVendorName());
+}
+
+bool FenroUtils::IsOciEditionName(const talvo_wstring& in_driverName)
+{
+    return 0 <= in_driverName.Find(talvo_wstring(L" OCI "));
+}
+
+void FenroUtils::EscapeQuotesAndSurroundWithQuotes(
+    const std::string& in_text,
+    const std::string& in_quote,
+    std::string& out_text)
+{
+    if (in_quote.empty())
+    {
+        out_text = in_text;
+        return;
+    }
+    // The server reads a literal's backslash as an escape, so both the backslash and the quote
+    // are escaped there; identifiers know no escape character, only the doubled quote.
+    const bool isLiteral = ("'" == in_quote);
+    std::string result;
+    result.reserve(in_text.size() + 2 * in_quote.size() + 8);
+    result += in_quote;
+    for (std::string::size_type i = 0; i < in_text.size();)
+    {
+        if (isLiteral && ('\\' == in_text[i]))
+        {
+            result += "\\\\";
+            ++i;
+        }
+        else if (0 == in_text.compare(i, in_quote.size(), in_quote))
+        {
+            result += isLiteral ? ("\\" + in_quote) : (in_quote + in_quote);
+            i += in_quote.size();
+        }
+        else
+        {
+            result += in_text[i];
+            ++i;
+        }
+    }
+    result += in_quote;
+    out_text.swap(result);
+}
+
+void FenroUtils::EscapeBackQuotesAndSurroundWithBackQuotes(const std::string& in_text, std::string& out_text)
+{
+    EscapeQuotesAndSurroundWithQuotes(in_text, "`", out_text);
+}
+talvo_wstring FenroUtils::EscapeCatalogFunctionFilter(const talvo_wstring& in_name, const talvo_wstring& in_escape)
+{
+    if (in_name.IsNull())
+    {
+        return talvo_wstring();
+    }
+    talvo_wstring result(in_name);
+    if (!in_escape.IsNull())
+    {
+        result.Replace(in_escape, in_escape + in_escape);
+        result.Replace(talvo_wstring(L"_"), in_escape + talvo_wstring(L"_"));
+        result.Replace(talvo_wstring(L"%"), in_escape + talvo_wstring(L"%"));
+    }
+    else
+    {
+        result.Replace(talvo_wstring(L"\\"), talvo_wstring(L"\\\\"));
+        result.Replace(talvo_wstring(L"_"), talvo_wstring(L"\\_"));
+        result.Replace(talvo_wstring(L"%"), talvo_wstring(L"\\%"));
+    }
+    return result;
+}
+
+talvo_wstring FenroUtils::GenerateCatalogFunctionFilter(const talvo_wstring& in_name, const talvo_wstring& in_escape,
+                                                       bool in_isIdentifier)
+{
+    if (in_name.IsNull())
+    {
+        return talvo_wstring();
+    }
+    if (in_isIdentifier)
+    {
+        return EscapeCatalogFunctionFilter(in_name, talvo_wstring());
+    }
+    const talvo_wstring backslash(L"\\");
+    if (!in_escape.IsNull() && !in_escape.IsEqual(backslash, true))
+    {
+        talvo_wstring result(in_name);
+        result.Replace(backslash, backslash + backslash);
+        result.Replace(in_escape + in_escape, in_escape);
+        result.Replace(in_escape + talvo_wstring(L"%"), talvo_wstring(L"\\%"));
+        result.Replace(in_escape + talvo_wstring(L"_"), talvo_wstring(L"\\_"));
+        return result;
+    }
+    return in_name;
+}
+
+void FenroUtils::EscapeCharactersInString(const std::map<char, std::string>& in_escapes, const std::string& in_text,
+                                          std::string& out_text)
+{
+    if (in_text.empty())
+    {
+        return;
+    }
+    std::string result;
+    result.reserve(2 * in_text.size());
+    for (const char c : in_text)
+    {
+        const auto found = in_escapes.find(c);
+        if (in_escapes.end() == found)
+        {
+            result += c;
+        }
+        else
+        {
+            result.append(found->second, 0, 2);
+        }
+    }
+    out_text.swap(result);
+}
+
+void FenroUtils::EncodeToHex(const std::string& in_bytes, std::string& out_text)
+{
+    static const char HEX_TABLE[] = "0123456789abcdef";
+    if (in_bytes.empty())
+    {
+        return;
+    }
+    out_text.resize(2 * in_bytes.size());
+    for (size_t i = 0; i < in_bytes.size(); ++i)
+    {
+        const unsigned char byte = static_cast<unsigned char>(in_bytes[i]);
+        out_text[2 * i] = HEX_TABLE[byte >> 4];
+        out_text[2 * i + 1] = HEX_TABLE[byte & 0x0F];
+    }
+}
+
+void FenroUtils::Concat(std::string& io_text, const std::string& in_other, char in_separator)
+{
+    const bool textEnds = !io_text.empty() && (in_separator == io_text.back());
+    const bool otherBegins = !in_other.empty() && (in_separator == in_other.front());
+    if (!textEnds && !otherBegins)
+    {
+        io_text += in_separator;
+    }
+    io_text += in_other;
+}
+
+void FenroUtils::ExtractCommaSeparatedList(const std::string& in_text, std::vector<std::string>& io_items,
+                                           bool in_atFront)
+{
+    std::string::size_type start = 0;
+    while (start <= in_text.size())
+    {
+        std::string::size_type end = in_text.find(',', start);
+        if (std::string::npos == end)
+        {
+            end = in_text.size();
+        }
+        if (start < end)
+        {
+            std::string item = in_text.substr(start, end - start);
+            if (in_atFront)
+            {
+                io_items.insert(io_items.begin(), std::move(item));
+            }
+            else
+            {
+                io_items.push_back(std::move(item));
+            }
+        }
+        start = end + 1;
+    }
+}
+
+void FenroUtils::NextToken(const char*& io_cursor, const char*& out_start, talvo_uint32& out_length,
+                           const char* in_last, char in_separator)
+{
+    out_start = io_cursor;
+    if (io_cursor > in_last)
+    {
+        return;
+    }
+    const char* end = io_cursor;
+    while ((end <= in_last) && (in_separator != *end))
+    {
+        ++end;
+    }
+    out_length = static_cast<talvo_uint32>(end - io_cursor);
+    io_cursor = end + 1;
+}
+
+bool FenroUtils::IsEqual(const void* in_left, talvo_uint32 in_leftLength, const void* in_right,
+                         talvo_uint32 in_rightLength)
+{
+    return (in_leftLength == in_rightLength) && (0 != in_leftLength) && (nullptr != in_left) &&
+        (nullptr != in_right) && (0 == std::memcmp(in_left, in_right, in_leftLength));
+}
+
+void FenroUtils::RestrictErrMessageLen(std::string& io_message, const FenroSettings& in_settings)
+{
+    if ((0 != in_settings.m_errMsgMaxLen) && (in_settings.m_errMsgMaxLen < io_message.size()))
+    {
+        io_message.resize(in_settings.m_errMsgMaxLen);
+    }
+}
+
+void FenroUtils::RectifyCatalogName(const talvo_wstring& in_catalog, const std::string& in_currentCatalog,
+                                    std::string& out_catalog, const FenroSettings& in_settings, Support::ILogger&)
+{
+    const bool isSynthetic = !in_catalog.IsNull() && in_catalog.IsEqual(talvo_wstring(FENRO_CATALOG), false);
+    if (in_settings.m_isServerSupportsCatalogs)
+    {
+        out_catalog = (in_catalog.IsNull() || isSynthetic) ? in_currentCatalog
+                                                           : in_catalog.GetAsAnsiString(Support::ENC_UTF8);
+    }
+    else
+    {
+        out_catalog = isSynthetic ? in_catalog.GetAsAnsiString(Support::ENC_UTF8) : std::string(FENRO_CATALOG);
+    }
+}
+
+void FenroUtils::AddColumnRemark(const talvo_wstring& in_catalog, const talvo_wstring& in_schema,
+                                 const talvo_wstring& in_table, const talvo_wstring& in_column,
+                                 const talvo_wstring& in_remark, FenroColumnRemarksTable* io_remarks)
+{
+    if (nullptr != io_remarks)
+    {
+        (*io_remarks)[in_catalog][in_schema][in_table][in_column] = in_remark;
+    }
+}
+
+void FenroUtils::AddColumnRemark(const std::string& in_catalog, const std::string& in_schema,
+                                 const std::string& in_table, const std::string& in_column,
+                                 const std::string& in_remark, FenroColumnRemarksTable* io_remarks)
+{
+    const auto wide = [](const std::string& in_text) {
+        return talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), Support::ENC_UTF8);
+    };
+    AddColumnRemark(wide(in_catalog), wide(in_schema), wide(in_table), wide(in_column), wide(in_remark), io_remarks);
+}
+
+void FenroUtils::RetrieveColumnRemarks(FenroColumnRemarksTable& io_remarks, const std::string& in_catalog,
+                                       const std::string& in_schema, const std::string& in_table,
+                                       FenroColumnRemarkMap& io_columns)
+{
+    const auto wide = [](const std::string& in_text) {
+        return talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), Support::ENC_UTF8);
+    };
+    const auto catalog = io_remarks.find(wide(in_catalog));
+    if (io_remarks.end() == catalog)
+    {
+        return;
+    }
+    const auto schema = catalog->second.find(wide(in_schema));
+    if (catalog->second.end() == schema)
+    {
+        return;
+    }
+    const auto table = schema->second.find(wide(in_table));
+    if (schema->second.end() == table)
+    {
+        return;
+    }
+    for (auto& column : table->second)
+    {
+        io_columns[column.first] = std::move(column.second);
+    }
+    schema->second.erase(table);
+}
+}
+}

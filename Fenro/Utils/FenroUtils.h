@@ -1,0 +1,225 @@
+#pragma once
+// Operations the whole driver layer shares: product information, quoting and escaping for the
+// server's SQL, catalog search arguments, lists and buffers.
+
+#include "Support/PlatformAbstraction/talvo_wstring.h"
+#include "Tools/TalvoTypes.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Talvo
+{
+namespace Support
+{
+    class ILogger;
+}
+
+namespace DriverSupport
+{
+    class DSHttpProxyProperties;
+    class DSSSLProperties;
+    class DSUidPwdProperties;
+    struct DSEncryptionProperties;
+}
+
+namespace Fenro
+{
+    class FenroSettings;
+
+    /// The synthetic catalog name that stands for the server's only catalog.
+    constexpr const char* FENRO_CATALOG = "SPARK";
+    constexpr const char* FENRO_DEFAULT_DATABASE = "default";
+
+    /// Column remarks: catalog, schema, table, column to the remark.
+    typedef std::map<Support::talvo_wstring, Support::talvo_wstring> FenroColumnRemarkMap;
+    typedef std::map<Support::talvo_wstring, FenroColumnRemarkMap> FenroTableRemarkMap;
+    typedef std::map<Support::talvo_wstring, FenroTableRemarkMap> FenroSchemaRemarkMap;
+    typedef std::map<Support::talvo_wstring, FenroSchemaRemarkMap> FenroColumnRemarksTable;
+
+    class FenroUtils
+    {
+    public:
+        /// Registers the product information, choosing the driver-wide ini file by the driver
+        /// name: ".ocigravlin.ini" through "OCIGRAVLININI" for a name containing " OCI ",
+        /// ".gravlin.ini" through "GRAVLININI" otherwise.
+        static void SetProductInfo();
+
+        /// Whether a driver name names the OCI edition: it contains " OCI " with both blanks.
+        static bool IsOciEditionName(const Support::talvo_wstring& in_driverName);
+
+        /// out = quote, text, quote, with the text escaped by the server's rules for that quote:
+        /// inside back quotes (identifiers) and double quotes a quote is doubled; inside single
+        /// quotes (literals) a backslash and a quote each get a backslash before them. Any
+        /// other quote text is doubled inside. An empty quote text copies the text unchanged.
+        static void EscapeQuotesAndSurroundWithQuotes(
+            const std::string& in_text,
+            const std::string& in_quote,
+            std::string& out_text);
+
+        /// The identifier between back quotes.
+        static void EscapeBackQuotesAndSurroundWithBackQuotes(const std::string& in_text, std::string& out_text);
+
+        /// The literal name as a search pattern that matches only itself: with in_escape (not
+        /// NULL) the escape is doubled and "_" and "%" get it in front; with a NULL escape the
+        /// backslash plays that part. NULL stays NULL.
+        static Support::talvo_wstring EscapeCatalogFunctionFilter(
+            const Support::talvo_wstring& in_name,
+            const Support::talvo_wstring& in_escape);
+
+        /// The search argument sent to the server (whose escape is the backslash): an identifier
+        /// is escaped as a literal name; a pattern with another escape character is translated
+        /// to backslash escapes; otherwise the name is sent as it is. NULL stays NULL.
+        static Support::talvo_wstring GenerateCatalogFunctionFilter(
+            const Support::talvo_wstring& in_name,
+            const Support::talvo_wstring& in_escape,
+            bool in_isIdentifier);
+
+        /// out = text with each character of the map replaced by the first two characters of
+        /// its text; an empty text leaves out untouched.
+        static void EscapeCharactersInString(
+            const std::map<char, std::string>& in_escapes,
+            const std::string& in_text,
+            std::string& out_text);
+
+        /// Two lower-case hexadecimal digits per byte; an empty input leaves out untouched.
+        static void EncodeToHex(const std::string& in_bytes, std::string& out_text);
+
+        /// Path join: one separator between the two texts unless either side already has it.
+        static void Concat(std::string& io_text, const std::string& in_other, char in_separator);
+
+        /// The non-empty comma-separated items of the text, appended (or, with in_atFront,
+        /// inserted at the front one by one, so that they stand in reverse order).
+        static void ExtractCommaSeparatedList(
+            const std::string& in_text,
+            std::vector<std::string>& io_items,
+            bool in_atFront);
+
+        /// One token of a buffer, from io_cursor up to the separator (or the last character
+        /// inclusive); the cursor moves past it. Past in_last only the start is set.
+        static void NextToken(
+            const char*& io_cursor,
+            const char*& out_start,
+            talvo_uint32& out_length,
+            const char* in_last,
+            char in_separator);
+
+        /// Equal non-empty buffers of equal length.
+        static bool IsEqual(const void* in_left, talvo_uint32 in_leftLength, const void* in_right,
+                            talvo_uint32 in_rightLength);
+
+        /// Cuts the message to "ErrMsgMaxLen" bytes when that is not 0.
+        static void RestrictErrMessageLen(std::string& io_message, const FenroSettings& in_settings);
+
+        /// The catalog to use on the server for an application's catalog (may be NULL).
+        static void RectifyCatalogName(
+            const Support::talvo_wstring& in_catalog,
+            const std::string& in_currentCatalog,
+            std::string& out_catalog,
+            const FenroSettings& in_settings,
+            Support::ILogger& in_logger);
+
+        /// Stores a copy of the remark; nothing when io_remarks is null.
+        static void AddColumnRemark(
+            const Support::talvo_wstring& in_catalog,
+            const Support::talvo_wstring& in_schema,
+            const Support::talvo_wstring& in_table,
+            const Support::talvo_wstring& in_column,
+            const Support::talvo_wstring& in_remark,
+            FenroColumnRemarksTable* io_remarks);
+
+        /// The same for UTF-8 texts.
+        static void AddColumnRemark(
+            const std::string& in_catalog,
+            const std::string& in_schema,
+            const std::string& in_table,
+            const std::string& in_column,
+            const std::string& in_remark,
+            FenroColumnRemarksTable* io_remarks);
+
+        /// Moves one table's remarks into io_columns (column to remark) and removes the table
+        /// from the remarks table; an absent table changes nothing.
+        static void RetrieveColumnRemarks(
+            FenroColumnRemarksTable& io_remarks,
+            const std::string& in_catalog,
+            const std::string& in_schema,
+            const std::string& in_table,
+            FenroColumnRemarkMap& io_columns);
+
+        // ---- Built-in product settings and what derives from them ----
+
+        /// "dsn-auth-mech" when it names a mechanism (0 to 13), 2 for any other value; without
+        /// it 0 for the OCI edition, else 2.
+        static talvo_int32 GetBrandingSpecificDefaultAuthMech();
+
+        /// Whether the named boolean product setting exists; its value in out_value.
+        static bool GetBrandingSpecificBooleanSetting(const std::string& in_name, bool& out_value);
+
+        static bool IsOciDriver();
+        static talvo_int32 GetDefaultStringColumnLengthDefault();
+        static bool IsEnableNativeParameterizedQueryByDefault();
+        static bool IsSupportLocalFilesystem();
+        static bool IsSupportMaprSASL();
+        static bool IsSupportOAuthClientCredentialsAuthMechs() { return true; }
+        static bool IsAllowDriverSimulatedTempTable() { return false; }
+        static bool IsSuppressServiceDiscoveryMode();
+        static bool IsSuppressKSDMServiceDiscovery();
+
+        /// Whether the edition offers a service-discovery mode (0 always).
+        static bool IsSupportServiceDiscoveryMode(talvo_int32 in_mode);
+
+        /// "0" or "No Service Discovery", "ZooKeeper", "KSDM"; anything else, or a mode the
+        /// edition does not offer, gives 0 with a warning.
+        static talvo_int32 ConvertStrToServiceDiscoveryMode(
+            const Support::talvo_wstring& in_text,
+            Support::ILogger& in_logger,
+            Support::CaseInsensitiveBehaviour in_behaviour);
+
+        /// Mode 0 when the edition suppresses service discovery.
+        static void RectifyServiceDiscoveryModeBasedOnDriverBranding(talvo_int32& io_mode);
+
+        /// Makes mechanism, transport and TLS consistent. TLS may be switched on by the
+        /// mechanism, never off when it was asked for; with in_logger, a password, Basic
+        /// credentials or a token that will travel without TLS is warned about.
+        static void RectifyConnectionSettings(
+            talvo_int32 in_serverType,
+            talvo_int32& io_authMech,
+            talvo_int32& io_transportMode,
+            bool& io_isSslEnabled,
+            Support::ILogger* in_logger = nullptr);
+
+        /// Mechanisms 5 and 6 become 3.
+        static void RemapHDInsightAuthMechs(talvo_int32& io_authMech);
+
+        /// Cancels run on their own request: HTTP transport with asynchronous cancellation on.
+        static bool IsCancelQueryAsynchronously(const FenroSettings& in_settings);
+
+        static bool IsAzureCloud(const std::string& in_host);
+        static bool IsVelmoraCloud(const std::string& in_host);
+
+        /// Deciphers a hexadecimal encrypted password in place (an empty text stays empty).
+        static bool DecryptPassword(std::string& io_text);
+
+        static const DriverSupport::DSUidPwdProperties& GetUidPwdProps();
+        static const DriverSupport::DSUidPwdProperties& GetKsdmUidPwdProps();
+        static const DriverSupport::DSUidPwdProperties& GetJwtClientIdProps();
+        static const DriverSupport::DSSSLProperties& GetSslProps();
+        static const DriverSupport::DSSSLProperties& GetKsdmSslProps();
+        static const DriverSupport::DSHttpProxyProperties& GetHttpProxyProps();
+
+        /// The pass phrase and salt of stored secrets: from the driver-wide settings
+        /// "CredentialKeyFile" (an owner-only file: pass phrase on the first line, salt on the
+        /// second) or "CredentialPassPhrase" and "CredentialSalt", else the built-in defaults, so
+        /// that values stored before still read. Throws for a key file others can read.
+        static const DriverSupport::DSEncryptionProperties& GetEncryptionProps();
+
+        /// The pass phrase and salt of an owner-only key file; throws "FenroCredentialKeyFileError"
+        /// (naming the file, never its content) for a file others can read or that lacks a line.
+        static void ReadCredentialKeyFile(const std::string& in_path, std::string& out_passPhrase,
+                                          std::string& out_salt);
+
+        FenroUtils() = delete;
+    };
+}
+}

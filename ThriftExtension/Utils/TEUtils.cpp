@@ -1,0 +1,477 @@
+#include "ThriftExtension/Utils/TEUtils.h"
+
+#include "DriverSupport/Core/DSCredentialProperties.h"
+#include "DriverSupport/Core/DSDriverSupportError.h"
+#include "DriverSupport/Core/DSSSLSettings.h"
+#include "DriverSupport/GeneralUtils/DSEncryptionUtils.h"
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Logging/LogHelpers.h"
+#include "Support/PlatformAbstraction/AutoArrayPtr.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
+#include "ThriftExtension/Jwt/TEJwt.h"
+#include "ThriftExtension/thrift/transport/TETSSLException.h"
+
+#include <openssl/err.h>
+#include <rapidjson/document.h>
+#include <thrift/TOutput.h>
+#include <thrift/transport/TTransportException.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <regex>
+#include <strings.h>
+
+using apache::thrift::transport::TTransportException;
+using namespace Talvo::Support;
+
+namespace Talvo
+{
+namespace ThriftExtension
+{
+namespace TEUtils
+{
+namespace
+{
+    const char* const LOG_NAMESPACE = "Talvo::ThriftExtension";
+    const char* const LOG_CLASS = "TEUtils";
+
+    [[noreturn]] void ThrowTransportError(const wchar_t* in_key, const char* in_text)
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, THRIFT_EXTENSION_ERROR, talvo_wstring(in_key),
+                                   std::vector<talvo_wstring>(1, talvo_wstring(in_text))));
+    }
+
+    [[noreturn]] void ThrowSupportError(const wchar_t* in_key)
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, DriverSupport::DRIVER_SUPPORT_ERROR, talvo_wstring(in_key)));
+    }
+
+    bool Contains(const std::string& in_text, const char* in_part)
+    {
+        return std::string::npos != in_text.find(in_part);
+    }
+
+    bool IsUpperHexDigit(char in_c)
+    {
+        return (('0' <= in_c) && (in_c <= '9')) || (('A' <= in_c) && (in_c <= 'F'));
+    }
+
+    int HexValue(char in_c)
+    {
+        return (in_c <= '9') ? (in_c - '0') : (in_c - 'A' + 10);
+    }
+
+    void DiscardThriftOutput(const char*)
+    {
+    }
+
+    Support::CriticalSection& ThriftLoggingLock()
+    {
+        static Support::CriticalSection s_lock;
+        return s_lock;
+    }
+
+    bool s_isThriftLoggingDisabled = false;
+
+    const wchar_t* const JSON_PARSE_ERROR_KEYS[] = {
+        L"DSkParseErrorNone",
+        L"DSkParseErrorDocumentEmpty",
+        L"DSkParseErrorDocumentRootNotSingular",
+        L"DSkParseErrorValueInvalid",
+        L"DSkParseErrorObjectMissName",
+        L"DSkParseErrorObjectMissColon",
+        L"DSkParseErrorObjectMissCommaOrCurlyBracket",
+        L"DSkParseErrorArrayMissCommaOrSquareBracket",
+        L"DSkParseErrorStringUnicodeEscapeInvalidHex",
+        L"DSkParseErrorStringUnicodeSurrogateInvalid",
+        L"DSkParseErrorStringEscapeInvalid",
+        L"DSkParseErrorStringMissQuotationMark",
+        L"DSkParseErrorStringInvalidEncoding",
+        L"DSkParseErrorNumberTooBig",
+        L"DSkParseErrorNumberMissFraction",
+        L"DSkParseErrorNumberMissExponent",
+        L"DSkParseErrorTermination",
+        L"DSkParseErrorUnspecificSyntaxError",
+    };
+}
+
+void CheckAndThrowConnectionError(const TETSSLException& in_exception, bool in_isSaslClient)
+{
+    if (nullptr != in_exception.GetStandardizedError())
+    {
+        TALVO_THROW(ErrorException(*in_exception.GetStandardizedError()));
+    }
+    const std::string text(in_exception.what());
+    if (Contains(text, "SSL_read:"))
+    {
+        ThrowTransportError(in_isSaslClient ? L"TESASLClientToNOSASLServer" : L"TENOSASLClientToSASLServer",
+                            text.c_str());
+    }
+    if (Contains(text, "SSL_connect: errno =") || Contains(text, "SSL_connect: error code:") ||
+        ("SSL_connect: Resource temporarily unavailable" == text))
+    {
+        ThrowTransportError(L"TESSLCxnToNonSSLServerError", text.c_str());
+    }
+}
+
+void CheckAndThrowConnectionError(const TTransportException& in_exception, bool in_isSaslClient,
+                                  const DriverSupport::DSSSLSettings& in_ssl)
+{
+    const char* const text = in_exception.what();
+    if (TTransportException::TIMED_OUT == in_exception.getType())
+    {
+        ThrowTransportError(in_isSaslClient ? L"TESASLClientToNOSASLServer" : L"TENOSASLClientToSASLServer", text);
+    }
+    if (in_ssl.m_enableErrorMessageStandardization)
+    {
+        ThrowSupportError(in_ssl.m_isSslEnabled ? L"DSWrongServerError" : L"DSCurlRecvError");
+    }
+    if (!in_ssl.m_isSslEnabled)
+    {
+        ThrowTransportError(L"TENonSSLCxnToSSLServerError", text);
+    }
+}
+
+void CheckAndThrowConnectionError(const TTransportException& in_exception, const DriverSupport::DSSSLSettings& in_ssl,
+                                  const TETransportMode& in_mode)
+{
+    const char* const text = in_exception.what();
+    if (TTransportException::TIMED_OUT == in_exception.getType())
+    {
+        if (TE_TRANSPORT_BINARY == in_mode)
+        {
+            ThrowTransportError(L"TEBinaryClientToNonBinaryServer", text);
+        }
+        if (TE_TRANSPORT_HTTP == in_mode)
+        {
+            ThrowTransportError(L"TEHTTPClientToNonHTTPServer", text);
+        }
+    }
+    else if ((TE_TRANSPORT_HTTP == in_mode) && (std::string("Default TException.") != text))
+    {
+        ThrowTransportError(L"TEHTTPClientDetailedException", text);
+    }
+    CheckAndThrowConnectionError(in_exception, TE_TRANSPORT_SASL == in_mode, in_ssl);
+}
+
+void ThrowStandardizedSSLException(const std::string& in_message, const char* in_key,
+                                   const DriverSupport::DSSSLSettings& in_ssl)
+{
+    TETSSLException exception(TTransportException::INTERNAL_ERROR, in_message);
+    if (in_ssl.m_enableErrorMessageStandardization)
+    {
+        exception.SetStandardizedError(
+            ErrorException(DIAG_GENERAL_ERROR, DriverSupport::DRIVER_SUPPORT_ERROR, talvo_wstring(in_key)));
+    }
+    TALVO_THROW(exception);
+}
+
+void EncodeBase64(const char* in_data, size_t in_length, std::string& out_text)
+{
+    if (0 != in_length)
+    {
+        DriverSupport::DSEncryptionUtils::Base64Encode(reinterpret_cast<const unsigned char*>(in_data),
+                                                       static_cast<talvo_uint32>(in_length), out_text);
+    }
+}
+
+void EncodeBase64(std::string& io_text)
+{
+    std::string encoded;
+    EncodeBase64(io_text.data(), io_text.size(), encoded);
+    if (!io_text.empty())
+    {
+        io_text.swap(encoded);
+    }
+}
+
+void GetBase64KrbToken(ITEKerberosTokenFactory& in_factory, std::string& out_token)
+{
+    const std::vector<unsigned char> token = in_factory.GetToken();
+    EncodeBase64(reinterpret_cast<const char*>(token.data()), token.size(), out_token);
+}
+
+bool GetStringValueFromHttpHeader(const std::string& in_header, const std::string& in_name, std::string& out_value)
+{
+    if (in_name.empty() || (in_header.size() < in_name.size()))
+    {
+        return false;
+    }
+    std::string::size_type position = std::string::npos;
+    for (std::string::size_type i = 0; i + in_name.size() <= in_header.size(); ++i)
+    {
+        if (0 == ::strncasecmp(in_header.c_str() + i, in_name.c_str(), in_name.size()))
+        {
+            position = i;
+            break;
+        }
+    }
+    if (std::string::npos == position)
+    {
+        return false;
+    }
+    const std::string::size_type equals = in_header.find('=', position);
+    if (std::string::npos == equals)
+    {
+        return false;
+    }
+    const std::string::size_type end = in_header.find(';', equals + 1);
+    out_value = in_header.substr(equals + 1, (std::string::npos == end) ? std::string::npos : end - equals - 1);
+    return true;
+}
+
+bool GetInt64ValueFromHttpHeader(const std::string& in_header, const std::string& in_name, long long& out_value)
+{
+    std::string text;
+    if (!GetStringValueFromHttpHeader(in_header, in_name, text))
+    {
+        return false;
+    }
+    try
+    {
+        out_value = NumberConverter::ConvertStringToInt64(text, true);
+        return true;
+    }
+    catch (const ErrorException&)
+    {
+        return false;
+    }
+}
+
+void ResetRetryAfterValues(std::map<TEHTTPResponseType, TERetryAfterSettings>& io_settings)
+{
+    for (auto& entry : io_settings)
+    {
+        entry.second.m_isResponseReceived = false;
+        entry.second.m_retryAfterValue = -1;
+    }
+}
+
+talvo_int64 GetJwtTokenExpiry(const std::string& in_jwt)
+{
+    return TEJwt::GetExpiryClaim(in_jwt) * 1000;
+}
+
+bool IsJwtTokenExpired(const std::string& in_jwt)
+{
+    const talvo_int64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+    return now > GetJwtTokenExpiry(in_jwt) - 30000;
+}
+
+const wchar_t* GetJsonParseErrorKey(int in_code)
+{
+    const int count = static_cast<int>(sizeof(JSON_PARSE_ERROR_KEYS) / sizeof(JSON_PARSE_ERROR_KEYS[0]));
+    return ((1 <= in_code) && (in_code < count)) ? JSON_PARSE_ERROR_KEYS[in_code] : JSON_PARSE_ERROR_KEYS[0];
+}
+
+talvo_int64 RetriveOCITokenExpiry(const std::string& in_token)
+{
+    std::vector<std::string> parts;
+    Split(in_token.c_str(), '.', parts, true);
+    if (parts.size() < 2)
+    {
+        ThrowTransportError(L"JSONParseError", "DSkParseErrorDocumentEmpty");
+    }
+    AutoArrayPtr<unsigned char> bytes;
+    DriverSupport::DSEncryptionUtils::Base64PadAndDecode(parts[1], bytes);
+    rapidjson::Document document;
+    document.Parse(reinterpret_cast<const char*>(bytes.Get()));
+    if (document.HasParseError())
+    {
+        ThrowTransportError(L"JSONParseError",
+                            talvo_wstring(GetJsonParseErrorKey(document.GetParseError())).GetAsAnsiString(ENC_UTF8).c_str());
+    }
+    const auto exp = document.IsObject() ? document.FindMember("exp") : document.MemberEnd();
+    if (!document.IsObject() || (document.MemberEnd() == exp) || !exp->value.IsInt64())
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, DriverSupport::DRIVER_SUPPORT_ERROR,
+                                   talvo_wstring(L"DSJsonFieldNotFound"), std::vector<talvo_wstring>(1, talvo_wstring("exp"))));
+    }
+    return exp->value.GetInt64();
+}
+
+DriverSupport::DSUidPwdProperties* GetOCIPrivateKeyFilePassPhraseProps(
+    const DriverSupport::DSEncryptionProperties& in_properties)
+{
+    return new DriverSupport::DSUidPwdProperties(in_properties, false, false, talvo_wstring::Empty(),
+                                                 talvo_wstring(L"keyFilePassword"),
+                                                 talvo_wstring(L"EncryptedKeyFilePassword"));
+}
+
+void Split(const char* in_text, char in_delimiter, std::vector<std::string>& io_parts, bool in_keepEmpty)
+{
+    std::string piece;
+    const auto add = [&] {
+        if (in_keepEmpty || !piece.empty())
+        {
+            io_parts.push_back(piece);
+        }
+        piece.clear();
+    };
+    const std::string text((nullptr != in_text) ? in_text : "");
+    for (size_t i = 0; i < text.size(); ++i)
+    {
+        if ((in_delimiter == text[i]) && ((0 == i) || ('\\' != text[i - 1])))
+        {
+            add();
+        }
+        else
+        {
+            piece += text[i];
+        }
+    }
+    add();
+}
+
+void RegexReplace(const char* in_pattern, const char* in_replacement, std::string& io_text, ILogger&)
+{
+    if (!io_text.empty())
+    {
+        io_text = std::regex_replace(io_text, std::regex(in_pattern, std::regex::ECMAScript), in_replacement);
+    }
+}
+
+void RemoveCatalogOrTempSchemaFromQueryString(const std::string& in_namePattern, std::string& io_query,
+                                              bool in_isAlsoBetweenDots, ILogger& in_logger)
+{
+    if (io_query.empty())
+    {
+        return;
+    }
+    std::vector<std::string> pieces;
+    Split(io_query.c_str(), '\'', pieces, true);
+    const std::string& p = in_namePattern;
+    const std::string qualifier = "(`" + p + "`|\"" + p + "\"|\\[" + p + "\\]|" + p + ")";
+    for (size_t i = 0; i < pieces.size(); i += 2)
+    {
+        std::string& piece = pieces[i];
+        if (piece.empty())
+        {
+            continue;
+        }
+        if (in_isAlsoBetweenDots)
+        {
+            RegexReplace(("\\." + qualifier + "\\.").c_str(), ".", piece, in_logger);
+        }
+        RegexReplace(("[\\s]" + qualifier + "\\.").c_str(), " ", piece, in_logger);
+        RegexReplace(("\\(" + qualifier + "\\.").c_str(), " (", piece, in_logger);
+    }
+    std::string joined;
+    for (size_t i = 0; i < pieces.size(); ++i)
+    {
+        joined += (0 == i) ? pieces[i] : "'" + pieces[i];
+    }
+    io_query.swap(joined);
+}
+
+std::string UrlDecode(const std::string& in_url, ILogger& in_logger, bool in_isMaskedInLog)
+{
+    const char* const function = "UrlDecode";
+    if (in_url.empty())
+    {
+        TALVO_LOG_WARNING(&in_logger, LOG_NAMESPACE, LOG_CLASS, function, "The url is empty");
+        return std::string();
+    }
+    const std::string shown = in_isMaskedInLog ? std::string("***") : in_url;
+    std::string result;
+    for (size_t i = 0; i < in_url.size(); ++i)
+    {
+        const char c = in_url[i];
+        if ('+' == c)
+        {
+            result += ' ';
+        }
+        else if ('%' != c)
+        {
+            result += c;
+        }
+        else if ((i + 2 < in_url.size() + 0) && IsUpperHexDigit(in_url[i + 1]) && IsUpperHexDigit(in_url[i + 2]))
+        {
+            const char byte = static_cast<char>(16 * HexValue(in_url[i + 1]) + HexValue(in_url[i + 2]));
+            if ('\0' == byte)
+            {
+                return result;
+            }
+            result += byte;
+            i += 2;
+        }
+        else
+        {
+            if (i + 2 < in_url.size())
+            {
+                TALVO_LOG_WARNING(&in_logger, LOG_NAMESPACE, LOG_CLASS, function,
+                                  "Invalid characters %s found at position %d in url: %s. '%%' must be followed by two "
+                                  "hexadecimal characters (0-9, A-F). It will not be decoded.",
+                                  in_url.substr(i + 1, 2).c_str(), static_cast<int>(i), shown.c_str());
+            }
+            else
+            {
+                TALVO_LOG_WARNING(&in_logger, LOG_NAMESPACE, LOG_CLASS, function,
+                                  "Invalid %% found at position %d in url: %s. '%%' must be followed by two hexadecimal "
+                                  "characters (0-9, A-F). It will not be decoded.",
+                                  static_cast<int>(i), shown.c_str());
+            }
+            result += c;
+        }
+    }
+    return result;
+}
+
+std::string GetAppNameFromPath(const std::string& in_path)
+{
+    const std::string::size_type slash = in_path.find_last_of("/\\");
+    std::string name = (std::string::npos == slash) ? in_path : in_path.substr(slash + 1);
+    const std::string::size_type dot = name.rfind('.');
+    if (std::string::npos != dot)
+    {
+        name.erase(dot);
+    }
+    return name;
+}
+
+std::string DeriveKerberosHostFQDN(const std::string& in_host, const std::string& in_configuredFqdn, ILogger* in_logger)
+{
+    std::string result = in_configuredFqdn;
+    if ("_HOST" == in_configuredFqdn)
+    {
+        result = in_host;
+        if (nullptr != in_logger)
+        {
+            TALVO_LOG_DEBUG(in_logger, LOG_NAMESPACE, LOG_CLASS, "DeriveKerberosHostFQDN",
+                            "Special value _HOST specified for Host FQDN configuration. Using %s for Host FQDN instead.",
+                            in_host.c_str());
+        }
+    }
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return result;
+}
+
+void DisableThriftGlobalLogging()
+{
+    Support::CriticalSectionLock lock(ThriftLoggingLock());
+    if (!s_isThriftLoggingDisabled)
+    {
+        apache::thrift::GlobalOutput.setOutputFunction(&DiscardThriftOutput);
+        s_isThriftLoggingDisabled = true;
+    }
+}
+
+std::string GetOpenSSLErrorMessage()
+{
+    const unsigned long code = ERR_get_error();
+    const char* library = ERR_lib_error_string(code);
+    // OpenSSL 3 keeps no function names; that part stays empty.
+    const char* function = nullptr;
+    const char* reason = ERR_reason_error_string(code);
+    return std::string(library ? library : "") + " " + (function ? function : "") + " " + (reason ? reason : "");
+}
+}
+}
+}

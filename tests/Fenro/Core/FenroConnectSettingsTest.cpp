@@ -1,0 +1,276 @@
+// Reading a connect's settings: where a key's value comes from, the general keys and their
+// corrections, server type, host and port, service discovery, validation errors, secrets kept out
+// of the logs, and active test hooks announced in the connection log.
+
+#include "Fenro/FenroTestSupport.h"
+
+#include "DriverSupport/DSTestSupport.h"
+#include "DriverSupport/Core/DSConnectionUtils.h"
+#include "DriverSupport/Logging/DSLogger.h"
+#include "Fenro/Core/FenroConnection.h"
+#include "common/FileText.h"
+#include "common/RecordingLogger.h"
+
+#include <gtest/gtest.h>
+
+using namespace FenroTest;
+using Talvo::Fenro::FenroConnection;
+using Talvo::Fenro::FenroSettings;
+using Talvo::Support::AutoPtr;
+using Talvo::Support::talvo_wstring;
+
+namespace
+{
+const char* const DRIVER_WIDE_INI = "[Driver]\nRowsFetchedPerBlock=500\nUID=iniuser\nCancelTimeout=7\n";
+
+::testing::Environment* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new DSTest::DriverWideEnvironment(DRIVER_WIDE_INI));
+
+typedef std::vector<std::pair<std::string, std::string>> Pairs;
+
+class FenroConnectSettingsTest : public FenroDriverFixture<::testing::Test>
+{
+protected:
+    void TearDown() override
+    {
+        m_connection.Attach(nullptr);
+        FenroDriverFixture<::testing::Test>::TearDown();
+    }
+
+    /// Connects a new connection with Host and Port besides in_pairs (a pair with an empty key
+    /// removes Host); "no error" or the error.
+    std::string Connect(const Pairs& in_pairs, bool in_withHost = true)
+    {
+        Talvo::DSI::DSIConnSettingRequestMap settings;
+        if (in_withHost)
+        {
+            settings[talvo_wstring(L"Host")] = Talvo::Support::Variant(talvo_wstring(L"localhost"));
+            settings[talvo_wstring(L"Port")] = Talvo::Support::Variant(talvo_wstring(L"10000"));
+        }
+        for (const auto& pair : in_pairs)
+        {
+            settings[talvo_wstring(pair.first.c_str())] = Talvo::Support::Variant(talvo_wstring(pair.second.c_str()));
+        }
+        m_connection.Attach(static_cast<FenroConnection*>(m_environment->CreateConnection()));
+        const Request request(settings);
+        return ErrorOf([&] { m_connection->Connect(request); });
+    }
+
+    const FenroSettings& Settings() const { return m_connection->GetSettings(); }
+
+    std::string LogText() const { return TalvoTest::ReadFileText(m_connection->GetDSLogger()->GetFilePath()); }
+
+    AutoPtr<FenroConnection> m_connection;
+};
+
+TEST_F(FenroConnectSettingsTest, WhereAKeysValueComesFrom)
+{
+    struct Case
+    {
+        Pairs m_pairs;
+        int m_rows;
+        const char* m_user;
+        const char* m_password;
+    };
+    const Case cases[] = {
+        { {}, 500, "iniuser", "" },
+        { { { "RowsFetchedPerBlock", "100" } }, 100, "iniuser", "" },
+        { { { "RowsFetchedPerBlock", "100" }, { "DriverConfigTakePrecedence", "0" } }, 100, "iniuser", "" },
+        { { { "RowsFetchedPerBlock", "100" }, { "DriverConfigTakePrecedence", "1" } }, 500, "iniuser", "" },
+        { { { "UID", "u" } }, 500, "u", "" },
+        { { { "User ID", "alias1" } }, 500, "alias1", "" },
+        { { { "UserName", "alias2" } }, 500, "alias2", "" },
+        { { { "UserName", "alias2" }, { "DriverConfigTakePrecedence", "1" } }, 500, "iniuser", "" },
+        { { { "AuthMech", "3" }, { "PWD", "p1" } }, 500, "iniuser", "p1" },
+        { { { "AuthMech", "3" }, { "Password", "p2" } }, 500, "iniuser", "p2" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pairs.empty() ? std::string("<none>") : c.m_pairs[0].first + "=" + c.m_pairs[0].second);
+        ASSERT_EQ("no error", Connect(c.m_pairs));
+        EXPECT_EQ(c.m_rows, Settings().m_rowsFetchedPerBlock);
+        EXPECT_EQ(c.m_user, Settings().m_userName);
+        EXPECT_EQ(c.m_password, Settings().m_password);
+    }
+}
+
+TEST_F(FenroConnectSettingsTest, BooleansNumbersAndRequiredKeys)
+{
+    for (const auto& value : std::vector<std::pair<std::string, bool>>{ { "1", true }, { "TRUE", true }, { "true", true },
+                                                                        { "yes", false }, { "0", false } })
+    {
+        ASSERT_EQ("no error", Connect({ { "FastSQLPrepare", value.first } }));
+        EXPECT_EQ(value.second, Settings().m_fastSQLPrepare) << value.first;
+    }
+    // A malformed number is logged and ignored: the default stays, and the driver-wide value
+    // behind the connection's is not consulted.
+    ASSERT_EQ("no error", Connect({ { "RowsFetchedPerBlock", "12x" }, { "LogLevel", "6" } }));
+    EXPECT_EQ(10000, Settings().m_rowsFetchedPerBlock);
+    EXPECT_NE(std::string::npos, LogText().find("Error occurred while reading setting RowsFetchedPerBlock"));
+    // Under strict reading the same value is an error.
+    Talvo::DriverSupport::DSConnectionSettingProperties strict;
+    strict.m_throwOnInvalidValue = true;
+    TalvoTest::RecordingLogger log;
+    talvo_int32 rows = 0;
+    EXPECT_EQ("HY000|3|StrToNumConvFailed", ErrorOf([&] {
+                  Talvo::DriverSupport::DSConnectionUtils::ReadInt32Setting(
+                      L"RowsFetchedPerBlock", DSTest::Settings({ { "RowsFetchedPerBlock", "12x" } }), rows, false, log,
+                      strict);
+              }).substr(0, 27));
+    // Host is required.
+    EXPECT_EQ("28000|2|DSIReqSettingNotFound", Connect({}, false));
+}
+
+TEST_F(FenroConnectSettingsTest, GeneralKeysAndTheirCorrections)
+{
+    struct Case
+    {
+        const char* m_key;
+        const char* m_value;
+        std::function<long long(const FenroSettings&)> m_member;
+        long long m_expected;
+    };
+    const Case cases[] = {
+        { "DecimalColumnScale", "39", [](const FenroSettings& s) { return s.m_decimalColumnScale; }, 38 },
+        { "DecimalColumnScale", "12", [](const FenroSettings& s) { return s.m_decimalColumnScale; }, 12 },
+        { "DecimalColumnScale", "70000", [](const FenroSettings& s) { return s.m_decimalColumnScale; }, 10 },
+        { "BinaryColumnLength", "0", [](const FenroSettings& s) { return s.m_binaryColumnLength; }, 32767 },
+        { "CancelTimeout", "-1", [](const FenroSettings& s) { return s.m_cancelTimeout; }, 15 },
+        { "CancelTimeout", "0", [](const FenroSettings& s) { return s.m_cancelTimeout; }, 0 },
+        { "FetchResultIdleTimeout", "-3", [](const FenroSettings& s) { return s.m_fetchResultIdleTimeout; }, 0 },
+        { "FetchResultIdleTimeout", "9", [](const FenroSettings& s) { return s.m_fetchResultIdleTimeout; }, 9 },
+        { "MaxNumIdleCxns", "0", [](const FenroSettings& s) { return s.m_maxNumIdleCxns; }, 5 },
+        { "SparkServerType", "3", [](const FenroSettings& s) { return s.m_serverType; }, 2 },
+        { "SparkServerType", "5", [](const FenroSettings& s) { return s.m_serverType; }, 2 },
+        { "SparkServerType", "1", [](const FenroSettings& s) { return s.m_serverType; }, 1 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.m_key) + "=" + c.m_value);
+        ASSERT_EQ("no error", Connect({ { c.m_key, c.m_value } }));
+        EXPECT_EQ(c.m_expected, c.m_member(Settings()));
+    }
+
+    struct Socket
+    {
+        const char* m_value;
+        int m_local;
+        int m_member;
+    };
+    for (const Socket& s : { Socket{ "0", 0, 60 }, Socket{ "-1", 0, 60 }, Socket{ "30", 30, 30 } })
+    {
+        ASSERT_EQ("no error", Connect({ { "SocketTimeout", s.m_value } }));
+        EXPECT_EQ(s.m_local, m_connection->GetLocalSocketTimeout()) << s.m_value;
+        EXPECT_EQ(s.m_member, Settings().m_socketTimeout) << s.m_value;
+    }
+
+    ASSERT_EQ("no error", Connect({ { "Host", "  blank.example \t" } }));
+    EXPECT_EQ("blank.example", Settings().m_host);
+}
+
+TEST_F(FenroConnectSettingsTest, PortsServiceDiscoveryAndValidation)
+{
+    struct Case
+    {
+        Pairs m_pairs;
+        const char* m_result;
+    };
+    const Case cases[] = {
+        { { { "Port", "65536" } }, "HY000|110|DSInvalidPortError" },
+        { { { "Port", "abc" } }, "HY000|110|DSInvalidPortError" },
+        { { { "Port", "65536" }, { "ThrowIfInvalidPort", "0" } }, "no error" },
+        { { { "Port", "abc" }, { "ThrowIfInvalidPort", "0" } }, "no error" },
+        { { { "ServiceDiscoveryMode", "KSDM" }, { "KSDM_AuthMech", "2" } }, "HY000|100|InvalidAuthMechForKSDM" },
+        { { { "ServiceDiscoveryMode", "KSDM" }, { "KSDM_AuthMech", "0" } }, "no error" },
+        { { { "AuthMech", "13" } }, "HY000|100|MapRSASLNotSupported" },
+        // HiveServer1 takes no mechanism: the key is not read.
+        { { { "SparkServerType", "1" }, { "AuthMech", "3" } }, "no error" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pairs[0].first + "=" + c.m_pairs[0].second);
+        EXPECT_EQ(c.m_result, Connect(c.m_pairs));
+    }
+    ASSERT_EQ("no error", Connect({ { "Port", "abc" }, { "ThrowIfInvalidPort", "0" } }));
+    EXPECT_EQ(10000, Settings().m_port);
+    ASSERT_EQ("no error", Connect({ { "ServiceDiscoveryMode", "KSDM" }, { "Host", "a:1,b:2" } }));
+    EXPECT_EQ(Talvo::Fenro::FENRO_SD_KSDM, Settings().m_serviceDiscoveryMode);
+    EXPECT_EQ("a:1,b:2", Settings().m_serviceDiscoveryHosts);
+    ASSERT_EQ("no error", Connect({ { "ServiceDiscoveryMode", "ZooKeeper" } }));
+    EXPECT_EQ(Talvo::Fenro::FENRO_SD_NONE, Settings().m_serviceDiscoveryMode);
+
+    // Validation on its own: HiveServer1 with a mechanism.
+    ASSERT_EQ("no error", Connect({ { "SparkServerType", "1" } }));
+    m_connection->GetSettings().m_authMech = 3;
+    EXPECT_EQ("HY000|100|InvalidHS1AuthMechError", ErrorOf([&] { m_connection->ValidateSettings(); }));
+}
+
+TEST_F(FenroConnectSettingsTest, MechanismTransportAndPath)
+{
+    struct Case
+    {
+        Pairs m_pairs;
+        int m_mech;
+        int m_transport;
+        bool m_ssl;
+        const char* m_path;
+    };
+    const Case cases[] = {
+        { { { "AuthMech", "8" }, { "PWD", "p" } }, 3, 2, true, "/" },
+        { { { "AuthMech", "7" }, { "SSL", "1" }, { "PWD", "p" } }, 3, 2, true, "/" },
+        { { { "AuthMech", "2" }, { "SSL", "1" } }, 2, 1, true, "" },
+        { { { "AuthMech", "14" } }, 2, 1, false, "" },
+        { { { "AuthMech", "0" }, { "ThriftTransport", "1" } }, 0, 0, false, "" },
+        { { { "Auth_Type", "oauth_2.0" } }, 2, 1, false, "" },
+        { { { "Auth_Type", "OAuth_2.0" }, { "HTTPPath", "//cli/x" } }, 11, 2, false, "/cli/x" },
+        { { { "AuthMech", "3" }, { "PWD", "p" }, { "ThriftTransport", "2" }, { "HttpPathPrefix", "/gw" },
+            { "HTTPPath", "cli" } },
+          3, 2, false, "/gwcli" },
+        { { { "ThriftTransport", "3" } }, 2, 1, false, "" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_pairs[0].first + "=" + c.m_pairs[0].second);
+        ASSERT_EQ("no error", Connect(c.m_pairs));
+        EXPECT_EQ(c.m_mech, Settings().m_authMech);
+        EXPECT_EQ(c.m_transport, Settings().m_transportMode);
+        EXPECT_EQ(c.m_ssl, Settings().m_sslSettings.m_isSslEnabled);
+        EXPECT_EQ(c.m_path, Settings().m_httpPath);
+    }
+}
+
+TEST_F(FenroConnectSettingsTest, SecretsNeverReachTheLog)
+{
+    const Pairs secrets = {
+        { "PWD", "s-pwd" },
+        { "Password", "s-password" },
+        { "EncryptedPWD", "s-encrypted" },
+        { "ProxyPWD", "s-proxy" },
+        { "ClientPrivateKeyPWD", "s-key" },
+        { "ClientPrivateKeyPassword", "s-keyalias" },
+        { "keyFilePassword", "s-keyfile" },
+        { "TokenCachePassPhrase", "s-phrase" },
+        { "Auth_Client_Secret", "s-client" },
+        { "auth_accesstoken", "s-token" },
+        { "http.header.Authorization", "s-header" },
+        { "SSP_spark.sql.conf", "s-ssp" },
+    };
+    for (const auto& secret : secrets)
+    {
+        SCOPED_TRACE(secret.first);
+        ASSERT_EQ("no error", Connect({ secret, { "LogLevel", "6" } }));
+        m_connection->GetSettings().LogSettings(*m_connection->GetLog());
+        const std::string text = LogText();
+        EXPECT_NE(std::string::npos, text.find(secret.first));
+        EXPECT_EQ(std::string::npos, text.find(secret.second));
+    }
+}
+
+TEST_F(FenroConnectSettingsTest, ActiveTestHooksAreAnnounced)
+{
+    ASSERT_EQ("no error", Connect({ { "EnableConnectionWarningTest", "1" }, { "LogLevel", "3" } }));
+    const std::string text = LogText();
+    EXPECT_NE(std::string::npos, text.find("WARNING!!! The test switch EnableConnectionWarningTest is on"));
+    EXPECT_EQ(std::string::npos, text.find("EnableHttpApiRetryEmulationTest is on"));
+}
+}

@@ -1,0 +1,262 @@
+// The driver's text utilities: quoting by the server's rules (checked against a small lexer of
+// the server's SQL), catalog search arguments, lists, buffers and catalog names.
+
+#include "Fenro/Utils/FenroUtils.h"
+
+#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroKeys.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+#include "common/RecordingLogger.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using Talvo::Fenro::FenroUtils;
+using Talvo::Support::talvo_wstring;
+
+namespace
+{
+/// Reads the tokens of the server's SQL that quoting produces: back-quoted identifiers (a
+/// doubled back quote stands for one) and single-quoted literals (a backslash escapes the next
+/// character). Returns the decoded tokens, or nothing when the text is not such tokens alone.
+bool Lex(const std::string& in_sql, std::vector<std::string>& out_tokens)
+{
+    size_t i = 0;
+    while (i < in_sql.size())
+    {
+        const char quote = in_sql[i];
+        if (('`' != quote) && ('\'' != quote))
+        {
+            return false;
+        }
+        std::string token;
+        ++i;
+        bool isClosed = false;
+        while (i < in_sql.size())
+        {
+            const char c = in_sql[i];
+            if (('\'' == quote) && ('\\' == c) && (i + 1 < in_sql.size()))
+            {
+                token += in_sql[i + 1];
+                i += 2;
+            }
+            else if ((c == quote) && ('`' == quote) && (i + 1 < in_sql.size()) && ('`' == in_sql[i + 1]))
+            {
+                token += c;
+                i += 2;
+            }
+            else if (c == quote)
+            {
+                ++i;
+                isClosed = true;
+                break;
+            }
+            else
+            {
+                token += c;
+                ++i;
+            }
+        }
+        if (!isClosed)
+        {
+            return false;
+        }
+        out_tokens.push_back(token);
+    }
+    return true;
+}
+
+void ExpectOneTokenOf(const std::string& in_text)
+{
+    for (const char* quote : { "`", "'" })
+    {
+        std::string quoted;
+        FenroUtils::EscapeQuotesAndSurroundWithQuotes(in_text, quote, quoted);
+        std::vector<std::string> tokens;
+        ASSERT_TRUE(Lex(quoted, tokens)) << quoted;
+        ASSERT_EQ(1u, tokens.size()) << quoted;
+        EXPECT_EQ(in_text, tokens[0]) << quoted;
+    }
+}
+
+TEST(FenroUtilsTest, QuotedTextIsExactlyOneTokenOfTheServersSql)
+{
+    const std::string handPicked[] = { "",        "`",      "`abc",        "a`b",  "a\\`b", "trailing\\",
+                                       "\\\\'",   "'",      "it's",        "x\\",  "``",    std::string("nul\0byte", 8),
+                                       "Zürich 東京", "a`; DROP TABLE t; --" };
+    for (const std::string& text : handPicked)
+    {
+        SCOPED_TRACE(text);
+        ExpectOneTokenOf(text);
+    }
+    std::mt19937 random(20261217);
+    const std::string alphabet = std::string("`'\\ a;\"\n", 8) + std::string(1, '\0') + "\xc3\xa9";
+    for (int round = 0; round < 2000; ++round)
+    {
+        std::string text;
+        const size_t length = random() % 12;
+        for (size_t i = 0; i < length; ++i)
+        {
+            text += alphabet[random() % alphabet.size()];
+        }
+        SCOPED_TRACE(text);
+        ExpectOneTokenOf(text);
+    }
+    std::string same;
+    FenroUtils::EscapeQuotesAndSurroundWithQuotes("a`b", "", same);
+    EXPECT_EQ("a`b", same);
+    FenroUtils::EscapeBackQuotesAndSurroundWithBackQuotes("", same);
+    EXPECT_EQ("``", same);
+}
+
+TEST(FenroUtilsTest, CatalogSearchArguments)
+{
+    struct Case
+    {
+        const wchar_t* m_name;
+        const wchar_t* m_escape;
+        bool m_isIdentifier;
+        const wchar_t* m_escaped;
+        const wchar_t* m_generated;
+    };
+    const Case cases[] = {
+        { L"my_table%", nullptr, false, L"my\\_table\\%", L"my_table%" },
+        { L"my_table%", L"#", false, L"my#_table#%", L"my_table%" },
+        { L"a#_b##c", L"#", false, L"a###_b####c", L"a\\_b#c" },
+        { L"a\\_b", L"\\", false, L"a\\\\\\_b", L"a\\_b" },
+        { L"a\\b_c", L"#", true, L"a\\b#_c", L"a\\\\b\\_c" },
+        { L"a\\b", L"#", false, L"a\\b", L"a\\\\b" },
+        { nullptr, L"#", false, nullptr, nullptr },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name ? talvo_wstring(c.m_name).GetAsAnsiString(Talvo::Support::ENC_UTF8) : "NULL");
+        const talvo_wstring escape = c.m_escape ? talvo_wstring(c.m_escape) : talvo_wstring();
+        const talvo_wstring name = c.m_name ? talvo_wstring(c.m_name) : talvo_wstring();
+        const talvo_wstring escaped = FenroUtils::EscapeCatalogFunctionFilter(name, c.m_isIdentifier ? talvo_wstring(L"#") : escape);
+        const talvo_wstring generated = FenroUtils::GenerateCatalogFunctionFilter(name, escape, c.m_isIdentifier);
+        if (nullptr == c.m_escaped)
+        {
+            EXPECT_TRUE(escaped.IsNull());
+            EXPECT_TRUE(generated.IsNull());
+            continue;
+        }
+        EXPECT_EQ(talvo_wstring(c.m_escaped).GetAsAnsiString(Talvo::Support::ENC_UTF8),
+                  escaped.GetAsAnsiString(Talvo::Support::ENC_UTF8));
+        EXPECT_EQ(talvo_wstring(c.m_generated).GetAsAnsiString(Talvo::Support::ENC_UTF8),
+                  generated.GetAsAnsiString(Talvo::Support::ENC_UTF8));
+    }
+}
+
+TEST(FenroUtilsTest, PathsListsAndBuffers)
+{
+    struct Join
+    {
+        const char* m_text;
+        const char* m_other;
+        const char* m_result;
+    };
+    for (const Join& j : { Join{ "a", "b", "a/b" }, Join{ "a/", "b", "a/b" }, Join{ "a", "/b", "a/b" },
+                           Join{ "a/", "/b", "a//b" }, Join{ "", "b", "/b" }, Join{ "a", "", "a/" } })
+    {
+        std::string text = j.m_text;
+        FenroUtils::Concat(text, j.m_other, '/');
+        EXPECT_EQ(j.m_result, text) << j.m_text << " + " << j.m_other;
+    }
+
+    std::vector<std::string> items = { "z" };
+    FenroUtils::ExtractCommaSeparatedList(",a,,b,", items, false);
+    EXPECT_EQ((std::vector<std::string>{ "z", "a", "b" }), items);
+    items = { "z" };
+    FenroUtils::ExtractCommaSeparatedList(",a,,b,", items, true);
+    EXPECT_EQ((std::vector<std::string>{ "b", "a", "z" }), items);
+
+    std::string hex = "unchanged";
+    FenroUtils::EncodeToHex("", hex);
+    EXPECT_EQ("unchanged", hex);
+    FenroUtils::EncodeToHex(std::string("\x00\xff", 2), hex);
+    EXPECT_EQ("00ff", hex);
+
+    std::string escaped = "unchanged";
+    FenroUtils::EscapeCharactersInString({ { '\'', "\\'x" }, { '\\', "\\\\" } }, "", escaped);
+    EXPECT_EQ("unchanged", escaped);
+    FenroUtils::EscapeCharactersInString({ { '\'', "\\'x" }, { '\\', "\\\\" } }, "a'b\\", escaped);
+    EXPECT_EQ("a\\'b\\\\", escaped);
+
+    const char buffer[] = "ab,c,,d";
+    const char* cursor = buffer;
+    const char* last = buffer + sizeof(buffer) - 2;
+    std::vector<std::string> tokens;
+    while (cursor <= last)
+    {
+        const char* start = nullptr;
+        talvo_uint32 length = 0;
+        FenroUtils::NextToken(cursor, start, length, last, ',');
+        tokens.emplace_back(start, length);
+    }
+    EXPECT_EQ((std::vector<std::string>{ "ab", "c", "", "d" }), tokens);
+
+    EXPECT_TRUE(FenroUtils::IsEqual("ab", 2, "ab", 2));
+    EXPECT_FALSE(FenroUtils::IsEqual("ab", 0, "ab", 0));
+    EXPECT_FALSE(FenroUtils::IsEqual("ab", 2, "abc", 3));
+    EXPECT_FALSE(FenroUtils::IsEqual(nullptr, 2, "ab", 2));
+}
+
+TEST(FenroUtilsTest, MessagesCatalogsAndRemarks)
+{
+    Talvo::Support::CriticalSection a, b, c;
+    Talvo::Fenro::FenroSettings settings(&a, &b, &c);
+    settings.m_errMsgMaxLen = 10;
+    std::string message = "123456789012345";
+    FenroUtils::RestrictErrMessageLen(message, settings);
+    EXPECT_EQ("1234567890", message);
+    FenroUtils::RestrictErrMessageLen(message, settings);
+    EXPECT_EQ("1234567890", message);
+
+    struct Case
+    {
+        bool m_catalogs;
+        const wchar_t* m_catalog;
+        const char* m_result;
+    };
+    TalvoTest::RecordingLogger log;
+    for (const Case& k : { Case{ false, L"main", "SPARK" }, Case{ false, nullptr, "SPARK" },
+                           Case{ false, L"spark", "spark" }, Case{ true, L"spark", "current" },
+                           Case{ true, nullptr, "current" }, Case{ true, L"main", "main" } })
+    {
+        settings.m_isServerSupportsCatalogs = k.m_catalogs;
+        std::string out;
+        FenroUtils::RectifyCatalogName(k.m_catalog ? talvo_wstring(k.m_catalog) : talvo_wstring(), "current", out,
+                                       settings, log);
+        EXPECT_EQ(k.m_result, out);
+    }
+
+    Talvo::Fenro::FenroColumnRemarksTable remarks;
+    FenroUtils::AddColumnRemark(std::string("c"), "s", "t", "x", "old", &remarks);
+    FenroUtils::AddColumnRemark(std::string("c"), "s", "t", "x", "new", &remarks);
+    FenroUtils::AddColumnRemark(std::string("c"), "s", "t", "y", "why", &remarks);
+    FenroUtils::AddColumnRemark(std::string("c"), "s", "t", "z", "none", nullptr);
+    Talvo::Fenro::FenroColumnRemarkMap columns;
+    FenroUtils::RetrieveColumnRemarks(remarks, "c", "s", "absent", columns);
+    EXPECT_TRUE(columns.empty());
+    FenroUtils::RetrieveColumnRemarks(remarks, "c", "s", "t", columns);
+    ASSERT_EQ(2u, columns.size());
+    EXPECT_EQ("new", columns[talvo_wstring(L"x")].GetAsAnsiString(Talvo::Support::ENC_UTF8));
+    EXPECT_TRUE(remarks[talvo_wstring(L"c")][talvo_wstring(L"s")].empty());
+}
+
+TEST(FenroUtilsTest, KeyTables)
+{
+    const auto& aliases = Talvo::Fenro::CONNECTION_KEY_ALIASES_MAP();
+    ASSERT_EQ(11u, aliases.size());
+    EXPECT_EQ((std::vector<talvo_wstring>{ talvo_wstring(L"User ID"), talvo_wstring(L"UserName") }),
+              aliases.at(talvo_wstring(L"UID")));
+    EXPECT_EQ(talvo_wstring(L"DelegationUIDLocale"), aliases.at(talvo_wstring(L"DelegationUserIDLocale")).at(0));
+    EXPECT_EQ("0.9", Talvo::Fenro::GetSparkVersionForHiveMinorVersion(11));
+    EXPECT_EQ("", Talvo::Fenro::GetSparkVersionForHiveMinorVersion(10));
+    EXPECT_EQ(1u, Talvo::Fenro::VALID_HIVE_API_CALL_NAMES().count("FetchResults"));
+    EXPECT_EQ(0u, Talvo::Fenro::VALID_HIVE_API_CALL_NAMES().count("fetchresults"));
+    EXPECT_EQ(21u, Talvo::Fenro::VALID_HIVE_API_CALL_NAMES().size());
+}
+}
