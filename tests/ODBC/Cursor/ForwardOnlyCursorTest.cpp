@@ -1,0 +1,246 @@
+// Bound-column fetch through the forward-only cursor over a small result of the test store:
+// column-wise and row-wise bindings with a bind offset, guard bytes around every buffer, row
+// status arrays, truncation, NULLs, the row limit, and the orientations it refuses.
+
+#include "ODBC/Cursor/ForwardOnlyCursor.h"
+
+#include "ODBC/Attributes/StatementAttributes.h"
+#include "ODBC/DescriptorTestSupport.h"
+#include "TestStore/TestStoreQueries.h"
+
+#include <gmock/gmock.h>
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+using namespace Talvo::DSI;
+using namespace Talvo::ODBC;
+using namespace Talvo::Support;
+using namespace TalvoTest;
+
+namespace
+{
+    constexpr talvo_uint8 GUARD = 0xA5;
+
+    /// A buffer with guard bytes on both sides.
+    class Guarded
+    {
+    public:
+        explicit Guarded(size_t in_size) : m_bytes(in_size + 32, GUARD), m_size(in_size) {}
+        void* Data() { return m_bytes.data() + 16; }
+        template <typename T>
+        T* As() { return reinterpret_cast<T*>(Data()); }
+        bool GuardsIntact() const
+        {
+            for (size_t i = 0; i < 16; ++i)
+            {
+                if ((GUARD != m_bytes[i]) || (GUARD != m_bytes[16 + m_size + i]))
+                {
+                    return false;
+                }
+            }
+            return true;
+        }
+
+    private:
+        std::vector<talvo_uint8> m_bytes;
+        size_t m_size;
+    };
+
+    class ForwardOnlyCursorTest : public DescriptorTest
+    {
+    protected:
+        void SetUp() override
+        {
+            DescriptorTest::SetUp();
+            Statement::SetFactory(nullptr);
+            SQLHANDLE handle = nullptr;
+            ASSERT_EQ(SQL_SUCCESS, m_connection->SQLAllocHandle(SQL_HANDLE_STMT, m_connection->GetHandle(), &handle));
+            m_real = Driver::GetDriverUnchecked()->GetStatement(handle);
+            m_result.Attach(new TestStoreResult(*m_connection->GetDSIConnection(), *m_connection->GetDiagManager(),
+                                                {{"id", SQL_INTEGER, 0, 0, 0}, {"name", SQL_VARCHAR, 20, 0, 0}},
+                                                {{"1", "alpha"}, {"2", "beta"}, {"3", nullptr}, {"4", "delta"}, {"5", "epsilon"}}));
+        }
+
+        void TearDown() override
+        {
+            m_cursor.Attach(nullptr);
+            m_result.Attach(nullptr);
+            DescriptorTest::TearDown();
+        }
+
+        ForwardOnlyCursor& MakeCursor()
+        {
+            m_cursor.Attach(new ForwardOnlyCursor(*m_real, m_result.Get(), m_real->GetDiagManager(), false, false));
+            return *m_cursor;
+        }
+
+        SQLRETURN Fetch(SQLULEN in_size, SQLUSMALLINT* io_status, SQLULEN* out_fetched)
+        {
+            m_real->GetDiagManager()->Clear();
+            return m_cursor->FetchRowset(SQL_FETCH_NEXT, 0, in_size, *m_real->GetARD(), io_status, out_fetched);
+        }
+
+        std::string State() { return FirstState(*m_real->GetDiagManager()); }
+
+        Statement* m_real = nullptr;
+        AutoPtr<TestStoreResult> m_result;
+        AutoPtr<ForwardOnlyCursor> m_cursor;
+    };
+}
+
+TEST_F(ForwardOnlyCursorTest, ColumnWiseRowsetsWithTruncationNullsAndTheEnd)
+{
+    Guarded ids(2 * sizeof(SQLINTEGER));
+    Guarded idLengths(2 * sizeof(SQLLEN));
+    Guarded names(2 * 6);
+    Guarded nameLengths(2 * sizeof(SQLLEN));
+    Guarded status(2 * sizeof(SQLUSMALLINT));
+    AppDescriptor& ard = *m_real->GetARD();
+    ard.SqlBindCol(1, SQL_C_SLONG, ids.Data(), 0, idLengths.As<SQLLEN>(), idLengths.As<SQLLEN>());
+    ard.SqlBindCol(2, SQL_C_CHAR, names.Data(), 6, nameLengths.As<SQLLEN>(), nameLengths.As<SQLLEN>());
+    MakeCursor();
+
+    const struct
+    {
+        SQLRETURN m_code;
+        SQLULEN m_fetched;
+        SQLINTEGER m_ids[2];
+        const char* m_names[2];
+        SQLLEN m_nameLengths[2];
+        SQLUSMALLINT m_status[2];
+    } fetches[] = {
+        {SQL_SUCCESS, 2, {1, 2}, {"alpha", "beta"}, {5, 4}, {SQL_ROW_SUCCESS, SQL_ROW_SUCCESS}},
+        {SQL_SUCCESS, 2, {3, 4}, {nullptr, "delta"}, {SQL_NULL_DATA, 5}, {SQL_ROW_SUCCESS, SQL_ROW_SUCCESS}},
+        // "epsilon" in 6 bytes: five characters, the terminator, the full length and 01004.
+        {SQL_SUCCESS_WITH_INFO, 1, {5, 0}, {"epsil", nullptr}, {7, 0}, {SQL_ROW_SUCCESS_WITH_INFO, SQL_ROW_NOROW}},
+    };
+    for (const auto& expected : fetches)
+    {
+        SCOPED_TRACE(expected.m_ids[0]);
+        SQLULEN fetched = 99;
+        ASSERT_EQ(expected.m_code, Fetch(2, status.As<SQLUSMALLINT>(), &fetched));
+        EXPECT_EQ(expected.m_fetched, fetched);
+        for (SQLULEN row = 0; row < expected.m_fetched; ++row)
+        {
+            EXPECT_EQ(expected.m_ids[row], ids.As<SQLINTEGER>()[row]);
+            EXPECT_EQ(expected.m_nameLengths[row], nameLengths.As<SQLLEN>()[row]);
+            if (nullptr != expected.m_names[row])
+            {
+                EXPECT_STREQ(expected.m_names[row], names.As<char>() + 6 * row);
+            }
+        }
+        for (size_t row = 0; row < 2; ++row)
+        {
+            EXPECT_EQ(expected.m_status[row], status.As<SQLUSMALLINT>()[row]);
+        }
+        EXPECT_EQ((SQL_SUCCESS_WITH_INFO == expected.m_code) ? "01004" : "", State());
+        EXPECT_TRUE(ids.GuardsIntact() && idLengths.GuardsIntact() && names.GuardsIntact() && nameLengths.GuardsIntact() &&
+                    status.GuardsIntact());
+    }
+    SQLULEN fetched = 99;
+    EXPECT_EQ(SQL_NO_DATA, Fetch(2, status.As<SQLUSMALLINT>(), &fetched));
+    EXPECT_EQ(0u, fetched);
+    EXPECT_EQ(SQL_ROW_NOROW, status.As<SQLUSMALLINT>()[0]);
+    EXPECT_EQ(SQL_ROW_NOROW, status.As<SQLUSMALLINT>()[1]);
+}
+
+TEST_F(ForwardOnlyCursorTest, RowWiseBindingAtABindOffset)
+{
+    struct Row
+    {
+        SQLINTEGER m_id;
+        SQLLEN m_idLength;
+        char m_name[7];
+        SQLLEN m_nameLength;
+    };
+    const SQLLEN offset = 3 * sizeof(Row);
+    Guarded rows(offset + 3 * sizeof(Row));
+    AppDescriptor& ard = *m_real->GetARD();
+    // Bound at the start of the area; the bind offset moves every address into the last three rows.
+    Row* base = rows.As<Row>();
+    ard.SqlBindCol(1, SQL_C_SLONG, &base->m_id, 0, &base->m_idLength, &base->m_idLength);
+    ard.SqlBindCol(2, SQL_C_CHAR, base->m_name, sizeof(base->m_name), &base->m_nameLength, &base->m_nameLength);
+    talvo_int64 bindType = sizeof(Row);
+    ard.SetHeaderField(SQL_DESC_BIND_TYPE, &bindType);
+    SQLLEN bindOffset = offset;
+    ard.SetHeaderField(SQL_DESC_BIND_OFFSET_PTR, &bindOffset);
+    std::vector<talvo_uint8> untouched(rows.As<talvo_uint8>(), rows.As<talvo_uint8>() + offset);
+    MakeCursor();
+
+    SQLULEN fetched = 0;
+    ASSERT_EQ(SQL_SUCCESS, Fetch(3, nullptr, &fetched));
+    EXPECT_EQ(3u, fetched);
+    const Row* fetchedRows = reinterpret_cast<const Row*>(rows.As<talvo_uint8>() + offset);
+    EXPECT_EQ(1, fetchedRows[0].m_id);
+    EXPECT_STREQ("alpha", fetchedRows[0].m_name);
+    EXPECT_EQ(2, fetchedRows[1].m_id);
+    EXPECT_STREQ("beta", fetchedRows[1].m_name);
+    EXPECT_EQ(3, fetchedRows[2].m_id);
+    EXPECT_EQ(SQL_NULL_DATA, fetchedRows[2].m_nameLength);
+    EXPECT_EQ(sizeof(SQLINTEGER), static_cast<size_t>(fetchedRows[0].m_idLength));
+    EXPECT_TRUE(rows.GuardsIntact());
+    EXPECT_EQ(0, std::memcmp(untouched.data(), rows.Data(), untouched.size()));
+}
+
+TEST_F(ForwardOnlyCursorTest, RowLimitCutsTheRowsetAndStillReportsNoRows)
+{
+    ASSERT_NO_THROW(m_real->GetAttributes()->SetAttribute(SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(3), 0));
+    SQLINTEGER ids[2] = {};
+    m_real->GetARD()->SqlBindCol(1, SQL_C_SLONG, ids, 0, nullptr, nullptr);
+    MakeCursor();
+    SQLUSMALLINT status[2] = {77, 77};
+    SQLULEN fetched = 99;
+    EXPECT_EQ(SQL_SUCCESS, Fetch(2, status, &fetched));
+    EXPECT_EQ(2u, fetched);
+    status[1] = 77;
+    EXPECT_EQ(SQL_SUCCESS, Fetch(2, status, &fetched));
+    EXPECT_EQ(1u, fetched);
+    EXPECT_EQ(3, ids[0]);
+    EXPECT_EQ(SQL_ROW_SUCCESS, status[0]);
+    EXPECT_EQ(77, status[1]);
+    fetched = 99;
+    EXPECT_EQ(SQL_NO_DATA, Fetch(2, status, &fetched));
+    EXPECT_EQ(0u, fetched);
+    EXPECT_EQ(SQL_ROW_NOROW, status[0]);
+}
+
+TEST_F(ForwardOnlyCursorTest, NullWithoutIndicatorFailsItsRow)
+{
+    char name[8];
+    m_real->GetARD()->SqlBindCol(2, SQL_C_CHAR, name, sizeof(name), nullptr, nullptr);
+    MakeCursor();
+    SQLUSMALLINT status[1] = {};
+    EXPECT_EQ(SQL_SUCCESS, Fetch(1, status, nullptr));
+    EXPECT_EQ(SQL_SUCCESS, Fetch(1, status, nullptr));
+    EXPECT_EQ(SQL_ERROR, Fetch(1, status, nullptr));
+    EXPECT_EQ("22002", State());
+    EXPECT_EQ(SQL_ROW_ERROR, status[0]);
+}
+
+TEST_F(ForwardOnlyCursorTest, RefusalsBeforeAnyRowMoves)
+{
+    SQLINTEGER id = 0;
+    m_real->GetARD()->SqlBindCol(1, SQL_C_SLONG, &id, 0, nullptr, nullptr);
+    MakeCursor();
+    EXPECT_THROW(m_cursor->FetchRowset(SQL_FETCH_ABSOLUTE, 3, 1, *m_real->GetARD(), nullptr, nullptr), ErrorException);
+    EXPECT_THROW(m_cursor->GetCurrentRow(), ErrorException);
+
+    // A date buffer for an integer column is refused before the first row is read.
+    SQL_DATE_STRUCT date;
+    m_real->GetARD()->SqlBindCol(1, SQL_C_TYPE_DATE, &date, 0, nullptr, nullptr);
+    try
+    {
+        Fetch(1, nullptr, nullptr);
+        ADD_FAILURE() << "no refusal";
+    }
+    catch (const ErrorException& e)
+    {
+        EXPECT_EQ(DIAG_RESTRICTED_DATA_TYPE_ATTR_VIOLATION, e.GetStateKey());
+    }
+    m_real->GetARD()->SqlBindCol(1, SQL_C_SLONG, &id, 0, nullptr, nullptr);
+    EXPECT_EQ(SQL_SUCCESS, Fetch(1, nullptr, nullptr));
+    EXPECT_EQ(1, id);
+    EXPECT_EQ(1u, m_cursor->GetCurrentRow());
+}
