@@ -88,6 +88,10 @@ namespace ODBC
 
         unsigned short GetColumnCount() const { return m_columnCount; }
 
+        /// SQLGetData on the current row: the value of a column whole, or its next piece.
+        SQLRETURN GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSMALLINT in_targetType,
+                          SQLPOINTER out_targetValue, SQLLEN in_bufferLength, SQLLEN* io_strLenOrInd);
+
     protected:
         enum Location
         {
@@ -118,7 +122,28 @@ namespace ODBC
                                         AppDescriptor& in_ard, SQLUSMALLINT* io_rowStatusArray,
                                         SQLULEN* out_rowsFetched) = 0;
         virtual void OnTruncation(talvo_uint64 in_row, unsigned short in_column) = 0;
+        /// Refuses SQLGetData on a column it may not read now.
+        virtual void CheckForGetDataErrors(unsigned short in_column);
         virtual void FlushTruncationWarnings() = 0;
+
+        /// One per column read with SQLGetData: its target and converters, kept across rows.
+        struct GetDataCache
+        {
+            bool m_cTypeValid = false;
+            talvo_int16 m_cType = 0;
+            Support::AutoPtr<Support::SqlCData> m_cData;
+            Support::AutoPtr<OutputDataMultipartConverter> m_multipartConverter;
+            Support::AutoPtr<FixedWidthCellConverter> m_fixedWidthConverter;
+            bool m_ardBindingValid = false;
+            talvo_uint64 m_ardBindingVersion = 0;
+        };
+
+        /// Resolves the target of a SQLGetData call; true when it changed since the last call.
+        bool ResolveGetDataTarget(AppDescriptor& in_ard, unsigned short in_column, SQLSMALLINT in_targetType);
+        /// Points a multipart converter's strategy at the column's target.
+        void UpdateGetDataStrategy(unsigned short in_column);
+        /// The C type a target of type in_cType receives for the column.
+        talvo_int16 EffectiveCType(unsigned short in_column, talvo_int16 in_cType) const;
 
         /// Places every bound record on the first row of the rowset at the bind offset.
         void SetBindingOffsets(AppDescriptor& in_ard);
@@ -130,6 +155,7 @@ namespace ODBC
         std::vector<ColumnTypeInfo> m_columnTypeInfo;
         unsigned short m_highestBoundRecord;
         std::vector<RecordCache> m_recordCaches;
+        std::vector<GetDataCache> m_getDataCaches;
         Location m_location;
         bool m_useBookmarks;
         bool m_restrictGetData;
@@ -140,6 +166,7 @@ namespace ODBC
         std::vector<talvo_uint8> m_getDataAllowed;
         talvo_uint64 m_ardChangeCount;
         unsigned short m_lastGetDataColumn;
+        bool m_lastGetDataOk;
         bool m_hasLastGetDataColumn;
         bool m_boundColumnsValidatedForFetch;
         bool m_needToUpdateConvertersForBoundColumns;

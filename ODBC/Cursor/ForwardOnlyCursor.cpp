@@ -190,3 +190,12 @@ SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in
     }
     return withInfo ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
 }
+
+void ForwardOnlyCursor::CheckForGetDataErrors(unsigned short in_column)
+{
+    if (2 <= m_rowsetRowCount)
+    {
+        TALVO_THROW(ErrorException(DIAG_INVALID_CURSOR_POS, ODBC_ERROR, "InvalidCursorPos", 0, in_column));
+    }
+    Cursor::CheckForGetDataErrors(in_column);
+}

@@ -23,6 +23,8 @@ namespace ODBC
                                 SQLUSMALLINT* io_rowStatusArray, SQLULEN* out_rowsFetched) override;
         void OnTruncation(talvo_uint64 in_row, unsigned short in_column) override;
         void FlushTruncationWarnings() override;
+        /// After a rowset of several rows no column may be read: HY109.
+        void CheckForGetDataErrors(unsigned short in_column) override;
 
     private:
         static constexpr size_t MAX_TRUNCATED_CELLS = 100;

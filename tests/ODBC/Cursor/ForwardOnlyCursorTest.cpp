@@ -244,3 +244,140 @@ TEST_F(ForwardOnlyCursorTest, RefusalsBeforeAnyRowMoves)
     EXPECT_EQ(1, id);
     EXPECT_EQ(1u, m_cursor->GetCurrentRow());
 }
+
+namespace
+{
+    class CursorGetDataTest : public ForwardOnlyCursorTest
+    {
+    protected:
+        /// Fetches rows one by one up to the 1-based row, nothing bound.
+        void FetchTo(int in_row)
+        {
+            MakeCursor();
+            for (int i = 0; i < in_row; ++i)
+            {
+                ASSERT_EQ(SQL_SUCCESS, Fetch(1, nullptr, nullptr));
+            }
+        }
+
+        SQLRETURN Get(unsigned short in_column, SQLSMALLINT in_type, void* out_value, SQLLEN in_length, SQLLEN* io_indicator)
+        {
+            m_real->GetDiagManager()->Clear();
+            return m_cursor->GetData(*m_real->GetARD(), in_column, in_type, out_value, in_length, io_indicator);
+        }
+    };
+}
+
+TEST_F(CursorGetDataTest, LongValuesInPiecesThenNoData)
+{
+    FetchTo(5);
+    Guarded buffer(4);
+    SQLLEN length = 0;
+    const struct
+    {
+        SQLRETURN m_code;
+        const char* m_text;
+        SQLLEN m_length;
+    } pieces[] = {{SQL_SUCCESS_WITH_INFO, "eps", 7}, {SQL_SUCCESS_WITH_INFO, "ilo", 4}, {SQL_SUCCESS, "n", 1}};
+    for (const auto& piece : pieces)
+    {
+        SCOPED_TRACE(piece.m_text);
+        EXPECT_EQ(piece.m_code, Get(2, SQL_C_CHAR, buffer.Data(), 4, &length));
+        EXPECT_STREQ(piece.m_text, buffer.As<char>());
+        EXPECT_EQ(piece.m_length, length);
+        EXPECT_EQ((SQL_SUCCESS_WITH_INFO == piece.m_code) ? "01004" : "", State());
+        EXPECT_TRUE(buffer.GuardsIntact());
+    }
+    EXPECT_EQ(SQL_NO_DATA, Get(2, SQL_C_CHAR, buffer.Data(), 4, &length));
+
+    // A fixed-size value comes once.
+    SQLINTEGER id = 0;
+    EXPECT_EQ(SQL_SUCCESS, Get(1, SQL_C_SLONG, &id, 0, &length));
+    EXPECT_EQ(5, id);
+    EXPECT_EQ(SQL_NO_DATA, Get(1, SQL_C_SLONG, &id, 0, &length));
+}
+
+TEST_F(CursorGetDataTest, ProbeThenTheWholeValue)
+{
+    FetchTo(1);
+    char buffer[16];
+    SQLLEN length = 0;
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, Get(2, SQL_C_CHAR, buffer, 0, &length));
+    EXPECT_EQ("01004", State());
+    EXPECT_EQ(SQL_SUCCESS, Get(2, SQL_C_CHAR, buffer, sizeof(buffer), &length));
+    EXPECT_STREQ("alpha", buffer);
+    EXPECT_EQ(5, length);
+}
+
+TEST_F(CursorGetDataTest, NullsTypesAndRefusals)
+{
+    FetchTo(3);
+    char buffer[8];
+    SQLLEN indicator = 0;
+    EXPECT_EQ(SQL_SUCCESS, Get(2, SQL_C_CHAR, buffer, sizeof(buffer), &indicator));
+    EXPECT_EQ(SQL_NULL_DATA, indicator);
+    // Reading another column and coming back starts the value again.
+    SQLINTEGER id = 0;
+    EXPECT_EQ(SQL_SUCCESS, Get(1, SQL_C_SLONG, &id, 0, nullptr));
+    EXPECT_EQ(SQL_ERROR, Get(2, SQL_C_CHAR, buffer, sizeof(buffer), nullptr));
+    EXPECT_EQ("22002", State());
+
+    const struct
+    {
+        const char* m_name;
+        unsigned short m_column;
+        SQLSMALLINT m_type;
+        DiagState m_state;
+    } refusals[] = {
+        {"bookmark column", 0, SQL_C_CHAR, DIAG_INVALID_DSCPTR_INDEX},
+        {"past the last column", 3, SQL_C_CHAR, DIAG_INVALID_DSCPTR_INDEX},
+        {"no ARD record", 2, SQL_ARD_TYPE, DIAG_INVALID_DSCPTR_INDEX},
+        {"illegal conversion", 1, SQL_C_TYPE_DATE, DIAG_RESTRICTED_DATA_TYPE_ATTR_VIOLATION},
+    };
+    for (const auto& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.m_name);
+        SQL_DATE_STRUCT date;
+        try
+        {
+            Get(refusal.m_column, refusal.m_type, &date, sizeof(date), &indicator);
+            ADD_FAILURE() << "no refusal";
+        }
+        catch (const ErrorException& e)
+        {
+            EXPECT_EQ(refusal.m_state, e.GetStateKey());
+        }
+    }
+}
+
+TEST_F(CursorGetDataTest, TypeCannotChangeBetweenPieces)
+{
+    FetchTo(5);
+    char narrow[4];
+    SQLLEN length = 0;
+    ASSERT_EQ(SQL_SUCCESS_WITH_INFO, Get(2, SQL_C_CHAR, narrow, sizeof(narrow), &length));
+    SQLWCHAR wide[4];
+    EXPECT_THROW(Get(2, SQL_C_WCHAR, wide, sizeof(wide), &length), ErrorException);
+    // A bound record's type serves SQL_ARD_TYPE.
+    char bound[16];
+    m_real->GetARD()->SqlBindCol(1, SQL_C_CHAR, bound, sizeof(bound), nullptr, nullptr);
+    char text[16];
+    EXPECT_EQ(SQL_SUCCESS, Get(1, SQL_ARD_TYPE, text, sizeof(text), &length));
+    EXPECT_STREQ("5", text);
+}
+
+TEST_F(CursorGetDataTest, NoColumnAfterARowsetOfSeveralRows)
+{
+    MakeCursor();
+    ASSERT_EQ(SQL_SUCCESS, Fetch(2, nullptr, nullptr));
+    char buffer[8];
+    try
+    {
+        Get(1, SQL_C_CHAR, buffer, sizeof(buffer), nullptr);
+        ADD_FAILURE() << "no refusal";
+    }
+    catch (const ErrorException& e)
+    {
+        EXPECT_EQ(DIAG_INVALID_CURSOR_POS, e.GetStateKey());
+    }
+}
