@@ -4,10 +4,14 @@
 
 #include "ODBC/Cursor/Cursor.h"
 
+#include <vector>
+
 namespace Talvo
 {
 namespace ODBC
 {
+    class SqlToCBulkConverterWrapper;
+
     class ForwardOnlyCursor : public Cursor
     {
     public:
@@ -31,6 +35,10 @@ namespace ODBC
 
         /// Moves forward to the row a FETCH_RELATIVE or FETCH_ABSOLUTE asks for, when allowed.
         void PositionForEmulatedFetchOrientation(SQLSMALLINT in_orientation, SQLLEN in_offset);
+        /// Fetches the rowset through bulk processors when the result takes the bound columns
+        /// in bulk; false when the fetch goes row by row.
+        bool FetchBulk(AppDescriptor& in_ard, SQLULEN in_rowsetSize, SQLUSMALLINT* io_rowStatusArray,
+                       SQLULEN* out_rowsFetched, SQLRETURN& out_code);
         /// No rows: a zero count and SQL_ROW_NOROW in the first in_size status entries.
         static void ReportNoRows(SQLULEN in_size, SQLUSMALLINT* io_rowStatusArray, SQLULEN* out_rowsFetched);
 
@@ -40,6 +48,9 @@ namespace ODBC
         talvo_uint64 m_maxRows;
         talvo_uint64 m_rowsetRowCount;
         bool m_strictForwardOnly;
+        std::vector<Support::AutoPtr<SqlToCBulkConverterWrapper>> m_bulkProcessors;
+        bool m_bulkFetchSupported;
+        bool m_rebuildBulkProcessors;
     };
 }
 }

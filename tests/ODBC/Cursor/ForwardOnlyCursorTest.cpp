@@ -6,6 +6,21 @@
 
 #include "ODBC/Attributes/StatementAttributes.h"
 #include "ODBC/DescriptorTestSupport.h"
+#include "DSI/Client/IBulkProcessor.h"
+#include "DSI/Client/IColumn.h"
+#include "DSI/Client/IColumns.h"
+#include "DSI/Client/ISqlToCBulkConverterFactory.h"
+#include "DSI/Core/DSIBulkConverterHooks.h"
+#include "Support/TypedDataWrapper/AbstractColumnSegment.h"
+#include "Support/TypedDataWrapper/ConversionResult.h"
+#include "Support/TypedDataWrapper/IBulkConversionListener.h"
+#include "Support/TypedDataWrapper/ISqlToCBulkConverter.h"
+#include "Support/TypedDataWrapper/ISqlToCConverter.h"
+#include "Support/TypedDataWrapper/SqlCData.h"
+#include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlConverterFactory.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "TestStore/TestStoreQueries.h"
 
 #include <gmock/gmock.h>
@@ -84,13 +99,16 @@ namespace
 
         std::string State() { return FirstState(*m_real->GetDiagManager()); }
 
+        /// Two-row rowsets, column-wise, over the five rows: truncation, NULLs and the end.
+        void ColumnWiseRowsets();
+
         Statement* m_real = nullptr;
         AutoPtr<TestStoreResult> m_result;
         AutoPtr<ForwardOnlyCursor> m_cursor;
     };
 }
 
-TEST_F(ForwardOnlyCursorTest, ColumnWiseRowsetsWithTruncationNullsAndTheEnd)
+void ForwardOnlyCursorTest::ColumnWiseRowsets()
 {
     Guarded ids(2 * sizeof(SQLINTEGER));
     Guarded idLengths(2 * sizeof(SQLLEN));
@@ -144,6 +162,135 @@ TEST_F(ForwardOnlyCursorTest, ColumnWiseRowsetsWithTruncationNullsAndTheEnd)
     EXPECT_EQ(0u, fetched);
     EXPECT_EQ(SQL_ROW_NOROW, status.As<SQLUSMALLINT>()[0]);
     EXPECT_EQ(SQL_ROW_NOROW, status.As<SQLUSMALLINT>()[1]);
+}
+
+TEST_F(ForwardOnlyCursorTest, ColumnWiseRowByRow)
+{
+    ColumnWiseRowsets();
+}
+
+namespace
+{
+    /// The values of one column for a run of rows.
+    class ValueSegment : public AbstractColumnSegment
+    {
+    public:
+        ValueSegment(talvo_uint16 in_column, std::vector<SqlData*> in_values) : m_column(in_column), m_values(std::move(in_values)) {}
+        talvo_uint16 GetColumnIndex() const override { return m_column; }
+        talvo_uint64 GetRowCount() const override { return m_values.size(); }
+        talvo_uint16 m_column;
+        std::vector<SqlData*> m_values;
+    };
+
+    /// A bulk converter of the tests' own: each value through the connection's single-value
+    /// converter, straight into its row of the bound arrays.
+    class SingleValueBulkConverter : public ISqlToCBulkConverter
+    {
+    public:
+        SingleValueBulkConverter(IConnection& in_connection, talvo_int16 in_cType, IWarningListener& in_warningListener)
+            : m_connection(in_connection), m_cType(in_cType), m_warningListener(in_warningListener)
+        {
+        }
+
+        talvo_uint64 Convert(const AbstractColumnSegment& in_segment, void* in_data, talvo_int64 in_bufferLength,
+                             talvo_int64 in_dataStride, talvo_int64* io_lengths, talvo_int64 in_lengthStride,
+                             IBulkConversionListener& io_listener) override
+        {
+            const ValueSegment& segment = static_cast<const ValueSegment&>(in_segment);
+            const unsigned long first = io_listener.GetRowNumberSource();
+            for (size_t i = 0; i < segment.m_values.size(); ++i)
+            {
+                unsigned long row = first + static_cast<unsigned long>(i);
+                io_listener.RegisterRowNumberSource(row);
+                SqlCData target(m_connection.GetSqlCTypeMetadataFactory(), m_cType);
+                target.GetMetadata()->SetBufferLength(in_bufferLength);
+                target.SetDataPointer(static_cast<talvo_uint8*>(in_data) + i * in_dataStride);
+                AutoPtr<ISqlToCConverter> converter =
+                    m_connection.GetSqlConverterFactory().CreateNewSqlToCConverter(*segment.m_values[i], target, &m_warningListener);
+                AutoPtr<ConversionResult> result = converter->Convert(*segment.m_values[i], target);
+                if (!result.IsNull())
+                {
+                    io_listener.Post(*result);
+                }
+                *reinterpret_cast<talvo_int64*>(reinterpret_cast<talvo_uint8*>(io_lengths) + i * in_lengthStride) =
+                    target.IsNull() ? SQL_NULL_DATA : target.GetResultLength();
+            }
+            return segment.m_values.size();
+        }
+        bool UsesODBCConventionsForOutputLengths() const override { return true; }
+
+    private:
+        IConnection& m_connection;
+        talvo_int16 m_cType;
+        IWarningListener& m_warningListener;
+    };
+
+    class SingleValueBulkFactory : public ISqlToCBulkConverterFactory
+    {
+    public:
+        explicit SingleValueBulkFactory(IConnection& in_connection) : m_connection(in_connection) {}
+        AutoPtr<ISqlToCBulkConverter> Create(const SqlTypeMetadata&, const SqlCTypeMetadata& in_cMetadata,
+                                             IWarningListener& in_warningListener) const override
+        {
+            return AutoPtr<ISqlToCBulkConverter>(
+                new SingleValueBulkConverter(m_connection, in_cMetadata.GetCType(), in_warningListener));
+        }
+        static ISqlToCBulkConverterFactory* Make(IConnection& in_connection) { return new SingleValueBulkFactory(in_connection); }
+
+    private:
+        IConnection& m_connection;
+    };
+
+    /// The test store's rows handed out in bulk, one segment per column and call.
+    class BulkResult : public TestStoreResult
+    {
+    public:
+        using TestStoreResult::TestStoreResult;
+
+        bool IsBulkFetchSupported(std::set<talvo_uint16>&) override { return true; }
+        talvo_uint64 BulkFetch(talvo_uint64 in_rowCount, const std::vector<IBulkProcessor*>& in_processors) override
+        {
+            ++m_bulkFetches;
+            std::vector<std::vector<AutoPtr<SqlData>>> values(in_processors.size());
+            talvo_uint64 rows = 0;
+            while ((rows < in_rowCount) && Move(DSI_DIR_NEXT, 0))
+            {
+                for (size_t p = 0; p < in_processors.size(); ++p)
+                {
+                    const talvo_uint16 column = in_processors[p]->GetColumnIndex();
+                    values[p].push_back(m_factory->CreateNewSqlData(*GetSelectColumns()->GetColumn(column)->GetMetadata()));
+                    RetrieveData(column, values[p].back().Get(), 0, -1);
+                }
+                ++rows;
+            }
+            for (size_t p = 0; p < in_processors.size(); ++p)
+            {
+                std::vector<SqlData*> cells;
+                for (const auto& value : values[p])
+                {
+                    cells.push_back(value.Get());
+                }
+                in_processors[p]->Process(ValueSegment(in_processors[p]->GetColumnIndex(), cells));
+            }
+            return rows;
+        }
+
+        SqlDataFactory* m_factory = nullptr;
+        int m_bulkFetches = 0;
+    };
+}
+
+TEST_F(ForwardOnlyCursorTest, ColumnWiseInBulk)
+{
+    BulkResult* bulk = new BulkResult(*m_connection->GetDSIConnection(), *m_connection->GetDiagManager(),
+                                      {{"id", SQL_INTEGER, 0, 0, 0}, {"name", SQL_VARCHAR, 20, 0, 0}},
+                                      {{"1", "alpha"}, {"2", "beta"}, {"3", nullptr}, {"4", "delta"}, {"5", "epsilon"}});
+    bulk->m_factory = &m_connection->GetDSIConnection()->GetSqlDataFactory();
+    m_result.Attach(bulk);
+    SetSqlToCBulkConverterFactoryHook(&SingleValueBulkFactory::Make);
+    ColumnWiseRowsets();
+    SetSqlToCBulkConverterFactoryHook(nullptr);
+    EXPECT_LT(0, bulk->m_bulkFetches);
 }
 
 TEST_F(ForwardOnlyCursorTest, RowWiseBindingAtABindOffset)
