@@ -16,6 +16,8 @@
 
 #include <sqlext.h>
 
+#include <limits>
+
 #include <atomic>
 
 using namespace Talvo;
@@ -155,6 +157,11 @@ void AppDescriptor::OnRecordChanged(unsigned short in_recNumber)
 
 AppDescriptorRecord* AppDescriptor::FindOrCreateRecord(unsigned short in_recNumber)
 {
+    // SQL_DESC_COUNT is a 16-bit signed number: a record above its range could not be counted.
+    if (in_recNumber > std::numeric_limits<talvo_int16>::max())
+    {
+        TALVO_THROW(ErrorException(DIAG_INVALID_DSCPTR_INDEX, ODBC_ERROR, "InvalidDescIndex"));
+    }
     if (in_recNumber >= m_records.size())
     {
         m_records.resize(static_cast<size_t>(in_recNumber) + 1, nullptr);
