@@ -15,8 +15,6 @@
 
 #include <sqlext.h>
 
-#include <limits>
-
 #include <vector>
 
 using namespace Talvo;
@@ -89,11 +87,7 @@ bool ImplParamDescriptor::DynamicHasRecord(unsigned short in_recNumber) const
 
 ImplParamDescriptorRecord* ImplParamDescriptor::FindOrCreateRecord(unsigned short in_recNumber)
 {
-    // SQL_DESC_COUNT is a 16-bit signed number: a record above its range could not be counted.
-    if (in_recNumber > std::numeric_limits<talvo_int16>::max())
-    {
-        TALVO_THROW(ErrorException(DIAG_INVALID_DSCPTR_INDEX, ODBC_ERROR, "InvalidDescIndex"));
-    }
+    DescriptorHelper::CheckRecordNumber(in_recNumber);
     if (in_recNumber >= m_records.size())
     {
         m_records.resize(static_cast<size_t>(in_recNumber) + 1, nullptr);
@@ -122,22 +116,7 @@ void ImplParamDescriptor::DropRecord(unsigned short in_recNumber)
     {
         return;
     }
-    delete m_records[in_recNumber];
-    m_records[in_recNumber] = nullptr;
-    if (static_cast<talvo_int16>(in_recNumber) == m_header.GetCount())
-    {
-        m_records.resize(in_recNumber);
-        talvo_int16 count = 0;
-        for (size_t i = m_records.size(); i > 1; --i)
-        {
-            if (nullptr != m_records[i - 1])
-            {
-                count = static_cast<talvo_int16>(i - 1);
-                break;
-            }
-        }
-        m_header.SetCount(count);
-    }
+    m_header.SetCount(DescriptorHelper::DropRecordFromVector(m_records, in_recNumber, m_header.GetCount()));
 }
 
 void ImplParamDescriptor::DropRecords()

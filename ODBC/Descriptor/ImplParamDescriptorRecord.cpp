@@ -29,13 +29,6 @@ using namespace Talvo::Support;
 
 namespace
 {
-    template <typename T>
-    T Read(const void* in_value)
-    {
-        T value;
-        std::memcpy(&value, in_value, sizeof(T));
-        return value;
-    }
 
     talvo_int32 EnvironmentODBCVersion(DSI::IConnection& in_connection)
     {
@@ -135,20 +128,20 @@ void ImplParamDescriptorRecord::SetField(short in_fieldId, void* in_value, int i
     switch (in_fieldId)
     {
         case SQL_DESC_CONCISE_TYPE:
-            SetConciseType(Read<talvo_int16>(in_value));
+            SetConciseType(DescriptorHelper::ReadField<talvo_int16>(in_value));
             break;
         case SQL_DESC_UNSIGNED:
-            m_metadata->SetIsUnsigned(SQL_TRUE == Read<talvo_int16>(in_value));
+            m_metadata->SetIsUnsigned(SQL_TRUE == DescriptorHelper::ReadField<talvo_int16>(in_value));
             break;
         case SQL_DESC_CASE_SENSITIVE:
-            m_caseSensitive = Read<talvo_int32>(in_value);
+            m_caseSensitive = DescriptorHelper::ReadField<talvo_int32>(in_value);
             break;
         case SQL_DESC_DATETIME_INTERVAL_PRECISION:
-            m_metadata->SetIntervalPrecision(Read<talvo_int32>(in_value));
+            m_metadata->SetIntervalPrecision(DescriptorHelper::ReadField<talvo_int32>(in_value));
             break;
         case SQL_DESC_PARAMETER_TYPE:
         {
-            const talvo_int16 type = Read<talvo_int16>(in_value);
+            const talvo_int16 type = DescriptorHelper::ReadField<talvo_int16>(in_value);
             if ((SQL_PARAM_INPUT != type) && (SQL_PARAM_INPUT_OUTPUT != type) && (SQL_PARAM_OUTPUT != type))
             {
                 if (((8 == type) || (16 == type)) && (379 < m_odbcVersion))
@@ -163,7 +156,7 @@ void ImplParamDescriptorRecord::SetField(short in_fieldId, void* in_value, int i
         }
         case SQL_DESC_TYPE:
         {
-            const talvo_int16 type = Read<talvo_int16>(in_value);
+            const talvo_int16 type = DescriptorHelper::ReadField<talvo_int16>(in_value);
             if (IsLegalConciseType(type))
             {
                 SetConciseType(type);
@@ -175,23 +168,23 @@ void ImplParamDescriptorRecord::SetField(short in_fieldId, void* in_value, int i
             break;
         }
         case SQL_DESC_LENGTH:
-            m_metadata->SetLength(Read<talvo_uint64>(in_value));
+            m_metadata->SetLength(DescriptorHelper::ReadField<talvo_uint64>(in_value));
             break;
         case SQL_DESC_PRECISION:
             // Approximate types keep the precision their type fixes.
             if (!m_metadata->IsApproximateNumericType())
             {
-                m_metadata->SetPrecision(Read<talvo_int16>(in_value));
+                m_metadata->SetPrecision(DescriptorHelper::ReadField<talvo_int16>(in_value));
             }
             break;
         case SQL_DESC_SCALE:
-            m_metadata->SetScale(Read<talvo_int16>(in_value));
+            m_metadata->SetScale(DescriptorHelper::ReadField<talvo_int16>(in_value));
             break;
         case SQL_DESC_DATETIME_INTERVAL_CODE:
-            m_datetimeIntervalCode = Read<talvo_int16>(in_value);
+            m_datetimeIntervalCode = DescriptorHelper::ReadField<talvo_int16>(in_value);
             break;
         case SQL_DESC_NULLABLE:
-            m_nullable = Read<talvo_int16>(in_value);
+            m_nullable = DescriptorHelper::ReadField<talvo_int16>(in_value);
             break;
         case SQL_DESC_DATA_PTR:
             CheckConsistency(m_metadata->GetSqlType(), m_metadata.Get());
@@ -202,10 +195,10 @@ void ImplParamDescriptorRecord::SetField(short in_fieldId, void* in_value, int i
             m_unnamed = SQL_NAMED;
             break;
         case SQL_DESC_UNNAMED:
-            m_unnamed = Read<talvo_int16>(in_value);
+            m_unnamed = DescriptorHelper::ReadField<talvo_int16>(in_value);
             break;
         case SQL_DESC_OCTET_LENGTH:
-            m_metadata->SetOctetLength(static_cast<talvo_uint64>(Read<talvo_int64>(in_value)));
+            m_metadata->SetOctetLength(static_cast<talvo_uint64>(DescriptorHelper::ReadField<talvo_int64>(in_value)));
             // The stored octet length is reported from now on instead of one derived from the length.
             m_metadata->SetCharacterLengthUnit(CHARACTER_LENGTH_STORED_OCTETS);
             m_metadata->SetBinaryLengthUnit(BINARY_LENGTH_STORED_OCTETS);
