@@ -129,9 +129,15 @@ talvo_int64 OutputDataWStreamStrategy::CalculateLengthToEnd(talvo_int64 in_writt
     // The converted length of the whole value, counted by a converter of its own from the first
     // byte, less what earlier pieces delivered: the converter that continues the value and the
     // source position are left as they are.
-    AutoPtr<IWStreamConverter> counter =
-        WideStreamConverterFactory().MakeNewWStreamConverter(m_sourceEncoding, m_targetEncoding, false);
-    std::vector<unsigned char> scratch(8096);
+    // Made once per strategy: counting ahead must not allocate for every truncated value.
+    if (m_counter.IsNull())
+    {
+        m_counter = WideStreamConverterFactory().MakeNewWStreamConverter(m_sourceEncoding, m_targetEncoding, false);
+        m_scratch.resize(8096);
+    }
+    IWStreamConverter* counter = m_counter.Get();
+    counter->ReInitialize();
+    std::vector<unsigned char>& scratch = m_scratch;
     talvo_int64 total = 0;
     talvo_int64 position = 0;
     bool more = true;

@@ -5,6 +5,8 @@
 #include "ODBC/DataProcessing/OutputDataMultipartConverter.h"
 #include "Support/PlatformAbstraction/EncodingType.h"
 
+#include <vector>
+
 namespace Talvo
 {
 namespace Support
@@ -36,6 +38,9 @@ namespace ODBC
         /// adaptor's remainder.
         bool m_forceRead;
         Support::AutoPtr<Support::IWStreamConverter> m_streamConverter;
+        /// Counts the converted length of a whole value when a piece is cut; with its scratch area.
+        Support::AutoPtr<Support::IWStreamConverter> m_counter;
+        std::vector<unsigned char> m_scratch;
     };
 }
 }

@@ -155,6 +155,7 @@ void AppDescriptor::OnRecordChanged(unsigned short in_recNumber)
 
 AppDescriptorRecord* AppDescriptor::FindOrCreateRecord(unsigned short in_recNumber)
 {
+    DescriptorHelper::CheckRecordNumber(in_recNumber);
     if (in_recNumber >= m_records.size())
     {
         m_records.resize(static_cast<size_t>(in_recNumber) + 1, nullptr);
@@ -275,22 +276,7 @@ void AppDescriptor::DropRecord(unsigned short in_recNumber)
     {
         return;
     }
-    delete m_records[in_recNumber];
-    m_records[in_recNumber] = nullptr;
-    if (static_cast<talvo_int16>(in_recNumber) == m_header.GetCount())
-    {
-        m_records.resize(in_recNumber);
-        talvo_int16 count = 0;
-        for (size_t i = m_records.size(); i > 1; --i)
-        {
-            if (nullptr != m_records[i - 1])
-            {
-                count = static_cast<talvo_int16>(i - 1);
-                break;
-            }
-        }
-        m_header.SetCount(count);
-    }
+    m_header.SetCount(DescriptorHelper::DropRecordFromVector(m_records, in_recNumber, m_header.GetCount()));
     OnRecordChanged(in_recNumber);
 }
 

@@ -29,13 +29,6 @@ using namespace Talvo::Support;
 
 namespace
 {
-    template <typename T>
-    T Read(const void* in_value)
-    {
-        T value;
-        std::memcpy(&value, in_value, sizeof(T));
-        return value;
-    }
 
 
     // The value-range errors of the two checked fields: an invalid value for the field.
@@ -137,12 +130,12 @@ void AppDescriptorRecord::SetField(IWarningListener* /*in_listener*/, short in_f
     switch (in_fieldId)
     {
         case SQL_DESC_CONCISE_TYPE:
-            changed = SetConciseType(Read<talvo_int16>(in_value));
+            changed = SetConciseType(DescriptorHelper::ReadField<talvo_int16>(in_value));
             m_data->DetachBuffer();
             break;
         case SQL_DESC_DATETIME_INTERVAL_PRECISION:
         {
-            const talvo_int32 value = Read<talvo_int32>(in_value);
+            const talvo_int32 value = DescriptorHelper::ReadField<talvo_int32>(in_value);
             changed = (metadata.GetIntervalPrecision() != value);
             metadata.SetIntervalPrecision(value);
             m_data->DetachBuffer();
@@ -150,7 +143,7 @@ void AppDescriptorRecord::SetField(IWarningListener* /*in_listener*/, short in_f
         }
         case SQL_DESC_NUM_PREC_RADIX:
         {
-            const talvo_uint32 value = Read<talvo_uint32>(in_value);
+            const talvo_uint32 value = DescriptorHelper::ReadField<talvo_uint32>(in_value);
             if ((0 != value) && (2 != value) && (10 != value))
             {
                 ThrowInvalidValue("InvalidNumPrecRadix");
@@ -162,7 +155,7 @@ void AppDescriptorRecord::SetField(IWarningListener* /*in_listener*/, short in_f
         }
         case SQL_DESC_TYPE:
         {
-            const talvo_int16 value = Read<talvo_int16>(in_value);
+            const talvo_int16 value = DescriptorHelper::ReadField<talvo_int16>(in_value);
             changed = (GetConciseType() != value);
             SetType(value);
             m_data->DetachBuffer();
@@ -170,7 +163,7 @@ void AppDescriptorRecord::SetField(IWarningListener* /*in_listener*/, short in_f
         }
         case SQL_DESC_LENGTH:
         {
-            const talvo_uint64 value = Read<talvo_uint64>(in_value);
+            const talvo_uint64 value = DescriptorHelper::ReadField<talvo_uint64>(in_value);
             changed = (metadata.GetLength() != value);
             metadata.SetLength(value);
             m_data->DetachBuffer();
@@ -181,7 +174,7 @@ void AppDescriptorRecord::SetField(IWarningListener* /*in_listener*/, short in_f
             break;
         case SQL_DESC_PRECISION:
         {
-            const talvo_int16 value = Read<talvo_int16>(in_value);
+            const talvo_int16 value = DescriptorHelper::ReadField<talvo_int16>(in_value);
             changed = (metadata.GetPrecision() != value);
             metadata.SetPrecision(value);
             m_data->DetachBuffer();
@@ -189,7 +182,7 @@ void AppDescriptorRecord::SetField(IWarningListener* /*in_listener*/, short in_f
         }
         case SQL_DESC_SCALE:
         {
-            const talvo_int16 value = Read<talvo_int16>(in_value);
+            const talvo_int16 value = DescriptorHelper::ReadField<talvo_int16>(in_value);
             changed = (metadata.GetScale() != value);
             metadata.SetScale(value);
             m_data->DetachBuffer();
@@ -197,7 +190,7 @@ void AppDescriptorRecord::SetField(IWarningListener* /*in_listener*/, short in_f
         }
         case SQL_DESC_DATETIME_INTERVAL_CODE:
         {
-            const talvo_int16 value = Read<talvo_int16>(in_value);
+            const talvo_int16 value = DescriptorHelper::ReadField<talvo_int16>(in_value);
             changed = (m_datetimeIntervalCode != value);
             m_datetimeIntervalCode = value;
             m_data->DetachBuffer();
@@ -214,7 +207,7 @@ void AppDescriptorRecord::SetField(IWarningListener* /*in_listener*/, short in_f
         case SQL_DESC_OCTET_LENGTH:
         {
             // The octet length is the capacity of the application's buffer.
-            const talvo_int64 value = Read<talvo_int64>(in_value);
+            const talvo_int64 value = DescriptorHelper::ReadField<talvo_int64>(in_value);
             changed = (metadata.GetBufferLength() != value);
             metadata.SetBufferLength(value);
             m_data->DetachBuffer();
@@ -222,7 +215,7 @@ void AppDescriptorRecord::SetField(IWarningListener* /*in_listener*/, short in_f
         }
         case DESC_FIELD_BUFFER_ENCODING:
         {
-            const talvo_uint32 value = Read<talvo_uint32>(in_value);
+            const talvo_uint32 value = DescriptorHelper::ReadField<talvo_uint32>(in_value);
             if (static_cast<talvo_uint32>(ENC_MAX) < value)
             {
                 ThrowInvalidValue("InvalidEncodingType");

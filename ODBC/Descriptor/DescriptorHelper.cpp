@@ -11,6 +11,7 @@
 #include <sqlext.h>
 
 #include <iterator>
+#include <limits>
 
 using namespace Talvo;
 using namespace Talvo::ODBC;
@@ -97,6 +98,14 @@ DescFieldType DescriptorHelper::MapToDescFieldType(AttributeType in_type)
         case 7: return DESC_FIELD_LEN;
         case 8: return DESC_FIELD_ULEN;
         default: TALVO_THROW(ErrorException(DIAG_INVALID_DSCPTR_FIELD_IDENT, ODBC_ERROR, "InvalidDescFieldIdent"));
+    }
+}
+
+void DescriptorHelper::CheckRecordNumber(unsigned short in_recNumber)
+{
+    if (in_recNumber > static_cast<unsigned short>(std::numeric_limits<talvo_int16>::max()))
+    {
+        TALVO_THROW(ErrorException(DIAG_INVALID_DSCPTR_INDEX, ODBC_ERROR, "InvalidDescIndex"));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "Tools/TalvoTypes.h"
 
 #include <cstring>
+#include <vector>
 
 namespace Talvo
 {
@@ -63,6 +64,42 @@ namespace ODBC
         /// The date and time concise types of the application's ODBC version (9-11 for ODBC 2,
         /// 91-93 for ODBC 3 and 3.80); other types unchanged.
         static talvo_int16 AdaptConciseTypeWithOdbcVersion(talvo_int16 in_type, talvo_uint32 in_odbcVersion);
+
+        /// A typed field value from the address the descriptor hands over.
+        template <typename T>
+        static T ReadField(const void* in_value)
+        {
+            T value;
+            std::memcpy(&value, in_value, sizeof(T));
+            return value;
+        }
+
+        /// 07009 "InvalidDescIndex" for a record number SQL_DESC_COUNT (16-bit signed) cannot hold.
+        static void CheckRecordNumber(unsigned short in_recNumber);
+
+        /// Destroys record in_recNumber of a record vector with holes. When it was the last one
+        /// counted, the vector ends before it; returns the count that follows: the highest record
+        /// left (0 for none), or in_count when another record was dropped.
+        template <typename Record>
+        static talvo_int16 DropRecordFromVector(std::vector<Record*>& io_records, unsigned short in_recNumber,
+                                                talvo_int16 in_count)
+        {
+            delete io_records[in_recNumber];
+            io_records[in_recNumber] = nullptr;
+            if (static_cast<talvo_int16>(in_recNumber) != in_count)
+            {
+                return in_count;
+            }
+            io_records.resize(in_recNumber);
+            for (size_t i = io_records.size(); i > 1; --i)
+            {
+                if (nullptr != io_records[i - 1])
+                {
+                    return static_cast<talvo_int16>(i - 1);
+                }
+            }
+            return 0;
+        }
 
         /// Writes a number or pointer field where out_value is not null, and its size where
         /// out_length is not null.

@@ -1,23 +1,54 @@
 #include "ODBC/Descriptor/ImplParamDescriptor.h"
 
+#include "DSI/Core/IConnection.h"
 #include "ODBC/Connection/Connection.h"
+#include "ODBC/Descriptor/DescriptorHelper.h"
 #include "ODBC/Statement/Statement.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
+#include "Support/PlatformAbstraction/EncodingInfo.h"
+#include "Support/PlatformAbstraction/VoidPtrConverter.h"
+#include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 #include <sqlext.h>
+
+#include <vector>
 
 using namespace Talvo;
 using namespace Talvo::ODBC;
 using namespace Talvo::Support;
 
+namespace
+{
+    [[noreturn]] void ThrowInvalidField()
+    {
+        TALVO_THROW(ErrorException(DIAG_INVALID_DSCPTR_FIELD_IDENT, ODBC_ERROR, "InvalidDescFieldIdent"));
+    }
+
+    [[noreturn]] void ThrowNoBookmark()
+    {
+        TALVO_THROW(ErrorException(DIAG_INVALID_DSCPTR_INDEX, ODBC_ERROR, "BookmarkColumnNotSupported"));
+    }
+}
+
 ImplParamDescriptor::ImplParamDescriptor(IMessageSource* in_messageSource, ILogger* in_log, Statement& in_statement)
     : Descriptor(in_messageSource, in_log, in_statement.GetCriticalSection(), &in_statement.GetParentConnection()),
+      m_records(1, nullptr),
+      m_defaultRecord(*in_statement.GetParentConnection().GetDSIConnection(), 0),
       m_statement(&in_statement)
 {
     m_header.SetAllocType(SQL_DESC_ALLOC_AUTO);
+}
+
+ImplParamDescriptor::~ImplParamDescriptor()
+{
+    for (ImplParamDescriptorRecord* record : m_records)
+    {
+        delete record;
+    }
 }
 
 bool ImplParamDescriptor::IsSupportedHeaderField(short in_fieldId) const
@@ -44,57 +75,310 @@ void ImplParamDescriptor::RejectReadOnlyField(short in_fieldId) const
     }
 }
 
-// The parameter records come with the parameter descriptions; until then the IPD holds none,
-// and every record field is one it does not have.
-void ImplParamDescriptor::ThrowNoRecords() const
+bool ImplParamDescriptor::IsRecordField(short in_fieldId) const
 {
-    TALVO_THROW(ErrorException(DIAG_INVALID_DSCPTR_FIELD_IDENT, ODBC_ERROR, "InvalidDescFieldIdent"));
+    return ImplParamDescriptorRecord::IsSupportedField(in_fieldId) || ImplParamDescriptorRecord::IsSupportedSDKField(in_fieldId);
 }
 
-void ImplParamDescriptor::GetField(IWarningListener* /*in_listener*/, unsigned short /*in_recNumber*/, short in_fieldId,
-                                   void* out_value, int /*in_bufferLength*/, int* out_length,
-                                   bool /*in_lengthsInChars*/) const
+bool ImplParamDescriptor::DynamicHasRecord(unsigned short in_recNumber) const
+{
+    return (in_recNumber < m_records.size()) && (nullptr != m_records[in_recNumber]);
+}
+
+ImplParamDescriptorRecord* ImplParamDescriptor::FindOrCreateRecord(unsigned short in_recNumber)
+{
+    DescriptorHelper::CheckRecordNumber(in_recNumber);
+    if (in_recNumber >= m_records.size())
+    {
+        m_records.resize(static_cast<size_t>(in_recNumber) + 1, nullptr);
+        m_header.SetCount(static_cast<talvo_int16>(in_recNumber));
+    }
+    if (nullptr == m_records[in_recNumber])
+    {
+        m_records[in_recNumber] = new ImplParamDescriptorRecord(*m_parentConnection->GetDSIConnection(), in_recNumber);
+    }
+    return m_records[in_recNumber];
+}
+
+const ImplParamDescriptorRecord& ImplParamDescriptor::GetRecordOrDefault(unsigned short in_recNumber) const
+{
+    if (in_recNumber >= m_records.size())
+    {
+        TALVO_THROW(ErrorException(DIAG_INVALID_DSCPTR_INDEX, ODBC_ERROR, "InvalidDescIndex"));
+    }
+    return (nullptr != m_records[in_recNumber]) ? *m_records[in_recNumber] : m_defaultRecord;
+}
+
+void ImplParamDescriptor::DropRecord(unsigned short in_recNumber)
 {
     CriticalSectionLock lock(m_criticalSection);
-    if (!IsSupportedHeaderField(in_fieldId))
+    if (!DynamicHasRecord(in_recNumber))
     {
-        ThrowNoRecords();
+        return;
     }
-    m_header.GetField(in_fieldId, out_value, out_length);
+    m_header.SetCount(DescriptorHelper::DropRecordFromVector(m_records, in_recNumber, m_header.GetCount()));
 }
 
-void ImplParamDescriptor::SetField(unsigned short /*in_recNumber*/, short in_fieldId, void* in_value, int /*in_length*/)
+void ImplParamDescriptor::DropRecords()
 {
     CriticalSectionLock lock(m_criticalSection);
-    if (!IsSupportedHeaderField(in_fieldId))
+    for (ImplParamDescriptorRecord* record : m_records)
     {
-        ThrowNoRecords();
+        delete record;
     }
-    m_header.SetField(in_fieldId, in_value);
+    m_records.assign(1, nullptr);
+    m_header.SetCount(0);
+    m_header.SetAllocType(SQL_DESC_ALLOC_AUTO);
 }
 
-bool ImplParamDescriptor::DynamicHasRecord(unsigned short /*in_recNumber*/) const
+ImplParamDescriptorRecord* ImplParamDescriptor::FindCustomFieldRecord(unsigned short in_recNumber, short in_fieldId) const
 {
-    return false;
+    if (!DynamicHasRecord(in_recNumber))
+    {
+        return nullptr;
+    }
+    ImplParamDescriptorRecord* record = m_records[in_recNumber];
+    const SqlDataTypeUtilities& utilities = m_parentConnection->GetDSIConnection()->GetSqlDataTypeUtilities();
+    const talvo_int16 type = record->GetMetadata().GetSqlType();
+    return (utilities.IsSupportedType(type) && utilities.IsSupportedCustomMetadataField(type, in_fieldId)) ? record : nullptr;
 }
 
-void ImplParamDescriptor::DropRecord(unsigned short /*in_recNumber*/)
+void ImplParamDescriptor::GetField(IWarningListener* in_listener, unsigned short in_recNumber, short in_fieldId,
+                                   void* out_value, int in_bufferLength, int* out_length, bool in_lengthsInChars) const
 {
+    CriticalSectionLock lock(m_criticalSection);
+    if (IsSupportedHeaderField(in_fieldId))
+    {
+        m_header.GetField(in_fieldId, out_value, out_length);
+        return;
+    }
+    if (!IsRecordField(in_fieldId))
+    {
+        ImplParamDescriptorRecord* record = FindCustomFieldRecord(in_recNumber, in_fieldId);
+        if (nullptr == record)
+        {
+            ThrowInvalidField();
+        }
+        record->GetCustomField(in_listener, in_fieldId, out_value, in_bufferLength, out_length, in_lengthsInChars);
+        return;
+    }
+    if (0 == in_recNumber)
+    {
+        ThrowNoBookmark();
+    }
+    GetRecordOrDefault(in_recNumber).GetField(in_listener, in_fieldId, out_value, in_bufferLength, out_length,
+                                              in_lengthsInChars);
+    if ((SQL_DESC_CONCISE_TYPE == in_fieldId) && (nullptr != out_value))
+    {
+        // Date and time types in the numbers of the application's ODBC version.
+        talvo_int16* type = static_cast<talvo_int16*>(out_value);
+        *type = DescriptorHelper::AdaptConciseTypeWithOdbcVersion(*type, m_statement->GetDiagManager()->GetODBCVersion());
+    }
+}
+
+void ImplParamDescriptor::SetField(unsigned short in_recNumber, short in_fieldId, void* in_value, int in_length)
+{
+    CriticalSectionLock lock(m_criticalSection);
+    if (IsSupportedHeaderField(in_fieldId))
+    {
+        m_header.SetField(in_fieldId, in_value);
+        if (SQL_DESC_COUNT == in_fieldId)
+        {
+            const size_t size = static_cast<size_t>(m_header.GetCount()) + 1;
+            for (size_t i = size; i < m_records.size(); ++i)
+            {
+                delete m_records[i];
+            }
+            m_records.resize(size, nullptr);
+        }
+        return;
+    }
+    if (!ImplParamDescriptorRecord::IsSupportedField(in_fieldId) && (SQL_DESC_DATA_PTR != in_fieldId))
+    {
+        ThrowInvalidField();
+    }
+    if (0 == in_recNumber)
+    {
+        ThrowNoBookmark();
+    }
+    FindOrCreateRecord(in_recNumber)->SetField(in_fieldId, in_value, in_length);
+}
+
+void ImplParamDescriptor::SetDescField(unsigned short in_recNumber, short in_fieldId, void* in_value, int in_length)
+{
+    if (SQL_DESC_UNNAMED == in_fieldId)
+    {
+        if (0 == in_recNumber)
+        {
+            ThrowNoBookmark();
+        }
+        if (SQL_NAMED == VoidPtrConverter::GetInt16FromVoidPtr(in_value))
+        {
+            TALVO_THROW(ErrorException(DIAG_INVALID_ATTR_OPT_IDENT, ODBC_ERROR, "DescUnnamedNotAllowed"));
+        }
+    }
+    else
+    {
+        CriticalSectionLock lock(m_criticalSection);
+        ImplParamDescriptorRecord* record = FindCustomFieldRecord(in_recNumber, in_fieldId);
+        if (nullptr != record)
+        {
+            record->SetCustomField(in_fieldId, in_value, in_length);
+            return;
+        }
+    }
+    Descriptor::SetDescField(in_recNumber, in_fieldId, in_value, in_length);
+}
+
+void ImplParamDescriptor::GetRecord(IWarningListener* in_listener, unsigned short in_recNumber, wchar_t* out_name,
+                                    short in_bufferLength, short* out_stringLength, short* out_type, short* out_subType,
+                                    SQLLEN* out_length, short* out_precision, short* out_scale, short* out_nullable) const
+{
+    CriticalSectionLock lock(m_criticalSection);
+    if (0 == in_recNumber)
+    {
+        ThrowNoBookmark();
+    }
+    const ImplParamDescriptorRecord& record = GetRecordOrDefault(in_recNumber);
+    if ((nullptr != out_name) || (nullptr != out_stringLength))
+    {
+        int length = 0;
+        GetField(in_listener, in_recNumber, SQL_DESC_NAME, out_name, in_bufferLength, &length, true);
+        if (nullptr != out_stringLength)
+        {
+            *out_stringLength = static_cast<short>(length);
+        }
+    }
+    const struct
+    {
+        short m_field;
+        void* m_out;
+    } outputs[] = {{SQL_DESC_TYPE, out_type},           {SQL_DESC_DATETIME_INTERVAL_CODE, out_subType},
+                   {SQL_DESC_OCTET_LENGTH, out_length}, {SQL_DESC_PRECISION, out_precision},
+                   {SQL_DESC_SCALE, out_scale},         {SQL_DESC_NULLABLE, out_nullable}};
+    for (const auto& output : outputs)
+    {
+        if (nullptr != output.m_out)
+        {
+            record.GetField(in_listener, output.m_field, output.m_out, 0, nullptr, false);
+        }
+    }
+}
+
+void ImplParamDescriptor::SetRecord(unsigned short in_recNumber, short in_type, short in_subType, SQLLEN in_length,
+                                    short in_precision, short in_scale, void* in_data, SQLLEN* /*in_stringLength*/,
+                                    SQLLEN* /*in_indicator*/)
+{
+    if (0 == in_recNumber)
+    {
+        ThrowNoBookmark();
+    }
+    CriticalSectionLock lock(m_criticalSection);
+    ImplParamDescriptorRecord* record = FindOrCreateRecord(in_recNumber);
+    if ((SQL_DATETIME == in_type) || (SQL_INTERVAL == in_type))
+    {
+        talvo_int16 concise = (SQL_DATETIME == in_type) ? DescriptorHelper::GetConciseTypeForDatetimeSubcode(in_subType)
+                                                        : DescriptorHelper::GetConciseTypeForIntervalSubcode(in_subType);
+        record->SetField(SQL_DESC_CONCISE_TYPE, &concise, 0);
+    }
+    else
+    {
+        talvo_int16 type = in_type;
+        record->SetField(SQL_DESC_TYPE, &type, 0);
+    }
+    talvo_int64 length = in_length;
+    record->SetField(SQL_DESC_OCTET_LENGTH, &length, 0);
+    talvo_int16 precision = in_precision;
+    record->SetField(SQL_DESC_PRECISION, &precision, 0);
+    talvo_int16 scale = in_scale;
+    record->SetField(SQL_DESC_SCALE, &scale, 0);
+    record->SetField(SQL_DESC_DATA_PTR, in_data, 0);
 }
 
 void ImplParamDescriptor::CopyDesc(const Descriptor* in_source)
 {
     CriticalSectionLock lock(m_criticalSection);
     CopyCommonHeaderFields(in_source);
+    const talvo_int16 count = m_header.GetCount();
+    for (ImplParamDescriptorRecord* record : m_records)
+    {
+        delete record;
+    }
+    m_records.assign(1, nullptr);
+    try
+    {
+        SQLULEN* processed = nullptr;
+        in_source->GetNonStringField(0, SQL_DESC_ROWS_PROCESSED_PTR, &processed);
+        m_header.SetRowsProcessedPtr(processed);
+    }
+    catch (const ErrorException& e)
+    {
+        if (DIAG_INVALID_DSCPTR_FIELD_IDENT != e.GetStateKey())
+        {
+            throw;
+        }
+    }
+    const size_t unit = EncodingInfo::GetNumBytesInCodeUnit(talvo_wstring::s_driverManagerEncoding);
+    for (talvo_int32 n = 1; n <= count; ++n)
+    {
+        const unsigned short recNumber = static_cast<unsigned short>(n);
+        if (!in_source->DynamicHasRecord(recNumber))
+        {
+            continue;
+        }
+        CopyCommonRecordFields(in_source, recNumber, recNumber);
+        static const short ATTRIBUTES[] = {SQL_DESC_UNSIGNED, SQL_DESC_PARAMETER_TYPE, SQL_DESC_CASE_SENSITIVE,
+                                           SQL_DESC_UNNAMED};
+        for (short field : ATTRIBUTES)
+        {
+            try
+            {
+                talvo_int64 value = 0;
+                in_source->GetNonStringField(recNumber, field, &value);
+                SetField(recNumber, field, &value, 0);
+            }
+            catch (const ErrorException& e)
+            {
+                if (DIAG_INVALID_DSCPTR_FIELD_IDENT != e.GetStateKey())
+                {
+                    throw;
+                }
+            }
+        }
+        try
+        {
+            int length = 0;
+            in_source->GetField(&m_diagMgr, recNumber, SQL_DESC_NAME, nullptr, 0, &length, false);
+            std::vector<talvo_uint8> name(static_cast<size_t>(length) + unit, 0);
+            in_source->GetField(&m_diagMgr, recNumber, SQL_DESC_NAME, name.data(), static_cast<int>(name.size()), &length,
+                                false);
+            TALVO_ASSERT_MSG(!m_diagMgr.HasWarning(), "!m_diagMgr.HasWarning()");
+            SetField(recNumber, SQL_DESC_NAME, name.data(), length);
+        }
+        catch (const ErrorException& e)
+        {
+            if (DIAG_INVALID_DSCPTR_FIELD_IDENT != e.GetStateKey())
+            {
+                throw;
+            }
+        }
+    }
 }
 
-void ImplParamDescriptor::GetRecord(IWarningListener*, unsigned short, wchar_t*, short, short*, short*, short*, SQLLEN*,
-                                    short*, short*, short*) const
+void ImplParamDescriptor::CheckSequentialRecordsAndConsistency(unsigned short in_count)
 {
-    ThrowNoRecords();
-}
-
-void ImplParamDescriptor::SetRecord(unsigned short, short, short, SQLLEN, short, short, void*, SQLLEN*, SQLLEN*)
-{
-    ThrowNoRecords();
+    bool sequential = (m_header.GetCount() >= static_cast<talvo_int32>(in_count));
+    for (unsigned short n = 1; sequential && (n <= in_count); ++n)
+    {
+        sequential = DynamicHasRecord(n);
+    }
+    if (!sequential)
+    {
+        TALVO_THROW(ErrorException(DIAG_WRONG_COUNT_FIELD, ODBC_ERROR, "DescRecNotSeq"));
+    }
+    for (unsigned short n = 1; n <= in_count; ++n)
+    {
+        ImplParamDescriptorRecord& record = *m_records[n];
+        record.CheckConsistency(record.GetMetadata().GetSqlType(), &record.GetMetadata());
+    }
 }

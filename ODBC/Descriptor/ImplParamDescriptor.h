@@ -1,9 +1,12 @@
 #pragma once
-// The statement's implementation parameter descriptor. Its header (parameter status array,
-// parameters-processed pointer, count) is held here; the parameter records arrive with the
-// parameter descriptions.
+// The statement's implementation parameter descriptor: one record per dynamic parameter with
+// its SQL type, metadata and attributes, filled by the application (SQLBindParameter,
+// SQLSetDescField, SQLSetDescRec) and checked before execution.
 
 #include "ODBC/Descriptor/Descriptor.h"
+#include "ODBC/Descriptor/ImplParamDescriptorRecord.h"
+
+#include <vector>
 
 namespace Talvo
 {
@@ -15,6 +18,7 @@ namespace ODBC
     {
     public:
         ImplParamDescriptor(Support::IMessageSource* in_messageSource, Support::ILogger* in_log, Statement& in_statement);
+        ~ImplParamDescriptor() override;
 
         void GetField(Support::IWarningListener* in_listener, unsigned short in_recNumber, short in_fieldId,
                       void* out_value, int in_bufferLength, int* out_length, bool in_lengthsInChars) const override;
@@ -30,10 +34,25 @@ namespace ODBC
                        SQLLEN* in_indicator) override;
         void RejectReadOnlyField(short in_fieldId) const override;
         bool IsSupportedHeaderField(short in_fieldId) const override;
+        void SetDescField(unsigned short in_recNumber, short in_fieldId, void* in_value, int in_length) override;
+
+        /// The record, created when missing. The caller holds the lock.
+        ImplParamDescriptorRecord* FindOrCreateRecord(unsigned short in_recNumber);
+        /// The record, the default record for a hole; past the end 07009 "InvalidDescIndex".
+        const ImplParamDescriptorRecord& GetRecordOrDefault(unsigned short in_recNumber) const;
+        /// Destroys every record: the count is 0 again.
+        void DropRecords();
+        /// 07002 "DescRecNotSeq" for a gap among records 1 to in_count, then the consistency
+        /// check of each of them.
+        void CheckSequentialRecordsAndConsistency(unsigned short in_count);
 
     private:
-        [[noreturn]] void ThrowNoRecords() const;
+        /// The record when its data-store type has the data store's own field.
+        ImplParamDescriptorRecord* FindCustomFieldRecord(unsigned short in_recNumber, short in_fieldId) const;
+        bool IsRecordField(short in_fieldId) const;
 
+        std::vector<ImplParamDescriptorRecord*> m_records;
+        ImplParamDescriptorRecord m_defaultRecord;
         Statement* m_statement;
     };
 }

@@ -1,7 +1,7 @@
 #include "ODBC/QueryManager/ParameterSetStatusSet.h"
 
 #include "DSI/Core/ODBCSemantics.h"
-#include "ODBC/Descriptor/Descriptor.h"
+#include "ODBC/Descriptor/AppDescriptor.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/QueryManager/ParameterSets.h"
 #include "ODBC/Statement/Statement.h"

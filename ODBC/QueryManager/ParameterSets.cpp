@@ -1,6 +1,6 @@
 #include "ODBC/QueryManager/ParameterSets.h"
 
-#include "ODBC/Descriptor/Descriptor.h"
+#include "ODBC/Descriptor/AppDescriptor.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Tools/TalvoTrace.h"
 

@@ -12,6 +12,9 @@
 #include "ODBC/Descriptor/ImplicitAppDescriptor.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/ODBCDiagnostics/ODBCExceptions.h"
+#include "ODBC/Descriptor/AppDescriptorRecord.h"
+#include "ODBC/Statement/StatementAttrNames.h"
+#include "ODBC/Statement/StatementHooks.h"
 #include "ODBC/Statement/StatementState.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
@@ -21,6 +24,7 @@
 #include "Support/Messages/DSIMessageSource.h"
 #include "Support/PlatformAbstraction/StepUtilities.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
+#include "Support/TypedDataWrapper/SqlCData.h"
 #include "Tools/TalvoTrace.h"
 
 #include <sqlext.h>
@@ -178,7 +182,21 @@ void Statement::OnTaskFinished()
 
 void Statement::OnHandleSet()
 {
-    m_cursorName = talvo_wstring("SQL_CUR" + std::to_string(reinterpret_cast<talvo_uintnative>(GetHandle())));
+    // Handle values are unique, so default names need neither the prefix rule nor the duplicate
+    // check; the data store hears of the name like of any other.
+    const talvo_wstring name("SQL_CUR" + std::to_string(reinterpret_cast<talvo_uintnative>(GetHandle())));
+    m_dsiStatement->NotifyCursorNameChange(name);
+    m_cursorName = name;
+}
+
+bool Statement::IsSpecialAttrToSetOnStmt(SQLINTEGER in_attribute)
+{
+    return StatementHooks::IsSpecialAttrToSetOnStmt(in_attribute);
+}
+
+bool Statement::ShouldKivHandlePushedParamsFor(const SqlTypeMetadata& in_ipdType, AppDescriptorRecord& in_apdRecord) const
+{
+    return StatementHooks::ShouldKivHandlePushedParamsFor(in_ipdType, *in_apdRecord.GetSqlCData().GetMetadata());
 }
 
 const AttributeData* Statement::GetAttribute(SQLINTEGER in_attribute)
@@ -497,9 +515,8 @@ SQLRETURN Statement::SQLColAttributeW(SQLUSMALLINT in_columnNumber, SQLUSMALLINT
                                       SQLSMALLINT* out_stringLength, SQLLEN* out_numericAttribute)
 {
     return Cancelable("SQLColAttributeW", nullptr, [&]() {
-        const char* name = GetDescFieldName(static_cast<short>(in_fieldIdentifier));
         TALVO_LOG_INFO(m_log, NS, "Statement", "SQLColAttributeW", "FieldIdentifier: %s (%u)",
-                       (nullptr != name) ? name : "Unknown FieldIdentifier", static_cast<unsigned>(in_fieldIdentifier));
+                       GetColAttrName(in_fieldIdentifier), static_cast<unsigned>(in_fieldIdentifier));
         const StatementStateResult result = m_state->SQLColAttributeW(
             in_columnNumber, in_fieldIdentifier, out_characterAttribute, in_bufferLength, out_stringLength,
             out_numericAttribute);
@@ -573,6 +590,7 @@ SQLRETURN Statement::SQLExtendedFetch(SQLUSMALLINT in_orientation, SQLLEN in_off
 SQLRETURN Statement::SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length)
 {
     return NonCancelable("SQLSetStmtAttrW", true, [&]() {
+        LogAttribute(in_attribute);
         m_state->SQLSetStmtAttrW(in_attribute, in_value, in_length);
         return HandleMethodFrame::WarningFlagOnly(m_diagMgr);
     });
@@ -585,4 +603,199 @@ SQLRETURN Statement::ExecuteCatalogFunction(CatalogFunctionId in_id, const std::
         TransitionState(result.first);
         return HandleMethodFrame::PromoteReturnCode(m_diagMgr, result.second);
     });
+}
+
+// The connection lock around the operations that serialise with the whole connection, unless the
+// driver allows statements of one connection to run side by side.
+template <typename Body>
+SQLRETURN Statement::WithConnectionLock(const char* in_stepName, Body in_body)
+{
+    const bool takeConnectionLock = !Driver::s_allowIncreasedStmtConc;
+    if (takeConnectionLock)
+    {
+        m_connection->GetCriticalSection().Enter();
+    }
+    if (nullptr != in_stepName)
+    {
+        StepUtilities::SendStepMessage((std::string("GetConnectionLock_") + in_stepName).c_str());
+    }
+    const SQLRETURN result = in_body();
+    if (nullptr != in_stepName)
+    {
+        StepUtilities::SendStepMessage((std::string("FreeConnectionLock_") + in_stepName).c_str());
+    }
+    if (takeConnectionLock)
+    {
+        m_connection->GetCriticalSection().Leave();
+    }
+    return result;
+}
+
+SQLRETURN Statement::SQLFetch()
+{
+    return Cancelable("SQLFetch", nullptr, [&]() {
+        const StatementStateResult result = m_state->SQLFetch();
+        TransitionState(result.first);
+        return HandleMethodFrame::PromoteReturnCode(m_diagMgr, result.second);
+    });
+}
+
+SQLRETURN Statement::SQLFetchScroll(SQLSMALLINT in_orientation, SQLLEN in_offset)
+{
+    return Cancelable("SQLFetchScroll", nullptr, [&]() {
+        const StatementStateResult result = m_state->SQLFetchScroll(in_orientation, in_offset);
+        TransitionState(result.first);
+        return HandleMethodFrame::PromoteReturnCode(m_diagMgr, result.second);
+    });
+}
+
+SQLRETURN Statement::SQLFreeStmt(SQLUSMALLINT in_option)
+{
+    return WithConnectionLock("SQLFreeStmt", [&]() {
+        return NonCancelable("SQLFreeStmt", true, [&]() {
+            TransitionState(m_state->SQLFreeStmt(in_option));
+            return HandleMethodFrame::WarningFlagOnly(m_diagMgr);
+        });
+    });
+}
+
+SQLRETURN Statement::SQLGetCursorNameW(SQLWCHAR* out_name, SQLSMALLINT in_bufferLength, SQLSMALLINT* out_nameLength)
+{
+    return NonCancelable("SQLGetCursorNameW", true, [&]() {
+        m_state->SQLGetCursorNameW(out_name, in_bufferLength, out_nameLength);
+        return HandleMethodFrame::WarningFlagOnly(m_diagMgr);
+    });
+}
+
+SQLRETURN Statement::SQLGetData(SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType, SQLPOINTER out_targetValue,
+                                SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd)
+{
+    CriticalSectionLock lock(m_criticalSection);
+    const bool isCancelable = Driver::s_allowSqlGetDataToBeCancelledOrRunAsynchronously;
+    SQLRETURN result = SQL_ERROR;
+    try
+    {
+        if (isCancelable)
+        {
+            CriticalSectionLock cancelLock(m_cancelCriticalSection);
+            ClearPendingCancel();
+            m_isInCancelableFunction = true;
+        }
+        m_diagMgr.Clear();
+        const StatementStateResult next =
+            m_state->SQLGetData(in_columnNumber, in_targetType, out_targetValue, in_bufferLength, out_strLenOrInd);
+        TransitionState(next.first);
+        result = HandleMethodFrame::PromoteReturnCode(m_diagMgr, next.second);
+    }
+    catch (...)
+    {
+        result = HandleMethodFrame::PostCurrentException(m_diagMgr, m_log, "Statement", "SQLGetData");
+    }
+    if (isCancelable)
+    {
+        CriticalSectionLock cancelLock(m_cancelCriticalSection);
+        m_isInCancelableFunction = false;
+    }
+    return result;
+}
+
+SQLRETURN Statement::SQLGetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength,
+                                     SQLINTEGER* out_stringLength)
+{
+    return NonCancelable("SQLGetStmtAttrW", true, [&]() {
+        LogAttribute(in_attribute);
+        m_state->SQLGetStmtAttrW(in_attribute, out_value, in_bufferLength, out_stringLength);
+        return HandleMethodFrame::WarningFlagOnly(m_diagMgr);
+    });
+}
+
+SQLRETURN Statement::SQLMoreResults()
+{
+    return WithConnectionLock("SQLMoreResults", [&]() {
+        return Cancelable("SQLMoreResults", nullptr, [&]() {
+            const StatementStateResult result = m_state->SQLMoreResults();
+            TransitionState(result.first);
+            return HandleMethodFrame::PromoteReturnCode(m_diagMgr, result.second);
+        });
+    });
+}
+
+SQLRETURN Statement::SQLNumParams(SQLSMALLINT* out_count)
+{
+    return Cancelable("SQLNumParams", nullptr, [&]() {
+        m_state->SQLNumParams(out_count);
+        return HandleMethodFrame::WarningFlagOnly(m_diagMgr);
+    });
+}
+
+SQLRETURN Statement::SQLNumResultCols(SQLSMALLINT* out_count)
+{
+    return Cancelable("SQLNumResultCols", nullptr, [&]() {
+        m_state->SQLNumResultCols(out_count);
+        return HandleMethodFrame::WarningFlagOnly(m_diagMgr);
+    });
+}
+
+SQLRETURN Statement::SQLParamData(SQLPOINTER* out_value)
+{
+    return WithConnectionLock(nullptr, [&]() {
+        return Cancelable("SQLParamData", nullptr, [&]() {
+            const StatementStateResult result = m_state->SQLParamData(out_value);
+            TransitionState(result.first);
+            return HandleMethodFrame::PromoteReturnCode(m_diagMgr, result.second);
+        });
+    });
+}
+
+SQLRETURN Statement::SQLPrepareW(SQLWCHAR* in_text, SQLINTEGER in_length)
+{
+    return WithConnectionLock("SQLPrepare", [&]() {
+        return Cancelable("SQLPrepareW", nullptr, [&]() {
+            const StatementStateResult result = m_state->SQLPrepareW(in_text, in_length);
+            TransitionState(result.first);
+            return HandleMethodFrame::PromoteReturnCode(m_diagMgr, result.second);
+        });
+    });
+}
+
+SQLRETURN Statement::SQLPutData(SQLPOINTER in_data, SQLLEN in_strLenOrInd)
+{
+    return WithConnectionLock(nullptr, [&]() {
+        return Cancelable("SQLPutData", nullptr, [&]() {
+            const StatementStateResult result = m_state->SQLPutData(in_data, in_strLenOrInd);
+            TransitionState(result.first);
+            return HandleMethodFrame::PromoteReturnCode(m_diagMgr, result.second);
+        });
+    });
+}
+
+SQLRETURN Statement::SQLRowCount(SQLLEN* out_rowCount)
+{
+    return NonCancelable("SQLRowCount", true, [&]() {
+        m_state->SQLRowCount(out_rowCount);
+        return HandleMethodFrame::WarningFlagOnly(m_diagMgr);
+    });
+}
+
+SQLRETURN Statement::SQLSetCursorNameW(SQLWCHAR* in_name, SQLSMALLINT in_length)
+{
+    return NonCancelable("SQLSetCursorNameW", true, [&]() {
+        m_state->SQLSetCursorNameW(in_name, in_length);
+        return HandleMethodFrame::WarningFlagOnly(m_diagMgr);
+    });
+}
+
+SQLRETURN Statement::SQLSetPos(SQLULEN in_rowNumber, SQLUSMALLINT in_operation, SQLUSMALLINT in_lockType)
+{
+    return Cancelable("SQLSetPos", nullptr, [&]() {
+        const StatementStateResult result = m_state->SQLSetPos(in_rowNumber, in_operation, in_lockType);
+        TransitionState(result.first);
+        return HandleMethodFrame::PromoteReturnCode(m_diagMgr, result.second);
+    });
+}
+
+void Statement::LogAttribute(SQLINTEGER in_attribute)
+{
+    TALVO_LOG_INFO(m_log, NS, "Statement", "LogAttribute", "Attribute: %s (%d)", GetStmtAttrName(in_attribute),
+                   static_cast<int>(in_attribute));
 }

@@ -27,10 +27,12 @@ namespace DSI
 namespace Support
 {
     class AttributeData;
+    class SqlTypeMetadata;
 }
 namespace ODBC
 {
     class AppDescriptor;
+    class AppDescriptorRecord;
     class Connection;
     class ImplParamDescriptor;
     class ImplRowDescriptor;
@@ -102,6 +104,13 @@ namespace ODBC
         void ClearPendingCancel();
         void SetInCancelableFunction(bool in_value) { m_isInCancelableFunction = in_value; }
 
+        /// True for the six cursor attributes, which the states refuse once a statement is
+        /// prepared or executed.
+        static bool IsSpecialAttrToSetOnStmt(SQLINTEGER in_attribute);
+        /// True when this layer gathers and converts the parameter's data-at-execution pieces;
+        /// false when both sides are character, wide-character or binary types.
+        bool ShouldKivHandlePushedParamsFor(const Support::SqlTypeMetadata& in_ipdType, AppDescriptorRecord& in_apdRecord) const;
+
         bool GetPreparedBySQLPrepare() const { return m_isPreparedBySQLPrepare; }
         void SetPreparedBySQLPrepare(bool in_value) { m_isPreparedBySQLPrepare = in_value; }
 
@@ -130,6 +139,26 @@ namespace ODBC
         virtual SQLRETURN SQLExecute();
         SQLRETURN SQLExtendedFetch(SQLUSMALLINT in_orientation, SQLLEN in_offset, SQLULEN* out_rowCount,
                                    SQLUSMALLINT* out_rowStatus);
+        SQLRETURN SQLFetch();
+        SQLRETURN SQLFetchScroll(SQLSMALLINT in_orientation, SQLLEN in_offset);
+        /// Takes the connection lock unless statements may run side by side.
+        SQLRETURN SQLFreeStmt(SQLUSMALLINT in_option);
+        SQLRETURN SQLGetCursorNameW(SQLWCHAR* out_name, SQLSMALLINT in_bufferLength, SQLSMALLINT* out_nameLength);
+        /// Called once per column and row: no entrance log, and a cancelable section only when
+        /// the driver lets SQLGetData be cancelled.
+        SQLRETURN SQLGetData(SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType, SQLPOINTER out_targetValue,
+                             SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd);
+        SQLRETURN SQLGetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength,
+                                  SQLINTEGER* out_stringLength);
+        SQLRETURN SQLMoreResults();
+        SQLRETURN SQLNumParams(SQLSMALLINT* out_count);
+        SQLRETURN SQLNumResultCols(SQLSMALLINT* out_count);
+        SQLRETURN SQLParamData(SQLPOINTER* out_value);
+        SQLRETURN SQLPrepareW(SQLWCHAR* in_text, SQLINTEGER in_length);
+        SQLRETURN SQLPutData(SQLPOINTER in_data, SQLLEN in_strLenOrInd);
+        SQLRETURN SQLRowCount(SQLLEN* out_rowCount);
+        SQLRETURN SQLSetCursorNameW(SQLWCHAR* in_name, SQLSMALLINT in_length);
+        SQLRETURN SQLSetPos(SQLULEN in_rowNumber, SQLUSMALLINT in_operation, SQLUSMALLINT in_lockType);
         virtual SQLRETURN SQLSetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER in_value, SQLINTEGER in_length);
         /// Runs a catalog function in the statement's own frame; errors go to its diagnostics.
         virtual SQLRETURN ExecuteCatalogFunction(CatalogFunctionId in_id, const std::vector<Support::Variant>& in_restrictions);
@@ -152,6 +181,12 @@ namespace ODBC
         SQLRETURN NonCancelable(const char* in_function, bool in_clearDiagnostics, Body in_body);
         template <typename Body>
         SQLRETURN Cancelable(const char* in_function, const char* in_stepMessage, Body in_body);
+        /// The connection lock around in_body unless statements may run side by side; with a
+        /// step name, "GetConnectionLock_" and "FreeConnectionLock_" go to the step trace.
+        template <typename Body>
+        SQLRETURN WithConnectionLock(const char* in_stepName, Body in_body);
+        /// "Attribute: %s (%d)" at INFO.
+        void LogAttribute(SQLINTEGER in_attribute);
 
         Statement(const Statement&) = delete;
         Statement& operator=(const Statement&) = delete;

@@ -23,6 +23,24 @@ namespace Support
             char* out_hex,
             bool in_reverse);
 
+        /// The value of one hexadecimal digit of either case, or -1 for any other character.
+        static int HexDigitValue(char in_char)
+        {
+            if ((in_char >= '0') && (in_char <= '9'))
+            {
+                return in_char - '0';
+            }
+            if ((in_char >= 'a') && (in_char <= 'f'))
+            {
+                return in_char - 'a' + 10;
+            }
+            if ((in_char >= 'A') && (in_char <= 'F'))
+            {
+                return in_char - 'A' + 10;
+            }
+            return -1;
+        }
+
         /// Replaces out_text with the UTF-8 text of the non-NULL SQL value *in_data: character
         /// data re-encoded from its metadata's encoding, binary data as ConvertToHexString's
         /// digits, every other type in its value class's or NumberConverter's text form.

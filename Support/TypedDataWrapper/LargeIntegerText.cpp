@@ -41,6 +41,19 @@ namespace
     }
     constexpr std::array<talvo_uint8, 449> s_maxDigits = MakeMaxDigits();
 
+    /// 10^0 .. 10^19.
+    constexpr std::array<talvo_uint64, 20> MakePowersOfTen64()
+    {
+        std::array<talvo_uint64, 20> powers{};
+        talvo_uint64 power = 1;
+        for (size_t i = 0; i < powers.size(); ++i)
+        {
+            powers[i] = power;
+            power = (i + 1 < powers.size()) ? power * 10 : power;
+        }
+        return powers;
+    }
+
     inline int BitLength(talvo_uint32 in_word)
     {
         return (0 == in_word) ? 0 : 32 - __builtin_clz(in_word);
@@ -191,9 +204,17 @@ int LargeInteger::ToString(char* out_string, int in_fracDigitCount) const
     talvo_uint32 words[WORDS];
     std::memcpy(words, m_words, sizeof(words));
     talvo_uint16 count = m_wordCount;
-    while (0 != count)
+    // Word by word while the value is wider than 64 bits; the rest, the whole of the usual
+    // value, divides in one machine word.
+    while (count > 2)
     {
         chunks[chunkCount++] = DivideInPlace(words, count, BILLION);
+    }
+    talvo_uint64 rest = ((2 == count) ? (static_cast<talvo_uint64>(words[1]) << 32) : 0) | ((0 != count) ? words[0] : 0);
+    while (0 != rest)
+    {
+        chunks[chunkCount++] = static_cast<talvo_uint32>(rest % BILLION);
+        rest /= BILLION;
     }
 
     const int topDigits = CountUInt32Digits(chunks[chunkCount - 1]);
@@ -246,11 +267,18 @@ talvo_uint16 LargeInteger::DigitCount() const
     }
     const int bits = 32 * (m_wordCount - 1) + BitLength(m_words[m_wordCount - 1]);
     const int digits = s_maxDigits[bits];
-    if ((bits >= 4) && (*this < s_powersOfTen[digits - 2]))
+    if (bits < 4)
     {
-        return static_cast<talvo_uint16>(digits - 1);
+        return static_cast<talvo_uint16>(digits);
     }
-    return static_cast<talvo_uint16>(digits);
+    if (m_wordCount <= 2)
+    {
+        // Within 64 bits the comparison with 10^(digits - 1) needs no wide arithmetic.
+        static constexpr std::array<talvo_uint64, 20> POWERS = MakePowersOfTen64();
+        const talvo_uint64 value = ((2 == m_wordCount) ? (static_cast<talvo_uint64>(m_words[1]) << 32) : 0) | m_words[0];
+        return static_cast<talvo_uint16>((value < POWERS[digits - 1]) ? digits - 1 : digits);
+    }
+    return static_cast<talvo_uint16>((*this < s_powersOfTen[digits - 2]) ? digits - 1 : digits);
 }
 
 namespace

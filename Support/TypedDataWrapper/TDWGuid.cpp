@@ -1,6 +1,7 @@
 #include "Support/TypedDataWrapper/TDWGuid.h"
 
 #include "Support/Exceptions/AssertHelpers.h"
+#include "Support/PlatformAbstraction/TypeConverter.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 #include "Support/TypedDataWrapper/IntegerSortKeyGetter.h"
 #include "Support/TypedDataWrapper/MurmurHashUtility.h"
@@ -17,30 +18,13 @@ namespace
 const size_t GUID_TEXT_LENGTH = 36;
 const char HEX_DIGITS[] = "0123456789ABCDEF";
 
-int HexValue(char in_char)
-{
-    if ((in_char >= '0') && (in_char <= '9'))
-    {
-        return in_char - '0';
-    }
-    if ((in_char >= 'a') && (in_char <= 'f'))
-    {
-        return in_char - 'a' + 10;
-    }
-    if ((in_char >= 'A') && (in_char <= 'F'))
-    {
-        return in_char - 'A' + 10;
-    }
-    return -1;
-}
-
 // Reads in_count hex digits; false at the first one that is not a digit.
 bool ReadHex(const char* in_text, size_t in_count, talvo_uint32& out_value)
 {
     talvo_uint32 value = 0;
     for (size_t i = 0; i < in_count; ++i)
     {
-        const int digit = HexValue(in_text[i]);
+        const int digit = TypeConverter::HexDigitValue(in_text[i]);
         if (digit < 0)
         {
             return false;

@@ -1,5 +1,7 @@
 #include "TestStore/TestStoreQueries.h"
 
+#include "DSI/Client/MetadataSourceTestSupport.h"
+
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIMetadataSource.h"
 #include "DSI/Client/DSIResultSetColumn.h"
@@ -393,12 +395,64 @@ namespace TalvoTest
         return AutoPtr<IQueryExecutor>(new TestStoreQueryExecutor(*m_statement, in_sqlQuery));
     }
 
-    AutoPtr<DSIMetadataSource> TestStoreDataEngine::MakeNewMetadataTable(DSIMetadataTableID,
-                                                                         std::map<DSIOutputMetadataColumnTag, talvo_wstring>&,
-                                                                         const std::vector<DSIMetadataFilter*>&,
-                                                                         const talvo_wstring&, const talvo_wstring&, bool)
+    namespace
     {
-        // No catalog rows yet: the engine answers with an empty source.
-        return AutoPtr<DSIMetadataSource>();
+        Row TableRow(const char* in_table, const char* in_type)
+        {
+            return Row{{DSI_CATALOG_NAME_COLUMN_TAG, Str("test_catalog")},
+                       {DSI_SCHEMA_NAME_COLUMN_TAG, Str("test_schema")},
+                       {DSI_TABLE_NAME_COLUMN_TAG, Str(in_table)},
+                       {DSI_TABLE_TYPE_COLUMN_TAG, Str(in_type)}};
+        }
+
+        Row ColumnRow(const char* in_table, const char* in_column, talvo_int32 in_position, talvo_int16 in_sqlType,
+                      const char* in_typeName, talvo_int32 in_size, bool in_nullable)
+        {
+            Row row = TableRow(in_table, "TABLE");
+            row.erase(DSI_TABLE_TYPE_COLUMN_TAG);
+            row[DSI_COLUMN_NAME_COLUMN_TAG] = Str(in_column);
+            row[DSI_DATA_TYPE_COLUMN_TAG] = Num(in_sqlType);
+            row[DSI_TYPE_NAME_COLUMN_TAG] = Str(in_typeName);
+            row[DSI_COLUMN_SIZE_COLUMN_TAG] = Num(in_size);
+            row[DSI_NULLABLE_COLUMN_TAG] = Num(in_nullable ? SQL_NULLABLE : SQL_NO_NULLS);
+            row[DSI_SQL_DATA_TYPE_COLUMN_TAG] = Num((SQL_TYPE_DATE == in_sqlType) ? SQL_DATETIME : in_sqlType);
+            row[DSI_ORDINAL_POSITION_COLUMN_TAG] = Num(in_position);
+            row[DSI_IS_NULLABLE_COLUMN_TAG] = Str(in_nullable ? "YES" : "NO");
+            return row;
+        }
+
+        // The small fixed schema the catalog functions answer from.
+        const std::map<DSIMetadataTableID, std::vector<Row>>& Catalog()
+        {
+            static const std::map<DSIMetadataTableID, std::vector<Row>> catalog = {
+                {DSI_MT_CATALOGS_ONLY, {Row{{DSI_CATALOG_NAME_COLUMN_TAG, Str("test_catalog")}}}},
+                {DSI_MT_SCHEMAS_ONLY,
+                 {Row{{DSI_CATALOG_NAME_COLUMN_TAG, Str("test_catalog")}, {DSI_SCHEMA_NAME_COLUMN_TAG, Str("test_schema")}}}},
+                {DSI_MT_TABLE_TYPES_ONLY,
+                 {Row{{DSI_TABLE_TYPE_COLUMN_TAG, Str("TABLE")}}, Row{{DSI_TABLE_TYPE_COLUMN_TAG, Str("VIEW")}}}},
+                {DSI_MT_TABLES, {TableRow("customers", "TABLE"), TableRow("order_view", "VIEW"), TableRow("orders", "TABLE")}},
+                {DSI_MT_COLUMNS,
+                 {ColumnRow("customers", "id", 1, SQL_INTEGER, "INTEGER", 10, false),
+                  ColumnRow("customers", "name", 2, SQL_VARCHAR, "VARCHAR", 40, true),
+                  ColumnRow("orders", "id", 1, SQL_INTEGER, "INTEGER", 10, false),
+                  ColumnRow("orders", "customer_id", 2, SQL_INTEGER, "INTEGER", 10, true),
+                  ColumnRow("orders", "amount", 3, SQL_DECIMAL, "DECIMAL", 10, true),
+                  ColumnRow("orders", "placed", 4, SQL_TYPE_DATE, "DATE", 10, true)}},
+            };
+            return catalog;
+        }
+    }
+
+    AutoPtr<DSIMetadataSource> TestStoreDataEngine::MakeNewMetadataTable(
+        DSIMetadataTableID in_metadataTableID, std::map<DSIOutputMetadataColumnTag, talvo_wstring>& in_restrictions,
+        const std::vector<DSIMetadataFilter*>&, const talvo_wstring&, const talvo_wstring&, bool)
+    {
+        const auto rows = Catalog().find(in_metadataTableID);
+        if (Catalog().end() == rows)
+        {
+            // A kind the schema has no rows of: the engine answers with an empty source.
+            return AutoPtr<DSIMetadataSource>();
+        }
+        return AutoPtr<DSIMetadataSource>(new MemoryMetadataSource(rows->second, in_restrictions));
     }
 }

@@ -12,6 +12,8 @@
 //   RAISE ERROR sqlstate text        fails with that SQLSTATE and text
 //   RAISE WARNING sqlstate text      a row count of 0 and that warning
 // Any other text fails with 42000 "Syntax error or access violation".
+// Catalog functions answer from a fixed schema: catalog test_catalog, schema test_schema, tables
+// customers(id, name) and orders(id, customer_id, amount, placed), view order_view.
 
 #include "DSI/Client/DSIDataEngine.h"
 #include "DSI/Client/DSIResults.h"

@@ -82,6 +82,40 @@ namespace
         in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(in_isNegative ? CONV_FRAC_TRUNC_ROUNDED_UP : CONV_FRAC_TRUNC_ROUNDED_DOWN));
     }
 
+    /// Seconds and fraction (in_precision digits) of a magnitude below 1e9, read from its decimal
+    /// text at the source's significant digits, so that 2.3 gives 2 and 3 tenths rather than
+    /// the 2.2999... of its binary value; out_cut tells whether non-zero digits were dropped.
+    void SecondsOf(double in_magnitude, bool in_isSingle, talvo_int16 in_precision, talvo_uint32& out_seconds, talvo_uint32& out_fraction,
+                   bool& out_cut)
+    {
+        char text[40];
+        const int length = modp_dtoa3(in_magnitude, text, in_isSingle ? 7 : 15);
+        const int digits = (in_precision < 0) ? 0 : ((in_precision > 9) ? 9 : in_precision);
+        out_seconds = 0;
+        out_fraction = 0;
+        out_cut = false;
+        if (nullptr != std::memchr(text, 'e', static_cast<size_t>(length)))
+        {
+            // Only magnitudes below 10 to the minus 7 (or 15) are written with an exponent.
+            out_cut = (0 != in_magnitude);
+            return;
+        }
+        int i = 0;
+        for (; (i < length) && ('.' != text[i]); ++i)
+        {
+            out_seconds = out_seconds * 10 + static_cast<talvo_uint32>(text[i] - '0');
+        }
+        i += (i < length) ? 1 : 0;
+        for (int d = 0; d < digits; ++d)
+        {
+            out_fraction = out_fraction * 10 + ((i < length) ? static_cast<talvo_uint32>(text[i++] - '0') : 0);
+        }
+        for (; i < length; ++i)
+        {
+            out_cut = out_cut || ('0' != text[i]);
+        }
+    }
+
     /// The largest magnitude a single-field interval takes, in the source's own precision: a
     /// float cannot hold 999999999 and compares with its nearest value, 1e9.
     template <typename T> constexpr T INTERVAL_FIELD_LIMIT = static_cast<T>(999999999);
@@ -252,8 +286,15 @@ namespace
             in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(CONV_OVERFLOW_TOO_LARGE));
             return;
         }
-        const talvo_uint32 whole = static_cast<talvo_uint32>(magnitude);
-        if (static_cast<talvo_int32>(NumberConverter::Integer_Only_Impl<talvo_uint32>::GetNumberOfDigits(whole)) > in_leadingPrecision)
+        talvo_uint32 whole = static_cast<talvo_uint32>(magnitude);
+        talvo_uint32 fraction = 0;
+        bool cut = false;
+        if constexpr (IS_SECOND)
+        {
+            SecondsOf(magnitude, sizeof(T) == sizeof(float), in_fractionalPrecision, whole, fraction, cut);
+        }
+        if ((IS_SECOND && (whole > INTERVAL_FIELD_LIMIT<talvo_uint32>)) ||
+            (static_cast<talvo_int32>(NumberConverter::Integer_Only_Impl<talvo_uint32>::GetNumberOfDigits(whole)) > in_leadingPrecision))
         {
             in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(CONV_OVERFLOW_TOO_LARGE));
             return;
@@ -261,13 +302,11 @@ namespace
         std::memcpy(target, &whole, sizeof(whole));
         if constexpr (IS_SECOND)
         {
-            // Digits past the column's precision are cut, without a result: a binary fraction
-            // such as that of 1.1 would otherwise warn for digits the application never wrote.
-            const T part = magnitude - std::floor(magnitude);
-            const int digits = (in_fractionalPrecision < 0) ? 0 : ((in_fractionalPrecision > 9) ? 9 : in_fractionalPrecision);
-            const T scale = static_cast<T>(std::pow(10.0, digits));
-            const talvo_uint32 fraction = static_cast<talvo_uint32>(scale * part);
             std::memcpy(target + 4, &fraction, sizeof(fraction));
+            if (cut)
+            {
+                in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(CONV_FRAC_TRUNC_ROUNDED_DOWN));
+            }
         }
         else if (magnitude != static_cast<T>(whole))
         {

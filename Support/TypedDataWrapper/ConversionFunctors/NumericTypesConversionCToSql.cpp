@@ -136,9 +136,11 @@ namespace
         }
         else
         {
-            ScratchText scratch(value.GetCharArraySize(in_keepLeadingZero));
-            const talvo_int64 length = static_cast<talvo_int64>(value.ToCharArray(
-                talvo_thirdparty_zrk::span<char>(scratch.Get(), value.GetCharArraySize(in_keepLeadingZero)), in_keepLeadingZero));
+            // Digits, exponent zeros, sign, leading zero, point and NUL: precision + |scale| + 4
+            // bounds the text without counting the digits again.
+            const talvo_size_t size = static_cast<talvo_size_t>(precision + ((scale < 0) ? -scale : scale) + 4);
+            ScratchText scratch(size);
+            const talvo_int64 length = static_cast<talvo_int64>(value.ToCharArray(talvo_thirdparty_zrk::span<char>(scratch.Get(), size), in_keepLeadingZero));
             if (length <= room)
             {
                 written = length;

@@ -62,8 +62,9 @@ namespace Support
 
         static bool IsGivenUpForZero(const TDWExactNumericType& in_value, talvo_int64 in_capacity)
         {
-            const bool belowOne = !in_value.IsZero() && (in_value.GetScale() >= static_cast<talvo_int64>(in_value.GetPrecision()));
-            return belowOne && (in_capacity - 1 < (in_value.IsPositive() ? 3 : 4));
+            // The room test first: it is cheap and almost always false.
+            return (in_capacity - 1 < (in_value.IsPositive() ? 3 : 4)) && !in_value.IsZero() &&
+                (in_value.GetScale() >= static_cast<talvo_int64>(in_value.GetPrecision()));
         }
 
         bool m_isWide;

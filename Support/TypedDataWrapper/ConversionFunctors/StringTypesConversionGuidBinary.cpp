@@ -2,6 +2,7 @@
 
 #include "Support/TypedDataWrapper/ConversionFunctors/StringTypesConversion.h"
 
+#include "Support/PlatformAbstraction/TypeConverter.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/StringTypesConversionText.h"
 #include "Support/TypedDataWrapper/ConversionResult.h"
 #include "Support/TypedDataWrapper/IConversionListener.h"
@@ -17,24 +18,6 @@ namespace
 {
     const char GUID_ESCAPE_PREFIX[] = "{guid '";
     constexpr talvo_uint64 GUID_ESCAPE_MINIMUM = 45;
-
-    /// The value of a hexadecimal digit, or -1.
-    int HexValue(char in_c)
-    {
-        if ((in_c >= '0') && (in_c <= '9'))
-        {
-            return in_c - '0';
-        }
-        if ((in_c >= 'a') && (in_c <= 'f'))
-        {
-            return in_c - 'a' + 10;
-        }
-        if ((in_c >= 'A') && (in_c <= 'F'))
-        {
-            return in_c - 'A' + 10;
-        }
-        return -1;
-    }
 }
 
     void StringTypesConversion::ConvertCharToSqlGuid(
@@ -95,7 +78,7 @@ namespace
         {
             for (talvo_int64 i = 0; i < length; ++i)
             {
-                if (HexValue(text[i]) < 0)
+                if (TypeConverter::HexDigitValue(text[i]) < 0)
                 {
                     in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());
                     return;
@@ -111,8 +94,8 @@ namespace
         {
             // A blank inside the digits is no digit either: counting bytes never written would
             // hand the server whatever the buffer held.
-            const int high = HexValue(text[2 * i]);
-            const int low = HexValue(text[2 * i + 1]);
+            const int high = TypeConverter::HexDigitValue(text[2 * i]);
+            const int low = TypeConverter::HexDigitValue(text[2 * i + 1]);
             if ((high < 0) || (low < 0))
             {
                 in_listener.Post(ConversionResult::MAKE_INVALID_CHAR_VAL_FOR_CAST());

@@ -14,17 +14,6 @@ namespace Talvo
 {
 namespace Support
 {
-namespace
-{
-    int HexValue(char in_c)
-    {
-        if ((in_c >= '0') && (in_c <= '9')) return in_c - '0';
-        if ((in_c >= 'A') && (in_c <= 'F')) return in_c - 'A' + 10;
-        if ((in_c >= 'a') && (in_c <= 'f')) return in_c - 'a' + 10;
-        return -1;
-    }
-}
-
 namespace BinaryCvtImpl
 {
     AutoPtr<ConversionResult> WriteHex(const unsigned char* in_bytes, talvo_uint32 in_count, SqlData& io_target, bool in_wide)
@@ -83,7 +72,7 @@ namespace BinaryCvtImpl
         }
         for (talvo_uint64 i = 0; i < in_length; ++i)
         {
-            if (HexValue(in_text[i]) < 0)
+            if (TypeConverter::HexDigitValue(in_text[i]) < 0)
             {
                 return AutoPtr<ConversionResult>(ConversionResult::INVALID_CHAR_VAL_FOR_CAST());
             }
@@ -101,7 +90,7 @@ namespace BinaryCvtImpl
         unsigned char* target = static_cast<unsigned char*>(io_target.GetBuffer());
         for (talvo_uint32 i = 0; i < kept; ++i)
         {
-            target[i] = static_cast<unsigned char>((HexValue(in_text[2 * i]) << 4) | HexValue(in_text[2 * i + 1]));
+            target[i] = static_cast<unsigned char>((TypeConverter::HexDigitValue(in_text[2 * i]) << 4) | TypeConverter::HexDigitValue(in_text[2 * i + 1]));
         }
         return result;
     }

@@ -1,7 +1,7 @@
 #include "Support/TypedDataWrapper/Conversions/CharToIntervalCvt.h"
 
 #include "Support/PlatformAbstraction/talvo_pow.h"
-#include "Support/TypedDataWrapper/ConversionUtilities.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/CharToIntervalTypesConversion.h"
 #include "Support/TypedDataWrapper/TDWIntervalSupport.h"
 
 namespace Talvo
@@ -12,7 +12,6 @@ namespace
 {
     enum Field { DAY = 0, HOUR = 1, MINUTE = 2, SECOND = 3, FRACTION = 4 };
     const talvo_uint64 FIELD_UNITS[4] = { UNIT_DAY, UNIT_HOUR, UNIT_MINUTE, 1 };
-    const char SEPARATOR_AFTER[4] = { ' ', ':', ':', '.' };
 
     AutoPtr<ConversionResult> Invalid()
     {
@@ -24,25 +23,6 @@ namespace
         return AutoPtr<ConversionResult>(ConversionResult::INTERVAL_FIELD_OVERFLOW_CONV_RESULT(in_specifier));
     }
 
-    bool IsDigit(char in_c)
-    {
-        return (in_c >= '0') && (in_c <= '9');
-    }
-
-    /// Reads at most in_limit digits; out_digits receives how many were read.
-    talvo_uint64 ReadDigits(const char*& io_at, const char* in_end, int in_limit, int& out_digits)
-    {
-        talvo_uint64 value = 0;
-        out_digits = 0;
-        while ((io_at < in_end) && IsDigit(*io_at) && (out_digits < in_limit))
-        {
-            value = value * 10 + static_cast<talvo_uint64>(*io_at - '0');
-            ++io_at;
-            ++out_digits;
-        }
-        return value;
-    }
-
     struct Parsed
     {
         talvo_uint64 m_fields[5];
@@ -52,139 +32,55 @@ namespace
         bool m_isNegative;
     };
 
-    /// The text after its sign, without trailing blanks; false when nothing is left.
-    bool Prepare(const char*& io_text, talvo_uint64& io_length, bool& out_isNegative)
+    /// The outcome of the shared bare-interval reading as this converter's result.
+    AutoPtr<ConversionResult> ResultOf(ConversionStatus in_status)
     {
-        unsigned long length = static_cast<unsigned long>(io_length);
-        out_isNegative = !LTrimAndGetSign(io_text, length);
-        io_length = length;
-        while ((io_length > 0) && (' ' == io_text[io_length - 1]))
+        switch (in_status)
         {
-            --io_length;
+            case CONV_STATUS_OK: return AutoPtr<ConversionResult>();
+            case CONV_STATUS_FRACTION_TOO_LONG: return Overflow(CONV_OVERFLOW_INVALID);
+            case CONV_STATUS_LEADING_OVERFLOW_NEGATIVE: return Overflow(CONV_OVERFLOW_TOO_SMALL);
+            case CONV_STATUS_LEADING_OVERFLOW_POSITIVE: return Overflow(CONV_OVERFLOW_TOO_LARGE);
+            default: return Invalid();
         }
-        return io_length > 0;
     }
 
+    /// The day-time fields by their position in the text. The kind read for gives a lone number
+    /// no meaning of its own and precision 0 keeps the fraction's digits as written: the target's
+    /// kind and precision are applied by ParseInto.
     AutoPtr<ConversionResult> ParseDaySecond(const char* in_text, talvo_uint64 in_length, Parsed& out_parsed)
     {
         out_parsed = Parsed();
-        if (!Prepare(in_text, in_length, out_parsed.m_isNegative))
+        DaySecondValueStruct value;
+        const ConversionStatus status =
+            CharToIntervalTypesConversion::CharToDaySecondInterval(in_text, static_cast<size_t>(in_length), value, INTERVAL_TYPE_DAY_TO_SECOND, 0);
+        out_parsed.m_isNegative = value.isNegative;
+        if (CONV_STATUS_OK != status)
         {
-            return Invalid();
+            return ResultOf(status);
         }
-        const char* end = in_text + in_length;
-        const char* at = in_text;
-        while ((at < end) && IsDigit(*at))
+        const talvo_uint32 fields[5] = { value.day, value.hour, value.minute, value.second, value.fraction };
+        for (int field = DAY; field <= FRACTION; ++field)
         {
-            ++at;
+            out_parsed.m_fields[field] = fields[field];
         }
-        if ((at == end) || (' ' == *at))
-        {
-            out_parsed.m_start = DAY;
-        }
-        else if ('.' == *at)
-        {
-            out_parsed.m_start = SECOND;
-        }
-        else if (':' == *at)
-        {
-            ++at;
-            while ((at < end) && IsDigit(*at))
-            {
-                ++at;
-            }
-            out_parsed.m_start = ((at < end) && ('.' == *at)) ? MINUTE : HOUR;
-        }
-        else
-        {
-            return Invalid();
-        }
-
-        at = in_text;
-        for (int field = out_parsed.m_start; field <= FRACTION; ++field)
-        {
-            if ((at >= end) || !IsDigit(*at))
-            {
-                return Invalid();
-            }
-            int digits = 0;
-            ++out_parsed.m_count;
-            if (FRACTION == field)
-            {
-                out_parsed.m_fields[field] = ReadDigits(at, end, 9, digits);
-                out_parsed.m_fractionDigits = digits;
-                if (at < end)
-                {
-                    const char* rest = at;
-                    while ((rest < end) && IsDigit(*rest))
-                    {
-                        ++rest;
-                    }
-                    return (rest == end) ? Overflow(CONV_OVERFLOW_INVALID) : Invalid();
-                }
-                return AutoPtr<ConversionResult>();
-            }
-            const bool first = (field == out_parsed.m_start);
-            out_parsed.m_fields[field] = ReadDigits(at, end, first ? 9 : 2, digits);
-            if ((at < end) && IsDigit(*at))
-            {
-                return first ? Overflow(out_parsed.m_isNegative ? CONV_OVERFLOW_TOO_SMALL : CONV_OVERFLOW_TOO_LARGE) : Invalid();
-            }
-            if (at == end)
-            {
-                return AutoPtr<ConversionResult>();
-            }
-            if (*at != SEPARATOR_AFTER[field])
-            {
-                return Invalid();
-            }
-            ++at;
-            if (at == end)
-            {
-                return AutoPtr<ConversionResult>();
-            }
-        }
+        out_parsed.m_start = __builtin_ctz(value.fieldMask);
+        out_parsed.m_count = __builtin_popcount(value.fieldMask) + ((value.fractionWidth > 0) ? 1 : 0);
+        out_parsed.m_fractionDigits = value.fractionWidth;
         return AutoPtr<ConversionResult>();
     }
 
     AutoPtr<ConversionResult> ParseYearMonth(const char* in_text, talvo_uint64 in_length, talvo_uint64& out_years, talvo_uint64& out_months,
                                              bool& out_single, bool& out_isNegative)
     {
-        out_years = 0;
-        out_months = 0;
-        out_single = true;
-        if (!Prepare(in_text, in_length, out_isNegative))
-        {
-            return Invalid();
-        }
-        const char* end = in_text + in_length;
-        const char* at = in_text;
-        int digits = 0;
-        out_years = ReadDigits(at, end, 9, digits);
-        if (0 == digits)
-        {
-            return Invalid();
-        }
-        if ((at < end) && IsDigit(*at))
-        {
-            return Overflow(out_isNegative ? CONV_OVERFLOW_TOO_SMALL : CONV_OVERFLOW_TOO_LARGE);
-        }
-        if (at == end)
-        {
-            return AutoPtr<ConversionResult>();
-        }
-        if ('-' != *at)
-        {
-            return Invalid();
-        }
-        ++at;
-        out_single = false;
-        out_months = ReadDigits(at, end, 2, digits);
-        if ((0 == digits) || (at != end) || (out_months > 11))
-        {
-            return Invalid();
-        }
-        return AutoPtr<ConversionResult>();
+        YearMonthValueStruct value;
+        const ConversionStatus status =
+            CharToIntervalTypesConversion::CharToYearMonthInterval(in_text, static_cast<size_t>(in_length), value, INTERVAL_TYPE_YEAR_TO_MONTH);
+        out_years = value.year;
+        out_months = value.month;
+        out_single = value.isSingleField;
+        out_isNegative = value.isNegative;
+        return ResultOf(status);
     }
 }
 

@@ -160,6 +160,9 @@ TEST_F(AppDescriptorTest, BindingMakesRecordsAndCountsFollow)
     m_ard->SqlBindCol(1, SQL_C_SLONG, buffer, 0, nullptr, nullptr);
     m_ard->SqlBindCol(2, SQL_C_SLONG, buffer, 0, nullptr, nullptr);
     EXPECT_EQ(3, m_ard->GetNumContiguousBoundRecords());
+    // A column number beyond what SQL_DESC_COUNT can hold is refused, not counted negative.
+    EXPECT_THROW(m_ard->SqlBindCol(40000, SQL_C_SLONG, buffer, 0, nullptr, nullptr), ErrorException);
+    EXPECT_EQ(3, Get16(*m_ard, 0, SQL_DESC_COUNT));
     EXPECT_NO_THROW(m_ard->CheckSequentialRecords(3));
 
     // A smaller count destroys the records above it and raises their change counts.

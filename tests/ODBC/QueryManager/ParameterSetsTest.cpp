@@ -18,13 +18,12 @@
 using namespace Talvo;
 using namespace Talvo::ODBC;
 using namespace Talvo::DSI;
-using TalvoTest::FakeDescriptor;
 using TalvoTest::FakeQueryExecutor;
 
 namespace
 {
-    constexpr talvo_uint16 P = SQL_PARAM_PROCEED;
-    constexpr talvo_uint16 I = SQL_PARAM_IGNORE;
+    constexpr talvo_uint16 GO = SQL_PARAM_PROCEED;
+    constexpr talvo_uint16 SKIP = SQL_PARAM_IGNORE;
 
     // The rows that are not ignored, 1-based, worked out without the chunks.
     std::vector<talvo_uint64> ProceedingRows(const std::vector<talvo_uint16>& in_operations)
@@ -50,26 +49,28 @@ namespace
         talvo_uint64 Total;
     };
 
-    TEST(ParameterSetsTest, ChunksFollowTheIgnoredRows)
+    class ParameterSetsApdTest : public TalvoTest::ParameterDescriptorTest
+    {
+    };
+
+    TEST_F(ParameterSetsApdTest, ChunksFollowTheIgnoredRows)
     {
         const ChunkCase cases[] = {
-            {"leading ignored row", {I, P, P}, 3, true, {{1, 2, 0}}, 3},
-            {"ignored row in the middle", {P, I, P}, 3, true, {{0, 1, 0}, {2, 1, 1}}, 3},
-            {"every row ignored", {I, I, I}, 3, true, {}, 3},
-            {"trailing ignored rows", {P, P, I, I}, 4, true, {{0, 2, 0}}, 4},
-            {"any value but ignore proceeds", {7, I, 0, 9}, 4, true, {{0, 1, 0}, {2, 2, 1}}, 4},
+            {"leading ignored row", {SKIP, GO, GO}, 3, true, {{1, 2, 0}}, 3},
+            {"ignored row in the middle", {GO, SKIP, GO}, 3, true, {{0, 1, 0}, {2, 1, 1}}, 3},
+            {"every row ignored", {SKIP, SKIP, SKIP}, 3, true, {}, 3},
+            {"trailing ignored rows", {GO, GO, SKIP, SKIP}, 4, true, {{0, 2, 0}}, 4},
+            {"any value but ignore proceeds", {7, SKIP, 0, 9}, 4, true, {{0, 1, 0}, {2, 2, 1}}, 4},
             {"no operation array", {}, 3, true, {{0, 3, 0}}, 3},
-            {"no parameters: one set whatever the size", {I, I}, 5, false, {{0, 1, 0}}, 1},
+            {"no parameters: one set whatever the size", {SKIP, SKIP}, 5, false, {{0, 1, 0}}, 1},
             {"array size 0", {}, 0, true, {}, 0},
         };
         for (const ChunkCase& c : cases)
         {
             SCOPED_TRACE(c.Name);
-            FakeDescriptor apd;
-            apd.ArraySize = c.ArraySize;
             std::vector<talvo_uint16> operations = c.Operations;
-            apd.StatusArray = operations.empty() ? nullptr : operations.data();
-            const ParameterSets sets(apd, c.HasParameters);
+            SetOperations(operations, c.ArraySize);
+            const ParameterSets sets(*m_apd, c.HasParameters);
             ASSERT_EQ(c.Chunks.size(), sets.GetChunks().size());
             talvo_uint64 numSets = 0;
             for (size_t i = 0; i < c.Chunks.size(); ++i)
@@ -87,10 +88,10 @@ namespace
     TEST(ParameterSetsTest, MapsRowsBothWaysAndIteratesTheProceedingRows)
     {
         const std::vector<std::vector<talvo_uint16>> arrays = {
-            {I, P, P},
-            {P, I, P},
-            {P, P, I, P, I, I, P, P, P, I, P},
-            {I, I, P, I, I, I, I, P},
+            {SKIP, GO, GO},
+            {GO, SKIP, GO},
+            {GO, GO, SKIP, GO, SKIP, SKIP, GO, GO, GO, SKIP, GO},
+            {SKIP, SKIP, GO, SKIP, SKIP, SKIP, SKIP, GO},
         };
         for (const auto& operations : arrays)
         {
@@ -125,7 +126,7 @@ namespace
 
     TEST(ParameterSetsTest, DiagnosticRowNumbers)
     {
-        const std::vector<talvo_uint16> operations = {P, I, P, P, I};
+        const std::vector<talvo_uint16> operations = {GO, SKIP, GO, GO, SKIP};
         const ParameterSets sets(operations.data(), operations.size(), true);
         struct Case
         {
@@ -158,7 +159,7 @@ namespace
     {
         TalvoTest::KeyEchoMessageSource source;
         DiagManager diag(source, "", "");
-        const std::vector<talvo_uint16> operations = {P, I, P, P, I};
+        const std::vector<talvo_uint16> operations = {GO, SKIP, GO, GO, SKIP};
         const ParameterSets sets(operations.data(), operations.size(), true);
         diag.RegisterParameterSetMapper(sets);
         const talvo_int64 posted[] = {1, 2, 3, 4, 0};
@@ -181,21 +182,21 @@ namespace
 
     TEST(ParameterSetsTest, InvalidRowsAreInternalErrors)
     {
-        const std::vector<talvo_uint16> operations = {P, I, P};
+        const std::vector<talvo_uint16> operations = {GO, SKIP, GO};
         const ParameterSets sets(operations.data(), operations.size(), true);
         EXPECT_THROW(sets.MapDSIIParameterSetToApplicationParameterSetStrict(0), std::runtime_error);
         EXPECT_THROW(sets.MapDSIIParameterSetToApplicationParameterSetStrict(3), std::runtime_error);
         EXPECT_THROW(sets.MapApplicationParameterSetToDSIIParameterSet(1), std::runtime_error); // ignored
         EXPECT_THROW(sets.MapApplicationParameterSetToDSIIParameterSet(3), std::runtime_error); // beyond
 
-        const std::vector<talvo_uint16> allIgnored = {I, I};
+        const std::vector<talvo_uint16> allIgnored = {SKIP, SKIP};
         const ParameterSets none(allIgnored.data(), allIgnored.size(), true);
         EXPECT_THROW(ParameterSets::Iterator(none, true), std::runtime_error);
     }
 
     TEST(ParameterSetsTest, IteratorMovedToTheFirstSetContinuesAfterIt)
     {
-        const std::vector<talvo_uint16> operations = {I, P, I, P};
+        const std::vector<talvo_uint16> operations = {SKIP, GO, SKIP, GO};
         const ParameterSets sets(operations.data(), operations.size(), true);
         ParameterSets::Iterator it(sets, true);
         talvo_uint64 row = 0;
@@ -205,20 +206,20 @@ namespace
     }
 
     // The status set over an application array with guard entries behind it.
-    class ParameterSetStatusSetTest : public ::testing::Test
+    class ParameterSetStatusSetTest : public TalvoTest::ParameterDescriptorTest
     {
     protected:
         static constexpr talvo_uint16 GUARD = 0xBEEF;
 
         void Make(const std::vector<talvo_uint16>& in_operations)
         {
+            m_statusSet.reset();
             m_operations = in_operations;
             m_statuses.assign(in_operations.size() + 4, GUARD);
-            m_apd.ArraySize = in_operations.size();
-            m_apd.StatusArray = m_operations.data();
-            m_ipd.StatusArray = m_statuses.data();
-            m_sets.reset(new ParameterSets(m_apd, true));
-            m_statusSet.reset(new ParameterSetStatusSet(m_ipd, m_apd, m_executor, *m_sets, m_semantics));
+            SetOperations(m_operations, m_operations.size());
+            SetStatusArray(m_statuses.data());
+            m_sets.reset(new ParameterSets(*m_apd, true));
+            m_statusSet.reset(new ParameterSetStatusSet(*m_ipd, *m_apd, m_executor, *m_sets, m_semantics));
         }
 
         std::vector<talvo_uint16> Entries() const
@@ -236,8 +237,6 @@ namespace
 
         std::vector<talvo_uint16> m_operations;
         std::vector<talvo_uint16> m_statuses;
-        FakeDescriptor m_apd;
-        FakeDescriptor m_ipd;
         FakeQueryExecutor m_executor;
         ODBCSemantics m_semantics;
         std::unique_ptr<ParameterSets> m_sets;
@@ -246,12 +245,12 @@ namespace
 
     TEST_F(ParameterSetStatusSetTest, EveryEntryStartsUnusedIgnoredRowsToo)
     {
-        Make({I, P, I});
+        Make({SKIP, GO, SKIP});
         EXPECT_EQ((std::vector<talvo_uint16>{SQL_PARAM_UNUSED, SQL_PARAM_UNUSED, SQL_PARAM_UNUSED}), Entries());
         EXPECT_EQ(1u, m_statusSet->GetStatusSetCount());
         ExpectGuardsIntact();
 
-        Make({I, I, I});
+        Make({SKIP, SKIP, SKIP});
         EXPECT_TRUE(m_statusSet->IsEmpty());
         EXPECT_EQ(3u, m_statusSet->GetParamsProcessed());
         EXPECT_EQ((std::vector<talvo_uint16>(3, SQL_PARAM_UNUSED)), Entries());
@@ -289,7 +288,7 @@ namespace
         for (const Case& c : cases)
         {
             SCOPED_TRACE(::testing::Message() << c.First << " then " << c.Second);
-            Make({I, P, P});
+            Make({SKIP, GO, GO});
             m_statusSet->SetStatus(1, c.First);
             m_statusSet->SetStatus(1, c.Second);
             EXPECT_EQ(c.Entry, m_statuses[1]);
@@ -302,7 +301,7 @@ namespace
 
     TEST_F(ParameterSetStatusSetTest, StatusIsReadBackByDataStoreNumber)
     {
-        Make({P, I, P});
+        Make({GO, SKIP, GO});
         m_statusSet->SetStatus(2, DSI_PARAMSET_ERROR);
         EXPECT_EQ(DSI_PARAMSET_ERROR, m_statusSet->GetStatus(2));
         EXPECT_EQ(DSI_PARAMSET_UNUSED, m_statusSet->GetStatus(1));
@@ -315,7 +314,7 @@ namespace
 
     TEST_F(ParameterSetStatusSetTest, IndexesOutsideTheSetsWriteNothing)
     {
-        Make({P, P, I});
+        Make({GO, GO, SKIP});
         EXPECT_THROW(m_statusSet->SetStatus(0, DSI_PARAMSET_SUCCESS), std::runtime_error);
         EXPECT_THROW(m_statusSet->SetStatus(3, DSI_PARAMSET_SUCCESS), std::runtime_error);
         EXPECT_THROW(m_statusSet->SetStatus(1000, DSI_PARAMSET_ERROR), std::runtime_error);
@@ -338,11 +337,11 @@ namespace
         const DSIParamSetStatus S = DSI_PARAMSET_SUCCESS;
         const DSIParamSetStatus E = DSI_PARAMSET_ERROR;
         const Case cases[] = {
-            {"all four done, last row ignored", {P, P, P, P, I}, {S, S, S, S}, 5},
-            {"fourth failed", {P, P, P, P, I}, {S, S, S, E}, 4},
-            {"only two have a status", {P, P, P, P, I}, {S, S}, 2},
-            {"nothing set yet", {P, P, P}, {}, 1},
-            {"nothing set yet, last set in row 0", {P, I, I}, {}, 3},
+            {"all four done, last row ignored", {GO, GO, GO, GO, SKIP}, {S, S, S, S}, 5},
+            {"fourth failed", {GO, GO, GO, GO, SKIP}, {S, S, S, E}, 4},
+            {"only two have a status", {GO, GO, GO, GO, SKIP}, {S, S}, 2},
+            {"nothing set yet", {GO, GO, GO}, {}, 1},
+            {"nothing set yet, last set in row 0", {GO, SKIP, SKIP}, {}, 3},
         };
         for (const Case& c : cases)
         {
@@ -358,7 +357,7 @@ namespace
 
     TEST_F(ParameterSetStatusSetTest, HighestRowMovesDownWhenItsSetReturnsToUnused)
     {
-        Make({P, P, I, P});
+        Make({GO, GO, SKIP, GO});
         m_statusSet->SetStatus(1, DSI_PARAMSET_SUCCESS);
         m_statusSet->SetStatus(3, DSI_PARAMSET_SUCCESS);
         EXPECT_EQ(4u, m_statusSet->GetParamsProcessed());
@@ -387,22 +386,20 @@ namespace
     TEST_F(ParameterSetStatusSetTest, InternalArrayWhenTheApplicationHasNoneOrTheDataStoreKeepsThem)
     {
         // No application array.
-        FakeDescriptor ipd;
-        std::vector<talvo_uint16> operations = {P, I, P};
-        FakeDescriptor apd;
-        apd.ArraySize = 3;
-        apd.StatusArray = operations.data();
-        const ParameterSets sets(apd, true);
-        ParameterSetStatusSet internal(ipd, apd, m_executor, sets, m_semantics);
+        std::vector<talvo_uint16> operations = {GO, SKIP, GO};
+        SetOperations(operations, 3);
+        SetStatusArray(nullptr);
+        const ParameterSets sets(*m_apd, true);
+        ParameterSetStatusSet internal(*m_ipd, *m_apd, m_executor, sets, m_semantics);
         internal.SetStatus(2, DSI_PARAMSET_ERROR);
         EXPECT_EQ(DSI_PARAMSET_ERROR, internal.GetStatus(2));
         EXPECT_TRUE(internal.AnyFailed());
 
         // The data store keeps them: the application's array is left alone.
         std::vector<talvo_uint16> statuses(3, 42);
-        ipd.StatusArray = statuses.data();
+        SetStatusArray(statuses.data());
         StatusKeepingSemantics keeping;
-        ParameterSetStatusSet kept(ipd, apd, m_executor, sets, keeping);
+        ParameterSetStatusSet kept(*m_ipd, *m_apd, m_executor, sets, keeping);
         EXPECT_EQ(statuses.data(), keeping.SeenIPD);
         EXPECT_EQ(operations.data(), keeping.SeenAPD);
         EXPECT_EQ(3u, keeping.SeenCount);
@@ -411,7 +408,7 @@ namespace
 
         // Moving to the next result takes up the application's array as it stands.
         statuses = {SQL_PARAM_ERROR, SQL_PARAM_UNUSED, SQL_PARAM_UNUSED};
-        kept.UpdateStatusArrayPtr(ipd);
+        kept.UpdateStatusArrayPtr(*m_ipd);
         EXPECT_EQ(DSI_PARAMSET_ERROR, kept.GetStatus(1));
         kept.SetStatus(2, DSI_PARAMSET_SUCCESS_WITH_INFO);
         EXPECT_EQ((std::vector<talvo_uint16>{SQL_PARAM_ERROR, SQL_PARAM_UNUSED, SQL_PARAM_SUCCESS_WITH_INFO}), statuses);

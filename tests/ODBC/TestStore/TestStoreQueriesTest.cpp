@@ -7,11 +7,13 @@
 #include "DSI/Client/IColumn.h"
 #include "DSI/Client/IColumns.h"
 #include "DSI/Client/IDataEngine.h"
+#include "DSI/Client/DSIMetadataTableID.h"
 #include "DSI/Client/IResults.h"
 #include "DSI/Core/IStatement.h"
 #include "ODBC/ODBCConnectionTestSupport.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/PlatformAbstraction/Variant.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
 
 #include <sqlext.h>
@@ -171,5 +173,60 @@ TEST_F(TestStoreQueriesTest, CountsColumnlessResultsErrorsAndWarnings)
     {
         SCOPED_TRACE(text);
         EXPECT_THROW(m_engine->Prepare(talvo_wstring(text), false), ErrorException);
+    }
+}
+
+namespace
+{
+    Variant Arg(const char* in_text)
+    {
+        return (nullptr == in_text) ? Variant() : Variant(talvo_wstring(in_text));
+    }
+}
+
+TEST_F(TestStoreQueriesTest, CatalogFunctionsAnswerFromTheFixedSchema)
+{
+    const struct
+    {
+        const char* m_name;
+        DSIMetadataTableID m_kind;
+        std::vector<Variant> m_restrictions;
+        talvo_uint16 m_column;
+        std::vector<std::string> m_values;
+    } cases[] = {
+        {"every table", DSI_MT_TABLES, {Arg(nullptr), Arg(nullptr), Arg(nullptr), Arg(nullptr)}, 2,
+         {"customers", "order_view", "orders"}},
+        {"tables by pattern and type", DSI_MT_TABLES, {Arg(nullptr), Arg(nullptr), Arg("order%"), Arg("TABLE")}, 2, {"orders"}},
+        {"columns of one table", DSI_MT_COLUMNS, {Arg(nullptr), Arg(nullptr), Arg("orders"), Arg(nullptr)}, 3,
+         {"id", "customer_id", "amount", "placed"}},
+        {"column types", DSI_MT_COLUMNS, {Arg(nullptr), Arg(nullptr), Arg("customers"), Arg(nullptr)}, 4, {"4", "12"}},
+        {"a kind without rows", DSI_MT_PRIMARY_KEYS, {Arg(nullptr), Arg(nullptr), Arg("orders")}, 3, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        AutoPtr<IResult> result =
+            m_engine->MakeNewMetadataResult(c.m_kind, c.m_restrictions, talvo_wstring("\\"), talvo_wstring("`"), false);
+        const SqlTypeMetadata& type = *result->GetSelectColumns()->GetColumn(c.m_column)->GetMetadata();
+        AutoPtr<SqlData> data = m_connection->GetDSIConnection()->GetSqlDataFactory().CreateNewSqlData(type);
+        std::vector<std::string> values;
+        while (result->Move(DSI_DIR_NEXT, 0))
+        {
+            result->RetrieveData(c.m_column, data.Get(), 0, RETRIEVE_ALL_DATA);
+            if (SQL_SMALLINT == type.GetSqlType())
+            {
+                values.push_back(std::to_string(*static_cast<talvo_int16*>(data->GetBuffer())));
+                continue;
+            }
+            // Catalog names come as wide text; the schema's names are ASCII.
+            const char* bytes = static_cast<const char*>(data->GetBuffer());
+            std::string text;
+            for (talvo_uint32 i = 0; i < data->GetLength(); i += 2)
+            {
+                text.push_back(bytes[i]);
+            }
+            values.push_back(text);
+        }
+        EXPECT_EQ(c.m_values, values);
     }
 }

@@ -1,0 +1,179 @@
+#pragma once
+// The cursor over one result of a statement: it watches the ARD for new bindings, checks that
+// each bound conversion is legal, builds the converters once per binding change, and converts
+// one row into the bound buffers at a position of the rowset.
+
+#include "ODBC/DataProcessing/OutputDataMultipartConverter.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/Uuid.h"
+
+#include <sqltypes.h>
+
+#include <vector>
+
+namespace Talvo
+{
+namespace DSI
+{
+    class IConnection;
+    class IResult;
+}
+namespace Support
+{
+    class ISqlToCConverter;
+    class SqlCData;
+    class SqlData;
+    class SqlTypeMetadata;
+    class TypeConversionInfo;
+}
+namespace ODBC
+{
+    class AppDescriptor;
+    class AppDescriptorRecord;
+    class DiagManager;
+    class Statement;
+
+    /// Converts one fixed-size cell, always retrieved whole.
+    class FixedWidthCellConverter
+    {
+    public:
+        FixedWidthCellConverter(DSI::IConnection& in_connection, DSI::IResult& in_result, DiagManager& in_diagMgr,
+                                unsigned short in_column);
+        ~FixedWidthCellConverter();
+
+        /// The target buffer; the converter is made for its C type.
+        void SetTarget(Support::SqlCData& in_target);
+        /// OUTPUT_CONVERTED, or OUTPUT_NULL_NO_INDICATOR for a NULL without an indicator.
+        int ConvertFixedWidthType(SQLLEN* io_length, SQLLEN* io_indicator, talvo_int64 in_row);
+
+    private:
+        DSI::IResult& m_result;
+        Support::AutoPtr<Support::SqlData> m_sqlData;
+        Support::SqlCData* m_cData;
+        DiagManager& m_warningListener;
+        Support::AutoPtr<Support::ISqlToCConverter> m_converter;
+        talvo_uint16 m_columnIndex;
+        talvo_int16 m_cType;
+        DSI::IConnection& m_connection;
+    };
+
+    class Cursor
+    {
+    public:
+        /// A truncated cell of a fetch: 1-based row of the rowset and column.
+        struct CellCoordinate
+        {
+            talvo_int64 m_row;
+            talvo_uint16 m_column;
+        };
+
+        Cursor(Statement& in_statement, DSI::IResult* in_result, DiagManager* in_diagMgr, bool in_useBookmarks,
+               bool in_restrictGetData);
+        virtual ~Cursor();
+
+        virtual talvo_uint64 GetCurrentRow() = 0;
+
+        /// Fetches one rowset into the ARD's bindings; the ODBC return code.
+        SQLRETURN FetchRowset(SQLSMALLINT in_orientation, SQLLEN in_offset, SQLULEN in_rowsetSize, AppDescriptor& in_ard,
+                              SQLUSMALLINT* io_rowStatusArray, SQLULEN* out_rowsFetched);
+
+        /// Compares the bindings with the ARD; true when a bound column changed.
+        bool CheckBoundColumns(AppDescriptor& in_ard);
+        /// Builds the converters of the changed bound columns.
+        void CreateConverters();
+        /// Converts the current row into row in_rowInRowset of the bindings; its row status.
+        SQLUSMALLINT FetchRow(talvo_uint64 in_rowInRowset);
+        /// 07006 "DataConvNotSupported" when the SQL type cannot reach the C type.
+        void CheckForIllegalConversion(talvo_int16 in_sqlType, talvo_int16 in_cType, unsigned short in_column);
+
+        unsigned short GetColumnCount() const { return m_columnCount; }
+
+        /// SQLGetData on the current row: the value of a column whole, or its next piece.
+        SQLRETURN GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSMALLINT in_targetType,
+                          SQLPOINTER out_targetValue, SQLLEN in_bufferLength, SQLLEN* io_strLenOrInd);
+
+    protected:
+        enum Location
+        {
+            BEFORE_RESULT_SET = 0,
+            IN_RESULT_SET = 1,
+            AFTER_RESULT_SET = 2
+        };
+
+        struct ColumnTypeInfo
+        {
+            const Support::SqlTypeMetadata* m_metadata;
+            talvo_int16 m_sqlType;
+            bool m_isCharacterOrBinary;
+        };
+
+        struct RecordCache
+        {
+            AppDescriptorRecord* m_record = nullptr;
+            Support::SqlCData* m_cData = nullptr;
+            bool m_versionValid = false;
+            talvo_uint64 m_version = 0;
+            bool m_changed = false;
+            Support::AutoPtr<OutputDataMultipartConverter> m_multipartConverter;
+            Support::AutoPtr<FixedWidthCellConverter> m_fixedWidthConverter;
+        };
+
+        virtual SQLRETURN DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in_offset, SQLULEN in_rowsetSize,
+                                        AppDescriptor& in_ard, SQLUSMALLINT* io_rowStatusArray,
+                                        SQLULEN* out_rowsFetched) = 0;
+        virtual void OnTruncation(talvo_uint64 in_row, unsigned short in_column) = 0;
+        /// Refuses SQLGetData on a column it may not read now.
+        virtual void CheckForGetDataErrors(unsigned short in_column);
+        virtual void FlushTruncationWarnings() = 0;
+
+        /// One per column read with SQLGetData: its target and converters, kept across rows.
+        struct GetDataCache
+        {
+            bool m_cTypeValid = false;
+            talvo_int16 m_cType = 0;
+            Support::AutoPtr<Support::SqlCData> m_cData;
+            Support::AutoPtr<OutputDataMultipartConverter> m_multipartConverter;
+            Support::AutoPtr<FixedWidthCellConverter> m_fixedWidthConverter;
+            bool m_ardBindingValid = false;
+            talvo_uint64 m_ardBindingVersion = 0;
+        };
+
+        /// Resolves the target of a SQLGetData call; true when it changed since the last call.
+        bool ResolveGetDataTarget(AppDescriptor& in_ard, unsigned short in_column, SQLSMALLINT in_targetType);
+        /// Points a multipart converter's strategy at the column's target.
+        void UpdateGetDataStrategy(unsigned short in_column);
+        /// The C type a target of type in_cType receives for the column.
+        talvo_int16 EffectiveCType(unsigned short in_column, talvo_int16 in_cType) const;
+
+        /// Places every bound record on the first row of the rowset at the bind offset.
+        void SetBindingOffsets(AppDescriptor& in_ard);
+
+        Statement& m_statement;
+        DSI::IResult* m_result;
+        DiagManager* m_diagMgr;
+        unsigned short m_columnCount;
+        std::vector<ColumnTypeInfo> m_columnTypeInfo;
+        unsigned short m_highestBoundRecord;
+        std::vector<RecordCache> m_recordCaches;
+        std::vector<GetDataCache> m_getDataCaches;
+        Location m_location;
+        bool m_useBookmarks;
+        bool m_restrictGetData;
+        DSI::IConnection* m_dsiConnection;
+        Support::TypeConversionInfo* m_typeConversionInfo;
+        bool m_hasArdIdentity;
+        UUID m_ardIdentity;
+        std::vector<talvo_uint8> m_getDataAllowed;
+        talvo_uint64 m_ardChangeCount;
+        unsigned short m_lastGetDataColumn;
+        bool m_lastGetDataOk;
+        bool m_hasLastGetDataColumn;
+        bool m_boundColumnsValidatedForFetch;
+        bool m_needToUpdateConvertersForBoundColumns;
+
+    private:
+        Cursor(const Cursor&) = delete;
+        Cursor& operator=(const Cursor&) = delete;
+    };
+}
+}

@@ -1,0 +1,403 @@
+#include "ODBC/Cursor/ForwardOnlyCursor.h"
+
+#include "DSI/Core/DSIStmtPropertyKey.h"
+#include "DSI/Core/IResult.h"
+#include "DSI/Core/IStatement.h"
+#include "DSI/Client/IColumn.h"
+#include "DSI/Client/IColumns.h"
+#include "DSI/Core/IConnection.h"
+#include "ODBC/DataProcessing/SqlToCBulkConverterWrapper.h"
+#include "ODBC/Descriptor/AppDescriptor.h"
+#include "Support/TypedDataWrapper/SqlCData.h"
+#include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
+#include "ODBC/ODBCDiagnostics/DiagManager.h"
+#include "ODBC/Statement/Statement.h"
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Exceptions/ODBCInternalException.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
+
+#include <sqlext.h>
+
+#include <set>
+
+using namespace Talvo;
+using namespace Talvo::ODBC;
+using namespace Talvo::Support;
+
+ForwardOnlyCursor::ForwardOnlyCursor(Statement& in_statement, DSI::IResult* in_result, DiagManager* in_diagMgr,
+                                     bool in_useBookmarks, bool in_restrictGetData)
+    : Cursor(in_statement, in_result, in_diagMgr, in_useBookmarks, in_restrictGetData),
+      m_truncatedCells(),
+      m_numTruncatedCells(0),
+      m_rowsetStartRow(0),
+      m_maxRows(0),
+      m_rowsetRowCount(1),
+      // This driver's results move forward only: no orientation but FETCH_NEXT is emulated.
+      m_strictForwardOnly(true),
+      m_bulkFetchSupported(false),
+      m_rebuildBulkProcessors(true)
+{
+    in_result->SetCursorType(DSI::DSI_FORWARD_ONLY);
+    const AttributeData* maxRows = in_statement.GetDSIStatement()->GetProperty(DSI::DSI_STMT_MAX_ROWS);
+    m_maxRows = (nullptr != maxRows) ? maxRows->GetUIntNativeValue() : 0;
+}
+
+ForwardOnlyCursor::~ForwardOnlyCursor() = default;
+
+talvo_uint64 ForwardOnlyCursor::GetCurrentRow()
+{
+    if (IN_RESULT_SET != m_location)
+    {
+        TALVO_THROW(ErrorException(DIAG_INVALID_CURSOR_STATE, ODBC_ERROR, "InvalidCursorPos"));
+    }
+    return m_rowsetStartRow;
+}
+
+void ForwardOnlyCursor::OnTruncation(talvo_uint64 in_row, unsigned short in_column)
+{
+    if (MAX_TRUNCATED_CELLS == m_numTruncatedCells)
+    {
+        FlushTruncationWarnings();
+    }
+    m_truncatedCells[m_numTruncatedCells++] = {static_cast<talvo_int64>(in_row), in_column};
+}
+
+void ForwardOnlyCursor::FlushTruncationWarnings()
+{
+    for (talvo_uint64 i = 0; i < m_numTruncatedCells; ++i)
+    {
+        m_diagMgr->PostWarning(DIAG_STR_RIGHT_TRUNC_WARNING, ODBC_ERROR, "StrRightTruncWarn", m_truncatedCells[i].m_row,
+                               m_truncatedCells[i].m_column);
+    }
+    m_numTruncatedCells = 0;
+}
+
+void ForwardOnlyCursor::PositionForEmulatedFetchOrientation(SQLSMALLINT /*in_orientation*/, SQLLEN /*in_offset*/)
+{
+    if (m_strictForwardOnly)
+    {
+        TALVO_THROW(ErrorException(DIAG_FETCH_TYPE_OUT_OF_RANGE, ODBC_ERROR, "FetchTypeNotSupported"));
+    }
+}
+
+void ForwardOnlyCursor::ReportNoRows(SQLULEN in_size, SQLUSMALLINT* io_rowStatusArray, SQLULEN* out_rowsFetched)
+{
+    if (nullptr != out_rowsFetched)
+    {
+        *out_rowsFetched = 0;
+    }
+    if (nullptr != io_rowStatusArray)
+    {
+        for (SQLULEN i = 0; i < in_size; ++i)
+        {
+            io_rowStatusArray[i] = SQL_ROW_NOROW;
+        }
+    }
+}
+
+SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in_offset, SQLULEN in_rowsetSize,
+                                           AppDescriptor& in_ard, SQLUSMALLINT* io_rowStatusArray,
+                                           SQLULEN* out_rowsFetched)
+{
+    if (SQL_FETCH_NEXT != in_orientation)
+    {
+        PositionForEmulatedFetchOrientation(in_orientation, in_offset);
+    }
+    if (AFTER_RESULT_SET == m_location)
+    {
+        ReportNoRows(in_rowsetSize, io_rowStatusArray, out_rowsFetched);
+        m_getDataAllowed.clear();
+        return SQL_NO_DATA;
+    }
+    if (CheckBoundColumns(in_ard))
+    {
+        m_rebuildBulkProcessors = true;
+    }
+
+    SQLULEN size = in_rowsetSize;
+    if (0 != m_maxRows)
+    {
+        const talvo_uint64 done = (0 == m_rowsetStartRow) ? 0 : m_rowsetStartRow + m_rowsetRowCount - 1;
+        const talvo_uint64 allowed = (done < m_maxRows) ? m_maxRows - done : 0;
+        if (0 == allowed)
+        {
+            // At the row limit the application still learns that no row came.
+            m_location = AFTER_RESULT_SET;
+            ReportNoRows(in_rowsetSize, io_rowStatusArray, out_rowsFetched);
+            m_getDataAllowed.clear();
+            return SQL_NO_DATA;
+        }
+        size = (size < allowed) ? size : static_cast<SQLULEN>(allowed);
+    }
+    if (size != m_rowsetRowCount)
+    {
+        m_result->SetFetchRowsetSize(size);
+    }
+    SetBindingOffsets(in_ard);
+    SQLRETURN bulkCode = SQL_SUCCESS;
+    if (FetchBulk(in_ard, size, io_rowStatusArray, out_rowsFetched, bulkCode))
+    {
+        m_getDataAllowed.clear();
+        return bulkCode;
+    }
+    if (m_needToUpdateConvertersForBoundColumns)
+    {
+        CreateConverters();
+    }
+    m_numTruncatedCells = 0;
+    if (2 <= size)
+    {
+        m_getDataAllowed.clear();
+    }
+
+    talvo_uint64 errors = 0;
+    talvo_uint64 missing = 0;
+    bool withInfo = false;
+    for (SQLULEN row = 1; row <= size; ++row)
+    {
+        TALVO_ASSERT_MSG(AFTER_RESULT_SET != m_location, "AFTER_RESULT_SET != m_location");
+        if (!m_result->Move(DSI::DSI_DIR_NEXT, 0))
+        {
+            m_location = AFTER_RESULT_SET;
+            FlushTruncationWarnings();
+            if (1 == row)
+            {
+                if (nullptr != out_rowsFetched)
+                {
+                    *out_rowsFetched = 0;
+                }
+                return SQL_NO_DATA;
+            }
+            missing = size - row + 1;
+            if (nullptr != io_rowStatusArray)
+            {
+                for (SQLULEN rest = row; rest <= size; ++rest)
+                {
+                    io_rowStatusArray[rest - 1] = SQL_ROW_NOROW;
+                }
+            }
+            break;
+        }
+        const SQLUSMALLINT status = FetchRow(row);
+        if ((SQL_ROW_SUCCESS != status) && (SQL_ROW_ERROR != status) && (SQL_ROW_SUCCESS_WITH_INFO != status))
+        {
+            TALVO_THROW(ODBCInternalException("InvalidRowStatus"));
+        }
+        errors += (SQL_ROW_ERROR == status) ? 1 : 0;
+        withInfo = withInfo || (SQL_ROW_SUCCESS_WITH_INFO == status);
+        if (nullptr != io_rowStatusArray)
+        {
+            io_rowStatusArray[row - 1] = status;
+        }
+    }
+    FlushTruncationWarnings();
+    if (nullptr != out_rowsFetched)
+    {
+        *out_rowsFetched = size - missing;
+    }
+    if (AFTER_RESULT_SET != m_location)
+    {
+        m_location = IN_RESULT_SET;
+    }
+    m_rowsetStartRow += m_rowsetRowCount;
+    m_rowsetRowCount = size - missing;
+    if (0 < errors)
+    {
+        return (errors + missing == size) ? SQL_ERROR : SQL_SUCCESS_WITH_INFO;
+    }
+    return withInfo ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+}
+
+void ForwardOnlyCursor::CheckForGetDataErrors(unsigned short in_column)
+{
+    if (2 <= m_rowsetRowCount)
+    {
+        TALVO_THROW(ErrorException(DIAG_INVALID_CURSOR_POS, ODBC_ERROR, "InvalidCursorPos", 0, in_column));
+    }
+    Cursor::CheckForGetDataErrors(in_column);
+}
+
+bool ForwardOnlyCursor::FetchBulk(AppDescriptor& in_ard, SQLULEN in_rowsetSize, SQLUSMALLINT* io_rowStatusArray,
+                                  SQLULEN* out_rowsFetched, SQLRETURN& out_code)
+{
+    if (0 == in_rowsetSize)
+    {
+        return false;
+    }
+    const bool allBound = m_restrictGetData && (m_highestBoundRecord == m_columnCount);
+    const bool singleRowWithUnbound = (1 == in_rowsetSize) && !allBound;
+    if (m_bulkFetchSupported)
+    {
+        if (singleRowWithUnbound)
+        {
+            // SQLGetData may follow a single row: leave bulk mode.
+            m_bulkFetchSupported = false;
+            m_rebuildBulkProcessors = true;
+            return false;
+        }
+    }
+    else
+    {
+        if (singleRowWithUnbound || !m_rebuildBulkProcessors)
+        {
+            return false;
+        }
+        std::set<talvo_uint16> bound;
+        for (unsigned short column = 1; column <= m_highestBoundRecord; ++column)
+        {
+            if (nullptr != m_recordCaches[column].m_record)
+            {
+                bound.insert(static_cast<talvo_uint16>(column - 1));
+            }
+        }
+        m_bulkFetchSupported = !bound.empty() && m_result->IsBulkFetchSupported(bound);
+        if (!m_bulkFetchSupported)
+        {
+            m_rebuildBulkProcessors = true;
+            return false;
+        }
+    }
+
+    const talvo_int64 bindOffset = in_ard.GetBindOffset();
+    const talvo_int64 bindType = in_ard.GetHeader().GetBindType();
+    const bool rebuild = m_rebuildBulkProcessors;
+    if (rebuild)
+    {
+        m_bulkProcessors.clear();
+    }
+    size_t next = 0;
+    for (unsigned short column = 1; column <= m_highestBoundRecord; ++column)
+    {
+        AppDescriptorRecord* record = m_recordCaches[column].m_record;
+        if (nullptr == record)
+        {
+            continue;
+        }
+        const SqlCTypeMetadata& cMetadata = *record->GetSqlCData().GetMetadata();
+        const SQLLEN bufferLength = cMetadata.IsFixedLengthType() ? cMetadata.GetOctetLength() : cMetadata.GetBufferLength();
+        const SQLLEN dataStride = (SQL_BIND_BY_COLUMN != bindType) ? bindType : bufferLength;
+        const SQLLEN lengthStride = (SQL_BIND_BY_COLUMN != bindType) ? bindType : static_cast<SQLLEN>(sizeof(SQLLEN));
+        void* data = static_cast<talvo_uint8*>(record->GetSqlCData().GetDataPointer()) + bindOffset;
+        auto offsetOf = [bindOffset](SQLLEN* in_pointer) {
+            return (nullptr != in_pointer)
+                       ? reinterpret_cast<SQLLEN*>(reinterpret_cast<talvo_uint8*>(in_pointer) + bindOffset)
+                       : nullptr;
+        };
+        SQLLEN* lengths = offsetOf(record->GetOctetLengthPtr());
+        SQLLEN* indicators = offsetOf(record->GetIndicatorPtr());
+        if (rebuild)
+        {
+            m_bulkProcessors.emplace_back(new SqlToCBulkConverterWrapper(
+                static_cast<talvo_uint16>(column - 1), *m_columnTypeInfo[column - 1].m_metadata, cMetadata, data,
+                bufferLength, dataStride, lengths, indicators, lengthStride, *m_diagMgr, *m_typeConversionInfo,
+                *m_dsiConnection->GetSqlToCBulkConverterFactory()));
+        }
+        else
+        {
+            m_bulkProcessors[next]->Reset(data, bufferLength, dataStride, lengths, indicators, lengthStride);
+        }
+        ++next;
+    }
+    m_rebuildBulkProcessors = false;
+
+    std::vector<DSI::IBulkProcessor*> processors;
+    for (const auto& processor : m_bulkProcessors)
+    {
+        processors.push_back(processor.Get());
+    }
+    talvo_uint64 fetched = 0;
+    while (fetched < in_rowsetSize)
+    {
+        const talvo_uint64 rows = m_result->BulkFetch(in_rowsetSize - fetched, processors);
+        if (0 == rows)
+        {
+            break;
+        }
+        fetched += rows;
+    }
+    TALVO_ASSERT_MSG(fetched <= in_rowsetSize, "numberFetchedRows <= in_rowsetSize");
+
+    for (unsigned short column = 1; column <= m_highestBoundRecord; ++column)
+    {
+        AppDescriptorRecord* record = m_recordCaches[column].m_record;
+        if (nullptr != record)
+        {
+            record->SetLengthOffset(record->GetLengthOffset() + static_cast<talvo_int64>(fetched) * record->GetLengthStride());
+            SqlCData& data = record->GetSqlCData();
+            data.SetOffset(data.GetOffset() + static_cast<talvo_int64>(fetched) * record->GetDataStride());
+        }
+    }
+    if (nullptr != out_rowsFetched)
+    {
+        *out_rowsFetched = fetched;
+    }
+    m_location = IN_RESULT_SET;
+    m_rowsetStartRow += m_rowsetRowCount;
+    m_rowsetRowCount = fetched;
+
+    if (0 == fetched)
+    {
+        m_location = AFTER_RESULT_SET;
+        out_code = SQL_NO_DATA;
+    }
+    else
+    {
+        if (fetched < in_rowsetSize)
+        {
+            m_location = AFTER_RESULT_SET;
+        }
+        std::vector<SQLUSMALLINT> scratch;
+        SQLUSMALLINT* statuses = io_rowStatusArray;
+        if (nullptr == statuses)
+        {
+            scratch.resize(static_cast<size_t>(fetched));
+            statuses = scratch.data();
+        }
+        for (talvo_uint64 row = 0; row < fetched; ++row)
+        {
+            statuses[row] = SQL_ROW_SUCCESS;
+        }
+        std::vector<CellCoordinate> cells;
+        for (const auto& processor : m_bulkProcessors)
+        {
+            SqlToCBulkConverterWrapper::DiagnosticListener& listener = processor->GetListener();
+            for (unsigned long row : listener.GetRowsWithErrors())
+            {
+                TALVO_ASSERT_MSG(row >= 1, "*errorIter >= 1");
+                statuses[row - 1] = SQL_ROW_ERROR;
+            }
+            for (unsigned long row : listener.GetRowsWithWarnings())
+            {
+                TALVO_ASSERT_MSG(row >= 1, "*warningIter >= 1");
+                if (SQL_ROW_SUCCESS == statuses[row - 1])
+                {
+                    statuses[row - 1] = SQL_ROW_SUCCESS_WITH_INFO;
+                }
+            }
+            listener.DrainCachedWarnings(cells);
+        }
+        for (const CellCoordinate& cell : cells)
+        {
+            OnTruncation(static_cast<talvo_uint64>(cell.m_row), cell.m_column);
+        }
+        FlushTruncationWarnings();
+        talvo_uint64 errors = 0;
+        bool withInfo = false;
+        for (talvo_uint64 row = 0; row < fetched; ++row)
+        {
+            errors += (SQL_ROW_ERROR == statuses[row]) ? 1 : 0;
+            withInfo = withInfo || (SQL_ROW_SUCCESS_WITH_INFO == statuses[row]);
+        }
+        out_code = (errors == fetched) ? SQL_ERROR : ((0 < errors) || withInfo) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+    }
+    if (nullptr != io_rowStatusArray)
+    {
+        for (talvo_uint64 row = fetched; row < in_rowsetSize; ++row)
+        {
+            io_rowStatusArray[row] = SQL_ROW_NOROW;
+        }
+    }
+    return true;
+}

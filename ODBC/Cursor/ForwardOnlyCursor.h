@@ -1,0 +1,56 @@
+#pragma once
+// The forward-only cursor: rowset after rowset, row by row into the bound buffers, with the row
+// status array, the rows-fetched count, the row limit and the truncation warnings of each fetch.
+
+#include "ODBC/Cursor/Cursor.h"
+
+#include <vector>
+
+namespace Talvo
+{
+namespace ODBC
+{
+    class SqlToCBulkConverterWrapper;
+
+    class ForwardOnlyCursor : public Cursor
+    {
+    public:
+        ForwardOnlyCursor(Statement& in_statement, DSI::IResult* in_result, DiagManager* in_diagMgr, bool in_useBookmarks,
+                          bool in_restrictGetData);
+        ~ForwardOnlyCursor() override;
+
+        /// The first row of the current rowset; 24000 "InvalidCursorPos" when not on a row.
+        talvo_uint64 GetCurrentRow() override;
+
+    protected:
+        SQLRETURN DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in_offset, SQLULEN in_rowsetSize, AppDescriptor& in_ard,
+                                SQLUSMALLINT* io_rowStatusArray, SQLULEN* out_rowsFetched) override;
+        void OnTruncation(talvo_uint64 in_row, unsigned short in_column) override;
+        void FlushTruncationWarnings() override;
+        /// After a rowset of several rows no column may be read: HY109.
+        void CheckForGetDataErrors(unsigned short in_column) override;
+
+    private:
+        static constexpr size_t MAX_TRUNCATED_CELLS = 100;
+
+        /// Moves forward to the row a FETCH_RELATIVE or FETCH_ABSOLUTE asks for, when allowed.
+        void PositionForEmulatedFetchOrientation(SQLSMALLINT in_orientation, SQLLEN in_offset);
+        /// Fetches the rowset through bulk processors when the result takes the bound columns
+        /// in bulk; false when the fetch goes row by row.
+        bool FetchBulk(AppDescriptor& in_ard, SQLULEN in_rowsetSize, SQLUSMALLINT* io_rowStatusArray,
+                       SQLULEN* out_rowsFetched, SQLRETURN& out_code);
+        /// No rows: a zero count and SQL_ROW_NOROW in the first in_size status entries.
+        static void ReportNoRows(SQLULEN in_size, SQLUSMALLINT* io_rowStatusArray, SQLULEN* out_rowsFetched);
+
+        CellCoordinate m_truncatedCells[MAX_TRUNCATED_CELLS];
+        talvo_uint64 m_numTruncatedCells;
+        talvo_uint64 m_rowsetStartRow;
+        talvo_uint64 m_maxRows;
+        talvo_uint64 m_rowsetRowCount;
+        bool m_strictForwardOnly;
+        std::vector<Support::AutoPtr<SqlToCBulkConverterWrapper>> m_bulkProcessors;
+        bool m_bulkFetchSupported;
+        bool m_rebuildBulkProcessors;
+    };
+}
+}

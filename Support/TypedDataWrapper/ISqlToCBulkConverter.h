@@ -1,0 +1,31 @@
+#pragma once
+// Converts whole runs of one column's values into consecutive rows of bound application arrays.
+
+#include "Tools/TalvoTypes.h"
+
+namespace Talvo
+{
+namespace Support
+{
+    class AbstractColumnSegment;
+    class IBulkConversionListener;
+
+    class ISqlToCBulkConverter
+    {
+    public:
+        virtual ~ISqlToCBulkConverter() = default;
+
+        /// Converts the segment's values into rows of in_data (in_dataStride bytes apart, each
+        /// in_bufferLength bytes) and their lengths (in_lengthStride bytes apart), posting every
+        /// conversion result to the listener and advancing its row number; the rows converted.
+        virtual talvo_uint64 Convert(const AbstractColumnSegment& in_segment, void* in_data, talvo_int64 in_bufferLength,
+                                     talvo_int64 in_dataStride, talvo_int64* io_lengths, talvo_int64 in_lengthStride,
+                                     IBulkConversionListener& io_listener) = 0;
+
+        /// True when the lengths written are SQL_NULL_DATA and SQL_NO_TOTAL themselves; false for
+        /// the raw codes (0x8000000000000000 NULL, 0x8000000000000005 unknown length, other
+        /// negative values negated lengths).
+        virtual bool UsesODBCConventionsForOutputLengths() const = 0;
+    };
+}
+}

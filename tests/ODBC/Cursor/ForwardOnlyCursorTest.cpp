@@ -1,0 +1,530 @@
+// Bound-column fetch through the forward-only cursor over a small result of the test store:
+// column-wise and row-wise bindings with a bind offset, guard bytes around every buffer, row
+// status arrays, truncation, NULLs, the row limit, and the orientations it refuses.
+
+#include "ODBC/Cursor/ForwardOnlyCursor.h"
+
+#include "ODBC/Attributes/StatementAttributes.h"
+#include "ODBC/DescriptorTestSupport.h"
+#include "DSI/Client/IBulkProcessor.h"
+#include "DSI/Client/IColumn.h"
+#include "DSI/Client/IColumns.h"
+#include "DSI/Client/ISqlToCBulkConverterFactory.h"
+#include "DSI/Core/DSIBulkConverterHooks.h"
+#include "Support/TypedDataWrapper/AbstractColumnSegment.h"
+#include "Support/TypedDataWrapper/ConversionResult.h"
+#include "Support/TypedDataWrapper/IBulkConversionListener.h"
+#include "Support/TypedDataWrapper/ISqlToCBulkConverter.h"
+#include "Support/TypedDataWrapper/ISqlToCConverter.h"
+#include "Support/TypedDataWrapper/SqlCData.h"
+#include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlConverterFactory.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
+#include "TestStore/TestStoreQueries.h"
+
+#include <gmock/gmock.h>
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+using namespace Talvo::DSI;
+using namespace Talvo::ODBC;
+using namespace Talvo::Support;
+using namespace TalvoTest;
+
+namespace
+{
+    constexpr talvo_uint8 GUARD = 0xA5;
+
+    /// A buffer with guard bytes on both sides.
+    class Guarded
+    {
+    public:
+        explicit Guarded(size_t in_size) : m_bytes(in_size + 32, GUARD), m_size(in_size) {}
+        void* Data() { return m_bytes.data() + 16; }
+        template <typename T>
+        T* As() { return reinterpret_cast<T*>(Data()); }
+        bool GuardsIntact() const
+        {
+            for (size_t i = 0; i < 16; ++i)
+            {
+                if ((GUARD != m_bytes[i]) || (GUARD != m_bytes[16 + m_size + i]))
+                {
+                    return false;
+                }
+            }
+            return true;
+        }
+
+    private:
+        std::vector<talvo_uint8> m_bytes;
+        size_t m_size;
+    };
+
+    class ForwardOnlyCursorTest : public DescriptorTest
+    {
+    protected:
+        void SetUp() override
+        {
+            DescriptorTest::SetUp();
+            Statement::SetFactory(nullptr);
+            SQLHANDLE handle = nullptr;
+            ASSERT_EQ(SQL_SUCCESS, m_connection->SQLAllocHandle(SQL_HANDLE_STMT, m_connection->GetHandle(), &handle));
+            m_real = Driver::GetDriverUnchecked()->GetStatement(handle);
+            m_result.Attach(new TestStoreResult(*m_connection->GetDSIConnection(), *m_connection->GetDiagManager(),
+                                                {{"id", SQL_INTEGER, 0, 0, 0}, {"name", SQL_VARCHAR, 20, 0, 0}},
+                                                {{"1", "alpha"}, {"2", "beta"}, {"3", nullptr}, {"4", "delta"}, {"5", "epsilon"}}));
+        }
+
+        void TearDown() override
+        {
+            m_cursor.Attach(nullptr);
+            m_result.Attach(nullptr);
+            DescriptorTest::TearDown();
+        }
+
+        ForwardOnlyCursor& MakeCursor()
+        {
+            m_cursor.Attach(new ForwardOnlyCursor(*m_real, m_result.Get(), m_real->GetDiagManager(), false, false));
+            return *m_cursor;
+        }
+
+        SQLRETURN Fetch(SQLULEN in_size, SQLUSMALLINT* io_status, SQLULEN* out_fetched)
+        {
+            m_real->GetDiagManager()->Clear();
+            return m_cursor->FetchRowset(SQL_FETCH_NEXT, 0, in_size, *m_real->GetARD(), io_status, out_fetched);
+        }
+
+        std::string State() { return FirstState(*m_real->GetDiagManager()); }
+
+        /// Two-row rowsets, column-wise, over the five rows: truncation, NULLs and the end.
+        void ColumnWiseRowsets();
+
+        Statement* m_real = nullptr;
+        AutoPtr<TestStoreResult> m_result;
+        AutoPtr<ForwardOnlyCursor> m_cursor;
+    };
+}
+
+void ForwardOnlyCursorTest::ColumnWiseRowsets()
+{
+    Guarded ids(2 * sizeof(SQLINTEGER));
+    Guarded idLengths(2 * sizeof(SQLLEN));
+    Guarded names(2 * 6);
+    Guarded nameLengths(2 * sizeof(SQLLEN));
+    Guarded status(2 * sizeof(SQLUSMALLINT));
+    AppDescriptor& ard = *m_real->GetARD();
+    ard.SqlBindCol(1, SQL_C_SLONG, ids.Data(), 0, idLengths.As<SQLLEN>(), idLengths.As<SQLLEN>());
+    ard.SqlBindCol(2, SQL_C_CHAR, names.Data(), 6, nameLengths.As<SQLLEN>(), nameLengths.As<SQLLEN>());
+    MakeCursor();
+
+    const struct
+    {
+        SQLRETURN m_code;
+        SQLULEN m_fetched;
+        SQLINTEGER m_ids[2];
+        const char* m_names[2];
+        SQLLEN m_nameLengths[2];
+        SQLUSMALLINT m_status[2];
+    } fetches[] = {
+        {SQL_SUCCESS, 2, {1, 2}, {"alpha", "beta"}, {5, 4}, {SQL_ROW_SUCCESS, SQL_ROW_SUCCESS}},
+        {SQL_SUCCESS, 2, {3, 4}, {nullptr, "delta"}, {SQL_NULL_DATA, 5}, {SQL_ROW_SUCCESS, SQL_ROW_SUCCESS}},
+        // "epsilon" in 6 bytes: five characters, the terminator, the full length and 01004.
+        {SQL_SUCCESS_WITH_INFO, 1, {5, 0}, {"epsil", nullptr}, {7, 0}, {SQL_ROW_SUCCESS_WITH_INFO, SQL_ROW_NOROW}},
+    };
+    for (const auto& expected : fetches)
+    {
+        SCOPED_TRACE(expected.m_ids[0]);
+        SQLULEN fetched = 99;
+        ASSERT_EQ(expected.m_code, Fetch(2, status.As<SQLUSMALLINT>(), &fetched));
+        EXPECT_EQ(expected.m_fetched, fetched);
+        for (SQLULEN row = 0; row < expected.m_fetched; ++row)
+        {
+            EXPECT_EQ(expected.m_ids[row], ids.As<SQLINTEGER>()[row]);
+            EXPECT_EQ(expected.m_nameLengths[row], nameLengths.As<SQLLEN>()[row]);
+            if (nullptr != expected.m_names[row])
+            {
+                EXPECT_STREQ(expected.m_names[row], names.As<char>() + 6 * row);
+            }
+        }
+        for (size_t row = 0; row < 2; ++row)
+        {
+            EXPECT_EQ(expected.m_status[row], status.As<SQLUSMALLINT>()[row]);
+        }
+        EXPECT_EQ((SQL_SUCCESS_WITH_INFO == expected.m_code) ? "01004" : "", State());
+        EXPECT_TRUE(ids.GuardsIntact() && idLengths.GuardsIntact() && names.GuardsIntact() && nameLengths.GuardsIntact() &&
+                    status.GuardsIntact());
+    }
+    SQLULEN fetched = 99;
+    EXPECT_EQ(SQL_NO_DATA, Fetch(2, status.As<SQLUSMALLINT>(), &fetched));
+    EXPECT_EQ(0u, fetched);
+    EXPECT_EQ(SQL_ROW_NOROW, status.As<SQLUSMALLINT>()[0]);
+    EXPECT_EQ(SQL_ROW_NOROW, status.As<SQLUSMALLINT>()[1]);
+}
+
+TEST_F(ForwardOnlyCursorTest, ColumnWiseRowByRow)
+{
+    ColumnWiseRowsets();
+}
+
+namespace
+{
+    /// The values of one column for a run of rows.
+    class ValueSegment : public AbstractColumnSegment
+    {
+    public:
+        ValueSegment(talvo_uint16 in_column, std::vector<SqlData*> in_values) : m_column(in_column), m_values(std::move(in_values)) {}
+        talvo_uint16 GetColumnIndex() const override { return m_column; }
+        talvo_uint64 GetRowCount() const override { return m_values.size(); }
+        talvo_uint16 m_column;
+        std::vector<SqlData*> m_values;
+    };
+
+    /// A bulk converter of the tests' own: each value through the connection's single-value
+    /// converter, straight into its row of the bound arrays.
+    class SingleValueBulkConverter : public ISqlToCBulkConverter
+    {
+    public:
+        SingleValueBulkConverter(IConnection& in_connection, talvo_int16 in_cType, IWarningListener& in_warningListener)
+            : m_connection(in_connection), m_cType(in_cType), m_warningListener(in_warningListener)
+        {
+        }
+
+        talvo_uint64 Convert(const AbstractColumnSegment& in_segment, void* in_data, talvo_int64 in_bufferLength,
+                             talvo_int64 in_dataStride, talvo_int64* io_lengths, talvo_int64 in_lengthStride,
+                             IBulkConversionListener& io_listener) override
+        {
+            const ValueSegment& segment = static_cast<const ValueSegment&>(in_segment);
+            const unsigned long first = io_listener.GetRowNumberSource();
+            for (size_t i = 0; i < segment.m_values.size(); ++i)
+            {
+                unsigned long row = first + static_cast<unsigned long>(i);
+                io_listener.RegisterRowNumberSource(row);
+                SqlCData target(m_connection.GetSqlCTypeMetadataFactory(), m_cType);
+                target.GetMetadata()->SetBufferLength(in_bufferLength);
+                target.SetDataPointer(static_cast<talvo_uint8*>(in_data) + i * in_dataStride);
+                AutoPtr<ISqlToCConverter> converter =
+                    m_connection.GetSqlConverterFactory().CreateNewSqlToCConverter(*segment.m_values[i], target, &m_warningListener);
+                AutoPtr<ConversionResult> result = converter->Convert(*segment.m_values[i], target);
+                if (!result.IsNull())
+                {
+                    io_listener.Post(*result);
+                }
+                *reinterpret_cast<talvo_int64*>(reinterpret_cast<talvo_uint8*>(io_lengths) + i * in_lengthStride) =
+                    target.IsNull() ? SQL_NULL_DATA : target.GetResultLength();
+            }
+            return segment.m_values.size();
+        }
+        bool UsesODBCConventionsForOutputLengths() const override { return true; }
+
+    private:
+        IConnection& m_connection;
+        talvo_int16 m_cType;
+        IWarningListener& m_warningListener;
+    };
+
+    class SingleValueBulkFactory : public ISqlToCBulkConverterFactory
+    {
+    public:
+        explicit SingleValueBulkFactory(IConnection& in_connection) : m_connection(in_connection) {}
+        AutoPtr<ISqlToCBulkConverter> Create(const SqlTypeMetadata&, const SqlCTypeMetadata& in_cMetadata,
+                                             IWarningListener& in_warningListener) const override
+        {
+            return AutoPtr<ISqlToCBulkConverter>(
+                new SingleValueBulkConverter(m_connection, in_cMetadata.GetCType(), in_warningListener));
+        }
+        static ISqlToCBulkConverterFactory* Make(IConnection& in_connection) { return new SingleValueBulkFactory(in_connection); }
+
+    private:
+        IConnection& m_connection;
+    };
+
+    /// The test store's rows handed out in bulk, one segment per column and call.
+    class BulkResult : public TestStoreResult
+    {
+    public:
+        using TestStoreResult::TestStoreResult;
+
+        bool IsBulkFetchSupported(std::set<talvo_uint16>&) override { return true; }
+        talvo_uint64 BulkFetch(talvo_uint64 in_rowCount, const std::vector<IBulkProcessor*>& in_processors) override
+        {
+            ++m_bulkFetches;
+            std::vector<std::vector<AutoPtr<SqlData>>> values(in_processors.size());
+            talvo_uint64 rows = 0;
+            while ((rows < in_rowCount) && Move(DSI_DIR_NEXT, 0))
+            {
+                for (size_t p = 0; p < in_processors.size(); ++p)
+                {
+                    const talvo_uint16 column = in_processors[p]->GetColumnIndex();
+                    values[p].push_back(m_factory->CreateNewSqlData(*GetSelectColumns()->GetColumn(column)->GetMetadata()));
+                    RetrieveData(column, values[p].back().Get(), 0, -1);
+                }
+                ++rows;
+            }
+            for (size_t p = 0; p < in_processors.size(); ++p)
+            {
+                std::vector<SqlData*> cells;
+                for (const auto& value : values[p])
+                {
+                    cells.push_back(value.Get());
+                }
+                in_processors[p]->Process(ValueSegment(in_processors[p]->GetColumnIndex(), cells));
+            }
+            return rows;
+        }
+
+        SqlDataFactory* m_factory = nullptr;
+        int m_bulkFetches = 0;
+    };
+}
+
+TEST_F(ForwardOnlyCursorTest, ColumnWiseInBulk)
+{
+    BulkResult* bulk = new BulkResult(*m_connection->GetDSIConnection(), *m_connection->GetDiagManager(),
+                                      {{"id", SQL_INTEGER, 0, 0, 0}, {"name", SQL_VARCHAR, 20, 0, 0}},
+                                      {{"1", "alpha"}, {"2", "beta"}, {"3", nullptr}, {"4", "delta"}, {"5", "epsilon"}});
+    bulk->m_factory = &m_connection->GetDSIConnection()->GetSqlDataFactory();
+    m_result.Attach(bulk);
+    SetSqlToCBulkConverterFactoryHook(&SingleValueBulkFactory::Make);
+    ColumnWiseRowsets();
+    SetSqlToCBulkConverterFactoryHook(nullptr);
+    EXPECT_LT(0, bulk->m_bulkFetches);
+}
+
+TEST_F(ForwardOnlyCursorTest, RowWiseBindingAtABindOffset)
+{
+    struct Row
+    {
+        SQLINTEGER m_id;
+        SQLLEN m_idLength;
+        char m_name[7];
+        SQLLEN m_nameLength;
+    };
+    const SQLLEN offset = 3 * sizeof(Row);
+    Guarded rows(offset + 3 * sizeof(Row));
+    AppDescriptor& ard = *m_real->GetARD();
+    // Bound at the start of the area; the bind offset moves every address into the last three rows.
+    Row* base = rows.As<Row>();
+    ard.SqlBindCol(1, SQL_C_SLONG, &base->m_id, 0, &base->m_idLength, &base->m_idLength);
+    ard.SqlBindCol(2, SQL_C_CHAR, base->m_name, sizeof(base->m_name), &base->m_nameLength, &base->m_nameLength);
+    talvo_int64 bindType = sizeof(Row);
+    ard.SetHeaderField(SQL_DESC_BIND_TYPE, &bindType);
+    SQLLEN bindOffset = offset;
+    ard.SetHeaderField(SQL_DESC_BIND_OFFSET_PTR, &bindOffset);
+    std::vector<talvo_uint8> untouched(rows.As<talvo_uint8>(), rows.As<talvo_uint8>() + offset);
+    MakeCursor();
+
+    SQLULEN fetched = 0;
+    ASSERT_EQ(SQL_SUCCESS, Fetch(3, nullptr, &fetched));
+    EXPECT_EQ(3u, fetched);
+    const Row* fetchedRows = reinterpret_cast<const Row*>(rows.As<talvo_uint8>() + offset);
+    EXPECT_EQ(1, fetchedRows[0].m_id);
+    EXPECT_STREQ("alpha", fetchedRows[0].m_name);
+    EXPECT_EQ(2, fetchedRows[1].m_id);
+    EXPECT_STREQ("beta", fetchedRows[1].m_name);
+    EXPECT_EQ(3, fetchedRows[2].m_id);
+    EXPECT_EQ(SQL_NULL_DATA, fetchedRows[2].m_nameLength);
+    EXPECT_EQ(sizeof(SQLINTEGER), static_cast<size_t>(fetchedRows[0].m_idLength));
+    EXPECT_TRUE(rows.GuardsIntact());
+    EXPECT_EQ(0, std::memcmp(untouched.data(), rows.Data(), untouched.size()));
+}
+
+TEST_F(ForwardOnlyCursorTest, RowLimitCutsTheRowsetAndStillReportsNoRows)
+{
+    ASSERT_NO_THROW(m_real->GetAttributes()->SetAttribute(SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(3), 0));
+    SQLINTEGER ids[2] = {};
+    m_real->GetARD()->SqlBindCol(1, SQL_C_SLONG, ids, 0, nullptr, nullptr);
+    MakeCursor();
+    SQLUSMALLINT status[2] = {77, 77};
+    SQLULEN fetched = 99;
+    EXPECT_EQ(SQL_SUCCESS, Fetch(2, status, &fetched));
+    EXPECT_EQ(2u, fetched);
+    status[1] = 77;
+    EXPECT_EQ(SQL_SUCCESS, Fetch(2, status, &fetched));
+    EXPECT_EQ(1u, fetched);
+    EXPECT_EQ(3, ids[0]);
+    EXPECT_EQ(SQL_ROW_SUCCESS, status[0]);
+    EXPECT_EQ(77, status[1]);
+    fetched = 99;
+    EXPECT_EQ(SQL_NO_DATA, Fetch(2, status, &fetched));
+    EXPECT_EQ(0u, fetched);
+    EXPECT_EQ(SQL_ROW_NOROW, status[0]);
+}
+
+TEST_F(ForwardOnlyCursorTest, NullWithoutIndicatorFailsItsRow)
+{
+    char name[8];
+    m_real->GetARD()->SqlBindCol(2, SQL_C_CHAR, name, sizeof(name), nullptr, nullptr);
+    MakeCursor();
+    SQLUSMALLINT status[1] = {};
+    EXPECT_EQ(SQL_SUCCESS, Fetch(1, status, nullptr));
+    EXPECT_EQ(SQL_SUCCESS, Fetch(1, status, nullptr));
+    EXPECT_EQ(SQL_ERROR, Fetch(1, status, nullptr));
+    EXPECT_EQ("22002", State());
+    EXPECT_EQ(SQL_ROW_ERROR, status[0]);
+}
+
+TEST_F(ForwardOnlyCursorTest, RefusalsBeforeAnyRowMoves)
+{
+    SQLINTEGER id = 0;
+    m_real->GetARD()->SqlBindCol(1, SQL_C_SLONG, &id, 0, nullptr, nullptr);
+    MakeCursor();
+    EXPECT_THROW(m_cursor->FetchRowset(SQL_FETCH_ABSOLUTE, 3, 1, *m_real->GetARD(), nullptr, nullptr), ErrorException);
+    EXPECT_THROW(m_cursor->GetCurrentRow(), ErrorException);
+
+    // A date buffer for an integer column is refused before the first row is read.
+    SQL_DATE_STRUCT date;
+    m_real->GetARD()->SqlBindCol(1, SQL_C_TYPE_DATE, &date, 0, nullptr, nullptr);
+    try
+    {
+        Fetch(1, nullptr, nullptr);
+        ADD_FAILURE() << "no refusal";
+    }
+    catch (const ErrorException& e)
+    {
+        EXPECT_EQ(DIAG_RESTRICTED_DATA_TYPE_ATTR_VIOLATION, e.GetStateKey());
+    }
+    m_real->GetARD()->SqlBindCol(1, SQL_C_SLONG, &id, 0, nullptr, nullptr);
+    EXPECT_EQ(SQL_SUCCESS, Fetch(1, nullptr, nullptr));
+    EXPECT_EQ(1, id);
+    EXPECT_EQ(1u, m_cursor->GetCurrentRow());
+}
+
+namespace
+{
+    class CursorGetDataTest : public ForwardOnlyCursorTest
+    {
+    protected:
+        /// Fetches rows one by one up to the 1-based row, nothing bound.
+        void FetchTo(int in_row)
+        {
+            MakeCursor();
+            for (int i = 0; i < in_row; ++i)
+            {
+                ASSERT_EQ(SQL_SUCCESS, Fetch(1, nullptr, nullptr));
+            }
+        }
+
+        SQLRETURN Get(unsigned short in_column, SQLSMALLINT in_type, void* out_value, SQLLEN in_length, SQLLEN* io_indicator)
+        {
+            m_real->GetDiagManager()->Clear();
+            return m_cursor->GetData(*m_real->GetARD(), in_column, in_type, out_value, in_length, io_indicator);
+        }
+    };
+}
+
+TEST_F(CursorGetDataTest, LongValuesInPiecesThenNoData)
+{
+    FetchTo(5);
+    Guarded buffer(4);
+    SQLLEN length = 0;
+    const struct
+    {
+        SQLRETURN m_code;
+        const char* m_text;
+        SQLLEN m_length;
+    } pieces[] = {{SQL_SUCCESS_WITH_INFO, "eps", 7}, {SQL_SUCCESS_WITH_INFO, "ilo", 4}, {SQL_SUCCESS, "n", 1}};
+    for (const auto& piece : pieces)
+    {
+        SCOPED_TRACE(piece.m_text);
+        EXPECT_EQ(piece.m_code, Get(2, SQL_C_CHAR, buffer.Data(), 4, &length));
+        EXPECT_STREQ(piece.m_text, buffer.As<char>());
+        EXPECT_EQ(piece.m_length, length);
+        EXPECT_EQ((SQL_SUCCESS_WITH_INFO == piece.m_code) ? "01004" : "", State());
+        EXPECT_TRUE(buffer.GuardsIntact());
+    }
+    EXPECT_EQ(SQL_NO_DATA, Get(2, SQL_C_CHAR, buffer.Data(), 4, &length));
+
+    // A fixed-size value comes once.
+    SQLINTEGER id = 0;
+    EXPECT_EQ(SQL_SUCCESS, Get(1, SQL_C_SLONG, &id, 0, &length));
+    EXPECT_EQ(5, id);
+    EXPECT_EQ(SQL_NO_DATA, Get(1, SQL_C_SLONG, &id, 0, &length));
+}
+
+TEST_F(CursorGetDataTest, ProbeThenTheWholeValue)
+{
+    FetchTo(1);
+    char buffer[16];
+    SQLLEN length = 0;
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, Get(2, SQL_C_CHAR, buffer, 0, &length));
+    EXPECT_EQ("01004", State());
+    EXPECT_EQ(SQL_SUCCESS, Get(2, SQL_C_CHAR, buffer, sizeof(buffer), &length));
+    EXPECT_STREQ("alpha", buffer);
+    EXPECT_EQ(5, length);
+}
+
+TEST_F(CursorGetDataTest, NullsTypesAndRefusals)
+{
+    FetchTo(3);
+    char buffer[8];
+    SQLLEN indicator = 0;
+    EXPECT_EQ(SQL_SUCCESS, Get(2, SQL_C_CHAR, buffer, sizeof(buffer), &indicator));
+    EXPECT_EQ(SQL_NULL_DATA, indicator);
+    // Reading another column and coming back starts the value again.
+    SQLINTEGER id = 0;
+    EXPECT_EQ(SQL_SUCCESS, Get(1, SQL_C_SLONG, &id, 0, nullptr));
+    EXPECT_EQ(SQL_ERROR, Get(2, SQL_C_CHAR, buffer, sizeof(buffer), nullptr));
+    EXPECT_EQ("22002", State());
+
+    const struct
+    {
+        const char* m_name;
+        unsigned short m_column;
+        SQLSMALLINT m_type;
+        DiagState m_state;
+    } refusals[] = {
+        {"bookmark column", 0, SQL_C_CHAR, DIAG_INVALID_DSCPTR_INDEX},
+        {"past the last column", 3, SQL_C_CHAR, DIAG_INVALID_DSCPTR_INDEX},
+        {"no ARD record", 2, SQL_ARD_TYPE, DIAG_INVALID_DSCPTR_INDEX},
+        {"illegal conversion", 1, SQL_C_TYPE_DATE, DIAG_RESTRICTED_DATA_TYPE_ATTR_VIOLATION},
+    };
+    for (const auto& refusal : refusals)
+    {
+        SCOPED_TRACE(refusal.m_name);
+        SQL_DATE_STRUCT date;
+        try
+        {
+            Get(refusal.m_column, refusal.m_type, &date, sizeof(date), &indicator);
+            ADD_FAILURE() << "no refusal";
+        }
+        catch (const ErrorException& e)
+        {
+            EXPECT_EQ(refusal.m_state, e.GetStateKey());
+        }
+    }
+}
+
+TEST_F(CursorGetDataTest, TypeCannotChangeBetweenPieces)
+{
+    FetchTo(5);
+    char narrow[4];
+    SQLLEN length = 0;
+    ASSERT_EQ(SQL_SUCCESS_WITH_INFO, Get(2, SQL_C_CHAR, narrow, sizeof(narrow), &length));
+    SQLWCHAR wide[4];
+    EXPECT_THROW(Get(2, SQL_C_WCHAR, wide, sizeof(wide), &length), ErrorException);
+    // A bound record's type serves SQL_ARD_TYPE.
+    char bound[16];
+    m_real->GetARD()->SqlBindCol(1, SQL_C_CHAR, bound, sizeof(bound), nullptr, nullptr);
+    char text[16];
+    EXPECT_EQ(SQL_SUCCESS, Get(1, SQL_ARD_TYPE, text, sizeof(text), &length));
+    EXPECT_STREQ("5", text);
+}
+
+TEST_F(CursorGetDataTest, NoColumnAfterARowsetOfSeveralRows)
+{
+    MakeCursor();
+    ASSERT_EQ(SQL_SUCCESS, Fetch(2, nullptr, nullptr));
+    char buffer[8];
+    try
+    {
+        Get(1, SQL_C_CHAR, buffer, sizeof(buffer), nullptr);
+        ADD_FAILURE() << "no refusal";
+    }
+    catch (const ErrorException& e)
+    {
+        EXPECT_EQ(DIAG_INVALID_CURSOR_POS, e.GetStateKey());
+    }
+}
