@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,24 +36,58 @@ namespace
     {
         std::map<int, std::set<std::string>> catalogue;
         const std::string xml = ReadFile(in_file);
-        const std::regex component("<Component ID=\"([0-9]+)\"[^>]*>([\\s\\S]*?)</Component>");
         const std::regex message("<Message Key=\"([^\"]+)\"");
-        for (std::sregex_iterator it(xml.begin(), xml.end(), component), end; it != end; ++it)
+        const std::string open = "<Component ID=\"";
+        const std::string close = "</Component>";
+        for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at))
         {
-            const int id = std::stoi((*it)[1].str());
-            const std::string body = (*it)[2].str();
-            for (std::sregex_iterator m(body.begin(), body.end(), message); m != end; ++m)
+            at += open.size();
+            const int id = std::stoi(xml.substr(at));
+            const size_t bodyStart = xml.find('>', at);
+            const size_t bodyEnd = xml.find(close, bodyStart);
+            if (std::string::npos == bodyStart || std::string::npos == bodyEnd)
+            {
+                break;
+            }
+            const std::string body = xml.substr(bodyStart + 1, bodyEnd - bodyStart - 1);
+            for (std::sregex_iterator m(body.begin(), body.end(), message), end; m != end; ++m)
             {
                 std::string key = (*m)[1].str();
                 // The file escapes '&' as XML requires.
-                for (size_t at = key.find("&amp;"); at != std::string::npos; at = key.find("&amp;", at + 1))
+                for (size_t amp = key.find("&amp;"); amp != std::string::npos; amp = key.find("&amp;", amp + 1))
                 {
-                    key.replace(at, 5, "&");
+                    key.replace(amp, 5, "&");
                 }
                 catalogue[id].insert(key);
             }
+            at = bodyEnd;
         }
         return catalogue;
+    }
+
+    // Calls in_onMatch for every match of in_pattern that starts at one of in_anchors. The regex
+    // runs on a short window at each anchor, not over the whole file: std::regex over whole
+    // sources is slow in the sanitizer build.
+    template <typename OnMatch>
+    void ForEachRaise(const std::string& in_text, std::initializer_list<const char*> in_anchors,
+                      const std::regex& in_pattern, OnMatch in_onMatch)
+    {
+        for (const char* anchor : in_anchors)
+        {
+            for (size_t at = in_text.find(anchor); at != std::string::npos; at = in_text.find(anchor, at + 1))
+            {
+                if (at > 0 && (std::isalnum(static_cast<unsigned char>(in_text[at - 1])) || '_' == in_text[at - 1]))
+                {
+                    continue;
+                }
+                const std::string window = in_text.substr(at, 512);
+                std::smatch match;
+                if (std::regex_search(window, match, in_pattern, std::regex_constants::match_continuous))
+                {
+                    in_onMatch(match);
+                }
+            }
+        }
     }
 }
 
@@ -84,32 +119,28 @@ TEST(MessageCatalogueTest, EveryRaisedKeyHasAText)
                 continue;
             }
             const std::string text = ReadFile(entry.path());
-            for (std::sregex_iterator it(text.begin(), text.end(), byComponent), end; it != end; ++it)
-            {
+            ForEachRaise(text, {"ODBC_ERROR", "DSI_ERROR", "SUPPORT_ERROR"}, byComponent, [&](const std::smatch& in_match) {
                 ++found;
-                const int id = components.at((*it)[1].str());
-                const std::string key = (*it)[2].str();
+                const int id = components.at(in_match[1].str());
+                const std::string key = in_match[2].str();
                 const auto keys = catalogue.find(id);
                 EXPECT_TRUE((keys != catalogue.end()) && (keys->second.count(key) != 0))
-                    << "component " << id << " key \"" << key << "\" raised in "
-                    << entry.path().string();
-            }
-            for (std::sregex_iterator it(text.begin(), text.end(), odbcInternal), end; it != end; ++it)
-            {
+                    << "component " << id << " key \"" << key << "\" raised in " << entry.path().string();
+            });
+            ForEachRaise(text, {"ODBCInternalException", "NoDataException"}, odbcInternal, [&](const std::smatch& in_match) {
                 ++found;
-                const std::string key = (*it)[1].str();
+                const std::string key = in_match[1].str();
                 const auto keys = catalogue.find(1);
                 EXPECT_TRUE((keys != catalogue.end()) && (keys->second.count(key) != 0))
                     << "component 1 key \"" << key << "\" raised in " << entry.path().string();
-            }
-            for (std::sregex_iterator it(text.begin(), text.end(), product), end; it != end; ++it)
-            {
+            });
+            ForEachRaise(text, {"ProductException"}, product, [&](const std::smatch& in_match) {
                 ++found;
-                const std::string key = (*it)[1].str();
+                const std::string key = in_match[1].str();
                 const auto keys = catalogue.find(3);
                 EXPECT_TRUE((keys != catalogue.end()) && (keys->second.count(key) != 0))
                     << "component 3 key \"" << key << "\" raised in " << entry.path().string();
-            }
+            });
         }
     }
     // The scan must actually see the raise sites, or the test proves nothing.
