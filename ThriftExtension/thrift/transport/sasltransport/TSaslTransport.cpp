@@ -41,6 +41,8 @@ namespace transport
 
     TSaslTransport::TSaslTransport(std::shared_ptr<sasl::TSasl> in_saslClient,
                                    std::shared_ptr<TTransport> in_transport, uint32_t in_readBufferSize) :
+        // The inner transport's limits (the largest message) hold for the stream carried here.
+        TVirtualTransport(in_transport->getConfiguration()),
         m_transport(std::move(in_transport)),
         m_sasl(std::move(in_saslClient)),
         m_shouldWrap(false),

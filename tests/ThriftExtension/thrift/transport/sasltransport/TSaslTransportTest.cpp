@@ -5,6 +5,8 @@
 #include "ThriftExtension/thrift/transport/sasltransport/TSaslTransport.h"
 #include "ThriftExtension/thrift/transport/sasltransport/TSasl.h"
 
+#include "Protocol/BoundedBinaryProtocol.h"
+
 #include <gtest/gtest.h>
 
 #include <thrift/transport/TTransportException.h>
@@ -21,7 +23,11 @@ namespace
 class ScriptedPeer : public apache::thrift::transport::TVirtualTransport<ScriptedPeer>
 {
 public:
-    explicit ScriptedPeer(std::string in_input) : m_input(std::move(in_input)) {}
+    explicit ScriptedPeer(std::string in_input,
+                          std::shared_ptr<apache::thrift::TConfiguration> in_configuration = nullptr) :
+        TVirtualTransport(in_configuration), m_input(std::move(in_input))
+    {
+    }
 
     bool isOpen() const override { return true; }
 
@@ -453,6 +459,34 @@ TEST(TSaslTransportTest, StreamReadsBackWhole)
             EXPECT_EQ(stream, received);
             EXPECT_EQ(0u, opened.m_peer->Unread());
         }
+    }
+}
+
+TEST(TSaslTransportTest, MessageSizeLimitHoldsThroughTheFrames)
+{
+    // A reply claiming a 2 GiB string inside a small frame: the protocol refuses it against the
+    // inner transport's largest message, before allocating.
+    auto configuration = std::make_shared<apache::thrift::TConfiguration>(1024 * 1024);
+    const std::string body = std::string("\x0b\x00\x01", 3) + Length(0x7FFFFFFF) + "abc";
+    auto peer = std::make_shared<ScriptedPeer>(Message(5, "") + Length(static_cast<uint32_t>(body.size())) + body,
+                                               configuration);
+    auto transport = std::make_shared<TSaslClientTransport>(Plain(), peer, 2048);
+    transport->open();
+    EXPECT_EQ(1024 * 1024, transport->getConfiguration()->getMaxMessageSize());
+    Talvo::Protocol::BoundedBinaryProtocol protocol(transport);
+    std::string name;
+    apache::thrift::protocol::TType type;
+    int16_t id = 0;
+    protocol.readFieldBegin(name, type, id);
+    std::string value;
+    try
+    {
+        protocol.readString(value);
+        ADD_FAILURE() << "a 2 GiB string was read";
+    }
+    catch (const apache::thrift::protocol::TProtocolException& e)
+    {
+        EXPECT_EQ(apache::thrift::protocol::TProtocolException::SIZE_LIMIT, e.getType());
     }
 }
 }
