@@ -260,6 +260,19 @@ TEST(TSaslTransportTest, PlainClientCompletesOnItsFirstMessage)
     EXPECT_EQ(0u, client->GetNegotiatedSSF());
 }
 
+TEST(TSaslTransportTest, MechanismTheLibraryLacksFailsTheStart)
+{
+    PlainClient();   // the library's start
+    auto client = std::make_shared<sasl::TSaslClient>("NO-SUCH-MECHANISM", "", "hive", "localhost",
+                                                      std::map<std::string, std::string>(), s_callbacks);
+    auto peer = std::make_shared<ScriptedPeer>(Message(5, ""));
+    TSaslClientTransport transport(client, peer, 2048);
+    EXPECT_THROW(transport.open(), sasl::SaslClientImplException);
+    // Nothing reached the peer: the start failed before the first message.
+    EXPECT_EQ("", peer->m_written);
+    EXPECT_FALSE(client->isComplete());
+}
+
 /// An opened transport over a peer that says COMPLETE and then sends in_frames.
 struct OpenedTransport
 {
