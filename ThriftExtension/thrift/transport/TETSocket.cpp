@@ -1,0 +1,58 @@
+#include "ThriftExtension/thrift/transport/TETSocket.h"
+
+#include "ThriftExtension/thrift/TESettings.h"
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <limits>
+
+namespace Talvo
+{
+namespace ThriftExtension
+{
+    namespace
+    {
+        /// Seconds as the socket options take them; a value beyond int is left to the system, as
+        /// the system would refuse it anyway.
+        void SetSeconds(int in_socket, int in_option, talvo_uint64 in_seconds)
+        {
+            if ((0 == in_seconds) || (static_cast<talvo_uint64>(std::numeric_limits<int>::max()) < in_seconds))
+            {
+                return;
+            }
+            const int value = static_cast<int>(in_seconds);
+            (void) setsockopt(in_socket, IPPROTO_TCP, in_option, &value, sizeof(value));
+        }
+    }
+
+    TETSocket::TETSocket(const std::string& in_host, int in_port, const TESettings& in_settings) :
+        TSocket(in_host, in_port),
+        m_settings(in_settings)
+    {
+    }
+
+    TETSocket::~TETSocket() = default;
+
+    void TETSocket::open()
+    {
+        TSocket::open();
+
+        // Linux has no per-socket SIGPIPE switch: Thrift's TSocket sends with MSG_NOSIGNAL, so a
+        // write to a closed peer fails with EPIPE and the process's signal disposition is left alone.
+        if (!m_settings.m_isEnableTcpKeepAlive)
+        {
+            return;
+        }
+        const int socket = getSocketFD();
+        const int on = 1;
+        (void) setsockopt(socket, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof(on));
+
+        // Both values are whole seconds already (the settings reader rounds milliseconds up); 0 keeps
+        // the system's default.
+        SetSeconds(socket, TCP_KEEPIDLE, m_settings.m_tcpKeepaliveTime);
+        SetSeconds(socket, TCP_KEEPINTVL, m_settings.m_tcpKeepaliveInterval);
+    }
+}
+}

@@ -1,0 +1,198 @@
+// The SASL stack as the driver builds it (TCP socket, SASL framing with the library's PLAIN
+// client, binary protocol) against the project's test server run as its own process.
+
+#include "ThriftExtension/thrift/TESettings.h"
+#include "ThriftExtension/thrift/transport/TETSocket.h"
+#include "ThriftExtension/thrift/transport/sasltransport/TSasl.h"
+#include "ThriftExtension/thrift/transport/sasltransport/TSaslTransport.h"
+
+#include "Protocol/TCLIService.h"
+#include "Protocol/TCLIService.tcc"
+
+#include <gtest/gtest.h>
+
+#include <thrift/protocol/TBinaryProtocol.h>
+
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Talvo::ThriftExtension;
+namespace hs2 = apache::hive::service::cli::thrift;
+using apache::thrift::transport::TTransportException;
+
+namespace
+{
+const char* const USER = "tester";
+const char* const PASSWORD = "s3cret";
+
+/// gravlin-testserver, built beside the tests, on a port of the system's choosing.
+class ServerProcess
+{
+public:
+    ServerProcess()
+    {
+        char self[PATH_MAX] = {};
+        const ssize_t length = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
+        std::string path(self, (0 < length) ? static_cast<size_t>(length) : 0);
+        path = path.substr(0, path.rfind('/')) + "/../testserver/gravlin-testserver";
+        int pipeEnds[2];
+        if ((0 != ::access(path.c_str(), X_OK)) || (0 != ::pipe(pipeEnds)))
+        {
+            ADD_FAILURE() << "no test server at " << path;
+            return;
+        }
+        m_pid = ::fork();
+        if (0 == m_pid)
+        {
+            ::dup2(pipeEnds[1], 1);
+            ::close(pipeEnds[0]);
+            ::execl(path.c_str(), path.c_str(), "--port", "0", "--user", USER, "--password", PASSWORD,
+                    static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pipeEnds[1]);
+        // The server's first line: "listening on 127.0.0.1:<port>".
+        std::string line;
+        char c = 0;
+        while ((1 == ::read(pipeEnds[0], &c, 1)) && ('\n' != c))
+        {
+            line += c;
+        }
+        m_output = pipeEnds[0];
+        const size_t colon = line.rfind(':');
+        m_port = (std::string::npos == colon) ? 0 : std::atoi(line.c_str() + colon + 1);
+        EXPECT_GT(m_port, 0) << line;
+    }
+
+    ~ServerProcess()
+    {
+        if (0 < m_pid)
+        {
+            ::kill(m_pid, SIGINT);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (0 <= m_output)
+        {
+            ::close(m_output);
+        }
+    }
+
+    int Port() const { return m_port; }
+
+private:
+    pid_t m_pid = -1;
+    int m_output = -1;
+    int m_port = 0;
+};
+
+int GetName(void* in_context, int, const char** out_result, unsigned* out_length)
+{
+    *out_result = static_cast<const char*>(in_context);
+    if (nullptr != out_length)
+    {
+        *out_length = static_cast<unsigned>(std::strlen(*out_result));
+    }
+    return SASL_OK;
+}
+
+int GetPassword(sasl_conn_t*, void* in_context, int, sasl_secret_t** out_secret)
+{
+    *out_secret = static_cast<sasl_secret_t*>(in_context);
+    return SASL_OK;
+}
+
+template <typename F>
+int (*AsCallback(F in_function))()
+{
+    return reinterpret_cast<int (*)()>(reinterpret_cast<void (*)()>(in_function));
+}
+
+/// The client stack for one connection with the given password.
+struct SaslStack
+{
+    SaslStack(int in_port, const std::string& in_password)
+    {
+        static const int s_init = sasl_client_init(nullptr);
+        EXPECT_EQ(SASL_OK, s_init);
+        m_secretBlock.resize(sizeof(sasl_secret_t) + in_password.size());
+        auto* secret = reinterpret_cast<sasl_secret_t*>(m_secretBlock.data());
+        secret->len = in_password.size();
+        std::memcpy(secret->data, in_password.data(), in_password.size());
+        void* user = const_cast<char*>(USER);
+        m_callbacks = { { SASL_CB_USER, AsCallback(&GetName), user },
+                        { SASL_CB_AUTHNAME, AsCallback(&GetName), user },
+                        { SASL_CB_PASS, AsCallback(&GetPassword), secret },
+                        { SASL_CB_LIST_END, nullptr, nullptr } };
+        m_settings.m_isEnableTcpKeepAlive = true;
+        auto socket = std::make_shared<TETSocket>("127.0.0.1", in_port, m_settings);
+        socket->setRecvTimeout(30000);
+        auto client = std::make_shared<sasl::TSaslClient>("PLAIN", "", "hive", "localhost",
+                                                          std::map<std::string, std::string>(), m_callbacks.data());
+        m_transport = std::make_shared<apache::thrift::transport::TSaslClientTransport>(
+            client, socket, m_settings.m_saslTransportBufferSize);
+    }
+
+    hs2::TCLIServiceClient Client()
+    {
+        return hs2::TCLIServiceClient(std::make_shared<apache::thrift::protocol::TBinaryProtocol>(
+            m_transport, 64 * 1024 * 1024, 16 * 1024 * 1024, false, true));
+    }
+
+    TESettings m_settings;
+    std::vector<uint8_t> m_secretBlock;
+    std::vector<sasl_callback_t> m_callbacks;
+    std::shared_ptr<apache::thrift::transport::TSaslClientTransport> m_transport;
+};
+
+TEST(TSaslPlainServerTest, SessionAndLargeValuesOverPlainFrames)
+{
+    ServerProcess server;
+    ASSERT_GT(server.Port(), 0);
+    SaslStack stack(server.Port(), PASSWORD);
+    ASSERT_NO_THROW(stack.m_transport->open());
+    hs2::TCLIServiceClient client = stack.Client();
+
+    hs2::TOpenSessionResp session;
+    client.OpenSession(session, hs2::TOpenSessionReq());
+    ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, session.status.statusCode) << session.status.errorMessage;
+
+    // A value larger than a frame and than the read buffer, both ways.
+    const std::string value(100000, 'v');
+    hs2::TExecuteStatementReq request;
+    request.sessionHandle = session.sessionHandle;
+    request.statement = "SELECT '" + value + "'";
+    hs2::TExecuteStatementResp executed;
+    client.ExecuteStatement(executed, request);
+    ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, executed.status.statusCode) << executed.status.errorMessage;
+
+    hs2::TFetchResultsReq fetch;
+    fetch.operationHandle = executed.operationHandle;
+    fetch.maxRows = 10;
+    hs2::TFetchResultsResp rows;
+    client.FetchResults(rows, fetch);
+    ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, rows.status.statusCode) << rows.status.errorMessage;
+    ASSERT_EQ(1u, rows.results.columns.size());
+    ASSERT_EQ(1u, rows.results.columns[0].stringVal.values.size());
+    EXPECT_EQ(value, rows.results.columns[0].stringVal.values[0]);
+    stack.m_transport->close();
+}
+
+TEST(TSaslPlainServerTest, WrongPasswordIsRefusedByThePeer)
+{
+    ServerProcess server;
+    ASSERT_GT(server.Port(), 0);
+    SaslStack stack(server.Port(), "wrong");
+    try
+    {
+        stack.m_transport->open();
+        ADD_FAILURE() << "a wrong password was accepted";
+    }
+    catch (const TTransportException& e)
+    {
+        EXPECT_STREQ("sasl Peer indicated failure: ", e.what());
+    }
+}
+}
