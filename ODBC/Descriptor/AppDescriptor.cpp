@@ -138,6 +138,48 @@ AppDescriptorRecord* AppDescriptor::GetRecord(unsigned short in_recNumber) const
     return m_records[in_recNumber];
 }
 
+namespace
+{
+    /// A row asks for its value at execution when its length is SQL_DATA_AT_EXEC or an
+    /// SQL_LEN_DATA_AT_EXEC(n) value, unless its indicator says NULL.
+    bool IsDataAtExecRow(const AppDescriptorRecord& in_record, talvo_int64 in_lengthOffset)
+    {
+        const SQLLEN length =
+            *reinterpret_cast<const SQLLEN*>(reinterpret_cast<const char*>(in_record.GetOctetLengthPtr()) + in_lengthOffset);
+        if ((SQL_DATA_AT_EXEC != length) && (length > SQL_LEN_DATA_AT_EXEC_OFFSET))
+        {
+            return false;
+        }
+        const SQLLEN* indicator = in_record.GetIndicatorPtr();
+        return (nullptr == indicator) ||
+            (SQL_NULL_DATA != *reinterpret_cast<const SQLLEN*>(reinterpret_cast<const char*>(indicator) + in_lengthOffset));
+    }
+}
+
+bool AppDescriptor::FindNextDataAtExecParam(ParameterSets::Iterator& io_iterator, unsigned short in_paramNumber)
+{
+    AppDescriptorRecord* record = GetRecord(in_paramNumber);
+    record->SetOffset(io_iterator.GetCurrentApplicationRow());
+    if (nullptr == record->GetOctetLengthPtr())
+    {
+        return false;
+    }
+    if (IsDataAtExecRow(*record, record->GetLengthOffset()))
+    {
+        return true;
+    }
+    // Later rows are read at their own offsets; the record stays on the starting row.
+    talvo_uint64 row = 0;
+    while (io_iterator.GetNextParameterSet(row))
+    {
+        if (IsDataAtExecRow(*record, m_bindOffset + static_cast<talvo_int64>(row - 1) * record->GetLengthStride()))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
 void AppDescriptor::GrowChangeCounts(size_t in_size)
 {
     if (m_recordChangeCounts.size() < in_size)

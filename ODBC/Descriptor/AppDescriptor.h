@@ -5,6 +5,7 @@
 
 #include "ODBC/Descriptor/AppDescriptorRecord.h"
 #include "ODBC/Descriptor/Descriptor.h"
+#include "ODBC/QueryManager/ParameterSets.h"
 #include "Support/PlatformAbstraction/Uuid.h"
 
 #include <vector>
@@ -54,6 +55,11 @@ namespace ODBC
         void CheckSequentialRecords(unsigned short in_count) const;
         /// The records present from 1 upward before the first hole.
         unsigned short GetNumContiguousBoundRecords() const;
+
+        /// Whether parameter in_paramNumber is a data-at-execution value at the iterator's row or at
+        /// a later one; on true the iterator stands on that row, on false it has run out. The
+        /// record keeps the starting row's offsets. The caller holds the lock.
+        bool FindNextDataAtExecParam(ParameterSets::Iterator& io_iterator, unsigned short in_paramNumber);
 
         /// Raises the change counts of one record and of the descriptor.
         void OnRecordChanged(unsigned short in_recNumber);

@@ -181,6 +181,12 @@ ParameterSets::Iterator::Iterator(const ParameterSets& in_sets, bool in_moveToFi
     }
 }
 
+talvo_uint64 ParameterSets::Iterator::GetCurrentApplicationRow() const
+{
+    TALVO_ASSERT_MSG((m_end != m_current) && (0 < m_position), "the iterator stands on a set");
+    return m_current->StartOffset + m_position;
+}
+
 bool ParameterSets::Iterator::GetNextParameterSet(talvo_uint64& out_applicationRow)
 {
     while (m_end != m_current)

@@ -72,6 +72,9 @@ namespace ODBC
             /// Yields the next 1-based application row; false at the end.
             bool GetNextParameterSet(talvo_uint64& out_applicationRow);
 
+            /// The 1-based application row the iterator stands on.
+            talvo_uint64 GetCurrentApplicationRow() const;
+
         private:
             talvo_uint64 m_numParameterSets;
             std::vector<ParamSetChunk>::const_iterator m_end;

@@ -85,6 +85,55 @@ namespace
         }
     }
 
+    TEST_F(ParameterSetsApdTest, FindsTheNextDataAtExecutionRowOfAParameter)
+    {
+        struct Case
+        {
+            const char* Name;
+            std::vector<talvo_uint16> Operations;
+            std::vector<SQLLEN> Lengths;
+            std::vector<SQLLEN> Indicators; // empty: no indicator array
+            bool Found;
+            talvo_uint64 Row; // where the iterator stands when found
+        };
+        const SQLLEN DAE = SQL_DATA_AT_EXEC;
+        const Case cases[] = {
+            {"the current row", {GO, GO}, {SQL_LEN_DATA_AT_EXEC(10), 5}, {}, true, 1},
+            {"a later row", {GO, GO, GO}, {5, DAE, 5}, {}, true, 2},
+            {"length offset itself", {GO, GO}, {5, SQL_LEN_DATA_AT_EXEC_OFFSET}, {}, true, 2},
+            {"just above the offset is a length", {GO, GO}, {5, SQL_LEN_DATA_AT_EXEC_OFFSET + 1}, {}, false, 0},
+            {"no row", {GO, GO, GO}, {5, 5, SQL_NTS}, {}, false, 0},
+            {"a NULL indicator wins", {GO, GO, GO}, {5, DAE, DAE}, {0, SQL_NULL_DATA, 0}, true, 3},
+            {"ignored rows are skipped", {GO, SKIP, GO, GO}, {5, DAE, 5, DAE}, {}, true, 4},
+            {"only an ignored row", {GO, SKIP, GO}, {5, DAE, 5}, {}, false, 0},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.Name);
+            std::vector<talvo_uint16> operations = c.Operations;
+            SetOperations(operations, operations.size());
+            std::vector<SQLLEN> lengths = c.Lengths;
+            std::vector<SQLLEN> indicators = c.Indicators;
+            std::vector<char> data(8 * lengths.size());
+            m_apd->SetRecord(1, SQL_C_CHAR, 0, 8, 0, 0, data.data(), lengths.data(),
+                             indicators.empty() ? nullptr : indicators.data());
+            const ParameterSets sets(*m_apd, true);
+            ParameterSets::Iterator iterator(sets, true);
+            ASSERT_EQ(c.Found, m_apd->FindNextDataAtExecParam(iterator, 1));
+            if (c.Found)
+            {
+                EXPECT_EQ(c.Row, iterator.GetCurrentApplicationRow());
+            }
+            else
+            {
+                talvo_uint64 row = 0;
+                EXPECT_FALSE(iterator.GetNextParameterSet(row)) << "the iterator has run out";
+            }
+            // The record stays on the starting row.
+            EXPECT_EQ(0, m_apd->GetRecord(1)->GetLengthOffset());
+        }
+    }
+
     TEST(ParameterSetsTest, MapsRowsBothWaysAndIteratesTheProceedingRows)
     {
         const std::vector<std::vector<talvo_uint16>> arrays = {
