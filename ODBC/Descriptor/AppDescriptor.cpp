@@ -146,7 +146,7 @@ namespace
     {
         const SQLLEN length =
             *reinterpret_cast<const SQLLEN*>(reinterpret_cast<const char*>(in_record.GetOctetLengthPtr()) + in_lengthOffset);
-        if ((SQL_DATA_AT_EXEC != length) && (length > SQL_LEN_DATA_AT_EXEC_OFFSET))
+        if (!AppDescriptorRecord::IsDataAtExecLength(length))
         {
             return false;
         }

@@ -303,6 +303,11 @@ void AppDescriptorRecord::OverrideEncodingIfNeeded(const SqlTypeMetadata& in_sql
     }
 }
 
+bool AppDescriptorRecord::IsDataAtExecLength(SQLLEN in_length)
+{
+    return (SQL_DATA_AT_EXEC == in_length) || (in_length <= SQL_LEN_DATA_AT_EXEC_OFFSET);
+}
+
 void AppDescriptorRecord::SetOffset(talvo_uint64 in_row)
 {
     TALVO_ASSERT_MSG(0 < in_row, "in_row > 0");

@@ -48,6 +48,9 @@ namespace ODBC
         /// For an SQL_C_DEFAULT record, the encoding of the SQL type's default C type.
         void OverrideEncodingIfNeeded(const Support::SqlTypeMetadata& in_sqlMetadata);
 
+        /// A length that asks for the value at execution: SQL_DATA_AT_EXEC or SQL_LEN_DATA_AT_EXEC(n).
+        static bool IsDataAtExecLength(SQLLEN in_length);
+
         /// Places the record on a 1-based row of bound arrays.
         void SetOffset(talvo_uint64 in_row);
 

@@ -3,6 +3,7 @@
 #include "DSI/Core/IConnection.h"
 #include "DSI/Core/IStatement.h"
 #include "ODBC/Connection/Connection.h"
+#include "ODBC/Descriptor/AppDescriptorRecord.h"
 #include "ODBC/ODBCDiagnostics/DiagManager.h"
 #include "ODBC/Statement/Statement.h"
 #include "Support/Exceptions/AssertHelpers.h"
@@ -35,11 +36,6 @@ namespace
     bool IsVariableLength(const TypeMetadata& in_type)
     {
         return in_type.IsCharacterType() || in_type.IsWideCharacterType() || in_type.IsBinaryType();
-    }
-
-    bool IsDataAtExec(SQLLEN in_length)
-    {
-        return (SQL_DATA_AT_EXEC == in_length) || (in_length <= SQL_LEN_DATA_AT_EXEC_OFFSET);
     }
 
     // How many bytes len bytes of hexadecimal characters in in_encoding yield.
@@ -147,7 +143,7 @@ bool ParamValueConverter::ConvertInputParamValue(const SQLLEN* in_octetLength, c
 {
     out_isDefault = false;
     const bool isDefault = (nullptr != in_octetLength) && (SQL_DEFAULT_PARAM == *in_octetLength);
-    const bool isDataAtExec = (nullptr != in_octetLength) && IsDataAtExec(*in_octetLength);
+    const bool isDataAtExec = (nullptr != in_octetLength) && AppDescriptorRecord::IsDataAtExecLength(*in_octetLength);
 
     // Only SQL_NULL_DATA makes a NULL: a missing buffer with any other indicator (SQL_NO_TOTAL
     // among them) is refused below rather than sent to the server as NULL.
