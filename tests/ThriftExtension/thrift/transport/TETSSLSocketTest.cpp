@@ -278,7 +278,7 @@ TEST_F(TlsSocket, DebugSocketLogsCountsAndHeaderNamesOnly)
     }
     for (const char* shown : {"POST /cliservice HTTP/1.1", "Authorization: *****", "Proxy-Authorization: *****",
                               "Cookie: *****", "X-Custom: *****", "HTTP/1.1 200 OK", "Set-Cookie: *****",
-                              "Read 22 bytes of data."})
+                              "Read 22 bytes of data.", "Entering SSL_read"})
     {
         EXPECT_NE(std::string::npos, log.find(shown)) << shown << " not in\n" << log;
     }
