@@ -306,7 +306,7 @@ TEST_F(TlsSocket, InterruptedReadIsRetriedUpToTheLimit)
         int m_interruptions;
         bool m_reads;
     };
-    for (const Case& c : {Case{5, 2, true}, Case{2, 4, false}})
+    for (const Case& c : {Case{5, 2, true}, Case{2, 6, false}})
     {
         SCOPED_TRACE(c.m_interruptions);
         std::atomic<bool> interrupted{false};
