@@ -274,3 +274,74 @@ TEST_F(ParameterExecutionTest, TruncatedOutputWarnsForItsRow)
     EXPECT_STREQ("ou", texts);
     EXPECT_EQ(4, length);
 }
+
+TEST_F(ParameterExecutionTest, DataStoreDescribesTheParametersForAutomaticIPD)
+{
+    Prepare("ECHO 2", QueryExecutor::MODE_PREPARE_AUTO_IPD);
+    ImplParamDescriptor& ipd = *m_statement->GetImplParamDescriptor();
+    ASSERT_TRUE(ipd.DynamicHasRecord(2));
+    EXPECT_EQ(SQL_VARCHAR, ipd.GetRecordOrDefault(2).GetMetadata().GetSqlType());
+    EXPECT_EQ(64u, ipd.GetRecordOrDefault(2).GetMetadata().GetLength());
+    EXPECT_EQ(Support::talvo_wstring("p1"), ipd.GetRecordOrDefault(1).GetName());
+
+    // The application binds only its buffers; the description stays the data store's.
+    SQLINTEGER number = 12;
+    char text[] = "twelve";
+    SQLLEN lengths[2] = {0, SQL_NTS};
+    Descriptor& apd = *m_statement->GetAPD();
+    for (SQLSMALLINT i = 1; i <= 2; ++i)
+    {
+        ASSERT_EQ(SQL_SUCCESS, apd.SQLSetDescFieldW(i, SQL_DESC_CONCISE_TYPE, P((1 == i) ? SQL_C_SLONG : SQL_C_CHAR), 0));
+        ASSERT_EQ(SQL_SUCCESS, apd.SQLSetDescFieldW(i, SQL_DESC_OCTET_LENGTH, P((1 == i) ? 0 : sizeof(text)), 0));
+        ASSERT_EQ(SQL_SUCCESS, apd.SQLSetDescFieldW(i, SQL_DESC_OCTET_LENGTH_PTR, &lengths[i - 1], 0));
+        ASSERT_EQ(SQL_SUCCESS, apd.SQLSetDescFieldW(i, SQL_DESC_DATA_PTR, (1 == i) ? static_cast<void*>(&number) : text, 0));
+    }
+    ASSERT_EQ(SQL_SUCCESS, Execute()) << ::testing::PrintToString(Diagnostics());
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"12", "twelve"}}), Rows());
+}
+
+TEST_F(ParameterExecutionTest, ConnectionPropertiesDecideCountsAndVerdicts)
+{
+    char values[2][8] = {"fail", "fail"};
+    SQLLEN lengths[2] = {SQL_NTS, SQL_NTS};
+    DSI::IConnection& dsi = *m_connection->GetDSIConnection();
+
+    // With bit 1 the execution sends the parameters bound when fewer than the markers.
+    dsi.SetProperty(DSI::DSI_CONN_ODBC_VALIDATE_PARAMETER_COUNT, Support::AttributeData::MakeNewUInt32AttributeData(1).Detach());
+    Prepare("ECHO 3");
+    Bind(1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 8, 0, values[0], 8, lengths);
+    std::strcpy(values[0], "only");
+    EXPECT_EQ(SQL_SUCCESS, Execute()) << ::testing::PrintToString(Diagnostics());
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"only"}}), Rows());
+    dsi.SetProperty(DSI::DSI_CONN_ODBC_VALIDATE_PARAMETER_COUNT, Support::AttributeData::MakeNewUInt32AttributeData(0).Detach());
+
+    // Every set failed: an error, unless the data store's behaviour bits say success.
+    std::strcpy(values[0], "fail");
+    Prepare("ECHO 1");
+    Bind(1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 8, 0, values, 8, lengths);
+    struct Case
+    {
+        talvo_uint32 m_behaviour;
+        SQLULEN m_rows;
+        SQLRETURN m_code;
+    };
+    const Case cases[] = {
+        {0, 2, SQL_ERROR}, {2, 2, SQL_SUCCESS}, {4, 2, SQL_ERROR}, {0, 1, SQL_ERROR}, {4, 1, SQL_SUCCESS}, {2, 1, SQL_ERROR},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.m_behaviour) + " with rows " + std::to_string(c.m_rows));
+        dsi.SetProperty(DSI::DSI_CONN_ODBC_PARAMSET_EXECUTION_ERROR_BEHAVIOUR,
+                        Support::AttributeData::MakeNewUInt32AttributeData(c.m_behaviour).Detach());
+        SetArray(c.m_rows, nullptr, nullptr, nullptr);
+        EXPECT_EQ(c.m_code, Execute());
+    }
+
+    // In ODBC 2 any failed set fails the execution.
+    dsi.SetProperty(DSI::DSI_CONN_ODBC_PARAMSET_EXECUTION_ERROR_BEHAVIOUR, Support::AttributeData::MakeNewUInt32AttributeData(0).Detach());
+    std::strcpy(values[0], "ok");
+    SetArray(2, nullptr, nullptr, nullptr);
+    EXPECT_EQ(SQL_SUCCESS, Execute());
+    m_statement->GetDiagManager()->SetODBCVersion(SQL_OV_ODBC2);
+    EXPECT_EQ(SQL_ERROR, Execute());
+}
