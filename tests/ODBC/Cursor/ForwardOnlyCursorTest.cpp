@@ -482,7 +482,8 @@ TEST_F(ForwardOnlyCursorTest, EmulatedForwardPositioning)
             {
                 EXPECT_EQ(step.m_ids[i], ids[i]);
             }
-            if (!step.m_ids.empty())
+            // A rowset cut short by the end leaves the cursor after the result.
+            if (step.m_ids.size() == step.m_size)
             {
                 EXPECT_EQ(static_cast<talvo_uint64>(step.m_ids[0]), m_cursor->GetCurrentRow());
             }
