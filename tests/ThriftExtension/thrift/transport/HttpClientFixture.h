@@ -41,11 +41,18 @@ public:
         return io_settings;
     }
 
-    talvo_int64 m_now = 1700000000;
+    mutable talvo_int64 m_now = 1700000000;
+    /// Seconds the clock moves on after each reading.
+    talvo_int64 m_tick = 0;
     std::vector<std::string> m_hooks;
 
 protected:
-    talvo_int64 GetCurrentTime() const override { return m_now; }
+    talvo_int64 GetCurrentTime() const override
+    {
+        const talvo_int64 now = m_now;
+        m_now += m_tick;
+        return now;
+    }
     void HandleRetryException(TERetryAfterSettings& io_entry) override
     {
         m_hooks.push_back("retry " + std::to_string(io_entry.m_responseType) + " after " +

@@ -272,6 +272,52 @@ TEST(TETHttpClientRequestTest, CookieMaxAgeAgainstTheClock)
     client.close();
 }
 
+TEST(TETHttpClientRequestTest, OpenHandsTheBrowserSignInTheLoginTimeLeft)
+{
+    struct Case
+    {
+        const char* m_name;
+        TETokenAuthType m_mechanism;
+        TEBearerTokenFlow m_flow;
+        bool m_isLoginTimeoutSet;
+        talvo_uint32 m_loginTimeout;
+        talvo_int64 m_tick;
+        std::string m_outcome;
+        std::string m_oauthTimeout;  // "OAuthWebserverTimeout", "-" when not set
+        talvo_int32 m_samlTimeout;
+    };
+    const Case cases[] = {
+        { "OAuth browser", TE_TOKEN_OAUTH2, TE_FLOW_BROWSER, false, 30, 0, "ok", "30", 120 },
+        { "OAuth browser, time passing", TE_TOKEN_OAUTH2, TE_FLOW_BROWSER, false, 30, 4, "ok", "26", 120 },
+        { "OAuth browser, no login timeout", TE_TOKEN_OAUTH2, TE_FLOW_BROWSER, false, 0, 4, "ok", "0", 120 },
+        { "OAuth browser, time up", TE_TOKEN_OAUTH2, TE_FLOW_BROWSER, false, 3, 3,
+          "HY000|200|TESSOLoginTimeout|3", "-", 120 },
+        { "SAML sign-in", TE_TOKEN_SAML2, TE_FLOW_NONE, true, 30, 0, "ok", "-", 30 },
+        { "SAML without a login timeout of the application", TE_TOKEN_SAML2, TE_FLOW_NONE, false, 30, 0, "ok", "-", 120 },
+        { "client credentials", TE_TOKEN_OAUTH2, TE_FLOW_CLIENT_CREDENTIALS, true, 30, 0, "ok", "-", 120 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        ScriptedHttpServer server({});
+        TESettings settings;
+        settings.m_httpAuthType = TE_HTTP_BEARER_TOKEN;
+        settings.m_tokenAuthType = c.m_mechanism;
+        settings.m_bearerTokenFlow = c.m_flow;
+        settings.m_isLoginTimeoutSet = c.m_isLoginTimeoutSet;
+        settings.m_loginTimeout = c.m_loginTimeout;
+        TestClient client(Socket(server), "localhost", "1", settings);
+        client.m_tick = c.m_tick;
+        EXPECT_EQ(c.m_outcome, Outcome([&] { client.open(); }));
+        const auto& keys = settings.m_oauthSettings.m_oauthKeys;
+        const auto timeout = keys.find(Talvo::Support::talvo_wstring(L"OAuthWebserverTimeout"));
+        EXPECT_EQ(c.m_oauthTimeout,
+                  (keys.end() == timeout) ? std::string("-") : timeout->second.GetAsAnsiString(Talvo::Support::ENC_UTF8));
+        EXPECT_EQ(c.m_samlTimeout, settings.m_samlSettings.m_ssoWebServerTimeout);
+        client.close();
+    }
+}
+
 std::string Field(const std::string& in_head, const std::string& in_name)
 {
     const size_t start = in_head.find(in_name);
