@@ -1,6 +1,7 @@
 #include "testserver/ServerTransportStack.h"
 
 #include "testserver/FaultTransport.h"
+#include "testserver/SaslGssapiServerTransport.h"
 #include "testserver/SaslPlainServerTransport.h"
 
 #include <thrift/transport/TBufferTransports.h>
@@ -29,6 +30,16 @@ namespace TestServer
             }
             case TransportMode::NO_SASL:
                 break;
+            case TransportMode::SASL_GSSAPI:
+            {
+                auto sasl = std::make_shared<SaslGssapiServerTransport>(
+                    transport, in_config.m_krbService, in_config.m_krbHost, in_config.m_saslQop,
+                    in_config.m_maxFrameBytes);
+                sasl->Negotiate();
+                stack.m_user = sasl->GetUser();
+                transport = sasl;
+                break;
+            }
         }
         stack.m_top = std::make_shared<FaultTransport>(transport);
         return stack;
