@@ -1,8 +1,10 @@
 #include "testserver/ServerTransportStack.h"
 
 #include "testserver/FaultTransport.h"
+#include "testserver/HttpServerTransport.h"
 #include "testserver/SaslGssapiServerTransport.h"
 #include "testserver/SaslPlainServerTransport.h"
+#include "testserver/TlsServerTransport.h"
 
 #include <thrift/transport/TBufferTransports.h>
 
@@ -16,6 +18,10 @@ namespace TestServer
     ServerTransportStack MakeServerTransportStack(const TestServerConfig& in_config, std::shared_ptr<TTransport> in_socket)
     {
         ServerTransportStack stack;
+        if (!in_config.m_tlsCertificateFile.empty())
+        {
+            in_socket = std::make_shared<TlsServerTransport>(in_config, in_socket);
+        }
         std::shared_ptr<TTransport> transport = std::make_shared<TBufferedTransport>(in_socket);
         switch (in_config.m_transportMode)
         {
@@ -29,6 +35,10 @@ namespace TestServer
                 break;
             }
             case TransportMode::NO_SASL:
+                break;
+            case TransportMode::HTTP:
+                transport = std::make_shared<HttpServerTransport>(transport, in_config.m_http, in_config.m_user,
+                                                                  in_config.m_password, in_config.m_maxFrameBytes);
                 break;
             case TransportMode::SASL_GSSAPI:
             {

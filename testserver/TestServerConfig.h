@@ -2,6 +2,7 @@
 // Everything a test or the front end chooses about a server before it starts.
 
 #include "testserver/FaultInjector.h"
+#include "testserver/HttpServerTransport.h"
 
 #include <cstdint>
 #include <string>
@@ -11,13 +12,14 @@ namespace Talvo
 {
 namespace TestServer
 {
-    /// How a connection is framed below the binary protocol. TLS and HTTP come as further
-    /// modes built by the transport stack; the handlers never see the difference.
+    /// How a connection is framed below the binary protocol. TLS goes below either when a
+    /// certificate is configured; the handlers never see the difference.
     enum class TransportMode
     {
-        SASL_PLAIN,   // SASL negotiation with PLAIN, then length-prefixed frames
-        NO_SASL,      // the binary protocol straight over the buffered socket
-        SASL_GSSAPI   // SASL with Kerberos, frames wrapped by the security layer the qop asks for
+        SASL_PLAIN,  // SASL negotiation with PLAIN, then length-prefixed frames
+        NO_SASL,     // the binary protocol straight over the buffered socket
+        HTTP,        // one POST per call (HttpServerConfig)
+        SASL_GSSAPI  // SASL with Kerberos, frames wrapped by the security layer the qop asks for
     };
 
     struct TestServerConfig
@@ -60,7 +62,16 @@ namespace TestServer
         /// Entries the request log keeps.
         std::size_t m_requestLogLimit = 100000;
 
+        /// TLS below the framing when a certificate is set: its PEM chain and key, and the CA a
+        /// client certificate must chain to (empty: none is asked for).
+        std::string m_tlsCertificateFile;
+        std::string m_tlsKeyFile;
+        std::string m_tlsClientCaFile;
+
         std::vector<FaultRule> m_faults;
+
+        /// The HTTP transport's checks, replies and log.
+        HttpServerConfig m_http;
     };
 }
 }

@@ -9,6 +9,7 @@
 #include "DriverSupport/Core/DSODBCSemantics.h"
 #include "DriverSupport/Core/DSSSLSettings.h"
 #include "DriverSupport/Network/Uri.h"
+#include "Fenro/Utils/FenroKeys.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
@@ -253,6 +254,7 @@ void FenroConnection::ReadKerberosSettings(const DSSettingsMap& in_settings,
 void FenroConnection::ReadHttpAuthorization(const DSSettingsMap& in_settings,
                                             const DSConnectionSettingProperties& in_properties)
 {
+    ILogger& log = *GetLog();
     FenroSettings& s = m_settings;
     switch (s.m_authMech)
     {
@@ -293,6 +295,8 @@ void FenroConnection::ReadHttpAuthorization(const DSSettingsMap& in_settings,
             s.m_tokenAuthType = ThriftExtension::TE_TOKEN_SAML2;
             s.m_bearerTokenFlow = ThriftExtension::TE_FLOW_NONE;
             s.m_httpSettings.m_enableHttpApiRetry = true;
+            ThriftExtension::TEConnectionUtils::ReadHttpApiRetrySettings(
+                in_settings, s, in_properties, log, VALID_HIVE_API_CALL_NAMES(), VALID_HIVE_API_CALL_NAMES());
             // The retry emulation keys follow in the connect's transport step.
             s.m_httpSettings.m_retriableHttpStatusCodes = { 401 };
             s.m_samlSettings.m_authCookieName = "hive.server2.auth";
@@ -357,6 +361,8 @@ void FenroConnection::ReadOAuthHttpSettings(const DSSettingsMap& in_settings,
                                                          s.m_password.empty(), log, in_properties);
             }
             s.m_httpSettings.m_enableHttpApiRetry = true;
+            ThriftExtension::TEConnectionUtils::ReadHttpApiRetrySettings(
+                in_settings, s, in_properties, log, VALID_HIVE_API_CALL_NAMES(), VALID_HIVE_API_CALL_NAMES());
             // The retry emulation keys follow in the connect's transport step.
             s.m_httpSettings.m_retriableHttpStatusCodes = { 403 };
             break;

@@ -22,11 +22,13 @@ namespace
 
     void Usage()
     {
-        std::cerr << "usage: gravlin-testserver [--port N] [--user U] [--password P] [--nosasl] [--sasl-gssapi auth|auth-int|auth-conf]\n"
+        std::cerr << "usage: gravlin-testserver [--port N] [--user U] [--password P] [--nosasl]\n"
+                     "                          [--http] [--http-chunked] [--sasl-gssapi auth|auth-int|auth-conf]\n"
                      "                          [--database-dir DIR] [--schema NAME]... [--init-sql FILE]\n"
                      "                          [--running-polls N] [--max-rows-per-fetch N]\n"
                      "                          [--fail METHOD:SQLSTATE:MESSAGE]... [--delay METHOD:MS]...\n"
-                     "                          [--drop METHOD] [--malformed METHOD]\n";
+                     "                          [--drop METHOD] [--malformed METHOD]\n"
+                     "                          [--tls-cert PEM --tls-key PEM [--tls-client-ca PEM]]\n";
     }
 
     // "A:B:rest" split at the first two colons.
@@ -61,6 +63,14 @@ int main(int argc, char** argv)
             config.m_transportMode = TransportMode::NO_SASL;
             continue;
         }
+        if ((option == "--http") || (option == "--http-chunked"))
+        {
+            // Thrift over HTTP with Basic credentials (the user and password).
+            config.m_transportMode = TransportMode::HTTP;
+            config.m_http.m_auth = HttpAuthCheck::BASIC;
+            config.m_http.m_isChunked = config.m_http.m_isChunked || (option == "--http-chunked");
+            continue;
+        }
         if (!hasValue)
         {
             Usage();
@@ -83,6 +93,18 @@ int main(int argc, char** argv)
         else if (option == "--password")
         {
             config.m_password = value;
+        }
+        else if (option == "--tls-cert")
+        {
+            config.m_tlsCertificateFile = value;
+        }
+        else if (option == "--tls-key")
+        {
+            config.m_tlsKeyFile = value;
+        }
+        else if (option == "--tls-client-ca")
+        {
+            config.m_tlsClientCaFile = value;
         }
         else if (option == "--database-dir")
         {
