@@ -265,6 +265,9 @@ TEST_F(FenroConnectSettingsTest, AuthenticationAndTransportKeys)
           nullptr, 3, 2, 1, 3, "token", "p", "dG9rZW46cA==", "/" },
         { "Kerberos over SASL", { { "AuthMech", "1" }, { "ThriftTransport", "1" }, { "UID", "u" } }, nullptr, 1, 1,
           0, 0, "", "", "", "" },
+        // The test driver hands its connections no Kerberos credentials.
+        { "Kerberos over HTTP without credentials", { { "AuthMech", "1" }, { "ThriftTransport", "2" } },
+          "HY000|100|FenroNoKerberosCredentials", 0, 0, 0, 0, "", "", "", "" },
         { "No Authentication over binary", { { "AuthMech", "0" }, { "PWD", "p" } }, nullptr, 0, 0, 0, 3, "",
           "", "", "" },
         { "SAML without TLS", { { "AuthMech", "12" } }, "HY000|100|FenroSAMLWithoutSSL", 0, 0, 0, 0, "", "", "", "" },
