@@ -23,7 +23,7 @@ namespace
     void Usage()
     {
         std::cerr << "usage: gravlin-testserver [--port N] [--user U] [--password P] [--nosasl]\n"
-                     "                          [--http] [--http-chunked]\n"
+                     "                          [--http] [--http-chunked] [--sasl-gssapi auth|auth-int|auth-conf]\n"
                      "                          [--database-dir DIR] [--schema NAME]... [--init-sql FILE]\n"
                      "                          [--running-polls N] [--max-rows-per-fetch N]\n"
                      "                          [--fail METHOD:SQLSTATE:MESSAGE]... [--delay METHOD:MS]...\n"
@@ -80,6 +80,11 @@ int main(int argc, char** argv)
         if (option == "--port")
         {
             config.m_port = std::atoi(value.c_str());
+        }
+        else if (option == "--sasl-gssapi")
+        {
+            config.m_transportMode = TransportMode::SASL_GSSAPI;
+            config.m_saslQop = value;
         }
         else if (option == "--user")
         {
