@@ -410,6 +410,13 @@ namespace TalvoTest
         {
             m_isWaitForCancel = true;
         }
+        else if (("MULTI" == m_text) || ("MULTI VERDICT 1" == m_text) || ("MULTI VERDICT 2" == m_text))
+        {
+            m_isMulti = true;
+            m_verdict = ("MULTI" == m_text) ? RESULT_NONE_SUCCEEDED : static_cast<Result>(m_text.back() - '0');
+            m_prepareColumns = TestStoreResult::MakeColumns(
+                connection, std::vector<TestStoreColumn>(std::begin(GENERATED_COLUMNS), std::end(GENERATED_COLUMNS)));
+        }
         else if (!ParseCount(m_text, "UPDATE rows SET x = ", "", count) && !ParseRaise(m_text, isError, state, message))
         {
             Fail("42000", "Syntax error or access violation");
@@ -528,6 +535,10 @@ namespace TalvoTest
                                                                   static_cast<talvo_int64>(set), source->GetParameterNumber());
                         status = DSI_PARAMSET_ERROR;
                     }
+                    else if (source->GetMetadata()->IsCharacterType() && ("quietfail" == value.m_bytes))
+                    {
+                        status = DSI_PARAMSET_ERROR;
+                    }
                     else if (source->GetMetadata()->IsCharacterType() && ("warn" == value.m_bytes) && (DSI_PARAMSET_SUCCESS == status))
                     {
                         in_warningListener->PostPreformattedWarning(SQLState("01000"), -1, talvo_wstring("set warned"),
@@ -609,6 +620,16 @@ namespace TalvoTest
         return m_results.Get();
     }
 
+    AutoPtr<IQueryExecutor::Results> TestStoreQueryExecutor::GetResults(Result& out_result)
+    {
+        AutoPtr<Results> results = IQueryExecutor::GetResults(out_result);
+        if (m_isMulti)
+        {
+            out_result = m_verdict;
+        }
+        return results;
+    }
+
     void TestStoreQueryExecutor::Execute(IWarningListener* in_warningListener, IParameterSetIter* in_inputs,
                                          IParameterSetIter* in_outputs, IParameterSetStatusSet* in_statuses)
     {
@@ -618,6 +639,24 @@ namespace TalvoTest
         if (m_isEcho)
         {
             ExecuteEcho(in_warningListener, in_inputs, in_outputs, in_statuses);
+            return;
+        }
+        if (m_isMulti)
+        {
+            m_results.Attach(new DSIResults());
+            m_results->AddResult(new DSISimpleRowCountResult(0));
+            m_results->AddResult(new DSISimpleRowCountResult(0));
+            m_results->AddResult(new TestStoreResult(
+                connection, std::vector<TestStoreColumn>(std::begin(GENERATED_COLUMNS), std::end(GENERATED_COLUMNS)), 2,
+                [](talvo_uint64 in_row, talvo_uint16, SqlData& io_data) {
+                    if (SQL_INTEGER == io_data.GetMetadata()->GetSqlType())
+                    {
+                        *static_cast<talvo_int32*>(io_data.GetBuffer()) = static_cast<talvo_int32>(in_row + 1);
+                        return;
+                    }
+                    io_data.SetNull(true);
+                }));
+            m_results->AddResult(new DSISimpleRowCountResult(3));
             return;
         }
         if (m_isWaitForCancel)
