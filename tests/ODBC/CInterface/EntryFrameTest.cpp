@@ -179,7 +179,7 @@ TEST_F(EntryFrameTest, NarrowInformationMatchesTheWideAnswerAndReportsItsCut)
         EXPECT_EQ(expected.substr(0, 4), cut);
         EXPECT_EQ('#', cut[5]);
         EXPECT_EQ(static_cast<SQLSMALLINT>(expected.size()), length);
-        EXPECT_EQ("01004", States(SQL_HANDLE_DBC, m_connection));
+        EXPECT_EQ("01004", States(SQL_HANDLE_DBC, m_connection)) << Diagnostics(SQL_HANDLE_DBC, m_connection);
     }
 }
 
