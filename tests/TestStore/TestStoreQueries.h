@@ -8,6 +8,8 @@
 //   SELECT * FROM no_columns         a result set without columns or rows
 //   SELECT * FROM generate_rows(N)   N rows: INTEGER id, BIGINT, DOUBLE, VARCHAR(32) (NULL in
 //                                    every fifth row), BIT
+//   SELECT * FROM bench_rows(N)      N rows: INTEGER, BIGINT, DOUBLE, DECIMAL(18,4), VARCHAR(32),
+//                                    TIMESTAMP(3), never NULL (for the fetch benchmark)
 //   UPDATE rows SET x = N            a row count of N
 //   RAISE ERROR sqlstate text        fails with that SQLSTATE and text
 //   RAISE WARNING sqlstate text      a row count of 0 and that warning

@@ -102,7 +102,7 @@ namespace
         int rows = 0;
         while (SQL_SUCCEEDED(in_manager.fetch(statement)))
         {
-            if (id != rows)
+            if (id != rows + 1)
             {
                 return Fail("ids out of order");
             }

@@ -1,7 +1,10 @@
-// An application with ICU and OpenSSL of its own loads the driver with RTLD_LOCAL, connects,
-// reads information and disconnects; its own libraries keep working beside the driver's.
+// An application with ICU, OpenSSL and Thrift of its own loads the driver with RTLD_LOCAL,
+// connects, reads information and disconnects; its own libraries keep working beside the
+// driver's.
 
 #include "ClientSettings.h"
+
+#include <thrift/transport/TBufferTransports.h>
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -25,9 +28,18 @@ namespace
         return 1;
     }
 
-    /// The application's own ICU and OpenSSL at work: a conversion and a digest.
+    /// The application's own ICU, OpenSSL and Thrift at work: a conversion, a digest and a
+    /// buffer round trip.
     bool OwnLibrariesWork()
     {
+        apache::thrift::transport::TMemoryBuffer buffer;
+        const uint8_t bytes[3] = {1, 2, 3};
+        buffer.write(bytes, 3);
+        uint8_t back[3] = {0, 0, 0};
+        if ((3 != buffer.read(back, 3)) || (3 != back[2]))
+        {
+            return false;
+        }
         UErrorCode status = U_ZERO_ERROR;
         UConverter* converter = ucnv_open("ISO-8859-1", &status);
         if (U_FAILURE(status))
@@ -56,7 +68,7 @@ int main(int argc, char** argv)
     TalvoTest::WriteClientSettings(folder, "UTF-16");
     if (!OwnLibrariesWork())
     {
-        return Fail("the application's own ICU or OpenSSL failed before loading");
+        return Fail("the application's own ICU, OpenSSL or Thrift failed before loading");
     }
     void* library = ::dlopen(argv[1], RTLD_LOCAL | RTLD_NOW);
     if (nullptr == library)
@@ -124,7 +136,7 @@ int main(int argc, char** argv)
     }
     if (!OwnLibrariesWork())
     {
-        return Fail("the application's own ICU or OpenSSL failed beside the driver");
+        return Fail("the application's own ICU, OpenSSL or Thrift failed beside the driver");
     }
     // Not unloaded: the leak check must still name the installer library's lasting allocations.
     std::system((std::string("rm -rf ") + folder).c_str());

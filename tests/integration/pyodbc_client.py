@@ -35,7 +35,7 @@ def statements_part():
 
     rows = cursor.execute("SELECT * FROM generate_rows(10)").fetchall()
     check(len(rows) == 10, "ten generated rows")
-    check([row[0] for row in rows] == list(range(10)), "ids in order")
+    check([row[0] for row in rows] == list(range(1, 11)), "ids from 1, in order")
     check(any(row[3] is None for row in rows), "a NULL text in every fifth row")
 
     typed = cursor.execute("SELECT * FROM all_types").fetchall()

@@ -179,7 +179,7 @@ TEST_F(EntryFrameTest, NarrowInformationMatchesTheWideAnswerAndReportsItsCut)
         EXPECT_EQ(expected.substr(0, 4), cut);
         EXPECT_EQ('#', cut[5]);
         EXPECT_EQ(static_cast<SQLSMALLINT>(expected.size()), length);
-        EXPECT_EQ("01004", States(SQL_HANDLE_DBC, m_connection));
+        EXPECT_EQ("01004", States(SQL_HANDLE_DBC, m_connection)) << Diagnostics(SQL_HANDLE_DBC, m_connection);
     }
 }
 
@@ -332,4 +332,28 @@ TEST_F(EntryFrameTest, CopyingFromAnUnknownDescriptorPostsNothing)
     ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttr(m_statement, SQL_ATTR_APP_ROW_DESC, &rowDescriptor, 0, nullptr));
     EXPECT_EQ(SQL_SUCCESS, SQLCopyDesc(rowDescriptor, target));
     EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, target));
+}
+
+TEST_F(EntryFrameTest, NarrowLengthsNeverWrapAtSixteenBits)
+{
+    ConnectWithStatement();
+    // 20000 narrow characters may need 40000 UTF-16 units: refused, not wrapped to a negative
+    // length, and the statement is never asked.
+    std::vector<SQLCHAR> name(20000);
+    SQLSMALLINT nameLength = 0;
+    EXPECT_EQ(SQL_ERROR, SQLDescribeCol(m_statement, 1, name.data(), 20000, &nameLength, nullptr, nullptr, nullptr,
+                                        nullptr));
+    EXPECT_EQ("HY000", States(SQL_HANDLE_STMT, m_statement));
+    EXPECT_TRUE(ScriptedStatementState::s_script.m_calls.empty());
+
+    // A 32-bit buffer length past 32767 is used up to 32767 bytes: the text comes whole and the
+    // bytes after it stay as they were.
+    SQLCHAR catalog[] = "main";
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLSetConnectAttr(m_connection, SQL_ATTR_CURRENT_CATALOG, catalog, SQL_NTS)));
+    std::vector<char> large(40000, '#');
+    SQLINTEGER length = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetConnectAttr(m_connection, SQL_ATTR_CURRENT_CATALOG, large.data(), 40000, &length));
+    EXPECT_STREQ("main", large.data());
+    EXPECT_EQ(4, length);
+    EXPECT_EQ('#', large[5]);
 }
