@@ -3,6 +3,7 @@
 #include "testserver/FaultTransport.h"
 #include "testserver/HttpServerTransport.h"
 #include "testserver/SaslPlainServerTransport.h"
+#include "testserver/TlsServerTransport.h"
 
 #include <thrift/transport/TBufferTransports.h>
 
@@ -16,6 +17,10 @@ namespace TestServer
     ServerTransportStack MakeServerTransportStack(const TestServerConfig& in_config, std::shared_ptr<TTransport> in_socket)
     {
         ServerTransportStack stack;
+        if (!in_config.m_tlsCertificateFile.empty())
+        {
+            in_socket = std::make_shared<TlsServerTransport>(in_config, in_socket);
+        }
         std::shared_ptr<TTransport> transport = std::make_shared<TBufferedTransport>(in_socket);
         switch (in_config.m_transportMode)
         {

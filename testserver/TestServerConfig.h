@@ -12,8 +12,8 @@ namespace Talvo
 {
 namespace TestServer
 {
-    /// How a connection is framed below the binary protocol. TLS and HTTP come as further
-    /// modes built by the transport stack; the handlers never see the difference.
+    /// How a connection is framed below the binary protocol. TLS goes below either when a
+    /// certificate is configured; the handlers never see the difference.
     enum class TransportMode
     {
         SASL_PLAIN, // SASL negotiation with PLAIN, then length-prefixed frames
@@ -54,6 +54,12 @@ namespace TestServer
         uint32_t m_maxFrameBytes = 16u * 1024u * 1024u;
         /// Entries the request log keeps.
         std::size_t m_requestLogLimit = 100000;
+
+        /// TLS below the framing when a certificate is set: its PEM chain and key, and the CA a
+        /// client certificate must chain to (empty: none is asked for).
+        std::string m_tlsCertificateFile;
+        std::string m_tlsKeyFile;
+        std::string m_tlsClientCaFile;
 
         std::vector<FaultRule> m_faults;
 

@@ -2,6 +2,7 @@
 
 #include "DSI/Core/IConnection.h"
 #include "DSI/Core/IStatement.h"
+#include "Support/Exceptions/AssertHelpers.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
 
 using namespace Talvo::Support;
@@ -21,6 +22,11 @@ ODBCSemantics::~ODBCSemantics()
 talvo_wstring ODBCSemantics::GetFilterForNullCatalog(DSIMetadataTableID /*in_tableId*/, IStatement& in_statement)
 {
     return in_statement.GetParentConnection()->GetProperty(DSI_CONN_CURRENT_CATALOG)->GetWStringValue();
+}
+
+void ODBCSemantics::OnRowLimitReached(IStatement& /*in_statement*/)
+{
+    TALVO_ASSERT_MSG(false, "OnRowLimitReached without a row limit");
 }
 }
 }

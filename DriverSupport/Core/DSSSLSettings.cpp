@@ -151,9 +151,22 @@ void DSConnectionUtils::ReadSslConnectionSettings(
                                               .GetAsAnsiString(talvo_wstring::s_appCharEncoding);
         }
     }
-    if (out_settings.m_useSystemTrustStore && out_settings.m_isSystemTrustStoreAlwaysAllowSelfSigned)
+    // The Windows certificate store's switches are accepted, so connection strings written for it
+    // still connect, but nothing on this platform acts on them; in particular
+    // IsSystemTrustStoreAlwaysAllowSelfSigned does not relax verification.
+    std::string ignored;
+    for (const wchar_t* name : {L"UseWincrypt", L"EnableCRLCache", L"IsSystemTrustStoreAlwaysAllowSelfSigned"})
     {
-        out_settings.m_allowSelfSignedServerCert = true;
+        talvo_wstring value;
+        if (ReadSetting(keys.Key(name), in_settings, value, in_logger, false, in_properties, keys.Alternate(name)))
+        {
+            ignored += (ignored.empty() ? "" : ", ") + keys.Key(name).GetAsAnsiString(talvo_wstring::s_appCharEncoding);
+        }
+    }
+    if (!ignored.empty())
+    {
+        TALVO_LOG_WARNING(&in_logger, DS_LOG_NAMESPACE, LOG_CLASS, "ReadSslConnectionSettings",
+                          "Not supported on this platform, accepted without effect: %s", ignored.c_str());
     }
     readSwitch(L"EnableErrorMessageStandardization", out_settings.m_enableErrorMessageStandardization);
 

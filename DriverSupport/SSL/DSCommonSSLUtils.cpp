@@ -92,7 +92,7 @@ bool DSCommonSSLUtils::SetMinProtocolVersion(SSL_CTX* in_context, const DSMinTLS
         case DS_MIN_TLS_UNRESTRICTED: floor = 0; break;
         default: return false;
     }
-    SSL_CTX_set_options(in_context, GetSSslProtocolVersionRestrictionFlag(in_version));
+    // The floor alone: OpenSSL 3 deprecates the per-version SSL_OP_NO_* bits.
     return 1 == SSL_CTX_set_min_proto_version(in_context, floor);
 }
 

@@ -36,9 +36,8 @@ namespace DriverSupport
         /// SSL_OP_NO_* bits that switch off every protocol below the minimum.
         static unsigned long GetSSslProtocolVersionRestrictionFlag(const DSMinTLSVersion& in_version);
 
-        /// Makes the minimum the floor of the context with SSL_CTX_set_min_proto_version (and the
-        /// restriction bits); unrestricted lets OpenSSL's lowest supported version through.
-        /// False when OpenSSL refuses.
+        /// Makes the minimum the floor of the context with SSL_CTX_set_min_proto_version;
+        /// unrestricted lets OpenSSL's lowest supported version through. False when OpenSSL refuses.
         static bool SetMinProtocolVersion(SSL_CTX* in_context, const DSMinTLSVersion& in_version);
 
         /// The product switch that allows SSL 2 and 3 with an unrestricted minimum.

@@ -4,7 +4,10 @@
 #include "DSI/Client/IColumns.h"
 #include "DSI/Core/IConnection.h"
 #include "DSI/Core/IResult.h"
+#include "DSI/Core/IStatement.h"
+#include "DSI/Core/ODBCSemantics.h"
 #include "ODBC/Connection/Connection.h"
+#include "ODBC/Driver/Driver.h"
 #include "ODBC/Descriptor/AppDescriptor.h"
 #include "ODBC/ODBCDiagnostics/DiagManager.h"
 #include "ODBC/ODBCDiagnostics/ODBCExceptions.h"
@@ -558,6 +561,8 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
     }
 
     const ColumnTypeInfo& column = m_columnTypeInfo[in_column - 1];
+    Driver::GetDriverUnchecked()->GetSemantics()->SqlGetDataPreHook(*m_statement.GetDSIStatement(), in_column,
+                                                                   *column.m_metadata, target);
     // A fixed-size target ignores the buffer length, so only text and bytes can be probed: a
     // zero length for an integer must not make every call a probe that never ends in no data.
     const bool probe = (0 == in_bufferLength) && cache.m_multipartConverter.IsNull() &&

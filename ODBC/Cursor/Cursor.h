@@ -72,6 +72,8 @@ namespace ODBC
         virtual ~Cursor();
 
         virtual talvo_uint64 GetCurrentRow() = 0;
+        /// Positioned on a fetched rowset (not before the first fetch, not after the end).
+        bool IsOnRow() const { return IN_RESULT_SET == m_location; }
 
         /// Fetches one rowset into the ARD's bindings; the ODBC return code.
         SQLRETURN FetchRowset(SQLSMALLINT in_orientation, SQLLEN in_offset, SQLULEN in_rowsetSize, AppDescriptor& in_ard,

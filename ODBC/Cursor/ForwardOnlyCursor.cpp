@@ -6,7 +6,9 @@
 #include "DSI/Client/IColumn.h"
 #include "DSI/Client/IColumns.h"
 #include "DSI/Core/IConnection.h"
+#include "DSI/Core/ODBCSemantics.h"
 #include "ODBC/DataProcessing/SqlToCBulkConverterWrapper.h"
+#include "ODBC/Driver/Driver.h"
 #include "ODBC/Descriptor/AppDescriptor.h"
 #include "Support/TypedDataWrapper/SqlCData.h"
 #include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
@@ -34,14 +36,24 @@ ForwardOnlyCursor::ForwardOnlyCursor(Statement& in_statement, DSI::IResult* in_r
       m_rowsetStartRow(0),
       m_maxRows(0),
       m_rowsetRowCount(1),
-      // This driver's results move forward only: no orientation but FETCH_NEXT is emulated.
       m_strictForwardOnly(true),
       m_bulkFetchSupported(false),
-      m_rebuildBulkProcessors(true)
+      m_rebuildBulkProcessors(true),
+      m_rowLimitFromSemantics(false)
 {
+    DSI::ODBCSemantics& semantics = *Driver::GetDriverUnchecked()->GetSemantics();
+    DSI::IStatement& dsiStatement = *in_statement.GetDSIStatement();
+    m_strictForwardOnly = semantics.StrictFowardOnlyCursorOrientation(*dsiStatement.GetParentConnection());
     in_result->SetCursorType(DSI::DSI_FORWARD_ONLY);
-    const AttributeData* maxRows = in_statement.GetDSIStatement()->GetProperty(DSI::DSI_STMT_MAX_ROWS);
+    const AttributeData* maxRows = dsiStatement.GetProperty(DSI::DSI_STMT_MAX_ROWS);
     m_maxRows = (nullptr != maxRows) ? maxRows->GetUIntNativeValue() : 0;
+    // Unsigned wrap-around makes 0 ("no limit") the largest value on both sides.
+    const talvo_uint64 limit = semantics.GetRowLimit(dsiStatement);
+    if (limit - 1 < m_maxRows - 1)
+    {
+        m_maxRows = limit;
+        m_rowLimitFromSemantics = true;
+    }
 }
 
 ForwardOnlyCursor::~ForwardOnlyCursor() = default;
@@ -74,11 +86,51 @@ void ForwardOnlyCursor::FlushTruncationWarnings()
     m_numTruncatedCells = 0;
 }
 
-void ForwardOnlyCursor::PositionForEmulatedFetchOrientation(SQLSMALLINT /*in_orientation*/, SQLLEN /*in_offset*/)
+void ForwardOnlyCursor::PositionForEmulatedFetchOrientation(SQLSMALLINT in_orientation, SQLLEN in_offset)
 {
     if (m_strictForwardOnly)
     {
         TALVO_THROW(ErrorException(DIAG_FETCH_TYPE_OUT_OF_RANGE, ODBC_ERROR, "FetchTypeNotSupported"));
+    }
+    // The next plain fetch would start at row F + G; only positions at or after it can be
+    // reached by moving forward.
+    const talvo_uint64 first = m_rowsetStartRow;
+    const talvo_uint64 count = m_rowsetRowCount;
+    talvo_uint64 skip = 0;
+    if ((SQL_FETCH_RELATIVE == in_orientation) && (0 < in_offset) && (count <= static_cast<talvo_uint64>(in_offset)))
+    {
+        skip = static_cast<talvo_uint64>(in_offset) - count;
+    }
+    else if ((SQL_FETCH_ABSOLUTE == in_orientation) && (0 < in_offset) &&
+             (first + count <= static_cast<talvo_uint64>(in_offset)))
+    {
+        skip = static_cast<talvo_uint64>(in_offset) - (first + count);
+    }
+    else
+    {
+        TALVO_THROW(ErrorException(DIAG_FETCH_TYPE_OUT_OF_RANGE, ODBC_ERROR, "FetchTypeNotSupported"));
+    }
+    if ((0 == skip) || (AFTER_RESULT_SET == m_location))
+    {
+        return;
+    }
+    // The skipped rows become a rowset of one row just before the requested one.
+    if (!m_result->Move(DSI::DSI_DIR_NEXT, 0))
+    {
+        m_location = AFTER_RESULT_SET;
+        return;
+    }
+    m_location = IN_RESULT_SET;
+    m_rowsetStartRow += count;
+    m_rowsetRowCount = 1;
+    for (talvo_uint64 i = 1; i < skip; ++i)
+    {
+        if (!m_result->Move(DSI::DSI_DIR_NEXT, 0))
+        {
+            m_location = AFTER_RESULT_SET;
+            return;
+        }
+        ++m_rowsetStartRow;
     }
 }
 
@@ -125,6 +177,10 @@ SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in
         {
             // At the row limit the application still learns that no row came.
             m_location = AFTER_RESULT_SET;
+            if (m_rowLimitFromSemantics)
+            {
+                Driver::GetDriverUnchecked()->GetSemantics()->OnRowLimitReached(*m_statement.GetDSIStatement());
+            }
             ReportNoRows(in_rowsetSize, io_rowStatusArray, out_rowsFetched);
             m_getDataAllowed.clear();
             return SQL_NO_DATA;

@@ -51,6 +51,8 @@ namespace ODBC
         std::vector<Support::AutoPtr<SqlToCBulkConverterWrapper>> m_bulkProcessors;
         bool m_bulkFetchSupported;
         bool m_rebuildBulkProcessors;
+        /// m_maxRows is the data store's own row limit.
+        bool m_rowLimitFromSemantics;
     };
 }
 }

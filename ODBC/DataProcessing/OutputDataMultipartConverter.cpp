@@ -2,6 +2,11 @@
 
 #include "DSI/Core/DSIConnPropertyKey.h"
 #include "DSI/Core/IConnection.h"
+#include "DSI/Client/IColumn.h"
+#include "DSI/Client/IColumns.h"
+#include "DSI/Core/IResult.h"
+#include "DSI/Core/ODBCSemantics.h"
+#include "ODBC/Driver/Driver.h"
 #include "ODBC/DataProcessing/OutputDataAnsiBinaryStrategy.h"
 #include "ODBC/DataProcessing/OutputDataCopyStrategy.h"
 #include "ODBC/DataProcessing/OutputDataWStreamStrategy.h"
@@ -99,18 +104,23 @@ AutoPtr<OutputDataMultipartConverter> OutputDataMultipartConverter::MakeNewResul
     DSI::IConnection& in_connection, DiagManager* in_diagMgr, unsigned short in_column, DSI::IResult* in_result,
     bool in_computeLength)
 {
-    // This driver reads ahead for lengths of result-set values whenever the caller asks.
+    const bool readAhead = Driver::GetDriverUnchecked()->GetSemantics()->FetchAndConvertExtraDataToComputeConvertedLength(
+        DSI::ODBCSemantics::CONTEXT_RESULT_SET,
+        *in_result->GetSelectColumns()->GetColumn(static_cast<talvo_uint16>(in_column - 1))->GetMetadata());
     return AutoPtr<OutputDataMultipartConverter>(new OutputDataMultipartConverter(
         in_connection,
         AutoPtr<OutputDataSourceAdaptor>(new ResultSetAdaptor(in_connection.GetSqlDataFactory(), *in_result, in_column)),
-        in_diagMgr, in_computeLength));
+        in_diagMgr, in_computeLength && readAhead));
 }
 
 AutoPtr<OutputDataMultipartConverter> OutputDataMultipartConverter::MakeNewOutputParameterMultipartConverter(
     DSI::IConnection& in_connection, DiagManager* in_diagMgr, unsigned short in_parameter, SqlData* in_data)
 {
+    const bool readAhead = Driver::GetDriverUnchecked()->GetSemantics()->FetchAndConvertExtraDataToComputeConvertedLength(
+        DSI::ODBCSemantics::CONTEXT_OUTPUT_PARAMETER, *in_data->GetMetadata());
     return AutoPtr<OutputDataMultipartConverter>(new OutputDataMultipartConverter(
-        in_connection, AutoPtr<OutputDataSourceAdaptor>(new OutputParamAdaptor(in_data, in_parameter)), in_diagMgr, true));
+        in_connection, AutoPtr<OutputDataSourceAdaptor>(new OutputParamAdaptor(in_data, in_parameter)), in_diagMgr,
+        readAhead));
 }
 
 void OutputDataMultipartConverter::Reset()

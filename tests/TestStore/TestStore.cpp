@@ -37,6 +37,11 @@ namespace TalvoTest
         }
     }
 
+    ODBCSemantics* TestStoreDriver::CreateODBCSemantics()
+    {
+        return new TestStoreSemantics();
+    }
+
     IEnvironment* TestStoreDriver::CreateEnvironment()
     {
         return new TestStoreEnvironment(this);

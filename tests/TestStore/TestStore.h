@@ -6,6 +6,7 @@
 #include "DSI/Core/DSIDriver.h"
 #include "DSI/Core/DSIEnvironment.h"
 #include "DSI/Core/DSIStatement.h"
+#include "DSI/Core/ODBCSemantics.h"
 
 #include <atomic>
 #include <set>
@@ -21,8 +22,30 @@ namespace TalvoTest
 
         Talvo::DSI::IEnvironment* CreateEnvironment() override;
         Talvo::DSI::ICredentialFactory* CreateCredentialFactory() override { return nullptr; }
+        Talvo::DSI::ODBCSemantics* CreateODBCSemantics() override;
 
         using DSIDriver::SetProperty;
+    };
+
+    /// The default hooks, except that tests may relax the forward-only rule and set a row limit
+    /// of the store's own (Reset restores the defaults).
+    class TestStoreSemantics : public Talvo::DSI::ODBCSemantics
+    {
+    public:
+        bool StrictFowardOnlyCursorOrientation(Talvo::DSI::IConnection&) override { return s_strictForwardOnly; }
+        talvo_uint64 GetRowLimit(Talvo::DSI::IStatement&) override { return s_rowLimit; }
+        void OnRowLimitReached(Talvo::DSI::IStatement&) override { ++s_rowLimitReached; }
+
+        static void Reset()
+        {
+            s_strictForwardOnly = true;
+            s_rowLimit = 0;
+            s_rowLimitReached = 0;
+        }
+
+        inline static bool s_strictForwardOnly = true;
+        inline static talvo_uint64 s_rowLimit = 0;
+        inline static int s_rowLimitReached = 0;
     };
 
     class TestStoreEnvironment : public Talvo::DSI::DSIEnvironment

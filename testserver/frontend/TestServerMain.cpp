@@ -27,7 +27,8 @@ namespace
                      "                          [--database-dir DIR] [--schema NAME]... [--init-sql FILE]\n"
                      "                          [--running-polls N] [--max-rows-per-fetch N]\n"
                      "                          [--fail METHOD:SQLSTATE:MESSAGE]... [--delay METHOD:MS]...\n"
-                     "                          [--drop METHOD] [--malformed METHOD]\n";
+                     "                          [--drop METHOD] [--malformed METHOD]\n"
+                     "                          [--tls-cert PEM --tls-key PEM [--tls-client-ca PEM]]\n";
     }
 
     // "A:B:rest" split at the first two colons.
@@ -87,6 +88,18 @@ int main(int argc, char** argv)
         else if (option == "--password")
         {
             config.m_password = value;
+        }
+        else if (option == "--tls-cert")
+        {
+            config.m_tlsCertificateFile = value;
+        }
+        else if (option == "--tls-key")
+        {
+            config.m_tlsKeyFile = value;
+        }
+        else if (option == "--tls-client-ca")
+        {
+            config.m_tlsClientCaFile = value;
         }
         else if (option == "--database-dir")
         {

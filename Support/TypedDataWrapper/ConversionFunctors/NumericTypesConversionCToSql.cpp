@@ -1,11 +1,11 @@
 // Exact numerics for the C-to-SQL converters: integer parts, bits, text and intervals.
 #include "Support/TypedDataWrapper/ConversionFunctors/NumericTypesConversion.h"
 
-#include "Support/PlatformAbstraction/AutoArrayPtr.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/ConversionBufferFill.h"
 #include "Support/TypedDataWrapper/ConversionResult.h"
 #include "Support/TypedDataWrapper/IConversionListener.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
+#include "Tools/TalvoBuf.h"
 
 #include <sqltypes.h>
 
@@ -17,27 +17,23 @@ namespace Support
 {
 namespace
 {
-    /// Scratch text on the stack, or on the heap when longer.
-    class ScratchText
+    /// Releases a scratch Buf on every way out of the scope that made its block.
+    class ScratchRelease
     {
     public:
-        explicit ScratchText(talvo_size_t in_size) :
-            m_text(m_inline)
-        {
-            if (in_size > sizeof(m_inline))
-            {
-                m_heap = AutoArrayPtr<char>(in_size);
-                m_text = m_heap.Get();
-            }
-        }
-
-        char* Get() { return m_text; }
+        explicit ScratchRelease(Buf& in_buf) : m_buf(in_buf) {}
+        ~ScratchRelease() { buf_exit(m_buf.Get()); }
+        ScratchRelease(const ScratchRelease&) = delete;
+        ScratchRelease& operator=(const ScratchRelease&) = delete;
 
     private:
-        char m_inline[1024];
-        AutoArrayPtr<char> m_heap;
-        char* m_text;
+        Buf& m_buf;
     };
+
+    char* TextOf(Buf& in_buf)
+    {
+        return reinterpret_cast<char*>(in_buf.Get()->m_data);
+    }
 }
 
     template <>
@@ -139,8 +135,9 @@ namespace
             // Digits, exponent zeros, sign, leading zero, point and NUL: precision + |scale| + 4
             // bounds the text without counting the digits again.
             const talvo_size_t size = static_cast<talvo_size_t>(precision + ((scale < 0) ? -scale : scale) + 4);
-            ScratchText scratch(size);
-            const talvo_int64 length = static_cast<talvo_int64>(value.ToCharArray(talvo_thirdparty_zrk::span<char>(scratch.Get(), size), in_keepLeadingZero));
+            Buf scratch(TALVO_MALLOCA(size), size, Buf::WasMallocaD());
+            const ScratchRelease release(scratch);
+            const talvo_int64 length = static_cast<talvo_int64>(value.ToCharArray(talvo_thirdparty_zrk::span<char>(TextOf(scratch), size), in_keepLeadingZero));
             if (length <= room)
             {
                 written = length;
@@ -152,7 +149,7 @@ namespace
                 written = ((scale < precision) && ((room == beforePoint) || (room == beforePoint + 1))) ? beforePoint : room;
                 cut = true;
             }
-            std::memcpy(in_target, scratch.Get(), static_cast<size_t>(written));
+            std::memcpy(in_target, TextOf(scratch), static_cast<size_t>(written));
         }
         if (in_nulTerminate)
         {
@@ -180,8 +177,11 @@ namespace
         const talvo_int64 unit = ConversionBufferFill::UnitWidth(in_encoding);
         const talvo_int64 capacity = ConversionBufferFill::Capacity(io_length);
         talvo_int64 characters = capacity / unit;
-        ScratchText scratch(static_cast<talvo_size_t>(characters));
-        if (!ConvertExactNumericToChar(in_value, in_sourceLength, scratch.Get(), characters, in_listener, in_keepLeadingZero, in_truncateZero, in_nulTerminate))
+        // One byte at least, so that an empty target still has a block to adopt.
+        const talvo_size_t size = static_cast<talvo_size_t>(characters) + 1;
+        Buf scratch(TALVO_MALLOCA(size), size, Buf::WasMallocaD());
+        const ScratchRelease release(scratch);
+        if (!ConvertExactNumericToChar(in_value, in_sourceLength, TextOf(scratch), characters, in_listener, in_keepLeadingZero, in_truncateZero, in_nulTerminate))
         {
             return;
         }
@@ -191,7 +191,7 @@ namespace
             return;
         }
         unsigned char* target = reinterpret_cast<unsigned char*>(in_target);
-        ConversionBufferFill::WidenAscii(scratch.Get(), characters, target, in_encoding);
+        ConversionBufferFill::WidenAscii(TextOf(scratch), characters, target, in_encoding);
         if (in_nulTerminate)
         {
             std::memset(target + characters * unit, 0, static_cast<size_t>(unit));

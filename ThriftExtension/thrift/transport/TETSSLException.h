@@ -21,6 +21,11 @@ namespace ThriftExtension
         {
         }
 
+        const char* what() const noexcept override
+        {
+            return message_.empty() ? "TETSSLException" : message_.c_str();
+        }
+
         /// The error to report instead of this exception; null when there is none.
         const Support::ErrorException* GetStandardizedError() const { return m_standardizedError.get(); }
 

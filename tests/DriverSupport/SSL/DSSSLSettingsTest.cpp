@@ -74,7 +74,18 @@ TEST_F(DSSSLSettingsTest, SwitchesAndTheirConditions)
                                    {"AllowSelfSignedServerCert", "0"}, {"TrustedCerts", "/x"}, {"UseWincrypt", "0"},
                                    {"EnableCRLCache", "0"}, {"Min_TLS", " 1.3 "}},
                                   m_plain);
-    EXPECT_TRUE(settings.m_allowSelfSignedServerCert);
+    // Windows-only switches: accepted, reported once, no effect on verification.
+    EXPECT_FALSE(settings.m_allowSelfSignedServerCert);
+    int reported = 0;
+    for (const std::string& record : m_log.GetRecords())
+    {
+        reported += (std::string::npos !=
+                     record.find("Not supported on this platform, accepted without effect: UseWincrypt, EnableCRLCache, "
+                                 "IsSystemTrustStoreAlwaysAllowSelfSigned"))
+                        ? 1
+                        : 0;
+    }
+    EXPECT_EQ(1, reported);
     EXPECT_EQ("", settings.m_trustedCerts);
     EXPECT_FALSE(settings.m_useWincrypt);
     EXPECT_FALSE(settings.m_enableCrlCache);

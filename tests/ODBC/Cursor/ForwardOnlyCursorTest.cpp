@@ -21,6 +21,7 @@
 #include "Support/TypedDataWrapper/SqlConverterFactory.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
+#include "TestStore/TestStore.h"
 #include "TestStore/TestStoreQueries.h"
 
 #include <gmock/gmock.h>
@@ -73,16 +74,24 @@ namespace
             SQLHANDLE handle = nullptr;
             ASSERT_EQ(SQL_SUCCESS, m_connection->SQLAllocHandle(SQL_HANDLE_STMT, m_connection->GetHandle(), &handle));
             m_real = Driver::GetDriverUnchecked()->GetStatement(handle);
-            m_result.Attach(new TestStoreResult(*m_connection->GetDSIConnection(), *m_connection->GetDiagManager(),
-                                                {{"id", SQL_INTEGER, 0, 0, 0}, {"name", SQL_VARCHAR, 20, 0, 0}},
-                                                {{"1", "alpha"}, {"2", "beta"}, {"3", nullptr}, {"4", "delta"}, {"5", "epsilon"}}));
+            MakeResult();
         }
 
         void TearDown() override
         {
             m_cursor.Attach(nullptr);
             m_result.Attach(nullptr);
+            TestStoreSemantics::Reset();
             DescriptorTest::TearDown();
+        }
+
+        /// A fresh result of five rows (ids 1 to 5), without a cursor yet.
+        void MakeResult()
+        {
+            m_cursor.Attach(nullptr);
+            m_result.Attach(new TestStoreResult(*m_connection->GetDSIConnection(), *m_connection->GetDiagManager(),
+                                                {{"id", SQL_INTEGER, 0, 0, 0}, {"name", SQL_VARCHAR, 20, 0, 0}},
+                                                {{"1", "alpha"}, {"2", "beta"}, {"3", nullptr}, {"4", "delta"}, {"5", "epsilon"}}));
         }
 
         ForwardOnlyCursor& MakeCursor()
@@ -390,6 +399,124 @@ TEST_F(ForwardOnlyCursorTest, RefusalsBeforeAnyRowMoves)
     EXPECT_EQ(SQL_SUCCESS, Fetch(1, nullptr, nullptr));
     EXPECT_EQ(1, id);
     EXPECT_EQ(1u, m_cursor->GetCurrentRow());
+}
+
+namespace
+{
+    /// One fetch of a sequence: the orientation, offset and rowset size; what it returns and the
+    /// ids of the rows it brings (0 for a refusal with HY106).
+    struct PositionStep
+    {
+        SQLSMALLINT m_orientation;
+        SQLLEN m_offset;
+        SQLULEN m_size;
+        SQLRETURN m_code;
+        std::vector<SQLINTEGER> m_ids;
+    };
+
+    struct PositionCase
+    {
+        const char* m_name;
+        std::vector<PositionStep> m_steps;
+    };
+
+    constexpr SQLRETURN REFUSED = 0x7fff;
+
+    const PositionCase POSITION_CASES[] = {
+        {"absolute before the first fetch", {{SQL_FETCH_ABSOLUTE, 3, 2, SQL_SUCCESS, {3, 4}},
+                                             {SQL_FETCH_NEXT, 0, 2, SQL_SUCCESS, {5}}}},
+        {"relative skips from the current rowset", {{SQL_FETCH_NEXT, 0, 1, SQL_SUCCESS, {1}},
+                                                    {SQL_FETCH_RELATIVE, 3, 1, SQL_SUCCESS, {4}}}},
+        {"relative by the rowset size is the next rowset", {{SQL_FETCH_NEXT, 0, 2, SQL_SUCCESS, {1, 2}},
+                                                            {SQL_FETCH_RELATIVE, 2, 2, SQL_SUCCESS, {3, 4}}}},
+        {"absolute at the next row moves nothing", {{SQL_FETCH_NEXT, 0, 2, SQL_SUCCESS, {1, 2}},
+                                                    {SQL_FETCH_ABSOLUTE, 3, 1, SQL_SUCCESS, {3}}}},
+        {"absolute past the end", {{SQL_FETCH_ABSOLUTE, 9, 1, SQL_NO_DATA, {}},
+                                   {SQL_FETCH_NEXT, 0, 1, SQL_NO_DATA, {}}}},
+        {"backwards and within the rowset are refused", {{SQL_FETCH_NEXT, 0, 2, SQL_SUCCESS, {1, 2}},
+                                                         {SQL_FETCH_RELATIVE, 1, 1, REFUSED, {}},
+                                                         {SQL_FETCH_RELATIVE, -1, 1, REFUSED, {}},
+                                                         {SQL_FETCH_ABSOLUTE, 2, 1, REFUSED, {}},
+                                                         {SQL_FETCH_ABSOLUTE, -1, 1, REFUSED, {}},
+                                                         {SQL_FETCH_FIRST, 0, 1, REFUSED, {}},
+                                                         {SQL_FETCH_PRIOR, 0, 1, REFUSED, {}},
+                                                         {SQL_FETCH_NEXT, 0, 1, SQL_SUCCESS, {3}}}},
+    };
+}
+
+// A data store that lets the cursor skip forward reaches the row a forward FETCH_RELATIVE or
+// FETCH_ABSOLUTE names; everything that would need moving back stays refused, without moving.
+TEST_F(ForwardOnlyCursorTest, EmulatedForwardPositioning)
+{
+    for (const PositionCase& c : POSITION_CASES)
+    {
+        SCOPED_TRACE(c.m_name);
+        TestStoreSemantics::s_strictForwardOnly = false;
+        MakeResult();
+        SQLINTEGER ids[2] = {};
+        m_real->GetARD()->SqlBindCol(1, SQL_C_SLONG, ids, 0, nullptr, nullptr);
+        MakeCursor();
+        for (const PositionStep& step : c.m_steps)
+        {
+            SCOPED_TRACE(testing::Message() << "orientation " << step.m_orientation << " offset " << step.m_offset);
+            ids[0] = ids[1] = 0;
+            SQLULEN fetched = 99;
+            if (REFUSED == step.m_code)
+            {
+                try
+                {
+                    m_cursor->FetchRowset(step.m_orientation, step.m_offset, step.m_size, *m_real->GetARD(), nullptr,
+                                          &fetched);
+                    ADD_FAILURE() << "no refusal";
+                }
+                catch (const ErrorException& e)
+                {
+                    EXPECT_EQ(DIAG_FETCH_TYPE_OUT_OF_RANGE, e.GetStateKey());
+                }
+                continue;
+            }
+            ASSERT_EQ(step.m_code, m_cursor->FetchRowset(step.m_orientation, step.m_offset, step.m_size,
+                                                         *m_real->GetARD(), nullptr, &fetched));
+            ASSERT_EQ(step.m_ids.size(), fetched);
+            for (size_t i = 0; i < step.m_ids.size(); ++i)
+            {
+                EXPECT_EQ(step.m_ids[i], ids[i]);
+            }
+            // A rowset cut short by the end leaves the cursor after the result.
+            if (step.m_ids.size() == step.m_size)
+            {
+                EXPECT_EQ(static_cast<talvo_uint64>(step.m_ids[0]), m_cursor->GetCurrentRow());
+            }
+        }
+    }
+}
+
+// The data store's own row limit applies when it is below SQL_ATTR_MAX_ROWS (or that is 0), and
+// only then is the data store told that the cursor stopped at it.
+TEST_F(ForwardOnlyCursorTest, RowLimitOfTheDataStore)
+{
+    struct Case
+    {
+        SQLULEN m_maxRows;
+        talvo_uint64 m_limit;
+        SQLULEN m_rowsBeforeEnd;
+        int m_told;
+    } const cases[] = {{0, 2, 2, 1}, {4, 2, 2, 1}, {1, 2, 1, 0}, {2, 2, 2, 0}, {0, 0, 5, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "max rows " << c.m_maxRows << " limit " << c.m_limit);
+        TestStoreSemantics::s_rowLimit = c.m_limit;
+        TestStoreSemantics::s_rowLimitReached = 0;
+        MakeResult();
+        ASSERT_NO_THROW(
+            m_real->GetAttributes()->SetAttribute(SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(c.m_maxRows), 0));
+        MakeCursor();
+        SQLULEN fetched = 0;
+        EXPECT_EQ(SQL_SUCCESS, Fetch(5, nullptr, &fetched));
+        EXPECT_EQ(c.m_rowsBeforeEnd, fetched);
+        EXPECT_EQ(SQL_NO_DATA, Fetch(5, nullptr, &fetched));
+        EXPECT_EQ(c.m_told, TestStoreSemantics::s_rowLimitReached);
+    }
 }
 
 namespace

@@ -110,6 +110,16 @@ TEST(NumericTypesConversionTextTest, ExactNumericToWChar)
     NumericTypesConversion::ConvertExactNumericToWChar(&value, 0, buffer.data(), length, ENC_UTF16_LE, listener, false, false, false);
     EXPECT_EQ("22003", StateOf(listener.GetResult()));
     EXPECT_EQ(5, length);
+
+    // Targets too large for a scratch block on the stack take one from the heap, freed again
+    // (the leak checker watches), with the same text.
+    SingleRowConversionListener quiet;
+    std::vector<char> large(8192, '#');
+    length = static_cast<talvo_int64>(large.size());
+    NumericTypesConversion::ConvertExactNumericToWChar(&value, 0, large.data(), length, ENC_UTF16_LE, quiet, false, false, true);
+    EXPECT_EQ(12, length);
+    EXPECT_EQ(CToSqlFixture::Wide("123.45", 2), std::vector<unsigned char>(large.begin(), large.begin() + 12));
+    EXPECT_FALSE(quiet.HasResult());
 }
 
 TEST(NumericTypesConversionTextTest, IntegerAndNumericParametersIntoCharacterColumns)

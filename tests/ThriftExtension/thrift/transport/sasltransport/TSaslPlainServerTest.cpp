@@ -6,6 +6,8 @@
 #include "ThriftExtension/thrift/transport/sasltransport/TSasl.h"
 #include "ThriftExtension/thrift/transport/sasltransport/TSaslTransport.h"
 
+#include "common/SaslPlainCallbacks.h"
+
 #include "Protocol/TCLIService.h"
 #include "Protocol/TCLIService.tcc"
 
@@ -88,49 +90,18 @@ private:
     int m_port = 0;
 };
 
-int GetName(void* in_context, int, const char** out_result, unsigned* out_length)
-{
-    *out_result = static_cast<const char*>(in_context);
-    if (nullptr != out_length)
-    {
-        *out_length = static_cast<unsigned>(std::strlen(*out_result));
-    }
-    return SASL_OK;
-}
-
-int GetPassword(sasl_conn_t*, void* in_context, int, sasl_secret_t** out_secret)
-{
-    *out_secret = static_cast<sasl_secret_t*>(in_context);
-    return SASL_OK;
-}
-
-template <typename F>
-int (*AsCallback(F in_function))()
-{
-    return reinterpret_cast<int (*)()>(reinterpret_cast<void (*)()>(in_function));
-}
-
 /// The client stack for one connection with the given password.
 struct SaslStack
 {
-    SaslStack(int in_port, const std::string& in_password)
+    SaslStack(int in_port, const std::string& in_password) : m_callbacks(USER, in_password)
     {
         static const int s_init = sasl_client_init(nullptr);
         EXPECT_EQ(SASL_OK, s_init);
-        m_secretBlock.resize(sizeof(sasl_secret_t) + in_password.size());
-        auto* secret = reinterpret_cast<sasl_secret_t*>(m_secretBlock.data());
-        secret->len = in_password.size();
-        std::memcpy(secret->data, in_password.data(), in_password.size());
-        void* user = const_cast<char*>(USER);
-        m_callbacks = { { SASL_CB_USER, AsCallback(&GetName), user },
-                        { SASL_CB_AUTHNAME, AsCallback(&GetName), user },
-                        { SASL_CB_PASS, AsCallback(&GetPassword), secret },
-                        { SASL_CB_LIST_END, nullptr, nullptr } };
         m_settings.m_isEnableTcpKeepAlive = true;
         auto socket = std::make_shared<TETSocket>("127.0.0.1", in_port, m_settings);
         socket->setRecvTimeout(30000);
         auto client = std::make_shared<sasl::TSaslClient>("PLAIN", "", "hive", "localhost",
-                                                          std::map<std::string, std::string>(), m_callbacks.data());
+                                                          std::map<std::string, std::string>(), m_callbacks.Get());
         m_transport = std::make_shared<apache::thrift::transport::TSaslClientTransport>(
             client, socket, m_settings.m_saslTransportBufferSize);
     }
@@ -142,8 +113,7 @@ struct SaslStack
     }
 
     TESettings m_settings;
-    std::vector<uint8_t> m_secretBlock;
-    std::vector<sasl_callback_t> m_callbacks;
+    TalvoTest::SaslPlainCallbacks m_callbacks;
     std::shared_ptr<apache::thrift::transport::TSaslClientTransport> m_transport;
 };
 
