@@ -8,6 +8,9 @@
 #include "Protocol/TCLIService.tcc"
 #include "ThriftExtension/Utils/TEUtils.h"
 #include "ThriftExtension/thrift/TEAutoEVPPKey.h"
+#include "ThriftExtension/thrift/transport/TETSSLSocket.h"
+#include "ThriftExtension/thrift/transport/TETSSLSocketFactory.h"
+#include "common/TlsTestCertificates.h"
 #include "testserver/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -277,6 +280,46 @@ TEST(TETHttpClientTestServerTest, ScriptedRefusalsThenTheCall)
         EXPECT_EQ(1u, server.GetRequestLog().Entries("OpenSession").size());
         server.Stop();
     }
+}
+
+TEST(TETHttpClientTestServerTest, HttpsWithASecureSignInCookie)
+{
+    // HTTP over the driver's TLS socket to the test server with TLS: the Secure cookie the server
+    // sets is kept over TLS and signs the later calls in.
+    using TalvoTest::TlsTestCertificates;
+    ASSERT_FALSE(TlsTestCertificates::Folder().empty()) << "no certificates";
+    ts::TestServerConfig config = HttpConfig([](ts::HttpServerConfig& h) {
+        h.m_auth = ts::HttpAuthCheck::BASIC;
+        h.m_isChunked = true;
+        h.m_signInCookie = "JSessionID=tls-1";
+        h.m_signInCookieAttributes = "Path=/cliservice; Secure";
+    });
+    config.m_tlsCertificateFile = TlsTestCertificates::File("good.pem");
+    config.m_tlsKeyFile = TlsTestCertificates::File("good.key");
+    ts::TestServer server(config);
+    server.Start();
+    Stack stack(server.GetPort());
+    SignInBasic(stack.m_settings);
+    stack.m_settings.m_httpAuthCookies = "JSessionID";
+    stack.m_settings.m_removeAuthHeader = true;
+    stack.m_settings.m_sslSettings.m_isSslEnabled = true;
+    stack.m_settings.m_sslSettings.m_trustedCerts = TlsTestCertificates::File("ca.pem");
+    TETSSLSocketFactory factory(stack.m_settings, nullptr);
+    auto socket = factory.createSocket("localhost", server.GetPort(), nullptr);
+    socket->setRecvTimeout(30000);
+    stack.m_client = std::make_shared<TestClient>(socket, "localhost", std::to_string(server.GetPort()), stack.m_settings);
+    stack.m_client->open();
+    stack.m_thrift = std::make_unique<hs2::TCLIServiceClient>(
+        std::make_shared<apache::thrift::protocol::TBinaryProtocol>(stack.m_client));
+    EXPECT_EQ(std::string(5000, 'v'), stack.RunStatement());
+    stack.m_client->close();
+    const auto exchanges = server.GetConfig().m_http.m_state->Exchanges();
+    ASSERT_EQ(3u, exchanges.size());
+    EXPECT_NE(std::string::npos, exchanges[0].m_head.find("Authorization: Basic "));
+    EXPECT_NE(std::string::npos, exchanges[2].m_head.find("Cookie: JSessionID=tls-1\r\n"));
+    EXPECT_EQ(std::string::npos, exchanges[2].m_head.find("Authorization:"));
+    EXPECT_EQ(200, exchanges[2].m_status);
+    server.Stop();
 }
 
 TEST(TETHttpClientTestServerTest, WrongCredentialsAreRefused)
