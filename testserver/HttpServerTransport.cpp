@@ -335,7 +335,7 @@ namespace
         std::string headers = "Content-Type: application/x-thrift\r\n";
         if (!m_config.m_signInCookie.empty() && m_config.m_state->TakeCookieIssue())
         {
-            headers += "Set-Cookie: " + m_config.m_signInCookie + "; Path=/; HttpOnly\r\n";
+            headers += "Set-Cookie: " + m_config.m_signInCookie + "; " + m_config.m_signInCookieAttributes + "\r\n";
         }
         std::string reply;
         reply.swap(m_reply);

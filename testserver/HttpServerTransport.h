@@ -82,6 +82,8 @@ namespace TestServer
         std::string m_signerKeyId;
         /// "name=value": sent with the first reply; afterwards a request must carry it.
         std::string m_signInCookie;
+        /// The cookie's attributes in the Set-Cookie header.
+        std::string m_signInCookieAttributes = "Path=/; HttpOnly";
         /// Answered in order to the first requests, before any reaches the processor.
         std::vector<HttpScriptedStatus> m_statuses;
         /// Every reply says "Connection: close" and the connection ends after it.

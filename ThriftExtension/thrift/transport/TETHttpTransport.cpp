@@ -334,6 +334,9 @@ namespace transport
             return readChunked();
         }
         checkBodySize(m_contentLength);
+        // As a framed transport does with its frame: nothing read from this body may claim more
+        // bytes than the body holds.
+        updateKnownMessageSize(static_cast<long>(m_contentLength));
         readBody(m_contentLength);
         m_readHeaders = true;
         return m_contentLength;

@@ -25,8 +25,9 @@ class TestClient : public TETHttpClient
 public:
     TestClient(std::shared_ptr<apache::thrift::transport::TTransport> in_transport, const std::string& in_host,
                const std::string& in_port, TESettings& in_settings,
-               Talvo::ThriftExtension::ITEKerberosTokenFactory* in_factory = nullptr) :
-        TETHttpClient(std::move(in_transport), in_host, in_port, WithCookieNames(in_settings), in_factory, nullptr,
+               Talvo::ThriftExtension::ITEKerberosTokenFactory* in_factory = nullptr,
+               Talvo::Support::ILogger* in_logger = nullptr) :
+        TETHttpClient(std::move(in_transport), in_host, in_port, WithCookieNames(in_settings), in_factory, in_logger,
                       nullptr)
     {
     }

@@ -3,6 +3,8 @@
 
 #include "HttpClientFixture.h"
 
+#include "common/RecordingLogger.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -262,6 +264,34 @@ TEST(TETHttpClientResponseTest, SetCookieVariants)
         EXPECT_EQ((0 == c.m_expiry) ? TEHTTPCookieAttr::NEVER_EXPIRES : c.m_expiry, cookies.at("JSessionID").m_expiry);
         EXPECT_EQ(0u, cookies.count("Other"));
         client.close();
+    }
+}
+
+TEST(TETHttpClientResponseTest, IdentifiersAndCookiesAreKeptButNeverLogged)
+{
+    ScriptedHttpServer server({ { OK + "Set-Cookie: JSessionID=cookie-secret; Path=/\r\n"
+                                       "X-Hive-Client-Identifier: id-secret\r\nContent-Length: 0\r\n\r\n",
+                                  0 },
+                                { OK + "Content-Length: 0\r\n\r\n", 0 } });
+    TESettings settings;
+    settings.m_httpPath = "/cliservice";
+    TalvoTest::RecordingLogger log(Talvo::Support::LOG_TRACE);
+    TestClient client(Socket(server), "localhost", "1", settings, nullptr, &log);
+    client.open();
+    Send(client, "call");
+    ReadEmptyResponse(client);
+    EXPECT_EQ(" id-secret", settings.m_samlSettings.m_ssoClientIdentifier);
+    EXPECT_EQ("cookie-secret", settings.m_httpSettings.m_cookies.at("JSessionID").m_value);
+    Send(client, "again");
+    ReadEmptyResponse(client);
+    client.close();
+    const std::string second = server.Requests().at(1).m_head;
+    EXPECT_NE(std::string::npos, second.find("X-Hive-Client-Identifier: id-secret\r\n"));
+    EXPECT_NE(std::string::npos, second.find("Cookie: JSessionID=cookie-secret\r\n"));
+    ASSERT_FALSE(log.GetRecords().empty());
+    for (const std::string& record : log.GetRecords())
+    {
+        EXPECT_EQ(std::string::npos, record.find("secret")) << record;
     }
 }
 }

@@ -8,6 +8,12 @@
 #include "Protocol/TCLIService.tcc"
 #include "ThriftExtension/Utils/TEUtils.h"
 #include "ThriftExtension/thrift/TEAutoEVPPKey.h"
+#include "ThriftExtension/thrift/transport/TETSSLSocket.h"
+#include "ThriftExtension/thrift/transport/TETSSLSocketFactory.h"
+#include "DriverSupport/Network/Uri.h"
+#include "ThriftExtension/thrift/transport/TEHttpProxySslSocket.h"
+#include "common/TinyProxy.h"
+#include "common/TlsTestCertificates.h"
 #include "testserver/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +281,94 @@ TEST(TETHttpClientTestServerTest, ScriptedRefusalsThenTheCall)
         ASSERT_EQ(4u, exchanges.size());
         EXPECT_EQ(c.m_status.m_code, exchanges[0].m_status);
         EXPECT_EQ(1u, server.GetRequestLog().Entries("OpenSession").size());
+        server.Stop();
+    }
+}
+
+TEST(TETHttpClientTestServerTest, HttpsWithASecureSignInCookie)
+{
+    // HTTP over the driver's TLS socket to the test server with TLS: the Secure cookie the server
+    // sets is kept over TLS and signs the later calls in.
+    using TalvoTest::TlsTestCertificates;
+    ASSERT_FALSE(TlsTestCertificates::Folder().empty()) << "no certificates";
+    ts::TestServerConfig config = HttpConfig([](ts::HttpServerConfig& h) {
+        h.m_auth = ts::HttpAuthCheck::BASIC;
+        h.m_isChunked = true;
+        h.m_signInCookie = "JSessionID=tls-1";
+        h.m_signInCookieAttributes = "Path=/cliservice; Secure";
+    });
+    config.m_tlsCertificateFile = TlsTestCertificates::File("good.pem");
+    config.m_tlsKeyFile = TlsTestCertificates::File("good.key");
+    ts::TestServer server(config);
+    server.Start();
+    Stack stack(server.GetPort());
+    SignInBasic(stack.m_settings);
+    stack.m_settings.m_httpAuthCookies = "JSessionID";
+    stack.m_settings.m_removeAuthHeader = true;
+    stack.m_settings.m_sslSettings.m_isSslEnabled = true;
+    stack.m_settings.m_sslSettings.m_trustedCerts = TlsTestCertificates::File("ca.pem");
+    TETSSLSocketFactory factory(stack.m_settings, nullptr);
+    auto socket = factory.createSocket("localhost", server.GetPort(), nullptr);
+    socket->setRecvTimeout(30000);
+    stack.m_client = std::make_shared<TestClient>(socket, "localhost", std::to_string(server.GetPort()), stack.m_settings);
+    stack.m_client->open();
+    stack.m_thrift = std::make_unique<hs2::TCLIServiceClient>(
+        std::make_shared<apache::thrift::protocol::TBinaryProtocol>(stack.m_client));
+    EXPECT_EQ(std::string(5000, 'v'), stack.RunStatement());
+    stack.m_client->close();
+    const auto exchanges = server.GetConfig().m_http.m_state->Exchanges();
+    ASSERT_EQ(3u, exchanges.size());
+    EXPECT_NE(std::string::npos, exchanges[0].m_head.find("Authorization: Basic "));
+    EXPECT_NE(std::string::npos, exchanges[2].m_head.find("Cookie: JSessionID=tls-1\r\n"));
+    EXPECT_EQ(std::string::npos, exchanges[2].m_head.find("Authorization:"));
+    EXPECT_EQ(200, exchanges[2].m_status);
+    server.Stop();
+}
+
+TEST(TETHttpClientTestServerTest, HttpsThroughTinyProxy)
+{
+    // The tunnel carries TLS end to end: the requests name the path alone and carry no proxy
+    // credentials, which went only into the CONNECT.
+    using TalvoTest::TlsTestCertificates;
+    ASSERT_FALSE(TlsTestCertificates::Folder().empty()) << "no certificates";
+    for (const char* proxyUser : { "", "puser" })
+    {
+        SCOPED_TRACE(*proxyUser ? "with proxy authentication" : "without proxy authentication");
+        ts::TestServerConfig config = HttpConfig([](ts::HttpServerConfig& h) { h.m_auth = ts::HttpAuthCheck::BASIC; });
+        config.m_tlsCertificateFile = TlsTestCertificates::File("good.pem");
+        config.m_tlsKeyFile = TlsTestCertificates::File("good.key");
+        ts::TestServer server(config);
+        server.Start();
+        TalvoTest::TinyProxy proxy(server.GetPort(), proxyUser, "ppass");
+        ASSERT_TRUE(proxy.Running());
+        Stack stack(server.GetPort());
+        SignInBasic(stack.m_settings);
+        stack.m_settings.m_sslSettings.m_isSslEnabled = true;
+        stack.m_settings.m_sslSettings.m_trustedCerts = TlsTestCertificates::File("ca.pem");
+        Talvo::DriverSupport::DSUidPwdSettings login;
+        login.m_uid = proxyUser;
+        login.m_pwd = "ppass";
+        stack.m_settings.m_proxy =
+            std::make_shared<Talvo::DriverSupport::Proxy>("127.0.0.1", static_cast<talvo_uint32>(proxy.Port()), login);
+        TEHttpProxySslSocketFactory factory(stack.m_settings, nullptr);
+        auto socket = factory.createSocket("localhost", server.GetPort(), nullptr);
+        socket->setRecvTimeout(30000);
+        stack.m_client =
+            std::make_shared<TestClient>(socket, "localhost", std::to_string(server.GetPort()), stack.m_settings);
+        stack.m_client->open();
+        stack.m_thrift = std::make_unique<hs2::TCLIServiceClient>(
+            std::make_shared<apache::thrift::protocol::TBinaryProtocol>(stack.m_client));
+        EXPECT_EQ(std::string(5000, 'v'), stack.RunStatement());
+        stack.m_client->close();
+        EXPECT_EQ(1, proxy.ConnectCount());
+        const auto exchanges = server.GetConfig().m_http.m_state->Exchanges();
+        ASSERT_EQ(3u, exchanges.size());
+        for (const ts::HttpExchange& exchange : exchanges)
+        {
+            EXPECT_EQ(0u, exchange.m_head.find("POST /cliservice HTTP/1.1\r\n"));
+            EXPECT_EQ(std::string::npos, exchange.m_head.find("Proxy-Authorization"));
+            EXPECT_EQ(200, exchange.m_status);
+        }
         server.Stop();
     }
 }

@@ -125,12 +125,14 @@ TEST(TETHttpTransportTest, ChunkedResponsesOnOneKeptAliveConnection)
 TEST(TETHttpTransportTest, LargestMessageHoldsThroughTheBody)
 {
     // The inner transport's limits reach the protocol: a reply claiming a 2 GiB string in a small
-    // body is refused before anything is allocated for it, and a body beyond the largest message
-    // is refused before it is read.
+    // body is refused before anything is allocated for it, a body beyond the largest message is
+    // refused before it is read, and a claim of 50,000 bytes in a 10-byte body is refused too.
     auto configuration = std::make_shared<apache::thrift::TConfiguration>(1024 * 1024);
     const std::string claim = std::string("\x0b\x00\x01\x7f\xff\xff\xff", 7) + "abc";
     ScriptedHttpServer server({ { ScriptedHttpServer::Response(OK, claim), 0 },
                                 { OK + "Content-Length: 1048577\r\n\r\n", 0 } });
+    const std::string smallClaim = std::string("\x0b\x00\x01\x00\x00\xc3\x50", 7) + "abc";
+    ScriptedHttpServer server2({ { ScriptedHttpServer::Response(OK, smallClaim), 0 } });
     auto socket = std::make_shared<apache::thrift::transport::TSocket>("127.0.0.1", server.Port(), configuration);
     TESettings settings;
     auto client = std::make_shared<TestClient>(socket, "localhost", std::to_string(server.Port()), settings);
@@ -156,5 +158,15 @@ TEST(TETHttpTransportTest, LargestMessageHoldsThroughTheBody)
     EXPECT_EQ("HTTP response body of more than 1048577 bytes is larger than the largest message, 1048576 bytes",
               Outcome([&] { ReadBody(*client, 1); }));
     client->close();
+
+    // A claim within the largest message but beyond the body is refused before allocating, too.
+    auto socket2 = std::make_shared<apache::thrift::transport::TSocket>("127.0.0.1", server2.Port(), configuration);
+    auto client2 = std::make_shared<TestClient>(socket2, "localhost", std::to_string(server2.Port()), settings);
+    client2->open();
+    Send(*client2, "call");
+    Talvo::Protocol::BoundedBinaryProtocol protocol2(client2);
+    protocol2.readFieldBegin(name, type, id);
+    EXPECT_EQ("MaxMessageSize reached", Outcome([&] { protocol2.readString(value); }));
+    client2->close();
 }
 }
