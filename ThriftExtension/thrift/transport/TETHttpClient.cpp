@@ -395,8 +395,14 @@ namespace transport
         {
             TESettings copy(in_settings);
             TETHttpClient client(&in_transport, in_host, in_port, copy, nullptr, nullptr, nullptr);
-            const std::string request =
-                BuildProxyConnectRequest(in_host, NumberConverter::ConvertStringToUInt16(in_port, true), copy);
+            const std::string target = HostForRequest(in_host) + ":" + in_port;
+            std::string request = "CONNECT " + target + " HTTP/1.1" + CRLF + "Host: " + target + CRLF;
+            if (copy.m_proxy && (1 == copy.m_proxy->GetAuthType()))
+            {
+                request += "Proxy-Authorization: Basic " + client.m_proxyCredentials + CRLF;
+            }
+            request += "User-Agent: " + copy.m_httpUserAgent + CRLF + CRLF;
+            CheckHeadSize(request);
             in_transport.write(reinterpret_cast<const uint8_t*>(request.data()), static_cast<uint32_t>(request.size()));
             in_transport.flush();
             uint8_t none = 0;
