@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,6 +66,8 @@ namespace TalvoTest
             m_pid = ::fork();
             if (0 == m_pid)
             {
+                // Ends with the test process even when that dies before stopping it.
+                ::prctl(PR_SET_PDEATHSIG, SIGTERM);
                 ::execlp("tinyproxy", "tinyproxy", "-d", "-c", config.c_str(), static_cast<char*>(nullptr));
                 ::_exit(127);
             }
