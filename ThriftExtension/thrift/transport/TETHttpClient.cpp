@@ -9,11 +9,9 @@
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
-#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
 #include "ThriftExtension/Utils/TEUtils.h"
 #include "ThriftExtension/thrift/TESettings.h"
-#include "ThriftExtension/thrift/transport/TEHttpProxySslSocket.h"
 #include "ThriftExtension/thrift/transport/TETSSLException.h"
 
 #include <thrift/transport/TSocket.h>
