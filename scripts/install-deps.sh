@@ -22,8 +22,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev python3-pyodbc libsqlite3-dev
   # an independent Thrift decoder for the test server's wire check
   tshark
-  # the HTTP proxy that the TLS tunnel tests start (the binary only, no system service)
-  tinyproxy-bin
+  # the HTTP proxy that the TLS tunnel tests start (the binary only, no system service), and the
+  # openssl command that makes their certificates
+  tinyproxy-bin openssl
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "testserver/ServerTransportStack.h"
 
 #include "testserver/FaultTransport.h"
+#include "testserver/HttpServerTransport.h"
 #include "testserver/SaslPlainServerTransport.h"
 #include "testserver/TlsServerTransport.h"
 
@@ -33,6 +34,10 @@ namespace TestServer
                 break;
             }
             case TransportMode::NO_SASL:
+                break;
+            case TransportMode::HTTP:
+                transport = std::make_shared<HttpServerTransport>(transport, in_config.m_http, in_config.m_user,
+                                                                  in_config.m_password, in_config.m_maxFrameBytes);
                 break;
         }
         stack.m_top = std::make_shared<FaultTransport>(transport);

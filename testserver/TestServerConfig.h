@@ -2,6 +2,7 @@
 // Everything a test or the front end chooses about a server before it starts.
 
 #include "testserver/FaultInjector.h"
+#include "testserver/HttpServerTransport.h"
 
 #include <cstdint>
 #include <string>
@@ -16,7 +17,8 @@ namespace TestServer
     enum class TransportMode
     {
         SASL_PLAIN, // SASL negotiation with PLAIN, then length-prefixed frames
-        NO_SASL     // the binary protocol straight over the buffered socket
+        NO_SASL,    // the binary protocol straight over the buffered socket
+        HTTP        // one POST per call (HttpServerConfig)
     };
 
     struct TestServerConfig
@@ -60,6 +62,9 @@ namespace TestServer
         std::string m_tlsClientCaFile;
 
         std::vector<FaultRule> m_faults;
+
+        /// The HTTP transport's checks, replies and log.
+        HttpServerConfig m_http;
     };
 }
 }

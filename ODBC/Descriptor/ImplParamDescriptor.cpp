@@ -1,6 +1,10 @@
 #include "ODBC/Descriptor/ImplParamDescriptor.h"
 
 #include "DSI/Core/IConnection.h"
+#include "DSI/Core/IQueryExecutor.h"
+#include "ODBC/Descriptor/DataParamSource.h"
+#include "ODBC/Descriptor/ImplParamSource.h"
+#include "Support/Exceptions/CallbackException.h"
 #include "ODBC/Connection/Connection.h"
 #include "ODBC/Descriptor/DescriptorHelper.h"
 #include "ODBC/Statement/Statement.h"
@@ -38,13 +42,16 @@ ImplParamDescriptor::ImplParamDescriptor(IMessageSource* in_messageSource, ILogg
     : Descriptor(in_messageSource, in_log, in_statement.GetCriticalSection(), &in_statement.GetParentConnection()),
       m_records(1, nullptr),
       m_defaultRecord(*in_statement.GetParentConnection().GetDSIConnection(), 0),
-      m_statement(&in_statement)
+      m_statement(&in_statement),
+      m_callbackState(NOT_IN_POPULATE_OR_UPDATE_PARAMETERS),
+      m_numParameters(0)
 {
     m_header.SetAllocType(SQL_DESC_ALLOC_AUTO);
 }
 
 ImplParamDescriptor::~ImplParamDescriptor()
 {
+    m_paramSources.clear();
     for (ImplParamDescriptorRecord* record : m_records)
     {
         delete record;
@@ -380,5 +387,160 @@ void ImplParamDescriptor::CheckSequentialRecordsAndConsistency(unsigned short in
     {
         ImplParamDescriptorRecord& record = *m_records[n];
         record.CheckConsistency(record.GetMetadata().GetSqlType(), &record.GetMetadata());
+    }
+}
+
+ExecuteParamSource* ImplParamDescriptor::MakeNewExecuteParamSource(unsigned short in_recNumber, bool in_isInput)
+{
+    TALVO_ASSERT_MSG(DynamicHasRecord(in_recNumber), "HasRecord(in_recNumber)");
+    return new ExecuteParamSource(*m_records[in_recNumber], in_isInput, false);
+}
+
+void ImplParamDescriptor::EndCallback()
+{
+    m_callbackState = NOT_IN_POPULATE_OR_UPDATE_PARAMETERS;
+    m_paramSources.clear();
+}
+
+void ImplParamDescriptor::PopulateParameters(DSI::IQueryExecutor& in_executor)
+{
+    CriticalSectionLock lock(m_criticalSection);
+    TALVO_ASSERT_MSG(NOT_IN_POPULATE_OR_UPDATE_PARAMETERS == m_callbackState, "NOT_IN_POPULATE_OR_UPDATE_PARAMETERS == m_callbackState");
+    m_callbackState = IN_POPULATE_PARAMETERS;
+    try
+    {
+        m_numParameters = in_executor.GetNumParams();
+        m_paramSources.clear();
+        m_paramSources.resize(m_numParameters);
+        in_executor.PopulateParameters(this);
+        for (unsigned short i = 1; i <= m_numParameters; ++i)
+        {
+            if (m_paramSources[i - 1].IsNull())
+            {
+                TALVO_THROW(DSI::CallbackException(
+                    LocalizableDiagnostic(ODBC_ERROR, "NotAllParamsPopulated",
+                                          {talvo_wstring(std::to_string(i)), talvo_wstring(std::to_string(m_numParameters))})));
+            }
+        }
+        for (unsigned short i = 1; i <= m_numParameters; ++i)
+        {
+            TALVO_ASSERT_MSG((i < m_records.size()) && (nullptr != m_records[i]), "m_records[i]");
+            m_records[i]->CheckConsistency(m_records[i]->GetMetadata().GetSqlType(), &m_records[i]->GetMetadata());
+        }
+    }
+    catch (...)
+    {
+        EndCallback();
+        throw;
+    }
+    EndCallback();
+}
+
+void ImplParamDescriptor::UpdateParameters(DSI::IQueryExecutor& in_executor, unsigned short in_numParams)
+{
+    CriticalSectionLock lock(m_criticalSection);
+    TALVO_ASSERT_MSG(NOT_IN_POPULATE_OR_UPDATE_PARAMETERS == m_callbackState, "NOT_IN_POPULATE_OR_UPDATE_PARAMETERS == m_callbackState");
+    TALVO_ASSERT_MSG(in_numParams < m_records.size(), "in_numParams < m_records.size()");
+    bool anyChanged = false;
+    for (unsigned short i = 1; i <= in_numParams; ++i)
+    {
+        TALVO_ASSERT_MSG(nullptr != m_records[i],
+                         "std::all_of(recBegin, recEnd, [](ImplParamDescriptorRecord* record) { return !!record; })");
+        anyChanged = anyChanged || m_records[i]->HasBindingChanged();
+    }
+    if (!anyChanged)
+    {
+        return;
+    }
+    m_callbackState = IN_UPDATE_PARAMETERS;
+    try
+    {
+        m_numParameters = in_numParams;
+        m_paramSources.clear();
+        m_paramSources.resize(in_numParams);
+        in_executor.UpdateParameters(*this);
+        for (unsigned short k = 1; k <= m_numParameters; ++k)
+        {
+            if (!m_paramSources[k - 1].IsNull())
+            {
+                m_records[k]->CheckConsistency(m_records[k]->GetMetadata().GetSqlType(), &m_records[k]->GetMetadata());
+            }
+        }
+    }
+    catch (...)
+    {
+        EndCallback();
+        throw;
+    }
+    EndCallback();
+}
+
+DSI::IParameterSource* ImplParamDescriptor::SourceFor(unsigned short in_paramNumber, ImplParamDescriptorRecord& in_record)
+{
+    AutoPtr<AutoPopulateParamSource>& slot = m_paramSources[in_paramNumber - 1];
+    if (slot.IsNull())
+    {
+        slot.Attach(new AutoPopulateParamSource(in_record));
+    }
+    return slot.Get();
+}
+
+DSI::IParameterSource* ImplParamDescriptor::RegisterParameter(unsigned short in_paramNumber)
+{
+    CriticalSectionLock lock(m_criticalSection);
+    if (IN_POPULATE_PARAMETERS != m_callbackState)
+    {
+        TALVO_THROW(DSI::BadStateException(ODBC_ERROR, "ParamRegistNotPermit"));
+    }
+    if ((0 == in_paramNumber) || (in_paramNumber > m_numParameters))
+    {
+        TALVO_THROW(DSI::CallbackException(ODBC_ERROR, "InvalidParamRegistIndex"));
+    }
+    try
+    {
+        if (m_paramSources[in_paramNumber - 1].IsNull())
+        {
+            return SourceFor(in_paramNumber, *FindOrCreateRecord(in_paramNumber));
+        }
+        return m_paramSources[in_paramNumber - 1].Get();
+    }
+    catch (const DSI::CallbackException&)
+    {
+        throw;
+    }
+    catch (const ErrorException& e)
+    {
+        TALVO_THROW(DSI::CallbackException(e.GetDiagnostic(), e.GetRowNumber(), e.GetColumnNumber()));
+    }
+}
+
+DSI::IParameterSource* ImplParamDescriptor::GetParameter(unsigned short in_paramNumber)
+{
+    CriticalSectionLock lock(m_criticalSection);
+    if (IN_UPDATE_PARAMETERS != m_callbackState)
+    {
+        TALVO_THROW(DSI::BadStateException(ODBC_ERROR, "ParamUpdatingNotPermit"));
+    }
+    if (0 == in_paramNumber)
+    {
+        TALVO_THROW(DSI::CallbackException(ODBC_ERROR, "InvalidParamUpdateIndex"));
+    }
+    if (in_paramNumber > m_numParameters)
+    {
+        return nullptr;
+    }
+    ImplParamDescriptorRecord* record = m_records[in_paramNumber];
+    TALVO_ASSERT_MSG(nullptr != record, "record");
+    try
+    {
+        return SourceFor(in_paramNumber, *record);
+    }
+    catch (const DSI::CallbackException&)
+    {
+        throw;
+    }
+    catch (const ErrorException& e)
+    {
+        TALVO_THROW(DSI::CallbackException(e.GetDiagnostic(), e.GetRowNumber(), e.GetColumnNumber()));
     }
 }

@@ -3,18 +3,28 @@
 // its SQL type, metadata and attributes, filled by the application (SQLBindParameter,
 // SQLSetDescField, SQLSetDescRec) and checked before execution.
 
+#include "DSI/Core/IParameterSource.h"
 #include "ODBC/Descriptor/Descriptor.h"
 #include "ODBC/Descriptor/ImplParamDescriptorRecord.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
 
 #include <vector>
 
 namespace Talvo
 {
+namespace DSI
+{
+    class IQueryExecutor;
+}
 namespace ODBC
 {
+    class AutoPopulateParamSource;
+    class ExecuteParamSource;
     class Statement;
 
-    class ImplParamDescriptor : public Descriptor
+    /// Also the data store's parameter manager and modifier: it describes the parameters into
+    /// this descriptor through sources that live only for the callback.
+    class ImplParamDescriptor : public Descriptor, public DSI::IParameterManager, public DSI::IParameterModifier
     {
     public:
         ImplParamDescriptor(Support::IMessageSource* in_messageSource, Support::ILogger* in_log, Statement& in_statement);
@@ -46,14 +56,41 @@ namespace ODBC
         /// check of each of them.
         void CheckSequentialRecordsAndConsistency(unsigned short in_count);
 
+        /// An execute-time source over record in_recNumber (which must exist), owned by the caller.
+        ExecuteParamSource* MakeNewExecuteParamSource(unsigned short in_recNumber, bool in_isInput);
+        /// The data store describes its parameters into the records; every parameter must be
+        /// registered ("NotAllParamsPopulated").
+        void PopulateParameters(DSI::IQueryExecutor& in_executor);
+        /// Lets the data store revise records 1 to in_numParams when one of them was bound anew.
+        void UpdateParameters(DSI::IQueryExecutor& in_executor, unsigned short in_numParams);
+        /// Only during PopulateParameters.
+        DSI::IParameterSource* RegisterParameter(unsigned short in_paramNumber) override;
+        /// Only during UpdateParameters; null past the count.
+        DSI::IParameterSource* GetParameter(unsigned short in_paramNumber) override;
+
     private:
         /// The record when its data-store type has the data store's own field.
         ImplParamDescriptorRecord* FindCustomFieldRecord(unsigned short in_recNumber, short in_fieldId) const;
         bool IsRecordField(short in_fieldId) const;
 
+        enum CallbackState : talvo_int32
+        {
+            NOT_IN_POPULATE_OR_UPDATE_PARAMETERS = 0,
+            IN_POPULATE_PARAMETERS = 1,
+            IN_UPDATE_PARAMETERS = 2
+        };
+
+        /// The callback's source of parameter in_paramNumber, made on first request.
+        DSI::IParameterSource* SourceFor(unsigned short in_paramNumber, ImplParamDescriptorRecord& in_record);
+        /// Back to no callback: every source is destroyed.
+        void EndCallback();
+
         std::vector<ImplParamDescriptorRecord*> m_records;
         ImplParamDescriptorRecord m_defaultRecord;
+        std::vector<Support::AutoPtr<AutoPopulateParamSource>> m_paramSources;
         Statement* m_statement;
+        CallbackState m_callbackState;
+        unsigned short m_numParameters;
     };
 }
 }

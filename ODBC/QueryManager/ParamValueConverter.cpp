@@ -1,5 +1,7 @@
 #include "ODBC/QueryManager/ParamValueConverter.h"
 
+#include "ODBC/Descriptor/DataParamSource.h"
+
 #include "DSI/Core/IConnection.h"
 #include "DSI/Core/IStatement.h"
 #include "ODBC/Connection/Connection.h"
@@ -135,6 +137,20 @@ void ParamValueConverter::ThrowInvalidUseOfNullPointerException(talvo_int64 in_p
 {
     TALVO_THROW(ErrorException(DIAG_INVALID_NULL_PTR, ODBC_ERROR, "InvalidNullPointerInputParamConv",
                                in_paramSetIndex, in_paramNumber));
+}
+
+bool ParamValueConverter::ConvertInputParamValue(const SQLLEN* in_octetLength, const SQLLEN* in_indicator, SqlCData& io_cData,
+                                                 talvo_int64 in_paramSetIndex, talvo_uint16 in_paramNumber,
+                                                 DataParamSource& io_source)
+{
+    bool isDefault = false;
+    const bool isDone = ConvertInputParamValue(in_octetLength, in_indicator, io_cData, in_paramSetIndex, in_paramNumber,
+                                               io_source.GetSqlData(), isDefault);
+    if (isDefault)
+    {
+        io_source.SetInputDefaultValue(true);
+    }
+    return isDone;
 }
 
 bool ParamValueConverter::ConvertInputParamValue(const SQLLEN* in_octetLength, const SQLLEN* in_indicator, SqlCData& io_cData,

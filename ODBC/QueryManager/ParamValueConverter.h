@@ -22,6 +22,7 @@ namespace Support
 }
 namespace ODBC
 {
+    class DataParamSource;
     class Statement;
 
     /// Keeps one converter per parameter for a whole execution: made on the parameter's first
@@ -49,6 +50,10 @@ namespace ODBC
         bool ConvertInputParamValue(const SQLLEN* in_octetLength, const SQLLEN* in_indicator, Support::SqlCData& io_cData,
                                     talvo_int64 in_paramSetIndex, talvo_uint16 in_paramNumber,
                                     Support::SqlData& io_target, bool& out_isDefault);
+
+        /// The same into the source's SqlData; a DEFAULT value marks the source as one.
+        bool ConvertInputParamValue(const SQLLEN* in_octetLength, const SQLLEN* in_indicator, Support::SqlCData& io_cData,
+                                    talvo_int64 in_paramSetIndex, talvo_uint16 in_paramNumber, DataParamSource& io_source);
 
         /// The byte length of variable-length data, or SQL_NTS. A negative length, or a nonzero
         /// length without data, is HY090.

@@ -2,6 +2,7 @@
 // Readers of the transport connection keys into the transport settings.
 
 #include "DriverSupport/Core/DSConnectionUtils.h"
+#include "ThriftExtension/thrift/TEHTTPSettings.h"
 #include "Tools/TalvoTypes.h"
 
 #include <set>
@@ -25,6 +26,37 @@ namespace ThriftExtension
         /// "TEStatusRangesParsingError" for a malformed text (codes added before stay).
         static void ParseHttpStatusRanges(const std::string& in_text, std::set<talvo_uint16>& io_codes,
                                           Support::ILogger& in_logger);
+
+        /// The API-call retry policy: "EnableHttpApiRetry" and, when it is on, the most retries, the
+        /// interval, the retriable statuses and the retriable call names (all of in_validNames;
+        /// without the key, in_defaultNames less the calls that may run twice, TE_NON_IDEMPOTENT_API_NAMES).
+        static void ReadHttpApiRetrySettings(
+            const DriverSupport::DSSettingsMap& in_settings,
+            TESettings& io_settings,
+            const DriverSupport::DSConnectionSettingProperties& in_properties,
+            Support::ILogger& in_logger,
+            const std::set<std::string>& in_validNames,
+            const std::set<std::string>& in_defaultNames);
+
+        /// The Retry-After policy of each of the in_count types, the calls and statuses that may
+        /// use the default wait, the default wait itself, and the test-only status emulation.
+        static void ReadHTTPRetrySettings(
+            const DriverSupport::DSSettingsMap& in_settings,
+            DriverSupport::DSResponseMap& io_requests,
+            TEHTTPSettings& io_settings,
+            Support::ILogger& in_logger,
+            const DriverSupport::DSConnectionSettingProperties& in_properties,
+            const TEHTTPResponseType* in_types,
+            short in_count);
+
+        /// The enabled flag and time-out of one Retry-After type (429 or 503).
+        static void ReadHTTPRetrySetting(
+            const DriverSupport::DSSettingsMap& in_settings,
+            DriverSupport::DSResponseMap& io_requests,
+            TEHTTPSettings& io_settings,
+            Support::ILogger& in_logger,
+            const DriverSupport::DSConnectionSettingProperties& in_properties,
+            TEHTTPResponseType in_type);
 
         /// Reads "EnableHttpApiRetryEmulationTest", "HttpApiRetryEmulationTestSettings" and
         /// "StartHttpApiRetryEmulationAfterConnected"; a contradictory or malformed value throws

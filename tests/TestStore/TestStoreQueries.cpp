@@ -6,9 +6,15 @@
 #include "DSI/Client/DSIMetadataSource.h"
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSISimpleRowCountResult.h"
+#include "DSI/Core/BadDefaultParamException.h"
 #include "DSI/Core/DSITypeUtilities.h"
 #include "DSI/Core/IConnection.h"
+#include "DSI/Core/IParameterSet.h"
+#include "DSI/Core/IParameterSetIter.h"
+#include "DSI/Core/IParameterSetStatusSet.h"
+#include "DSI/Core/IParameterSource.h"
 #include "DSI/Core/IStatement.h"
+#include "Support/Exceptions/OperationCanceledException.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/IWarningListener.h"
@@ -186,6 +192,44 @@ namespace TalvoTest
             return false;
         }
 
+        /// "ECHO n [STREAMING] [CANCELTHROWS]".
+        bool ParseEcho(const std::string& in_text, talvo_uint16& out_count, bool& out_isStreaming, bool& out_cancelThrows)
+        {
+            if (0 != in_text.compare(0, 5, "ECHO "))
+            {
+                return false;
+            }
+            const size_t end = in_text.find(' ', 5);
+            const std::string digits = in_text.substr(5, (std::string::npos == end) ? std::string::npos : end - 5);
+            if (digits.empty() || (digits.size() > 4) || (std::string::npos != digits.find_first_not_of("0123456789")))
+            {
+                return false;
+            }
+            out_count = static_cast<talvo_uint16>(std::stoul(digits));
+            std::string options = (std::string::npos == end) ? "" : in_text.substr(end);
+            out_isStreaming = std::string::npos != options.find(" STREAMING");
+            out_cancelThrows = std::string::npos != options.find(" CANCELTHROWS");
+            return true;
+        }
+
+        /// Converts text into io_value through the connection's converters.
+        void ConvertText(IConnection& in_connection, IWarningListener& in_listener, const std::string& in_text, SqlData& io_value)
+        {
+            AutoPtr<SqlTypeMetadata> textMetadata = in_connection.GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_VARCHAR);
+            textMetadata->SetLength(256);
+            AutoPtr<SqlData> text = in_connection.GetSqlDataFactory().CreateNewSqlData(*textMetadata);
+            text->SetNull(false);
+            text->SetLength(static_cast<talvo_uint32>(in_text.size()));
+            std::memcpy(text->GetBuffer(), in_text.data(), in_text.size());
+            AutoPtr<ISqlToSqlConverter> converter =
+                in_connection.GetSqlConverterFactory().CreateNewSqlToSqlConverter(*text, io_value, &in_listener);
+            AutoPtr<ConversionResult> result = converter->Convert(*text, io_value);
+            if (!result.IsNull())
+            {
+                Fail("HY000", "test store value \"" + in_text + "\" does not convert");
+            }
+        }
+
         AutoPtr<SqlTypeMetadata> MakeMetadata(IConnection& in_connection, const TestStoreColumn& in_column)
         {
             AutoPtr<SqlTypeMetadata> metadata = in_connection.GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(in_column.m_sqlType);
@@ -272,6 +316,45 @@ namespace TalvoTest
                 m_rows.back().push_back(std::move(value));
             }
         }
+    }
+
+    TestStoreResult::TestStoreResult(IConnection& in_connection,
+                                     std::vector<std::pair<std::string, AutoPtr<SqlTypeMetadata>>> in_columns,
+                                     std::vector<std::vector<AutoPtr<SqlData>>> in_rows)
+        : m_rows(std::move(in_rows)), m_rowCount(m_rows.size()), m_currentRow(-1), m_connection(in_connection)
+    {
+        for (auto& column : in_columns)
+        {
+            AutoPtr<DSIColumnMetadata> columnMetadata(new DSIColumnMetadata());
+            columnMetadata->m_name = talvo_wstring(column.first);
+            columnMetadata->m_label = talvo_wstring(column.first);
+            columnMetadata->m_tableName = talvo_wstring("test_table");
+            columnMetadata->m_nullable = DSI_NULLABLE;
+            columnMetadata->m_unnamed = false;
+            m_columns.AddColumn(AutoPtr<IColumn>(new DSIResultSetColumn(std::move(column.second), std::move(columnMetadata))));
+        }
+    }
+
+    std::string TestStoreResult::CellText(IConnection& in_connection, IWarningListener& in_listener, IResult& in_result,
+                                          talvo_uint16 in_column)
+    {
+        const SqlTypeMetadata& metadata = *in_result.GetSelectColumns()->GetColumn(in_column)->GetMetadata();
+        AutoPtr<SqlData> value = in_connection.GetSqlDataFactory().CreateNewSqlData(metadata);
+        in_result.RetrieveData(in_column, value.Get(), 0, RETRIEVE_ALL_DATA);
+        if (value->IsNull())
+        {
+            return "NULL";
+        }
+        AutoPtr<SqlTypeMetadata> textMetadata = in_connection.GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_VARCHAR);
+        textMetadata->SetLength(70000);
+        AutoPtr<SqlData> text = in_connection.GetSqlDataFactory().CreateNewSqlData(*textMetadata);
+        AutoPtr<ISqlToSqlConverter> converter = in_connection.GetSqlConverterFactory().CreateNewSqlToSqlConverter(*value, *text, &in_listener);
+        AutoPtr<ConversionResult> result = converter->Convert(*value, *text);
+        if (!result.IsNull())
+        {
+            return "UNCONVERTIBLE";
+        }
+        return std::string(static_cast<const char*>(text->GetBuffer()), text->GetLength());
     }
 
     TestStoreResult::TestStoreResult(IConnection& in_connection, const std::vector<TestStoreColumn>& in_columns,
@@ -368,16 +451,230 @@ namespace TalvoTest
             m_prepareColumns = TestStoreResult::MakeColumns(
                 connection, std::vector<TestStoreColumn>(std::begin(BENCH_COLUMNS), std::end(BENCH_COLUMNS)));
         }
+        else if (ParseEcho(m_text, m_numParams, m_isStreaming, m_cancelThrows))
+        {
+            m_isEcho = true;
+        }
+        else if ("WAIT FOR CANCEL" == m_text)
+        {
+            m_isWaitForCancel = true;
+        }
         else if (!ParseCount(m_text, "UPDATE rows SET x = ", "", count) && !ParseRaise(m_text, isError, state, message))
         {
             Fail("42000", "Syntax error or access violation");
         }
     }
 
-    void TestStoreQueryExecutor::Execute(IWarningListener* in_warningListener, IParameterSetIter*, IParameterSetIter*,
-                                         IParameterSetStatusSet*)
+    void TestStoreQueryExecutor::CancelExecute()
+    {
+        ++m_cancels;
+        if (m_cancelThrows)
+        {
+            Fail("HY000", "cancel failed");
+        }
+        std::lock_guard<std::mutex> lock(m_cancelMutex);
+        m_isCanceled = true;
+        m_cancelSignal.notify_all();
+    }
+
+    void TestStoreQueryExecutor::ClearCancel()
+    {
+        ++m_clearCancels;
+        std::lock_guard<std::mutex> lock(m_cancelMutex);
+        m_isCanceled = false;
+    }
+
+    void TestStoreQueryExecutor::PopulateParameters(IParameterManager* in_manager)
     {
         IConnection& connection = *m_statement.GetParentConnection();
+        for (talvo_uint16 i = 1; i <= m_numParams; ++i)
+        {
+            IParameterSource* source = in_manager->RegisterParameter(i);
+            AutoPtr<SqlTypeMetadata> metadata = connection.GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_VARCHAR);
+            metadata->SetLength(64);
+            source->SetMetadata(std::move(metadata));
+            source->SetName(talvo_wstring("p" + std::to_string(i)));
+            source->SetParameterType(PARAMETER_TYPE_INPUT);
+            source->SetNullable(DSI_NULLABLE);
+        }
+    }
+
+    void TestStoreQueryExecutor::PushParamData(talvo_uint64 in_paramSet, IParameterSource* in_source)
+    {
+        const std::pair<talvo_uint64, talvo_uint16> key(in_paramSet, in_source->GetParameterNumber());
+        EchoValue& value = m_pushed[key];
+        if (in_source->IsInputDefaultValue())
+        {
+            m_defaults.push_back(key);
+            m_pushes[key].push_back(0);
+            return;
+        }
+        talvo_uint32 length = 0;
+        const talvo_uint8* bytes = in_source->GetInputData(length);
+        m_pushes[key].push_back((nullptr == bytes) ? 0 : length);
+        if (nullptr == bytes)
+        {
+            value.m_isNull = true;
+            return;
+        }
+        value.m_isNull = false;
+        value.m_bytes.append(reinterpret_cast<const char*>(bytes), length);
+    }
+
+    bool TestStoreQueryExecutor::GetNextPushedParamRequested(talvo_uint64& out_paramSet, talvo_uint16& out_paramNumber)
+    {
+        if (m_requests.empty())
+        {
+            return false;
+        }
+        out_paramSet = m_requests.front().first;
+        out_paramNumber = m_requests.front().second;
+        m_requests.pop_front();
+        return true;
+    }
+
+    void TestStoreQueryExecutor::ExecuteEcho(IWarningListener* in_warningListener, IParameterSetIter* in_inputs,
+                                             IParameterSetIter* in_outputs, IParameterSetStatusSet* in_statuses)
+    {
+        IConnection& connection = *m_statement.GetParentConnection();
+        m_echoRows.clear();
+        m_echoTypes.clear();
+        m_requests.clear();
+        std::vector<IParameterSource*> sources;
+        std::map<talvo_uint64, DSIParamSetStatus> statuses;
+        while (in_inputs->Next())
+        {
+            const talvo_uint64 set = in_inputs->GetParameterSetIndex();
+            in_inputs->GetParameterSet()->GetParamSources(sources);
+            std::vector<EchoValue> row;
+            DSIParamSetStatus status = DSI_PARAMSET_SUCCESS;
+            for (IParameterSource* source : sources)
+            {
+                if (m_echoTypes.size() < sources.size())
+                {
+                    m_echoTypes.push_back(source->GetMetadata()->Clone());
+                }
+                EchoValue value;
+                if (source->IsPushedValue())
+                {
+                    value.m_isPushed = true;
+                    m_requests.emplace_back(set, source->GetParameterNumber());
+                }
+                else if (source->IsInputDefaultValue())
+                {
+                    throw BadDefaultParamException(LocalizableDiagnostic::CreatePreformatted(talvo_wstring("no default here"), -1),
+                                                   static_cast<talvo_int64>(set), source->GetParameterNumber());
+                }
+                else if (!source->IsNull())
+                {
+                    talvo_uint32 length = 0;
+                    const talvo_uint8* bytes = source->GetInputData(length);
+                    value.m_isNull = false;
+                    value.m_bytes.assign(reinterpret_cast<const char*>(bytes), length);
+                    if (source->GetMetadata()->IsCharacterType() && ("fail" == value.m_bytes))
+                    {
+                        in_warningListener->PostPreformattedError(SQLState("42000"), -1, talvo_wstring("set failed"),
+                                                                  static_cast<talvo_int64>(set), source->GetParameterNumber());
+                        status = DSI_PARAMSET_ERROR;
+                    }
+                    else if (source->GetMetadata()->IsCharacterType() && ("warn" == value.m_bytes) && (DSI_PARAMSET_SUCCESS == status))
+                    {
+                        in_warningListener->PostPreformattedWarning(SQLState("01000"), -1, talvo_wstring("set warned"),
+                                                                    static_cast<talvo_int64>(set), source->GetParameterNumber());
+                        status = DSI_PARAMSET_SUCCESS_WITH_INFO;
+                    }
+                }
+                row.push_back(value);
+            }
+            statuses[set] = status;
+            if (DSI_PARAMSET_ERROR != status)
+            {
+                m_echoRows.emplace_back(set, std::move(row));
+            }
+        }
+        while ((nullptr != in_outputs) && !in_outputs->IsEmpty() && in_outputs->Next())
+        {
+            const talvo_uint64 set = in_outputs->GetParameterSetIndex();
+            in_outputs->GetParameterSet()->GetParamSources(sources);
+            for (IParameterSource* source : sources)
+            {
+                SqlData& output = *source->GetSqlDataForOutput();
+                output.SetNull(false);
+                const std::string text = source->GetMetadata()->IsAnyCharacterType()
+                                             ? "out" + std::to_string(set)
+                                             : std::to_string(100 * set + source->GetParameterNumber());
+                ConvertText(connection, *in_warningListener, text, output);
+            }
+        }
+        for (const auto& status : statuses)
+        {
+            in_statuses->SetStatus(status.first, status.second);
+        }
+    }
+
+    IResults* TestStoreQueryExecutor::GetResults()
+    {
+        if (m_isEcho && m_results.IsNull())
+        {
+            // Pushed values are all in by now, in both modes.
+            IConnection& connection = *m_statement.GetParentConnection();
+            std::vector<std::pair<std::string, AutoPtr<SqlTypeMetadata>>> columns;
+            std::vector<talvo_uint16> numbers;
+            for (size_t i = 0; i < m_echoTypes.size(); ++i)
+            {
+                columns.emplace_back("p" + std::to_string(i + 1), m_echoTypes[i]->Clone());
+            }
+            std::vector<std::vector<AutoPtr<SqlData>>> rows;
+            for (const auto& echoRow : m_echoRows)
+            {
+                rows.emplace_back();
+                for (size_t i = 0; i < echoRow.second.size(); ++i)
+                {
+                    EchoValue value = echoRow.second[i];
+                    if (value.m_isPushed)
+                    {
+                        // Parameter numbers of the input sources follow their columns.
+                        for (const auto& pushed : m_pushed)
+                        {
+                            if ((pushed.first.first == echoRow.first) && (pushed.first.second == i + 1))
+                            {
+                                value = pushed.second;
+                            }
+                        }
+                    }
+                    AutoPtr<SqlData> data = connection.GetSqlDataFactory().CreateNewSqlData(*m_echoTypes[i]);
+                    data->SetNull(value.m_isNull);
+                    if (!value.m_isNull)
+                    {
+                        data->SetLength(static_cast<talvo_uint32>(value.m_bytes.size()));
+                        std::memcpy(data->GetBuffer(), value.m_bytes.data(), value.m_bytes.size());
+                    }
+                    rows.back().push_back(std::move(data));
+                }
+            }
+            m_results.Attach(new DSIResults());
+            m_results->AddResult(new TestStoreResult(connection, std::move(columns), std::move(rows)));
+        }
+        return m_results.Get();
+    }
+
+    void TestStoreQueryExecutor::Execute(IWarningListener* in_warningListener, IParameterSetIter* in_inputs,
+                                         IParameterSetIter* in_outputs, IParameterSetStatusSet* in_statuses)
+    {
+        ++m_executes;
+        IConnection& connection = *m_statement.GetParentConnection();
+        m_results.Attach(nullptr);
+        if (m_isEcho)
+        {
+            ExecuteEcho(in_warningListener, in_inputs, in_outputs, in_statuses);
+            return;
+        }
+        if (m_isWaitForCancel)
+        {
+            std::unique_lock<std::mutex> lock(m_cancelMutex);
+            m_cancelSignal.wait(lock, [this] { return m_isCanceled; });
+            throw OperationCanceledException(ODBC_ERROR, "OperationCanceled");
+        }
         m_results.Attach(new DSIResults());
         talvo_uint64 count = 0;
         bool isError = false;

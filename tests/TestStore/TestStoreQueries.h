@@ -13,6 +13,19 @@
 //   UPDATE rows SET x = N            a row count of N
 //   RAISE ERROR sqlstate text        fails with that SQLSTATE and text
 //   RAISE WARNING sqlstate text      a row count of 0 and that warning
+//   ECHO n [STREAMING] [CANCELTHROWS] n parameters; one row per parameter set that reached the
+//                                    store, one column p1..pn per parameter with the value that
+//                                    arrived, in the parameter's own SQL type (NULL and DEFAULT
+//                                    show as NULL). Described for the automatic IPD as
+//                                    VARCHAR(64) inputs named p1..pn. A set whose character
+//                                    input is "fail" fails (42000, posted with its set number),
+//                                    "warn" succeeds with 01000. Output parameters receive
+//                                    100 * set + parameter (numbers) or "out<set>" (text).
+//                                    Data at execution comes before Execute (classic) or, with
+//                                    STREAMING, is asked for in order after it; CANCELTHROWS
+//                                    makes CancelExecute throw. A bound DEFAULT (not one sent
+//                                    with SQLPutData) is refused as a bad default.
+//   WAIT FOR CANCEL                  Execute blocks until CancelExecute, then fails with HY008
 // Any other text fails with 42000 "Syntax error or access violation".
 // Catalog functions answer from a fixed schema: catalog test_catalog, schema test_schema, tables
 // customers(id, name) and orders(id, customer_id, amount, placed), view order_view.
@@ -24,8 +37,14 @@
 #include "DSI/Core/IResult.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TalvoTest
@@ -78,6 +97,16 @@ namespace TalvoTest
         void SetFetchRowsetSize(talvo_uint64) override {}
         bool Move(Talvo::DSI::DSIDirection in_direction, talvo_int64 in_offset) override;
 
+        /// A result of given values (taken over), in columns of the given names and types.
+        TestStoreResult(Talvo::DSI::IConnection& in_connection,
+                        std::vector<std::pair<std::string, Talvo::Support::AutoPtr<Talvo::Support::SqlTypeMetadata>>> in_columns,
+                        std::vector<std::vector<Talvo::Support::AutoPtr<Talvo::Support::SqlData>>> in_rows);
+
+        /// The current row's value of in_column as text through the connection's converters
+        /// ("NULL" for NULL).
+        static std::string CellText(Talvo::DSI::IConnection& in_connection, Talvo::Support::IWarningListener& in_listener,
+                                    Talvo::DSI::IResult& in_result, talvo_uint16 in_column);
+
         /// The columns of a result of these column definitions, owned by the caller.
         static Talvo::Support::AutoPtr<Talvo::DSI::DSIResultSetColumns> MakeColumns(
             Talvo::DSI::IConnection& in_connection, const std::vector<TestStoreColumn>& in_columns);
@@ -106,21 +135,57 @@ namespace TalvoTest
         /// Fails with 42000 for a statement the store does not understand.
         TestStoreQueryExecutor(Talvo::DSI::IStatement& in_statement, const Talvo::Support::talvo_wstring& in_text);
 
-        void CancelExecute() override {}
-        void ClearCancel() override {}
+        void CancelExecute() override;
+        void ClearCancel() override;
         Talvo::DSI::IColumns* GetPrepareMetadata() override { return m_prepareColumns.Get(); }
-        void PopulateParameters(Talvo::DSI::IParameterManager*) override {}
-        void PushParamData(talvo_uint64, Talvo::DSI::IParameterSource*) override {}
-        void FinalizePushedParamData() override {}
-        void Execute(Talvo::Support::IWarningListener* in_warningListener, Talvo::DSI::IParameterSetIter*,
-                     Talvo::DSI::IParameterSetIter*, Talvo::DSI::IParameterSetStatusSet*) override;
-        Talvo::DSI::IResults* GetResults() override { return m_results.Get(); }
+        void PopulateParameters(Talvo::DSI::IParameterManager* in_manager) override;
+        void PushParamData(talvo_uint64 in_paramSet, Talvo::DSI::IParameterSource* in_source) override;
+        void FinalizePushedParamData() override { ++m_finalizes; }
+        void Execute(Talvo::Support::IWarningListener* in_warningListener, Talvo::DSI::IParameterSetIter* in_inputs,
+                     Talvo::DSI::IParameterSetIter* in_outputs, Talvo::DSI::IParameterSetStatusSet* in_statuses) override;
+        Talvo::DSI::IResults* GetResults() override;
         using IQueryExecutor::GetResults;
-        talvo_uint16 GetNumParams() override { return 0; }
+        talvo_uint16 GetNumParams() override { return m_numParams; }
+        PushedParamMode GetPushedParamMode() override { return m_isStreaming ? PUSH_PARAMS_DURING_EXECUTE : PUSH_PARAMS_BEFORE_EXECUTE; }
+        bool GetNextPushedParamRequested(talvo_uint64& out_paramSet, talvo_uint16& out_paramNumber) override;
+
+        /// Chunk sizes pushed, by (data-store set, parameter).
+        std::map<std::pair<talvo_uint64, talvo_uint16>, std::vector<talvo_uint32>> m_pushes;
+        /// (set, parameter) of every DEFAULT pushed.
+        std::vector<std::pair<talvo_uint64, talvo_uint16>> m_defaults;
+        /// Requests still to be asked for in STREAMING mode; a test may reorder or drop them.
+        std::deque<std::pair<talvo_uint64, talvo_uint16>> m_requests;
+        std::atomic<int> m_executes{0};
+        std::atomic<int> m_finalizes{0};
+        std::atomic<int> m_cancels{0};
+        std::atomic<int> m_clearCancels{0};
 
     private:
+        /// One value that reached the store: its bytes, or NULL; pushed values are filled in later.
+        struct EchoValue
+        {
+            bool m_isNull = true;
+            bool m_isPushed = false;
+            std::string m_bytes;
+        };
+
+        void ExecuteEcho(Talvo::Support::IWarningListener* in_warningListener, Talvo::DSI::IParameterSetIter* in_inputs,
+                         Talvo::DSI::IParameterSetIter* in_outputs, Talvo::DSI::IParameterSetStatusSet* in_statuses);
+
         Talvo::DSI::IStatement& m_statement;
         std::string m_text;
+        talvo_uint16 m_numParams = 0;
+        bool m_isEcho = false;
+        bool m_isStreaming = false;
+        bool m_cancelThrows = false;
+        bool m_isWaitForCancel = false;
+        std::mutex m_cancelMutex;
+        std::condition_variable m_cancelSignal;
+        bool m_isCanceled = false;
+        /// The echo's rows by set, its columns' types, and the bytes pushed by (set, parameter).
+        std::vector<std::pair<talvo_uint64, std::vector<EchoValue>>> m_echoRows;
+        std::vector<Talvo::Support::AutoPtr<Talvo::Support::SqlTypeMetadata>> m_echoTypes;
+        std::map<std::pair<talvo_uint64, talvo_uint16>, EchoValue> m_pushed;
         Talvo::Support::AutoPtr<Talvo::DSI::DSIResultSetColumns> m_prepareColumns;
         Talvo::Support::AutoPtr<Talvo::DSI::DSIResults> m_results;
     };

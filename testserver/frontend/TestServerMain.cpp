@@ -23,6 +23,7 @@ namespace
     void Usage()
     {
         std::cerr << "usage: gravlin-testserver [--port N] [--user U] [--password P] [--nosasl]\n"
+                     "                          [--http] [--http-chunked]\n"
                      "                          [--database-dir DIR] [--schema NAME]... [--init-sql FILE]\n"
                      "                          [--running-polls N] [--max-rows-per-fetch N]\n"
                      "                          [--fail METHOD:SQLSTATE:MESSAGE]... [--delay METHOD:MS]...\n"
@@ -60,6 +61,14 @@ int main(int argc, char** argv)
         if (option == "--nosasl")
         {
             config.m_transportMode = TransportMode::NO_SASL;
+            continue;
+        }
+        if ((option == "--http") || (option == "--http-chunked"))
+        {
+            // Thrift over HTTP with Basic credentials (the user and password).
+            config.m_transportMode = TransportMode::HTTP;
+            config.m_http.m_auth = HttpAuthCheck::BASIC;
+            config.m_http.m_isChunked = config.m_http.m_isChunked || (option == "--http-chunked");
             continue;
         }
         if (!hasValue)

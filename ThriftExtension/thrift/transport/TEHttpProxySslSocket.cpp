@@ -21,51 +21,45 @@ namespace
 
     /// A proxy's answer to CONNECT is a few hundred bytes; anything longer is not a proxy.
     const size_t MAX_PROXY_HEAD_BYTES = 64 * 1024;
+}
 
-    /// The proxy's response head, up to and including the blank line, read a byte at a time so no
-    /// byte of the tunnel is taken with it.
-    std::string ReadProxyHead(apache::thrift::transport::TSocket& in_socket)
+void ReadProxyConnectAnswer(const std::function<uint32_t(uint8_t*, uint32_t)>& in_read)
+{
+    // A byte at a time, so that no byte of the tunnel is taken with the head.
+    std::string head;
+    uint8_t byte = 0;
+    while (!((4 <= head.size()) && (0 == head.compare(head.size() - 4, 4, "\r\n\r\n"))))
     {
-        std::string head;
-        uint8_t byte = 0;
-        while (!((4 <= head.size()) && (0 == head.compare(head.size() - 4, 4, "\r\n\r\n"))))
+        if (MAX_PROXY_HEAD_BYTES <= head.size())
         {
-            if (MAX_PROXY_HEAD_BYTES <= head.size())
-            {
-                TALVO_THROW(TTransportException(TTransportException::UNKNOWN, "Header too big"));
-            }
-            if (0 == in_socket.TSocket::read(&byte, 1))
-            {
-                TALVO_THROW(TTransportException(TTransportException::END_OF_FILE, "No more data to read."));
-            }
-            head += static_cast<char>(byte);
+            TALVO_THROW(TTransportException(TTransportException::UNKNOWN, "Header too big"));
         }
-        return head;
+        if (0 == in_read(&byte, 1))
+        {
+            TALVO_THROW(TTransportException(TTransportException::END_OF_FILE, "No more data to read."));
+        }
+        head += static_cast<char>(byte);
     }
-
-    /// Accepts a final 200; any other status fails with the response layer's texts.
-    void CheckProxyStatus(const std::string& in_head)
+    // Only a final 200 opens the tunnel; other answers fail with the response layer's texts.
+    const std::string line = head.substr(0, head.find("\r\n"));
+    const size_t first = line.find(' ');
+    if (std::string::npos == first)
     {
-        const std::string line = in_head.substr(0, in_head.find("\r\n"));
-        const size_t first = line.find(' ');
-        if (std::string::npos == first)
-        {
-            TALVO_THROW(TTransportException(TTransportException::UNKNOWN,
-                                            "Bad Status: No status code, status string is: " + line));
-        }
-        const size_t second = line.find(' ', first + 1);
-        if (std::string::npos == second)
-        {
-            TALVO_THROW(TTransportException(TTransportException::UNKNOWN,
-                                            "Bad Status: No status message, status string is: " + line));
-        }
-        const std::string code = line.substr(first + 1, second - first - 1);
-        if ("200" != code)
-        {
-            TALVO_THROW(TTransportException(
-                TTransportException::UNKNOWN,
-                "Bad Status: Unrecognized response with no error message header. Status code: " + code));
-        }
+        TALVO_THROW(
+            TTransportException(TTransportException::UNKNOWN, "Bad Status: No status code, status string is: " + line));
+    }
+    const size_t second = line.find(' ', first + 1);
+    if (std::string::npos == second)
+    {
+        TALVO_THROW(TTransportException(TTransportException::UNKNOWN,
+                                        "Bad Status: No status message, status string is: " + line));
+    }
+    const std::string code = line.substr(first + 1, second - first - 1);
+    if ("200" != code)
+    {
+        TALVO_THROW(TTransportException(
+            TTransportException::UNKNOWN,
+            "Bad Status: Unrecognized response with no error message header. Status code: " + code));
     }
 }
 
@@ -134,7 +128,8 @@ void TEHttpProxySslSocket::open()
     {
         const std::string request = BuildProxyConnectRequest(m_targetHost, m_targetPort, m_teSettings);
         TSocket::write(reinterpret_cast<const uint8_t*>(request.data()), static_cast<uint32_t>(request.size()));
-        CheckProxyStatus(ReadProxyHead(*this));
+        ReadProxyConnectAnswer(
+            [this](uint8_t* out_buffer, uint32_t in_length) { return TSocket::read(out_buffer, in_length); });
     }
     catch (...)
     {

@@ -5,6 +5,8 @@
 #include "ThriftExtension/thrift/transport/TETSSLSocket.h"
 #include "ThriftExtension/thrift/transport/TETSSLSocketFactory.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -60,6 +62,11 @@ namespace ThriftExtension
         int m_targetPort;
         bool m_isTunnelled;
     };
+
+    /// Reads the proxy's answer to CONNECT through in_read (which returns 0 at the end) up to its
+    /// blank line, at most 64 KiB ("Header too big"); returns on a 200, throws TTransportException
+    /// with the response layer's status texts otherwise.
+    void ReadProxyConnectAnswer(const std::function<uint32_t(uint8_t*, uint32_t)>& in_read);
 
     /// The CONNECT request for host and port; an IPv6 literal goes in brackets.
     std::string BuildProxyConnectRequest(const std::string& in_host, int in_port, const TESettings& in_settings);

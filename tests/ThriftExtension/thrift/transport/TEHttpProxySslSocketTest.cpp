@@ -15,6 +15,7 @@
 #include <chrono>
 #include <fstream>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 
 using namespace Talvo::ThriftExtension;
@@ -69,6 +70,8 @@ public:
         m_pid = ::fork();
         if (0 == m_pid)
         {
+            // Ends with the test process even when that dies before stopping it.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
             ::execlp("tinyproxy", "tinyproxy", "-d", "-c", config.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
