@@ -1,4 +1,5 @@
 #include "TestStore/TestStoreQueries.h"
+#include "TestStore/TestStoreBatch.h"
 
 #include "DSI/Client/MetadataSourceTestSupport.h"
 
@@ -689,6 +690,11 @@ namespace TalvoTest
 
     AutoPtr<IQueryExecutor> TestStoreDataEngine::Prepare(const talvo_wstring& in_sqlQuery, bool /*in_autoPopulateIPD*/)
     {
+        AutoPtr<IQueryExecutor> batch = MakeBatchExecutor(*m_statement, in_sqlQuery);
+        if (!batch.IsNull())
+        {
+            return batch;
+        }
         return AutoPtr<IQueryExecutor>(new TestStoreQueryExecutor(*m_statement, in_sqlQuery));
     }
 

@@ -24,6 +24,7 @@
 //                                    makes CancelExecute throw. A bound DEFAULT (not one sent
 //                                    with SQLPutData) is refused as a bad default.
 //   WAIT FOR CANCEL                  Execute blocks until CancelExecute, then fails with HY008
+// Batches of statements separated by ";": TestStoreBatch.h.
 // Any other text fails with 42000 "Syntax error or access violation".
 // Catalog functions answer from a fixed schema: catalog test_catalog, schema test_schema, tables
 // customers(id, name) and orders(id, customer_id, amount, placed), view order_view.
