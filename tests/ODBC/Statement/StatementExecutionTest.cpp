@@ -6,7 +6,10 @@
 
 #include "ODBC/QueryManager/QueryExecutor.h"
 #include "ODBC/QueryManager/QueryManager.h"
+#include "TestStore/TestStore.h"
 #include "TestStore/TestStoreQueries.h"
+#include "DSI/Core/DSIConnPropertyKey.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +26,8 @@ namespace
     class StatementExecutionTest : public StatementStatesTest
     {
     protected:
-        /// The ids of the rows fetched one by one until the end, through a bound INTEGER column.
+        /// The ids of the rows fetched one by one until the end, through a bound INTEGER column
+        /// (unbound again at the end).
         std::vector<SQLINTEGER> FetchIds()
         {
             SQLINTEGER id = 0;
@@ -36,6 +40,8 @@ namespace
                 ids.push_back(id);
             }
             EXPECT_EQ(SQL_NO_DATA, rc) << Diag();
+            // The buffers go out of scope with this call.
+            EXPECT_EQ(SQL_SUCCESS, m_stmt->SQLFreeStmt(SQL_UNBIND));
             return ids;
         }
 
@@ -406,4 +412,66 @@ TEST_F(StatementExecutionTest, LeavingNeedData)
             }
         }
     }
+}
+
+// With cursor abandonment allowed by the data store, a new statement may replace an open cursor:
+// SQLExecDirect, SQLPrepare and the re-execution of the prepared statement, which starts on a
+// fresh cursor.
+TEST_F(StatementExecutionTest, AbandonedCursors)
+{
+    m_connection->GetDSIConnection()->SetProperty(Talvo::DSI::DSI_CONN_ALLOW_CURSOR_ABANDONMENT,
+                                                  AttributeData::MakeNewUInt32AttributeData(1).Detach());
+    ASSERT_EQ(SQL_SUCCESS, Prepare("SELECT * FROM generate_rows(3)"));
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLExecute());
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFetch());
+    EXPECT_EQ(6, State());
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLExecute()) << Diag();
+    EXPECT_EQ(5, State());
+    EXPECT_EQ((std::vector<SQLINTEGER>{1, 2, 3}), FetchIds());
+
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT * FROM generate_rows(2)")) << Diag();
+    EXPECT_EQ(5, State());
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFetch());
+    ASSERT_EQ(SQL_SUCCESS, Prepare("UPDATE rows SET x = 1")) << Diag();
+    EXPECT_EQ(2, State());
+}
+
+// SQLPrepare in manual-commit mode begins a transaction first; when that fails the error is the
+// transaction's, and the statement keeps its state and its prepared statement.
+TEST_F(StatementExecutionTest, PrepareWhenTheTransactionCannotBegin)
+{
+    ASSERT_EQ(SQL_SUCCESS, m_connection->SQLSetConnectAttr(SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(0), 0));
+    ASSERT_EQ(SQL_SUCCESS, Prepare("SELECT * FROM generate_rows(2)")) << Diag();
+    ASSERT_EQ(SQL_SUCCESS, m_connection->SQLEndTran(SQL_HANDLE_DBC, SQL_COMMIT));
+    QueryManager* prepared = m_stmt->GetQueryManager();
+    static_cast<TestStoreConnection*>(m_connection->GetDSIConnection())->m_failing.insert("BeginTransaction");
+    EXPECT_EQ(SQL_ERROR, Prepare("UPDATE rows SET x = 1"));
+    EXPECT_EQ(3, State());
+    EXPECT_EQ(prepared, m_stmt->GetQueryManager());
+    static_cast<TestStoreConnection*>(m_connection->GetDSIConnection())->m_failing.clear();
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLExecute()) << Diag();
+    EXPECT_EQ((std::vector<SQLINTEGER>{1, 2}), FetchIds());
+}
+
+// Describing result columns of numeric types: the column size of an approximate number is its
+// precision, and SQLColAttribute answers the octet length of an exact number with its display
+// size and the length of an approximate one with its precision.
+TEST_F(StatementExecutionTest, DescribingNumericColumns)
+{
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT * FROM generate_rows(1)"));
+    // Column 3 is DOUBLE.
+    SQLSMALLINT type = 0;
+    SQLULEN size = 0;
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLDescribeColW(3, nullptr, 0, nullptr, &type, &size, nullptr, nullptr));
+    EXPECT_EQ(SQL_DOUBLE, type);
+    SQLLEN length = 0;
+    SQLLEN precision = 0;
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLColAttributeW(3, SQL_DESC_LENGTH, nullptr, 0, nullptr, &length));
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLColAttributeW(3, SQL_DESC_PRECISION, nullptr, 0, nullptr, &precision));
+    SQLULEN octets = 0;
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->GetIRD()->SQLGetDescFieldW(3, SQL_DESC_LENGTH, &octets, sizeof(octets), nullptr));
+    // The descriptor's own length differs, so the substitution shows.
+    EXPECT_NE(static_cast<SQLULEN>(precision), octets);
+    EXPECT_EQ(precision, length);
+    EXPECT_EQ(static_cast<SQLULEN>(precision), size);
 }
