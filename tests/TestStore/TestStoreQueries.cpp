@@ -123,7 +123,7 @@ namespace TalvoTest
                 return false;
             }
             const std::string digits = in_text.substr(in_prefix.size(), in_text.size() - in_prefix.size() - in_suffix.size());
-            if (digits.empty() || (digits.size() > 12) || (std::string::npos != digits.find_first_not_of("0123456789")))
+            if (digits.empty() || (digits.size() > 19) || (std::string::npos != digits.find_first_not_of("0123456789")))
             {
                 return false;
             }

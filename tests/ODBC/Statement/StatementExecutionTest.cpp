@@ -475,3 +475,31 @@ TEST_F(StatementExecutionTest, DescribingNumericColumns)
     EXPECT_EQ(precision, length);
     EXPECT_EQ(static_cast<SQLULEN>(precision), size);
 }
+
+// SQLRowCount: a count beyond SQLLEN is reported as unknown with a warning; a result without a
+// count is unknown without one.
+TEST_F(StatementExecutionTest, RowCountBeyondSQLLEN)
+{
+    const struct
+    {
+        const char* m_text;
+        SQLRETURN m_code;
+        SQLLEN m_count;
+    } cases[] = {
+        {"UPDATE rows SET x = 9223372036854775807", SQL_SUCCESS, 9223372036854775807},
+        {"UPDATE rows SET x = 9223372036854775808", SQL_SUCCESS_WITH_INFO, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_text);
+        ASSERT_EQ(SQL_SUCCESS, ExecDirect(c.m_text)) << Diag();
+        SQLLEN count = 0;
+        EXPECT_EQ(c.m_code, m_stmt->SQLRowCount(&count));
+        EXPECT_EQ(c.m_count, count);
+        EXPECT_EQ((SQL_SUCCESS == c.m_code) ? "" : "01000", Diag());
+    }
+    ASSERT_EQ(SQL_SUCCESS, ListTables());
+    SQLLEN count = 0;
+    EXPECT_EQ(SQL_SUCCESS, m_stmt->SQLRowCount(&count));
+    EXPECT_EQ(-1, count);
+}
