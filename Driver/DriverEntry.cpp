@@ -1,5 +1,5 @@
-// The driver library: the ODBC layer with this driver's objects behind it. The exported entry
-// points are added with the ODBC layer's exports.
+// The driver library: the ODBC layer, whose exported functions it carries (exports.map keeps
+// every other symbol local), with this driver's objects behind it.
 
 #include "Fenro/Core/FenroDriver.h"
 

@@ -7,7 +7,7 @@ PACKAGES=(
   # build
   build-essential cmake ninja-build ccache bison flex pkg-config clang libclang-rt-14-dev
   # Unicode, TLS, Kerberos, SASL, HTTP
-  libicu-dev libssl-dev libkrb5-dev krb5-kdc krb5-admin-server
+  libicu-dev libssl-dev libkrb5-dev krb5-kdc krb5-admin-server krb5-user
   libsasl2-dev libsasl2-modules libsasl2-modules-gssapi-mit sasl2-bin
   libcurl4-openssl-dev
   # Thrift and Boost
@@ -22,8 +22,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev libgmp-dev python3-pyodbc libsqlite3-dev
   # an independent Thrift decoder for the test server's wire check
   tshark
-  # the HTTP proxy that the TLS tunnel tests start (the binary only, no system service)
-  tinyproxy-bin
+  # the HTTP proxy that the TLS tunnel tests start (the binary only, no system service), and the
+  # openssl command that makes their certificates
+  tinyproxy-bin openssl
 )
 
 missing=()

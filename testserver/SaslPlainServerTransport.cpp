@@ -1,5 +1,7 @@
 #include "testserver/SaslPlainServerTransport.h"
 
+#include "testserver/SaslFraming.h"
+
 #include <thrift/transport/TTransportException.h>
 
 using apache::thrift::transport::TTransport;
@@ -13,21 +15,6 @@ namespace
 {
     // Negotiation messages are small: a mechanism name, or authzid, user and password.
     constexpr uint32_t MAX_NEGOTIATION_BYTES = 64 * 1024;
-
-    uint32_t ReadLength(TTransport& in_transport)
-    {
-        uint8_t bytes[4];
-        in_transport.readAll(bytes, 4);
-        return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
-    }
-
-    void PutLength(std::string& io_bytes, uint32_t in_length)
-    {
-        io_bytes.push_back(static_cast<char>(in_length >> 24));
-        io_bytes.push_back(static_cast<char>(in_length >> 16));
-        io_bytes.push_back(static_cast<char>(in_length >> 8));
-        io_bytes.push_back(static_cast<char>(in_length));
-    }
 }
 
     SaslPlainServerTransport::SaslPlainServerTransport(std::shared_ptr<TTransport> in_next, std::string in_user,
@@ -43,7 +30,7 @@ namespace
     {
         uint8_t status = 0;
         m_next->readAll(&status, 1);
-        const uint32_t length = ReadLength(*m_next);
+        const uint32_t length = ReadSaslLength(*m_next);
         if (length > in_maxBytes)
         {
             Refuse("SASL message of " + std::to_string(length) + " bytes is too long");
@@ -58,11 +45,7 @@ namespace
 
     void SaslPlainServerTransport::SendMessage(uint8_t in_status, const std::string& in_payload)
     {
-        std::string bytes(1, static_cast<char>(in_status));
-        PutLength(bytes, static_cast<uint32_t>(in_payload.size()));
-        bytes += in_payload;
-        m_next->write(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
-        m_next->flush();
+        SendSaslMessage(*m_next, in_status, in_payload);
     }
 
     void SaslPlainServerTransport::Refuse(const std::string& in_reason)
@@ -116,7 +99,7 @@ namespace
         // An empty frame carries nothing; read on to the next one.
         while (m_readPosition == m_readFrame.size())
         {
-            const uint32_t length = ReadLength(*m_next);
+            const uint32_t length = ReadSaslLength(*m_next);
             if (length > m_maxFrameBytes)
             {
                 throw TTransportException(TTransportException::CORRUPTED_DATA,
@@ -144,7 +127,7 @@ namespace
     void SaslPlainServerTransport::flush()
     {
         std::string header;
-        PutLength(header, static_cast<uint32_t>(m_writeFrame.size()));
+        PutSaslLength(header, static_cast<uint32_t>(m_writeFrame.size()));
         m_next->write(reinterpret_cast<const uint8_t*>(header.data()), 4);
         if (!m_writeFrame.empty())
         {

@@ -1,6 +1,8 @@
 #include "testserver/ServerTransportStack.h"
 
 #include "testserver/FaultTransport.h"
+#include "testserver/HttpServerTransport.h"
+#include "testserver/SaslGssapiServerTransport.h"
 #include "testserver/SaslPlainServerTransport.h"
 #include "testserver/TlsServerTransport.h"
 
@@ -34,6 +36,20 @@ namespace TestServer
             }
             case TransportMode::NO_SASL:
                 break;
+            case TransportMode::HTTP:
+                transport = std::make_shared<HttpServerTransport>(transport, in_config.m_http, in_config.m_user,
+                                                                  in_config.m_password, in_config.m_maxFrameBytes);
+                break;
+            case TransportMode::SASL_GSSAPI:
+            {
+                auto sasl = std::make_shared<SaslGssapiServerTransport>(
+                    transport, in_config.m_krbService, in_config.m_krbHost, in_config.m_saslQop,
+                    in_config.m_maxFrameBytes);
+                sasl->Negotiate();
+                stack.m_user = sasl->GetUser();
+                transport = sasl;
+                break;
+            }
         }
         stack.m_top = std::make_shared<FaultTransport>(transport);
         return stack;

@@ -2,6 +2,7 @@
 // Everything a test or the front end chooses about a server before it starts.
 
 #include "testserver/FaultInjector.h"
+#include "testserver/HttpServerTransport.h"
 
 #include <cstdint>
 #include <string>
@@ -15,8 +16,10 @@ namespace TestServer
     /// certificate is configured; the handlers never see the difference.
     enum class TransportMode
     {
-        SASL_PLAIN, // SASL negotiation with PLAIN, then length-prefixed frames
-        NO_SASL     // the binary protocol straight over the buffered socket
+        SASL_PLAIN,  // SASL negotiation with PLAIN, then length-prefixed frames
+        NO_SASL,     // the binary protocol straight over the buffered socket
+        HTTP,        // one POST per call (HttpServerConfig)
+        SASL_GSSAPI  // SASL with Kerberos, frames wrapped by the security layer the qop asks for
     };
 
     struct TestServerConfig
@@ -29,6 +32,12 @@ namespace TestServer
         /// Credentials a client must present (SASL PLAIN, or OpenSession without SASL).
         std::string m_user = "gravlin";
         std::string m_password = "gravlin-secret";
+
+        /// SASL GSSAPI: the service principal's parts (the key is in KRB5_KTNAME's keytab) and the
+        /// quality of protection required: "auth", "auth-int" or "auth-conf".
+        std::string m_krbService = "spark";
+        std::string m_krbHost = "localhost";
+        std::string m_saslQop = "auth";
 
         /// Highest protocol version the server speaks (a TProtocolVersion value).
         int32_t m_protocolVersion = 0xA508;
@@ -60,6 +69,9 @@ namespace TestServer
         std::string m_tlsClientCaFile;
 
         std::vector<FaultRule> m_faults;
+
+        /// The HTTP transport's checks, replies and log.
+        HttpServerConfig m_http;
     };
 }
 }

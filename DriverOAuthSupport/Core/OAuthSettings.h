@@ -14,8 +14,13 @@ namespace DriverOAuthSupport
     class OAuthSettings
     {
     public:
-        /// True when the loaded OAuth key's value is "true" (any letter case).
-        bool GetBooleanSetting(const Support::talvo_wstring& in_key) const;
+        /// True when the loaded OAuth key's value is "true" (any letter case). Inline: the transports,
+        /// below this library, read the settings they carry.
+        bool GetBooleanSetting(const Support::talvo_wstring& in_key) const
+        {
+            const auto found = m_oauthKeys.find(in_key);
+            return (m_oauthKeys.end() != found) && found->second.IsEqual(Support::talvo_wstring("true"), false);
+        }
 
         /// The OAuth connection keys as loaded, by name (any letter case).
         std::map<Support::talvo_wstring, Support::talvo_wstring, Support::talvo_wstring::CaseInsensitiveComparator>

@@ -108,6 +108,9 @@ namespace Fenro
                                             DriverSupport::DSResponseMap& io_responses) override;
 
     private:
+        /// A connect failure: HY000, component 100.
+        [[noreturn]] static void ThrowConnectError(const wchar_t* in_key,
+                                                   const std::vector<Support::talvo_wstring>& in_parameters = {});
         void CleanUpConnEstablishThread();
         void ReadGeneralSettings(const DriverSupport::DSSettingsMap& in_settings,
                                  const DriverSupport::DSConnectionSettingProperties& in_properties);
@@ -115,6 +118,18 @@ namespace Fenro
                                    const DriverSupport::DSConnectionSettingProperties& in_properties);
         void ReadAuthenticationAndTransport(const DriverSupport::DSSettingsMap& in_settings,
                                             const DriverSupport::DSConnectionSettingProperties& in_properties);
+        void ReadKerberosSettings(const DriverSupport::DSSettingsMap& in_settings,
+                                  const DriverSupport::DSConnectionSettingProperties& in_properties);
+        void ReadHttpAuthorization(const DriverSupport::DSSettingsMap& in_settings,
+                                   const DriverSupport::DSConnectionSettingProperties& in_properties);
+        void ReadOAuthHttpSettings(const DriverSupport::DSSettingsMap& in_settings,
+                                   const DriverSupport::DSConnectionSettingProperties& in_properties);
+        void ReadHttpKeys(const DriverSupport::DSSettingsMap& in_settings,
+                          const DriverSupport::DSConnectionSettingProperties& in_properties, bool in_hasPathPrefix);
+        void ReadDfiSettings(const DriverSupport::DSSettingsMap& in_settings,
+                             const DriverSupport::DSConnectionSettingProperties& in_properties);
+        void ReadProxySettings(const DriverSupport::DSSettingsMap& in_settings,
+                               const DriverSupport::DSConnectionSettingProperties& in_properties);
         void LogActiveTestHooks(const DriverSupport::DSSettingsMap& in_settings,
                                 const DriverSupport::DSConnectionSettingProperties& in_properties);
         void InitializeCustomProperties();

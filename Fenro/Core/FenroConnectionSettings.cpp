@@ -37,15 +37,15 @@ namespace Talvo
 {
 namespace Fenro
 {
+void FenroConnection::ThrowConnectError(const wchar_t* in_key, const std::vector<talvo_wstring>& in_parameters)
+{
+    TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(in_key), in_parameters));
+}
+
 namespace
 {
     const char* const LOG_NAMESPACE = "Talvo::Gravlin";
     const char* const LOG_CLASS = "GVConnection";
-
-    [[noreturn]] void ThrowConnectError(const wchar_t* in_key, const std::vector<talvo_wstring>& in_parameters = {})
-    {
-        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(in_key), in_parameters));
-    }
 
 
     /// Switches that exist to test the driver's own failure paths; a connection that has one on
@@ -124,8 +124,7 @@ void FenroConnection::HandleConnect(const DSSettingsMap& in_settings)
     // 7. Server-side properties given as keys.
     m_settings.m_isApplySSPWithQueries = true;
     m_settings.m_isConvertSspKeyToLCase = true;
-    DSConnectionUtils::ExtractCustProps(in_settings, talvo_wstring(L"SSP_"), m_settings.m_serverSideProperties,
-                                        properties->m_driverConfigTakesPrecedence, true, false, true);
+    ThriftExtension::TEConnectionUtils::ReadSspSettings(in_settings, *properties, log, m_settings);
 
     // 8. Driver-simulated temporary tables.
     if (FenroUtils::IsAllowDriverSimulatedTempTable())
@@ -134,12 +133,16 @@ void FenroConnection::HandleConnect(const DSSettingsMap& in_settings)
                                               log, *properties);
     }
 
+    // The connection test time-out, before the keys that may override it (WdSocketTimeout).
+    m_settings.m_connectionTestTimeout = 0;
+    const bool isTimeoutGiven = DSConnectionUtils::ReadInt32Setting(
+        FENRO_CONNECTIONTEST_TIMEOUT_KEY, in_settings, m_settings.m_connectionTestTimeout, false, log, *properties);
+
     // 9 and 10. Server type, host, port, service discovery, mechanism and transport.
     ReadServerTypeAndHost(in_settings, *properties);
 
     // 11. The HTTP proxy.
-    m_settings.m_proxy = DSConnectionUtils::ReadHttpProxySettings(in_settings, log, FenroUtils::GetHttpProxyProps(),
-                                                                  *properties);
+    ReadProxySettings(in_settings, *properties);
 
     // 13. The transport's own keys.
     ThriftExtension::TEConnectionUtils::ReadConnectionSetting(in_settings, m_settings, log, *properties);
@@ -160,9 +163,7 @@ void FenroConnection::HandleConnect(const DSSettingsMap& in_settings)
     }
     GetCurrentDatabaseManager()->SetCurrentDatabase(m_settings.m_database);
 
-    talvo_int32 connectionTestTimeout = 0;
-    const bool isTimeoutGiven = DSConnectionUtils::ReadInt32Setting(
-        FENRO_CONNECTIONTEST_TIMEOUT_KEY, in_settings, connectionTestTimeout, false, log, *properties);
+    const talvo_int32 connectionTestTimeout = m_settings.m_connectionTestTimeout;
     talvo_int64 timeout = connectionTestTimeout;
     if (!isTimeoutGiven && m_settings.m_isLoginTimeoutSet)
     {
@@ -485,50 +486,6 @@ void FenroConnection::ReadServerTypeAndHost(const DSSettingsMap& in_settings,
         s.m_transportPort = s.m_port;
     }
     ReadAuthenticationAndTransport(in_settings, in_properties);
-}
-
-void FenroConnection::ReadAuthenticationAndTransport(const DSSettingsMap& in_settings,
-                                                     const DSConnectionSettingProperties& in_properties)
-{
-    ILogger& log = *GetLog();
-    FenroSettings& s = m_settings;
-    ReadAuthMech(in_settings, s.m_authMech, in_properties, log, talvo_wstring::Empty());
-    if ((13 == s.m_authMech) && !FenroUtils::IsSupportMaprSASL())
-    {
-        ThrowConnectError(L"MapRSASLNotSupported");
-    }
-    talvo_int32 transport = s.m_transportMode;
-    ReadThriftTransport(in_settings, transport, in_properties, log);
-    bool isSslEnabled = s.m_sslSettings.m_isSslEnabled;
-    DSConnectionUtils::ReadBooleanSetting(L"SSL", in_settings, isSslEnabled, false, log, in_properties);
-    FenroUtils::RectifyConnectionSettings(s.m_serverType, s.m_authMech, transport, isSslEnabled, &log);
-    s.m_transportMode = static_cast<ThriftExtension::TETransportMode>(transport);
-    if (isSslEnabled)
-    {
-        DSConnectionUtils::ReadSslConnectionSettings(in_settings, s.m_sslSettings, log, FenroUtils::GetSslProps(), true,
-                                                     in_properties, nullptr);
-    }
-    if (ThriftExtension::TE_TRANSPORT_HTTP == s.m_transportMode)
-    {
-        std::string prefix;
-        const bool hasPrefix =
-            DSConnectionUtils::ReadUTF8StringSetting(L"HttpPathPrefix", in_settings, prefix, false, log, in_properties);
-        s.m_httpPath = hasPrefix ? prefix : std::string("/");
-        ReadHTTPPath(in_settings, s, !hasPrefix, in_properties, log);
-    }
-    ThriftExtension::TEConnectionUtils::ExtractCustHTTPHeaders(in_settings, s, in_properties.m_driverConfigTakesPrecedence);
-    if ((3 == s.m_authMech) || (5 == s.m_authMech) || (6 == s.m_authMech))
-    {
-        DriverSupport::DSUidPwdSettings credentials;
-        DSConnectionUtils::ReadUidPwdConnectionSettings(in_settings, credentials, log, FenroUtils::GetUidPwdProps(),
-                                                        in_properties);
-        s.m_userName = credentials.m_uid;
-        s.m_password = credentials.m_pwd;
-    }
-    else
-    {
-        DSConnectionUtils::ReadUTF8StringSetting(L"UID", in_settings, s.m_userName, false, log, in_properties);
-    }
 }
 
 void FenroConnection::ValidateSettings()

@@ -1,8 +1,13 @@
 #include "ODBC/QueryManager/PreConvertedPushedParameterData.h"
 
+#include "ODBC/Descriptor/AppDescriptor.h"
+#include "ODBC/Descriptor/ImplParamDescriptor.h"
+#include "ODBC/Statement/Statement.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+
+#include <sqlext.h>
 
 #include <cstring>
 
@@ -24,6 +29,30 @@ PreConvertedPushedParameterData::PreConvertedPushedParameterData(const std::vect
             }
         }
     }
+}
+
+PreConvertedPushedParameterData::PreConvertedPushedParameterData(Statement& in_statement, talvo_uint16 in_numParams) :
+    PreConvertedPushedParameterData(LayoutsOf(in_statement, in_numParams))
+{
+}
+
+std::vector<PreConvertedPushedParameterData::Layout> PreConvertedPushedParameterData::LayoutsOf(Statement& in_statement,
+                                                                                               talvo_uint16 in_numParams)
+{
+    ImplParamDescriptor& ipd = *in_statement.GetImplParamDescriptor();
+    AppDescriptor& apd = *in_statement.GetAPD();
+    std::vector<Layout> layouts(in_numParams, Layout::NONE);
+    for (talvo_uint16 i = 1; i <= in_numParams; ++i)
+    {
+        TALVO_ASSERT_MSG(ipd.DynamicHasRecord(i), "m_records[in_recNumber]");
+        const ImplParamDescriptorRecord& record = ipd.GetRecordOrDefault(i);
+        const bool isInput = (SQL_PARAM_INPUT == record.GetParameterType()) || (SQL_PARAM_INPUT_OUTPUT == record.GetParameterType());
+        if (isInput && in_statement.ShouldKivHandlePushedParamsFor(record.GetMetadata(), *apd.GetRecord(i)))
+        {
+            layouts[i - 1] = record.GetMetadata().IsCharacterOrBinaryType() ? Layout::VARIABLE_LENGTH : Layout::FIXED_LENGTH;
+        }
+    }
+    return layouts;
 }
 
 bool PreConvertedPushedParameterData::IsPreConvertedPushedParam(talvo_uint16 in_paramNumber) const

@@ -16,6 +16,8 @@ namespace Support
 }
 namespace ODBC
 {
+    class Statement;
+
     class PreConvertedPushedParameterData
     {
     public:
@@ -32,6 +34,10 @@ namespace ODBC
 
         /// One entry per parameter, parameter n at index n - 1.
         explicit PreConvertedPushedParameterData(const std::vector<Layout>& in_layouts);
+
+        /// An entry for each input parameter of 1 to in_numParams whose data-at-execution pieces
+        /// this layer converts (Statement::ShouldKivHandlePushedParamsFor).
+        PreConvertedPushedParameterData(Statement& in_statement, talvo_uint16 in_numParams);
 
         /// A parameter number of 0 or above the count ends the process.
         bool IsPreConvertedPushedParam(talvo_uint16 in_paramNumber) const;
@@ -50,6 +56,8 @@ namespace ODBC
         void SkipNextConvertedValue(talvo_uint16 in_paramNumber);
 
     private:
+        static std::vector<Layout> LayoutsOf(Statement& in_statement, talvo_uint16 in_numParams);
+
         struct Context
         {
             enum : talvo_uint8

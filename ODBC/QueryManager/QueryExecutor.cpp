@@ -159,23 +159,6 @@ namespace
         }
     }
 
-    std::vector<PreConvertedPushedParameterData::Layout> PreConvertedLayouts(Statement& in_statement, talvo_uint16 in_numParams)
-    {
-        ImplParamDescriptor& ipd = *in_statement.GetImplParamDescriptor();
-        AppDescriptor& apd = *in_statement.GetAPD();
-        std::vector<PreConvertedPushedParameterData::Layout> layouts(in_numParams, PreConvertedPushedParameterData::Layout::NONE);
-        for (talvo_uint16 i = 1; i <= in_numParams; ++i)
-        {
-            TALVO_ASSERT_MSG(ipd.DynamicHasRecord(i), "m_records[in_recNumber]");
-            const SqlTypeMetadata& sqlType = ipd.GetRecordOrDefault(i).GetMetadata();
-            if (IsInputParameter(ipd, i) && in_statement.ShouldKivHandlePushedParamsFor(sqlType, *apd.GetRecord(i)))
-            {
-                layouts[i - 1] = sqlType.IsCharacterOrBinaryType() ? PreConvertedPushedParameterData::Layout::VARIABLE_LENGTH
-                                                                    : PreConvertedPushedParameterData::Layout::FIXED_LENGTH;
-            }
-        }
-        return layouts;
-    }
 }
 
 namespace Talvo
@@ -291,8 +274,7 @@ namespace ODBC
             }
             if (!m_preConverted)
             {
-                m_preConverted.reset(
-                    new PreConvertedPushedParameterData(PreConvertedLayouts(m_statement, m_factory.GetNumParams())));
+                m_preConverted.reset(new PreConvertedPushedParameterData(m_statement, m_factory.GetNumParams()));
                 MoveToNextPushedParamToCache(false);
             }
             else

@@ -35,3 +35,28 @@ bool ODBCTaskContainer::IsAsynchronous() const
     ConditionVariableLock lock(m_conditionVariable);
     return m_isAsynchronous;
 }
+
+void ODBCTaskContainer::SetTask(IODBCTask* in_task)
+{
+    ConditionVariableLock lock(m_conditionVariable);
+    TALVO_ASSERT_MSG(!m_operationExecutingSynchronously, "!m_operationExecutingSynchronously");
+    if ((nullptr != in_task) && m_task.IsNull())
+    {
+        OnTaskStarted();
+    }
+    else if ((nullptr == in_task) && !m_task.IsNull())
+    {
+        OnTaskFinished();
+    }
+    m_task.Attach(in_task);
+}
+
+void ODBCTaskContainer::WaitForRunningWork()
+{
+    ConditionVariableLock lock(m_conditionVariable);
+    while (m_operationExecutingSynchronously || (!m_task.IsNull() && !m_task->IsFinished()))
+    {
+        // A synchronous call wakes the waiters when it ends; a pool task does not, so poll.
+        m_conditionVariable.Wait(5);
+    }
+}

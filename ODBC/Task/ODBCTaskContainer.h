@@ -3,7 +3,7 @@
 
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/ConditionVariable.h"
-#include "Support/PlatformAbstraction/ITask.h"
+#include "ODBC/Task/IODBCTask.h"
 
 namespace Talvo
 {
@@ -35,9 +35,23 @@ namespace ODBC
         /// for a running task).
         const Support::ConditionVariable& GetConditionVariable() const { return m_conditionVariable; }
 
+        // The members below are read and changed under the container's lock.
+        IODBCTask* GetTask() const { return m_task.Get(); }
+        bool IsOperationExecutingSynchronously() const { return m_operationExecutingSynchronously; }
+        void SetOperationExecutingSynchronously(bool in_value) { m_operationExecutingSynchronously = in_value; }
+
+        /// Replaces the stored task (none allowed), telling OnTaskStarted or OnTaskFinished when
+        /// the handle starts or stops holding one; never while a synchronous call runs.
+        void SetTask(IODBCTask* in_task);
+
+        /// Waits, with the lock, until no stored task is still running and no synchronous call
+        /// is under way, so the handle can be destroyed without pulling the handle from under
+        /// the work. Nothing signals a task's end, so the wait polls.
+        void WaitForRunningWork();
+
     protected:
         Support::ConditionVariable m_conditionVariable;
-        Support::AutoPtr<Support::ITask> m_task;
+        Support::AutoPtr<IODBCTask> m_task;
         bool m_isAsynchronous;
         bool m_operationExecutingSynchronously;
     };

@@ -38,6 +38,7 @@ namespace DriverSupport
 namespace ThriftExtension
 {
     class TETSSLException;
+    class TEAutoEVPPKey;
 
     /// Makes Kerberos (SPNEGO) tokens for HTTP Negotiate authorization.
     class ITEKerberosTokenFactory
@@ -144,6 +145,16 @@ namespace TEUtils
     /// Does nothing: the driver lives in another program's process and never changes its signal
     /// dispositions; the sockets keep writes from raising SIGPIPE themselves.
     inline void IgnoreSIGPIPE() {}
+
+    /// Base64 (with padding) of the SHA-256 digest of the body.
+    void GenerateContentShaHeader(const std::string& in_body, std::string& out_sha);
+
+    /// The current time in UTC as an HTTP date ("Sun, 06 Nov 1994 08:49:37 GMT").
+    std::string GetDFIReqDateHeaderVal();
+
+    /// Base64 of the RSA PKCS #1 v1.5 signature with SHA-256 of the message; "TERSASignatureError"
+    /// when there is no key or OpenSSL fails.
+    void SignMessage(TEAutoEVPPKey& in_key, const std::string& in_message, std::string& out_signature);
 
     /// The earliest queued OpenSSL error, taken off the queue: library, function and reason.
     std::string GetOpenSSLErrorMessage();

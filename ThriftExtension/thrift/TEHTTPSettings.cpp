@@ -42,6 +42,15 @@ const TERetryAfterRow TE_RETRY_AFTER_TABLE[2] = {
     { 503, 900, "TemporarilyUnavailable" },
 };
 
+const char* const TE_HTTP_API_NAMES[21] = {
+    "OpenSession", "GetInfo", "ExecuteStatement", "GetCatalogs", "GetSchemas", "GetTables", "GetColumns",
+    "GetOperationStatus", "CancelOperation", "CloseOperation", "GetResultSetMetadata", "FetchResults",
+    "RenewDelegationToken", "GetTypeInfo", "GetTableTypes", "GetPrimaryKeys", "GetFunctions", "GetDelegationToken",
+    "GetCrossReference", "CloseSession", "CancelDelegationToken",
+};
+
+const char* const TE_NON_IDEMPOTENT_API_NAMES[2] = { "ExecuteStatement", "OpenSession" };
+
 std::string TERetryAfterSettings::GetRetryTypeName() const
 {
     for (const TERetryAfterRow& row : TE_RETRY_AFTER_TABLE)
@@ -84,6 +93,24 @@ TEHTTPSettings::TEHTTPSettings() :
         TERetryAfterSettings& entry = m_retryAfterSettings[row.m_type];
         entry.m_responseType = row.m_type;
         entry.m_timeout = row.m_defaultTimeout;
+    }
+}
+
+bool TEHTTPSettings::IsRetriableHttpApiCall(const std::string& in_apiName, talvo_uint16 in_status) const
+{
+    if (0 == m_retriableHttpStatusCodes.count(in_status))
+    {
+        return false;
+    }
+    switch (in_status)
+    {
+        case 401:
+        case 403:
+        case 429:
+        case 503:
+            return true;
+        default:
+            return 0 != m_retriableHttpApiNames.count(in_apiName);
     }
 }
 

@@ -43,6 +43,12 @@ namespace ThriftExtension
     };
     extern const TERetryAfterRow TE_RETRY_AFTER_TABLE[2];
 
+    /// The TCLIService calls that may be retried over HTTP.
+    extern const char* const TE_HTTP_API_NAMES[21];
+
+    /// Calls that change the server's state: sent again only when the user names them.
+    extern const char* const TE_NON_IDEMPOTENT_API_NAMES[2];
+
     class TEHTTPSettings
     {
     public:
@@ -50,6 +56,11 @@ namespace ThriftExtension
         virtual ~TEHTTPSettings() {}
 
         void LogSettings(Support::ILogger& in_logger) const;
+
+        /// Whether a failed call is sent again after in_status: the status must be retriable;
+        /// then any call is, when the status says the server refused it before running it (401,
+        /// 403, 429, 503), and otherwise only a call among the retriable names.
+        bool IsRetriableHttpApiCall(const std::string& in_apiName, talvo_uint16 in_status) const;
 
         std::set<std::string> m_apiCallsAllowingDefaultRetryAfterVal;
         std::set<talvo_uint32> m_httpRespCodesAllowingDefaultRetryAfterVal;

@@ -27,9 +27,12 @@
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
+#include "Support/TypedDataWrapper/TDWTimestamp.h"
 
 #include <sqlext.h>
 
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -97,6 +100,47 @@ namespace TalvoTest
             {"label", SQL_VARCHAR, 32, 0, 0},
             {"flag", SQL_BIT, 0, 0, 0},
         };
+
+        // The benchmark's rows: six common types, no NULLs.
+        const TestStoreColumn BENCH_COLUMNS[] = {
+            {"id", SQL_INTEGER, 0, 0, 0},
+            {"big", SQL_BIGINT, 0, 0, 0},
+            {"ratio", SQL_DOUBLE, 0, 0, 0},
+            {"amount", SQL_DECIMAL, 0, 18, 4},
+            {"label", SQL_VARCHAR, 32, 0, 0},
+            {"placed", SQL_TYPE_TIMESTAMP, 0, 3, 0},
+        };
+
+        /// Writes a cell of bench_rows without allocating, so a read measures the reader.
+        void WriteBenchCell(talvo_uint64 in_row, talvo_uint16 in_column, SqlData& io_data)
+        {
+            void* buffer = io_data.GetBuffer();
+            switch (in_column)
+            {
+                case 0: *static_cast<talvo_int32*>(buffer) = static_cast<talvo_int32>(in_row + 1); break;
+                case 1: *static_cast<talvo_int64*>(buffer) = static_cast<talvo_int64>(in_row) * 1000003; break;
+                case 2: *static_cast<double*>(buffer) = static_cast<double>(in_row) / 4.0; break;
+                case 3:
+                    *static_cast<TDWExactNumericType*>(buffer) =
+                        TDWExactNumericType(static_cast<unsigned long long>(in_row) * 12345u, 4, 1);
+                    break;
+                case 4:
+                {
+                    char label[32];
+                    const int length = std::snprintf(label, sizeof(label), "row %llu",
+                                                     static_cast<unsigned long long>(in_row + 1));
+                    io_data.SetLength(static_cast<talvo_uint32>(length));
+                    std::memcpy(buffer, label, static_cast<size_t>(length));
+                    break;
+                }
+                default:
+                    *static_cast<TDWTimestamp*>(buffer) =
+                        TDWTimestamp(2026, static_cast<talvo_uint16>(1 + in_row % 12), static_cast<talvo_uint16>(1 + in_row % 28),
+                                     static_cast<talvo_uint16>(in_row % 24), static_cast<talvo_uint16>(in_row % 60),
+                                     static_cast<talvo_uint16>((in_row / 60) % 60), static_cast<talvo_uint32>(in_row % 1000) * 1000000u);
+                    break;
+            }
+        }
 
         [[noreturn]] void Fail(const char* in_sqlState, const std::string& in_text)
         {
@@ -411,6 +455,18 @@ namespace TalvoTest
         {
             m_isWaitForCancel = true;
         }
+        else if (("MULTI" == m_text) || ("MULTI VERDICT 1" == m_text) || ("MULTI VERDICT 2" == m_text))
+        {
+            m_isMulti = true;
+            m_verdict = ("MULTI" == m_text) ? RESULT_NONE_SUCCEEDED : static_cast<Result>(m_text.back() - '0');
+            m_prepareColumns = TestStoreResult::MakeColumns(
+                connection, std::vector<TestStoreColumn>(std::begin(GENERATED_COLUMNS), std::end(GENERATED_COLUMNS)));
+        }
+        else if (ParseCount(m_text, "SELECT * FROM bench_rows(", ")", count))
+        {
+            m_prepareColumns = TestStoreResult::MakeColumns(
+                connection, std::vector<TestStoreColumn>(std::begin(BENCH_COLUMNS), std::end(BENCH_COLUMNS)));
+        }
         else if (!ParseCount(m_text, "UPDATE rows SET x = ", "", count) && !ParseRaise(m_text, isError, state, message))
         {
             Fail("42000", "Syntax error or access violation");
@@ -529,6 +585,10 @@ namespace TalvoTest
                                                                   static_cast<talvo_int64>(set), source->GetParameterNumber());
                         status = DSI_PARAMSET_ERROR;
                     }
+                    else if (source->GetMetadata()->IsCharacterType() && ("quietfail" == value.m_bytes))
+                    {
+                        status = DSI_PARAMSET_ERROR;
+                    }
                     else if (source->GetMetadata()->IsCharacterType() && ("warn" == value.m_bytes) && (DSI_PARAMSET_SUCCESS == status))
                     {
                         in_warningListener->PostPreformattedWarning(SQLState("01000"), -1, talvo_wstring("set warned"),
@@ -610,6 +670,16 @@ namespace TalvoTest
         return m_results.Get();
     }
 
+    AutoPtr<IQueryExecutor::Results> TestStoreQueryExecutor::GetResults(Result& out_result)
+    {
+        AutoPtr<Results> results = IQueryExecutor::GetResults(out_result);
+        if (m_isMulti)
+        {
+            out_result = m_verdict;
+        }
+        return results;
+    }
+
     void TestStoreQueryExecutor::Execute(IWarningListener* in_warningListener, IParameterSetIter* in_inputs,
                                          IParameterSetIter* in_outputs, IParameterSetStatusSet* in_statuses)
     {
@@ -619,6 +689,24 @@ namespace TalvoTest
         if (m_isEcho)
         {
             ExecuteEcho(in_warningListener, in_inputs, in_outputs, in_statuses);
+            return;
+        }
+        if (m_isMulti)
+        {
+            m_results.Attach(new DSIResults());
+            m_results->AddResult(new DSISimpleRowCountResult(0));
+            m_results->AddResult(new DSISimpleRowCountResult(0));
+            m_results->AddResult(new TestStoreResult(
+                connection, std::vector<TestStoreColumn>(std::begin(GENERATED_COLUMNS), std::end(GENERATED_COLUMNS)), 2,
+                [](talvo_uint64 in_row, talvo_uint16, SqlData& io_data) {
+                    if (SQL_INTEGER == io_data.GetMetadata()->GetSqlType())
+                    {
+                        *static_cast<talvo_int32*>(io_data.GetBuffer()) = static_cast<talvo_int32>(in_row + 1);
+                        return;
+                    }
+                    io_data.SetNull(true);
+                }));
+            m_results->AddResult(new DSISimpleRowCountResult(3));
             return;
         }
         if (m_isWaitForCancel)
@@ -670,6 +758,12 @@ namespace TalvoTest
                         default: *static_cast<talvo_uint8*>(io_data.GetBuffer()) = static_cast<talvo_uint8>(in_row % 2); break;
                     }
                 }));
+        }
+        else if (ParseCount(m_text, "SELECT * FROM bench_rows(", ")", count))
+        {
+            result.Attach(new TestStoreResult(
+                connection, std::vector<TestStoreColumn>(std::begin(BENCH_COLUMNS), std::end(BENCH_COLUMNS)), count,
+                &WriteBenchCell));
         }
         else if (ParseCount(m_text, "UPDATE rows SET x = ", "", count))
         {

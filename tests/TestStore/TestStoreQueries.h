@@ -8,6 +8,8 @@
 //   SELECT * FROM no_columns         a result set without columns or rows
 //   SELECT * FROM generate_rows(N)   N rows: INTEGER id, BIGINT, DOUBLE, VARCHAR(32) (NULL in
 //                                    every fifth row), BIT
+//   SELECT * FROM bench_rows(N)      N rows: INTEGER, BIGINT, DOUBLE, DECIMAL(18,4), VARCHAR(32),
+//                                    TIMESTAMP(3), never NULL (for the fetch benchmark)
 //   UPDATE rows SET x = N            a row count of N
 //   RAISE ERROR sqlstate text        fails with that SQLSTATE and text
 //   RAISE WARNING sqlstate text      a row count of 0 and that warning
@@ -17,13 +19,17 @@
 //                                    show as NULL). Described for the automatic IPD as
 //                                    VARCHAR(64) inputs named p1..pn. A set whose character
 //                                    input is "fail" fails (42000, posted with its set number),
-//                                    "warn" succeeds with 01000. Output parameters receive
+//                                    "quietfail" fails without a diagnostic, "warn" succeeds
+//                                    with 01000. Output parameters receive
 //                                    100 * set + parameter (numbers) or "out<set>" (text).
 //                                    Data at execution comes before Execute (classic) or, with
 //                                    STREAMING, is asked for in order after it; CANCELTHROWS
 //                                    makes CancelExecute throw. A bound DEFAULT (not one sent
 //                                    with SQLPutData) is refused as a bad default.
 //   WAIT FOR CANCEL                  Execute blocks until CancelExecute, then fails with HY008
+//   MULTI [VERDICT v]                four results: row counts 0 and 0, generate_rows(2), a row
+//                                    count of 3; with VERDICT the newer GetResults reports v
+//                                    (1 success, 2 success with information)
 // Batches of statements separated by ";": TestStoreBatch.h.
 // Any other text fails with 42000 "Syntax error or access violation".
 // Catalog functions answer from a fixed schema: catalog test_catalog, schema test_schema, tables
@@ -143,7 +149,8 @@ namespace TalvoTest
         void Execute(Talvo::Support::IWarningListener* in_warningListener, Talvo::DSI::IParameterSetIter* in_inputs,
                      Talvo::DSI::IParameterSetIter* in_outputs, Talvo::DSI::IParameterSetStatusSet* in_statuses) override;
         Talvo::DSI::IResults* GetResults() override;
-        using IQueryExecutor::GetResults;
+        /// The verdict of MULTI VERDICT v, else the older form's.
+        Talvo::Support::AutoPtr<Results> GetResults(Result& out_result) override;
         talvo_uint16 GetNumParams() override { return m_numParams; }
         PushedParamMode GetPushedParamMode() override { return m_isStreaming ? PUSH_PARAMS_DURING_EXECUTE : PUSH_PARAMS_BEFORE_EXECUTE; }
         bool GetNextPushedParamRequested(talvo_uint64& out_paramSet, talvo_uint16& out_paramNumber) override;
@@ -178,6 +185,8 @@ namespace TalvoTest
         bool m_isStreaming = false;
         bool m_cancelThrows = false;
         bool m_isWaitForCancel = false;
+        bool m_isMulti = false;
+        Result m_verdict = RESULT_NONE_SUCCEEDED;
         std::mutex m_cancelMutex;
         std::condition_variable m_cancelSignal;
         bool m_isCanceled = false;

@@ -20,9 +20,11 @@
 #include <thrift/transport/TSocket.h>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>

@@ -23,6 +23,7 @@ namespace
     void Usage()
     {
         std::cerr << "usage: gravlin-testserver [--port N] [--user U] [--password P] [--nosasl]\n"
+                     "                          [--http] [--http-chunked] [--sasl-gssapi auth|auth-int|auth-conf]\n"
                      "                          [--database-dir DIR] [--schema NAME]... [--init-sql FILE]\n"
                      "                          [--running-polls N] [--max-rows-per-fetch N]\n"
                      "                          [--fail METHOD:SQLSTATE:MESSAGE]... [--delay METHOD:MS]...\n"
@@ -62,6 +63,14 @@ int main(int argc, char** argv)
             config.m_transportMode = TransportMode::NO_SASL;
             continue;
         }
+        if ((option == "--http") || (option == "--http-chunked"))
+        {
+            // Thrift over HTTP with Basic credentials (the user and password).
+            config.m_transportMode = TransportMode::HTTP;
+            config.m_http.m_auth = HttpAuthCheck::BASIC;
+            config.m_http.m_isChunked = config.m_http.m_isChunked || (option == "--http-chunked");
+            continue;
+        }
         if (!hasValue)
         {
             Usage();
@@ -71,6 +80,11 @@ int main(int argc, char** argv)
         if (option == "--port")
         {
             config.m_port = std::atoi(value.c_str());
+        }
+        else if (option == "--sasl-gssapi")
+        {
+            config.m_transportMode = TransportMode::SASL_GSSAPI;
+            config.m_saslQop = value;
         }
         else if (option == "--user")
         {

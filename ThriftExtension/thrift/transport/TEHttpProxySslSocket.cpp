@@ -3,10 +3,11 @@
 #include "DriverSupport/Network/Uri.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Logging/LogHelpers.h"
-#include "ThriftExtension/Utils/TEUtils.h"
 #include "ThriftExtension/thrift/TESettings.h"
+#include "ThriftExtension/thrift/transport/TETHttpClient.h"
 
 #include <thrift/transport/TTransportException.h>
+#include <thrift/transport/TVirtualTransport.h>
 
 using apache::thrift::transport::TTransportException;
 
@@ -19,69 +20,21 @@ namespace
     const char* const LOG_NAMESPACE = "Talvo::ThriftExtension";
     const char* const LOG_CLASS = "TEHttpProxySslSocket";
 
-    /// A proxy's answer to CONNECT is a few hundred bytes; anything longer is not a proxy.
-    const size_t MAX_PROXY_HEAD_BYTES = 64 * 1024;
-
-    /// The proxy's response head, up to and including the blank line, read a byte at a time so no
-    /// byte of the tunnel is taken with it.
-    std::string ReadProxyHead(apache::thrift::transport::TSocket& in_socket)
+    /// The connection to the proxy in clear, lent to the CONNECT exchange only: the socket itself
+    /// refuses plain I/O, so nothing else can reach the proxy unencrypted.
+    class PlainProxyConnection : public apache::thrift::transport::TVirtualTransport<PlainProxyConnection>
     {
-        std::string head;
-        uint8_t byte = 0;
-        while (!((4 <= head.size()) && (0 == head.compare(head.size() - 4, 4, "\r\n\r\n"))))
-        {
-            if (MAX_PROXY_HEAD_BYTES <= head.size())
-            {
-                TALVO_THROW(TTransportException(TTransportException::UNKNOWN, "Header too big"));
-            }
-            if (0 == in_socket.TSocket::read(&byte, 1))
-            {
-                TALVO_THROW(TTransportException(TTransportException::END_OF_FILE, "No more data to read."));
-            }
-            head += static_cast<char>(byte);
-        }
-        return head;
-    }
+    public:
+        explicit PlainProxyConnection(apache::thrift::transport::TSocket& in_socket) : m_socket(in_socket) {}
 
-    /// Accepts a final 200; any other status fails with the response layer's texts.
-    void CheckProxyStatus(const std::string& in_head)
-    {
-        const std::string line = in_head.substr(0, in_head.find("\r\n"));
-        const size_t first = line.find(' ');
-        if (std::string::npos == first)
-        {
-            TALVO_THROW(TTransportException(TTransportException::UNKNOWN,
-                                            "Bad Status: No status code, status string is: " + line));
-        }
-        const size_t second = line.find(' ', first + 1);
-        if (std::string::npos == second)
-        {
-            TALVO_THROW(TTransportException(TTransportException::UNKNOWN,
-                                            "Bad Status: No status message, status string is: " + line));
-        }
-        const std::string code = line.substr(first + 1, second - first - 1);
-        if ("200" != code)
-        {
-            TALVO_THROW(TTransportException(
-                TTransportException::UNKNOWN,
-                "Bad Status: Unrecognized response with no error message header. Status code: " + code));
-        }
-    }
-}
+        bool isOpen() const override { return m_socket.TSocket::isOpen(); }
+        void close() override { m_socket.TSocket::close(); }
+        uint32_t read(uint8_t* out_buffer, uint32_t in_length) { return m_socket.TSocket::read(out_buffer, in_length); }
+        void write(const uint8_t* in_buffer, uint32_t in_length) { m_socket.TSocket::write(in_buffer, in_length); }
 
-std::string BuildProxyConnectRequest(const std::string& in_host, int in_port, const TESettings& in_settings)
-{
-    const bool isIpv6 = (std::string::npos != in_host.find(':')) && ('[' != in_host.front());
-    const std::string target = (isIpv6 ? "[" + in_host + "]" : in_host) + ":" + std::to_string(in_port);
-    std::string request = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\n";
-    if (in_settings.m_proxy && (1 == in_settings.m_proxy->GetAuthType()))
-    {
-        std::string credentials = in_settings.m_proxy->GetUid() + ":" + in_settings.m_proxy->GetPwd();
-        TEUtils::EncodeBase64(credentials);
-        request += "Proxy-Authorization: Basic " + credentials + "\r\n";
-    }
-    request += "User-Agent: " + in_settings.m_httpUserAgent + "\r\n\r\n";
-    return request;
+    private:
+        apache::thrift::transport::TSocket& m_socket;
+    };
 }
 
 TEHttpProxySslSocketFactory::TEHttpProxySslSocketFactory(TESettings& in_settings, Support::ILogger* in_logger) :
@@ -130,11 +83,11 @@ void TEHttpProxySslSocket::open()
 {
     m_isTunnelled = false;
     TETSSLSocket::open();
+    PlainProxyConnection proxy(*this);
     try
     {
-        const std::string request = BuildProxyConnectRequest(m_targetHost, m_targetPort, m_teSettings);
-        TSocket::write(reinterpret_cast<const uint8_t*>(request.data()), static_cast<uint32_t>(request.size()));
-        CheckProxyStatus(ReadProxyHead(*this));
+        apache::thrift::transport::TETHttpClient::OpenTunnelThroughProxy(proxy, m_targetHost,
+                                                                         std::to_string(m_targetPort), m_teSettings);
     }
     catch (...)
     {

@@ -60,8 +60,5 @@ namespace ThriftExtension
         int m_targetPort;
         bool m_isTunnelled;
     };
-
-    /// The CONNECT request for host and port; an IPv6 literal goes in brackets.
-    std::string BuildProxyConnectRequest(const std::string& in_host, int in_port, const TESettings& in_settings);
 }
 }

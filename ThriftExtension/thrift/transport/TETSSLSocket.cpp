@@ -343,8 +343,11 @@ uint32_t TETSSLSocket::read(uint8_t* out_buffer, uint32_t in_length, Support::IL
             return static_cast<uint32_t>(result);
         }
         savedErrno = errno;
-        const bool interrupted = (SSL_ERROR_SYSCALL == SSL_get_error(m_ssl, result)) && (0 == ERR_peek_error()) &&
-                                 (EINTR == savedErrno);
+        // The socket BIO marks an interrupted recv() as one to retry, which OpenSSL reports as
+        // SSL_ERROR_WANT_READ rather than SSL_ERROR_SYSCALL.
+        const int error = SSL_get_error(m_ssl, result);
+        const bool interrupted = ((SSL_ERROR_SYSCALL == error) || (SSL_ERROR_WANT_READ == error)) &&
+                                 (0 == ERR_peek_error()) && (EINTR == savedErrno);
         if (!interrupted)
         {
             break;

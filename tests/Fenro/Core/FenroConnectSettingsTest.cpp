@@ -73,14 +73,15 @@ TEST_F(FenroConnectSettingsTest, WhereAKeysValueComesFrom)
         const char* m_password;
     };
     const Case cases[] = {
-        { {}, 500, "iniuser", "" },
-        { { { "RowsFetchedPerBlock", "100" } }, 100, "iniuser", "" },
-        { { { "RowsFetchedPerBlock", "100" }, { "DriverConfigTakePrecedence", "0" } }, 100, "iniuser", "" },
-        { { { "RowsFetchedPerBlock", "100" }, { "DriverConfigTakePrecedence", "1" } }, 500, "iniuser", "" },
-        { { { "UID", "u" } }, 500, "u", "" },
-        { { { "User ID", "alias1" } }, 500, "alias1", "" },
-        { { { "UserName", "alias2" } }, 500, "alias2", "" },
-        { { { "UserName", "alias2" }, { "DriverConfigTakePrecedence", "1" } }, 500, "iniuser", "" },
+        // The default mechanism, User Name, sends "anonymous" as the password.
+        { {}, 500, "iniuser", "anonymous" },
+        { { { "RowsFetchedPerBlock", "100" } }, 100, "iniuser", "anonymous" },
+        { { { "RowsFetchedPerBlock", "100" }, { "DriverConfigTakePrecedence", "0" } }, 100, "iniuser", "anonymous" },
+        { { { "RowsFetchedPerBlock", "100" }, { "DriverConfigTakePrecedence", "1" } }, 500, "iniuser", "anonymous" },
+        { { { "UID", "u" } }, 500, "u", "anonymous" },
+        { { { "User ID", "alias1" } }, 500, "alias1", "anonymous" },
+        { { { "UserName", "alias2" } }, 500, "alias2", "anonymous" },
+        { { { "UserName", "alias2" }, { "DriverConfigTakePrecedence", "1" } }, 500, "iniuser", "anonymous" },
         { { { "AuthMech", "3" }, { "PWD", "p1" } }, 500, "iniuser", "p1" },
         { { { "AuthMech", "3" }, { "Password", "p2" } }, 500, "iniuser", "p2" },
     };
@@ -237,6 +238,160 @@ TEST_F(FenroConnectSettingsTest, MechanismTransportAndPath)
         EXPECT_EQ(c.m_ssl, Settings().m_sslSettings.m_isSslEnabled);
         EXPECT_EQ(c.m_path, Settings().m_httpPath);
     }
+}
+
+TEST_F(FenroConnectSettingsTest, AuthenticationAndTransportKeys)
+{
+    struct Case
+    {
+        const char* m_name;
+        Pairs m_pairs;
+        const char* m_error;
+        int m_mech;
+        int m_transport;
+        int m_httpAuth;
+        int m_sasl;
+        const char* m_user;
+        const char* m_password;
+        const char* m_basic;
+        const char* m_path;
+    };
+    const Case cases[] = {
+        { "User Name without a name", { { "AuthMech", "2" }, { "UID", "" } }, nullptr, 2, 1, 0, 1, "anonymous",
+          "anonymous", "", "" },
+        { "User Name and Password over SASL", { { "AuthMech", "3" }, { "UID", "u" }, { "PWD", "p" } }, nullptr, 3, 1,
+          0, 1, "u", "p", "", "" },
+        { "Basic over HTTP", { { "AuthMech", "3" }, { "UID", "token" }, { "PWD", "p" }, { "ThriftTransport", "2" } },
+          nullptr, 3, 2, 1, 3, "token", "p", "dG9rZW46cA==", "/" },
+        { "Kerberos over SASL", { { "AuthMech", "1" }, { "ThriftTransport", "1" }, { "UID", "u" } }, nullptr, 1, 1,
+          0, 0, "", "", "", "" },
+        // The test driver hands its connections no Kerberos credentials.
+        { "Kerberos over HTTP without credentials", { { "AuthMech", "1" }, { "ThriftTransport", "2" } },
+          "HY000|100|FenroNoKerberosCredentials", 0, 0, 0, 0, "", "", "", "" },
+        { "No Authentication over binary", { { "AuthMech", "0" }, { "PWD", "p" } }, nullptr, 0, 0, 0, 3, "",
+          "", "", "" },
+        { "SAML without TLS", { { "AuthMech", "12" } }, "HY000|100|FenroSAMLWithoutSSL", 0, 0, 0, 0, "", "", "", "" },
+        { "SAML with the non-TLS test switch", { { "AuthMech", "12" }, { "SSOTestingAllowNonSSL", "1" } }, nullptr,
+          12, 2, 3, 3, "", "", "", "/" },
+        { "HDInsight", { { "AuthMech", "6" }, { "UID", "u" }, { "PWD", "p" }, { "WdSocketTimeout", "5" } }, nullptr,
+          3, 2, 1, 3, "u", "p", "dTpw", "/sparkhive2" },
+        { "a path prefix and a path", { { "AuthMech", "0" }, { "ThriftTransport", "2" }, { "HttpPathPrefix", "/gw/" },
+          { "HTTPPath", "//cli" } }, nullptr, 0, 2, 0, 3, "", "", "", "/gw///cli" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        const std::string error = Connect(c.m_pairs);
+        if (nullptr != c.m_error)
+        {
+            EXPECT_EQ(c.m_error, error.substr(0, std::string(c.m_error).size()));
+            continue;
+        }
+        ASSERT_EQ("no error", error);
+        const FenroSettings& s = Settings();
+        EXPECT_EQ(c.m_mech, s.m_authMech);
+        EXPECT_EQ(c.m_transport, s.m_transportMode);
+        EXPECT_EQ(c.m_httpAuth, s.m_httpAuthType);
+        EXPECT_EQ(c.m_sasl, s.m_saslAuthMech);
+        EXPECT_EQ(c.m_user, s.m_userName);
+        EXPECT_EQ(c.m_password, s.m_password);
+        EXPECT_EQ(c.m_basic, s.m_basicAuthCredentials);
+        EXPECT_EQ(c.m_path, s.m_httpPath);
+    }
+}
+
+TEST_F(FenroConnectSettingsTest, KerberosHDInsightSamlAndProxyDetails)
+{
+    ASSERT_EQ("no error", Connect({ { "AuthMech", "1" }, { "KrbRealm", "EXAMPLE.COM" }, { "ADUserNameCase", "uPPer" },
+                                    { "KrbServiceName", "hive" }, { "DelegateKrbCreds", "1" } }));
+    EXPECT_EQ("hive", Settings().m_krbServiceName);
+    EXPECT_EQ("EXAMPLE.COM", Settings().m_krbRealm);
+    EXPECT_EQ(Talvo::ThriftExtension::TE_UPPER_CASE, Settings().m_krbADUserNameCase);
+    EXPECT_TRUE(Settings().m_isDelegateKrbCreds);
+    ASSERT_EQ("no error", Connect({ { "AuthMech", "1" } }));
+    EXPECT_EQ("spark", Settings().m_krbServiceName);
+    EXPECT_EQ(Talvo::ThriftExtension::TE_UNCHANGED, Settings().m_krbADUserNameCase);
+
+    ASSERT_EQ("no error", Connect({ { "AuthMech", "6" }, { "UID", "u" }, { "PWD", "p" }, { "WdSocketTimeout", "5" },
+                                    { "WdHttpUserAgent", "Hd/1" } }));
+    EXPECT_TRUE(Settings().m_isHDInsight);
+    EXPECT_EQ(5, Settings().m_connectionTestTimeout);
+    EXPECT_EQ("Hd/1", Settings().m_httpUserAgent);
+    EXPECT_TRUE(Settings().m_sslSettings.m_isSslEnabled);
+    EXPECT_FALSE(Settings().m_sslSettings.m_allowSelfSignedServerCert);
+    EXPECT_TRUE(Settings().m_httpSettings.m_enableHttpConnectionResetWithHttpReqCount);
+    EXPECT_EQ(445u, Settings().m_httpSettings.m_numHttpReqsToTriggerHttpCxnReset);
+    ASSERT_EQ("no error", Connect({ { "AuthMech", "6" }, { "UID", "u" }, { "PWD", "p" }, { "ConnectionTestTimeout", "9" },
+                                    { "WdSocketTimeout", "-1" } }));
+    EXPECT_EQ(9, Settings().m_connectionTestTimeout);
+
+    ASSERT_EQ("no error", Connect({ { "AuthMech", "12" }, { "SSOTestingAllowNonSSL", "1" } }));
+    EXPECT_EQ(std::set<talvo_uint16>({ 401 }), Settings().m_httpSettings.m_retriableHttpStatusCodes);
+    EXPECT_TRUE(Settings().m_httpSettings.m_enableHttpApiRetry);
+    EXPECT_EQ("hive.server2.auth", Settings().m_samlSettings.m_authCookieName);
+    EXPECT_EQ("hive.server2.auth,JSessionID,KNOXSESSIONID,KNOX_BACKEND-HIVE", Settings().m_httpAuthCookies);
+
+    // The ignore list is matched without regard to letter case, entries trimmed.
+    struct ProxyCase
+    {
+        const char* m_list;
+        bool m_isIgnored;
+    };
+    const ProxyCase proxyCases[] = {
+        { "a.example , LOCALHOST ,b", true },
+        { "localhost", true },
+        { "local,host", false },
+        { "", false },
+    };
+    for (const ProxyCase& c : proxyCases)
+    {
+        SCOPED_TRACE(c.m_list);
+        ASSERT_EQ("no error", Connect({ { "UseProxy", "1" }, { "ProxyHost", "proxy" }, { "ProxyPort", "3128" },
+                                        { "ProxyIgnoreList", c.m_list } }));
+        EXPECT_EQ(c.m_isIgnored, Settings().m_isHostInProxyIgnoreList);
+    }
+}
+
+TEST_F(FenroConnectSettingsTest, DfiServers)
+{
+    struct Case
+    {
+        Pairs m_pairs;
+        const char* m_path;
+        int m_port;
+        bool m_ssl;
+    };
+    const Case cases[] = {
+        // The fixture gives Port=10000.
+        { {}, "/cliservice", 10000, true },
+        { { { "HTTPPath", " //x" } }, "/x", 10000, true },
+        { { { "HttpPathPrefix", "/p" } }, "/p", 10000, true },
+        { { { "Port", "8443" }, { "SSL", "0" } }, "/cliservice", 8443, false },
+    };
+    for (const Case& c : cases)
+    {
+        Pairs pairs = c.m_pairs;
+        pairs.emplace_back("SparkServerType", "4");
+        pairs.emplace_back("OCIRegion", "r1");
+        ASSERT_EQ("no error", Connect(pairs));
+        EXPECT_EQ(c.m_path, Settings().m_httpPath);
+        EXPECT_EQ(c.m_port, Settings().m_port);
+        EXPECT_EQ(c.m_ssl, Settings().m_sslSettings.m_isSslEnabled);
+        EXPECT_EQ(Talvo::ThriftExtension::TE_TRANSPORT_HTTP, Settings().m_transportMode);
+        EXPECT_EQ(Talvo::ThriftExtension::TE_HTTP_OCI_SIGNATURE, Settings().m_httpAuthType);
+        EXPECT_EQ("r1", Settings().m_ociSettings.m_region);
+    }
+    // Without a region the host must name one.
+    EXPECT_EQ("HY000|200|TECouldNotExtractOCIRegion", Connect({ { "SparkServerType", "4" } }));
+}
+
+TEST_F(FenroConnectSettingsTest, UserAgentAndServerSideProperties)
+{
+    ASSERT_EQ("no error", Connect({ { "UserAgentEntry", "Tool/2" }, { "SSP_Spark.X", "1" } }));
+    const std::string& agent = Settings().m_httpUserAgent;
+    EXPECT_NE(std::string::npos, agent.find(" Thrift/0.17.0 (C++/THttpClient) Tool/2"));
+    EXPECT_EQ("1", Settings().m_serverSideProperties.at("spark.x"));
+    EXPECT_EQ("HY000", Connect({ { "UserAgentEntry", "Tool/2 (open" } }).substr(0, 5));
 }
 
 TEST_F(FenroConnectSettingsTest, SecretsNeverReachTheLog)

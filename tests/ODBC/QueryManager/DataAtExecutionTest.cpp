@@ -64,6 +64,27 @@ TEST_P(DataAtExecutionTest, TextSplitInsideCharactersArrivesWhole)
     }
 }
 
+TEST_P(DataAtExecutionTest, WideTextSplitInsideSurrogatePairsArrivesWhole)
+{
+    // "a😀b" in UTF-16LE into a UTF-8 parameter, cut inside a code unit and between the two
+    // halves of the surrogate pair.
+    const unsigned char text[] = {'a', 0, 0x3D, 0xD8, 0x00, 0xDE, 'b', 0};
+    int token = 0;
+    SQLLEN length = SQL_DATA_AT_EXEC;
+    for (const size_t cut : {1, 3, 4, 5})
+    {
+        SCOPED_TRACE(cut);
+        Prepare(Echo(1));
+        Bind(1, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_VARCHAR, 10, 0, &token, 0, &length);
+        ASSERT_EQ(SQL_NEED_DATA, Execute()) << ::testing::PrintToString(Diagnostics());
+        ExpectNeedData(&token);
+        ASSERT_EQ(SQL_SUCCESS, PutData(text, static_cast<SQLLEN>(cut)));
+        ASSERT_EQ(SQL_SUCCESS, PutData(text + cut, static_cast<SQLLEN>(sizeof(text) - cut)));
+        ASSERT_EQ(SQL_SUCCESS, ParamData()) << ::testing::PrintToString(Diagnostics());
+        EXPECT_EQ((std::vector<std::vector<std::string>>{{"a\xF0\x9F\x98\x80" "b"}}), Rows());
+    }
+}
+
 TEST_P(DataAtExecutionTest, ValuesConvertedBeforeExecutionAndPushedValuesTogether)
 {
     // Parameter 1 (text into INTEGER) is gathered and converted first; parameter 2 (text into

@@ -162,13 +162,13 @@ TEST_F(ParameterExecutionTest, DefaultTheDataStoreCannotUseIsReportedForItsRow)
 
 TEST_F(ParameterExecutionTest, ArrayWithIgnoredAndFailingRowsReportsApplicationRows)
 {
-    char values[5][8] = {"a", "fail", "c", "d", "fail"};
+    char values[5][10] = {"a", "fail", "c", "d", "fail"};
     SQLLEN lengths[5] = {SQL_NTS, SQL_NTS, SQL_NTS, SQL_NTS, SQL_NTS};
     SQLUSMALLINT operations[5] = {SQL_PARAM_PROCEED, SQL_PARAM_PROCEED, SQL_PARAM_IGNORE, SQL_PARAM_PROCEED, SQL_PARAM_PROCEED};
     SQLUSMALLINT statuses[6] = {99, 99, 99, 99, 99, 0xBEEF};
     SQLULEN processed = 99;
     Prepare("ECHO 1");
-    Bind(1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 8, 0, values, 8, lengths);
+    Bind(1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0, values, 10, lengths);
     SetArray(5, operations, statuses, &processed);
 
     Execute();
@@ -185,6 +185,14 @@ TEST_F(ParameterExecutionTest, ArrayWithIgnoredAndFailingRowsReportsApplicationR
     EXPECT_EQ(SQL_ERROR, Execute());
     EXPECT_EQ(4u, Diagnostics().size());
     EXPECT_EQ(SQL_PARAM_ERROR, statuses[0]);
+
+    // Sets that fail without a word from the data store: the execution says why it failed.
+    for (char* value : {values[0], values[1], values[3], values[4]})
+    {
+        std::strcpy(value, "quietfail");
+    }
+    EXPECT_EQ(SQL_ERROR, Execute());
+    EXPECT_EQ(std::vector<std::string>{"HY000 -1 -1"}, Diagnostics());
 
     // A warning in one set makes that set SQL_PARAM_SUCCESS_WITH_INFO.
     std::strcpy(values[0], "warn");

@@ -117,3 +117,47 @@ TEST_F(QueryExecutorTest, CancelFromAnotherThreadStopsTheExecutionAndTheStatemen
     EXPECT_EQ(SQL_ERROR, code);
     EXPECT_EQ(2, Store().m_executes);
 }
+
+TEST_F(QueryExecutorTest, ZeroRowCountsComeFirstThenTheDataStoresResults)
+{
+    struct Case
+    {
+        const char* m_text;
+        SQLRETURN m_code;
+        SQLULEN m_processedAfterExecute;
+    };
+    // Without a verdict the sets decide (one set, successful) and the processed count is written
+    // at once; a verdict passes through and the count waits until the results are read.
+    const Case cases[] = {{"MULTI", SQL_SUCCESS, 1}, {"MULTI VERDICT 1", SQL_SUCCESS, 0}, {"MULTI VERDICT 2", SQL_SUCCESS_WITH_INFO, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_text);
+        SQLULEN processed = 99;
+        SetArray(1, nullptr, nullptr, &processed);
+        Prepare(c.m_text);
+        // Run() would turn SQL_SUCCESS_WITH_INFO into itself only for posted warnings: call directly.
+        m_executor->ResetAndCheckExecuteErrors();
+        ASSERT_EQ(c.m_code, m_executor->Execute());
+        EXPECT_EQ(c.m_processedAfterExecute, processed);
+        for (int zeroRowCount = 0; zeroRowCount < 2; ++zeroRowCount)
+        {
+            IResult* result = m_executor->GetCurrentResult();
+            ASSERT_NE(nullptr, result);
+            ASSERT_EQ(DSI_ROW_COUNT, result->GetResultType());
+            talvo_uint64 count = 99;
+            ASSERT_TRUE(result->GetRowCount(count));
+            EXPECT_EQ(0u, count);
+            ASSERT_TRUE(m_executor->MoveToNextResult());
+        }
+        const auto rows = Rows();
+        ASSERT_EQ(2u, rows.size());
+        EXPECT_EQ("2", rows[1][0]);
+        ASSERT_TRUE(m_executor->MoveToNextResult());
+        talvo_uint64 count = 0;
+        ASSERT_TRUE(m_executor->GetCurrentResult()->GetRowCount(count));
+        EXPECT_EQ(3u, count);
+        EXPECT_FALSE(m_executor->MoveToNextResult());
+        EXPECT_FALSE(m_executor->MoveToNextResult());
+        EXPECT_EQ(1u, processed);
+    }
+}

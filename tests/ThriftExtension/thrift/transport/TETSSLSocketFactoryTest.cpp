@@ -168,6 +168,27 @@ TEST_F(TlsTable, CertificateKindsAndClientSettings)
     }
 }
 
+TEST_F(TlsTable, ServerWithoutTls)
+{
+    Talvo::TestServer::TestServerConfig config;
+    config.m_transportMode = Talvo::TestServer::TransportMode::NO_SASL;
+    Talvo::TestServer::TestServer server(config);
+    server.Start();
+    for (const bool standardized : {true, false})
+    {
+        SCOPED_TRACE(standardized);
+        TESettings settings = TrustingSettings();
+        settings.m_sslSettings.m_enableErrorMessageStandardization = standardized;
+        TETSSLSocketFactory factory(settings, nullptr);
+        const std::string outcome =
+            TalvoTest::OpenSessionOverTls(factory.createSocket("localhost", server.GetPort(), nullptr));
+        EXPECT_EQ(0u, outcome.find(standardized ? "key:DSSslConnectErrorLowerThanMinTls" : "text:SSL_connect: "))
+            << outcome;
+    }
+    server.Stop();
+    EXPECT_TRUE(server.GetRequestLog().Entries().empty());
+}
+
 TEST_F(TlsTable, TrustStoreAndClientKeyFailuresStopTheFactory)
 {
     struct Case
@@ -272,6 +293,9 @@ TEST_F(TlsTable, MinimumProtocolVersion)
         {DS_MIN_TLS_1_3, TLS1_3_VERSION, "ok"},
         {DS_MIN_TLS_1_3, TLS1_2_VERSION, "key:DSSslConnectErrorLowerThanMinTls"},
         {DS_MIN_TLS_UNRESTRICTED, TLS1_2_VERSION, "ok"},
+        // The security level is left as the system sets it: TLS 1.1 stays refused even when the
+        // minimum allows it.
+        {DS_MIN_TLS_1_0, TLS1_1_VERSION, "key:DSSslConnectErrorLowerThanMinTls"},
     };
     for (const Case& c : cases)
     {

@@ -278,10 +278,74 @@ TEST_F(TlsSocket, DebugSocketLogsCountsAndHeaderNamesOnly)
     }
     for (const char* shown : {"POST /cliservice HTTP/1.1", "Authorization: *****", "Proxy-Authorization: *****",
                               "Cookie: *****", "X-Custom: *****", "HTTP/1.1 200 OK", "Set-Cookie: *****",
-                              "Read 22 bytes of data."})
+                              "Read 22 bytes of data.", "Entering SSL_read"})
     {
         EXPECT_NE(std::string::npos, log.find(shown)) << shown << " not in\n" << log;
     }
     EXPECT_NE(std::string::npos, log.find("Written " + std::to_string(request.size()) + " bytes of data.")) << log;
+}
+}
+
+namespace
+{
+void Interrupt(int)
+{
+}
+
+TEST_F(TlsSocket, InterruptedReadIsRetriedUpToTheLimit)
+{
+    // A handler without SA_RESTART makes a blocked recv() fail with EINTR; restored at the end.
+    struct sigaction interrupt{};
+    interrupt.sa_handler = &Interrupt;
+    struct sigaction previous{};
+    ASSERT_EQ(0, ::sigaction(SIGUSR2, &interrupt, &previous));
+
+    struct Case
+    {
+        int m_retries;
+        int m_interruptions;
+        bool m_reads;
+    };
+    for (const Case& c : {Case{5, 2, true}, Case{2, 6, false}})
+    {
+        SCOPED_TRACE(c.m_interruptions);
+        std::atomic<bool> interrupted{false};
+        TalvoTest::TlsScriptedPeer peer("good", [&interrupted](SSL* s) {
+            uint8_t byte = 0;
+            SSL_read(s, &byte, 1);
+            for (int i = 0; (i < 200) && !interrupted; ++i)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            SSL_write(s, "z", 1);
+        });
+        auto socket = Socket(peer.Port());
+        socket->setMaxRecvRetries(c.m_retries);
+        socket->open();
+        socket->write(reinterpret_cast<const uint8_t*>("x"), 1);
+        const pthread_t reader = ::pthread_self();
+        std::thread interrupter([&]() {
+            for (int i = 0; i < c.m_interruptions; ++i)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                ::pthread_kill(reader, SIGUSR2);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            interrupted = true;
+        });
+        uint8_t byte = 0;
+        try
+        {
+            EXPECT_EQ(1u, socket->read(&byte, 1));
+            EXPECT_TRUE(c.m_reads);
+        }
+        catch (const TETSSLException& e)
+        {
+            EXPECT_FALSE(c.m_reads) << e.what();
+            EXPECT_EQ("SSL_read: Interrupted system call", std::string(e.what()));
+        }
+        interrupter.join();
+    }
+    ::sigaction(SIGUSR2, &previous, nullptr);
 }
 }

@@ -10,6 +10,7 @@
 
 #include "Protocol/TCLIService.h"
 #include "Protocol/TCLIService.tcc"
+#include "common/TestServerProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -29,66 +30,6 @@ namespace
 {
 const char* const USER = "tester";
 const char* const PASSWORD = "s3cret";
-
-/// gravlin-testserver, built beside the tests, on a port of the system's choosing.
-class ServerProcess
-{
-public:
-    ServerProcess()
-    {
-        char self[PATH_MAX] = {};
-        const ssize_t length = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
-        std::string path(self, (0 < length) ? static_cast<size_t>(length) : 0);
-        path = path.substr(0, path.rfind('/')) + "/../testserver/gravlin-testserver";
-        int pipeEnds[2];
-        if ((0 != ::access(path.c_str(), X_OK)) || (0 != ::pipe(pipeEnds)))
-        {
-            ADD_FAILURE() << "no test server at " << path;
-            return;
-        }
-        m_pid = ::fork();
-        if (0 == m_pid)
-        {
-            ::dup2(pipeEnds[1], 1);
-            ::close(pipeEnds[0]);
-            ::execl(path.c_str(), path.c_str(), "--port", "0", "--user", USER, "--password", PASSWORD,
-                    static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(pipeEnds[1]);
-        // The server's first line: "listening on 127.0.0.1:<port>".
-        std::string line;
-        char c = 0;
-        while ((1 == ::read(pipeEnds[0], &c, 1)) && ('\n' != c))
-        {
-            line += c;
-        }
-        m_output = pipeEnds[0];
-        const size_t colon = line.rfind(':');
-        m_port = (std::string::npos == colon) ? 0 : std::atoi(line.c_str() + colon + 1);
-        EXPECT_GT(m_port, 0) << line;
-    }
-
-    ~ServerProcess()
-    {
-        if (0 < m_pid)
-        {
-            ::kill(m_pid, SIGINT);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-        if (0 <= m_output)
-        {
-            ::close(m_output);
-        }
-    }
-
-    int Port() const { return m_port; }
-
-private:
-    pid_t m_pid = -1;
-    int m_output = -1;
-    int m_port = 0;
-};
 
 /// The client stack for one connection with the given password.
 struct SaslStack
@@ -119,7 +60,7 @@ struct SaslStack
 
 TEST(TSaslPlainServerTest, SessionAndLargeValuesOverPlainFrames)
 {
-    ServerProcess server;
+    TalvoTest::TestServerProcess server({ "--user", USER, "--password", PASSWORD });
     ASSERT_GT(server.Port(), 0);
     SaslStack stack(server.Port(), PASSWORD);
     ASSERT_NO_THROW(stack.m_transport->open());
@@ -152,7 +93,7 @@ TEST(TSaslPlainServerTest, SessionAndLargeValuesOverPlainFrames)
 
 TEST(TSaslPlainServerTest, WrongPasswordIsRefusedByThePeer)
 {
-    ServerProcess server;
+    TalvoTest::TestServerProcess server({ "--user", USER, "--password", PASSWORD });
     ASSERT_GT(server.Port(), 0);
     SaslStack stack(server.Port(), "wrong");
     try

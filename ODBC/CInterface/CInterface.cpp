@@ -1,0 +1,782 @@
+#include "ODBC/CInterface/CInterface.h"
+
+#include "DSI/Core/IConnection.h"
+#include "DSI/Core/IEnvironment.h"
+#include "DSI/Core/IStatement.h"
+#include "ODBC/CInterface/CInterfaceUtilities.h"
+#include "ODBC/Connection/Connection.h"
+#include "ODBC/Descriptor/Descriptor.h"
+#include "ODBC/Driver/Driver.h"
+#include "ODBC/Environment/Environment.h"
+#include "ODBC/ODBCDiagnostics/DiagManager.h"
+#include "ODBC/Statement/Statement.h"
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Logging/LogHelpers.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+#include "Support/PlatformAbstraction/Platform.h"
+#include "Support/PlatformAbstraction/TalvoSettingReader.h"
+#include "Support/PlatformAbstraction/Variant.h"
+#include "Support/PlatformAbstraction/talvo_wstring.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+using namespace Talvo;
+using namespace Talvo::ODBC;
+using namespace Talvo::Support;
+
+namespace
+{
+    const char* const CINTERFACE_FILE = "CInterface/CInterface";
+
+    enum DriverState : talvo_int32
+    {
+        DRIVER_NOT_INITIALIZED = 0,
+        DRIVER_READY = 1,
+        DRIVER_DESTROYED = 2
+    };
+
+    std::atomic<talvo_int32> s_driverState(DRIVER_NOT_INITIALIZED);
+
+    // The global environment lock: held around every environment allocation and free.
+    CriticalSection s_criticalSection;
+
+    bool s_staticDestructorsHaveRun = false;
+
+    /// Its destructor runs with the static destructors, after MarkDriverDestroyed (registered
+    /// later, so run earlier).
+    class NoticeStaticDestructorsRunning
+    {
+    public:
+        ~NoticeStaticDestructorsRunning() { s_staticDestructorsHaveRun = true; }
+    };
+    NoticeStaticDestructorsRunning s_noticeStaticDestructorsRunning;
+
+    std::atomic<bool> s_fakeCleanupDuringStaticDestruction(false);
+    std::atomic<bool> g_enableFPExceptionDisabler(true);
+    std::atomic<bool> s_behaviourLogged(false);
+
+    /// The driver log when a driver object exists, else null; never throws.
+    ILogger* GetDriverLogIfAny() noexcept
+    {
+        try
+        {
+            return Driver::GetDriverUnchecked()->GetDSILog();
+        }
+        catch (...)
+        {
+            return nullptr;
+        }
+    }
+
+    bool ReadBoolSetting(const char* in_key)
+    {
+        const std::string value = TalvoSettingReader::ReadSetting(in_key);
+        return !value.empty() && Variant::StringToBool(value);
+    }
+
+    void SetFakeCleanupDuringStaticDestruction()
+    {
+        s_fakeCleanupDuringStaticDestruction = ReadBoolSetting("RelaxedErrorReportingDuringUnload");
+    }
+
+    void MarkDriverDestroyedAtExit()
+    {
+        MarkDriverDestroyed();
+    }
+
+    /// Destroys a driver object taken out of its holder (its exit records already written).
+    void DestroyDriver()
+    {
+        AutoPtr<Driver> driver = Driver::TakeDriver();
+        driver.Attach(nullptr);
+    }
+}
+
+void Talvo::ODBC::MarkDriverDestroyed()
+{
+    s_driverState = DRIVER_DESTROYED;
+}
+
+bool Talvo::ODBC::CheckDriverReady(const char* in_function, int in_line)
+{
+    const talvo_int32 state = s_driverState.load();
+    if (DRIVER_READY == state)
+    {
+        return true;
+    }
+    std::fprintf(stderr,
+                 (DRIVER_DESTROYED == state) ? "%s:%s:%d: Driver already destroyed!\n"
+                                             : "%s:%s:%d: Driver not yet initialized!\n",
+                 CINTERFACE_FILE, in_function, in_line);
+    std::fflush(stderr);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry and exit records, floating-point guard.
+
+ProfileLogger::ProfileLogger(const char* in_functionName) : m_functionName(in_functionName), m_log(GetDriverLogIfAny())
+{
+    try
+    {
+        if (IsOn())
+        {
+            Impl::LogAndOrTr4ce(m_log, Impl::LAT_FUNCTION_ENTRANCE, true, CINTERFACE_FILE, "", "CInterface",
+                                m_functionName, __LINE__, "%s", "unused");
+        }
+    }
+    catch (...)
+    {
+        TALVO_TRACE(1, "Exception thrown during ENTRANCE_LOG_SWALLOW_EXCEPTIONS.");
+    }
+}
+
+ProfileLogger::~ProfileLogger()
+{
+    try
+    {
+        if (IsOn())
+        {
+            Impl::LogAndOrTr4ce(m_log, Impl::LAT_TRACE, true, CINTERFACE_FILE, "", "CInterface", m_functionName,
+                                __LINE__, "%s", "----- exit -----");
+        }
+    }
+    catch (...)
+    {
+        TALVO_TRACE(1, "Exception thrown during %s", "TRACE_LOG");
+    }
+}
+
+bool ProfileLogger::IsOn() const
+{
+    return ((nullptr != m_log) && (m_log->GetLogLevel() > LOG_DEBUG)) || (talvo_trace_level() >= 4);
+}
+
+FPExceptionDisabler::FPExceptionDisabler() : m_isEnabled(g_enableFPExceptionDisabler.load()), m_isHeld(false)
+{
+    std::memset(&m_savedEnvironment, 0, sizeof(m_savedEnvironment));
+    if (m_isEnabled && (0 != std::fetestexcept(FE_ALL_EXCEPT)))
+    {
+        errno = 0;
+        m_isHeld = (0 == std::feholdexcept(&m_savedEnvironment));
+        if (!m_isHeld)
+        {
+            TALVO_TRACE(1, "DisableFPExceptions: feholdexcept failed: %s", std::strerror(errno));
+        }
+    }
+    if (m_isEnabled && !s_behaviourLogged.exchange(true))
+    {
+        TALVO_TRACE(3, "FPExceptionDisabler: FPExceptionDisabler enabled.");
+    }
+}
+
+FPExceptionDisabler::~FPExceptionDisabler()
+{
+    if (!(m_isEnabled && m_isHeld))
+    {
+        return;
+    }
+    errno = 0;
+    if (0 != std::feclearexcept(FE_ALL_EXCEPT))
+    {
+        TALVO_TRACE(1, "RestoreFPExceptions: feclearexcept(FE_ALL_EXCEPT) failed: %s", std::strerror(errno));
+    }
+    errno = 0;
+    if (0 != std::feupdateenv(&m_savedEnvironment))
+    {
+        TALVO_TRACE(1, "RestoreFPExceptions: feupdateenv() failed: %s", std::strerror(errno));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookups and events.
+
+const char* Talvo::ODBC::GetInvalidHandleMessage(SQLSMALLINT in_handleType)
+{
+    switch (in_handleType)
+    {
+        case SQL_HANDLE_ENV:
+            return "Invalid environment handle.";
+        case SQL_HANDLE_DBC:
+            return "Invalid connection handle.";
+        case SQL_HANDLE_STMT:
+            return "Invalid statement handle.";
+        case SQL_HANDLE_DESC:
+            return "Invalid descriptor handle.";
+        default:
+            return "Invalid handle.";
+    }
+}
+
+void Talvo::ODBC::LogCInterfaceError(const char* in_function, const char* in_message)
+{
+    ILogger* log = GetDriverLogIfAny();
+    Impl::LogAndOrTr4ce(log, Impl::LAT_ERROR, false, CINTERFACE_FILE, "", "CInterface", in_function, __LINE__, "%s",
+                        in_message);
+}
+
+Environment* Talvo::ODBC::LookUpEnvironment(void* in_handle, const char* in_function)
+{
+    Environment* result = Driver::GetDriverUnchecked()->GetEnvironment(in_handle);
+    if (nullptr == result)
+    {
+        LogCInterfaceError(in_function, GetInvalidHandleMessage(SQL_HANDLE_ENV));
+    }
+    return result;
+}
+
+Connection* Talvo::ODBC::LookUpConnection(void* in_handle, const char* in_function)
+{
+    Connection* result = Driver::GetDriverUnchecked()->GetConnection(in_handle);
+    if (nullptr == result)
+    {
+        LogCInterfaceError(in_function, GetInvalidHandleMessage(SQL_HANDLE_DBC));
+    }
+    return result;
+}
+
+Statement* Talvo::ODBC::LookUpStatement(void* in_handle, const char* in_function)
+{
+    Statement* result = Driver::GetDriverUnchecked()->GetStatement(in_handle);
+    if (nullptr == result)
+    {
+        LogCInterfaceError(in_function, GetInvalidHandleMessage(SQL_HANDLE_STMT));
+    }
+    return result;
+}
+
+Descriptor* Talvo::ODBC::GetHandleObject(void* in_handle, const char* in_function)
+{
+    Driver* driver = Driver::GetDriverUnchecked();
+    TALVO_LOG_FUNCTION_ENTRANCE(driver->GetDSILog(), "", "CInterface", in_function);
+    Descriptor* result = driver->GetDescriptor(in_handle);
+    if (nullptr == result)
+    {
+        LogCInterfaceError(in_function, GetInvalidHandleMessage(SQL_HANDLE_DESC));
+    }
+    return result;
+}
+
+void Talvo::ODBC::StartEvent(EventHandlerHelper& io_events, Environment& in_environment)
+{
+    io_events.StartEnvironmentFunction(in_environment.GetDSIEnvironment());
+}
+
+void Talvo::ODBC::StartEvent(EventHandlerHelper& io_events, Connection& in_connection)
+{
+    io_events.StartConnectionFunction(in_connection.GetDSIConnection());
+}
+
+void Talvo::ODBC::StartEvent(EventHandlerHelper& io_events, Statement& in_statement)
+{
+    io_events.StartStatementFunction(in_statement.GetDSIStatement());
+}
+
+void Talvo::ODBC::StartEvent(EventHandlerHelper& io_events, Descriptor& in_descriptor)
+{
+    Connection* conn = in_descriptor.GetParentConnection();
+    TALVO_ASSERT_MSG(nullptr != conn, "conn");
+    io_events.StartConnectionFunction(conn->GetDSIConnection());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Errors at the boundary.
+
+void Talvo::ODBC::LogErrorMessage(SQLSMALLINT in_handleType, void* in_handle, const ErrorException& in_error,
+                                  const char* in_function) noexcept
+{
+    try
+    {
+        Driver* driver = Driver::GetDriverUnchecked();
+        Impl::LogAndOrTr4ce(driver->GetDSILog(), Impl::LAT_ERROR, false, CINTERFACE_FILE, "", "CInterface",
+                            in_function, __LINE__, in_error);
+        DiagManager* diagnostics = CInterfaceUtilities::GetDiagManager(driver, in_handleType, in_handle);
+        if (nullptr == diagnostics)
+        {
+            if (SQL_HANDLE_DESC != in_handleType)
+            {
+                LogCInterfaceError(in_function, GetInvalidHandleMessage(in_handleType));
+            }
+            return;
+        }
+        diagnostics->Clear();
+        diagnostics->PostError(in_error);
+    }
+    catch (...)
+    {
+        if (talvo_trace_level() > 0)
+        {
+            try
+            {
+                TALVO_TRACE_ERROR(ErrorException::GetCurrentExceptionAsErrorException());
+            }
+            catch (...)
+            {
+                TALVO_TRACE(1, "TALVO_ERROR_TRACE(ErrorException::GetCurrentExceptionAsErrorException()) threw!");
+            }
+        }
+    }
+}
+
+void Talvo::ODBC::LogErrorMessage(SQLSMALLINT in_handleType, void* in_handle, DiagState in_state,
+                                  const char* in_messageKey, const char* in_function) noexcept
+{
+    try
+    {
+        const ErrorException error(in_state, ODBC_ERROR, talvo_wstring(in_messageKey));
+        LogErrorMessage(in_handleType, in_handle, error, in_function);
+    }
+    catch (...)
+    {
+        TALVO_TRACE(1, "LogErrorMessage: could not build the error %s", in_messageKey);
+    }
+}
+
+void Talvo::ODBC::LogODBCApiException(SQLSMALLINT in_handleType, void* in_handle, const char* in_function) noexcept
+{
+    try
+    {
+        try
+        {
+            throw;
+        }
+        catch (const ErrorException& e)
+        {
+            LogErrorMessage(in_handleType, in_handle, e, in_function);
+        }
+        catch (...)
+        {
+            std::vector<talvo_wstring> parameters;
+            parameters.push_back(ErrorException::GetCurrentExceptionMessage());
+            const ErrorException error(DIAG_GENERAL_ERROR, ODBC_ERROR, talvo_wstring("GenErr1"), parameters);
+            LogErrorMessage(in_handleType, in_handle, error, in_function);
+        }
+    }
+    catch (...)
+    {
+        ErrorException::LogCurrentException(GetDriverLogIfAny(), __FILE__, "", "CInterface", in_function, __LINE__);
+        LogErrorMessage(in_handleType, in_handle, DIAG_GENERAL_ERROR, "GenErr", in_function);
+    }
+}
+
+EncodingType Talvo::ODBC::GetAppCharEncodingFromHandle(SQLSMALLINT in_handleType, void* in_handle,
+                                                      const char* in_function)
+{
+    Connection* connection = nullptr;
+    switch (in_handleType)
+    {
+        case SQL_HANDLE_DBC:
+            connection = LookUpConnection(in_handle, in_function);
+            break;
+        case SQL_HANDLE_STMT:
+        {
+            Statement* statement = LookUpStatement(in_handle, in_function);
+            connection = (nullptr != statement) ? &statement->GetParentConnection() : nullptr;
+            break;
+        }
+        case SQL_HANDLE_DESC:
+        {
+            Descriptor* descriptor = GetHandleObject(in_handle, in_function);
+            connection = (nullptr != descriptor) ? descriptor->GetParentConnection() : nullptr;
+            break;
+        }
+        default:
+            break;
+    }
+    return (nullptr != connection) ? connection->GetSqlCCharEncoding() : talvo_wstring::s_appCharEncoding;
+}
+
+// ---------------------------------------------------------------------------------------------
+// SQLAllocHandle and SQLFreeHandle own the driver's lifetime.
+
+namespace
+{
+    /// Leaves the global environment lock, when it was taken, on every way out.
+    class EnvironmentLockScope
+    {
+    public:
+        explicit EnvironmentLockScope(bool in_take) : m_taken(in_take)
+        {
+            if (m_taken)
+            {
+                s_criticalSection.Enter();
+            }
+        }
+        ~EnvironmentLockScope()
+        {
+            if (m_taken)
+            {
+                s_criticalSection.Leave();
+            }
+        }
+
+    private:
+        bool m_taken;
+    };
+
+    /// Destroys a driver object created by this call unless the call settles it.
+    class NewDriverGuard
+    {
+    public:
+        NewDriverGuard() : m_created(false), m_settled(false) {}
+        ~NewDriverGuard()
+        {
+            if (m_created && !m_settled)
+            {
+                try
+                {
+                    DestroyDriver();
+                }
+                catch (...)
+                {
+                    TALVO_TRACE(1, "SQLAllocHandle: destroying the new driver failed");
+                }
+            }
+        }
+        void SetCreated() { m_created = true; }
+        void Settle() { m_settled = true; }
+
+    private:
+        bool m_created;
+        bool m_settled;
+    };
+
+    SQLRETURN AllocEnvironment(SQLHANDLE in_inputHandle, SQLHANDLE* out_outputHandle, ILogger* in_log,
+                               talvo_int32 in_snapshot, NewDriverGuard& io_guard)
+    {
+        TALVO_LOG_INFO(in_log, "", "CInterface", "SQLAllocHandle", "Allocating environment handle.");
+        if (nullptr != in_inputHandle)
+        {
+            LogCInterfaceError("SQLAllocHandle", "Invalid non-null handle.");
+            return SQL_INVALID_HANDLE;
+        }
+        SQLHANDLE ignored = nullptr;
+        SQLHANDLE* output = (nullptr != out_outputHandle) ? out_outputHandle : &ignored;
+        const SQLRETURN result = Driver::GetDriverUnchecked()->CreateEnvironment(output);
+        if (!SQL_SUCCEEDED(result))
+        {
+            return result;
+        }
+        // From here an exception leaves the environment (and so the driver) in place.
+        io_guard.Settle();
+        if (DRIVER_NOT_INITIALIZED != in_snapshot || DRIVER_NOT_INITIALIZED != s_driverState.load())
+        {
+            return result;
+        }
+        bool ready = true;
+        try
+        {
+            SetFakeCleanupDuringStaticDestruction();
+        }
+        catch (...)
+        {
+            ErrorException::LogCurrentException(in_log, CINTERFACE_FILE, "<ANONYMOUS NAMESPACE>", "<NAMESPACE SCOPE>",
+                                                "SetFakeCleanupDuringStaticDestruction", __LINE__);
+            ready = false;
+        }
+        if (ready && (0 != std::atexit(&MarkDriverDestroyedAtExit)))
+        {
+            TALVO_LOG_ERROR(in_log, "<GLOBAL NAMESPACE>", "<NAMESPACE SCOPE>", "SQLAllocHandle", "atexit() failed:");
+            ready = false;
+        }
+        if (ready)
+        {
+            s_driverState = DRIVER_READY;
+            return result;
+        }
+        // Undo: the only environment goes, and with it the driver.
+        const SQLRETURN undo = DoSQLFreeHandle(SQL_HANDLE_ENV, *output);
+        TALVO_ASSERT_MSG(SQL_SUCCEEDED(undo), "SQL_SUCCEEDED(DoSQLFreeHandle(SQL_HANDLE_ENV, *OutputHandle))");
+        *output = nullptr;
+        return SQL_ERROR;
+    }
+
+    /// Reports an exception of SQLAllocHandle once the driver is ready; else nothing.
+    void ReportAllocException(SQLSMALLINT in_handleType, SQLHANDLE in_inputHandle) noexcept
+    {
+        if (DRIVER_READY != s_driverState.load())
+        {
+            return;
+        }
+        try
+        {
+            const ErrorException error = ErrorException::GetCurrentExceptionAsErrorException();
+            TALVO_TRACE_ERROR(error);
+            Impl::LogAndOrTr4ce(GetDriverLogIfAny(), Impl::LAT_ERROR, false, CINTERFACE_FILE, "", "CInterface",
+                                "SQLAllocHandle", __LINE__, error);
+            switch (in_handleType)
+            {
+                case SQL_HANDLE_DBC:
+                    LogErrorMessage(SQL_HANDLE_ENV, in_inputHandle, error, "SQLAllocHandle");
+                    break;
+                case SQL_HANDLE_STMT:
+                case SQL_HANDLE_DESC:
+                    LogErrorMessage(SQL_HANDLE_DBC, in_inputHandle, error, "SQLAllocHandle");
+                    break;
+                case SQL_HANDLE_ENV:
+                    Platform::LogToStdErr("[ODBC] Failed to allocate environment handle: " +
+                                          error.GetMessageKeyOrText().GetAsAnsiString(ENC_UTF8));
+                    break;
+                default:
+                    break;
+            }
+        }
+        catch (...)
+        {
+            try
+            {
+                Platform::LogToStdErr("[ODBC] Unknown error.");
+            }
+            catch (...)
+            {
+            }
+        }
+    }
+}
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT HandleType, SQLHANDLE InputHandle,
+                                                   SQLHANDLE* OutputHandle)
+{
+    const talvo_int32 state = s_driverState.load();
+    const bool open = (DRIVER_READY == state) ||
+        ((SQL_HANDLE_ENV == HandleType) && (DRIVER_DESTROYED != state) && !s_staticDestructorsHaveRun);
+    if (!open)
+    {
+        CheckDriverReady("SQLAllocHandle", __LINE__);
+        return SQL_ERROR;
+    }
+    FPExceptionDisabler fpGuard;
+    if (nullptr != OutputHandle)
+    {
+        *OutputHandle = nullptr;
+    }
+    EnvironmentLockScope lock(SQL_HANDLE_ENV == HandleType);
+    SQLRETURN result = SQL_ERROR;
+    try
+    {
+        NewDriverGuard newDriver;
+        const talvo_int32 snapshot = s_driverState.load();
+        if (DRIVER_NOT_INITIALIZED == snapshot)
+        {
+            if (SQL_HANDLE_ENV != HandleType)
+            {
+                // Another thread freed the last environment meanwhile.
+                CheckDriverReady("SQLAllocHandle", __LINE__);
+                return SQL_ERROR;
+            }
+            Driver::GetDriver();
+            newDriver.SetCreated();
+        }
+        ILogger* log = Driver::GetDriverUnchecked()->GetDSILog();
+        if (nullptr == log)
+        {
+            Platform::LogToStdErr("[ODBC] Failed to initialize IDriver log, check that a non-null log is being "
+                                  "returned for your IDriver instance.");
+            return SQL_ERROR;
+        }
+        if (DRIVER_NOT_INITIALIZED == snapshot)
+        {
+            const bool skip = ReadBoolSetting("SkipFPExceptionDisable");
+            g_enableFPExceptionDisabler = !skip;
+            if (skip)
+            {
+                TALVO_LOG_INFO(log, "", "CInterface", "SQLAllocHandle", "FPExceptionDisabler disabled by config.");
+            }
+        }
+        {
+            ProfileLogger profile("SQLAllocHandle");
+            EventHandlerHelper events(SQL_API_SQLALLOCHANDLE);
+            switch (HandleType)
+            {
+                case SQL_HANDLE_ENV:
+                    result = AllocEnvironment(InputHandle, OutputHandle, log, snapshot, newDriver);
+                    break;
+                case SQL_HANDLE_DBC:
+                {
+                    TALVO_LOG_INFO(log, "", "CInterface", "SQLAllocHandle", "Allocating connection handle.");
+                    Environment* environment = LookUpEnvironment(InputHandle, "SQLAllocHandle");
+                    if (nullptr == environment)
+                    {
+                        result = SQL_INVALID_HANDLE;
+                        break;
+                    }
+                    StartEvent(events, *environment);
+                    result = environment->SQLAllocHandle(SQL_HANDLE_DBC, InputHandle, OutputHandle);
+                    break;
+                }
+                case SQL_HANDLE_STMT:
+                case SQL_HANDLE_DESC:
+                {
+                    if (SQL_HANDLE_STMT == HandleType)
+                    {
+                        TALVO_LOG_INFO(log, "", "CInterface", "SQLAllocHandle", "Allocating statement handle.");
+                    }
+                    Connection* connection = LookUpConnection(InputHandle, "SQLAllocHandle");
+                    if (nullptr == connection)
+                    {
+                        result = SQL_INVALID_HANDLE;
+                        break;
+                    }
+                    StartEvent(events, *connection);
+                    result = connection->SQLAllocHandle(HandleType, InputHandle, OutputHandle);
+                    break;
+                }
+                default:
+                    result = SQL_ERROR;
+                    break;
+            }
+            if ((nullptr != OutputHandle) && (SQL_ERROR == result))
+            {
+                *OutputHandle = nullptr;
+            }
+        }
+    }
+    catch (...)
+    {
+        if (nullptr != OutputHandle && SQL_HANDLE_ENV != HandleType)
+        {
+            *OutputHandle = nullptr;
+        }
+        ReportAllocException(HandleType, InputHandle);
+        result = SQL_ERROR;
+    }
+    return result;
+}
+
+namespace
+{
+    SQLRETURN ReportFreeOfUnknownHandle(SQLSMALLINT in_handleType)
+    {
+        TALVO_TRACE(1, "DoSQLFreeHandle: %s", GetInvalidHandleMessage(in_handleType));
+        LogCInterfaceError("SQLFreeHandle", GetInvalidHandleMessage(in_handleType));
+        return SQL_INVALID_HANDLE;
+    }
+
+    /// A connection goes with its statements: none may still run work.
+    void WaitForStatementsOf(Connection& in_connection)
+    {
+        std::vector<Statement*> statements;
+        {
+            CriticalSectionLock lock(in_connection.GetStatementListLock());
+            statements = in_connection.GetStatements();
+        }
+        for (Statement* statement : statements)
+        {
+            statement->WaitForRunningWork();
+        }
+        in_connection.WaitForRunningWork();
+    }
+}
+
+SQLRETURN Talvo::ODBC::DoSQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
+{
+    AutoPtr<Driver> takenDriver;
+    SQLRETURN result = SQL_ERROR;
+    {
+        ProfileLogger profile("SQLFreeHandle");
+        EventHandlerHelper events(SQL_API_SQLFREEHANDLE);
+        try
+        {
+            Driver* driver = Driver::GetDriverUnchecked();
+            ILogger* log = driver->GetDSILog();
+            switch (in_handleType)
+            {
+                case SQL_HANDLE_ENV:
+                    TALVO_LOG_INFO(log, "", "CInterface", "SQLFreeHandle", "Freeing environment handle.");
+                    result = driver->FreeEnvironment(in_handle, takenDriver);
+                    if (!takenDriver.IsNull())
+                    {
+                        s_driverState = DRIVER_NOT_INITIALIZED;
+                    }
+                    break;
+                case SQL_HANDLE_DBC:
+                {
+                    TALVO_LOG_INFO(log, "", "CInterface", "SQLFreeHandle", "Freeing connection handle.");
+                    Connection* connection = driver->GetConnection(in_handle);
+                    if (nullptr == connection)
+                    {
+                        result = ReportFreeOfUnknownHandle(SQL_HANDLE_DBC);
+                        break;
+                    }
+                    StartEvent(events, *connection);
+                    WaitForStatementsOf(*connection);
+                    result = connection->GetParentEnvironment()->SQLFreeHandle(SQL_HANDLE_DBC, in_handle);
+                    break;
+                }
+                case SQL_HANDLE_STMT:
+                {
+                    TALVO_LOG_INFO(log, "", "CInterface", "SQLFreeHandle", "Freeing statement handle.");
+                    Statement* statement = driver->GetStatement(in_handle);
+                    if (nullptr == statement)
+                    {
+                        result = ReportFreeOfUnknownHandle(SQL_HANDLE_STMT);
+                        break;
+                    }
+                    StartEvent(events, *statement);
+                    // The statement owns its task: never destroy it under running work.
+                    statement->WaitForRunningWork();
+                    result = statement->GetParentConnection().SQLFreeHandle(SQL_HANDLE_STMT, in_handle);
+                    break;
+                }
+                case SQL_HANDLE_DESC:
+                {
+                    TALVO_LOG_INFO(log, "", "CInterface", "SQLFreeHandle", "Freeing descriptor handle.");
+                    Descriptor* descriptor = driver->GetDescriptor(in_handle);
+                    if (nullptr == descriptor)
+                    {
+                        result = ReportFreeOfUnknownHandle(SQL_HANDLE_DESC);
+                        break;
+                    }
+                    Connection* conn = descriptor->GetParentConnection();
+                    TALVO_ASSERT_MSG(nullptr != conn, "conn");
+                    events.StartConnectionFunction(conn->GetDSIConnection());
+                    result = conn->SQLFreeHandle(SQL_HANDLE_DESC, in_handle);
+                    break;
+                }
+                default:
+                    result = SQL_ERROR;
+                    break;
+            }
+        }
+        catch (...)
+        {
+            ErrorException::LogCurrentException(GetDriverLogIfAny(), __FILE__, "", "CInterface", "SQLFreeHandle",
+                                                __LINE__);
+            if ((SQL_HANDLE_ENV <= in_handleType) && (in_handleType <= SQL_HANDLE_DESC))
+            {
+                LogODBCApiException(in_handleType, in_handle, "SQLFreeHandle");
+            }
+            result = SQL_ERROR;
+        }
+    }
+    // After the exit record, which so goes to the log of the driver about to go.
+    takenDriver.Attach(nullptr);
+    return result;
+}
+
+SQLRETURN Talvo::ODBC::SQLFreeHandle_IMPL(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
+{
+    if (DRIVER_READY != s_driverState.load())
+    {
+        if (s_fakeCleanupDuringStaticDestruction.load())
+        {
+            return SQL_SUCCESS;
+        }
+        CheckDriverReady("SQLFreeHandle_IMPL", __LINE__);
+        return SQL_ERROR;
+    }
+    FPExceptionDisabler fpGuard;
+    EnvironmentLockScope lock(SQL_HANDLE_ENV == in_handleType);
+    return DoSQLFreeHandle(in_handleType, in_handle);
+}
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLFreeHandle(SQLSMALLINT HandleType, SQLHANDLE Handle)
+{
+    return SQLFreeHandle_IMPL(HandleType, Handle);
+}

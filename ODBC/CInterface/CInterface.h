@@ -1,0 +1,210 @@
+#pragma once
+// The frame every exported ODBC function runs in: the driver-lifetime gate, the floating-point
+// guard, the entry and exit records, the handle lookup with its event scope, and the handlers
+// that turn an escaping exception into one diagnostic record on the handle and SQL_ERROR.
+
+#include "ODBC/CInterface/EventHandlerHelper.h"
+#include "Support/Exceptions/DiagState.h"
+#include "Support/PlatformAbstraction/EncodingType.h"
+
+#include <sqlext.h>
+
+#include <cfenv>
+#include <new>
+
+// The exports keep default visibility; the linker script keeps every other symbol local.
+#define TALVO_ODBC_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace Talvo
+{
+namespace Support
+{
+    class ErrorException;
+    class ILogger;
+}
+namespace ODBC
+{
+    class Connection;
+    class Descriptor;
+    class Environment;
+    class Statement;
+
+    /// Whether the driver object is ready (state 1). Otherwise writes the gate message for
+    /// in_function and in_line to standard error and answers false; the export returns
+    /// SQL_ERROR and touches nothing.
+    bool CheckDriverReady(const char* in_function, int in_line);
+
+    /// The entry and exit records of one exported call.
+    class ProfileLogger
+    {
+    public:
+        explicit ProfileLogger(const char* in_functionName);
+        ~ProfileLogger();
+
+    private:
+        bool IsOn() const;
+
+        const char* m_functionName;
+        Support::ILogger* m_log;
+
+        ProfileLogger(const ProfileLogger&) = delete;
+        ProfileLogger& operator=(const ProfileLogger&) = delete;
+    };
+
+    /// Gives the caller back its floating-point environment: a raised flag at entry is held
+    /// and restored, and exceptions the driver raises are dropped.
+    class FPExceptionDisabler
+    {
+    public:
+        FPExceptionDisabler();
+        ~FPExceptionDisabler();
+
+    private:
+        fenv_t m_savedEnvironment;
+        bool m_isEnabled;
+        bool m_isHeld;
+
+        FPExceptionDisabler(const FPExceptionDisabler&) = delete;
+        FPExceptionDisabler& operator=(const FPExceptionDisabler&) = delete;
+    };
+
+    /// Handle kinds of the lookups and error handlers, by the ODBC handle-type code.
+    template <class H>
+    struct HandleKindOf;
+    template <>
+    struct HandleKindOf<Environment>
+    {
+        static const SQLSMALLINT value = SQL_HANDLE_ENV;
+    };
+    template <>
+    struct HandleKindOf<Connection>
+    {
+        static const SQLSMALLINT value = SQL_HANDLE_DBC;
+    };
+    template <>
+    struct HandleKindOf<Statement>
+    {
+        static const SQLSMALLINT value = SQL_HANDLE_STMT;
+    };
+    template <>
+    struct HandleKindOf<Descriptor>
+    {
+        static const SQLSMALLINT value = SQL_HANDLE_DESC;
+    };
+
+    /// "Invalid environment handle." and the others.
+    const char* GetInvalidHandleMessage(SQLSMALLINT in_handleType);
+
+    /// Writes in_message at ERROR (namespace empty, class "CInterface") to the driver's log.
+    void LogCInterfaceError(const char* in_function, const char* in_message);
+
+    /// The handle object, or null after logging the kind's invalid-handle message.
+    Environment* LookUpEnvironment(void* in_handle, const char* in_function);
+    Connection* LookUpConnection(void* in_handle, const char* in_function);
+    Statement* LookUpStatement(void* in_handle, const char* in_function);
+    /// Writes an entrance record under in_function first.
+    Descriptor* GetHandleObject(void* in_handle, const char* in_function);
+
+    inline Environment* LookUpHandle(Environment*, void* in_handle, const char* in_function)
+    {
+        return LookUpEnvironment(in_handle, in_function);
+    }
+    inline Connection* LookUpHandle(Connection*, void* in_handle, const char* in_function)
+    {
+        return LookUpConnection(in_handle, in_function);
+    }
+    inline Statement* LookUpHandle(Statement*, void* in_handle, const char* in_function)
+    {
+        return LookUpStatement(in_handle, in_function);
+    }
+    inline Descriptor* LookUpHandle(Descriptor*, void* in_handle, const char* in_function)
+    {
+        return GetHandleObject(in_handle, in_function);
+    }
+
+    /// The start event for the handle's kind (a descriptor announces its parent connection).
+    void StartEvent(EventHandlerHelper& io_events, Environment& in_environment);
+    void StartEvent(EventHandlerHelper& io_events, Connection& in_connection);
+    void StartEvent(EventHandlerHelper& io_events, Statement& in_statement);
+    void StartEvent(EventHandlerHelper& io_events, Descriptor& in_descriptor);
+
+    /// Logs in_error and makes it the handle's only diagnostic record. Never throws.
+    void LogErrorMessage(SQLSMALLINT in_handleType, void* in_handle, const Support::ErrorException& in_error,
+                         const char* in_function) noexcept;
+    /// The same for a keyed error of component ODBC_ERROR.
+    void LogErrorMessage(SQLSMALLINT in_handleType, void* in_handle, Support::DiagState in_state,
+                         const char* in_messageKey, const char* in_function) noexcept;
+    /// Only inside a handler: an ErrorException as it is, anything else as "GenErr1" with the
+    /// exception's text. Never throws.
+    void LogODBCApiException(SQLSMALLINT in_handleType, void* in_handle, const char* in_function) noexcept;
+
+    /// The encoding of the application's narrow text on this handle.
+    Support::EncodingType GetAppCharEncodingFromHandle(SQLSMALLINT in_handleType, void* in_handle,
+                                                       const char* in_function);
+
+    /// Which failures a direct export reports as HY001 rather than as a general error.
+    enum AllocationReport
+    {
+        ALLOCATION_AS_GENERAL_ERROR,
+        ALLOCATION_AS_MEM_ALLOC_ERR
+    };
+
+    /// The road of a direct export on a handle of kind H: gate, guard, records, lookup, event,
+    /// in_body(H&) and the handlers. in_onInvalid runs before SQL_INVALID_HANDLE is returned.
+    template <class H, class Body, class OnInvalid>
+    SQLRETURN RunExport(const char* in_function, int in_line, talvo_uint16 in_functionId, void* in_handle,
+                        AllocationReport in_allocation, Body in_body, OnInvalid in_onInvalid)
+    {
+        if (!CheckDriverReady(in_function, in_line))
+        {
+            return SQL_ERROR;
+        }
+        FPExceptionDisabler fpGuard;
+        ProfileLogger profile(in_function);
+        EventHandlerHelper events(in_functionId);
+        try
+        {
+            H* object = LookUpHandle(static_cast<H*>(nullptr), in_handle, in_function);
+            if (nullptr == object)
+            {
+                in_onInvalid();
+                return SQL_INVALID_HANDLE;
+            }
+            StartEvent(events, *object);
+            return in_body(*object);
+        }
+        catch (const std::bad_alloc&)
+        {
+            if (ALLOCATION_AS_MEM_ALLOC_ERR == in_allocation)
+            {
+                LogErrorMessage(HandleKindOf<H>::value, in_handle, Support::DIAG_MEM_ALLOC_ERR, "MemAllocErr",
+                                in_function);
+            }
+            else
+            {
+                LogODBCApiException(HandleKindOf<H>::value, in_handle, in_function);
+            }
+        }
+        catch (...)
+        {
+            LogODBCApiException(HandleKindOf<H>::value, in_handle, in_function);
+        }
+        return SQL_ERROR;
+    }
+
+    template <class H, class Body>
+    SQLRETURN RunExport(const char* in_function, int in_line, talvo_uint16 in_functionId, void* in_handle,
+                        AllocationReport in_allocation, Body in_body)
+    {
+        return RunExport<H>(in_function, in_line, in_functionId, in_handle, in_allocation, in_body, [] {});
+    }
+
+    /// Frees one handle of any kind; the caller holds the global environment lock for
+    /// SQL_HANDLE_ENV.
+    SQLRETURN DoSQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle);
+    /// SQLFreeHandle's gate, lock and free; SQLFreeStmt(SQL_DROP) comes here too.
+    SQLRETURN SQLFreeHandle_IMPL(SQLSMALLINT in_handleType, SQLHANDLE in_handle);
+    /// Sets the driver state to 2 (process exit has begun).
+    void MarkDriverDestroyed();
+}
+}

@@ -1,0 +1,223 @@
+// The statement exports that run as tasks, and SQLGetData with its short road.
+
+#include "DSI/Core/IStatement.h"
+#include "ODBC/CInterface/CInterface.h"
+#include "ODBC/CInterface/DoTask.h"
+#include "ODBC/CInterface/StatementTasks.h"
+#include "ODBC/Statement/Statement.h"
+#include "Tools/TalvoTrace.h"
+
+using namespace Talvo::ODBC;
+using namespace Talvo::Support;
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLExecDirect(SQLHSTMT StatementHandle, SQLCHAR* StatementText,
+                                                  SQLINTEGER TextLength)
+{
+    SQLExecDirectTask<false>::TaskParameters parameters{StatementText, TextLength};
+    return RunTaskExport<SQLExecDirectTask<false>>("SQLExecDirect", __LINE__, StatementHandle, parameters);
+}
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLExecDirectW(SQLHSTMT StatementHandle, SQLWCHAR* StatementText,
+                                                   SQLINTEGER TextLength)
+{
+    SQLExecDirectTask<true>::TaskParameters parameters{StatementText, TextLength};
+    return RunTaskExport<SQLExecDirectTask<true>>("SQLExecDirectW", __LINE__, StatementHandle, parameters);
+}
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLPrepare(SQLHSTMT StatementHandle, SQLCHAR* StatementText, SQLINTEGER TextLength)
+{
+    SQLPrepareTask<false>::TaskParameters parameters{StatementText, TextLength};
+    return RunTaskExport<SQLPrepareTask<false>>("SQLPrepare", __LINE__, StatementHandle, parameters);
+}
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLPrepareW(SQLHSTMT StatementHandle, SQLWCHAR* StatementText,
+                                                SQLINTEGER TextLength)
+{
+    SQLPrepareTask<true>::TaskParameters parameters{StatementText, TextLength};
+    return RunTaskExport<SQLPrepareTask<true>>("SQLPrepareW", __LINE__, StatementHandle, parameters);
+}
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLExecute(SQLHSTMT StatementHandle)
+{
+    SQLExecuteTask::TaskParameters parameters{};
+    return RunTaskExport<SQLExecuteTask>("SQLExecute", __LINE__, StatementHandle, parameters);
+}
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLFetch(SQLHSTMT StatementHandle)
+{
+    SQLFetchTask::TaskParameters parameters{};
+    return RunTaskExport<SQLFetchTask>("SQLFetch", __LINE__, StatementHandle, parameters);
+}
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLFetchScroll(SQLHSTMT StatementHandle, SQLSMALLINT FetchOrientation,
+                                                   SQLLEN FetchOffset)
+{
+    SQLFetchScrollTask::TaskParameters parameters{FetchOrientation, FetchOffset};
+    return RunTaskExport<SQLFetchScrollTask>("SQLFetchScroll", __LINE__, StatementHandle, parameters);
+}
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLPutData(SQLHSTMT StatementHandle, SQLPOINTER Data, SQLLEN StrLen_or_Ind)
+{
+    SQLPutDataTask::TaskParameters parameters{Data, StrLen_or_Ind};
+    return RunTaskExport<SQLPutDataTask>("SQLPutData", __LINE__, StatementHandle, parameters);
+}
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLParamData(SQLHSTMT StatementHandle, SQLPOINTER* Value)
+{
+    SQLParamDataTask::TaskParameters parameters{Value};
+    return RunTaskExport<SQLParamDataTask>("SQLParamData", __LINE__, StatementHandle, parameters);
+}
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLMoreResults(SQLHSTMT StatementHandle)
+{
+    SQLMoreResultsTask::TaskParameters parameters{};
+    return RunTaskExport<SQLMoreResultsTask>("SQLMoreResults", __LINE__, StatementHandle, parameters);
+}
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLNumParams(SQLHSTMT StatementHandle, SQLSMALLINT* ParameterCountPtr)
+{
+    SQLNumParamsTask::TaskParameters parameters{ParameterCountPtr};
+    return RunTaskExport<SQLNumParamsTask>("SQLNumParams", __LINE__, StatementHandle, parameters);
+}
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLNumResultCols(SQLHSTMT StatementHandle, SQLSMALLINT* ColumnCount)
+{
+    SQLNumResultColsTask::TaskParameters parameters{ColumnCount};
+    return RunTaskExport<SQLNumResultColsTask>("SQLNumResultCols", __LINE__, StatementHandle, parameters);
+}
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLDescribeParam(SQLHSTMT StatementHandle, SQLUSMALLINT ParameterNumber,
+                                                     SQLSMALLINT* DataTypePtr, SQLULEN* ParameterSizePtr,
+                                                     SQLSMALLINT* DecimalDigitsPtr, SQLSMALLINT* NullablePtr)
+{
+    SQLDescribeParamTask::TaskParameters parameters{ParameterNumber, DataTypePtr, ParameterSizePtr, DecimalDigitsPtr,
+                                                    NullablePtr};
+    return RunTaskExport<SQLDescribeParamTask>("SQLDescribeParam", __LINE__, StatementHandle, parameters);
+}
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLSetPos(SQLHSTMT StatementHandle, SQLSETPOSIROW RowNumber,
+                                              SQLUSMALLINT Operation, SQLUSMALLINT LockType)
+{
+    SQLSetPosTask::TaskParameters parameters{RowNumber, Operation, LockType};
+    return RunTaskExport<SQLSetPosTask>("SQLSetPos", __LINE__, StatementHandle, parameters);
+}
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLGetTypeInfo(SQLHSTMT StatementHandle, SQLSMALLINT DataType)
+{
+    SQLGetTypeInfoTask::TaskParameters parameters{DataType};
+    return RunTaskExport<SQLGetTypeInfoTask>("SQLGetTypeInfo", __LINE__, StatementHandle, parameters);
+}
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLGetTypeInfoW(SQLHSTMT StatementHandle, SQLSMALLINT DataType)
+{
+    SQLGetTypeInfoTask::TaskParameters parameters{DataType};
+    return RunTaskExport<SQLGetTypeInfoTask>("SQLGetTypeInfoW", __LINE__, StatementHandle, parameters);
+}
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLDescribeCol(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber,
+                                                   SQLCHAR* ColumnName, SQLSMALLINT BufferLength,
+                                                   SQLSMALLINT* NameLengthPtr, SQLSMALLINT* DataTypePtr,
+                                                   SQLULEN* ColumnSizePtr, SQLSMALLINT* DecimalDigitsPtr,
+                                                   SQLSMALLINT* NullablePtr)
+{
+    SQLDescribeColTask<false>::TaskParameters parameters{ColumnNumber,  ColumnName,       BufferLength, NameLengthPtr,
+                                                         DataTypePtr,   ColumnSizePtr,    DecimalDigitsPtr,
+                                                         NullablePtr};
+    return RunTaskExport<SQLDescribeColTask<false>>("SQLDescribeCol", __LINE__, StatementHandle, parameters);
+}
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLDescribeColW(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber,
+                                                    SQLWCHAR* ColumnName, SQLSMALLINT BufferLength,
+                                                    SQLSMALLINT* NameLengthPtr, SQLSMALLINT* DataTypePtr,
+                                                    SQLULEN* ColumnSizePtr, SQLSMALLINT* DecimalDigitsPtr,
+                                                    SQLSMALLINT* NullablePtr)
+{
+    SQLDescribeColTask<true>::TaskParameters parameters{ColumnNumber,  ColumnName,       BufferLength, NameLengthPtr,
+                                                        DataTypePtr,   ColumnSizePtr,    DecimalDigitsPtr,
+                                                        NullablePtr};
+    return RunTaskExport<SQLDescribeColTask<true>>("SQLDescribeColW", __LINE__, StatementHandle, parameters);
+}
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLColAttribute(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber,
+                                                    SQLUSMALLINT FieldIdentifier, SQLPOINTER CharacterAttributePtr,
+                                                    SQLSMALLINT BufferLength, SQLSMALLINT* StringLengthPtr,
+                                                    SQLLEN* NumericAttributePtr)
+{
+    SQLColAttributeTask<false>::TaskParameters parameters{ColumnNumber, FieldIdentifier, CharacterAttributePtr,
+                                                          BufferLength, StringLengthPtr, NumericAttributePtr};
+    return RunTaskExport<SQLColAttributeTask<false>>("SQLColAttribute", __LINE__, StatementHandle, parameters);
+}
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLColAttributeW(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber,
+                                                     SQLUSMALLINT FieldIdentifier, SQLPOINTER CharacterAttributePtr,
+                                                     SQLSMALLINT BufferLength, SQLSMALLINT* StringLengthPtr,
+                                                     SQLLEN* NumericAttributePtr)
+{
+    SQLColAttributeTask<true>::TaskParameters parameters{ColumnNumber, FieldIdentifier, CharacterAttributePtr,
+                                                         BufferLength, StringLengthPtr, NumericAttributePtr};
+    return RunTaskExport<SQLColAttributeTask<true>>("SQLColAttributeW", __LINE__, StatementHandle, parameters);
+}
+
+TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLGetData(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber,
+                                               SQLSMALLINT TargetType, SQLPOINTER TargetValue, SQLLEN BufferLength,
+                                               SQLLEN* StrLen_or_Ind)
+{
+    if (!CheckDriverReady("SQLGetData", __LINE__))
+    {
+        return SQL_ERROR;
+    }
+    FPExceptionDisabler fpGuard;
+    if (Driver::s_allowSqlGetDataToBeCancelledOrRunAsynchronously)
+    {
+        SQLGetDataTask::TaskParameters parameters{ColumnNumber, TargetType, TargetValue, BufferLength, StrLen_or_Ind};
+        return DoTask<SQLGetDataTask>("SQLGetData", StatementHandle, parameters);
+    }
+    // Once per cell: no entry records, no task, no allocation.
+    try
+    {
+        Statement* statement = LookUpStatement(StatementHandle, "SQLGetData");
+        if (nullptr == statement)
+        {
+            return SQL_INVALID_HANDLE;
+        }
+        const bool useContainer = !Driver::s_disableOdbcAsyncExecution;
+        const ConditionVariable& condition = statement->GetConditionVariable();
+        if (useContainer)
+        {
+            condition.Enter();
+        }
+        struct Leave
+        {
+            const ConditionVariable* m_condition;
+            ~Leave()
+            {
+                if (nullptr != m_condition)
+                {
+                    m_condition->Leave();
+                }
+            }
+        } leave{useContainer ? &condition : nullptr};
+        if (useContainer && (nullptr != statement->GetTask()))
+        {
+            TALVO_TRACE(1, "Already have an asynchronous task executing on this statement, DM should detect this!");
+            return SQL_ERROR;
+        }
+        if (useContainer && statement->IsOperationExecutingSynchronously())
+        {
+            TALVO_TRACE(1, "Already have a synchronous task executing on this statement, DM should detect this!");
+            return SQL_ERROR;
+        }
+        EventHandlerHelper events(SQL_API_SQLGETDATA);
+        StartEvent(events, *statement);
+        return statement->SQLGetData(ColumnNumber, TargetType, TargetValue, BufferLength, StrLen_or_Ind);
+    }
+    catch (const std::bad_alloc&)
+    {
+        LogErrorMessage(SQL_HANDLE_STMT, StatementHandle, DIAG_MEM_ALLOC_ERR, "MemAllocErr", "SQLGetData");
+    }
+    catch (...)
+    {
+        LogODBCApiException(SQL_HANDLE_STMT, StatementHandle, "SQLGetData");
+    }
+    return SQL_ERROR;
+}

@@ -1,0 +1,359 @@
+// The frame of the exported functions: the driver's lifetime gate, handle lookup, the narrow
+// conversions of the information and diagnostics exports, and the floating-point guard.
+
+#include "ODBC/CInterface/ExportTestSupport.h"
+
+#include <cfenv>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace TalvoTest;
+
+namespace
+{
+    class EntryFrameTest : public ExportTest
+    {
+    };
+
+    /// A wide (UTF-16) answer as narrow ASCII, the oracle of the narrow exports.
+    std::string Narrow(const SQLWCHAR* in_text)
+    {
+        std::string result;
+        for (; 0 != *in_text; ++in_text)
+        {
+            result += static_cast<char>(*in_text);
+        }
+        return result;
+    }
+
+    SQLHANDLE Unknown()
+    {
+        return reinterpret_cast<SQLHANDLE>(static_cast<intptr_t>(0x7777));
+    }
+}
+
+TEST_F(EntryFrameTest, ExportsBeforeTheFirstEnvironmentAnswerTheGateOnStandardError)
+{
+    SQLHANDLE output = Unknown();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SQL_ERROR, SQLAllocHandle(SQL_HANDLE_DBC, Unknown(), &output));
+    EXPECT_EQ(SQL_ERROR, SQLGetInfo(Unknown(), SQL_DRIVER_NAME, nullptr, 0, nullptr));
+    const std::string text = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Unknown(), output) << "the output handle stays untouched";
+    EXPECT_NE(std::string::npos, text.find(":SQLAllocHandle:")) << text;
+    EXPECT_NE(std::string::npos, text.find(":SQLGetInfo:")) << text;
+    EXPECT_NE(std::string::npos, text.find("Driver not yet initialized!")) << text;
+}
+
+TEST_F(EntryFrameTest, AnEnvironmentWithANonNullInputHandleLeavesTheDriverUnstarted)
+{
+    SQLHENV environment = Unknown();
+    EXPECT_EQ(SQL_INVALID_HANDLE, SQLAllocHandle(SQL_HANDLE_ENV, Unknown(), &environment));
+    EXPECT_EQ(SQL_NULL_HENV, environment);
+    SQLHDBC connection = SQL_NULL_HDBC;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SQL_ERROR, SQLAllocHandle(SQL_HANDLE_DBC, Unknown(), &connection));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("Driver not yet initialized!"));
+}
+
+TEST_F(EntryFrameTest, TheDriverLivesFromTheFirstEnvironmentToTheLast)
+{
+    SQLHENV first = SQL_NULL_HENV;
+    SQLHENV second = SQL_NULL_HENV;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &first));
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &second));
+    ASSERT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_ENV, first));
+    // The second environment keeps the driver: a connection still comes.
+    SQLHDBC connection = SQL_NULL_HDBC;
+    ASSERT_EQ(SQL_SUCCESS, SQLSetEnvAttr(second, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0));
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, second, &connection));
+    ASSERT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DBC, connection));
+    ASSERT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_ENV, second));
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SQL_ERROR, SQLGetEnvAttr(second, SQL_ATTR_ODBC_VERSION, nullptr, 0, nullptr));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("Driver not yet initialized!"));
+
+    // A new first environment builds a new driver.
+    AllocateEnvironment();
+    SQLINTEGER version = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, &version, 0, nullptr));
+    EXPECT_EQ(SQL_OV_ODBC3, version);
+}
+
+TEST_F(EntryFrameTest, UnknownHandlesAreRefusedWithoutRecords)
+{
+    ConnectWithStatement();
+    struct Case
+    {
+        SQLSMALLINT m_type;
+        SQLRETURN m_expected;
+    };
+    const Case cases[] = {
+        {SQL_HANDLE_ENV, SQL_INVALID_HANDLE},
+        {SQL_HANDLE_DBC, SQL_INVALID_HANDLE},
+        {SQL_HANDLE_STMT, SQL_INVALID_HANDLE},
+        {SQL_HANDLE_DESC, SQL_INVALID_HANDLE},
+        {99, SQL_ERROR},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_type);
+        EXPECT_EQ(c.m_expected, SQLFreeHandle(c.m_type, Unknown()));
+    }
+    SQLHSTMT freed = SQL_NULL_HSTMT;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &freed));
+    ASSERT_EQ(SQL_SUCCESS, SQLFreeStmt(freed, SQL_DROP));
+    EXPECT_EQ(SQL_INVALID_HANDLE, SQLFreeHandle(SQL_HANDLE_STMT, freed));
+    EXPECT_EQ(SQL_INVALID_HANDLE, SQLFreeStmt(freed, SQL_DROP));
+    EXPECT_EQ(SQL_INVALID_HANDLE, SQLEndTran(SQL_HANDLE_DESC, m_connection, SQL_COMMIT));
+    EXPECT_EQ(SQL_INVALID_HANDLE, SQLExecDirect(freed, reinterpret_cast<SQLCHAR*>(const_cast<char*>("x")), SQL_NTS));
+    EXPECT_EQ("", States(SQL_HANDLE_DBC, m_connection));
+}
+
+TEST_F(EntryFrameTest, UnknownHandlesGiveTheDocumentedOutputs)
+{
+    AllocateEnvironment();
+    SQLSMALLINT length = 77;
+    EXPECT_EQ(SQL_INVALID_HANDLE, SQLGetInfoW(Unknown(), SQL_DRIVER_NAME, nullptr, 0, &length));
+    EXPECT_EQ(0, length);
+    SQLUSMALLINT supported[2] = {7, 7};
+    EXPECT_EQ(SQL_INVALID_HANDLE, SQLGetFunctions(Unknown(), SQL_API_ODBC3_ALL_FUNCTIONS, supported));
+    EXPECT_EQ(0, supported[0]);
+    EXPECT_EQ(7, supported[1]);
+    SQLLEN rows = 77;
+    EXPECT_EQ(SQL_INVALID_HANDLE, SQLRowCount(Unknown(), &rows));
+    EXPECT_EQ(-1, rows);
+    SQLULEN fetched = 77;
+    SQLUSMALLINT status[2] = {7, 7};
+    EXPECT_EQ(SQL_INVALID_HANDLE, SQLExtendedFetch(Unknown(), SQL_FETCH_NEXT, 0, &fetched, status));
+    EXPECT_EQ(0u, fetched);
+    EXPECT_EQ(0, status[0]);
+    EXPECT_EQ(7, status[1]);
+    SQLSMALLINT nameLength = 7, type = 7, subType = 7, precision = 7, scale = 7, nullable = 7;
+    SQLLEN octets = 7;
+    EXPECT_EQ(SQL_INVALID_HANDLE, SQLGetDescRec(Unknown(), 1, nullptr, 0, &nameLength, &type, &subType, &octets,
+                                                &precision, &scale, &nullable));
+    EXPECT_EQ(49, nameLength + type + subType + precision + scale + nullable + octets) << "narrow form leaves all 7";
+    EXPECT_EQ(SQL_INVALID_HANDLE, SQLGetDescRecW(Unknown(), 1, nullptr, 0, &nameLength, &type, &subType, &octets,
+                                                 &precision, &scale, &nullable));
+    EXPECT_EQ(0, nameLength + type + subType + precision + scale + nullable + octets) << "wide form zeroes them";
+}
+
+TEST_F(EntryFrameTest, NarrowInformationMatchesTheWideAnswerAndReportsItsCut)
+{
+    Connect();
+    const SQLUSMALLINT infoTypes[] = {SQL_DRIVER_NAME, SQL_DRIVER_ODBC_VER, SQL_DBMS_NAME, SQL_IDENTIFIER_QUOTE_CHAR};
+    for (SQLUSMALLINT infoType : infoTypes)
+    {
+        SCOPED_TRACE(infoType);
+        SQLWCHAR wide[256] = {0};
+        SQLSMALLINT wideLength = 0;
+        ASSERT_EQ(SQL_SUCCESS, SQLGetInfoW(m_connection, infoType, wide, sizeof(wide), &wideLength));
+        const std::string expected = Narrow(wide);
+        ASSERT_EQ(static_cast<SQLSMALLINT>(expected.size() * sizeof(SQLWCHAR)), wideLength);
+
+        // Whole, with guard bytes after the terminator.
+        char whole[300];
+        std::memset(whole, '#', sizeof(whole));
+        SQLSMALLINT length = 0;
+        ASSERT_EQ(SQL_SUCCESS, SQLGetInfo(m_connection, infoType, whole, 256, &length));
+        EXPECT_EQ(expected, whole);
+        EXPECT_EQ(static_cast<SQLSMALLINT>(expected.size()), length);
+        EXPECT_EQ('#', whole[256]);
+
+        // No buffer: the length in characters only.
+        length = 0;
+        ASSERT_EQ(SQL_SUCCESS, SQLGetInfo(m_connection, infoType, nullptr, 0, &length));
+        EXPECT_EQ(static_cast<SQLSMALLINT>(expected.size()), length);
+
+        if (expected.size() < 5)
+        {
+            continue;
+        }
+        char cut[8];
+        std::memset(cut, '#', sizeof(cut));
+        length = 0;
+        EXPECT_EQ(SQL_SUCCESS_WITH_INFO, SQLGetInfo(m_connection, infoType, cut, 5, &length));
+        EXPECT_EQ(expected.substr(0, 4), cut);
+        EXPECT_EQ('#', cut[5]);
+        EXPECT_EQ(static_cast<SQLSMALLINT>(expected.size()), length);
+        EXPECT_EQ("01004", States(SQL_HANDLE_DBC, m_connection)) << Diagnostics(SQL_HANDLE_DBC, m_connection);
+    }
+}
+
+TEST_F(EntryFrameTest, InformationRefusals)
+{
+    Connect();
+    char text[16];
+    // A string type with a negative length never reaches the connection: one HY090 record.
+    EXPECT_EQ(SQL_ERROR, SQLGetInfo(m_connection, SQL_DRIVER_NAME, text, -1, nullptr));
+    EXPECT_EQ("HY090", States(SQL_HANDLE_DBC, m_connection));
+    // A number type with the same length reaches it, and numbers take no buffer length.
+    SQLUSMALLINT number = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetInfo(m_connection, SQL_MAX_CONCURRENT_ACTIVITIES, &number, -1, nullptr));
+    EXPECT_EQ(SQL_ERROR, SQLGetInfo(m_connection, 9999, text, sizeof(text), nullptr));
+    EXPECT_EQ("HY000", States(SQL_HANDLE_DBC, m_connection));
+}
+
+TEST_F(EntryFrameTest, UnknownConnectionAttributesNameTheirNumber)
+{
+    Connect();
+    SQLINTEGER value = 0;
+    EXPECT_EQ(SQL_ERROR, SQLGetConnectAttr(m_connection, 12345, &value, 0, nullptr));
+    std::string records = Diagnostics(SQL_HANDLE_DBC, m_connection);
+    EXPECT_EQ(0u, records.find("HY092")) << records;
+    EXPECT_NE(std::string::npos, records.find("12345")) << records;
+    EXPECT_EQ(SQL_ERROR, SQLSetConnectAttr(m_connection, 12345, nullptr, 0));
+    records = Diagnostics(SQL_HANDLE_DBC, m_connection);
+    EXPECT_EQ(0u, records.find("HY092")) << records;
+    EXPECT_NE(std::string::npos, records.find("12345")) << records;
+}
+
+TEST_F(EntryFrameTest, NarrowStringAttributesRoundTrip)
+{
+    Connect();
+    SQLCHAR catalog[] = "k\xc3\xa4se";
+    ASSERT_EQ(SQL_SUCCESS, SQLSetConnectAttr(m_connection, SQL_ATTR_CURRENT_CATALOG, catalog, SQL_NTS))
+        << Diagnostics(SQL_HANDLE_DBC, m_connection);
+    char back[32];
+    SQLINTEGER length = 0;
+    ASSERT_EQ(SQL_SUCCESS, SQLGetConnectAttr(m_connection, SQL_ATTR_CURRENT_CATALOG, back, sizeof(back), &length));
+    EXPECT_STREQ("k\xc3\xa4se", back);
+    EXPECT_EQ(5, length) << "the larger of the characters and the narrow bytes";
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, SQLGetConnectAttr(m_connection, SQL_ATTR_CURRENT_CATALOG, back, 2, &length));
+    EXPECT_STREQ("k", back);
+    EXPECT_EQ("01004", States(SQL_HANDLE_DBC, m_connection));
+}
+
+TEST_F(EntryFrameTest, ReadingDiagnosticsLeavesThem)
+{
+    Connect();
+    SQLINTEGER value = 0;
+    ASSERT_EQ(SQL_ERROR, SQLGetConnectAttr(m_connection, 12345, &value, 0, nullptr));
+    const std::string whole = Diagnostics(SQL_HANDLE_DBC, m_connection);
+    ASSERT_GT(whole.size(), 16u);
+    const std::string message = whole.substr(6, whole.size() - 7);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SQLCHAR state[6] = {0};
+        char cut[12];
+        std::memset(cut, '#', sizeof(cut));
+        SQLSMALLINT length = 0;
+        EXPECT_EQ(SQL_SUCCESS_WITH_INFO,
+                  SQLGetDiagRec(SQL_HANDLE_DBC, m_connection, 1, state, nullptr, reinterpret_cast<SQLCHAR*>(cut), 10,
+                                &length));
+        EXPECT_STREQ("HY092", reinterpret_cast<char*>(state));
+        EXPECT_EQ(message.substr(0, 9), cut);
+        EXPECT_EQ('#', cut[10]);
+        EXPECT_EQ(static_cast<SQLSMALLINT>(message.size()), length);
+    }
+    SQLCHAR text[8];
+    EXPECT_EQ(SQL_ERROR, SQLGetDiagRec(SQL_HANDLE_DBC, m_connection, 1, nullptr, nullptr, text, -1, nullptr));
+    EXPECT_EQ("HY092", States(SQL_HANDLE_DBC, m_connection)) << "one record, unchanged";
+
+    SQLINTEGER count = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetDiagField(SQL_HANDLE_DBC, m_connection, 0, SQL_DIAG_NUMBER, &count, 0, nullptr));
+    EXPECT_EQ(1, count);
+    char state[6] = {0};
+    SQLSMALLINT stateLength = 0;
+    EXPECT_EQ(SQL_SUCCESS,
+              SQLGetDiagField(SQL_HANDLE_DBC, m_connection, 1, SQL_DIAG_SQLSTATE, state, sizeof(state), &stateLength));
+    EXPECT_STREQ("HY092", state);
+    EXPECT_EQ(5, stateLength);
+    SQLLEN row = 0;
+    EXPECT_EQ(SQL_ERROR, SQLGetDiagField(SQL_HANDLE_DBC, m_connection, 1, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr));
+}
+
+TEST_F(EntryFrameTest, TheCallerGetsItsFloatingPointFlagsBack)
+{
+    AllocateEnvironment();
+    std::feclearexcept(FE_ALL_EXCEPT);
+    std::feraiseexcept(FE_INEXACT | FE_UNDERFLOW);
+    SQLINTEGER version = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, &version, 0, nullptr));
+    EXPECT_EQ(FE_INEXACT | FE_UNDERFLOW, std::fetestexcept(FE_ALL_EXCEPT));
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+TEST_F(EntryFrameTest, ConnectionTasksStaySynchronousWithAsynchronousConnectionFunctions)
+{
+    Connect();
+    // The attribute is accepted, but no connection function is configured for the pool.
+    SQLSetConnectAttr(m_connection, SQL_ATTR_ASYNC_DBC_FUNCTIONS_ENABLE,
+                      reinterpret_cast<SQLPOINTER>(SQL_ASYNC_DBC_ENABLE_ON), 0);
+    EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(m_connection));
+    SQLCHAR in[] = "DRIVER={TalvoTest};HOST=localhost;UID=user;PWD=secret";
+    SQLCHAR out[8];
+    SQLSMALLINT outLength = 0;
+    const SQLRETURN result =
+        SQLDriverConnect(m_connection, nullptr, in, SQL_NTS, out, sizeof(out), &outLength, SQL_DRIVER_NOPROMPT);
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, result) << "cut to the buffer, in one call";
+    EXPECT_EQ(7u, std::strlen(reinterpret_cast<char*>(out)));
+    EXPECT_GT(outLength, 7);
+    EXPECT_EQ(SQL_SUCCESS, SQLEndTran(SQL_HANDLE_DBC, m_connection, SQL_COMMIT));
+}
+
+TEST_F(EntryFrameTest, BindParameterBufferLengths)
+{
+    ConnectWithStatement();
+    SQLINTEGER value = 1;
+    SQLLEN indicator = 0;
+    // A negative length other than the "unknown" marker is refused before the statement.
+    EXPECT_EQ(SQL_ERROR, SQLBindParameter(m_statement, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0, &value, -2,
+                                          &indicator));
+    const std::string records = Diagnostics(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ(0u, records.find("HY000")) << records;
+    EXPECT_NE(std::string::npos, records.find("BufferLength was negative: -2")) << records;
+    ScriptedStatementState::s_script.m_calls.clear();
+
+    // An unknown buffer size cannot take output: the driver would write past it.
+    EXPECT_EQ(SQL_ERROR, SQLBindParameter(m_statement, 1, SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0, &value,
+                                          SQL_SETPARAM_VALUE_MAX, &indicator));
+    EXPECT_EQ("HY090", States(SQL_HANDLE_STMT, m_statement));
+    EXPECT_TRUE(ScriptedStatementState::s_script.m_calls.empty());
+
+    // Input goes on to the statement (whose scripted state refuses binding).
+    EXPECT_EQ(SQL_ERROR, SQLBindParameter(m_statement, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0, &value,
+                                          SQL_SETPARAM_VALUE_MAX, &indicator));
+    ASSERT_EQ(1u, ScriptedStatementState::s_script.m_calls.size());
+    EXPECT_EQ("SQLBindParameter", ScriptedStatementState::s_script.m_calls[0]);
+}
+
+TEST_F(EntryFrameTest, CopyingFromAnUnknownDescriptorPostsNothing)
+{
+    ConnectWithStatement();
+    SQLHDESC target = SQL_NULL_HDESC;
+    ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DESC, m_connection, &target));
+    EXPECT_EQ(SQL_INVALID_HANDLE, SQLCopyDesc(Unknown(), target));
+    EXPECT_EQ("", States(SQL_HANDLE_DESC, target));
+    SQLHDESC rowDescriptor = SQL_NULL_HDESC;
+    ASSERT_EQ(SQL_SUCCESS, SQLGetStmtAttr(m_statement, SQL_ATTR_APP_ROW_DESC, &rowDescriptor, 0, nullptr));
+    EXPECT_EQ(SQL_SUCCESS, SQLCopyDesc(rowDescriptor, target));
+    EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DESC, target));
+}
+
+TEST_F(EntryFrameTest, NarrowLengthsNeverWrapAtSixteenBits)
+{
+    ConnectWithStatement();
+    // 20000 narrow characters may need 40000 UTF-16 units: refused, not wrapped to a negative
+    // length, and the statement is never asked.
+    std::vector<SQLCHAR> name(20000);
+    SQLSMALLINT nameLength = 0;
+    EXPECT_EQ(SQL_ERROR, SQLDescribeCol(m_statement, 1, name.data(), 20000, &nameLength, nullptr, nullptr, nullptr,
+                                        nullptr));
+    EXPECT_EQ("HY000", States(SQL_HANDLE_STMT, m_statement));
+    EXPECT_TRUE(ScriptedStatementState::s_script.m_calls.empty());
+
+    // A 32-bit buffer length past 32767 is used up to 32767 bytes: the text comes whole and the
+    // bytes after it stay as they were.
+    SQLCHAR catalog[] = "main";
+    ASSERT_TRUE(SQL_SUCCEEDED(SQLSetConnectAttr(m_connection, SQL_ATTR_CURRENT_CATALOG, catalog, SQL_NTS)));
+    std::vector<char> large(40000, '#');
+    SQLINTEGER length = 0;
+    EXPECT_EQ(SQL_SUCCESS, SQLGetConnectAttr(m_connection, SQL_ATTR_CURRENT_CATALOG, large.data(), 40000, &length));
+    EXPECT_STREQ("main", large.data());
+    EXPECT_EQ(4, length);
+    EXPECT_EQ('#', large[5]);
+}

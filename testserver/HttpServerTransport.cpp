@@ -1,0 +1,379 @@
+#include "testserver/HttpServerTransport.h"
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/sha.h>
+#include <thrift/transport/TTransportException.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+using apache::thrift::transport::TTransport;
+using apache::thrift::transport::TTransportException;
+
+namespace Talvo
+{
+namespace TestServer
+{
+namespace
+{
+    const std::size_t MAX_HEAD_BYTES = 64 * 1024;
+    const std::size_t CHUNK_BYTES = 1000;
+
+    std::string Base64(const std::string& in_text)
+    {
+        static const char* const ALPHABET = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string out;
+        std::size_t i = 0;
+        for (; i + 2 < in_text.size(); i += 3)
+        {
+            const unsigned value = (static_cast<unsigned char>(in_text[i]) << 16) |
+                (static_cast<unsigned char>(in_text[i + 1]) << 8) | static_cast<unsigned char>(in_text[i + 2]);
+            out += {ALPHABET[(value >> 18) & 63], ALPHABET[(value >> 12) & 63], ALPHABET[(value >> 6) & 63],
+                    ALPHABET[value & 63]};
+        }
+        if (i + 1 == in_text.size())
+        {
+            const unsigned value = static_cast<unsigned char>(in_text[i]) << 16;
+            out += {ALPHABET[(value >> 18) & 63], ALPHABET[(value >> 12) & 63], '=', '='};
+        }
+        else if (i + 2 == in_text.size())
+        {
+            const unsigned value =
+                (static_cast<unsigned char>(in_text[i]) << 16) | (static_cast<unsigned char>(in_text[i + 1]) << 8);
+            out += {ALPHABET[(value >> 18) & 63], ALPHABET[(value >> 12) & 63], ALPHABET[(value >> 6) & 63], '='};
+        }
+        return out;
+    }
+
+    /// The value of the first header named in_name (any letter case), trimmed; empty when absent.
+    std::string HeaderValue(const std::string& in_head, const char* in_name)
+    {
+        const std::size_t nameLength = std::strlen(in_name);
+        for (std::size_t start = in_head.find("\r\n"); std::string::npos != start; start = in_head.find("\r\n", start))
+        {
+            start += 2;
+            if ((0 == ::strncasecmp(in_head.c_str() + start, in_name, nameLength)) &&
+                (':' == in_head[start + nameLength]))
+            {
+                std::size_t begin = start + nameLength + 1;
+                const std::size_t end = in_head.find("\r\n", begin);
+                while ((begin < end) && (' ' == in_head[begin]))
+                {
+                    ++begin;
+                }
+                return in_head.substr(begin, end - begin);
+            }
+        }
+        return std::string();
+    }
+
+    std::string Base64(const unsigned char* in_bytes, std::size_t in_count)
+    {
+        return Base64(std::string(reinterpret_cast<const char*>(in_bytes), in_count));
+    }
+
+    /// The quoted value of in_name="..." in a signature header; empty when absent.
+    std::string SignatureParameter(const std::string& in_header, const std::string& in_name)
+    {
+        const std::string key = in_name + "=\"";
+        std::size_t start = in_header.find(key);
+        if (std::string::npos == start)
+        {
+            return std::string();
+        }
+        start += key.size();
+        return in_header.substr(start, in_header.find('"', start) - start);
+    }
+
+    /// Checks the signature of a request signed as the cloud provider signs API requests.
+    bool IsSignatureValid(const std::string& in_head, const std::string& in_body, const HttpServerConfig& in_config)
+    {
+        const std::string authorization = HeaderValue(in_head, "Authorization");
+        if ((0 != authorization.find("Signature ")) ||
+            (SignatureParameter(authorization, "keyId") != in_config.m_signerKeyId) ||
+            (SignatureParameter(authorization, "algorithm") != "rsa-sha256") ||
+            (SignatureParameter(authorization, "headers") !=
+             "(request-target) date host x-content-sha256 content-type content-length"))
+        {
+            return false;
+        }
+        unsigned char digest[SHA256_DIGEST_LENGTH];
+        SHA256(reinterpret_cast<const unsigned char*>(in_body.data()), in_body.size(), digest);
+        const std::string sha = HeaderValue(in_head, "x-content-sha256");
+        if (sha != Base64(digest, sizeof(digest)))
+        {
+            return false;
+        }
+        const std::string target = in_head.substr(5, in_head.find(' ', 5) - 5);
+        const std::string signingString = "(request-target): post " + target + "\ndate: " +
+            HeaderValue(in_head, "date") + "\nhost: " + HeaderValue(in_head, "Host") + "\nx-content-sha256: " + sha +
+            "\ncontent-type: " + HeaderValue(in_head, "Content-Type") +
+            "\ncontent-length: " + HeaderValue(in_head, "Content-Length");
+        const std::string signature = SignatureParameter(authorization, "signature");
+        std::string raw(signature.size(), '\0');
+        const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&raw[0]),
+                                           reinterpret_cast<const unsigned char*>(signature.data()),
+                                           static_cast<int>(signature.size()));
+        if (length <= 0)
+        {
+            return false;
+        }
+        raw.resize(static_cast<std::size_t>(length) - std::count(signature.begin(), signature.end(), '='));
+        BIO* const pem = BIO_new_mem_buf(in_config.m_signerPublicKeyPem.data(),
+                                         static_cast<int>(in_config.m_signerPublicKeyPem.size()));
+        EVP_PKEY* const key = PEM_read_bio_PUBKEY(pem, nullptr, nullptr, nullptr);
+        BIO_free(pem);
+        EVP_MD_CTX* const context = EVP_MD_CTX_new();
+        const bool isValid = (nullptr != key) && (nullptr != context) &&
+            (1 == EVP_DigestVerifyInit(context, nullptr, EVP_sha256(), nullptr, key)) &&
+            (1 == EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(raw.data()), raw.size(),
+                                   reinterpret_cast<const unsigned char*>(signingString.data()),
+                                   signingString.size()));
+        EVP_MD_CTX_free(context);
+        EVP_PKEY_free(key);
+        return isValid;
+    }
+
+    std::string Reason(int in_status)
+    {
+        switch (in_status)
+        {
+            case 200: return "OK";
+            case 400: return "Bad Request";
+            case 401: return "Unauthorized";
+            case 403: return "Forbidden";
+            case 429: return "Too Many Requests";
+            case 503: return "Service Unavailable";
+            default: return "Status";
+        }
+    }
+}
+
+    std::vector<HttpExchange> HttpServerState::Exchanges() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_exchanges;
+    }
+
+    void HttpServerState::Add(HttpExchange in_exchange)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_exchanges.push_back(std::move(in_exchange));
+    }
+
+    void HttpServerState::SetLastStatus(int in_status)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_exchanges.empty())
+        {
+            m_exchanges.back().m_status = in_status;
+        }
+    }
+
+    bool HttpServerState::TakeScriptedStatus(const std::vector<HttpScriptedStatus>& in_script,
+                                             HttpScriptedStatus& out_status)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_nextStatus >= in_script.size())
+        {
+            return false;
+        }
+        out_status = in_script[m_nextStatus++];
+        return true;
+    }
+
+    bool HttpServerState::TakeCookieIssue()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const bool isFirst = !m_isCookieIssued;
+        m_isCookieIssued = true;
+        return isFirst;
+    }
+
+    bool HttpServerState::IsCookieIssued() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_isCookieIssued;
+    }
+
+    HttpServerTransport::HttpServerTransport(std::shared_ptr<TTransport> in_next, HttpServerConfig in_config,
+                                             std::string in_user, std::string in_password, uint32_t in_maxBodyBytes)
+        : m_next(std::move(in_next)),
+          m_config(std::move(in_config)),
+          m_basicCredentials(Base64(in_user + ":" + in_password)),
+          m_maxBodyBytes(in_maxBodyBytes)
+    {
+    }
+
+    std::string HttpServerTransport::ReadLine()
+    {
+        std::string line;
+        uint8_t byte = 0;
+        while ((line.size() < 2) || (0 != line.compare(line.size() - 2, 2, "\r\n")))
+        {
+            m_next->readAll(&byte, 1);
+            line += static_cast<char>(byte);
+            if (line.size() > MAX_HEAD_BYTES)
+            {
+                throw TTransportException(TTransportException::CORRUPTED_DATA, "request head too long");
+            }
+        }
+        return line;
+    }
+
+    void HttpServerTransport::ReadRequest(std::string& out_head, std::string& out_body)
+    {
+        out_head.clear();
+        for (std::string line = ReadLine(); "\r\n" != line; line = ReadLine())
+        {
+            out_head += line;
+            if (out_head.size() > MAX_HEAD_BYTES)
+            {
+                throw TTransportException(TTransportException::CORRUPTED_DATA, "request head too long");
+            }
+        }
+        out_head += "\r\n";
+        const std::string length = HeaderValue(out_head, "Content-Length");
+        char* end = nullptr;
+        const unsigned long bodyBytes = std::strtoul(length.c_str(), &end, 10);
+        if (length.empty() || ('\0' != *end) || (bodyBytes > m_maxBodyBytes))
+        {
+            throw TTransportException(TTransportException::CORRUPTED_DATA, "bad request length: " + length);
+        }
+        out_body.assign(bodyBytes, '\0');
+        if (0 != bodyBytes)
+        {
+            m_next->readAll(reinterpret_cast<uint8_t*>(&out_body[0]), static_cast<uint32_t>(bodyBytes));
+        }
+    }
+
+    bool HttpServerTransport::IsSignedIn(const std::string& in_head, const std::string& in_body) const
+    {
+        // Once the sign-in cookie is out, it alone signs a request in.
+        if (!m_config.m_signInCookie.empty() && m_config.m_state->IsCookieIssued())
+        {
+            const std::string cookies = HeaderValue(in_head, "Cookie");
+            return std::string::npos != (";" + cookies + ";").find(";" + m_config.m_signInCookie + ";");
+        }
+        const std::string authorization = HeaderValue(in_head, "Authorization");
+        switch (m_config.m_auth)
+        {
+            case HttpAuthCheck::BASIC: return authorization == "Basic " + m_basicCredentials;
+            case HttpAuthCheck::BEARER: return authorization == "Bearer " + m_config.m_bearerToken;
+            case HttpAuthCheck::SIGNED: return IsSignatureValid(in_head, in_body, m_config);
+            case HttpAuthCheck::NONE: break;
+        }
+        return true;
+    }
+
+    void HttpServerTransport::NextCall()
+    {
+        for (;;)
+        {
+            HttpExchange exchange;
+            ReadRequest(exchange.m_head, exchange.m_body);
+            const std::string head = exchange.m_head;
+            std::string body = exchange.m_body;
+            m_config.m_state->Add(std::move(exchange));
+            HttpScriptedStatus scripted;
+            if (m_config.m_state->TakeScriptedStatus(m_config.m_statuses, scripted))
+            {
+                std::string headers;
+                if (!scripted.m_retryAfter.empty())
+                {
+                    headers += "Retry-After: " + scripted.m_retryAfter + "\r\n";
+                }
+                if (!scripted.m_errorMessage.empty())
+                {
+                    headers += "X-ThriftServer-Error-Message: " + scripted.m_errorMessage + "\r\n";
+                }
+                SendResponse(scripted.m_code, Reason(scripted.m_code), headers, std::string());
+            }
+            else if (!IsSignedIn(head, body))
+            {
+                SendResponse(401, Reason(401), std::string(), std::string());
+            }
+            else
+            {
+                m_call.swap(body);
+                m_callPosition = 0;
+                return;
+            }
+            if (m_isClosed)
+            {
+                throw TTransportException(TTransportException::END_OF_FILE, "connection closed after the reply");
+            }
+        }
+    }
+
+    uint32_t HttpServerTransport::read(uint8_t* out_buffer, uint32_t in_length)
+    {
+        if (m_callPosition >= m_call.size())
+        {
+            if (m_isClosed)
+            {
+                return 0;
+            }
+            NextCall();
+        }
+        const std::size_t count = std::min<std::size_t>(in_length, m_call.size() - m_callPosition);
+        std::memcpy(out_buffer, m_call.data() + m_callPosition, count);
+        m_callPosition += count;
+        return static_cast<uint32_t>(count);
+    }
+
+    void HttpServerTransport::write(const uint8_t* in_buffer, uint32_t in_length)
+    {
+        m_reply.append(reinterpret_cast<const char*>(in_buffer), in_length);
+    }
+
+    void HttpServerTransport::flush()
+    {
+        std::string headers = "Content-Type: application/x-thrift\r\n";
+        if (!m_config.m_signInCookie.empty() && m_config.m_state->TakeCookieIssue())
+        {
+            headers += "Set-Cookie: " + m_config.m_signInCookie + "; " + m_config.m_signInCookieAttributes + "\r\n";
+        }
+        std::string reply;
+        reply.swap(m_reply);
+        SendResponse(200, Reason(200), headers, reply);
+    }
+
+    void HttpServerTransport::SendResponse(int in_status, const std::string& in_reason,
+                                           const std::string& in_extraHeaders, const std::string& in_body)
+    {
+        m_config.m_state->SetLastStatus(in_status);
+        std::string response = "HTTP/1.1 " + std::to_string(in_status) + " " + in_reason + "\r\n" + in_extraHeaders;
+        if (m_config.m_isConnectionClose)
+        {
+            response += "Connection: close\r\n";
+        }
+        if (m_config.m_isChunked && (200 == in_status))
+        {
+            response += "Transfer-Encoding: chunked\r\n\r\n";
+            for (std::size_t start = 0; start < in_body.size(); start += CHUNK_BYTES)
+            {
+                const std::size_t count = std::min(CHUNK_BYTES, in_body.size() - start);
+                char size[32];
+                std::snprintf(size, sizeof(size), "%zx;piece=%zu\r\n", count, start / CHUNK_BYTES);
+                response += size + in_body.substr(start, count) + "\r\n";
+            }
+            response += "0\r\nX-Served-By: gravlin-testserver\r\n\r\n";
+        }
+        else
+        {
+            response += "Content-Length: " + std::to_string(in_body.size()) + "\r\n\r\n" + in_body;
+        }
+        m_next->write(reinterpret_cast<const uint8_t*>(response.data()), static_cast<uint32_t>(response.size()));
+        m_next->flush();
+        if (m_config.m_isConnectionClose)
+        {
+            m_isClosed = true;
+            m_next->close();
+        }
+    }
+}
+}

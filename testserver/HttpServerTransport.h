@@ -1,0 +1,140 @@
+#pragma once
+// Thrift over HTTP/1.1 on the server side, for tests: each POST body is one call for the
+// processor, and each reply goes back as one response, with a Content-Length or chunked. Before a
+// call reaches the processor the transport can answer with a scripted status (401, 403, 429, 503,
+// with or without Retry-After and X-ThriftServer-Error-Message) or refuse a request that lacks its
+// credentials: Basic, a bearer token, or the sign-in cookie set on the first reply. Every request
+// is logged with its head and body.
+
+#include <thrift/transport/TVirtualTransport.h>
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Talvo
+{
+namespace TestServer
+{
+    /// A status answered in place of a call.
+    struct HttpScriptedStatus
+    {
+        int m_code = 503;
+        /// The Retry-After value as sent; empty sends no header.
+        std::string m_retryAfter;
+        /// The X-ThriftServer-Error-Message value; empty sends no header.
+        std::string m_errorMessage;
+    };
+
+    enum class HttpAuthCheck
+    {
+        NONE,
+        BASIC,  // the server's user and password
+        BEARER, // HttpServerConfig::m_bearerToken
+        SIGNED  // a request signature by HttpServerConfig::m_signerPublicKeyPem, with m_signerKeyId
+    };
+
+    /// One request as received, and the status it was answered with.
+    struct HttpExchange
+    {
+        std::string m_head;
+        std::string m_body;
+        int m_status = 0;
+    };
+
+    /// What the connections of one server share: the log, the scripted statuses not yet sent, and
+    /// whether the sign-in cookie was given out.
+    class HttpServerState
+    {
+    public:
+        std::vector<HttpExchange> Exchanges() const;
+
+        void Add(HttpExchange in_exchange);
+
+        /// Sets the status of the last exchange.
+        void SetLastStatus(int in_status);
+
+        /// The next scripted status, if one is left.
+        bool TakeScriptedStatus(const std::vector<HttpScriptedStatus>& in_script, HttpScriptedStatus& out_status);
+
+        /// True the first time only.
+        bool TakeCookieIssue();
+
+        bool IsCookieIssued() const;
+
+    private:
+        mutable std::mutex m_mutex;
+        std::vector<HttpExchange> m_exchanges;
+        std::size_t m_nextStatus = 0;
+        bool m_isCookieIssued = false;
+    };
+
+    struct HttpServerConfig
+    {
+        /// Replies in chunks (with a chunk extension and a trailer) instead of with a Content-Length.
+        bool m_isChunked = false;
+        HttpAuthCheck m_auth = HttpAuthCheck::NONE;
+        std::string m_bearerToken;
+        /// The PEM public key that checks signed requests, and the key identifier they must name.
+        std::string m_signerPublicKeyPem;
+        std::string m_signerKeyId;
+        /// "name=value": sent with the first reply; afterwards a request must carry it.
+        std::string m_signInCookie;
+        /// The cookie's attributes in the Set-Cookie header.
+        std::string m_signInCookieAttributes = "Path=/; HttpOnly";
+        /// Answered in order to the first requests, before any reaches the processor.
+        std::vector<HttpScriptedStatus> m_statuses;
+        /// Every reply says "Connection: close" and the connection ends after it.
+        bool m_isConnectionClose = false;
+        /// Copies of a configuration share it.
+        std::shared_ptr<HttpServerState> m_state = std::make_shared<HttpServerState>();
+    };
+
+    class HttpServerTransport : public apache::thrift::transport::TVirtualTransport<HttpServerTransport>
+    {
+    public:
+        HttpServerTransport(std::shared_ptr<apache::thrift::transport::TTransport> in_next, HttpServerConfig in_config,
+                            std::string in_user, std::string in_password, uint32_t in_maxBodyBytes);
+
+        bool isOpen() const override { return !m_isClosed && m_next->isOpen(); }
+
+        bool peek() override { return !m_isClosed && m_next->peek(); }
+
+        void close() override { m_next->close(); }
+
+        /// Bytes of the current call; the next accepted request when it is used up.
+        uint32_t read(uint8_t* out_buffer, uint32_t in_length);
+
+        void write(const uint8_t* in_buffer, uint32_t in_length);
+
+        /// Sends the reply to the current call.
+        void flush() override;
+
+    private:
+        /// Reads requests until one is accepted for the processor; answers the others.
+        void NextCall();
+
+        /// One request's head and body.
+        void ReadRequest(std::string& out_head, std::string& out_body);
+
+        std::string ReadLine();
+
+        /// Whether the request carries what the configuration asks for.
+        bool IsSignedIn(const std::string& in_head, const std::string& in_body) const;
+
+        void SendResponse(int in_status, const std::string& in_reason, const std::string& in_extraHeaders,
+                          const std::string& in_body);
+
+        std::shared_ptr<apache::thrift::transport::TTransport> m_next;
+        HttpServerConfig m_config;
+        std::string m_basicCredentials;
+        uint32_t m_maxBodyBytes;
+        std::string m_call;
+        std::size_t m_callPosition = 0;
+        std::string m_reply;
+        bool m_isClosed = false;
+    };
+}
+}
