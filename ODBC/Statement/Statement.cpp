@@ -15,7 +15,10 @@
 #include "ODBC/Descriptor/AppDescriptorRecord.h"
 #include "ODBC/Statement/StatementAttrNames.h"
 #include "ODBC/Statement/StatementHooks.h"
-#include "ODBC/Statement/StatementState.h"
+#include "ODBC/Descriptor/ImplParamDescriptorRecord.h"
+#include "ODBC/QueryManager/QueryManager.h"
+#include "ODBC/Statement/StatementState1.h"
+#include "DSI/Core/ODBCSemantics.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -88,8 +91,7 @@ Statement::Statement(Connection* in_connection)
         InitializeDescriptors(*dsiConnection->GetMessageSource().Get());
 
         const InitialStateFactory makeInitialState = s_initialStateFactory.load();
-        TALVO_ASSERT_MSG(nullptr != makeInitialState, "s_initialStateFactory");
-        m_state = makeInitialState(*this);
+        m_state = (nullptr != makeInitialState) ? makeInitialState(*this) : new StatementState1(*this);
 
         if (in_connection->GetStatementExecutionMode())
         {
@@ -166,8 +168,32 @@ Statement::~Statement()
     driver->UnregisterImplDescriptor(m_ird->GetHandle());
     driver->UnregisterAppDescriptor(m_implicitAPD->GetHandle());
     driver->UnregisterAppDescriptor(m_implicitARD->GetHandle());
+    // The query manager's cursor refers to the IRD and the data engine's results.
+    m_queryManager.Attach(nullptr);
     m_dataEngine.Attach(nullptr);
     delete m_state;
+}
+
+void Statement::ReplaceQueryManager(QueryManager* in_queryManager)
+{
+    CriticalSectionLock lock(m_cancelCriticalSection);
+    if (in_queryManager != m_queryManager.Get())
+    {
+        m_queryManager.Attach(in_queryManager);
+    }
+    if (nullptr == in_queryManager)
+    {
+        m_dataEngine.Attach(nullptr);
+    }
+}
+
+DSI::IDataEngine& Statement::GetOrCreateDataEngine()
+{
+    if (m_dataEngine.IsNull())
+    {
+        m_dataEngine.Attach(m_dsiStatement->CreateDataEngine());
+    }
+    return *m_dataEngine;
 }
 
 void Statement::OnTaskStarted()
@@ -542,6 +568,14 @@ SQLRETURN Statement::SQLDescribeParam(SQLUSMALLINT in_parameterNumber, SQLSMALLI
 {
     return Cancelable("SQLDescribeParam", nullptr, [&]() {
         m_state->SQLDescribeParam(in_parameterNumber, out_dataType, out_parameterSize, out_decimalDigits, out_nullable);
+        DSI::ODBCSemantics& semantics = *Driver::GetDriverUnchecked()->GetSemantics();
+        if ((nullptr != out_parameterSize) && (0 == *out_parameterSize))
+        {
+            semantics.OnSqlDescribeParamReturnsZeroSize(*m_dsiStatement);
+        }
+        const SqlTypeMetadata& type = m_ipd->GetRecordOrDefault(in_parameterNumber).GetMetadata();
+        semantics.SQLDescribeParamPostHook(*m_dsiStatement, in_parameterNumber, out_dataType, out_parameterSize,
+                                           out_decimalDigits, out_nullable, type);
         return HandleMethodFrame::WarningFlagOnly(m_diagMgr);
     });
 }

@@ -37,6 +37,7 @@ namespace ODBC
     class ImplParamDescriptor;
     class ImplRowDescriptor;
     class ImplicitAppDescriptor;
+    class QueryManager;
     class StatementAttributes;
     class StatementState;
 
@@ -114,6 +115,15 @@ namespace ODBC
         bool GetPreparedBySQLPrepare() const { return m_isPreparedBySQLPrepare; }
         void SetPreparedBySQLPrepare(bool in_value) { m_isPreparedBySQLPrepare = in_value; }
 
+        /// The query manager of what was last prepared, executed or listed; null for none.
+        QueryManager* GetQueryManager() { return m_queryManager.Get(); }
+        /// Makes in_queryManager (owned from now on) current, deleting the old one; null also
+        /// drops the data engine. Under the cancel lock, so SQLCancel never meets a query
+        /// manager being deleted.
+        void ReplaceQueryManager(QueryManager* in_queryManager);
+        /// The data engine, made by the DSI statement on first use.
+        DSI::IDataEngine& GetOrCreateDataEngine();
+
         // Handle methods; each returns an ODBC return code.
         SQLRETURN SQLBindCol(SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType, SQLPOINTER in_targetValue,
                              SQLLEN in_bufferLength, SQLLEN* in_strLenOrInd);
@@ -169,7 +179,8 @@ namespace ODBC
         /// A new statement from the installed factory, else a Statement.
         static Statement* Create(Connection& in_connection);
 
-        /// Makes the state a new statement starts in (S1).
+        /// Makes the state a new statement starts in: S1 unless a test installs another (null
+        /// restores S1).
         typedef StatementState* (*InitialStateFactory)(Statement& in_statement);
         static void SetInitialStateFactory(InitialStateFactory in_factory);
 
@@ -209,6 +220,7 @@ namespace ODBC
         bool m_isInCancelableFunction;
         Support::talvo_wstring m_cursorName;
         bool m_isPreparedBySQLPrepare;
+        Support::AutoPtr<QueryManager> m_queryManager;
         Support::AutoPtr<DSI::IDataEngine> m_dataEngine;
     };
 }

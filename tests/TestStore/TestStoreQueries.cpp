@@ -1,4 +1,5 @@
 #include "TestStore/TestStoreQueries.h"
+#include "TestStore/TestStoreBatch.h"
 
 #include "DSI/Client/MetadataSourceTestSupport.h"
 
@@ -166,7 +167,7 @@ namespace TalvoTest
                 return false;
             }
             const std::string digits = in_text.substr(in_prefix.size(), in_text.size() - in_prefix.size() - in_suffix.size());
-            if (digits.empty() || (digits.size() > 12) || (std::string::npos != digits.find_first_not_of("0123456789")))
+            if (digits.empty() || (digits.size() > 19) || (std::string::npos != digits.find_first_not_of("0123456789")))
             {
                 return false;
             }
@@ -783,6 +784,11 @@ namespace TalvoTest
 
     AutoPtr<IQueryExecutor> TestStoreDataEngine::Prepare(const talvo_wstring& in_sqlQuery, bool /*in_autoPopulateIPD*/)
     {
+        AutoPtr<IQueryExecutor> batch = MakeBatchExecutor(*m_statement, in_sqlQuery);
+        if (!batch.IsNull())
+        {
+            return batch;
+        }
         return AutoPtr<IQueryExecutor>(new TestStoreQueryExecutor(*m_statement, in_sqlQuery));
     }
 

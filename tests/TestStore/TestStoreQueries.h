@@ -30,6 +30,7 @@
 //   MULTI [VERDICT v]                four results: row counts 0 and 0, generate_rows(2), a row
 //                                    count of 3; with VERDICT the newer GetResults reports v
 //                                    (1 success, 2 success with information)
+// Batches of statements separated by ";": TestStoreBatch.h.
 // Any other text fails with 42000 "Syntax error or access violation".
 // Catalog functions answer from a fixed schema: catalog test_catalog, schema test_schema, tables
 // customers(id, name) and orders(id, customer_id, amount, placed), view order_view.

@@ -107,6 +107,8 @@ TEST(MessageCatalogueTest, EveryRaisedKeyHasAText)
     const std::regex product("\\bProductException\\(\\s*L?\"([^\"]+)\"");
     // The ODBC layer's own exceptions always carry the ODBC component.
     const std::regex odbcInternal("\\b(?:ODBCInternalException|NoDataException)\\(\\s*L?\"([^\"]+)\"");
+    // The statement states' refusals (a diagnostic state, then the key) carry the ODBC component.
+    const std::regex stateRefusal("\\bRefuse\\(\\s*[\\w:]+\\s*,\\s*\"([^\"]+)\"");
 
     size_t found = 0;
     for (const char* library : {"Tools", "Support", "DSI", "ODBC"})
@@ -126,6 +128,13 @@ TEST(MessageCatalogueTest, EveryRaisedKeyHasAText)
                 const auto keys = catalogue.find(id);
                 EXPECT_TRUE((keys != catalogue.end()) && (keys->second.count(key) != 0))
                     << "component " << id << " key \"" << key << "\" raised in " << entry.path().string();
+            });
+            ForEachRaise(text, {"Refuse("}, stateRefusal, [&](const std::smatch& in_match) {
+                ++found;
+                const std::string key = in_match[1].str();
+                const auto keys = catalogue.find(1);
+                EXPECT_TRUE((keys != catalogue.end()) && (keys->second.count(key) != 0))
+                    << "component 1 key \"" << key << "\" raised in " << entry.path().string();
             });
             ForEachRaise(text, {"ODBCInternalException", "NoDataException"}, odbcInternal, [&](const std::smatch& in_match) {
                 ++found;

@@ -1,0 +1,505 @@
+// Prepare, execute, fetch, close and execute again through the statement states against the test
+// store: row counts and result sets, several results, statements that fail, transaction ends,
+// the row limit and a cancel from another thread.
+
+#include "ODBC/StatementStatesTestSupport.h"
+
+#include "ODBC/QueryManager/QueryExecutor.h"
+#include "ODBC/QueryManager/QueryManager.h"
+#include "TestStore/TestStore.h"
+#include "TestStore/TestStoreQueries.h"
+#include "DSI/Core/DSIConnPropertyKey.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+using namespace Talvo::ODBC;
+using namespace Talvo::Support;
+using namespace TalvoTest;
+
+namespace
+{
+    class StatementExecutionTest : public StatementStatesTest
+    {
+    protected:
+        /// The ids of the rows fetched one by one until the end, through a bound INTEGER column
+        /// (unbound again at the end).
+        std::vector<SQLINTEGER> FetchIds()
+        {
+            SQLINTEGER id = 0;
+            SQLLEN indicator = 0;
+            EXPECT_EQ(SQL_SUCCESS, m_stmt->SQLBindCol(1, SQL_C_SLONG, &id, 0, &indicator));
+            std::vector<SQLINTEGER> ids;
+            SQLRETURN rc = SQL_SUCCESS;
+            while (SQL_SUCCESS == (rc = m_stmt->SQLFetch()))
+            {
+                ids.push_back(id);
+            }
+            EXPECT_EQ(SQL_NO_DATA, rc) << Diag();
+            // The buffers go out of scope with this call.
+            EXPECT_EQ(SQL_SUCCESS, m_stmt->SQLFreeStmt(SQL_UNBIND));
+            return ids;
+        }
+
+        SQLLEN RowCount()
+        {
+            SQLLEN count = -2;
+            EXPECT_EQ(SQL_SUCCESS, m_stmt->SQLRowCount(&count)) << Diag();
+            return count;
+        }
+
+        SQLSMALLINT ResultColumns()
+        {
+            SQLSMALLINT count = -1;
+            EXPECT_EQ(SQL_SUCCESS, m_stmt->SQLNumResultCols(&count)) << Diag();
+            return count;
+        }
+    };
+}
+
+// The life of a prepared SELECT: described before it runs, executed, read to the end, closed and
+// run again from the start.
+TEST_F(StatementExecutionTest, PrepareExecuteFetchCloseExecuteAgain)
+{
+    ASSERT_EQ(SQL_SUCCESS, Prepare("SELECT * FROM generate_rows(3)")) << Diag();
+    EXPECT_EQ(3, State());
+    EXPECT_EQ(5, ResultColumns());
+    SQLSMALLINT type = 0;
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLDescribeColW(1, nullptr, 0, nullptr, &type, nullptr, nullptr, nullptr));
+    EXPECT_EQ(SQL_INTEGER, type);
+
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLExecute()) << Diag();
+        EXPECT_EQ(5, State());
+        EXPECT_EQ((std::vector<SQLINTEGER>{1, 2, 3}), FetchIds());
+        EXPECT_EQ(6, State());
+        ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLCloseCursor());
+        EXPECT_EQ(3, State());
+    }
+    EXPECT_EQ(SQL_ERROR, m_stmt->SQLCloseCursor());
+    EXPECT_EQ("24000", Diag());
+}
+
+// SQLExecDirect of a row count, then of a result set on the same statement.
+TEST_F(StatementExecutionTest, RowCountThenResultSet)
+{
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("UPDATE rows SET x = 7")) << Diag();
+    EXPECT_EQ(4, State());
+    EXPECT_EQ(7, RowCount());
+    EXPECT_EQ(0, ResultColumns());
+    EXPECT_EQ(SQL_ERROR, m_stmt->SQLFetch());
+    EXPECT_EQ("24000", Diag());
+    // Not prepared by SQLPrepare: nothing to execute again.
+    EXPECT_EQ(SQL_ERROR, m_stmt->SQLExecute());
+    EXPECT_EQ("HY010", Diag());
+    EXPECT_EQ(4, State());
+
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT * FROM generate_rows(2)")) << Diag();
+    EXPECT_EQ(5, State());
+    EXPECT_EQ((std::vector<SQLINTEGER>{1, 2}), FetchIds());
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFreeStmt(SQL_CLOSE));
+    EXPECT_EQ(1, State());
+    EXPECT_EQ(nullptr, m_stmt->GetQueryManager());
+}
+
+// A result set without columns is still a result set: a cursor opens, and it has 0 columns.
+TEST_F(StatementExecutionTest, ResultWithoutColumns)
+{
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT * FROM no_columns")) << Diag();
+    EXPECT_EQ(5, State());
+    EXPECT_EQ(0, ResultColumns());
+    EXPECT_EQ(SQL_NO_DATA, m_stmt->SQLFetch());
+}
+
+// A statement whose result set is unknown until it runs (a batch describes no columns when
+// prepared) still opens a cursor on that result set.
+TEST_F(StatementExecutionTest, ResultSetNotDescribedAtPrepareIsFetchable)
+{
+    ASSERT_EQ(SQL_SUCCESS, Prepare("SELECT * FROM generate_rows(2);")) << Diag();
+    EXPECT_EQ(2, State());
+    EXPECT_EQ(0, ResultColumns());
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLExecute()) << Diag();
+    EXPECT_EQ(5, State());
+    EXPECT_EQ(5, ResultColumns());
+    EXPECT_EQ((std::vector<SQLINTEGER>{1, 2}), FetchIds());
+}
+
+// SQLMoreResults walks row counts and result sets in order; after the last one the statement
+// returns to S1 (direct execution) or to its prepared state.
+TEST_F(StatementExecutionTest, MoreResultsOverSeveralResults)
+{
+    const char* const batch = "UPDATE rows SET x = 2; SELECT * FROM generate_rows(2); UPDATE rows SET x = 5";
+    for (bool prepared : {false, true})
+    {
+        SCOPED_TRACE(prepared ? "prepared" : "direct");
+        TearDown();
+        SetUp();
+        if (prepared)
+        {
+            ASSERT_EQ(SQL_SUCCESS, Prepare(batch)) << Diag();
+            ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLExecute()) << Diag();
+        }
+        else
+        {
+            ASSERT_EQ(SQL_SUCCESS, ExecDirect(batch)) << Diag();
+        }
+        EXPECT_EQ(4, State());
+        EXPECT_EQ(2, RowCount());
+        ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLMoreResults()) << Diag();
+        EXPECT_EQ(5, State());
+        EXPECT_EQ(5, ResultColumns());
+        SQLINTEGER id = 0;
+        ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLBindCol(1, SQL_C_SLONG, &id, 0, nullptr));
+        ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFetch());
+        EXPECT_EQ(1, id);
+        // Leaving a result set half read closes its cursor.
+        ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLMoreResults()) << Diag();
+        EXPECT_EQ(4, State());
+        EXPECT_EQ(5, RowCount());
+        EXPECT_EQ(0, ResultColumns());
+        EXPECT_EQ(SQL_NO_DATA, m_stmt->SQLMoreResults());
+        EXPECT_EQ(prepared ? 2 : 1, State());
+    }
+}
+
+// SQLCloseCursor on a result set of a batch drops the remaining results; a prepared batch can
+// run again.
+TEST_F(StatementExecutionTest, CloseCursorDropsTheRemainingResults)
+{
+    ASSERT_EQ(SQL_SUCCESS, Prepare("SELECT * FROM generate_rows(1); UPDATE rows SET x = 3")) << Diag();
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLExecute()) << Diag();
+        EXPECT_EQ(5, State());
+        ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLCloseCursor());
+        EXPECT_EQ(3, State());
+        EXPECT_EQ(SQL_NO_DATA, m_stmt->SQLMoreResults());
+    }
+}
+
+// Failures of prepare and direct execution, and which state each leaves.
+TEST_F(StatementExecutionTest, FailuresAndTheStatesTheyLeave)
+{
+    // S1: the error propagates, S1 stays.
+    EXPECT_EQ(SQL_ERROR, Prepare("NONSENSE"));
+    EXPECT_EQ("42000", Diag());
+    EXPECT_EQ(1, State());
+    EXPECT_EQ(SQL_ERROR, m_stmt->SQLPrepareW(nullptr, SQL_NTS));
+    EXPECT_EQ("HY009", Diag());
+
+    // S3: argument errors keep the prepared statement; a failing text discards it.
+    ASSERT_EQ(SQL_SUCCESS, Prepare("SELECT * FROM generate_rows(1)"));
+    std::vector<SQLWCHAR> text = Wide("UPDATE rows SET x = 1");
+    EXPECT_EQ(SQL_ERROR, m_stmt->SQLPrepareW(text.data(), 0));
+    EXPECT_EQ("HY090", Diag());
+    EXPECT_EQ(3, State());
+    EXPECT_EQ(SQL_ERROR, Prepare("NONSENSE"));
+    EXPECT_EQ("42000", Diag());
+    EXPECT_EQ(1, State());
+
+    // S2: a failing direct execution discards the prepared statement too.
+    ASSERT_EQ(SQL_SUCCESS, Prepare("UPDATE rows SET x = 1"));
+    EXPECT_EQ(2, State());
+    EXPECT_EQ(SQL_ERROR, ExecDirect("RAISE ERROR 42S02 no such table"));
+    EXPECT_EQ("42S02", Diag());
+    EXPECT_EQ(1, State());
+    EXPECT_EQ(nullptr, m_stmt->GetQueryManager());
+
+    // S4: even an argument error goes back to S1.
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("UPDATE rows SET x = 1"));
+    EXPECT_EQ(SQL_ERROR, m_stmt->SQLPrepareW(text.data(), 0));
+    EXPECT_EQ("HY090", Diag());
+    EXPECT_EQ(1, State());
+
+    // A statement that touched no rows answers SQL_NO_DATA, its warning still posted, and is
+    // executed all the same (S4).
+    EXPECT_EQ(SQL_NO_DATA, ExecDirect("RAISE WARNING 01S09 careful"));
+    EXPECT_EQ("01S09", Diag());
+    EXPECT_EQ(4, State());
+}
+
+// A prepared statement survives failed executions and runs again from S4.
+TEST_F(StatementExecutionTest, PreparedStatementSurvivesFailedExecutions)
+{
+    ASSERT_EQ(SQL_SUCCESS, Prepare("RAISE ERROR 40001 conflict"));
+    for (int run = 0; run < 2; ++run)
+    {
+        EXPECT_EQ(SQL_ERROR, m_stmt->SQLExecute());
+        EXPECT_EQ("40001", Diag());
+        EXPECT_EQ(2, State());
+    }
+    ASSERT_EQ(SQL_SUCCESS, Prepare("UPDATE rows SET x = 4"));
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLExecute());
+    EXPECT_EQ(4, State());
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLExecute());
+    EXPECT_EQ(4, State());
+    EXPECT_EQ(4, RowCount());
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFreeStmt(SQL_CLOSE));
+    EXPECT_EQ(2, State());
+}
+
+// A commit closes cursors at the test store: a prepared statement stays prepared, a direct one
+// goes back to S1; with the data store's flag set the statement keeps its results (S4).
+TEST_F(StatementExecutionTest, CommitClosesCursors)
+{
+    const struct
+    {
+        bool m_prepared;
+        bool m_flag;
+        int m_state;
+    } cases[] = {{true, false, 3}, {false, false, 1}, {true, true, 4}, {false, true, 4}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "prepared " << c.m_prepared << " flag " << c.m_flag);
+        TearDown();
+        SetUp();
+        if (c.m_prepared)
+        {
+            ASSERT_EQ(SQL_SUCCESS, Prepare("SELECT * FROM generate_rows(3)"));
+            ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLExecute());
+        }
+        else
+        {
+            ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT * FROM generate_rows(3)"));
+        }
+        ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFetch());
+        EXPECT_EQ(SQL_SUCCESS, m_stmt->EndTransaction(SQL_COMMIT, c.m_flag));
+        EXPECT_EQ(c.m_state, State());
+        if (1 != c.m_state)
+        {
+            EXPECT_EQ(SQL_ERROR, m_stmt->EndTransaction(2, c.m_flag));
+            EXPECT_EQ("HY000", Diag());
+        }
+    }
+}
+
+// The row limit through the states: the rows-fetched count is written on every fetch, also the
+// one that finds the limit reached.
+TEST_F(StatementExecutionTest, RowLimitStillReportsRowsFetched)
+{
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLSetStmtAttrW(SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(2), 0));
+    SQLULEN fetched = 99;
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLSetStmtAttrW(SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0));
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLSetStmtAttrW(SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(3), 0));
+    SQLINTEGER ids[3] = {};
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLBindCol(1, SQL_C_SLONG, ids, 0, nullptr));
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT * FROM generate_rows(5)"));
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFetch()) << Diag();
+    EXPECT_EQ(2u, fetched);
+    EXPECT_EQ(2, ids[1]);
+    fetched = 99;
+    EXPECT_EQ(SQL_NO_DATA, m_stmt->SQLFetch());
+    EXPECT_EQ(0u, fetched);
+}
+
+// SQLCancel from another thread while SQLExecute waits in the data store: the execution ends
+// with HY008, the statement keeps its prepared state and runs again afterwards.
+TEST_F(StatementExecutionTest, CancelFromAnotherThreadDuringExecute)
+{
+    ASSERT_EQ(SQL_SUCCESS, Prepare("WAIT FOR CANCEL")) << Diag();
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        SQLRETURN executed = SQL_SUCCESS;
+        TestStoreQueryExecutor& store = dynamic_cast<TestStoreQueryExecutor&>(
+            m_stmt->GetQueryManager()->GetQueryExecutor()->GetDSIQueryExecutor());
+        std::thread worker([&]() { executed = m_stmt->SQLExecute(); });
+        // Once the data store runs the execution, a cancel holds until its wait sees it.
+        while (store.m_executes < run + 1)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(SQL_SUCCESS, m_stmt->SQLCancel());
+        worker.join();
+        EXPECT_EQ(SQL_ERROR, executed);
+        EXPECT_EQ("HY008", Diag());
+        EXPECT_EQ(2, State());
+    }
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("UPDATE rows SET x = 1")) << Diag();
+    EXPECT_EQ(1, RowCount());
+}
+
+// The data-at-execution states: S8 asks for SQLParamData first, S9 for SQLPutData, S10 takes
+// more pieces or the next SQLParamData, which finishes the execution into the result's state.
+TEST_F(StatementExecutionTest, DataAtExecutionSequence)
+{
+    int token = 0;
+    SQLLEN length = SQL_DATA_AT_EXEC;
+    ASSERT_EQ(SQL_SUCCESS, Prepare("ECHO 1")) << Diag();
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLBindParameter(1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 20, 0, &token, 0, &length));
+    ASSERT_EQ(SQL_NEED_DATA, m_stmt->SQLExecute()) << Diag();
+    EXPECT_EQ(8, State());
+    EXPECT_EQ(SQL_ERROR, m_stmt->SQLPutData(const_cast<char*>("x"), 1));
+    EXPECT_EQ("HY010", Diag());
+    SQLPOINTER named = nullptr;
+    ASSERT_EQ(SQL_NEED_DATA, m_stmt->SQLParamData(&named));
+    EXPECT_EQ(&token, named);
+    EXPECT_EQ(9, State());
+    EXPECT_EQ(SQL_ERROR, m_stmt->SQLParamData(&named));
+    EXPECT_EQ("HY010", Diag());
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLPutData(const_cast<char*>("abc"), 3));
+    EXPECT_EQ(10, State());
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLPutData(const_cast<char*>("def"), 3));
+    EXPECT_EQ(10, State());
+    EXPECT_EQ(SQL_ERROR, m_stmt->SQLGetStmtAttrW(SQL_ATTR_QUERY_TIMEOUT, &token, 0, nullptr));
+    EXPECT_EQ("HY010", Diag());
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLParamData(&named)) << Diag();
+    EXPECT_EQ(5, State());
+    char value[16] = {};
+    SQLLEN valueLength = 0;
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFetch());
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLGetData(1, SQL_C_CHAR, value, sizeof(value), &valueLength));
+    EXPECT_STREQ("abcdef", value);
+}
+
+// Leaving need data without completing the execution: SQLCancel on an idle statement, or a piece
+// that cannot be converted. A prepared statement goes back to its prepared state, a direct one
+// to S1.
+TEST_F(StatementExecutionTest, LeavingNeedData)
+{
+    for (bool prepared : {true, false})
+    {
+        for (bool byCancel : {true, false})
+        {
+            SCOPED_TRACE(testing::Message() << "prepared " << prepared << " cancel " << byCancel);
+            TearDown();
+            SetUp();
+            int token = 0;
+            SQLLEN length = SQL_DATA_AT_EXEC;
+            // Text into an INTEGER parameter is converted here and must come in one piece, so a
+            // second piece fails. The binding follows the prepare, which describes the
+            // parameters itself.
+            auto bind = [&]() {
+                return m_stmt->SQLBindParameter(1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_INTEGER, 0, 0, &token, 0, &length);
+            };
+            int preparedState = 1;
+            if (prepared)
+            {
+                ASSERT_EQ(SQL_SUCCESS, Prepare("ECHO 1"));
+                preparedState = State();
+                ASSERT_EQ(SQL_SUCCESS, bind());
+                ASSERT_EQ(SQL_NEED_DATA, m_stmt->SQLExecute()) << Diag();
+            }
+            else
+            {
+                ASSERT_EQ(SQL_SUCCESS, bind());
+                ASSERT_EQ(SQL_NEED_DATA, ExecDirect("ECHO 1")) << Diag();
+            }
+            SQLPOINTER named = nullptr;
+            ASSERT_EQ(SQL_NEED_DATA, m_stmt->SQLParamData(&named));
+            ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLPutData(const_cast<char*>("12"), 2));
+            if (byCancel)
+            {
+                EXPECT_EQ(SQL_SUCCESS, m_stmt->SQLCancel());
+            }
+            else
+            {
+                EXPECT_EQ(SQL_ERROR, m_stmt->SQLPutData(const_cast<char*>("3"), 1));
+                EXPECT_EQ("HY019", Diag());
+            }
+            EXPECT_EQ(preparedState, State());
+            if (prepared)
+            {
+                // Ready to run again.
+                EXPECT_EQ(SQL_NEED_DATA, m_stmt->SQLExecute()) << Diag();
+            }
+        }
+    }
+}
+
+// With cursor abandonment allowed by the data store, a new statement may replace an open cursor:
+// SQLExecDirect, SQLPrepare and the re-execution of the prepared statement, which starts on a
+// fresh cursor.
+TEST_F(StatementExecutionTest, AbandonedCursors)
+{
+    m_connection->GetDSIConnection()->SetProperty(Talvo::DSI::DSI_CONN_ALLOW_CURSOR_ABANDONMENT,
+                                                  AttributeData::MakeNewUInt32AttributeData(1).Detach());
+    ASSERT_EQ(SQL_SUCCESS, Prepare("SELECT * FROM generate_rows(3)"));
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLExecute());
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFetch());
+    EXPECT_EQ(6, State());
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLExecute()) << Diag();
+    EXPECT_EQ(5, State());
+    EXPECT_EQ((std::vector<SQLINTEGER>{1, 2, 3}), FetchIds());
+
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT * FROM generate_rows(2)")) << Diag();
+    EXPECT_EQ(5, State());
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFetch());
+    ASSERT_EQ(SQL_SUCCESS, Prepare("UPDATE rows SET x = 1")) << Diag();
+    EXPECT_EQ(2, State());
+}
+
+// SQLPrepare in manual-commit mode begins a transaction first; when that fails the error is the
+// transaction's, and the statement keeps its state and its prepared statement.
+TEST_F(StatementExecutionTest, PrepareWhenTheTransactionCannotBegin)
+{
+    ASSERT_EQ(SQL_SUCCESS, m_connection->SQLSetConnectAttr(SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(0), 0));
+    ASSERT_EQ(SQL_SUCCESS, Prepare("SELECT * FROM generate_rows(2)")) << Diag();
+    ASSERT_EQ(SQL_SUCCESS, m_connection->SQLEndTran(SQL_HANDLE_DBC, SQL_COMMIT));
+    QueryManager* prepared = m_stmt->GetQueryManager();
+    static_cast<TestStoreConnection*>(m_connection->GetDSIConnection())->m_failing.insert("BeginTransaction");
+    EXPECT_EQ(SQL_ERROR, Prepare("UPDATE rows SET x = 1"));
+    EXPECT_EQ(3, State());
+    EXPECT_EQ(prepared, m_stmt->GetQueryManager());
+    static_cast<TestStoreConnection*>(m_connection->GetDSIConnection())->m_failing.clear();
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLExecute()) << Diag();
+    EXPECT_EQ((std::vector<SQLINTEGER>{1, 2}), FetchIds());
+}
+
+// Describing result columns of numeric types: the column size of an approximate number is its
+// precision, and SQLColAttribute answers the octet length of an exact number with its display
+// size and the length of an approximate one with its precision.
+TEST_F(StatementExecutionTest, DescribingNumericColumns)
+{
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("SELECT * FROM generate_rows(1)"));
+    // Column 3 is DOUBLE.
+    SQLSMALLINT type = 0;
+    SQLULEN size = 0;
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLDescribeColW(3, nullptr, 0, nullptr, &type, &size, nullptr, nullptr));
+    EXPECT_EQ(SQL_DOUBLE, type);
+    SQLLEN length = 0;
+    SQLLEN precision = 0;
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLColAttributeW(3, SQL_DESC_LENGTH, nullptr, 0, nullptr, &length));
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLColAttributeW(3, SQL_DESC_PRECISION, nullptr, 0, nullptr, &precision));
+    SQLULEN octets = 0;
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->GetIRD()->SQLGetDescFieldW(3, SQL_DESC_LENGTH, &octets, sizeof(octets), nullptr));
+    // The descriptor's own length differs, so the substitution shows.
+    EXPECT_NE(static_cast<SQLULEN>(precision), octets);
+    EXPECT_EQ(precision, length);
+    EXPECT_EQ(static_cast<SQLULEN>(precision), size);
+}
+
+// SQLRowCount: a count beyond SQLLEN is reported as unknown with a warning; a result without a
+// count is unknown without one.
+TEST_F(StatementExecutionTest, RowCountBeyondSQLLEN)
+{
+    const struct
+    {
+        const char* m_text;
+        SQLRETURN m_code;
+        SQLLEN m_count;
+    } cases[] = {
+        {"UPDATE rows SET x = 9223372036854775807", SQL_SUCCESS, 9223372036854775807},
+        {"UPDATE rows SET x = 9223372036854775808", SQL_SUCCESS_WITH_INFO, -1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_text);
+        ASSERT_EQ(SQL_SUCCESS, ExecDirect(c.m_text)) << Diag();
+        SQLLEN count = 0;
+        EXPECT_EQ(c.m_code, m_stmt->SQLRowCount(&count));
+        EXPECT_EQ(c.m_count, count);
+        EXPECT_EQ((SQL_SUCCESS == c.m_code) ? "" : "01000", Diag());
+    }
+    ASSERT_EQ(SQL_SUCCESS, ListTables());
+    SQLLEN count = 0;
+    EXPECT_EQ(SQL_SUCCESS, m_stmt->SQLRowCount(&count));
+    EXPECT_EQ(-1, count);
+}
