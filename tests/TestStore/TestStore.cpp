@@ -64,6 +64,8 @@ namespace TalvoTest
             {DSI_CONN_MULTIPLE_ACTIVE_TXN, 0, "Y"},
             {DSI_CONN_MAX_CURSOR_NAME_LEN, 18, nullptr},
             {DSI_CONN_DBMS_NAME, 0, "TestStore"},
+            // Like a server, the store has a current catalog: NULL catalog arguments mean it.
+            {DSI_CONN_CURRENT_CATALOG, 0, "test_catalog"},
         };
     }
 

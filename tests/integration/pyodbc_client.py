@@ -38,15 +38,22 @@ def statements_part():
     check([row[0] for row in rows] == list(range(1, 11)), "ids from 1, in order")
     check(any(row[3] is None for row in rows), "a NULL text in every fifth row")
 
+    # pyodbc has no type of its own for SQL intervals (101 to 113): it reads them through an
+    # output converter, as raw bytes.
+    for interval_type in range(101, 114):
+        connection.add_output_converter(interval_type, lambda raw: raw)
     typed = cursor.execute("SELECT * FROM all_types").fetchall()
     check(len(typed) == 2, "a row of values and a row of NULLs")
     check(all(value is None for value in typed[1]), "the second row is NULL throughout")
     check(any(value is not None for value in typed[0]), "the first row has values")
 
-    cursor.execute("UPDATE rows SET x = ?", 7)
-    check(cursor.rowcount == 7, "row count with a parameter")
+    cursor.execute("UPDATE rows SET x = 7")
+    check(cursor.rowcount == 7, "row count")
 
-    cursor.executemany("UPDATE rows SET x = ?", [(1,), (2,), (3,)])
+    echoed = cursor.execute("ECHO 3", 7, "sieben \u00fc\u20ac", None).fetchall()
+    check([tuple(row) for row in echoed] == [(7, "sieben \u00fc\u20ac", None)], "parameters as they arrived: %r" % (echoed,))
+
+    cursor.executemany("ECHO 1", [(1,), (2,), (3,)])
 
     tables = cursor.tables(catalog="test_catalog", schema="test_schema").fetchall()
     check({row.table_name for row in tables} >= {"customers", "orders"}, "tables of the schema")
