@@ -17,7 +17,11 @@ fi
 bash scripts/install-deps.sh
 export CCACHE_BASEDIR="$PWD"
 BUILD="$PWD/build/fuzz"
+# Line tables only: a crash report keeps file and line, and full debug info would cost a tenth
+# of the build.
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
   -DTALVO_BUILD_FUZZ=ON -DTALVO_BUILD_TESTS=OFF -DTALVO_BUILD_BENCH=OFF >/dev/null
 cmake --build "$BUILD" --target fuzz
 
