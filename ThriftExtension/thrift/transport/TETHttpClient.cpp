@@ -9,11 +9,9 @@
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
-#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
 #include "ThriftExtension/Utils/TEUtils.h"
 #include "ThriftExtension/thrift/TESettings.h"
-#include "ThriftExtension/thrift/transport/TEHttpProxySslSocket.h"
 #include "ThriftExtension/thrift/transport/TETSSLException.h"
 
 #include <thrift/transport/TSocket.h>
@@ -395,8 +393,14 @@ namespace transport
         {
             TESettings copy(in_settings);
             TETHttpClient client(&in_transport, in_host, in_port, copy, nullptr, nullptr, nullptr);
-            const std::string request =
-                BuildProxyConnectRequest(in_host, NumberConverter::ConvertStringToUInt16(in_port, true), copy);
+            const std::string target = HostForRequest(in_host) + ":" + in_port;
+            std::string request = "CONNECT " + target + " HTTP/1.1" + CRLF + "Host: " + target + CRLF;
+            if (copy.m_proxy && (1 == copy.m_proxy->GetAuthType()))
+            {
+                request += "Proxy-Authorization: Basic " + client.m_proxyCredentials + CRLF;
+            }
+            request += "User-Agent: " + copy.m_httpUserAgent + CRLF + CRLF;
+            CheckHeadSize(request);
             in_transport.write(reinterpret_cast<const uint8_t*>(request.data()), static_cast<uint32_t>(request.size()));
             in_transport.flush();
             uint8_t none = 0;

@@ -278,3 +278,23 @@ TEST_F(DispatcherTest, AnErrorEscapingTheWorkBecomesTheHandlesOnlyRecord)
         EXPECT_NE(std::string::npos, Diagnostics(SQL_HANDLE_STMT, m_statement).find(c.m_text));
     }
 }
+
+TEST_F(DispatcherTest, TheOtherFormOfTheFunctionCollectsTheResult)
+{
+    ConnectWithStatement();
+    EnableAsync();
+    ScriptedStatementState::s_script.m_duringExecute = [this] { m_gate.Wait(); };
+    ASSERT_EQ(SQL_STILL_EXECUTING, ExecDirect());
+    SQLWCHAR wide[] = {'S', 'E', 'L', 'E', 'C', 'T', ' ', '2', 0};
+    EXPECT_EQ(SQL_STILL_EXECUTING, SQLExecDirectW(m_statement, wide, SQL_NTS));
+    m_gate.Open();
+    SQLRETURN result = SQL_STILL_EXECUTING;
+    for (int i = 0; (SQL_STILL_EXECUTING == result) && (i < 5000); ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        result = SQLExecDirectW(m_statement, wide, SQL_NTS);
+    }
+    EXPECT_EQ(SQL_SUCCESS, result);
+    EXPECT_EQ(1u, std::count(ScriptedStatementState::s_script.m_calls.begin(),
+                             ScriptedStatementState::s_script.m_calls.end(), "SQLExecDirectW"));
+}

@@ -353,3 +353,22 @@ TEST_F(ParameterExecutionTest, ConnectionPropertiesDecideCountsAndVerdicts)
     m_statement->GetDiagManager()->SetODBCVersion(SQL_OV_ODBC2);
     EXPECT_EQ(SQL_ERROR, Execute());
 }
+
+TEST_F(ParameterExecutionTest, OutputWithoutBufferIsSkippedOnlyWhenMarkedNull)
+{
+    char input[] = "x";
+    SQLLEN inputLength = SQL_NTS;
+    SQLLEN indicator = SQL_NULL_DATA;
+    Prepare("ECHO 2");
+    Bind(1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 4, 0, input, sizeof(input), &inputLength);
+    Bind(2, SQL_PARAM_OUTPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, nullptr, 0, &indicator);
+    EXPECT_EQ(SQL_SUCCESS, Execute()) << ::testing::PrintToString(Diagnostics());
+    EXPECT_EQ(SQL_NULL_DATA, indicator);
+
+    indicator = 0;
+    SQLUSMALLINT status = 99;
+    SetArray(1, nullptr, &status, nullptr);
+    EXPECT_EQ(SQL_ERROR, Execute());
+    EXPECT_EQ(std::vector<std::string>{"HY090 1 2"}, Diagnostics());
+    EXPECT_EQ(SQL_PARAM_ERROR, status);
+}

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <fstream>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 
 using namespace Talvo::ThriftExtension;
@@ -67,7 +68,7 @@ TEST_F(ProxyTunnel, ThroughTinyProxy)
         {"Basic authentication", "puser", "puser", "ppass", false, "ok"},
         // tinyproxy answers wrong credentials with 401, missing ones with 407.
         {"wrong proxy password", "puser", "puser", "nope", false,
-         "text:Bad Status: Unrecognized response with no error message header. Status code: 401"},
+         "key:TEAuthErrorWithDetails|Bad status with no error message: Unauthorized/Forbidden: Status code : 401"},
         {"no proxy credentials", "puser", "", "", false,
          "text:Bad Status: Unrecognized response with no error message header. Status code: 407"},
         // The certificate is checked against the server's name, not the proxy's.
@@ -244,10 +245,10 @@ TEST_F(ProxyTunnel, MalformedProxyAnswers)
     const Case cases[] = {
         {"HTTP/1.1\r\n\r\n", "Bad Status: No status code, status string is: HTTP/1.1"},
         {"HTTP/1.1 200\r\n\r\n", "Bad Status: No status message, status string is: HTTP/1.1 200"},
-        {"HTTP/1.1  200 OK\r\n\r\n",
-         "Bad Status: Unrecognized response with no error message header. Status code: "},
-        {"HTTP/1.1 200 OK\r\nX: " + std::string(70000, 'x') + "\r\n\r\n", "Header too big"},
-        {"HTTP/1.1 200 OK\r\n", "No more data to read."},
+        {"HTTP/1.1  200 OK\r\n\r\n", "Bad Status: Unrecognized response:HTTP/1.1  200 OK"},
+        {"HTTP/1.1 200 OK\r\nX: " + std::string(70000, 'x') + "\r\n\r\n",
+         "HTTP response head is larger than 65536 bytes"},
+        {"HTTP/1.1 200 OK\r\n", "Could not refill buffer"},
     };
     for (const Case& c : cases)
     {
