@@ -96,6 +96,16 @@ namespace Support
             talvo_int32 in_leadingPrecision,
             IConversionListener& in_listener,
             IntervalParserFacade& in_parser);
+
+        /// Reads in_text as an interval of in_kind and writes the 28-byte SQL_INTERVAL_STRUCT
+        /// (a null target: check only). A literal's sign is the product of the signs before and
+        /// inside its quotes. Trailing fields or fraction digits that the target kind cannot hold
+        /// post 01S07; a leading field with more digits than the literal's or the target's leading
+        /// precision, or beyond 999,999,999, posts 22015; text that is no interval of the kind
+        /// posts 22018.
+        static void ConvertToCInterval(const char* in_text, talvo_int64 in_length, IntervalType in_kind, void* out_target,
+                                       talvo_int64& io_targetLength, talvo_int32 in_leadingPrecision, talvo_int16 in_secondsPrecision,
+                                       IntervalParserFacade& io_parser, IConversionListener& in_listener);
     };
 }
 }

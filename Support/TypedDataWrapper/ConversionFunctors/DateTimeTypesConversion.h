@@ -33,6 +33,22 @@ namespace Support
         static bool ConvertCTimestampToChar(talvo_int16 in_year, talvo_uint16 in_month, talvo_uint16 in_day, talvo_uint16 in_hour,
                                             talvo_uint16 in_minute, talvo_uint16 in_second, talvo_uint32 in_fraction, talvo_int16 in_precision,
                                             char* in_target, talvo_int64& io_length, IConversionListener& in_listener, bool in_keepZeroFraction);
+
+        /// "[-]YYYY-MM-DD" into out_text; the length, or 0 when a field does not fit its digits.
+        static talvo_int64 FormatDate(talvo_int16 in_year, talvo_uint16 in_month, talvo_uint16 in_day, char* out_text);
+
+        /// "hh:mm:ss" and, when in_digits > 0, "." and that many of the nine fraction digits.
+        static talvo_int64 FormatTime(talvo_uint16 in_hour, talvo_uint16 in_minute, talvo_uint16 in_second,
+                                      talvo_uint32 in_fraction, talvo_int32 in_digits, char* out_text);
+
+        /// Writes date-time text whose fraction (after the last '.') may lose digits to fit:
+        /// 01S07 when non-zero digits are dropped, 22003 when not even the part before the
+        /// fraction fits. The produced length is the whole text's.
+        static void WriteTextWithFraction(const char* in_text, talvo_int64 in_length, void* in_target, talvo_int64& io_targetLength,
+                                          EncodingType in_encoding, IConversionListener& in_listener);
+
+        /// Cuts a fraction of nanoseconds to in_precision digits; true when non-zero digits went.
+        static bool CutFraction(talvo_uint32& io_fraction, talvo_int16 in_precision);
     };
 }
 }

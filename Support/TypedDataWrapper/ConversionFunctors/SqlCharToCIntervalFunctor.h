@@ -3,28 +3,15 @@
 // 3 04:05) into the ODBC interval structure of a C interval type.
 
 #include "Support/IntervalParser/IntervalParserFacade.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/CharToIntervalTypesConversion.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/ConversionBufferFill.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/StringTypesConversion.h"
 #include "Support/TypedDataWrapper/Conversions/KivSqlToCConverter.h"
-
 
 namespace Talvo
 {
 namespace Support
 {
-    class CharToIntervalTypesConversion
-    {
-    public:
-        /// Reads in_text as an interval of in_kind and writes the 28-byte SQL_INTERVAL_STRUCT
-        /// (a null target: check only). A literal's sign is the product of the signs before and
-        /// inside its quotes. Trailing fields or fraction digits that the target kind cannot hold
-        /// post 01S07; a leading field with more digits than the literal's or the target's leading
-        /// precision, or beyond 999,999,999, posts 22015; text that is no interval of the kind
-        /// posts 22018.
-        static void ConvertToCInterval(const char* in_text, talvo_int64 in_length, IntervalType in_kind, void* out_target,
-                                       talvo_int64& io_targetLength, talvo_int32 in_leadingPrecision, talvo_int16 in_secondsPrecision,
-                                       IntervalParserFacade& io_parser, IConversionListener& in_listener);
-    };
 
     template <IntervalType Kind>
     class TextToCIntervalFunctor
