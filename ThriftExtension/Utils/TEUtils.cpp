@@ -13,6 +13,7 @@
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "ThriftExtension/Jwt/TEJwt.h"
 #include "ThriftExtension/thrift/transport/TETSSLException.h"
+#include "ThriftExtension/thrift/transport/sasltransport/TSasl.h"
 
 #include <openssl/err.h>
 #include <rapidjson/document.h>
@@ -168,6 +169,12 @@ void ThrowStandardizedSSLException(const std::string& in_message, const char* in
             ErrorException(DIAG_GENERAL_ERROR, DriverSupport::DRIVER_SUPPORT_ERROR, talvo_wstring(in_key)));
     }
     TALVO_THROW(exception);
+}
+
+void RethrowSaslException(const sasl::SaslException& in_exception)
+{
+    TALVO_THROW(ErrorException(DIAG_INVALID_AUTH_SPEC, THRIFT_EXTENSION_ERROR, talvo_wstring(L"TESaslError"),
+                               std::vector<talvo_wstring>(1, talvo_wstring(in_exception.what()))));
 }
 
 void EncodeBase64(const char* in_data, size_t in_length, std::string& out_text)

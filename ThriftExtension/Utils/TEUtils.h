@@ -21,6 +21,11 @@ namespace transport
 }
 }
 
+namespace sasl
+{
+    class SaslException;
+}
+
 namespace Talvo
 {
 namespace Support
@@ -75,6 +80,9 @@ namespace TEUtils
         const std::string& in_message,
         const char* in_key,
         const DriverSupport::DSSSLSettings& in_ssl);
+
+    /// Raises the SASL failure as "TESaslError" (28000) with the exception's text.
+    [[noreturn]] void RethrowSaslException(const sasl::SaslException& in_exception);
 
     /// Standard Base64 with padding; a length of 0 leaves out_text unchanged.
     void EncodeBase64(const char* in_data, size_t in_length, std::string& out_text);

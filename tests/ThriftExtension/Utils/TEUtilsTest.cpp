@@ -8,6 +8,7 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "ThriftExtension/Jwt/TEJwt.h"
 #include "ThriftExtension/thrift/transport/TETSSLException.h"
+#include "ThriftExtension/thrift/transport/sasltransport/TSasl.h"
 #include "common/RecordingLogger.h"
 
 #include <thrift/transport/TTransportException.h>
@@ -115,6 +116,22 @@ TEST(TEUtilsTest, TransportFailuresBecomeConnectionErrors)
     catch (const TETSSLException& e)
     {
         EXPECT_EQ(nullptr, e.GetStandardizedError());
+    }
+}
+
+TEST(TEUtilsTest, SaslFailureIsAnAuthorizationError)
+{
+    try
+    {
+        TEUtils::RethrowSaslException(sasl::SaslException("SASL(-13): authentication failure"));
+        FAIL() << "returned";
+    }
+    catch (const Talvo::Support::ErrorException& e)
+    {
+        EXPECT_EQ(Talvo::Support::DIAG_INVALID_AUTH_SPEC, e.GetStateKey());
+        EXPECT_EQ("200|TESaslError", KeyOf([&] { throw e; }));
+        ASSERT_EQ(1u, e.GetMessageParams().size());
+        EXPECT_EQ("SASL(-13): authentication failure", e.GetMessageParams()[0].GetText().GetAsAnsiString(Talvo::Support::ENC_UTF8));
     }
 }
 
