@@ -158,10 +158,23 @@ bool ProfileLogger::IsOn() const
     return ((nullptr != m_log) && (m_log->GetLogLevel() > LOG_DEBUG)) || (talvo_trace_level() >= 4);
 }
 
-FPExceptionDisabler::FPExceptionDisabler() : m_isEnabled(g_enableFPExceptionDisabler.load()), m_isHeld(false)
+FPExceptionDisabler::FPExceptionDisabler() :
+    m_isEnabled(g_enableFPExceptionDisabler.load()),
+    m_isHeld(false),
+    m_isFlagsOnly(false),
+    m_savedFlags(0),
+    m_savedRounding(0),
+    m_savedFlagBits()
 {
     std::memset(&m_savedEnvironment, 0, sizeof(m_savedEnvironment));
-    if (m_isEnabled && (0 != std::fetestexcept(FE_ALL_EXCEPT)))
+    m_savedFlags = m_isEnabled ? std::fetestexcept(FE_ALL_EXCEPT) : 0;
+    if (0 != m_savedFlags && (0 == ::fegetexcept()) && (0 == std::fegetexceptflag(&m_savedFlagBits, FE_ALL_EXCEPT)))
+    {
+        // No trap can fire, so nothing needs masking: only what the call changes is put back.
+        m_isFlagsOnly = true;
+        m_savedRounding = std::fegetround();
+    }
+    else if (0 != m_savedFlags)
     {
         errno = 0;
         m_isHeld = (0 == std::feholdexcept(&m_savedEnvironment));
@@ -178,6 +191,24 @@ FPExceptionDisabler::FPExceptionDisabler() : m_isEnabled(g_enableFPExceptionDisa
 
 FPExceptionDisabler::~FPExceptionDisabler()
 {
+    if (m_isFlagsOnly)
+    {
+        // The same outcome as restoring the saved environment: the caller's flags exactly,
+        // its rounding, and every trap still masked.
+        if (std::fetestexcept(FE_ALL_EXCEPT) != m_savedFlags)
+        {
+            std::fesetexceptflag(&m_savedFlagBits, FE_ALL_EXCEPT);
+        }
+        if (std::fegetround() != m_savedRounding)
+        {
+            std::fesetround(m_savedRounding);
+        }
+        if (0 != ::fegetexcept())
+        {
+            ::fedisableexcept(FE_ALL_EXCEPT);
+        }
+        return;
+    }
     if (!(m_isEnabled && m_isHeld))
     {
         return;

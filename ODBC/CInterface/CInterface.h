@@ -63,6 +63,12 @@ namespace ODBC
         fenv_t m_savedEnvironment;
         bool m_isEnabled;
         bool m_isHeld;
+        // With every trap masked at entry only the flags and the rounding need to come back;
+        // saving and loading the whole environment on every call is far dearer.
+        bool m_isFlagsOnly;
+        int m_savedFlags;
+        int m_savedRounding;
+        fexcept_t m_savedFlagBits;
 
         FPExceptionDisabler(const FPExceptionDisabler&) = delete;
         FPExceptionDisabler& operator=(const FPExceptionDisabler&) = delete;

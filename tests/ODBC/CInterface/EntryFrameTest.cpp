@@ -1,6 +1,7 @@
 // The frame of the exported functions: the driver's lifetime gate, handle lookup, the narrow
 // conversions of the information and diagnostics exports, and the floating-point guard.
 
+#include "ODBC/CInterface/CInterface.h"
 #include "ODBC/CInterface/ExportTestSupport.h"
 
 #include <cfenv>
@@ -275,6 +276,72 @@ TEST_F(EntryFrameTest, TheCallerGetsItsFloatingPointFlagsBack)
     EXPECT_EQ(SQL_SUCCESS, SQLGetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, &version, 0, nullptr));
     EXPECT_EQ(FE_INEXACT | FE_UNDERFLOW, std::fetestexcept(FE_ALL_EXCEPT));
     std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+// The guard around one call: whatever the call does to the floating-point state, the caller gets
+// back its flags, rounding and traps; flags the call raises are dropped.
+TEST(FPExceptionDisablerTest, TheCallLeavesTheCallersStateAsItFoundIt)
+{
+    struct Case
+    {
+        int m_entryFlags;
+        int m_entryTraps;
+        int m_raisedInside;
+        bool m_roundsUpInside;
+        bool m_clearsInside;
+    };
+    const Case cases[] = {
+        {0, 0, 0, false, false},
+        {0, 0, FE_DIVBYZERO, false, false},
+        {FE_INEXACT, 0, 0, false, false},
+        {FE_INEXACT, 0, FE_DIVBYZERO | FE_OVERFLOW, false, false},
+        {FE_INEXACT | FE_UNDERFLOW, 0, 0, true, false},
+        {FE_INEXACT | FE_UNDERFLOW, 0, 0, false, true},
+        {FE_INEXACT, FE_INVALID, FE_DIVBYZERO, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.m_entryFlags) + "/" + std::to_string(c.m_entryTraps) + "/" + std::to_string(c.m_raisedInside));
+        std::feclearexcept(FE_ALL_EXCEPT);
+        std::fesetround(FE_TONEAREST);
+        std::feraiseexcept(c.m_entryFlags);
+        ::feenableexcept(c.m_entryTraps);
+        int trapsInside = -1;
+        {
+            Talvo::ODBC::FPExceptionDisabler guard;
+            if (0 != c.m_entryFlags)
+            {
+                trapsInside = ::fegetexcept();
+            }
+            std::feraiseexcept(c.m_raisedInside & ~::fegetexcept());
+            if (c.m_roundsUpInside)
+            {
+                std::fesetround(FE_UPWARD);
+            }
+            if (c.m_clearsInside)
+            {
+                std::feclearexcept(FE_ALL_EXCEPT);
+            }
+        }
+        const int trapsAfter = ::fegetexcept();
+        ::fedisableexcept(FE_ALL_EXCEPT);
+        const int flagsAfter = std::fetestexcept(FE_ALL_EXCEPT);
+        const int roundingAfter = std::fegetround();
+        std::feclearexcept(FE_ALL_EXCEPT);
+        std::fesetround(FE_TONEAREST);
+        if (0 != c.m_entryFlags)
+        {
+            EXPECT_EQ(c.m_entryFlags, flagsAfter);
+            EXPECT_EQ(FE_TONEAREST, roundingAfter);
+            EXPECT_EQ(0, trapsInside) << "traps masked during the call";
+        }
+        else
+        {
+            // Nothing raised at entry: the guard leaves the state alone.
+            EXPECT_EQ(c.m_raisedInside, flagsAfter);
+        }
+        EXPECT_EQ(c.m_entryTraps, trapsAfter);
+    }
 }
 
 TEST_F(EntryFrameTest, ConnectionTasksStaySynchronousWithAsynchronousConnectionFunctions)
