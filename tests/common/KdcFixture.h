@@ -4,17 +4,15 @@
 // and a credential cache collection holding both users' tickets. KRB5_CONFIG, KRB5_KDC_PROFILE,
 // KRB5CCNAME and KRB5_KTNAME point into the fixture's folder while it lives.
 
+#include "common/LoopbackPort.h"
 #include "common/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <netinet/in.h>
 #include <string>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -91,7 +89,7 @@ namespace TalvoTest
                 ::execl("/usr/sbin/krb5kdc", "krb5kdc", "-n", static_cast<char*>(nullptr));
                 ::_exit(127);
             }
-            if (!WaitForPort())
+            if (!WaitUntilAccepts(m_port, 200))
             {
                 m_problem = "the KDC did not start; see " + dir + "/kdc.log";
                 return;
@@ -144,39 +142,6 @@ namespace TalvoTest
         std::string Principal(const char* in_user) const { return std::string(in_user) + "@" + REALM; }
 
     private:
-        static int FreePort()
-        {
-            const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address = {};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            socklen_t length = sizeof(address);
-            ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-            ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-            ::close(s);
-            return ntohs(address.sin_port);
-        }
-
-        bool WaitForPort() const
-        {
-            for (int attempt = 0; attempt < 200; ++attempt)
-            {
-                const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-                sockaddr_in address = {};
-                address.sin_family = AF_INET;
-                address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-                address.sin_port = htons(static_cast<uint16_t>(m_port));
-                const bool isUp = (0 == ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
-                ::close(s);
-                if (isUp)
-                {
-                    return true;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            return false;
-        }
-
         void SetEnvironment(const char* in_name, const std::string& in_value)
         {
             const char* old = std::getenv(in_name);

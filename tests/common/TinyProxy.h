@@ -2,13 +2,11 @@
 // tinyproxy started by a test with its own configuration on a loopback port, and stopped with the
 // object: the real HTTP proxy of the proxy tunnel tests.
 
+#include "common/LoopbackPort.h"
 #include "common/TempDirectory.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,33 +17,6 @@
 
 namespace TalvoTest
 {
-    /// A loopback port free at the time of asking.
-    inline int FreePort()
-    {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
-        ::close(s);
-        return ntohs(address.sin_port);
-    }
-
-    /// Whether something listens on the loopback port.
-    inline bool Accepts(int in_port)
-    {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(static_cast<uint16_t>(in_port));
-        const bool connected = (0 == ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
-        ::close(s);
-        return connected;
-    }
-
     /// tinyproxy on loopback, allowing CONNECT to one port, optionally demanding Basic credentials;
     /// stopped with the object.
     class TinyProxy
@@ -71,10 +42,7 @@ namespace TalvoTest
                 ::execlp("tinyproxy", "tinyproxy", "-d", "-c", config.c_str(), static_cast<char*>(nullptr));
                 ::_exit(127);
             }
-            for (int i = 0; (i < 100) && !Accepts(m_port); ++i)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
+            WaitUntilAccepts(m_port, 100);
         }
 
         ~TinyProxy()

@@ -1,0 +1,55 @@
+#pragma once
+// Loopback ports for test fixtures that start a server of their own (a proxy, a KDC).
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+namespace TalvoTest
+{
+    /// A loopback port free at the time of asking.
+    inline int FreePort()
+    {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+        ::close(s);
+        return ntohs(address.sin_port);
+    }
+
+    /// Whether something listens on the loopback port.
+    inline bool Accepts(int in_port)
+    {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<uint16_t>(in_port));
+        const bool connected = (0 == ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+        ::close(s);
+        return connected;
+    }
+
+    /// Waits up to in_attempts x 50 ms for a listener on the port.
+    inline bool WaitUntilAccepts(int in_port, int in_attempts)
+    {
+        for (int attempt = 0; attempt < in_attempts; ++attempt)
+        {
+            if (Accepts(in_port))
+            {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+}
