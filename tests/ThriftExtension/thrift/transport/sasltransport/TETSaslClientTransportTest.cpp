@@ -11,6 +11,7 @@
 #include "ThriftExtension/thrift/TESettings.h"
 #include "ThriftExtension/thrift/transport/TETSocket.h"
 #include "common/RecordingLogger.h"
+#include "common/SaslPluginFolderLock.h"
 #include "common/TempDirectory.h"
 #include "common/TestServerProcess.h"
 
@@ -271,6 +272,7 @@ std::string SignIn(const char* in_password, Talvo::Support::ILogger& in_log)
 TEST(TETSaslClientTransportTest, PlainAgainstTheTestServerFromTheSystemPluginFolder)
 {
     SKIP_UNLESS_FRESH_PROCESS();
+    TalvoTest::SaslPluginFolderLock folderLock;
     ::unsetenv("SaslPlugDir");
     TETSaslClientTransport::UseCustomPlugins(true);
     TalvoTest::RecordingLogger log;
@@ -297,6 +299,7 @@ TEST(TETSaslClientTransportTest, PluginFolderFromSaslPlugDir)
 TEST(TETSaslClientTransportTest, PluginFolderBesideTheDriver)
 {
     SKIP_UNLESS_FRESH_PROCESS();
+    TalvoTest::SaslPluginFolderLock folderLock;
     ::unsetenv("SaslPlugDir");
     const std::string beside =
         DSTest::Narrow(Talvo::DriverSupport::DSDirectoryUtils::GetDirectoryPath()) + "sasl2";

@@ -9,6 +9,7 @@
 #include "ThriftExtension/thrift/transport/TETSocket.h"
 #include "common/KdcFixture.h"
 #include "common/RecordingLogger.h"
+#include "common/SaslPluginFolderLock.h"
 #include "common/TestServerProcess.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ TEST(TETSaslGssapiTest, SessionForEachQualityOfProtection)
 {
     TalvoTest::KdcFixture kdc;
     TALVO_REQUIRE_KDC(kdc);
+    TalvoTest::SaslPluginFolderLock folderLock;
     TETSaslClientTransport::UseCustomPlugins(true);
     struct Case
     {
