@@ -87,6 +87,10 @@ namespace Fenro
         /// Throws "InvalidHS1AuthMechError" for HiveServer1 with a mechanism other than 0.
         void ValidateSettings();
 
+        /// Reads the error-emulation block of the settings (inert unless "EnableErrorEmulation").
+        void ReadErrorEmulationSettings(const DriverSupport::DSSettingsMap& in_keys,
+                                        const DriverSupport::DSConnectionSettingProperties& in_properties);
+
         /// "<prefix>AuthMech" (0 to 13), else "Auth_Type" ("OAuth_2.0" 11, "SAML_2.0" 12);
         /// anything else keeps the mechanism.
         static void ReadAuthMech(const DriverSupport::DSSettingsMap& in_settings, talvo_int32& io_mechanism,
