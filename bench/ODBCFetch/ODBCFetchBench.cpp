@@ -27,6 +27,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -38,7 +39,11 @@ using namespace Talvo::Support;
 namespace
 {
     const int COLUMNS = 6;
-    const long ROWS = 1000000;
+    // TALVO_FETCH_BENCH_ROWS shortens the run, for a profiler say.
+    const long ROWS = [] {
+        const char* rows = std::getenv("TALVO_FETCH_BENCH_ROWS");
+        return (nullptr != rows) ? std::max(1L, std::atol(rows)) : 1000000L;
+    }();
 
     std::string Query(long in_rows)
     {
