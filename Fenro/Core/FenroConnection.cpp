@@ -69,6 +69,12 @@ void SetFenroHiveClientFactoryMaker(FenroHiveClientFactoryMaker in_maker)
     s_clientFactoryMaker.store(in_maker);
 }
 
+void SetDefaultFenroHiveClientFactoryMaker(FenroHiveClientFactoryMaker in_maker)
+{
+    FenroHiveClientFactoryMaker none = nullptr;
+    s_clientFactoryMaker.compare_exchange_strong(none, in_maker);
+}
+
 FenroHiveClientFactoryMaker GetFenroHiveClientFactoryMaker()
 {
     return s_clientFactoryMaker.load();

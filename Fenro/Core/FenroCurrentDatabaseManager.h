@@ -3,6 +3,23 @@
 
 #include <string>
 
+namespace apache
+{
+namespace hive
+{
+namespace service
+{
+namespace cli
+{
+namespace thrift
+{
+    class TSessionHandle;
+}
+}
+}
+}
+}
+
 namespace Talvo
 {
 namespace Support
@@ -13,6 +30,7 @@ namespace Support
 namespace Fenro
 {
     class FenroSettings;
+    class FenroTCLIServiceIf;
     class IFenroHiveClient;
 
     class FenroCurrentDatabaseManager
@@ -27,9 +45,18 @@ namespace Fenro
             const std::string& in_statement,
             const std::string& in_catalog);
 
+        /// Runs "use name" or "use CATALOG name" on the session being set up and records the
+        /// name; server errors throw.
+        void ExecuteDatabaseOrCatalogSettingStatement(
+            const std::string& in_statement,
+            FenroTCLIServiceIf& in_cxn,
+            const apache::hive::service::cli::thrift::TSessionHandle& in_session);
+
         const std::string& GetCurrentCatalog() const { return m_currentCatalog; }
 
         const std::string& GetCurrentDatabase() const { return m_currentDatabase; }
+
+        void SetCurrentCatalog(const std::string& in_catalog) { m_currentCatalog = in_catalog; }
 
         void SetCurrentDatabase(const std::string& in_database) { m_currentDatabase = in_database; }
 

@@ -3,6 +3,8 @@
 // use, and the clients that factory makes. The backend layer installs the maker of its factory;
 // tests install doubles.
 
+#include "Fenro/HiveClient/IFenroHiveClient.h"
+
 #include <string>
 
 namespace Talvo
@@ -22,19 +24,6 @@ namespace Fenro
 {
     class FenroCurrentDatabaseManager;
     class FenroSettings;
-
-    /// One backend client of a connection.
-    class IFenroHiveClient
-    {
-    public:
-        virtual ~IFenroHiveClient() {}
-
-        /// Opens the server session, and with it the backend connection.
-        virtual void TestConnection() = 0;
-
-        /// Runs one statement on the session until it finishes.
-        virtual void Execute(const std::string& in_statement) = 0;
-    };
 
     /// The connection's client factory. Deleting it closes the session and the pooled backend
     /// connections.
@@ -77,5 +66,9 @@ namespace Fenro
     void SetFenroHiveClientFactoryMaker(FenroHiveClientFactoryMaker in_maker);
 
     FenroHiveClientFactoryMaker GetFenroHiveClientFactoryMaker();
+
+    /// Installs in_maker only when no maker is installed (the driver's own factory; tests that
+    /// installed a double keep it).
+    void SetDefaultFenroHiveClientFactoryMaker(FenroHiveClientFactoryMaker in_maker);
 }
 }
