@@ -23,6 +23,7 @@ namespace Support
 namespace Fenro
 {
     class FenroCurrentDatabaseManager;
+    class IFenroInitialNamespace;
     class FenroSettings;
 
     /// The connection's client factory. Deleting it closes the session and the pooled backend
@@ -43,6 +44,9 @@ namespace Fenro
 
         /// Applies the session configuration again (connection reset).
         virtual void ReinitializeSession() = 0;
+
+        /// The session's initial namespace (the session manager) once it exists, else null.
+        virtual IFenroInitialNamespace* GetInitialNamespace() { return nullptr; }
 
         /// Called from another thread while an establishment may be under way: closes the
         /// transport it is opening, so that it fails at once instead of waiting on the server.

@@ -124,6 +124,12 @@ void FenroHiveClientFactory::ReinitializeSession()
     }
 }
 
+IFenroInitialNamespace* FenroHiveClientFactory::GetInitialNamespace()
+{
+    CriticalSectionLock lock(m_lock);
+    return m_sessionManager.Get();
+}
+
 void FenroHiveClientFactory::AbortPendingEstablishment()
 {
     CriticalSectionLock lock(m_lock);

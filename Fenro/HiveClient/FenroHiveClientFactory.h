@@ -32,6 +32,8 @@ namespace Fenro
 
         void AbortPendingEstablishment() override;
 
+        IFenroInitialNamespace* GetInitialNamespace() override;
+
         FenroHiveCxnPool* GetBackendCxnPool();
 
         FenroSessionManager* GetSessionManager();

@@ -85,8 +85,8 @@ FenroHS2AutoQueryExecutionContext::FenroHS2AutoQueryExecutionContext(
     m_backendCxn(in_backendCxn)
 {
     m_operationHandle.m_handle = &m_executeResp.operationHandle;
-    FenroTCLIServiceUtils::InitializeExecStmtReq(m_executeReq, in_settings.m_isUseDirectResults,
-                                                 in_settings.m_rowsFetchedPerBlock, &in_log);
+    // Direct results are asked for at execution, once the session's version is known.
+    FenroTCLIServiceUtils::InitializeExecStmtReq(m_executeReq, false, in_settings.m_rowsFetchedPerBlock, &in_log);
     m_executeReq.statement = in_statement;
     if (in_isUserQuery)
     {

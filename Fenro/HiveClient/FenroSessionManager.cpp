@@ -249,6 +249,7 @@ void FenroSessionManager::SetCatalogInInitialNamespace(const std::string& in_cat
     }
     TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "SetCatalogInInitialNamespace",
                     "Setting %s to TOpenSessionReq.initialNamespace.catalogName.", in_catalog.c_str());
+    CriticalSectionLock lock(m_requestLock);
     m_openSessionReq->initialNamespace.__set_catalogName(in_catalog);
 }
 
@@ -256,13 +257,20 @@ void FenroSessionManager::SetSchemaInInitialNamespace(const std::string& in_sche
 {
     TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "SetSchemaInInitialNamespace",
                     "Setting %s to TOpenSessionReq.initialNamespace.schemaName.", in_schema.c_str());
+    CriticalSectionLock lock(m_requestLock);
     m_openSessionReq->initialNamespace.__set_schemaName(in_schema);
 }
 
 hs2::TOpenSessionReq FenroSessionManager::GetOpenSessionRequest()
 {
-    CriticalSectionLock lock(m_lock);
+    CriticalSectionLock lock(m_requestLock);
     return *m_openSessionReq;
+}
+
+bool FenroSessionManager::IsDirectResultsInUse()
+{
+    CriticalSectionLock lock(m_lock);
+    return m_settings.m_isUseDirectResults;
 }
 
 bool FenroSessionManager::IsSessionOpen()
@@ -300,10 +308,10 @@ void FenroSessionManager::CleanUp(FenroTCLIServiceIf& in_cxn)
         return;
     }
     FenroTCLIServiceIf* opening = m_pool.GetCurrentSessionCxn();
+    FenroTCLIServiceIf* target = (nullptr != opening) ? opening : &in_cxn;
     try
     {
-        FenroTCLIServiceUtils::CloseSession(m_openSessionResp->sessionHandle,
-                                            (nullptr != opening) ? *opening : in_cxn);
+        FenroTCLIServiceUtils::CloseSession(m_openSessionResp->sessionHandle, *target);
     }
     catch (...)
     {
@@ -339,7 +347,7 @@ void FenroSessionManager::SendOpenSession(FenroTCLIServiceIf& in_cxn)
     m_openSessionResp.Attach(new hs2::TOpenSessionResp());
     try
     {
-        in_cxn.OpenSession(*m_openSessionResp, *m_openSessionReq);
+        in_cxn.OpenSession(*m_openSessionResp, GetOpenSessionRequest());
     }
     catch (...)
     {
@@ -371,12 +379,17 @@ hs2::TSessionHandle& FenroSessionManager::GetSession(FenroTCLIServiceIf& in_cxn)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetSession");
     CriticalSectionLock lock(m_lock);
+    // Written under both locks, read under either; the namespace may change under the request
+    // lock alone, which is never held across a call to the server.
     hs2::TOpenSessionReq& request = *m_openSessionReq;
     if (!m_isServerInfoRetrieved)
     {
         TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetSession",
                         "Setting SERVER_NAME and DBMS_VER in OpenSession getInfos field.");
-        request.__set_getInfos({ hs2::TGetInfoType::CLI_SERVER_NAME, hs2::TGetInfoType::CLI_DBMS_VER });
+        {
+            CriticalSectionLock requestLock(m_requestLock);
+            request.__set_getInfos({ hs2::TGetInfoType::CLI_SERVER_NAME, hs2::TGetInfoType::CLI_DBMS_VER });
+        }
     }
     if (m_settings.m_isHiveVersionKnown && !m_isProtocolFixed)
     {
@@ -393,7 +406,10 @@ hs2::TSessionHandle& FenroSessionManager::GetSession(FenroTCLIServiceIf& in_cxn)
         {
             version = hs2::TProtocolVersion::HIVE_CLI_SERVICE_PROTOCOL_V6;
         }
-        request.__set_client_protocol(static_cast<hs2::TProtocolVersion::type>(version));
+        {
+            CriticalSectionLock requestLock(m_requestLock);
+            request.__set_client_protocol(static_cast<hs2::TProtocolVersion::type>(version));
+        }
         m_isProtocolFixed = true;
         if (!m_openSessionResp.IsNull() && (m_openSessionResp->serverProtocolVersion < version))
         {
@@ -417,14 +433,20 @@ hs2::TSessionHandle& FenroSessionManager::GetSession(FenroTCLIServiceIf& in_cxn)
     TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetSession", "Getting new session handle.");
     if (m_settings.m_isPassMaxProtocolVerInOpenSessionReq)
     {
-        request.__set_client_protocol_i64(MAX_CLIENT_PROTOCOL);
+        {
+            CriticalSectionLock requestLock(m_requestLock);
+            request.__set_client_protocol_i64(MAX_CLIENT_PROTOCOL);
+        }
     }
     SendOpenSession(in_cxn);
     talvo_int32 serverVersion = m_openSessionResp->serverProtocolVersion;
     if (!m_isProtocolFixed && (serverVersion <= MAX_CLIENT_PROTOCOL))
     {
         m_isProtocolFixed = true;
-        request.__set_client_protocol(static_cast<hs2::TProtocolVersion::type>(serverVersion));
+        {
+            CriticalSectionLock requestLock(m_requestLock);
+            request.__set_client_protocol(static_cast<hs2::TProtocolVersion::type>(serverVersion));
+        }
         SetProtocolDependentSettings(serverVersion);
     }
     else if (m_isProtocolFixed)
@@ -437,7 +459,10 @@ hs2::TSessionHandle& FenroSessionManager::GetSession(FenroTCLIServiceIf& in_cxn)
     if (!m_isProtocolFixed && (request.client_protocol < serverVersion))
     {
         // The server speaks a newer version than the driver asks for: open again at ours.
-        request.__set_client_protocol(static_cast<hs2::TProtocolVersion::type>(MAX_CLIENT_PROTOCOL));
+        {
+            CriticalSectionLock requestLock(m_requestLock);
+            request.__set_client_protocol(static_cast<hs2::TProtocolVersion::type>(MAX_CLIENT_PROTOCOL));
+        }
         CleanUp(in_cxn);
         m_isProtocolFixed = true;
         SendOpenSession(in_cxn);
@@ -451,7 +476,10 @@ hs2::TSessionHandle& FenroSessionManager::GetSession(FenroTCLIServiceIf& in_cxn)
                         "Retrieving SERVER_NAME and DBMS_VER from OpenSession getInfos field.");
         m_settings.m_serverName = m_openSessionResp->getInfos[0].stringValue;
         m_settings.m_dbmsVersion = m_openSessionResp->getInfos[1].stringValue;
-        request.__isset.getInfos = false;
+        {
+            CriticalSectionLock requestLock(m_requestLock);
+            request.__isset.getInfos = false;
+        }
         m_isServerInfoRetrieved = true;
     }
     InitializeHS2Session(in_cxn);
@@ -624,24 +652,27 @@ void FenroSessionManager::InitializeCatalog(FenroTCLIServiceIf& in_cxn, bool in_
         if (hasNamespace && reply.initialNamespace.__isset.catalogName)
         {
             std::string catalog = reply.initialNamespace.catalogName;
-            if (m_settings.m_enableTestServerReturnsEmptyCatalog)
+            if (m_settings.m_isEnableTestServerReturnsEmptyCatalog)
             {
                 TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
                                 "Emulating the server returns an empty string in initialNamespace.catalogName");
                 catalog.clear();
-                m_settings.m_enableTestServerReturnsEmptyCatalog = false;
+                m_settings.m_isEnableTestServerReturnsEmptyCatalog = false;
             }
             if (!catalog.empty())
             {
                 m_currentDatabaseManager.SetCurrentCatalog(catalog);
                 return;
             }
-            const hs2::TNamespace& asked = m_openSessionReq->initialNamespace;
+            const hs2::TNamespace asked = GetOpenSessionRequest().initialNamespace;
             if (asked.__isset.catalogName && !asked.catalogName.empty())
             {
                 ThrowTE(L"TEEmptyStringCurrentCatalogSetError");
             }
-            m_openSessionReq->__isset.initialNamespace = true;
+            {
+                CriticalSectionLock requestLock(m_requestLock);
+                m_openSessionReq->__isset.initialNamespace = true;
+            }
             // Open the next session in the catalog an empty answer stands for; this one is closed
             // before the error, so the server does not keep it.
             SetCatalogInInitialNamespace(EMPTY_CATALOG_REPLACEMENT);

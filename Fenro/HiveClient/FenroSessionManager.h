@@ -3,6 +3,7 @@
 // request with protocol negotiation, the switches that follow from the server's version, and
 // the session's initial state (server-side properties, catalog, schema).
 
+#include "Fenro/Core/FenroCurrentDatabaseManager.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
@@ -39,12 +40,11 @@ namespace Support
 
 namespace Fenro
 {
-    class FenroCurrentDatabaseManager;
     class FenroHiveCxnPool;
     class FenroSettings;
     class FenroTCLIServiceIf;
 
-    class FenroSessionManager
+    class FenroSessionManager : public IFenroInitialNamespace
     {
     public:
         /// Builds the OpenSession request; sends nothing. in_warningListener (may be null) hears
@@ -55,7 +55,7 @@ namespace Fenro
                             Support::IWarningListener* in_warningListener);
 
         /// Closes an open session over a pooled connection; never throws.
-        ~FenroSessionManager();
+        ~FenroSessionManager() override;
 
         /// The open session, opened over in_cxn when there is none.
         apache::hive::service::cli::thrift::TSessionHandle& GetSession(FenroTCLIServiceIf& in_cxn);
@@ -72,12 +72,18 @@ namespace Fenro
         /// Runs the session set-up again on the open session at the next GetSession.
         void ReinitializeSession();
 
-        void SetCatalogInInitialNamespace(const std::string& in_catalog);
+        /// The current-database manager calls these whenever the current names change, so a
+        /// re-opened session starts in them; they take only the request's own lock.
+        void SetCatalogInInitialNamespace(const std::string& in_catalog) override;
 
-        void SetSchemaInInitialNamespace(const std::string& in_schema);
+        void SetSchemaInInitialNamespace(const std::string& in_schema) override;
 
         /// A copy of the request the next OpenSession sends (for tests and logging).
         apache::hive::service::cli::thrift::TOpenSessionReq GetOpenSessionRequest();
+
+        /// The direct-results switch of the session's version, read under the session lock (the
+        /// opening thread writes it).
+        bool IsDirectResultsInUse();
 
         /// Whether a session is open now.
         bool IsSessionOpen();
@@ -112,6 +118,9 @@ namespace Fenro
         Support::AutoPtr<apache::hive::service::cli::thrift::TOpenSessionReq> m_openSessionReq;
         Support::AutoPtr<apache::hive::service::cli::thrift::TOpenSessionResp> m_openSessionResp;
         Support::CriticalSection m_lock;
+        /// Guards the request alone; taken last, so the current-database manager may change
+        /// the namespace while another thread holds the session lock.
+        Support::CriticalSection m_requestLock;
         FenroCurrentDatabaseManager& m_currentDatabaseManager;
         Support::IWarningListener* m_warningListener;
         Support::talvo_wstring m_sspCatalog;

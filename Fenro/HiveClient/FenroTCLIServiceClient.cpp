@@ -1,5 +1,6 @@
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 
+#include "DriverSupport/GeneralUtils/DSHeartbeat.h"
 #include "DriverSupport/Logging/DSLogger.h"
 #include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
@@ -201,6 +202,10 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
         try
         {
             request.sessionHandle = m_sessionManager->GetSession(*GetBackendCxn());
+            if (!request.__isset.getDirectResults && m_sessionManager->IsDirectResultsInUse())
+            {
+                FenroTCLIServiceUtils::InitializeExecStmtReq(request, true, m_settings->m_rowsFetchedPerBlock, m_log);
+            }
             ExecuteWithFallback(io_context, false);
         }
         catch (TTransportException& e)
@@ -300,7 +305,7 @@ void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext&
         io_context.m_operationHandle.m_isCloseOnDestruction = true;
         cxn->ExecuteStatement(reply, request);
         io_context.PublishOperationHandle();
-        if (m_settings->m_isUseDirectResults)
+        if (request.__isset.getDirectResults)
         {
             CheckDirectResults(io_context, reply);
         }
@@ -454,7 +459,7 @@ void FenroTCLIServiceClient::Reconnect(TTransportException& in_cause, bool in_fo
     {
         Throw(DIAG_COMM_LINK_FAILURE, L"FenroAutoReconnectNotAllowedError", in_cause.what());
     }
-    if (m_settings->m_isErrorEmulationEnabled && m_settings->m_suppressReconnect)
+    if (m_settings->m_isErrorEmulationEnabled && m_settings->m_isSuppressReconnect)
     {
         TALVO_LOG_TRACE(m_log, LOG_NAMESPACE, LOG_CLASS, "Reconnect",
                         "Suppressing reconnect request according to connection configuration.");
@@ -676,6 +681,18 @@ void FenroTCLIServiceClient::CloseOperationNoThrow(const hs2::TOperationHandle& 
     {
         TALVO_LOG_DEBUG(&in_log, LOG_NAMESPACE, LOG_CLASS, "CloseOperationNoThrow",
                         "Unknown error occurred while closing operation.");
+    }
+}
+
+void FenroTCLIServiceClient::StopHeartbeat(DriverSupport::DSHeartbeatHandler* in_handler)
+{
+    if (nullptr != in_handler)
+    {
+        in_handler->SwitchToHeartBeatManagerLoggerAndStop();
+    }
+    if (m_settings->m_enableTestStopHeartbeat)
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroHeartbeatSuccessfullyStopped")));
     }
 }
 

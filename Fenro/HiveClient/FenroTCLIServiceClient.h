@@ -13,6 +13,11 @@
 
 namespace Talvo
 {
+namespace DriverSupport
+{
+    class DSHeartbeatHandler;
+}
+
 namespace Support
 {
     class ILogger;
@@ -64,6 +69,10 @@ namespace Fenro
 
         /// Called by the fetch heartbeat at each interval; false ends the heartbeats.
         bool SendFetchHeartbeat(hs2::TOperationHandle& in_handle);
+
+        /// Stops a fetch heartbeat (may be null); with EnableTestStopHeartbeat it then throws
+        /// "FenroHeartbeatSuccessfullyStopped".
+        void StopHeartbeat(DriverSupport::DSHeartbeatHandler* in_handler);
 
         /// Closes an operation; failures are only logged.
         static void CloseOperationNoThrow(const hs2::TOperationHandle& in_handle, hs2::TCLIServiceIf& in_cxn,

@@ -1,8 +1,30 @@
 #pragma once
-// Helpers shared by the session manager and the HiveServer2 client: status checks, closing
-// sessions and operations, and the common shape of an execute request.
+// The one place where a HiveServer2 reply status is judged: whether it failed, whether the
+// statement text itself was at fault, and which driver error (and SQLSTATE) the application sees.
+// Also writes a status for the log and closes server operations.
 
-#include "Protocol/TCLIService.h"
+#include <string>
+
+namespace apache
+{
+namespace hive
+{
+namespace service
+{
+namespace cli
+{
+namespace thrift
+{
+    class TCLIServiceIf;
+    class TExecuteStatementReq;
+    class TOperationHandle;
+    class TSessionHandle;
+    class TStatus;
+}
+}
+}
+}
+}
 
 namespace Talvo
 {
@@ -14,35 +36,47 @@ namespace Support
 namespace Fenro
 {
     class FenroSettings;
-    class FenroTCLIServiceIf;
+
+    /// Names of the five status codes, in code order.
+    extern const char* const TSTATUS_CODE_NAMES[5];
 
     class FenroTCLIServiceUtils
     {
     public:
-        /// Returns for SUCCESS_STATUS and SUCCESS_WITH_INFO_STATUS; otherwise logs the status and
-        /// throws the driver error that stands for it.
-        static void ThrowOnNotSuccess(apache::hive::service::cli::thrift::TStatus& in_status, const char* in_apiName,
-                                      Support::ILogger& in_log, const FenroSettings& in_settings);
+        /// Replaces out_text with the status as log text: one line per field, each starting
+        /// with a new line and four blanks. Never fails on any content.
+        static void LogTStatusToString(const apache::hive::service::cli::thrift::TStatus& in_status,
+                                       std::string& out_text);
+
+        /// Writes the status text at DEBUG when in_log is at DEBUG or above.
+        static void LogTStatus(const apache::hive::service::cli::thrift::TStatus& in_status, Support::ILogger& in_log);
 
         /// True when the status describes an error in the statement text itself.
         static bool IsSyntaxOrSemanticAnalysisError(const apache::hive::service::cli::thrift::TStatus& in_status);
 
-        /// Sends CloseOperation; the reply's status is not examined.
+        /// Returns for SUCCESS_STATUS and SUCCESS_WITH_INFO_STATUS; otherwise logs and throws the
+        /// driver error for the status. in_operation names the RPC in the log and the message.
+        static void ThrowOnNotSuccess(const apache::hive::service::cli::thrift::TStatus& in_status,
+                                      const char* in_operation,
+                                      Support::ILogger& in_log,
+                                      const FenroSettings& in_settings);
+
+        /// Sends CloseOperation for in_handle. The reply's status is not examined; transport and
+        /// protocol failures become driver errors.
         static void CloseOperation(const apache::hive::service::cli::thrift::TOperationHandle& in_handle,
-                                   apache::hive::service::cli::thrift::TCLIServiceIf& in_cxn);
+                                   apache::hive::service::cli::thrift::TCLIServiceIf& in_service);
+
+        /// True when in_sqlState can stand as an SQLSTATE: five characters from 0-9 and A-Z.
+        static bool IsWellFormedSqlState(const std::string& in_sqlState);
 
         /// Sends CloseSession and discards the reply; transport errors propagate.
         static void CloseSession(const apache::hive::service::cli::thrift::TSessionHandle& in_handle,
-                                 FenroTCLIServiceIf& in_cxn);
+                                 apache::hive::service::cli::thrift::TCLIServiceIf& in_service);
 
         /// Marks the overlay present and, with in_directResults, asks for direct results of at
         /// most in_maxRows rows.
         static void InitializeExecStmtReq(apache::hive::service::cli::thrift::TExecuteStatementReq& io_request,
                                           bool in_directResults, int in_maxRows, Support::ILogger* in_logger);
-
-        /// The server's SQLSTATE when it is five characters 0-9 or A-Z, else "HY000": no other
-        /// server text may become a SQLSTATE.
-        static std::string SanitizeSqlState(const std::string& in_sqlState);
     };
 }
 }

@@ -511,6 +511,18 @@ namespace
         EXPECT_FALSE(m_client->SendFetchHeartbeat(handle));
         EXPECT_EQ(2u, m_sent.Count("GetOperationStatus"));
         m_script = Script();
+
+        m_client->StopHeartbeat(nullptr);
+        m_settings.m_enableTestStopHeartbeat = true;
+        try
+        {
+            m_client->StopHeartbeat(nullptr);
+            ADD_FAILURE() << "no error";
+        }
+        catch (const ErrorException& e)
+        {
+            EXPECT_EQ("FenroHeartbeatSuccessfullyStopped", KeyOf(e));
+        }
     }
 
     TEST_F(ClientTest, FetchHeartbeatAfterTheIdleTimeOutClosesTheOperation)
@@ -553,7 +565,7 @@ namespace
     {
         m_serverConfig.m_catalogName = "hive_metastore";
         m_settings.m_isEnableMultipleCatalogsSupport = true;
-        m_settings.m_enableTestServerReturnsEmptyCatalog = true;
+        m_settings.m_isEnableTestServerReturnsEmptyCatalog = true;
         Start();
         m_client->TestConnection();
         EXPECT_EQ(2u, ServerCount("OpenSession"));
@@ -562,7 +574,7 @@ namespace
         EXPECT_EQ("hive_metastore", m_sent.m_openSessions.back().initialNamespace.catalogName);
 
         TearDown();
-        m_settings.m_enableTestServerReturnsEmptyCatalog = true;
+        m_settings.m_isEnableTestServerReturnsEmptyCatalog = true;
         m_settings.m_useDefaultForEmptyInitCatalogName = false;
         Start();
         EXPECT_THROW(m_client->TestConnection(), ErrorException);

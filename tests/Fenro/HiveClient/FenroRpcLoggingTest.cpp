@@ -77,6 +77,17 @@ namespace
             EXPECT_EQ(c.m_expected, text);
             EXPECT_EQ(std::string::npos, text.find("hunter2"));
         }
+
+        // Server-side properties go out as SET statements; their values stay out of the log.
+        for (const char* statement : { "set spark.password=hunter2", "  SET k=hunter2" })
+        {
+            SCOPED_TRACE(statement);
+            hs2::TExecuteStatementReq set;
+            set.statement = statement;
+            const std::string text = FenroTCLIServiceThreadSafeClient::FormatExecuteStatementRequest(set, false);
+            EXPECT_EQ(std::string::npos, text.find("hunter2"));
+            EXPECT_NE(std::string::npos, text.find("=*****"));
+        }
     }
 
     TEST_F(RpcLoggingTest, OpenSessionRecordsNameProtocolsAndTheNewSession)

@@ -5,6 +5,7 @@
 
 #include "Fenro/HiveClient/FenroSessionManager.h"
 #include "Support/Exceptions/ErrorException.h"
+#include "tests/Support/TypedDataWrapper/ConversionTestSupport.h"
 
 using namespace Talvo::Fenro;
 using namespace TalvoTest::HiveClient;
@@ -34,7 +35,8 @@ namespace
             if (!m_manager)
             {
                 m_manager = std::make_unique<FenroSessionManager>(m_log, m_settings, *m_pool, m_currentDatabaseManager,
-                                                                  nullptr);
+                                                                  &m_warnings);
+                m_catalogOwner.m_namespace = m_manager.get();
             }
             return *m_manager;
         }
@@ -63,6 +65,7 @@ namespace
         std::unique_ptr<FenroHiveCxnPool> m_pool;
         AutoPtr<FenroPooledHS2Cxn> m_cxn;
         std::unique_ptr<FenroSessionManager> m_manager;
+        ConvTest::RecordingWarningListener m_warnings;
         /// A connection of its own for scripts that change what the server answers.
         std::unique_ptr<FenroTCLIServiceIf> m_cxnInner;
     };
@@ -236,7 +239,6 @@ namespace
             m_settings.m_isCatalogSetByUser = (nullptr != c.m_userCatalog);
             m_settings.m_initialCatalog = c.m_userCatalog ? c.m_userCatalog : "";
             m_settings.m_isEnableUseCatalogFallback = c.m_fallback;
-            m_currentDatabaseManager.SetCurrentCatalog("");
             if (!m_server)
             {
                 StartServer();
@@ -328,6 +330,28 @@ namespace
         ASSERT_EQ("", OpenSession());
         EXPECT_EQ((std::vector<std::string>{ "set a=x=y", "set b=2" }), m_sent.Statements());
         EXPECT_FALSE(Manager().GetOpenSessionRequest().__isset.configuration);
+        EXPECT_TRUE(m_warnings.m_records.empty());
+    }
+
+    TEST_F(SessionTest, RefusedServerSidePropertyIsAWarningNamingTheKeyOnly)
+    {
+        m_settings.m_isApplySSPWithQueries = true;
+        m_settings.m_serverSideProperties = { { "spark.secret.key", "hunter2" } };
+        Prepare();
+        Talvo::TestServer::FaultRule refuse;
+        refuse.m_method = "ExecuteStatement";
+        refuse.m_textContains = "set spark.secret.key";
+        m_server->GetFaults().Add(refuse);
+        TalvoTest::RecordingLogger log(Talvo::Support::LOG_TRACE);
+        FenroSessionManager manager(log, m_settings, *m_pool, m_currentDatabaseManager, &m_warnings);
+        manager.GetSession(*m_cxn->Get());
+        ASSERT_EQ(1u, m_warnings.m_records.size());
+        EXPECT_NE(std::string::npos, m_warnings.m_records[0].find("W 01000 FenroServerSidePropertyRefused"));
+        EXPECT_NE(std::string::npos, m_warnings.m_records[0].find("spark.secret.key"));
+        for (const std::string& record : log.GetRecords())
+        {
+            EXPECT_EQ(std::string::npos, record.find("hunter2")) << record;
+        }
     }
 
     TEST_F(SessionTest, ServerSidePropertiesInTheRequestAndPropertiesThatCannotBeStatements)

@@ -216,12 +216,27 @@ namespace HiveClient
         Script& m_script;
     };
 
+    /// The connection side of the current-database manager: keeps the catalog it is handed and
+    /// gives the session manager a test installs.
+    struct CatalogOwner : Talvo::Fenro::IFenroCurrentCatalogOwner
+    {
+        void SetCurrentCatalogProperty(const std::string& in_catalog) override { m_catalog = in_catalog; }
+        Talvo::Fenro::IFenroInitialNamespace* GetInitialNamespace() override { return m_namespace; }
+
+        std::string m_catalog;
+        Talvo::Fenro::IFenroInitialNamespace* m_namespace = nullptr;
+    };
+
     /// The test server, the connection's settings pointed at it, and a pool whose connections
     /// record what they send.
     class BackendTest : public ::testing::Test
     {
     protected:
-        BackendTest() : m_settings(&m_lock1, &m_lock2, &m_lock3), m_currentDatabaseManager(m_log, m_settings) {}
+        BackendTest() :
+            m_settings(&m_lock1, &m_lock2, &m_lock3),
+            m_currentDatabaseManager(m_log, m_settings, m_catalogOwner)
+        {
+        }
 
         /// Starts the server; call from the test (or SetUp) after choosing m_serverConfig.
         void StartServer()
@@ -265,6 +280,7 @@ namespace HiveClient
         Talvo::Support::CriticalSection m_lock3;
         RecordingLogger m_log{ Talvo::Support::LOG_OFF };
         Talvo::Fenro::FenroSettings m_settings;
+        CatalogOwner m_catalogOwner;
         Talvo::Fenro::FenroCurrentDatabaseManager m_currentDatabaseManager;
         Talvo::TestServer::TestServerConfig m_serverConfig;
         std::unique_ptr<Talvo::TestServer::TestServer> m_server;
