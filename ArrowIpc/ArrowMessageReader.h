@@ -21,6 +21,14 @@ namespace ArrowIpc
     class ArrowMessage
     {
     public:
+        ArrowMessage() = default;
+
+        // The header may point into m_alignedMetadata: a copy would point into the original.
+        ArrowMessage(const ArrowMessage&) = delete;
+        ArrowMessage& operator=(const ArrowMessage&) = delete;
+        ArrowMessage(ArrowMessage&&) = default;
+        ArrowMessage& operator=(ArrowMessage&&) = default;
+
         /// The metadata table; null until a message has been read into this object.
         const Format::Message* GetHeader() const { return m_header; }
 

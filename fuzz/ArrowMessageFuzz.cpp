@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the single-message reader: as a schema message, and as a record-batch
 // message against a schema of every type the reader decodes. A batch that reads must have every
-// cell readable inside the input.
+// cell readable inside the input. Input in an LZ4 frame is decompressed first.
+
+#include "ArrowFuzzInput.h"
 
 #include "ArrowIpc/ArrowReader.h"
 
@@ -61,9 +63,16 @@ namespace
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in_data, size_t in_size)
 {
     static const std::shared_ptr<const ArrowSchema> schema = EveryType();
+    std::vector<uint8_t> storage;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    if (!ArrowFuzz::InputBytes(in_data, in_size, storage, data, size))
+    {
+        return 0;
+    }
     volatile uint64_t sink = 0;
-    (void)ReadSchema(in_data, in_size);
-    ArrowResult<std::shared_ptr<ArrowRecordBatch>> batch = ReadRecordBatch(in_data, in_size, schema);
+    (void)ReadSchema(data, size);
+    ArrowResult<std::shared_ptr<ArrowRecordBatch>> batch = ReadRecordBatch(data, size, schema);
     if (batch.IsOk())
     {
         if (batch.GetValue()->GetNumColumns() != schema->GetNumFields())

@@ -1,5 +1,8 @@
 // Feeds arbitrary bytes to the stream reader and reads every batch to the end or the first
-// failure, touching every cell of each batch that reads.
+// failure, touching every cell of each batch that reads. Input in an LZ4 frame is decompressed
+// first.
+
+#include "ArrowFuzzInput.h"
 
 #include "ArrowIpc/ArrowReader.h"
 
@@ -10,7 +13,14 @@ using namespace Talvo::ArrowIpc;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in_data, size_t in_size)
 {
-    ArrowResult<std::unique_ptr<ArrowStreamReader>> reader = ArrowStreamReader::Open(in_data, in_size);
+    std::vector<uint8_t> storage;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    if (!ArrowFuzz::InputBytes(in_data, in_size, storage, data, size))
+    {
+        return 0;
+    }
+    ArrowResult<std::unique_ptr<ArrowStreamReader>> reader = ArrowStreamReader::Open(data, size);
     if (!reader.IsOk())
     {
         return 0;
