@@ -286,3 +286,33 @@ TEST_F(TestServerArrowTest, ApacheArrowReadsTheServersStream)
     }
     EXPECT_EQ(ColumnSetRows(*connection, sql), rows);
 }
+
+TEST_F(TestServerArrowTest, DirectResultsComeAsArrowToo)
+{
+    StartServer();
+    auto connection = Connect();
+    hs2::TExecuteStatementReq request;
+    request.sessionHandle = connection->OpenSession();
+    request.statement = "SELECT * FROM bench_rows(5)";
+    request.__set_canReadArrowResult(true);
+    request.__set_canDecompressLZ4Result(true);
+    hs2::TSparkGetDirectResults direct;
+    direct.maxRows = 100;
+    request.__set_getDirectResults(direct);
+    hs2::TExecuteStatementResp reply;
+    (*connection)->ExecuteStatement(reply, request);
+    ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, reply.status.statusCode) << reply.status.errorMessage;
+    ASSERT_TRUE(reply.__isset.directResults);
+    EXPECT_EQ(hs2::TSparkRowSetType::ARROW_BASED_SET, reply.directResults.resultSetMetadata.resultFormat);
+    EXPECT_TRUE(reply.directResults.resultSetMetadata.lz4Compressed);
+    const hs2::TRowSet& rows = reply.directResults.resultSet.results;
+    ASSERT_EQ(1u, rows.arrowBatches.size());
+    EXPECT_EQ(5, rows.arrowBatches[0].rowCount);
+    EXPECT_FALSE(reply.directResults.resultSet.hasMoreRows);
+
+    FetchedArrow fetched;
+    fetched.m_metadata = reply.directResults.resultSetMetadata;
+    fetched.m_batches = rows.arrowBatches;
+    fetched.m_batches[0].batch = Lz4Decompress(fetched.m_batches[0].batch);
+    EXPECT_EQ(ColumnSetRows(*connection, request.statement), ReadRows(fetched));
+}
