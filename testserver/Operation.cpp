@@ -1,5 +1,6 @@
 #include "testserver/Operation.h"
 
+#include "testserver/ArrowRowSetBuilder.h"
 #include "testserver/RowSetBuilder.h"
 #include "testserver/SqliteDatabase.h"
 
@@ -10,14 +11,15 @@ namespace Talvo
 namespace TestServer
 {
     Operation::Operation(TOperationHandle in_handle, std::string in_sessionKey, std::unique_ptr<SqliteCursor> in_cursor,
-                         std::unique_ptr<SqlError> in_error, int in_runningPolls)
+                         std::unique_ptr<SqlError> in_error, int in_runningPolls, ArrowResultForm in_arrowForm)
         : m_handle(std::move(in_handle)),
           m_sessionKey(std::move(in_sessionKey)),
           m_cursor(std::move(in_cursor)),
           m_error(std::move(in_error)),
           m_state(in_runningPolls > 0 ? TOperationState::RUNNING_STATE
                                       : (m_error ? TOperationState::ERROR_STATE : TOperationState::FINISHED_STATE)),
-          m_runningPollsLeft(in_runningPolls)
+          m_runningPollsLeft(in_runningPolls),
+          m_arrowForm(in_arrowForm)
     {
         if (m_cursor)
         {
@@ -75,9 +77,13 @@ namespace TestServer
             schema.columns.push_back(std::move(desc));
         }
         out_metadata.__set_schema(schema);
-        // Arrow batches (optionally LZ4 framed) and result-file links would be announced here,
-        // chosen from the execute request's capabilities, with a builder of their own beside
-        // BuildColumnRowSet; until then every result is column-based.
+        // Result-file links would be announced here too; results are column sets or Arrow batches.
+        if (m_arrowForm.m_isArrow)
+        {
+            out_metadata.__set_resultFormat(TSparkRowSetType::ARROW_BASED_SET);
+            out_metadata.__set_lz4Compressed(m_arrowForm.m_isLz4Compressed);
+            return;
+        }
         out_metadata.__set_resultFormat(TSparkRowSetType::COLUMN_BASED_SET);
     }
 
@@ -95,7 +101,10 @@ namespace TestServer
             throw SqlError("HY106", 0, "Fetch orientation " + to_string(in_orientation) + " is not supported");
         }
         out_results.__isset.results = true;
-        out_results.__set_hasMoreRows(BuildColumnRowSet(*m_cursor, in_maxRows, in_maxBytes, out_results.results));
+        out_results.__set_hasMoreRows(
+            m_arrowForm.m_isArrow
+                ? BuildArrowRowSet(*m_cursor, in_maxRows, in_maxBytes, m_arrowForm, out_results.results)
+                : BuildColumnRowSet(*m_cursor, in_maxRows, in_maxBytes, out_results.results));
     }
 
     void Operation::Cancel()

@@ -4,6 +4,7 @@
 
 #include "Protocol/TCLIService_types.h"
 
+#include "testserver/QuerySpec.h"
 #include "testserver/SqlError.h"
 
 #include <cstdint>
@@ -21,9 +22,11 @@ namespace TestServer
     {
     public:
         /// An operation that ran: in_cursor is its result (null for a command without one), or
-        /// in_error its failure. It reports RUNNING for in_runningPolls status polls first.
+        /// in_error its failure. It reports RUNNING for in_runningPolls status polls first, and
+        /// sends its rows in the form in_arrowForm says.
         Operation(apache::hive::service::cli::thrift::TOperationHandle in_handle, std::string in_sessionKey,
-                  std::unique_ptr<SqliteCursor> in_cursor, std::unique_ptr<SqlError> in_error, int in_runningPolls);
+                  std::unique_ptr<SqliteCursor> in_cursor, std::unique_ptr<SqlError> in_error, int in_runningPolls,
+                  ArrowResultForm in_arrowForm = ArrowResultForm());
 
         ~Operation();
 
@@ -56,6 +59,7 @@ namespace TestServer
         apache::hive::service::cli::thrift::TOperationState::type m_state;
         int m_runningPollsLeft;
         int64_t m_changedRows = 0;
+        const ArrowResultForm m_arrowForm;
     };
 }
 }

@@ -62,6 +62,14 @@ namespace TestServer
         ColumnType m_type;
     };
 
+    /// How a result's rows travel: as in-line Arrow batches when the client can read them, LZ4
+    /// framed when it can also decompress them; otherwise as column sets.
+    struct ArrowResultForm
+    {
+        bool m_isArrow = false;
+        bool m_isLz4Compressed = false;
+    };
+
     struct QuerySpec
     {
         std::string m_sql;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
 namespace Talvo
 {
@@ -20,11 +21,28 @@ namespace
         " day DATE, ts TIMESTAMP, payload BINARY, ym INTERVAL_YEAR_MONTH, dt INTERVAL_DAY_TIME,"
         " n HIDDEN)";
 
-    constexpr int COUNT_COLUMN = GENERATED_COLUMN_COUNT;
+    const char* const BENCH_SCHEMA =
+        "CREATE TABLE x(c_int INT, c_bigint BIGINT, c_double DOUBLE, c_decimal DECIMAL(18,4), c_string STRING,"
+        " c_timestamp TIMESTAMP, n HIDDEN)";
+
+    // One table function: its columns (the hidden row count last) and the value of each cell.
+    struct GeneratedTable
+    {
+        const char* m_schema;
+        int m_countColumn;
+        void (*m_column)(int64_t in_row, int in_column, sqlite3_context* io_context);
+    };
+
+    struct Table
+    {
+        sqlite3_vtab m_base;
+        const GeneratedTable* m_table;
+    };
 
     struct Cursor
     {
         sqlite3_vtab_cursor m_base;
+        const GeneratedTable* m_table = nullptr;
         int64_t m_row = 0;
         int64_t m_count = 0;
     };
@@ -54,6 +72,16 @@ namespace
     void ResultText(sqlite3_context* io_context, const char* in_text, int in_length)
     {
         sqlite3_result_text(io_context, in_text, in_length, SQLITE_TRANSIENT);
+    }
+
+    int FormatTimestamp(int64_t i, char* out_text, std::size_t in_size)
+    {
+        const int64_t seconds = (i * 7919) % 86400;
+        int length = FormatDate(i, out_text, in_size);
+        length += std::snprintf(out_text + length, in_size - length, " %02d:%02d:%02d.%03d",
+                                static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                                static_cast<int>(seconds % 60), static_cast<int>(i % 1000));
+        return length;
     }
 
     void Column(int64_t i, int in_column, sqlite3_context* io_context)
@@ -114,15 +142,9 @@ namespace
                 ResultText(io_context, text, length);
                 break;
             case 13:
-            {
-                const int64_t seconds = (i * 7919) % 86400;
-                length = FormatDate(i, text, sizeof(text));
-                length += std::snprintf(text + length, sizeof(text) - length, " %02d:%02d:%02d.%03d",
-                                        static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-                                        static_cast<int>(seconds % 60), static_cast<int>(i % 1000));
+                length = FormatTimestamp(i, text, sizeof(text));
                 ResultText(io_context, text, length);
                 break;
-            }
             case 14:
             {
                 const uint32_t value = static_cast<uint32_t>(i);
@@ -150,19 +172,59 @@ namespace
         }
     }
 
-    int Connect(sqlite3* in_db, void*, int, const char* const*, sqlite3_vtab** out_table, char**)
+    // bench_rows(N): the fetch benchmark's six columns. INT, BIGINT, DOUBLE and TIMESTAMP are
+    // generate_rows' num, big, amount and ts (NULL once in ten rows each); the decimal and the
+    // 16-byte string are NULL when (i + c + 1) % 10 == 0.
+    void BenchColumn(int64_t i, int in_column, sqlite3_context* io_context)
     {
-        const int rc = sqlite3_declare_vtab(in_db, SCHEMA);
+        static const int SHARED[BENCH_COLUMN_COUNT] = {4, 5, 7, -1, -1, 13};
+        if (in_column >= 0 && in_column < BENCH_COLUMN_COUNT && SHARED[in_column] > 0)
+        {
+            Column(i, SHARED[in_column], io_context);
+            return;
+        }
+        char text[64];
+        int length = 0;
+        if (0 == (i + in_column + 1) % 10)
+        {
+            sqlite3_result_null(io_context);
+        }
+        else if (3 == in_column)
+        {
+            length = std::snprintf(text, sizeof(text), "%lld.%04lld", static_cast<long long>(i * 12345 / 10000),
+                                   static_cast<long long>(i * 12345 % 10000));
+            ResultText(io_context, text, length);
+        }
+        else if (4 == in_column)
+        {
+            length = std::snprintf(text, sizeof(text), "row-%012lld", static_cast<long long>(i));
+            ResultText(io_context, text, length);
+        }
+        else
+        {
+            sqlite3_result_null(io_context);
+        }
+    }
+
+    const GeneratedTable GENERATED_ROWS = {SCHEMA, GENERATED_COLUMN_COUNT, &Column};
+    const GeneratedTable BENCH_ROWS = {BENCH_SCHEMA, BENCH_COLUMN_COUNT, &BenchColumn};
+
+    int Connect(sqlite3* in_db, void* in_aux, int, const char* const*, sqlite3_vtab** out_table, char**)
+    {
+        const GeneratedTable* generated = static_cast<const GeneratedTable*>(in_aux);
+        const int rc = sqlite3_declare_vtab(in_db, generated->m_schema);
         if (SQLITE_OK != rc)
         {
             return rc;
         }
-        *out_table = static_cast<sqlite3_vtab*>(sqlite3_malloc(sizeof(sqlite3_vtab)));
-        if (nullptr == *out_table)
+        Table* table = static_cast<Table*>(sqlite3_malloc(sizeof(Table)));
+        if (nullptr == table)
         {
             return SQLITE_NOMEM;
         }
-        **out_table = sqlite3_vtab();
+        table->m_base = sqlite3_vtab();
+        table->m_table = generated;
+        *out_table = &table->m_base;
         return SQLITE_OK;
     }
 
@@ -172,13 +234,14 @@ namespace
         return SQLITE_OK;
     }
 
-    int BestIndex(sqlite3_vtab*, sqlite3_index_info* io_info)
+    int BestIndex(sqlite3_vtab* in_table, sqlite3_index_info* io_info)
     {
+        const int countColumn = reinterpret_cast<const Table*>(in_table)->m_table->m_countColumn;
         io_info->idxNum = 0;
         for (int i = 0; i < io_info->nConstraint; ++i)
         {
             const auto& constraint = io_info->aConstraint[i];
-            if (constraint.usable && COUNT_COLUMN == constraint.iColumn && SQLITE_INDEX_CONSTRAINT_EQ == constraint.op)
+            if (constraint.usable && countColumn == constraint.iColumn && SQLITE_INDEX_CONSTRAINT_EQ == constraint.op)
             {
                 io_info->aConstraintUsage[i].argvIndex = 1;
                 io_info->aConstraintUsage[i].omit = 1;
@@ -189,7 +252,7 @@ namespace
         return SQLITE_OK;
     }
 
-    int Open(sqlite3_vtab*, sqlite3_vtab_cursor** out_cursor)
+    int Open(sqlite3_vtab* in_table, sqlite3_vtab_cursor** out_cursor)
     {
         Cursor* cursor = static_cast<Cursor*>(sqlite3_malloc(sizeof(Cursor)));
         if (nullptr == cursor)
@@ -197,6 +260,7 @@ namespace
             return SQLITE_NOMEM;
         }
         *cursor = Cursor();
+        cursor->m_table = reinterpret_cast<const Table*>(in_table)->m_table;
         *out_cursor = &cursor->m_base;
         return SQLITE_OK;
     }
@@ -235,13 +299,13 @@ namespace
     int ColumnValue(sqlite3_vtab_cursor* in_cursor, sqlite3_context* io_context, int in_column)
     {
         const Cursor* cursor = reinterpret_cast<const Cursor*>(in_cursor);
-        if (COUNT_COLUMN == in_column)
+        if (cursor->m_table->m_countColumn == in_column)
         {
             sqlite3_result_int64(io_context, cursor->m_count);
         }
         else
         {
-            Column(cursor->m_row, in_column, io_context);
+            cursor->m_table->m_column(cursor->m_row, in_column, io_context);
         }
         return SQLITE_OK;
     }
@@ -256,7 +320,7 @@ namespace
     {
         sqlite3_module module = {};
         module.iVersion = 0;
-        module.xCreate = nullptr; // eponymous only: used as generate_rows(N), never created
+        module.xCreate = nullptr; // eponymous only: used as generate_rows(N) or bench_rows(N), never created
         module.xConnect = Connect;
         module.xBestIndex = BestIndex;
         module.xDisconnect = Disconnect;
@@ -276,10 +340,14 @@ namespace
 
     void RegisterRowGenerator(sqlite3* in_db)
     {
-        const int rc = sqlite3_create_module(in_db, "generate_rows", &MODULE, nullptr);
-        if (SQLITE_OK != rc)
+        for (const auto& table : {std::make_pair("generate_rows", &GENERATED_ROWS), std::make_pair("bench_rows", &BENCH_ROWS)})
         {
-            ThrowSqliteError(in_db, rc);
+            const int rc = sqlite3_create_module(in_db, table.first, &MODULE,
+                                                 const_cast<GeneratedTable*>(table.second));
+            if (SQLITE_OK != rc)
+            {
+                ThrowSqliteError(in_db, rc);
+            }
         }
     }
 }

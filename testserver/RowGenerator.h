@@ -7,6 +7,10 @@
 // name STRING, code VARCHAR(16), grade CHAR(2), day DATE, ts TIMESTAMP, payload BINARY,
 // ym INTERVAL_YEAR_MONTH, dt INTERVAL_DAY_TIME. Column c (1 for flag ... 16 for dt)
 // of row i is NULL when (i + c) % 10 == 0; the values are in RowGenerator.cpp.
+//
+// bench_rows(N): the fetch benchmark's rows, made the same way. Columns: c_int INT,
+// c_bigint BIGINT, c_double DOUBLE, c_decimal DECIMAL(18,4), c_string STRING (16 bytes),
+// c_timestamp TIMESTAMP; one value in ten of each column is NULL.
 
 struct sqlite3;
 
@@ -17,7 +21,10 @@ namespace TestServer
     /// Number of result columns of generate_rows.
     constexpr int GENERATED_COLUMN_COUNT = 17;
 
-    /// Makes generate_rows available on the connection; throws SqlError.
+    /// Number of result columns of bench_rows.
+    constexpr int BENCH_COLUMN_COUNT = 6;
+
+    /// Makes generate_rows and bench_rows available on the connection; throws SqlError.
     void RegisterRowGenerator(sqlite3* in_db);
 }
 }

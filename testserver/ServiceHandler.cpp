@@ -343,7 +343,8 @@ namespace
     void ServiceHandler::StartOperation(const std::shared_ptr<Session>& in_session, TOperationType::type in_type,
                                         const QuerySpec& in_query, bool in_runAsync,
                                         const TSparkGetDirectResults* in_direct, TOperationHandle& out_handle,
-                                        TSparkDirectResults& out_direct, bool& out_hasDirect)
+                                        TSparkDirectResults& out_direct, bool& out_hasDirect,
+                                        const ArrowResultForm& in_arrowForm)
     {
         std::unique_ptr<SqliteCursor> cursor;
         std::unique_ptr<SqlError> error;
@@ -372,7 +373,7 @@ namespace
             out_handle.__set_modifiedRowCount(static_cast<double>(cursor->ChangedRows()));
         }
         auto operation = std::make_shared<Operation>(out_handle, KeyOf(in_session->GetId()), std::move(cursor),
-                                                     std::move(error), in_runAsync ? m_config.m_runningPolls : 0);
+                                                     std::move(error), in_runAsync ? m_config.m_runningPolls : 0, in_arrowForm);
         const std::string key = KeyOf(out_handle.operationId);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -422,12 +423,16 @@ namespace
                     command.m_query.m_binds.push_back(ToBindValue(in_request.parameters[i], i));
                 }
             }
+            ArrowResultForm form;
+            form.m_isArrow = in_request.__isset.canReadArrowResult && in_request.canReadArrowResult;
+            form.m_isLz4Compressed =
+                form.m_isArrow && in_request.__isset.canDecompressLZ4Result && in_request.canDecompressLZ4Result;
             bool hasDirect = false;
             out_reply.__isset.operationHandle = true;
             StartOperation(session, TOperationType::EXECUTE_STATEMENT, command.m_query,
                            in_request.__isset.runAsync && in_request.runAsync,
                            in_request.__isset.getDirectResults ? &in_request.getDirectResults : nullptr,
-                           out_reply.operationHandle, out_reply.directResults, hasDirect);
+                           out_reply.operationHandle, out_reply.directResults, hasDirect, form);
             out_reply.__isset.directResults = hasDirect;
         });
     }
@@ -541,7 +546,8 @@ namespace
 
     void ServiceHandler::GetOperationStatus(TGetOperationStatusResp& out_reply, const TGetOperationStatusReq& in_request)
     {
-        Serve("GetOperationStatus", UserOf(in_request.operationHandle), std::string(), out_reply.status,
+        Serve("GetOperationStatus", UserOf(in_request.operationHandle),
+              RequestLog::IdText(in_request.operationHandle.operationId.guid), out_reply.status,
               [&]() { RequireOperation(in_request.operationHandle)->GetStatus(out_reply, true); });
     }
 

@@ -100,12 +100,14 @@ namespace TestServer
                           Reply& out_reply);
 
         /// Runs the query (or none, for a command without a result) as a new operation of the
-        /// session and fills the handle and the direct results of the reply.
+        /// session and fills the handle and the direct results of the reply. Its rows go in the
+        /// form in_arrowForm says.
         void StartOperation(const std::shared_ptr<Session>& in_session,
                             apache::hive::service::cli::thrift::TOperationType::type in_type, const QuerySpec& in_query,
                             bool in_runAsync, const apache::hive::service::cli::thrift::TSparkGetDirectResults* in_direct,
                             apache::hive::service::cli::thrift::TOperationHandle& out_handle,
-                            apache::hive::service::cli::thrift::TSparkDirectResults& out_direct, bool& out_hasDirect);
+                            apache::hive::service::cli::thrift::TSparkDirectResults& out_direct, bool& out_hasDirect,
+                            const ArrowResultForm& in_arrowForm = ArrowResultForm());
 
         apache::hive::service::cli::thrift::THandleIdentifier NewIdentifier();
 

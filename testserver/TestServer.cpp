@@ -2,6 +2,7 @@
 
 #include "testserver/ConnectionContext.h"
 #include "testserver/FaultTransport.h"
+#include "testserver/ReplyDumpTransport.h"
 #include "testserver/ServerTransportStack.h"
 #include "testserver/ServiceHandler.h"
 #include "testserver/SqlError.h"
@@ -160,8 +161,13 @@ namespace
             ConnectionContextScope scope(context);
             // No string or list in a request may claim more than a request may hold.
             const int32_t limit = static_cast<int32_t>(std::min<uint32_t>(m_config.m_maxFrameBytes, INT32_MAX));
+            std::shared_ptr<TTransport> transport = stack.m_top;
+            if (!m_config.m_replyDumpFile.empty())
+            {
+                transport = std::make_shared<ReplyDumpTransport>(transport, m_config.m_replyDumpFile);
+            }
             auto protocol =
-                std::make_shared<apache::thrift::protocol::TBinaryProtocol>(stack.m_top, limit, limit, false, true);
+                std::make_shared<apache::thrift::protocol::TBinaryProtocol>(transport, limit, limit, false, true);
             apache::hive::service::cli::thrift::TCLIServiceProcessor processor(m_handler);
             while (!m_stopping && !stack.m_top->IsDropped() && processor.process(protocol, protocol, nullptr))
             {

@@ -65,6 +65,9 @@ namespace TestServer
         uint32_t m_maxFrameBytes = 16u * 1024u * 1024u;
         /// Entries the request log keeps.
         std::size_t m_requestLogLimit = 100000;
+        /// When set, every reply is appended to this file exactly as sent (Thrift messages, without
+        /// the SASL or HTTP framing).
+        std::string m_replyDumpFile;
 
         /// TLS below the framing when a certificate is set: its PEM chain and key, and the CA a
         /// client certificate must chain to (empty: none is asked for).

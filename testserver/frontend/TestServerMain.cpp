@@ -25,7 +25,7 @@ namespace
         std::cerr << "usage: gravlin-testserver [--port N] [--user U] [--password P] [--nosasl]\n"
                      "                          [--http] [--http-chunked] [--sasl-gssapi auth|auth-int|auth-conf]\n"
                      "                          [--database-dir DIR] [--schema NAME]... [--init-sql FILE]\n"
-                     "                          [--running-polls N] [--max-rows-per-fetch N]\n"
+                     "                          [--running-polls N] [--max-rows-per-fetch N] [--dump-replies FILE]\n"
                      "                          [--fail METHOD:SQLSTATE:MESSAGE]... [--delay METHOD:MS]...\n"
                      "                          [--drop METHOD] [--malformed METHOD]\n"
                      "                          [--tls-cert PEM --tls-key PEM [--tls-client-ca PEM]]\n"
@@ -135,6 +135,10 @@ int main(int argc, char** argv)
         else if (option == "--running-polls")
         {
             config.m_runningPolls = std::atoi(value.c_str());
+        }
+        else if (option == "--dump-replies")
+        {
+            config.m_replyDumpFile = value;
         }
         else if (option == "--max-rows-per-fetch")
         {

@@ -1,0 +1,55 @@
+#include "testserver/ArrowRowSetBuilder.h"
+
+#include "testserver/ArrowBatchWriter.h"
+#include "testserver/RowSetBuilder.h"
+#include "testserver/SqlError.h"
+#include "testserver/SqliteDatabase.h"
+
+#include <lz4frame.h>
+
+using namespace apache::hive::service::cli::thrift;
+
+namespace Talvo
+{
+namespace TestServer
+{
+    std::string CompressLz4Frame(const std::string& in_bytes)
+    {
+        LZ4F_preferences_t preferences = LZ4F_INIT_PREFERENCES;
+        preferences.frameInfo.contentSize = in_bytes.size();
+        std::string frame(LZ4F_compressFrameBound(in_bytes.size(), &preferences), '\0');
+        const size_t size = LZ4F_compressFrame(&frame[0], frame.size(), in_bytes.data(), in_bytes.size(), &preferences);
+        if (LZ4F_isError(size))
+        {
+            throw SqlError("HY000", 0, std::string("LZ4 compression failed: ") + LZ4F_getErrorName(size));
+        }
+        frame.resize(size);
+        return frame;
+    }
+
+    bool BuildArrowRowSet(SqliteCursor& io_cursor, int64_t in_maxRows, int64_t in_maxBytes,
+                          const ArrowResultForm& in_form, TRowSet& out_rowSet)
+    {
+        TRowSet columns;
+        const int64_t first = io_cursor.Position();
+        const bool hasMore = BuildColumnRowSet(io_cursor, in_maxRows, in_maxBytes, columns);
+        const int64_t rows = io_cursor.Position() - first;
+
+        out_rowSet = TRowSet();
+        out_rowSet.startRowOffset = columns.startRowOffset;
+        out_rowSet.__isset.arrowBatches = true;
+        if (rows > 0)
+        {
+            TSparkArrowBatch batch;
+            batch.batch = WriteArrowBatchMessage(io_cursor.Columns(), columns, 0, rows);
+            if (in_form.m_isLz4Compressed)
+            {
+                batch.batch = CompressLz4Frame(batch.batch);
+            }
+            batch.rowCount = rows;
+            out_rowSet.arrowBatches.push_back(std::move(batch));
+        }
+        return hasMore;
+    }
+}
+}
