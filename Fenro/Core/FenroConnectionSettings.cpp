@@ -154,6 +154,12 @@ void FenroConnection::HandleConnect(const DSSettingsMap& in_settings)
     ConnectToServer(in_settings, *properties, isTimeoutGiven);
 }
 
+void FenroConnection::ReadErrorEmulationSettings(const DSSettingsMap& in_keys,
+                                                 const DSConnectionSettingProperties& in_properties)
+{
+    Fenro::ReadErrorEmulationSettings(in_keys, in_properties, *GetLog(), m_settings);
+}
+
 void FenroConnection::LogActiveTestHooks(const DSSettingsMap& in_settings,
                                          const DSConnectionSettingProperties& in_properties)
 {

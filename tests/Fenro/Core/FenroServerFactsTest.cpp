@@ -250,6 +250,9 @@ TEST_F(FenroServerFactsTest, EnvironmentScan)
         m_script.m_environment = c.m_rows;
         ASSERT_EQ("no error", Connect(c.m_pairs));
         EXPECT_EQ(c.m_hiveVersion, Settings().m_hiveVersion);
+        // The driver's own queries run without the error emulation, and only those.
+        EXPECT_TRUE(m_script.m_isEmulationSuspendedDuringScan.load());
+        EXPECT_FALSE(Settings().m_isErrorEmulationSuspended);
     }
 
     struct Vendor
