@@ -56,6 +56,7 @@ FenroDriver::FenroDriver(const talvo_wstring& in_vendorName, const talvo_wstring
     messages->RegisterMessages("ThriftExtensionMessages", THRIFT_EXTENSION_ERROR);
     messages->RegisterMessages("DriverSupportMessages", DriverSupport::DRIVER_SUPPORT_ERROR);
     messages->RegisterMessages("DSOAuthMessages", OAUTH_ERROR);
+    messages->RegisterMessages("SQLEngineMessages", SQL_ENGINE_ERROR);
     // The ODBC layer, the data-store interface and the support library raise errors of their own
     // (a required key missing, for one); their texts share one file.
     for (const talvo_int32 component : { ODBC_ERROR, DSI_ERROR, SUPPORT_ERROR })
