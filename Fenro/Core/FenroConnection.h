@@ -20,6 +20,7 @@ namespace DriverSupport
 namespace Fenro
 {
     class FenroConnEstablishThread;
+    class FenroCurrentDatabaseManager;
     class IFenroConnectionService;
     class IFenroHiveClientFactory;
 
