@@ -64,9 +64,6 @@ namespace Fenro
         /// Whether in_catalog may become the current catalog; may ask the server for its list.
         bool IsValidCatalog(const Support::talvo_wstring& in_catalog) override;
 
-        /// Stores the current catalog the server confirmed (UTF-8), without running a statement.
-        void SetCurrentCatalog(const std::string& in_name);
-
         DriverSupport::DSConnectionSettingProperties* GetConnectionSettingProperties(
             const DriverSupport::DSSettingsMap* in_settings) override;
 

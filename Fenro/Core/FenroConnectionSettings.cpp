@@ -151,7 +151,6 @@ void FenroConnection::HandleConnect(const DSSettingsMap& in_settings)
     m_settings.m_isDialogAllowed = IsDialogAllowed();
 
     // 17 and 18. Validation, the backend connection and the settings that depend on the server.
-    ReadErrorEmulationSettings(in_settings, *properties);
     ConnectToServer(in_settings, *properties, isTimeoutGiven);
 }
 

@@ -18,6 +18,7 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
@@ -730,12 +731,6 @@ bool FenroConnection::IsValidCatalog(const talvo_wstring& in_catalog)
     return catalogs.end() != std::find(catalogs.begin(), catalogs.end(), in_catalog.GetAsAnsiString(ENC_UTF8));
 }
 
-void FenroConnection::SetCurrentCatalog(const std::string& in_name)
-{
-    OAuthConnection::SetProperty(DSI_CONN_CURRENT_CATALOG,
-                                 AttributeData::MakeNewWStringAttributeData(talvo_wstring(in_name.c_str())).Detach());
-}
-
 void FenroConnection::ConnectToServer(const DSSettingsMap& in_settings,
                                       const DSConnectionSettingProperties& in_properties, bool in_isTimeoutGiven)
 {
@@ -746,8 +741,9 @@ void FenroConnection::ConnectToServer(const DSSettingsMap& in_settings,
         return DSConnectionUtils::ReadBooleanSetting(in_key, in_settings, io_value, false, log, in_properties);
     };
 
-    // 1. Validation.
+    // 1. Validation, then the error-emulation keys.
     ValidateSettings();
+    ReadErrorEmulationSettings(in_settings, in_properties);
 
     // 2. The initial schema, in lower case.
     std::string schema;
@@ -809,7 +805,22 @@ void FenroConnection::ConnectToServer(const DSSettingsMap& in_settings,
     bool isHiveVersionFromServer = false;
     if (!s.m_isLivyServer)
     {
-        SetConnectionPropertiesUsingSysEnvTable(isSparkSql, isHiveVersionFromServer, isThrowIfSetDashVUsed);
+        // The connection's own queries are not subject to the error emulation.
+        const auto suspendEmulation = [&s](bool in_isSuspended) {
+            CriticalSectionLock lock(*s.m_errorEmulationLock);
+            s.m_isErrorEmulationSuspended = in_isSuspended;
+        };
+        suspendEmulation(true);
+        try
+        {
+            SetConnectionPropertiesUsingSysEnvTable(isSparkSql, isHiveVersionFromServer, isThrowIfSetDashVUsed);
+        }
+        catch (...)
+        {
+            suspendEmulation(false);
+            throw;
+        }
+        suspendEmulation(false);
     }
 
     // 12.

@@ -8,6 +8,7 @@
 #include "DSI/Core/UtilityFactory.h"
 #include "Fenro/Core/FenroConnection.h"
 #include "Fenro/Core/FenroDriver.h"
+#include "Fenro/Core/FenroSettings.h"
 #include "Fenro/Core/FenroStatement.h"
 #include "Fenro/Core/IFenroEngineServices.h"
 #include "Fenro/Core/IFenroHiveClientFactory.h"
@@ -88,6 +89,7 @@ namespace FenroTest
         std::vector<std::string> m_catalogs;
         std::atomic<int> m_versionQueries{ 0 };
         std::atomic<int> m_environmentReads{ 0 };
+        std::atomic<bool> m_isEmulationSuspendedDuringScan{ false };
         std::atomic<int> m_catalogQueries{ 0 };
         std::atomic<int> m_socketTimeoutUpdates{ 0 };
         std::atomic<int> m_backendResets{ 0 };
@@ -304,10 +306,12 @@ namespace FenroTest
         }
         Talvo::Fenro::IFenroSysEnvTable* OpenSysEnvTable(Talvo::Fenro::FenroStatement&,
                                                          Talvo::Fenro::IFenroHiveClient&,
-                                                         Talvo::Fenro::FenroSettings&, Talvo::Support::ILogger&,
-                                                         const std::string&, const std::string&) override
+                                                         Talvo::Fenro::FenroSettings& in_settings,
+                                                         Talvo::Support::ILogger&, const std::string&,
+                                                         const std::string&) override
         {
             ++Script()->m_environmentReads;
+            Script()->m_isEmulationSuspendedDuringScan = in_settings.m_isErrorEmulationSuspended;
             return new Table();
         }
         Talvo::Fenro::IFenroConnectionService* CreateHDFSFileManager(const std::string& in_address,

@@ -67,7 +67,7 @@ py() { run_client /usr/bin/python3 - "$1" <<'PY'
 import sys
 import pyodbc
 try:
-    pyodbc.connect(sys.argv[1], autocommit=True, timeout=1)
+    pyodbc.connect(sys.argv[1], autocommit=True)
     print("ok")
 except pyodbc.Error as error:
     print("%s|%s" % (error.args[0], error.args[1]))

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <thread>
 
@@ -127,6 +128,8 @@ TEST_F(FenroServerFactsTest, ServerFactsByReportedVersion)
         EXPECT_EQ(c.m_timestampNtz, s.m_isTimestampNtzSupported);
         EXPECT_EQ(c.m_socketTimeout, s.m_socketTimeout);
         EXPECT_EQ(c.m_hiveVersion, s.m_hiveVersion);
+        // Hive 0.13 and older cannot update columns.
+        EXPECT_EQ(std::string("0.13.1") != c.m_hiveVersion, s.m_updatableColumns);
         EXPECT_EQ(0xA500 < c.m_protocol, s.m_isExtendedProtocolServer);
         EXPECT_TRUE(s.m_isConnectionEstablished);
         // The environment is read only for servers without the protocol extensions.
@@ -250,6 +253,9 @@ TEST_F(FenroServerFactsTest, EnvironmentScan)
         m_script.m_environment = c.m_rows;
         ASSERT_EQ("no error", Connect(c.m_pairs));
         EXPECT_EQ(c.m_hiveVersion, Settings().m_hiveVersion);
+        // The driver's own queries run without the error emulation, and only those.
+        EXPECT_TRUE(m_script.m_isEmulationSuspendedDuringScan.load());
+        EXPECT_FALSE(Settings().m_isErrorEmulationSuspended);
     }
 
     struct Vendor
@@ -426,6 +432,12 @@ TEST_F(FenroServerFactsTest, ParsingVersions)
         EXPECT_EQ(c.m_major, major) << c.m_text;
         EXPECT_EQ(c.m_minor, minor) << c.m_text;
         EXPECT_EQ(c.m_patch, patch) << c.m_text;
+        // A missing or unreadable hot-fix number of a readable version is logged.
+        const bool isHotFixLogged =
+            std::any_of(log.GetRecords().begin(), log.GetRecords().end(), [](const std::string& in_record) {
+                return std::string::npos != in_record.find("Failed to extract the hot-fix version");
+            });
+        EXPECT_EQ(c.m_parsed && (99 == c.m_patch), isHotFixLogged) << c.m_text;
     }
 }
 
