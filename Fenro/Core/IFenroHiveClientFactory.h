@@ -4,6 +4,7 @@
 // tests install doubles.
 
 #include "Fenro/HiveClient/IFenroHiveClient.h"
+#include "Tools/TalvoTypes.h"
 
 #include <string>
 
@@ -47,6 +48,9 @@ namespace Fenro
 
         /// The session's initial namespace (the session manager) once it exists, else null.
         virtual IFenroInitialNamespace* GetInitialNamespace() { return nullptr; }
+
+        /// The protocol version the server answered at OpenSession (the session manager's).
+        virtual talvo_int32 GetProtocolVersion() = 0;
 
         /// Called from another thread while an establishment may be under way: closes the
         /// transport it is opening, so that it fails at once instead of waiting on the server.

@@ -34,6 +34,8 @@ namespace Fenro
 
         IFenroInitialNamespace* GetInitialNamespace() override;
 
+        talvo_int32 GetProtocolVersion() override;
+
         FenroHiveCxnPool* GetBackendCxnPool();
 
         FenroSessionManager* GetSessionManager();

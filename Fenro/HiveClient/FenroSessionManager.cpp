@@ -391,7 +391,7 @@ hs2::TSessionHandle& FenroSessionManager::GetSession(FenroTCLIServiceIf& in_cxn)
             request.__set_getInfos({ hs2::TGetInfoType::CLI_SERVER_NAME, hs2::TGetInfoType::CLI_DBMS_VER });
         }
     }
-    if (m_settings.m_isHiveVersionKnown && !m_isProtocolFixed)
+    if (m_settings.m_isHiveVersionDetermined && !m_isProtocolFixed)
     {
         const talvo_uint16 major = m_settings.m_hiveMajorVersion;
         const talvo_uint16 minor = m_settings.m_hiveMinorVersion;
@@ -475,7 +475,7 @@ hs2::TSessionHandle& FenroSessionManager::GetSession(FenroTCLIServiceIf& in_cxn)
         TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetSession",
                         "Retrieving SERVER_NAME and DBMS_VER from OpenSession getInfos field.");
         m_settings.m_serverName = m_openSessionResp->getInfos[0].stringValue;
-        m_settings.m_dbmsVersion = m_openSessionResp->getInfos[1].stringValue;
+        m_settings.m_serverVersion = m_openSessionResp->getInfos[1].stringValue;
         {
             CriticalSectionLock requestLock(m_requestLock);
             request.__isset.getInfos = false;

@@ -77,7 +77,7 @@ namespace
             int32_t m_serverVersion;
             const char* m_useNativeQuery;
             bool m_passMax;
-            bool m_isHiveVersionKnown;
+            bool m_isHiveVersionDetermined;
             talvo_uint16 m_hiveMajor;
             talvo_uint16 m_hiveMinor;
             size_t m_openSessions;
@@ -114,7 +114,7 @@ namespace
             m_settings.m_useNativeQueryText = c.m_useNativeQuery;
             m_settings.m_useNativeQuery = ("0" != std::string(c.m_useNativeQuery));
             m_settings.m_isPassMaxProtocolVerInOpenSessionReq = c.m_passMax;
-            m_settings.m_isHiveVersionKnown = c.m_isHiveVersionKnown;
+            m_settings.m_isHiveVersionDetermined = c.m_isHiveVersionDetermined;
             m_settings.m_hiveMajorVersion = c.m_hiveMajor;
             m_settings.m_hiveMinorVersion = c.m_hiveMinor;
             // Generated structures cannot tell an absent client_protocol from its default, so the
@@ -163,7 +163,7 @@ namespace
         Prepare();
         ASSERT_EQ("", OpenSession());
         EXPECT_EQ("Test Spark", m_settings.m_serverName);
-        EXPECT_EQ("3.4.1", m_settings.m_dbmsVersion);
+        EXPECT_EQ("3.4.1", m_settings.m_serverVersion);
         EXPECT_EQ(2u, m_sent.m_openSessions.front().getInfos.size());
         Manager().CloseSession(*m_cxn->Get());
         ASSERT_EQ("", OpenSession());
@@ -172,7 +172,7 @@ namespace
         // A reply with one value only stores nothing, and the next session asks again.
         TearDown();
         m_sent.m_openSessions.clear();
-        m_settings.m_serverName = "UNKNOWN";
+        m_settings.m_serverName.clear();
         m_script.m_openSession = [this](hs2::TOpenSessionResp& out_reply, const hs2::TOpenSessionReq& in_request) {
             hs2::TOpenSessionReq request = in_request;
             request.getInfos.resize(1);
@@ -183,7 +183,7 @@ namespace
         m_cxnInner.reset(FenroHiveCxnFactory(m_settings, m_log, nullptr, &m_currentDatabaseManager).CreateHS2Cxn(false));
         m_cxn = m_pool->GetHS2Cxn();
         ASSERT_EQ("", OpenSession());
-        EXPECT_EQ("UNKNOWN", m_settings.m_serverName);
+        EXPECT_EQ("", m_settings.m_serverName);
         Manager().CloseSession(*m_cxn->Get());
         ASSERT_EQ("", OpenSession());
         EXPECT_TRUE(m_sent.m_openSessions.back().__isset.getInfos);
