@@ -269,7 +269,6 @@ namespace Fenro
         // Backend connections and sessions.
         talvo_int64 m_thriftMaxMessageSize = 0;  // 0: the protocol's default
         talvo_uint64 m_defaultQueryTimeout = 0;
-        bool m_isHiveVersionKnown = false;
         bool m_isGlobalTempViewListed = false;
         bool m_isEmptyTableTypeReportedAsTable = false;
         const Support::CriticalSection* m_capabilityLock;

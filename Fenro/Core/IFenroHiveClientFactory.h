@@ -3,8 +3,8 @@
 // use, and the clients that factory makes. The backend layer installs the maker of its factory;
 // tests install doubles.
 
-#include "Tools/TalvoTypes.h"
 #include "Fenro/HiveClient/IFenroHiveClient.h"
+#include "Tools/TalvoTypes.h"
 
 #include <string>
 
@@ -46,10 +46,11 @@ namespace Fenro
         /// Applies the session configuration again (connection reset).
         virtual void ReinitializeSession() = 0;
 
-        /// The protocol version the server answered at OpenSession (the session manager's).
-        virtual talvo_int32 GetProtocolVersion() = 0;
         /// The session's initial namespace (the session manager) once it exists, else null.
         virtual IFenroInitialNamespace* GetInitialNamespace() { return nullptr; }
+
+        /// The protocol version the server answered at OpenSession (the session manager's).
+        virtual talvo_int32 GetProtocolVersion() = 0;
 
         /// Called from another thread while an establishment may be under way: closes the
         /// transport it is opening, so that it fails at once instead of waiting on the server.

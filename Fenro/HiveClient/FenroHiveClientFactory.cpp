@@ -135,6 +135,11 @@ IFenroInitialNamespace* FenroHiveClientFactory::GetInitialNamespace()
     return m_sessionManager.Get();
 }
 
+talvo_int32 FenroHiveClientFactory::GetProtocolVersion()
+{
+    return GetSessionManager()->GetProtocolVersion();
+}
+
 void FenroHiveClientFactory::AbortPendingEstablishment()
 {
     CriticalSectionLock lock(m_lock);

@@ -391,7 +391,7 @@ hs2::TSessionHandle& FenroSessionManager::GetSession(FenroTCLIServiceIf& in_cxn)
             request.__set_getInfos({ hs2::TGetInfoType::CLI_SERVER_NAME, hs2::TGetInfoType::CLI_DBMS_VER });
         }
     }
-    if (m_settings.m_isHiveVersionKnown && !m_isProtocolFixed)
+    if (m_settings.m_isHiveVersionDetermined && !m_isProtocolFixed)
     {
         const talvo_uint16 major = m_settings.m_hiveMajorVersion;
         const talvo_uint16 minor = m_settings.m_hiveMinorVersion;

@@ -49,6 +49,8 @@ class Client : public Talvo::Fenro::IFenroHiveClient
 {
 public:
     void TestConnection() override {}
+    std::string GetServerName() override { return "Spark SQL"; }
+    std::string GetServerVersion() override { return "3.4.1"; }
     // The manager runs its statements through the call below only.
     void AsyncCancelQuery(Talvo::Fenro::FenroQueryExecutionContext&) override { Unused(); }
     Talvo::Fenro::FenroTCLIServiceIf* Connect() override { Unused(); }
@@ -59,8 +61,6 @@ public:
         Unused();
     }
     void Execute(Talvo::Fenro::FenroQueryExecutionContext&) override { Unused(); }
-    std::string GetServerName() override { Unused(); }
-    std::string GetServerVersion() override { Unused(); }
     void Reconnect(apache::thrift::transport::TTransportException&, bool) override { Unused(); }
     [[noreturn]] static void Unused() { throw std::logic_error("not used by the manager"); }
 

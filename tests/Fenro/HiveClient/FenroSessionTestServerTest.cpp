@@ -77,7 +77,7 @@ namespace
             int32_t m_serverVersion;
             const char* m_useNativeQuery;
             bool m_passMax;
-            bool m_isHiveVersionKnown;
+            bool m_isHiveVersionDetermined;
             talvo_uint16 m_hiveMajor;
             talvo_uint16 m_hiveMinor;
             size_t m_openSessions;
@@ -114,7 +114,7 @@ namespace
             m_settings.m_useNativeQueryText = c.m_useNativeQuery;
             m_settings.m_useNativeQuery = ("0" != std::string(c.m_useNativeQuery));
             m_settings.m_isPassMaxProtocolVerInOpenSessionReq = c.m_passMax;
-            m_settings.m_isHiveVersionKnown = c.m_isHiveVersionKnown;
+            m_settings.m_isHiveVersionDetermined = c.m_isHiveVersionDetermined;
             m_settings.m_hiveMajorVersion = c.m_hiveMajor;
             m_settings.m_hiveMinorVersion = c.m_hiveMinor;
             // Generated structures cannot tell an absent client_protocol from its default, so the
