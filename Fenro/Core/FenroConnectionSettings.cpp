@@ -89,11 +89,7 @@ void FenroConnection::HandleConnect(const DSSettingsMap& in_settings)
     }
 
     // 2. Every setting, sensitive values masked.
-    std::vector<std::string> blurred = DriverOAuthSupport::OAuthConnection::GetConnSettingsToBlur();
-    for (const char* name : { "Auth_JWT_Key_Passphrase", "Auth_AccessToken", "Auth_RefreshToken" })
-    {
-        blurred.push_back(name);
-    }
+    const std::vector<std::string> blurred = GetSettingsToBlur();
     DSConnectionUtils::LogConnectionSettings(log, in_settings, &blurred,
                                              DriverSupport::DSODBCSemantics::GetCaseInsensitiveBehaviourForDriver(),
                                              true);
@@ -144,11 +140,29 @@ void FenroConnection::HandleConnect(const DSSettingsMap& in_settings)
     // 11. The HTTP proxy.
     ReadProxySettings(in_settings, *properties);
 
+    // 12. Driver-simulated temporary tables.
+    if (m_settings.m_enableTempTable)
+    {
+        ReadTempTableSettings(in_settings, *properties);
+    }
+
     // 13. The transport's own keys.
     ThriftExtension::TEConnectionUtils::ReadConnectionSetting(in_settings, m_settings, log, *properties);
     ThriftExtension::TEConnectionUtils::ReadHttpApiRetryEmulationTestSettings(
         in_settings, m_settings, *properties, VALID_HIVE_API_CALL_NAMES(), VALID_HIVE_API_CALL_NAMES(), log);
     m_settings.m_isDialogAllowed = IsDialogAllowed();
+
+    // 14. Direct results.
+    ReadDirectResultsSettings(in_settings, *properties);
+
+    // 15. OAuth 2.0 endpoints.
+    if ((11 == m_settings.m_authMech) && (0 <= m_settings.m_oauthFlow) && (m_settings.m_oauthFlow <= 3))
+    {
+        ConfigureOAuthEndpoints(in_settings, *properties);
+    }
+
+    // 16. Staging, Arrow, result files, cancellation and reconnect.
+    ReadStagingAndResultSettings(in_settings, *properties);
 
     // 17. Validation.
     ValidateSettings();

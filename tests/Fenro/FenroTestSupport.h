@@ -239,6 +239,21 @@ namespace FenroTest
 
     typedef FenroDriverFixture<TalvoTest::DSICoreTest> FenroDriverTest;
 
+    /// Connection keys and values, in the order given.
+    typedef std::vector<std::pair<std::string, std::string>> SettingPairs;
+
+    /// The settings map of a connect or browse round.
+    inline Talvo::DSI::DSIConnSettingRequestMap SettingsOf(const SettingPairs& in_pairs)
+    {
+        Talvo::DSI::DSIConnSettingRequestMap settings;
+        for (const auto& pair : in_pairs)
+        {
+            settings[Talvo::Support::talvo_wstring(pair.first.c_str())] =
+                Talvo::Support::Variant(Talvo::Support::talvo_wstring(pair.second.c_str()));
+        }
+        return settings;
+    }
+
     /// "<SQLSTATE>|<component>|<key>" of what in_call throws, or "no error".
     template <typename F>
     std::string ErrorOf(F in_call)
