@@ -90,7 +90,8 @@ namespace
             switch (fault.m_action)
             {
                 case FaultAction::ERROR_STATUS:
-                    SetError(io_status, TStatusCode::ERROR_STATUS, fault.m_sqlState, fault.m_errorCode, fault.m_message);
+                    SetError(io_status, static_cast<TStatusCode::type>(fault.m_statusCode), fault.m_sqlState,
+                             fault.m_errorCode, fault.m_message);
                     failed = true;
                     break;
                 case FaultAction::DELAY:
@@ -270,6 +271,12 @@ namespace
                     throw SqlError("42704", 0, "[SCHEMA_NOT_FOUND] The schema `" + schema + "` cannot be found.");
                 }
                 session->SetCurrentSchema(schema);
+            }
+
+            if (connection && connection->m_isDelegated)
+            {
+                // Tells the client's test that its forwarded credentials arrived.
+                session->SetConfigurationValue(DELEGATED_CREDENTIALS_KEY, "true");
             }
 
             TSessionHandle handle;

@@ -127,7 +127,7 @@ FenroCurrentDatabaseManager* FenroConnection::GetCurrentDatabaseManager()
 {
     if (m_currentDatabaseManager.IsNull())
     {
-        m_currentDatabaseManager.Attach(new FenroCurrentDatabaseManager(*GetLog(), m_settings));
+        m_currentDatabaseManager.Attach(new FenroCurrentDatabaseManager(*GetLog(), m_settings, *this));
     }
     return m_currentDatabaseManager.Get();
 }
@@ -303,7 +303,7 @@ void FenroConnection::SetProperty(DSI::DSIConnPropertyKey in_key, AttributeData*
         std::string quoted;
         FenroUtils::EscapeBackQuotesAndSurroundWithBackQuotes(name, quoted);
         ClientHolder client(GetClientFactory()->CreateClient(nullptr));
-        GetCurrentDatabaseManager()->ExecuteDatabaseOrCatalogSettingStatement(*client, "USE CATALOG " + quoted, name);
+        GetCurrentDatabaseManager()->ExecuteDatabaseOrCatalogSettingStatement("USE CATALOG " + quoted, *client);
         return;
     }
     if (DSI::DSI_CONN_LOGIN_TIMEOUT == in_key)
@@ -317,6 +317,13 @@ void FenroConnection::SetProperty(DSI::DSIConnPropertyKey in_key, AttributeData*
         RefreshOAuthParams((nullptr != connectionString) ? connectionString->GetWStringValue() : talvo_wstring::Empty());
     }
     OAuthConnection::SetProperty(in_key, value.Detach());
+}
+
+void FenroConnection::SetCurrentCatalogProperty(const std::string& in_catalog)
+{
+    const talvo_wstring catalog(in_catalog.data(), static_cast<talvo_int32>(in_catalog.size()), ENC_UTF8);
+    OAuthConnection::SetProperty(DSI::DSI_CONN_CURRENT_CATALOG,
+                                 AttributeData::MakeNewWStringAttributeData(catalog).Detach());
 }
 
 void FenroConnection::RefreshOAuthParams(const talvo_wstring& in_connectionString)

@@ -3,6 +3,7 @@
 // connect time-out, the per-connection services and their tear-down.
 
 #include "DriverOAuthSupport/Core/OAuthConnection.h"
+#include "Fenro/Core/FenroCurrentDatabaseManager.h"
 #include "Fenro/Core/FenroSettings.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/AutoValueMap.h"
@@ -19,10 +20,9 @@ namespace DriverSupport
 namespace Fenro
 {
     class FenroConnEstablishThread;
-    class FenroCurrentDatabaseManager;
     class IFenroHiveClientFactory;
 
-    class FenroConnection : public DriverOAuthSupport::OAuthConnection
+    class FenroConnection : public DriverOAuthSupport::OAuthConnection, public IFenroCurrentCatalogOwner
     {
     public:
         /// in_credentials (may be null) is not owned.
@@ -75,6 +75,13 @@ namespace Fenro
 
         FenroSettings& GetSettings() { return m_settings; }
 
+        /// Stores the current catalog attribute only; the current-database manager has run
+        /// whatever switched it.
+        void SetCurrentCatalogProperty(const std::string& in_catalog) override;
+
+        /// Null until the backend layer gives the session manager.
+        IFenroInitialNamespace* GetInitialNamespace() override { return nullptr; }
+
         /// The socket time-out in force until connect (0: none), from "SocketTimeout".
         talvo_int32 GetLocalSocketTimeout() const { return m_localSocketTimeout; }
 
@@ -83,6 +90,10 @@ namespace Fenro
 
         /// Throws "InvalidHS1AuthMechError" for HiveServer1 with a mechanism other than 0.
         void ValidateSettings();
+
+        /// Reads the error-emulation block of the settings (inert unless "EnableErrorEmulation").
+        void ReadErrorEmulationSettings(const DriverSupport::DSSettingsMap& in_keys,
+                                        const DriverSupport::DSConnectionSettingProperties& in_properties);
 
         /// "<prefix>AuthMech" (0 to 13), else "Auth_Type" ("OAuth_2.0" 11, "SAML_2.0" 12);
         /// anything else keeps the mechanism.

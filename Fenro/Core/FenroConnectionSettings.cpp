@@ -166,6 +166,7 @@ void FenroConnection::HandleConnect(const DSSettingsMap& in_settings)
 
     // 17. Validation.
     ValidateSettings();
+    ReadErrorEmulationSettings(in_settings, *properties);
 
     // 18. Schema, the backend connection within the connection test time-out, and the snapshot.
     std::string schema;
@@ -194,6 +195,12 @@ void FenroConnection::HandleConnect(const DSSettingsMap& in_settings)
     EstablishInternal(timeout);
     m_settings.m_isConnectionEstablished = true;
     m_savedSettings = m_settings;
+}
+
+void FenroConnection::ReadErrorEmulationSettings(const DSSettingsMap& in_keys,
+                                                 const DSConnectionSettingProperties& in_properties)
+{
+    Fenro::ReadErrorEmulationSettings(in_keys, in_properties, *GetLog(), m_settings);
 }
 
 void FenroConnection::LogActiveTestHooks(const DSSettingsMap& in_settings,
