@@ -20,6 +20,8 @@ namespace DriverSupport
 namespace Fenro
 {
     class FenroConnEstablishThread;
+    class FenroCurrentDatabaseManager;
+    class IFenroConnectionService;
     class IFenroHiveClientFactory;
 
     class FenroConnection : public DriverOAuthSupport::OAuthConnection, public IFenroCurrentCatalogOwner
@@ -60,6 +62,15 @@ namespace Fenro
 
         void SetProperty(DSI::DSIConnPropertyKey in_key, Support::AttributeData* in_value) override;
 
+        /// The text the driver would send for in_sql.
+        void ToNativeSQL(const Support::talvo_wstring& in_sql, Support::talvo_wstring& out_nativeSql) override;
+
+        /// Whether in_catalog may become the current catalog; may ask the server for its list.
+        bool IsValidCatalog(const Support::talvo_wstring& in_catalog) override;
+
+        /// Stores the current catalog the server confirmed (UTF-8), without running a statement.
+        void SetCurrentCatalog(const std::string& in_name);
+
         DriverSupport::DSConnectionSettingProperties* GetConnectionSettingProperties(
             const DriverSupport::DSSettingsMap* in_settings) override;
 
@@ -72,6 +83,51 @@ namespace Fenro
 
         IFenroHiveClientFactory* GetClientFactory();
         FenroCurrentDatabaseManager* GetCurrentDatabaseManager();
+
+        /// Made on first use, for "m_webHdfsHost:m_webHdfsPort".
+        IFenroConnectionService& GetHDFSFileManager();
+
+        /// Made on first use, under its own lock: result threads ask for it too.
+        IFenroConnectionService& GetTemporaryTableManager();
+
+        // ---- Server facts and the connection properties that follow from them ----
+
+        /// The initial values of the connection properties (construction and reset).
+        void SetConnectionPropertyValues();
+
+        /// "major.minor[.patch]" with strictly converted parts; false (outputs untouched) when
+        /// the first two do not convert. A third part that does not convert is logged and
+        /// leaves *out_patch alone.
+        static bool ParseVersionString(const std::string& in_text, Support::ILogger& in_log,
+                                       talvo_uint16& out_major, talvo_uint16& out_minor, talvo_uint16* out_patch);
+
+        /// The server's name (the Livy name counts as "Spark SQL") and version text, asked of
+        /// the server only while unknown.
+        void GetServerNameAndVersion(bool& out_isSparkSql, std::string& out_version);
+
+        /// Parses m_hiveVersion; on failure the Hive version numbers keep their values.
+        void ParseHiveVersion();
+
+        /// The Hive version from the protocol version, else from a scan of the server's system
+        /// environment, which also finds the distribution vendor and the server's Java command.
+        void SetConnectionPropertiesUsingSysEnvTable(bool& io_isSparkSql, bool& io_hiveVersionFound,
+                                                     bool in_throwIfSetDashVUsed);
+
+        /// The SQL_CONVERT_* answers from the Hive type level and the Unicode switch.
+        void UpdateSQLtoSQLConversionsConnectionProperties();
+
+        /// Whether statements run asynchronously, and how often they are polled.
+        void EnableDisableAsyncExec(const DriverSupport::DSSettingsMap& in_settings,
+                                    const DriverSupport::DSConnectionSettingProperties& in_properties);
+
+        /// The properties that depend on the server's versions (after connect and reset).
+        void SetConnectionPropertiesAfterConnect();
+
+        /// SQL_NUMERIC_FUNCTIONS and SQL_STRING_FUNCTIONS for the server's version.
+        talvo_uint32 GetFNNUMValueByServerVersion();
+        talvo_uint32 GetFNSTRValueByServerVersion();
+
+        void SetStringConnectionProperty(DSI::DSIConnPropertyKey in_key, const std::string& in_text);
 
         FenroSettings& GetSettings() { return m_settings; }
 
@@ -188,6 +244,15 @@ namespace Fenro
         void LogActiveTestHooks(const DriverSupport::DSSettingsMap& in_settings,
                                 const DriverSupport::DSConnectionSettingProperties& in_properties);
         void InitializeCustomProperties();
+        /// The connect steps from validation on: the backend connection and the settings that
+        /// depend on the server.
+        void ConnectToServer(const DriverSupport::DSSettingsMap& in_settings,
+                             const DriverSupport::DSConnectionSettingProperties& in_properties,
+                             bool in_isTimeoutGiven);
+        void ApplyServerVersionSettings(const DriverSupport::DSSettingsMap& in_settings,
+                                        const DriverSupport::DSConnectionSettingProperties& in_properties);
+        void ApplySocketTimeoutAfterConnect(const DriverSupport::DSSettingsMap& in_settings,
+                                            const DriverSupport::DSConnectionSettingProperties& in_properties);
         void RefreshOAuthParams(const Support::talvo_wstring& in_connectionString);
 
         Support::CriticalSection m_serverCapabilityLock;
@@ -199,11 +264,15 @@ namespace Fenro
         Support::AutoValueMap<talvo_int32, Support::AttributeData> m_customProperties;
         Support::AutoPtr<FenroCurrentDatabaseManager> m_currentDatabaseManager;
         Support::AutoPtr<IFenroHiveClientFactory> m_clientFactory;
+        Support::AutoPtr<IFenroConnectionService> m_hdfsFileManager;
+        Support::AutoPtr<IFenroConnectionService> m_tempTableManager;
         Support::AutoPtr<FenroConnEstablishThread> m_connectThread;
         Support::CriticalSection m_tempTableLock;
         DSI::ICredentials* m_credentials;
         /// The settings of the last connect, for later re-reads.
         DriverSupport::DSSettingsMap m_connectSettings;
+        /// "SparkServerType" as the connect read it, before 3 became 2 (for the settings log).
+        talvo_uint32 m_serverTypeAsGiven = 0;
         /// Whether the socket time-out stays after connect.
         talvo_int32 m_localSocketTimeout = 0;
     };

@@ -164,37 +164,9 @@ void FenroConnection::HandleConnect(const DSSettingsMap& in_settings)
     // 16. Staging, Arrow, result files, cancellation and reconnect.
     ReadStagingAndResultSettings(in_settings, *properties);
 
-    // 17. Validation.
-    ValidateSettings();
+    // 17 and 18. Validation, the backend connection and the settings that depend on the server.
     ReadErrorEmulationSettings(in_settings, *properties);
-
-    // 18. Schema, the backend connection within the connection test time-out, and the snapshot.
-    std::string schema;
-    if (DSConnectionUtils::ReadUTF8StringSetting(FENRO_DATABASE_KEY, in_settings, schema, false, log, *properties))
-    {
-        m_settings.m_database = LTrim(RTrim(schema));
-        std::transform(m_settings.m_database.begin(), m_settings.m_database.end(), m_settings.m_database.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    }
-    GetCurrentDatabaseManager()->SetCurrentDatabase(m_settings.m_database);
-
-    const talvo_int32 connectionTestTimeout = m_settings.m_connectionTestTimeout;
-    talvo_int64 timeout = connectionTestTimeout;
-    if (!isTimeoutGiven && m_settings.m_isLoginTimeoutSet)
-    {
-        // The application's login time-out bounds the establishment when the key does not.
-        timeout = m_settings.m_loginTimeout;
-    }
-    else if (timeout < 1)
-    {
-        TALVO_LOG_DEBUG(&log, LOG_NAMESPACE, LOG_CLASS, function,
-                        "Invalid connection establishment timeout specified %d. Using no timeout instead.",
-                        connectionTestTimeout);
-        timeout = 0;
-    }
-    EstablishInternal(timeout);
-    m_settings.m_isConnectionEstablished = true;
-    m_savedSettings = m_settings;
+    ConnectToServer(in_settings, *properties, isTimeoutGiven);
 }
 
 void FenroConnection::ReadErrorEmulationSettings(const DSSettingsMap& in_keys,
@@ -363,9 +335,11 @@ void FenroConnection::ReadServerTypeAndHost(const DSSettingsMap& in_settings,
     FenroSettings& s = m_settings;
 
     talvo_uint32 serverType = s.m_serverType;
+    m_serverTypeAsGiven = static_cast<talvo_uint32>(s.m_serverType);
     if (DSConnectionUtils::ReadUInt32Setting(FENRO_SERVER_TYPE_KEY, in_settings, serverType, false, log, in_properties) &&
         (1 <= serverType) && (serverType <= 4))
     {
+        m_serverTypeAsGiven = serverType;
         // 3 is accepted and stored as 2: both speak HiveServer2.
         s.m_serverType = static_cast<FenroServerType>(
             (static_cast<talvo_uint32>(FENRO_SPARK_THRIFT_SERVER) == serverType) ? static_cast<talvo_uint32>(FENRO_SHARK_SERVER2)

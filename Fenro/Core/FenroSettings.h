@@ -147,7 +147,9 @@ namespace Fenro
         talvo_int32 m_zkSessionTimeout = 60000;
         talvo_int32 m_ksdmStatusRequestTimeout = 60000;
         std::string m_hiveVersion;
+        std::string m_serverName;
         std::string m_serverVersion = "UNKNOWN";
+        bool m_isHiveVersionDetermined = false;
         talvo_int32 m_hiveTypeLevel = 0;
         FenroServiceDiscoveryMode m_serviceDiscoveryMode = FENRO_SD_NONE;
         FenroServerType m_serverType = FENRO_SPARK_THRIFT_SERVER;

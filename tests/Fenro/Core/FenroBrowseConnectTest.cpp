@@ -24,7 +24,6 @@ namespace
 ::testing::Environment* const g_environment =
     ::testing::AddGlobalTestEnvironment(new DSTest::DriverWideEnvironment("[Driver]\n"));
 
-typedef SettingPairs Pairs;
 
 class FenroBrowseConnectTest : public FenroDriverFixture<::testing::Test>
 {
@@ -39,7 +38,7 @@ protected:
     void Round(const Pairs& in_pairs, std::set<std::string>& out_required, std::set<std::string>& out_optional,
                bool in_isNewConnection = true)
     {
-        SettingPairs pairs = { { "Host", "spark.example" } };
+        Pairs pairs = { { "Host", "spark.example" } };
         pairs.insert(pairs.end(), in_pairs.begin(), in_pairs.end());
         const Talvo::DSI::DSIConnSettingRequestMap settings = SettingsOf(pairs);
         if (in_isNewConnection)

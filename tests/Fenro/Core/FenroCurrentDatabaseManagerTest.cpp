@@ -48,6 +48,8 @@ class Client : public Talvo::Fenro::IFenroHiveClient
 {
 public:
     void TestConnection() override {}
+    std::string GetServerName() override { return "Spark SQL"; }
+    std::string GetServerVersion() override { return "3.4.1"; }
     void Execute(const std::string& in_statement) override
     {
         std::unique_lock<std::mutex> lock(m_mutex);

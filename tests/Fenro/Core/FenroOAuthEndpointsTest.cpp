@@ -29,7 +29,6 @@ namespace
 ::testing::Environment* const g_environment =
     ::testing::AddGlobalTestEnvironment(new DSTest::DriverWideEnvironment("[Driver]\n"));
 
-typedef SettingPairs Pairs;
 
 const std::string VELMORA_HOST = "w1.cloud.velmora.com";
 const std::string AZURE_HOST = "w2.azure.velmora.net";

@@ -4,6 +4,7 @@
 
 #include "Fenro/FenroTestSupport.h"
 
+#include "DSI/Core/DSIConnPropertyKey.h"
 #include "DriverSupport/DSTestSupport.h"
 #include "DriverSupport/Logging/DSLogger.h"
 #include "Fenro/Core/FenroConnection.h"
@@ -29,7 +30,6 @@ namespace
 ::testing::Environment* const g_environment =
     ::testing::AddGlobalTestEnvironment(new DSTest::DriverWideEnvironment("[Driver]\n"));
 
-typedef SettingPairs Pairs;
 
 class FenroResultSettingsTest : public FenroDriverFixture<::testing::Test>
 {
@@ -43,7 +43,7 @@ protected:
     std::string Connect(const Pairs& in_pairs)
     {
         // Logs in a folder of this test: the counts below must not see another run's lines.
-        SettingPairs pairs = { { "Host", "localhost" }, { "Port", "10000" }, { "LogLevel", "6" },
+        Pairs pairs = { { "Host", "localhost" }, { "Port", "10000" }, { "LogLevel", "6" },
                                { "LogPath", m_logDir.Path() } };
         pairs.insert(pairs.end(), in_pairs.begin(), in_pairs.end());
         const Talvo::DSI::DSIConnSettingRequestMap settings = SettingsOf(pairs);
@@ -228,5 +228,30 @@ TEST_F(FenroResultSettingsTest, AllowedLocalPathsAreCanonical)
     EXPECT_EQ(1u, LogCount("relative/dir is not a valid absolute path, the driver won't take it as an allowed staging "
                            "local path"));
     EXPECT_EQ(1u, LogCount("Failed to set " + root + "/missing as allowed staging local path, error is: "));
+}
+}
+
+namespace
+{
+TEST_F(FenroResultSettingsTest, KeywordsAndSettingsLogAtTheEndOfAConnect)
+{
+    // The test backend's server reports a Hive 2.x version of at least 2.2: all keywords but SYNC.
+    ASSERT_EQ("no error", Connect({}));
+    ASSERT_EQ(2, Settings().m_hiveMajorVersion);
+    ASSERT_LE(2, Settings().m_hiveMinorVersion);
+    EXPECT_EQ("CACHE,CONF,CUBE,DATABASE,DAYOFWEEK,EXCHANGE,EXTENDED,FLOOR,FOLLOWING,GROUPING,IF,IMPORT,LATERAL,LESS,"
+              "MACRO,MORE,OUT,OVER,PARTIALSCAN,PARTITION,PERCENT,PRECEDING,RANGE,READS,REDUCE,REGEXP,RLIKE,ROLLUP,ROW,"
+              "START,TABLESAMPLE,TRANSFORM,TRIGGER,UNBOUNDED,UNIQUEJOIN,UTC_TMESTAMP,WINDOW",
+              m_connection->GetProperty(Talvo::DSI::DSI_CONN_KEYWORDS)
+                  ->GetWStringValue()
+                  .GetAsAnsiString(Talvo::Support::ENC_UTF8));
+    EXPECT_EQ(1u, LogCount("Server Type: SparkThriftServer (Spark 1.1 and later)"));
+    EXPECT_EQ(1u, LogCount("Server Type mapped to internally: 2"));
+
+    ASSERT_EQ("no error", Connect({ { "Keywords", "b,a,b,select,SELECT" }, { "SparkServerType", "2" } }));
+    EXPECT_EQ("a,b,select", m_connection->GetProperty(Talvo::DSI::DSI_CONN_KEYWORDS)
+                                ->GetWStringValue()
+                                .GetAsAnsiString(Talvo::Support::ENC_UTF8));
+    EXPECT_EQ(1u, LogCount("Server Type: SharkServer2 (Shark 0.9.*)"));
 }
 }
