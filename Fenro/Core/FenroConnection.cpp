@@ -72,6 +72,12 @@ void SetFenroHiveClientFactoryMaker(FenroHiveClientFactoryMaker in_maker)
     s_clientFactoryMaker.store(in_maker);
 }
 
+void SetDefaultFenroHiveClientFactoryMaker(FenroHiveClientFactoryMaker in_maker)
+{
+    FenroHiveClientFactoryMaker none = nullptr;
+    s_clientFactoryMaker.compare_exchange_strong(none, in_maker);
+}
+
 FenroHiveClientFactoryMaker GetFenroHiveClientFactoryMaker()
 {
     return s_clientFactoryMaker.load();
@@ -382,6 +388,11 @@ void FenroConnection::SetProperty(DSI::DSIConnPropertyKey in_key, AttributeData*
         RefreshOAuthParams((nullptr != connectionString) ? connectionString->GetWStringValue() : talvo_wstring::Empty());
     }
     OAuthConnection::SetProperty(in_key, value.Detach());
+}
+
+IFenroInitialNamespace* FenroConnection::GetInitialNamespace()
+{
+    return m_clientFactory.IsNull() ? nullptr : m_clientFactory->GetInitialNamespace();
 }
 
 void FenroConnection::SetCurrentCatalogProperty(const std::string& in_catalog)

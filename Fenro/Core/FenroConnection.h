@@ -135,8 +135,8 @@ namespace Fenro
         /// whatever switched it.
         void SetCurrentCatalogProperty(const std::string& in_catalog) override;
 
-        /// Null until the backend layer gives the session manager.
-        IFenroInitialNamespace* GetInitialNamespace() override { return nullptr; }
+        /// The session manager of the backend layer, or null while there is none.
+        IFenroInitialNamespace* GetInitialNamespace() override;
 
         /// The socket time-out in force until connect (0: none), from "SocketTimeout".
         talvo_int32 GetLocalSocketTimeout() const { return m_localSocketTimeout; }

@@ -288,6 +288,13 @@ void FenroConnection::ReadGeneralSettings(const DSSettingsMap& in_settings,
     readBool(L"TruncateComments", s.m_truncateComments);
     readBool(L"TruncateCommentsWithInfo", s.m_truncateCommentsWithInfo);
 
+    talvo_uint64 maxMessageSize = 0;
+    if (DSConnectionUtils::ReadUInt64Setting(L"ThriftMaxMessageSize", in_settings, maxMessageSize, false, log,
+                                             in_properties))
+    {
+        s.m_thriftMaxMessageSize = static_cast<talvo_int64>(std::min<talvo_uint64>(maxMessageSize, INT64_MAX));
+    }
+
     // The connection test time-out is read where it is used, at the end of the connect.
     talvo_int32 socketTimeout = 0;
     m_localSocketTimeout = s.m_socketTimeout;

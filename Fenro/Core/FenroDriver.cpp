@@ -1,5 +1,8 @@
 #include "Fenro/Core/FenroDriver.h"
 
+#include "Fenro/Core/IFenroHiveClientFactory.h"
+#include "Fenro/HiveClient/FenroHiveClientFactory.h"
+
 #include "DSI/Core/DSIDriverFactory.h"
 #include "DSI/Core/DSIDriverPropertyKey.h"
 #include "DSI/Core/DSISecurityHooks.h"
@@ -50,6 +53,7 @@ FenroDriver::FenroDriver(const talvo_wstring& in_vendorName, const talvo_wstring
 {
     TALVO_LOG_FUNCTION_ENTRANCE(GetDriverLog(), LOG_NAMESPACE, LOG_CLASS, "FenroDriver");
     SetDriverPropertyValues(in_driverName);
+    SetDefaultFenroHiveClientFactoryMaker(&FenroHiveClientFactory::Make);
 
     SharedPtr<DSI::DSIMessageSource> messages = GetMessageSource();
     messages->RegisterMessages("GravlinMessages", FENRO_ERROR);

@@ -434,6 +434,7 @@ void FenroConnection::ParseHiveVersion()
                     "Driver determines the back-end Hive version to be %s.",
                     isParsed ? s.m_hiveVersion.c_str() : "0.7.0");
     s.m_isHiveVersionDetermined = true;
+    s.m_isHiveVersionKnown = isParsed;
 }
 
 void FenroConnection::SetConnectionPropertiesUsingSysEnvTable(bool& io_isSparkSql, bool& io_hiveVersionFound,

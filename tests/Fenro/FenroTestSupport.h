@@ -24,6 +24,7 @@
 #include <chrono>
 #include <thread>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,8 @@ namespace FenroTest
 
     class DoubleClient : public Talvo::Fenro::IFenroHiveClient
     {
+        [[noreturn]] static void Unused() { throw std::logic_error("not used by the connection tests"); }
+
     public:
         explicit DoubleClient(DoubleClientFactory& in_factory) : m_factory(in_factory) { ++Script()->m_clientsCreated; }
         ~DoubleClient() override { ++Script()->m_clientsDeleted; }
@@ -123,6 +126,17 @@ namespace FenroTest
             std::lock_guard<std::mutex> lock(Script()->m_lock);
             Script()->m_statements.push_back(in_statement);
         }
+        // The connection tests reach the backend only through the calls above.
+        void AsyncCancelQuery(Talvo::Fenro::FenroQueryExecutionContext&) override { Unused(); }
+        Talvo::Fenro::FenroTCLIServiceIf* Connect() override { Unused(); }
+        Talvo::Fenro::FenroQueryExecutionContext* CreateQueryExecutionContext(
+            const std::string&, const std::atomic<bool>&, bool, const Talvo::Fenro::FenroStatementLimits*,
+            const std::string*) override
+        {
+            Unused();
+        }
+        void Execute(Talvo::Fenro::FenroQueryExecutionContext&) override { Unused(); }
+        void Reconnect(apache::thrift::transport::TTransportException&, bool) override { Unused(); }
 
     private:
         DoubleClientFactory& m_factory;

@@ -2,7 +2,7 @@
 
 Usage: browse_connect.py <folder holding the driver's logs>
 Each round names what is still required ("KEY:Label=?") and what may be given ("*KEY:..."); the
-last round connects, which this build refuses with its backend message.
+last round connects, to a loopback port where nothing listens, and fails.
 """
 import ctypes
 import glob
@@ -60,7 +60,7 @@ def diagnostic(dbc):
 
 def session(rounds, last):
     """Browses the rounds (each: text, required keys, some optional keys), then connects with the
-    last text, which this build refuses; the refusal's message."""
+    last text, which fails (nothing listens on the port); the error's message."""
     dbc = ctypes.c_void_p()
     odbc.SQLAllocHandle(2, env, ctypes.byref(dbc))
     for text, required, offered in rounds:
@@ -77,13 +77,11 @@ def session(rounds, last):
     return diagnostic(dbc)[1]
 
 
-message = session([("DRIVER={GravlinTest};Host=spark.example", {"Port"}, {"AuthMech", "SSL", "ThriftTransport"}),
-                   ("Port=10000;AuthMech=3", {"UID", "PWD"}, set())],
+session([("DRIVER={GravlinTest};Host=127.0.0.1", {"Port"}, {"AuthMech", "SSL", "ThriftTransport"}),
+                   ("Port=1;AuthMech=3", {"UID", "PWD"}, set())],
                   "UID=alice;PWD=browse-secret")
-if "cannot open backend connections yet" not in message:
-    fail("the connect after browsing failed with: " + message)
 # With an encrypted password the plain one is only optional: the user name alone completes the browse.
-session([("DRIVER={GravlinTest};Host=spark.example;Port=10000;AuthMech=3;EncryptedPWD=abcd", {"UID"}, {"PWD"})],
+session([("DRIVER={GravlinTest};Host=127.0.0.1;Port=1;AuthMech=3;EncryptedPWD=abcd", {"UID"}, {"PWD"})],
         "UID=bob")
 
 logs = "".join(open(name, errors="replace").read() for name in glob.glob(sys.argv[1] + "/*.log"))

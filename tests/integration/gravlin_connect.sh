@@ -2,8 +2,8 @@
 # The driver library itself under unixODBC (isql: SQLConnect with a DSN; pyodbc:
 # SQLDriverConnect) and iODBC (our client: SQLDriverConnectW). The settings are read from the
 # DSN, the connection string and the driver-wide ini and validated; missing and invalid keys come
-# back with their SQLSTATE. A complete request goes as far as
-# this build reaches: the backend layer that opens the connection is not in it yet.
+# back with their SQLSTATE. A complete request reaches the backend layer, which finds no server
+# on a closed port.
 # Usage: gravlin_connect.sh <driver library> <iODBC client> <this folder>
 set -euo pipefail
 driver="$1"
@@ -18,7 +18,9 @@ expect() { # what, expected text, actual output
   echo "$3" | grep -q -- "$2" || fail "$1: expected '$2' in: $3"
 }
 
-backend="This build of the driver cannot open backend connections yet."
+# A loopback port with nothing listening on it.
+closed_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+backend="The connection failed"
 
 # write_ini <driver-manager encoding> [extra lines]: the driver-wide settings, in the file the
 # driver looks for (the vendor's name and ".gravlin.ini") in the folder of the file that the
@@ -38,12 +40,12 @@ INI
 cat > "$work/odbc.ini" <<INI
 [GravlinDSN]
 Driver=Gravlin
-Host=localhost
-Port=10000
+Host=127.0.0.1
+Port=$closed_port
 
 [NoHostDSN]
 Driver=Gravlin
-Port=10000
+Port=$closed_port
 
 [BadPortDSN]
 Driver=Gravlin
@@ -75,11 +77,11 @@ PY
 }
 out=$(py "DSN=GravlinDSN;UID=u;PWD=p")
 expect "pyodbc, DSN" "HY000|.*$backend" "$out"
-out=$(py "DRIVER={Gravlin};Host=localhost;Port=10000;AuthMech=3;UID=u")
+out=$(py "DRIVER={Gravlin};Host=localhost;Port=$closed_port;AuthMech=3;UID=u")
 expect "pyodbc, AuthMech 3 without PWD" "PWD" "$out"
-out=$(py "DRIVER={Gravlin};Host=localhost;Port=10000;ServiceDiscoveryMode=KSDM;KSDM_AuthMech=2")
+out=$(py "DRIVER={Gravlin};Host=localhost;Port=$closed_port;ServiceDiscoveryMode=KSDM;KSDM_AuthMech=2")
 expect "pyodbc, KSDM with mechanism 2" "HY000|.*User Name cannot be used with the KSDM status endpoints" "$out"
-out=$(py "DRIVER={Gravlin};Host=localhost;Port=10000;http.header.X-Bad=a$(printf '\r')b")
+out=$(py "DRIVER={Gravlin};Host=localhost;Port=$closed_port;http.header.X-Bad=a$(printf '\r')b")
 expect "pyodbc, header value with CR" "http.header.X-Bad" "$out"
 # The driver-wide ini: its mechanism asks for a password the string does not give.
 write_ini UTF-16 "AuthMech=3"
@@ -101,8 +103,8 @@ GravlinDSN=Gravlin
 
 [GravlinDSN]
 Driver=$driver
-Host=localhost
-Port=10000
+Host=127.0.0.1
+Port=$closed_port
 INI
 out=$(ODBCINI="$work/iodbc.ini" ODBCINSTINI="$work/iodbcinst.ini" run_client "$client" attempt "DSN=GravlinDSN;UID=u;PWD=p")
 expect "iODBC, DSN" "HY000|.*$backend" "$out"

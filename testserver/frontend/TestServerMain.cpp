@@ -28,7 +28,8 @@ namespace
                      "                          [--running-polls N] [--max-rows-per-fetch N]\n"
                      "                          [--fail METHOD:SQLSTATE:MESSAGE]... [--delay METHOD:MS]...\n"
                      "                          [--drop METHOD] [--malformed METHOD]\n"
-                     "                          [--tls-cert PEM --tls-key PEM [--tls-client-ca PEM]]\n";
+                     "                          [--tls-cert PEM --tls-key PEM [--tls-client-ca PEM]]\n"
+                     "                          [--request-log FILE]\n";
     }
 
     // "A:B:rest" split at the first two colons.
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
 {
     using namespace Talvo::TestServer;
     TestServerConfig config;
+    std::string requestLogFile;
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -80,6 +82,10 @@ int main(int argc, char** argv)
         if (option == "--port")
         {
             config.m_port = std::atoi(value.c_str());
+        }
+        else if (option == "--request-log")
+        {
+            requestLogFile = value;
         }
         else if (option == "--sasl-gssapi")
         {
@@ -182,5 +188,14 @@ int main(int argc, char** argv)
         ::pause();
     }
     server.Stop();
+    if (!requestLogFile.empty())
+    {
+        // One line per request: method, status code, user.
+        std::ofstream log(requestLogFile);
+        for (const RequestLogEntry& entry : server.GetRequestLog().Entries())
+        {
+            log << entry.m_method << "\t" << entry.m_statusCode << "\t" << entry.m_user << "\n";
+        }
+    }
     return 0;
 }
