@@ -28,6 +28,16 @@ namespace DriverOAuthSupport
 
         /// Values the flows use before their own reading of a key.
         std::map<std::string, std::string> m_overrideMap;
+
+        /// The client id of the client-credentials and token flows.
+        std::string m_clientId;
+
+        /// The client id of the browser sign-in flow.
+        std::string m_browserClientId;
+
+        /// Cleared for client credentials against the product's own cloud; the token providers
+        /// give it its meaning.
+        bool m_clientCredentialsFlag = true;
     };
 }
 }

@@ -278,11 +278,6 @@ void FenroConnection::HandleDoReset()
     GetClientFactory()->ReinitializeSession();
 }
 
-void FenroConnection::HandleUpdateConnectionSettings(const DSSettingsMap&, DriverSupport::DSResponseMap&)
-{
-    // Browse connect reports no further keys yet.
-}
-
 const AttributeData* FenroConnection::GetCustomProperty(talvo_int32 in_key)
 {
     const AttributeData* value = m_customProperties.Get(in_key);
@@ -331,6 +326,16 @@ DriverSupport::DSLogger* FenroConnection::GetDSLogger()
             DriverSupport::DSProductHelper::GetStandardizedConnectionLogFileName(number)));
     }
     return m_log.Get();
+}
+
+std::vector<std::string> FenroConnection::GetSettingsToBlur()
+{
+    std::vector<std::string> names = DriverOAuthSupport::OAuthConnection::GetConnSettingsToBlur();
+    for (const wchar_t* key : DRIVER_SENSITIVE_KEYS)
+    {
+        names.push_back(talvo_wstring(key).GetAsAnsiString(ENC_UTF8));
+    }
+    return names;
 }
 
 bool FenroConnection::IsSensitiveAttribute(const talvo_wstring& in_name)

@@ -49,6 +49,10 @@ namespace Fenro
         Support::ILogger* GetLog() override;
         DriverSupport::DSLogger* GetDSLogger() override;
 
+        /// The names whose values the settings logs and the browse-connect maps mask: the OAuth
+        /// base's and the driver's own (every name that carries a secret is masked besides).
+        static std::vector<std::string> GetSettingsToBlur();
+
         /// The driver's secret keys in any letter case, then the bases' answer.
         bool IsSensitiveAttribute(const Support::talvo_wstring& in_name) override;
 
@@ -165,6 +169,37 @@ namespace Fenro
                                              const DriverSupport::DSConnectionSettingProperties& in_properties,
                                              Support::ILogger& in_logger);
 
+        /// The effective settings, one INFO line each, into the connection log at the end of a
+        /// connect; in_serverTypeAsGiven is "SparkServerType" before 3 became 2.
+        void LogConnectionSettings(talvo_int32 in_connectionTestTimeout, talvo_uint32 in_serverTypeAsGiven);
+
+        /// The lines of LogConnectionSettings for the given settings into in_log.
+        static void WriteConnectionSettingsLog(Support::ILogger& in_log, const FenroSettings& in_settings,
+                                               const std::string& in_serverVersion,
+                                               talvo_int32 in_connectionTestTimeout,
+                                               talvo_uint32 in_serverTypeAsGiven);
+
+        /// Connect step for OAuth 2.0 (flows 0 to 3): the endpoints, scope and client id from the
+        /// host, discovery and the keys, into the OAuth settings; throws for an endpoint that is
+        /// not https:// (and for the configuration test switch).
+        void ConfigureOAuthEndpoints(const DriverSupport::DSSettingsMap& in_settings,
+                                     const DriverSupport::DSConnectionSettingProperties& in_properties);
+
+        /// How long OpenID Connect discovery waits for the document.
+        static constexpr long OIDC_DISCOVERY_TIMEOUT_MS = 30000;
+
+        /// Fetches the OpenID Connect discovery document at in_discoveryUrl with the connection's
+        /// TLS and proxy settings; true when it names both endpoints. Never throws: failures are
+        /// logged and leave the caller's endpoints as they were.
+        bool DiscoverOIDCParameters(const std::string& in_discoveryUrl, std::string& out_authorizationEndpoint,
+                                    std::string& out_tokenEndpoint);
+
+        /// The same with the settings, log and wait given.
+        static bool DiscoverOIDCParameters(const std::string& in_discoveryUrl,
+                                           const ThriftExtension::TESettings& in_settings, Support::ILogger& in_log,
+                                           std::string& out_authorizationEndpoint, std::string& out_tokenEndpoint,
+                                           long in_timeoutMs);
+
     protected:
         void HandleConnect(const DriverSupport::DSSettingsMap& in_settings) override;
         void HandleDoReset() override;
@@ -194,6 +229,15 @@ namespace Fenro
                              const DriverSupport::DSConnectionSettingProperties& in_properties);
         void ReadProxySettings(const DriverSupport::DSSettingsMap& in_settings,
                                const DriverSupport::DSConnectionSettingProperties& in_properties);
+        void ReadTempTableSettings(const DriverSupport::DSSettingsMap& in_settings,
+                                   const DriverSupport::DSConnectionSettingProperties& in_properties);
+        void ReadDirectResultsSettings(const DriverSupport::DSSettingsMap& in_settings,
+                                       const DriverSupport::DSConnectionSettingProperties& in_properties);
+        void ReadStagingAndResultSettings(const DriverSupport::DSSettingsMap& in_settings,
+                                          const DriverSupport::DSConnectionSettingProperties& in_properties);
+        /// Adds the keys of an OAuth provider kind to a browse-connect response.
+        void UpdateOAuthProviderSettings(talvo_int32 in_providerKind, const DriverSupport::DSSettingsMap& in_settings,
+                                         DriverSupport::DSResponseMap& io_responses);
         void LogActiveTestHooks(const DriverSupport::DSSettingsMap& in_settings,
                                 const DriverSupport::DSConnectionSettingProperties& in_properties);
         void InitializeCustomProperties();
@@ -224,6 +268,8 @@ namespace Fenro
         DSI::ICredentials* m_credentials;
         /// The settings of the last connect, for later re-reads.
         DriverSupport::DSSettingsMap m_connectSettings;
+        /// "SparkServerType" as the connect read it, before 3 became 2 (for the settings log).
+        talvo_uint32 m_serverTypeAsGiven = 0;
         /// Whether the socket time-out stays after connect.
         talvo_int32 m_localSocketTimeout = 0;
     };

@@ -89,11 +89,7 @@ void FenroConnection::HandleConnect(const DSSettingsMap& in_settings)
     }
 
     // 2. Every setting, sensitive values masked.
-    std::vector<std::string> blurred = DriverOAuthSupport::OAuthConnection::GetConnSettingsToBlur();
-    for (const char* name : { "Auth_JWT_Key_Passphrase", "Auth_AccessToken", "Auth_RefreshToken" })
-    {
-        blurred.push_back(name);
-    }
+    const std::vector<std::string> blurred = GetSettingsToBlur();
     DSConnectionUtils::LogConnectionSettings(log, in_settings, &blurred,
                                              DriverSupport::DSODBCSemantics::GetCaseInsensitiveBehaviourForDriver(),
                                              true);
@@ -144,11 +140,29 @@ void FenroConnection::HandleConnect(const DSSettingsMap& in_settings)
     // 11. The HTTP proxy.
     ReadProxySettings(in_settings, *properties);
 
+    // 12. Driver-simulated temporary tables.
+    if (m_settings.m_enableTempTable)
+    {
+        ReadTempTableSettings(in_settings, *properties);
+    }
+
     // 13. The transport's own keys.
     ThriftExtension::TEConnectionUtils::ReadConnectionSetting(in_settings, m_settings, log, *properties);
     ThriftExtension::TEConnectionUtils::ReadHttpApiRetryEmulationTestSettings(
         in_settings, m_settings, *properties, VALID_HIVE_API_CALL_NAMES(), VALID_HIVE_API_CALL_NAMES(), log);
     m_settings.m_isDialogAllowed = IsDialogAllowed();
+
+    // 14. Direct results.
+    ReadDirectResultsSettings(in_settings, *properties);
+
+    // 15. OAuth 2.0 endpoints.
+    if ((11 == m_settings.m_authMech) && (0 <= m_settings.m_oauthFlow) && (m_settings.m_oauthFlow <= 3))
+    {
+        ConfigureOAuthEndpoints(in_settings, *properties);
+    }
+
+    // 16. Staging, Arrow, result files, cancellation and reconnect.
+    ReadStagingAndResultSettings(in_settings, *properties);
 
     // 17 and 18. Validation, the backend connection and the settings that depend on the server.
     ConnectToServer(in_settings, *properties, isTimeoutGiven);
@@ -327,9 +341,11 @@ void FenroConnection::ReadServerTypeAndHost(const DSSettingsMap& in_settings,
     FenroSettings& s = m_settings;
 
     talvo_uint32 serverType = s.m_serverType;
+    m_serverTypeAsGiven = static_cast<talvo_uint32>(s.m_serverType);
     if (DSConnectionUtils::ReadUInt32Setting(FENRO_SERVER_TYPE_KEY, in_settings, serverType, false, log, in_properties) &&
         (1 <= serverType) && (serverType <= 4))
     {
+        m_serverTypeAsGiven = serverType;
         // 3 is accepted and stored as 2: both speak HiveServer2.
         s.m_serverType = static_cast<FenroServerType>(
             (static_cast<talvo_uint32>(FENRO_SPARK_THRIFT_SERVER) == serverType) ? static_cast<talvo_uint32>(FENRO_SHARK_SERVER2)

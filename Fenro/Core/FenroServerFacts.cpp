@@ -940,6 +940,18 @@ void FenroConnection::ConnectToServer(const DSSettingsMap& in_settings,
         s.m_enableTempTable = true;
     }
 
+    // 18. The keywords reported through SQL_KEYWORDS.
+    talvo_wstring keywords;
+    if (DSConnectionUtils::ReadSetting(L"Keywords", in_settings, keywords, log, false, in_properties))
+    {
+        FenroUtils::RemoveODBCReservedWords(keywords);
+    }
+    else
+    {
+        FenroUtils::GetKeywordsString(s, keywords);
+    }
+    OAuthConnection::SetProperty(DSI_CONN_KEYWORDS, AttributeData::MakeNewWStringAttributeData(keywords).Detach());
+
     // 19.
     s.m_isConnectionEstablished = true;
 
@@ -957,6 +969,9 @@ void FenroConnection::ConnectToServer(const DSSettingsMap& in_settings,
 
     // 23.
     SetConnectionPropertiesAfterConnect();
+
+    // 24.
+    LogConnectionSettings(connectionTestTimeout, m_serverTypeAsGiven);
 }
 
 void FenroConnection::ApplyServerVersionSettings(const DSSettingsMap& in_settings,

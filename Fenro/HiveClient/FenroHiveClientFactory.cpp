@@ -135,11 +135,6 @@ IFenroInitialNamespace* FenroHiveClientFactory::GetInitialNamespace()
     return m_sessionManager.Get();
 }
 
-talvo_int32 FenroHiveClientFactory::GetProtocolVersion()
-{
-    return GetSessionManager()->GetProtocolVersion();
-}
-
 void FenroHiveClientFactory::AbortPendingEstablishment()
 {
     CriticalSectionLock lock(m_lock);

@@ -22,7 +22,17 @@ namespace
     /// This edition's built-in settings, by name; a name that is not here is undefined.
     const std::pair<const char*, const char*> BUILT_IN_SETTINGS[] = {
         { "UseStdlibForStrtod", "1" },
+        { "azure-application-id", "7f3c2a9e-5b14-4d6a-9c0e-2e8b4f61d5a3" },
+        { "azure-token-endpoint", "http://169.254.169.254/metadata/identity/oauth2/token" },
+        { "azure-management-endpoint", "https://management.azure.com/" },
     };
+
+    std::string SettingOrEmpty(const char* in_name)
+    {
+        std::string value;
+        FenroProductSettings::GetSetting(in_name, value);
+        return value;
+    }
 }
 
 talvo_wstring FenroProductSettings::GetDriverName()
@@ -62,6 +72,21 @@ bool FenroProductSettings::GetBooleanSetting(const std::string& in_name)
 {
     std::string value;
     return GetSetting(in_name, value) && (("1" == value) || Support::IsEqualCI(value, "true"));
+}
+
+std::string FenroProductSettings::GetAzureApplicationId()
+{
+    return SettingOrEmpty("azure-application-id");
+}
+
+std::string FenroProductSettings::GetAzureTokenEndpoint()
+{
+    return SettingOrEmpty("azure-token-endpoint");
+}
+
+std::string FenroProductSettings::GetAzureManagementEndpoint()
+{
+    return SettingOrEmpty("azure-management-endpoint");
 }
 
 bool FenroProductSettings::IsUseStdlibForStrtod()

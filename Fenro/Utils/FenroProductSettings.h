@@ -45,6 +45,15 @@ namespace Fenro
         /// True unless "enable-native-parameterized-query-by-default" is exactly "0".
         static bool IsEnableNativeParameterizedQuery();
 
+        /// The application id of the product's service in Azure, the start of its Azure scopes.
+        static std::string GetAzureApplicationId();
+
+        /// The Azure instance metadata service's token endpoint, for managed identities.
+        static std::string GetAzureTokenEndpoint();
+
+        /// The Azure resource-manager endpoint.
+        static std::string GetAzureManagementEndpoint();
+
         FenroProductSettings() = delete;
     };
 }

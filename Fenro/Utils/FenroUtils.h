@@ -6,6 +6,7 @@
 #include "Tools/TalvoTypes.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,11 @@ namespace Talvo
 namespace Support
 {
     class ILogger;
+}
+
+namespace DSI
+{
+    class IParameterSource;
 }
 
 namespace DriverSupport
@@ -146,6 +152,30 @@ namespace Fenro
             const std::string& in_schema,
             const std::string& in_table,
             FenroColumnRemarkMap& io_columns);
+
+        // ---- Native parameters ----
+
+        /// The server's type name of a parameter ("DECIMAL(10,2)", "INTERVAL DAY", "STRING", ...).
+        static std::string GetParameterTypeAsString(DSI::IParameterSource& in_source);
+
+        /// The parameter's value as UTF-8 text, unquoted (it travels in its own field); throws
+        /// "FenroUnknownType" for a type it cannot render.
+        static std::string GetParameterValueAsString(DSI::IParameterSource& in_source);
+
+        // ---- Keywords reported through SQL_KEYWORDS ----
+
+        /// out = the server's keywords for its Hive version (m_hiveMajorVersion and
+        /// m_hiveMinorVersion), without type names and ODBC reserved words.
+        static void GetKeywordsString(const FenroSettings& in_settings, Support::talvo_wstring& out_keywords);
+
+        /// The "Keywords" setting cleaned: comma-separated items (an empty item ends the list)
+        /// trimmed, de-duplicated, without ODBC reserved words (exact case), sorted.
+        static void RemoveODBCReservedWords(Support::talvo_wstring& io_keywords);
+
+        static void EraseKeywords(std::set<std::string>& io_keywords, const std::set<std::string>& in_toRemove);
+
+        /// The words in byte order joined by "," without blanks.
+        static std::string ConvertToKeywordsString(const std::set<std::string>& in_keywords);
 
         // ---- Built-in product settings and what derives from them ----
 

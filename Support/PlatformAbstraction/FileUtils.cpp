@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Talvo
@@ -52,9 +53,12 @@ FILE* FileUtils::OpenStream(const std::string& in_path, FileOpenMode in_mode, bo
     // Both throw for an unknown mode before anything is opened.
     int flags = GetOpenFlags(in_mode) | O_CLOEXEC;
     const char* modeString = GetModeString(in_mode);
+    // An owner-only file is truncated only once it is known to be ours.
+    const bool isTruncated = in_isOwnerOnly && (0 != (flags & O_TRUNC));
     if (in_isOwnerOnly)
     {
         flags |= O_NOFOLLOW;
+        flags &= ~O_TRUNC;
     }
 
     int descriptor;
@@ -65,6 +69,31 @@ FILE* FileUtils::OpenStream(const std::string& in_path, FileOpenMode in_mode, bo
     if (descriptor < 0)
     {
         return nullptr;
+    }
+    if (in_isOwnerOnly)
+    {
+        // An owner-only file may lie in a shared folder: one another user made there, or
+        // something other than a regular file, is refused.
+        struct stat info;
+        int error = 0;
+        if (0 != fstat(descriptor, &info))
+        {
+            error = errno;
+        }
+        else if (!S_ISREG(info.st_mode) || (geteuid() != info.st_uid))
+        {
+            error = EPERM;
+        }
+        else if (isTruncated && (0 != ftruncate(descriptor, 0)))
+        {
+            error = errno;
+        }
+        if (0 != error)
+        {
+            close(descriptor);
+            errno = error;
+            return nullptr;
+        }
     }
 
     FILE* stream = fdopen(descriptor, modeString);

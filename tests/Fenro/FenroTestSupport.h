@@ -389,7 +389,20 @@ namespace FenroTest
 
     typedef FenroDriverFixture<TalvoTest::DSICoreTest> FenroDriverTest;
 
+
     typedef std::vector<std::pair<std::string, std::string>> Pairs;
+
+    /// The settings map of a connect or browse round.
+    inline Talvo::DSI::DSIConnSettingRequestMap SettingsOf(const Pairs& in_pairs)
+    {
+        Talvo::DSI::DSIConnSettingRequestMap settings;
+        for (const auto& pair : in_pairs)
+        {
+            settings[Talvo::Support::talvo_wstring(pair.first.c_str())] =
+                Talvo::Support::Variant(Talvo::Support::talvo_wstring(pair.second.c_str()));
+        }
+        return settings;
+    }
 
     /// A new connection of in_environment in io_connection, connected with Host and Port (unless
     /// in_withHost is false) and in_pairs; "no error" or the error.

@@ -57,7 +57,9 @@ export ODBCSYSINI="$work" ODBCINI="$work/odbc.ini"
 out=$(echo "" | run_client isql -v -b GravlinDSN user secret 2>&1) && fail "isql connected: $out"
 expect "isql, complete DSN" "$backend" "$out"
 out=$(echo "" | run_client isql -v -b NoHostDSN user secret 2>&1) && fail "isql connected: $out"
-expect "isql, no Host" 'Required setting "Host" was not provided.' "$out"
+# The driver names Host as still required, so SQLConnect refuses before connecting.
+expect "isql, no Host" "08001" "$out"
+expect "isql, no Host" 'missing or refused settings: {\[Host\]}' "$out"
 out=$(echo "" | run_client isql -v -b BadPortDSN user secret 2>&1) && fail "isql connected: $out"
 # isql works as an ODBC 2 application: HY000 comes as S1000.
 expect "isql, port 70000" "S1000" "$out"

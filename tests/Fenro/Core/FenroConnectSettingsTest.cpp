@@ -10,6 +10,7 @@
 #include "Fenro/Core/FenroConnection.h"
 #include "common/FileText.h"
 #include "common/RecordingLogger.h"
+#include "common/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -402,14 +403,24 @@ TEST_F(FenroConnectSettingsTest, SecretsNeverReachTheLog)
         { "http.header.Authorization", "s-header" },
         { "SSP_spark.sql.conf", "s-ssp" },
     };
-    for (const auto& secret : secrets)
+    for (const char* level : { "6", "4" })
     {
-        SCOPED_TRACE(secret.first);
-        ASSERT_EQ("no error", Connect({ secret, { "LogLevel", "6" } }));
-        m_connection->GetSettings().LogSettings(*m_connection->GetLog());
-        const std::string text = LogText();
-        EXPECT_NE(std::string::npos, text.find(secret.first));
-        EXPECT_EQ(std::string::npos, text.find(secret.second));
+        for (const auto& secret : secrets)
+        {
+            SCOPED_TRACE(secret.first + " at log level " + level);
+            // A fresh folder: lines of an earlier run must not answer for this one.
+            TalvoTest::TempDirectory logDir;
+            ASSERT_EQ("no error", Connect({ secret, { "LogLevel", level }, { "LogPath", logDir.Path() } }));
+            // The settings log of the connect's end as well as the one of its start.
+            m_connection->LogConnectionSettings(0, 3);
+            const std::string text = LogText();
+            EXPECT_NE(std::string::npos, text.find("Server Type mapped to internally: 2"));
+            if (std::string("6") == level)
+            {
+                EXPECT_NE(std::string::npos, text.find(secret.first + ": *****"));
+            }
+            EXPECT_EQ(std::string::npos, text.find(secret.second));
+        }
     }
 }
 

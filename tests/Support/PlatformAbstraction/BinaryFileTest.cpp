@@ -163,6 +163,23 @@ TEST_F(BinaryFileTest, OwnerOnlyFileIsNotOpenedThroughLink)
     EXPECT_EQ("keep", ReadFile(target));
 }
 
+TEST_F(BinaryFileTest, OwnerOnlyFileOfAnotherUserIsRefusedUntouched)
+{
+    const std::string path = m_dir.File("planted");
+    WriteFile(path, "keep");
+    if (0 != chown(path.c_str(), 65534, 65534))
+    {
+        GTEST_SKIP() << "files cannot be given to another user here";
+    }
+    for (const FileOpenMode mode : { OPENMODE_WRITEONLY, OPENMODE_READWRITE_EXISTING, OPENMODE_READ_APPEND })
+    {
+        EXPECT_EQ("CannotOpenFile", ThrownKey([&] { BinaryFile file(Wide(path), mode, nullptr, true, true); }));
+    }
+    EXPECT_EQ("keep", ReadFile(path));
+    // Without the owner-only flag the file is opened as before.
+    BinaryFile shared(Wide(path), OPENMODE_READONLY, nullptr, true, false);
+}
+
 TEST_F(BinaryFileTest, WriteSeekReadAndModes)
 {
     const std::string path = m_dir.File("data");

@@ -1,0 +1,460 @@
+// OAuth 2.0 endpoints for a connect: derived from the host, discovered through OpenID Connect,
+// or given by keys, then checked.
+
+#include "Fenro/Core/FenroConnection.h"
+
+#include "DriverSupport/Core/DSConnectionUtils.h"
+#include "DriverSupport/Core/DSDriverSupportError.h"
+#include "DriverSupport/GeneralUtils/DSStringUtils.h"
+#include "DriverSupport/Network/Uri.h"
+#include "Fenro/Utils/FenroProductSettings.h"
+#include "Fenro/Utils/FenroUtils.h"
+#include "Support/Logging/LogHelpers.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
+
+#include <curl/curl.h>
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <sys/stat.h>
+
+using namespace Talvo::Support;
+using Talvo::DriverSupport::DSConnectionSettingProperties;
+using Talvo::DriverSupport::DSConnectionUtils;
+using Talvo::DriverSupport::DSSettingsMap;
+
+namespace Talvo
+{
+namespace Fenro
+{
+namespace
+{
+    const char* const LOG_NAMESPACE = "Talvo::Gravlin";
+    const char* const LOG_CLASS = "GVConnection";
+
+    const char* const HTTPS_PREFIX = "https://";
+    const char* const AUTHORIZE_PATH = "/oidc/oauth2/v2.0/authorize";
+    const char* const TOKEN_PATH = "/oidc/oauth2/v2.0/token";
+    // OpenID Connect's own discovery location: without it every OAuth connect would fetch the
+    // host's root page and find no endpoints there.
+    const char* const DISCOVERY_PATH = "/.well-known/openid-configuration";
+    const char* const DEFAULT_CLIENT_ID = "velmora-sql-odbc";
+    const char* const CLIENT_CREDENTIALS_SCOPE = "sql";
+    const char* const BROWSER_SCOPE = "sql offline_access";
+    const char* const CODE_CHALLENGE_METHOD = "S256";
+    const talvo_uint16 DEFAULT_REDIRECT_PORT = 8020;
+
+    const char* const AUTHORIZE_KEY = "OAuth2AuthorizationEndPoint";
+    const char* const TOKEN_KEY = "OAuth2TokenEndPoint";
+    const char* const SCOPE_KEY = "Auth_Scope";
+    const char* const CHALLENGE_KEY = "OAuth2CodeChallengeMethod";
+    const char* const EMPTY_REFRESH_TOKEN_TEST_KEY = "OAuth2EnableEmptyRefreshTokenTest";
+    const char* const WORKSPACE_KEY = "azure_workspace_resource_id";
+    const char* const MANAGEMENT_KEY = "OAuthAzureManagementEndpoint";
+    const char* const AUTHORIZATION_URL_KEY = "AuthorizationUrl";
+
+    /// A discovery document is a few KiB; anything beyond this is not read, parsed or logged.
+    const size_t MAX_DISCOVERY_DOCUMENT_BYTES = 1024 * 1024;
+
+    struct Body
+    {
+        std::string m_text;
+        bool m_isTooLarge = false;
+    };
+
+    size_t AppendBody(char* in_data, size_t in_size, size_t in_count, void* in_body)
+    {
+        Body& body = *static_cast<Body*>(in_body);
+        const size_t length = in_size * in_count;
+        if (body.m_text.size() + length > MAX_DISCOVERY_DOCUMENT_BYTES)
+        {
+            body.m_isTooLarge = true;
+            // Fewer bytes than given ends the transfer.
+            return 0;
+        }
+        body.m_text.append(in_data, length);
+        return length;
+    }
+
+    bool IsReadableFile(const std::string& in_path)
+    {
+        struct stat info;
+        return !in_path.empty() && (0 == ::stat(in_path.c_str(), &info)) && S_ISREG(info.st_mode);
+    }
+
+    /// One GET of in_url with the connection's TLS and proxy settings; false on any failure,
+    /// an answer other than 2xx or a body above the bound.
+    bool Get(const std::string& in_url, const ThriftExtension::TESettings& in_settings, long in_timeoutMs,
+             std::string& out_body, std::string& out_error)
+    {
+        CURL* curl = curl_easy_init();
+        if (nullptr == curl)
+        {
+            out_error = "cannot create a request";
+            return false;
+        }
+        Body body;
+        char errorText[CURL_ERROR_SIZE] = "";
+        curl_easy_setopt(curl, CURLOPT_URL, in_url.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, in_timeoutMs);
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendBody);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_DISCOVERY_DOCUMENT_BYTES));
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https,http");
+        const DriverSupport::DSSSLSettings& ssl = in_settings.m_sslSettings;
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, ssl.m_allowHostNameCnMismatch ? 0L : 2L);
+        if (IsReadableFile(ssl.m_trustedCerts))
+        {
+            curl_easy_setopt(curl, CURLOPT_CAINFO, ssl.m_trustedCerts.c_str());
+        }
+        std::string proxy;
+        std::string proxyLogin;
+        if (in_settings.m_proxy)
+        {
+            const DriverSupport::Proxy& settings = *in_settings.m_proxy;
+            proxy = settings.GetHost() + ":" + std::to_string(settings.GetPort());
+            curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+            curl_easy_setopt(curl, CURLOPT_NOPROXY, settings.GetIgnoreList().c_str());
+            if (!settings.GetUid().empty())
+            {
+                curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, settings.GetUid().c_str());
+                curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, settings.GetPwd().c_str());
+            }
+        }
+        const CURLcode result = curl_easy_perform(curl);
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        curl_easy_cleanup(curl);
+        if (body.m_isTooLarge || (CURLE_FILESIZE_EXCEEDED == result))
+        {
+            out_error = "the response is larger than " + std::to_string(MAX_DISCOVERY_DOCUMENT_BYTES) + " bytes";
+            return false;
+        }
+        if (CURLE_OK != result)
+        {
+            out_error = ('\0' != errorText[0]) ? errorText : curl_easy_strerror(result);
+            return false;
+        }
+        if ((status < 200) || (299 < status))
+        {
+            out_error = "HTTP status " + std::to_string(status);
+            return false;
+        }
+        out_body.swap(body.m_text);
+        return true;
+    }
+
+    bool StartsWithHttps(const std::string& in_url)
+    {
+        const size_t start = in_url.find_first_not_of(" \t\n\v\f\r");
+        return (std::string::npos != start) && (0 == in_url.compare(start, 8, HTTPS_PREFIX));
+    }
+}
+
+bool FenroConnection::DiscoverOIDCParameters(const std::string& in_discoveryUrl, std::string& out_authorizationEndpoint,
+                                             std::string& out_tokenEndpoint)
+{
+    return DiscoverOIDCParameters(in_discoveryUrl, m_settings, *GetLog(), out_authorizationEndpoint, out_tokenEndpoint,
+                                  OIDC_DISCOVERY_TIMEOUT_MS);
+}
+
+bool FenroConnection::DiscoverOIDCParameters(const std::string& in_discoveryUrl,
+                                             const ThriftExtension::TESettings& in_settings, ILogger& in_log,
+                                             std::string& out_authorizationEndpoint, std::string& out_tokenEndpoint,
+                                             long in_timeoutMs)
+{
+    const char* const function = "DiscoverOIDCParameters";
+    ILogger* const log = &in_log;
+    TALVO_LOG_DEBUG(log, LOG_NAMESPACE, LOG_CLASS, function, "Discoverying from the endpoint: %s",
+                    in_discoveryUrl.c_str());
+    std::string body;
+    std::string error;
+    if (!Get(in_discoveryUrl, in_settings, in_timeoutMs, body, error))
+    {
+        TALVO_LOG_ERROR(log, LOG_NAMESPACE, LOG_CLASS, function, "Failed to get response from OIDC discovery endpoint: %s",
+                        in_discoveryUrl.c_str());
+        TALVO_LOG_DEBUG(log, LOG_NAMESPACE, LOG_CLASS, function, "Discovery failure: %s", error.c_str());
+        return false;
+    }
+    TALVO_LOG_DEBUG(log, LOG_NAMESPACE, LOG_CLASS, function, "OIDC discovery endpoint response: %s", body.c_str());
+
+    rapidjson::Document document;
+    document.Parse(body.c_str(), body.size());
+    if (document.HasParseError())
+    {
+        TALVO_LOG_ERROR(log, LOG_NAMESPACE, LOG_CLASS, function,
+                        "Failed to parse response from OIDC discovery endpoint: %s",
+                        rapidjson::GetParseError_En(document.GetParseError()));
+        return false;
+    }
+    if (!document.IsObject())
+    {
+        TALVO_LOG_ERROR(log, LOG_NAMESPACE, LOG_CLASS, function,
+                        "Failed to parse response from OIDC discovery endpoint: %s", "not a JSON object");
+        return false;
+    }
+    const auto readEndpoint = [&](const char* in_name, std::string& out_value) {
+        const auto member = document.FindMember(in_name);
+        if ((document.MemberEnd() == member) || !member->value.IsString())
+        {
+            TALVO_LOG_WARNING(log, LOG_NAMESPACE, LOG_CLASS, function, "%s does in included in the response", in_name);
+            return false;
+        }
+        out_value.assign(member->value.GetString(), member->value.GetStringLength());
+        return true;
+    };
+    if (!readEndpoint("authorization_endpoint", out_authorizationEndpoint) ||
+        !readEndpoint("token_endpoint", out_tokenEndpoint))
+    {
+        return false;
+    }
+    const auto types = document.FindMember("response_types_supported");
+    if (document.MemberEnd() == types)
+    {
+        TALVO_LOG_WARNING(log, LOG_NAMESPACE, LOG_CLASS, function, "%s does in included in the response",
+                          "response_types_supported");
+        return true;
+    }
+    bool hasCode = false;
+    if (types->value.IsArray())
+    {
+        for (const auto& type : types->value.GetArray())
+        {
+            hasCode = hasCode || (type.IsString() && (std::string("code") == type.GetString()));
+        }
+    }
+    if (!hasCode)
+    {
+        TALVO_LOG_WARNING(log, LOG_NAMESPACE, LOG_CLASS, function,
+                          "code is not a supported response type, the authentication may fail. The driver will still "
+                          "try it");
+    }
+    return true;
+}
+
+void FenroConnection::ConfigureOAuthEndpoints(const DSSettingsMap& in_settings,
+                                              const DSConnectionSettingProperties& in_properties)
+{
+    const char* const function = "HandleConnect";
+    ILogger& log = *GetLog();
+    FenroSettings& s = m_settings;
+    DriverOAuthSupport::OAuthSettings& oauth = s.m_oauthSettings;
+    std::map<std::string, std::string>& map = oauth.m_overrideMap;
+    const talvo_int32 flow = s.m_oauthFlow;
+    const auto readText = [&](const wchar_t* in_key, std::string& out_value) {
+        return DSConnectionUtils::ReadUTF8StringSetting(in_key, in_settings, out_value, false, log, in_properties);
+    };
+
+    // 1. The product's own cloud.
+    if (FenroUtils::IsVelmoraCloud(s.m_host))
+    {
+        map[AUTHORIZE_KEY] = HTTPS_PREFIX + s.m_host + AUTHORIZE_PATH;
+        if (3 != flow)
+        {
+            map[TOKEN_KEY] = HTTPS_PREFIX + s.m_host + TOKEN_PATH;
+            if (1 == flow)
+            {
+                map[SCOPE_KEY] = CLIENT_CREDENTIALS_SCOPE;
+                oauth.m_clientCredentialsFlag = false;
+            }
+            else if (2 == flow)
+            {
+                oauth.m_browserClientId = DEFAULT_CLIENT_ID;
+                map[SCOPE_KEY] = BROWSER_SCOPE;
+            }
+            else if (0 == flow)
+            {
+                oauth.m_clientId = DEFAULT_CLIENT_ID;
+            }
+        }
+    }
+
+    // 2. The client id.
+    std::string clientId;
+    if (readText(L"Auth_Client_ID", clientId) && !clientId.empty())
+    {
+        ((2 == flow) ? oauth.m_browserClientId : oauth.m_clientId) = clientId;
+    }
+
+    // 3. Azure scopes.
+    if (FenroUtils::IsAzureCloud(s.m_host))
+    {
+        const std::string application = FenroProductSettings::GetAzureApplicationId();
+        if (1 == flow)
+        {
+            map[SCOPE_KEY] = application + "%2F.default";
+        }
+        else if ((2 == flow) && (DEFAULT_CLIENT_ID != oauth.m_browserClientId))
+        {
+            map[SCOPE_KEY] = application + "/user_impersonation offline_access";
+        }
+    }
+
+    // 4. Redirect ports of the browser sign-in.
+    if (2 == flow)
+    {
+        s.m_oauth2RedirectUrlPort = DEFAULT_REDIRECT_PORT;
+        std::string ports;
+        if (readText(L"OAuth2RedirectUrlPort", ports))
+        {
+            std::vector<std::string> entries;
+            DriverSupport::DSStringUtils::Split(ports.c_str(), ',', entries, true);
+            for (std::string& entry : entries)
+            {
+                LTrim(RTrim(entry));
+            }
+            const auto convert = [](const std::string& in_entry, talvo_uint16& out_port) {
+                if (in_entry.empty() || (5 < in_entry.size()) ||
+                    (std::string::npos != in_entry.find_first_not_of("0123456789")))
+                {
+                    return false;
+                }
+                const unsigned long value = std::stoul(in_entry);
+                out_port = static_cast<talvo_uint16>(value);
+                return value <= 65535;
+            };
+            if (1 == entries.size())
+            {
+                talvo_uint16 port = 0;
+                if (convert(entries[0], port))
+                {
+                    s.m_oauth2RedirectUrlPort = port;
+                }
+                else
+                {
+                    TALVO_LOG_WARNING(&log, LOG_NAMESPACE, LOG_CLASS, function,
+                                      "%s is not a valid port, will use the default port %d", entries[0].c_str(),
+                                      static_cast<int>(DEFAULT_REDIRECT_PORT));
+                }
+            }
+            else
+            {
+                for (const std::string& entry : entries)
+                {
+                    talvo_uint16 port = 0;
+                    if (convert(entry, port))
+                    {
+                        s.m_oauth2RedirectUrlPorts.push_back(port);
+                    }
+                    else
+                    {
+                        TALVO_LOG_WARNING(&log, LOG_NAMESPACE, LOG_CLASS, function,
+                                          "%s is not a valid port, will ignore it.", entry.c_str());
+                    }
+                }
+            }
+        }
+    }
+
+    // 5. OpenID Connect discovery.
+    bool isDiscoveryEnabled = true;
+    DSConnectionUtils::ReadBooleanSetting(L"EnableOIDCDiscovery", in_settings, isDiscoveryEnabled, false, log,
+                                          in_properties);
+    if (isDiscoveryEnabled)
+    {
+        std::string url;
+        if (!readText(L"OIDCDiscoveryEndpoint", url))
+        {
+            url = HTTPS_PREFIX + s.m_host + DISCOVERY_PATH;
+        }
+        std::string authorizationEndpoint;
+        std::string tokenEndpoint;
+        if (DiscoverOIDCParameters(url, authorizationEndpoint, tokenEndpoint))
+        {
+            map[AUTHORIZE_KEY] = authorizationEndpoint;
+            map[TOKEN_KEY] = tokenEndpoint;
+        }
+    }
+
+    // 6 and 7. Test switch, code challenge and the keys that override everything above.
+    std::string text;
+    if (2 == flow)
+    {
+        text = "0";
+        readText(L"OAuth2EnableEmptyRefreshTokenTest", text);
+        map[EMPTY_REFRESH_TOKEN_TEST_KEY] = text;
+    }
+    map[CHALLENGE_KEY] = CODE_CHALLENGE_METHOD;
+    const std::pair<const wchar_t*, const char*> overrides[] = {
+        { L"OAuth2CodeChallengeMethod", CHALLENGE_KEY },
+        { L"OAuth2AuthorizationEndPoint", AUTHORIZE_KEY },
+        { L"OAuth2TokenEndPoint", TOKEN_KEY },
+    };
+    for (const auto& key : overrides)
+    {
+        if (readText(key.first, text))
+        {
+            map[key.second] = text;
+        }
+    }
+
+    // 8. The scope given as a key; blanks alone keep the derived one.
+    if (readText(L"Auth_Scope", text))
+    {
+        LTrim(RTrim(text));
+        if (!text.empty())
+        {
+            map[SCOPE_KEY] = text;
+        }
+    }
+
+    // 9. Azure managed identity.
+    if (3 == flow)
+    {
+        if (map[TOKEN_KEY].empty())
+        {
+            map[TOKEN_KEY] = FenroProductSettings::GetAzureTokenEndpoint();
+        }
+        map[SCOPE_KEY] = FenroProductSettings::GetAzureApplicationId();
+        if (readText(L"azure_workspace_resource_id", text))
+        {
+            map[WORKSPACE_KEY] = text;
+        }
+        if (!map[WORKSPACE_KEY].empty())
+        {
+            map[MANAGEMENT_KEY] = FenroProductSettings::GetAzureManagementEndpoint();
+        }
+    }
+    else
+    {
+        // 10. Endpoint checks; token passthrough may do without endpoints.
+        const std::string& authorization = map[AUTHORIZE_KEY];
+        if (!StartsWithHttps(authorization) && !((0 == flow) && authorization.empty()))
+        {
+            ThrowConnectError(L"FenroInvalidAuthorizationEndpoint", { DriverSupport::DSFromUTF8(authorization) });
+        }
+        const std::string& token = map[TOKEN_KEY];
+        if (!StartsWithHttps(token) && !((0 == flow) && token.empty()))
+        {
+            ThrowConnectError(L"FenroInvalidTokenEndpoint", { DriverSupport::DSFromUTF8(token) });
+        }
+    }
+
+    // 11.
+    map[AUTHORIZATION_URL_KEY] = map[TOKEN_KEY];
+
+    // 12. A test switch that shows the configured values through the connect's error.
+    bool isConfigValueTest = false;
+    DSConnectionUtils::ReadBooleanSetting(L"EnableOAuthConfigValueTest", in_settings, isConfigValueTest, false, log,
+                                          in_properties);
+    if (isConfigValueTest)
+    {
+        std::vector<talvo_wstring> values = { DriverSupport::DSFromUTF8(map[AUTHORIZE_KEY]),
+                                              DriverSupport::DSFromUTF8(map[TOKEN_KEY]),
+                                              DriverSupport::DSFromUTF8(map[SCOPE_KEY]) };
+        if (1 == flow)
+        {
+            values.push_back(DriverSupport::DSFromUTF8(oauth.m_clientId));
+            values.push_back(talvo_wstring(L"*****"));
+            ThrowConnectError(L"FenroOAuthConfigValueTestWithSecret", values);
+        }
+        values.push_back(DriverSupport::DSFromUTF8(oauth.m_browserClientId));
+        ThrowConnectError(L"FenroOAuthConfigValueTest", values);
+    }
+}
+}
+}

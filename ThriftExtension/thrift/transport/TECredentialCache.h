@@ -1,0 +1,88 @@
+#pragma once
+// Base of the caches in which the browser sign-in flows keep tokens and cookies: one entry of
+// the connection, enciphered with the connection's pass phrase and the cache file's own salt,
+// in a file that every connection of the process shares.
+
+#include "DriverSupport/GeneralUtils/DSEncryptionProperties.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/talvo_wstring.h"
+
+#include <string>
+
+namespace Talvo
+{
+namespace Support
+{
+    class ILogger;
+}
+
+namespace DriverSupport
+{
+    class DSStringCache;
+}
+
+namespace ThriftExtension
+{
+    class TESettings;
+
+    class TECredentialCache
+    {
+    public:
+        /// in_settings (its PWD is the pass phrase) and in_logger outlive the cache.
+        TECredentialCache(Support::ILogger& in_logger, const TESettings& in_settings);
+
+        virtual ~TECredentialCache();
+
+        /// The value and expiry stored under the entry key; false when there is none or the
+        /// cache cannot be read. Never throws.
+        virtual bool GetValue(std::string& out_value, talvo_uint64& out_expiry);
+
+        /// Stores the value under the entry key; false when it was not stored. Never throws.
+        bool SetValue(const std::string& in_value, talvo_uint64 in_expiry);
+
+        /// Builds the process-wide file cache into io_cache, its logger into io_logger and the
+        /// file's salt into io_salt (empty, with no cache, when the file or its salt cannot be
+        /// trusted). The file is the configuration value of in_configKey when that is a valid
+        /// path, else in_fileName in the swap-file directory after the driver name.
+        static void CreateDriverWideCredentialFileCache(
+            Support::ILogger& in_logger,
+            const std::string& in_logNamePrefix,
+            const std::string& in_fileName,
+            const Support::talvo_wstring& in_configKey,
+            Support::AutoPtr<DriverSupport::DSStringCache>& io_cache,
+            Support::AutoPtr<Support::ILogger>& io_logger,
+            std::string& io_salt);
+
+        /// The path CreateDriverWideCredentialFileCache uses.
+        static std::string GetCredentialFilePath(Support::ILogger& in_logger, const std::string& in_fileName,
+                                                 const Support::talvo_wstring& in_configKey);
+
+        /// in_configured when it is an absolute path without a parent-directory step, else (with a
+        /// DEBUG line naming in_configKey when it was given) the default path.
+        static std::string ResolveCredentialFilePath(const std::string& in_configured, Support::ILogger& in_logger,
+                                                     const std::string& in_fileName,
+                                                     const Support::talvo_wstring& in_configKey);
+
+        /// The driver-wide "CredentialFileCacheMaxRetries", 20 when absent or not a number.
+        static talvo_uint32 GetCredentialFileCacheMaxRetries(Support::ILogger& in_logger);
+
+        /// The salt kept beside in_cachePath in "<path>.salt", made once with 8 random bytes,
+        /// owner-only. False when the salt file is not a regular file of this user or cannot be
+        /// read or made.
+        static bool LoadOrCreateSalt(const std::string& in_cachePath, std::string& out_salt, Support::ILogger& in_logger);
+
+    protected:
+        /// Points both property sets at in_salt (8 bytes, kept by the caller with the file cache).
+        void SetSalt(const std::string& in_salt);
+
+        std::string m_entryKey;
+        Support::AutoPtr<DriverSupport::DSStringCache> m_cache;
+        DriverSupport::DSEncryptionProperties m_keyEncryptionProperties;
+        DriverSupport::DSEncryptionProperties m_valueEncryptionProperties;
+        Support::ILogger& m_logger;
+        const TESettings& m_settings;
+        /// Read failures name the entry key in the log.
+        bool m_isLogKey = false;
+    };
+}
+}
