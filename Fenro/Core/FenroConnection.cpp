@@ -16,6 +16,7 @@
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
+#include "Support/Messages/DSIMessageSource.h"
 #include "ThriftExtension/Utils/TEUtils.h"
 
 #include <curl/curl.h>
@@ -85,6 +86,8 @@ FenroConnection::FenroConnection(DSI::IEnvironment* in_environment, DSI::ICreden
     TALVO_LOG_DEBUG(GetLog(), LOG_NAMESPACE, LOG_CLASS, "GVConnection", "libcurl: %s", curl_version());
     m_settings.m_odbcVersion = GetParentEnvironment()->GetProperty(DSI::DSI_ENV_ODBC_VERSION)->GetInt32Value();
     InitializeCustomProperties();
+    m_quotedIDManager.Attach(new FenroQuotedIDManager(*GetLog(), m_settings, GetMessageSource().Get()));
+    m_ssPropertyManagers.push_back(m_quotedIDManager.Get());
 }
 
 FenroConnection::~FenroConnection()

@@ -5,6 +5,7 @@
 #include "DriverOAuthSupport/Core/OAuthConnection.h"
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
 #include "Fenro/Core/FenroSettings.h"
+#include "Fenro/HiveClient/FenroQuotedIDManager.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/AutoValueMap.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
@@ -70,6 +71,9 @@ namespace Fenro
         FenroCurrentDatabaseManager* GetCurrentDatabaseManager();
 
         FenroSettings& GetSettings() { return m_settings; }
+
+        /// The server-side property managers the backend client calls around each statement.
+        const std::vector<FenroSSPropertyManager*>& GetSSPropertyManagers() const { return m_ssPropertyManagers; }
 
         /// Stores the current catalog attribute only; the current-database manager has run
         /// whatever switched it.
@@ -154,6 +158,9 @@ namespace Fenro
         FenroSettings m_savedSettings;
         Support::AutoValueMap<talvo_int32, Support::AttributeData> m_customProperties;
         Support::AutoPtr<FenroCurrentDatabaseManager> m_currentDatabaseManager;
+        Support::AutoPtr<FenroQuotedIDManager> m_quotedIDManager;
+        /// Not owning: the managers above.
+        std::vector<FenroSSPropertyManager*> m_ssPropertyManagers;
         Support::AutoPtr<IFenroHiveClientFactory> m_clientFactory;
         Support::AutoPtr<FenroConnEstablishThread> m_connectThread;
         Support::CriticalSection m_tempTableLock;
