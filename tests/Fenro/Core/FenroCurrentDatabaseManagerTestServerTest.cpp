@@ -86,4 +86,24 @@ TEST_F(FenroCurrentDatabaseManagerTestServerTest, RefusedSwitchLeavesTheNames)
     EXPECT_TRUE(m_manager.ExecuteDatabaseOrCatalogSettingStatement("USE default", **connection, session));
     EXPECT_FALSE(m_manager.ExecuteDatabaseOrCatalogSettingStatement("SELECT 1", **connection, session));
 }
+
+TEST_F(FenroCurrentDatabaseManagerTestServerTest, CatalogSwitchReachesTheServer)
+{
+    m_config.m_extraCatalogs = { "main", "a`b" };
+    StartServer();
+    std::unique_ptr<TalvoTest::Hs2Connection> connection = Connect();
+    const TalvoTest::hs2::TSessionHandle session = connection->OpenSession();
+    m_settings.m_isServerSupportsCatalogs = true;
+    m_settings.m_isServerSupportsVelmoraCatalogSsp = true;
+    for (const char* statement : { "USE CATALOG `a``b`", "SET velmora.catalog=main" })
+    {
+        SCOPED_TRACE(statement);
+        ASSERT_TRUE(m_manager.ExecuteDatabaseOrCatalogSettingStatement(statement, **connection, session));
+        const std::vector<std::string> rows =
+            TalvoTest::FetchAllRows(*connection, connection->Run(session, "SELECT current_catalog()"));
+        ASSERT_EQ(1u, rows.size());
+        EXPECT_EQ(rows[0], m_manager.GetCurrentCatalog());
+    }
+    EXPECT_EQ("main", m_manager.GetCurrentCatalog());
+}
 }
