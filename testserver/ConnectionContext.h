@@ -16,6 +16,8 @@ namespace TestServer
         /// The user SASL signed in; empty without SASL.
         std::string m_user;
         FaultTransport* m_replies = nullptr;
+        /// The client delegated its Kerberos credentials while signing in.
+        bool m_isDelegated = false;
     };
 
     /// The context of the connection this thread serves, or null outside a connection.

@@ -1,5 +1,6 @@
 #include "testserver/HttpServerTransport.h"
 
+#include <gssapi/gssapi.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/sha.h>
@@ -75,6 +76,62 @@ namespace
         return Base64(std::string(reinterpret_cast<const char*>(in_bytes), in_count));
     }
 
+    /// Standard Base64 with padding; false for text that is not.
+    bool DecodeBase64(const std::string& in_text, std::string& out_bytes)
+    {
+        if (in_text.empty() || (0 != in_text.size() % 4))
+        {
+            return false;
+        }
+        out_bytes.assign(in_text.size(), '\0');
+        const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&out_bytes[0]),
+                                           reinterpret_cast<const unsigned char*>(in_text.data()),
+                                           static_cast<int>(in_text.size()));
+        if (length <= 0)
+        {
+            return false;
+        }
+        // EVP_DecodeBlock counts the padding as bytes.
+        out_bytes.resize(static_cast<std::size_t>(length) - std::count(in_text.end() - 2, in_text.end(), '='));
+        return true;
+    }
+
+    /// One acceptor round over a "Negotiate" token with the service keys of the default keytab.
+    /// The client's Kerberos token completes the context in one round; anything else is refused.
+    bool IsKerberosTokenValid(const std::string& in_authorization, HttpExchange& io_exchange)
+    {
+        static const std::string SCHEME = "Negotiate ";
+        std::string token;
+        if ((0 != in_authorization.compare(0, SCHEME.size(), SCHEME)) ||
+            !DecodeBase64(in_authorization.substr(SCHEME.size()), token))
+        {
+            return false;
+        }
+        OM_uint32 minor = 0;
+        gss_ctx_id_t context = GSS_C_NO_CONTEXT;
+        gss_buffer_desc input = { token.size(), &token[0] };
+        gss_buffer_desc output = GSS_C_EMPTY_BUFFER;
+        gss_name_t client = GSS_C_NO_NAME;
+        gss_cred_id_t delegated = GSS_C_NO_CREDENTIAL;
+        OM_uint32 flags = 0;
+        const OM_uint32 major = gss_accept_sec_context(&minor, &context, GSS_C_NO_CREDENTIAL, &input,
+                                                       GSS_C_NO_CHANNEL_BINDINGS, &client, nullptr, &output, &flags,
+                                                       nullptr, &delegated);
+        const bool isAccepted = (GSS_S_COMPLETE == major);
+        gss_buffer_desc name = GSS_C_EMPTY_BUFFER;
+        if (isAccepted && (GSS_S_COMPLETE == gss_display_name(&minor, client, &name, nullptr)))
+        {
+            io_exchange.m_principal.assign(static_cast<const char*>(name.value), name.length);
+            io_exchange.m_isDelegated = (0 != (flags & GSS_C_DELEG_FLAG)) && (GSS_C_NO_CREDENTIAL != delegated);
+        }
+        gss_release_buffer(&minor, &name);
+        gss_release_buffer(&minor, &output);
+        gss_release_name(&minor, &client);
+        gss_release_cred(&minor, &delegated);
+        gss_delete_sec_context(&minor, &context, GSS_C_NO_BUFFER);
+        return isAccepted;
+    }
+
     /// The quoted value of in_name="..." in a signature header; empty when absent.
     std::string SignatureParameter(const std::string& in_header, const std::string& in_name)
     {
@@ -112,16 +169,11 @@ namespace
             HeaderValue(in_head, "date") + "\nhost: " + HeaderValue(in_head, "Host") + "\nx-content-sha256: " + sha +
             "\ncontent-type: " + HeaderValue(in_head, "Content-Type") +
             "\ncontent-length: " + HeaderValue(in_head, "Content-Length");
-        const std::string signature = SignatureParameter(authorization, "signature");
-        std::string raw(signature.size(), '\0');
-        const int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(&raw[0]),
-                                           reinterpret_cast<const unsigned char*>(signature.data()),
-                                           static_cast<int>(signature.size()));
-        if (length <= 0)
+        std::string raw;
+        if (!DecodeBase64(SignatureParameter(authorization, "signature"), raw))
         {
             return false;
         }
-        raw.resize(static_cast<std::size_t>(length) - std::count(signature.begin(), signature.end(), '='));
         BIO* const pem = BIO_new_mem_buf(in_config.m_signerPublicKeyPem.data(),
                                          static_cast<int>(in_config.m_signerPublicKeyPem.size()));
         EVP_PKEY* const key = PEM_read_bio_PUBKEY(pem, nullptr, nullptr, nullptr);
@@ -250,20 +302,22 @@ namespace
         }
     }
 
-    bool HttpServerTransport::IsSignedIn(const std::string& in_head, const std::string& in_body) const
+    bool HttpServerTransport::IsSignedIn(HttpExchange& io_exchange) const
     {
+        const std::string& head = io_exchange.m_head;
         // Once the sign-in cookie is out, it alone signs a request in.
         if (!m_config.m_signInCookie.empty() && m_config.m_state->IsCookieIssued())
         {
-            const std::string cookies = HeaderValue(in_head, "Cookie");
+            const std::string cookies = HeaderValue(head, "Cookie");
             return std::string::npos != (";" + cookies + ";").find(";" + m_config.m_signInCookie + ";");
         }
-        const std::string authorization = HeaderValue(in_head, "Authorization");
+        const std::string authorization = HeaderValue(head, "Authorization");
         switch (m_config.m_auth)
         {
             case HttpAuthCheck::BASIC: return authorization == "Basic " + m_basicCredentials;
             case HttpAuthCheck::BEARER: return authorization == "Bearer " + m_config.m_bearerToken;
-            case HttpAuthCheck::SIGNED: return IsSignatureValid(in_head, in_body, m_config);
+            case HttpAuthCheck::SIGNED: return IsSignatureValid(head, io_exchange.m_body, m_config);
+            case HttpAuthCheck::NEGOTIATE: return IsKerberosTokenValid(authorization, io_exchange);
             case HttpAuthCheck::NONE: break;
         }
         return true;
@@ -275,11 +329,12 @@ namespace
         {
             HttpExchange exchange;
             ReadRequest(exchange.m_head, exchange.m_body);
-            const std::string head = exchange.m_head;
+            HttpScriptedStatus scripted;
+            const bool isScripted = m_config.m_state->TakeScriptedStatus(m_config.m_statuses, scripted);
+            const bool isSignedIn = !isScripted && IsSignedIn(exchange);
             std::string body = exchange.m_body;
             m_config.m_state->Add(std::move(exchange));
-            HttpScriptedStatus scripted;
-            if (m_config.m_state->TakeScriptedStatus(m_config.m_statuses, scripted))
+            if (isScripted)
             {
                 std::string headers;
                 if (!scripted.m_retryAfter.empty())
@@ -292,9 +347,11 @@ namespace
                 }
                 SendResponse(scripted.m_code, Reason(scripted.m_code), headers, std::string());
             }
-            else if (!IsSignedIn(head, body))
+            else if (!isSignedIn)
             {
-                SendResponse(401, Reason(401), std::string(), std::string());
+                const std::string challenge =
+                    (HttpAuthCheck::NEGOTIATE == m_config.m_auth) ? "WWW-Authenticate: Negotiate\r\n" : "";
+                SendResponse(401, Reason(401), challenge, std::string());
             }
             else
             {

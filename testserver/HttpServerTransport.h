@@ -3,8 +3,9 @@
 // processor, and each reply goes back as one response, with a Content-Length or chunked. Before a
 // call reaches the processor the transport can answer with a scripted status (401, 403, 429, 503,
 // with or without Retry-After and X-ThriftServer-Error-Message) or refuse a request that lacks its
-// credentials: Basic, a bearer token, or the sign-in cookie set on the first reply. Every request
-// is logged with its head and body.
+// credentials: Basic, a bearer token, a Kerberos token (Negotiate, checked with the keytab of
+// KRB5_KTNAME), or the sign-in cookie set on the first reply. Every request is logged with its head
+// and body.
 
 #include <thrift/transport/TVirtualTransport.h>
 
@@ -33,7 +34,8 @@ namespace TestServer
         NONE,
         BASIC,  // the server's user and password
         BEARER, // HttpServerConfig::m_bearerToken
-        SIGNED  // a request signature by HttpServerConfig::m_signerPublicKeyPem, with m_signerKeyId
+        SIGNED, // a request signature by HttpServerConfig::m_signerPublicKeyPem, with m_signerKeyId
+        NEGOTIATE // a Kerberos token for a service whose key is in the keytab
     };
 
     /// One request as received, and the status it was answered with.
@@ -42,6 +44,9 @@ namespace TestServer
         std::string m_head;
         std::string m_body;
         int m_status = 0;
+        /// Negotiate: the client principal the token named, and whether it delegated credentials.
+        std::string m_principal;
+        bool m_isDelegated = false;
     };
 
     /// What the connections of one server share: the log, the scripted statuses not yet sent, and
@@ -121,8 +126,9 @@ namespace TestServer
 
         std::string ReadLine();
 
-        /// Whether the request carries what the configuration asks for.
-        bool IsSignedIn(const std::string& in_head, const std::string& in_body) const;
+        /// Whether the request carries what the configuration asks for; a Negotiate check notes the
+        /// client's principal in io_exchange.
+        bool IsSignedIn(HttpExchange& io_exchange) const;
 
         void SendResponse(int in_status, const std::string& in_reason, const std::string& in_extraHeaders,
                           const std::string& in_body);

@@ -153,6 +153,9 @@ namespace
         {
             m_signedInUser = static_cast<const char*>(user);
         }
+        // The mechanism hands over the credentials the client forwarded, if it forwarded any.
+        const void* credentials = nullptr;
+        m_isDelegated = (SASL_OK == sasl_getprop(m_connection, SASL_DELEGATEDCREDS, &credentials)) && (nullptr != credentials);
         const void* ssf = nullptr;
         m_isWrapped = (SASL_OK == sasl_getprop(m_connection, SASL_SSF, &ssf)) && (nullptr != ssf) &&
                       (0 < *static_cast<const sasl_ssf_t*>(ssf));

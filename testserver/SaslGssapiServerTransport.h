@@ -31,6 +31,9 @@ namespace TestServer
         /// The principal the client signed in as.
         const std::string& GetUser() const { return m_signedInUser; }
 
+        /// Whether the client delegated its credentials to the service.
+        bool IsDelegated() const { return m_isDelegated; }
+
         bool isOpen() const override { return m_next->isOpen(); }
 
         bool peek() override { return m_readPosition < m_readFrame.size() || m_next->peek(); }
@@ -57,6 +60,7 @@ namespace TestServer
         bool m_isWrapped = false;
         uint32_t m_maxOutBuffer = 65536;
         std::string m_signedInUser;
+        bool m_isDelegated = false;
         std::string m_readFrame;
         std::size_t m_readPosition = 0;
         std::string m_writeFrame;

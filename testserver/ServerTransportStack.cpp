@@ -47,6 +47,7 @@ namespace TestServer
                     in_config.m_maxFrameBytes);
                 sasl->Negotiate();
                 stack.m_user = sasl->GetUser();
+                stack.m_isDelegated = sasl->IsDelegated();
                 transport = sasl;
                 break;
             }

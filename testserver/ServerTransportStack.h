@@ -30,6 +30,8 @@ namespace TestServer
         std::shared_ptr<FaultTransport> m_top;
         /// The user the framing signed in, if it signs users in.
         std::string m_user;
+        /// Whether the client delegated its Kerberos credentials while signing in.
+        bool m_isDelegated = false;
     };
 
     /// Builds the stack over the accepted socket and runs the framing's negotiation; throws

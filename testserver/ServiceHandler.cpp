@@ -275,6 +275,12 @@ namespace
                 session->SetCurrentSchema(schema);
             }
 
+            if (connection && connection->m_isDelegated)
+            {
+                // Tells the client's test that its forwarded credentials arrived.
+                session->SetConfigurationValue(DELEGATED_CREDENTIALS_KEY, "true");
+            }
+
             TSessionHandle handle;
             handle.sessionId = session->GetId();
             handle.__set_serverProtocolVersion(static_cast<TProtocolVersion::type>(version));

@@ -156,7 +156,7 @@ namespace
         try
         {
             ServerTransportStack stack = MakeServerTransportStack(m_config, in_socket);
-            ConnectionContext context{stack.m_user, stack.m_top.get()};
+            ConnectionContext context{stack.m_user, stack.m_top.get(), stack.m_isDelegated};
             ConnectionContextScope scope(context);
             // No string or list in a request may claim more than a request may hold.
             const int32_t limit = static_cast<int32_t>(std::min<uint32_t>(m_config.m_maxFrameBytes, INT32_MAX));

@@ -22,6 +22,10 @@ namespace TestServer
         SASL_GSSAPI  // SASL with Kerberos, frames wrapped by the security layer the qop asks for
     };
 
+    /// The session configuration OpenSession answers holds this key, "true", when the client
+    /// delegated its Kerberos credentials while signing in.
+    constexpr const char* DELEGATED_CREDENTIALS_KEY = "gravlin.testserver.delegatedCredentials";
+
     struct TestServerConfig
     {
         /// Loopback only; port 0 lets the system choose, and the server reports the port.

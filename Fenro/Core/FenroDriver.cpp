@@ -55,6 +55,7 @@ FenroDriver::FenroDriver(const talvo_wstring& in_vendorName, const talvo_wstring
     messages->RegisterMessages("ThriftExtensionMessages", THRIFT_EXTENSION_ERROR);
     messages->RegisterMessages("DriverSupportMessages", DriverSupport::DRIVER_SUPPORT_ERROR);
     messages->RegisterMessages("DSOAuthMessages", OAUTH_ERROR);
+    messages->RegisterMessages("SQLEngineMessages", SQL_ENGINE_ERROR);
     if (0 < in_vendorName.GetLength())
     {
         messages->SetVendorName(in_vendorName);

@@ -97,7 +97,7 @@ namespace TalvoTest
             // The non-ASCII user first: the last kinit becomes the collection's default.
             for (const char* user : { NON_ASCII_USER, USER })
             {
-                const std::string kinit = "/usr/bin/kinit -k -t " + users + " '" + user + "'" + quiet;
+                const std::string kinit = "/usr/bin/kinit -f -k -t " + users + " '" + user + "'" + quiet;
                 if (0 != std::system(kinit.c_str()))
                 {
                     m_problem = "kinit failed for " + std::string(user);

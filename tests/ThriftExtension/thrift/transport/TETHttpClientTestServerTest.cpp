@@ -1,17 +1,23 @@
 // Thrift over HTTP against the project's test server: a session and a statement through the
-// generated client over the driver's HTTP client, with each way of signing in and of framing the
-// replies, the sign-in cookie, scripted refusals, and connections the server closes.
+// generated client over the driver's HTTP client, with each way of signing in (Kerberos against a
+// KDC of the test's own) and of framing the replies, the sign-in cookie, scripted refusals, and
+// connections the server closes.
 
 #include "HttpClientFixture.h"
 
 #include "Protocol/TCLIService.h"
 #include "Protocol/TCLIService.tcc"
+#include "DSI/Core/ICredentialFactory.h"
+#include "DSI/Core/ICredentials.h"
+#include "DSI/Core/ISecurityContext.h"
+#include "ThriftExtension/Security/TalvoSecurity.h"
 #include "ThriftExtension/Utils/TEUtils.h"
 #include "ThriftExtension/thrift/TEAutoEVPPKey.h"
 #include "ThriftExtension/thrift/transport/TETSSLSocket.h"
 #include "ThriftExtension/thrift/transport/TETSSLSocketFactory.h"
 #include "DriverSupport/Network/Uri.h"
 #include "ThriftExtension/thrift/transport/TEHttpProxySslSocket.h"
+#include "common/KdcFixture.h"
 #include "common/TinyProxy.h"
 #include "common/TlsTestCertificates.h"
 #include "testserver/TestServer.h"
@@ -23,6 +29,7 @@
 #include <thrift/protocol/TBinaryProtocol.h>
 
 #include <functional>
+#include <memory>
 
 using namespace HttpTest;
 using namespace Talvo::ThriftExtension;
@@ -426,6 +433,144 @@ TEST(TETHttpClientTestServerTest, WrongCredentialsAreRefused)
                   Outcome([&] { stack.m_thrift->OpenSession(session, hs2::TOpenSessionReq()); }));
         stack.m_client->close();
         EXPECT_TRUE(server.GetRequestLog().Entries("OpenSession").empty());
+        server.Stop();
+    }
+}
+/// The backend layer's Kerberos token factory in small: the connection's local credentials from
+/// the driver's credential factory give a fresh context toward service/host[@realm] for every
+/// request, asking for delegation when the settings say so.
+class CredentialsTokenSource : public ITEKerberosTokenFactory
+{
+public:
+    explicit CredentialsTokenSource(const TESettings& in_settings) : m_settings(in_settings)
+    {
+        TalvoSecurity::Create();
+        m_factory.reset(TalvoSecurity::GetInstance()->CreateCredentialFactory(nullptr));
+        m_credentials.reset(m_factory->GetLocalCredentials());
+    }
+
+    std::vector<unsigned char> GetToken() override
+    {
+        std::string target = m_settings.m_krbServiceName + "/" + m_settings.m_krbHostFQDN;
+        if (!m_settings.m_krbRealm.empty())
+        {
+            target += "@" + m_settings.m_krbRealm;
+        }
+        std::unique_ptr<Talvo::DSI::ISecurityContext> context(
+            m_credentials->GetSecurityContext(Talvo::Support::talvo_wstring(target.c_str())));
+        context->SetRequestDelegation(m_settings.m_isDelegateKrbCreds);
+        return context->GetToken();
+    }
+
+private:
+    const TESettings& m_settings;
+    std::unique_ptr<Talvo::DSI::ICredentialFactory> m_factory;
+    std::unique_ptr<Talvo::DSI::ICredentials> m_credentials;
+};
+
+/// Bytes that are no Kerberos token.
+class BogusTokenSource : public ITEKerberosTokenFactory
+{
+public:
+    std::vector<unsigned char> GetToken() override { return { 'n', 'o', 't', ' ', 'a', ' ', 't', 'o', 'k', 'e', 'n' }; }
+};
+
+TEST(TETHttpClientTestServerTest, NegotiateOverHttpAndHttps)
+{
+    TalvoTest::KdcFixture kdc;
+    TALVO_REQUIRE_KDC(kdc);
+    using TalvoTest::TlsTestCertificates;
+    ASSERT_FALSE(TlsTestCertificates::Folder().empty()) << "no certificates";
+    const std::string alice = kdc.Principal(TalvoTest::KdcFixture::USER);
+    const std::string refused =
+        "28000|200|TEAuthErrorWithDetails|Bad status with no error message: Unauthorized/Forbidden: Status code : 401";
+    struct Case
+    {
+        const char* m_name;
+        bool m_isTls;
+        bool m_isDelegating;
+        const char* m_service;
+        const char* m_realm;
+        bool m_isBogus;
+        /// "ok" when the statement runs, else the outcome of OpenSession.
+        std::string m_outcome;
+        /// Requests the server saw.
+        size_t m_requests;
+    };
+    const Case cases[] = {
+        { "HTTP", false, false, "spark", "", false, "ok", 3 },
+        { "HTTP, delegating", false, true, "spark", "TALVO.TEST", false, "ok", 3 },
+        { "HTTPS, delegating", true, true, "spark", "", false, "ok", 3 },
+        { "a token the server cannot read", false, false, "spark", "", true, refused, 1 },
+        // The KDC knows no such service: the client fails before sending anything.
+        { "unknown service", true, false, "nosuch", "", false, "HY000|3|IntegratedSecurityAuthFailed|", 0 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        ts::TestServerConfig config =
+            HttpConfig([](ts::HttpServerConfig& h) { h.m_auth = ts::HttpAuthCheck::NEGOTIATE; });
+        if (c.m_isTls)
+        {
+            config.m_tlsCertificateFile = TlsTestCertificates::File("good.pem");
+            config.m_tlsKeyFile = TlsTestCertificates::File("good.key");
+        }
+        ts::TestServer server(config);
+        server.Start();
+        Stack stack(server.GetPort());
+        stack.m_settings.m_httpAuthType = TE_HTTP_NEGOTIATE;
+        stack.m_settings.m_krbServiceName = c.m_service;
+        stack.m_settings.m_krbHostFQDN = "localhost";
+        stack.m_settings.m_krbRealm = c.m_realm;
+        stack.m_settings.m_isDelegateKrbCreds = c.m_isDelegating;
+        CredentialsTokenSource credentials(stack.m_settings);
+        BogusTokenSource bogus;
+        ITEKerberosTokenFactory* const tokens =
+            c.m_isBogus ? static_cast<ITEKerberosTokenFactory*>(&bogus) : &credentials;
+        std::shared_ptr<apache::thrift::transport::TTransport> socket = stack.m_socket;
+        std::unique_ptr<TETSSLSocketFactory> tlsFactory;
+        if (c.m_isTls)
+        {
+            stack.m_settings.m_sslSettings.m_isSslEnabled = true;
+            stack.m_settings.m_sslSettings.m_trustedCerts = TlsTestCertificates::File("ca.pem");
+            tlsFactory = std::make_unique<TETSSLSocketFactory>(stack.m_settings, nullptr);
+            auto tlsSocket = tlsFactory->createSocket("localhost", server.GetPort(), nullptr);
+            tlsSocket->setRecvTimeout(30000);
+            socket = tlsSocket;
+        }
+        stack.m_client =
+            std::make_shared<TestClient>(socket, "localhost", std::to_string(server.GetPort()), stack.m_settings, tokens);
+        stack.m_client->open();
+        stack.m_thrift = std::make_unique<hs2::TCLIServiceClient>(
+            std::make_shared<apache::thrift::protocol::TBinaryProtocol>(stack.m_client));
+        if ("ok" == c.m_outcome)
+        {
+            EXPECT_EQ(std::string(5000, 'v'), stack.RunStatement());
+        }
+        else
+        {
+            hs2::TOpenSessionResp session;
+            const std::string outcome = Outcome([&] { stack.m_thrift->OpenSession(session, hs2::TOpenSessionReq()); });
+            EXPECT_EQ(0u, outcome.find(c.m_outcome)) << outcome;
+        }
+        stack.m_client->close();
+        const auto exchanges = server.GetConfig().m_http.m_state->Exchanges();
+        ASSERT_EQ(c.m_requests, exchanges.size());
+        for (const ts::HttpExchange& exchange : exchanges)
+        {
+            EXPECT_NE(std::string::npos, exchange.m_head.find("\r\nAuthorization: Negotiate "));
+            if ("ok" == c.m_outcome)
+            {
+                EXPECT_EQ(200, exchange.m_status);
+                EXPECT_EQ(alice, exchange.m_principal);
+                EXPECT_EQ(c.m_isDelegating, exchange.m_isDelegated);
+            }
+            else
+            {
+                EXPECT_EQ(401, exchange.m_status);
+                EXPECT_EQ("", exchange.m_principal);
+            }
+        }
         server.Stop();
     }
 }

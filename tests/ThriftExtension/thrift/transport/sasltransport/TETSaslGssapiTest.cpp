@@ -1,5 +1,6 @@
 // Kerberos over the driver's SASL transport against the test server with GSSAPI, for each
-// quality of protection the server can require, with a KDC of the test's own.
+// quality of protection the server can require and with credential delegation on and off, with a
+// KDC of the test's own.
 
 #include "ThriftExtension/thrift/transport/sasltransport/TETSaslClientTransport.h"
 
@@ -11,6 +12,7 @@
 #include "common/RecordingLogger.h"
 #include "common/SaslPluginFolderLock.h"
 #include "common/TestServerProcess.h"
+#include "testserver/TestServerConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -89,5 +91,36 @@ TEST(TETSaslGssapiTest, UnknownServicePrincipalFailsTheNegotiation)
     socket->setRecvTimeout(30000);
     TETSaslClientTransport transport(socket, settings, "localhost", log);
     EXPECT_THROW(transport.open(), apache::thrift::transport::TTransportException);
+}
+TEST(TETSaslGssapiTest, DelegateKrbCredsForwardsTheTicket)
+{
+    // The setting reaches the mechanism's context request: the service receives the client's
+    // forwarded credentials exactly when it is on (the fixture's tickets are forwardable).
+    TalvoTest::KdcFixture kdc;
+    TALVO_REQUIRE_KDC(kdc);
+    TalvoTest::SaslPluginFolderLock folderLock;
+    TETSaslClientTransport::UseCustomPlugins(true);
+    TalvoTest::TestServerProcess server({ "--sasl-gssapi", "auth" });
+    ASSERT_GT(server.Port(), 0);
+    for (const bool isDelegating : { false, true })
+    {
+        SCOPED_TRACE(isDelegating ? "DelegateKrbCreds=1" : "DelegateKrbCreds=0");
+        TalvoTest::RecordingLogger log;
+        TESettings settings;
+        settings.m_saslAuthMech = TE_SASL_KERBEROS;
+        settings.m_krbServiceName = "spark";
+        settings.m_krbHostFQDN = "localhost";
+        settings.m_isDelegateKrbCreds = isDelegating;
+        auto socket = std::make_shared<TETSocket>("127.0.0.1", server.Port(), settings);
+        socket->setRecvTimeout(30000);
+        auto transport = std::make_shared<TETSaslClientTransport>(socket, settings, "localhost", log);
+        ASSERT_NO_THROW(transport->open());
+        hs2::TCLIServiceClient client(std::make_shared<apache::thrift::protocol::TBinaryProtocol>(transport));
+        hs2::TOpenSessionResp session;
+        client.OpenSession(session, hs2::TOpenSessionReq());
+        ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, session.status.statusCode) << session.status.errorMessage;
+        EXPECT_EQ(isDelegating ? 1u : 0u, session.configuration.count(Talvo::TestServer::DELEGATED_CREDENTIALS_KEY));
+        transport->close();
+    }
 }
 }
