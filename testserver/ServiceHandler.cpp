@@ -8,6 +8,7 @@
 #include "testserver/InfoAnswers.h"
 #include "testserver/Operation.h"
 #include "testserver/ParameterBinding.h"
+#include "testserver/QuotedIdentifiers.h"
 #include "testserver/RequestLog.h"
 #include "testserver/RowSetBuilder.h"
 #include "testserver/ServerCommands.h"
@@ -415,6 +416,7 @@ namespace
     {
         Serve("ExecuteStatement", UserOf(in_request.sessionHandle), in_request.statement, out_reply.status, [&]() {
             std::shared_ptr<Session> session = RequireSession(in_request.sessionHandle);
+            CheckQuotedIdentifiers(in_request.statement, *session);
             ServerCommand command = RunCatalogCommand(in_request.statement, *session, m_config);
             if (!command.m_handled)
             {
