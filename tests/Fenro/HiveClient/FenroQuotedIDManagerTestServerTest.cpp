@@ -4,6 +4,7 @@
 
 #include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroQuotedIDManager.h"
+#include "Fenro/HiveClient/SSPTestContext.h"
 #include "common/RecordingLogger.h"
 #include "testserver/TestServerClient.h"
 
@@ -13,32 +14,6 @@ using Talvo::TestServer::FaultRule;
 
 namespace
 {
-// One statement run on the server, as the backend client runs it between the managers' calls.
-class Execution : public IFenroSSPExecutionContext
-{
-public:
-    Execution(std::string in_statement, const char* in_schema = nullptr, const char* in_table = nullptr) :
-        m_statement(std::move(in_statement)), m_request(m_statement)
-    {
-        m_isDesc = (nullptr != in_schema);
-        m_schema = in_schema ? in_schema : "";
-        m_table = in_table ? in_table : "";
-    }
-
-    const std::string& GetStatementText() const override { return m_statement; }
-    void SetRequestStatement(const std::string& in_statement) override { m_request = in_statement; }
-    const std::string* GetDescSchemaName() const override { return m_isDesc ? &m_schema : nullptr; }
-    const std::string* GetDescTableName() const override { return m_isDesc ? &m_table : nullptr; }
-    bool IsSuccess() const override { return m_isSuccess; }
-
-    std::string m_statement;
-    std::string m_request;
-    std::string m_schema;
-    std::string m_table;
-    bool m_isDesc = false;
-    bool m_isSuccess = false;
-};
-
 struct NoProperty : public IFenroServerSidePropertySource
 {
     std::string GetServerSideProperty(const std::string&) override { return ""; }
@@ -47,8 +22,8 @@ struct NoProperty : public IFenroServerSidePropertySource
 class FenroQuotedIDManagerTestServerTest : public TalvoTest::TestServerFixture
 {
 protected:
-    // Runs in_execution through the manager and the server; the request sent.
-    std::string Run(Execution& io_execution)
+    // Runs in_execution through the manager and the server, as the backend client does; the request sent.
+    std::string Run(FenroTest::SSPTestContext& io_execution)
     {
         FenroSSPExecutionGuard guard({ &m_manager }, io_execution, m_property);
         const TalvoTest::hs2::TExecuteStatementResp reply = m_connection->Execute(m_session, io_execution.m_request);
@@ -92,15 +67,15 @@ TEST_F(FenroQuotedIDManagerTestServerTest, DescFollowsTheSessionSetting)
     for (const Step& step : steps)
     {
         SCOPED_TRACE(step.m_statement);
-        Execution setting(step.m_statement);
+        FenroTest::SSPTestContext setting(step.m_statement);
         Run(setting);
         EXPECT_EQ(step.m_isSuccess, setting.m_isSuccess);
-        Execution desc("columns of t", "default", "t");
+        FenroTest::SSPTestContext desc("columns of t", "default", "t");
         EXPECT_EQ(step.m_desc, Run(desc));
         EXPECT_EQ(step.m_isDescSuccess, desc.m_isSuccess);
     }
     // The server does refuse back quotes while the setting is off.
-    Execution off("SET hive.support.quoted.identifiers=none");
+    FenroTest::SSPTestContext off("SET hive.support.quoted.identifiers=none");
     Run(off);
     EXPECT_NE(TalvoTest::hs2::TStatusCode::SUCCESS_STATUS,
               m_connection->Execute(m_session, "DESC `default`.`t`").status.statusCode);

@@ -4,6 +4,7 @@
 
 #include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroQuotedIDManager.h"
+#include "Fenro/HiveClient/SSPTestContext.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "common/RecordingLogger.h"
@@ -20,26 +21,11 @@ using Talvo::Support::ErrorException;
 
 namespace
 {
-struct Context : public IFenroSSPExecutionContext
+// A statement, or a DESC of a schema and table.
+struct Context : public FenroTest::SSPTestContext
 {
-    explicit Context(std::string in_statement) : m_statement(std::move(in_statement)) {}
-    Context(const char* in_schema, const char* in_table) :
-        m_statement("columns"), m_schema(in_schema), m_table(in_table), m_isDesc(true)
-    {
-    }
-
-    const std::string& GetStatementText() const override { return m_statement; }
-    void SetRequestStatement(const std::string& in_statement) override { m_request = in_statement; }
-    const std::string* GetDescSchemaName() const override { return m_isDesc ? &m_schema : nullptr; }
-    const std::string* GetDescTableName() const override { return m_isDesc ? &m_table : nullptr; }
-    bool IsSuccess() const override { return m_isSuccess; }
-
-    std::string m_statement;
-    std::string m_schema;
-    std::string m_table;
-    bool m_isDesc = false;
-    bool m_isSuccess = true;
-    std::string m_request;
+    explicit Context(std::string in_statement) : SSPTestContext(std::move(in_statement)) {}
+    Context(const char* in_schema, const char* in_table) : SSPTestContext("columns", in_schema, in_table) {}
 };
 
 struct Server : public IFenroServerSidePropertySource
@@ -145,7 +131,7 @@ TEST_F(FenroSSPropertyManagerTest, ValuesTakeEffectAfterSuccessOnly)
         Context context(step.m_statement);
         context.m_isSuccess = step.m_isSuccess;
         Run(context);
-        EXPECT_EQ("", context.m_request);
+        EXPECT_EQ(step.m_statement, context.m_request);
         EXPECT_EQ(step.m_desc, Desc());
     }
     // A new session keeps the last value: this property is never read from the server.
