@@ -30,6 +30,20 @@ namespace
         return in_text;
     }
 
+    bool IsReservedWord(const std::string& in_lowerWord)
+    {
+        static const char* const RESERVED[] = { "all", "and", "as", "by", "create", "from", "group", "order",
+                                                "select", "table", "where" };
+        for (const char* word : RESERVED)
+        {
+            if (in_lowerWord == word)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::vector<Token> Tokenize(const std::string& in_text)
     {
         std::vector<Token> tokens;
@@ -79,6 +93,20 @@ namespace
             }
         }
         return tokens;
+    }
+
+    /// Words joined by dots from in_first to the end: "name" or "catalog.schema".
+    bool IsDottedName(const std::vector<Token>& in_tokens, std::size_t in_first)
+    {
+        for (std::size_t i = in_first; i < in_tokens.size(); ++i)
+        {
+            const bool isDot = !in_tokens[i].m_quoted && ("." == in_tokens[i].m_text);
+            if (isDot != (0 != (i - in_first) % 2))
+            {
+                return false;
+            }
+        }
+        return 1 == (in_tokens.size() - in_first) % 2;
     }
 
     bool IsWord(const std::vector<Token>& in_tokens, std::size_t in_index, const char* in_word)
@@ -266,6 +294,11 @@ namespace
             if (tokens.size() < 2)
             {
                 throw SqlError("42601", 0, "USE needs a schema name");
+            }
+            // A bare name the parser cannot read as an identifier is a syntax error, as on Spark.
+            if (!tokens[1].m_quoted && (!IsDottedName(tokens, 1) || IsReservedWord(Lower(tokens[1].m_text))))
+            {
+                throw SqlError("42000", 10601, "[PARSE_SYNTAX_ERROR] Syntax error at or near '" + tokens[1].m_text + "'");
             }
             RequireSchema(io_session, tokens[1].m_text);
             io_session.SetCurrentSchema(tokens[1].m_text);

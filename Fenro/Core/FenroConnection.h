@@ -21,6 +21,8 @@ namespace DriverSupport
 namespace Fenro
 {
     class FenroConnEstablishThread;
+    class FenroCurrentDatabaseManager;
+    class IFenroConnectionService;
     class IFenroHiveClientFactory;
 
     class FenroConnection : public DriverOAuthSupport::OAuthConnection, public IFenroCurrentCatalogOwner
@@ -57,6 +59,15 @@ namespace Fenro
 
         void SetProperty(DSI::DSIConnPropertyKey in_key, Support::AttributeData* in_value) override;
 
+        /// The text the driver would send for in_sql.
+        void ToNativeSQL(const Support::talvo_wstring& in_sql, Support::talvo_wstring& out_nativeSql) override;
+
+        /// Whether in_catalog may become the current catalog; may ask the server for its list.
+        bool IsValidCatalog(const Support::talvo_wstring& in_catalog) override;
+
+        /// Stores the current catalog the server confirmed (UTF-8), without running a statement.
+        void SetCurrentCatalog(const std::string& in_name);
+
         DriverSupport::DSConnectionSettingProperties* GetConnectionSettingProperties(
             const DriverSupport::DSSettingsMap* in_settings) override;
 
@@ -70,6 +81,51 @@ namespace Fenro
         IFenroHiveClientFactory* GetClientFactory();
         FenroCurrentDatabaseManager* GetCurrentDatabaseManager();
 
+        /// Made on first use, for "m_webHdfsHost:m_webHdfsPort".
+        IFenroConnectionService& GetHDFSFileManager();
+
+        /// Made on first use, under its own lock: result threads ask for it too.
+        IFenroConnectionService& GetTemporaryTableManager();
+
+        // ---- Server facts and the connection properties that follow from them ----
+
+        /// The initial values of the connection properties (construction and reset).
+        void SetConnectionPropertyValues();
+
+        /// "major.minor[.patch]" with strictly converted parts; false (outputs untouched) when
+        /// the first two do not convert. A third part that does not convert is logged and
+        /// leaves *out_patch alone.
+        static bool ParseVersionString(const std::string& in_text, Support::ILogger& in_log,
+                                       talvo_uint16& out_major, talvo_uint16& out_minor, talvo_uint16* out_patch);
+
+        /// The server's name (the Livy name counts as "Spark SQL") and version text, asked of
+        /// the server only while unknown.
+        void GetServerNameAndVersion(bool& out_isSparkSql, std::string& out_version);
+
+        /// Parses m_hiveVersion; on failure the Hive version numbers keep their values.
+        void ParseHiveVersion();
+
+        /// The Hive version from the protocol version, else from a scan of the server's system
+        /// environment, which also finds the distribution vendor and the server's Java command.
+        void SetConnectionPropertiesUsingSysEnvTable(bool& io_isSparkSql, bool& io_hiveVersionFound,
+                                                     bool in_throwIfSetDashVUsed);
+
+        /// The SQL_CONVERT_* answers from the Hive type level and the Unicode switch.
+        void UpdateSQLtoSQLConversionsConnectionProperties();
+
+        /// Whether statements run asynchronously, and how often they are polled.
+        void EnableDisableAsyncExec(const DriverSupport::DSSettingsMap& in_settings,
+                                    const DriverSupport::DSConnectionSettingProperties& in_properties);
+
+        /// The properties that depend on the server's versions (after connect and reset).
+        void SetConnectionPropertiesAfterConnect();
+
+        /// SQL_NUMERIC_FUNCTIONS and SQL_STRING_FUNCTIONS for the server's version.
+        talvo_uint32 GetFNNUMValueByServerVersion();
+        talvo_uint32 GetFNSTRValueByServerVersion();
+
+        void SetStringConnectionProperty(DSI::DSIConnPropertyKey in_key, const std::string& in_text);
+
         FenroSettings& GetSettings() { return m_settings; }
 
         /// The server-side property managers the backend client calls around each statement.
@@ -79,8 +135,8 @@ namespace Fenro
         /// whatever switched it.
         void SetCurrentCatalogProperty(const std::string& in_catalog) override;
 
-        /// Null until the backend layer gives the session manager.
-        IFenroInitialNamespace* GetInitialNamespace() override { return nullptr; }
+        /// The session manager of the backend layer, or null while there is none.
+        IFenroInitialNamespace* GetInitialNamespace() override;
 
         /// The socket time-out in force until connect (0: none), from "SocketTimeout".
         talvo_int32 GetLocalSocketTimeout() const { return m_localSocketTimeout; }
@@ -148,6 +204,15 @@ namespace Fenro
         void LogActiveTestHooks(const DriverSupport::DSSettingsMap& in_settings,
                                 const DriverSupport::DSConnectionSettingProperties& in_properties);
         void InitializeCustomProperties();
+        /// The connect steps from validation on: the backend connection and the settings that
+        /// depend on the server.
+        void ConnectToServer(const DriverSupport::DSSettingsMap& in_settings,
+                             const DriverSupport::DSConnectionSettingProperties& in_properties,
+                             bool in_isTimeoutGiven);
+        void ApplyServerVersionSettings(const DriverSupport::DSSettingsMap& in_settings,
+                                        const DriverSupport::DSConnectionSettingProperties& in_properties);
+        void ApplySocketTimeoutAfterConnect(const DriverSupport::DSSettingsMap& in_settings,
+                                            const DriverSupport::DSConnectionSettingProperties& in_properties);
         void RefreshOAuthParams(const Support::talvo_wstring& in_connectionString);
 
         Support::CriticalSection m_serverCapabilityLock;
@@ -162,6 +227,8 @@ namespace Fenro
         /// Not owning: the managers above.
         std::vector<FenroSSPropertyManager*> m_ssPropertyManagers;
         Support::AutoPtr<IFenroHiveClientFactory> m_clientFactory;
+        Support::AutoPtr<IFenroConnectionService> m_hdfsFileManager;
+        Support::AutoPtr<IFenroConnectionService> m_tempTableManager;
         Support::AutoPtr<FenroConnEstablishThread> m_connectThread;
         Support::CriticalSection m_tempTableLock;
         DSI::ICredentials* m_credentials;

@@ -1,5 +1,8 @@
 #include "Fenro/Core/FenroDriver.h"
 
+#include "Fenro/Core/IFenroHiveClientFactory.h"
+#include "Fenro/HiveClient/FenroHiveClientFactory.h"
+
 #include "DSI/Core/DSIDriverFactory.h"
 #include "DSI/Core/DSIDriverPropertyKey.h"
 #include "DSI/Core/DSISecurityHooks.h"
@@ -9,6 +12,7 @@
 #include "DriverSupport/Product/DSProductHelper.h"
 #include "Fenro/Core/FenroEnvironment.h"
 #include "Fenro/Core/FenroODBCSemantics.h"
+#include "Fenro/Core/IFenroEngineServices.h"
 #include "Fenro/Utils/FenroKeys.h"
 #include "Fenro/Utils/FenroProductSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
@@ -49,6 +53,7 @@ FenroDriver::FenroDriver(const talvo_wstring& in_vendorName, const talvo_wstring
 {
     TALVO_LOG_FUNCTION_ENTRANCE(GetDriverLog(), LOG_NAMESPACE, LOG_CLASS, "FenroDriver");
     SetDriverPropertyValues(in_driverName);
+    SetDefaultFenroHiveClientFactoryMaker(&FenroHiveClientFactory::Make);
 
     SharedPtr<DSI::DSIMessageSource> messages = GetMessageSource();
     messages->RegisterMessages("GravlinMessages", FENRO_ERROR);
@@ -56,6 +61,12 @@ FenroDriver::FenroDriver(const talvo_wstring& in_vendorName, const talvo_wstring
     messages->RegisterMessages("DriverSupportMessages", DriverSupport::DRIVER_SUPPORT_ERROR);
     messages->RegisterMessages("DSOAuthMessages", OAUTH_ERROR);
     messages->RegisterMessages("SQLEngineMessages", SQL_ENGINE_ERROR);
+    // The ODBC layer, the data-store interface and the support library raise errors of their own
+    // (a required key missing, for one); their texts share one file.
+    for (const talvo_int32 component : { ODBC_ERROR, DSI_ERROR, SUPPORT_ERROR })
+    {
+        messages->RegisterMessages("ODBCMessages", component);
+    }
     if (0 < in_vendorName.GetLength())
     {
         messages->SetVendorName(in_vendorName);
@@ -66,6 +77,10 @@ FenroDriver::FenroDriver(const talvo_wstring& in_vendorName, const talvo_wstring
 FenroDriver::~FenroDriver()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(GetDriverLog(), LOG_NAMESPACE, LOG_CLASS, "~FenroDriver");
+    {
+        CriticalSectionLock lock(m_downloadLock);
+        m_downloadManager.Attach(nullptr);
+    }
     {
         CriticalSectionLock lock(m_heartbeatLock);
         if (!m_heartbeatManager.IsNull())
@@ -89,6 +104,25 @@ DSI::IEnvironment* FenroDriver::CreateEnvironment()
 DSI::ODBCSemantics* FenroDriver::CreateODBCSemantics()
 {
     return new FenroODBCSemantics();
+}
+
+DSI::UtilityFactory* FenroDriver::CreateUtilityFactory()
+{
+    if (HasFenroEngineServices())
+    {
+        return GetFenroEngineServices().CreateUtilityFactory(*GetDriverLog());
+    }
+    return TEDriver::CreateUtilityFactory();
+}
+
+IFenroResultFileDownloadManager* FenroDriver::GetResultDownloadManager(ILogger& /*in_log*/)
+{
+    CriticalSectionLock lock(m_downloadLock);
+    if (m_downloadManager.IsNull())
+    {
+        m_downloadManager.Attach(GetFenroEngineServices().CreateResultFileDownloadManager(*GetDriverLog()));
+    }
+    return m_downloadManager.Get();
 }
 
 DSHeartbeatManager* FenroDriver::GetHeartbeatManager()

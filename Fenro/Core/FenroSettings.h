@@ -147,7 +147,9 @@ namespace Fenro
         talvo_int32 m_zkSessionTimeout = 60000;
         talvo_int32 m_ksdmStatusRequestTimeout = 60000;
         std::string m_hiveVersion;
+        std::string m_serverName;
         std::string m_serverVersion = "UNKNOWN";
+        bool m_isHiveVersionDetermined = false;
         talvo_int32 m_hiveTypeLevel = 0;
         FenroServiceDiscoveryMode m_serviceDiscoveryMode = FENRO_SD_NONE;
         FenroServerType m_serverType = FENRO_SPARK_THRIFT_SERVER;
@@ -197,7 +199,7 @@ namespace Fenro
         bool m_socketTimeoutAfterConnected = false;
         bool m_getSchemasWithQuery = false;
         bool m_applyFastSQLPrepareToAllQueries = false;
-        bool m_autoReconnect = false;
+        bool m_autoReconnect = true;
         bool m_enableUniqueColumnName = true;
         bool m_enablePKFK = false;
         bool m_enableMaxRowsInResult = true;
@@ -264,6 +266,12 @@ namespace Fenro
         bool m_throwOnPKFKRestriction = false;
         bool m_swallowSQLCancelErrors = true;
         bool m_setDatabaseWithQuery = false;
+        // Backend connections and sessions.
+        talvo_int64 m_thriftMaxMessageSize = 0;  // 0: the protocol's default
+        talvo_uint64 m_defaultQueryTimeout = 0;
+        bool m_isHiveVersionKnown = false;
+        bool m_isGlobalTempViewListed = false;
+        bool m_isEmptyTableTypeReportedAsTable = false;
         const Support::CriticalSection* m_capabilityLock;
         bool m_supportsFetchFirst = true;
         bool m_supportsFetchPrior = true;

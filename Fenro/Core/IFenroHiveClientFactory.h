@@ -3,6 +3,9 @@
 // use, and the clients that factory makes. The backend layer installs the maker of its factory;
 // tests install doubles.
 
+#include "Tools/TalvoTypes.h"
+#include "Fenro/HiveClient/IFenroHiveClient.h"
+
 #include <string>
 
 namespace Talvo
@@ -21,20 +24,8 @@ namespace Support
 namespace Fenro
 {
     class FenroCurrentDatabaseManager;
+    class IFenroInitialNamespace;
     class FenroSettings;
-
-    /// One backend client of a connection.
-    class IFenroHiveClient
-    {
-    public:
-        virtual ~IFenroHiveClient() {}
-
-        /// Opens the server session, and with it the backend connection.
-        virtual void TestConnection() = 0;
-
-        /// Runs one statement on the session until it finishes.
-        virtual void Execute(const std::string& in_statement) = 0;
-    };
 
     /// The connection's client factory. Deleting it closes the session and the pooled backend
     /// connections.
@@ -54,6 +45,11 @@ namespace Fenro
 
         /// Applies the session configuration again (connection reset).
         virtual void ReinitializeSession() = 0;
+
+        /// The protocol version the server answered at OpenSession (the session manager's).
+        virtual talvo_int32 GetProtocolVersion() = 0;
+        /// The session's initial namespace (the session manager) once it exists, else null.
+        virtual IFenroInitialNamespace* GetInitialNamespace() { return nullptr; }
 
         /// Called from another thread while an establishment may be under way: closes the
         /// transport it is opening, so that it fails at once instead of waiting on the server.
@@ -77,5 +73,9 @@ namespace Fenro
     void SetFenroHiveClientFactoryMaker(FenroHiveClientFactoryMaker in_maker);
 
     FenroHiveClientFactoryMaker GetFenroHiveClientFactoryMaker();
+
+    /// Installs in_maker only when no maker is installed (the driver's own factory; tests that
+    /// installed a double keep it).
+    void SetDefaultFenroHiveClientFactoryMaker(FenroHiveClientFactoryMaker in_maker);
 }
 }

@@ -6,6 +6,7 @@
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 
+#include <charconv>
 #include <cstring>
 
 namespace Talvo
@@ -19,13 +20,21 @@ namespace Fenro
         template <typename V>
         static void Convert(V in_value, std::string& out_text)
         {
-            typedef Support::NumberConverter NC;
-            if constexpr (FENRO_C_BOOL == S) { out_text.assign(in_value ? "true" : "false"); }
-            else if constexpr (FENRO_C_INT8 == S) { out_text = NC::ConvertInt8ToString(in_value); }
-            else if constexpr (FENRO_C_INT16 == S) { out_text = NC::ConvertInt16ToString(in_value); }
-            else if constexpr (FENRO_C_INT32 == S) { out_text = NC::ConvertInt32ToString(in_value); }
-            else if constexpr (FENRO_C_INT64 == S) { out_text = NC::ConvertInt64ToString(in_value); }
-            else { out_text = NC::ConvertDouble64ToString(in_value); }
+            if constexpr (FENRO_C_BOOL == S)
+            {
+                out_text.assign(in_value ? "true" : "false");
+            }
+            else if constexpr (FENRO_C_DOUBLE64 == S)
+            {
+                out_text = Support::NumberConverter::ConvertDouble64ToString(in_value);
+            }
+            else
+            {
+                // Integers are written in place: the scratch keeps its storage from row to row.
+                char digits[24];
+                const std::to_chars_result end = std::to_chars(digits, digits + sizeof(digits), in_value);
+                out_text.assign(digits, end.ptr);
+            }
         }
     };
 

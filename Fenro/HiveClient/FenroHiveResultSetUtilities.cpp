@@ -293,6 +293,11 @@ namespace
     }
 }
 
+bool FenroHiveResultSetUtilities::BeginsWithKeyword(const std::string& in_text, const char* in_upperKeyword)
+{
+    return MatchesKeyword(in_text, SkipBlanks(in_text), in_upperKeyword);
+}
+
 bool FenroHiveResultSetUtilities::HasRowCountResult(const std::string& in_statement, const FenroSettings& in_settings)
 {
     if (in_statement.empty())

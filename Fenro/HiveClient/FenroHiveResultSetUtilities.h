@@ -40,6 +40,10 @@ namespace Fenro
     public:
         typedef Support::AutoPtr<DSI::DSIResultSetColumn> ColumnPtr;
 
+        /// Whether the text, after blanks (space and codes 9 to 13), begins with the keyword in
+        /// any mixture of letter case; no word boundary is needed.
+        static bool BeginsWithKeyword(const std::string& in_text, const char* in_upperKeyword);
+
         /// True when the statement yields no rows.
         static bool HasRowCountResult(const std::string& in_statement, const FenroSettings& in_settings);
 

@@ -214,5 +214,27 @@ void FenroTCLIServiceUtils::CloseOperation(const TOperationHandle& in_handle, TC
         TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroHS2CloseOperationError")));
     }
 }
+
+void FenroTCLIServiceUtils::CloseSession(const TSessionHandle& in_handle, TCLIServiceIf& in_service)
+{
+    TCloseSessionReq request;
+    request.sessionHandle = in_handle;
+    TCloseSessionResp reply;
+    in_service.CloseSession(reply, request);
+}
+
+void FenroTCLIServiceUtils::InitializeExecStmtReq(TExecuteStatementReq& io_request, bool in_directResults,
+                                                  int in_maxRows, ILogger* in_logger)
+{
+    io_request.__isset.confOverlay = true;
+    if (in_directResults)
+    {
+        TALVO_LOG_DEBUG(in_logger, LOG_NAMESPACE, "FenroTCLIServiceUtils", "SetExecStmtDirectResultReq",
+                        "Setting the getDirectResults field in TExecuteStatementReq");
+        TSparkGetDirectResults direct;
+        direct.maxRows = in_maxRows;
+        io_request.__set_getDirectResults(direct);
+    }
+}
 }
 }

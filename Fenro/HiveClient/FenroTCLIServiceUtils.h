@@ -16,7 +16,9 @@ namespace cli
 namespace thrift
 {
     class TCLIServiceIf;
+    class TExecuteStatementReq;
     class TOperationHandle;
+    class TSessionHandle;
     class TStatus;
 }
 }
@@ -66,6 +68,15 @@ namespace Fenro
 
         /// True when in_sqlState can stand as an SQLSTATE: five characters from 0-9 and A-Z.
         static bool IsWellFormedSqlState(const std::string& in_sqlState);
+
+        /// Sends CloseSession and discards the reply; transport errors propagate.
+        static void CloseSession(const apache::hive::service::cli::thrift::TSessionHandle& in_handle,
+                                 apache::hive::service::cli::thrift::TCLIServiceIf& in_service);
+
+        /// Marks the overlay present and, with in_directResults, asks for direct results of at
+        /// most in_maxRows rows.
+        static void InitializeExecStmtReq(apache::hive::service::cli::thrift::TExecuteStatementReq& io_request,
+                                          bool in_directResults, int in_maxRows, Support::ILogger* in_logger);
     };
 }
 }

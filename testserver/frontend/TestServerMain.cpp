@@ -30,7 +30,7 @@ namespace
                      "                          [--drop METHOD] [--malformed METHOD]\n"
                      "                          [--tls-cert PEM --tls-key PEM [--tls-client-ca PEM]]\n"
                      "                          [--server-name TEXT] [--server-version TEXT] [--protocol-version N]\n"
-                     "                          [--catalog NAME]...\n";
+                     "                          [--catalog NAME]... [--request-log FILE]\n";
     }
 
     // "A:B:rest" split at the first two colons.
@@ -53,6 +53,7 @@ int main(int argc, char** argv)
 {
     using namespace Talvo::TestServer;
     TestServerConfig config;
+    std::string requestLogFile;
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -82,6 +83,10 @@ int main(int argc, char** argv)
         if (option == "--port")
         {
             config.m_port = std::atoi(value.c_str());
+        }
+        else if (option == "--request-log")
+        {
+            requestLogFile = value;
         }
         else if (option == "--sasl-gssapi")
         {
@@ -201,5 +206,14 @@ int main(int argc, char** argv)
         ::pause();
     }
     server.Stop();
+    if (!requestLogFile.empty())
+    {
+        // One line per request: method, status code, user.
+        std::ofstream log(requestLogFile);
+        for (const RequestLogEntry& entry : server.GetRequestLog().Entries())
+        {
+            log << entry.m_method << "\t" << entry.m_statusCode << "\t" << entry.m_user << "\n";
+        }
+    }
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 using Talvo::Fenro::FenroCurrentDatabaseManager;
@@ -48,6 +49,21 @@ class Client : public Talvo::Fenro::IFenroHiveClient
 {
 public:
     void TestConnection() override {}
+    // The manager runs its statements through the call below only.
+    void AsyncCancelQuery(Talvo::Fenro::FenroQueryExecutionContext&) override { Unused(); }
+    Talvo::Fenro::FenroTCLIServiceIf* Connect() override { Unused(); }
+    Talvo::Fenro::FenroQueryExecutionContext* CreateQueryExecutionContext(const std::string&, const std::atomic<bool>&,
+                                                                          bool, const Talvo::Fenro::FenroStatementLimits*,
+                                                                          const std::string*) override
+    {
+        Unused();
+    }
+    void Execute(Talvo::Fenro::FenroQueryExecutionContext&) override { Unused(); }
+    std::string GetServerName() override { Unused(); }
+    std::string GetServerVersion() override { Unused(); }
+    void Reconnect(apache::thrift::transport::TTransportException&, bool) override { Unused(); }
+    [[noreturn]] static void Unused() { throw std::logic_error("not used by the manager"); }
+
     void Execute(const std::string& in_statement) override
     {
         std::unique_lock<std::mutex> lock(m_mutex);

@@ -206,13 +206,17 @@ TEST_F(FenroHiveResultSetUtilitiesTest, ServerTypesBecomeColumns)
 
 TEST_F(FenroHiveResultSetUtilitiesTest, IntervalsCarryNineDigitsOfEachPrecision)
 {
-    for (const char* typeName : {"interval_day_time", "interval_year_month"})
+    // The column size is the length of the widest value, as SQLDescribeCol reports it.
+    const std::pair<const char*, std::string> cases[] = {{"interval_day_time", "-999999999 23:59:59.999999999"},
+                                                         {"interval_year_month", "-999999999-11"}};
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE(typeName);
+        SCOPED_TRACE(c.first);
         FenroHiveResultSetUtilities::ColumnPtr column =
-            FenroHiveResultSetUtilities::CreateSelectColumn(m_names, typeName, nullptr, m_settings);
+            FenroHiveResultSetUtilities::CreateSelectColumn(m_names, c.first, nullptr, m_settings);
         EXPECT_EQ(9, column->GetMetadata()->GetIntervalPrecision());
         EXPECT_EQ(9, column->GetMetadata()->GetPrecision());
+        EXPECT_EQ(c.second.size() - 1, column->GetMetadata()->GetColumnSize());
     }
 }
 

@@ -1,0 +1,147 @@
+#include "Fenro/HiveClient/FenroHiveClientFactory.h"
+
+#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/HiveClient/FenroHiveCxnPool.h"
+#include "Fenro/HiveClient/FenroSessionManager.h"
+#include "Fenro/HiveClient/FenroTCLIServiceClient.h"
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Logging/LogHelpers.h"
+
+using namespace Talvo::Support;
+
+namespace Talvo
+{
+namespace Fenro
+{
+namespace
+{
+    const char* const LOG_NAMESPACE = "Talvo::Gravlin";
+    const char* const LOG_CLASS = "GVHiveClientFactory";
+}
+
+FenroHiveClientFactory::FenroHiveClientFactory(const FenroClientFactoryContext& in_context) : m_context(in_context)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_context.m_log, LOG_NAMESPACE, LOG_CLASS, "GVHiveClientFactory");
+}
+
+FenroHiveClientFactory::~FenroHiveClientFactory()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_context.m_log, LOG_NAMESPACE, LOG_CLASS, "~GVHiveClientFactory");
+    // The session manager borrows a connection from the pool to close the session.
+    m_sessionManager.Attach(nullptr);
+    m_pool.Attach(nullptr);
+}
+
+IFenroHiveClientFactory* FenroHiveClientFactory::Make(const FenroClientFactoryContext& in_context)
+{
+    return new FenroHiveClientFactory(in_context);
+}
+
+IFenroHiveClient* FenroHiveClientFactory::CreateClient(IWarningListener* in_listener)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_context.m_log, LOG_NAMESPACE, LOG_CLASS, "CreateClient");
+    if (FENRO_SHARK_SERVER == m_context.m_settings.m_serverType)
+    {
+        TALVO_LOG_DEBUG(&m_context.m_log, LOG_NAMESPACE, LOG_CLASS, "CreateClient", "Create HS1 client.");
+        // The HiveServer1 client comes with its protocol.
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroHS1ClientUnavailable")));
+    }
+    TALVO_LOG_DEBUG(&m_context.m_log, LOG_NAMESPACE, LOG_CLASS, "CreateClient", "Create HS2 client.");
+    FenroHiveCxnPool* pool = GetBackendCxnPool();
+    FenroSessionManager* sessionManager = GetSessionManager();
+    TALVO_ASSERT(nullptr != m_context.m_warningListener);
+    return new FenroTCLIServiceClient(m_context.m_log, m_context.m_settings, *m_context.m_warningListener,
+                                      in_listener, *pool, *sessionManager);
+}
+
+FenroHiveCxnPool* FenroHiveClientFactory::GetBackendCxnPool()
+{
+    CriticalSectionLock lock(m_lock);
+    if (m_pool.IsNull())
+    {
+        TALVO_LOG_DEBUG(&m_context.m_log, LOG_NAMESPACE, LOG_CLASS, "GetBackendCxnPool",
+                        "Create backend connection pool.");
+        m_pool.Attach(new FenroHiveCxnPool(m_context.m_settings, m_context.m_log, m_context.m_credentials,
+                                           m_context.m_currentDatabaseManager));
+    }
+    return m_pool.Get();
+}
+
+talvo_int32 FenroHiveClientFactory::GetProtocolVersion()
+{
+    return GetSessionManager()->GetProtocolVersion();
+}
+
+FenroSessionManager* FenroHiveClientFactory::GetSessionManager()
+{
+    CriticalSectionLock lock(m_lock);
+    if (m_sessionManager.IsNull())
+    {
+        TALVO_LOG_DEBUG(&m_context.m_log, LOG_NAMESPACE, LOG_CLASS, "GetSessionManager", "Create session manager.");
+        TALVO_ASSERT(nullptr != m_context.m_currentDatabaseManager);
+        m_sessionManager.Attach(new FenroSessionManager(m_context.m_log, m_context.m_settings, *GetBackendCxnPool(),
+                                                        *m_context.m_currentDatabaseManager,
+                                                        m_context.m_warningListener));
+    }
+    return m_sessionManager.Get();
+}
+
+void FenroHiveClientFactory::ResetBackendConnections()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_context.m_log, LOG_NAMESPACE, LOG_CLASS, "ResetBackendConnections");
+    if (m_pool.IsNull())
+    {
+        return;
+    }
+    // Not for the OCI endpoint (server type 4): its session stays.
+    if (FENRO_DFI != m_context.m_settings.m_serverType)
+    {
+        AutoPtr<FenroPooledHS2Cxn> idle(m_pool->GetIdleHS2Cxn());
+        if (!idle.IsNull())
+        {
+            try
+            {
+                GetSessionManager()->CloseSession(*idle->Get());
+            }
+            catch (...)
+            {
+                idle.Attach(nullptr);
+                m_pool->CloseIdleConnections();
+                throw;
+            }
+        }
+    }
+    m_pool->CloseIdleConnections();
+}
+
+void FenroHiveClientFactory::UpdateHS2BackendCxnsSocketTimeout()
+{
+    GetBackendCxnPool()->UpdateHS2BackendCxnsSocketTimeout();
+}
+
+void FenroHiveClientFactory::ReinitializeSession()
+{
+    if (!m_sessionManager.IsNull())
+    {
+        m_sessionManager->ReinitializeSession();
+    }
+}
+
+IFenroInitialNamespace* FenroHiveClientFactory::GetInitialNamespace()
+{
+    CriticalSectionLock lock(m_lock);
+    return m_sessionManager.Get();
+}
+
+void FenroHiveClientFactory::AbortPendingEstablishment()
+{
+    CriticalSectionLock lock(m_lock);
+    if (!m_pool.IsNull())
+    {
+        m_pool->AbortPendingCxn();
+    }
+}
+}
+}

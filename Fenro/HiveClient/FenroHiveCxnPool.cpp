@@ -1,0 +1,214 @@
+#include "Fenro/HiveClient/FenroHiveCxnPool.h"
+
+#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/HiveClient/FenroHiveCxnFactory.h"
+#include "Fenro/HiveClient/FenroTCLIServiceIf.h"
+#include "Support/Logging/LogHelpers.h"
+
+#include <thrift/transport/TSocket.h>
+
+using namespace Talvo::Support;
+
+namespace Talvo
+{
+namespace Fenro
+{
+namespace
+{
+    const char* const LOG_NAMESPACE = "Talvo::Gravlin";
+    const char* const LOG_CLASS = "GVHiveCxnPool";
+}
+
+FenroHiveCxnPool::FenroHiveCxnPool(FenroSettings& in_settings, ILogger& in_log, DSI::ICredentials* in_credentials,
+                                   FenroCurrentDatabaseManager* in_currentDatabaseManager) :
+    m_settings(in_settings),
+    m_log(in_log),
+    m_credentials(in_credentials),
+    m_currentDatabaseManager(in_currentDatabaseManager),
+    m_sessionOpeningCxn(nullptr)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "GVHiveCxnPool");
+}
+
+FenroHiveCxnPool::~FenroHiveCxnPool()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "~GVHiveCxnPool");
+    for (FenroTCLIServiceIf* cxn : m_allHS2Cxns)
+    {
+        delete cxn;
+    }
+}
+
+AutoPtr<FenroPooledHS2Cxn> FenroHiveCxnPool::GetHS2Cxn()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetHS2Cxn");
+    CriticalSectionLock lock(m_lock);
+    AutoPtr<FenroPooledHS2Cxn> cxn(GetIdleHS2CxnInternal());
+    if (cxn.IsNull())
+    {
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetHS2Cxn", "Create HS2 connection.");
+        cxn = CreateHS2Cxn(false);
+    }
+    return cxn;
+}
+
+AutoPtr<FenroPooledHS2Cxn> FenroHiveCxnPool::GetIdleHS2Cxn()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetIdleHS2Cxn");
+    CriticalSectionLock lock(m_lock);
+    return GetIdleHS2CxnInternal();
+}
+
+AutoPtr<FenroPooledHS2Cxn> FenroHiveCxnPool::GetIdleHS2CxnInternal()
+{
+    if (m_idleHS2Cxns.empty())
+    {
+        return AutoPtr<FenroPooledHS2Cxn>();
+    }
+    TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetIdleHS2CxnInternal", "Get HS2 connection from pool.");
+    FenroTCLIServiceIf* cxn = m_idleHS2Cxns.back();
+    m_idleHS2Cxns.pop_back();
+    return Wrap(cxn);
+}
+
+AutoPtr<FenroPooledHS2Cxn> FenroHiveCxnPool::CreateHS2Cxn(bool in_forceServiceDiscovery)
+{
+    FenroHiveCxnFactory* factory = GetCxnFactory();
+    // The fault-emulation client comes with the error-emulation settings; nothing wraps yet.
+    FenroTCLIServiceIf* cxn = m_cxnMaker ? m_cxnMaker(*factory, in_forceServiceDiscovery)
+                                         : factory->CreateHS2Cxn(in_forceServiceDiscovery);
+    m_allHS2Cxns.insert(cxn);
+    return Wrap(cxn);
+}
+
+AutoPtr<FenroPooledHS2Cxn> FenroHiveCxnPool::Wrap(FenroTCLIServiceIf* in_cxn)
+{
+    return AutoPtr<FenroPooledHS2Cxn>(new FenroPooledHS2Cxn(m_settings.m_host, this, in_cxn, m_settings.m_port));
+}
+
+FenroHiveCxnFactory* FenroHiveCxnPool::GetCxnFactory()
+{
+    CriticalSectionLock lock(m_factoryLock);
+    if (m_cxnFactory.IsNull())
+    {
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetCxnFactory", "Create backend connection factory.");
+        m_cxnFactory.Attach(new FenroHiveCxnFactory(m_settings, m_log, m_credentials, m_currentDatabaseManager));
+    }
+    return m_cxnFactory.Get();
+}
+
+void FenroHiveCxnPool::AbortPendingCxn()
+{
+    CriticalSectionLock lock(m_factoryLock);
+    if (!m_cxnFactory.IsNull())
+    {
+        m_cxnFactory->AbortPendingCxn();
+    }
+}
+
+AutoPtr<FenroPooledHS2Cxn> FenroHiveCxnPool::Reconnect(AutoPtr<FenroPooledHS2Cxn>& io_wrapper,
+                                                       bool in_forceServiceDiscovery)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "Reconnect (HS2)");
+    CriticalSectionLock lock(m_lock);
+    if (!io_wrapper.IsNull() && (nullptr != io_wrapper->Get()))
+    {
+        DeleteHS2Cxn(io_wrapper->Detach());
+    }
+    return CreateHS2Cxn(in_forceServiceDiscovery);
+}
+
+void FenroHiveCxnPool::DeleteHS2Cxn(FenroTCLIServiceIf* in_cxn)
+{
+    if (m_sessionOpeningCxn == in_cxn)
+    {
+        m_sessionOpeningCxn = nullptr;
+    }
+    m_allHS2Cxns.erase(in_cxn);
+    delete in_cxn;
+}
+
+void FenroHiveCxnPool::ReleaseBackendCxn(FenroTCLIServiceIf* in_cxn)
+{
+    if (nullptr == in_cxn)
+    {
+        return;
+    }
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "ReleaseBackendCxn");
+    CriticalSectionLock lock(m_lock);
+    const bool isSessionOpening = (m_sessionOpeningCxn == in_cxn);
+    if (!in_cxn->IsBroken() && ((m_idleHS2Cxns.size() < m_settings.m_maxNumIdleCxns) || isSessionOpening))
+    {
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "ReleaseBackendCxn", "Add HS2 connection back to pool.");
+        m_idleHS2Cxns.push_back(in_cxn);
+        return;
+    }
+    TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "ReleaseBackendCxn", "Close HS2 connection.");
+    DeleteHS2Cxn(in_cxn);
+}
+
+void FenroHiveCxnPool::CloseIdleConnections()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "CloseIdleConnections");
+    CriticalSectionLock lock(m_lock);
+    for (FenroTCLIServiceIf* cxn : m_idleHS2Cxns)
+    {
+        DeleteHS2Cxn(cxn);
+    }
+    m_idleHS2Cxns.clear();
+}
+
+void FenroHiveCxnPool::SetSessionOpeningCxn(FenroTCLIServiceIf& in_cxn)
+{
+    CriticalSectionLock lock(m_lock);
+    m_sessionOpeningCxn = &in_cxn;
+}
+
+FenroTCLIServiceIf* FenroHiveCxnPool::GetCurrentSessionCxn()
+{
+    CriticalSectionLock lock(m_lock);
+    // A broken session-opening connection cannot carry the CloseSession.
+    return ((nullptr != m_sessionOpeningCxn) && !m_sessionOpeningCxn->IsBroken()) ? m_sessionOpeningCxn : nullptr;
+}
+
+void FenroHiveCxnPool::ClearCurrentSessionCxn()
+{
+    CriticalSectionLock lock(m_lock);
+    m_sessionOpeningCxn = nullptr;
+}
+
+void FenroHiveCxnPool::UpdateHS2BackendCxnsSocketTimeout()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "UpdateHS2BackendCxnsSocketTimeout");
+    CriticalSectionLock lock(m_lock);
+    const int timeoutMs = m_settings.m_socketTimeout * 1000;
+    for (FenroTCLIServiceIf* cxn : m_allHS2Cxns)
+    {
+        apache::thrift::transport::TSocket* socket = cxn->GetTSocketPtrRef();
+        if (nullptr != socket)
+        {
+            socket->setRecvTimeout(timeoutMs);
+            socket->setSendTimeout(timeoutMs);
+        }
+    }
+}
+
+void FenroHiveCxnPool::SetCxnMaker(CxnMaker in_maker)
+{
+    CriticalSectionLock lock(m_lock);
+    m_cxnMaker = std::move(in_maker);
+}
+
+size_t FenroHiveCxnPool::GetHS2CxnCount()
+{
+    CriticalSectionLock lock(m_lock);
+    return m_allHS2Cxns.size();
+}
+
+size_t FenroHiveCxnPool::GetIdleHS2CxnCount()
+{
+    CriticalSectionLock lock(m_lock);
+    return m_idleHS2Cxns.size();
+}
+}
+}

@@ -1,0 +1,121 @@
+#pragma once
+// The backend connections of one ODBC connection: lent to clients, kept idle for reuse (last in,
+// first out), replaced on reconnect. The connection that opened the session is never closed
+// while the session lives.
+
+#include "Fenro/HiveClient/FenroPooledHiveCxnWrapper.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+
+#include <functional>
+#include <set>
+#include <vector>
+
+namespace Talvo
+{
+namespace DSI
+{
+    class ICredentials;
+}
+
+namespace Support
+{
+    class ILogger;
+}
+
+namespace Fenro
+{
+    class FenroCurrentDatabaseManager;
+    class FenroHiveCxnFactory;
+    class FenroSettings;
+
+    class FenroHiveCxnPool
+    {
+    public:
+        FenroHiveCxnPool(FenroSettings& in_settings, Support::ILogger& in_log, DSI::ICredentials* in_credentials,
+                         FenroCurrentDatabaseManager* in_currentDatabaseManager);
+
+        /// Deletes every connection, lent ones included: all clients go first.
+        ~FenroHiveCxnPool();
+
+        /// The most recently returned idle connection, else a new one.
+        Support::AutoPtr<FenroPooledHS2Cxn> GetHS2Cxn();
+
+        /// An idle connection or null; never creates one.
+        Support::AutoPtr<FenroPooledHS2Cxn> GetIdleHS2Cxn();
+
+        /// Deletes the wrapper's connection (the wrapper becomes empty) and returns a new one.
+        Support::AutoPtr<FenroPooledHS2Cxn> Reconnect(Support::AutoPtr<FenroPooledHS2Cxn>& io_wrapper,
+                                                     bool in_forceServiceDiscovery);
+
+        /// Keeps the connection idle, or deletes it when the idle stack is full or the connection
+        /// broke on its transport. Null does nothing.
+        void ReleaseBackendCxn(FenroTCLIServiceIf* in_cxn);
+
+        /// Deletes every idle connection; lent ones stay.
+        void CloseIdleConnections();
+
+        void SetSessionOpeningCxn(FenroTCLIServiceIf& in_cxn);
+
+        FenroTCLIServiceIf* GetCurrentSessionCxn();
+
+        void ClearCurrentSessionCxn();
+
+        /// Applies SocketTimeout to every connection's socket, lent or idle.
+        void UpdateHS2BackendCxnsSocketTimeout();
+
+        /// Shuts the socket of a connection being built (login time-out from another thread).
+        void AbortPendingCxn();
+
+        /// Builds each new connection instead of the factory's plain call: the place where a
+        /// wrapper goes around every connection (fault emulation, tests). Called under the lock.
+        typedef std::function<FenroTCLIServiceIf*(FenroHiveCxnFactory&, bool)> CxnMaker;
+        void SetCxnMaker(CxnMaker in_maker);
+
+        /// Connections created and not yet deleted, lent or idle.
+        size_t GetHS2CxnCount();
+
+        size_t GetIdleHS2CxnCount();
+
+    private:
+        Support::AutoPtr<FenroPooledHS2Cxn> GetIdleHS2CxnInternal();
+
+        Support::AutoPtr<FenroPooledHS2Cxn> CreateHS2Cxn(bool in_forceServiceDiscovery);
+
+        Support::AutoPtr<FenroPooledHS2Cxn> Wrap(FenroTCLIServiceIf* in_cxn);
+
+        FenroHiveCxnFactory* GetCxnFactory();
+
+        void DeleteHS2Cxn(FenroTCLIServiceIf* in_cxn);
+
+        FenroSettings& m_settings;
+        Support::ILogger& m_log;
+        DSI::ICredentials* m_credentials;
+        Support::AutoPtr<FenroHiveCxnFactory> m_cxnFactory;
+        FenroCurrentDatabaseManager* m_currentDatabaseManager;
+        std::vector<FenroTCLIServiceIf*> m_idleHS2Cxns;
+        std::set<FenroTCLIServiceIf*> m_allHS2Cxns;
+        Support::CriticalSection m_lock;
+        FenroTCLIServiceIf* m_sessionOpeningCxn;
+        CxnMaker m_cxnMaker;
+        /// The factory while a connection is built, so AbortPendingCxn needs no pool lock.
+        Support::CriticalSection m_factoryLock;
+    };
+
+    template <typename T>
+    FenroPooledHiveCxnWrapper<T>::~FenroPooledHiveCxnWrapper()
+    {
+        if (nullptr != m_cxn)
+        {
+            try
+            {
+                m_pool->ReleaseBackendCxn(m_cxn);
+            }
+            catch (...)
+            {
+            }
+            m_cxn = nullptr;
+        }
+    }
+}
+}

@@ -1,0 +1,139 @@
+#include "Fenro/HiveClient/FenroQueryExecutionContext.h"
+
+#include "DriverSupport/GeneralUtils/DSHeartbeat.h"
+#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/HiveClient/FenroHiveCxnPool.h"
+#include "Fenro/HiveClient/FenroTCLIServiceIf.h"
+#include "Fenro/HiveClient/FenroTCLIServiceClient.h"
+#include "Fenro/HiveClient/FenroTCLIServiceUtils.h"
+
+#include <cctype>
+
+using namespace Talvo::Support;
+
+namespace Talvo
+{
+namespace Fenro
+{
+const std::atomic<bool> WILL_NOT_CANCEL(false);
+
+bool IsInsertStatement(const std::string& in_statement)
+{
+    const size_t start = in_statement.find_first_not_of(" \t\n\v\f\r");
+    if ((std::string::npos == start) || (in_statement.size() - start < 6))
+    {
+        return false;
+    }
+    static const char INSERT[] = "INSERT";
+    for (size_t i = 0; i < 6; ++i)
+    {
+        if (std::toupper(static_cast<unsigned char>(in_statement[start + i])) != INSERT[i])
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+FenroQueryExecutionContext::FenroQueryExecutionContext(const FenroStatementLimits* in_statement,
+                                                       const std::atomic<bool>& in_cancelFlag, bool in_isUserQuery,
+                                                       const std::string* in_fallbackQuery) :
+    m_fallbackQuery((nullptr != in_fallbackQuery) ? new std::string(*in_fallbackQuery) : nullptr),
+    m_isExecuted(false),
+    m_hasFetchedRows(false),
+    m_isUserQuery(in_isUserQuery),
+    m_cancelFlag(in_cancelFlag),
+    m_isSysEnvTable(false),
+    m_isLimitZeroQuery(false),
+    m_hasCachedSchema(false),
+    m_hasMoreRows(true),
+    m_hasStatement(nullptr != in_statement)
+{
+    if (nullptr != in_statement)
+    {
+        m_statement = *in_statement;
+    }
+}
+
+FenroQueryExecutionContext::~FenroQueryExecutionContext() = default;
+
+FenroHS2AutoQueryExecutionContext::FenroHS2AutoQueryExecutionContext(
+    AutoPtr<FenroPooledHS2Cxn>& in_backendCxn, FenroSettings& in_settings, const std::string& in_statement,
+    const std::atomic<bool>& in_cancelFlag, ILogger& in_log, const FenroStatementLimits* in_statementLimits,
+    bool in_isUserQuery, const std::string* in_fallbackQuery) :
+    FenroQueryExecutionContext(in_statementLimits, in_cancelFlag, in_isUserQuery, in_fallbackQuery),
+    m_operationHandle{ nullptr, true, &in_backendCxn, &in_log },
+    m_hasDirectResultSet(false),
+    m_hasDirectCloseOperation(false),
+    m_hasDirectOperationStatus(false),
+    m_hasDirectResultSetMetadata(false),
+    m_queryStartTime(0),
+    m_directResults(nullptr),
+    m_nextRowOffset(0),
+    m_stragglerRetryCount(0),
+    m_queryTimeout(0),
+    m_heartbeatHandler(nullptr),
+    m_isSuccess(false),
+    m_isQueryTimeoutSet(false),
+    m_isInsert(false),
+    m_hasResultLinks(false),
+    m_canDecompressLZ4(false),
+    m_isLZ4Compressed(false),
+    m_isDownloadAsync(in_settings.m_isDownloadResultFileAsync),
+    m_settings(&in_settings),
+    m_log(&in_log),
+    m_backendCxn(in_backendCxn)
+{
+    m_operationHandle.m_handle = &m_executeResp.operationHandle;
+    // Direct results are asked for at execution, once the session's version is known.
+    FenroTCLIServiceUtils::InitializeExecStmtReq(m_executeReq, false, in_settings.m_rowsFetchedPerBlock, &in_log);
+    m_executeReq.statement = in_statement;
+    if (in_isUserQuery)
+    {
+        m_isInsert = IsInsertStatement(in_statement);
+    }
+    m_fetchReq.orientation = hs2::TFetchOrientation::FETCH_NEXT;
+    m_fetchReq.maxRows = in_settings.m_rowsFetchedPerBlock;
+    if (in_settings.m_enableArrow)
+    {
+        m_fetchReq.__set_maxBytes(in_settings.m_maxBytesPerFetchReq);
+    }
+}
+
+FenroHS2AutoQueryExecutionContext::~FenroHS2AutoQueryExecutionContext()
+{
+    if (nullptr != m_heartbeatHandler)
+    {
+        m_heartbeatHandler->SwitchToHeartBeatManagerLoggerAndStop();
+        m_heartbeatHandler = nullptr;
+    }
+    if (!m_hasDirectCloseOperation)
+    {
+        m_operationHandle.m_isCloseOnDestruction = !m_executeResp.operationHandle.operationId.guid.empty() &&
+                                                    m_isExecuted && !m_backendCxn.IsNull() &&
+                                                    (nullptr != m_backendCxn->Get());
+    }
+    if (m_operationHandle.m_isCloseOnDestruction && !m_backendCxn.IsNull() && (nullptr != m_backendCxn->Get()))
+    {
+        FenroTCLIServiceClient::CloseOperationNoThrow(m_executeResp.operationHandle, *m_backendCxn->Get(), *m_log);
+    }
+}
+
+bool FenroHS2AutoQueryExecutionContext::GetPublishedOperationHandle(hs2::TOperationHandle& out_handle) const
+{
+    CriticalSectionLock lock(m_handleLock);
+    if (m_publishedHandle.operationId.guid.empty())
+    {
+        return false;
+    }
+    out_handle = m_publishedHandle;
+    return true;
+}
+
+void FenroHS2AutoQueryExecutionContext::PublishOperationHandle()
+{
+    CriticalSectionLock lock(m_handleLock);
+    m_publishedHandle = m_executeResp.operationHandle;
+}
+}
+}

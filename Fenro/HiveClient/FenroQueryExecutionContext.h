@@ -1,0 +1,153 @@
+#pragma once
+// The state of one statement on the server: what every protocol shares, and what one
+// HiveServer2 operation needs (request, reply, direct results, fetch request, time-out).
+
+#include "Fenro/HiveClient/FenroPooledHiveCxnWrapper.h"
+#include "Protocol/TCLIService.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace Talvo
+{
+namespace DriverSupport
+{
+    class DSHeartbeatHandler;
+}
+
+namespace Support
+{
+    class ILogger;
+}
+
+namespace Fenro
+{
+    namespace hs2 = apache::hive::service::cli::thrift;
+
+    class FenroSettings;
+
+    /// The cancel flag of internal and catalog contexts: never set.
+    extern const std::atomic<bool> WILL_NOT_CANCEL;
+
+    /// The statement attributes a context runs under, read by whoever creates it.
+    struct FenroStatementLimits
+    {
+        /// The statement's query time-out in seconds, when the statement set one.
+        bool m_isQueryTimeoutSet = false;
+        talvo_uint64 m_queryTimeout = 0;
+        /// The statement's maximum rows, when the statement set a limit.
+        bool m_isMaxRowsSet = false;
+        talvo_uint64 m_maxRows = 0;
+    };
+
+    /// The result-file links of the current row set and the downloads in flight; the download
+    /// manager keeps them.
+    struct FenroResultFilesDownloadContext
+    {
+        std::vector<hs2::TSparkArrowResultLink> m_links;
+        talvo_uint64 m_totalRowCount = 0;
+        talvo_uint64 m_bytesInMemory = 0;
+        talvo_uint64 m_consecutiveRetries = 0;
+    };
+
+    class FenroQueryExecutionContext
+    {
+    public:
+        /// in_cancelFlag is set by a cancelling thread and read at each poll.
+        FenroQueryExecutionContext(const FenroStatementLimits* in_statement, const std::atomic<bool>& in_cancelFlag,
+                                   bool in_isUserQuery, const std::string* in_fallbackQuery);
+
+        virtual ~FenroQueryExecutionContext();
+
+        FenroQueryExecutionContext(const FenroQueryExecutionContext&) = delete;
+        FenroQueryExecutionContext& operator=(const FenroQueryExecutionContext&) = delete;
+
+        /// The statement text.
+        virtual std::string GetStatement() const = 0;
+
+        Support::AutoPtr<std::string> m_fallbackQuery;
+        std::vector<hs2::TSparkParameter> m_parameters;
+        bool m_isExecuted;
+        bool m_hasFetchedRows;
+        bool m_isUserQuery;
+        const std::atomic<bool>& m_cancelFlag;
+        bool m_isSysEnvTable;
+        bool m_isLimitZeroQuery;
+        bool m_hasCachedSchema;
+        bool m_hasMoreRows;
+        /// Copied at construction; absent for internal contexts.
+        bool m_hasStatement;
+        FenroStatementLimits m_statement;
+    };
+
+    /// Closes the operation when the context goes, unless the server closed it already.
+    struct FenroAutoCloseTOperationHandle
+    {
+        hs2::TOperationHandle* m_handle;
+        bool m_isCloseOnDestruction;
+        Support::AutoPtr<FenroPooledHS2Cxn>* m_backendCxn;
+        Support::ILogger* m_log;
+    };
+
+    class FenroHS2AutoQueryExecutionContext : public FenroQueryExecutionContext
+    {
+    public:
+        FenroHS2AutoQueryExecutionContext(Support::AutoPtr<FenroPooledHS2Cxn>& in_backendCxn, FenroSettings& in_settings,
+                                          const std::string& in_statement, const std::atomic<bool>& in_cancelFlag,
+                                          Support::ILogger& in_log, const FenroStatementLimits* in_statementLimits,
+                                          bool in_isUserQuery, const std::string* in_fallbackQuery);
+
+        /// Stops a heartbeat and closes the operation it still owns; errors are only logged.
+        ~FenroHS2AutoQueryExecutionContext() override;
+
+        std::string GetStatement() const override { return m_executeReq.statement; }
+
+        /// The operation handle once ExecuteStatement answered, readable from a cancelling
+        /// thread; false while the operation id is unknown.
+        bool GetPublishedOperationHandle(hs2::TOperationHandle& out_handle) const;
+
+        /// Makes the reply's operation handle visible to GetPublishedOperationHandle.
+        void PublishOperationHandle();
+
+        FenroResultFilesDownloadContext m_downloadContext;
+        hs2::TExecuteStatementReq m_executeReq;
+        hs2::TExecuteStatementResp m_executeResp;
+        FenroAutoCloseTOperationHandle m_operationHandle;
+        hs2::TGetResultSetMetadataReq m_metadataReq;
+        Support::AutoPtr<hs2::TGetResultSetMetadataResp> m_metadataResp;
+        hs2::TFetchResultsReq m_fetchReq;
+        bool m_hasDirectResultSet;
+        bool m_hasDirectCloseOperation;
+        bool m_hasDirectOperationStatus;
+        bool m_hasDirectResultSetMetadata;
+        /// Seconds of the client's clock when the query started; meaningful with a time-out.
+        talvo_int64 m_queryStartTime;
+        hs2::TSparkDirectResults* m_directResults;
+        talvo_uint64 m_nextRowOffset;
+        talvo_uint64 m_stragglerRetryCount;
+        talvo_uint64 m_queryTimeout;
+        DriverSupport::DSHeartbeatHandler* m_heartbeatHandler;
+        bool m_isSuccess;
+        bool m_isQueryTimeoutSet;
+        bool m_isInsert;
+        bool m_hasResultLinks;
+        bool m_canDecompressLZ4;
+        bool m_isLZ4Compressed;
+        bool m_isDownloadAsync;
+        Support::CriticalSection m_lock;
+        FenroSettings* m_settings;
+        Support::ILogger* m_log;
+        Support::AutoPtr<FenroPooledHS2Cxn>& m_backendCxn;
+
+    private:
+        mutable Support::CriticalSection m_handleLock;
+        hs2::TOperationHandle m_publishedHandle;
+    };
+
+    /// Whether the text, after leading blanks, begins with INSERT in any letter case.
+    bool IsInsertStatement(const std::string& in_statement);
+}
+}

@@ -1,0 +1,790 @@
+#include "Fenro/HiveClient/FenroSessionManager.h"
+
+#include "DriverSupport/Logging/DSLogger.h"
+#include "Fenro/Core/FenroCurrentDatabaseManager.h"
+#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/HiveClient/FenroHiveCxnPool.h"
+#include "Fenro/HiveClient/FenroTCLIServiceIf.h"
+#include "Fenro/HiveClient/FenroTCLIServiceUtils.h"
+#include "Fenro/Utils/FenroUtils.h"
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Exceptions/IWarningListener.h"
+#include "Support/Logging/LogHelpers.h"
+
+#include <cctype>
+
+using namespace Talvo::Support;
+namespace hs2 = apache::hive::service::cli::thrift;
+
+namespace Talvo
+{
+namespace Fenro
+{
+namespace
+{
+    const char* const LOG_NAMESPACE = "Talvo::Gravlin";
+    const char* const LOG_CLASS = "GVSessionManager";
+    const char* const SSP_CATALOG_KEY = "velmora.catalog";
+    const char* const SYNTHETIC_CATALOG = "SPARK";
+    const char* const EMPTY_CATALOG_REPLACEMENT = "hive_metastore";
+    const char* const DEFAULT_DATABASE = "default";
+    const talvo_int32 MAX_CLIENT_PROTOCOL = hs2::TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V8;
+
+    bool IsEqualNoCase(const std::string& in_left, const std::string& in_right)
+    {
+        if (in_left.size() != in_right.size())
+        {
+            return false;
+        }
+        for (size_t i = 0; i < in_left.size(); ++i)
+        {
+            if (std::tolower(static_cast<unsigned char>(in_left[i])) !=
+                std::tolower(static_cast<unsigned char>(in_right[i])))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::string Trim(const std::string& in_text)
+    {
+        const char* const blanks = " \t\n\v\f\r";
+        const size_t first = in_text.find_first_not_of(blanks);
+        if (std::string::npos == first)
+        {
+            return std::string();
+        }
+        return in_text.substr(first, in_text.find_last_not_of(blanks) - first + 1);
+    }
+
+    talvo_wstring Wide(const std::string& in_text)
+    {
+        return talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), ENC_UTF8);
+    }
+
+    [[noreturn]] void ThrowTE(const wchar_t* in_key, std::vector<talvo_wstring> in_parameters = {})
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, THRIFT_EXTENSION_ERROR, talvo_wstring(in_key), in_parameters));
+    }
+
+    std::string EnglishText(const ErrorException& in_error)
+    {
+        const talvo_wstring text = DriverSupport::DSLoggerFactory::GetErrorMessageEnUS(in_error);
+        return text.IsNull() ? std::string() : text.GetAsAnsiString(ENC_UTF8);
+    }
+
+    /// A name the server reads as an identifier without quotes: letters, digits, underscores,
+    /// and dots between catalog and schema.
+    bool IsBareName(const std::string& in_name)
+    {
+        if (in_name.empty())
+        {
+            return false;
+        }
+        for (const char c : in_name)
+        {
+            if (!std::isalnum(static_cast<unsigned char>(c)) && ('_' != c) && ('.' != c))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /// The error of a schema the server refused twice: unknown (a syntax or semantic error), or
+    /// not settable.
+    [[noreturn]] void ThrowSchemaError(const ErrorException& in_retryError, const std::string& in_schema,
+                                       const std::string& in_firstText, const std::string& in_retryText)
+    {
+        if (DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION == in_retryError.GetStateKey())
+        {
+            TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroIncorrectDatabaseError"),
+                                       std::vector<talvo_wstring>{ Wide(in_schema) }));
+        }
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroSetInitialDatabaseError"),
+                                   std::vector<talvo_wstring>{ Wide(in_schema), Wide(in_firstText), Wide(in_retryText) }));
+    }
+
+    bool HasLineBreakOrNul(const std::string& in_text)
+    {
+        return std::string::npos != in_text.find_first_of(std::string("\r\n\0", 3));
+    }
+
+    bool IsSameSession(const hs2::TSessionHandle& in_left, const hs2::TSessionHandle& in_right)
+    {
+        return (in_left.sessionId.guid == in_right.sessionId.guid) &&
+               (in_left.sessionId.secret == in_right.sessionId.secret) &&
+               (in_left.__isset.serverProtocolVersion == in_right.__isset.serverProtocolVersion) &&
+               (!in_left.__isset.serverProtocolVersion ||
+                (in_left.serverProtocolVersion == in_right.serverProtocolVersion));
+    }
+}
+
+FenroSessionManager::FenroSessionManager(ILogger& in_log, FenroSettings& in_settings, FenroHiveCxnPool& in_pool,
+                                         FenroCurrentDatabaseManager& in_currentDatabaseManager,
+                                         IWarningListener* in_warningListener) :
+    m_log(in_log),
+    m_settings(in_settings),
+    m_pool(in_pool),
+    m_openSessionReq(new hs2::TOpenSessionReq()),
+    m_currentDatabaseManager(in_currentDatabaseManager),
+    m_warningListener(in_warningListener),
+    m_isProtocolFixed(false),
+    m_isReinitialize(false),
+    m_isServerInfoRetrieved(false)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "GVSessionManager");
+    const std::map<std::string, std::string>& properties = m_settings.m_serverSideProperties;
+    const auto sspCatalog = properties.find(SSP_CATALOG_KEY);
+    if (properties.end() != sspCatalog)
+    {
+        m_sspCatalog = Wide(sspCatalog->second);
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GVSessionManager",
+                        "The catalog that will be set by the velmora.catalog server side property: %s",
+                        sspCatalog->second.c_str());
+    }
+    if (m_settings.m_isApplySSPWithQueries)
+    {
+        // Each property becomes the text of a statement: a line break or NUL would let a value
+        // end the statement and start another.
+        for (const auto& property : properties)
+        {
+            if (HasLineBreakOrNul(property.first) || HasLineBreakOrNul(property.second))
+            {
+                TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR,
+                                           talvo_wstring(L"FenroInvalidServerSidePropertyError"),
+                                           std::vector<talvo_wstring>{ Wide(property.first) }));
+            }
+        }
+    }
+
+    hs2::TOpenSessionReq& request = *m_openSessionReq;
+    request.client_protocol = hs2::TProtocolVersion::HIVE_CLI_SERVICE_PROTOCOL_V1;
+    request.connectionProperties["UseNativeQuery"] = m_settings.m_useNativeQueryText;
+    request.connectionProperties["UseProxy"] = m_settings.m_proxy ? "1" : "0";
+    request.__isset.connectionProperties = true;
+    TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GVSessionManager",
+                    "Setting __isset.client_protocol=false to get highest supported version from server.");
+    request.__isset.client_protocol = false;
+    request.__set_canUseMultipleCatalogs(m_settings.m_isEnableMultipleCatalogsSupport);
+    InitializeInitialNamespace();
+
+    if (!m_settings.m_isApplySSPWithQueries)
+    {
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GVSessionManager",
+                        "Apply SSP via SessionReq configuration field.");
+        request.__set_configuration(properties);
+    }
+    else if (m_settings.m_isForceVelmoraCatalogSspToConfOverlay && !m_sspCatalog.IsNull())
+    {
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GVSessionManager",
+                        "Adding velmora.catalog to the confOverlay of TOpenSessionReq.");
+        request.configuration[SSP_CATALOG_KEY] = m_sspCatalog.GetAsAnsiString(ENC_UTF8);
+        request.__isset.configuration = true;
+    }
+    if (!m_settings.m_delegationUid.empty())
+    {
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GVSessionManager", "Applying Delegation UID: %s",
+                        m_settings.m_delegationUid.c_str());
+        request.configuration["hive.server2.proxy.user"] = m_settings.m_delegationUid;
+        request.__isset.configuration = true;
+    }
+    // User name and password on the binary transport: the user name always, the password only
+    // where TLS protects it.
+    if ((3 == m_settings.m_authMech) && (ThriftExtension::TE_TRANSPORT_BINARY == m_settings.m_transportMode))
+    {
+        request.__set_username(m_settings.m_userName);
+        if (m_settings.m_sslSettings.m_isSslEnabled)
+        {
+            request.__set_password(m_settings.m_password);
+        }
+    }
+}
+
+FenroSessionManager::~FenroSessionManager()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "~GVSessionManager");
+    if (m_openSessionResp.IsNull())
+    {
+        return;
+    }
+    try
+    {
+        AutoPtr<FenroPooledHS2Cxn> cxn(m_pool.GetHS2Cxn());
+        CleanUp(*cxn->Get());
+    }
+    catch (...)
+    {
+    }
+}
+
+void FenroSessionManager::InitializeInitialNamespace()
+{
+    m_openSessionReq->__isset.initialNamespace = true;
+    if (m_settings.m_isEnableMultipleCatalogsSupport && m_settings.m_isCatalogSetByUser)
+    {
+        SetCatalogInInitialNamespace(m_settings.m_initialCatalog);
+    }
+    SetSchemaInInitialNamespace(m_settings.m_database);
+}
+
+void FenroSessionManager::SetCatalogInInitialNamespace(const std::string& in_catalog)
+{
+    TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "SetCatalogInInitialNamespace",
+                    "Attempting to set %s to TOpenSessionReq.initialNamespace.catalogName.", in_catalog.c_str());
+    if (!m_settings.m_isEnableMultipleCatalogsSupport)
+    {
+        return;
+    }
+    if (in_catalog.empty() && !m_settings.m_isAllowEmptyStringCurrentCatalog)
+    {
+        ThrowTE(L"TEEmptyStringAsCurrentCatalogError");
+    }
+    if (IsEqualNoCase(in_catalog, SYNTHETIC_CATALOG) && !m_settings.m_isSyntheticCatalogValidServerSideCurrentCatalog)
+    {
+        return;
+    }
+    TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "SetCatalogInInitialNamespace",
+                    "Setting %s to TOpenSessionReq.initialNamespace.catalogName.", in_catalog.c_str());
+    CriticalSectionLock lock(m_requestLock);
+    m_openSessionReq->initialNamespace.__set_catalogName(in_catalog);
+}
+
+void FenroSessionManager::SetSchemaInInitialNamespace(const std::string& in_schema)
+{
+    TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "SetSchemaInInitialNamespace",
+                    "Setting %s to TOpenSessionReq.initialNamespace.schemaName.", in_schema.c_str());
+    CriticalSectionLock lock(m_requestLock);
+    m_openSessionReq->initialNamespace.__set_schemaName(in_schema);
+}
+
+hs2::TOpenSessionReq FenroSessionManager::GetOpenSessionRequest()
+{
+    CriticalSectionLock lock(m_requestLock);
+    return *m_openSessionReq;
+}
+
+bool FenroSessionManager::IsDirectResultsInUse()
+{
+    CriticalSectionLock lock(m_lock);
+    return m_settings.m_isUseDirectResults;
+}
+
+bool FenroSessionManager::IsSessionOpen()
+{
+    CriticalSectionLock lock(m_lock);
+    return !m_openSessionResp.IsNull();
+}
+
+talvo_int32 FenroSessionManager::GetProtocolVersion()
+{
+    CriticalSectionLock lock(m_lock);
+    return m_openSessionResp.IsNull() ? m_openSessionReq->client_protocol
+                                      : m_openSessionResp->serverProtocolVersion;
+}
+
+void FenroSessionManager::ReinitializeSession()
+{
+    if (!m_openSessionResp.IsNull())
+    {
+        m_isReinitialize.store(true);
+    }
+}
+
+void FenroSessionManager::CloseSession(FenroTCLIServiceIf& in_cxn)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "CloseSession");
+    CriticalSectionLock lock(m_lock);
+    CleanUp(in_cxn);
+}
+
+void FenroSessionManager::CleanUp(FenroTCLIServiceIf& in_cxn)
+{
+    if (m_openSessionResp.IsNull())
+    {
+        return;
+    }
+    FenroTCLIServiceIf* opening = m_pool.GetCurrentSessionCxn();
+    FenroTCLIServiceIf* target = (nullptr != opening) ? opening : &in_cxn;
+    try
+    {
+        FenroTCLIServiceUtils::CloseSession(m_openSessionResp->sessionHandle, *target);
+    }
+    catch (...)
+    {
+        TALVO_LOG_TRACE(&m_log, LOG_NAMESPACE, LOG_CLASS, "CleanUp", "Error occurred while closing session.");
+    }
+    if (nullptr != opening)
+    {
+        m_pool.ClearCurrentSessionCxn();
+    }
+    m_openSessionResp.Attach(nullptr);
+    m_isReinitialize.store(false);
+}
+
+void FenroSessionManager::AbandonSession(FenroTCLIServiceIf& in_cxn)
+{
+    if (m_openSessionResp.IsNull())
+    {
+        return;
+    }
+    try
+    {
+        FenroTCLIServiceUtils::CloseSession(m_openSessionResp->sessionHandle, in_cxn);
+    }
+    catch (...)
+    {
+        TALVO_LOG_TRACE(&m_log, LOG_NAMESPACE, LOG_CLASS, "AbandonSession", "Error occurred while closing session.");
+    }
+    m_openSessionResp.Attach(nullptr);
+}
+
+void FenroSessionManager::SendOpenSession(FenroTCLIServiceIf& in_cxn)
+{
+    m_openSessionResp.Attach(new hs2::TOpenSessionResp());
+    try
+    {
+        in_cxn.OpenSession(*m_openSessionResp, GetOpenSessionRequest());
+    }
+    catch (...)
+    {
+        m_openSessionResp.Attach(nullptr);
+        throw;
+    }
+    try
+    {
+        FenroTCLIServiceUtils::ThrowOnNotSuccess(m_openSessionResp->status, "OpenSession", m_log, m_settings);
+    }
+    catch (...)
+    {
+        m_openSessionResp.Attach(nullptr);
+        throw;
+    }
+    try
+    {
+        CheckMultipleCatalogsSupport();
+    }
+    catch (...)
+    {
+        // The server opened a session that this connection will not use: close it first.
+        AbandonSession(in_cxn);
+        throw;
+    }
+}
+
+hs2::TSessionHandle& FenroSessionManager::GetSession(FenroTCLIServiceIf& in_cxn)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetSession");
+    CriticalSectionLock lock(m_lock);
+    // Written under both locks, read under either; the namespace may change under the request
+    // lock alone, which is never held across a call to the server.
+    hs2::TOpenSessionReq& request = *m_openSessionReq;
+    if (!m_isServerInfoRetrieved)
+    {
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetSession",
+                        "Setting SERVER_NAME and DBMS_VER in OpenSession getInfos field.");
+        {
+            CriticalSectionLock requestLock(m_requestLock);
+            request.__set_getInfos({ hs2::TGetInfoType::CLI_SERVER_NAME, hs2::TGetInfoType::CLI_DBMS_VER });
+        }
+    }
+    if (m_settings.m_isHiveVersionKnown && !m_isProtocolFixed)
+    {
+        const talvo_uint16 major = m_settings.m_hiveMajorVersion;
+        const talvo_uint16 minor = m_settings.m_hiveMinorVersion;
+        talvo_int32 version = MAX_CLIENT_PROTOCOL;
+        if (0 == major)
+        {
+            version = (minor < 12) ? hs2::TProtocolVersion::HIVE_CLI_SERVICE_PROTOCOL_V1
+                                   : ((12 == minor) ? hs2::TProtocolVersion::HIVE_CLI_SERVICE_PROTOCOL_V3
+                                                    : hs2::TProtocolVersion::HIVE_CLI_SERVICE_PROTOCOL_V6);
+        }
+        else if ((1 == major) && (minor < 2))
+        {
+            version = hs2::TProtocolVersion::HIVE_CLI_SERVICE_PROTOCOL_V6;
+        }
+        {
+            CriticalSectionLock requestLock(m_requestLock);
+            request.__set_client_protocol(static_cast<hs2::TProtocolVersion::type>(version));
+        }
+        m_isProtocolFixed = true;
+        if (!m_openSessionResp.IsNull() && (m_openSessionResp->serverProtocolVersion < version))
+        {
+            TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetSession",
+                            "Closing current session because protocol version detected %s is different from the "
+                            "current protocol version %s.",
+                            std::to_string(version).c_str(),
+                            std::to_string(m_openSessionResp->serverProtocolVersion).c_str());
+            CleanUp(in_cxn);
+        }
+    }
+    if (!m_openSessionResp.IsNull())
+    {
+        if (m_isReinitialize.load())
+        {
+            InitializeHS2Session(in_cxn);
+        }
+        return m_openSessionResp->sessionHandle;
+    }
+
+    TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetSession", "Getting new session handle.");
+    if (m_settings.m_isPassMaxProtocolVerInOpenSessionReq)
+    {
+        {
+            CriticalSectionLock requestLock(m_requestLock);
+            request.__set_client_protocol_i64(MAX_CLIENT_PROTOCOL);
+        }
+    }
+    SendOpenSession(in_cxn);
+    talvo_int32 serverVersion = m_openSessionResp->serverProtocolVersion;
+    if (!m_isProtocolFixed && (serverVersion <= MAX_CLIENT_PROTOCOL))
+    {
+        m_isProtocolFixed = true;
+        {
+            CriticalSectionLock requestLock(m_requestLock);
+            request.__set_client_protocol(static_cast<hs2::TProtocolVersion::type>(serverVersion));
+        }
+        SetProtocolDependentSettings(serverVersion);
+    }
+    else if (m_isProtocolFixed)
+    {
+        // Fixed before this session (a known Hive version, or an earlier session): the switches
+        // still follow the version this session speaks.
+        SetProtocolDependentSettings(serverVersion);
+    }
+    m_pool.SetSessionOpeningCxn(in_cxn);
+    if (!m_isProtocolFixed && (request.client_protocol < serverVersion))
+    {
+        // The server speaks a newer version than the driver asks for: open again at ours.
+        {
+            CriticalSectionLock requestLock(m_requestLock);
+            request.__set_client_protocol(static_cast<hs2::TProtocolVersion::type>(MAX_CLIENT_PROTOCOL));
+        }
+        CleanUp(in_cxn);
+        m_isProtocolFixed = true;
+        SendOpenSession(in_cxn);
+        serverVersion = m_openSessionResp->serverProtocolVersion;
+        SetProtocolDependentSettings(serverVersion);
+        m_pool.SetSessionOpeningCxn(in_cxn);
+    }
+    if (m_openSessionResp->__isset.getInfos && (2 == m_openSessionResp->getInfos.size()))
+    {
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetSession",
+                        "Retrieving SERVER_NAME and DBMS_VER from OpenSession getInfos field.");
+        m_settings.m_serverName = m_openSessionResp->getInfos[0].stringValue;
+        m_settings.m_serverVersion = m_openSessionResp->getInfos[1].stringValue;
+        {
+            CriticalSectionLock requestLock(m_requestLock);
+            request.__isset.getInfos = false;
+        }
+        m_isServerInfoRetrieved = true;
+    }
+    InitializeHS2Session(in_cxn);
+    return m_openSessionResp->sessionHandle;
+}
+
+void FenroSessionManager::OpenNewSession(hs2::TSessionHandle& io_handle, FenroTCLIServiceIf& in_cxn)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "OpenNewSession");
+    {
+        CriticalSectionLock lock(m_lock);
+        if (!m_openSessionResp.IsNull() && IsSameSession(m_openSessionResp->sessionHandle, io_handle))
+        {
+            CleanUp(in_cxn);
+        }
+    }
+    io_handle = GetSession(in_cxn);
+}
+
+void FenroSessionManager::CheckMultipleCatalogsSupport()
+{
+    const bool serverUsesCatalogs =
+        m_openSessionResp->__isset.canUseMultipleCatalogs && m_openSessionResp->canUseMultipleCatalogs;
+    m_settings.m_isServerSupportsCatalogs = serverUsesCatalogs;
+    if (serverUsesCatalogs && !m_settings.m_isEnableMultipleCatalogsSupport)
+    {
+        m_settings.m_isServerSupportsCatalogs = false;
+        ThrowTE(L"TEServerEnabledMultipleCatalogsButDriverDidNotRequestError");
+    }
+}
+
+void FenroSessionManager::SetProtocolDependentSettings(talvo_int32 in_version)
+{
+    m_settings.m_isUseDirectResults =
+        m_settings.m_enableDirectResults && (in_version > 0xA500) && (in_version <= 0xFFFF);
+    const bool isSparkV2 = (in_version > 0xA501);
+    m_settings.m_isGlobalTempViewListed = isSparkV2;
+    m_settings.m_isEmptyTableTypeReportedAsTable = isSparkV2;
+    if (m_settings.m_isServerSupportsCatalogs && (in_version >= 0xA504) &&
+        !m_settings.m_isServerSupportsVelmoraCatalogSspSetByUser)
+    {
+        m_settings.m_isServerSupportsVelmoraCatalogSsp = true;
+    }
+    if ("2" == m_settings.m_useNativeQueryText)
+    {
+        m_settings.m_useNativeQuery = (in_version > 0xA502);
+    }
+}
+
+void FenroSessionManager::InitializeHS2Session(FenroTCLIServiceIf& in_cxn)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session");
+    if (m_openSessionResp.IsNull())
+    {
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session", "Session not yet opened.");
+        return;
+    }
+    const bool isReinitializing = m_isReinitialize.load();
+    struct ClearFlag
+    {
+        std::atomic<bool>& m_flag;
+        bool m_isSet;
+        ~ClearFlag()
+        {
+            if (m_isSet)
+            {
+                m_flag.store(false);
+            }
+        }
+    } clearFlag{ m_isReinitialize, isReinitializing };
+
+    if (m_settings.m_isApplySSPWithQueries)
+    {
+        ApplyServerSidePropertiesWithQueries(in_cxn);
+    }
+    InitializeCatalog(in_cxn, isReinitializing);
+    InitializeSchema(in_cxn, isReinitializing);
+}
+
+void FenroSessionManager::ApplyServerSidePropertiesWithQueries(FenroTCLIServiceIf& in_cxn)
+{
+    TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
+                    "Apply SSP with 'Set <key>=<value>' query.");
+    hs2::TExecuteStatementReq request;
+    FenroTCLIServiceUtils::InitializeExecStmtReq(request, m_settings.m_isUseDirectResults,
+                                                 m_settings.m_rowsFetchedPerBlock, &m_log);
+    request.sessionHandle = m_openSessionResp->sessionHandle;
+    for (const auto& property : m_settings.m_serverSideProperties)
+    {
+        if (m_settings.m_isForceVelmoraCatalogSspToConfOverlay && IsEqualNoCase(property.first, SSP_CATALOG_KEY))
+        {
+            TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
+                            "Skip sending velmora.catalog as query as it's forced to be sent via the confOverlay in "
+                            "TOpenSessionReq.");
+            continue;
+        }
+        request.statement = "set " + property.first + "=" + property.second;
+        // Values can be credentials: the log names the key only.
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session", "Apply SSP with query: set %s=*****",
+                        property.first.c_str());
+        hs2::TExecuteStatementResp reply;
+        in_cxn.ExecuteStatement(reply, request);
+        if (hs2::TStatusCode::SUCCESS_WITH_INFO_STATUS < reply.status.statusCode)
+        {
+            TALVO_LOG_WARNING(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
+                              "The server refused the server-side property %s.", property.first.c_str());
+            if (nullptr != m_warningListener)
+            {
+                m_warningListener->PostWarning(DIAG_GENERAL_WARNING, FENRO_ERROR,
+                                               talvo_wstring(L"FenroServerSidePropertyRefused"),
+                                               std::vector<talvo_wstring>{ Wide(property.first) }, NO_ROW_NUMBER,
+                                               NO_COLUMN_NUMBER);
+            }
+        }
+        const bool isClosedByServer = m_settings.m_isUseDirectResults && reply.__isset.directResults &&
+                                      reply.directResults.__isset.closeOperation;
+        if (!isClosedByServer && !reply.operationHandle.operationId.guid.empty())
+        {
+            FenroTCLIServiceUtils::CloseOperation(reply.operationHandle, in_cxn);
+        }
+    }
+}
+
+void FenroSessionManager::InitializeCatalog(FenroTCLIServiceIf& in_cxn, bool in_isReinitializing)
+{
+    if (!m_settings.m_isServerSupportsCatalogs)
+    {
+        m_currentDatabaseManager.SetCurrentCatalog(SYNTHETIC_CATALOG);
+        return;
+    }
+    std::string target;
+    if (in_isReinitializing)
+    {
+        target = m_currentDatabaseManager.GetCurrentCatalog();
+    }
+    else
+    {
+        const hs2::TOpenSessionResp& reply = *m_openSessionResp;
+        const bool hasNamespace = reply.__isset.initialNamespace;
+        if (hasNamespace)
+        {
+            if (reply.initialNamespace.__isset.catalogName)
+            {
+                TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
+                                "Server returned %s for TOpenSessionResp.initialNamespace.catalogName.",
+                                reply.initialNamespace.catalogName.c_str());
+            }
+            else
+            {
+                TALVO_LOG_WARNING(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
+                                  "Server did not set TOpenSessionResp.initialNamespace.catalogName.");
+            }
+            if (reply.initialNamespace.__isset.schemaName)
+            {
+                TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
+                                "Server returned %s for TOpenSessionResp.initialNamespace.schemaName.",
+                                reply.initialNamespace.schemaName.c_str());
+            }
+            else
+            {
+                TALVO_LOG_WARNING(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
+                                  "Server did not set TOpenSessionResp.initialNamespace.schemaName.");
+            }
+        }
+        else
+        {
+            TALVO_LOG_WARNING(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
+                              "Server did not set TOpenSessionResp.initialNamespace.");
+        }
+        if (hasNamespace && reply.initialNamespace.__isset.catalogName)
+        {
+            std::string catalog = reply.initialNamespace.catalogName;
+            if (m_settings.m_isEnableTestServerReturnsEmptyCatalog)
+            {
+                TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
+                                "Emulating the server returns an empty string in initialNamespace.catalogName");
+                catalog.clear();
+                m_settings.m_isEnableTestServerReturnsEmptyCatalog = false;
+            }
+            if (!catalog.empty())
+            {
+                m_currentDatabaseManager.SetCurrentCatalog(catalog);
+                return;
+            }
+            const hs2::TNamespace asked = GetOpenSessionRequest().initialNamespace;
+            if (asked.__isset.catalogName && !asked.catalogName.empty())
+            {
+                ThrowTE(L"TEEmptyStringCurrentCatalogSetError");
+            }
+            {
+                CriticalSectionLock requestLock(m_requestLock);
+                m_openSessionReq->__isset.initialNamespace = true;
+            }
+            // Open the next session in the catalog an empty answer stands for; this one is closed
+            // before the error, so the server does not keep it.
+            SetCatalogInInitialNamespace(EMPTY_CATALOG_REPLACEMENT);
+            AbandonSession(in_cxn);
+            m_pool.ClearCurrentSessionCxn();
+            ThrowTE(L"TEServerReturnsEmptyInitCatalogError");
+        }
+        bool hasFallback = false;
+        if (m_settings.m_isEnableUseCatalogFallback)
+        {
+            if (!m_sspCatalog.IsNull())
+            {
+                target = m_sspCatalog.GetAsAnsiString(ENC_UTF8);
+                hasFallback = true;
+            }
+            if (m_settings.m_isCatalogSetByUser)
+            {
+                target = m_settings.m_initialCatalog;
+                hasFallback = true;
+            }
+            if (hasFallback && IsEqualNoCase(target, SYNTHETIC_CATALOG) &&
+                !m_settings.m_isSyntheticCatalogValidServerSideCurrentCatalog)
+            {
+                hasFallback = false;
+            }
+            if (hasFallback && target.empty() && !m_settings.m_isAllowEmptyStringCurrentCatalog)
+            {
+                hasFallback = false;
+            }
+        }
+        if (!hasFallback)
+        {
+            ThrowTE(hasNamespace ? L"TEUnsetTNamespaceCatalogNameError" : L"TEUnsetTNamespaceError");
+        }
+    }
+    std::string quoted;
+    FenroUtils::EscapeBackQuotesAndSurroundWithBackQuotes(target, quoted);
+    const std::string statement = "use CATALOG " + quoted;
+    TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session", "Setting initial catalog with query: %s",
+                    statement.c_str());
+    m_currentDatabaseManager.ExecuteDatabaseOrCatalogSettingStatement(statement, in_cxn,
+                                                                      m_openSessionResp->sessionHandle);
+}
+
+void FenroSessionManager::InitializeSchema(FenroTCLIServiceIf& in_cxn, bool in_isReinitializing)
+{
+    std::string candidate;
+    std::string reference;
+    if (in_isReinitializing)
+    {
+        candidate = m_settings.m_database;
+        reference = m_currentDatabaseManager.GetCurrentDatabase();
+    }
+    else
+    {
+        const hs2::TOpenSessionResp& reply = *m_openSessionResp;
+        if (reply.__isset.initialNamespace && reply.initialNamespace.__isset.schemaName)
+        {
+            m_currentDatabaseManager.SetCurrentDatabase(reply.initialNamespace.schemaName);
+            if (!m_settings.m_setDatabaseWithQuery)
+            {
+                return;
+            }
+        }
+        candidate = m_currentDatabaseManager.GetCurrentDatabase();
+        reference = DEFAULT_DATABASE;
+    }
+    candidate = Trim(candidate);
+    if (IsEqualNoCase(candidate, reference))
+    {
+        return;
+    }
+    std::string quoted;
+    FenroUtils::EscapeBackQuotesAndSurroundWithBackQuotes(candidate, quoted);
+    const std::string first = "use " + (IsBareName(candidate) ? candidate : quoted);
+    TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
+                    "Setting initial database with query: %s", first.c_str());
+    std::string firstText;
+    try
+    {
+        m_currentDatabaseManager.ExecuteDatabaseOrCatalogSettingStatement(first, in_cxn,
+                                                                          m_openSessionResp->sessionHandle);
+        return;
+    }
+    catch (const ErrorException& e)
+    {
+        firstText = EnglishText(e);
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
+                        "Error occurred while trying to set the database %s using query: %s \n Error message: %s",
+                        candidate.c_str(), first.c_str(), firstText.c_str());
+        if (!IsBareName(candidate))
+        {
+            // The first statement was already the quoted one: its failure is the retry's.
+            ThrowSchemaError(e, candidate, firstText, firstText);
+        }
+    }
+    const std::string retry = "use " + quoted;
+    TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
+                    "Setting initial database with query: %s", retry.c_str());
+    try
+    {
+        m_currentDatabaseManager.ExecuteDatabaseOrCatalogSettingStatement(retry, in_cxn,
+                                                                          m_openSessionResp->sessionHandle);
+    }
+    catch (const ErrorException& e)
+    {
+        const std::string retryText = EnglishText(e);
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
+                        "Error occurred while trying to set the database %s using query: %s \n Error message: %s",
+                        candidate.c_str(), retry.c_str(), retryText.c_str());
+        ThrowSchemaError(e, candidate, firstText, retryText);
+    }
+}
+}
+}

@@ -1,0 +1,132 @@
+#pragma once
+// The one HiveServer2 session that all statements of an ODBC connection share: the OpenSession
+// request with protocol negotiation, the switches that follow from the server's version, and
+// the session's initial state (server-side properties, catalog, schema).
+
+#include "Fenro/Core/FenroCurrentDatabaseManager.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+#include "Support/PlatformAbstraction/talvo_wstring.h"
+
+#include <atomic>
+#include <string>
+
+namespace apache
+{
+namespace hive
+{
+namespace service
+{
+namespace cli
+{
+namespace thrift
+{
+    class TOpenSessionReq;
+    class TOpenSessionResp;
+    class TSessionHandle;
+}
+}
+}
+}
+}
+
+namespace Talvo
+{
+namespace Support
+{
+    class ILogger;
+    class IWarningListener;
+}
+
+namespace Fenro
+{
+    class FenroHiveCxnPool;
+    class FenroSettings;
+    class FenroTCLIServiceIf;
+
+    class FenroSessionManager : public IFenroInitialNamespace
+    {
+    public:
+        /// Builds the OpenSession request; sends nothing. in_warningListener (may be null) hears
+        /// of server-side properties the server refuses. Throws when a property that goes out as
+        /// a statement holds a line break or NUL.
+        FenroSessionManager(Support::ILogger& in_log, FenroSettings& in_settings, FenroHiveCxnPool& in_pool,
+                            FenroCurrentDatabaseManager& in_currentDatabaseManager,
+                            Support::IWarningListener* in_warningListener);
+
+        /// Closes an open session over a pooled connection; never throws.
+        ~FenroSessionManager() override;
+
+        /// The open session, opened over in_cxn when there is none.
+        apache::hive::service::cli::thrift::TSessionHandle& GetSession(FenroTCLIServiceIf& in_cxn);
+
+        /// For a caller whose session is gone: closes it when it is still the current one, then
+        /// opens a new one into io_handle.
+        void OpenNewSession(apache::hive::service::cli::thrift::TSessionHandle& io_handle, FenroTCLIServiceIf& in_cxn);
+
+        /// The server's version while a session is open, else the version the request asks for.
+        talvo_int32 GetProtocolVersion();
+
+        void CloseSession(FenroTCLIServiceIf& in_cxn);
+
+        /// Runs the session set-up again on the open session at the next GetSession.
+        void ReinitializeSession();
+
+        /// The current-database manager calls these whenever the current names change, so a
+        /// re-opened session starts in them; they take only the request's own lock.
+        void SetCatalogInInitialNamespace(const std::string& in_catalog) override;
+
+        void SetSchemaInInitialNamespace(const std::string& in_schema) override;
+
+        /// A copy of the request the next OpenSession sends (for tests and logging).
+        apache::hive::service::cli::thrift::TOpenSessionReq GetOpenSessionRequest();
+
+        /// The direct-results switch of the session's version, read under the session lock (the
+        /// opening thread writes it).
+        bool IsDirectResultsInUse();
+
+        /// Whether a session is open now.
+        bool IsSessionOpen();
+
+    private:
+        void CleanUp(FenroTCLIServiceIf& in_cxn);
+
+        /// Sends OpenSession into a new reply and checks it; on any failure the session the
+        /// server may have opened is closed and no session counts as open.
+        void SendOpenSession(FenroTCLIServiceIf& in_cxn);
+
+        void CheckMultipleCatalogsSupport();
+
+        void SetProtocolDependentSettings(talvo_int32 in_version);
+
+        void InitializeInitialNamespace();
+
+        void InitializeHS2Session(FenroTCLIServiceIf& in_cxn);
+
+        void ApplyServerSidePropertiesWithQueries(FenroTCLIServiceIf& in_cxn);
+
+        void InitializeCatalog(FenroTCLIServiceIf& in_cxn, bool in_isReinitializing);
+
+        void InitializeSchema(FenroTCLIServiceIf& in_cxn, bool in_isReinitializing);
+
+        /// Closes the session the server opened and forgets it; errors are ignored.
+        void AbandonSession(FenroTCLIServiceIf& in_cxn);
+
+        Support::ILogger& m_log;
+        FenroSettings& m_settings;
+        FenroHiveCxnPool& m_pool;
+        Support::AutoPtr<apache::hive::service::cli::thrift::TOpenSessionReq> m_openSessionReq;
+        Support::AutoPtr<apache::hive::service::cli::thrift::TOpenSessionResp> m_openSessionResp;
+        Support::CriticalSection m_lock;
+        /// Guards the request alone; taken last, so the current-database manager may change
+        /// the namespace while another thread holds the session lock.
+        Support::CriticalSection m_requestLock;
+        FenroCurrentDatabaseManager& m_currentDatabaseManager;
+        Support::IWarningListener* m_warningListener;
+        Support::talvo_wstring m_sspCatalog;
+        bool m_isProtocolFixed;
+        std::atomic<bool> m_isReinitialize;
+        bool m_isServerInfoRetrieved;
+    };
+}
+}

@@ -1,0 +1,800 @@
+#include "Fenro/HiveClient/FenroTCLIServiceClient.h"
+
+#include "DriverSupport/GeneralUtils/DSHeartbeat.h"
+#include "DriverSupport/Logging/DSLogger.h"
+#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/HiveClient/FenroHiveCxnPool.h"
+#include "Fenro/HiveClient/FenroQueryExecutionContext.h"
+#include "Fenro/HiveClient/FenroSessionManager.h"
+#include "Fenro/HiveClient/FenroTCLIServiceIf.h"
+#include "Fenro/HiveClient/FenroTCLIServiceUtils.h"
+#include "Fenro/Utils/FenroUtils.h"
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Exceptions/OperationCanceledException.h"
+#include "Support/Logging/LogHelpers.h"
+#include "ThriftExtension/Utils/TEUtils.h"
+#include "ThriftExtension/thrift/transport/TETSSLException.h"
+#include "ThriftExtension/thrift/transport/sasltransport/TSasl.h"
+
+#include <chrono>
+#include <thread>
+
+using namespace Talvo::Support;
+using apache::thrift::transport::TTransportException;
+
+namespace Talvo
+{
+namespace Fenro
+{
+namespace
+{
+    const char* const LOG_NAMESPACE = "Talvo::Gravlin";
+    const char* const LOG_CLASS = "GVTCLIServiceClient";
+
+    bool IsSuccess(const hs2::TStatus& in_status)
+    {
+        return (hs2::TStatusCode::SUCCESS_STATUS == in_status.statusCode) ||
+               (hs2::TStatusCode::SUCCESS_WITH_INFO_STATUS == in_status.statusCode);
+    }
+
+    bool IsRunning(hs2::TOperationState::type in_state)
+    {
+        return (hs2::TOperationState::INITIALIZED_STATE == in_state) ||
+               (hs2::TOperationState::RUNNING_STATE == in_state) || (hs2::TOperationState::PENDING_STATE == in_state);
+    }
+
+    talvo_wstring Wide(const std::string& in_text)
+    {
+        return talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), ENC_UTF8);
+    }
+
+    [[noreturn]] void Throw(DiagState in_state, const wchar_t* in_key, const std::string& in_parameter)
+    {
+        TALVO_THROW(ErrorException(in_state, FENRO_ERROR, talvo_wstring(in_key),
+                                   std::vector<talvo_wstring>{ Wide(in_parameter) }));
+    }
+
+    std::string EnglishText(const ErrorException& in_error)
+    {
+        const talvo_wstring text = DriverSupport::DSLoggerFactory::GetErrorMessageEnUS(in_error);
+        return text.IsNull() ? std::string() : text.GetAsAnsiString(ENC_UTF8);
+    }
+
+    FenroHS2AutoQueryExecutionContext& AsHS2(FenroQueryExecutionContext& io_context)
+    {
+        FenroHS2AutoQueryExecutionContext* context = dynamic_cast<FenroHS2AutoQueryExecutionContext*>(&io_context);
+        TALVO_ASSERT(nullptr != context);
+        return *context;
+    }
+}
+
+FenroTCLIServiceClient::FenroTCLIServiceClient(ILogger& in_log, FenroSettings& in_settings,
+                                               IWarningListener& in_warningListener,
+                                               IWarningListener* in_secondWarningListener, FenroHiveCxnPool& in_pool,
+                                               FenroSessionManager& in_sessionManager) :
+    m_log(&in_log),
+    m_settings(&in_settings),
+    m_warningListener(in_warningListener),
+    m_secondWarningListener(in_secondWarningListener),
+    m_cxnPool(in_pool),
+    m_sessionManager(&in_sessionManager),
+    m_protocolVersion(in_sessionManager.GetProtocolVersion()),
+    m_isColumnar(m_protocolVersion > hs2::TProtocolVersion::HIVE_CLI_SERVICE_PROTOCOL_V5),
+    m_lastExecutionTime(0),
+    m_fetchResultIdleTimeout(static_cast<talvo_uint64>(std::max<talvo_int64>(0, in_settings.m_fetchResultIdleTimeout)))
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GVTCLIServiceClient");
+}
+
+FenroTCLIServiceClient::~FenroTCLIServiceClient()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "~GVTCLIServiceClient");
+    m_backendCxn.Attach(nullptr);
+}
+
+talvo_int64 FenroTCLIServiceClient::GetCurrentTimeSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void FenroTCLIServiceClient::SleepMilliseconds(talvo_uint32 in_milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(in_milliseconds));
+}
+
+FenroTCLIServiceIf* FenroTCLIServiceClient::Connect()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "Connect");
+    return GetBackendCxn();
+}
+
+FenroTCLIServiceIf* FenroTCLIServiceClient::GetBackendCxn()
+{
+    if (m_backendCxn.IsNull())
+    {
+        m_backendCxn = m_cxnPool.GetHS2Cxn();
+    }
+    return m_backendCxn->Get();
+}
+
+FenroQueryExecutionContext* FenroTCLIServiceClient::CreateQueryExecutionContext(const std::string& in_statementText,
+                                                                                const std::atomic<bool>& in_cancelFlag,
+                                                                                bool in_isUserQuery,
+                                                                                const FenroStatementLimits* in_statement,
+                                                                                const std::string* in_fallbackQuery)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "CreateQueryExecutionContext");
+    FenroHS2AutoQueryExecutionContext* context = new FenroHS2AutoQueryExecutionContext(
+        m_backendCxn, *m_settings, in_statementText, in_cancelFlag, *m_log, in_statement, in_isUserQuery,
+        in_fallbackQuery);
+    context->m_canDecompressLZ4 = m_settings->m_isEnableQueryResultLZ4Compression;
+    return context;
+}
+
+void FenroTCLIServiceClient::Execute(const std::string& in_statement)
+{
+    AutoPtr<FenroQueryExecutionContext> context(
+        CreateQueryExecutionContext(in_statement, WILL_NOT_CANCEL, false, nullptr, nullptr));
+    Execute(*context);
+}
+
+void FenroTCLIServiceClient::Execute(FenroQueryExecutionContext& io_context)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "Execute");
+    FenroHS2AutoQueryExecutionContext& context = AsHS2(io_context);
+    if (context.m_isExecuted)
+    {
+        return;
+    }
+    if (context.m_executeReq.statement.empty())
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroExecuteNullQueryError")));
+    }
+    try
+    {
+        ExecuteWithConnRetry(context);
+    }
+    catch (const ErrorException& e)
+    {
+        if (!context.m_isSysEnvTable)
+        {
+            throw;
+        }
+        TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, "FenroHiveClientUtils", "ExecuteBase",
+                          "Error occured while executing query for system table: %s", EnglishText(e).c_str());
+    }
+    // Result-set set-up of internal contexts comes with the result-set schema and retrievers.
+}
+
+void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionContext& io_context)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "ExecuteWithConnRetry");
+    hs2::TExecuteStatementReq& request = io_context.m_executeReq;
+    if (!io_context.m_parameters.empty())
+    {
+        request.parameters = std::move(io_context.m_parameters);
+        io_context.m_parameters.clear();
+    }
+    request.__isset.parameters = true;
+
+    talvo_uint64 timeout = io_context.m_statement.m_isQueryTimeoutSet ? io_context.m_statement.m_queryTimeout
+                                                                      : m_settings->m_defaultQueryTimeout;
+    if (m_settings->m_isConnectionEstablished && m_settings->m_isQueryTimeoutOverrideSet)
+    {
+        TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, LOG_CLASS, "ExecuteWithConnRetry",
+                        "Query timeout value: %u overrided with value: %u", static_cast<unsigned>(timeout),
+                        static_cast<unsigned>(m_settings->m_queryTimeoutOverride));
+        timeout = m_settings->m_queryTimeoutOverride;
+    }
+    io_context.m_queryTimeout = timeout;
+    io_context.m_isQueryTimeoutSet = (0 != timeout);
+    if (io_context.m_isQueryTimeoutSet)
+    {
+        io_context.m_queryStartTime = GetCurrentTimeSeconds();
+    }
+
+    hs2::TExecuteStatementResp& reply = io_context.m_executeResp;
+    try
+    {
+        try
+        {
+            request.sessionHandle = m_sessionManager->GetSession(*GetBackendCxn());
+            if (!request.__isset.getDirectResults && m_sessionManager->IsDirectResultsInUse())
+            {
+                FenroTCLIServiceUtils::InitializeExecStmtReq(request, true, m_settings->m_rowsFetchedPerBlock, m_log);
+            }
+            ExecuteWithFallback(io_context, false);
+        }
+        catch (TTransportException& e)
+        {
+            TALVO_LOG_ERROR(m_log, LOG_NAMESPACE, LOG_CLASS, "ExecuteWithConnRetry", "TTransportException: %s",
+                            e.what());
+            Reconnect(e, true);
+            if (request.runAsync && !reply.operationHandle.operationId.guid.empty() &&
+                m_settings->m_execWithSameOpHdlAfterReconnect)
+            {
+                ExecuteWithFallback(io_context, true);
+                if (!IsSuccess(reply.status))
+                {
+                    ReexecAfterReconnect(io_context);
+                }
+            }
+            else
+            {
+                ReexecAfterReconnect(io_context);
+            }
+        }
+        if (IsInvalidSessionHandleError(reply.status, *m_settings))
+        {
+            m_sessionManager->OpenNewSession(request.sessionHandle, *GetBackendCxn());
+            ExecuteWithFallback(io_context, false);
+        }
+        FenroTCLIServiceUtils::ThrowOnNotSuccess(reply.status, "ExecuteStatement", *m_log, *m_settings);
+        io_context.m_fetchReq.operationHandle = reply.operationHandle;
+        io_context.m_metadataReq.operationHandle = reply.operationHandle;
+        io_context.m_isExecuted = true;
+        if (0 != m_fetchResultIdleTimeout)
+        {
+            m_lastExecutionTime.store(GetCurrentTimeSeconds());
+        }
+    }
+    catch (const ErrorException&)
+    {
+        throw;
+    }
+    catch (const TTransportException& e)
+    {
+        Throw(DIAG_COMM_LINK_FAILURE, L"FenroConnFailedWithError", e.what());
+    }
+    catch (const apache::thrift::TException& e)
+    {
+        Throw(DIAG_GENERAL_ERROR, L"FenroHiveError", e.what());
+    }
+    catch (...)
+    {
+        Throw(DIAG_GENERAL_ERROR, L"FenroExecuteQueryError", request.statement);
+    }
+}
+
+void FenroTCLIServiceClient::ExecuteWithFallback(FenroHS2AutoQueryExecutionContext& io_context, bool in_reuseOperation)
+{
+    ExecuteWithAsync(io_context, in_reuseOperation);
+    hs2::TStatus& status = io_context.m_executeResp.status;
+    if (!m_settings->m_disableTranslatedToOriginalQueryFallback && !io_context.m_fallbackQuery.IsNull() &&
+        !IsSuccess(status) && FenroTCLIServiceUtils::IsSyntaxOrSemanticAnalysisError(status))
+    {
+        TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, LOG_CLASS, "ExecuteWithFallback",
+                        "Server returned semantic analysis error ---%s--- while executing translated query ---%s---. "
+                        "Now execute the fall back query: %s",
+                        status.errorMessage.c_str(), io_context.m_executeReq.statement.c_str(),
+                        io_context.m_fallbackQuery->c_str());
+        io_context.m_executeReq.statement = *io_context.m_fallbackQuery;
+        ExecuteWithAsync(io_context, false);
+    }
+}
+
+void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext& io_context, bool in_reuseOperation)
+{
+    CheckCancel(io_context, nullptr);
+    FenroTCLIServiceIf* cxn = GetBackendCxn();
+    hs2::TExecuteStatementReq& request = io_context.m_executeReq;
+    hs2::TExecuteStatementResp& reply = io_context.m_executeResp;
+    const FenroStatementLimits& limits = io_context.m_statement;
+    if (io_context.m_hasStatement && m_settings->m_enableMaxRowsInResult && limits.m_isMaxRowsSet &&
+        (0 != limits.m_maxRows))
+    {
+        request.__set_resultRowLimit(static_cast<int64_t>(limits.m_maxRows));
+    }
+    if (!(in_reuseOperation && !reply.operationHandle.operationId.guid.empty()))
+    {
+        if (m_settings->m_useAsyncExec)
+        {
+            request.__set_runAsync(true);
+        }
+        // Arrow results and result files are not offered until their readers exist, whatever
+        // EnableArrow and EnableQueryResultDownload say.
+        reply = hs2::TExecuteStatementResp();
+        io_context.m_directResults = nullptr;
+        io_context.m_hasDirectOperationStatus = false;
+        io_context.m_hasDirectResultSetMetadata = false;
+        io_context.m_hasDirectResultSet = false;
+        io_context.m_hasDirectCloseOperation = false;
+        io_context.m_operationHandle.m_isCloseOnDestruction = true;
+        cxn->ExecuteStatement(reply, request);
+        io_context.PublishOperationHandle();
+        if (request.__isset.getDirectResults)
+        {
+            CheckDirectResults(io_context, reply);
+        }
+    }
+    if (request.runAsync && IsSuccess(reply.status))
+    {
+        hs2::TGetOperationStatusReq pollRequest;
+        pollRequest.operationHandle = reply.operationHandle;
+        hs2::TGetOperationStatusResp poll;
+        poll.operationState = hs2::TOperationState::INITIALIZED_STATE;
+        if (io_context.m_hasDirectOperationStatus)
+        {
+            poll = reply.directResults.operationStatus;
+            TALVO_LOG_TRACE(m_log, LOG_NAMESPACE, LOG_CLASS, "ExecuteWithAsync", "DirectResults operationStatus: %s",
+                            (hs2::TOperationState::FINISHED_STATE == poll.operationState) ? "Finished" : "Not finished");
+        }
+        while (IsRunning(poll.operationState) && IsSuccess(poll.status))
+        {
+            CheckCancel(io_context, &reply.operationHandle);
+            if (io_context.m_isQueryTimeoutSet)
+            {
+                const talvo_int64 elapsed = GetCurrentTimeSeconds() - io_context.m_queryStartTime;
+                if (static_cast<talvo_int64>(io_context.m_queryTimeout) < elapsed)
+                {
+                    CancelOperation(reply.operationHandle);
+                    TALVO_THROW(ErrorException(DIAG_TIMEOUT_EXPIRED, FENRO_ERROR,
+                                               talvo_wstring(L"FenroQueryExecTimeoutError")));
+                }
+            }
+            if (0 < m_settings->m_asyncExecPollInterval)
+            {
+                SleepMilliseconds(static_cast<talvo_uint32>(m_settings->m_asyncExecPollInterval));
+            }
+            poll = hs2::TGetOperationStatusResp();
+            GetBackendCxn()->GetOperationStatus(poll, pollRequest);
+        }
+        if (IsSuccess(poll.status))
+        {
+            reply.status = poll.status;
+            PostRunAsyncProcessing(poll, reply.status, "ExecuteStatement");
+        }
+        else
+        {
+            // A refused poll (a lost session, say) keeps its own status, so the caller can
+            // recognise it.
+            reply.status = poll.status;
+        }
+    }
+    io_context.m_isSuccess = IsSuccess(reply.status);
+    if (reply.status.__isset.errorMessage)
+    {
+        FenroUtils::RestrictErrMessageLen(reply.status.errorMessage, *m_settings);
+    }
+}
+
+void FenroTCLIServiceClient::CheckDirectResults(FenroHS2AutoQueryExecutionContext& io_context,
+                                                hs2::TExecuteStatementResp& in_reply)
+{
+    if (!in_reply.__isset.directResults)
+    {
+        if (m_settings->m_isEnableDirectResultsTesting)
+        {
+            TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroDirectResultRespError")));
+        }
+        return;
+    }
+    TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, LOG_CLASS, "CheckDirectResults", "Received TSparkDirectResults from the server.");
+    hs2::TSparkDirectResults& direct = in_reply.directResults;
+    io_context.m_directResults = &direct;
+    io_context.m_hasDirectOperationStatus = direct.__isset.operationStatus;
+    io_context.m_hasDirectResultSetMetadata = direct.__isset.resultSetMetadata;
+    io_context.m_hasDirectResultSet = direct.__isset.resultSet;
+    io_context.m_hasDirectCloseOperation = direct.__isset.closeOperation;
+    TALVO_LOG_TRACE(m_log, LOG_NAMESPACE, LOG_CLASS, "CheckCloseOpDirectResult",
+                    "getDirectResults.__isset.closeOperation=%s", direct.__isset.closeOperation ? "true" : "false");
+    if (direct.__isset.closeOperation)
+    {
+        if (!IsSuccess(direct.closeOperation.status))
+        {
+            TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, LOG_CLASS, "CheckCloseOpDirectResult",
+                              "Error occurred while closing operation: %s",
+                              direct.closeOperation.status.errorMessage.c_str());
+        }
+        io_context.m_operationHandle.m_isCloseOnDestruction = false;
+    }
+    TALVO_LOG_TRACE(m_log, LOG_NAMESPACE, LOG_CLASS, "CheckDirectResults",
+                    "Received: operationStatus=%s, resultSetMetadata=%s, resultSet=%s, closeOperation=%s",
+                    direct.__isset.operationStatus ? "true" : "false",
+                    direct.__isset.resultSetMetadata ? "true" : "false", direct.__isset.resultSet ? "true" : "false",
+                    direct.__isset.closeOperation ? "true" : "false");
+}
+
+std::string FenroTCLIServiceClient::GetOperationStateName(talvo_int32 in_state)
+{
+    const auto name = hs2::_TOperationState_VALUES_TO_NAMES.find(in_state);
+    return (hs2::_TOperationState_VALUES_TO_NAMES.end() != name) ? name->second : std::to_string(in_state);
+}
+
+void FenroTCLIServiceClient::PostRunAsyncProcessing(const hs2::TGetOperationStatusResp& in_pollReply,
+                                                    hs2::TStatus& io_status, const char* in_apiName)
+{
+    if (hs2::TOperationState::FINISHED_STATE == in_pollReply.operationState)
+    {
+        // The fetch heartbeat is registered here once its handler exists.
+        return;
+    }
+    io_status.__set_statusCode(hs2::TStatusCode::ERROR_STATUS);
+    if (in_pollReply.__isset.errorMessage && !in_pollReply.errorMessage.empty())
+    {
+        io_status.__set_errorMessage(in_pollReply.errorMessage);
+    }
+    else
+    {
+        io_status.__set_errorMessage(std::string(in_apiName) + " finished with operation state: " +
+                                     GetOperationStateName(in_pollReply.operationState));
+        if (m_settings->m_isEnableAsyncQueryCancellation &&
+            (hs2::TOperationState::CANCELED_STATE == in_pollReply.operationState))
+        {
+            io_status.__set_sqlState("HY008");
+        }
+    }
+    io_status.__set_errorCode(in_pollReply.errorCode);
+    if (in_pollReply.__isset.sqlState)
+    {
+        io_status.__set_sqlState(in_pollReply.sqlState);
+    }
+}
+
+bool FenroTCLIServiceClient::IsInvalidSessionHandleError(const hs2::TStatus& in_status,
+                                                         const FenroSettings& in_settings)
+{
+    if (!in_settings.m_invalidSessionAutoRecover || IsSuccess(in_status))
+    {
+        return false;
+    }
+    if (hs2::TStatusCode::INVALID_HANDLE_STATUS == in_status.statusCode)
+    {
+        return true;
+    }
+    if (("42000" == in_status.sqlState) || ((10000 <= in_status.errorCode) && (in_status.errorCode <= 49999)))
+    {
+        return false;
+    }
+    return std::string::npos != in_status.errorMessage.find("Invalid SessionHandle");
+}
+
+void FenroTCLIServiceClient::Reconnect(TTransportException& in_cause, bool in_forceServiceDiscovery)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "Reconnect");
+    if (!m_settings->m_autoReconnect)
+    {
+        Throw(DIAG_COMM_LINK_FAILURE, L"FenroAutoReconnectNotAllowedError", in_cause.what());
+    }
+    if (m_settings->m_isErrorEmulationEnabled && m_settings->m_isSuppressReconnect)
+    {
+        TALVO_LOG_TRACE(m_log, LOG_NAMESPACE, LOG_CLASS, "Reconnect",
+                        "Suppressing reconnect request according to connection configuration.");
+        return;
+    }
+    TALVO_LOG_TRACE(m_log, LOG_NAMESPACE, LOG_CLASS, "Reconnect",
+                    "Attempting to reconnect because TTransportException received from backend                     "
+                    "client. Error message from TTransportException: %s",
+                    in_cause.what());
+    try
+    {
+        CriticalSectionLock lock(m_cxnLock);
+        AutoPtr<FenroPooledHS2Cxn> broken(std::move(m_backendCxn));
+        m_backendCxn = m_cxnPool.Reconnect(broken, in_forceServiceDiscovery);
+    }
+    catch (const TTransportException& e)
+    {
+        Throw(DIAG_COMM_LINK_FAILURE, L"FenroReconnectFailed", e.what());
+    }
+}
+
+void FenroTCLIServiceClient::ReexecAfterReconnect(FenroHS2AutoQueryExecutionContext& io_context)
+{
+    if (io_context.m_isInsert && !m_settings->m_reexecuteInsertAfterReconnect)
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroInsertErrorCausingReconnect")));
+    }
+    io_context.m_executeReq.sessionHandle = m_sessionManager->GetSession(*GetBackendCxn());
+    ExecuteWithFallback(io_context, false);
+}
+
+void FenroTCLIServiceClient::CheckCancel(const FenroHS2AutoQueryExecutionContext& in_context,
+                                         const hs2::TOperationHandle* in_handle)
+{
+    if (!in_context.m_cancelFlag.load())
+    {
+        return;
+    }
+    if ((nullptr != in_handle) && !FenroUtils::IsCancelQueryAsynchronously(*m_settings))
+    {
+        CancelOperation(*in_handle);
+    }
+    TALVO_THROW(DSI::OperationCanceledException(FENRO_ERROR, talvo_wstring(L"FenroQueryCancelled")));
+}
+
+void FenroTCLIServiceClient::CancelOperation(const hs2::TOperationHandle& in_handle)
+{
+    hs2::TCancelOperationReq request;
+    request.operationHandle = in_handle;
+    hs2::TCancelOperationResp reply;
+    try
+    {
+        GetBackendCxn()->CancelOperation(reply, request);
+    }
+    catch (...)
+    {
+    }
+}
+
+void FenroTCLIServiceClient::AsyncCancelQuery(FenroQueryExecutionContext& io_context)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "AsyncCancelQuery");
+    FenroHS2AutoQueryExecutionContext& context = AsHS2(io_context);
+    const talvo_int64 start = GetCurrentTimeSeconds();
+    hs2::TCancelOperationReq request;
+    bool isKnown = context.GetPublishedOperationHandle(request.operationHandle);
+    while (!isKnown && (GetCurrentTimeSeconds() - start < m_settings->m_cancelTimeout))
+    {
+        SleepMilliseconds(100);
+        isKnown = context.GetPublishedOperationHandle(request.operationHandle);
+    }
+    if (!isKnown)
+    {
+        TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, LOG_CLASS, "AsyncCancelQuery",
+                          "Could not get the operation id to cancel before hit timeout, the driver won't send "
+                          "CancelOperation to the server");
+        return;
+    }
+    try
+    {
+        hs2::TCancelOperationResp reply;
+        {
+            // The statement's own connection may be inside ExecuteStatement: cancel over another.
+            AutoPtr<FenroPooledHS2Cxn> cxn(m_cxnPool.GetHS2Cxn());
+            cxn->Get()->CancelOperation(reply, request);
+        }
+        FenroTCLIServiceUtils::ThrowOnNotSuccess(reply.status, "AsyncCancelQuery", *m_log, *m_settings);
+    }
+    catch (const ErrorException& e)
+    {
+        if (!m_settings->m_swallowSQLCancelErrors)
+        {
+            throw;
+        }
+        TALVO_LOG_ERROR(m_log, LOG_NAMESPACE, LOG_CLASS, "AsyncCancelQuery", "%s", EnglishText(e).c_str());
+    }
+    catch (const TTransportException& e)
+    {
+        if (!m_settings->m_swallowSQLCancelErrors)
+        {
+            Throw(DIAG_COMM_LINK_FAILURE, L"FenroConnFailedWithError", e.what());
+        }
+        TALVO_LOG_ERROR(m_log, LOG_NAMESPACE, LOG_CLASS, "AsyncCancelQuery", "%s", e.what());
+    }
+    catch (const apache::thrift::TException& e)
+    {
+        if (!m_settings->m_swallowSQLCancelErrors)
+        {
+            Throw(DIAG_GENERAL_ERROR, L"FenroHiveError", e.what());
+        }
+        TALVO_LOG_ERROR(m_log, LOG_NAMESPACE, LOG_CLASS, "AsyncCancelQuery", "%s", e.what());
+    }
+    catch (...)
+    {
+        if (!m_settings->m_swallowSQLCancelErrors)
+        {
+            TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroAsyncCancelQueryError")));
+        }
+        TALVO_LOG_ERROR(m_log, LOG_NAMESPACE, LOG_CLASS, "AsyncCancelQuery", "Unknow error.");
+    }
+}
+
+std::string FenroTCLIServiceClient::GetInfo(hs2::TGetInfoType::type in_type)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetInfo");
+    try
+    {
+        hs2::TGetInfoReq request;
+        request.sessionHandle = m_sessionManager->GetSession(*GetBackendCxn());
+        request.infoType = in_type;
+        hs2::TGetInfoResp reply;
+        GetBackendCxn()->GetInfo(reply, request);
+        return IsSuccess(reply.status) ? reply.infoValue.stringValue : std::string();
+    }
+    catch (const TTransportException&)
+    {
+        return std::string();
+    }
+}
+
+std::string FenroTCLIServiceClient::GetServerName()
+{
+    return GetInfo(hs2::TGetInfoType::CLI_SERVER_NAME);
+}
+
+std::string FenroTCLIServiceClient::GetServerVersion()
+{
+    // A Livy server answers the version through "select version()", which needs the row fetch.
+    return GetInfo(hs2::TGetInfoType::CLI_DBMS_VER);
+}
+
+void FenroTCLIServiceClient::TestConnection()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "TestConnection");
+    try
+    {
+        try
+        {
+            m_sessionManager->GetSession(*GetBackendCxn());
+        }
+        catch (const ErrorException& e)
+        {
+            if (!e.GetMessageKeyOrText().IsEqual(talvo_wstring(L"TEServerReturnsEmptyInitCatalogError"), true) ||
+                !m_settings->m_useDefaultForEmptyInitCatalogName)
+            {
+                throw;
+            }
+            m_sessionManager->GetSession(*GetBackendCxn());
+        }
+    }
+    catch (const ErrorException&)
+    {
+        throw;
+    }
+    catch (const ThriftExtension::TETSSLException& e)
+    {
+        ThriftExtension::TEUtils::CheckAndThrowConnectionError(
+            e, ThriftExtension::TE_TRANSPORT_SASL == m_settings->m_transportMode);
+        Throw(DIAG_GENERAL_ERROR, L"FenroHiveError", e.what());
+    }
+    catch (const sasl::SaslException& e)
+    {
+        ThriftExtension::TEUtils::RethrowSaslException(e);
+    }
+    catch (const TTransportException& e)
+    {
+        ThriftExtension::TEUtils::CheckAndThrowConnectionError(e, m_settings->m_sslSettings,
+                                                               m_settings->m_transportMode);
+        Throw(DIAG_GENERAL_ERROR, L"FenroHiveError", e.what());
+    }
+    catch (const apache::thrift::TException& e)
+    {
+        Throw(DIAG_GENERAL_ERROR, L"FenroHiveError", e.what());
+    }
+    catch (...)
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroTestConnectionUnknownError")));
+    }
+}
+
+void FenroTCLIServiceClient::CloseOperationNoThrow(const hs2::TOperationHandle& in_handle, hs2::TCLIServiceIf& in_cxn,
+                                                   ILogger& in_log)
+{
+    try
+    {
+        FenroTCLIServiceUtils::CloseOperation(in_handle, in_cxn);
+    }
+    catch (const ErrorException& e)
+    {
+        TALVO_LOG_DEBUG(&in_log, LOG_NAMESPACE, LOG_CLASS, "CloseOperationNoThrow",
+                        "Error occurred while closing operation. Error message: %s", EnglishText(e).c_str());
+    }
+    catch (const std::exception& e)
+    {
+        TALVO_LOG_DEBUG(&in_log, LOG_NAMESPACE, LOG_CLASS, "CloseOperationNoThrow",
+                        "Error occurred while closing operation. Error message: %s", e.what());
+    }
+    catch (...)
+    {
+        TALVO_LOG_DEBUG(&in_log, LOG_NAMESPACE, LOG_CLASS, "CloseOperationNoThrow",
+                        "Unknown error occurred while closing operation.");
+    }
+}
+
+void FenroTCLIServiceClient::StopHeartbeat(DriverSupport::DSHeartbeatHandler* in_handler)
+{
+    if (nullptr != in_handler)
+    {
+        in_handler->SwitchToHeartBeatManagerLoggerAndStop();
+    }
+    if (m_settings->m_enableTestStopHeartbeat)
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroHeartbeatSuccessfullyStopped")));
+    }
+}
+
+bool FenroTCLIServiceClient::SendFetchHeartbeat(hs2::TOperationHandle& in_handle)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "SendFetchHeartbeat");
+    CriticalSectionLock lock(m_cxnLock);
+    if (0 != m_fetchResultIdleTimeout)
+    {
+        const talvo_int64 idle = GetCurrentTimeSeconds() - m_lastExecutionTime.load();
+        if (static_cast<talvo_int64>(m_fetchResultIdleTimeout) < idle)
+        {
+            TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, LOG_CLASS, "SendFetchHeartbeat",
+                              "The fetch result idle timeout value has been exceeded.");
+            CloseOperationNoThrow(in_handle, *GetBackendCxn(), *m_log);
+            return false;
+        }
+    }
+    hs2::TGetOperationStatusReq request;
+    request.operationHandle = in_handle;
+    hs2::TGetOperationStatusResp reply;
+    const bool isTest = m_settings->m_testHeartbeatTransportError;
+    try
+    {
+        if (SendSingleHeartbeat(request, reply))
+        {
+            return true;
+        }
+    }
+    catch (TTransportException& e)
+    {
+        Reconnect(e, true);
+    }
+    try
+    {
+        const bool result = SendSingleHeartbeat(request, reply);
+        if (isTest && result)
+        {
+            TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "SendFetchHeartbeat",
+                           "TEST PASSED: successfully recovered from failed heartbeat");
+        }
+        return result;
+    }
+    catch (const TTransportException& e)
+    {
+        TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, LOG_CLASS, "SendFetchHeartbeat",
+                          "An error occurred while attempting to send a fetch heartbeat. Error detail: %s", e.what());
+        return false;
+    }
+}
+
+bool FenroTCLIServiceClient::SendSingleHeartbeat(hs2::TGetOperationStatusReq& in_request,
+                                                 hs2::TGetOperationStatusResp& out_reply)
+{
+    try
+    {
+        out_reply = hs2::TGetOperationStatusResp();
+        GetBackendCxn()->GetOperationStatus(out_reply, in_request);
+        if (m_settings->m_testHeartbeatTransportError)
+        {
+            m_settings->m_testHeartbeatTransportError = false;
+            throw TTransportException(TTransportException::UNKNOWN, "test");
+        }
+        if (!IsSuccess(out_reply.status))
+        {
+            TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, LOG_CLASS, "SendSingleHeartbeat",
+                              "The GetOperationStatus API call did not return a success status.");
+            return false;
+        }
+        TALVO_LOG_DEBUG(m_log, "Talvo::ThriftExtension", "TETCLIServiceUtils", "LogTGetOperationStatusResp",
+                        "__isset.operationState=%s, operationState=%s",
+                        out_reply.__isset.operationState ? "true" : "false",
+                        GetOperationStateName(out_reply.operationState).c_str());
+        if (hs2::TOperationState::FINISHED_STATE == out_reply.operationState)
+        {
+            return true;
+        }
+        TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, LOG_CLASS, "SendSingleHeartbeat",
+                          "The GetOperationStatus API call did not return FINISHED_STATE as the operation state.");
+        return false;
+    }
+    catch (const TTransportException& e)
+    {
+        throw TTransportException(e.getType(), e.what());
+    }
+    catch (const ErrorException& e)
+    {
+        TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, LOG_CLASS, "SendSingleHeartbeat",
+                          "An error occurred while attempting to send a fetch heartbeat. Error detail: %s",
+                          EnglishText(e).c_str());
+    }
+    catch (const apache::thrift::TException& e)
+    {
+        TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, LOG_CLASS, "SendSingleHeartbeat",
+                          "An error occurred while attempting to send a fetch heartbeat. Error detail: %s", e.what());
+    }
+    catch (...)
+    {
+        TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, LOG_CLASS, "SendSingleHeartbeat",
+                          "An unknown error occurred while attempting to send a fetch heartbeat.");
+    }
+    return false;
+}
+}
+}

@@ -1,0 +1,68 @@
+#pragma once
+// One HiveServer2 backend connection as the rest of the driver holds it: the generated service
+// interface with the connection's logger and socket slot. Two calls the driver never makes are
+// refused here for every wrapper alike.
+
+#include "Protocol/TCLIService.h"
+
+#include <atomic>
+
+namespace apache
+{
+namespace thrift
+{
+namespace transport
+{
+    class TSocket;
+}
+}
+}
+
+namespace Talvo
+{
+namespace Support
+{
+    class ILogger;
+}
+
+namespace Fenro
+{
+    namespace hs2 = apache::hive::service::cli::thrift;
+
+    class FenroTCLIServiceIf : public virtual hs2::TCLIServiceIf
+    {
+    public:
+        /// The socket slot is the object's own, null until a derived class stores one.
+        explicit FenroTCLIServiceIf(Support::ILogger& in_log);
+
+        /// The socket slot is the caller's variable, which must outlive this object.
+        FenroTCLIServiceIf(apache::thrift::transport::TSocket*& in_socket, Support::ILogger& in_log);
+
+        ~FenroTCLIServiceIf() override;
+
+        /// The connection's socket variable; may hold null (no socket stored, or an HTTP stack
+        /// not built yet).
+        apache::thrift::transport::TSocket*& GetTSocketPtrRef();
+
+        /// Whether an exchange failed on the transport or the protocol: a late reply could then
+        /// be read as the answer to the next call, so the connection is never lent again.
+        /// A wrapper around another connection answers for the one it wraps.
+        virtual bool IsBroken() const { return m_isBroken.load(); }
+
+        void MarkBroken() { m_isBroken.store(true); }
+
+        /// Refused before anything is sent: "FenroUnsupportedThriftAPICall".
+        void CloseImpalaOperation(hs2::TCloseImpalaOperationResp& out_reply,
+                                  const hs2::TCloseImpalaOperationReq& in_request) override;
+        void GetLog(hs2::TGetLogResp& out_reply, const hs2::TGetLogReq& in_request) override;
+
+    protected:
+        apache::thrift::transport::TSocket* m_socket;
+        Support::ILogger* m_log;
+
+    private:
+        apache::thrift::transport::TSocket*& m_socketRef;
+        std::atomic<bool> m_isBroken{ false };
+    };
+}
+}

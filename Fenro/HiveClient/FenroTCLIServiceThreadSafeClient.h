@@ -1,0 +1,79 @@
+#pragma once
+// The outermost object of every HiveServer2 backend connection: one lock per connection, so
+// that statement, prefetch and heartbeat threads never interleave two exchanges on one socket,
+// and the request records of the connection log.
+
+#include "Fenro/HiveClient/FenroTCLIServiceIf.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+
+namespace Talvo
+{
+namespace Fenro
+{
+    class FenroSettings;
+
+    class FenroTCLIServiceThreadSafeClient : public virtual FenroTCLIServiceIf
+    {
+    public:
+        /// Owns in_client; in_socket (may be null) is stored in the socket slot once.
+        FenroTCLIServiceThreadSafeClient(hs2::TCLIServiceIf* in_client, FenroSettings& in_settings,
+                                         Support::ILogger* in_log, apache::thrift::transport::TSocket* in_socket);
+
+        ~FenroTCLIServiceThreadSafeClient() override;
+
+        void OpenSession(hs2::TOpenSessionResp& out_reply, const hs2::TOpenSessionReq& in_request) override;
+        void CloseSession(hs2::TCloseSessionResp& out_reply, const hs2::TCloseSessionReq& in_request) override;
+        void GetInfo(hs2::TGetInfoResp& out_reply, const hs2::TGetInfoReq& in_request) override;
+        void Compile(hs2::TCompileResp& out_reply, const hs2::TCompileReq& in_request) override;
+        void ExecuteStatement(hs2::TExecuteStatementResp& out_reply, const hs2::TExecuteStatementReq& in_request) override;
+        void GetTypeInfo(hs2::TGetTypeInfoResp& out_reply, const hs2::TGetTypeInfoReq& in_request) override;
+        void GetCatalogs(hs2::TGetCatalogsResp& out_reply, const hs2::TGetCatalogsReq& in_request) override;
+        void GetSchemas(hs2::TGetSchemasResp& out_reply, const hs2::TGetSchemasReq& in_request) override;
+        void GetTables(hs2::TGetTablesResp& out_reply, const hs2::TGetTablesReq& in_request) override;
+        void GetTableTypes(hs2::TGetTableTypesResp& out_reply, const hs2::TGetTableTypesReq& in_request) override;
+        void GetColumns(hs2::TGetColumnsResp& out_reply, const hs2::TGetColumnsReq& in_request) override;
+        void GetFunctions(hs2::TGetFunctionsResp& out_reply, const hs2::TGetFunctionsReq& in_request) override;
+        void GetPrimaryKeys(hs2::TGetPrimaryKeysResp& out_reply, const hs2::TGetPrimaryKeysReq& in_request) override;
+        void GetCrossReference(hs2::TGetCrossReferenceResp& out_reply,
+                               const hs2::TGetCrossReferenceReq& in_request) override;
+        void GetOperationStatus(hs2::TGetOperationStatusResp& out_reply,
+                                const hs2::TGetOperationStatusReq& in_request) override;
+        void CancelOperation(hs2::TCancelOperationResp& out_reply, const hs2::TCancelOperationReq& in_request) override;
+        void CloseOperation(hs2::TCloseOperationResp& out_reply, const hs2::TCloseOperationReq& in_request) override;
+        void GetResultSetMetadata(hs2::TGetResultSetMetadataResp& out_reply,
+                                  const hs2::TGetResultSetMetadataReq& in_request) override;
+        void FetchResults(hs2::TFetchResultsResp& out_reply, const hs2::TFetchResultsReq& in_request) override;
+        void GetDelegationToken(hs2::TGetDelegationTokenResp& out_reply,
+                                const hs2::TGetDelegationTokenReq& in_request) override;
+        void CancelDelegationToken(hs2::TCancelDelegationTokenResp& out_reply,
+                                   const hs2::TCancelDelegationTokenReq& in_request) override;
+        void RenewDelegationToken(hs2::TRenewDelegationTokenResp& out_reply,
+                                  const hs2::TRenewDelegationTokenReq& in_request) override;
+        void GetQueryId(hs2::TGetQueryIdResp& out_reply, const hs2::TGetQueryIdReq& in_request) override;
+        void SetClientInfo(hs2::TSetClientInfoResp& out_reply, const hs2::TSetClientInfoReq& in_request) override;
+
+        /// The request record of ExecuteStatement, as written to the log.
+        static std::string FormatExecuteStatementRequest(const hs2::TExecuteStatementReq& in_request,
+                                                         bool in_logParameterValues);
+
+    private:
+        /// Steps common to every RPC: profile records around the inner call under the lock.
+        template <typename Call>
+        void Forward(const char* in_api, Call&& in_call);
+
+        bool IsRecording() const;
+
+        hs2::TCLIServiceIf* m_client;
+        Support::CriticalSection m_rpcLock;
+        FenroSettings* m_settings;
+        Support::ILogger* m_logger;
+    };
+}
+
+namespace ThriftExtension
+{
+    /// The identifying fields of an operation handle, at DEBUG.
+    void LogTOperationHandle(const apache::hive::service::cli::thrift::TOperationHandle& in_handle,
+                             Support::ILogger& in_log);
+}
+}

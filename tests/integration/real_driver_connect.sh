@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The real driver under unixODBC: isql connects to the test server (SASL PLAIN) and disconnects;
+# the server's request log must show one OpenSession and one CloseSession.
+# Usage: real_driver_connect.sh <driver library> <test server> <this folder>
+set -euo pipefail
+driver="$1"
+server="$2"
+here="$3"
+work=$(mktemp -d /tmp/gravlin-connect-XXXXXX)
+server_pid=""
+cleanup() {
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+source "$here/client_env.sh"
+
+"$server" --port 0 --user alice --password wonderland --request-log "$work/requests.log" > "$work/server.out" &
+server_pid=$!
+for _ in $(seq 1 100); do
+  grep -q "listening on" "$work/server.out" 2>/dev/null && break
+  sleep 0.05
+done
+port=$(sed -n 's/.*listening on [^:]*:\([0-9]*\).*/\1/p' "$work/server.out")
+[ -n "$port" ] || fail "the test server did not start"
+
+cat > "$work/gravlin.ini" <<INI
+[Driver]
+LogLevel=0
+LogPath=$work
+ErrorMessagesPath=${TALVO_TEST_SOURCE_DIR}/Support/Messages/xml
+DriverManagerEncoding=UTF-16
+INI
+export GRAVLININI="$work/gravlin.ini"
+cat > "$work/odbcinst.ini" <<INI
+[Gravlin]
+Description=Gravlin ODBC driver
+Driver=$driver
+INI
+cat > "$work/odbc.ini" <<INI
+[GravlinDSN]
+Driver=Gravlin
+Host=127.0.0.1
+Port=$port
+AuthMech=3
+ThriftTransport=1
+SSL=0
+INI
+export ODBCSYSINI="$work" ODBCINI="$work/odbc.ini"
+
+out=$(echo "" | run_client isql -v -b GravlinDSN alice wonderland 2>&1) || fail "isql could not connect: $out"
+# A wrong password is refused with 28000.
+if out=$(echo "" | run_client isql -v -b GravlinDSN alice wrong 2>&1); then
+  fail "isql connected with a wrong password"
+fi
+echo "$out" | grep -q "28000" || fail "isql did not report 28000: $out"
+
+kill -INT "$server_pid"
+wait "$server_pid" || true
+server_pid=""
+opened=$(awk -F'\t' '$1 == "OpenSession" && $2 == 0' "$work/requests.log" | wc -l)
+closed=$(awk -F'\t' '$1 == "CloseSession" && $2 == 0' "$work/requests.log" | wc -l)
+[ "$opened" -eq 1 ] || fail "expected one OpenSession, the server saw $opened: $(cat "$work/requests.log")"
+[ "$closed" -eq 1 ] || fail "expected one CloseSession, the server saw $closed: $(cat "$work/requests.log")"
+cat "$work/requests.log"
+echo "real driver connect: ok"
