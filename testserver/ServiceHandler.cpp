@@ -1,5 +1,6 @@
 #include "testserver/ServiceHandler.h"
 
+#include "testserver/CatalogCommands.h"
 #include "testserver/CatalogQueries.h"
 #include "testserver/ConnectionContext.h"
 #include "testserver/FaultInjector.h"
@@ -7,9 +8,11 @@
 #include "testserver/InfoAnswers.h"
 #include "testserver/Operation.h"
 #include "testserver/ParameterBinding.h"
+#include "testserver/QuotedIdentifiers.h"
 #include "testserver/RequestLog.h"
 #include "testserver/RowSetBuilder.h"
 #include "testserver/ServerCommands.h"
+#include "testserver/SparkSqlText.h"
 #include "testserver/Session.h"
 #include "testserver/SqlError.h"
 
@@ -255,9 +258,9 @@ namespace
             if (in_request.__isset.initialNamespace)
             {
                 const TNamespace& space = in_request.initialNamespace;
-                if (space.__isset.catalogName && !space.catalogName.empty() && space.catalogName != m_config.m_catalogName)
+                if (space.__isset.catalogName && !space.catalogName.empty())
                 {
-                    throw SqlError("42704", 0, "[CATALOG_NOT_FOUND] The catalog `" + space.catalogName + "` is not found.");
+                    SetCurrentCatalog(*session, m_config, space.catalogName);
                 }
                 if (space.__isset.schemaName && !space.schemaName.empty())
                 {
@@ -304,7 +307,7 @@ namespace
             if (in_request.__isset.initialNamespace)
             {
                 TNamespace space;
-                space.__set_catalogName(m_config.m_catalogName);
+                space.__set_catalogName(CurrentCatalog(*session, m_config));
                 space.__set_schemaName(session->GetCurrentSchema());
                 out_reply.__set_initialNamespace(space);
             }
@@ -414,10 +417,15 @@ namespace
     {
         Serve("ExecuteStatement", UserOf(in_request.sessionHandle), in_request.statement, out_reply.status, [&]() {
             std::shared_ptr<Session> session = RequireSession(in_request.sessionHandle);
-            ServerCommand command = RunServerCommand(in_request.statement, *session);
+            CheckQuotedIdentifiers(in_request.statement, *session);
+            ServerCommand command = RunCatalogCommand(in_request.statement, *session, m_config);
             if (!command.m_handled)
             {
-                command.m_query.m_sql = in_request.statement;
+                command = RunServerCommand(in_request.statement, *session);
+            }
+            if (!command.m_handled)
+            {
+                command.m_query.m_sql = SparkToSqliteText(in_request.statement);
                 for (std::size_t i = 0; i < in_request.parameters.size(); ++i)
                 {
                     command.m_query.m_binds.push_back(ToBindValue(in_request.parameters[i], i));

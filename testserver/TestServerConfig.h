@@ -49,6 +49,8 @@ namespace TestServer
         std::string m_dbmsName = "Spark SQL";
         std::string m_dbmsVersion = "3.5.0";
         std::string m_catalogName = "spark_catalog";
+        /// Catalogs a session may switch to besides m_catalogName.
+        std::vector<std::string> m_extraCatalogs;
 
         /// Folder of the database files; empty makes a temporary one, removed at stop.
         std::string m_databaseDirectory;

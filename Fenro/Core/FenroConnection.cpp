@@ -18,6 +18,7 @@
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
+#include "Support/Messages/DSIMessageSource.h"
 #include "ThriftExtension/Utils/TEUtils.h"
 
 #include <curl/curl.h>
@@ -115,6 +116,8 @@ FenroConnection::FenroConnection(DSI::IEnvironment* in_environment, DSI::ICreden
     SetConnectionPropertyValues();
     m_settings.m_odbcVersion = GetParentEnvironment()->GetProperty(DSI::DSI_ENV_ODBC_VERSION)->GetInt32Value();
     InitializeCustomProperties();
+    m_quotedIDManager.Attach(new FenroQuotedIDManager(*GetLog(), m_settings, GetMessageSource().Get()));
+    m_ssPropertyManagers.push_back(m_quotedIDManager.Get());
 }
 
 FenroConnection::~FenroConnection()

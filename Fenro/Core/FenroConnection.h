@@ -5,6 +5,7 @@
 #include "DriverOAuthSupport/Core/OAuthConnection.h"
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
 #include "Fenro/Core/FenroSettings.h"
+#include "Fenro/HiveClient/FenroQuotedIDManager.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/AutoValueMap.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
@@ -127,6 +128,9 @@ namespace Fenro
         void SetStringConnectionProperty(DSI::DSIConnPropertyKey in_key, const std::string& in_text);
 
         FenroSettings& GetSettings() { return m_settings; }
+
+        /// The server-side property managers the backend client calls around each statement.
+        const std::vector<FenroSSPropertyManager*>& GetSSPropertyManagers() const { return m_ssPropertyManagers; }
 
         /// Stores the current catalog attribute only; the current-database manager has run
         /// whatever switched it.
@@ -260,6 +264,9 @@ namespace Fenro
         FenroSettings m_savedSettings;
         Support::AutoValueMap<talvo_int32, Support::AttributeData> m_customProperties;
         Support::AutoPtr<FenroCurrentDatabaseManager> m_currentDatabaseManager;
+        Support::AutoPtr<FenroQuotedIDManager> m_quotedIDManager;
+        /// Not owning: the managers above.
+        std::vector<FenroSSPropertyManager*> m_ssPropertyManagers;
         Support::AutoPtr<IFenroHiveClientFactory> m_clientFactory;
         Support::AutoPtr<IFenroConnectionService> m_hdfsFileManager;
         Support::AutoPtr<IFenroConnectionService> m_tempTableManager;

@@ -29,7 +29,8 @@ namespace
                      "                          [--fail METHOD:SQLSTATE:MESSAGE]... [--delay METHOD:MS]...\n"
                      "                          [--drop METHOD] [--malformed METHOD]\n"
                      "                          [--tls-cert PEM --tls-key PEM [--tls-client-ca PEM]]\n"
-                     "                          [--request-log FILE]\n";
+                     "                          [--server-name TEXT] [--server-version TEXT] [--protocol-version N]\n"
+                     "                          [--catalog NAME]... [--request-log FILE]\n";
     }
 
     // "A:B:rest" split at the first two colons.
@@ -131,6 +132,23 @@ int main(int argc, char** argv)
                 return 2;
             }
             config.m_initSql = text.str();
+        }
+        else if (option == "--catalog")
+        {
+            config.m_extraCatalogs.push_back(value);
+        }
+        else if (option == "--server-name")
+        {
+            config.m_serverName = value;
+        }
+        else if (option == "--server-version")
+        {
+            config.m_dbmsVersion = value;
+        }
+        else if (option == "--protocol-version")
+        {
+            // Decimal or 0x-prefixed hexadecimal, as the protocol's constants are written.
+            config.m_protocolVersion = static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 0));
         }
         else if (option == "--running-polls")
         {

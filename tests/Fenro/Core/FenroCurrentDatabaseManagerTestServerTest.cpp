@@ -42,25 +42,42 @@ TEST_F(FenroCurrentDatabaseManagerTestServerTest, ReaderWaitsWhileTheServerRunsT
     hold.m_textContains = "USE";
     hold.m_action = FaultAction::DELAY;
     hold.m_delayMs = 600;
+    hold.m_times = -1;
     m_config.m_faults.push_back(hold);
     m_config.m_extraSchemas = { "sales" };
+    m_config.m_extraCatalogs = { "main" };
     StartServer();
     std::unique_ptr<TalvoTest::Hs2Connection> connection = Connect();
     const TalvoTest::hs2::TSessionHandle session = connection->OpenSession();
+    m_settings.m_isServerSupportsCatalogs = true;
 
-    std::atomic<bool> isSwitched{ false };
-    std::thread switcher([&] {
-        EXPECT_TRUE(m_manager.ExecuteDatabaseOrCatalogSettingStatement("USE sales", **connection, session));
-        isSwitched = true;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    const auto start = std::chrono::steady_clock::now();
-    const std::string seen = m_manager.GetCurrentDatabase();
-    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    switcher.join();
-    EXPECT_EQ("sales", seen);
-    EXPECT_GT(waited, 0.2);
-    EXPECT_TRUE(isSwitched.load());
+    struct Case
+    {
+        const char* m_statement;
+        bool m_isCatalog;
+        const char* m_seen;
+    };
+    const Case cases[] = {
+        { "USE CATALOG main", true, "main" },
+        { "USE sales", false, "sales" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_statement);
+        std::atomic<bool> isSwitched{ false };
+        std::thread switcher([&] {
+            EXPECT_TRUE(m_manager.ExecuteDatabaseOrCatalogSettingStatement(c.m_statement, **connection, session));
+            isSwitched = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const auto start = std::chrono::steady_clock::now();
+        const std::string seen = c.m_isCatalog ? m_manager.GetCurrentCatalog() : m_manager.GetCurrentDatabase();
+        const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        switcher.join();
+        EXPECT_EQ(c.m_seen, seen);
+        EXPECT_GT(waited, 0.2);
+        EXPECT_TRUE(isSwitched.load());
+    }
 }
 
 TEST_F(FenroCurrentDatabaseManagerTestServerTest, RefusedSwitchLeavesTheNames)
@@ -85,5 +102,25 @@ TEST_F(FenroCurrentDatabaseManagerTestServerTest, RefusedSwitchLeavesTheNames)
     reader.join();
     EXPECT_TRUE(m_manager.ExecuteDatabaseOrCatalogSettingStatement("USE default", **connection, session));
     EXPECT_FALSE(m_manager.ExecuteDatabaseOrCatalogSettingStatement("SELECT 1", **connection, session));
+}
+
+TEST_F(FenroCurrentDatabaseManagerTestServerTest, CatalogSwitchReachesTheServer)
+{
+    m_config.m_extraCatalogs = { "main", "a`b" };
+    StartServer();
+    std::unique_ptr<TalvoTest::Hs2Connection> connection = Connect();
+    const TalvoTest::hs2::TSessionHandle session = connection->OpenSession();
+    m_settings.m_isServerSupportsCatalogs = true;
+    m_settings.m_isServerSupportsVelmoraCatalogSsp = true;
+    for (const char* statement : { "USE CATALOG `a``b`", "SET velmora.catalog=main" })
+    {
+        SCOPED_TRACE(statement);
+        ASSERT_TRUE(m_manager.ExecuteDatabaseOrCatalogSettingStatement(statement, **connection, session));
+        const std::vector<std::string> rows =
+            TalvoTest::FetchAllRows(*connection, connection->Run(session, "SELECT current_catalog()"));
+        ASSERT_EQ(1u, rows.size());
+        EXPECT_EQ(rows[0], m_manager.GetCurrentCatalog());
+    }
+    EXPECT_EQ("main", m_manager.GetCurrentCatalog());
 }
 }

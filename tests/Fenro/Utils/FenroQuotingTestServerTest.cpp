@@ -1,0 +1,36 @@
+// The driver's quoting means the same on the test server: a literal or identifier the driver
+// quoted comes back as the same text.
+
+#include "Fenro/Utils/FenroUtils.h"
+#include "testserver/TestServerClient.h"
+
+using Talvo::Fenro::FenroUtils;
+
+namespace
+{
+class FenroQuotingTestServerTest : public TalvoTest::TestServerFixture
+{
+};
+
+TEST_F(FenroQuotingTestServerTest, QuotedTextRoundTrips)
+{
+    StartServer();
+    std::unique_ptr<TalvoTest::Hs2Connection> connection = Connect();
+    const TalvoTest::hs2::TSessionHandle session = connection->OpenSession();
+    for (const std::string text : { "plain", "it's", "back\\slash", "\\'", "two\\\\n", "x`y", "tab\there", "naïve",
+                                    "''", "-- not a comment", "/* nor this */" })
+    {
+        SCOPED_TRACE(text);
+        std::string literal;
+        FenroUtils::EscapeQuotesAndSurroundWithQuotes(text, "'", literal);
+        std::string identifier;
+        FenroUtils::EscapeBackQuotesAndSurroundWithBackQuotes(text, identifier);
+        const TalvoTest::hs2::TOperationHandle operation =
+            connection->Run(session, "SELECT " + literal + " AS " + identifier);
+        EXPECT_EQ(std::vector<std::string>{ text }, TalvoTest::FetchAllRows(*connection, operation));
+        const TalvoTest::hs2::TTableSchema schema = connection->Metadata(operation);
+        ASSERT_EQ(1u, schema.columns.size());
+        EXPECT_EQ(text, schema.columns[0].columnName);
+    }
+}
+}

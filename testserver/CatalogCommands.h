@@ -1,0 +1,35 @@
+#pragma once
+// Sessions over several catalogs: the configured catalog and the extra ones, the session's
+// current catalog (from the open request's initial namespace, USE CATALOG, or SET of the
+// catalog key), and current_catalog() to read it back.
+
+#include "testserver/ServerCommands.h"
+
+#include <string>
+#include <vector>
+
+namespace Talvo
+{
+namespace TestServer
+{
+    class Session;
+    struct TestServerConfig;
+
+    /// The session setting that holds the current catalog.
+    constexpr const char* CATALOG_SETTING_KEY = "velmora.catalog";
+
+    /// The configured catalog, then the extra ones.
+    std::vector<std::string> KnownCatalogs(const TestServerConfig& in_config);
+
+    std::string CurrentCatalog(const Session& in_session, const TestServerConfig& in_config);
+
+    /// Makes a known catalog (any letter case) current, in its configured spelling; throws
+    /// SqlError 42704 for an unknown one.
+    void SetCurrentCatalog(Session& io_session, const TestServerConfig& in_config, const std::string& in_catalog);
+
+    /// USE CATALOG name, SET velmora.catalog = name and SELECT current_catalog(); m_handled is
+    /// false for any other statement.
+    ServerCommand RunCatalogCommand(const std::string& in_statement, Session& io_session,
+                                    const TestServerConfig& in_config);
+}
+}

@@ -1,0 +1,17 @@
+#pragma once
+// hive.support.quoted.identifiers: while a session sets it to "none", back quotes do not quote
+// names, so a DESC statement naming a table in back quotes is refused as the server would.
+
+#include <string>
+
+namespace Talvo
+{
+namespace TestServer
+{
+    class Session;
+
+    /// Throws SqlError 42601 for a DESC or DESCRIBE statement with a back quote while the
+    /// session's hive.support.quoted.identifiers is "none".
+    void CheckQuotedIdentifiers(const std::string& in_statement, const Session& in_session);
+}
+}

@@ -1,0 +1,171 @@
+#include "testserver/SparkSqlText.h"
+
+#include <cstdlib>
+
+namespace Talvo
+{
+namespace TestServer
+{
+namespace
+{
+    void AppendUtf8(unsigned long in_code, std::string& io_text)
+    {
+        if (in_code < 0x80)
+        {
+            io_text += static_cast<char>(in_code);
+        }
+        else if (in_code < 0x800)
+        {
+            io_text += static_cast<char>(0xC0 | (in_code >> 6));
+            io_text += static_cast<char>(0x80 | (in_code & 0x3F));
+        }
+        else
+        {
+            io_text += static_cast<char>(0xE0 | (in_code >> 12));
+            io_text += static_cast<char>(0x80 | ((in_code >> 6) & 0x3F));
+            io_text += static_cast<char>(0x80 | (in_code & 0x3F));
+        }
+    }
+
+    bool IsHex(char in_c)
+    {
+        return ((in_c >= '0') && (in_c <= '9')) || ((in_c >= 'a') && (in_c <= 'f')) || ((in_c >= 'A') && (in_c <= 'F'));
+    }
+
+    // A SQLite literal of in_value: quotes doubled; a value holding NUL bytes as a blob cast to
+    // text, since SQL text cannot carry them.
+    std::string SqliteLiteral(const std::string& in_value)
+    {
+        if (std::string::npos != in_value.find('\0'))
+        {
+            static const char DIGITS[] = "0123456789ABCDEF";
+            std::string hex = "CAST(X'";
+            for (const unsigned char c : in_value)
+            {
+                hex += DIGITS[c >> 4];
+                hex += DIGITS[c & 15];
+            }
+            return hex + "' AS TEXT)";
+        }
+        std::string literal = "'";
+        for (const char c : in_value)
+        {
+            literal += c;
+            if ('\'' == c)
+            {
+                literal += c;
+            }
+        }
+        return literal + "'";
+    }
+}
+
+std::string UnescapeSparkString(const std::string& in_body)
+{
+    std::string value;
+    for (size_t i = 0; i < in_body.size(); ++i)
+    {
+        const char c = in_body[i];
+        if (('\\' != c) || (i + 1 == in_body.size()))
+        {
+            value += c;
+            continue;
+        }
+        const char next = in_body[++i];
+        switch (next)
+        {
+            case 'n': value += '\n'; break;
+            case 't': value += '\t'; break;
+            case 'r': value += '\r'; break;
+            case 'b': value += '\b'; break;
+            case '0': value += '\0'; break;
+            case 'Z': value += '\x1A'; break;
+            case '%':
+            case '_':
+                value += '\\';
+                value += next;
+                break;
+            case 'u':
+                if ((i + 4 < in_body.size()) && IsHex(in_body[i + 1]) && IsHex(in_body[i + 2]) &&
+                    IsHex(in_body[i + 3]) && IsHex(in_body[i + 4]))
+                {
+                    AppendUtf8(std::strtoul(in_body.substr(i + 1, 4).c_str(), nullptr, 16), value);
+                    i += 4;
+                    break;
+                }
+                value += next;
+                break;
+            default:
+                value += next;
+                break;
+        }
+    }
+    return value;
+}
+
+std::string SparkToSqliteText(const std::string& in_sql)
+{
+    std::string out;
+    out.reserve(in_sql.size());
+    size_t i = 0;
+    const size_t size = in_sql.size();
+    while (i < size)
+    {
+        const char c = in_sql[i];
+        if (('\'' == c) || ('"' == c))
+        {
+            // The body runs to the next unescaped quote of the same kind.
+            size_t j = i + 1;
+            while ((j < size) && (in_sql[j] != c))
+            {
+                j += ('\\' == in_sql[j]) ? 2 : 1;
+            }
+            const size_t end = (j < size) ? j : size;
+            out += SqliteLiteral(UnescapeSparkString(in_sql.substr(i + 1, end - i - 1)));
+            i = (j < size) ? j + 1 : size;
+        }
+        else if ('`' == c)
+        {
+            // Same rules in both: a doubled back quote stands for one.
+            size_t j = i + 1;
+            while (j < size)
+            {
+                if ('`' == in_sql[j])
+                {
+                    if ((j + 1 < size) && ('`' == in_sql[j + 1]))
+                    {
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                ++j;
+            }
+            out.append(in_sql, i, j - i);
+            i = j;
+        }
+        else if (('-' == c) && (i + 1 < size) && ('-' == in_sql[i + 1]))
+        {
+            const size_t end = in_sql.find('\n', i);
+            const size_t stop = (std::string::npos == end) ? size : end;
+            out.append(in_sql, i, stop - i);
+            i = stop;
+        }
+        else if (('/' == c) && (i + 1 < size) && ('*' == in_sql[i + 1]))
+        {
+            const size_t end = in_sql.find("*/", i + 2);
+            const size_t stop = (std::string::npos == end) ? size : end + 2;
+            out.append(in_sql, i, stop - i);
+            i = stop;
+        }
+        else
+        {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+}
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Statement text read by the rules of the server this one stands in for, before SQLite sees it:
+// string literals in single or double quotes with backslash escapes, back-quoted identifiers
+// with doubled back quotes. SQLite's own rules differ (no backslash escapes, double quotes for
+// identifiers), so without this a literal the driver quoted would mean something else here.
+
+#include <string>
+
+namespace Talvo
+{
+namespace TestServer
+{
+    /// The value of a string literal's body (without its quotes): "\n", "\t", "\r", "\b", "\0"
+    /// and "\Z" are control characters, "\uXXXX" a character, "\%" and "\_" keep their
+    /// backslash, and a backslash before any other character stands for that character.
+    std::string UnescapeSparkString(const std::string& in_body);
+
+    /// The statement with every string literal rewritten as a SQLite literal of the same value;
+    /// back-quoted identifiers, comments and all other text pass unchanged.
+    std::string SparkToSqliteText(const std::string& in_sql);
+}
+}
