@@ -30,6 +30,8 @@ namespace TestServer
         int m_skip = 0;
         /// How many times the rule fires; negative fires for ever.
         int m_times = 1;
+        /// ERROR_STATUS: the status code sent, any number (3 is ERROR_STATUS).
+        int m_statusCode = 3;
         std::string m_sqlState = "HY000";
         int m_errorCode = 0;
         std::string m_message = "Injected fault";

@@ -90,7 +90,8 @@ namespace
             switch (fault.m_action)
             {
                 case FaultAction::ERROR_STATUS:
-                    SetError(io_status, TStatusCode::ERROR_STATUS, fault.m_sqlState, fault.m_errorCode, fault.m_message);
+                    SetError(io_status, static_cast<TStatusCode::type>(fault.m_statusCode), fault.m_sqlState,
+                             fault.m_errorCode, fault.m_message);
                     failed = true;
                     break;
                 case FaultAction::DELAY:

@@ -9,6 +9,8 @@
 #include "DriverSupport/Product/DSProductHelper.h"
 #include "Fenro/Core/FenroConnEstablishThread.h"
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
+#include "Fenro/Core/FenroStatement.h"
+#include "Fenro/Core/IFenroEngineServices.h"
 #include "Fenro/Core/IFenroHiveClientFactory.h"
 #include "Fenro/Utils/FenroKeys.h"
 #include "Fenro/Utils/FenroUtils.h"
@@ -37,6 +39,7 @@ namespace
     const char* const LOG_CLASS = "GVConnection";
 
     std::atomic<FenroHiveClientFactoryMaker> s_clientFactoryMaker(nullptr);
+    std::atomic<IFenroEngineServices*> s_engineServices(nullptr);
 
     CriticalSection& COUNTER_CRITICAL_SECTION()
     {
@@ -74,6 +77,26 @@ FenroHiveClientFactoryMaker GetFenroHiveClientFactoryMaker()
     return s_clientFactoryMaker.load();
 }
 
+void SetFenroEngineServices(IFenroEngineServices* in_services)
+{
+    s_engineServices.store(in_services);
+}
+
+bool HasFenroEngineServices()
+{
+    return nullptr != s_engineServices.load();
+}
+
+IFenroEngineServices& GetFenroEngineServices()
+{
+    IFenroEngineServices* services = s_engineServices.load();
+    if (nullptr == services)
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroDataEngineUnavailable")));
+    }
+    return *services;
+}
+
 FenroConnection::FenroConnection(DSI::IEnvironment* in_environment, DSI::ICredentials* in_credentials) :
     OAuthConnection(in_environment, in_credentials),
     m_settings(&m_serverCapabilityLock, &m_errorEmulationLock, &m_cloudFetchTestLock),
@@ -83,6 +106,7 @@ FenroConnection::FenroConnection(DSI::IEnvironment* in_environment, DSI::ICreden
     TALVO_LOG_FUNCTION_ENTRANCE(GetLog(), LOG_NAMESPACE, LOG_CLASS, "GVConnection");
     DriverSupport::DSProductHelper::LogProductInfo(*GetLog());
     TALVO_LOG_DEBUG(GetLog(), LOG_NAMESPACE, LOG_CLASS, "GVConnection", "libcurl: %s", curl_version());
+    SetConnectionPropertyValues();
     m_settings.m_odbcVersion = GetParentEnvironment()->GetProperty(DSI::DSI_ENV_ODBC_VERSION)->GetInt32Value();
     InitializeCustomProperties();
 }
@@ -102,8 +126,38 @@ FenroConnection::~FenroConnection()
 DSI::IStatement* FenroConnection::CreateStatement()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(GetLog(), LOG_NAMESPACE, LOG_CLASS, "CreateStatement");
-    // Statements come with the statement object and the data engine.
-    TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroStatementsUnavailable")));
+    return new FenroStatement(*this, m_settings, *GetClientFactory(), *GetCurrentDatabaseManager());
+}
+
+IFenroConnectionService& FenroConnection::GetHDFSFileManager()
+{
+    if (m_hdfsFileManager.IsNull())
+    {
+        const std::string address = m_settings.m_webHdfsHost + ":" + std::to_string(m_settings.m_webHdfsPort);
+        m_hdfsFileManager.Attach(GetFenroEngineServices().CreateHDFSFileManager(address, m_settings, *GetLog()));
+    }
+    return *m_hdfsFileManager;
+}
+
+IFenroConnectionService& FenroConnection::GetTemporaryTableManager()
+{
+    CriticalSectionLock lock(m_tempTableLock);
+    if (m_tempTableManager.IsNull())
+    {
+        IFenroHiveClientFactory& factory = *GetClientFactory();
+        IFenroConnectionService& hdfs = GetHDFSFileManager();
+        m_tempTableManager.Attach(GetFenroEngineServices().CreateTemporaryTableManager(
+            m_settings, factory, hdfs, *GetLog(), GetCurrentDatabaseManager()->GetCurrentCatalog()));
+    }
+    return *m_tempTableManager;
+}
+
+void FenroConnection::ToNativeSQL(const talvo_wstring& in_sql, talvo_wstring& out_nativeSql)
+{
+    FenroStatement statement(*this, m_settings, *GetClientFactory(), *GetCurrentDatabaseManager());
+    const std::string native =
+        GetFenroEngineServices().ToNativeSQL(statement, in_sql.GetAsAnsiString(ENC_UTF8));
+    out_nativeSql = talvo_wstring(native.c_str());
 }
 
 IFenroHiveClientFactory* FenroConnection::GetClientFactory()
@@ -127,7 +181,7 @@ FenroCurrentDatabaseManager* FenroConnection::GetCurrentDatabaseManager()
 {
     if (m_currentDatabaseManager.IsNull())
     {
-        m_currentDatabaseManager.Attach(new FenroCurrentDatabaseManager(*GetLog(), m_settings));
+        m_currentDatabaseManager.Attach(new FenroCurrentDatabaseManager(*GetLog(), m_settings, *this));
     }
     return m_currentDatabaseManager.Get();
 }
@@ -188,6 +242,15 @@ void FenroConnection::Disconnect()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(GetLog(), LOG_NAMESPACE, LOG_CLASS, "Disconnect");
     CleanUpConnEstablishThread();
+    // A session on an old server keeps driver-made temporary tables, which only the
+    // temporary-table manager's destruction removes.
+    if (m_settings.m_enableTempTable && m_settings.m_isConnectionEstablished && HasFenroEngineServices() &&
+        (0 == m_settings.m_hiveMajorVersion) && (m_settings.m_hiveMinorVersion <= 13))
+    {
+        GetTemporaryTableManager();
+    }
+    m_tempTableManager.Attach(nullptr);
+    m_hdfsFileManager.Attach(nullptr);
     m_clientFactory.Attach(nullptr);
     m_currentDatabaseManager.Attach(nullptr);
     // The login time-out is an attribute of the handle, set before connecting: it outlives the
@@ -202,8 +265,10 @@ void FenroConnection::Disconnect()
 
 void FenroConnection::HandleDoReset()
 {
+    SetConnectionPropertyValues();
     InitializeCustomProperties();
     m_settings = m_savedSettings;
+    SetConnectionPropertiesAfterConnect();
     GetClientFactory()->ReinitializeSession();
 }
 
@@ -298,7 +363,7 @@ void FenroConnection::SetProperty(DSI::DSIConnPropertyKey in_key, AttributeData*
         std::string quoted;
         FenroUtils::EscapeBackQuotesAndSurroundWithBackQuotes(name, quoted);
         ClientHolder client(GetClientFactory()->CreateClient(nullptr));
-        GetCurrentDatabaseManager()->ExecuteDatabaseOrCatalogSettingStatement(*client, "USE CATALOG " + quoted, name);
+        GetCurrentDatabaseManager()->ExecuteDatabaseOrCatalogSettingStatement("USE CATALOG " + quoted, *client);
         return;
     }
     if (DSI::DSI_CONN_LOGIN_TIMEOUT == in_key)
@@ -312,6 +377,13 @@ void FenroConnection::SetProperty(DSI::DSIConnPropertyKey in_key, AttributeData*
         RefreshOAuthParams((nullptr != connectionString) ? connectionString->GetWStringValue() : talvo_wstring::Empty());
     }
     OAuthConnection::SetProperty(in_key, value.Detach());
+}
+
+void FenroConnection::SetCurrentCatalogProperty(const std::string& in_catalog)
+{
+    const talvo_wstring catalog(in_catalog.data(), static_cast<talvo_int32>(in_catalog.size()), ENC_UTF8);
+    OAuthConnection::SetProperty(DSI::DSI_CONN_CURRENT_CATALOG,
+                                 AttributeData::MakeNewWStringAttributeData(catalog).Detach());
 }
 
 void FenroConnection::RefreshOAuthParams(const talvo_wstring& in_connectionString)

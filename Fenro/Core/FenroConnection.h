@@ -3,6 +3,7 @@
 // connect time-out, the per-connection services and their tear-down.
 
 #include "DriverOAuthSupport/Core/OAuthConnection.h"
+#include "Fenro/Core/FenroCurrentDatabaseManager.h"
 #include "Fenro/Core/FenroSettings.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/AutoValueMap.h"
@@ -20,9 +21,10 @@ namespace Fenro
 {
     class FenroConnEstablishThread;
     class FenroCurrentDatabaseManager;
+    class IFenroConnectionService;
     class IFenroHiveClientFactory;
 
-    class FenroConnection : public DriverOAuthSupport::OAuthConnection
+    class FenroConnection : public DriverOAuthSupport::OAuthConnection, public IFenroCurrentCatalogOwner
     {
     public:
         /// in_credentials (may be null) is not owned.
@@ -56,6 +58,15 @@ namespace Fenro
 
         void SetProperty(DSI::DSIConnPropertyKey in_key, Support::AttributeData* in_value) override;
 
+        /// The text the driver would send for in_sql.
+        void ToNativeSQL(const Support::talvo_wstring& in_sql, Support::talvo_wstring& out_nativeSql) override;
+
+        /// Whether in_catalog may become the current catalog; may ask the server for its list.
+        bool IsValidCatalog(const Support::talvo_wstring& in_catalog) override;
+
+        /// Stores the current catalog the server confirmed (UTF-8), without running a statement.
+        void SetCurrentCatalog(const std::string& in_name);
+
         DriverSupport::DSConnectionSettingProperties* GetConnectionSettingProperties(
             const DriverSupport::DSSettingsMap* in_settings) override;
 
@@ -69,7 +80,59 @@ namespace Fenro
         IFenroHiveClientFactory* GetClientFactory();
         FenroCurrentDatabaseManager* GetCurrentDatabaseManager();
 
+        /// Made on first use, for "m_webHdfsHost:m_webHdfsPort".
+        IFenroConnectionService& GetHDFSFileManager();
+
+        /// Made on first use, under its own lock: result threads ask for it too.
+        IFenroConnectionService& GetTemporaryTableManager();
+
+        // ---- Server facts and the connection properties that follow from them ----
+
+        /// The initial values of the connection properties (construction and reset).
+        void SetConnectionPropertyValues();
+
+        /// "major.minor[.patch]" with strictly converted parts; false (outputs untouched) when
+        /// the first two do not convert. A third part that does not convert is logged and
+        /// leaves *out_patch alone.
+        static bool ParseVersionString(const std::string& in_text, Support::ILogger& in_log,
+                                       talvo_uint16& out_major, talvo_uint16& out_minor, talvo_uint16* out_patch);
+
+        /// The server's name (the Livy name counts as "Spark SQL") and version text, asked of
+        /// the server only while unknown.
+        void GetServerNameAndVersion(bool& out_isSparkSql, std::string& out_version);
+
+        /// Parses m_hiveVersion; on failure the Hive version numbers keep their values.
+        void ParseHiveVersion();
+
+        /// The Hive version from the protocol version, else from a scan of the server's system
+        /// environment, which also finds the distribution vendor and the server's Java command.
+        void SetConnectionPropertiesUsingSysEnvTable(bool& io_isSparkSql, bool& io_hiveVersionFound,
+                                                     bool in_throwIfSetDashVUsed);
+
+        /// The SQL_CONVERT_* answers from the Hive type level and the Unicode switch.
+        void UpdateSQLtoSQLConversionsConnectionProperties();
+
+        /// Whether statements run asynchronously, and how often they are polled.
+        void EnableDisableAsyncExec(const DriverSupport::DSSettingsMap& in_settings,
+                                    const DriverSupport::DSConnectionSettingProperties& in_properties);
+
+        /// The properties that depend on the server's versions (after connect and reset).
+        void SetConnectionPropertiesAfterConnect();
+
+        /// SQL_NUMERIC_FUNCTIONS and SQL_STRING_FUNCTIONS for the server's version.
+        talvo_uint32 GetFNNUMValueByServerVersion();
+        talvo_uint32 GetFNSTRValueByServerVersion();
+
+        void SetStringConnectionProperty(DSI::DSIConnPropertyKey in_key, const std::string& in_text);
+
         FenroSettings& GetSettings() { return m_settings; }
+
+        /// Stores the current catalog attribute only; the current-database manager has run
+        /// whatever switched it.
+        void SetCurrentCatalogProperty(const std::string& in_catalog) override;
+
+        /// Null until the backend layer gives the session manager.
+        IFenroInitialNamespace* GetInitialNamespace() override { return nullptr; }
 
         /// The socket time-out in force until connect (0: none), from "SocketTimeout".
         talvo_int32 GetLocalSocketTimeout() const { return m_localSocketTimeout; }
@@ -79,6 +142,10 @@ namespace Fenro
 
         /// Throws "InvalidHS1AuthMechError" for HiveServer1 with a mechanism other than 0.
         void ValidateSettings();
+
+        /// Reads the error-emulation block of the settings (inert unless "EnableErrorEmulation").
+        void ReadErrorEmulationSettings(const DriverSupport::DSSettingsMap& in_keys,
+                                        const DriverSupport::DSConnectionSettingProperties& in_properties);
 
         /// "<prefix>AuthMech" (0 to 13), else "Auth_Type" ("OAuth_2.0" 11, "SAML_2.0" 12);
         /// anything else keeps the mechanism.
@@ -133,6 +200,15 @@ namespace Fenro
         void LogActiveTestHooks(const DriverSupport::DSSettingsMap& in_settings,
                                 const DriverSupport::DSConnectionSettingProperties& in_properties);
         void InitializeCustomProperties();
+        /// The connect steps from validation on: the backend connection and the settings that
+        /// depend on the server.
+        void ConnectToServer(const DriverSupport::DSSettingsMap& in_settings,
+                             const DriverSupport::DSConnectionSettingProperties& in_properties,
+                             bool in_isTimeoutGiven);
+        void ApplyServerVersionSettings(const DriverSupport::DSSettingsMap& in_settings,
+                                        const DriverSupport::DSConnectionSettingProperties& in_properties);
+        void ApplySocketTimeoutAfterConnect(const DriverSupport::DSSettingsMap& in_settings,
+                                            const DriverSupport::DSConnectionSettingProperties& in_properties);
         void RefreshOAuthParams(const Support::talvo_wstring& in_connectionString);
 
         Support::CriticalSection m_serverCapabilityLock;
@@ -144,6 +220,8 @@ namespace Fenro
         Support::AutoValueMap<talvo_int32, Support::AttributeData> m_customProperties;
         Support::AutoPtr<FenroCurrentDatabaseManager> m_currentDatabaseManager;
         Support::AutoPtr<IFenroHiveClientFactory> m_clientFactory;
+        Support::AutoPtr<IFenroConnectionService> m_hdfsFileManager;
+        Support::AutoPtr<IFenroConnectionService> m_tempTableManager;
         Support::AutoPtr<FenroConnEstablishThread> m_connectThread;
         Support::CriticalSection m_tempTableLock;
         DSI::ICredentials* m_credentials;

@@ -150,36 +150,15 @@ void FenroConnection::HandleConnect(const DSSettingsMap& in_settings)
         in_settings, m_settings, *properties, VALID_HIVE_API_CALL_NAMES(), VALID_HIVE_API_CALL_NAMES(), log);
     m_settings.m_isDialogAllowed = IsDialogAllowed();
 
-    // 17. Validation.
-    ValidateSettings();
+    // 17 and 18. Validation, the backend connection and the settings that depend on the server.
+    ReadErrorEmulationSettings(in_settings, *properties);
+    ConnectToServer(in_settings, *properties, isTimeoutGiven);
+}
 
-    // 18. Schema, the backend connection within the connection test time-out, and the snapshot.
-    std::string schema;
-    if (DSConnectionUtils::ReadUTF8StringSetting(FENRO_DATABASE_KEY, in_settings, schema, false, log, *properties))
-    {
-        m_settings.m_database = LTrim(RTrim(schema));
-        std::transform(m_settings.m_database.begin(), m_settings.m_database.end(), m_settings.m_database.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    }
-    GetCurrentDatabaseManager()->SetCurrentDatabase(m_settings.m_database);
-
-    const talvo_int32 connectionTestTimeout = m_settings.m_connectionTestTimeout;
-    talvo_int64 timeout = connectionTestTimeout;
-    if (!isTimeoutGiven && m_settings.m_isLoginTimeoutSet)
-    {
-        // The application's login time-out bounds the establishment when the key does not.
-        timeout = m_settings.m_loginTimeout;
-    }
-    else if (timeout < 1)
-    {
-        TALVO_LOG_DEBUG(&log, LOG_NAMESPACE, LOG_CLASS, function,
-                        "Invalid connection establishment timeout specified %d. Using no timeout instead.",
-                        connectionTestTimeout);
-        timeout = 0;
-    }
-    EstablishInternal(timeout);
-    m_settings.m_isConnectionEstablished = true;
-    m_savedSettings = m_settings;
+void FenroConnection::ReadErrorEmulationSettings(const DSSettingsMap& in_keys,
+                                                 const DSConnectionSettingProperties& in_properties)
+{
+    Fenro::ReadErrorEmulationSettings(in_keys, in_properties, *GetLog(), m_settings);
 }
 
 void FenroConnection::LogActiveTestHooks(const DSSettingsMap& in_settings,

@@ -1,24 +1,382 @@
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
 
+#include "Fenro/Core/FenroSettings.h"
 #include "Fenro/Core/IFenroHiveClientFactory.h"
+#include "Fenro/HiveClient/FenroTCLIServiceUtils.h"
+#include "Fenro/Utils/FenroUtils.h"
+#include "Protocol/TCLIService.h"
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Logging/LogHelpers.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
+
+#include <cstring>
+#include <vector>
+
+using namespace apache::hive::service::cli::thrift;
+using namespace Talvo::Support;
 
 namespace Talvo
 {
 namespace Fenro
 {
-FenroCurrentDatabaseManager::FenroCurrentDatabaseManager(Support::ILogger& in_log, FenroSettings& in_settings) :
-    m_log(in_log),
-    m_settings(in_settings)
+namespace
 {
+    const char* const LOG_NAMESPACE = "Talvo::Gravlin";
+    const char* const LOG_CLASS = "GVCurrentDatabaseManager";
+
+    const char* const USE_UCASE = "USE";
+    const char* const USE_LCASE = "use";
+    const char* const SET_UCASE = "SET";
+    const char* const SET_LCASE = "set";
+    const char* const CATALOG_UCASE = "CATALOG";
+    const char* const CATALOG_LCASE = "catalog";
+
+    struct FenroToken
+    {
+        size_t m_start;
+        size_t m_length;
+        FenroTokenTypes m_type;
+    };
+
+    bool IsBlank(char in_c)
+    {
+        return (' ' == in_c) || (('\t' <= in_c) && (in_c <= '\r'));
+    }
+
+    // A token list in statement order; each token's neighbours are its index plus or minus one.
+    void AddToken(size_t in_start, size_t in_length, FenroTokenTypes in_type, std::vector<FenroToken>& io_tokens)
+    {
+        io_tokens.push_back(FenroToken{ in_start, in_length, in_type });
+    }
+
+    char ClosingCharacter(char in_opening)
+    {
+        return ('[' == in_opening) ? ']' : in_opening;
+    }
+
+    std::vector<FenroToken> Tokenize(const std::string& in_text)
+    {
+        std::vector<FenroToken> tokens;
+        size_t i = 0;
+        const size_t size = in_text.size();
+        while (i < size)
+        {
+            const char c = in_text[i];
+            if (IsBlank(c))
+            {
+                ++i;
+                continue;
+            }
+            const size_t start = i;
+            if (('"' == c) || ('`' == c) || ('[' == c) || ('\'' == c))
+            {
+                const char closing = ClosingCharacter(c);
+                ++i;
+                while (i < size)
+                {
+                    if (closing == in_text[i])
+                    {
+                        // Two closing characters in a row stand for one inside the name.
+                        if ((i + 1 < size) && (closing == in_text[i + 1]))
+                        {
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    ++i;
+                }
+                AddToken(start, i - start, ('\'' == c) ? FENRO_TOKEN_STRING_LITERAL : FENRO_TOKEN_QUOTED_IDENTIFIER,
+                         tokens);
+            }
+            else if (('(' == c) || (')' == c))
+            {
+                ++i;
+                AddToken(start, 1, ('(' == c) ? FENRO_TOKEN_OPEN_PAREN : FENRO_TOKEN_CLOSE_PAREN, tokens);
+            }
+            else
+            {
+                while ((i < size) && !IsBlank(in_text[i]) && (nullptr == std::strchr("\"'()[`", in_text[i])))
+                {
+                    ++i;
+                }
+                AddToken(start, i - start, FENRO_TOKEN_WORD, tokens);
+            }
+        }
+        return tokens;
+    }
+
+    bool IsKeyword(const std::string& in_text, const FenroToken& in_token, const char* in_upper, const char* in_lower)
+    {
+        if (in_token.m_length != std::strlen(in_upper))
+        {
+            return false;
+        }
+        for (size_t i = 0; i < in_token.m_length; ++i)
+        {
+            const char c = in_text[in_token.m_start + i];
+            if ((c != in_upper[i]) && (c != in_lower[i]))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // A quoted identifier loses its delimiters, and each doubled closing character becomes one,
+    // so that the name is the real one and quotes back to the same text.
+    std::string NameOf(const std::string& in_text, const FenroToken& in_token)
+    {
+        const std::string raw = in_text.substr(in_token.m_start, in_token.m_length);
+        if (FENRO_TOKEN_QUOTED_IDENTIFIER != in_token.m_type)
+        {
+            return raw;
+        }
+        const char closing = ClosingCharacter(raw[0]);
+        // A missing closing character lets the token run to the end of the text.
+        const bool isClosed = (raw.size() >= 2) && (closing == raw.back());
+        const size_t end = isClosed ? raw.size() - 1 : raw.size();
+        std::string name;
+        for (size_t i = 1; i < end; ++i)
+        {
+            name += raw[i];
+            if ((closing == raw[i]) && (i + 1 < end) && (closing == raw[i + 1]))
+            {
+                ++i;
+            }
+        }
+        return name;
+    }
+
+    std::string Trim(std::string in_text)
+    {
+        return LTrim(RTrim(in_text));
+    }
+
+    [[noreturn]] void ThrowEmptyCatalog(const wchar_t* in_key)
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, THRIFT_EXTENSION_ERROR, talvo_wstring(in_key)));
+    }
 }
 
-void FenroCurrentDatabaseManager::ExecuteDatabaseOrCatalogSettingStatement(
-    IFenroHiveClient& in_client,
-    const std::string& in_statement,
-    const std::string& in_catalog)
+bool ParseDatabaseOrCatalogSettingStatement(const std::string& in_statement,
+                                            std::string& out_name,
+                                            bool& out_isDatabase,
+                                            bool& out_isCatalogSetting)
 {
+    out_isCatalogSetting = false;
+    if (in_statement.empty())
+    {
+        return false;
+    }
+    const std::vector<FenroToken> tokens = Tokenize(in_statement);
+    if (tokens.empty())
+    {
+        return false;
+    }
+    if (IsKeyword(in_statement, tokens[0], USE_UCASE, USE_LCASE))
+    {
+        if (2 == tokens.size())
+        {
+            out_isDatabase = true;
+            out_name = NameOf(in_statement, tokens[1]);
+            return true;
+        }
+        if ((3 <= tokens.size()) && (FENRO_TOKEN_WORD == tokens[1].m_type) &&
+            IsKeyword(in_statement, tokens[1], CATALOG_UCASE, CATALOG_LCASE))
+        {
+            out_isDatabase = false;
+            out_name = NameOf(in_statement, tokens[2]);
+            return true;
+        }
+        return false;
+    }
+    if (IsKeyword(in_statement, tokens[0], SET_UCASE, SET_LCASE) && (2 <= tokens.size()))
+    {
+        out_isDatabase = false;
+        if (in_statement.size() <= 4)
+        {
+            return false;
+        }
+        // Measured from the statement's start, so blanks before SET make the key not match.
+        const std::string rest = in_statement.substr(3);
+        const size_t equals = rest.find('=');
+        if ((std::string::npos == equals) || (std::string::npos != rest.find('=', equals + 1)))
+        {
+            return false;
+        }
+        if (!IsEqualCI(Trim(rest.substr(0, equals)), FENRO_CATALOG_SETTING_KEY))
+        {
+            return false;
+        }
+        out_isCatalogSetting = true;
+        out_name = Trim(rest.substr(equals + 1));
+        return true;
+    }
+    return false;
+}
+
+FenroCurrentDatabaseManager::FenroCurrentDatabaseManager(ILogger& in_log,
+                                                         const FenroSettings& in_settings,
+                                                         IFenroCurrentCatalogOwner& in_connection) :
+    m_log(in_log),
+    m_settings(in_settings),
+    m_connection(in_connection),
+    m_currentCatalog(FENRO_CATALOG),
+    m_currentDatabase(FENRO_DEFAULT_DATABASE)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "FenroCurrentDatabaseManager");
+}
+
+std::string FenroCurrentDatabaseManager::GetCurrentCatalog() const
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetCurrentCatalog");
+    CriticalSectionLock lock(m_lock);
+    if (m_currentCatalog.empty() && !m_settings.m_isAllowEmptyStringCurrentCatalog)
+    {
+        ThrowEmptyCatalog(L"TEEmptyStringCurrentCatalogSetError");
+    }
+    return m_currentCatalog;
+}
+
+std::string FenroCurrentDatabaseManager::GetCurrentDatabase() const
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetCurrentDatabase");
+    CriticalSectionLock lock(m_lock);
+    return m_currentDatabase;
+}
+
+void FenroCurrentDatabaseManager::SetCurrentDatabase(const std::string& in_database)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "SetCurrentDatabase");
+    CriticalSectionLock lock(m_lock);
+    m_currentDatabase = in_database;
+    if (IFenroInitialNamespace* session = m_connection.GetInitialNamespace())
+    {
+        session->SetSchemaInInitialNamespace(in_database);
+    }
+}
+
+void FenroCurrentDatabaseManager::SetCurrentCatalog(const std::string& in_catalog)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "SetCurrentCatalog");
+    CriticalSectionLock lock(m_lock);
+    std::string result = in_catalog;
+    const bool isSynthetic = IsEqualCI(in_catalog, FENRO_CATALOG);
+    if (m_settings.m_isServerSupportsCatalogs)
+    {
+        if (!IsEqualCI(in_catalog, m_currentCatalog))
+        {
+            if (isSynthetic && !m_settings.m_isSyntheticCatalogValidServerSideCurrentCatalog)
+            {
+                result = FENRO_CATALOG;
+            }
+            else
+            {
+                if (IFenroInitialNamespace* session = m_connection.GetInitialNamespace())
+                {
+                    session->SetCatalogInInitialNamespace(in_catalog);
+                }
+                m_currentCatalog = in_catalog;
+                SetCurrentDatabase(FENRO_DEFAULT_DATABASE);
+            }
+        }
+    }
+    else if (!isSynthetic)
+    {
+        result = FENRO_CATALOG;
+    }
+    m_connection.SetCurrentCatalogProperty(result);
+}
+
+bool FenroCurrentDatabaseManager::ParseStatement(const std::string& in_statement,
+                                                 std::string& out_name,
+                                                 bool& out_isDatabase)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "ParseStatement");
+    bool isCatalogSetting = false;
+    bool isDatabase = false;
+    std::string name;
+    if (!ParseDatabaseOrCatalogSettingStatement(in_statement, name, isDatabase, isCatalogSetting))
+    {
+        return false;
+    }
+    if (!isDatabase)
+    {
+        if (!m_settings.m_isServerSupportsCatalogs)
+        {
+            return false;
+        }
+        if (name.empty() && !m_settings.m_isAllowEmptyStringCurrentCatalog)
+        {
+            ThrowEmptyCatalog(L"TEEmptyStringAsCurrentCatalogError");
+        }
+        if (isCatalogSetting && !m_settings.m_isServerSupportsVelmoraCatalogSsp)
+        {
+            return false;
+        }
+    }
+    out_name = name;
+    out_isDatabase = isDatabase;
+    return true;
+}
+
+void FenroCurrentDatabaseManager::StoreName(const std::string& in_name, bool in_isDatabase)
+{
+    if (in_isDatabase)
+    {
+        // The server has switched already: the session manager is not told.
+        m_currentDatabase = in_name;
+    }
+    else
+    {
+        SetCurrentCatalog(in_name);
+    }
+}
+
+bool FenroCurrentDatabaseManager::ExecuteDatabaseOrCatalogSettingStatement(const std::string& in_statement,
+                                                                           IFenroHiveClient& in_client)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "ExecuteDatabaseOrCatalogSettingStatement");
+    std::string name;
+    bool isDatabase = false;
+    if (!ParseStatement(in_statement, name, isDatabase))
+    {
+        return false;
+    }
+    CriticalSectionLock lock(m_lock);
     in_client.Execute(in_statement);
-    m_currentCatalog = in_catalog;
+    StoreName(name, isDatabase);
+    return true;
+}
+
+bool FenroCurrentDatabaseManager::ExecuteDatabaseOrCatalogSettingStatement(const std::string& in_statement,
+                                                                           TCLIServiceIf& in_service,
+                                                                           const TSessionHandle& in_session)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "ExecuteDatabaseOrCatalogSettingStatement");
+    std::string name;
+    bool isDatabase = false;
+    if (!ParseStatement(in_statement, name, isDatabase))
+    {
+        return false;
+    }
+    TExecuteStatementReq request;
+    request.sessionHandle = in_session;
+    request.statement = in_statement;
+    TExecuteStatementResp reply;
+    {
+        CriticalSectionLock lock(m_lock);
+        in_service.ExecuteStatement(reply, request);
+        FenroTCLIServiceUtils::LogTStatus(reply.status, m_log);
+        FenroTCLIServiceUtils::ThrowOnNotSuccess(reply.status, "ExecuteUseDatabaseStatement", m_log, m_settings);
+        StoreName(name, isDatabase);
+    }
+    FenroTCLIServiceUtils::CloseOperation(reply.operationHandle, in_service);
+    return true;
 }
 }
 }

@@ -1,7 +1,29 @@
 #pragma once
-// Keeps the connection's current catalog and database in step with the server.
+// Keeps the connection's current catalog and database (schema) in step with the server: it
+// recognises the statements that switch them (USE, USE CATALOG, SET of the catalog key), runs
+// them, and records the new names under one re-entrant lock.
+
+#include "Support/PlatformAbstraction/CriticalSection.h"
 
 #include <string>
+
+namespace apache
+{
+namespace hive
+{
+namespace service
+{
+namespace cli
+{
+namespace thrift
+{
+    class TCLIServiceIf;
+    class TSessionHandle;
+}
+}
+}
+}
+}
 
 namespace Talvo
 {
@@ -15,29 +37,96 @@ namespace Fenro
     class FenroSettings;
     class IFenroHiveClient;
 
+    /// The catalog setting key of a SET statement.
+    constexpr const char* FENRO_CATALOG_SETTING_KEY = "velmora.catalog";
+
+    /// The initial namespace of the session's open request (the backend's session manager).
+    class IFenroInitialNamespace
+    {
+    public:
+        virtual ~IFenroInitialNamespace() {}
+
+        virtual void SetCatalogInInitialNamespace(const std::string& in_catalog) = 0;
+
+        virtual void SetSchemaInInitialNamespace(const std::string& in_schema) = 0;
+    };
+
+    /// What the manager needs of its connection.
+    class IFenroCurrentCatalogOwner
+    {
+    public:
+        virtual ~IFenroCurrentCatalogOwner() {}
+
+        /// Stores the connection's current catalog attribute, without running anything.
+        virtual void SetCurrentCatalogProperty(const std::string& in_catalog) = 0;
+
+        /// The session manager, or null while there is none.
+        virtual IFenroInitialNamespace* GetInitialNamespace() = 0;
+    };
+
+    /// Kinds of the tokens of a statement.
+    enum FenroTokenTypes
+    {
+        FENRO_TOKEN_WORD = 0,
+        FENRO_TOKEN_QUOTED_IDENTIFIER = 1,
+        FENRO_TOKEN_STRING_LITERAL = 2,
+        FENRO_TOKEN_OPEN_PAREN = 3,
+        FENRO_TOKEN_CLOSE_PAREN = 4
+    };
+
+    /// True when in_statement is a USE, USE CATALOG or catalog-key SET statement; out_name is the
+    /// name it sets (quoted identifiers lose their delimiters and doubled closing characters),
+    /// out_isDatabase tells a database from a catalog, out_isCatalogSetting marks the SET form.
+    bool ParseDatabaseOrCatalogSettingStatement(
+        const std::string& in_statement,
+        std::string& out_name,
+        bool& out_isDatabase,
+        bool& out_isCatalogSetting);
+
     class FenroCurrentDatabaseManager
     {
     public:
-        FenroCurrentDatabaseManager(Support::ILogger& in_log, FenroSettings& in_settings);
+        FenroCurrentDatabaseManager(Support::ILogger& in_log,
+                                    const FenroSettings& in_settings,
+                                    IFenroCurrentCatalogOwner& in_connection);
 
-        /// Runs a USE statement on the server; once it succeeded, in_catalog is the current
-        /// catalog.
-        void ExecuteDatabaseOrCatalogSettingStatement(
-            IFenroHiveClient& in_client,
+        /// The current catalog; empty while empty catalogs are not allowed throws
+        /// "TEEmptyStringCurrentCatalogSetError".
+        std::string GetCurrentCatalog() const;
+
+        std::string GetCurrentDatabase() const;
+
+        /// Stores the database and hands it to the session's initial namespace.
+        void SetCurrentDatabase(const std::string& in_database);
+
+        /// Switches the catalog by the connection's catalog rules and always ends by handing the
+        /// resulting name to the connection.
+        void SetCurrentCatalog(const std::string& in_catalog);
+
+        /// True when this connection handles in_statement as a setting statement.
+        bool ParseStatement(const std::string& in_statement, std::string& out_name, bool& out_isDatabase);
+
+        /// Runs a setting statement through the backend client and records its name; false tells
+        /// the caller to run the statement the ordinary way. The statement runs under the lock,
+        /// so readers of the current names wait for the switch.
+        bool ExecuteDatabaseOrCatalogSettingStatement(const std::string& in_statement,
+                                                      IFenroHiveClient& in_client);
+
+        /// The same over the raw service, while a session is being set up.
+        bool ExecuteDatabaseOrCatalogSettingStatement(
             const std::string& in_statement,
-            const std::string& in_catalog);
-
-        const std::string& GetCurrentCatalog() const { return m_currentCatalog; }
-
-        const std::string& GetCurrentDatabase() const { return m_currentDatabase; }
-
-        void SetCurrentDatabase(const std::string& in_database) { m_currentDatabase = in_database; }
+            apache::hive::service::cli::thrift::TCLIServiceIf& in_service,
+            const apache::hive::service::cli::thrift::TSessionHandle& in_session);
 
     private:
+        void StoreName(const std::string& in_name, bool in_isDatabase);
+
         Support::ILogger& m_log;
-        FenroSettings& m_settings;
+        const FenroSettings& m_settings;
+        IFenroCurrentCatalogOwner& m_connection;
         std::string m_currentCatalog;
         std::string m_currentDatabase;
+        Support::CriticalSection m_lock;
     };
 }
 }

@@ -9,6 +9,7 @@
 #include "DriverSupport/Product/DSProductHelper.h"
 #include "Fenro/Core/FenroEnvironment.h"
 #include "Fenro/Core/FenroODBCSemantics.h"
+#include "Fenro/Core/IFenroEngineServices.h"
 #include "Fenro/Utils/FenroKeys.h"
 #include "Fenro/Utils/FenroProductSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
@@ -55,6 +56,13 @@ FenroDriver::FenroDriver(const talvo_wstring& in_vendorName, const talvo_wstring
     messages->RegisterMessages("ThriftExtensionMessages", THRIFT_EXTENSION_ERROR);
     messages->RegisterMessages("DriverSupportMessages", DriverSupport::DRIVER_SUPPORT_ERROR);
     messages->RegisterMessages("DSOAuthMessages", OAUTH_ERROR);
+    messages->RegisterMessages("SQLEngineMessages", SQL_ENGINE_ERROR);
+    // The ODBC layer, the data-store interface and the support library raise errors of their own
+    // (a required key missing, for one); their texts share one file.
+    for (const talvo_int32 component : { ODBC_ERROR, DSI_ERROR, SUPPORT_ERROR })
+    {
+        messages->RegisterMessages("ODBCMessages", component);
+    }
     if (0 < in_vendorName.GetLength())
     {
         messages->SetVendorName(in_vendorName);
@@ -65,6 +73,10 @@ FenroDriver::FenroDriver(const talvo_wstring& in_vendorName, const talvo_wstring
 FenroDriver::~FenroDriver()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(GetDriverLog(), LOG_NAMESPACE, LOG_CLASS, "~FenroDriver");
+    {
+        CriticalSectionLock lock(m_downloadLock);
+        m_downloadManager.Attach(nullptr);
+    }
     {
         CriticalSectionLock lock(m_heartbeatLock);
         if (!m_heartbeatManager.IsNull())
@@ -88,6 +100,25 @@ DSI::IEnvironment* FenroDriver::CreateEnvironment()
 DSI::ODBCSemantics* FenroDriver::CreateODBCSemantics()
 {
     return new FenroODBCSemantics();
+}
+
+DSI::UtilityFactory* FenroDriver::CreateUtilityFactory()
+{
+    if (HasFenroEngineServices())
+    {
+        return GetFenroEngineServices().CreateUtilityFactory(*GetDriverLog());
+    }
+    return TEDriver::CreateUtilityFactory();
+}
+
+IFenroResultFileDownloadManager* FenroDriver::GetResultDownloadManager(ILogger& /*in_log*/)
+{
+    CriticalSectionLock lock(m_downloadLock);
+    if (m_downloadManager.IsNull())
+    {
+        m_downloadManager.Attach(GetFenroEngineServices().CreateResultFileDownloadManager(*GetDriverLog()));
+    }
+    return m_downloadManager.Get();
 }
 
 DSHeartbeatManager* FenroDriver::GetHeartbeatManager()

@@ -15,6 +15,8 @@ namespace DriverSupport
 
 namespace Fenro
 {
+    class IFenroResultFileDownloadManager;
+
     class FenroDriver : public ThriftExtension::TEDriver
     {
     public:
@@ -27,6 +29,14 @@ namespace Fenro
 
         /// A new FenroODBCSemantics, owned by the caller.
         DSI::ODBCSemantics* CreateODBCSemantics() override;
+
+        /// The data engine layer's utility factory, owned by the caller; the data-store
+        /// interface's own until that layer is installed.
+        DSI::UtilityFactory* CreateUtilityFactory() override;
+
+        /// The driver-wide download manager, made on first use, always with the driver log
+        /// (in_log is not used).
+        IFenroResultFileDownloadManager* GetResultDownloadManager(Support::ILogger& in_log);
 
         /// The driver-wide heartbeat manager that keeps long fetches alive; made on first use.
         DriverSupport::DSHeartbeatManager* GetHeartbeatManager();
@@ -44,11 +54,13 @@ namespace Fenro
     private:
         using TEDriver::SetDriverPropertyValues;
 
+        Support::AutoPtr<IFenroResultFileDownloadManager> m_downloadManager;
         Support::AutoPtr<DriverSupport::DSHeartbeatManager> m_heartbeatManager;
         Support::AutoPtr<DriverSupport::DSHeartbeatManagerFactory> m_heartbeatManagerFactory;
         Support::AutoPtr<DriverSupport::DSHeartbeatManager> m_ociTokenRefreshManager;
 
-        // Lock order: the heartbeat lock, then the factory lock.
+        // Lock order: the heartbeat lock, then the factory lock; the download lock alone.
+        Support::CriticalSection m_downloadLock;
         Support::CriticalSection m_factoryLock;
         Support::CriticalSection m_heartbeatLock;
     };

@@ -39,7 +39,7 @@ const char* const FENRO_SD_MODE_NAMES[4] = { "No Service Discovery", "ZooKeeper"
 FenroSettings::FenroSettings(const Support::CriticalSection* in_capabilityLock,
                              const Support::CriticalSection* in_errorEmulationLock,
                              const Support::CriticalSection* in_cloudFetchTestLock) :
-    m_errorEmulationLock(in_errorEmulationLock),
+    FenroErrorEmulationSettings(in_errorEmulationLock),
     m_cloudFetchTestSettings(in_cloudFetchTestLock),
     m_defaultStringColumnLength(FenroProductSettings::GetDefaultStringColumnLength()),
     m_serverType(FenroProductSettings::IsOciDriver() ? FENRO_DFI : FENRO_SPARK_THRIFT_SERVER),

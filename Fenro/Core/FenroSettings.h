@@ -5,6 +5,7 @@
 
 #include "DriverSupport/Core/DSSSLSettings.h"
 #include "DriverSupport/Network/DSUidPwdSettings.h"
+#include "Fenro/Core/FenroErrorEmulationSettings.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 #include "ThriftExtension/thrift/TESettings.h"
 
@@ -75,7 +76,7 @@ namespace Fenro
         talvo_int32 m_retryTimeoutMs = 0;
     };
 
-    class FenroSettings : public ThriftExtension::TESettings
+    class FenroSettings : public ThriftExtension::TESettings, public FenroErrorEmulationSettings
     {
     public:
         /// The three locks (server-capability flags, error emulation, cloud-fetch test block)
@@ -95,12 +96,7 @@ namespace Fenro
         DriverSupport::DSUidPwdSettings m_ksdmUidPwdSettings;
         DriverSupport::DSSSLSettings m_ksdmSslSettings;
 
-        // Error-emulation and test block, guarded by m_errorEmulationLock.
-        const Support::CriticalSection* m_errorEmulationLock;
-        talvo_int64 m_expectedMaxBytesPerFetchRequest = 314572800;
-        bool m_isErrorEmulationEnabled = false;
-        bool m_isExpectedMaxBytesPerFetchRequestSet = false;
-        bool m_isTestOpenSessionReqMaxClientProtocolVer = false;
+        // Test switches beside the error-emulation block.
         bool m_isEnableDirectResultsTesting = false;
         bool m_isFetchPerformanceBaselineTest = false;
 
@@ -151,7 +147,9 @@ namespace Fenro
         talvo_int32 m_zkSessionTimeout = 60000;
         talvo_int32 m_ksdmStatusRequestTimeout = 60000;
         std::string m_hiveVersion;
+        std::string m_serverName;
         std::string m_serverVersion = "UNKNOWN";
+        bool m_isHiveVersionDetermined = false;
         talvo_int32 m_hiveTypeLevel = 0;
         FenroServiceDiscoveryMode m_serviceDiscoveryMode = FENRO_SD_NONE;
         FenroServerType m_serverType = FENRO_SPARK_THRIFT_SERVER;

@@ -3,6 +3,8 @@
 // use, and the clients that factory makes. The backend layer installs the maker of its factory;
 // tests install doubles.
 
+#include "Tools/TalvoTypes.h"
+
 #include <string>
 
 namespace Talvo
@@ -34,6 +36,10 @@ namespace Fenro
 
         /// Runs one statement on the session until it finishes.
         virtual void Execute(const std::string& in_statement) = 0;
+
+        /// The server's name and version text, as reported at OpenSession or by a version query.
+        virtual std::string GetServerName() = 0;
+        virtual std::string GetServerVersion() = 0;
     };
 
     /// The connection's client factory. Deleting it closes the session and the pooled backend
@@ -54,6 +60,9 @@ namespace Fenro
 
         /// Applies the session configuration again (connection reset).
         virtual void ReinitializeSession() = 0;
+
+        /// The protocol version the server answered at OpenSession (the session manager's).
+        virtual talvo_int32 GetProtocolVersion() = 0;
 
         /// Called from another thread while an establishment may be under way: closes the
         /// transport it is opening, so that it fails at once instead of waiting on the server.

@@ -201,7 +201,15 @@ void CInterfaceUtilities::ConvertSQLWCHARBufferToSQLCHARBuffer(const SQLWCHAR* i
     // The room given in code units only matters to callers that pass a wide-sized buffer; the
     // copy itself never goes past in_bufferLength bytes.
     const size_t destinationSize = in_isLengthInBytes ? room : room * GetCodeUnitSize(in_encoding);
-    const size_t count = std::min(needed, room) - 1;
+    size_t count = std::min(needed, room) - 1;
+    if (out_isTruncated && (ENC_UTF8 == talvo_wstring::s_appCharEncoding))
+    {
+        // A cut never leaves the first bytes of a character without the rest.
+        while ((0 < count) && (0x80 == (static_cast<unsigned char>(narrow[count]) & 0xC0)))
+        {
+            --count;
+        }
+    }
     talvo_strncpy(reinterpret_cast<char*>(out_buffer), std::min(destinationSize, room), narrow.c_str(), count);
     out_buffer[count] = '\0';
 }

@@ -82,7 +82,7 @@ namespace ODBC
                 }
                 if constexpr (T::HAS_ASYNC_FORM)
                 {
-                    if (AsyncConfig::IsAsyncAllowed(T::CONFIG_ENTRY) && container.IsAsynchronous())
+                    if (AsyncConfig::IsAsyncAllowed(T::CONFIG_ENTRY) && container.IsAsynchronousUnderLock())
                     {
                         ClearDiagnostics(in_handle);
                         Support::AutoPtr<T> task(new T(in_handle, io_parameters));

@@ -34,6 +34,8 @@ using namespace Talvo::ODBC;
 using namespace Talvo::Support;
 using Talvo::DSI::IDriver;
 
+std::atomic<std::uint64_t> HandleRetirements::s_count(0);
+
 #define DRIVER_ENTRANCE(function)                                                  \
     try                                                                            \
     {                                                                              \

@@ -8,6 +8,7 @@
 
 #include <sql.h>
 
+#include <atomic>
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
@@ -16,6 +17,13 @@ namespace Talvo
 {
 namespace ODBC
 {
+    struct HandleRetirements
+    {
+        /// Grows whenever a handle is retired or a map destroyed, in any map: a lookup remembered
+        /// under an older count is not trusted.
+        static std::atomic<std::uint64_t> s_count;
+    };
+
     /// Issues, finds and retires the handle values of one kind of handle object.
     template <typename T>
     class HandleMap
@@ -128,10 +136,13 @@ namespace ODBC
     class PointerToHandleMap : public HandleMap<T>
     {
     public:
+        ~PointerToHandleMap() override { HandleRetirements::s_count.fetch_add(1, std::memory_order_release); }
+
         void RemoveHandle(void* in_handle) override
         {
             m_lock.AcquireWrite();
             m_live.erase(in_handle);
+            HandleRetirements::s_count.fetch_add(1, std::memory_order_release);
             m_lock.ReleaseWrite();
         }
 
@@ -141,10 +152,24 @@ namespace ODBC
             {
                 return nullptr;
             }
+            // Applications call on one handle many times in a row (SQLGetData once per cell):
+            // the last live handle this thread found here needs no lock while no handle has
+            // been retired since.
+            LastHit& hit = t_lastHit;
+            const std::uint64_t retired = HandleRetirements::s_count.load(std::memory_order_acquire);
+            if ((hit.m_handle == in_handle) && (hit.m_map == this) && (hit.m_retired == retired))
+            {
+                return static_cast<T*>(in_handle);
+            }
             m_lock.AcquireRead();
             const bool isLive = (0 != m_live.count(in_handle));
             m_lock.ReleaseRead();
-            return isLive ? static_cast<T*>(in_handle) : nullptr;
+            if (!isLive)
+            {
+                return nullptr;
+            }
+            hit = LastHit{this, in_handle, retired};
+            return static_cast<T*>(in_handle);
         }
 
     protected:
@@ -166,8 +191,19 @@ namespace ODBC
         }
 
     private:
+        struct LastHit
+        {
+            const PointerToHandleMap* m_map;
+            void* m_handle;
+            std::uint64_t m_retired;
+        };
+        static thread_local LastHit t_lastHit;
+
         std::unordered_set<void*> m_live;
         Support::RWLock m_lock;
     };
+
+    template <typename T>
+    thread_local typename PointerToHandleMap<T>::LastHit PointerToHandleMap<T>::t_lastHit{nullptr, nullptr, 0};
 }
 }

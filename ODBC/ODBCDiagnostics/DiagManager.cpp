@@ -93,6 +93,7 @@ DiagManager::DiagManager(IMessageSource& in_messageSource, const talvo_wstring& 
       m_isCachedTruncationValid(false),
       m_hasError(false),
       m_hasWarning(false),
+      m_hasRecords(false),
       m_isSorted(false),
       m_odbcVersion(SQL_OV_ODBC3_80)
 {
@@ -172,6 +173,7 @@ void DiagManager::UnregisterParameterSetMapper(const IParameterSetMapper& in_map
 
 DiagRecord* DiagManager::AcquireRecord()
 {
+    m_hasRecords.store(true, std::memory_order_relaxed);
     if (m_records.empty() && (1 == m_recordPool.size()))
     {
         m_records.swap(m_recordPool);
@@ -192,6 +194,7 @@ DiagRecord* DiagManager::AcquireRecord()
 
 void DiagManager::ReleaseRecords()
 {
+    m_hasRecords.store(false, std::memory_order_relaxed);
     if (m_recordPool.empty())
     {
         m_recordPool.swap(m_records);
@@ -504,6 +507,12 @@ void DiagManager::OnCancelTreatedAsCloseCursor()
 
 void DiagManager::Clear()
 {
+    // Nothing to do: no lock. A record another thread posts meanwhile could as well have come
+    // after this call.
+    if (!m_hasRecords.load(std::memory_order_acquire) && !m_hasError.load() && !m_hasWarning.load())
+    {
+        return;
+    }
     CriticalSectionLock lock(m_lock);
     ReleaseRecords();
     m_hasError = false;

@@ -160,6 +160,9 @@ namespace ODBC
         // beside its other calls, so the flags are atomic.
         std::atomic<bool> m_hasError;
         std::atomic<bool> m_hasWarning;
+        /// m_records may be non-empty: lets Clear, called on every statement call, skip the lock
+        /// when there is nothing to release.
+        std::atomic<bool> m_hasRecords;
         bool m_isSorted;
         talvo_uint32 m_odbcVersion;
 

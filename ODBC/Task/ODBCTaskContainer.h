@@ -37,6 +37,8 @@ namespace ODBC
 
         // The members below are read and changed under the container's lock.
         IODBCTask* GetTask() const { return m_task.Get(); }
+        /// IsAsynchronous for a caller that holds the lock already (a dispatch, once per call).
+        bool IsAsynchronousUnderLock() const { return m_isAsynchronous; }
         bool IsOperationExecutingSynchronously() const { return m_operationExecutingSynchronously; }
         void SetOperationExecutingSynchronously(bool in_value) { m_operationExecutingSynchronously = in_value; }
 

@@ -206,6 +206,20 @@ namespace Support
         /// Digits needed to hold the value at its scale (1 for zero).
         talvo_uint32 GetPrecision() const;
 
+        /// The unscaled digits as one machine word, when they fit in 64 bits (nearly every value
+        /// fetched): the text writers' short road.
+        bool GetMagnitude64(talvo_uint64& out_magnitude) const
+        {
+            const talvo_uint16 count = m_magnitude.GetWordCount();
+            if (count > 2)
+            {
+                return false;
+            }
+            const talvo_uint32* words = m_magnitude.GetWords();
+            out_magnitude = ((2 == count) ? (static_cast<talvo_uint64>(words[1]) << 32) : 0) | ((0 != count) ? words[0] : 0);
+            return true;
+        }
+
         /// True when a digit right of the point is not zero.
         bool HasFraction() const;
 

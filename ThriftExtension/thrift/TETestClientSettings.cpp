@@ -30,6 +30,21 @@ void ThrowTestError(const std::string& in_detail)
                                std::vector<talvo_wstring>(1, talvo_wstring(in_detail.c_str()))));
 }
 
+void TETCLIServiceIfTestClientSettings::CountApiCallForSslErrorEmulation(const std::string& in_apiName)
+{
+    if (!m_isEnableSslErrorEmulation || !IsEqualCI(in_apiName, m_thriftApiForSslErrorEmulation))
+    {
+        return;
+    }
+    if (m_callCounter < m_numThriftApiCallsToSkipBeforeSslErrorEmulation)
+    {
+        ++m_callCounter;
+        return;
+    }
+    m_isEmulateSslError = true;
+    m_callCounter = 0;
+}
+
 void TETCLIServiceIfTestClientSettings::LogSettings(ILogger& in_logger) const
 {
     const char* const cls = "TETCLIServiceIfTestClientSettings";

@@ -27,6 +27,10 @@ namespace ThriftExtension
 
         void LogSettings(Support::ILogger& in_logger) const;
 
+        /// Counts a call of in_apiName (any ASCII case) towards the named API; after the calls
+        /// to skip, arms the error for the next TLS read and starts counting again.
+        void CountApiCallForSslErrorEmulation(const std::string& in_apiName);
+
         std::string m_thriftApiForSslErrorEmulation;
         talvo_uint32 m_numThriftApiCallsToSkipBeforeSslErrorEmulation = 0;
         /// Calls counted since the last arming.

@@ -1,8 +1,9 @@
 // Fetching through unixODBC from the test driver: 6 columns (INTEGER, BIGINT, DOUBLE,
 // DECIMAL(18,4), VARCHAR(32), TIMESTAMP) of the test store's bench_rows, read with bound columns
 // at row-set sizes 1 and 1000 and with SQLGetData per cell, against the same rows read straight
-// from the data store in the same run. Each reports time_per_cell; the ODBC layer's own cost per
-// cell is a case's figure less the data store's.
+// from the data store in the same run, and with SQLGetData through a driver that does nothing.
+// Each reports time_per_cell; the ODBC layer's own cost per cell is a case's figure less the data
+// store's, and the driver manager's share of SQLGetData is the last case's figure.
 
 #include "DSI/Client/IColumn.h"
 #include "DSI/Client/IColumns.h"
@@ -27,6 +28,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -38,7 +40,11 @@ using namespace Talvo::Support;
 namespace
 {
     const int COLUMNS = 6;
-    const long ROWS = 1000000;
+    // TALVO_FETCH_BENCH_ROWS shortens the run, for a profiler say.
+    const long ROWS = [] {
+        const char* rows = std::getenv("TALVO_FETCH_BENCH_ROWS");
+        return (nullptr != rows) ? std::max(1L, std::atol(rows)) : 1000000L;
+    }();
 
     std::string Query(long in_rows)
     {
@@ -52,7 +58,8 @@ namespace
             char name[] = "/tmp/talvo-fetchbench-XXXXXX";
             return std::string(::mkdtemp(name));
         }();
-        std::ofstream(folder + "/odbcinst.ini") << "[TalvoTest]\nDriver=" << TALVO_TEST_DRIVER << "\n";
+        std::ofstream(folder + "/odbcinst.ini") << "[TalvoTest]\nDriver=" << TALVO_TEST_DRIVER << "\n[NullDriver]\nDriver="
+                                                 << TALVO_NULL_DRIVER << "\n";
         std::ofstream(folder + "/odbc.ini") << "";
         std::ofstream(folder + "/talvo.ini") << "[Driver]\nLogLevel=0\nErrorMessagesPath=" << TALVO_SOURCE_DIR
                                              << "/Support/Messages/xml\nDriverManagerEncoding=UTF-16\n";
@@ -67,28 +74,35 @@ namespace
         SQLHENV m_environment = SQL_NULL_HENV;
         SQLHDBC m_connection = SQL_NULL_HDBC;
         SQLHSTMT m_statement = SQL_NULL_HSTMT;
-        bool m_started = false;
 
-        /// The client, or null when no statement could be made.
+        /// The client of the test driver, or null when no statement could be made.
         static Client* Get()
         {
-            static Client client;
-            if (!client.m_started)
-            {
-                client.m_started = true;
-                WriteSettings();
-                SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &client.m_environment);
-                SQLSetEnvAttr(client.m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-                SQLAllocHandle(SQL_HANDLE_DBC, client.m_environment, &client.m_connection);
-                SQLCHAR in[] = "DRIVER={TalvoTest};HOST=localhost;UID=user;PWD=secret";
-                if (!SQL_SUCCEEDED(SQLDriverConnect(client.m_connection, nullptr, in, SQL_NTS, nullptr, 0, nullptr,
-                                                    SQL_DRIVER_NOPROMPT)) ||
-                    !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, client.m_connection, &client.m_statement)))
-                {
-                    client.m_statement = SQL_NULL_HSTMT;
-                }
-            }
+            static Client client("DRIVER={TalvoTest};HOST=localhost;UID=user;PWD=secret");
             return (SQL_NULL_HSTMT != client.m_statement) ? &client : nullptr;
+        }
+
+        /// The client of the driver that does nothing: the driver manager's own cost.
+        static Client* GetNull()
+        {
+            static Client client("DRIVER={NullDriver}");
+            return (SQL_NULL_HSTMT != client.m_statement) ? &client : nullptr;
+        }
+
+    private:
+        explicit Client(const char* in_connectionString)
+        {
+            WriteSettings();
+            SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment);
+            SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+            SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &m_connection);
+            std::string in = in_connectionString;
+            if (!SQL_SUCCEEDED(SQLDriverConnect(m_connection, nullptr, reinterpret_cast<SQLCHAR*>(&in[0]), SQL_NTS,
+                                                nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)) ||
+                !SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &m_statement)))
+            {
+                m_statement = SQL_NULL_HSTMT;
+            }
         }
     };
 
@@ -165,15 +179,15 @@ namespace
         ReportCells(io_state, ROWS);
     }
 
-    void BM_GetData(benchmark::State& io_state)
+    /// Six SQLGetData calls per fetched row of in_client.
+    void RunGetData(benchmark::State& io_state, Client* in_client)
     {
-        Client* client = Client::Get();
-        if (nullptr == client)
+        if (nullptr == in_client)
         {
             io_state.SkipWithError("no statement through the driver manager");
             return;
         }
-        SQLHSTMT statement = client->m_statement;
+        SQLHSTMT statement = in_client->m_statement;
         SQLINTEGER integer = 0;
         SQLBIGINT bigint = 0;
         double real = 0;
@@ -201,6 +215,17 @@ namespace
             SQLCloseCursor(statement);
         }
         ReportCells(io_state, ROWS);
+    }
+
+    void BM_GetData(benchmark::State& io_state)
+    {
+        RunGetData(io_state, Client::Get());
+    }
+
+    /// The same calls through a driver that does nothing: what the driver manager itself costs.
+    void BM_DriverManagerOnlyGetData(benchmark::State& io_state)
+    {
+        RunGetData(io_state, Client::GetNull());
     }
 
     /// The same rows read through the data-store interfaces only, in this process.
@@ -247,3 +272,4 @@ namespace
 BENCHMARK(BM_DataStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoundColumns)->Arg(1)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DriverManagerOnlyGetData)->Unit(benchmark::kMillisecond);

@@ -7,6 +7,7 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/DiagState.h"
 #include "Support/PlatformAbstraction/TalvoSettingReader.h"
+#include "common/ErrorText.h"
 #include "common/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -42,21 +43,7 @@ namespace DSTest
     /// "no error".
     inline std::string ErrorOf(const std::function<void()>& in_call)
     {
-        try
-        {
-            in_call();
-        }
-        catch (const Talvo::Support::ErrorException& e)
-        {
-            std::string text = std::string(Talvo::Support::GetSQLStateText(e.GetStateKey())) + "|" +
-                std::to_string(e.GetComponentId()) + "|" + Narrow(e.GetMessageKeyOrText());
-            for (const Talvo::Support::LocalizableString& parameter : e.GetMessageParams())
-            {
-                text += "|" + Narrow(parameter.GetText());
-            }
-            return text;
-        }
-        return "no error";
+        return TalvoTest::ErrorOf(in_call);
     }
 
     /// Names the product as the driver does and installs in_iniText as the driver-wide

@@ -5,7 +5,11 @@
 
 #include "DSI/Core/ConnectionSettingsRequest.h"
 #include "DSI/Core/DSICoreTestSupport.h"
+#include "DSI/Core/UtilityFactory.h"
+#include "Fenro/Core/FenroConnection.h"
 #include "Fenro/Core/FenroDriver.h"
+#include "Fenro/Core/FenroStatement.h"
+#include "Fenro/Core/IFenroEngineServices.h"
 #include "Fenro/Core/IFenroHiveClientFactory.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -74,6 +78,24 @@ namespace FenroTest
         std::atomic<int> m_factoriesDeleted{ 0 };
         std::mutex m_lock;
         std::vector<std::string> m_statements;
+
+        // What the server reports about itself.
+        std::string m_serverName = "Spark SQL";
+        std::string m_serverVersion = "3.4.1";
+        int m_protocolVersion = 0xA509;
+        std::vector<std::pair<std::string, std::string>> m_environment;
+        std::vector<std::string> m_catalogs;
+        std::atomic<int> m_versionQueries{ 0 };
+        std::atomic<int> m_environmentReads{ 0 };
+        std::atomic<int> m_catalogQueries{ 0 };
+        std::atomic<int> m_socketTimeoutUpdates{ 0 };
+        std::atomic<int> m_backendResets{ 0 };
+        std::atomic<int> m_reinitializedSessions{ 0 };
+        std::atomic<int> m_clientsCreated{ 0 };
+        std::atomic<int> m_clientsDeleted{ 0 };
+        // Connection services made and destroyed, by name ("hdfs", "temp").
+        std::vector<std::string> m_serviceEvents;
+        std::string m_hdfsAddress;
     };
 
     inline BackendScript*& Script()
@@ -87,8 +109,15 @@ namespace FenroTest
     class DoubleClient : public Talvo::Fenro::IFenroHiveClient
     {
     public:
-        explicit DoubleClient(DoubleClientFactory& in_factory) : m_factory(in_factory) {}
+        explicit DoubleClient(DoubleClientFactory& in_factory) : m_factory(in_factory) { ++Script()->m_clientsCreated; }
+        ~DoubleClient() override { ++Script()->m_clientsDeleted; }
         void TestConnection() override;
+        std::string GetServerName() override { return Script()->m_serverName; }
+        std::string GetServerVersion() override
+        {
+            ++Script()->m_versionQueries;
+            return Script()->m_serverVersion;
+        }
         void Execute(const std::string& in_statement) override
         {
             std::lock_guard<std::mutex> lock(Script()->m_lock);
@@ -112,9 +141,10 @@ namespace FenroTest
         {
             return new DoubleClient(*this);
         }
-        void ResetBackendConnections() override {}
-        void UpdateHS2BackendCxnsSocketTimeout() override {}
-        void ReinitializeSession() override {}
+        void ResetBackendConnections() override { ++Script()->m_backendResets; }
+        void UpdateHS2BackendCxnsSocketTimeout() override { ++Script()->m_socketTimeoutUpdates; }
+        void ReinitializeSession() override { ++Script()->m_reinitializedSessions; }
+        talvo_int32 GetProtocolVersion() override { return Script()->m_protocolVersion; }
         void AbortPendingEstablishment() override
         {
             ++Script()->m_aborts;
@@ -185,6 +215,105 @@ namespace FenroTest
         return new DoubleClientFactory();
     }
 
+    /// The data engine layer's services over the script: the environment rows and catalogs it
+    /// holds, and a record of the connection services made and destroyed.
+    class DoubleEngineServices : public Talvo::Fenro::IFenroEngineServices
+    {
+    public:
+        class Table : public Talvo::Fenro::IFenroSysEnvTable
+        {
+        public:
+            bool Move() override { return ++m_row < Script()->m_environment.size(); }
+            void RetrieveData(int in_column, std::string& out_text) override
+            {
+                const auto& row = Script()->m_environment.at(m_row);
+                out_text = (0 == in_column) ? row.first : row.second;
+            }
+            void CloseCursor() override {}
+
+        private:
+            size_t m_row = static_cast<size_t>(-1);
+        };
+
+        class Service : public Talvo::Fenro::IFenroConnectionService
+        {
+        public:
+            explicit Service(const char* in_name) : m_name(in_name) { Record(std::string("+") + m_name); }
+            ~Service() override { Record(std::string("-") + m_name); }
+
+        private:
+            static void Record(const std::string& in_event)
+            {
+                std::lock_guard<std::mutex> lock(Script()->m_lock);
+                Script()->m_serviceEvents.push_back(in_event);
+            }
+            const char* m_name;
+        };
+
+        class DownloadManager : public Talvo::Fenro::IFenroResultFileDownloadManager
+        {
+        public:
+            DownloadManager() : m_service("download") {}
+
+        private:
+            Service m_service;
+        };
+
+        Talvo::DSI::UtilityFactory* CreateUtilityFactory(Talvo::Support::ILogger& in_driverLog) override
+        {
+            m_lastLog = &in_driverLog;
+            return new Talvo::DSI::UtilityFactory();
+        }
+        Talvo::Fenro::IFenroResultFileDownloadManager* CreateResultFileDownloadManager(
+            Talvo::Support::ILogger& in_driverLog) override
+        {
+            m_lastLog = &in_driverLog;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            return new DownloadManager();
+        }
+        Talvo::DSI::IDataEngine* CreateDataEngine(Talvo::Fenro::FenroStatement&, Talvo::Fenro::FenroSettings&,
+                                                  Talvo::Fenro::FenroCurrentDatabaseManager&) override
+        {
+            return nullptr;
+        }
+        /// The text with "native:" in front, so that the tests see it went through here.
+        std::string ToNativeSQL(Talvo::Fenro::FenroStatement&, const std::string& in_sql) override
+        {
+            return "native:" + in_sql;
+        }
+        std::vector<std::string> GetCatalogs(Talvo::Fenro::FenroStatement&, Talvo::Fenro::IFenroHiveClient&,
+                                             Talvo::Fenro::FenroSettings&, Talvo::Support::ILogger&,
+                                             const std::string&, Talvo::Support::IWarningListener*) override
+        {
+            ++Script()->m_catalogQueries;
+            return Script()->m_catalogs;
+        }
+        Talvo::Fenro::IFenroSysEnvTable* OpenSysEnvTable(Talvo::Fenro::FenroStatement&,
+                                                         Talvo::Fenro::IFenroHiveClient&,
+                                                         Talvo::Fenro::FenroSettings&, Talvo::Support::ILogger&,
+                                                         const std::string&, const std::string&) override
+        {
+            ++Script()->m_environmentReads;
+            return new Table();
+        }
+        Talvo::Fenro::IFenroConnectionService* CreateHDFSFileManager(const std::string& in_address,
+                                                                     Talvo::Fenro::FenroSettings&,
+                                                                     Talvo::Support::ILogger&) override
+        {
+            Script()->m_hdfsAddress = in_address;
+            return new Service("hdfs");
+        }
+        Talvo::Fenro::IFenroConnectionService* CreateTemporaryTableManager(
+            Talvo::Fenro::FenroSettings&, Talvo::Fenro::IFenroHiveClientFactory&,
+            Talvo::Fenro::IFenroConnectionService&, Talvo::Support::ILogger&, const std::string&) override
+        {
+            return new Service("temp");
+        }
+
+        /// The log the last driver-wide service was built with.
+        std::atomic<Talvo::Support::ILogger*> m_lastLog{ nullptr };
+    };
+
     class Request : public Talvo::DSI::ConnectionSettingsRequest
     {
     public:
@@ -217,6 +346,7 @@ namespace FenroTest
             Script() = &m_script;
             m_script.m_silentPort = m_listener.Port();
             Talvo::Fenro::SetFenroHiveClientFactoryMaker(&MakeDoubleFactory);
+            Talvo::Fenro::SetFenroEngineServices(&m_engineServices);
             unsigned long instanceId = 0;
             m_driver.Attach(Talvo::Fenro::FenroDriverFactory(instanceId));
             m_environment.Attach(m_driver->CreateEnvironment());
@@ -227,17 +357,27 @@ namespace FenroTest
             m_environment.Attach(nullptr);
             m_driver.Attach(nullptr);
             Talvo::Fenro::SetFenroHiveClientFactoryMaker(nullptr);
+            Talvo::Fenro::SetFenroEngineServices(nullptr);
             Script() = nullptr;
             Base::TearDown();
         }
 
         SilentListener m_listener;
         BackendScript m_script;
+        DoubleEngineServices m_engineServices;
         Talvo::Support::AutoPtr<Talvo::DSI::IDriver> m_driver;
         Talvo::Support::AutoPtr<Talvo::DSI::IEnvironment> m_environment;
     };
 
     typedef FenroDriverFixture<TalvoTest::DSICoreTest> FenroDriverTest;
+
+    typedef std::vector<std::pair<std::string, std::string>> Pairs;
+
+    /// A new connection of in_environment in io_connection, connected with Host and Port (unless
+    /// in_withHost is false) and in_pairs; "no error" or the error.
+    std::string ConnectNew(Talvo::DSI::IEnvironment& in_environment,
+                           Talvo::Support::AutoPtr<Talvo::Fenro::FenroConnection>& io_connection,
+                           const Pairs& in_pairs, bool in_withHost = true);
 
     /// "<SQLSTATE>|<component>|<key>" of what in_call throws, or "no error".
     template <typename F>
@@ -253,5 +393,27 @@ namespace FenroTest
                 std::to_string(e.GetComponentId()) + "|" + TalvoTest::Narrow(e.GetMessageKeyOrText());
         }
         return "no error";
+    }
+
+    inline std::string ConnectNew(Talvo::DSI::IEnvironment& in_environment,
+                                  Talvo::Support::AutoPtr<Talvo::Fenro::FenroConnection>& io_connection,
+                                  const Pairs& in_pairs, bool in_withHost)
+    {
+        Talvo::DSI::DSIConnSettingRequestMap settings;
+        if (in_withHost)
+        {
+            settings[Talvo::Support::talvo_wstring(L"Host")] =
+                Talvo::Support::Variant(Talvo::Support::talvo_wstring(L"localhost"));
+            settings[Talvo::Support::talvo_wstring(L"Port")] =
+                Talvo::Support::Variant(Talvo::Support::talvo_wstring(L"10000"));
+        }
+        for (const auto& pair : in_pairs)
+        {
+            settings[Talvo::Support::talvo_wstring(pair.first.c_str())] =
+                Talvo::Support::Variant(Talvo::Support::talvo_wstring(pair.second.c_str()));
+        }
+        io_connection.Attach(static_cast<Talvo::Fenro::FenroConnection*>(in_environment.CreateConnection()));
+        const Request request(settings);
+        return ErrorOf([&] { io_connection->Connect(request); });
     }
 }

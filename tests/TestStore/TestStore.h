@@ -23,8 +23,12 @@ namespace TalvoTest
         Talvo::DSI::IEnvironment* CreateEnvironment() override;
         Talvo::DSI::ICredentialFactory* CreateCredentialFactory() override { return nullptr; }
         Talvo::DSI::ODBCSemantics* CreateODBCSemantics() override;
+        /// s_eventHandler, which the ODBC driver reads when it starts.
+        Talvo::Support::ThreadEventHandler GetEventHandler() override { return s_eventHandler; }
 
         using DSIDriver::SetProperty;
+
+        inline static Talvo::Support::ThreadEventHandler s_eventHandler = nullptr;
     };
 
     /// The default hooks, except that tests may relax the forward-only rule and set a row limit

@@ -101,6 +101,15 @@ namespace TalvoTest
             {"flag", SQL_BIT, 0, 0, 0},
         };
 
+        // Column names beyond ASCII: two bytes in UTF-8, a character outside the BMP (a UTF-16
+        // surrogate pair, four UTF-8 bytes), and three bytes per character.
+        const TestStoreColumn NAMED_COLUMNS[] = {
+            {"pr\xC3\xA9nom", SQL_VARCHAR, 16, 0, 0},
+            {"\xF0\x9D\x84\x9Ex", SQL_INTEGER, 0, 0, 0},
+            {"\xE5\x90\x8D\xE5\x89\x8D", SQL_VARCHAR, 8, 0, 0},
+        };
+        const char* const NAMED_VALUES[] = {"Zo\xC3\xAB", "7", "\xE5\xB1\xB1"};
+
         // The benchmark's rows: six common types, no NULLs.
         const TestStoreColumn BENCH_COLUMNS[] = {
             {"id", SQL_INTEGER, 0, 0, 0},
@@ -442,6 +451,11 @@ namespace TalvoTest
         {
             m_prepareColumns = TestStoreResult::MakeColumns(connection, {});
         }
+        else if ("SELECT * FROM named_columns" == m_text)
+        {
+            m_prepareColumns = TestStoreResult::MakeColumns(
+                connection, std::vector<TestStoreColumn>(std::begin(NAMED_COLUMNS), std::end(NAMED_COLUMNS)));
+        }
         else if (ParseCount(m_text, "SELECT * FROM generate_rows(", ")", count))
         {
             m_prepareColumns = TestStoreResult::MakeColumns(
@@ -732,6 +746,12 @@ namespace TalvoTest
         else if ("SELECT * FROM no_columns" == m_text)
         {
             result.Attach(new TestStoreResult(connection, *in_warningListener, {}, std::vector<std::vector<const char*>>()));
+        }
+        else if ("SELECT * FROM named_columns" == m_text)
+        {
+            result.Attach(new TestStoreResult(
+                connection, *in_warningListener, std::vector<TestStoreColumn>(std::begin(NAMED_COLUMNS), std::end(NAMED_COLUMNS)),
+                std::vector<std::vector<const char*>>{std::vector<const char*>(std::begin(NAMED_VALUES), std::end(NAMED_VALUES))}));
         }
         else if (ParseCount(m_text, "SELECT * FROM generate_rows(", ")", count))
         {

@@ -6,6 +6,8 @@
 // Statements it understands (exact text, surrounding blanks ignored):
 //   SELECT * FROM all_types          one column per SQL type; a row of values and a row of NULLs
 //   SELECT * FROM no_columns         a result set without columns or rows
+//   SELECT * FROM named_columns      one row; columns named "prénom" (VARCHAR(16)), "𝄞x"
+//                                    (INTEGER) and "名前" (VARCHAR(8))
 //   SELECT * FROM generate_rows(N)   N rows: INTEGER id, BIGINT, DOUBLE, VARCHAR(32) (NULL in
 //                                    every fifth row), BIT
 //   SELECT * FROM bench_rows(N)      N rows: INTEGER, BIGINT, DOUBLE, DECIMAL(18,4), VARCHAR(32),

@@ -1,7 +1,8 @@
 // A small client of our own under iODBC, where SQLWCHAR is a 4-byte wchar_t: it loads
 // libiodbc.so.2, connects through a DSN with wide text both ways, reads information and
 // diagnostics, and (with "statements") runs a query and fetches it.
-// Usage: IodbcClient connect|statements
+// Usage: IodbcClient connect|statements, or IodbcClient attempt <connection string>, which prints
+// "ok" or "<SQLSTATE>|<message>" of one SQLDriverConnectW.
 
 #include <dlfcn.h>
 #include <sql.h>
@@ -156,6 +157,33 @@ int main(int argc, char** argv)
                                           0)))
     {
         return Fail("no environment");
+    }
+
+    if ((part == "attempt") && (argc > 2))
+    {
+        // One SQLDriverConnectW with the given text: "ok", or the first record as
+        // "<SQLSTATE>|<message>".
+        SQLHDBC connection = SQL_NULL_HDBC;
+        manager.allocHandle(SQL_HANDLE_DBC, environment, &connection);
+        std::wstring in(argv[2], argv[2] + std::strlen(argv[2]));
+        wchar_t out[512] = {0};
+        SQLSMALLINT outLength = 0;
+        const SQLRETURN result =
+            manager.driverConnectW(connection, nullptr, &in[0], SQL_NTS, out, 512, &outLength, SQL_DRIVER_NOPROMPT);
+        if (SQL_SUCCEEDED(result))
+        {
+            std::printf("ok\n");
+            manager.disconnect(connection);
+        }
+        else
+        {
+            wchar_t state[6];
+            const std::wstring message = FirstRecord(manager, SQL_HANDLE_DBC, connection, state);
+            std::printf("%ls|%ls\n", state, message.c_str());
+        }
+        manager.freeHandle(SQL_HANDLE_DBC, connection);
+        manager.freeHandle(SQL_HANDLE_ENV, environment);
+        return 0;
     }
 
     // A refused sign-in reports its SQLSTATE in wide text.

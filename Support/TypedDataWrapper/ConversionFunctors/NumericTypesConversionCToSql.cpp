@@ -1,6 +1,7 @@
 // Exact numerics for the C-to-SQL converters: integer parts, bits, text and intervals.
 #include "Support/TypedDataWrapper/ConversionFunctors/NumericTypesConversion.h"
 
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/ConversionBufferFill.h"
 #include "Support/TypedDataWrapper/ConversionResult.h"
 #include "Support/TypedDataWrapper/IConversionListener.h"
@@ -9,6 +10,7 @@
 
 #include <sqltypes.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Talvo
@@ -33,6 +35,91 @@ namespace
     char* TextOf(Buf& in_buf)
     {
         return reinterpret_cast<char*>(in_buf.Get()->m_data);
+    }
+
+    /// Scales up to this size take the short road of a 64-bit magnitude: its text, at most 20
+    /// digits, the scale's zeros, sign, leading zero and point, fits SHORT_TEXT_SIZE bytes.
+    const talvo_int64 SHORT_ROAD_MAX_SCALE = 38;
+    const talvo_size_t SHORT_TEXT_SIZE = 64;
+
+    /// The digits of in_value right-aligned before in_end; returns the first. Eight digits at a
+    /// time leave the 64-bit arithmetic to one division per eight digits.
+    char* WriteDigits(talvo_uint64 in_value, char* in_end)
+    {
+        const char* const pairs = NumberConverterImpl::DIGIT_PAIRS;
+        char* pos = in_end;
+        while (in_value >= 100000000u)
+        {
+            const talvo_uint64 upper = in_value / 100000000u;
+            talvo_uint32 lower = static_cast<talvo_uint32>(in_value - upper * 100000000u);
+            in_value = upper;
+            for (int i = 0; i < 4; ++i)
+            {
+                const talvo_uint32 pair = (lower % 100) * 2;
+                lower /= 100;
+                *--pos = pairs[pair + 1];
+                *--pos = pairs[pair];
+            }
+        }
+        talvo_uint32 rest = static_cast<talvo_uint32>(in_value);
+        while (rest >= 100)
+        {
+            const talvo_uint32 pair = (rest % 100) * 2;
+            rest /= 100;
+            *--pos = pairs[pair + 1];
+            *--pos = pairs[pair];
+        }
+        if (rest >= 10)
+        {
+            *--pos = pairs[rest * 2 + 1];
+            *--pos = pairs[rest * 2];
+        }
+        else
+        {
+            *--pos = static_cast<char>('0' + rest);
+        }
+        return pos;
+    }
+
+    /// The text TDWExactNumericType::ToCharArray writes for a non-zero value, from its digits,
+    /// sign and scale (|scale| at most SHORT_ROAD_MAX_SCALE); returns its length.
+    talvo_int64 WriteShortText(const char* in_digits, talvo_int64 in_digitCount, bool in_isNegative, talvo_int64 in_scale,
+                               bool in_keepLeadingZero, char* out_text)
+    {
+        char* pos = out_text;
+        if (in_isNegative)
+        {
+            *pos++ = '-';
+        }
+        if (in_scale <= 0)
+        {
+            std::memcpy(pos, in_digits, static_cast<size_t>(in_digitCount));
+            pos += in_digitCount;
+            std::memset(pos, '0', static_cast<size_t>(-in_scale));
+            pos += -in_scale;
+        }
+        else if (in_digitCount <= in_scale)
+        {
+            if (in_keepLeadingZero)
+            {
+                *pos++ = '0';
+            }
+            *pos++ = '.';
+            std::memset(pos, '0', static_cast<size_t>(in_scale - in_digitCount));
+            pos += in_scale - in_digitCount;
+            std::memcpy(pos, in_digits, static_cast<size_t>(in_digitCount));
+            pos += in_digitCount;
+        }
+        else
+        {
+            const talvo_int64 whole = in_digitCount - in_scale;
+            std::memcpy(pos, in_digits, static_cast<size_t>(whole));
+            pos += whole;
+            *pos++ = '.';
+            std::memcpy(pos, in_digits + whole, static_cast<size_t>(in_scale));
+            pos += in_scale;
+        }
+        return pos - out_text;
     }
 }
 
@@ -78,9 +165,25 @@ namespace
         bool in_nulTerminate)
     {
         const TDWExactNumericType& value = *in_value;
-        const talvo_int64 precision = value.GetPrecision();
         const talvo_int64 scale = value.GetScale();
         const bool isZero = value.IsZero();
+        // A magnitude within 64 bits gives its digits, and so its precision, in one pass.
+        talvo_uint64 magnitude = 0;
+        const bool isShort = !isZero && (scale <= SHORT_ROAD_MAX_SCALE) && (-scale <= SHORT_ROAD_MAX_SCALE) &&
+                             value.GetMagnitude64(magnitude);
+        char digits[20];
+        const char* firstDigit = digits + sizeof(digits);
+        talvo_int64 precision = 0;
+        if (isShort)
+        {
+            firstDigit = WriteDigits(magnitude, digits + sizeof(digits));
+            const talvo_int64 digitCount = digits + sizeof(digits) - firstDigit;
+            precision = (scale <= 0) ? digitCount - scale : std::max(digitCount, scale);
+        }
+        else
+        {
+            precision = value.GetPrecision();
+        }
         const bool isNegative = !value.IsPositive();
         const talvo_int64 integerWidth = isZero ? 1 : ((scale <= 0) ? precision : ((scale >= precision) ? 1 : precision - scale));
         const talvo_int64 signWidth = (isNegative && (scale < precision)) ? 1 : 0;
@@ -132,24 +235,36 @@ namespace
         }
         else
         {
-            // Digits, exponent zeros, sign, leading zero, point and NUL: precision + |scale| + 4
-            // bounds the text without counting the digits again.
-            const talvo_size_t size = static_cast<talvo_size_t>(precision + ((scale < 0) ? -scale : scale) + 4);
-            Buf scratch(TALVO_MALLOCA(size), size, Buf::WasMallocaD());
-            const ScratchRelease release(scratch);
-            const talvo_int64 length = static_cast<talvo_int64>(value.ToCharArray(talvo_thirdparty_zrk::span<char>(TextOf(scratch), size), in_keepLeadingZero));
-            if (length <= room)
+            // The whole text, or what fits: the digits before the point stay whole and a point
+            // never ends the text.
+            const auto place = [&](const char* in_text, talvo_int64 in_length) {
+                if (in_length <= room)
+                {
+                    written = in_length;
+                }
+                else
+                {
+                    const talvo_int64 beforePoint = needed - nul;
+                    written = ((scale < precision) && ((room == beforePoint) || (room == beforePoint + 1))) ? beforePoint : room;
+                    cut = true;
+                }
+                std::memcpy(in_target, in_text, static_cast<size_t>(written));
+            };
+            if (isShort)
             {
-                written = length;
+                char text[SHORT_TEXT_SIZE];
+                place(text, WriteShortText(firstDigit, digits + sizeof(digits) - firstDigit, isNegative, scale, in_keepLeadingZero, text));
             }
             else
             {
-                // The digits before the point stay whole and a point never ends the text.
-                const talvo_int64 beforePoint = needed - nul;
-                written = ((scale < precision) && ((room == beforePoint) || (room == beforePoint + 1))) ? beforePoint : room;
-                cut = true;
+                // Digits, exponent zeros, sign, leading zero, point and NUL: precision + |scale| + 4
+                // bounds the text without counting the digits again.
+                const talvo_size_t size = static_cast<talvo_size_t>(precision + ((scale < 0) ? -scale : scale) + 4);
+                Buf scratch(TALVO_MALLOCA(size), size, Buf::WasMallocaD());
+                const ScratchRelease release(scratch);
+                place(TextOf(scratch), static_cast<talvo_int64>(value.ToCharArray(talvo_thirdparty_zrk::span<char>(TextOf(scratch), size),
+                                                                                  in_keepLeadingZero)));
             }
-            std::memcpy(in_target, TextOf(scratch), static_cast<size_t>(written));
         }
         if (in_nulTerminate)
         {

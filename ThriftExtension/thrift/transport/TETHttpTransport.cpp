@@ -209,6 +209,33 @@ namespace transport
         }
     }
 
+    void TETHttpTransport::AppendToLineBuffer(const std::string& in_text)
+    {
+        const uint64_t needed = static_cast<uint64_t>(m_length) + in_text.size();
+        if (needed > m_bufferSize)
+        {
+            uint64_t grown = static_cast<uint64_t>(m_bufferSize) * 2;
+            while (grown < needed)
+            {
+                grown *= 2;
+            }
+            if (grown >= UINT32_MAX)
+            {
+                throw std::bad_alloc();
+            }
+            char* buffer = static_cast<char*>(std::realloc(m_lineBuffer, grown + 1));
+            if (nullptr == buffer)
+            {
+                throw std::bad_alloc();
+            }
+            m_lineBuffer = buffer;
+            m_bufferSize = static_cast<uint32_t>(grown);
+        }
+        std::memcpy(m_lineBuffer + m_length, in_text.data(), in_text.size());
+        m_length += static_cast<uint32_t>(in_text.size());
+        m_lineBuffer[m_length] = '\0';
+    }
+
     char* TETHttpTransport::readLine()
     {
         for (;;)

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace apache
 {
@@ -78,6 +79,12 @@ namespace transport
 
         /// The response state of a new connection.
         void ResetResponseState();
+
+        /// Whether the line buffer holds bytes not yet consumed.
+        bool HasUnreadLineBytes() const { return m_position < m_length; }
+
+        /// Appends in_text to the line buffer as if it had been read, growing the buffer as needed.
+        void AppendToLineBuffer(const std::string& in_text);
 
         std::shared_ptr<TTransport> m_transportOwner;
         TTransport* m_transport;

@@ -7,6 +7,7 @@
 #include "Support/Exceptions/AssertHelpers.h"
 #include "ThriftExtension/Utils/TEUtils.h"
 #include "ThriftExtension/thrift/TESettings.h"
+#include "ThriftExtension/thrift/transport/TETSSLErrorEmulationSocket.h"
 #include "ThriftExtension/thrift/transport/TETSSLException.h"
 #include "ThriftExtension/thrift/transport/TETSSLSocket.h"
 
@@ -203,7 +204,11 @@ std::shared_ptr<TETSSLSocket> TETSSLSocketFactory::createSocket(const std::strin
                                                                 Support::ILogger* in_logger)
 {
     std::shared_ptr<TETSSLSocket> socket;
-    if ((nullptr != in_logger) && m_settings.m_isEnableDebugLogging)
+    if (m_settings.m_testClientSettings.m_isEnableSslErrorEmulation)
+    {
+        socket = std::make_shared<TETSSLErrorEmulationSocket>(m_context, in_host, in_port, m_settings, in_logger);
+    }
+    else if ((nullptr != in_logger) && m_settings.m_isEnableDebugLogging)
     {
         socket = std::make_shared<TETSSLDebugSocket>(m_context, in_host, in_port, m_settings, in_logger);
     }

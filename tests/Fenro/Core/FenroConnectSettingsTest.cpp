@@ -26,8 +26,6 @@ const char* const DRIVER_WIDE_INI = "[Driver]\nRowsFetchedPerBlock=500\nUID=iniu
 ::testing::Environment* const g_environment =
     ::testing::AddGlobalTestEnvironment(new DSTest::DriverWideEnvironment(DRIVER_WIDE_INI));
 
-typedef std::vector<std::pair<std::string, std::string>> Pairs;
-
 class FenroConnectSettingsTest : public FenroDriverFixture<::testing::Test>
 {
 protected:
@@ -37,23 +35,9 @@ protected:
         FenroDriverFixture<::testing::Test>::TearDown();
     }
 
-    /// Connects a new connection with Host and Port besides in_pairs (a pair with an empty key
-    /// removes Host); "no error" or the error.
     std::string Connect(const Pairs& in_pairs, bool in_withHost = true)
     {
-        Talvo::DSI::DSIConnSettingRequestMap settings;
-        if (in_withHost)
-        {
-            settings[talvo_wstring(L"Host")] = Talvo::Support::Variant(talvo_wstring(L"localhost"));
-            settings[talvo_wstring(L"Port")] = Talvo::Support::Variant(talvo_wstring(L"10000"));
-        }
-        for (const auto& pair : in_pairs)
-        {
-            settings[talvo_wstring(pair.first.c_str())] = Talvo::Support::Variant(talvo_wstring(pair.second.c_str()));
-        }
-        m_connection.Attach(static_cast<FenroConnection*>(m_environment->CreateConnection()));
-        const Request request(settings);
-        return ErrorOf([&] { m_connection->Connect(request); });
+        return ConnectNew(*m_environment, m_connection, in_pairs, in_withHost);
     }
 
     const FenroSettings& Settings() const { return m_connection->GetSettings(); }
@@ -160,9 +144,13 @@ TEST_F(FenroConnectSettingsTest, GeneralKeysAndTheirCorrections)
     };
     for (const Socket& s : { Socket{ "0", 0, 60 }, Socket{ "-1", 0, 60 }, Socket{ "30", 30, 30 } })
     {
-        ASSERT_EQ("no error", Connect({ { "SocketTimeout", s.m_value } }));
+        // With asynchronous execution the local value stays after connect; the pooled
+        // connections are told only when it differs from the member value read.
+        m_script.m_socketTimeoutUpdates = 0;
+        ASSERT_EQ("no error", Connect({ { "SocketTimeout", s.m_value }, { "SocketTimeoutAfterConnected", "1" } }));
         EXPECT_EQ(s.m_local, m_connection->GetLocalSocketTimeout()) << s.m_value;
-        EXPECT_EQ(s.m_member, Settings().m_socketTimeout) << s.m_value;
+        EXPECT_EQ((s.m_local != s.m_member) ? 1 : 0, m_script.m_socketTimeoutUpdates.load()) << s.m_value;
+        EXPECT_EQ(s.m_local, Settings().m_socketTimeout) << s.m_value;
     }
 
     ASSERT_EQ("no error", Connect({ { "Host", "  blank.example \t" } }));
@@ -271,6 +259,10 @@ TEST_F(FenroConnectSettingsTest, AuthenticationAndTransportKeys)
         { "No Authentication over binary", { { "AuthMech", "0" }, { "PWD", "p" } }, nullptr, 0, 0, 0, 3, "",
           "", "", "" },
         { "SAML without TLS", { { "AuthMech", "12" } }, "HY000|100|FenroSAMLWithoutSSL", 0, 0, 0, 0, "", "", "", "" },
+        { "Basic refused for a name other than token",
+          { { "AuthMech", "3" }, { "UID", "u" }, { "PWD", "p" }, { "ThriftTransport", "2" },
+            { "AllowBasicAuthentication", "0" } },
+          "HY000|100|FenroVelmoraPatUidError", 0, 0, 0, 0, "", "", "", "" },
         { "SAML with the non-TLS test switch", { { "AuthMech", "12" }, { "SSOTestingAllowNonSSL", "1" } }, nullptr,
           12, 2, 3, 3, "", "", "", "/" },
         { "HDInsight", { { "AuthMech", "6" }, { "UID", "u" }, { "PWD", "p" }, { "WdSocketTimeout", "5" } }, nullptr,

@@ -226,6 +226,9 @@ TEST_F(FenroConnectionTest, CurrentCatalogIsSentAsAQuotedIdentifier)
             ASSERT_EQ(1u, m_script.m_statements.size());
             EXPECT_EQ(c.m_statement, m_script.m_statements[0]);
             EXPECT_EQ(c.m_catalog, connection.GetCurrentDatabaseManager()->GetCurrentCatalog());
+            // The manager hands the switched catalog back to the attribute, without a second run.
+            EXPECT_EQ(c.m_catalog, TalvoTest::Narrow(
+                                       connection.GetProperty(Talvo::DSI::DSI_CONN_CURRENT_CATALOG)->GetWStringValue()));
         }
     }
 }

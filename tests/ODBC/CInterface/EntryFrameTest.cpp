@@ -2,10 +2,14 @@
 // conversions of the information and diagnostics exports, and the floating-point guard.
 
 #include "ODBC/CInterface/CInterface.h"
+#include "ODBC/CInterface/EventHandlerHelper.h"
 #include "ODBC/CInterface/ExportTestSupport.h"
 
+#include <atomic>
 #include <cfenv>
 #include <cstring>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -423,4 +427,62 @@ TEST_F(EntryFrameTest, NarrowLengthsNeverWrapAtSixteenBits)
     EXPECT_STREQ("main", large.data());
     EXPECT_EQ(4, length);
     EXPECT_EQ('#', large[5]);
+}
+
+namespace
+{
+    std::atomic<bool> s_eventHookThrows{false};
+
+    /// The data store's event hook, failing with an exception outside the driver's family.
+    void ThrowingEventHook(Talvo::Support::ThreadEventID in_event, void*)
+    {
+        if (s_eventHookThrows.load() && (Talvo::ODBC::EVENT_STATEMENT_FUNCTION == in_event))
+        {
+            throw std::runtime_error("event hook failed");
+        }
+    }
+}
+
+TEST_F(EntryFrameTest, AForeignExceptionEscapingADirectExportIsTheOnlyRecord)
+{
+    TestStoreDriver::s_eventHandler = &ThrowingEventHook;
+    struct Restore
+    {
+        ~Restore()
+        {
+            s_eventHookThrows = false;
+            TestStoreDriver::s_eventHandler = nullptr;
+        }
+    } restore;
+    ConnectWithStatement();
+    SQLINTEGER value = 0;
+    SQLLEN indicator = 0;
+    SQLCHAR name[32];
+    SQLSMALLINT nameLength = 0;
+    struct Case
+    {
+        const char* m_function;
+        std::function<SQLRETURN()> m_call;
+    };
+    const Case cases[] = {
+        {"SQLGetData", [&] { return SQLGetData(m_statement, 1, SQL_C_SLONG, &value, 0, &indicator); }},
+        {"SQLBindCol", [&] { return SQLBindCol(m_statement, 1, SQL_C_SLONG, &value, 0, &indicator); }},
+        {"SQLRowCount", [&] { return SQLRowCount(m_statement, &indicator); }},
+        {"SQLGetStmtAttr", [&] { return SQLGetStmtAttr(m_statement, SQL_ATTR_QUERY_TIMEOUT, &indicator, 0, nullptr); }},
+        {"SQLGetCursorName", [&] { return SQLGetCursorName(m_statement, name, sizeof(name), &nameLength); }},
+        {"SQLCloseCursor", [&] { return SQLCloseCursor(m_statement); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_function);
+        // A warning of an earlier call is replaced, not joined.
+        s_eventHookThrows = false;
+        ScriptedStatementState::s_script.m_warn = true;
+        ASSERT_EQ(SQL_SUCCESS_WITH_INFO, SQLBindCol(m_statement, 2, SQL_C_SLONG, &value, 0, &indicator));
+        ASSERT_EQ("01000", States(SQL_HANDLE_STMT, m_statement));
+        s_eventHookThrows = true;
+        EXPECT_EQ(SQL_ERROR, c.m_call());
+        EXPECT_EQ("HY000", States(SQL_HANDLE_STMT, m_statement));
+        EXPECT_NE(std::string::npos, Diagnostics(SQL_HANDLE_STMT, m_statement).find("General error: event hook failed"));
+    }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -75,6 +76,28 @@ TEST(HandleMapTest, AddressMapFindsOnlyLiveObjects)
     EXPECT_EQ(nullptr, things.MapHandle(H(0x1234)));
     things.RemoveHandle(handle);
     EXPECT_EQ(nullptr, things.MapHandle(handle));
+}
+
+TEST(HandleMapTest, AddressMapForgetsRememberedLookupsOnceAHandleIsRetired)
+{
+    std::optional<PointerToHandleMap<Thing>> things;
+    things.emplace();
+    Thing thing;
+    void* handle = things->GenerateHandle(&thing);
+    ASSERT_EQ(&thing, things->MapHandle(handle));
+    ASSERT_EQ(&thing, things->MapHandle(handle));
+
+    // Retired on another thread: this thread's remembered lookup no longer answers.
+    std::thread([&]() { things->RemoveHandle(handle); }).join();
+    EXPECT_EQ(nullptr, things->MapHandle(handle));
+
+    // A new map in the old one's place does not know the old map's handles.
+    things->GenerateHandle(&thing);
+    ASSERT_EQ(&thing, things->MapHandle(handle));
+    PointerToHandleMap<Thing>* old = &*things;
+    things.emplace();
+    ASSERT_EQ(old, &*things);
+    EXPECT_EQ(nullptr, things->MapHandle(handle));
 }
 
 TEST(HandleMapTest, RetiringANeverIssuedValueEndsTheProcess)

@@ -90,6 +90,64 @@ TEST(NumericTypesConversionTextTest, ExactNumericToChar)
     EXPECT_EQ(3, length);
 }
 
+// Magnitudes within 64 bits and scales up to 38 take a short road of their own; the text is the
+// same on either side of those limits.
+TEST(NumericTypesConversionTextTest, ExactNumericToCharOnBothSidesOfTheShortRoad)
+{
+    const std::string zeros37(37, '0');
+    const std::string zeros38(38, '0');
+    const std::string zeros39(39, '0');
+    struct Case
+    {
+        TDWExactNumericType m_value;
+        talvo_int64 m_length;
+        bool m_keepLeadingZero;
+        std::string m_state;
+        std::string m_text;
+    };
+    const Case cases[] = {
+        // 2^64 - 1 and 2^64 at scale 4.
+        {TDWExactNumericType("1844674407370955.1615", 21, true), 40, false, "", "1844674407370955.1615"},
+        {TDWExactNumericType("1844674407370955.1616", 21, true), 40, false, "", "1844674407370955.1616"},
+        {TDWExactNumericType("-1844674407370955.1615", 22, true), 40, false, "", "-1844674407370955.1615"},
+        {TDWExactNumericType("-1844674407370955.1616", 22, true), 40, false, "", "-1844674407370955.1616"},
+        {TDWExactNumericType("-1844674407370955.1615", 22, true), 18, false, "01004", "-1844674407370955"},
+        {TDWExactNumericType("-1844674407370955.1616", 22, true), 18, false, "01004", "-1844674407370955"},
+        {TDWExactNumericType("1844674407370955.1615", 21, true), 19, false, "01004", "1844674407370955.1"},
+        {TDWExactNumericType("1844674407370955.1616", 21, true), 19, false, "01004", "1844674407370955.1"},
+        {TDWExactNumericType("1844674407370955.1616", 21, true), 15, false, "22003", ""},
+        // Zeros inside and at the end of eight-digit groups.
+        {TDWExactNumericType(100000001ULL, 0, 1), 40, false, "", "100000001"},
+        {TDWExactNumericType(10000000000000000000ULL, 2, 1), 40, false, "", "100000000000000000.00"},
+        {TDWExactNumericType(99999999ULL, 0, 1), 40, false, "", "99999999"},
+        // Scales 38 and 39, both signs of the exponent.
+        {TDWExactNumericType(5ULL, 38, 1), 60, false, "", "." + zeros37 + "5"},
+        {TDWExactNumericType(5ULL, 39, 1), 60, false, "", "." + zeros38 + "5"},
+        {TDWExactNumericType(5ULL, 38, -1), 60, true, "", "-0." + zeros37 + "5"},
+        {TDWExactNumericType(5ULL, 39, -1), 60, true, "", "-0." + zeros38 + "5"},
+        {TDWExactNumericType(5ULL, -38, 1), 60, false, "", "5" + zeros38},
+        {TDWExactNumericType(5ULL, -39, 1), 60, false, "", "5" + zeros39},
+        {TDWExactNumericType(12ULL, 39, 1), 10, false, "01004", ".00000000"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_text + " L " + std::to_string(c.m_length));
+        std::vector<char> buffer(static_cast<size_t>(c.m_length) + 1, '#');
+        talvo_int64 length = c.m_length;
+        SingleRowConversionListener listener;
+        const bool ok = NumericTypesConversion::ConvertExactNumericToChar(&c.m_value, 0, buffer.data(), length, listener,
+                                                                          c.m_keepLeadingZero, false, true);
+        EXPECT_EQ(c.m_state, StateOf(listener.GetResult()));
+        EXPECT_EQ("22003" != c.m_state, ok);
+        if (ok)
+        {
+            EXPECT_EQ(c.m_text, std::string(buffer.data(), static_cast<size_t>(length)));
+            EXPECT_EQ('\0', buffer[static_cast<size_t>(length)]);
+        }
+        EXPECT_EQ('#', buffer[static_cast<size_t>(c.m_length)]) << "wrote past the length";
+    }
+}
+
 TEST(NumericTypesConversionTextTest, ExactNumericToWChar)
 {
     const TDWExactNumericType value(12345ULL, 2, static_cast<short>(1));

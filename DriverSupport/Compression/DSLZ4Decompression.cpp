@@ -1,0 +1,176 @@
+#include "DriverSupport/Compression/DSLZ4Decompression.h"
+
+#include "DriverSupport/Core/DSDriverSupportError.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Logging/LogHelpers.h"
+
+#include <lz4frame.h>
+
+#include <memory>
+#include <vector>
+
+namespace Talvo
+{
+namespace DriverSupport
+{
+namespace
+{
+    constexpr const char* LZ4_CLASS = "DSLZ4Utils";
+
+    [[noreturn]] void ThrowDecompressionError(const std::string& in_prefix, const char* in_operation,
+                                              const std::string& in_reason)
+    {
+        DSThrowError(L"DSLZ4FDecompressionError",
+                     {DSFromUTF8(in_prefix), DSFromUTF8(in_operation), DSFromUTF8(in_reason)});
+    }
+}
+
+DSAutoLZ4FDecompressionCtx::DSAutoLZ4FDecompressionCtx(Support::ILogger& in_logger, const std::string& in_prefix)
+    : m_logger(&in_logger), m_prefix(&in_prefix)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_logger, DS_LOG_NAMESPACE, "DSAutoLZ4FDecompressionCtx", "DSAutoLZ4FDecompressionCtx");
+    LZ4F_dctx* context = nullptr;
+    const size_t result = LZ4F_createDecompressionContext(&context, LZ4F_VERSION);
+    m_context = context;
+    DSCheckLZ4Error(in_logger, result, "LZ4F_createDecompressionContext", in_prefix);
+}
+
+DSAutoLZ4FDecompressionCtx::~DSAutoLZ4FDecompressionCtx()
+{
+    if (nullptr == m_context)
+    {
+        return;
+    }
+    try
+    {
+        DSCheckLZ4Error(*m_logger, LZ4F_freeDecompressionContext(static_cast<LZ4F_dctx*>(m_context)),
+                        "LZ4F_freeDecompressionContext", *m_prefix);
+    }
+    catch (const Support::ErrorException& e)
+    {
+        TALVO_TRACE_ERROR(e);
+        m_logger->LogError(DS_LOG_NAMESPACE, "DSAutoLZ4FDecompressionCtx", "~DSAutoLZ4FDecompressionCtx", e);
+    }
+}
+
+void DSCheckLZ4Error(Support::ILogger& in_logger, size_t in_lz4Result, std::string in_operationName,
+                     const std::string& in_prefix)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&in_logger, DS_LOG_NAMESPACE, LZ4_CLASS, "DSCheckLZ4Error");
+    if (LZ4F_isError(in_lz4Result))
+    {
+        ThrowDecompressionError(in_prefix, in_operationName.c_str(), LZ4F_getErrorName(in_lz4Result));
+    }
+}
+
+size_t DSLZ4FDecompressOneBlock(Support::ILogger& in_logger, DSAutoLZ4FDecompressionCtx& in_context, char* in_out,
+                                size_t& io_outSize, const char* in_in, size_t& io_inSize,
+                                const std::string& in_prefix)
+{
+    static const char* const fn = "DSLZ4FDecompressOneBlock";
+    TALVO_LOG_FUNCTION_ENTRANCE(&in_logger, DS_LOG_NAMESPACE, LZ4_CLASS, fn);
+    TALVO_LOG_TRACE(&in_logger, DS_LOG_NAMESPACE, LZ4_CLASS, fn,
+                    "%sCalling LZ4F_decompress with the following: \nNumber of bytes of compressed data remaining: "
+                    "%lli \nNumber of bytes of decompressed data buffer space remaining: %lli",
+                    in_prefix.c_str(), static_cast<long long>(io_inSize), static_cast<long long>(io_outSize));
+    const size_t hint = LZ4F_decompress(static_cast<LZ4F_dctx*>(in_context.Get()), in_out, &io_outSize, in_in,
+                                        &io_inSize, nullptr);
+    TALVO_LOG_TRACE(&in_logger, DS_LOG_NAMESPACE, LZ4_CLASS, fn,
+                    "%sLZ4F_decompress function returned with the following: \nNumber of bytes of compressed data "
+                    "consumed: %lli \nNumber of bytes of decompressed data written to buffer: %lli Return value of "
+                    "LZ4F_decompress: %lli",
+                    in_prefix.c_str(), static_cast<long long>(io_inSize), static_cast<long long>(io_outSize),
+                    static_cast<long long>(hint));
+    DSCheckLZ4Error(in_logger, hint, "LZ4F_decompress", in_prefix);
+    return hint;
+}
+
+void DSLZ4FDcompress(std::string& io_data, size_t in_compressedSize, Support::ILogger& in_logger,
+                     const std::string& in_prefix, size_t in_maxDecompressedSize)
+{
+    static const char* const fn = "DSLZ4FDcompress";
+    TALVO_LOG_FUNCTION_ENTRANCE(&in_logger, DS_LOG_NAMESPACE, LZ4_CLASS, fn);
+    if ((0 == in_compressedSize) || io_data.empty())
+    {
+        TALVO_LOG_DEBUG(&in_logger, DS_LOG_NAMESPACE, LZ4_CLASS, fn,
+                        "%sNo compressed data passed in. Not proceeding with decompression.", in_prefix.c_str());
+        return;
+    }
+
+    std::vector<std::unique_ptr<DSDecompressedDataBuff>> blocks;
+    blocks.emplace_back(new DSDecompressedDataBuff());
+    DSAutoLZ4FDecompressionCtx context(in_logger, in_prefix);
+
+    const char* input = io_data.data();
+    size_t remaining = (in_compressedSize < io_data.size()) ? in_compressedSize : io_data.size();
+    size_t total = 0;
+    size_t hint = 0;
+    for (;;)
+    {
+        DSDecompressedDataBuff& block = *blocks.back();
+        for (;;)
+        {
+            size_t written = block.m_freeSpace;
+            size_t consumed = remaining;
+            char* out = &block.m_buffer[DS_LZ4F_OUTPUT_BLOCK_SIZE - block.m_freeSpace];
+            hint = DSLZ4FDecompressOneBlock(in_logger, context, out, written, input, consumed, in_prefix);
+            block.m_freeSpace -= written;
+            input += consumed;
+            remaining -= consumed;
+            // A small frame can claim any output size; stop at the bound instead of growing on.
+            if (total + (DS_LZ4F_OUTPUT_BLOCK_SIZE - block.m_freeSpace) > in_maxDecompressedSize)
+            {
+                ThrowDecompressionError(in_prefix, "LZ4F_decompress",
+                                        "decompressed data exceeds " + std::to_string(in_maxDecompressedSize) +
+                                            " bytes");
+            }
+            if ((0 == hint) || (0 == remaining) || (hint > block.m_freeSpace))
+            {
+                break;
+            }
+        }
+
+        if (hint > block.m_freeSpace)
+        {
+            TALVO_LOG_TRACE(&in_logger, DS_LOG_NAMESPACE, LZ4_CLASS, fn,
+                            "%sThere are %lli bytes of free space remaining in the decompressed data buffer, which is "
+                            "not big enough to store the next block of decompressed data of size %lli bytes. A new "
+                            "decompressed data buffer will be created.",
+                            in_prefix.c_str(), static_cast<long long>(block.m_freeSpace),
+                            static_cast<long long>(hint));
+        }
+        block.m_usedLength = DS_LZ4F_OUTPUT_BLOCK_SIZE - block.m_freeSpace;
+        total += block.m_usedLength;
+        TALVO_LOG_TRACE(&in_logger, DS_LOG_NAMESPACE, LZ4_CLASS, fn, "%sCurrent total decompressed data size is %lli bytes.",
+                        in_prefix.c_str(), static_cast<long long>(total));
+        // With the input used up, a full block may still leave decoded bytes inside the context:
+        // they are drained into a new block.
+        if ((0 == remaining) && ((0 == hint) || (0 != block.m_freeSpace)))
+        {
+            break;
+        }
+        blocks.emplace_back(new DSDecompressedDataBuff());
+        TALVO_LOG_TRACE(&in_logger, DS_LOG_NAMESPACE, LZ4_CLASS, fn,
+                        "%sCreated a new decompressed data buffer with %lli bytes free space for storing the next "
+                        "block of decompressed data.",
+                        in_prefix.c_str(), static_cast<long long>(DS_LZ4F_OUTPUT_BLOCK_SIZE));
+    }
+
+    // Input that stops inside a frame would otherwise come back as a silently shortened result.
+    if (0 != hint)
+    {
+        ThrowDecompressionError(in_prefix, "LZ4F_decompress", "input ends inside a frame");
+    }
+
+    TALVO_LOG_TRACE(&in_logger, DS_LOG_NAMESPACE, LZ4_CLASS, fn, "%sAll compressed data has been decompressed.",
+                    in_prefix.c_str());
+    io_data.resize(total);
+    size_t position = 0;
+    for (const auto& block : blocks)
+    {
+        io_data.replace(position, block->m_usedLength, block->m_buffer, 0, block->m_usedLength);
+        position += block->m_usedLength;
+    }
+}
+}
+}

@@ -1,0 +1,72 @@
+#pragma once
+// LZ4 frame decompression of result data, in place in a std::string.
+
+#include <cstddef>
+#include <string>
+
+namespace Talvo
+{
+namespace Support
+{
+    class ILogger;
+}
+
+namespace DriverSupport
+{
+    /// Size of one output block of the unknown-size decompression.
+    constexpr size_t DS_LZ4F_OUTPUT_BLOCK_SIZE = 4194304;
+
+    /// Default bound on the output of one decompression: the default fetch request size.
+    constexpr size_t DS_LZ4F_DEFAULT_MAX_DECOMPRESSED_SIZE = 314572800;
+
+    /// One block of decompressed output.
+    class DSDecompressedDataBuff
+    {
+    public:
+        DSDecompressedDataBuff() : m_buffer(DS_LZ4F_OUTPUT_BLOCK_SIZE, '\0'), m_freeSpace(DS_LZ4F_OUTPUT_BLOCK_SIZE) {}
+
+        virtual ~DSDecompressedDataBuff() {}
+
+        std::string m_buffer;
+        size_t m_freeSpace;
+        size_t m_usedLength = 0;
+    };
+
+    /// Owns one LZ4F decompression context.
+    class DSAutoLZ4FDecompressionCtx
+    {
+    public:
+        DSAutoLZ4FDecompressionCtx(Support::ILogger& in_logger, const std::string& in_prefix);
+
+        virtual ~DSAutoLZ4FDecompressionCtx();
+
+        DSAutoLZ4FDecompressionCtx(const DSAutoLZ4FDecompressionCtx&) = delete;
+        DSAutoLZ4FDecompressionCtx& operator=(const DSAutoLZ4FDecompressionCtx&) = delete;
+
+        /// The context handle (an LZ4F_dctx*).
+        void* Get() const { return m_context; }
+
+    private:
+        void* m_context = nullptr;
+        Support::ILogger* m_logger;
+        const std::string* m_prefix;
+    };
+
+    /// Raises "DSLZ4FDecompressionError" when in_lz4Result is an LZ4F error code.
+    void DSCheckLZ4Error(Support::ILogger& in_logger, size_t in_lz4Result, std::string in_operationName,
+                         const std::string& in_prefix);
+
+    /// One LZ4F_decompress call. On return io_outSize and io_inSize hold the bytes written and
+    /// consumed; the result is LZ4's hint (0 at the end of a frame).
+    size_t DSLZ4FDecompressOneBlock(Support::ILogger& in_logger, DSAutoLZ4FDecompressionCtx& in_context, char* in_out,
+                                    size_t& io_outSize, const char* in_in, size_t& io_inSize,
+                                    const std::string& in_prefix);
+
+    /// Replaces the first in_compressedSize bytes of io_data (one or more LZ4 frames) by their
+    /// decompressed bytes. Input ending inside a frame, or output above in_maxDecompressedSize,
+    /// raises "DSLZ4FDecompressionError" and leaves io_data as it was.
+    void DSLZ4FDcompress(std::string& io_data, size_t in_compressedSize, Support::ILogger& in_logger,
+                         const std::string& in_prefix,
+                         size_t in_maxDecompressedSize = DS_LZ4F_DEFAULT_MAX_DECOMPRESSED_SIZE);
+}
+}

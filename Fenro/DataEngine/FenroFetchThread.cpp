@@ -1,0 +1,141 @@
+#include "Fenro/DataEngine/FenroFetchThread.h"
+
+#include "Fenro/HiveClient/FenroRowSetBuffer.h"
+#include "Support/Logging/LogHelpers.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+
+#include <exception>
+
+namespace Talvo
+{
+namespace Fenro
+{
+namespace
+{
+    constexpr const char* LOG_NAMESPACE = "Talvo::Gravlin";
+    constexpr const char* LOG_CLASS = "GVFetchThread";
+}
+
+FenroFetchThread::FenroFetchThread(FenroQueryExecutionContext* in_context, const std::atomic<bool>& in_cancelFlag,
+                                   IFenroRowSetFetcher* in_client, Support::ILogger* in_logger,
+                                   const FenroSettings& in_settings)
+    : Support::Thread(nullptr),
+      m_context(in_context),
+      m_cancelFlag(in_cancelFlag),
+      m_client(in_client),
+      m_logger(in_logger),
+      m_readIndex(0),
+      m_writeIndex(0)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_logger, LOG_NAMESPACE, LOG_CLASS, "GVFetchThread");
+    m_buffers.reserve(2);
+    for (int i = 0; i < 2; ++i)
+    {
+        m_buffers.push_back(FenroRowSetBuffer::CreateRowSetBuffer(*m_logger, in_settings));
+    }
+    m_fetchRequestedSem.Up();
+}
+
+FenroFetchThread::~FenroFetchThread()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_logger, LOG_NAMESPACE, LOG_CLASS, "~GVFetchThread");
+    // The owner has joined; this only guards against a body still running over the buffers.
+    Stop();
+    Join();
+    for (FenroRowSetBuffer* buffer : m_buffers)
+    {
+        delete buffer;
+    }
+}
+
+bool FenroFetchThread::IsRunningNow()
+{
+    Support::CriticalSectionLock lock(m_criticalSection);
+    return m_isRunning;
+}
+
+void FenroFetchThread::DoExecute()
+{
+    while (IsRunningNow())
+    {
+        m_fetchRequestedSem.Down();
+        if (!IsRunningNow())
+        {
+            return;
+        }
+        FenroRowSetBuffer& buffer = *m_buffers[m_writeIndex];
+        if (m_cancelFlag.load())
+        {
+            buffer.m_hasRows = false;
+            Stop();
+            m_bufferReadySem.Up();
+            continue;
+        }
+        try
+        {
+            m_client->FetchNext(buffer, m_context);
+        }
+        catch (...)
+        {
+            // The client records its failures; one that escapes anyway ends the result as a
+            // failed fetch, raised when the application takes this buffer.
+            TALVO_LOG_ERROR(m_logger, LOG_NAMESPACE, LOG_CLASS, "DoExecute",
+                            "An unexpected error escaped the fetch; the result ends with a fetch error.");
+            buffer.m_isGenericFetchError = true;
+            buffer.m_hasRows = true;
+            Stop();
+            m_bufferReadySem.Up();
+            continue;
+        }
+        if (buffer.m_hasRows)
+        {
+            m_writeIndex.store(static_cast<talvo_uint8>(1 - m_writeIndex.load()));
+        }
+        else
+        {
+            Stop();
+        }
+        m_bufferReadySem.Up();
+    }
+}
+
+void FenroFetchThread::DoStop()
+{
+    m_fetchRequestedSem.Up();
+}
+
+bool FenroFetchThread::GetNextBuffer(FenroRowSetBuffer*& io_buffer)
+{
+    if (IsRunningNow())
+    {
+        if ((nullptr != io_buffer) && io_buffer->m_isTokenExpired)
+        {
+            if (m_readIndex != m_writeIndex)
+            {
+                TALVO_LOG_WARNING(m_logger, LOG_NAMESPACE, LOG_CLASS, "GetNextBuffer",
+                                  "Attempted to retry after receiving a recoverable error, but buffer fetch and cache "
+                                  "index do not match.");
+                return false;
+            }
+            TALVO_LOG_DEBUG(m_logger, LOG_NAMESPACE, LOG_CLASS, "GetNextBuffer",
+                            "Clearing recoverable errors and signaling fetch thread to continue.");
+            io_buffer->m_isTokenExpired = false;
+            m_fetchRequestedSem.Up();
+        }
+        m_bufferReadySem.Down();
+    }
+    io_buffer = m_buffers[m_readIndex];
+    if (!io_buffer->m_hasRows)
+    {
+        return false;
+    }
+    m_readIndex = static_cast<talvo_uint8>(1 - m_readIndex);
+    m_client->ThrowOnFetchFailure(*io_buffer, m_context);
+    if (m_readIndex == m_writeIndex)
+    {
+        m_fetchRequestedSem.Up();
+    }
+    return true;
+}
+}
+}

@@ -1,0 +1,78 @@
+#pragma once
+// The prefetch thread of one open result: fills one of two row-set buffers from the server
+// while the application reads the other, never more than one fill ahead. Failures travel in
+// the buffers and are raised on the application's thread.
+
+#include "Support/PlatformAbstraction/Semaphore.h"
+#include "Support/PlatformAbstraction/Thread.h"
+#include "Tools/TalvoTypes.h"
+
+#include <atomic>
+#include <vector>
+
+namespace Talvo
+{
+namespace Support
+{
+    class ILogger;
+}
+
+namespace Fenro
+{
+    class FenroQueryExecutionContext;
+    class FenroRowSetBuffer;
+    class FenroSettings;
+
+    /// What the prefetch thread needs of the backend client.
+    class IFenroRowSetFetcher
+    {
+    public:
+        virtual ~IFenroRowSetFetcher() {}
+
+        /// Fills the buffer with the next row set; records every failure in the buffer and
+        /// clears m_hasRows at the end of the result. Must not throw.
+        virtual void FetchNext(FenroRowSetBuffer& io_buffer, FenroQueryExecutionContext* io_context) = 0;
+
+        /// Raises the failure recorded in the buffer, if any.
+        virtual void ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, FenroQueryExecutionContext* io_context) = 0;
+    };
+
+    class FenroFetchThread : public Support::Thread
+    {
+    public:
+        /// Makes both buffers and requests the first fill; Start runs it. in_cancelFlag is the
+        /// statement's, read before each fill.
+        FenroFetchThread(FenroQueryExecutionContext* in_context, const std::atomic<bool>& in_cancelFlag,
+                         IFenroRowSetFetcher* in_client, Support::ILogger* in_logger, const FenroSettings& in_settings);
+
+        /// The owner stops and joins the thread first.
+        ~FenroFetchThread() override;
+
+        /// Hands the next filled buffer to the application (io_buffer: the one it read last,
+        /// null at first); false when no more rows will come. Raises the failure recorded in
+        /// the buffer handed out.
+        bool GetNextBuffer(FenroRowSetBuffer*& io_buffer);
+
+    protected:
+        void DoExecute() override;
+
+        /// Wakes a thread that waits for a fetch request.
+        void DoStop() override;
+
+    private:
+        bool IsRunningNow();
+
+        FenroQueryExecutionContext* m_context;
+        const std::atomic<bool>& m_cancelFlag;
+        IFenroRowSetFetcher* m_client;
+        Support::ILogger* m_logger;
+        std::vector<FenroRowSetBuffer*> m_buffers; // owned, two
+        talvo_uint8 m_readIndex;
+        // Written by the prefetch thread only; atomic because a retry compares it while a fill
+        // may be finishing.
+        std::atomic<talvo_uint8> m_writeIndex;
+        Support::Semaphore m_fetchRequestedSem;
+        Support::Semaphore m_bufferReadySem;
+    };
+}
+}

@@ -1,0 +1,209 @@
+#pragma once
+// Value access, NULL test and conversion scratch of the HiveServer2 row sets, fixed at compile
+// time for each layout and source form. Every index from the server is checked before use.
+
+#include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
+#include "Fenro/HiveClient/FenroRowSetBuffer.h"
+
+#include <string>
+#include <type_traits>
+
+namespace Talvo
+{
+namespace Support
+{
+    class IWarningListener;
+    class SqlTypeMetadata;
+}
+
+namespace Fenro
+{
+    /// Raises "FenroGenericRSFetchError": the row set lacks the cell a retriever needs.
+    [[noreturn]] void FenroThrowMissingCell(talvo_uint16 in_column, talvo_uint64 in_row);
+
+    /// The members of TColumn and TColumnValue that carry one source form.
+    template <FenroCType S>
+    struct FenroHS2Source;
+
+    template <>
+    struct FenroHS2Source<FENRO_C_BOOL>
+    {
+        typedef bool ValueType;
+        static const hs2::TBoolColumn& Column(const hs2::TColumn& in_column) { return in_column.boolVal; }
+        static bool IsSet(const hs2::TColumnValue& in_cell) { return in_cell.boolVal.__isset.value; }
+        static ValueType Cell(hs2::TColumnValue& in_cell) { return in_cell.boolVal.value; }
+    };
+
+    template <>
+    struct FenroHS2Source<FENRO_C_INT8>
+    {
+        typedef talvo_int8 ValueType;
+        static const hs2::TByteColumn& Column(const hs2::TColumn& in_column) { return in_column.byteVal; }
+        static bool IsSet(const hs2::TColumnValue& in_cell) { return in_cell.byteVal.__isset.value; }
+        static ValueType Cell(hs2::TColumnValue& in_cell) { return in_cell.byteVal.value; }
+    };
+
+    template <>
+    struct FenroHS2Source<FENRO_C_INT16>
+    {
+        typedef talvo_int16 ValueType;
+        static const hs2::TI16Column& Column(const hs2::TColumn& in_column) { return in_column.i16Val; }
+        // Row-based SMALLINT cells may carry their value in i32Val.
+        static bool IsSet(const hs2::TColumnValue& in_cell)
+        {
+            return in_cell.i16Val.__isset.value || (in_cell.__isset.i32Val && in_cell.i32Val.__isset.value);
+        }
+        static ValueType Cell(hs2::TColumnValue& in_cell);
+    };
+
+    template <>
+    struct FenroHS2Source<FENRO_C_INT32>
+    {
+        typedef talvo_int32 ValueType;
+        static const hs2::TI32Column& Column(const hs2::TColumn& in_column) { return in_column.i32Val; }
+        static bool IsSet(const hs2::TColumnValue& in_cell) { return in_cell.i32Val.__isset.value; }
+        static ValueType Cell(hs2::TColumnValue& in_cell) { return in_cell.i32Val.value; }
+    };
+
+    template <>
+    struct FenroHS2Source<FENRO_C_INT64>
+    {
+        typedef talvo_int64 ValueType;
+        static const hs2::TI64Column& Column(const hs2::TColumn& in_column) { return in_column.i64Val; }
+        static bool IsSet(const hs2::TColumnValue& in_cell) { return in_cell.i64Val.__isset.value; }
+        static ValueType Cell(hs2::TColumnValue& in_cell) { return in_cell.i64Val.value; }
+    };
+
+    template <>
+    struct FenroHS2Source<FENRO_C_DOUBLE64>
+    {
+        typedef double ValueType;
+        static const hs2::TDoubleColumn& Column(const hs2::TColumn& in_column) { return in_column.doubleVal; }
+        static bool IsSet(const hs2::TColumnValue& in_cell) { return in_cell.doubleVal.__isset.value; }
+        static ValueType Cell(hs2::TColumnValue& in_cell) { return in_cell.doubleVal.value; }
+    };
+
+    template <>
+    struct FenroHS2Source<FENRO_C_STRING>
+    {
+        typedef std::string ValueType;
+        static const hs2::TStringColumn& Column(const hs2::TColumn& in_column) { return in_column.stringVal; }
+        static bool IsSet(const hs2::TColumnValue& in_cell) { return in_cell.stringVal.__isset.value; }
+        static const std::string& Cell(hs2::TColumnValue& in_cell) { return in_cell.stringVal.value; }
+    };
+
+    // A TColumnValue has no binary member: bytes come as stringVal.
+    template <>
+    struct FenroHS2Source<FENRO_C_BINARY>
+    {
+        typedef std::string ValueType;
+        static const hs2::TBinaryColumn& Column(const hs2::TColumn& in_column) { return in_column.binaryVal; }
+        static bool IsSet(const hs2::TColumnValue& in_cell) { return in_cell.stringVal.__isset.value; }
+        static const std::string& Cell(hs2::TColumnValue& in_cell) { return in_cell.stringVal.value; }
+    };
+
+    inline hs2::TRowSet& FenroCurrentRowSet(const FenroResultSetCurrentRowContext& in_context)
+    {
+        return in_context.m_currentBuffer->m_fetchResultsResp.results;
+    }
+
+    inline const hs2::TColumn& FenroHS2ColumnAt(const FenroResultSetCurrentRowContext& in_context,
+                                                talvo_uint16 in_column)
+    {
+        const hs2::TRowSet& rowSet = FenroCurrentRowSet(in_context);
+        if (in_column >= rowSet.columns.size())
+        {
+            FenroThrowMissingCell(in_column, in_context.m_currentRowIdx);
+        }
+        return rowSet.columns[in_column];
+    }
+
+    inline hs2::TColumnValue& FenroHS2CellAt(const FenroResultSetCurrentRowContext& in_context, talvo_uint64 in_row,
+                                             talvo_uint16 in_column)
+    {
+        hs2::TRowSet& rowSet = FenroCurrentRowSet(in_context);
+        if ((in_row >= rowSet.rows.size()) || (in_column >= rowSet.rows[in_row].colVals.size()))
+        {
+            FenroThrowMissingCell(in_column, in_row);
+        }
+        return rowSet.rows[in_row].colVals[in_column];
+    }
+
+    /// The cell's value of source form S in layout L.
+    template <FenroHS2TResultType L, FenroCType S>
+    struct FenroHS2TResultDataRetriever
+    {
+        typedef typename FenroHS2Source<S>::ValueType ValueType;
+        typedef typename std::conditional<std::is_same<ValueType, std::string>::value, const std::string&,
+                                          ValueType>::type Result;
+
+        static Result GetValue(const FenroResultSetCurrentRowContext& in_context, talvo_uint16 in_column)
+        {
+            const talvo_uint64 row = in_context.m_currentRowIdx;
+            if constexpr (FENRO_HS2_COLUMN_BASED == L)
+            {
+                const auto& values = FenroHS2Source<S>::Column(FenroHS2ColumnAt(in_context, in_column)).values;
+                if (row >= values.size())
+                {
+                    FenroThrowMissingCell(in_column, row);
+                }
+                return values[row];
+            }
+            else
+            {
+                return FenroHS2Source<S>::Cell(FenroHS2CellAt(in_context, row, in_column));
+            }
+        }
+    };
+
+    /// Whether the cell of source form S in layout L is NULL.
+    template <FenroHS2TResultType L, FenroCType S>
+    struct FenroHS2NullChecker
+    {
+        static bool IsNull(const FenroResultSetCurrentRowContext& in_context, talvo_uint16 in_column)
+        {
+            if constexpr (FENRO_HS2_COLUMN_BASED == L)
+            {
+                const FenroRowSetBuffer& buffer = *in_context.m_currentBuffer;
+                return buffer.IsColumnarNull(
+                    in_column, FenroHS2Source<S>::Column(FenroHS2ColumnAt(in_context, in_column)).nulls);
+            }
+            else
+            {
+                return !FenroHS2Source<S>::IsSet(FenroHS2CellAt(in_context, in_context.m_currentRowIdx, in_column));
+            }
+        }
+    };
+
+    /// The string in the row set that keeps a converted value between the pieces of one cell:
+    /// text (12) or bytes (14).
+    template <FenroHS2TResultType L, FenroCType S>
+    struct FenroHS2ConversionStringBufferRetriever
+    {
+        static std::string& GetBuffer(const FenroResultSetCurrentRowContext& in_context, talvo_uint16 in_column)
+        {
+            hs2::TRowSet& rowSet = FenroCurrentRowSet(in_context);
+            if constexpr (FENRO_HS2_COLUMN_BASED == L)
+            {
+                if (in_column >= rowSet.columns.size())
+                {
+                    FenroThrowMissingCell(in_column, in_context.m_currentRowIdx);
+                }
+                std::vector<std::string>& values = (FENRO_C_BINARY == S) ? rowSet.columns[in_column].binaryVal.values
+                                                                        : rowSet.columns[in_column].stringVal.values;
+                // The column preparer sizes it at each sub-page; a buffer without one still
+                // gets its scratch here.
+                if (values.empty())
+                {
+                    values.resize(1);
+                }
+                return values[0];
+            }
+            else
+            {
+                return FenroHS2CellAt(in_context, 0, in_column).stringVal.value;
+            }
+        }
+    };
+}
+}

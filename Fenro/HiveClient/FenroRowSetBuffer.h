@@ -1,0 +1,123 @@
+#pragma once
+// One fetched row set of a result and the read window over it. The prefetch thread fills it,
+// the result set and the data retrievers read it; one thread at a time.
+
+#include "Protocol/TCLIService_types.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Tools/TalvoTypes.h"
+
+#include <string>
+#include <vector>
+
+namespace Talvo
+{
+namespace Support
+{
+    class ILogger;
+}
+
+namespace Fenro
+{
+    namespace hs2 = apache::hive::service::cli::thrift;
+
+    class FenroSettings;
+
+    /// Readies one column of a columnar row set for the current sub-page (nulls bitmap length,
+    /// conversion scratch). Made by the backend client.
+    class IFenroTResultColPreparer
+    {
+    public:
+        virtual ~IFenroTResultColPreparer() {}
+
+        virtual void Prepare() = 0;
+    };
+
+    class FenroRowSetBuffer
+    {
+    public:
+        /// A new buffer owned by the caller; every buffer of the system is made here.
+        static FenroRowSetBuffer* CreateRowSetBuffer(Support::ILogger& in_logger, const FenroSettings& in_settings);
+
+        FenroRowSetBuffer(Support::ILogger& in_logger, const FenroSettings& in_settings);
+
+        virtual ~FenroRowSetBuffer();
+
+        FenroRowSetBuffer(const FenroRowSetBuffer&) = delete;
+        FenroRowSetBuffer& operator=(const FenroRowSetBuffer&) = delete;
+
+        /// Stores the result's column descriptions (not owned); set before every fetch.
+        void SetHS2ResultSetColsMetadata(const std::vector<hs2::TColumnDesc>* in_columnDescs);
+
+        /// Called by the filler once a new row set (and m_numRows) is in place: checks that
+        /// every column and row holds the values the row count promises, recording a fetch
+        /// error otherwise, and empties the read window.
+        void NewRowSetFetched();
+
+        /// Moves the read window to the next sub-page with rows; false when none is left.
+        bool MoveToNextNonEmptySubPage();
+
+        /// Whether the cell of in_column at the null cursor is NULL (columnar results).
+        bool IsColumnarNull(talvo_uint16 in_column, const std::string& in_nulls) const
+        {
+            if ((in_column >= m_nullBitmapSizes.size()) || (m_nullByteIdx >= m_nullBitmapSizes[in_column]) ||
+                (m_nullByteIdx >= in_nulls.size()))
+            {
+                return false;
+            }
+            const bool isSet = 0 != (static_cast<talvo_uint8>(in_nulls[m_nullByteIdx]) & (1u << m_nullBitIdx));
+            return isSet != m_isNullBitValidityBit;
+        }
+
+        /// Moves the null cursor to the next row.
+        void AdvanceNullCursor()
+        {
+            if (7 == m_nullBitIdx)
+            {
+                m_nullBitIdx = 0;
+                ++m_nullByteIdx;
+            }
+            else
+            {
+                ++m_nullBitIdx;
+            }
+        }
+
+        std::vector<std::string> m_hs1Rows;
+        hs2::TFetchResultsResp m_fetchResultsResp;
+        std::vector<IFenroTResultColPreparer*> m_columnPreparers; // owned
+        std::vector<size_t> m_nullBitmapSizes;
+        size_t m_nullByteIdx;
+        talvo_uint8 m_nullBitIdx;
+        bool m_isNullBitValidityBit;
+        Support::AutoPtr<std::string> m_resultFileData;
+        std::string m_serverErrorMsg;
+        std::string m_connErrorMsg;
+        talvo_uint64 m_numRows;
+        talvo_uint64 m_subPageEndRowIdx;
+        talvo_uint64 m_rowSetBufferStartRowIdx;
+        talvo_uint64 m_subPageStartRowIdx;
+        bool m_hasRows;
+        bool m_isServerError;
+        bool m_isFetchSizeTooBig;
+        bool m_isGenericFetchError;
+        bool m_isConnectionError;
+        bool m_isRetryOccurred;
+        bool m_isTokenExpired;
+        bool m_isUrlBasedSet;
+        bool m_isLz4Compressed;
+        const std::vector<hs2::TColumnDesc>* m_columnDescs;
+        Support::ILogger* m_logger;
+        const FenroSettings* m_settings;
+        bool m_isFirstSubPagePending;
+
+    protected:
+        virtual bool HandleMoveToNextNonEmptySubPage();
+
+        virtual void HandleNewRowSetFetched();
+
+    private:
+        // Whether the in-line row set holds every value m_numRows promises.
+        bool IsRowSetComplete() const;
+    };
+}
+}

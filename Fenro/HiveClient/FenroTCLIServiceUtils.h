@@ -1,0 +1,71 @@
+#pragma once
+// The one place where a HiveServer2 reply status is judged: whether it failed, whether the
+// statement text itself was at fault, and which driver error (and SQLSTATE) the application sees.
+// Also writes a status for the log and closes server operations.
+
+#include <string>
+
+namespace apache
+{
+namespace hive
+{
+namespace service
+{
+namespace cli
+{
+namespace thrift
+{
+    class TCLIServiceIf;
+    class TOperationHandle;
+    class TStatus;
+}
+}
+}
+}
+}
+
+namespace Talvo
+{
+namespace Support
+{
+    class ILogger;
+}
+
+namespace Fenro
+{
+    class FenroSettings;
+
+    /// Names of the five status codes, in code order.
+    extern const char* const TSTATUS_CODE_NAMES[5];
+
+    class FenroTCLIServiceUtils
+    {
+    public:
+        /// Replaces out_text with the status as log text: one line per field, each starting
+        /// with a new line and four blanks. Never fails on any content.
+        static void LogTStatusToString(const apache::hive::service::cli::thrift::TStatus& in_status,
+                                       std::string& out_text);
+
+        /// Writes the status text at DEBUG when in_log is at DEBUG or above.
+        static void LogTStatus(const apache::hive::service::cli::thrift::TStatus& in_status, Support::ILogger& in_log);
+
+        /// True when the status describes an error in the statement text itself.
+        static bool IsSyntaxOrSemanticAnalysisError(const apache::hive::service::cli::thrift::TStatus& in_status);
+
+        /// Returns for SUCCESS_STATUS and SUCCESS_WITH_INFO_STATUS; otherwise logs and throws the
+        /// driver error for the status. in_operation names the RPC in the log and the message.
+        static void ThrowOnNotSuccess(const apache::hive::service::cli::thrift::TStatus& in_status,
+                                      const char* in_operation,
+                                      Support::ILogger& in_log,
+                                      const FenroSettings& in_settings);
+
+        /// Sends CloseOperation for in_handle. The reply's status is not examined; transport and
+        /// protocol failures become driver errors.
+        static void CloseOperation(const apache::hive::service::cli::thrift::TOperationHandle& in_handle,
+                                   apache::hive::service::cli::thrift::TCLIServiceIf& in_service);
+
+        /// True when in_sqlState can stand as an SQLSTATE: five characters from 0-9 and A-Z.
+        static bool IsWellFormedSqlState(const std::string& in_sqlState);
+    };
+}
+}

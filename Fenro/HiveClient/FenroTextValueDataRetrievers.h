@@ -1,0 +1,81 @@
+#pragma once
+// Decimal, date, timestamp and interval targets: the value's text parsed in place by the typed
+// value of the column's SqlData.
+
+#include "Fenro/HiveClient/FenroCharacterOrBinaryDataRetriever.h"
+#include "Fenro/HiveClient/FenroHS2DataAccess.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/TDWDate.h"
+#include "Support/TypedDataWrapper/TDWDaySecondInterval.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
+#include "Support/TypedDataWrapper/TDWTimestamp.h"
+#include "Support/TypedDataWrapper/TDWYearMonthInterval.h"
+
+namespace Talvo
+{
+namespace Support
+{
+    class IWarningListener;
+}
+
+namespace Fenro
+{
+    /// Parses the text into the column's exact numeric; with a listener, a value with more
+    /// fraction digits than the column's scale is cut to it after a right-truncation warning.
+    void RetrieveDecimalData(const char* in_text, size_t in_length, Support::SqlData& io_data, unsigned long in_row,
+                             talvo_uint16 in_column, const Support::SqlTypeMetadata& in_metadata,
+                             Support::IWarningListener* in_listener);
+
+    template <FenroHS2TResultType L, FenroCType S>
+    struct FenroDecimalDataRetriever
+    {
+        static bool RetrieveData(const FenroResultSetCurrentRowContext& in_context, Support::SqlData& io_data,
+                                 unsigned long in_row, talvo_uint16 in_column, long, long,
+                                 const Support::SqlTypeMetadata& in_metadata, Support::IWarningListener* in_listener)
+        {
+            const auto value = FenroHS2TResultDataRetriever<L, S>::GetValue(in_context, in_column);
+            if constexpr ((FENRO_C_STRING == S) || (FENRO_C_BINARY == S))
+            {
+                RetrieveDecimalData(value.data(), value.size(), io_data, in_row, in_column, in_metadata, in_listener);
+            }
+            else
+            {
+                std::string text;
+                if constexpr (FENRO_C_BOOL == S)
+                {
+                    text.assign(value ? "1" : "0");
+                }
+                else
+                {
+                    ToStringConverter<S>::Convert(value, text);
+                }
+                RetrieveDecimalData(text.data(), text.size(), io_data, in_row, in_column, in_metadata, in_listener);
+            }
+            return false;
+        }
+    };
+
+    /// Text parsed by the value class V of the SqlData (TDWDate, TDWTimestamp and the intervals).
+    template <FenroHS2TResultType L, typename V>
+    struct FenroTextParsedDataRetriever
+    {
+        static bool RetrieveData(const FenroResultSetCurrentRowContext& in_context, Support::SqlData& io_data,
+                                 unsigned long, talvo_uint16 in_column, long, long, const Support::SqlTypeMetadata&,
+                                 Support::IWarningListener*)
+        {
+            const std::string& text = FenroHS2TResultDataRetriever<L, FENRO_C_STRING>::GetValue(in_context, in_column);
+            static_cast<V*>(io_data.GetBuffer())->Set(text.data(), text.size(), true);
+            return false;
+        }
+    };
+
+    template <FenroHS2TResultType L>
+    using FenroDateDataRetriever = FenroTextParsedDataRetriever<L, Support::TDWDate>;
+    template <FenroHS2TResultType L>
+    using FenroTimestampDataRetriever = FenroTextParsedDataRetriever<L, Support::TDWTimestamp>;
+    template <FenroHS2TResultType L>
+    using FenroIntervalYearMonthDataRetriever = FenroTextParsedDataRetriever<L, Support::TDWYearMonthInterval>;
+    template <FenroHS2TResultType L>
+    using FenroIntervalDaySecondDataRetriever = FenroTextParsedDataRetriever<L, Support::TDWDaySecondInterval>;
+}
+}

@@ -1,0 +1,103 @@
+#include "SQLEngine/DSIExt/DSIExtResultSet.h"
+
+#include "SQLEngine/Core/SESqlEngineException.h"
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+DSIExtResultSet::DSIExtResultSet() {}
+
+DSIExtResultSet::~DSIExtResultSet() {}
+
+talvo_uint64 DSIExtResultSet::BulkFetch(talvo_uint64, const std::vector<DSI::IBulkProcessor*>&)
+{
+    SE_THROW_INVALID_OPR("BulkFetch");
+}
+
+DSI::DSIResultType DSIExtResultSet::GetResultType()
+{
+    return DSI::DSI_RESULT_SET;
+}
+
+bool DSIExtResultSet::IsBulkFetchSupported(std::set<talvo_uint16>&)
+{
+    return false;
+}
+
+void DSIExtResultSet::SetFetchRowsetSize(talvo_uint64) {}
+
+void DSIExtResultSet::AppendRow()
+{
+    SE_THROW_INVALID_OPR("AppendRow");
+}
+
+void DSIExtResultSet::CreateIndex(const Support::talvo_wstring&, const std::vector<talvo_uint16>&)
+{
+    SE_THROW_INVALID_OPR("CreateIndex");
+}
+
+void DSIExtResultSet::DeleteRow()
+{
+    SE_THROW_INVALID_OPR("DeleteRow");
+}
+
+void DSIExtResultSet::DropIndex(DSIExtIndexMetadata*)
+{
+    SE_THROW_INVALID_OPR("DropIndex");
+}
+
+void DSIExtResultSet::GetBookmark(talvo_uint8*)
+{
+    SE_THROW_INVALID_OPR("GetBookmark");
+}
+
+talvo_uint32 DSIExtResultSet::GetBookmarkSize()
+{
+    return 0;
+}
+
+bool DSIExtResultSet::GotoBookmark(const talvo_uint8*)
+{
+    SE_THROW_INVALID_OPR("GotoBookmark");
+}
+
+bool DSIExtResultSet::IsOffsetSupported()
+{
+    return false;
+}
+
+void DSIExtResultSet::OnFinishDMLBatch() {}
+
+void DSIExtResultSet::OnFinishDMLBatch(Support::AutoPtr<DSI::IResult>& io_result)
+{
+    io_result.Clear();
+    OnFinishDMLBatch();
+}
+
+void DSIExtResultSet::OnFinishRowUpdate() {}
+
+void DSIExtResultSet::OnStartDMLBatch(DMLType, talvo_int64) {}
+
+void DSIExtResultSet::OnStartDMLBatch(DMLType in_type, talvo_int64 in_rows, const std::vector<talvo_uint16>& in_columns)
+{
+    if (!in_columns.empty())
+    {
+        SE_THROW_INVALID_OPR("OnStartDMLBatch");
+    }
+    OnStartDMLBatch(in_type, in_rows);
+}
+
+void DSIExtResultSet::OnStartRowUpdate() {}
+
+void DSIExtResultSet::ResolveColumn(DSIExtResultSet*, talvo_uint16)
+{
+    SE_THROW_INVALID_OPR("ResolveColumn");
+}
+
+bool DSIExtResultSet::WriteData(talvo_uint16, Support::SqlData*, talvo_int64, bool)
+{
+    SE_THROW_INVALID_OPR("WriteData");
+}
+}
+}

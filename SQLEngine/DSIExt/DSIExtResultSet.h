@@ -1,0 +1,97 @@
+#pragma once
+// A data store's table as the SQL engine sees it: a DSI result that may also be addressed by
+// bookmark and changed through the DML hooks. Everything a read-only, bookmark-less table does
+// not support raises the engine's invalid-operation error.
+
+#include "DSI/Core/IResult.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/UnsafeSharedObject.h"
+#include "Support/PlatformAbstraction/talvo_wstring.h"
+
+#include <vector>
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+    class DSIExtIndexMetadata;
+    class DSIExtIndexMetadataList;
+
+    /// The change a DML batch makes.
+    enum DMLType : talvo_int32
+    {
+        DML_INSERT = 0,
+        DML_UPDATE = 1,
+        DML_DELETE = 2,
+        DML_UPDATE_SEARCHED = 3
+    };
+
+    class DSIExtResultSet : public DSI::IResult, public Support::UnsafeSharedObject
+    {
+    public:
+        ~DSIExtResultSet() override;
+
+        talvo_uint64 BulkFetch(talvo_uint64 in_rowCount, const std::vector<DSI::IBulkProcessor*>& in_processors) override;
+
+        /// 1: a result with rows and columns.
+        DSI::DSIResultType GetResultType() override;
+
+        bool IsBulkFetchSupported(std::set<talvo_uint16>& io_columns) override;
+
+        /// Ignored: the table hands out one row at a time.
+        void SetFetchRowsetSize(talvo_uint64 in_rowsetSize) override;
+
+        virtual void AppendRow();
+
+        virtual void CreateIndex(const Support::talvo_wstring& in_name, const std::vector<talvo_uint16>& in_columns);
+
+        virtual void DeleteRow();
+
+        virtual void DropIndex(DSIExtIndexMetadata* in_index);
+
+        virtual void GetBookmark(talvo_uint8* out_buffer);
+
+        /// 0: no bookmarks.
+        virtual talvo_uint32 GetBookmarkSize();
+
+        virtual void GetCatalogName(Support::talvo_wstring& out_name) = 0;
+
+        virtual const DSIExtIndexMetadataList& GetIndexes() const = 0;
+
+        virtual void GetSchemaName(Support::talvo_wstring& out_name) = 0;
+
+        virtual void GetTableName(Support::talvo_wstring& out_name) = 0;
+
+        virtual bool GotoBookmark(const talvo_uint8* in_bookmark);
+
+        virtual bool IsOffsetSupported();
+
+        virtual void OnFinishDMLBatch();
+
+        /// Drops what the holder held, then the plain form.
+        virtual void OnFinishDMLBatch(Support::AutoPtr<DSI::IResult>& io_result);
+
+        virtual void OnFinishRowUpdate();
+
+        virtual void OpenIndex(DSIExtIndexMetadata* in_index) = 0;
+
+        /// in_rows: rows the batch will change, -1 when unknown.
+        virtual void OnStartDMLBatch(DMLType in_type, talvo_int64 in_rows);
+
+        /// Only an empty column list is accepted here.
+        virtual void OnStartDMLBatch(DMLType in_type, talvo_int64 in_rows, const std::vector<talvo_uint16>& in_columns);
+
+        virtual void OnStartRowUpdate();
+
+        virtual void Reset() = 0;
+
+        virtual void ResolveColumn(DSIExtResultSet* in_resultSet, talvo_uint16 in_column);
+
+        virtual bool WriteData(talvo_uint16 in_column, Support::SqlData* in_data, talvo_int64 in_offset,
+                               bool in_isDefault);
+
+    protected:
+        DSIExtResultSet();
+    };
+}
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The data engine through which the SQL engine presents itself to the DSI layer: the engine's
+// property map, the default answers of its hooks and the order of catalog results.
+
+#include "DSI/Client/DSIDataEngine.h"
+#include "SQLEngine/Core/SESortSpec.h"
+#include "SQLEngine/DSIExt/DSIExtDataEnginePropertyKey.h"
+#include "Support/PlatformAbstraction/SharedPtr.h"
+
+#include <map>
+#include <vector>
+
+namespace Talvo
+{
+namespace Support
+{
+    class AttributeData;
+}
+
+namespace SQLEngine
+{
+    class DSIExtResultSet;
+
+    /// How the engine opens a table.
+    enum DSIExtTableOpenType : talvo_int32
+    {
+        TABLE_OPEN_READ_ONLY = 0,
+        TABLE_OPEN_READ_WRITE = 1
+    };
+
+    typedef std::map<DSIExtDataEnginePropertyKey, Support::AttributeData*> DataEnginePropertyMap;
+
+    class DSIExtSqlDataEngine : public DSI::DSIDataEngine
+    {
+    public:
+        /// A null statement raises SEInvalidArgumentException. With in_setDefaults the property
+        /// map gets its defaults.
+        DSIExtSqlDataEngine(DSI::IStatement* in_statement, bool in_setDefaults);
+
+        ~DSIExtSqlDataEngine() override;
+
+        /// Whether a table exists: opened read-only and released at once.
+        virtual bool DoesTableExist(const Support::talvo_wstring& in_catalog, const Support::talvo_wstring& in_schema,
+                                    const Support::talvo_wstring& in_table);
+
+        /// The stored value, still owned by the engine; a key without one raises
+        /// "InvalidDataEngineProp" with the key.
+        virtual const Support::AttributeData* GetProperty(DSIExtDataEnginePropertyKey in_key);
+
+        virtual const DataEnginePropertyMap& GetPropertyMap();
+
+        /// Takes ownership of in_value, replacing and destroying an earlier value.
+        virtual void SetProperty(DSIExtDataEnginePropertyKey in_key, Support::AttributeData* in_value);
+
+        /// The data store's table, null when it does not exist.
+        virtual Support::SharedPtr<DSIExtResultSet> OpenTable(const Support::talvo_wstring& in_catalog,
+                                                              const Support::talvo_wstring& in_schema,
+                                                              const Support::talvo_wstring& in_table,
+                                                              DSIExtTableOpenType in_openType) = 0;
+
+        /// Stores the default of every property.
+        void SetDefaultPropertyValues();
+
+        bool IsDirectExecute() const { return m_isDirectExecute; }
+
+        /// Appends the ascending sort keys ODBC (or OLE DB, with in_isOLEDB) prescribes for a
+        /// catalog result; none leaves it unsorted. An id above 21 raises
+        /// "InvalidMetadataTableID".
+        static void BuildMetadataSortSpecs(DSI::DSIMetadataTableID in_id,
+                                           const std::map<DSI::DSIOutputMetadataColumnTag, Support::talvo_wstring>& in_restrictions,
+                                           bool in_isOLEDB, std::vector<SESortSpec>& io_specs);
+
+    private:
+        DataEnginePropertyMap m_properties;
+    };
+}
+}

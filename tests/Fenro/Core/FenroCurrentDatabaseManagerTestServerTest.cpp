@@ -1,0 +1,89 @@
+// The current-database manager over the raw service against the test server: a switch held
+// running on the server makes readers wait, and a refused switch leaves the names.
+
+#include "DSI/Core/DSICoreTestSupport.h"
+#include "Fenro/Core/FenroCurrentDatabaseManager.h"
+#include "Fenro/Core/FenroSettings.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "common/RecordingLogger.h"
+#include "testserver/TestServerClient.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using Talvo::Fenro::FenroCurrentDatabaseManager;
+using Talvo::Support::ErrorException;
+using Talvo::TestServer::FaultAction;
+using Talvo::TestServer::FaultRule;
+
+namespace
+{
+struct Owner : public Talvo::Fenro::IFenroCurrentCatalogOwner
+{
+    void SetCurrentCatalogProperty(const std::string&) override {}
+    Talvo::Fenro::IFenroInitialNamespace* GetInitialNamespace() override { return nullptr; }
+};
+
+class FenroCurrentDatabaseManagerTestServerTest : public TalvoTest::TestServerFixture
+{
+protected:
+    Talvo::Support::CriticalSection m_a, m_b, m_c;
+    Talvo::Fenro::FenroSettings m_settings{ &m_a, &m_b, &m_c };
+    TalvoTest::RecordingLogger m_log;
+    Owner m_owner;
+    FenroCurrentDatabaseManager m_manager{ m_log, m_settings, m_owner };
+};
+
+TEST_F(FenroCurrentDatabaseManagerTestServerTest, ReaderWaitsWhileTheServerRunsTheSwitch)
+{
+    FaultRule hold;
+    hold.m_method = "ExecuteStatement";
+    hold.m_textContains = "USE";
+    hold.m_action = FaultAction::DELAY;
+    hold.m_delayMs = 600;
+    m_config.m_faults.push_back(hold);
+    m_config.m_extraSchemas = { "sales" };
+    StartServer();
+    std::unique_ptr<TalvoTest::Hs2Connection> connection = Connect();
+    const TalvoTest::hs2::TSessionHandle session = connection->OpenSession();
+
+    std::atomic<bool> isSwitched{ false };
+    std::thread switcher([&] {
+        EXPECT_TRUE(m_manager.ExecuteDatabaseOrCatalogSettingStatement("USE sales", **connection, session));
+        isSwitched = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const auto start = std::chrono::steady_clock::now();
+    const std::string seen = m_manager.GetCurrentDatabase();
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    switcher.join();
+    EXPECT_EQ("sales", seen);
+    EXPECT_GT(waited, 0.2);
+    EXPECT_TRUE(isSwitched.load());
+}
+
+TEST_F(FenroCurrentDatabaseManagerTestServerTest, RefusedSwitchLeavesTheNames)
+{
+    StartServer();
+    std::unique_ptr<TalvoTest::Hs2Connection> connection = Connect();
+    const TalvoTest::hs2::TSessionHandle session = connection->OpenSession();
+    m_settings.m_useSqlStateFromServer = true;
+    try
+    {
+        m_manager.ExecuteDatabaseOrCatalogSettingStatement("USE nowhere", **connection, session);
+        FAIL() << "no error";
+    }
+    catch (const ErrorException& e)
+    {
+        EXPECT_STREQ("42704", e.GetCustomState().c_str());
+        EXPECT_EQ("FenroTCLIServiceClientStatusError", TalvoTest::Narrow(e.GetMessageKeyOrText()));
+    }
+    EXPECT_EQ("default", m_manager.GetCurrentDatabase());
+    // The lock was let go: another thread reads at once, and a good switch still runs.
+    std::thread reader([&] { EXPECT_EQ("default", m_manager.GetCurrentDatabase()); });
+    reader.join();
+    EXPECT_TRUE(m_manager.ExecuteDatabaseOrCatalogSettingStatement("USE default", **connection, session));
+    EXPECT_FALSE(m_manager.ExecuteDatabaseOrCatalogSettingStatement("SELECT 1", **connection, session));
+}
+}

@@ -1,0 +1,216 @@
+// The prefetch thread against a client of the test's own that follows a script of fills.
+
+#include "Fenro/DataEngine/FenroFetchThread.h"
+
+#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/HiveClient/FenroRowSetBuffer.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+#include "common/ErrorText.h"
+#include "common/RecordingLogger.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace
+{
+using namespace Talvo::Fenro;
+using Talvo::Support::ErrorException;
+using Talvo::Support::talvo_wstring;
+
+enum class Fill
+{
+    ROWS,          // a row set of m_rows rows
+    END,           // no more rows
+    TOKEN_EXPIRED, // the access token ran out during the fetch
+    ROWS_THEN_CANCEL, // rows, and the statement is cancelled meanwhile
+    THROW          // an error escapes despite the contract
+};
+
+class ScriptedClient : public IFenroRowSetFetcher
+{
+public:
+    explicit ScriptedClient(std::atomic<bool>& io_cancel) : m_cancel(io_cancel) {}
+
+    void FetchNext(FenroRowSetBuffer& io_buffer, FenroQueryExecutionContext*) override
+    {
+        Fill fill = Fill::END;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (!m_script.empty())
+            {
+                fill = m_script.front();
+                m_script.pop_front();
+            }
+        }
+        io_buffer.m_hasRows = true;
+        io_buffer.m_numRows = ++m_rowsSoFar;
+        switch (fill)
+        {
+            case Fill::ROWS: break;
+            case Fill::END: io_buffer.m_hasRows = false; break;
+            case Fill::TOKEN_EXPIRED: io_buffer.m_isTokenExpired = true; break;
+            case Fill::ROWS_THEN_CANCEL: m_cancel.store(true); break;
+            case Fill::THROW: ++m_fills; throw std::runtime_error("unexpected");
+        }
+        ++m_fills;
+    }
+
+    void ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, FenroQueryExecutionContext*) override
+    {
+        if (in_buffer.m_isGenericFetchError)
+        {
+            throw ErrorException(Talvo::Support::DIAG_GENERAL_ERROR, Talvo::Support::FENRO_ERROR,
+                                 talvo_wstring(L"FenroGenericRSFetchError"));
+        }
+        if (in_buffer.m_isTokenExpired)
+        {
+            throw ErrorException(Talvo::Support::DIAG_GENERAL_ERROR, Talvo::Support::FENRO_ERROR,
+                                 talvo_wstring(L"FenroFetchTokenError"));
+        }
+    }
+
+    void WaitForFills(int in_count)
+    {
+        while (m_fills.load() < in_count)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    std::mutex m_lock;
+    std::deque<Fill> m_script;
+    std::atomic<int> m_fills{0};
+    talvo_uint64 m_rowsSoFar = 0;
+    std::atomic<bool>& m_cancel;
+};
+
+class FenroFetchThreadTest : public ::testing::Test
+{
+protected:
+    FenroFetchThreadTest() : m_settings(&m_a, &m_b, &m_c), m_client(m_cancel) {}
+
+    void Start(std::initializer_list<Fill> in_script)
+    {
+        m_client.m_script = in_script;
+        m_thread.reset(new FenroFetchThread(nullptr, m_cancel, &m_client, &m_log, m_settings));
+        m_thread->Start();
+    }
+
+    void TearDown() override
+    {
+        if (m_thread)
+        {
+            m_thread->Stop();
+            m_thread->Join();
+        }
+    }
+
+    // "rows N", "end" or the error of one handover.
+    std::string Next()
+    {
+        std::string text;
+        const std::string error = TalvoTest::ErrorOf([&] {
+            text = m_thread->GetNextBuffer(m_current) ? "rows " + std::to_string(m_current->m_numRows) : "end";
+        });
+        return ("no error" == error) ? text : error;
+    }
+
+    TalvoTest::RecordingLogger m_log;
+    Talvo::Support::CriticalSection m_a, m_b, m_c;
+    FenroSettings m_settings;
+    std::atomic<bool> m_cancel{false};
+    ScriptedClient m_client;
+    std::unique_ptr<FenroFetchThread> m_thread;
+    FenroRowSetBuffer* m_current = nullptr;
+};
+
+TEST_F(FenroFetchThreadTest, AnEmptyResultEndsAtOnceAndStaysEnded)
+{
+    Start({Fill::END});
+    EXPECT_EQ("end", Next());
+    EXPECT_EQ("end", Next());
+    EXPECT_EQ(1, m_client.m_fills.load());
+}
+
+TEST_F(FenroFetchThreadTest, BlocksArriveInOrderOneFillAhead)
+{
+    Start({Fill::ROWS, Fill::ROWS, Fill::ROWS, Fill::END});
+    EXPECT_EQ("rows 1", Next());
+    EXPECT_EQ("rows 2", Next());
+    // Never more than one fill ahead of the reader.
+    m_client.WaitForFills(3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(3, m_client.m_fills.load());
+    EXPECT_EQ("rows 3", Next());
+    EXPECT_EQ("end", Next());
+    EXPECT_EQ("end", Next());
+}
+
+TEST_F(FenroFetchThreadTest, ACancelEndsTheResultAtTheNextFill)
+{
+    Start({Fill::ROWS_THEN_CANCEL, Fill::ROWS});
+    EXPECT_EQ("rows 1", Next());
+    EXPECT_EQ("end", Next());
+    EXPECT_EQ(1, m_client.m_fills.load());
+}
+
+TEST_F(FenroFetchThreadTest, AnExpiredTokenIsRaisedThenTheFetchIsRetried)
+{
+    Start({Fill::ROWS, Fill::TOKEN_EXPIRED, Fill::ROWS, Fill::END});
+    EXPECT_EQ("rows 1", Next());
+    EXPECT_EQ("HY000|100|FenroFetchTokenError", Next());
+    ASSERT_NE(nullptr, m_current);
+    EXPECT_TRUE(m_current->m_isTokenExpired);
+    // A new token: the same call again clears the error and fetches anew.
+    EXPECT_EQ("rows 3", Next());
+    EXPECT_EQ("end", Next());
+}
+
+TEST_F(FenroFetchThreadTest, ARetryWhileAFillIsAheadIsRefused)
+{
+    Start({Fill::ROWS, Fill::ROWS, Fill::END});
+    EXPECT_EQ("rows 1", Next());
+    m_client.WaitForFills(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    m_current->m_isTokenExpired = true;
+    EXPECT_EQ("end", Next());
+    bool warned = false;
+    for (const std::string& record : m_log.GetRecords())
+    {
+        warned = warned || (record.find("buffer fetch and cache index do not match") != std::string::npos);
+    }
+    EXPECT_TRUE(warned);
+}
+
+TEST_F(FenroFetchThreadTest, AnEscapingErrorEndsTheResultAsAFetchError)
+{
+    Start({Fill::ROWS, Fill::THROW, Fill::ROWS});
+    EXPECT_EQ("rows 1", Next());
+    EXPECT_EQ("HY000|100|FenroGenericRSFetchError", Next());
+    EXPECT_TRUE(m_current->m_isGenericFetchError);
+    EXPECT_FALSE(m_thread->IsRunning());
+    EXPECT_EQ(2, m_client.m_fills.load());
+}
+
+TEST_F(FenroFetchThreadTest, StoppingWakesAThreadThatWaitsForARequest)
+{
+    Start({Fill::ROWS, Fill::ROWS});
+    m_client.WaitForFills(1);
+    const auto before = std::chrono::steady_clock::now();
+    m_thread->Stop();
+    m_thread->Join();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    EXPECT_EQ(1, m_client.m_fills.load());
+    // The fill already made is still handed out.
+    EXPECT_EQ("rows 1", Next());
+}
+}

@@ -1,0 +1,558 @@
+// Data retrievers over row sets built here: the choice of a retriever, values and conversion
+// errors, pieces of text and bytes, NULL bits, decimals with their warning, and interval text
+// carried through the SQL-to-C conversions.
+
+#include "Fenro/HiveClient/FenroDataRetriever.h"
+
+#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/HiveClient/FenroRowSetBuffer.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/TypedDataWrapper/ConversionTestSupport.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
+#include "common/ErrorText.h"
+#include "common/RecordingLogger.h"
+
+#include <gtest/gtest.h>
+#include <sqlext.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Talvo::Fenro;
+using namespace Talvo::Support;
+
+// One column of a column-based row set.
+hs2::TColumn Column(const std::function<void(hs2::TColumn&)>& in_fill)
+{
+    hs2::TColumn column;
+    in_fill(column);
+    return column;
+}
+
+class FenroDataRetrieverTest : public ::testing::Test, public ConvTest::ConversionFixture
+{
+protected:
+    FenroDataRetrieverTest() : m_settings(&m_a, &m_b, &m_c), m_buffer(m_log, m_settings)
+    {
+        m_context.m_currentBuffer = &m_buffer;
+    }
+
+    // Puts one column-based row set of in_rows rows in the buffer and enters its sub-page.
+    void LoadColumns(std::vector<hs2::TColumn> in_columns, talvo_uint64 in_rows, talvo_uint64 in_startRow = 0)
+    {
+        m_buffer.m_fetchResultsResp.results = hs2::TRowSet();
+        m_buffer.m_fetchResultsResp.results.__set_columns(std::move(in_columns));
+        m_buffer.m_numRows = in_rows;
+        m_buffer.m_rowSetBufferStartRowIdx = in_startRow;
+        m_buffer.m_nullBitmapSizes.clear();
+        for (const hs2::TColumn& column : m_buffer.m_fetchResultsResp.results.columns)
+        {
+            m_buffer.m_nullBitmapSizes.push_back(NullsOf(column).size());
+        }
+        m_buffer.NewRowSetFetched();
+        ASSERT_FALSE(m_buffer.m_isGenericFetchError);
+        ASSERT_TRUE(m_buffer.MoveToNextNonEmptySubPage());
+        m_context.m_currentRowIdx = m_buffer.m_subPageStartRowIdx;
+    }
+
+    void LoadRows(std::vector<hs2::TRow> in_rows)
+    {
+        m_buffer.m_fetchResultsResp.results = hs2::TRowSet();
+        m_buffer.m_numRows = in_rows.size();
+        m_buffer.m_fetchResultsResp.results.rows = std::move(in_rows);
+        m_buffer.m_rowSetBufferStartRowIdx = 0;
+        m_buffer.NewRowSetFetched();
+        ASSERT_FALSE(m_buffer.m_isGenericFetchError);
+        ASSERT_TRUE(m_buffer.MoveToNextNonEmptySubPage());
+        m_context.m_currentRowIdx = 0;
+    }
+
+    static const std::string& NullsOf(const hs2::TColumn& in_column)
+    {
+        const hs2::_TColumn__isset& set = in_column.__isset;
+        return set.boolVal ? in_column.boolVal.nulls : set.byteVal ? in_column.byteVal.nulls
+            : set.i16Val ? in_column.i16Val.nulls : set.i32Val ? in_column.i32Val.nulls
+            : set.i64Val ? in_column.i64Val.nulls : set.doubleVal ? in_column.doubleVal.nulls
+            : set.stringVal ? in_column.stringVal.nulls : in_column.binaryVal.nulls;
+    }
+
+    AutoPtr<IFenroDataRetriever> Retriever(FenroHS2TResultType in_layout, FenroCType in_source,
+                                           const SqlTypeMetadata& in_metadata, talvo_uint16 in_column = 0,
+                                           IWarningListener* in_listener = nullptr)
+    {
+        return FenroCreateDataRetriever(in_layout, in_source, &in_metadata, in_listener, &m_context, in_column);
+    }
+
+    // The cell of column 0 read into a column of in_sqlType, as text: the value, "NULL" or the
+    // error.
+    std::string Read(FenroHS2TResultType in_layout, FenroCType in_source, talvo_int16 in_sqlType, bool in_isUnsigned = false)
+    {
+        AutoPtr<SqlTypeMetadata> metadata = SqlType(in_sqlType, in_isUnsigned);
+        std::string text;
+        const std::string error = TalvoTest::ErrorOf([&] {
+            AutoPtr<IFenroDataRetriever> retriever = Retriever(in_layout, in_source, *metadata);
+            AutoPtr<SqlData> data = m_dataFactory.CreateNewSqlData(*metadata);
+            data->SetNull(false);
+            retriever->RetrieveData(*data, 0, 0, -1);
+            text = ValueText(*data);
+        });
+        return ("no error" == error) ? text : error;
+    }
+
+    static std::string ValueText(SqlData& in_data)
+    {
+        if (in_data.IsNull())
+        {
+            return "NULL";
+        }
+        const void* p = in_data.GetBuffer();
+        switch (in_data.GetMetadata()->GetTDWType())
+        {
+            case TDW_SQL_BIT:
+            case TDW_SQL_UTINYINT: return std::to_string(*static_cast<const talvo_uint8*>(p));
+            case TDW_SQL_STINYINT: return std::to_string(*static_cast<const talvo_int8*>(p));
+            case TDW_SQL_SSMALLINT: return std::to_string(*static_cast<const talvo_int16*>(p));
+            case TDW_SQL_USMALLINT: return std::to_string(*static_cast<const talvo_uint16*>(p));
+            case TDW_SQL_SINTEGER: return std::to_string(*static_cast<const talvo_int32*>(p));
+            case TDW_SQL_UINTEGER: return std::to_string(*static_cast<const talvo_uint32*>(p));
+            case TDW_SQL_SBIGINT: return std::to_string(*static_cast<const talvo_int64*>(p));
+            case TDW_SQL_UBIGINT: return std::to_string(*static_cast<const talvo_uint64*>(p));
+            case TDW_SQL_REAL: return NumberConverter::ConvertDouble64ToString(*static_cast<const float*>(p));
+            case TDW_SQL_FLOAT:
+            case TDW_SQL_DOUBLE: return NumberConverter::ConvertDouble64ToString(*static_cast<const double*>(p));
+            case TDW_SQL_DECIMAL: return static_cast<const TDWExactNumericType*>(p)->ToString(true);
+            default: return std::string(static_cast<const char*>(p), in_data.GetLength());
+        }
+    }
+
+    TalvoTest::RecordingLogger m_log;
+    CriticalSection m_a, m_b, m_c;
+    FenroSettings m_settings;
+    FenroRowSetBuffer m_buffer;
+    FenroResultSetCurrentRowContext m_context;
+};
+
+TEST_F(FenroDataRetrieverTest, TheColumnTypeAndSourceChooseTheRetriever)
+{
+    struct Case
+    {
+        talvo_int16 sqlType;
+        bool isUnsigned;
+        FenroCType source;
+        FenroHS2TResultType layout;
+        const char* expected; // "ok" or the error
+    };
+    const FenroHS2TResultType C = FENRO_HS2_COLUMN_BASED;
+    const FenroHS2TResultType R = FENRO_HS2_ROW_BASED;
+    const Case cases[] = {
+        {SQL_VARCHAR, false, FENRO_C_INT32, C, "ok"},
+        {SQL_VARCHAR, false, FENRO_C_INT32, R, "ok"},
+        {SQL_LONGVARCHAR, false, FENRO_C_STRING, C, "ok"},
+        {SQL_LONGVARCHAR, false, FENRO_C_STRING, R, "HY000|100|FenroUnknownType"},
+        {SQL_WLONGVARCHAR, false, FENRO_C_STRING, R, "HY000|100|FenroUnknownType"},
+        {SQL_BINARY, false, FENRO_C_BINARY, C, "ok"},
+        {SQL_BINARY, false, FENRO_C_BINARY, R, "HY000|100|FenroUnknownType"},
+        {SQL_LONGVARBINARY, false, FENRO_C_BINARY, R, "HY000|100|FenroUnknownType"},
+        {SQL_VARBINARY, false, FENRO_C_BOOL, R, "ok"},
+        {SQL_BIT, false, FENRO_C_DOUBLE64, C, "ok"},
+        {SQL_TINYINT, true, FENRO_C_INT8, R, "ok"},
+        {SQL_BIGINT, false, FENRO_C_STRING, C, "ok"},
+        {SQL_DECIMAL, false, FENRO_C_BINARY, R, "ok"},
+        {SQL_TYPE_DATE, false, FENRO_C_STRING, R, "ok"},
+        {SQL_TYPE_DATE, false, FENRO_C_INT32, C, "HY000|100|UnsupportedDataConversionError|int32|DATE"},
+        {SQL_TYPE_TIMESTAMP, false, FENRO_C_INT64, C, "HY000|100|UnsupportedDataConversionError|int64|TIMESTAMP"},
+        {SQL_INTERVAL_DAY_TO_SECOND, false, FENRO_C_STRING, C, "ok"},
+        {SQL_INTERVAL_DAY_TO_SECOND, false, FENRO_C_STRING, R, "HY000|100|FenroUnknownType"},
+        {SQL_INTERVAL_DAY_TO_SECOND, false, FENRO_C_DOUBLE64, C, "HY000|100|UnsupportedDataConversionError|double64|INTERVAL_DAY_TIME_TYPE"},
+        {SQL_INTERVAL_YEAR_TO_MONTH, false, FENRO_C_BOOL, C, "HY000|100|UnsupportedDataConversionError|bool|INTERVAL_YEAR_MONTH_TYPE"},
+        {SQL_INTERVAL_YEAR_TO_MONTH, false, FENRO_C_STRING, C, "ok"},
+        {SQL_INTERVAL_DAY, false, FENRO_C_STRING, C, "HY000|100|FenroUnknownType"},
+        {SQL_TYPE_TIME, false, FENRO_C_STRING, C, "HY000|100|FenroUnknownType"},
+        {SQL_NUMERIC, false, FENRO_C_STRING, C, "HY000|100|FenroUnknownType"},
+        {SQL_GUID, false, FENRO_C_STRING, C, "HY000|100|FenroUnknownType"},
+        {SQL_INTEGER, false, FENRO_C_UINT32, C, "HY000|100|FenroUnknownType"},
+        {SQL_INTEGER, false, FENRO_C_STRING_CELL_INFO, C, "HY000|100|FenroUnknownType"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.sqlType) + " from " + C_TYPENAME_MAP[c.source] + (c.layout == C ? " columns" : " rows"));
+        AutoPtr<SqlTypeMetadata> metadata = SqlType(c.sqlType, c.isUnsigned);
+        const std::string error = TalvoTest::ErrorOf([&] { Retriever(c.layout, c.source, *metadata); });
+        EXPECT_EQ(c.expected, ("no error" == error) ? std::string("ok") : error);
+    }
+}
+
+TEST_F(FenroDataRetrieverTest, ServerTypesGiveTheirSourceForms)
+{
+    EXPECT_EQ(FENRO_C_BOOL, FenroGetSourceCType(hs2::TTypeId::BOOLEAN_TYPE, true, false));
+    EXPECT_EQ(FENRO_C_INT16, FenroGetSourceCType(hs2::TTypeId::SMALLINT_TYPE, true, false));
+    EXPECT_EQ(FENRO_C_DOUBLE64, FenroGetSourceCType(hs2::TTypeId::FLOAT_TYPE, true, false));
+    EXPECT_EQ(FENRO_C_BINARY, FenroGetSourceCType(hs2::TTypeId::BINARY_TYPE, true, false));
+    for (int type : {hs2::TTypeId::STRING_TYPE, hs2::TTypeId::TIMESTAMP_TYPE, hs2::TTypeId::DECIMAL_TYPE,
+                     hs2::TTypeId::INTERVAL_DAY_TIME_TYPE, hs2::TTypeId::ARRAY_TYPE, hs2::TTypeId::CHAR_TYPE,
+                     hs2::TTypeId::TIMESTAMPLOCALTZ_TYPE})
+    {
+        EXPECT_EQ(FENRO_C_STRING, FenroGetSourceCType(type, true, false)) << type;
+    }
+    EXPECT_EQ(FENRO_C_STRING, FenroGetSourceCType(hs2::TTypeId::INT_TYPE, false, false));
+    EXPECT_EQ(FENRO_C_STRING, FenroGetSourceCType(hs2::TTypeId::BIGINT_TYPE, true, true));
+}
+
+TEST_F(FenroDataRetrieverTest, NumericTargetsConvertOrRefuse)
+{
+    const std::string nan = "NaN";
+    struct Case
+    {
+        const char* name;
+        FenroCType source;
+        std::function<void(hs2::TColumn&)> fill;
+        talvo_int16 sqlType;
+        bool isUnsigned;
+        const char* expected;
+    };
+    auto i8 = [](talvo_int8 v) { return [v](hs2::TColumn& c) { c.__set_byteVal(hs2::TByteColumn()); c.byteVal.values = {v}; }; };
+    auto i16 = [](talvo_int16 v) { return [v](hs2::TColumn& c) { c.__set_i16Val(hs2::TI16Column()); c.i16Val.values = {v}; }; };
+    auto i64 = [](talvo_int64 v) { return [v](hs2::TColumn& c) { c.__set_i64Val(hs2::TI64Column()); c.i64Val.values = {v}; }; };
+    auto dbl = [](double v) { return [v](hs2::TColumn& c) { c.__set_doubleVal(hs2::TDoubleColumn()); c.doubleVal.values = {v}; }; };
+    auto str = [](std::string v) { return [v](hs2::TColumn& c) { c.__set_stringVal(hs2::TStringColumn()); c.stringVal.values = {v}; }; };
+    auto bin = [](std::string v) { return [v](hs2::TColumn& c) { c.__set_binaryVal(hs2::TBinaryColumn()); c.binaryVal.values = {v}; }; };
+    auto bln = [](bool v) { return [v](hs2::TColumn& c) { c.__set_boolVal(hs2::TBoolColumn()); c.boolVal.values = {v}; }; };
+    const Case cases[] = {
+        {"smallint 300 into tinyint", FENRO_C_INT16, i16(300), SQL_TINYINT, false, "HY000|100|DataConversionError|300|int16|int8"},
+        {"smallint 5 into tinyint", FENRO_C_INT16, i16(5), SQL_TINYINT, false, "5"},
+        {"tinyint -1 into unsigned tinyint", FENRO_C_INT8, i8(-1), SQL_TINYINT, true, "HY000|100|DataConversionError|-1|int8|uint8"},
+        {"tinyint -1 into unsigned bigint", FENRO_C_INT8, i8(-1), SQL_BIGINT, true, "HY000|100|DataConversionError|-1|int8|uint64"},
+        {"tinyint 7 into unsigned bigint", FENRO_C_INT8, i8(7), SQL_BIGINT, true, "7"},
+        {"tinyint -1 into bigint", FENRO_C_INT8, i8(-1), SQL_BIGINT, false, "-1"},
+        {"bigint -1 into unsigned bigint", FENRO_C_INT64, i64(-1), SQL_BIGINT, true, "HY000|100|DataConversionError|-1|int64|uint64"},
+        {"bigint 2^40 into integer", FENRO_C_INT64, i64(1LL << 40), SQL_INTEGER, false, "HY000|100|DataConversionError|1099511627776|int64|int32"},
+        {"bigint 4294967295 into unsigned integer", FENRO_C_INT64, i64(4294967295LL), SQL_INTEGER, true, "4294967295"},
+        {"tinyint 5 into smallint", FENRO_C_INT8, i8(5), SQL_SMALLINT, false, "5"},
+        {"double 0.7 into bit", FENRO_C_DOUBLE64, dbl(0.7), SQL_BIT, false, "0"},
+        {"double 1.2 into bit", FENRO_C_DOUBLE64, dbl(1.2), SQL_BIT, false, "HY000|100|DataConversionError|1.2|double64|bit"},
+        {"double 127.5 into tinyint", FENRO_C_DOUBLE64, dbl(127.5), SQL_TINYINT, false, "HY000|100|DataConversionError|127.5|double64|int8"},
+        {"double -127.9 into tinyint", FENRO_C_DOUBLE64, dbl(-127.9), SQL_TINYINT, false, "-127"},
+        {"double NaN into integer", FENRO_C_DOUBLE64, dbl(std::nan("")), SQL_INTEGER, false, "HY000|100|DataConversionError|"},
+        {"double NaN into unsigned bigint", FENRO_C_DOUBLE64, dbl(std::nan("")), SQL_BIGINT, true, "HY000|100|DataConversionError|"},
+        {"double 2^63 into bigint", FENRO_C_DOUBLE64, dbl(9223372036854775808.0), SQL_BIGINT, false, "HY000|100|DataConversionError|9.2233720368547758e+018|double64|int64"},
+        {"double 2^63 into unsigned bigint", FENRO_C_DOUBLE64, dbl(9223372036854775808.0), SQL_BIGINT, true, "9223372036854775808"},
+        {"double -2^63 into bigint", FENRO_C_DOUBLE64, dbl(-9223372036854775808.0), SQL_BIGINT, false, "-9223372036854775808"},
+        {"text 2 into bit", FENRO_C_STRING, str("2"), SQL_BIT, false, "HY000|100|DataConversionError|2|string|bit"},
+        {"text 1 into bit", FENRO_C_STRING, str("1"), SQL_BIT, false, "1"},
+        {"text -42 into integer", FENRO_C_STRING, str("-42"), SQL_INTEGER, false, "-42"},
+        {"text 2.5 into double", FENRO_C_STRING, str("2.5"), SQL_DOUBLE, false, "2.5"},
+        {"bytes 01 00 into bit", FENRO_C_BINARY, bin(std::string("\x01\x00", 2)), SQL_BIT, false, "1"},
+        {"bytes 01 00 00 into bit", FENRO_C_BINARY, bin(std::string("\x01\x00\x00", 3)), SQL_BIT, false, "HY000|100|DataConversionError|0x010000|binary|bit"},
+        {"bytes 02 00 into bit", FENRO_C_BINARY, bin(std::string("\x02\x00", 2)), SQL_BIT, false, "HY000|100|DataConversionError|0x0200|binary|bit"},
+        {"four bytes into bigint", FENRO_C_BINARY, bin(std::string("\x01\x00\x00\x00", 4)), SQL_BIGINT, false, "HY000|100|DataConversionError|0x01000000|binary|int64"},
+        {"eight bytes into bigint", FENRO_C_BINARY, bin(std::string("\x02\x01\x00\x00\x00\x00\x00\x00", 8)), SQL_BIGINT, false, "258"},
+        {"boolean true into real", FENRO_C_BOOL, bln(true), SQL_REAL, false, "1"},
+        {"boolean false into bit", FENRO_C_BOOL, bln(false), SQL_BIT, false, "0"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LoadColumns({Column(c.fill)}, 1);
+        const std::string actual = Read(FENRO_HS2_COLUMN_BASED, c.source, c.sqlType, c.isUnsigned);
+        EXPECT_EQ(0u, actual.rfind(c.expected, 0)) << actual;
+    }
+}
+
+TEST_F(FenroDataRetrieverTest, RowBasedSmallintInI32ValIsMovedOnceAndRangeChecked)
+{
+    auto row = [](std::function<void(hs2::TColumnValue&)> in_fill) {
+        hs2::TRow r;
+        r.colVals.resize(1);
+        in_fill(r.colVals[0]);
+        return r;
+    };
+    LoadRows({row([](hs2::TColumnValue& v) { v.__set_i32Val(hs2::TI32Value()); v.i32Val.__set_value(74565); })});
+    EXPECT_EQ("HY000|100|DataConversionError|74565|int32|int16", Read(FENRO_HS2_ROW_BASED, FENRO_C_INT16, SQL_SMALLINT));
+
+    LoadRows({row([](hs2::TColumnValue& v) { v.__set_i32Val(hs2::TI32Value()); v.i32Val.__set_value(-9029); })});
+    EXPECT_EQ("-9029", Read(FENRO_HS2_ROW_BASED, FENRO_C_INT16, SQL_SMALLINT));
+    const hs2::TColumnValue& cell = m_buffer.m_fetchResultsResp.results.rows[0].colVals[0];
+    EXPECT_TRUE(cell.__isset.i16Val);
+    EXPECT_FALSE(cell.__isset.i32Val);
+    EXPECT_EQ("-9029", Read(FENRO_HS2_ROW_BASED, FENRO_C_INT16, SQL_INTEGER));
+
+    // A cell whose member for the source is unset is NULL, even with another member set.
+    LoadRows({row([](hs2::TColumnValue& v) { v.__set_i64Val(hs2::TI64Value()); v.i64Val.__set_value(5); })});
+    EXPECT_EQ("NULL", Read(FENRO_HS2_ROW_BASED, FENRO_C_INT32, SQL_INTEGER));
+    EXPECT_EQ("5", Read(FENRO_HS2_ROW_BASED, FENRO_C_INT64, SQL_BIGINT));
+}
+
+TEST_F(FenroDataRetrieverTest, TextAndBytesComeInPieces)
+{
+    LoadColumns({Column([](hs2::TColumn& c) { c.__set_stringVal(hs2::TStringColumn()); c.stringVal.values = {"abcdefghij"}; }),
+                 Column([](hs2::TColumn& c) { c.__set_i64Val(hs2::TI64Column()); c.i64Val.values = {-42}; }),
+                 Column([](hs2::TColumn& c) { c.__set_i32Val(hs2::TI32Column()); c.i32Val.values = {1}; }),
+                 Column([](hs2::TColumn& c) { c.__set_boolVal(hs2::TBoolColumn()); c.boolVal.values = {false}; })},
+                1);
+    AutoPtr<SqlTypeMetadata> varchar = SqlType(SQL_VARCHAR);
+    AutoPtr<SqlTypeMetadata> varbinary = SqlType(SQL_VARBINARY);
+    struct Case
+    {
+        talvo_uint16 column;
+        FenroCType source;
+        bool binary;
+        long offset;
+        long maxSize;
+        std::string piece;
+        bool more;
+    };
+    const Case cases[] = {
+        {0, FENRO_C_STRING, false, 0, 4, "abcd", true},
+        {0, FENRO_C_STRING, false, 4, 4, "efgh", true},
+        {0, FENRO_C_STRING, false, 8, 4, "ij", false},
+        {0, FENRO_C_STRING, false, 10, 4, "", false},
+        {0, FENRO_C_STRING, false, 12, 4, "", false},
+        {0, FENRO_C_STRING, false, 0, 0, "", true},
+        {0, FENRO_C_STRING, false, 3, -1, "defghij", false},
+        {1, FENRO_C_INT64, false, 0, 2, "-4", true},
+        {1, FENRO_C_INT64, false, 2, 2, "2", false},
+        {1, FENRO_C_INT64, false, 5, 2, "", false},
+        {2, FENRO_C_INT32, true, 0, -1, std::string("\x01\x00\x00\x00", 4), false},
+        {3, FENRO_C_BOOL, false, 0, -1, "false", false},
+        {3, FENRO_C_BOOL, true, 0, -1, std::string(1, '\0'), false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.column) + " offset " + std::to_string(c.offset) + " max " + std::to_string(c.maxSize));
+        const SqlTypeMetadata& metadata = c.binary ? *varbinary : *varchar;
+        AutoPtr<IFenroDataRetriever> retriever = Retriever(FENRO_HS2_COLUMN_BASED, c.source, metadata, c.column);
+        AutoPtr<SqlData> data = m_dataFactory.CreateNewSqlData(metadata);
+        data->SetNull(false);
+        EXPECT_EQ(c.more, retriever->RetrieveData(*data, 0, c.offset, c.maxSize));
+        EXPECT_EQ(c.piece, std::string(static_cast<const char*>(data->GetBuffer()), data->GetLength()));
+    }
+}
+
+TEST_F(FenroDataRetrieverTest, NullBitsFollowTheSubPage)
+{
+    // Rows 3 and 11 of a 20-row column are NULL; row 12 is NULL only in the validity reading.
+    std::string nulls(3, '\0');
+    nulls[0] = 1 << 3;
+    nulls[1] = 1 << 3;
+    std::vector<talvo_int32> values(20);
+    for (int i = 0; i < 20; ++i)
+    {
+        values[i] = i;
+    }
+    hs2::TColumn column = Column([&](hs2::TColumn& c) {
+        c.__set_i32Val(hs2::TI32Column());
+        c.i32Val.values = values;
+        c.i32Val.nulls = nulls;
+    });
+    AutoPtr<SqlTypeMetadata> integer = SqlType(SQL_INTEGER);
+    AutoPtr<IFenroDataRetriever> retriever = Retriever(FENRO_HS2_COLUMN_BASED, FENRO_C_INT32, *integer);
+    auto readRows = [&](talvo_uint64 in_count) {
+        std::string seen;
+        for (talvo_uint64 i = 0; i < in_count; ++i)
+        {
+            AutoPtr<SqlData> data = m_dataFactory.CreateNewSqlData(*integer);
+            data->SetNull(false);
+            EXPECT_FALSE(retriever->RetrieveData(*data, 0, 0, 4));
+            seen += (data->IsNull() ? "N" : ".");
+            ++m_context.m_currentRowIdx;
+            m_buffer.AdvanceNullCursor();
+        }
+        return seen;
+    };
+
+    for (talvo_uint64 start : {3u, 11u})
+    {
+        SCOPED_TRACE(start);
+        LoadColumns({column}, 20, start);
+        EXPECT_EQ(start / 8, m_buffer.m_nullByteIdx);
+        EXPECT_EQ(start % 8, m_buffer.m_nullBitIdx);
+        const std::string expected = (3 == start) ? "N.......N........" : "N........";
+        EXPECT_EQ(expected, readRows(20 - start));
+    }
+
+    // Validity bits: a clear bit is the NULL.
+    LoadColumns({column}, 20, 0);
+    m_buffer.m_isNullBitValidityBit = true;
+    EXPECT_EQ("NNN.NNNNNNN.NNNNNNNN", readRows(20));
+
+    // An empty bitmap, and one shorter than the rows: no NULL beyond it.
+    hs2::TColumn noNulls = column;
+    noNulls.i32Val.nulls.clear();
+    LoadColumns({noNulls}, 20, 0);
+    EXPECT_EQ("....................", readRows(20));
+    hs2::TColumn shortNulls = column;
+    shortNulls.i32Val.nulls.resize(1);
+    LoadColumns({shortNulls}, 20, 0);
+    EXPECT_EQ("...N................", readRows(20));
+}
+
+TEST_F(FenroDataRetrieverTest, ShortColumnsAndRowsAreFetchErrors)
+{
+    hs2::TColumn full = Column([](hs2::TColumn& c) { c.__set_i32Val(hs2::TI32Column()); c.i32Val.values = {1, 2, 3}; });
+    hs2::TColumn shortColumn = Column([](hs2::TColumn& c) { c.__set_stringVal(hs2::TStringColumn()); c.stringVal.values = {"a"}; });
+    hs2::TColumn unset;
+
+    for (const hs2::TColumn& second : {shortColumn, unset})
+    {
+        m_buffer.m_isGenericFetchError = false;
+        m_buffer.m_fetchResultsResp.results = hs2::TRowSet();
+        m_buffer.m_fetchResultsResp.results.__set_columns({full, second});
+        m_buffer.m_numRows = 3;
+        m_buffer.NewRowSetFetched();
+        EXPECT_TRUE(m_buffer.m_isGenericFetchError);
+        EXPECT_FALSE(m_buffer.MoveToNextNonEmptySubPage());
+    }
+
+    // A row with fewer colVals than the first.
+    hs2::TRow two;
+    two.colVals.resize(2);
+    hs2::TRow one;
+    one.colVals.resize(1);
+    m_buffer.m_isGenericFetchError = false;
+    m_buffer.m_fetchResultsResp.results = hs2::TRowSet();
+    m_buffer.m_fetchResultsResp.results.rows = {two, one};
+    m_buffer.m_numRows = 2;
+    m_buffer.NewRowSetFetched();
+    EXPECT_TRUE(m_buffer.m_isGenericFetchError);
+
+    // A retriever asked for a member the server did not send fails instead of reading.
+    m_buffer.m_isGenericFetchError = false;
+    LoadColumns({full}, 3);
+    AutoPtr<SqlTypeMetadata> varchar = SqlType(SQL_VARCHAR);
+    AutoPtr<SqlData> data = m_dataFactory.CreateNewSqlData(*varchar);
+    AutoPtr<IFenroDataRetriever> wrongMember = Retriever(FENRO_HS2_COLUMN_BASED, FENRO_C_STRING, *varchar);
+    EXPECT_EQ("HY000|100|FenroGenericRSFetchError", TalvoTest::ErrorOf([&] { wrongMember->RetrieveData(*data, 0, 0, -1); }));
+    AutoPtr<IFenroDataRetriever> missingColumn = Retriever(FENRO_HS2_COLUMN_BASED, FENRO_C_INT32, *varchar, 4);
+    EXPECT_EQ("HY000|100|FenroGenericRSFetchError", TalvoTest::ErrorOf([&] { missingColumn->RetrieveData(*data, 0, 0, -1); }));
+}
+
+TEST_F(FenroDataRetrieverTest, SubPagesOfThriftRowSets)
+{
+    // No rows: no sub-page and no preparer run.
+    m_buffer.m_fetchResultsResp.results = hs2::TRowSet();
+    m_buffer.m_numRows = 0;
+    m_buffer.NewRowSetFetched();
+    EXPECT_FALSE(m_buffer.MoveToNextNonEmptySubPage());
+
+    hs2::TColumn full = Column([](hs2::TColumn& c) { c.__set_i32Val(hs2::TI32Column()); c.i32Val.values = {1, 2, 3}; });
+    LoadColumns({full}, 3, 1);
+    EXPECT_EQ(1u, m_buffer.m_subPageStartRowIdx);
+    EXPECT_EQ(3u, m_buffer.m_subPageEndRowIdx);
+    EXPECT_FALSE(m_buffer.MoveToNextNonEmptySubPage());
+    EXPECT_EQ(1u, m_buffer.m_subPageStartRowIdx);
+
+    // A start row past the end leaves nothing to read.
+    m_buffer.m_rowSetBufferStartRowIdx = 5;
+    m_buffer.NewRowSetFetched();
+    EXPECT_FALSE(m_buffer.MoveToNextNonEmptySubPage());
+}
+
+TEST_F(FenroDataRetrieverTest, DecimalsAreCutToTheColumnScaleWithAWarning)
+{
+    struct Case
+    {
+        const char* name;
+        FenroCType source;
+        std::function<void(hs2::TColumn&)> fill;
+        talvo_int16 scale;
+        bool withListener;
+        const char* value;
+        const char* warning; // "" for none
+    };
+    auto str = [](std::string v) { return [v](hs2::TColumn& c) { c.__set_stringVal(hs2::TStringColumn()); c.stringVal.values = {v}; }; };
+    const Case cases[] = {
+        {"3.14159 scale 2", FENRO_C_STRING, str("3.14159"), 2, true, "3.14", "W 01000 FenroDecimalRightTruncationWarning (3.14159) r7 c0"},
+        {"3.14159 scale 2 without listener", FENRO_C_STRING, str("3.14159"), 2, false, "3.14159", ""},
+        {"2.5 scale 2", FENRO_C_STRING, str("2.5"), 2, true, "2.5", ""},
+        {"1.50 scale 1", FENRO_C_STRING, str("1.50"), 1, true, "1.5", "W 01000 FenroDecimalRightTruncationWarning (1.50) r7 c0"},
+        {"double 2.5 scale 0", FENRO_C_DOUBLE64, [](hs2::TColumn& c) { c.__set_doubleVal(hs2::TDoubleColumn()); c.doubleVal.values = {2.5}; }, 0, true, "2", "W 01000 FenroDecimalRightTruncationWarning (2.5) r7 c0"},
+        {"int 7", FENRO_C_INT32, [](hs2::TColumn& c) { c.__set_i32Val(hs2::TI32Column()); c.i32Val.values = {7}; }, 0, true, "7", ""},
+        {"boolean true", FENRO_C_BOOL, [](hs2::TColumn& c) { c.__set_boolVal(hs2::TBoolColumn()); c.boolVal.values = {true}; }, 0, true, "1", ""},
+        {"bigint minimum", FENRO_C_INT64, [](hs2::TColumn& c) { c.__set_i64Val(hs2::TI64Column()); c.i64Val.values = {std::numeric_limits<talvo_int64>::min()}; }, 0, true, "-9223372036854775808", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_listener.m_records.clear();
+        LoadColumns({Column(c.fill)}, 1);
+        AutoPtr<SqlTypeMetadata> decimal = SqlType(SQL_DECIMAL);
+        decimal->SetPrecision(38);
+        decimal->SetScale(c.scale);
+        AutoPtr<IFenroDataRetriever> retriever =
+            Retriever(FENRO_HS2_COLUMN_BASED, c.source, *decimal, 0, c.withListener ? &m_listener : nullptr);
+        AutoPtr<SqlData> data = m_dataFactory.CreateNewSqlData(*decimal);
+        data->SetNull(false);
+        EXPECT_FALSE(retriever->RetrieveData(*data, 7, 0, -1));
+        EXPECT_EQ(c.value, ValueText(*data));
+        EXPECT_EQ(std::string(c.warning), m_listener.m_records.empty() ? std::string() : m_listener.m_records.front());
+    }
+}
+
+TEST_F(FenroDataRetrieverTest, IntervalTextReachesTheApplicationWithNineDigitPrecisions)
+{
+    // Described as the server's interval columns are: leading and fractional precision 9.
+    AutoPtr<SqlTypeMetadata> daySecond = SqlType(SQL_INTERVAL_DAY_TO_SECOND);
+    daySecond->SetIntervalPrecision(9);
+    daySecond->SetPrecision(9);
+    AutoPtr<SqlTypeMetadata> yearMonth = SqlType(SQL_INTERVAL_YEAR_TO_MONTH);
+    yearMonth->SetIntervalPrecision(9);
+    struct Case
+    {
+        const char* text;
+        bool isDaySecond;
+        talvo_uint32 leading; // day or year
+        talvo_uint32 fraction;
+        bool isNegative;
+        const char* asText;
+    };
+    const Case cases[] = {
+        {"1000 00:00:00.000000000", true, 1000, 0, false, "1000 00:00:00.000000000"},
+        {"999999999 23:59:59.999999999", true, 999999999, 999999999, false, "999999999 23:59:59.999999999"},
+        {"-3 04:05:06.123456789", true, 3, 123456789, true, "-3 04:05:06.123456789"},
+        {"0 00:00:01.5", true, 0, 500000000, false, "0 00:00:01.500000000"},
+        {"999999999-11", false, 999999999, 0, false, "999999999-11"},
+        {"-1000-01", false, 1000, 0, true, "-1000-01"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const SqlTypeMetadata& metadata = c.isDaySecond ? *daySecond : *yearMonth;
+        LoadColumns({Column([&](hs2::TColumn& col) { col.__set_stringVal(hs2::TStringColumn()); col.stringVal.values = {c.text}; })}, 1);
+        AutoPtr<IFenroDataRetriever> retriever = Retriever(FENRO_HS2_COLUMN_BASED, FENRO_C_STRING, metadata);
+        AutoPtr<SqlData> data = m_dataFactory.CreateNewSqlData(metadata);
+        data->SetNull(false);
+        retriever->RetrieveData(*data, 0, 0, -1);
+
+        // The application asks for nine digits of each precision, as the column describes.
+        AutoPtr<SqlCTypeMetadata> structType = CType(c.isDaySecond ? SQL_C_INTERVAL_DAY_TO_SECOND : SQL_C_INTERVAL_YEAR_TO_MONTH);
+        structType->SetIntervalPrecision(9);
+        structType->SetPrecision(9);
+        const ConvTest::Outcome asStruct = Convert(*data, *structType, sizeof(SQL_INTERVAL_STRUCT));
+        EXPECT_EQ("", asStruct.m_state);
+        SQL_INTERVAL_STRUCT value;
+        std::memcpy(&value, asStruct.m_bytes.data(), sizeof(value));
+        EXPECT_EQ(c.isNegative ? SQL_TRUE : SQL_FALSE, value.interval_sign);
+        if (c.isDaySecond)
+        {
+            EXPECT_EQ(c.leading, value.intval.day_second.day);
+            EXPECT_EQ(c.fraction, value.intval.day_second.fraction);
+        }
+        else
+        {
+            EXPECT_EQ(c.leading, value.intval.year_month.year);
+        }
+
+        AutoPtr<SqlCTypeMetadata> charType = CType(SQL_C_CHAR, 64);
+        const ConvTest::Outcome asText = Convert(*data, *charType, 64);
+        EXPECT_EQ("", asText.m_state);
+        EXPECT_EQ(c.asText, asText.Text());
+    }
+}
+}

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The driver library itself under unixODBC (isql: SQLConnect with a DSN; pyodbc:
+# SQLDriverConnect) and iODBC (our client: SQLDriverConnectW). The settings are read from the
+# DSN, the connection string and the driver-wide ini and validated; missing and invalid keys come
+# back with their SQLSTATE. A complete request goes as far as
+# this build reaches: the backend layer that opens the connection is not in it yet.
+# Usage: gravlin_connect.sh <driver library> <iODBC client> <this folder>
+set -euo pipefail
+driver="$1"
+client="$2"
+here="$3"
+work=$(mktemp -d /tmp/talvo-gravlin-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+source "$here/client_env.sh"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+expect() { # what, expected text, actual output
+  echo "$3" | grep -q -- "$2" || fail "$1: expected '$2' in: $3"
+}
+
+backend="This build of the driver cannot open backend connections yet."
+
+# write_ini <driver-manager encoding> [extra lines]: the driver-wide settings, in the file the
+# driver looks for (the vendor's name and ".gravlin.ini") in the folder of the file that the
+# vendor's "GRAVLININI" variable names.
+write_ini() {
+  printf '[Driver]\nLogLevel=2\nLogPath=%s\nErrorMessagesPath=%s\nDriverManagerEncoding=%s\n%s' \
+    "$work" "${TALVO_TEST_SOURCE_DIR}/Support/Messages/xml" "$1" "${2:-}" > "$work/talvo.gravlin.ini"
+  export TALVOGRAVLININI="$work/talvo.gravlin.ini"
+}
+
+# ---- unixODBC ----
+write_ini UTF-16
+cat > "$work/odbcinst.ini" <<INI
+[Gravlin]
+Driver=$driver
+INI
+cat > "$work/odbc.ini" <<INI
+[GravlinDSN]
+Driver=Gravlin
+Host=localhost
+Port=10000
+
+[NoHostDSN]
+Driver=Gravlin
+Port=10000
+
+[BadPortDSN]
+Driver=Gravlin
+Host=localhost
+Port=70000
+INI
+export ODBCSYSINI="$work" ODBCINI="$work/odbc.ini"
+
+out=$(echo "" | run_client isql -v -b GravlinDSN user secret 2>&1) && fail "isql connected: $out"
+expect "isql, complete DSN" "$backend" "$out"
+out=$(echo "" | run_client isql -v -b NoHostDSN user secret 2>&1) && fail "isql connected: $out"
+expect "isql, no Host" 'Required setting "Host" was not provided.' "$out"
+out=$(echo "" | run_client isql -v -b BadPortDSN user secret 2>&1) && fail "isql connected: $out"
+# isql works as an ODBC 2 application: HY000 comes as S1000.
+expect "isql, port 70000" "S1000" "$out"
+expect "isql, port 70000" "Invalid port number in Port" "$out"
+
+py() { run_client /usr/bin/python3 - "$1" <<'PY'
+import sys
+import pyodbc
+try:
+    pyodbc.connect(sys.argv[1], autocommit=True, timeout=1)
+    print("ok")
+except pyodbc.Error as error:
+    print("%s|%s" % (error.args[0], error.args[1]))
+PY
+}
+out=$(py "DSN=GravlinDSN;UID=u;PWD=p")
+expect "pyodbc, DSN" "HY000|.*$backend" "$out"
+out=$(py "DRIVER={Gravlin};Host=localhost;Port=10000;AuthMech=3;UID=u")
+expect "pyodbc, AuthMech 3 without PWD" "PWD" "$out"
+out=$(py "DRIVER={Gravlin};Host=localhost;Port=10000;ServiceDiscoveryMode=KSDM;KSDM_AuthMech=2")
+expect "pyodbc, KSDM with mechanism 2" "HY000|.*User Name cannot be used with the KSDM status endpoints" "$out"
+out=$(py "DRIVER={Gravlin};Host=localhost;Port=10000;http.header.X-Bad=a$(printf '\r')b")
+expect "pyodbc, header value with CR" "http.header.X-Bad" "$out"
+# The driver-wide ini: its mechanism asks for a password the string does not give.
+write_ini UTF-16 "AuthMech=3"
+out=$(py "DSN=GravlinDSN;UID=u")
+expect "pyodbc, mechanism from the driver-wide ini" "PWD" "$out"
+
+# ---- iODBC ----
+write_ini UTF-32
+cat > "$work/iodbcinst.ini" <<INI
+[ODBC Drivers]
+Gravlin=Installed
+
+[Gravlin]
+Driver=$driver
+INI
+cat > "$work/iodbc.ini" <<INI
+[ODBC Data Sources]
+GravlinDSN=Gravlin
+
+[GravlinDSN]
+Driver=$driver
+Host=localhost
+Port=10000
+INI
+out=$(ODBCINI="$work/iodbc.ini" ODBCINSTINI="$work/iodbcinst.ini" run_client "$client" attempt "DSN=GravlinDSN;UID=u;PWD=p")
+expect "iODBC, DSN" "HY000|.*$backend" "$out"
+out=$(ODBCINI="$work/iodbc.ini" ODBCINSTINI="$work/iodbcinst.ini" run_client "$client" attempt "DSN=GravlinDSN;Port=abc")
+expect "iODBC, port abc" "HY000|.*Invalid port number in Port" "$out"
+echo "driver connect checks: ok"
