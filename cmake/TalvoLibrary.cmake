@@ -1,5 +1,6 @@
-# talvo_add_library(<name> [DEPS <libs...>])
-# One static library per source folder; every .cpp/.c below the folder belongs to it.
+# talvo_add_library(<name> [DEPS <libs...>] [OWN_UNIT <sources...>])
+# One static library per source folder; every .cpp/.c below the folder belongs to it. OWN_UNIT
+# names sources (relative to the folder) that the unity build below compiles on their own.
 
 # One precompiled header for every library: the standard headers nearly every source includes,
 # parsed once per build instead of once per file (about a third of a sanitizer build's compile
@@ -22,6 +23,21 @@ if(TALVO_LIBRARY_PCH)
   target_precompile_headers(TalvoLibraryPch PRIVATE ${_talvo_library_pch_headers})
 endif()
 
+# Unity build: a library's sources compile in batches, each batch one translation unit, so the
+# headers they share are parsed once per batch instead of once per file (CI builds the libraries
+# three times: tests, release driver, fuzz). Names local to a source file (anonymous namespaces,
+# statics, macros) must therefore be unique within its library, or the file is listed OWN_UNIT;
+# so are sources whose own compile is long enough to stretch a batch.
+option(TALVO_UNITY_BUILD "Compile each library's sources in batches" ON)
+set(TALVO_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch of a library's unity build")
+
+# talvo_unity_build(<target>) compiles <target>'s sources in batches when TALVO_UNITY_BUILD is on.
+function(talvo_unity_build target)
+  if(TALVO_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TALVO_UNITY_BATCH_SIZE})
+  endif()
+endfunction()
+
 # talvo_library_pch(<target>) gives a static library target the shared header.
 function(talvo_library_pch target)
   if(TALVO_LIBRARY_PCH)
@@ -31,11 +47,16 @@ function(talvo_library_pch target)
 endfunction()
 
 function(talvo_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;OWN_UNIT" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   add_library(${name} STATIC ${_sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   talvo_library_pch(${name})
+  talvo_unity_build(${name})
+  if(ARG_OWN_UNIT)
+    list(TRANSFORM ARG_OWN_UNIT PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    set_source_files_properties(${ARG_OWN_UNIT} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
 endfunction()
