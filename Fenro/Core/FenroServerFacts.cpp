@@ -47,24 +47,6 @@ namespace
     const talvo_int32 SPARK_PROTOCOL_V1 = 0xA501;
     const talvo_int32 SPARK_PROTOCOL_BASE = 0xA500;
 
-    bool IsEqualNoCase(const std::string& in_left, const char* in_right)
-    {
-        const size_t length = std::strlen(in_right);
-        if (in_left.size() != length)
-        {
-            return false;
-        }
-        for (size_t i = 0; i < length; ++i)
-        {
-            if (std::tolower(static_cast<unsigned char>(in_left[i])) !=
-                std::tolower(static_cast<unsigned char>(in_right[i])))
-            {
-                return false;
-            }
-        }
-        return true;
-    }
-
     /// Where in_word (lower case) occurs in in_text without regard to ASCII case, from in_from;
     /// npos when it does not.
     size_t FindNoCase(const std::string& in_text, const char* in_word, size_t in_from = 0)
@@ -474,7 +456,7 @@ void FenroConnection::SetConnectionPropertiesUsingSysEnvTable(bool& io_isSparkSq
     {
         table->RetrieveData(0, key);
         table->RetrieveData(1, value);
-        const bool isJavaCommand = IsEqualNoCase(key, "system:sun.java.command");
+        const bool isJavaCommand = IsEqualCI(key, "system:sun.java.command");
 
         // The server's environment carries secrets (passwords in properties and -D options):
         // only the keys and the values the driver takes are logged.

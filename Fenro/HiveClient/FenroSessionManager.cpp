@@ -12,6 +12,7 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/IWarningListener.h"
 #include "Support/Logging/LogHelpers.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
 
 #include <cctype>
 
@@ -31,23 +32,6 @@ namespace
     const char* const EMPTY_CATALOG_REPLACEMENT = "hive_metastore";
     const char* const DEFAULT_DATABASE = "default";
     const talvo_int32 MAX_CLIENT_PROTOCOL = hs2::TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V8;
-
-    bool IsEqualNoCase(const std::string& in_left, const std::string& in_right)
-    {
-        if (in_left.size() != in_right.size())
-        {
-            return false;
-        }
-        for (size_t i = 0; i < in_left.size(); ++i)
-        {
-            if (std::tolower(static_cast<unsigned char>(in_left[i])) !=
-                std::tolower(static_cast<unsigned char>(in_right[i])))
-            {
-                return false;
-            }
-        }
-        return true;
-    }
 
     std::string Trim(const std::string& in_text)
     {
@@ -243,7 +227,7 @@ void FenroSessionManager::SetCatalogInInitialNamespace(const std::string& in_cat
     {
         ThrowTE(L"TEEmptyStringAsCurrentCatalogError");
     }
-    if (IsEqualNoCase(in_catalog, SYNTHETIC_CATALOG) && !m_settings.m_isSyntheticCatalogValidServerSideCurrentCatalog)
+    if (IsEqualCI(in_catalog, SYNTHETIC_CATALOG) && !m_settings.m_isSyntheticCatalogValidServerSideCurrentCatalog)
     {
         return;
     }
@@ -569,7 +553,7 @@ void FenroSessionManager::ApplyServerSidePropertiesWithQueries(FenroTCLIServiceI
     request.sessionHandle = m_openSessionResp->sessionHandle;
     for (const auto& property : m_settings.m_serverSideProperties)
     {
-        if (m_settings.m_isForceVelmoraCatalogSspToConfOverlay && IsEqualNoCase(property.first, SSP_CATALOG_KEY))
+        if (m_settings.m_isForceVelmoraCatalogSspToConfOverlay && IsEqualCI(property.first, SSP_CATALOG_KEY))
         {
             TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
                             "Skip sending velmora.catalog as query as it's forced to be sent via the confOverlay in "
@@ -693,7 +677,7 @@ void FenroSessionManager::InitializeCatalog(FenroTCLIServiceIf& in_cxn, bool in_
                 target = m_settings.m_initialCatalog;
                 hasFallback = true;
             }
-            if (hasFallback && IsEqualNoCase(target, SYNTHETIC_CATALOG) &&
+            if (hasFallback && IsEqualCI(target, SYNTHETIC_CATALOG) &&
                 !m_settings.m_isSyntheticCatalogValidServerSideCurrentCatalog)
             {
                 hasFallback = false;
@@ -741,7 +725,7 @@ void FenroSessionManager::InitializeSchema(FenroTCLIServiceIf& in_cxn, bool in_i
         reference = DEFAULT_DATABASE;
     }
     candidate = Trim(candidate);
-    if (IsEqualNoCase(candidate, reference))
+    if (IsEqualCI(candidate, reference))
     {
         return;
     }
