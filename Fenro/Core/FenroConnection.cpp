@@ -180,7 +180,7 @@ IFenroHiveClientFactory* FenroConnection::GetClientFactory()
                 ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroBackendLayerUnavailable")));
         }
         const FenroClientFactoryContext context = { m_settings, *GetLog(), GetWarningListener(), m_credentials,
-                                                    GetCurrentDatabaseManager() };
+                                                    GetCurrentDatabaseManager(), &m_ssPropertyManagers };
         m_clientFactory.Attach(maker(context));
     }
     return m_clientFactory.Get();

@@ -7,6 +7,7 @@
 #include "Tools/TalvoTypes.h"
 
 #include <string>
+#include <vector>
 
 namespace Talvo
 {
@@ -26,6 +27,7 @@ namespace Fenro
     class FenroCurrentDatabaseManager;
     class IFenroInitialNamespace;
     class FenroSettings;
+    class FenroSSPropertyManager;
 
     /// The connection's client factory. Deleting it closes the session and the pooled backend
     /// connections.
@@ -65,6 +67,8 @@ namespace Fenro
         Support::IWarningListener* m_warningListener;
         DSI::ICredentials* m_credentials;
         FenroCurrentDatabaseManager* m_currentDatabaseManager;
+        /// Told of every new session and around every statement; may be null.
+        const std::vector<FenroSSPropertyManager*>* m_ssPropertyManagers;
     };
 
     typedef IFenroHiveClientFactory* (*FenroHiveClientFactoryMaker)(const FenroClientFactoryContext& in_context);

@@ -53,7 +53,7 @@ IFenroHiveClient* FenroHiveClientFactory::CreateClient(IWarningListener* in_list
     FenroSessionManager* sessionManager = GetSessionManager();
     TALVO_ASSERT(nullptr != m_context.m_warningListener);
     return new FenroTCLIServiceClient(m_context.m_log, m_context.m_settings, *m_context.m_warningListener,
-                                      in_listener, *pool, *sessionManager);
+                                      in_listener, *pool, *sessionManager, m_context.m_ssPropertyManagers);
 }
 
 FenroHiveCxnPool* FenroHiveClientFactory::GetBackendCxnPool()
@@ -83,7 +83,7 @@ FenroSessionManager* FenroHiveClientFactory::GetSessionManager()
         TALVO_ASSERT(nullptr != m_context.m_currentDatabaseManager);
         m_sessionManager.Attach(new FenroSessionManager(m_context.m_log, m_context.m_settings, *GetBackendCxnPool(),
                                                         *m_context.m_currentDatabaseManager,
-                                                        m_context.m_warningListener));
+                                                        m_context.m_warningListener, m_context.m_ssPropertyManagers));
     }
     return m_sessionManager.Get();
 }

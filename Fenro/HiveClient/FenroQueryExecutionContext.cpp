@@ -80,6 +80,7 @@ FenroHS2AutoQueryExecutionContext::FenroHS2AutoQueryExecutionContext(
     m_canDecompressLZ4(false),
     m_isLZ4Compressed(false),
     m_isDownloadAsync(in_settings.m_isDownloadResultFileAsync),
+    m_isDescStatement(false),
     m_settings(&in_settings),
     m_log(&in_log),
     m_backendCxn(in_backendCxn)

@@ -3,6 +3,7 @@
 // HiveServer2 operation needs (request, reply, direct results, fetch request, time-out).
 
 #include "Fenro/HiveClient/FenroPooledHiveCxnWrapper.h"
+#include "Fenro/HiveClient/FenroSSPropertyManager.h"
 #include "Protocol/TCLIService.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
@@ -92,7 +93,7 @@ namespace Fenro
         Support::ILogger* m_log;
     };
 
-    class FenroHS2AutoQueryExecutionContext : public FenroQueryExecutionContext
+    class FenroHS2AutoQueryExecutionContext : public FenroQueryExecutionContext, public IFenroSSPExecutionContext
     {
     public:
         FenroHS2AutoQueryExecutionContext(Support::AutoPtr<FenroPooledHS2Cxn>& in_backendCxn, FenroSettings& in_settings,
@@ -104,6 +105,19 @@ namespace Fenro
         ~FenroHS2AutoQueryExecutionContext() override;
 
         std::string GetStatement() const override { return m_executeReq.statement; }
+
+        /// The property managers read the request's statement before it is sent.
+        const std::string& GetStatementText() const override { return m_executeReq.statement; }
+        void SetRequestStatement(const std::string& in_statement) override { m_executeReq.statement = in_statement; }
+        const std::string* GetDescSchemaName() const override
+        {
+            return m_isDescStatement ? &m_descSchemaName : nullptr;
+        }
+        const std::string* GetDescTableName() const override
+        {
+            return m_isDescStatement ? &m_descTableName : nullptr;
+        }
+        bool IsSuccess() const override { return m_isSuccess; }
 
         /// The operation handle once ExecuteStatement answered, readable from a cancelling
         /// thread; false while the operation id is unknown.
@@ -137,6 +151,10 @@ namespace Fenro
         bool m_canDecompressLZ4;
         bool m_isLZ4Compressed;
         bool m_isDownloadAsync;
+        /// Set with both names for a DESC statement that the quoted-identifier manager builds.
+        bool m_isDescStatement;
+        std::string m_descSchemaName;
+        std::string m_descTableName;
         Support::CriticalSection m_lock;
         FenroSettings* m_settings;
         Support::ILogger* m_log;

@@ -4,6 +4,7 @@
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
 #include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
+#include "Fenro/HiveClient/FenroSSPropertyManager.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
 #include "Fenro/HiveClient/FenroTCLIServiceUtils.h"
 #include "Fenro/Utils/FenroUtils.h"
@@ -109,13 +110,15 @@ namespace
 
 FenroSessionManager::FenroSessionManager(ILogger& in_log, FenroSettings& in_settings, FenroHiveCxnPool& in_pool,
                                          FenroCurrentDatabaseManager& in_currentDatabaseManager,
-                                         IWarningListener* in_warningListener) :
+                                         IWarningListener* in_warningListener,
+                                         const std::vector<FenroSSPropertyManager*>* in_ssPropertyManagers) :
     m_log(in_log),
     m_settings(in_settings),
     m_pool(in_pool),
     m_openSessionReq(new hs2::TOpenSessionReq()),
     m_currentDatabaseManager(in_currentDatabaseManager),
     m_warningListener(in_warningListener),
+    m_ssPropertyManagers(in_ssPropertyManagers),
     m_isProtocolFixed(false),
     m_isReinitialize(false),
     m_isServerInfoRetrieved(false)
@@ -538,6 +541,16 @@ void FenroSessionManager::InitializeHS2Session(FenroTCLIServiceIf& in_cxn)
     if (m_settings.m_isApplySSPWithQueries)
     {
         ApplyServerSidePropertiesWithQueries(in_cxn);
+    }
+    if (!isReinitializing && (nullptr != m_ssPropertyManagers))
+    {
+        for (FenroSSPropertyManager* manager : *m_ssPropertyManagers)
+        {
+            if (nullptr != manager)
+            {
+                manager->NotifyOpenSession();
+            }
+        }
     }
     InitializeCatalog(in_cxn, isReinitializing);
     InitializeSchema(in_cxn, isReinitializing);

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 namespace apache
 {
@@ -42,6 +43,7 @@ namespace Fenro
 {
     class FenroHiveCxnPool;
     class FenroSettings;
+    class FenroSSPropertyManager;
     class FenroTCLIServiceIf;
 
     class FenroSessionManager : public IFenroInitialNamespace
@@ -49,10 +51,12 @@ namespace Fenro
     public:
         /// Builds the OpenSession request; sends nothing. in_warningListener (may be null) hears
         /// of server-side properties the server refuses. Throws when a property that goes out as
-        /// a statement holds a line break or NUL.
+        /// a statement holds a line break or NUL. in_ssPropertyManagers (may be null; not owned)
+        /// are told of every new session.
         FenroSessionManager(Support::ILogger& in_log, FenroSettings& in_settings, FenroHiveCxnPool& in_pool,
                             FenroCurrentDatabaseManager& in_currentDatabaseManager,
-                            Support::IWarningListener* in_warningListener);
+                            Support::IWarningListener* in_warningListener,
+                            const std::vector<FenroSSPropertyManager*>* in_ssPropertyManagers = nullptr);
 
         /// Closes an open session over a pooled connection; never throws.
         ~FenroSessionManager() override;
@@ -123,6 +127,7 @@ namespace Fenro
         Support::CriticalSection m_requestLock;
         FenroCurrentDatabaseManager& m_currentDatabaseManager;
         Support::IWarningListener* m_warningListener;
+        const std::vector<FenroSSPropertyManager*>* m_ssPropertyManagers;
         Support::talvo_wstring m_sspCatalog;
         bool m_isProtocolFixed;
         std::atomic<bool> m_isReinitialize;

@@ -73,13 +73,15 @@ namespace
 FenroTCLIServiceClient::FenroTCLIServiceClient(ILogger& in_log, FenroSettings& in_settings,
                                                IWarningListener& in_warningListener,
                                                IWarningListener* in_secondWarningListener, FenroHiveCxnPool& in_pool,
-                                               FenroSessionManager& in_sessionManager) :
+                                               FenroSessionManager& in_sessionManager,
+                                               const std::vector<FenroSSPropertyManager*>* in_ssPropertyManagers) :
     m_log(&in_log),
     m_settings(&in_settings),
     m_warningListener(in_warningListener),
     m_secondWarningListener(in_secondWarningListener),
     m_cxnPool(in_pool),
     m_sessionManager(&in_sessionManager),
+    m_ssPropertyManagers(in_ssPropertyManagers),
     m_protocolVersion(in_sessionManager.GetProtocolVersion()),
     m_isColumnar(m_protocolVersion > hs2::TProtocolVersion::HIVE_CLI_SERVICE_PROTOCOL_V5),
     m_lastExecutionTime(0),
@@ -169,6 +171,14 @@ void FenroTCLIServiceClient::Execute(FenroQueryExecutionContext& io_context)
     // Result-set set-up of internal contexts comes with the result-set schema and retrievers.
 }
 
+std::string FenroTCLIServiceClient::GetServerSideProperty(const std::string& in_key)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetServerSideProperty");
+    TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR,
+                               talvo_wstring(L"FenroServerSidePropertyReadUnavailable"),
+                               std::vector<talvo_wstring>{ Wide(in_key) }));
+}
+
 void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionContext& io_context)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "ExecuteWithConnRetry");
@@ -195,6 +205,12 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
     {
         io_context.m_queryStartTime = GetCurrentTimeSeconds();
     }
+
+    // Ends on this thread however the execution leaves (failure, cancel, time-out, reconnect):
+    // a property lock taken here must not outlive the statement.
+    static const std::vector<FenroSSPropertyManager*> NO_MANAGERS;
+    FenroSSPExecutionGuard propertyManagers(nullptr != m_ssPropertyManagers ? *m_ssPropertyManagers : NO_MANAGERS,
+                                            io_context, *this);
 
     hs2::TExecuteStatementResp& reply = io_context.m_executeResp;
     try

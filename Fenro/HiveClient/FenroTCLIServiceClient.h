@@ -4,12 +4,14 @@
 // the connection test and fetch heartbeats.
 
 #include "Fenro/HiveClient/FenroPooledHiveCxnWrapper.h"
+#include "Fenro/HiveClient/FenroSSPropertyManager.h"
 #include "Fenro/HiveClient/IFenroHiveClient.h"
 #include "Protocol/TCLIService.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 
 #include <atomic>
+#include <vector>
 
 namespace Talvo
 {
@@ -33,13 +35,15 @@ namespace Fenro
     class FenroSessionManager;
     class FenroSettings;
 
-    class FenroTCLIServiceClient : public IFenroHiveClient
+    class FenroTCLIServiceClient : public IFenroHiveClient, public IFenroServerSidePropertySource
     {
     public:
+        /// in_ssPropertyManagers (may be null; not owned) run around every execution.
         FenroTCLIServiceClient(Support::ILogger& in_log, FenroSettings& in_settings,
                                Support::IWarningListener& in_warningListener,
                                Support::IWarningListener* in_secondWarningListener, FenroHiveCxnPool& in_pool,
-                               FenroSessionManager& in_sessionManager);
+                               FenroSessionManager& in_sessionManager,
+                               const std::vector<FenroSSPropertyManager*>* in_ssPropertyManagers = nullptr);
 
         /// Returns the backend connection to the pool.
         ~FenroTCLIServiceClient() override;
@@ -63,6 +67,10 @@ namespace Fenro
 
         /// One execution with time-out, reconnect and session recovery.
         void ExecuteWithConnRetry(FenroHS2AutoQueryExecutionContext& io_context);
+
+        /// Reading a property needs the result rows of "SET <key>", which this client does not
+        /// fetch yet: throws "FenroServerSidePropertyReadUnavailable".
+        std::string GetServerSideProperty(const std::string& in_key) override;
 
         /// The info value as text; empty for a failed status or a transport failure.
         std::string GetInfo(hs2::TGetInfoType::type in_type);
@@ -110,6 +118,7 @@ namespace Fenro
         Support::AutoPtr<FenroPooledHS2Cxn> m_backendCxn;
         Support::CriticalSection m_cxnLock;
         FenroSessionManager* m_sessionManager;
+        const std::vector<FenroSSPropertyManager*>* m_ssPropertyManagers;
         talvo_int32 m_protocolVersion;
         bool m_isColumnar;
         /// Seconds of the client's clock at the last execute; 0 until one. The heartbeat thread

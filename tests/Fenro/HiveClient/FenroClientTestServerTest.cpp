@@ -6,13 +6,16 @@
 
 #include "Fenro/HiveClient/FenroHiveClientFactory.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
+#include "Fenro/HiveClient/FenroQuotedIDManager.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
+#include "Fenro/HiveClient/SSPTestContext.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "tests/Support/TypedDataWrapper/ConversionTestSupport.h"
 
 #include <atomic>
+#include <future>
 #include <thread>
 
 using namespace Talvo::Fenro;
@@ -83,13 +86,15 @@ namespace
             StartServer();
             m_pool = MakePool();
             m_sessionManager = std::make_unique<FenroSessionManager>(m_log, m_settings, *m_pool,
-                                                                     m_currentDatabaseManager, nullptr);
+                                                                     m_currentDatabaseManager, nullptr,
+                                                                     &m_propertyManagers);
             m_client = MakeClient();
         }
 
         std::unique_ptr<ClockedClient> MakeClient()
         {
-            return std::make_unique<ClockedClient>(m_log, m_settings, m_warnings, nullptr, *m_pool, *m_sessionManager);
+            return std::make_unique<ClockedClient>(m_log, m_settings, m_warnings, nullptr, *m_pool, *m_sessionManager,
+                                                   &m_propertyManagers);
         }
 
         void TearDown() override
@@ -129,6 +134,7 @@ namespace
         std::unique_ptr<FenroHiveCxnPool> m_pool;
         std::unique_ptr<FenroSessionManager> m_sessionManager;
         std::unique_ptr<ClockedClient> m_client;
+        std::vector<FenroSSPropertyManager*> m_propertyManagers;
     };
 
     TEST_F(ClientTest, ExecutionWithDirectResultsAndPolling)
@@ -583,7 +589,8 @@ namespace
     TEST_F(ClientTest, ClientsShareOnePoolAndSession)
     {
         StartServer();
-        FenroClientFactoryContext context = { m_settings, m_log, &m_warnings, nullptr, &m_currentDatabaseManager };
+        FenroClientFactoryContext context = { m_settings, m_log, &m_warnings, nullptr, &m_currentDatabaseManager,
+                                              nullptr };
         FenroHiveClientFactory factory(context);
         std::vector<std::unique_ptr<IFenroHiveClient>> clients;
         for (int i = 0; i < 4; ++i)
@@ -624,5 +631,131 @@ namespace
         factory.ResetBackendConnections();
         EXPECT_EQ(0u, m_server->GetSessionCount());
         EXPECT_EQ(0u, factory.GetBackendCxnPool()->GetIdleHS2CxnCount());
+    }
+
+    /// Reads nothing from the server; counts the reads.
+    struct CountingPropertySource : public IFenroServerSidePropertySource
+    {
+        std::string GetServerSideProperty(const std::string& in_key) override
+        {
+            ++m_reads;
+            return in_key + "=true";
+        }
+        int m_reads = 0;
+    };
+
+    /// Whether a generated DESC gets through the quoted-identifier manager within five seconds on
+    /// another thread, as it cannot while a property lock is left held.
+    bool DescIsNotBlocked(FenroQuotedIDManager& io_manager)
+    {
+        auto desc = std::async(std::launch::async, [&io_manager]() {
+            CountingPropertySource source;
+            FenroTest::SSPTestContext context("columns of t", "default", "t");
+            FenroSSPExecutionGuard guard({ &io_manager }, context, source);
+        });
+        return std::future_status::ready == desc.wait_for(std::chrono::seconds(5));
+    }
+
+    TEST_F(ClientTest, QuotingSettingFollowsOnlyStatementsThatSucceed)
+    {
+        m_serverConfig.m_runningPolls = 3;
+        m_settings.m_useAsyncExec = true;
+        m_settings.m_enableDirectResults = false;
+        FenroQuotedIDManager manager(m_log, m_settings, nullptr);
+        m_propertyManagers = { nullptr, &manager };
+        bool refuse = false;
+        m_script.m_execute = [&refuse](hs2::TExecuteStatementResp& out_reply, const hs2::TExecuteStatementReq&) {
+            if (!refuse)
+            {
+                return false;
+            }
+            out_reply.status.statusCode = hs2::TStatusCode::ERROR_STATUS;
+            out_reply.status.__set_errorMessage("refused");
+            return true;
+        };
+        Start();
+
+        enum class Outcome { SUCCESS, REFUSED, CANCELLED, TIMED_OUT };
+        struct Case
+        {
+            const char* m_statement;
+            Outcome m_outcome;
+            const char* m_error;
+            bool m_isQuotingOff;
+        };
+        const Case cases[] = {
+            { "SET hive.support.quoted.identifiers=none", Outcome::SUCCESS, "", true },
+            { "SET hive.support.quoted.identifiers=column", Outcome::REFUSED, "HY000", true },
+            { "SET hive.support.quoted.identifiers=column", Outcome::CANCELLED, "FenroQueryCancelled HY008", true },
+            { "SET hive.support.quoted.identifiers=column", Outcome::TIMED_OUT, "FenroQueryExecTimeoutError HYT00",
+              true },
+            { "set hive.support.quoted.identifiers = column", Outcome::SUCCESS, "", false },
+            { "SET hive.support.quoted.identifiers=none", Outcome::REFUSED, "HY000", false },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_statement);
+            SCOPED_TRACE(static_cast<int>(c.m_outcome));
+            refuse = (Outcome::REFUSED == c.m_outcome);
+            std::atomic<bool> cancel{ false };
+            m_client->m_onSleep = [&cancel, &c]() { cancel = (Outcome::CANCELLED == c.m_outcome); };
+            FenroStatementLimits limits;
+            limits.m_isQueryTimeoutSet = (Outcome::TIMED_OUT == c.m_outcome);
+            limits.m_queryTimeout = 1;
+            const std::string error = Run(c.m_statement, cancel, &limits);
+            if (Outcome::REFUSED == c.m_outcome)
+            {
+                EXPECT_NE(std::string::npos, error.find(c.m_error)) << error;
+            }
+            else
+            {
+                EXPECT_EQ(c.m_error, error);
+            }
+            EXPECT_EQ(c.m_isQuotingOff, manager.IsQuotingOff());
+            EXPECT_TRUE(DescIsNotBlocked(manager));
+        }
+        m_client->m_onSleep = nullptr;
+    }
+
+    /// Follows one property that the server can be asked for.
+    class ServerReadManager : public FenroSSPropertyManager
+    {
+    public:
+        using FenroSSPropertyManager::FenroSSPropertyManager;
+
+        std::string GetLowerCaseSspKeyName() const override { return "spark.sql.ansi.enabled"; }
+        void ApplySettingsFromSSPValue(const std::string& in_value) override { m_value = in_value; }
+
+        std::string m_value;
+
+    protected:
+        bool IsSspSupportedByServer() override { return true; }
+    };
+
+    TEST_F(ClientTest, NewSessionMakesThePropertyManagersReadAgain)
+    {
+        ServerReadManager manager(m_log, m_settings, nullptr);
+        m_propertyManagers = { &manager };
+        Start();
+        CountingPropertySource source;
+
+        // The statement's own value stands until the session changes.
+        EXPECT_EQ("", Run("SET spark.sql.ansi.enabled=false"));
+        EXPECT_EQ("false", manager.m_value);
+        manager.RefreshSSProperty(source);
+        EXPECT_EQ(0, source.m_reads);
+
+        FenroTCLIServiceIf& cxn = *m_client->GetBackendCxn();
+        hs2::TSessionHandle session = m_sessionManager->GetSession(cxn);
+        m_sessionManager->OpenNewSession(session, cxn);
+        manager.RefreshSSProperty(source);
+        EXPECT_EQ(1, source.m_reads);
+        EXPECT_EQ("true", manager.m_value);
+
+        // Setting the same session up again is no new session.
+        m_sessionManager->ReinitializeSession();
+        m_sessionManager->GetSession(cxn);
+        manager.RefreshSSProperty(source);
+        EXPECT_EQ(1, source.m_reads);
     }
 }
