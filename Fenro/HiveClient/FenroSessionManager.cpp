@@ -34,17 +34,6 @@ namespace
     const char* const DEFAULT_DATABASE = "default";
     const talvo_int32 MAX_CLIENT_PROTOCOL = hs2::TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V8;
 
-    std::string Trim(const std::string& in_text)
-    {
-        const char* const blanks = " \t\n\v\f\r";
-        const size_t first = in_text.find_first_not_of(blanks);
-        if (std::string::npos == first)
-        {
-            return std::string();
-        }
-        return in_text.substr(first, in_text.find_last_not_of(blanks) - first + 1);
-    }
-
     talvo_wstring Wide(const std::string& in_text)
     {
         return talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), ENC_UTF8);
@@ -737,7 +726,7 @@ void FenroSessionManager::InitializeSchema(FenroTCLIServiceIf& in_cxn, bool in_i
         candidate = m_currentDatabaseManager.GetCurrentDatabase();
         reference = DEFAULT_DATABASE;
     }
-    candidate = Trim(candidate);
+    LTrim(RTrim(candidate));
     if (IsEqualCI(candidate, reference))
     {
         return;
