@@ -2,6 +2,7 @@
 
 #include "ArrowIpc/Message_generated.h"
 
+#include <cstring>
 #include <string>
 
 namespace Talvo
@@ -151,8 +152,10 @@ namespace ArrowIpc
             m_nextBuffer = 0;
             for (int i = 0; i < numFields; ++i)
             {
-                const ArrowStatus status =
-                    DecodeArray(i, in_schema.GetField(i).m_type, *nodes->Get(i), length, out_columns[i]);
+                // A malformed message can place the struct vector off its alignment: copy each out.
+                Format::FieldNode node;
+                std::memcpy(&node, nodes->Get(i), sizeof(node));
+                const ArrowStatus status = DecodeArray(i, in_schema.GetField(i).m_type, node, length, out_columns[i]);
                 if (!status.IsOk())
                 {
                     return status;
@@ -165,9 +168,10 @@ namespace ArrowIpc
         // The next buffer of the batch, checked to lie within the body.
         ArrowStatus NextBuffer(int in_field, const char* in_role, const uint8_t*& out_data, int64_t& out_size)
         {
-            const Format::Buffer* buffer = m_batch.buffers()->Get(m_nextBuffer);
-            const int64_t offset = buffer->offset();
-            const int64_t size = buffer->length();
+            Format::Buffer buffer;
+            std::memcpy(&buffer, m_batch.buffers()->Get(m_nextBuffer), sizeof(buffer));
+            const int64_t offset = buffer.offset();
+            const int64_t size = buffer.length();
             if (offset < 0 || size < 0 || offset > m_bodySize || size > m_bodySize - offset)
             {
                 return ArrowStatus::Invalid(BufferLabel(in_field, in_role) + " (buffer " +
