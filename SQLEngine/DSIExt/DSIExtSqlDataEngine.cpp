@@ -2,6 +2,8 @@
 
 #include "DSI/Core/IStatement.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/Exceptions/ErrorComponents.h"
@@ -136,10 +138,30 @@ bool DSIExtSqlDataEngine::DoesTableExist(const talvo_wstring& in_catalog, const 
     return !table.IsNull();
 }
 
+Support::AutoPtr<DSIExtCustomBehaviorProvider> DSIExtSqlDataEngine::CreateCustomBehaviorProvider()
+{
+    return Support::AutoPtr<DSIExtCustomBehaviorProvider>(new DSIExtCustomBehaviorProvider(*m_statement->GetParentConnection()));
+}
+
+Support::SharedPtr<DSIExtDataEngineContext> DSIExtSqlDataEngine::GetContext()
+{
+    if (m_context.IsNull())
+    {
+        m_context.Reset(new DSIExtDataEngineContext(m_statement, this));
+    }
+    return m_context;
+}
+
 const AttributeData* DSIExtSqlDataEngine::GetProperty(DSIExtDataEnginePropertyKey in_key)
 {
-    const auto found = m_properties.find(in_key);
-    if (m_properties.end() == found)
+    return FindProperty(m_properties, in_key);
+}
+
+const AttributeData* DSIExtSqlDataEngine::FindProperty(const DataEnginePropertyMap& in_properties,
+                                                       DSIExtDataEnginePropertyKey in_key)
+{
+    const auto found = in_properties.find(in_key);
+    if (in_properties.end() == found)
     {
         TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_INVALID_DATAENGINE_PROP),
                                         {talvo_wstring(std::to_string(in_key).c_str())}));

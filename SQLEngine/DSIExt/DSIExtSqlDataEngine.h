@@ -19,6 +19,8 @@ namespace Support
 
 namespace SQLEngine
 {
+    class DSIExtCustomBehaviorProvider;
+    class DSIExtDataEngineContext;
     class DSIExtResultSet;
 
     /// How the engine opens a table.
@@ -58,6 +60,16 @@ namespace SQLEngine
                                                               const Support::talvo_wstring& in_table,
                                                               DSIExtTableOpenType in_openType) = 0;
 
+        /// A new behaviour provider bound to the statement's connection; the context owns it.
+        virtual Support::AutoPtr<DSIExtCustomBehaviorProvider> CreateCustomBehaviorProvider();
+
+        /// The context every stage of the engine shares, made at the first call.
+        Support::SharedPtr<DSIExtDataEngineContext> GetContext();
+
+        /// The value of in_key in a property map; a key without one raises "InvalidDataEngineProp".
+        static const Support::AttributeData* FindProperty(const DataEnginePropertyMap& in_properties,
+                                                          DSIExtDataEnginePropertyKey in_key);
+
         /// Stores the default of every property.
         void SetDefaultPropertyValues();
 
@@ -72,6 +84,8 @@ namespace SQLEngine
 
     private:
         DataEnginePropertyMap m_properties;
+
+        Support::SharedPtr<DSIExtDataEngineContext> m_context;
     };
 }
 }
