@@ -4,6 +4,8 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+#include "SQLEngine/DSIExt/DSIExtPassdownInformation.h"
+#include "SQLEngine/DSIExt/DSIExtProcedure.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/Exceptions/ErrorComponents.h"
@@ -105,12 +107,6 @@ namespace
         return (in_restrictions.end() != found) && !found->second.IsNull();
     }
 
-    void ThrowInvalidId(DSIMetadataTableID in_id)
-    {
-        TALVO_THROW(DSI::DSIException(Support::LocalizableDiagnostic(
-            Support::DSI_ERROR, L"InvalidMetadataTableID",
-            Support::LocalizableStringVecBuilder(1).AddParameter(std::to_string(in_id)).GetParameters())));
-    }
 }
 
 DSIExtSqlDataEngine::DSIExtSqlDataEngine(DSI::IStatement* in_statement, bool in_setDefaults)
@@ -136,6 +132,23 @@ bool DSIExtSqlDataEngine::DoesTableExist(const talvo_wstring& in_catalog, const 
     TALVO_LOG_FUNCTION_ENTRANCE(m_statement->GetLog(), LOG_NAMESPACE, LOG_CLASS, "DoesTableExist");
     Support::SharedPtr<DSIExtResultSet> table = OpenTable(in_catalog, in_schema, in_table, TABLE_OPEN_READ_ONLY);
     return !table.IsNull();
+}
+
+void DSIExtSqlDataEngine::ThrowInvalidMetadataTableID(DSIMetadataTableID in_id)
+{
+    TALVO_THROW(DSI::DSIException(Support::LocalizableDiagnostic(
+        Support::DSI_ERROR, L"InvalidMetadataTableID",
+        Support::LocalizableStringVecBuilder(1).AddParameter(std::to_string(in_id)).GetParameters())));
+}
+
+Support::SharedPtr<DSIExtProcedure> DSIExtSqlDataEngine::OpenProcedure(const talvo_wstring&, const talvo_wstring&, const talvo_wstring&)
+{
+    return Support::SharedPtr<DSIExtProcedure>();
+}
+
+Support::AutoPtr<DSIExtPassdownInformation> DSIExtSqlDataEngine::CreatePassdownInformation()
+{
+    return Support::AutoPtr<DSIExtPassdownInformation>(new DSIExtPassdownInformation());
 }
 
 Support::AutoPtr<DSIExtCustomBehaviorProvider> DSIExtSqlDataEngine::CreateCustomBehaviorProvider()
@@ -222,7 +235,7 @@ void DSIExtSqlDataEngine::BuildMetadataSortSpecs(DSIMetadataTableID in_id,
 {
     if (DSI::DSI_MT_LAST < in_id)
     {
-        ThrowInvalidId(in_id);
+        ThrowInvalidMetadataTableID(in_id);
     }
     const SortRow& row = SORT_TABLE[in_id];
     if (in_isOLEDB && (SAME != row.oledb[0]))

@@ -155,7 +155,8 @@ TEST_F(DSIExtDataEngineContextTest, TypeNamesMapToCodesFromTheEngineTypeInformat
     SharedPtr<DSIExtDataEngineContext> context = engine.GetContext();
     EXPECT_EQ(0, engine.m_catalogRequests);
 
-    EXPECT_EQ(SQL_VARCHAR, context->GetSqlTypeForTypeName(L"varchar")); // the first row of a name wins
+    // Of two rows of one name the first wins; the type information comes sorted by DATA_TYPE.
+    EXPECT_EQ(SQL_WVARCHAR, context->GetSqlTypeForTypeName(L"Varchar"));
     EXPECT_EQ(SQL_INTEGER, context->GetSqlTypeForTypeName(L"Integer"));
     EXPECT_EQ(SQL_DECIMAL, context->GetSqlTypeForTypeName(L"DECIMAL"));
     EXPECT_EQ(0, context->GetSqlTypeForTypeName(L"VARCHAR2"));
