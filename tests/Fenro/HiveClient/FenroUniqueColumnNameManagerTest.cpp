@@ -18,7 +18,7 @@ using namespace Talvo::Fenro;
 namespace
 {
 // Counts reads; the manager must never ask the server.
-struct Server : public IFenroServerSidePropertySource
+struct UnaskedServer : public IFenroServerSidePropertySource
 {
     std::string GetServerSideProperty(const std::string& in_key) override
     {
@@ -41,7 +41,7 @@ protected:
     Talvo::Support::CriticalSection m_a, m_b, m_c;
     FenroSettings m_settings{ &m_a, &m_b, &m_c };
     TalvoTest::RecordingLogger m_log;
-    Server m_server;
+    UnaskedServer m_server;
     FenroUniqueColumnNameManager m_manager{ m_log, m_settings, nullptr };
 };
 
