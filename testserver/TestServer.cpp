@@ -129,8 +129,9 @@ namespace
             }
             if (std::chrono::steady_clock::now().time_since_epoch().count() < m_refuseUntil.load())
             {
-                socket->close();
+                // Counted first: a client that sees the close may read the count at once.
                 ++m_refused;
+                socket->close();
                 continue;
             }
             // Finished connections are joined as new ones arrive, so threads do not pile up.
