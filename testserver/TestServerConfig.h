@@ -2,6 +2,7 @@
 // Everything a test or the front end chooses about a server before it starts.
 
 #include "testserver/FaultInjector.h"
+#include "testserver/FetchBehaviour.h"
 #include "testserver/HttpServerTransport.h"
 
 #include <cstdint>
@@ -78,6 +79,9 @@ namespace TestServer
         std::string m_tlsClientCaFile;
 
         std::vector<FaultRule> m_faults;
+
+        /// FetchResults beyond the plain forward cursor.
+        FetchBehaviour m_fetch;
 
         /// The HTTP transport's checks, replies and log.
         HttpServerConfig m_http;
