@@ -4,6 +4,8 @@
 #include "testserver/RowSetBuilder.h"
 #include "testserver/SqliteDatabase.h"
 
+#include <algorithm>
+
 using namespace apache::hive::service::cli::thrift;
 
 namespace Talvo
@@ -12,7 +14,7 @@ namespace TestServer
 {
     Operation::Operation(TOperationHandle in_handle, std::string in_sessionKey, std::unique_ptr<SqliteCursor> in_cursor,
                          std::unique_ptr<SqlError> in_error, int in_runningPolls, ArrowResultForm in_arrowForm,
-                         int in_pendingPolls)
+                         int in_pendingPolls, FetchBehaviour in_fetch)
         : m_handle(std::move(in_handle)),
           m_sessionKey(std::move(in_sessionKey)),
           m_cursor(std::move(in_cursor)),
@@ -22,7 +24,9 @@ namespace TestServer
                                         : (m_error ? TOperationState::ERROR_STATE : TOperationState::FINISHED_STATE)),
           m_runningPollsLeft(in_runningPolls),
           m_pendingPollsLeft(in_pendingPolls),
-          m_arrowForm(in_arrowForm)
+          m_arrowForm(in_arrowForm),
+          m_fetch(in_fetch),
+          m_emptyBlocksLeft(in_fetch.m_emptyBlocksBefore)
     {
         if (m_cursor)
         {
@@ -100,19 +104,64 @@ namespace TestServer
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         RequireFinished("fetch results");
+        const auto refuse = [&]() {
+            throw SqlError("HY106", 0, "Fetch orientation " + to_string(in_orientation) + " is not supported");
+        };
         if (TFetchOrientation::FETCH_FIRST == in_orientation)
         {
+            if (!m_fetch.m_isFetchFirstSupported)
+            {
+                refuse();
+            }
             m_cursor->Rewind();
+        }
+        else if (TFetchOrientation::FETCH_PRIOR == in_orientation)
+        {
+            if (!m_fetch.m_isFetchPriorSupported)
+            {
+                refuse();
+            }
+            SeekCursor(*m_cursor, std::max<int64_t>(0, m_lastBlockStart - in_maxRows));
         }
         else if (TFetchOrientation::FETCH_NEXT != in_orientation)
         {
-            throw SqlError("HY106", 0, "Fetch orientation " + to_string(in_orientation) + " is not supported");
+            refuse();
         }
         out_results.__isset.results = true;
-        out_results.__set_hasMoreRows(
+        const int64_t start = m_cursor->Position();
+        if (!m_arrowForm.m_isArrow && m_emptyBlocksLeft > 0 && m_cursor->HasRow())
+        {
+            --m_emptyBlocksLeft;
+            out_results.results = MakeEmptyRowSet(*m_cursor, start + m_fetch.m_startRowOffsetError);
+            if (!m_fetch.m_isHasMoreRowsOmitted)
+            {
+                out_results.__set_hasMoreRows(true);
+            }
+            return;
+        }
+        m_emptyBlocksLeft = m_fetch.m_emptyBlocksBefore;
+        m_lastBlockStart = start;
+        const bool hasMoreRows =
             m_arrowForm.m_isArrow
                 ? BuildArrowRowSet(*m_cursor, in_maxRows, in_maxBytes, m_arrowForm, out_results.results)
-                : BuildColumnRowSet(*m_cursor, in_maxRows, in_maxBytes, out_results.results));
+                : BuildColumnRowSet(*m_cursor, in_maxRows, in_maxBytes, out_results.results);
+        if (!m_arrowForm.m_isArrow)
+        {
+            TRowSet& rowSet = out_results.results;
+            rowSet.startRowOffset += m_fetch.m_startRowOffsetError;
+            if (m_cursor->Position() > start && !rowSet.columns.empty())
+            {
+                Malform(m_fetch.m_malformation, rowSet);
+            }
+            if (m_fetch.m_isRowBased)
+            {
+                ToRowBased(m_fetch, rowSet);
+            }
+        }
+        if (!m_fetch.m_isHasMoreRowsOmitted)
+        {
+            out_results.__set_hasMoreRows(hasMoreRows);
+        }
     }
 
     void Operation::Cancel()

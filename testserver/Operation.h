@@ -4,6 +4,7 @@
 
 #include "Protocol/TCLIService_types.h"
 
+#include "testserver/FetchBehaviour.h"
 #include "testserver/QuerySpec.h"
 #include "testserver/SqlError.h"
 
@@ -26,7 +27,8 @@ namespace TestServer
         /// RUNNING for in_runningPolls, and sends its rows in the form in_arrowForm says.
         Operation(apache::hive::service::cli::thrift::TOperationHandle in_handle, std::string in_sessionKey,
                   std::unique_ptr<SqliteCursor> in_cursor, std::unique_ptr<SqlError> in_error, int in_runningPolls,
-                  ArrowResultForm in_arrowForm = ArrowResultForm(), int in_pendingPolls = 0);
+                  ArrowResultForm in_arrowForm = ArrowResultForm(), int in_pendingPolls = 0,
+                  FetchBehaviour in_fetch = FetchBehaviour());
 
         ~Operation();
 
@@ -40,7 +42,8 @@ namespace TestServer
         /// The result's schema; throws SqlError unless the operation finished with a result set.
         void GetMetadata(apache::hive::service::cli::thrift::TGetResultSetMetadataResp& out_metadata);
 
-        /// The next rows (FETCH_NEXT) or the rows from the start (FETCH_FIRST); throws SqlError.
+        /// The next rows (FETCH_NEXT), the rows from the start (FETCH_FIRST) or the block before
+        /// the last one sent (FETCH_PRIOR), as the fetch behaviour allows; throws SqlError.
         void Fetch(apache::hive::service::cli::thrift::TFetchOrientation::type in_orientation, int64_t in_maxRows,
                    int64_t in_maxBytes, apache::hive::service::cli::thrift::TFetchResultsResp& out_results);
 
@@ -61,6 +64,9 @@ namespace TestServer
         int m_pendingPollsLeft;
         int64_t m_changedRows = 0;
         const ArrowResultForm m_arrowForm;
+        const FetchBehaviour m_fetch;
+        int m_emptyBlocksLeft;
+        int64_t m_lastBlockStart = 0;
     };
 }
 }

@@ -85,6 +85,12 @@ namespace
         return m_operations.size();
     }
 
+    namespace
+    {
+        // Set by a FORGET_SESSION rule for the call this thread serves.
+        thread_local bool t_isSessionToForget = false;
+    }
+
     void ServiceHandler::ForgetSessions(bool in_asErrorStatus)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -127,6 +133,9 @@ namespace
                 case FaultAction::ERROR_STATE:
                     t_operationFault = &fault;
                     break;
+                case FaultAction::FORGET_SESSION:
+                    t_isSessionToForget = true;
+                    break;
             }
         }
         if (!failed)
@@ -150,6 +159,7 @@ namespace
             }
             t_operationFault = nullptr;
         }
+        t_isSessionToForget = false;
         m_log.Add(RequestLogEntry{in_method, in_user, in_detail, static_cast<int>(io_status.statusCode),
                                   std::move(in_fields)});
     }
@@ -403,9 +413,11 @@ namespace
         {
             out_handle.__set_modifiedRowCount(static_cast<double>(cursor->ChangedRows()));
         }
+        FetchBehaviour fetch = m_config.m_fetch;
+        fetch.m_isRowBased = in_session->GetProtocolVersion() < TProtocolVersion::HIVE_CLI_SERVICE_PROTOCOL_V6;
         auto operation = std::make_shared<Operation>(out_handle, KeyOf(in_session->GetId()), std::move(cursor),
                                                      std::move(error), in_runAsync ? m_config.m_runningPolls : 0, in_arrowForm,
-                                                     in_runAsync ? m_config.m_pendingPolls : 0);
+                                                     in_runAsync ? m_config.m_pendingPolls : 0, fetch);
         const std::string key = KeyOf(out_handle.operationId);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -627,9 +639,23 @@ namespace
     {
         const std::string detail = to_string(in_request.orientation) + " " + std::to_string(in_request.maxRows);
         Serve("FetchResults", UserOf(in_request.operationHandle), detail, out_reply.status, [&]() {
-            RequireOperation(in_request.operationHandle)
-                ->Fetch(in_request.orientation, FetchLimit(in_request.maxRows),
-                        in_request.__isset.maxBytes ? in_request.maxBytes : 0, out_reply);
+            std::shared_ptr<Operation> operation = RequireOperation(in_request.operationHandle);
+            if (t_isSessionToForget)
+            {
+                t_isSessionToForget = false;
+                const std::string key = operation->GetSessionKey();
+                {
+                    std::lock_guard<std::mutex> lock(m_mutex);
+                    m_sessions.erase(key);
+                    for (auto it = m_operations.begin(); it != m_operations.end();)
+                    {
+                        it = it->second->GetSessionKey() == key ? m_operations.erase(it) : std::next(it);
+                    }
+                }
+                throw InvalidHandleError("Invalid SessionHandle");
+            }
+            operation->Fetch(in_request.orientation, FetchLimit(in_request.maxRows),
+                             in_request.__isset.maxBytes ? in_request.maxBytes : 0, out_reply);
         });
     }
 

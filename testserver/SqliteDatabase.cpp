@@ -3,6 +3,7 @@
 #include "testserver/CatalogFunctions.h"
 #include "testserver/RowGenerator.h"
 #include "testserver/SqlError.h"
+#include "testserver/VersionFunction.h"
 
 #include <sqlite3.h>
 
@@ -130,6 +131,7 @@ namespace
             }
             RegisterRowGenerator(m_db);
             RegisterCatalogFunctions(m_db);
+            RegisterVersionFunction(m_db);
         }
         catch (...)
         {

@@ -2,6 +2,7 @@
 // Everything a test or the front end chooses about a server before it starts.
 
 #include "testserver/FaultInjector.h"
+#include "testserver/FetchBehaviour.h"
 #include "testserver/HttpServerTransport.h"
 
 #include <cstdint>
@@ -95,6 +96,9 @@ namespace TestServer
         std::vector<FaultRule> m_faults;
         /// RPCs answered as unknown to the server (a Thrift UNKNOWN_METHOD application exception).
         std::vector<std::string> m_unknownMethods;
+
+        /// FetchResults beyond the plain forward cursor.
+        FetchBehaviour m_fetch;
 
         /// The HTTP transport's checks, replies and log.
         HttpServerConfig m_http;

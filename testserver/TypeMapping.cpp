@@ -84,6 +84,7 @@ namespace
     };
 
     constexpr NameRow NAME_ROWS[] = {
+        {"ARRAY", TTypeId::ARRAY_TYPE},
         {"BIGINT", TTypeId::BIGINT_TYPE},
         {"BINARY", TTypeId::BINARY_TYPE},
         {"BLOB", TTypeId::BINARY_TYPE},
@@ -107,16 +108,20 @@ namespace
         {"INTERVAL_DAY_TIME", TTypeId::INTERVAL_DAY_TIME_TYPE},
         {"INTERVAL_YEAR_MONTH", TTypeId::INTERVAL_YEAR_MONTH_TYPE},
         {"LONG", TTypeId::BIGINT_TYPE},
+        {"MAP", TTypeId::MAP_TYPE},
         {"NUMERIC", TTypeId::DECIMAL_TYPE},
         {"REAL", TTypeId::FLOAT_TYPE},
         {"SHORT", TTypeId::SMALLINT_TYPE},
         {"SMALLINT", TTypeId::SMALLINT_TYPE},
         {"STRING", TTypeId::STRING_TYPE},
+        {"STRUCT", TTypeId::STRUCT_TYPE},
         {"TEXT", TTypeId::STRING_TYPE},
         {"TIMESTAMP", TTypeId::TIMESTAMP_TYPE},
+        {"TIMESTAMP_LTZ", TTypeId::TIMESTAMPLOCALTZ_TYPE},
         {"TINYINT", TTypeId::TINYINT_TYPE},
         {"VARBINARY", TTypeId::BINARY_TYPE},
         {"VARCHAR", TTypeId::VARCHAR_TYPE},
+        {"VOID", TTypeId::NULL_TYPE},
     };
 
     std::string Normalize(const std::string& in_text)
@@ -157,7 +162,8 @@ namespace
         ColumnType result;
         const std::string text = Normalize(in_declared);
         const std::size_t open = text.find('(');
-        std::string name = text.substr(0, open);
+        // Complex types are named by their first word ("ARRAY<INT>").
+        std::string name = text.substr(0, text.find_first_of("(<"));
         while (!name.empty() && name.back() == ' ')
         {
             name.pop_back();
@@ -231,9 +237,43 @@ namespace
         }
 
         TTypeEntry entry;
-        entry.__set_primitiveEntry(primitive);
         TTypeDesc desc;
+        // A complex column's entry refers to its element type; the values travel as text.
+        switch (in_type.m_typeId)
+        {
+            case TTypeId::ARRAY_TYPE:
+            {
+                TArrayTypeEntry array;
+                array.objectTypePtr = 1;
+                entry.__set_arrayEntry(array);
+                break;
+            }
+            case TTypeId::MAP_TYPE:
+            {
+                TMapTypeEntry map;
+                map.keyTypePtr = 1;
+                map.valueTypePtr = 1;
+                entry.__set_mapEntry(map);
+                break;
+            }
+            case TTypeId::STRUCT_TYPE:
+            {
+                TStructTypeEntry structure;
+                structure.nameToTypePtr["field"] = 1;
+                entry.__set_structEntry(structure);
+                break;
+            }
+            default:
+                entry.__set_primitiveEntry(primitive);
+                desc.types.push_back(entry);
+                return desc;
+        }
         desc.types.push_back(entry);
+        TPrimitiveTypeEntry element;
+        element.__set_type(TTypeId::STRING_TYPE);
+        TTypeEntry elementEntry;
+        elementEntry.__set_primitiveEntry(element);
+        desc.types.push_back(elementEntry);
         return desc;
     }
 

@@ -220,6 +220,8 @@ namespace Fenro
         bool m_zkSettingsTakePrecedence = true;
         bool m_ksdmFollowRedirect = true;
         bool m_isFetchRetryEnabled = true;
+        /// Transport failures one resume of a fetch survives; 0: no limit. No key sets it.
+        talvo_uint64 m_fetchRetryLimit = 10;
         bool m_truncateComments = true;
         bool m_truncateCommentsWithInfo = false;
         talvo_uint16 m_maxCommentLen = 512;

@@ -25,6 +25,8 @@ namespace Fenro
 
         ~FenroArrowRowSetBuffer() override;
 
+        bool CanReadArrowBatches() const override { return true; }
+
         /// Builds m_arrowSchema from the column descriptions once per buffer.
         void InitializeArrowSchema();
 

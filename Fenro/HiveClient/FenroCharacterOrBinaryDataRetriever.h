@@ -4,6 +4,7 @@
 
 #include "Fenro/HiveClient/FenroHS2DataAccess.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 
 #include <charconv>
@@ -100,6 +101,15 @@ namespace Fenro
             {
                 length = static_cast<size_t>(in_maxSize);
                 hasMore = true;
+            }
+            // Result columns describe text and bytes with attached buffers: the value then points
+            // into the row set, which outlives the cell's conversion, and nothing is copied.
+            if (Support::TDW_BUFFER_ATTACHED == io_data.GetMetadata()->GetBufferOwnership())
+            {
+                io_data.AttachBuffer(
+                    reinterpret_cast<talvo_uint8*>(const_cast<char*>(in_value.data() + ((0 != length) ? offset : 0))),
+                    static_cast<talvo_uint32>(length));
+                return hasMore;
             }
             io_data.SetLength(static_cast<talvo_uint32>(length));
             if (0 != length)

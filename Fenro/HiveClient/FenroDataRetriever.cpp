@@ -2,6 +2,7 @@
 
 #include "Fenro/HiveClient/FenroCharacterOrBinaryDataRetriever.h"
 #include "Fenro/HiveClient/FenroFixLengthNumericDataRetriever.h"
+#include "Fenro/HiveClient/FenroHiveClientTypeTables.h"
 #include "Fenro/HiveClient/FenroTextValueDataRetrievers.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
@@ -194,18 +195,7 @@ FenroCType FenroGetSourceCType(talvo_int32 in_typeId, bool in_isPrimitive, bool 
     {
         return FENRO_C_STRING;
     }
-    switch (in_typeId)
-    {
-        case hs2::TTypeId::BOOLEAN_TYPE: return FENRO_C_BOOL;
-        case hs2::TTypeId::TINYINT_TYPE: return FENRO_C_INT8;
-        case hs2::TTypeId::SMALLINT_TYPE: return FENRO_C_INT16;
-        case hs2::TTypeId::INT_TYPE: return FENRO_C_INT32;
-        case hs2::TTypeId::BIGINT_TYPE: return FENRO_C_INT64;
-        case hs2::TTypeId::FLOAT_TYPE:
-        case hs2::TTypeId::DOUBLE_TYPE: return FENRO_C_DOUBLE64;
-        case hs2::TTypeId::BINARY_TYPE: return FENRO_C_BINARY;
-        default: return FENRO_C_STRING;
-    }
+    return GetCTypeOfHiveType(in_typeId);
 }
 
 AutoPtr<IFenroDataRetriever> FenroCreateDataRetriever(FenroHS2TResultType in_layout, FenroCType in_source,

@@ -39,6 +39,7 @@ FenroQueryExecutionContext::FenroQueryExecutionContext(const FenroStatementLimit
                                                        const std::atomic<bool>& in_cancelFlag, bool in_isUserQuery,
                                                        const std::string* in_fallbackQuery) :
     m_fallbackQuery((nullptr != in_fallbackQuery) ? new std::string(*in_fallbackQuery) : nullptr),
+    m_resultSetSchema(&m_ownedSchema),
     m_isExecuted(false),
     m_hasFetchedRows(false),
     m_isUserQuery(in_isUserQuery),
@@ -55,7 +56,13 @@ FenroQueryExecutionContext::FenroQueryExecutionContext(const FenroStatementLimit
     }
 }
 
-FenroQueryExecutionContext::~FenroQueryExecutionContext() = default;
+FenroQueryExecutionContext::~FenroQueryExecutionContext()
+{
+    for (IFenroDataRetriever* retriever : m_dataRetrievers)
+    {
+        delete retriever;
+    }
+}
 
 FenroHS2AutoQueryExecutionContext::FenroHS2AutoQueryExecutionContext(
     AutoPtr<FenroPooledHS2Cxn>& in_backendCxn, FenroSettings& in_settings, const std::string& in_statement,

@@ -2,7 +2,9 @@
 // The state of one statement on the server: what every protocol shares, and what one
 // HiveServer2 operation needs (request, reply, direct results, fetch request, time-out).
 
+#include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
 #include "Fenro/HiveClient/FenroPooledHiveCxnWrapper.h"
+#include "Fenro/HiveClient/FenroResultSetSchema.h"
 #include "Fenro/HiveClient/FenroSSPropertyManager.h"
 #include "Protocol/TCLIService.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
@@ -69,7 +71,13 @@ namespace Fenro
         /// The statement text.
         virtual std::string GetStatement() const = 0;
 
+        /// One per result column, made once per result (owned).
+        std::vector<IFenroDataRetriever*> m_dataRetrievers;
+        /// The buffer and row the retrievers read; made once the result's columns are known.
+        Support::AutoPtr<FenroResultSetCurrentRowContext> m_currentRowContext;
         Support::AutoPtr<std::string> m_fallbackQuery;
+        /// Points to m_ownedSchema.
+        _FenroResultSetSchema* m_resultSetSchema;
         std::vector<hs2::TSparkParameter> m_parameters;
         bool m_isExecuted;
         bool m_hasFetchedRows;
@@ -82,6 +90,7 @@ namespace Fenro
         /// Copied at construction; absent for internal contexts.
         bool m_hasStatement;
         FenroStatementLimits m_statement;
+        _FenroResultSetSchema m_ownedSchema;
     };
 
     /// Closes one server operation when it goes out of scope, when the flag is set and the

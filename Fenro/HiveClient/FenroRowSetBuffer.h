@@ -53,6 +53,9 @@ namespace Fenro
         /// error otherwise, and empties the read window.
         void NewRowSetFetched();
 
+        /// Whether the buffer decodes Arrow batches; a plain buffer does not.
+        virtual bool CanReadArrowBatches() const { return false; }
+
         /// Moves the read window to the next sub-page with rows; false when none is left.
         bool MoveToNextNonEmptySubPage();
 

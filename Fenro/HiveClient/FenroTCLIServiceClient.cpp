@@ -1,5 +1,6 @@
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 
+#include "DSI/Client/DSIResultSetColumns.h"
 #include "DriverSupport/GeneralUtils/DSHeartbeat.h"
 #include "DSI/Core/DSIDriverSingleton.h"
 #include "DriverSupport/Logging/DSLogger.h"
@@ -9,6 +10,7 @@
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"
+#include "Fenro/HiveClient/FenroTCLIServiceClientHelpers.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
 #include "Fenro/HiveClient/FenroTCLIServiceUtils.h"
 #include "Fenro/Utils/FenroUtils.h"
@@ -31,45 +33,14 @@ namespace Talvo
 {
 namespace Fenro
 {
+using namespace ClientHelpers;
+
 namespace
 {
-    const char* const LOG_NAMESPACE = "Talvo::Gravlin";
-    const char* const LOG_CLASS = "GVTCLIServiceClient";
-
-    bool IsSuccess(const hs2::TStatus& in_status)
-    {
-        return (hs2::TStatusCode::SUCCESS_STATUS == in_status.statusCode) ||
-               (hs2::TStatusCode::SUCCESS_WITH_INFO_STATUS == in_status.statusCode);
-    }
-
     bool IsRunning(hs2::TOperationState::type in_state)
     {
         return (hs2::TOperationState::INITIALIZED_STATE == in_state) ||
                (hs2::TOperationState::RUNNING_STATE == in_state) || (hs2::TOperationState::PENDING_STATE == in_state);
-    }
-
-    talvo_wstring Wide(const std::string& in_text)
-    {
-        return talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), ENC_UTF8);
-    }
-
-    [[noreturn]] void Throw(DiagState in_state, const wchar_t* in_key, const std::string& in_parameter)
-    {
-        TALVO_THROW(ErrorException(in_state, FENRO_ERROR, talvo_wstring(in_key),
-                                   std::vector<talvo_wstring>{ Wide(in_parameter) }));
-    }
-
-    std::string EnglishText(const ErrorException& in_error)
-    {
-        const talvo_wstring text = DriverSupport::DSLoggerFactory::GetErrorMessageEnUS(in_error);
-        return text.IsNull() ? std::string() : text.GetAsAnsiString(ENC_UTF8);
-    }
-
-    FenroHS2AutoQueryExecutionContext& AsHS2(FenroQueryExecutionContext& io_context)
-    {
-        FenroHS2AutoQueryExecutionContext* context = dynamic_cast<FenroHS2AutoQueryExecutionContext*>(&io_context);
-        TALVO_ASSERT(nullptr != context);
-        return *context;
     }
 }
 
@@ -143,7 +114,33 @@ void FenroTCLIServiceClient::Execute(const std::string& in_statement)
 {
     AutoPtr<FenroQueryExecutionContext> context(
         CreateQueryExecutionContext(in_statement, WILL_NOT_CANCEL, false, nullptr, nullptr));
-    Execute(*context);
+    // Nobody reads the rows of these statements: no columns or retrievers are built.
+    ExecuteBase(AsHS2(*context));
+}
+
+void FenroTCLIServiceClient::ExecuteBase(FenroHS2AutoQueryExecutionContext& io_context)
+{
+    if (io_context.m_isExecuted)
+    {
+        return;
+    }
+    if (io_context.m_executeReq.statement.empty())
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroExecuteNullQueryError")));
+    }
+    try
+    {
+        ExecuteWithConnRetry(io_context);
+    }
+    catch (const ErrorException& e)
+    {
+        if (!io_context.m_isSysEnvTable)
+        {
+            throw;
+        }
+        TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, "FenroHiveClientUtils", "ExecuteBase",
+                          "Error occured while executing query for system table: %s", EnglishText(e).c_str());
+    }
 }
 
 void FenroTCLIServiceClient::Execute(FenroQueryExecutionContext& io_context)
@@ -154,24 +151,40 @@ void FenroTCLIServiceClient::Execute(FenroQueryExecutionContext& io_context)
     {
         return;
     }
-    if (context.m_executeReq.statement.empty())
+    ExecuteBase(context);
+    if (context.m_isUserQuery)
     {
-        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroExecuteNullQueryError")));
+        return;
     }
-    try
+    _FenroResultSetSchema& schema = *context.m_resultSetSchema;
+    if (!context.m_isSysEnvTable && !schema.m_isRetrieved)
     {
-        ExecuteWithConnRetry(context);
-    }
-    catch (const ErrorException& e)
-    {
-        if (!context.m_isSysEnvTable)
+        schema.m_ownedColumns.Attach(nullptr);
+        schema.m_currentColumns = nullptr;
+        if (context.m_executeResp.operationHandle.hasResultSet)
         {
-            throw;
+            GetResultSetSchemaInternal(context);
         }
-        TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, "FenroHiveClientUtils", "ExecuteBase",
-                          "Error occured while executing query for system table: %s", EnglishText(e).c_str());
+        else
+        {
+            // A statement without a result (SET, USE, DDL) has no schema to ask for.
+            schema.m_ownedColumns.Attach(new DSI::DSIResultSetColumns());
+            schema.m_currentColumns = schema.m_ownedColumns.Get();
+        }
+        schema.m_isRetrieved = true;
     }
-    // Result-set set-up of internal contexts comes with the result-set schema and retrievers.
+    PrepareExecutionContextAfterExection(context);
+    if (context.m_dataRetrievers.empty())
+    {
+        if (m_isColumnar)
+        {
+            CreateColumnarDataRetrievers(context);
+        }
+        else
+        {
+            CreateRowBasedDataRetrievers(context);
+        }
+    }
 }
 
 void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionContext& io_context)
@@ -252,21 +265,9 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
             m_lastExecutionTime.store(GetCurrentTimeSeconds());
         }
     }
-    catch (const ErrorException&)
-    {
-        throw;
-    }
-    catch (const TTransportException& e)
-    {
-        Throw(DIAG_COMM_LINK_FAILURE, L"FenroConnFailedWithError", e.what());
-    }
-    catch (const apache::thrift::TException& e)
-    {
-        Throw(DIAG_GENERAL_ERROR, L"FenroHiveError", e.what());
-    }
     catch (...)
     {
-        Throw(DIAG_GENERAL_ERROR, L"FenroExecuteQueryError", request.statement);
+        RethrowAsDriverError(L"FenroExecuteQueryError", &request.statement);
     }
 }
 
@@ -592,8 +593,8 @@ std::string FenroTCLIServiceClient::GetServerName()
 
 std::string FenroTCLIServiceClient::GetServerVersion()
 {
-    // A Livy server answers the version through "select version()", which needs the row fetch.
-    return GetInfo(hs2::TGetInfoType::CLI_DBMS_VER);
+    // A Livy server has no GetInfo answer for its version; it answers a query.
+    return m_settings->m_isLivyServer ? GetServerVersionViaVersionQuery() : GetInfo(hs2::TGetInfoType::CLI_DBMS_VER);
 }
 
 void FenroTCLIServiceClient::TestConnection()

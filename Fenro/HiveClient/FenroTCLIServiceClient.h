@@ -4,6 +4,8 @@
 // the connection test and fetch heartbeats.
 
 #include "Fenro/HiveClient/FenroCatalogColumnDescCaches.h"
+#include "Fenro/DataEngine/FenroFetchThread.h"
+#include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
 #include "Fenro/HiveClient/FenroPooledHiveCxnWrapper.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroSSPropertyManager.h"
@@ -27,6 +29,7 @@ namespace DriverSupport
 namespace DSI
 {
     class DSIResultSetColumns;
+    class DSIResultSetColumn;
     class IColumns;
 }
 
@@ -45,10 +48,14 @@ namespace Fenro
     template <typename Resp> class FenroHS2AutoQueryExecutionContextForMetadata;
     struct FenroAutoCloseTOperationHandle;
     class FenroHiveCxnPool;
+    class FenroRowSetBuffer;
+    struct FenroColumnNames;
     class FenroSessionManager;
     class FenroSettings;
 
-    class FenroTCLIServiceClient : public IFenroHiveClient, public IFenroServerSidePropertySource
+    class FenroTCLIServiceClient : public IFenroHiveClient,
+                                   public IFenroServerSidePropertySource,
+                                   public IFenroRowSetFetcher
     {
     public:
         /// in_ssPropertyManagers (may be null; not owned) run around every execution.
@@ -109,6 +116,8 @@ namespace Fenro
         /// The attributes of the statement this client serves; its query time-out also bounds
         /// the polling of catalog operations.
         void SetStatementLimits(const FenroStatementLimits& in_limits) override;
+        /// The first value of "select version()"; "2.4.4" when the query fails.
+        std::string GetServerVersionViaVersionQuery();
 
         /// The info value as text; empty for a failed status or a transport failure.
         std::string GetInfo(hs2::TGetInfoType::type in_type);
@@ -130,7 +139,99 @@ namespace Fenro
         /// The name of an operation state for messages; the number for a value without a name.
         static std::string GetOperationStateName(talvo_int32 in_state);
 
+        // Result columns (FenroTCLIServiceClientSchema.cpp).
+
+        /// The result columns, after execution or before it (prepare time); owned by the context.
+        DSI::IColumns* GetResultSetSchema(FenroQueryExecutionContext& io_context);
+
+        /// Builds the context's columns from the server's schema, once per execution.
+        void GetResultSetSchemaInternal(FenroHS2AutoQueryExecutionContext& io_context);
+
+        /// The context's metadata reply, asked for once; null for a system-table context.
+        hs2::TGetResultSetMetadataResp* GetHiveResultSetSchema(FenroHS2AutoQueryExecutionContext& io_context);
+
+        /// Takes the metadata from the direct results (may be null) or sends GetResultSetMetadata;
+        /// true for a successful status.
+        bool GetHiveResultSetSchemaWithProtocolShortCut(hs2::TGetResultSetMetadataReq& in_request,
+                                                        hs2::TGetResultSetMetadataResp& out_reply,
+                                                        hs2::TSparkDirectResults* io_directResults);
+
+        /// Fills io_cache once from the operation's metadata; a failure leaves it empty.
+        std::vector<hs2::TColumnDesc>& RetrieveAndCacheResultSetMetadata(hs2::TOperationHandle& in_handle,
+                                                                         std::vector<hs2::TColumnDesc>& io_cache,
+                                                                         hs2::TSparkDirectResults* io_directResults);
+
+        /// Prepare-time columns from the statement wrapped in a zero-row query; false when the
+        /// probe does not apply or fails.
+        bool GetResultSetSchemaWithLimitZeroQuery(FenroQueryExecutionContext& io_context);
+
+        /// Writes the schema at DEBUG.
+        void LogHiveResultSetSchema(const hs2::TTableSchema& in_schema);
+
+        /// Makes the context's current-row state from its columns; a second call changes nothing.
+        void PrepareExecutionContextAfterExection(FenroQueryExecutionContext& io_context);
+
+        /// One data retriever per column, for column-based or row-based row sets.
+        void CreateColumnarDataRetrievers(FenroHS2AutoQueryExecutionContext& io_context);
+        void CreateRowBasedDataRetrievers(FenroHS2AutoQueryExecutionContext& io_context);
+
+        /// One column preparer per column of the buffer.
+        void CreateColumnarResultColumnPreparers(FenroRowSetBuffer& io_buffer,
+                                                 FenroHS2AutoQueryExecutionContext& io_context);
+
+        // Row fetching (FenroTCLIServiceClientFetch.cpp).
+
+        /// Fills the buffer with the next block; failures are recorded in the buffer.
+        void FetchNext(FenroRowSetBuffer& io_buffer, FenroQueryExecutionContext* io_context) override;
+
+        /// Raises the failure recorded in the buffer, first stopping the context's heartbeat.
+        void ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, FenroQueryExecutionContext* io_context) override;
+        void ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer);
+        void ThrowOnFetchFailure(FenroQueryExecutionContext& io_context);
+
+        /// One fill with reconnect, resume and one re-execution.
+        void FetchNRowsWithConnRetry(FenroRowSetBuffer& io_buffer, FenroHS2AutoQueryExecutionContext& io_context);
+
+        /// One fill, through result files when the context has links; io_context may be null.
+        void FetchNRowsInternal(FenroRowSetBuffer& io_buffer, hs2::TFetchResultsReq& in_request,
+                                bool in_throwOnFailure, FenroHS2AutoQueryExecutionContext* io_context,
+                                hs2::TSparkDirectResults* io_directResults, bool in_updateOffset);
+
+        /// One block from the direct results or from FetchResults.
+        void FetchFromServer(FenroRowSetBuffer& io_buffer, hs2::TFetchResultsReq& in_request, bool in_throwOnFailure,
+                             FenroHS2AutoQueryExecutionContext* io_context, hs2::TSparkDirectResults* io_directResults);
+
+        /// Row count, has-rows and more-rows from the buffer's reply.
+        void GetRowSetInformation(FenroRowSetBuffer& io_buffer, FenroHS2AutoQueryExecutionContext* io_context,
+                                  hs2::TSparkDirectResults* io_directResults);
+
+        /// The default fetch request of catalog calls; the caller sets the handle.
+        void InitializeFetchResultsReq(hs2::TFetchResultsReq& out_request);
+
+        /// Repositions the server's cursor on the block holding m_nextRowOffset; false with the
+        /// error in the buffer's status when that is impossible.
+        bool ContinueFetchAfterReconnectOrAPIRetry(FenroRowSetBuffer& io_buffer,
+                                                   FenroHS2AutoQueryExecutionContext& io_context);
+
+        /// Chooses FETCH_FIRST or FETCH_PRIOR; true (with the error in the buffer's status) when
+        /// neither may be used.
+        bool SetFetchFirstOrFetchPrior(hs2::TFetchResultsReq& io_request, FenroRowSetBuffer& io_buffer,
+                                       bool in_beforeFirstBlock);
+
+        bool IsNullCellInfosRequired() const { return m_isColumnar; }
+        bool IsRowParsingRequired() const { return false; }
+
+        /// Splits the current "key=value" row of a system-environment-table context into its
+        /// columns; does nothing for any other context.
+        void ParseCurrentRow(FenroQueryExecutionContext& io_context);
+
     protected:
+        /// Fills the buffer from the next downloaded result file: false when filled or no rows
+        /// remain, true when the links are used up while the server has more rows. Result files
+        /// are never asked for yet, so this raises "FenroResultDownloadUnavailable".
+        virtual bool GetNextDownloadedFile(FenroHS2AutoQueryExecutionContext& io_context,
+                                           FenroRowSetBuffer& io_buffer);
+
         /// Whole seconds of a monotonic clock; tests replace it.
         virtual talvo_int64 GetCurrentTimeSeconds();
 
@@ -227,6 +328,12 @@ namespace Fenro
                                     DSI::DSIResultSetColumns& out_columns, FenroColumnRemarksTable* io_remarks);
         bool IsHiveVersionAtLeast013() const;
 
+        void CreateDataRetrievers(FenroHS2AutoQueryExecutionContext& io_context, FenroHS2TResultType in_layout);
+        Support::AutoPtr<DSI::DSIResultSetColumn> MakeResultColumn(const hs2::TColumnDesc& in_desc,
+                                                                   const FenroColumnNames& in_names,
+                                                                   bool in_isTimestampNtz) const;
+        /// Runs the statement once (the system table's failures only logged), nothing after.
+        void ExecuteBase(FenroHS2AutoQueryExecutionContext& io_context);
         void ExecuteWithFallback(FenroHS2AutoQueryExecutionContext& io_context, bool in_reuseOperation);
         void ExecuteWithAsync(FenroHS2AutoQueryExecutionContext& io_context, bool in_reuseOperation);
         /// After a finished asynchronous execution: registers its fetch heartbeat, or fills the status.
@@ -262,9 +369,12 @@ namespace Fenro
         /// The statement's attributes, for internal statements and catalog polling.
         FenroStatementLimits m_statementLimits;
         bool m_hasStatementLimits = false;
+        /// Guards the filling of the column-description caches.
         Support::CriticalSection m_lock;
         FenroCatalogColumnDescCaches m_catalogColumnDescs;
         bool m_hasFunctionNames = false;
+        /// Column descriptions of the system environment table, filled once.
+        std::vector<hs2::TColumnDesc> m_sysEnvTableColumns;
     };
 }
 }

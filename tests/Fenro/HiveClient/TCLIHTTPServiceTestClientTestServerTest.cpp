@@ -35,7 +35,7 @@ namespace
     const char* const PASSWORD = "s3cret";
 
     /// What a call threw, by kind and text; "" for nothing.
-    std::string Outcome(const std::function<void()>& in_call)
+    std::string HttpCallOutcome(const std::function<void()>& in_call)
     {
         try
         {
@@ -113,7 +113,7 @@ namespace
         std::string OpenSession()
         {
             hs2::TOpenSessionResp reply;
-            return Outcome([&]() { m_client->OpenSession(reply, hs2::TOpenSessionReq()); });
+            return HttpCallOutcome([&]() { m_client->OpenSession(reply, hs2::TOpenSessionReq()); });
         }
 
         size_t ServerOpenSessions() { return m_server->GetRequestLog().Entries("OpenSession").size(); }

@@ -1,0 +1,684 @@
+// Results through the HiveServer2 client: the server's schema as result columns, prepare-time
+// columns, and rows read block by block (reconnect, resume, re-execution, malformed blocks)
+// and cell by cell through the data retrievers, for every server type.
+
+#include "tests/Fenro/HiveClient/HiveClientTestSupport.h"
+
+#include "DSI/Client/IColumn.h"
+#include "DSI/Client/IColumns.h"
+#include "Fenro/DataEngine/FenroFetchThread.h"
+#include "Fenro/DataEngine/FenroSqlTypeMetadataFactory.h"
+#include "Fenro/HiveClient/FenroDataRetriever.h"
+#include "Fenro/HiveClient/FenroQueryExecutionContext.h"
+#include "Fenro/HiveClient/FenroRowSetBuffer.h"
+#include "Fenro/HiveClient/FenroSessionManager.h"
+#include "Fenro/HiveClient/FenroTCLIServiceClient.h"
+#include "Protocol/TCLIService_constants.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/TypedDataWrapper/ConversionTestSupport.h"
+#include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
+#include "common/ErrorText.h"
+
+#include <sqlext.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <vector>
+
+using namespace Talvo::Fenro;
+using namespace TalvoTest::HiveClient;
+using Talvo::Support::AutoPtr;
+using Talvo::Support::SqlData;
+using Talvo::Support::SqlTypeMetadata;
+using Talvo::TestServer::FaultAction;
+using Talvo::TestServer::FaultRule;
+using Talvo::TestServer::RowSetMalformation;
+
+namespace
+{
+    std::string Utf8(const Talvo::Support::talvo_wstring& in_text)
+    {
+        return in_text.GetAsAnsiString(Talvo::Support::ENC_UTF8);
+    }
+
+    class ResultFetchTest : public BackendTest, public ConvTest::ConversionFixture
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            Talvo::Support::SqlDataTypeUtilitiesSingleton::SetInstance(new Talvo::Support::SqlDataTypeUtilities());
+            Talvo::Support::SqlTypeMetadataFactorySingleton::SetInstance(new FenroSqlTypeMetadataFactory(nullptr));
+        }
+
+        static void TearDownTestSuite()
+        {
+            Talvo::Support::SqlTypeMetadataFactorySingleton::DeleteInstance();
+            Talvo::Support::SqlDataTypeUtilitiesSingleton::DeleteInstance();
+        }
+
+        void SetUp() override
+        {
+            BackendTest::SetUp();
+            m_serverConfig.m_initSql =
+                "CREATE TABLE n (i INTEGER);"
+                "INSERT INTO n WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < 9) "
+                "SELECT x FROM c;";
+            m_settings.m_asyncExecPollInterval = 1;
+            m_settings.m_isUseDirectResults = false;
+            m_settings.m_enableDirectResults = false;
+            m_settings.m_rowsFetchedPerBlock = 3;
+            m_settings.m_hiveMajorVersion = 3;
+            m_settings.m_hiveTypeLevel = 4;
+        }
+
+        void Start()
+        {
+            StartServer();
+            m_pool = MakePool();
+            m_sessionManager = std::make_unique<FenroSessionManager>(m_log, m_settings, *m_pool,
+                                                                     m_currentDatabaseManager, nullptr, nullptr);
+            // A client reads the session's protocol (column or row sets) when it is made, as
+            // clients made after connecting do.
+            for (int i = 0; i < 2; ++i)
+            {
+                m_client = std::make_unique<FenroTCLIServiceClient>(m_log, m_settings, m_warnings, nullptr, *m_pool,
+                                                                    *m_sessionManager);
+                m_sessionManager->GetSession(*m_client->GetBackendCxn());
+            }
+            m_sent.m_methods.clear();
+            m_sent.m_executes.clear();
+        }
+
+        void TearDown() override
+        {
+            m_client.reset();
+            m_sessionManager.reset();
+            m_pool.reset();
+        }
+
+        /// A statement run as an internal context, so its columns and retrievers are set up.
+        AutoPtr<FenroQueryExecutionContext> Execute(const std::string& in_statement)
+        {
+            AutoPtr<FenroQueryExecutionContext> context(
+                m_client->CreateQueryExecutionContext(in_statement, m_cancel, false, nullptr, nullptr));
+            m_client->Execute(*context);
+            return context;
+        }
+
+        /// Every cell of the buffer's current block as text ("NULL" for NULL), row by row.
+        void ReadBlock(FenroQueryExecutionContext& io_context, FenroRowSetBuffer& io_buffer,
+                       std::vector<std::vector<std::string>>& io_rows)
+        {
+            FenroResultSetCurrentRowContext& row = *io_context.m_currentRowContext;
+            row.m_currentBuffer = &io_buffer;
+            const Talvo::DSI::IColumns& columns = *io_context.m_resultSetSchema->m_currentColumns;
+            while (io_buffer.MoveToNextNonEmptySubPage())
+            {
+                for (talvo_uint64 r = io_buffer.m_subPageStartRowIdx; r < io_buffer.m_subPageEndRowIdx; ++r)
+                {
+                    row.m_currentRowIdx = r;
+                    std::vector<std::string> cells;
+                    for (talvo_uint16 c = 0; c < columns.GetColumnCount(); ++c)
+                    {
+                        cells.push_back(CellText(*columns.GetColumn(c)->GetMetadata(), *io_context.m_dataRetrievers[c]));
+                    }
+                    io_buffer.AdvanceNullCursor();
+                    io_rows.push_back(std::move(cells));
+                }
+            }
+        }
+
+        /// The cell as SQL_C_CHAR text, as an application would read it.
+        std::string CellText(SqlTypeMetadata& in_metadata, IFenroDataRetriever& in_retriever)
+        {
+            AutoPtr<SqlData> data = m_dataFactory.CreateNewSqlData(in_metadata);
+            data->SetNull(false);
+            in_retriever.RetrieveData(*data, 0, 0, -1);
+            if (data->IsNull())
+            {
+                return "NULL";
+            }
+            AutoPtr<Talvo::Support::SqlCTypeMetadata> target = CType(SQL_C_CHAR, 200);
+            return Convert(*data, *target, 200).Text();
+        }
+
+        /// Reads the whole result with the client's own fetch, one buffer: the rows, then
+        /// "error: " and the error text when a fetch failed.
+        std::vector<std::vector<std::string>> ReadAll(FenroQueryExecutionContext& io_context, std::string& out_error)
+        {
+            std::vector<std::vector<std::string>> rows;
+            AutoPtr<FenroRowSetBuffer> buffer(FenroRowSetBuffer::CreateRowSetBuffer(m_log, m_settings));
+            out_error = TalvoTest::ErrorOf([&] {
+                for (int blocks = 0; blocks < 100; ++blocks)
+                {
+                    m_client->FetchNext(*buffer, &io_context);
+                    m_client->ThrowOnFetchFailure(*buffer, &io_context);
+                    if (!buffer->m_hasRows)
+                    {
+                        return;
+                    }
+                    ReadBlock(io_context, *buffer, rows);
+                }
+            });
+            return rows;
+        }
+
+        /// Orientations of the FetchResults the server answered, in order: "N", "F" or "P".
+        std::string Orientations()
+        {
+            std::string result;
+            for (const auto& entry : m_server->GetRequestLog().Entries("FetchResults"))
+            {
+                result += (0 == entry.m_detail.rfind("FETCH_FIRST", 0))   ? "F"
+                          : (0 == entry.m_detail.rfind("FETCH_PRIOR", 0)) ? "P"
+                                                                          : "N";
+            }
+            return result;
+        }
+
+        void AddFault(FaultAction in_action, int in_skip, int in_times)
+        {
+            FaultRule rule;
+            rule.m_method = "FetchResults";
+            rule.m_action = in_action;
+            rule.m_skip = in_skip;
+            rule.m_times = in_times;
+            m_server->GetFaults().Add(rule);
+        }
+
+        std::atomic<bool> m_cancel{ false };
+        ConvTest::RecordingWarningListener m_warnings;
+        std::unique_ptr<FenroHiveCxnPool> m_pool;
+        std::unique_ptr<FenroSessionManager> m_sessionManager;
+        std::unique_ptr<FenroTCLIServiceClient> m_client;
+    };
+
+    std::vector<std::vector<std::string>> Numbers(int in_count)
+    {
+        std::vector<std::vector<std::string>> rows;
+        for (int i = 0; i < in_count; ++i)
+        {
+            rows.push_back({ std::to_string(i) });
+        }
+        return rows;
+    }
+
+    TEST_F(ResultFetchTest, ServerSchemaBecomesResultColumns)
+    {
+        struct Case
+        {
+            const char* m_name;
+            hs2::TTypeId::type m_type;
+            bool m_isPrimitive;
+            int m_length;     // CHARACTER_MAXIMUM_LENGTH, or -1: absent
+            int m_precision;  // PRECISION, or -1: absent
+            int m_scale;      // SCALE, or -1: absent
+            int m_typeLevel;
+            bool m_unicode;
+            int m_odbcVersion;
+            talvo_int16 m_sqlType;
+            talvo_uint64 m_columnSize;
+            talvo_int16 m_scaleOut;
+            const char* m_typeName;
+        };
+        const Case cases[] = {
+            { "int", hs2::TTypeId::INT_TYPE, true, -1, -1, -1, 4, false, 3, SQL_INTEGER, 10, 0, "INT" },
+            { "float is real", hs2::TTypeId::FLOAT_TYPE, true, -1, -1, -1, 4, false, 3, SQL_REAL, 7, 0, "FLOAT" },
+            { "string", hs2::TTypeId::STRING_TYPE, true, -1, -1, -1, 4, false, 3, SQL_VARCHAR, 255, 0, "STRING" },
+            { "string, unicode", hs2::TTypeId::STRING_TYPE, true, -1, -1, -1, 4, true, 3, SQL_WVARCHAR, 255, 0,
+              "STRING" },
+            { "timestamp, ODBC 3", hs2::TTypeId::TIMESTAMP_TYPE, true, -1, -1, -1, 4, false, 3, SQL_TYPE_TIMESTAMP,
+              26, 0, "TIMESTAMP" },
+            { "timestamp, ODBC 2", hs2::TTypeId::TIMESTAMP_TYPE, true, -1, -1, -1, 4, false, 2, SQL_TIMESTAMP, 26,
+              0, "TIMESTAMP" },
+            { "date, ODBC 2", hs2::TTypeId::DATE_TYPE, true, -1, -1, -1, 4, false, 2, SQL_DATE, 10, 0, "DATE" },
+            { "decimal(12,3)", hs2::TTypeId::DECIMAL_TYPE, true, -1, 12, 3, 4, false, 3, SQL_DECIMAL, 12, 3,
+              "DECIMAL" },
+            { "decimal before Hive 0.13", hs2::TTypeId::DECIMAL_TYPE, true, -1, 12, 3, 3, false, 3, SQL_DECIMAL, 38,
+              10, "DECIMAL" },
+            { "decimal without qualifiers", hs2::TTypeId::DECIMAL_TYPE, true, -1, -1, -1, 4, false, 3, SQL_DECIMAL,
+              38, 10, "DECIMAL" },
+            { "decimal precision out of range", hs2::TTypeId::DECIMAL_TYPE, true, -1, 70, 2, 4, false, 3,
+              SQL_DECIMAL, 38, 10, "DECIMAL" },
+            { "decimal scale above precision", hs2::TTypeId::DECIMAL_TYPE, true, -1, 3, 5, 4, false, 3, SQL_DECIMAL,
+              3, 3, "DECIMAL" },
+            { "varchar(20)", hs2::TTypeId::VARCHAR_TYPE, true, 20, -1, -1, 4, false, 3, SQL_VARCHAR, 20, 0,
+              "VARCHAR" },
+            { "varchar(0)", hs2::TTypeId::VARCHAR_TYPE, true, 0, -1, -1, 4, false, 3, SQL_VARCHAR, 255, 0,
+              "VARCHAR" },
+            { "varchar without length", hs2::TTypeId::VARCHAR_TYPE, true, -1, -1, -1, 4, false, 3, SQL_VARCHAR, 255,
+              0, "VARCHAR" },
+            { "char(3), unicode", hs2::TTypeId::CHAR_TYPE, true, 3, -1, -1, 4, true, 3, SQL_WCHAR, 3, 0, "CHAR" },
+            { "char(-4)", hs2::TTypeId::CHAR_TYPE, true, -4, -1, -1, 4, false, 3, SQL_CHAR, 255, 0, "CHAR" },
+            { "interval day to second", hs2::TTypeId::INTERVAL_DAY_TIME_TYPE, true, -1, -1, -1, 4, false, 3,
+              SQL_INTERVAL_DAY_TO_SECOND, 28, 0, "INTERVAL_DAY_TIME_TYPE" },
+            { "interval year to month", hs2::TTypeId::INTERVAL_YEAR_MONTH_TYPE, true, -1, -1, -1, 4, false, 3,
+              SQL_INTERVAL_YEAR_TO_MONTH, 12, 0, "INTERVAL_YEAR_MONTH_TYPE" },
+            { "binary", hs2::TTypeId::BINARY_TYPE, true, -1, -1, -1, 4, false, 3, SQL_VARBINARY, 32767, 0,
+              "BINARY" },
+            { "null type", hs2::TTypeId::NULL_TYPE, true, -1, -1, -1, 4, false, 3, SQL_VARCHAR, 255, 0, "STRING" },
+            { "timestamp with local time zone", hs2::TTypeId::TIMESTAMPLOCALTZ_TYPE, true, -1, -1, -1, 4, false, 3,
+              SQL_VARCHAR, 255, 0, "STRING" },
+            { "array", hs2::TTypeId::ARRAY_TYPE, false, -1, -1, -1, 4, false, 3, SQL_VARCHAR, 255, 0, "STRING" },
+            { "map, unicode", hs2::TTypeId::MAP_TYPE, false, -1, -1, -1, 4, true, 3, SQL_WVARCHAR, 255, 0,
+              "STRING" },
+        };
+        Start();
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            m_settings.m_hiveTypeLevel = c.m_typeLevel;
+            m_settings.m_useUnicodeSqlCharacterTypes = c.m_unicode;
+            m_settings.m_odbcVersion = c.m_odbcVersion;
+            m_settings.m_defaultStringColumnLength = 255;
+            // Alternate rows see a server with catalogs, whose result columns name none.
+            m_settings.m_isServerSupportsCatalogs = 0 != (&c - cases) % 2;
+
+            hs2::TColumnDesc desc;
+            desc.columnName = "col";
+            hs2::TTypeEntry entry;
+            if (c.m_isPrimitive)
+            {
+                hs2::TPrimitiveTypeEntry primitive;
+                primitive.type = c.m_type;
+                const auto add = [&](const std::string& in_key, int in_value) {
+                    if (in_value != -1)
+                    {
+                        hs2::TTypeQualifierValue value;
+                        value.__set_i32Value(in_value);
+                        primitive.typeQualifiers.qualifiers[in_key] = value;
+                        primitive.__isset.typeQualifiers = true;
+                    }
+                };
+                add(hs2::g_TCLIService_constants.CHARACTER_MAXIMUM_LENGTH, c.m_length);
+                add(hs2::g_TCLIService_constants.PRECISION, c.m_precision);
+                add(hs2::g_TCLIService_constants.SCALE, c.m_scale);
+                entry.__set_primitiveEntry(primitive);
+            }
+            else
+            {
+                entry.__set_arrayEntry(hs2::TArrayTypeEntry());
+            }
+            desc.typeDesc.types.push_back(entry);
+
+            AutoPtr<FenroQueryExecutionContext> context(
+                m_client->CreateQueryExecutionContext("SELECT col FROM t", m_cancel, true, nullptr, nullptr));
+            FenroHS2AutoQueryExecutionContext& hs2Context = dynamic_cast<FenroHS2AutoQueryExecutionContext&>(*context);
+            hs2Context.m_isExecuted = true;
+            hs2Context.m_metadataResp.Attach(new hs2::TGetResultSetMetadataResp());
+            hs2Context.m_metadataResp->schema.columns.push_back(desc);
+            Talvo::DSI::IColumns* columns = m_client->GetResultSetSchema(*context);
+            ASSERT_NE(nullptr, columns);
+            ASSERT_EQ(1, columns->GetColumnCount());
+            SqlTypeMetadata& metadata = *columns->GetColumn(0)->GetMetadata();
+            EXPECT_EQ(c.m_sqlType, metadata.GetSqlType());
+            EXPECT_EQ(c.m_columnSize, metadata.GetColumnSize());
+            EXPECT_EQ(c.m_scaleOut, metadata.GetScale());
+            EXPECT_EQ(c.m_typeName, Utf8(metadata.GetTypeName()));
+            Talvo::Support::talvo_wstring text;
+            columns->GetColumn(0)->GetCatalogName(text);
+            EXPECT_EQ(m_settings.m_isServerSupportsCatalogs ? "" : "SPARK", Utf8(text));
+            columns->GetColumn(0)->GetTableName(text);
+            EXPECT_EQ("ResultSetTable", Utf8(text));
+        }
+        EXPECT_EQ(0u, m_sent.Count("GetResultSetMetadata"));
+    }
+
+    TEST_F(ResultFetchTest, PrepareTimeColumns)
+    {
+        struct Case
+        {
+            const char* m_name;
+            const char* m_statement;
+            bool m_fast;
+            bool m_applyToAll;
+            bool m_disableLimitZero;
+            bool m_nativeParameters;
+            const char* m_sent;  // the statement the server ran, or "" for none
+            int m_columns;
+        };
+        const char* const probe = "SELECT * FROM (SELECT i FROM n) LIMIT_ZERO LIMIT 0";
+        const Case cases[] = {
+            { "select: zero-row probe", "SELECT i FROM n", false, false, false, false, probe, 1 },
+            { "select, fast: the probe comes first", "SELECT i FROM n", true, false, false, false, probe, 1 },
+            { "select, no probe: runs it", "SELECT i FROM n", false, false, true, false, "SELECT i FROM n", 1 },
+            { "select, fast, no probe", "SELECT i FROM n", true, false, true, false, "", 0 },
+            { "native parameters", "SELECT i FROM n", false, false, false, true, "", 0 },
+            { "with after blanks, fast", "\n \t with c AS (SELECT 1 AS x) SELECT x FROM c", true, false, true,
+              false, "", 0 },
+            { "with, not fast: runs it", "WITH c AS (SELECT 1 AS x) SELECT x FROM c", false, false, false, false,
+              "WITH c AS (SELECT 1 AS x) SELECT x FROM c", 1 },
+            { "show, fast", "SHOW TABLES", true, false, false, false, "SHOW TABLES", 3 },
+            { "show, fast for all", "SHOW TABLES", true, true, false, false, "", 0 },
+            { "insert, fast", "INSERT INTO n VALUES (10)", true, false, false, false, "", 0 },
+            { "insert, not fast: runs it", "INSERT INTO n VALUES (10)", false, false, false, false,
+              "INSERT INTO n VALUES (10)", 0 },
+        };
+        Start();
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            m_settings.m_fastSQLPrepare = c.m_fast;
+            m_settings.m_applyFastSQLPrepareToAllQueries = c.m_applyToAll;
+            m_settings.m_disableLimitZero = c.m_disableLimitZero;
+            m_settings.m_isNativeParameterizedQueryActive = c.m_nativeParameters;
+            m_sent.m_executes.clear();
+            AutoPtr<FenroQueryExecutionContext> context(
+                m_client->CreateQueryExecutionContext(c.m_statement, m_cancel, false, nullptr, nullptr));
+            Talvo::DSI::IColumns* columns = m_client->GetResultSetSchema(*context);
+            ASSERT_NE(nullptr, columns);
+            EXPECT_EQ(c.m_columns, columns->GetColumnCount());
+            const std::vector<std::string> statements = m_sent.Statements();
+            EXPECT_EQ(std::string(c.m_sent), statements.empty() ? std::string() : statements.back());
+            EXPECT_LE(statements.size(), 1u);
+            if (c.m_sent == probe)
+            {
+                Talvo::Support::talvo_wstring name;
+                columns->GetColumn(0)->GetName(name);
+                EXPECT_EQ("i", Utf8(name));
+                EXPECT_EQ(SQL_INTEGER, columns->GetColumn(0)->GetMetadata()->GetSqlType());
+                // A second request answers from the context.
+                EXPECT_EQ(columns, m_client->GetResultSetSchema(*context));
+                EXPECT_EQ(1u, m_sent.Statements().size());
+            }
+        }
+    }
+
+    TEST_F(ResultFetchTest, FetchAndResume)
+    {
+        struct Case
+        {
+            const char* m_name;
+            bool m_serverFirst;  // the server accepts FETCH_FIRST
+            bool m_serverPrior;
+            bool m_driverFirst;  // the driver's capability flags at connect
+            bool m_driverPrior;
+            int m_offsetError;
+            FaultAction m_fault;
+            int m_faultSkip;     // FetchResults let through before the fault; -1: no fault
+            int m_faultTimes;
+            int m_emptyBlocks;
+            bool m_omitHasMoreRows;
+            const char* m_orientations;
+            int m_executes;
+            const char* m_error;  // expected error text, or "" for every row read
+        };
+        const FaultAction drop = FaultAction::DROP_CONNECTION;
+        const FaultAction forget = FaultAction::FORGET_SESSION;
+        const char* const both =
+            "Unable to continue fetch after reconnect because both FETCH_PRIOR and FETCH_FIRST are either not "
+            "supported or not safe to use as server does not report the correct start-row-offset for each RowSet.";
+        const Case cases[] = {
+            { "no fault", true, true, true, true, 0, drop, -1, 0, 0, false, "NNNN", 1, "" },
+            { "lost before the first block: fetch first", true, true, true, true, 0, drop, 0, 1, 0, false,
+              "NFNNN", 1, "" },
+            { "lost after the first block: fetch prior, then next", true, true, true, true, 0, drop, 1, 1, 0,
+              false, "NNPNNN", 1, "" },
+            { "prior off: fetch first, then next", true, true, true, false, 0, drop, 1, 1, 0, false, "NNFNNN", 1,
+              "" },
+            { "server refuses prior: fetch first", true, false, true, true, 0, drop, 1, 1, 0, false, "NNPFNNN", 1,
+              "" },
+            { "server refuses first before the first block: prior", false, true, true, true, 0, drop, 0, 1, 0,
+              false, "NFPNNN", 1, "" },
+            { "wrong offsets: fetch first and the driver's own count", true, true, true, true, 5, drop, 1, 1, 0,
+              false, "NNFNNN", 1, "" },
+            { "neither usable before the first block: re-executed", false, false, false, false, 0, drop, 0, 1, 0,
+              false, "NNNNN", 2, "" },
+            { "neither usable after the first block: error", false, false, false, false, 0, drop, 1, 1, 0, false,
+              "NN", 1, both },
+            { "tenth transport failure ends the resume", true, true, true, true, 0, drop, 1, -1, 0, false,
+              "NNPPPPPPPPPP", 1, "Unable to continue fetch after reconnect. Retry limit exceeded." },
+            { "empty blocks with more rows are skipped", true, true, true, true, 0, drop, -1, 0, 2, false,
+              "NNNNNNNNNNNN", 1, "" },
+            { "replies without hasMoreRows", true, true, true, true, 0, drop, -1, 0, 0, true, "NNNNN", 1, "" },
+            { "session lost before the first block: re-executed", true, true, true, true, 0, forget, 0, 1, 0, false,
+              "NNNNN", 3, "" },
+            { "session lost after the first block: error", true, true, true, true, 0, forget, 1, 1, 0, false, "NN",
+              1, "Invalid SessionHandle" },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            TearDown();
+            m_serverConfig.m_fetch = Talvo::TestServer::FetchBehaviour();
+            m_serverConfig.m_fetch.m_isFetchFirstSupported = c.m_serverFirst;
+            m_serverConfig.m_fetch.m_isFetchPriorSupported = c.m_serverPrior;
+            m_serverConfig.m_fetch.m_startRowOffsetError = c.m_offsetError;
+            m_serverConfig.m_fetch.m_emptyBlocksBefore = c.m_emptyBlocks;
+            m_serverConfig.m_fetch.m_isHasMoreRowsOmitted = c.m_omitHasMoreRows;
+            m_settings.m_supportsFetchFirst = c.m_driverFirst;
+            m_settings.m_supportsFetchPrior = c.m_driverPrior;
+            m_settings.m_serverReportsCorrectStartRowOffset = true;
+            Start();
+            if (c.m_faultSkip >= 0)
+            {
+                AddFault(c.m_fault, c.m_faultSkip, c.m_faultTimes);
+            }
+            AutoPtr<FenroQueryExecutionContext> context = Execute("SELECT i FROM n ORDER BY i");
+            std::string error;
+            const auto rows = ReadAll(*context, error);
+            if (*c.m_error)
+            {
+                EXPECT_NE(std::string::npos, error.find(c.m_error)) << error;
+            }
+            else
+            {
+                EXPECT_EQ("no error", error);
+                EXPECT_EQ(Numbers(10), rows);
+            }
+            EXPECT_EQ(c.m_orientations, Orientations());
+            EXPECT_EQ(static_cast<size_t>(c.m_executes), m_sent.Count("ExecuteStatement"));
+        }
+    }
+
+    TEST_F(ResultFetchTest, MalformedBlocks)
+    {
+        struct Case
+        {
+            const char* m_name;
+            RowSetMalformation m_malformation;
+            const char* m_error;
+            size_t m_rows;
+        };
+        const Case cases[] = {
+            { "a column shorter than the first", RowSetMalformation::SHORT_COLUMN, "FenroGenericRSFetchError", 0 },
+            // Cells past the bitmap's end read as values, never outside the bitmap.
+            { "a nulls bitmap shorter than the rows", RowSetMalformation::SHORT_NULLS, "no error", 10 },
+            { "results without columns: an empty block", RowSetMalformation::NO_COLUMNS, "no error", 0 },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            TearDown();
+            m_serverConfig.m_fetch = Talvo::TestServer::FetchBehaviour();
+            m_serverConfig.m_fetch.m_malformation = c.m_malformation;
+            m_serverConfig.m_initSql = "CREATE TABLE w (a INTEGER, b TEXT);"
+                                       "INSERT INTO w VALUES (1, 'x'), (NULL, NULL), (3, 'z'), (4, NULL), (5, 'e'),"
+                                       " (6, 'f'), (7, 'g'), (8, 'h'), (NULL, 'i'), (10, 'j');";
+            m_settings.m_rowsFetchedPerBlock = 100;
+            Start();
+            AutoPtr<FenroQueryExecutionContext> context = Execute("SELECT a, b FROM w");
+            std::string error;
+            const auto rows = ReadAll(*context, error);
+            EXPECT_NE(std::string::npos, error.find(c.m_error)) << error;
+            EXPECT_EQ(c.m_rows, rows.size());
+            if (RowSetMalformation::SHORT_NULLS == c.m_malformation && 10 == rows.size())
+            {
+                EXPECT_EQ("NULL", rows[1][0]);
+                EXPECT_EQ("0", rows[8][0]);
+                EXPECT_EQ("i", rows[8][1]);
+            }
+        }
+    }
+
+    // Every server type, written by the test server and read back as an application reads it:
+    // blocks through the prefetch thread, cells through the retrievers, with the connection lost
+    // at the second FetchResults.
+    TEST_F(ResultFetchTest, EveryServerTypeEndToEnd)
+    {
+        struct Layout
+        {
+            const char* m_name;
+            int m_protocol;
+            bool m_withIntervals;  // row-based results have no interval retrievers
+            // Below the Spark protocols hasMoreRows is not trusted: an empty block ends the result.
+            const char* m_orientations;
+        };
+        const Layout layouts[] = {
+            { "column-based", 0xA508, true, "NNPNNNN" },
+            { "row-based", hs2::TProtocolVersion::HIVE_CLI_SERVICE_PROTOCOL_V5, false, "NNPNNNNN" },
+        };
+        const std::string columns =
+            "b BOOLEAN, ti TINYINT, si SMALLINT, i INT, bi BIGINT, f FLOAT, d DOUBLE, s STRING, ts TIMESTAMP, "
+            "bin BINARY, de DECIMAL(10,2), dt DATE, vc VARCHAR(5), ch CHAR(3), arr ARRAY, m MAP, st STRUCT, "
+            "ltz TIMESTAMP_LTZ, v VOID";
+        const std::string values[] = {
+            "1, -128, -300, 2147483647, 9223372036854775807, 1.5, -2.25, 'text', '2024-02-29 13:45:10.123456789', "
+            "X'01FF', 3.14159, '2024-02-29', 'abcde', 'xy', '[1,2]', '{\"k\":1}', '{\"a\":1}', "
+            "'2024-01-01 00:00:00', NULL",
+            "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+            "NULL, NULL",
+            "0, 127, 32767, -2147483648, -9223372036854775808, 0, 1e300, '', '1970-01-01 00:00:00', X'', -0.5, "
+            "'0001-01-01', '', 'z', '[]', '{}', '{}', '1999-12-31 23:59:59', NULL",
+        };
+        const std::vector<std::vector<std::string>> expected = {
+            { "1", "-128", "-300", "2147483647", "9223372036854775807", "1.5", "-2.25", "text",
+              "2024-02-29 13:45:10.123456", "01FF", "3.14", "2024-02-29", "abcde", "xy", "[1,2]", "{\"k\":1}",
+              "{\"a\":1}", "2024-01-01 00:00:00", "NULL" },
+            std::vector<std::string>(19, "NULL"),
+            { "0", "127", "32767", "-2147483648", "-9223372036854775808", "0", "1e+300", "", "1970-01-01 00:00:00",
+              "", "-.50", "0001-01-01", "", "z", "[]", "{}", "{}", "1999-12-31 23:59:59", "NULL" },
+        };
+        const std::string intervalColumns = ", iym INTERVAL_YEAR_MONTH, ids INTERVAL_DAY_TIME";
+        const std::string intervalValues[] = { ", '1-2', '1000 10:20:30.123456789'", ", NULL, NULL",
+                                               ", '-999999999-11', '-999999999 23:59:59.999999999'" };
+        const std::vector<std::string> intervalExpected[] = {
+            { "1-02", "1000 10:20:30.123456789" },
+            { "NULL", "NULL" },
+            { "-999999999-11", "-999999999 23:59:59.999999999" },
+        };
+        for (const Layout& layout : layouts)
+        {
+            SCOPED_TRACE(layout.m_name);
+            TearDown();
+            m_serverConfig.m_protocolVersion = layout.m_protocol;
+            m_serverConfig.m_fetch.m_isFetchPriorSupported = true;
+            std::string init = "CREATE TABLE types (" + columns + (layout.m_withIntervals ? intervalColumns : "") +
+                               ", k INTEGER);";
+            std::vector<std::vector<std::string>> want;
+            for (size_t r = 0; r < 3; ++r)
+            {
+                for (int copy = 0; copy < 3; ++copy)
+                {
+                    init += "INSERT INTO types VALUES (" + values[r] +
+                            (layout.m_withIntervals ? intervalValues[r] : "") + ", " + std::to_string(copy * 3 + r) +
+                            ");";
+                    std::vector<std::string> row = expected[r];
+                    if (layout.m_withIntervals)
+                    {
+                        row.insert(row.end(), intervalExpected[r].begin(), intervalExpected[r].end());
+                    }
+                    row.push_back(std::to_string(copy * 3 + r));
+                    want.push_back(row);
+                }
+            }
+            std::sort(want.begin(), want.end(),
+                      [](const std::vector<std::string>& a, const std::vector<std::string>& b) {
+                          return std::stoi(a.back()) < std::stoi(b.back());
+                      });
+            m_serverConfig.m_initSql = init;
+            m_settings.m_rowsFetchedPerBlock = 2;
+            Start();
+            AddFault(FaultAction::DROP_CONNECTION, 1, 1);
+            AutoPtr<FenroQueryExecutionContext> context = Execute("SELECT * FROM types ORDER BY k");
+            ASSERT_EQ(want.front().size(), context->m_dataRetrievers.size());
+
+            std::vector<std::vector<std::string>> rows;
+            FenroFetchThread thread(context.Get(), m_cancel, m_client.get(), &m_log, m_settings);
+            thread.Start();
+            const std::string error = TalvoTest::ErrorOf([&] {
+                FenroRowSetBuffer* buffer = nullptr;
+                while (thread.GetNextBuffer(buffer))
+                {
+                    ReadBlock(*context, *buffer, rows);
+                }
+            });
+            thread.Stop();
+            thread.Join();
+            EXPECT_EQ("no error", error);
+            EXPECT_EQ(want, rows);
+            EXPECT_EQ(layout.m_orientations, Orientations());
+        }
+    }
+}
+
+namespace
+{
+    TEST_F(ResultFetchTest, SystemTableRowsSplitAtEquals)
+    {
+        struct Case
+        {
+            const char* m_text;
+            bool m_isNull;
+            const char* m_key;
+            const char* m_value;  // column 1 starts as "old"
+        };
+        const Case cases[] = {
+            { "k=v", false, "k", "v" },
+            { "key only", false, "key only", "old" },
+            { "a=b=c", false, "a", "b" },
+            { "=v", false, "", "v" },
+            { "k=", false, "k", "" },
+            { "x=y", true, "x=y", "old" },
+        };
+        Start();
+        AutoPtr<FenroQueryExecutionContext> context(
+            m_client->CreateQueryExecutionContext("SET -v", m_cancel, false, nullptr, nullptr));
+        context->m_isSysEnvTable = true;
+        m_client->PrepareExecutionContextAfterExection(*context);
+        AutoPtr<FenroRowSetBuffer> buffer(FenroRowSetBuffer::CreateRowSetBuffer(m_log, m_settings));
+        context->m_currentRowContext->m_currentBuffer = buffer.Get();
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_text);
+            hs2::TRowSet& rowSet = buffer->m_fetchResultsResp.results;
+            rowSet.columns.assign(2, hs2::TColumn());
+            rowSet.columns[0].__set_stringVal(hs2::TStringColumn());
+            rowSet.columns[0].stringVal.values = { c.m_text };
+            rowSet.columns[0].stringVal.nulls = std::string(1, c.m_isNull ? '\x01' : '\x00');
+            rowSet.columns[1].__set_stringVal(hs2::TStringColumn());
+            rowSet.columns[1].stringVal.values = { "old" };
+            buffer->m_nullBitmapSizes = { 1, 0 };
+            buffer->m_numRows = 1;
+            buffer->NewRowSetFetched();
+            ASSERT_TRUE(buffer->MoveToNextNonEmptySubPage());
+            context->m_currentRowContext->m_currentRowIdx = 0;
+            m_client->ParseCurrentRow(*context);
+            EXPECT_EQ(c.m_key, rowSet.columns[0].stringVal.values[0]);
+            EXPECT_EQ(c.m_value, rowSet.columns[1].stringVal.values[0]);
+        }
+    }
+}
+
+namespace
+{
+    TEST_F(ResultFetchTest, LivyVersionFromAQuery)
+    {
+        Start();
+        m_settings.m_isLivyServer = true;
+        EXPECT_EQ(sqlite3_libversion(), m_client->GetServerVersion());
+        EXPECT_EQ(std::vector<std::string>{ "select version()" }, m_sent.Statements());
+        EXPECT_EQ(0u, m_sent.Count("GetInfo"));
+
+        FaultRule refuse;
+        refuse.m_method = "ExecuteStatement";
+        refuse.m_textContains = "version";
+        m_server->GetFaults().Add(refuse);
+        EXPECT_EQ("2.4.4", m_client->GetServerVersion());
+
+        m_settings.m_isLivyServer = false;
+        EXPECT_EQ("3.5.0", m_client->GetServerVersion());
+    }
+}
