@@ -17,7 +17,8 @@ namespace TestServer
         DELAY,          // wait m_delayMs, then answer normally
         DROP_CONNECTION, // send the first half of the reply, then close the connection
         MALFORMED_REPLY, // send a reply whose first field claims a 2 GiB string
-        FORGET_SESSION   // FetchResults: drop the operation's session, then answer Invalid SessionHandle
+        FORGET_SESSION,  // FetchResults: drop the operation's session, then answer Invalid SessionHandle
+        ERROR_STATE      // start the operation, which then ends in ERROR_STATE with m_message (may be empty)
     };
 
     struct FaultRule

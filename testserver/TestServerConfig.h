@@ -94,6 +94,8 @@ namespace TestServer
         std::string m_tlsClientCaFile;
 
         std::vector<FaultRule> m_faults;
+        /// RPCs answered as unknown to the server (a Thrift UNKNOWN_METHOD application exception).
+        std::vector<std::string> m_unknownMethods;
 
         /// FetchResults beyond the plain forward cursor.
         FetchBehaviour m_fetch;
