@@ -128,8 +128,9 @@ namespace
             }
             if (std::chrono::steady_clock::now().time_since_epoch().count() < m_refuseUntil.load())
             {
-                socket->close();
+                // Counted first: the client learns of the refusal only from the close.
                 ++m_refused;
+                socket->close();
                 continue;
             }
             // Finished connections are joined as new ones arrive, so threads do not pile up.
