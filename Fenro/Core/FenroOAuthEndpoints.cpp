@@ -2,6 +2,7 @@
 // or given by keys, then checked.
 
 #include "Fenro/Core/FenroConnection.h"
+#include "Fenro/Core/FenroOIDCDiscoveryDocument.h"
 
 #include "DriverSupport/Core/DSConnectionUtils.h"
 #include "DriverSupport/Core/DSDriverSupportError.h"
@@ -13,8 +14,6 @@
 #include "Support/PlatformAbstraction/StringUtilities.h"
 
 #include <curl/curl.h>
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <sys/stat.h>
 
@@ -181,59 +180,7 @@ bool FenroConnection::DiscoverOIDCParameters(const std::string& in_discoveryUrl,
         return false;
     }
     TALVO_LOG_DEBUG(log, LOG_NAMESPACE, LOG_CLASS, function, "OIDC discovery endpoint response: %s", body.c_str());
-
-    rapidjson::Document document;
-    document.Parse(body.c_str(), body.size());
-    if (document.HasParseError())
-    {
-        TALVO_LOG_ERROR(log, LOG_NAMESPACE, LOG_CLASS, function,
-                        "Failed to parse response from OIDC discovery endpoint: %s",
-                        rapidjson::GetParseError_En(document.GetParseError()));
-        return false;
-    }
-    if (!document.IsObject())
-    {
-        TALVO_LOG_ERROR(log, LOG_NAMESPACE, LOG_CLASS, function,
-                        "Failed to parse response from OIDC discovery endpoint: %s", "not a JSON object");
-        return false;
-    }
-    const auto readEndpoint = [&](const char* in_name, std::string& out_value) {
-        const auto member = document.FindMember(in_name);
-        if ((document.MemberEnd() == member) || !member->value.IsString())
-        {
-            TALVO_LOG_WARNING(log, LOG_NAMESPACE, LOG_CLASS, function, "%s does in included in the response", in_name);
-            return false;
-        }
-        out_value.assign(member->value.GetString(), member->value.GetStringLength());
-        return true;
-    };
-    if (!readEndpoint("authorization_endpoint", out_authorizationEndpoint) ||
-        !readEndpoint("token_endpoint", out_tokenEndpoint))
-    {
-        return false;
-    }
-    const auto types = document.FindMember("response_types_supported");
-    if (document.MemberEnd() == types)
-    {
-        TALVO_LOG_WARNING(log, LOG_NAMESPACE, LOG_CLASS, function, "%s does in included in the response",
-                          "response_types_supported");
-        return true;
-    }
-    bool hasCode = false;
-    if (types->value.IsArray())
-    {
-        for (const auto& type : types->value.GetArray())
-        {
-            hasCode = hasCode || (type.IsString() && (std::string("code") == type.GetString()));
-        }
-    }
-    if (!hasCode)
-    {
-        TALVO_LOG_WARNING(log, LOG_NAMESPACE, LOG_CLASS, function,
-                          "code is not a supported response type, the authentication may fail. The driver will still "
-                          "try it");
-    }
-    return true;
+    return ParseOIDCDiscoveryDocument(body, in_log, out_authorizationEndpoint, out_tokenEndpoint);
 }
 
 void FenroConnection::ConfigureOAuthEndpoints(const DSSettingsMap& in_settings,

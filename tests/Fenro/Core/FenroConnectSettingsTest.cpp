@@ -11,6 +11,7 @@
 #include "common/FileText.h"
 #include "common/RecordingLogger.h"
 #include "common/TempDirectory.h"
+#include "tests/Support/TypedDataWrapper/ConversionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -430,5 +431,26 @@ TEST_F(FenroConnectSettingsTest, ActiveTestHooksAreAnnounced)
     const std::string text = LogText();
     EXPECT_NE(std::string::npos, text.find("WARNING!!! The test switch EnableConnectionWarningTest is on"));
     EXPECT_EQ(std::string::npos, text.find("EnableHttpApiRetryEmulationTest is on"));
+}
+
+TEST_F(FenroConnectSettingsTest, ConnectionWarningTestPostsOneWarning)
+{
+    for (const char* value : { "1", "0" })
+    {
+        SCOPED_TRACE(value);
+        ConvTest::RecordingWarningListener warnings;
+        Talvo::DSI::DSIConnSettingRequestMap settings;
+        settings[talvo_wstring(L"Host")] = Talvo::Support::Variant(talvo_wstring(L"localhost"));
+        settings[talvo_wstring(L"Port")] = Talvo::Support::Variant(talvo_wstring(L"10000"));
+        settings[talvo_wstring(L"EnableConnectionWarningTest")] = Talvo::Support::Variant(talvo_wstring(value));
+        m_connection.Attach(static_cast<FenroConnection*>(m_environment->CreateConnection()));
+        m_connection->RegisterWarningListener(&warnings);
+        const Request request(settings);
+        ASSERT_EQ("no error", ErrorOf([&] { m_connection->Connect(request); }));
+        EXPECT_EQ(std::string("1") == value ? std::vector<std::string>{ "W 01000 FenroConnectionTestWarning r-1 c-1" }
+                                            : std::vector<std::string>{},
+                  warnings.m_records);
+        m_connection->RegisterWarningListener(nullptr);
+    }
 }
 }

@@ -31,11 +31,11 @@ namespace ts = Talvo::TestServer;
 
 namespace
 {
-    const char* const USER = "tester";
-    const char* const PASSWORD = "s3cret";
+    const char* const HTTP_USER = "tester";
+    const char* const HTTP_PASSWORD = "s3cret";
 
     /// What a call threw, by kind and text; "" for nothing.
-    std::string HttpCallOutcome(const std::function<void()>& in_call)
+    std::string HttpOutcome(const std::function<void()>& in_call)
     {
         try
         {
@@ -80,14 +80,14 @@ namespace
         {
             ts::TestServerConfig config;
             config.m_transportMode = ts::TransportMode::HTTP;
-            config.m_user = USER;
-            config.m_password = PASSWORD;
+            config.m_user = HTTP_USER;
+            config.m_password = HTTP_PASSWORD;
             m_server = std::make_unique<ts::TestServer>(config);
             m_server->Start();
 
             m_settings.m_httpPath = "/cliservice";
             m_settings.m_httpAuthType = Talvo::ThriftExtension::TE_HTTP_BASIC;
-            m_settings.m_basicAuthCredentials = std::string(USER) + ":" + PASSWORD;
+            m_settings.m_basicAuthCredentials = std::string(HTTP_USER) + ":" + HTTP_PASSWORD;
             Talvo::ThriftExtension::TEUtils::EncodeBase64(m_settings.m_basicAuthCredentials);
             m_settings.m_isErrorEmulationEnabled = true;
         }
@@ -113,7 +113,7 @@ namespace
         std::string OpenSession()
         {
             hs2::TOpenSessionResp reply;
-            return HttpCallOutcome([&]() { m_client->OpenSession(reply, hs2::TOpenSessionReq()); });
+            return HttpOutcome([&]() { m_client->OpenSession(reply, hs2::TOpenSessionReq()); });
         }
 
         size_t ServerOpenSessions() { return m_server->GetRequestLog().Entries("OpenSession").size(); }
@@ -127,7 +127,7 @@ namespace
         std::unique_ptr<TCLIHTTPServiceTestClient> m_client;
     };
 
-    struct Case
+    struct HttpCase
     {
         const char* m_name;
         const char* m_table;
@@ -142,7 +142,7 @@ namespace
     TEST_F(HttpEmulationTest, FirstCallAnsweredInTheServersPlace)
     {
         const auto keep = [](Talvo::ThriftExtension::TERetryAfterSettings&) {};
-        const Case cases[] = {
+        const HttpCase cases[] = {
             { "Retry-After of 1 by default", "0", keep,
               "retry: Emulating a RateLimit HTTP response with a retry-after value of 1", 1, false, false },
             { "Retry-After without the signal switch", "0:429:7",
@@ -166,7 +166,7 @@ namespace
               "transport: Emulating server 500 with TEST_ERR_MSG", -1, false, false },
             { "an answer that is neither", "0:500", keep, "", -1, false, false },
         };
-        for (const Case& c : cases)
+        for (const HttpCase& c : cases)
         {
             SCOPED_TRACE(c.m_name);
             m_settings.m_httpRequestCounter = 0;
