@@ -10,9 +10,9 @@
 #include "common/ArrowJsFixtures.h"
 #include "common/ErrorText.h"
 #include "common/RecordingLogger.h"
+#include "tests/Fenro/HiveClient/arrow/ArrowBufferTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <lz4frame.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +24,7 @@
 namespace
 {
 using namespace Talvo::Fenro;
+using namespace TalvoTest::ArrowBuffer;
 namespace hs2 = apache::hive::service::cli::thrift;
 
 std::string LoadFixture(const std::string& in_name)
@@ -56,26 +57,6 @@ std::vector<std::string> BatchMessages(const std::string& in_stream)
     }
 }
 
-std::string Lz4Frame(const std::string& in_bytes)
-{
-    std::string frame(LZ4F_compressFrameBound(in_bytes.size(), nullptr), '\0');
-    const size_t size = LZ4F_compressFrame(&frame[0], frame.size(), in_bytes.data(), in_bytes.size(), nullptr);
-    EXPECT_FALSE(LZ4F_isError(size));
-    frame.resize(size);
-    return frame;
-}
-
-hs2::TColumnDesc Desc(const std::string& in_name, hs2::TTypeId::type in_type)
-{
-    hs2::TColumnDesc desc;
-    desc.columnName = in_name;
-    hs2::TTypeEntry entry;
-    entry.primitiveEntry.type = in_type;
-    entry.__isset.primitiveEntry = true;
-    desc.typeDesc.types.push_back(entry);
-    return desc;
-}
-
 // The columns of all-types.arrows, as the server would describe them.
 std::vector<hs2::TColumnDesc> AllTypesDescs()
 {
@@ -98,53 +79,6 @@ const std::vector<std::vector<std::string>> ALL_TYPES_ROWS = {
     {"true", "3", "8", "3", "3", "3", "3", "zzz", "x03", "1970-01-04"},
     {"false", "4", "9", "4", "4", "4", "4", "NULL", "x04", "1970-01-05"},
 };
-
-std::string ValueText(const hs2::TColumn& in_column, size_t in_row)
-{
-    char text[64];
-    if (in_column.__isset.boolVal)
-        return in_column.boolVal.values.at(in_row) ? "true" : "false";
-    if (in_column.__isset.byteVal)
-        return std::to_string(in_column.byteVal.values.at(in_row));
-    if (in_column.__isset.i16Val)
-        return std::to_string(in_column.i16Val.values.at(in_row));
-    if (in_column.__isset.i32Val)
-        return std::to_string(in_column.i32Val.values.at(in_row));
-    if (in_column.__isset.i64Val)
-        return std::to_string(in_column.i64Val.values.at(in_row));
-    if (in_column.__isset.doubleVal)
-    {
-        std::snprintf(text, sizeof(text), "%g", in_column.doubleVal.values.at(in_row));
-        return text;
-    }
-    if (in_column.__isset.stringVal)
-        return in_column.stringVal.values.at(in_row);
-    if (in_column.__isset.binaryVal)
-    {
-        std::string hex = "x";
-        for (unsigned char c : in_column.binaryVal.values.at(in_row))
-        {
-            std::snprintf(text, sizeof(text), "%02X", c);
-            hex += text;
-        }
-        return hex;
-    }
-    return "?";
-}
-
-const std::string& NullsOf(const hs2::TColumn& in_column)
-{
-    static const std::string none;
-    return in_column.__isset.boolVal ? in_column.boolVal.nulls
-        : in_column.__isset.byteVal ? in_column.byteVal.nulls
-        : in_column.__isset.i16Val ? in_column.i16Val.nulls
-        : in_column.__isset.i32Val ? in_column.i32Val.nulls
-        : in_column.__isset.i64Val ? in_column.i64Val.nulls
-        : in_column.__isset.doubleVal ? in_column.doubleVal.nulls
-        : in_column.__isset.stringVal ? in_column.stringVal.nulls
-        : in_column.__isset.binaryVal ? in_column.binaryVal.nulls
-        : none;
-}
 
 class ArrowRowSetBufferTest : public testing::Test
 {
@@ -197,31 +131,9 @@ protected:
         m_buffer->NewRowSetFetched();
     }
 
-    // The rows of the current sub-page, cells as text, NULLs read through the buffer's own null
-    // cursor (the preparers would set the bitmap sizes).
     std::vector<std::vector<std::string>> SubPageRows()
     {
-        const hs2::TRowSet& rowSet = m_buffer->m_fetchResultsResp.results;
-        m_buffer->m_nullBitmapSizes.clear();
-        for (const hs2::TColumn& column : rowSet.columns)
-        {
-            m_buffer->m_nullBitmapSizes.push_back(NullsOf(column).size());
-        }
-        std::vector<std::vector<std::string>> rows;
-        for (talvo_uint64 r = m_buffer->m_subPageStartRowIdx; r < m_buffer->m_subPageEndRowIdx; ++r)
-        {
-            std::vector<std::string> row;
-            for (size_t c = 0; c < m_descs.size(); ++c)
-            {
-                const hs2::TColumn& column = rowSet.columns.at(c);
-                row.push_back(m_buffer->IsColumnarNull(static_cast<talvo_uint16>(c), NullsOf(column))
-                                  ? "NULL"
-                                  : ValueText(column, static_cast<size_t>(r)));
-            }
-            rows.push_back(row);
-            m_buffer->AdvanceNullCursor();
-        }
-        return rows;
+        return TalvoTest::ArrowBuffer::SubPageRows(*m_buffer, m_descs.size());
     }
 
     // Every sub-page left, as "start-end" and the first column's cells.
