@@ -73,7 +73,7 @@ void FenroTCLIServiceClient::InitializeExecutionContextForPrimaryKeysForeignKeys
         }
         PollOperation(reply.operationHandle, poll, &io_context);
         reply.status = poll.status;
-        PostRunAsyncProcessing(poll, reply.status, in_name.c_str());
+        PostRunAsyncProcessing(io_context, reply.operationHandle, poll, reply.status, in_name.c_str());
     }
     FenroTCLIServiceUtils::ThrowOnNotSuccess(reply.status, in_name.c_str(), *m_log, *m_settings);
     io_context.m_isExecuted = true;

@@ -123,7 +123,8 @@ void FenroTCLIServiceClient::PollAsyncOpStatus(FenroHS2AutoQueryExecutionContext
     }
     PollOperation(io_context.m_resp.operationHandle, poll, nullptr);
     io_context.m_resp.status = poll.status;
-    PostRunAsyncProcessing(poll, io_context.m_resp.status, in_name.c_str());
+    PostRunAsyncProcessing(io_context, io_context.m_resp.operationHandle, poll, io_context.m_resp.status,
+                           in_name.c_str());
 }
 
 template <typename Resp>

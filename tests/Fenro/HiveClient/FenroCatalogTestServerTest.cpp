@@ -32,7 +32,8 @@ using Talvo::Support::Variant;
 using Talvo::TestServer::FaultAction;
 using Talvo::TestServer::FaultRule;
 
-namespace
+// A namespace of its own: the folder's files compile in shared batches.
+namespace CatalogOperationsTest
 {
     std::string KeyOf(const ErrorException& in_error)
     {
