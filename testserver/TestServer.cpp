@@ -7,6 +7,7 @@
 #include "testserver/ServiceHandler.h"
 #include "testserver/SqlError.h"
 #include "testserver/SqliteDatabase.h"
+#include "testserver/UnknownMethodProcessor.h"
 
 // The processor is a template of the generated service; its members are instantiated here.
 #include "Protocol/TCLIService.h"
@@ -175,7 +176,7 @@ namespace
             }
             auto protocol =
                 std::make_shared<apache::thrift::protocol::TBinaryProtocol>(transport, limit, limit, false, true);
-            apache::hive::service::cli::thrift::TCLIServiceProcessor processor(m_handler);
+            UnknownMethodProcessor processor(m_handler, m_config.m_unknownMethods);
             while (!m_stopping && !stack.m_top->IsDropped() && processor.process(protocol, protocol, nullptr))
             {
             }
