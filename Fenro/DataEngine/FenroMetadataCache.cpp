@@ -2,6 +2,7 @@
 
 #include "DSI/Client/IColumn.h"
 #include "Fenro/Core/FenroSettings.h"
+#include "Fenro/HiveClient/IFenroHiveClient.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -22,9 +23,6 @@ namespace
     constexpr const char* LOG_NAMESPACE = "Talvo::Gravlin";
     constexpr const char* LOG_CLASS = "GVMetadataCache";
     constexpr const char* TEMP_SCHEMA = "#temp";
-
-    // The NULL wide string: no remark.
-    const talvo_wstring NO_REMARK_AVAILABLE;
 
     std::string ToUtf8(const talvo_wstring& in_text)
     {
@@ -74,7 +72,7 @@ const std::set<std::string>& FenroMetadataCache::GetCatalogs()
         std::vector<std::string> names;
         if (m_settings.m_isServerSupportsCatalogs)
         {
-            GetCatalogClient(m_client).GetCatalogs(names);
+            m_client.GetCatalogs(names);
             if (m_settings.m_showSystemTable)
             {
                 names.push_back(FENRO_CATALOG);
@@ -128,7 +126,7 @@ const std::set<std::string>& FenroMetadataCache::GetSchemas(const std::string& i
     std::vector<std::string> names;
     if (!s.m_isServerSupportsCatalogs)
     {
-        GetCatalogClient(m_client).GetSchemaNames(in_catalog, m_currentCatalog, names);
+        m_client.GetSchemaNames(in_catalog, m_currentCatalog, names);
     }
     else if (in_catalog.empty())
     {
@@ -143,7 +141,7 @@ const std::set<std::string>& FenroMetadataCache::GetSchemas(const std::string& i
             !IsEqualCI(in_catalog, m_currentCatalog) && s.m_isGetMetadataWithQueryFromCurrentCatalogOnly;
         if (!isQueryOnlyOnCurrent)
         {
-            GetCatalogClient(m_client).GetSchemaNames(in_catalog, m_currentCatalog, names);
+            m_client.GetSchemaNames(in_catalog, m_currentCatalog, names);
         }
     }
     schemas.m_schemas.insert(names.begin(), names.end());
@@ -248,8 +246,7 @@ void FenroMetadataCache::GetTablesFromBackend(const std::string& in_catalog, con
     std::vector<FenroTableDescription> tables;
     std::vector<FenroTableDescription> tempTables;
     std::vector<FenroTableDescription> globalTempTables;
-    GetCatalogClient(m_client).GetTables(tables, tempTables, globalTempTables, in_catalog, m_currentCatalog,
-                                         in_schema);
+    m_client.GetTables(tables, tempTables, globalTempTables, in_catalog, m_currentCatalog, in_schema);
     InsertAll(tables, io_tables);
     InsertAll(tempTables, io_tempTables);
     InsertAll(globalTempTables, io_globalTempTables);
@@ -384,8 +381,7 @@ void FenroMetadataCache::GetColumnsMetadataFromBackend(const talvo_wstring& in_c
                                                        FenroColumnRemarksTable* io_remarks)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetColumnsMetadataFromBackend");
-    GetCatalogClient(m_client).GetTableSchema(io_columns, in_catalog, m_currentCatalog, in_schema, in_table,
-                                              io_remarks);
+    m_client.GetTableSchema(io_columns, in_catalog, m_currentCatalog, in_schema, in_table, io_remarks);
 }
 
 void FenroMetadataCache::MarkLoaded(bool in_isFetched)
@@ -442,7 +438,7 @@ void FenroMetadataCache::PrefetchColumnsMetadata(const talvo_wstring& in_catalog
             (0 == in_catalog.GetLength());
         const talvo_wstring schema =
             (!in_schema.IsNull() && IsTempSchema(ToUtf8(in_schema))) ? FromUtf8(FENRO_DEFAULT_DATABASE) : in_schema;
-        isFetched = GetCatalogClient(m_client).GetColumns(
+        isFetched = m_client.GetColumns(
             columns, isCurrent ? FromUtf8(m_currentCatalog) : in_catalog, schema, in_table, in_column, &remarks);
         if (isFetched)
         {
@@ -492,7 +488,9 @@ void FenroMetadataCache::PrefetchColumnsMetadata(const talvo_wstring& in_catalog
 const std::vector<std::string>& FenroMetadataCache::GetFunctions()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetFunctions");
-    return GetCatalogClient(m_client).GetFunctions();
+    static const std::vector<std::string> s_none;
+    const std::vector<std::string>* functions = m_client.GetFunctions();
+    return (nullptr != functions) ? *functions : s_none;
 }
 
 bool FenroMetadataCache::HasProcedure(const std::string& in_name)

@@ -6,6 +6,7 @@
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DriverSupport/DataEngine/Metadata/DSMetadataHelpers.h"
 #include "Fenro/DataEngine/IFenroCatalogClient.h"
+#include "Fenro/Utils/FenroUtils.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
 #include <map>

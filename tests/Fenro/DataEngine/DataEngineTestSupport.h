@@ -272,7 +272,7 @@ namespace DataEngineTest
         bool IsNullCellInfosRequired() const override { return true; }
         void ParseCurrentRow(FenroQueryExecutionContext&) override {}
 
-        // ---- IFenroCatalogClient ----
+        // ---- catalog requests ----
         void GetCatalogs(std::vector<std::string>& out_catalogs) override
         {
             Catalog("catalogs");
@@ -320,11 +320,25 @@ namespace DataEngineTest
             io_columns.AddColumn(Column("c", "s", "t2", "z").Detach());
             return true;
         }
-        const std::vector<std::string>& GetFunctions() override
+        const std::vector<std::string>* GetFunctions() override
         {
             Catalog("functions");
-            return m_server.m_functions;
+            return &m_server.m_functions;
         }
+        // Keys, server-side properties and the system-environment table are not asked for here.
+        FenroQueryExecutionContext* GetPrimaryKeys(const std::vector<Talvo::Support::Variant>&,
+                                                   Talvo::DSI::IColumns&) override
+        {
+            return nullptr;
+        }
+        FenroQueryExecutionContext* GetForeignKeys(const std::vector<Talvo::Support::Variant>&,
+                                                   Talvo::DSI::IColumns&) override
+        {
+            return nullptr;
+        }
+        std::string GetServerSideProperty(const std::string&) override { return std::string(); }
+        void AddSysEnvTableRowTorBuffer(const std::string&, const std::string&, FenroRowSetBuffer&) override {}
+        void PrepareSysEnvResultBufferForDataRetrieval(FenroRowSetBuffer&, FenroQueryExecutionContext&) override {}
 
         static std::string Utf8(const talvo_wstring& in_text)
         {
