@@ -36,6 +36,16 @@ IFenroResultSetClient& GetResultSetClient(IFenroHiveClient& in_client)
     return *side;
 }
 
+IFenroCatalogClient& GetCatalogClient(IFenroHiveClient& in_client)
+{
+    IFenroCatalogClient* side = dynamic_cast<IFenroCatalogClient*>(&in_client);
+    if (nullptr == side)
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroCatalogUnavailable")));
+    }
+    return *side;
+}
+
 DSI::UtilityFactory* FenroEngineServices::CreateUtilityFactory(ILogger& /*in_driverLog*/)
 {
     return new DSI::UtilityFactory();

@@ -1,9 +1,8 @@
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 
-#include "Fenro/HiveClient/IFenroHiveClient.h"
-
 #include "DSI/Client/IColumn.h"
 #include "Fenro/Core/FenroSettings.h"
+#include "Fenro/HiveClient/IFenroHiveClient.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -50,8 +49,7 @@ FenroMetadataCache::FenroMetadataCache(IFenroHiveClient& in_client, FenroSetting
     m_settings(in_settings),
     m_log(&in_log),
     m_currentCatalog(in_currentCatalog),
-    m_warningListener(in_warningListener),
-    m_hiveCatalogClient(in_client)
+    m_warningListener(in_warningListener)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GVMetadataCache");
     if (m_settings.m_isServerSupportsCatalogs && !m_settings.m_isSyntheticCatalogValidServerSideCurrentCatalog)
@@ -74,7 +72,7 @@ const std::set<std::string>& FenroMetadataCache::GetCatalogs()
         std::vector<std::string> names;
         if (m_settings.m_isServerSupportsCatalogs)
         {
-            CatalogClient().GetCatalogs(names);
+            m_client.GetCatalogs(names);
             if (m_settings.m_showSystemTable)
             {
                 names.push_back(FENRO_CATALOG);
@@ -128,7 +126,7 @@ const std::set<std::string>& FenroMetadataCache::GetSchemas(const std::string& i
     std::vector<std::string> names;
     if (!s.m_isServerSupportsCatalogs)
     {
-        CatalogClient().GetSchemaNames(in_catalog, m_currentCatalog, names);
+        m_client.GetSchemaNames(in_catalog, m_currentCatalog, names);
     }
     else if (in_catalog.empty())
     {
@@ -143,7 +141,7 @@ const std::set<std::string>& FenroMetadataCache::GetSchemas(const std::string& i
             !IsEqualCI(in_catalog, m_currentCatalog) && s.m_isGetMetadataWithQueryFromCurrentCatalogOnly;
         if (!isQueryOnlyOnCurrent)
         {
-            CatalogClient().GetSchemaNames(in_catalog, m_currentCatalog, names);
+            m_client.GetSchemaNames(in_catalog, m_currentCatalog, names);
         }
     }
     schemas.m_schemas.insert(names.begin(), names.end());
@@ -248,8 +246,7 @@ void FenroMetadataCache::GetTablesFromBackend(const std::string& in_catalog, con
     std::vector<FenroTableDescription> tables;
     std::vector<FenroTableDescription> tempTables;
     std::vector<FenroTableDescription> globalTempTables;
-    CatalogClient().GetTables(tables, tempTables, globalTempTables, in_catalog, m_currentCatalog,
-                                         in_schema);
+    m_client.GetTables(tables, tempTables, globalTempTables, in_catalog, m_currentCatalog, in_schema);
     InsertAll(tables, io_tables);
     InsertAll(tempTables, io_tempTables);
     InsertAll(globalTempTables, io_globalTempTables);
@@ -384,8 +381,7 @@ void FenroMetadataCache::GetColumnsMetadataFromBackend(const talvo_wstring& in_c
                                                        FenroColumnRemarksTable* io_remarks)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetColumnsMetadataFromBackend");
-    CatalogClient().GetTableSchema(io_columns, in_catalog, m_currentCatalog, in_schema, in_table,
-                                              io_remarks);
+    m_client.GetTableSchema(io_columns, in_catalog, m_currentCatalog, in_schema, in_table, io_remarks);
 }
 
 void FenroMetadataCache::MarkLoaded(bool in_isFetched)
@@ -413,12 +409,6 @@ void FenroMetadataCache::MarkLoaded(bool in_isFetched)
     GetTablesMetaCache(key, m_settings.m_globalTempViewSchemaName).m_isTablesFetched = true;
 }
 
-IFenroCatalogClient& FenroMetadataCache::CatalogClient()
-{
-    IFenroCatalogClient* own = dynamic_cast<IFenroCatalogClient*>(&m_client);
-    return (nullptr != own) ? *own : m_hiveCatalogClient;
-}
-
 void FenroMetadataCache::PrefetchTablesMetadata(const talvo_wstring& in_catalog, const talvo_wstring& in_schema,
                                                 const talvo_wstring& in_table, bool in_fetch)
 {
@@ -428,7 +418,7 @@ void FenroMetadataCache::PrefetchTablesMetadata(const talvo_wstring& in_catalog,
     {
         const bool isCurrent = m_settings.m_isServerSupportsCatalogs && !in_catalog.IsNull() &&
             (0 == in_catalog.GetLength());
-        isFetched = CatalogClient().GetTables(isCurrent ? FromUtf8(m_currentCatalog) : in_catalog,
+        isFetched = GetCatalogClient(m_client).GetTables(isCurrent ? FromUtf8(m_currentCatalog) : in_catalog,
                                                          in_schema, in_table, m_catalogCache);
     }
     MarkLoaded(isFetched);
@@ -448,7 +438,7 @@ void FenroMetadataCache::PrefetchColumnsMetadata(const talvo_wstring& in_catalog
             (0 == in_catalog.GetLength());
         const talvo_wstring schema =
             (!in_schema.IsNull() && IsTempSchema(ToUtf8(in_schema))) ? FromUtf8(FENRO_DEFAULT_DATABASE) : in_schema;
-        isFetched = CatalogClient().GetColumns(
+        isFetched = m_client.GetColumns(
             columns, isCurrent ? FromUtf8(m_currentCatalog) : in_catalog, schema, in_table, in_column, &remarks);
         if (isFetched)
         {
@@ -499,7 +489,7 @@ const std::vector<std::string>& FenroMetadataCache::GetFunctions()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetFunctions");
     static const std::vector<std::string> s_none;
-    const std::vector<std::string>* functions = CatalogClient().GetFunctions();
+    const std::vector<std::string>* functions = m_client.GetFunctions();
     return (nullptr != functions) ? *functions : s_none;
 }
 

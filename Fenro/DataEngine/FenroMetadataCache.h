@@ -6,6 +6,7 @@
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DriverSupport/DataEngine/Metadata/DSMetadataHelpers.h"
 #include "Fenro/DataEngine/IFenroCatalogClient.h"
+#include "Fenro/Utils/FenroUtils.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
 #include <map>
@@ -180,11 +181,6 @@ namespace Fenro
         bool TruncateRemark(Support::talvo_wstring& io_remark);
 
         void MarkLoaded(bool in_isFetched);
-
-        /// The client itself when it answers catalog requests (test doubles), else m_hiveCatalogClient.
-        IFenroCatalogClient& CatalogClient();
-
-        FenroHiveCatalogClient m_hiveCatalogClient;
     };
 }
 }

@@ -272,7 +272,7 @@ namespace DataEngineTest
         bool IsNullCellInfosRequired() const override { return true; }
         void ParseCurrentRow(FenroQueryExecutionContext&) override {}
 
-        // ---- IFenroCatalogClient ----
+        // ---- catalog requests ----
         void GetCatalogs(std::vector<std::string>& out_catalogs) override
         {
             Catalog("catalogs");
@@ -320,33 +320,25 @@ namespace DataEngineTest
             io_columns.AddColumn(Column("c", "s", "t2", "z").Detach());
             return true;
         }
-        FenroQueryExecutionContext* GetPrimaryKeys(const std::vector<Talvo::Support::Variant>&,
-                                                   Talvo::DSI::IColumns&) override
-        {
-            throw std::logic_error("keys are not used by these tests");
-        }
-        FenroQueryExecutionContext* GetForeignKeys(const std::vector<Talvo::Support::Variant>&,
-                                                   Talvo::DSI::IColumns&) override
-        {
-            throw std::logic_error("keys are not used by these tests");
-        }
-        std::string GetServerSideProperty(const std::string&) override
-        {
-            throw std::logic_error("server-side properties are not used by these tests");
-        }
-        void AddSysEnvTableRowTorBuffer(const std::string&, const std::string&, FenroRowSetBuffer&) override
-        {
-            throw std::logic_error("the system environment table is not used by these tests");
-        }
-        void PrepareSysEnvResultBufferForDataRetrieval(FenroRowSetBuffer&, FenroQueryExecutionContext&) override
-        {
-            throw std::logic_error("the system environment table is not used by these tests");
-        }
         const std::vector<std::string>* GetFunctions() override
         {
             Catalog("functions");
             return &m_server.m_functions;
         }
+        // Keys, server-side properties and the system-environment table are not asked for here.
+        FenroQueryExecutionContext* GetPrimaryKeys(const std::vector<Talvo::Support::Variant>&,
+                                                   Talvo::DSI::IColumns&) override
+        {
+            return nullptr;
+        }
+        FenroQueryExecutionContext* GetForeignKeys(const std::vector<Talvo::Support::Variant>&,
+                                                   Talvo::DSI::IColumns&) override
+        {
+            return nullptr;
+        }
+        std::string GetServerSideProperty(const std::string&) override { return std::string(); }
+        void AddSysEnvTableRowTorBuffer(const std::string&, const std::string&, FenroRowSetBuffer&) override {}
+        void PrepareSysEnvResultBufferForDataRetrieval(FenroRowSetBuffer&, FenroQueryExecutionContext&) override {}
 
         static std::string Utf8(const talvo_wstring& in_text)
         {
