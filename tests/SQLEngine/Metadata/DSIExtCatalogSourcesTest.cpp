@@ -60,9 +60,9 @@ protected:
     /// A text buffer whose type lives as long as the test.
     AutoPtr<SqlData> TextBuffer()
     {
-        m_types.push_back(m_statement.m_connection.GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_WVARCHAR));
+        m_types.push_back(m_statement.m_engineConnection.GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_WVARCHAR));
         m_types.back()->SetLength(256);
-        return m_statement.m_connection.GetSqlDataFactory().CreateNewSqlData(*m_types.back());
+        return m_statement.m_engineConnection.GetSqlDataFactory().CreateNewSqlData(*m_types.back());
     }
 
     std::vector<AutoPtr<Talvo::Support::SqlTypeMetadata>> m_types;
@@ -202,17 +202,18 @@ TEST_F(DSIExtCatalogSourcesTest, SQLTablesThroughThePipeline)
         std::vector<const char*> m_arguments;
         std::vector<std::string> m_rows;
     };
+    // In the order ODBC prescribes (type, catalog, schema, name; binary order, NULL lowest).
     const std::vector<Case> cases = {
         {"everything", {nullptr, nullptr, nullptr, nullptr},
-         {"spark|default|orders", "spark|default|Customers", "spark|Sales|orders", "SPARK|sales|items", "hive|default|orders",
-          "<NULL>|tmp|scratch"}},
+         {"<NULL>|tmp|scratch", "SPARK|sales|items", "hive|default|orders", "spark|Sales|orders", "spark|default|Customers",
+          "spark|default|orders"}},
         {"table pattern", {nullptr, nullptr, "ord%", nullptr},
-         {"spark|default|orders", "spark|Sales|orders", "hive|default|orders"}},
-        {"schema pattern with one-character wildcard", {nullptr, "_ales", nullptr, nullptr}, {"spark|Sales|orders", "SPARK|sales|items"}},
+         {"hive|default|orders", "spark|Sales|orders", "spark|default|orders"}},
+        {"schema pattern with one-character wildcard", {nullptr, "_ales", nullptr, nullptr}, {"SPARK|sales|items", "spark|Sales|orders"}},
         {"escaped underscore is literal", {nullptr, "\\_ales", nullptr, nullptr}, {}},
         {"catalog as given", {"hive", nullptr, nullptr, nullptr}, {"hive|default|orders"}},
         {"table types", {nullptr, nullptr, nullptr, "'VIEW'"}, {}},
-        {"table types with TABLE", {"spark", "default", nullptr, "'VIEW','TABLE'"}, {"spark|default|orders", "spark|default|Customers"}},
+        {"table types with TABLE", {"spark", "default", nullptr, "'VIEW','TABLE'"}, {"spark|default|Customers", "spark|default|orders"}},
     };
     for (const Case& c : cases)
     {
