@@ -21,6 +21,7 @@ namespace SQLEngine
 {
     class DSIExtCustomBehaviorProvider;
     class DSIExtDataEngineContext;
+    class DSIExtMetadataHelper;
     class DSIExtPassdownInformation;
     class DSIExtProcedure;
     class DSIExtResultSet;
@@ -85,6 +86,13 @@ namespace SQLEngine
                                                                   const Support::talvo_wstring& in_schema,
                                                                   const Support::talvo_wstring& in_procedure);
 
+        /// The data store's helper, from CreateMetadataHelper; none raises "FuncNotSupported"
+        /// (HYC00).
+        Support::AutoPtr<DSIExtMetadataHelper> GetMetadataHelper();
+
+        /// The data store's enumeration of its tables and procedures; none here.
+        virtual Support::AutoPtr<DSIExtMetadataHelper> CreateMetadataHelper();
+
         /// What the optimizer may hand to the data store.
         virtual Support::AutoPtr<DSIExtPassdownInformation> CreatePassdownInformation();
 
@@ -111,8 +119,9 @@ namespace SQLEngine
                                            bool in_isOLEDB, std::vector<SESortSpec>& io_specs);
 
     protected:
-        /// The engine's source over the data store's metadata for tables, catalogs, schemas,
-        /// columns, keys, statistics, procedures and procedure columns.
+        /// The engine's source over the data store's metadata helper for tables, catalogs, schemas,
+        /// catalog-schema pairs and columns; keys, statistics, procedures and procedure columns
+        /// are refused with "FuncNotSupported" (HYC00) until their sources exist.
         virtual Support::AutoPtr<DSI::DSIMetadataSource> CreateEngineMetadataSource(
             DSI::DSIMetadataTableID in_metadataTableID,
             std::map<DSI::DSIOutputMetadataColumnTag, Support::talvo_wstring>& in_restrictions);

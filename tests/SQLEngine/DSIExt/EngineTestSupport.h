@@ -6,6 +6,7 @@
 #include "DSI/Client/MetadataSourceTestSupport.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
+#include "SQLEngine/Metadata/DSIExtMetadataHelper.h"
 #include "Support/TypedDataWrapper/ConversionTestSupport.h"
 #include "Support/TypedDataWrapper/SqlCDataPool.h"
 
@@ -124,8 +125,36 @@ namespace TalvoTest
             return Talvo::Support::SharedPtr<Talvo::SQLEngine::DSIExtResultSet>();
         }
 
+        /// Enumerates m_tables when m_hasHelper.
+        class TableHelper : public Talvo::SQLEngine::DSIExtMetadataHelper
+        {
+        public:
+            explicit TableHelper(std::vector<_Identifier> in_tables) : m_tables(std::move(in_tables)) {}
+            bool GetNextProcedure(_Identifier&) override { return false; }
+            bool GetNextTable(_Identifier& out_identifier) override
+            {
+                if (m_next == m_tables.size())
+                {
+                    return false;
+                }
+                out_identifier = m_tables[m_next++];
+                return true;
+            }
+
+        private:
+            std::vector<_Identifier> m_tables;
+            size_t m_next = 0;
+        };
+
+        Talvo::Support::AutoPtr<Talvo::SQLEngine::DSIExtMetadataHelper> CreateMetadataHelper() override
+        {
+            return Talvo::Support::AutoPtr<Talvo::SQLEngine::DSIExtMetadataHelper>(m_hasHelper ? new TableHelper(m_tables) : nullptr);
+        }
+
         std::vector<Row> m_typeRows;
         std::vector<Row> m_rows;
+        std::vector<Talvo::SQLEngine::DSIExtMetadataHelper::_Identifier> m_tables;
+        bool m_hasHelper = false;
         bool m_noSource = false;
         int m_catalogRequests = 0;
     };
