@@ -11,14 +11,17 @@ namespace Talvo
 namespace TestServer
 {
     Operation::Operation(TOperationHandle in_handle, std::string in_sessionKey, std::unique_ptr<SqliteCursor> in_cursor,
-                         std::unique_ptr<SqlError> in_error, int in_runningPolls, ArrowResultForm in_arrowForm)
+                         std::unique_ptr<SqlError> in_error, int in_runningPolls, ArrowResultForm in_arrowForm,
+                         int in_pendingPolls)
         : m_handle(std::move(in_handle)),
           m_sessionKey(std::move(in_sessionKey)),
           m_cursor(std::move(in_cursor)),
           m_error(std::move(in_error)),
-          m_state(in_runningPolls > 0 ? TOperationState::RUNNING_STATE
-                                      : (m_error ? TOperationState::ERROR_STATE : TOperationState::FINISHED_STATE)),
+          m_state(in_pendingPolls > 0   ? TOperationState::PENDING_STATE
+                  : in_runningPolls > 0 ? TOperationState::RUNNING_STATE
+                                        : (m_error ? TOperationState::ERROR_STATE : TOperationState::FINISHED_STATE)),
           m_runningPollsLeft(in_runningPolls),
+          m_pendingPollsLeft(in_pendingPolls),
           m_arrowForm(in_arrowForm)
     {
         if (m_cursor)
@@ -32,6 +35,11 @@ namespace TestServer
     void Operation::GetStatus(TGetOperationStatusResp& out_status, bool in_countPoll)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        // The poll that ends the PENDING answers counts as the first RUNNING one.
+        if (TOperationState::PENDING_STATE == m_state && in_countPoll && m_pendingPollsLeft-- <= 0)
+        {
+            m_state = TOperationState::RUNNING_STATE;
+        }
         if (TOperationState::RUNNING_STATE == m_state && in_countPoll && m_runningPollsLeft-- <= 0)
         {
             m_state = m_error ? TOperationState::ERROR_STATE : TOperationState::FINISHED_STATE;

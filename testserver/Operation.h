@@ -22,11 +22,11 @@ namespace TestServer
     {
     public:
         /// An operation that ran: in_cursor is its result (null for a command without one), or
-        /// in_error its failure. It reports RUNNING for in_runningPolls status polls first, and
-        /// sends its rows in the form in_arrowForm says.
+        /// in_error its failure. It reports PENDING for in_pendingPolls status polls first, then
+        /// RUNNING for in_runningPolls, and sends its rows in the form in_arrowForm says.
         Operation(apache::hive::service::cli::thrift::TOperationHandle in_handle, std::string in_sessionKey,
                   std::unique_ptr<SqliteCursor> in_cursor, std::unique_ptr<SqlError> in_error, int in_runningPolls,
-                  ArrowResultForm in_arrowForm = ArrowResultForm());
+                  ArrowResultForm in_arrowForm = ArrowResultForm(), int in_pendingPolls = 0);
 
         ~Operation();
 
@@ -58,6 +58,7 @@ namespace TestServer
         std::unique_ptr<SqlError> m_error;
         apache::hive::service::cli::thrift::TOperationState::type m_state;
         int m_runningPollsLeft;
+        int m_pendingPollsLeft;
         int64_t m_changedRows = 0;
         const ArrowResultForm m_arrowForm;
     };

@@ -77,6 +77,8 @@ namespace TestServer
         std::vector<BindValue> m_binds;
         /// When not empty, the result's columns, in place of the declared types.
         std::vector<ResultColumn> m_columns;
+        /// Most rows the result yields (a request's resultRowLimit); negative: no limit.
+        int64_t m_rowLimit = -1;
     };
 }
 }

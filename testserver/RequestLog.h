@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,6 +22,15 @@ namespace TestServer
         std::string m_detail;
         /// Status code of the reply (a TStatusCode value).
         int m_statusCode = 0;
+        /// Every field the request set (OpenSession and ExecuteStatement), by name.
+        std::map<std::string, std::string> m_fields;
+
+        /// A field's text, or "<unset>".
+        std::string Field(const std::string& in_name) const
+        {
+            const auto found = m_fields.find(in_name);
+            return found == m_fields.end() ? "<unset>" : found->second;
+        }
     };
 
     class RequestLog

@@ -9,6 +9,7 @@
 #include "testserver/Operation.h"
 #include "testserver/ParameterBinding.h"
 #include "testserver/QuotedIdentifiers.h"
+#include "testserver/RequestFields.h"
 #include "testserver/RequestLog.h"
 #include "testserver/RowSetBuilder.h"
 #include "testserver/ServerCommands.h"
@@ -81,9 +82,17 @@ namespace
         return m_operations.size();
     }
 
+    void ServiceHandler::ForgetSessions(bool in_asErrorStatus)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_isLostSessionErrorStatus = in_asErrorStatus;
+        m_operations.clear();
+        m_sessions.clear();
+    }
+
     template <typename Body>
     void ServiceHandler::Serve(const char* in_method, const std::string& in_user, const std::string& in_detail,
-                               TStatus& io_status, Body&& in_body)
+                               TStatus& io_status, Body&& in_body, std::map<std::string, std::string> in_fields)
     {
         FaultRule fault;
         bool failed = false;
@@ -133,7 +142,8 @@ namespace
                 SetError(io_status, TStatusCode::ERROR_STATUS, "HY000", 0, e.what());
             }
         }
-        m_log.Add(RequestLogEntry{in_method, in_user, in_detail, static_cast<int>(io_status.statusCode)});
+        m_log.Add(RequestLogEntry{in_method, in_user, in_detail, static_cast<int>(io_status.statusCode),
+                                  std::move(in_fields)});
     }
 
     THandleIdentifier ServiceHandler::NewIdentifier()
@@ -171,6 +181,10 @@ namespace
         std::shared_ptr<Session> session = FindSession(in_handle);
         if (!session)
         {
+            if (m_isLostSessionErrorStatus)
+            {
+                throw SqlError("HY000", 0, "Error: Invalid SessionHandle: the session is not known to the server");
+            }
             throw InvalidHandleError("Invalid SessionHandle");
         }
         return session;
@@ -315,7 +329,7 @@ namespace
             {
                 out_reply.__set_canUseMultipleCatalogs(in_request.canUseMultipleCatalogs);
             }
-        });
+        }, FieldsOf(in_request));
     }
 
     void ServiceHandler::CloseSession(TCloseSessionResp& out_reply, const TCloseSessionReq& in_request)
@@ -376,7 +390,8 @@ namespace
             out_handle.__set_modifiedRowCount(static_cast<double>(cursor->ChangedRows()));
         }
         auto operation = std::make_shared<Operation>(out_handle, KeyOf(in_session->GetId()), std::move(cursor),
-                                                     std::move(error), in_runAsync ? m_config.m_runningPolls : 0, in_arrowForm);
+                                                     std::move(error), in_runAsync ? m_config.m_runningPolls : 0, in_arrowForm,
+                                                     in_runAsync ? m_config.m_pendingPolls : 0);
         const std::string key = KeyOf(out_handle.operationId);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -388,8 +403,9 @@ namespace
         {
             return;
         }
+        const DirectResultParts& parts = m_config.m_directResultParts;
         operation->GetStatus(out_direct.operationStatus, false);
-        out_direct.__isset.operationStatus = true;
+        out_direct.__isset.operationStatus = parts.m_operationStatus;
         if (TOperationState::FINISHED_STATE != out_direct.operationStatus.operationState)
         {
             return;
@@ -397,15 +413,23 @@ namespace
         bool closed = !out_handle.hasResultSet;
         if (out_handle.hasResultSet)
         {
-            operation->GetMetadata(out_direct.resultSetMetadata);
-            out_direct.__isset.resultSetMetadata = true;
-            operation->Fetch(TFetchOrientation::FETCH_NEXT, FetchLimit(in_direct->maxRows),
-                             in_direct->__isset.maxBytes ? in_direct->maxBytes : 0, out_direct.resultSet);
-            out_direct.__isset.resultSet = true;
-            closed = !out_direct.resultSet.hasMoreRows;
+            if (parts.m_resultSetMetadata)
+            {
+                operation->GetMetadata(out_direct.resultSetMetadata);
+                out_direct.__isset.resultSetMetadata = true;
+            }
+            closed = false;
+            if (parts.m_resultSet)
+            {
+                operation->Fetch(TFetchOrientation::FETCH_NEXT, FetchLimit(in_direct->maxRows),
+                                 in_direct->__isset.maxBytes ? in_direct->maxBytes : 0, out_direct.resultSet);
+                out_direct.__isset.resultSet = true;
+                closed = !out_direct.resultSet.hasMoreRows;
+            }
         }
-        // A result that came whole with the reply is closed by the server at once.
-        if (closed)
+        // A result that came whole with the reply is closed by the server at once, when the
+        // reply may say so.
+        if (closed && parts.m_closeOperation)
         {
             out_direct.__isset.closeOperation = true;
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -431,6 +455,10 @@ namespace
                     command.m_query.m_binds.push_back(ToBindValue(in_request.parameters[i], i));
                 }
             }
+            if (in_request.__isset.resultRowLimit)
+            {
+                command.m_query.m_rowLimit = in_request.resultRowLimit;
+            }
             ArrowResultForm form;
             form.m_isArrow = in_request.__isset.canReadArrowResult && in_request.canReadArrowResult;
             form.m_isLz4Compressed =
@@ -442,7 +470,7 @@ namespace
                            in_request.__isset.getDirectResults ? &in_request.getDirectResults : nullptr,
                            out_reply.operationHandle, out_reply.directResults, hasDirect, form);
             out_reply.__isset.directResults = hasDirect;
-        });
+        }, FieldsOf(in_request));
     }
 
     template <typename Reply, typename Request>
@@ -598,7 +626,7 @@ namespace
         {
             SetError(out_reply.status, TStatusCode::ERROR_STATUS, "HYC00", 0,
                      std::string(in_method) + " is not supported by this server");
-            io_log.Add(RequestLogEntry{in_method, std::string(), std::string(), TStatusCode::ERROR_STATUS});
+            io_log.Add(RequestLogEntry{in_method, std::string(), std::string(), TStatusCode::ERROR_STATUS, {}});
         }
     }
 

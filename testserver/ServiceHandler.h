@@ -7,6 +7,7 @@
 #include "testserver/SqliteDatabase.h"
 #include "testserver/TestServerConfig.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,11 @@ namespace TestServer
 
         /// Operations not yet closed.
         std::size_t GetOperationCount() const;
+
+        /// Forgets every session and operation, as a server restarted by its administrator does.
+        /// A call on a session the server does not know gets INVALID_HANDLE_STATUS, or from now on
+        /// with in_asErrorStatus an ERROR_STATUS whose message holds "Invalid SessionHandle".
+        void ForgetSessions(bool in_asErrorStatus);
 
         void OpenSession(apache::hive::service::cli::thrift::TOpenSessionResp& out_reply,
                          const apache::hive::service::cli::thrift::TOpenSessionReq& in_request) override;
@@ -90,9 +96,11 @@ namespace TestServer
                     const apache::hive::service::cli::thrift::TGetLogReq& in_request) override;
 
     private:
+        /// in_fields: the request's fields, for the request log.
         template <typename Body>
         void Serve(const char* in_method, const std::string& in_user, const std::string& in_detail,
-                   apache::hive::service::cli::thrift::TStatus& io_status, Body&& in_body);
+                   apache::hive::service::cli::thrift::TStatus& io_status, Body&& in_body,
+                   std::map<std::string, std::string> in_fields = {});
 
         template <typename Reply, typename Request>
         void ServeCatalog(const char* in_method, apache::hive::service::cli::thrift::TOperationType::type in_type,
@@ -132,6 +140,7 @@ namespace TestServer
         std::mt19937_64 m_random;
         std::map<std::string, std::shared_ptr<Session>> m_sessions;
         std::map<std::string, std::shared_ptr<Operation>> m_operations;
+        std::atomic<bool> m_isLostSessionErrorStatus{false};
     };
 }
 }

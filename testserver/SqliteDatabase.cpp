@@ -231,6 +231,12 @@ namespace
             {
                 m_changedRows = sqlite3_changes64(db);
             }
+            else if (0 <= in_query.m_rowLimit)
+            {
+                // The limit cuts the result; a statement without one runs whole.
+                m_rowLimit = in_query.m_rowLimit;
+                m_hasRow = m_hasRow && (0 < m_rowLimit);
+            }
             else if (!in_query.m_columns.empty())
             {
                 m_columns = in_query.m_columns;
@@ -259,6 +265,11 @@ namespace
 
     void SqliteCursor::Step()
     {
+        if ((0 <= m_rowLimit) && (m_rowLimit <= m_position))
+        {
+            m_hasRow = false;
+            return;
+        }
         const int rc = sqlite3_step(m_statement);
         if (SQLITE_ROW == rc)
         {

@@ -96,6 +96,7 @@ namespace TestServer
         std::vector<ResultColumn> m_columns;
         bool m_hasRow = false;
         int64_t m_position = 0;
+        int64_t m_rowLimit = -1;
         int64_t m_changedRows = 0;
     };
 }

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <list>
@@ -125,6 +126,12 @@ namespace
                 }
                 continue;
             }
+            if (std::chrono::steady_clock::now().time_since_epoch().count() < m_refuseUntil.load())
+            {
+                socket->close();
+                ++m_refused;
+                continue;
+            }
             // Finished connections are joined as new ones arrive, so threads do not pile up.
             for (auto it = threads.begin(); it != threads.end();)
             {
@@ -179,6 +186,17 @@ namespace
         }
         in_socket->close();
         --m_connections;
+    }
+
+    void TestServer::ForgetSessions(bool in_asErrorStatus)
+    {
+        m_handler->ForgetSessions(in_asErrorStatus);
+    }
+
+    void TestServer::RefuseConnections(int in_milliseconds)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(in_milliseconds);
+        m_refuseUntil = std::chrono::duration_cast<std::chrono::steady_clock::duration>(until.time_since_epoch()).count();
     }
 
     void TestServer::Stop()

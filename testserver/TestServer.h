@@ -7,6 +7,7 @@
 #include "testserver/TestServerConfig.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -66,6 +67,16 @@ namespace TestServer
         /// Connections being served now.
         int GetConnectionCount() const { return m_connections.load(); }
 
+        /// The administrative fault: every session and operation is forgotten (see
+        /// ServiceHandler::ForgetSessions).
+        void ForgetSessions(bool in_asErrorStatus);
+
+        /// Closes each new connection at once for the next in_milliseconds.
+        void RefuseConnections(int in_milliseconds);
+
+        /// Connections closed at once while refusing.
+        int GetRefusedConnectionCount() const { return m_refused.load(); }
+
     private:
         void AcceptLoop();
 
@@ -83,6 +94,9 @@ namespace TestServer
         std::thread m_acceptThread;
         std::atomic<bool> m_stopping{false};
         std::atomic<int> m_connections{0};
+        std::atomic<int> m_refused{0};
+        /// Steady-clock time (nanoseconds since its epoch) until which connections are refused.
+        std::atomic<int64_t> m_refuseUntil{0};
     };
 }
 }

@@ -26,6 +26,16 @@ namespace TestServer
     /// delegated its Kerberos credentials while signing in.
     constexpr const char* DELEGATED_CREDENTIALS_KEY = "gravlin.testserver.delegatedCredentials";
 
+    /// Each part of the direct results, sent or left out. Without closeOperation the server
+    /// keeps a finished operation open for the client to close.
+    struct DirectResultParts
+    {
+        bool m_operationStatus = true;
+        bool m_resultSetMetadata = true;
+        bool m_resultSet = true;
+        bool m_closeOperation = true;
+    };
+
     struct TestServerConfig
     {
         /// Loopback only; port 0 lets the system choose, and the server reports the port.
@@ -59,8 +69,13 @@ namespace TestServer
         /// SQL run once at start, for tables every test of a run shares.
         std::string m_initSql;
 
+        /// GetOperationStatus answers PENDING this many times for an asynchronous operation, then
+        /// RUNNING m_runningPolls times.
+        int m_pendingPolls = 0;
         /// GetOperationStatus answers RUNNING this many times for an asynchronous operation.
         int m_runningPolls = 0;
+        /// The parts of the direct results the server fills when a client asks for them.
+        DirectResultParts m_directResultParts;
         /// Most rows one FetchResults or direct result carries, whatever the client asks.
         int64_t m_maxRowsPerFetch = 10000;
         /// Largest SASL frame or request accepted from a client.

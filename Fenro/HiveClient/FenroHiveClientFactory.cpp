@@ -3,6 +3,7 @@
 #include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"
+#include "Fenro/HiveClient/FenroTCLICancelTestServiceClient.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
@@ -52,6 +53,12 @@ IFenroHiveClient* FenroHiveClientFactory::CreateClient(IWarningListener* in_list
     FenroHiveCxnPool* pool = GetBackendCxnPool();
     FenroSessionManager* sessionManager = GetSessionManager();
     TALVO_ASSERT(nullptr != m_context.m_warningListener);
+    if (m_context.m_settings.m_isEnableQueryCancellationTest)
+    {
+        return new FenroTCLICancelTestServiceClient(m_context.m_log, m_context.m_settings,
+                                                    *m_context.m_warningListener, in_listener, *pool, *sessionManager,
+                                                    m_context.m_ssPropertyManagers);
+    }
     return new FenroTCLIServiceClient(m_context.m_log, m_context.m_settings, *m_context.m_warningListener,
                                       in_listener, *pool, *sessionManager, m_context.m_ssPropertyManagers);
 }

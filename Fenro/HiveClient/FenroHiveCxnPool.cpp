@@ -3,6 +3,7 @@
 #include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroHiveCxnFactory.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
+#include "Fenro/HiveClient/FenroTCLIServiceTestClient.h"
 #include "Support/Logging/LogHelpers.h"
 
 #include <thrift/transport/TSocket.h>
@@ -74,9 +75,12 @@ AutoPtr<FenroPooledHS2Cxn> FenroHiveCxnPool::GetIdleHS2CxnInternal()
 AutoPtr<FenroPooledHS2Cxn> FenroHiveCxnPool::CreateHS2Cxn(bool in_forceServiceDiscovery)
 {
     FenroHiveCxnFactory* factory = GetCxnFactory();
-    // The fault-emulation client comes with the error-emulation settings; nothing wraps yet.
     FenroTCLIServiceIf* cxn = m_cxnMaker ? m_cxnMaker(*factory, in_forceServiceDiscovery)
                                          : factory->CreateHS2Cxn(in_forceServiceDiscovery);
+    if (m_settings.m_isErrorEmulationEnabled)
+    {
+        cxn = new FenroTCLIServiceTestClient(cxn, &m_log, m_settings, cxn->GetTSocketPtrRef());
+    }
     m_allHS2Cxns.insert(cxn);
     return Wrap(cxn);
 }

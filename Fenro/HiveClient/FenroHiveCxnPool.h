@@ -67,8 +67,9 @@ namespace Fenro
         /// Shuts the socket of a connection being built (login time-out from another thread).
         void AbortPendingCxn();
 
-        /// Builds each new connection instead of the factory's plain call: the place where a
-        /// wrapper goes around every connection (fault emulation, tests). Called under the lock.
+        /// Builds each new connection instead of the factory's plain call (tests wrap connections
+        /// here); the fault-emulation client still goes around what it returns. Called under the
+        /// lock.
         typedef std::function<FenroTCLIServiceIf*(FenroHiveCxnFactory&, bool)> CxnMaker;
         void SetCxnMaker(CxnMaker in_maker);
 

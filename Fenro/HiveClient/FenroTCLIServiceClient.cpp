@@ -1,8 +1,11 @@
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 
 #include "DriverSupport/GeneralUtils/DSHeartbeat.h"
+#include "DSI/Core/DSIDriverSingleton.h"
 #include "DriverSupport/Logging/DSLogger.h"
+#include "Fenro/Core/FenroDriver.h"
 #include "Fenro/Core/FenroSettings.h"
+#include "Fenro/DataEngine/FenroFetchHeartbeatHandler.h"
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"
@@ -361,7 +364,7 @@ void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext&
         if (IsSuccess(poll.status))
         {
             reply.status = poll.status;
-            PostRunAsyncProcessing(poll, reply.status, "ExecuteStatement");
+            PostRunAsyncProcessing(io_context, pollRequest.operationHandle, poll, reply.status, "ExecuteStatement");
         }
         else
         {
@@ -420,12 +423,17 @@ std::string FenroTCLIServiceClient::GetOperationStateName(talvo_int32 in_state)
     return (hs2::_TOperationState_VALUES_TO_NAMES.end() != name) ? name->second : std::to_string(in_state);
 }
 
-void FenroTCLIServiceClient::PostRunAsyncProcessing(const hs2::TGetOperationStatusResp& in_pollReply,
+void FenroTCLIServiceClient::PostRunAsyncProcessing(FenroHS2AutoQueryExecutionContext& io_context,
+                                                    const hs2::TOperationHandle& in_operation,
+                                                    const hs2::TGetOperationStatusResp& in_pollReply,
                                                     hs2::TStatus& io_status, const char* in_apiName)
 {
     if (hs2::TOperationState::FINISHED_STATE == in_pollReply.operationState)
     {
-        // The fetch heartbeat is registered here once its handler exists.
+        if (m_settings->m_enableFetchHeartbeat)
+        {
+            RegisterFetchHeartbeat(io_context, in_operation);
+        }
         return;
     }
     io_status.__set_statusCode(hs2::TStatusCode::ERROR_STATUS);
@@ -710,6 +718,34 @@ void FenroTCLIServiceClient::StopHeartbeat(DriverSupport::DSHeartbeatHandler* in
     {
         TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroHeartbeatSuccessfullyStopped")));
     }
+}
+
+void FenroTCLIServiceClient::RegisterFetchHeartbeat(FenroHS2AutoQueryExecutionContext& io_context,
+                                                    const hs2::TOperationHandle& in_operation)
+{
+    DriverSupport::DSHeartbeatManager* manager = GetHeartbeatManager();
+    if (nullptr == manager)
+    {
+        TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, LOG_CLASS, "RegisterFetchHeartbeat",
+                          "No heartbeat manager is available; the operation gets no fetch heartbeat.");
+        return;
+    }
+    AutoPtr<DriverSupport::DSHeartbeatHandler> handler(
+        new FenroFetchHeartbeatHandler(*this, m_settings->m_fetchHeartbeatInterval, in_operation, *m_log));
+    // At most one handler per context sends: the one of an earlier execution stops first.
+    if (nullptr != io_context.m_heartbeatHandler)
+    {
+        io_context.m_heartbeatHandler->SwitchToHeartBeatManagerLoggerAndStop();
+    }
+    io_context.m_heartbeatHandler = handler.Get();
+    manager->RegisterHeartbeatHandler(std::move(handler));
+}
+
+DriverSupport::DSHeartbeatManager* FenroTCLIServiceClient::GetHeartbeatManager()
+{
+    // Only a client used without the driver (a test, a tool) finds none.
+    FenroDriver* driver = dynamic_cast<FenroDriver*>(DSI::DSIDriverSingleton::GetDSIDriver());
+    return (nullptr != driver) ? driver->GetHeartbeatManager() : nullptr;
 }
 
 bool FenroTCLIServiceClient::SendFetchHeartbeat(hs2::TOperationHandle& in_handle)

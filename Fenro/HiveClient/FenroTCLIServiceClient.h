@@ -18,6 +18,7 @@ namespace Talvo
 namespace DriverSupport
 {
     class DSHeartbeatHandler;
+    class DSHeartbeatManager;
 }
 
 namespace Support
@@ -99,12 +100,19 @@ namespace Fenro
         /// Pauses the calling thread; tests replace it.
         virtual void SleepMilliseconds(talvo_uint32 in_milliseconds);
 
+        /// The driver-wide manager that runs fetch heartbeats; tests replace it.
+        virtual DriverSupport::DSHeartbeatManager* GetHeartbeatManager();
+
     private:
         void ExecuteWithFallback(FenroHS2AutoQueryExecutionContext& io_context, bool in_reuseOperation);
         void ExecuteWithAsync(FenroHS2AutoQueryExecutionContext& io_context, bool in_reuseOperation);
         void CheckDirectResults(FenroHS2AutoQueryExecutionContext& io_context, hs2::TExecuteStatementResp& in_reply);
-        void PostRunAsyncProcessing(const hs2::TGetOperationStatusResp& in_pollReply, hs2::TStatus& io_status,
+        void PostRunAsyncProcessing(FenroHS2AutoQueryExecutionContext& io_context,
+                                    const hs2::TOperationHandle& in_operation,
+                                    const hs2::TGetOperationStatusResp& in_pollReply, hs2::TStatus& io_status,
                                     const char* in_apiName);
+        void RegisterFetchHeartbeat(FenroHS2AutoQueryExecutionContext& io_context,
+                                    const hs2::TOperationHandle& in_operation);
         void ReexecAfterReconnect(FenroHS2AutoQueryExecutionContext& io_context);
         void CheckCancel(const FenroHS2AutoQueryExecutionContext& in_context, const hs2::TOperationHandle* in_handle);
         void CancelOperation(const hs2::TOperationHandle& in_handle);

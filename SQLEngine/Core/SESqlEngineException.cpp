@@ -3,6 +3,7 @@
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/SupportError.h"
+#include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 
 #include <cstring>
 
@@ -72,6 +73,18 @@ SEInvalidArgumentException::SEInvalidArgumentException(const std::vector<talvo_w
 SEInvalidOperationException::SEInvalidOperationException(const std::vector<talvo_wstring>& in_params)
     : SESqlEngineException(Support::DIAG_GENERAL_ERROR, Support::QV_EK_INVALID_OPR, in_params)
 {
+}
+
+SELogicErrorException::SELogicErrorException(const std::vector<talvo_wstring>& in_params)
+    : SESqlEngineException(Support::DIAG_GENERAL_ERROR, talvo_wstring(L"LogicError"), in_params)
+{
+}
+
+void SEThrowInvalidSqlType(talvo_int16 in_sqlType, const char* in_file, int in_line)
+{
+    std::vector<talvo_wstring> params = SEFileAndLine(in_file, in_line);
+    params.insert(params.begin(), Support::SqlDataTypeUtilitiesSingleton::GetInstance()->GetStringForSqlType(in_sqlType));
+    TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_INVALID_SQL_TYPE), params));
 }
 
 std::vector<talvo_wstring> SEFileAndLine(const char* in_file, int in_line)

@@ -65,6 +65,17 @@ namespace SQLEngine
         explicit SEInvalidOperationException(const std::vector<Support::talvo_wstring>& in_params);
     };
 
+    /// A broken internal rule (key "LogicError"; parameters: source file and line).
+    class SELogicErrorException : public SESqlEngineException
+    {
+    public:
+        explicit SELogicErrorException(const std::vector<Support::talvo_wstring>& in_params);
+    };
+
+    /// Raises SE_ERR_INVALID_SQL_TYPE naming the type as the SQL-type utilities singleton spells
+    /// it, then the source file and line.
+    [[noreturn]] void SEThrowInvalidSqlType(talvo_int16 in_sqlType, const char* in_file, int in_line);
+
     /// The source file and line as message parameters.
     std::vector<Support::talvo_wstring> SEFileAndLine(const char* in_file, int in_line);
 
@@ -76,6 +87,8 @@ namespace SQLEngine
 
 #define SE_THROW_INVALID_ARG() \
     TALVO_THROW(::Talvo::SQLEngine::SEInvalidArgumentException(::Talvo::SQLEngine::SEFileAndLine(__FILE__, __LINE__)))
+#define SE_THROW_LOGIC_ERROR() \
+    TALVO_THROW(::Talvo::SQLEngine::SELogicErrorException(::Talvo::SQLEngine::SEFileAndLine(__FILE__, __LINE__)))
 #define SE_THROW_INVALID_OPR(operation)                            \
     TALVO_THROW(::Talvo::SQLEngine::SEInvalidOperationException( \
         ::Talvo::SQLEngine::SEOperationFileAndLine((operation), __FILE__, __LINE__)))

@@ -1,6 +1,11 @@
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "Support/Exceptions/DSIException.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/LocalizableStringVecBuilder.h"
+
+#include <string>
 
 namespace Talvo
 {
@@ -98,6 +103,15 @@ void DSIExtResultSet::ResolveColumn(DSIExtResultSet*, talvo_uint16)
 bool DSIExtResultSet::WriteData(talvo_uint16, Support::SqlData*, talvo_int64, bool)
 {
     SE_THROW_INVALID_OPR("WriteData");
+}
+void DSIExtCheckForwardOnlyCursor(DSI::DSICursorType in_cursorType)
+{
+    if (DSI::DSI_FORWARD_ONLY != in_cursorType)
+    {
+        TALVO_THROW(DSI::DSIException(Support::LocalizableDiagnostic(
+            Support::DSI_ERROR, L"CursorTypeNotSupported",
+            Support::LocalizableStringVecBuilder(1).AddParameter(std::to_string(in_cursorType)).GetParameters())));
+    }
 }
 }
 }

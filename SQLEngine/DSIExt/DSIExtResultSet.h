@@ -26,6 +26,9 @@ namespace SQLEngine
         DML_UPDATE_SEARCHED = 3
     };
 
+    /// Accepts only DSI_FORWARD_ONLY; any other raises "CursorTypeNotSupported" with the type.
+    void DSIExtCheckForwardOnlyCursor(DSI::DSICursorType in_cursorType);
+
     class DSIExtResultSet : public DSI::IResult, public Support::UnsafeSharedObject
     {
     public:

@@ -46,12 +46,7 @@ void DSIExtSimpleResultSet::MarkCell(talvo_uint16) {}
 
 void DSIExtSimpleResultSet::SetCursorType(DSI::DSICursorType in_cursorType)
 {
-    if (DSI::DSI_FORWARD_ONLY != in_cursorType)
-    {
-        TALVO_THROW(DSI::DSIException(LocalizableDiagnostic(
-            Support::DSI_ERROR, L"CursorTypeNotSupported",
-            LocalizableStringVecBuilder(1).AddParameter(std::to_string(in_cursorType)).GetParameters())));
-    }
+    DSIExtCheckForwardOnlyCursor(in_cursorType);
 }
 
 bool DSIExtSimpleResultSet::Move(DSI::DSIDirection in_direction, talvo_int64)

@@ -2,6 +2,10 @@
 
 #include "DSI/Core/IStatement.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+#include "SQLEngine/DSIExt/DSIExtPassdownInformation.h"
+#include "SQLEngine/DSIExt/DSIExtProcedure.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/Exceptions/ErrorComponents.h"
@@ -103,12 +107,6 @@ namespace
         return (in_restrictions.end() != found) && !found->second.IsNull();
     }
 
-    void ThrowInvalidId(DSIMetadataTableID in_id)
-    {
-        TALVO_THROW(DSI::DSIException(Support::LocalizableDiagnostic(
-            Support::DSI_ERROR, L"InvalidMetadataTableID",
-            Support::LocalizableStringVecBuilder(1).AddParameter(std::to_string(in_id)).GetParameters())));
-    }
 }
 
 DSIExtSqlDataEngine::DSIExtSqlDataEngine(DSI::IStatement* in_statement, bool in_setDefaults)
@@ -136,10 +134,47 @@ bool DSIExtSqlDataEngine::DoesTableExist(const talvo_wstring& in_catalog, const 
     return !table.IsNull();
 }
 
+void DSIExtSqlDataEngine::ThrowInvalidMetadataTableID(DSIMetadataTableID in_id)
+{
+    TALVO_THROW(DSI::DSIException(Support::LocalizableDiagnostic(
+        Support::DSI_ERROR, L"InvalidMetadataTableID",
+        Support::LocalizableStringVecBuilder(1).AddParameter(std::to_string(in_id)).GetParameters())));
+}
+
+Support::SharedPtr<DSIExtProcedure> DSIExtSqlDataEngine::OpenProcedure(const talvo_wstring&, const talvo_wstring&, const talvo_wstring&)
+{
+    return Support::SharedPtr<DSIExtProcedure>();
+}
+
+Support::AutoPtr<DSIExtPassdownInformation> DSIExtSqlDataEngine::CreatePassdownInformation()
+{
+    return Support::AutoPtr<DSIExtPassdownInformation>(new DSIExtPassdownInformation());
+}
+
+Support::AutoPtr<DSIExtCustomBehaviorProvider> DSIExtSqlDataEngine::CreateCustomBehaviorProvider()
+{
+    return Support::AutoPtr<DSIExtCustomBehaviorProvider>(new DSIExtCustomBehaviorProvider(*m_statement->GetParentConnection()));
+}
+
+Support::SharedPtr<DSIExtDataEngineContext> DSIExtSqlDataEngine::GetContext()
+{
+    if (m_context.IsNull())
+    {
+        m_context.Reset(new DSIExtDataEngineContext(m_statement, this));
+    }
+    return m_context;
+}
+
 const AttributeData* DSIExtSqlDataEngine::GetProperty(DSIExtDataEnginePropertyKey in_key)
 {
-    const auto found = m_properties.find(in_key);
-    if (m_properties.end() == found)
+    return FindProperty(m_properties, in_key);
+}
+
+const AttributeData* DSIExtSqlDataEngine::FindProperty(const DataEnginePropertyMap& in_properties,
+                                                       DSIExtDataEnginePropertyKey in_key)
+{
+    const auto found = in_properties.find(in_key);
+    if (in_properties.end() == found)
     {
         TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_INVALID_DATAENGINE_PROP),
                                         {talvo_wstring(std::to_string(in_key).c_str())}));
@@ -200,7 +235,7 @@ void DSIExtSqlDataEngine::BuildMetadataSortSpecs(DSIMetadataTableID in_id,
 {
     if (DSI::DSI_MT_LAST < in_id)
     {
-        ThrowInvalidId(in_id);
+        ThrowInvalidMetadataTableID(in_id);
     }
     const SortRow& row = SORT_TABLE[in_id];
     if (in_isOLEDB && (SAME != row.oledb[0]))

@@ -19,6 +19,10 @@ namespace Support
 
 namespace SQLEngine
 {
+    class DSIExtCustomBehaviorProvider;
+    class DSIExtDataEngineContext;
+    class DSIExtPassdownInformation;
+    class DSIExtProcedure;
     class DSIExtResultSet;
 
     /// How the engine opens a table.
@@ -58,6 +62,42 @@ namespace SQLEngine
                                                               const Support::talvo_wstring& in_table,
                                                               DSIExtTableOpenType in_openType) = 0;
 
+        /// Wraps the source (the default source of the request when there is none) into the
+        /// catalog result, sorted as ODBC prescribes for the request. An id above 21 raises
+        /// "InvalidMetadataTableID".
+        Support::AutoPtr<DSI::IResult> GetMetadataResultImplementation(
+            DSI::DSIMetadataTableID in_metadataTableID,
+            std::map<DSI::DSIOutputMetadataColumnTag, Support::talvo_wstring>& in_restrictions,
+            Support::AutoPtr<DSI::DSIMetadataSource> in_source,
+            std::vector<DSI::DSIOutputMetadataColumn*>& io_outputColumns,
+            std::vector<DSI::DSIMetadataFilter*>& io_filters) override;
+
+        /// The engine's own source of a catalog request: the table-type list, an empty source for
+        /// requests it does not answer, else the engine's source over the data store's metadata.
+        /// Catalog, schema and procedure requests on a connection without that support raise
+        /// "FuncNotSupported" (HYC00); an id above 21 raises "InvalidMetadataTableID".
+        Support::AutoPtr<DSI::DSIMetadataSource> CreateDefaultMetadataImplementation(
+            DSI::DSIMetadataTableID in_metadataTableID,
+            std::map<DSI::DSIOutputMetadataColumnTag, Support::talvo_wstring>& in_restrictions);
+
+        /// The data store's procedure; none here.
+        virtual Support::SharedPtr<DSIExtProcedure> OpenProcedure(const Support::talvo_wstring& in_catalog,
+                                                                  const Support::talvo_wstring& in_schema,
+                                                                  const Support::talvo_wstring& in_procedure);
+
+        /// What the optimizer may hand to the data store.
+        virtual Support::AutoPtr<DSIExtPassdownInformation> CreatePassdownInformation();
+
+        /// A new behaviour provider bound to the statement's connection; the context owns it.
+        virtual Support::AutoPtr<DSIExtCustomBehaviorProvider> CreateCustomBehaviorProvider();
+
+        /// The context every stage of the engine shares, made at the first call.
+        Support::SharedPtr<DSIExtDataEngineContext> GetContext();
+
+        /// The value of in_key in a property map; a key without one raises "InvalidDataEngineProp".
+        static const Support::AttributeData* FindProperty(const DataEnginePropertyMap& in_properties,
+                                                          DSIExtDataEnginePropertyKey in_key);
+
         /// Stores the default of every property.
         void SetDefaultPropertyValues();
 
@@ -70,8 +110,19 @@ namespace SQLEngine
                                            const std::map<DSI::DSIOutputMetadataColumnTag, Support::talvo_wstring>& in_restrictions,
                                            bool in_isOLEDB, std::vector<SESortSpec>& io_specs);
 
+    protected:
+        /// The engine's source over the data store's metadata for tables, catalogs, schemas,
+        /// columns, keys, statistics, procedures and procedure columns.
+        virtual Support::AutoPtr<DSI::DSIMetadataSource> CreateEngineMetadataSource(
+            DSI::DSIMetadataTableID in_metadataTableID,
+            std::map<DSI::DSIOutputMetadataColumnTag, Support::talvo_wstring>& in_restrictions);
+
+        [[noreturn]] static void ThrowInvalidMetadataTableID(DSI::DSIMetadataTableID in_id);
+
     private:
         DataEnginePropertyMap m_properties;
+
+        Support::SharedPtr<DSIExtDataEngineContext> m_context;
     };
 }
 }

@@ -99,14 +99,6 @@ namespace
         }
         return false;
     }
-
-    [[noreturn]] void ThrowInvalidType(talvo_int16 in_sqlType, const char* in_file, int in_line)
-    {
-        std::vector<Support::talvo_wstring> params = SEFileAndLine(in_file, in_line);
-        params.insert(params.begin(),
-                      Support::SqlDataTypeUtilitiesSingleton::GetInstance()->GetStringForSqlType(in_sqlType));
-        TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_INVALID_SQL_TYPE), params));
-    }
 }
 
 talvo_uint32 DSIExtSupportedConversions::SqlTypeToBitMask(talvo_int16 in_sqlType)
@@ -114,7 +106,7 @@ talvo_uint32 DSIExtSupportedConversions::SqlTypeToBitMask(talvo_int16 in_sqlType
     talvo_uint32 bit = 0;
     if (!FindBit(in_sqlType, bit))
     {
-        ThrowInvalidType(in_sqlType, __FILE__, __LINE__);
+        SEThrowInvalidSqlType(in_sqlType, __FILE__, __LINE__);
     }
     return bit;
 }
@@ -136,7 +128,7 @@ bool DSIExtSupportedConversions::IsSupportedConversion(talvo_int16 in_sourceType
     {
         return true;
     }
-    ThrowInvalidType(in_sourceType, __FILE__, __LINE__);
+    SEThrowInvalidSqlType(in_sourceType, __FILE__, __LINE__);
 }
 }
 }

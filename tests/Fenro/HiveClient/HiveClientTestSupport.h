@@ -7,15 +7,21 @@
 #include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroHiveCxnFactory.h"
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
+#include "Fenro/HiveClient/FenroQueryExecutionContext.h"
+#include "Fenro/HiveClient/FenroSessionManager.h"
+#include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "testserver/TestServer.h"
 
 #include "common/RecordingLogger.h"
+#include "tests/Support/TypedDataWrapper/ConversionTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -287,6 +293,67 @@ namespace HiveClient
         SentCalls m_sent;
         Script m_script;
         bool m_isScriptOnly = false;
+    };
+
+    /// An error's message key and SQLSTATE (the server's own when it sent one).
+    inline std::string KeyAndState(const Talvo::Support::ErrorException& in_error)
+    {
+        const std::string state = in_error.HasCustomState() ? in_error.GetCustomState().c_str()
+                                                            : Talvo::Support::SQLState(in_error.GetStateKey()).c_str();
+        return in_error.GetMessageKeyOrText().GetAsAnsiString(Talvo::Support::ENC_UTF8) + " " + state;
+    }
+
+    /// BackendTest with a pool, a session manager and one backend client over them.
+    class ClientBackendTest : public BackendTest
+    {
+    protected:
+        void SetUp() override
+        {
+            BackendTest::SetUp();
+            m_settings.m_asyncExecPollInterval = 1;
+        }
+
+        /// Starts the server, then the pool, the session manager and the client.
+        void Start()
+        {
+            StartServer();
+            m_pool = MakePool();
+            m_sessionManager = std::make_unique<Talvo::Fenro::FenroSessionManager>(
+                m_log, m_settings, *m_pool, m_currentDatabaseManager, nullptr, nullptr);
+            m_client = std::make_unique<Talvo::Fenro::FenroTCLIServiceClient>(m_log, m_settings, m_warnings, nullptr,
+                                                                              *m_pool, *m_sessionManager);
+        }
+
+        /// Ends the client, the pool and the server, so a test can start again.
+        void TearDown() override
+        {
+            m_client.reset();
+            m_sessionManager.reset();
+            m_pool.reset();
+            m_server.reset();
+        }
+
+        /// Runs a statement through the client: "" or the error's key and SQLSTATE.
+        std::string Run(const std::string& in_statement, const Talvo::Fenro::FenroStatementLimits* in_limits = nullptr)
+        {
+            static const std::atomic<bool> NOT_CANCELED{ false };
+            Talvo::Support::AutoPtr<Talvo::Fenro::FenroQueryExecutionContext> context(
+                m_client->CreateQueryExecutionContext(in_statement, NOT_CANCELED, true, in_limits, nullptr));
+            try
+            {
+                m_client->Execute(*context);
+                return std::string();
+            }
+            catch (const Talvo::Support::ErrorException& e)
+            {
+                return KeyAndState(e);
+            }
+        }
+
+        ConvTest::RecordingWarningListener m_warnings;
+        std::unique_ptr<Talvo::Fenro::FenroHiveCxnPool> m_pool;
+        std::unique_ptr<Talvo::Fenro::FenroSessionManager> m_sessionManager;
+        std::unique_ptr<Talvo::Fenro::FenroTCLIServiceClient> m_client;
     };
 }
 }

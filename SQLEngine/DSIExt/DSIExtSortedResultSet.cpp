@@ -1,0 +1,150 @@
+#include "SQLEngine/DSIExt/DSIExtSortedResultSet.h"
+
+#include "DSI/Client/IColumn.h"
+#include "DSI/Client/IColumns.h"
+#include "DSI/Core/IConnection.h"
+#include "DSI/Core/IStatement.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/DSIExt/DSIExtResultSet.h"
+#include "SQLEngine/ETree/ETSortedTemporaryTable.h"
+#include "Support/Exceptions/DSIException.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+using Support::AutoPtr;
+
+namespace
+{
+    // What the sorted table may hold in memory before it swaps: 1 MiB blocks, 8 at a time.
+    constexpr talvo_size_t SORT_BLOCK_SIZE = 0x100000;
+    constexpr talvo_size_t SORT_MAX_FAN_IN = 8;
+}
+
+DSIExtSortedResultSet::DSIExtSortedResultSet(DSI::IStatement& in_statement, const DSI::IMemoryContext& in_memoryContext,
+                                             AutoPtr<DSI::IResult> in_source, const std::vector<SESortSpec>& in_sortSpecs,
+                                             DSIExtCustomBehaviorProvider* in_provider, talvo_uint32 in_nullCollation,
+                                             bool in_compress)
+    : m_statement(in_statement),
+      m_memoryContext(in_memoryContext),
+      m_source(std::move(in_source)),
+      m_hasMoved(false),
+      m_isCanceled(false)
+{
+    if (m_source.IsNull() || (nullptr == in_provider))
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    InitializeData(in_sortSpecs, in_provider, in_nullCollation, in_compress);
+}
+
+DSIExtSortedResultSet::~DSIExtSortedResultSet() {}
+
+void DSIExtSortedResultSet::InitializeData(const std::vector<SESortSpec>& in_sortSpecs, DSIExtCustomBehaviorProvider* in_provider,
+                                           talvo_uint32 in_nullCollation, bool in_compress)
+{
+    DSI::IColumns* columns = m_source->GetSelectColumns();
+    DSI::IConnection& connection = *m_statement.GetParentConnection();
+    AutoPtr<ETTemporaryTableInfo> info(
+        new ETTemporaryTableInfo(connection, m_memoryContext, in_compress, *columns, m_source.Get()));
+    m_sortedTable.Attach(new ETSortedTemporaryTable(m_memoryContext, in_sortSpecs, std::move(info), nullptr, SORT_BLOCK_SIZE,
+                                                    SORT_MAX_FAN_IN, m_isCanceled, in_provider, in_nullCollation, in_compress));
+
+    const talvo_uint16 columnCount = columns->GetColumnCount();
+    std::vector<AutoPtr<Support::SqlData>> values;
+    values.reserve(columnCount);
+    for (talvo_uint16 i = 0; i < columnCount; ++i)
+    {
+        m_source->SetDataNeeded(i, true);
+        values.push_back(connection.GetSqlDataFactory().CreateNewSqlData(*columns->GetColumn(i)->GetMetadata()));
+    }
+    while (m_source->Move(DSI::DSI_DIR_NEXT, 1))
+    {
+        m_sortedTable->AppendRow();
+        for (talvo_uint16 i = 0; i < columnCount; ++i)
+        {
+            Support::SqlData* value = values[i].Get();
+            value->SetNull(false);
+            m_source->RetrieveData(i, value, 0, DSI::RETRIEVE_ALL_DATA);
+            m_sortedTable->WriteData(i, value);
+        }
+    }
+    m_source->CloseCursor();
+    m_sortedTable->Sort();
+}
+
+talvo_uint64 DSIExtSortedResultSet::BulkFetch(talvo_uint64, const std::vector<DSI::IBulkProcessor*>&)
+{
+    TALVO_THROW(DSI::DSIException(Support::DIAG_GENERAL_ERROR, Support::LocalizableDiagnostic(Support::DSI_ERROR, L"FuncNotSupported")));
+}
+
+void DSIExtSortedResultSet::CloseCursor()
+{
+    m_sortedTable->CloseCursor();
+}
+
+void DSIExtSortedResultSet::SetDataNeeded(talvo_uint16 in_column, bool in_dataNeeded)
+{
+    m_sortedTable->SetDataNeeded(in_column, in_dataNeeded);
+}
+
+bool DSIExtSortedResultSet::GetDataNeeded(talvo_uint16 in_column)
+{
+    return m_sortedTable->GetDataNeeded(in_column);
+}
+
+bool DSIExtSortedResultSet::RetrieveData(talvo_uint16 in_column, Support::SqlData* io_data, talvo_int64 in_offset,
+                                         talvo_int64 in_maxSize)
+{
+    return m_sortedTable->RetrieveData(in_column, io_data, in_offset, in_maxSize);
+}
+
+void DSIExtSortedResultSet::MarkCell(talvo_uint16) {}
+
+DSI::DSIResultType DSIExtSortedResultSet::GetResultType()
+{
+    return DSI::DSI_RESULT_SET;
+}
+
+bool DSIExtSortedResultSet::HasRowCount()
+{
+    return m_sortedTable->HasRowCount();
+}
+
+bool DSIExtSortedResultSet::GetRowCount(talvo_uint64& out_count)
+{
+    return m_sortedTable->GetRowCount(out_count);
+}
+
+DSI::IColumns* DSIExtSortedResultSet::GetSelectColumns()
+{
+    return m_source->GetSelectColumns();
+}
+
+bool DSIExtSortedResultSet::IsBulkFetchSupported(std::set<talvo_uint16>&)
+{
+    return false;
+}
+
+void DSIExtSortedResultSet::SetCursorType(DSI::DSICursorType in_cursorType)
+{
+    DSIExtCheckForwardOnlyCursor(in_cursorType);
+}
+
+void DSIExtSortedResultSet::SetFetchRowsetSize(talvo_uint64) {}
+
+bool DSIExtSortedResultSet::Move(DSI::DSIDirection in_direction, talvo_int64 in_offset)
+{
+    if (!m_hasMoved)
+    {
+        m_hasMoved = true;
+        return m_sortedTable->Move(DSI::DSI_DIR_FIRST, 0);
+    }
+    return m_sortedTable->Move(in_direction, in_offset);
+}
+}
+}

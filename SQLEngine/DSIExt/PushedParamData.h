@@ -1,0 +1,32 @@
+#pragma once
+// One piece of data pushed for one parameter before or during execution.
+
+#include "Support/PlatformAbstraction/AutoArrayPtr.h"
+#include "Tools/TalvoTypes.h"
+
+#include <map>
+#include <vector>
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+    struct PushedParamData
+    {
+        /// The SQL type the parameter source reported for the piece.
+        talvo_int16 m_sqlType = 0;
+
+        /// Bytes in m_data.
+        talvo_uint32 m_length = 0;
+
+        /// A private copy of the bytes; may be null.
+        Support::AutoArrayPtr<talvo_uint8> m_data;
+    };
+
+    /// Pieces of one parameter set, by parameter number.
+    typedef std::map<talvo_uint16, std::vector<PushedParamData>> PushedParamSet;
+
+    /// Pieces of every parameter set, by set number (from 1).
+    typedef std::map<talvo_uint64, PushedParamSet> PushedParamCache;
+}
+}

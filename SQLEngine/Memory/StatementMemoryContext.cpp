@@ -1,0 +1,72 @@
+#include "SQLEngine/Memory/StatementMemoryContext.h"
+
+#include "DSI/Core/IStatement.h"
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
+
+#include <map>
+
+namespace Talvo
+{
+namespace DSI
+{
+namespace
+{
+    // The live context of each statement; the lock guards the map alone.
+    std::map<const IStatement*, StatementMemoryContext*>& ContextMap()
+    {
+        static std::map<const IStatement*, StatementMemoryContext*> s_contextMap;
+        return s_contextMap;
+    }
+
+    Support::CriticalSection& ContextMapLock()
+    {
+        static Support::CriticalSection s_criticalSection;
+        return s_criticalSection;
+    }
+}
+
+Support::SharedPtr<StatementMemoryContext> StatementMemoryContext::Create(IStatement* in_statement)
+{
+    TALVO_ASSERT(in_statement);
+    Support::CriticalSectionLock lock(ContextMapLock());
+    const auto found = ContextMap().find(in_statement);
+    if (ContextMap().end() != found)
+    {
+        return Support::SharedPtr<StatementMemoryContext>(found->second);
+    }
+    return Support::SharedPtr<StatementMemoryContext>(new StatementMemoryContext(*in_statement));
+}
+
+StatementMemoryContext::StatementMemoryContext(IStatement& in_statement) : m_statement(in_statement), m_isCanceled(false)
+{
+    const bool isNew = ContextMap().emplace(&m_statement, this).second;
+    TALVO_ASSERT(isNew);
+}
+
+StatementMemoryContext::~StatementMemoryContext() {}
+
+talvo_uint32 StatementMemoryContext::GetQueryTimeOut() const
+{
+    const talvo_uintnative seconds = m_statement.GetProperty(DSI_STMT_QUERY_TIMEOUT)->GetUIntNativeValue();
+    return static_cast<talvo_uint32>(seconds * 1000);
+}
+
+void StatementMemoryContext::OnFinalRelease() const
+{
+    {
+        Support::CriticalSectionLock lock(ContextMapLock());
+        const auto found = ContextMap().find(&m_statement);
+        TALVO_FATAL_ASSERT((ContextMap().end() != found) && (this == found->second));
+        if (0 != GetRefCount())
+        {
+            // Create found the context between the last release and this lock.
+            return;
+        }
+        ContextMap().erase(found);
+    }
+    delete this;
+}
+}
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The one memory context of a statement: its cancel flag, query identifier and time-out.
+
+#include "SQLEngine/Memory/IMemoryContext.h"
+#include "Support/PlatformAbstraction/SharedPtr.h"
+
+namespace Talvo
+{
+namespace DSI
+{
+    class IStatement;
+
+    class StatementMemoryContext : public IMemoryContext
+    {
+    public:
+        /// The statement's context, made on the first call and shared while anyone holds it.
+        /// A null statement fails an assertion.
+        static Support::SharedPtr<StatementMemoryContext> Create(IStatement* in_statement);
+
+        const volatile bool& IsCanceled() const override { return m_isCanceled; }
+
+        void SetCancelFlag(bool in_isCanceled) { m_isCanceled = in_isCanceled; }
+
+        /// The context's own address.
+        const void* GetQuerySpecificID() const override { return this; }
+
+        /// The statement's query time-out, read at each call, in milliseconds.
+        talvo_uint32 GetQueryTimeOut() const override;
+
+    protected:
+        /// Leaves the statement's entry, unless Create handed the context out again meanwhile.
+        void OnFinalRelease() const override;
+
+    private:
+        explicit StatementMemoryContext(IStatement& in_statement);
+
+        ~StatementMemoryContext() override;
+
+        IStatement& m_statement;
+
+        volatile bool m_isCanceled;
+    };
+}
+}

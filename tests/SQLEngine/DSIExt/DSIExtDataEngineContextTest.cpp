@@ -1,0 +1,250 @@
+// The data-engine context: property snapshots, parameters, the type-name map, the statement's
+// memory context, generated identifiers and the random numbers of RAND.
+
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+
+#include "SQLEngine/AETree/AEParameter.h"
+#include "SQLEngine/DSIExt/DSIExtRNG.h"
+#include "SQLEngine/DSIExt/EngineTestSupport.h"
+#include "Support/PlatformAbstraction/Platform.h"
+#include "common/ErrorText.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <string>
+
+namespace
+{
+using namespace Talvo::SQLEngine;
+using Talvo::Support::AttributeData;
+using Talvo::Support::SharedPtr;
+using Talvo::Support::talvo_wstring;
+using TalvoTest::EngineTestStatement;
+using TalvoTest::MemoryEngine;
+
+std::string Narrow(const talvo_wstring& in_text)
+{
+    return in_text.GetAsAnsiString(Talvo::Support::ENC_UTF8);
+}
+
+AttributeData* WText(const wchar_t* in_text)
+{
+    return AttributeData::MakeNewWStringAttributeData(talvo_wstring(in_text)).Detach();
+}
+
+// The standard library's fraction of two draws, the oracle for RAND.
+double Canonical(std::mt19937& io_generator)
+{
+    return std::generate_canonical<double, 64>(io_generator);
+}
+
+// The catalog pipeline encodes through the platform's converters.
+class DSIExtDataEngineContextTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Talvo::Support::Platform::InitializePlatform(false, Talvo::Support::Platform::ODBC_DRIVER); }
+    void TearDown() override { Talvo::Support::Platform::UninitializePlatform(); }
+
+    EngineTestStatement m_statement;
+};
+
+TEST_F(DSIExtDataEngineContextTest, ConnectionAndEnginePropertiesAreSnapshots)
+{
+    using namespace Talvo::DSI;
+    MemoryEngine engine(&m_statement);
+    engine.SetProperty(DSIEXT_DATAENGINE_EMPTY_STRING_IS_NULL, WText(L"y"));
+    SharedPtr<DSIExtDataEngineContext> context = engine.GetContext();
+    EXPECT_EQ(context.Get(), engine.GetContext().Get());
+
+    // Taken at construction: the catalog name and, since it is "Y", the current catalog.
+    m_statement.m_engineConnection.Set(DSI_CONN_CURRENT_CATALOG, AttributeData::MakeNewWStringAttributeData(talvo_wstring(L"other")));
+    EXPECT_EQ("main", Narrow(context->GetProperty(DSI_CONN_CURRENT_CATALOG)->GetWStringValue()));
+
+    // Any other key at its first request, and kept from then on.
+    m_statement.m_engineConnection.Set(DSI_CONN_NULL_COLLATION, AttributeData::MakeNewUInt16AttributeData(SQL_NC_END));
+    EXPECT_EQ(SQL_NC_END, context->GetProperty(DSI_CONN_NULL_COLLATION)->GetUInt16Value());
+    m_statement.m_engineConnection.Set(DSI_CONN_NULL_COLLATION, AttributeData::MakeNewUInt16AttributeData(SQL_NC_HIGH));
+    EXPECT_EQ(SQL_NC_END, context->GetProperty(DSI_CONN_NULL_COLLATION)->GetUInt16Value());
+
+    // Engine properties as they were when the context was made; key 0 compares without case.
+    EXPECT_TRUE(context->IsEmptyStringNull());
+    engine.SetProperty(DSIEXT_DATAENGINE_OPTIMIZE, WText(L"N"));
+    EXPECT_EQ("Y", Narrow(context->GetProperty(DSIEXT_DATAENGINE_OPTIMIZE)->GetWStringValue()));
+    EXPECT_EQ("HY000|4|InvalidDataEngineProp|12",
+              TalvoTest::ErrorOf([&] { context->GetProperty(static_cast<DSIExtDataEnginePropertyKey>(12)); }));
+
+    EXPECT_TRUE(context->IsDriverUnicode());
+    EXPECT_FALSE(context->IsODBC2());
+    EXPECT_EQ(&m_statement.m_listener, context->GetWarningListener());
+}
+
+TEST_F(DSIExtDataEngineContextTest, WithoutCatalogsTheCurrentCatalogIsReadAtItsFirstRequest)
+{
+    using namespace Talvo::DSI;
+    m_statement.m_engineConnection.Set(DSI_CONN_CATALOG_NAME, AttributeData::MakeNewWStringAttributeData(talvo_wstring(L"N")));
+    MemoryEngine engine(&m_statement);
+    SharedPtr<DSIExtDataEngineContext> context = engine.GetContext();
+    m_statement.m_engineConnection.Set(DSI_CONN_CURRENT_CATALOG, AttributeData::MakeNewWStringAttributeData(talvo_wstring(L"later")));
+    EXPECT_EQ("later", Narrow(context->GetProperty(DSI_CONN_CURRENT_CATALOG)->GetWStringValue()));
+
+    m_statement.m_engineConnection.Set(DSI_CONN_ANSI_APP, AttributeData::MakeNewInt32AttributeData(1));
+    MemoryEngine ansiEngine(&m_statement);
+    EXPECT_FALSE(ansiEngine.GetContext()->IsDriverUnicode());
+}
+
+TEST_F(DSIExtDataEngineContextTest, IdentifierCasesMustAgree)
+{
+    struct Case
+    {
+        talvo_uint16 identifierCase;
+        talvo_uint16 quotedCase;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {SQL_IC_UPPER, SQL_IC_UPPER, true},       {SQL_IC_LOWER, SQL_IC_LOWER, true},
+        {SQL_IC_SENSITIVE, SQL_IC_MIXED, true},   {SQL_IC_MIXED, SQL_IC_SENSITIVE, true},
+        {SQL_IC_MIXED, SQL_IC_MIXED, true},       {SQL_IC_UPPER, SQL_IC_SENSITIVE, false},
+        {SQL_IC_UPPER, SQL_IC_LOWER, false},      {SQL_IC_SENSITIVE, SQL_IC_UPPER, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.identifierCase) + "," + std::to_string(c.quotedCase));
+        EngineTestStatement statement;
+        statement.m_engineConnection.Set(Talvo::DSI::DSI_CONN_IDENTIFIER_CASE, AttributeData::MakeNewUInt16AttributeData(c.identifierCase));
+        statement.m_engineConnection.Set(Talvo::DSI::DSI_CONN_QUOTED_IDENTIFIER_CASE, AttributeData::MakeNewUInt16AttributeData(c.quotedCase));
+        MemoryEngine engine(&statement);
+        if (c.accepted)
+        {
+            EXPECT_NO_THROW(engine.GetContext());
+        }
+        else
+        {
+            EXPECT_THROW(engine.GetContext(), std::runtime_error);
+        }
+    }
+}
+
+TEST_F(DSIExtDataEngineContextTest, ANullStatementIsRefused)
+{
+    MemoryEngine engine(&m_statement);
+    EXPECT_EQ(0u, TalvoTest::ErrorOf([&] { DSIExtDataEngineContext context(nullptr, &engine); })
+                      .rfind("HY000|4|InvalidArgument|DSIExtDataEngineContext.cpp|", 0));
+}
+
+TEST_F(DSIExtDataEngineContextTest, ParametersAreSplitByDefaultUse)
+{
+    MemoryEngine engine(&m_statement);
+    SharedPtr<DSIExtDataEngineContext> context = engine.GetContext();
+    AEParameter first(false), second(true), third(false);
+    for (AEParameter* parameter : {&first, &second, &third})
+    {
+        context->AddParameter(parameter);
+    }
+    EXPECT_EQ((std::vector<AEParameter*>{&first, &second, &third}), context->GetParameters());
+    EXPECT_EQ((std::vector<AEParameter*>{&first, &third}), context->GetNonDefaultParameters());
+}
+
+TEST_F(DSIExtDataEngineContextTest, TypeNamesMapToCodesFromTheEngineTypeInformation)
+{
+    MemoryEngine engine(&m_statement);
+    engine.m_typeRows = {TalvoTest::TypeRow("VARCHAR", SQL_VARCHAR), TalvoTest::TypeRow("INTEGER", SQL_INTEGER),
+                         TalvoTest::TypeRow("varchar", SQL_WVARCHAR), TalvoTest::TypeRow("DECIMAL", SQL_DECIMAL)};
+    SharedPtr<DSIExtDataEngineContext> context = engine.GetContext();
+    EXPECT_EQ(0, engine.m_catalogRequests);
+
+    // Of two rows of one name the first wins; the type information comes sorted by DATA_TYPE.
+    EXPECT_EQ(SQL_WVARCHAR, context->GetSqlTypeForTypeName(L"Varchar"));
+    EXPECT_EQ(SQL_INTEGER, context->GetSqlTypeForTypeName(L"Integer"));
+    EXPECT_EQ(SQL_DECIMAL, context->GetSqlTypeForTypeName(L"DECIMAL"));
+    EXPECT_EQ(0, context->GetSqlTypeForTypeName(L"VARCHAR2"));
+    EXPECT_EQ(1, engine.m_catalogRequests);
+}
+
+TEST_F(DSIExtDataEngineContextTest, StatementMemoryContextIsSharedByTheContextsOfOneStatement)
+{
+    m_statement.SetQueryTimeOut(30);
+    MemoryEngine first(&m_statement);
+    MemoryEngine second(&m_statement);
+    SharedPtr<DSIExtDataEngineContext> one = first.GetContext();
+    SharedPtr<DSIExtDataEngineContext> two = second.GetContext();
+    EXPECT_NE(one.Get(), two.Get());
+    EXPECT_EQ(one->GetQuerySpecificID(), two->GetQuerySpecificID());
+    EXPECT_EQ(30000u, one->GetQueryTimeOut());
+
+    EXPECT_FALSE(two->IsCanceled());
+    one->SetIsCanceled(true);
+    EXPECT_TRUE(two->IsCanceled());
+
+    EngineTestStatement other;
+    MemoryEngine third(&other);
+    EXPECT_NE(one->GetQuerySpecificID(), third.GetContext()->GetQuerySpecificID());
+    EXPECT_FALSE(third.GetContext()->IsCanceled());
+}
+
+TEST_F(DSIExtDataEngineContextTest, ScopeIdentifiersCountFromOnePerContext)
+{
+    MemoryEngine first(&m_statement);
+    SharedPtr<DSIExtDataEngineContext> context = first.GetContext();
+    EXPECT_EQ(1u, context->GenerateCommonTableExprScopeID());
+    EXPECT_EQ(2u, context->GenerateCommonTableExprScopeID());
+    EXPECT_EQ(3u, context->GenerateCommonTableExprScopeID());
+    MemoryEngine second(&m_statement);
+    EXPECT_EQ(1u, second.GetContext()->GenerateCommonTableExprScopeID());
+}
+
+TEST(DSIExtUniqueIdentifierTest, ThirtyDigitsOrCapitalsStartingWithALetter)
+{
+    const std::string alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::set<std::string> seen;
+    std::set<char> firsts;
+    for (int i = 0; i < 500; ++i)
+    {
+        const std::string identifier = Narrow(DSIExtDataEngineContext::CreateUniqueIdentifier());
+        ASSERT_EQ(30u, identifier.size());
+        EXPECT_EQ(std::string::npos, identifier.find_first_not_of(alphabet)) << identifier;
+        EXPECT_TRUE(('A' <= identifier[0]) && (identifier[0] <= 'Z')) << identifier;
+        firsts.insert(identifier[0]);
+        seen.insert(identifier);
+    }
+    EXPECT_EQ(500u, seen.size());
+    EXPECT_LT(20u, firsts.size()); // the first character is drawn, not fixed
+}
+
+TEST(DSIExtRNGTest, ASeedGivesTheStandardSeries)
+{
+    DSIExtRNG rng(2.0, 5.0);
+    rng.Seed(5);
+    std::mt19937 oracle(5u);
+    std::vector<double> series;
+    for (int i = 0; i < 100; ++i)
+    {
+        const double value = rng.GetNext();
+        EXPECT_DOUBLE_EQ(Canonical(oracle) * 3.0 + 2.0, value);
+        EXPECT_LE(2.0, value);
+        EXPECT_GT(5.0, value);
+        series.push_back(value);
+    }
+    // Seeding again restarts the series.
+    rng.Seed(5);
+    EXPECT_EQ(series[0], rng.GetNext());
+    rng.Seed(-1);
+    std::mt19937 negative(0xFFFFFFFFu);
+    EXPECT_DOUBLE_EQ(Canonical(negative) * 3.0 + 2.0, rng.GetNext());
+}
+
+TEST(DSIExtRNGTest, WithoutASeedEachGeneratorIsSeededRandomly)
+{
+    DSIExtRNG first(0.0, 1.0);
+    DSIExtRNG second(0.0, 1.0);
+    std::mt19937 standardDefault;
+    const double defaultFirst = Canonical(standardDefault);
+    const double a = first.GetNext();
+    const double b = second.GetNext();
+    EXPECT_NE(a, b);
+    EXPECT_NE(defaultFirst, a);
+    EXPECT_NE(DSIExtRNG::GetRandomlySeededGenerator()(), DSIExtRNG::GetRandomlySeededGenerator()());
+}
+}
