@@ -20,6 +20,7 @@ namespace Support
 namespace SQLEngine
 {
     class DSIExtCustomBehaviorProvider;
+    class DSIExtMetadataHelper;
     class DSIExtDataEngineContext;
     class DSIExtPassdownInformation;
     class DSIExtProcedure;
@@ -79,6 +80,12 @@ namespace SQLEngine
         Support::AutoPtr<DSI::DSIMetadataSource> CreateDefaultMetadataImplementation(
             DSI::DSIMetadataTableID in_metadataTableID,
             std::map<DSI::DSIOutputMetadataColumnTag, Support::talvo_wstring>& in_restrictions);
+
+        /// The data store's metadata helper, handed over to a catalog source; none here.
+        virtual Support::AutoPtr<DSIExtMetadataHelper> CreateMetadataHelper();
+
+        /// CreateMetadataHelper's helper; none raises "FuncNotSupported" (HYC00).
+        Support::AutoPtr<DSIExtMetadataHelper> GetMetadataHelper();
 
         /// The data store's procedure; none here.
         virtual Support::SharedPtr<DSIExtProcedure> OpenProcedure(const Support::talvo_wstring& in_catalog,

@@ -2,6 +2,10 @@
 
 #include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
 
+#include "SQLEngine/Metadata/DSIExtColumnsMetadataSource.h"
+#include "SQLEngine/Metadata/DSIExtMetadataHelper.h"
+#include "SQLEngine/Metadata/DSIExtNameOnlyMetadataSources.h"
+#include "SQLEngine/Metadata/DSIExtTablesMetadataSource.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/Exceptions/ErrorComponents.h"
 
@@ -9,14 +13,52 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-// The sources of tables, columns, keys, statistics and procedures walk the data store's metadata
-// helper; until they exist these requests are refused as not supported (HYC00).
-Support::AutoPtr<DSI::DSIMetadataSource> DSIExtSqlDataEngine::CreateEngineMetadataSource(
-    DSI::DSIMetadataTableID,
-    std::map<DSI::DSIOutputMetadataColumnTag, Support::talvo_wstring>&)
+namespace
 {
-    TALVO_THROW(DSI::DSIException(Support::DIAG_OPTL_FEAT_NOT_IMPLD,
-                                  Support::LocalizableDiagnostic(Support::DSI_ERROR, L"FuncNotSupported")));
+    [[noreturn]] void ThrowSourceNotSupported()
+    {
+        TALVO_THROW(DSI::DSIException(Support::DIAG_OPTL_FEAT_NOT_IMPLD,
+                                      Support::LocalizableDiagnostic(Support::DSI_ERROR, L"FuncNotSupported")));
+    }
+}
+
+Support::AutoPtr<DSIExtMetadataHelper> DSIExtSqlDataEngine::CreateMetadataHelper()
+{
+    return Support::AutoPtr<DSIExtMetadataHelper>();
+}
+
+Support::AutoPtr<DSIExtMetadataHelper> DSIExtSqlDataEngine::GetMetadataHelper()
+{
+    Support::AutoPtr<DSIExtMetadataHelper> helper = CreateMetadataHelper();
+    if (helper.IsNull())
+    {
+        ThrowSourceNotSupported();
+    }
+    return helper;
+}
+
+// The key, statistics and procedure sources do not exist yet: those requests are refused as not
+// supported (HYC00).
+Support::AutoPtr<DSI::DSIMetadataSource> DSIExtSqlDataEngine::CreateEngineMetadataSource(
+    DSI::DSIMetadataTableID in_metadataTableID,
+    std::map<DSI::DSIOutputMetadataColumnTag, Support::talvo_wstring>& in_restrictions)
+{
+    typedef Support::AutoPtr<DSI::DSIMetadataSource> Source;
+    switch (in_metadataTableID)
+    {
+        case DSI::DSI_MT_TABLES:
+            return Source(new DSIExtTablesMetadataSource(in_restrictions, GetMetadataHelper(), this));
+        case DSI::DSI_MT_CATALOGS_ONLY:
+            return Source(new DSIExtCatalogsOnlyMetadataSource(in_restrictions, GetMetadataHelper()));
+        case DSI::DSI_MT_SCHEMAS_ONLY:
+            return Source(new DSIExtSchemasOnlyMetadataSource(in_restrictions, GetMetadataHelper()));
+        case DSI::DSI_MT_COLUMNS:
+            return Source(new DSIExtColumnsMetadataSource(in_restrictions, GetMetadataHelper(), this));
+        case DSI::DSI_MT_CATALOG_SCHEMA_ONLY:
+            return Source(new DSIExtCatalogSchemasOnlyMetadataSource(in_restrictions, GetMetadataHelper()));
+        default:
+            ThrowSourceNotSupported();
+    }
 }
 }
 }

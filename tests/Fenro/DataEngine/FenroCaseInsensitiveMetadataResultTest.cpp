@@ -187,7 +187,7 @@ typedef CatalogSourceTest FenroCaseInsensitiveCatalogTest;
 
 TEST_F(FenroCaseInsensitiveCatalogTest, ArgumentsInAnyCaseFindTheServersLowerCaseNames)
 {
-    m_statement.m_connection.m_pipelineEnvironment.SetVersions(3, 0);
+    m_statement.m_engineConnection.m_pipelineEnvironment.SetVersions(3, 0);
     PipelineMaker engine(&m_statement);
     engine.m_tables = {Id("SPARK", "sales", "orders"), Id("SPARK", "sales", "order_lines"), Id("SPARK", "default", "orders")};
     const std::vector<Variant> arguments = {Arg("spark"), Arg("Sales"), Arg("Orders"), Arg("'table'")};

@@ -124,7 +124,7 @@ TEST_F(DSIExtSortedResultSetTest, DefaultSourcesByRequest)
     std::map<DSIOutputMetadataColumnTag, talvo_wstring> restrictions;
     EXPECT_NE(nullptr, engine.CreateDefaultMetadataImplementation(DSI_MT_TABLE_TYPES_ONLY, restrictions).Get());
 
-    // The engine's own table sources are not here: refused as not supported.
+    // Without a metadata helper the engine's own table source is refused as not supported.
     EXPECT_EQ("HYC00|2|FuncNotSupported", TalvoTest::ErrorOf([&] { Tables(engine); }));
     EXPECT_EQ("HY000|2|InvalidMetadataTableID|22", TalvoTest::ErrorOf([&] {
                   engine.CreateDefaultMetadataImplementation(static_cast<DSIMetadataTableID>(22), restrictions);

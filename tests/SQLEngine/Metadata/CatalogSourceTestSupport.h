@@ -6,6 +6,7 @@
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Client/MetadataSourceTestSupport.h"
+#include "SQLEngine/DSIExt/EngineTestSupport.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
 #include "SQLEngine/Metadata/DSIExtColumnsMetadataSource.h"
@@ -146,7 +147,7 @@ namespace TalvoTest
     class CatalogTestEngine : public Talvo::SQLEngine::DSIExtSqlDataEngine
     {
     public:
-        explicit CatalogTestEngine(Talvo::DSI::IStatement* in_statement) : DSIExtSqlDataEngine(in_statement, true) {}
+        explicit CatalogTestEngine(Talvo::DSI::IStatement* in_statement) : DSIExtSqlDataEngine(in_statement, true), m_owner(in_statement) {}
 
         Talvo::Support::AutoPtr<Talvo::DSI::IQueryExecutor> Prepare(const Talvo::Support::talvo_wstring&, bool) override
         {
@@ -163,6 +164,10 @@ namespace TalvoTest
         {
             using namespace Talvo::SQLEngine;
             m_seenRestrictions = in_restrictions;
+            if (m_useDefaultSources)
+            {
+                return Talvo::Support::AutoPtr<Talvo::DSI::DSIMetadataSource>();
+            }
             Talvo::Support::AutoPtr<DSIExtMetadataHelper> helper(new ListHelper(m_tables));
             typedef Talvo::Support::AutoPtr<Talvo::DSI::DSIMetadataSource> Source;
             switch (in_id)
@@ -197,10 +202,18 @@ namespace TalvoTest
                 return Talvo::Support::SharedPtr<Talvo::SQLEngine::DSIExtResultSet>();
             }
             return Talvo::Support::SharedPtr<Talvo::SQLEngine::DSIExtResultSet>(new ColumnsTable(
-                Identifier{in_catalog, in_schema, in_table}, GetStatement()->GetParentConnection()->GetSqlTypeMetadataFactory(),
+                Identifier{in_catalog, in_schema, in_table}, m_owner->GetParentConnection()->GetSqlTypeMetadataFactory(),
                 found->second));
         }
 
+        /// The helper of the engine's default sources, when MakeNewMetadataTable gives none.
+        Talvo::Support::AutoPtr<Talvo::SQLEngine::DSIExtMetadataHelper> CreateMetadataHelper() override
+        {
+            return Talvo::Support::AutoPtr<Talvo::SQLEngine::DSIExtMetadataHelper>(new ListHelper(m_tables));
+        }
+
+        Talvo::DSI::IStatement* m_owner;
+        bool m_useDefaultSources = false;
         std::vector<Identifier> m_tables;
         std::map<std::string, std::vector<ColumnSpec>> m_columns;
         std::vector<std::string> m_opened;
@@ -218,7 +231,7 @@ namespace TalvoTest
             Talvo::Support::SqlTypeMetadataFactorySingleton::SetInstance(
                 new Talvo::Support::SqlTypeMetadataFactory(Talvo::Support::ENC_UTF8, Talvo::Support::ENC_UTF16_LE));
             Talvo::Support::SqlDataFactorySingleton::SetInstance(new Talvo::Support::SqlDataFactory());
-            m_statement.m_connection.SetDataAccessApiContext(&m_odbcContext);
+            m_statement.m_engineConnection.SetDataAccessApiContext(&m_odbcContext);
         }
 
         void TearDown() override
@@ -231,7 +244,7 @@ namespace TalvoTest
 
         std::unique_ptr<CatalogTestEngine> MakeEngine(talvo_int32 in_odbcVersion = 3)
         {
-            m_statement.m_connection.m_pipelineEnvironment.SetVersions(in_odbcVersion, 0);
+            m_statement.m_engineConnection.m_pipelineEnvironment.SetVersions(in_odbcVersion, 0);
             return std::unique_ptr<CatalogTestEngine>(new CatalogTestEngine(&m_statement));
         }
 
@@ -242,7 +255,7 @@ namespace TalvoTest
             std::vector<Talvo::Support::AutoPtr<Talvo::Support::SqlData>> buffers;
             for (talvo_uint16 column : in_columns)
             {
-                buffers.push_back(m_statement.m_connection.GetSqlDataFactory().CreateNewSqlData(
+                buffers.push_back(m_statement.m_engineConnection.GetSqlDataFactory().CreateNewSqlData(
                     *in_result.GetSelectColumns()->GetColumn(column)->GetMetadata()));
             }
             std::vector<std::string> rows;
@@ -267,9 +280,9 @@ namespace TalvoTest
             const std::vector<Talvo::DSI::DSIOutputMetadataColumnTag>& in_tags)
         {
             Talvo::Support::AutoPtr<Talvo::Support::SqlTypeMetadata> type =
-                m_statement.m_connection.GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_WVARCHAR);
+                m_statement.m_engineConnection.GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_WVARCHAR);
             type->SetLength(256);
-            Talvo::Support::AutoPtr<Talvo::Support::SqlData> data = m_statement.m_connection.GetSqlDataFactory().CreateNewSqlData(*type);
+            Talvo::Support::AutoPtr<Talvo::Support::SqlData> data = m_statement.m_engineConnection.GetSqlDataFactory().CreateNewSqlData(*type);
             std::vector<std::string> rows;
             while (io_source.Move(Talvo::DSI::DSI_DIR_NEXT, 0))
             {
@@ -317,7 +330,7 @@ namespace TalvoTest
             return (nullptr == in_text) ? Talvo::Support::Variant() : Talvo::Support::Variant(Talvo::Support::talvo_wstring(in_text));
         }
 
-        PipelineTestStatement m_statement;
+        EngineTestStatement m_statement;
         TestOdbcContext m_odbcContext;
     };
 }

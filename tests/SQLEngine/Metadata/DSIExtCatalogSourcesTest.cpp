@@ -60,9 +60,9 @@ protected:
     /// A text buffer whose type lives as long as the test.
     AutoPtr<SqlData> TextBuffer()
     {
-        m_types.push_back(m_statement.m_connection.GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_WVARCHAR));
+        m_types.push_back(m_statement.m_engineConnection.GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_WVARCHAR));
         m_types.back()->SetLength(256);
-        return m_statement.m_connection.GetSqlDataFactory().CreateNewSqlData(*m_types.back());
+        return m_statement.m_engineConnection.GetSqlDataFactory().CreateNewSqlData(*m_types.back());
     }
 
     std::vector<AutoPtr<Talvo::Support::SqlTypeMetadata>> m_types;
@@ -202,17 +202,18 @@ TEST_F(DSIExtCatalogSourcesTest, SQLTablesThroughThePipeline)
         std::vector<const char*> m_arguments;
         std::vector<std::string> m_rows;
     };
+    // Rows come in ODBC order: type, catalog, schema, name, each by code unit, NULL first.
     const std::vector<Case> cases = {
         {"everything", {nullptr, nullptr, nullptr, nullptr},
-         {"spark|default|orders", "spark|default|Customers", "spark|Sales|orders", "SPARK|sales|items", "hive|default|orders",
-          "<NULL>|tmp|scratch"}},
+         {"<NULL>|tmp|scratch", "SPARK|sales|items", "hive|default|orders", "spark|Sales|orders", "spark|default|Customers",
+          "spark|default|orders"}},
         {"table pattern", {nullptr, nullptr, "ord%", nullptr},
-         {"spark|default|orders", "spark|Sales|orders", "hive|default|orders"}},
-        {"schema pattern with one-character wildcard", {nullptr, "_ales", nullptr, nullptr}, {"spark|Sales|orders", "SPARK|sales|items"}},
+         {"hive|default|orders", "spark|Sales|orders", "spark|default|orders"}},
+        {"schema pattern with one-character wildcard", {nullptr, "_ales", nullptr, nullptr}, {"SPARK|sales|items", "spark|Sales|orders"}},
         {"escaped underscore is literal", {nullptr, "\\_ales", nullptr, nullptr}, {}},
         {"catalog as given", {"hive", nullptr, nullptr, nullptr}, {"hive|default|orders"}},
         {"table types", {nullptr, nullptr, nullptr, "'VIEW'"}, {}},
-        {"table types with TABLE", {"spark", "default", nullptr, "'VIEW','TABLE'"}, {"spark|default|orders", "spark|default|Customers"}},
+        {"table types with TABLE", {"spark", "default", nullptr, "'VIEW','TABLE'"}, {"spark|default|Customers", "spark|default|orders"}},
     };
     for (const Case& c : cases)
     {
@@ -332,5 +333,24 @@ TEST_F(DSIExtCatalogSourcesTest, SQLColumnsSkipsADroppedTableAndATableWithoutCol
     // Closing releases the table and starts no new walk.
     source.CloseCursor();
     EXPECT_FALSE(source.Move(DSI_DIR_NEXT, 0));
+}
+}
+
+namespace
+{
+TEST_F(DSIExtCatalogSourcesTest, TheEnginesDefaultSourcesWalkItsMetadataHelper)
+{
+    std::unique_ptr<CatalogTestEngine> engine = MakeEngine();
+    engine->m_useDefaultSources = true;
+    engine->m_tables = Tables();
+    engine->m_columns["orders"] = {{"id", SQL_INTEGER, nullptr, DSI_NO_NULLS}};
+    const std::vector<Talvo::Support::Variant> none = {Arg(nullptr), Arg(nullptr), Arg(nullptr), Arg(nullptr)};
+    auto run = [&](DSIMetadataTableID in_id, const std::vector<Talvo::Support::Variant>& in_arguments) {
+        return engine->MakeNewMetadataResult(in_id, in_arguments, talvo_wstring(L"\\"), talvo_wstring(L"`"), false);
+    };
+    EXPECT_EQ((std::vector<std::string>{"spark|Sales|orders", "spark|default|Customers", "spark|default|orders"}),
+              Rows(*run(DSI_MT_TABLES, {Arg("spark"), Arg(nullptr), Arg(nullptr), Arg(nullptr)}), {0, 1, 2}));
+    EXPECT_EQ((std::vector<std::string>{"hive|default|orders|id", "spark|Sales|orders|id", "spark|default|orders|id"}),
+              Rows(*run(DSI_MT_COLUMNS, none), {0, 1, 2, 3}));
 }
 }

@@ -38,7 +38,7 @@ typedef CatalogSourceTest DSIExtTypeInfoMetadataSourceTest;
 TEST_F(DSIExtTypeInfoMetadataSourceTest, RecordsOfEveryTypeAndTheirClassCells)
 {
     ScriptedTypeInfoSource source(true, [](SqlTypeInfo&) { return 1; });
-    TypeInfoReader reader(m_statement.m_connection);
+    TypeInfoReader reader(m_statement.m_engineConnection);
     // TYPE_NAME|DATA_TYPE|COLUMN_SIZE|LITERAL_PREFIX|LITERAL_SUFFIX|CREATE_PARAMS|SEARCHABLE|
     // CASE_SENSITIVE|UNSIGNED_ATTRIBUTE|AUTO_UNIQUE_VALUE|MINIMUM_SCALE|MAXIMUM_SCALE|
     // INTERVAL_PRECISION|NUM_PREC_RADIX|SQL_DATA_TYPE|SQL_DATETIME_SUB|BEST_MATCH
@@ -86,7 +86,7 @@ TEST_F(DSIExtTypeInfoMetadataSourceTest, DateTimeCodesFollowTheODBCVersion)
             seen.push_back(io_info.m_dataType);
             return 1;
         });
-        TypeInfoReader reader(m_statement.m_connection);
+        TypeInfoReader reader(m_statement.m_engineConnection);
         reader.Rows(source);
         const std::vector<talvo_int16> dateTimes(seen.begin() + 28, seen.begin() + 31);
         EXPECT_EQ(odbc3 ? (std::vector<talvo_int16>{91, 92, 93}) : (std::vector<talvo_int16>{9, 10, 11}), dateTimes);
@@ -95,7 +95,7 @@ TEST_F(DSIExtTypeInfoMetadataSourceTest, DateTimeCodesFollowTheODBCVersion)
 
 TEST_F(DSIExtTypeInfoMetadataSourceTest, AnswersOfTheSubclass)
 {
-    TypeInfoReader reader(m_statement.m_connection);
+    TypeInfoReader reader(m_statement.m_engineConnection);
     {
         // Two rows for INTEGER, the second with the record as the first call left it.
         int calls = 0;
