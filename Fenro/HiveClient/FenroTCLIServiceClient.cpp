@@ -174,14 +174,6 @@ void FenroTCLIServiceClient::Execute(FenroQueryExecutionContext& io_context)
     // Result-set set-up of internal contexts comes with the result-set schema and retrievers.
 }
 
-std::string FenroTCLIServiceClient::GetServerSideProperty(const std::string& in_key)
-{
-    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetServerSideProperty");
-    TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR,
-                               talvo_wstring(L"FenroServerSidePropertyReadUnavailable"),
-                               std::vector<talvo_wstring>{ Wide(in_key) }));
-}
-
 void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionContext& io_context)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "ExecuteWithConnRetry");
@@ -380,43 +372,6 @@ void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext&
     }
 }
 
-void FenroTCLIServiceClient::CheckDirectResults(FenroHS2AutoQueryExecutionContext& io_context,
-                                                hs2::TExecuteStatementResp& in_reply)
-{
-    if (!in_reply.__isset.directResults)
-    {
-        if (m_settings->m_isEnableDirectResultsTesting)
-        {
-            TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroDirectResultRespError")));
-        }
-        return;
-    }
-    TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, LOG_CLASS, "CheckDirectResults", "Received TSparkDirectResults from the server.");
-    hs2::TSparkDirectResults& direct = in_reply.directResults;
-    io_context.m_directResults = &direct;
-    io_context.m_hasDirectOperationStatus = direct.__isset.operationStatus;
-    io_context.m_hasDirectResultSetMetadata = direct.__isset.resultSetMetadata;
-    io_context.m_hasDirectResultSet = direct.__isset.resultSet;
-    io_context.m_hasDirectCloseOperation = direct.__isset.closeOperation;
-    TALVO_LOG_TRACE(m_log, LOG_NAMESPACE, LOG_CLASS, "CheckCloseOpDirectResult",
-                    "getDirectResults.__isset.closeOperation=%s", direct.__isset.closeOperation ? "true" : "false");
-    if (direct.__isset.closeOperation)
-    {
-        if (!IsSuccess(direct.closeOperation.status))
-        {
-            TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, LOG_CLASS, "CheckCloseOpDirectResult",
-                              "Error occurred while closing operation: %s",
-                              direct.closeOperation.status.errorMessage.c_str());
-        }
-        io_context.m_operationHandle.m_isCloseOnDestruction = false;
-    }
-    TALVO_LOG_TRACE(m_log, LOG_NAMESPACE, LOG_CLASS, "CheckDirectResults",
-                    "Received: operationStatus=%s, resultSetMetadata=%s, resultSet=%s, closeOperation=%s",
-                    direct.__isset.operationStatus ? "true" : "false",
-                    direct.__isset.resultSetMetadata ? "true" : "false", direct.__isset.resultSet ? "true" : "false",
-                    direct.__isset.closeOperation ? "true" : "false");
-}
-
 std::string FenroTCLIServiceClient::GetOperationStateName(talvo_int32 in_state)
 {
     const auto name = hs2::_TOperationState_VALUES_TO_NAMES.find(in_state);
@@ -428,12 +383,18 @@ void FenroTCLIServiceClient::PostRunAsyncProcessing(FenroHS2AutoQueryExecutionCo
                                                     const hs2::TGetOperationStatusResp& in_pollReply,
                                                     hs2::TStatus& io_status, const char* in_apiName)
 {
+    if ((hs2::TOperationState::FINISHED_STATE == in_pollReply.operationState) && m_settings->m_enableFetchHeartbeat)
+    {
+        RegisterFetchHeartbeat(io_context, in_operation);
+    }
+    PostRunAsyncProcessing(in_pollReply, io_status, in_apiName);
+}
+
+void FenroTCLIServiceClient::PostRunAsyncProcessing(const hs2::TGetOperationStatusResp& in_pollReply,
+                                                    hs2::TStatus& io_status, const char* in_apiName)
+{
     if (hs2::TOperationState::FINISHED_STATE == in_pollReply.operationState)
     {
-        if (m_settings->m_enableFetchHeartbeat)
-        {
-            RegisterFetchHeartbeat(io_context, in_operation);
-        }
         return;
     }
     io_status.__set_statusCode(hs2::TStatusCode::ERROR_STATUS);
