@@ -32,7 +32,7 @@ namespace TalvoTest
                           Talvo::Support::talvo_wstring(in_name)};
     }
 
-    inline std::string Narrow(const Talvo::Support::talvo_wstring& in_text)
+    inline std::string NameText(const Talvo::Support::talvo_wstring& in_text)
     {
         return in_text.IsNull() ? "<NULL>" : in_text.GetAsAnsiString(Talvo::Support::ENC_UTF8);
     }
@@ -191,12 +191,12 @@ namespace TalvoTest
             const Talvo::Support::talvo_wstring& in_table,
             Talvo::SQLEngine::DSIExtTableOpenType in_openType) override
         {
-            m_opened.push_back(Narrow(in_table));
+            m_opened.push_back(NameText(in_table));
             if (Talvo::SQLEngine::TABLE_OPEN_READ_ONLY != in_openType)
             {
                 throw std::logic_error("catalog sources open tables read-only");
             }
-            const auto found = m_columns.find(Narrow(in_table));
+            const auto found = m_columns.find(NameText(in_table));
             if (m_columns.end() == found)
             {
                 return Talvo::Support::SharedPtr<Talvo::SQLEngine::DSIExtResultSet>();
