@@ -33,3 +33,8 @@ void FenroApplyFilterToSet(
 }
 }
 }
+
+#include "Fenro/DataEngine/FenroMetadataHelperOverCache.h"
+
+// The helper the data engine hands to its catalog sources.
+template class Talvo::Fenro::FenroMetadataHelperT<Talvo::Fenro::FenroMetadataCache, Talvo::Fenro::FenroTableDescriptionSet>;
