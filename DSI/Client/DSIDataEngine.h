@@ -59,9 +59,6 @@ namespace DSI
         /// The statement's log.
         Support::ILogger* GetLog();
 
-        /// The owning statement.
-        IStatement* GetStatement() const { return m_statement; }
-
     protected:
         /// The restrictions of a type-information request with the date, time and timestamp
         /// codes of the other ODBC version mapped to this application's; for OLE DB one Int16 0.

@@ -81,17 +81,16 @@ namespace SQLEngine
             DSI::DSIMetadataTableID in_metadataTableID,
             std::map<DSI::DSIOutputMetadataColumnTag, Support::talvo_wstring>& in_restrictions);
 
+        /// The data store's metadata helper, handed over to a catalog source; none here.
+        virtual Support::AutoPtr<DSIExtMetadataHelper> CreateMetadataHelper();
+
+        /// CreateMetadataHelper's helper; none raises "FuncNotSupported" (HYC00).
+        Support::AutoPtr<DSIExtMetadataHelper> GetMetadataHelper();
+
         /// The data store's procedure; none here.
         virtual Support::SharedPtr<DSIExtProcedure> OpenProcedure(const Support::talvo_wstring& in_catalog,
                                                                   const Support::talvo_wstring& in_schema,
                                                                   const Support::talvo_wstring& in_procedure);
-
-        /// The data store's helper, from CreateMetadataHelper; none raises "FuncNotSupported"
-        /// (HYC00).
-        Support::AutoPtr<DSIExtMetadataHelper> GetMetadataHelper();
-
-        /// The data store's enumeration of its tables and procedures; none here.
-        virtual Support::AutoPtr<DSIExtMetadataHelper> CreateMetadataHelper();
 
         /// What the optimizer may hand to the data store.
         virtual Support::AutoPtr<DSIExtPassdownInformation> CreatePassdownInformation();

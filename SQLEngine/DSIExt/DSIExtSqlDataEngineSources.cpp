@@ -13,8 +13,6 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-using Support::AutoPtr;
-
 namespace
 {
     [[noreturn]] void ThrowSourceNotSupported()
@@ -24,14 +22,14 @@ namespace
     }
 }
 
-AutoPtr<DSIExtMetadataHelper> DSIExtSqlDataEngine::CreateMetadataHelper()
+Support::AutoPtr<DSIExtMetadataHelper> DSIExtSqlDataEngine::CreateMetadataHelper()
 {
-    return AutoPtr<DSIExtMetadataHelper>();
+    return Support::AutoPtr<DSIExtMetadataHelper>();
 }
 
-AutoPtr<DSIExtMetadataHelper> DSIExtSqlDataEngine::GetMetadataHelper()
+Support::AutoPtr<DSIExtMetadataHelper> DSIExtSqlDataEngine::GetMetadataHelper()
 {
-    AutoPtr<DSIExtMetadataHelper> helper = CreateMetadataHelper();
+    Support::AutoPtr<DSIExtMetadataHelper> helper = CreateMetadataHelper();
     if (helper.IsNull())
     {
         ThrowSourceNotSupported();
@@ -39,24 +37,26 @@ AutoPtr<DSIExtMetadataHelper> DSIExtSqlDataEngine::GetMetadataHelper()
     return helper;
 }
 
-AutoPtr<DSI::DSIMetadataSource> DSIExtSqlDataEngine::CreateEngineMetadataSource(
+// The key, statistics and procedure sources do not exist yet: those requests are refused as not
+// supported (HYC00).
+Support::AutoPtr<DSI::DSIMetadataSource> DSIExtSqlDataEngine::CreateEngineMetadataSource(
     DSI::DSIMetadataTableID in_metadataTableID,
     std::map<DSI::DSIOutputMetadataColumnTag, Support::talvo_wstring>& in_restrictions)
 {
+    typedef Support::AutoPtr<DSI::DSIMetadataSource> Source;
     switch (in_metadataTableID)
     {
         case DSI::DSI_MT_TABLES:
-            return AutoPtr<DSI::DSIMetadataSource>(new DSIExtTablesMetadataSource(in_restrictions, GetMetadataHelper(), this));
+            return Source(new DSIExtTablesMetadataSource(in_restrictions, GetMetadataHelper(), this));
         case DSI::DSI_MT_CATALOGS_ONLY:
-            return AutoPtr<DSI::DSIMetadataSource>(new DSIExtCatalogsOnlyMetadataSource(in_restrictions, GetMetadataHelper()));
+            return Source(new DSIExtCatalogsOnlyMetadataSource(in_restrictions, GetMetadataHelper()));
         case DSI::DSI_MT_SCHEMAS_ONLY:
-            return AutoPtr<DSI::DSIMetadataSource>(new DSIExtSchemasOnlyMetadataSource(in_restrictions, GetMetadataHelper()));
+            return Source(new DSIExtSchemasOnlyMetadataSource(in_restrictions, GetMetadataHelper()));
         case DSI::DSI_MT_COLUMNS:
-            return AutoPtr<DSI::DSIMetadataSource>(new DSIExtColumnsMetadataSource(in_restrictions, GetMetadataHelper(), this));
+            return Source(new DSIExtColumnsMetadataSource(in_restrictions, GetMetadataHelper(), this));
         case DSI::DSI_MT_CATALOG_SCHEMA_ONLY:
-            return AutoPtr<DSI::DSIMetadataSource>(new DSIExtCatalogSchemasOnlyMetadataSource(in_restrictions, GetMetadataHelper()));
+            return Source(new DSIExtCatalogSchemasOnlyMetadataSource(in_restrictions, GetMetadataHelper()));
         default:
-            // The sources of keys, statistics, procedures and procedure columns do not exist yet.
             ThrowSourceNotSupported();
     }
 }

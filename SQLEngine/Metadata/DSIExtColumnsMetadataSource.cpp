@@ -6,6 +6,7 @@
 #include "DSI/Core/DSITypeUtilities.h"
 #include "DSI/Core/IConnection.h"
 #include "DSI/Core/IStatement.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
 #include "SQLEngine/Metadata/DSIExtMetadataSupport.h"
@@ -127,7 +128,7 @@ bool DSIExtColumnsMetadataSource::GetMetadata(
             {
                 const talvo_uint64 characters = type.GetLength();
                 const talvo_uint64 perCharacter = GetMaxSqlCCodepointSize(
-                    *m_dataEngine->GetStatement()->GetParentConnection(), type);
+                    *m_dataEngine->GetContext()->GetStatement()->GetParentConnection(), type);
                 // The product must fit without overflowing.
                 if ((0 == perCharacter) || (characters > (MAX_INT32 / perCharacter)))
                 {
@@ -189,7 +190,7 @@ bool DSIExtColumnsMetadataSource::GetMetadata(
         }
         case DSI::DSI_UNSIGNED_ATTRIBUTE_COLUMN_TAG:
         {
-            SqlDataTypeUtilities& utilities = m_dataEngine->GetStatement()->GetParentConnection()->GetSqlDataTypeUtilities();
+            SqlDataTypeUtilities& utilities = m_dataEngine->GetContext()->GetSqlDataTypeUtilities();
             if (utilities.IsNumericType(type.GetSqlType()))
             {
                 return DSIExtOutputInt16(type.IsUnsigned() ? 1 : 0, io_data);

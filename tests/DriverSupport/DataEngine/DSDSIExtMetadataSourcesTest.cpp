@@ -27,19 +27,19 @@ public:
                                           const talvo_wstring& in_column, int in_columnNumber) override
     {
         m_columnNumbers.push_back(in_columnNumber);
-        const auto found = m_columnRemarks.find(Narrow(in_table) + "." + Narrow(in_column));
+        const auto found = m_columnRemarks.find(NameText(in_table) + "." + NameText(in_column));
         return (m_columnRemarks.end() == found) ? m_null : found->second;
     }
 
     const talvo_wstring& GetTableRemarks(const talvo_wstring&, const talvo_wstring&, const talvo_wstring& in_table) override
     {
-        const auto found = m_tableRemarks.find(Narrow(in_table));
+        const auto found = m_tableRemarks.find(NameText(in_table));
         return (m_tableRemarks.end() == found) ? m_null : found->second;
     }
 
     const std::string& GetTableType(const talvo_wstring&, const talvo_wstring&, const talvo_wstring& in_table) override
     {
-        return m_types[Narrow(in_table)];
+        return m_types[NameText(in_table)];
     }
 
     std::map<std::string, std::string> m_types;

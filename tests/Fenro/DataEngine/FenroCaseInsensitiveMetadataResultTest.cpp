@@ -3,6 +3,7 @@
 
 #include "Fenro/DataEngine/FenroCaseInsensitiveMetadataResult.h"
 
+#include "SQLEngine/Metadata/CatalogSourceTestSupport.h"
 #include "Support/PlatformAbstraction/Platform.h"
 #include "common/RecordingLogger.h"
 
@@ -158,5 +159,46 @@ TEST_F(FenroCaseInsensitiveMetadataResultTest, CallsReachTheInnerResultExceptBul
                                         "GetResultType", "HasRowCount", "GetRowCount", "GetSelectColumns", "SetCursorType",
                                         "SetFetchRowsetSize 5", "CloseCursor"}),
               maker.m_calls);
+}
+}
+
+namespace
+{
+using namespace TalvoTest;
+
+/// Answers the adjusted arguments with the plain catalog pipeline over the engine's sources.
+class PipelineMaker : public CatalogTestEngine, public Talvo::Fenro::IFenroCaseInsensitiveResultMaker
+{
+public:
+    explicit PipelineMaker(IStatement* in_statement) : CatalogTestEngine(in_statement) {}
+
+    AutoPtr<IResult> MakeNewCaseInsensitiveMetadataResult(
+        DSIMetadataTableID in_id,
+        const std::vector<Variant>& in_restrictions,
+        const talvo_wstring& in_escapeChar,
+        const talvo_wstring& in_identifierQuoteChar,
+        bool in_isMetadataId) override
+    {
+        return MakeNewMetadataResult(in_id, in_restrictions, in_escapeChar, in_identifierQuoteChar, in_isMetadataId);
+    }
+};
+
+typedef CatalogSourceTest FenroCaseInsensitiveCatalogTest;
+
+TEST_F(FenroCaseInsensitiveCatalogTest, ArgumentsInAnyCaseFindTheServersLowerCaseNames)
+{
+    m_statement.m_engineConnection.m_pipelineEnvironment.SetVersions(3, 0);
+    PipelineMaker engine(&m_statement);
+    engine.m_tables = {Id("SPARK", "sales", "orders"), Id("SPARK", "sales", "order_lines"), Id("SPARK", "default", "orders")};
+    const std::vector<Variant> arguments = {Arg("spark"), Arg("Sales"), Arg("Orders"), Arg("'table'")};
+
+    // The plain pipeline compares patterns with case: nothing is found.
+    AutoPtr<IResult> plain = engine.MakeNewMetadataResult(DSI_MT_TABLES, arguments, talvo_wstring(L"\\"), talvo_wstring(L"`"), false);
+    EXPECT_TRUE(Rows(*plain, {0, 1, 2, 3}).empty());
+
+    TalvoTest::RecordingLogger log;
+    Talvo::Fenro::FenroCaseInsensitiveMetadataResult result(DSI_MT_TABLES, arguments, talvo_wstring(L"\\"), talvo_wstring(L"`"), false,
+                                                            engine, log);
+    EXPECT_EQ((std::vector<std::string>{"SPARK|sales|orders|TABLE"}), Rows(result, {0, 1, 2, 3}));
 }
 }

@@ -83,7 +83,7 @@ TEST_F(FenroTypeInfoMetadataSourceTest, RowsByVersionLevelUnicodeTypesAndODBCVer
         RecordingLogger log;
         Restrictions restrictions;
         Talvo::Fenro::FenroTypeInfoMetadataSource source(restrictions, log, settings, c.m_odbc3);
-        TypeInfoReader reader(m_statement.m_connection);
+        TypeInfoReader reader(m_statement.m_engineConnection);
         EXPECT_EQ(c.m_rows, reader.Rows(source, {{DSI_USER_DATA_TYPE_COLUMN_TAG, SQL_SMALLINT},
                                                  {DSI_CREATE_PARAMS_COLUMN_TAG, SQL_WVARCHAR},
                                                  {DSI_CASE_SENSITIVE_COLUMN_TAG, SQL_SMALLINT},

@@ -124,17 +124,8 @@ TEST_F(DSIExtSortedResultSetTest, DefaultSourcesByRequest)
     std::map<DSIOutputMetadataColumnTag, talvo_wstring> restrictions;
     EXPECT_NE(nullptr, engine.CreateDefaultMetadataImplementation(DSI_MT_TABLE_TYPES_ONLY, restrictions).Get());
 
-    // Without the data store's metadata helper, and for keys (no engine source yet): not supported.
+    // Without a metadata helper the engine's own table source is refused as not supported.
     EXPECT_EQ("HYC00|2|FuncNotSupported", TalvoTest::ErrorOf([&] { Tables(engine); }));
-    EXPECT_EQ("HYC00|2|FuncNotSupported", TalvoTest::ErrorOf([&] {
-                  engine.CreateDefaultMetadataImplementation(DSI_MT_PRIMARY_KEYS, restrictions);
-              }));
-
-    // With a helper, the engine's table source lists its tables, sorted.
-    engine.m_hasHelper = true;
-    engine.m_tables = {{L"c2", L"s", L"b"}, {L"c1", L"s", L"z"}, {L"c1", L"s", L"a"}};
-    AutoPtr<IResult> tables = Tables(engine);
-    EXPECT_EQ((std::vector<std::string>{"a", "z", "b"}), Walk(*tables, 2));
     EXPECT_EQ("HY000|2|InvalidMetadataTableID|22", TalvoTest::ErrorOf([&] {
                   engine.CreateDefaultMetadataImplementation(static_cast<DSIMetadataTableID>(22), restrictions);
               }));

@@ -32,7 +32,7 @@ namespace TalvoTest
                           Talvo::Support::talvo_wstring(in_name)};
     }
 
-    inline std::string Narrow(const Talvo::Support::talvo_wstring& in_text)
+    inline std::string NameText(const Talvo::Support::talvo_wstring& in_text)
     {
         return in_text.IsNull() ? "<NULL>" : in_text.GetAsAnsiString(Talvo::Support::ENC_UTF8);
     }
@@ -147,7 +147,7 @@ namespace TalvoTest
     class CatalogTestEngine : public Talvo::SQLEngine::DSIExtSqlDataEngine
     {
     public:
-        explicit CatalogTestEngine(Talvo::DSI::IStatement* in_statement) : DSIExtSqlDataEngine(in_statement, true) {}
+        explicit CatalogTestEngine(Talvo::DSI::IStatement* in_statement) : DSIExtSqlDataEngine(in_statement, true), m_owner(in_statement) {}
 
         Talvo::Support::AutoPtr<Talvo::DSI::IQueryExecutor> Prepare(const Talvo::Support::talvo_wstring&, bool) override
         {
@@ -164,6 +164,10 @@ namespace TalvoTest
         {
             using namespace Talvo::SQLEngine;
             m_seenRestrictions = in_restrictions;
+            if (m_useDefaultSources)
+            {
+                return Talvo::Support::AutoPtr<Talvo::DSI::DSIMetadataSource>();
+            }
             Talvo::Support::AutoPtr<DSIExtMetadataHelper> helper(new ListHelper(m_tables));
             typedef Talvo::Support::AutoPtr<Talvo::DSI::DSIMetadataSource> Source;
             switch (in_id)
@@ -187,21 +191,29 @@ namespace TalvoTest
             const Talvo::Support::talvo_wstring& in_table,
             Talvo::SQLEngine::DSIExtTableOpenType in_openType) override
         {
-            m_opened.push_back(Narrow(in_table));
+            m_opened.push_back(NameText(in_table));
             if (Talvo::SQLEngine::TABLE_OPEN_READ_ONLY != in_openType)
             {
                 throw std::logic_error("catalog sources open tables read-only");
             }
-            const auto found = m_columns.find(Narrow(in_table));
+            const auto found = m_columns.find(NameText(in_table));
             if (m_columns.end() == found)
             {
                 return Talvo::Support::SharedPtr<Talvo::SQLEngine::DSIExtResultSet>();
             }
             return Talvo::Support::SharedPtr<Talvo::SQLEngine::DSIExtResultSet>(new ColumnsTable(
-                Identifier{in_catalog, in_schema, in_table}, GetStatement()->GetParentConnection()->GetSqlTypeMetadataFactory(),
+                Identifier{in_catalog, in_schema, in_table}, m_owner->GetParentConnection()->GetSqlTypeMetadataFactory(),
                 found->second));
         }
 
+        /// The helper of the engine's default sources, when MakeNewMetadataTable gives none.
+        Talvo::Support::AutoPtr<Talvo::SQLEngine::DSIExtMetadataHelper> CreateMetadataHelper() override
+        {
+            return Talvo::Support::AutoPtr<Talvo::SQLEngine::DSIExtMetadataHelper>(new ListHelper(m_tables));
+        }
+
+        Talvo::DSI::IStatement* m_owner;
+        bool m_useDefaultSources = false;
         std::vector<Identifier> m_tables;
         std::map<std::string, std::vector<ColumnSpec>> m_columns;
         std::vector<std::string> m_opened;

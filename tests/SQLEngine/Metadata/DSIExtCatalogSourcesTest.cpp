@@ -202,7 +202,7 @@ TEST_F(DSIExtCatalogSourcesTest, SQLTablesThroughThePipeline)
         std::vector<const char*> m_arguments;
         std::vector<std::string> m_rows;
     };
-    // In the order ODBC prescribes (type, catalog, schema, name; binary order, NULL lowest).
+    // Rows come in ODBC order: type, catalog, schema, name, each by code unit, NULL first.
     const std::vector<Case> cases = {
         {"everything", {nullptr, nullptr, nullptr, nullptr},
          {"<NULL>|tmp|scratch", "SPARK|sales|items", "hive|default|orders", "spark|Sales|orders", "spark|default|Customers",
@@ -333,5 +333,24 @@ TEST_F(DSIExtCatalogSourcesTest, SQLColumnsSkipsADroppedTableAndATableWithoutCol
     // Closing releases the table and starts no new walk.
     source.CloseCursor();
     EXPECT_FALSE(source.Move(DSI_DIR_NEXT, 0));
+}
+}
+
+namespace
+{
+TEST_F(DSIExtCatalogSourcesTest, TheEnginesDefaultSourcesWalkItsMetadataHelper)
+{
+    std::unique_ptr<CatalogTestEngine> engine = MakeEngine();
+    engine->m_useDefaultSources = true;
+    engine->m_tables = Tables();
+    engine->m_columns["orders"] = {{"id", SQL_INTEGER, nullptr, DSI_NO_NULLS}};
+    const std::vector<Talvo::Support::Variant> none = {Arg(nullptr), Arg(nullptr), Arg(nullptr), Arg(nullptr)};
+    auto run = [&](DSIMetadataTableID in_id, const std::vector<Talvo::Support::Variant>& in_arguments) {
+        return engine->MakeNewMetadataResult(in_id, in_arguments, talvo_wstring(L"\\"), talvo_wstring(L"`"), false);
+    };
+    EXPECT_EQ((std::vector<std::string>{"spark|Sales|orders", "spark|default|Customers", "spark|default|orders"}),
+              Rows(*run(DSI_MT_TABLES, {Arg("spark"), Arg(nullptr), Arg(nullptr), Arg(nullptr)}), {0, 1, 2}));
+    EXPECT_EQ((std::vector<std::string>{"hive|default|orders|id", "spark|Sales|orders|id", "spark|default|orders|id"}),
+              Rows(*run(DSI_MT_COLUMNS, none), {0, 1, 2, 3}));
 }
 }
