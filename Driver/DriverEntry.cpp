@@ -2,10 +2,12 @@
 // every other symbol local), with this driver's objects behind it.
 
 #include "Fenro/Core/FenroDriver.h"
+#include "Fenro/DataEngine/FenroEngineServices.h"
 
 namespace
 {
-    // Loading the library only stores the driver entry and the security hooks; the ODBC layer
-    // calls them when the first environment is allocated.
-    [[maybe_unused]] const bool s_hooksInstalled = (Talvo::Fenro::InstallFenroDriverHooks(), true);
+    // Loading the library only stores the driver entry, the security hooks and the data engine
+    // layer; the ODBC layer calls them when the first environment is allocated.
+    [[maybe_unused]] const bool s_hooksInstalled =
+        (Talvo::Fenro::InstallFenroDriverHooks(), Talvo::Fenro::InstallFenroEngineServices(), true);
 }

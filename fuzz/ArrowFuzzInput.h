@@ -15,19 +15,11 @@
 
 namespace ArrowFuzz
 {
-    /// Sets out_data and out_size to the bytes to read: the input itself, or its decompressed
-    /// frame held in io_storage at its exact size, so a read past the end is still caught. False
-    /// when an LZ4 frame is refused.
-    inline bool InputBytes(const std::uint8_t* in_data, std::size_t in_size, std::vector<std::uint8_t>& io_storage,
+    /// Decompresses one or more LZ4 frames into io_storage at their exact size, so a read past
+    /// the end is still caught. False when the frames are refused.
+    inline bool Decompress(const std::uint8_t* in_data, std::size_t in_size, std::vector<std::uint8_t>& io_storage,
                            const std::uint8_t*& out_data, std::size_t& out_size)
     {
-        static const unsigned char LZ4_MAGIC[4] = {0x04, 0x22, 0x4D, 0x18};
-        out_data = in_data;
-        out_size = in_size;
-        if (in_size < sizeof(LZ4_MAGIC) || 0 != std::memcmp(in_data, LZ4_MAGIC, sizeof(LZ4_MAGIC)))
-        {
-            return true;
-        }
         std::string bytes(reinterpret_cast<const char*>(in_data), in_size);
         try
         {
@@ -43,5 +35,21 @@ namespace ArrowFuzz
         out_data = io_storage.data();
         out_size = io_storage.size();
         return true;
+    }
+
+    /// Sets out_data and out_size to the bytes to read: the input itself, or its decompressed
+    /// frame held in io_storage at its exact size, so a read past the end is still caught. False
+    /// when an LZ4 frame is refused.
+    inline bool InputBytes(const std::uint8_t* in_data, std::size_t in_size, std::vector<std::uint8_t>& io_storage,
+                           const std::uint8_t*& out_data, std::size_t& out_size)
+    {
+        static const unsigned char LZ4_MAGIC[4] = {0x04, 0x22, 0x4D, 0x18};
+        out_data = in_data;
+        out_size = in_size;
+        if (in_size < sizeof(LZ4_MAGIC) || 0 != std::memcmp(in_data, LZ4_MAGIC, sizeof(LZ4_MAGIC)))
+        {
+            return true;
+        }
+        return Decompress(in_data, in_size, io_storage, out_data, out_size);
     }
 }

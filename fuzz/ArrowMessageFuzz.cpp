@@ -3,83 +3,19 @@
 // cell readable inside the input. Input in an LZ4 frame is decompressed first.
 
 #include "ArrowFuzzInput.h"
-
-#include "ArrowIpc/ArrowReader.h"
+#include "ArrowFuzzRead.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-
-using namespace Talvo::ArrowIpc;
-
-namespace
-{
-    std::shared_ptr<const ArrowSchema> EveryType()
-    {
-        std::vector<ArrowField> fields;
-        for (ArrowTypeId type :
-             {ArrowTypeId::Boolean, ArrowTypeId::Int8, ArrowTypeId::Int16, ArrowTypeId::Int32, ArrowTypeId::Int64,
-              ArrowTypeId::Float32, ArrowTypeId::Float64, ArrowTypeId::Utf8, ArrowTypeId::Binary, ArrowTypeId::Date32})
-        {
-            fields.push_back(ArrowField{GetTypeName(type), type, true});
-        }
-        return std::make_shared<ArrowSchema>(std::move(fields));
-    }
-
-    // Reads every cell; the sum keeps the reads from being optimised away.
-    uint64_t Touch(const ArrowRecordBatch& in_batch)
-    {
-        uint64_t sum = 0;
-        for (int c = 0; c < in_batch.GetNumColumns(); ++c)
-        {
-            const ArrowArray& array = *in_batch.GetColumn(c);
-            for (int64_t row = 0; row < array.GetLength(); ++row)
-            {
-                sum += array.IsNull(row) ? 1 : 0;
-                switch (array.GetType())
-                {
-                    case ArrowTypeId::Boolean: sum += array.GetBoolValue(row); break;
-                    case ArrowTypeId::Int8: sum += array.GetValue<uint8_t>(row); break;
-                    case ArrowTypeId::Int16: sum += array.GetValue<uint16_t>(row); break;
-                    case ArrowTypeId::Int32:
-                    case ArrowTypeId::Float32:
-                    case ArrowTypeId::Date32: sum += array.GetValue<uint32_t>(row); break;
-                    case ArrowTypeId::Int64:
-                    case ArrowTypeId::Float64: sum += array.GetValue<uint64_t>(row); break;
-                    case ArrowTypeId::Utf8:
-                    case ArrowTypeId::Binary:
-                        for (char ch : array.GetView(row))
-                        {
-                            sum += static_cast<uint8_t>(ch);
-                        }
-                        break;
-                }
-            }
-        }
-        return sum;
-    }
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in_data, size_t in_size)
 {
-    static const std::shared_ptr<const ArrowSchema> schema = EveryType();
     std::vector<uint8_t> storage;
     const uint8_t* data = nullptr;
     size_t size = 0;
-    if (!ArrowFuzz::InputBytes(in_data, in_size, storage, data, size))
+    if (ArrowFuzz::InputBytes(in_data, in_size, storage, data, size))
     {
-        return 0;
-    }
-    volatile uint64_t sink = 0;
-    (void)ReadSchema(data, size);
-    ArrowResult<std::shared_ptr<ArrowRecordBatch>> batch = ReadRecordBatch(data, size, schema);
-    if (batch.IsOk())
-    {
-        if (batch.GetValue()->GetNumColumns() != schema->GetNumFields())
-        {
-            std::abort();
-        }
-        sink = sink + Touch(*batch.GetValue());
+        ArrowFuzz::ReadAsMessage(data, size);
     }
     return 0;
 }

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 using apache::hive::service::cli::thrift::TTypeId;
@@ -22,13 +24,33 @@ namespace
         JDBC_TYPE,
         COLUMN_SIZE,
         DECIMAL_DIGITS,
-        RADIX
+        RADIX,
+        COLUMNS_TYPE_NAME
     };
 
     constexpr Fact FACTS[] = {Fact::TYPE_NAME, Fact::TYPE_TEXT, Fact::JDBC_TYPE,
-                              Fact::COLUMN_SIZE, Fact::DECIMAL_DIGITS, Fact::RADIX};
+                              Fact::COLUMN_SIZE, Fact::DECIMAL_DIGITS, Fact::RADIX, Fact::COLUMNS_TYPE_NAME};
     constexpr const char* FACT_NAMES[] = {"hs2_type_name", "hs2_type_text", "hs2_jdbc_type",
-                                          "hs2_column_size", "hs2_decimal_digits", "hs2_radix"};
+                                          "hs2_column_size", "hs2_decimal_digits", "hs2_radix",
+                                          "hs2_columns_type_name"};
+
+    // TYPE_NAME of a GetColumns row as the server writes it: lower case, with the length or the
+    // precision and scale, "interval_day_time", "interval_year_month", and "void" for NULL.
+    std::string ColumnsTypeName(const ColumnType& in_type)
+    {
+        if (TTypeId::NULL_TYPE == in_type.m_typeId)
+        {
+            return "void";
+        }
+        if (TTypeId::INTERVAL_DAY_TIME_TYPE == in_type.m_typeId || TTypeId::INTERVAL_YEAR_MONTH_TYPE == in_type.m_typeId)
+        {
+            std::string name = GetTypeName(in_type.m_typeId);
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            return name;
+        }
+        return GetTypeText(in_type);
+    }
 
     void TypeFact(sqlite3_context* io_context, int, sqlite3_value** in_argv)
     {
@@ -41,6 +63,9 @@ namespace
                 break;
             case Fact::TYPE_TEXT:
                 sqlite3_result_text(io_context, GetTypeText(type).c_str(), -1, SQLITE_TRANSIENT);
+                break;
+            case Fact::COLUMNS_TYPE_NAME:
+                sqlite3_result_text(io_context, ColumnsTypeName(type).c_str(), -1, SQLITE_TRANSIENT);
                 break;
             case Fact::JDBC_TYPE:
                 sqlite3_result_int(io_context, GetJdbcType(type.m_typeId));
@@ -86,7 +111,9 @@ namespace
     {
         const unsigned char* text = sqlite3_value_text(in_argv[0]);
         const std::string name = text ? reinterpret_cast<const char*>(text) : "";
-        sqlite3_result_text(io_context, name == "main" ? "default" : name.c_str(), -1, SQLITE_TRANSIENT);
+        // The session's temporary objects belong to no schema.
+        sqlite3_result_text(io_context, name == "main" ? "default" : name == "temp" ? "" : name.c_str(), -1,
+                            SQLITE_TRANSIENT);
     }
 }
 

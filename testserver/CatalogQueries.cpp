@@ -10,20 +10,28 @@ namespace TestServer
 {
 namespace
 {
-    // Tables and views of every attached schema (not temp, not SQLite's own).
+    // Tables and views of every attached schema (not temp, not SQLite's own nor the fixtures' hs2_
+    // tables).
     const char* const TABLES_FROM =
         " FROM pragma_database_list d JOIN pragma_table_list t ON t.schema = d.name"
-        " WHERE d.name <> 'temp' AND t.type IN ('table', 'view') AND t.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'";
+        " WHERE d.name <> 'temp' AND t.type IN ('table', 'view') AND t.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
+        " AND t.name NOT LIKE 'hs2\\_%' ESCAPE '\\'";
+    // The same with the session's temporary views, whose schema is the empty name.
+    const char* const TABLES_AND_TEMP_VIEWS_FROM =
+        " FROM pragma_database_list d JOIN pragma_table_list t ON t.schema = d.name"
+        " WHERE (d.name <> 'temp' OR t.type = 'view') AND t.type IN ('table', 'view')"
+        " AND t.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND t.name NOT LIKE 'hs2\\_%' ESCAPE '\\'";
 
-    // A catalog name other than the server's own matches nothing; NULL or empty matches it.
+    // The catalog name is a pattern (with "\" as escape) that must match the server's own; NULL or
+    // empty matches it.
     std::string CatalogCondition(const std::string& in_catalog, bool in_present, const std::string& in_name,
                                  QuerySpec& io_query)
     {
         io_query.m_binds.push_back(BindValue::OptionalText(in_present, in_name));
         io_query.m_binds.push_back(BindValue::Text(in_catalog));
         const std::string n = std::to_string(io_query.m_binds.size() - 1);
-        return " AND (?" + n + " IS NULL OR ?" + n + " = '' OR ?" + n + " = ?" + std::to_string(io_query.m_binds.size()) +
-               ")";
+        return " AND (?" + n + " IS NULL OR ?" + n + " = '' OR ?" + std::to_string(io_query.m_binds.size()) +
+               " LIKE ?" + n + " ESCAPE '\\')";
     }
 
     // A pattern filter; NULL restricts nothing.
@@ -90,9 +98,13 @@ namespace
         query.m_sql = "SELECT " + catalog +
                       ", hs2_schema(t.schema), t.name, CASE t.type WHEN 'view' THEN 'VIEW' ELSE 'TABLE' END,"
                       " '', NULL, NULL, NULL, NULL, NULL" +
-                      TABLES_FROM;
+                      TABLES_AND_TEMP_VIEWS_FROM;
         query.m_sql += CatalogCondition(in_catalog, in_request.__isset.catalogName, in_request.catalogName, query);
-        query.m_sql += PatternCondition("hs2_schema(t.schema)", in_request.__isset.schemaName, in_request.schemaName, query);
+        // The session's temporary views match every schema pattern, as on the server.
+        query.m_sql += " AND (d.name = 'temp' OR (1" +
+                       PatternCondition("hs2_schema(t.schema)", in_request.__isset.schemaName, in_request.schemaName,
+                                        query) +
+                       "))";
         query.m_sql += PatternCondition("t.name", in_request.__isset.tableName, in_request.tableName, query);
         if (in_request.__isset.tableTypes)
         {
@@ -127,7 +139,7 @@ namespace
              {"SOURCE_DATA_TYPE", "SMALLINT"}, {"IS_AUTO_INCREMENT", "STRING"}});
         const std::string catalog = CatalogValue(in_catalog, query);
         query.m_sql = "SELECT " + catalog +
-                      ", hs2_schema(t.schema), t.name, c.name, hs2_jdbc_type(c.type), hs2_type_name(c.type),"
+                      ", hs2_schema(t.schema), t.name, c.name, hs2_jdbc_type(c.type), hs2_columns_type_name(c.type),"
                       " hs2_column_size(c.type), NULL, hs2_decimal_digits(c.type), hs2_radix(c.type),"
                       " CASE WHEN c.\"notnull\" THEN 0 ELSE 1 END, '', c.dflt_value, NULL, NULL, NULL, c.cid + 1,"
                       " CASE WHEN c.\"notnull\" THEN 'NO' ELSE 'YES' END, NULL, NULL, NULL, NULL, 'NO'" +

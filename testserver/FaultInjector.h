@@ -16,7 +16,8 @@ namespace TestServer
         ERROR_STATUS,   // reply with an error status carrying m_sqlState, m_errorCode, m_message
         DELAY,          // wait m_delayMs, then answer normally
         DROP_CONNECTION, // send the first half of the reply, then close the connection
-        MALFORMED_REPLY  // send a reply whose first field claims a 2 GiB string
+        MALFORMED_REPLY, // send a reply whose first field claims a 2 GiB string
+        ERROR_STATE      // start the operation, which then ends in ERROR_STATE with m_message (may be empty)
     };
 
     struct FaultRule

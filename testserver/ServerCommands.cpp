@@ -212,7 +212,12 @@ namespace
         return command;
     }
 
-    ServerCommand ShowTables(const std::vector<Token>& in_tokens, Session& in_session)
+    // The schema whose views are global temporary views.
+    const char* const GLOBAL_TEMP_SCHEMA = "global_temp";
+
+    /// SHOW TABLES or SHOW VIEWS [IN|FROM schema] [LIKE pattern]: the schema's objects, then the
+    /// session's temporary views; views of the global temporary schema are temporary too.
+    ServerCommand ShowTablesOrViews(const std::vector<Token>& in_tokens, Session& in_session, bool in_isViews)
     {
         ServerCommand command;
         command.m_handled = true;
@@ -225,16 +230,29 @@ namespace
         }
         RequireSchema(in_session, schema);
         QuerySpec& query = command.m_query;
-        query.m_columns = {MakeColumn("namespace", "STRING"), MakeColumn("tableName", "STRING"),
+        query.m_columns = {MakeColumn("namespace", "STRING"), MakeColumn(in_isViews ? "viewName" : "tableName", "STRING"),
                            MakeColumn("isTemporary", "BOOLEAN")};
-        query.m_sql = "SELECT hs2_schema(schema), name, 0 FROM pragma_table_list"
-                      " WHERE schema = ? AND type IN ('table', 'view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'";
         query.m_binds.push_back(BindValue::Text(SqliteDatabase::ToSqliteSchema(schema)));
+        query.m_binds.push_back(BindValue::Text(GLOBAL_TEMP_SCHEMA));
+        query.m_sql = "SELECT hs2_schema(schema), name, schema IN ('temp', ?2) FROM pragma_table_list"
+                      " WHERE (schema = ?1 OR (schema = 'temp' AND type = 'view'))";
+        query.m_sql += in_isViews ? " AND type = 'view'" : " AND type IN ('table', 'view')";
+        query.m_sql += " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'hs2\\_%' ESCAPE '\\'";
         if (IsWord(in_tokens, i, "like") && i + 1 < in_tokens.size())
         {
             query.m_sql += PatternCondition("name", ShowPatterns(in_tokens[i + 1].m_text), query);
         }
-        query.m_sql += " ORDER BY name";
+        query.m_sql += " ORDER BY 3, name";
+        return command;
+    }
+
+    ServerCommand ShowFunctions()
+    {
+        ServerCommand command;
+        command.m_handled = true;
+        command.m_query.m_columns = {MakeColumn("function", "STRING")};
+        command.m_query.m_sql = "SELECT DISTINCT name FROM pragma_function_list"
+                                " WHERE name NOT LIKE 'hs2\\_%' ESCAPE '\\' ORDER BY 1";
         return command;
     }
 
@@ -258,7 +276,21 @@ namespace
             schema = table;
             table = in_tokens[i + 2].m_text;
         }
-        RequireSchema(in_session, schema);
+        else
+        {
+            // A bare name finds the session's temporary view first.
+            SqliteCursor temporary(in_session.GetDatabase(),
+                                   QuerySpec{"SELECT 1 FROM pragma_table_list WHERE schema = 'temp' AND name = ?",
+                                             {BindValue::Text(table)}, {}});
+            if (temporary.HasRow())
+            {
+                schema = "temp";
+            }
+        }
+        if ("temp" != schema)
+        {
+            RequireSchema(in_session, schema);
+        }
 
         // The table must exist: an empty description would read as a table without columns.
         SqliteCursor exists(in_session.GetDatabase(),
@@ -274,8 +306,19 @@ namespace
         QuerySpec& query = command.m_query;
         query.m_columns = {MakeColumn("col_name", "STRING"), MakeColumn("data_type", "STRING"),
                            MakeColumn("comment", "STRING")};
-        query.m_sql = "SELECT name, hs2_type_text(type), NULL FROM pragma_table_info(?, ?) ORDER BY cid";
+        query.m_sql = "SELECT name, hs2_type_text(type), NULL FROM pragma_table_info(?1, ?2) ORDER BY cid";
         query.m_binds = {BindValue::Text(table), BindValue::Text(SqliteDatabase::ToSqliteSchema(schema))};
+        // Rows a test adds after the columns (partition information, an empty line) live in
+        // main.hs2_desc_extra(tbl, name, type), in insertion order.
+        SqliteCursor extra(in_session.GetDatabase(),
+                           QuerySpec{"SELECT 1 FROM pragma_table_list WHERE schema = 'main' AND name = 'hs2_desc_extra'",
+                                     {}, {}});
+        if (extra.HasRow())
+        {
+            query.m_sql = "SELECT name, type, comment FROM (SELECT 0 AS k, cid AS o, name, hs2_type_text(type) AS type,"
+                          " NULL AS comment FROM pragma_table_info(?1, ?2) UNION ALL SELECT 1, rowid, name, type, NULL"
+                          " FROM main.hs2_desc_extra WHERE tbl = ?1) ORDER BY k, o";
+        }
         return command;
     }
 }
@@ -308,9 +351,13 @@ namespace
         {
             return ShowSchemas(tokens);
         }
-        if (IsWord(tokens, 0, "show") && IsWord(tokens, 1, "tables"))
+        if (IsWord(tokens, 0, "show") && (IsWord(tokens, 1, "tables") || IsWord(tokens, 1, "views")))
         {
-            return ShowTables(tokens, io_session);
+            return ShowTablesOrViews(tokens, io_session, IsWord(tokens, 1, "views"));
+        }
+        if (IsWord(tokens, 0, "show") && IsWord(tokens, 1, "functions"))
+        {
+            return ShowFunctions();
         }
         if (IsWord(tokens, 0, "desc") || IsWord(tokens, 0, "describe"))
         {

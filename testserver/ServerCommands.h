@@ -1,6 +1,6 @@
 #pragma once
 // Statements the server answers itself instead of handing them to SQLite: SET, USE,
-// SHOW SCHEMAS (or DATABASES), SHOW TABLES and DESC (or DESCRIBE).
+// SHOW SCHEMAS (or DATABASES), SHOW TABLES, SHOW VIEWS, SHOW FUNCTIONS and DESC (or DESCRIBE).
 
 #include "testserver/QuerySpec.h"
 

@@ -50,6 +50,9 @@ namespace
         out_status.__set_errorMessage(in_message);
     }
 
+    // The ERROR_STATE fault of the request this thread serves, for the operation it starts.
+    thread_local const FaultRule* t_operationFault = nullptr;
+
     std::string Names(std::initializer_list<std::pair<bool, const std::string*>> in_names)
     {
         std::string text;
@@ -121,6 +124,9 @@ namespace
                         connection->m_replies->ArmMalformed(in_method);
                     }
                     break;
+                case FaultAction::ERROR_STATE:
+                    t_operationFault = &fault;
+                    break;
             }
         }
         if (!failed)
@@ -128,6 +134,7 @@ namespace
             try
             {
                 in_body();
+                t_operationFault = nullptr;
             }
             catch (const InvalidHandleError& e)
             {
@@ -141,6 +148,7 @@ namespace
             {
                 SetError(io_status, TStatusCode::ERROR_STATUS, "HY000", 0, e.what());
             }
+            t_operationFault = nullptr;
         }
         m_log.Add(RequestLogEntry{in_method, in_user, in_detail, static_cast<int>(io_status.statusCode),
                                   std::move(in_fields)});
@@ -380,6 +388,12 @@ namespace
                 throw;
             }
             error = std::make_unique<SqlError>(e);
+        }
+        if (t_operationFault)
+        {
+            error = std::make_unique<SqlError>(t_operationFault->m_sqlState, t_operationFault->m_errorCode,
+                                               t_operationFault->m_message);
+            cursor.reset();
         }
 
         out_handle.operationId = NewIdentifier();

@@ -7,6 +7,7 @@
 #include "testserver/ServiceHandler.h"
 #include "testserver/SqlError.h"
 #include "testserver/SqliteDatabase.h"
+#include "testserver/UnknownMethodProcessor.h"
 
 // The processor is a template of the generated service; its members are instantiated here.
 #include "Protocol/TCLIService.h"
@@ -128,8 +129,9 @@ namespace
             }
             if (std::chrono::steady_clock::now().time_since_epoch().count() < m_refuseUntil.load())
             {
-                socket->close();
+                // Counted first: a client that sees the close may read the count at once.
                 ++m_refused;
+                socket->close();
                 continue;
             }
             // Finished connections are joined as new ones arrive, so threads do not pile up.
@@ -175,7 +177,7 @@ namespace
             }
             auto protocol =
                 std::make_shared<apache::thrift::protocol::TBinaryProtocol>(transport, limit, limit, false, true);
-            apache::hive::service::cli::thrift::TCLIServiceProcessor processor(m_handler);
+            UnknownMethodProcessor processor(m_handler, m_config.m_unknownMethods);
             while (!m_stopping && !stack.m_top->IsDropped() && processor.process(protocol, protocol, nullptr))
             {
             }

@@ -93,6 +93,8 @@ namespace TestServer
         std::string m_tlsClientCaFile;
 
         std::vector<FaultRule> m_faults;
+        /// RPCs answered as unknown to the server (a Thrift UNKNOWN_METHOD application exception).
+        std::vector<std::string> m_unknownMethods;
 
         /// The HTTP transport's checks, replies and log.
         HttpServerConfig m_http;

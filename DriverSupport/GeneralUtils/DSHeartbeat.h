@@ -64,6 +64,10 @@ namespace DriverSupport
 
         bool IsStopped() const { return m_isStopped; }
 
+    protected:
+        /// The owner's log until the handler stops, the manager's afterwards.
+        Support::ILogger* GetLogger() const { return m_logger; }
+
     private:
         friend class DSHeartbeatManager;
 

@@ -118,6 +118,8 @@ FenroConnection::FenroConnection(DSI::IEnvironment* in_environment, DSI::ICreden
     InitializeCustomProperties();
     m_quotedIDManager.Attach(new FenroQuotedIDManager(*GetLog(), m_settings, GetMessageSource().Get()));
     m_ssPropertyManagers.push_back(m_quotedIDManager.Get());
+    m_uniqueColumnNameManager.Attach(new FenroUniqueColumnNameManager(*GetLog(), m_settings, GetMessageSource().Get()));
+    m_ssPropertyManagers.push_back(m_uniqueColumnNameManager.Get());
 }
 
 FenroConnection::~FenroConnection()

@@ -6,6 +6,7 @@
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
 #include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroQuotedIDManager.h"
+#include "Fenro/HiveClient/FenroUniqueColumnNameManager.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/AutoValueMap.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
@@ -131,6 +132,8 @@ namespace Fenro
 
         /// The server-side property managers the backend client calls around each statement.
         const std::vector<FenroSSPropertyManager*>& GetSSPropertyManagers() const { return m_ssPropertyManagers; }
+
+        FenroUniqueColumnNameManager& GetUniqueColumnNameManager() { return *m_uniqueColumnNameManager; }
 
         /// Stores the current catalog attribute only; the current-database manager has run
         /// whatever switched it.
@@ -265,6 +268,7 @@ namespace Fenro
         Support::AutoValueMap<talvo_int32, Support::AttributeData> m_customProperties;
         Support::AutoPtr<FenroCurrentDatabaseManager> m_currentDatabaseManager;
         Support::AutoPtr<FenroQuotedIDManager> m_quotedIDManager;
+        Support::AutoPtr<FenroUniqueColumnNameManager> m_uniqueColumnNameManager;
         /// Not owning: the managers above.
         std::vector<FenroSSPropertyManager*> m_ssPropertyManagers;
         Support::AutoPtr<IFenroHiveClientFactory> m_clientFactory;

@@ -919,7 +919,10 @@ void FenroConnection::ConnectToServer(const DSSettingsMap& in_settings,
     EnableDisableAsyncExec(in_settings, in_properties);
     if ((0 != s.m_hiveMajorVersion) || (14 <= s.m_hiveMinorVersion))
     {
-        s.m_enableTempTable = true;
+        // Temporary tables run through the SQL engine, which the driver does not have yet.
+        TALVO_LOG_WARNING(&log, LOG_NAMESPACE, LOG_CLASS, function,
+                          "The server supports temporary tables, but this driver does not yet: "
+                          "EnableTempTable is treated as off.");
     }
 
     // 18. The keywords reported through SQL_KEYWORDS.

@@ -114,9 +114,15 @@ FenroHS2AutoQueryExecutionContext::~FenroHS2AutoQueryExecutionContext()
                                                     m_isExecuted && !m_backendCxn.IsNull() &&
                                                     (nullptr != m_backendCxn->Get());
     }
-    if (m_operationHandle.m_isCloseOnDestruction && !m_backendCxn.IsNull() && (nullptr != m_backendCxn->Get()))
+    // The handle member closes the operation as it goes.
+}
+
+FenroAutoCloseTOperationHandle::~FenroAutoCloseTOperationHandle()
+{
+    if (m_isCloseOnDestruction && (nullptr != m_handle) && (nullptr != m_backendCxn) && !m_backendCxn->IsNull() &&
+        (nullptr != (*m_backendCxn)->Get()))
     {
-        FenroTCLIServiceClient::CloseOperationNoThrow(m_executeResp.operationHandle, *m_backendCxn->Get(), *m_log);
+        FenroTCLIServiceClient::CloseOperationNoThrow(*m_handle, *(*m_backendCxn)->Get(), *m_log);
     }
 }
 

@@ -84,9 +84,12 @@ namespace Fenro
         FenroStatementLimits m_statement;
     };
 
-    /// Closes the operation when the context goes, unless the server closed it already.
+    /// Closes one server operation when it goes out of scope, when the flag is set and the
+    /// connection is still there; never throws.
     struct FenroAutoCloseTOperationHandle
     {
+        ~FenroAutoCloseTOperationHandle();
+
         hs2::TOperationHandle* m_handle;
         bool m_isCloseOnDestruction;
         Support::AutoPtr<FenroPooledHS2Cxn>* m_backendCxn;

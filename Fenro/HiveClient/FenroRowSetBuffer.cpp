@@ -1,5 +1,6 @@
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 
+#include "Fenro/HiveClient/FenroArrowRowSetBuffer.h"
 #include "Support/Logging/LogHelpers.h"
 
 namespace Talvo
@@ -30,7 +31,7 @@ namespace
 FenroRowSetBuffer* FenroRowSetBuffer::CreateRowSetBuffer(Support::ILogger& in_logger, const FenroSettings& in_settings)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&in_logger, LOG_NAMESPACE, LOG_CLASS, "CreateRowSetBuffer");
-    return new FenroRowSetBuffer(in_logger, in_settings);
+    return new FenroArrowRowSetBuffer(in_logger, in_settings);
 }
 
 FenroRowSetBuffer::FenroRowSetBuffer(Support::ILogger& in_logger, const FenroSettings& in_settings)
@@ -75,7 +76,9 @@ void FenroRowSetBuffer::NewRowSetFetched()
 {
     m_subPageEndRowIdx = 0;
     m_subPageStartRowIdx = 0;
-    if (!m_isUrlBasedSet && !IsRowSetComplete())
+    // Arrow batches are checked against their rowCount when each is entered.
+    const bool isArrowBatches = m_fetchResultsResp.__isset.results && m_fetchResultsResp.results.__isset.arrowBatches;
+    if (!m_isUrlBasedSet && !isArrowBatches && !IsRowSetComplete())
     {
         // The retrievers read element r of every column and entry c of every row: a short
         // column or row from the server is a failed fetch, not a read past its end.

@@ -1,8 +1,11 @@
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 
 #include "DriverSupport/GeneralUtils/DSHeartbeat.h"
+#include "DSI/Core/DSIDriverSingleton.h"
 #include "DriverSupport/Logging/DSLogger.h"
+#include "Fenro/Core/FenroDriver.h"
 #include "Fenro/Core/FenroSettings.h"
+#include "Fenro/DataEngine/FenroFetchHeartbeatHandler.h"
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"
@@ -169,14 +172,6 @@ void FenroTCLIServiceClient::Execute(FenroQueryExecutionContext& io_context)
                           "Error occured while executing query for system table: %s", EnglishText(e).c_str());
     }
     // Result-set set-up of internal contexts comes with the result-set schema and retrievers.
-}
-
-std::string FenroTCLIServiceClient::GetServerSideProperty(const std::string& in_key)
-{
-    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetServerSideProperty");
-    TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR,
-                               talvo_wstring(L"FenroServerSidePropertyReadUnavailable"),
-                               std::vector<talvo_wstring>{ Wide(in_key) }));
 }
 
 void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionContext& io_context)
@@ -361,7 +356,7 @@ void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext&
         if (IsSuccess(poll.status))
         {
             reply.status = poll.status;
-            PostRunAsyncProcessing(poll, reply.status, "ExecuteStatement");
+            PostRunAsyncProcessing(io_context, pollRequest.operationHandle, poll, reply.status, "ExecuteStatement");
         }
         else
         {
@@ -377,47 +372,22 @@ void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext&
     }
 }
 
-void FenroTCLIServiceClient::CheckDirectResults(FenroHS2AutoQueryExecutionContext& io_context,
-                                                hs2::TExecuteStatementResp& in_reply)
-{
-    if (!in_reply.__isset.directResults)
-    {
-        if (m_settings->m_isEnableDirectResultsTesting)
-        {
-            TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroDirectResultRespError")));
-        }
-        return;
-    }
-    TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, LOG_CLASS, "CheckDirectResults", "Received TSparkDirectResults from the server.");
-    hs2::TSparkDirectResults& direct = in_reply.directResults;
-    io_context.m_directResults = &direct;
-    io_context.m_hasDirectOperationStatus = direct.__isset.operationStatus;
-    io_context.m_hasDirectResultSetMetadata = direct.__isset.resultSetMetadata;
-    io_context.m_hasDirectResultSet = direct.__isset.resultSet;
-    io_context.m_hasDirectCloseOperation = direct.__isset.closeOperation;
-    TALVO_LOG_TRACE(m_log, LOG_NAMESPACE, LOG_CLASS, "CheckCloseOpDirectResult",
-                    "getDirectResults.__isset.closeOperation=%s", direct.__isset.closeOperation ? "true" : "false");
-    if (direct.__isset.closeOperation)
-    {
-        if (!IsSuccess(direct.closeOperation.status))
-        {
-            TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, LOG_CLASS, "CheckCloseOpDirectResult",
-                              "Error occurred while closing operation: %s",
-                              direct.closeOperation.status.errorMessage.c_str());
-        }
-        io_context.m_operationHandle.m_isCloseOnDestruction = false;
-    }
-    TALVO_LOG_TRACE(m_log, LOG_NAMESPACE, LOG_CLASS, "CheckDirectResults",
-                    "Received: operationStatus=%s, resultSetMetadata=%s, resultSet=%s, closeOperation=%s",
-                    direct.__isset.operationStatus ? "true" : "false",
-                    direct.__isset.resultSetMetadata ? "true" : "false", direct.__isset.resultSet ? "true" : "false",
-                    direct.__isset.closeOperation ? "true" : "false");
-}
-
 std::string FenroTCLIServiceClient::GetOperationStateName(talvo_int32 in_state)
 {
     const auto name = hs2::_TOperationState_VALUES_TO_NAMES.find(in_state);
     return (hs2::_TOperationState_VALUES_TO_NAMES.end() != name) ? name->second : std::to_string(in_state);
+}
+
+void FenroTCLIServiceClient::PostRunAsyncProcessing(FenroHS2AutoQueryExecutionContext& io_context,
+                                                    const hs2::TOperationHandle& in_operation,
+                                                    const hs2::TGetOperationStatusResp& in_pollReply,
+                                                    hs2::TStatus& io_status, const char* in_apiName)
+{
+    if ((hs2::TOperationState::FINISHED_STATE == in_pollReply.operationState) && m_settings->m_enableFetchHeartbeat)
+    {
+        RegisterFetchHeartbeat(io_context, in_operation);
+    }
+    PostRunAsyncProcessing(in_pollReply, io_status, in_apiName);
 }
 
 void FenroTCLIServiceClient::PostRunAsyncProcessing(const hs2::TGetOperationStatusResp& in_pollReply,
@@ -425,7 +395,6 @@ void FenroTCLIServiceClient::PostRunAsyncProcessing(const hs2::TGetOperationStat
 {
     if (hs2::TOperationState::FINISHED_STATE == in_pollReply.operationState)
     {
-        // The fetch heartbeat is registered here once its handler exists.
         return;
     }
     io_status.__set_statusCode(hs2::TStatusCode::ERROR_STATUS);
@@ -710,6 +679,34 @@ void FenroTCLIServiceClient::StopHeartbeat(DriverSupport::DSHeartbeatHandler* in
     {
         TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroHeartbeatSuccessfullyStopped")));
     }
+}
+
+void FenroTCLIServiceClient::RegisterFetchHeartbeat(FenroHS2AutoQueryExecutionContext& io_context,
+                                                    const hs2::TOperationHandle& in_operation)
+{
+    DriverSupport::DSHeartbeatManager* manager = GetHeartbeatManager();
+    if (nullptr == manager)
+    {
+        TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, LOG_CLASS, "RegisterFetchHeartbeat",
+                          "No heartbeat manager is available; the operation gets no fetch heartbeat.");
+        return;
+    }
+    AutoPtr<DriverSupport::DSHeartbeatHandler> handler(
+        new FenroFetchHeartbeatHandler(*this, m_settings->m_fetchHeartbeatInterval, in_operation, *m_log));
+    // At most one handler per context sends: the one of an earlier execution stops first.
+    if (nullptr != io_context.m_heartbeatHandler)
+    {
+        io_context.m_heartbeatHandler->SwitchToHeartBeatManagerLoggerAndStop();
+    }
+    io_context.m_heartbeatHandler = handler.Get();
+    manager->RegisterHeartbeatHandler(std::move(handler));
+}
+
+DriverSupport::DSHeartbeatManager* FenroTCLIServiceClient::GetHeartbeatManager()
+{
+    // Only a client used without the driver (a test, a tool) finds none.
+    FenroDriver* driver = dynamic_cast<FenroDriver*>(DSI::DSIDriverSingleton::GetDSIDriver());
+    return (nullptr != driver) ? driver->GetHeartbeatManager() : nullptr;
 }
 
 bool FenroTCLIServiceClient::SendFetchHeartbeat(hs2::TOperationHandle& in_handle)

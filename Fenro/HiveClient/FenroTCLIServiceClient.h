@@ -3,7 +3,9 @@
 // results, time-outs, cancel, one reconnect and one lost-session recovery; server information,
 // the connection test and fetch heartbeats.
 
+#include "Fenro/HiveClient/FenroCatalogColumnDescCaches.h"
 #include "Fenro/HiveClient/FenroPooledHiveCxnWrapper.h"
+#include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroSSPropertyManager.h"
 #include "Fenro/HiveClient/IFenroHiveClient.h"
 #include "Protocol/TCLIService.h"
@@ -11,6 +13,7 @@
 #include "Support/PlatformAbstraction/CriticalSection.h"
 
 #include <atomic>
+#include <functional>
 #include <vector>
 
 namespace Talvo
@@ -18,12 +21,20 @@ namespace Talvo
 namespace DriverSupport
 {
     class DSHeartbeatHandler;
+    class DSHeartbeatManager;
+}
+
+namespace DSI
+{
+    class DSIResultSetColumns;
+    class IColumns;
 }
 
 namespace Support
 {
     class ILogger;
     class IWarningListener;
+    class Variant;
 }
 
 namespace Fenro
@@ -31,6 +42,8 @@ namespace Fenro
     namespace hs2 = apache::hive::service::cli::thrift;
 
     class FenroHS2AutoQueryExecutionContext;
+    template <typename Resp> class FenroHS2AutoQueryExecutionContextForMetadata;
+    struct FenroAutoCloseTOperationHandle;
     class FenroHiveCxnPool;
     class FenroSessionManager;
     class FenroSettings;
@@ -68,9 +81,34 @@ namespace Fenro
         /// One execution with time-out, reconnect and session recovery.
         void ExecuteWithConnRetry(FenroHS2AutoQueryExecutionContext& io_context);
 
-        /// Reading a property needs the result rows of "SET <key>", which this client does not
-        /// fetch yet: throws "FenroServerSidePropertyReadUnavailable".
         std::string GetServerSideProperty(const std::string& in_key) override;
+
+        void GetCatalogs(std::vector<std::string>& out_catalogs) override;
+        void GetSchemaNames(const std::string& in_catalog, const std::string& in_currentCatalog,
+                            std::vector<std::string>& out_schemas) override;
+        void GetTables(std::vector<FenroTableDescription>& out_tables,
+                       std::vector<FenroTableDescription>& out_localTempTables,
+                       std::vector<FenroTableDescription>& out_globalTempViews, const std::string& in_catalog,
+                       const std::string& in_currentCatalog, const std::string& in_schema) override;
+        bool GetColumns(DSI::DSIResultSetColumns& out_columns, const Support::talvo_wstring& in_catalog,
+                        const Support::talvo_wstring& in_schema, const Support::talvo_wstring& in_table,
+                        const Support::talvo_wstring& in_column, FenroColumnRemarksTable* io_remarks) override;
+        void GetTableSchema(DSI::DSIResultSetColumns& out_columns, const Support::talvo_wstring& in_catalog,
+                            const std::string& in_currentCatalog, const Support::talvo_wstring& in_schema,
+                            const Support::talvo_wstring& in_table, FenroColumnRemarksTable* io_remarks) override;
+        FenroQueryExecutionContext* GetPrimaryKeys(const std::vector<Support::Variant>& in_restrictions,
+                                                   DSI::IColumns& in_columns) override;
+        FenroQueryExecutionContext* GetForeignKeys(const std::vector<Support::Variant>& in_restrictions,
+                                                   DSI::IColumns& in_columns) override;
+        const std::vector<std::string>* GetFunctions() override;
+        void AddSysEnvTableRowTorBuffer(const std::string& in_key, const std::string& in_value,
+                                        FenroRowSetBuffer& io_buffer) override;
+        void PrepareSysEnvResultBufferForDataRetrieval(FenroRowSetBuffer& io_buffer,
+                                                       FenroQueryExecutionContext& io_context) override;
+
+        /// The attributes of the statement this client serves; its query time-out also bounds
+        /// the polling of catalog operations.
+        void SetStatementLimits(const FenroStatementLimits& in_limits) override;
 
         /// The info value as text; empty for a failed status or a transport failure.
         std::string GetInfo(hs2::TGetInfoType::type in_type);
@@ -99,12 +137,108 @@ namespace Fenro
         /// Pauses the calling thread; tests replace it.
         virtual void SleepMilliseconds(talvo_uint32 in_milliseconds);
 
+        /// The driver-wide manager that runs fetch heartbeats; tests replace it.
+        virtual DriverSupport::DSHeartbeatManager* GetHeartbeatManager();
+
     private:
+        // Catalog operations (FenroTCLIServiceClientMetadata.cpp and the files beside it).
+        typedef std::vector<hs2::TColumnDesc> ColumnDescs;
+
+        template <typename Resp>
+        void PollAsyncOpStatus(FenroHS2AutoQueryExecutionContextForMetadata<Resp>& io_context,
+                               const std::string& in_name);
+        /// Takes a reply's direct results into the context (execute and key replies).
+        template <typename Resp>
+        void CheckDirectResults(FenroHS2AutoQueryExecutionContext& io_context, Resp& in_reply);
+        template <typename Resp>
+        void InitializeExecutionContextForPrimaryKeysForeignKeys(
+            FenroHS2AutoQueryExecutionContextForMetadata<Resp>& io_context, DSI::IColumns& in_columns,
+            const std::string& in_name, bool in_isRunAsync);
+        /// Sends a key request with one reconnect and one new session, and prepares its context.
+        template <typename Req, typename Resp>
+        FenroQueryExecutionContext* GetKeys(Req& io_request, void (hs2::TCLIServiceIf::*in_rpc)(Resp&, const Req&),
+                                            const char* in_rpcName, const char* in_callerName,
+                                            const char* in_directMessage, DSI::IColumns& in_columns);
+        /// Polls until the operation leaves the running states, under the catalog time-out.
+        void PollOperation(const hs2::TOperationHandle& in_handle, hs2::TGetOperationStatusResp& io_poll,
+                           const FenroHS2AutoQueryExecutionContext* in_context);
+        /// Runs one catalog call with one reconnect and one new session; in_inner fills the status.
+        void RunCatalogCall(const char* in_rpcName, const wchar_t* in_catchAllKey, const std::string* in_parameter,
+                            const std::function<void(hs2::TStatus&)>& in_inner);
+        void ThrowIfSyntheticCatalog(const std::string& in_catalog, const std::string& in_operation,
+                                     const std::string& in_kind);
+        void ThrowIfSyntheticCatalogUsedWithApiCall(const std::string& in_catalog, const std::string& in_apiName);
+        void ThrowIfMetadataExpectedFromSyntheticCatalogForMetadataQuery(const std::string& in_catalog,
+                                                                         const std::string& in_query);
+        void ThrowIfNotCurrentCatalogForMetadataQuery(const std::string& in_catalog,
+                                                      const std::string& in_currentCatalog);
+        void FetchEntireStringColumn(FenroAutoCloseTOperationHandle& in_handle, unsigned in_index,
+                                     unsigned in_maxRows, std::vector<std::string>& out_values,
+                                     const ColumnDescs* in_columnDescs, FenroHS2AutoQueryExecutionContext* in_context,
+                                     hs2::TSparkDirectResults* in_directResults);
+        void FetchEntireStringColumns(FenroAutoCloseTOperationHandle& in_handle,
+                                      const std::vector<unsigned>& in_indexes, unsigned in_maxRows,
+                                      const std::vector<std::vector<std::string>*>& out_values,
+                                      const ColumnDescs* in_columnDescs,
+                                      FenroHS2AutoQueryExecutionContext* in_context,
+                                      hs2::TSparkDirectResults* in_directResults);
+        /// The column descriptions of a listing, read once into in_cache.
+        ColumnDescs& ReadCatalogColumnDescs(const hs2::TOperationHandle& in_handle, ColumnDescs& io_cache,
+                                            hs2::TSparkDirectResults* in_directResults);
+        /// One fill of a catalog buffer: the direct row set first, then FetchResults; false once
+        /// the server has no more rows.
+        bool FillCatalogRowSet(FenroRowSetBuffer& io_buffer, hs2::TFetchResultsReq& io_request,
+                               FenroCatalogFetchState& io_state);
+        /// A plain context over an internal statement, under the statement's limits.
+        FenroHS2AutoQueryExecutionContext* CreateInternalContext(const std::string& in_statement);
+        /// Whether requests carry getDirectResults.
+        bool IsDirectResultsInUse();
+        /// The time-out ExecuteWithConnRetry would apply to a statement of this client.
+        talvo_uint64 GetEffectiveQueryTimeout() const;
+
+        void GetCatalogsInternal(hs2::TStatus& io_status, std::vector<std::string>& out_catalogs);
+        void GetSchemaNamesWithQuery(const std::string& in_catalog, const std::string& in_currentCatalog,
+                                     hs2::TStatus& io_status, std::vector<std::string>& out_schemas);
+        void GetSchemaNamesWithAPI(const std::string& in_catalog, hs2::TStatus& io_status,
+                                   std::vector<std::string>& out_schemas);
+        void GetTablesWithQuery(const std::string& in_catalog, const std::string& in_currentCatalog,
+                                const std::string& in_schema, hs2::TStatus& io_status,
+                                std::vector<FenroTableDescription>& out_tables,
+                                std::vector<FenroTableDescription>& out_localTempTables,
+                                std::vector<FenroTableDescription>& out_globalTempViews);
+        void GetTablesWithGetTablesAPICall(const std::string& in_catalog, const std::string& in_schema,
+                                           hs2::TStatus& io_status, std::vector<FenroTableDescription>& out_tables,
+                                           std::vector<FenroTableDescription>& out_localTempTables,
+                                           std::vector<FenroTableDescription>& out_globalTempViews);
+        void FetchShowTablesOrViewsResults(FenroHS2AutoQueryExecutionContext& io_context, unsigned in_maxRows,
+                                           std::vector<std::string>& out_permanent,
+                                           std::vector<std::string>& out_localTemp,
+                                           std::vector<std::string>& out_globalTemp, bool in_isShowTables);
+        void GetTableSchemaWithGetColumnsAPICall(const Support::talvo_wstring& in_catalog,
+                                                 const Support::talvo_wstring& in_schema,
+                                                 const Support::talvo_wstring& in_table,
+                                                 const Support::talvo_wstring& in_column,
+                                                 DSI::DSIResultSetColumns& out_columns,
+                                                 FenroColumnRemarksTable* io_remarks);
+        void GetTableSchemaWithDescQuery(const std::string& in_catalog, const std::string& in_currentCatalog,
+                                         const std::string& in_schema, const std::string& in_table,
+                                         DSI::DSIResultSetColumns& out_columns, FenroColumnRemarksTable* io_remarks);
+        void FetchTableSchemaResult(const std::string& in_catalog, hs2::TGetColumnsResp& in_reply,
+                                    DSI::DSIResultSetColumns& out_columns, FenroColumnRemarksTable* io_remarks);
+        bool IsHiveVersionAtLeast013() const;
+
         void ExecuteWithFallback(FenroHS2AutoQueryExecutionContext& io_context, bool in_reuseOperation);
         void ExecuteWithAsync(FenroHS2AutoQueryExecutionContext& io_context, bool in_reuseOperation);
-        void CheckDirectResults(FenroHS2AutoQueryExecutionContext& io_context, hs2::TExecuteStatementResp& in_reply);
+        /// After a finished asynchronous execution: registers its fetch heartbeat, or fills the status.
+        void PostRunAsyncProcessing(FenroHS2AutoQueryExecutionContext& io_context,
+                                    const hs2::TOperationHandle& in_operation,
+                                    const hs2::TGetOperationStatusResp& in_pollReply, hs2::TStatus& io_status,
+                                    const char* in_apiName);
+        /// Turns a final state other than FINISHED into an error status.
         void PostRunAsyncProcessing(const hs2::TGetOperationStatusResp& in_pollReply, hs2::TStatus& io_status,
                                     const char* in_apiName);
+        void RegisterFetchHeartbeat(FenroHS2AutoQueryExecutionContext& io_context,
+                                    const hs2::TOperationHandle& in_operation);
         void ReexecAfterReconnect(FenroHS2AutoQueryExecutionContext& io_context);
         void CheckCancel(const FenroHS2AutoQueryExecutionContext& in_context, const hs2::TOperationHandle* in_handle);
         void CancelOperation(const hs2::TOperationHandle& in_handle);
@@ -125,6 +259,12 @@ namespace Fenro
         /// reads it.
         std::atomic<talvo_int64> m_lastExecutionTime;
         talvo_uint64 m_fetchResultIdleTimeout;
+        /// The statement's attributes, for internal statements and catalog polling.
+        FenroStatementLimits m_statementLimits;
+        bool m_hasStatementLimits = false;
+        Support::CriticalSection m_lock;
+        FenroCatalogColumnDescCaches m_catalogColumnDescs;
+        bool m_hasFunctionNames = false;
     };
 }
 }

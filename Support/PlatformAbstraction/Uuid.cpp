@@ -3,6 +3,7 @@
 #include "Support/Exceptions/AssertHelpers.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <sys/random.h>
 
 namespace Talvo
@@ -27,5 +28,14 @@ void uuid_gen(UUID* out_uuid)
     // Version 4 (random) and the RFC 4122 variant.
     out_uuid->bytes[6] = static_cast<talvo_uint8>((out_uuid->bytes[6] & 0x0F) | 0x40);
     out_uuid->bytes[8] = static_cast<talvo_uint8>((out_uuid->bytes[8] & 0x3F) | 0x80);
+}
+
+std::string uuid_to_text(const UUID& in_uuid)
+{
+    const talvo_uint8* b = in_uuid.bytes;
+    char text[37];
+    std::snprintf(text, sizeof(text), "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1],
+                  b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+    return text;
 }
 }

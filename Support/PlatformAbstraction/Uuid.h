@@ -3,6 +3,8 @@
 
 #include "Tools/TalvoTypes.h"
 
+#include <string>
+
 namespace Talvo
 {
     /// A 16-byte identifier.
@@ -31,6 +33,10 @@ namespace Talvo
     /// Fills out_uuid with a random version-4 UUID from the operating system's random source.
     /// The process ends if that source fails: identity must never be silently reused.
     void uuid_gen(UUID* out_uuid);
+
+    /// The 36-character lower-case text of a UUID, with hyphens after characters 8, 13, 18 and 23.
+    std::string uuid_to_text(const UUID& in_uuid);
 }
 
 using Talvo::uuid_gen;
+using Talvo::uuid_to_text;

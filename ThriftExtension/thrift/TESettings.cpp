@@ -239,14 +239,9 @@ void TESettings::AddSessionTagHeader(Support::ILogger& in_logger)
     }
     UUID uuid;
     uuid_gen(&uuid);
-    char text[37];
-    std::snprintf(text, sizeof(text),
-                  "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x",
-                  uuid.bytes[0], uuid.bytes[1], uuid.bytes[2], uuid.bytes[3], uuid.bytes[4], uuid.bytes[5],
-                  uuid.bytes[6], uuid.bytes[7], uuid.bytes[8], uuid.bytes[9], uuid.bytes[10], uuid.bytes[11],
-                  uuid.bytes[12], uuid.bytes[13], uuid.bytes[14], uuid.bytes[15]);
+    const std::string text = uuid_to_text(uuid);
     TALVO_LOG_TRACE(&in_logger, LOG_NAMESPACE, LOG_CLASS, "AddSessionTagHeader", "Setting thrift session tag as: %s",
-                    text);
+                    text.c_str());
     m_customHttpHeaders[THRIFT_SESSION_TAG_HEADER] = text;
 }
 

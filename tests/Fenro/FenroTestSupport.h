@@ -139,6 +139,47 @@ namespace FenroTest
         }
         void Execute(Talvo::Fenro::FenroQueryExecutionContext&) override { Unused(); }
         void Reconnect(apache::thrift::transport::TTransportException&, bool) override { Unused(); }
+        void GetCatalogs(std::vector<std::string>&) override { Unused(); }
+        void GetSchemaNames(const std::string&, const std::string&, std::vector<std::string>&) override { Unused(); }
+        void GetTables(std::vector<Talvo::Fenro::FenroTableDescription>&, std::vector<Talvo::Fenro::FenroTableDescription>&,
+                       std::vector<Talvo::Fenro::FenroTableDescription>&, const std::string&, const std::string&,
+                       const std::string&) override
+        {
+            Unused();
+        }
+        bool GetColumns(Talvo::DSI::DSIResultSetColumns&, const Talvo::Support::talvo_wstring&,
+                        const Talvo::Support::talvo_wstring&, const Talvo::Support::talvo_wstring&,
+                        const Talvo::Support::talvo_wstring&, Talvo::Fenro::FenroColumnRemarksTable*) override
+        {
+            Unused();
+        }
+        void GetTableSchema(Talvo::DSI::DSIResultSetColumns&, const Talvo::Support::talvo_wstring&, const std::string&,
+                            const Talvo::Support::talvo_wstring&, const Talvo::Support::talvo_wstring&,
+                            Talvo::Fenro::FenroColumnRemarksTable*) override
+        {
+            Unused();
+        }
+        Talvo::Fenro::FenroQueryExecutionContext* GetPrimaryKeys(const std::vector<Talvo::Support::Variant>&,
+                                                                 Talvo::DSI::IColumns&) override
+        {
+            Unused();
+        }
+        Talvo::Fenro::FenroQueryExecutionContext* GetForeignKeys(const std::vector<Talvo::Support::Variant>&,
+                                                                 Talvo::DSI::IColumns&) override
+        {
+            Unused();
+        }
+        const std::vector<std::string>* GetFunctions() override { Unused(); }
+        std::string GetServerSideProperty(const std::string&) override { Unused(); }
+        void AddSysEnvTableRowTorBuffer(const std::string&, const std::string&, Talvo::Fenro::FenroRowSetBuffer&) override
+        {
+            Unused();
+        }
+        void PrepareSysEnvResultBufferForDataRetrieval(Talvo::Fenro::FenroRowSetBuffer&,
+                                                       Talvo::Fenro::FenroQueryExecutionContext&) override
+        {
+            Unused();
+        }
 
     private:
         DoubleClientFactory& m_factory;

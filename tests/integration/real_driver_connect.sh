@@ -16,39 +16,10 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 source "$here/client_env.sh"
+source "$here/test_server_env.sh"
 
-"$server" --port 0 --user alice --password wonderland --request-log "$work/requests.log" > "$work/server.out" &
-server_pid=$!
-for _ in $(seq 1 100); do
-  grep -q "listening on" "$work/server.out" 2>/dev/null && break
-  sleep 0.05
-done
-port=$(sed -n 's/.*listening on [^:]*:\([0-9]*\).*/\1/p' "$work/server.out")
-[ -n "$port" ] || fail "the test server did not start"
-
-cat > "$work/gravlin.ini" <<INI
-[Driver]
-LogLevel=0
-LogPath=$work
-ErrorMessagesPath=${TALVO_TEST_SOURCE_DIR}/Support/Messages/xml
-DriverManagerEncoding=UTF-16
-INI
-export GRAVLININI="$work/gravlin.ini"
-cat > "$work/odbcinst.ini" <<INI
-[Gravlin]
-Description=Gravlin ODBC driver
-Driver=$driver
-INI
-cat > "$work/odbc.ini" <<INI
-[GravlinDSN]
-Driver=Gravlin
-Host=127.0.0.1
-Port=$port
-AuthMech=3
-ThriftTransport=1
-SSL=0
-INI
-export ODBCSYSINI="$work" ODBCINI="$work/odbc.ini"
+start_test_server "$work" "$server"
+write_gravlin_dsn "$work" "$driver"
 
 out=$(echo "" | run_client isql -v -b GravlinDSN alice wonderland 2>&1) || fail "isql could not connect: $out"
 # A wrong password is refused with 28000.

@@ -147,10 +147,10 @@ namespace
         const std::vector<std::string> rows = Rows(reply);
         // TABLE_CAT .. IS_AUTO_INCREMENT: 23 columns.
         const std::vector<std::string> expected = {
-            "spark_catalog|default|parent|id|4|INT|10|NULL|0|10|1||NULL|NULL|NULL|NULL|1|YES|NULL|NULL|NULL|NULL|NO",
-            "spark_catalog|default|parent|code|12|VARCHAR|8|NULL|NULL|NULL|0||NULL|NULL|NULL|NULL|2|NO|NULL|NULL|NULL|"
+            "spark_catalog|default|parent|id|4|int|10|NULL|0|10|1||NULL|NULL|NULL|NULL|1|YES|NULL|NULL|NULL|NULL|NO",
+            "spark_catalog|default|parent|code|12|varchar(8)|8|NULL|NULL|NULL|0||NULL|NULL|NULL|NULL|2|NO|NULL|NULL|NULL|"
             "NULL|NO",
-            "spark_catalog|default|parent|price|3|DECIMAL|9|NULL|3|10|1||NULL|NULL|NULL|NULL|3|YES|NULL|NULL|NULL|NULL|NO",
+            "spark_catalog|default|parent|price|3|decimal(9,3)|9|NULL|3|10|1||NULL|NULL|NULL|NULL|3|YES|NULL|NULL|NULL|NULL|NO",
         };
         EXPECT_EQ(expected, rows);
 

@@ -27,6 +27,7 @@ namespace
                      "                          [--database-dir DIR] [--schema NAME]... [--init-sql FILE]\n"
                      "                          [--running-polls N] [--max-rows-per-fetch N] [--dump-replies FILE]\n"
                      "                          [--fail METHOD:SQLSTATE:MESSAGE]... [--delay METHOD:MS]...\n"
+                     "                          [--unknown-method METHOD]...\n"
                      "                          [--drop METHOD] [--malformed METHOD]\n"
                      "                          [--tls-cert PEM --tls-key PEM [--tls-client-ca PEM]]\n"
                      "                          [--server-name TEXT] [--server-version TEXT] [--protocol-version N]\n"
@@ -149,6 +150,10 @@ int main(int argc, char** argv)
         {
             // Decimal or 0x-prefixed hexadecimal, as the protocol's constants are written.
             config.m_protocolVersion = static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 0));
+        }
+        else if (option == "--unknown-method")
+        {
+            config.m_unknownMethods.push_back(value);
         }
         else if (option == "--running-polls")
         {

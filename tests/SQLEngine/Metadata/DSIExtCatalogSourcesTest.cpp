@@ -202,7 +202,7 @@ TEST_F(DSIExtCatalogSourcesTest, SQLTablesThroughThePipeline)
         std::vector<const char*> m_arguments;
         std::vector<std::string> m_rows;
     };
-    // In the order ODBC prescribes (type, catalog, schema, name; binary order, NULL lowest).
+    // Rows come in ODBC's order: type, catalog, schema, name.
     const std::vector<Case> cases = {
         {"everything", {nullptr, nullptr, nullptr, nullptr},
          {"<NULL>|tmp|scratch", "SPARK|sales|items", "hive|default|orders", "spark|Sales|orders", "spark|default|Customers",

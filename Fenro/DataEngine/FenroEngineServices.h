@@ -1,0 +1,47 @@
+#pragma once
+// The data engine layer as the driver objects reach it (IFenroEngineServices).
+
+#include "Fenro/Core/IFenroEngineServices.h"
+
+namespace Talvo
+{
+namespace Fenro
+{
+    class FenroEngineServices : public IFenroEngineServices
+    {
+    public:
+        /// The data-store interface's own factory.
+        DSI::UtilityFactory* CreateUtilityFactory(Support::ILogger& in_driverLog) override;
+
+        /// Result-file downloads are not built yet: "FenroEngineServiceUnavailable".
+        IFenroResultFileDownloadManager* CreateResultFileDownloadManager(Support::ILogger& in_driverLog) override;
+
+        DSI::IDataEngine* CreateDataEngine(FenroStatement& in_statement, FenroSettings& in_settings,
+                                           FenroCurrentDatabaseManager& in_manager) override;
+
+        std::string ToNativeSQL(FenroStatement& in_statement, const std::string& in_sql) override;
+
+        std::vector<std::string> GetCatalogs(FenroStatement& in_statement, IFenroHiveClient& in_client,
+                                             FenroSettings& in_settings, Support::ILogger& in_log,
+                                             const std::string& in_currentCatalog,
+                                             Support::IWarningListener* in_listener) override;
+
+        /// The system-environment table, HDFS files and temporary tables are not built yet:
+        /// "FenroEngineServiceUnavailable".
+        IFenroSysEnvTable* OpenSysEnvTable(FenroStatement& in_statement, IFenroHiveClient& in_client,
+                                           FenroSettings& in_settings, Support::ILogger& in_log,
+                                           const std::string& in_catalog,
+                                           const std::string& in_currentCatalog) override;
+        IFenroConnectionService* CreateHDFSFileManager(const std::string& in_address, FenroSettings& in_settings,
+                                                       Support::ILogger& in_log) override;
+        IFenroConnectionService* CreateTemporaryTableManager(FenroSettings& in_settings,
+                                                             IFenroHiveClientFactory& in_factory,
+                                                             IFenroConnectionService& in_hdfsFileManager,
+                                                             Support::ILogger& in_log,
+                                                             const std::string& in_currentCatalog) override;
+    };
+
+    /// Installs the driver's data engine layer unless services are installed already.
+    void InstallFenroEngineServices();
+}
+}

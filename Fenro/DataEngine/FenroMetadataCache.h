@@ -1,0 +1,190 @@
+#pragma once
+// What one statement has learnt of the server's catalogs, schemas, tables, columns and remarks.
+// Each level is asked for once; nothing expires while the cache lives. Names are UTF-8 inside.
+// Used by the thread of one statement's calls only.
+
+#include "DSI/Client/DSIResultSetColumns.h"
+#include "DriverSupport/DataEngine/Metadata/DSMetadataHelpers.h"
+#include "Fenro/DataEngine/IFenroCatalogClient.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Talvo
+{
+namespace Support
+{
+    class ILogger;
+    class IWarningListener;
+}
+
+namespace Fenro
+{
+    class FenroSettings;
+    class IFenroHiveClient;
+
+    /// Orders table descriptions by name alone, byte by byte.
+    struct FenroTableDescriptionCmp
+    {
+        bool operator()(const FenroTableDescription& in_left, const FenroTableDescription& in_right) const
+        {
+            return in_left.m_tableName < in_right.m_tableName;
+        }
+    };
+
+    typedef std::set<FenroTableDescription, FenroTableDescriptionCmp> FenroTableDescriptionSet;
+
+    /// The columns of one table (null after a failed request) and their remarks (NULL: none).
+    struct FenroTableMetadata
+    {
+        Support::AutoPtr<DSI::DSIResultSetColumns> m_columns;
+        FenroColumnRemarkMap m_columnRemarks;
+    };
+
+    /// The tables of one catalog and schema.
+    struct FenroTablesMetadataCache
+    {
+        FenroTableDescriptionSet m_tables;
+        bool m_isTablesFetched = false;
+        std::map<std::string, FenroTableMetadata> m_tableMetadata;
+    };
+
+    /// The schemas of one catalog.
+    struct FenroSchemasMetadataCache
+    {
+        std::set<std::string> m_schemas;
+        bool m_isSchemasFetched = false;
+        std::map<std::string, FenroTablesMetadataCache> m_tablesCaches;
+    };
+
+    /// The whole catalog tree; a client's bulk tables request fills it directly.
+    class FenroCatalogMetadataCache
+    {
+    public:
+        virtual ~FenroCatalogMetadataCache() {}
+
+        std::map<std::string, FenroSchemasMetadataCache> m_schemasCaches;
+        std::set<std::string> m_catalogs;
+        std::vector<Support::talvo_wstring> m_catalogNames;
+        bool m_isCatalogsFetched = false;
+        bool m_isCatalogNamesBuilt = false;
+    };
+
+    /// The synthetic schema and table of the driver's system-environment table.
+    constexpr const char* SYS_ENV_SCHEMA = "spark_system";
+    constexpr const char* SYS_ENV_TABLE = "spark_system";
+    constexpr const char* DEFAULT_TABLE_TYPE_STRING = "TABLE";
+
+    class FenroMetadataCache : public DriverSupport::IRemarksMetadataHelper,
+                               public DriverSupport::ITableTypeMetadataHelper
+    {
+    public:
+        /// in_client is the statement's; none of the references is owned.
+        FenroMetadataCache(IFenroHiveClient& in_client, FenroSettings& in_settings, Support::ILogger& in_log,
+                           const std::string& in_currentCatalog, Support::IWarningListener* in_warningListener);
+
+        ~FenroMetadataCache() override;
+
+        /// The catalog names; "SPARK" alone when the server has no catalogs.
+        const std::set<std::string>& GetCatalogs();
+
+        /// The non-empty catalog names for the catalog-only list of SQLTables, built once.
+        const std::vector<Support::talvo_wstring>& GetCatalogsForSQLTablesCatalogOnly();
+
+        /// The schema names of one catalog. Without server catalogs any catalog but "SPARK" (any
+        /// case) raises "TEMetadataForNonSyntheticCatalogError".
+        const std::set<std::string>& GetSchemas(const std::string& in_catalog);
+
+        /// The schema names of the current catalog for the schema-only list of SQLTables.
+        std::vector<Support::talvo_wstring> GetSchemasForSQLTablesSchemaOnly();
+
+        /// Created empty when missing; never asks the server.
+        FenroSchemasMetadataCache& GetSchemasMetaCache(const std::string& in_catalog);
+        FenroTablesMetadataCache& GetTablesMetaCache(const std::string& in_catalog, const std::string& in_schema);
+        FenroTablesMetadataCache& GetTablesMetaCache(FenroSchemasMetadataCache& io_schemas, const std::string& in_schema);
+
+        /// The tables of one schema in name order, fetched first when needed.
+        FenroTableDescriptionSet& GetSortedTableList(const std::string& in_catalog, const std::string& in_schema);
+
+        /// Replaces out_tables with a copy of GetSortedTableList.
+        virtual void GetTables(const std::string& in_catalog, const std::string& in_schema,
+                               FenroTableDescriptionSet& out_tables);
+
+        /// Adds a table unless one of that name is listed.
+        virtual void AddTable(const std::string& in_catalog, const std::string& in_schema,
+                              const FenroTableDescription& in_table);
+
+        /// The server's name of a table the driver names; the same name here.
+        virtual void ConverToBackendTableName(const std::string& in_name, std::string& out_backendName);
+
+        /// "TABLE" for a table not listed; never asks the server.
+        const std::string& GetTableType(const Support::talvo_wstring& in_catalog, const Support::talvo_wstring& in_schema,
+                                        const Support::talvo_wstring& in_table) override;
+
+        /// NULL for a table not listed; long remarks are cut to MaxCommentLen once.
+        const Support::talvo_wstring& GetTableRemarks(const Support::talvo_wstring& in_catalog,
+                                                      const Support::talvo_wstring& in_schema,
+                                                      const Support::talvo_wstring& in_table) override;
+
+        const Support::talvo_wstring& GetColumnRemarks(const Support::talvo_wstring& in_catalog,
+                                                       const Support::talvo_wstring& in_schema,
+                                                       const Support::talvo_wstring& in_table,
+                                                       const Support::talvo_wstring& in_column,
+                                                       int in_columnIndex) override;
+
+        /// The columns of one table (owned by the cache), asked for once; null when that request
+        /// failed.
+        DSI::DSIResultSetColumns* GetTableColumns(const std::string& in_catalog, const std::string& in_schema,
+                                                  const std::string& in_table);
+
+        /// Bulk loads for SQLTables and SQLColumns; with in_fetch false nothing is sent but the
+        /// levels are marked loaded.
+        void PrefetchTablesMetadata(const Support::talvo_wstring& in_catalog, const Support::talvo_wstring& in_schema,
+                                    const Support::talvo_wstring& in_table, bool in_fetch);
+        void PrefetchColumnsMetadata(const Support::talvo_wstring& in_catalog, const Support::talvo_wstring& in_schema,
+                                     const Support::talvo_wstring& in_table, const Support::talvo_wstring& in_column,
+                                     bool in_fetch);
+
+        /// The server's function names, read once per client.
+        const std::vector<std::string>& GetFunctions();
+
+        bool HasProcedure(const std::string& in_name);
+
+        /// Lists the system-environment table under "SPARK" when ShowSystemTable is on.
+        void AddSystemEnvSchemaAndTablesMetadataToCache();
+
+    protected:
+        virtual void GetColumnsMetadataFromBackend(const Support::talvo_wstring& in_catalog,
+                                                   const Support::talvo_wstring& in_schema,
+                                                   const Support::talvo_wstring& in_table,
+                                                   DSI::DSIResultSetColumns& io_columns,
+                                                   FenroColumnRemarksTable* io_remarks);
+
+        virtual void GetTablesFromBackend(const std::string& in_catalog, const std::string& in_schema,
+                                          FenroTableDescriptionSet& io_tables, FenroTableDescriptionSet& io_tempTables,
+                                          FenroTableDescriptionSet& io_globalTempTables);
+
+        IFenroHiveClient& m_client;
+        FenroCatalogMetadataCache m_catalogCache;
+        FenroSettings& m_settings;
+        Support::ILogger* m_log;
+        std::string m_currentCatalog;
+        Support::IWarningListener* m_warningListener;
+
+    private:
+        // Cuts a remark longer than MaxCommentLen (when TruncateComments is on), with a log line
+        // and, with TruncateCommentsWithInfo, a warning; true when it was cut.
+        bool TruncateRemark(Support::talvo_wstring& io_remark);
+
+        void MarkLoaded(bool in_isFetched);
+
+        /// The client itself when it answers catalog requests (test doubles), else m_hiveCatalogClient.
+        IFenroCatalogClient& CatalogClient();
+
+        FenroHiveCatalogClient m_hiveCatalogClient;
+    };
+}
+}

@@ -1,0 +1,292 @@
+#include "Fenro/DataEngine/FenroQueryExecutor.h"
+
+#include "DSI/Client/DSIResults.h"
+#include "DSI/Core/IParameterSet.h"
+#include "DSI/Core/IParameterSetIter.h"
+#include "DSI/Core/IParameterSetStatusSet.h"
+#include "DSI/Core/IParameterSource.h"
+#include "Fenro/Core/FenroCurrentDatabaseManager.h"
+#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Core/FenroStatement.h"
+#include "Fenro/DataEngine/FenroResultSet.h"
+#include "Fenro/DataEngine/FenroRowCountResult.h"
+#include "Fenro/DataEngine/IFenroResultSetClient.h"
+#include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
+#include "Fenro/HiveClient/FenroHiveResultSetUtilities.h"
+#include "Fenro/HiveClient/IFenroHiveClient.h"
+#include "Fenro/Utils/FenroUtils.h"
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Exceptions/InvalidOperationException.h"
+#include "Support/Exceptions/LocalizableStringVecBuilder.h"
+#include "Support/Exceptions/SupportError.h"
+#include "Support/Logging/LogHelpers.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
+
+using namespace Talvo::Support;
+
+namespace Talvo
+{
+namespace Fenro
+{
+namespace
+{
+    constexpr const char* LOG_NAMESPACE = "Talvo::Gravlin";
+    constexpr const char* LOG_CLASS = "GVQueryExecutor";
+
+    FenroStatementLimits ReadLimits(FenroStatement& in_statement)
+    {
+        FenroStatementLimits limits;
+        limits.m_isQueryTimeoutSet = in_statement.IsQueryTimeoutSet();
+        if (limits.m_isQueryTimeoutSet)
+        {
+            limits.m_queryTimeout = in_statement.GetProperty(DSI::DSI_STMT_QUERY_TIMEOUT)->GetUIntNativeValue();
+        }
+        limits.m_isMaxRowsSet = in_statement.IsMaxRowsSet();
+        if (limits.m_isMaxRowsSet)
+        {
+            limits.m_maxRows = in_statement.GetProperty(DSI::DSI_STMT_MAX_ROWS)->GetUIntNativeValue();
+        }
+        return limits;
+    }
+}
+
+FenroQueryExecutor::FenroQueryExecutor(const std::string& in_statementText, FenroStatement& in_statement,
+                                       FenroSettings& in_settings, FenroCurrentDatabaseManager& in_manager) :
+    m_statementText(in_statementText),
+    m_statement(in_statement),
+    m_isCanceled(false),
+    m_results(new DSI::DSIResults()),
+    m_settings(&in_settings),
+    m_currentDatabaseManager(&in_manager),
+    m_client(&in_statement.GetClient()),
+    m_limits(ReadLimits(in_statement)),
+    m_numParams(0),
+    m_isPassThrough(true),
+    m_hasRowCountResult(FenroHiveResultSetUtilities::HasRowCountResult(in_statementText, in_settings))
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "GVQueryExecutor");
+    if (m_hasRowCountResult)
+    {
+        m_results->AddResult(new FenroRowCountResult());
+        return;
+    }
+    // The result set asks the client for its fetching side now, so a client without one fails
+    // here rather than at the first fetch.
+    GetResultSetClient(*m_client);
+    m_context.Attach(CreateContext(m_statementText, false));
+    m_results->AddResult(new FenroResultSet(m_context.Get(), m_statement, *m_settings));
+}
+
+FenroQueryExecutor::~FenroQueryExecutor()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "~GVQueryExecutor");
+    // Result sets join their fetch threads before the contexts they read go.
+    m_results.Attach(nullptr);
+    ReleaseExecutionContexts();
+    m_context.Attach(nullptr);
+}
+
+FenroQueryExecutionContext* FenroQueryExecutor::CreateContext(const std::string& in_text, bool /*in_isRowCount*/)
+{
+    m_limits = ReadLimits(m_statement);
+    return m_client->CreateQueryExecutionContext(in_text, m_isCanceled, true, &m_limits, nullptr);
+}
+
+void FenroQueryExecutor::CancelExecute()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "CancelExecute");
+    m_isCanceled.store(true);
+    if (!FenroUtils::IsCancelQueryAsynchronously(*m_settings))
+    {
+        return;
+    }
+    CriticalSectionLock lock(m_contextsLock);
+    if (!m_executionContexts.empty())
+    {
+        for (FenroQueryExecutionContext* context : m_executionContexts)
+        {
+            m_client->AsyncCancelQuery(*context);
+        }
+    }
+    else if (!m_context.IsNull())
+    {
+        m_client->AsyncCancelQuery(*m_context);
+    }
+}
+
+void FenroQueryExecutor::ClearCancel()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "ClearCancel");
+    m_isCanceled.store(false);
+}
+
+void FenroQueryExecutor::PopulateParameters(DSI::IParameterManager* /*in_manager*/)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "PopulateParameters");
+}
+
+void FenroQueryExecutor::PushParamData(talvo_uint64 /*in_paramSet*/, DSI::IParameterSource* /*in_source*/)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "PushParamData");
+}
+
+void FenroQueryExecutor::FinalizePushedParamData()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "FinalizePushedParamData");
+}
+
+void FenroQueryExecutor::Execute(IWarningListener* /*in_warningListener*/, DSI::IParameterSetIter* in_inputParams,
+                                 DSI::IParameterSetIter* /*in_outputParams*/,
+                                 DSI::IParameterSetStatusSet* in_paramSetStatus)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "Execute");
+    const talvo_uint64 setCount = (nullptr != in_inputParams) ? in_inputParams->GetParameterSetCount() : 0;
+    const bool isParameterized =
+        ((m_numParams > 0) || m_settings->m_isNativeParameterizedQueryActive) && (setCount > 0);
+    if (isParameterized)
+    {
+        ExecuteParameterized(*in_inputParams);
+    }
+    else if (m_hasRowCountResult)
+    {
+        RunRowCountStatement(nullptr);
+    }
+    else if (m_context->m_hasFetchedRows)
+    {
+        // Executed again after a fetch: a fresh result set over a fresh execution.
+        m_results.Attach(new DSI::DSIResults());
+        m_context->m_isExecuted = false;
+        m_context->m_hasFetchedRows = false;
+        FenroResultSetCurrentRowContext& position = GetResultSetClient(*m_client).GetCurrentRowContext(*m_context);
+        position.m_currentBuffer = nullptr;
+        position.m_currentRowIdx = 0;
+        m_results->AddResult(new FenroResultSet(m_context.Get(), m_statement, *m_settings));
+        m_client->Execute(*m_context);
+    }
+    else if (!m_context->m_isExecuted)
+    {
+        m_client->Execute(*m_context);
+    }
+    // Executed early (to describe its columns) and not read yet: the result set reads that run.
+
+    m_results->Reset();
+    if (nullptr != in_paramSetStatus)
+    {
+        for (talvo_uint64 i = 1; i <= setCount; ++i)
+        {
+            in_paramSetStatus->SetStatus(i, DSI::DSI_PARAMSET_SUCCESS);
+        }
+    }
+}
+
+void FenroQueryExecutor::BuildParameters(DSI::IParameterSet& in_set, std::vector<hs2::TSparkParameter>& out_parameters)
+{
+    std::vector<DSI::IParameterSource*> sources;
+    in_set.GetParamSources(sources);
+    out_parameters.clear();
+    out_parameters.reserve(sources.size());
+    for (DSI::IParameterSource* source : sources)
+    {
+        hs2::TSparkParameter parameter;
+        parameter.__set_ordinal(source->GetParameterNumber());
+        parameter.__set_type(FenroUtils::GetParameterTypeAsString(*source));
+        if (!source->IsNull())
+        {
+            hs2::TSparkParameterValue value;
+            value.__set_stringValue(FenroUtils::GetParameterValueAsString(*source));
+            parameter.__set_value(value);
+        }
+        out_parameters.push_back(parameter);
+    }
+}
+
+void FenroQueryExecutor::RunRowCountStatement(std::vector<hs2::TSparkParameter>* io_parameters)
+{
+    if (m_currentDatabaseManager->ExecuteDatabaseOrCatalogSettingStatement(m_statementText, *m_client))
+    {
+        return;
+    }
+    // Deleting the context closes the server operation at once.
+    AutoPtr<FenroQueryExecutionContext> context(CreateContext(m_statementText, true));
+    if (nullptr != io_parameters)
+    {
+        context->m_parameters.swap(*io_parameters);
+    }
+    m_client->Execute(*context);
+}
+
+void FenroQueryExecutor::ExecuteParameterized(DSI::IParameterSetIter& in_inputParams)
+{
+    if (!m_settings->m_useNativeQuery)
+    {
+        // Rendering values into the text needs the SQL engine's tree of the statement.
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroParameterizedHiveQL")));
+    }
+    m_results.Attach(new DSI::DSIResults());
+    ReleaseExecutionContexts();
+    talvo_uintnative setNumber = 0;
+    while (in_inputParams.Next())
+    {
+        ++setNumber;
+        std::vector<hs2::TSparkParameter> parameters;
+        BuildParameters(*in_inputParams.GetParameterSet(), parameters);
+        if (m_hasRowCountResult)
+        {
+            RunRowCountStatement(&parameters);
+            m_results->AddResult(AutoPtr<DSI::IResult>(new FenroRowCountResult()), setNumber);
+            continue;
+        }
+        AutoPtr<FenroQueryExecutionContext> context(CreateContext(m_statementText, false));
+        context->m_parameters.swap(parameters);
+        {
+            CriticalSectionLock lock(m_contextsLock);
+            m_executionContexts.push_back(context.Get());
+        }
+        FenroQueryExecutionContext& owned = *context.Detach();
+        m_client->Execute(owned);
+        m_results->AddResult(AutoPtr<DSI::IResult>(new FenroResultSet(&owned, m_statement, *m_settings)), setNumber);
+    }
+}
+
+void FenroQueryExecutor::ReleaseExecutionContexts()
+{
+    CriticalSectionLock lock(m_contextsLock);
+    for (FenroQueryExecutionContext* context : m_executionContexts)
+    {
+        delete context;
+    }
+    m_executionContexts.clear();
+}
+
+DSI::IResults* FenroQueryExecutor::GetResults()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "GetResults");
+    return m_results.Get();
+}
+
+talvo_uint16 FenroQueryExecutor::GetNumParams()
+{
+    return static_cast<talvo_uint16>(m_numParams);
+}
+
+DSI::IQueryExecutor::PushedParamMode FenroQueryExecutor::GetPushedParamMode()
+{
+    return PUSH_PARAMS_BEFORE_EXECUTE;
+}
+
+bool FenroQueryExecutor::GetNextPushedParamRequested(talvo_uint64& /*out_paramSet*/, talvo_uint16& /*out_paramNumber*/)
+{
+    LocalizableStringVecBuilder parameters(3);
+    parameters.AddParameter("GetNextPushedParamRequested").AddParameter("IQueryExecutor.h").AddParameter("499");
+    TALVO_THROW(InvalidOperationException(SupportError(QV_ERR_INVALID_OPR), parameters.GetParameters()));
+}
+
+const std::string& FenroQueryExecutor::GetStatementString() const
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "GetStatementString");
+    return m_statementText;
+}
+}
+}

@@ -1,0 +1,99 @@
+#pragma once
+// Runs one prepared statement on the server through the statement's backend client and hands its
+// results to the ODBC layer. This is the pass-through form: the text goes to the server as given.
+
+#include "DSI/Core/IQueryExecutor.h"
+#include "Fenro/HiveClient/FenroQueryExecutionContext.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace Talvo
+{
+namespace DSI
+{
+    class DSIResults;
+    class IParameterSet;
+}
+
+namespace Fenro
+{
+    class FenroCurrentDatabaseManager;
+    class FenroSettings;
+    class FenroStatement;
+    class IFenroHiveClient;
+
+    class FenroQueryExecutor : public DSI::IQueryExecutor
+    {
+    public:
+        /// Pass-through form over in_statementText (UTF-8). A row-returning text gets its context
+        /// and result set at once; any other a row-count result.
+        FenroQueryExecutor(const std::string& in_statementText, FenroStatement& in_statement,
+                           FenroSettings& in_settings, FenroCurrentDatabaseManager& in_manager);
+
+        /// Results go before the contexts they read.
+        ~FenroQueryExecutor() override;
+
+        /// Sets the cancel flag (read by polls and row moves) and, when cancels go to the server,
+        /// cancels each context's operation.
+        void CancelExecute() override;
+
+        void ClearCancel() override;
+
+        /// The pass-through form describes no parameters.
+        void PopulateParameters(DSI::IParameterManager* in_manager) override;
+
+        void PushParamData(talvo_uint64 in_paramSet, DSI::IParameterSource* in_source) override;
+
+        void FinalizePushedParamData() override;
+
+        void Execute(Support::IWarningListener* in_warningListener, DSI::IParameterSetIter* in_inputParams,
+                     DSI::IParameterSetIter* in_outputParams, DSI::IParameterSetStatusSet* in_paramSetStatus) override;
+
+        DSI::IResults* GetResults() override;
+        using DSI::IQueryExecutor::GetResults;
+
+        talvo_uint16 GetNumParams() override;
+
+        PushedParamMode GetPushedParamMode() override;
+
+        /// The executor never asks for pushed data: QV_ERR_INVALID_OPR.
+        bool GetNextPushedParamRequested(talvo_uint64& out_paramSet, talvo_uint16& out_paramNumber) override;
+
+        const std::string& GetStatementString() const;
+
+    private:
+        FenroQueryExecutionContext* CreateContext(const std::string& in_text, bool in_isRowCount);
+
+        // One set's parameters as the server takes them; a NULL value is sent without a value.
+        void BuildParameters(DSI::IParameterSet& in_set, std::vector<hs2::TSparkParameter>& out_parameters);
+
+        // USE and catalog statements go to the current-database manager; others run once on a
+        // context that is closed at once.
+        void RunRowCountStatement(std::vector<hs2::TSparkParameter>* io_parameters);
+
+        void ExecuteParameterized(DSI::IParameterSetIter& in_inputParams);
+
+        void ReleaseExecutionContexts();
+
+        std::string m_statementText;
+        FenroStatement& m_statement;
+        std::atomic<bool> m_isCanceled;
+        Support::AutoPtr<FenroQueryExecutionContext> m_context;
+        std::vector<FenroQueryExecutionContext*> m_executionContexts; // owned
+        // Guards m_executionContexts against a CancelExecute on another thread.
+        Support::CriticalSection m_contextsLock;
+        Support::AutoPtr<DSI::DSIResults> m_results;
+        FenroSettings* m_settings;
+        FenroCurrentDatabaseManager* m_currentDatabaseManager;
+        IFenroHiveClient* m_client;
+        FenroStatementLimits m_limits;
+        talvo_uint64 m_numParams;
+        bool m_isPassThrough;
+        bool m_hasRowCountResult;
+    };
+}
+}

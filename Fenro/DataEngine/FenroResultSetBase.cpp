@@ -1,0 +1,225 @@
+#include "Fenro/DataEngine/FenroResultSetBase.h"
+
+#include "DSI/Client/DSIResultSetColumns.h"
+#include "Fenro/Core/FenroStatement.h"
+#include "Fenro/DataEngine/FenroFetchThread.h"
+#include "Fenro/DataEngine/IFenroResultSetClient.h"
+#include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
+#include "Fenro/HiveClient/FenroQueryExecutionContext.h"
+#include "Fenro/HiveClient/FenroRowSetBuffer.h"
+#include "Fenro/HiveClient/IFenroHiveClient.h"
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Exceptions/OperationCanceledException.h"
+#include "Support/Logging/LogHelpers.h"
+
+using namespace Talvo::Support;
+
+namespace Talvo
+{
+namespace Fenro
+{
+namespace
+{
+    constexpr const char* LOG_NAMESPACE = "Talvo::Gravlin";
+    constexpr const char* LOG_CLASS = "GVResultSetBase";
+
+    // Shared by every result whose statement returns a row count.
+    DSI::DSIResultSetColumns& EmptySelectColumns()
+    {
+        static DSI::DSIResultSetColumns s_emptySelectColumns(false);
+        return s_emptySelectColumns;
+    }
+}
+
+FenroResultSetBase::FenroResultSetBase(FenroStatement& in_statement, FenroSettings& in_settings,
+                                       FenroQueryExecutionContext* in_context) :
+    m_statement(&in_statement),
+    m_client(&in_statement.GetClient()),
+    m_settings(&in_settings),
+    m_context(in_context),
+    m_log(in_statement.GetLog()),
+    m_warningListener(in_statement.GetWarningListener()),
+    m_isRowParsingRequired(false),
+    m_isNullCellInfosRequired(false),
+    m_resultClient(&GetResultSetClient(*m_client)),
+    m_rowContext(nullptr),
+    m_retrievers(nullptr)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GVResultSetBase");
+    m_isRowParsingRequired = m_resultClient->IsRowParsingRequired();
+    m_isNullCellInfosRequired = m_resultClient->IsNullCellInfosRequired();
+}
+
+FenroResultSetBase::~FenroResultSetBase()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "~GVResultSetBase");
+    if (!m_fetchThread.IsNull())
+    {
+        m_fetchThread->Stop();
+        m_fetchThread->Join();
+        m_fetchThread.Attach(nullptr);
+    }
+    m_ownedContext.Attach(nullptr);
+}
+
+bool FenroResultSetBase::RetrieveData(talvo_uint16 in_column, SqlData* io_data, talvo_int64 in_offset,
+                                      talvo_int64 in_maxSize)
+{
+    if ((nullptr == m_retrievers) || (in_column >= m_retrievers->size()) || (nullptr == io_data))
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroGenericRSFetchError")));
+    }
+    return (*m_retrievers)[in_column]->RetrieveData(*io_data, static_cast<unsigned long>(m_currentRow),
+                                                    static_cast<long>(in_offset), static_cast<long>(in_maxSize));
+}
+
+bool FenroResultSetBase::HasRowCount()
+{
+    return false;
+}
+
+talvo_uint64 FenroResultSetBase::GetRowCount()
+{
+    return ROW_COUNT_UNKNOWN;
+}
+
+DSI::IColumns* FenroResultSetBase::GetSelectColumns()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetSelectColumns");
+    if ((DSI::DSI_ROW_COUNT == GetResultType()) || (nullptr == m_context))
+    {
+        return &EmptySelectColumns();
+    }
+    return m_resultClient->GetResultSetSchema(*m_context);
+}
+
+void FenroResultSetBase::GetCatalogName(talvo_wstring& /*out_name*/)
+{
+    TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroIllegalOperation")));
+}
+
+void FenroResultSetBase::GetSchemaName(talvo_wstring& /*out_name*/)
+{
+    TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroIllegalOperation")));
+}
+
+void FenroResultSetBase::GetTableName(talvo_wstring& /*out_name*/)
+{
+    TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroIllegalOperation")));
+}
+
+bool FenroResultSetBase::IsOffsetSupported()
+{
+    return false;
+}
+
+FenroResultSetBase* FenroResultSetBase::Clone()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "Clone");
+    return new FenroResultSetBase(*m_statement, *m_settings, m_context);
+}
+
+void FenroResultSetBase::DoCloseCursor()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "DoCloseCursor");
+    if (nullptr != m_context)
+    {
+        m_resultClient->GetCurrentRowContext(*m_context).m_currentBuffer = nullptr;
+    }
+}
+
+void FenroResultSetBase::MoveToBeforeFirstRow()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "MoveToBeforeFirstRow");
+}
+
+bool FenroResultSetBase::MoveToFirstRowOfSubPage()
+{
+    FenroRowSetBuffer& buffer = *m_rowContext->m_currentBuffer;
+    if (!buffer.MoveToNextNonEmptySubPage())
+    {
+        return false;
+    }
+    m_rowContext->m_currentRowIdx = buffer.m_subPageStartRowIdx;
+    return true;
+}
+
+bool FenroResultSetBase::MoveToNextRow()
+{
+    // Written by CancelExecute on another thread; each move reads it once.
+    if (m_context->m_cancelFlag.load())
+    {
+        TALVO_THROW(DSI::OperationCanceledException(FENRO_ERROR, talvo_wstring(L"FenroQueryCancelled")));
+    }
+    bool isNextBufferNeeded = m_fetchThread.IsNull();
+    if (isNextBufferNeeded)
+    {
+        m_rowContext = &m_resultClient->GetCurrentRowContext(*m_context);
+        m_retrievers = &m_resultClient->GetDataRetrievers(*m_context);
+        m_fetchThread.Attach(new FenroFetchThread(m_context, m_context->m_cancelFlag, m_resultClient, m_log,
+                                                  *m_settings));
+        m_fetchThread->Start();
+    }
+    else if (nullptr == m_rowContext->m_currentBuffer)
+    {
+        // Exhausted, or the cursor was closed.
+        return false;
+    }
+    else
+    {
+        FenroRowSetBuffer& buffer = *m_rowContext->m_currentBuffer;
+        ++m_rowContext->m_currentRowIdx;
+        if (m_rowContext->m_currentRowIdx < buffer.m_subPageEndRowIdx)
+        {
+            if (m_isNullCellInfosRequired)
+            {
+                buffer.AdvanceNullCursor();
+            }
+        }
+        else
+        {
+            if (buffer.m_isServerError || buffer.m_isConnectionError || buffer.m_isGenericFetchError ||
+                buffer.m_isFetchSizeTooBig)
+            {
+                TALVO_LOG_ERROR(m_log, LOG_NAMESPACE, LOG_CLASS, "MoveToNextRow",
+                                "Fetch attempted after previous fetch errored out. Throwing previous error.");
+                m_resultClient->ThrowOnFetchFailure(*m_context);
+            }
+            isNextBufferNeeded = !MoveToFirstRowOfSubPage();
+        }
+    }
+    while (isNextBufferNeeded)
+    {
+        FenroRowSetBuffer* buffer = m_rowContext->m_currentBuffer;
+        bool isOk = false;
+        try
+        {
+            isOk = m_fetchThread->GetNextBuffer(buffer);
+        }
+        catch (...)
+        {
+            // The failed buffer stays current, so every later move raises its error again.
+            m_rowContext->m_currentBuffer = buffer;
+            m_rowContext->m_currentRowIdx = (nullptr != buffer) ? buffer->m_subPageEndRowIdx : 0;
+            throw;
+        }
+        m_rowContext->m_currentBuffer = buffer;
+        m_resultClient->ThrowOnFetchFailure(*m_context);
+        if (!isOk)
+        {
+            m_rowContext->m_currentBuffer = nullptr;
+            return false;
+        }
+        // A buffer whose sub-pages are all empty gives no row: take the next one.
+        isNextBufferNeeded = !MoveToFirstRowOfSubPage();
+    }
+    if (m_isRowParsingRequired)
+    {
+        m_resultClient->ParseCurrentRow(*m_context);
+    }
+    return true;
+}
+}
+}

@@ -1,0 +1,91 @@
+#pragma once
+// The forward-only result over one server execution context: rows come from the context's data
+// retrievers, the next row set from a prefetch thread started by the first move.
+
+#include "SQLEngine/DSIExt/DSIExtSimpleResultSet.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
+
+#include <vector>
+
+namespace Talvo
+{
+namespace Support
+{
+    class ILogger;
+    class IWarningListener;
+}
+
+namespace Fenro
+{
+    class FenroFetchThread;
+    class FenroQueryExecutionContext;
+    class FenroSettings;
+    class FenroStatement;
+    class IFenroDataRetriever;
+    class IFenroHiveClient;
+    class IFenroResultSetClient;
+    struct FenroResultSetCurrentRowContext;
+
+    class FenroResultSetBase : public SQLEngine::DSIExtSimpleResultSet
+    {
+    public:
+        /// in_context may be null: a table attaches its own later (not owned).
+        FenroResultSetBase(FenroStatement& in_statement, FenroSettings& in_settings,
+                           FenroQueryExecutionContext* in_context);
+
+        /// Stops and joins the prefetch thread before any context can go.
+        ~FenroResultSetBase() override;
+
+        /// The current row's cell of in_column; true when more of it remains.
+        bool RetrieveData(talvo_uint16 in_column, Support::SqlData* io_data, talvo_int64 in_offset,
+                          talvo_int64 in_maxSize) override;
+        using DSI::IResult::RetrieveData;
+
+        bool HasRowCount() override;
+
+        /// ROW_COUNT_UNKNOWN: a result set has no row count.
+        talvo_uint64 GetRowCount() override;
+        using DSI::IResult::GetRowCount;
+
+        /// No columns for a row-count result; otherwise the client's columns of the context.
+        DSI::IColumns* GetSelectColumns() override;
+
+        /// "FenroIllegalOperation": a server result names no single table.
+        void GetCatalogName(Support::talvo_wstring& out_name) override;
+        void GetSchemaName(Support::talvo_wstring& out_name) override;
+        void GetTableName(Support::talvo_wstring& out_name) override;
+
+        bool IsOffsetSupported() override;
+
+        /// A new result over the same statement, settings and context.
+        virtual FenroResultSetBase* Clone();
+
+    protected:
+        void DoCloseCursor() override;
+
+        /// A server result cannot be rewound: does nothing.
+        void MoveToBeforeFirstRow() override;
+
+        bool MoveToNextRow() override;
+
+        Support::AutoPtr<FenroQueryExecutionContext> m_ownedContext;
+        FenroStatement* m_statement;
+        IFenroHiveClient* m_client;
+        FenroSettings* m_settings;
+        FenroQueryExecutionContext* m_context;
+        Support::ILogger* m_log;
+        Support::IWarningListener* m_warningListener;
+        bool m_isRowParsingRequired;
+        Support::AutoPtr<FenroFetchThread> m_fetchThread;
+        bool m_isNullCellInfosRequired;
+
+    private:
+        // Moves to the first row of the buffer's next non-empty sub-page; false when none.
+        bool MoveToFirstRowOfSubPage();
+
+        IFenroResultSetClient* m_resultClient;
+        FenroResultSetCurrentRowContext* m_rowContext;
+        const std::vector<IFenroDataRetriever*>* m_retrievers;
+    };
+}
+}

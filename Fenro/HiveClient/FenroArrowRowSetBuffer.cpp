@@ -1,0 +1,548 @@
+#include "Fenro/HiveClient/FenroArrowRowSetBuffer.h"
+
+#include "ArrowIpc/ArrowReader.h"
+#include "DriverSupport/Compression/DSLZ4Decompression.h"
+#include "DriverSupport/DataConversion/DSConversionUtils.h"
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Logging/LogHelpers.h"
+#include "Support/TypedDataWrapper/TDWDate.h"
+
+#include <cstring>
+
+namespace Talvo
+{
+namespace Fenro
+{
+namespace
+{
+    using namespace Support;
+    using ArrowIpc::ArrowArray;
+    using ArrowIpc::ArrowTypeId;
+
+    constexpr const char* LOG_NAMESPACE = "Talvo::Gravlin";
+    constexpr const char* LOG_CLASS = "FenroArrowRowSetBuffer";
+
+    [[noreturn]] void ThrowDeserializationError(const std::string& in_code, const std::string& in_message)
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroArrowRecordDeserializationError"),
+                                   {talvo_wstring(in_code), talvo_wstring(in_message)}));
+    }
+
+    [[noreturn]] void ThrowDeserializationError(const ArrowIpc::ArrowStatus& in_status)
+    {
+        ThrowDeserializationError(in_status.CodeAsString(), in_status.GetMessage());
+    }
+
+    [[noreturn]] void ThrowMetadataNotAvailable()
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR,
+                                   talvo_wstring(L"FenroResultSetMetadataNotAvailableForDeserialization")));
+    }
+
+    // The primitive type of a column description; -1 when it names none.
+    int ColumnTypeId(const hs2::TColumnDesc& in_desc)
+    {
+        const std::vector<hs2::TTypeEntry>& types = in_desc.typeDesc.types;
+        return types.empty() ? -1 : static_cast<int>(types.front().primitiveEntry.type);
+    }
+
+    [[noreturn]] void ThrowUnknownType(int in_typeId)
+    {
+        const auto name = hs2::_TTypeId_VALUES_TO_NAMES.find(in_typeId);
+        const std::string text =
+            (hs2::_TTypeId_VALUES_TO_NAMES.end() != name) ? std::string(name->second) : std::to_string(in_typeId);
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR,
+                                   talvo_wstring(L"FenroServerReturnedUnknownDataTypeInRowSet"), {talvo_wstring(text)}));
+    }
+
+    // The Arrow type a column of the given TTypeId is read as.
+    ArrowTypeId ArrowTypeOf(int in_typeId)
+    {
+        switch (in_typeId)
+        {
+            case hs2::TTypeId::BOOLEAN_TYPE: return ArrowTypeId::Boolean;
+            case hs2::TTypeId::TINYINT_TYPE: return ArrowTypeId::Int8;
+            case hs2::TTypeId::SMALLINT_TYPE: return ArrowTypeId::Int16;
+            case hs2::TTypeId::INT_TYPE: return ArrowTypeId::Int32;
+            case hs2::TTypeId::BIGINT_TYPE: return ArrowTypeId::Int64;
+            case hs2::TTypeId::FLOAT_TYPE: return ArrowTypeId::Float32;
+            case hs2::TTypeId::DOUBLE_TYPE: return ArrowTypeId::Float64;
+            case hs2::TTypeId::BINARY_TYPE: return ArrowTypeId::Binary;
+            case hs2::TTypeId::DATE_TYPE: return ArrowTypeId::Date32;
+            case hs2::TTypeId::STRING_TYPE:
+            case hs2::TTypeId::TIMESTAMP_TYPE:
+            case hs2::TTypeId::ARRAY_TYPE:
+            case hs2::TTypeId::MAP_TYPE:
+            case hs2::TTypeId::STRUCT_TYPE:
+            case hs2::TTypeId::UNION_TYPE:
+            case hs2::TTypeId::USER_DEFINED_TYPE:
+            case hs2::TTypeId::DECIMAL_TYPE:
+            case hs2::TTypeId::VARCHAR_TYPE:
+            case hs2::TTypeId::CHAR_TYPE: return ArrowTypeId::Utf8;
+            default: ThrowUnknownType(in_typeId);
+        }
+    }
+
+    // Grows a values vector to n entries; a longer one keeps its tail (only the first n count).
+    template <typename T>
+    void EnsureSize(std::vector<T>& io_values, size_t in_count)
+    {
+        if (io_values.size() < in_count)
+        {
+            io_values.resize(in_count);
+        }
+    }
+
+    // n fixed-width values copied as one block.
+    template <typename T>
+    void CopyBlock(const ArrowArray& in_array, std::vector<T>& io_values, size_t in_count)
+    {
+        EnsureSize(io_values, in_count);
+        if (0 != in_count)
+        {
+            std::memcpy(io_values.data(), in_array.GetValues() + in_array.GetOffset() * sizeof(T), in_count * sizeof(T));
+        }
+    }
+
+    void CopyBytes(const ArrowArray& in_array, std::vector<std::string>& io_values, size_t in_count)
+    {
+        EnsureSize(io_values, in_count);
+        for (size_t j = 0; j < in_count; ++j)
+        {
+            const std::string_view view = in_array.GetView(static_cast<int64_t>(j));
+            // assign reuses the entry's capacity: no allocation once the strings have grown.
+            io_values[j].assign(view.data(), view.size());
+        }
+    }
+
+    void CopyDates(const ArrowArray& in_array, std::vector<std::string>& io_values, size_t in_count, size_t in_column)
+    {
+        EnsureSize(io_values, in_count);
+        Support::TDWDate date(1970, 1, 1);
+        for (size_t j = 0; j < in_count; ++j)
+        {
+            if (in_array.IsNull(static_cast<int64_t>(j)))
+            {
+                io_values[j].clear();
+                continue;
+            }
+            const int32_t days = in_array.GetValue<int32_t>(static_cast<int64_t>(j));
+            bool isValid = true;
+            try
+            {
+                DriverSupport::DSConversionUtils::ConvertDaysToDate(days, date);
+                isValid = date.IsValid();
+            }
+            catch (const ErrorException&)
+            {
+                isValid = false;
+            }
+            if (!isValid)
+            {
+                // A wrapped or clamped date would be a wrong value delivered as a right one.
+                ThrowDeserializationError("Invalid", "field " + std::to_string(in_column) + " holds the date of day " +
+                                                         std::to_string(days) +
+                                                         ", outside the years -9999 to 9999");
+            }
+            io_values[j] = date.ToString();
+        }
+    }
+
+    // The nulls string of a column: the validity bitmap from the array's first value.
+    void CopyNulls(const ArrowArray& in_array, std::string& io_nulls, size_t in_count)
+    {
+        if (0 == in_array.GetNullCount() || nullptr == in_array.GetNullBitmap())
+        {
+            io_nulls.clear();
+            return;
+        }
+        const uint8_t* bitmap = in_array.GetNullBitmap();
+        const int64_t offset = in_array.GetOffset();
+        if (0 == offset % 8)
+        {
+            const int64_t first = offset / 8;
+            io_nulls.assign(reinterpret_cast<const char*>(bitmap) + first,
+                            static_cast<size_t>(in_array.GetNullBitmapSize() - first));
+            return;
+        }
+        // The retrievers count null bits from the sub-page's row 0: shift the bits down.
+        io_nulls.assign((in_count + 7) / 8, '\0');
+        for (size_t j = 0; j < in_count; ++j)
+        {
+            if (!in_array.IsNull(static_cast<int64_t>(j)))
+            {
+                io_nulls[j / 8] = static_cast<char>(static_cast<uint8_t>(io_nulls[j / 8]) | (1u << (j % 8)));
+            }
+        }
+    }
+
+    void WriteColumn(hs2::TColumn& io_column, int in_typeId, const ArrowArray& in_array, size_t in_columnIndex)
+    {
+        const ArrowTypeId expected = ArrowTypeOf(in_typeId);
+        if (in_array.GetType() != expected)
+        {
+            // Bytes of one type are never read as another (a result file brings its own schema).
+            const auto name = hs2::_TTypeId_VALUES_TO_NAMES.find(in_typeId);
+            ThrowDeserializationError("Invalid", "field " + std::to_string(in_columnIndex) + " is of type " +
+                                                     ArrowIpc::GetTypeName(in_array.GetType()) + " where the column's " +
+                                                     (hs2::_TTypeId_VALUES_TO_NAMES.end() != name
+                                                          ? std::string(name->second)
+                                                          : std::to_string(in_typeId)) +
+                                                     " is read as " + ArrowIpc::GetTypeName(expected));
+        }
+        const size_t n = static_cast<size_t>(in_array.GetLength());
+        io_column.__isset = hs2::_TColumn__isset();
+        switch (in_typeId)
+        {
+            case hs2::TTypeId::BOOLEAN_TYPE:
+            {
+                std::vector<bool>& values = io_column.boolVal.values;
+                EnsureSize(values, n);
+                for (size_t j = 0; j < n; ++j)
+                {
+                    values[j] = in_array.GetBoolValue(static_cast<int64_t>(j));
+                }
+                CopyNulls(in_array, io_column.boolVal.nulls, n);
+                io_column.__isset.boolVal = true;
+                break;
+            }
+            case hs2::TTypeId::TINYINT_TYPE:
+                CopyBlock(in_array, io_column.byteVal.values, n);
+                CopyNulls(in_array, io_column.byteVal.nulls, n);
+                io_column.__isset.byteVal = true;
+                break;
+            case hs2::TTypeId::SMALLINT_TYPE:
+                CopyBlock(in_array, io_column.i16Val.values, n);
+                CopyNulls(in_array, io_column.i16Val.nulls, n);
+                io_column.__isset.i16Val = true;
+                break;
+            case hs2::TTypeId::INT_TYPE:
+                CopyBlock(in_array, io_column.i32Val.values, n);
+                CopyNulls(in_array, io_column.i32Val.nulls, n);
+                io_column.__isset.i32Val = true;
+                break;
+            case hs2::TTypeId::BIGINT_TYPE:
+                CopyBlock(in_array, io_column.i64Val.values, n);
+                CopyNulls(in_array, io_column.i64Val.nulls, n);
+                io_column.__isset.i64Val = true;
+                break;
+            case hs2::TTypeId::FLOAT_TYPE:
+            {
+                std::vector<double>& values = io_column.doubleVal.values;
+                EnsureSize(values, n);
+                for (size_t j = 0; j < n; ++j)
+                {
+                    values[j] = in_array.GetValue<float>(static_cast<int64_t>(j));
+                }
+                CopyNulls(in_array, io_column.doubleVal.nulls, n);
+                io_column.__isset.doubleVal = true;
+                break;
+            }
+            case hs2::TTypeId::DOUBLE_TYPE:
+                CopyBlock(in_array, io_column.doubleVal.values, n);
+                CopyNulls(in_array, io_column.doubleVal.nulls, n);
+                io_column.__isset.doubleVal = true;
+                break;
+            case hs2::TTypeId::BINARY_TYPE:
+                CopyBytes(in_array, io_column.binaryVal.values, n);
+                CopyNulls(in_array, io_column.binaryVal.nulls, n);
+                io_column.__isset.binaryVal = true;
+                break;
+            case hs2::TTypeId::DATE_TYPE:
+                CopyDates(in_array, io_column.stringVal.values, n, in_columnIndex);
+                CopyNulls(in_array, io_column.stringVal.nulls, n);
+                io_column.__isset.stringVal = true;
+                break;
+            default:
+                CopyBytes(in_array, io_column.stringVal.values, n);
+                CopyNulls(in_array, io_column.stringVal.nulls, n);
+                io_column.__isset.stringVal = true;
+                break;
+        }
+    }
+
+    // Reads one in-line batch (decompressed first when the result is LZ4-compressed).
+    std::shared_ptr<ArrowIpc::ArrowRecordBatch> ReadInlineBatch(std::string& io_bytes,
+                                                               const std::shared_ptr<const ArrowIpc::ArrowSchema>& in_schema,
+                                                               bool in_lz4Compressed, Support::ILogger& in_logger,
+                                                               const std::string& in_logPrefix)
+    {
+        if (in_lz4Compressed)
+        {
+            DriverSupport::DSLZ4FDcompress(io_bytes, io_bytes.size(), in_logger, in_logPrefix);
+        }
+        ArrowIpc::ArrowResult<std::shared_ptr<ArrowIpc::ArrowRecordBatch>> batch = ArrowIpc::ReadRecordBatch(
+            reinterpret_cast<const uint8_t*>(io_bytes.data()), io_bytes.size(), in_schema);
+        if (!batch.IsOk())
+        {
+            ThrowDeserializationError(batch.GetStatus());
+        }
+        return std::move(batch.GetValue());
+    }
+
+    void EnsureColumns(hs2::TRowSet& io_rowSet, const std::vector<hs2::TColumnDesc>& in_columnDescs)
+    {
+        if (io_rowSet.columns.size() < in_columnDescs.size())
+        {
+            io_rowSet.columns.resize(in_columnDescs.size());
+        }
+        io_rowSet.__isset.columns = true;
+    }
+}
+
+FenroArrowRowSetBuffer::FenroArrowRowSetBuffer(Support::ILogger& in_logger, const FenroSettings& in_settings)
+    : FenroRowSetBuffer(in_logger, in_settings),
+      m_currentArrowBatch(nullptr),
+      m_resultFileRowsRead(0),
+      m_isSubPageIterationStarted(false)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_logger, LOG_NAMESPACE, LOG_CLASS, "FenroArrowRowSetBuffer");
+}
+
+FenroArrowRowSetBuffer::~FenroArrowRowSetBuffer() = default;
+
+bool FenroArrowRowSetBuffer::IsArrowBasedSet() const
+{
+    return m_isUrlBasedSet ||
+        (m_fetchResultsResp.__isset.results && m_fetchResultsResp.results.__isset.arrowBatches);
+}
+
+void FenroArrowRowSetBuffer::HandleNewRowSetFetched()
+{
+    if (!IsArrowBasedSet())
+    {
+        FenroRowSetBuffer::HandleNewRowSetFetched();
+        return;
+    }
+    m_isSubPageIterationStarted = false;
+    m_isNullBitValidityBit = true;
+    m_resultFileRowsRead = 0;
+    // Both point into the bytes of the row set or file just replaced.
+    m_currentRecordBatch.reset();
+    m_resultFileReader.reset();
+    m_currentArrowBatch = nullptr;
+    InitializeArrowSchema();
+    EnsureColumns(m_fetchResultsResp.results, *m_columnDescs);
+}
+
+bool FenroArrowRowSetBuffer::HandleMoveToNextNonEmptySubPage()
+{
+    if (!IsArrowBasedSet())
+    {
+        return FenroRowSetBuffer::HandleMoveToNextNonEmptySubPage();
+    }
+    if (!m_arrowSchema)
+    {
+        ThrowMetadataNotAvailable();
+    }
+    if (!MoveToNextNonEmptySubPageInternal())
+    {
+        return false;
+    }
+    WriteRowSetFromRecordBatch(m_fetchResultsResp.results, m_columnDescs, *m_currentRecordBatch);
+    return true;
+}
+
+void FenroArrowRowSetBuffer::InitializeArrowSchema()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_logger, LOG_NAMESPACE, LOG_CLASS, "InitializeArrowSchema");
+    if (m_arrowSchema)
+    {
+        return;
+    }
+    if ((nullptr == m_columnDescs) || m_columnDescs->empty())
+    {
+        ThrowMetadataNotAvailable();
+    }
+    m_arrowSchema = GetArrowSchema(m_columnDescs);
+}
+
+bool FenroArrowRowSetBuffer::MoveToNextNonEmptySubPageInternal()
+{
+    if (m_isUrlBasedSet)
+    {
+        return MoveToNextNonEmptySubPageUrlBasedSet();
+    }
+    if (!MoveToNextNonEmptySubPageArrowBasedSet())
+    {
+        return false;
+    }
+    const int64_t rowCount = m_currentArrowBatch->rowCount;
+    m_subPageEndRowIdx = static_cast<talvo_uint64>(rowCount);
+    m_currentRecordBatch =
+        ReadInlineBatch(m_currentArrowBatch->batch, m_arrowSchema, m_isLz4Compressed, *m_logger, "Arrow Based Set: ");
+    if (m_currentRecordBatch->GetNumRows() != rowCount)
+    {
+        // The retrievers read rowCount rows of the columns written from this batch.
+        ThrowDeserializationError("Invalid", "the record batch holds " +
+                                                 std::to_string(m_currentRecordBatch->GetNumRows()) +
+                                                 " rows where its rowCount is " + std::to_string(rowCount));
+    }
+    return true;
+}
+
+bool FenroArrowRowSetBuffer::MoveToNextNonEmptySubPageArrowBasedSet()
+{
+    std::vector<hs2::TSparkArrowBatch>& batches = m_fetchResultsResp.results.arrowBatches;
+    if (!m_isSubPageIterationStarted)
+    {
+        m_isSubPageIterationStarted = true;
+        talvo_uint64 rowsBefore = 0;
+        for (hs2::TSparkArrowBatch& batch : batches)
+        {
+            if (batch.rowCount <= 0)
+            {
+                continue;
+            }
+            const talvo_uint64 rows = static_cast<talvo_uint64>(batch.rowCount);
+            if (rowsBefore + rows > m_rowSetBufferStartRowIdx)
+            {
+                m_currentArrowBatch = &batch;
+                m_subPageStartRowIdx = m_rowSetBufferStartRowIdx - rowsBefore;
+                return true;
+            }
+            rowsBefore += rows;
+        }
+        m_currentArrowBatch = nullptr;
+        return false;
+    }
+    if (nullptr == m_currentArrowBatch)
+    {
+        return false;
+    }
+    m_subPageStartRowIdx = 0;
+    for (size_t next = static_cast<size_t>(m_currentArrowBatch - batches.data()) + 1; next < batches.size(); ++next)
+    {
+        // A negative count is skipped as on the first call: it names no rows to read.
+        if (batches[next].rowCount > 0)
+        {
+            m_currentArrowBatch = &batches[next];
+            return true;
+        }
+    }
+    m_currentArrowBatch = nullptr;
+    return false;
+}
+
+bool FenroArrowRowSetBuffer::MoveToNextNonEmptySubPageUrlBasedSet()
+{
+    if (m_resultFileRowsRead >= m_numRows)
+    {
+        return false;
+    }
+    if (!m_isSubPageIterationStarted)
+    {
+        if (m_resultFileData.IsNull())
+        {
+            ThrowDeserializationError("Invalid", "no result file is loaded");
+        }
+        ArrowIpc::ArrowResult<std::unique_ptr<ArrowIpc::ArrowStreamReader>> reader = ArrowIpc::ArrowStreamReader::Open(
+            reinterpret_cast<const uint8_t*>(m_resultFileData->data()), m_resultFileData->size());
+        if (!reader.IsOk())
+        {
+            ThrowDeserializationError(reader.GetStatus());
+        }
+        m_resultFileReader = std::move(reader.GetValue());
+        m_isSubPageIterationStarted = true;
+    }
+    for (;;)
+    {
+        const ArrowIpc::ArrowStatus status = m_resultFileReader->ReadNext(m_currentRecordBatch);
+        if (!status.IsOk())
+        {
+            ThrowDeserializationError(status);
+        }
+        if (!m_currentRecordBatch)
+        {
+            if (m_resultFileRowsRead < m_numRows)
+            {
+                // A file cut short at a message boundary would otherwise lose rows unnoticed.
+                ThrowDeserializationError("Invalid", "the result file ends after " +
+                                                         std::to_string(m_resultFileRowsRead) + " of the " +
+                                                         std::to_string(m_numRows) + " rows its link announced");
+            }
+            return false;
+        }
+        const talvo_uint64 rows = static_cast<talvo_uint64>(m_currentRecordBatch->GetNumRows());
+        if (0 == rows)
+        {
+            continue;
+        }
+        const talvo_uint64 before = m_resultFileRowsRead;
+        m_resultFileRowsRead += rows;
+        if (m_rowSetBufferStartRowIdx >= m_resultFileRowsRead)
+        {
+            continue;
+        }
+        m_subPageStartRowIdx = (m_rowSetBufferStartRowIdx > before) ? m_rowSetBufferStartRowIdx - before : 0;
+        if (m_numRows >= m_resultFileRowsRead)
+        {
+            m_subPageEndRowIdx = rows;
+            return true;
+        }
+        m_subPageEndRowIdx = m_numRows - before;
+        TALVO_LOG_DEBUG(m_logger, LOG_NAMESPACE, LOG_CLASS, "MoveToNextNonEmptySubPageUrlBasedSet",
+                        "The result file contains more rows than the expected row count of %lli. We are only "
+                        "fetching up to the expected row count from the result file.",
+                        static_cast<long long>(m_numRows));
+        return m_subPageEndRowIdx > m_subPageStartRowIdx;
+    }
+}
+
+std::shared_ptr<const ArrowIpc::ArrowSchema> FenroArrowRowSetBuffer::GetArrowSchema(
+    const std::vector<hs2::TColumnDesc>* in_columnDescs)
+{
+    std::vector<ArrowIpc::ArrowField> fields;
+    if (nullptr != in_columnDescs)
+    {
+        fields.reserve(in_columnDescs->size());
+        for (const hs2::TColumnDesc& desc : *in_columnDescs)
+        {
+            fields.push_back(ArrowIpc::ArrowField{desc.columnName, ArrowTypeOf(ColumnTypeId(desc)), true});
+        }
+    }
+    return std::make_shared<const ArrowIpc::ArrowSchema>(std::move(fields));
+}
+
+void FenroArrowRowSetBuffer::WriteRowSetFromRecordBatch(hs2::TRowSet& io_rowSet,
+                                                        const std::vector<hs2::TColumnDesc>* in_columnDescs,
+                                                        const ArrowIpc::ArrowRecordBatch& in_batch)
+{
+    if (nullptr == in_columnDescs)
+    {
+        ThrowMetadataNotAvailable();
+    }
+    EnsureColumns(io_rowSet, *in_columnDescs);
+    for (size_t i = 0; i < in_columnDescs->size(); ++i)
+    {
+        const ArrowArray* array = in_batch.GetColumn(static_cast<int>(i));
+        if (nullptr == array)
+        {
+            TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroNullArrowError"),
+                                       {talvo_wstring(std::to_string(i))}));
+        }
+        WriteColumn(io_rowSet.columns[i], ColumnTypeId((*in_columnDescs)[i]), *array, i);
+    }
+}
+
+void FenroArrowRowSetBuffer::ConvertArrowBatchToColumnarDataInRowSet(hs2::TRowSet& io_rowSet,
+                                                                     const std::vector<hs2::TColumnDesc>* in_columnDescs,
+                                                                     bool in_lz4Compressed, Support::ILogger& in_logger)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&in_logger, LOG_NAMESPACE, LOG_CLASS, "ConvertArrowBatchToColumnarDataInRowSet");
+    if ((nullptr == in_columnDescs) || in_columnDescs->empty())
+    {
+        ThrowMetadataNotAvailable();
+    }
+    const std::shared_ptr<const ArrowIpc::ArrowSchema> schema = GetArrowSchema(in_columnDescs);
+    for (hs2::TSparkArrowBatch& batch : io_rowSet.arrowBatches)
+    {
+        const std::shared_ptr<ArrowIpc::ArrowRecordBatch> decoded = ReadInlineBatch(
+            batch.batch, schema, in_lz4Compressed, in_logger, "ConvertArrowBatchToColumnarDataInRowSet");
+        WriteRowSetFromRecordBatch(io_rowSet, in_columnDescs, *decoded);
+    }
+}
+}
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The row-set buffer every result uses: besides Thrift column and row sets it reads in-line
+// Arrow record batches and downloaded result files (Arrow IPC streams), one sub-page per
+// non-empty batch, written into the reply's TColumns so the retrievers read one shape.
+
+#include "Fenro/HiveClient/FenroRowSetBuffer.h"
+
+#include <memory>
+
+namespace Talvo
+{
+namespace ArrowIpc
+{
+    class ArrowRecordBatch;
+    class ArrowSchema;
+    class ArrowStreamReader;
+}
+
+namespace Fenro
+{
+    class FenroArrowRowSetBuffer : public FenroRowSetBuffer
+    {
+    public:
+        FenroArrowRowSetBuffer(Support::ILogger& in_logger, const FenroSettings& in_settings);
+
+        ~FenroArrowRowSetBuffer() override;
+
+        /// Builds m_arrowSchema from the column descriptions once per buffer.
+        void InitializeArrowSchema();
+
+        bool MoveToNextNonEmptySubPageInternal();
+
+        bool MoveToNextNonEmptySubPageArrowBasedSet();
+
+        bool MoveToNextNonEmptySubPageUrlBasedSet();
+
+        /// The schema the server's in-line batches are read against: one nullable field per
+        /// column description, typed by its TTypeId.
+        static std::shared_ptr<const ArrowIpc::ArrowSchema> GetArrowSchema(
+            const std::vector<hs2::TColumnDesc>* in_columnDescs);
+
+        /// Writes one batch into the row set's columns (values, then nulls). Each array's type must
+        /// be the one its column's TTypeId reads as.
+        static void WriteRowSetFromRecordBatch(hs2::TRowSet& io_rowSet,
+                                               const std::vector<hs2::TColumnDesc>* in_columnDescs,
+                                               const ArrowIpc::ArrowRecordBatch& in_batch);
+
+        /// Decodes every in-line batch of a row set into its columns; they end up holding the last.
+        static void ConvertArrowBatchToColumnarDataInRowSet(hs2::TRowSet& io_rowSet,
+                                                            const std::vector<hs2::TColumnDesc>* in_columnDescs,
+                                                            bool in_lz4Compressed, Support::ILogger& in_logger);
+
+        std::shared_ptr<ArrowIpc::ArrowRecordBatch> m_currentRecordBatch;
+        // Reads m_resultFileData in place: the batches point into it.
+        std::unique_ptr<ArrowIpc::ArrowStreamReader> m_resultFileReader;
+        hs2::TSparkArrowBatch* m_currentArrowBatch;
+        std::shared_ptr<const ArrowIpc::ArrowSchema> m_arrowSchema;
+        talvo_uint64 m_resultFileRowsRead;
+        bool m_isSubPageIterationStarted;
+
+    protected:
+        bool HandleMoveToNextNonEmptySubPage() override;
+
+        void HandleNewRowSetFetched() override;
+
+    private:
+        bool IsArrowBasedSet() const;
+    };
+}
+}

@@ -1,0 +1,615 @@
+// Statements through the data engine, its query executor and its result sets against a backend
+// client of the tests' own: the text prepared for the server in both query modes, what each kind
+// of execution sends and yields, row moves over the prefetch thread with a failed prefetch and a
+// cancel, and cancels from another thread while a statement runs or rows are fetched.
+
+#include "Fenro/DataEngine/FenroDataEngine.h"
+
+#include "DSI/Client/DSIResults.h"
+#include "DSI/Core/DSIEnvPropertyKey.h"
+#include "DSI/Core/IParameterSet.h"
+#include "DSI/Core/IParameterSetIter.h"
+#include "DSI/Core/IParameterSetStatusSet.h"
+#include "DSI/Core/IParameterSource.h"
+#include "DataEngineTestSupport.h"
+#include "DriverSupport/Logging/DSLogger.h"
+#include "Fenro/Core/FenroCurrentDatabaseManager.h"
+#include "Fenro/DataEngine/FenroQueryExecutor.h"
+#include "Fenro/DataEngine/FenroResultSet.h"
+#include "Fenro/FenroTestSupport.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
+#include "common/ErrorText.h"
+#include "common/FileText.h"
+
+#include <gtest/gtest.h>
+#include <sqlext.h>
+
+#include <future>
+#include <memory>
+
+namespace
+{
+using namespace DataEngineTest;
+using FenroTest::Pairs;
+using Talvo::Support::AutoPtr;
+using Talvo::Support::talvo_wstring;
+
+typedef std::vector<std::string> Strings;
+
+FakeServer* s_server = nullptr;
+
+// The backend double whose clients are FakeClients over s_server.
+class FakeClientFactory : public FenroTest::DoubleClientFactory
+{
+public:
+    explicit FakeClientFactory(const FenroClientFactoryContext& in_context) :
+        m_settings(in_context.m_settings), m_log(in_context.m_log)
+    {
+    }
+
+    IFenroHiveClient* CreateClient(Talvo::Support::IWarningListener*) override
+    {
+        return new FakeClient(*s_server, m_settings, m_log);
+    }
+
+private:
+    FenroSettings& m_settings;
+    Talvo::Support::ILogger& m_log;
+};
+
+IFenroHiveClientFactory* MakeFakeFactory(const FenroClientFactoryContext& in_context)
+{
+    return new FakeClientFactory(in_context);
+}
+
+// One INTEGER input parameter, or NULL.
+class IntParameter : public Talvo::DSI::IParameterSource
+{
+public:
+    IntParameter(talvo_uint16 in_number, const int* in_value) :
+        m_number(in_number), m_isNull(nullptr == in_value), m_value(in_value ? *in_value : 0)
+    {
+    }
+
+    talvo_int16 GetSqlType() override { return SQL_INTEGER; }
+    talvo_int16 GetPrecision() override { return 10; }
+    talvo_int16 GetScale() override { return 0; }
+    bool IsUnsigned() override { return false; }
+    Talvo::Support::EncodingType GetEncoding() override { return Talvo::Support::ENC_UTF8; }
+    const talvo_uint8* GetInputData(talvo_uint32& out_length) override
+    {
+        out_length = sizeof(m_value);
+        return reinterpret_cast<const talvo_uint8*>(&m_value);
+    }
+    talvo_int32 GetIntervalPrecision() override { return 0; }
+    talvo_uint64 GetLength() override { return sizeof(m_value); }
+    const talvo_wstring& GetName() override { return m_name; }
+    talvo_int32 GetNumPrecRadix() override { return 10; }
+    talvo_int64 GetOctetLength() override { return sizeof(m_value); }
+    Talvo::DSI::DSIParameterType GetParameterType() override { return Talvo::DSI::PARAMETER_TYPE_INPUT; }
+    talvo_int16 GetDataSourceType() const override { return SQL_INTEGER; }
+    Talvo::DSI::DSINullable IsNullable() override { return Talvo::DSI::DSINullable(); }
+    talvo_uint16 GetParameterNumber() override { return m_number; }
+    bool IsCaseSensitive() override { return false; }
+    bool IsUnnamed() override { return true; }
+    Talvo::Support::SqlTypeMetadata* GetMetadata() const override { return nullptr; }
+    const Talvo::Support::AttributeData* GetCustomField(talvo_int16) const override { return nullptr; }
+    bool HasBindingChanged() override { return false; }
+    void SetCaseSensitive(bool) override {}
+    void SetIntervalPrecision(talvo_int32) override {}
+    void SetLength(talvo_uint64) override {}
+    void SetName(const talvo_wstring&) override {}
+    void SetParameterType(Talvo::DSI::DSIParameterType) override {}
+    void SetPrecision(talvo_int16) override {}
+    void SetScale(talvo_int16) override {}
+    void SetEncoding(Talvo::Support::EncodingType) override {}
+    void SetNullable(Talvo::DSI::DSINullable) override {}
+    void SetSQLType(talvo_int16) override {}
+    void SetUnnamed(bool) override {}
+    void SetMetadata(AutoPtr<Talvo::Support::SqlTypeMetadata>) override {}
+    void SetUnsigned(bool) override {}
+    Talvo::Support::SqlData* GetSqlDataForOutput() override { return nullptr; }
+    bool IsPushedValue() override { return false; }
+    bool IsNull() override { return m_isNull; }
+    bool IsInputDefaultValue() override { return false; }
+    Talvo::Support::SqlData* GetInputSqlData() override { return nullptr; }
+    void SetCustomField(talvo_int16, AutoPtr<Talvo::Support::AttributeData>) override {}
+
+private:
+    talvo_uint16 m_number;
+    bool m_isNull;
+    talvo_int32 m_value;
+    talvo_wstring m_name;
+};
+
+// Parameter sets of INTEGER values (-1 stands for NULL), with their statuses.
+class ParameterSets : public Talvo::DSI::IParameterSetIter, public Talvo::DSI::IParameterSetStatusSet
+{
+    class Set : public Talvo::DSI::IParameterSet
+    {
+    public:
+        explicit Set(const std::vector<int>& in_values)
+        {
+            for (size_t i = 0; i < in_values.size(); ++i)
+            {
+                m_sources.push_back(std::make_unique<IntParameter>(static_cast<talvo_uint16>(i + 1),
+                                                                   (in_values[i] < 0) ? nullptr : &in_values[i]));
+            }
+        }
+        void GetParamSources(std::vector<Talvo::DSI::IParameterSource*>& io_sources) override
+        {
+            for (auto& source : m_sources)
+            {
+                io_sources.push_back(source.get());
+            }
+        }
+        talvo_uint16 GetTotalNumParams() override { return static_cast<talvo_uint16>(m_sources.size()); }
+
+    private:
+        std::vector<std::unique_ptr<IntParameter>> m_sources;
+    };
+
+public:
+    explicit ParameterSets(const std::vector<std::vector<int>>& in_sets)
+    {
+        for (const auto& values : in_sets)
+        {
+            m_sets.push_back(std::make_unique<Set>(values));
+        }
+        m_statuses.assign(m_sets.size() + 1, Talvo::DSI::DSI_PARAMSET_UNUSED);
+    }
+
+    bool Next() override { return ++m_index < static_cast<int>(m_sets.size()); }
+    Talvo::DSI::IParameterSet* GetParameterSet() override { return m_sets.at(m_index).get(); }
+    talvo_uint64 GetParameterSetIndex() override { return static_cast<talvo_uint64>(m_index); }
+    talvo_uint64 GetParameterSetCount() override { return m_sets.size(); }
+    bool IsEmpty() override { return m_sets.empty(); }
+    Talvo::DSI::DSIParamSetStatus GetStatus(talvo_uint64 in_index) override { return m_statuses.at(in_index); }
+    void SetStatus(talvo_uint64 in_index, Talvo::DSI::DSIParamSetStatus in_status) override
+    {
+        m_statuses.at(in_index) = in_status;
+    }
+    talvo_uint64 GetStatusSetCount() override { return m_sets.size(); }
+
+    // Index 0 is unused: statuses count from 1.
+    std::vector<Talvo::DSI::DSIParamSetStatus> m_statuses;
+
+private:
+    std::vector<std::unique_ptr<Set>> m_sets;
+    int m_index = -1;
+};
+
+class FenroQueryExecutionTest : public FenroTest::FenroDriverTest
+{
+protected:
+    static void SetUpTestSuite() { TypeFactories::Install(); }
+    static void TearDownTestSuite() { TypeFactories::Remove(); }
+
+    void SetUp() override
+    {
+        FenroTest::FenroDriverTest::SetUp();
+        s_server = &m_server;
+        Talvo::Fenro::SetFenroHiveClientFactoryMaker(&MakeFakeFactory);
+        // Set by the ODBC layer when it allocates the environment (1: ODBC).
+        m_environment->SetProperty(Talvo::DSI::DSI_ENV_DATA_ACCESS_API,
+                                   Talvo::Support::AttributeData::MakeNewInt32AttributeData(1).Detach());
+    }
+
+    void TearDown() override
+    {
+        m_executor.Attach(nullptr);
+        m_engine.Attach(nullptr);
+        m_statement.Attach(nullptr);
+        m_connection.Attach(nullptr);
+        FenroTest::FenroDriverTest::TearDown();
+        s_server = nullptr;
+    }
+
+    // Connects with UseNativeQuery and in_pairs, and makes a statement with its data engine.
+    void Connect(bool in_isNative, Pairs in_pairs = {})
+    {
+        m_executor.Attach(nullptr);
+        m_engine.Attach(nullptr);
+        m_statement.Attach(nullptr);
+        in_pairs.push_back({ "UseNativeQuery", in_isNative ? "1" : "0" });
+        in_pairs.push_back({ "LogLevel", "4" });
+        in_pairs.push_back({ "LogPath", m_dir.Path() });
+        ASSERT_EQ("no error", FenroTest::ConnectNew(*m_environment, m_connection, in_pairs));
+        m_statement.Attach(static_cast<FenroStatement*>(m_connection->CreateStatement()));
+        m_engine.Attach(new FenroDataEngine(*m_statement, m_connection->GetSettings(),
+                                            *m_connection->GetCurrentDatabaseManager()));
+        m_server.Clear();
+    }
+
+    // The text the executor of in_text sends, or the error of preparing it.
+    std::string Prepared(const std::string& in_text)
+    {
+        std::string sent;
+        const std::string error = TalvoTest::ErrorOf([&] {
+            m_executor = m_engine->Prepare(talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()),
+                                                         Talvo::Support::ENC_UTF8),
+                                           false);
+            sent = static_cast<FenroQueryExecutor&>(*m_executor).GetStatementString();
+        });
+        return ("no error" == error) ? sent : error;
+    }
+
+    void Execute(ParameterSets* io_sets = nullptr)
+    {
+        m_executor->Execute(nullptr, io_sets, nullptr, io_sets);
+    }
+
+    Talvo::DSI::DSIResults& Results() { return static_cast<Talvo::DSI::DSIResults&>(*m_executor->GetResults()); }
+
+    // Every result: "rows", or "count" for a row-count result.
+    Strings ResultKinds()
+    {
+        Strings kinds;
+        Talvo::DSI::DSIResults& results = Results();
+        results.Reset();
+        for (Talvo::DSI::IResult* result = results.GetCurrentResult(); nullptr != result;
+             results.Next(), result = results.GetCurrentResult())
+        {
+            const bool isCount = Talvo::DSI::DSI_ROW_COUNT == result->GetResultType();
+            talvo_uint64 count = 0;
+            EXPECT_FALSE(result->GetRowCount(count)) << "no row count is known";
+            kinds.push_back(isCount ? "count" : "rows");
+        }
+        results.Reset();
+        return kinds;
+    }
+
+    // Reads the rows of a result through its retriever into out_rows ("NULL" for NULL); "no
+    // error" or the error of the move or read that failed.
+    std::string ReadRows(Talvo::DSI::IResult& io_result, Strings& out_rows, size_t in_limit = 100)
+    {
+        return TalvoTest::ErrorOf([&] {
+            Talvo::DSI::IColumns* columns = io_result.GetSelectColumns();
+            Talvo::Support::SqlDataFactory factory;
+            AutoPtr<Talvo::Support::SqlData> data = factory.CreateNewSqlData(*columns->GetColumn(0)->GetMetadata());
+            while ((out_rows.size() < in_limit) && io_result.Move(Talvo::DSI::DSI_DIR_NEXT, 0))
+            {
+                // The ODBC layer clears the NULL flag before each read.
+                data->SetNull(false);
+                io_result.RetrieveData(0, data.Get(), 0, Talvo::DSI::RETRIEVE_ALL_DATA);
+                out_rows.push_back(data->IsNull() ? "NULL"
+                                                  : std::to_string(*static_cast<talvo_int32*>(data->GetBuffer())));
+            }
+        });
+    }
+
+    Strings Rows(Talvo::DSI::IResult& io_result, size_t in_limit = 100)
+    {
+        Strings rows;
+        EXPECT_EQ("no error", ReadRows(io_result, rows, in_limit));
+        return rows;
+    }
+
+    Talvo::DSI::IResult& FirstResult()
+    {
+        Results().Reset();
+        return *Results().GetCurrentResult();
+    }
+
+    std::string LogText() const { return TalvoTest::ReadFileText(m_connection->GetDSLogger()->GetFilePath()); }
+
+    FakeServer m_server;
+    AutoPtr<Talvo::Fenro::FenroConnection> m_connection;
+    AutoPtr<FenroStatement> m_statement;
+    AutoPtr<FenroDataEngine> m_engine;
+    AutoPtr<Talvo::DSI::IQueryExecutor> m_executor;
+};
+
+TEST_F(FenroQueryExecutionTest, PreparedTextInBothQueryModes)
+{
+    struct Case
+    {
+        const char* m_text;
+        // The text sent, or the error; the same in both modes, as the statement passes through.
+        const char* m_expected;
+    };
+    const Case cases[] = {
+        { "SELECT 1;;", "SELECT 1  " },
+        { ";", ";" },
+        { "SELECT 1 ; \n", "SELECT 1   \n" },
+        { "  select * from spark.default.t", "select * from default.t" },
+        { "select * from SPARK.default.t join Spark.s.u on 1=1", "select * from default.t join s.u on 1=1" },
+        { "SET spark.sql.shuffle.partitions=4", "SET spark.sql.shuffle.partitions=4" },
+        { "select * from #temp.t", "select * from t" },
+        { "SELECT * FROM #TEMP.t", "SELECT * FROM t" },
+        { "SELECT 'spark.x' FROM spark.s.t", "SELECT 'spark.x' FROM s.t" },
+        { "USE default", "USE default" },
+        { "", "HY090|100|FenroEmptyStatementString" },
+        { "CREATE TABLE #temp.t (a INT)",
+          "3F000|100|InvalidSparkTempTableOperation|SQL String is: CREATE TABLE #temp.t (a INT)" },
+        { " alter table `#Temp`.t add columns (b int)",
+          "3F000|100|InvalidSparkTempTableOperation|SQL String is:  alter table `#Temp`.t add columns (b int)" },
+        { "use #temp;", "3F000|100|InvalidSparkTempTableOperation|SQL String is: use #temp " },
+        { "CREATE TABLE x AS SELECT '#temp' FROM y", "CREATE TABLE x AS SELECT '#temp' FROM y" },
+    };
+    for (const bool isNative : { true, false })
+    {
+        Connect(isNative);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.m_text) + (isNative ? " (native)" : " (SQL)"));
+            EXPECT_EQ(c.m_expected, Prepared(c.m_text));
+        }
+        EXPECT_TRUE(m_server.Calls().empty()) << "preparing sends nothing";
+        const bool isRemovedLogged = std::string::npos != LogText().find("(synthetic identifiers removed): select * from t");
+        EXPECT_EQ(!isNative, isRemovedLogged);
+    }
+}
+
+TEST_F(FenroQueryExecutionTest, ExecutionsByStatementKindAndParameters)
+{
+    struct Case
+    {
+        const char* m_name;
+        const char* m_text;
+        const char* m_sent;
+        bool m_enableNativeParameters;
+        std::vector<std::vector<int>> m_sets;
+        // After Execute: the calls the server saw and the results.
+        Strings m_calls;
+        Strings m_results;
+    };
+    const Case cases[] = {
+        { "select", "SELECT v FROM t", "SELECT v FROM t", true, {}, { "execute SELECT v FROM t" }, { "rows" } },
+        { "insert", "INSERT INTO t VALUES (1)", "INSERT INTO t VALUES (1)", true, {},
+          { "execute INSERT INTO t VALUES (1)", "close INSERT INTO t VALUES (1)" }, { "count" } },
+        // Leading blanks go: a text of blanks is an empty row-count statement.
+        { "blank text", "   ", "", true, {}, { "execute ", "close " }, { "count" } },
+        { "select, three sets", "SELECT v FROM t WHERE a = ? AND b = ?", "SELECT v FROM t WHERE a = ? AND b = ?", true, { { 1, 2 }, { 3, -1 }, { 5, 6 } },
+          { "execute SELECT v FROM t WHERE a = ? AND b = ? [1:INTEGER=1] [2:INTEGER=2]",
+            "execute SELECT v FROM t WHERE a = ? AND b = ? [1:INTEGER=3] [2:INTEGER=<none>]",
+            "execute SELECT v FROM t WHERE a = ? AND b = ? [1:INTEGER=5] [2:INTEGER=6]" },
+          { "rows", "rows", "rows" } },
+        { "insert, three sets", "INSERT INTO t VALUES (?)", "INSERT INTO t VALUES (?)", true, { { 7 }, { -1 }, { 9 } },
+          { "execute INSERT INTO t VALUES (?) [1:INTEGER=7]", "close INSERT INTO t VALUES (?)",
+            "execute INSERT INTO t VALUES (?) [1:INTEGER=<none>]", "close INSERT INTO t VALUES (?)",
+            "execute INSERT INTO t VALUES (?) [1:INTEGER=9]", "close INSERT INTO t VALUES (?)" },
+          { "count", "count", "count" } },
+        // Native parameters not in use: bound values are ignored and the text goes once.
+        { "native parameters off", "SELECT v FROM t WHERE a = 1", "SELECT v FROM t WHERE a = 1", false, { { 1 }, { 2 } },
+          { "execute SELECT v FROM t WHERE a = 1" }, { "rows" } },
+        { "use", "USE sales", "USE sales", true, {}, { "internal USE sales" }, { "count" } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        Connect(true, { { "EnableNativeParameterizedQuery", c.m_enableNativeParameters ? "1" : "0" } });
+        ASSERT_EQ(c.m_sent, Prepared(c.m_text));
+        std::unique_ptr<ParameterSets> sets;
+        if (!c.m_sets.empty())
+        {
+            sets = std::make_unique<ParameterSets>(c.m_sets);
+        }
+        Execute(sets.get());
+        EXPECT_EQ(c.m_calls, m_server.Calls());
+        EXPECT_EQ(c.m_results, ResultKinds());
+        if (sets)
+        {
+            for (size_t i = 1; i <= c.m_sets.size(); ++i)
+            {
+                EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_SUCCESS, sets->m_statuses[i]) << "set " << i;
+            }
+        }
+    }
+    EXPECT_EQ("sales", m_connection->GetCurrentDatabaseManager()->GetCurrentDatabase());
+}
+
+TEST_F(FenroQueryExecutionTest, ExecutingAgain)
+{
+    Connect(true);
+    ASSERT_EQ("SELECT v FROM t", Prepared("SELECT v FROM t"));
+    Execute();
+    Execute();
+    EXPECT_EQ(Strings{ "execute SELECT v FROM t" }, m_server.Calls()) << "not sent again before a fetch";
+
+    EXPECT_EQ((Strings{ "1", "2", "3", "4", "5" }), Rows(FirstResult()));
+    Execute();
+    const Strings calls = m_server.Calls();
+    EXPECT_EQ(4, std::count(calls.begin(), calls.end(), std::string("fetch")));
+    EXPECT_EQ("execute SELECT v FROM t", calls.back()) << "sent again after a fetch";
+    EXPECT_EQ((Strings{ "1", "2", "3" }), Rows(FirstResult(), 3)) << "a fresh result set from the first row";
+
+    // A failing execution propagates unchanged.
+    m_server.m_executeErrorKey = "FenroHQLSyntaxOrSemanticError";
+    ASSERT_EQ("SELECT nope", Prepared("SELECT nope"));
+    EXPECT_EQ("HY000|100|FenroHQLSyntaxOrSemanticError", TalvoTest::ErrorOf([&] { Execute(); }));
+}
+
+TEST_F(FenroQueryExecutionTest, ResultSetMoves)
+{
+    Connect(true);
+    struct Case
+    {
+        const char* m_name;
+        int m_totalRows;
+        int m_failingFetch;
+        int m_nullEvery;
+        Strings m_rows;
+        // The error of the move after the last row, "no error" when it returns false.
+        std::string m_error;
+    };
+    const Case cases[] = {
+        { "no rows", 0, -1, 0, {}, "no error" },
+        { "rows with NULLs over three buffers", 5, -1, 3, { "1", "2", "NULL", "4", "5" }, "no error" },
+        { "nulls past the first bitmap byte", 11, -1, 9, { "1", "2", "3", "4", "5", "6", "7", "8", "NULL", "10", "11" },
+          "no error" },
+        { "failed prefetch after the first buffer", 5, 1, 0, { "1", "2" }, "HY000|100|FakeFetchFailed" },
+        { "failed first fetch", 5, 0, 0, {}, "HY000|100|FakeFetchFailed" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        m_server.m_totalRows = c.m_totalRows;
+        m_server.m_failingFetch = c.m_failingFetch;
+        m_server.m_nullEvery = c.m_nullEvery;
+        m_server.m_rowsPerFetch = (11 == c.m_totalRows) ? 11 : 2;
+        ASSERT_EQ("SELECT v FROM t", Prepared("SELECT v FROM t"));
+        Execute();
+        Talvo::DSI::IResult& result = FirstResult();
+        Strings rows;
+        EXPECT_EQ(c.m_error, ReadRows(result, rows));
+        EXPECT_EQ(c.m_rows, rows);
+        // The same error comes back at every later move.
+        for (int move = 0; move < 2; ++move)
+        {
+            EXPECT_EQ(c.m_error, TalvoTest::ErrorOf([&] {
+                          EXPECT_FALSE(result.Move(Talvo::DSI::DSI_DIR_NEXT, 0));
+                      }));
+        }
+        m_server.Clear();
+    }
+    // Only forward moves.
+    ASSERT_EQ("SELECT v FROM t", Prepared("SELECT v FROM t"));
+    Execute();
+    EXPECT_EQ("HY000|2|ResultSetTraverseDirNotSupported", TalvoTest::ErrorPrefix([&] {
+                  FirstResult().Move(Talvo::DSI::DSI_DIR_PRIOR, 0);
+              }, 3));
+}
+
+TEST_F(FenroQueryExecutionTest, RowFailedEarlierThrowsWhenReached)
+{
+    // The rows of each buffer that arrived before a failure are all delivered first.
+    Connect(true);
+    m_server.m_totalRows = 9;
+    m_server.m_rowsPerFetch = 3;
+    m_server.m_failingFetch = 2;
+    ASSERT_EQ("SELECT v FROM t", Prepared("SELECT v FROM t"));
+    Execute();
+    Talvo::DSI::IResult& result = FirstResult();
+    Strings rows;
+    EXPECT_EQ("HY000|100|FakeFetchFailed", ReadRows(result, rows));
+    EXPECT_EQ((Strings{ "1", "2", "3", "4", "5", "6" }), rows);
+}
+
+TEST_F(FenroQueryExecutionTest, ResultDescriptionAndRowCountStatements)
+{
+    Connect(true);
+    ASSERT_EQ("SELECT v FROM t", Prepared("SELECT v FROM t"));
+    Talvo::DSI::IResult& rows = FirstResult();
+    EXPECT_EQ(1, rows.GetSelectColumns()->GetColumnCount());
+    EXPECT_FALSE(rows.HasRowCount());
+    EXPECT_EQ(Talvo::DSI::IResult::ROW_COUNT_UNKNOWN, rows.GetRowCount());
+    talvo_wstring name;
+    auto& table = dynamic_cast<FenroResultSetBase&>(rows);
+    for (const auto& call : std::vector<std::function<void()>>{ [&] { table.GetCatalogName(name); },
+                                                                [&] { table.GetSchemaName(name); },
+                                                                [&] { table.GetTableName(name); } })
+    {
+        EXPECT_EQ("HY000|100|FenroIllegalOperation", TalvoTest::ErrorOf(call));
+    }
+    EXPECT_EQ(m_executor->GetPrepareMetadata(), rows.GetSelectColumns());
+
+    // A result set over a row-count text describes no columns.
+    IFenroHiveClient& client = m_statement->GetClient();
+    std::atomic<bool> cancel{ false };
+    AutoPtr<FenroQueryExecutionContext> context(client.CreateQueryExecutionContext("INSERT INTO t SELECT 1", cancel,
+                                                                                  true, nullptr, nullptr));
+    FenroResultSet insert(context.Get(), *m_statement, m_connection->GetSettings());
+    EXPECT_EQ(0, insert.GetSelectColumns()->GetColumnCount());
+    EXPECT_EQ(Talvo::DSI::DSI_ROW_COUNT, insert.GetResultType());
+    EXPECT_TRUE(insert.HasRowCount());
+
+    ASSERT_EQ("DROP TABLE t", Prepared("DROP TABLE t"));
+    EXPECT_EQ(nullptr, m_executor->GetPrepareMetadata());
+    EXPECT_EQ(0, m_executor->GetNumParams());
+    talvo_uint64 set = 0;
+    talvo_uint16 number = 0;
+    EXPECT_EQ("HY000|3|InvalidOperation|GetNextPushedParamRequested|IQueryExecutor.h|499",
+              TalvoTest::ErrorOf([&] { m_executor->GetNextPushedParamRequested(set, number); }));
+}
+
+TEST_F(FenroQueryExecutionTest, CancelBetweenMoves)
+{
+    Connect(true);
+    m_server.m_rowsPerFetch = 5;
+    ASSERT_EQ("SELECT v FROM t", Prepared("SELECT v FROM t"));
+    Execute();
+    Talvo::DSI::IResult& result = FirstResult();
+    ASSERT_TRUE(result.Move(Talvo::DSI::DSI_DIR_NEXT, 0));
+    m_executor->CancelExecute();
+    // Rows remain in the buffer, yet the move refuses.
+    EXPECT_EQ("HY008|100|FenroQueryCancelled", TalvoTest::ErrorOf([&] { result.Move(Talvo::DSI::DSI_DIR_NEXT, 0); }));
+    EXPECT_EQ("HY008|100|FenroQueryCancelled", TalvoTest::ErrorOf([&] { result.Move(Talvo::DSI::DSI_DIR_NEXT, 0); }));
+
+    // Cancelled before the execution: the poll stops at once.
+    m_server.m_isExecuteBlocking = true;
+    ASSERT_EQ("SELECT v FROM t", Prepared("SELECT v FROM t"));
+    m_executor->CancelExecute();
+    EXPECT_EQ("HY008|100|FenroQueryCancelled", TalvoTest::ErrorOf([&] { Execute(); }));
+    m_executor->ClearCancel();
+    m_server.m_isExecuteBlocking = false;
+    Execute();
+    EXPECT_EQ((Strings{ "1", "2", "3", "4", "5" }), Rows(FirstResult()));
+}
+
+TEST_F(FenroQueryExecutionTest, CancelFromAnotherThreadWhileExecuting)
+{
+    for (const bool isHttp : { false, true })
+    {
+        SCOPED_TRACE(isHttp ? "cancel sent to the server" : "flag only");
+        Connect(true);
+        // Cancel requests go to the server only over HTTP.
+        m_connection->GetSettings().m_transportMode =
+            isHttp ? Talvo::ThriftExtension::TE_TRANSPORT_HTTP : Talvo::ThriftExtension::TE_TRANSPORT_BINARY;
+        m_server.m_isExecuteBlocking = true;
+        m_server.m_isWaiting = false;
+        ASSERT_EQ("SELECT v FROM t", Prepared("SELECT v FROM t"));
+        auto execution = std::async(std::launch::async, [&] { return TalvoTest::ErrorOf([&] { Execute(); }); });
+        while (!m_server.m_isWaiting)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(std::future_status::timeout, execution.wait_for(std::chrono::milliseconds(50)));
+        std::thread canceller([&] { m_executor->CancelExecute(); });
+        canceller.join();
+        EXPECT_EQ("HY008|100|FenroQueryCancelled", execution.get());
+        const Strings calls = m_server.Calls();
+        EXPECT_EQ(isHttp, calls.end() != std::find(calls.begin(), calls.end(), "cancel SELECT v FROM t"));
+        m_server.m_isExecuteBlocking = false;
+    }
+}
+
+TEST_F(FenroQueryExecutionTest, CancelFromAnotherThreadWhileFetching)
+{
+    Connect(true);
+    m_server.m_isFetchBlocking = true;
+    m_server.m_totalRows = 10;
+    ASSERT_EQ("SELECT v FROM t", Prepared("SELECT v FROM t"));
+    Execute();
+    Talvo::DSI::IResult& result = FirstResult();
+    ASSERT_TRUE(result.Move(Talvo::DSI::DSI_DIR_NEXT, 0));
+    ASSERT_TRUE(result.Move(Talvo::DSI::DSI_DIR_NEXT, 0));
+    // The next row set is held by the server until the cancel.
+    auto move = std::async(std::launch::async, [&] {
+        return TalvoTest::ErrorOf([&] { result.Move(Talvo::DSI::DSI_DIR_NEXT, 0); });
+    });
+    while (!m_server.m_isWaiting)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(std::future_status::timeout, move.wait_for(std::chrono::milliseconds(50)));
+    std::thread canceller([&] { m_executor->CancelExecute(); });
+    canceller.join();
+    EXPECT_EQ(std::future_status::ready, move.wait_for(std::chrono::seconds(10)));
+    move.get();
+    EXPECT_EQ("HY008|100|FenroQueryCancelled", TalvoTest::ErrorOf([&] { result.Move(Talvo::DSI::DSI_DIR_NEXT, 0); }));
+}
+}
+
+namespace
+{
+TEST_F(FenroQueryExecutionTest, ConnectionFollowsTheUniqueColumnNameProperty)
+{
+    Connect(true);
+    // The backend client runs every manager of this list around each statement.
+    const auto& managers = m_connection->GetSSPropertyManagers();
+    EXPECT_NE(managers.end(), std::find(managers.begin(), managers.end(), &m_connection->GetUniqueColumnNameManager()));
+}
+}

@@ -1,0 +1,743 @@
+// Catalog operations of the HiveServer2 client against the test server: what each sends, the
+// rows it reads, polling and direct results, the SHOW and DESC fallbacks, the retry envelope,
+// keys, functions and the system environment table.
+
+#include "tests/Fenro/HiveClient/HiveClientTestSupport.h"
+
+#include "DSI/Client/DSIResultSetColumns.h"
+#include "DSI/Client/IColumn.h"
+#include "Fenro/DataEngine/FenroSqlTypeMetadataFactory.h"
+#include "Fenro/HiveClient/FenroHS2AutoQueryExecutionContextForMetadata.h"
+#include "Fenro/HiveClient/FenroQueryExecutionContext.h"
+#include "Fenro/HiveClient/FenroRowSetBuffer.h"
+#include "Fenro/HiveClient/FenroSessionManager.h"
+#include "Fenro/HiveClient/FenroTCLIServiceClient.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/PlatformAbstraction/Variant.h"
+#include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "tests/Support/TypedDataWrapper/ConversionTestSupport.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <functional>
+
+using namespace Talvo::Fenro;
+using namespace TalvoTest::HiveClient;
+using Talvo::Support::AutoPtr;
+using Talvo::Support::ErrorException;
+using Talvo::Support::talvo_wstring;
+using Talvo::Support::Variant;
+using Talvo::TestServer::FaultAction;
+using Talvo::TestServer::FaultRule;
+
+namespace
+{
+    std::string KeyOf(const ErrorException& in_error)
+    {
+        return in_error.GetMessageKeyOrText().GetAsAnsiString(Talvo::Support::ENC_UTF8);
+    }
+
+    std::string SqlStateOf(const ErrorException& in_error)
+    {
+        return in_error.HasCustomState() ? in_error.GetCustomState().c_str()
+                                         : Talvo::Support::SQLState(in_error.GetStateKey()).c_str();
+    }
+
+    /// "key state", or "" when the call succeeded.
+    std::string Outcome(const std::function<void()>& in_call)
+    {
+        try
+        {
+            in_call();
+            return std::string();
+        }
+        catch (const ErrorException& e)
+        {
+            return KeyOf(e) + " " + SqlStateOf(e);
+        }
+    }
+
+    std::string Text(const talvo_wstring& in_text)
+    {
+        return in_text.IsNull() ? "<null>" : in_text.GetAsAnsiString(Talvo::Support::ENC_UTF8);
+    }
+
+    /// "name:TABLE" for each description.
+    std::vector<std::string> Describe(const std::vector<FenroTableDescription>& in_tables)
+    {
+        std::vector<std::string> out;
+        for (const FenroTableDescription& table : in_tables)
+        {
+            out.push_back(table.m_tableName + ":" + table.m_tableType + (table.m_remarks.IsNull() ? "" : "+remarks"));
+        }
+        return out;
+    }
+
+    /// "name:sqlType" for each column.
+    std::vector<std::string> Describe(const Talvo::DSI::DSIResultSetColumns& in_columns)
+    {
+        std::vector<std::string> out;
+        for (talvo_uint16 i = 0; i < in_columns.GetColumnCount(); ++i)
+        {
+            talvo_wstring name;
+            in_columns.GetColumn(i)->GetName(name);
+            out.push_back(Text(name) + ":" + std::to_string(in_columns.GetColumn(i)->GetMetadata()->GetSqlType()));
+        }
+        return out;
+    }
+
+    /// A client whose clock moves one second per pause.
+    class SteppingClient : public FenroTCLIServiceClient
+    {
+    public:
+        using FenroTCLIServiceClient::FenroTCLIServiceClient;
+
+    protected:
+        talvo_int64 GetCurrentTimeSeconds() override { return m_now; }
+        void SleepMilliseconds(talvo_uint32) override { ++m_now; }
+
+    private:
+        talvo_int64 m_now = 1000;
+    };
+
+    class CatalogTest : public BackendTest
+    {
+    protected:
+        // Columns are made through the type factories.
+        static void SetUpTestSuite()
+        {
+            Talvo::Support::SqlDataTypeUtilitiesSingleton::SetInstance(new Talvo::Support::SqlDataTypeUtilities());
+            Talvo::Support::SqlTypeMetadataFactorySingleton::SetInstance(new FenroSqlTypeMetadataFactory(nullptr));
+        }
+
+        static void TearDownTestSuite()
+        {
+            Talvo::Support::SqlTypeMetadataFactorySingleton::DeleteInstance();
+            Talvo::Support::SqlDataTypeUtilitiesSingleton::DeleteInstance();
+        }
+
+        void SetUp() override
+        {
+            BackendTest::SetUp();
+            m_serverConfig.m_extraSchemas = { "sales", "my db", "global_temp", "we`ird" };
+            m_serverConfig.m_initSql =
+                "CREATE TABLE sales.t1 (id INTEGER, name VARCHAR(10), price DECIMAL(10,2));"
+                "CREATE VIEW sales.v1 AS SELECT id FROM t1;"
+                "CREATE TABLE \"we`ird\".\"a`b\" (x INTEGER);"
+                "CREATE VIEW global_temp.gv AS SELECT 1 AS one;"
+                "CREATE TABLE parent (id INTEGER PRIMARY KEY, code VARCHAR(8));"
+                "CREATE TABLE child (cid INTEGER, pid INTEGER REFERENCES parent(id));"
+                "CREATE TABLE part (a INTEGER, p STRING);"
+                "CREATE TABLE gap (a INTEGER, b INTEGER);"
+                "CREATE TABLE hs2_desc_extra (tbl TEXT, name TEXT, type TEXT);"
+                "INSERT INTO hs2_desc_extra VALUES ('part', '# Partition Information', ''),"
+                " ('part', '# col_name', 'data_type'), ('part', 'p', 'string'),"
+                " ('gap', '', ''), ('gap', '# Detailed Table Information', '');";
+            m_settings.m_asyncExecPollInterval = 1;
+        }
+
+        /// Starts the server, opens the session and makes the client; then the settings the
+        /// session chose can be overridden.
+        void Start()
+        {
+            StartServer();
+            m_pool = MakePool();
+            m_sessionManager = std::make_unique<FenroSessionManager>(m_log, m_settings, *m_pool,
+                                                                     m_currentDatabaseManager, nullptr, nullptr);
+            m_sessionManager->GetSession(*m_pool->GetHS2Cxn()->Get());
+            m_client = std::make_unique<SteppingClient>(m_log, m_settings, m_warnings, nullptr, *m_pool,
+                                                        *m_sessionManager);
+            m_sent.m_methods.clear();
+            m_sent.m_executes.clear();
+            // The synthetic catalog unless a case turns the server's catalogs on.
+            m_settings.m_isServerSupportsCatalogs = false;
+        }
+
+        void TearDown() override
+        {
+            m_client.reset();
+            m_sessionManager.reset();
+            m_pool.reset();
+            m_server.reset();
+        }
+
+        void Restart()
+        {
+            TearDown();
+            m_sent.m_methods.clear();
+            m_sent.m_executes.clear();
+            Start();
+        }
+
+        void AddFault(const char* in_method, FaultAction in_action, int in_times, int in_statusCode = 3,
+                      const std::string& in_message = "Injected fault")
+        {
+            FaultRule rule;
+            rule.m_method = in_method;
+            rule.m_action = in_action;
+            rule.m_times = in_times;
+            rule.m_statusCode = in_statusCode;
+            rule.m_message = in_message;
+            m_server->GetFaults().Add(rule);
+        }
+
+        /// The server's request details of one RPC, in order.
+        std::vector<std::string> ServerDetails(const std::string& in_method)
+        {
+            std::vector<std::string> details;
+            for (const auto& entry : m_server->GetRequestLog().Entries(in_method))
+            {
+                details.push_back(entry.m_detail);
+            }
+            return details;
+        }
+
+        ConvTest::RecordingWarningListener m_warnings;
+        std::unique_ptr<FenroHiveCxnPool> m_pool;
+        std::unique_ptr<FenroSessionManager> m_sessionManager;
+        std::unique_ptr<SteppingClient> m_client;
+    };
+
+    TEST_F(CatalogTest, CatalogsWithoutServerCatalogsAreTheSyntheticOne)
+    {
+        Start();
+        m_settings.m_isServerSupportsCatalogs = false;
+        std::vector<std::string> catalogs;
+        m_client->GetCatalogs(catalogs);
+        EXPECT_EQ(std::vector<std::string>{ "SPARK" }, catalogs);
+        EXPECT_EQ(0u, ServerCount("GetCatalogs"));
+
+        m_settings.m_isServerSupportsCatalogs = true;
+        catalogs.clear();
+        m_client->GetCatalogs(catalogs);
+        EXPECT_EQ(std::vector<std::string>{ "spark_catalog" }, catalogs);
+    }
+
+    TEST_F(CatalogTest, ListingsPollAndTakeDirectResults)
+    {
+        struct Case
+        {
+            const char* m_name;
+            bool m_direct;
+            bool m_async;
+            int m_runningPolls;
+            size_t m_statusPolls;
+            size_t m_metadataCalls;
+            size_t m_fetches;
+            size_t m_closes;
+        };
+        const Case cases[] = {
+            // Finished inside the direct results and closed by the server: nothing more is sent.
+            { "direct, sync", true, false, 0, 0, 0, 0, 0 },
+            { "direct, async, finished at once", true, true, 0, 0, 0, 0, 0 },
+            { "direct, async, running twice", true, true, 2, 3, 1, 1, 1 },
+            { "async", false, true, 0, 1, 1, 1, 1 },
+            { "async, running twice", false, true, 2, 3, 1, 1, 1 },
+            { "sync", false, false, 0, 0, 1, 1, 1 },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            m_serverConfig.m_runningPolls = c.m_runningPolls;
+            m_settings.m_enableDirectResults = c.m_direct;
+            Restart();
+            m_settings.m_isServerSupportsCatalogs = true;
+            m_settings.m_useAsyncMetadata = c.m_async;
+            std::vector<std::string> schemas;
+            m_client->GetSchemaNames("spark_catalog", "spark_catalog", schemas);
+            EXPECT_EQ((std::vector<std::string>{ "default", "global_temp", "my db", "sales", "we`ird" }), schemas);
+            // The catalog name is a pattern to the RPC: its underscore is escaped.
+            EXPECT_EQ(std::vector<std::string>{ "spark\\_catalog,<null>" }, ServerDetails("GetSchemas"));
+            EXPECT_EQ(c.m_statusPolls, ServerCount("GetOperationStatus"));
+            EXPECT_EQ(c.m_metadataCalls, ServerCount("GetResultSetMetadata"));
+            EXPECT_EQ(c.m_fetches, ServerCount("FetchResults"));
+            EXPECT_EQ(c.m_closes, ServerCount("CloseOperation"));
+            EXPECT_EQ(0u, m_server->GetOperationCount());
+        }
+    }
+
+    TEST_F(CatalogTest, MetadataContextClosesOnlyWhatItExecuted)
+    {
+        Start();
+        AutoPtr<FenroPooledHS2Cxn> cxn(m_pool->GetHS2Cxn());
+        {
+            FenroHS2AutoQueryExecutionContextForMetadata<hs2::TGetCatalogsResp> neverSent(cxn, m_settings, "",
+                                                                                          WILL_NOT_CANCEL, m_log);
+        }
+        EXPECT_EQ(0u, ServerCount("CloseOperation"));
+        // A failing close stays inside the destructor.
+        AddFault("CloseOperation", FaultAction::DROP_CONNECTION, 1);
+        {
+            FenroHS2AutoQueryExecutionContextForMetadata<hs2::TGetCatalogsResp> executed(cxn, m_settings, "",
+                                                                                         WILL_NOT_CANCEL, m_log);
+            hs2::TGetCatalogsReq request;
+            request.sessionHandle = m_sessionManager->GetSession(*cxn->Get());
+            cxn->Get()->GetCatalogs(executed.m_resp, request);
+            executed.m_isExecuted = true;
+        }
+        EXPECT_EQ(1u, ServerCount("CloseOperation"));
+    }
+
+    TEST_F(CatalogTest, EnvelopeRetriesOnceThenReportsTheError)
+    {
+        struct Call
+        {
+            const char* m_name;
+            const char* m_rpc;
+            std::function<void(FenroTCLIServiceClient&)> m_run;
+        };
+        const Call calls[] = {
+            { "catalogs", "GetCatalogs",
+              [](FenroTCLIServiceClient& client) {
+                  std::vector<std::string> out;
+                  client.GetCatalogs(out);
+                  EXPECT_EQ(std::vector<std::string>{ "spark_catalog" }, out);
+              } },
+            { "tables", "GetTables",
+              [](FenroTCLIServiceClient& client) {
+                  std::vector<FenroTableDescription> tables, local, global;
+                  client.GetTables(tables, local, global, "spark_catalog", "spark_catalog", "sales");
+                  EXPECT_EQ((std::vector<std::string>{ "t1:TABLE", "v1:VIEW" }), Describe(tables));
+              } },
+            { "columns", "GetColumns",
+              [](FenroTCLIServiceClient& client) {
+                  Talvo::DSI::DSIResultSetColumns columns;
+                  EXPECT_TRUE(client.GetColumns(columns, talvo_wstring(), talvo_wstring("sales"),
+                                                     talvo_wstring("t1"), talvo_wstring(), nullptr));
+                  EXPECT_EQ(3u, columns.GetColumnCount());
+              } },
+            { "primary keys", "GetPrimaryKeys",
+              [](FenroTCLIServiceClient& client) {
+                  Talvo::DSI::DSIResultSetColumns expected;
+                  AutoPtr<FenroQueryExecutionContext> keys(client.GetPrimaryKeys(
+                      { Variant(talvo_wstring()), Variant(talvo_wstring("default")), Variant(talvo_wstring("parent")) },
+                      expected));
+                  EXPECT_TRUE(keys->m_isExecuted);
+              } },
+        };
+        struct Fault
+        {
+            const char* m_name;
+            FaultAction m_action;
+            int m_times;
+            int m_statusCode;
+            const char* m_message;
+            const char* m_outcome;
+            size_t m_sessionsOpened;
+            size_t m_calls;
+        };
+        const Fault faults[] = {
+            { "transport drop", FaultAction::DROP_CONNECTION, 1, 3, "", "", 0, 2 },
+            { "transport drop twice", FaultAction::DROP_CONNECTION, 2, 3, "", "FenroConnFailedWithError 08S01", 0, 2 },
+            { "lost session", FaultAction::ERROR_STATUS, 1, 4, "Invalid SessionHandle", "", 1, 2 },
+            { "lost session twice", FaultAction::ERROR_STATUS, 2, 4, "Invalid SessionHandle",
+              "FenroTCLIServiceClientStatusError HY000", 1, 2 },
+            { "other failure", FaultAction::ERROR_STATUS, 1, 3, "table is on fire",
+              "FenroTCLIServiceClientStatusError HY000", 0, 1 },
+        };
+        for (const Call& call : calls)
+        {
+            for (const Fault& fault : faults)
+            {
+                SCOPED_TRACE(std::string(call.m_name) + ", " + fault.m_name);
+                m_settings.m_enableDirectResults = true;
+                Restart();
+                m_settings.m_isServerSupportsCatalogs = true;
+                AddFault(call.m_rpc, fault.m_action, fault.m_times, fault.m_statusCode, fault.m_message);
+                const size_t sessions = ServerCount("OpenSession");
+                EXPECT_EQ(fault.m_outcome, Outcome([&] { call.m_run(*m_client); }));
+                EXPECT_EQ(sessions + fault.m_sessionsOpened, ServerCount("OpenSession"));
+                EXPECT_EQ(fault.m_calls, ServerCount(call.m_rpc));
+            }
+        }
+    }
+
+    TEST_F(CatalogTest, AsyncListingThatFailsWithoutMessageNamesTheState)
+    {
+        Start();
+        m_settings.m_isServerSupportsCatalogs = true;
+        m_settings.m_useAsyncMetadata = true;
+        m_settings.m_isUseDirectResults = false;
+        FaultRule rule;
+        rule.m_method = "GetCatalogs";
+        rule.m_action = FaultAction::ERROR_STATE;
+        rule.m_message = "";
+        m_server->GetFaults().Add(rule);
+        std::vector<std::string> catalogs;
+        try
+        {
+            m_client->GetCatalogs(catalogs);
+            FAIL() << "no error";
+        }
+        catch (const ErrorException& e)
+        {
+            ASSERT_EQ(2u, e.GetMessageParams().size());
+            EXPECT_EQ("GetCatalogsInternal finished with operation state: ERROR_STATE",
+                      Text(e.GetMessageParams()[1].GetText()));
+        }
+    }
+
+    TEST_F(CatalogTest, CatalogPollingStopsAtTheQueryTimeout)
+    {
+        m_serverConfig.m_runningPolls = 1000;
+        Start();
+        m_settings.m_isServerSupportsCatalogs = true;
+        m_settings.m_useAsyncMetadata = true;
+        FenroStatementLimits limits;
+        limits.m_isQueryTimeoutSet = true;
+        limits.m_queryTimeout = 5;
+        m_client->SetStatementLimits(limits);
+        std::vector<std::string> catalogs;
+        EXPECT_EQ("FenroQueryExecTimeoutError HYT00", Outcome([&] { m_client->GetCatalogs(catalogs); }));
+        // More than five whole seconds: six pauses, six polls.
+        EXPECT_EQ(6u, ServerCount("GetOperationStatus"));
+        EXPECT_EQ(1u, ServerCount("CancelOperation"));
+    }
+
+    TEST_F(CatalogTest, SyntheticAndCurrentCatalogGuards)
+    {
+        struct Case
+        {
+            const char* m_name;
+            bool m_isServerCatalogs;
+            bool m_isQuery;
+            const char* m_catalog;
+            const char* m_outcome;
+        };
+        const Case cases[] = {
+            { "synthetic over the API", true, false, "spark", "TEServerSupportsCatalogButSyntheticCatalogUsedError HY000" },
+            { "synthetic in a query", true, true, "Spark", "TEServerSupportsCatalogButSyntheticCatalogUsedError HY000" },
+            { "another catalog in a query", true, true, "other", "TEGetMetadataWithQueryNotFromCurrentCatalogError HY000" },
+            { "current catalog in a query", true, true, "SPARK_CATALOG", "" },
+            { "no server catalogs", false, false, "SPARK", "" },
+            { "no server catalogs, query", false, true, "SPARK", "" },
+        };
+        Start();
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            m_settings.m_isServerSupportsCatalogs = c.m_isServerCatalogs;
+            m_settings.m_getSchemasWithQuery = c.m_isQuery;
+            m_settings.m_isEnableSyntheticCatalogCheckOnMetadataQuery = true;
+            m_settings.m_isEnableCurrentCatalogCheckOnMetadataQuery = true;
+            m_settings.m_isSyntheticCatalogAllowedInApiCalls = false;
+            std::vector<std::string> schemas;
+            EXPECT_EQ(c.m_outcome, Outcome([&] { m_client->GetSchemaNames(c.m_catalog, "spark_catalog", schemas); }));
+        }
+    }
+
+    TEST_F(CatalogTest, SchemasWithQueryAddTheGlobalTemporarySchema)
+    {
+        Start();
+        m_settings.m_getSchemasWithQuery = true;
+        for (bool isListed : { false, true })
+        {
+            SCOPED_TRACE(isListed);
+            m_settings.m_isGlobalTempViewListed = isListed;
+            m_settings.m_globalTempViewSchemaName = "aa_global";
+            std::vector<std::string> schemas;
+            m_client->GetSchemaNames("spark_catalog", "spark_catalog", schemas);
+            std::vector<std::string> expected = { "default", "global_temp", "my db", "sales", "we`ird" };
+            if (isListed)
+            {
+                expected.insert(expected.begin(), "aa_global");
+            }
+            EXPECT_EQ(expected, schemas);
+        }
+        EXPECT_EQ(2u, m_sent.Count("ExecuteStatement"));
+        EXPECT_EQ(0u, ServerCount("GetSchemas"));
+    }
+
+    TEST_F(CatalogTest, TablesThroughTheRpcAndThroughShowStatements)
+    {
+        struct Case
+        {
+            const char* m_name;
+            bool m_isQuery;
+            bool m_isSparkV2;
+            const char* m_schema;
+            std::vector<std::string> m_tables;
+            std::vector<std::string> m_localTemp;
+            std::vector<std::string> m_globalTemp;
+            std::vector<std::string> m_statements;
+        };
+        const Case cases[] = {
+            { "rpc", false, true, "sales", { "t1:TABLE", "v1:VIEW" }, { "tv:VIEW" }, {}, {} },
+            { "rpc, global temporary schema", false, true, "global_temp", {}, { "tv:VIEW" }, { "gv:VIEW" }, {} },
+            { "show", true, true, "sales", { "t1:TABLE", "v1:VIEW" }, { "tv:VIEW" }, {},
+              { "SHOW TABLES IN `sales`", "SHOW VIEWS IN `sales`" } },
+            { "show, global temporary schema", true, true, "global_temp", {}, { "tv:VIEW" }, { "gv:VIEW" },
+              { "SHOW TABLES IN `global_temp`", "SHOW VIEWS IN `global_temp`" } },
+            // Before Spark 2 there is no SHOW VIEWS: views read as tables.
+            { "show, old server", true, false, "sales", { "t1:TABLE", "v1:TABLE" }, { "tv:TABLE" }, {},
+              { "SHOW TABLES IN `sales`" } },
+            { "#temp always shows", false, true, "#TEMP", { "child:TABLE", "gap:TABLE", "parent:TABLE", "part:TABLE" },
+              { "tv:VIEW" }, {}, { "SHOW TABLES IN `default`", "SHOW VIEWS IN `default`" } },
+            { "back-quoted schema", true, true, "we`ird", { "a`b:TABLE" }, { "tv:VIEW" }, {},
+              { "SHOW TABLES IN `we``ird`", "SHOW VIEWS IN `we``ird`" } },
+        };
+        Start();
+        m_client->Execute("CREATE TEMPORARY VIEW tv AS SELECT 1 AS one");
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            m_settings.m_getTablesWithQuery = c.m_isQuery;
+            // Spark 2.1 and later: database, table name, is-temporary.
+            m_settings.m_showTablesTableNameColIdx = 1;
+            m_settings.m_showTablesIsTempTableColIdx = 2;
+            m_settings.m_isGlobalTempViewListed = c.m_isSparkV2;
+            m_settings.m_isEmptyTableTypeReportedAsTable = c.m_isSparkV2;
+            m_sent.m_executes.clear();
+            std::vector<FenroTableDescription> tables, local, global;
+            m_client->GetTables(tables, local, global, "SPARK", "SPARK", c.m_schema);
+            EXPECT_EQ(c.m_tables, Describe(tables));
+            EXPECT_EQ(c.m_localTemp, Describe(local));
+            EXPECT_EQ(c.m_globalTemp, Describe(global));
+            EXPECT_EQ(c.m_statements, m_sent.Statements());
+        }
+    }
+
+    TEST_F(CatalogTest, ShowTablesColumnChecks)
+    {
+        Start();
+        m_settings.m_getTablesWithQuery = true;
+        struct Case
+        {
+            talvo_uint16 m_nameIdx;
+            talvo_uint16 m_tempIdx;
+            const char* m_outcome;
+        };
+        const Case cases[] = {
+            { 1, 2, "" },
+            { 3, 2, "FenroInvalidTableNameColIdx HY000" },
+            { 2, 1, "FenroTableNameColInvalidDataType HY000" },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_nameIdx);
+            m_settings.m_showTablesTableNameColIdx = c.m_nameIdx;
+            m_settings.m_showTablesIsTempTableColIdx = c.m_tempIdx;
+            std::vector<FenroTableDescription> tables, local, global;
+            EXPECT_EQ(c.m_outcome,
+                      Outcome([&] { m_client->GetTables(tables, local, global, "SPARK", "SPARK", "sales"); }));
+        }
+    }
+
+    TEST_F(CatalogTest, TableSchemaThroughTheRpcDescAndLocally)
+    {
+        struct Case
+        {
+            const char* m_name;
+            bool m_isDesc;
+            const char* m_catalog;
+            const char* m_schema;
+            const char* m_table;
+            std::vector<std::string> m_columns;
+            std::vector<std::string> m_statements;
+            size_t m_getColumns;
+        };
+        const std::string integer = std::to_string(SQL_INTEGER);
+        const std::string varchar = std::to_string(SQL_VARCHAR);
+        const Case cases[] = {
+            { "rpc", false, "SPARK", "sales", "t1", { "id:" + integer, "name:" + varchar, "price:" + std::to_string(SQL_DECIMAL) },
+              {}, 1 },
+            { "desc", true, "SPARK", "sales", "t1", { "id:" + integer, "name:" + varchar, "price:" + std::to_string(SQL_DECIMAL) },
+              { "DESC `sales`.`t1`" }, 0 },
+            { "desc stops at the partition information", true, "SPARK", "default", "part",
+              { "a:" + integer, "p:" + varchar }, { "DESC `default`.`part`" }, 0 },
+            { "desc stops at an empty line", true, "SPARK", "default", "gap", { "a:" + integer, "b:" + integer },
+              { "DESC `default`.`gap`" }, 0 },
+            { "back quotes", true, "SPARK", "we`ird", "a`b", { "x:" + integer }, { "DESC `we``ird`.`a``b`" }, 0 },
+            // The view's column has no declared type: the server describes it as a string.
+            { "#temp takes desc on the bare name", false, "SPARK", "#temp", "tv", { "one:" + varchar }, { "DESC `tv`" },
+              0 },
+            { "system table", false, "spark", "SPARK_system", "Spark_System", { "envkey:" + varchar, "envvalue:" + varchar },
+              {}, 0 },
+        };
+        Start();
+        m_settings.m_isServerSupportsCatalogs = false;
+        m_client->Execute("CREATE TEMPORARY VIEW tv AS SELECT 1 AS one");
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            m_settings.m_isGetColumnsWithQuery = true;
+            m_settings.m_hiveMajorVersion = 0;
+            m_settings.m_hiveMinorVersion = c.m_isDesc ? 13 : 12;
+            m_sent.m_executes.clear();
+            const size_t getColumns = ServerCount("GetColumns");
+            Talvo::DSI::DSIResultSetColumns columns;
+            FenroColumnRemarksTable remarks;
+            m_client->GetTableSchema(columns, talvo_wstring(c.m_catalog), "SPARK", talvo_wstring(c.m_schema),
+                                     talvo_wstring(c.m_table), &remarks);
+            EXPECT_EQ(c.m_columns, Describe(columns));
+            EXPECT_EQ(c.m_statements, m_sent.Statements());
+            EXPECT_EQ(getColumns + c.m_getColumns, ServerCount("GetColumns"));
+        }
+        // Exact names reach the RPC escaped, so "_" matches only itself.
+        EXPECT_EQ("<null>,sales,t1,<null>", ServerDetails("GetColumns").back());
+    }
+
+    TEST_F(CatalogTest, ColumnsForPatternsOrNotAtAll)
+    {
+        Start();
+        m_settings.m_isServerSupportsCatalogs = false;
+        m_settings.m_isGetColumnsWithQuery = true;
+        m_settings.m_hiveMinorVersion = 13;
+        Talvo::DSI::DSIResultSetColumns columns;
+        EXPECT_FALSE(m_client->GetColumns(columns, talvo_wstring(), talvo_wstring("%"), talvo_wstring("t_"),
+                                          talvo_wstring(), nullptr));
+        EXPECT_EQ(0u, ServerCount("GetColumns"));
+
+        m_settings.m_hiveMinorVersion = 12;
+        FenroColumnRemarksTable remarks;
+        EXPECT_TRUE(m_client->GetColumns(columns, talvo_wstring(), talvo_wstring("sa%"), talvo_wstring("t_"),
+                                         talvo_wstring("%"), &remarks));
+        // Patterns go as the application wrote them.
+        EXPECT_EQ("<null>,sa%,t_,%", ServerDetails("GetColumns").back());
+        EXPECT_EQ(3u, columns.GetColumnCount());
+        talvo_wstring schema;
+        columns.GetColumn(0)->GetSchemaName(schema);
+        EXPECT_EQ("sales", Text(schema));
+        EXPECT_EQ(1u, remarks.size());
+    }
+
+    TEST_F(CatalogTest, KeysAsExecutedResults)
+    {
+        struct Case
+        {
+            const char* m_name;
+            bool m_direct;
+            bool m_async;
+            int m_runningPolls;
+            size_t m_statusPolls;
+            size_t m_metadataCalls;
+            size_t m_closesAfterDelete;
+        };
+        const Case cases[] = {
+            { "direct, async, finished at once", true, true, 0, 0, 0, 0 },
+            { "direct, async, running", true, true, 2, 3, 1, 1 },
+            { "async", false, true, 0, 1, 1, 1 },
+            { "sync", false, false, 0, 0, 1, 1 },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            m_serverConfig.m_runningPolls = c.m_runningPolls;
+            m_settings.m_enableDirectResults = c.m_direct;
+            Restart();
+            m_settings.m_useAsyncExec = c.m_async;
+            m_settings.m_useAsyncMetadata = false;
+            Talvo::DSI::DSIResultSetColumns expected;
+            {
+                AutoPtr<FenroQueryExecutionContext> keys(m_client->GetPrimaryKeys(
+                    { Variant(talvo_wstring()), Variant(talvo_wstring()), Variant(talvo_wstring("parent")) }, expected));
+                auto& context = dynamic_cast<FenroHS2AutoQueryExecutionContextForMetadata<hs2::TGetPrimaryKeysResp>&>(*keys);
+                EXPECT_TRUE(context.m_isExecuted);
+                ASSERT_FALSE(context.m_metadataResp.IsNull());
+                EXPECT_EQ(6u, context.m_metadataResp->schema.columns.size());
+                EXPECT_EQ(context.m_resp.operationHandle.operationId.guid,
+                          context.m_fetchReq.operationHandle.operationId.guid);
+                EXPECT_EQ(c.m_statusPolls, ServerCount("GetOperationStatus"));
+                EXPECT_EQ(c.m_metadataCalls, ServerCount("GetResultSetMetadata"));
+                EXPECT_EQ(0u, ServerCount("CloseOperation"));
+            }
+            EXPECT_EQ(c.m_closesAfterDelete, ServerCount("CloseOperation"));
+            // A NULL schema is not sent at all.
+            EXPECT_EQ("<null>,<null>,parent", ServerDetails("GetPrimaryKeys").back());
+        }
+
+        Talvo::DSI::DSIResultSetColumns expected;
+        AutoPtr<FenroQueryExecutionContext> foreign(m_client->GetForeignKeys(
+            { Variant(talvo_wstring()), Variant(talvo_wstring("default")), Variant(talvo_wstring("parent")),
+              Variant(talvo_wstring()), Variant(talvo_wstring("default")), Variant(talvo_wstring("child")) },
+            expected));
+        EXPECT_TRUE(foreign->m_isExecuted);
+        EXPECT_EQ("default,parent,default,child", ServerDetails("GetCrossReference").back());
+    }
+
+    TEST_F(CatalogTest, KeysOfAServerWithoutTheRpcsAreUnknownMethods)
+    {
+        m_serverConfig.m_unknownMethods = { "GetPrimaryKeys", "GetCrossReference" };
+        Start();
+        Talvo::DSI::DSIResultSetColumns expected;
+        const std::vector<Variant> none(6, Variant(talvo_wstring()));
+        EXPECT_EQ("FenroUnknownThriftClientAPI HY000", Outcome([&] {
+                      AutoPtr<FenroQueryExecutionContext> keys(m_client->GetPrimaryKeys(none, expected));
+                  }));
+        EXPECT_EQ("FenroUnknownThriftClientAPI HY000", Outcome([&] {
+                      AutoPtr<FenroQueryExecutionContext> keys(m_client->GetForeignKeys(none, expected));
+                  }));
+        // The connection stays usable.
+        std::vector<std::string> schemas;
+        m_client->GetSchemaNames("SPARK", "SPARK", schemas);
+        EXPECT_FALSE(schemas.empty());
+    }
+
+    TEST_F(CatalogTest, FunctionsAreFetchedOnceAndSorted)
+    {
+        Start();
+        const std::vector<std::string>* first = m_client->GetFunctions();
+        const std::vector<std::string>* second = m_client->GetFunctions();
+        EXPECT_EQ(first, second);
+        EXPECT_TRUE(std::is_sorted(first->begin(), first->end()));
+        EXPECT_NE(first->end(), std::find(first->begin(), first->end(), "abs"));
+        EXPECT_EQ(std::vector<std::string>{ "SHOW FUNCTIONS" }, m_sent.Statements());
+    }
+
+    TEST_F(CatalogTest, SystemEnvironmentRowsInBothLayouts)
+    {
+        struct Case
+        {
+            const char* m_name;
+            int32_t m_protocol;
+            bool m_isRowParsing;
+            std::vector<std::vector<std::string>> m_cells;
+        };
+        const Case cases[] = {
+            { "columns, one text", 0xA508, true, { { "a=1", "b=2" }, { "", "" } } },
+            { "columns, two texts", 0xA508, false, { { "a", "b" }, { "1", "2" } } },
+            { "rows, one text", 4, true, { { "a=1", "" }, { "b=2", "" } } },
+            { "rows, two texts", 4, false, { { "a", "1" }, { "b", "2" } } },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            m_serverConfig.m_protocolVersion = c.m_protocol;
+            Restart();
+            m_settings.m_systemTableRequresRowParsing = c.m_isRowParsing;
+            AutoPtr<FenroRowSetBuffer> buffer(FenroRowSetBuffer::CreateRowSetBuffer(m_log, m_settings));
+            m_client->AddSysEnvTableRowTorBuffer("a", "1", *buffer);
+            m_client->AddSysEnvTableRowTorBuffer("b", "2", *buffer);
+            buffer->m_numRows = 2;
+            AutoPtr<FenroQueryExecutionContext> context(
+                m_client->CreateQueryExecutionContext("SET -v", WILL_NOT_CANCEL, false, nullptr, nullptr));
+            m_client->PrepareSysEnvResultBufferForDataRetrieval(*buffer, *context);
+            // Preparing twice changes nothing.
+            m_client->PrepareSysEnvResultBufferForDataRetrieval(*buffer, *context);
+            const hs2::TRowSet& rowSet = buffer->m_fetchResultsResp.results;
+            std::vector<std::vector<std::string>> cells;
+            if (!rowSet.columns.empty())
+            {
+                for (const hs2::TColumn& column : rowSet.columns)
+                {
+                    cells.push_back(column.stringVal.values);
+                }
+            }
+            for (const hs2::TRow& row : rowSet.rows)
+            {
+                cells.emplace_back();
+                for (const hs2::TColumnValue& cell : row.colVals)
+                {
+                    cells.back().push_back(cell.stringVal.value);
+                }
+            }
+            EXPECT_EQ(c.m_cells, cells);
+            if (!rowSet.columns.empty())
+            {
+                EXPECT_LE(2u, buffer->m_nullBitmapSizes.size());
+            }
+        }
+    }
+}

@@ -1,0 +1,593 @@
+// The Arrow row-set buffer over batches and streams written by apache-arrow: every type with
+// NULLs, sub-page walks over in-line batches and result files, LZ4, and refused input.
+
+#include "Fenro/HiveClient/FenroArrowRowSetBuffer.h"
+
+#include "ArrowIpc/ArrowMessageReader.h"
+#include "ArrowIpc/ArrowSchema.h"
+#include "Fenro/Core/FenroSettings.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+#include "common/ArrowJsFixtures.h"
+#include "common/ErrorText.h"
+#include "common/RecordingLogger.h"
+
+#include <gtest/gtest.h>
+#include <lz4frame.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Talvo::Fenro;
+namespace hs2 = apache::hive::service::cli::thrift;
+
+std::string LoadFixture(const std::string& in_name)
+{
+    const std::string bytes = TalvoTest::ReadArrowFixture(in_name);
+    EXPECT_FALSE(bytes.empty()) << "fixture " << in_name << " missing in '" << TalvoTest::ArrowJsFolder() << "'";
+    return bytes;
+}
+
+// The record-batch messages of a stream, each as the bytes of one in-line batch.
+std::vector<std::string> BatchMessages(const std::string& in_stream)
+{
+    std::vector<std::string> messages;
+    Talvo::ArrowIpc::ArrowMessageReader reader(reinterpret_cast<const uint8_t*>(in_stream.data()), in_stream.size());
+    Talvo::ArrowIpc::ArrowMessage message;
+    size_t start = 0;
+    for (bool isSchema = true;; isSchema = false)
+    {
+        auto read = reader.ReadNextMessage(message);
+        EXPECT_TRUE(read.IsOk()) << read.GetStatus().ToString();
+        if (!read.IsOk() || !read.GetValue())
+        {
+            return messages;
+        }
+        if (!isSchema)
+        {
+            messages.push_back(in_stream.substr(start, reader.GetPosition() - start));
+        }
+        start = reader.GetPosition();
+    }
+}
+
+std::string Lz4Frame(const std::string& in_bytes)
+{
+    std::string frame(LZ4F_compressFrameBound(in_bytes.size(), nullptr), '\0');
+    const size_t size = LZ4F_compressFrame(&frame[0], frame.size(), in_bytes.data(), in_bytes.size(), nullptr);
+    EXPECT_FALSE(LZ4F_isError(size));
+    frame.resize(size);
+    return frame;
+}
+
+hs2::TColumnDesc Desc(const std::string& in_name, hs2::TTypeId::type in_type)
+{
+    hs2::TColumnDesc desc;
+    desc.columnName = in_name;
+    hs2::TTypeEntry entry;
+    entry.primitiveEntry.type = in_type;
+    entry.__isset.primitiveEntry = true;
+    desc.typeDesc.types.push_back(entry);
+    return desc;
+}
+
+// The columns of all-types.arrows, as the server would describe them.
+std::vector<hs2::TColumnDesc> AllTypesDescs()
+{
+    return {Desc("b", hs2::TTypeId::BOOLEAN_TYPE), Desc("i8", hs2::TTypeId::TINYINT_TYPE),
+            Desc("i16", hs2::TTypeId::SMALLINT_TYPE), Desc("i32", hs2::TTypeId::INT_TYPE),
+            Desc("i64", hs2::TTypeId::BIGINT_TYPE), Desc("f32", hs2::TTypeId::FLOAT_TYPE),
+            Desc("f64", hs2::TTypeId::DOUBLE_TYPE), Desc("s", hs2::TTypeId::STRING_TYPE),
+            Desc("bin", hs2::TTypeId::BINARY_TYPE), Desc("d", hs2::TTypeId::DATE_TYPE)};
+}
+
+// all-types.arrows row by row, as make-fixtures.mjs writes it.
+const std::vector<std::vector<std::string>> ALL_TYPES_ROWS = {
+    {"true", "-128", "-32768", "-2147483648", "-9223372036854775808", "1.5", "1e+308", "a", "x000102", "1970-01-01"},
+    {"NULL", "127", "NULL", "0", "NULL", "-0.25", "NULL", "", "x", "1969-12-31"},
+    {"false", "NULL", "32767", "NULL", "9223372036854775807", "NULL", "-2.5", "NULL", "NULL", "NULL"},
+    {"true", "0", "5", "2147483647", "0", "3e+38", "0.1", "h\xc3\xa9llo", "xFF", "2022-01-08"},
+    {"NULL", "1", "-5", "42", "-1", "0", "0", "sixteen bytes!!!", "x00", "0001-01-01"},
+    {"true", "-1", "6", "1", "1", "1", "1", "x", "x01", "1970-01-02"},
+    {"false", "2", "7", "2", "2", "2", "2", "yy", "x02", "1970-01-03"},
+    {"true", "3", "8", "3", "3", "3", "3", "zzz", "x03", "1970-01-04"},
+    {"false", "4", "9", "4", "4", "4", "4", "NULL", "x04", "1970-01-05"},
+};
+
+std::string ValueText(const hs2::TColumn& in_column, size_t in_row)
+{
+    char text[64];
+    if (in_column.__isset.boolVal)
+        return in_column.boolVal.values.at(in_row) ? "true" : "false";
+    if (in_column.__isset.byteVal)
+        return std::to_string(in_column.byteVal.values.at(in_row));
+    if (in_column.__isset.i16Val)
+        return std::to_string(in_column.i16Val.values.at(in_row));
+    if (in_column.__isset.i32Val)
+        return std::to_string(in_column.i32Val.values.at(in_row));
+    if (in_column.__isset.i64Val)
+        return std::to_string(in_column.i64Val.values.at(in_row));
+    if (in_column.__isset.doubleVal)
+    {
+        std::snprintf(text, sizeof(text), "%g", in_column.doubleVal.values.at(in_row));
+        return text;
+    }
+    if (in_column.__isset.stringVal)
+        return in_column.stringVal.values.at(in_row);
+    if (in_column.__isset.binaryVal)
+    {
+        std::string hex = "x";
+        for (unsigned char c : in_column.binaryVal.values.at(in_row))
+        {
+            std::snprintf(text, sizeof(text), "%02X", c);
+            hex += text;
+        }
+        return hex;
+    }
+    return "?";
+}
+
+const std::string& NullsOf(const hs2::TColumn& in_column)
+{
+    static const std::string none;
+    return in_column.__isset.boolVal ? in_column.boolVal.nulls
+        : in_column.__isset.byteVal ? in_column.byteVal.nulls
+        : in_column.__isset.i16Val ? in_column.i16Val.nulls
+        : in_column.__isset.i32Val ? in_column.i32Val.nulls
+        : in_column.__isset.i64Val ? in_column.i64Val.nulls
+        : in_column.__isset.doubleVal ? in_column.doubleVal.nulls
+        : in_column.__isset.stringVal ? in_column.stringVal.nulls
+        : in_column.__isset.binaryVal ? in_column.binaryVal.nulls
+        : none;
+}
+
+class ArrowRowSetBufferTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_buffer.reset(FenroRowSetBuffer::CreateRowSetBuffer(m_log, m_settings));
+        m_arrow = dynamic_cast<FenroArrowRowSetBuffer*>(m_buffer.get());
+        ASSERT_NE(nullptr, m_arrow);
+        m_descs = AllTypesDescs();
+        m_buffer->SetHS2ResultSetColsMetadata(&m_descs);
+    }
+
+    // Loads in-line batches as the client does: a fresh reply, the summed row count, then the
+    // new-row-set call.
+    void LoadInline(const std::vector<std::pair<std::string, int64_t>>& in_batches, talvo_uint64 in_startRow = 0,
+                    bool in_lz4 = false)
+    {
+        hs2::TFetchResultsResp reply;
+        reply.__isset.results = true;
+        reply.results.__isset.arrowBatches = true;
+        talvo_uint64 rows = 0;
+        for (const auto& batch : in_batches)
+        {
+            hs2::TSparkArrowBatch arrowBatch;
+            arrowBatch.batch = in_lz4 ? Lz4Frame(batch.first) : batch.first;
+            arrowBatch.rowCount = batch.second;
+            reply.results.arrowBatches.push_back(arrowBatch);
+            rows += static_cast<talvo_uint64>(std::max<int64_t>(0, batch.second));
+        }
+        m_buffer->m_isUrlBasedSet = false;
+        m_buffer->m_rowSetBufferStartRowIdx = in_startRow;
+        m_buffer->m_fetchResultsResp = reply;
+        m_buffer->m_numRows = rows;
+        m_buffer->m_hasRows = 0 != rows;
+        m_buffer->m_isLz4Compressed = in_lz4;
+        m_buffer->NewRowSetFetched();
+    }
+
+    // Places a result file as the download manager does.
+    void LoadFile(const std::string& in_bytes, talvo_uint64 in_linkRows, talvo_uint64 in_startRow = 0)
+    {
+        m_buffer->m_fetchResultsResp = hs2::TFetchResultsResp();
+        m_buffer->m_fetchResultsResp.__isset.results = true;
+        m_buffer->m_resultFileData.Attach(new std::string(in_bytes));
+        m_buffer->m_isUrlBasedSet = true;
+        m_buffer->m_hasRows = true;
+        m_buffer->m_numRows = in_linkRows;
+        m_buffer->m_rowSetBufferStartRowIdx = in_startRow;
+        m_buffer->NewRowSetFetched();
+    }
+
+    // The rows of the current sub-page, cells as text, NULLs read through the buffer's own null
+    // cursor (the preparers would set the bitmap sizes).
+    std::vector<std::vector<std::string>> SubPageRows()
+    {
+        const hs2::TRowSet& rowSet = m_buffer->m_fetchResultsResp.results;
+        m_buffer->m_nullBitmapSizes.clear();
+        for (const hs2::TColumn& column : rowSet.columns)
+        {
+            m_buffer->m_nullBitmapSizes.push_back(NullsOf(column).size());
+        }
+        std::vector<std::vector<std::string>> rows;
+        for (talvo_uint64 r = m_buffer->m_subPageStartRowIdx; r < m_buffer->m_subPageEndRowIdx; ++r)
+        {
+            std::vector<std::string> row;
+            for (size_t c = 0; c < m_descs.size(); ++c)
+            {
+                const hs2::TColumn& column = rowSet.columns.at(c);
+                row.push_back(m_buffer->IsColumnarNull(static_cast<talvo_uint16>(c), NullsOf(column))
+                                  ? "NULL"
+                                  : ValueText(column, static_cast<size_t>(r)));
+            }
+            rows.push_back(row);
+            m_buffer->AdvanceNullCursor();
+        }
+        return rows;
+    }
+
+    // Every sub-page left, as "start-end" and the first column's cells.
+    std::vector<std::string> Walk()
+    {
+        std::vector<std::string> pages;
+        while (m_buffer->MoveToNextNonEmptySubPage())
+        {
+            std::string page = std::to_string(m_buffer->m_subPageStartRowIdx) + "-" +
+                std::to_string(m_buffer->m_subPageEndRowIdx) + ":";
+            for (const auto& row : SubPageRows())
+            {
+                page += " " + row.at(0);
+            }
+            pages.push_back(page);
+        }
+        return pages;
+    }
+
+    TalvoTest::RecordingLogger m_log;
+    Talvo::Support::CriticalSection m_a, m_b, m_c;
+    FenroSettings m_settings{&m_a, &m_b, &m_c};
+    std::vector<hs2::TColumnDesc> m_descs;
+    std::unique_ptr<FenroRowSetBuffer> m_buffer;
+    FenroArrowRowSetBuffer* m_arrow = nullptr;
+};
+
+TEST_F(ArrowRowSetBufferTest, ReadsEveryTypeWithNullsFromEachForm)
+{
+    const std::string stream = LoadFixture("all-types.arrows");
+    const std::vector<std::string> batches = BatchMessages(stream);
+    ASSERT_EQ(1u, batches.size());
+    const std::string legacy = LoadFixture("all-types-legacy.arrows");
+    struct Case
+    {
+        const char* m_form;
+        std::function<void()> m_load;
+    };
+    const Case cases[] = {
+        {"in-line", [&] { LoadInline({{batches[0], 9}}); }},
+        {"in-line, LZ4", [&] { LoadInline({{batches[0], 9}}, 0, true); }},
+        {"in-line, length-only framing", [&] { LoadInline({{BatchMessages(legacy).at(0), 9}}); }},
+        {"result file", [&] { LoadFile(stream, 9); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_form);
+        c.m_load();
+        EXPECT_TRUE(m_buffer->m_isNullBitValidityBit);
+        ASSERT_TRUE(m_buffer->MoveToNextNonEmptySubPage());
+        EXPECT_EQ(0u, m_buffer->m_subPageStartRowIdx);
+        EXPECT_EQ(9u, m_buffer->m_subPageEndRowIdx);
+        EXPECT_EQ(ALL_TYPES_ROWS, SubPageRows());
+        EXPECT_FALSE(m_buffer->MoveToNextNonEmptySubPage());
+    }
+}
+
+TEST_F(ArrowRowSetBufferTest, SlicedTablesAndColumnsWithoutNulls)
+{
+    // Rows 3 to 8, written from a slice: the writer carries the slice's offsets.
+    const std::string stream = LoadFixture("sliced.arrows");
+    LoadInline({{BatchMessages(stream).at(0), 6}}, 2);
+    ASSERT_TRUE(m_buffer->MoveToNextNonEmptySubPage());
+    EXPECT_EQ(2u, m_buffer->m_subPageStartRowIdx);
+    const std::vector<std::vector<std::string>> expected(ALL_TYPES_ROWS.begin() + 5, ALL_TYPES_ROWS.end());
+    EXPECT_EQ(expected, SubPageRows());
+    // The integer columns of these rows hold no NULL: their nulls strings stay empty.
+    EXPECT_TRUE(m_buffer->m_fetchResultsResp.results.columns[1].byteVal.nulls.empty());
+    EXPECT_FALSE(m_buffer->m_fetchResultsResp.results.columns[7].stringVal.nulls.empty());
+}
+
+TEST_F(ArrowRowSetBufferTest, InlineSubPagesFollowTheStartRowAndSkipEmptyBatches)
+{
+    m_descs = {Desc("n", hs2::TTypeId::INT_TYPE)};
+    // Batches of 3, 0, 4, 1 and 5 rows holding 0 to 12.
+    const std::vector<std::string> b = BatchMessages(LoadFixture("sub-pages.arrows"));
+    ASSERT_EQ(5u, b.size());
+    struct Case
+    {
+        const char* m_name;
+        std::vector<std::pair<std::string, int64_t>> m_batches;
+        talvo_uint64 m_startRow;
+        std::vector<std::string> m_pages;
+    };
+    const Case cases[] = {
+        {"3, 0, 4 from row 5", {{b[0], 3}, {b[1], 0}, {b[2], 4}}, 5, {"2-4: 5 6"}},
+        {"1, 5 from row 1", {{b[3], 1}, {b[4], 5}}, 1, {"0-5: 8 9 10 11 12"}},
+        {"3, 0, 4 from row 0", {{b[0], 3}, {b[1], 0}, {b[2], 4}}, 0, {"0-3: 0 1 2", "0-4: 3 4 5 6"}},
+        {"start past the rows", {{b[0], 3}}, 3, {}},
+        {"no batches", {}, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        LoadInline(c.m_batches, c.m_startRow);
+        EXPECT_EQ(c.m_pages, Walk());
+        EXPECT_FALSE(m_buffer->MoveToNextNonEmptySubPage());
+    }
+}
+
+TEST_F(ArrowRowSetBufferTest, ResultFileSubPagesStopAtTheLinkRowCount)
+{
+    m_descs = {Desc("n", hs2::TTypeId::INT_TYPE)};
+    struct Case
+    {
+        const char* m_fixture;
+        talvo_uint64 m_linkRows;
+        talvo_uint64 m_startRow;
+        std::vector<std::string> m_pages;
+        size_t m_overflowLines;
+    };
+    const Case cases[] = {
+        // Ten rows in batches of 6 and 4.
+        {"ten-rows.arrows", 10, 0, {"0-6: 0 1 2 3 4 5", "0-4: 6 7 8 9"}, 0},
+        {"ten-rows.arrows", 8, 0, {"0-6: 0 1 2 3 4 5", "0-2: 6 7"}, 1},
+        {"ten-rows.arrows", 10, 7, {"1-4: 7 8 9"}, 0},
+        {"ten-rows.arrows", 6, 0, {"0-6: 0 1 2 3 4 5"}, 0},
+        {"sub-pages.arrows", 13, 4, {"1-4: 4 5 6", "0-1: 7", "0-5: 8 9 10 11 12"}, 0},
+        // Batches of 3, 0 and 1 rows, with a second field the columns do not name.
+        {"three-batches.arrows", 4, 0, {"0-3: 1 2 3", "0-1: 4"}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.m_fixture) + " link " + std::to_string(c.m_linkRows) + " from " +
+                     std::to_string(c.m_startRow));
+        m_log.ClearRecords();
+        LoadFile(LoadFixture(c.m_fixture), c.m_linkRows, c.m_startRow);
+        EXPECT_EQ(c.m_pages, Walk());
+        EXPECT_FALSE(m_buffer->MoveToNextNonEmptySubPage());
+        const auto& records = m_log.GetRecords();
+        EXPECT_EQ(c.m_overflowLines,
+                  static_cast<size_t>(std::count_if(records.begin(), records.end(), [](const std::string& in_line) {
+                      return std::string::npos != in_line.find("more rows than the expected row count of 8.");
+                  })));
+    }
+}
+
+TEST_F(ArrowRowSetBufferTest, FewerRowsOverwriteOnlyTheHeadOfTheColumns)
+{
+    m_descs = {Desc("n", hs2::TTypeId::INT_TYPE)};
+    const std::vector<std::string> b = BatchMessages(LoadFixture("sub-pages.arrows"));
+    LoadInline({{b[4], 5}});
+    ASSERT_TRUE(m_buffer->MoveToNextNonEmptySubPage());
+    // The next row set reuses the columns: 1 row written over 5 leaves the tail in place.
+    m_buffer->m_fetchResultsResp.results.arrowBatches.clear();
+    m_buffer->m_fetchResultsResp.results.arrowBatches.push_back(hs2::TSparkArrowBatch());
+    m_buffer->m_fetchResultsResp.results.arrowBatches[0].batch = b[3];
+    m_buffer->m_fetchResultsResp.results.arrowBatches[0].rowCount = 1;
+    m_buffer->m_numRows = 1;
+    m_buffer->NewRowSetFetched();
+    ASSERT_TRUE(m_buffer->MoveToNextNonEmptySubPage());
+    EXPECT_EQ((std::vector<int32_t>{7, 9, 10, 11, 12}), m_buffer->m_fetchResultsResp.results.columns[0].i32Val.values);
+    EXPECT_EQ(1u, m_buffer->m_subPageEndRowIdx);
+}
+
+TEST_F(ArrowRowSetBufferTest, RefusedInputRaisesTheDeserializationError)
+{
+    const std::string stream = LoadFixture("all-types.arrows");
+    const std::string batch = BatchMessages(stream).at(0);
+    struct Case
+    {
+        const char* m_name;
+        std::function<void()> m_load;
+        std::string m_error;
+    };
+    const std::string deserialization = "HY000|100|FenroArrowRecordDeserializationError";
+    std::vector<Case> cases = {
+        {"rowCount above the batch's rows", [&] { LoadInline({{batch, 10}}); }, deserialization},
+        {"a batch of another schema",
+         [&] {
+             m_descs = {Desc("n", hs2::TTypeId::INT_TYPE)};
+             LoadInline({{batch, 9}});
+         },
+         deserialization},
+        {"a result file whose field has another type",
+         [&] {
+             m_descs = AllTypesDescs();
+             m_descs[3] = Desc("i32", hs2::TTypeId::BIGINT_TYPE);
+             LoadFile(stream, 9);
+         },
+         deserialization},
+        {"a file whose field is read as text",
+         [&] {
+             m_descs = AllTypesDescs();
+             m_descs[9] = Desc("d", hs2::TTypeId::STRING_TYPE);
+             LoadFile(stream, 9);
+         },
+         deserialization},
+        {"a result file with fewer fields than columns",
+         [&] {
+             m_descs = AllTypesDescs();
+             m_descs.push_back(Desc("extra", hs2::TTypeId::INT_TYPE));
+             LoadFile(stream, 9);
+         },
+         "HY000|100|FenroNullArrowError|10"},
+        {"a dictionary-encoded file", [&] { LoadFile(LoadFixture("dictionary.arrows"), 3); }, deserialization},
+        {"an LZ4 frame cut short",
+         [&] {
+             LoadInline({{batch, 9}}, 0, true);
+             std::string& bytes = m_buffer->m_fetchResultsResp.results.arrowBatches[0].batch;
+             bytes.resize(bytes.size() / 2);
+         },
+         "HY000|110|DSLZ4FDecompressionError"},
+        {"an empty file", [&] { LoadFile("", 9); }, deserialization},
+        {"a file with fewer rows than its link", [&] { LoadFile(LoadFixture("schema-only.arrows"), 5); },
+         deserialization},
+    };
+    // Every cut of the batch and of the stream, at a few points.
+    for (size_t cut : {size_t(0), size_t(4), size_t(8), batch.size() / 3, batch.size() - 8, batch.size() - 1})
+    {
+        cases.push_back({"in-line batch cut", [&, cut] {
+                             m_descs = AllTypesDescs();
+                             LoadInline({{batch.substr(0, cut), 9}});
+                         },
+                         deserialization});
+        cases.push_back({"result file cut", [&, cut] {
+                             m_descs = AllTypesDescs();
+                             // The schema message, then the batch cut; the 8-byte end marker gone.
+                             LoadFile(stream.substr(0, stream.size() - 8 - batch.size() + cut), 9);
+                         },
+                         deserialization});
+    }
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        SetUp();
+        c.m_load();
+        const std::string error = TalvoTest::ErrorOf([&] { m_buffer->MoveToNextNonEmptySubPage(); });
+        EXPECT_EQ(c.m_error, error.substr(0, c.m_error.size())) << error;
+    }
+}
+
+TEST_F(ArrowRowSetBufferTest, CorruptBytesAreRefusedOrReadInside)
+{
+    // Each byte of the batch in turn set to 0xFF and to 0x7F: the batch is refused with the
+    // deserialization error or read within its bytes (the sanitizers catch a read outside).
+    const std::string batch = BatchMessages(LoadFixture("all-types.arrows")).at(0);
+    size_t refused = 0;
+    for (size_t i = 0; i < batch.size(); ++i)
+    {
+        for (char value : {'\xff', '\x7f'})
+        {
+            std::string corrupt = batch;
+            corrupt[i] = value;
+            SetUp();
+            LoadInline({{corrupt, 9}});
+            const std::string error = TalvoTest::ErrorPrefix(
+                [&] {
+                    if (m_buffer->MoveToNextNonEmptySubPage())
+                    {
+                        SubPageRows();
+                    }
+                },
+                3);
+            if ("no error" != error)
+            {
+                ++refused;
+                ASSERT_EQ("HY000|100|FenroArrowRecordDeserializationError", error) << "byte " << i;
+            }
+        }
+    }
+    EXPECT_GT(refused, 0u);
+}
+
+TEST_F(ArrowRowSetBufferTest, DatesOutsideTheTypedRangeAreErrors)
+{
+    m_descs = {Desc("d", hs2::TTypeId::DATE_TYPE)};
+    // One date per batch: days 0, -719162 (0001-01-01), 2932896 (9999-12-31), then -719163 (a
+    // year 0), 2932897 (10000-01-01) and -5000000.
+    const std::vector<std::string> b = BatchMessages(LoadFixture("edge-dates.arrows"));
+    ASSERT_EQ(6u, b.size());
+    const char* const expected[] = {"1970-01-01", "0001-01-01", "9999-12-31", nullptr, nullptr, nullptr};
+    for (size_t i = 0; i < b.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        LoadInline({{b[i], 1}});
+        if (expected[i])
+        {
+            ASSERT_TRUE(m_buffer->MoveToNextNonEmptySubPage());
+            EXPECT_EQ(expected[i], SubPageRows().at(0).at(0));
+        }
+        else
+        {
+            EXPECT_EQ("HY000|100|FenroArrowRecordDeserializationError|Invalid",
+                      TalvoTest::ErrorPrefix([&] { m_buffer->MoveToNextNonEmptySubPage(); }, 4));
+        }
+    }
+}
+
+TEST_F(ArrowRowSetBufferTest, SchemaFromColumnDescriptions)
+{
+    m_descs = AllTypesDescs();
+    const auto schema = FenroArrowRowSetBuffer::GetArrowSchema(&m_descs);
+    ASSERT_EQ(10, schema->GetNumFields());
+    EXPECT_EQ("bin", schema->GetField(8).m_name);
+    EXPECT_EQ(Talvo::ArrowIpc::ArrowTypeId::Binary, schema->GetField(8).m_type);
+    EXPECT_EQ(Talvo::ArrowIpc::ArrowTypeId::Date32, schema->GetField(9).m_type);
+    for (const auto& field : schema->GetFields())
+    {
+        EXPECT_TRUE(field.m_isNullable);
+    }
+
+    struct Case
+    {
+        int m_type;
+        std::string m_error;
+    };
+    const Case cases[] = {
+        {hs2::TTypeId::TIMESTAMP_TYPE, "no error"},
+        {hs2::TTypeId::DECIMAL_TYPE, "no error"},
+        {hs2::TTypeId::NULL_TYPE, "HY000|100|FenroServerReturnedUnknownDataTypeInRowSet|NULL_TYPE"},
+        {hs2::TTypeId::TIMESTAMPLOCALTZ_TYPE,
+         "HY000|100|FenroServerReturnedUnknownDataTypeInRowSet|TIMESTAMPLOCALTZ_TYPE"},
+        {hs2::TTypeId::INTERVAL_DAY_TIME_TYPE,
+         "HY000|100|FenroServerReturnedUnknownDataTypeInRowSet|INTERVAL_DAY_TIME_TYPE"},
+        {99, "HY000|100|FenroServerReturnedUnknownDataTypeInRowSet|99"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_type);
+        m_descs = {Desc("c", static_cast<hs2::TTypeId::type>(c.m_type))};
+        EXPECT_EQ(c.m_error, TalvoTest::ErrorOf([&] { FenroArrowRowSetBuffer::GetArrowSchema(&m_descs); }));
+    }
+
+    // Loading an Arrow row set without column descriptions.
+    m_buffer->SetHS2ResultSetColsMetadata(nullptr);
+    EXPECT_EQ("HY000|100|FenroResultSetMetadataNotAvailableForDeserialization",
+              TalvoTest::ErrorOf([&] { LoadInline({}); }));
+}
+
+TEST_F(ArrowRowSetBufferTest, ThriftColumnSetsKeepTheBaseBehaviour)
+{
+    m_descs = {Desc("n", hs2::TTypeId::INT_TYPE)};
+    hs2::TFetchResultsResp reply;
+    reply.__isset.results = true;
+    reply.results.__isset.columns = true;
+    reply.results.columns.resize(1);
+    reply.results.columns[0].__isset.i32Val = true;
+    reply.results.columns[0].i32Val.values = {4, 5, 6};
+    reply.results.columns[0].i32Val.nulls = std::string(1, '\x02');
+    m_buffer->m_fetchResultsResp = reply;
+    m_buffer->m_numRows = 3;
+    m_buffer->NewRowSetFetched();
+    EXPECT_FALSE(m_buffer->m_isNullBitValidityBit);
+    EXPECT_EQ((std::vector<std::string>{"0-3: 4 NULL 6"}), Walk());
+}
+
+TEST_F(ArrowRowSetBufferTest, DirectResultBatchesAreDecodedAtOnce)
+{
+    m_descs = {Desc("n", hs2::TTypeId::INT_TYPE)};
+    const std::vector<std::string> b = BatchMessages(LoadFixture("sub-pages.arrows"));
+    for (bool lz4 : {false, true})
+    {
+        SCOPED_TRACE(lz4);
+        hs2::TRowSet rowSet;
+        for (size_t i : {size_t(0), size_t(3)})
+        {
+            hs2::TSparkArrowBatch batch;
+            batch.batch = lz4 ? Lz4Frame(b[i]) : b[i];
+            batch.rowCount = (0 == i) ? 3 : 1;
+            rowSet.arrowBatches.push_back(batch);
+        }
+        FenroArrowRowSetBuffer::ConvertArrowBatchToColumnarDataInRowSet(rowSet, &m_descs, lz4, m_log);
+        ASSERT_EQ(1u, rowSet.columns.size());
+        // The last batch's one value over the first's three.
+        EXPECT_EQ((std::vector<int32_t>{7, 1, 2}), rowSet.columns[0].i32Val.values);
+    }
+}
+}

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The real driver under unixODBC against the test server in native-query mode: isql and pyodbc run
+# USE, DDL and INSERT statements and read a server error with its SQLSTATE; the server's request
+# log shows what reached it.
+# Usage: native_query.sh <driver library> <test server> <this folder>
+set -euo pipefail
+driver="$1"
+server="$2"
+here="$3"
+work=$(mktemp -d /tmp/gravlin-native-XXXXXX)
+server_pid=""
+cleanup() {
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+source "$here/client_env.sh"
+source "$here/test_server_env.sh"
+
+start_test_server "$work" "$server"
+write_gravlin_dsn "$work" "$driver" UseNativeQuery=1 UseSqlStateFromServer=1
+
+# isql runs one statement per line; the last one fails on the server and isql prints its error.
+out=$(printf 'USE default\nCREATE TABLE native_query_isql (a INT)\nINSERT INTO native_query_isql VALUES (1);\nUSE no_such_schema\n' |
+      run_client isql -v -b GravlinDSN alice wonderland 2>&1) || true
+echo "$out"
+echo "$out" | grep -q "SQLRowCount returns -1" || fail "isql saw no row-count result: $out"
+echo "$out" | grep -q "42704" || fail "isql did not report the server's SQLSTATE 42704: $out"
+echo "$out" | grep -q "SCHEMA_NOT_FOUND" || fail "isql did not show the server's message: $out"
+
+run_client /usr/bin/python3 "$here/native_query.py" || fail "pyodbc"
+
+kill -INT "$server_pid"
+wait "$server_pid" || true
+server_pid=""
+log="$work/requests.log"
+# Each statement reached the server once; the two USE of a missing schema failed there (status 3).
+executed=$(awk -F'\t' '$1 == "ExecuteStatement"' "$log" | wc -l)
+failed=$(awk -F'\t' '$1 == "ExecuteStatement" && $2 == 3' "$log" | wc -l)
+[ "$executed" -eq 9 ] || fail "expected 9 statements, the server saw $executed: $(cat "$log")"
+[ "$failed" -eq 2 ] || fail "expected 2 failed statements, the server saw $failed: $(cat "$log")"
+echo "native query: ok"
