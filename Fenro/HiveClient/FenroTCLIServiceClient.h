@@ -4,7 +4,7 @@
 // the connection test and fetch heartbeats.
 
 #include "Fenro/HiveClient/FenroCatalogColumnDescCaches.h"
-#include "Fenro/DataEngine/FenroFetchThread.h"
+#include "Fenro/DataEngine/IFenroResultSetClient.h"
 #include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
 #include "Fenro/HiveClient/FenroPooledHiveCxnWrapper.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
@@ -55,7 +55,7 @@ namespace Fenro
 
     class FenroTCLIServiceClient : public IFenroHiveClient,
                                    public IFenroServerSidePropertySource,
-                                   public IFenroRowSetFetcher
+                                   public IFenroResultSetClient
     {
     public:
         /// in_ssPropertyManagers (may be null; not owned) run around every execution.
@@ -142,7 +142,13 @@ namespace Fenro
         // Result columns (FenroTCLIServiceClientSchema.cpp).
 
         /// The result columns, after execution or before it (prepare time); owned by the context.
-        DSI::IColumns* GetResultSetSchema(FenroQueryExecutionContext& io_context);
+        DSI::IColumns* GetResultSetSchema(FenroQueryExecutionContext& io_context) override;
+
+        /// The read position of a user query's result, made from its columns on first need.
+        FenroResultSetCurrentRowContext& GetCurrentRowContext(FenroQueryExecutionContext& io_context) override;
+
+        /// The retrievers of a user query's result, made once from its columns.
+        const std::vector<IFenroDataRetriever*>& GetDataRetrievers(FenroQueryExecutionContext& io_context) override;
 
         /// Builds the context's columns from the server's schema, once per execution.
         void GetResultSetSchemaInternal(FenroHS2AutoQueryExecutionContext& io_context);
@@ -187,7 +193,7 @@ namespace Fenro
         /// Raises the failure recorded in the buffer, first stopping the context's heartbeat.
         void ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, FenroQueryExecutionContext* io_context) override;
         void ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer);
-        void ThrowOnFetchFailure(FenroQueryExecutionContext& io_context);
+        void ThrowOnFetchFailure(FenroQueryExecutionContext& io_context) override;
 
         /// One fill with reconnect, resume and one re-execution.
         void FetchNRowsWithConnRetry(FenroRowSetBuffer& io_buffer, FenroHS2AutoQueryExecutionContext& io_context);
@@ -218,12 +224,12 @@ namespace Fenro
         bool SetFetchFirstOrFetchPrior(hs2::TFetchResultsReq& io_request, FenroRowSetBuffer& io_buffer,
                                        bool in_beforeFirstBlock);
 
-        bool IsNullCellInfosRequired() const { return m_isColumnar; }
-        bool IsRowParsingRequired() const { return false; }
+        bool IsNullCellInfosRequired() const override { return m_isColumnar; }
+        bool IsRowParsingRequired() const override { return false; }
 
         /// Splits the current "key=value" row of a system-environment-table context into its
         /// columns; does nothing for any other context.
-        void ParseCurrentRow(FenroQueryExecutionContext& io_context);
+        void ParseCurrentRow(FenroQueryExecutionContext& io_context) override;
 
     protected:
         /// Fills the buffer from the next downloaded result file: false when filled or no rows

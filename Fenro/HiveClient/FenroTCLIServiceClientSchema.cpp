@@ -463,6 +463,32 @@ void FenroTCLIServiceClient::PrepareExecutionContextAfterExection(FenroQueryExec
     row.m_isInitialized = true;
 }
 
+FenroResultSetCurrentRowContext& FenroTCLIServiceClient::GetCurrentRowContext(FenroQueryExecutionContext& io_context)
+{
+    if (io_context.m_currentRowContext.IsNull() || !io_context.m_currentRowContext->m_isInitialized)
+    {
+        GetResultSetSchema(io_context);
+        PrepareExecutionContextAfterExection(io_context);
+    }
+    return *io_context.m_currentRowContext;
+}
+
+const std::vector<IFenroDataRetriever*>& FenroTCLIServiceClient::GetDataRetrievers(FenroQueryExecutionContext& io_context)
+{
+    if (io_context.m_dataRetrievers.empty() && (0 != GetCurrentRowContext(io_context).m_columnCount))
+    {
+        if (m_isColumnar)
+        {
+            CreateColumnarDataRetrievers(AsHS2(io_context));
+        }
+        else
+        {
+            CreateRowBasedDataRetrievers(AsHS2(io_context));
+        }
+    }
+    return io_context.m_dataRetrievers;
+}
+
 void FenroTCLIServiceClient::CreateColumnarDataRetrievers(FenroHS2AutoQueryExecutionContext& io_context)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "CreateColumnarDataRetrievers");

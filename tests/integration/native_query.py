@@ -21,6 +21,13 @@ def main():
     cursor.execute("INSERT INTO native_query_py VALUES (7, NULL);")
     check(cursor.rowcount == -1, "no row count after INSERT: %r" % (cursor.rowcount,))
 
+    cursor.execute("INSERT INTO native_query_py VALUES (8, 'élan');")
+    rows = cursor.execute("SELECT id, name FROM native_query_py ORDER BY id").fetchall()
+    check([tuple(row) for row in rows] == [(7, None), (8, "élan")], "the rows read back: %r" % (rows,))
+    row = cursor.execute("SELECT 1.5, CAST(NULL AS INT), 'x'").fetchone()
+    check(tuple(row) == (1.5, None, "x"), "a row of literals: %r" % (row,))
+    check(cursor.execute("SELECT id FROM native_query_py WHERE id > 100").fetchall() == [], "an empty result")
+
     try:
         cursor.execute("USE no_such_schema")
         raise AssertionError("USE of a missing schema succeeded")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real driver under unixODBC against the test server in native-query mode: isql and pyodbc run
-# USE, DDL and INSERT statements and read a server error with its SQLSTATE; the server's request
+# USE, DDL, INSERT and SELECT statements (rows with NULLs read back) and read a server error with its SQLSTATE; the server's request
 # log shows what reached it.
 # Usage: native_query.sh <driver library> <test server> <this folder>
 set -euo pipefail
@@ -23,10 +23,12 @@ start_test_server "$work" "$server"
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=1 UseSqlStateFromServer=1
 
 # isql runs one statement per line; the last one fails on the server and isql prints its error.
-out=$(printf 'USE default\nCREATE TABLE native_query_isql (a INT)\nINSERT INTO native_query_isql VALUES (1);\nUSE no_such_schema\n' |
+out=$(printf 'USE default\nCREATE TABLE native_query_isql (a INT)\nINSERT INTO native_query_isql VALUES (41);\nSELECT a + 1 FROM native_query_isql\nUSE no_such_schema\n' |
       run_client isql -v -b GravlinDSN alice wonderland 2>&1) || true
 echo "$out"
 echo "$out" | grep -q "SQLRowCount returns -1" || fail "isql saw no row-count result: $out"
+echo "$out" | grep -q "| 42 " || fail "isql did not show the selected row: $out"
+echo "$out" | grep -q "1 rows fetched" || fail "isql fetched no row: $out"
 echo "$out" | grep -q "42704" || fail "isql did not report the server's SQLSTATE 42704: $out"
 echo "$out" | grep -q "SCHEMA_NOT_FOUND" || fail "isql did not show the server's message: $out"
 
@@ -39,6 +41,6 @@ log="$work/requests.log"
 # Each statement reached the server once; the two USE of a missing schema failed there (status 3).
 executed=$(awk -F'\t' '$1 == "ExecuteStatement"' "$log" | wc -l)
 failed=$(awk -F'\t' '$1 == "ExecuteStatement" && $2 == 3' "$log" | wc -l)
-[ "$executed" -eq 9 ] || fail "expected 9 statements, the server saw $executed: $(cat "$log")"
+[ "$executed" -eq 14 ] || fail "expected 14 statements, the server saw $executed: $(cat "$log")"
 [ "$failed" -eq 2 ] || fail "expected 2 failed statements, the server saw $failed: $(cat "$log")"
 echo "native query: ok"
