@@ -5,7 +5,8 @@ if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT CMAKE_C_COMPILER_ID MATCHES 
   message(FATAL_ERROR "TALVO_BUILD_FUZZ needs clang: configure with CC=clang CXX=clang++")
 endif()
 add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                    -fno-sanitize-recover=undefined)
+                    -fno-sanitize-recover=undefined
+                    -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/fuzz/sanitizer-ignorelist.txt)
 add_link_options(-fsanitize=address,undefined)
 
 # A fuzz build is for the fuzz targets alone: the unit tests and benchmarks run in the GCC builds
