@@ -52,11 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in_data, size_t in_size)
     std::string token;
     if (Talvo::Fenro::ParseOIDCDiscoveryDocument(document, log, authorization, token))
     {
-        // Each endpoint's text stands in the document (escapes aside, so only non-empty ones
-        // without a backslash are looked for).
+        // Each endpoint's text stands in the document; an escape anywhere in the document may
+        // have made it, so only documents without a backslash are checked.
+        const bool isWithoutEscapes = (std::string::npos == document.find('\\'));
         for (const std::string* endpoint : { &authorization, &token })
         {
-            if (!endpoint->empty() && (std::string::npos == endpoint->find_first_of("\\\"/")) &&
+            if (isWithoutEscapes && !endpoint->empty() &&
                 (std::string::npos == document.find(*endpoint)))
             {
                 std::fprintf(stderr, "An endpoint that is not in the document\n");
