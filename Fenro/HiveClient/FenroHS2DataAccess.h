@@ -102,6 +102,21 @@ namespace Fenro
         static const std::string& Cell(hs2::TColumnValue& in_cell) { return in_cell.stringVal.value; }
     };
 
+    /// Values of the member a column sets; a column with none set holds no value.
+    inline size_t FenroHS2ValueCount(const hs2::TColumn& in_column)
+    {
+        const hs2::_TColumn__isset& set = in_column.__isset;
+        return set.boolVal ? in_column.boolVal.values.size()
+            : set.byteVal ? in_column.byteVal.values.size()
+            : set.i16Val ? in_column.i16Val.values.size()
+            : set.i32Val ? in_column.i32Val.values.size()
+            : set.i64Val ? in_column.i64Val.values.size()
+            : set.doubleVal ? in_column.doubleVal.values.size()
+            : set.stringVal ? in_column.stringVal.values.size()
+            : set.binaryVal ? in_column.binaryVal.values.size()
+            : 0;
+    }
+
     inline hs2::TRowSet& FenroCurrentRowSet(const FenroResultSetCurrentRowContext& in_context)
     {
         return in_context.m_currentBuffer->m_fetchResultsResp.results;

@@ -1,6 +1,7 @@
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 
 #include "Fenro/HiveClient/FenroArrowRowSetBuffer.h"
+#include "Fenro/HiveClient/FenroHS2DataAccess.h"
 #include "Support/Logging/LogHelpers.h"
 
 namespace Talvo
@@ -11,21 +12,6 @@ namespace
 {
     constexpr const char* LOG_NAMESPACE = "Talvo::Gravlin";
     constexpr const char* LOG_CLASS = "FenroRowSetBuffer";
-
-    // Values of the member a column sets; a column with none set holds no value.
-    size_t ValueCount(const hs2::TColumn& in_column)
-    {
-        const hs2::_TColumn__isset& set = in_column.__isset;
-        return set.boolVal ? in_column.boolVal.values.size()
-            : set.byteVal ? in_column.byteVal.values.size()
-            : set.i16Val ? in_column.i16Val.values.size()
-            : set.i32Val ? in_column.i32Val.values.size()
-            : set.i64Val ? in_column.i64Val.values.size()
-            : set.doubleVal ? in_column.doubleVal.values.size()
-            : set.stringVal ? in_column.stringVal.values.size()
-            : set.binaryVal ? in_column.binaryVal.values.size()
-            : 0;
-    }
 }
 
 FenroRowSetBuffer* FenroRowSetBuffer::CreateRowSetBuffer(Support::ILogger& in_logger, const FenroSettings& in_settings)
@@ -102,7 +88,7 @@ bool FenroRowSetBuffer::IsRowSetComplete() const
     {
         for (const hs2::TColumn& column : rowSet.columns)
         {
-            if (ValueCount(column) < m_numRows)
+            if (FenroHS2ValueCount(column) < m_numRows)
             {
                 return false;
             }

@@ -6,6 +6,7 @@
 #include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroCatalogSupport.h"
 #include "Fenro/HiveClient/FenroHS2AutoQueryExecutionContextForMetadata.h"
+#include "Fenro/HiveClient/FenroHS2DataAccess.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
@@ -30,17 +31,7 @@ namespace
         {
             return in_rowSet.rows.size();
         }
-        const hs2::TColumn& column = in_rowSet.columns.front();
-        const hs2::_TColumn__isset& set = column.__isset;
-        return set.boolVal ? column.boolVal.values.size()
-            : set.byteVal ? column.byteVal.values.size()
-            : set.i16Val ? column.i16Val.values.size()
-            : set.i32Val ? column.i32Val.values.size()
-            : set.i64Val ? column.i64Val.values.size()
-            : set.doubleVal ? column.doubleVal.values.size()
-            : set.stringVal ? column.stringVal.values.size()
-            : set.binaryVal ? column.binaryVal.values.size()
-            : 0;
+        return FenroHS2ValueCount(in_rowSet.columns.front());
     }
 
     [[noreturn]] void ThrowIncomplete(const std::string& in_detail)
