@@ -179,8 +179,42 @@ namespace
             EXPECT_EQ(c.m_async, m_sent.m_executes.back().runAsync);
             EXPECT_EQ(c.m_direct, m_sent.m_executes.back().__isset.getDirectResults);
             EXPECT_TRUE(m_sent.m_executes.back().__isset.parameters);
+        }
+    }
+
+    TEST_F(ClientTest, ArrowAndLZ4OfferedAsTheSettingsSay)
+    {
+        struct Case
+        {
+            bool m_arrow;
+            bool m_lz4;
+            bool m_download;
+        };
+        const Case cases[] = {
+            { true, true, true },
+            { true, false, true },
+            { false, true, true },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::to_string(c.m_arrow) + std::to_string(c.m_lz4));
+            TearDown();
+            m_settings.m_enableArrow = c.m_arrow;
+            m_settings.m_isEnableQueryResultLZ4Compression = c.m_lz4;
+            m_settings.m_isEnableQueryResultDownload = c.m_download;
+            Start();
+            EXPECT_EQ("", Run("SELECT 1"));
+            const hs2::TExecuteStatementReq& sent = m_sent.m_executes.back();
+            EXPECT_EQ(c.m_arrow, sent.__isset.canReadArrowResult);
+            EXPECT_EQ(c.m_arrow, sent.canReadArrowResult);
+            EXPECT_EQ(c.m_arrow, sent.__isset.canDecompressLZ4Result);
+            EXPECT_EQ(c.m_arrow && c.m_lz4, sent.canDecompressLZ4Result);
+            // Result files are not read yet, so never asked for.
+            EXPECT_EQ(c.m_arrow, sent.__isset.canDownloadResult);
+            EXPECT_FALSE(sent.canDownloadResult);
+            // The driver's own statements are read as column sets.
+            m_client->Execute(std::string("SELECT 2"));
             EXPECT_FALSE(m_sent.m_executes.back().__isset.canReadArrowResult);
-            EXPECT_FALSE(m_sent.m_executes.back().canDownloadResult);
         }
     }
 
