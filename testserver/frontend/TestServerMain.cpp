@@ -31,7 +31,8 @@ namespace
                      "                          [--drop METHOD] [--malformed METHOD]\n"
                      "                          [--tls-cert PEM --tls-key PEM [--tls-client-ca PEM]]\n"
                      "                          [--server-name TEXT] [--server-version TEXT] [--protocol-version N]\n"
-                     "                          [--catalog NAME]... [--request-log FILE]\n";
+                     "                          [--catalog NAME]... [--catalog-schema CATALOG.SCHEMA]...\n"
+                 "                          [--table-comment [CATALOG.]SCHEMA.TABLE=TEXT]... [--request-log FILE]\n";
     }
 
     // "A:B:rest" split at the first two colons.
@@ -137,6 +138,35 @@ int main(int argc, char** argv)
         else if (option == "--catalog")
         {
             config.m_extraCatalogs.push_back(value);
+        }
+        else if (option == "--catalog-schema")
+        {
+            const std::size_t dot = value.find('.');
+            if (std::string::npos == dot)
+            {
+                std::cerr << "--catalog-schema needs CATALOG.SCHEMA\n";
+                return 2;
+            }
+            config.m_extraCatalogSchemas.emplace_back(value.substr(0, dot), value.substr(dot + 1));
+        }
+        else if (option == "--table-comment")
+        {
+            // SCHEMA.TABLE=TEXT or CATALOG.SCHEMA.TABLE=TEXT
+            const std::size_t equals = value.find('=');
+            const std::string name = value.substr(0, equals);
+            const std::size_t last = name.rfind('.');
+            if ((std::string::npos == equals) || (std::string::npos == last))
+            {
+                std::cerr << "--table-comment needs [CATALOG.]SCHEMA.TABLE=TEXT\n";
+                return 2;
+            }
+            const std::size_t first = name.find('.');
+            TableComment comment;
+            comment.m_catalog = (first == last) ? std::string() : name.substr(0, first);
+            comment.m_schema = (first == last) ? name.substr(0, last) : name.substr(first + 1, last - first - 1);
+            comment.m_table = name.substr(last + 1);
+            comment.m_comment = value.substr(equals + 1);
+            config.m_tableComments.push_back(comment);
         }
         else if (option == "--server-name")
         {
