@@ -793,3 +793,39 @@ namespace
         EXPECT_EQ(1, source.m_reads);
     }
 }
+
+namespace
+{
+    TEST_F(ClientTest, ParameterValuesReachTheServerByteForByte)
+    {
+        Start();
+        struct Case
+        {
+            const char* m_type;
+            std::string m_value;
+        };
+        const Case cases[] = {
+            { "BINARY", std::string("\xff\x00\x80'", 4) },
+            { "STRING", "it's \xc3\xa9" },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_type);
+            AutoPtr<FenroQueryExecutionContext> context(
+                m_client->CreateQueryExecutionContext("SELECT ?", WILL_NOT_CANCEL, true, nullptr, nullptr));
+            hs2::TSparkParameter parameter;
+            parameter.__set_ordinal(1);
+            parameter.__set_type(c.m_type);
+            hs2::TSparkParameterValue value;
+            value.__set_stringValue(c.m_value);
+            parameter.__set_value(value);
+            context->m_parameters = { parameter };
+            m_client->Execute(*context);
+
+            const auto executes = m_server->GetRequestLog().Entries("ExecuteStatement");
+            ASSERT_FALSE(executes.empty());
+            EXPECT_EQ("SELECT ?", executes.back().m_detail);
+            EXPECT_EQ("1:" + std::string(c.m_type) + ":" + c.m_value, executes.back().Field("parameters"));
+        }
+    }
+}
