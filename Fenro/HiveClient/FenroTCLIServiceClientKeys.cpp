@@ -233,14 +233,19 @@ std::string FenroTCLIServiceClient::GetServerSideProperty(const std::string& in_
             : RetrieveAndCacheResultSetMetadata(
                   context->m_executeResp.operationHandle, m_catalogColumnDescs.m_set,
                   context->m_hasDirectResultSetMetadata ? context->m_directResults : nullptr);
-    // Spark answers "SET key" with the key and the value in two columns; a server that answers
-    // with the value alone has one.
-    const unsigned valueIndex = (descs.size() >= 2) ? 1 : 0;
+    // Spark answers "SET key" with the key and the value in two columns; a one-column answer is
+    // taken as it stands.
+    const bool isKeyAndValue = (descs.size() >= 2);
     std::vector<std::string> values;
-    FetchEntireStringColumn(context->m_operationHandle, valueIndex,
+    FetchEntireStringColumn(context->m_operationHandle, isKeyAndValue ? 1 : 0,
                             static_cast<unsigned>(m_settings->m_rowsFetchedPerBlock), values, &descs, context.Get(),
                             nullptr);
-    return values.empty() ? std::string() : values.front();
+    if (values.empty())
+    {
+        return std::string();
+    }
+    // The property managers read the answer as key=value.
+    return isKeyAndValue ? in_key + "=" + values.front() : values.front();
 }
 }
 }

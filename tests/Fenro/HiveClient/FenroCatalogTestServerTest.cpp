@@ -868,12 +868,19 @@ namespace CatalogOperationsTest
         EXPECT_TRUE(cache.m_schemasCaches.empty());
     }
 
-    TEST_F(CatalogTest, ServerSidePropertyIsTheValueOfTheSetReply)
+    TEST_F(CatalogTest, ServerSidePropertyIsTheKeyAndTheValueOfTheSetReply)
     {
         Start();
-        EXPECT_EQ("<undefined>", m_client->GetServerSideProperty("gravlin.unset"));
+        EXPECT_EQ("gravlin.unset=<undefined>", m_client->GetServerSideProperty("gravlin.unset"));
         m_client->Execute("SET hive.support.quoted.identifiers=column");
-        EXPECT_EQ("column", m_client->GetServerSideProperty("hive.support.quoted.identifiers"));
+        EXPECT_EQ("hive.support.quoted.identifiers=column",
+                  m_client->GetServerSideProperty("hive.support.quoted.identifiers"));
+
+        // A manager outside the client's list learns the value only by reading it from the server.
+        m_client->Execute("SET spark.sql.ansi.enabled=true");
+        ServerReadManager manager(m_log, m_settings, nullptr);
+        manager.RefreshSSProperty(*m_client);
+        EXPECT_EQ("true", manager.m_value);
     }
 
     TEST_F(CatalogTest, KeyResultsReadThroughTheirRetrievers)

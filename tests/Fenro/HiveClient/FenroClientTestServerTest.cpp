@@ -751,21 +751,6 @@ namespace
         m_client->m_onSleep = nullptr;
     }
 
-    /// Follows one property that the server can be asked for.
-    class ServerReadManager : public FenroSSPropertyManager
-    {
-    public:
-        using FenroSSPropertyManager::FenroSSPropertyManager;
-
-        std::string GetLowerCaseSspKeyName() const override { return "spark.sql.ansi.enabled"; }
-        void ApplySettingsFromSSPValue(const std::string& in_value) override { m_value = in_value; }
-
-        std::string m_value;
-
-    protected:
-        bool IsSspSupportedByServer() override { return true; }
-    };
-
     TEST_F(ClientTest, NewSessionMakesThePropertyManagersReadAgain)
     {
         ServerReadManager manager(m_log, m_settings, nullptr);

@@ -8,6 +8,7 @@
 #include "Fenro/HiveClient/FenroHiveCxnFactory.h"
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
+#include "Fenro/HiveClient/FenroSSPropertyManager.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
@@ -354,6 +355,21 @@ namespace HiveClient
         std::unique_ptr<Talvo::Fenro::FenroHiveCxnPool> m_pool;
         std::unique_ptr<Talvo::Fenro::FenroSessionManager> m_sessionManager;
         std::unique_ptr<Talvo::Fenro::FenroTCLIServiceClient> m_client;
+    };
+
+    /// Follows one property that the server can be asked for.
+    class ServerReadManager : public Talvo::Fenro::FenroSSPropertyManager
+    {
+    public:
+        using FenroSSPropertyManager::FenroSSPropertyManager;
+
+        std::string GetLowerCaseSspKeyName() const override { return "spark.sql.ansi.enabled"; }
+        void ApplySettingsFromSSPValue(const std::string& in_value) override { m_value = in_value; }
+
+        std::string m_value;
+
+    protected:
+        bool IsSspSupportedByServer() override { return true; }
     };
 }
 }
