@@ -965,4 +965,39 @@ namespace CatalogOperationsTest
         EXPECT_EQ((std::vector<std::string>{ "a" }), rowSet.columns[0].stringVal.values);
         EXPECT_EQ((std::vector<std::string>{ "1" }), rowSet.columns[1].stringVal.values);
     }
+
+    TEST_F(CatalogTest, EndlessEmptyBlocksEndTheListing)
+    {
+        // More empty blocks, each promising rows, than a fill that nobody can cancel asks for.
+        m_serverConfig.m_fetch.m_emptyBlocksBefore = 150;
+        m_settings.m_enableDirectResults = false;
+        Start();
+        std::vector<std::string> schemas;
+        m_client->GetSchemaNames("SPARK", "SPARK", schemas);
+        EXPECT_TRUE(schemas.empty());
+        // The first block and a hundred more asked for.
+        EXPECT_EQ(101u, ServerCount("FetchResults"));
+        EXPECT_EQ(0u, m_server->GetOperationCount());
+    }
+
+    TEST_F(CatalogTest, ServerCatalogsAreListedEachOnItsOwn)
+    {
+        m_serverConfig.m_extraCatalogs = { "hive_metastore" };
+        m_serverConfig.m_extraCatalogSchemas = { { "hive_metastore", "finance" } };
+        m_serverConfig.m_initSql += "CREATE TABLE \"hive_metastore.finance\".ledger (x INTEGER);";
+        Start();
+        m_settings.m_isServerSupportsCatalogs = true;
+        std::vector<std::string> catalogs;
+        m_client->GetCatalogs(catalogs);
+        EXPECT_EQ((std::vector<std::string>{ "spark_catalog", "hive_metastore" }), catalogs);
+        std::vector<std::string> schemas;
+        m_client->GetSchemaNames("hive_metastore", "spark_catalog", schemas);
+        EXPECT_EQ((std::vector<std::string>{ "default", "finance" }), schemas);
+        std::vector<FenroTableDescription> tables, local, global;
+        m_client->GetTables(tables, local, global, "hive_metastore", "spark_catalog", "finance");
+        EXPECT_EQ(std::vector<std::string>{ "ledger:TABLE" }, Describe(tables));
+        tables.clear();
+        m_client->GetTables(tables, local, global, "spark_catalog", "spark_catalog", "finance");
+        EXPECT_TRUE(tables.empty());
+    }
 }
