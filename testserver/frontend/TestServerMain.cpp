@@ -247,11 +247,17 @@ int main(int argc, char** argv)
     server.Stop();
     if (!requestLogFile.empty())
     {
-        // One line per request: method, status code, user.
+        // One line per request: method, status code, user; for ExecuteStatement also the result
+        // form asked for (canReadArrowResult and canDecompressLZ4Result, "<unset>" when absent).
         std::ofstream log(requestLogFile);
         for (const RequestLogEntry& entry : server.GetRequestLog().Entries())
         {
-            log << entry.m_method << "\t" << entry.m_statusCode << "\t" << entry.m_user << "\n";
+            log << entry.m_method << "\t" << entry.m_statusCode << "\t" << entry.m_user;
+            if ("ExecuteStatement" == entry.m_method)
+            {
+                log << "\t" << entry.Field("canReadArrowResult") << "\t" << entry.Field("canDecompressLZ4Result");
+            }
+            log << "\n";
         }
     }
     return 0;
