@@ -1,11 +1,11 @@
 #include "Fenro/DataEngine/FenroEngineServices.h"
 
 #include "DSI/Core/DSIResultTypes.h"
-#include "DSI/Core/UtilityFactory.h"
 #include "Fenro/Core/FenroStatement.h"
 #include "Fenro/DataEngine/FenroDataEngine.h"
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroTable.h"
+#include "Fenro/DataEngine/FenroUtilityFactory.h"
 #include "Fenro/DataEngine/IFenroResultSetClient.h"
 #include "Fenro/HiveClient/IFenroHiveClient.h"
 #include "Support/Exceptions/AssertHelpers.h"
@@ -100,9 +100,9 @@ IFenroCatalogClient& GetCatalogClient(IFenroHiveClient& in_client)
     return *side;
 }
 
-DSI::UtilityFactory* FenroEngineServices::CreateUtilityFactory(ILogger& /*in_driverLog*/)
+DSI::UtilityFactory* FenroEngineServices::CreateUtilityFactory(ILogger& in_driverLog)
 {
-    return new DSI::UtilityFactory();
+    return new FenroUtilityFactory(&in_driverLog);
 }
 
 IFenroResultFileDownloadManager* FenroEngineServices::CreateResultFileDownloadManager(ILogger& /*in_driverLog*/)

@@ -10,7 +10,7 @@ namespace Fenro
     class FenroEngineServices : public IFenroEngineServices
     {
     public:
-        /// The data-store interface's own factory.
+        /// A FenroUtilityFactory for the driver log.
         DSI::UtilityFactory* CreateUtilityFactory(Support::ILogger& in_driverLog) override;
 
         /// Result-file downloads are not built yet: "FenroEngineServiceUnavailable".
