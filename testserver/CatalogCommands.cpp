@@ -1,6 +1,7 @@
 #include "testserver/CatalogCommands.h"
 
 #include "testserver/Session.h"
+#include "testserver/SqliteDatabase.h"
 #include "testserver/SqlError.h"
 #include "testserver/TestServerConfig.h"
 #include "testserver/ValuesQuery.h"
@@ -106,12 +107,23 @@ std::string CurrentCatalog(const Session& in_session, const TestServerConfig& in
     return in_session.GetConfigurationValue(CATALOG_SETTING_KEY, catalog) ? catalog : in_config.m_catalogName;
 }
 
+std::string CurrentCatalog(const Session& in_session)
+{
+    std::string catalog;
+    return in_session.GetConfigurationValue(CATALOG_SETTING_KEY, catalog) ? catalog
+                                                                           : in_session.GetDatabase()->PrimaryCatalog();
+}
+
 void SetCurrentCatalog(Session& io_session, const TestServerConfig& in_config, const std::string& in_catalog)
 {
     for (const std::string& known : KnownCatalogs(in_config))
     {
         if (EqualsCI(known, in_catalog))
         {
+            if (known != CurrentCatalog(io_session, in_config))
+            {
+                io_session.SetCurrentSchema("default");
+            }
             io_session.SetConfigurationValue(CATALOG_SETTING_KEY, known);
             return;
         }

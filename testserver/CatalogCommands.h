@@ -23,8 +23,12 @@ namespace TestServer
 
     std::string CurrentCatalog(const Session& in_session, const TestServerConfig& in_config);
 
+    /// The same, the primary catalog taken from the session's database.
+    std::string CurrentCatalog(const Session& in_session);
+
     /// Makes a known catalog (any letter case) current, in its configured spelling; throws
-    /// SqlError 42704 for an unknown one.
+    /// SqlError 42704 for an unknown one. A switch to another catalog makes its "default" schema
+    /// current.
     void SetCurrentCatalog(Session& io_session, const TestServerConfig& in_config, const std::string& in_catalog);
 
     /// USE CATALOG name, SET velmora.catalog = name and SELECT current_catalog(); m_handled is

@@ -107,17 +107,38 @@ namespace
         }
     }
 
+    std::string TextArgument(sqlite3_value* in_value)
+    {
+        const unsigned char* text = sqlite3_value_text(in_value);
+        return text ? reinterpret_cast<const char*>(text) : "";
+    }
+
+    const SqliteDatabase& DatabaseOf(sqlite3_context* io_context)
+    {
+        return *static_cast<const SqliteDatabase*>(sqlite3_user_data(io_context));
+    }
+
     void SchemaName(sqlite3_context* io_context, int, sqlite3_value** in_argv)
     {
-        const unsigned char* text = sqlite3_value_text(in_argv[0]);
-        const std::string name = text ? reinterpret_cast<const char*>(text) : "";
-        // The session's temporary objects belong to no schema.
-        sqlite3_result_text(io_context, name == "main" ? "default" : name == "temp" ? "" : name.c_str(), -1,
-                            SQLITE_TRANSIENT);
+        const std::string schema = DatabaseOf(io_context).FromSqliteSchema(TextArgument(in_argv[0])).second;
+        sqlite3_result_text(io_context, schema.c_str(), -1, SQLITE_TRANSIENT);
+    }
+
+    void CatalogName(sqlite3_context* io_context, int, sqlite3_value** in_argv)
+    {
+        const std::string catalog = DatabaseOf(io_context).FromSqliteSchema(TextArgument(in_argv[0])).first;
+        sqlite3_result_text(io_context, catalog.c_str(), -1, SQLITE_TRANSIENT);
+    }
+
+    void TableComment(sqlite3_context* io_context, int, sqlite3_value** in_argv)
+    {
+        const std::string comment =
+            DatabaseOf(io_context).TableComment(TextArgument(in_argv[0]), TextArgument(in_argv[1]));
+        sqlite3_result_text(io_context, comment.c_str(), -1, SQLITE_TRANSIENT);
     }
 }
 
-    void RegisterCatalogFunctions(sqlite3* in_db)
+    void RegisterCatalogFunctions(sqlite3* in_db, const SqliteDatabase& in_database)
     {
         const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
         for (std::size_t i = 0; i < sizeof(FACTS) / sizeof(FACTS[0]); ++i)
@@ -129,11 +150,23 @@ namespace
                 ThrowSqliteError(in_db, rc);
             }
         }
-        const int rc = sqlite3_create_function_v2(in_db, "hs2_schema", 1, flags, nullptr, SchemaName, nullptr,
-                                                  nullptr, nullptr);
-        if (SQLITE_OK != rc)
+        struct Named
         {
-            ThrowSqliteError(in_db, rc);
+            const char* m_name;
+            int m_arguments;
+            void (*m_function)(sqlite3_context*, int, sqlite3_value**);
+        };
+        const Named named[] = {{"hs2_schema", 1, SchemaName}, {"hs2_catalog", 1, CatalogName},
+                               {"hs2_table_comment", 2, TableComment}};
+        void* database = const_cast<SqliteDatabase*>(&in_database);
+        for (const Named& function : named)
+        {
+            const int rc = sqlite3_create_function_v2(in_db, function.m_name, function.m_arguments, flags, database,
+                                                      function.m_function, nullptr, nullptr, nullptr);
+            if (SQLITE_OK != rc)
+            {
+                ThrowSqliteError(in_db, rc);
+            }
         }
     }
 }

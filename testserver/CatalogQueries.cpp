@@ -22,16 +22,14 @@ namespace
         " WHERE (d.name <> 'temp' OR t.type = 'view') AND t.type IN ('table', 'view')"
         " AND t.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND t.name NOT LIKE 'hs2\\_%' ESCAPE '\\'";
 
-    // The catalog name is a pattern (with "\" as escape) that must match the server's own; NULL or
-    // empty matches it.
-    std::string CatalogCondition(const std::string& in_catalog, bool in_present, const std::string& in_name,
+    // The catalog name is a pattern (with "\" as escape) on the catalog of the row; NULL or empty
+    // matches every catalog.
+    std::string CatalogCondition(const std::string& in_expression, bool in_present, const std::string& in_name,
                                  QuerySpec& io_query)
     {
         io_query.m_binds.push_back(BindValue::OptionalText(in_present, in_name));
-        io_query.m_binds.push_back(BindValue::Text(in_catalog));
-        const std::string n = std::to_string(io_query.m_binds.size() - 1);
-        return " AND (?" + n + " IS NULL OR ?" + n + " = '' OR ?" + std::to_string(io_query.m_binds.size()) +
-               " LIKE ?" + n + " ESCAPE '\\')";
+        const std::string n = "?" + std::to_string(io_query.m_binds.size());
+        return " AND (" + n + " IS NULL OR " + n + " = '' OR " + in_expression + " LIKE " + n + " ESCAPE '\\')";
     }
 
     // A pattern filter; NULL restricts nothing.
@@ -52,13 +50,6 @@ namespace
         return " AND (" + n + " IS NULL OR " + n + " = '' OR " + in_expression + " = " + n + ")";
     }
 
-    // Every parameter is numbered, so the catalog's own name can be bound once per query.
-    std::string CatalogValue(const std::string& in_catalog, QuerySpec& io_query)
-    {
-        io_query.m_binds.push_back(BindValue::Text(in_catalog));
-        return "?" + std::to_string(io_query.m_binds.size());
-    }
-
     std::vector<ResultColumn> Columns(std::initializer_list<std::pair<const char*, const char*>> in_columns)
     {
         std::vector<ResultColumn> columns;
@@ -70,36 +61,41 @@ namespace
     }
 }
 
-    QuerySpec MakeCatalogsQuery(const std::string& in_catalog)
+    QuerySpec MakeCatalogsQuery(const std::vector<std::string>& in_catalogs)
     {
-        return MakeValuesQuery(Columns({{"TABLE_CAT", "STRING"}}), {{BindValue::Text(in_catalog)}});
+        std::vector<std::vector<BindValue>> rows;
+        for (const std::string& catalog : in_catalogs)
+        {
+            rows.push_back({BindValue::Text(catalog)});
+        }
+        return MakeValuesQuery(Columns({{"TABLE_CAT", "STRING"}}), rows);
     }
 
-    QuerySpec MakeSchemasQuery(const std::string& in_catalog, const TGetSchemasReq& in_request)
+    QuerySpec MakeSchemasQuery(const TGetSchemasReq& in_request)
     {
         QuerySpec query;
         query.m_columns = Columns({{"TABLE_SCHEM", "STRING"}, {"TABLE_CATALOG", "STRING"}});
-        const std::string catalog = CatalogValue(in_catalog, query);
-        query.m_sql = "SELECT hs2_schema(d.name), " + catalog + " FROM pragma_database_list d WHERE d.name <> 'temp'";
-        query.m_sql += CatalogCondition(in_catalog, in_request.__isset.catalogName, in_request.catalogName, query);
+        query.m_sql = "SELECT hs2_schema(d.name), hs2_catalog(d.name) FROM pragma_database_list d WHERE d.name <> 'temp'";
+        query.m_sql += CatalogCondition("hs2_catalog(d.name)", in_request.__isset.catalogName, in_request.catalogName,
+                                        query);
         query.m_sql += PatternCondition("hs2_schema(d.name)", in_request.__isset.schemaName, in_request.schemaName, query);
-        query.m_sql += " ORDER BY 1";
+        query.m_sql += " ORDER BY 2, 1";
         return query;
     }
 
-    QuerySpec MakeTablesQuery(const std::string& in_catalog, const TGetTablesReq& in_request)
+    QuerySpec MakeTablesQuery(const TGetTablesReq& in_request)
     {
         QuerySpec query;
         query.m_columns = Columns({{"TABLE_CAT", "STRING"}, {"TABLE_SCHEM", "STRING"}, {"TABLE_NAME", "STRING"},
                                    {"TABLE_TYPE", "STRING"}, {"REMARKS", "STRING"}, {"TYPE_CAT", "STRING"},
                                    {"TYPE_SCHEM", "STRING"}, {"TYPE_NAME", "STRING"},
                                    {"SELF_REFERENCING_COL_NAME", "STRING"}, {"REF_GENERATION", "STRING"}});
-        const std::string catalog = CatalogValue(in_catalog, query);
-        query.m_sql = "SELECT " + catalog +
-                      ", hs2_schema(t.schema), t.name, CASE t.type WHEN 'view' THEN 'VIEW' ELSE 'TABLE' END,"
-                      " '', NULL, NULL, NULL, NULL, NULL" +
-                      TABLES_AND_TEMP_VIEWS_FROM;
-        query.m_sql += CatalogCondition(in_catalog, in_request.__isset.catalogName, in_request.catalogName, query);
+        query.m_sql = "SELECT hs2_catalog(t.schema), hs2_schema(t.schema), t.name,"
+                      " CASE t.type WHEN 'view' THEN 'VIEW' ELSE 'TABLE' END, hs2_table_comment(t.schema, t.name),"
+                      " NULL, NULL, NULL, NULL, NULL" +
+                      std::string(TABLES_AND_TEMP_VIEWS_FROM);
+        query.m_sql += CatalogCondition("hs2_catalog(t.schema)", in_request.__isset.catalogName,
+                                        in_request.catalogName, query);
         // The session's temporary views match every schema pattern, as on the server.
         query.m_sql += " AND (d.name = 'temp' OR (1" +
                        PatternCondition("hs2_schema(t.schema)", in_request.__isset.schemaName, in_request.schemaName,
@@ -116,7 +112,7 @@ namespace
             }
             query.m_sql += ")";
         }
-        query.m_sql += " ORDER BY 4, 2, 3";
+        query.m_sql += " ORDER BY 4, 1, 2, 3";
         return query;
     }
 
@@ -126,7 +122,7 @@ namespace
                                {{BindValue::Text("TABLE")}, {BindValue::Text("VIEW")}});
     }
 
-    QuerySpec MakeColumnsQuery(const std::string& in_catalog, const TGetColumnsReq& in_request)
+    QuerySpec MakeColumnsQuery(const TGetColumnsReq& in_request)
     {
         QuerySpec query;
         query.m_columns = Columns(
@@ -137,20 +133,19 @@ namespace
              {"CHAR_OCTET_LENGTH", "INT"}, {"ORDINAL_POSITION", "INT"}, {"IS_NULLABLE", "STRING"},
              {"SCOPE_CATALOG", "STRING"}, {"SCOPE_SCHEMA", "STRING"}, {"SCOPE_TABLE", "STRING"},
              {"SOURCE_DATA_TYPE", "SMALLINT"}, {"IS_AUTO_INCREMENT", "STRING"}});
-        const std::string catalog = CatalogValue(in_catalog, query);
-        query.m_sql = "SELECT " + catalog +
-                      ", hs2_schema(t.schema), t.name, c.name, hs2_jdbc_type(c.type), hs2_columns_type_name(c.type),"
+        query.m_sql = "SELECT hs2_catalog(t.schema), hs2_schema(t.schema), t.name, c.name, hs2_jdbc_type(c.type), hs2_columns_type_name(c.type),"
                       " hs2_column_size(c.type), NULL, hs2_decimal_digits(c.type), hs2_radix(c.type),"
                       " CASE WHEN c.\"notnull\" THEN 0 ELSE 1 END, '', c.dflt_value, NULL, NULL, NULL, c.cid + 1,"
                       " CASE WHEN c.\"notnull\" THEN 'NO' ELSE 'YES' END, NULL, NULL, NULL, NULL, 'NO'" +
                       std::string(TABLES_FROM);
         // The column list joins after the filters on tables, so pragma_table_info runs per table.
         query.m_sql.replace(query.m_sql.find(" WHERE d.name"), 0, " JOIN pragma_table_info(t.name, t.schema) c");
-        query.m_sql += CatalogCondition(in_catalog, in_request.__isset.catalogName, in_request.catalogName, query);
+        query.m_sql += CatalogCondition("hs2_catalog(t.schema)", in_request.__isset.catalogName,
+                                        in_request.catalogName, query);
         query.m_sql += PatternCondition("hs2_schema(t.schema)", in_request.__isset.schemaName, in_request.schemaName, query);
         query.m_sql += PatternCondition("t.name", in_request.__isset.tableName, in_request.tableName, query);
         query.m_sql += PatternCondition("c.name", in_request.__isset.columnName, in_request.columnName, query);
-        query.m_sql += " ORDER BY 2, 3, 17";
+        query.m_sql += " ORDER BY 1, 2, 3, 17";
         return query;
     }
 
@@ -160,11 +155,10 @@ namespace
         query.m_columns = Columns({{"FUNCTION_CAT", "STRING"}, {"FUNCTION_SCHEM", "STRING"},
                                    {"FUNCTION_NAME", "STRING"}, {"REMARKS", "STRING"}, {"FUNCTION_TYPE", "INT"},
                                    {"SPECIFIC_NAME", "STRING"}});
-        const std::string catalog = CatalogValue(in_catalog, query);
-        query.m_sql = "SELECT DISTINCT " + catalog +
-                      ", NULL, f.name, '', CASE f.type WHEN 'w' THEN 2 WHEN 'a' THEN 2 ELSE 1 END, f.name"
+        query.m_binds.push_back(BindValue::Text(in_catalog));
+        query.m_sql = "SELECT DISTINCT ?1, NULL, f.name, '', CASE f.type WHEN 'w' THEN 2 WHEN 'a' THEN 2 ELSE 1 END, f.name"
                       " FROM pragma_function_list f WHERE f.name NOT LIKE 'hs2\\_%' ESCAPE '\\'";
-        query.m_sql += CatalogCondition(in_catalog, in_request.__isset.catalogName, in_request.catalogName, query);
+        query.m_sql += CatalogCondition("?1", in_request.__isset.catalogName, in_request.catalogName, query);
         query.m_sql += PatternCondition("f.name", in_request.__isset.functionName, in_request.functionName, query);
         query.m_sql += " ORDER BY 3";
         return query;
@@ -214,23 +208,23 @@ namespace
         return MakeValuesQuery(columns, rows);
     }
 
-    QuerySpec MakePrimaryKeysQuery(const std::string& in_catalog, const TGetPrimaryKeysReq& in_request)
+    QuerySpec MakePrimaryKeysQuery(const TGetPrimaryKeysReq& in_request)
     {
         QuerySpec query;
         query.m_columns = Columns({{"TABLE_CAT", "STRING"}, {"TABLE_SCHEM", "STRING"}, {"TABLE_NAME", "STRING"},
                                    {"COLUMN_NAME", "STRING"}, {"KEY_SEQ", "INT"}, {"PK_NAME", "STRING"}});
-        const std::string catalog = CatalogValue(in_catalog, query);
-        query.m_sql = "SELECT " + catalog + ", hs2_schema(t.schema), t.name, c.name, c.pk, NULL" +
+        query.m_sql = "SELECT hs2_catalog(t.schema), hs2_schema(t.schema), t.name, c.name, c.pk, NULL" +
                       std::string(TABLES_FROM) + " AND c.pk > 0";
         query.m_sql.replace(query.m_sql.find(" WHERE d.name"), 0, " JOIN pragma_table_info(t.name, t.schema) c");
-        query.m_sql += CatalogCondition(in_catalog, in_request.__isset.catalogName, in_request.catalogName, query);
+        query.m_sql += CatalogCondition("hs2_catalog(t.schema)", in_request.__isset.catalogName,
+                                        in_request.catalogName, query);
         query.m_sql += NameCondition("hs2_schema(t.schema)", in_request.__isset.schemaName, in_request.schemaName, query);
         query.m_sql += NameCondition("t.name", in_request.__isset.tableName, in_request.tableName, query);
-        query.m_sql += " ORDER BY 2, 3, 5";
+        query.m_sql += " ORDER BY 1, 2, 3, 5";
         return query;
     }
 
-    QuerySpec MakeCrossReferenceQuery(const std::string& in_catalog, const TGetCrossReferenceReq& in_request)
+    QuerySpec MakeCrossReferenceQuery(const TGetCrossReferenceReq& in_request)
     {
         QuerySpec query;
         query.m_columns = Columns({{"PKTABLE_CAT", "STRING"}, {"PKTABLE_SCHEM", "STRING"}, {"PKTABLE_NAME", "STRING"},
@@ -238,7 +232,7 @@ namespace
                                    {"FKTABLE_NAME", "STRING"}, {"FKCOLUMN_NAME", "STRING"}, {"KEY_SEQ", "INT"},
                                    {"UPDATE_RULE", "SMALLINT"}, {"DELETE_RULE", "SMALLINT"}, {"FK_NAME", "STRING"},
                                    {"PK_NAME", "STRING"}, {"DEFERRABILITY", "SMALLINT"}});
-        const std::string catalog = CatalogValue(in_catalog, query);
+        const std::string catalog = "hs2_catalog(t.schema)";
         const char* const rule = " WHEN 'CASCADE' THEN 0 WHEN 'RESTRICT' THEN 1 WHEN 'SET NULL' THEN 2"
                                  " WHEN 'SET DEFAULT' THEN 4 ELSE 3 END";
         // A foreign key that names no parent column refers to the parent's primary key.
@@ -247,10 +241,10 @@ namespace
                       ", hs2_schema(t.schema), t.name, f.\"from\", f.seq + 1, CASE f.on_update" + rule +
                       ", CASE f.on_delete" + rule + ", NULL, NULL, 7" + TABLES_FROM;
         query.m_sql.replace(query.m_sql.find(" WHERE d.name"), 0, " JOIN pragma_foreign_key_list(t.name, t.schema) f");
-        query.m_sql += CatalogCondition(in_catalog, in_request.__isset.parentCatalogName, in_request.parentCatalogName,
+        query.m_sql += CatalogCondition(catalog, in_request.__isset.parentCatalogName, in_request.parentCatalogName,
                                         query);
-        query.m_sql += CatalogCondition(in_catalog, in_request.__isset.foreignCatalogName,
-                                        in_request.foreignCatalogName, query);
+        query.m_sql += CatalogCondition(catalog, in_request.__isset.foreignCatalogName, in_request.foreignCatalogName,
+                                        query);
         query.m_sql += NameCondition("hs2_schema(t.schema)", in_request.__isset.parentSchemaName,
                                      in_request.parentSchemaName, query);
         query.m_sql += NameCondition("f.\"table\"", in_request.__isset.parentTableName, in_request.parentTableName,
@@ -258,7 +252,7 @@ namespace
         query.m_sql += NameCondition("hs2_schema(t.schema)", in_request.__isset.foreignSchemaName,
                                      in_request.foreignSchemaName, query);
         query.m_sql += NameCondition("t.name", in_request.__isset.foreignTableName, in_request.foreignTableName, query);
-        query.m_sql += " ORDER BY 6, 7, 9";
+        query.m_sql += " ORDER BY 5, 6, 7, 9";
         return query;
     }
 }

@@ -1,5 +1,7 @@
 #include "testserver/ServerCommands.h"
 
+#include "testserver/CatalogCommands.h"
+
 #include "testserver/Session.h"
 #include "testserver/SqlError.h"
 #include "testserver/SqliteDatabase.h"
@@ -147,7 +149,7 @@ namespace
 
     void RequireSchema(Session& in_session, const std::string& in_schema)
     {
-        if (!in_session.GetDatabase()->HasSchema(in_schema))
+        if (!in_session.GetDatabase()->HasSchema(CurrentCatalog(in_session), in_schema))
         {
             throw SqlError("42704", 0, "[SCHEMA_NOT_FOUND] The schema `" + in_schema + "` cannot be found.");
         }
@@ -197,13 +199,16 @@ namespace
         return command;
     }
 
-    ServerCommand ShowSchemas(const std::vector<Token>& in_tokens)
+    /// SHOW SCHEMAS [LIKE pattern]: the schemas of the current catalog.
+    ServerCommand ShowSchemas(const std::vector<Token>& in_tokens, Session& in_session)
     {
         ServerCommand command;
         command.m_handled = true;
         QuerySpec& query = command.m_query;
         query.m_columns = {MakeColumn("namespace", "STRING")};
-        query.m_sql = "SELECT hs2_schema(name) FROM pragma_database_list WHERE name <> 'temp'";
+        query.m_binds.push_back(BindValue::Text(CurrentCatalog(in_session)));
+        query.m_sql = "SELECT hs2_schema(name) FROM pragma_database_list WHERE name <> 'temp'"
+                      " AND hs2_catalog(name) = ?1";
         if (IsWord(in_tokens, 2, "like") && in_tokens.size() > 3)
         {
             query.m_sql += PatternCondition("hs2_schema(name)", ShowPatterns(in_tokens[3].m_text), query);
@@ -232,7 +237,7 @@ namespace
         QuerySpec& query = command.m_query;
         query.m_columns = {MakeColumn("namespace", "STRING"), MakeColumn(in_isViews ? "viewName" : "tableName", "STRING"),
                            MakeColumn("isTemporary", "BOOLEAN")};
-        query.m_binds.push_back(BindValue::Text(SqliteDatabase::ToSqliteSchema(schema)));
+        query.m_binds.push_back(BindValue::Text(in_session.GetDatabase()->ToSqliteSchema(CurrentCatalog(in_session), schema)));
         query.m_binds.push_back(BindValue::Text(GLOBAL_TEMP_SCHEMA));
         query.m_sql = "SELECT hs2_schema(schema), name, schema IN ('temp', ?2) FROM pragma_table_list"
                       " WHERE (schema = ?1 OR (schema = 'temp' AND type = 'view'))";
@@ -292,10 +297,12 @@ namespace
             RequireSchema(in_session, schema);
         }
 
+        const std::string sqliteSchema =
+            ("temp" == schema) ? schema : in_session.GetDatabase()->ToSqliteSchema(CurrentCatalog(in_session), schema);
         // The table must exist: an empty description would read as a table without columns.
         SqliteCursor exists(in_session.GetDatabase(),
                             QuerySpec{"SELECT 1 FROM pragma_table_list WHERE schema = ? AND name = ?",
-                                      {BindValue::Text(SqliteDatabase::ToSqliteSchema(schema)), BindValue::Text(table)},
+                                      {BindValue::Text(sqliteSchema), BindValue::Text(table)},
                                       {}});
         if (!exists.HasRow())
         {
@@ -307,7 +314,7 @@ namespace
         query.m_columns = {MakeColumn("col_name", "STRING"), MakeColumn("data_type", "STRING"),
                            MakeColumn("comment", "STRING")};
         query.m_sql = "SELECT name, hs2_type_text(type), NULL FROM pragma_table_info(?1, ?2) ORDER BY cid";
-        query.m_binds = {BindValue::Text(table), BindValue::Text(SqliteDatabase::ToSqliteSchema(schema))};
+        query.m_binds = {BindValue::Text(table), BindValue::Text(sqliteSchema)};
         // Rows a test adds after the columns (partition information, an empty line) live in
         // main.hs2_desc_extra(tbl, name, type), in insertion order.
         SqliteCursor extra(in_session.GetDatabase(),
@@ -349,7 +356,7 @@ namespace
         }
         if (IsWord(tokens, 0, "show") && (IsWord(tokens, 1, "schemas") || IsWord(tokens, 1, "databases")))
         {
-            return ShowSchemas(tokens);
+            return ShowSchemas(tokens, io_session);
         }
         if (IsWord(tokens, 0, "show") && (IsWord(tokens, 1, "tables") || IsWord(tokens, 1, "views")))
         {

@@ -301,7 +301,7 @@ namespace
             }
             if (!schema.empty())
             {
-                if (!session->GetDatabase()->HasSchema(schema))
+                if (!session->GetDatabase()->HasSchema(CurrentCatalog(*session, m_config), schema))
                 {
                     throw SqlError("42704", 0, "[SCHEMA_NOT_FOUND] The schema `" + schema + "` cannot be found.");
                 }
@@ -499,16 +499,15 @@ namespace
         }, FieldsOf(in_request));
     }
 
-    template <typename Reply, typename Request>
+    template <typename Reply, typename Request, typename MakeQuery>
     void ServiceHandler::ServeCatalog(const char* in_method, TOperationType::type in_type, const Request& in_request,
-                                      const std::string& in_detail,
-                                      QuerySpec (*in_makeQuery)(const std::string&, const Request&), Reply& out_reply)
+                                      const std::string& in_detail, const MakeQuery& in_makeQuery, Reply& out_reply)
     {
         Serve(in_method, UserOf(in_request.sessionHandle), in_detail, out_reply.status, [&]() {
             std::shared_ptr<Session> session = RequireSession(in_request.sessionHandle);
             bool hasDirect = false;
             out_reply.__isset.operationHandle = true;
-            StartOperation(session, in_type, in_makeQuery(m_config.m_catalogName, in_request),
+            StartOperation(session, in_type, in_makeQuery(in_request),
                            in_request.__isset.runAsync && in_request.runAsync,
                            in_request.__isset.getDirectResults ? &in_request.getDirectResults : nullptr,
                            out_reply.operationHandle, out_reply.directResults, hasDirect);
@@ -516,32 +515,16 @@ namespace
         });
     }
 
-    namespace
-    {
-        QuerySpec CatalogsQuery(const std::string& in_catalog, const TGetCatalogsReq&)
-        {
-            return MakeCatalogsQuery(in_catalog);
-        }
-
-        QuerySpec TableTypesQuery(const std::string&, const TGetTableTypesReq&)
-        {
-            return MakeTableTypesQuery();
-        }
-
-        QuerySpec TypeInfoQuery(const std::string&, const TGetTypeInfoReq&)
-        {
-            return MakeTypeInfoQuery();
-        }
-    }
-
     void ServiceHandler::GetTypeInfo(TGetTypeInfoResp& out_reply, const TGetTypeInfoReq& in_request)
     {
-        ServeCatalog("GetTypeInfo", TOperationType::GET_TYPE_INFO, in_request, std::string(), &TypeInfoQuery, out_reply);
+        ServeCatalog("GetTypeInfo", TOperationType::GET_TYPE_INFO, in_request, std::string(),
+                     [](const TGetTypeInfoReq&) { return MakeTypeInfoQuery(); }, out_reply);
     }
 
     void ServiceHandler::GetCatalogs(TGetCatalogsResp& out_reply, const TGetCatalogsReq& in_request)
     {
-        ServeCatalog("GetCatalogs", TOperationType::GET_CATALOGS, in_request, std::string(), &CatalogsQuery, out_reply);
+        ServeCatalog("GetCatalogs", TOperationType::GET_CATALOGS, in_request, std::string(),
+                     [this](const TGetCatalogsReq&) { return MakeCatalogsQuery(KnownCatalogs(m_config)); }, out_reply);
     }
 
     void ServiceHandler::GetSchemas(TGetSchemasResp& out_reply, const TGetSchemasReq& in_request)
@@ -563,8 +546,8 @@ namespace
 
     void ServiceHandler::GetTableTypes(TGetTableTypesResp& out_reply, const TGetTableTypesReq& in_request)
     {
-        ServeCatalog("GetTableTypes", TOperationType::GET_TABLE_TYPES, in_request, std::string(), &TableTypesQuery,
-                     out_reply);
+        ServeCatalog("GetTableTypes", TOperationType::GET_TABLE_TYPES, in_request, std::string(),
+                     [](const TGetTableTypesReq&) { return MakeTableTypesQuery(); }, out_reply);
     }
 
     void ServiceHandler::GetColumns(TGetColumnsResp& out_reply, const TGetColumnsReq& in_request)
@@ -582,7 +565,8 @@ namespace
         ServeCatalog("GetFunctions", TOperationType::GET_FUNCTIONS, in_request,
                      Names({{r.__isset.catalogName, &r.catalogName}, {r.__isset.schemaName, &r.schemaName},
                             {r.__isset.functionName, &r.functionName}}),
-                     &MakeFunctionsQuery, out_reply);
+                     [this](const TGetFunctionsReq& in_r) { return MakeFunctionsQuery(m_config.m_catalogName, in_r); },
+                     out_reply);
     }
 
     void ServiceHandler::GetPrimaryKeys(TGetPrimaryKeysResp& out_reply, const TGetPrimaryKeysReq& in_request)

@@ -102,9 +102,10 @@ namespace TestServer
                    apache::hive::service::cli::thrift::TStatus& io_status, Body&& in_body,
                    std::map<std::string, std::string> in_fields = {});
 
-        template <typename Reply, typename Request>
+        /// in_makeQuery makes the operation's query from the request.
+        template <typename Reply, typename Request, typename MakeQuery>
         void ServeCatalog(const char* in_method, apache::hive::service::cli::thrift::TOperationType::type in_type,
-                          const Request& in_request, const std::string& in_detail, QuerySpec (*in_makeQuery)(const std::string&, const Request&),
+                          const Request& in_request, const std::string& in_detail, const MakeQuery& in_makeQuery,
                           Reply& out_reply);
 
         /// Runs the query (or none, for a command without a result) as a new operation of the

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 
 namespace Talvo
@@ -89,12 +90,72 @@ namespace
         throw SqlError(SqlStateOf(in_code), extended, message);
     }
 
-    std::string SqliteDatabase::ToSqliteSchema(const std::string& in_schema)
+    namespace
     {
-        return in_schema == "default" ? "main" : in_schema;
+        bool EqualsNoCase(const std::string& in_left, const std::string& in_right)
+        {
+            return (in_left.size() == in_right.size()) &&
+                   std::equal(in_left.begin(), in_left.end(), in_right.begin(), [](char a, char b) {
+                       return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                   });
+        }
     }
 
-    SqliteDatabase::SqliteDatabase(const DatabaseLayout& in_layout)
+    std::string SqliteSchemaName(const std::string& in_primaryCatalog, const std::string& in_catalog,
+                                 const std::string& in_schema)
+    {
+        if (in_catalog.empty() || EqualsNoCase(in_catalog, in_primaryCatalog))
+        {
+            return in_schema == "default" ? "main" : in_schema;
+        }
+        return in_catalog + "." + in_schema;
+    }
+
+    std::pair<std::string, std::string> SqliteDatabase::FromSqliteSchema(const std::string& in_sqliteSchema) const
+    {
+        if ("main" == in_sqliteSchema)
+        {
+            return {m_layout.m_primaryCatalog, "default"};
+        }
+        if ("temp" == in_sqliteSchema)
+        {
+            return {m_layout.m_primaryCatalog, std::string()};
+        }
+        for (const auto& schema : m_layout.m_catalogSchemas)
+        {
+            if (EqualsNoCase(in_sqliteSchema, schema.first + "." + schema.second))
+            {
+                return schema;
+            }
+        }
+        return {m_layout.m_primaryCatalog, in_sqliteSchema};
+    }
+
+    std::string SqliteDatabase::TableComment(const std::string& in_sqliteSchema, const std::string& in_table) const
+    {
+        const auto found = m_layout.m_tableComments.find({in_sqliteSchema, in_table});
+        return found == m_layout.m_tableComments.end() ? std::string() : found->second;
+    }
+
+    void SqliteDatabase::Attach(const std::string& in_file, const std::string& in_name)
+    {
+        // Both the file and the schema name are bound, never written into the SQL.
+        sqlite3_stmt* statement = nullptr;
+        int code = sqlite3_prepare_v2(m_db, "ATTACH DATABASE ?1 AS ?2", -1, &statement, nullptr);
+        if (SQLITE_OK == code)
+        {
+            sqlite3_bind_text(statement, 1, in_file.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(statement, 2, in_name.c_str(), -1, SQLITE_TRANSIENT);
+            code = sqlite3_step(statement);
+        }
+        sqlite3_finalize(statement);
+        if (SQLITE_DONE != code)
+        {
+            ThrowSqliteError(m_db, code);
+        }
+    }
+
+    SqliteDatabase::SqliteDatabase(const DatabaseLayout& in_layout) : m_layout(in_layout)
     {
         const std::string path = in_layout.m_directory + "/main.db";
         const int rc = sqlite3_open_v2(path.c_str(), &m_db,
@@ -113,24 +174,15 @@ namespace
             ExecuteScript("PRAGMA journal_mode=WAL;");
             for (const std::string& schema : in_layout.m_extraSchemas)
             {
-                // Both the file and the schema name are bound, never written into the SQL.
-                const std::string file = in_layout.m_directory + "/" + schema + ".db";
-                sqlite3_stmt* statement = nullptr;
-                int code = sqlite3_prepare_v2(m_db, "ATTACH DATABASE ?1 AS ?2", -1, &statement, nullptr);
-                if (SQLITE_OK == code)
-                {
-                    sqlite3_bind_text(statement, 1, file.c_str(), -1, SQLITE_TRANSIENT);
-                    sqlite3_bind_text(statement, 2, schema.c_str(), -1, SQLITE_TRANSIENT);
-                    code = sqlite3_step(statement);
-                }
-                sqlite3_finalize(statement);
-                if (SQLITE_DONE != code)
-                {
-                    ThrowSqliteError(m_db, code);
-                }
+                Attach(in_layout.m_directory + "/" + schema + ".db", schema);
+            }
+            for (const auto& schema : in_layout.m_catalogSchemas)
+            {
+                const std::string name = schema.first + "." + schema.second;
+                Attach(in_layout.m_directory + "/" + name + ".db", name);
             }
             RegisterRowGenerator(m_db);
-            RegisterCatalogFunctions(m_db);
+            RegisterCatalogFunctions(m_db, *this);
             RegisterVersionFunction(m_db);
         }
         catch (...)
@@ -159,14 +211,14 @@ namespace
         }
     }
 
-    bool SqliteDatabase::HasSchema(const std::string& in_schema)
+    bool SqliteDatabase::HasSchema(const std::string& in_catalog, const std::string& in_schema)
     {
         sqlite3_stmt* statement = nullptr;
         bool found = false;
-        if (SQLITE_OK == sqlite3_prepare_v2(m_db, "SELECT 1 FROM pragma_database_list WHERE name = ?1 AND name <> 'temp'",
+        if (SQLITE_OK == sqlite3_prepare_v2(m_db, "SELECT 1 FROM pragma_database_list WHERE name = ?1 COLLATE NOCASE AND name <> 'temp'",
                                             -1, &statement, nullptr))
         {
-            const std::string name = ToSqliteSchema(in_schema);
+            const std::string name = ToSqliteSchema(in_catalog, in_schema);
             sqlite3_bind_text(statement, 1, name.c_str(), -1, SQLITE_TRANSIENT);
             found = SQLITE_ROW == sqlite3_step(statement);
         }

@@ -4,6 +4,7 @@
 
 #include "testserver/QuerySpec.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,12 +17,25 @@ namespace Talvo
 {
 namespace TestServer
 {
-    /// Where a server's databases lie: "default" is main.db, each extra schema <name>.db.
+    /// Where a server's databases lie: "default" of the primary catalog is main.db, each of its
+    /// extra schemas <name>.db. A schema of another catalog is <catalog>.<schema>.db, attached
+    /// under the name "<catalog>.<schema>".
     struct DatabaseLayout
     {
         std::string m_directory;
         std::vector<std::string> m_extraSchemas;
+        std::string m_primaryCatalog;
+        /// Catalog and schema of every schema outside the primary catalog.
+        std::vector<std::pair<std::string, std::string>> m_catalogSchemas;
+        /// Table comments by SQLite schema name and table name.
+        std::map<std::pair<std::string, std::string>, std::string> m_tableComments;
     };
+
+    /// The SQLite schema name of a server schema of a catalog: in the primary catalog (or with no
+    /// catalog named) "default" is "main" and any other schema its own name; elsewhere
+    /// "<catalog>.<schema>".
+    std::string SqliteSchemaName(const std::string& in_primaryCatalog, const std::string& in_catalog,
+                                 const std::string& in_schema);
 
     class SqliteDatabase
     {
@@ -37,15 +51,30 @@ namespace TestServer
         /// Runs every statement of the script, without results; throws SqlError.
         void ExecuteScript(const std::string& in_sql);
 
-        /// True when the schema (server name, "default" for main) is attached.
-        bool HasSchema(const std::string& in_schema);
+        /// True when the schema of the catalog (server names) is attached.
+        bool HasSchema(const std::string& in_catalog, const std::string& in_schema);
 
         sqlite3* Handle() { return m_db; }
 
-        /// The SQLite schema name of a server schema ("default" is "main").
-        static std::string ToSqliteSchema(const std::string& in_schema);
+        const std::string& PrimaryCatalog() const { return m_layout.m_primaryCatalog; }
+
+        /// SqliteSchemaName in this database's primary catalog.
+        std::string ToSqliteSchema(const std::string& in_catalog, const std::string& in_schema) const
+        {
+            return SqliteSchemaName(m_layout.m_primaryCatalog, in_catalog, in_schema);
+        }
+
+        /// The catalog and the schema of a SQLite schema name: the inverse of ToSqliteSchema;
+        /// "temp" (the session's temporary views) is the primary catalog's empty schema.
+        std::pair<std::string, std::string> FromSqliteSchema(const std::string& in_sqliteSchema) const;
+
+        /// The comment of a table ("" for none), by SQLite schema name.
+        std::string TableComment(const std::string& in_sqliteSchema, const std::string& in_table) const;
 
     private:
+        void Attach(const std::string& in_file, const std::string& in_name);
+
+        const DatabaseLayout m_layout;
         sqlite3* m_db = nullptr;
     };
 

@@ -107,7 +107,18 @@ namespace
             m_directory = MakeTemporaryDirectory();
             m_ownsDirectory = true;
         }
-        DatabaseLayout layout{m_directory, m_config.m_extraSchemas};
+        DatabaseLayout layout{m_directory, m_config.m_extraSchemas, m_config.m_catalogName, {}, {}};
+        for (const std::string& catalog : m_config.m_extraCatalogs)
+        {
+            layout.m_catalogSchemas.emplace_back(catalog, "default");
+        }
+        layout.m_catalogSchemas.insert(layout.m_catalogSchemas.end(), m_config.m_extraCatalogSchemas.begin(),
+                                       m_config.m_extraCatalogSchemas.end());
+        for (const TableComment& comment : m_config.m_tableComments)
+        {
+            const std::string schema = SqliteSchemaName(m_config.m_catalogName, comment.m_catalog, comment.m_schema);
+            layout.m_tableComments[{schema, comment.m_table}] = comment.m_comment;
+        }
         if (!m_config.m_initSql.empty())
         {
             SqliteDatabase(layout).ExecuteScript(m_config.m_initSql);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Talvo
@@ -37,6 +38,15 @@ namespace TestServer
         bool m_closeOperation = true;
     };
 
+    /// The REMARKS of a table in GetTables; an empty catalog is the configured one.
+    struct TableComment
+    {
+        std::string m_catalog;
+        std::string m_schema;
+        std::string m_table;
+        std::string m_comment;
+    };
+
     struct TestServerConfig
     {
         /// Loopback only; port 0 lets the system choose, and the server reports the port.
@@ -60,8 +70,14 @@ namespace TestServer
         std::string m_dbmsName = "Spark SQL";
         std::string m_dbmsVersion = "3.5.0";
         std::string m_catalogName = "spark_catalog";
-        /// Catalogs a session may switch to besides m_catalogName.
+        /// Catalogs a session may switch to besides m_catalogName. Each has a "default" schema of
+        /// its own, attached as the SQLite database "<catalog>.default" (a fixture writes
+        /// "hive_metastore.default".t); the catalog listings answer per catalog.
         std::vector<std::string> m_extraCatalogs;
+        /// Further schemas of the extra catalogs, as catalog and schema.
+        std::vector<std::pair<std::string, std::string>> m_extraCatalogSchemas;
+        /// Table comments the listings report as REMARKS ("" for any other table).
+        std::vector<TableComment> m_tableComments;
 
         /// Folder of the database files; empty makes a temporary one, removed at stop.
         std::string m_databaseDirectory;

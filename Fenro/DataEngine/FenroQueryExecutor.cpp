@@ -4,6 +4,7 @@
 #include "DSI/Core/IParameterSet.h"
 #include "DSI/Core/IParameterSetIter.h"
 #include "DSI/Core/IParameterSetStatusSet.h"
+#include "DSI/Core/IConnection.h"
 #include "DSI/Core/IParameterSource.h"
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
 #include "Fenro/Core/FenroSettings.h"
@@ -23,6 +24,10 @@
 #include "Support/Exceptions/SupportError.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+
+#include <sqlext.h>
 
 using namespace Talvo::Support;
 
@@ -62,7 +67,10 @@ FenroQueryExecutor::FenroQueryExecutor(const std::string& in_statementText, Fenr
     m_currentDatabaseManager(&in_manager),
     m_client(&in_statement.GetClient()),
     m_limits(ReadLimits(in_statement)),
-    m_numParams(0),
+    // With native parameters the server binds the markers, so they are reported for the
+    // application to bind; otherwise the text cannot carry parameters.
+    m_numParams(in_settings.m_isNativeParameterizedQueryActive ? FenroUtils::CountParameterMarkers(in_statementText)
+                                                                : 0),
     m_isPassThrough(true),
     m_hasRowCountResult(FenroHiveResultSetUtilities::HasRowCountResult(in_statementText, in_settings))
 {
@@ -122,9 +130,24 @@ void FenroQueryExecutor::ClearCancel()
     m_isCanceled.store(false);
 }
 
-void FenroQueryExecutor::PopulateParameters(DSI::IParameterManager* /*in_manager*/)
+void FenroQueryExecutor::PopulateParameters(DSI::IParameterManager* in_manager)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "PopulateParameters");
+    if ((nullptr == in_manager) || (0 == m_numParams))
+    {
+        return;
+    }
+    // The server types the markers itself; each is described as an input of character data
+    // until the application binds its own type.
+    SqlTypeMetadataFactory& types = m_statement.GetParentConnection()->GetSqlTypeMetadataFactory();
+    const talvo_int16 sqlType = m_settings->m_useUnicodeSqlCharacterTypes ? SQL_WVARCHAR : SQL_VARCHAR;
+    for (talvo_uint64 i = 1; i <= m_numParams; ++i)
+    {
+        DSI::IParameterSource* source = in_manager->RegisterParameter(static_cast<talvo_uint16>(i));
+        source->SetMetadata(types.CreateNewSqlTypeMetadata(sqlType));
+        source->SetParameterType(DSI::PARAMETER_TYPE_INPUT);
+        source->SetNullable(DSI::DSI_NULLABLE_UNKNOWN);
+    }
 }
 
 void FenroQueryExecutor::PushParamData(talvo_uint64 /*in_paramSet*/, DSI::IParameterSource* /*in_source*/)

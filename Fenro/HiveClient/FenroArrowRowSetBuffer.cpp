@@ -41,11 +41,17 @@ namespace
                                    talvo_wstring(L"FenroResultSetMetadataNotAvailableForDeserialization")));
     }
 
-    // The primitive type of a column description; -1 when it names none.
+    // The primitive type of a column description; -1 when it names none. A complex column
+    // described by an array, map or struct entry is text, as the client describes it.
     int ColumnTypeId(const hs2::TColumnDesc& in_desc)
     {
         const std::vector<hs2::TTypeEntry>& types = in_desc.typeDesc.types;
-        return types.empty() ? -1 : static_cast<int>(types.front().primitiveEntry.type);
+        if (types.empty())
+        {
+            return -1;
+        }
+        return types.front().__isset.primitiveEntry ? static_cast<int>(types.front().primitiveEntry.type)
+                                                    : static_cast<int>(hs2::TTypeId::STRING_TYPE);
     }
 
     [[noreturn]] void ThrowUnknownType(int in_typeId)
@@ -80,7 +86,11 @@ namespace
             case hs2::TTypeId::USER_DEFINED_TYPE:
             case hs2::TTypeId::DECIMAL_TYPE:
             case hs2::TTypeId::VARCHAR_TYPE:
-            case hs2::TTypeId::CHAR_TYPE: return ArrowTypeId::Utf8;
+            case hs2::TTypeId::CHAR_TYPE:
+            // Servers send intervals as text when native interval types are not asked for;
+            // they land in stringVal, as in a column set.
+            case hs2::TTypeId::INTERVAL_YEAR_MONTH_TYPE:
+            case hs2::TTypeId::INTERVAL_DAY_TIME_TYPE: return ArrowTypeId::Utf8;
             default: ThrowUnknownType(in_typeId);
         }
     }

@@ -1,6 +1,5 @@
 #pragma once
-// The column descriptions of each kind of catalog listing, read once per client, and the
-// progress of reading one listing's rows.
+// The column descriptions of each kind of catalog listing, read once per client.
 
 #include "Protocol/TCLIService_types.h"
 
@@ -27,15 +26,6 @@ namespace Fenro
         std::vector<hs2::TColumnDesc> m_desc;
         std::vector<hs2::TColumnDesc> m_showFunctions;
         std::vector<hs2::TColumnDesc> m_set;
-    };
-
-    /// Where the reading of one catalog result stands.
-    struct FenroCatalogFetchState
-    {
-        /// Direct results of the reply (may be null); their row set is read first.
-        hs2::TSparkDirectResults* m_directResults = nullptr;
-        bool m_isDirectResultSetRead = false;
-        bool m_hasMoreRows = true;
     };
 }
 }

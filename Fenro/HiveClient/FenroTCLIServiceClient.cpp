@@ -306,8 +306,16 @@ void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext&
         {
             request.__set_runAsync(true);
         }
-        // Arrow results and result files are not offered until their readers exist, whatever
-        // EnableArrow and EnableQueryResultDownload say.
+        // Internal statements (catalog listings, SET, USE, probes) are read by readers of
+        // column sets only, so only the application's statements are offered Arrow.
+        if (m_settings->m_enableArrow && io_context.m_isUserQuery)
+        {
+            request.__set_canReadArrowResult(true);
+            // Result files are never offered until the download manager exists, whatever
+            // EnableQueryResultDownload says.
+            request.__set_canDownloadResult(false);
+            request.__set_canDecompressLZ4Result(io_context.m_canDecompressLZ4);
+        }
         reply = hs2::TExecuteStatementResp();
         io_context.m_directResults = nullptr;
         io_context.m_hasDirectOperationStatus = false;

@@ -4,6 +4,7 @@
 // the connection test and fetch heartbeats.
 
 #include "Fenro/HiveClient/FenroCatalogColumnDescCaches.h"
+#include "Fenro/DataEngine/IFenroCatalogClient.h"
 #include "Fenro/DataEngine/IFenroResultSetClient.h"
 #include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
 #include "Fenro/HiveClient/FenroPooledHiveCxnWrapper.h"
@@ -55,7 +56,8 @@ namespace Fenro
 
     class FenroTCLIServiceClient : public IFenroHiveClient,
                                    public IFenroServerSidePropertySource,
-                                   public IFenroResultSetClient
+                                   public IFenroResultSetClient,
+                                   public IFenroCatalogClient
     {
     public:
         /// in_ssPropertyManagers (may be null; not owned) run around every execution.
@@ -97,6 +99,10 @@ namespace Fenro
                        std::vector<FenroTableDescription>& out_localTempTables,
                        std::vector<FenroTableDescription>& out_globalTempViews, const std::string& in_catalog,
                        const std::string& in_currentCatalog, const std::string& in_schema) override;
+        /// One GetTables request for the patterns, every row stored in io_cache, which is then
+        /// marked complete; false, with nothing sent, while tables are listed by queries.
+        bool GetTables(const Support::talvo_wstring& in_catalog, const Support::talvo_wstring& in_schema,
+                       const Support::talvo_wstring& in_table, FenroCatalogMetadataCache& io_cache) override;
         bool GetColumns(DSI::DSIResultSetColumns& out_columns, const Support::talvo_wstring& in_catalog,
                         const Support::talvo_wstring& in_schema, const Support::talvo_wstring& in_table,
                         const Support::talvo_wstring& in_column, FenroColumnRemarksTable* io_remarks) override;
@@ -289,13 +295,15 @@ namespace Fenro
                                       const ColumnDescs* in_columnDescs,
                                       FenroHS2AutoQueryExecutionContext* in_context,
                                       hs2::TSparkDirectResults* in_directResults);
-        /// The column descriptions of a listing, read once into in_cache.
-        ColumnDescs& ReadCatalogColumnDescs(const hs2::TOperationHandle& in_handle, ColumnDescs& io_cache,
-                                            hs2::TSparkDirectResults* in_directResults);
-        /// One fill of a catalog buffer: the direct row set first, then FetchResults; false once
-        /// the server has no more rows.
-        bool FillCatalogRowSet(FenroRowSetBuffer& io_buffer, hs2::TFetchResultsReq& io_request,
-                               FenroCatalogFetchState& io_state);
+        /// One fill of a catalog result through FetchNRowsInternal (the direct row set first);
+        /// true when the buffer holds rows. io_hasMoreRows, true at the start, turns false once
+        /// the server has said no more rows follow, and then nothing is asked.
+        bool FetchCatalogBlock(FenroRowSetBuffer& io_buffer, hs2::TFetchResultsReq& io_request,
+                               FenroHS2AutoQueryExecutionContext* io_context,
+                               hs2::TSparkDirectResults* io_directResults, bool& io_hasMoreRows);
+        /// Stores the rows of the buffer's current page in the cache (either row-set layout).
+        void CacheTablesMetadata(const std::string& in_catalog, FenroRowSetBuffer& in_buffer,
+                                 FenroCatalogMetadataCache& io_cache);
         /// A plain context over an internal statement, under the statement's limits.
         FenroHS2AutoQueryExecutionContext* CreateInternalContext(const std::string& in_statement);
         /// Whether requests carry getDirectResults.

@@ -117,7 +117,7 @@ void FenroTCLIServiceClient::GetCatalogsInternal(hs2::TStatus& io_status, std::v
         }
     }
     FenroAutoCloseTOperationHandle handle{ &reply.operationHandle, !IsClosedByServer(reply), &m_backendCxn, m_log };
-    ColumnDescs& descs = ReadCatalogColumnDescs(reply.operationHandle, m_catalogColumnDescs.m_getCatalogs,
+    ColumnDescs& descs = RetrieveAndCacheResultSetMetadata(reply.operationHandle, m_catalogColumnDescs.m_getCatalogs,
                                                 DirectResultsOf(reply));
     FetchEntireStringColumn(handle, 0, LISTING_MAX_ROWS, out_catalogs, &descs, nullptr, DirectResultsOf(reply));
 }
@@ -178,7 +178,7 @@ void FenroTCLIServiceClient::GetSchemaNamesWithAPI(const std::string& in_catalog
         }
     }
     FenroAutoCloseTOperationHandle handle{ &reply.operationHandle, !IsClosedByServer(reply), &m_backendCxn, m_log };
-    ColumnDescs& descs = ReadCatalogColumnDescs(reply.operationHandle, m_catalogColumnDescs.m_getSchemas,
+    ColumnDescs& descs = RetrieveAndCacheResultSetMetadata(reply.operationHandle, m_catalogColumnDescs.m_getSchemas,
                                                 DirectResultsOf(reply));
     FetchEntireStringColumn(handle, 0, LISTING_MAX_ROWS, out_schemas, &descs, nullptr, DirectResultsOf(reply));
 }
@@ -202,7 +202,7 @@ void FenroTCLIServiceClient::GetSchemaNamesWithQuery(const std::string& in_catal
         return;
     }
     ColumnDescs& descs =
-        ReadCatalogColumnDescs(context->m_executeResp.operationHandle, m_catalogColumnDescs.m_showSchemas,
+        RetrieveAndCacheResultSetMetadata(context->m_executeResp.operationHandle, m_catalogColumnDescs.m_showSchemas,
                                context->m_hasDirectResultSetMetadata ? context->m_directResults : nullptr);
     FetchEntireStringColumn(context->m_operationHandle, 0, LISTING_MAX_ROWS, out_schemas, &descs, context.Get(),
                             nullptr);
@@ -279,7 +279,7 @@ void FenroTCLIServiceClient::GetTablesWithGetTablesAPICall(const std::string& in
     }
     FenroAutoCloseTOperationHandle handle{ &reply.operationHandle, !IsClosedByServer(reply), &m_backendCxn, m_log };
     ColumnDescs& descs =
-        ReadCatalogColumnDescs(reply.operationHandle, m_catalogColumnDescs.m_getTables, DirectResultsOf(reply));
+        RetrieveAndCacheResultSetMetadata(reply.operationHandle, m_catalogColumnDescs.m_getTables, DirectResultsOf(reply));
     std::vector<std::string> schemas;
     std::vector<std::string> names;
     std::vector<std::string> types;
@@ -368,18 +368,17 @@ void FenroTCLIServiceClient::FetchShowTablesOrViewsResults(FenroHS2AutoQueryExec
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "FetchShowTablesOrViewsResults");
     hs2::TFetchResultsReq request;
+    InitializeFetchResultsReq(request);
     request.operationHandle = io_context.m_executeResp.operationHandle;
-    request.orientation = hs2::TFetchOrientation::FETCH_NEXT;
     request.maxRows = in_maxRows;
-    ColumnDescs& descs = ReadCatalogColumnDescs(
+    ColumnDescs& descs = RetrieveAndCacheResultSetMetadata(
         io_context.m_executeResp.operationHandle,
         in_isShowTables ? m_catalogColumnDescs.m_showTables : m_catalogColumnDescs.m_showViews,
         io_context.m_hasDirectResultSetMetadata ? io_context.m_directResults : nullptr);
     AutoPtr<FenroRowSetBuffer> buffer(FenroRowSetBuffer::CreateRowSetBuffer(*m_log, *m_settings));
     buffer->SetHS2ResultSetColsMetadata(&descs);
-    FenroCatalogFetchState state;
-    state.m_directResults = io_context.m_hasDirectResultSet ? io_context.m_directResults : nullptr;
-    if (!FillCatalogRowSet(*buffer, request, state))
+    bool hasMoreRows = true;
+    if (!FetchCatalogBlock(*buffer, request, &io_context, nullptr, hasMoreRows))
     {
         return;
     }
@@ -454,7 +453,7 @@ void FenroTCLIServiceClient::FetchShowTablesOrViewsResults(FenroHS2AutoQueryExec
                 }
             }
         }
-        isFilled = state.m_hasMoreRows && FillCatalogRowSet(*buffer, request, state);
+        isFilled = FetchCatalogBlock(*buffer, request, &io_context, nullptr, hasMoreRows);
     }
 }
 }

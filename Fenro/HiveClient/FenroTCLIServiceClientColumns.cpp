@@ -6,6 +6,7 @@
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "Fenro/Core/FenroSettings.h"
+#include "Fenro/HiveClient/FenroCatalogRowReader.h"
 #include "Fenro/HiveClient/FenroCatalogSupport.h"
 #include "Fenro/HiveClient/FenroHS2AutoQueryExecutionContextForMetadata.h"
 #include "Fenro/HiveClient/FenroHiveResultSetUtilities.h"
@@ -33,81 +34,6 @@ namespace
 {
     const char* const TEMP_SCHEMA = "#temp";
     const char* const PARTITION_INFORMATION = "# Partition Information";
-
-    // One cell of a GetColumns row set in either layout; a missing cell is an incomplete result.
-    class ColumnsRowReader
-    {
-    public:
-        ColumnsRowReader(const hs2::TRowSet& in_rowSet, size_t in_row) : m_rowSet(in_rowSet), m_row(in_row) {}
-
-        const std::string& Text(unsigned in_column) const
-        {
-            if (!m_rowSet.columns.empty())
-            {
-                const hs2::TColumn& column = Column(in_column);
-                if (!column.__isset.stringVal || (m_row >= column.stringVal.values.size()))
-                {
-                    Missing(in_column);
-                }
-                return column.stringVal.values[m_row];
-            }
-            return Cell(in_column).stringVal.value;
-        }
-
-        talvo_int32 Int(unsigned in_column) const
-        {
-            if (!m_rowSet.columns.empty())
-            {
-                const hs2::TColumn& column = Column(in_column);
-                if (column.__isset.i32Val && (m_row < column.i32Val.values.size()))
-                {
-                    return column.i32Val.values[m_row];
-                }
-                if (column.__isset.i16Val && (m_row < column.i16Val.values.size()))
-                {
-                    return column.i16Val.values[m_row];
-                }
-                if (column.__isset.i64Val && (m_row < column.i64Val.values.size()))
-                {
-                    return static_cast<talvo_int32>(column.i64Val.values[m_row]);
-                }
-                Missing(in_column);
-            }
-            const hs2::TColumnValue& cell = Cell(in_column);
-            return cell.__isset.i32Val   ? cell.i32Val.value
-                   : cell.__isset.i16Val ? cell.i16Val.value
-                   : cell.__isset.i64Val ? static_cast<talvo_int32>(cell.i64Val.value)
-                                         : 0;
-        }
-
-    private:
-        const hs2::TColumn& Column(unsigned in_column) const
-        {
-            if (in_column >= m_rowSet.columns.size())
-            {
-                Missing(in_column);
-            }
-            return m_rowSet.columns[in_column];
-        }
-
-        const hs2::TColumnValue& Cell(unsigned in_column) const
-        {
-            if ((m_row >= m_rowSet.rows.size()) || (in_column >= m_rowSet.rows[m_row].colVals.size()))
-            {
-                Missing(in_column);
-            }
-            return m_rowSet.rows[m_row].colVals[in_column];
-        }
-
-        [[noreturn]] static void Missing(unsigned in_column)
-        {
-            ThrowError(DIAG_GENERAL_ERROR, FENRO_ERROR, L"FenroCatalogResultIncomplete",
-                       { "no value in column " + std::to_string(in_column) });
-        }
-
-        const hs2::TRowSet& m_rowSet;
-        size_t m_row;
-    };
 
     void AddColumn(DSI::DSIResultSetColumns& io_columns, FenroHiveResultSetUtilities::ColumnPtr in_column)
     {
@@ -261,15 +187,14 @@ void FenroTCLIServiceClient::FetchTableSchemaResult(const std::string& in_catalo
                                            m_log };
     AutoPtr<FenroRowSetBuffer> buffer(FenroRowSetBuffer::CreateRowSetBuffer(*m_log, *m_settings));
     buffer->SetHS2ResultSetColsMetadata(
-        &ReadCatalogColumnDescs(in_reply.operationHandle, m_catalogColumnDescs.m_getColumns, direct));
+        &RetrieveAndCacheResultSetMetadata(in_reply.operationHandle, m_catalogColumnDescs.m_getColumns, direct));
     hs2::TFetchResultsReq request;
+    InitializeFetchResultsReq(request);
     request.operationHandle = in_reply.operationHandle;
-    request.orientation = hs2::TFetchOrientation::FETCH_NEXT;
     request.maxRows = COLUMNS_MAX_ROWS;
-    FenroCatalogFetchState state;
-    state.m_directResults = direct;
     const bool isVoidColumnKnown = m_protocolVersion >= hs2::TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V1;
-    bool isFilled = FillCatalogRowSet(*buffer, request, state);
+    bool hasMoreRows = true;
+    bool isFilled = FetchCatalogBlock(*buffer, request, nullptr, direct, hasMoreRows);
     while (isFilled)
     {
         while (buffer->MoveToNextNonEmptySubPage())
@@ -277,7 +202,7 @@ void FenroTCLIServiceClient::FetchTableSchemaResult(const std::string& in_catalo
             for (size_t row = static_cast<size_t>(buffer->m_subPageStartRowIdx); row < buffer->m_subPageEndRowIdx;
                  ++row)
             {
-                const ColumnsRowReader cells(buffer->m_fetchResultsResp.results, row);
+                const FenroCatalogRowReader cells(buffer->m_fetchResultsResp.results, row);
                 FenroColumnNames names;
                 names.m_catalog = m_settings->m_isServerSupportsCatalogs ? cells.Text(0) : in_catalog;
                 names.m_schema = cells.Text(1);
@@ -319,7 +244,7 @@ void FenroTCLIServiceClient::FetchTableSchemaResult(const std::string& in_catalo
                 }
             }
         }
-        isFilled = state.m_hasMoreRows && FillCatalogRowSet(*buffer, request, state);
+        isFilled = FetchCatalogBlock(*buffer, request, nullptr, direct, hasMoreRows);
     }
 }
 
@@ -351,7 +276,7 @@ void FenroTCLIServiceClient::GetTableSchemaWithDescQuery(const std::string& in_c
     context->m_descTableName = in_table;
     ExecuteWithConnRetry(*context);
     ColumnDescs& descs =
-        ReadCatalogColumnDescs(context->m_executeResp.operationHandle, m_catalogColumnDescs.m_desc,
+        RetrieveAndCacheResultSetMetadata(context->m_executeResp.operationHandle, m_catalogColumnDescs.m_desc,
                                context->m_hasDirectResultSetMetadata ? context->m_directResults : nullptr);
     std::vector<std::string> names;
     std::vector<std::string> types;

@@ -38,6 +38,9 @@ namespace
         return in_version > 0xA500;
     }
 
+    // Empty blocks in a row after which a fill that nobody can cancel gives up.
+    constexpr talvo_uint32 MAX_EMPTY_BLOCKS_UNCANCELLABLE = 100;
+
     bool IsFailed(const hs2::TStatus& in_status)
     {
         return in_status.statusCode >= hs2::TStatusCode::STILL_EXECUTING_STATUS;
@@ -372,12 +375,16 @@ void FenroTCLIServiceClient::FetchFromServer(FenroRowSetBuffer& io_buffer, hs2::
         FenroTCLIServiceUtils::ThrowOnNotSuccess(reply.status, "FetchResults", *m_log, *m_settings);
     }
     GetRowSetInformation(io_buffer, io_context, io_directResults);
-    // Empty blocks are skipped while the server says more rows follow.
+    // Empty blocks are skipped while the server says more rows follow. A fill nobody can cancel
+    // (catalog listings, internal statements) asks a bounded number of times.
+    const bool isCancellable = (nullptr != io_context) && (&io_context->m_cancelFlag != &WILL_NOT_CANCEL);
+    talvo_uint32 emptyBlocks = 0;
     while (isSparkProtocol && !io_buffer.m_hasRows && !IsFailed(reply.status))
     {
         const bool hasLinkRows = (nullptr != io_context) && (0 != io_context->m_downloadContext.m_totalRowCount);
         if (hasLinkRows || !reply.__isset.hasMoreRows || !reply.hasMoreRows ||
-            ((nullptr != io_context) && io_context->m_cancelFlag.load()))
+            ((nullptr != io_context) && io_context->m_cancelFlag.load()) ||
+            (!isCancellable && (++emptyBlocks > MAX_EMPTY_BLOCKS_UNCANCELLABLE)))
         {
             break;
         }

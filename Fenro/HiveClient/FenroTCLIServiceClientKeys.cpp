@@ -6,6 +6,8 @@
 #include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroCatalogSupport.h"
 #include "Fenro/HiveClient/FenroHS2AutoQueryExecutionContextForMetadata.h"
+#include "Fenro/HiveClient/FenroHiveResultSetUtilities.h"
+#include "Fenro/HiveClient/FenroResultSetSchema.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
 #include "Fenro/HiveClient/FenroTCLIServiceUtils.h"
@@ -56,7 +58,6 @@ void FenroTCLIServiceClient::InitializeExecutionContextForPrimaryKeysForeignKeys
     FenroHS2AutoQueryExecutionContextForMetadata<Resp>& io_context, DSI::IColumns& in_columns,
     const std::string& in_name, bool in_isRunAsync)
 {
-    (void)in_columns;
     Resp& reply = io_context.m_resp;
     CheckDirectResults(io_context, reply);
     if (in_isRunAsync && IsSuccess(reply.status))
@@ -81,18 +82,27 @@ void FenroTCLIServiceClient::InitializeExecutionContextForPrimaryKeysForeignKeys
     io_context.m_metadataReq.operationHandle = reply.operationHandle;
 
     io_context.m_metadataResp.Attach(new hs2::TGetResultSetMetadataResp());
-    if (io_context.m_hasDirectResultSetMetadata)
+    GetHiveResultSetSchemaWithProtocolShortCut(
+        io_context.m_metadataReq, *io_context.m_metadataResp,
+        io_context.m_hasDirectResultSetMetadata ? io_context.m_directResults : nullptr);
+    FenroTCLIServiceUtils::ThrowOnNotSuccess(io_context.m_metadataResp->status, "GetResultSetMetadata", *m_log,
+                                             *m_settings);
+    LogHiveResultSetSchema(io_context.m_metadataResp->schema);
+
+    // The result reports the columns the catalog function defines, not the server's names.
+    _FenroResultSetSchema& schema = *io_context.m_resultSetSchema;
+    schema.m_ownedColumns = FenroHiveResultSetUtilities::CreateResultSetColumns(in_columns, *m_settings, m_log);
+    schema.m_currentColumns = schema.m_ownedColumns.Get();
+    schema.m_isRetrieved = true;
+    PrepareExecutionContextAfterExection(io_context);
+    if (m_isColumnar)
     {
-        *io_context.m_metadataResp = io_context.m_directResults->resultSetMetadata;
+        CreateColumnarDataRetrievers(io_context);
     }
     else
     {
-        GetBackendCxn()->GetResultSetMetadata(*io_context.m_metadataResp, io_context.m_metadataReq);
+        CreateRowBasedDataRetrievers(io_context);
     }
-    FenroTCLIServiceUtils::ThrowOnNotSuccess(io_context.m_metadataResp->status, "GetResultSetMetadata", *m_log,
-                                             *m_settings);
-    // The result columns of in_columns and the data retrievers join the context with the
-    // result-set schema and the retriever creation of the row fetch.
 }
 
 template <typename Req, typename Resp>
@@ -192,9 +202,9 @@ const std::vector<std::string>* FenroTCLIServiceClient::GetFunctions()
         AutoPtr<FenroHS2AutoQueryExecutionContext> context(CreateInternalContext(FENRO_HQL_SHOW_FUNCTIONS));
         ExecuteWithConnRetry(*context);
         FenroTCLIServiceUtils::ThrowOnNotSuccess(context->m_executeResp.status, "GetFunctions", *m_log, *m_settings);
-        ColumnDescs& descs =
-            ReadCatalogColumnDescs(context->m_executeResp.operationHandle, m_catalogColumnDescs.m_showFunctions,
-                                   context->m_hasDirectResultSetMetadata ? context->m_directResults : nullptr);
+        ColumnDescs& descs = RetrieveAndCacheResultSetMetadata(
+            context->m_executeResp.operationHandle, m_catalogColumnDescs.m_showFunctions,
+            context->m_hasDirectResultSetMetadata ? context->m_directResults : nullptr);
         // Read aside first: a listing that fails half-way must not leave a partial list behind.
         std::vector<std::string> names;
         FetchEntireStringColumn(context->m_operationHandle, 0,
@@ -216,12 +226,20 @@ std::string FenroTCLIServiceClient::GetServerSideProperty(const std::string& in_
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetServerSideProperty");
     AutoPtr<FenroHS2AutoQueryExecutionContext> context(CreateInternalContext("SET " + in_key));
     Execute(*context);
-    ColumnDescs& descs =
-        ReadCatalogColumnDescs(context->m_executeResp.operationHandle, m_catalogColumnDescs.m_set,
-                               context->m_hasDirectResultSetMetadata ? context->m_directResults : nullptr);
+    // The full execution already read the result's metadata (direct results are used once).
+    const ColumnDescs& descs =
+        !context->m_metadataResp.IsNull()
+            ? context->m_metadataResp->schema.columns
+            : RetrieveAndCacheResultSetMetadata(
+                  context->m_executeResp.operationHandle, m_catalogColumnDescs.m_set,
+                  context->m_hasDirectResultSetMetadata ? context->m_directResults : nullptr);
+    // Spark answers "SET key" with the key and the value in two columns; a server that answers
+    // with the value alone has one.
+    const unsigned valueIndex = (descs.size() >= 2) ? 1 : 0;
     std::vector<std::string> values;
-    FetchEntireStringColumn(context->m_operationHandle, 0, static_cast<unsigned>(m_settings->m_rowsFetchedPerBlock),
-                            values, &descs, context.Get(), nullptr);
+    FetchEntireStringColumn(context->m_operationHandle, valueIndex,
+                            static_cast<unsigned>(m_settings->m_rowsFetchedPerBlock), values, &descs, context.Get(),
+                            nullptr);
     return values.empty() ? std::string() : values.front();
 }
 }

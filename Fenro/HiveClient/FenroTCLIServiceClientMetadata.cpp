@@ -24,16 +24,6 @@ namespace Fenro
 {
 namespace
 {
-    // Rows of a row set: the values of its first column, or its rows.
-    talvo_uint64 RowCount(const hs2::TRowSet& in_rowSet)
-    {
-        if (in_rowSet.columns.empty())
-        {
-            return in_rowSet.rows.size();
-        }
-        return FenroHS2ValueCount(in_rowSet.columns.front());
-    }
-
     [[noreturn]] void ThrowIncomplete(const std::string& in_detail)
     {
         ThrowError(DIAG_GENERAL_ERROR, FENRO_ERROR, L"FenroCatalogResultIncomplete", { in_detail });
@@ -209,64 +199,24 @@ void FenroTCLIServiceClient::ThrowIfNotCurrentCatalogForMetadataQuery(const std:
     }
 }
 
-FenroTCLIServiceClient::ColumnDescs& FenroTCLIServiceClient::ReadCatalogColumnDescs(
-    const hs2::TOperationHandle& in_handle, ColumnDescs& io_cache, hs2::TSparkDirectResults* in_directResults)
+bool FenroTCLIServiceClient::FetchCatalogBlock(FenroRowSetBuffer& io_buffer, hs2::TFetchResultsReq& io_request,
+                                               FenroHS2AutoQueryExecutionContext* io_context,
+                                               hs2::TSparkDirectResults* io_directResults, bool& io_hasMoreRows)
 {
-    CriticalSectionLock lock(m_lock);
-    if (!io_cache.empty())
+    if (!io_hasMoreRows)
     {
-        return io_cache;
+        return false;
     }
-    if ((nullptr != in_directResults) && in_directResults->__isset.resultSetMetadata)
-    {
-        io_cache = in_directResults->resultSetMetadata.schema.columns;
-        return io_cache;
-    }
-    hs2::TGetResultSetMetadataReq request;
-    request.operationHandle = in_handle;
-    hs2::TGetResultSetMetadataResp reply;
-    GetBackendCxn()->GetResultSetMetadata(reply, request);
-    FenroTCLIServiceUtils::ThrowOnNotSuccess(reply.status, "GetResultSetMetadata", *m_log, *m_settings);
-    io_cache = reply.schema.columns;
-    return io_cache;
-}
-
-bool FenroTCLIServiceClient::FillCatalogRowSet(FenroRowSetBuffer& io_buffer, hs2::TFetchResultsReq& io_request,
-                                               FenroCatalogFetchState& io_state)
-{
-    hs2::TFetchResultsResp& reply = io_buffer.m_fetchResultsResp;
-    reply = hs2::TFetchResultsResp();
-    hs2::TSparkDirectResults* direct = io_state.m_directResults;
-    if ((nullptr != direct) && !io_state.m_isDirectResultSetRead && direct->__isset.resultSet)
-    {
-        io_state.m_isDirectResultSetRead = true;
-        reply.results = std::move(direct->resultSet.results);
-        direct->resultSet.results = hs2::TRowSet();
-        io_state.m_hasMoreRows = direct->resultSet.hasMoreRows && !direct->__isset.closeOperation;
-    }
-    else if (io_state.m_hasMoreRows && !((nullptr != direct) && direct->__isset.closeOperation))
-    {
-        GetBackendCxn()->FetchResults(reply, io_request);
-        FenroTCLIServiceUtils::ThrowOnNotSuccess(reply.status, "FetchResults", *m_log, *m_settings);
-        io_state.m_hasMoreRows = reply.hasMoreRows;
-    }
-    else
-    {
-        io_state.m_hasMoreRows = false;
-    }
-    io_buffer.m_numRows = RowCount(reply.results);
-    io_buffer.m_rowSetBufferStartRowIdx = 0;
-    io_buffer.NewRowSetFetched();
+    FetchNRowsInternal(io_buffer, io_request, true, io_context, io_directResults, true);
     if (io_buffer.m_isGenericFetchError)
     {
         ThrowIncomplete("a row set holds fewer values than its rows need");
     }
-    // A server that keeps promising rows but sends none would never let the listing end.
-    if (0 == io_buffer.m_numRows)
-    {
-        io_state.m_hasMoreRows = false;
-    }
-    return 0 != io_buffer.m_numRows;
+    // Once the server has said that no more rows follow, nothing more is asked: without a
+    // context or direct results nothing else remembers it.
+    const hs2::TFetchResultsResp& reply = io_buffer.m_fetchResultsResp;
+    io_hasMoreRows = io_buffer.m_hasRows && !(reply.__isset.hasMoreRows && !reply.hasMoreRows);
+    return io_buffer.m_hasRows && (0 != io_buffer.m_numRows);
 }
 
 void FenroTCLIServiceClient::FetchEntireStringColumn(FenroAutoCloseTOperationHandle& in_handle, unsigned in_index,
@@ -289,19 +239,14 @@ void FenroTCLIServiceClient::FetchEntireStringColumns(FenroAutoCloseTOperationHa
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "FetchEntireStringColumns");
     hs2::TFetchResultsReq request;
+    InitializeFetchResultsReq(request);
     request.operationHandle = *in_handle.m_handle;
-    request.orientation = hs2::TFetchOrientation::FETCH_NEXT;
     request.maxRows = in_maxRows;
     AutoPtr<FenroRowSetBuffer> buffer(FenroRowSetBuffer::CreateRowSetBuffer(*m_log, *m_settings));
     buffer->SetHS2ResultSetColsMetadata(in_columnDescs);
 
-    FenroCatalogFetchState state;
-    state.m_directResults = in_directResults;
-    if ((nullptr != in_context) && in_context->m_hasDirectResultSet)
-    {
-        state.m_directResults = in_context->m_directResults;
-    }
-    bool isFilled = FillCatalogRowSet(*buffer, request, state);
+    bool hasMoreRows = true;
+    bool isFilled = FetchCatalogBlock(*buffer, request, in_context, in_directResults, hasMoreRows);
     while (isFilled)
     {
         while (buffer->MoveToNextNonEmptySubPage())
@@ -335,11 +280,7 @@ void FenroTCLIServiceClient::FetchEntireStringColumns(FenroAutoCloseTOperationHa
                 }
             }
         }
-        isFilled = state.m_hasMoreRows && FillCatalogRowSet(*buffer, request, state);
-    }
-    if (nullptr != in_context)
-    {
-        in_context->m_hasDirectResultSet = false;
+        isFilled = FetchCatalogBlock(*buffer, request, in_context, in_directResults, hasMoreRows);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroCatalogSupport.h"
+#include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 #include "Support/Logging/LogHelpers.h"
 
@@ -84,7 +85,6 @@ void FenroTCLIServiceClient::PrepareSysEnvResultBufferForDataRetrieval(FenroRowS
                                                                        FenroQueryExecutionContext& io_context)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "PrepareSysEnvResultBufferForDataRetrieval");
-    (void)io_context;
     hs2::TRowSet& rowSet = io_buffer.m_fetchResultsResp.results;
     if (m_isColumnar)
     {
@@ -92,7 +92,14 @@ void FenroTCLIServiceClient::PrepareSysEnvResultBufferForDataRetrieval(FenroRowS
         {
             io_buffer.m_nullBitmapSizes.resize(2, 0);
         }
-        // The column preparers join here with the retriever creation of the row fetch.
+        // Preparers need the result's column types: the table's data engine sets them on the
+        // context before the first fetch.
+        FenroHS2AutoQueryExecutionContext* context = dynamic_cast<FenroHS2AutoQueryExecutionContext*>(&io_context);
+        if (io_buffer.m_columnPreparers.empty() && (nullptr != context) && !context->m_currentRowContext.IsNull() &&
+            context->m_currentRowContext->m_isInitialized)
+        {
+            CreateColumnarResultColumnPreparers(io_buffer, *context);
+        }
         PadTextColumn(rowSet, 0, io_buffer.m_numRows);
         PadTextColumn(rowSet, 1, io_buffer.m_numRows);
         return;

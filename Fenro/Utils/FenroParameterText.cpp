@@ -130,5 +130,76 @@ std::string FenroUtils::GetParameterValueAsString(DSI::IParameterSource& in_sour
     TALVO_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, Support::FENRO_ERROR,
                                         Support::talvo_wstring(L"FenroUnknownType")));
 }
+
+talvo_uint64 FenroUtils::CountParameterMarkers(const std::string& in_statement)
+{
+    const size_t size = in_statement.size();
+    talvo_uint64 markers = 0;
+    size_t i = 0;
+    while (i < size)
+    {
+        const char c = in_statement[i];
+        const char next = (i + 1 < size) ? in_statement[i + 1] : '\0';
+        if (('\'' == c) || ('"' == c))
+        {
+            // A literal; an unclosed one runs to the end.
+            for (++i; (i < size) && (c != in_statement[i]); ++i)
+            {
+                if ('\\' == in_statement[i])
+                {
+                    ++i;
+                }
+            }
+            ++i;
+        }
+        else if ('`' == c)
+        {
+            for (++i; i < size; ++i)
+            {
+                if ('`' == in_statement[i])
+                {
+                    if ((i + 1 < size) && ('`' == in_statement[i + 1]))
+                    {
+                        ++i;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            ++i;
+        }
+        else if (('-' == c) && ('-' == next))
+        {
+            const size_t end = in_statement.find('\n', i);
+            i = (std::string::npos == end) ? size : end + 1;
+        }
+        else if (('/' == c) && ('*' == next))
+        {
+            size_t depth = 1;
+            for (i += 2; (i < size) && (0 < depth); ++i)
+            {
+                if (('/' == in_statement[i]) && (i + 1 < size) && ('*' == in_statement[i + 1]))
+                {
+                    ++depth;
+                    ++i;
+                }
+                else if (('*' == in_statement[i]) && (i + 1 < size) && ('/' == in_statement[i + 1]))
+                {
+                    --depth;
+                    ++i;
+                }
+            }
+        }
+        else
+        {
+            if ('?' == c)
+            {
+                ++markers;
+            }
+            ++i;
+        }
+    }
+    return markers;
+}
 }
 }

@@ -162,6 +162,12 @@ namespace Fenro
         /// "FenroUnknownType" for a type it cannot render.
         static std::string GetParameterValueAsString(DSI::IParameterSource& in_source);
 
+        /// The number of "?" parameter markers in a statement, read by the server's rules: none
+        /// inside string literals (single or double quotes, backslash escapes), back-quoted
+        /// identifiers (a doubled back quote stands for one), "--" comments or "/* */" comments
+        /// (which nest).
+        static talvo_uint64 CountParameterMarkers(const std::string& in_statement);
+
         // ---- Keywords reported through SQL_KEYWORDS ----
 
         /// out = the server's keywords for its Hive version (m_hiveMajorVersion and

@@ -179,7 +179,12 @@ DiagRecord* DiagManager::AcquireRecord()
         m_records.swap(m_recordPool);
         return m_records.back();
     }
-    m_records.reserve(m_records.size() + 1);
+    // Room for the record before taking it from the pool, so the push below cannot throw. The
+    // capacity grows geometrically: growing by one copied every record on every post.
+    if (m_records.size() == m_records.capacity())
+    {
+        m_records.reserve(std::max<size_t>(8, 2 * m_records.capacity()));
+    }
     if (!m_recordPool.empty())
     {
         m_records.push_back(m_recordPool.back());

@@ -2,7 +2,9 @@
 // libiodbc.so.2, connects through a DSN with wide text both ways, reads information and
 // diagnostics, and (with "statements") runs a query and fetches it.
 // Usage: IodbcClient connect|statements, or IodbcClient attempt <connection string>, which prints
-// "ok" or "<SQLSTATE>|<message>" of one SQLDriverConnectW.
+// "ok" or "<SQLSTATE>|<message>" of one SQLDriverConnectW, or IodbcClient catalog <connection
+// string>, which prints the DBMS name and the current catalog attribute after connect, after
+// "USE CATALOG other_cat" and after setting the attribute to spark_catalog, joined by "|".
 
 #include <dlfcn.h>
 #include <sql.h>
@@ -28,6 +30,8 @@ namespace
     typedef SQLRETURN (*BindColFn)(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*);
     typedef SQLRETURN (*FetchFn)(SQLHSTMT);
     typedef SQLRETURN (*DisconnectFn)(SQLHDBC);
+    typedef SQLRETURN (*GetConnectAttrWFn)(SQLHDBC, SQLINTEGER, SQLPOINTER, SQLINTEGER, SQLINTEGER*);
+    typedef SQLRETURN (*SetConnectAttrWFn)(SQLHDBC, SQLINTEGER, SQLPOINTER, SQLINTEGER);
 
     struct Manager
     {
@@ -41,6 +45,8 @@ namespace
         BindColFn bindCol;
         FetchFn fetch;
         DisconnectFn disconnect;
+        GetConnectAttrWFn getConnectAttrW;
+        SetConnectAttrWFn setConnectAttrW;
     };
 
     int Fail(const char* in_what)
@@ -131,6 +137,63 @@ namespace
         in_manager.freeHandle(SQL_HANDLE_STMT, statement);
         return 0;
     }
+
+    /// The current catalog attribute in 4-byte wide text, or the first record when it fails.
+    std::wstring CatalogAttribute(const Manager& in_manager, SQLHDBC in_connection)
+    {
+        wchar_t catalog[128] = {0};
+        SQLINTEGER length = 0;
+        if (!SQL_SUCCEEDED(
+                in_manager.getConnectAttrW(in_connection, SQL_ATTR_CURRENT_CATALOG, catalog, sizeof(catalog), &length)))
+        {
+            wchar_t state[6];
+            return L"error " + FirstRecord(in_manager, SQL_HANDLE_DBC, in_connection, state);
+        }
+        return (static_cast<size_t>(length) == std::wcslen(catalog) * sizeof(wchar_t)) ? catalog : L"<wrong length>";
+    }
+
+    int ReportCatalog(const Manager& in_manager, SQLHENV in_environment, const char* in_connectionString)
+    {
+        SQLHDBC connection = SQL_NULL_HDBC;
+        in_manager.allocHandle(SQL_HANDLE_DBC, in_environment, &connection);
+        std::wstring in(in_connectionString, in_connectionString + std::strlen(in_connectionString));
+        if (!SQL_SUCCEEDED(in_manager.driverConnectW(connection, nullptr, &in[0], SQL_NTS, nullptr, 0, nullptr,
+                                                     SQL_DRIVER_NOPROMPT)))
+        {
+            wchar_t state[6];
+            const std::wstring message = FirstRecord(in_manager, SQL_HANDLE_DBC, connection, state);
+            std::fprintf(stderr, "IodbcClient: %ls %ls\n", state, message.c_str());
+            return Fail("connecting failed");
+        }
+        wchar_t name[64] = {0};
+        SQLSMALLINT nameLength = 0;
+        in_manager.getInfoW(connection, SQL_DBMS_NAME, name, sizeof(name), &nameLength);
+        std::wstring report = name;
+        report += L"|" + CatalogAttribute(in_manager, connection);
+
+        SQLHSTMT statement = SQL_NULL_HSTMT;
+        in_manager.allocHandle(SQL_HANDLE_STMT, connection, &statement);
+        wchar_t use[] = L"USE CATALOG other_cat";
+        if (!SQL_SUCCEEDED(in_manager.execDirectW(statement, use, SQL_NTS)))
+        {
+            return Fail("USE CATALOG failed");
+        }
+        in_manager.freeHandle(SQL_HANDLE_STMT, statement);
+        report += L"|" + CatalogAttribute(in_manager, connection);
+
+        wchar_t catalog[] = L"spark_catalog";
+        if (!SQL_SUCCEEDED(in_manager.setConnectAttrW(connection, SQL_ATTR_CURRENT_CATALOG, catalog,
+                                                      static_cast<SQLINTEGER>(std::wcslen(catalog) * sizeof(wchar_t)))))
+        {
+            return Fail("setting the catalog failed");
+        }
+        report += L"|" + CatalogAttribute(in_manager, connection);
+        std::printf("%ls\n", report.c_str());
+        in_manager.disconnect(connection);
+        in_manager.freeHandle(SQL_HANDLE_DBC, connection);
+        in_manager.freeHandle(SQL_HANDLE_ENV, in_environment);
+        return 0;
+    }
 }
 
 int main(int argc, char** argv)
@@ -147,7 +210,9 @@ int main(int argc, char** argv)
         !Load(library, "SQLDriverConnectW", manager.driverConnectW) || !Load(library, "SQLGetInfoW", manager.getInfoW) ||
         !Load(library, "SQLGetDiagRecW", manager.getDiagRecW) || !Load(library, "SQLExecDirectW", manager.execDirectW) ||
         !Load(library, "SQLBindCol", manager.bindCol) || !Load(library, "SQLFetch", manager.fetch) ||
-        !Load(library, "SQLDisconnect", manager.disconnect))
+        !Load(library, "SQLDisconnect", manager.disconnect) ||
+        !Load(library, "SQLGetConnectAttrW", manager.getConnectAttrW) ||
+        !Load(library, "SQLSetConnectAttrW", manager.setConnectAttrW))
     {
         return Fail("a driver-manager function is missing");
     }
@@ -184,6 +249,11 @@ int main(int argc, char** argv)
         manager.freeHandle(SQL_HANDLE_DBC, connection);
         manager.freeHandle(SQL_HANDLE_ENV, environment);
         return 0;
+    }
+
+    if ((part == "catalog") && (argc > 2))
+    {
+        return ReportCatalog(manager, environment, argv[2]);
     }
 
     // A refused sign-in reports its SQLSTATE in wide text.

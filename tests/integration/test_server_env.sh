@@ -19,7 +19,8 @@ start_test_server() {
 
 # write_gravlin_dsn <folder> <driver library> <DSN lines...>: the driver-wide settings file, and
 # odbcinst.ini and odbc.ini in <folder> with driver Gravlin and DSN GravlinDSN on the server's
-# port (SASL PLAIN without TLS) plus the given lines; exports what the driver manager reads.
+# port (SASL PLAIN without TLS, or the DSN_STACK lines given instead) plus the given lines;
+# exports what the driver manager reads.
 write_gravlin_dsn() {
   local folder="$1" driver="$2"
   shift 2
@@ -37,7 +38,8 @@ Description=Gravlin ODBC driver
 Driver=$driver
 INI
   {
-    printf '[GravlinDSN]\nDriver=Gravlin\nHost=127.0.0.1\nPort=%s\nAuthMech=3\nThriftTransport=1\nSSL=0\n' "$port"
+    printf '[GravlinDSN]\nDriver=Gravlin\nPort=%s\n' "$port"
+    printf '%b\n' "${DSN_STACK:-Host=127.0.0.1\nAuthMech=3\nThriftTransport=1\nSSL=0}"
     for line in "$@"; do printf '%s\n' "$line"; done
   } > "$folder/odbc.ini"
   export ODBCSYSINI="$folder" ODBCINI="$folder/odbc.ini"

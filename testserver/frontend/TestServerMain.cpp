@@ -32,7 +32,8 @@ namespace
                      "                          [--drop METHOD] [--malformed METHOD]\n"
                      "                          [--tls-cert PEM --tls-key PEM [--tls-client-ca PEM]]\n"
                      "                          [--server-name TEXT] [--server-version TEXT] [--protocol-version N]\n"
-                     "                          [--catalog NAME]... [--request-log FILE]\n";
+                     "                          [--catalog NAME]... [--catalog-schema CATALOG.SCHEMA]...\n"
+                 "                          [--table-comment [CATALOG.]SCHEMA.TABLE=TEXT]... [--request-log FILE]\n";
     }
 
     // "A:B:rest" split at the first two colons.
@@ -139,6 +140,35 @@ int main(int argc, char** argv)
         {
             config.m_extraCatalogs.push_back(value);
         }
+        else if (option == "--catalog-schema")
+        {
+            const std::size_t dot = value.find('.');
+            if (std::string::npos == dot)
+            {
+                std::cerr << "--catalog-schema needs CATALOG.SCHEMA\n";
+                return 2;
+            }
+            config.m_extraCatalogSchemas.emplace_back(value.substr(0, dot), value.substr(dot + 1));
+        }
+        else if (option == "--table-comment")
+        {
+            // SCHEMA.TABLE=TEXT or CATALOG.SCHEMA.TABLE=TEXT
+            const std::size_t equals = value.find('=');
+            const std::string name = value.substr(0, equals);
+            const std::size_t last = name.rfind('.');
+            if ((std::string::npos == equals) || (std::string::npos == last))
+            {
+                std::cerr << "--table-comment needs [CATALOG.]SCHEMA.TABLE=TEXT\n";
+                return 2;
+            }
+            const std::size_t first = name.find('.');
+            TableComment comment;
+            comment.m_catalog = (first == last) ? std::string() : name.substr(0, first);
+            comment.m_schema = (first == last) ? name.substr(0, last) : name.substr(first + 1, last - first - 1);
+            comment.m_table = name.substr(last + 1);
+            comment.m_comment = value.substr(equals + 1);
+            config.m_tableComments.push_back(comment);
+        }
         else if (option == "--server-name")
         {
             config.m_serverName = value;
@@ -222,11 +252,17 @@ int main(int argc, char** argv)
     server.Stop();
     if (!requestLogFile.empty())
     {
-        // One line per request: method, status code, user.
+        // One line per request: method, status code, user; for ExecuteStatement also the result
+        // form asked for (canReadArrowResult and canDecompressLZ4Result, "<unset>" when absent).
         std::ofstream log(requestLogFile);
         for (const RequestLogEntry& entry : server.GetRequestLog().Entries())
         {
-            log << entry.m_method << "\t" << entry.m_statusCode << "\t" << entry.m_user << "\n";
+            log << entry.m_method << "\t" << entry.m_statusCode << "\t" << entry.m_user;
+            if ("ExecuteStatement" == entry.m_method)
+            {
+                log << "\t" << entry.Field("canReadArrowResult") << "\t" << entry.Field("canDecompressLZ4Result");
+            }
+            log << "\n";
         }
     }
     return 0;

@@ -46,6 +46,7 @@ TEST_F(FenroCurrentDatabaseManagerTestServerTest, ReaderWaitsWhileTheServerRunsT
     m_config.m_faults.push_back(hold);
     m_config.m_extraSchemas = { "sales" };
     m_config.m_extraCatalogs = { "main" };
+    m_config.m_extraCatalogSchemas = { { "main", "sales" } };
     StartServer();
     std::unique_ptr<TalvoTest::Hs2Connection> connection = Connect();
     const TalvoTest::hs2::TSessionHandle session = connection->OpenSession();

@@ -355,6 +355,8 @@ TEST_F(FenroQueryExecutionTest, ExecutionsByStatementKindAndParameters)
         // After Execute: the calls the server saw and the results.
         Strings m_calls;
         Strings m_results;
+        // The parameter markers reported to the application.
+        int m_markers = 0;
     };
     const Case cases[] = {
         { "select", "SELECT v FROM t", "SELECT v FROM t", true, {}, { "execute SELECT v FROM t" }, { "rows" } },
@@ -366,15 +368,20 @@ TEST_F(FenroQueryExecutionTest, ExecutionsByStatementKindAndParameters)
           { "execute SELECT v FROM t WHERE a = ? AND b = ? [1:INTEGER=1] [2:INTEGER=2]",
             "execute SELECT v FROM t WHERE a = ? AND b = ? [1:INTEGER=3] [2:INTEGER=<none>]",
             "execute SELECT v FROM t WHERE a = ? AND b = ? [1:INTEGER=5] [2:INTEGER=6]" },
-          { "rows", "rows", "rows" } },
+          { "rows", "rows", "rows" }, 2 },
         { "insert, three sets", "INSERT INTO t VALUES (?)", "INSERT INTO t VALUES (?)", true, { { 7 }, { -1 }, { 9 } },
           { "execute INSERT INTO t VALUES (?) [1:INTEGER=7]", "close INSERT INTO t VALUES (?)",
             "execute INSERT INTO t VALUES (?) [1:INTEGER=<none>]", "close INSERT INTO t VALUES (?)",
             "execute INSERT INTO t VALUES (?) [1:INTEGER=9]", "close INSERT INTO t VALUES (?)" },
-          { "count", "count", "count" } },
+          { "count", "count", "count" }, 1 },
+        // Markers in literals, quoted names and comments are text.
+        { "markers beside text", "SELECT v FROM t WHERE a = ? AND b = '?' AND `c?` = \"?\" -- ?\n/* ? */",
+          "SELECT v FROM t WHERE a = ? AND b = '?' AND `c?` = \"?\" -- ?\n/* ? */", true, { { 4 } },
+          { "execute SELECT v FROM t WHERE a = ? AND b = '?' AND `c?` = \"?\" -- ?\n/* ? */ [1:INTEGER=4]" },
+          { "rows" }, 1 },
         // Native parameters not in use: bound values are ignored and the text goes once.
-        { "native parameters off", "SELECT v FROM t WHERE a = 1", "SELECT v FROM t WHERE a = 1", false, { { 1 }, { 2 } },
-          { "execute SELECT v FROM t WHERE a = 1" }, { "rows" } },
+        { "native parameters off", "SELECT v FROM t WHERE a = ?", "SELECT v FROM t WHERE a = ?", false, { { 1 }, { 2 } },
+          { "execute SELECT v FROM t WHERE a = ?" }, { "rows" } },
         { "use", "USE sales", "USE sales", true, {}, { "internal USE sales" }, { "count" } },
     };
     for (const Case& c : cases)
@@ -382,6 +389,7 @@ TEST_F(FenroQueryExecutionTest, ExecutionsByStatementKindAndParameters)
         SCOPED_TRACE(c.m_name);
         Connect(true, { { "EnableNativeParameterizedQuery", c.m_enableNativeParameters ? "1" : "0" } });
         ASSERT_EQ(c.m_sent, Prepared(c.m_text));
+        EXPECT_EQ(c.m_markers, m_executor->GetNumParams());
         std::unique_ptr<ParameterSets> sets;
         if (!c.m_sets.empty())
         {

@@ -4,16 +4,21 @@
 
 #include "tests/Fenro/HiveClient/HiveClientTestSupport.h"
 
+#include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Client/IColumn.h"
+#include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroSqlTypeMetadataFactory.h"
 #include "Fenro/HiveClient/FenroHS2AutoQueryExecutionContextForMetadata.h"
+#include "Fenro/HiveClient/FenroHiveResultSetUtilities.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/Variant.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "tests/Support/TypedDataWrapper/ConversionTestSupport.h"
@@ -740,5 +745,224 @@ namespace CatalogOperationsTest
                 EXPECT_LE(2u, buffer->m_nullBitmapSizes.size());
             }
         }
+    }
+
+    TEST_F(CatalogTest, ListingRowsThroughTheFetchPath)
+    {
+        struct Case
+        {
+            const char* m_name;
+            int32_t m_protocol;
+            bool m_isDirect;
+            int64_t m_rowsPerFetch;
+            int m_emptyBlocksBefore;
+            bool m_isQuery;
+        };
+        const Case cases[] = {
+            { "columns, whole", 0xA508, false, 10000, 0, false },
+            { "columns, two rows a block", 0xA508, false, 2, 0, false },
+            { "columns, direct results, two rows a block", 0xA508, true, 2, 0, false },
+            // An empty block that promises more rows is not the end of the listing.
+            { "columns, empty blocks before rows", 0xA508, false, 2, 1, false },
+            { "columns, empty blocks, SHOW statements", 0xA508, true, 2, 1, true },
+            { "rows below V6", 4, false, 10000, 0, false },
+            { "rows below V6, two rows a block", 4, false, 2, 0, false },
+            { "rows below V6, SHOW statements", 4, false, 2, 0, true },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            m_serverConfig.m_protocolVersion = c.m_protocol;
+            m_serverConfig.m_maxRowsPerFetch = c.m_rowsPerFetch;
+            m_serverConfig.m_fetch.m_emptyBlocksBefore = c.m_emptyBlocksBefore;
+            m_settings.m_enableDirectResults = c.m_isDirect;
+            Restart();
+            m_settings.m_getSchemasWithQuery = c.m_isQuery;
+            m_settings.m_getTablesWithQuery = c.m_isQuery;
+            m_settings.m_showTablesTableNameColIdx = 1;
+            m_settings.m_showTablesIsTempTableColIdx = 2;
+            m_settings.m_isGlobalTempViewListed = false;
+            std::vector<std::string> schemas;
+            m_client->GetSchemaNames("SPARK", "SPARK", schemas);
+            EXPECT_EQ((std::vector<std::string>{ "default", "global_temp", "my db", "sales", "we`ird" }), schemas);
+            std::vector<FenroTableDescription> tables, local, global;
+            m_client->GetTables(tables, local, global, "SPARK", "SPARK", "default");
+            EXPECT_EQ((std::vector<std::string>{ "child:TABLE", "gap:TABLE", "parent:TABLE", "part:TABLE" }),
+                      Describe(tables));
+            EXPECT_EQ(0u, m_server->GetOperationCount());
+        }
+    }
+
+    TEST_F(CatalogTest, BulkTablesFillTheCatalogCache)
+    {
+        m_serverConfig.m_extraCatalogs = { "hive_metastore" };
+        m_serverConfig.m_initSql += "CREATE TABLE \"hive_metastore.default\".h1 (x INTEGER);";
+        m_serverConfig.m_tableComments = { { "", "sales", "t1", "sold items" } };
+        struct Case
+        {
+            const char* m_name;
+            bool m_isServerCatalogs;
+            const wchar_t* m_catalog;
+            const wchar_t* m_schema;
+            const wchar_t* m_table;
+            const char* m_request;
+            std::vector<std::string> m_tables;
+        };
+        const Case cases[] = {
+            { "no filters, synthetic catalog", false, L"SPARK", nullptr, nullptr, "<null>,%,%",
+              { "SPARK.#temp.tv:VIEW", "SPARK.default.child:TABLE", "SPARK.default.gap:TABLE",
+                "SPARK.default.h1:TABLE", "SPARK.default.parent:TABLE", "SPARK.default.part:TABLE",
+                "SPARK.global_temp.gv:VIEW", "SPARK.sales.t1:TABLE+sold items", "SPARK.sales.v1:VIEW",
+                "SPARK.we`ird.a`b:TABLE" } },
+            { "server catalogs, every catalog", true, nullptr, L"%", L"%h%", "<null>,%,%h%",
+              { "hive_metastore.default.h1:TABLE", "spark_catalog.default.child:TABLE" } },
+            { "server catalogs, one catalog and schema pattern", true, L"spark_catalog", L"s%", nullptr,
+              "spark_catalog,s%,%",
+              // Temporary views match every schema pattern.
+              { "spark_catalog.#temp.tv:VIEW", "spark_catalog.sales.t1:TABLE+sold items",
+                "spark_catalog.sales.v1:VIEW" } },
+            { "#temp lists the default schema", true, L"spark_catalog", L"#TEMP", L"t%", "spark_catalog,default,t%",
+              { "spark_catalog.#temp.tv:VIEW" } },
+        };
+        Start();
+        m_client->Execute("CREATE TEMPORARY VIEW tv AS SELECT 1 AS one");
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            m_settings.m_isServerSupportsCatalogs = c.m_isServerCatalogs;
+            m_server->GetRequestLog().Clear();
+            auto wide = [](const wchar_t* in_text) { return in_text ? talvo_wstring(in_text) : talvo_wstring(); };
+            FenroCatalogMetadataCache cache;
+            ASSERT_TRUE(m_client->GetTables(wide(c.m_catalog), wide(c.m_schema), wide(c.m_table), cache));
+            EXPECT_EQ(std::vector<std::string>{ c.m_request }, ServerDetails("GetTables"));
+            std::vector<std::string> listed;
+            for (const auto& schemas : cache.m_schemasCaches)
+            {
+                EXPECT_TRUE(schemas.second.m_isSchemasFetched);
+                EXPECT_EQ(1u, cache.m_catalogs.count(schemas.first));
+                for (const auto& tables : schemas.second.m_tablesCaches)
+                {
+                    EXPECT_TRUE(tables.second.m_isTablesFetched);
+                    EXPECT_EQ(1u, schemas.second.m_schemas.count(tables.first));
+                    for (const FenroTableDescription& table : tables.second.m_tables)
+                    {
+                        listed.push_back(schemas.first + "." + tables.first + "." + table.m_tableName + ":" +
+                                         table.m_tableType +
+                                         (table.m_remarks.IsNull() || (0 == table.m_remarks.GetLength())
+                                              ? ""
+                                              : "+" + Text(table.m_remarks)));
+                    }
+                }
+            }
+            EXPECT_EQ(c.m_tables, listed);
+            EXPECT_TRUE(cache.m_isCatalogsFetched);
+        }
+        EXPECT_EQ(0u, m_server->GetOperationCount());
+
+        // Listed by queries, the bulk request is not made.
+        m_settings.m_getTablesWithQuery = true;
+        m_server->GetRequestLog().Clear();
+        FenroCatalogMetadataCache cache;
+        EXPECT_FALSE(m_client->GetTables(talvo_wstring(), talvo_wstring(), talvo_wstring(), cache));
+        EXPECT_EQ(0u, ServerCount("GetTables"));
+        EXPECT_TRUE(cache.m_schemasCaches.empty());
+    }
+
+    TEST_F(CatalogTest, ServerSidePropertyIsTheValueOfTheSetReply)
+    {
+        Start();
+        EXPECT_EQ("<undefined>", m_client->GetServerSideProperty("gravlin.unset"));
+        m_client->Execute("SET hive.support.quoted.identifiers=column");
+        EXPECT_EQ("column", m_client->GetServerSideProperty("hive.support.quoted.identifiers"));
+    }
+
+    TEST_F(CatalogTest, KeyResultsReadThroughTheirRetrievers)
+    {
+        struct Case
+        {
+            const char* m_name;
+            int32_t m_protocol;
+            bool m_isDirect;
+        };
+        const Case cases[] = {
+            { "columns", 0xA508, false },
+            { "columns, direct results", 0xA508, true },
+            { "rows below V6", 4, false },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            m_serverConfig.m_protocolVersion = c.m_protocol;
+            m_settings.m_enableDirectResults = c.m_isDirect;
+            Restart();
+            // The columns SQLPrimaryKeys defines, named otherwise than the server's.
+            FenroColumnNames names;
+            Talvo::DSI::DSIResultSetColumns expected;
+            for (const char* name : { "TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "COLUMN_NAME", "KEY_SEQ", "PK_NAME" })
+            {
+                names.m_name = name;
+                const bool isNumber = (std::string("KEY_SEQ") == name);
+                expected.AddColumn(
+                    FenroHiveResultSetUtilities::CreateSelectColumn(names, isNumber ? "smallint" : "string", nullptr,
+                                                                    m_settings)
+                        .Detach());
+            }
+            AutoPtr<FenroQueryExecutionContext> keys(m_client->GetPrimaryKeys(
+                { Variant(talvo_wstring()), Variant(talvo_wstring()), Variant(talvo_wstring("parent")) }, expected));
+            EXPECT_EQ((std::vector<std::string>{ "TABLE_CAT:12", "TABLE_SCHEM:12", "TABLE_NAME:12", "COLUMN_NAME:12",
+                                                 "KEY_SEQ:5", "PK_NAME:12" }),
+                      Describe(dynamic_cast<Talvo::DSI::DSIResultSetColumns&>(*m_client->GetResultSetSchema(*keys))));
+            ASSERT_EQ(6u, keys->m_dataRetrievers.size());
+
+            AutoPtr<FenroRowSetBuffer> buffer(FenroRowSetBuffer::CreateRowSetBuffer(m_log, m_settings));
+            m_client->FetchNext(*buffer, keys.Get());
+            m_client->ThrowOnFetchFailure(*buffer, keys.Get());
+            ASSERT_EQ(1u, buffer->m_numRows);
+            ASSERT_TRUE(buffer->MoveToNextNonEmptySubPage());
+            FenroResultSetCurrentRowContext& row = *keys->m_currentRowContext;
+            row.m_currentBuffer = buffer.Get();
+            row.m_currentRowIdx = buffer->m_subPageStartRowIdx;
+            Talvo::Support::SqlDataFactory factory;
+            std::vector<std::string> cells;
+            for (talvo_uint16 i = 0; i < 6; ++i)
+            {
+                AutoPtr<Talvo::Support::SqlData> data = factory.CreateNewSqlData(
+                    *m_client->GetResultSetSchema(*keys)->GetColumn(i)->GetMetadata());
+                data->SetNull(false);
+                keys->m_dataRetrievers[i]->RetrieveData(*data, 0, 0, -1);
+                cells.push_back(data->IsNull() ? "NULL"
+                                : (4 == i)     ? std::to_string(*static_cast<const talvo_int16*>(data->GetBuffer()))
+                                               : std::string(static_cast<const char*>(data->GetBuffer()),
+                                                             data->GetLength()));
+            }
+            EXPECT_EQ((std::vector<std::string>{ "spark_catalog", "default", "parent", "id", "1", "NULL" }), cells);
+        }
+    }
+
+    TEST_F(CatalogTest, SystemEnvironmentBufferGetsColumnPreparers)
+    {
+        Start();
+        m_settings.m_systemTableRequresRowParsing = false;
+        AutoPtr<FenroQueryExecutionContext> context(
+            m_client->CreateQueryExecutionContext("SET -v", WILL_NOT_CANCEL, false, nullptr, nullptr));
+        context->m_isSysEnvTable = true;
+        AutoPtr<FenroRowSetBuffer> buffer(FenroRowSetBuffer::CreateRowSetBuffer(m_log, m_settings));
+        m_client->AddSysEnvTableRowTorBuffer("a", "1", *buffer);
+        buffer->m_numRows = 1;
+        // Without the result's column types nothing can be prepared yet.
+        m_client->PrepareSysEnvResultBufferForDataRetrieval(*buffer, *context);
+        EXPECT_TRUE(buffer->m_columnPreparers.empty());
+
+        context->m_currentRowContext.Attach(new FenroResultSetCurrentRowContext());
+        context->m_currentRowContext->m_columnCount = 2;
+        context->m_currentRowContext->m_columnTypes = { Talvo::Support::TDW_SQL_VARCHAR, Talvo::Support::TDW_SQL_VARCHAR };
+        context->m_currentRowContext->m_isInitialized = true;
+        m_client->PrepareSysEnvResultBufferForDataRetrieval(*buffer, *context);
+        ASSERT_EQ(2u, buffer->m_columnPreparers.size());
+        buffer->NewRowSetFetched();
+        ASSERT_TRUE(buffer->MoveToNextNonEmptySubPage());
+        const hs2::TRowSet& rowSet = buffer->m_fetchResultsResp.results;
+        EXPECT_EQ((std::vector<std::string>{ "a" }), rowSet.columns[0].stringVal.values);
+        EXPECT_EQ((std::vector<std::string>{ "1" }), rowSet.columns[1].stringVal.values);
     }
 }

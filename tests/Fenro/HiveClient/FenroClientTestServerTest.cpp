@@ -179,8 +179,42 @@ namespace
             EXPECT_EQ(c.m_async, m_sent.m_executes.back().runAsync);
             EXPECT_EQ(c.m_direct, m_sent.m_executes.back().__isset.getDirectResults);
             EXPECT_TRUE(m_sent.m_executes.back().__isset.parameters);
+        }
+    }
+
+    TEST_F(ClientTest, ArrowAndLZ4OfferedAsTheSettingsSay)
+    {
+        struct Case
+        {
+            bool m_arrow;
+            bool m_lz4;
+            bool m_download;
+        };
+        const Case cases[] = {
+            { true, true, true },
+            { true, false, true },
+            { false, true, true },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::to_string(c.m_arrow) + std::to_string(c.m_lz4));
+            TearDown();
+            m_settings.m_enableArrow = c.m_arrow;
+            m_settings.m_isEnableQueryResultLZ4Compression = c.m_lz4;
+            m_settings.m_isEnableQueryResultDownload = c.m_download;
+            Start();
+            EXPECT_EQ("", Run("SELECT 1"));
+            const hs2::TExecuteStatementReq& sent = m_sent.m_executes.back();
+            EXPECT_EQ(c.m_arrow, sent.__isset.canReadArrowResult);
+            EXPECT_EQ(c.m_arrow, sent.canReadArrowResult);
+            EXPECT_EQ(c.m_arrow, sent.__isset.canDecompressLZ4Result);
+            EXPECT_EQ(c.m_arrow && c.m_lz4, sent.canDecompressLZ4Result);
+            // Result files are not read yet, so never asked for.
+            EXPECT_EQ(c.m_arrow, sent.__isset.canDownloadResult);
+            EXPECT_FALSE(sent.canDownloadResult);
+            // The driver's own statements are read as column sets.
+            m_client->Execute(std::string("SELECT 2"));
             EXPECT_FALSE(m_sent.m_executes.back().__isset.canReadArrowResult);
-            EXPECT_FALSE(m_sent.m_executes.back().canDownloadResult);
         }
     }
 
@@ -757,5 +791,41 @@ namespace
         m_sessionManager->GetSession(cxn);
         manager.RefreshSSProperty(source);
         EXPECT_EQ(1, source.m_reads);
+    }
+}
+
+namespace
+{
+    TEST_F(ClientTest, ParameterValuesReachTheServerByteForByte)
+    {
+        Start();
+        struct Case
+        {
+            const char* m_type;
+            std::string m_value;
+        };
+        const Case cases[] = {
+            { "BINARY", std::string("\xff\x00\x80'", 4) },
+            { "STRING", "it's \xc3\xa9" },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_type);
+            AutoPtr<FenroQueryExecutionContext> context(
+                m_client->CreateQueryExecutionContext("SELECT ?", WILL_NOT_CANCEL, true, nullptr, nullptr));
+            hs2::TSparkParameter parameter;
+            parameter.__set_ordinal(1);
+            parameter.__set_type(c.m_type);
+            hs2::TSparkParameterValue value;
+            value.__set_stringValue(c.m_value);
+            parameter.__set_value(value);
+            context->m_parameters = { parameter };
+            m_client->Execute(*context);
+
+            const auto executes = m_server->GetRequestLog().Entries("ExecuteStatement");
+            ASSERT_FALSE(executes.empty());
+            EXPECT_EQ("SELECT ?", executes.back().m_detail);
+            EXPECT_EQ("1:" + std::string(c.m_type) + ":" + c.m_value, executes.back().Field("parameters"));
+        }
     }
 }

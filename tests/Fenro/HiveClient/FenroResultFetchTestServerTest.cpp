@@ -71,6 +71,8 @@ namespace
             m_settings.m_rowsFetchedPerBlock = 3;
             m_settings.m_hiveMajorVersion = 3;
             m_settings.m_hiveTypeLevel = 4;
+            // Column and row sets; the Arrow forms are read in EveryServerTypeEndToEnd.
+            m_settings.m_enableArrow = false;
         }
 
         void Start()
@@ -99,11 +101,17 @@ namespace
         }
 
         /// A statement run as an internal context, so its columns and retrievers are set up.
-        AutoPtr<FenroQueryExecutionContext> Execute(const std::string& in_statement)
+        /// An application's statement is described and given retrievers as its result set asks.
+        AutoPtr<FenroQueryExecutionContext> Execute(const std::string& in_statement, bool in_isUserQuery = false)
         {
             AutoPtr<FenroQueryExecutionContext> context(
-                m_client->CreateQueryExecutionContext(in_statement, m_cancel, false, nullptr, nullptr));
+                m_client->CreateQueryExecutionContext(in_statement, m_cancel, in_isUserQuery, nullptr, nullptr));
             m_client->Execute(*context);
+            if (in_isUserQuery)
+            {
+                m_client->GetResultSetSchema(*context);
+                m_client->GetDataRetrievers(*context);
+            }
             return context;
         }
 
@@ -525,23 +533,30 @@ namespace
             bool m_withIntervals;  // row-based results have no interval retrievers
             // Below the Spark protocols hasMoreRows is not trusted: an empty block ends the result.
             const char* m_orientations;
+            bool m_arrow;
+            bool m_lz4;
         };
         const Layout layouts[] = {
-            { "column-based", 0xA508, true, "NNPNNNN" },
-            { "row-based", hs2::TProtocolVersion::HIVE_CLI_SERVICE_PROTOCOL_V5, false, "NNPNNNNN" },
+            { "column-based", 0xA508, true, "NNPNNNN", false, false },
+            { "row-based", hs2::TProtocolVersion::HIVE_CLI_SERVICE_PROTOCOL_V5, false, "NNPNNNNN", false, false },
+            { "Arrow", 0xA508, true, "NNPNNNN", true, false },
+            { "Arrow with LZ4", 0xA508, true, "NNPNNNN", true, true },
         };
-        const std::string columns =
-            "b BOOLEAN, ti TINYINT, si SMALLINT, i INT, bi BIGINT, f FLOAT, d DOUBLE, s STRING, ts TIMESTAMP, "
-            "bin BINARY, de DECIMAL(10,2), dt DATE, vc VARCHAR(5), ch CHAR(3), arr ARRAY, m MAP, st STRUCT, "
-            "ltz TIMESTAMP_LTZ, v VOID";
-        const std::string values[] = {
-            "1, -128, -300, 2147483647, 9223372036854775807, 1.5, -2.25, 'text', '2024-02-29 13:45:10.123456789', "
-            "X'01FF', 3.14159, '2024-02-29', 'abcde', 'xy', '[1,2]', '{\"k\":1}', '{\"a\":1}', "
-            "'2024-01-01 00:00:00', NULL",
-            "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-            "NULL, NULL",
-            "0, 127, 32767, -2147483648, -9223372036854775808, 0, 1e300, '', '1970-01-01 00:00:00', X'', -0.5, "
-            "'0001-01-01', '', 'z', '[]', '{}', '{}', '1999-12-31 23:59:59', NULL",
+        // TIMESTAMP_LTZ and VOID (the last two) have no Arrow reading, so the Arrow layouts leave
+        // them out.
+        const std::vector<std::string> columns = {
+            "b BOOLEAN", "ti TINYINT", "si SMALLINT", "i INT", "bi BIGINT", "f FLOAT", "d DOUBLE", "s STRING",
+            "ts TIMESTAMP", "bin BINARY", "de DECIMAL(10,2)", "dt DATE", "vc VARCHAR(5)", "ch CHAR(3)", "arr ARRAY",
+            "m MAP", "st STRUCT", "ltz TIMESTAMP_LTZ", "v VOID" };
+        const size_t arrowColumns = 17;
+        const std::vector<std::vector<std::string>> values = {
+            { "1", "-128", "-300", "2147483647", "9223372036854775807", "1.5", "-2.25", "'text'",
+              "'2024-02-29 13:45:10.123456789'", "X'01FF'", "3.14159", "'2024-02-29'", "'abcde'", "'xy'", "'[1,2]'",
+              "'{\"k\":1}'", "'{\"a\":1}'", "'2024-01-01 00:00:00'", "NULL" },
+            std::vector<std::string>(19, "NULL"),
+            { "0", "127", "32767", "-2147483648", "-9223372036854775808", "0", "1e300", "''",
+              "'1970-01-01 00:00:00'", "X''", "-0.5", "'0001-01-01'", "''", "'z'", "'[]'", "'{}'", "'{}'",
+              "'1999-12-31 23:59:59'", "NULL" },
         };
         const std::vector<std::vector<std::string>> expected = {
             { "1", "-128", "-300", "2147483647", "9223372036854775807", "1.5", "-2.25", "text",
@@ -559,23 +574,37 @@ namespace
             { "NULL", "NULL" },
             { "-999999999-11", "-999999999 23:59:59.999999999" },
         };
+        const auto join = [&](const std::vector<std::string>& in_items, bool in_isArrow) {
+            std::string text;
+            for (size_t i = 0; i < (in_isArrow ? arrowColumns : in_items.size()); ++i)
+            {
+                text += (text.empty() ? "" : ", ") + in_items[i];
+            }
+            return text;
+        };
         for (const Layout& layout : layouts)
         {
             SCOPED_TRACE(layout.m_name);
             TearDown();
             m_serverConfig.m_protocolVersion = layout.m_protocol;
             m_serverConfig.m_fetch.m_isFetchPriorSupported = true;
-            std::string init = "CREATE TABLE types (" + columns + (layout.m_withIntervals ? intervalColumns : "") +
-                               ", k INTEGER);";
+            m_settings.m_enableArrow = layout.m_arrow;
+            m_settings.m_isEnableQueryResultLZ4Compression = layout.m_lz4;
+            std::string init = "CREATE TABLE types (" + join(columns, layout.m_arrow) +
+                               (layout.m_withIntervals ? intervalColumns : "") + ", k INTEGER);";
             std::vector<std::vector<std::string>> want;
             for (size_t r = 0; r < 3; ++r)
             {
                 for (int copy = 0; copy < 3; ++copy)
                 {
-                    init += "INSERT INTO types VALUES (" + values[r] +
+                    init += "INSERT INTO types VALUES (" + join(values[r], layout.m_arrow) +
                             (layout.m_withIntervals ? intervalValues[r] : "") + ", " + std::to_string(copy * 3 + r) +
                             ");";
                     std::vector<std::string> row = expected[r];
+                    if (layout.m_arrow)
+                    {
+                        row.resize(arrowColumns);
+                    }
                     if (layout.m_withIntervals)
                     {
                         row.insert(row.end(), intervalExpected[r].begin(), intervalExpected[r].end());
@@ -592,16 +621,18 @@ namespace
             m_settings.m_rowsFetchedPerBlock = 2;
             Start();
             AddFault(FaultAction::DROP_CONNECTION, 1, 1);
-            AutoPtr<FenroQueryExecutionContext> context = Execute("SELECT * FROM types ORDER BY k");
+            AutoPtr<FenroQueryExecutionContext> context = Execute("SELECT * FROM types ORDER BY k", true);
             ASSERT_EQ(want.front().size(), context->m_dataRetrievers.size());
 
             std::vector<std::vector<std::string>> rows;
+            int arrowBlocks = 0;
             FenroFetchThread thread(context.Get(), m_cancel, m_client.get(), &m_log, m_settings);
             thread.Start();
             const std::string error = TalvoTest::ErrorOf([&] {
                 FenroRowSetBuffer* buffer = nullptr;
                 while (thread.GetNextBuffer(buffer))
                 {
+                    arrowBlocks += buffer->m_fetchResultsResp.results.__isset.arrowBatches ? 1 : 0;
                     ReadBlock(*context, *buffer, rows);
                 }
             });
@@ -609,6 +640,9 @@ namespace
             thread.Join();
             EXPECT_EQ("no error", error);
             EXPECT_EQ(want, rows);
+            // The server answered in the form asked for.
+            EXPECT_EQ(layout.m_arrow, 0 < arrowBlocks);
+            EXPECT_EQ(layout.m_lz4, dynamic_cast<FenroHS2AutoQueryExecutionContext&>(*context).m_isLZ4Compressed);
             EXPECT_EQ(layout.m_orientations, Orientations());
         }
     }

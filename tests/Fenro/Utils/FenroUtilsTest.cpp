@@ -259,4 +259,34 @@ TEST(FenroUtilsTest, KeyTables)
     EXPECT_EQ(0u, Talvo::Fenro::VALID_HIVE_API_CALL_NAMES().count("fetchresults"));
     EXPECT_EQ(21u, Talvo::Fenro::VALID_HIVE_API_CALL_NAMES().size());
 }
+
+TEST(FenroUtilsTest, ParameterMarkersOutsideLiteralsNamesAndComments)
+{
+    struct Case
+    {
+        const char* m_text;
+        talvo_uint64 m_markers;
+    };
+    const Case cases[] = {
+        { "", 0 },
+        { "SELECT ?, ?+?", 3 },
+        { "SELECT '?', \"?\", `?`, ?", 1 },
+        { "SELECT 'it\\'s ?', ?", 1 },           // an escaped quote does not end the literal
+        { "SELECT \"a\\\"?\", ?", 1 },
+        { "SELECT `a``?`, ?", 1 },               // a doubled back quote stays in the name
+        { "SELECT ? -- ?\n, ?", 2 },
+        { "SELECT ? -- ? to the end", 1 },
+        { "SELECT /* ? /* ? */ ? */ ?", 1 },     // comments nest
+        { "SELECT ?/**/?", 2 },
+        { "SELECT a-?-b", 1 },
+        { "SELECT 'never closed ?", 0 },
+        { "SELECT /* never closed ?", 0 },
+        { "SELECT `never closed ?", 0 },
+        { "SELECT 'ends in a backslash\\", 0 },
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(c.m_markers, FenroUtils::CountParameterMarkers(c.m_text)) << c.m_text;
+    }
+}
 }

@@ -447,8 +447,9 @@ TEST_F(ArrowRowSetBufferTest, SchemaFromColumnDescriptions)
         {hs2::TTypeId::NULL_TYPE, "HY000|100|FenroServerReturnedUnknownDataTypeInRowSet|NULL_TYPE"},
         {hs2::TTypeId::TIMESTAMPLOCALTZ_TYPE,
          "HY000|100|FenroServerReturnedUnknownDataTypeInRowSet|TIMESTAMPLOCALTZ_TYPE"},
-        {hs2::TTypeId::INTERVAL_DAY_TIME_TYPE,
-         "HY000|100|FenroServerReturnedUnknownDataTypeInRowSet|INTERVAL_DAY_TIME_TYPE"},
+        // Intervals come as text, as in a column set.
+        {hs2::TTypeId::INTERVAL_DAY_TIME_TYPE, "no error"},
+        {hs2::TTypeId::INTERVAL_YEAR_MONTH_TYPE, "no error"},
         {99, "HY000|100|FenroServerReturnedUnknownDataTypeInRowSet|99"},
     };
     for (const Case& c : cases)

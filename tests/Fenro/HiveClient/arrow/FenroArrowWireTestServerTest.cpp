@@ -85,9 +85,8 @@ TEST_F(ArrowWireTest, ArrowBatchesReadAsTheColumnSetRows)
 {
     StartServer();
     auto connection = Connect();
-    // Every server type with NULLs but the intervals, the benchmark's columns, and an empty result.
-    const std::string everyType = "SELECT id, flag, tiny, small, num, big, ratio, amount, price, name, code, grade, "
-                                  "day, ts, payload FROM generate_rows(";
+    // Every server type with NULLs (intervals as text), the benchmark's columns, and an empty result.
+    const std::string everyType = "SELECT * FROM generate_rows(";
     for (const std::string& sql :
          {everyType + "23)", std::string("SELECT * FROM bench_rows(30)"), everyType + "0)"})
     {
@@ -99,8 +98,5 @@ TEST_F(ArrowWireTest, ArrowBatchesReadAsTheColumnSetRows)
             EXPECT_EQ(expected, ArrowRows(*connection, sql, lz4));
         }
     }
-    // Interval columns have no Arrow reading.
-    EXPECT_EQ("HY000|100|FenroServerReturnedUnknownDataTypeInRowSet|INTERVAL_YEAR_MONTH_TYPE",
-              TalvoTest::ErrorOf([&] { ArrowRows(*connection, "SELECT * FROM generate_rows(3)", false); }));
 }
 }

@@ -1,0 +1,386 @@
+// A small ODBC application for the end-to-end tests: it loads a driver manager library (unixODBC's
+// libodbc.so.2, SQLWCHAR of 2 bytes, or iODBC's libiodbc.so.2, SQLWCHAR of 4 bytes), connects with
+// a connection string and prints every row of a query, one line per row, cells joined by "|"
+// ("NULL" for NULL, binary values in hexadecimal).
+// Usage: EndToEndClient <manager library> <SQLWCHAR bytes> <connection string> getdata|bound <query>
+//   getdata: SQLGetData cell by cell in small pieces, character columns as SQL_C_WCHAR;
+//   bound:   every column bound (SQL_C_CHAR or SQL_C_BINARY), row arrays of 7 rows.
+// Both print the same text for the same rows. A failure prints "<SQLSTATE>|<message>" and exits 1.
+
+#include <dlfcn.h>
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+    // The wide functions take SQLWCHAR pointers of the manager's width: passed as void*.
+    typedef SQLRETURN (*AllocHandleFn)(SQLSMALLINT, SQLHANDLE, SQLHANDLE*);
+    typedef SQLRETURN (*FreeHandleFn)(SQLSMALLINT, SQLHANDLE);
+    typedef SQLRETURN (*SetEnvAttrFn)(SQLHENV, SQLINTEGER, SQLPOINTER, SQLINTEGER);
+    typedef SQLRETURN (*DriverConnectWFn)(SQLHDBC, SQLHWND, void*, SQLSMALLINT, void*, SQLSMALLINT, SQLSMALLINT*,
+                                          SQLUSMALLINT);
+    typedef SQLRETURN (*ExecDirectWFn)(SQLHSTMT, void*, SQLINTEGER);
+    typedef SQLRETURN (*GetDiagRecWFn)(SQLSMALLINT, SQLHANDLE, SQLSMALLINT, void*, SQLINTEGER*, void*, SQLSMALLINT,
+                                       SQLSMALLINT*);
+    typedef SQLRETURN (*NumResultColsFn)(SQLHSTMT, SQLSMALLINT*);
+    typedef SQLRETURN (*ColAttributeWFn)(SQLHSTMT, SQLUSMALLINT, SQLUSMALLINT, SQLPOINTER, SQLSMALLINT, SQLSMALLINT*,
+                                         SQLLEN*);
+    typedef SQLRETURN (*FetchFn)(SQLHSTMT);
+    typedef SQLRETURN (*GetDataFn)(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*);
+    typedef SQLRETURN (*BindColFn)(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*);
+    typedef SQLRETURN (*SetStmtAttrFn)(SQLHSTMT, SQLINTEGER, SQLPOINTER, SQLINTEGER);
+    typedef SQLRETURN (*DisconnectFn)(SQLHDBC);
+
+    struct Manager
+    {
+        AllocHandleFn allocHandle = nullptr;
+        FreeHandleFn freeHandle = nullptr;
+        SetEnvAttrFn setEnvAttr = nullptr;
+        DriverConnectWFn driverConnectW = nullptr;
+        ExecDirectWFn execDirectW = nullptr;
+        GetDiagRecWFn getDiagRecW = nullptr;
+        NumResultColsFn numResultCols = nullptr;
+        ColAttributeWFn colAttributeW = nullptr;
+        FetchFn fetch = nullptr;
+        GetDataFn getData = nullptr;
+        BindColFn bindCol = nullptr;
+        SetStmtAttrFn setStmtAttr = nullptr;
+        DisconnectFn disconnect = nullptr;
+        size_t m_unit = 2;
+    };
+
+    template <class F>
+    bool Load(void* in_library, const char* in_name, F& out_function)
+    {
+        out_function = reinterpret_cast<F>(::dlsym(in_library, in_name));
+        return nullptr != out_function;
+    }
+
+    /// UTF-8 text as zero-terminated SQLWCHAR units of the manager's width (UTF-16 or UTF-32).
+    std::vector<unsigned char> ToWide(const Manager& in_manager, const std::string& in_text)
+    {
+        std::vector<unsigned char> out;
+        const auto put = [&](uint32_t in_unit) {
+            for (size_t b = 0; b < in_manager.m_unit; ++b)
+            {
+                out.push_back(static_cast<unsigned char>(in_unit >> (8 * b)));
+            }
+        };
+        for (size_t i = 0; i < in_text.size();)
+        {
+            const unsigned char c = static_cast<unsigned char>(in_text[i]);
+            const size_t length = (c < 0x80) ? 1 : (c < 0xE0) ? 2 : (c < 0xF0) ? 3 : 4;
+            uint32_t point = (1 == length) ? c : (c & (0x7F >> length));
+            for (size_t k = 1; (k < length) && (i + k < in_text.size()); ++k)
+            {
+                point = (point << 6) | (static_cast<unsigned char>(in_text[i + k]) & 0x3F);
+            }
+            i += length;
+            if ((2 == in_manager.m_unit) && (point > 0xFFFF))
+            {
+                put(0xD800 + ((point - 0x10000) >> 10));
+                put(0xDC00 + ((point - 0x10000) & 0x3FF));
+            }
+            else
+            {
+                put(point);
+            }
+        }
+        put(0);
+        return out;
+    }
+
+    /// SQLWCHAR units (in_bytes long) as UTF-8.
+    std::string FromWide(const Manager& in_manager, const unsigned char* in_data, size_t in_bytes)
+    {
+        std::string out;
+        for (size_t i = 0; i + in_manager.m_unit <= in_bytes; i += in_manager.m_unit)
+        {
+            uint32_t point = 0;
+            for (size_t b = 0; b < in_manager.m_unit; ++b)
+            {
+                point |= static_cast<uint32_t>(in_data[i + b]) << (8 * b);
+            }
+            if ((2 == in_manager.m_unit) && (point >= 0xD800) && (point < 0xDC00) && (i + 4 <= in_bytes))
+            {
+                const uint32_t low = in_data[i + 2] | (static_cast<uint32_t>(in_data[i + 3]) << 8);
+                point = 0x10000 + ((point - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+            if (point < 0x80)
+            {
+                out += static_cast<char>(point);
+            }
+            else if (point < 0x800)
+            {
+                out += static_cast<char>(0xC0 | (point >> 6));
+                out += static_cast<char>(0x80 | (point & 0x3F));
+            }
+            else if (point < 0x10000)
+            {
+                out += static_cast<char>(0xE0 | (point >> 12));
+                out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (point & 0x3F));
+            }
+            else
+            {
+                out += static_cast<char>(0xF0 | (point >> 18));
+                out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+                out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+                out += static_cast<char>(0x80 | (point & 0x3F));
+            }
+        }
+        return out;
+    }
+
+    std::string Hex(const unsigned char* in_data, size_t in_length)
+    {
+        static const char DIGITS[] = "0123456789ABCDEF";
+        std::string out;
+        for (size_t i = 0; i < in_length; ++i)
+        {
+            out += DIGITS[in_data[i] >> 4];
+            out += DIGITS[in_data[i] & 0x0F];
+        }
+        return out;
+    }
+
+    /// Prints the first diagnostic record of the handle as "<SQLSTATE>|<message>"; returns 1.
+    int Fail(const Manager& in_manager, SQLSMALLINT in_type, SQLHANDLE in_handle, const char* in_what)
+    {
+        unsigned char state[6 * 4] = {0};
+        unsigned char message[1024 * 4] = {0};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        if (SQL_SUCCEEDED(in_manager.getDiagRecW(in_type, in_handle, 1, state, &native, message, 1024, &length)))
+        {
+            std::printf("%s|%s\n", FromWide(in_manager, state, 5 * in_manager.m_unit).c_str(),
+                        FromWide(in_manager, message, static_cast<size_t>(length) * in_manager.m_unit).c_str());
+        }
+        else
+        {
+            std::printf("?????|%s failed without a diagnostic\n", in_what);
+        }
+        return 1;
+    }
+
+    bool IsBinary(SQLLEN in_type)
+    {
+        return (SQL_BINARY == in_type) || (SQL_VARBINARY == in_type) || (SQL_LONGVARBINARY == in_type);
+    }
+
+    bool IsCharacter(SQLLEN in_type)
+    {
+        return (SQL_CHAR == in_type) || (SQL_VARCHAR == in_type) || (SQL_LONGVARCHAR == in_type) ||
+               (SQL_WCHAR == in_type) || (SQL_WVARCHAR == in_type) || (SQL_WLONGVARCHAR == in_type);
+    }
+
+    bool IsZeroUnit(const unsigned char* in_unit, size_t in_size)
+    {
+        for (size_t i = 0; i < in_size; ++i)
+        {
+            if (0 != in_unit[i])
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /// One cell through SQLGetData in pieces of a small buffer; false on a failure.
+    bool GetCell(const Manager& in_manager, SQLHSTMT in_statement, SQLUSMALLINT in_column, SQLLEN in_type,
+                 std::string& out_text)
+    {
+        const SQLSMALLINT cType = IsBinary(in_type) ? SQL_C_BINARY : IsCharacter(in_type) ? SQL_C_WCHAR : SQL_C_CHAR;
+        // Text and binary values come in pieces of 3 characters or bytes; numbers and dates cannot
+        // be cut (22003), so they get room for the whole text.
+        const size_t terminator = (SQL_C_BINARY == cType) ? 0 : (SQL_C_WCHAR == cType) ? in_manager.m_unit : 1;
+        const size_t room = (SQL_C_WCHAR == cType) ? 3 * in_manager.m_unit + terminator
+                            : (SQL_C_BINARY == cType) ? 3
+                                                      : 63 + terminator;
+        std::vector<unsigned char> whole;
+        bool isNull = false;
+        for (;;)
+        {
+            unsigned char piece[64] = {0};
+            SQLLEN indicator = 0;
+            const SQLRETURN rc = in_manager.getData(in_statement, in_column, cType, piece, static_cast<SQLLEN>(room),
+                                                    &indicator);
+            if (SQL_NO_DATA == rc)
+            {
+                break;
+            }
+            if (!SQL_SUCCEEDED(rc))
+            {
+                return false;
+            }
+            if (SQL_NULL_DATA == indicator)
+            {
+                isNull = true;
+                break;
+            }
+            size_t got = ((SQL_NO_TOTAL == indicator) || (static_cast<size_t>(indicator) > room - terminator))
+                             ? room - terminator
+                             : static_cast<size_t>(indicator);
+            if ((0 != terminator) && (got == room - terminator))
+            {
+                // A cut piece may end early, before a character that would not fit whole.
+                size_t units = 0;
+                while ((units * terminator < got) && !IsZeroUnit(piece + units * terminator, terminator))
+                {
+                    ++units;
+                }
+                got = units * terminator;
+            }
+            whole.insert(whole.end(), piece, piece + got);
+            if (SQL_SUCCESS == rc)
+            {
+                break;
+            }
+        }
+        out_text = isNull                       ? "NULL"
+                   : (SQL_C_BINARY == cType)    ? Hex(whole.data(), whole.size())
+                   : (SQL_C_WCHAR == cType)     ? FromWide(in_manager, whole.data(), whole.size())
+                                                : std::string(whole.begin(), whole.end());
+        return true;
+    }
+
+    int PrintRows(const Manager& in_manager, SQLHSTMT in_statement, bool in_isBound)
+    {
+        SQLSMALLINT columns = 0;
+        in_manager.numResultCols(in_statement, &columns);
+        std::vector<SQLLEN> types(static_cast<size_t>(columns) + 1, 0);
+        for (SQLUSMALLINT c = 1; c <= columns; ++c)
+        {
+            in_manager.colAttributeW(in_statement, c, SQL_DESC_CONCISE_TYPE, nullptr, 0, nullptr, &types[c]);
+        }
+
+        // Bound: column-wise, several rows per fetch.
+        const SQLULEN rowsPerFetch = 7;
+        const SQLLEN width = 512;
+        std::vector<std::vector<unsigned char>> values(static_cast<size_t>(columns) + 1);
+        std::vector<std::vector<SQLLEN>> indicators(static_cast<size_t>(columns) + 1);
+        SQLULEN fetched = 1;
+        if (in_isBound)
+        {
+            in_manager.setStmtAttr(in_statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rowsPerFetch),
+                                   0);
+            in_manager.setStmtAttr(in_statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
+            for (SQLUSMALLINT c = 1; c <= columns; ++c)
+            {
+                values[c].assign(rowsPerFetch * static_cast<size_t>(width), 0);
+                indicators[c].assign(rowsPerFetch, 0);
+                if (!SQL_SUCCEEDED(in_manager.bindCol(in_statement, c,
+                                                      IsBinary(types[c]) ? SQL_C_BINARY : SQL_C_CHAR,
+                                                      values[c].data(), width, indicators[c].data())))
+                {
+                    return Fail(in_manager, SQL_HANDLE_STMT, in_statement, "SQLBindCol");
+                }
+            }
+        }
+        for (;;)
+        {
+            const SQLRETURN rc = in_manager.fetch(in_statement);
+            if (SQL_NO_DATA == rc)
+            {
+                return 0;
+            }
+            if (!SQL_SUCCEEDED(rc))
+            {
+                return Fail(in_manager, SQL_HANDLE_STMT, in_statement, "SQLFetch");
+            }
+            for (SQLULEN r = 0; r < fetched; ++r)
+            {
+                std::string line;
+                for (SQLUSMALLINT c = 1; c <= columns; ++c)
+                {
+                    std::string text;
+                    if (!in_isBound)
+                    {
+                        if (!GetCell(in_manager, in_statement, c, types[c], text))
+                        {
+                            return Fail(in_manager, SQL_HANDLE_STMT, in_statement, "SQLGetData");
+                        }
+                    }
+                    else
+                    {
+                        const SQLLEN indicator = indicators[c][r];
+                        const unsigned char* cell = values[c].data() + r * static_cast<size_t>(width);
+                        text = (SQL_NULL_DATA == indicator) ? std::string("NULL")
+                               : IsBinary(types[c])         ? Hex(cell, static_cast<size_t>(indicator))
+                                                            : std::string(reinterpret_cast<const char*>(cell),
+                                                                          static_cast<size_t>(indicator));
+                    }
+                    line += (1 == c ? "" : "|") + text;
+                }
+                std::printf("%s\n", line.c_str());
+            }
+        }
+    }
+}
+
+int main(int argc, char** argv)
+{
+    if (6 != argc)
+    {
+        std::fprintf(stderr, "usage: EndToEndClient <manager library> <2|4> <connection string> getdata|bound <query>\n");
+        return 2;
+    }
+    void* library = ::dlopen(argv[1], RTLD_NOW | RTLD_GLOBAL);
+    if (nullptr == library)
+    {
+        std::fprintf(stderr, "EndToEndClient: cannot load %s: %s\n", argv[1], ::dlerror());
+        return 2;
+    }
+    Manager manager;
+    manager.m_unit = ('4' == argv[2][0]) ? 4 : 2;
+    if (!Load(library, "SQLAllocHandle", manager.allocHandle) || !Load(library, "SQLFreeHandle", manager.freeHandle) ||
+        !Load(library, "SQLSetEnvAttr", manager.setEnvAttr) ||
+        !Load(library, "SQLDriverConnectW", manager.driverConnectW) ||
+        !Load(library, "SQLExecDirectW", manager.execDirectW) || !Load(library, "SQLGetDiagRecW", manager.getDiagRecW) ||
+        !Load(library, "SQLNumResultCols", manager.numResultCols) ||
+        !Load(library, "SQLColAttributeW", manager.colAttributeW) || !Load(library, "SQLFetch", manager.fetch) ||
+        !Load(library, "SQLGetData", manager.getData) || !Load(library, "SQLBindCol", manager.bindCol) ||
+        !Load(library, "SQLSetStmtAttr", manager.setStmtAttr) || !Load(library, "SQLDisconnect", manager.disconnect))
+    {
+        std::fprintf(stderr, "EndToEndClient: a function is missing from %s\n", argv[1]);
+        return 2;
+    }
+
+    SQLHENV environment = SQL_NULL_HENV;
+    manager.allocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
+    manager.setEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLHDBC connection = SQL_NULL_HDBC;
+    manager.allocHandle(SQL_HANDLE_DBC, environment, &connection);
+    std::vector<unsigned char> in = ToWide(manager, argv[3]);
+    unsigned char out[1024 * 4] = {0};
+    SQLSMALLINT outLength = 0;
+    if (!SQL_SUCCEEDED(manager.driverConnectW(connection, nullptr, in.data(), SQL_NTS, out, 1024, &outLength,
+                                              SQL_DRIVER_NOPROMPT)))
+    {
+        return Fail(manager, SQL_HANDLE_DBC, connection, "SQLDriverConnectW");
+    }
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    manager.allocHandle(SQL_HANDLE_STMT, connection, &statement);
+    std::vector<unsigned char> query = ToWide(manager, argv[5]);
+    int result = 0;
+    if (!SQL_SUCCEEDED(manager.execDirectW(statement, query.data(), SQL_NTS)))
+    {
+        result = Fail(manager, SQL_HANDLE_STMT, statement, "SQLExecDirectW");
+    }
+    else
+    {
+        result = PrintRows(manager, statement, 0 == std::strcmp(argv[4], "bound"));
+    }
+    manager.freeHandle(SQL_HANDLE_STMT, statement);
+    manager.disconnect(connection);
+    manager.freeHandle(SQL_HANDLE_DBC, connection);
+    manager.freeHandle(SQL_HANDLE_ENV, environment);
+    return result;
+}

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The real driver end to end against the test server in native-query mode, under unixODBC (isql,
+# iusql, pyodbc, our client) and iODBC (our client, 4-byte SQLWCHAR): every server type with NULLs
+# served as column sets, as Arrow and as Arrow with LZ4, read through SQLGetData in pieces and
+# through bound row arrays and compared value by value; connection by DSN and by connection string;
+# native parameters, USE, a server error with its SQLSTATE; SQLCancel while the server runs a
+# statement and while rows are fetched.
+# Usage: end_to_end.sh <driver library> <test server> <EndToEndClient> <this folder>
+set -euo pipefail
+driver="$1"
+server="$2"
+client="$3"
+here="$4"
+work=$(mktemp -d /tmp/gravlin-e2e-XXXXXX)
+server_pid=""
+cleanup() {
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+same() { # what, expected file, actual file
+  diff "$2" "$3" > "$work/diff" || fail "$1: $(cat "$work/diff")"
+}
+library() { # the driver manager library of that name, from the loader's cache
+  local found
+  found=$(/sbin/ldconfig -p | awk -v name="$1" '$1 == name { print $NF; exit }')
+  [ -n "$found" ] || fail "no $1"
+  echo "$found"
+}
+
+source "$here/client_env.sh"
+source "$here/test_server_env.sh"
+
+start_test_server "$work" "$server" --schema sales
+write_gravlin_dsn "$work" "$driver" UseNativeQuery=1
+# isql and iusql connect by DSN only: one DSN per result form.
+forms=(GravlinColumns GravlinArrow GravlinArrowLZ4)
+form_settings=("EnableArrow=0" "EnableArrow=1;EnableQueryResultLZ4Compression=0" "EnableArrow=1;EnableQueryResultLZ4Compression=1")
+for i in 0 1 2; do
+  {
+    printf '\n[%s]\nDriver=Gravlin\nHost=127.0.0.1\nPort=%s\nAuthMech=3\nThriftTransport=1\nSSL=0\nUseNativeQuery=1\n' "${forms[$i]}" "$port"
+    tr ';' '\n' <<< "${form_settings[$i]}"
+  } >> "$work/odbc.ini"
+done
+
+query="SELECT * FROM generate_rows(12)"
+expected="$here/generate_rows_12.expected"
+sed 's/NULL//g' "$expected" > "$work/expected.isql"
+unixodbc=$(library libodbc.so.2)
+iodbc=$(library libiodbc.so.2)
+credentials="UID=alice;PWD=wonderland"
+
+for dsn in "${forms[@]}"; do
+  for mode in getdata bound; do
+    run_client "$client" "$unixodbc" 2 "DSN=$dsn;$credentials" "$mode" "$query" > "$work/out" || fail "$dsn $mode: $(cat "$work/out")"
+    same "unixODBC, $dsn, $mode" "$expected" "$work/out"
+  done
+  for program in isql iusql; do
+    printf '%s\n' "$query" | run_client "$program" -b -d'|' "$dsn" alice wonderland > "$work/out" 2>&1 ||
+      fail "$program $dsn: $(cat "$work/out")"
+    same "$program, $dsn" "$work/expected.isql" "$work/out"
+  done
+  run_client /usr/bin/python3 "$here/end_to_end.py" rows "DSN=$dsn;$credentials" > "$work/pyodbc.$dsn" ||
+    fail "pyodbc rows, $dsn: $(cat "$work/pyodbc.$dsn")"
+  same "pyodbc, $dsn" "$work/pyodbc.${forms[0]}" "$work/pyodbc.$dsn"
+done
+
+# By connection string alone, wide text beyond the first plane, in pieces.
+by_string="DRIVER={Gravlin};Host=127.0.0.1;Port=$port;AuthMech=3;ThriftTransport=1;SSL=0;UseNativeQuery=1;$credentials"
+text="Grüße, 日本 😀 ünd mehr"
+for settings in "${form_settings[@]}"; do
+  run_client "$client" "$unixodbc" 2 "$by_string;$settings" getdata "SELECT '$text' AS t" > "$work/out" || fail "$(cat "$work/out")"
+  [ "$(cat "$work/out")" = "$text" ] || fail "wide text by connection string ($settings): $(cat "$work/out")"
+done
+run_client /usr/bin/python3 "$here/end_to_end.py" statements "$by_string" || fail "pyodbc statements"
+
+# iODBC: SQLWCHAR is 4 bytes; the driver is told so by its settings file.
+sed 's/^DriverManagerEncoding=.*/DriverManagerEncoding=UTF-32/' "$work/gravlin.ini" > "$work/gravlin-iodbc.ini"
+cat > "$work/iodbcinst.ini" <<INI
+[ODBC Drivers]
+Gravlin=Installed
+
+[Gravlin]
+Driver=$driver
+INI
+cat > "$work/iodbc.ini" <<INI
+[ODBC Data Sources]
+GravlinDSN=Gravlin
+
+[GravlinDSN]
+Driver=$driver
+Host=127.0.0.1
+Port=$port
+AuthMech=3
+ThriftTransport=1
+SSL=0
+UseNativeQuery=1
+INI
+for settings in "${form_settings[@]}"; do
+  for mode in getdata bound; do
+    GRAVLININI="$work/gravlin-iodbc.ini" ODBCINI="$work/iodbc.ini" ODBCINSTINI="$work/iodbcinst.ini" \
+      run_client "$client" "$iodbc" 4 "DSN=GravlinDSN;$credentials;$settings" "$mode" "$query" > "$work/out" ||
+      fail "iODBC $settings $mode: $(cat "$work/out")"
+    same "iODBC, $settings, $mode" "$expected" "$work/out"
+  done
+  GRAVLININI="$work/gravlin-iodbc.ini" ODBCINI="$work/iodbc.ini" ODBCINSTINI="$work/iodbcinst.ini" \
+    run_client "$client" "$iodbc" 4 "DSN=GravlinDSN;$credentials;$settings" getdata "SELECT '$text' AS t" > "$work/out" ||
+    fail "$(cat "$work/out")"
+  [ "$(cat "$work/out")" = "$text" ] || fail "wide text under iODBC ($settings): $(cat "$work/out")"
+done
+
+kill -INT "$server_pid"
+wait "$server_pid" || true
+server_pid=""
+# Each form was asked for: column sets (Arrow unset), Arrow without LZ4, Arrow with LZ4.
+log="$work/requests.log"
+for form in "<unset>	<unset>" "true	false" "true	true"; do
+  grep -q "^ExecuteStatement	0	alice	$form\$" "$log" || fail "no statement asked for '$form': $(cat "$log")"
+done
+
+# Cancel: the server keeps each statement running for a while and delays every block of rows.
+start_test_server "$work" "$server" --running-polls 30 --delay GetOperationStatus:100 --delay FetchResults:150 \
+  --max-rows-per-fetch 50
+write_gravlin_dsn "$work" "$driver" UseNativeQuery=1 RowsFetchedPerBlock=50
+run_client /usr/bin/python3 "$here/end_to_end.py" cancel "DSN=GravlinDSN;$credentials" || fail "pyodbc cancel"
+echo "end to end: ok"
