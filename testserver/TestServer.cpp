@@ -2,6 +2,7 @@
 
 #include "testserver/ConnectionContext.h"
 #include "testserver/FaultTransport.h"
+#include "testserver/FetchReplayProcessor.h"
 #include "testserver/ReplyDumpTransport.h"
 #include "testserver/ServerTransportStack.h"
 #include "testserver/ServiceHandler.h"
@@ -37,6 +38,19 @@ namespace TestServer
 {
 namespace
 {
+    // A FetchResults delay applies to replayed replies too.
+    int FetchDelayMs(const TestServerConfig& in_config)
+    {
+        for (const FaultRule& rule : in_config.m_faults)
+        {
+            if ((FaultAction::DELAY == rule.m_action) && ("FetchResults" == rule.m_method))
+            {
+                return rule.m_delayMs;
+            }
+        }
+        return 0;
+    }
+
     int RemoveEntry(const char* in_path, const struct stat*, int, struct FTW*)
     {
         ::remove(in_path);
@@ -110,6 +124,10 @@ namespace
             SqliteDatabase(layout).ExecuteScript(m_config.m_initSql);
         }
         m_handler = std::make_shared<ServiceHandler>(m_config, layout, m_faults, m_log);
+        if (!m_config.m_replayFetchFile.empty())
+        {
+            m_replayedReplies = ReadFetchReplies(m_config.m_replayFetchFile);
+        }
 
         m_listener = std::make_shared<TServerSocket>(m_config.m_host, m_config.m_port);
         // Connections blocked in a read wake up when the server stops.
@@ -188,7 +206,9 @@ namespace
             }
             auto protocol =
                 std::make_shared<apache::thrift::protocol::TBinaryProtocol>(transport, limit, limit, false, true);
-            UnknownMethodProcessor processor(m_handler, m_config.m_unknownMethods);
+            FetchReplayProcessor processor(m_handler, m_config.m_unknownMethods,
+                                           m_config.m_replayFetchFile.empty() ? nullptr : &m_replayedReplies,
+                                           FetchDelayMs(m_config));
             while (!m_stopping && !stack.m_top->IsDropped() && processor.process(protocol, protocol, nullptr))
             {
             }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace apache
 {
@@ -90,6 +91,8 @@ namespace TestServer
         int m_port = 0;
 
         std::shared_ptr<ServiceHandler> m_handler;
+        /// The replies FetchResults replays, read at start; empty without m_replayFetchFile.
+        std::vector<std::string> m_replayedReplies;
         std::shared_ptr<apache::thrift::transport::TServerSocket> m_listener;
         std::thread m_acceptThread;
         std::atomic<bool> m_stopping{false};

@@ -102,6 +102,9 @@ namespace TestServer
         /// When set, every reply is appended to this file exactly as sent (Thrift messages, without
         /// the SASL or HTTP framing).
         std::string m_replyDumpFile;
+        /// When set, FetchResults is answered with the FetchResults replies of this dump, in order
+        /// for each operation, whatever the query (a FetchResults delay still applies).
+        std::string m_replayFetchFile;
 
         /// TLS below the framing when a certificate is set: its PEM chain and key, and the CA a
         /// client certificate must chain to (empty: none is asked for).

@@ -71,7 +71,8 @@ namespace DriverSupport
     private:
         friend class DSHeartbeatManager;
 
-        Support::ILogger* m_logger;
+        /// Atomic: the owner switches it when stopping while the manager's thread logs through it.
+        std::atomic<Support::ILogger*> m_logger;
         Support::CriticalSection m_handlerLock;
         Support::ILogger* m_heartbeatManagerLogger;
         /// The manager it is registered with; woken when the handler stops.

@@ -72,10 +72,14 @@ FenroDataEngine::FenroDataEngine(FenroStatement& in_statement, FenroSettings& in
     m_statement(in_statement),
     m_settings(in_settings),
     m_currentDatabaseManager(in_manager),
+    m_catalogFunctionHelper(in_settings, in_statement.GetParentConnection()),
     m_currentCatalog(in_manager.GetCurrentCatalog()),
     m_currentDatabase(in_manager.GetCurrentDatabase()),
     m_log(in_statement.GetLog()),
-    m_prepareCalled(false)
+    m_isMetadataId(false),
+    m_argsAreIdentifiers(false),
+    m_prepareCalled(false),
+    m_metadataRequested(false)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GVDataEngine");
     // Temporary tables come with the SQL engine; until then EnableTempTable is treated as off
@@ -173,25 +177,6 @@ std::string FenroDataEngine::PrepareText(const talvo_wstring& in_sqlQuery)
     TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare", "%s (synthetic identifiers removed): %s", prefix,
                    m_passThroughText.c_str());
     return query;
-}
-
-AutoPtr<DSI::DSIMetadataSource> FenroDataEngine::MakeNewMetadataTable(
-    DSI::DSIMetadataTableID /*in_metadataTableID*/,
-    std::map<DSI::DSIOutputMetadataColumnTag, talvo_wstring>& /*in_restrictions*/,
-    const std::vector<DSI::DSIMetadataFilter*>& /*in_filters*/, const talvo_wstring& /*in_escapeChar*/,
-    const talvo_wstring& /*in_identifierQuoteChar*/, bool /*in_isMetadataID*/)
-{
-    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "MakeNewMetadataTable");
-    TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroCatalogUnavailable")));
-}
-
-SharedPtr<SQLEngine::DSIExtResultSet> FenroDataEngine::OpenTable(const talvo_wstring& /*in_catalog*/,
-                                                                 const talvo_wstring& /*in_schema*/,
-                                                                 const talvo_wstring& /*in_table*/,
-                                                                 SQLEngine::DSIExtTableOpenType /*in_openType*/)
-{
-    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "OpenTable");
-    TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroCatalogUnavailable")));
 }
 }
 }

@@ -1,15 +1,20 @@
 #include "Fenro/DataEngine/FenroEngineServices.h"
 
-#include "DSI/Core/UtilityFactory.h"
+#include "DSI/Core/DSIResultTypes.h"
 #include "Fenro/Core/FenroStatement.h"
 #include "Fenro/DataEngine/FenroDataEngine.h"
 #include "Fenro/DataEngine/FenroMetadataCache.h"
+#include "Fenro/DataEngine/FenroTable.h"
+#include "Fenro/DataEngine/FenroUtilityFactory.h"
 #include "Fenro/DataEngine/IFenroResultSetClient.h"
 #include "Fenro/HiveClient/IFenroHiveClient.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 using namespace Talvo::Support;
 
@@ -24,6 +29,55 @@ namespace
         TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroEngineServiceUnavailable"),
                                    std::vector<talvo_wstring>{ talvo_wstring(in_service) }));
     }
+
+    /// The system-environment table as the connection reads it after connect: key and value
+    /// texts row by row.
+    class FenroSysEnvTableReader : public IFenroSysEnvTable
+    {
+    public:
+        FenroSysEnvTableReader(FenroStatement& in_statement, IFenroHiveClient& in_client, FenroSettings& in_settings,
+                               ILogger& in_log, const std::string& in_catalog, const std::string& in_currentCatalog) :
+            m_cache(in_client, in_settings, in_log, in_currentCatalog, in_statement.GetWarningListener()),
+            m_table(in_statement, in_settings, &m_cache, in_catalog, in_currentCatalog, SYS_ENV_SCHEMA, SYS_ENV_TABLE)
+        {
+        }
+
+        bool Move() override { return m_table.Move(DSI::DSI_DIR_NEXT, 0); }
+
+        void RetrieveData(int in_column, std::string& out_text) override
+        {
+            const talvo_uint16 column = static_cast<talvo_uint16>(in_column);
+            if (m_cells.size() <= column)
+            {
+                m_cells.resize(column + 1u);
+            }
+            AutoPtr<SqlData>& cell = m_cells[column];
+            if (cell.IsNull())
+            {
+                cell = SqlDataFactory().CreateNewSqlData(*m_table.GetSelectColumns()->GetColumn(column)->GetMetadata());
+            }
+            cell->SetNull(false);
+            m_table.RetrieveData(column, cell.Get(), 0, DSI::RETRIEVE_ALL_DATA);
+            if (cell->IsNull() || (0 == cell->GetLength()))
+            {
+                out_text.clear();
+                return;
+            }
+            const EncodingType encoding = cell->GetMetadata()->GetEncoding();
+            const char* bytes = static_cast<const char*>(cell->GetBuffer());
+            // Narrow text is handed over as the server sent it.
+            out_text = (ENC_UTF8 == encoding)
+                ? std::string(bytes, cell->GetLength())
+                : talvo_wstring(bytes, static_cast<talvo_int32>(cell->GetLength()), encoding).GetAsAnsiString(ENC_UTF8);
+        }
+
+        void CloseCursor() override { m_table.CloseCursor(); }
+
+    private:
+        FenroMetadataCache m_cache;
+        FenroSysEnvTable m_table;
+        std::vector<AutoPtr<SqlData>> m_cells;
+    };
 }
 
 IFenroResultSetClient& GetResultSetClient(IFenroHiveClient& in_client)
@@ -46,9 +100,9 @@ IFenroCatalogClient& GetCatalogClient(IFenroHiveClient& in_client)
     return *side;
 }
 
-DSI::UtilityFactory* FenroEngineServices::CreateUtilityFactory(ILogger& /*in_driverLog*/)
+DSI::UtilityFactory* FenroEngineServices::CreateUtilityFactory(ILogger& in_driverLog)
 {
-    return new DSI::UtilityFactory();
+    return new FenroUtilityFactory(&in_driverLog);
 }
 
 IFenroResultFileDownloadManager* FenroEngineServices::CreateResultFileDownloadManager(ILogger& /*in_driverLog*/)
@@ -79,13 +133,12 @@ std::vector<std::string> FenroEngineServices::GetCatalogs(FenroStatement& /*in_s
     return std::vector<std::string>(catalogs.begin(), catalogs.end());
 }
 
-IFenroSysEnvTable* FenroEngineServices::OpenSysEnvTable(FenroStatement& /*in_statement*/,
-                                                        IFenroHiveClient& /*in_client*/,
-                                                        FenroSettings& /*in_settings*/, ILogger& /*in_log*/,
-                                                        const std::string& /*in_catalog*/,
-                                                        const std::string& /*in_currentCatalog*/)
+IFenroSysEnvTable* FenroEngineServices::OpenSysEnvTable(FenroStatement& in_statement, IFenroHiveClient& in_client,
+                                                        FenroSettings& in_settings, ILogger& in_log,
+                                                        const std::string& in_catalog,
+                                                        const std::string& in_currentCatalog)
 {
-    ThrowUnavailable(L"system-environment table");
+    return new FenroSysEnvTableReader(in_statement, in_client, in_settings, in_log, in_catalog, in_currentCatalog);
 }
 
 IFenroConnectionService* FenroEngineServices::CreateHDFSFileManager(const std::string& /*in_address*/,

@@ -10,7 +10,7 @@ namespace Fenro
     class FenroEngineServices : public IFenroEngineServices
     {
     public:
-        /// The data-store interface's own factory.
+        /// A FenroUtilityFactory for the driver log.
         DSI::UtilityFactory* CreateUtilityFactory(Support::ILogger& in_driverLog) override;
 
         /// Result-file downloads are not built yet: "FenroEngineServiceUnavailable".
@@ -26,12 +26,13 @@ namespace Fenro
                                              const std::string& in_currentCatalog,
                                              Support::IWarningListener* in_listener) override;
 
-        /// The system-environment table, HDFS files and temporary tables are not built yet:
-        /// "FenroEngineServiceUnavailable".
+        /// The system-environment table, sent at once.
         IFenroSysEnvTable* OpenSysEnvTable(FenroStatement& in_statement, IFenroHiveClient& in_client,
                                            FenroSettings& in_settings, Support::ILogger& in_log,
                                            const std::string& in_catalog,
                                            const std::string& in_currentCatalog) override;
+
+        /// HDFS files and temporary tables are not built yet: "FenroEngineServiceUnavailable".
         IFenroConnectionService* CreateHDFSFileManager(const std::string& in_address, FenroSettings& in_settings,
                                                        Support::ILogger& in_log) override;
         IFenroConnectionService* CreateTemporaryTableManager(FenroSettings& in_settings,

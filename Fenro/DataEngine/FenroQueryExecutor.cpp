@@ -39,22 +39,22 @@ namespace
 {
     constexpr const char* LOG_NAMESPACE = "Talvo::Gravlin";
     constexpr const char* LOG_CLASS = "GVQueryExecutor";
+}
 
-    FenroStatementLimits ReadLimits(FenroStatement& in_statement)
+FenroStatementLimits ReadStatementLimits(FenroStatement& in_statement)
+{
+    FenroStatementLimits limits;
+    limits.m_isQueryTimeoutSet = in_statement.IsQueryTimeoutSet();
+    if (limits.m_isQueryTimeoutSet)
     {
-        FenroStatementLimits limits;
-        limits.m_isQueryTimeoutSet = in_statement.IsQueryTimeoutSet();
-        if (limits.m_isQueryTimeoutSet)
-        {
-            limits.m_queryTimeout = in_statement.GetProperty(DSI::DSI_STMT_QUERY_TIMEOUT)->GetUIntNativeValue();
-        }
-        limits.m_isMaxRowsSet = in_statement.IsMaxRowsSet();
-        if (limits.m_isMaxRowsSet)
-        {
-            limits.m_maxRows = in_statement.GetProperty(DSI::DSI_STMT_MAX_ROWS)->GetUIntNativeValue();
-        }
-        return limits;
+        limits.m_queryTimeout = in_statement.GetProperty(DSI::DSI_STMT_QUERY_TIMEOUT)->GetUIntNativeValue();
     }
+    limits.m_isMaxRowsSet = in_statement.IsMaxRowsSet();
+    if (limits.m_isMaxRowsSet)
+    {
+        limits.m_maxRows = in_statement.GetProperty(DSI::DSI_STMT_MAX_ROWS)->GetUIntNativeValue();
+    }
+    return limits;
 }
 
 FenroQueryExecutor::FenroQueryExecutor(const std::string& in_statementText, FenroStatement& in_statement,
@@ -66,7 +66,7 @@ FenroQueryExecutor::FenroQueryExecutor(const std::string& in_statementText, Fenr
     m_settings(&in_settings),
     m_currentDatabaseManager(&in_manager),
     m_client(&in_statement.GetClient()),
-    m_limits(ReadLimits(in_statement)),
+    m_limits(ReadStatementLimits(in_statement)),
     // With native parameters the server binds the markers, so they are reported for the
     // application to bind; otherwise the text cannot carry parameters.
     m_numParams(in_settings.m_isNativeParameterizedQueryActive ? FenroUtils::CountParameterMarkers(in_statementText)
@@ -98,7 +98,7 @@ FenroQueryExecutor::~FenroQueryExecutor()
 
 FenroQueryExecutionContext* FenroQueryExecutor::CreateContext(const std::string& in_text, bool /*in_isRowCount*/)
 {
-    m_limits = ReadLimits(m_statement);
+    m_limits = ReadStatementLimits(m_statement);
     return m_client->CreateQueryExecutionContext(in_text, m_isCanceled, true, &m_limits, nullptr);
 }
 

@@ -25,6 +25,10 @@ namespace Fenro
     class FenroSettings;
     class FenroStatement;
     class IFenroHiveClient;
+    struct FenroStatementLimits;
+
+    /// The query time-out and row limit the statement set.
+    FenroStatementLimits ReadStatementLimits(FenroStatement& in_statement);
 
     class FenroQueryExecutor : public DSI::IQueryExecutor
     {

@@ -80,8 +80,13 @@ void FenroTCLIServiceClient::GetCatalogs(std::vector<std::string>& out_catalogs)
         out_catalogs.push_back(FENRO_CATALOG);
         return;
     }
-    RunCatalogCall("GetCatalogs", L"FenroGetCatalogsError", nullptr,
-                   [&](hs2::TStatus& io_status) { GetCatalogsInternal(io_status, out_catalogs); });
+    // Each attempt reads afresh: a retried listing must not add its first rows twice.
+    std::vector<std::string> catalogs;
+    RunCatalogCall("GetCatalogs", L"FenroGetCatalogsError", nullptr, [&](hs2::TStatus& io_status) {
+        catalogs.clear();
+        GetCatalogsInternal(io_status, catalogs);
+    });
+    out_catalogs.insert(out_catalogs.end(), catalogs.begin(), catalogs.end());
 }
 
 void FenroTCLIServiceClient::GetCatalogsInternal(hs2::TStatus& io_status, std::vector<std::string>& out_catalogs)
@@ -125,17 +130,20 @@ void FenroTCLIServiceClient::GetCatalogsInternal(hs2::TStatus& io_status, std::v
 void FenroTCLIServiceClient::GetSchemaNames(const std::string& in_catalog, const std::string& in_currentCatalog,
                                             std::vector<std::string>& out_schemas)
 {
+    std::vector<std::string> schemas;
     RunCatalogCall("GetSchemas", L"FenroGetSchemaNamesError", nullptr, [&](hs2::TStatus& io_status) {
         TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetSchemaNamesInternal");
+        schemas.clear();
         if (m_settings->m_getSchemasWithQuery)
         {
-            GetSchemaNamesWithQuery(in_catalog, in_currentCatalog, io_status, out_schemas);
+            GetSchemaNamesWithQuery(in_catalog, in_currentCatalog, io_status, schemas);
         }
         else
         {
-            GetSchemaNamesWithAPI(in_catalog, io_status, out_schemas);
+            GetSchemaNamesWithAPI(in_catalog, io_status, schemas);
         }
     });
+    out_schemas.insert(out_schemas.end(), schemas.begin(), schemas.end());
 }
 
 void FenroTCLIServiceClient::GetSchemaNamesWithAPI(const std::string& in_catalog, hs2::TStatus& io_status,
@@ -220,19 +228,26 @@ void FenroTCLIServiceClient::GetTables(std::vector<FenroTableDescription>& out_t
                                        const std::string& in_catalog, const std::string& in_currentCatalog,
                                        const std::string& in_schema)
 {
+    std::vector<FenroTableDescription> tables;
+    std::vector<FenroTableDescription> localTemp;
+    std::vector<FenroTableDescription> globalTemp;
     RunCatalogCall("GetTables", L"FenroGetTableNamesError", &in_schema, [&](hs2::TStatus& io_status) {
         TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetTablesInternal");
+        tables.clear();
+        localTemp.clear();
+        globalTemp.clear();
         if (m_settings->m_getTablesWithQuery || IsEqualCI(in_schema, TEMP_SCHEMA))
         {
-            GetTablesWithQuery(in_catalog, in_currentCatalog, in_schema, io_status, out_tables, out_localTempTables,
-                               out_globalTempViews);
+            GetTablesWithQuery(in_catalog, in_currentCatalog, in_schema, io_status, tables, localTemp, globalTemp);
         }
         else
         {
-            GetTablesWithGetTablesAPICall(in_catalog, in_schema, io_status, out_tables, out_localTempTables,
-                                          out_globalTempViews);
+            GetTablesWithGetTablesAPICall(in_catalog, in_schema, io_status, tables, localTemp, globalTemp);
         }
     });
+    out_tables.insert(out_tables.end(), tables.begin(), tables.end());
+    out_localTempTables.insert(out_localTempTables.end(), localTemp.begin(), localTemp.end());
+    out_globalTempViews.insert(out_globalTempViews.end(), globalTemp.begin(), globalTemp.end());
 }
 
 void FenroTCLIServiceClient::GetTablesWithGetTablesAPICall(const std::string& in_catalog, const std::string& in_schema,

@@ -55,7 +55,16 @@ bool FenroTCLIServiceClient::GetColumns(DSI::DSIResultSetColumns& out_columns, c
     {
         return false;
     }
-    GetTableSchemaWithGetColumnsAPICall(in_catalog, in_schema, in_table, in_column, out_columns, io_remarks);
+    // A failure while the rows are read reaches the caller as a driver error, not as the
+    // transport's own exception.
+    try
+    {
+        GetTableSchemaWithGetColumnsAPICall(in_catalog, in_schema, in_table, in_column, out_columns, io_remarks);
+    }
+    catch (...)
+    {
+        RethrowAsDriverError(L"FenroGetTableSchemaError", { ToUtf8(in_schema), ToUtf8(in_table) });
+    }
     return true;
 }
 

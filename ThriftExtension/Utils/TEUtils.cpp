@@ -23,6 +23,9 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <regex>
 #include <strings.h>
 
@@ -49,6 +52,33 @@ namespace
     [[noreturn]] void ThrowSupportError(const wchar_t* in_key)
     {
         TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, DriverSupport::DRIVER_SUPPORT_ERROR, talvo_wstring(in_key)));
+    }
+
+    // The three forms of a qualifier to strip, compiled once per name pattern: compiling them
+    // on every prepare cost about 10 ms a statement. Compiled regexes are only read afterwards,
+    // which is safe from several threads.
+    struct QualifierRegexes
+    {
+        std::regex m_betweenDots;
+        std::regex m_afterBlank;
+        std::regex m_afterParenthesis;
+    };
+
+    const QualifierRegexes& QualifierRegexesFor(const std::string& in_namePattern)
+    {
+        static std::mutex s_lock;
+        static std::map<std::string, std::unique_ptr<const QualifierRegexes>> s_compiled;
+        std::lock_guard<std::mutex> guard(s_lock);
+        std::unique_ptr<const QualifierRegexes>& entry = s_compiled[in_namePattern];
+        if (!entry)
+        {
+            const std::string& p = in_namePattern;
+            const std::string qualifier = "(`" + p + "`|\"" + p + "\"|\\[" + p + "\\]|" + p + ")";
+            entry.reset(new QualifierRegexes{std::regex("\\." + qualifier + "\\.", std::regex::ECMAScript),
+                                             std::regex("[\\s]" + qualifier + "\\.", std::regex::ECMAScript),
+                                             std::regex("\\(" + qualifier + "\\.", std::regex::ECMAScript)});
+        }
+        return *entry;
     }
 
     bool Contains(const std::string& in_text, const char* in_part)
@@ -345,7 +375,7 @@ void RegexReplace(const char* in_pattern, const char* in_replacement, std::strin
 }
 
 void RemoveCatalogOrTempSchemaFromQueryString(const std::string& in_namePattern, std::string& io_query,
-                                              bool in_isAlsoBetweenDots, ILogger& in_logger)
+                                              bool in_isAlsoBetweenDots, ILogger& /*in_logger*/)
 {
     if (io_query.empty())
     {
@@ -353,21 +383,25 @@ void RemoveCatalogOrTempSchemaFromQueryString(const std::string& in_namePattern,
     }
     std::vector<std::string> pieces;
     Split(io_query.c_str(), '\'', pieces, true);
-    const std::string& p = in_namePattern;
-    const std::string qualifier = "(`" + p + "`|\"" + p + "\"|\\[" + p + "\\]|" + p + ")";
+    const QualifierRegexes* regexes = nullptr;
     for (size_t i = 0; i < pieces.size(); i += 2)
     {
         std::string& piece = pieces[i];
-        if (piece.empty())
+        // Every form ends in a dot.
+        if (std::string::npos == piece.find('.'))
         {
             continue;
         }
+        if (nullptr == regexes)
+        {
+            regexes = &QualifierRegexesFor(in_namePattern);
+        }
         if (in_isAlsoBetweenDots)
         {
-            RegexReplace(("\\." + qualifier + "\\.").c_str(), ".", piece, in_logger);
+            piece = std::regex_replace(piece, regexes->m_betweenDots, ".");
         }
-        RegexReplace(("[\\s]" + qualifier + "\\.").c_str(), " ", piece, in_logger);
-        RegexReplace(("\\(" + qualifier + "\\.").c_str(), " (", piece, in_logger);
+        piece = std::regex_replace(piece, regexes->m_afterBlank, " ");
+        piece = std::regex_replace(piece, regexes->m_afterParenthesis, " (");
     }
     std::string joined;
     for (size_t i = 0; i < pieces.size(); ++i)

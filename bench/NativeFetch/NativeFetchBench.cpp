@@ -4,13 +4,16 @@
 // column sets, Arrow batches and Arrow batches in LZ4 frames. Baselines in the same run: the
 // FetchResults replies the server sent (dumped as bytes) decoded in memory with the generated
 // Thrift code and walked cell by cell, and the Arrow batches of those replies decoded by the
-// project's IPC reader and walked. Peak resident memory is measured in a child process per
-// result size; the prefetch overlap against a server that delays each FetchResults.
+// project's IPC reader and walked. The driver's fetches run against a server that replays those
+// dumped replies (--replay-fetch), so the server's own row making stays out of the figures. Peak
+// resident memory is measured in a child process per result size, against the server making the
+// rows; the prefetch overlap against a replaying server that delays each FetchResults.
 // TALVO_NATIVE_BENCH_ROWS shortens the run. The summary after the table gives the ratios.
 
 #include "ArrowIpc/ArrowReader.h"
 #include "Protocol/TCLIService.h"
 #include "ThriftDecode/FetchReplyWalk.h"
+#include "testserver/FetchReplayProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <sql.h>
@@ -26,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -144,7 +148,8 @@ namespace
         int m_port = 0;
     };
 
-    /// A scratch folder with the driver manager's files naming the driver, set in the environment.
+    /// A scratch folder with the driver manager's files naming the driver, set in the environment;
+    /// main removes it, with the dumped replies.
     const std::string& Scratch()
     {
         static const std::string folder = [] {
@@ -157,16 +162,19 @@ namespace
                 << "/Support/Messages/xml\nDriverManagerEncoding=UTF-16\n";
             ::setenv("ODBCSYSINI", path.c_str(), 1);
             ::setenv("ODBCINI", (path + "/odbc.ini").c_str(), 1);
-            ::setenv("TALVOGRAVLININI", (path + "/talvo.gravlin.ini").c_str(), 1);
+            ::setenv("GRAVLININI", (path + "/talvo.gravlin.ini").c_str(), 1);
             return path;
         }();
         return folder;
     }
 
+    // Without direct results the driver asks for every block by FetchResults, as the plain client
+    // that dumps the replies does, so a replaying server hands it the same blocks.
     std::string ConnectionString(int in_port, Form in_form)
     {
         return "DRIVER={Gravlin};Host=127.0.0.1;Port=" + std::to_string(in_port) +
-            ";AuthMech=0;ThriftTransport=0;UseNativeQuery=1;RowsFetchedPerBlock=" + std::to_string(ROWS_PER_BLOCK) +
+            ";AuthMech=0;ThriftTransport=0;UseNativeQuery=1;EnableDirectResults=0;RowsFetchedPerBlock=" +
+            std::to_string(ROWS_PER_BLOCK) +
             ";EnableArrow=" + (Form::COLUMNS == in_form ? "0" : "1") +
             ";EnableQueryResultLZ4Compression=" + (Form::ARROW_LZ4 == in_form ? "1" : "0");
     }
@@ -346,34 +354,6 @@ namespace
         return Seconds(start);
     }
 
-    /// The FetchResults replies of a dump, each as the bytes of its reply struct.
-    std::vector<std::string> FetchReplyBytes(const std::string& in_dump)
-    {
-        std::vector<std::string> replies;
-        auto buffer = std::make_shared<TMemoryBuffer>(reinterpret_cast<uint8_t*>(const_cast<char*>(in_dump.data())),
-                                                      static_cast<uint32_t>(in_dump.size()));
-        TBinaryProtocol protocol(buffer);
-        while (buffer->available_read() > 0)
-        {
-            std::string name;
-            apache::thrift::protocol::TMessageType type;
-            int32_t sequence = 0;
-            protocol.readMessageBegin(name, type, sequence);
-            const uint32_t before = buffer->available_read();
-            const uint8_t* start = nullptr;
-            uint32_t length = 0;
-            buffer->getBuffer(const_cast<uint8_t**>(&start), &length);
-            protocol.skip(apache::thrift::protocol::T_STRUCT);
-            protocol.readMessageEnd();
-            if ("FetchResults" == name)
-            {
-                // The result struct wraps the reply as field 0.
-                replies.emplace_back(reinterpret_cast<const char*>(start), before - buffer->available_read());
-            }
-        }
-        return replies;
-    }
-
     hs2::TFetchResultsResp DecodeReply(const std::string& in_bytes)
     {
         auto buffer = std::make_shared<TMemoryBuffer>(reinterpret_cast<uint8_t*>(const_cast<char*>(in_bytes.data())),
@@ -389,12 +369,22 @@ namespace
         return reply;
     }
 
-    std::string ReadFile(const std::string& in_path)
+    /// The file of the server's replies to the query in one form, fetched by the plain client
+    /// once per run.
+    const std::string& DumpFile(Form in_form)
     {
-        std::ifstream in(in_path, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
+        static std::map<Form, std::string> files;
+        auto found = files.find(in_form);
+        if (files.end() == found)
+        {
+            const std::string path = Scratch() + "/replies-" + FormName(in_form) + ".bin";
+            {
+                ServerProcess server({"--dump-replies", path});
+                FetchWithThrift(server.Port(), in_form, ROWS);
+            }
+            found = files.emplace(in_form, path).first;
+        }
+        return found->second;
     }
 
     /// The dumped FetchResults replies of the query in one form.
@@ -404,22 +394,39 @@ namespace
         auto found = dumps.find(in_form);
         if (dumps.end() == found)
         {
-            const std::string path = Scratch() + "/replies-" + FormName(in_form) + ".bin";
-            {
-                ServerProcess server({"--dump-replies", path});
-                FetchWithThrift(server.Port(), in_form, ROWS);
-            }
-            found = dumps.emplace(in_form, FetchReplyBytes(ReadFile(path))).first;
+            found = dumps.emplace(in_form, Talvo::TestServer::ReadFetchReplies(DumpFile(in_form))).first;
         }
         return found->second;
     }
 
-    void Report(benchmark::State& io_state, const std::string& in_name, double in_seconds, long in_rows)
+    // Processor time of every thread of this process (the driver's prefetch thread included,
+    // the server's never: it is a child process).
+    double CpuSeconds()
     {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+
+    /// Wall and processor time from its making; on a loaded machine the processor time is the
+    /// steadier figure.
+    struct Stopwatch
+    {
+        std::chrono::steady_clock::time_point m_wall = std::chrono::steady_clock::now();
+        double m_cpu = CpuSeconds();
+    };
+
+    void Report(benchmark::State& io_state, const std::string& in_name, const Stopwatch& in_start, long in_rows)
+    {
+        const double seconds = Seconds(in_start.m_wall);
+        const double cpu = CpuSeconds() - in_start.m_cpu;
         const double cells = static_cast<double>(in_rows) * COLUMNS;
-        io_state.counters["rows_per_second"] = static_cast<double>(in_rows) / in_seconds;
-        io_state.counters["ns_per_cell"] = in_seconds * 1e9 / cells;
-        Figures()[in_name] = in_seconds;
+        io_state.counters["rows_per_second"] = static_cast<double>(in_rows) / seconds;
+        io_state.counters["ns_per_cell"] = seconds * 1e9 / cells;
+        io_state.counters["cpu_ns_per_cell"] = cpu * 1e9 / cells;
+        Figures()[in_name] = seconds;
+        Figures()["cpu:" + in_name] = cpu;
     }
 
     void ThriftDecodeBaseline(benchmark::State& io_state)
@@ -427,7 +434,7 @@ namespace
         const std::vector<std::string>& replies = Dump(Form::COLUMNS);
         for (auto _ : io_state)
         {
-            const auto start = std::chrono::steady_clock::now();
+            const Stopwatch start;
             uint64_t sum = 0;
             long rows = 0;
             for (const std::string& bytes : replies)
@@ -437,7 +444,7 @@ namespace
                 rows += reply.results.columns.empty() ? 0 : static_cast<long>(reply.results.columns[0].i32Val.values.size());
             }
             benchmark::DoNotOptimize(sum);
-            Report(io_state, "thrift_decode", Seconds(start), rows);
+            Report(io_state, "thrift_decode", start, rows);
         }
     }
 
@@ -483,7 +490,7 @@ namespace
             {"n", ArrowTypeId::Utf8, true}, {"s", ArrowTypeId::Utf8, true}, {"t", ArrowTypeId::Utf8, true}});
         for (auto _ : io_state)
         {
-            const auto start = std::chrono::steady_clock::now();
+            const Stopwatch start;
             uint64_t sum = 0;
             long rows = 0;
             for (const hs2::TFetchResultsResp& reply : replies)
@@ -502,25 +509,25 @@ namespace
                 }
             }
             benchmark::DoNotOptimize(sum);
-            Report(io_state, "arrow_decode", Seconds(start), rows);
+            Report(io_state, "arrow_decode", start, rows);
         }
     }
 
     /// The driver's fetch of one form, bound or with SQLGetData.
     void DriverFetch(benchmark::State& io_state, Form in_form, bool in_getData)
     {
-        ServerProcess server({});
+        ServerProcess server({"--replay-fetch", DumpFile(in_form)});
         OdbcClient client(server.Port(), in_form);
         for (auto _ : io_state)
         {
-            const auto start = std::chrono::steady_clock::now();
+            const Stopwatch start;
             const long rows = client.Execute(ROWS) ? (in_getData ? client.FetchGetData() : client.FetchBound()) : -1;
             if (rows != ROWS)
             {
                 io_state.SkipWithError((client.Error() + " (rows " + std::to_string(rows) + ")").c_str());
                 return;
             }
-            Report(io_state, std::string(in_getData ? "getdata_" : "bound_") + FormName(in_form), Seconds(start), rows);
+            Report(io_state, std::string(in_getData ? "getdata_" : "bound_") + FormName(in_form), start, rows);
         }
     }
 
@@ -576,14 +583,16 @@ namespace
     }
 
     /// Network alone (a server delaying each FetchResults by one block's conversion time, read by
-    /// the plain client), conversion alone (the bound fetch without delay) and both together.
+    /// the plain client), conversion alone (the bound fetch without delay) and both together; the
+    /// server replays the dumped replies, so its own work is out of the figures.
     void PrefetchOverlap(benchmark::State& io_state)
     {
+        const std::string& dump = DumpFile(Form::COLUMNS);
         for (auto _ : io_state)
         {
             double conversion = 0;
             {
-                ServerProcess server({});
+                ServerProcess server({"--replay-fetch", dump});
                 OdbcClient client(server.Port(), Form::COLUMNS);
                 const auto start = std::chrono::steady_clock::now();
                 if (!client.Execute(ROWS) || ROWS != client.FetchBound())
@@ -595,7 +604,7 @@ namespace
             }
             const long blocks = (ROWS + ROWS_PER_BLOCK - 1) / ROWS_PER_BLOCK;
             const long delayMs = std::max(1L, std::lround(conversion * 1000 / static_cast<double>(blocks)));
-            ServerProcess delayed({"--delay", "FetchResults:" + std::to_string(delayMs)});
+            ServerProcess delayed({"--replay-fetch", dump, "--delay", "FetchResults:" + std::to_string(delayMs)});
             const double network = FetchWithThrift(delayed.Port(), Form::COLUMNS, ROWS);
             OdbcClient client(delayed.Port(), Form::COLUMNS);
             const auto start = std::chrono::steady_clock::now();
@@ -616,22 +625,30 @@ namespace
     void PrintSummary()
     {
         const auto& f = Figures();
-        auto ratio = [&](const char* in_name, const char* in_over, const char* in_goal) {
+        auto ratio = [&](const std::string& in_name, const std::string& in_over, const char* in_goal) {
             if (f.count(in_name) && f.count(in_over))
             {
-                std::printf("%-40s %8.3f  (%s)\n", (std::string(in_name) + " / " + in_over).c_str(),
-                            f.at(in_over) / f.at(in_name), in_goal);
+                std::printf("%-40s %8.3f  (%s)\n", (in_name + " / " + in_over).c_str(), f.at(in_over) / f.at(in_name),
+                            in_goal);
             }
         };
-        std::printf("\nrows per second, as a share of the baseline's:\n");
-        ratio("bound_columns", "thrift_decode", "goal: at least 0.8");
-        ratio("bound_arrow", "arrow_decode", "goal: at least 0.9");
-        ratio("bound_arrow_lz4", "bound_arrow", "goal: at least 0.87, that is at most 15% slower");
-        if (f.count("getdata_columns") && f.count("thrift_decode"))
+        auto perCell = [&](const std::string& in_name, const std::string& in_over) {
+            if (f.count(in_name) && f.count(in_over))
+            {
+                const double cells = static_cast<double>(ROWS) * COLUMNS;
+                std::printf("%-40s %8.1f ns  (goal: at most 40)\n", (in_name + " - " + in_over + ", per cell").c_str(),
+                            (f.at(in_name) - f.at(in_over)) * 1e9 / cells);
+            }
+        };
+        for (const char* prefix : {"", "cpu:"})
         {
-            const double cells = static_cast<double>(ROWS) * COLUMNS;
-            std::printf("%-40s %8.1f ns  (goal: at most 40)\n", "SQLGetData per cell over the decode",
-                        (f.at("getdata_columns") - f.at("thrift_decode")) * 1e9 / cells);
+            const std::string p = prefix;
+            std::printf("\n%s:\n", p.empty() ? "wall time, rows per second as a share of the baseline's"
+                                               : "processor time (all client threads), the same shares");
+            ratio(p + "bound_columns", p + "thrift_decode", "goal: at least 0.8");
+            ratio(p + "bound_arrow", p + "arrow_decode", "goal: at least 0.9");
+            ratio(p + "bound_arrow_lz4", p + "bound_arrow", "goal: at least 0.87, that is at most 15% slower");
+            perCell(p + "getdata_columns", p + "thrift_decode");
         }
     }
 }
@@ -640,7 +657,9 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && 0 == std::strcmp(argv[1], "--rss-child"))
     {
-        return RssChild(std::atol(argv[2]), static_cast<Form>(std::atoi(argv[3])));
+        const int result = RssChild(std::atol(argv[2]), static_cast<Form>(std::atoi(argv[3])));
+        std::filesystem::remove_all(Scratch());
+        return result;
     }
     benchmark::RegisterBenchmark("ThriftDecodeBaseline", ThriftDecodeBaseline)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ArrowDecodeBaseline", ArrowDecodeBaseline)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -667,5 +686,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     PrintSummary();
     benchmark::Shutdown();
+    std::filesystem::remove_all(Scratch());
     return 0;
 }

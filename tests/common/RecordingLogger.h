@@ -1,12 +1,15 @@
 #pragma once
-// A logger for tests that keeps every record it is given, with its level filter applied.
+// A logger for tests that keeps every record it is given, with its level filter applied. Threads
+// may log at once (a prefetch thread, a heartbeat); read the records once they are done.
 
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/ILogger.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace TalvoTest
@@ -35,7 +38,7 @@ namespace TalvoTest
         {
             if (Talvo::Support::LOG_ERROR <= m_level)
             {
-                m_records.push_back(std::string("ERROR ") + ns + "::" + cls + "::" + fn + ": " + in_error.what());
+                Add(std::string("ERROR ") + ns + "::" + cls + "::" + fn + ": " + in_error.what());
             }
         }
 
@@ -59,7 +62,7 @@ namespace TalvoTest
         {
             if (Talvo::Support::LOG_TRACE <= m_level)
             {
-                m_records.push_back(std::string("TRACE ") + ns + "::" + cls + "::" + fn + ": +++++ enter +++++");
+                Add(std::string("TRACE ") + ns + "::" + cls + "::" + fn + ": +++++ enter +++++");
             }
         }
 
@@ -88,7 +91,11 @@ namespace TalvoTest
         }
 
         const std::vector<std::string>& GetRecords() const { return m_records; }
-        void ClearRecords() { m_records.clear(); }
+        void ClearRecords()
+        {
+            std::lock_guard<std::mutex> lock(m_recordsLock);
+            m_records.clear();
+        }
 
     private:
         void Record(Talvo::Support::LogLevel in_level, const char* in_name, const char* ns, const char* cls,
@@ -100,11 +107,18 @@ namespace TalvoTest
             }
             char buffer[1024];
             std::vsnprintf(buffer, sizeof(buffer), fmt, args);
-            m_records.push_back(std::string(in_name) + " " + ns + "::" + cls + "::" + fn + ": " + buffer);
+            Add(std::string(in_name) + " " + ns + "::" + cls + "::" + fn + ": " + buffer);
+        }
+
+        void Add(std::string in_record)
+        {
+            std::lock_guard<std::mutex> lock(m_recordsLock);
+            m_records.push_back(std::move(in_record));
         }
 
         Talvo::Support::LogLevel m_level;
         std::string m_locale = "en-US";
+        std::mutex m_recordsLock;
         std::vector<std::string> m_records;
     };
 

@@ -1,6 +1,8 @@
 // What the fetch benchmark and the heartbeat tests need of the test server: the generated
-// benchmark rows, the dump of the replies as sent, and status polls counted per operation.
+// benchmark rows, the dump of the replies as sent and their replay, and status polls counted per
+// operation.
 
+#include "testserver/FetchReplayProcessor.h"
 #include "testserver/TestServerClient.h"
 
 #include "common/FileText.h"
@@ -8,6 +10,9 @@
 
 #include <thrift/protocol/TBinaryProtocol.h>
 #include <thrift/transport/TBufferTransports.h>
+
+#include <fstream>
+#include <stdexcept>
 
 namespace
 {
@@ -145,4 +150,45 @@ TEST_F(TestServerBenchSupportTest, StatusPollsAreCountedPerOperation)
     EXPECT_EQ(2u, log.Count("GetOperationStatus", RequestLog::IdText(first.operationId.guid)));
     EXPECT_EQ(1u, log.Count("GetOperationStatus", RequestLog::IdText(second.operationId.guid)));
     EXPECT_EQ(0u, log.Count("GetOperationStatus", RequestLog::IdText(session.sessionId.guid)));
+}
+
+TEST_F(TestServerBenchSupportTest, ReplayAnswersEachOperationWithTheDumpedRepliesInOrder)
+{
+    TalvoTest::TempDirectory folder;
+    m_config.m_replyDumpFile = folder.Path() + "/replies.bin";
+    StartServer();
+    std::vector<hs2::TFetchResultsResp> dumped;
+    {
+        auto connection = Connect();
+        const hs2::TOperationHandle operation =
+            connection->Run(connection->OpenSession(), "SELECT * FROM bench_rows(30)");
+        dumped.push_back(connection->Fetch(operation, 20));
+        dumped.push_back(connection->Fetch(operation, 20));
+    }
+    m_server->Stop();
+
+    // Whatever the query, each operation gets the dump's replies from the first, then an error.
+    m_config.m_replyDumpFile.clear();
+    m_config.m_replayFetchFile = folder.Path() + "/replies.bin";
+    StartServer();
+    auto connection = Connect();
+    const hs2::TSessionHandle session = connection->OpenSession();
+    const hs2::TOperationHandle first = connection->Run(session, "SELECT 1");
+    const hs2::TOperationHandle second = connection->Run(session, "SELECT 2");
+    EXPECT_TRUE(dumped[0] == connection->Fetch(first, 5));
+    EXPECT_TRUE(dumped[0] == connection->Fetch(second, 5));
+    EXPECT_TRUE(dumped[1] == connection->Fetch(first, 5));
+    const hs2::TFetchResultsResp beyond = connection->Fetch(first, 5);
+    EXPECT_EQ(hs2::TStatusCode::ERROR_STATUS, beyond.status.statusCode);
+    EXPECT_EQ("No replayed reply left", beyond.status.errorMessage);
+    EXPECT_TRUE(dumped[1] == connection->Fetch(second, 5));
+}
+
+TEST_F(TestServerBenchSupportTest, ReplayOfAMissingOrBrokenDumpRefusesToStart)
+{
+    TalvoTest::TempDirectory folder;
+    EXPECT_THROW(Talvo::TestServer::ReadFetchReplies(folder.Path() + "/none.bin"), std::runtime_error);
+    const std::string broken = folder.Path() + "/broken.bin";
+    std::ofstream(broken) << "not a Thrift message";
+    EXPECT_THROW(Talvo::TestServer::ReadFetchReplies(broken), std::runtime_error);
 }

@@ -26,6 +26,7 @@ namespace
                      "                          [--http] [--http-chunked] [--sasl-gssapi auth|auth-int|auth-conf]\n"
                      "                          [--database-dir DIR] [--schema NAME]... [--init-sql FILE]\n"
                      "                          [--running-polls N] [--max-rows-per-fetch N] [--dump-replies FILE]\n"
+                     "                          [--replay-fetch FILE]\n"
                      "                          [--fail METHOD:SQLSTATE:MESSAGE]... [--delay METHOD:MS]...\n"
                      "                          [--unknown-method METHOD]...\n"
                      "                          [--drop METHOD] [--malformed METHOD]\n"
@@ -192,6 +193,10 @@ int main(int argc, char** argv)
         else if (option == "--dump-replies")
         {
             config.m_replyDumpFile = value;
+        }
+        else if (option == "--replay-fetch")
+        {
+            config.m_replayFetchFile = value;
         }
         else if (option == "--max-rows-per-fetch")
         {

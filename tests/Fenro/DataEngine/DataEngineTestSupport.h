@@ -233,7 +233,7 @@ namespace DataEngineTest
         }
         void ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, FenroQueryExecutionContext*) override
         {
-            if (in_buffer.m_isServerError)
+            if (in_buffer.m_isServerError || in_buffer.m_isGenericFetchError)
             {
                 throw Talvo::Support::ErrorException(Talvo::Support::DIAG_GENERAL_ERROR, Talvo::Support::FENRO_ERROR,
                                                      talvo_wstring(L"FakeFetchFailed"));

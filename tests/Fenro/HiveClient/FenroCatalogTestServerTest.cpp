@@ -972,4 +972,73 @@ namespace CatalogOperationsTest
         EXPECT_EQ((std::vector<std::string>{ "a" }), rowSet.columns[0].stringVal.values);
         EXPECT_EQ((std::vector<std::string>{ "1" }), rowSet.columns[1].stringVal.values);
     }
+
+    TEST_F(CatalogTest, EndlessEmptyBlocksEndTheListing)
+    {
+        // More empty blocks, each promising rows, than a fill that nobody can cancel asks for.
+        m_serverConfig.m_fetch.m_emptyBlocksBefore = 150;
+        m_settings.m_enableDirectResults = false;
+        Start();
+        std::vector<std::string> schemas;
+        m_client->GetSchemaNames("SPARK", "SPARK", schemas);
+        EXPECT_TRUE(schemas.empty());
+        // The first block and a hundred more asked for.
+        EXPECT_EQ(101u, ServerCount("FetchResults"));
+        EXPECT_EQ(0u, m_server->GetOperationCount());
+    }
+
+    TEST_F(CatalogTest, ServerCatalogsAreListedEachOnItsOwn)
+    {
+        m_serverConfig.m_extraCatalogs = { "hive_metastore" };
+        m_serverConfig.m_extraCatalogSchemas = { { "hive_metastore", "finance" } };
+        m_serverConfig.m_initSql += "CREATE TABLE \"hive_metastore.finance\".ledger (x INTEGER);";
+        Start();
+        m_settings.m_isServerSupportsCatalogs = true;
+        std::vector<std::string> catalogs;
+        m_client->GetCatalogs(catalogs);
+        EXPECT_EQ((std::vector<std::string>{ "spark_catalog", "hive_metastore" }), catalogs);
+        std::vector<std::string> schemas;
+        m_client->GetSchemaNames("hive_metastore", "spark_catalog", schemas);
+        EXPECT_EQ((std::vector<std::string>{ "default", "finance" }), schemas);
+        std::vector<FenroTableDescription> tables, local, global;
+        m_client->GetTables(tables, local, global, "hive_metastore", "spark_catalog", "finance");
+        EXPECT_EQ(std::vector<std::string>{ "ledger:TABLE" }, Describe(tables));
+        tables.clear();
+        m_client->GetTables(tables, local, global, "spark_catalog", "spark_catalog", "finance");
+        EXPECT_TRUE(tables.empty());
+    }
+
+    TEST_F(CatalogTest, ConnectionLostWhileReadingAListingGivesEachRowOnce)
+    {
+        m_serverConfig.m_maxRowsPerFetch = 2;
+        m_settings.m_enableDirectResults = false;
+        Start();
+        m_settings.m_isServerSupportsCatalogs = true;
+        // The second FetchResults of the listing drops the connection: the envelope reconnects
+        // and reads the listing again from its start.
+        FaultRule rule;
+        rule.m_method = "FetchResults";
+        rule.m_action = FaultAction::DROP_CONNECTION;
+        rule.m_skip = 1;
+        rule.m_times = 1;
+        m_server->GetFaults().Add(rule);
+        std::vector<std::string> schemas;
+        m_client->GetSchemaNames("spark_catalog", "spark_catalog", schemas);
+        EXPECT_EQ((std::vector<std::string>{ "default", "global_temp", "my db", "sales", "we`ird" }), schemas);
+        EXPECT_EQ(2u, ServerCount("GetSchemas"));
+
+        m_server->GetFaults().Add(rule);
+        std::vector<FenroTableDescription> tables, local, global;
+        m_client->GetTables(tables, local, global, "spark_catalog", "spark_catalog", "default");
+        EXPECT_EQ((std::vector<std::string>{ "child:TABLE", "gap:TABLE", "parent:TABLE", "part:TABLE" }),
+                  Describe(tables));
+
+        // The columns request is not read again: the loss is a driver error.
+        m_server->GetFaults().Add(rule);
+        Talvo::DSI::DSIResultSetColumns columns;
+        EXPECT_EQ("FenroConnFailedWithError 08S01", Outcome([&] {
+                      m_client->GetColumns(columns, talvo_wstring(), talvo_wstring("sales"), talvo_wstring("t1"),
+                                           talvo_wstring(), nullptr);
+                  }));
+    }
 }

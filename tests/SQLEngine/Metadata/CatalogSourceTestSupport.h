@@ -297,33 +297,7 @@ namespace TalvoTest
             return rows;
         }
 
-        static std::string CellText(Talvo::Support::SqlData& in_data)
-        {
-            if (in_data.IsNull())
-            {
-                return "<NULL>";
-            }
-            switch (in_data.GetMetadata()->GetSqlType())
-            {
-                case SQL_SMALLINT:
-                {
-                    talvo_int16 value = 0;
-                    std::memcpy(&value, in_data.GetBuffer(), sizeof(value));
-                    return std::to_string(value);
-                }
-                case SQL_INTEGER:
-                {
-                    talvo_int32 value = 0;
-                    std::memcpy(&value, in_data.GetBuffer(), sizeof(value));
-                    return std::to_string(value);
-                }
-                case SQL_BIT:
-                case SQL_TINYINT:
-                    return std::to_string(*static_cast<const talvo_uint8*>(in_data.GetBuffer()));
-                default:
-                    return TextOf(in_data);
-            }
-        }
+        static std::string CellText(Talvo::Support::SqlData& in_data) { return CatalogCellText(in_data); }
 
         static Talvo::Support::Variant Arg(const char* in_text)
         {

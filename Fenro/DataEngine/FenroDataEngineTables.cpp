@@ -1,0 +1,149 @@
+// The SQL engine's callbacks of the driver's data engine: tables, procedures and the behaviour
+// provider.
+
+#include "Fenro/DataEngine/FenroDataEngine.h"
+
+#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Core/FenroStatement.h"
+#include "Fenro/DataEngine/FenroCustomBehaviorProvider.h"
+#include "Fenro/DataEngine/FenroMetadataCache.h"
+#include "Fenro/DataEngine/FenroMetadataHelper.h"
+#include "Fenro/DataEngine/FenroTable.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Logging/LogHelpers.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
+
+using namespace Talvo::Support;
+
+namespace Talvo
+{
+namespace Fenro
+{
+namespace
+{
+    constexpr const char* ENGINE_TABLES_LOG_NAMESPACE = "Talvo::Gravlin";
+    constexpr const char* ENGINE_TABLES_LOG_CLASS = "GVDataEngine";
+
+    std::string LowerNameUtf8(const talvo_wstring& in_name)
+    {
+        talvo_wstring lower(in_name);
+        if (lower.IsNull())
+        {
+            return std::string();
+        }
+        lower.ToLower();
+        return lower.GetAsAnsiString(ENC_UTF8);
+    }
+
+    // Errors that mean the table is not there (any more): the engine reports its own
+    // table-not-found error instead.
+    bool IsMissingTableError(const ErrorException& in_error)
+    {
+        const talvo_wstring& key = in_error.GetMessageKeyOrText();
+        return key.IsEqual(talvo_wstring(L"FenroHQLSyntaxOrSemanticError"), false) ||
+            key.IsEqual(talvo_wstring(L"FenroTableNoLongerExistError"), false);
+    }
+}
+
+SharedPtr<SQLEngine::DSIExtResultSet> FenroDataEngine::OpenTable(const talvo_wstring& in_catalog,
+                                                                 const talvo_wstring& in_schema,
+                                                                 const talvo_wstring& in_table,
+                                                                 SQLEngine::DSIExtTableOpenType /*in_openType*/)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, ENGINE_TABLES_LOG_NAMESPACE, ENGINE_TABLES_LOG_CLASS, "OpenTable");
+    const talvo_wstring synthetic(FENRO_CATALOG);
+    const bool isSynthetic = !in_catalog.IsNull() && in_catalog.IsEqual(synthetic, false);
+    const bool hasCatalogs = m_settings.m_isServerSupportsCatalogs;
+    if (!hasCatalogs && !isSynthetic)
+    {
+        return SharedPtr<SQLEngine::DSIExtResultSet>();
+    }
+    std::string catalog = in_catalog.IsNull() ? std::string() : in_catalog.GetAsAnsiString(ENC_UTF8);
+    std::string schema = LowerNameUtf8(in_schema);
+    if (schema.empty())
+    {
+        schema = m_currentDatabase;
+    }
+    const std::string table = LowerNameUtf8(in_table);
+
+    bool isSysEnvCandidate = true;
+    if (hasCatalogs)
+    {
+        if (!m_prepareCalled)
+        {
+            // A catalog source of SQLColumns opens the tables it lists.
+            if (m_metadataRequested && isSynthetic)
+            {
+                catalog = FENRO_CATALOG;
+            }
+            isSysEnvCandidate = isSynthetic;
+        }
+        else if (isSynthetic)
+        {
+            const bool isSysEnvName = IsEqualCI(schema, SYS_ENV_SCHEMA) && IsEqualCI(table, SYS_ENV_TABLE);
+            if (!m_settings.m_isConvertSyntheticCatalogToCurrentCatalogForQuery || isSysEnvName)
+            {
+                catalog = FENRO_CATALOG;
+            }
+            else
+            {
+                catalog = LowerNameUtf8(FenroFromUtf8(m_currentCatalog));
+            }
+        }
+        else
+        {
+            catalog = LowerNameUtf8(in_catalog);
+            isSysEnvCandidate = false;
+        }
+    }
+
+    SharedPtr<SQLEngine::DSIExtResultSet> opened;
+    if (isSysEnvCandidate && IsEqualCI(schema, SYS_ENV_SCHEMA) && !in_table.IsNull() &&
+        in_table.IsEqual(talvo_wstring(SYS_ENV_TABLE), false))
+    {
+        return SharedPtr<SQLEngine::DSIExtResultSet>(new FenroSysEnvTable(
+            m_statement, m_settings, m_metadataCache.Get(), catalog, m_currentCatalog, schema, table));
+    }
+    // Temporary tables are not offered (EnableTempTable is treated as off), so every other
+    // table is the server's.
+    TALVO_LOG_TRACE(m_log, ENGINE_TABLES_LOG_NAMESPACE, ENGINE_TABLES_LOG_CLASS, "OpenTable", "IsTempTable");
+    AutoPtr<FenroTable> serverTable(new FenroTable(m_statement, m_settings, m_metadataCache.Get(), catalog,
+                                                   m_currentCatalog, schema, table, true));
+    try
+    {
+        serverTable->GetSelectColumns();
+    }
+    catch (const ErrorException& e)
+    {
+        if (!IsMissingTableError(e))
+        {
+            throw;
+        }
+        return SharedPtr<SQLEngine::DSIExtResultSet>();
+    }
+    return SharedPtr<SQLEngine::DSIExtResultSet>(serverTable.Detach());
+}
+
+SharedPtr<SQLEngine::DSIExtProcedure> FenroDataEngine::OpenProcedure(const talvo_wstring& in_catalog,
+                                                                     const talvo_wstring& in_schema,
+                                                                     const talvo_wstring& in_procedure)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, ENGINE_TABLES_LOG_NAMESPACE, ENGINE_TABLES_LOG_CLASS, "OpenProcedure");
+    const bool isCurrentCatalog = !in_catalog.IsNull() && in_catalog.IsEqual(FenroFromUtf8(m_currentCatalog), false);
+    const bool hasNoSchema = in_schema.IsNull() || (0 == in_schema.GetLength());
+    if (isCurrentCatalog && hasNoSchema && !in_procedure.IsNull() &&
+        m_metadataCache->HasProcedure(in_procedure.GetAsAnsiString(ENC_UTF8)))
+    {
+        return SharedPtr<SQLEngine::DSIExtProcedure>(new FenroEmptyProcedure(in_catalog, in_schema, in_procedure));
+    }
+    return SharedPtr<SQLEngine::DSIExtProcedure>();
+}
+
+AutoPtr<SQLEngine::DSIExtCustomBehaviorProvider> FenroDataEngine::CreateCustomBehaviorProvider()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, ENGINE_TABLES_LOG_NAMESPACE, ENGINE_TABLES_LOG_CLASS,
+                                "CreateCustomBehaviorProvider");
+    return AutoPtr<SQLEngine::DSIExtCustomBehaviorProvider>(new FenroCustomBehaviorProvider());
+}
+}
+}

@@ -1,0 +1,282 @@
+#include "Fenro/DataEngine/FenroTable.h"
+
+#include "DSI/Client/DSIResultSetColumns.h"
+#include "DSI/Core/DSIConnPropertyKey.h"
+#include "Fenro/Core/FenroConnection.h"
+#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Core/FenroStatement.h"
+#include "Fenro/DataEngine/FenroMetadataCache.h"
+#include "Fenro/DataEngine/IFenroResultSetClient.h"
+#include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
+#include "Fenro/HiveClient/FenroQueryExecutionContext.h"
+#include "Fenro/HiveClient/FenroRowSetBuffer.h"
+#include "Fenro/HiveClient/IFenroHiveClient.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Logging/LogHelpers.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
+
+using namespace Talvo::Support;
+
+namespace Talvo
+{
+namespace Fenro
+{
+namespace
+{
+    constexpr const char* LOG_NAMESPACE = "Talvo::Gravlin";
+    constexpr const char* TABLE_LOG_CLASS = "GVTable";
+    constexpr const char* SYS_ENV_LOG_CLASS = "GVSysEnvTable";
+    constexpr const char* FENRO_TABLE_NAME_DELIMITER = ".";
+
+    talvo_wstring TableNameWide(const std::string& in_text)
+    {
+        return talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), ENC_UTF8);
+    }
+
+    [[noreturn]] void ThrowTableReadOnly(const wchar_t* in_key, const std::string& in_name)
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(in_key),
+                                   std::vector<talvo_wstring>{ TableNameWide(in_name) }));
+    }
+
+    bool IsSysEnvTableName(const std::string& in_catalog, const std::string& in_schema, const std::string& in_table)
+    {
+        return IsEqualCI(in_catalog, FENRO_CATALOG) && IsEqualCI(in_schema, SYS_ENV_SCHEMA) &&
+            IsEqualCI(in_table, SYS_ENV_TABLE);
+    }
+}
+
+FenroTable::FenroTable(FenroStatement& in_statement, FenroSettings& in_settings, FenroMetadataCache* in_metadataCache,
+                       const std::string& in_catalog, const std::string& in_currentCatalog,
+                       const std::string& in_schema, const std::string& in_table, bool in_openForRead) :
+    FenroResultSetBase(in_statement, in_settings, nullptr),
+    m_catalogName(in_catalog),
+    m_currentCatalog(in_currentCatalog),
+    m_schemaName(in_schema),
+    m_tableName(in_table),
+    m_metadataCache(in_metadataCache)
+{
+    if ((in_catalog.empty() && !in_settings.m_isServerSupportsCatalogs) || in_schema.empty() || in_table.empty())
+    {
+        TALVO_THROW(SQLEngine::SEInvalidArgumentException(
+            std::vector<talvo_wstring>{ talvo_wstring(L"FenroTable.cpp"), talvo_wstring(L"60") }));
+    }
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, TABLE_LOG_CLASS, "GVTable");
+    if (in_openForRead)
+    {
+        CreateReadingContext();
+    }
+}
+
+FenroTable::~FenroTable()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, TABLE_LOG_CLASS, "~GVTable");
+}
+
+void FenroTable::CreateReadingContext()
+{
+    m_ownedContext.Attach(m_client->CreateQueryExecutionContext(GetTableDataRetrievalStatment(), WILL_NOT_CANCEL,
+                                                                false, nullptr, nullptr));
+    m_context = m_ownedContext.Get();
+}
+
+void FenroTable::GetCatalogName(talvo_wstring& out_name)
+{
+    out_name = TableNameWide(m_catalogName);
+}
+
+void FenroTable::GetSchemaName(talvo_wstring& out_name)
+{
+    out_name = TableNameWide(m_schemaName);
+}
+
+void FenroTable::GetTableName(talvo_wstring& out_name)
+{
+    out_name = TableNameWide(m_tableName);
+}
+
+std::string FenroTable::GetBackendTableName()
+{
+    return m_tableName;
+}
+
+std::string FenroTable::GetTableDataRetrievalStatment()
+{
+    if (m_dataRetrievalStatement.empty())
+    {
+        // Names reach the server as quoted identifiers: a back quote or a dot inside a name must
+        // not change the statement.
+        std::string schema;
+        std::string table;
+        FenroUtils::EscapeBackQuotesAndSurroundWithBackQuotes(m_schemaName, schema);
+        FenroUtils::EscapeBackQuotesAndSurroundWithBackQuotes(GetBackendTableName(), table);
+        m_dataRetrievalStatement = "SELECT * FROM " + schema + FENRO_TABLE_NAME_DELIMITER + table;
+    }
+    return m_dataRetrievalStatement;
+}
+
+std::string FenroTable::QualifiedName(const std::string& in_catalog) const
+{
+    return in_catalog + FENRO_TABLE_NAME_DELIMITER + m_schemaName + FENRO_TABLE_NAME_DELIMITER + m_tableName;
+}
+
+DSI::IColumns* FenroTable::GetSelectColumns()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, TABLE_LOG_CLASS, "GetSelectColumns");
+    _FenroResultSetSchema& schema = *m_context->m_resultSetSchema;
+    if (nullptr != schema.m_currentColumns)
+    {
+        return schema.m_currentColumns;
+    }
+    std::string catalog;
+    if (IsSysEnvTableName(m_catalogName, m_schemaName, m_tableName))
+    {
+        catalog = m_catalogName;
+    }
+    else
+    {
+        FenroUtils::RectifyCatalogName(TableNameWide(m_catalogName), m_currentCatalog, catalog, *m_settings, *m_log);
+    }
+    DSI::DSIResultSetColumns* columns = m_metadataCache->GetTableColumns(catalog, m_schemaName, m_tableName);
+    if ((nullptr == columns) || (0 == columns->GetColumnCount()))
+    {
+        TALVO_THROW(ErrorException(DIAG_BASE_TABLE_OR_VIEW_NOT_FOUND, FENRO_ERROR,
+                                   talvo_wstring(L"FenroTableNoLongerExistError"),
+                                   std::vector<talvo_wstring>{ TableNameWide(QualifiedName(catalog)) }));
+    }
+    schema.m_givenColumns = columns;
+    schema.m_currentColumns = columns;
+    return columns;
+}
+
+void FenroTable::AppendRow()
+{
+    ThrowTableReadOnly(L"InsertNotSupportedError", QualifiedName(m_catalogName));
+}
+
+void FenroTable::DeleteRow()
+{
+    ThrowTableReadOnly(L"DeleteNotSupportedError", QualifiedName(m_catalogName));
+}
+
+bool FenroTable::WriteData(talvo_uint16 /*in_column*/, SqlData* /*in_data*/, talvo_int64 /*in_offset*/,
+                           bool /*in_isDefault*/)
+{
+    ThrowTableReadOnly(L"WriteBackNotSupportedError", QualifiedName(m_catalogName));
+}
+
+bool FenroTable::MoveToNextRow()
+{
+    if (!m_context->m_isExecuted)
+    {
+        m_client->Execute(*m_context);
+    }
+    return FenroResultSetBase::MoveToNextRow();
+}
+
+FenroSysEnvTable::FenroSysEnvTable(FenroStatement& in_statement, FenroSettings& in_settings,
+                                   FenroMetadataCache* in_metadataCache, const std::string& in_catalog,
+                                   const std::string& in_currentCatalog, const std::string& in_schema,
+                                   const std::string& in_table) :
+    FenroTable(in_statement, in_settings, in_metadataCache, in_catalog, in_currentCatalog, in_schema, in_table,
+               false),
+    m_envRowsBuffer(FenroRowSetBuffer::CreateRowSetBuffer(*m_log, in_settings)),
+    m_envRowIdx(0),
+    m_isReadingEnvRows(false)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, SYS_ENV_LOG_CLASS, "GVSysEnvTable");
+    CreateReadingContext();
+    // The columns are the table's own, never the statement's.
+    m_context->m_isSysEnvTable = true;
+
+    std::string serverVersion = in_settings.m_serverVersion;
+    const AttributeData* version = in_statement.GetFenroConnection().GetProperty(DSI::DSI_CONN_DBMS_VER);
+    if (nullptr != version)
+    {
+        serverVersion = version->GetWStringValue().GetAsAnsiString(ENC_UTF8);
+    }
+    m_client->AddSysEnvTableRowTorBuffer(ENV_KEY_SERVER_VERSION, serverVersion, *m_envRowsBuffer);
+    m_client->AddSysEnvTableRowTorBuffer(ENV_KEY_DISTRIBUTION_VENDOR, in_settings.m_distributionVendor,
+                                         *m_envRowsBuffer);
+    GetSelectColumns();
+    m_client->Execute(*m_context);
+    m_client->PrepareSysEnvResultBufferForDataRetrieval(*m_envRowsBuffer, *m_context);
+    m_isRowParsingRequired = in_settings.m_systemTableRequresRowParsing;
+}
+
+FenroSysEnvTable::~FenroSysEnvTable()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, SYS_ENV_LOG_CLASS, "~GVSysEnvTable");
+}
+
+std::string FenroSysEnvTable::GetTableDataRetrievalStatment()
+{
+    return m_settings->m_useSetCommandForSystemTable ? "set" : "set -v";
+}
+
+bool FenroSysEnvTable::RetrieveData(talvo_uint16 in_column, SqlData* io_data, talvo_int64 in_offset,
+                                    talvo_int64 in_maxSize)
+{
+    if (!m_isReadingEnvRows)
+    {
+        return FenroResultSetBase::RetrieveData(in_column, io_data, in_offset, in_maxSize);
+    }
+    // The server's rows may have failed before the base took the retrievers.
+    const std::vector<IFenroDataRetriever*>& retrievers = GetResultSetClient(*m_client).GetDataRetrievers(*m_context);
+    if ((in_column >= retrievers.size()) || (nullptr == io_data))
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroGenericRSFetchError")));
+    }
+    return retrievers[in_column]->RetrieveData(*io_data, static_cast<unsigned long>(m_currentRow),
+                                               static_cast<long>(in_offset), static_cast<long>(in_maxSize));
+}
+
+bool FenroSysEnvTable::MoveToNextRow()
+{
+    IFenroResultSetClient& resultClient = GetResultSetClient(*m_client);
+    if (!m_isReadingEnvRows)
+    {
+        const bool isBeyondLimit = (FENRO_SHARK_SERVER == m_settings->m_serverType) &&
+            (static_cast<talvo_uint64>(m_currentRow) > m_settings->m_sysTblRowLimit);
+        if (isBeyondLimit)
+        {
+            return false;
+        }
+        try
+        {
+            if (FenroTable::MoveToNextRow())
+            {
+                return true;
+            }
+        }
+        catch (...)
+        {
+            // A server that refuses its configuration still gets the driver's own rows.
+            TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, SYS_ENV_LOG_CLASS, "MoveToNextRow",
+                            "Reading the server's environment failed; only the driver's rows follow.");
+        }
+        m_isReadingEnvRows = true;
+        m_envRowIdx = 0;
+    }
+    else
+    {
+        ++m_envRowIdx;
+    }
+    if (m_envRowIdx >= m_envRowsBuffer->m_numRows)
+    {
+        return false;
+    }
+    FenroResultSetCurrentRowContext& rowContext = resultClient.GetCurrentRowContext(*m_context);
+    rowContext.m_currentBuffer = m_envRowsBuffer.Get();
+    rowContext.m_currentRowIdx = m_envRowIdx;
+    if (m_isRowParsingRequired)
+    {
+        resultClient.ParseCurrentRow(*m_context);
+    }
+    return true;
+}
+}
+}

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the release driver, the test server and the fetch benchmark (build/release) and runs the
+# benchmark: the driver through unixODBC against the test server on loopback, beside its
+# baselines. TALVO_NATIVE_BENCH_ROWS shortens the run (default 1,000,000 rows); arguments go to
+# the benchmark (--benchmark_filter=Driver, say).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+export CCACHE_BASEDIR="$PWD"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVO_BUILD_TESTS=OFF \
+      -DTALVO_BUILD_BENCH=ON >/dev/null
+cmake --build build/release --target NativeFetchBench
+echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs); load: $(cut -d' ' -f1-3 /proc/loadavg)"
+build/release/bench/NativeFetchBench "$@"

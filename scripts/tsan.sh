@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds the tests of the fetch path (result sets, prefetch thread, cancel, the backend client)
+# with ThreadSanitizer in build/tsan and runs them; any report fails the run. The folder is
+# large: remove it when done (rm -rf build/tsan).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export CCACHE_BASEDIR="$PWD"
+export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
+targets=(Fenro_DataEngine_Tests Fenro_HiveClient_Tests)
+flags="-fsanitize=thread -fno-omit-frame-pointer"
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \
+      -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+      -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
+      -DTALVO_BUILD_TESTS=ON >/dev/null
+cmake --build build/tsan --target "${targets[@]}"
+# The executables directly: ctest knows their cases by the case names only. Arguments go to each
+# (a --gtest_filter, say).
+export TALVO_TEST_SOURCE_DIR="$PWD"
+for target in "${targets[@]}"; do
+  (cd build/tsan/tests && "./$target" "$@")
+done

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The real driver's type metadata under unixODBC against the test server (type_metadata.py).
+# Usage: type_metadata.sh <driver library> <test server> <this folder>
+set -euo pipefail
+driver="$1"
+server="$2"
+here="$3"
+work=$(mktemp -d /tmp/gravlin-types-XXXXXX)
+server_pid=""
+cleanup() {
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+source "$here/client_env.sh"
+source "$here/test_server_env.sh"
+
+start_test_server "$work" "$server"
+write_gravlin_dsn "$work" "$driver" UseNativeQuery=1
+run_client /usr/bin/python3 "$here/type_metadata.py" || fail "type metadata"
