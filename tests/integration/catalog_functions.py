@@ -1,0 +1,99 @@
+#!/usr/bin/python3
+"""pyodbc's catalog calls through unixODBC and the real driver against the test server (DSN
+GravlinDSN, see catalog_functions.sh): tables of the default and the sales schema, a view,
+columns with their types, the type list, and the key calls."""
+import sys
+
+import pyodbc
+
+SQL_INTEGER, SQL_SMALLINT, SQL_BIGINT, SQL_DECIMAL, SQL_TYPE_TIMESTAMP = 4, 5, -5, 3, 93
+
+
+def check(condition, what):
+    if not condition:
+        raise AssertionError(what)
+
+
+def names(rows, index):
+    return [row[index] for row in rows]
+
+
+def main():
+    connection = pyodbc.connect("DSN=GravlinDSN;UID=alice;PWD=wonderland", autocommit=True)
+    cursor = connection.cursor()
+
+    # Every table, in ODBC order: type, catalog, schema, name.
+    rows = cursor.tables().fetchall()
+    listed = [(row.table_schem, row.table_name, row.table_type) for row in rows]
+    expected = [("default", "cat_lines", "TABLE"), ("default", "cat_orders", "TABLE"), ("sales", "returns", "TABLE"),
+                ("default", "cat_big_orders", "VIEW")]
+    check([entry for entry in listed if entry in expected] == expected, "SQLTables order: %r" % (listed,))
+    catalogs = set(row.table_cat for row in rows)
+    check(len(catalogs) == 1, "one catalog: %r" % (catalogs,))
+    catalog = catalogs.pop()
+
+    # Arguments in any letter case find the server's names.
+    rows = cursor.tables(schema="SALES", table="Ret%").fetchall()
+    check([(row.table_schem, row.table_name) for row in rows] == [("sales", "returns")], "case-insensitive: %r" % (rows,))
+    rows = cursor.tables(catalog=catalog.lower(), schema="default", table="CAT_ORDERS").fetchall()
+    check(names(rows, 2) == ["cat_orders"], "catalog in lower case: %r" % (rows,))
+
+    # Table-type lists, in any letter case.
+    rows = cursor.tables(schema="default", tableType="'view'").fetchall()
+    check(names(rows, 2) == ["cat_big_orders"], "views only: %r" % (rows,))
+    rows = cursor.tables(schema="default", tableType="TABLE").fetchall()
+    check(names(rows, 2) == ["cat_lines", "cat_orders"], "tables only: %r" % (rows,))
+
+    # The catalog-only and schema-only lists.
+    rows = cursor.tables(catalog="%", schema="", table="").fetchall()
+    check(names(rows, 0) == [catalog], "catalog list: %r" % (rows,))
+    rows = cursor.tables(catalog="", schema="%", table="").fetchall()
+    schemas = names(rows, 1)
+    check("default" in schemas and "sales" in schemas, "schema list: %r" % (rows,))
+    check(schemas == sorted(schemas), "schema list order: %r" % (schemas,))
+
+    # Columns in their table's order with the server's types.
+    rows = cursor.columns(table="cat_orders").fetchall()
+    columns = [(row.column_name, row.data_type, row.ordinal_position) for row in rows]
+    check(columns == [("id", SQL_INTEGER, 1), ("amount", SQL_DECIMAL, 2), ("note", rows[2].data_type, 3),
+                      ("placed", SQL_TYPE_TIMESTAMP, 4)], "SQLColumns: %r" % (columns,))
+    check(rows[1].column_size == 10 and rows[1].decimal_digits == 2, "DECIMAL(10,2): %r" % (tuple(rows[1]),))
+    rows = cursor.columns(schema="SALES", table="RETURNS", column="ID").fetchall()
+    check([(row.table_name, row.column_name, row.data_type) for row in rows] == [("returns", "id", SQL_BIGINT)],
+          "SQLColumns in any letter case: %r" % (rows,))
+
+    # The type list, ordered by DATA_TYPE.
+    rows = cursor.getTypeInfo().fetchall()
+    check(len(rows) > 5, "type list: %r" % (rows,))
+    codes = [row.data_type for row in rows]
+    check(codes == sorted(codes), "type list order: %r" % (codes,))
+    check(any(row.type_name.upper() == "INT" for row in rows), "type list names: %r" % (names(rows, 0),))
+    rows = cursor.getTypeInfo(SQL_SMALLINT).fetchall()
+    check(rows and all(row.data_type == SQL_SMALLINT for row in rows), "one type: %r" % (rows,))
+
+    # Keys of a table without a catalog argument: the key columns and no rows.
+    cursor.primaryKeys("cat_orders")
+    check([column[0].upper() for column in cursor.description] ==
+          ["TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "COLUMN_NAME", "KEY_SEQ", "PK_NAME"],
+          "primary-key columns: %r" % (cursor.description,))
+    check(cursor.fetchall() == [], "primary keys without a catalog")
+    cursor.foreignKeys(table="cat_orders")
+    check(len(cursor.description) == 14, "foreign-key columns: %r" % (cursor.description,))
+    check(cursor.fetchall() == [], "foreign keys without a catalog")
+    connection.close()
+
+    # With MixedCaseIdentifier the arguments are taken as given.
+    connection = pyodbc.connect("DSN=GravlinDSN;UID=alice;PWD=wonderland;MixedCaseIdentifier=1", autocommit=True)
+    cursor = connection.cursor()
+    check(cursor.tables(schema="SALES").fetchall() == [], "mixed case: SALES is not sales")
+    check(names(cursor.tables(schema="sales").fetchall(), 2) == ["returns"], "mixed case: sales")
+    connection.close()
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Exception as error:  # noqa: BLE001 - report any failure as the test's
+        print("FAIL: %s" % (error,), file=sys.stderr)
+        sys.exit(1)
+    print("pyodbc catalog functions: ok")
