@@ -8,6 +8,7 @@
 #include "DriverSupport/Core/DSDriverSupportError.h"
 #include "DriverSupport/GeneralUtils/DSStringUtils.h"
 #include "DriverSupport/Network/Uri.h"
+#include "Fenro/Utils/FenroKeys.h"
 #include "Fenro/Utils/FenroProductSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "Support/Logging/LogHelpers.h"
@@ -31,7 +32,6 @@ namespace
     const char* const LOG_NAMESPACE = "Talvo::Gravlin";
     const char* const LOG_CLASS = "GVConnection";
 
-    const char* const HTTPS_PREFIX = "https://";
     const char* const AUTHORIZE_PATH = "/oidc/oauth2/v2.0/authorize";
     const char* const TOKEN_PATH = "/oidc/oauth2/v2.0/token";
     // OpenID Connect's own discovery location: without it every OAuth connect would fetch the
