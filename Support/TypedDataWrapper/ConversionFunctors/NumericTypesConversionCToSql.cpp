@@ -81,6 +81,21 @@ namespace
         return pos;
     }
 
+    /// The length of WriteShortText's text.
+    talvo_int64 ShortTextLength(talvo_int64 in_digitCount, bool in_isNegative, talvo_int64 in_scale, bool in_keepLeadingZero)
+    {
+        const talvo_int64 sign = in_isNegative ? 1 : 0;
+        if (in_scale <= 0)
+        {
+            return sign + in_digitCount - in_scale;
+        }
+        if (in_digitCount <= in_scale)
+        {
+            return sign + (in_keepLeadingZero ? 1 : 0) + 1 + in_scale;
+        }
+        return sign + in_digitCount + 1;
+    }
+
     /// The text TDWExactNumericType::ToCharArray writes for a non-zero value, from its digits,
     /// sign and scale (|scale| at most SHORT_ROAD_MAX_SCALE); returns its length.
     talvo_int64 WriteShortText(const char* in_digits, talvo_int64 in_digitCount, bool in_isNegative, talvo_int64 in_scale,
@@ -252,8 +267,17 @@ namespace
             };
             if (isShort)
             {
-                char text[SHORT_TEXT_SIZE];
-                place(text, WriteShortText(firstDigit, digits + sizeof(digits) - firstDigit, isNegative, scale, in_keepLeadingZero, text));
+                const talvo_int64 digitCount = digits + sizeof(digits) - firstDigit;
+                if (ShortTextLength(digitCount, isNegative, scale, in_keepLeadingZero) <= room)
+                {
+                    // The whole text fits (nearly always): written straight into the target.
+                    written = WriteShortText(firstDigit, digitCount, isNegative, scale, in_keepLeadingZero, in_target);
+                }
+                else
+                {
+                    char text[SHORT_TEXT_SIZE];
+                    place(text, WriteShortText(firstDigit, digitCount, isNegative, scale, in_keepLeadingZero, text));
+                }
             }
             else
             {
