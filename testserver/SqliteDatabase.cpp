@@ -147,6 +147,13 @@ namespace
         return found == m_layout.m_tableComments.end() ? std::string() : found->second;
     }
 
+    std::string SqliteDatabase::ColumnComment(const std::string& in_sqliteSchema, const std::string& in_table,
+                                              const std::string& in_column) const
+    {
+        const auto found = m_layout.m_columnComments.find({in_sqliteSchema, in_table, in_column});
+        return found == m_layout.m_columnComments.end() ? std::string() : found->second;
+    }
+
     void SqliteDatabase::Attach(const std::string& in_file, const std::string& in_name)
     {
         // Both the file and the schema name are bound, never written into the SQL.

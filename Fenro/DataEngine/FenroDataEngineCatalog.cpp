@@ -140,11 +140,18 @@ AutoPtr<DSI::IResult> FenroDataEngine::MakeNewMetadataResult(DSI::DSIMetadataTab
     if (hasCatalogArg && m_catalogName.IsNull() && !IsRestrictionNull(m_restrictions, 0))
     {
         m_catalogName = m_restrictions[0].GetWStringValue();
-        // Without server catalogs the only catalog is "SPARK": the argument is matched in the
-        // case the result's own filters compare it with.
-        if (!hasCatalogs && !m_settings.m_mixedCaseIdentifier)
+        // The argument is matched in the case the result's own filters compare it with: that of
+        // "SPARK" without server catalogs, that of the server's catalogs with them.
+        if (!m_settings.m_mixedCaseIdentifier)
         {
-            m_catalogName.ToUpper();
+            if (hasCatalogs)
+            {
+                m_catalogName.ToLower();
+            }
+            else
+            {
+                m_catalogName.ToUpper();
+            }
         }
     }
     if (hasCatalogs && hasCatalogArg && m_settings.m_isConvertSyntheticCatalogFilterToNullFilter &&
@@ -181,7 +188,7 @@ AutoPtr<DSI::IResult> FenroDataEngine::MakeNewMetadataResult(DSI::DSIMetadataTab
                                                     in_isMetadataId);
     }
     return AutoPtr<DSI::IResult>(new FenroCaseInsensitiveMetadataResult(
-        in_id, m_restrictions, in_escapeChar, in_identifierQuoteChar, in_isMetadataId, *this, *m_log));
+        in_id, m_restrictions, in_escapeChar, in_identifierQuoteChar, in_isMetadataId, hasCatalogs, *this, *m_log));
 }
 
 AutoPtr<DSI::IResult> FenroDataEngine::MakeNewCaseInsensitiveMetadataResult(

@@ -11,14 +11,6 @@ driver="$1"
 server="$2"
 client="$3"
 here="$4"
-work=$(mktemp -d /tmp/gravlin-e2e-XXXXXX)
-server_pid=""
-cleanup() {
-  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 same() { # what, expected file, actual file
   diff "$2" "$3" > "$work/diff" || fail "$1: $(cat "$work/diff")"
 }
@@ -31,6 +23,7 @@ library() { # the driver manager library of that name, from the loader's cache
 
 source "$here/client_env.sh"
 source "$here/test_server_env.sh"
+make_work gravlin-e2e
 
 # VOID and TIMESTAMP_LTZ columns, which Spark sends as Arrow's null type and as text.
 cat > "$work/init.sql" <<'SQL'
@@ -125,9 +118,7 @@ for settings in "${form_settings[@]}"; do
   [ "$(cat "$work/out")" = "$text" ] || fail "wide text under iODBC ($settings): $(cat "$work/out")"
 done
 
-kill -INT "$server_pid"
-wait "$server_pid" || true
-server_pid=""
+stop_test_server INT
 # Each form was asked for: column sets (Arrow unset), Arrow without LZ4, Arrow with LZ4.
 log="$work/requests.log"
 for form in "<unset>	<unset>" "true	false" "true	true"; do

@@ -34,7 +34,8 @@ namespace
                      "                          [--tls-cert PEM --tls-key PEM [--tls-client-ca PEM]]\n"
                      "                          [--server-name TEXT] [--server-version TEXT] [--protocol-version N]\n"
                      "                          [--catalog NAME]... [--catalog-schema CATALOG.SCHEMA]...\n"
-                 "                          [--table-comment [CATALOG.]SCHEMA.TABLE=TEXT]... [--request-log FILE]\n";
+                 "                          [--table-comment [CATALOG.]SCHEMA.TABLE=TEXT]...\n"
+                 "                          [--column-comment [CATALOG.]SCHEMA.TABLE.COLUMN=TEXT]... [--request-log FILE]\n";
     }
 
     // "A:B:rest" split at the first two colons.
@@ -169,6 +170,33 @@ int main(int argc, char** argv)
             comment.m_table = name.substr(last + 1);
             comment.m_comment = value.substr(equals + 1);
             config.m_tableComments.push_back(comment);
+        }
+        else if (option == "--column-comment")
+        {
+            // SCHEMA.TABLE.COLUMN=TEXT or CATALOG.SCHEMA.TABLE.COLUMN=TEXT
+            const std::size_t equals = value.find('=');
+            std::vector<std::string> parts;
+            std::istringstream name(value.substr(0, equals));
+            for (std::string part; std::getline(name, part, '.');)
+            {
+                parts.push_back(part);
+            }
+            if ((std::string::npos == equals) || (parts.size() < 3) || (parts.size() > 4))
+            {
+                std::cerr << "--column-comment needs [CATALOG.]SCHEMA.TABLE.COLUMN=TEXT\n";
+                return 2;
+            }
+            ColumnComment comment;
+            if (4 == parts.size())
+            {
+                comment.m_catalog = parts[0];
+                parts.erase(parts.begin());
+            }
+            comment.m_schema = parts[0];
+            comment.m_table = parts[1];
+            comment.m_column = parts[2];
+            comment.m_comment = value.substr(equals + 1);
+            config.m_columnComments.push_back(comment);
         }
         else if (option == "--server-name")
         {
