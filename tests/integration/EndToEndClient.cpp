@@ -365,7 +365,13 @@ namespace
             }
             if (!SQL_SUCCEEDED(rc))
             {
-                return Fail(in_manager, SQL_HANDLE_STMT, in_statement, "SQLFetch");
+                Fail(in_manager, SQL_HANDLE_STMT, in_statement, "SQLFetch");
+                // A failed fetch must fail again, with the same error, at the next one.
+                if (!SQL_SUCCEEDED(in_manager.fetch(in_statement)))
+                {
+                    Fail(in_manager, SQL_HANDLE_STMT, in_statement, "SQLFetch");
+                }
+                return 1;
             }
             for (SQLULEN r = 0; r < fetched; ++r)
             {

@@ -10,21 +10,10 @@ driver="$1"
 server="$2"
 iodbc_client="$3"
 here="$4"
-work=$(mktemp -d /tmp/gravlin-facts-XXXXXX)
-server_pid=""
-stop_server() {
-  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-  server_pid=""
-}
-cleanup() {
-  stop_server
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 source "$here/client_env.sh"
 source "$here/test_server_env.sh"
+make_work gravlin-facts
 
 mkdir "$work/certs"
 bash "$TALVO_TEST_SOURCE_DIR/tests/fixtures/make-tls-certs.sh" "$work/certs" > /dev/null 2>&1 ||
@@ -55,7 +44,7 @@ stack() {
   [ "$out" = "Spark SQL|spark_catalog|other_cat|spark_catalog" ] || fail "$name: iODBC saw $out"
 
   run_client /usr/bin/python3 "$here/connect_facts.py" "$version" "$hive" "$unicode" "$set_followed" "$login" || fail "$name: connect facts"
-  stop_server
+  stop_test_server
   echo "$name: ok"
 }
 

@@ -9,11 +9,10 @@ set -euo pipefail
 driver="$1"
 client="$2"
 here="$3"
-work=$(mktemp -d /tmp/talvo-gravlin-XXXXXX)
-trap 'rm -rf "$work"' EXIT
 source "$here/client_env.sh"
+source "$here/test_server_env.sh"
+make_work talvo-gravlin
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 expect() { # what, expected text, actual output
   echo "$3" | grep -q -- "$2" || fail "$1: expected '$2' in: $3"
 }

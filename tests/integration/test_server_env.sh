@@ -1,4 +1,29 @@
-# Shared by the scripts that run the real driver against the test server.
+# Shared by the integration scripts: the scratch folder, failing, and the test server.
+
+# fail <message>: ends the script as failed.
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# make_work <name>: sets work to a new scratch folder /tmp/<name>-XXXXXX; when the script exits,
+# the test server it started stops and the folder goes.
+make_work() {
+  work=$(mktemp -d "/tmp/$1-XXXXXX")
+  server_pid=""
+  trap 'stop_test_server; rm -rf "$work"' EXIT
+}
+
+# stop_test_server [INT]: stops the server started last, if any. INT lets it finish its request
+# log, and fails when the server no longer runs.
+stop_test_server() {
+  if [ -n "${server_pid:-}" ]; then
+    if [ "${1:-}" = INT ]; then
+      kill -INT "$server_pid" || fail "the test server no longer runs"
+    else
+      kill "$server_pid" 2>/dev/null || true
+    fi
+    wait "$server_pid" 2>/dev/null || true
+  fi
+  server_pid=""
+}
 
 # start_test_server <folder> <test server> <arguments...>: starts the server (user alice, password
 # wonderland, request log in <folder>/requests.log) on a free loopback port; sets server_pid and

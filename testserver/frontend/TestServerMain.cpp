@@ -28,8 +28,9 @@ namespace
                      "                          [--running-polls N] [--max-rows-per-fetch N] [--dump-replies FILE]\n"
                      "                          [--replay-fetch FILE]\n"
                      "                          [--fail METHOD:SQLSTATE:MESSAGE]... [--delay METHOD:MS]...\n"
+                     "                          [--fail-after METHOD:N:SQLSTATE:MESSAGE]...\n"
                      "                          [--unknown-method METHOD]...\n"
-                     "                          [--drop METHOD] [--malformed METHOD]\n"
+                     "                          [--drop METHOD] [--drop-after METHOD:N] [--malformed METHOD]\n"
                      "                          [--tls-cert PEM --tls-key PEM [--tls-client-ca PEM]]\n"
                      "                          [--server-name TEXT] [--server-version TEXT] [--protocol-version N]\n"
                      "                          [--catalog NAME]... [--catalog-schema CATALOG.SCHEMA]...\n"
@@ -239,12 +240,31 @@ int main(int argc, char** argv)
             rule.m_times = -1;
             config.m_faults.push_back(rule);
         }
+        else if (option == "--fail-after" && SplitRule(value, first, second, rest) &&
+                 (std::string::npos != rest.find(':')))
+        {
+            // Lets the first N calls through: a FetchResults failing after the first rows.
+            rule.m_method = first;
+            rule.m_action = FaultAction::ERROR_STATUS;
+            rule.m_skip = std::atoi(second.c_str());
+            rule.m_sqlState = rest.substr(0, rest.find(':'));
+            rule.m_message = rest.substr(rest.find(':') + 1);
+            rule.m_times = -1;
+            config.m_faults.push_back(rule);
+        }
         else if (option == "--delay" && SplitRule(value, first, second, rest))
         {
             rule.m_method = first;
             rule.m_action = FaultAction::DELAY;
             rule.m_delayMs = std::atoi(second.c_str());
             rule.m_times = -1;
+            config.m_faults.push_back(rule);
+        }
+        else if (option == "--drop-after" && SplitRule(value, first, second, rest))
+        {
+            rule.m_method = first;
+            rule.m_action = FaultAction::DROP_CONNECTION;
+            rule.m_skip = std::atoi(second.c_str());
             config.m_faults.push_back(rule);
         }
         else if (option == "--drop" || option == "--malformed")
