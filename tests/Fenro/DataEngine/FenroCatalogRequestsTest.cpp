@@ -29,6 +29,10 @@
 #include <gtest/gtest.h>
 #include <sqlext.h>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace FenroCatalogRequestsTestScope
+{
+
 namespace
 {
 using namespace DataEngineTest;
@@ -655,3 +659,4 @@ TEST_F(FenroCatalogRequestsTest, CatalogRequestsRunUnderTheStatementsQueryTimeou
     EXPECT_EQ(7u, m_server.m_limits.m_queryTimeout);
 }
 }
+}  // namespace FenroCatalogRequestsTestScope
