@@ -90,7 +90,12 @@ namespace
             // Servers send intervals as text when native interval types are not asked for;
             // they land in stringVal, as in a column set.
             case hs2::TTypeId::INTERVAL_YEAR_MONTH_TYPE:
-            case hs2::TTypeId::INTERVAL_DAY_TIME_TYPE: return ArrowTypeId::Utf8;
+            case hs2::TTypeId::INTERVAL_DAY_TIME_TYPE:
+            // Spark sends timestamps as text unless asked for Arrow timestamps; the column is text,
+            // as in a column set.
+            case hs2::TTypeId::TIMESTAMPLOCALTZ_TYPE: return ArrowTypeId::Utf8;
+            // VOID: Arrow's null type, every value NULL.
+            case hs2::TTypeId::NULL_TYPE: return ArrowTypeId::Null;
             default: ThrowUnknownType(in_typeId);
         }
     }
@@ -277,6 +282,12 @@ namespace
                 }
                 CopyNulls(in_array, io_column.binaryVal.nulls, n);
                 io_column.__isset.binaryVal = true;
+                break;
+            case hs2::TTypeId::NULL_TYPE:
+                // Text cells, all NULL: a cleared validity bit for every row.
+                EnsureSize(io_column.stringVal.values, n);
+                io_column.stringVal.nulls.assign((n + 7) / 8, '\0');
+                io_column.__isset.stringVal = true;
                 break;
             case hs2::TTypeId::DATE_TYPE:
                 CopyDates(in_array, io_column.stringVal.values, n, in_columnIndex);

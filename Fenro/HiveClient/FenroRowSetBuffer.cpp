@@ -2,6 +2,7 @@
 
 #include "Fenro/HiveClient/FenroArrowRowSetBuffer.h"
 #include "Fenro/HiveClient/FenroHS2DataAccess.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
 
 namespace Talvo

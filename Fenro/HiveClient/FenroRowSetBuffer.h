@@ -13,6 +13,7 @@ namespace Talvo
 {
 namespace Support
 {
+    class ErrorException;
     class ILogger;
 }
 
@@ -128,6 +129,9 @@ namespace Fenro
         Support::ILogger* m_logger;
         const FenroSettings* m_settings;
         bool m_isFirstSubPagePending;
+        /// The driver error a fill failed with, raised unchanged on the reading thread; null
+        /// when none. Like the flags, it stays for the buffer's life.
+        Support::AutoPtr<Support::ErrorException> m_fetchError;
 
     protected:
         virtual bool HandleMoveToNextNonEmptySubPage();

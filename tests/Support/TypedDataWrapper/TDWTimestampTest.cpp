@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace TDWTimestampTestScope
+{
+
 using Talvo::Support::talvo_wstring;
 using Talvo::Support::TDWTimestamp;
 using TDWTest::ExpectError;
@@ -263,3 +267,4 @@ TEST(TDWTimestampTest, SortKeysOrderLikeTimestampsAndHashesFollowEquality)
     invalid.GetSortKey(key, sizeof(key));
     ExpectError([&] { TDWTimestamp(key, sizeof(key), true); }, "InvalidTimeValue");
 }
+}  // namespace TDWTimestampTestScope

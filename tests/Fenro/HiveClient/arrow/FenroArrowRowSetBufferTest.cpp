@@ -204,6 +204,41 @@ TEST_F(ArrowRowSetBufferTest, ReadsEveryTypeWithNullsFromEachForm)
     }
 }
 
+TEST_F(ArrowRowSetBufferTest, VoidAndLocalTimestampColumnsReadFromEachForm)
+{
+    // SELECT NULL gives a VOID column (Arrow's null type); TIMESTAMP_LTZ arrives as text.
+    m_descs = {Desc("z", hs2::TTypeId::NULL_TYPE), Desc("n", hs2::TTypeId::INT_TYPE),
+               Desc("t", hs2::TTypeId::TIMESTAMPLOCALTZ_TYPE)};
+    const std::string stream = LoadFixture("null-type.arrows");
+    const std::vector<std::string> batches = BatchMessages(stream);
+    ASSERT_EQ(2u, batches.size());
+    const std::vector<std::vector<std::string>> rows = {
+        {"NULL", "1", "2024-02-29 23:59:59.123456"}, {"NULL", "NULL", "NULL"},
+        {"NULL", "3", "1970-01-01 00:00:00"}, {"NULL", "4", "0001-01-01 00:00:00"},
+        {"NULL", "5", "9999-12-31 23:59:59.999999"}};
+    struct Case
+    {
+        const char* m_form;
+        std::function<void()> m_load;
+    };
+    const Case cases[] = {
+        {"in-line", [&] { LoadInline({{batches[0], 5}, {batches[1], 3}}); }},
+        {"in-line, LZ4", [&] { LoadInline({{batches[0], 5}, {batches[1], 3}}, 0, true); }},
+        {"result file", [&] { LoadFile(stream, 8); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_form);
+        c.m_load();
+        ASSERT_TRUE(m_buffer->MoveToNextNonEmptySubPage());
+        EXPECT_EQ(rows, SubPageRows());
+        // The sliced second batch after the whole one: the VOID column's cells stay NULL.
+        ASSERT_TRUE(m_buffer->MoveToNextNonEmptySubPage());
+        EXPECT_EQ(std::vector<std::vector<std::string>>(rows.begin() + 2, rows.end()), SubPageRows());
+        EXPECT_FALSE(m_buffer->MoveToNextNonEmptySubPage());
+    }
+}
+
 TEST_F(ArrowRowSetBufferTest, SlicedTablesAndColumnsWithoutNulls)
 {
     // Rows 3 to 8, written from a slice: the writer carries the slice's offsets.
@@ -463,9 +498,9 @@ TEST_F(ArrowRowSetBufferTest, SchemaFromColumnDescriptions)
     const Case cases[] = {
         {hs2::TTypeId::TIMESTAMP_TYPE, "no error"},
         {hs2::TTypeId::DECIMAL_TYPE, "no error"},
-        {hs2::TTypeId::NULL_TYPE, "HY000|100|FenroServerReturnedUnknownDataTypeInRowSet|NULL_TYPE"},
-        {hs2::TTypeId::TIMESTAMPLOCALTZ_TYPE,
-         "HY000|100|FenroServerReturnedUnknownDataTypeInRowSet|TIMESTAMPLOCALTZ_TYPE"},
+        // VOID as Arrow's null type, TIMESTAMP_LTZ as the text the server sends.
+        {hs2::TTypeId::NULL_TYPE, "no error"},
+        {hs2::TTypeId::TIMESTAMPLOCALTZ_TYPE, "no error"},
         // Intervals come as text, as in a column set.
         {hs2::TTypeId::INTERVAL_DAY_TIME_TYPE, "no error"},
         {hs2::TTypeId::INTERVAL_YEAR_MONTH_TYPE, "no error"},
