@@ -58,6 +58,16 @@ def main():
     rows = cursor.columns(catalog="spark_catalog", schema="default", table="cat_orders").fetchall()
     check([(row.column_name, row.remarks or None) for row in rows] ==
           [("id", None), ("amount", "order total"), ("note", None)], "column REMARKS: %r" % (rows,))
+    connection.close()
+    # Columns read through DESC carry the same comments.
+    connection = pyodbc.connect("DSN=GravlinDSN;UID=alice;PWD=wonderland;GetColumnsWithQuery=1", autocommit=True)
+    cursor = connection.cursor()
+    rows = cursor.columns(schema="default", table="cat_orders").fetchall()
+    check([(row.column_name, row.remarks or None) for row in rows] ==
+          [("id", None), ("amount", "order total"), ("note", None)], "column REMARKS through DESC: %r" % (rows,))
+    connection.close()
+    connection = pyodbc.connect("DSN=GravlinDSN;UID=alice;PWD=wonderland", autocommit=True)
+    cursor = connection.cursor()
     rows = cursor.columns(catalog="other_cat", table="items").fetchall()
     check([(row.table_cat, row.column_name, row.remarks or None) for row in rows] ==
           [("other_cat", "sku", None), ("other_cat", "label", "shelf label")], "other_cat columns: %r" % (rows,))

@@ -9,17 +9,10 @@ driver="$1"
 server="$2"
 client="$3"
 here="$4"
-work=$(mktemp -d /tmp/gravlin-catalogs-XXXXXX)
-server_pid=""
-cleanup() {
-  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 source "$here/client_env.sh"
 source "$here/test_server_env.sh"
+make_work gravlin-catalogs
 
 cat > "$work/init.sql" <<'SQL'
 CREATE TABLE cat_orders (id INTEGER PRIMARY KEY, amount DECIMAL(10,2), note VARCHAR(20));
@@ -37,45 +30,40 @@ write_gravlin_dsn "$work" "$driver" UseNativeQuery=1 MixedCaseIdentifier=0 Enabl
 run_client /usr/bin/python3 "$here/catalog_catalogs.py" || fail "pyodbc"
 
 # The same calls through iODBC, whose SQLWCHAR is 4 bytes.
-library() { /sbin/ldconfig -p | awk -v name="$1" '$1 == name { print $NF; exit }'; }
-iodbc=$(library libiodbc.so.2)
+iodbc=$(/sbin/ldconfig -p | awk '$1 == "libiodbc.so.2" { print $NF; exit }')
 [ -n "$iodbc" ] || fail "no libiodbc.so.2"
-sed 's/^DriverManagerEncoding=.*/DriverManagerEncoding=UTF-32/' "$work/gravlin.ini" > "$work/gravlin-iodbc.ini"
-printf '[ODBC Drivers]\nGravlin=Installed\n\n' | cat - "$work/odbcinst.ini" > "$work/iodbcinst.ini"
-printf '[ODBC Data Sources]\nGravlinDSN=Gravlin\n\n' | cat - "$work/odbc.ini" > "$work/iodbc.ini"
-# iodbc_call <catalog call> <expected rows, one a line>
-iodbc_call() {
-  GRAVLININI="$work/gravlin-iodbc.ini" ODBCINI="$work/iodbc.ini" ODBCINSTINI="$work/iodbcinst.ini" \
-    run_client "$client" "$iodbc" 4 "DSN=GravlinDSN;UID=alice;PWD=wonderland" getdata "$1" > "$work/out" ||
-    fail "iODBC $1: $(cat "$work/out")"
-  [ "$(cat "$work/out")" = "$2" ] || fail "iODBC $1 gave:
-$(cat "$work/out")
-expected:
-$2"
-}
-# Columns: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, TABLE_TYPE, REMARKS.
-iodbc_call "@SQLTables NULL|NULL|NULL|NULL" "spark_catalog|default|cat_lines|TABLE|
-spark_catalog|default|cat_orders|TABLE|placed orders
-spark_catalog|sales|returns|TABLE|"
-iodbc_call "@SQLTables other\\_cat|%|%|NULL" "other_cat|default|item_tags|TABLE|
-other_cat|default|items|TABLE|
-other_cat|stock|levels|TABLE|"
-iodbc_call "@SQLTables %||" "other_cat|NULL|NULL|NULL|NULL
-spark_catalog|NULL|NULL|NULL|NULL"
-# SQLColumns: the first four columns, DATA_TYPE and REMARKS are checked through cut.
-out_columns() {
-  GRAVLININI="$work/gravlin-iodbc.ini" ODBCINI="$work/iodbc.ini" ODBCINSTINI="$work/iodbcinst.ini" \
-    run_client "$client" "$iodbc" 4 "DSN=GravlinDSN;UID=alice;PWD=wonderland" getdata "$1" > "$work/out" ||
+write_iodbc_files "$work"
+# iodbc_rows <catalog call> <fields>: the call's rows, cells joined by "|", the fields cut gives.
+iodbc_rows() {
+  run_iodbc_client "$work" "$client" "$iodbc" 4 "DSN=GravlinDSN;UID=alice;PWD=wonderland" getdata "$1" > "$work/out" ||
     fail "iODBC $1: $(cat "$work/out")"
   cut -d'|' -f"$2" "$work/out"
 }
-[ "$(out_columns "@SQLColumns other_cat|default|items|NULL" 1-5,12)" = "other_cat|default|items|sku|4|
-other_cat|default|items|label|12|shelf label" ] || fail "iODBC SQLColumns: $(cat "$work/out")"
-[ "$(out_columns "@SQLGetTypeInfo 4" 1-2)" = "INT|4" ] || fail "iODBC SQLGetTypeInfo: $(cat "$work/out")"
-# SQLPrimaryKeys: TABLE_CAT .. PK_NAME; SQLForeignKeys: the key's eight names and KEY_SEQ.
-iodbc_call "@SQLPrimaryKeys other_cat|default|items" "other_cat|default|items|sku|1|NULL"
-[ "$(out_columns "@SQLForeignKeys spark_catalog|default|cat_orders|spark_catalog|default|cat_lines" 1-9)" = \
-  "spark_catalog|default|cat_orders|id|spark_catalog|default|cat_lines|order_id|1" ] ||
-  fail "iODBC SQLForeignKeys: $(cat "$work/out")"
+# check_iodbc <catalog call> <fields> <expected rows, one a line>
+check_iodbc() {
+  local rows
+  rows=$(iodbc_rows "$1" "$2")
+  [ "$rows" = "$3" ] || fail "iODBC $1 gave:
+$rows
+expected:
+$3"
+}
+# SQLTables: TABLE_CAT, TABLE_SCHEM, TABLE_NAME, TABLE_TYPE, REMARKS.
+check_iodbc "@SQLTables NULL|NULL|NULL|NULL" 1-5 "spark_catalog|default|cat_lines|TABLE|
+spark_catalog|default|cat_orders|TABLE|placed orders
+spark_catalog|sales|returns|TABLE|"
+check_iodbc "@SQLTables other\\_cat|%|%|NULL" 1-5 "other_cat|default|item_tags|TABLE|
+other_cat|default|items|TABLE|
+other_cat|stock|levels|TABLE|"
+check_iodbc "@SQLTables %||" 1 "other_cat
+spark_catalog"
+# SQLColumns: the names, DATA_TYPE and REMARKS.
+check_iodbc "@SQLColumns other_cat|default|items|NULL" 1-5,12 "other_cat|default|items|sku|4|
+other_cat|default|items|label|12|shelf label"
+check_iodbc "@SQLGetTypeInfo 4" 1-2 "INT|4"
+# SQLPrimaryKeys: TABLE_CAT .. KEY_SEQ; SQLForeignKeys: the key's eight names and KEY_SEQ.
+check_iodbc "@SQLPrimaryKeys other_cat|default|items" 1-5 "other_cat|default|items|sku|1"
+check_iodbc "@SQLForeignKeys spark_catalog|default|cat_orders|spark_catalog|default|cat_lines" 1-9 \
+  "spark_catalog|default|cat_orders|id|spark_catalog|default|cat_lines|order_id|1"
 
 echo "catalog functions across catalogs: ok"

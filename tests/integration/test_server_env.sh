@@ -69,3 +69,20 @@ INI
   } > "$folder/odbc.ini"
   export ODBCSYSINI="$folder" ODBCINI="$folder/odbc.ini"
 }
+
+# write_iodbc_files <folder>: iODBC's own ini files, and a driver settings file that tells the
+# driver the manager's 4-byte SQLWCHAR, made from what write_gravlin_dsn wrote in <folder>.
+write_iodbc_files() {
+  local folder="$1"
+  sed 's/^DriverManagerEncoding=.*/DriverManagerEncoding=UTF-32/' "$folder/gravlin.ini" > "$folder/gravlin-iodbc.ini"
+  printf '[ODBC Drivers]\nGravlin=Installed\n\n' | cat - "$folder/odbcinst.ini" > "$folder/iodbcinst.ini"
+  printf '[ODBC Data Sources]\nGravlinDSN=Gravlin\n\n' | cat - "$folder/odbc.ini" > "$folder/iodbc.ini"
+}
+
+# run_iodbc_client <folder> <program> <arguments...>: run_client with the files write_iodbc_files
+# made in <folder>.
+run_iodbc_client() {
+  local folder="$1"
+  shift
+  GRAVLININI="$folder/gravlin-iodbc.ini" ODBCINI="$folder/iodbc.ini" ODBCINSTINI="$folder/iodbcinst.ini" run_client "$@"
+}

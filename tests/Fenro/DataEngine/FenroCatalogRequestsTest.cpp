@@ -29,6 +29,10 @@
 #include <gtest/gtest.h>
 #include <sqlext.h>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace FenroCatalogRequestsTestScope
+{
+
 namespace
 {
 using namespace DataEngineTest;
@@ -538,6 +542,8 @@ TEST_F(FenroCatalogRequestsTest, SQLTablesCatalogArgumentAgainstAServerWithCatal
         const char* m_catalog;
         bool m_isMetadataId;
         Strings m_rows;
+        // An ODBC 2 application: the catalog is a plain name, and a NULL one arrives unescaped.
+        bool m_isOdbc2 = false;
     };
     const Strings current = { "spark_catalog|default|t|TABLE", "spark_catalog|sales|orders|TABLE" };
     const std::string near = "sparkxcatalog|default|x|TABLE";
@@ -551,12 +557,16 @@ TEST_F(FenroCatalogRequestsTest, SQLTablesCatalogArgumentAgainstAServerWithCatal
         { "an empty catalog: tables of no catalog", "", false, {} },
         { "identifier: the name as it stands", "spark_catalog", true, current },
         { "identifier: the escape is part of the name", "spark\\_catalog", true, {} },
+        { "ODBC 2, NULL catalog: the current one as a plain name", "spark_catalog", false, current, true },
+        { "ODBC 2: % is no wildcard", "%", false, {}, true },
     };
     for (const char* mixedCase : { "0", "1" })
     {
         for (const Case& c : cases)
         {
             SCOPED_TRACE(std::string(c.m_name) + ", MixedCaseIdentifier=" + mixedCase);
+            m_environment->SetProperty(Talvo::DSI::DSI_ENV_ODBC_VERSION,
+                                       Talvo::Support::AttributeData::MakeNewInt32AttributeData(c.m_isOdbc2 ? 2 : 3).Detach());
             Connect({ { "MixedCaseIdentifier", mixedCase } });
             m_connection->GetSettings().m_isServerSupportsCatalogs = true;
             m_connection->GetCurrentDatabaseManager()->SetCurrentCatalog("spark_catalog");
@@ -649,3 +659,4 @@ TEST_F(FenroCatalogRequestsTest, CatalogRequestsRunUnderTheStatementsQueryTimeou
     EXPECT_EQ(7u, m_server.m_limits.m_queryTimeout);
 }
 }
+}  // namespace FenroCatalogRequestsTestScope
