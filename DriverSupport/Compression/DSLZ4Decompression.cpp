@@ -112,7 +112,7 @@ void DSLZ4FDcompress(std::string& io_data, size_t in_compressedSize, Support::IL
         {
             size_t written = block.m_freeSpace;
             size_t consumed = remaining;
-            char* out = &block.m_buffer[DS_LZ4F_OUTPUT_BLOCK_SIZE - block.m_freeSpace];
+            char* out = block.m_buffer.get() + (DS_LZ4F_OUTPUT_BLOCK_SIZE - block.m_freeSpace);
             hint = DSLZ4FDecompressOneBlock(in_logger, context, out, written, input, consumed, in_prefix);
             block.m_freeSpace -= written;
             input += consumed;
@@ -164,13 +164,13 @@ void DSLZ4FDcompress(std::string& io_data, size_t in_compressedSize, Support::IL
 
     TALVO_LOG_TRACE(&in_logger, DS_LOG_NAMESPACE, LZ4_CLASS, fn, "%sAll compressed data has been decompressed.",
                     in_prefix.c_str());
-    io_data.resize(total);
-    size_t position = 0;
+    std::string decompressed;
+    decompressed.reserve(total);
     for (const auto& block : blocks)
     {
-        io_data.replace(position, block->m_usedLength, block->m_buffer, 0, block->m_usedLength);
-        position += block->m_usedLength;
+        decompressed.append(block->m_buffer.get(), block->m_usedLength);
     }
+    io_data.swap(decompressed);
 }
 }
 }

@@ -2,6 +2,7 @@
 // LZ4 frame decompression of result data, in place in a std::string.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace Talvo
@@ -23,11 +24,15 @@ namespace DriverSupport
     class DSDecompressedDataBuff
     {
     public:
-        DSDecompressedDataBuff() : m_buffer(DS_LZ4F_OUTPUT_BLOCK_SIZE, '\0'), m_freeSpace(DS_LZ4F_OUTPUT_BLOCK_SIZE) {}
+        // Left unfilled: every batch makes a block, and LZ4 writes each byte that is read back.
+        DSDecompressedDataBuff()
+            : m_buffer(new char[DS_LZ4F_OUTPUT_BLOCK_SIZE]), m_freeSpace(DS_LZ4F_OUTPUT_BLOCK_SIZE)
+        {
+        }
 
         virtual ~DSDecompressedDataBuff() {}
 
-        std::string m_buffer;
+        std::unique_ptr<char[]> m_buffer;
         size_t m_freeSpace;
         size_t m_usedLength = 0;
     };
