@@ -16,8 +16,8 @@
 #include "Fenro/DataEngine/FenroPrimaryKeysForeignKeysResult.h"
 #include "Fenro/DataEngine/FenroQueryExecutor.h"
 #include "Fenro/DataEngine/FenroTypeInfoMetadataSource.h"
-#include "Fenro/HiveClient/FenroTCLIServiceClientHelpers.h"
 #include "Fenro/HiveClient/IFenroHiveClient.h"
+#include "Fenro/Utils/FenroText.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/IWarningListener.h"
@@ -296,7 +296,7 @@ AutoPtr<DSI::IResult> FenroDataEngine::MakeNewMetadataResultForPrimaryandForeign
         {
             throw;
         }
-        const std::string text = ClientHelpers::EnglishText(e);
+        const std::string text = EnglishText(e);
         TALVO_LOG_DEBUG(m_log, ENGINE_CATALOG_LOG_NAMESPACE, ENGINE_CATALOG_LOG_CLASS,
                         "MakeNewMetadataResultForPrimaryandForeignKeys",
                         "Unknown Thrift Client API method error occurred. Error from Thrift client layer: %s",

@@ -31,6 +31,10 @@
 
 #include <cstring>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace FenroCatalogRequestsTestScope
+{
+
 namespace
 {
 using namespace DataEngineTest;
@@ -662,3 +666,4 @@ TEST_F(FenroCatalogRequestsTest, CatalogRequestsRunUnderTheStatementsQueryTimeou
     EXPECT_EQ(7u, m_server.m_limits.m_queryTimeout);
 }
 }
+}  // namespace FenroCatalogRequestsTestScope

@@ -28,6 +28,10 @@
 
 #include <functional>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace FenroCatalogTestServerTestScope
+{
+
 using namespace Talvo::Fenro;
 using namespace TalvoTest::HiveClient;
 using Talvo::Support::AutoPtr;
@@ -1055,3 +1059,4 @@ namespace CatalogOperationsTest
                   }));
     }
 }
+}  // namespace FenroCatalogTestServerTestScope
