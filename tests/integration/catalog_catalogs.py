@@ -59,6 +59,13 @@ def main():
     check([(row.column_name, row.remarks or None) for row in rows] ==
           [("id", None), ("amount", "order total"), ("note", None)], "column REMARKS: %r" % (rows,))
     connection.close()
+    # Tables listed by queries (SHOW TABLES) come from the current catalog only.
+    connection = pyodbc.connect("DSN=GravlinDSN;UID=alice;PWD=wonderland;GetTablesWithQuery=1", autocommit=True)
+    cursor = connection.cursor()
+    check(tables(cursor) == CURRENT, "by queries, no catalog: %r" % (tables(cursor),))
+    check(tables(cursor, catalog="%") == CURRENT, "by queries, every catalog: %r" % (tables(cursor, catalog="%"),))
+    check(tables(cursor, catalog="other_cat") == [], "by queries, other_cat: %r" % (tables(cursor, catalog="other_cat"),))
+    connection.close()
     # Columns read through DESC carry the same comments.
     connection = pyodbc.connect("DSN=GravlinDSN;UID=alice;PWD=wonderland;GetColumnsWithQuery=1", autocommit=True)
     cursor = connection.cursor()

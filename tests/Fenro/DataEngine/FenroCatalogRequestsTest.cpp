@@ -29,6 +29,8 @@
 #include <gtest/gtest.h>
 #include <sqlext.h>
 
+#include <cstring>
+
 // The file's own names, apart from the other test files of its unity batch.
 namespace FenroCatalogRequestsTestScope
 {
@@ -544,6 +546,8 @@ TEST_F(FenroCatalogRequestsTest, SQLTablesCatalogArgumentAgainstAServerWithCatal
         Strings m_rows;
         // An ODBC 2 application: the catalog is a plain name, and a NULL one arrives unescaped.
         bool m_isOdbc2 = false;
+        // Found only when names are matched in any letter case (MixedCaseIdentifier off).
+        bool m_isCaseFolded = false;
     };
     const Strings current = { "spark_catalog|default|t|TABLE", "spark_catalog|sales|orders|TABLE" };
     const std::string near = "sparkxcatalog|default|x|TABLE";
@@ -559,6 +563,8 @@ TEST_F(FenroCatalogRequestsTest, SQLTablesCatalogArgumentAgainstAServerWithCatal
         { "identifier: the escape is part of the name", "spark\\_catalog", true, {} },
         { "ODBC 2, NULL catalog: the current one as a plain name", "spark_catalog", false, current, true },
         { "ODBC 2: % is no wildcard", "%", false, {}, true },
+        { "a name in capitals", "OTHER", false, { other }, false, true },
+        { "a pattern in capitals", "SPARK\\_CAT%", false, current, false, true },
     };
     for (const char* mixedCase : { "0", "1" })
     {
@@ -581,7 +587,8 @@ TEST_F(FenroCatalogRequestsTest, SQLTablesCatalogArgumentAgainstAServerWithCatal
             NewEngine();
             AutoPtr<Talvo::DSI::IResult> result =
                 Catalog(Talvo::DSI::DSI_MT_TABLES, { c.m_catalog, nullptr, nullptr, nullptr }, c.m_isMetadataId);
-            EXPECT_EQ(c.m_rows, Rows(*result, { 0, 1, 2, 3 }));
+            const bool isFound = !c.m_isCaseFolded || (0 == std::strcmp("0", mixedCase));
+            EXPECT_EQ(isFound ? c.m_rows : Strings{}, Rows(*result, { 0, 1, 2, 3 }));
         }
     }
 }
