@@ -30,8 +30,7 @@ write_gravlin_dsn "$work" "$driver" UseNativeQuery=1 MixedCaseIdentifier=0 Enabl
 run_client /usr/bin/python3 "$here/catalog_catalogs.py" || fail "pyodbc"
 
 # The same calls through iODBC, whose SQLWCHAR is 4 bytes.
-iodbc=$(/sbin/ldconfig -p | awk '$1 == "libiodbc.so.2" { print $NF; exit }')
-[ -n "$iodbc" ] || fail "no libiodbc.so.2"
+iodbc=$(loader_library libiodbc.so.2)
 write_iodbc_files "$work"
 # iodbc_rows <catalog call> <fields>: the call's rows, cells joined by "|", the fields cut gives.
 iodbc_rows() {

@@ -14,12 +14,6 @@ here="$4"
 same() { # what, expected file, actual file
   diff "$2" "$3" > "$work/diff" || fail "$1: $(cat "$work/diff")"
 }
-library() { # the driver manager library of that name, from the loader's cache
-  local found
-  found=$(/sbin/ldconfig -p | awk -v name="$1" '$1 == name { print $NF; exit }')
-  [ -n "$found" ] || fail "no $1"
-  echo "$found"
-}
 
 source "$here/client_env.sh"
 source "$here/test_server_env.sh"
@@ -45,8 +39,8 @@ done
 query="SELECT * FROM generate_rows(12)"
 expected="$here/generate_rows_12.expected"
 sed 's/NULL//g' "$expected" > "$work/expected.isql"
-unixodbc=$(library libodbc.so.2)
-iodbc=$(library libiodbc.so.2)
+unixodbc=$(loader_library libodbc.so.2)
+iodbc=$(loader_library libiodbc.so.2)
 credentials="UID=alice;PWD=wonderland"
 
 for dsn in "${forms[@]}"; do

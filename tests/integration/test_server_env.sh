@@ -3,6 +3,15 @@
 # fail <message>: ends the script as failed.
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# loader_library <name>: the path of that shared library in the loader's cache. awk reads the
+# whole list: leaving early would kill ldconfig with SIGPIPE, which pipefail turns into a silent exit.
+loader_library() {
+  local found
+  found=$(/sbin/ldconfig -p | awk -v name="$1" '$1 == name && found == "" { found = $NF } END { print found }')
+  [ -n "$found" ] || fail "no $1"
+  echo "$found"
+}
+
 # make_work <name>: sets work to a new scratch folder /tmp/<name>-XXXXXX; when the script exits,
 # the test server it started stops and the folder goes.
 make_work() {
