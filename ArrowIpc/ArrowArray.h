@@ -26,11 +26,15 @@ namespace ArrowIpc
         int64_t GetOffset() const { return m_offset; }
         int64_t GetNullCount() const { return m_nullCount; }
 
-        /// The validity bitmap (bit set = value present); null when the null count is 0.
+        /// The validity bitmap (bit set = value present); null when the null count is 0, and for
+        /// the null type, whose values are all NULL without one.
         const uint8_t* GetNullBitmap() const { return m_nullBitmap; }
         int64_t GetNullBitmapSize() const { return m_nullBitmapSize; }
 
-        bool IsNull(int64_t in_index) const { return m_nullBitmap && !GetBit(m_nullBitmap, m_offset + in_index); }
+        bool IsNull(int64_t in_index) const
+        {
+            return m_nullBitmap ? !GetBit(m_nullBitmap, m_offset + in_index) : ArrowTypeId::Null == m_type;
+        }
 
         /// Fixed-width values, or the value bitmap of a boolean array.
         const uint8_t* GetValues() const { return m_values; }

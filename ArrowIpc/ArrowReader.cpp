@@ -26,6 +26,7 @@ namespace ArrowIpc
             }
             switch (in_field.type_type())
             {
+                case Format::Type_Null: return ArrowTypeId::Null;
                 case Format::Type_Bool: return ArrowTypeId::Boolean;
                 case Format::Type_Utf8: return ArrowTypeId::Utf8;
                 case Format::Type_Binary: return ArrowTypeId::Binary;
@@ -139,7 +140,7 @@ namespace ArrowIpc
             size_t expectedBuffers = 0;
             for (const ArrowField& field : in_schema.GetFields())
             {
-                expectedBuffers += IsVariableWidth(field.m_type) ? 3 : 2;
+                expectedBuffers += static_cast<size_t>(GetBufferCount(field.m_type));
             }
             const size_t bufferCount = m_batch.buffers() ? m_batch.buffers()->size() : 0;
             if (bufferCount != expectedBuffers)
@@ -196,6 +197,15 @@ namespace ArrowIpc
             {
                 return ArrowStatus::Invalid(label() + " has length " + std::to_string(length) + " in a batch of " +
                                             std::to_string(in_batchLength) + " rows");
+            }
+            if (ArrowTypeId::Null == in_type)
+            {
+                // No buffers, and every value NULL whatever null count the writer put in the node
+                // (apache-arrow writes -1, "not counted", for a slice).
+                out_array.m_type = in_type;
+                out_array.m_length = length;
+                out_array.m_nullCount = length;
+                return ArrowStatus::OK();
             }
             if (nullCount < 0 || nullCount > length)
             {

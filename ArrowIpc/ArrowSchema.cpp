@@ -17,7 +17,8 @@ namespace ArrowIpc
             case ArrowTypeId::Float64: return 8;
             case ArrowTypeId::Boolean:
             case ArrowTypeId::Utf8:
-            case ArrowTypeId::Binary: return 0;
+            case ArrowTypeId::Binary:
+            case ArrowTypeId::Null: return 0;
         }
         return 0;
     }
@@ -36,6 +37,7 @@ namespace ArrowIpc
             case ArrowTypeId::Utf8: return "utf8";
             case ArrowTypeId::Binary: return "binary";
             case ArrowTypeId::Date32: return "date32[day]";
+            case ArrowTypeId::Null: return "null";
         }
         return "unknown";
     }

@@ -23,16 +23,26 @@ namespace ArrowIpc
         Utf8,
         Binary,
         /// Days since 1970-01-01 as int32.
-        Date32
+        Date32,
+        /// Every value NULL; the array has no buffers.
+        Null
     };
 
-    /// Bytes per value of a fixed-width type; 0 for boolean (bits) and the variable-width types.
+    /// Bytes per value of a fixed-width type; 0 for boolean (bits), null and the variable-width
+    /// types.
     int GetByteWidth(ArrowTypeId in_type);
 
     /// True for utf8 and binary: 32-bit value offsets and a data buffer.
     inline bool IsVariableWidth(ArrowTypeId in_type)
     {
         return in_type == ArrowTypeId::Utf8 || in_type == ArrowTypeId::Binary;
+    }
+
+    /// Buffers an array of the type has in a record batch: none for null, validity and values for
+    /// the fixed-width types and boolean, validity, offsets and data for utf8 and binary.
+    inline int GetBufferCount(ArrowTypeId in_type)
+    {
+        return ArrowTypeId::Null == in_type ? 0 : (IsVariableWidth(in_type) ? 3 : 2);
     }
 
     /// The type's name, for messages ("int32", "utf8", ...).

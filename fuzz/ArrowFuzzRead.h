@@ -21,7 +21,8 @@ namespace ArrowFuzz
         std::vector<ArrowField> fields;
         for (ArrowTypeId type :
              {ArrowTypeId::Boolean, ArrowTypeId::Int8, ArrowTypeId::Int16, ArrowTypeId::Int32, ArrowTypeId::Int64,
-              ArrowTypeId::Float32, ArrowTypeId::Float64, ArrowTypeId::Utf8, ArrowTypeId::Binary, ArrowTypeId::Date32})
+              ArrowTypeId::Float32, ArrowTypeId::Float64, ArrowTypeId::Utf8, ArrowTypeId::Binary, ArrowTypeId::Date32,
+              ArrowTypeId::Null})
         {
             fields.push_back(ArrowField{GetTypeName(type), type, true});
         }
@@ -55,6 +56,7 @@ namespace ArrowFuzz
                             sum += static_cast<uint8_t>(ch);
                         }
                         break;
+                    case ArrowTypeId::Null: break;
                 }
             }
         }

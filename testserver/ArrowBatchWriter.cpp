@@ -61,6 +61,7 @@ namespace TestServer
                 case ArrowTypeId::Date32:
                     out_type = F::Type_Date;
                     return F::CreateDate(io_builder, F::DateUnit_DAY).Union();
+                case ArrowTypeId::Null: out_type = F::Type_Null; return F::CreateNull(io_builder).Union();
                 case ArrowTypeId::Utf8: break;
             }
             out_type = F::Type_Utf8;
@@ -173,6 +174,8 @@ namespace TestServer
             case TTypeId::DOUBLE_TYPE: return ArrowTypeId::Float64;
             case TTypeId::BINARY_TYPE: return ArrowTypeId::Binary;
             case TTypeId::DATE_TYPE: return ArrowTypeId::Date32;
+            // Spark writes VOID as Arrow's null type.
+            case TTypeId::NULL_TYPE: return ArrowTypeId::Null;
             default: return ArrowTypeId::Utf8;
         }
     }
@@ -204,6 +207,12 @@ namespace TestServer
             const TColumn& column = in_rowSet.columns.at(c);
             const std::string& nulls = NullsOf(column);
             const ArrowTypeId type = GetArrowType(in_columns[c].m_type.m_typeId);
+            if (ArrowTypeId::Null == type)
+            {
+                // No buffers; every value NULL, as apache-arrow writes it.
+                nodes.emplace_back(in_rowCount, in_rowCount);
+                continue;
+            }
 
             // Dates that do not read as dates go as NULL.
             std::vector<int32_t> days;
@@ -260,6 +269,7 @@ namespace TestServer
                 case ArrowTypeId::Date32: body.Add(days.data(), days.size() * sizeof(int32_t)); break;
                 case ArrowTypeId::Binary: AddVariable(body, column.binaryVal.values, in_firstRow, in_rowCount); break;
                 case ArrowTypeId::Utf8: AddVariable(body, column.stringVal.values, in_firstRow, in_rowCount); break;
+                case ArrowTypeId::Null: break;
             }
         }
 

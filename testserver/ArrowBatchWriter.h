@@ -1,8 +1,8 @@
 #pragma once
 // A small Arrow IPC writer: the schema and record-batch messages of in-line Arrow results, made
 // from the column-based row sets the server builds. Types follow the driver's reading of each
-// HiveServer2 type: numbers and booleans natively, DATE as date32, BINARY as binary, the rest
-// (timestamps, decimals, intervals, complex types) as UTF-8 text.
+// HiveServer2 type: numbers and booleans natively, DATE as date32, BINARY as binary, VOID as the
+// null type, the rest (timestamps, decimals, intervals, complex types) as UTF-8 text.
 
 #include "ArrowIpc/ArrowSchema.h"
 #include "Protocol/TCLIService_types.h"

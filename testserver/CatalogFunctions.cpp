@@ -136,6 +136,13 @@ namespace
             DatabaseOf(io_context).TableComment(TextArgument(in_argv[0]), TextArgument(in_argv[1]));
         sqlite3_result_text(io_context, comment.c_str(), -1, SQLITE_TRANSIENT);
     }
+
+    void ColumnComment(sqlite3_context* io_context, int, sqlite3_value** in_argv)
+    {
+        const std::string comment = DatabaseOf(io_context).ColumnComment(
+            TextArgument(in_argv[0]), TextArgument(in_argv[1]), TextArgument(in_argv[2]));
+        sqlite3_result_text(io_context, comment.c_str(), -1, SQLITE_TRANSIENT);
+    }
 }
 
     void RegisterCatalogFunctions(sqlite3* in_db, const SqliteDatabase& in_database)
@@ -157,7 +164,7 @@ namespace
             void (*m_function)(sqlite3_context*, int, sqlite3_value**);
         };
         const Named named[] = {{"hs2_schema", 1, SchemaName}, {"hs2_catalog", 1, CatalogName},
-                               {"hs2_table_comment", 2, TableComment}};
+                               {"hs2_table_comment", 2, TableComment}, {"hs2_column_comment", 3, ColumnComment}};
         void* database = const_cast<SqliteDatabase*>(&in_database);
         for (const Named& function : named)
         {

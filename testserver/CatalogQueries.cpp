@@ -135,7 +135,7 @@ namespace
              {"SOURCE_DATA_TYPE", "SMALLINT"}, {"IS_AUTO_INCREMENT", "STRING"}});
         query.m_sql = "SELECT hs2_catalog(t.schema), hs2_schema(t.schema), t.name, c.name, hs2_jdbc_type(c.type), hs2_columns_type_name(c.type),"
                       " hs2_column_size(c.type), NULL, hs2_decimal_digits(c.type), hs2_radix(c.type),"
-                      " CASE WHEN c.\"notnull\" THEN 0 ELSE 1 END, '', c.dflt_value, NULL, NULL, NULL, c.cid + 1,"
+                      " CASE WHEN c.\"notnull\" THEN 0 ELSE 1 END, hs2_column_comment(t.schema, t.name, c.name), c.dflt_value, NULL, NULL, NULL, c.cid + 1,"
                       " CASE WHEN c.\"notnull\" THEN 'NO' ELSE 'YES' END, NULL, NULL, NULL, NULL, 'NO'" +
                       std::string(TABLES_FROM);
         // The column list joins after the filters on tables, so pragma_table_info runs per table.

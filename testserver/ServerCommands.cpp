@@ -313,7 +313,9 @@ namespace
         QuerySpec& query = command.m_query;
         query.m_columns = {MakeColumn("col_name", "STRING"), MakeColumn("data_type", "STRING"),
                            MakeColumn("comment", "STRING")};
-        query.m_sql = "SELECT name, hs2_type_text(type), NULL FROM pragma_table_info(?1, ?2) ORDER BY cid";
+        // A column without a comment has a NULL one.
+        query.m_sql = "SELECT name, hs2_type_text(type), NULLIF(hs2_column_comment(?2, ?1, name), '')"
+                      " FROM pragma_table_info(?1, ?2) ORDER BY cid";
         query.m_binds = {BindValue::Text(table), BindValue::Text(sqliteSchema)};
         // Rows a test adds after the columns (partition information, an empty line) live in
         // main.hs2_desc_extra(tbl, name, type), in insertion order.
@@ -323,7 +325,8 @@ namespace
         if (extra.HasRow())
         {
             query.m_sql = "SELECT name, type, comment FROM (SELECT 0 AS k, cid AS o, name, hs2_type_text(type) AS type,"
-                          " NULL AS comment FROM pragma_table_info(?1, ?2) UNION ALL SELECT 1, rowid, name, type, NULL"
+                          " NULLIF(hs2_column_comment(?2, ?1, name), '') AS comment FROM pragma_table_info(?1, ?2)"
+                          " UNION ALL SELECT 1, rowid, name, type, NULL"
                           " FROM main.hs2_desc_extra WHERE tbl = ?1) ORDER BY k, o";
         }
         return command;

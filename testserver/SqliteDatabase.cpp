@@ -40,7 +40,7 @@ namespace
     }
 
     // A statement whose result columns have no declared type get the type of the first
-    // row's value, as SQLite itself would describe it.
+    // row's value, as SQLite itself would describe it; SELECT NULL gives VOID, as on Spark.
     ColumnType TypeOfValue(sqlite3_stmt* in_statement, int in_column, bool in_hasRow)
     {
         ColumnType type;
@@ -59,6 +59,16 @@ namespace
             case SQLITE_BLOB:
                 type.m_typeId = apache::hive::service::cli::thrift::TTypeId::BINARY_TYPE;
                 break;
+            case SQLITE_NULL:
+            {
+                // A bare NULL literal, named "NULL" as Spark names it, is Spark's VOID column.
+                const char* name = sqlite3_column_name(in_statement, in_column);
+                if ((nullptr != name) && (0 == sqlite3_stricmp(name, "NULL")))
+                {
+                    type.m_typeId = apache::hive::service::cli::thrift::TTypeId::NULL_TYPE;
+                }
+                break;
+            }
             default:
                 break;
         }
@@ -135,6 +145,13 @@ namespace
     {
         const auto found = m_layout.m_tableComments.find({in_sqliteSchema, in_table});
         return found == m_layout.m_tableComments.end() ? std::string() : found->second;
+    }
+
+    std::string SqliteDatabase::ColumnComment(const std::string& in_sqliteSchema, const std::string& in_table,
+                                              const std::string& in_column) const
+    {
+        const auto found = m_layout.m_columnComments.find({in_sqliteSchema, in_table, in_column});
+        return found == m_layout.m_columnComments.end() ? std::string() : found->second;
     }
 
     void SqliteDatabase::Attach(const std::string& in_file, const std::string& in_name)

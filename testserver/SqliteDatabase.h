@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 struct sqlite3;
@@ -29,6 +30,8 @@ namespace TestServer
         std::vector<std::pair<std::string, std::string>> m_catalogSchemas;
         /// Table comments by SQLite schema name and table name.
         std::map<std::pair<std::string, std::string>, std::string> m_tableComments;
+        /// Column comments by SQLite schema name, table name and column name.
+        std::map<std::tuple<std::string, std::string, std::string>, std::string> m_columnComments;
     };
 
     /// The SQLite schema name of a server schema of a catalog: in the primary catalog (or with no
@@ -70,6 +73,10 @@ namespace TestServer
 
         /// The comment of a table ("" for none), by SQLite schema name.
         std::string TableComment(const std::string& in_sqliteSchema, const std::string& in_table) const;
+
+        /// The comment of a column ("" for none), by SQLite schema name.
+        std::string ColumnComment(const std::string& in_sqliteSchema, const std::string& in_table,
+                                  const std::string& in_column) const;
 
     private:
         void Attach(const std::string& in_file, const std::string& in_name);

@@ -107,7 +107,7 @@ namespace
             m_directory = MakeTemporaryDirectory();
             m_ownsDirectory = true;
         }
-        DatabaseLayout layout{m_directory, m_config.m_extraSchemas, m_config.m_catalogName, {}, {}};
+        DatabaseLayout layout{m_directory, m_config.m_extraSchemas, m_config.m_catalogName, {}, {}, {}};
         for (const std::string& catalog : m_config.m_extraCatalogs)
         {
             layout.m_catalogSchemas.emplace_back(catalog, "default");
@@ -118,6 +118,11 @@ namespace
         {
             const std::string schema = SqliteSchemaName(m_config.m_catalogName, comment.m_catalog, comment.m_schema);
             layout.m_tableComments[{schema, comment.m_table}] = comment.m_comment;
+        }
+        for (const ColumnComment& comment : m_config.m_columnComments)
+        {
+            const std::string schema = SqliteSchemaName(m_config.m_catalogName, comment.m_catalog, comment.m_schema);
+            layout.m_columnComments[{schema, comment.m_table, comment.m_column}] = comment.m_comment;
         }
         if (!m_config.m_initSql.empty())
         {

@@ -47,6 +47,13 @@ namespace TestServer
         std::string m_comment;
     };
 
+    /// The REMARKS of a column in GetColumns and its comment in DESC; an empty catalog is the
+    /// configured one.
+    struct ColumnComment : TableComment
+    {
+        std::string m_column;
+    };
+
     struct TestServerConfig
     {
         /// Loopback only; port 0 lets the system choose, and the server reports the port.
@@ -78,6 +85,8 @@ namespace TestServer
         std::vector<std::pair<std::string, std::string>> m_extraCatalogSchemas;
         /// Table comments the listings report as REMARKS ("" for any other table).
         std::vector<TableComment> m_tableComments;
+        /// Column comments the listings report ("" for any other column).
+        std::vector<ColumnComment> m_columnComments;
 
         /// Folder of the database files; empty makes a temporary one, removed at stop.
         std::string m_databaseDirectory;

@@ -11,9 +11,11 @@ namespace
     constexpr const char* LOG_NAMESPACE = "Talvo::Gravlin";
     constexpr const char* LOG_CLASS = "GVCaseInsensitiveMetadataResult";
 
-    /// Argument positions brought to upper and to lower case, by catalog function.
+    /// Argument positions of catalogs, of table-type lists (upper case) and of other names
+    /// (lower case), by catalog function.
     struct CaseAdjustment
     {
+        std::vector<size_t> m_catalogs;
         std::vector<size_t> m_upper;
         std::vector<size_t> m_lower;
     };
@@ -23,20 +25,20 @@ namespace
         switch (in_id)
         {
             case DSI::DSI_MT_TABLES:
-                return {{0, 3}, {1, 2}};
+                return {{0}, {3}, {1, 2}};
             case DSI::DSI_MT_TABLE_PRIVILEGES:
             case DSI::DSI_MT_PRIMARY_KEYS:
             case DSI::DSI_MT_STATISTICS:
             case DSI::DSI_MT_PROCEDURES:
-                return {{0}, {1, 2}};
+                return {{0}, {}, {1, 2}};
             case DSI::DSI_MT_COLUMNS:
             case DSI::DSI_MT_COLUMN_PRIVILEGES:
             case DSI::DSI_MT_PROCEDURE_COLUMNS:
-                return {{0}, {1, 2, 3}};
+                return {{0}, {}, {1, 2, 3}};
             case DSI::DSI_MT_FOREIGN_KEYS:
-                return {{0, 3}, {1, 2, 4, 5}};
+                return {{0, 3}, {}, {1, 2, 4, 5}};
             case DSI::DSI_MT_SPECIAL_COLUMNS:
-                return {{1}, {2, 3}};
+                return {{1}, {}, {2, 3}};
             default:
                 return {};
         }
@@ -74,6 +76,7 @@ FenroCaseInsensitiveMetadataResult::FenroCaseInsensitiveMetadataResult(
     const Support::talvo_wstring& in_escapeChar,
     const Support::talvo_wstring& in_identifierQuoteChar,
     bool in_isMetadataId,
+    bool in_hasServerCatalogs,
     IFenroCaseInsensitiveResultMaker& in_dataEngine,
     Support::ILogger& in_log) :
     m_restrictions(in_restrictions),
@@ -81,6 +84,8 @@ FenroCaseInsensitiveMetadataResult::FenroCaseInsensitiveMetadataResult(
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "GVCaseInsensitiveMetadataResult");
     const CaseAdjustment adjustment = AdjustmentFor(in_id);
+    // The server's own catalogs are named in lower case, as its schemas are.
+    MapCase(m_restrictions, adjustment.m_catalogs, !in_hasServerCatalogs);
     MapCase(m_restrictions, adjustment.m_upper, true);
     MapCase(m_restrictions, adjustment.m_lower, false);
     m_result = in_dataEngine.MakeNewCaseInsensitiveMetadataResult(

@@ -34,14 +34,17 @@ namespace Fenro
     class FenroCaseInsensitiveMetadataResult : public DSI::IResult
     {
     public:
-        /// Catalog arguments and table-type lists go to upper case, schema, table, column and
-        /// procedure arguments to lower case; NULL stays NULL. The log must outlive the result.
+        /// Table-type lists go to upper case, schema, table, column and procedure arguments to
+        /// lower case; catalog arguments to upper case (the synthetic catalog's), or with
+        /// in_hasServerCatalogs to lower case (the server's catalogs); NULL stays NULL. The log
+        /// must outlive the result.
         FenroCaseInsensitiveMetadataResult(
             DSI::DSIMetadataTableID in_id,
             const std::vector<Support::Variant>& in_restrictions,
             const Support::talvo_wstring& in_escapeChar,
             const Support::talvo_wstring& in_identifierQuoteChar,
             bool in_isMetadataId,
+            bool in_hasServerCatalogs,
             IFenroCaseInsensitiveResultMaker& in_dataEngine,
             Support::ILogger& in_log);
 

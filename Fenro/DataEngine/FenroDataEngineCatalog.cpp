@@ -16,8 +16,8 @@
 #include "Fenro/DataEngine/FenroPrimaryKeysForeignKeysResult.h"
 #include "Fenro/DataEngine/FenroQueryExecutor.h"
 #include "Fenro/DataEngine/FenroTypeInfoMetadataSource.h"
-#include "Fenro/HiveClient/FenroTCLIServiceClientHelpers.h"
 #include "Fenro/HiveClient/IFenroHiveClient.h"
+#include "Fenro/Utils/FenroText.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/IWarningListener.h"
@@ -140,11 +140,18 @@ AutoPtr<DSI::IResult> FenroDataEngine::MakeNewMetadataResult(DSI::DSIMetadataTab
     if (hasCatalogArg && m_catalogName.IsNull() && !IsRestrictionNull(m_restrictions, 0))
     {
         m_catalogName = m_restrictions[0].GetWStringValue();
-        // Without server catalogs the only catalog is "SPARK": the argument is matched in the
-        // case the result's own filters compare it with.
-        if (!hasCatalogs && !m_settings.m_mixedCaseIdentifier)
+        // The argument is matched in the case the result's own filters compare it with: that of
+        // "SPARK" without server catalogs, that of the server's catalogs with them.
+        if (!m_settings.m_mixedCaseIdentifier)
         {
-            m_catalogName.ToUpper();
+            if (hasCatalogs)
+            {
+                m_catalogName.ToLower();
+            }
+            else
+            {
+                m_catalogName.ToUpper();
+            }
         }
     }
     if (hasCatalogs && hasCatalogArg && m_settings.m_isConvertSyntheticCatalogFilterToNullFilter &&
@@ -181,7 +188,7 @@ AutoPtr<DSI::IResult> FenroDataEngine::MakeNewMetadataResult(DSI::DSIMetadataTab
                                                     in_isMetadataId);
     }
     return AutoPtr<DSI::IResult>(new FenroCaseInsensitiveMetadataResult(
-        in_id, m_restrictions, in_escapeChar, in_identifierQuoteChar, in_isMetadataId, *this, *m_log));
+        in_id, m_restrictions, in_escapeChar, in_identifierQuoteChar, in_isMetadataId, hasCatalogs, *this, *m_log));
 }
 
 AutoPtr<DSI::IResult> FenroDataEngine::MakeNewCaseInsensitiveMetadataResult(
@@ -289,7 +296,7 @@ AutoPtr<DSI::IResult> FenroDataEngine::MakeNewMetadataResultForPrimaryandForeign
         {
             throw;
         }
-        const std::string text = ClientHelpers::EnglishText(e);
+        const std::string text = EnglishText(e);
         TALVO_LOG_DEBUG(m_log, ENGINE_CATALOG_LOG_NAMESPACE, ENGINE_CATALOG_LOG_CLASS,
                         "MakeNewMetadataResultForPrimaryandForeignKeys",
                         "Unknown Thrift Client API method error occurred. Error from Thrift client layer: %s",

@@ -1,5 +1,6 @@
 #include "Fenro/DataEngine/FenroFetchThread.h"
 
+#include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
@@ -32,6 +33,9 @@ FenroFetchThread::FenroFetchThread(FenroQueryExecutionContext* in_context, const
     for (int i = 0; i < 2; ++i)
     {
         m_buffers.push_back(FenroRowSetBuffer::CreateRowSetBuffer(*m_logger, in_settings));
+        // Only the system-environment rows are read from the columns themselves (split into
+        // key and value); every other result goes through the data retrievers.
+        m_buffers.back()->m_isReadInPlace = (nullptr != in_context) && !in_context->m_isSysEnvTable;
     }
     m_fetchRequestedSem.Up();
 }

@@ -9,6 +9,7 @@
 #include "Fenro/DataEngine/IFenroResultSetClient.h"
 #include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
+#include "Fenro/Utils/FenroText.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 #include "Fenro/HiveClient/IFenroHiveClient.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
@@ -31,15 +32,10 @@ namespace
     constexpr const char* SYS_ENV_LOG_CLASS = "GVSysEnvTable";
     constexpr const char* FENRO_TABLE_NAME_DELIMITER = ".";
 
-    talvo_wstring TableNameWide(const std::string& in_text)
-    {
-        return talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), ENC_UTF8);
-    }
-
     [[noreturn]] void ThrowTableReadOnly(const wchar_t* in_key, const std::string& in_name)
     {
         TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(in_key),
-                                   std::vector<talvo_wstring>{ TableNameWide(in_name) }));
+                                   std::vector<talvo_wstring>{ Wide(in_name) }));
     }
 
     bool IsSysEnvTableName(const std::string& in_catalog, const std::string& in_schema, const std::string& in_table)
@@ -85,17 +81,17 @@ void FenroTable::CreateReadingContext()
 
 void FenroTable::GetCatalogName(talvo_wstring& out_name)
 {
-    out_name = TableNameWide(m_catalogName);
+    out_name = Wide(m_catalogName);
 }
 
 void FenroTable::GetSchemaName(talvo_wstring& out_name)
 {
-    out_name = TableNameWide(m_schemaName);
+    out_name = Wide(m_schemaName);
 }
 
 void FenroTable::GetTableName(talvo_wstring& out_name)
 {
-    out_name = TableNameWide(m_tableName);
+    out_name = Wide(m_tableName);
 }
 
 std::string FenroTable::GetBackendTableName()
@@ -138,14 +134,14 @@ DSI::IColumns* FenroTable::GetSelectColumns()
     }
     else
     {
-        FenroUtils::RectifyCatalogName(TableNameWide(m_catalogName), m_currentCatalog, catalog, *m_settings, *m_log);
+        FenroUtils::RectifyCatalogName(Wide(m_catalogName), m_currentCatalog, catalog, *m_settings, *m_log);
     }
     DSI::DSIResultSetColumns* columns = m_metadataCache->GetTableColumns(catalog, m_schemaName, m_tableName);
     if ((nullptr == columns) || (0 == columns->GetColumnCount()))
     {
         TALVO_THROW(ErrorException(DIAG_BASE_TABLE_OR_VIEW_NOT_FOUND, FENRO_ERROR,
                                    talvo_wstring(L"FenroTableNoLongerExistError"),
-                                   std::vector<talvo_wstring>{ TableNameWide(QualifiedName(catalog)) }));
+                                   std::vector<talvo_wstring>{ Wide(QualifiedName(catalog)) }));
     }
     schema.m_givenColumns = columns;
     schema.m_currentColumns = columns;

@@ -90,7 +90,12 @@ namespace
             // Servers send intervals as text when native interval types are not asked for;
             // they land in stringVal, as in a column set.
             case hs2::TTypeId::INTERVAL_YEAR_MONTH_TYPE:
-            case hs2::TTypeId::INTERVAL_DAY_TIME_TYPE: return ArrowTypeId::Utf8;
+            case hs2::TTypeId::INTERVAL_DAY_TIME_TYPE:
+            // Spark sends timestamps as text unless asked for Arrow timestamps; the column is text,
+            // as in a column set.
+            case hs2::TTypeId::TIMESTAMPLOCALTZ_TYPE: return ArrowTypeId::Utf8;
+            // VOID: Arrow's null type, every value NULL.
+            case hs2::TTypeId::NULL_TYPE: return ArrowTypeId::Null;
             default: ThrowUnknownType(in_typeId);
         }
     }
@@ -188,7 +193,18 @@ namespace
         }
     }
 
-    void WriteColumn(hs2::TColumn& io_column, int in_typeId, const ArrowArray& in_array, size_t in_columnIndex)
+    // Text and bytes left in the batch: the column keeps only its nulls.
+    void PointAtBytes(const ArrowArray& in_array, FenroInPlaceValues& out_values)
+    {
+        out_values.m_isInPlace = true;
+        out_values.m_offsets = in_array.GetValueOffsets() + in_array.GetOffset() * sizeof(int32_t);
+        out_values.m_data = reinterpret_cast<const char*>(in_array.GetData());
+        out_values.m_count = static_cast<talvo_uint64>(in_array.GetLength());
+    }
+
+    // Writes the array into the column; with out_inPlace, text and bytes are pointed at instead.
+    void WriteColumn(hs2::TColumn& io_column, int in_typeId, const ArrowArray& in_array, size_t in_columnIndex,
+                     FenroInPlaceValues* out_inPlace)
     {
         const ArrowTypeId expected = ArrowTypeOf(in_typeId);
         if (in_array.GetType() != expected)
@@ -256,9 +272,22 @@ namespace
                 io_column.__isset.doubleVal = true;
                 break;
             case hs2::TTypeId::BINARY_TYPE:
-                CopyBytes(in_array, io_column.binaryVal.values, n);
+                if (nullptr != out_inPlace)
+                {
+                    PointAtBytes(in_array, *out_inPlace);
+                }
+                else
+                {
+                    CopyBytes(in_array, io_column.binaryVal.values, n);
+                }
                 CopyNulls(in_array, io_column.binaryVal.nulls, n);
                 io_column.__isset.binaryVal = true;
+                break;
+            case hs2::TTypeId::NULL_TYPE:
+                // Text cells, all NULL: a cleared validity bit for every row.
+                EnsureSize(io_column.stringVal.values, n);
+                io_column.stringVal.nulls.assign((n + 7) / 8, '\0');
+                io_column.__isset.stringVal = true;
                 break;
             case hs2::TTypeId::DATE_TYPE:
                 CopyDates(in_array, io_column.stringVal.values, n, in_columnIndex);
@@ -266,7 +295,14 @@ namespace
                 io_column.__isset.stringVal = true;
                 break;
             default:
-                CopyBytes(in_array, io_column.stringVal.values, n);
+                if (nullptr != out_inPlace)
+                {
+                    PointAtBytes(in_array, *out_inPlace);
+                }
+                else
+                {
+                    CopyBytes(in_array, io_column.stringVal.values, n);
+                }
                 CopyNulls(in_array, io_column.stringVal.nulls, n);
                 io_column.__isset.stringVal = true;
                 break;
@@ -299,6 +335,33 @@ namespace
             io_rowSet.columns.resize(in_columnDescs.size());
         }
         io_rowSet.__isset.columns = true;
+    }
+
+    // Writes one batch into the row set's columns; with out_inPlace, text and bytes are pointed
+    // at there (one entry per column) instead of copied.
+    void WriteBatch(hs2::TRowSet& io_rowSet, const std::vector<hs2::TColumnDesc>* in_columnDescs,
+                    const ArrowIpc::ArrowRecordBatch& in_batch, std::vector<FenroInPlaceValues>* out_inPlace)
+    {
+        if (nullptr == in_columnDescs)
+        {
+            ThrowMetadataNotAvailable();
+        }
+        EnsureColumns(io_rowSet, *in_columnDescs);
+        if (nullptr != out_inPlace)
+        {
+            out_inPlace->assign(in_columnDescs->size(), FenroInPlaceValues());
+        }
+        for (size_t i = 0; i < in_columnDescs->size(); ++i)
+        {
+            const ArrowArray* array = in_batch.GetColumn(static_cast<int>(i));
+            if (nullptr == array)
+            {
+                TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroNullArrowError"),
+                                           {talvo_wstring(std::to_string(i))}));
+            }
+            WriteColumn(io_rowSet.columns[i], ColumnTypeId((*in_columnDescs)[i]), *array, i,
+                        (nullptr != out_inPlace) ? &(*out_inPlace)[i] : nullptr);
+        }
     }
 }
 
@@ -351,7 +414,8 @@ bool FenroArrowRowSetBuffer::HandleMoveToNextNonEmptySubPage()
     {
         return false;
     }
-    WriteRowSetFromRecordBatch(m_fetchResultsResp.results, m_columnDescs, *m_currentRecordBatch);
+    WriteBatch(m_fetchResultsResp.results, m_columnDescs, *m_currentRecordBatch,
+               m_isReadInPlace ? &m_inPlaceValues : nullptr);
     return true;
 }
 
@@ -520,21 +584,7 @@ void FenroArrowRowSetBuffer::WriteRowSetFromRecordBatch(hs2::TRowSet& io_rowSet,
                                                         const std::vector<hs2::TColumnDesc>* in_columnDescs,
                                                         const ArrowIpc::ArrowRecordBatch& in_batch)
 {
-    if (nullptr == in_columnDescs)
-    {
-        ThrowMetadataNotAvailable();
-    }
-    EnsureColumns(io_rowSet, *in_columnDescs);
-    for (size_t i = 0; i < in_columnDescs->size(); ++i)
-    {
-        const ArrowArray* array = in_batch.GetColumn(static_cast<int>(i));
-        if (nullptr == array)
-        {
-            TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroNullArrowError"),
-                                       {talvo_wstring(std::to_string(i))}));
-        }
-        WriteColumn(io_rowSet.columns[i], ColumnTypeId((*in_columnDescs)[i]), *array, i);
-    }
+    WriteBatch(io_rowSet, in_columnDescs, in_batch, nullptr);
 }
 
 void FenroArrowRowSetBuffer::ConvertArrowBatchToColumnarDataInRowSet(hs2::TRowSet& io_rowSet,

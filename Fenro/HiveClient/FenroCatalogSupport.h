@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers the catalog operations of the HiveServer2 client share (internal to HiveClient).
 
+#include "Fenro/Utils/FenroText.h"
 #include "Protocol/TCLIService_types.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Logging/LogHelpers.h"
@@ -42,11 +43,6 @@ namespace CatalogSupport
                (hs2::TOperationState::RUNNING_STATE == in_state) || (hs2::TOperationState::PENDING_STATE == in_state);
     }
 
-    inline Support::talvo_wstring ToWide(const std::string& in_text)
-    {
-        return Support::talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), Support::ENC_UTF8);
-    }
-
     /// UTF-8; the NULL string gives an empty text.
     inline std::string ToUtf8(const Support::talvo_wstring& in_text)
     {
@@ -59,7 +55,7 @@ namespace CatalogSupport
         std::vector<Support::talvo_wstring> parameters;
         for (const std::string& parameter : in_parameters)
         {
-            parameters.push_back(ToWide(parameter));
+            parameters.push_back(Wide(parameter));
         }
         TALVO_THROW(Support::ErrorException(in_state, in_component, Support::talvo_wstring(in_key), parameters));
     }

@@ -91,7 +91,7 @@ namespace Fenro
 
         /// Bytes of in_value from in_offset on, at most in_maxSize (-1: all). An offset at or
         /// past the end gives an empty piece.
-        static bool CopyPiece(const std::string& in_value, Support::SqlData& io_data, long in_offset, long in_maxSize)
+        static bool CopyPiece(std::string_view in_value, Support::SqlData& io_data, long in_offset, long in_maxSize)
         {
             const size_t offset = (in_offset < 0) ? 0 : static_cast<size_t>(in_offset);
             const size_t remaining = (offset < in_value.size()) ? (in_value.size() - offset) : 0;
@@ -103,7 +103,7 @@ namespace Fenro
                 hasMore = true;
             }
             // Result columns describe text and bytes with attached buffers: the value then points
-            // into the row set, which outlives the cell's conversion, and nothing is copied.
+            // into the row set or its batch, which outlive the cell's conversion: nothing is copied.
             if (Support::TDW_BUFFER_ATTACHED == io_data.GetMetadata()->GetBufferOwnership())
             {
                 io_data.AttachBuffer(

@@ -126,7 +126,7 @@ namespace Fenro
             }
         }
 
-        static TargetType Convert(const std::string& in_value)
+        static TargetType Convert(std::string_view in_value)
         {
             if constexpr (FENRO_C_STRING == Source)
             {
@@ -138,7 +138,7 @@ namespace Fenro
             }
         }
 
-        static TargetType ConvertText(const std::string& in_value)
+        static TargetType ConvertText(std::string_view in_value)
         {
             typedef Support::NumberConverter NC;
             const char* text = in_value.data();
@@ -148,7 +148,7 @@ namespace Fenro
                 const talvo_uint8 value = NC::ConvertStringToUInt8(text, length, true);
                 if (value > 1)
                 {
-                    Error::Throw(in_value);
+                    Error::Throw(std::string(in_value));
                 }
                 return value;
             }
@@ -166,7 +166,7 @@ namespace Fenro
             }
         }
 
-        static TargetType ConvertBytes(const std::string& in_value)
+        static TargetType ConvertBytes(std::string_view in_value)
         {
             if constexpr (FENRO_C_BIT == Target)
             {
@@ -183,13 +183,13 @@ namespace Fenro
                         return static_cast<TargetType>(number);
                     }
                 }
-                Error::Throw(in_value);
+                Error::Throw(std::string(in_value));
             }
             else
             {
                 if (in_value.size() != sizeof(TargetType))
                 {
-                    Error::Throw(in_value);
+                    Error::Throw(std::string(in_value));
                 }
                 TargetType value;
                 std::memcpy(&value, in_value.data(), sizeof(value));

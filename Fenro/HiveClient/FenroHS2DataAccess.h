@@ -5,7 +5,9 @@
 #include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 namespace Talvo
@@ -144,19 +146,28 @@ namespace Fenro
         return rowSet.rows[in_row].colVals[in_column];
     }
 
-    /// The cell's value of source form S in layout L.
+    /// The cell's value of source form S in layout L; text and bytes as a view into the row set
+    /// or its record batch.
     template <FenroHS2TResultType L, FenroCType S>
     struct FenroHS2TResultDataRetriever
     {
         typedef typename FenroHS2Source<S>::ValueType ValueType;
-        typedef typename std::conditional<std::is_same<ValueType, std::string>::value, const std::string&,
-                                          ValueType>::type Result;
+        static constexpr bool IS_BYTES = std::is_same<ValueType, std::string>::value;
+        typedef typename std::conditional<IS_BYTES, std::string_view, ValueType>::type Result;
 
         static Result GetValue(const FenroResultSetCurrentRowContext& in_context, talvo_uint16 in_column)
         {
             const talvo_uint64 row = in_context.m_currentRowIdx;
             if constexpr (FENRO_HS2_COLUMN_BASED == L)
             {
+                if constexpr (IS_BYTES)
+                {
+                    const std::vector<FenroInPlaceValues>& inPlace = in_context.m_currentBuffer->m_inPlaceValues;
+                    if ((in_column < inPlace.size()) && inPlace[in_column].m_isInPlace)
+                    {
+                        return InPlaceValue(inPlace[in_column], in_column, row);
+                    }
+                }
                 const auto& values = FenroHS2Source<S>::Column(FenroHS2ColumnAt(in_context, in_column)).values;
                 if (row >= values.size())
                 {
@@ -168,6 +179,19 @@ namespace Fenro
             {
                 return FenroHS2Source<S>::Cell(FenroHS2CellAt(in_context, row, in_column));
             }
+        }
+
+    private:
+        static std::string_view InPlaceValue(const FenroInPlaceValues& in_values, talvo_uint16 in_column,
+                                             talvo_uint64 in_row)
+        {
+            if (in_row >= in_values.m_count)
+            {
+                FenroThrowMissingCell(in_column, in_row);
+            }
+            talvo_int32 bounds[2];
+            std::memcpy(bounds, in_values.m_offsets + in_row * sizeof(talvo_int32), sizeof(bounds));
+            return std::string_view(in_values.m_data + bounds[0], static_cast<size_t>(bounds[1] - bounds[0]));
         }
     };
 

@@ -4,6 +4,7 @@
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroText.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
@@ -191,10 +192,6 @@ namespace
         return (SQL_BINARY == in_sqlType) || (SQL_VARBINARY == in_sqlType) || (SQL_LONGVARBINARY == in_sqlType);
     }
 
-    talvo_wstring Wide(const std::string& in_utf8)
-    {
-        return talvo_wstring(in_utf8.data(), static_cast<talvo_int32>(in_utf8.size()), Support::ENC_UTF8);
-    }
 
     AutoPtr<DSI::DSIColumnMetadata> BasicInfo(const FenroColumnNames& in_names, const FenroSettings& in_settings)
     {

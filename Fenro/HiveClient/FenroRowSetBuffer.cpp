@@ -2,6 +2,7 @@
 
 #include "Fenro/HiveClient/FenroArrowRowSetBuffer.h"
 #include "Fenro/HiveClient/FenroHS2DataAccess.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
 
 namespace Talvo
@@ -21,7 +22,8 @@ FenroRowSetBuffer* FenroRowSetBuffer::CreateRowSetBuffer(Support::ILogger& in_lo
 }
 
 FenroRowSetBuffer::FenroRowSetBuffer(Support::ILogger& in_logger, const FenroSettings& in_settings)
-    : m_nullByteIdx(0),
+    : m_isReadInPlace(false),
+      m_nullByteIdx(0),
       m_nullBitIdx(0),
       m_isNullBitValidityBit(false),
       m_numRows(0),
@@ -60,6 +62,8 @@ void FenroRowSetBuffer::SetHS2ResultSetColsMetadata(const std::vector<hs2::TColu
 
 void FenroRowSetBuffer::NewRowSetFetched()
 {
+    // Views into the bytes just replaced; an Arrow buffer sets them again per sub-page.
+    m_inPlaceValues.clear();
     m_subPageEndRowIdx = 0;
     m_subPageStartRowIdx = 0;
     // Arrow batches are checked against their rowCount when each is entered.

@@ -13,6 +13,7 @@ namespace Talvo
 {
 namespace Support
 {
+    class ErrorException;
     class ILogger;
 }
 
@@ -30,6 +31,17 @@ namespace Fenro
         virtual ~IFenroTResultColPreparer() {}
 
         virtual void Prepare() = 0;
+    };
+
+    /// The text or bytes of one column of the current sub-page, read in place from its record
+    /// batch: value r runs from m_data + offset r to m_data + offset r + 1, the 32-bit offsets
+    /// (unaligned) starting at m_offsets. The reader checked every offset against the data.
+    struct FenroInPlaceValues
+    {
+        bool m_isInPlace = false;
+        const unsigned char* m_offsets = nullptr;
+        const char* m_data = nullptr;
+        talvo_uint64 m_count = 0;
     };
 
     class FenroRowSetBuffer
@@ -85,6 +97,11 @@ namespace Fenro
             }
         }
 
+        /// Whether Arrow text and bytes stay in their batch for the data retrievers, rather than
+        /// being copied into the row set's columns for readers of the columns themselves.
+        bool m_isReadInPlace;
+        /// Per column of the current sub-page; a column not in place has its values in the row set.
+        std::vector<FenroInPlaceValues> m_inPlaceValues;
         std::vector<std::string> m_hs1Rows;
         hs2::TFetchResultsResp m_fetchResultsResp;
         std::vector<IFenroTResultColPreparer*> m_columnPreparers; // owned
@@ -112,6 +129,9 @@ namespace Fenro
         Support::ILogger* m_logger;
         const FenroSettings* m_settings;
         bool m_isFirstSubPagePending;
+        /// The driver error a fill failed with, raised unchanged on the reading thread; null
+        /// when none. Like the flags, it stays for the buffer's life.
+        Support::AutoPtr<Support::ErrorException> m_fetchError;
 
     protected:
         virtual bool HandleMoveToNextNonEmptySubPage();

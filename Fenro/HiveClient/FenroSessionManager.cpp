@@ -7,6 +7,7 @@
 #include "Fenro/HiveClient/FenroSSPropertyManager.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
 #include "Fenro/HiveClient/FenroTCLIServiceUtils.h"
+#include "Fenro/Utils/FenroText.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
@@ -34,21 +35,12 @@ namespace
     const char* const DEFAULT_DATABASE = "default";
     const talvo_int32 MAX_CLIENT_PROTOCOL = hs2::TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V8;
 
-    talvo_wstring Wide(const std::string& in_text)
-    {
-        return talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), ENC_UTF8);
-    }
 
     [[noreturn]] void ThrowTE(const wchar_t* in_key, std::vector<talvo_wstring> in_parameters = {})
     {
         TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, THRIFT_EXTENSION_ERROR, talvo_wstring(in_key), in_parameters));
     }
 
-    std::string EnglishText(const ErrorException& in_error)
-    {
-        const talvo_wstring text = DriverSupport::DSLoggerFactory::GetErrorMessageEnUS(in_error);
-        return text.IsNull() ? std::string() : text.GetAsAnsiString(ENC_UTF8);
-    }
 
     /// A name the server reads as an identifier without quotes: letters, digits, underscores,
     /// and dots between catalog and schema.

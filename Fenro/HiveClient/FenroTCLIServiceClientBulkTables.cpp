@@ -158,7 +158,7 @@ void FenroTCLIServiceClient::CacheTablesMetadata(const std::string& in_catalog, 
         table.m_tableName = cells.Text(2);
         if (hasRemarks && !cells.IsNull(4))
         {
-            table.m_remarks = ToWide(cells.Text(4));
+            table.m_remarks = Wide(cells.Text(4));
         }
         table.m_tableType = cells.Text(3);
         if (table.m_tableType.empty() && m_settings->m_isEmptyTableTypeReportedAsTable)

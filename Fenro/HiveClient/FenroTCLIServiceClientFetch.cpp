@@ -85,6 +85,12 @@ namespace
                 status.__set_statusCode(hs2::TStatusCode::ERROR_STATUS);
                 status.__set_errorMessage(text);
                 status.__set_sqlState(StateText(e));
+                // Raised as it is: rebuilt from the status it would read "The server reported
+                // error 0: ..." under another key and native error.
+                if (io_buffer.m_fetchError.IsNull())
+                {
+                    io_buffer.m_fetchError.Attach(new ErrorException(e));
+                }
             }
         }
         catch (const TTransportException& e)
@@ -731,6 +737,12 @@ void FenroTCLIServiceClient::ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer)
     {
         raise(DIAG_GENERAL_ERROR, L"FenroUncaughtHeartbeatTestFetchError");
     }
+    if (!in_buffer.m_fetchError.IsNull())
+    {
+        // Marked failed, so the result set's move checks the buffer and raises it again.
+        in_buffer.m_isGenericFetchError = true;
+        TALVO_THROW(ErrorException(*in_buffer.m_fetchError));
+    }
     if (in_buffer.m_isFetchSizeTooBig)
     {
         raise(DIAG_GENERAL_ERROR, L"FenroFetchSizeTooBig");
@@ -756,7 +768,16 @@ void FenroTCLIServiceClient::ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer)
     if (IsFailed(status))
     {
         in_buffer.m_isGenericFetchError = true;
-        FenroTCLIServiceUtils::ThrowOnNotSuccess(status, "FetchResults", *m_log, *m_settings);
+        try
+        {
+            FenroTCLIServiceUtils::ThrowOnNotSuccess(status, "FetchResults", *m_log, *m_settings);
+        }
+        catch (const ErrorException& e)
+        {
+            // Kept, so later moves raise this error again rather than the generic mark.
+            in_buffer.m_fetchError.Attach(new ErrorException(e));
+            throw;
+        }
     }
 }
 

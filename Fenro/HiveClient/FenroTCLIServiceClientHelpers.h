@@ -4,6 +4,7 @@
 
 #include "DriverSupport/Logging/DSLogger.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
+#include "Fenro/Utils/FenroText.h"
 #include "Protocol/TCLIService_types.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
@@ -29,23 +30,11 @@ namespace ClientHelpers
                (hs2::TStatusCode::SUCCESS_WITH_INFO_STATUS == in_status.statusCode);
     }
 
-    inline Support::talvo_wstring Wide(const std::string& in_text)
-    {
-        return Support::talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), Support::ENC_UTF8);
-    }
-
     /// Raises a driver error with one text parameter.
     [[noreturn]] inline void Throw(Support::DiagState in_state, const wchar_t* in_key, const std::string& in_parameter)
     {
         TALVO_THROW(Support::ErrorException(in_state, Support::FENRO_ERROR, Support::talvo_wstring(in_key),
                                             std::vector<Support::talvo_wstring>{ Wide(in_parameter) }));
-    }
-
-    /// The error's message in English, as logs and recorded statuses carry it.
-    inline std::string EnglishText(const Support::ErrorException& in_error)
-    {
-        const Support::talvo_wstring text = DriverSupport::DSLoggerFactory::GetErrorMessageEnUS(in_error);
-        return text.IsNull() ? std::string() : text.GetAsAnsiString(Support::ENC_UTF8);
     }
 
     inline FenroHS2AutoQueryExecutionContext& AsHS2(FenroQueryExecutionContext& io_context)

@@ -1,6 +1,7 @@
 #include "Fenro/HiveClient/FenroTCLIServiceUtils.h"
 
 #include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroText.h"
 #include "Protocol/TCLIService.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
@@ -55,10 +56,6 @@ namespace
         return value;
     }
 
-    talvo_wstring Wide(const std::string& in_text)
-    {
-        return talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), ENC_UTF8);
-    }
 }
 
 void FenroTCLIServiceUtils::LogTStatusToString(const TStatus& in_status, std::string& out_text)

@@ -63,7 +63,7 @@ namespace Fenro
                                  unsigned long, talvo_uint16 in_column, long, long, const Support::SqlTypeMetadata&,
                                  Support::IWarningListener*)
         {
-            const std::string& text = FenroHS2TResultDataRetriever<L, FENRO_C_STRING>::GetValue(in_context, in_column);
+            const std::string_view text = FenroHS2TResultDataRetriever<L, FENRO_C_STRING>::GetValue(in_context, in_column);
             static_cast<V*>(io_data.GetBuffer())->Set(text.data(), text.size(), true);
             return false;
         }

@@ -23,6 +23,10 @@ namespace
 {
     const talvo_size_t MAX_TEXT_DIGITS = TDWExactNumericType::MAX_NUMERIC_DIGITS;
     const talvo_int32 MAX_TEXT_EXPONENT = 32767;
+    // Digits a 64-bit word always holds: the one-pass parse reads at most these, a sign and a
+    // point.
+    const talvo_int64 MAX_SHORT_DIGITS = 19;
+    const talvo_size_t MAX_SHORT_TEXT_LENGTH = 21;
     // Longest digit text of a magnitude (135 digits), a point, a sign and a NUL, with room.
     const size_t DIGIT_BUFFER_SIZE = 160;
     const size_t EXPONENT_BYTES = 4;
@@ -251,9 +255,70 @@ void TDWExactNumericType::Set(const talvo_wstring& in_text, bool in_throwOnError
     Set(narrow.data(), narrow.size(), in_throwOnError);
 }
 
+bool TDWExactNumericType::FromShortString(const char* in_text, talvo_size_t in_length)
+{
+    // Fetched decimals are plain "[-]digits[.digits]" of at most 19 digits: one pass into a
+    // machine word. Anything else (an exponent, a stray character, a lone sign or point, more
+    // digits) is left to FromString, which also raises its errors.
+    if ((0 == in_length) || (in_length > MAX_SHORT_TEXT_LENGTH))
+    {
+        return false;
+    }
+    const char* pos = in_text;
+    const char* const end = in_text + in_length;
+    const bool hasSign = ('+' == *pos) || ('-' == *pos);
+    const bool isNegative = ('-' == *pos);
+    pos += hasSign ? 1 : 0;
+    talvo_uint64 value = 0;
+    unsigned digit = 0;
+    const char* const integerStart = pos;
+    while ((pos < end) && ((digit = static_cast<unsigned>(static_cast<unsigned char>(*pos) - '0')) <= 9))
+    {
+        value = value * 10 + digit;
+        ++pos;
+    }
+    const talvo_int64 integerDigits = pos - integerStart;
+    talvo_int64 fractionDigits = 0;
+    const bool pointSeen = (pos < end) && ('.' == *pos);
+    if (pointSeen)
+    {
+        const char* const fractionStart = ++pos;
+        while ((pos < end) && ((digit = static_cast<unsigned>(static_cast<unsigned char>(*pos) - '0')) <= 9))
+        {
+            value = value * 10 + digit;
+            ++pos;
+        }
+        fractionDigits = pos - fractionStart;
+    }
+    // Up to 21 digits may have wrapped the word: only 19 are taken.
+    if ((pos != end) || (0 == integerDigits + fractionDigits) || (integerDigits + fractionDigits > MAX_SHORT_DIGITS))
+    {
+        return false;
+    }
+    m_sign = isNegative ? -1 : 1;
+    // As FromString: with a point every digit is kept and the scale is the fraction's length;
+    // without one trailing zeros go into the exponent.
+    talvo_int32 exponent = -static_cast<talvo_int32>(fractionDigits);
+    if (!pointSeen && (0 != value))
+    {
+        while (0 == value % 10)
+        {
+            value /= 10;
+            ++exponent;
+        }
+    }
+    m_magnitude = value;
+    m_exponent = exponent;
+    return true;
+}
+
 void TDWExactNumericType::FromString(const char* in_text, talvo_size_t in_length)
 {
     SetToZero();
+    if (FromShortString(in_text, in_length))
+    {
+        return;
+    }
     if (0 == in_length)
     {
         ExactNumericErrors::Throw(QV_ERR_TDW_NUMERIC_STRING, in_text, in_length, "ToString");

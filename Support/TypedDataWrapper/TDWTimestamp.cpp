@@ -23,6 +23,75 @@ inline bool IsDigit(char in_char)
     return (in_char >= '0') && (in_char <= '9');
 }
 
+inline unsigned DigitOf(char in_char)
+{
+    return static_cast<unsigned>(static_cast<unsigned char>(in_char) - '0');
+}
+
+// The number of two characters; false when either is not a digit.
+inline bool ReadTwoDigits(const char* in_text, unsigned& out_value)
+{
+    const unsigned high = DigitOf(in_text[0]);
+    const unsigned low = DigitOf(in_text[1]);
+    out_value = high * 10 + low;
+    return (high <= 9) & (low <= 9);
+}
+
+// Fields of the text servers send, "yyyy-mm-dd hh:mm:ss[.f{1,9}]"; false for any other text.
+// The general parse reads this form to the same fields, so it only sees the rest.
+bool ParseFixedForm(const char* in_value, size_t in_length, talvo_uint16 (&out_fields)[6], talvo_uint32& out_fraction)
+{
+    static const talvo_uint32 SCALE[10] = {1000000000u, 100000000u, 10000000u, 1000000u, 100000u,
+                                           10000u,      1000u,      100u,      10u,      1u};
+    if (((19 != in_length) && ((in_length < 21) || (in_length > 29))) || ('-' != in_value[4]) ||
+        ('-' != in_value[7]) || (' ' != in_value[10]) || (':' != in_value[13]) || (':' != in_value[16]))
+    {
+        return false;
+    }
+    // Branch-free: the fields are read whatever they hold, then refused together.
+    unsigned century = 0;
+    unsigned year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+    unsigned hour = 0;
+    unsigned minute = 0;
+    unsigned second = 0;
+    const bool isDigits = ReadTwoDigits(in_value, century) & ReadTwoDigits(in_value + 2, year) &
+                          ReadTwoDigits(in_value + 5, month) & ReadTwoDigits(in_value + 8, day) &
+                          ReadTwoDigits(in_value + 11, hour) & ReadTwoDigits(in_value + 14, minute) &
+                          ReadTwoDigits(in_value + 17, second);
+    if (!isDigits)
+    {
+        return false;
+    }
+    out_fields[0] = static_cast<talvo_uint16>(century * 100 + year);
+    out_fields[1] = static_cast<talvo_uint16>(month);
+    out_fields[2] = static_cast<talvo_uint16>(day);
+    out_fields[3] = static_cast<talvo_uint16>(hour);
+    out_fields[4] = static_cast<talvo_uint16>(minute);
+    out_fields[5] = static_cast<talvo_uint16>(second);
+    talvo_uint32 fraction = 0;
+    if (in_length > 19)
+    {
+        if ('.' != in_value[19])
+        {
+            return false;
+        }
+        for (size_t i = 20; i < in_length; ++i)
+        {
+            const unsigned digit = DigitOf(in_value[i]);
+            if (digit > 9)
+            {
+                return false;
+            }
+            fraction = fraction * 10 + digit;
+        }
+        fraction *= SCALE[in_length - 20];
+    }
+    out_fraction = fraction;
+    return true;
+}
+
 talvo_wstring MakeParameter(const char* in_value, size_t in_length)
 {
     return (nullptr == in_value) ? talvo_wstring::Empty()
@@ -90,6 +159,19 @@ TDWTimestamp::TDWTimestamp(const unsigned char* in_sortkeyBuffer, size_t in_leng
 
 void TDWTimestamp::Set(const char* in_value, size_t in_length, bool in_throwOnError)
 {
+    talvo_uint16 fields[6];
+    talvo_uint32 fraction = 0;
+    if ((nullptr != in_value) && ParseFixedForm(in_value, in_length, fields, fraction))
+    {
+        m_year = static_cast<talvo_int16>(fields[0]);
+        m_month = fields[1];
+        m_day = fields[2];
+        m_hour = fields[3];
+        m_minute = fields[4];
+        m_second = fields[5];
+        m_fraction = fraction;
+        return;
+    }
     SupportErrorType error = QV_ERR_INVALID_TIMESTAMP_FORMAT;
     const char* errorText = in_value;
     size_t errorLength = in_length;

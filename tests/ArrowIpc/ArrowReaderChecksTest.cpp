@@ -312,6 +312,7 @@ TEST(ArrowReaderSchemaTest, MapsTheReadTypesAndRefusesTheRest)
         {"utf8", empty(F::Type_Utf8), ArrowTypeId::Utf8},
         {"binary", empty(F::Type_Binary), ArrowTypeId::Binary},
         {"date32", date(F::DateUnit_DAY), ArrowTypeId::Date32},
+        {"null", empty(F::Type_Null), ArrowTypeId::Null},
         {"uint32", integer(32, false), std::nullopt},
         {"int24", integer(24, true), std::nullopt},
         {"half float", floating(F::Precision_HALF), std::nullopt},
@@ -320,7 +321,6 @@ TEST(ArrowReaderSchemaTest, MapsTheReadTypesAndRefusesTheRest)
         {"decimal", empty(F::Type_Decimal), std::nullopt},
         {"large utf8", empty(F::Type_LargeUtf8), std::nullopt},
         {"struct", empty(F::Type_Struct_), std::nullopt},
-        {"null", empty(F::Type_Null), std::nullopt},
     };
     for (const Case& c : cases)
     {

@@ -177,6 +177,51 @@ TEST(ArrowReaderTest, ReadsASlicedTableFromItsOffsets)
     ExpectAllTypes(*read.m_batches[0], 3);
 }
 
+TEST(ArrowReaderTest, ReadsTheNullTypeWithoutBuffers)
+{
+    // A null column between others, whole and sliced: the columns after it read their own
+    // buffers, and the null column reads NULL everywhere without a bitmap.
+    const std::string stream = LoadFixture("null-type.arrows");
+    const StreamRead read = ReadStream(Bytes(stream), stream.size());
+    ASSERT_TRUE(read.m_status.IsOk()) << read.m_status.ToString();
+    ASSERT_EQ(3, read.m_schema->GetNumFields());
+    EXPECT_EQ(ArrowTypeId::Null, read.m_schema->GetField(0).m_type);
+    EXPECT_STREQ("null", GetTypeName(ArrowTypeId::Null));
+    ASSERT_EQ(2u, read.m_batches.size());
+    const std::vector<std::string> times = {"2024-02-29 23:59:59.123456", "NULL", "1970-01-01 00:00:00",
+                                            "0001-01-01 00:00:00", "9999-12-31 23:59:59.999999"};
+    for (size_t b = 0; b < 2; ++b)
+    {
+        SCOPED_TRACE(b);
+        const size_t first = (0 == b) ? 0 : 2;
+        const ArrowRecordBatch& batch = *read.m_batches[b];
+        const int64_t rows = static_cast<int64_t>(5 - first);
+        ASSERT_EQ(rows, batch.GetNumRows());
+        const ArrowArray& voids = *batch.GetColumn(0);
+        EXPECT_EQ(rows, voids.GetNullCount());
+        EXPECT_EQ(nullptr, voids.GetNullBitmap());
+        EXPECT_EQ(std::vector<std::string>(static_cast<size_t>(rows), "NULL"), Column(batch, 0));
+        const std::vector<std::string> numbers = {"1", "NULL", "3", "4", "5"};
+        EXPECT_EQ(std::vector<std::string>(numbers.begin() + first, numbers.end()), Column(batch, 1));
+        EXPECT_EQ(std::vector<std::string>(times.begin() + first, times.end()), Column(batch, 2));
+    }
+
+    // Against a given schema, a batch that gives the null field buffers of its own is refused.
+    const auto nullAndInt = std::make_shared<ArrowSchema>(std::vector<ArrowField>{
+        {"z", ArrowTypeId::Null, true}, {"n", ArrowTypeId::Int32, true}, {"t", ArrowTypeId::Utf8, true}});
+    const auto shifted = std::make_shared<ArrowSchema>(std::vector<ArrowField>{
+        {"z", ArrowTypeId::Int32, true}, {"n", ArrowTypeId::Int32, true}, {"t", ArrowTypeId::Utf8, true}});
+    ArrowMessageReader messages(Bytes(stream), stream.size());
+    ArrowMessage message;
+    ASSERT_TRUE(messages.ReadNextMessage(message).IsOk());
+    ASSERT_TRUE(messages.ReadNextMessage(message).IsOk());
+    EXPECT_TRUE(ReadRecordBatch(message, nullAndInt).IsOk());
+    const ArrowResult<std::shared_ptr<ArrowRecordBatch>> refused = ReadRecordBatch(message, shifted);
+    ASSERT_FALSE(refused.IsOk());
+    EXPECT_NE(std::string::npos, refused.GetStatus().GetMessage().find("buffers where its schema needs"))
+        << refused.GetStatus().ToString();
+}
+
 TEST(ArrowReaderTest, ReadsEmptyBatchesAndStreamsWithoutBatches)
 {
     const std::string stream = LoadFixture("three-batches.arrows");

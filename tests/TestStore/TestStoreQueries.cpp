@@ -476,6 +476,12 @@ namespace TalvoTest
             m_prepareColumns = TestStoreResult::MakeColumns(
                 connection, std::vector<TestStoreColumn>(std::begin(GENERATED_COLUMNS), std::end(GENERATED_COLUMNS)));
         }
+        else if (ParseCount(m_text, "WAIT FOR CANCEL AFTER ", " ROWS", count))
+        {
+            m_rowsBeforeWait = static_cast<talvo_int64>(count);
+            m_prepareColumns = TestStoreResult::MakeColumns(
+                connection, std::vector<TestStoreColumn>(std::begin(GENERATED_COLUMNS), std::end(GENERATED_COLUMNS)));
+        }
         else if (ParseCount(m_text, "SELECT * FROM bench_rows(", ")", count))
         {
             m_prepareColumns = TestStoreResult::MakeColumns(
@@ -777,6 +783,30 @@ namespace TalvoTest
                         }
                         default: *static_cast<talvo_uint8*>(io_data.GetBuffer()) = static_cast<talvo_uint8>(in_row % 2); break;
                     }
+                }));
+        }
+        else if (0 <= m_rowsBeforeWait)
+        {
+            // Rows numbered from 1; the cell of the row after them waits, inside the fetch, for a
+            // cancel from another thread.
+            const talvo_uint64 rows = static_cast<talvo_uint64>(m_rowsBeforeWait);
+            result.Attach(new TestStoreResult(
+                connection, std::vector<TestStoreColumn>(std::begin(GENERATED_COLUMNS), std::end(GENERATED_COLUMNS)),
+                rows + 1, [this, rows](talvo_uint64 in_row, talvo_uint16 in_column, SqlData& io_data) {
+                    if (in_row < rows)
+                    {
+                        if (0 == in_column)
+                        {
+                            *static_cast<talvo_int32*>(io_data.GetBuffer()) = static_cast<talvo_int32>(in_row + 1);
+                            return;
+                        }
+                        io_data.SetNull(true);
+                        return;
+                    }
+                    ++m_fetchWaits;
+                    std::unique_lock<std::mutex> lock(m_cancelMutex);
+                    m_cancelSignal.wait(lock, [this] { return m_isCanceled; });
+                    throw OperationCanceledException(ODBC_ERROR, "OperationCanceled");
                 }));
         }
         else if (ParseCount(m_text, "SELECT * FROM bench_rows(", ")", count))

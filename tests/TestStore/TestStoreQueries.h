@@ -167,6 +167,8 @@ namespace TalvoTest
         std::atomic<int> m_finalizes{0};
         std::atomic<int> m_cancels{0};
         std::atomic<int> m_clearCancels{0};
+        /// Fetches of "WAIT FOR CANCEL AFTER n ROWS" that reached row n and wait there.
+        std::atomic<int> m_fetchWaits{0};
 
     private:
         /// One value that reached the store: its bytes, or NULL; pushed values are filled in later.
@@ -187,6 +189,9 @@ namespace TalvoTest
         bool m_isStreaming = false;
         bool m_cancelThrows = false;
         bool m_isWaitForCancel = false;
+        /// "WAIT FOR CANCEL AFTER n ROWS": rows given before the fetch waits for a cancel; -1 when
+        /// the text is another.
+        talvo_int64 m_rowsBeforeWait = -1;
         bool m_isMulti = false;
         Result m_verdict = RESULT_NONE_SUCCEEDED;
         std::mutex m_cancelMutex;

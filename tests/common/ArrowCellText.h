@@ -60,6 +60,7 @@ namespace TalvoTest
             case ArrowTypeId::Utf8: return std::string(in_array.GetView(in_row));
             case ArrowTypeId::Binary: return HexText(in_array.GetView(in_row));
             case ArrowTypeId::Date32: return DateText(in_array.GetValue<int32_t>(in_row));
+            case ArrowTypeId::Null: break;
         }
         return "?";
     }

@@ -6,6 +6,9 @@
 //   getdata: SQLGetData cell by cell in small pieces, character columns as SQL_C_WCHAR;
 //   bound:   every column bound (SQL_C_CHAR or SQL_C_BINARY), row arrays of 7 rows.
 // Both print the same text for the same rows. A failure prints "<SQLSTATE>|<message>" and exits 1.
+// A query "@<function> <argument>|<argument>|..." calls that catalog function through its wide
+// form instead and prints its rows: SQLTables, SQLColumns, SQLPrimaryKeys and SQLForeignKeys
+// take text arguments ("NULL" for a null pointer), SQLGetTypeInfo the type's number.
 
 #include <dlfcn.h>
 #include <sql.h>
@@ -13,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -36,6 +40,12 @@ namespace
     typedef SQLRETURN (*BindColFn)(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*);
     typedef SQLRETURN (*SetStmtAttrFn)(SQLHSTMT, SQLINTEGER, SQLPOINTER, SQLINTEGER);
     typedef SQLRETURN (*DisconnectFn)(SQLHDBC);
+    typedef SQLRETURN (*TablesWFn)(SQLHSTMT, void*, SQLSMALLINT, void*, SQLSMALLINT, void*, SQLSMALLINT, void*,
+                                   SQLSMALLINT);
+    typedef SQLRETURN (*PrimaryKeysWFn)(SQLHSTMT, void*, SQLSMALLINT, void*, SQLSMALLINT, void*, SQLSMALLINT);
+    typedef SQLRETURN (*ForeignKeysWFn)(SQLHSTMT, void*, SQLSMALLINT, void*, SQLSMALLINT, void*, SQLSMALLINT, void*,
+                                        SQLSMALLINT, void*, SQLSMALLINT, void*, SQLSMALLINT);
+    typedef SQLRETURN (*GetTypeInfoWFn)(SQLHSTMT, SQLSMALLINT);
 
     struct Manager
     {
@@ -52,6 +62,11 @@ namespace
         BindColFn bindCol = nullptr;
         SetStmtAttrFn setStmtAttr = nullptr;
         DisconnectFn disconnect = nullptr;
+        TablesWFn tablesW = nullptr;
+        TablesWFn columnsW = nullptr;
+        PrimaryKeysWFn primaryKeysW = nullptr;
+        ForeignKeysWFn foreignKeysW = nullptr;
+        GetTypeInfoWFn getTypeInfoW = nullptr;
         size_t m_unit = 2;
     };
 
@@ -251,6 +266,63 @@ namespace
         return true;
     }
 
+    /// Runs "@<function> <arguments>" on the statement; false when the call fails or is unknown.
+    bool RunCatalogFunction(const Manager& in_manager, SQLHSTMT in_statement, const std::string& in_call)
+    {
+        const size_t space = in_call.find(' ');
+        const std::string function = in_call.substr(1, space - 1);
+        std::vector<std::vector<unsigned char>> texts;
+        std::vector<void*> pointers;
+        if (std::string::npos != space)
+        {
+            std::string rest = in_call.substr(space + 1);
+            for (size_t start = 0;;)
+            {
+                const size_t bar = rest.find('|', start);
+                texts.push_back(ToWide(in_manager, rest.substr(start, bar - start)));
+                pointers.push_back(("NULL" == rest.substr(start, bar - start)) ? nullptr : texts.back().data());
+                if (std::string::npos == bar)
+                {
+                    break;
+                }
+                start = bar + 1;
+            }
+        }
+        const auto arg = [&](size_t in_index) { return (in_index < pointers.size()) ? pointers[in_index] : nullptr; };
+        const SQLSMALLINT nts = SQL_NTS;
+        SQLRETURN rc = SQL_ERROR;
+        if (("SQLTables" == function) || ("SQLColumns" == function))
+        {
+            const TablesWFn call = ("SQLTables" == function) ? in_manager.tablesW : in_manager.columnsW;
+            rc = call(in_statement, arg(0), nts, arg(1), nts, arg(2), nts, arg(3), nts);
+        }
+        else if ("SQLPrimaryKeys" == function)
+        {
+            rc = in_manager.primaryKeysW(in_statement, arg(0), nts, arg(1), nts, arg(2), nts);
+        }
+        else if ("SQLForeignKeys" == function)
+        {
+            rc = in_manager.foreignKeysW(in_statement, arg(0), nts, arg(1), nts, arg(2), nts, arg(3), nts, arg(4), nts,
+                                         arg(5), nts);
+        }
+        else if ("SQLGetTypeInfo" == function)
+        {
+            rc = in_manager.getTypeInfoW(in_statement,
+                                         static_cast<SQLSMALLINT>(std::atoi(in_call.substr(space + 1).c_str())));
+        }
+        else
+        {
+            std::printf("?????|unknown catalog function %s\n", function.c_str());
+            return false;
+        }
+        if (!SQL_SUCCEEDED(rc))
+        {
+            Fail(in_manager, SQL_HANDLE_STMT, in_statement, function.c_str());
+            return false;
+        }
+        return true;
+    }
+
     int PrintRows(const Manager& in_manager, SQLHSTMT in_statement, bool in_isBound)
     {
         SQLSMALLINT columns = 0;
@@ -293,7 +365,13 @@ namespace
             }
             if (!SQL_SUCCEEDED(rc))
             {
-                return Fail(in_manager, SQL_HANDLE_STMT, in_statement, "SQLFetch");
+                Fail(in_manager, SQL_HANDLE_STMT, in_statement, "SQLFetch");
+                // A failed fetch must fail again, with the same error, at the next one.
+                if (!SQL_SUCCEEDED(in_manager.fetch(in_statement)))
+                {
+                    Fail(in_manager, SQL_HANDLE_STMT, in_statement, "SQLFetch");
+                }
+                return 1;
             }
             for (SQLULEN r = 0; r < fetched; ++r)
             {
@@ -347,7 +425,10 @@ int main(int argc, char** argv)
         !Load(library, "SQLNumResultCols", manager.numResultCols) ||
         !Load(library, "SQLColAttributeW", manager.colAttributeW) || !Load(library, "SQLFetch", manager.fetch) ||
         !Load(library, "SQLGetData", manager.getData) || !Load(library, "SQLBindCol", manager.bindCol) ||
-        !Load(library, "SQLSetStmtAttr", manager.setStmtAttr) || !Load(library, "SQLDisconnect", manager.disconnect))
+        !Load(library, "SQLSetStmtAttr", manager.setStmtAttr) || !Load(library, "SQLDisconnect", manager.disconnect) ||
+        !Load(library, "SQLTablesW", manager.tablesW) || !Load(library, "SQLColumnsW", manager.columnsW) ||
+        !Load(library, "SQLPrimaryKeysW", manager.primaryKeysW) ||
+        !Load(library, "SQLForeignKeysW", manager.foreignKeysW) || !Load(library, "SQLGetTypeInfoW", manager.getTypeInfoW))
     {
         std::fprintf(stderr, "EndToEndClient: a function is missing from %s\n", argv[1]);
         return 2;
@@ -370,7 +451,11 @@ int main(int argc, char** argv)
     manager.allocHandle(SQL_HANDLE_STMT, connection, &statement);
     std::vector<unsigned char> query = ToWide(manager, argv[5]);
     int result = 0;
-    if (!SQL_SUCCEEDED(manager.execDirectW(statement, query.data(), SQL_NTS)))
+    if ('@' == argv[5][0])
+    {
+        result = RunCatalogFunction(manager, statement, argv[5]) ? PrintRows(manager, statement, false) : 1;
+    }
+    else if (!SQL_SUCCEEDED(manager.execDirectW(statement, query.data(), SQL_NTS)))
     {
         result = Fail(manager, SQL_HANDLE_STMT, statement, "SQLExecDirectW");
     }

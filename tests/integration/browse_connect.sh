@@ -5,10 +5,10 @@
 set -euo pipefail
 driver="$1"
 here="$2"
-work=$(mktemp -d /tmp/talvo-browse-XXXXXX)
-trap 'rm -rf "$work"' EXIT
 
 source "$here/client_env.sh"
+source "$here/test_server_env.sh"
+make_work talvo-browse
 write_settings "$work" UTF-16
 # The driver's own settings file; the browse maps are logged at DEBUG and above.
 sed 's/^LogLevel=.*/LogLevel=6/' "$work/talvo.ini" > "$work/gravlin.ini"

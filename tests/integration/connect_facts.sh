@@ -10,21 +10,10 @@ driver="$1"
 server="$2"
 iodbc_client="$3"
 here="$4"
-work=$(mktemp -d /tmp/gravlin-facts-XXXXXX)
-server_pid=""
-stop_server() {
-  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-  server_pid=""
-}
-cleanup() {
-  stop_server
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 source "$here/client_env.sh"
 source "$here/test_server_env.sh"
+make_work gravlin-facts
 
 mkdir "$work/certs"
 bash "$TALVO_TEST_SOURCE_DIR/tests/fixtures/make-tls-certs.sh" "$work/certs" > /dev/null 2>&1 ||
@@ -47,15 +36,13 @@ stack() {
   echo "$out" | grep -q "| other_cat" || fail "$name: isql did not read the catalog it chose: $out"
 
   # iODBC reads its own ini files, and the driver is told the manager's wide width.
-  sed 's/^DriverManagerEncoding=.*/DriverManagerEncoding=UTF-32/' "$folder/gravlin.ini" > "$folder/gravlin-iodbc.ini"
-  printf '[ODBC Drivers]\nGravlin=Installed\n\n' | cat - "$folder/odbcinst.ini" > "$folder/iodbcinst.ini"
-  printf '[ODBC Data Sources]\nGravlinDSN=Gravlin\n\n' | cat - "$folder/odbc.ini" > "$folder/iodbc.ini"
-  out=$(GRAVLININI="$folder/gravlin-iodbc.ini" ODBCINI="$folder/iodbc.ini" ODBCINSTINI="$folder/iodbcinst.ini" \
-        run_client "$iodbc_client" catalog "DSN=GravlinDSN;UID=alice;PWD=wonderland" 2>&1) || fail "$name: iODBC: $out"
+  write_iodbc_files "$folder"
+  out=$(run_iodbc_client "$folder" "$iodbc_client" catalog "DSN=GravlinDSN;UID=alice;PWD=wonderland" 2>&1) ||
+    fail "$name: iODBC: $out"
   [ "$out" = "Spark SQL|spark_catalog|other_cat|spark_catalog" ] || fail "$name: iODBC saw $out"
 
   run_client /usr/bin/python3 "$here/connect_facts.py" "$version" "$hive" "$unicode" "$set_followed" "$login" || fail "$name: connect facts"
-  stop_server
+  stop_test_server
   echo "$name: ok"
 }
 

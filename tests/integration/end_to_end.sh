@@ -11,14 +11,6 @@ driver="$1"
 server="$2"
 client="$3"
 here="$4"
-work=$(mktemp -d /tmp/gravlin-e2e-XXXXXX)
-server_pid=""
-cleanup() {
-  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 same() { # what, expected file, actual file
   diff "$2" "$3" > "$work/diff" || fail "$1: $(cat "$work/diff")"
 }
@@ -31,8 +23,14 @@ library() { # the driver manager library of that name, from the loader's cache
 
 source "$here/client_env.sh"
 source "$here/test_server_env.sh"
+make_work gravlin-e2e
 
-start_test_server "$work" "$server" --schema sales
+# VOID and TIMESTAMP_LTZ columns, which Spark sends as Arrow's null type and as text.
+cat > "$work/init.sql" <<'SQL'
+CREATE TABLE void_ltz (k INT, t TIMESTAMP_LTZ, v VOID);
+INSERT INTO void_ltz VALUES (1, '2024-02-29 23:59:59.123456', NULL), (2, NULL, NULL);
+SQL
+start_test_server "$work" "$server" --schema sales --init-sql "$work/init.sql"
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=1
 # isql and iusql connect by DSN only: one DSN per result form.
 forms=(GravlinColumns GravlinArrow GravlinArrowLZ4)
@@ -75,6 +73,16 @@ for settings in "${form_settings[@]}"; do
 done
 run_client /usr/bin/python3 "$here/end_to_end.py" statements "$by_string" || fail "pyodbc statements"
 
+# SELECT NULL (VOID) and TIMESTAMP_LTZ in every form.
+printf 'NULL|1|2024-02-29 23:59:59.123456|NULL\nNULL|2|NULL|NULL\n' > "$work/expected.void"
+for settings in "${form_settings[@]}"; do
+  for mode in getdata bound; do
+    run_client "$client" "$unixodbc" 2 "$by_string;$settings" "$mode" "SELECT NULL, k, t, v FROM void_ltz ORDER BY k" \
+      > "$work/out" || fail "VOID and TIMESTAMP_LTZ ($settings, $mode): $(cat "$work/out")"
+    same "VOID and TIMESTAMP_LTZ, $settings, $mode" "$work/expected.void" "$work/out"
+  done
+done
+
 # iODBC: SQLWCHAR is 4 bytes; the driver is told so by its settings file.
 sed 's/^DriverManagerEncoding=.*/DriverManagerEncoding=UTF-32/' "$work/gravlin.ini" > "$work/gravlin-iodbc.ini"
 cat > "$work/iodbcinst.ini" <<INI
@@ -110,14 +118,45 @@ for settings in "${form_settings[@]}"; do
   [ "$(cat "$work/out")" = "$text" ] || fail "wide text under iODBC ($settings): $(cat "$work/out")"
 done
 
-kill -INT "$server_pid"
-wait "$server_pid" || true
-server_pid=""
+stop_test_server INT
 # Each form was asked for: column sets (Arrow unset), Arrow without LZ4, Arrow with LZ4.
 log="$work/requests.log"
 for form in "<unset>	<unset>" "true	false" "true	true"; do
   grep -q "^ExecuteStatement	0	alice	$form\$" "$log" || fail "no statement asked for '$form': $(cat "$log")"
 done
+
+# A fetch that fails after the first rows: those rows, then the error as it was raised (its
+# SQLSTATE and text, not rewrapped), and the same error at the next fetch. Blocks of 5 rows.
+fetch_failure() { # expected SQLSTATE, text the message holds, server options...
+  local state="$1" text="$2"
+  shift 2
+  for settings in "${form_settings[@]}"; do
+    # A fresh server each time: the fault counts the calls it lets through.
+    start_test_server "$work" "$server" --max-rows-per-fetch 5 "$@"
+    run_client "$client" "$unixodbc" 2 \
+      "DRIVER={Gravlin};Host=127.0.0.1;Port=$port;AuthMech=3;ThriftTransport=1;SSL=0;UseNativeQuery=1;$credentials;RowsFetchedPerBlock=5;EnableDirectResults=0;AutoReconnect=0;$settings" \
+      getdata "$query" > "$work/out" && fail "the failed fetch succeeded ($settings): $(cat "$work/out")"
+    head -5 "$expected" > "$work/expected.rows"
+    same "rows before the failed fetch ($settings)" "$work/expected.rows" <(head -5 "$work/out")
+    [ "$(wc -l < "$work/out")" -eq 7 ] || fail "not one error twice after the rows ($settings): $(cat "$work/out")"
+    local first second
+    first=$(sed -n 6p "$work/out")
+    second=$(sed -n 7p "$work/out")
+    [ "$first" = "$second" ] || fail "the next fetch raised another error ($settings): $first / $second"
+    case "$first" in
+      "$state|"*"$text"*) ;;
+      *) fail "fetch error ($settings): $first" ;;
+    esac
+    kill -INT "$server_pid"
+    wait "$server_pid" || true
+    server_pid=""
+  done
+}
+# The server's own error, with its SQLSTATE.
+fetch_failure 22012 "Division by zero" --fail-after "FetchResults:1:22012:Division by zero"
+# A driver error on the prefetch thread: the connection lost with AutoReconnect off.
+fetch_failure 08S01 "lost and AutoReconnect is off" --drop-after FetchResults:1
+if grep -q "The connection to the server failed" "$work/out"; then fail "rewrapped: $(cat "$work/out")"; fi
 
 # Cancel: the server keeps each statement running for a while and delays every block of rows.
 start_test_server "$work" "$server" --running-polls 30 --delay GetOperationStatus:100 --delay FetchResults:150 \

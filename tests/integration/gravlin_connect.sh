@@ -9,17 +9,19 @@ set -euo pipefail
 driver="$1"
 client="$2"
 here="$3"
-work=$(mktemp -d /tmp/talvo-gravlin-XXXXXX)
-trap 'rm -rf "$work"' EXIT
 source "$here/client_env.sh"
+source "$here/test_server_env.sh"
+make_work talvo-gravlin
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 expect() { # what, expected text, actual output
   echo "$3" | grep -q -- "$2" || fail "$1: expected '$2' in: $3"
 }
 
-# A loopback port with nothing listening on it.
-closed_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# A loopback port bound but not listening: connections are refused, and no test running beside
+# this one can start a server on it meanwhile.
+coproc port_holder { exec python3 -c 'import socket, time; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1], flush=True); time.sleep(3600)'; }
+trap 'kill "$port_holder_PID" 2>/dev/null; stop_test_server; rm -rf "$work"' EXIT
+read -r closed_port <&"${port_holder[0]}"
 backend="The connection failed"
 
 # write_ini <driver-manager encoding> [extra lines]: the driver-wide settings, in the file the

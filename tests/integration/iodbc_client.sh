@@ -7,10 +7,10 @@ driver="$1"
 client="$2"
 part="${3:-connect}"
 here=$(dirname "$0")
-work=$(mktemp -d /tmp/talvo-iodbc-XXXXXX)
-trap 'rm -rf "$work"' EXIT
 
 source "$here/client_env.sh"
+source "$here/test_server_env.sh"
+make_work talvo-iodbc
 write_settings "$work" UTF-32
 cat > "$work/odbcinst.ini" <<INI
 [ODBC Drivers]

@@ -7,17 +7,10 @@ set -euo pipefail
 driver="$1"
 server="$2"
 here="$3"
-work=$(mktemp -d /tmp/gravlin-native-XXXXXX)
-server_pid=""
-cleanup() {
-  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 source "$here/client_env.sh"
 source "$here/test_server_env.sh"
+make_work gravlin-native
 
 start_test_server "$work" "$server"
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=1 UseSqlStateFromServer=1
@@ -34,9 +27,7 @@ echo "$out" | grep -q "SCHEMA_NOT_FOUND" || fail "isql did not show the server's
 
 run_client /usr/bin/python3 "$here/native_query.py" || fail "pyodbc"
 
-kill -INT "$server_pid"
-wait "$server_pid" || true
-server_pid=""
+stop_test_server INT
 log="$work/requests.log"
 # Each statement reached the server once; the two USE of a missing schema failed there (status 3).
 executed=$(awk -F'\t' '$1 == "ExecuteStatement"' "$log" | wc -l)

@@ -6,17 +6,10 @@ set -euo pipefail
 driver="$1"
 server="$2"
 here="$3"
-work=$(mktemp -d /tmp/gravlin-connect-XXXXXX)
-server_pid=""
-cleanup() {
-  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 source "$here/client_env.sh"
 source "$here/test_server_env.sh"
+make_work gravlin-connect
 
 start_test_server "$work" "$server"
 write_gravlin_dsn "$work" "$driver"
@@ -28,9 +21,7 @@ if out=$(echo "" | run_client isql -v -b GravlinDSN alice wrong 2>&1); then
 fi
 echo "$out" | grep -q "28000" || fail "isql did not report 28000: $out"
 
-kill -INT "$server_pid"
-wait "$server_pid" || true
-server_pid=""
+stop_test_server INT
 opened=$(awk -F'\t' '$1 == "OpenSession" && $2 == 0' "$work/requests.log" | wc -l)
 closed=$(awk -F'\t' '$1 == "CloseSession" && $2 == 0' "$work/requests.log" | wc -l)
 [ "$opened" -eq 1 ] || fail "expected one OpenSession, the server saw $opened: $(cat "$work/requests.log")"

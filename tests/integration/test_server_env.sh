@@ -1,4 +1,29 @@
-# Shared by the scripts that run the real driver against the test server.
+# Shared by the integration scripts: the scratch folder, failing, and the test server.
+
+# fail <message>: ends the script as failed.
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# make_work <name>: sets work to a new scratch folder /tmp/<name>-XXXXXX; when the script exits,
+# the test server it started stops and the folder goes.
+make_work() {
+  work=$(mktemp -d "/tmp/$1-XXXXXX")
+  server_pid=""
+  trap 'stop_test_server; rm -rf "$work"' EXIT
+}
+
+# stop_test_server [INT]: stops the server started last, if any. INT lets it finish its request
+# log, and fails when the server no longer runs.
+stop_test_server() {
+  if [ -n "${server_pid:-}" ]; then
+    if [ "${1:-}" = INT ]; then
+      kill -INT "$server_pid" || fail "the test server no longer runs"
+    else
+      kill "$server_pid" 2>/dev/null || true
+    fi
+    wait "$server_pid" 2>/dev/null || true
+  fi
+  server_pid=""
+}
 
 # start_test_server <folder> <test server> <arguments...>: starts the server (user alice, password
 # wonderland, request log in <folder>/requests.log) on a free loopback port; sets server_pid and
@@ -43,4 +68,21 @@ INI
     for line in "$@"; do printf '%s\n' "$line"; done
   } > "$folder/odbc.ini"
   export ODBCSYSINI="$folder" ODBCINI="$folder/odbc.ini"
+}
+
+# write_iodbc_files <folder>: iODBC's own ini files, and a driver settings file that tells the
+# driver the manager's 4-byte SQLWCHAR, made from what write_gravlin_dsn wrote in <folder>.
+write_iodbc_files() {
+  local folder="$1"
+  sed 's/^DriverManagerEncoding=.*/DriverManagerEncoding=UTF-32/' "$folder/gravlin.ini" > "$folder/gravlin-iodbc.ini"
+  printf '[ODBC Drivers]\nGravlin=Installed\n\n' | cat - "$folder/odbcinst.ini" > "$folder/iodbcinst.ini"
+  printf '[ODBC Data Sources]\nGravlinDSN=Gravlin\n\n' | cat - "$folder/odbc.ini" > "$folder/iodbc.ini"
+}
+
+# run_iodbc_client <folder> <program> <arguments...>: run_client with the files write_iodbc_files
+# made in <folder>.
+run_iodbc_client() {
+  local folder="$1"
+  shift
+  GRAVLININI="$folder/gravlin-iodbc.ini" ODBCINI="$folder/iodbc.ini" ODBCINSTINI="$folder/iodbcinst.ini" run_client "$@"
 }

@@ -5,17 +5,10 @@ set -euo pipefail
 driver="$1"
 server="$2"
 here="$3"
-work=$(mktemp -d /tmp/gravlin-types-XXXXXX)
-server_pid=""
-cleanup() {
-  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 source "$here/client_env.sh"
 source "$here/test_server_env.sh"
+make_work gravlin-types
 
 start_test_server "$work" "$server"
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=1

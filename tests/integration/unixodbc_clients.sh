@@ -6,10 +6,10 @@ set -euo pipefail
 driver="$1"
 here="$2"
 part="${3:-connect}"
-work=$(mktemp -d /tmp/talvo-unixodbc-XXXXXX)
-trap 'rm -rf "$work"' EXIT
 
 source "$here/client_env.sh"
+source "$here/test_server_env.sh"
+make_work talvo-unixodbc
 write_settings "$work" UTF-16
 cat > "$work/odbcinst.ini" <<INI
 [TalvoTest]
@@ -22,8 +22,6 @@ Driver=TalvoTest
 HOST=localhost
 INI
 export ODBCSYSINI="$work" ODBCINI="$work/odbc.ini"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 run_isql() { # program, then isql arguments; stdin is the batch
   run_client "$@"

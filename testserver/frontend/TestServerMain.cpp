@@ -28,12 +28,14 @@ namespace
                      "                          [--running-polls N] [--max-rows-per-fetch N] [--dump-replies FILE]\n"
                      "                          [--replay-fetch FILE]\n"
                      "                          [--fail METHOD:SQLSTATE:MESSAGE]... [--delay METHOD:MS]...\n"
+                     "                          [--fail-after METHOD:N:SQLSTATE:MESSAGE]...\n"
                      "                          [--unknown-method METHOD]...\n"
-                     "                          [--drop METHOD] [--malformed METHOD]\n"
+                     "                          [--drop METHOD] [--drop-after METHOD:N] [--malformed METHOD]\n"
                      "                          [--tls-cert PEM --tls-key PEM [--tls-client-ca PEM]]\n"
                      "                          [--server-name TEXT] [--server-version TEXT] [--protocol-version N]\n"
                      "                          [--catalog NAME]... [--catalog-schema CATALOG.SCHEMA]...\n"
-                 "                          [--table-comment [CATALOG.]SCHEMA.TABLE=TEXT]... [--request-log FILE]\n";
+                 "                          [--table-comment [CATALOG.]SCHEMA.TABLE=TEXT]...\n"
+                 "                          [--column-comment [CATALOG.]SCHEMA.TABLE.COLUMN=TEXT]... [--request-log FILE]\n";
     }
 
     // "A:B:rest" split at the first two colons.
@@ -169,6 +171,33 @@ int main(int argc, char** argv)
             comment.m_comment = value.substr(equals + 1);
             config.m_tableComments.push_back(comment);
         }
+        else if (option == "--column-comment")
+        {
+            // SCHEMA.TABLE.COLUMN=TEXT or CATALOG.SCHEMA.TABLE.COLUMN=TEXT
+            const std::size_t equals = value.find('=');
+            std::vector<std::string> parts;
+            std::istringstream name(value.substr(0, equals));
+            for (std::string part; std::getline(name, part, '.');)
+            {
+                parts.push_back(part);
+            }
+            if ((std::string::npos == equals) || (parts.size() < 3) || (parts.size() > 4))
+            {
+                std::cerr << "--column-comment needs [CATALOG.]SCHEMA.TABLE.COLUMN=TEXT\n";
+                return 2;
+            }
+            ColumnComment comment;
+            if (4 == parts.size())
+            {
+                comment.m_catalog = parts[0];
+                parts.erase(parts.begin());
+            }
+            comment.m_schema = parts[0];
+            comment.m_table = parts[1];
+            comment.m_column = parts[2];
+            comment.m_comment = value.substr(equals + 1);
+            config.m_columnComments.push_back(comment);
+        }
         else if (option == "--server-name")
         {
             config.m_serverName = value;
@@ -211,12 +240,31 @@ int main(int argc, char** argv)
             rule.m_times = -1;
             config.m_faults.push_back(rule);
         }
+        else if (option == "--fail-after" && SplitRule(value, first, second, rest) &&
+                 (std::string::npos != rest.find(':')))
+        {
+            // Lets the first N calls through: a FetchResults failing after the first rows.
+            rule.m_method = first;
+            rule.m_action = FaultAction::ERROR_STATUS;
+            rule.m_skip = std::atoi(second.c_str());
+            rule.m_sqlState = rest.substr(0, rest.find(':'));
+            rule.m_message = rest.substr(rest.find(':') + 1);
+            rule.m_times = -1;
+            config.m_faults.push_back(rule);
+        }
         else if (option == "--delay" && SplitRule(value, first, second, rest))
         {
             rule.m_method = first;
             rule.m_action = FaultAction::DELAY;
             rule.m_delayMs = std::atoi(second.c_str());
             rule.m_times = -1;
+            config.m_faults.push_back(rule);
+        }
+        else if (option == "--drop-after" && SplitRule(value, first, second, rest))
+        {
+            rule.m_method = first;
+            rule.m_action = FaultAction::DROP_CONNECTION;
+            rule.m_skip = std::atoi(second.c_str());
             config.m_faults.push_back(rule);
         }
         else if (option == "--drop" || option == "--malformed")

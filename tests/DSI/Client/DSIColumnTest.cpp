@@ -13,6 +13,10 @@
 
 #include <functional>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace DSIColumnTestScope
+{
+
 using namespace Talvo::DSI;
 using namespace Talvo::Support;
 using namespace TalvoTest;
@@ -277,3 +281,4 @@ TEST(DSIOutputMetadataColumnTest, ReplaceMetadataSwapsOnlyTheGivenParts)
     column.ReplaceMetadata(AutoPtr<SqlTypeMetadata>(), std::move(bare));
     EXPECT_TRUE(column.GetCollation().IsNull());
 }
+}  // namespace DSIColumnTestScope

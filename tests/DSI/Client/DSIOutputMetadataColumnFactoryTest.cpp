@@ -12,9 +12,14 @@
 
 #include <gtest/gtest.h>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace DSIOutputMetadataColumnFactoryTestScope
+{
+
 using namespace Talvo::DSI;
 using namespace Talvo::Support;
 using namespace TalvoTest;
+using TalvoTest::Narrow;
 
 namespace
 {
@@ -516,3 +521,4 @@ TEST_F(CatalogColumnsTest, OverridesReplaceOnlyTheMatchingColumns)
     EXPECT_EQ(1u, types.size());
     EXPECT_TRUE(metadata.empty());
 }
+}  // namespace DSIOutputMetadataColumnFactoryTestScope

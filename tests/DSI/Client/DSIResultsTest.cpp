@@ -15,9 +15,14 @@
 #include <limits>
 #include <set>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace DSIResultsTestScope
+{
+
 using namespace Talvo::DSI;
 using namespace Talvo::Support;
 using namespace TalvoTest;
+using TalvoTest::Narrow;
 
 namespace
 {
@@ -196,3 +201,4 @@ TEST(DSIRowCountResultTest, CursorAndDataOperationsAreRefused)
     EXPECT_EQ(nullptr, result.GetSelectColumns());
     EXPECT_EQ(&ExecutedSQLInfo::UNKNOWN_STATEMENT, &result.GetExecutedSQLInfo());
 }
+}  // namespace DSIResultsTestScope

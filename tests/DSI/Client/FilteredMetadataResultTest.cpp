@@ -25,9 +25,14 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace FilteredMetadataResultTestScope
+{
+
 using namespace Talvo::DSI;
 using namespace Talvo::Support;
 using namespace TalvoTest;
+using TalvoTest::Narrow;
 
 namespace
 {
@@ -449,3 +454,4 @@ TEST_F(FilteredMetadataResultTest, TheTableTypeSourceListsThreeTypesAgainAfterCl
         [&] { source.Move(DSI_DIR_PRIOR, 0); }, DSI_ERROR, "ResultSetTraverseDirNotSupported", {"3"});
 }
 }
+}  // namespace FilteredMetadataResultTestScope

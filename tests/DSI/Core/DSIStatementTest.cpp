@@ -18,6 +18,10 @@
 #include <stdexcept>
 #include <string>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace DSIStatementTestScope
+{
+
 using namespace Talvo::DSI;
 using namespace Talvo::Support;
 
@@ -317,3 +321,4 @@ namespace
         EXPECT_EQ(15u, DSIStmtProperties::GetDefaultStatementProperties().size());
     }
 }
+}  // namespace DSIStatementTestScope

@@ -22,6 +22,10 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace DSITypeUtilitiesTestScope
+{
+
 using namespace Talvo::DSI;
 using namespace Talvo::Support;
 
@@ -379,3 +383,4 @@ TEST_F(DSITypeUtilitiesTest, ConvertedOutputRefusesBadArguments)
     EXPECT_THROW(DSITypeUtilities::OutputConvertedStringData(utf16.data(), 4, ENC_UTF16_LE, nullptr, 0, -1),
                  std::runtime_error);
 }
+}  // namespace DSITypeUtilitiesTestScope

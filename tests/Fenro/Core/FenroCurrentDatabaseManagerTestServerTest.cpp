@@ -12,6 +12,10 @@
 #include <chrono>
 #include <thread>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace FenroCurrentDatabaseManagerTestServerTestScope
+{
+
 using Talvo::Fenro::FenroCurrentDatabaseManager;
 using Talvo::Support::ErrorException;
 using Talvo::TestServer::FaultAction;
@@ -125,3 +129,4 @@ TEST_F(FenroCurrentDatabaseManagerTestServerTest, CatalogSwitchReachesTheServer)
     EXPECT_EQ("main", m_manager.GetCurrentCatalog());
 }
 }
+}  // namespace FenroCurrentDatabaseManagerTestServerTestScope

@@ -5,6 +5,8 @@
 
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
+#include "DSI/Core/DSIPatternUtilities.h"
+#include "Fenro/Core/FenroSettings.h"
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroSqlTypeMetadataFactory.h"
 #include "Fenro/DataEngine/IFenroCatalogClient.h"
@@ -293,11 +295,44 @@ namespace DataEngineTest
             out_tables = m_server.m_tables[{ in_catalog, in_schema }];
             out_tempTables = m_server.m_tempTables[{ in_catalog, in_schema }];
         }
-        bool GetTables(const talvo_wstring&, const talvo_wstring&, const talvo_wstring&,
-                       FenroCatalogMetadataCache&) override
+        // As the real client: nothing is sent when tables are listed by queries; otherwise one
+        // request whose matching tables (patterns with a backslash escape) fill the cache's tree.
+        bool GetTables(const talvo_wstring& in_catalog, const talvo_wstring& in_schema, const talvo_wstring& in_table,
+                       FenroCatalogMetadataCache& io_cache) override
         {
-            Catalog("bulk tables");
-            return false;
+            if (m_settings.m_getTablesWithQuery)
+            {
+                return false;
+            }
+            Catalog("bulk tables " + Utf8(in_catalog) + "," + Utf8(in_schema) + "," + Utf8(in_table));
+            const auto matches = [](const talvo_wstring& in_pattern, const std::string& in_name) {
+                return in_pattern.IsNull() ||
+                    Talvo::DSI::DSIPatternUtilities::LikeCompare(in_name.c_str(), Utf8(in_pattern).c_str(), "\\");
+            };
+            for (const auto& entry : m_server.m_tables)
+            {
+                const std::string& catalog = m_settings.m_isServerSupportsCatalogs ? entry.first.first : Utf8(in_catalog);
+                if ((m_settings.m_isServerSupportsCatalogs && !matches(in_catalog, catalog)) ||
+                    !matches(in_schema, entry.first.second))
+                {
+                    continue;
+                }
+                FenroSchemasMetadataCache& schemas = io_cache.m_schemasCaches[catalog];
+                FenroTablesMetadataCache& tables = schemas.m_tablesCaches[entry.first.second];
+                tables.m_isTablesFetched = true;
+                for (const FenroTableDescription& table : entry.second)
+                {
+                    if (matches(in_table, table.m_tableName))
+                    {
+                        tables.m_tables.insert(table);
+                    }
+                }
+                schemas.m_schemas.insert(entry.first.second);
+                schemas.m_isSchemasFetched = true;
+                io_cache.m_catalogs.insert(catalog);
+            }
+            io_cache.m_isCatalogsFetched = true;
+            return true;
         }
         void GetTableSchema(Talvo::DSI::DSIResultSetColumns& io_columns, const talvo_wstring& in_catalog,
                             const std::string&, const talvo_wstring& in_schema, const talvo_wstring& in_table,

@@ -102,6 +102,8 @@ TEST_F(FenroCaseInsensitiveMetadataResultTest, ArgumentsTakeTheCaseOfTheServersN
         DSIMetadataTableID m_id;
         std::vector<Variant> m_arguments;
         std::vector<std::string> m_expected;
+        // The server has catalogs of its own: catalog arguments take their lower case.
+        bool m_hasServerCatalogs = false;
     };
     const std::vector<Case> cases = {
         {DSI_MT_TABLES, {Arg("spark"), Arg("Sales"), Arg("Orders"), Arg("'table','view'")},
@@ -123,12 +125,20 @@ TEST_F(FenroCaseInsensitiveMetadataResultTest, ArgumentsTakeTheCaseOfTheServersN
         {DSI_MT_SCHEMAS_ONLY, {Arg(""), Arg("Sales%"), Arg(""), Arg(nullptr)}, {"", "Sales%", "", "<NULL>"}},
         {DSI_MT_TABLE_TYPES_ONLY, {Arg(""), Arg(""), Arg(""), Arg("%")}, {"", "", "", "%"}},
         {DSI_MT_TYPE_INFO, {Variant(talvo_int16(0))}, {"<number>"}},
+        {DSI_MT_TABLES, {Arg("Spark\\_Catalog"), Arg("Sales"), Arg(nullptr), Arg("'view'")},
+         {"spark\\_catalog", "sales", "<NULL>", "'VIEW'"}, true},
+        {DSI_MT_COLUMNS, {Arg("MAIN"), Arg("S"), Arg("T"), Arg("Col")}, {"main", "s", "t", "col"}, true},
+        {DSI_MT_FOREIGN_KEYS, {Arg("PC"), Arg("PS"), Arg("PT"), Arg("FC"), Arg("FS"), Arg("FT")},
+         {"pc", "ps", "pt", "fc", "fs", "ft"}, true},
+        {DSI_MT_SPECIAL_COLUMNS,
+         {Variant(talvo_int16(1)), Arg("C"), Arg("S"), Arg("T"), Variant(talvo_int16(2)), Variant(talvo_int16(1))},
+         {"<number>", "c", "s", "t", "<number>", "<number>"}, true},
     };
     for (const Case& c : cases)
     {
         RecordingMaker maker;
         Talvo::Fenro::FenroCaseInsensitiveMetadataResult result(c.m_id, c.m_arguments, talvo_wstring(L"\\"), talvo_wstring(L"`"), true,
-                                                                maker, m_log);
+                                                                c.m_hasServerCatalogs, maker, m_log);
         EXPECT_EQ(c.m_id, maker.m_id);
         EXPECT_EQ(c.m_expected, maker.m_arguments) << c.m_id;
         EXPECT_EQ("\\`1", maker.m_passed);
@@ -139,7 +149,7 @@ TEST_F(FenroCaseInsensitiveMetadataResultTest, CallsReachTheInnerResultExceptBul
 {
     RecordingMaker maker;
     Talvo::Fenro::FenroCaseInsensitiveMetadataResult result(DSI_MT_TABLES, {Arg(nullptr), Arg(nullptr), Arg(nullptr), Arg(nullptr)},
-                                                            talvo_wstring(L"\\"), talvo_wstring(L"`"), false, maker, m_log);
+                                                            talvo_wstring(L"\\"), talvo_wstring(L"`"), false, false, maker, m_log);
     std::set<talvo_uint16> columns = {0};
     EXPECT_FALSE(result.IsBulkFetchSupported(columns));
     EXPECT_EQ(0u, result.BulkFetch(10, {}));
@@ -198,7 +208,7 @@ TEST_F(FenroCaseInsensitiveCatalogTest, ArgumentsInAnyCaseFindTheServersLowerCas
 
     TalvoTest::RecordingLogger log;
     Talvo::Fenro::FenroCaseInsensitiveMetadataResult result(DSI_MT_TABLES, arguments, talvo_wstring(L"\\"), talvo_wstring(L"`"), false,
-                                                            engine, log);
+                                                            false, engine, log);
     EXPECT_EQ((std::vector<std::string>{"SPARK|sales|orders|TABLE"}), Rows(result, {0, 1, 2, 3}));
 }
 }

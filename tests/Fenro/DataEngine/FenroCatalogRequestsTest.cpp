@@ -29,6 +29,10 @@
 #include <gtest/gtest.h>
 #include <sqlext.h>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace FenroCatalogRequestsTestScope
+{
+
 namespace
 {
 using namespace DataEngineTest;
@@ -101,8 +105,9 @@ protected:
         Talvo::Support::Platform::InitializePlatform(false, Talvo::Support::Platform::ODBC_DRIVER);
         s_catalogServer = &m_server;
         Talvo::Fenro::SetFenroHiveClientFactoryMaker(&MakeCatalogFactory);
+        // What the ODBC layer stores when it allocates the environment (0: ODBC).
         m_environment->SetProperty(Talvo::DSI::DSI_ENV_DATA_ACCESS_API,
-                                   Talvo::Support::AttributeData::MakeNewInt32AttributeData(1).Detach());
+                                   Talvo::Support::AttributeData::MakeNewInt32AttributeData(0).Detach());
         m_server.m_catalogs = { "SPARK" };
         m_server.m_schemas["SPARK"] = { "default", "sales" };
         m_server.m_tables[{ "SPARK", "default" }] = { Table("t") };
@@ -472,7 +477,8 @@ TEST_F(FenroCatalogRequestsTest, SQLTablesRowsInOdbcOrder)
           { "SPARK|default|t|TABLE", "SPARK|sales|orders|TABLE", "SPARK|sales|returns|VIEW" } },
         { "arguments in any letter case", {}, { "spark", "Sales", "ORD%", nullptr }, { "SPARK|sales|orders|TABLE" } },
         { "table types in lower case", {}, { "SPARK", "%", "%", "'view'" }, { "SPARK|sales|returns|VIEW" } },
-        { "the catalog is a plain name, not a pattern", {}, { "S%", "sales", nullptr, nullptr }, {} },
+        { "the catalog is a pattern", {}, { "S%", "sales", nullptr, nullptr },
+          { "SPARK|sales|orders|TABLE", "SPARK|sales|returns|VIEW" } },
         { "another catalog", {}, { "main", nullptr, nullptr, nullptr }, {} },
         { "escaped underscore", {}, { nullptr, "sale\\_", nullptr, nullptr }, {} },
         { "mixed case names are exact", { { "MixedCaseIdentifier", "1" } }, { "SPARK", "Sales", nullptr, nullptr },
@@ -488,6 +494,95 @@ TEST_F(FenroCatalogRequestsTest, SQLTablesRowsInOdbcOrder)
         EXPECT_EQ((Strings{ "TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "TABLE_TYPE", "REMARKS" }),
                   ColumnNames(*result->GetSelectColumns()));
         EXPECT_EQ(c.m_rows, Rows(*result, { 0, 1, 2, 3 }));
+    }
+}
+
+// SQLTables fills the metadata cache with one tables request carrying its filters; only when tables
+// are listed by queries does the walk ask level by level, and a catalog that cannot match asks
+// nothing.
+TEST_F(FenroCatalogRequestsTest, SQLTablesSendsOneTablesRequestUnlessListedByQueries)
+{
+    struct Case
+    {
+        const char* m_name;
+        Pairs m_pairs;
+        Args m_args;
+        Strings m_requests;
+        Strings m_rows;
+    };
+    const Strings all = { "SPARK|default|t|TABLE", "SPARK|sales|orders|TABLE", "SPARK|sales|returns|VIEW" };
+    const Case cases[] = {
+        { "no arguments", {}, { nullptr, nullptr, nullptr, nullptr }, { "bulk tables SPARK,<null>,<null>" }, all },
+        { "the filters travel with it, in the server's case", {}, { "spark", "Sales", "ORD%", nullptr },
+          { "bulk tables SPARK,sales,ord%" }, { "SPARK|sales|orders|TABLE" } },
+        { "listed by queries", { { "GetTablesWithQuery", "1" } }, { nullptr, nullptr, nullptr, nullptr },
+          { "schemas SPARK", "tables SPARK.default", "tables SPARK.sales" }, all },
+        { "a catalog pattern the synthetic catalog does not match", {}, { "X%", nullptr, nullptr, nullptr }, {}, {} },
+        { "a catalog pattern it matches", {}, { "S%", nullptr, nullptr, nullptr }, { "bulk tables SPARK,<null>,<null>" },
+          all },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        Connect(c.m_pairs);
+        AutoPtr<Talvo::DSI::IResult> result = Catalog(Talvo::DSI::DSI_MT_TABLES, c.m_args);
+        EXPECT_EQ(c.m_rows, Rows(*result, { 0, 1, 2, 3 }));
+        EXPECT_EQ(c.m_requests, Requests(m_server));
+    }
+}
+
+// SQLTables' catalog argument against a server with catalogs, as the statement layer passes it: a
+// NULL catalog arrives as the current catalog escaped as a pattern, an ODBC 3 argument is a
+// pattern with the search-pattern escape, and with SQL_ATTR_METADATA_ID on an identifier.
+TEST_F(FenroCatalogRequestsTest, SQLTablesCatalogArgumentAgainstAServerWithCatalogs)
+{
+    struct Case
+    {
+        const char* m_name;
+        const char* m_catalog;
+        bool m_isMetadataId;
+        Strings m_rows;
+        // An ODBC 2 application: the catalog is a plain name, and a NULL one arrives unescaped.
+        bool m_isOdbc2 = false;
+    };
+    const Strings current = { "spark_catalog|default|t|TABLE", "spark_catalog|sales|orders|TABLE" };
+    const std::string near = "sparkxcatalog|default|x|TABLE";
+    const std::string other = "other|default|o|TABLE";
+    const Case cases[] = {
+        { "NULL catalog: the current one, escaped", "spark\\_catalog", false, current },
+        { "no catalog argument: every catalog", nullptr, false, { other, current[0], current[1], near } },
+        { "%: every catalog", "%", false, { other, current[0], current[1], near } },
+        { "an exact name", "other", false, { other } },
+        { "an unescaped underscore matches any character", "spark_catalog", false, { current[0], current[1], near } },
+        { "an empty catalog: tables of no catalog", "", false, {} },
+        { "identifier: the name as it stands", "spark_catalog", true, current },
+        { "identifier: the escape is part of the name", "spark\\_catalog", true, {} },
+        { "ODBC 2, NULL catalog: the current one as a plain name", "spark_catalog", false, current, true },
+        { "ODBC 2: % is no wildcard", "%", false, {}, true },
+    };
+    for (const char* mixedCase : { "0", "1" })
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.m_name) + ", MixedCaseIdentifier=" + mixedCase);
+            m_environment->SetProperty(Talvo::DSI::DSI_ENV_ODBC_VERSION,
+                                       Talvo::Support::AttributeData::MakeNewInt32AttributeData(c.m_isOdbc2 ? 2 : 3).Detach());
+            Connect({ { "MixedCaseIdentifier", mixedCase } });
+            m_connection->GetSettings().m_isServerSupportsCatalogs = true;
+            m_connection->GetCurrentDatabaseManager()->SetCurrentCatalog("spark_catalog");
+            m_server.m_catalogs = { "spark_catalog", "sparkxcatalog", "other" };
+            m_server.m_schemas = { { "spark_catalog", { "default", "sales" } },
+                                   { "sparkxcatalog", { "default" } },
+                                   { "other", { "default" } } };
+            m_server.m_tables = { { { "spark_catalog", "default" }, { Table("t") } },
+                                  { { "spark_catalog", "sales" }, { Table("orders") } },
+                                  { { "sparkxcatalog", "default" }, { Table("x") } },
+                                  { { "other", "default" }, { Table("o") } } };
+            NewEngine();
+            AutoPtr<Talvo::DSI::IResult> result =
+                Catalog(Talvo::DSI::DSI_MT_TABLES, { c.m_catalog, nullptr, nullptr, nullptr }, c.m_isMetadataId);
+            EXPECT_EQ(c.m_rows, Rows(*result, { 0, 1, 2, 3 }));
+        }
     }
 }
 
@@ -564,3 +659,4 @@ TEST_F(FenroCatalogRequestsTest, CatalogRequestsRunUnderTheStatementsQueryTimeou
     EXPECT_EQ(7u, m_server.m_limits.m_queryTimeout);
 }
 }
+}  // namespace FenroCatalogRequestsTestScope

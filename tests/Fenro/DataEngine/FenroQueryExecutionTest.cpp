@@ -29,6 +29,10 @@
 #include <future>
 #include <memory>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace FenroQueryExecutionTestScope
+{
+
 namespace
 {
 using namespace DataEngineTest;
@@ -621,3 +625,4 @@ TEST_F(FenroQueryExecutionTest, ConnectionFollowsTheUniqueColumnNameProperty)
     EXPECT_NE(managers.end(), std::find(managers.begin(), managers.end(), &m_connection->GetUniqueColumnNameManager()));
 }
 }
+}  // namespace FenroQueryExecutionTestScope

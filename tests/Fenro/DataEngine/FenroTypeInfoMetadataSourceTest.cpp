@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace FenroTypeInfoMetadataSourceTestScope
+{
+
 namespace
 {
 using namespace TalvoTest;
@@ -92,3 +96,4 @@ TEST_F(FenroTypeInfoMetadataSourceTest, RowsByVersionLevelUnicodeTypesAndODBCVer
     }
 }
 }
+}  // namespace FenroTypeInfoMetadataSourceTestScope

@@ -28,6 +28,10 @@
 
 #include <functional>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace FenroCatalogTestServerTestScope
+{
+
 using namespace Talvo::Fenro;
 using namespace TalvoTest::HiveClient;
 using Talvo::Support::AutoPtr;
@@ -587,6 +591,12 @@ namespace CatalogOperationsTest
 
     TEST_F(CatalogTest, ColumnsForPatternsOrNotAtAll)
     {
+        Talvo::TestServer::ColumnComment comment;
+        comment.m_schema = "sales";
+        comment.m_table = "t1";
+        comment.m_column = "price";
+        comment.m_comment = "per unit";
+        m_serverConfig.m_columnComments = { comment };
         Start();
         m_settings.m_isServerSupportsCatalogs = false;
         m_settings.m_isGetColumnsWithQuery = true;
@@ -606,7 +616,14 @@ namespace CatalogOperationsTest
         talvo_wstring schema;
         columns.GetColumn(0)->GetSchemaName(schema);
         EXPECT_EQ("sales", Text(schema));
-        EXPECT_EQ(1u, remarks.size());
+        ASSERT_EQ(1u, remarks.size());
+        // The server's REMARKS of each column: its comment, or empty.
+        std::vector<std::string> columnRemarks;
+        for (const auto& column : remarks.begin()->second.at(talvo_wstring("sales")).at(talvo_wstring("t1")))
+        {
+            columnRemarks.push_back(Text(column.first) + "=" + Text(column.second));
+        }
+        EXPECT_EQ((std::vector<std::string>{ "id=", "name=", "price=per unit" }), columnRemarks);
     }
 
     TEST_F(CatalogTest, KeysAsExecutedResults)
@@ -1042,3 +1059,4 @@ namespace CatalogOperationsTest
                   }));
     }
 }
+}  // namespace FenroCatalogTestServerTestScope

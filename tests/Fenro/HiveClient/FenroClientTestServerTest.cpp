@@ -18,6 +18,10 @@
 #include <future>
 #include <thread>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace FenroClientTestServerTestScope
+{
+
 using namespace Talvo::Fenro;
 using namespace TalvoTest::HiveClient;
 using Talvo::Support::AutoPtr;
@@ -814,3 +818,4 @@ namespace
         }
     }
 }
+}  // namespace FenroClientTestServerTestScope

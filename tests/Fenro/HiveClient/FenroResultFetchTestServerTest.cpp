@@ -521,6 +521,68 @@ namespace
         }
     }
 
+    // A fill that fails after the first block is raised as the error it was: the server's status
+    // with its SQLSTATE, or the driver's own error (here the lost connection with AutoReconnect
+    // off), never rewrapped as a server status "error 0"; and the same error again at every check.
+    TEST_F(ResultFetchTest, FetchFailureAfterTheFirstBlockKeepsItsError)
+    {
+        struct Case
+        {
+            const char* m_name;
+            FaultAction m_fault;
+            const char* m_error;
+        };
+        const Case cases[] = {
+            { "the server's error status", FaultAction::ERROR_STATUS,
+              "22012 HY000|100|FenroTCLIServiceClientStatusError|1234|Division by zero" },
+            { "a driver error: reconnect not allowed", FaultAction::DROP_CONNECTION,
+              " 08S01|100|FenroAutoReconnectNotAllowedError|" },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            TearDown();
+            m_settings.m_autoReconnect = false;
+            m_settings.m_useSqlStateFromServer = true;
+            Start();
+            FaultRule rule;
+            rule.m_method = "FetchResults";
+            rule.m_action = c.m_fault;
+            rule.m_skip = 1;
+            rule.m_sqlState = "22012";
+            rule.m_errorCode = 1234;
+            rule.m_message = "Division by zero";
+            m_server->GetFaults().Add(rule);
+            AutoPtr<FenroQueryExecutionContext> context = Execute("SELECT i FROM n ORDER BY i");
+            std::vector<std::vector<std::string>> rows;
+            AutoPtr<FenroRowSetBuffer> buffer(FenroRowSetBuffer::CreateRowSetBuffer(m_log, m_settings));
+            m_client->FetchNext(*buffer, context.Get());
+            m_client->ThrowOnFetchFailure(*buffer, context.Get());
+            ReadBlock(*context, *buffer, rows);
+            EXPECT_EQ(Numbers(3), rows);
+            m_client->FetchNext(*buffer, context.Get());
+            // The custom SQLSTATE (the server's), then the error.
+            const auto raise = [&] {
+                std::string customState;
+                const std::string error = TalvoTest::ErrorOf([&] {
+                    try
+                    {
+                        m_client->ThrowOnFetchFailure(*buffer, context.Get());
+                    }
+                    catch (const Talvo::Support::ErrorException& e)
+                    {
+                        customState = e.HasCustomState() ? e.GetCustomState().c_str() : "";
+                        throw;
+                    }
+                });
+                return customState + " " + error;
+            };
+            const std::string error = raise();
+            EXPECT_EQ(0u, error.rfind(c.m_error, 0)) << error;
+            EXPECT_EQ(error, raise());
+        }
+    }
+
     // Every server type, written by the test server and read back as an application reads it:
     // blocks through the prefetch thread, cells through the retrievers, with the connection lost
     // at the second FetchResults.
@@ -542,13 +604,11 @@ namespace
             { "Arrow", 0xA508, true, "NNPNNNN", true, false },
             { "Arrow with LZ4", 0xA508, true, "NNPNNNN", true, true },
         };
-        // TIMESTAMP_LTZ and VOID (the last two) have no Arrow reading, so the Arrow layouts leave
-        // them out.
+        // TIMESTAMP_LTZ comes as text in every form, VOID as Arrow's null type in the Arrow ones.
         const std::vector<std::string> columns = {
             "b BOOLEAN", "ti TINYINT", "si SMALLINT", "i INT", "bi BIGINT", "f FLOAT", "d DOUBLE", "s STRING",
             "ts TIMESTAMP", "bin BINARY", "de DECIMAL(10,2)", "dt DATE", "vc VARCHAR(5)", "ch CHAR(3)", "arr ARRAY",
             "m MAP", "st STRUCT", "ltz TIMESTAMP_LTZ", "v VOID" };
-        const size_t arrowColumns = 17;
         const std::vector<std::vector<std::string>> values = {
             { "1", "-128", "-300", "2147483647", "9223372036854775807", "1.5", "-2.25", "'text'",
               "'2024-02-29 13:45:10.123456789'", "X'01FF'", "3.14159", "'2024-02-29'", "'abcde'", "'xy'", "'[1,2]'",
@@ -574,11 +634,11 @@ namespace
             { "NULL", "NULL" },
             { "-999999999-11", "-999999999 23:59:59.999999999" },
         };
-        const auto join = [&](const std::vector<std::string>& in_items, bool in_isArrow) {
+        const auto join = [&](const std::vector<std::string>& in_items) {
             std::string text;
-            for (size_t i = 0; i < (in_isArrow ? arrowColumns : in_items.size()); ++i)
+            for (const std::string& item : in_items)
             {
-                text += (text.empty() ? "" : ", ") + in_items[i];
+                text += (text.empty() ? "" : ", ") + item;
             }
             return text;
         };
@@ -590,21 +650,17 @@ namespace
             m_serverConfig.m_fetch.m_isFetchPriorSupported = true;
             m_settings.m_enableArrow = layout.m_arrow;
             m_settings.m_isEnableQueryResultLZ4Compression = layout.m_lz4;
-            std::string init = "CREATE TABLE types (" + join(columns, layout.m_arrow) +
+            std::string init = "CREATE TABLE types (" + join(columns) +
                                (layout.m_withIntervals ? intervalColumns : "") + ", k INTEGER);";
             std::vector<std::vector<std::string>> want;
             for (size_t r = 0; r < 3; ++r)
             {
                 for (int copy = 0; copy < 3; ++copy)
                 {
-                    init += "INSERT INTO types VALUES (" + join(values[r], layout.m_arrow) +
+                    init += "INSERT INTO types VALUES (" + join(values[r]) +
                             (layout.m_withIntervals ? intervalValues[r] : "") + ", " + std::to_string(copy * 3 + r) +
                             ");";
                     std::vector<std::string> row = expected[r];
-                    if (layout.m_arrow)
-                    {
-                        row.resize(arrowColumns);
-                    }
                     if (layout.m_withIntervals)
                     {
                         row.insert(row.end(), intervalExpected[r].begin(), intervalExpected[r].end());

@@ -23,6 +23,10 @@
 #include <functional>
 #include <memory>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace TCLIHTTPServiceTestClientTestServerTestScope
+{
+
 using namespace Talvo::Fenro;
 using apache::thrift::TApplicationException;
 using apache::thrift::transport::TTransportException;
@@ -209,3 +213,4 @@ namespace
         EXPECT_EQ(1u, ServerOpenSessions());
     }
 }
+}  // namespace TCLIHTTPServiceTestClientTestServerTestScope

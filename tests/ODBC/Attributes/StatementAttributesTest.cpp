@@ -5,6 +5,10 @@
 
 #include "ODBC/ODBCConnectionTestSupport.h"
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace StatementAttributesTestScope
+{
+
 using namespace Talvo::ODBC;
 using namespace Talvo::Support;
 using namespace TalvoTest;
@@ -122,3 +126,4 @@ TEST_F(StatementAttributesTest, ConnectionValuesReachTheStatement)
     EXPECT_EQ("HYC00", Set(SQL_ATTR_ENABLE_AUTO_IPD, 1));
     EXPECT_EQ("", Set(SQL_ATTR_ENABLE_AUTO_IPD, 0));
 }
+}  // namespace StatementAttributesTestScope

@@ -13,6 +13,10 @@
 #include <cstdlib>
 #include <fstream>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace ODBCIniReaderTestScope
+{
+
 using namespace Talvo::ODBC;
 using namespace Talvo::Support;
 using namespace TalvoTest;
@@ -115,3 +119,4 @@ TEST_F(ODBCIniReaderTest, NoInstallerLibraryIsAnError)
     }
     ::unsetenv("ODBCInstLib");
 }
+}  // namespace ODBCIniReaderTestScope

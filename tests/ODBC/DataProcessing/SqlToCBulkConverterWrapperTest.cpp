@@ -23,6 +23,10 @@
 #include <cstring>
 #include <vector>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace SqlToCBulkConverterWrapperTestScope
+{
+
 using namespace Talvo::DSI;
 using namespace Talvo::ODBC;
 using namespace Talvo::Support;
@@ -225,3 +229,4 @@ TEST_F(SqlToCBulkConverterWrapperTest, NoBulkConverterForThePair)
     m_factory.m_none = true;
     EXPECT_THROW(Make(true, true, true), InvalidTypeConversionException);
 }
+}  // namespace SqlToCBulkConverterWrapperTestScope

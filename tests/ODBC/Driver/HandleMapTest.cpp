@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace HandleMapTestScope
+{
+
 using namespace Talvo::ODBC;
 using namespace Talvo::Support;
 
@@ -148,3 +152,4 @@ TEST(HandleMapTest, ConcurrentIssueAndRetireNeverShareAValue)
     // At most THREADS x 4 handles were live at once, so no larger value was ever minted.
     EXPECT_LE(reinterpret_cast<std::uintptr_t>(generator.GenerateHandle()), static_cast<std::uintptr_t>(THREADS * 4));
 }
+}  // namespace HandleMapTestScope

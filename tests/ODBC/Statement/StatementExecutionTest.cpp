@@ -326,6 +326,41 @@ TEST_F(StatementExecutionTest, CancelFromAnotherThreadDuringExecute)
     EXPECT_EQ(1, RowCount());
 }
 
+// SQLCancel from another thread while SQLFetch reads a row in the data store: the rows before it
+// arrive, the fetch ends with HY008, and the statement runs again once the cursor is closed.
+TEST_F(StatementExecutionTest, CancelFromAnotherThreadDuringFetch)
+{
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        SQLINTEGER id = 0;
+        ASSERT_EQ(SQL_SUCCESS, ExecDirect("WAIT FOR CANCEL AFTER 2 ROWS")) << Diag();
+        ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLBindCol(1, SQL_C_SLONG, &id, 0, nullptr)) << Diag();
+        for (int row = 1; row <= 2; ++row)
+        {
+            ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFetch()) << Diag();
+            EXPECT_EQ(row, id);
+        }
+        TestStoreQueryExecutor& store = dynamic_cast<TestStoreQueryExecutor&>(
+            m_stmt->GetQueryManager()->GetQueryExecutor()->GetDSIQueryExecutor());
+        SQLRETURN fetched = SQL_SUCCESS;
+        std::thread worker([&]() { fetched = m_stmt->SQLFetch(); });
+        // The fetch waits in the store until the cancel reaches it.
+        while (store.m_fetchWaits < 1)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(SQL_SUCCESS, m_stmt->SQLCancel());
+        worker.join();
+        EXPECT_EQ(SQL_ERROR, fetched);
+        EXPECT_EQ("HY008", Diag());
+        ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFreeStmt(SQL_CLOSE)) << Diag();
+        ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFreeStmt(SQL_UNBIND)) << Diag();
+    }
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("UPDATE rows SET x = 1")) << Diag();
+    EXPECT_EQ(1, RowCount());
+}
+
 // The data-at-execution states: S8 asks for SQLParamData first, S9 for SQLPutData, S10 takes
 // more pieces or the next SQLParamData, which finishes the execution into the result's state.
 TEST_F(StatementExecutionTest, DataAtExecutionSequence)

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace StatementStatesTestScope
+{
+
 using namespace Talvo::ODBC;
 using namespace Talvo::Support;
 using namespace TalvoTest;
@@ -392,3 +396,4 @@ TEST_F(StatementStatesTest, CancelLeavesNeedData)
     EXPECT_EQ(SQL_SUCCESS, m_stmt->SQLCancel());
     EXPECT_EQ(1, State());
 }
+}  // namespace StatementStatesTestScope

@@ -14,6 +14,10 @@
 
 #include <thread>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace StatementTestScope
+{
+
 using namespace Talvo::ODBC;
 using namespace Talvo::Support;
 using namespace TalvoTest;
@@ -280,3 +284,4 @@ TEST_F(StatementTest, DescriptorHandleAttributes)
     m_real->GetAttributes()->GetAttribute(SQL_ATTR_APP_PARAM_DESC, &read, 0, nullptr);
     EXPECT_EQ(m_real->GetImplicitAPD()->GetHandle(), read);
 }
+}  // namespace StatementTestScope

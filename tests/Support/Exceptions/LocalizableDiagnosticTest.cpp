@@ -11,6 +11,10 @@
 #include <thread>
 #include <vector>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace LocalizableDiagnosticTestScope
+{
+
 using namespace Talvo::Support;
 
 namespace
@@ -139,3 +143,4 @@ TEST(LocalizableStringVecBuilderTest, EveryFormAppendsOneParameter)
     LocalizableStringVecBuilder bad(1);
     EXPECT_THROW(bad.AddParameter(L"x", -7), std::runtime_error);
 }
+}  // namespace LocalizableDiagnosticTestScope

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace NumberCastTestScope
+{
+
 using namespace Talvo::Support;
 
 namespace
@@ -117,3 +121,4 @@ TEST(NumberCastDeathTest, ReleaseBehaviourEndsTheProcessOnFailureOnly)
                  "The cast failed: source value: \\(-1\\), source type: \\(int\\), destination type: "
                  "\\(unsigned short\\). Failed Check: \\(trying to assign a negative number to an unsigned type.\\).");
 }
+}  // namespace NumberCastTestScope

@@ -6,6 +6,10 @@
 #include <stdexcept>
 #include <string>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace SupportErrorTestScope
+{
+
 using namespace Talvo::Support;
 
 namespace
@@ -107,3 +111,4 @@ TEST(SupportErrorTest, KeyConstants)
     EXPECT_EQ("InvalidArgument", Narrow(QV_EK_INVALID_ARG));
     EXPECT_EQ("InvalidOperation", Narrow(QV_EK_INVALID_OPR));
 }
+}  // namespace SupportErrorTestScope

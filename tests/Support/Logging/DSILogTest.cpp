@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace DSILogTestScope
+{
+
 using namespace Talvo::Support;
 using Talvo::DSI::DSILog;
 
@@ -113,3 +117,4 @@ TEST_F(DSILogTest, SetFilenameMovesLaterRecords)
     ASSERT_EQ(1u, second.size());
     EXPECT_NE(std::string::npos, second[0].find("Ns::Cls::Fn: two"));
 }
+}  // namespace DSILogTestScope

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace DSILoggerTestScope
+{
+
 using namespace Talvo::Support;
 using Talvo::DSI::DSILogger;
 using Talvo::DSI::DSIStdErrLogger;
@@ -177,3 +181,4 @@ TEST(DSILoggerTest, StdErrLoggerWritesTheCommonLine)
         "Talvo::ODBC::Environment::SQLAllocHandle: handle 7\n");
     EXPECT_TRUE(std::regex_match(text, line)) << text;
 }
+}  // namespace DSILoggerTestScope

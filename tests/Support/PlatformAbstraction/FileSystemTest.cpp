@@ -17,6 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace FileSystemTestScope
+{
+
 using namespace Talvo::Support;
 
 namespace
@@ -136,3 +140,4 @@ TEST(DirectoryUtilTest, BinaryPathIsTheObjectHoldingThisCode)
     EXPECT_EQ(expected, DirectoryUtil::GetBinaryPath().GetAsAnsiString(ENC_UTF8));
     EXPECT_EQ(expected.substr(0, expected.rfind('/')), DirectoryUtil::GetDirectoryPath().GetAsAnsiString(ENC_UTF8));
 }
+}  // namespace FileSystemTestScope

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace SharedLibraryTestScope
+{
+
 using namespace Talvo::Support;
 
 namespace
@@ -145,3 +149,4 @@ TEST(SharedLibraryTest, PredicateFailurePassesThrough)
     ThrowingPredicate predicate;
     EXPECT_THROW(SharedLibrary(Names({ "libm.so.6" }), predicate, nullptr), std::logic_error);
 }
+}  // namespace SharedLibraryTestScope

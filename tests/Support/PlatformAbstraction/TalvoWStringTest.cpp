@@ -16,6 +16,10 @@
 #include <thread>
 #include <vector>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace TalvoWStringTestScope
+{
+
 using Talvo::Support::CaseInsensitiveBehaviour;
 using Talvo::Support::EncodingType;
 using Talvo::Support::talvo_wstring;
@@ -680,3 +684,4 @@ TEST(TalvoWStringTest, ThreadsConvertAtOnce)
     }
     EXPECT_EQ(std::vector<int>(failures.size(), 0), failures);
 }
+}  // namespace TalvoWStringTestScope

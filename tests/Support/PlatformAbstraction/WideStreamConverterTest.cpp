@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace WideStreamConverterTestScope
+{
+
 using ConversionTest::ByteVector;
 using ConversionTest::Bytes;
 using ConversionTest::GuardedBuffer;
@@ -389,3 +393,4 @@ TEST(WideStreamConverterTest, SourceLengths)
     converter->SetTarget(nullptr, 0);
     EXPECT_EQ(0, converter->Convert(true));
 }
+}  // namespace WideStreamConverterTestScope

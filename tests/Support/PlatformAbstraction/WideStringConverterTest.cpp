@@ -14,6 +14,10 @@
 #include <thread>
 #include <vector>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace WideStringConverterTestScope
+{
+
 using ConversionTest::ByteVector;
 using ConversionTest::Bytes;
 using ConversionTest::GuardedBuffer;
@@ -369,3 +373,4 @@ TEST(WideStringConverterTest, ThreadsConvertAtTheSameTime)
     }
     EXPECT_EQ(0, mismatches.load());
 }
+}  // namespace WideStringConverterTestScope

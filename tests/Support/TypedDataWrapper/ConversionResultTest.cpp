@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace ConversionResultTestScope
+{
+
 using namespace Talvo::Support;
 using ConvTest::RecordingWarningListener;
 
@@ -135,3 +139,4 @@ TEST(ConversionResultTest, CustomStatesReportTheirOwnSqlState)
     ConversionResult retrieval(talvo_wstring(L"X"), false, 3, CONV_RETRIEVAL_ERROR);
     EXPECT_THROW(retrieval.Check(listener, 1, 1, false), SupportException);
 }
+}  // namespace ConversionResultTestScope

@@ -8,6 +8,10 @@
 #include <limits>
 #include <string>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace LargeIntegerTestScope
+{
+
 using namespace Talvo::Support;
 using NumericTestSupport::ErrorOf;
 
@@ -425,3 +429,4 @@ namespace
         EXPECT_TRUE(value.IsZero());
     }
 }
+}  // namespace LargeIntegerTestScope

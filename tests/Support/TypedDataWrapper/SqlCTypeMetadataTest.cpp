@@ -17,6 +17,10 @@
 #include <cstring>
 #include <stdexcept>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace SqlCTypeMetadataTestScope
+{
+
 using namespace Talvo::Support;
 using TypeTest::ExpectError;
 using TypeTest::Narrow;
@@ -336,3 +340,4 @@ TEST_F(ChangeSignednessTest, PlainCodesFollowAnOverriddenIsUnsigned)
     }
 }
 }
+}  // namespace SqlCTypeMetadataTestScope

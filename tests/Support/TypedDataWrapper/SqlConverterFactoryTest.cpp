@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 #include <sqlext.h>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace SqlConverterFactoryTestScope
+{
+
 using namespace Talvo::Support;
 using namespace ConvTest;
 
@@ -149,3 +153,4 @@ TEST(SqlConverterFactoryTest, CanConvertReadsTheTablesOfTheAssociatedFactory)
     EXPECT_FALSE(info.CanConvert(TDW_SQL_NOTYPE, TDW_C_CHAR));
     EXPECT_FALSE(info.CanConvert(TDW_SQL_VARCHAR, TDW_SQL_CUSTOM));
 }
+}  // namespace SqlConverterFactoryTestScope

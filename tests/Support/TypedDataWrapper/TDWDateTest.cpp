@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace TDWDateTestScope
+{
+
 using Talvo::Support::talvo_wstring;
 using Talvo::Support::TDWDate;
 using TDWTest::ExpectError;
@@ -248,3 +252,4 @@ TEST(TDWDateTest, EqualDatesHashAlike)
     EXPECT_NE(TDWDate::Hash(&a, 7), TDWDate::Hash(&c, 7));
     EXPECT_NE(TDWDate::Hash(&a, 7), TDWDate::Hash(&a, 8));
 }
+}  // namespace TDWDateTestScope

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace TDWDaySecondIntervalTestScope
+{
+
 using Talvo::Support::talvo_wstring;
 using Talvo::Support::TDWDaySecondInterval;
 using TDWTest::ExpectError;
@@ -265,3 +269,4 @@ TEST(TDWDaySecondIntervalTest, ArithmeticWithExactNumerics)
                 "IntervalArithOverflow", {"/"});
     EXPECT_THROW(Parse("1 00:00:00").Divide(Exact("0"), 0), std::runtime_error);
 }
+}  // namespace TDWDaySecondIntervalTestScope

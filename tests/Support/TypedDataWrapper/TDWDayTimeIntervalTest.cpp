@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace TDWDayTimeIntervalTestScope
+{
+
 using Talvo::Support::talvo_wstring;
 using Talvo::Support::TDWDayHourInterval;
 using Talvo::Support::TDWDayMinuteInterval;
@@ -184,3 +188,4 @@ TEST(TDWDayTimeIntervalTest, MultiplicationAndDivisionByNumbers)
                 "IntervalArithOverflow", {"/"});
     EXPECT_THROW(Parse<TDWHourMinuteInterval>("1:00").Divide(0ULL), std::runtime_error);
 }
+}  // namespace TDWDayTimeIntervalTestScope

@@ -91,6 +91,38 @@ namespace
         EXPECT_EQ("0", Text(Num("0.00e5")));
     }
 
+    // Short plain text takes a one-pass road; text past 48 characters never does. Padding a
+    // text with leading zeros keeps its value and scale, so each row is read both ways and the
+    // two must agree to the digit, the scale and the sign.
+    TEST(TDWExactNumericTypeTest, ShortTextReadsAsTheGeneralParse)
+    {
+        const char* const texts[] = {
+            "0", "-0", "+0", "0.", ".0", "0.0000", "-0.00", "7", "-7", "+7", "100", "-1000", "00100",
+            "1.", "-1.", ".5", "-.5", "+.5", "0.5", "00.050", "12345.6789", "-12345.6789", "1.0000",
+            "10.0100", "99999999999999.9999", "-99999999999999.9999", "9999999999999999999",
+            "-9999999999999999999", "999999999999999999.9", ".9999999999999999999", "1000000000000000000",
+            "10000000000000000000", "18446744073709551615", "18446744073709551616", "99999999999999999999",
+            "1234567890123456789.0", "0.00000000000000000001", "12e3", "1.5E-3", "-", "+",
+        };
+        for (const char* text : texts)
+        {
+            SCOPED_TRACE(text);
+            const std::string shortText = text;
+            const size_t digitsAt = (!shortText.empty() && (('-' == shortText[0]) || ('+' == shortText[0]))) ? 1 : 0;
+            const std::string padded = shortText.substr(0, digitsAt) + std::string(60, '0') + shortText.substr(digitsAt);
+            const TDWExactNumericType fast = Num(shortText);
+            const TDWExactNumericType general = Num(padded);
+            EXPECT_EQ(Text(general), Text(fast));
+            EXPECT_EQ(Scientific(general), Scientific(fast));
+            EXPECT_EQ(general.GetScale(), fast.GetScale());
+            EXPECT_EQ(general.IsPositive(), fast.IsPositive());
+            EXPECT_EQ(0, general.Compare(fast));
+        }
+        // The one-pass road leaves errors to the general parse, with the text as given.
+        EXPECT_EQ("TDWNumericStringError|1.2.|ToString", ErrorOf([&] { Num("1.2."); }));
+        EXPECT_EQ("TDWNumericStringError|-.|ToString", ErrorOf([&] { Num("-."); }));
+    }
+
     TEST(TDWExactNumericTypeTest, DigitLimit)
     {
         const std::string digits134(134, '7');

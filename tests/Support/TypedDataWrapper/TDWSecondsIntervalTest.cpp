@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace TDWSecondsIntervalTestScope
+{
+
 using Talvo::Support::talvo_wstring;
 using Talvo::Support::TDWHourSecondInterval;
 using Talvo::Support::TDWMinuteSecondInterval;
@@ -200,3 +204,4 @@ TEST(TDWSecondsIntervalTest, ArithmeticWithExactNumerics)
     ExpectError([] { Parse<TDWHourSecondInterval>("999999999:00:00").Multiply(Exact("1.5"), 0); },
                 "IntervalArithOverflow", {"*"});
 }
+}  // namespace TDWSecondsIntervalTestScope

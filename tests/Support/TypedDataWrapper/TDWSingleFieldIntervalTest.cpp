@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace TDWSingleFieldIntervalTestScope
+{
+
 using Talvo::Support::talvo_wstring;
 using Talvo::Support::TDWSingleFieldInterval;
 using TDWTest::ExpectError;
@@ -171,3 +175,4 @@ TEST(TDWSingleFieldIntervalTest, ArithmeticWithExactNumerics)
         [] { Value(1) / Exact("0"); },
         "TDWSingleFieldInterval::operator/(const TDWExactNumericType&): Division by zero!");
 }
+}  // namespace TDWSingleFieldIntervalTestScope

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace TDWTimeTestScope
+{
+
 using Talvo::Support::talvo_wstring;
 using Talvo::Support::TDWTime;
 using TDWTest::ExpectError;
@@ -233,3 +237,4 @@ TEST(TDWTimeTest, SortKeysOrderLikeTimesAndHashesIgnoreTheFraction)
     bad[1] = 24;
     ExpectError([&] { TDWTime(bad, sizeof(bad), true); }, "InvalidTimeValue");
 }
+}  // namespace TDWTimeTestScope

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace TDWTimestampTestScope
+{
+
 using Talvo::Support::talvo_wstring;
 using Talvo::Support::TDWTimestamp;
 using TDWTest::ExpectError;
@@ -105,6 +109,63 @@ TEST(TDWTimestampTest, TextErrors)
                 "InvalidTimestampFormat", {""});
     ExpectError([] { TDWTimestamp(2021, 2, 29, 0, 0, 0, 0); }, "InvalidDatetimeValue",
                 std::vector<std::string>{});
+}
+
+// The server's own form "yyyy-mm-dd hh:mm:ss[.f{1,9}]" has a parse of its own; its neighbours
+// go to the general one. Set stores the fields as read, unchecked, on either road.
+TEST(TDWTimestampTest, ServerFormAndItsNeighbours)
+{
+    struct Case
+    {
+        const char* text;
+        // Year, month, day, hour, minute, second, fraction; or the error key and its parameter.
+        int fields[7];
+        const char* key;
+        const char* parameter;
+    };
+    const Case cases[] = {
+        {"2024-06-30 23:59:58", {2024, 6, 30, 23, 59, 58, 0}, nullptr, nullptr},
+        {"0000-00-00 00:00:00", {0, 0, 0, 0, 0, 0, 0}, nullptr, nullptr},
+        {"9999-19-39 29:69:69", {9999, 19, 39, 29, 69, 69, 0}, nullptr, nullptr},
+        {"2024-06-30 23:59:58.1", {2024, 6, 30, 23, 59, 58, 100000000}, nullptr, nullptr},
+        {"2024-06-30 23:59:58.12", {2024, 6, 30, 23, 59, 58, 120000000}, nullptr, nullptr},
+        {"2024-06-30 23:59:58.000123", {2024, 6, 30, 23, 59, 58, 123000}, nullptr, nullptr},
+        {"2024-06-30 23:59:58.12345678", {2024, 6, 30, 23, 59, 58, 123456780}, nullptr, nullptr},
+        {"2024-06-30 23:59:58.999999999", {2024, 6, 30, 23, 59, 58, 999999999}, nullptr, nullptr},
+        {"2024-13-01", {2024, 13, 1, 7, 8, 9, 10}, nullptr, nullptr},
+        {"2024-06-30 ", {2024, 6, 30, 0, 0, 0, 0}, nullptr, nullptr},
+        {"-2024-06-30 23:59:58.5", {-2024, 6, 30, 23, 59, 58, 500000000}, nullptr, nullptr},
+        {"2024-06-30 23:59:58.1234567890", {}, "InvalidTimestampFormat", "23:59:58.1234567890"},
+        {"2024-06-30 23:59:58.", {}, "InvalidTimestampValue", "23:59:58."},
+        {"2024-06-30 23:59:58,5", {}, "InvalidTimestampValue", "23:59:58,5"},
+        {"2024-06-30 23:59:58.5x", {}, "InvalidTimestampValue", "23:59:58.5x"},
+        {"2024-06-30T23:59:58", {}, "InvalidTimestampFormat", "T23:59:58"},
+        {"2024-06-30 23.59:58", {}, "InvalidTimestampFormat", "23.59:58"},
+        {"2024-06-30  3:59:58", {}, "InvalidTimestampValue", " 3:59:58"},
+        {"2024-0a-30 23:59:58", {}, "InvalidTimestampValue", "2024-0a-30 23:59:58"},
+        {"2024-06-30 2a:59:58", {}, "InvalidTimestampValue", "2a:59:58"},
+        {"2024-06-30 23:59:5 ", {}, "InvalidTimestampValue", "23:59:5 "},
+        {"2024-06-30 23:59:58 ", {}, "InvalidTimestampValue", "23:59:58 "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        TDWTimestamp value(2000, 1, 1, 7, 8, 9, 10);
+        if (nullptr != c.key)
+        {
+            ExpectError([&] { value.Set(c.text, std::strlen(c.text), true); }, c.key, {c.parameter});
+            value.Set(c.text, std::strlen(c.text), false);
+            EXPECT_FALSE(value.IsValid());
+            continue;
+        }
+        value.Set(c.text, std::strlen(c.text), true);
+        const int read[7] = {value.GetYear(), value.GetMonth(), value.GetDay(), value.GetHour(),
+                             value.GetMinute(), value.GetSecond(), static_cast<int>(value.GetFraction())};
+        for (int i = 0; i < 7; ++i)
+        {
+            EXPECT_EQ(c.fields[i], read[i]) << "field " << i;
+        }
+    }
 }
 
 TEST(TDWTimestampTest, TextOut)
@@ -206,3 +267,4 @@ TEST(TDWTimestampTest, SortKeysOrderLikeTimestampsAndHashesFollowEquality)
     invalid.GetSortKey(key, sizeof(key));
     ExpectError([&] { TDWTimestamp(key, sizeof(key), true); }, "InvalidTimeValue");
 }
+}  // namespace TDWTimestampTestScope

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace TDWYearMonthIntervalTestScope
+{
+
 using Talvo::Support::talvo_wstring;
 using Talvo::Support::TDWYearMonthInterval;
 using TDWTest::ExpectError;
@@ -261,3 +265,4 @@ TEST(TDWYearMonthIntervalTest, ArithmeticWithExactNumerics)
     ExpectError([] { Parse("1-00") * Exact("1e30"); }, "TDWNumericOutOfRangeError");
     EXPECT_THROW(Parse("1-00") / Exact("0"), std::runtime_error);
 }
+}  // namespace TDWYearMonthIntervalTestScope

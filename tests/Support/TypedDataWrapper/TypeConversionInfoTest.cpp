@@ -16,6 +16,10 @@
 #include <map>
 #include <stdexcept>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace TypeConversionInfoTestScope
+{
+
 using namespace Talvo::Support;
 using TypeTest::ExpectError;
 using TypeTest::Narrow;
@@ -243,3 +247,4 @@ TEST(TypeConversionInfoDefaultTest, ProcessWideInstanceNeedsProcessWideUtilities
     SqlDataTypeUtilitiesSingleton::DeleteInstance();
 }
 }
+}  // namespace TypeConversionInfoTestScope

@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace ProviderTypesResultAdapterTestScope
+{
+
 using namespace Talvo::DSI;
 using namespace Talvo::Support;
 using namespace TalvoTest;
@@ -377,3 +381,4 @@ TEST_F(ProviderTypesResultAdapterTest, FailureWhileLoadingClosesTheWrappedCursor
     EXPECT_THROW(adapter.TakeResult(AutoPtr<IResult>(wrapped.Detach())), std::runtime_error);
     EXPECT_EQ(1, source->m_closeCount);
 }
+}  // namespace ProviderTypesResultAdapterTestScope

@@ -2,6 +2,7 @@
 // Helpers of the Arrow row-set buffer tests: column descriptions, LZ4 frames, and the cells of
 // the current sub-page read back through the buffer's own null cursor.
 
+#include "Fenro/HiveClient/FenroHS2DataAccess.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 
 #include <gtest/gtest.h>
@@ -84,8 +85,36 @@ inline const std::string& NullsOf(const hs2::TColumn& in_column)
         : none;
 }
 
+/// A text or bytes cell the buffer left in its batch, read as the data retrievers read it.
+inline std::string InPlaceText(Talvo::Fenro::FenroRowSetBuffer& in_buffer, size_t in_column, talvo_uint64 in_row,
+                               bool in_isBinary)
+{
+    using namespace Talvo::Fenro;
+    FenroResultSetCurrentRowContext context;
+    context.m_currentBuffer = &in_buffer;
+    context.m_currentRowIdx = in_row;
+    const std::string_view value =
+        in_isBinary ? FenroHS2TResultDataRetriever<FENRO_HS2_COLUMN_BASED, FENRO_C_BINARY>::GetValue(
+                          context, static_cast<talvo_uint16>(in_column))
+                    : FenroHS2TResultDataRetriever<FENRO_HS2_COLUMN_BASED, FENRO_C_STRING>::GetValue(
+                          context, static_cast<talvo_uint16>(in_column));
+    if (!in_isBinary)
+    {
+        return std::string(value);
+    }
+    std::string hex = "x";
+    char text[4];
+    for (unsigned char c : value)
+    {
+        std::snprintf(text, sizeof(text), "%02X", c);
+        hex += text;
+    }
+    return hex;
+}
+
 /// The rows of the buffer's current sub-page, cells as text ("NULL" for NULL), NULLs read
-/// through the buffer's own null cursor (with the bitmap sizes a column preparer would set).
+/// through the buffer's own null cursor (with the bitmap sizes a column preparer would set);
+/// cells left in the batch are read there.
 inline std::vector<std::vector<std::string>> SubPageRows(Talvo::Fenro::FenroRowSetBuffer& io_buffer, size_t in_columns)
 {
     const hs2::TRowSet& rowSet = io_buffer.m_fetchResultsResp.results;
@@ -101,9 +130,10 @@ inline std::vector<std::vector<std::string>> SubPageRows(Talvo::Fenro::FenroRowS
         for (size_t c = 0; c < in_columns; ++c)
         {
             const hs2::TColumn& column = rowSet.columns.at(c);
-            row.push_back(io_buffer.IsColumnarNull(static_cast<talvo_uint16>(c), NullsOf(column))
-                              ? "NULL"
-                              : ValueText(column, static_cast<size_t>(r)));
+            const bool isInPlace = (c < io_buffer.m_inPlaceValues.size()) && io_buffer.m_inPlaceValues[c].m_isInPlace;
+            row.push_back(io_buffer.IsColumnarNull(static_cast<talvo_uint16>(c), NullsOf(column)) ? "NULL"
+                              : isInPlace ? InPlaceText(io_buffer, c, r, column.__isset.binaryVal)
+                                          : ValueText(column, static_cast<size_t>(r)));
         }
         rows.push_back(row);
         io_buffer.AdvanceNullCursor();

@@ -178,15 +178,63 @@ TEST_F(ArrowRowSetBufferTest, ReadsEveryTypeWithNullsFromEachForm)
         {"in-line, length-only framing", [&] { LoadInline({{BatchMessages(legacy).at(0), 9}}); }},
         {"result file", [&] { LoadFile(stream, 9); }},
     };
+    // Copied into the row set's columns, or (result fetching) text and bytes read in the batch.
+    for (bool isReadInPlace : {false, true})
+    {
+        m_buffer->m_isReadInPlace = isReadInPlace;
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.m_form) + (isReadInPlace ? ", in place" : ", copied"));
+            c.m_load();
+            EXPECT_TRUE(m_buffer->m_isNullBitValidityBit);
+            ASSERT_TRUE(m_buffer->MoveToNextNonEmptySubPage());
+            EXPECT_EQ(0u, m_buffer->m_subPageStartRowIdx);
+            EXPECT_EQ(9u, m_buffer->m_subPageEndRowIdx);
+            EXPECT_EQ(ALL_TYPES_ROWS, SubPageRows());
+            // Only the string and binary columns stay in the batch; dates are written as text.
+            std::vector<bool> inPlace;
+            for (const FenroInPlaceValues& values : m_buffer->m_inPlaceValues)
+            {
+                inPlace.push_back(values.m_isInPlace);
+            }
+            const std::vector<bool> textAndBytes = {false, false, false, false, false, false, false, true, true, false};
+            EXPECT_EQ(isReadInPlace ? textAndBytes : std::vector<bool>(), inPlace);
+            EXPECT_FALSE(m_buffer->MoveToNextNonEmptySubPage());
+        }
+    }
+}
+
+TEST_F(ArrowRowSetBufferTest, VoidAndLocalTimestampColumnsReadFromEachForm)
+{
+    // SELECT NULL gives a VOID column (Arrow's null type); TIMESTAMP_LTZ arrives as text.
+    m_descs = {Desc("z", hs2::TTypeId::NULL_TYPE), Desc("n", hs2::TTypeId::INT_TYPE),
+               Desc("t", hs2::TTypeId::TIMESTAMPLOCALTZ_TYPE)};
+    const std::string stream = LoadFixture("null-type.arrows");
+    const std::vector<std::string> batches = BatchMessages(stream);
+    ASSERT_EQ(2u, batches.size());
+    const std::vector<std::vector<std::string>> rows = {
+        {"NULL", "1", "2024-02-29 23:59:59.123456"}, {"NULL", "NULL", "NULL"},
+        {"NULL", "3", "1970-01-01 00:00:00"}, {"NULL", "4", "0001-01-01 00:00:00"},
+        {"NULL", "5", "9999-12-31 23:59:59.999999"}};
+    struct Case
+    {
+        const char* m_form;
+        std::function<void()> m_load;
+    };
+    const Case cases[] = {
+        {"in-line", [&] { LoadInline({{batches[0], 5}, {batches[1], 3}}); }},
+        {"in-line, LZ4", [&] { LoadInline({{batches[0], 5}, {batches[1], 3}}, 0, true); }},
+        {"result file", [&] { LoadFile(stream, 8); }},
+    };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.m_form);
         c.m_load();
-        EXPECT_TRUE(m_buffer->m_isNullBitValidityBit);
         ASSERT_TRUE(m_buffer->MoveToNextNonEmptySubPage());
-        EXPECT_EQ(0u, m_buffer->m_subPageStartRowIdx);
-        EXPECT_EQ(9u, m_buffer->m_subPageEndRowIdx);
-        EXPECT_EQ(ALL_TYPES_ROWS, SubPageRows());
+        EXPECT_EQ(rows, SubPageRows());
+        // The sliced second batch after the whole one: the VOID column's cells stay NULL.
+        ASSERT_TRUE(m_buffer->MoveToNextNonEmptySubPage());
+        EXPECT_EQ(std::vector<std::vector<std::string>>(rows.begin() + 2, rows.end()), SubPageRows());
         EXPECT_FALSE(m_buffer->MoveToNextNonEmptySubPage());
     }
 }
@@ -195,10 +243,16 @@ TEST_F(ArrowRowSetBufferTest, SlicedTablesAndColumnsWithoutNulls)
 {
     // Rows 3 to 8, written from a slice: the writer carries the slice's offsets.
     const std::string stream = LoadFixture("sliced.arrows");
+    const std::vector<std::vector<std::string>> expected(ALL_TYPES_ROWS.begin() + 5, ALL_TYPES_ROWS.end());
+    // Text read in the batch starts at the slice's own offset.
+    m_buffer->m_isReadInPlace = true;
+    LoadInline({{BatchMessages(stream).at(0), 6}}, 2);
+    ASSERT_TRUE(m_buffer->MoveToNextNonEmptySubPage());
+    EXPECT_EQ(expected, SubPageRows());
+    m_buffer->m_isReadInPlace = false;
     LoadInline({{BatchMessages(stream).at(0), 6}}, 2);
     ASSERT_TRUE(m_buffer->MoveToNextNonEmptySubPage());
     EXPECT_EQ(2u, m_buffer->m_subPageStartRowIdx);
-    const std::vector<std::vector<std::string>> expected(ALL_TYPES_ROWS.begin() + 5, ALL_TYPES_ROWS.end());
     EXPECT_EQ(expected, SubPageRows());
     // The integer columns of these rows hold no NULL: their nulls strings stay empty.
     EXPECT_TRUE(m_buffer->m_fetchResultsResp.results.columns[1].byteVal.nulls.empty());
@@ -444,9 +498,9 @@ TEST_F(ArrowRowSetBufferTest, SchemaFromColumnDescriptions)
     const Case cases[] = {
         {hs2::TTypeId::TIMESTAMP_TYPE, "no error"},
         {hs2::TTypeId::DECIMAL_TYPE, "no error"},
-        {hs2::TTypeId::NULL_TYPE, "HY000|100|FenroServerReturnedUnknownDataTypeInRowSet|NULL_TYPE"},
-        {hs2::TTypeId::TIMESTAMPLOCALTZ_TYPE,
-         "HY000|100|FenroServerReturnedUnknownDataTypeInRowSet|TIMESTAMPLOCALTZ_TYPE"},
+        // VOID as Arrow's null type, TIMESTAMP_LTZ as the text the server sends.
+        {hs2::TTypeId::NULL_TYPE, "no error"},
+        {hs2::TTypeId::TIMESTAMPLOCALTZ_TYPE, "no error"},
         // Intervals come as text, as in a column set.
         {hs2::TTypeId::INTERVAL_DAY_TIME_TYPE, "no error"},
         {hs2::TTypeId::INTERVAL_YEAR_MONTH_TYPE, "no error"},
@@ -477,9 +531,29 @@ TEST_F(ArrowRowSetBufferTest, ThriftColumnSetsKeepTheBaseBehaviour)
     reply.results.columns[0].i32Val.nulls = std::string(1, '\x02');
     m_buffer->m_fetchResultsResp = reply;
     m_buffer->m_numRows = 3;
+    // Views into an earlier batch go with it.
+    m_buffer->m_isReadInPlace = true;
+    m_buffer->m_inPlaceValues.assign(1, FenroInPlaceValues{true, nullptr, nullptr, 3});
     m_buffer->NewRowSetFetched();
+    EXPECT_TRUE(m_buffer->m_inPlaceValues.empty());
     EXPECT_FALSE(m_buffer->m_isNullBitValidityBit);
     EXPECT_EQ((std::vector<std::string>{"0-3: 4 NULL 6"}), Walk());
+}
+
+TEST_F(ArrowRowSetBufferTest, InPlaceTextPastTheBatchIsAFetchError)
+{
+    m_buffer->m_isReadInPlace = true;
+    LoadInline({{BatchMessages(LoadFixture("all-types.arrows")).at(0), 9}});
+    ASSERT_TRUE(m_buffer->MoveToNextNonEmptySubPage());
+    FenroResultSetCurrentRowContext context;
+    context.m_currentBuffer = m_buffer.get();
+    const auto read = [&](talvo_uint64 in_row) {
+        context.m_currentRowIdx = in_row;
+        return std::string(FenroHS2TResultDataRetriever<FENRO_HS2_COLUMN_BASED, FENRO_C_STRING>::GetValue(context, 7));
+    };
+    EXPECT_EQ("zzz", read(7));
+    std::string value;
+    EXPECT_EQ("HY000|100|FenroGenericRSFetchError", TalvoTest::ErrorOf([&] { value = read(9); }));
 }
 
 TEST_F(ArrowRowSetBufferTest, DirectResultBatchesAreDecodedAtOnce)

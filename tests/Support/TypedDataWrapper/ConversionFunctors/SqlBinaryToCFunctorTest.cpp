@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 #include <sqlext.h>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace SqlBinaryToCFunctorTestScope
+{
+
 using namespace Talvo::Support;
 using namespace ConvTest;
 
@@ -123,3 +127,4 @@ TEST(SqlBinaryToCFunctorTest, GuidsAsTextAndStructure)
     EXPECT_EQ(0x0203, out.Data2);
     EXPECT_EQ(0x0D, out.Data4[7]);
 }
+}  // namespace SqlBinaryToCFunctorTestScope

@@ -7,6 +7,10 @@
 
 #include <cmath>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace SqlCharToCFunctorTestScope
+{
+
 using namespace Talvo::Support;
 using namespace ConvTest;
 
@@ -150,3 +154,4 @@ TEST(SqlCharToCFunctorTest, WideTextBeyondLatin1IsRefused)
     AutoPtr<SqlData> c = fx.Text(*fixedChar, "7");
     EXPECT_EQ("", fx.Convert(*c, *plainLong, 4).m_state);
 }
+}  // namespace SqlCharToCFunctorTestScope

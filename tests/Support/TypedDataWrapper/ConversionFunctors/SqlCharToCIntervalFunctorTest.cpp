@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 #include <sqlext.h>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace SqlCharToCIntervalFunctorTestScope
+{
+
 using namespace Talvo::Support;
 using namespace ConvTest;
 
@@ -111,3 +115,4 @@ TEST(SqlCharToCIntervalFunctorTest, Matrix)
         }
     }
 }
+}  // namespace SqlCharToCIntervalFunctorTestScope

@@ -14,6 +14,10 @@
 #include <cstdlib>
 #include <ctime>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace SqlDateTimeToCFunctorTestScope
+{
+
 using namespace Talvo::Support;
 using namespace ConvTest;
 
@@ -143,3 +147,4 @@ TEST(SqlDateTimeToCFunctorTest, TimeToTimestampTakesTodayInTheLocalZone)
     if (saved.empty()) unsetenv("TZ"); else setenv("TZ", saved.c_str(), 1);
     tzset();
 }
+}  // namespace SqlDateTimeToCFunctorTestScope

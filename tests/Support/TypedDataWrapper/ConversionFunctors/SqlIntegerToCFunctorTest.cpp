@@ -8,6 +8,10 @@
 
 #include <limits>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace SqlIntegerToCFunctorTestScope
+{
+
 using namespace Talvo::Support;
 using namespace ConvTest;
 
@@ -135,3 +139,4 @@ TEST(SqlIntegerToCFunctorTest, ValuesArriveInTheTargetType)
     EXPECT_EQ(SQL_TRUE, is.interval_sign);
     EXPECT_EQ(5u, is.intval.day_second.day);
 }
+}  // namespace SqlIntegerToCFunctorTestScope

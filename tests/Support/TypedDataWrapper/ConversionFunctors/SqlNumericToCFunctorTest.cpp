@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 #include <sqlext.h>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace SqlNumericToCFunctorTestScope
+{
+
 using namespace Talvo::Support;
 using namespace ConvTest;
 
@@ -117,3 +121,4 @@ TEST(SqlNumericToCFunctorTest, SwitchesAndStructures)
     EXPECT_EQ(12u, is.intval.day_second.second);
     EXPECT_EQ(345u, is.intval.day_second.fraction);
 }
+}  // namespace SqlNumericToCFunctorTestScope

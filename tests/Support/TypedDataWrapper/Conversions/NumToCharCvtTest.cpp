@@ -11,6 +11,10 @@
 #include <cmath>
 #include <limits>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace NumToCharCvtTestScope
+{
+
 using namespace Talvo::Support;
 using namespace ConvTest;
 
@@ -221,3 +225,4 @@ TEST_F(NumToCharCvtTest, ApproximateNumbersFromApplicationBuffers)
     EXPECT_TRUE(ApproxNumToCharCvt<float>().Convert(source, *target).IsNull());
     EXPECT_TRUE(target->IsNull());
 }
+}  // namespace NumToCharCvtTestScope

@@ -12,6 +12,10 @@
 
 #include <limits>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace NumToIntervalCvtTestScope
+{
+
 using namespace Talvo::Support;
 using namespace ConvTest;
 
@@ -110,3 +114,4 @@ TEST_F(NumToIntervalCvtTest, ExactNumbers)
     EXPECT_EQ("22015 large", Run(SQL_NUMERIC, Exact("5000000000"), SQL_INTERVAL_DAY, 9));
     EXPECT_EQ("22015 small", Run(SQL_NUMERIC, Exact("-5000000000"), SQL_INTERVAL_DAY, 9));
 }
+}  // namespace NumToIntervalCvtTestScope

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace TETHttpTransportTestScope
+{
+
 using namespace HttpTest;
 
 namespace
@@ -170,3 +174,4 @@ TEST(TETHttpTransportTest, LargestMessageHoldsThroughTheBody)
     client2->close();
 }
 }
+}  // namespace TETHttpTransportTestScope

@@ -22,6 +22,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+// The file's own names, apart from the other test files of its unity batch.
+namespace TSaslPlainServerTestScope
+{
+
 using namespace Talvo::ThriftExtension;
 namespace hs2 = apache::hive::service::cli::thrift;
 using apache::thrift::transport::TTransportException;
@@ -107,3 +111,4 @@ TEST(TSaslPlainServerTest, WrongPasswordIsRefusedByThePeer)
     }
 }
 }
+}  // namespace TSaslPlainServerTestScope

@@ -1,0 +1,26 @@
+#pragma once
+// Text helpers the driver's sources share: UTF-8 as the wide string, and an error's English text.
+
+#include "Support/PlatformAbstraction/talvo_wstring.h"
+
+#include <string>
+
+namespace Talvo
+{
+namespace Support
+{
+    class ErrorException;
+}
+
+namespace Fenro
+{
+    /// The UTF-8 bytes as a wide string.
+    inline Support::talvo_wstring Wide(const std::string& in_utf8)
+    {
+        return Support::talvo_wstring(in_utf8.data(), static_cast<talvo_int32>(in_utf8.size()), Support::ENC_UTF8);
+    }
+
+    /// The error's message in English (UTF-8), as logs and recorded statuses carry it.
+    std::string EnglishText(const Support::ErrorException& in_error);
+}
+}
