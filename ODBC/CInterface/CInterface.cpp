@@ -159,38 +159,53 @@ bool ProfileLogger::IsOn() const
 }
 
 FPExceptionDisabler::FPExceptionDisabler() :
-    m_isEnabled(g_enableFPExceptionDisabler.load()),
+    m_isEnabled(g_enableFPExceptionDisabler.load(std::memory_order_relaxed)),
     m_isHeld(false),
     m_isFlagsOnly(false),
     m_savedFlags(0),
     m_savedRounding(0),
     m_savedFlagBits()
 {
+    if (!m_isEnabled)
+    {
+        return;
+    }
+    if (!s_behaviourLogged.load(std::memory_order_relaxed) && !s_behaviourLogged.exchange(true))
+    {
+        TALVO_TRACE(3, "FPExceptionDisabler: FPExceptionDisabler enabled.");
+    }
+    // Every call passes here: with no flag raised (the usual case) there is nothing to keep.
+    m_savedFlags = std::fetestexcept(FE_ALL_EXCEPT);
+    if (0 != m_savedFlags)
+    {
+        KeepRaisedFlags();
+    }
+}
+
+void FPExceptionDisabler::KeepRaisedFlags()
+{
     std::memset(&m_savedEnvironment, 0, sizeof(m_savedEnvironment));
-    m_savedFlags = m_isEnabled ? std::fetestexcept(FE_ALL_EXCEPT) : 0;
-    if (0 != m_savedFlags && (0 == ::fegetexcept()) && (0 == std::fegetexceptflag(&m_savedFlagBits, FE_ALL_EXCEPT)))
+    if ((0 == ::fegetexcept()) && (0 == std::fegetexceptflag(&m_savedFlagBits, FE_ALL_EXCEPT)))
     {
         // No trap can fire, so nothing needs masking: only what the call changes is put back.
         m_isFlagsOnly = true;
         m_savedRounding = std::fegetround();
+        return;
     }
-    else if (0 != m_savedFlags)
+    errno = 0;
+    m_isHeld = (0 == std::feholdexcept(&m_savedEnvironment));
+    if (!m_isHeld)
     {
-        errno = 0;
-        m_isHeld = (0 == std::feholdexcept(&m_savedEnvironment));
-        if (!m_isHeld)
-        {
-            TALVO_TRACE(1, "DisableFPExceptions: feholdexcept failed: %s", std::strerror(errno));
-        }
-    }
-    if (m_isEnabled && !s_behaviourLogged.exchange(true))
-    {
-        TALVO_TRACE(3, "FPExceptionDisabler: FPExceptionDisabler enabled.");
+        TALVO_TRACE(1, "DisableFPExceptions: feholdexcept failed: %s", std::strerror(errno));
     }
 }
 
 FPExceptionDisabler::~FPExceptionDisabler()
 {
+    if (!m_isFlagsOnly && !m_isHeld)
+    {
+        return;
+    }
     if (m_isFlagsOnly)
     {
         // The same outcome as restoring the saved environment: the caller's flags exactly,

@@ -60,6 +60,9 @@ namespace ODBC
         ~FPExceptionDisabler();
 
     private:
+        /// Saves what the destructor restores when a flag was raised at entry.
+        void KeepRaisedFlags();
+
         fenv_t m_savedEnvironment;
         bool m_isEnabled;
         bool m_isHeld;

@@ -59,17 +59,22 @@ void FixedWidthCellConverter::SetTarget(SqlCData& in_target)
     m_cType = in_target.GetMetadata()->GetCType();
 }
 
-int FixedWidthCellConverter::ConvertFixedWidthType(SQLLEN* io_length, SQLLEN* io_indicator, talvo_int64 in_row)
+// Inlined into the row loop: a call per cell would save and restore the loop's registers.
+__attribute__((always_inline)) inline int FixedWidthCellConverter::ConvertFixedWidthType(SQLLEN* io_length,
+                                                                                         SQLLEN* io_indicator,
+                                                                                         talvo_int64 in_row)
 {
     m_sqlData->SetNull(false);
     const talvo_int64 total = m_result.RetrieveData(m_columnIndex, *m_sqlData, 0, -1);
     TALVO_ASSERT_MSG((SQL_NO_TOTAL == total) || (total >= 0),
                      "(SQL_NO_TOTAL == totalSourceLengthInBytes) || (totalSourceLengthInBytes >= 0)");
     const bool indeterminate = (SQL_NO_TOTAL == total) || (total > static_cast<talvo_int64>(m_sqlData->GetLength()));
-    AutoPtr<ConversionResult> result = m_converter->Convert(*m_sqlData, *m_cData);
-    if (!result.IsNull())
     {
-        result->Check(m_warningListener, m_columnIndex + 1, in_row, true);
+        AutoPtr<ConversionResult> result = m_converter->Convert(*m_sqlData, *m_cData);
+        if (!result.IsNull())
+        {
+            result->Check(m_warningListener, m_columnIndex + 1, in_row, true);
+        }
     }
     if (nullptr != io_length)
     {
@@ -98,9 +103,13 @@ Cursor::Cursor(Statement& in_statement, DSI::IResult* in_result, DiagManager* in
       m_restrictGetData(in_restrictGetData),
       m_dsiConnection(in_statement.GetParentConnection().GetDSIConnection()),
       m_typeConversionInfo(&m_dsiConnection->GetTypeConversionInfo()),
+      m_cTypes(&m_dsiConnection->GetSqlCDataTypeUtilities()),
+      m_semantics(Driver::GetDriverUnchecked()->GetSemantics()),
+      m_dsiStatement(in_statement.GetDSIStatement()),
       m_hasArdIdentity(false),
       m_ardIdentity(),
       m_ardChangeCount(0),
+      m_ardBindingChangeCount(0),
       m_lastGetDataColumn(0),
       m_lastGetDataOk(true),
       m_hasLastGetDataColumn(false),
@@ -182,7 +191,8 @@ void Cursor::CheckForIllegalConversion(talvo_int16 in_sqlType, talvo_int16 in_cT
 bool Cursor::CheckBoundColumns(AppDescriptor& in_ard)
 {
     const bool ardChanged = !m_hasArdIdentity || (m_ardIdentity != in_ard.GetIdentity());
-    if (!ardChanged && m_boundColumnsValidatedForFetch && (in_ard.GetChangeCount() == m_ardChangeCount))
+    if (!ardChanged && m_boundColumnsValidatedForFetch && (in_ard.GetChangeCount() == m_ardChangeCount) &&
+        (in_ard.GetBindingChangeCount() == m_ardBindingChangeCount))
     {
         return false;
     }
@@ -262,6 +272,7 @@ bool Cursor::CheckBoundColumns(AppDescriptor& in_ard)
         m_hasArdIdentity = true;
     }
     m_ardChangeCount = in_ard.GetChangeCount();
+    m_ardBindingChangeCount = in_ard.GetBindingChangeCount();
     m_boundColumnsValidatedForFetch = true;
     return anyChanged;
 }
@@ -322,6 +333,8 @@ void Cursor::CreateConverters()
         }
         cache.m_changed = false;
     }
+    // Until a binding changes: the next fetches keep these converters.
+    m_needToUpdateConvertersForBoundColumns = false;
 }
 
 void Cursor::SetBindingOffsets(AppDescriptor& in_ard)
@@ -337,11 +350,10 @@ void Cursor::SetBindingOffsets(AppDescriptor& in_ard)
     }
 }
 
-SQLUSMALLINT Cursor::FetchRow(talvo_uint64 in_rowInRowset)
+void Cursor::PrepareBoundCells()
 {
     TALVO_ASSERT_MSG(m_highestBoundRecord <= m_columnCount, "m_highestBoundRecord <= m_columnCount");
-    bool failed = false;
-    bool withInfo = false;
+    m_boundCells.clear();
     for (unsigned short column = 1; column <= m_highestBoundRecord; ++column)
     {
         RecordCache& cache = m_recordCaches[column];
@@ -350,70 +362,122 @@ SQLUSMALLINT Cursor::FetchRow(talvo_uint64 in_rowInRowset)
         {
             continue;
         }
-        SQLLEN* length = (nullptr != record->GetOctetLengthPtr())
-                             ? reinterpret_cast<SQLLEN*>(reinterpret_cast<talvo_uint8*>(record->GetOctetLengthPtr()) +
-                                                         record->GetLengthOffset())
-                             : nullptr;
-        SQLLEN* indicator = (nullptr != record->GetIndicatorPtr())
-                                ? reinterpret_cast<SQLLEN*>(reinterpret_cast<talvo_uint8*>(record->GetIndicatorPtr()) +
-                                                            record->GetLengthOffset())
+        BoundCell cell;
+        cell.m_column = column;
+        cell.m_record = record;
+        cell.m_data = &record->GetSqlCData();
+        cell.m_multipartConverter = cache.m_multipartConverter.Get();
+        cell.m_fixedWidthConverter = cache.m_fixedWidthConverter.Get();
+        cell.m_lengthBase = reinterpret_cast<talvo_uint8*>(record->GetOctetLengthPtr());
+        cell.m_indicatorBase = reinterpret_cast<talvo_uint8*>(record->GetIndicatorPtr());
+        cell.m_lengthOffset = record->GetLengthOffset();
+        cell.m_lengthStride = record->GetLengthStride();
+        cell.m_dataOffset = cell.m_data->GetOffset();
+        cell.m_dataStride = record->GetDataStride();
+        m_boundCells.push_back(cell);
+    }
+}
+
+void Cursor::FinishBoundCells()
+{
+    for (const BoundCell& cell : m_boundCells)
+    {
+        cell.m_record->SetLengthOffset(cell.m_lengthOffset);
+        cell.m_data->SetOffset(cell.m_dataOffset);
+    }
+}
+
+SQLUSMALLINT Cursor::FetchRow(talvo_uint64 in_rowInRowset)
+{
+    bool failed = false;
+    bool withInfo = false;
+    for (BoundCell& cell : m_boundCells)
+    {
+        SQLLEN* length =
+            (nullptr != cell.m_lengthBase) ? reinterpret_cast<SQLLEN*>(cell.m_lengthBase + cell.m_lengthOffset) : nullptr;
+        SQLLEN* indicator = (nullptr != cell.m_indicatorBase)
+                                ? reinterpret_cast<SQLLEN*>(cell.m_indicatorBase + cell.m_lengthOffset)
                                 : nullptr;
+        // The converters write at the target's offset.
+        cell.m_data->SetOffset(cell.m_dataOffset);
         int code = OUTPUT_CONVERTED;
-        if (!cache.m_multipartConverter.IsNull())
+        if (nullptr != cell.m_fixedWidthConverter)
         {
-            OutputDataMultipartConverter& converter = *cache.m_multipartConverter;
+            code = cell.m_fixedWidthConverter->ConvertFixedWidthType(length, indicator,
+                                                                    static_cast<talvo_int64>(in_rowInRowset));
+        }
+        else
+        {
+            OutputDataMultipartConverter& converter = *cell.m_multipartConverter;
             converter.Reset();
             converter.SetRowNumber(static_cast<talvo_int64>(in_rowInRowset));
             code = converter.GetStrategy()->Convert(length, indicator);
         }
-        else
+        if (OUTPUT_CONVERTED != code)
         {
-            code = cache.m_fixedWidthConverter->ConvertFixedWidthType(length, indicator,
-                                                                     static_cast<talvo_int64>(in_rowInRowset));
-        }
-        switch (code)
-        {
-            case OUTPUT_CONVERTED:
-                break;
-            case OUTPUT_NULL_NO_INDICATOR:
-                m_diagMgr->PostDataWarningOrError(DataWarningOrError(
-                    true, DIAG_INDICATOR_VAR_REQD, "NullIndPtrNotSupplied", static_cast<talvo_int64>(in_rowInRowset), column));
-                failed = true;
-                break;
-            case OUTPUT_TRUNCATED:
-                OnTruncation(in_rowInRowset, column);
+            if (OUTPUT_TRUNCATED == code)
+            {
+                OnTruncation(in_rowInRowset, cell.m_column);
                 withInfo = true;
-                break;
-            default:
+            }
+            else if (OUTPUT_NULL_NO_INDICATOR == code)
+            {
+                m_diagMgr->PostDataWarningOrError(DataWarningOrError(true, DIAG_INDICATOR_VAR_REQD, "NullIndPtrNotSupplied",
+                                                                     static_cast<talvo_int64>(in_rowInRowset),
+                                                                     cell.m_column));
+                failed = true;
+            }
+            else
+            {
                 TALVO_ASSERT_MSG(false, "Invalid enum value %lld", static_cast<long long>(code));
+            }
         }
-        record->SetLengthOffset(record->GetLengthOffset() + record->GetLengthStride());
-        SqlCData& data = record->GetSqlCData();
-        data.SetOffset(data.GetOffset() + record->GetDataStride());
+        cell.m_lengthOffset += cell.m_lengthStride;
+        cell.m_dataOffset += cell.m_dataStride;
     }
     return failed ? SQL_ROW_ERROR : (withInfo ? SQL_ROW_SUCCESS_WITH_INFO : SQL_ROW_SUCCESS);
+}
+
+namespace
+{
+    // Refusals of SQLGetData, out of the checks' way: the checks run on every call.
+    [[noreturn]] __attribute__((noinline, cold)) void CursorRefuseGetData(DiagState in_state, const char* in_key,
+                                                                      unsigned short in_column)
+    {
+        TALVO_THROW(ErrorException(in_state, ODBC_ERROR, in_key, 0, in_column));
+    }
+
+    [[noreturn]] __attribute__((noinline, cold)) void CursorRefuseGetDataPosition()
+    {
+        TALVO_THROW(ErrorException(DIAG_INVALID_CURSOR_STATE, ODBC_ERROR, "InvalidCursorPos"));
+    }
+
+    [[noreturn]] __attribute__((noinline, cold)) void CursorRefuseBookmarkColumn(bool in_useBookmarks)
+    {
+        TALVO_ASSERT_MSG(!in_useBookmarks,
+                         "We don't support bookmarks yet. It should be impossible to enable the related statement property");
+        TALVO_THROW(ErrorException(DIAG_INVALID_DSCPTR_INDEX, ODBC_ERROR, "BookmarkColumnNotSupported"));
+    }
 }
 
 void Cursor::CheckForGetDataErrors(unsigned short in_column)
 {
     if (0 == in_column)
     {
-        TALVO_ASSERT_MSG(!m_useBookmarks,
-                         "We don't support bookmarks yet. It should be impossible to enable the related statement property");
-        TALVO_THROW(ErrorException(DIAG_INVALID_DSCPTR_INDEX, ODBC_ERROR, "BookmarkColumnNotSupported"));
+        CursorRefuseBookmarkColumn(m_useBookmarks);
     }
     if ((in_column > m_columnCount) || (in_column >= m_getDataAllowed.size()) || (0 == m_getDataAllowed[in_column]))
     {
-        TALVO_THROW(ErrorException(DIAG_INVALID_DSCPTR_INDEX, ODBC_ERROR, "InvalidColNumInResultSet", 0, in_column));
+        CursorRefuseGetData(DIAG_INVALID_DSCPTR_INDEX, "InvalidColNumInResultSet", in_column);
     }
     if (m_restrictGetData && (m_lastGetDataColumn > in_column))
     {
         m_lastGetDataOk = false;
-        TALVO_THROW(ErrorException(DIAG_INVALID_DSCPTR_INDEX, ODBC_ERROR, "NotAllowedToGetSpecifiedColumn", 0, in_column));
+        CursorRefuseGetData(DIAG_INVALID_DSCPTR_INDEX, "NotAllowedToGetSpecifiedColumn", in_column);
     }
     if (IN_RESULT_SET != m_location)
     {
-        TALVO_THROW(ErrorException(DIAG_INVALID_CURSOR_STATE, ODBC_ERROR, "InvalidCursorPos"));
+        CursorRefuseGetDataPosition();
     }
 }
 
@@ -507,11 +571,13 @@ bool Cursor::ResolveGetDataTarget(AppDescriptor& in_ard, unsigned short in_colum
             m_hasArdIdentity = true;
             m_ardChangeCount = in_ard.GetChangeCount();
             m_boundColumnsValidatedForFetch = false;
+            m_needToUpdateConvertersForBoundColumns = true;
         }
         else if (in_ard.GetChangeCount() != m_ardChangeCount)
         {
             m_ardChangeCount = in_ard.GetChangeCount();
             m_boundColumnsValidatedForFetch = false;
+            m_needToUpdateConvertersForBoundColumns = true;
         }
     }
     else if (cache.m_cData.IsNull())
@@ -546,8 +612,12 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
                           SQLPOINTER out_targetValue, SQLLEN in_bufferLength, SQLLEN* io_strLenOrInd)
 {
     CheckForGetDataErrors(in_column);
-    const bool changed = ResolveGetDataTarget(in_ard, in_column, in_targetType);
     GetDataCache& cache = m_getDataCaches[in_column - 1];
+    // The same concrete C type as this column's last call needs no resolving.
+    const bool sameTarget = (SQL_C_DEFAULT != in_targetType) && (SQL_ARD_TYPE != in_targetType) &&
+                            !cache.m_cData.IsNull() && cache.m_cTypeValid && (cache.m_cType == in_targetType) &&
+                            !cache.m_ardBindingValid;
+    const bool changed = !sameTarget && ResolveGetDataTarget(in_ard, in_column, in_targetType);
     SqlCData& target = *cache.m_cData;
     const talvo_int16 cType = target.GetMetadata()->GetCType();
     cache.m_cType = cType;
@@ -561,8 +631,7 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
     }
 
     const ColumnTypeInfo& column = m_columnTypeInfo[in_column - 1];
-    Driver::GetDriverUnchecked()->GetSemantics()->SqlGetDataPreHook(*m_statement.GetDSIStatement(), in_column,
-                                                                   *column.m_metadata, target);
+    m_semantics->SqlGetDataPreHook(*m_dsiStatement, in_column, *column.m_metadata, target);
     // A fixed-size target ignores the buffer length, so only text and bytes can be probed: a
     // zero length for an integer must not make every call a probe that never ends in no data.
     const bool probe = (0 == in_bufferLength) && cache.m_multipartConverter.IsNull() &&
@@ -610,8 +679,8 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
     }
     else
     {
-        const SqlCDataTypeUtilities& cTypes = m_dsiConnection->GetSqlCDataTypeUtilities();
-        const bool multipart = column.m_isCharacterOrBinary && ((SQL_C_DEFAULT == cType) || cTypes.IsCharacterOrBinaryType(cType));
+        const bool multipart =
+            column.m_isCharacterOrBinary && ((SQL_C_DEFAULT == cType) || m_cTypes->IsCharacterOrBinaryType(cType));
         if (multipart)
         {
             if (!cache.m_multipartConverter.IsNull())

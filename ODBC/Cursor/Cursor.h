@@ -17,11 +17,14 @@ namespace DSI
 {
     class IConnection;
     class IResult;
+    class IStatement;
+    class ODBCSemantics;
 }
 namespace Support
 {
     class ISqlToCConverter;
     class SqlCData;
+    class SqlCDataTypeUtilities;
     class SqlData;
     class SqlTypeMetadata;
     class TypeConversionInfo;
@@ -83,8 +86,14 @@ namespace ODBC
         bool CheckBoundColumns(AppDescriptor& in_ard);
         /// Builds the converters of the changed bound columns.
         void CreateConverters();
-        /// Converts the current row into row in_rowInRowset of the bindings; its row status.
+        /// Takes each bound column's converter and buffer positions once for the next rowset;
+        /// call after SetBindingOffsets and CreateConverters.
+        void PrepareBoundCells();
+        /// Converts the current row into the next row of the bindings (row in_rowInRowset of
+        /// the rowset, as diagnostics name it); its row status.
         SQLUSMALLINT FetchRow(talvo_uint64 in_rowInRowset);
+        /// Leaves each bound record at the position after the last row fetched.
+        void FinishBoundCells();
         /// 07006 "DataConvNotSupported" when the SQL type cannot reach the C type.
         void CheckForIllegalConversion(talvo_int16 in_sqlType, talvo_int16 in_cType, unsigned short in_column);
 
@@ -128,6 +137,24 @@ namespace ODBC
         virtual void CheckForGetDataErrors(unsigned short in_column);
         virtual void FlushTruncationWarnings() = 0;
 
+        /// A bound column of the rowset being fetched: what FetchRow needs per cell, taken from
+        /// the record and the cache once per rowset.
+        struct BoundCell
+        {
+            unsigned short m_column;
+            AppDescriptorRecord* m_record;
+            Support::SqlCData* m_data;
+            OutputDataMultipartConverter* m_multipartConverter;
+            FixedWidthCellConverter* m_fixedWidthConverter;
+            /// The octet-length and indicator pointers as bound (null when not bound).
+            talvo_uint8* m_lengthBase;
+            talvo_uint8* m_indicatorBase;
+            talvo_int64 m_lengthOffset;
+            talvo_int64 m_lengthStride;
+            talvo_int64 m_dataOffset;
+            talvo_int64 m_dataStride;
+        };
+
         /// One per column read with SQLGetData: its target and converters, kept across rows.
         struct GetDataCache
         {
@@ -157,16 +184,23 @@ namespace ODBC
         std::vector<ColumnTypeInfo> m_columnTypeInfo;
         unsigned short m_highestBoundRecord;
         std::vector<RecordCache> m_recordCaches;
+        std::vector<BoundCell> m_boundCells;
         std::vector<GetDataCache> m_getDataCaches;
         Location m_location;
         bool m_useBookmarks;
         bool m_restrictGetData;
         DSI::IConnection* m_dsiConnection;
         Support::TypeConversionInfo* m_typeConversionInfo;
+        // Looked up once: SQLGetData uses them on every call.
+        const Support::SqlCDataTypeUtilities* m_cTypes;
+        DSI::ODBCSemantics* m_semantics;
+        DSI::IStatement* m_dsiStatement;
         bool m_hasArdIdentity;
         UUID m_ardIdentity;
         std::vector<talvo_uint8> m_getDataAllowed;
         talvo_uint64 m_ardChangeCount;
+        /// The ARD's count of buffers bound or unbound when the bindings were last checked.
+        talvo_uint64 m_ardBindingChangeCount;
         unsigned short m_lastGetDataColumn;
         bool m_lastGetDataOk;
         bool m_hasLastGetDataColumn;

@@ -202,6 +202,7 @@ SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in
     {
         CreateConverters();
     }
+    PrepareBoundCells();
     m_numTruncatedCells = 0;
     if (2 <= size)
     {
@@ -217,6 +218,7 @@ SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in
         if (!m_result->Move(DSI::DSI_DIR_NEXT, 0))
         {
             m_location = AFTER_RESULT_SET;
+            FinishBoundCells();
             FlushTruncationWarnings();
             if (1 == row)
             {
@@ -248,6 +250,7 @@ SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in
             io_rowStatusArray[row - 1] = status;
         }
     }
+    FinishBoundCells();
     FlushTruncationWarnings();
     if (nullptr != out_rowsFetched)
     {
@@ -266,11 +269,20 @@ SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in
     return withInfo ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
 }
 
+namespace
+{
+    // Out of the way of the check that every SQLGetData call makes.
+    [[noreturn]] __attribute__((noinline, cold)) void RefuseGetDataInRowset(unsigned short in_column)
+    {
+        TALVO_THROW(ErrorException(DIAG_INVALID_CURSOR_POS, ODBC_ERROR, "InvalidCursorPos", 0, in_column));
+    }
+}
+
 void ForwardOnlyCursor::CheckForGetDataErrors(unsigned short in_column)
 {
     if (2 <= m_rowsetRowCount)
     {
-        TALVO_THROW(ErrorException(DIAG_INVALID_CURSOR_POS, ODBC_ERROR, "InvalidCursorPos", 0, in_column));
+        RefuseGetDataInRowset(in_column);
     }
     Cursor::CheckForGetDataErrors(in_column);
 }

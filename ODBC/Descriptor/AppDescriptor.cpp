@@ -74,7 +74,8 @@ AppDescriptor::AppDescriptor(IMessageSource* in_messageSource, ILogger* in_log, 
       m_dsiConnection(in_parent->GetDSIConnection()),
       m_identity(),
       m_recordChangeCounts(1, 1),
-      m_changeCount(0)
+      m_changeCount(0),
+      m_bindingChangeCount(0)
 {
     uuid_gen(&m_identity);
     m_header.SetCount(0);

@@ -63,12 +63,16 @@ namespace ODBC
 
         /// Raises the change counts of one record and of the descriptor.
         void OnRecordChanged(unsigned short in_recNumber);
+        /// A record's buffer became bound or unbound (its data pointer set from or to null). A
+        /// new address alone is read at every fetch and counts nothing.
+        void OnBindingChanged() { ++m_bindingChangeCount; }
 
         bool HasBookmarkRecord() const { return m_hasBookmarkRecord; }
         const std::vector<AppDescriptorRecord*>& GetRecords() const { return m_records; }
         const UUID& GetIdentity() const { return m_identity; }
         const std::vector<talvo_uint64>& GetRecordChangeCounts() const { return m_recordChangeCounts; }
         talvo_uint64 GetChangeCount() const { return m_changeCount; }
+        talvo_uint64 GetBindingChangeCount() const { return m_bindingChangeCount; }
         /// The bind offset captured when a fetch or execution starts.
         talvo_int64 GetBindOffset() const { return m_bindOffset; }
         void SetBindOffset(talvo_int64 in_offset) { m_bindOffset = in_offset; }
@@ -94,6 +98,7 @@ namespace ODBC
         UUID m_identity;
         std::vector<talvo_uint64> m_recordChangeCounts;
         talvo_uint64 m_changeCount;
+        talvo_uint64 m_bindingChangeCount;
     };
 }
 }

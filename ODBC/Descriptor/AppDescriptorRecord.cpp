@@ -127,6 +127,7 @@ void AppDescriptorRecord::SetField(IWarningListener* /*in_listener*/, short in_f
     TALVO_ASSERT_MSG(nullptr != m_parent, "SetField called on default record.");
     SqlCTypeMetadata& metadata = *m_data->GetMetadata();
     bool changed = false;
+    const bool wasBound = (nullptr != m_data->GetDataPointer());
     switch (in_fieldId)
     {
         case SQL_DESC_CONCISE_TYPE:
@@ -232,6 +233,10 @@ void AppDescriptorRecord::SetField(IWarningListener* /*in_listener*/, short in_f
     {
         OnChanged();
     }
+    if (wasBound != (nullptr != m_data->GetDataPointer()))
+    {
+        m_parent->OnBindingChanged();
+    }
 }
 
 void AppDescriptorRecord::GetField(IWarningListener* /*in_listener*/, short in_fieldId, void* out_value,
@@ -265,11 +270,16 @@ void AppDescriptorRecord::SetCustomField(IWarningListener* /*in_listener*/, shor
     SqlCTypeMetadata& metadata = *m_data->GetMetadata();
     const AttributeData* current = metadata.GetField(in_fieldId);
     const bool changed = (nullptr == current) || (*current != *value);
+    const bool wasBound = (nullptr != m_data->GetDataPointer());
     metadata.SetField(in_fieldId, std::move(value));
     m_data->DetachBuffer();
     if (changed)
     {
         OnChanged();
+    }
+    if (wasBound)
+    {
+        m_parent->OnBindingChanged();
     }
 }
 

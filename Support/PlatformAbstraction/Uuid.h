@@ -3,6 +3,7 @@
 
 #include "Tools/TalvoTypes.h"
 
+#include <cstring>
 #include <string>
 
 namespace Talvo
@@ -15,14 +16,8 @@ namespace Talvo
 
     inline bool operator==(const UUID& in_left, const UUID& in_right)
     {
-        for (int i = 0; i < 16; ++i)
-        {
-            if (in_left.bytes[i] != in_right.bytes[i])
-            {
-                return false;
-            }
-        }
-        return true;
+        // Compiled to two word compares: a cursor compares its ARD's identity on every fetch.
+        return 0 == std::memcmp(in_left.bytes, in_right.bytes, sizeof(in_left.bytes));
     }
 
     inline bool operator!=(const UUID& in_left, const UUID& in_right)

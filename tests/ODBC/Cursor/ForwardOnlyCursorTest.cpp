@@ -340,6 +340,58 @@ TEST_F(ForwardOnlyCursorTest, RowWiseBindingAtABindOffset)
     EXPECT_EQ(0, std::memcmp(untouched.data(), rows.Data(), untouched.size()));
 }
 
+TEST_F(ForwardOnlyCursorTest, EachRowsetFollowsTheBindingsOfItsFetch)
+{
+    // Column-wise, two rows a fetch; each step changes the bindings before its fetch.
+    Guarded ids(2 * sizeof(SQLINTEGER));
+    Guarded idLengths(2 * sizeof(SQLLEN));
+    Guarded idIndicators(2 * sizeof(SQLLEN));
+    Guarded names(2 * 8);
+    Guarded otherNames(4 * 8);
+    Guarded nameIndicators(4 * sizeof(SQLLEN));
+    AppDescriptor& ard = *m_real->GetARD();
+    SQLLEN bindOffset = 0;
+    ard.SetHeaderField(SQL_DESC_BIND_OFFSET_PTR, &bindOffset);
+    ard.SqlBindCol(1, SQL_C_SLONG, ids.Data(), 0, idLengths.As<SQLLEN>(), idIndicators.As<SQLLEN>());
+    ard.SqlBindCol(2, SQL_C_CHAR, names.Data(), 8, nullptr, nameIndicators.As<SQLLEN>());
+    MakeCursor();
+
+    ASSERT_EQ(SQL_SUCCESS, Fetch(2, nullptr, nullptr));
+    EXPECT_EQ(1, ids.As<SQLINTEGER>()[0]);
+    EXPECT_EQ(2, ids.As<SQLINTEGER>()[1]);
+    EXPECT_EQ(static_cast<SQLLEN>(sizeof(SQLINTEGER)), idLengths.As<SQLLEN>()[1]);
+    // A separate indicator learns only that the value is not NULL.
+    EXPECT_EQ(0, idIndicators.As<SQLLEN>()[1]);
+    EXPECT_STREQ("alpha", names.As<char>());
+    EXPECT_STREQ("beta", names.As<char>() + 8);
+
+    // Column 2 moves to another buffer: rows 3 and 4 land there, the first buffer keeps rows 1 and 2.
+    ard.SqlBindCol(2, SQL_C_CHAR, otherNames.Data(), 8, nullptr, nameIndicators.As<SQLLEN>());
+    ASSERT_EQ(SQL_SUCCESS, Fetch(2, nullptr, nullptr));
+    EXPECT_EQ(3, ids.As<SQLINTEGER>()[0]);
+    EXPECT_EQ(4, ids.As<SQLINTEGER>()[1]);
+    EXPECT_EQ(SQL_NULL_DATA, nameIndicators.As<SQLLEN>()[0]);
+    EXPECT_STREQ("delta", otherNames.As<char>() + 8);
+    EXPECT_STREQ("alpha", names.As<char>());
+
+    // Column 1 unbound and the bind offset moved by two rows: row 5 goes to the third row of
+    // the other buffer and its indicator, the ids stay.
+    ard.SqlBindCol(1, SQL_C_SLONG, nullptr, 0, nullptr, nullptr);
+    bindOffset = 2 * 8;
+    ard.SetHeaderField(SQL_DESC_BIND_OFFSET_PTR, &bindOffset);
+    SQLLEN* indicators = nameIndicators.As<SQLLEN>();
+    const SQLLEN lengthShift = bindOffset / static_cast<SQLLEN>(sizeof(SQLLEN));
+    indicators[lengthShift] = 99;
+    SQLULEN fetched = 0;
+    ASSERT_EQ(SQL_SUCCESS, Fetch(2, nullptr, &fetched));
+    EXPECT_EQ(1u, fetched);
+    EXPECT_STREQ("epsilon", otherNames.As<char>() + 16);
+    EXPECT_EQ(0, indicators[lengthShift]);
+    EXPECT_EQ(3, ids.As<SQLINTEGER>()[0]);
+    EXPECT_TRUE(ids.GuardsIntact() && idLengths.GuardsIntact() && idIndicators.GuardsIntact() && names.GuardsIntact() &&
+                otherNames.GuardsIntact() && nameIndicators.GuardsIntact());
+}
+
 TEST_F(ForwardOnlyCursorTest, RowLimitCutsTheRowsetAndStillReportsNoRows)
 {
     ASSERT_NO_THROW(m_real->GetAttributes()->SetAttribute(SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(3), 0));
@@ -638,6 +690,68 @@ TEST_F(CursorGetDataTest, TypeCannotChangeBetweenPieces)
     char text[16];
     EXPECT_EQ(SQL_SUCCESS, Get(1, SQL_ARD_TYPE, text, sizeof(text), &length));
     EXPECT_STREQ("5", text);
+}
+
+TEST_F(CursorGetDataTest, TargetTypeChangesFromRowToRow)
+{
+    // One column read row after row while its target type changes: each call must convert to
+    // the type it names, whatever the previous row asked for.
+    char bound[16];
+    m_real->GetARD()->SqlBindCol(1, SQL_C_CHAR, bound, sizeof(bound), nullptr, nullptr);
+    MakeCursor();
+    const struct
+    {
+        SQLSMALLINT m_type;
+        const char* m_text;
+        SQLINTEGER m_number;
+    } rows[] = {
+        {SQL_C_SLONG, nullptr, 1},   {SQL_C_SLONG, nullptr, 2}, {SQL_C_CHAR, "3", 0},
+        {SQL_ARD_TYPE, "4", 0},      {SQL_C_SLONG, nullptr, 5},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.m_type);
+        ASSERT_EQ(SQL_SUCCESS, Fetch(1, nullptr, nullptr));
+        union
+        {
+            char m_text[16];
+            SQLINTEGER m_number;
+        } value;
+        std::memset(&value, 0, sizeof(value));
+        SQLLEN length = 0;
+        ASSERT_EQ(SQL_SUCCESS, Get(1, row.m_type, &value, sizeof(value), &length));
+        if (nullptr != row.m_text)
+        {
+            EXPECT_STREQ(row.m_text, value.m_text);
+            EXPECT_EQ(1, length);
+        }
+        else
+        {
+            EXPECT_EQ(row.m_number, value.m_number);
+            EXPECT_EQ(static_cast<SQLLEN>(sizeof(SQLINTEGER)), length);
+        }
+    }
+    MakeResult();
+    MakeCursor();
+    // SQL_C_DEFAULT after a concrete type: the column's default C type (SQL_C_SLONG here).
+    const SQLSMALLINT types[] = {SQL_C_CHAR, SQL_C_DEFAULT};
+    for (SQLINTEGER id = 1; id <= 2; ++id)
+    {
+        ASSERT_EQ(SQL_SUCCESS, Fetch(1, nullptr, nullptr));
+        char value[16] = {};
+        SQLLEN length = 0;
+        ASSERT_EQ(SQL_SUCCESS, Get(1, types[id - 1], value, sizeof(value), &length));
+        if (SQL_C_CHAR == types[id - 1])
+        {
+            EXPECT_STREQ("1", value);
+        }
+        else
+        {
+            SQLINTEGER number = 0;
+            std::memcpy(&number, value, sizeof(number));
+            EXPECT_EQ(id, number);
+        }
+    }
 }
 
 TEST_F(CursorGetDataTest, NoColumnAfterARowsetOfSeveralRows)
