@@ -13,3 +13,20 @@ add_link_options(-fsanitize=address,undefined)
 # (scripts/test.sh), and building them here again would only cost time.
 set(TALVO_BUILD_TESTS OFF)
 set(TALVO_BUILD_BENCH OFF)
+
+# Sources no fuzz target exercises: the SQL and C conversion tables, linked only because the
+# libraries the targets use reach them. They keep the coverage hooks but not the address and
+# undefined-behaviour checks, which make their compile four times longer at -O2. A fuzz target
+# for conversions takes its sources off this list.
+set(TALVO_FUZZ_UNCHECKED_SOURCES
+    Support/TypedDataWrapper/Conversions/CToSqlRowsApprox.cpp
+    Support/TypedDataWrapper/Conversions/CToSqlRowsBigintShort.cpp
+    Support/TypedDataWrapper/Conversions/CToSqlRowsBitBinary.cpp
+    Support/TypedDataWrapper/Conversions/CToSqlRowsCharacter.cpp
+    Support/TypedDataWrapper/Conversions/CToSqlRowsDateTimeGuid.cpp
+    Support/TypedDataWrapper/Conversions/CToSqlRowsIntervalDayHour.cpp
+    Support/TypedDataWrapper/Conversions/CToSqlRowsIntervalMinuteYear.cpp
+    Support/TypedDataWrapper/Conversions/CToSqlRowsNumericTiny.cpp
+    Support/TypedDataWrapper/Conversions/CToSqlRowsShortLong.cpp
+    Support/TypedDataWrapper/Conversions/SqlToCConverterTable.cpp
+    Support/TypedDataWrapper/Conversions/SqlToSqlConverterTable.cpp)
