@@ -10,6 +10,7 @@
 #include "DSI/Core/IStatement.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtSortedResultSet.h"
+#include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/TypedDataWrapper/AttributeData.h"

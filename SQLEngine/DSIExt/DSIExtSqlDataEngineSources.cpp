@@ -6,6 +6,7 @@
 #include "SQLEngine/Metadata/DSIExtMetadataHelper.h"
 #include "SQLEngine/Metadata/DSIExtNameOnlyMetadataSources.h"
 #include "SQLEngine/Metadata/DSIExtTablesMetadataSource.h"
+#include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/Exceptions/ErrorComponents.h"
 
