@@ -441,12 +441,6 @@ SQLUSMALLINT Cursor::FetchRow(talvo_uint64 in_rowInRowset)
 namespace
 {
     // Refusals of SQLGetData, out of the checks' way: the checks run on every call.
-    [[noreturn]] __attribute__((noinline, cold)) void CursorRefuseGetData(DiagState in_state, const char* in_key,
-                                                                      unsigned short in_column)
-    {
-        TALVO_THROW(ErrorException(in_state, ODBC_ERROR, in_key, 0, in_column));
-    }
-
     [[noreturn]] __attribute__((noinline, cold)) void CursorRefuseGetDataPosition()
     {
         TALVO_THROW(ErrorException(DIAG_INVALID_CURSOR_STATE, ODBC_ERROR, "InvalidCursorPos"));
@@ -460,6 +454,12 @@ namespace
     }
 }
 
+__attribute__((noinline, cold)) void Cursor::RefuseGetData(DiagState in_state, const char* in_key,
+                                                         unsigned short in_column)
+{
+    TALVO_THROW(ErrorException(in_state, ODBC_ERROR, in_key, 0, in_column));
+}
+
 void Cursor::CheckForGetDataErrors(unsigned short in_column)
 {
     if (0 == in_column)
@@ -468,12 +468,12 @@ void Cursor::CheckForGetDataErrors(unsigned short in_column)
     }
     if ((in_column > m_columnCount) || (in_column >= m_getDataAllowed.size()) || (0 == m_getDataAllowed[in_column]))
     {
-        CursorRefuseGetData(DIAG_INVALID_DSCPTR_INDEX, "InvalidColNumInResultSet", in_column);
+        RefuseGetData(DIAG_INVALID_DSCPTR_INDEX, "InvalidColNumInResultSet", in_column);
     }
     if (m_restrictGetData && (m_lastGetDataColumn > in_column))
     {
         m_lastGetDataOk = false;
-        CursorRefuseGetData(DIAG_INVALID_DSCPTR_INDEX, "NotAllowedToGetSpecifiedColumn", in_column);
+        RefuseGetData(DIAG_INVALID_DSCPTR_INDEX, "NotAllowedToGetSpecifiedColumn", in_column);
     }
     if (IN_RESULT_SET != m_location)
     {

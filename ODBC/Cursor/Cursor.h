@@ -5,6 +5,7 @@
 
 #include "ODBC/DataProcessing/OutputDataMultipartConverter.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/Exceptions/DiagState.h"
 #include "Support/PlatformAbstraction/Uuid.h"
 
 #include <sqltypes.h>
@@ -135,6 +136,10 @@ namespace ODBC
         virtual void OnTruncation(talvo_uint64 in_row, unsigned short in_column) = 0;
         /// Refuses SQLGetData on a column it may not read now.
         virtual void CheckForGetDataErrors(unsigned short in_column);
+        /// Throws a SQLGetData refusal naming the column; kept out of line, off the checks'
+        /// path that every call takes.
+        [[noreturn]] static void RefuseGetData(Support::DiagState in_state, const char* in_key,
+                                               unsigned short in_column);
         virtual void FlushTruncationWarnings() = 0;
 
         /// A bound column of the rowset being fetched: what FetchRow needs per cell, taken from

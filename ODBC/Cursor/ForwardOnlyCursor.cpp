@@ -269,20 +269,11 @@ SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in
     return withInfo ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
 }
 
-namespace
-{
-    // Out of the way of the check that every SQLGetData call makes.
-    [[noreturn]] __attribute__((noinline, cold)) void RefuseGetDataInRowset(unsigned short in_column)
-    {
-        TALVO_THROW(ErrorException(DIAG_INVALID_CURSOR_POS, ODBC_ERROR, "InvalidCursorPos", 0, in_column));
-    }
-}
-
 void ForwardOnlyCursor::CheckForGetDataErrors(unsigned short in_column)
 {
     if (2 <= m_rowsetRowCount)
     {
-        RefuseGetDataInRowset(in_column);
+        RefuseGetData(DIAG_INVALID_CURSOR_POS, "InvalidCursorPos", in_column);
     }
     Cursor::CheckForGetDataErrors(in_column);
 }

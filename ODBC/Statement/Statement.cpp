@@ -50,16 +50,6 @@ namespace
     {
         return 0 == in_text.compare(0, std::char_traits<char>::length(in_prefix), in_prefix);
     }
-
-    /// Whether the log or the trace takes entrance records: tested before the record's call,
-    /// which every statement call (a fetch per row, say) would otherwise pay with logging off.
-    bool EntranceRecordsOn(ILogger* in_log)
-    {
-        static const LogLevel s_logThreshold = Impl::GetLoggerThreshold(Impl::LAT_FUNCTION_ENTRANCE);
-        static const int s_traceThreshold = Impl::GetTraceThreshold(Impl::LAT_FUNCTION_ENTRANCE);
-        return ((nullptr != in_log) && (s_logThreshold <= in_log->GetLogLevel())) ||
-               (s_traceThreshold <= talvo_trace_level());
-    }
 }
 
 void Statement::SetFactory(Factory in_factory)
@@ -413,10 +403,7 @@ SQLRETURN Statement::NonCancelable(const char* in_function, bool in_clearDiagnos
         CriticalSectionLock cancelLock(m_cancelCriticalSection);
         ClearPendingCancel();
         m_isInCancelableFunction = false;
-        if (EntranceRecordsOn(m_log))
-        {
-            TALVO_LOG_FUNCTION_ENTRANCE(m_log, NS, "Statement", in_function);
-        }
+        TALVO_LOG_FUNCTION_ENTRANCE(m_log, NS, "Statement", in_function);
         if (in_clearDiagnostics)
         {
             m_diagMgr.Clear();
@@ -447,10 +434,7 @@ SQLRETURN Statement::Cancelable(const char* in_function, const char* in_stepMess
         {
             StepUtilities::SendStepMessage(in_stepMessage);
         }
-        if (EntranceRecordsOn(m_log))
-        {
-            TALVO_LOG_FUNCTION_ENTRANCE(m_log, NS, "Statement", in_function);
-        }
+        TALVO_LOG_FUNCTION_ENTRANCE(m_log, NS, "Statement", in_function);
         m_diagMgr.Clear();
         result = in_body();
     }

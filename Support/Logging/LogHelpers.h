@@ -2,6 +2,7 @@
 // Sends one message to a log and, when asked, to the debug trace.
 
 #include "Support/Logging/ILogger.h"
+#include "Tools/TalvoTrace.h"
 
 namespace Talvo
 {
@@ -21,6 +22,18 @@ namespace Impl
         /// "+++++ enter +++++"; the format is not used.
         LAT_FUNCTION_ENTRANCE = 6
     };
+
+    /// The thresholds of a function's entrance record, for the log and for the trace.
+    constexpr LogLevel FUNCTION_ENTRANCE_LOG_THRESHOLD = LOG_TRACE;
+    constexpr int FUNCTION_ENTRANCE_TRACE_THRESHOLD = 4;
+
+    /// Whether a function's entrance record goes anywhere; TALVO_LOG_FUNCTION_ENTRANCE asks
+    /// inline, so with logging off an entrance costs a compare or two instead of a call.
+    inline bool IsFunctionEntranceOn(const ILogger* in_log)
+    {
+        return ((nullptr != in_log) && (FUNCTION_ENTRANCE_LOG_THRESHOLD <= in_log->GetLogLevel())) ||
+               (FUNCTION_ENTRANCE_TRACE_THRESHOLD <= talvo_trace_level());
+    }
 
     /// Lowest logger level that writes a record of in_type (1, 2, 3, 4, 5, 6, 6).
     LogLevel GetLoggerThreshold(LogAndTr4ceType in_type);
@@ -81,8 +94,16 @@ namespace Impl
     ::Talvo::Support::Impl::LogAndOrTr4ce((log), ::Talvo::Support::Impl::LAT_DEBUG, true, __FILE__, (ns), (cls), (fn), __LINE__, __VA_ARGS__)
 #define TALVO_LOG_TRACE(log, ns, cls, fn, ...) \
     ::Talvo::Support::Impl::LogAndOrTr4ce((log), ::Talvo::Support::Impl::LAT_TRACE, true, __FILE__, (ns), (cls), (fn), __LINE__, __VA_ARGS__)
-#define TALVO_LOG_FUNCTION_ENTRANCE(log, ns, cls, fn) \
-    ::Talvo::Support::Impl::LogAndOrTr4ce((log), ::Talvo::Support::Impl::LAT_FUNCTION_ENTRANCE, true, __FILE__, (ns), (cls), (fn), __LINE__, "%s", "")
+#define TALVO_LOG_FUNCTION_ENTRANCE(log, ns, cls, fn)                                                              \
+    do                                                                                                              \
+    {                                                                                                               \
+        ::Talvo::Support::ILogger* const talvoEntranceLog = (log);                                                  \
+        if (::Talvo::Support::Impl::IsFunctionEntranceOn(talvoEntranceLog))                                         \
+        {                                                                                                           \
+            ::Talvo::Support::Impl::LogAndOrTr4ce(talvoEntranceLog, ::Talvo::Support::Impl::LAT_FUNCTION_ENTRANCE,  \
+                                                  true, __FILE__, (ns), (cls), (fn), __LINE__, "%s", "");           \
+        }                                                                                                           \
+    } while (false)
 
 /// "Exception: %s" for an error, with the caller's function, file and line.
 #define TALVO_TRACE_ERROR(error) ::Talvo::Support::Impl::TraceError(__func__, __FILE__, __LINE__, (error))
