@@ -30,13 +30,13 @@ for catalogs in 0 1; do
   out=$(printf 'help\n' | run_client isql -v -b GravlinDSN alice wonderland 2>&1) || fail "isql help: $out"
   echo "$out"
   for table in cat_orders cat_lines cat_big_orders returns; do
-    echo "$out" | grep -q "| $table " || fail "isql help does not list $table: $out"
+    grep -q "| $table " <<< "$out" || fail "isql help does not list $table: $out"
   done
-  echo "$out" | grep -q "| VIEW " || fail "isql help shows no VIEW: $out"
+  grep -q "| VIEW " <<< "$out" || fail "isql help shows no VIEW: $out"
   out=$(printf 'help cat_orders\n' | run_client isql -v -b GravlinDSN alice wonderland 2>&1) || fail "isql help cat_orders: $out"
   echo "$out"
   for column in id amount note placed; do
-    echo "$out" | grep -q "| $column " || fail "isql help cat_orders does not list $column: $out"
+    grep -q "| $column " <<< "$out" || fail "isql help cat_orders does not list $column: $out"
   done
 
   run_client /usr/bin/python3 "$here/catalog_functions.py" || fail "pyodbc, EnableMultipleCatalogsSupport=$catalogs"

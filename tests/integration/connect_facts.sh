@@ -33,7 +33,7 @@ stack() {
 
   out=$(printf 'USE CATALOG other_cat\nSELECT current_catalog()\n' | run_client isql -v -b GravlinDSN alice wonderland 2>&1) ||
     fail "$name: isql: $out"
-  echo "$out" | grep -q "| other_cat" || fail "$name: isql did not read the catalog it chose: $out"
+  grep -q "| other_cat" <<< "$out" || fail "$name: isql did not read the catalog it chose: $out"
 
   # iODBC reads its own ini files, and the driver is told the manager's wide width.
   write_iodbc_files "$folder"

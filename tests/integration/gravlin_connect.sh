@@ -14,7 +14,7 @@ source "$here/test_server_env.sh"
 make_work talvo-gravlin
 
 expect() { # what, expected text, actual output
-  echo "$3" | grep -q -- "$2" || fail "$1: expected '$2' in: $3"
+  grep -q -- "$2" <<< "$3" || fail "$1: expected '$2' in: $3"
 }
 
 # A loopback port bound but not listening: connections are refused, and no test running beside

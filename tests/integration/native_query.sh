@@ -19,11 +19,11 @@ write_gravlin_dsn "$work" "$driver" UseNativeQuery=1 UseSqlStateFromServer=1
 out=$(printf 'USE default\nCREATE TABLE native_query_isql (a INT)\nINSERT INTO native_query_isql VALUES (41);\nSELECT a + 1 FROM native_query_isql\nUSE no_such_schema\n' |
       run_client isql -v -b GravlinDSN alice wonderland 2>&1) || true
 echo "$out"
-echo "$out" | grep -q "SQLRowCount returns -1" || fail "isql saw no row-count result: $out"
-echo "$out" | grep -q "| 42 " || fail "isql did not show the selected row: $out"
-echo "$out" | grep -q "1 rows fetched" || fail "isql fetched no row: $out"
-echo "$out" | grep -q "42704" || fail "isql did not report the server's SQLSTATE 42704: $out"
-echo "$out" | grep -q "SCHEMA_NOT_FOUND" || fail "isql did not show the server's message: $out"
+grep -q "SQLRowCount returns -1" <<< "$out" || fail "isql saw no row-count result: $out"
+grep -q "| 42 " <<< "$out" || fail "isql did not show the selected row: $out"
+grep -q "1 rows fetched" <<< "$out" || fail "isql fetched no row: $out"
+grep -q "42704" <<< "$out" || fail "isql did not report the server's SQLSTATE 42704: $out"
+grep -q "SCHEMA_NOT_FOUND" <<< "$out" || fail "isql did not show the server's message: $out"
 
 run_client /usr/bin/python3 "$here/native_query.py" || fail "pyodbc"
 

@@ -19,7 +19,7 @@ out=$(echo "" | run_client isql -v -b GravlinDSN alice wonderland 2>&1) || fail 
 if out=$(echo "" | run_client isql -v -b GravlinDSN alice wrong 2>&1); then
   fail "isql connected with a wrong password"
 fi
-echo "$out" | grep -q "28000" || fail "isql did not report 28000: $out"
+grep -q "28000" <<< "$out" || fail "isql did not report 28000: $out"
 
 stop_test_server INT
 opened=$(awk -F'\t' '$1 == "OpenSession" && $2 == 0' "$work/requests.log" | wc -l)

@@ -1,5 +1,8 @@
 # Shared by the integration scripts: the scratch folder, failing, and the test server.
 
+# Match a command's output with grep -q PATTERN <<< "$out", never echo "$out" | grep -q: grep
+# leaves at the first match, echo then dies of SIGPIPE on a large output, and pipefail fails the check.
+
 # fail <message>: ends the script as failed.
 fail() { echo "FAIL: $*" >&2; exit 1; }
 

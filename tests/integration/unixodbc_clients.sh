@@ -34,16 +34,16 @@ if [ "$part" = connect ]; then
   if out=$(echo "" | run_isql isql -v -b TalvoDSN user wrong 2>&1); then
     fail "isql connected with a wrong password"
   fi
-  echo "$out" | grep -q "28000" || fail "isql did not report 28000: $out"
+  grep -q "28000" <<< "$out" || fail "isql did not report 28000: $out"
   run_client /usr/bin/python3 "$here/pyodbc_client.py" connect || fail "pyodbc (connect)"
 else
   out=$(echo "SELECT * FROM generate_rows(3)" | run_isql isql -v -b -c TalvoDSN user secret 2>&1) ||
     fail "isql query: $out"
-  echo "$out" | grep -q "SQLRowCount returns 3\|3 rows fetched" || fail "isql did not fetch 3 rows: $out"
+  grep -q "SQLRowCount returns 3\|3 rows fetched" <<< "$out" || fail "isql did not fetch 3 rows: $out"
   # Wide text both ways: the statement goes in through SQLExecDirectW, the error text comes back
   # through SQLGetDiagRecW.
   out=$(echo "RAISE ERROR 42S02 Tabelle «Grüße» fehlt" | run_isql iusql -v -b TalvoDSN user secret 2>&1) || true
-  echo "$out" | grep -q "Tabelle «Grüße» fehlt" || fail "iusql lost the wide text: $out"
+  grep -q "Tabelle «Grüße» fehlt" <<< "$out" || fail "iusql lost the wide text: $out"
   run_client /usr/bin/python3 "$here/pyodbc_client.py" statements || fail "pyodbc (statements)"
 fi
 echo "unixODBC clients ($part): ok"
