@@ -41,6 +41,14 @@ namespace Support
                 return;
             }
             const talvo_int64 capacity = io_targetLength;
+            // Nearly every fetched value: its whole text, straight into the target.
+            const talvo_int64 whole = NumericTypesConversion::WriteWholeExactNumericText(value, static_cast<char*>(in_target), capacity,
+                                                                                         m_keepLeadingZero, true);
+            if (whole >= 0)
+            {
+                io_targetLength = whole;
+                return;
+            }
             if (NumericTypesConversion::ConvertExactNumericToChar(&value, 0, static_cast<char*>(in_target), io_targetLength, in_listener, m_keepLeadingZero,
                                                                   m_truncateZero, true) &&
                 IsGivenUpForZero(value, capacity))
