@@ -261,7 +261,8 @@ void TDWExactNumericType::Set(const talvo_wstring& in_text, bool in_throwOnError
     Set(narrow.data(), narrow.size(), in_throwOnError);
 }
 
-bool TDWExactNumericType::FromShortString(const char* in_text, talvo_size_t in_length)
+// Inlined into Set, its one caller: a call per fetched cell is a tenth of the parse.
+[[gnu::always_inline]] inline bool TDWExactNumericType::FromShortString(const char* in_text, talvo_size_t in_length)
 {
     // Fetched decimals are plain "[-]digits[.digits]" of at most 19 digits: one pass into a
     // machine word, eight digits a step, written over the old value without clearing it first.
