@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <sqlext.h>
 
+#include <cstring>
+
 // The file's own names, apart from the other test files of its unity batch.
 namespace SqlNumericToCFunctorTestScope
 {
@@ -97,6 +99,36 @@ TEST(SqlNumericToCFunctorTest, Matrix)
         AutoPtr<SqlCTypeMetadata> cMeta = fx.CType(c.m_cType);
         Outcome out = fx.Convert(*value, *cMeta, c.m_capacity);
         ExpectOutcome(out, c.m_state, c.m_length, c.m_text);
+    }
+}
+
+// Fetched text up to 19 digits is read in one pass; padded with 40 leading zeros the same value
+// takes the general parse. Every target gets the same bytes, length and state from both.
+TEST(SqlNumericToCFunctorTest, OnePassReadsConvertAsTheGeneralParse)
+{
+    const char* const texts[] = {
+        "-12345678901234.5678", "1234567.1234", "0.0001", "-0.0001", "-0", "7", "99999999999999.9999", "-9223372036854775808",
+        "9223372036854775808", "1844674407370955.1615",
+    };
+    const talvo_int16 cTypes[] = {SQL_C_NUMERIC, SQL_C_DOUBLE, SQL_C_SBIGINT, SQL_C_CHAR, SQL_C_WCHAR};
+    for (const char* text : texts)
+    {
+        const std::string body = ('-' == text[0]) ? std::string(text + 1) : std::string(text);
+        const std::string padded = std::string(('-' == text[0]) ? "-" : "") + std::string(40, '0') + body;
+        for (const talvo_int16 cType : cTypes)
+        {
+            SCOPED_TRACE(std::string(text) + " -> " + std::to_string(cType));
+            ConversionFixture fx;
+            AutoPtr<SqlTypeMetadata> meta = fx.SqlType(SQL_DECIMAL);
+            AutoPtr<SqlData> fast = fx.Fixed(*meta, TDWExactNumericType(text, std::strlen(text), true));
+            AutoPtr<SqlData> general = fx.Fixed(*meta, TDWExactNumericType(padded.data(), padded.size(), true));
+            AutoPtr<SqlCTypeMetadata> cMeta = fx.CType(cType);
+            const Outcome fastOut = fx.Convert(*fast, *cMeta, 64);
+            const Outcome generalOut = fx.Convert(*general, *cMeta, 64);
+            EXPECT_EQ(generalOut.m_state, fastOut.m_state);
+            EXPECT_EQ(generalOut.m_length, fastOut.m_length);
+            EXPECT_EQ(generalOut.m_bytes, fastOut.m_bytes);
+        }
     }
 }
 
