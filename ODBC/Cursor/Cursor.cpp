@@ -682,11 +682,12 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
     }
 
     int code = OUTPUT_CONVERTED;
-    auto convertPiece = [&]() {
+    auto convertPiece = [&](bool in_newValue) {
         OutputDataMultipartStrategy& strategy = *cache.m_multipartConverter->GetStrategy();
         cache.m_multipartConverter->SetRowNumber(1);
         strategy.SetComputeTotalLength(false);
-        code = strategy.Convert(io_strLenOrInd, io_strLenOrInd);
+        code = in_newValue ? strategy.ConvertNewValue(io_strLenOrInd, io_strLenOrInd)
+                           : strategy.Convert(io_strLenOrInd, io_strLenOrInd);
         strategy.SetComputeTotalLength(cache.m_multipartConverter->ComputesTotalLength());
     };
     if (m_hasLastGetDataColumn && (m_lastGetDataColumn == in_column))
@@ -711,7 +712,7 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
             UpdateGetDataStrategy(in_column);
         }
         cache.m_multipartConverter->GetStrategy()->SetTarget(&target);
-        convertPiece();
+        convertPiece(false);
     }
     else
     {
@@ -719,9 +720,9 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
             column.m_isCharacterOrBinary && ((SQL_C_DEFAULT == cType) || m_cTypes->IsCharacterOrBinaryType(cType));
         if (multipart)
         {
+            // The piece below starts the value anew.
             if (!cache.m_multipartConverter.IsNull())
             {
-                cache.m_multipartConverter->Reset();
                 if (changed)
                 {
                     CheckForIllegalConversion(column.m_sqlType, cType, in_column);
@@ -737,7 +738,7 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
                 UpdateGetDataStrategy(in_column);
             }
             cache.m_multipartConverter->GetStrategy()->SetTarget(&target);
-            convertPiece();
+            convertPiece(true);
         }
         else
         {

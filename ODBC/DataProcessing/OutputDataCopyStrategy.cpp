@@ -97,8 +97,9 @@ SqlData* OutputDataCopyStrategy<N>::ReadChunk(talvo_int64 in_offset, talvo_int64
                                       : m_adaptor.GetData(in_offset, in_maxSize);
 }
 
+// Inlined: both run once a piece, on the path of every call.
 template <int N>
-void OutputDataCopyStrategy<N>::TakeChunk(SqlData& in_chunk, talvo_int64 in_length, talvo_int64 in_request,
+__attribute__((always_inline)) inline void OutputDataCopyStrategy<N>::TakeChunk(SqlData& in_chunk, talvo_int64 in_length, talvo_int64 in_request,
                                           talvo_uint8* out_buffer, talvo_int64 in_room, talvo_int64& io_written,
                                           talvo_int64& out_fromChunk)
 {
@@ -116,7 +117,7 @@ void OutputDataCopyStrategy<N>::TakeChunk(SqlData& in_chunk, talvo_int64 in_leng
 }
 
 template <int N>
-int OutputDataCopyStrategy<N>::CopyChunks(talvo_uint8* out_buffer, talvo_int64 in_room, talvo_int64 in_written,
+__attribute__((always_inline)) inline int OutputDataCopyStrategy<N>::CopyChunks(talvo_uint8* out_buffer, talvo_int64 in_room, talvo_int64 in_written,
                                           talvo_int64 in_fromChunk, SQLLEN* io_length, SQLLEN* io_indicator)
 {
     talvo_int64 written = in_written;
