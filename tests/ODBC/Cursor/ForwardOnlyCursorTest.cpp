@@ -865,3 +865,38 @@ TEST_F(ForwardOnlyCursorTest, PlainCopiesAndCheckedConversionsFollowTheBindingOf
     EXPECT_EQ(-128, values[3].m_tiny);
     EXPECT_EQ(SQL_NO_DATA, fetchOne());
 }
+
+TEST_F(CursorGetDataTest, UnbindingEveryColumnLeavesTheOldBuffersAlone)
+{
+    // Row 1 bound; every binding dropped for row 2 (read with SQLGetData); bound again for row 3.
+    SQLINTEGER id = 0;
+    SQLLEN idLength = 0;
+    char name[8] = {};
+    SQLLEN nameLength = 0;
+    AppDescriptor& ard = *m_real->GetARD();
+    ard.SqlBindCol(1, SQL_C_SLONG, &id, 0, &idLength, &idLength);
+    ard.SqlBindCol(2, SQL_C_CHAR, name, sizeof(name), &nameLength, &nameLength);
+    MakeCursor();
+    ASSERT_EQ(SQL_SUCCESS, Fetch(1, nullptr, nullptr));
+    EXPECT_EQ(1, id);
+    EXPECT_STREQ("alpha", name);
+
+    ard.SqlBindCol(1, SQL_C_SLONG, nullptr, 0, nullptr, nullptr);
+    ard.SqlBindCol(2, SQL_C_CHAR, nullptr, 0, nullptr, nullptr);
+    ASSERT_EQ(SQL_SUCCESS, Fetch(1, nullptr, nullptr));
+    EXPECT_EQ(1, id);
+    EXPECT_STREQ("alpha", name);
+    EXPECT_EQ(5, nameLength);
+    SQLINTEGER read = 0;
+    char readName[8] = {};
+    SQLLEN length = 0;
+    EXPECT_EQ(SQL_SUCCESS, Get(1, SQL_C_SLONG, &read, 0, &length));
+    EXPECT_EQ(2, read);
+    EXPECT_EQ(SQL_SUCCESS, Get(2, SQL_C_CHAR, readName, sizeof(readName), &length));
+    EXPECT_STREQ("beta", readName);
+
+    ard.SqlBindCol(1, SQL_C_SLONG, &id, 0, &idLength, &idLength);
+    ASSERT_EQ(SQL_SUCCESS, Fetch(1, nullptr, nullptr));
+    EXPECT_EQ(3, id);
+    EXPECT_STREQ("alpha", name);
+}
