@@ -232,6 +232,13 @@ bool Cursor::CheckBoundColumns(AppDescriptor& in_ard)
     {
         return false;
     }
+    return RecheckBoundColumns(in_ard, ardChanged);
+}
+
+// Out of line: the check above runs on every fetch, this only after a binding changed.
+__attribute__((noinline)) bool Cursor::RecheckBoundColumns(AppDescriptor& in_ard, bool in_ardChanged)
+{
+    const bool ardChanged = in_ardChanged;
     m_boundColumnsValidatedForFetch = false;
     bool anyChanged = false;
     unsigned short highest = 0;

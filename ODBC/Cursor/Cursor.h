@@ -183,6 +183,9 @@ namespace ODBC
         /// The C type a target of type in_cType receives for the column.
         talvo_int16 EffectiveCType(unsigned short in_column, talvo_int16 in_cType) const;
 
+        /// CheckBoundColumns after a change: every binding compared and checked again.
+        bool RecheckBoundColumns(AppDescriptor& in_ard, bool in_ardChanged);
+
         /// Places every bound record on the first row of the rowset at the bind offset.
         void SetBindingOffsets(AppDescriptor& in_ard);
 
