@@ -82,8 +82,15 @@ namespace Fenro
                                  unsigned long, talvo_uint16 in_column, long, long, const Support::SqlTypeMetadata&,
                                  Support::IWarningListener*)
         {
-            const std::string_view text = FenroHS2TResultDataRetriever<L, FENRO_C_STRING>::GetValue(in_context, in_column);
-            static_cast<V*>(io_data.GetBuffer())->Set(text.data(), text.size(), true);
+            return RetrieveValue(FenroHS2TResultDataRetriever<L, FENRO_C_STRING>::GetValue(in_context, in_column), io_data,
+                                 0, 0);
+        }
+
+        /// The cell's text, read by the caller, parsed into io_data.
+        static constexpr bool HAS_VALUE_FORM = true;
+        static bool RetrieveValue(std::string_view in_text, Support::SqlData& io_data, long, long)
+        {
+            static_cast<V*>(io_data.GetBuffer())->Set(in_text.data(), in_text.size(), true);
             return false;
         }
     };
