@@ -58,21 +58,6 @@ namespace
     NoticeStaticDestructorsRunning s_noticeStaticDestructorsRunning;
 
     std::atomic<bool> s_fakeCleanupDuringStaticDestruction(false);
-    std::atomic<bool> g_enableFPExceptionDisabler(true);
-    std::atomic<bool> s_behaviourLogged(false);
-
-    /// The driver log when a driver object exists, else null; never throws.
-    ILogger* GetDriverLogIfAny() noexcept
-    {
-        try
-        {
-            return Driver::GetDriverUnchecked()->GetDSILog();
-        }
-        catch (...)
-        {
-            return nullptr;
-        }
-    }
 
     bool ReadBoolSetting(const char* in_key)
     {
@@ -121,15 +106,27 @@ bool Talvo::ODBC::CheckDriverReady(const char* in_function, int in_line)
 // ---------------------------------------------------------------------------------------------
 // Entry and exit records, floating-point guard.
 
-ProfileLogger::ProfileLogger(const char* in_functionName) : m_functionName(in_functionName), m_log(GetDriverLogIfAny())
+std::atomic<bool> FPExceptionDisabler::s_isEnabled(true);
+std::atomic<bool> FPExceptionDisabler::s_isEnabledTraced(false);
+
+ILogger* Talvo::ODBC::GetDriverLogIfAny() noexcept
 {
     try
     {
-        if (IsOn())
-        {
-            Impl::LogAndOrTr4ce(m_log, Impl::LAT_FUNCTION_ENTRANCE, true, CINTERFACE_FILE, "", "CInterface",
-                                m_functionName, __LINE__, "%s", "unused");
-        }
+        return Driver::GetDriverUnchecked()->GetDSILog();
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+void ProfileLogger::LogEntrance() noexcept
+{
+    try
+    {
+        Impl::LogAndOrTr4ce(m_log, Impl::LAT_FUNCTION_ENTRANCE, true, CINTERFACE_FILE, "", "CInterface", m_functionName,
+                            __LINE__, "%s", "unused");
     }
     catch (...)
     {
@@ -137,15 +134,12 @@ ProfileLogger::ProfileLogger(const char* in_functionName) : m_functionName(in_fu
     }
 }
 
-ProfileLogger::~ProfileLogger()
+void ProfileLogger::LogExit() noexcept
 {
     try
     {
-        if (IsOn())
-        {
-            Impl::LogAndOrTr4ce(m_log, Impl::LAT_TRACE, true, CINTERFACE_FILE, "", "CInterface", m_functionName,
-                                __LINE__, "%s", "----- exit -----");
-        }
+        Impl::LogAndOrTr4ce(m_log, Impl::LAT_TRACE, true, CINTERFACE_FILE, "", "CInterface", m_functionName, __LINE__,
+                            "%s", "----- exit -----");
     }
     catch (...)
     {
@@ -153,32 +147,11 @@ ProfileLogger::~ProfileLogger()
     }
 }
 
-bool ProfileLogger::IsOn() const
+void FPExceptionDisabler::TraceEnabled()
 {
-    return ((nullptr != m_log) && (m_log->GetLogLevel() > LOG_DEBUG)) || (talvo_trace_level() >= 4);
-}
-
-FPExceptionDisabler::FPExceptionDisabler() :
-    m_isEnabled(g_enableFPExceptionDisabler.load(std::memory_order_relaxed)),
-    m_isHeld(false),
-    m_isFlagsOnly(false),
-    m_savedFlags(0),
-    m_savedRounding(0),
-    m_savedFlagBits()
-{
-    if (!m_isEnabled)
-    {
-        return;
-    }
-    if (!s_behaviourLogged.load(std::memory_order_relaxed) && !s_behaviourLogged.exchange(true))
+    if (!s_isEnabledTraced.exchange(true))
     {
         TALVO_TRACE(3, "FPExceptionDisabler: FPExceptionDisabler enabled.");
-    }
-    // Every call passes here: with no flag raised (the usual case) there is nothing to keep.
-    m_savedFlags = std::fetestexcept(FE_ALL_EXCEPT);
-    if (0 != m_savedFlags)
-    {
-        KeepRaisedFlags();
     }
 }
 
@@ -200,12 +173,8 @@ void FPExceptionDisabler::KeepRaisedFlags()
     }
 }
 
-FPExceptionDisabler::~FPExceptionDisabler()
+void FPExceptionDisabler::Restore()
 {
-    if (!m_isFlagsOnly && !m_isHeld)
-    {
-        return;
-    }
     if (m_isFlagsOnly)
     {
         // The same outcome as restoring the saved environment: the caller's flags exactly,
@@ -629,7 +598,7 @@ TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT HandleType, SQLHA
         if (DRIVER_NOT_INITIALIZED == snapshot)
         {
             const bool skip = ReadBoolSetting("SkipFPExceptionDisable");
-            g_enableFPExceptionDisabler = !skip;
+            FPExceptionDisabler::s_isEnabled = !skip;
             if (skip)
             {
                 TALVO_LOG_INFO(log, "", "CInterface", "SQLAllocHandle", "FPExceptionDisabler disabled by config.");

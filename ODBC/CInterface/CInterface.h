@@ -5,10 +5,12 @@
 
 #include "ODBC/CInterface/EventHandlerHelper.h"
 #include "Support/Exceptions/DiagState.h"
+#include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/EncodingType.h"
 
 #include <sqlext.h>
 
+#include <atomic>
 #include <cfenv>
 #include <new>
 
@@ -34,15 +36,34 @@ namespace ODBC
     /// SQL_ERROR and touches nothing.
     bool CheckDriverReady(const char* in_function, int in_line);
 
-    /// The entry and exit records of one exported call.
+    /// The driver log when a driver object exists, else null; never throws.
+    Support::ILogger* GetDriverLogIfAny() noexcept;
+
+    /// The entry and exit records of one exported call. The level checks are inline: with
+    /// logging off a call costs a few compares.
     class ProfileLogger
     {
     public:
-        explicit ProfileLogger(const char* in_functionName);
-        ~ProfileLogger();
+        explicit ProfileLogger(const char* in_functionName) :
+            m_functionName(in_functionName),
+            m_log(GetDriverLogIfAny())
+        {
+            if (Support::Impl::IsFunctionEntranceOn(m_log))
+            {
+                LogEntrance();
+            }
+        }
+        ~ProfileLogger()
+        {
+            if (Support::Impl::IsFunctionEntranceOn(m_log))
+            {
+                LogExit();
+            }
+        }
 
     private:
-        bool IsOn() const;
+        void LogEntrance() noexcept;
+        void LogExit() noexcept;
 
         const char* m_functionName;
         Support::ILogger* m_log;
@@ -51,17 +72,66 @@ namespace ODBC
         ProfileLogger& operator=(const ProfileLogger&) = delete;
     };
 
+    /// The flags raised in the floating-point environment, as fetestexcept(FE_ALL_EXCEPT) reads
+    /// them, without the library call on x86-64.
+    inline int RaisedFloatingPointFlags()
+    {
+#if defined(__x86_64__)
+        unsigned short status = 0;
+        __asm__ volatile("fnstsw %0" : "=am"(status));
+        return static_cast<int>(status | __builtin_ia32_stmxcsr()) & FE_ALL_EXCEPT;
+#else
+        return std::fetestexcept(FE_ALL_EXCEPT);
+#endif
+    }
+
     /// Gives the caller back its floating-point environment: a raised flag at entry is held
-    /// and restored, and exceptions the driver raises are dropped.
+    /// and restored, and exceptions the driver raises are dropped. Every export passes here, so
+    /// the usual case (no flag raised, nothing to keep) is inline.
     class FPExceptionDisabler
     {
     public:
-        FPExceptionDisabler();
-        ~FPExceptionDisabler();
+        FPExceptionDisabler() :
+            m_isEnabled(s_isEnabled.load(std::memory_order_relaxed)),
+            m_isHeld(false),
+            m_isFlagsOnly(false),
+            m_savedFlags(0),
+            m_savedRounding(0),
+            m_savedFlagBits()
+        {
+            if (!m_isEnabled)
+            {
+                return;
+            }
+            if (!s_isEnabledTraced.load(std::memory_order_relaxed))
+            {
+                TraceEnabled();
+            }
+            m_savedFlags = RaisedFloatingPointFlags();
+            if (0 != m_savedFlags)
+            {
+                KeepRaisedFlags();
+            }
+        }
+        ~FPExceptionDisabler()
+        {
+            if (m_isFlagsOnly || m_isHeld)
+            {
+                Restore();
+            }
+        }
+
+        /// Off when the setting "SkipFPExceptionDisable" says so (read at the first environment).
+        static std::atomic<bool> s_isEnabled;
 
     private:
+        /// "FPExceptionDisabler enabled." once per process.
+        static void TraceEnabled();
         /// Saves what the destructor restores when a flag was raised at entry.
         void KeepRaisedFlags();
+        void Restore();
+
+        static std::atomic<bool> s_isEnabledTraced;
 
         fenv_t m_savedEnvironment;
         bool m_isEnabled;

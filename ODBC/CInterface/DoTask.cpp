@@ -36,7 +36,5 @@ SynchronousOperationScope::SynchronousOperationScope(ODBCTaskContainer& io_conta
 
 SynchronousOperationScope::~SynchronousOperationScope()
 {
-    ConditionVariableLock lock(m_container.GetConditionVariable());
-    m_container.SetOperationExecutingSynchronously(false);
-    m_container.GetConditionVariable().NotifyAll();
+    m_container.EndSynchronousOperation();
 }

@@ -78,7 +78,7 @@ namespace ODBC
                         break;
                     }
                     TraceWaitingForSynchronousOperation();
-                    condition.Wait();
+                    container.WaitForSynchronousEndUnderLock();
                 }
                 if constexpr (T::HAS_ASYNC_FORM)
                 {

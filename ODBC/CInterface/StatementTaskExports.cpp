@@ -180,33 +180,34 @@ TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLGetData(SQLHSTMT StatementHandle, SQLUSMA
         {
             return SQL_INVALID_HANDLE;
         }
+        // No container lock: the call announces itself instead, so freeing the statement waits
+        // for it, and the statement's own lock orders it against every other call.
         const bool useContainer = !Driver::s_disableOdbcAsyncExecution;
-        const ConditionVariable& condition = statement->GetConditionVariable();
         if (useContainer)
         {
-            condition.Enter();
+            switch (statement->EnterUnlockedCall())
+            {
+                case ODBCTaskContainer::UNLOCKED_CALL_ADMITTED:
+                    break;
+                case ODBCTaskContainer::UNLOCKED_CALL_TASK_STORED:
+                    TALVO_TRACE(1, "Already have an asynchronous task executing on this statement, DM should detect this!");
+                    return SQL_ERROR;
+                case ODBCTaskContainer::UNLOCKED_CALL_SYNCHRONOUS_RUNNING:
+                    TALVO_TRACE(1, "Already have a synchronous task executing on this statement, DM should detect this!");
+                    return SQL_ERROR;
+            }
         }
         struct Leave
         {
-            const ConditionVariable* m_condition;
+            ODBCTaskContainer* m_container;
             ~Leave()
             {
-                if (nullptr != m_condition)
+                if (nullptr != m_container)
                 {
-                    m_condition->Leave();
+                    m_container->LeaveUnlockedCall();
                 }
             }
-        } leave{useContainer ? &condition : nullptr};
-        if (useContainer && (nullptr != statement->GetTask()))
-        {
-            TALVO_TRACE(1, "Already have an asynchronous task executing on this statement, DM should detect this!");
-            return SQL_ERROR;
-        }
-        if (useContainer && statement->IsOperationExecutingSynchronously())
-        {
-            TALVO_TRACE(1, "Already have a synchronous task executing on this statement, DM should detect this!");
-            return SQL_ERROR;
-        }
+        } leave{useContainer ? statement : nullptr};
         EventHandlerHelper events(SQL_API_SQLGETDATA);
         StartEvent(events, *statement);
         return statement->SQLGetData(ColumnNumber, TargetType, TargetValue, BufferLength, StrLen_or_Ind);

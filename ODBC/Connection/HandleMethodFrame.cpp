@@ -47,16 +47,6 @@ namespace
     }
 }
 
-SQLRETURN HandleMethodFrame::PromoteReturnCode(DiagManager& in_diag, SQLRETURN in_code)
-{
-    return ((SQL_SUCCESS == in_code) && in_diag.HasWarning()) ? SQL_SUCCESS_WITH_INFO : in_code;
-}
-
-SQLRETURN HandleMethodFrame::WarningFlagOnly(DiagManager& in_diag)
-{
-    return in_diag.HasWarning() ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
-}
-
 SQLRETURN HandleMethodFrame::PostCurrentException(DiagManager& in_diag, ILogger* in_log, const char* in_className,
                                                   const char* in_methodName)
 {

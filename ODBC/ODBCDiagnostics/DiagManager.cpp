@@ -510,14 +510,8 @@ void DiagManager::OnCancelTreatedAsCloseCursor()
     PostWarning(DIAG_CANCEL_TREATED_AS_CLOSE, ODBC_ERROR, "CancelTreatedAsCloseWarn", NO_ROW_NUMBER, NO_COLUMN_NUMBER);
 }
 
-void DiagManager::Clear()
+void DiagManager::ClearRecords()
 {
-    // Nothing to do: no lock. A record another thread posts meanwhile could as well have come
-    // after this call.
-    if (!m_hasRecords.load(std::memory_order_acquire) && !m_hasError.load() && !m_hasWarning.load())
-    {
-        return;
-    }
     CriticalSectionLock lock(m_lock);
     ReleaseRecords();
     m_hasError = false;

@@ -105,8 +105,17 @@ namespace ODBC
         void OnCancelTreatedAsCloseCursor();
 
         /// Returns every record to the pool and resets the error and warning flags; the header
-        /// fields stay.
-        void Clear();
+        /// fields stay. Every handle method clears first, mostly with nothing to clear: that
+        /// check is inline.
+        void Clear()
+        {
+            // No lock when there is nothing: a record another thread posts meanwhile could as
+            // well have come after this call.
+            if (m_hasRecords.load(std::memory_order_acquire) || m_hasError.load() || m_hasWarning.load())
+            {
+                ClearRecords();
+            }
+        }
         bool HasError() const { return m_hasError.load(); }
         bool HasWarning() const { return m_hasWarning.load(); }
 
@@ -132,6 +141,8 @@ namespace ODBC
                        talvo_int64 in_rowNumber, talvo_int32 in_columnNumber, bool in_isError);
         DiagRecord* AcquireRecord();
         void ReleaseRecords();
+        /// Clear's work when there is something to clear.
+        void ClearRecords();
         void SortIfNeeded();
         void GetField(talvo_int16 in_recNumber, talvo_int16 in_diagIdent, talvo_int32 in_bufferLength, bool in_isLengthInBytes,
                       void* out_diagInfo, bool& out_isTruncated, talvo_int32* out_stringLength);

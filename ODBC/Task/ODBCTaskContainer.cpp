@@ -9,7 +9,12 @@
 using namespace Talvo::ODBC;
 using namespace Talvo::Support;
 
-ODBCTaskContainer::ODBCTaskContainer() : m_isAsynchronous(false), m_operationExecutingSynchronously(false)
+ODBCTaskContainer::ODBCTaskContainer() :
+    m_isAsynchronous(false),
+    m_operationExecutingSynchronously(false),
+    m_hasTask(false),
+    m_unlockedCalls(0),
+    m_waiters(0)
 {
 }
 
@@ -49,14 +54,45 @@ void ODBCTaskContainer::SetTask(IODBCTask* in_task)
         OnTaskFinished();
     }
     m_task.Attach(in_task);
+    m_hasTask.store(nullptr != in_task);
 }
 
 void ODBCTaskContainer::WaitForRunningWork()
 {
     ConditionVariableLock lock(m_conditionVariable);
-    while (m_operationExecutingSynchronously || (!m_task.IsNull() && !m_task->IsFinished()))
+    const auto isBusy = [this] {
+        return m_operationExecutingSynchronously.load() || (0 != m_unlockedCalls.load()) ||
+               (!m_task.IsNull() && !m_task->IsFinished());
+    };
+    while (isBusy())
     {
-        // A synchronous call wakes the waiters when it ends; a pool task does not, so poll.
-        m_conditionVariable.Wait(5);
+        // A synchronous call wakes the waiters when it ends; a pool task and an unlocked call do
+        // not, so poll.
+        m_waiters.fetch_add(1);
+        if (isBusy())
+        {
+            m_conditionVariable.Wait(5);
+        }
+        m_waiters.fetch_sub(1);
+    }
+}
+
+void ODBCTaskContainer::WaitForSynchronousEndUnderLock()
+{
+    m_waiters.fetch_add(1);
+    if (m_operationExecutingSynchronously.load())
+    {
+        m_conditionVariable.Wait();
+    }
+    m_waiters.fetch_sub(1);
+}
+
+void ODBCTaskContainer::EndSynchronousOperation()
+{
+    m_operationExecutingSynchronously.store(false);
+    if (0 != m_waiters.load())
+    {
+        ConditionVariableLock lock(m_conditionVariable);
+        m_conditionVariable.NotifyAll();
     }
 }

@@ -25,16 +25,6 @@ ConditionVariable::~ConditionVariable()
     TALVO_FATAL_ASSERT(!pthread_mutex_destroy(&m_criticalSection));
 }
 
-void ConditionVariable::Enter() const
-{
-    TALVO_FATAL_ASSERT(!pthread_mutex_lock(&m_criticalSection));
-}
-
-void ConditionVariable::Leave() const
-{
-    TALVO_FATAL_ASSERT(!pthread_mutex_unlock(&m_criticalSection));
-}
-
 bool ConditionVariable::Wait(talvo_uint32 in_milliseconds) const
 {
     if (0 == in_milliseconds)

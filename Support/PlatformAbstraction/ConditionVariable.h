@@ -1,6 +1,7 @@
 #pragma once
 // Condition variable that carries its own recursive lock.
 
+#include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Tools/TalvoTypes.h"
 
 #include <pthread.h>
@@ -22,10 +23,10 @@ namespace Support
         ConditionVariable& operator=(const ConditionVariable&) = delete;
 
         /// Locks the section (again, if the calling thread holds it).
-        void Enter() const;
+        void Enter() const { Impl::LockMutex(m_criticalSection, __func__); }
 
         /// Gives up one level of holding.
-        void Leave() const;
+        void Leave() const { Impl::UnlockMutex(m_criticalSection, __func__); }
 
         /// Releases the section, waits for a notification and holds the section again on
         /// return. 0 waits without limit; otherwise the wait ends at a wall-clock deadline that

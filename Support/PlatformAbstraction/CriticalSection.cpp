@@ -2,6 +2,8 @@
 
 #include "Support/Exceptions/AssertHelpers.h"
 
+#include <cstdlib>
+
 namespace Talvo
 {
 namespace Support
@@ -20,14 +22,14 @@ namespace Support
         TALVO_FATAL_ASSERT(!pthread_mutex_destroy(&m_criticalSection));
     }
 
-    void CriticalSection::Enter() const
+    void Impl::AbortOnMutexFailure(const char* in_function, const char* in_call)
     {
-        TALVO_FATAL_ASSERT(!pthread_mutex_lock(&m_criticalSection));
-    }
-
-    void CriticalSection::Leave() const
-    {
-        TALVO_FATAL_ASSERT(!pthread_mutex_unlock(&m_criticalSection));
+        {
+            // Its destructor ends the process.
+            Impl::abort_helper failure(in_function, __FILE__, __LINE__, "Assertion Failed: %s");
+            failure.OutputAbortMessage("Assertion Failed: %s", in_call);
+        }
+        std::abort();
     }
 }
 }

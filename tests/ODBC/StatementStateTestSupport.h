@@ -32,6 +32,8 @@ namespace TalvoTest
         bool m_warn = false;
         /// Runs inside SQLExecute and SQLExecDirectW, before the pending-cancel check.
         std::function<void()> m_duringExecute;
+        /// Runs inside SQLGetData, before its refusal.
+        std::function<void()> m_duringGetData;
     };
 
     class ScriptedStatementState : public Talvo::ODBC::StatementState
@@ -111,6 +113,10 @@ namespace TalvoTest
         void SQLGetCursorNameW(SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*) override { Refuse("SQLGetCursorNameW"); }
         Talvo::ODBC::StatementStateResult SQLGetData(SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*) override
         {
+            if (m_script.m_duringGetData)
+            {
+                m_script.m_duringGetData();
+            }
             return RefuseWithResult("SQLGetData");
         }
         void SQLGetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_length, SQLINTEGER* out_length) override

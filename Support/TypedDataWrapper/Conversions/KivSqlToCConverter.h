@@ -65,6 +65,12 @@ namespace Support
 
         AutoPtr<ConversionResult> Convert(SqlData& in_source, SqlCData& in_target) override
         {
+            return ConvertWithListener(in_source, in_target);
+        }
+
+        /// Convert's whole road; a routine's own Convert may take a shorter one first.
+        AutoPtr<ConversionResult> ConvertWithListener(SqlData& in_source, SqlCData& in_target)
+        {
             TALVO_ASSERT(!in_target.IsBufferValid() || in_target.GetDataPointer());
             TALVO_ASSERT(in_source.GetMetadata());
             const SqlCTypeMetadata* targetMeta = in_target.GetMetadata();

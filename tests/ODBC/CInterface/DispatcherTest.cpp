@@ -196,6 +196,40 @@ TEST_F(DispatcherTest, GetDataIsRefusedWhileATaskRuns)
     EXPECT_EQ(SQL_SUCCESS, Collect());
 }
 
+TEST_F(DispatcherTest, GetDataIsRefusedWhileASynchronousCallRuns)
+{
+    ConnectWithStatement();
+    ScriptedStatementState::s_script.m_duringExecute = [this] { m_gate.Wait(); };
+    auto executed = std::async(std::launch::async, [this] { return ExecDirect(); });
+    m_gate.WaitEntered();
+    SQLINTEGER value = 0;
+    EXPECT_EQ(SQL_ERROR, SQLGetData(m_statement, 1, SQL_C_SLONG, &value, 0, nullptr));
+    m_gate.Open();
+    EXPECT_EQ(SQL_SUCCESS, executed.get());
+    // Not refused for good: the next call reaches the state.
+    ScriptedStatementState::s_script.m_calls.clear();
+    EXPECT_EQ(SQL_ERROR, SQLGetData(m_statement, 1, SQL_C_SLONG, &value, 0, nullptr));
+    EXPECT_EQ(1u, std::count(ScriptedStatementState::s_script.m_calls.begin(),
+                             ScriptedStatementState::s_script.m_calls.end(), "SQLGetData"));
+}
+
+TEST_F(DispatcherTest, FreeingAStatementWaitsForAGetDataInFlight)
+{
+    ConnectWithStatement();
+    ScriptedStatementState::s_script.m_duringGetData = [this] { m_gate.Wait(); };
+    auto read = std::async(std::launch::async, [this] {
+        SQLINTEGER value = 0;
+        return SQLGetData(m_statement, 1, SQL_C_SLONG, &value, 0, nullptr);
+    });
+    m_gate.WaitEntered();
+    auto freed = std::async(std::launch::async, [this] { return SQLFreeHandle(SQL_HANDLE_STMT, m_statement); });
+    EXPECT_EQ(std::future_status::timeout, freed.wait_for(std::chrono::milliseconds(100)));
+    m_gate.Open();
+    EXPECT_EQ(SQL_ERROR, read.get());
+    EXPECT_EQ(SQL_SUCCESS, freed.get());
+    m_statement = SQL_NULL_HSTMT;
+}
+
 // ---- The task base on the pool ----
 
 namespace

@@ -282,6 +282,45 @@ TEST_F(EntryFrameTest, TheCallerGetsItsFloatingPointFlagsBack)
     std::feclearexcept(FE_ALL_EXCEPT);
 }
 
+// The guard reads the raised flags without the library call: the same answer as fetestexcept,
+// whether a flag sits in the x87 status word (long double arithmetic) or in the SSE one.
+TEST(FPExceptionDisablerTest, TheInlineFlagReadMatchesTheLibrary)
+{
+    volatile double zero = 0.0;
+    volatile double tiny = 1e-310; // subnormal: its use raises the denormal flag outside FE_ALL_EXCEPT
+    volatile long double zeroX87 = 0.0L;
+    volatile long double hugeX87 = 1e4000L;
+    struct Case
+    {
+        const char* m_name;
+        std::function<void()> m_raise;
+    };
+    const Case cases[] = {
+        {"none", [] {}},
+        {"each flag through the library", [] { std::feraiseexcept(FE_ALL_EXCEPT); }},
+        {"inexact", [] { std::feraiseexcept(FE_INEXACT); }},
+        {"SSE division by zero", [&] { zero = 1.0 / zero; }},
+        {"SSE invalid", [&] { zero = zero / zero; }},
+        {"SSE subnormal operand", [&] { tiny = tiny * 1.5; }},
+        {"x87 division by zero", [&] { zeroX87 = 1.0L / zeroX87; }},
+        {"x87 overflow", [&] { hugeX87 = hugeX87 * hugeX87; }},
+        {"x87 and SSE together", [&] {
+             zeroX87 = 1.0L / zeroX87;
+             tiny = tiny / 3.0;
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        zero = 0.0;
+        zeroX87 = 0.0L;
+        c.m_raise();
+        EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), Talvo::ODBC::RaisedFloatingPointFlags());
+    }
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
 // The guard around one call: whatever the call does to the floating-point state, the caller gets
 // back its flags, rounding and traps; flags the call raises are dropped.
 TEST(FPExceptionDisablerTest, TheCallLeavesTheCallersStateAsItFoundIt)
