@@ -87,7 +87,8 @@ __attribute__((always_inline)) inline int FixedWidthCellConverter::ConvertFixedW
     TALVO_ASSERT_MSG((SQL_NO_TOTAL == total) || (total >= 0),
                      "(SQL_NO_TOTAL == totalSourceLengthInBytes) || (totalSourceLengthInBytes >= 0)");
     const bool indeterminate = (SQL_NO_TOTAL == total) || (total > static_cast<talvo_int64>(m_sqlData->GetLength()));
-    if (0 != m_plainCopySize)
+    // A target without its buffer goes to the converter, which refuses it.
+    if ((0 != m_plainCopySize) && (nullptr != m_cData->GetDataPointer()))
     {
         // What the converter would do, without its call and result.
         if (m_sqlData->IsNull())

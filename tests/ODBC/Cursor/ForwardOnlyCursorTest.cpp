@@ -900,3 +900,11 @@ TEST_F(CursorGetDataTest, UnbindingEveryColumnLeavesTheOldBuffersAlone)
     EXPECT_EQ(3, id);
     EXPECT_STREQ("alpha", name);
 }
+
+TEST_F(CursorGetDataTest, FixedSizeTargetWithoutBufferIsRefusedNotWritten)
+{
+    // The same-type copy must not write through a null target: the converter's refusal stands.
+    FetchTo(1);
+    SQLLEN length = 0;
+    EXPECT_ANY_THROW(Get(1, SQL_C_SLONG, nullptr, 0, &length));
+}
