@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Builds the tests of the fetch path (result sets, prefetch thread, cancel, the backend client)
-# and the ODBC statement tests (SQLCancel from another thread while SQLExecute or SQLFetch runs)
-# with ThreadSanitizer in build/tsan and runs them; any report fails the run. The folder is
-# large: remove it when done (rm -rf build/tsan).
+# and the ODBC statement, connection and descriptor tests (SQLCancel beside a running call,
+# statement calls racing SQLEndTran and connection attributes, lock order) with ThreadSanitizer
+# in build/tsan and runs them; any report fails the run. The folder is large: remove it when
+# done (rm -rf build/tsan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
-targets=(Fenro_DataEngine_Tests Fenro_HiveClient_Tests ODBC_Statement_Tests)
+targets=(Fenro_DataEngine_Tests Fenro_HiveClient_Tests ODBC_Statement_Tests ODBC_Connection_Tests
+         ODBC_Descriptor_Tests)
 flags="-fsanitize=thread -fno-omit-frame-pointer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \
       -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
@@ -18,10 +20,11 @@ cmake --build build/tsan --target "${targets[@]}"
 # (a --gtest_filter, say).
 export TALVO_TEST_SOURCE_DIR="$PWD"
 for target in "${targets[@]}"; do
-  if [ "$target" = ODBC_Statement_Tests ] && [ $# -eq 0 ]; then
-    # Its cancel cases only: the other cases still report lock-order inversions of the ODBC
-    # layer (transactions, cursor names, descriptor attributes) that are not mended yet.
-    (cd build/tsan/tests && "./$target" --gtest_filter='*Cancel*')
+  if [ "$target" = ODBC_Connection_Tests ] && [ $# -eq 0 ]; then
+    # Without the odbc.ini cases: run in one process they read each other's files through the
+    # installer library's cache (ctest runs each case in a process of its own); they start no
+    # thread.
+    (cd build/tsan/tests && "./$target" --gtest_filter='-ODBCIniReaderTest.*')
     continue
   fi
   (cd build/tsan/tests && "./$target" "$@")

@@ -210,6 +210,22 @@ AutoPtr<DSI::IResult> FenroDataEngine::MakeNewMetadataResultForPrimaryandForeign
     const talvo_wstring fkCatalog =
         (!isForeignKeys || IsRestrictionNull(in_restrictions, 3)) ? talvo_wstring() : in_restrictions[3].GetWStringValue();
 
+    // Catalog arguments take the lower case of the server's own catalogs, as in the other
+    // catalog functions: the server is asked for them and its rows are filtered by them.
+    std::vector<Variant> restrictions(in_restrictions);
+    if (m_settings.m_isServerSupportsCatalogs && !m_settings.m_mixedCaseIdentifier)
+    {
+        for (size_t position : {size_t(0), size_t(3)})
+        {
+            if (((0 == position) || isForeignKeys) && !IsRestrictionNull(restrictions, position))
+            {
+                talvo_wstring catalog = restrictions[position].GetWStringValue();
+                catalog.ToLower();
+                restrictions[position] = Variant(catalog);
+            }
+        }
+    }
+
     struct OwnedFilters
     {
         ~OwnedFilters()
@@ -222,14 +238,14 @@ AutoPtr<DSI::IResult> FenroDataEngine::MakeNewMetadataResultForPrimaryandForeign
         std::vector<DSI::DSIMetadataFilter*> m_items;
     } filters;
     DSI::DSIMetadataFilterFactory::PopulateDSIMetadataFilterList(
-        in_restrictions, in_id, in_escapeChar, in_identifierQuoteChar, in_isMetadataId, IsODBCVersion3(),
+        restrictions, in_id, in_escapeChar, in_identifierQuoteChar, in_isMetadataId, IsODBCVersion3(),
         filters.m_items, m_statement.GetParentConnection());
     std::map<DSI::DSIOutputMetadataColumnTag, talvo_wstring> restrictionMap;
     DSI::DSIMetadataRestrictionGenerator generator(restrictionMap, ShouldPerformFiltering());
-    generator.PopulateDSIInputFilterMap(in_id, in_restrictions, filters.m_items);
+    generator.PopulateDSIInputFilterMap(in_id, restrictions, filters.m_items);
 
     // The server takes the key arguments as the pipeline read them (patterns made plain).
-    m_restrictions = in_restrictions;
+    m_restrictions = restrictions;
     const auto setFromMap = [&](size_t in_index, int in_tag) {
         const auto found = restrictionMap.find(static_cast<DSI::DSIOutputMetadataColumnTag>(in_tag));
         if (in_index < m_restrictions.size())

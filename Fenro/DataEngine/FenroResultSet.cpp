@@ -3,6 +3,9 @@
 #include "Fenro/HiveClient/FenroHiveResultSetUtilities.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Support/Logging/LogHelpers.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+
+#include <limits>
 
 namespace Talvo
 {
@@ -35,6 +38,21 @@ DSI::DSIResultType FenroResultSet::GetResultType()
 bool FenroResultSet::HasRowCount()
 {
     return m_hasRowCountResult || FenroResultSetBase::HasRowCount();
+}
+
+talvo_int64 FenroResultSet::RetrieveData(talvo_uint16 in_column, Support::SqlData& io_data, talvo_uint64 in_offset,
+                                         talvo_int64 in_maxSize)
+{
+    if (in_offset > static_cast<talvo_uint64>(std::numeric_limits<talvo_int64>::max()))
+    {
+        // The base form raises its number-cast error before anything is read.
+        return FenroResultSetBase::RetrieveData(in_column, io_data, in_offset, in_maxSize);
+    }
+    if (RetrieveCell(in_column, io_data, static_cast<talvo_int64>(in_offset), in_maxSize))
+    {
+        return NO_TOTAL;
+    }
+    return io_data.IsNull() ? 0 : static_cast<talvo_int64>(io_data.GetLength());
 }
 }
 }

@@ -21,6 +21,12 @@ namespace Fenro
 
         bool HasRowCount() override;
 
+        /// The reference form without the pointer form's extra call: the cursor reads every
+        /// cell through it. Same results and errors as the base's.
+        talvo_int64 RetrieveData(talvo_uint16 in_column, Support::SqlData& io_data, talvo_uint64 in_offset,
+                                 talvo_int64 in_maxSize) override;
+        using FenroResultSetBase::RetrieveData;
+
     private:
         bool m_hasRowCountResult;
     };

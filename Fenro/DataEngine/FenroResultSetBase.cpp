@@ -67,12 +67,16 @@ FenroResultSetBase::~FenroResultSetBase()
 bool FenroResultSetBase::RetrieveData(talvo_uint16 in_column, SqlData* io_data, talvo_int64 in_offset,
                                       talvo_int64 in_maxSize)
 {
-    if ((nullptr == m_retrievers) || (in_column >= m_retrievers->size()) || (nullptr == io_data))
+    if (nullptr == io_data)
     {
-        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroGenericRSFetchError")));
+        ThrowRetrieveError();
     }
-    return (*m_retrievers)[in_column]->RetrieveData(*io_data, static_cast<unsigned long>(m_currentRow),
-                                                    static_cast<long>(in_offset), static_cast<long>(in_maxSize));
+    return RetrieveCell(in_column, *io_data, in_offset, in_maxSize);
+}
+
+void FenroResultSetBase::ThrowRetrieveError()
+{
+    TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroGenericRSFetchError")));
 }
 
 bool FenroResultSetBase::HasRowCount()

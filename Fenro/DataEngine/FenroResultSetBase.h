@@ -2,6 +2,7 @@
 // The forward-only result over one server execution context: rows come from the context's data
 // retrievers, the next row set from a prefetch thread started by the first move.
 
+#include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
 #include "SQLEngine/DSIExt/DSIExtSimpleResultSet.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
@@ -21,10 +22,8 @@ namespace Fenro
     class FenroQueryExecutionContext;
     class FenroSettings;
     class FenroStatement;
-    class IFenroDataRetriever;
     class IFenroHiveClient;
     class IFenroResultSetClient;
-    struct FenroResultSetCurrentRowContext;
 
     class FenroResultSetBase : public SQLEngine::DSIExtSimpleResultSet
     {
@@ -61,6 +60,20 @@ namespace Fenro
         virtual FenroResultSetBase* Clone();
 
     protected:
+        /// The current row's cell of in_column through the column's retriever; true when more
+        /// of it remains. Inline: the result sets' reference form calls it for every cell.
+        bool RetrieveCell(talvo_uint16 in_column, Support::SqlData& io_data, talvo_int64 in_offset,
+                          talvo_int64 in_maxSize)
+        {
+            if ((nullptr == m_retrievers) || (in_column >= m_retrievers->size()))
+            {
+                ThrowRetrieveError();
+            }
+            return (*m_retrievers)[in_column]->RetrieveData(io_data, static_cast<unsigned long>(m_currentRow),
+                                                            static_cast<long>(in_offset),
+                                                            static_cast<long>(in_maxSize));
+        }
+
         void DoCloseCursor() override;
 
         /// A server result cannot be rewound: does nothing.
@@ -80,6 +93,8 @@ namespace Fenro
         bool m_isNullCellInfosRequired;
 
     private:
+        [[noreturn]] static void ThrowRetrieveError();
+
         // Moves to the first row of the buffer's next non-empty sub-page; false when none.
         bool MoveToFirstRowOfSubPage();
 

@@ -369,7 +369,8 @@ FenroArrowRowSetBuffer::FenroArrowRowSetBuffer(Support::ILogger& in_logger, cons
     : FenroRowSetBuffer(in_logger, in_settings),
       m_currentArrowBatch(nullptr),
       m_resultFileRowsRead(0),
-      m_isSubPageIterationStarted(false)
+      m_isSubPageIterationStarted(false),
+      m_decompressedBatchEnd(0)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_logger, LOG_NAMESPACE, LOG_CLASS, "FenroArrowRowSetBuffer");
 }
@@ -398,6 +399,36 @@ void FenroArrowRowSetBuffer::HandleNewRowSetFetched()
     m_currentArrowBatch = nullptr;
     InitializeArrowSchema();
     EnsureColumns(m_fetchResultsResp.results, *m_columnDescs);
+    DecompressBatches();
+}
+
+void FenroArrowRowSetBuffer::DecompressBatches()
+{
+    m_decompressedBatchEnd = 0;
+    m_decompressionError = nullptr;
+    if (m_isUrlBasedSet || !m_isLz4Compressed)
+    {
+        return;
+    }
+    std::vector<hs2::TSparkArrowBatch>& batches = m_fetchResultsResp.results.arrowBatches;
+    for (; m_decompressedBatchEnd < batches.size(); ++m_decompressedBatchEnd)
+    {
+        hs2::TSparkArrowBatch& batch = batches[m_decompressedBatchEnd];
+        // Batches without rows are never read.
+        if (batch.rowCount <= 0)
+        {
+            continue;
+        }
+        try
+        {
+            DriverSupport::DSLZ4FDcompress(batch.batch, batch.batch.size(), *m_logger, "Arrow Based Set: ");
+        }
+        catch (...)
+        {
+            m_decompressionError = std::current_exception();
+            return;
+        }
+    }
 }
 
 bool FenroArrowRowSetBuffer::HandleMoveToNextNonEmptySubPage()
@@ -445,8 +476,14 @@ bool FenroArrowRowSetBuffer::MoveToNextNonEmptySubPageInternal()
     }
     const int64_t rowCount = m_currentArrowBatch->rowCount;
     m_subPageEndRowIdx = static_cast<talvo_uint64>(rowCount);
-    m_currentRecordBatch =
-        ReadInlineBatch(m_currentArrowBatch->batch, m_arrowSchema, m_isLz4Compressed, *m_logger, "Arrow Based Set: ");
+    const size_t index = static_cast<size_t>(m_currentArrowBatch - m_fetchResultsResp.results.arrowBatches.data());
+    if (m_decompressionError && (index == m_decompressedBatchEnd))
+    {
+        std::rethrow_exception(m_decompressionError);
+    }
+    m_currentRecordBatch = ReadInlineBatch(m_currentArrowBatch->batch, m_arrowSchema,
+                                           m_isLz4Compressed && (index >= m_decompressedBatchEnd), *m_logger,
+                                           "Arrow Based Set: ");
     if (m_currentRecordBatch->GetNumRows() != rowCount)
     {
         // The retrievers read rowCount rows of the columns written from this batch.

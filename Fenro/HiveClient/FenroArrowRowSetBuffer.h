@@ -5,6 +5,7 @@
 
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 
+#include <exception>
 #include <memory>
 
 namespace Talvo
@@ -59,6 +60,12 @@ namespace Fenro
         std::shared_ptr<const ArrowIpc::ArrowSchema> m_arrowSchema;
         talvo_uint64 m_resultFileRowsRead;
         bool m_isSubPageIterationStarted;
+        /// LZ4-compressed in-line batches are decompressed in place by the filler, on the
+        /// prefetch thread: every batch before this index holds its decompressed bytes.
+        size_t m_decompressedBatchEnd;
+        /// The failure of the filler's decompression of batch m_decompressedBatchEnd, raised
+        /// when that batch is read, as its decompression there would have raised it.
+        std::exception_ptr m_decompressionError;
 
     protected:
         bool HandleMoveToNextNonEmptySubPage() override;
@@ -67,6 +74,9 @@ namespace Fenro
 
     private:
         bool IsArrowBasedSet() const;
+
+        // Decompresses the in-line batches in place, in order, until one fails.
+        void DecompressBatches();
     };
 }
 }

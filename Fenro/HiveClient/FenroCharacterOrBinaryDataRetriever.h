@@ -89,6 +89,13 @@ namespace Fenro
             }
         }
 
+        /// Text and bytes from the server, read by the caller, handed over as they are.
+        static constexpr bool HAS_VALUE_FORM = (FENRO_C_STRING == S) || (FENRO_C_BINARY == S);
+        static bool RetrieveValue(std::string_view in_value, Support::SqlData& io_data, long in_offset, long in_maxSize)
+        {
+            return CopyPiece(in_value, io_data, in_offset, in_maxSize);
+        }
+
         /// Bytes of in_value from in_offset on, at most in_maxSize (-1: all). An offset at or
         /// past the end gives an empty piece.
         static bool CopyPiece(std::string_view in_value, Support::SqlData& io_data, long in_offset, long in_maxSize)

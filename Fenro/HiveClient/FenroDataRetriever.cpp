@@ -9,16 +9,50 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
+#include <type_traits>
+
 namespace Talvo
 {
 namespace Fenro
 {
 using Support::AutoPtr;
 
+namespace
+{
+    // Whether kind K takes the cell's value itself (RetrieveValue), so that a column-based cell
+    // is read through its column's view with one lookup for the NULL bit and the value.
+    template <typename K, typename = void>
+    struct HasValueForm : std::false_type
+    {
+    };
+
+    template <typename K>
+    struct HasValueForm<K, std::void_t<decltype(K::HAS_VALUE_FORM)>> : std::bool_constant<K::HAS_VALUE_FORM>
+    {
+    };
+}
+
 template <typename K, typename N>
 bool FenroDataRetriever<K, N>::RetrieveData(Support::SqlData& io_data, unsigned long in_row, long in_offset,
                                             long in_maxSize) const
 {
+    if constexpr ((FENRO_HS2_COLUMN_BASED == N::LAYOUT) && HasValueForm<K>::value)
+    {
+        const FenroColumnView* view = FenroHS2ViewOf<N::SOURCE>(*m_rowContext, m_column);
+        if (__builtin_expect(nullptr != view, 1))
+        {
+            const FenroRowSetBuffer& buffer = *m_rowContext->m_currentBuffer;
+            if (buffer.IsViewNull(*view))
+            {
+                io_data.SetNull(true);
+                return false;
+            }
+            return K::RetrieveValue(
+                FenroHS2TResultDataRetriever<N::LAYOUT, N::SOURCE>::GetViewValue(*view, m_column,
+                                                                                 m_rowContext->m_currentRowIdx),
+                io_data, in_offset, in_maxSize);
+        }
+    }
     if (N::IsNull(*m_rowContext, m_column))
     {
         io_data.SetNull(true);

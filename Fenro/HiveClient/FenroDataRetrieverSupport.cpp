@@ -99,22 +99,15 @@ talvo_int16 FenroHS2Source<FENRO_C_INT16>::Cell(hs2::TColumnValue& in_cell)
     return in_cell.i16Val.value;
 }
 
-void RetrieveDecimalData(const char* in_text, size_t in_length, Support::SqlData& io_data, unsigned long in_row,
-                         talvo_uint16 in_column, const Support::SqlTypeMetadata& in_metadata,
-                         Support::IWarningListener* in_listener)
+void TruncateDecimalData(Support::TDWExactNumericType& io_value, talvo_int16 in_scale, unsigned long in_row,
+                         talvo_uint16 in_column, Support::IWarningListener& in_listener)
 {
-    Support::TDWExactNumericType& value = *static_cast<Support::TDWExactNumericType*>(io_data.GetBuffer());
-    value.Set(in_text, in_length, true);
-    const talvo_int16 scale = in_metadata.GetScale();
-    if ((nullptr != in_listener) && (value.GetScale() > scale))
-    {
-        const std::string text = value.ToString(true);
-        in_listener->PostWarning(Support::DIAG_GENERAL_WARNING, Support::FENRO_ERROR,
-                               talvo_wstring(L"FenroDecimalRightTruncationWarning"),
-                               {talvo_wstring(text.data(), static_cast<talvo_int32>(text.size()), Support::ENC_UTF8)},
-                               static_cast<talvo_int64>(in_row), static_cast<talvo_int32>(in_column));
-        value.SetScale(scale);
-    }
+    const std::string text = io_value.ToString(true);
+    in_listener.PostWarning(Support::DIAG_GENERAL_WARNING, Support::FENRO_ERROR,
+                            talvo_wstring(L"FenroDecimalRightTruncationWarning"),
+                            {talvo_wstring(text.data(), static_cast<talvo_int32>(text.size()), Support::ENC_UTF8)},
+                            static_cast<talvo_int64>(in_row), static_cast<talvo_int32>(in_column));
+    io_value.SetScale(in_scale);
 }
 }
 }

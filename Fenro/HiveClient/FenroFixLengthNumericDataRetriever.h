@@ -50,7 +50,15 @@ namespace Fenro
                                  unsigned long, talvo_uint16 in_column, long, long, const Support::SqlTypeMetadata&,
                                  Support::IWarningListener*)
         {
-            const TargetType value = Convert(FenroHS2TResultDataRetriever<L, Source>::GetValue(in_context, in_column));
+            return RetrieveValue(FenroHS2TResultDataRetriever<L, Source>::GetValue(in_context, in_column), io_data, 0, 0);
+        }
+
+        /// The cell's value, read by the caller, converted into io_data.
+        static constexpr bool HAS_VALUE_FORM = true;
+        template <typename V>
+        static bool RetrieveValue(V in_value, Support::SqlData& io_data, long, long)
+        {
+            const TargetType value = Convert(in_value);
             std::memcpy(io_data.GetBuffer(), &value, sizeof(value));
             return false;
         }

@@ -146,6 +146,20 @@ namespace Fenro
         return rowSet.rows[in_row].colVals[in_column];
     }
 
+    /// The view of a column whose values come as S in the current sub-page; null when the
+    /// column has none (outside a sub-page, a missing column, values of another form).
+    template <FenroCType S>
+    inline const FenroColumnView* FenroHS2ViewOf(const FenroResultSetCurrentRowContext& in_context,
+                                                 talvo_uint16 in_column)
+    {
+        const std::vector<FenroColumnView>& views = in_context.m_currentBuffer->m_columnViews;
+        if ((in_column < views.size()) && (S == views[in_column].m_source))
+        {
+            return &views[in_column];
+        }
+        return nullptr;
+    }
+
     /// The cell's value of source form S in layout L; text and bytes as a view into the row set
     /// or its record batch.
     template <FenroHS2TResultType L, FenroCType S>
@@ -160,25 +174,63 @@ namespace Fenro
             const talvo_uint64 row = in_context.m_currentRowIdx;
             if constexpr (FENRO_HS2_COLUMN_BASED == L)
             {
-                if constexpr (IS_BYTES)
+                const FenroColumnView* view = FenroHS2ViewOf<S>(in_context, in_column);
+                if (__builtin_expect(nullptr == view, 0))
                 {
-                    const std::vector<FenroInPlaceValues>& inPlace = in_context.m_currentBuffer->m_inPlaceValues;
-                    if ((in_column < inPlace.size()) && inPlace[in_column].m_isInPlace)
-                    {
-                        return InPlaceValue(inPlace[in_column], in_column, row);
-                    }
+                    return GetCheckedValue(in_context, in_column);
                 }
-                const auto& values = FenroHS2Source<S>::Column(FenroHS2ColumnAt(in_context, in_column)).values;
-                if (row >= values.size())
-                {
-                    FenroThrowMissingCell(in_column, row);
-                }
-                return values[row];
+                return GetViewValue(*view, in_column, row);
             }
             else
             {
                 return FenroHS2Source<S>::Cell(FenroHS2CellAt(in_context, row, in_column));
             }
+        }
+
+        /// Value in_row of a column read through its view (column-based row sets).
+        static Result GetViewValue(const FenroColumnView& in_view, talvo_uint16 in_column, talvo_uint64 in_row)
+        {
+            if (in_row >= in_view.m_count)
+            {
+                FenroThrowMissingCell(in_column, in_row);
+            }
+            if constexpr (IS_BYTES)
+            {
+                if (nullptr != in_view.m_inPlace)
+                {
+                    return InPlaceBounds(*in_view.m_inPlace, in_row);
+                }
+            }
+            if constexpr (std::is_same<ValueType, bool>::value)
+            {
+                return in_view.m_column->boolVal.values[in_row];
+            }
+            else
+            {
+                return static_cast<const ValueType*>(in_view.m_values)[in_row];
+            }
+        }
+
+        /// The value looked up in the row set itself, every index checked: a column without a
+        /// view. Kept out of line so that the view's road stays small enough to inline.
+        __attribute__((noinline)) static Result GetCheckedValue(const FenroResultSetCurrentRowContext& in_context,
+                                                                talvo_uint16 in_column)
+        {
+            const talvo_uint64 row = in_context.m_currentRowIdx;
+            if constexpr (IS_BYTES)
+            {
+                const std::vector<FenroInPlaceValues>& inPlace = in_context.m_currentBuffer->m_inPlaceValues;
+                if ((in_column < inPlace.size()) && inPlace[in_column].m_isInPlace)
+                {
+                    return InPlaceValue(inPlace[in_column], in_column, row);
+                }
+            }
+            const auto& values = FenroHS2Source<S>::Column(FenroHS2ColumnAt(in_context, in_column)).values;
+            if (row >= values.size())
+            {
+                FenroThrowMissingCell(in_column, row);
+            }
+            return values[row];
         }
 
     private:
@@ -189,6 +241,12 @@ namespace Fenro
             {
                 FenroThrowMissingCell(in_column, in_row);
             }
+            return InPlaceBounds(in_values, in_row);
+        }
+
+        // Value in_row of in_values, whose count the caller checked.
+        static std::string_view InPlaceBounds(const FenroInPlaceValues& in_values, talvo_uint64 in_row)
+        {
             talvo_int32 bounds[2];
             std::memcpy(bounds, in_values.m_offsets + in_row * sizeof(talvo_int32), sizeof(bounds));
             return std::string_view(in_values.m_data + bounds[0], static_cast<size_t>(bounds[1] - bounds[0]));
@@ -199,18 +257,32 @@ namespace Fenro
     template <FenroHS2TResultType L, FenroCType S>
     struct FenroHS2NullChecker
     {
+        static constexpr FenroHS2TResultType LAYOUT = L;
+        static constexpr FenroCType SOURCE = S;
+
         static bool IsNull(const FenroResultSetCurrentRowContext& in_context, talvo_uint16 in_column)
         {
             if constexpr (FENRO_HS2_COLUMN_BASED == L)
             {
-                const FenroRowSetBuffer& buffer = *in_context.m_currentBuffer;
-                return buffer.IsColumnarNull(
-                    in_column, FenroHS2Source<S>::Column(FenroHS2ColumnAt(in_context, in_column)).nulls);
+                const FenroColumnView* view = FenroHS2ViewOf<S>(in_context, in_column);
+                if (__builtin_expect(nullptr == view, 0))
+                {
+                    return IsCheckedNull(in_context, in_column);
+                }
+                return in_context.m_currentBuffer->IsViewNull(*view);
             }
             else
             {
                 return !FenroHS2Source<S>::IsSet(FenroHS2CellAt(in_context, in_context.m_currentRowIdx, in_column));
             }
+        }
+
+        /// The NULL bit looked up in the row set itself: a column without a view.
+        __attribute__((noinline)) static bool IsCheckedNull(const FenroResultSetCurrentRowContext& in_context,
+                                                            talvo_uint16 in_column)
+        {
+            return in_context.m_currentBuffer->IsColumnarNull(
+                in_column, FenroHS2Source<S>::Column(FenroHS2ColumnAt(in_context, in_column)).nulls);
         }
     };
 

@@ -5,6 +5,9 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
 
+#include <algorithm>
+#include <type_traits>
+
 namespace Talvo
 {
 namespace Fenro
@@ -64,6 +67,7 @@ void FenroRowSetBuffer::NewRowSetFetched()
 {
     // Views into the bytes just replaced; an Arrow buffer sets them again per sub-page.
     m_inPlaceValues.clear();
+    m_columnViews.clear();
     m_subPageEndRowIdx = 0;
     m_subPageStartRowIdx = 0;
     // Arrow batches are checked against their rowCount when each is entered.
@@ -138,7 +142,50 @@ bool FenroRowSetBuffer::MoveToNextNonEmptySubPage()
     }
     m_nullByteIdx = static_cast<size_t>(m_subPageStartRowIdx / 8);
     m_nullBitIdx = static_cast<talvo_uint8>(m_subPageStartRowIdx % 8);
+    TakeColumnViews();
     return true;
+}
+
+void FenroRowSetBuffer::TakeColumnViews()
+{
+    const std::vector<hs2::TColumn>& columns = m_fetchResultsResp.results.columns;
+    m_columnViews.assign(columns.size(), FenroColumnView());
+    for (size_t c = 0; c < columns.size(); ++c)
+    {
+        const hs2::TColumn& column = columns[c];
+        const hs2::_TColumn__isset& set = column.__isset;
+        FenroColumnView& view = m_columnViews[c];
+        const std::string* nulls = nullptr;
+        const auto take = [&](FenroCType in_source, const auto& in_member) {
+            view.m_source = in_source;
+            view.m_count = in_member.values.size();
+            if constexpr (!std::is_same<std::decay_t<decltype(in_member.values)>, std::vector<bool>>::value)
+            {
+                view.m_values = in_member.values.data();
+            }
+            nulls = &in_member.nulls;
+        };
+        // The member FenroHS2ValueCount counts, in its order.
+        if (set.boolVal) { take(FENRO_C_BOOL, column.boolVal); }
+        else if (set.byteVal) { take(FENRO_C_INT8, column.byteVal); }
+        else if (set.i16Val) { take(FENRO_C_INT16, column.i16Val); }
+        else if (set.i32Val) { take(FENRO_C_INT32, column.i32Val); }
+        else if (set.i64Val) { take(FENRO_C_INT64, column.i64Val); }
+        else if (set.doubleVal) { take(FENRO_C_DOUBLE64, column.doubleVal); }
+        else if (set.stringVal) { take(FENRO_C_STRING, column.stringVal); }
+        else if (set.binaryVal) { take(FENRO_C_BINARY, column.binaryVal); }
+        else { continue; }
+        view.m_column = &column;
+        if ((c < m_inPlaceValues.size()) && m_inPlaceValues[c].m_isInPlace)
+        {
+            view.m_inPlace = &m_inPlaceValues[c];
+            view.m_values = nullptr;
+            view.m_count = m_inPlaceValues[c].m_count;
+        }
+        const size_t announced = (c < m_nullBitmapSizes.size()) ? m_nullBitmapSizes[c] : 0;
+        view.m_nulls = reinterpret_cast<const talvo_uint8*>(nulls->data());
+        view.m_nullBytes = std::min(announced, nulls->size());
+    }
 }
 
 bool FenroRowSetBuffer::HandleMoveToNextNonEmptySubPage()

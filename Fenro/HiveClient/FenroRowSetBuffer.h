@@ -2,6 +2,7 @@
 // One fetched row set of a result and the read window over it. The prefetch thread fills it,
 // the result set and the data retrievers read it; one thread at a time.
 
+#include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
 #include "Protocol/TCLIService_types.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Tools/TalvoTypes.h"
@@ -44,6 +45,25 @@ namespace Fenro
         talvo_uint64 m_count = 0;
     };
 
+    /// One column of the current sub-page as the data retrievers read it, taken when the
+    /// sub-page is entered so that a cell skips the row set's lookups. m_source names the
+    /// member the column sets (FENRO_C_STRING_CELL_INFO: none); a retriever of another form
+    /// takes the checked road.
+    struct FenroColumnView
+    {
+        FenroCType m_source = FENRO_C_STRING_CELL_INFO;
+        const hs2::TColumn* m_column = nullptr;
+        /// The member's first value (null for booleans and for text left in its batch).
+        const void* m_values = nullptr;
+        /// Values a cell may read.
+        talvo_uint64 m_count = 0;
+        /// Text and bytes left in the batch; null when the values are in the row set.
+        const FenroInPlaceValues* m_inPlace = nullptr;
+        const talvo_uint8* m_nulls = nullptr;
+        /// Bitmap bytes a cell may read: the shorter of the bitmap and its announced size.
+        size_t m_nullBytes = 0;
+    };
+
     class FenroRowSetBuffer
     {
     public:
@@ -83,6 +103,16 @@ namespace Fenro
             return isSet != m_isNullBitValidityBit;
         }
 
+        /// Whether the cell at the null cursor of a column read through in_view is NULL.
+        bool IsViewNull(const FenroColumnView& in_view) const
+        {
+            if (m_nullByteIdx >= in_view.m_nullBytes)
+            {
+                return false;
+            }
+            return (0 != (in_view.m_nulls[m_nullByteIdx] & (1u << m_nullBitIdx))) != m_isNullBitValidityBit;
+        }
+
         /// Moves the null cursor to the next row.
         void AdvanceNullCursor()
         {
@@ -102,6 +132,8 @@ namespace Fenro
         bool m_isReadInPlace;
         /// Per column of the current sub-page; a column not in place has its values in the row set.
         std::vector<FenroInPlaceValues> m_inPlaceValues;
+        /// Per column of the current sub-page; empty outside one.
+        std::vector<FenroColumnView> m_columnViews;
         std::vector<std::string> m_hs1Rows;
         hs2::TFetchResultsResp m_fetchResultsResp;
         std::vector<IFenroTResultColPreparer*> m_columnPreparers; // owned
@@ -141,6 +173,9 @@ namespace Fenro
     private:
         // Whether the in-line row set holds every value m_numRows promises.
         bool IsRowSetComplete() const;
+
+        // Fills m_columnViews from the sub-page just entered.
+        void TakeColumnViews();
     };
 }
 }

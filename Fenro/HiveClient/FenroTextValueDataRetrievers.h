@@ -20,11 +20,26 @@ namespace Support
 
 namespace Fenro
 {
+    /// Posts the right-truncation warning of a decimal with more fraction digits than in_scale
+    /// and cuts it to that scale.
+    void TruncateDecimalData(Support::TDWExactNumericType& io_value, talvo_int16 in_scale, unsigned long in_row,
+                             talvo_uint16 in_column, Support::IWarningListener& in_listener);
+
     /// Parses the text into the column's exact numeric; with a listener, a value with more
     /// fraction digits than the column's scale is cut to it after a right-truncation warning.
-    void RetrieveDecimalData(const char* in_text, size_t in_length, Support::SqlData& io_data, unsigned long in_row,
-                             talvo_uint16 in_column, const Support::SqlTypeMetadata& in_metadata,
-                             Support::IWarningListener* in_listener);
+    /// Inline: it runs once per fetched cell, and the warning is the rare case.
+    inline void RetrieveDecimalData(const char* in_text, size_t in_length, Support::SqlData& io_data, unsigned long in_row,
+                                    talvo_uint16 in_column, const Support::SqlTypeMetadata& in_metadata,
+                                    Support::IWarningListener* in_listener)
+    {
+        Support::TDWExactNumericType& value = *static_cast<Support::TDWExactNumericType*>(io_data.GetBuffer());
+        value.Set(in_text, in_length, true);
+        const talvo_int16 scale = in_metadata.GetScale();
+        if ((nullptr != in_listener) && (value.GetScale() > scale))
+        {
+            TruncateDecimalData(value, scale, in_row, in_column, *in_listener);
+        }
+    }
 
     template <FenroHS2TResultType L, FenroCType S>
     struct FenroDecimalDataRetriever
@@ -38,18 +53,22 @@ namespace Fenro
             {
                 RetrieveDecimalData(value.data(), value.size(), io_data, in_row, in_column, in_metadata, in_listener);
             }
-            else
+            else if constexpr (FENRO_C_BOOL == S)
+            {
+                RetrieveDecimalData(value ? "1" : "0", 1, io_data, in_row, in_column, in_metadata, in_listener);
+            }
+            else if constexpr (FENRO_C_DOUBLE64 == S)
             {
                 std::string text;
-                if constexpr (FENRO_C_BOOL == S)
-                {
-                    text.assign(value ? "1" : "0");
-                }
-                else
-                {
-                    ToStringConverter<S>::Convert(value, text);
-                }
+                ToStringConverter<S>::Convert(value, text);
                 RetrieveDecimalData(text.data(), text.size(), io_data, in_row, in_column, in_metadata, in_listener);
+            }
+            else
+            {
+                // Integers as ToStringConverter writes them, on the stack.
+                char digits[24];
+                const std::to_chars_result end = std::to_chars(digits, digits + sizeof(digits), value);
+                RetrieveDecimalData(digits, static_cast<size_t>(end.ptr - digits), io_data, in_row, in_column, in_metadata, in_listener);
             }
             return false;
         }
@@ -63,8 +82,15 @@ namespace Fenro
                                  unsigned long, talvo_uint16 in_column, long, long, const Support::SqlTypeMetadata&,
                                  Support::IWarningListener*)
         {
-            const std::string_view text = FenroHS2TResultDataRetriever<L, FENRO_C_STRING>::GetValue(in_context, in_column);
-            static_cast<V*>(io_data.GetBuffer())->Set(text.data(), text.size(), true);
+            return RetrieveValue(FenroHS2TResultDataRetriever<L, FENRO_C_STRING>::GetValue(in_context, in_column), io_data,
+                                 0, 0);
+        }
+
+        /// The cell's text, read by the caller, parsed into io_data.
+        static constexpr bool HAS_VALUE_FORM = true;
+        static bool RetrieveValue(std::string_view in_text, Support::SqlData& io_data, long, long)
+        {
+            static_cast<V*>(io_data.GetBuffer())->Set(in_text.data(), in_text.size(), true);
             return false;
         }
     };

@@ -154,7 +154,8 @@ StatementAttributes::~StatementAttributes()
 
 void StatementAttributes::GetAttribute(int in_attribute, void* out_value, int in_bufferLength, int* out_stringLength)
 {
-    CriticalSectionLock lock(m_lock);
+    // Descriptor attributes live in the descriptors, under their own locks: this store's lock
+    // is not held while they are taken, as a descriptor call may read this store under them.
     if (Info().IsDescHeaderAttribute(in_attribute))
     {
         GetDescHeaderAttr(in_attribute, out_value, out_stringLength);
@@ -165,6 +166,7 @@ void StatementAttributes::GetAttribute(int in_attribute, void* out_value, int in
         GetDescHandleAttr(in_attribute, out_value);
         return;
     }
+    CriticalSectionLock lock(m_lock);
     ExtractAttrData(m_statement.GetDiagManager(), *GetAttributeData(in_attribute), in_bufferLength, out_value,
                     out_stringLength);
 }
@@ -201,7 +203,6 @@ const AttributeData* StatementAttributes::GetAttributeData(int in_attribute)
 void StatementAttributes::SetAttribute(int in_attribute, void* in_value, int in_length)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), "Talvo::ODBC", "StatementAttributes", "SetAttribute");
-    CriticalSectionLock lock(m_lock);
     const talvo_uintnative raw = reinterpret_cast<talvo_uintnative>(in_value);
     Connection& connection = m_statement.GetParentConnection();
     if ((SQL_ATTR_ASYNC_ENABLE == in_attribute) && (1 == raw))
@@ -230,6 +231,9 @@ void StatementAttributes::SetAttribute(int in_attribute, void* in_value, int in_
         SetDescHandleAttr(in_attribute, in_value);
         return;
     }
+    // Only what this store and the data-store statement keep is set under its lock (see
+    // GetAttribute).
+    CriticalSectionLock lock(m_lock);
     if (SQL_ATTR_ENABLE_AUTO_IPD == in_attribute)
     {
         const AttributeData* autoIpd = connection.GetDSIConnection()->GetProperty(DSI::DSI_CONN_AUTO_IPD);

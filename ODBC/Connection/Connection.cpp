@@ -519,8 +519,10 @@ void Connection::DeleteStatement(Statement* in_statement)
         }
         std::iter_swap(found, m_statements.end() - 1);
         m_statements.pop_back();
-        delete in_statement;
     }
+    // Deleted once unlisted, outside the list lock: the statement's attribute store leaves the
+    // connection's, whose lock comes before the list lock.
+    delete in_statement;
     if (hadCursor)
     {
         m_stateManager.NotifyCursorClosed(1);
@@ -531,7 +533,7 @@ void Connection::DeleteStatement(Statement* in_statement)
 void Connection::DeleteAllStatements()
 {
     size_t withCursor = 0;
-    size_t deleted = 0;
+    std::vector<Statement*> unlisted;
     {
         CriticalSectionLock lock(m_statementListCriticalSection);
         Driver* driver = Driver::GetDriverUnchecked();
@@ -540,11 +542,15 @@ void Connection::DeleteAllStatements()
             withCursor += statement->HasCursor() ? 1 : 0;
             // Retired first, so a stale statement handle is refused instead of reaching freed memory.
             driver->UnregisterStatement(statement->GetHandle());
-            delete statement;
-            ++deleted;
         }
-        m_statements.clear();
+        unlisted.swap(m_statements);
     }
+    // Deleted outside the list lock, as in DeleteStatement.
+    for (Statement* statement : unlisted)
+    {
+        delete statement;
+    }
+    const size_t deleted = unlisted.size();
     if (0 != deleted)
     {
         m_stateManager.NotifyCursorClosed(withCursor);

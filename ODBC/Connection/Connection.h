@@ -155,6 +155,11 @@ namespace ODBC
         Environment* m_environment;
         Support::ILogger* m_log;
         std::vector<AppDescriptor*> m_explicitAppDescriptors;
+        // Lock order, outermost first: m_criticalSection, m_cancelCriticalSection, the attribute
+        // store's lock, m_statementListCriticalSection, each statement's locks (Statement.h), the
+        // transaction-manager and state-manager locks (never nested in each other), the
+        // environment's transaction lock, m_infoCriticalSection. The descriptor-list and
+        // async-count locks are taken alone.
         Support::CriticalSection m_criticalSection;
         Support::CriticalSection m_descriptorListCriticalSection;
         Support::CriticalSection m_cancelCriticalSection;

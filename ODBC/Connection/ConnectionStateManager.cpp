@@ -19,9 +19,9 @@ ConnectionStateManager::ConnectionStateManager(const ConnectionTransactionManage
 
 ConnectionState* ConnectionStateManager::GetCurrentState() const
 {
-    // The transaction flags are read before this manager's lock is taken, so this lock never
-    // encloses the transaction manager's: a transaction that ends tells its statements, whose
-    // closing cursors report here, while it holds its own lock.
+    // The transaction flags are read before this manager's lock is taken, so the two locks
+    // never nest: statements, whose closing cursors report here, begin transactions under their
+    // own locks.
     bool inProgress = false;
     bool autoCommit = true;
     m_transactionManager.GetTransactionAndAutoCommitStatus(inProgress, autoCommit);

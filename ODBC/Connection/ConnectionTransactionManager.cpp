@@ -29,6 +29,10 @@ ConnectionTransactionManager::ConnectionTransactionManager(Connection& in_connec
 
 bool ConnectionTransactionManager::BeginTransaction(Statement* in_statement)
 {
+    // The statements still have to hear of the previous end before a new transaction counts;
+    // telling them now keeps one failed begin from failing every later one. It runs before this
+    // lock is taken, as telling them takes their locks.
+    CompleteStatementTransactions();
     CriticalSectionLock lock(m_criticalSection);
     if (m_transactionInProgress || m_autoCommitEnabled)
     {
@@ -41,9 +45,6 @@ bool ConnectionTransactionManager::BeginTransaction(Statement* in_statement)
         diag->PostError(ErrorException(DIAG_OPTL_FEAT_NOT_IMPLD, ODBC_ERROR, "TransNotSupported"));
         return false;
     }
-    // The statements still have to hear of the previous end before a new transaction counts;
-    // telling them now keeps one failed begin from failing every later one.
-    CompleteStatementTransactions();
     bool begun = false;
     try
     {
@@ -93,43 +94,64 @@ void ConnectionTransactionManager::RollbackAllTransactions(bool in_flag)
 
 void ConnectionTransactionManager::EndTransaction(SQLSMALLINT in_completionType, bool in_flag)
 {
-    CriticalSectionLock lock(m_criticalSection);
-    if (!m_transactionInProgress)
+    SQLSMALLINT completionType = SQL_ROLLBACK;
+    bool flag = false;
     {
-        return;
+        CriticalSectionLock lock(m_criticalSection);
+        if (!m_transactionInProgress)
+        {
+            return;
+        }
+        if (!m_connection.IsTransactionsSupported())
+        {
+            TALVO_THROW(ErrorException(DIAG_OPTL_FEAT_NOT_IMPLD, ODBC_ERROR, "TransNotSupported"));
+        }
+        // A failure here leaves the transaction in progress: nothing is told.
+        if (SQL_COMMIT == in_completionType)
+        {
+            m_connection.GetDSIConnection()->Commit();
+        }
+        else
+        {
+            m_connection.GetDSIConnection()->Rollback();
+        }
+        NotifyEnd(in_completionType, in_flag);
+        // Taken with the end itself, so no other thread finds this completion pending.
+        TakePendingCompletion(completionType, flag);
     }
-    if (!m_connection.IsTransactionsSupported())
-    {
-        TALVO_THROW(ErrorException(DIAG_OPTL_FEAT_NOT_IMPLD, ODBC_ERROR, "TransNotSupported"));
-    }
-    // A failure here leaves the transaction in progress: nothing is told.
-    if (SQL_COMMIT == in_completionType)
-    {
-        m_connection.GetDSIConnection()->Commit();
-    }
-    else
-    {
-        m_connection.GetDSIConnection()->Rollback();
-    }
-    NotifyEnd(in_completionType, in_flag);
-    CompleteStatementTransactions();
+    TellStatements(completionType, flag);
 }
 
 void ConnectionTransactionManager::CompleteStatementTransactions()
 {
+    SQLSMALLINT completionType = SQL_ROLLBACK;
+    bool flag = false;
+    if (TakePendingCompletion(completionType, flag))
+    {
+        TellStatements(completionType, flag);
+    }
+}
+
+bool ConnectionTransactionManager::TakePendingCompletion(SQLSMALLINT& out_completionType, bool& out_flag)
+{
     CriticalSectionLock lock(m_criticalSection);
     if (!m_statementCompletionPending)
     {
-        return;
+        return false;
     }
-    {
-        CriticalSectionLock listLock(m_connection.GetStatementListLock());
-        for (Statement* statement : m_connection.GetStatements())
-        {
-            statement->EndTransaction(m_completionType, m_completionFlag);
-        }
-    }
+    out_completionType = m_completionType;
+    out_flag = m_completionFlag;
     m_statementCompletionPending = false;
+    return true;
+}
+
+void ConnectionTransactionManager::TellStatements(SQLSMALLINT in_completionType, bool in_flag)
+{
+    CriticalSectionLock listLock(m_connection.GetStatementListLock());
+    for (Statement* statement : m_connection.GetStatements())
+    {
+        statement->EndTransaction(in_completionType, in_flag);
+    }
 }
 
 bool ConnectionTransactionManager::GetAutoCommitEnabled() const

@@ -25,7 +25,7 @@ namespace ODBC
         /// End the transaction in progress (nothing without one); a failure leaves it in progress.
         void CommitAllTransactions(bool in_flag);
         void RollbackAllTransactions(bool in_flag);
-        /// Tells every statement of a pending end.
+        /// Tells every statement of a pending end, without this manager's lock held.
         void CompleteStatementTransactions();
 
         bool GetAutoCommitEnabled() const;
@@ -46,7 +46,14 @@ namespace ODBC
     private:
         void EndTransaction(SQLSMALLINT in_completionType, bool in_flag);
         void NotifyEnd(SQLSMALLINT in_completionType, bool in_flag);
+        /// Claims the pending end for one caller to tell the statements of; false for none.
+        bool TakePendingCompletion(SQLSMALLINT& out_completionType, bool& out_flag);
+        /// Statement::EndTransaction on every statement, under the statement-list lock only.
+        void TellStatements(SQLSMALLINT in_completionType, bool in_flag);
 
+        // Guards the flags below. Taken after the statement-list lock and the statement locks
+        // (a statement call begins a transaction under its own lock) and before the
+        // environment's transaction lock; it is never held while statements are told of an end.
         Support::CriticalSection m_criticalSection;
         Connection& m_connection;
         SQLSMALLINT m_completionType;

@@ -32,6 +32,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <cstring>
 
 using namespace Talvo;
 using namespace Talvo::ODBC;
@@ -44,6 +45,7 @@ FixedWidthCellConverter::FixedWidthCellConverter(DSI::IConnection& in_connection
           *in_result.GetSelectColumns()->GetColumn(static_cast<talvo_uint16>(in_column - 1))->GetMetadata())),
       m_cData(nullptr),
       m_warningListener(in_diagMgr),
+      m_plainCopySize(0),
       m_columnIndex(static_cast<talvo_uint16>(in_column - 1)),
       m_cType(0),
       m_connection(in_connection)
@@ -57,6 +59,22 @@ void FixedWidthCellConverter::SetTarget(SqlCData& in_target)
     m_cData = &in_target;
     m_converter = m_connection.GetSqlConverterFactory().CreateNewSqlToCConverter(*m_sqlData, in_target, &m_warningListener);
     m_cType = in_target.GetMetadata()->GetCType();
+    m_plainCopySize = m_converter->GetPlainCopySize();
+}
+
+namespace
+{
+    /// A copy of a size known here for the common sizes: a move, not a call.
+    inline void CopyPlainValue(void* out_target, const void* in_source, talvo_uint32 in_size)
+    {
+        switch (in_size)
+        {
+            case 8: std::memcpy(out_target, in_source, 8); break;
+            case 4: std::memcpy(out_target, in_source, 4); break;
+            case 2: std::memcpy(out_target, in_source, 2); break;
+            default: std::memcpy(out_target, in_source, in_size); break;
+        }
+    }
 }
 
 // Inlined into the row loop: a call per cell would save and restore the loop's registers.
@@ -69,6 +87,24 @@ __attribute__((always_inline)) inline int FixedWidthCellConverter::ConvertFixedW
     TALVO_ASSERT_MSG((SQL_NO_TOTAL == total) || (total >= 0),
                      "(SQL_NO_TOTAL == totalSourceLengthInBytes) || (totalSourceLengthInBytes >= 0)");
     const bool indeterminate = (SQL_NO_TOTAL == total) || (total > static_cast<talvo_int64>(m_sqlData->GetLength()));
+    if (0 != m_plainCopySize)
+    {
+        // What the converter would do, without its call and result.
+        if (m_sqlData->IsNull())
+        {
+            m_cData->SetNull(true);
+        }
+        else
+        {
+            m_cData->SetNull(false);
+            if (m_cData->IsBufferValid())
+            {
+                CopyPlainValue(m_cData->GetBufferAtOffset(), m_sqlData->GetBuffer(), m_plainCopySize);
+            }
+            m_cData->SetResultLength(m_plainCopySize);
+        }
+    }
+    else
     {
         AutoPtr<ConversionResult> result = m_converter->Convert(*m_sqlData, *m_cData);
         if (!result.IsNull())
@@ -196,6 +232,13 @@ bool Cursor::CheckBoundColumns(AppDescriptor& in_ard)
     {
         return false;
     }
+    return RecheckBoundColumns(in_ard, ardChanged);
+}
+
+// Out of line: the check above runs on every fetch, this only after a binding changed.
+__attribute__((noinline)) bool Cursor::RecheckBoundColumns(AppDescriptor& in_ard, bool in_ardChanged)
+{
+    const bool ardChanged = in_ardChanged;
     m_boundColumnsValidatedForFetch = false;
     bool anyChanged = false;
     unsigned short highest = 0;
@@ -367,7 +410,9 @@ void Cursor::PrepareBoundCells()
         cell.m_record = record;
         cell.m_data = &record->GetSqlCData();
         cell.m_multipartConverter = cache.m_multipartConverter.Get();
+        cell.m_strategy = (nullptr != cell.m_multipartConverter) ? cell.m_multipartConverter->GetStrategy() : nullptr;
         cell.m_fixedWidthConverter = cache.m_fixedWidthConverter.Get();
+        TALVO_ASSERT_MSG((nullptr != cell.m_fixedWidthConverter) || (nullptr != cell.m_strategy), "cell.m_strategy");
         cell.m_lengthBase = reinterpret_cast<talvo_uint8*>(record->GetOctetLengthPtr());
         cell.m_indicatorBase = reinterpret_cast<talvo_uint8*>(record->GetIndicatorPtr());
         cell.m_lengthOffset = record->GetLengthOffset();
@@ -408,10 +453,8 @@ SQLUSMALLINT Cursor::FetchRow(talvo_uint64 in_rowInRowset)
         }
         else
         {
-            OutputDataMultipartConverter& converter = *cell.m_multipartConverter;
-            converter.Reset();
-            converter.SetRowNumber(static_cast<talvo_int64>(in_rowInRowset));
-            code = converter.GetStrategy()->Convert(length, indicator);
+            cell.m_multipartConverter->SetRowNumber(static_cast<talvo_int64>(in_rowInRowset));
+            code = cell.m_strategy->ConvertNewValue(length, indicator);
         }
         if (OUTPUT_CONVERTED != code)
         {
@@ -646,11 +689,12 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
     }
 
     int code = OUTPUT_CONVERTED;
-    auto convertPiece = [&]() {
+    auto convertPiece = [&](bool in_newValue) {
         OutputDataMultipartStrategy& strategy = *cache.m_multipartConverter->GetStrategy();
         cache.m_multipartConverter->SetRowNumber(1);
         strategy.SetComputeTotalLength(false);
-        code = strategy.Convert(io_strLenOrInd, io_strLenOrInd);
+        code = in_newValue ? strategy.ConvertNewValue(io_strLenOrInd, io_strLenOrInd)
+                           : strategy.Convert(io_strLenOrInd, io_strLenOrInd);
         strategy.SetComputeTotalLength(cache.m_multipartConverter->ComputesTotalLength());
     };
     if (m_hasLastGetDataColumn && (m_lastGetDataColumn == in_column))
@@ -675,7 +719,7 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
             UpdateGetDataStrategy(in_column);
         }
         cache.m_multipartConverter->GetStrategy()->SetTarget(&target);
-        convertPiece();
+        convertPiece(false);
     }
     else
     {
@@ -683,9 +727,9 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
             column.m_isCharacterOrBinary && ((SQL_C_DEFAULT == cType) || m_cTypes->IsCharacterOrBinaryType(cType));
         if (multipart)
         {
+            // The piece below starts the value anew.
             if (!cache.m_multipartConverter.IsNull())
             {
-                cache.m_multipartConverter->Reset();
                 if (changed)
                 {
                     CheckForIllegalConversion(column.m_sqlType, cType, in_column);
@@ -701,7 +745,7 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
                 UpdateGetDataStrategy(in_column);
             }
             cache.m_multipartConverter->GetStrategy()->SetTarget(&target);
-            convertPiece();
+            convertPiece(true);
         }
         else
         {

@@ -56,6 +56,8 @@ namespace ODBC
         Support::SqlCData* m_cData;
         DiagManager& m_warningListener;
         Support::AutoPtr<Support::ISqlToCConverter> m_converter;
+        /// The converter's plain copy size, taken once per target: such cells are copied here.
+        talvo_uint32 m_plainCopySize;
         talvo_uint16 m_columnIndex;
         talvo_int16 m_cType;
         DSI::IConnection& m_connection;
@@ -150,6 +152,8 @@ namespace ODBC
             AppDescriptorRecord* m_record;
             Support::SqlCData* m_data;
             OutputDataMultipartConverter* m_multipartConverter;
+            /// The multipart converter's strategy.
+            OutputDataMultipartStrategy* m_strategy;
             FixedWidthCellConverter* m_fixedWidthConverter;
             /// The octet-length and indicator pointers as bound (null when not bound).
             talvo_uint8* m_lengthBase;
@@ -178,6 +182,9 @@ namespace ODBC
         void UpdateGetDataStrategy(unsigned short in_column);
         /// The C type a target of type in_cType receives for the column.
         talvo_int16 EffectiveCType(unsigned short in_column, talvo_int16 in_cType) const;
+
+        /// CheckBoundColumns after a change: every binding compared and checked again.
+        bool RecheckBoundColumns(AppDescriptor& in_ard, bool in_ardChanged);
 
         /// Places every bound record on the first row of the rowset at the bind offset.
         void SetBindingOffsets(AppDescriptor& in_ard);

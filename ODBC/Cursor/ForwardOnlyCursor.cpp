@@ -193,7 +193,7 @@ SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in
     }
     SetBindingOffsets(in_ard);
     SQLRETURN bulkCode = SQL_SUCCESS;
-    if (FetchBulk(in_ard, size, io_rowStatusArray, out_rowsFetched, bulkCode))
+    if (MayFetchBulk(size) && FetchBulk(in_ard, size, io_rowStatusArray, out_rowsFetched, bulkCode))
     {
         m_getDataAllowed.clear();
         return bulkCode;
@@ -202,7 +202,13 @@ SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in
     {
         CreateConverters();
     }
-    PrepareBoundCells();
+    // With no column bound (SQLGetData reads them) rows need no cell work; the cells of a
+    // binding just dropped are cleared once all the same.
+    const bool anyBound = (0 != m_highestBoundRecord) || !m_boundCells.empty();
+    if (anyBound)
+    {
+        PrepareBoundCells();
+    }
     m_numTruncatedCells = 0;
     if (2 <= size)
     {
@@ -218,8 +224,14 @@ SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in
         if (!m_result->Move(DSI::DSI_DIR_NEXT, 0))
         {
             m_location = AFTER_RESULT_SET;
-            FinishBoundCells();
-            FlushTruncationWarnings();
+            if (anyBound)
+            {
+                FinishBoundCells();
+            }
+            if (0 != m_numTruncatedCells)
+            {
+                FlushTruncationWarnings();
+            }
             if (1 == row)
             {
                 if (nullptr != out_rowsFetched)
@@ -238,7 +250,7 @@ SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in
             }
             break;
         }
-        const SQLUSMALLINT status = FetchRow(row);
+        const SQLUSMALLINT status = anyBound ? FetchRow(row) : static_cast<SQLUSMALLINT>(SQL_ROW_SUCCESS);
         if ((SQL_ROW_SUCCESS != status) && (SQL_ROW_ERROR != status) && (SQL_ROW_SUCCESS_WITH_INFO != status))
         {
             TALVO_THROW(ODBCInternalException("InvalidRowStatus"));
@@ -250,8 +262,14 @@ SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in
             io_rowStatusArray[row - 1] = status;
         }
     }
-    FinishBoundCells();
-    FlushTruncationWarnings();
+    if (anyBound)
+    {
+        FinishBoundCells();
+    }
+    if (0 != m_numTruncatedCells)
+    {
+        FlushTruncationWarnings();
+    }
     if (nullptr != out_rowsFetched)
     {
         *out_rowsFetched = size - missing;

@@ -39,6 +39,17 @@ namespace ODBC
         /// in bulk; false when the fetch goes row by row.
         bool FetchBulk(AppDescriptor& in_ard, SQLULEN in_rowsetSize, SQLUSMALLINT* io_rowStatusArray,
                        SQLULEN* out_rowsFetched, SQLRETURN& out_code);
+        /// False where FetchBulk would go row by row at once, with nothing to change: spares
+        /// single-row fetches its call.
+        bool MayFetchBulk(SQLULEN in_rowsetSize) const
+        {
+            if (m_bulkFetchSupported)
+            {
+                return true;
+            }
+            const bool allBound = m_restrictGetData && (m_highestBoundRecord == m_columnCount);
+            return (0 != in_rowsetSize) && ((1 != in_rowsetSize) || allBound) && m_rebuildBulkProcessors;
+        }
         /// No rows: a zero count and SQL_ROW_NOROW in the first in_size status entries.
         static void ReportNoRows(SQLULEN in_size, SQLUSMALLINT* io_rowStatusArray, SQLULEN* out_rowsFetched);
 

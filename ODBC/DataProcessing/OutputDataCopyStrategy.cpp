@@ -24,6 +24,7 @@ template <int N>
 OutputDataCopyStrategy<N>::OutputDataCopyStrategy(OutputDataMultipartConverter& in_converter, talvo_int16 in_cType,
                                                   bool in_computeTotalLength)
     : OutputDataMultipartStrategy(in_converter, in_cType, in_computeTotalLength),
+      m_cellAdaptor(dynamic_cast<ResultSetAdaptor*>(&in_converter.GetAdaptor())),
       m_encoding(in_converter.GetAdaptor().GetMetadata().GetEncoding()),
       m_leftover(0),
       m_sourceHasMore(true)
@@ -83,13 +84,76 @@ int OutputDataCopyStrategy<N>::NullValue(SQLLEN* io_indicator)
 }
 
 template <int N>
+talvo_int64 OutputDataCopyStrategy<N>::UsableBytes() const
+{
+    const talvo_int64 capacity = std::max<talvo_int64>(0, m_target->GetMetadata()->GetBufferLength());
+    return (capacity / N) * N;
+}
+
+template <int N>
+SqlData* OutputDataCopyStrategy<N>::ReadChunk(talvo_int64 in_offset, talvo_int64 in_maxSize)
+{
+    return (nullptr != m_cellAdaptor) ? m_cellAdaptor->GetData(in_offset, in_maxSize)
+                                      : m_adaptor.GetData(in_offset, in_maxSize);
+}
+
+// Inlined: both run once a piece, on the path of every call.
+template <int N>
+__attribute__((always_inline)) inline void OutputDataCopyStrategy<N>::TakeChunk(SqlData& in_chunk, talvo_int64 in_length, talvo_int64 in_request,
+                                          talvo_uint8* out_buffer, talvo_int64 in_room, talvo_int64& io_written,
+                                          talvo_int64& out_fromChunk)
+{
+    if ((0 == in_length) && m_sourceHasMore)
+    {
+        TALVO_TRACE(1, "DSII returned no data, and claimed there was more. MaxSize=%zu", static_cast<size_t>(in_request));
+        TALVO_THROW(ODBCInternalException("InvalidSrcData"));
+    }
+    const talvo_int64 take = std::min(in_length, in_room - io_written);
+    std::memcpy(out_buffer + io_written, in_chunk.GetBuffer(), static_cast<size_t>(take));
+    m_leftover = in_length - take;
+    io_written += take;
+    out_fromChunk = take;
+    m_hasMoreData = m_sourceHasMore || (0 < m_leftover);
+}
+
+template <int N>
+__attribute__((always_inline)) inline int OutputDataCopyStrategy<N>::CopyChunks(talvo_uint8* out_buffer, talvo_int64 in_room, talvo_int64 in_written,
+                                          talvo_int64 in_fromChunk, SQLLEN* io_length, SQLLEN* io_indicator)
+{
+    talvo_int64 written = in_written;
+    // Bytes copied from the adaptor's current chunk by this call: a split character is handed
+    // back to the leftover only from there.
+    talvo_int64 fromChunk = in_fromChunk;
+    while ((written < in_room) && m_sourceHasMore)
+    {
+        const talvo_int64 request = std::max<talvo_int64>(in_room - written, 16);
+        SqlData* chunk = ReadChunk(m_sourceOffset, request);
+        if (chunk->IsNull())
+        {
+            return NullValue(io_indicator);
+        }
+        const talvo_int64 length = chunk->GetLength();
+        m_sourceOffset += length;
+        m_sourceHasMore = m_adaptor.DataRemaining();
+        TakeChunk(*chunk, length, request, out_buffer, in_room, written, fromChunk);
+    }
+    if (m_hasMoreData)
+    {
+        const talvo_int64 partial = std::min(PartialCharacterBytes(out_buffer, written), fromChunk);
+        written -= partial;
+        m_leftover += partial;
+    }
+    std::memset(out_buffer + written, 0, N);
+    SetLengthAndIndicatorPointers(io_length, io_indicator, written);
+    return m_hasMoreData ? OUTPUT_TRUNCATED : OUTPUT_CONVERTED;
+}
+
+template <int N>
 int OutputDataCopyStrategy<N>::Convert(SQLLEN* io_length, SQLLEN* io_indicator)
 {
     m_target->SetNull(false);
     talvo_uint8* const out = m_target->GetBufferAtOffset();
-    const talvo_int64 capacity = std::max<talvo_int64>(0, m_target->GetMetadata()->GetBufferLength());
-    const talvo_int64 usable = (capacity / N) * N;
-
+    const talvo_int64 usable = UsableBytes();
     if (usable <= N)
     {
         // No room for data: learn whether there is any.
@@ -116,8 +180,6 @@ int OutputDataCopyStrategy<N>::Convert(SQLLEN* io_length, SQLLEN* io_indicator)
 
     const talvo_int64 room = usable - N;
     talvo_int64 written = 0;
-    // Bytes copied from the adaptor's current chunk by this call: a split character is handed
-    // back to the leftover only from there.
     talvo_int64 fromChunk = 0;
     if (0 < m_leftover)
     {
@@ -130,38 +192,56 @@ int OutputDataCopyStrategy<N>::Convert(SQLLEN* io_length, SQLLEN* io_indicator)
         fromChunk = take;
         m_hasMoreData = (0 < m_leftover) || m_sourceHasMore;
     }
-    while ((written < room) && m_sourceHasMore)
+    return CopyChunks(out, room, written, fromChunk, io_length, io_indicator);
+}
+
+template <int N>
+int OutputDataCopyStrategy<N>::ConvertNewValue(SQLLEN* io_length, SQLLEN* io_indicator)
+{
+    // Reset, without its calls.
+    m_adaptor.Reset();
+    m_sourceOffset = 0;
+    m_hasMoreData = true;
+    m_leftover = 0;
+    m_sourceHasMore = true;
+
+    const talvo_int64 room = UsableBytes() - N;
+    if (room <= 0)
     {
-        const talvo_int64 request = std::max<talvo_int64>(room - written, 16);
-        SqlData* chunk = m_adaptor.GetData(m_sourceOffset, request);
-        if (chunk->IsNull())
-        {
-            return NullValue(io_indicator);
-        }
-        const talvo_int64 length = chunk->GetLength();
-        m_sourceOffset += length;
-        m_sourceHasMore = m_adaptor.DataRemaining();
-        if ((0 == length) && m_sourceHasMore)
-        {
-            TALVO_TRACE(1, "DSII returned no data, and claimed there was more. MaxSize=%zu", static_cast<size_t>(request));
-            TALVO_THROW(ODBCInternalException("InvalidSrcData"));
-        }
-        const talvo_int64 take = std::min(length, room - written);
-        std::memcpy(out + written, chunk->GetBuffer(), static_cast<size_t>(take));
-        m_leftover = length - take;
-        written += take;
-        fromChunk = take;
-        m_hasMoreData = m_sourceHasMore || (0 < m_leftover);
+        return Convert(io_length, io_indicator);
     }
-    if (m_hasMoreData)
+    m_target->SetNull(false);
+    talvo_uint8* const out = m_target->GetBufferAtOffset();
+    const talvo_int64 request = std::max<talvo_int64>(room, 16);
+    SqlData* chunk = ReadChunk(0, request);
+    if (chunk->IsNull())
     {
-        const talvo_int64 partial = std::min(PartialCharacterBytes(out, written), fromChunk);
-        written -= partial;
-        m_leftover += partial;
+        return NullValue(io_indicator);
     }
-    std::memset(out + written, 0, N);
-    SetLengthAndIndicatorPointers(io_length, io_indicator, written);
-    return m_hasMoreData ? OUTPUT_TRUNCATED : OUTPUT_CONVERTED;
+    const talvo_int64 length = chunk->GetLength();
+    m_sourceOffset = length;
+    m_sourceHasMore = m_adaptor.DataRemaining();
+    if (!m_sourceHasMore && (length <= room))
+    {
+        // The whole value fits: nothing is left over and nothing truncated.
+        std::memcpy(out, chunk->GetBuffer(), static_cast<size_t>(length));
+        std::memset(out + length, 0, N);
+        m_hasMoreData = false;
+        m_target->SetResultLength(length);
+        if (nullptr != io_indicator)
+        {
+            *io_indicator = 0;
+        }
+        if (nullptr != io_length)
+        {
+            *io_length = static_cast<SQLLEN>(length);
+        }
+        return OUTPUT_CONVERTED;
+    }
+    talvo_int64 written = 0;
+    talvo_int64 fromChunk = 0;
+    TakeChunk(*chunk, length, request, out, room, written, fromChunk);
+    return CopyChunks(out, room, written, fromChunk, io_length, io_indicator);
 }
 
 template <int N>

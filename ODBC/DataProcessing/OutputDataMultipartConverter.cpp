@@ -63,6 +63,12 @@ void OutputDataMultipartStrategy::Reset()
     }
 }
 
+int OutputDataMultipartStrategy::ConvertNewValue(SQLLEN* io_length, SQLLEN* io_indicator)
+{
+    Reset();
+    return Convert(io_length, io_indicator);
+}
+
 SqlData* OutputDataMultipartStrategy::GetChunk(talvo_int64 in_maxSize)
 {
     SqlData* chunk = m_adaptor.GetData(m_sourceOffset, in_maxSize);

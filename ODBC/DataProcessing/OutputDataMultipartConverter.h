@@ -21,6 +21,8 @@ namespace ODBC
         virtual int Convert(SQLLEN* io_length, SQLLEN* io_indicator) = 0;
         /// Restores the strategy's own state for a new value.
         virtual void ChildReInitialize() {}
+        /// Reset and Convert in one call: the first piece of a new value (a bound cell).
+        virtual int ConvertNewValue(SQLLEN* io_length, SQLLEN* io_indicator);
 
         void SetTarget(Support::SqlCData* in_target) { m_target = in_target; }
         talvo_int16 GetCType() const { return m_cType; }

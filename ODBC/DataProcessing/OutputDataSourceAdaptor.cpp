@@ -25,12 +25,6 @@ OutputDataSourceAdaptor::OutputDataSourceAdaptor(SqlData* in_sqlData, unsigned s
 
 OutputDataSourceAdaptor::~OutputDataSourceAdaptor() = default;
 
-void OutputDataSourceAdaptor::Reset()
-{
-    m_remaining = SQL_NO_TOTAL;
-    m_retrieved = false;
-}
-
 ResultSetAdaptor::ResultSetAdaptor(SqlDataFactory& in_factory, DSI::IResult& in_result, unsigned short in_column)
     : OutputDataSourceAdaptor(nullptr, in_column),
       m_ownedData(in_factory.CreateNewSqlData(*in_result.GetSelectColumns()->GetColumn(

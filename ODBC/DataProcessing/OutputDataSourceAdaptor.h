@@ -5,6 +5,8 @@
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Tools/TalvoTypes.h"
 
+#include <sqlext.h>
+
 namespace Talvo
 {
 namespace DSI
@@ -30,7 +32,11 @@ namespace ODBC
         virtual void ResetSqlData(Support::SqlData* in_data) = 0;
 
         /// Ready for a new value: remainder unknown, nothing retrieved.
-        void Reset();
+        void Reset()
+        {
+            m_remaining = SQL_NO_TOTAL;
+            m_retrieved = false;
+        }
         /// Source bytes remain after the last retrieval (or their number is unknown).
         bool DataRemaining() const { return 0 != m_remaining; }
         /// Bytes still to come after the last retrieval; SQL_NO_TOTAL when unknown.
@@ -52,7 +58,7 @@ namespace ODBC
     };
 
     /// A cell of the current row of a result, read through IResult::RetrieveData.
-    class ResultSetAdaptor : public OutputDataSourceAdaptor
+    class ResultSetAdaptor final : public OutputDataSourceAdaptor
     {
     public:
         ResultSetAdaptor(Support::SqlDataFactory& in_factory, DSI::IResult& in_result, unsigned short in_column);

@@ -17,6 +17,8 @@
 
 #include <sqlext.h>
 
+#include <functional>
+
 using namespace Talvo;
 using namespace Talvo::ODBC;
 using namespace Talvo::Support;
@@ -285,8 +287,15 @@ SQLRETURN Descriptor::SQLCopyDesc(Descriptor* in_source)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, NS, "Descriptor", "SQLCopyDesc");
     m_diagMgr.Clear();
+    // The two locks go in one order whichever side is the target: a statement's lock (shared by
+    // its own descriptors) before an explicit descriptor's, which a statement call takes under
+    // its own; between two of one kind, the lower address first. The one taken here first is
+    // entered again below.
+    const bool sourceFirst = (in_source->IsExplicit() != IsExplicit())
+                                 ? !in_source->IsExplicit()
+                                 : std::less<const CriticalSection*>()(&in_source->m_criticalSection, &m_criticalSection);
+    CriticalSectionLock firstLock(sourceFirst ? in_source->m_criticalSection : m_criticalSection);
     return RunCall("SQLCopyDesc", CallKind::WRITE, nullptr, [&]() {
-        // The target's lock is held; the source's comes second.
         CriticalSectionLock sourceLock(in_source->m_criticalSection);
         if (in_source != this)
         {

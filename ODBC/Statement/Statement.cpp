@@ -813,6 +813,9 @@ SQLRETURN Statement::SQLRowCount(SQLLEN* out_rowCount)
 
 SQLRETURN Statement::SQLSetCursorNameW(SQLWCHAR* in_name, SQLSMALLINT in_length)
 {
+    // The name is checked against the other statements under the connection's statement-list
+    // lock, which comes before every statement lock: it is taken before this statement's own.
+    CriticalSectionLock listLock(m_connection->GetStatementListLock());
     return NonCancelable("SQLSetCursorNameW", true, [&]() {
         m_state->SQLSetCursorNameW(in_name, in_length);
         return HandleMethodFrame::WarningFlagOnly(m_diagMgr);

@@ -214,6 +214,11 @@ namespace ODBC
         Support::AutoPtr<ImplicitAppDescriptor> m_implicitARD;
         AppDescriptor* m_currentARD;
         AppDescriptor* m_currentAPD;
+        // Lock order, outermost first: the connection lock (when a call takes it), the
+        // connection's statement-list lock, m_criticalSection (which the implicit descriptors,
+        // the IRD and the IPD share), m_cancelCriticalSection, explicit descriptors' locks, the
+        // attribute store's lock, then the connection's transaction-manager and state-manager
+        // locks.
         Support::CriticalSection m_criticalSection;
         Support::CriticalSection m_cancelCriticalSection;
         bool m_isCancelRequested;

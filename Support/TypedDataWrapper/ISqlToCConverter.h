@@ -22,6 +22,11 @@ namespace Support
         /// back as the result (the caller owns it and checks it with the value's row and
         /// column); null means a clean conversion.
         virtual AutoPtr<ConversionResult> Convert(SqlData& in_source, SqlCData& in_target) = 0;
+
+        /// The size of a value this converter copies unchanged from the source's buffer into a
+        /// fixed-size target with nothing to check, so a caller may copy it itself; 0 when it
+        /// converts.
+        virtual talvo_uint32 GetPlainCopySize() const { return 0; }
     };
 }
 }

@@ -104,12 +104,6 @@ LargeInteger& LargeInteger::operator=(talvo_int32 in_value)
     return *this;
 }
 
-LargeInteger& LargeInteger::operator=(talvo_uint64 in_value)
-{
-    *this = LargeInteger(in_value);
-    return *this;
-}
-
 LargeInteger& LargeInteger::operator=(talvo_int64 in_value)
 {
     const talvo_uint64 magnitude = (in_value < 0) ? 0ULL - static_cast<talvo_uint64>(in_value)

@@ -46,7 +46,19 @@ namespace Support
         LargeInteger& operator=(talvo_uint32 in_value);
         /// Keeps the magnitude; the sign is the caller's.
         LargeInteger& operator=(talvo_int32 in_value);
-        LargeInteger& operator=(talvo_uint64 in_value);
+        /// Writes the two low words in place: the words above a short old value are already
+        /// zero, so only a long one needs clearing (fetched decimals are set this way per cell).
+        LargeInteger& operator=(talvo_uint64 in_value)
+        {
+            if (m_wordCount > 2)
+            {
+                Clear();
+            }
+            m_words[0] = static_cast<talvo_uint32>(in_value);
+            m_words[1] = static_cast<talvo_uint32>(in_value >> 32);
+            m_wordCount = (0 != m_words[1]) ? 2 : ((0 != m_words[0]) ? 1 : 0);
+            return *this;
+        }
         /// Keeps the magnitude; the sign is the caller's.
         LargeInteger& operator=(talvo_int64 in_value);
 

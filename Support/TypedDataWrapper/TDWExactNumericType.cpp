@@ -5,6 +5,8 @@
 #include "Support/PlatformAbstraction/EncodingType.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
+#include "Support/PlatformAbstraction/talvo_pow.h"
+#include "Support/TypedDataWrapper/DecimalDigitWords.h"
 #include "Support/TypedDataWrapper/IntegerSortKeyGetter.h"
 #include "Support/TypedDataWrapper/MurmurHashUtility.h"
 #include "Support/TypedDataWrapper/TDWExactNumericErrors.h"
@@ -234,6 +236,10 @@ TDWExactNumericType& TDWExactNumericType::operator=(const double& in_value) { Fr
 
 void TDWExactNumericType::Set(const char* in_text, talvo_size_t in_length, bool in_throwOnError)
 {
+    if (FromShortString(in_text, in_length))
+    {
+        return;
+    }
     if (in_throwOnError)
     {
         FromString(in_text, in_length);
@@ -255,51 +261,111 @@ void TDWExactNumericType::Set(const talvo_wstring& in_text, bool in_throwOnError
     Set(narrow.data(), narrow.size(), in_throwOnError);
 }
 
-bool TDWExactNumericType::FromShortString(const char* in_text, talvo_size_t in_length)
+// Inlined into Set, its one caller: a call per fetched cell is a tenth of the parse.
+[[gnu::always_inline]] inline bool TDWExactNumericType::FromShortString(const char* in_text, talvo_size_t in_length)
 {
     // Fetched decimals are plain "[-]digits[.digits]" of at most 19 digits: one pass into a
-    // machine word. Anything else (an exponent, a stray character, a lone sign or point, more
-    // digits) is left to FromString, which also raises its errors.
+    // machine word, eight digits a step, written over the old value without clearing it first.
+    // Anything else (an exponent, a stray character, a lone sign or point, more digits) is left
+    // untouched for FromString, which also raises its errors.
     if ((0 == in_length) || (in_length > MAX_SHORT_TEXT_LENGTH))
     {
         return false;
     }
     const char* pos = in_text;
     const char* const end = in_text + in_length;
-    const bool hasSign = ('+' == *pos) || ('-' == *pos);
     const bool isNegative = ('-' == *pos);
-    pos += hasSign ? 1 : 0;
+    pos += (isNegative || ('+' == *pos)) ? 1 : 0;
+    const char* const digitsStart = pos;
+    const char* point = nullptr;
     talvo_uint64 value = 0;
-    unsigned digit = 0;
-    const char* const integerStart = pos;
-    while ((pos < end) && ((digit = static_cast<unsigned>(static_cast<unsigned char>(*pos) - '0')) <= 9))
+    bool isRead = false;
+    if (end - pos >= 8)
     {
-        value = value * 10 + digit;
-        ++pos;
-    }
-    const talvo_int64 integerDigits = pos - integerStart;
-    talvo_int64 fractionDigits = 0;
-    const bool pointSeen = (pos < end) && ('.' == *pos);
-    if (pointSeen)
-    {
-        const char* const fractionStart = ++pos;
-        while ((pos < end) && ((digit = static_cast<unsigned>(static_cast<unsigned char>(*pos) - '0')) <= 9))
+        // The usual form, at most seven digits, the point, then one to eight digits: a word
+        // from the front and one ending the text.
+        const talvo_uint64 nonDigits = DecimalDigitWords::NonDigits(DecimalDigitWords::Load(pos));
+        const int wholeDigits = (0 == nonDigits) ? 8 : (__builtin_ctzll(nonDigits) >> 3);
+        const talvo_int64 fractionDigits = end - pos - wholeDigits - 1;
+        if ((wholeDigits < 8) && ('.' == pos[wholeDigits]) && (fractionDigits >= 1) && (fractionDigits <= 8))
         {
-            value = value * 10 + digit;
-            ++pos;
+            const talvo_uint64 tail = DecimalDigitWords::Load(end - 8) >> (8 * (8 - fractionDigits));
+            const talvo_uint64 tailNonDigits = DecimalDigitWords::NonDigits(tail);
+            if ((0 == tailNonDigits) || ((__builtin_ctzll(tailNonDigits) >> 3) == fractionDigits))
+            {
+                const talvo_uint64 whole = (0 != wholeDigits) ? DecimalDigitWords::LeadingValue(DecimalDigitWords::Load(pos), wholeDigits) : 0;
+                value = whole * POWERS_OF_TEN[fractionDigits] + DecimalDigitWords::LeadingValue(tail, static_cast<int>(fractionDigits));
+                point = pos + wholeDigits;
+                isRead = true;
+            }
         }
-        fractionDigits = pos - fractionStart;
     }
-    // Up to 21 digits may have wrapped the word: only 19 are taken.
-    if ((pos != end) || (0 == integerDigits + fractionDigits) || (integerDigits + fractionDigits > MAX_SHORT_DIGITS))
+    // Up to 21 digits may wrap the word: only 19 are taken below.
+    while (!isRead)
+    {
+        // The run of digits at pos: whole words while eight bytes remain, then the last bytes
+        // from the word that ends the text, or one by one when the text is shorter than a word.
+        talvo_int64 left = end - pos;
+        while (left > 0)
+        {
+            talvo_uint64 word;
+            if (left >= 8)
+            {
+                word = DecimalDigitWords::Load(pos);
+            }
+            else if (in_length >= 8)
+            {
+                // The bytes already read shift out; zero bytes, non-digits, come in on top.
+                word = DecimalDigitWords::Load(end - 8) >> (8 * (8 - left));
+            }
+            else
+            {
+                const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*pos)) - '0';
+                if (digit > 9)
+                {
+                    break;
+                }
+                value = value * 10 + digit;
+                ++pos;
+                --left;
+                continue;
+            }
+            const talvo_uint64 nonDigits = DecimalDigitWords::NonDigits(word);
+            const int count = (0 == nonDigits) ? 8 : (__builtin_ctzll(nonDigits) >> 3);
+            if (0 != count)
+            {
+                value = value * POWERS_OF_TEN[count] + DecimalDigitWords::LeadingValue(word, count);
+                pos += count;
+                left -= count;
+            }
+            if (8 != count)
+            {
+                break;
+            }
+        }
+        if (pos == end)
+        {
+            break;
+        }
+        if (('.' != *pos) || (nullptr != point))
+        {
+            return false;
+        }
+        point = pos++;
+    }
+    const talvo_int64 digitCount = (end - digitsStart) - ((nullptr != point) ? 1 : 0);
+    if ((0 == digitCount) || (digitCount > MAX_SHORT_DIGITS))
     {
         return false;
     }
-    m_sign = isNegative ? -1 : 1;
     // As FromString: with a point every digit is kept and the scale is the fraction's length;
     // without one trailing zeros go into the exponent.
-    talvo_int32 exponent = -static_cast<talvo_int32>(fractionDigits);
-    if (!pointSeen && (0 != value))
+    talvo_int32 exponent = 0;
+    if (nullptr != point)
+    {
+        exponent = -static_cast<talvo_int32>(end - point - 1);
+    }
+    else if (0 != value)
     {
         while (0 == value % 10)
         {
@@ -309,16 +375,14 @@ bool TDWExactNumericType::FromShortString(const char* in_text, talvo_size_t in_l
     }
     m_magnitude = value;
     m_exponent = exponent;
+    m_sign = isNegative ? -1 : 1;
+    m_isInvalid = false;
     return true;
 }
 
 void TDWExactNumericType::FromString(const char* in_text, talvo_size_t in_length)
 {
     SetToZero();
-    if (FromShortString(in_text, in_length))
-    {
-        return;
-    }
     if (0 == in_length)
     {
         ExactNumericErrors::Throw(QV_ERR_TDW_NUMERIC_STRING, in_text, in_length, "ToString");

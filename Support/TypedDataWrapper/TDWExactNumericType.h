@@ -256,8 +256,8 @@ namespace Support
     private:
         void FromString(const char* in_text, talvo_size_t in_length);
 
-        /// FromString's road for short plain text whose digits fit 64 bits; false, leaving the
-        /// value zero, for any other text.
+        /// Set's road for short plain text whose digits fit 64 bits; false, leaving the value
+        /// as it was, for any other text.
         bool FromShortString(const char* in_text, talvo_size_t in_length);
 
         template <typename T>

@@ -7,6 +7,7 @@
 #include "Support/TypedDataWrapper/TDWValueErrors.h"
 
 #include <climits>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 
@@ -23,53 +24,85 @@ inline bool IsDigit(char in_char)
     return (in_char >= '0') && (in_char <= '9');
 }
 
-inline unsigned DigitOf(char in_char)
+// Eight characters as one word, the first in the low byte.
+inline talvo_uint64 LoadEight(const char* in_text)
 {
-    return static_cast<unsigned>(static_cast<unsigned char>(in_char) - '0');
+    talvo_uint64 word;
+    std::memcpy(&word, in_text, sizeof(word));
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
+    return word;
 }
 
-// The number of two characters; false when either is not a digit.
-inline bool ReadTwoDigits(const char* in_text, unsigned& out_value)
+constexpr talvo_uint64 EVERY_BYTE = 0x0101010101010101ull;
+
+// The word with '0' taken from every byte: digits become 0 to 9.
+inline talvo_uint64 DigitValues(talvo_uint64 in_word)
 {
-    const unsigned high = DigitOf(in_text[0]);
-    const unsigned low = DigitOf(in_text[1]);
-    out_value = high * 10 + low;
-    return (high <= 9) & (low <= 9);
+    return in_word ^ (EVERY_BYTE * 0x30);
+}
+
+// Whether every byte of in_values that in_mask selects is 0 to 9. A byte is a digit when its
+// high nibble is clear both before and after adding 6; no byte the mask selects can carry into
+// another, since each passed the first test or already failed.
+inline bool AreDigits(talvo_uint64 in_values, talvo_uint64 in_mask)
+{
+    return 0 == ((in_values | (in_values + EVERY_BYTE * 6)) & (EVERY_BYTE * 0xF0) & in_mask);
+}
+
+// Byte i of the result is 10 * digit i + digit i + 1, for the pairs of in_digits (0 to 9 in
+// every byte, so no byte overflows).
+inline talvo_uint64 DigitPairs(talvo_uint64 in_digits)
+{
+    return in_digits * 10 + (in_digits >> 8);
+}
+
+inline unsigned ByteAt(talvo_uint64 in_word, unsigned in_index)
+{
+    return static_cast<unsigned>((in_word >> (8 * in_index)) & 0xFF);
+}
+
+// The number of the eight digits of in_digits (0 to 9 in every byte), the low byte first.
+inline talvo_uint32 EightDigits(talvo_uint64 in_digits)
+{
+    talvo_uint64 value = (in_digits * (10 * 256 + 1)) >> 8;
+    value = ((value & 0x00FF00FF00FF00FFull) * (100 * 65536 + 1)) >> 16;
+    return static_cast<talvo_uint32>(((value & 0x0000FFFF0000FFFFull) * ((10000ull << 32) + 1)) >> 32);
 }
 
 // Fields of the text servers send, "yyyy-mm-dd hh:mm:ss[.f{1,9}]"; false for any other text.
-// The general parse reads this form to the same fields, so it only sees the rest.
+// The general parse reads this form to the same fields, so it only sees the rest. The text is
+// read eight characters at a time, never beyond in_length.
 bool ParseFixedForm(const char* in_value, size_t in_length, talvo_uint16 (&out_fields)[6], talvo_uint32& out_fraction)
 {
     static const talvo_uint32 SCALE[10] = {1000000000u, 100000000u, 10000000u, 1000000u, 100000u,
                                            10000u,      1000u,      100u,      10u,      1u};
-    if (((19 != in_length) && ((in_length < 21) || (in_length > 29))) || ('-' != in_value[4]) ||
-        ('-' != in_value[7]) || (' ' != in_value[10]) || (':' != in_value[13]) || (':' != in_value[16]))
+    if ((19 != in_length) && ((in_length < 21) || (in_length > 29)))
     {
         return false;
     }
-    // Branch-free: the fields are read whatever they hold, then refused together.
-    unsigned century = 0;
-    unsigned year = 0;
-    unsigned month = 0;
-    unsigned day = 0;
-    unsigned hour = 0;
-    unsigned minute = 0;
-    unsigned second = 0;
-    const bool isDigits = ReadTwoDigits(in_value, century) & ReadTwoDigits(in_value + 2, year) &
-                          ReadTwoDigits(in_value + 5, month) & ReadTwoDigits(in_value + 8, day) &
-                          ReadTwoDigits(in_value + 11, hour) & ReadTwoDigits(in_value + 14, minute) &
-                          ReadTwoDigits(in_value + 17, second);
-    if (!isDigits)
+    // "yyyy-mm-", "dd hh:mm" and "hh:mm:ss" (from character 11).
+    const talvo_uint64 date = LoadEight(in_value);
+    const talvo_uint64 dayTime = LoadEight(in_value + 8);
+    const talvo_uint64 time = LoadEight(in_value + 11);
+    const bool isSeparated = ((date & 0xFF0000FF00000000ull) == 0x2D00002D00000000ull) &&
+                             ((dayTime & 0x0000FF0000FF0000ull) == 0x00003A0000200000ull) &&
+                             ((time & 0x0000FF0000000000ull) == 0x00003A0000000000ull);
+    const talvo_uint64 dateDigits = DigitValues(date);
+    const talvo_uint64 dayTimeDigits = DigitValues(dayTime);
+    const talvo_uint64 timeDigits = DigitValues(time);
+    const talvo_uint64 DATE_MASK = 0x00FFFF00FFFFFFFFull;
+    const talvo_uint64 DAY_TIME_MASK = 0xFFFF00FFFF00FFFFull;
+    const talvo_uint64 SECOND_MASK = 0xFFFF000000000000ull;
+    if (!isSeparated || !AreDigits(dateDigits, DATE_MASK) || !AreDigits(dayTimeDigits, DAY_TIME_MASK) ||
+        !AreDigits(timeDigits, SECOND_MASK))
     {
         return false;
     }
-    out_fields[0] = static_cast<talvo_uint16>(century * 100 + year);
-    out_fields[1] = static_cast<talvo_uint16>(month);
-    out_fields[2] = static_cast<talvo_uint16>(day);
-    out_fields[3] = static_cast<talvo_uint16>(hour);
-    out_fields[4] = static_cast<talvo_uint16>(minute);
-    out_fields[5] = static_cast<talvo_uint16>(second);
+    const talvo_uint64 datePairs = DigitPairs(dateDigits & DATE_MASK);
+    const talvo_uint64 dayTimePairs = DigitPairs(dayTimeDigits & DAY_TIME_MASK);
+    const talvo_uint64 secondPair = DigitPairs(timeDigits & SECOND_MASK);
     talvo_uint32 fraction = 0;
     if (in_length > 19)
     {
@@ -77,17 +110,34 @@ bool ParseFixedForm(const char* in_value, size_t in_length, talvo_uint16 (&out_f
         {
             return false;
         }
-        for (size_t i = 20; i < in_length; ++i)
+        // The last eight characters hold up to eight digits of the fraction at their end; the
+        // characters before those (".", the seconds) are masked away.
+        const size_t digits = in_length - 20;
+        const size_t inWord = (digits < 8) ? digits : 8;
+        const talvo_uint64 mask = ~0ull << (8 * (8 - inWord));
+        const talvo_uint64 tail = DigitValues(LoadEight(in_value + in_length - 8));
+        if (!AreDigits(tail, mask))
         {
-            const unsigned digit = DigitOf(in_value[i]);
-            if (digit > 9)
+            return false;
+        }
+        fraction = EightDigits(tail & mask);
+        if (9 == digits)
+        {
+            const unsigned first = static_cast<unsigned>(static_cast<unsigned char>(in_value[20])) - '0';
+            if (first > 9)
             {
                 return false;
             }
-            fraction = fraction * 10 + digit;
+            fraction += first * 100000000u;
         }
-        fraction *= SCALE[in_length - 20];
+        fraction *= SCALE[digits];
     }
+    out_fields[0] = static_cast<talvo_uint16>(ByteAt(datePairs, 0) * 100 + ByteAt(datePairs, 2));
+    out_fields[1] = static_cast<talvo_uint16>(ByteAt(datePairs, 5));
+    out_fields[2] = static_cast<talvo_uint16>(ByteAt(dayTimePairs, 0));
+    out_fields[3] = static_cast<talvo_uint16>(ByteAt(dayTimePairs, 3));
+    out_fields[4] = static_cast<talvo_uint16>(ByteAt(dayTimePairs, 6));
+    out_fields[5] = static_cast<talvo_uint16>(ByteAt(secondPair, 6));
     out_fraction = fraction;
     return true;
 }
@@ -172,6 +222,11 @@ void TDWTimestamp::Set(const char* in_value, size_t in_length, bool in_throwOnEr
         m_fraction = fraction;
         return;
     }
+    SetFromGeneralForm(in_value, in_length, in_throwOnError);
+}
+
+void TDWTimestamp::SetFromGeneralForm(const char* in_value, size_t in_length, bool in_throwOnError)
+{
     SupportErrorType error = QV_ERR_INVALID_TIMESTAMP_FORMAT;
     const char* errorText = in_value;
     size_t errorLength = in_length;

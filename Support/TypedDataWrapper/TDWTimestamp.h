@@ -93,6 +93,11 @@ public:
     talvo_uint32 GetFraction() const { return m_fraction; }
 
 private:
+    /// Set for every text but the server's fixed form; out of line, so that the fixed form's
+    /// road stays short.
+    __attribute__((noinline)) void SetFromGeneralForm(const char* in_value, size_t in_length,
+                                                      bool in_throwOnError);
+
     /// Fields as they stand, for error texts ("%.4d-%.2u-%.2u %.2u:%.2u:%.2u").
     std::string FormatFields() const;
 

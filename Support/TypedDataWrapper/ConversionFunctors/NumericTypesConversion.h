@@ -41,6 +41,18 @@ namespace Support
             bool in_truncateZero,
             bool in_nulTerminate);
 
+        /// The whole text ConvertExactNumericToChar writes for a non-zero value whose magnitude
+        /// fits 64 bits at a scale of 0 to 38, written backwards straight into in_target (not
+        /// null), with a NUL when in_nulTerminate, when all of it fits in_capacity bytes. Returns
+        /// its length without the NUL, or -1, with nothing written, for any other value or
+        /// room: those are ConvertExactNumericToChar's to handle, truncation and errors included.
+        static talvo_int64 WriteWholeExactNumericText(
+            const TDWExactNumericType& in_value,
+            char* in_target,
+            talvo_int64 in_capacity,
+            bool in_keepLeadingZero,
+            bool in_nulTerminate);
+
         /// in_value as a single-field interval (a TDWSingleFieldInterval at io_target): the
         /// integer part of the magnitude with the value's sign. More digits (fraction digits
         /// counted) than in_leadingPrecision, or beyond 999,999,999: 22015, the field unwritten.

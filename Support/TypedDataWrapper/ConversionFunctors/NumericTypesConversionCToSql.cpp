@@ -1,9 +1,12 @@
 // Exact numerics for the C-to-SQL converters: integer parts, bits, text and intervals.
 #include "Support/TypedDataWrapper/ConversionFunctors/NumericTypesConversion.h"
 
+#include "Support/Exceptions/AssertHelpers.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/PlatformAbstraction/talvo_pow.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/ConversionBufferFill.h"
 #include "Support/TypedDataWrapper/ConversionResult.h"
+#include "Support/TypedDataWrapper/DecimalDigitWords.h"
 #include "Support/TypedDataWrapper/IConversionListener.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Tools/TalvoBuf.h"
@@ -81,19 +84,33 @@ namespace
         return pos;
     }
 
-    /// The length of WriteShortText's text.
-    talvo_int64 ShortTextLength(talvo_int64 in_digitCount, bool in_isNegative, talvo_int64 in_scale, bool in_keepLeadingZero)
+    /// Copies in_length bytes (at most 48) in word and half-word moves that overlap rather
+    /// than step past the end of either side.
+    inline void CopyShort(char* out_target, const char* in_source, talvo_int64 in_length)
     {
-        const talvo_int64 sign = in_isNegative ? 1 : 0;
-        if (in_scale <= 0)
+        if (in_length >= 8)
         {
-            return sign + in_digitCount - in_scale;
+            for (talvo_int64 done = 0; done + 8 < in_length; done += 8)
+            {
+                DecimalDigitWords::Store(out_target + done, DecimalDigitWords::Load(in_source + done));
+            }
+            DecimalDigitWords::Store(out_target + in_length - 8, DecimalDigitWords::Load(in_source + in_length - 8));
         }
-        if (in_digitCount <= in_scale)
+        else if (in_length >= 4)
         {
-            return sign + (in_keepLeadingZero ? 1 : 0) + 1 + in_scale;
+            talvo_uint32 head;
+            talvo_uint32 tail;
+            std::memcpy(&head, in_source, sizeof(head));
+            std::memcpy(&tail, in_source + in_length - 4, sizeof(tail));
+            std::memcpy(out_target, &head, sizeof(head));
+            std::memcpy(out_target + in_length - 4, &tail, sizeof(tail));
         }
-        return sign + in_digitCount + 1;
+        else if (in_length > 0)
+        {
+            out_target[0] = in_source[0];
+            out_target[in_length / 2] = in_source[in_length / 2];
+            out_target[in_length - 1] = in_source[in_length - 1];
+        }
     }
 
     /// The text TDWExactNumericType::ToCharArray writes for a non-zero value, from its digits,
@@ -169,6 +186,110 @@ namespace
         }
     }
 
+    talvo_int64 NumericTypesConversion::WriteWholeExactNumericText(
+        const TDWExactNumericType& in_value,
+        char* in_target,
+        talvo_int64 in_capacity,
+        bool in_keepLeadingZero,
+        bool in_nulTerminate)
+    {
+        const talvo_int64 scale = in_value.GetScale();
+        talvo_uint64 magnitude = 0;
+        if ((scale < 0) || (scale > SHORT_ROAD_MAX_SCALE) || !in_value.GetMagnitude64(magnitude) || (0 == magnitude))
+        {
+            return -1;
+        }
+        const bool isNegative = !in_value.IsPositive();
+        const talvo_int64 sign = isNegative ? 1 : 0;
+        const talvo_int64 nul = in_nulTerminate ? 1 : 0;
+        // The digit count from the bit length: log10(2) is about 1233 / 4096.
+        const int estimate = ((64 - __builtin_clzll(magnitude)) * 1233) >> 12;
+        const talvo_int64 digitCount = estimate + ((magnitude >= POWERS_OF_TEN[estimate]) ? 1 : 0);
+        talvo_int64 length = sign + digitCount + ((0 == scale) ? 0 : 1);
+        if (digitCount <= scale)
+        {
+            if (in_capacity < sign + 3 + nul)
+            {
+                // Given up for a lone "0" by the general road.
+                return -1;
+            }
+            length = sign + (in_keepLeadingZero ? 1 : 0) + 1 + scale;
+        }
+        if (length + nul > in_capacity)
+        {
+            return -1;
+        }
+        const talvo_uint64 low = magnitude % 100000000u;
+        const talvo_uint64 upper = magnitude / 100000000u;
+        if ((digitCount <= 16) && (scale <= 8) && (digitCount > scale) && (digitCount - scale <= 8))
+        {
+            // Nearly every fetched value: at most eight digits each side of the point. The text
+            // is put together in words on the stack and copied out to its NUL, so nothing past
+            // it changes in the target.
+            // The digits right-aligned in the first 16 bytes; the integer part is then one word
+            // from its first digit (what follows it is overwritten or left out).
+            char digits[24];
+            DecimalDigitWords::Store(digits, (0 != upper) ? DecimalDigitWords::Text(static_cast<talvo_uint32>(upper)) : DecimalDigitWords::ZEROS);
+            const talvo_uint64 lowText = DecimalDigitWords::Text(static_cast<talvo_uint32>(low));
+            DecimalDigitWords::Store(digits + 8, lowText);
+            DecimalDigitWords::Store(digits + 16, DecimalDigitWords::ZEROS);
+            char text[24];
+            char* pos = text;
+            *pos = '-';
+            pos += sign;
+            DecimalDigitWords::Store(pos, DecimalDigitWords::Load(digits + 16 - digitCount));
+            pos += digitCount - scale;
+            if (0 != scale)
+            {
+                // The last `scale` digits of the low word moved to its front.
+                *pos++ = '.';
+                DecimalDigitWords::Store(pos, lowText >> (8 * (8 - scale)));
+                pos += scale;
+            }
+            *pos = '\0';
+            CopyShort(in_target, text, length + nul);
+            return length;
+        }
+        // Every digit zero-padded to 48, eight at a time: the fraction is then the last `scale`
+        // of them whatever the digit count, and the text two copies and the point.
+        char padded[48];
+        DecimalDigitWords::Store(padded, DecimalDigitWords::ZEROS);
+        DecimalDigitWords::Store(padded + 8, DecimalDigitWords::ZEROS);
+        DecimalDigitWords::Store(padded + 16, DecimalDigitWords::ZEROS);
+        DecimalDigitWords::Store(padded + 24, (upper >= 100000000u) ? DecimalDigitWords::Text(static_cast<talvo_uint32>(upper / 100000000u))
+                                                                    : DecimalDigitWords::ZEROS);
+        DecimalDigitWords::Store(padded + 32, (0 != upper) ? DecimalDigitWords::Text(static_cast<talvo_uint32>(upper % 100000000u))
+                                                           : DecimalDigitWords::ZEROS);
+        DecimalDigitWords::Store(padded + 40, DecimalDigitWords::Text(static_cast<talvo_uint32>(low)));
+        const char* const digitsEnd = padded + sizeof(padded);
+        char* pos = in_target;
+        if (isNegative)
+        {
+            *pos++ = '-';
+        }
+        if (digitCount > scale)
+        {
+            CopyShort(pos, digitsEnd - digitCount, digitCount - scale);
+            pos += digitCount - scale;
+        }
+        else if (in_keepLeadingZero)
+        {
+            *pos++ = '0';
+        }
+        if (0 != scale)
+        {
+            *pos++ = '.';
+            CopyShort(pos, digitsEnd - scale, scale);
+            pos += scale;
+        }
+        if (in_nulTerminate)
+        {
+            *pos = '\0';
+        }
+        TALVO_ASSERT(pos == in_target + length);
+        return length;
+    }
+
     bool NumericTypesConversion::ConvertExactNumericToChar(
         const TDWExactNumericType* in_value,
         talvo_int64,
@@ -180,6 +301,15 @@ namespace
         bool in_nulTerminate)
     {
         const TDWExactNumericType& value = *in_value;
+        if (nullptr != in_target)
+        {
+            const talvo_int64 whole = WriteWholeExactNumericText(value, in_target, io_length, in_keepLeadingZero, in_nulTerminate);
+            if (whole >= 0)
+            {
+                io_length = whole;
+                return true;
+            }
+        }
         const talvo_int64 scale = value.GetScale();
         const bool isZero = value.IsZero();
         // A magnitude within 64 bits gives its digits, and so its precision, in one pass.
@@ -267,17 +397,10 @@ namespace
             };
             if (isShort)
             {
+                // Mostly a text cut short: a whole one at a scale of 0 or more was written above.
                 const talvo_int64 digitCount = digits + sizeof(digits) - firstDigit;
-                if (ShortTextLength(digitCount, isNegative, scale, in_keepLeadingZero) <= room)
-                {
-                    // The whole text fits (nearly always): written straight into the target.
-                    written = WriteShortText(firstDigit, digitCount, isNegative, scale, in_keepLeadingZero, in_target);
-                }
-                else
-                {
-                    char text[SHORT_TEXT_SIZE];
-                    place(text, WriteShortText(firstDigit, digitCount, isNegative, scale, in_keepLeadingZero, text));
-                }
+                char text[SHORT_TEXT_SIZE];
+                place(text, WriteShortText(firstDigit, digitCount, isNegative, scale, in_keepLeadingZero, text));
             }
             else
             {

@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace Talvo
 {
@@ -121,6 +122,9 @@ namespace Support
     class ApproxToApproxFunctor
     {
     public:
+        /// The same type on both sides is a plain copy.
+        static constexpr talvo_uint32 PLAIN_COPY_SIZE = std::is_same<S, T>::value ? sizeof(T) : 0;
+
         ApproxToApproxFunctor(const SqlTypeMetadata&, const SqlCTypeMetadata&, IConversionFlagsSource*) {}
 
         void operator()(const void* in_source, talvo_int64, void* in_target, talvo_int64& io_targetLength, IConversionListener& in_listener)

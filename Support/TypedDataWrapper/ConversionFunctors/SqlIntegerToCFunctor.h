@@ -11,6 +11,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <type_traits>
 
 namespace Talvo
 {
@@ -46,6 +47,9 @@ namespace Support
     class IntToIntFunctor
     {
     public:
+        /// The same type on both sides is a plain copy.
+        static constexpr talvo_uint32 PLAIN_COPY_SIZE = std::is_same<S, T>::value ? sizeof(T) : 0;
+
         IntToIntFunctor(const SqlTypeMetadata&, const SqlCTypeMetadata&, IConversionFlagsSource*) {}
 
         void operator()(const void* in_source, talvo_int64, void* in_target, talvo_int64& io_targetLength, IConversionListener& in_listener)
@@ -71,6 +75,8 @@ namespace Support
     class ByteCopyFunctor
     {
     public:
+        static constexpr talvo_uint32 PLAIN_COPY_SIZE = 1;
+
         ByteCopyFunctor(const SqlTypeMetadata&, const SqlCTypeMetadata&, IConversionFlagsSource*) {}
 
         void operator()(const void* in_source, talvo_int64, void* in_target, talvo_int64& io_targetLength, IConversionListener&)

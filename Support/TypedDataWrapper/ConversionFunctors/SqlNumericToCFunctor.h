@@ -50,6 +50,15 @@ namespace Support
             }
         }
 
+        /// The whole narrow text with its NUL when it fits in_capacity bytes (its length), else -1
+        /// with nothing written; always -1 for wide text.
+        talvo_int64 WriteWholeNarrowText(const TDWExactNumericType& in_value, void* in_target, talvo_int64 in_capacity) const
+        {
+            return m_isWide ? -1
+                            : NumericTypesConversion::WriteWholeExactNumericText(in_value, static_cast<char*>(in_target), in_capacity,
+                                                                                 m_keepLeadingZero, true);
+        }
+
     private:
         talvo_int64 WholeTextLength(const TDWExactNumericType& in_value) const
         {
@@ -72,6 +81,26 @@ namespace Support
         bool m_keepLeadingZero;
         bool m_truncateZero;
     };
+
+    /// A fetched decimal bound as narrow text nearly always fits whole: written without the
+    /// listener and result a truncation or an error would need.
+    template <>
+    inline AutoPtr<ConversionResult> KivSqlToCConverter<ExactNumToTextFunctor>::Convert(SqlData& in_source, SqlCData& in_target)
+    {
+        if (!in_source.IsNull() && in_target.IsBufferValid())
+        {
+            const ExactNumToTextFunctor& functor = GetFunctor();
+            const talvo_int64 whole = functor.WriteWholeNarrowText(*static_cast<const TDWExactNumericType*>(in_source.GetBuffer()),
+                                                                   in_target.GetBufferAtOffset(), GetTargetCapacity(*in_target.GetMetadata()));
+            if (whole >= 0)
+            {
+                in_target.SetNull(false);
+                in_target.SetResultLength(whole);
+                return AutoPtr<ConversionResult>();
+            }
+        }
+        return ConvertWithListener(in_source, in_target);
+    }
 
     class ExactNumToNumericFunctor
     {

@@ -41,6 +41,19 @@ namespace Support
         return (nullptr != source) && (source->*in_switch)();
     }
 
+    /// F::PLAIN_COPY_SIZE where a routine declares it (a copy of that many bytes), else 0.
+    template <typename F, typename = void>
+    struct PlainCopySizeOf
+    {
+        static constexpr talvo_uint32 value = 0;
+    };
+
+    template <typename F>
+    struct PlainCopySizeOf<F, decltype(void(F::PLAIN_COPY_SIZE))>
+    {
+        static constexpr talvo_uint32 value = F::PLAIN_COPY_SIZE;
+    };
+
     template <typename F>
     class KivSqlToCConverter : public ISqlToCConverter
     {
@@ -51,6 +64,12 @@ namespace Support
         }
 
         AutoPtr<ConversionResult> Convert(SqlData& in_source, SqlCData& in_target) override
+        {
+            return ConvertWithListener(in_source, in_target);
+        }
+
+        /// Convert's whole road; a routine's own Convert may take a shorter one first.
+        AutoPtr<ConversionResult> ConvertWithListener(SqlData& in_source, SqlCData& in_target)
         {
             TALVO_ASSERT(!in_target.IsBufferValid() || in_target.GetDataPointer());
             TALVO_ASSERT(in_source.GetMetadata());
@@ -69,6 +88,8 @@ namespace Support
             in_target.SetResultLength(length);
             return listener.TakeResult();
         }
+
+        talvo_uint32 GetPlainCopySize() const override { return PlainCopySizeOf<F>::value; }
 
         /// The routine, for tests and the bulk converters.
         F& GetFunctor() { return m_functor; }

@@ -297,6 +297,39 @@ TEST_F(FenroCatalogRequestsTest, KeyRequestsFilterTheServersRowsOrAnswerEmpty)
     }
 }
 
+// Against a server with catalogs, whose catalogs are named in lower case, the key requests take
+// catalog arguments in that case, as SQLTables does, unless MixedCaseIdentifier keeps them.
+TEST_F(FenroCatalogRequestsTest, KeyRequestsTakeCatalogsInTheServersCase)
+{
+    const struct
+    {
+        const char* m_name;
+        const char* m_mixedCase;
+        Talvo::DSI::DSIMetadataTableID m_id;
+        Args m_args;
+        std::string m_request;
+        Strings m_rows;
+    } cases[] = {
+        { "primary keys", "0", Talvo::DSI::DSI_MT_PRIMARY_KEYS, { "MAIN", "s", "t" }, "primary keys main s t",
+          { "main|s|t|id|1|pk_t", "main|s|t|id2|2|pk_t" } },
+        { "both catalogs of foreign keys", "0", Talvo::DSI::DSI_MT_FOREIGN_KEYS, { "Main", "s", "t", "MAIN", "s", "v" },
+          "foreign keys main s t main s v", { "main|s|t|id|main|s|v|t_id|1|3|3|fk_v|pk_t|7" } },
+        { "MixedCaseIdentifier keeps the case", "1", Talvo::DSI::DSI_MT_PRIMARY_KEYS, { "MAIN", "s", "t" },
+          "primary keys MAIN s t", {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        Connect({ { "EnablePKFK", "1" }, { "MixedCaseIdentifier", c.m_mixedCase } });
+        m_connection->GetSettings().m_isServerSupportsCatalogs = true;
+        NewEngine();
+        const bool isForeign = Talvo::DSI::DSI_MT_FOREIGN_KEYS == c.m_id;
+        m_server.m_keyRows = isForeign ? FOREIGN_KEY_ROWS : PRIMARY_KEY_ROWS;
+        EXPECT_EQ(c.m_rows, Rows(*Catalog(c.m_id, c.m_args)));
+        EXPECT_EQ(c.m_request, Requests(m_server).at(0));
+    }
+}
+
 TEST_F(FenroCatalogRequestsTest, ForeignKeysOfAPrimaryTableAloneFailOnlyWhenAsked)
 {
     Connect({ { "EnablePKFK", "1" }, { "ThrowOnUnsupportedPkFkRestriction", "1" } });

@@ -196,9 +196,9 @@ protected:
         FenroTest::FenroDriverTest::SetUp();
         s_server = &m_server;
         Talvo::Fenro::SetFenroHiveClientFactoryMaker(&MakeFakeFactory);
-        // Set by the ODBC layer when it allocates the environment (1: ODBC).
+        // What the ODBC layer stores when it allocates the environment (0: ODBC).
         m_environment->SetProperty(Talvo::DSI::DSI_ENV_DATA_ACCESS_API,
-                                   Talvo::Support::AttributeData::MakeNewInt32AttributeData(1).Detach());
+                                   Talvo::Support::AttributeData::MakeNewInt32AttributeData(0).Detach());
     }
 
     void TearDown() override

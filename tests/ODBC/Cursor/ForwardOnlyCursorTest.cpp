@@ -26,8 +26,10 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 using namespace Talvo::DSI;
@@ -768,4 +770,133 @@ TEST_F(CursorGetDataTest, NoColumnAfterARowsetOfSeveralRows)
     {
         EXPECT_EQ(DIAG_INVALID_CURSOR_POS, e.GetStateKey());
     }
+}
+
+TEST_F(ForwardOnlyCursorTest, PlainCopiesAndCheckedConversionsFollowTheBindingOfEachFetch)
+{
+    // Same-type bindings are copied by the cursor itself; another C type goes through the
+    // converter with its range check. Each fetch of one row follows the bindings made before it.
+    m_result.Attach(new TestStoreResult(*m_connection->GetDSIConnection(), *m_connection->GetDiagManager(),
+                                        {{"i", SQL_INTEGER, 0, 0, 0},
+                                         {"b", SQL_BIGINT, 0, 0, 0},
+                                         {"d", SQL_DOUBLE, 0, 0, 0},
+                                         {"t", SQL_TINYINT, 0, 0, 0}},
+                                        {{"7", "-5000000000", "2.5", "-7"},
+                                         {"70000", "8", "-0.125", "100"},
+                                         {nullptr, nullptr, nullptr, nullptr},
+                                         {"-2", "9000000000", "1e300", "5"},
+                                         {"-3", "6", "0.5", "-128"}}));
+    union Value
+    {
+        SQLSMALLINT m_short;
+        SQLINTEGER m_int;
+        SQLBIGINT m_big;
+        SQLDOUBLE m_double;
+        SQLREAL m_real;
+        SQLSCHAR m_tiny;
+        talvo_uint8 m_bytes[8];
+    };
+    Value values[4];
+    SQLLEN lengths[4];
+    SQLLEN indicators[4];
+    AppDescriptor& ard = *m_real->GetARD();
+    auto bind = [&](SQLUSMALLINT in_column, SQLSMALLINT in_cType) {
+        ard.SqlBindCol(in_column, in_cType, &values[in_column - 1], 0, &lengths[in_column - 1], &indicators[in_column - 1]);
+    };
+    bind(1, SQL_C_SLONG);
+    bind(2, SQL_C_SBIGINT);
+    bind(3, SQL_C_DOUBLE);
+    bind(4, SQL_C_STINYINT);
+    MakeCursor();
+
+    auto fetchOne = [&]() {
+        std::memset(values, 0xA5, sizeof(values));
+        std::fill(std::begin(lengths), std::end(lengths), 99);
+        std::fill(std::begin(indicators), std::end(indicators), 99);
+        return Fetch(1, nullptr, nullptr);
+    };
+    auto expectOutOfRange = [&]() {
+        try
+        {
+            fetchOne();
+            ADD_FAILURE() << "no 22003";
+        }
+        catch (const ErrorException& e)
+        {
+            EXPECT_EQ(DIAG_NUMERIC_VAL_OUT_OF_RANGE, e.GetStateKey());
+        }
+    };
+
+    // Row 1: every column copied.
+    ASSERT_EQ(SQL_SUCCESS, fetchOne());
+    EXPECT_EQ(7, values[0].m_int);
+    EXPECT_EQ(-5000000000LL, values[1].m_big);
+    EXPECT_EQ(2.5, values[2].m_double);
+    EXPECT_EQ(-7, values[3].m_tiny);
+    const SQLLEN sizes[] = {sizeof(SQLINTEGER), sizeof(SQLBIGINT), sizeof(SQLDOUBLE), sizeof(SQLSCHAR)};
+    for (int column = 0; column < 4; ++column)
+    {
+        EXPECT_EQ(sizes[column], lengths[column]) << column;
+        EXPECT_EQ(0, indicators[column]) << column;
+    }
+    // Row 2: the INTEGER rebound as SMALLINT no longer fits.
+    bind(1, SQL_C_SSHORT);
+    expectOutOfRange();
+    // Row 3: back to copies, every value NULL.
+    bind(1, SQL_C_SLONG);
+    ASSERT_EQ(SQL_SUCCESS, fetchOne());
+    for (int column = 0; column < 4; ++column)
+    {
+        EXPECT_EQ(SQL_NULL_DATA, indicators[column]) << column;
+    }
+    EXPECT_EQ(0xA5, values[0].m_bytes[0]);
+    // Row 4: the DOUBLE rebound as REAL is out of its range.
+    bind(3, SQL_C_FLOAT);
+    expectOutOfRange();
+    // Row 5: converted where rebound, copied elsewhere.
+    bind(3, SQL_C_FLOAT);
+    bind(2, SQL_C_SSHORT);
+    ASSERT_EQ(SQL_SUCCESS, fetchOne());
+    EXPECT_EQ(-3, values[0].m_int);
+    EXPECT_EQ(6, values[1].m_short);
+    EXPECT_EQ(static_cast<SQLLEN>(sizeof(SQLSMALLINT)), lengths[1]);
+    EXPECT_EQ(0.5f, values[2].m_real);
+    EXPECT_EQ(static_cast<SQLLEN>(sizeof(SQLREAL)), lengths[2]);
+    EXPECT_EQ(-128, values[3].m_tiny);
+    EXPECT_EQ(SQL_NO_DATA, fetchOne());
+}
+
+TEST_F(CursorGetDataTest, UnbindingEveryColumnLeavesTheOldBuffersAlone)
+{
+    // Row 1 bound; every binding dropped for row 2 (read with SQLGetData); bound again for row 3.
+    SQLINTEGER id = 0;
+    SQLLEN idLength = 0;
+    char name[8] = {};
+    SQLLEN nameLength = 0;
+    AppDescriptor& ard = *m_real->GetARD();
+    ard.SqlBindCol(1, SQL_C_SLONG, &id, 0, &idLength, &idLength);
+    ard.SqlBindCol(2, SQL_C_CHAR, name, sizeof(name), &nameLength, &nameLength);
+    MakeCursor();
+    ASSERT_EQ(SQL_SUCCESS, Fetch(1, nullptr, nullptr));
+    EXPECT_EQ(1, id);
+    EXPECT_STREQ("alpha", name);
+
+    ard.SqlBindCol(1, SQL_C_SLONG, nullptr, 0, nullptr, nullptr);
+    ard.SqlBindCol(2, SQL_C_CHAR, nullptr, 0, nullptr, nullptr);
+    ASSERT_EQ(SQL_SUCCESS, Fetch(1, nullptr, nullptr));
+    EXPECT_EQ(1, id);
+    EXPECT_STREQ("alpha", name);
+    EXPECT_EQ(5, nameLength);
+    SQLINTEGER read = 0;
+    char readName[8] = {};
+    SQLLEN length = 0;
+    EXPECT_EQ(SQL_SUCCESS, Get(1, SQL_C_SLONG, &read, 0, &length));
+    EXPECT_EQ(2, read);
+    EXPECT_EQ(SQL_SUCCESS, Get(2, SQL_C_CHAR, readName, sizeof(readName), &length));
+    EXPECT_STREQ("beta", readName);
+
+    ard.SqlBindCol(1, SQL_C_SLONG, &id, 0, &idLength, &idLength);
+    ASSERT_EQ(SQL_SUCCESS, Fetch(1, nullptr, nullptr));
+    EXPECT_EQ(3, id);
+    EXPECT_STREQ("alpha", name);
 }

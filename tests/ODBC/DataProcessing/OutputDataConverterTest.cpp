@@ -47,6 +47,12 @@ namespace
             ODBCConnectionTest::SetUp();
             m_connection = AllocateConnection();
             MarkConnected(*m_connection);
+            MakeResult();
+        }
+
+        /// The three rows, before the first.
+        void MakeResult()
+        {
             m_result.Attach(new TestStoreResult(
                 *m_connection->GetDSIConnection(), *m_connection->GetDiagManager(),
                 {{"text", SQL_VARCHAR, 100, 0, 0},
@@ -73,13 +79,25 @@ namespace
 
         /// Reads the column's value into buffers of in_bufferLength until it is complete; each
         /// call's code, data and length, with the guards checked after every call.
+        /// With in_converter, that converter continues; with in_firstAsNewValue the first piece
+        /// comes from ConvertNewValue (as a bound cell's does) instead of Reset and Convert.
         std::vector<Piece> ReadPieces(unsigned short in_column, talvo_int16 in_cType, talvo_int64 in_bufferLength,
-                                      size_t in_unit)
+                                      size_t in_unit, bool in_firstAsNewValue = false,
+                                      OutputDataMultipartConverter* in_converter = nullptr)
         {
-            AutoPtr<OutputDataMultipartConverter> converter = OutputDataMultipartConverter::MakeNewResultSetMultipartConverter(
-                *m_connection->GetDSIConnection(), m_connection->GetDiagManager(), in_column, m_result.Get(), true);
-            converter->InitializeStrategy(in_cType);
-            converter->Reset();
+            AutoPtr<OutputDataMultipartConverter> owned;
+            if (nullptr == in_converter)
+            {
+                owned = OutputDataMultipartConverter::MakeNewResultSetMultipartConverter(
+                    *m_connection->GetDSIConnection(), m_connection->GetDiagManager(), in_column, m_result.Get(), true);
+                owned->InitializeStrategy(in_cType);
+                in_converter = owned.Get();
+            }
+            OutputDataMultipartConverter* converter = in_converter;
+            if (!in_firstAsNewValue)
+            {
+                converter->Reset();
+            }
             SqlCData target(m_connection->GetDSIConnection()->GetSqlCTypeMetadataFactory(), in_cType);
             target.GetMetadata()->SetBufferLength(in_bufferLength);
             std::vector<talvo_uint8> memory(GUARD_SIZE * 2 + static_cast<size_t>(in_bufferLength), GUARD);
@@ -90,7 +108,9 @@ namespace
                 std::fill(memory.begin() + GUARD_SIZE, memory.end() - GUARD_SIZE, GUARD);
                 SQLLEN length = 12345;
                 converter->GetStrategy()->SetTarget(&target);
-                const int code = converter->GetStrategy()->Convert(&length, &length);
+                const int code = (in_firstAsNewValue && (0 == call))
+                                     ? converter->GetStrategy()->ConvertNewValue(&length, &length)
+                                     : converter->GetStrategy()->Convert(&length, &length);
                 for (size_t i = 0; i < GUARD_SIZE; ++i)
                 {
                     EXPECT_EQ(GUARD, memory[i]) << "guard before, call " << call;
@@ -259,4 +279,40 @@ TEST_F(OutputDataConverterTest, FixedWidthValuesWholeOrNull)
         *m_connection->GetDSIConnection(), m_connection->GetDiagManager(), 4, *m_result);
     again->UpdateTargetData(&target);
     EXPECT_EQ(OUTPUT_NULL_NO_INDICATOR, again->ConvertFixedWidthType(nullptr, nullptr, 3));
+}
+
+TEST_F(OutputDataConverterTest, NewValueInOneCallMatchesResetAndConvert)
+{
+    // Every strategy and buffer length, a value at a time through one converter as a bound
+    // column reads them (the previous value left cut or whole), against a fresh converter that
+    // resets and converts.
+    const struct
+    {
+        unsigned short m_column;
+        talvo_int16 m_cType;
+        size_t m_unit;
+    } targets[] = {{1, SQL_C_CHAR, 1}, {1, SQL_C_WCHAR, 2}, {2, SQL_C_WCHAR, 2}, {2, SQL_C_CHAR, 1},
+                   {3, SQL_C_CHAR, 1}, {3, SQL_C_BINARY, 1}};
+    for (const auto& target : targets)
+    {
+        for (talvo_int64 size : {0, 1, 2, 3, 4, 5, 13, 14, 15, 27, 28, 40})
+        {
+            SCOPED_TRACE(::testing::Message() << "column " << target.m_column << ", C type " << target.m_cType
+                                              << ", buffer " << size);
+            MakeResult();
+            AutoPtr<OutputDataMultipartConverter> bound = OutputDataMultipartConverter::MakeNewResultSetMultipartConverter(
+                *m_connection->GetDSIConnection(), m_connection->GetDiagManager(), target.m_column, m_result.Get(), true);
+            bound->InitializeStrategy(target.m_cType);
+            for (int row = 1; row <= 3; ++row)
+            {
+                SCOPED_TRACE(row);
+                ASSERT_TRUE(m_result->Move(DSI_DIR_NEXT, 0));
+                // The bound cell's first piece, then the rest of the value as SQLGetData reads it.
+                const std::vector<Piece> expected = ReadPieces(target.m_column, target.m_cType, size, target.m_unit);
+                ExpectPieces(ReadPieces(target.m_column, target.m_cType, size, target.m_unit, true, bound.Get()), expected);
+                // The value is read again from its start by a new value's call.
+                ExpectPieces(ReadPieces(target.m_column, target.m_cType, size, target.m_unit, true, bound.Get()), expected);
+            }
+        }
+    }
 }

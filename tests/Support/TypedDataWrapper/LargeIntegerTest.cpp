@@ -85,6 +85,25 @@ namespace
         value.Clear();
         EXPECT_EQ(LargeInteger(), value);
 
+        // A 64-bit assignment writes two words in place: over a longer value every word above
+        // them must still end up zero, as over a shorter one.
+        const talvo_uint64 assigned[] = {0, 7, 0xFFFFFFFFULL, 0x100000000ULL, ~0ULL};
+        for (const talvo_uint64 small : assigned)
+        {
+            for (const LargeInteger& before : {AllOnes(), PowerOfTwo(64), Words({3}), LargeInteger()})
+            {
+                SCOPED_TRACE(std::to_string(small) + " over " + std::to_string(before.GetWordCount()) + " words");
+                LargeInteger target = before;
+                target = small;
+                EXPECT_EQ(LargeInteger(small).GetWordCount(), target.GetWordCount());
+                for (talvo_uint16 i = 2; i < LargeInteger::WORD_ARRAY_SIZE; ++i)
+                {
+                    EXPECT_EQ(0u, target.GetWords()[i]) << "word " << i;
+                }
+                EXPECT_EQ(0, target.Compare(LargeInteger(small)));
+            }
+        }
+
         const talvo_uint32 tooMany[15] = {};
         EXPECT_EQ("assert", ErrorOf([&] { LargeInteger(tooMany, 15); }));
     }

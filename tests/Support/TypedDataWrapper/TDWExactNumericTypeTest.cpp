@@ -33,6 +33,16 @@ namespace
         return std::string(buffer, length);
     }
 
+    // The same value to the digit, the scale and the sign.
+    void ExpectSameValue(const TDWExactNumericType& in_expected, const TDWExactNumericType& in_actual)
+    {
+        EXPECT_EQ(Text(in_expected), Text(in_actual));
+        EXPECT_EQ(Scientific(in_expected), Scientific(in_actual));
+        EXPECT_EQ(in_expected.GetScale(), in_actual.GetScale());
+        EXPECT_EQ(in_expected.IsPositive(), in_actual.IsPositive());
+        EXPECT_EQ(0, in_expected.Compare(in_actual));
+    }
+
     struct ParseCase
     {
         const char* text;
@@ -103,6 +113,8 @@ namespace
             "-9999999999999999999", "999999999999999999.9", ".9999999999999999999", "1000000000000000000",
             "10000000000000000000", "18446744073709551615", "18446744073709551616", "99999999999999999999",
             "1234567890123456789.0", "0.00000000000000000001", "12e3", "1.5E-3", "-", "+",
+            "-0.0001", "000123.4500", "-000.000", "123456789012345678", "-12345678901234.5678",
+            "1234567890123456789", "-123456789012345.6789", "12345678901234567890", "1234567890123456.7890",
         };
         for (const char* text : texts)
         {
@@ -110,17 +122,71 @@ namespace
             const std::string shortText = text;
             const size_t digitsAt = (!shortText.empty() && (('-' == shortText[0]) || ('+' == shortText[0]))) ? 1 : 0;
             const std::string padded = shortText.substr(0, digitsAt) + std::string(60, '0') + shortText.substr(digitsAt);
-            const TDWExactNumericType fast = Num(shortText);
-            const TDWExactNumericType general = Num(padded);
-            EXPECT_EQ(Text(general), Text(fast));
-            EXPECT_EQ(Scientific(general), Scientific(fast));
-            EXPECT_EQ(general.GetScale(), fast.GetScale());
-            EXPECT_EQ(general.IsPositive(), fast.IsPositive());
-            EXPECT_EQ(0, general.Compare(fast));
+            ExpectSameValue(Num(padded), Num(shortText));
         }
         // The one-pass road leaves errors to the general parse, with the text as given.
         EXPECT_EQ("TDWNumericStringError|1.2.|ToString", ErrorOf([&] { Num("1.2."); }));
         EXPECT_EQ("TDWNumericStringError|-.|ToString", ErrorOf([&] { Num("-."); }));
+        for (const char* text : {"1..2", "1-2", "1.2-", "--1", "1 ", "+.", "1e", "1.5x"})
+        {
+            EXPECT_EQ(std::string("TDWNumericStringError|") + text + "|ToString", ErrorOf([&] { Num(text); }));
+        }
+
+        // A fetched cell's value is parsed over the previous row's: whatever that held (a long
+        // magnitude, another sign or scale, an invalid mark), the result is as a fresh parse.
+        const char* const previous[] = {"-123456789012345678901234567890.12", "1e40", "-7", "0.00001"};
+        for (const char* before : previous)
+        {
+            for (const char* text : {"5", "-0.0001", "12345.6789", "1200", "-0"})
+            {
+                SCOPED_TRACE(std::string(text) + " over " + before);
+                TDWExactNumericType reused = Num(before);
+                reused.Set(text, std::strlen(text), true);
+                const TDWExactNumericType fresh = Num(text);
+                ExpectSameValue(fresh, reused);
+                EXPECT_EQ(fresh.Hash(7), reused.Hash(7));
+                EXPECT_EQ(Text(fresh * Num("1e30")), Text(reused * Num("1e30")));
+            }
+        }
+        TDWExactNumericType invalid(std::string(135, '7').data(), 135, false);
+        ASSERT_FALSE(invalid.IsValid());
+        invalid.Set("1.5", 3, true);
+        EXPECT_TRUE(invalid.IsValid());
+        EXPECT_EQ("1.5", Text(invalid));
+    }
+
+    // The one-pass road reads eight digits a step: every digit count up to 21, the point at
+    // every place or absent, each sign, against the general parse of the padded text; and a
+    // stray byte either side of the digits' range ('/' and ':') at every place is refused.
+    TEST(TDWExactNumericTypeTest, ShortTextReadsAsTheGeneralParseAtEveryOffset)
+    {
+        const std::string digits = "908172635445362718901";
+        for (size_t count = 1; count <= digits.size(); ++count)
+        {
+            for (size_t pointAt = 0; pointAt <= count + 1; ++pointAt)
+            {
+                std::string body = digits.substr(0, count);
+                if (pointAt <= count)
+                {
+                    body.insert(pointAt, ".");
+                }
+                for (const char* sign : {"", "-", "+"})
+                {
+                    const std::string text = sign + body;
+                    SCOPED_TRACE(text);
+                    ExpectSameValue(Num(sign + std::string(40, '0') + body), Num(text));
+                }
+                for (const char stray : {'/', ':'})
+                {
+                    for (size_t at = 0; at <= body.size(); ++at)
+                    {
+                        std::string text = body;
+                        text.insert(at, 1, stray);
+                        EXPECT_EQ("TDWNumericStringError|" + text + "|ToString", ErrorOf([&] { Num(text); }));
+                    }
+                }
+            }
+        }
     }
 
     TEST(TDWExactNumericTypeTest, DigitLimit)

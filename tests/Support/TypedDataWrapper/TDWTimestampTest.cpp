@@ -168,6 +168,81 @@ TEST(TDWTimestampTest, ServerFormAndItsNeighbours)
     }
 }
 
+// The server form's one-pass read against the general parse, over the form with each character
+// replaced in turn, cut short and lengthened. A leading "-" sends a text down the general road
+// only (the year then comes out negated), so the two readings of each text can be compared.
+// Texts go in heap buffers of their own length: a read past the end fails under the sanitizer.
+TEST(TDWTimestampTest, ServerFormReadsAsTheGeneralParseDoes)
+{
+    struct Fields
+    {
+        bool parsed;
+        int values[7];
+    };
+    const auto read = [](const std::string& in_text, bool in_negate) {
+        const std::vector<char> bytes(in_text.begin(), in_text.end());
+        TDWTimestamp value(2000, 1, 1, 7, 8, 9, 10);
+        value.Set(bytes.data(), bytes.size(), false);
+        // Set leaves its marker, month 65535, on a failed parse.
+        Fields fields = {65535 != value.GetMonth(),
+                         {in_negate ? -value.GetYear() : value.GetYear(), value.GetMonth(), value.GetDay(),
+                          value.GetHour(), value.GetMinute(), value.GetSecond(), static_cast<int>(value.GetFraction())}};
+        return fields;
+    };
+    const char* const bases[] = {
+        "2024-06-30 23:59:58",          "1999-12-31 00:00:00.5",      "2024-02-29 12:34:56.123",
+        "0001-01-01 01:02:03.000456",   "9999-12-31 23:59:59.12345678", "2020-10-20 10:20:30.987654321",
+    };
+    // Digits, separators, and bytes that a word-wide digit test could mistake: '/' and ':' beside
+    // the digits, bytes whose high nibble differs, bytes that carry when 6 is added.
+    const char replacements[] = {'0', '5', '9', '/', ':', ';', '?', '-', ' ', '.', 'a', 'p', 'y', '\0',
+                                 '\x10', '\x7f', '\x80', '\xb5', '\xca', '\xcf', '\xff'};
+    std::vector<std::string> texts;
+    for (const char* base : bases)
+    {
+        const std::string text(base);
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            for (char replacement : replacements)
+            {
+                std::string changed = text;
+                changed[i] = replacement;
+                texts.push_back(changed);
+            }
+        }
+        for (size_t length = 0; length < text.size(); ++length)
+        {
+            texts.push_back(text.substr(0, length));
+        }
+        texts.push_back(text + "1");
+        texts.push_back(text + "12");
+        texts.push_back(text + " ");
+    }
+    int compared = 0;
+    for (const std::string& text : texts)
+    {
+        // The general road reads a leading "-" as the sign and anything without a "-" after the
+        // year as a time alone; such texts cannot be compared this way.
+        if ((text.size() < 5) || ('-' == text[0]) || ('-' != text[4]))
+        {
+            continue;
+        }
+        SCOPED_TRACE(text);
+        const Fields direct = read(text, false);
+        const Fields general = read("-" + text, true);
+        ASSERT_EQ(general.parsed, direct.parsed);
+        if (direct.parsed)
+        {
+            for (int i = 0; i < 7; ++i)
+            {
+                EXPECT_EQ(general.values[i], direct.values[i]) << "field " << i;
+            }
+        }
+        ++compared;
+    }
+    EXPECT_LT(2000, compared);
+}
+
 TEST(TDWTimestampTest, TextOut)
 {
     struct Case

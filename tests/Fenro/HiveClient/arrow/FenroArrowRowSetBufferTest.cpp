@@ -94,8 +94,9 @@ protected:
 
     // Loads in-line batches as the client does: a fresh reply, the summed row count, then the
     // new-row-set call.
+    // in_changeFrame, when given, alters each LZ4 frame as the server sent it.
     void LoadInline(const std::vector<std::pair<std::string, int64_t>>& in_batches, talvo_uint64 in_startRow = 0,
-                    bool in_lz4 = false)
+                    bool in_lz4 = false, const std::function<void(size_t, std::string&)>& in_changeFrame = nullptr)
     {
         hs2::TFetchResultsResp reply;
         reply.__isset.results = true;
@@ -105,6 +106,10 @@ protected:
         {
             hs2::TSparkArrowBatch arrowBatch;
             arrowBatch.batch = in_lz4 ? Lz4Frame(batch.first) : batch.first;
+            if (in_lz4 && in_changeFrame)
+            {
+                in_changeFrame(reply.results.arrowBatches.size(), arrowBatch.batch);
+            }
             arrowBatch.rowCount = batch.second;
             reply.results.arrowBatches.push_back(arrowBatch);
             rows += static_cast<talvo_uint64>(std::max<int64_t>(0, batch.second));
@@ -343,6 +348,31 @@ TEST_F(ArrowRowSetBufferTest, FewerRowsOverwriteOnlyTheHeadOfTheColumns)
     EXPECT_EQ(1u, m_buffer->m_subPageEndRowIdx);
 }
 
+// LZ4 batches are decompressed when the row set arrives (on the prefetch thread); a frame that
+// fails is raised only when its batch is read, after the rows before it, and a failed frame of a
+// batch without rows is never raised.
+TEST_F(ArrowRowSetBufferTest, AFailedLz4FrameIsRaisedWhenItsBatchIsRead)
+{
+    m_descs = {Desc("n", hs2::TTypeId::INT_TYPE)};
+    const std::vector<std::string> b = BatchMessages(LoadFixture("sub-pages.arrows"));
+    const auto cut = [](size_t in_cutBatch) {
+        return [in_cutBatch](size_t in_index, std::string& io_frame) {
+            if (in_cutBatch == in_index)
+            {
+                io_frame.resize(io_frame.size() / 2);
+            }
+        };
+    };
+    LoadInline({{b[0], 3}, {b[3], 1}, {b[4], 5}}, 0, true, cut(1));
+    ASSERT_TRUE(m_buffer->MoveToNextNonEmptySubPage());
+    EXPECT_EQ(3u, SubPageRows().size());
+    EXPECT_EQ("HY000|110|DSLZ4FDecompressionError",
+              TalvoTest::ErrorOf([&] { m_buffer->MoveToNextNonEmptySubPage(); }).substr(0, 34));
+
+    LoadInline({{b[0], 3}, {b[3], 0}, {b[4], 5}}, 0, true, cut(1));
+    EXPECT_EQ((std::vector<std::string>{"0-3: 0 1 2", "0-5: 8 9 10 11 12"}), Walk());
+}
+
 TEST_F(ArrowRowSetBufferTest, RefusedInputRaisesTheDeserializationError)
 {
     const std::string stream = LoadFixture("all-types.arrows");
@@ -385,11 +415,7 @@ TEST_F(ArrowRowSetBufferTest, RefusedInputRaisesTheDeserializationError)
          "HY000|100|FenroNullArrowError|10"},
         {"a dictionary-encoded file", [&] { LoadFile(LoadFixture("dictionary.arrows"), 3); }, deserialization},
         {"an LZ4 frame cut short",
-         [&] {
-             LoadInline({{batch, 9}}, 0, true);
-             std::string& bytes = m_buffer->m_fetchResultsResp.results.arrowBatches[0].batch;
-             bytes.resize(bytes.size() / 2);
-         },
+         [&] { LoadInline({{batch, 9}}, 0, true, [](size_t, std::string& io_frame) { io_frame.resize(io_frame.size() / 2); }); },
          "HY000|110|DSLZ4FDecompressionError"},
         {"an empty file", [&] { LoadFile("", 9); }, deserialization},
         {"a file with fewer rows than its link", [&] { LoadFile(LoadFixture("schema-only.arrows"), 5); },

@@ -7,6 +7,8 @@
 #include "Support/TypedDataWrapper/SingleRowConversionListener.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 using namespace ConvTest;
@@ -145,6 +147,84 @@ TEST(NumericTypesConversionTextTest, ExactNumericToCharOnBothSidesOfTheShortRoad
             EXPECT_EQ('\0', buffer[static_cast<size_t>(length)]);
         }
         EXPECT_EQ('#', buffer[static_cast<size_t>(c.m_length)]) << "wrote past the length";
+    }
+}
+
+// The one-pass writer of whole texts against the value's general text writer, at every room
+// around the text's length: it writes exactly that text or declines without touching the buffer,
+// and declines only where the text with its NUL does not fit, or where a value below one is
+// given up for a lone "0" (ConvertExactNumericToChar then handles the value).
+TEST(NumericTypesConversionTextTest, WholeTextWriterMatchesTheGeneralText)
+{
+    const char* const texts[] = {
+        "7", "-7", "1200.", "12345.6789", "-12345.6789", "-0.0001", "0.0001", ".5", "-.5", "1.0000", "000123.4500",
+        "10.0100", "123456789012345678", "-12345678901234.5678", "1234567890123456789", "12345678901234567891",
+        "18446744073709551615", "-1844674407370955.1615", "0.00000000000000000000000000000000000005",
+    };
+    for (const char* text : texts)
+    {
+        const TDWExactNumericType value(text, std::strlen(text), true);
+        for (const bool keepLeadingZero : {false, true})
+        {
+            const std::string whole = value.ToString(keepLeadingZero);
+            const talvo_int64 size = static_cast<talvo_int64>(whole.size());
+            const bool belowOne = value.GetScale() >= static_cast<talvo_int64>(value.GetPrecision());
+            const talvo_int64 sign = value.IsPositive() ? 0 : 1;
+            for (const bool nul : {false, true})
+            {
+                for (talvo_int64 capacity = 0; capacity <= size + 2; ++capacity)
+                {
+                    SCOPED_TRACE(std::string(text) + (keepLeadingZero ? " keep" : "") + (nul ? " nul" : "") + " cap " + std::to_string(capacity));
+                    std::vector<char> buffer(static_cast<size_t>(capacity) + 8, '#');
+                    const talvo_int64 length = NumericTypesConversion::WriteWholeExactNumericText(value, buffer.data(), capacity, keepLeadingZero, nul);
+                    const bool fits = size + (nul ? 1 : 0) <= capacity;
+                    const bool givenUp = belowOne && (capacity < sign + 3 + (nul ? 1 : 0));
+                    if (!fits || givenUp)
+                    {
+                        EXPECT_EQ(-1, length);
+                        EXPECT_EQ(std::string(buffer.size(), '#'), std::string(buffer.data(), buffer.size()));
+                        continue;
+                    }
+                    ASSERT_EQ(size, length);
+                    EXPECT_EQ(whole, std::string(buffer.data(), static_cast<size_t>(length)));
+                    EXPECT_EQ(nul ? '\0' : '#', buffer[static_cast<size_t>(length)]);
+                    EXPECT_EQ(std::string(7, '#'), std::string(buffer.data() + length + 1, 7));
+                }
+            }
+        }
+    }
+
+    // Every digit count of a 64-bit magnitude at the scales around it, the limit 38 included:
+    // the text at the exact room with its NUL (five at least, so no value below one is given
+    // up), and nothing written past the NUL.
+    const std::string digits = "17946794963719551615";
+    for (size_t count = 1; count <= digits.size(); ++count)
+    {
+        for (const int scale : {0, 1, 2, 4, 7, 8, 9, 15, 16, 17, 19, 20, 21, 24, 38})
+        {
+            const std::string text = digits.substr(0, count) + "e-" + std::to_string(scale);
+            SCOPED_TRACE(text);
+            const TDWExactNumericType value(text.data(), text.size(), true);
+            for (const bool keepLeadingZero : {false, true})
+            {
+                const std::string whole = value.ToString(keepLeadingZero);
+                std::vector<char> buffer(whole.size() + 8, '#');
+                const talvo_int64 room = std::max<talvo_int64>(static_cast<talvo_int64>(whole.size()) + 1, 5);
+                EXPECT_EQ(static_cast<talvo_int64>(whole.size()),
+                          NumericTypesConversion::WriteWholeExactNumericText(value, buffer.data(), room, keepLeadingZero, true));
+                EXPECT_EQ(whole + '\0' + std::string(7, '#'), std::string(buffer.data(), buffer.size()));
+            }
+        }
+    }
+
+    // Zeros, negative scales, scales past 38 and magnitudes past 64 bits are left to the
+    // general road whatever the room.
+    for (const char* text : {"0", "-0", "0.000", "12e3", "5e-39", "18446744073709551616", "-99999999999999999999.5"})
+    {
+        SCOPED_TRACE(text);
+        const TDWExactNumericType value(text, std::strlen(text), true);
+        char buffer[64];
+        EXPECT_EQ(-1, NumericTypesConversion::WriteWholeExactNumericText(value, buffer, sizeof(buffer), false, true));
     }
 }
 
