@@ -290,7 +290,12 @@ void Talvo::ODBC::StartEvent(EventHandlerHelper& io_events, Connection& in_conne
 
 void Talvo::ODBC::StartEvent(EventHandlerHelper& io_events, Statement& in_statement)
 {
-    io_events.StartStatementFunction(in_statement.GetDSIStatement());
+    // Once per cell with SQLGetData, and the handler is fixed when the driver starts: without
+    // one there is nothing to announce.
+    if (nullptr != Driver::GetDriverUnchecked()->GetEventHandler())
+    {
+        io_events.StartStatementFunction(in_statement.GetDSIStatement());
+    }
 }
 
 void Talvo::ODBC::StartEvent(EventHandlerHelper& io_events, Descriptor& in_descriptor)
