@@ -674,6 +674,11 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
         target.GetMetadata()->SetLength(static_cast<talvo_uint64>(std::max<SQLLEN>(0, in_bufferLength)));
     }
 
+    // A length without a buffer would have text or bytes written through a null pointer.
+    if ((nullptr == out_targetValue) && (0 < in_bufferLength) && !target.GetMetadata()->IsFixedLengthType())
+    {
+        RefuseGetData(DIAG_INVALID_NULL_PTR, "InvalidArgumentValue", in_column);
+    }
     const ColumnTypeInfo& column = m_columnTypeInfo[in_column - 1];
     m_semantics->SqlGetDataPreHook(*m_dsiStatement, in_column, *column.m_metadata, target);
     // A fixed-size target ignores the buffer length, so only text and bytes can be probed: a

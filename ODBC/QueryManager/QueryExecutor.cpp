@@ -987,6 +987,8 @@ void QueryExecutor::ResetAndCheckExecuteErrors()
 {
     m_results.Attach(nullptr);
     m_isFirstResultTypeKnown = false;
+    // A SQLCancel on another thread reads the execution: it is replaced under the lock.
+    CriticalSectionLock lock(m_executionLock);
     if (!m_execution.IsNull() && m_execution->UseClearCancel())
     {
         m_executor->ClearCancel();
@@ -1088,6 +1090,7 @@ DSIResultType QueryExecutor::GetFirstResultType()
 
 void QueryExecutor::CancelExecute(bool in_isRunning)
 {
+    CriticalSectionLock lock(m_executionLock);
     if (!m_execution.IsNull() && m_execution->CancelExecute(in_isRunning))
     {
         m_execution.Attach(nullptr);

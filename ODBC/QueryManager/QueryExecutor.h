@@ -5,6 +5,7 @@
 
 #include "DSI/Core/DSIResultTypes.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 #include "Tools/TalvoTypes.h"
 
@@ -95,6 +96,9 @@ namespace ODBC
         Statement* m_statement;
         Support::AutoPtr<DSI::IQueryExecutor> m_executor;
         Support::AutoPtr<Execution> m_execution;
+        // Guards replacing m_execution against a cancel from another thread. Innermost: nothing
+        // is locked under it but the data store's own cancel.
+        Support::CriticalSection m_executionLock;
         Support::AutoPtr<DSI::IResults> m_results;
         bool m_isAutoPopulateIPD;
         bool m_isFirstResultTypeKnown;

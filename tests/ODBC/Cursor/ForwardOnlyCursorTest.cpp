@@ -908,3 +908,26 @@ TEST_F(CursorGetDataTest, FixedSizeTargetWithoutBufferIsRefusedNotWritten)
     SQLLEN length = 0;
     EXPECT_ANY_THROW(Get(1, SQL_C_SLONG, nullptr, 0, &length));
 }
+
+TEST_F(CursorGetDataTest, TextTargetWithALengthButNoBufferIsRefused)
+{
+    FetchTo(1);
+    SQLLEN length = 0;
+    for (const SQLSMALLINT cType : {SQL_C_CHAR, SQL_C_WCHAR, SQL_C_BINARY})
+    {
+        try
+        {
+            Get(2, cType, nullptr, 16, &length);
+            ADD_FAILURE() << "C type " << cType << " was not refused";
+        }
+        catch (const Talvo::Support::ErrorException& e)
+        {
+            EXPECT_EQ(Talvo::Support::DIAG_INVALID_NULL_PTR, e.GetStateKey()) << cType;
+        }
+    }
+    // A zero length without a buffer still probes, and the value is whole afterwards.
+    EXPECT_EQ(SQL_SUCCESS_WITH_INFO, Get(2, SQL_C_CHAR, nullptr, 0, &length));
+    char buffer[16];
+    EXPECT_EQ(SQL_SUCCESS, Get(2, SQL_C_CHAR, buffer, sizeof(buffer), &length));
+    EXPECT_STREQ("alpha", buffer);
+}

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -97,8 +98,12 @@ TEST_F(QueryExecutorTest, CancelFromAnotherThreadStopsTheExecutionAndTheStatemen
     Prepare("WAIT FOR CANCEL");
     SQLRETURN code = SQL_SUCCESS;
     std::thread executing([&] { code = Execute(); });
-    // The cancel may come before or while the data store waits: both must end the wait.
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Cancelled once the data store runs: a cancel before the execution begins is withdrawn by
+    // it, as the second execution below shows.
+    while (Store().m_executes < 1)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     m_executor->CancelExecute(true);
     executing.join();
     EXPECT_EQ(SQL_ERROR, code);
@@ -160,4 +165,25 @@ TEST_F(QueryExecutorTest, ZeroRowCountsComeFirstThenTheDataStoresResults)
         EXPECT_FALSE(m_executor->MoveToNextResult());
         EXPECT_EQ(1u, processed);
     }
+}
+
+TEST_F(QueryExecutorTest, CancelsRacingExecutionsReachNoReplacedExecution)
+{
+    // Each execution replaces the one the cancelling thread reads; under ThreadSanitizer or
+    // ASan an unguarded replacement shows as a race or a use after free.
+    Prepare("SELECT * FROM generate_rows(1)");
+    std::atomic<bool> done{false};
+    std::thread cancelling([&] {
+        while (!done)
+        {
+            m_executor->CancelExecute(true);
+        }
+    });
+    for (int i = 0; i < 200; ++i)
+    {
+        const SQLRETURN code = Execute();
+        EXPECT_TRUE((SQL_SUCCESS == code) || (SQL_ERROR == code)) << code;
+    }
+    done = true;
+    cancelling.join();
 }
