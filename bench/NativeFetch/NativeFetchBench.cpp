@@ -520,8 +520,13 @@ namespace
         OdbcClient client(server.Port(), in_form);
         for (auto _ : io_state)
         {
+            // The fetch alone is timed: the execution waits out the status poll interval (100 ms
+            // by default), which is no part of fetching and would weigh on small row counts.
+            const Stopwatch executing;
+            const bool executed = client.Execute(ROWS);
+            io_state.counters["execute_ms"] = Seconds(executing.m_wall) * 1e3;
             const Stopwatch start;
-            const long rows = client.Execute(ROWS) ? (in_getData ? client.FetchGetData() : client.FetchBound()) : -1;
+            const long rows = executed ? (in_getData ? client.FetchGetData() : client.FetchBound()) : -1;
             if (rows != ROWS)
             {
                 io_state.SkipWithError((client.Error() + " (rows " + std::to_string(rows) + ")").c_str());
@@ -584,7 +589,8 @@ namespace
 
     /// Network alone (a server delaying each FetchResults by one block's conversion time, read by
     /// the plain client), conversion alone (the bound fetch without delay) and both together; the
-    /// server replays the dumped replies, so its own work is out of the figures.
+    /// server replays the dumped replies, so its own work is out of the figures. The driver's
+    /// figures time the fetch after the execution, as DriverFetch does.
     void PrefetchOverlap(benchmark::State& io_state)
     {
         const std::string& dump = DumpFile(Form::COLUMNS);
@@ -594,8 +600,9 @@ namespace
             {
                 ServerProcess server({"--replay-fetch", dump});
                 OdbcClient client(server.Port(), Form::COLUMNS);
+                const bool executed = client.Execute(ROWS);
                 const auto start = std::chrono::steady_clock::now();
-                if (!client.Execute(ROWS) || ROWS != client.FetchBound())
+                if (!executed || ROWS != client.FetchBound())
                 {
                     io_state.SkipWithError(client.Error().c_str());
                     return;
@@ -607,8 +614,9 @@ namespace
             ServerProcess delayed({"--replay-fetch", dump, "--delay", "FetchResults:" + std::to_string(delayMs)});
             const double network = FetchWithThrift(delayed.Port(), Form::COLUMNS, ROWS);
             OdbcClient client(delayed.Port(), Form::COLUMNS);
+            const bool executed = client.Execute(ROWS);
             const auto start = std::chrono::steady_clock::now();
-            if (!client.Execute(ROWS) || ROWS != client.FetchBound())
+            if (!executed || ROWS != client.FetchBound())
             {
                 io_state.SkipWithError(client.Error().c_str());
                 return;
