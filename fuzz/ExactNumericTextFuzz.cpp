@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes as decimal text to the exact numeric value. Beyond crashes and
-// sanitizer reports it checks that both error modes agree and that an accepted value survives
-// its text, sort key and hash.
+// sanitizer reports it checks that both error modes agree, that a value read over another equals
+// a fresh read, and that an accepted value survives its text, sort key and hash.
 
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 
@@ -48,6 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* in_data, std::size_t i
         threw = true;
     }
     Check(threw == !quiet.IsValid(), "text is refused in one mode exactly when it is invalid in the other");
+
+    // Fetching reads each value over the previous one: a long negative value, then this text.
+    static const char PREVIOUS[] = "-98765432109876543210987654321.123456789";
+    TDWExactNumericType reused(PREVIOUS, sizeof(PREVIOUS) - 1, true);
+    reused.Set(text, in_size, false);
+    Check(reused.IsValid() == quiet.IsValid(), "a value read over another is valid exactly when a fresh one is");
+    Check(!quiet.IsValid() || (0 == reused.Compare(quiet)), "a value read over another equals a fresh read");
     if (!quiet.IsValid())
     {
         return 0;
