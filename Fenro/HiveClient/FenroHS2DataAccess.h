@@ -104,19 +104,30 @@ namespace Fenro
         static const std::string& Cell(hs2::TColumnValue& in_cell) { return in_cell.stringVal.value; }
     };
 
+    /// Calls in_visit(source type, member) for the value member a column sets, in the one order
+    /// every reader takes; false when none is set.
+    template <typename F>
+    inline bool FenroHS2VisitSetMember(const hs2::TColumn& in_column, F&& in_visit)
+    {
+        const hs2::_TColumn__isset& set = in_column.__isset;
+        if (set.boolVal) { in_visit(FENRO_C_BOOL, in_column.boolVal); }
+        else if (set.byteVal) { in_visit(FENRO_C_INT8, in_column.byteVal); }
+        else if (set.i16Val) { in_visit(FENRO_C_INT16, in_column.i16Val); }
+        else if (set.i32Val) { in_visit(FENRO_C_INT32, in_column.i32Val); }
+        else if (set.i64Val) { in_visit(FENRO_C_INT64, in_column.i64Val); }
+        else if (set.doubleVal) { in_visit(FENRO_C_DOUBLE64, in_column.doubleVal); }
+        else if (set.stringVal) { in_visit(FENRO_C_STRING, in_column.stringVal); }
+        else if (set.binaryVal) { in_visit(FENRO_C_BINARY, in_column.binaryVal); }
+        else { return false; }
+        return true;
+    }
+
     /// Values of the member a column sets; a column with none set holds no value.
     inline size_t FenroHS2ValueCount(const hs2::TColumn& in_column)
     {
-        const hs2::_TColumn__isset& set = in_column.__isset;
-        return set.boolVal ? in_column.boolVal.values.size()
-            : set.byteVal ? in_column.byteVal.values.size()
-            : set.i16Val ? in_column.i16Val.values.size()
-            : set.i32Val ? in_column.i32Val.values.size()
-            : set.i64Val ? in_column.i64Val.values.size()
-            : set.doubleVal ? in_column.doubleVal.values.size()
-            : set.stringVal ? in_column.stringVal.values.size()
-            : set.binaryVal ? in_column.binaryVal.values.size()
-            : 0;
+        size_t count = 0;
+        FenroHS2VisitSetMember(in_column, [&](FenroCType, const auto& in_member) { count = in_member.values.size(); });
+        return count;
     }
 
     inline hs2::TRowSet& FenroCurrentRowSet(const FenroResultSetCurrentRowContext& in_context)

@@ -153,10 +153,9 @@ void FenroRowSetBuffer::TakeColumnViews()
     for (size_t c = 0; c < columns.size(); ++c)
     {
         const hs2::TColumn& column = columns[c];
-        const hs2::_TColumn__isset& set = column.__isset;
         FenroColumnView& view = m_columnViews[c];
         const std::string* nulls = nullptr;
-        const auto take = [&](FenroCType in_source, const auto& in_member) {
+        const bool isSet = FenroHS2VisitSetMember(column, [&](FenroCType in_source, const auto& in_member) {
             view.m_source = in_source;
             view.m_count = in_member.values.size();
             if constexpr (!std::is_same<std::decay_t<decltype(in_member.values)>, std::vector<bool>>::value)
@@ -164,17 +163,11 @@ void FenroRowSetBuffer::TakeColumnViews()
                 view.m_values = in_member.values.data();
             }
             nulls = &in_member.nulls;
-        };
-        // The member FenroHS2ValueCount counts, in its order.
-        if (set.boolVal) { take(FENRO_C_BOOL, column.boolVal); }
-        else if (set.byteVal) { take(FENRO_C_INT8, column.byteVal); }
-        else if (set.i16Val) { take(FENRO_C_INT16, column.i16Val); }
-        else if (set.i32Val) { take(FENRO_C_INT32, column.i32Val); }
-        else if (set.i64Val) { take(FENRO_C_INT64, column.i64Val); }
-        else if (set.doubleVal) { take(FENRO_C_DOUBLE64, column.doubleVal); }
-        else if (set.stringVal) { take(FENRO_C_STRING, column.stringVal); }
-        else if (set.binaryVal) { take(FENRO_C_BINARY, column.binaryVal); }
-        else { continue; }
+        });
+        if (!isSet)
+        {
+            continue;
+        }
         view.m_column = &column;
         if ((c < m_inPlaceValues.size()) && m_inPlaceValues[c].m_isInPlace)
         {

@@ -2,12 +2,12 @@
 
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
+#include "Support/TypedDataWrapper/DecimalDigitWords.h"
 #include "Support/TypedDataWrapper/IntegerSortKeyGetter.h"
 #include "Support/TypedDataWrapper/MurmurHashUtility.h"
 #include "Support/TypedDataWrapper/TDWValueErrors.h"
 
 #include <climits>
-#include <cstring>
 #include <cstdio>
 #include <ctime>
 
@@ -22,17 +22,6 @@ const talvo_uint16 MARKER_FIELD = 65535;
 inline bool IsDigit(char in_char)
 {
     return (in_char >= '0') && (in_char <= '9');
-}
-
-// Eight characters as one word, the first in the low byte.
-inline talvo_uint64 LoadEight(const char* in_text)
-{
-    talvo_uint64 word;
-    std::memcpy(&word, in_text, sizeof(word));
-#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    word = __builtin_bswap64(word);
-#endif
-    return word;
 }
 
 constexpr talvo_uint64 EVERY_BYTE = 0x0101010101010101ull;
@@ -63,14 +52,6 @@ inline unsigned ByteAt(talvo_uint64 in_word, unsigned in_index)
     return static_cast<unsigned>((in_word >> (8 * in_index)) & 0xFF);
 }
 
-// The number of the eight digits of in_digits (0 to 9 in every byte), the low byte first.
-inline talvo_uint32 EightDigits(talvo_uint64 in_digits)
-{
-    talvo_uint64 value = (in_digits * (10 * 256 + 1)) >> 8;
-    value = ((value & 0x00FF00FF00FF00FFull) * (100 * 65536 + 1)) >> 16;
-    return static_cast<talvo_uint32>(((value & 0x0000FFFF0000FFFFull) * ((10000ull << 32) + 1)) >> 32);
-}
-
 // Fields of the text servers send, "yyyy-mm-dd hh:mm:ss[.f{1,9}]"; false for any other text.
 // The general parse reads this form to the same fields, so it only sees the rest. The text is
 // read eight characters at a time, never beyond in_length.
@@ -83,9 +64,9 @@ bool ParseFixedForm(const char* in_value, size_t in_length, talvo_uint16 (&out_f
         return false;
     }
     // "yyyy-mm-", "dd hh:mm" and "hh:mm:ss" (from character 11).
-    const talvo_uint64 date = LoadEight(in_value);
-    const talvo_uint64 dayTime = LoadEight(in_value + 8);
-    const talvo_uint64 time = LoadEight(in_value + 11);
+    const talvo_uint64 date = DecimalDigitWords::Load(in_value);
+    const talvo_uint64 dayTime = DecimalDigitWords::Load(in_value + 8);
+    const talvo_uint64 time = DecimalDigitWords::Load(in_value + 11);
     const bool isSeparated = ((date & 0xFF0000FF00000000ull) == 0x2D00002D00000000ull) &&
                              ((dayTime & 0x0000FF0000FF0000ull) == 0x00003A0000200000ull) &&
                              ((time & 0x0000FF0000000000ull) == 0x00003A0000000000ull);
@@ -115,12 +96,12 @@ bool ParseFixedForm(const char* in_value, size_t in_length, talvo_uint16 (&out_f
         const size_t digits = in_length - 20;
         const size_t inWord = (digits < 8) ? digits : 8;
         const talvo_uint64 mask = ~0ull << (8 * (8 - inWord));
-        const talvo_uint64 tail = DigitValues(LoadEight(in_value + in_length - 8));
+        const talvo_uint64 tail = DigitValues(DecimalDigitWords::Load(in_value + in_length - 8));
         if (!AreDigits(tail, mask))
         {
             return false;
         }
-        fraction = EightDigits(tail & mask);
+        fraction = DecimalDigitWords::Value(tail & mask);
         if (9 == digits)
         {
             const unsigned first = static_cast<unsigned>(static_cast<unsigned char>(in_value[20])) - '0';
