@@ -9,6 +9,7 @@
 #include "Support/TypedDataWrapper/DecimalDigitWords.h"
 #include "Support/TypedDataWrapper/IntegerSortKeyGetter.h"
 #include "Support/TypedDataWrapper/MurmurHashUtility.h"
+#include "Support/TypedDataWrapper/ShortestDecimal.h"
 #include "Support/TypedDataWrapper/TDWExactNumericErrors.h"
 
 #include <cstring>
@@ -569,6 +570,25 @@ void TDWExactNumericType::FromSingle(float in_value)
     const int pow2 = (0 == biased) ? -149 : biased - 150;
     m_exponent = m_magnitude.SetValueScaleByPow2(mantissa, static_cast<talvo_int16>(pow2));
     KeepSignificantDigits(FLOAT_SIGNIFICANT_DIGITS);
+}
+
+namespace
+{
+    TDWExactNumericType ExactOf(const ShortestDecimal& in_decimal)
+    {
+        return TDWExactNumericType(static_cast<unsigned long long>(in_decimal.GetDigits()), -in_decimal.GetExponent(),
+                                   (in_decimal.m_isNegative && (0 != in_decimal.m_count)) ? -1 : 1);
+    }
+}
+
+void TDWExactNumericType::SetShortest(double in_value)
+{
+    *this = ExactOf(ShortestDecimal::Of(in_value));
+}
+
+void TDWExactNumericType::SetShortest(float in_value)
+{
+    *this = ExactOf(ShortestDecimal::Of(in_value));
 }
 
 void TDWExactNumericType::KeepSignificantDigits(int in_digits)

@@ -102,6 +102,11 @@ namespace Support
         /// Sets the nearest decimal of 9 significant digits.
         void FromSingle(float in_value);
 
+        /// Sets the value of the shortest decimal text that reads back as in_value (finite): 0.29
+        /// rather than the 0.28999999999999998 of its binary value.
+        void SetShortest(double in_value);
+        void SetShortest(float in_value);
+
         // Text.
 
         /// Plain decimal text; a value below one starts with the point unless in_keepLeadingZero.

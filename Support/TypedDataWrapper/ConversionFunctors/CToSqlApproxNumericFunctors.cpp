@@ -5,6 +5,7 @@
 #include "Support/TypedDataWrapper/ConversionFunctors/ConversionBufferFill.h"
 #include "Support/TypedDataWrapper/ConversionResult.h"
 #include "Support/TypedDataWrapper/IConversionListener.h"
+#include "Support/TypedDataWrapper/ShortestDecimal.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 
 #include <cfloat>
@@ -80,40 +81,6 @@ namespace
     void PostCut(bool in_isNegative, IConversionListener& in_listener)
     {
         in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(in_isNegative ? CONV_FRAC_TRUNC_ROUNDED_UP : CONV_FRAC_TRUNC_ROUNDED_DOWN));
-    }
-
-    /// Seconds and fraction (in_precision digits) of a magnitude below 1e9, read from its decimal
-    /// text at the source's significant digits, so that 2.3 gives 2 and 3 tenths rather than
-    /// the 2.2999... of its binary value; out_cut tells whether non-zero digits were dropped.
-    void SecondsOf(double in_magnitude, bool in_isSingle, talvo_int16 in_precision, talvo_uint32& out_seconds, talvo_uint32& out_fraction,
-                   bool& out_cut)
-    {
-        char text[40];
-        const int length = modp_dtoa3(in_magnitude, text, in_isSingle ? 7 : 15);
-        const int digits = (in_precision < 0) ? 0 : ((in_precision > 9) ? 9 : in_precision);
-        out_seconds = 0;
-        out_fraction = 0;
-        out_cut = false;
-        if (nullptr != std::memchr(text, 'e', static_cast<size_t>(length)))
-        {
-            // Only magnitudes below 10 to the minus 7 (or 15) are written with an exponent.
-            out_cut = (0 != in_magnitude);
-            return;
-        }
-        int i = 0;
-        for (; (i < length) && ('.' != text[i]); ++i)
-        {
-            out_seconds = out_seconds * 10 + static_cast<talvo_uint32>(text[i] - '0');
-        }
-        i += (i < length) ? 1 : 0;
-        for (int d = 0; d < digits; ++d)
-        {
-            out_fraction = out_fraction * 10 + ((i < length) ? static_cast<talvo_uint32>(text[i++] - '0') : 0);
-        }
-        for (; i < length; ++i)
-        {
-            out_cut = out_cut || ('0' != text[i]);
-        }
     }
 
     /// The largest magnitude a single-field interval takes, in the source's own precision: a
@@ -291,7 +258,7 @@ namespace
         bool cut = false;
         if constexpr (IS_SECOND)
         {
-            SecondsOf(magnitude, sizeof(T) == sizeof(float), in_fractionalPrecision, whole, fraction, cut);
+            cut = ShortestDecimal::Of(magnitude).Split(in_fractionalPrecision, whole, fraction);
         }
         if ((IS_SECOND && (whole > INTERVAL_FIELD_LIMIT<talvo_uint32>)) ||
             (static_cast<talvo_int32>(NumberConverter::Integer_Only_Impl<talvo_uint32>::GetNumberOfDigits(whole)) > in_leadingPrecision))
@@ -325,8 +292,14 @@ namespace
         bool in_shouldRound)
     {
         io_length = sizeof(TDWExactNumericType);
+        // An infinity or NaN has no exact value: it is beyond every target.
+        if (!std::isfinite(in_value))
+        {
+            in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(std::signbit(in_value) ? CONV_OVERFLOW_TOO_SMALL : CONV_OVERFLOW_TOO_LARGE));
+            return;
+        }
         TDWExactNumericType& target = *io_target;
-        target = in_value;
+        target.SetShortest(in_value);
         bool dropped = false;
         if (target.GetScale() != in_scale)
         {

@@ -1,9 +1,9 @@
 #pragma once
 // SQL_C_FLOAT and SQL_C_DOUBLE parameters: decimal text (at most 14 or 24 characters), the
-// integers, BIT, REAL (from a double), NUMERIC and DECIMAL (the decimal of the binary value, 9
-// or 17 significant digits, fitted to the column's scale by cutting, 01S07 when digits are lost,
-// or rounding) and the single-field and SECOND intervals. FLOAT into FLOAT and DOUBLE widens like
-// the integer sources.
+// integers, BIT, REAL (from a double), NUMERIC and DECIMAL (the value's shortest decimal text,
+// fitted to the column's scale by cutting, 01S07 when digits of it are lost, or rounding) and the
+// single-field and SECOND intervals (seconds from the same text). FLOAT into FLOAT and DOUBLE
+// widens like the integer sources.
 
 #include "Support/TypedDataWrapper/ConversionFunctors/ApproxNumTypesConversion.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/CToSqlExactNumericFunctors.h"

@@ -7,6 +7,7 @@
 #include "Support/TypedDataWrapper/ConversionFunctors/ConversionBufferFill.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/NumericTypesConversion.h"
 #include "Support/TypedDataWrapper/IConversionFlagsSource.h"
+#include "Support/TypedDataWrapper/ShortestDecimal.h"
 #include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
@@ -173,7 +174,8 @@ namespace Support
                 in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(side));
                 return;
             }
-            const TDWExactNumericType exact(value);
+            TDWExactNumericType exact;
+            exact.SetShortest(value);
             NumericTypesConversion::ConvertToExactNumeric(&exact, static_cast<SQL_NUMERIC_STRUCT*>(in_target), m_precision, m_scale, in_listener);
         }
 
@@ -183,7 +185,8 @@ namespace Support
     };
 
     /// Into a single-field interval of ODBC code Code: the magnitude's whole part as the field,
-    /// for SECOND its fraction at the seconds precision (cut digits 01S07).
+    /// for SECOND seconds and fraction at the seconds precision from the value's shortest decimal
+    /// text (digits of it cut 01S07).
     template <typename S, int Code>
     class ApproxToSingleFieldIntervalFunctor
     {
@@ -212,16 +215,14 @@ namespace Support
                 in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(negative ? CONV_OVERFLOW_TOO_SMALL : CONV_OVERFLOW_TOO_LARGE));
                 return;
             }
+            talvo_uint32 seconds = static_cast<talvo_uint32>(whole);
             talvo_uint32 fraction = 0;
             bool cut = (magnitude != whole);
             if ((SQL_IS_SECOND == Code) && cut)
             {
-                const int digits = std::max<int>(0, std::min<int>(9, m_secondsPrecision));
-                const long double scaled = (magnitude - whole) * std::pow(10.0L, digits);
-                fraction = static_cast<talvo_uint32>(std::floor(scaled));
-                cut = (std::floor(scaled) != scaled);
+                cut = ShortestDecimal::Of(value).Split(m_secondsPrecision, seconds, fraction);
             }
-            if (WriteSingleFieldInterval(Code, static_cast<talvo_uint64>(whole), negative, fraction, m_leadingPrecision, in_target, io_targetLength, in_listener) && cut)
+            if (WriteSingleFieldInterval(Code, seconds, negative, fraction, m_leadingPrecision, in_target, io_targetLength, in_listener) && cut)
             {
                 in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(CONV_FRAC_TRUNC_ROUNDED_DOWN));
             }

@@ -18,7 +18,7 @@ namespace Support
             return NumCvtImpl::OutOfRange(!std::signbit(in_value));
         }
         TDWExactNumericType& target = *static_cast<TDWExactNumericType*>(io_target.GetBuffer());
-        target = in_value;
+        target.SetShortest(in_value);
         AutoPtr<ConversionResult> pending;
         if (meta->GetScale() != target.GetScale())
         {

@@ -54,7 +54,8 @@ namespace Support
         }
     };
 
-    /// An approximate value into an exact target fitted to its scale and precision.
+    /// An approximate value into an exact target: its shortest decimal text fitted to the target's
+    /// scale (cut, 01S07 when digits of the text are lost) and precision.
     template <typename F>
     AutoPtr<ConversionResult> ApproxNumToNumeric(const F& in_value, SqlData& io_target);
 

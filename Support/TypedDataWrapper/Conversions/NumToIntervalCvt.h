@@ -6,6 +6,7 @@
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/TypedDataWrapper/Conversions/IntervalToIntervalCvt.h"
 #include "Support/TypedDataWrapper/Conversions/NumToNumCvt.h"
+#include "Support/TypedDataWrapper/ShortestDecimal.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 
 #include <cmath>
@@ -132,7 +133,8 @@ namespace Support
     template <typename T>
     class NumToSecondIntervalCvt : public NumToCountIntervalCvt<T, true> {};
 
-    /// REAL, FLOAT, DOUBLE into a single-field kind; K = INTERVAL SECOND also keeps the fraction.
+    /// REAL, FLOAT, DOUBLE into a single-field kind; K = INTERVAL SECOND takes seconds and fraction
+    /// from the value's shortest decimal text (digits of it cut 01S07).
     template <typename F, TDWType K>
     class ApproxNumToSingleFieldIntervalCvt : public ISqlToSqlConverter
     {
@@ -171,11 +173,11 @@ namespace Support
                 NumIntervalImpl::Write<false>(io_target, w, 0, negative);
                 return (a != static_cast<F>(w)) ? NumIntervalImpl::Truncated(negative) : AutoPtr<ConversionResult>();
             }
-            const talvo_int16 precision = io_target.GetMetadata()->GetPrecision();
-            const double scale = std::pow(10.0, (precision < 0) ? 0 : ((precision > 9) ? 9 : precision));
-            const talvo_uint32 fraction = static_cast<talvo_uint32>((a - static_cast<F>(w)) * static_cast<F>(scale));
-            NumIntervalImpl::Write<true>(io_target, w, fraction, negative);
-            return AutoPtr<ConversionResult>();
+            talvo_uint32 seconds = w;
+            talvo_uint32 fraction = 0;
+            const bool cut = ShortestDecimal::Of(a).Split(io_target.GetMetadata()->GetPrecision(), seconds, fraction);
+            NumIntervalImpl::Write<true>(io_target, seconds, fraction, negative);
+            return cut ? NumIntervalImpl::Truncated(negative) : AutoPtr<ConversionResult>();
         }
     };
 

@@ -28,8 +28,9 @@ TEST(CToSqlApproxNumericFunctorsTest, ApproximateNumbersIntoExactColumns)
         { SQL_C_DOUBLE, 1.5, SQL_NUMERIC, 10, 2, "", "1.50" },
         { SQL_C_DOUBLE, 123.456, SQL_NUMERIC, 10, 2, "01S07", "123.45" },
         { SQL_C_DOUBLE, -123.456, SQL_DECIMAL, 10, 2, "01S07", "-123.45" },
-        { SQL_C_DOUBLE, 0.1, SQL_NUMERIC, 10, 2, "01S07", "0.10" },
-        { SQL_C_FLOAT, 0.1, SQL_NUMERIC, 10, 2, "01S07", "0.10" },
+        // The value's shortest decimal text, not its binary expansion, is cut at the scale.
+        { SQL_C_DOUBLE, 0.1, SQL_NUMERIC, 10, 2, "", "0.10" },
+        { SQL_C_FLOAT, 0.1, SQL_NUMERIC, 10, 2, "", "0.10" },
         { SQL_C_DOUBLE, 12345.0, SQL_NUMERIC, 5, 2, "22003", "" },
         { SQL_C_DOUBLE, -12345.0, SQL_DECIMAL, 5, 2, "22003", "" },
         { SQL_C_DOUBLE, 1e20, SQL_NUMERIC, 38, 0, "", "100000000000000000000" },
@@ -66,7 +67,7 @@ TEST(CToSqlApproxNumericFunctorsTest, RoundingFormRoundsHalfAwayFromZero)
         double m_value;
         std::string m_text;
     };
-    const Case cases[] = { { 123.456, "123.46" }, { 2.675, "2.67" }, { -0.125, "-0.13" } };
+    const Case cases[] = { { 123.456, "123.46" }, { 2.675, "2.68" }, { -0.125, "-0.13" } };
     for (const Case& c : cases)
     {
         SingleRowConversionListener listener;
@@ -290,7 +291,7 @@ TEST(CToSqlApproxNumericFunctorsTest, ApproximateNumbersIntoIntervals)
         { SQL_C_DOUBLE, 2.3, SQL_INTERVAL_SECOND, 2, 1, "", 2, 3, false },
         { SQL_C_DOUBLE, 1.1, SQL_INTERVAL_SECOND, 2, 1, "", 1, 1, false },
         { SQL_C_FLOAT, 2.3, SQL_INTERVAL_SECOND, 2, 3, "", 2, 300, false },
-        { SQL_C_DOUBLE, 0.9999999999999999, SQL_INTERVAL_SECOND, 2, 6, "", 1, 0, false },
+        { SQL_C_DOUBLE, 0.9999999999999999, SQL_INTERVAL_SECOND, 2, 6, "01S07", 0, 999999, false },
         { SQL_C_DOUBLE, 1e-20, SQL_INTERVAL_SECOND, 2, 6, "01S07", 0, 0, false },
         { SQL_C_DOUBLE, 99.9999999999999, SQL_INTERVAL_SECOND, 2, 6, "01S07", 99, 999999, false },
         { SQL_C_DOUBLE, -1.25, SQL_INTERVAL_SECOND, 2, 6, "", 1, 250000, true },

@@ -73,7 +73,7 @@ TEST_F(ExactNumCvtTest, NumbersToExact)
 {
     EXPECT_EQ("", Run(SQL_INTEGER, 123456, SQL_NUMERIC, false, 3, 0));
     EXPECT_EQ("123456", TargetText());
-    EXPECT_EQ("01S07 down", Run(SQL_DOUBLE, 0.1, SQL_NUMERIC, false, 10, 2));
+    EXPECT_EQ("", Run(SQL_DOUBLE, 0.1, SQL_NUMERIC, false, 10, 2));
     EXPECT_EQ("0.10", TargetText());
     EXPECT_EQ("", Run(SQL_DOUBLE, 0.5, SQL_NUMERIC, false, 10, 2));
     EXPECT_EQ("0.50", TargetText());
