@@ -29,8 +29,9 @@ namespace Support
 
         /// Writes in_value as decimal text into in_target (io_length bytes; a null target asks
         /// only for the length the digits before the point need). Digits before the point that
-        /// do not fit: 22003, nothing written, false. Fraction digits or the point cut: 01004.
-        /// io_length becomes the characters written, a terminator (in_nulTerminate) excluded.
+        /// do not fit: 22003, nothing written, false. Fraction digits or the point cut: 01004; a
+        /// value below one with room for neither its whole text nor one digit after the point
+        /// is a lone "0". io_length becomes the characters written, a terminator excluded.
         static bool ConvertExactNumericToChar(
             const TDWExactNumericType* in_value,
             talvo_int64 in_sourceLength,

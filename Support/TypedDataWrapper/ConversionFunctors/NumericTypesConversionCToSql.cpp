@@ -208,11 +208,6 @@ namespace
         talvo_int64 length = sign + digitCount + ((0 == scale) ? 0 : 1);
         if (digitCount <= scale)
         {
-            if (in_capacity < sign + 3 + nul)
-            {
-                // Given up for a lone "0" by the general road.
-                return -1;
-            }
             length = sign + (in_keepLeadingZero ? 1 : 0) + 1 + scale;
         }
         if (length + nul > in_capacity)
@@ -372,9 +367,11 @@ namespace
                 }
             }
         }
-        else if ((scale >= precision) && (io_length < (isNegative ? 4 : 3) + nul))
+        else if ((scale >= precision) && (io_length < (isNegative ? 4 : 3) + nul) &&
+                 (io_length < (isNegative ? 1 : 0) + (in_keepLeadingZero ? 1 : 0) + 1 + scale + nul))
         {
-            // Too little room for any digit of a value below 1: it is given up for a lone "0".
+            // Too little room for the whole text or any digit of a value below 1: it is given up
+            // for a lone "0".
             in_target[written++] = '0';
             cut = true;
         }

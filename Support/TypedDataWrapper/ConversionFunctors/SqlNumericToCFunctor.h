@@ -43,7 +43,7 @@ namespace Support
             const talvo_int64 capacity = io_targetLength;
             if (NumericTypesConversion::ConvertExactNumericToChar(&value, 0, static_cast<char*>(in_target), io_targetLength, in_listener, m_keepLeadingZero,
                                                                   m_truncateZero, true) &&
-                IsGivenUpForZero(value, capacity))
+                IsGivenUpForZero(value, capacity, io_targetLength))
             {
                 // A value below one cut to a lone "0" reports the capacity it was given.
                 io_targetLength = capacity;
@@ -69,10 +69,11 @@ namespace Support
             return length;
         }
 
-        static bool IsGivenUpForZero(const TDWExactNumericType& in_value, talvo_int64 in_capacity)
+        /// A value below one that did not fit whole was written as a lone "0".
+        static bool IsGivenUpForZero(const TDWExactNumericType& in_value, talvo_int64 in_capacity, talvo_int64 in_written)
         {
-            // The room test first: it is cheap and almost always false.
-            return (in_capacity - 1 < (in_value.IsPositive() ? 3 : 4)) && !in_value.IsZero() &&
+            // The room tests first: they are cheap and almost always false.
+            return (in_capacity - 1 < (in_value.IsPositive() ? 3 : 4)) && (1 == in_written) && !in_value.IsZero() &&
                 (in_value.GetScale() >= static_cast<talvo_int64>(in_value.GetPrecision()));
         }
 

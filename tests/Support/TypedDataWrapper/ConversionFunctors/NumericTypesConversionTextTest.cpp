@@ -152,8 +152,8 @@ TEST(NumericTypesConversionTextTest, ExactNumericToCharOnBothSidesOfTheShortRoad
 
 // The one-pass writer of whole texts against the value's general text writer, at every room
 // around the text's length: it writes exactly that text or declines without touching the buffer,
-// and declines only where the text with its NUL does not fit, or where a value below one is
-// given up for a lone "0" (ConvertExactNumericToChar then handles the value).
+// and declines only where the text with its NUL does not fit (ConvertExactNumericToChar then
+// handles the value), a value below one included.
 TEST(NumericTypesConversionTextTest, WholeTextWriterMatchesTheGeneralText)
 {
     const char* const texts[] = {
@@ -168,8 +168,6 @@ TEST(NumericTypesConversionTextTest, WholeTextWriterMatchesTheGeneralText)
         {
             const std::string whole = value.ToString(keepLeadingZero);
             const talvo_int64 size = static_cast<talvo_int64>(whole.size());
-            const bool belowOne = value.GetScale() >= static_cast<talvo_int64>(value.GetPrecision());
-            const talvo_int64 sign = value.IsPositive() ? 0 : 1;
             for (const bool nul : {false, true})
             {
                 for (talvo_int64 capacity = 0; capacity <= size + 2; ++capacity)
@@ -178,8 +176,7 @@ TEST(NumericTypesConversionTextTest, WholeTextWriterMatchesTheGeneralText)
                     std::vector<char> buffer(static_cast<size_t>(capacity) + 8, '#');
                     const talvo_int64 length = NumericTypesConversion::WriteWholeExactNumericText(value, buffer.data(), capacity, keepLeadingZero, nul);
                     const bool fits = size + (nul ? 1 : 0) <= capacity;
-                    const bool givenUp = belowOne && (capacity < sign + 3 + (nul ? 1 : 0));
-                    if (!fits || givenUp)
+                    if (!fits)
                     {
                         EXPECT_EQ(-1, length);
                         EXPECT_EQ(std::string(buffer.size(), '#'), std::string(buffer.data(), buffer.size()));
@@ -195,8 +192,7 @@ TEST(NumericTypesConversionTextTest, WholeTextWriterMatchesTheGeneralText)
     }
 
     // Every digit count of a 64-bit magnitude at the scales around it, the limit 38 included:
-    // the text at the exact room with its NUL (five at least, so no value below one is given
-    // up), and nothing written past the NUL.
+    // the text at the exact room with its NUL, and nothing written past the NUL.
     const std::string digits = "17946794963719551615";
     for (size_t count = 1; count <= digits.size(); ++count)
     {
@@ -209,7 +205,7 @@ TEST(NumericTypesConversionTextTest, WholeTextWriterMatchesTheGeneralText)
             {
                 const std::string whole = value.ToString(keepLeadingZero);
                 std::vector<char> buffer(whole.size() + 8, '#');
-                const talvo_int64 room = std::max<talvo_int64>(static_cast<talvo_int64>(whole.size()) + 1, 5);
+                const talvo_int64 room = static_cast<talvo_int64>(whole.size()) + 1;
                 EXPECT_EQ(static_cast<talvo_int64>(whole.size()),
                           NumericTypesConversion::WriteWholeExactNumericText(value, buffer.data(), room, keepLeadingZero, true));
                 EXPECT_EQ(whole + '\0' + std::string(7, '#'), std::string(buffer.data(), buffer.size()));
@@ -290,7 +286,10 @@ TEST(NumericTypesConversionTextTest, IntegerAndNumericParametersIntoCharacterCol
         { SQL_C_SSHORT, CToSqlFixture::BytesOf<short>(1234), 2, SQL_VARCHAR, 10, ENC_UTF8, "", CToSqlFixture::Bytes("12.34") },
         { SQL_C_SSHORT, CToSqlFixture::BytesOf<short>(-32768), 2, SQL_VARCHAR, 100, ENC_UTF8, "01004", CToSqlFixture::Bytes("-327.6") },
         { SQL_C_STINYINT, CToSqlFixture::BytesOf<signed char>(-5), 1, SQL_VARCHAR, 4, ENC_UTF8, "", CToSqlFixture::Bytes("-.5") },
-        { SQL_C_STINYINT, CToSqlFixture::BytesOf<signed char>(-5), 1, SQL_VARCHAR, 3, ENC_UTF8, "01004", CToSqlFixture::Bytes("0") },
+        // A value below one is a lone "0" only where its whole text does not fit.
+        { SQL_C_STINYINT, CToSqlFixture::BytesOf<signed char>(-5), 1, SQL_VARCHAR, 3, ENC_UTF8, "", CToSqlFixture::Bytes("-.5") },
+        { SQL_C_STINYINT, CToSqlFixture::BytesOf<signed char>(-5), 1, SQL_VARCHAR, 2, ENC_UTF8, "01004", CToSqlFixture::Bytes("0") },
+        { SQL_C_STINYINT, CToSqlFixture::BytesOf<signed char>(5), 1, SQL_VARCHAR, 2, ENC_UTF8, "", CToSqlFixture::Bytes(".5") },
         { SQL_C_NUMERIC, CToSqlFixture::BytesOf(numeric), 4, SQL_VARCHAR, 11, ENC_UTF8, "", CToSqlFixture::Bytes("-12345.6789") },
         { SQL_C_NUMERIC, CToSqlFixture::BytesOf(numeric), 4, SQL_VARCHAR, 10, ENC_UTF8, "01004", CToSqlFixture::Bytes("-12345.678") },
         { SQL_C_NUMERIC, CToSqlFixture::BytesOf(numeric), 4, SQL_VARCHAR, 5, ENC_UTF8, "22003", {} },

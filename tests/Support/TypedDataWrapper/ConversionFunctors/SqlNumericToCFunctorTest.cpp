@@ -1,7 +1,7 @@
 // NUMERIC and DECIMAL values into text (every buffer size around what the text needs), the ODBC
 // numeric structure, integers, floating values, bits and intervals.
 
-#include "../ConversionTestSupport.h"
+#include "../CToSqlTestSupport.h"
 
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 
@@ -128,6 +128,65 @@ TEST(SqlNumericToCFunctorTest, OnePassReadsConvertAsTheGeneralParse)
             EXPECT_EQ(generalOut.m_state, fastOut.m_state);
             EXPECT_EQ(generalOut.m_length, fastOut.m_length);
             EXPECT_EQ(generalOut.m_bytes, fastOut.m_bytes);
+        }
+    }
+}
+
+// Values below one, and a zero with a scale, at every room from none to two characters past
+// the text, narrow and wide: the whole text wherever it fits with its NUL (".5" in three bytes),
+// the lone "0" only where neither it nor one digit after the point does, else the text cut.
+TEST(SqlNumericToCFunctorTest, ValuesBelowOneFitWheneverTheirTextDoes)
+{
+    for (const char* number : {"0.5", "-0.5", "0.05", "-0.05", "0.005", "-0.005", "0.000"})
+    {
+        ConversionFixture fx;
+        AutoPtr<SqlTypeMetadata> meta = fx.SqlType(SQL_DECIMAL);
+        const TDWExactNumericType exact(number, std::strlen(number), true);
+        AutoPtr<SqlData> value = fx.Fixed(*meta, exact);
+        // A zero's text is its point and scale zeros, as for other values below one.
+        const std::string whole = exact.IsZero() ? exact.ToString(false).substr(1) : exact.ToString(false);
+        const talvo_int64 length = static_cast<talvo_int64>(whole.size());
+        const bool negative = ('-' == whole[0]);
+        for (const talvo_int16 cType : {SQL_C_CHAR, SQL_C_WCHAR})
+        {
+            const talvo_int64 unit = (SQL_C_CHAR == cType) ? 1 : 2;
+            AutoPtr<SqlCTypeMetadata> cMeta = fx.CType(cType);
+            if (SQL_C_WCHAR == cType)
+            {
+                cMeta->SetEncoding(ENC_UTF16_LE);
+            }
+            for (talvo_int64 room = 0; room <= length + 2; ++room)
+            {
+                SCOPED_TRACE(std::string(number) + ((1 == unit) ? " narrow" : " wide") + " room " + std::to_string(room));
+                const Outcome out = fx.Convert(*value, *cMeta, room * unit);
+                EXPECT_TRUE(out.m_guardIntact);
+                if (room < 2)
+                {
+                    // Not even one character and the NUL.
+                    EXPECT_EQ("22003", out.m_state);
+                    continue;
+                }
+                std::string text = whole;
+                bool loneZero = false;
+                if (room <= length)
+                {
+                    loneZero = exact.IsZero() ? (2 == room) : (room < (negative ? 5 : 4));
+                    text = loneZero ? "0" : whole.substr(0, static_cast<size_t>(room - 1));
+                }
+                EXPECT_EQ((room <= length) ? "01004" : "", out.m_state);
+                std::vector<unsigned char> expected = CToSqlFixture::Wide(text, static_cast<int>(unit));
+                expected.resize(expected.size() + static_cast<size_t>(unit), 0);
+                EXPECT_EQ(expected, std::vector<unsigned char>(out.m_bytes.begin(), out.m_bytes.begin() + static_cast<std::ptrdiff_t>(expected.size())));
+                if (!loneZero || exact.IsZero())
+                {
+                    EXPECT_EQ(unit * static_cast<talvo_int64>(text.size()), out.m_length);
+                }
+                else if (1 == unit)
+                {
+                    // A value given up for a lone "0" reports the room it was given.
+                    EXPECT_EQ(room, out.m_length);
+                }
+            }
         }
     }
 }
