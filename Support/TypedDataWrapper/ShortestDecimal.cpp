@@ -82,8 +82,9 @@ namespace
         const auto digitAt = [this](int in_index) -> talvo_uint32 {
             return ((in_index >= 0) && (in_index < m_count)) ? static_cast<talvo_uint32>(m_digits[in_index] - '0') : 0;
         };
-        out_whole = 0;
-        for (int i = (m_pointPosition > 9) ? m_pointPosition - 9 : 0; i < m_pointPosition; ++i)
+        // Ten digits or more pass every leading field's limit.
+        out_whole = (m_pointPosition > 9) ? 0xFFFFFFFFu : 0;
+        for (int i = 0; (m_pointPosition <= 9) && (i < m_pointPosition); ++i)
         {
             out_whole = out_whole * 10 + digitAt(i);
         }

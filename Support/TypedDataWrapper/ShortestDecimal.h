@@ -28,9 +28,9 @@ namespace Support
         talvo_uint64 GetDigits() const;
         int GetExponent() const { return m_pointPosition - m_count; }
 
-        /// The whole part (at most its last 9 digits: callers bound the magnitude first) and the
-        /// first in_fractionDigits fraction digits (read as the nearest of 0 and 9 when outside
-        /// them) as integers; returns true when non-zero digits lie beyond them.
+        /// The whole part (4294967295 when it has more than 9 digits) and the first
+        /// in_fractionDigits fraction digits (read as the nearest of 0 and 9 when outside them)
+        /// as integers; returns true when non-zero digits lie beyond them.
         bool Split(int in_fractionDigits, talvo_uint32& out_whole, talvo_uint32& out_fraction) const;
     };
 }

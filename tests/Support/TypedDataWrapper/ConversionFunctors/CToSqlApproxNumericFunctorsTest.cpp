@@ -297,6 +297,7 @@ TEST(CToSqlApproxNumericFunctorsTest, ApproximateNumbersIntoIntervals)
         { SQL_C_DOUBLE, -1.25, SQL_INTERVAL_SECOND, 2, 6, "", 1, 250000, true },
         { SQL_C_FLOAT, 59.5, SQL_INTERVAL_SECOND, 2, 3, "", 59, 500, false },
         { SQL_C_DOUBLE, 100.5, SQL_INTERVAL_SECOND, 2, 3, "22015", 0, 0, false },
+        { SQL_C_FLOAT, 999999999.0, SQL_INTERVAL_SECOND, 9, 0, "22015", 0, 0, false },
     };
     CToSqlFixture fx;
     for (const Case& c : cases)
