@@ -39,6 +39,8 @@ namespace
 {
     constexpr const char* LOG_NAMESPACE = "Talvo::Gravlin";
     constexpr const char* LOG_CLASS = "GVQueryExecutor";
+    // The longest character value a column size can state: the driver sets no limit of its own.
+    constexpr talvo_uint64 LARGEST_PARAMETER_LENGTH = 2147483647;
 }
 
 FenroStatementLimits ReadStatementLimits(FenroStatement& in_statement)
@@ -137,14 +139,17 @@ void FenroQueryExecutor::PopulateParameters(DSI::IParameterManager* in_manager)
     {
         return;
     }
-    // The server types the markers itself; each is described as an input of character data
+    // The server types the markers itself; each is described as an input of character data of
+    // any length the driver takes (a length of 1 made applications cut or refuse longer text)
     // until the application binds its own type.
     SqlTypeMetadataFactory& types = m_statement.GetParentConnection()->GetSqlTypeMetadataFactory();
     const talvo_int16 sqlType = m_settings->m_useUnicodeSqlCharacterTypes ? SQL_WVARCHAR : SQL_VARCHAR;
     for (talvo_uint64 i = 1; i <= m_numParams; ++i)
     {
         DSI::IParameterSource* source = in_manager->RegisterParameter(static_cast<talvo_uint16>(i));
-        source->SetMetadata(types.CreateNewSqlTypeMetadata(sqlType));
+        AutoPtr<SqlTypeMetadata> metadata(types.CreateNewSqlTypeMetadata(sqlType));
+        metadata->SetLength(LARGEST_PARAMETER_LENGTH);
+        source->SetMetadata(std::move(metadata));
         source->SetParameterType(DSI::PARAMETER_TYPE_INPUT);
         source->SetNullable(DSI::DSI_NULLABLE_UNKNOWN);
     }
@@ -287,6 +292,11 @@ DSI::IResults* FenroQueryExecutor::GetResults()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "GetResults");
     return m_results.Get();
+}
+
+void FenroQueryExecutor::Reset()
+{
+    m_results->Reset();
 }
 
 talvo_uint16 FenroQueryExecutor::GetNumParams()

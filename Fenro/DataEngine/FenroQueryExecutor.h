@@ -60,6 +60,10 @@ namespace Fenro
         DSI::IResults* GetResults() override;
         using DSI::IQueryExecutor::GetResults;
 
+        /// Done with the results: they stand at the first again, whose columns describe the
+        /// prepared statement.
+        void Reset() override;
+
         talvo_uint16 GetNumParams() override;
 
         PushedParamMode GetPushedParamMode() override;

@@ -118,7 +118,10 @@ DSI::IColumns* FenroTCLIServiceClient::GetResultSetSchema(FenroQueryExecutionCon
     {
         return schema.m_currentColumns;
     }
-    const bool isNativeParameterized = m_settings->m_isNativeParameterizedQueryActive;
+    const std::string statement = io_context.GetStatement();
+    // Native parameters stop a prepare-time probe only when the statement has markers to bind.
+    const bool isNativeParameterized = m_settings->m_isNativeParameterizedQueryActive &&
+                                       (0 != FenroUtils::CountParameterMarkers(statement));
     if (!isNativeParameterized && GetResultSetSchemaWithLimitZeroQuery(io_context))
     {
         schema.m_currentColumns = schema.m_ownedColumns.Get();
@@ -129,12 +132,20 @@ DSI::IColumns* FenroTCLIServiceClient::GetResultSetSchema(FenroQueryExecutionCon
         schema.m_currentColumns = schema.m_givenColumns;
         return schema.m_currentColumns;
     }
-    const std::string statement = io_context.GetStatement();
     const bool isFast = m_settings->m_fastSQLPrepare;
     const bool isEmptyAnswer = isNativeParameterized || (isFast && m_settings->m_applyFastSQLPrepareToAllQueries) ||
                                (isFast && FenroHiveResultSetUtilities::HasRowCountResult(statement, *m_settings)) ||
                                (isFast && FenroSQLizer::IsQueryBeginsWithSelect(statement)) ||
                                (isFast && FenroHiveResultSetUtilities::BeginsWithKeyword(statement, "WITH"));
+    // The executor's own statement is run at prepare only when running it cannot change data;
+    // its columns then come from that run, which the execution reads.
+    const bool isUserQuery = io_context.m_isUserQuery;
+    if (isUserQuery && (isEmptyAnswer || !FenroHiveResultSetUtilities::IsReadOnlyStatement(statement)))
+    {
+        // Not kept: the execution describes the statement afresh.
+        static DSI::DSIResultSetColumns s_noColumns;
+        return &s_noColumns;
+    }
     if (isEmptyAnswer)
     {
         schema.m_ownedColumns.Attach(new DSI::DSIResultSetColumns());
@@ -142,6 +153,10 @@ DSI::IColumns* FenroTCLIServiceClient::GetResultSetSchema(FenroQueryExecutionCon
         return schema.m_currentColumns;
     }
     Execute(io_context);
+    if (isUserQuery && io_context.m_isExecuted)
+    {
+        GetResultSetSchemaInternal(AsHS2(io_context));
+    }
     return schema.m_currentColumns;
 }
 
@@ -149,7 +164,11 @@ bool FenroTCLIServiceClient::GetResultSetSchemaWithLimitZeroQuery(FenroQueryExec
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetResultSetSchemaWithLimitZeroQuery");
     const std::string statement = io_context.GetStatement();
-    if (m_settings->m_disableLimitZero || io_context.m_isUserQuery || !FenroSQLizer::IsQueryBeginsWithSelect(statement) ||
+    // The probe runs in a context of its own, so the executor's statements are probed too; a
+    // WITH that is no query fails inside the probe's SELECT and changes nothing.
+    const bool isQuery = FenroSQLizer::IsQueryBeginsWithSelect(statement) ||
+                         FenroHiveResultSetUtilities::BeginsWithKeyword(statement, "WITH");
+    if (m_settings->m_disableLimitZero || !isQuery ||
         ((0 == m_settings->m_hiveMajorVersion) && (m_settings->m_hiveMinorVersion < 14)) || io_context.m_hasCachedSchema)
     {
         return false;

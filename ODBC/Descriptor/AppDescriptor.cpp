@@ -145,15 +145,16 @@ namespace
     /// SQL_LEN_DATA_AT_EXEC(n) value, unless its indicator says NULL.
     bool IsDataAtExecRow(const AppDescriptorRecord& in_record, talvo_int64 in_lengthOffset)
     {
-        const SQLLEN length =
-            *reinterpret_cast<const SQLLEN*>(reinterpret_cast<const char*>(in_record.GetOctetLengthPtr()) + in_lengthOffset);
+        const SQLLEN length = AppDescriptorRecord::ReadLength(
+            reinterpret_cast<const SQLLEN*>(reinterpret_cast<const char*>(in_record.GetOctetLengthPtr()) + in_lengthOffset));
         if (!AppDescriptorRecord::IsDataAtExecLength(length))
         {
             return false;
         }
         const SQLLEN* indicator = in_record.GetIndicatorPtr();
         return (nullptr == indicator) ||
-            (SQL_NULL_DATA != *reinterpret_cast<const SQLLEN*>(reinterpret_cast<const char*>(indicator) + in_lengthOffset));
+            (SQL_NULL_DATA != AppDescriptorRecord::ReadLength(
+                                  reinterpret_cast<const SQLLEN*>(reinterpret_cast<const char*>(indicator) + in_lengthOffset)));
     }
 }
 

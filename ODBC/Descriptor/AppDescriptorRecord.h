@@ -7,6 +7,8 @@
 
 #include <sqltypes.h>
 
+#include <cstring>
+
 namespace Talvo
 {
 namespace Support
@@ -50,6 +52,15 @@ namespace ODBC
 
         /// A length that asks for the value at execution: SQL_DATA_AT_EXEC or SQL_LEN_DATA_AT_EXEC(n).
         static bool IsDataAtExecLength(SQLLEN in_length);
+
+        /// The application's length or indicator entry (not null). Rows bound row-wise need not
+        /// keep it aligned, so it is copied out rather than read in place.
+        static SQLLEN ReadLength(const SQLLEN* in_entry)
+        {
+            SQLLEN value;
+            std::memcpy(&value, in_entry, sizeof(value));
+            return value;
+        }
 
         /// Places the record on a 1-based row of bound arrays.
         void SetOffset(talvo_uint64 in_row);

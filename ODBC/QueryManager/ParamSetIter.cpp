@@ -156,8 +156,8 @@ void InputParamSetIter::PullInput(talvo_uint64 in_row)
                     record.SetOffset(in_row);
                     const SQLLEN* indicator = EntryAt(record.GetIndicatorPtr(), record);
                     const SQLLEN* length = EntryAt(record.GetOctetLengthPtr(), record);
-                    if (((nullptr == indicator) || (SQL_NULL_DATA != *indicator)) && (nullptr != length) &&
-                        AppDescriptorRecord::IsDataAtExecLength(*length))
+                    if (((nullptr == indicator) || (SQL_NULL_DATA != AppDescriptorRecord::ReadLength(indicator))) &&
+                        (nullptr != length) && AppDescriptorRecord::IsDataAtExecLength(AppDescriptorRecord::ReadLength(length)))
                     {
                         m_preConverted->SkipNextConvertedValue(number);
                     }
@@ -176,7 +176,9 @@ void InputParamSetIter::ConvertOne(ExecuteParamSource& io_source, AppDescriptorR
 
     const talvo_int64 setIndex = m_paramSet.GetIndex();
     const SQLLEN* indicator = EntryAt(io_record.GetIndicatorPtr(), io_record);
-    if ((nullptr != indicator) && (nullptr == io_record.GetSqlCData().GetDataPointer()) && ((0 <= *indicator) || (SQL_NTS == *indicator)))
+    const SQLLEN indicatorValue = (nullptr != indicator) ? AppDescriptorRecord::ReadLength(indicator) : 0;
+    if ((nullptr != indicator) && (nullptr == io_record.GetSqlCData().GetDataPointer()) &&
+        ((0 <= indicatorValue) || (SQL_NTS == indicatorValue)))
     {
         ParamValueConverter::ThrowInvalidUseOfNullPointerException(setIndex, in_paramNumber);
     }
@@ -286,7 +288,7 @@ void OutputParamSetIter::PushOutput()
         SQLLEN* indicator = EntryAt(record.GetIndicatorPtr(), record);
         if (nullptr == record.GetSqlCData().GetDataPointer())
         {
-            if ((nullptr != indicator) && (SQL_NULL_DATA == *indicator))
+            if ((nullptr != indicator) && (SQL_NULL_DATA == AppDescriptorRecord::ReadLength(indicator)))
             {
                 continue;
             }

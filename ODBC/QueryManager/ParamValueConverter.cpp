@@ -116,9 +116,9 @@ talvo_int64 ParamValueConverter::GetLengthOfSourceData(const void* in_data, cons
 {
     bool isValid = true;
     talvo_int64 length = SQL_NTS;
-    if ((nullptr != in_octetLength) && (SQL_NTS != *in_octetLength))
+    if ((nullptr != in_octetLength) && (SQL_NTS != AppDescriptorRecord::ReadLength(in_octetLength)))
     {
-        length = *in_octetLength;
+        length = AppDescriptorRecord::ReadLength(in_octetLength);
         isValid = (0 <= length) && ((0 == length) || (nullptr != in_data));
     }
     else
@@ -158,12 +158,13 @@ bool ParamValueConverter::ConvertInputParamValue(const SQLLEN* in_octetLength, c
                                                  SqlData& io_target, bool& out_isDefault)
 {
     out_isDefault = false;
-    const bool isDefault = (nullptr != in_octetLength) && (SQL_DEFAULT_PARAM == *in_octetLength);
-    const bool isDataAtExec = (nullptr != in_octetLength) && AppDescriptorRecord::IsDataAtExecLength(*in_octetLength);
+    const SQLLEN octetLength = (nullptr != in_octetLength) ? AppDescriptorRecord::ReadLength(in_octetLength) : 0;
+    const bool isDefault = (nullptr != in_octetLength) && (SQL_DEFAULT_PARAM == octetLength);
+    const bool isDataAtExec = (nullptr != in_octetLength) && AppDescriptorRecord::IsDataAtExecLength(octetLength);
 
     // Only SQL_NULL_DATA makes a NULL: a missing buffer with any other indicator (SQL_NO_TOTAL
     // among them) is refused below rather than sent to the server as NULL.
-    const bool isNull = (nullptr != in_indicator) && (SQL_NULL_DATA == *in_indicator);
+    const bool isNull = (nullptr != in_indicator) && (SQL_NULL_DATA == AppDescriptorRecord::ReadLength(in_indicator));
     io_cData.SetNull(isNull);
     if (isNull)
     {

@@ -478,6 +478,14 @@ StatementState* StatementState::MakePreparedState()
     return new StatementState2(m_statement);
 }
 
+StatementState* StatementState::ReturnToPreparedState()
+{
+    QueryManager& queryManager = GetQueryManager();
+    queryManager.NotifyDoneWithResults();
+    m_statement.GetImplRowDescriptor()->PopulateRecords(queryManager.GetPrepareMetadata());
+    return new StatementState3(m_statement);
+}
+
 StatementStateResult StatementState::SQLPutData(SQLPOINTER, SQLLEN)
 {
     RefuseSequence();
@@ -678,7 +686,7 @@ StatementStateResult StatementState::MoveToNextResult(bool in_fromCursor)
         }
         if (in_fromCursor)
         {
-            return {new StatementState3(m_statement), SQL_NO_DATA};
+            return {ReturnToPreparedState(), SQL_NO_DATA};
         }
         return {new StatementState2(m_statement), SQL_NO_DATA};
     }

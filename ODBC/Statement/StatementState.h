@@ -143,6 +143,9 @@ namespace ODBC
         StatementStateResult PrepareIntoPreparedState(SQLWCHAR* in_text, SQLINTEGER in_length);
         /// S3 when the query manager has prepare metadata, else S2.
         StatementState* MakePreparedState();
+        /// S3 after the cursor of a prepared statement closed: the results rewound and the IRD
+        /// described again from the prepare metadata, which closing the cursor dropped.
+        StatementState* ReturnToPreparedState();
         /// Whether the data store lets an open cursor be abandoned; without it 24000.
         void CheckCursorAbandonment();
         /// Call only inside a catch handler: posts the failure being handled as an error record

@@ -45,12 +45,12 @@ StatementState* StatementStateCursor::CloseCursorState()
 {
     QueryManager& queryManager = GetQueryManager();
     queryManager.CloseCursor();
-    queryManager.NotifyDoneWithResults();
     if (m_statement.GetPreparedBySQLPrepare())
     {
         m_statement.GetAttributes()->RevertToSavedSettings();
-        return new StatementState3(m_statement);
+        return ReturnToPreparedState();
     }
+    queryManager.NotifyDoneWithResults();
     m_statement.ReplaceQueryManager(nullptr);
     m_statement.GetAttributes()->RevertToSavedSettings();
     return new StatementState1(m_statement);
@@ -155,7 +155,7 @@ StatementStateResult StatementStateCursor::EndTransaction(SQLSMALLINT in_complet
             }
             if (m_statement.GetPreparedBySQLPrepare())
             {
-                return {new StatementState3(m_statement), SQL_SUCCESS};
+                return {ReturnToPreparedState(), SQL_SUCCESS};
             }
             return {new StatementState1(m_statement), SQL_SUCCESS};
         default:

@@ -28,6 +28,13 @@ def main():
     check(tuple(row) == (1.5, None, "x"), "a row of literals: %r" % (row,))
     check(cursor.execute("SELECT id FROM native_query_py WHERE id > 100").fetchall() == [], "an empty result")
 
+    # pyodbc sizes its parameter arrays from SQLDescribeParam: text of any length goes through.
+    cursor.fast_executemany = True
+    cursor.executemany("INSERT INTO native_query_py VALUES (?, ?)", [(9, "a" * 300), (10, "b" * 5000)])
+    cursor.fast_executemany = False
+    rows = cursor.execute("SELECT id, length(name) FROM native_query_py WHERE id > 8 ORDER BY id").fetchall()
+    check([tuple(row) for row in rows] == [(9, 300), (10, 5000)], "long text through fast_executemany: %r" % (rows,))
+
     try:
         cursor.execute("USE no_such_schema")
         raise AssertionError("USE of a missing schema succeeded")

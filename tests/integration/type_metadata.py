@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """Type metadata of the real driver through unixODBC (DSN GravlinDSN, see type_metadata.sh): the
-server's integer types are signed, in result columns and in parameter descriptions alike. Calls
-libodbc through ctypes, since pyodbc hides SQLColAttribute and the descriptors."""
+server's integer types are signed, in result columns and in parameter descriptions alike; a
+prepared statement describes its columns before it runs and again after its cursor closed, and
+its markers as text of any length. Calls libodbc through ctypes, since pyodbc hides
+SQLColAttribute, SQLDescribeParam and the descriptors. Argument: "native" when the DSN is in
+native-query mode."""
 import ctypes
 import sys
 
@@ -12,6 +15,8 @@ SQL_DESC_UNSIGNED = 8
 SQL_NTS = -3
 SQL_PARAM_INPUT, SQL_C_CHAR = 1, 1
 SQL_CLOSE, SQL_RESET_PARAMS = 0, 3
+SQL_NO_DATA = 100
+SQL_INTEGER, SQL_VARCHAR, SQL_WVARCHAR = 4, 12, -9
 
 # SQL type, its name on the server.
 INTEGER_TYPES = [(-6, "TINYINT"), (5, "SMALLINT"), (4, "INT"), (-5, "BIGINT")]
@@ -33,6 +38,59 @@ def allocate(kind, parent):
     handle = ctypes.c_void_p()
     call("SQLAllocHandle", ctypes.c_short(kind), parent, ctypes.byref(handle))
     return handle
+
+
+def result_columns(statement):
+    count = ctypes.c_short(-1)
+    call("SQLNumResultCols", statement, ctypes.byref(count))
+    if count.value < 1:
+        return count.value, None
+    sql_type = ctypes.c_short(0)
+    call("SQLDescribeCol", statement, ctypes.c_ushort(1), None, ctypes.c_short(0), None, ctypes.byref(sql_type),
+         None, None, None)
+    return count.value, sql_type.value
+
+
+def count_rows(statement, table):
+    call("SQLExecDirect", statement, ("SELECT COUNT(*) FROM %s" % table).encode(), SQL_NTS)
+    call("SQLFetch", statement)
+    value = ctypes.c_int(-1)
+    call("SQLGetData", statement, ctypes.c_ushort(1), ctypes.c_short(-16), ctypes.byref(value), ctypes.c_long(4), None)
+    call("SQLFreeStmt", statement, ctypes.c_ushort(SQL_CLOSE))
+    return value.value
+
+
+def prepared_descriptions(statement, native):
+    """Columns described at prepare and again on every way back from an open cursor; a prepared
+    INSERT is not run before SQLExecute; a marker is text of any length."""
+    table = "prepared_%s" % ("native" if native else "default")
+    call("SQLExecDirect", statement, ("CREATE TABLE %s (id INT, name STRING)" % table).encode(), SQL_NTS)
+    call("SQLExecDirect", statement, ("INSERT INTO %s VALUES (1, 'a'), (2, 'b')" % table).encode(), SQL_NTS)
+    call("SQLPrepare", statement, ("SELECT id, name FROM %s" % table).encode(), SQL_NTS)
+    check(result_columns(statement) == (2, SQL_INTEGER), "columns after SQLPrepare: %r" % (result_columns(statement),))
+    closes = [("SQLCloseCursor", lambda: odbc.SQLCloseCursor(statement), 0),
+              ("SQLFreeStmt(SQL_CLOSE)", lambda: odbc.SQLFreeStmt(statement, ctypes.c_ushort(SQL_CLOSE)), 0),
+              ("SQLMoreResults", lambda: odbc.SQLMoreResults(statement), SQL_NO_DATA)]
+    for name, close, code in closes:
+        call("SQLExecute", statement)
+        call("SQLFetch", statement)
+        rc = close()
+        check(rc == code, "%s returned %d" % (name, rc))
+        check(result_columns(statement) == (2, SQL_INTEGER),
+              "columns after %s: %r" % (name, result_columns(statement)))
+    call("SQLFreeStmt", statement, ctypes.c_ushort(SQL_CLOSE))
+
+    call("SQLPrepare", statement, ("INSERT INTO %s VALUES (3, 'c')" % table).encode(), SQL_NTS)
+    check(result_columns(statement) == (0, None), "columns of a prepared INSERT")
+    check(count_rows(statement, table) == 2, "the INSERT ran at prepare")
+
+    if native:
+        call("SQLPrepare", statement, ("SELECT id FROM %s WHERE name = ?" % table).encode(), SQL_NTS)
+        sql_type, size = ctypes.c_short(0), ctypes.c_ulong(0)
+        call("SQLDescribeParam", statement, ctypes.c_ushort(1), ctypes.byref(sql_type), ctypes.byref(size), None, None)
+        check(sql_type.value in (SQL_VARCHAR, SQL_WVARCHAR) and size.value == 2147483647,
+              "marker described as type %d of size %d" % (sql_type.value, size.value))
+    call("SQLFreeStmt", statement, ctypes.c_ushort(SQL_CLOSE))
 
 
 def main():
@@ -67,6 +125,8 @@ def main():
              ctypes.byref(unsigned), 0, None)
         check(unsigned.value == 0, "parameter of type %s described as unsigned: %d" % (name, unsigned.value))
     call("SQLFreeStmt", statement, ctypes.c_ushort(SQL_RESET_PARAMS))
+
+    prepared_descriptions(statement, sys.argv[1:] == ["native"])
 
     odbc.SQLFreeHandle(ctypes.c_short(SQL_HANDLE_STMT), statement)
     odbc.SQLDisconnect(connection)

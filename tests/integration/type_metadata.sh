@@ -12,4 +12,6 @@ make_work gravlin-types
 
 start_test_server "$work" "$server"
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=1
+run_client /usr/bin/python3 "$here/type_metadata.py" native || fail "type metadata, native-query mode"
+write_gravlin_dsn "$work" "$driver" UseNativeQuery=0
 run_client /usr/bin/python3 "$here/type_metadata.py" || fail "type metadata"

@@ -334,6 +334,9 @@ namespace
         EXPECT_EQ(0u, m_sent.Count("GetResultSetMetadata"));
     }
 
+    // Columns asked for before the statement ran: a zero-row probe for queries, the statement run
+    // itself only where running it cannot change data, or no columns. The query executor's own
+    // contexts (user queries) set up their results themselves but are described all the same.
     TEST_F(ResultFetchTest, PrepareTimeColumns)
     {
         struct Case
@@ -344,25 +347,46 @@ namespace
             bool m_applyToAll;
             bool m_disableLimitZero;
             bool m_nativeParameters;
+            bool m_userQuery;
             const char* m_sent;  // the statement the server ran, or "" for none
             int m_columns;
         };
         const char* const probe = "SELECT * FROM (SELECT i FROM n) LIMIT_ZERO LIMIT 0";
+        const char* const withProbe = "SELECT * FROM (WITH c AS (SELECT 1 AS x) SELECT x FROM c) LIMIT_ZERO LIMIT 0";
+        const char* const withInsert = "WITH c AS (SELECT 1 AS x) INSERT INTO n SELECT x FROM c";
+        const char* const withInsertProbe =
+            "SELECT * FROM (WITH c AS (SELECT 1 AS x) INSERT INTO n SELECT x FROM c) LIMIT_ZERO LIMIT 0";
         const Case cases[] = {
-            { "select: zero-row probe", "SELECT i FROM n", false, false, false, false, probe, 1 },
-            { "select, fast: the probe comes first", "SELECT i FROM n", true, false, false, false, probe, 1 },
-            { "select, no probe: runs it", "SELECT i FROM n", false, false, true, false, "SELECT i FROM n", 1 },
-            { "select, fast, no probe", "SELECT i FROM n", true, false, true, false, "", 0 },
-            { "native parameters", "SELECT i FROM n", false, false, false, true, "", 0 },
-            { "with after blanks, fast", "\n \t with c AS (SELECT 1 AS x) SELECT x FROM c", true, false, true,
-              false, "", 0 },
-            { "with, not fast: runs it", "WITH c AS (SELECT 1 AS x) SELECT x FROM c", false, false, false, false,
-              "WITH c AS (SELECT 1 AS x) SELECT x FROM c", 1 },
-            { "show, fast", "SHOW TABLES", true, false, false, false, "SHOW TABLES", 3 },
-            { "show, fast for all", "SHOW TABLES", true, true, false, false, "", 0 },
-            { "insert, fast", "INSERT INTO n VALUES (10)", true, false, false, false, "", 0 },
-            { "insert, not fast: runs it", "INSERT INTO n VALUES (10)", false, false, false, false,
+            { "select: zero-row probe", "SELECT i FROM n", false, false, false, false, false, probe, 1 },
+            { "select, fast: the probe comes first", "SELECT i FROM n", true, false, false, false, false, probe, 1 },
+            { "select, no probe: runs it", "SELECT i FROM n", false, false, true, false, false, "SELECT i FROM n", 1 },
+            { "select, fast, no probe", "SELECT i FROM n", true, false, true, false, false, "", 0 },
+            { "native parameters, no marker: probed", "SELECT i FROM n", false, false, false, true, false, probe, 1 },
+            { "native parameters with a marker", "SELECT i FROM n WHERE i = ?", false, false, false, true, false, "",
+              0 },
+            { "with after blanks, fast, no probe", "\n \t with c AS (SELECT 1 AS x) SELECT x FROM c", true, false,
+              true, false, false, "", 0 },
+            { "with: zero-row probe", "WITH c AS (SELECT 1 AS x) SELECT x FROM c", false, false, false, false, false,
+              withProbe, 1 },
+            { "with, no probe: runs it", "WITH c AS (SELECT 1 AS x) SELECT x FROM c", false, false, true, false,
+              false, "WITH c AS (SELECT 1 AS x) SELECT x FROM c", 1 },
+            { "show, fast", "SHOW TABLES", true, false, false, false, false, "SHOW TABLES", 3 },
+            { "show, fast for all", "SHOW TABLES", true, true, false, false, false, "", 0 },
+            { "insert, fast", "INSERT INTO n VALUES (10)", true, false, false, false, false, "", 0 },
+            { "insert, not fast: runs it", "INSERT INTO n VALUES (10)", false, false, false, false, false,
               "INSERT INTO n VALUES (10)", 0 },
+            { "user query, select: probe", "SELECT i FROM n", false, false, false, false, true, probe, 1 },
+            { "user query, with: probe", "WITH c AS (SELECT 1 AS x) SELECT x FROM c", false, false, false, false,
+              true, withProbe, 1 },
+            { "user query, show: runs it", "SHOW TABLES", false, false, false, false, true, "SHOW TABLES", 3 },
+            { "user query, select, no probe: runs it", "SELECT i FROM n", false, false, true, false, true,
+              "SELECT i FROM n", 1 },
+            { "user query, insert: not run", "INSERT INTO n VALUES (10)", false, false, false, false, true, "", 0 },
+            { "user query, with insert: the probe fails, not run", withInsert, false, false, false, false, true,
+              withInsertProbe, 0 },
+            { "user query, two statements: not run", "SELECT 1; INSERT INTO n VALUES (10)", false, false, true, false,
+              true, "", 0 },
+            { "user query, fast", "SHOW TABLES", true, true, false, false, true, "", 0 },
         };
         Start();
         for (const Case& c : cases)
@@ -374,22 +398,31 @@ namespace
             m_settings.m_isNativeParameterizedQueryActive = c.m_nativeParameters;
             m_sent.m_executes.clear();
             AutoPtr<FenroQueryExecutionContext> context(
-                m_client->CreateQueryExecutionContext(c.m_statement, m_cancel, false, nullptr, nullptr));
+                m_client->CreateQueryExecutionContext(c.m_statement, m_cancel, c.m_userQuery, nullptr, nullptr));
             Talvo::DSI::IColumns* columns = m_client->GetResultSetSchema(*context);
             ASSERT_NE(nullptr, columns);
             EXPECT_EQ(c.m_columns, columns->GetColumnCount());
             const std::vector<std::string> statements = m_sent.Statements();
             EXPECT_EQ(std::string(c.m_sent), statements.empty() ? std::string() : statements.back());
             EXPECT_LE(statements.size(), 1u);
-            if (c.m_sent == probe)
+            if ((c.m_sent == probe) || (c.m_sent == withProbe))
             {
                 Talvo::Support::talvo_wstring name;
                 columns->GetColumn(0)->GetName(name);
-                EXPECT_EQ("i", Utf8(name));
-                EXPECT_EQ(SQL_INTEGER, columns->GetColumn(0)->GetMetadata()->GetSqlType());
+                EXPECT_EQ((c.m_sent == probe) ? "i" : "x", Utf8(name));
+                if (c.m_sent == probe)
+                {
+                    EXPECT_EQ(SQL_INTEGER, columns->GetColumn(0)->GetMetadata()->GetSqlType());
+                }
                 // A second request answers from the context.
                 EXPECT_EQ(columns, m_client->GetResultSetSchema(*context));
                 EXPECT_EQ(1u, m_sent.Statements().size());
+            }
+            if (c.m_userQuery && (0 != c.m_columns))
+            {
+                // The executor's execution reads what prepare ran or probed: the columns stay.
+                dynamic_cast<FenroHS2AutoQueryExecutionContext&>(*context).m_isExecuted = true;
+                EXPECT_EQ(c.m_columns, m_client->GetResultSetSchema(*context)->GetColumnCount());
             }
         }
     }

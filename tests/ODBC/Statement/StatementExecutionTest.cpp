@@ -86,6 +86,77 @@ TEST_F(StatementExecutionTest, PrepareExecuteFetchCloseExecuteAgain)
     EXPECT_EQ("24000", Diag());
 }
 
+// Back in S3 by any route, a prepared SELECT describes its columns as it did right after
+// SQLPrepare: closing the cursor had dropped them (HY007, 07009).
+TEST_F(StatementExecutionTest, PreparedStatementKeepsItsColumnsAfterTheCursorCloses)
+{
+    struct Description
+    {
+        SQLSMALLINT m_count;
+        SQLSMALLINT m_type;
+        SQLLEN m_attributeType;
+        bool operator==(const Description& in_other) const
+        {
+            return (m_count == in_other.m_count) && (m_type == in_other.m_type) &&
+                   (m_attributeType == in_other.m_attributeType);
+        }
+    };
+    const auto describe = [this]() {
+        Description d = {-1, 0, 0};
+        EXPECT_EQ(SQL_SUCCESS, m_stmt->SQLNumResultCols(&d.m_count)) << Diag();
+        EXPECT_EQ(SQL_SUCCESS, m_stmt->SQLDescribeColW(2, nullptr, 0, nullptr, &d.m_type, nullptr, nullptr, nullptr))
+            << Diag();
+        EXPECT_EQ(SQL_SUCCESS, m_stmt->SQLColAttributeW(2, SQL_DESC_TYPE, nullptr, 0, nullptr, &d.m_attributeType))
+            << Diag();
+        return d;
+    };
+    const struct
+    {
+        const char* m_route;
+        SQLRETURN m_code;
+    } routes[] = {
+        {"SQLCloseCursor", SQL_SUCCESS},
+        {"SQLFreeStmt(SQL_CLOSE)", SQL_SUCCESS},
+        {"SQLMoreResults", SQL_NO_DATA},
+        {"commit", SQL_SUCCESS},
+    };
+    for (const auto& route : routes)
+    {
+        SCOPED_TRACE(route.m_route);
+        TearDown();
+        SetUp();
+        ASSERT_EQ(SQL_SUCCESS, Prepare("SELECT * FROM generate_rows(3)")) << Diag();
+        const Description prepared = describe();
+        EXPECT_EQ(5, prepared.m_count);
+        ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLExecute()) << Diag();
+        ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFetch()) << Diag();
+        const std::string name = route.m_route;
+        SQLRETURN rc = SQL_ERROR;
+        if ("SQLCloseCursor" == name)
+        {
+            rc = m_stmt->SQLCloseCursor();
+        }
+        else if ("SQLFreeStmt(SQL_CLOSE)" == name)
+        {
+            rc = m_stmt->SQLFreeStmt(SQL_CLOSE);
+        }
+        else if ("SQLMoreResults" == name)
+        {
+            rc = m_stmt->SQLMoreResults();
+        }
+        else
+        {
+            rc = m_stmt->EndTransaction(SQL_COMMIT, false);
+        }
+        EXPECT_EQ(route.m_code, rc) << Diag();
+        EXPECT_EQ(3, State());
+        EXPECT_TRUE(prepared == describe());
+        // And it runs again from there.
+        ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLExecute()) << Diag();
+        EXPECT_EQ(5, State());
+    }
+}
+
 // SQLExecDirect of a row count, then of a result set on the same statement.
 TEST_F(StatementExecutionTest, RowCountThenResultSet)
 {
