@@ -48,14 +48,12 @@ namespace
     protected:
         static void SetUpTestSuite()
         {
-            Talvo::Support::SqlDataTypeUtilitiesSingleton::SetInstance(new Talvo::Support::SqlDataTypeUtilities());
-            Talvo::Support::SqlTypeMetadataFactorySingleton::SetInstance(new FenroSqlTypeMetadataFactory(nullptr));
+            TypeFactories::Install();
         }
 
         static void TearDownTestSuite()
         {
-            Talvo::Support::SqlTypeMetadataFactorySingleton::DeleteInstance();
-            Talvo::Support::SqlDataTypeUtilitiesSingleton::DeleteInstance();
+            TypeFactories::Remove();
         }
 
         void SetUp() override
@@ -315,6 +313,7 @@ namespace
                 m_client->CreateQueryExecutionContext("SELECT col FROM t", m_cancel, true, nullptr, nullptr));
             FenroHS2AutoQueryExecutionContext& hs2Context = dynamic_cast<FenroHS2AutoQueryExecutionContext&>(*context);
             hs2Context.m_isExecuted = true;
+            hs2Context.m_executeResp.operationHandle.hasResultSet = true;
             hs2Context.m_metadataResp.Attach(new hs2::TGetResultSetMetadataResp());
             hs2Context.m_metadataResp->schema.columns.push_back(desc);
             Talvo::DSI::IColumns* columns = m_client->GetResultSetSchema(*context);
