@@ -480,6 +480,40 @@ namespace
         }
     }
 
+    TEST_F(ResultFetchTest, LinkLostBeforeTheFirstBlockRerunsOnlyWhatCannotChangeData)
+    {
+        struct Case
+        {
+            const char* m_statement;
+            size_t m_executes;
+            const char* m_error;
+        };
+        const Case cases[] = {
+            { "SELECT i FROM n ORDER BY i", 2, "no error" },
+            // Not one of the statements known to change nothing: it ran, and it is not run again
+            // (the lost link is reported, with the refusal's text).
+            { "WITH c AS (SELECT i FROM n) SELECT i FROM c ORDER BY i", 1, "08S01|" },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_statement);
+            TearDown();
+            // Neither FETCH_FIRST nor FETCH_PRIOR can resume the result after the reconnect.
+            m_serverConfig.m_fetch = Talvo::TestServer::FetchBehaviour();
+            m_serverConfig.m_fetch.m_isFetchFirstSupported = false;
+            m_serverConfig.m_fetch.m_isFetchPriorSupported = false;
+            m_settings.m_supportsFetchFirst = false;
+            m_settings.m_supportsFetchPrior = false;
+            Start();
+            AddFault(FaultAction::DROP_CONNECTION, 0, 1);
+            AutoPtr<FenroQueryExecutionContext> context = Execute(c.m_statement);
+            std::string error;
+            const auto rows = ReadAll(*context, error);
+            EXPECT_EQ(0u, error.rfind(c.m_error, 0)) << error;
+            EXPECT_EQ(c.m_executes, m_server->GetRequestLog().Count("ExecuteStatement", c.m_statement));
+        }
+    }
+
     TEST_F(ResultFetchTest, MalformedBlocks)
     {
         struct Case
