@@ -35,6 +35,148 @@ bool IsInsertStatement(const std::string& in_statement)
     return true;
 }
 
+namespace
+{
+    // The position after blanks and comments ("--" to the line's end, "/* */" nested, as Spark
+    // reads them) from in_pos; npos inside a comment left open.
+    size_t SkipBlanksAndComments(const std::string& in_text, size_t in_pos)
+    {
+        while (in_pos < in_text.size())
+        {
+            const char c = in_text[in_pos];
+            if (std::isspace(static_cast<unsigned char>(c)))
+            {
+                ++in_pos;
+            }
+            else if (0 == in_text.compare(in_pos, 2, "--"))
+            {
+                in_pos = in_text.find('\n', in_pos);
+                if (std::string::npos == in_pos)
+                {
+                    return in_text.size();
+                }
+            }
+            else if (0 == in_text.compare(in_pos, 2, "/*"))
+            {
+                size_t depth = 1;
+                in_pos += 2;
+                while (0 < depth)
+                {
+                    if (in_pos + 1 >= in_text.size())
+                    {
+                        return std::string::npos;
+                    }
+                    if (0 == in_text.compare(in_pos, 2, "/*"))
+                    {
+                        ++depth;
+                        in_pos += 2;
+                    }
+                    else if (0 == in_text.compare(in_pos, 2, "*/"))
+                    {
+                        --depth;
+                        in_pos += 2;
+                    }
+                    else
+                    {
+                        ++in_pos;
+                    }
+                }
+            }
+            else
+            {
+                break;
+            }
+        }
+        return in_pos;
+    }
+
+    // True when nothing but blanks, comments and semicolons follows the first statement: quoted
+    // text ('', "" with backslash escapes, `` with doubled quotes) is passed over, and a quote
+    // or comment left open counts as a second statement.
+    bool HoldsOneStatement(const std::string& in_text, size_t in_pos)
+    {
+        bool isAfterEnd = false;
+        while (in_pos < in_text.size())
+        {
+            const size_t next = SkipBlanksAndComments(in_text, in_pos);
+            if (std::string::npos == next)
+            {
+                return false;
+            }
+            if (next >= in_text.size())
+            {
+                return true;
+            }
+            const char c = in_text[next];
+            in_pos = next + 1;
+            if (';' == c)
+            {
+                isAfterEnd = true;
+                continue;
+            }
+            if (isAfterEnd)
+            {
+                return false;
+            }
+            if (('\'' == c) || ('"' == c) || ('`' == c))
+            {
+                bool isClosed = false;
+                while (!isClosed && (in_pos < in_text.size()))
+                {
+                    const char q = in_text[in_pos++];
+                    if (('\\' == q) && ('`' != c))
+                    {
+                        ++in_pos;
+                    }
+                    else if (q == c)
+                    {
+                        isClosed = ('`' != c) || (in_pos >= in_text.size()) || (in_text[in_pos] != '`');
+                        in_pos += isClosed ? 0 : 1;
+                    }
+                }
+                if (!isClosed)
+                {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+}
+
+bool IsReadOnlyStatement(const std::string& in_statement)
+{
+    const size_t start = SkipBlanksAndComments(in_statement, 0);
+    if ((std::string::npos == start) || (start >= in_statement.size()))
+    {
+        return false;
+    }
+    size_t end = start;
+    while ((end < in_statement.size()) && std::isalpha(static_cast<unsigned char>(in_statement[end])))
+    {
+        ++end;
+    }
+    if ((end < in_statement.size()) &&
+        (std::isalnum(static_cast<unsigned char>(in_statement[end])) || ('_' == in_statement[end])))
+    {
+        return false;
+    }
+    std::string word = in_statement.substr(start, end - start);
+    for (char& c : word)
+    {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    static const char* const READ_ONLY[] = { "SELECT", "SHOW", "DESC", "DESCRIBE", "EXPLAIN", "VALUES" };
+    for (const char* keyword : READ_ONLY)
+    {
+        if (word == keyword)
+        {
+            return HoldsOneStatement(in_statement, end);
+        }
+    }
+    return false;
+}
+
 FenroQueryExecutionContext::FenroQueryExecutionContext(const FenroStatementLimits* in_statement,
                                                        const std::atomic<bool>& in_cancelFlag, bool in_isUserQuery,
                                                        const std::string* in_fallbackQuery) :
@@ -83,6 +225,8 @@ FenroHS2AutoQueryExecutionContext::FenroHS2AutoQueryExecutionContext(
     m_isSuccess(false),
     m_isQueryTimeoutSet(false),
     m_isInsert(false),
+    m_isExecuteSent(false),
+    m_isAccepted(false),
     m_hasResultLinks(false),
     m_canDecompressLZ4(false),
     m_isLZ4Compressed(false),

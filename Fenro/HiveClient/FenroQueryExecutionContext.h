@@ -159,6 +159,11 @@ namespace Fenro
         bool m_isSuccess;
         bool m_isQueryTimeoutSet;
         bool m_isInsert;
+        /// Set once ExecuteStatement went out in the current execution: the server may have run
+        /// the statement even though no reply came.
+        bool m_isExecuteSent;
+        /// Set when the server answered ExecuteStatement with success: it took the statement.
+        bool m_isAccepted;
         bool m_hasResultLinks;
         bool m_canDecompressLZ4;
         bool m_isLZ4Compressed;
@@ -179,5 +184,10 @@ namespace Fenro
 
     /// Whether the text, after leading blanks, begins with INSERT in any letter case.
     bool IsInsertStatement(const std::string& in_statement);
+
+    /// Whether the statement cannot change data, so that sending it again is harmless: after
+    /// blanks and comments it begins with SELECT, SHOW, DESC, DESCRIBE, EXPLAIN or VALUES, and
+    /// no second statement follows.
+    bool IsReadOnlyStatement(const std::string& in_statement);
 }
 }

@@ -23,6 +23,7 @@
 #include "ThriftExtension/thrift/transport/TETSSLException.h"
 #include "ThriftExtension/thrift/transport/sasltransport/TSasl.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -41,6 +42,55 @@ namespace
     {
         return (hs2::TOperationState::INITIALIZED_STATE == in_state) ||
                (hs2::TOperationState::RUNNING_STATE == in_state) || (hs2::TOperationState::PENDING_STATE == in_state);
+    }
+
+    talvo_int64 NowMilliseconds()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+    // The RPC deadline of the calling thread and the client it holds for; a statement runs on
+    // one thread, while the prefetch and heartbeat threads of the same client are never bounded.
+    struct ThreadRpcDeadline
+    {
+        const void* m_client = nullptr;
+        talvo_int64 m_deadlineMs = 0;
+    };
+    thread_local ThreadRpcDeadline t_rpcDeadline;
+
+    // A socket bound this much past the deadline: a receive it cuts then finds the deadline passed.
+    const talvo_int64 DEADLINE_MARGIN_MS = 10;
+}
+
+FenroTCLIServiceClient::RpcDeadlineScope::RpcDeadlineScope(FenroTCLIServiceClient& in_client,
+                                                           talvo_uint64 in_timeoutSeconds) :
+    m_client(in_client),
+    m_outerClient(static_cast<const FenroTCLIServiceClient*>(t_rpcDeadline.m_client)),
+    m_outerDeadline(t_rpcDeadline.m_deadlineMs)
+{
+    const bool isOuterHere = (&in_client == m_outerClient) && (0 != m_outerDeadline);
+    if (0 == in_timeoutSeconds)
+    {
+        t_rpcDeadline.m_client = &in_client;
+        t_rpcDeadline.m_deadlineMs = isOuterHere ? m_outerDeadline : 0;
+        return;
+    }
+    const talvo_int64 deadline = NowMilliseconds() + static_cast<talvo_int64>(in_timeoutSeconds) * 1000;
+    t_rpcDeadline.m_client = &in_client;
+    t_rpcDeadline.m_deadlineMs = isOuterHere ? std::min(deadline, m_outerDeadline) : deadline;
+}
+
+FenroTCLIServiceClient::RpcDeadlineScope::~RpcDeadlineScope()
+{
+    const bool wasBounded = (0 != t_rpcDeadline.m_deadlineMs);
+    t_rpcDeadline.m_client = m_outerClient;
+    t_rpcDeadline.m_deadlineMs = m_outerDeadline;
+    // An enclosing scope of this client bounds the next RPC itself.
+    if (wasBounded && (m_outerClient != &m_client))
+    {
+        m_client.RestoreRpcTimeout();
     }
 }
 
@@ -93,7 +143,61 @@ FenroTCLIServiceIf* FenroTCLIServiceClient::GetBackendCxn()
     {
         m_backendCxn = m_cxnPool.GetHS2Cxn();
     }
-    return m_backendCxn->Get();
+    FenroTCLIServiceIf* cxn = m_backendCxn->Get();
+    ApplyRpcDeadline(*cxn);
+    return cxn;
+}
+
+bool FenroTCLIServiceClient::IsRpcDeadlinePassed() const
+{
+    return (this == t_rpcDeadline.m_client) && (0 != t_rpcDeadline.m_deadlineMs) &&
+           (t_rpcDeadline.m_deadlineMs <= NowMilliseconds());
+}
+
+void FenroTCLIServiceClient::ApplyRpcDeadline(FenroTCLIServiceIf& in_cxn)
+{
+    if ((this != t_rpcDeadline.m_client) || (0 == t_rpcDeadline.m_deadlineMs))
+    {
+        return;
+    }
+    const talvo_int64 remaining = t_rpcDeadline.m_deadlineMs - NowMilliseconds();
+    if (remaining <= 0)
+    {
+        ThrowQueryTimeout(nullptr);
+    }
+    const talvo_int64 configured = static_cast<talvo_int64>(m_settings->m_socketTimeout) * 1000;
+    talvo_int64 bound = remaining + DEADLINE_MARGIN_MS;
+    if ((0 < configured) && (configured < bound))
+    {
+        bound = configured;
+    }
+    in_cxn.SetRpcTimeout(static_cast<int>(bound));
+}
+
+void FenroTCLIServiceClient::RestoreRpcTimeout()
+{
+    if (!m_backendCxn.IsNull())
+    {
+        m_backendCxn->Get()->SetRpcTimeout(std::max(0, m_settings->m_socketTimeout) * 1000);
+    }
+}
+
+void FenroTCLIServiceClient::ThrowQueryTimeout(const hs2::TOperationHandle* in_handle)
+{
+    // The cancel and whatever follows run under the socket time-out alone.
+    t_rpcDeadline.m_deadlineMs = 0;
+    if (!m_backendCxn.IsNull() && m_backendCxn->Get()->IsBroken())
+    {
+        // A reply cut at the deadline may still arrive: the next statement takes a new connection.
+        CriticalSectionLock lock(m_cxnLock);
+        m_backendCxn.Attach(nullptr);
+    }
+    RestoreRpcTimeout();
+    if ((nullptr != in_handle) && !in_handle->operationId.guid.empty())
+    {
+        CancelOperation(*in_handle);
+    }
+    TALVO_THROW(ErrorException(DIAG_TIMEOUT_EXPIRED, FENRO_ERROR, talvo_wstring(L"FenroQueryExecTimeoutError")));
 }
 
 FenroQueryExecutionContext* FenroTCLIServiceClient::CreateQueryExecutionContext(const std::string& in_statementText,
@@ -213,12 +317,17 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
     {
         io_context.m_queryStartTime = GetCurrentTimeSeconds();
     }
+    io_context.m_isExecuteSent = false;
+    io_context.m_isAccepted = false;
 
     // Ends on this thread however the execution leaves (failure, cancel, time-out, reconnect):
     // a property lock taken here must not outlive the statement.
     static const std::vector<FenroSSPropertyManager*> NO_MANAGERS;
     FenroSSPExecutionGuard propertyManagers(nullptr != m_ssPropertyManagers ? *m_ssPropertyManagers : NO_MANAGERS,
                                             io_context, *this);
+    // Every RPC of the execution, not only the polling, ends at the time-out (the property
+    // managers' own requests around it do not).
+    RpcDeadlineScope deadline(*this, timeout);
 
     hs2::TExecuteStatementResp& reply = io_context.m_executeResp;
     try
@@ -236,10 +345,15 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
         {
             TALVO_LOG_ERROR(m_log, LOG_NAMESPACE, LOG_CLASS, "ExecuteWithConnRetry", "TTransportException: %s",
                             e.what());
+            if (IsRpcDeadlinePassed())
+            {
+                ThrowQueryTimeout(&reply.operationHandle);
+            }
             Reconnect(e, true);
             if (request.runAsync && !reply.operationHandle.operationId.guid.empty() &&
                 m_settings->m_execWithSameOpHdlAfterReconnect)
             {
+                // Polling the operation the server took again sends nothing new.
                 ExecuteWithFallback(io_context, true);
                 if (!IsSuccess(reply.status))
                 {
@@ -253,6 +367,12 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
         }
         if (IsInvalidSessionHandleError(reply.status, *m_settings))
         {
+            // Refused by ExecuteStatement itself, the statement never ran; lost while it was
+            // polled, it may have.
+            if (io_context.m_isAccepted)
+            {
+                ThrowIfUnsafeToResend(io_context);
+            }
             m_sessionManager->OpenNewSession(request.sessionHandle, *GetBackendCxn());
             ExecuteWithFallback(io_context, false);
         }
@@ -323,7 +443,9 @@ void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext&
         io_context.m_hasDirectResultSet = false;
         io_context.m_hasDirectCloseOperation = false;
         io_context.m_operationHandle.m_isCloseOnDestruction = true;
+        io_context.m_isExecuteSent = true;
         cxn->ExecuteStatement(reply, request);
+        io_context.m_isAccepted = IsSuccess(reply.status);
         io_context.PublishOperationHandle();
         if (request.__isset.getDirectResults)
         {
@@ -348,11 +470,9 @@ void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext&
             if (io_context.m_isQueryTimeoutSet)
             {
                 const talvo_int64 elapsed = GetCurrentTimeSeconds() - io_context.m_queryStartTime;
-                if (static_cast<talvo_int64>(io_context.m_queryTimeout) < elapsed)
+                if ((static_cast<talvo_int64>(io_context.m_queryTimeout) < elapsed) || IsRpcDeadlinePassed())
                 {
-                    CancelOperation(reply.operationHandle);
-                    TALVO_THROW(ErrorException(DIAG_TIMEOUT_EXPIRED, FENRO_ERROR,
-                                               talvo_wstring(L"FenroQueryExecTimeoutError")));
+                    ThrowQueryTimeout(&reply.operationHandle);
                 }
             }
             if (0 < m_settings->m_asyncExecPollInterval)
@@ -477,12 +597,24 @@ void FenroTCLIServiceClient::Reconnect(TTransportException& in_cause, bool in_fo
 
 void FenroTCLIServiceClient::ReexecAfterReconnect(FenroHS2AutoQueryExecutionContext& io_context)
 {
-    if (io_context.m_isInsert && !m_settings->m_reexecuteInsertAfterReconnect)
+    // A request lost before ExecuteStatement went out never reached the server.
+    if (io_context.m_isExecuteSent)
     {
-        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroInsertErrorCausingReconnect")));
+        ThrowIfUnsafeToResend(io_context);
     }
     io_context.m_executeReq.sessionHandle = m_sessionManager->GetSession(*GetBackendCxn());
     ExecuteWithFallback(io_context, false);
+}
+
+void FenroTCLIServiceClient::ThrowIfUnsafeToResend(const FenroHS2AutoQueryExecutionContext& in_context)
+{
+    if (IsReadOnlyStatement(in_context.m_executeReq.statement) || m_settings->m_reexecuteInsertAfterReconnect)
+    {
+        return;
+    }
+    TALVO_LOG_ERROR(m_log, LOG_NAMESPACE, LOG_CLASS, "ThrowIfUnsafeToResend",
+                    "The server may have run a statement that can change data; it is not sent again.");
+    TALVO_THROW(ErrorException(DIAG_COMM_LINK_FAILURE, FENRO_ERROR, talvo_wstring(L"FenroStatementOutcomeUnknown")));
 }
 
 void FenroTCLIServiceClient::CheckCancel(const FenroHS2AutoQueryExecutionContext& in_context,

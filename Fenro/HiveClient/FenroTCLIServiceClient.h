@@ -84,8 +84,27 @@ namespace Fenro
         void TestConnection() override;
         void Reconnect(apache::thrift::transport::TTransportException& in_cause, bool in_forceServiceDiscovery) override;
 
-        /// The held connection, borrowed from the pool when there is none.
+        /// The held connection, borrowed from the pool when there is none. Inside an
+        /// RpcDeadlineScope of this thread its socket is bounded by the deadline, and a deadline
+        /// already passed throws "FenroQueryExecTimeoutError" (HYT00).
         FenroTCLIServiceIf* GetBackendCxn();
+
+        /// Bounds every RPC the calling thread sends through the client while it lives: each
+        /// waits at most until in_timeoutSeconds from now (0: no bound; the deadline of an
+        /// enclosing scope still holds when it comes first).
+        class RpcDeadlineScope
+        {
+        public:
+            RpcDeadlineScope(FenroTCLIServiceClient& in_client, talvo_uint64 in_timeoutSeconds);
+            ~RpcDeadlineScope();
+            RpcDeadlineScope(const RpcDeadlineScope&) = delete;
+            RpcDeadlineScope& operator=(const RpcDeadlineScope&) = delete;
+
+        private:
+            FenroTCLIServiceClient& m_client;
+            const FenroTCLIServiceClient* m_outerClient;
+            talvo_int64 m_outerDeadline;
+        };
 
         /// One execution with time-out, reconnect and session recovery.
         void ExecuteWithConnRetry(FenroHS2AutoQueryExecutionContext& io_context);
@@ -361,6 +380,18 @@ namespace Fenro
         void RegisterFetchHeartbeat(FenroHS2AutoQueryExecutionContext& io_context,
                                     const hs2::TOperationHandle& in_operation);
         void ReexecAfterReconnect(FenroHS2AutoQueryExecutionContext& io_context);
+        /// Refuses to send the statement of a context again when the server may have run it
+        /// and it may change data: "FenroStatementOutcomeUnknown" (08S01).
+        void ThrowIfUnsafeToResend(const FenroHS2AutoQueryExecutionContext& in_context);
+        /// Whether this thread's RPC deadline on this client has passed.
+        bool IsRpcDeadlinePassed() const;
+        /// Bounds the socket of in_cxn by this thread's RPC deadline, or throws once it passed.
+        void ApplyRpcDeadline(FenroTCLIServiceIf& in_cxn);
+        /// Gives the held connection its configured socket time-out again.
+        void RestoreRpcTimeout();
+        /// The query time-out: lets go of a connection left out of step by a cut RPC, cancels
+        /// the operation when in_handle names one, and throws "FenroQueryExecTimeoutError".
+        [[noreturn]] void ThrowQueryTimeout(const hs2::TOperationHandle* in_handle);
         void CheckCancel(const FenroHS2AutoQueryExecutionContext& in_context, const hs2::TOperationHandle* in_handle);
         void CancelOperation(const hs2::TOperationHandle& in_handle);
         bool SendSingleHeartbeat(hs2::TGetOperationStatusReq& in_request, hs2::TGetOperationStatusResp& out_reply);

@@ -55,6 +55,7 @@ bool FenroTCLIServiceClient::GetColumns(DSI::DSIResultSetColumns& out_columns, c
     {
         return false;
     }
+    RpcDeadlineScope deadline(*this, GetEffectiveQueryTimeout());
     // A failure while the rows are read reaches the caller as a driver error, not as the
     // transport's own exception.
     try
@@ -76,6 +77,7 @@ void FenroTCLIServiceClient::GetTableSchema(DSI::DSIResultSetColumns& out_column
     const std::string catalog = ToUtf8(in_catalog);
     const std::string schema = ToUtf8(in_schema);
     const std::string table = ToUtf8(in_table);
+    RpcDeadlineScope deadline(*this, GetEffectiveQueryTimeout());
     try
     {
         if (IsEqualCI(catalog, FENRO_CATALOG) && IsEqualCI(schema, SYS_ENV_SCHEMA) && IsEqualCI(table, SYS_ENV_TABLE))
@@ -158,6 +160,10 @@ void FenroTCLIServiceClient::GetTableSchemaWithGetColumnsAPICall(const talvo_wst
     {
         TALVO_LOG_ERROR(m_log, LOG_NAMESPACE, LOG_CLASS, "GetTableSchemaWithGetColumnsAPICall",
                         "TTransportException: %s", e.what());
+        if (IsRpcDeadlinePassed())
+        {
+            ThrowQueryTimeout(nullptr);
+        }
         Reconnect(e, true);
         request.sessionHandle = m_sessionManager->GetSession(*GetBackendCxn());
         reply = hs2::TGetColumnsResp();

@@ -253,6 +253,8 @@ void FenroTCLIServiceClient::FetchNRowsWithConnRetry(FenroRowSetBuffer& io_buffe
             const bool isSessionLost = IsInvalidSessionHandleError(io_buffer.m_fetchResultsResp.status, *m_settings);
             if (isReexecutionNeeded || isSessionLost)
             {
+                // The statement ran: only one that cannot change data is run again.
+                ThrowIfUnsafeToResend(io_context);
                 if (!isSessionLost)
                 {
                     CloseOperationNoThrow(io_context.m_executeResp.operationHandle, *GetBackendCxn(), *m_log);

@@ -111,6 +111,7 @@ FenroQueryExecutionContext* FenroTCLIServiceClient::GetKeys(Req& io_request,
                                                             const char* in_rpcName, const char* in_callerName,
                                                             const char* in_directMessage, DSI::IColumns& in_columns)
 {
+    RpcDeadlineScope deadline(*this, GetEffectiveQueryTimeout());
     try
     {
         // Keys follow asynchronous execution, not asynchronous metadata.

@@ -74,10 +74,10 @@ void FenroTCLIServiceClient::PollOperation(const hs2::TOperationHandle& in_handl
         {
             CheckCancel(*in_context, &in_handle);
         }
-        if ((0 != timeout) && (static_cast<talvo_int64>(timeout) < GetCurrentTimeSeconds() - start))
+        if (((0 != timeout) && (static_cast<talvo_int64>(timeout) < GetCurrentTimeSeconds() - start)) ||
+            IsRpcDeadlinePassed())
         {
-            CancelOperation(in_handle);
-            TALVO_THROW(ErrorException(DIAG_TIMEOUT_EXPIRED, FENRO_ERROR, talvo_wstring(L"FenroQueryExecTimeoutError")));
+            ThrowQueryTimeout(&in_handle);
         }
         if (0 != m_settings->m_asyncExecPollInterval)
         {
@@ -289,6 +289,7 @@ void FenroTCLIServiceClient::RunCatalogCall(const char* in_rpcName, const wchar_
                                             const std::function<void(hs2::TStatus&)>& in_inner)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, in_rpcName);
+    RpcDeadlineScope deadline(*this, GetEffectiveQueryTimeout());
     hs2::TStatus status;
     try
     {
@@ -299,6 +300,10 @@ void FenroTCLIServiceClient::RunCatalogCall(const char* in_rpcName, const wchar_
         catch (TTransportException& e)
         {
             TALVO_LOG_ERROR(m_log, LOG_NAMESPACE, LOG_CLASS, in_rpcName, "TTransportException: %s", e.what());
+            if (IsRpcDeadlinePassed())
+            {
+                ThrowQueryTimeout(nullptr);
+            }
             Reconnect(e, true);
             status = hs2::TStatus();
             in_inner(status);

@@ -225,6 +225,14 @@ void FenroTCLIServiceClient::GetResultSetSchemaInternal(FenroHS2AutoQueryExecuti
     {
         return;
     }
+    if (io_context.m_isExecuted && !io_context.m_isSysEnvTable && !io_context.m_executeResp.operationHandle.hasResultSet)
+    {
+        // The server says the statement made no result (whatever its first word): there are no
+        // columns to ask for.
+        schema.m_ownedColumns.Attach(new DSI::DSIResultSetColumns());
+        schema.m_currentColumns = schema.m_ownedColumns.Get();
+        return;
+    }
     try
     {
         hs2::TGetResultSetMetadataResp* reply = GetHiveResultSetSchema(io_context);
@@ -337,13 +345,9 @@ hs2::TGetResultSetMetadataResp* FenroTCLIServiceClient::GetHiveResultSetSchema(
             RetrieveAndCacheResultSetMetadata(io_context.m_executeResp.operationHandle, m_sysEnvTableColumns, direct);
         return nullptr;
     }
-    if (!GetHiveResultSetSchemaWithProtocolShortCut(io_context.m_metadataReq, reply, direct) &&
-        !io_context.m_hasFetchedRows)
-    {
-        ExecuteWithConnRetry(io_context);
-        reply = hs2::TGetResultSetMetadataResp();
-        GetBackendCxn()->GetResultSetMetadata(reply, io_context.m_metadataReq);
-    }
+    // A refused request is reported, never answered by running the statement again: it may
+    // change data.
+    GetHiveResultSetSchemaWithProtocolShortCut(io_context.m_metadataReq, reply, direct);
     FenroTCLIServiceUtils::ThrowOnNotSuccess(reply.status, "GetResultSetMetadata", *m_log, *m_settings);
     return &reply;
 }

@@ -5,6 +5,8 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
 
+#include <thrift/transport/TSocket.h>
+
 using namespace Talvo::Support;
 using apache::thrift::transport::TSocket;
 
@@ -49,6 +51,16 @@ TSocket*& FenroTCLIServiceIf::GetTSocketPtrRef()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetTSocketPtrRef");
     return m_socketRef;
+}
+
+void FenroTCLIServiceIf::SetRpcTimeout(int in_milliseconds)
+{
+    TSocket* socket = m_socketRef;
+    if (nullptr != socket)
+    {
+        socket->setRecvTimeout(in_milliseconds);
+        socket->setSendTimeout(in_milliseconds);
+    }
 }
 
 void FenroTCLIServiceIf::CloseImpalaOperation(hs2::TCloseImpalaOperationResp&, const hs2::TCloseImpalaOperationReq&)

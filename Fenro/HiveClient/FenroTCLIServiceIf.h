@@ -51,6 +51,10 @@ namespace Fenro
 
         void MarkBroken() { m_isBroken.store(true); }
 
+        /// Bounds the socket's sends and receives of the next RPCs (milliseconds, 0: none).
+        /// A wrapper around another connection passes it on.
+        virtual void SetRpcTimeout(int in_milliseconds);
+
         /// Refused before anything is sent: "FenroUnsupportedThriftAPICall".
         void CloseImpalaOperation(hs2::TCloseImpalaOperationResp& out_reply,
                                   const hs2::TCloseImpalaOperationReq& in_request) override;

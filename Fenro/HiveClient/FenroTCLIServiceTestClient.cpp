@@ -131,6 +131,11 @@ bool FenroTCLIServiceTestClient::IsBroken() const
     return m_client->IsBroken() || FenroTCLIServiceIf::IsBroken();
 }
 
+void FenroTCLIServiceTestClient::SetRpcTimeout(int in_milliseconds)
+{
+    m_client->SetRpcTimeout(in_milliseconds);
+}
+
 size_t FenroTCLIServiceTestClient::GetFetchErrEmulationCtxCount()
 {
     CriticalSectionLock lock(FetchErrEmulationCtxMapLock());

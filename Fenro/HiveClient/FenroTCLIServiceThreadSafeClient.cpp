@@ -73,6 +73,12 @@ FenroTCLIServiceThreadSafeClient::~FenroTCLIServiceThreadSafeClient()
     delete m_client;
 }
 
+void FenroTCLIServiceThreadSafeClient::SetRpcTimeout(int in_milliseconds)
+{
+    CriticalSectionLock lock(m_rpcLock);
+    FenroTCLIServiceIf::SetRpcTimeout(in_milliseconds);
+}
+
 bool FenroTCLIServiceThreadSafeClient::IsRecording() const
 {
     return (nullptr != m_logger) && (m_logger->GetLogLevel() >= LOG_DEBUG);

@@ -21,6 +21,9 @@ namespace Fenro
 
         ~FenroTCLIServiceThreadSafeClient() override;
 
+        /// Waits for an RPC of another thread to end before the socket's bounds change.
+        void SetRpcTimeout(int in_milliseconds) override;
+
         void OpenSession(hs2::TOpenSessionResp& out_reply, const hs2::TOpenSessionReq& in_request) override;
         void CloseSession(hs2::TCloseSessionResp& out_reply, const hs2::TCloseSessionReq& in_request) override;
         void GetInfo(hs2::TGetInfoResp& out_reply, const hs2::TGetInfoReq& in_request) override;

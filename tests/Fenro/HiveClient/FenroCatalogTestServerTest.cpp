@@ -118,14 +118,12 @@ namespace CatalogOperationsTest
         // Columns are made through the type factories.
         static void SetUpTestSuite()
         {
-            Talvo::Support::SqlDataTypeUtilitiesSingleton::SetInstance(new Talvo::Support::SqlDataTypeUtilities());
-            Talvo::Support::SqlTypeMetadataFactorySingleton::SetInstance(new FenroSqlTypeMetadataFactory(nullptr));
+            TypeFactories::Install();
         }
 
         static void TearDownTestSuite()
         {
-            Talvo::Support::SqlTypeMetadataFactorySingleton::DeleteInstance();
-            Talvo::Support::SqlDataTypeUtilitiesSingleton::DeleteInstance();
+            TypeFactories::Remove();
         }
 
         void SetUp() override

@@ -353,13 +353,13 @@ namespace
             { "ExecuteStatement", true, true, "SELECT 1", false, 2, "" },
             { "ExecuteStatement", false, true, "SELECT 1", false, 1, "FenroAutoReconnectNotAllowedError 08S01" },
             { "ExecuteStatement", true, true, "insert into t values (1)", false, 1,
-              "FenroInsertErrorCausingReconnect HY000" },
+              "FenroStatementOutcomeUnknown 08S01" },
             { "ExecuteStatement", true, true, "  INSERT INTO t VALUES (1)", true, 2, "" },
             // Lost while polling: the same operation is polled again, or the statement is sent again.
             { "GetOperationStatus", true, true, "SELECT 1", false, 1, "" },
             { "GetOperationStatus", true, false, "SELECT 1", false, 2, "" },
             { "GetOperationStatus", true, false, "INSERT INTO t VALUES (2)", false, 1,
-              "FenroInsertErrorCausingReconnect HY000" },
+              "FenroStatementOutcomeUnknown 08S01" },
         };
         for (const Case& c : cases)
         {

@@ -48,14 +48,12 @@ namespace
     protected:
         static void SetUpTestSuite()
         {
-            Talvo::Support::SqlDataTypeUtilitiesSingleton::SetInstance(new Talvo::Support::SqlDataTypeUtilities());
-            Talvo::Support::SqlTypeMetadataFactorySingleton::SetInstance(new FenroSqlTypeMetadataFactory(nullptr));
+            TypeFactories::Install();
         }
 
         static void TearDownTestSuite()
         {
-            Talvo::Support::SqlTypeMetadataFactorySingleton::DeleteInstance();
-            Talvo::Support::SqlDataTypeUtilitiesSingleton::DeleteInstance();
+            TypeFactories::Remove();
         }
 
         void SetUp() override
@@ -315,6 +313,7 @@ namespace
                 m_client->CreateQueryExecutionContext("SELECT col FROM t", m_cancel, true, nullptr, nullptr));
             FenroHS2AutoQueryExecutionContext& hs2Context = dynamic_cast<FenroHS2AutoQueryExecutionContext&>(*context);
             hs2Context.m_isExecuted = true;
+            hs2Context.m_executeResp.operationHandle.hasResultSet = true;
             hs2Context.m_metadataResp.Attach(new hs2::TGetResultSetMetadataResp());
             hs2Context.m_metadataResp->schema.columns.push_back(desc);
             Talvo::DSI::IColumns* columns = m_client->GetResultSetSchema(*context);
@@ -511,6 +510,40 @@ namespace
             }
             EXPECT_EQ(c.m_orientations, Orientations());
             EXPECT_EQ(static_cast<size_t>(c.m_executes), m_sent.Count("ExecuteStatement"));
+        }
+    }
+
+    TEST_F(ResultFetchTest, LinkLostBeforeTheFirstBlockRerunsOnlyWhatCannotChangeData)
+    {
+        struct Case
+        {
+            const char* m_statement;
+            size_t m_executes;
+            const char* m_error;
+        };
+        const Case cases[] = {
+            { "SELECT i FROM n ORDER BY i", 2, "no error" },
+            // Not one of the statements known to change nothing: it ran, and it is not run again
+            // (the lost link is reported, with the refusal's text).
+            { "WITH c AS (SELECT i FROM n) SELECT i FROM c ORDER BY i", 1, "08S01|" },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_statement);
+            TearDown();
+            // Neither FETCH_FIRST nor FETCH_PRIOR can resume the result after the reconnect.
+            m_serverConfig.m_fetch = Talvo::TestServer::FetchBehaviour();
+            m_serverConfig.m_fetch.m_isFetchFirstSupported = false;
+            m_serverConfig.m_fetch.m_isFetchPriorSupported = false;
+            m_settings.m_supportsFetchFirst = false;
+            m_settings.m_supportsFetchPrior = false;
+            Start();
+            AddFault(FaultAction::DROP_CONNECTION, 0, 1);
+            AutoPtr<FenroQueryExecutionContext> context = Execute(c.m_statement);
+            std::string error;
+            const auto rows = ReadAll(*context, error);
+            EXPECT_EQ(0u, error.rfind(c.m_error, 0)) << error;
+            EXPECT_EQ(c.m_executes, m_server->GetRequestLog().Count("ExecuteStatement", c.m_statement));
         }
     }
 

@@ -172,7 +172,7 @@ namespace
         m_settings.m_reexecuteInsertAfterReconnect = false;
         Start();
         // The server ran the INSERT; the driver saw the connection fail and did not send it again.
-        EXPECT_EQ("FenroInsertErrorCausingReconnect HY000", Run("INSERT INTO t VALUES (1)"));
+        EXPECT_EQ("FenroStatementOutcomeUnknown 08S01", Run("INSERT INTO t VALUES (1)"));
         EXPECT_FALSE(m_settings.m_isInsertStmtTTransportExceptionAtExecuteStatement);
         EXPECT_FALSE(m_settings.m_isUseBlockingExecuteStatementFor1stInsert);
         EXPECT_EQ("", Run("INSERT INTO t VALUES (2)"));

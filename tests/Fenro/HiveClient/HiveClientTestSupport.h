@@ -5,6 +5,7 @@
 
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
 #include "Fenro/Core/FenroSettings.h"
+#include "Fenro/DataEngine/FenroSqlTypeMetadataFactory.h"
 #include "Fenro/HiveClient/FenroHiveCxnFactory.h"
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
@@ -15,6 +16,8 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
+#include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "testserver/TestServer.h"
 
 #include "common/RecordingLogger.h"
@@ -34,6 +37,23 @@ namespace TalvoTest
 namespace HiveClient
 {
     namespace hs2 = apache::hive::service::cli::thrift;
+
+    /// The type factories that result and catalog columns are made through, for a suite that
+    /// runs without a driver.
+    struct TypeFactories
+    {
+        static void Install()
+        {
+            Talvo::Support::SqlDataTypeUtilitiesSingleton::SetInstance(new Talvo::Support::SqlDataTypeUtilities());
+            Talvo::Support::SqlTypeMetadataFactorySingleton::SetInstance(
+                new Talvo::Fenro::FenroSqlTypeMetadataFactory(nullptr));
+        }
+        static void Remove()
+        {
+            Talvo::Support::SqlTypeMetadataFactorySingleton::DeleteInstance();
+            Talvo::Support::SqlDataTypeUtilitiesSingleton::DeleteInstance();
+        }
+    };
 
     /// What the driver sent, call by call, across every connection of a pool.
     struct SentCalls
@@ -200,6 +220,13 @@ namespace HiveClient
         }
 
         bool IsBroken() const override { return m_inner ? m_inner->IsBroken() : FenroTCLIServiceIf::IsBroken(); }
+        void SetRpcTimeout(int in_milliseconds) override
+        {
+            if (m_inner)
+            {
+                m_inner->SetRpcTimeout(in_milliseconds);
+            }
+        }
 
     private:
         Talvo::Fenro::FenroTCLIServiceIf& Inner()

@@ -1,0 +1,286 @@
+// How often the server runs a statement when a reply is lost or its columns are refused, and
+// the query time-out at each RPC of an execution and of the catalog listings, against the test
+// server's faults and request log.
+
+#include "tests/Fenro/HiveClient/HiveClientTestSupport.h"
+
+#include "DSI/Client/DSIResultSetColumns.h"
+#include "Fenro/HiveClient/FenroTableDescription.h"
+
+#include <chrono>
+
+using namespace Talvo::Fenro;
+using namespace TalvoTest::HiveClient;
+using Talvo::Support::talvo_wstring;
+using Talvo::TestServer::FaultAction;
+using Talvo::TestServer::FaultRule;
+
+namespace
+{
+    class StatementRetryTest : public ClientBackendTest
+    {
+    protected:
+        // Catalog listings make their columns through the type factories.
+        static void SetUpTestSuite()
+        {
+            TypeFactories::Install();
+        }
+
+        static void TearDownTestSuite()
+        {
+            TypeFactories::Remove();
+        }
+
+        void AddFault(const char* in_method, FaultAction in_action, const std::string& in_text = std::string(),
+                      int in_delayMs = 0)
+        {
+            FaultRule rule;
+            rule.m_method = in_method;
+            rule.m_action = in_action;
+            rule.m_textContains = in_text;
+            rule.m_delayMs = in_delayMs;
+            m_server->GetFaults().Add(rule);
+        }
+
+        /// Runs a statement as the query executor does (execute, then the result's columns): ""
+        /// or the error's key and SQLSTATE.
+        std::string RunAndDescribe(const std::string& in_statement)
+        {
+            static const std::atomic<bool> NOT_CANCELED{ false };
+            Talvo::Support::AutoPtr<FenroQueryExecutionContext> context(
+                m_client->CreateQueryExecutionContext(in_statement, NOT_CANCELED, true, nullptr, nullptr));
+            try
+            {
+                m_client->Execute(*context);
+                m_client->GetResultSetSchema(*context);
+                return std::string();
+            }
+            catch (const Talvo::Support::ErrorException& e)
+            {
+                return KeyAndState(e);
+            }
+        }
+    };
+
+    /// The ODBC return code of an outcome.
+    std::string ReturnCode(const std::string& in_outcome)
+    {
+        return in_outcome.empty() ? "SQL_SUCCESS" : "SQL_ERROR";
+    }
+
+    /// The SQLSTATE of an outcome; "00000" for success.
+    std::string SqlState(const std::string& in_outcome)
+    {
+        return in_outcome.empty() ? "00000" : in_outcome.substr(in_outcome.size() - 5);
+    }
+
+    TEST_F(StatementRetryTest, TimesRunByStatementKindAndFault)
+    {
+        enum Fault
+        {
+            REPLY_DROPPED, // the server runs the statement, then its reply is cut and the link closes
+            METADATA_REFUSED,
+            NONE
+        };
+        const char* const FAULT_NAMES[] = { "reply dropped", "metadata refused", "none" };
+        const char* const LOST = "FenroStatementOutcomeUnknown 08S01";
+        const char* const REFUSED = "FenroTCLIServiceClientStatusError HY000";
+        const char* const NO_MERGE = "FenroHQLSyntaxOrSemanticError 42000";
+        struct Case
+        {
+            const char* m_statement;
+            Fault m_fault;
+            size_t m_runs;
+            const char* m_outcome;
+        };
+        const Case cases[] = {
+            // The half reply names the operation, which is polled again after the reconnect;
+            // refused columns are an error, not a rerun.
+            { "SELECT v FROM t", REPLY_DROPPED, 1, "" },
+            { "SELECT v FROM t", METADATA_REFUSED, 1, REFUSED },
+            { "SELECT v FROM t", NONE, 1, "" },
+            // Whatever may change data runs once: a lost reply is an unknown outcome, and a
+            // statement the server says has no result is never asked for columns.
+            { "INSERT INTO t VALUES (2)", REPLY_DROPPED, 1, LOST },
+            { "INSERT INTO t VALUES (2)", METADATA_REFUSED, 1, "" },
+            { "INSERT INTO t VALUES (2)", NONE, 1, "" },
+            { "/*c*/ INSERT INTO t VALUES (3)", REPLY_DROPPED, 1, LOST },
+            { "/*c*/ INSERT INTO t VALUES (3)", METADATA_REFUSED, 1, "" },
+            { "/*c*/ INSERT INTO t VALUES (3)", NONE, 1, "" },
+            { "WITH s AS (SELECT 4 AS a) INSERT INTO t SELECT a FROM s", REPLY_DROPPED, 1, LOST },
+            { "WITH s AS (SELECT 4 AS a) INSERT INTO t SELECT a FROM s", METADATA_REFUSED, 1, "" },
+            { "WITH s AS (SELECT 4 AS a) INSERT INTO t SELECT a FROM s", NONE, 1, "" },
+            { "UPDATE t SET v = v + 1", REPLY_DROPPED, 1, LOST },
+            { "UPDATE t SET v = v + 1", METADATA_REFUSED, 1, "" },
+            { "UPDATE t SET v = v + 1", NONE, 1, "" },
+            { "DELETE FROM t WHERE v = 100", REPLY_DROPPED, 1, LOST },
+            { "DELETE FROM t WHERE v = 100", METADATA_REFUSED, 1, "" },
+            { "DELETE FROM t WHERE v = 100", NONE, 1, "" },
+            // The test server has no MERGE: it refuses the statement, and the refusal is lost or
+            // reported.
+            { "MERGE INTO t USING u ON t.v = u.v WHEN MATCHED THEN UPDATE SET v = u.v", REPLY_DROPPED, 1, LOST },
+            { "MERGE INTO t USING u ON t.v = u.v WHEN MATCHED THEN UPDATE SET v = u.v", METADATA_REFUSED, 1,
+              NO_MERGE },
+            { "MERGE INTO t USING u ON t.v = u.v WHEN MATCHED THEN UPDATE SET v = u.v", NONE, 1, NO_MERGE },
+        };
+        // The columns come by GetResultSetMetadata, so the refusal is met; the server keeps a
+        // query's operation open for it.
+        m_serverConfig.m_directResultParts.m_resultSetMetadata = false;
+        m_serverConfig.m_directResultParts.m_closeOperation = false;
+        m_settings.m_useAsyncExec = true;
+        Start();
+        ASSERT_EQ("", Run("CREATE TABLE t (v INT)"));
+        ASSERT_EQ("", Run("CREATE TABLE u (v INT)"));
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.m_statement) + " / " + FAULT_NAMES[c.m_fault]);
+            m_server->GetFaults().Clear();
+            m_server->GetRequestLog().Clear();
+            if (REPLY_DROPPED == c.m_fault)
+            {
+                AddFault("ExecuteStatement", FaultAction::DROP_CONNECTION, c.m_statement);
+            }
+            else if (METADATA_REFUSED == c.m_fault)
+            {
+                AddFault("GetResultSetMetadata", FaultAction::ERROR_STATUS);
+            }
+            const std::string outcome = RunAndDescribe(c.m_statement);
+            EXPECT_EQ(c.m_runs, m_server->GetRequestLog().Count("ExecuteStatement", c.m_statement));
+            EXPECT_EQ(c.m_outcome, outcome);
+            EXPECT_EQ(ReturnCode(c.m_outcome), ReturnCode(outcome));
+            EXPECT_EQ(SqlState(c.m_outcome), SqlState(outcome));
+            // The connection works on for the next statement.
+            m_server->GetFaults().Clear();
+            EXPECT_EQ("", Run("SELECT 1"));
+        }
+    }
+
+    TEST_F(StatementRetryTest, ReadOnlyStatements)
+    {
+        struct Case
+        {
+            const char* m_text;
+            bool m_isReadOnly;
+        };
+        const Case cases[] = {
+            { "SELECT 1", true },
+            { "  select * from t", true },
+            { "-- note\n/* a /* nested */ one */ SELECT 1", true },
+            { "SHOW TABLES", true },
+            { "DESC t", true },
+            { "describe extended t", true },
+            { "EXPLAIN SELECT 1", true },
+            { "VALUES (1), (2)", true },
+            { "SELECT ';' AS a; ", true },
+            { "SELECT 1 -- ; DROP TABLE t", true },
+            { "SELECT `a;``b` FROM t;;", true },
+            { "SELECT 'it\\'s; here'", true },
+            { "SELECT 1; DROP TABLE t", false },
+            { "SELECT 1; -- c\n INSERT INTO t VALUES (1)", false },
+            { "SELECT 'open", false },
+            { "/* open SELECT 1", false },
+            { "INSERT INTO t VALUES (1)", false },
+            { "/*c*/ INSERT INTO t VALUES (1)", false },
+            { "WITH s AS (SELECT 1) INSERT INTO t SELECT * FROM s", false },
+            { "WITH s AS (SELECT 1) SELECT * FROM s", false },
+            { "UPDATE t SET v = 1", false },
+            { "DELETE FROM t", false },
+            { "MERGE INTO t USING u ON t.v = u.v WHEN MATCHED THEN DELETE", false },
+            { "SELECTED", false },
+            { "SELECT_1", false },
+            { "(SELECT 1)", false },
+            { "", false },
+            { "  -- only a comment", false },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_text);
+            EXPECT_EQ(c.m_isReadOnly, IsReadOnlyStatement(c.m_text));
+        }
+    }
+
+    TEST_F(StatementRetryTest, QueryTimeoutAtEachRpc)
+    {
+        // Longer than the time-out, short enough for the server's stop to wait out.
+        const int STALL_MS = 4000;
+        const int TIMEOUT_S = 1;
+        struct Case
+        {
+            const char* m_stalledRpc;
+            /// CancelOperation is sent for an operation the server has begun.
+            size_t m_cancels;
+        };
+        const Case cases[] = {
+            { "ExecuteStatement", 0 },
+            { "GetOperationStatus", 1 },
+            { "GetTables", 0 },
+            { "GetColumns", 0 },
+        };
+        m_serverConfig.m_runningPolls = 1;
+        m_serverConfig.m_initSql = "CREATE TABLE t (v INTEGER);";
+        m_settings.m_useAsyncExec = true;
+        m_settings.m_useAsyncMetadata = false;
+        Start();
+        m_settings.m_isServerSupportsCatalogs = true;
+        FenroStatementLimits limits;
+        limits.m_isQueryTimeoutSet = true;
+        limits.m_queryTimeout = TIMEOUT_S;
+        m_client->SetStatementLimits(limits);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_stalledRpc);
+            m_server->GetFaults().Clear();
+            m_server->GetRequestLog().Clear();
+            AddFault(c.m_stalledRpc, FaultAction::DELAY, std::string(), STALL_MS);
+            const auto start = std::chrono::steady_clock::now();
+            std::string outcome;
+            const std::string rpc = c.m_stalledRpc;
+            if (("ExecuteStatement" == rpc) || ("GetOperationStatus" == rpc))
+            {
+                outcome = Run("SELECT v FROM t", &limits);
+            }
+            else if ("GetTables" == rpc)
+            {
+                std::vector<FenroTableDescription> tables;
+                std::vector<FenroTableDescription> local;
+                std::vector<FenroTableDescription> global;
+                try
+                {
+                    m_client->GetTables(tables, local, global, "spark_catalog", "spark_catalog", "default");
+                }
+                catch (const Talvo::Support::ErrorException& e)
+                {
+                    outcome = KeyAndState(e);
+                }
+            }
+            else
+            {
+                Talvo::DSI::DSIResultSetColumns columns;
+                try
+                {
+                    m_client->GetColumns(columns, talvo_wstring(), talvo_wstring("default"), talvo_wstring("t"),
+                                         talvo_wstring(), nullptr);
+                }
+                catch (const Talvo::Support::ErrorException& e)
+                {
+                    outcome = KeyAndState(e);
+                }
+            }
+            const auto elapsedMs =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                    .count();
+            EXPECT_EQ("FenroQueryExecTimeoutError HYT00", outcome);
+            // At the deadline plus a poll interval, with room for a loaded machine; never after
+            // the stalled reply.
+            EXPECT_LE(TIMEOUT_S * 1000 - 50, elapsedMs);
+            EXPECT_GT(TIMEOUT_S * 1000 + m_settings.m_asyncExecPollInterval + 700, elapsedMs);
+            EXPECT_EQ(c.m_cancels, m_server->GetRequestLog().Entries("CancelOperation").size());
+            // The next statement on the same client works, at once.
+            m_server->GetFaults().Clear();
+            const auto next = std::chrono::steady_clock::now();
+            EXPECT_EQ("", Run("SELECT 2", &limits));
+            EXPECT_GT(1000, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - next)
+                                .count());
+        }
+    }
+}
