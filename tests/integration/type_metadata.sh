@@ -13,3 +13,4 @@ make_work gravlin-types
 start_test_server "$work" "$server"
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=1
 run_client /usr/bin/python3 "$here/type_metadata.py" || fail "type metadata"
+expect_settings_read "$work/driver-logs"
