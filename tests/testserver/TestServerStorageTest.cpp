@@ -40,6 +40,11 @@ namespace
          "2024-01-01 10:00:00"},
         {"DATE", "date", "'2024-02-29'", "DATE", "2024-02-29", "2024-02-29"},
         {"BINARY", "binary", "X'00FF41'", "BINARY", std::string("\0\xff" "A", 3), "x00FF41"},
+        {"BOOLEAN", "boolean", "true", "BOOLEAN", "TRUE", "true"},
+        {"TINYINT", "tinyint", "-128", "TINYINT", "-128", "-128"},
+        {"SMALLINT", "smallint", "32767", "SMALLINT", "32767", "32767"},
+        {"INT", "int", "-2147483648", "INTEGER", "-2147483648", "-2147483648"},
+        {"FLOAT", "float", "0.5", "FLOAT", "0.5", "0.5"},
         {"DOUBLE", "double", "2.5", "DOUBLE", "2.5", "2.5"},
         {"BIGINT", "bigint", "9007199254740993", "BIGINT", "9007199254740993", "9007199254740993"},
     };
