@@ -216,7 +216,24 @@ std::string SparkToSqliteText(const std::string& in_sql)
         {
             const size_t end = NumberEnd(in_sql, i);
             const std::string number = in_sql.substr(i, end - i);
-            out += IsBeyondDouble(number) ? SqliteLiteral(number) : number;
+            if (IsBeyondDouble(number))
+            {
+                // A sign that cannot be a subtraction ("(-", ", -", "= -") belongs to the value.
+                const size_t sign = out.find_last_not_of(" \t\r\n");
+                const size_t before = (std::string::npos == sign || 0 == sign) ? std::string::npos
+                                                                               : out.find_last_not_of(" \t\r\n", sign - 1);
+                const bool isNegative = (std::string::npos != sign) && ('-' == out[sign]) &&
+                    ((std::string::npos == before) || (std::string::npos != std::string("(,=<>").find(out[before])));
+                if (isNegative)
+                {
+                    out.erase(sign);
+                }
+                out += SqliteLiteral((isNegative ? "-" : "") + number);
+            }
+            else
+            {
+                out += number;
+            }
             i = end;
         }
         else
