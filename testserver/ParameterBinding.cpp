@@ -1,5 +1,7 @@
 #include "testserver/ParameterBinding.h"
 
+#include "testserver/StoredValues.h"
+
 #include <cstdlib>
 #include <strings.h>
 
@@ -38,9 +40,19 @@ namespace TestServer
                     value.m_kind = BindValue::Kind::REAL;
                     value.m_real = std::strtod(given.stringValue.c_str(), &end);
                 }
+                else if (WireKind::BINARY == kind)
+                {
+                    // Bytes, equal to the same bytes written as X'…'.
+                    value = BindValue::Text(given.stringValue);
+                    value.m_kind = BindValue::Kind::BLOB;
+                }
                 else
                 {
-                    value = BindValue::Text(given.stringValue);
+                    // A timestamp is kept in one form, whatever fraction digits it came with.
+                    std::string timestamp;
+                    const bool isTimestamp = (TTypeId::TIMESTAMP_TYPE == mapped.m_typeId) && !type.empty() &&
+                        CanonicalTimestamp(given.stringValue, timestamp);
+                    value = BindValue::Text(isTimestamp ? timestamp : given.stringValue);
                 }
             }
             else if (given.__isset.doubleValue)

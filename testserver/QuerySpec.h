@@ -19,7 +19,9 @@ namespace TestServer
             NULL_VALUE,
             INTEGER,
             REAL,
-            TEXT
+            TEXT,
+            /// Bytes, kept in m_text.
+            BLOB
         };
 
         Kind m_kind = Kind::NULL_VALUE;

@@ -1,6 +1,7 @@
 #include "testserver/RowSetBuilder.h"
 
 #include "testserver/SqliteDatabase.h"
+#include "testserver/StoredValues.h"
 
 #include <sqlite3.h>
 
@@ -94,8 +95,20 @@ namespace
                 }
                 return text;
             default:
-                return TextValue(in_statement, in_column);
+            {
+                // Kept as exact text; shown at the column's scale.
+                const std::string text = TextValue(in_statement, in_column);
+                std::string atScale;
+                return DecimalAtScale(text, in_scale, atScale) ? atScale : text;
+            }
         }
+    }
+
+    std::string TimestampText(sqlite3_stmt* in_statement, int in_column)
+    {
+        const std::string text = TextValue(in_statement, in_column);
+        std::string canonical;
+        return CanonicalTimestamp(text, canonical) ? canonical : text;
     }
 
     bool BoolValue(sqlite3_stmt* in_statement, int in_column)
@@ -142,7 +155,8 @@ namespace
                 {
                     value = TTypeId::DECIMAL_TYPE == in_type.m_typeId
                                 ? DecimalText(in_statement, in_column, in_type.m_scale)
-                                : TextValue(in_statement, in_column);
+                                : (TTypeId::TIMESTAMP_TYPE == in_type.m_typeId ? TimestampText(in_statement, in_column)
+                                                                              : TextValue(in_statement, in_column));
                 }
                 const int64_t size = 4 + static_cast<int64_t>(value.size());
                 io_column.stringVal.values.push_back(std::move(value));

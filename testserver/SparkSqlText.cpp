@@ -1,5 +1,6 @@
 #include "testserver/SparkSqlText.h"
 
+#include <cctype>
 #include <cstdlib>
 
 namespace Talvo
@@ -30,6 +31,55 @@ namespace
     bool IsHex(char in_c)
     {
         return ((in_c >= '0') && (in_c <= '9')) || ((in_c >= 'a') && (in_c <= 'f')) || ((in_c >= 'A') && (in_c <= 'F'));
+    }
+
+    // Past the number that starts at in_at: digits, a fraction, an exponent.
+    size_t NumberEnd(const std::string& in_sql, size_t in_at)
+    {
+        auto digitsFrom = [&](size_t in_from) {
+            while ((in_from < in_sql.size()) && std::isdigit(static_cast<unsigned char>(in_sql[in_from])))
+            {
+                ++in_from;
+            }
+            return in_from;
+        };
+        size_t end = digitsFrom(in_at);
+        if ((end < in_sql.size()) && ('.' == in_sql[end]))
+        {
+            end = digitsFrom(end + 1);
+        }
+        if ((end < in_sql.size()) && ('e' == in_sql[end] || 'E' == in_sql[end]))
+        {
+            size_t exponent = end + 1;
+            exponent += ((exponent < in_sql.size()) && ('+' == in_sql[exponent] || '-' == in_sql[exponent])) ? 1 : 0;
+            const size_t after = digitsFrom(exponent);
+            end = (after > exponent) ? after : end;
+        }
+        return end;
+    }
+
+    // An exact number SQLite would read as a double and cut: a decimal of more than 15
+    // significant digits, or an integer beyond 64 bits. The server keeps such a literal exact, so
+    // it reaches SQLite as text (an exponent makes it a floating-point literal, left as it is).
+    bool IsBeyondDouble(const std::string& in_number)
+    {
+        if (std::string::npos != in_number.find_first_of("eE"))
+        {
+            return false;
+        }
+        const size_t point = in_number.find('.');
+        std::string digits = in_number;
+        if (std::string::npos != point)
+        {
+            digits.erase(point, 1);
+        }
+        const size_t first = digits.find_first_not_of('0');
+        const size_t significant = (std::string::npos == first) ? 0 : digits.size() - first;
+        if (std::string::npos != point)
+        {
+            return significant > 15;
+        }
+        return (significant > 19) || ((19 == significant) && (digits.substr(first) > "9223372036854775807"));
     }
 
     // A SQLite literal of in_value: quotes doubled; a value holding NUL bytes as a blob cast to
@@ -158,6 +208,33 @@ std::string SparkToSqliteText(const std::string& in_sql)
             const size_t stop = (std::string::npos == end) ? size : end + 2;
             out.append(in_sql, i, stop - i);
             i = stop;
+        }
+        else if ((std::isdigit(static_cast<unsigned char>(c)) ||
+                  (('.' == c) && (i + 1 < size) && std::isdigit(static_cast<unsigned char>(in_sql[i + 1])))) &&
+                 ((0 == i) || !(std::isalnum(static_cast<unsigned char>(in_sql[i - 1])) || '_' == in_sql[i - 1] ||
+                                '.' == in_sql[i - 1])))
+        {
+            const size_t end = NumberEnd(in_sql, i);
+            const std::string number = in_sql.substr(i, end - i);
+            if (IsBeyondDouble(number))
+            {
+                // A sign that cannot be a subtraction ("(-", ", -", "= -") belongs to the value.
+                const size_t sign = out.find_last_not_of(" \t\r\n");
+                const size_t before = (std::string::npos == sign || 0 == sign) ? std::string::npos
+                                                                               : out.find_last_not_of(" \t\r\n", sign - 1);
+                const bool isNegative = (std::string::npos != sign) && ('-' == out[sign]) &&
+                    ((std::string::npos == before) || (std::string::npos != std::string("(,=<>").find(out[before])));
+                if (isNegative)
+                {
+                    out.erase(sign);
+                }
+                out += SqliteLiteral((isNegative ? "-" : "") + number);
+            }
+            else
+            {
+                out += number;
+            }
+            i = end;
         }
         else
         {

@@ -3,6 +3,7 @@
 #include "testserver/CatalogFunctions.h"
 #include "testserver/RowGenerator.h"
 #include "testserver/SqlError.h"
+#include "testserver/StoredValues.h"
 #include "testserver/VersionFunction.h"
 
 #include <sqlite3.h>
@@ -198,6 +199,7 @@ namespace
                 const std::string name = schema.first + "." + schema.second;
                 Attach(in_layout.m_directory + "/" + name + ".db", name);
             }
+            RegisterStorageCollations(m_db);
             RegisterRowGenerator(m_db);
             RegisterCatalogFunctions(m_db, *this);
             RegisterVersionFunction(m_db);
@@ -219,7 +221,7 @@ namespace
     void SqliteDatabase::ExecuteScript(const std::string& in_sql)
     {
         char* message = nullptr;
-        const int rc = sqlite3_exec(m_db, in_sql.c_str(), nullptr, nullptr, &message);
+        const int rc = sqlite3_exec(m_db, WithStorageTypes(in_sql).c_str(), nullptr, nullptr, &message);
         if (SQLITE_OK != rc)
         {
             const std::string text = message ? message : sqlite3_errstr(rc);
@@ -248,8 +250,8 @@ namespace
     {
         sqlite3* db = m_db->Handle();
         const char* tail = nullptr;
-        const int rc = sqlite3_prepare_v2(db, in_query.m_sql.c_str(), static_cast<int>(in_query.m_sql.size()),
-                                          &m_statement, &tail);
+        const std::string sql = WithStorageTypes(in_query.m_sql);
+        const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &m_statement, &tail);
         if (SQLITE_OK != rc)
         {
             ThrowSqliteError(db, rc);
@@ -287,6 +289,10 @@ namespace
                         break;
                     case BindValue::Kind::TEXT:
                         code = sqlite3_bind_text(m_statement, index, value.m_text.data(),
+                                                 static_cast<int>(value.m_text.size()), SQLITE_TRANSIENT);
+                        break;
+                    case BindValue::Kind::BLOB:
+                        code = sqlite3_bind_blob(m_statement, index, value.m_text.data(),
                                                  static_cast<int>(value.m_text.size()), SQLITE_TRANSIENT);
                         break;
                 }

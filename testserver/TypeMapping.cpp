@@ -1,6 +1,7 @@
 #include "testserver/TypeMapping.h"
 
 #include "Protocol/TCLIService_constants.h"
+#include "testserver/StoredValues.h"
 
 #include <algorithm>
 #include <cctype>
@@ -160,7 +161,15 @@ namespace
     ColumnType MapDeclaredType(const std::string& in_declared)
     {
         ColumnType result;
-        const std::string text = Normalize(in_declared);
+        std::string text = Normalize(in_declared);
+        for (const char* marker : {STORED_AS_TEXT, STORED_AS_BLOB})
+        {
+            const std::string word = std::string(" ") + marker;
+            for (std::size_t at = text.find(word); std::string::npos != at; at = text.find(word))
+            {
+                text.erase(at, word.size());
+            }
+        }
         const std::size_t open = text.find('(');
         // Complex types are named by their first word ("ARRAY<INT>").
         std::string name = text.substr(0, text.find_first_of("(<"));

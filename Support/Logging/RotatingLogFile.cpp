@@ -108,7 +108,9 @@ void RotatingLogFile::Write(const std::string& in_line)
 
 bool RotatingLogFile::OpenFile(bool in_truncate)
 {
-    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | (in_truncate ? O_TRUNC : 0);
+    // The log folder may be shared (/tmp): a symbolic link or a file another user planted there
+    // is never written through, and nothing is truncated before the file is known to be ours.
+    const int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW;
     // Logs may hold connection details: only the owner may read them.
     m_fd = ::open(m_path.c_str(), flags, S_IRUSR | S_IWUSR);
     if (m_fd < 0)
@@ -116,7 +118,14 @@ bool RotatingLogFile::OpenFile(bool in_truncate)
         return false;
     }
     struct stat info = {};
-    m_fileSize = (0 == ::fstat(m_fd, &info)) ? static_cast<talvo_uint64>(info.st_size) : 0;
+    const bool isOwnFile = (0 == ::fstat(m_fd, &info)) && S_ISREG(info.st_mode) && (::geteuid() == info.st_uid) &&
+        (0 == (info.st_mode & (S_IRWXG | S_IRWXO)));
+    if (!isOwnFile || (in_truncate && (0 != ::ftruncate(m_fd, 0))))
+    {
+        CloseFile();
+        return false;
+    }
+    m_fileSize = in_truncate ? 0 : static_cast<talvo_uint64>(info.st_size);
     return true;
 }
 

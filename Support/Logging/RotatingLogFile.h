@@ -18,7 +18,8 @@ namespace Support
     /// are moved, so the cost does not grow with the count. With a count of 1 the
     /// file is emptied instead. The file is opened on the first line, so nothing is created
     /// until something is written; files are created readable and writable by their owner only.
-    /// A line that cannot be written goes to the standard error stream. Safe for several
+    /// A symbolic link, or a file that another user owns or that others may read or write, is
+    /// refused. A line that cannot be written goes to the standard error stream. Safe for several
     /// threads.
     class RotatingLogFile
     {

@@ -162,7 +162,7 @@ namespace
                 << "/Support/Messages/xml\nDriverManagerEncoding=UTF-16\n";
             ::setenv("ODBCSYSINI", path.c_str(), 1);
             ::setenv("ODBCINI", (path + "/odbc.ini").c_str(), 1);
-            ::setenv("GRAVLININI", (path + "/talvo.gravlin.ini").c_str(), 1);
+            ::setenv("TALVOGRAVLININI", (path + "/talvo.gravlin.ini").c_str(), 1);
             return path;
         }();
         return folder;

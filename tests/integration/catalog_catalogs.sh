@@ -65,4 +65,6 @@ check_iodbc "@SQLPrimaryKeys other_cat|default|items" 1-5 "other_cat|default|ite
 check_iodbc "@SQLForeignKeys spark_catalog|default|cat_orders|spark_catalog|default|cat_lines" 1-9 \
   "spark_catalog|default|cat_orders|id|spark_catalog|default|cat_lines|order_id|1"
 
+expect_settings_read "$work/driver-logs"
+expect_settings_read "$work/iodbc/driver-logs"
 echo "catalog functions across catalogs: ok"

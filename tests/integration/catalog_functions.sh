@@ -42,4 +42,5 @@ for catalogs in 0 1; do
   run_client /usr/bin/python3 "$here/catalog_functions.py" || fail "pyodbc, EnableMultipleCatalogsSupport=$catalogs"
 done
 
+expect_settings_read "$work/driver-logs"
 echo "catalog functions: ok"

@@ -41,6 +41,8 @@ stack() {
     fail "$name: iODBC: $out"
   [ "$out" = "Spark SQL|spark_catalog|other_cat|spark_catalog" ] || fail "$name: iODBC saw $out"
 
+  expect_settings_read "$folder/driver-logs"
+  expect_settings_read "$folder/iodbc/driver-logs"
   run_client /usr/bin/python3 "$here/connect_facts.py" "$version" "$hive" "$unicode" "$set_followed" "$login" || fail "$name: connect facts"
   stop_test_server
   echo "$name: ok"

@@ -2,7 +2,8 @@
 """pyodbc through unixODBC and the real driver against the test server (see end_to_end.sh).
 Usage: end_to_end.py rows|statements|cancel <connection string>
   rows:       prints the rows of generate_rows(12) and checks one row's typed values;
-  statements: native parameters (binary values included), USE and a server error;
+  statements: native parameters (binary values included), every type read back as written through
+              literals and parameters, USE and a server error;
   cancel:     SQLCancel from another thread while the server runs a statement and while rows are
               fetched (the server delays its replies)."""
 import datetime
@@ -54,6 +55,24 @@ def statements(connection_string):
                           1).fetchall()]
     check(got == [(1, "it's '?' élan", every_byte), (2, None, None),
                   (3, "'; DROP TABLE e2e_parameters; --", b"\xff\xfe")], "the rows read back: %r" % (got,))
+
+    # Each type reads back as written, and a value stored from a literal and from a parameter is
+    # one value.
+    cursor.execute("CREATE TABLE sales.e2e_types (id INT, s STRING, e STRING, d DECIMAL(38,10), d2 DECIMAL(10,2), "
+                   "ts TIMESTAMP, dt DATE, b BINARY)")
+    cursor.execute("INSERT INTO sales.e2e_types VALUES (1, '007', '1e3', 1234567890123456789012345678.1234567891, 1.5, "
+                   "'2024-02-29 23:59:59.123', '2024-02-29', X'00FF41')")
+    written = ("007", "1e3", decimal.Decimal("1234567890123456789012345678.1234567891"), decimal.Decimal("1.50"),
+               datetime.datetime(2024, 2, 29, 23, 59, 59, 123000), datetime.date(2024, 2, 29), b"\x00\xffA")
+    cursor.execute("INSERT INTO sales.e2e_types VALUES (2, ?, ?, ?, ?, ?, ?, ?)", *written)
+    got = [tuple(row) for row in cursor.execute("SELECT s, e, d, d2, ts, dt, b FROM sales.e2e_types ORDER BY id")]
+    check(got == [written, written], "the typed values read back: %r" % (got,))
+    distinct = tuple(cursor.execute("SELECT COUNT(DISTINCT s), COUNT(DISTINCT d), COUNT(DISTINCT d2), "
+                                    "COUNT(DISTINCT ts), COUNT(DISTINCT b) FROM sales.e2e_types").fetchone())
+    check(distinct == (1, 1, 1, 1, 1), "one value each, however written: %r" % (distinct,))
+    found = cursor.execute("SELECT COUNT(*) FROM sales.e2e_types WHERE ts = ? AND b = ? AND d = ?",
+                           written[4], written[6], written[2]).fetchone()[0]
+    check(found == 2, "parameters find both rows: %r" % (found,))
 
     # Back in default the table is not listed.
     cursor.execute("USE default")

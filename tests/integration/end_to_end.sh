@@ -78,7 +78,7 @@ for settings in "${form_settings[@]}"; do
 done
 
 # iODBC: SQLWCHAR is 4 bytes; the driver is told so by its settings file.
-sed 's/^DriverManagerEncoding=.*/DriverManagerEncoding=UTF-32/' "$work/gravlin.ini" > "$work/gravlin-iodbc.ini"
+write_iodbc_files "$work"
 cat > "$work/iodbcinst.ini" <<INI
 [ODBC Drivers]
 Gravlin=Installed
@@ -101,12 +101,12 @@ UseNativeQuery=1
 INI
 for settings in "${form_settings[@]}"; do
   for mode in getdata bound; do
-    GRAVLININI="$work/gravlin-iodbc.ini" ODBCINI="$work/iodbc.ini" ODBCINSTINI="$work/iodbcinst.ini" \
+    TALVOGRAVLININI="$work/iodbc/talvo.gravlin.ini" ODBCINI="$work/iodbc.ini" ODBCINSTINI="$work/iodbcinst.ini" \
       run_client "$client" "$iodbc" 4 "DSN=GravlinDSN;$credentials;$settings" "$mode" "$query" > "$work/out" ||
       fail "iODBC $settings $mode: $(cat "$work/out")"
     same "iODBC, $settings, $mode" "$expected" "$work/out"
   done
-  GRAVLININI="$work/gravlin-iodbc.ini" ODBCINI="$work/iodbc.ini" ODBCINSTINI="$work/iodbcinst.ini" \
+  TALVOGRAVLININI="$work/iodbc/talvo.gravlin.ini" ODBCINI="$work/iodbc.ini" ODBCINSTINI="$work/iodbcinst.ini" \
     run_client "$client" "$iodbc" 4 "DSN=GravlinDSN;$credentials;$settings" getdata "SELECT '$text' AS t" > "$work/out" ||
     fail "$(cat "$work/out")"
   [ "$(cat "$work/out")" = "$text" ] || fail "wide text under iODBC ($settings): $(cat "$work/out")"
@@ -157,4 +157,6 @@ start_test_server "$work" "$server" --running-polls 30 --delay GetOperationStatu
   --max-rows-per-fetch 50
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=1 RowsFetchedPerBlock=50
 run_client /usr/bin/python3 "$here/end_to_end.py" cancel "DSN=GravlinDSN;$credentials" || fail "pyodbc cancel"
+expect_settings_read "$work/driver-logs"
+expect_settings_read "$work/iodbc/driver-logs"
 echo "end to end: ok"

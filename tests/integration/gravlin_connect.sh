@@ -26,7 +26,7 @@ backend="The connection failed"
 
 # write_ini <driver-manager encoding> [extra lines]: the driver-wide settings, in the file the
 # driver looks for (the vendor's name and ".gravlin.ini") in the folder of the file that the
-# vendor's "GRAVLININI" variable names.
+# variable TALVOGRAVLININI (the vendor's name before "GRAVLININI") names.
 write_ini() {
   printf '[Driver]\nLogLevel=2\nLogPath=%s\nErrorMessagesPath=%s\nDriverManagerEncoding=%s\n%s' \
     "$work" "${TALVO_TEST_SOURCE_DIR}/Support/Messages/xml" "$1" "${2:-}" > "$work/talvo.gravlin.ini"

@@ -35,4 +35,5 @@ executed=$(awk -F'\t' '$1 == "ExecuteStatement"' "$log" | wc -l)
 failed=$(awk -F'\t' '$1 == "ExecuteStatement" && $2 == 3' "$log" | wc -l)
 [ "$executed" -eq 18 ] || fail "expected 18 statements, the server saw $executed: $(cat "$log")"
 [ "$failed" -eq 2 ] || fail "expected 2 failed statements, the server saw $failed: $(cat "$log")"
+expect_settings_read "$work/driver-logs"
 echo "native query: ok"

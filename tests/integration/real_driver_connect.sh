@@ -27,4 +27,5 @@ closed=$(awk -F'\t' '$1 == "CloseSession" && $2 == 0' "$work/requests.log" | wc 
 [ "$opened" -eq 1 ] || fail "expected one OpenSession, the server saw $opened: $(cat "$work/requests.log")"
 [ "$closed" -eq 1 ] || fail "expected one CloseSession, the server saw $closed: $(cat "$work/requests.log")"
 cat "$work/requests.log"
+expect_settings_read "$work/driver-logs"
 echo "real driver connect: ok"

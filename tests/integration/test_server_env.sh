@@ -57,18 +57,21 @@ start_test_server() {
 # write_gravlin_dsn <folder> <driver library> <DSN lines...>: the driver-wide settings file, and
 # odbcinst.ini and odbc.ini in <folder> with driver Gravlin and DSN GravlinDSN on the server's
 # port (SASL PLAIN without TLS, or the DSN_STACK lines given instead) plus the given lines;
-# exports what the driver manager reads.
+# exports what the driver manager and the driver read. The driver finds its settings through
+# TALVOGRAVLININI (the vendor's name before "GRAVLININI"); they log at INFO into
+# <folder>/driver-logs, so expect_settings_read can tell that the file was read.
 write_gravlin_dsn() {
   local folder="$1" driver="$2"
   shift 2
-  cat > "$folder/gravlin.ini" <<INI
+  mkdir -p "$folder/driver-logs"
+  cat > "$folder/talvo.gravlin.ini" <<INI
 [Driver]
-LogLevel=0
-LogPath=$folder
+LogLevel=4
+LogPath=$folder/driver-logs
 ErrorMessagesPath=${TALVO_TEST_SOURCE_DIR}/Support/Messages/xml
 DriverManagerEncoding=UTF-16
 INI
-  export GRAVLININI="$folder/gravlin.ini"
+  export TALVOGRAVLININI="$folder/talvo.gravlin.ini"
   cat > "$folder/odbcinst.ini" <<INI
 [Gravlin]
 Description=Gravlin ODBC driver
@@ -82,13 +85,22 @@ INI
   export ODBCSYSINI="$folder" ODBCINI="$folder/odbc.ini"
 }
 
-# write_iodbc_files <folder>: iODBC's own ini files, and a driver settings file that tells the
-# driver the manager's 4-byte SQLWCHAR, made from what write_gravlin_dsn wrote in <folder>.
+# write_iodbc_files <folder>: iODBC's own ini files, and in <folder>/iodbc a driver settings file
+# that tells the driver the manager's 4-byte SQLWCHAR (UTF-32) and logs into
+# <folder>/iodbc/driver-logs, made from what write_gravlin_dsn wrote in <folder>.
 write_iodbc_files() {
   local folder="$1"
-  sed 's/^DriverManagerEncoding=.*/DriverManagerEncoding=UTF-32/' "$folder/gravlin.ini" > "$folder/gravlin-iodbc.ini"
+  mkdir -p "$folder/iodbc/driver-logs"
+  sed -e 's/^DriverManagerEncoding=.*/DriverManagerEncoding=UTF-32/' \
+    -e "s|^LogPath=.*|LogPath=$folder/iodbc/driver-logs|" "$folder/talvo.gravlin.ini" > "$folder/iodbc/talvo.gravlin.ini"
   printf '[ODBC Drivers]\nGravlin=Installed\n\n' | cat - "$folder/odbcinst.ini" > "$folder/iodbcinst.ini"
   printf '[ODBC Data Sources]\nGravlinDSN=Gravlin\n\n' | cat - "$folder/odbc.ini" > "$folder/iodbc.ini"
+}
+
+# expect_settings_read <log folder>: fails unless the driver logged there, that is unless it read
+# the settings file that names that folder (a file it cannot find is ignored without a word).
+expect_settings_read() {
+  compgen -G "$1/*.log" > /dev/null || fail "the driver did not read its settings file: no log in $1"
 }
 
 # run_iodbc_client <folder> <program> <arguments...>: run_client with the files write_iodbc_files
@@ -96,5 +108,6 @@ write_iodbc_files() {
 run_iodbc_client() {
   local folder="$1"
   shift
-  GRAVLININI="$folder/gravlin-iodbc.ini" ODBCINI="$folder/iodbc.ini" ODBCINSTINI="$folder/iodbcinst.ini" run_client "$@"
+  TALVOGRAVLININI="$folder/iodbc/talvo.gravlin.ini" ODBCINI="$folder/iodbc.ini" ODBCINSTINI="$folder/iodbcinst.ini" \
+    run_client "$@"
 }

@@ -15,3 +15,4 @@ write_gravlin_dsn "$work" "$driver" UseNativeQuery=1
 run_client /usr/bin/python3 "$here/type_metadata.py" native || fail "type metadata, native-query mode"
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=0
 run_client /usr/bin/python3 "$here/type_metadata.py" || fail "type metadata"
+expect_settings_read "$work/driver-logs"

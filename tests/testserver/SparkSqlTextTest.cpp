@@ -32,6 +32,11 @@ TEST(SparkSqlTextTest, Rewrites)
         { "SELECT /* it's */ 'v'", "SELECT /* it's */ 'v'" },
         { "SELECT 'open", "SELECT 'open'" },
         { "SELECT '\\u00e9'", "SELECT '\xc3\xa9'" },
+        // Exact numbers a double would cut stay text; others, names and floating literals stay.
+        { "VALUES (12345678901234567890.12, -1234567890123456.5, 1.25, t1.c2)",
+          "VALUES ('12345678901234567890.12', '-1234567890123456.5', 1.25, t1.c2)" },
+        { "SELECT a - 1234567890123456.5, 99999999999999999999, 9223372036854775807, 1e300",
+          "SELECT a - '1234567890123456.5', '99999999999999999999', 9223372036854775807, 1e300" },
     };
     for (const Case& c : cases)
     {

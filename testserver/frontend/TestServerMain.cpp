@@ -4,6 +4,7 @@
 #include "testserver/TestServer.h"
 
 #include <csignal>
+#include <pthread.h>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -13,13 +14,6 @@
 
 namespace
 {
-    volatile std::sig_atomic_t g_stop = 0;
-
-    void OnSignal(int)
-    {
-        g_stop = 1;
-    }
-
     void Usage()
     {
         std::cerr << "usage: gravlin-testserver [--port N] [--user U] [--password P] [--nosasl]\n"
@@ -280,8 +274,14 @@ int main(int argc, char** argv)
         }
     }
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    // The stop signals are blocked before any thread starts, so every thread inherits the mask and
+    // only sigwait below takes them: a handler could run on a worker thread and leave this one
+    // waiting for ever.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     TestServer server(config);
     try
     {
@@ -293,9 +293,9 @@ int main(int argc, char** argv)
         return 1;
     }
     std::cout << "listening on " << config.m_host << ":" << server.GetPort() << std::endl;
-    while (!g_stop)
+    int signal = 0;
+    while (0 != sigwait(&stopSignals, &signal))
     {
-        ::pause();
     }
     server.Stop();
     if (!requestLogFile.empty())

@@ -13,6 +13,7 @@
 #include <string>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -195,6 +196,7 @@ TEST_F(DSIFileLoggerTest, RotationKeepsOlderFilesAcrossAMissingNumber)
     write(m_path, std::string(290, 'a'));
     write(m_path + ".1", "older");
     write(m_path + ".3", "oldest");  // ".2" is missing
+    ::chmod(m_path.c_str(), 0600);    // a log others may read is not reused
     {
         DSIFileLogger logger(W(m_path), LOG_INFO, "", 300, 5);
         LogNumbered(logger, 0, 1);
@@ -231,6 +233,7 @@ TEST_F(DSIFileLoggerTest, ExistingFileNearTheLimitIsRotatedFirst)
         std::ofstream existing(m_path);
         existing << std::string(290, 'x') << "\n";
     }
+    ::chmod(m_path.c_str(), 0600); // a log others may read is not reused
     {
         DSIFileLogger logger(W(m_path), LOG_INFO, "", 300, 5);
         LogNumbered(logger, 0, 1);
@@ -250,6 +253,77 @@ TEST_F(DSIFileLoggerTest, UnwritableFileSendsRecordsToStdErr)
     const std::string captured = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(std::string::npos, captured.find(" WARN  ")) << captured;
     EXPECT_NE(std::string::npos, captured.find("Ns::Cls::Fn: kept on stderr\n")) << captured;
+}
+
+// The log folder may be shared: what another user planted at the log's path is never written
+// through or reused; the records go to stderr and the planted target stays as it was.
+TEST_F(DSIFileLoggerTest, PlantedLinksAndForeignFilesAreRefused)
+{
+    struct Case
+    {
+        const char* m_name;
+        bool m_isLink;         // the log path is a symbolic link to the target
+        bool m_targetExists;   // a dangling link when false
+        mode_t m_mode;         // of the target (or of the file at the log path)
+        bool m_isOtherUser;    // the target belongs to another user (needs root to set up)
+        bool m_isRotation;     // planted before a one-file rotation empties the log
+    };
+    const Case cases[] = {
+        { "link to an own private file", true, true, 0600, false, false },
+        { "dangling link", true, false, 0600, false, false },
+        { "world-readable own file", false, true, 0644, false, false },
+        { "group-writable own file", false, true, 0620, false, false },
+        { "private file of another user", false, true, 0600, true, false },
+        { "link planted before the log is emptied", true, true, 0600, false, true },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        if (c.m_isOtherUser && (0 != ::geteuid()))
+        {
+            continue;
+        }
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directory(m_dir);
+        const std::string target = m_dir + "/target";
+        const std::string planted = c.m_isLink ? target : m_path;
+        DSIFileLogger logger(W(m_path), LOG_INFO, "", 300, c.m_isRotation ? 1 : 3);
+        if (c.m_isRotation)
+        {
+            // The open file is nearly full, so the next record empties the file at the path.
+            logger.LogInfo("Ns", "Cls", "Fn", "%s", std::string(200, 'x').c_str());
+            std::filesystem::rename(m_path, m_dir + "/moved");
+        }
+        if (c.m_targetExists)
+        {
+            {
+                std::ofstream file(planted);
+                file << "planted\n";
+            }
+            ASSERT_EQ(0, ::chmod(planted.c_str(), c.m_mode));
+            if (c.m_isOtherUser)
+            {
+                ASSERT_EQ(0, ::chown(planted.c_str(), 65534, 65534));
+            }
+        }
+        if (c.m_isLink)
+        {
+            ASSERT_EQ(0, ::symlink(target.c_str(), m_path.c_str()));
+        }
+        ::testing::internal::CaptureStderr();
+        logger.LogInfo("Ns", "Cls", "Fn", "%s", std::string(200, 'y').c_str());
+        logger.LogWarning("Ns", "Cls", "Fn", "not for the planted file");
+        const std::string captured = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, captured.find("Ns::Cls::Fn: not for the planted file\n")) << captured;
+        if (c.m_targetExists)
+        {
+            EXPECT_EQ(std::vector<std::string>{ "planted" }, ReadLines(planted));
+        }
+        else
+        {
+            EXPECT_FALSE(Exists(target));
+        }
+    }
 }
 
 TEST_F(DSIFileLoggerTest, FileNameFormTakesFolderLimitsAndLevelFromSettings)
