@@ -4,55 +4,17 @@
 // in. Every refusal must be a Thrift transport exception or one of the driver's errors; nothing
 // may read or allocate beyond the bounds.
 
+#include "fuzz/FuzzInputPeer.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "ThriftExtension/thrift/TESettings.h"
 #include "ThriftExtension/thrift/transport/TETHttpClient.h"
 
-#include <thrift/transport/TVirtualTransport.h>
-
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 using apache::thrift::TException;
-
-namespace
-{
-    /// Reads the fuzz input in small pieces; writes go nowhere.
-    class FuzzPeer : public apache::thrift::transport::TVirtualTransport<FuzzPeer>
-    {
-    public:
-        // A largest message of 1 MiB keeps a claimed body small.
-        FuzzPeer(const std::uint8_t* in_data, std::size_t in_size, std::uint32_t in_piece) :
-            TVirtualTransport(std::make_shared<apache::thrift::TConfiguration>(1024 * 1024)),
-            m_data(in_data),
-            m_size(in_size),
-            m_piece(in_piece)
-        {
-        }
-
-        bool isOpen() const override { return true; }
-
-        std::uint32_t read(std::uint8_t* out_buffer, std::uint32_t in_length)
-        {
-            const std::size_t count = std::min<std::size_t>({ in_length, m_piece, m_size - m_position });
-            std::memcpy(out_buffer, m_data + m_position, count);
-            m_position += count;
-            return static_cast<std::uint32_t>(count);
-        }
-
-        void write(const std::uint8_t*, std::uint32_t) {}
-
-    private:
-        const std::uint8_t* m_data;
-        std::size_t m_size;
-        std::size_t m_position = 0;
-        std::uint32_t m_piece;
-    };
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* in_data, std::size_t in_size)
 {
@@ -68,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* in_data, std::size_t i
     settings.m_tokenAuthType = static_cast<Talvo::ThriftExtension::TETokenAuthType>((choice >> 2) % 2);
     settings.m_isCheckHttpConnectionHeader = 0 != (choice & 8);
     settings.m_httpSettings.m_isAllowDefaultRetryAfterForCall = 0 != (choice & 16);
-    auto peer = std::make_shared<FuzzPeer>(in_data + 1, in_size - 1, (choice & 32) ? 1 : 4096);
+    // A largest message of 1 MiB keeps a claimed body small.
+    auto peer = std::make_shared<FuzzInput::Peer>(in_data + 1, in_size - 1, (choice & 32) ? 1 : 4096,
+                                                  std::make_shared<apache::thrift::TConfiguration>(1024 * 1024));
     apache::thrift::transport::TETHttpClient client(peer, "localhost", "10001", settings, nullptr, nullptr, nullptr);
     std::vector<std::uint8_t> buffer(5000);
     const std::uint32_t pieces[] = { 1, 7, 1000, 5000 };

@@ -30,3 +30,12 @@ for target in "${targets[@]}"; do
   fi
   (cd build/tsan/tests && "./$target" "$@")
 done
+
+# End to end: the driver library built here, loaded through unixODBC by a client that connects and
+# disconnects on 8 threads at once (data sources read through the installer library, connections
+# freed with fetch heartbeats registered) and races SQLCancel against execution and delayed
+# fetches. Runs after the unit tests, whatever arguments they were given.
+cmake --build build/tsan --target gravlinodbc gravlin-testserver ThreadChurnClient
+bash tests/integration/thread_churn.sh "$PWD/build/tsan/Driver/libgravlinodbc.so" \
+     "$PWD/build/tsan/testserver/gravlin-testserver" "$PWD/build/tsan/tests/integration/ThreadChurnClient" \
+     "$PWD/tests/integration"

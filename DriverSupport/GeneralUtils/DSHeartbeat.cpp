@@ -162,7 +162,21 @@ void DSHeartbeatHandler::SwitchToHeartBeatManagerLoggerAndStop()
                     "Signaled the heartbeat handler to stop.");
 }
 
+void DSHeartbeatHandler::Unregister()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_logger, DS_LOG_NAMESPACE, HANDLER_CLASS, "Unregister");
+    DSHeartbeatManager* manager = m_manager;
+    if (nullptr == manager)
+    {
+        delete this;
+        return;
+    }
+    manager->UnregisterHeartbeatHandler(this);
+}
+
 DSHeartbeatManager::DSHeartbeatManager(ILogger& in_logger) :
+    m_sendingHandler(nullptr),
+    m_isSendingHandlerUnregistered(false),
     m_logger(&in_logger),
     m_maxSleepInterval(DEFAULT_MAX_SLEEP_INTERVAL_MS),
     m_isStopRequested(false),
@@ -231,6 +245,37 @@ void DSHeartbeatManager::RegisterHeartbeatHandler(Support::AutoPtr<DSHeartbeatHa
     m_semaphore.Up();
 }
 
+void DSHeartbeatManager::UnregisterHeartbeatHandler(DSHeartbeatHandler* in_handler)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_logger, DS_LOG_NAMESPACE, MANAGER_CLASS, "UnregisterHeartbeatHandler");
+    {
+        CriticalSectionLock lock(m_handlersLock);
+        const auto found = std::find(m_heartbeatHandlers.begin(), m_heartbeatHandlers.end(), in_handler);
+        if (m_heartbeatHandlers.end() != found)
+        {
+            m_heartbeatHandlers.erase(found);
+        }
+        else if (m_sendingHandler == in_handler)
+        {
+            m_isSendingHandlerUnregistered = true;
+        }
+    }
+    // The run loop reads a listed handler only under m_handlersLock, and the one it sends until
+    // it clears m_sendingHandler.
+    for (;;)
+    {
+        {
+            CriticalSectionLock lock(m_handlersLock);
+            if (m_sendingHandler != in_handler)
+            {
+                break;
+            }
+        }
+        usleep(POLL_PAUSE_US);
+    }
+    delete in_handler;
+}
+
 void DSHeartbeatManager::SortHandlers()
 {
     std::sort(m_heartbeatHandlers.begin(), m_heartbeatHandlers.end(), DSHeartbeatSendTimeComparitor());
@@ -279,6 +324,7 @@ void DSHeartbeatManager::Run()
                     {
                         m_heartbeatHandlers.pop_back();
                         due = next;
+                        m_sendingHandler = due;
                     }
                     else if (dueTime - now < wait)
                     {
@@ -298,19 +344,28 @@ void DSHeartbeatManager::Run()
             if (nullptr != due)
             {
                 const bool isAlive = due->SendHeartbeat();
-                if (!isAlive)
+                DSHeartbeatHandler* sent = due;
                 {
-                    delete due;
+                    CriticalSectionLock lock(m_handlersLock);
+                    m_sendingHandler = nullptr;
                     due = nullptr;
-                    continue;
+                    if (m_isSendingHandlerUnregistered)
+                    {
+                        // Its unregistering thread destroys it.
+                        m_isSendingHandlerUnregistered = false;
+                        continue;
+                    }
+                    if (isAlive)
+                    {
+                        m_heartbeatHandlers.push_back(sent);
+                        if (m_heartbeatHandlers.size() >= 2)
+                        {
+                            SortHandlers();
+                        }
+                        continue;
+                    }
                 }
-                CriticalSectionLock lock(m_handlersLock);
-                m_heartbeatHandlers.push_back(due);
-                due = nullptr;
-                if (m_heartbeatHandlers.size() >= 2)
-                {
-                    SortHandlers();
-                }
+                delete sent;
                 continue;
             }
         }
@@ -323,7 +378,15 @@ void DSHeartbeatManager::Run()
             CriticalSectionLock lock(m_handlersLock);
             if (nullptr != due)
             {
-                m_heartbeatHandlers.push_back(due);
+                if (m_isSendingHandlerUnregistered)
+                {
+                    m_isSendingHandlerUnregistered = false;
+                }
+                else
+                {
+                    m_heartbeatHandlers.push_back(due);
+                }
+                m_sendingHandler = nullptr;
             }
             for (DSHeartbeatHandler* handler : stopped)
             {

@@ -62,6 +62,12 @@ namespace DriverSupport
         /// Stops without the owner's records.
         void SwitchToHeartBeatManagerLoggerAndStop();
 
+        /// Called by an owner whose logger is about to go: takes the handler off its manager's
+        /// list, waits for a heartbeat of it in progress, and destroys it. Once it returns, no
+        /// thread uses the handler or the owner's logger any more (a stopped handler could
+        /// still be read by the manager's thread, through the logger it held).
+        void Unregister();
+
         bool IsStopped() const { return m_isStopped; }
 
     protected:
@@ -95,6 +101,10 @@ namespace DriverSupport
         /// Takes ownership and wakes the run loop.
         void RegisterHeartbeatHandler(Support::AutoPtr<DSHeartbeatHandler> in_handler);
 
+        /// Takes in_handler off the list, waits while the run loop sends its heartbeat, and
+        /// destroys it.
+        void UnregisterHeartbeatHandler(DSHeartbeatHandler* in_handler);
+
         void Run() override;
 
         /// Returns once the run loop has ended.
@@ -116,6 +126,11 @@ namespace DriverSupport
         void TakeStoppedHandlers(std::vector<DSHeartbeatHandler*>& out_stopped);
 
         std::vector<DSHeartbeatHandler*> m_heartbeatHandlers;
+        /// The handler the run loop has taken off the list to send, and whether it was
+        /// unregistered meanwhile (its unregistering thread then destroys it); under
+        /// m_handlersLock.
+        DSHeartbeatHandler* m_sendingHandler;
+        bool m_isSendingHandlerUnregistered;
         Support::CriticalSection m_handlersLock;
         Support::CriticalSection m_stopLock;
         Support::Semaphore m_semaphore;

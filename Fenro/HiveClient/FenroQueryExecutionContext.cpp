@@ -256,7 +256,8 @@ FenroHS2AutoQueryExecutionContext::~FenroHS2AutoQueryExecutionContext()
 {
     if (nullptr != m_heartbeatHandler)
     {
-        m_heartbeatHandler->SwitchToHeartBeatManagerLoggerAndStop();
+        // Gone before the connection's log, which the handler writes to.
+        m_heartbeatHandler->Unregister();
         m_heartbeatHandler = nullptr;
     }
     if (!m_hasDirectCloseOperation)

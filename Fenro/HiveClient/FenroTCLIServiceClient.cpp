@@ -814,7 +814,7 @@ void FenroTCLIServiceClient::StopHeartbeat(DriverSupport::DSHeartbeatHandler* in
 {
     if (nullptr != in_handler)
     {
-        in_handler->SwitchToHeartBeatManagerLoggerAndStop();
+        in_handler->Unregister();
     }
     if (m_settings->m_enableTestStopHeartbeat)
     {
@@ -837,7 +837,7 @@ void FenroTCLIServiceClient::RegisterFetchHeartbeat(FenroHS2AutoQueryExecutionCo
     // At most one handler per context sends: the one of an earlier execution stops first.
     if (nullptr != io_context.m_heartbeatHandler)
     {
-        io_context.m_heartbeatHandler->SwitchToHeartBeatManagerLoggerAndStop();
+        io_context.m_heartbeatHandler->Unregister();
     }
     io_context.m_heartbeatHandler = handler.Get();
     manager->RegisterHeartbeatHandler(std::move(handler));

@@ -150,8 +150,8 @@ namespace Fenro
         /// Called by the fetch heartbeat at each interval; false ends the heartbeats.
         bool SendFetchHeartbeat(hs2::TOperationHandle& in_handle);
 
-        /// Stops a fetch heartbeat (may be null); with EnableTestStopHeartbeat it then throws
-        /// "FenroHeartbeatSuccessfullyStopped".
+        /// Stops and destroys a fetch heartbeat (may be null); with EnableTestStopHeartbeat it
+        /// then throws "FenroHeartbeatSuccessfullyStopped".
         void StopHeartbeat(DriverSupport::DSHeartbeatHandler* in_handler);
 
         /// Closes an operation; failures are only logged.

@@ -794,7 +794,10 @@ void FenroTCLIServiceClient::ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, F
         FenroHS2AutoQueryExecutionContext* context = AsHS2OrNull(io_context);
         if (nullptr != context)
         {
-            StopHeartbeat(context->m_heartbeatHandler);
+            // Destroyed by the stop: the context must not reach it again.
+            DriverSupport::DSHeartbeatHandler* handler = context->m_heartbeatHandler;
+            context->m_heartbeatHandler = nullptr;
+            StopHeartbeat(handler);
         }
         throw;
     }

@@ -6,6 +6,7 @@
 #include "Support/Exceptions/LocalizableString.h"
 #include "Support/Exceptions/ODBCInternalException.h"
 #include "Support/Logging/LogHelpers.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/SharedLibrary.h"
 #include "Support/PlatformAbstraction/TalvoSettingReader.h"
 #include "Support/PlatformAbstraction/ThreadSafeLazy.h"
@@ -66,7 +67,10 @@ namespace
             TALVO_ASSERT_MSG(nullptr != m_getPrivateProfileString, "GetPrivateProfileStringFn");
         }
 
-        ~ODBCInstLib()
+        ~ODBCInstLib() { ClearIniCache(); }
+
+        /// Where the library lets it (unixODBC builds that export it; iODBC keeps no cache).
+        void ClearIniCache()
         {
             if (nullptr != m_clearIniCache)
             {
@@ -100,6 +104,27 @@ namespace
     };
 
     ODBCInstLibSingleton s_odbcInstLib;
+
+    /// The installer library writes statics of its own while it reads (unixODBC's profile reader
+    /// does, unguarded), so connects on several threads could read each other's values: every
+    /// call the driver makes into it, and its loading and unloading, go through this one lock.
+    CriticalSection& InstallerLock()
+    {
+        static CriticalSection s_lock;
+        return s_lock;
+    }
+
+    /// unixODBC keeps a cache entry for every key list it is asked for and never serves it again;
+    /// cleared after each section read, those entries cannot pile up with the connects.
+    class ClearIniCacheOnExit
+    {
+    public:
+        explicit ClearIniCacheOnExit(ODBCInstLib& in_lib) : m_lib(in_lib) {}
+        ~ClearIniCacheOnExit() { m_lib.ClearIniCache(); }
+
+    private:
+        ODBCInstLib& m_lib;
+    };
 
     const char* FileName(ODBCIniReader::Source in_source)
     {
@@ -153,7 +178,9 @@ void ODBCIniReader::GetKeyValuePairs(Source in_source, const talvo_wstring& in_s
                                      ILogger* in_log)
 {
     const char* fileName = FileName(in_source);
+    CriticalSectionLock lock(InstallerLock());
     ODBCInstLib& lib = *s_odbcInstLib.GetInstance();
+    ClearIniCacheOnExit clearCache(lib);
     const std::string section = in_section.GetAsAnsiString(talvo_wstring::s_appCharEncoding);
 
     std::vector<char> keys(4096);
@@ -180,6 +207,7 @@ void ODBCIniReader::GetKeyValuePairs(Source in_source, const talvo_wstring& in_s
 
 void ODBCIniReader::UnloadODBCInstLib()
 {
+    CriticalSectionLock lock(InstallerLock());
     if (s_odbcInstLib.HasInstance())
     {
         // Destroying the instance clears the installer's cache and closes the library.

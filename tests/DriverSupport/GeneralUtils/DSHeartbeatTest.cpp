@@ -198,6 +198,55 @@ TEST_F(DSHeartbeatTest, StopWaitsForASendInProgressAndNoSendFollows)
     EXPECT_EQ(sendsAtStop, probe.m_sends);
 }
 
+// An owner's log that notes each use, and takes its time over each, so that a use from the
+// manager's thread is likely to be under way when the owner lets the handler go.
+class WatchedLogger : public QuietLogger
+{
+public:
+    Talvo::Support::LogLevel GetLogLevel() const override
+    {
+        NoteUse();
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        NoteUse();
+        return QuietLogger::GetLogLevel();
+    }
+
+    void Close() { m_isClosed = true; }
+    int LateUses() const { return m_lateUses; }
+
+private:
+    void NoteUse() const
+    {
+        if (m_isClosed)
+        {
+            ++m_lateUses;
+        }
+    }
+
+    std::atomic<bool> m_isClosed{false};
+    mutable std::atomic<int> m_lateUses{0};
+};
+
+TEST_F(DSHeartbeatTest, UnregisteredHandlersNeverReachTheOwnersLogAgain)
+{
+    // A connection's log goes right after its handlers are unregistered: the manager's thread,
+    // sending back to back, must be done with that log by then.
+    for (int round = 0; round < 200; ++round)
+    {
+        SCOPED_TRACE(round);
+        std::unique_ptr<WatchedLogger> ownerLog(new WatchedLogger);
+        Probe probe;
+        TestHandler* handler = new TestHandler(*ownerLog, probe, 0);
+        m_manager->RegisterHeartbeatHandler(Talvo::Support::AutoPtr<DSHeartbeatHandler>(handler));
+        std::this_thread::sleep_for(std::chrono::microseconds(100 * (round % 20)));
+        handler->Unregister();
+        EXPECT_TRUE(probe.m_destroyed);
+        ownerLog->Close();
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        ASSERT_EQ(0, ownerLog->LateUses());
+    }
+}
+
 TEST_F(DSHeartbeatTest, ManagerStopStopsTheRemainingHandlers)
 {
     Probe& probe = m_probe;

@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 // The file's own names, apart from the other test files of its unity batch.
 namespace ODBCIniReaderTestScope
@@ -118,5 +120,56 @@ TEST_F(ODBCIniReaderTest, NoInstallerLibraryIsAnError)
         EXPECT_EQ("NoSQLGetPrivateProfileString", Utf8(e.GetMessageKeyOrText()));
     }
     ::unsetenv("ODBCInstLib");
+}
+
+// The installer library writes statics of its own while it reads, and keeps a cache entry for
+// every key list it is asked for (never served again): connects on many threads must reach it
+// one at a time, and the driver clears that cache after each read where the library lets it.
+TEST_F(ODBCIniReaderTest, ReadsReachTheInstallerOneAtATimeAndClearItsCache)
+{
+    ::setenv("ODBCInstLib", TALVO_INSTALLER_STUB, 1);
+    void* const stub = ::dlopen(TALVO_INSTALLER_STUB, RTLD_NOW);
+    ASSERT_NE(nullptr, stub);
+    auto overlaps = reinterpret_cast<int (*)()>(::dlsym(stub, "InstallerStubOverlaps"));
+    auto clears = reinterpret_cast<int (*)()>(::dlsym(stub, "InstallerStubClears"));
+    ASSERT_TRUE((nullptr != overlaps) && (nullptr != clears));
+    const int clearsBefore = clears();
+
+    ODBCIniReader::SettingsMap first;
+    ODBCIniReader::GetKeyValuePairs(ODBCIniReader::ODBC_INI, "A", first, nullptr);
+    EXPECT_EQ("stub.example", Value(first, "Host"));
+    EXPECT_EQ(clearsBefore + 1, clears());
+
+    constexpr int THREADS = 8;
+    constexpr int READS = 10;
+    std::vector<std::string> wrong(THREADS);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t)
+    {
+        threads.emplace_back([&wrong, t] {
+            for (int i = 0; i < READS; ++i)
+            {
+                ODBCIniReader::SettingsMap settings;
+                ODBCIniReader::GetKeyValuePairs(ODBCIniReader::ODBC_INI, "A", settings, nullptr);
+                if ((Value(settings, "Host") != "stub.example") || (Value(settings, "Port") != "10001"))
+                {
+                    wrong[t] = Value(settings, "Host") + "/" + Value(settings, "Port");
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    for (const std::string& text : wrong)
+    {
+        EXPECT_EQ("", text);
+    }
+    EXPECT_EQ(0, overlaps());
+    EXPECT_EQ(clearsBefore + 1 + THREADS * READS, clears());
+    ODBCIniReader::UnloadODBCInstLib();
+    ::unsetenv("ODBCInstLib");
+    ::dlclose(stub);
 }
 }  // namespace ODBCIniReaderTestScope
