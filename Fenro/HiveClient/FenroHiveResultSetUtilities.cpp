@@ -12,7 +12,6 @@
 
 #include <sqlext.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -294,97 +293,6 @@ namespace
 bool FenroHiveResultSetUtilities::BeginsWithKeyword(const std::string& in_text, const char* in_upperKeyword)
 {
     return MatchesKeyword(in_text, SkipBlanks(in_text), in_upperKeyword);
-}
-
-namespace
-{
-    // The position after blanks and comments ("--" to the end of the line, "/* */") from
-    // in_from; the text's length when it ends inside one.
-    size_t SkipBlanksAndComments(const std::string& in_text, size_t in_from)
-    {
-        size_t at = in_from;
-        while (at < in_text.size())
-        {
-            if (IsBlank(in_text[at]))
-            {
-                ++at;
-            }
-            else if (0 == in_text.compare(at, 2, "--"))
-            {
-                const size_t end = in_text.find('\n', at);
-                at = (std::string::npos == end) ? in_text.size() : end + 1;
-            }
-            else if (0 == in_text.compare(at, 2, "/*"))
-            {
-                const size_t end = in_text.find("*/", at + 2);
-                at = (std::string::npos == end) ? in_text.size() : end + 2;
-            }
-            else
-            {
-                break;
-            }
-        }
-        return at;
-    }
-
-    bool IsWordChar(char in_c)
-    {
-        return std::isalnum(static_cast<unsigned char>(in_c)) || ('_' == in_c);
-    }
-
-    // Whether a ";" outside quotes and comments is followed by anything but blanks, comments and
-    // further ";".
-    bool HoldsSecondStatement(const std::string& in_text, size_t in_from)
-    {
-        size_t at = in_from;
-        while (at < in_text.size())
-        {
-            const char c = in_text[at];
-            if (('\'' == c) || ('"' == c) || ('`' == c))
-            {
-                // A quoted text ends at its next unescaped quote; doubled quotes read as two texts.
-                ++at;
-                while ((at < in_text.size()) && (in_text[at] != c))
-                {
-                    at += (('\\' == in_text[at]) && ('`' != c)) ? 2 : 1;
-                }
-                ++at;
-            }
-            else if ((0 == in_text.compare(at, 2, "--")) || (0 == in_text.compare(at, 2, "/*")))
-            {
-                at = SkipBlanksAndComments(in_text, at);
-            }
-            else if (';' == c)
-            {
-                at = SkipBlanksAndComments(in_text, at + 1);
-                if ((at < in_text.size()) && (';' != in_text[at]))
-                {
-                    return true;
-                }
-            }
-            else
-            {
-                ++at;
-            }
-        }
-        return false;
-    }
-}
-
-bool FenroHiveResultSetUtilities::IsReadOnlyStatement(const std::string& in_statement)
-{
-    const size_t start = SkipBlanksAndComments(in_statement, 0);
-    static const char* const READ_ONLY_KEYWORDS[] = {"SELECT", "SHOW", "DESCRIBE", "DESC", "EXPLAIN", "VALUES"};
-    for (const char* keyword : READ_ONLY_KEYWORDS)
-    {
-        const size_t end = start + std::strlen(keyword);
-        if (MatchesKeyword(in_statement, start, keyword) &&
-            ((end == in_statement.size()) || !IsWordChar(in_statement[end])))
-        {
-            return !HoldsSecondStatement(in_statement, end);
-        }
-    }
-    return false;
 }
 
 bool FenroHiveResultSetUtilities::HasRowCountResult(const std::string& in_statement, const FenroSettings& in_settings)

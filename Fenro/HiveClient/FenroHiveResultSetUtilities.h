@@ -47,10 +47,6 @@ namespace Fenro
         /// True when the statement yields no rows.
         static bool HasRowCountResult(const std::string& in_statement, const FenroSettings& in_settings);
 
-        /// True when running the text cannot change data: after blanks and comments it begins
-        /// with SELECT, SHOW, DESC, DESCRIBE, EXPLAIN or VALUES and holds no second statement.
-        static bool IsReadOnlyStatement(const std::string& in_statement);
-
         /// A column for one server column of type in_typeName.
         static ColumnPtr CreateSelectColumn(const FenroColumnNames& in_names, const std::string& in_typeName,
                                             Support::ILogger* in_logger, const FenroSettings& in_settings);

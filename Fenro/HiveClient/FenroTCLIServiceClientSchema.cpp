@@ -140,7 +140,7 @@ DSI::IColumns* FenroTCLIServiceClient::GetResultSetSchema(FenroQueryExecutionCon
     // The executor's own statement is run at prepare only when running it cannot change data;
     // its columns then come from that run, which the execution reads.
     const bool isUserQuery = io_context.m_isUserQuery;
-    if (isUserQuery && (isEmptyAnswer || !FenroHiveResultSetUtilities::IsReadOnlyStatement(statement)))
+    if (isUserQuery && (isEmptyAnswer || !IsReadOnlyStatement(statement)))
     {
         // Not kept: the execution describes the statement afresh.
         static DSI::DSIResultSetColumns s_noColumns;

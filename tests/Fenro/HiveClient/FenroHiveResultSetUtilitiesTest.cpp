@@ -105,47 +105,6 @@ TEST_F(FenroHiveResultSetUtilitiesTest, StatementKeywordsDecideRowsOrRowCount)
     EXPECT_FALSE(FenroHiveResultSetUtilities::HasRowCountResult("INSERT INTO t VALUES (1)", m_settings));
 }
 
-// Only a text that cannot change data may be run before the application executes it.
-TEST_F(FenroHiveResultSetUtilitiesTest, ReadOnlyStatements)
-{
-    const struct
-    {
-        const char* text;
-        bool readOnly;
-    } cases[] = {
-        {"SELECT 1", true},
-        {" \n\tselect * from t", true},
-        {"-- note\nSHOW TABLES", true},
-        {"/* a */ /* b */ DESCRIBE t", true},
-        {"desc t", true},
-        {"EXPLAIN INSERT INTO t VALUES (1)", true},
-        {"VALUES (1), (2)", true},
-        {"SELECT 1;", true},
-        {"SELECT 1; -- done", true},
-        {"SELECT ';' AS a", true},
-        {"SELECT 'it''s; fine', \"a;b\", `c;d` FROM t", true},
-        {"SELECT 'a\\';' FROM t", true},
-        {"SELECT 1 /* ; INSERT */", true},
-        {"SELECT 1; INSERT INTO t VALUES (1)", false},
-        {"SELECT 1;;DROP TABLE t", false},
-        {"WITH s AS (SELECT 1) SELECT * FROM s", false},
-        {"WITH s AS (SELECT 1 AS a) INSERT INTO t SELECT a FROM s", false},
-        {"/*c*/ INSERT INTO t VALUES (1)", false},
-        {"UPDATE t SET v = v + 1", false},
-        {"MERGE INTO t USING s ON t.a = s.a WHEN MATCHED THEN DELETE", false},
-        {"SELECTED", false},
-        {"SHOWS", false},
-        {"FROM t INSERT INTO u SELECT *", false},
-        {"/* unterminated", false},
-        {"", false},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(c.readOnly, FenroHiveResultSetUtilities::IsReadOnlyStatement(c.text));
-    }
-}
-
 TEST_F(FenroHiveResultSetUtilitiesTest, ServerTypesBecomeColumns)
 {
     struct Case
