@@ -17,7 +17,6 @@
 #include "ThriftExtension/thrift/transport/TETSocket.h"
 #include "ThriftExtension/thrift/transport/sasltransport/TETSaslClientTransport.h"
 
-
 using namespace Talvo::Support;
 using apache::thrift::transport::TSocket;
 using apache::thrift::transport::TTransport;

@@ -1,5 +1,6 @@
 #include "ThriftExtension/thrift/transport/TETSocket.h"
 
+#include "Support/Exceptions/AssertHelpers.h"
 #include "ThriftExtension/thrift/TESettings.h"
 
 #include <thrift/transport/TTransportException.h>
@@ -44,8 +45,8 @@ namespace ThriftExtension
             std::lock_guard<std::mutex> lock(m_abortLock);
             if (m_isAborted)
             {
-                throw apache::thrift::transport::TTransportException(
-                    apache::thrift::transport::TTransportException::INTERRUPTED, "The connection attempt was abandoned");
+                TALVO_THROW(apache::thrift::transport::TTransportException(
+                    apache::thrift::transport::TTransportException::INTERRUPTED, "The connection attempt was abandoned"));
             }
         }
         TSocket::open();
