@@ -62,17 +62,50 @@ namespace Protocol
         constexpr int64_t MAP_NODE_OVERHEAD = 32;
     }
 
+    ReplyTooLargeException::ReplyTooLargeException(int64_t in_limit)
+        : TProtocolException(TProtocolException::SIZE_LIMIT,
+                             "The reply is larger than " + std::string(THRIFT_MAX_MESSAGE_SIZE_KEY) + " (" +
+                                 std::to_string(in_limit) + " bytes)"),
+          m_limit(in_limit)
+    {
+    }
+
+    uint32_t ReplyBufferedTransport::readEnd()
+    {
+        resetConsumedMessageSize();
+        return TBufferedTransport::readEnd();
+    }
+
     BoundedBinaryProtocol::BoundedBinaryProtocol(std::shared_ptr<apache::thrift::transport::TTransport> in_transport)
         : TVirtualProtocol(in_transport),
-          m_memoryBudget(MEMORY_BUDGET_FACTOR *
-                         static_cast<int64_t>(in_transport->getConfiguration()->getMaxMessageSize())),
+          m_maxMessageBytes(in_transport->getConfiguration()->getMaxMessageSize()),
+          m_remainingWireBytes(m_maxMessageBytes),
+          m_memoryBudget(MEMORY_BUDGET_FACTOR * m_maxMessageBytes),
           m_remainingBudget(m_memoryBudget)
     {
     }
 
     void BoundedBinaryProtocol::ResetBudget()
     {
+        m_remainingWireBytes = m_maxMessageBytes;
         m_remainingBudget = m_memoryBudget;
+    }
+
+    void BoundedBinaryProtocol::ChargeWireBytes(int64_t in_bytes)
+    {
+        if (in_bytes > m_remainingWireBytes)
+        {
+            throw ReplyTooLargeException(m_maxMessageBytes);
+        }
+        m_remainingWireBytes -= in_bytes;
+    }
+
+    uint32_t BoundedBinaryProtocol::readBool(std::vector<bool>::reference out_value)
+    {
+        bool value = false;
+        const uint32_t result = readBool(value);
+        out_value = value;
+        return result;
     }
 
     uint32_t BoundedBinaryProtocol::readMessageBegin(std::string& out_name, TMessageType& out_type, int32_t& out_seqid)
@@ -206,6 +239,7 @@ namespace Protocol
         {
             throw TProtocolException(TProtocolException::NEGATIVE_SIZE);
         }
+        ChargeWireBytes(in_size);
         if (in_size > m_remainingBudget)
         {
             throw TProtocolException(TProtocolException::SIZE_LIMIT,
@@ -228,7 +262,11 @@ namespace Protocol
         // Both products stay far below 2^63: count < 2^31, sizes below 2^32.
         const int64_t wireBytes = static_cast<int64_t>(in_count) * in_minWireSize;
         const int64_t memory = static_cast<int64_t>(in_count) * in_memoryCost;
-        if (wireBytes > this->trans_->getConfiguration()->getMaxMessageSize() || memory > m_remainingBudget)
+        if (wireBytes > m_remainingWireBytes)
+        {
+            throw ReplyTooLargeException(m_maxMessageBytes);
+        }
+        if (memory > m_remainingBudget)
         {
             throw TProtocolException(TProtocolException::SIZE_LIMIT,
                                      "Container of " + std::to_string(in_count) +

@@ -10,19 +10,45 @@
 // - the memory that decoding claims (string bytes, and container elements at an upper bound of
 //   their in-memory size) against MEMORY_BUDGET_FACTOR times that largest message, summed over
 //   the whole message, so nested claims cannot add up beyond it.
-// A refusal is a TProtocolException of type SIZE_LIMIT (NEGATIVE_SIZE for a negative count).
+// A refusal is a TProtocolException of type SIZE_LIMIT (NEGATIVE_SIZE for a negative count); a
+// message longer than the largest message is refused as ReplyTooLargeException.
 
 #include <thrift/protocol/TBinaryProtocol.h>
 #include <thrift/protocol/TVirtualProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Talvo
 {
 namespace Protocol
 {
+    /// A message that would pass the largest message the connection accepts.
+    class ReplyTooLargeException : public apache::thrift::protocol::TProtocolException
+    {
+    public:
+        explicit ReplyTooLargeException(int64_t in_limit);
+
+        /// The largest message, in bytes.
+        int64_t GetLimit() const { return m_limit; }
+
+    private:
+        int64_t m_limit;
+    };
+
+    /// The library's buffered transport counts the bytes it hands out against the largest
+    /// message across every reply of the connection; this one starts the count again with each
+    /// reply, so that the bound is one reply's.
+    class ReplyBufferedTransport : public apache::thrift::transport::TBufferedTransport
+    {
+    public:
+        using TBufferedTransport::TBufferedTransport;
+
+        uint32_t readEnd() override;
+    };
     class BoundedBinaryProtocol
         : public apache::thrift::protocol::TVirtualProtocol<
               BoundedBinaryProtocol,
@@ -62,6 +88,14 @@ namespace Protocol
         }
 
         uint32_t readBinary(std::string& out_str) { return readString(out_str); }
+
+        uint32_t readBool(bool& out_value) { return ReadFixed(out_value, &TBinaryProtocolT::readBool); }
+        uint32_t readBool(std::vector<bool>::reference out_value);
+        uint32_t readByte(int8_t& out_value) { return ReadFixed(out_value, &TBinaryProtocolT::readByte); }
+        uint32_t readI16(int16_t& out_value) { return ReadFixed(out_value, &TBinaryProtocolT::readI16); }
+        uint32_t readI32(int32_t& out_value) { return ReadFixed(out_value, &TBinaryProtocolT::readI32); }
+        uint32_t readI64(int64_t& out_value) { return ReadFixed(out_value, &TBinaryProtocolT::readI64); }
+        uint32_t readDouble(double& out_value) { return ReadFixed(out_value, &TBinaryProtocolT::readDouble); }
 
         /// Fills the memory budget again; for a caller that decodes messages without an envelope.
         void ResetBudget();
@@ -107,9 +141,22 @@ namespace Protocol
         /// Refuses a negative length or one beyond the message or the budget, and charges it.
         void CheckStringLength(int32_t in_size);
 
+        /// Counts in_bytes more of the message on the wire; ReplyTooLargeException past the largest.
+        void ChargeWireBytes(int64_t in_bytes);
+
+        /// A value of fixed size (its wire size is its size in memory), counted before it is read.
+        template <typename T>
+        uint32_t ReadFixed(T& out_value, uint32_t (TBinaryProtocolT::*in_read)(T&))
+        {
+            ChargeWireBytes(static_cast<int64_t>(sizeof(T)));
+            return (this->*in_read)(out_value);
+        }
+
         /// Refuses a negative count or one beyond the message or the budget, and charges it.
         void CheckCount(int32_t in_count, int64_t in_minWireSize, int64_t in_memoryCost);
 
+        int64_t m_maxMessageBytes;
+        int64_t m_remainingWireBytes;
         int64_t m_memoryBudget;
         int64_t m_remainingBudget;
     };

@@ -182,6 +182,15 @@ std::shared_ptr<Proxy> DSConnectionUtils::ReadHttpProxySettings(
     }
     std::string host;
     ReadUTF8StringSetting(in_proxyProperties.m_hostKey, in_settings, host, true, in_logger, in_properties);
+    // The host reaches the CONNECT request and the logs: a line break there would start lines of
+    // its own. The message names the key only; the characters are not echoed.
+    for (const unsigned char c : host)
+    {
+        if ((c < 0x20) || (0x7F == c))
+        {
+            DSThrowError(L"DSInvalidProxyHostError", {in_proxyProperties.m_hostKey});
+        }
+    }
     // An invalid port read with "ThrowIfInvalidPort" off leaves 0: no port in the proxy URI.
     talvo_uint16 port = 0;
     ReadPort(in_settings, port, true, in_logger, in_properties, in_proxyProperties.m_portKey);

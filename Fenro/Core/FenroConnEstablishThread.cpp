@@ -73,7 +73,9 @@ void FenroConnEstablishThread::ThrowIfNotSuccess()
 
     if (!isSignalled)
     {
-        TALVO_THROW(ErrorException(DIAG_CONN_TIMEOUT_EXPIRED, FENRO_ERROR, talvo_wstring(L"FenroConnTimeoutError")));
+        // The deadline of a connect is a login time-out (HYT00), whichever setting gave it; HYT01
+        // is the time-out of requests on an open connection.
+        TALVO_THROW(ErrorException(DIAG_TIMEOUT_EXPIRED, FENRO_ERROR, talvo_wstring(L"FenroConnTimeoutError")));
     }
     CriticalSectionLock lock(m_lock);
     if (m_isSuccess)

@@ -27,7 +27,7 @@ namespace Fenro
 
         /// Waits for the establishment at most the time-out. Returns on success; throws its
         /// error, "FenroFailedToConnectWithUnknownError" when it failed otherwise, or
-        /// "FenroConnTimeoutError" (HYT01) when the time ran out.
+        /// "FenroConnTimeoutError" (HYT00) when the time ran out.
         void ThrowIfNotSuccess();
 
         /// Whether the establishment has returned or failed.

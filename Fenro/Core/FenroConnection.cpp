@@ -199,8 +199,18 @@ FenroCurrentDatabaseManager* FenroConnection::GetCurrentDatabaseManager()
 
 void FenroConnection::Establish()
 {
-    ClientHolder client(GetClientFactory()->CreateClient(nullptr));
-    client->TestConnection();
+    IFenroHiveClientFactory* factory = GetClientFactory();
+    try
+    {
+        ClientHolder client(factory->CreateClient(nullptr));
+        client->TestConnection();
+    }
+    catch (...)
+    {
+        factory->EndEstablishment();
+        throw;
+    }
+    factory->EndEstablishment();
 }
 
 void FenroConnection::EstablishInternal(talvo_int64 in_timeoutSeconds)
@@ -212,20 +222,31 @@ void FenroConnection::EstablishInternal(talvo_int64 in_timeoutSeconds)
         return;
     }
     // Made here, on the caller's thread, so that a time-out can reach the factory to abort
-    // without racing the connect thread that would otherwise create it.
+    // without racing the connect thread that would otherwise create it. The span that an abort
+    // reaches opens here too: an abort can never come before it.
     IFenroHiveClientFactory* factory = GetClientFactory();
     CleanUpConnEstablishThread();
-    m_connectThread.Attach(new FenroConnEstablishThread(*this, static_cast<talvo_uint64>(in_timeoutSeconds) * 1000));
-    m_connectThread->Start();
+    factory->BeginEstablishment();
+    try
+    {
+        m_connectThread.Attach(
+            new FenroConnEstablishThread(*this, static_cast<talvo_uint64>(in_timeoutSeconds) * 1000));
+        m_connectThread->Start();
+    }
+    catch (...)
+    {
+        factory->EndEstablishment();
+        throw;
+    }
     try
     {
         m_connectThread->ThrowIfNotSuccess();
     }
-    catch (const ErrorException& e)
+    catch (const ErrorException&)
     {
-        if (DIAG_CONN_TIMEOUT_EXPIRED == e.GetStateKey())
+        if (!m_connectThread->IsFinished())
         {
-            // Close the transport the establishment is waiting on, so that it ends soon and a
+            // Shut down every socket the establishment opened, so that it ends soon and a
             // disconnect does not wait on an unresponsive server.
             factory->AbortPendingEstablishment();
         }

@@ -54,9 +54,15 @@ namespace Fenro
         /// The protocol version the server answered at OpenSession (the session manager's).
         virtual talvo_int32 GetProtocolVersion() = 0;
 
-        /// Called from another thread while an establishment may be under way: closes the
-        /// transport it is opening, so that it fails at once instead of waiting on the server.
+        /// Called from another thread while an establishment may be under way: shuts down every
+        /// socket it opened or is opening, so that it fails at once instead of waiting on the
+        /// server or a proxy.
         virtual void AbortPendingEstablishment() = 0;
+
+        /// Open and close the span that AbortPendingEstablishment reaches: from before the first
+        /// socket to after the connection test has returned.
+        virtual void BeginEstablishment() {}
+        virtual void EndEstablishment() {}
     };
 
     /// What a client factory is built with; everything is owned by the connection.

@@ -150,5 +150,19 @@ void FenroHiveClientFactory::AbortPendingEstablishment()
         m_pool->AbortPendingCxn();
     }
 }
+
+void FenroHiveClientFactory::BeginEstablishment()
+{
+    GetBackendCxnPool()->SetEstablishing(true);
+}
+
+void FenroHiveClientFactory::EndEstablishment()
+{
+    CriticalSectionLock lock(m_lock);
+    if (!m_pool.IsNull())
+    {
+        m_pool->SetEstablishing(false);
+    }
+}
 }
 }

@@ -31,6 +31,8 @@ namespace Fenro
         void ReinitializeSession() override;
 
         void AbortPendingEstablishment() override;
+        void BeginEstablishment() override;
+        void EndEstablishment() override;
 
         IFenroInitialNamespace* GetInitialNamespace() override;
 

@@ -17,10 +17,6 @@
 #include "ThriftExtension/thrift/transport/TETSocket.h"
 #include "ThriftExtension/thrift/transport/sasltransport/TETSaslClientTransport.h"
 
-#include <thrift/transport/TBufferTransports.h>
-
-#include <sys/socket.h>
-
 using namespace Talvo::Support;
 using apache::thrift::transport::TSocket;
 using apache::thrift::transport::TTransport;
@@ -39,12 +35,14 @@ namespace
     {
         const std::string& host = in_settings.m_host;
         const int port = in_settings.m_port;
-        std::shared_ptr<TSocket> socket;
+        const bool isPlainTunnel = !in_settings.m_sslSettings.m_isSslEnabled && in_settings.m_proxy &&
+                                   !in_settings.m_isHostInProxyIgnoreList;
+        std::shared_ptr<ThriftExtension::TETSocket> socket;
         if (in_settings.m_sslSettings.m_isSslEnabled)
         {
             socket = in_factory.GetTSslSocketFactory()->createSocket(host, port, &in_log);
         }
-        else if (!in_settings.m_proxy || in_settings.m_isHostInProxyIgnoreList)
+        else if (!isPlainTunnel)
         {
             socket = std::make_shared<ThriftExtension::TETSocket>(host, port, in_settings);
         }
@@ -52,16 +50,18 @@ namespace
         {
             socket = std::make_shared<ThriftExtension::TETSocket>(
                 in_settings.m_proxy->GetHost(), static_cast<int>(in_settings.m_proxy->GetPort()), in_settings);
-            if (ThriftExtension::TE_TRANSPORT_HTTP != in_settings.m_transportMode)
-            {
-                socket->open();
-                apache::thrift::transport::TETHttpClient::OpenTunnelThroughProxy(*socket, host, std::to_string(port), in_settings);
-            }
         }
+        // Time-outs and abort hold from the first byte: a proxy's CONNECT exchange runs here.
         const int timeoutMs = in_settings.m_socketTimeout * 1000;
         socket->setRecvTimeout(timeoutMs);
         socket->setSendTimeout(timeoutMs);
         socket->setConfiguration(Protocol::MakeProtocolConfiguration(in_settings.m_thriftMaxMessageSize));
+        in_factory.TrackSocket(socket);
+        if (isPlainTunnel && (ThriftExtension::TE_TRANSPORT_HTTP != in_settings.m_transportMode))
+        {
+            socket->open();
+            apache::thrift::transport::TETHttpClient::OpenTunnelThroughProxy(*socket, host, std::to_string(port), in_settings);
+        }
         TALVO_LOG_DEBUG(&in_log, LOG_NAMESPACE, LOG_CLASS, "CreateTSocket", "+++++ exit +++++");
         return socket;
     }
@@ -82,7 +82,8 @@ namespace
         }
         else
         {
-            transport = std::make_shared<apache::thrift::transport::TBufferedTransport>(out_socket);
+            // The socket's configuration carries ThriftMaxMessageSize up to the protocol.
+            transport = std::make_shared<Protocol::ReplyBufferedTransport>(out_socket, out_socket->getConfiguration());
         }
         TALVO_LOG_DEBUG(&in_log, LOG_NAMESPACE, LOG_CLASS, "CreateNonHttpTTransport", "+++++ exit +++++: ");
         return std::make_shared<Protocol::BoundedBinaryProtocol>(transport);
@@ -95,7 +96,8 @@ FenroHiveCxnFactory::FenroHiveCxnFactory(FenroSettings& in_settings, ILogger& in
     m_log(in_log),
     m_credentials(in_credentials),
     m_currentDatabaseManager(in_currentDatabaseManager),
-    m_pendingSocket(nullptr)
+    m_isEstablishing(false),
+    m_isAborted(false)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "GVHiveCxnFactory");
 }
@@ -146,31 +148,47 @@ hs2::TCLIServiceIf* FenroHiveCxnFactory::CreateNonThreadSafeHS2NonHttpCxn(TSocke
         CreateNonHttpTProtocol(*this, m_settings, m_log, socket);
     out_socket = socket.get();
     AutoPtr<Protocol::TCLIServiceGuardedClient> client(new Protocol::TCLIServiceGuardedClient(protocol));
-    {
-        CriticalSectionLock lock(m_lock);
-        m_pendingSocket = socket.get();
-    }
-    try
-    {
-        protocol->getTransport()->open();
-    }
-    catch (...)
-    {
-        CriticalSectionLock lock(m_lock);
-        m_pendingSocket = nullptr;
-        throw;
-    }
-    CriticalSectionLock lock(m_lock);
-    m_pendingSocket = nullptr;
+    protocol->getTransport()->open();
     return client.Detach();
+}
+
+void FenroHiveCxnFactory::SetEstablishing(bool in_isEstablishing)
+{
+    CriticalSectionLock lock(m_lock);
+    m_isEstablishing = in_isEstablishing;
+    m_isAborted = false;
+    m_establishmentSockets.clear();
+}
+
+void FenroHiveCxnFactory::TrackSocket(const std::shared_ptr<ThriftExtension::TETSocket>& in_socket)
+{
+    CriticalSectionLock lock(m_lock);
+    if (!m_isEstablishing)
+    {
+        return;
+    }
+    if (m_isAborted)
+    {
+        in_socket->Abort();
+        return;
+    }
+    m_establishmentSockets.push_back(in_socket);
 }
 
 void FenroHiveCxnFactory::AbortPendingCxn()
 {
     CriticalSectionLock lock(m_lock);
-    if ((nullptr != m_pendingSocket) && m_pendingSocket->isOpen())
+    if (!m_isEstablishing)
     {
-        ::shutdown(m_pendingSocket->getSocketFD(), SHUT_RDWR);
+        return;
+    }
+    m_isAborted = true;
+    for (const std::weak_ptr<ThriftExtension::TETSocket>& tracked : m_establishmentSockets)
+    {
+        if (std::shared_ptr<ThriftExtension::TETSocket> socket = tracked.lock())
+        {
+            socket->Abort();
+        }
     }
 }
 

@@ -5,6 +5,9 @@
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 
+#include <memory>
+#include <vector>
+
 namespace apache
 {
 namespace thrift
@@ -45,6 +48,7 @@ namespace ThriftExtension
 {
     class TEHttpProxySslSocketFactory;
     class TEKerberosTokenFactory;
+    class TETSocket;
 }
 
 namespace Fenro
@@ -76,9 +80,17 @@ namespace Fenro
 
         ThriftExtension::TEKerberosTokenFactory* GetKerberosTokenFactory();
 
-        /// Shuts down the socket a connection is being built on, from another thread, so that a
-        /// login time-out does not wait on an unresponsive server.
+        /// Between true and false, every socket this factory makes stays abortable by
+        /// AbortPendingCxn, until the connection test (OpenSession) has returned too.
+        void SetEstablishing(bool in_isEstablishing);
+
+        /// From another thread, during an establishment: shuts down every socket it made, and
+        /// refuses the sockets it would still make, so that a login time-out does not wait on an
+        /// unresponsive server or proxy. Does nothing outside an establishment.
         void AbortPendingCxn();
+
+        /// Called with each new socket before it opens.
+        void TrackSocket(const std::shared_ptr<ThriftExtension::TETSocket>& in_socket);
 
     private:
         Support::CriticalSection m_lock;
@@ -89,8 +101,11 @@ namespace Fenro
         Support::AutoPtr<ThriftExtension::TEKerberosTokenFactory> m_kerberosTokenFactory;
         FenroCurrentDatabaseManager* m_currentDatabaseManager;
 
-        /// The socket of the stack being opened (guarded by m_lock); null outside an open.
-        apache::thrift::transport::TSocket* m_pendingSocket;
+        /// Guarded by m_lock: whether an establishment runs, whether it was abandoned, and the
+        /// sockets it made.
+        bool m_isEstablishing;
+        bool m_isAborted;
+        std::vector<std::weak_ptr<ThriftExtension::TETSocket>> m_establishmentSockets;
     };
 }
 }

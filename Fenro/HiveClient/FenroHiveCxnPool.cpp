@@ -101,6 +101,11 @@ FenroHiveCxnFactory* FenroHiveCxnPool::GetCxnFactory()
     return m_cxnFactory.Get();
 }
 
+void FenroHiveCxnPool::SetEstablishing(bool in_isEstablishing)
+{
+    GetCxnFactory()->SetEstablishing(in_isEstablishing);
+}
+
 void FenroHiveCxnPool::AbortPendingCxn()
 {
     CriticalSectionLock lock(m_factoryLock);

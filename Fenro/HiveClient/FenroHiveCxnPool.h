@@ -64,7 +64,10 @@ namespace Fenro
         /// Applies SocketTimeout to every connection's socket, lent or idle.
         void UpdateHS2BackendCxnsSocketTimeout();
 
-        /// Shuts the socket of a connection being built (login time-out from another thread).
+        /// Marks the span of a connection's establishment (FenroHiveCxnFactory::SetEstablishing).
+        void SetEstablishing(bool in_isEstablishing);
+
+        /// Shuts the sockets of the establishment under way (login time-out from another thread).
         void AbortPendingCxn();
 
         /// Builds each new connection instead of the factory's plain call (tests wrap connections

@@ -2,6 +2,10 @@
 
 #include "Fenro/Core/FenroSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
+#include "Protocol/BoundedBinaryProtocol.h"
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/ILogger.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
@@ -98,6 +102,14 @@ void FenroTCLIServiceThreadSafeClient::Forward(const char* in_api, Call&& in_cal
         // The server's exception reply was read whole: the connection is still in step.
         m_logger->LogTrace(LOG_NAMESPACE, LOG_CLASS, in_api, "+++++ profile leave +++++");
         throw;
+    }
+    catch (const Protocol::ReplyTooLargeException& e)
+    {
+        // The driver's own limit, not the server's failure: the error names the setting.
+        MarkBroken();
+        m_logger->LogTrace(LOG_NAMESPACE, LOG_CLASS, in_api, "+++++ profile leave +++++");
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroReplyTooLargeError"),
+                                   std::vector<talvo_wstring>{ talvo_wstring(std::to_string(e.GetLimit())) }));
     }
     catch (const apache::thrift::TException&)
     {

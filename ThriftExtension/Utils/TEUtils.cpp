@@ -49,6 +49,21 @@ namespace
                                    std::vector<talvo_wstring>(1, talvo_wstring(in_text))));
     }
 
+    /// A connection that could not be made or that timed out: the system's reason, no guess.
+    [[noreturn]] void ThrowConnectError(const wchar_t* in_key, const char* in_text)
+    {
+        TALVO_THROW(ErrorException(DIAG_UNABLE_TO_CONNECT, THRIFT_EXTENSION_ERROR, talvo_wstring(in_key),
+                                   std::vector<talvo_wstring>(1, talvo_wstring(in_text))));
+    }
+
+    /// The text of a TLS read or handshake that ran out of time (the receive time-out's EAGAIN).
+    bool IsTimedOutTlsText(const std::string& in_text)
+    {
+        const std::string timedOut("Resource temporarily unavailable");
+        return (in_text.size() >= timedOut.size()) &&
+               (0 == in_text.compare(in_text.size() - timedOut.size(), timedOut.size(), timedOut));
+    }
+
     [[noreturn]] void ThrowSupportError(const wchar_t* in_key)
     {
         TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, DriverSupport::DRIVER_SUPPORT_ERROR, talvo_wstring(in_key)));
@@ -132,30 +147,41 @@ namespace
 
 void CheckAndThrowConnectionError(const TETSSLException& in_exception, bool in_isSaslClient)
 {
+    // A handshake or read that ran out of time is a time-out, whatever the TLS error says.
+    const std::string text(in_exception.what());
+    if (IsTimedOutTlsText(text))
+    {
+        ThrowConnectError(L"TEConnectTimedOut", text.c_str());
+    }
     if (nullptr != in_exception.GetStandardizedError())
     {
         TALVO_THROW(ErrorException(*in_exception.GetStandardizedError()));
     }
-    const std::string text(in_exception.what());
     if (Contains(text, "SSL_read:"))
     {
         ThrowTransportError(in_isSaslClient ? L"TESASLClientToNOSASLServer" : L"TENOSASLClientToSASLServer",
                             text.c_str());
     }
-    if (Contains(text, "SSL_connect: errno =") || Contains(text, "SSL_connect: error code:") ||
-        ("SSL_connect: Resource temporarily unavailable" == text))
+    if (Contains(text, "SSL_connect: errno =") || Contains(text, "SSL_connect: error code:"))
     {
         ThrowTransportError(L"TESSLCxnToNonSSLServerError", text.c_str());
     }
 }
 
-void CheckAndThrowConnectionError(const TTransportException& in_exception, bool in_isSaslClient,
+void CheckAndThrowConnectionError(const TTransportException& in_exception, [[maybe_unused]] bool in_isSaslClient,
                                   const DriverSupport::DSSSLSettings& in_ssl)
 {
     const char* const text = in_exception.what();
+    // A connection never made, or a server that did not answer in time, says nothing of SASL or
+    // SSL: the system's reason is the cause.
+    if ((TTransportException::NOT_OPEN == in_exception.getType()) ||
+        (TTransportException::INTERRUPTED == in_exception.getType()))
+    {
+        ThrowConnectError(L"TEConnectError", text);
+    }
     if (TTransportException::TIMED_OUT == in_exception.getType())
     {
-        ThrowTransportError(in_isSaslClient ? L"TESASLClientToNOSASLServer" : L"TENOSASLClientToSASLServer", text);
+        ThrowConnectError(L"TEConnectTimedOut", text);
     }
     if (in_ssl.m_enableErrorMessageStandardization)
     {
@@ -171,18 +197,10 @@ void CheckAndThrowConnectionError(const TTransportException& in_exception, const
                                   const TETransportMode& in_mode)
 {
     const char* const text = in_exception.what();
-    if (TTransportException::TIMED_OUT == in_exception.getType())
-    {
-        if (TE_TRANSPORT_BINARY == in_mode)
-        {
-            ThrowTransportError(L"TEBinaryClientToNonBinaryServer", text);
-        }
-        if (TE_TRANSPORT_HTTP == in_mode)
-        {
-            ThrowTransportError(L"TEHTTPClientToNonHTTPServer", text);
-        }
-    }
-    else if ((TE_TRANSPORT_HTTP == in_mode) && (std::string("Default TException.") != text))
+    const TTransportException::TTransportExceptionType type = in_exception.getType();
+    const bool isConnectFailure = (TTransportException::TIMED_OUT == type) ||
+                                  (TTransportException::NOT_OPEN == type) || (TTransportException::INTERRUPTED == type);
+    if (!isConnectFailure && (TE_TRANSPORT_HTTP == in_mode) && (std::string("Default TException.") != text))
     {
         ThrowTransportError(L"TEHTTPClientDetailedException", text);
     }

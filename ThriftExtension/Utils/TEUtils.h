@@ -57,18 +57,18 @@ namespace ThriftExtension
 
 namespace TEUtils
 {
-    /// Raises the TLS exception's standardized error, or the mismatch its text names (SASL or
-    /// not, TLS or not); returns when the text names none.
+    /// Raises the TLS exception's standardized error, a time-out (08001), or the mismatch its
+    /// text names (SASL or not, TLS or not); returns when the text names none.
     void CheckAndThrowConnectionError(const TETSSLException& in_exception, bool in_isSaslClient);
 
-    /// Raises the mismatch a transport failure stands for; returns when it stands for none.
+    /// Raises a connection that could not be made or timed out (08001, with the system's reason),
+    /// or the mismatch a transport failure stands for; returns when it stands for none.
     void CheckAndThrowConnectionError(
         const apache::thrift::transport::TTransportException& in_exception,
         bool in_isSaslClient,
         const DriverSupport::DSSSLSettings& in_ssl);
 
-    /// The same, first by transport mode: a time-out of a binary or HTTP client, or an HTTP
-    /// failure with a text of its own.
+    /// The same, first by transport mode: an HTTP failure with a text of its own.
     void CheckAndThrowConnectionError(
         const apache::thrift::transport::TTransportException& in_exception,
         const DriverSupport::DSSSLSettings& in_ssl,

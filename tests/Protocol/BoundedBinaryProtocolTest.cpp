@@ -147,6 +147,61 @@ namespace
         EXPECT_TRUE(both.columns.empty());
     }
 
+    /// A string column of in_count values of 100 bytes: about 104 wire bytes a value.
+    std::string StringColumn(int32_t in_count)
+    {
+        Wire w;
+        w.Field(T_LIST, 1).List(T_STRING, in_count);
+        for (int32_t i = 0; i < in_count; ++i)
+        {
+            w.Str(std::string(100, 's'));
+        }
+        w.Field(T_STRING, 2).Str("");
+        w.Stop();
+        return w.Bytes();
+    }
+
+    TEST(BoundedBinaryProtocol, TheWholeMessageIsBoundedNotOnlyEachValue)
+    {
+        // No value, count or budget alone comes near 1 MiB; the message's wire bytes do.
+        struct Case
+        {
+            int32_t m_count;
+            bool m_isRefused;
+        };
+        for (const Case c : { Case{ 9000, false }, Case{ 10200, true }, Case{ 30000, true } })
+        {
+            SCOPED_TRACE(c.m_count);
+            TStringColumn column;
+            const std::string error = BoundedDecode(StringColumn(c.m_count), column, ONE_MIB);
+            EXPECT_EQ(c.m_isRefused ? "The reply is larger than ThriftMaxMessageSize (1048576 bytes)" : "", error);
+        }
+    }
+
+    TEST(BoundedBinaryProtocol, TheBufferedTransportBoundsEachReplyNotTheirSum)
+    {
+        // Three replies of 0.9 MiB through one buffered transport with a 1 MiB bound: the
+        // library's buffered transport refuses the second, as it counts across replies.
+        const std::string reply = StringColumn(9000);
+        auto memory = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
+        for (int i = 0; i < 3; ++i)
+        {
+            memory->write(reinterpret_cast<const uint8_t*>(reply.data()), static_cast<uint32_t>(reply.size()));
+        }
+        auto buffered = std::make_shared<Talvo::Protocol::ReplyBufferedTransport>(
+            memory, Talvo::Protocol::MakeProtocolConfiguration(ONE_MIB));
+        BoundedBinaryProtocol protocol(buffered);
+        for (int i = 0; i < 3; ++i)
+        {
+            SCOPED_TRACE(i);
+            TStringColumn column;
+            protocol.ResetBudget();
+            EXPECT_NO_THROW(column.read(&protocol));
+            buffered->readEnd();
+            EXPECT_EQ(9000u, column.values.size());
+        }
+    }
+
     TEST(BoundedBinaryProtocol, StructElementCostCoversEveryElementClass)
     {
         constexpr int64_t cost = BoundedBinaryProtocol::STRUCT_ELEMENT_COST;

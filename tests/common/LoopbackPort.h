@@ -26,6 +26,22 @@ namespace TalvoTest
         return ntohs(address.sin_port);
     }
 
+    /// A socket listening on a free loopback port (its number in out_port); the caller closes it.
+    /// Connections to it complete in the backlog whether or not anything accepts them.
+    inline int ListenOnLoopback(int& out_port, int in_backlog = 16)
+    {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(s, in_backlog);
+        ::getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+        out_port = ntohs(address.sin_port);
+        return s;
+    }
+
     /// Whether something listens on the loopback port.
     inline bool Accepts(int in_port)
     {

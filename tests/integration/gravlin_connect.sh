@@ -3,7 +3,7 @@
 # SQLDriverConnect) and iODBC (our client: SQLDriverConnectW). The settings are read from the
 # DSN, the connection string and the driver-wide ini and validated; missing and invalid keys come
 # back with their SQLSTATE. A complete request reaches the backend layer, which finds no server
-# on a closed port.
+# on a closed port: 08001 with the system's reason.
 # Usage: gravlin_connect.sh <driver library> <iODBC client> <this folder>
 set -euo pipefail
 driver="$1"
@@ -22,7 +22,7 @@ expect() { # what, expected text, actual output
 coproc port_holder { exec python3 -c 'import socket, time; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1], flush=True); time.sleep(3600)'; }
 trap 'kill "$port_holder_PID" 2>/dev/null; stop_test_server; rm -rf "$work"' EXIT
 read -r closed_port <&"${port_holder[0]}"
-backend="The connection failed"
+backend="could not be made: connect() failed: Connection refused"
 
 # write_ini <driver-manager encoding> [extra lines]: the driver-wide settings, in the file the
 # driver looks for (the vendor's name and ".gravlin.ini") in the folder of the file that the
@@ -78,7 +78,7 @@ except pyodbc.Error as error:
 PY
 }
 out=$(py "DSN=GravlinDSN;UID=u;PWD=p")
-expect "pyodbc, DSN" "HY000|.*$backend" "$out"
+expect "pyodbc, DSN" "08001|.*$backend" "$out"
 out=$(py "DRIVER={Gravlin};Host=localhost;Port=$closed_port;AuthMech=3;UID=u")
 expect "pyodbc, AuthMech 3 without PWD" "PWD" "$out"
 out=$(py "DRIVER={Gravlin};Host=localhost;Port=$closed_port;ServiceDiscoveryMode=KSDM;KSDM_AuthMech=2")
@@ -109,7 +109,7 @@ Host=127.0.0.1
 Port=$closed_port
 INI
 out=$(ODBCINI="$work/iodbc.ini" ODBCINSTINI="$work/iodbcinst.ini" run_client "$client" attempt "DSN=GravlinDSN;UID=u;PWD=p")
-expect "iODBC, DSN" "HY000|.*$backend" "$out"
+expect "iODBC, DSN" "08001|.*$backend" "$out"
 out=$(ODBCINI="$work/iodbc.ini" ODBCINSTINI="$work/iodbcinst.ini" run_client "$client" attempt "DSN=GravlinDSN;Port=abc")
 expect "iODBC, port abc" "HY000|.*Invalid port number in Port" "$out"
 echo "driver connect checks: ok"

@@ -25,15 +25,15 @@ namespace
     class PlainProxyConnection : public apache::thrift::transport::TVirtualTransport<PlainProxyConnection>
     {
     public:
-        explicit PlainProxyConnection(apache::thrift::transport::TSocket& in_socket) : m_socket(in_socket) {}
+        explicit PlainProxyConnection(TETSocket& in_socket) : m_socket(in_socket) {}
 
         bool isOpen() const override { return m_socket.TSocket::isOpen(); }
-        void close() override { m_socket.TSocket::close(); }
+        void close() override { m_socket.TETSocket::close(); }
         uint32_t read(uint8_t* out_buffer, uint32_t in_length) { return m_socket.TSocket::read(out_buffer, in_length); }
         void write(const uint8_t* in_buffer, uint32_t in_length) { m_socket.TSocket::write(in_buffer, in_length); }
 
     private:
-        apache::thrift::transport::TSocket& m_socket;
+        TETSocket& m_socket;
     };
 }
 
@@ -93,7 +93,7 @@ void TEHttpProxySslSocket::open()
     {
         // Left open, the connection would carry the request, credentials and all, to the proxy
         // in clear.
-        TSocket::close();
+        CloseDescriptor();
         throw;
     }
     TALVO_LOG_DEBUG(m_logger, LOG_NAMESPACE, LOG_CLASS, "open", "Tunnel to %s:%d open", m_targetHost.c_str(),
@@ -109,7 +109,7 @@ void TEHttpProxySslSocket::close()
     }
     else
     {
-        TSocket::close();
+        CloseDescriptor();
     }
     m_isTunnelled = false;
 }

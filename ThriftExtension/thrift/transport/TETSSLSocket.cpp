@@ -277,7 +277,7 @@ void TETSSLSocket::close()
         }
         FreeSession();
     }
-    TSocket::close();
+    CloseDescriptor();
 }
 
 void TETSSLSocket::FreeSession()
@@ -467,7 +467,7 @@ void TETSSLSocket::checkHandshake()
     catch (...)
     {
         FreeSession();
-        TSocket::close();
+        CloseDescriptor();
         throw;
     }
 }

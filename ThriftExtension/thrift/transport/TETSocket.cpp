@@ -1,6 +1,9 @@
 #include "ThriftExtension/thrift/transport/TETSocket.h"
 
+#include "Support/Exceptions/AssertHelpers.h"
 #include "ThriftExtension/thrift/TESettings.h"
+
+#include <thrift/transport/TTransportException.h>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -29,7 +32,8 @@ namespace ThriftExtension
 
     TETSocket::TETSocket(const std::string& in_host, int in_port, const TESettings& in_settings) :
         TSocket(in_host, in_port),
-        m_settings(in_settings)
+        m_settings(in_settings),
+        m_isAborted(false)
     {
     }
 
@@ -37,7 +41,23 @@ namespace ThriftExtension
 
     void TETSocket::open()
     {
+        {
+            std::lock_guard<std::mutex> lock(m_abortLock);
+            if (m_isAborted)
+            {
+                TALVO_THROW(apache::thrift::transport::TTransportException(
+                    apache::thrift::transport::TTransportException::INTERRUPTED, "The connection attempt was abandoned"));
+            }
+        }
         TSocket::open();
+        {
+            // An abort that came while the connection was made did not see its descriptor yet.
+            std::lock_guard<std::mutex> lock(m_abortLock);
+            if (m_isAborted)
+            {
+                ShutDownLocked();
+            }
+        }
 
         // Linux has no per-socket SIGPIPE switch: Thrift's TSocket sends with MSG_NOSIGNAL, so a
         // write to a closed peer fails with EPIPE and the process's signal disposition is left alone.
@@ -53,6 +73,32 @@ namespace ThriftExtension
         // the system's default.
         SetSeconds(socket, TCP_KEEPIDLE, m_settings.m_tcpKeepaliveTime);
         SetSeconds(socket, TCP_KEEPINTVL, m_settings.m_tcpKeepaliveInterval);
+    }
+
+    void TETSocket::close()
+    {
+        CloseDescriptor();
+    }
+
+    void TETSocket::CloseDescriptor()
+    {
+        std::lock_guard<std::mutex> lock(m_abortLock);
+        TSocket::close();
+    }
+
+    void TETSocket::Abort()
+    {
+        std::lock_guard<std::mutex> lock(m_abortLock);
+        m_isAborted = true;
+        ShutDownLocked();
+    }
+
+    void TETSocket::ShutDownLocked()
+    {
+        if (THRIFT_INVALID_SOCKET != socket_)
+        {
+            (void) ::shutdown(socket_, SHUT_RDWR);
+        }
     }
 }
 }

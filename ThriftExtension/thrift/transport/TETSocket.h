@@ -4,6 +4,7 @@
 
 #include <thrift/transport/TSocket.h>
 
+#include <mutex>
 #include <string>
 
 namespace Talvo
@@ -24,8 +25,24 @@ namespace ThriftExtension
         /// the connection is usable without it.
         void open() override;
 
+        void close() override;
+
+        /// From any thread: shuts the connection down, so that a connect, read or write under way
+        /// fails at once, and refuses every later open. The descriptor stays the owner's to close.
+        void Abort();
+
+    protected:
+        /// TSocket::close, excluded from Abort: a descriptor closed meanwhile could already
+        /// belong to another connection.
+        void CloseDescriptor();
+
     private:
+        /// Shuts the descriptor down; the caller holds m_abortLock.
+        void ShutDownLocked();
+
         const TESettings& m_settings;
+        std::mutex m_abortLock;
+        bool m_isAborted;
     };
 }
 }

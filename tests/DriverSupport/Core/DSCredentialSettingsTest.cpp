@@ -161,5 +161,16 @@ TEST_F(DSCredentialSettingsTest, Proxy)
                                                          m_properties);
     EXPECT_TRUE(on.find(talvo_wstring(L"ProxyHost"))->second->IsRequired());
     EXPECT_TRUE(on.find(talvo_wstring(L"ProxyPort"))->second->IsRequired());
+
+    // A control character in the host is refused by the key's name; the value is not echoed.
+    for (const char* host : { "proxy\r\nX-Injected: 1", "proxy\n", "pro\txy", "proxy\x7F" })
+    {
+        SCOPED_TRACE(host);
+        EXPECT_EQ("HY000|110|DSInvalidProxyHostError|ProxyHost",
+                  ErrorOf([&] {
+                      DSConnectionUtils::ReadHttpProxySettings(Settings({{"UseProxy", "1"}, {"ProxyHost", host}}), m_log,
+                                                               off, m_properties);
+                  }));
+    }
 }
 }

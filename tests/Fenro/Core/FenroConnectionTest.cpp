@@ -129,7 +129,7 @@ TEST_F(FenroConnectionTest, TimeoutAgainstASilentServerAbortsAndDisconnectReturn
     m_script.m_behaviour = Behaviour::SILENT;
     FenroConnection& connection = NewConnection();
     auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ("HYT01|100|FenroConnTimeoutError", Connect(connection, { { "ConnectionTestTimeout", "1" } }));
+    EXPECT_EQ("HYT00|100|FenroConnTimeoutError", Connect(connection, { { "ConnectionTestTimeout", "1" } }));
     const double waited = SecondsSince(start);
     EXPECT_GE(waited, 0.95);
     EXPECT_LT(waited, 3.5);
@@ -160,11 +160,11 @@ TEST_F(FenroConnectionTest, LoginTimeoutBoundsTheEstablishmentWhenTheKeyIsAbsent
     FenroConnection& connection = NewConnection();
     connection.SetProperty(Talvo::DSI::DSI_CONN_LOGIN_TIMEOUT, AttributeData::MakeNewUInt32AttributeData(1).Detach());
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ("HYT01|100|FenroConnTimeoutError", Connect(connection, {}));
+    EXPECT_EQ("HYT00|100|FenroConnTimeoutError", Connect(connection, {}));
     EXPECT_LT(SecondsSince(start), 3.5);
     connection.Disconnect();
     // The attribute belongs to the handle: a second connect is bounded the same way.
-    EXPECT_EQ("HYT01|100|FenroConnTimeoutError", Connect(connection, {}));
+    EXPECT_EQ("HYT00|100|FenroConnTimeoutError", Connect(connection, {}));
 }
 
 TEST_F(FenroConnectionTest, ReconnectKeepsTheApplicationsOdbcVersion)

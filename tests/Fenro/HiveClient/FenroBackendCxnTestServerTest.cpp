@@ -3,10 +3,17 @@
 
 #include "tests/Fenro/HiveClient/HiveClientTestSupport.h"
 
+#include "DriverSupport/Network/Uri.h"
 #include "Fenro/HiveClient/FenroTCLIServiceThreadSafeClient.h"
 #include "Support/Exceptions/ErrorException.h"
 
+#include "common/LoopbackPort.h"
+
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 using namespace Talvo::Fenro;
@@ -220,6 +227,148 @@ namespace
         {
             hs2::TOpenSessionResp reply;
             EXPECT_THROW(cxn->OpenSession(reply, hs2::TOpenSessionReq()), apache::thrift::transport::TTransportException);
+        }
+    }
+
+    /// ThriftMaxMessageSize is one bound on a reply whatever the transport: a reply just below it
+    /// is read, one just above it is refused by a message that names the setting. The reply here is
+    /// OpenSession's error status, whose message is as long as the server's fault rule makes it.
+    class ReplySizeTest : public BackendTest
+    {
+    };
+
+    TEST_F(ReplySizeTest, ThriftMaxMessageSizeBoundsEveryTransport)
+    {
+        constexpr int64_t LIMIT = 1024 * 1024;
+        struct Case
+        {
+            bool m_isSasl;
+            int64_t m_messageBytes;
+            bool m_isRefused;
+        };
+        const Case cases[] = {
+            { false, LIMIT - 4096, false },
+            { false, LIMIT + 4096, true },
+            { false, 3 * LIMIT, true },
+            { true, LIMIT - 4096, false },
+            { true, LIMIT + 4096, true },
+            { true, 3 * LIMIT, true },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.m_isSasl ? "SASL " : "binary ") + std::to_string(c.m_messageBytes));
+            m_serverConfig.m_transportMode = c.m_isSasl ? Talvo::TestServer::TransportMode::SASL_PLAIN
+                                                        : Talvo::TestServer::TransportMode::NO_SASL;
+            m_serverConfig.m_user = c.m_isSasl ? "alice" : "";
+            m_serverConfig.m_password = "wonderland";
+            m_serverConfig.m_maxFrameBytes = 16u * 1024u * 1024u;
+            Talvo::TestServer::FaultRule rule;
+            rule.m_method = "OpenSession";
+            rule.m_message = std::string(static_cast<size_t>(c.m_messageBytes), 'm');
+            rule.m_times = -1;
+            m_serverConfig.m_faults = { rule };
+            m_server.reset();
+            StartServer();
+            if (c.m_isSasl)
+            {
+                m_settings.m_transportMode = Talvo::ThriftExtension::TE_TRANSPORT_SASL;
+                m_settings.m_saslAuthMech = Talvo::ThriftExtension::TE_SASL_PLAIN;
+                m_settings.m_userName = "alice";
+                m_settings.m_password = "wonderland";
+            }
+            m_settings.m_thriftMaxMessageSize = LIMIT;
+
+            FenroHiveCxnFactory factory(m_settings, m_log, nullptr, &m_currentDatabaseManager);
+            std::unique_ptr<FenroTCLIServiceIf> cxn(factory.CreateHS2Cxn(false));
+            hs2::TOpenSessionResp reply;
+            try
+            {
+                cxn->OpenSession(reply, hs2::TOpenSessionReq());
+                EXPECT_FALSE(c.m_isRefused) << "a reply of " << reply.status.errorMessage.size() << " bytes was read";
+                EXPECT_EQ(static_cast<size_t>(c.m_messageBytes), reply.status.errorMessage.size());
+            }
+            catch (const ErrorException& e)
+            {
+                EXPECT_TRUE(c.m_isRefused);
+                EXPECT_EQ("FenroReplyTooLargeError HY000", KeyAndState(e));
+                EXPECT_TRUE(cxn->IsBroken());
+            }
+        }
+    }
+
+    /// A loopback listener whose connections complete in the backlog and are never answered.
+    class SilentListener
+    {
+    public:
+        SilentListener() : m_socket(TalvoTest::ListenOnLoopback(m_port)) {}
+
+        ~SilentListener() { ::close(m_socket); }
+
+        int Port() const { return m_port; }
+
+    private:
+        int m_port = 0;
+        int m_socket;
+    };
+
+    /// An abort during an establishment reaches its socket wherever the connect stalls, also
+    /// after the transport has opened (OpenSession unanswered) and during a plain proxy's CONNECT;
+    /// the abandoned call fails at once, even without a socket time-out.
+    TEST_F(BackendCxnTest, AnAbortReachesEverySocketOfTheEstablishment)
+    {
+        SilentListener silent;
+        m_server.reset();
+        Talvo::TestServer::FaultRule rule;
+        rule.m_method = "OpenSession";
+        rule.m_action = Talvo::TestServer::FaultAction::DELAY;
+        rule.m_delayMs = 3000;
+        rule.m_times = -1;
+        m_serverConfig.m_faults = { rule };
+        StartServer();
+        m_settings.m_socketTimeout = 0;
+        struct Case
+        {
+            const char* m_name;
+            bool m_isViaProxy;
+            int m_port;
+        };
+        const Case cases[] = {
+            { "accept only", false, silent.Port() },
+            { "OpenSession stalled", false, m_settings.m_port },
+            { "plain proxy silent", true, m_settings.m_port },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            m_settings.m_port = static_cast<talvo_uint16>(c.m_port);
+            m_settings.m_proxy.reset();
+            if (c.m_isViaProxy)
+            {
+                m_settings.m_proxy = std::make_shared<Talvo::DriverSupport::Proxy>(
+                    "127.0.0.1", static_cast<talvo_uint32>(silent.Port()), Talvo::DriverSupport::DSUidPwdSettings());
+            }
+            FenroHiveCxnFactory factory(m_settings, m_log, nullptr, &m_currentDatabaseManager);
+            factory.SetEstablishing(true);
+            std::future<std::string> outcome = std::async(std::launch::async, [&]() -> std::string {
+                try
+                {
+                    std::unique_ptr<FenroTCLIServiceIf> cxn(factory.CreateHS2Cxn(false));
+                    hs2::TOpenSessionResp reply;
+                    cxn->OpenSession(reply, hs2::TOpenSessionReq());
+                    return "answered";
+                }
+                catch (const std::exception&)
+                {
+                    return "failed";
+                }
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const auto start = std::chrono::steady_clock::now();
+            factory.AbortPendingCxn();
+            ASSERT_EQ(std::future_status::ready, outcome.wait_for(std::chrono::seconds(2)));
+            EXPECT_EQ("failed", outcome.get());
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+            factory.SetEstablishing(false);
         }
     }
 }

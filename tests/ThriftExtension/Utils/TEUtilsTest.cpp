@@ -43,7 +43,7 @@ std::string KeyOf(F in_call)
 
 TEST(TEUtilsTest, TransportFailuresBecomeConnectionErrors)
 {
-    enum Kind { TIMEOUT, OTHER, DEFAULT_TEXT };
+    enum Kind { TIMEOUT, OTHER, DEFAULT_TEXT, REFUSED };
     struct Case
     {
         Kind m_kind;
@@ -53,9 +53,13 @@ TEST(TEUtilsTest, TransportFailuresBecomeConnectionErrors)
         const char* m_key;
     };
     const Case cases[] = {
-        { TIMEOUT, TE_TRANSPORT_SASL, false, false, "200|TESASLClientToNOSASLServer" },
-        { TIMEOUT, TE_TRANSPORT_BINARY, false, false, "200|TEBinaryClientToNonBinaryServer" },
-        { TIMEOUT, TE_TRANSPORT_HTTP, true, true, "200|TEHTTPClientToNonHTTPServer" },
+        // A time-out or a connection never made is named as such, never as a SASL or SSL mismatch.
+        { TIMEOUT, TE_TRANSPORT_SASL, false, false, "200|TEConnectTimedOut" },
+        { TIMEOUT, TE_TRANSPORT_BINARY, false, true, "200|TEConnectTimedOut" },
+        { TIMEOUT, TE_TRANSPORT_HTTP, true, true, "200|TEConnectTimedOut" },
+        { REFUSED, TE_TRANSPORT_SASL, false, true, "200|TEConnectError" },
+        { REFUSED, TE_TRANSPORT_BINARY, true, false, "200|TEConnectError" },
+        { REFUSED, TE_TRANSPORT_HTTP, false, false, "200|TEConnectError" },
         { OTHER, TE_TRANSPORT_HTTP, false, false, "200|TEHTTPClientDetailedException" },
         { DEFAULT_TEXT, TE_TRANSPORT_HTTP, false, false, "200|TENonSSLCxnToSSLServerError" },
         { DEFAULT_TEXT, TE_TRANSPORT_HTTP, true, true, "110|DSWrongServerError" },
@@ -72,10 +76,22 @@ TEST(TEUtilsTest, TransportFailuresBecomeConnectionErrors)
         ssl.m_isSslEnabled = c.m_ssl;
         ssl.m_enableErrorMessageStandardization = c.m_standardized;
         const TTransportException exception =
-            (TIMEOUT == c.m_kind) ? TTransportException(TTransportException::TIMED_OUT, "timed out")
-            : (OTHER == c.m_kind) ? TTransportException(TTransportException::INTERNAL_ERROR, "reset by peer")
-                                  : TTransportException(TTransportException::INTERNAL_ERROR, "Default TException.");
+            (TIMEOUT == c.m_kind)   ? TTransportException(TTransportException::TIMED_OUT, "timed out")
+            : (OTHER == c.m_kind)   ? TTransportException(TTransportException::INTERNAL_ERROR, "reset by peer")
+            : (REFUSED == c.m_kind) ? TTransportException(TTransportException::NOT_OPEN, "connect() failed: Connection refused")
+                                    : TTransportException(TTransportException::INTERNAL_ERROR, "Default TException.");
         EXPECT_EQ(c.m_key, KeyOf([&] { TEUtils::CheckAndThrowConnectionError(exception, ssl, c.m_mode); }));
+        if ((TIMEOUT == c.m_kind) || (REFUSED == c.m_kind))
+        {
+            try
+            {
+                TEUtils::CheckAndThrowConnectionError(exception, ssl, c.m_mode);
+            }
+            catch (const Talvo::Support::ErrorException& e)
+            {
+                EXPECT_EQ(Talvo::Support::DIAG_UNABLE_TO_CONNECT, e.GetStateKey());
+            }
+        }
     }
 
     struct TlsCase
@@ -89,7 +105,8 @@ TEST(TEUtilsTest, TransportFailuresBecomeConnectionErrors)
                               TlsCase{ "SSL_connect: errno = 104", false, "200|TESSLCxnToNonSSLServerError" },
                               TlsCase{ "SSL_connect: error code: 1", false, "200|TESSLCxnToNonSSLServerError" },
                               TlsCase{ "SSL_connect: Resource temporarily unavailable", false,
-                                       "200|TESSLCxnToNonSSLServerError" },
+                                       "200|TEConnectTimedOut" },
+                              TlsCase{ "SSL_read: Resource temporarily unavailable", true, "200|TEConnectTimedOut" },
                               TlsCase{ "SSL_connect: Resource temporarily unavailable!", false, "returned" },
                               TlsCase{ "certificate verify failed", false, "returned" } })
     {
@@ -107,6 +124,17 @@ TEST(TEUtilsTest, TransportFailuresBecomeConnectionErrors)
     catch (const TETSSLException& e)
     {
         EXPECT_EQ("110|DSSslConnectionToNonSslServerError", KeyOf([&] { TEUtils::CheckAndThrowConnectionError(e, true); }));
+    }
+    // A handshake that ran out of time is a time-out, even with a standardized error attached.
+    ssl.m_enableErrorMessageStandardization = true;
+    try
+    {
+        TEUtils::ThrowStandardizedSSLException("SSL_connect: Resource temporarily unavailable",
+                                               "DSSslConnectErrorLowerThanMinTls", ssl);
+    }
+    catch (const TETSSLException& e)
+    {
+        EXPECT_EQ("200|TEConnectTimedOut", KeyOf([&] { TEUtils::CheckAndThrowConnectionError(e, false); }));
     }
     ssl.m_enableErrorMessageStandardization = false;
     try
