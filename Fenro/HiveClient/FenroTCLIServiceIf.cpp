@@ -5,6 +5,10 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
 
+#include <thrift/transport/TSocket.h>
+
+#include <sys/socket.h>
+
 using namespace Talvo::Support;
 using apache::thrift::transport::TSocket;
 
@@ -49,6 +53,17 @@ TSocket*& FenroTCLIServiceIf::GetTSocketPtrRef()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetTSocketPtrRef");
     return m_socketRef;
+}
+
+void FenroTCLIServiceIf::AbortTransport()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "AbortTransport");
+    MarkBroken();
+    TSocket* socket = m_socketRef;
+    if ((nullptr != socket) && socket->isOpen())
+    {
+        ::shutdown(socket->getSocketFD(), SHUT_RDWR);
+    }
 }
 
 void FenroTCLIServiceIf::CloseImpalaOperation(hs2::TCloseImpalaOperationResp&, const hs2::TCloseImpalaOperationReq&)

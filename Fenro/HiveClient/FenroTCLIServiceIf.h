@@ -51,6 +51,10 @@ namespace Fenro
 
         void MarkBroken() { m_isBroken.store(true); }
 
+        /// From any thread: shuts the socket down, so an exchange waiting on it ends at once,
+        /// and marks the connection broken. Nothing is closed or freed.
+        void AbortTransport();
+
         /// Refused before anything is sent: "FenroUnsupportedThriftAPICall".
         void CloseImpalaOperation(hs2::TCloseImpalaOperationResp& out_reply,
                                   const hs2::TCloseImpalaOperationReq& in_request) override;

@@ -1,12 +1,15 @@
 #!/usr/bin/python3
 """pyodbc through unixODBC and the real driver against the test server (see end_to_end.sh).
-Usage: end_to_end.py rows|statements|cancel <connection string>
+Usage: end_to_end.py rows|statements|cancel|cancel_rounds <connection string>
   rows:       prints the rows of generate_rows(12) and checks one row's typed values;
   statements: native parameters (binary values included), USE and a server error;
   cancel:     SQLCancel from another thread while the server runs a statement and while rows are
-              fetched (the server delays its replies)."""
+              fetched (the server delays its replies);
+  cancel_rounds: SQLCancel at a random point after the execution, rounds of it: each ends with every
+              row, or with HY008 after an exact prefix of them."""
 import datetime
 import decimal
+import random
 import sys
 import threading
 import time
@@ -111,5 +114,40 @@ def cancel(connection_string):
     print("cancel: ok")
 
 
+def cancel_rounds(connection_string):
+    connection = pyodbc.connect(connection_string, autocommit=True)
+    cursor = connection.cursor()
+    chooser = random.Random(35)
+    total = 60
+    cancelled = 0
+    for round_number in range(120):
+        delay = chooser.uniform(0, 0.02)
+        cursor.execute("SELECT id FROM generate_rows(%d)" % total)
+        canceller = threading.Thread(target=lambda: (time.sleep(delay), cursor.cancel()))
+        canceller.start()
+        ids = []
+        state = None
+        try:
+            while True:
+                row = cursor.fetchone()
+                if row is None:
+                    break
+                ids.append(row[0])
+        except pyodbc.Error as error:
+            state = error.args[0]
+        canceller.join()
+        what = "round %d, cancel after %.1f ms, %d rows, %r" % (round_number, delay * 1000, len(ids), state)
+        check(ids == list(range(len(ids))), "an exact prefix: " + what)
+        if state is None:
+            check(len(ids) == total, "a cancel read as the end of the rows: " + what)
+        else:
+            check(state == "HY008", "cancelled: " + what)
+            cancelled += 1
+    check(cancelled > 0, "no round was cancelled")
+    connection.close()
+    print("cancel rounds: ok (%d cancelled)" % cancelled)
+
+
 if __name__ == "__main__":
-    {"rows": rows, "statements": statements, "cancel": cancel}[sys.argv[1]](sys.argv[2])
+    {"rows": rows, "statements": statements, "cancel": cancel,
+     "cancel_rounds": cancel_rounds}[sys.argv[1]](sys.argv[2])

@@ -4,7 +4,7 @@
 # served as column sets, as Arrow and as Arrow with LZ4, read through SQLGetData in pieces and
 # through bound row arrays and compared value by value; connection by DSN and by connection string;
 # native parameters, USE, a server error with its SQLSTATE; SQLCancel while the server runs a
-# statement and while rows are fetched.
+# statement and while rows are fetched, and at random points in rounds (column sets and Arrow).
 # Usage: end_to_end.sh <driver library> <test server> <EndToEndClient> <this folder>
 set -euo pipefail
 driver="$1"
@@ -157,4 +157,15 @@ start_test_server "$work" "$server" --running-polls 30 --delay GetOperationStatu
   --max-rows-per-fetch 50
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=1 RowsFetchedPerBlock=50
 run_client /usr/bin/python3 "$here/end_to_end.py" cancel "DSN=GravlinDSN;$credentials" || fail "pyodbc cancel"
+kill -INT "$server_pid"
+wait "$server_pid" || true
+server_pid=""
+
+# Cancel rounds: every block of rows comes a little late, the cancel at a random point.
+start_test_server "$work" "$server" --delay FetchResults:3 --max-rows-per-fetch 20
+for settings in "EnableArrow=0" "EnableArrow=1;EnableQueryResultLZ4Compression=1"; do
+  write_gravlin_dsn "$work" "$driver" UseNativeQuery=1 RowsFetchedPerBlock=20 ${settings//;/ }
+  run_client /usr/bin/python3 "$here/end_to_end.py" cancel_rounds "DSN=GravlinDSN;$credentials" ||
+    fail "pyodbc cancel rounds ($settings)"
+done
 echo "end to end: ok"
