@@ -135,14 +135,18 @@ def cancel_rounds(connection_string):
                 ids.append(row[0])
         except pyodbc.Error as error:
             state = error.args[0]
+            message = error.args[1]
         canceller.join()
         what = "round %d, cancel after %.1f ms, %d rows, %r" % (round_number, delay * 1000, len(ids), state)
         check(ids == list(range(len(ids))), "an exact prefix: " + what)
         if state is None:
             check(len(ids) == total, "a cancel read as the end of the rows: " + what)
-        else:
-            check(state == "HY008", "cancelled: " + what)
+        elif state == "HY008":
             cancelled += 1
+        else:
+            # unixODBC takes a cancel that lands between two calls as a close of the cursor and
+            # refuses the next fetch itself.
+            check(state == "HY010" and "[Driver Manager]" in message, "cancelled: %s %s" % (what, message))
     check(cancelled > 0, "no round was cancelled")
     connection.close()
     print("cancel rounds: ok (%d cancelled)" % cancelled)
