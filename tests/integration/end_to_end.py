@@ -1,15 +1,20 @@
 #!/usr/bin/python3
 """pyodbc through unixODBC and the real driver against the test server (see end_to_end.sh).
-Usage: end_to_end.py rows|statements|cancel|cancel_rounds <connection string>
+Usage: end_to_end.py rows|statements|cancel|cancel_rounds|frozen_fetch <connection string>
   rows:       prints the rows of generate_rows(12) and checks one row's typed values;
   statements: native parameters (binary values included), USE and a server error;
   cancel:     SQLCancel from another thread while the server runs a statement and while rows are
               fetched (the server delays its replies);
   cancel_rounds: SQLCancel at a random point after the execution, rounds of it: each ends with every
-              row, or with HY008 after an exact prefix of them."""
+              row, or with HY008 after an exact prefix of them;
+  frozen_fetch: the server (process GRAVLIN_SERVER_PID) stopped in the middle of a fetch: SQLCancel
+              ends the waiting fetch with HY008, closing the cursor does not wait for the server,
+              and once it runs again the next statement works."""
 import datetime
 import decimal
+import os
 import random
+import signal
 import sys
 import threading
 import time
@@ -152,6 +157,38 @@ def cancel_rounds(connection_string):
     print("cancel rounds: ok (%d cancelled)" % cancelled)
 
 
+def frozen_fetch(connection_string):
+    server = int(os.environ["GRAVLIN_SERVER_PID"])
+    connection = pyodbc.connect(connection_string, autocommit=True)
+    cursor = connection.cursor()
+    cursor.execute("SELECT id FROM generate_rows(100000)")
+    check(cursor.fetchone()[0] == 0, "the first row")
+    os.kill(server, signal.SIGSTOP)
+    try:
+        canceller = threading.Thread(target=lambda: (time.sleep(0.5), cursor.cancel()))
+        canceller.start()
+        started = time.time()
+        fetched = 1
+        try:
+            while cursor.fetchone() is not None:
+                fetched += 1
+            raise AssertionError("the frozen fetch ended without an error after %d rows" % fetched)
+        except pyodbc.Error as error:
+            check(error.args[0] == "HY008", "cancelled while the server is stopped: %r" % (error.args,))
+        canceller.join()
+        check(time.time() - started < 5, "the cancel did not free the fetch")
+        check(fetched < 100000, "rows after the server stopped")
+        started = time.time()
+        cursor.close()
+        check(time.time() - started < 5, "closing waited for the stopped server")
+    finally:
+        os.kill(server, signal.SIGCONT)
+    cursor = connection.cursor()
+    check(cursor.execute("SELECT 1").fetchone()[0] == 1, "a statement after the server runs again")
+    connection.close()
+    print("frozen fetch: ok")
+
+
 if __name__ == "__main__":
-    {"rows": rows, "statements": statements, "cancel": cancel,
-     "cancel_rounds": cancel_rounds}[sys.argv[1]](sys.argv[2])
+    {"rows": rows, "statements": statements, "cancel": cancel, "cancel_rounds": cancel_rounds,
+     "frozen_fetch": frozen_fetch}[sys.argv[1]](sys.argv[2])
