@@ -88,13 +88,23 @@ size_t DSLZ4FDecompressOneBlock(Support::ILogger& in_logger, DSAutoLZ4FDecompres
 void DSLZ4FDcompress(std::string& io_data, size_t in_compressedSize, Support::ILogger& in_logger,
                      const std::string& in_prefix, size_t in_maxDecompressedSize)
 {
+    if (!DSLZ4FDcompressWithin(io_data, in_compressedSize, in_logger, in_prefix, in_maxDecompressedSize))
+    {
+        ThrowDecompressionError(in_prefix, "LZ4F_decompress",
+                                "decompressed data exceeds " + std::to_string(in_maxDecompressedSize) + " bytes");
+    }
+}
+
+bool DSLZ4FDcompressWithin(std::string& io_data, size_t in_compressedSize, Support::ILogger& in_logger,
+                           const std::string& in_prefix, size_t in_maxDecompressedSize)
+{
     static const char* const fn = "DSLZ4FDcompress";
     TALVO_LOG_FUNCTION_ENTRANCE(&in_logger, DS_LOG_NAMESPACE, LZ4_CLASS, fn);
     if ((0 == in_compressedSize) || io_data.empty())
     {
         TALVO_LOG_DEBUG(&in_logger, DS_LOG_NAMESPACE, LZ4_CLASS, fn,
                         "%sNo compressed data passed in. Not proceeding with decompression.", in_prefix.c_str());
-        return;
+        return true;
     }
 
     std::vector<std::unique_ptr<DSDecompressedDataBuff>> blocks;
@@ -120,9 +130,10 @@ void DSLZ4FDcompress(std::string& io_data, size_t in_compressedSize, Support::IL
             // A small frame can claim any output size; stop at the bound instead of growing on.
             if (total + (DS_LZ4F_OUTPUT_BLOCK_SIZE - block.m_freeSpace) > in_maxDecompressedSize)
             {
-                ThrowDecompressionError(in_prefix, "LZ4F_decompress",
-                                        "decompressed data exceeds " + std::to_string(in_maxDecompressedSize) +
-                                            " bytes");
+                TALVO_LOG_DEBUG(&in_logger, DS_LOG_NAMESPACE, LZ4_CLASS, fn,
+                                "%sThe decompressed data exceeds %lli bytes; decompression stopped.", in_prefix.c_str(),
+                                static_cast<long long>(in_maxDecompressedSize));
+                return false;
             }
             if ((0 == hint) || (0 == remaining) || (hint > block.m_freeSpace))
             {
@@ -171,6 +182,7 @@ void DSLZ4FDcompress(std::string& io_data, size_t in_compressedSize, Support::IL
         decompressed.append(block->m_buffer.get(), block->m_usedLength);
     }
     io_data.swap(decompressed);
+    return true;
 }
 }
 }

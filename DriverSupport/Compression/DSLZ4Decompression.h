@@ -73,5 +73,10 @@ namespace DriverSupport
     void DSLZ4FDcompress(std::string& io_data, size_t in_compressedSize, Support::ILogger& in_logger,
                          const std::string& in_prefix,
                          size_t in_maxDecompressedSize = DS_LZ4F_DEFAULT_MAX_DECOMPRESSED_SIZE);
+
+    /// DSLZ4FDcompress, except that output above in_maxDecompressedSize returns false, with
+    /// io_data as it was, instead of raising.
+    bool DSLZ4FDcompressWithin(std::string& io_data, size_t in_compressedSize, Support::ILogger& in_logger,
+                               const std::string& in_prefix, size_t in_maxDecompressedSize);
 }
 }

@@ -2,10 +2,14 @@
 
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/OperationCanceledException.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 
+#include <chrono>
 #include <exception>
+#include <thread>
 
 namespace Talvo
 {
@@ -15,6 +19,9 @@ namespace
 {
     constexpr const char* LOG_NAMESPACE = "Talvo::Gravlin";
     constexpr const char* LOG_CLASS = "GVFetchThread";
+
+    // How often a wait for the next buffer looks at the cancel flag.
+    constexpr talvo_uint32 CANCEL_POLL_MS = 20;
 }
 
 FenroFetchThread::FenroFetchThread(FenroQueryExecutionContext* in_context, const std::atomic<bool>& in_cancelFlag,
@@ -26,7 +33,9 @@ FenroFetchThread::FenroFetchThread(FenroQueryExecutionContext* in_context, const
       m_client(in_client),
       m_logger(in_logger),
       m_readIndex(0),
-      m_writeIndex(0)
+      m_writeIndex(0),
+      m_isFilling(false),
+      m_isCancelRaised(false)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_logger, LOG_NAMESPACE, LOG_CLASS, "GVFetchThread");
     m_buffers.reserve(2);
@@ -63,13 +72,18 @@ void FenroFetchThread::DoExecute()
     while (IsRunningNow())
     {
         m_fetchRequestedSem.Down();
+        // Marked before the running flag is read again: a Shutdown that stops the thread
+        // either sees the fill coming or is seen by it.
+        m_isFilling.store(true);
         if (!IsRunningNow())
         {
+            m_isFilling.store(false);
             return;
         }
         FenroRowSetBuffer& buffer = *m_buffers[m_writeIndex];
         if (m_cancelFlag.load())
         {
+            m_isFilling.store(false);
             buffer.m_hasRows = false;
             Stop();
             m_bufferReadySem.Up();
@@ -78,9 +92,11 @@ void FenroFetchThread::DoExecute()
         try
         {
             m_client->FetchNext(buffer, m_context);
+            m_isFilling.store(false);
         }
         catch (...)
         {
+            m_isFilling.store(false);
             // The client records its failures; one that escapes anyway ends the result as a
             // failed fetch, raised when the application takes this buffer.
             TALVO_LOG_ERROR(m_logger, LOG_NAMESPACE, LOG_CLASS, "DoExecute",
@@ -110,6 +126,13 @@ void FenroFetchThread::DoStop()
 
 bool FenroFetchThread::GetNextBuffer(FenroRowSetBuffer*& io_buffer)
 {
+    // A cancel is raised at the first handover that sees it, whatever the buffers hold; the flag
+    // stays set until the next execution.
+    if (m_isCancelRaised || m_cancelFlag.load())
+    {
+        m_isCancelRaised = true;
+        ThrowCancelled();
+    }
     if (IsRunningNow())
     {
         if ((nullptr != io_buffer) && io_buffer->m_isTokenExpired)
@@ -126,11 +149,30 @@ bool FenroFetchThread::GetNextBuffer(FenroRowSetBuffer*& io_buffer)
             io_buffer->m_isTokenExpired = false;
             m_fetchRequestedSem.Up();
         }
-        m_bufferReadySem.Down();
+        while (!m_bufferReadySem.Down(CANCEL_POLL_MS))
+        {
+            if (m_cancelFlag.load())
+            {
+                m_isCancelRaised = true;
+                EndFillInFlight();
+                ThrowCancelled();
+            }
+        }
+        if (m_cancelFlag.load())
+        {
+            m_isCancelRaised = true;
+            ThrowCancelled();
+        }
     }
     io_buffer = m_buffers[m_readIndex];
     if (!io_buffer->m_hasRows)
     {
+        // The thread ends the rows early on a cancel: a buffer emptied by it is told apart
+        // from the real end by the flag.
+        if (m_cancelFlag.load())
+        {
+            ThrowCancelled();
+        }
         return false;
     }
     m_readIndex = static_cast<talvo_uint8>(1 - m_readIndex);
@@ -140,6 +182,39 @@ bool FenroFetchThread::GetNextBuffer(FenroRowSetBuffer*& io_buffer)
         m_fetchRequestedSem.Up();
     }
     return true;
+}
+
+void FenroFetchThread::ThrowCancelled()
+{
+    TALVO_THROW(DSI::OperationCanceledException(Support::FENRO_ERROR, Support::talvo_wstring(L"FenroQueryCancelled")));
+}
+
+void FenroFetchThread::EndFillInFlight()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(FETCH_ABORT_GRACE_MS);
+    while (m_isFilling.load())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+        {
+            TALVO_LOG_WARNING(m_logger, LOG_NAMESPACE, LOG_CLASS, "EndFillInFlight",
+                              "The fetch in flight did not end within %u ms after a cancel or close; its connection "
+                              "is shut down.",
+                              static_cast<unsigned>(FETCH_ABORT_GRACE_MS));
+            if (nullptr != m_context)
+            {
+                m_context->AbortFetch();
+            }
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(CANCEL_POLL_MS / 4));
+    }
+}
+
+void FenroFetchThread::Shutdown()
+{
+    Stop();
+    EndFillInFlight();
+    Join();
 }
 }
 }

@@ -50,8 +50,17 @@ namespace Fenro
 
         /// Hands the next filled buffer to the application (io_buffer: the one it read last,
         /// null at first); false when no more rows will come. Raises the failure recorded in
-        /// the buffer handed out.
+        /// the buffer handed out, and "FenroQueryCancelled" (HY008) once the statement is
+        /// cancelled: a cancel never reads as the end of the rows. A cancel while it waits
+        /// wakes it; a fill that does not end within FETCH_ABORT_GRACE_MS then is aborted.
         bool GetNextBuffer(FenroRowSetBuffer*& io_buffer);
+
+        /// Stops and joins the thread; a fill that does not end within FETCH_ABORT_GRACE_MS is
+        /// aborted first (its socket shut down), so a frozen server cannot hold the caller.
+        void Shutdown();
+
+        /// How long a fill in flight may still end by itself once nobody waits for it.
+        static constexpr talvo_uint32 FETCH_ABORT_GRACE_MS = 1000;
 
     protected:
         void DoExecute() override;
@@ -61,6 +70,11 @@ namespace Fenro
 
     private:
         bool IsRunningNow();
+
+        [[noreturn]] void ThrowCancelled();
+
+        // Waits up to FETCH_ABORT_GRACE_MS for the fill in flight to end, then aborts it.
+        void EndFillInFlight();
 
         FenroQueryExecutionContext* m_context;
         const std::atomic<bool>& m_cancelFlag;
@@ -73,6 +87,10 @@ namespace Fenro
         std::atomic<talvo_uint8> m_writeIndex;
         Support::Semaphore m_fetchRequestedSem;
         Support::Semaphore m_bufferReadySem;
+        // Set by the prefetch thread around each fill.
+        std::atomic<bool> m_isFilling;
+        // A cancel seen while waiting took the handover out of step: every later call raises it.
+        bool m_isCancelRaised;
     };
 }
 }

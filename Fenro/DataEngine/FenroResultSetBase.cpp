@@ -57,8 +57,8 @@ FenroResultSetBase::~FenroResultSetBase()
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "~GVResultSetBase");
     if (!m_fetchThread.IsNull())
     {
-        m_fetchThread->Stop();
-        m_fetchThread->Join();
+        // A fill stuck on a frozen server is cut, so closing never hangs.
+        m_fetchThread->Shutdown();
         m_fetchThread.Attach(nullptr);
     }
     m_ownedContext.Attach(nullptr);

@@ -2,7 +2,9 @@
 
 #include "ArrowIpc/ArrowReader.h"
 #include "DriverSupport/Compression/DSLZ4Decompression.h"
+#include "DriverSupport/Core/DSDriverSupportError.h"
 #include "DriverSupport/DataConversion/DSConversionUtils.h"
+#include "Fenro/Core/FenroSettings.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -10,6 +12,7 @@
 #include "Support/TypedDataWrapper/TDWDate.h"
 
 #include <cstring>
+#include <limits>
 
 namespace Talvo
 {
@@ -309,15 +312,21 @@ namespace
         }
     }
 
-    // Reads one in-line batch (decompressed first when the result is LZ4-compressed).
+    // Reads one in-line batch (decompressed first, to at most in_maxBytes, when the result is
+    // LZ4-compressed).
     std::shared_ptr<ArrowIpc::ArrowRecordBatch> ReadInlineBatch(std::string& io_bytes,
                                                                const std::shared_ptr<const ArrowIpc::ArrowSchema>& in_schema,
                                                                bool in_lz4Compressed, Support::ILogger& in_logger,
-                                                               const std::string& in_logPrefix)
+                                                               const std::string& in_logPrefix, size_t in_maxBytes)
     {
-        if (in_lz4Compressed)
+        if (in_lz4Compressed &&
+            !DriverSupport::DSLZ4FDcompressWithin(io_bytes, io_bytes.size(), in_logger, in_logPrefix, in_maxBytes))
         {
-            DriverSupport::DSLZ4FDcompress(io_bytes, io_bytes.size(), in_logger, in_logPrefix);
+            DriverSupport::DSThrowError(
+                L"DSLZ4FDecompressionError",
+                { DriverSupport::DSFromUTF8(in_logPrefix), L"LZ4F_decompress",
+                  DriverSupport::DSFromUTF8("one batch decompresses to more than the " + std::to_string(in_maxBytes) +
+                                            " bytes that MaxBytesPerFetchRequest allows a reply") });
         }
         ArrowIpc::ArrowResult<std::shared_ptr<ArrowIpc::ArrowRecordBatch>> batch = ArrowIpc::ReadRecordBatch(
             reinterpret_cast<const uint8_t*>(io_bytes.data()), io_bytes.size(), in_schema);
@@ -370,7 +379,8 @@ FenroArrowRowSetBuffer::FenroArrowRowSetBuffer(Support::ILogger& in_logger, cons
       m_currentArrowBatch(nullptr),
       m_resultFileRowsRead(0),
       m_isSubPageIterationStarted(false),
-      m_decompressedBatchEnd(0)
+      m_decompressedBatchEnd(0),
+      m_releasedBatchEnd(0)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_logger, LOG_NAMESPACE, LOG_CLASS, "FenroArrowRowSetBuffer");
 }
@@ -402,14 +412,28 @@ void FenroArrowRowSetBuffer::HandleNewRowSetFetched()
     DecompressBatches();
 }
 
+size_t FenroArrowRowSetBuffer::GetMaxDecompressedBytes() const
+{
+    const talvo_int64 bound = m_settings->m_maxBytesPerFetchReq;
+    return (bound <= 0) ? 0
+                        : static_cast<size_t>(std::min<talvo_uint64>(static_cast<talvo_uint64>(bound),
+                                                                     std::numeric_limits<size_t>::max()));
+}
+
 void FenroArrowRowSetBuffer::DecompressBatches()
 {
     m_decompressedBatchEnd = 0;
+    m_releasedBatchEnd = 0;
     m_decompressionError = nullptr;
     if (m_isUrlBasedSet || !m_isLz4Compressed)
     {
         return;
     }
+    // A small reply can expand a thousandfold: ahead of the reader, batches are decompressed only
+    // while all of them together stay within the bound; the rest wait for the reader, who frees
+    // each batch before the next (MoveToNextNonEmptySubPageInternal).
+    const size_t bound = GetMaxDecompressedBytes();
+    size_t used = 0;
     std::vector<hs2::TSparkArrowBatch>& batches = m_fetchResultsResp.results.arrowBatches;
     for (; m_decompressedBatchEnd < batches.size(); ++m_decompressedBatchEnd)
     {
@@ -421,13 +445,35 @@ void FenroArrowRowSetBuffer::DecompressBatches()
         }
         try
         {
-            DriverSupport::DSLZ4FDcompress(batch.batch, batch.batch.size(), *m_logger, "Arrow Based Set: ");
+            if (!DriverSupport::DSLZ4FDcompressWithin(batch.batch, batch.batch.size(), *m_logger, "Arrow Based Set: ",
+                                                      bound - used))
+            {
+                return;
+            }
+            used += batch.batch.size();
         }
         catch (...)
         {
             m_decompressionError = std::current_exception();
             return;
         }
+    }
+}
+
+void FenroArrowRowSetBuffer::ReleaseBatchesBefore(size_t in_index)
+{
+    if (m_releasedBatchEnd >= in_index)
+    {
+        return;
+    }
+    // Everything that points into the bytes of the batches read so far goes with them.
+    m_currentRecordBatch.reset();
+    m_inPlaceValues.clear();
+    m_columnViews.clear();
+    std::vector<hs2::TSparkArrowBatch>& batches = m_fetchResultsResp.results.arrowBatches;
+    for (; m_releasedBatchEnd < in_index; ++m_releasedBatchEnd)
+    {
+        std::string().swap(batches[m_releasedBatchEnd].batch);
     }
 }
 
@@ -481,9 +527,12 @@ bool FenroArrowRowSetBuffer::MoveToNextNonEmptySubPageInternal()
     {
         std::rethrow_exception(m_decompressionError);
     }
+    // Read forward only: the batches before this one are done with. Past the batches decompressed
+    // ahead, this batch is then the only decompressed one of the reply.
+    ReleaseBatchesBefore(index);
     m_currentRecordBatch = ReadInlineBatch(m_currentArrowBatch->batch, m_arrowSchema,
                                            m_isLz4Compressed && (index >= m_decompressedBatchEnd), *m_logger,
-                                           "Arrow Based Set: ");
+                                           "Arrow Based Set: ", GetMaxDecompressedBytes());
     if (m_currentRecordBatch->GetNumRows() != rowCount)
     {
         // The retrievers read rowCount rows of the columns written from this batch.
@@ -636,9 +685,13 @@ void FenroArrowRowSetBuffer::ConvertArrowBatchToColumnarDataInRowSet(hs2::TRowSe
     const std::shared_ptr<const ArrowIpc::ArrowSchema> schema = GetArrowSchema(in_columnDescs);
     for (hs2::TSparkArrowBatch& batch : io_rowSet.arrowBatches)
     {
-        const std::shared_ptr<ArrowIpc::ArrowRecordBatch> decoded = ReadInlineBatch(
-            batch.batch, schema, in_lz4Compressed, in_logger, "ConvertArrowBatchToColumnarDataInRowSet");
+        std::shared_ptr<ArrowIpc::ArrowRecordBatch> decoded = ReadInlineBatch(
+            batch.batch, schema, in_lz4Compressed, in_logger, "ConvertArrowBatchToColumnarDataInRowSet",
+            DriverSupport::DS_LZ4F_DEFAULT_MAX_DECOMPRESSED_SIZE);
         WriteRowSetFromRecordBatch(io_rowSet, in_columnDescs, *decoded);
+        // The columns hold copies: one decompressed batch at a time.
+        decoded.reset();
+        std::string().swap(batch.batch);
     }
 }
 }

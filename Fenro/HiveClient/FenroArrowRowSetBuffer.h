@@ -61,11 +61,15 @@ namespace Fenro
         talvo_uint64 m_resultFileRowsRead;
         bool m_isSubPageIterationStarted;
         /// LZ4-compressed in-line batches are decompressed in place by the filler, on the
-        /// prefetch thread: every batch before this index holds its decompressed bytes.
+        /// prefetch thread, while together they stay within MaxBytesPerFetchRequest: every
+        /// batch before this index holds its decompressed bytes, the later ones are
+        /// decompressed as the reader reaches them.
         size_t m_decompressedBatchEnd;
         /// The failure of the filler's decompression of batch m_decompressedBatchEnd, raised
         /// when that batch is read, as its decompression there would have raised it.
         std::exception_ptr m_decompressionError;
+        /// The bytes of every batch before this index were freed once the reader passed them.
+        size_t m_releasedBatchEnd;
 
     protected:
         bool HandleMoveToNextNonEmptySubPage() override;
@@ -75,8 +79,15 @@ namespace Fenro
     private:
         bool IsArrowBasedSet() const;
 
-        // Decompresses the in-line batches in place, in order, until one fails.
+        // Decompresses the in-line batches in place, in order, until one fails or the next would
+        // pass the bound.
         void DecompressBatches();
+
+        // Frees the bytes of the batches before in_index and what points into them.
+        void ReleaseBatchesBefore(size_t in_index);
+
+        // MaxBytesPerFetchRequest: the most decompressed bytes one reply holds at a time.
+        size_t GetMaxDecompressedBytes() const;
     };
 }
 }

@@ -190,12 +190,35 @@ FenroQueryExecutionContext::FenroQueryExecutionContext(const FenroStatementLimit
     m_isLimitZeroQuery(false),
     m_hasCachedSchema(false),
     m_hasMoreRows(true),
-    m_hasStatement(nullptr != in_statement)
+    m_hasStatement(nullptr != in_statement),
+    m_fetchCxn(nullptr),
+    m_isFetchAborted(false)
 {
     if (nullptr != in_statement)
     {
         m_statement = *in_statement;
     }
+}
+
+void FenroQueryExecutionContext::AbortFetch()
+{
+    CriticalSectionLock lock(m_fetchCxnLock);
+    m_isFetchAborted.store(true);
+    if (nullptr != m_fetchCxn)
+    {
+        m_fetchCxn->AbortTransport();
+    }
+}
+
+bool FenroQueryExecutionContext::SetFetchCxn(FenroTCLIServiceIf* in_cxn)
+{
+    CriticalSectionLock lock(m_fetchCxnLock);
+    if ((nullptr != in_cxn) && m_isFetchAborted.load())
+    {
+        return false;
+    }
+    m_fetchCxn = in_cxn;
+    return true;
 }
 
 FenroQueryExecutionContext::~FenroQueryExecutionContext()

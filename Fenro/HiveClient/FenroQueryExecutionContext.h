@@ -71,6 +71,16 @@ namespace Fenro
         /// The statement text.
         virtual std::string GetStatement() const = 0;
 
+        /// From any thread: ends a FetchResults in flight by shutting its connection's socket
+        /// down. The fill then ends without reconnecting, and no later fetch is sent.
+        void AbortFetch();
+
+        bool IsFetchAborted() const { return m_isFetchAborted.load(); }
+
+        /// Names the connection of the FetchResults about to be sent (null once it returned);
+        /// false, and nothing named, when the fetch was aborted.
+        bool SetFetchCxn(FenroTCLIServiceIf* in_cxn);
+
         /// One per result column, made once per result (owned).
         std::vector<IFenroDataRetriever*> m_dataRetrievers;
         /// The buffer and row the retrievers read; made once the result's columns are known.
@@ -91,6 +101,13 @@ namespace Fenro
         bool m_hasStatement;
         FenroStatementLimits m_statement;
         _FenroResultSetSchema m_ownedSchema;
+
+    private:
+        // Held only around naming and shutting the connection, never during an exchange, so
+        // the connection is not freed under an abort.
+        Support::CriticalSection m_fetchCxnLock;
+        FenroTCLIServiceIf* m_fetchCxn;
+        std::atomic<bool> m_isFetchAborted;
     };
 
     /// Closes one server operation when it goes out of scope, when the flag is set and the

@@ -234,6 +234,12 @@ void FenroTCLIServiceClient::FetchNRowsWithConnRetry(FenroRowSetBuffer& io_buffe
         {
             TALVO_LOG_ERROR(m_log, LOG_NAMESPACE, LOG_CLASS, "FetchNRowsWithConnRetry", "TTransportException: %s",
                             e.what());
+            // Nobody waits for these rows, and a reconnect to a frozen server would hang: the
+            // next statement reconnects instead.
+            if (io_context.IsFetchAborted() || io_context.m_cancelFlag.load())
+            {
+                throw;
+            }
             Reconnect(e, true);
             isReexecutionNeeded = !ContinueFetchAfterReconnectOrAPIRetry(io_buffer, io_context);
         }
@@ -372,7 +378,28 @@ void FenroTCLIServiceClient::FetchFromServer(FenroRowSetBuffer& io_buffer, hs2::
         }
         // A reply read over an old one would keep fields this one lacks.
         reply = hs2::TFetchResultsResp();
-        GetBackendCxn()->FetchResults(reply, in_request);
+        FenroTCLIServiceIf* cxn = GetBackendCxn();
+        if (nullptr == io_context)
+        {
+            cxn->FetchResults(reply, in_request);
+            return;
+        }
+        // Named for the whole exchange, so that a cancel or a close can shut a receive down that a
+        // frozen server would never end.
+        if (!io_context->SetFetchCxn(cxn))
+        {
+            throw TTransportException(TTransportException::INTERRUPTED, "The fetch was aborted.");
+        }
+        try
+        {
+            cxn->FetchResults(reply, in_request);
+        }
+        catch (...)
+        {
+            io_context->SetFetchCxn(nullptr);
+            throw;
+        }
+        io_context->SetFetchCxn(nullptr);
     };
     if (!isFromDirectResults)
     {
@@ -659,6 +686,10 @@ bool FenroTCLIServiceClient::ContinueFetchAfterReconnectOrAPIRetry(FenroRowSetBu
         }
         catch (TTransportException& e)
         {
+            if (io_context.IsFetchAborted() || io_context.m_cancelFlag.load())
+            {
+                throw;
+            }
             Reconnect(e, true);
             if (SetFetchFirstOrFetchPrior(request, io_buffer, false))
             {

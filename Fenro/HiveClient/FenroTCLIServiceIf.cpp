@@ -5,7 +5,11 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
 
+#include "ThriftExtension/thrift/transport/TETSocket.h"
+
 #include <thrift/transport/TSocket.h>
+
+#include <sys/socket.h>
 
 using namespace Talvo::Support;
 using apache::thrift::transport::TSocket;
@@ -60,6 +64,22 @@ void FenroTCLIServiceIf::SetRpcTimeout(int in_milliseconds)
     {
         socket->setRecvTimeout(in_milliseconds);
         socket->setSendTimeout(in_milliseconds);
+    }
+}
+
+void FenroTCLIServiceIf::AbortTransport()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "AbortTransport");
+    MarkBroken();
+    TSocket* socket = m_socketRef;
+    // The driver's own sockets shut down under their lock against a close on the owning thread.
+    if (ThriftExtension::TETSocket* own = dynamic_cast<ThriftExtension::TETSocket*>(socket))
+    {
+        own->Abort();
+    }
+    else if ((nullptr != socket) && socket->isOpen())
+    {
+        ::shutdown(socket->getSocketFD(), SHUT_RDWR);
     }
 }
 

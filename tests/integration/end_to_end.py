@@ -1,13 +1,21 @@
 #!/usr/bin/python3
 """pyodbc through unixODBC and the real driver against the test server (see end_to_end.sh).
-Usage: end_to_end.py rows|statements|cancel <connection string>
+Usage: end_to_end.py rows|statements|cancel|cancel_rounds|frozen_fetch <connection string>
   rows:       prints the rows of generate_rows(12) and checks one row's typed values;
   statements: native parameters (binary values included), every type read back as written through
               literals and parameters, USE and a server error;
   cancel:     SQLCancel from another thread while the server runs a statement and while rows are
-              fetched (the server delays its replies)."""
+              fetched (the server delays its replies);
+  cancel_rounds: SQLCancel at a random point after the execution, rounds of it: each ends with every
+              row, or with HY008 after an exact prefix of them;
+  frozen_fetch: the server (process GRAVLIN_SERVER_PID) stopped in the middle of a fetch: SQLCancel
+              ends the waiting fetch with HY008, closing the cursor does not wait for the server,
+              and once it runs again the next statement works."""
 import datetime
 import decimal
+import os
+import random
+import signal
 import sys
 import threading
 import time
@@ -130,5 +138,76 @@ def cancel(connection_string):
     print("cancel: ok")
 
 
+def cancel_rounds(connection_string):
+    connection = pyodbc.connect(connection_string, autocommit=True)
+    cursor = connection.cursor()
+    chooser = random.Random(35)
+    total = 60
+    cancelled = 0
+    for round_number in range(120):
+        delay = chooser.uniform(0, 0.02)
+        cursor.execute("SELECT id FROM generate_rows(%d)" % total)
+        canceller = threading.Thread(target=lambda: (time.sleep(delay), cursor.cancel()))
+        canceller.start()
+        ids = []
+        state = None
+        try:
+            while True:
+                row = cursor.fetchone()
+                if row is None:
+                    break
+                ids.append(row[0])
+        except pyodbc.Error as error:
+            state = error.args[0]
+            message = error.args[1]
+        canceller.join()
+        what = "round %d, cancel after %.1f ms, %d rows, %r" % (round_number, delay * 1000, len(ids), state)
+        check(ids == list(range(len(ids))), "an exact prefix: " + what)
+        if state is None:
+            check(len(ids) == total, "a cancel read as the end of the rows: " + what)
+        elif state == "HY008":
+            cancelled += 1
+        else:
+            # unixODBC takes a cancel that lands between two calls as a close of the cursor and
+            # refuses the next fetch itself.
+            check(state == "HY010" and "[Driver Manager]" in message, "cancelled: %s %s" % (what, message))
+    check(cancelled > 0, "no round was cancelled")
+    connection.close()
+    print("cancel rounds: ok (%d cancelled)" % cancelled)
+
+
+def frozen_fetch(connection_string):
+    server = int(os.environ["GRAVLIN_SERVER_PID"])
+    connection = pyodbc.connect(connection_string, autocommit=True)
+    cursor = connection.cursor()
+    cursor.execute("SELECT id FROM generate_rows(100000)")
+    check(cursor.fetchone()[0] == 0, "the first row")
+    os.kill(server, signal.SIGSTOP)
+    try:
+        canceller = threading.Thread(target=lambda: (time.sleep(0.5), cursor.cancel()))
+        canceller.start()
+        started = time.time()
+        fetched = 1
+        try:
+            while cursor.fetchone() is not None:
+                fetched += 1
+            raise AssertionError("the frozen fetch ended without an error after %d rows" % fetched)
+        except pyodbc.Error as error:
+            check(error.args[0] == "HY008", "cancelled while the server is stopped: %r" % (error.args,))
+        canceller.join()
+        check(time.time() - started < 5, "the cancel did not free the fetch")
+        check(fetched < 100000, "rows after the server stopped")
+        started = time.time()
+        cursor.close()
+        check(time.time() - started < 5, "closing waited for the stopped server")
+    finally:
+        os.kill(server, signal.SIGCONT)
+    cursor = connection.cursor()
+    check(cursor.execute("SELECT 1").fetchone()[0] == 1, "a statement after the server runs again")
+    connection.close()
+    print("frozen fetch: ok")
+
+
 if __name__ == "__main__":
-    {"rows": rows, "statements": statements, "cancel": cancel}[sys.argv[1]](sys.argv[2])
+    {"rows": rows, "statements": statements, "cancel": cancel, "cancel_rounds": cancel_rounds,
+     "frozen_fetch": frozen_fetch}[sys.argv[1]](sys.argv[2])

@@ -4,7 +4,8 @@
 # served as column sets, as Arrow and as Arrow with LZ4, read through SQLGetData in pieces and
 # through bound row arrays and compared value by value; connection by DSN and by connection string;
 # native parameters, USE, a server error with its SQLSTATE; SQLCancel while the server runs a
-# statement and while rows are fetched.
+# statement and while rows are fetched, and at random points in rounds (column sets and Arrow);
+# SQLCancel and closing while the server is stopped in the middle of a fetch.
 # Usage: end_to_end.sh <driver library> <test server> <EndToEndClient> <this folder>
 set -euo pipefail
 driver="$1"
@@ -157,6 +158,26 @@ start_test_server "$work" "$server" --running-polls 30 --delay GetOperationStatu
   --max-rows-per-fetch 50
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=1 RowsFetchedPerBlock=50
 run_client /usr/bin/python3 "$here/end_to_end.py" cancel "DSN=GravlinDSN;$credentials" || fail "pyodbc cancel"
+kill -INT "$server_pid"
+wait "$server_pid" || true
+server_pid=""
+
+# Cancel rounds: every block of rows comes a little late, the cancel at a random point.
+start_test_server "$work" "$server" --delay FetchResults:3 --max-rows-per-fetch 20
+for settings in "EnableArrow=0" "EnableArrow=1;EnableQueryResultLZ4Compression=1"; do
+  write_gravlin_dsn "$work" "$driver" UseNativeQuery=1 RowsFetchedPerBlock=20 ${settings//;/ }
+  run_client /usr/bin/python3 "$here/end_to_end.py" cancel_rounds "DSN=GravlinDSN;$credentials" ||
+    fail "pyodbc cancel rounds ($settings)"
+done
+kill -INT "$server_pid"
+wait "$server_pid" || true
+server_pid=""
+
+# A server stopped (SIGSTOP) in the middle of a fetch.
+start_test_server "$work" "$server" --max-rows-per-fetch 1000
+write_gravlin_dsn "$work" "$driver" UseNativeQuery=1 RowsFetchedPerBlock=1000
+GRAVLIN_SERVER_PID="$server_pid" run_client /usr/bin/python3 "$here/end_to_end.py" frozen_fetch \
+  "DSN=GravlinDSN;$credentials" || fail "pyodbc frozen fetch"
 expect_settings_read "$work/driver-logs"
 expect_settings_read "$work/iodbc/driver-logs"
 echo "end to end: ok"

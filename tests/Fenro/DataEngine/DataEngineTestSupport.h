@@ -67,6 +67,8 @@ namespace DataEngineTest
         // Fetches after the first wait for the cancel flag.
         std::atomic<bool> m_isFetchBlocking{ false };
         std::atomic<bool> m_isWaiting{ false };
+        // Fetches after the first take this long (a slow server).
+        std::atomic<int> m_fetchDelayMs{ 0 };
 
         // Catalog answers.
         std::vector<std::string> m_catalogs;
@@ -188,6 +190,10 @@ namespace DataEngineTest
             m_server.Record("fetch");
             context.m_hasFetchedRows = true;
             const int fetch = context.m_fetches++;
+            if ((0 < fetch) && (0 < m_server.m_fetchDelayMs.load()))
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(m_server.m_fetchDelayMs.load()));
+            }
             if ((0 < fetch) && m_server.m_isFetchBlocking)
             {
                 m_server.m_isWaiting = true;

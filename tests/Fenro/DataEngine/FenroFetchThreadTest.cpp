@@ -32,6 +32,7 @@ enum class Fill
     END,           // no more rows
     TOKEN_EXPIRED, // the access token ran out during the fetch
     ROWS_THEN_CANCEL, // rows, and the statement is cancelled meanwhile
+    SLOW,          // rows after 300 ms
     THROW          // an error escapes despite the contract
 };
 
@@ -59,6 +60,7 @@ public:
             case Fill::END: io_buffer.m_hasRows = false; break;
             case Fill::TOKEN_EXPIRED: io_buffer.m_isTokenExpired = true; break;
             case Fill::ROWS_THEN_CANCEL: m_cancel.store(true); break;
+            case Fill::SLOW: std::this_thread::sleep_for(std::chrono::milliseconds(300)); break;
             case Fill::THROW: ++m_fills; throw std::runtime_error("unexpected");
         }
         ++m_fills;
@@ -155,12 +157,47 @@ TEST_F(FenroFetchThreadTest, BlocksArriveInOrderOneFillAhead)
     EXPECT_EQ("end", Next());
 }
 
-TEST_F(FenroFetchThreadTest, ACancelEndsTheResultAtTheNextFill)
+TEST_F(FenroFetchThreadTest, ACancelEndsTheResultAtTheNextFillWithHY008)
 {
-    Start({Fill::ROWS_THEN_CANCEL, Fill::ROWS});
+    Start({Fill::ROWS, Fill::ROWS_THEN_CANCEL, Fill::ROWS});
     EXPECT_EQ("rows 1", Next());
-    EXPECT_EQ("end", Next());
-    EXPECT_EQ(1, m_client.m_fills.load());
+    // Never read as the end of the rows, nor as the rows of the fill it interrupted.
+    EXPECT_EQ("HY008|100|FenroQueryCancelled", Next());
+    EXPECT_EQ("HY008|100|FenroQueryCancelled", Next());
+    EXPECT_EQ(2, m_client.m_fills.load());
+
+    // Cancelled while the application reads: the next fill ends the rows early.
+    TearDown();
+    m_cancel.store(false);
+    m_client.m_fills.store(0);
+    m_client.m_rowsSoFar = 0;
+    m_current = nullptr;
+    Start({Fill::ROWS, Fill::ROWS, Fill::ROWS});
+    EXPECT_EQ("rows 1", Next());
+    m_client.WaitForFills(2);
+    EXPECT_EQ("rows 2", Next());
+    m_cancel.store(true);
+    m_client.WaitForFills(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ("HY008|100|FenroQueryCancelled", Next());
+}
+
+TEST_F(FenroFetchThreadTest, ACancelWakesAWaitForASlowFill)
+{
+    Start({Fill::ROWS, Fill::SLOW, Fill::ROWS});
+    EXPECT_EQ("rows 1", Next());
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        m_cancel.store(true);
+    });
+    EXPECT_EQ("HY008|100|FenroQueryCancelled", Next());
+    canceller.join();
+    // Raised again, and nothing is handed out after it.
+    EXPECT_EQ("HY008|100|FenroQueryCancelled", Next());
+    const auto before = std::chrono::steady_clock::now();
+    m_thread->Shutdown();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    EXPECT_EQ(2, m_client.m_fills.load());
 }
 
 TEST_F(FenroFetchThreadTest, AnExpiredTokenIsRaisedThenTheFetchIsRetried)

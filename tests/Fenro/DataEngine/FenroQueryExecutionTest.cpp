@@ -28,6 +28,7 @@
 
 #include <future>
 #include <memory>
+#include <random>
 
 // The file's own names, apart from the other test files of its unity batch.
 namespace FenroQueryExecutionTestScope
@@ -610,8 +611,53 @@ TEST_F(FenroQueryExecutionTest, CancelFromAnotherThreadWhileFetching)
     std::thread canceller([&] { m_executor->CancelExecute(); });
     canceller.join();
     EXPECT_EQ(std::future_status::ready, move.wait_for(std::chrono::seconds(10)));
-    move.get();
+    // The waiting move itself ends with the cancel, not with a row or the end of the rows.
+    EXPECT_EQ("HY008|100|FenroQueryCancelled", move.get());
     EXPECT_EQ("HY008|100|FenroQueryCancelled", TalvoTest::ErrorOf([&] { result.Move(Talvo::DSI::DSI_DIR_NEXT, 0); }));
+}
+
+TEST_F(FenroQueryExecutionTest, ACancelAtAnyPointEndsWithEveryRowOrHY008AfterAnExactPrefix)
+{
+    Connect(true);
+    m_server.m_totalRows = 12;
+    m_server.m_rowsPerFetch = 3;
+    m_server.m_fetchDelayMs = 1;
+    std::mt19937 random(35);
+    int cancelled = 0;
+    for (int round = 0; round < 300; ++round)
+    {
+        ASSERT_EQ("SELECT v FROM t", Prepared("SELECT v FROM t"));
+        Execute();
+        Talvo::DSI::IResult& result = FirstResult();
+        // From right after the execution to past the last of the five delayed fetches.
+        const int delayUs = static_cast<int>(random() % 7000);
+        std::thread canceller([&] {
+            std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+            m_executor->CancelExecute();
+        });
+        Strings rows;
+        const std::string error = ReadRows(result, rows);
+        canceller.join();
+        SCOPED_TRACE("round " + std::to_string(round) + ", cancel after " + std::to_string(delayUs) + " us, " +
+                     std::to_string(rows.size()) + " rows, " + error);
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            ASSERT_EQ(std::to_string(i + 1), rows[i]);
+        }
+        if ("no error" == error)
+        {
+            ASSERT_EQ(12u, rows.size()) << "a cancel read as the end of the rows";
+        }
+        else
+        {
+            ASSERT_EQ("HY008|100|FenroQueryCancelled", error);
+            ++cancelled;
+        }
+        // As the next execution through the ODBC layer does.
+        m_executor->ClearCancel();
+        m_server.Clear();
+    }
+    EXPECT_LT(0, cancelled);
 }
 }
 

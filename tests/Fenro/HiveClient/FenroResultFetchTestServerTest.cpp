@@ -24,7 +24,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Talvo::Fenro;
@@ -836,5 +839,132 @@ namespace
 
         m_settings.m_isLivyServer = false;
         EXPECT_EQ("3.5.0", m_client->GetServerVersion());
+    }
+}
+
+namespace
+{
+    // The prefetch thread against the server, the statement cancelled at a random point while
+    // every block comes a little late: each round ends with every row, or with HY008 after an
+    // exact prefix of them; a cancel is never read as the end of the rows.
+    TEST_F(ResultFetchTest, ACancelAtRandomPointsEndsWithEveryRowOrHY008AfterAnExactPrefix)
+    {
+        struct Form
+        {
+            const char* m_name;
+            bool m_arrow;
+            bool m_lz4;
+        };
+        const Form forms[] = { { "column sets", false, false }, { "Arrow with LZ4", true, true } };
+        std::mt19937 random(35);
+        for (const Form& form : forms)
+        {
+            SCOPED_TRACE(form.m_name);
+            TearDown();
+            m_settings.m_enableArrow = form.m_arrow;
+            m_settings.m_isEnableQueryResultLZ4Compression = form.m_lz4;
+            Start();
+            FaultRule delay;
+            delay.m_method = "FetchResults";
+            delay.m_action = FaultAction::DELAY;
+            delay.m_delayMs = 2;
+            delay.m_times = -1;
+            m_server->GetFaults().Add(delay);
+            int cancelled = 0;
+            for (int round = 0; round < 150; ++round)
+            {
+                m_cancel.store(false);
+                AutoPtr<FenroQueryExecutionContext> context = Execute("SELECT i FROM n ORDER BY i", true);
+                // From right after the execution to past the fourth (empty) block.
+                const int delayUs = static_cast<int>(random() % 12000);
+                std::vector<std::vector<std::string>> rows;
+                FenroFetchThread thread(context.Get(), m_cancel, m_client.get(), &m_log, m_settings);
+                thread.Start();
+                std::thread canceller([&] {
+                    std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+                    m_cancel.store(true);
+                });
+                const std::string error = TalvoTest::ErrorOf([&] {
+                    FenroRowSetBuffer* buffer = nullptr;
+                    while (thread.GetNextBuffer(buffer))
+                    {
+                        ReadBlock(*context, *buffer, rows);
+                    }
+                });
+                canceller.join();
+                thread.Shutdown();
+                SCOPED_TRACE("round " + std::to_string(round) + ", cancel after " + std::to_string(delayUs) + " us, " +
+                             std::to_string(rows.size()) + " rows, " + error);
+                for (size_t r = 0; r < rows.size(); ++r)
+                {
+                    ASSERT_EQ(std::vector<std::string>{ std::to_string(r) }, rows[r]);
+                }
+                if ("no error" == error)
+                {
+                    ASSERT_EQ(10u, rows.size()) << "a cancel read as the end of the rows";
+                }
+                else
+                {
+                    ASSERT_EQ("HY008|100|FenroQueryCancelled", error);
+                    ++cancelled;
+                }
+            }
+            EXPECT_LT(0, cancelled);
+        }
+    }
+
+    // A server that stops answering in the middle of a fetch (a stopped process, a black hole):
+    // a cancel wakes the waiting handover with HY008, and a close does not wait for the reply;
+    // either cuts the stuck receive after the grace period, and the next statement reconnects.
+    TEST_F(ResultFetchTest, AFrozenFetchIsCutByACancelOrAClose)
+    {
+        for (const bool isCancel : { true, false })
+        {
+            SCOPED_TRACE(isCancel ? "cancelled while waiting for the block" : "closed while the block is fetched");
+            TearDown();
+            Start();
+            m_cancel.store(false);
+            AutoPtr<FenroQueryExecutionContext> context = Execute("SELECT i FROM n ORDER BY i", true);
+            // The second block comes only after 4 s: to the driver, a frozen server.
+            FaultRule stall;
+            stall.m_method = "FetchResults";
+            stall.m_action = FaultAction::DELAY;
+            stall.m_delayMs = 4000;
+            stall.m_skip = 1;
+            stall.m_times = 1;
+            m_server->GetFaults().Add(stall);
+            Talvo::Support::AutoPtr<FenroFetchThread> thread(
+                new FenroFetchThread(context.Get(), m_cancel, m_client.get(), &m_log, m_settings));
+            thread->Start();
+            FenroRowSetBuffer* buffer = nullptr;
+            ASSERT_TRUE(thread->GetNextBuffer(buffer));
+            // The thread now sends the second FetchResults, which the server holds.
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const auto start = std::chrono::steady_clock::now();
+            if (isCancel)
+            {
+                std::thread canceller([&] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    m_cancel.store(true);
+                });
+                EXPECT_EQ("HY008|100|FenroQueryCancelled", TalvoTest::ErrorOf([&] { thread->GetNextBuffer(buffer); }));
+                canceller.join();
+            }
+            thread->Shutdown();
+            thread.Attach(nullptr);
+            // Well before the reply: the grace period of one second, then the socket is shut.
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+            EXPECT_TRUE(m_client->GetBackendCxn()->IsBroken());
+            // Closing the operation on the cut connection fails quietly.
+            context.Attach(nullptr);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
+
+            m_cancel.store(false);
+            AutoPtr<FenroQueryExecutionContext> next = Execute("SELECT i FROM n ORDER BY i", true);
+            std::string error;
+            EXPECT_EQ(10u, ReadAll(*next, error).size());
+            EXPECT_EQ("no error", error);
+            EXPECT_FALSE(m_client->GetBackendCxn()->IsBroken());
+        }
     }
 }

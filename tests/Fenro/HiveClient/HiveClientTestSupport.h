@@ -106,7 +106,8 @@ namespace HiveClient
     public:
         RecordingCxn(Talvo::Fenro::FenroTCLIServiceIf* in_inner, SentCalls& in_sent, Script& in_script,
                      Talvo::Support::ILogger& in_log) :
-            FenroTCLIServiceIf(in_log),
+            // The inner connection's socket, so that aborting this one shuts it down.
+            FenroTCLIServiceIf(in_inner ? in_inner->GetTSocketPtrRef() : NoSocket(), in_log),
             m_inner(in_inner),
             m_sent(in_sent),
             m_script(in_script)
@@ -229,6 +230,12 @@ namespace HiveClient
         }
 
     private:
+        static apache::thrift::transport::TSocket*& NoSocket()
+        {
+            static apache::thrift::transport::TSocket* s_none = nullptr;
+            return s_none;
+        }
+
         Talvo::Fenro::FenroTCLIServiceIf& Inner()
         {
             if (!m_inner)

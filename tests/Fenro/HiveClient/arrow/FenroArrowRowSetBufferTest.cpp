@@ -11,11 +11,19 @@
 #include "common/ErrorText.h"
 #include "common/RecordingLogger.h"
 #include "tests/Fenro/HiveClient/arrow/ArrowBufferTestSupport.h"
+#include "testserver/ArrowBatchWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -602,5 +610,153 @@ TEST_F(ArrowRowSetBufferTest, DirectResultBatchesAreDecodedAtOnce)
         // The last batch's one value over the first's three.
         EXPECT_EQ((std::vector<int32_t>{7, 1, 2}), rowSet.columns[0].i32Val.values);
     }
+}
+
+// A reply of eight small LZ4 frames that each expand to 12 MB (one text cell of 12 MB), under a
+// MaxBytesPerFetchRequest of 16 MB.
+class HighRatioReplyTest : public ArrowRowSetBufferTest
+{
+protected:
+    static constexpr size_t BATCH_BYTES = 12u << 20;
+    static constexpr size_t BOUND = 16u << 20;
+    static constexpr int BATCHES = 8;
+
+    void SetUp() override
+    {
+        ArrowRowSetBufferTest::SetUp();
+        m_descs = {Desc("s", hs2::TTypeId::STRING_TYPE)};
+        m_settings.m_maxBytesPerFetchReq = BOUND;
+        // As the prefetch thread sets it for an application's result.
+        m_buffer->m_isReadInPlace = true;
+    }
+
+    // One batch of a single text cell of in_cellBytes, LZ4-framed.
+    static std::string HighRatioFrame(size_t in_cellBytes)
+    {
+        std::vector<Talvo::TestServer::ResultColumn> columns(1);
+        columns[0].m_name = "s";
+        hs2::TRowSet rowSet;
+        rowSet.columns.resize(1);
+        rowSet.columns[0].__isset.stringVal = true;
+        rowSet.columns[0].stringVal.values.assign(1, std::string(in_cellBytes, 'a'));
+        return Lz4Frame(Talvo::TestServer::WriteArrowBatchMessage(columns, rowSet, 0, 1));
+    }
+
+    void LoadHighRatioReply(const std::string& in_frame)
+    {
+        hs2::TFetchResultsResp reply;
+        reply.__isset.results = true;
+        reply.results.__isset.arrowBatches = true;
+        reply.results.arrowBatches.resize(BATCHES);
+        for (hs2::TSparkArrowBatch& batch : reply.results.arrowBatches)
+        {
+            batch.batch = in_frame;
+            batch.rowCount = 1;
+        }
+        m_buffer->m_isUrlBasedSet = false;
+        m_buffer->m_rowSetBufferStartRowIdx = 0;
+        m_buffer->m_fetchResultsResp = std::move(reply);
+        m_buffer->m_numRows = BATCHES;
+        m_buffer->m_hasRows = true;
+        m_buffer->m_isLz4Compressed = true;
+        m_buffer->NewRowSetFetched();
+    }
+
+    // Bytes the reply's batches hold now.
+    size_t HeldBytes() const
+    {
+        size_t held = 0;
+        for (const hs2::TSparkArrowBatch& batch : m_buffer->m_fetchResultsResp.results.arrowBatches)
+        {
+            held += batch.batch.size();
+        }
+        return held;
+    }
+
+    // Loads the reply and reads every cell; the most bytes its batches held at any step.
+    size_t ReadEveryCell(const std::string& in_frame)
+    {
+        LoadHighRatioReply(in_frame);
+        size_t most = HeldBytes();
+        int read = 0;
+        while (m_buffer->MoveToNextNonEmptySubPage())
+        {
+            most = std::max(most, HeldBytes());
+            EXPECT_EQ(BATCH_BYTES, InPlaceText(*m_buffer, 0, m_buffer->m_subPageStartRowIdx, false).size());
+            ++read;
+        }
+        EXPECT_EQ(BATCHES, read);
+        return most;
+    }
+};
+
+// The peak resident memory of reading the reply, measured in a process of its own (run by the
+// test below) whose address sanitizer keeps no freed memory in quarantine.
+TEST_F(HighRatioReplyTest, DISABLED_PeakResidentMemoryOfOneReply)
+{
+    const auto statusKb = [](const char* in_field) {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+        {
+            if (0 == line.rfind(in_field, 0))
+            {
+                return std::stol(line.substr(std::strlen(in_field)));
+            }
+        }
+        return -1L;
+    };
+    const std::string frame = HighRatioFrame(BATCH_BYTES);
+    // Starts the peak afresh at the current size.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = statusKb("VmRSS:");
+    ReadEveryCell(frame);
+    const long peakMb = (statusKb("VmHWM:") - before) / 1024;
+    std::printf("peak resident growth: %ld MB\n", peakMb);
+    // The bound held ahead, one batch decompressing (its blocks and its text): never all eight
+    // batches (96 MB).
+    EXPECT_LT(peakMb, static_cast<long>(3 * BOUND >> 20));
+}
+
+TEST_F(HighRatioReplyTest, OneReplyHoldsNoMoreDecompressedBytesThanTheBound)
+{
+    const std::string frame = HighRatioFrame(BATCH_BYTES);
+    // Every cell arrives, while the batches hold at most the bound at any step.
+    EXPECT_LE(ReadEveryCell(frame), BOUND);
+
+    // One batch above the bound on its own is refused with a clear error when it is reached.
+    m_settings.m_maxBytesPerFetchReq = BATCH_BYTES / 2;
+    LoadHighRatioReply(frame);
+    const std::string error = TalvoTest::ErrorOf([&] { m_buffer->MoveToNextNonEmptySubPage(); });
+    EXPECT_EQ(0u, error.find("HY000|110|DSLZ4FDecompressionError")) << error;
+    EXPECT_NE(std::string::npos, error.find("MaxBytesPerFetchRequest")) << error;
+
+    // Resident memory, in a process of its own.
+    std::vector<std::string> arguments = {"/proc/self/exe",
+                                          "--gtest_filter=HighRatioReplyTest.DISABLED_PeakResidentMemoryOfOneReply",
+                                          "--gtest_also_run_disabled_tests"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+    {
+        argv.push_back(&argument[0]);
+    }
+    argv.push_back(nullptr);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::string asanOptions = std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":quarantine_size_mb=0";
+    std::vector<char*> env;
+    for (char** entry = environ; nullptr != *entry; ++entry)
+    {
+        if (0 != std::strncmp(*entry, "ASAN_OPTIONS=", 13))
+        {
+            env.push_back(*entry);
+        }
+    }
+    env.push_back(&asanOptions[0]);
+    env.push_back(nullptr);
+    pid_t child = 0;
+    ASSERT_EQ(0, posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), env.data()));
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && (0 == WEXITSTATUS(status))) << "the measuring process failed: " << status;
 }
 }
