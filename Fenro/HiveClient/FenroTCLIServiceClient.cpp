@@ -319,6 +319,13 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
     }
     io_context.m_isExecuteSent = false;
     io_context.m_isAccepted = false;
+    // A connection cut on purpose (a cancelled or closed fetch of a frozen server) is replaced
+    // before the statement goes out, so it is never learnt of from a request that counts as sent.
+    if (!m_backendCxn.IsNull() && m_backendCxn->Get()->IsBroken())
+    {
+        TTransportException cut(TTransportException::NOT_OPEN, "The connection was shut down");
+        Reconnect(cut, false);
+    }
 
     // Ends on this thread however the execution leaves (failure, cancel, time-out, reconnect):
     // a property lock taken here must not outlive the statement.

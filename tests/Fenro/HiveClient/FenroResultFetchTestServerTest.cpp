@@ -960,7 +960,11 @@ namespace
             EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(3000));
 
             m_cancel.store(false);
-            AutoPtr<FenroQueryExecutionContext> next = Execute("SELECT i FROM n ORDER BY i", true);
+            // A write after the cut goes out once, on a new connection: the cut one carried none.
+            m_sent.m_executes.clear();
+            EXPECT_EQ("no error", TalvoTest::ErrorOf([&] { Execute("INSERT INTO n VALUES (100)"); }));
+            EXPECT_EQ(std::vector<std::string>{ "INSERT INTO n VALUES (100)" }, m_sent.Statements());
+            AutoPtr<FenroQueryExecutionContext> next = Execute("SELECT i FROM n WHERE i < 100 ORDER BY i", true);
             std::string error;
             EXPECT_EQ(10u, ReadAll(*next, error).size());
             EXPECT_EQ("no error", error);
