@@ -18,6 +18,6 @@ bash "$TALVO_TEST_SOURCE_DIR/tests/fixtures/make-tls-certs.sh" "$work/certs" > /
 # OpenSession answers long after every login time-out of the script.
 start_test_server "$work" "$server" --delay OpenSession:8000
 write_gravlin_dsn "$work" "$driver"
-export TALVOGRAVLININI="$GRAVLININI" GRAVLIN_DRIVER="$driver"
+export GRAVLIN_DRIVER="$driver"
 run_client /usr/bin/python3 -u "$here/connect_deadline.py" "$port" "$work/certs/ca.pem" || fail "connect deadlines"
 echo "connect deadlines: ok"
