@@ -7,6 +7,7 @@
 #include "ODBC/Connection/Connection.h"
 #include "ODBC/Descriptor/Descriptor.h"
 #include "ODBC/Driver/Driver.h"
+#include "ODBC/Driver/Polling.h"
 #include "ODBC/Environment/Environment.h"
 #include "ODBC/ODBCDiagnostics/DiagManager.h"
 #include "ODBC/Statement/Statement.h"
@@ -316,7 +317,8 @@ void Talvo::ODBC::LogErrorMessage(SQLSMALLINT in_handleType, void* in_handle, co
         Driver* driver = Driver::GetDriverUnchecked();
         Impl::LogAndOrTr4ce(driver->GetDSILog(), Impl::LAT_ERROR, false, CINTERFACE_FILE, "", "CInterface",
                             in_function, __LINE__, in_error);
-        DiagManager* diagnostics = CInterfaceUtilities::GetDiagManager(driver, in_handleType, in_handle);
+        EnteredDiagnostics entered(in_handleType, in_handle);
+        DiagManager* diagnostics = entered.Get();
         if (nullptr == diagnostics)
         {
             if (SQL_HANDLE_DESC != in_handleType)
@@ -637,10 +639,16 @@ TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT HandleType, SQLHA
                     {
                         TALVO_LOG_INFO(log, "", "CInterface", "SQLAllocHandle", "Allocating statement handle.");
                     }
-                    Connection* connection = LookUpConnection(InputHandle, "SQLAllocHandle");
+                    CallOnHandle<Connection> call(InputHandle, "SQLAllocHandle");
+                    Connection* connection = call.Get();
                     if (nullptr == connection)
                     {
                         result = SQL_INVALID_HANDLE;
+                        break;
+                    }
+                    if (call.IsRefused())
+                    {
+                        result = RefuseCallDuringTeardown(*connection->GetDiagManager(), "SQLAllocHandle");
                         break;
                     }
                     StartEvent(events, *connection);
@@ -692,6 +700,56 @@ namespace
         }
         in_connection.WaitForRunningWork();
     }
+
+    /// Runs in_free once the handle's calls have ended; calls that come meanwhile are refused.
+    /// The free retires the handle and waits out the last lookups before it deletes; when it
+    /// fails and the object stays, calls are admitted again.
+    template <class H, class Free>
+    SQLRETURN FreeWithoutCalls(H& io_object, void* in_handle, H* (Driver::*in_find)(void*), Free in_free)
+    {
+        io_object.BeginTeardown();
+        SQLRETURN result = SQL_ERROR;
+        try
+        {
+            // No lock is held: the calls waited for may need any of them to finish.
+            io_object.WaitForRunningWork();
+            io_object.WaitForCalls();
+            result = in_free();
+        }
+        catch (...)
+        {
+            if (&io_object == (Driver::GetDriverUnchecked()->*in_find)(in_handle))
+            {
+                io_object.CancelTeardown();
+            }
+            throw;
+        }
+        if (!SQL_SUCCEEDED(result) && (&io_object == (Driver::GetDriverUnchecked()->*in_find)(in_handle)))
+        {
+            io_object.CancelTeardown();
+        }
+        return result;
+    }
+}
+
+void DriverCall::WaitForOtherCalls()
+{
+    WaitWhile([] { return t_calls != s_calls.load(); });
+}
+
+SQLRETURN Talvo::ODBC::RefuseCallDuringTeardown(DiagManager& io_diagnostics, const char* in_function) noexcept
+{
+    TALVO_TRACE(1, "%s: the handle is being freed", in_function);
+    try
+    {
+        io_diagnostics.Clear();
+        io_diagnostics.PostError(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, "FuncSeqErr"));
+    }
+    catch (...)
+    {
+        ErrorException::LogCurrentException(GetDriverLogIfAny(), __FILE__, "", "CInterface", in_function, __LINE__);
+    }
+    return SQL_ERROR;
 }
 
 SQLRETURN Talvo::ODBC::DoSQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
@@ -725,8 +783,10 @@ SQLRETURN Talvo::ODBC::DoSQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_h
                         break;
                     }
                     StartEvent(events, *connection);
-                    WaitForStatementsOf(*connection);
-                    result = connection->GetParentEnvironment()->SQLFreeHandle(SQL_HANDLE_DBC, in_handle);
+                    result = FreeWithoutCalls(*connection, in_handle, &Driver::GetConnection, [&] {
+                        WaitForStatementsOf(*connection);
+                        return connection->GetParentEnvironment()->SQLFreeHandle(SQL_HANDLE_DBC, in_handle);
+                    });
                     break;
                 }
                 case SQL_HANDLE_STMT:
@@ -740,8 +800,9 @@ SQLRETURN Talvo::ODBC::DoSQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_h
                     }
                     StartEvent(events, *statement);
                     // The statement owns its task: never destroy it under running work.
-                    statement->WaitForRunningWork();
-                    result = statement->GetParentConnection().SQLFreeHandle(SQL_HANDLE_STMT, in_handle);
+                    result = FreeWithoutCalls(*statement, in_handle, &Driver::GetStatement, [&] {
+                        return statement->GetParentConnection().SQLFreeHandle(SQL_HANDLE_STMT, in_handle);
+                    });
                     break;
                 }
                 case SQL_HANDLE_DESC:
@@ -775,13 +836,22 @@ SQLRETURN Talvo::ODBC::DoSQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_h
             result = SQL_ERROR;
         }
     }
-    // After the exit record, which so goes to the log of the driver about to go.
+    // After the exit record, which so goes to the log of the driver about to go, and after the
+    // calls that were admitted before the driver stopped being ready.
+    if (!takenDriver.IsNull())
+    {
+        DriverCall::WaitForOtherCalls();
+    }
     takenDriver.Attach(nullptr);
     return result;
 }
 
 SQLRETURN Talvo::ODBC::SQLFreeHandle_IMPL(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
 {
+    // Counted once it holds the environment lock: the free of the last environment waits for the
+    // counted calls under that lock.
+    EnvironmentLockScope lock(SQL_HANDLE_ENV == in_handleType);
+    DriverCall driverCall;
     if (DRIVER_READY != s_driverState.load())
     {
         if (s_fakeCleanupDuringStaticDestruction.load())
@@ -792,7 +862,6 @@ SQLRETURN Talvo::ODBC::SQLFreeHandle_IMPL(SQLSMALLINT in_handleType, SQLHANDLE i
         return SQL_ERROR;
     }
     FPExceptionDisabler fpGuard;
-    EnvironmentLockScope lock(SQL_HANDLE_ENV == in_handleType);
     return DoSQLFreeHandle(in_handleType, in_handle);
 }
 
