@@ -390,28 +390,34 @@ void Talvo::ODBC::LogODBCApiException(SQLSMALLINT in_handleType, void* in_handle
 EncodingType Talvo::ODBC::GetAppCharEncodingFromHandle(SQLSMALLINT in_handleType, void* in_handle,
                                                       const char* in_function)
 {
-    Connection* connection = nullptr;
+    // Entered (never refused) for the read, so a free under way waits for it.
     switch (in_handleType)
     {
         case SQL_HANDLE_DBC:
-            connection = LookUpConnection(in_handle, in_function);
-            break;
+        {
+            CallOnHandle<Connection> call(in_handle, in_function);
+            return (nullptr != call.Get()) ? call.Get()->GetSqlCCharEncoding() : talvo_wstring::s_appCharEncoding;
+        }
         case SQL_HANDLE_STMT:
         {
-            Statement* statement = LookUpStatement(in_handle, in_function);
-            connection = (nullptr != statement) ? &statement->GetParentConnection() : nullptr;
-            break;
+            CallOnHandle<Statement> call(in_handle, in_function);
+            return (nullptr != call.Get()) ? call.Get()->GetParentConnection().GetSqlCCharEncoding()
+                                           : talvo_wstring::s_appCharEncoding;
         }
         case SQL_HANDLE_DESC:
         {
             Descriptor* descriptor = GetHandleObject(in_handle, in_function);
-            connection = (nullptr != descriptor) ? descriptor->GetParentConnection() : nullptr;
+            Connection* connection = (nullptr != descriptor) ? descriptor->GetParentConnection() : nullptr;
+            if (nullptr != connection)
+            {
+                return connection->GetSqlCCharEncoding();
+            }
             break;
         }
         default:
             break;
     }
-    return (nullptr != connection) ? connection->GetSqlCCharEncoding() : talvo_wstring::s_appCharEncoding;
+    return talvo_wstring::s_appCharEncoding;
 }
 
 // ---------------------------------------------------------------------------------------------
