@@ -854,10 +854,6 @@ SQLRETURN Talvo::ODBC::DoSQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_h
 
 SQLRETURN Talvo::ODBC::SQLFreeHandle_IMPL(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
 {
-    // Counted once it holds the environment lock: the free of the last environment waits for the
-    // counted calls under that lock.
-    EnvironmentLockScope lock(SQL_HANDLE_ENV == in_handleType);
-    DriverCall driverCall;
     if (DRIVER_READY != s_driverState.load())
     {
         if (s_fakeCleanupDuringStaticDestruction.load())
@@ -868,6 +864,15 @@ SQLRETURN Talvo::ODBC::SQLFreeHandle_IMPL(SQLSMALLINT in_handleType, SQLHANDLE i
         return SQL_ERROR;
     }
     FPExceptionDisabler fpGuard;
+    // Counted once it holds the environment lock, since the free of the last environment waits
+    // for the counted calls under that lock; then the state is read again (the driver may have
+    // gone meanwhile).
+    EnvironmentLockScope lock(SQL_HANDLE_ENV == in_handleType);
+    DriverCall driverCall("SQLFreeHandle_IMPL", __LINE__);
+    if (!driverCall.IsAdmitted())
+    {
+        return SQL_ERROR;
+    }
     return DoSQLFreeHandle(in_handleType, in_handle);
 }
 

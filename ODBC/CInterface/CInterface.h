@@ -50,8 +50,6 @@ namespace ODBC
             Count(1);
             m_isAdmitted = CheckDriverReady(in_function, in_line);
         }
-        /// Counted only: the caller reads the driver's state itself.
-        DriverCall() : m_isAdmitted(true) { Count(1); }
         ~DriverCall() { Count(-1); }
 
         bool IsAdmitted() const { return m_isAdmitted; }
