@@ -7,6 +7,7 @@
 #include "ODBC/Connection/Connection.h"
 #include "ODBC/Descriptor/Descriptor.h"
 #include "ODBC/Driver/Driver.h"
+#include "ODBC/Driver/Polling.h"
 #include "ODBC/Environment/Environment.h"
 #include "ODBC/ODBCDiagnostics/DiagManager.h"
 #include "ODBC/Statement/Statement.h"
@@ -316,7 +317,8 @@ void Talvo::ODBC::LogErrorMessage(SQLSMALLINT in_handleType, void* in_handle, co
         Driver* driver = Driver::GetDriverUnchecked();
         Impl::LogAndOrTr4ce(driver->GetDSILog(), Impl::LAT_ERROR, false, CINTERFACE_FILE, "", "CInterface",
                             in_function, __LINE__, in_error);
-        DiagManager* diagnostics = CInterfaceUtilities::GetDiagManager(driver, in_handleType, in_handle);
+        EnteredDiagnostics entered(in_handleType, in_handle);
+        DiagManager* diagnostics = entered.Get();
         if (nullptr == diagnostics)
         {
             if (SQL_HANDLE_DESC != in_handleType)
@@ -388,28 +390,34 @@ void Talvo::ODBC::LogODBCApiException(SQLSMALLINT in_handleType, void* in_handle
 EncodingType Talvo::ODBC::GetAppCharEncodingFromHandle(SQLSMALLINT in_handleType, void* in_handle,
                                                       const char* in_function)
 {
-    Connection* connection = nullptr;
+    // Entered (never refused) for the read, so a free under way waits for it.
     switch (in_handleType)
     {
         case SQL_HANDLE_DBC:
-            connection = LookUpConnection(in_handle, in_function);
-            break;
+        {
+            CallOnHandle<Connection> call(in_handle, in_function);
+            return (nullptr != call.Get()) ? call.Get()->GetSqlCCharEncoding() : talvo_wstring::s_appCharEncoding;
+        }
         case SQL_HANDLE_STMT:
         {
-            Statement* statement = LookUpStatement(in_handle, in_function);
-            connection = (nullptr != statement) ? &statement->GetParentConnection() : nullptr;
-            break;
+            CallOnHandle<Statement> call(in_handle, in_function);
+            return (nullptr != call.Get()) ? call.Get()->GetParentConnection().GetSqlCCharEncoding()
+                                           : talvo_wstring::s_appCharEncoding;
         }
         case SQL_HANDLE_DESC:
         {
             Descriptor* descriptor = GetHandleObject(in_handle, in_function);
-            connection = (nullptr != descriptor) ? descriptor->GetParentConnection() : nullptr;
+            Connection* connection = (nullptr != descriptor) ? descriptor->GetParentConnection() : nullptr;
+            if (nullptr != connection)
+            {
+                return connection->GetSqlCCharEncoding();
+            }
             break;
         }
         default:
             break;
     }
-    return (nullptr != connection) ? connection->GetSqlCCharEncoding() : talvo_wstring::s_appCharEncoding;
+    return talvo_wstring::s_appCharEncoding;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -637,10 +645,16 @@ TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT HandleType, SQLHA
                     {
                         TALVO_LOG_INFO(log, "", "CInterface", "SQLAllocHandle", "Allocating statement handle.");
                     }
-                    Connection* connection = LookUpConnection(InputHandle, "SQLAllocHandle");
+                    CallOnHandle<Connection> call(InputHandle, "SQLAllocHandle");
+                    Connection* connection = call.Get();
                     if (nullptr == connection)
                     {
                         result = SQL_INVALID_HANDLE;
+                        break;
+                    }
+                    if (call.IsRefused())
+                    {
+                        result = RefuseCallDuringTeardown(*connection->GetDiagManager(), "SQLAllocHandle");
                         break;
                     }
                     StartEvent(events, *connection);
@@ -692,6 +706,56 @@ namespace
         }
         in_connection.WaitForRunningWork();
     }
+
+    /// Runs in_free once the handle's calls have ended; calls that come meanwhile are refused.
+    /// The free retires the handle and waits out the last lookups before it deletes; when it
+    /// fails and the object stays, calls are admitted again.
+    template <class H, class Free>
+    SQLRETURN FreeWithoutCalls(H& io_object, void* in_handle, H* (Driver::*in_find)(void*), Free in_free)
+    {
+        io_object.BeginTeardown();
+        SQLRETURN result = SQL_ERROR;
+        try
+        {
+            // No lock is held: the calls waited for may need any of them to finish.
+            io_object.WaitForRunningWork();
+            io_object.WaitForCalls();
+            result = in_free();
+        }
+        catch (...)
+        {
+            if (&io_object == (Driver::GetDriverUnchecked()->*in_find)(in_handle))
+            {
+                io_object.CancelTeardown();
+            }
+            throw;
+        }
+        if (!SQL_SUCCEEDED(result) && (&io_object == (Driver::GetDriverUnchecked()->*in_find)(in_handle)))
+        {
+            io_object.CancelTeardown();
+        }
+        return result;
+    }
+}
+
+void DriverCall::WaitForOtherCalls()
+{
+    WaitWhile([] { return t_calls != s_calls.load(); });
+}
+
+SQLRETURN Talvo::ODBC::RefuseCallDuringTeardown(DiagManager& io_diagnostics, const char* in_function) noexcept
+{
+    TALVO_TRACE(1, "%s: the handle is being freed", in_function);
+    try
+    {
+        io_diagnostics.Clear();
+        io_diagnostics.PostError(ErrorException(DIAG_FUNC_SQNCE_ERR, ODBC_ERROR, "FuncSeqErr"));
+    }
+    catch (...)
+    {
+        ErrorException::LogCurrentException(GetDriverLogIfAny(), __FILE__, "", "CInterface", in_function, __LINE__);
+    }
+    return SQL_ERROR;
 }
 
 SQLRETURN Talvo::ODBC::DoSQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_handle)
@@ -725,8 +789,10 @@ SQLRETURN Talvo::ODBC::DoSQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_h
                         break;
                     }
                     StartEvent(events, *connection);
-                    WaitForStatementsOf(*connection);
-                    result = connection->GetParentEnvironment()->SQLFreeHandle(SQL_HANDLE_DBC, in_handle);
+                    result = FreeWithoutCalls(*connection, in_handle, &Driver::GetConnection, [&] {
+                        WaitForStatementsOf(*connection);
+                        return connection->GetParentEnvironment()->SQLFreeHandle(SQL_HANDLE_DBC, in_handle);
+                    });
                     break;
                 }
                 case SQL_HANDLE_STMT:
@@ -740,8 +806,9 @@ SQLRETURN Talvo::ODBC::DoSQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_h
                     }
                     StartEvent(events, *statement);
                     // The statement owns its task: never destroy it under running work.
-                    statement->WaitForRunningWork();
-                    result = statement->GetParentConnection().SQLFreeHandle(SQL_HANDLE_STMT, in_handle);
+                    result = FreeWithoutCalls(*statement, in_handle, &Driver::GetStatement, [&] {
+                        return statement->GetParentConnection().SQLFreeHandle(SQL_HANDLE_STMT, in_handle);
+                    });
                     break;
                 }
                 case SQL_HANDLE_DESC:
@@ -775,7 +842,12 @@ SQLRETURN Talvo::ODBC::DoSQLFreeHandle(SQLSMALLINT in_handleType, SQLHANDLE in_h
             result = SQL_ERROR;
         }
     }
-    // After the exit record, which so goes to the log of the driver about to go.
+    // After the exit record, which so goes to the log of the driver about to go, and after the
+    // calls that were admitted before the driver stopped being ready.
+    if (!takenDriver.IsNull())
+    {
+        DriverCall::WaitForOtherCalls();
+    }
     takenDriver.Attach(nullptr);
     return result;
 }
@@ -792,7 +864,15 @@ SQLRETURN Talvo::ODBC::SQLFreeHandle_IMPL(SQLSMALLINT in_handleType, SQLHANDLE i
         return SQL_ERROR;
     }
     FPExceptionDisabler fpGuard;
+    // Counted once it holds the environment lock, since the free of the last environment waits
+    // for the counted calls under that lock; then the state is read again (the driver may have
+    // gone meanwhile).
     EnvironmentLockScope lock(SQL_HANDLE_ENV == in_handleType);
+    DriverCall driverCall("SQLFreeHandle_IMPL", __LINE__);
+    if (!driverCall.IsAdmitted())
+    {
+        return SQL_ERROR;
+    }
     return DoSQLFreeHandle(in_handleType, in_handle);
 }
 

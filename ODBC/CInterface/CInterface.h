@@ -4,6 +4,7 @@
 // that turn an escaping exception into one diagnostic record on the handle and SQL_ERROR.
 
 #include "ODBC/CInterface/EventHandlerHelper.h"
+#include "ODBC/Driver/HandleMap.h"
 #include "Support/Exceptions/DiagState.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/EncodingType.h"
@@ -28,6 +29,7 @@ namespace ODBC
 {
     class Connection;
     class Descriptor;
+    class DiagManager;
     class Environment;
     class Statement;
 
@@ -35,6 +37,40 @@ namespace ODBC
     /// in_function and in_line to standard error and answers false; the export returns
     /// SQL_ERROR and touches nothing.
     bool CheckDriverReady(const char* in_function, int in_line);
+
+    /// An exported call inside the driver. Counted before the driver's state is read, so freeing
+    /// the last environment destroys the driver object only once every other admitted call has
+    /// left: a driver manager may pass a call on while it frees the driver's environment.
+    class DriverCall
+    {
+    public:
+        /// Counted, then admitted when the driver is ready (CheckDriverReady).
+        DriverCall(const char* in_function, int in_line) : m_isAdmitted(false)
+        {
+            Count(1);
+            m_isAdmitted = CheckDriverReady(in_function, in_line);
+        }
+        ~DriverCall() { Count(-1); }
+
+        bool IsAdmitted() const { return m_isAdmitted; }
+
+        /// Waits until no call but the calling thread's own is inside the driver.
+        static void WaitForOtherCalls();
+
+        DriverCall(const DriverCall&) = delete;
+        DriverCall& operator=(const DriverCall&) = delete;
+
+    private:
+        static void Count(int in_step)
+        {
+            t_calls += in_step;
+            s_calls.fetch_add(static_cast<unsigned>(in_step));
+        }
+
+        static inline std::atomic<unsigned> s_calls{0};
+        static inline thread_local unsigned t_calls = 0;
+        bool m_isAdmitted;
+    };
 
     /// The driver log when a driver object exists, else null; never throws.
     Support::ILogger* GetDriverLogIfAny() noexcept;
@@ -201,6 +237,54 @@ namespace ODBC
         return GetHandleObject(in_handle, in_function);
     }
 
+    /// An exported call's hold on its handle object. Looking the object up and entering it are
+    /// one step, a window that a teardown waits out once it has retired the handle: a call either
+    /// entered before the teardown began, which then waits for it to leave, or it is refused
+    /// (HY010 while the object lives, an unknown handle once it is retired).
+    template <class H>
+    class CallOnHandle
+    {
+    public:
+        CallOnHandle(void* in_handle, const char* in_function) : m_object(nullptr), m_isRefused(false)
+        {
+            HandleRetirements::s_lookupsInFlight.fetch_add(1);
+            try
+            {
+                m_object = LookUpHandle(static_cast<H*>(nullptr), in_handle, in_function);
+            }
+            catch (...)
+            {
+                HandleRetirements::s_lookupsInFlight.fetch_sub(1);
+                throw;
+            }
+            m_isRefused = (nullptr != m_object) && !static_cast<ObjectWithHandle*>(m_object)->EnterCall();
+            HandleRetirements::s_lookupsInFlight.fetch_sub(1);
+        }
+        ~CallOnHandle()
+        {
+            if (nullptr != m_object)
+            {
+                static_cast<ObjectWithHandle*>(m_object)->LeaveCall();
+            }
+        }
+
+        /// Null for an unknown handle.
+        H* Get() const { return m_object; }
+        /// The object's teardown has begun: the call must not touch anything but its records.
+        bool IsRefused() const { return m_isRefused; }
+
+        CallOnHandle(const CallOnHandle&) = delete;
+        CallOnHandle& operator=(const CallOnHandle&) = delete;
+
+    private:
+        H* m_object;
+        bool m_isRefused;
+    };
+
+    /// A call that came while its handle is being freed: HY010 "FuncSeqErr" as the handle's only
+    /// record, and SQL_ERROR.
+    SQLRETURN RefuseCallDuringTeardown(DiagManager& io_diagnostics, const char* in_function) noexcept;
+
     /// The start event for the handle's kind (a descriptor announces its parent connection).
     void StartEvent(EventHandlerHelper& io_events, Environment& in_environment);
     void StartEvent(EventHandlerHelper& io_events, Connection& in_connection);
@@ -234,7 +318,8 @@ namespace ODBC
     SQLRETURN RunExport(const char* in_function, int in_line, talvo_uint16 in_functionId, void* in_handle,
                         AllocationReport in_allocation, Body in_body, OnInvalid in_onInvalid)
     {
-        if (!CheckDriverReady(in_function, in_line))
+        DriverCall driverCall(in_function, in_line);
+        if (!driverCall.IsAdmitted())
         {
             return SQL_ERROR;
         }
@@ -243,11 +328,17 @@ namespace ODBC
         EventHandlerHelper events(in_functionId);
         try
         {
-            H* object = LookUpHandle(static_cast<H*>(nullptr), in_handle, in_function);
+            CallOnHandle<H> call(in_handle, in_function);
+            H* object = call.Get();
             if (nullptr == object)
             {
                 in_onInvalid();
                 return SQL_INVALID_HANDLE;
+            }
+            // SQLCancel goes on: it may be what frees the call the teardown waits for.
+            if (call.IsRefused() && (SQL_API_SQLCANCEL != in_functionId))
+            {
+                return RefuseCallDuringTeardown(*object->GetDiagManager(), in_function);
             }
             StartEvent(events, *object);
             return in_body(*object);

@@ -80,33 +80,54 @@ int CInterfaceUtilities::GetCodeUnitSize(EncodingType in_encoding)
     return 1;
 }
 
+namespace
+{
+    /// The diagnostics and the object of a handle of in_handleType, or nulls.
+    template <class H>
+    DiagManager* DiagnosticsOf(H* in_object, ObjectWithHandle*& out_object)
+    {
+        out_object = in_object;
+        return (nullptr == in_object) ? nullptr : in_object->GetDiagManager();
+    }
+
+    DiagManager* FindDiagnostics(Driver* in_driver, SQLSMALLINT in_handleType, SQLHANDLE in_handle,
+                                 ObjectWithHandle*& out_object)
+    {
+        out_object = nullptr;
+        switch (in_handleType)
+        {
+            case SQL_HANDLE_ENV: return DiagnosticsOf(in_driver->GetEnvironment(in_handle), out_object);
+            case SQL_HANDLE_DBC: return DiagnosticsOf(in_driver->GetConnection(in_handle), out_object);
+            case SQL_HANDLE_STMT: return DiagnosticsOf(in_driver->GetStatement(in_handle), out_object);
+            case SQL_HANDLE_DESC: return DiagnosticsOf(in_driver->GetDescriptor(in_handle), out_object);
+            default: return nullptr;
+        }
+    }
+}
+
+EnteredDiagnostics::EnteredDiagnostics(SQLSMALLINT in_handleType, SQLHANDLE in_handle) : m_object(nullptr)
+{
+    HandleRetirements::s_lookupsInFlight.fetch_add(1);
+    m_diagnostics = FindDiagnostics(Driver::GetDriver(), in_handleType, in_handle, m_object);
+    if (nullptr != m_object)
+    {
+        m_object->EnterCall();
+    }
+    HandleRetirements::s_lookupsInFlight.fetch_sub(1);
+}
+
+EnteredDiagnostics::~EnteredDiagnostics()
+{
+    if (nullptr != m_object)
+    {
+        m_object->LeaveCall();
+    }
+}
+
 DiagManager* CInterfaceUtilities::GetDiagManager(Driver* in_driver, SQLSMALLINT in_handleType, SQLHANDLE in_handle)
 {
-    switch (in_handleType)
-    {
-        case SQL_HANDLE_ENV:
-        {
-            Environment* environment = in_driver->GetEnvironment(in_handle);
-            return (nullptr == environment) ? nullptr : environment->GetDiagManager();
-        }
-        case SQL_HANDLE_DBC:
-        {
-            Connection* connection = in_driver->GetConnection(in_handle);
-            return (nullptr == connection) ? nullptr : connection->GetDiagManager();
-        }
-        case SQL_HANDLE_STMT:
-        {
-            Statement* statement = in_driver->GetStatement(in_handle);
-            return (nullptr == statement) ? nullptr : statement->GetDiagManager();
-        }
-        case SQL_HANDLE_DESC:
-        {
-            Descriptor* descriptor = in_driver->GetDescriptor(in_handle);
-            return (nullptr == descriptor) ? nullptr : descriptor->GetDiagManager();
-        }
-        default:
-            return nullptr;
-    }
+    ObjectWithHandle* object = nullptr;
+    return FindDiagnostics(in_driver, in_handleType, in_handle, object);
 }
 
 SQLRETURN CInterfaceUtilities::DoGetDiagFieldW(SQLSMALLINT in_handleType, SQLHANDLE in_handle, SQLSMALLINT in_recNumber,
@@ -119,7 +140,8 @@ SQLRETURN CInterfaceUtilities::DoGetDiagFieldW(SQLSMALLINT in_handleType, SQLHAN
         TALVO_TRACE(1, "HandleType: %d, DiagIdentifier: %d", in_handleType, in_diagIdent);
         return SQL_ERROR;
     }
-    DiagManager* diag = GetDiagManager(Driver::GetDriver(), in_handleType, in_handle);
+    EnteredDiagnostics entered(in_handleType, in_handle);
+    DiagManager* diag = entered.Get();
     if (nullptr == diag)
     {
         return SQL_INVALID_HANDLE;
@@ -132,7 +154,8 @@ SQLRETURN CInterfaceUtilities::DoGetDiagRecW(SQLSMALLINT in_handleType, SQLHANDL
                                              SQLWCHAR* out_messageText, SQLSMALLINT in_bufferLength,
                                              SQLSMALLINT* out_textLength)
 {
-    DiagManager* diag = GetDiagManager(Driver::GetDriver(), in_handleType, in_handle);
+    EnteredDiagnostics entered(in_handleType, in_handle);
+    DiagManager* diag = entered.Get();
     if (nullptr == diag)
     {
         return SQL_INVALID_HANDLE;

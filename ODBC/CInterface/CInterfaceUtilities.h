@@ -17,7 +17,26 @@ namespace ODBC
 {
     class DiagManager;
     class Driver;
+    class ObjectWithHandle;
     class Statement;
+
+    /// A handle's diagnostics, with a call entered on the object for the scope (looked up and
+    /// entered in one step), so a free waits for the use. Records stay reachable while the
+    /// handle is being freed. Null for an unknown handle.
+    class EnteredDiagnostics
+    {
+    public:
+        EnteredDiagnostics(SQLSMALLINT in_handleType, SQLHANDLE in_handle);
+        ~EnteredDiagnostics();
+        DiagManager* Get() const { return m_diagnostics; }
+
+        EnteredDiagnostics(const EnteredDiagnostics&) = delete;
+        EnteredDiagnostics& operator=(const EnteredDiagnostics&) = delete;
+
+    private:
+        ObjectWithHandle* m_object;
+        DiagManager* m_diagnostics;
+    };
 
     class CInterfaceUtilities
     {

@@ -138,7 +138,8 @@ TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLSetConnectAttrW(SQLHDBC ConnectionHandle,
 
 TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLEndTran(SQLSMALLINT HandleType, SQLHANDLE Handle, SQLSMALLINT CompletionType)
 {
-    if (!CheckDriverReady("SQLEndTran", __LINE__))
+    DriverCall driverCall("SQLEndTran", __LINE__);
+    if (!driverCall.IsAdmitted())
     {
         return SQL_ERROR;
     }

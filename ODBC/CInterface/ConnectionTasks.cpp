@@ -276,15 +276,34 @@ SQLDisconnectTask::SQLDisconnectTask(Connection& in_connection, const TaskParame
 
 SQLRETURN SQLDisconnectTask::DoSynchronously(Connection& in_connection, const TaskParameters&)
 {
-    // Disconnecting frees the statements: none may still run work on the pool.
+    // Disconnecting frees the statements: from here on their calls are refused, and none may
+    // still run, on the pool or on another thread.
     std::vector<Statement*> statements;
     {
         CriticalSectionLock lock(in_connection.GetStatementListLock());
         statements = in_connection.GetStatements();
+        for (Statement* statement : statements)
+        {
+            statement->BeginTeardown();
+        }
     }
+    // The statements kept when the disconnect fails take calls again.
+    struct ReadmitKept
+    {
+        Connection& m_connection;
+        ~ReadmitKept()
+        {
+            CriticalSectionLock lock(m_connection.GetStatementListLock());
+            for (Statement* statement : m_connection.GetStatements())
+            {
+                statement->CancelTeardown();
+            }
+        }
+    } readmit{in_connection};
     for (Statement* statement : statements)
     {
         statement->WaitForRunningWork();
+        statement->WaitForCalls();
     }
     return in_connection.SQLDisconnect();
 }

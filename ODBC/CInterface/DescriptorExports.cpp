@@ -44,7 +44,8 @@ namespace
 
 TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLCopyDesc(SQLHDESC SourceDescHandle, SQLHDESC TargetDescHandle)
 {
-    if (!CheckDriverReady("SQLCopyDesc", __LINE__))
+    DriverCall driverCall("SQLCopyDesc", __LINE__);
+    if (!driverCall.IsAdmitted())
     {
         return SQL_ERROR;
     }

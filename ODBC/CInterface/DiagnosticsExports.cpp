@@ -89,7 +89,8 @@ TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLGetDiagRecW(SQLSMALLINT HandleType, SQLHA
                                                    SQLWCHAR* Sqlstate, SQLINTEGER* NativeError, SQLWCHAR* MessageText,
                                                    SQLSMALLINT BufferLength, SQLSMALLINT* TextLength)
 {
-    if (!CheckDriverReady("SQLGetDiagRecW", __LINE__))
+    DriverCall driverCall("SQLGetDiagRecW", __LINE__);
+    if (!driverCall.IsAdmitted())
     {
         return SQL_ERROR;
     }
@@ -120,7 +121,8 @@ TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLGetDiagFieldW(SQLSMALLINT HandleType, SQL
                                                      SQLSMALLINT DiagIdentifier, SQLPOINTER DiagInfo,
                                                      SQLSMALLINT BufferLength, SQLSMALLINT* StringLength)
 {
-    if (!CheckDriverReady("SQLGetDiagFieldW", __LINE__))
+    DriverCall driverCall("SQLGetDiagFieldW", __LINE__);
+    if (!driverCall.IsAdmitted())
     {
         return SQL_ERROR;
     }
@@ -147,7 +149,8 @@ TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLGetDiagRec(SQLSMALLINT HandleType, SQLHAN
                                                   SQLCHAR* Sqlstate, SQLINTEGER* NativeError, SQLCHAR* MessageText,
                                                   SQLSMALLINT BufferLength, SQLSMALLINT* TextLength)
 {
-    if (!CheckDriverReady("SQLGetDiagRec", __LINE__))
+    DriverCall driverCall("SQLGetDiagRec", __LINE__);
+    if (!driverCall.IsAdmitted())
     {
         return SQL_ERROR;
     }
@@ -199,7 +202,8 @@ TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLGetDiagField(SQLSMALLINT HandleType, SQLH
                                                     SQLSMALLINT DiagIdentifier, SQLPOINTER DiagInfo,
                                                     SQLSMALLINT BufferLength, SQLSMALLINT* StringLength)
 {
-    if (!CheckDriverReady("SQLGetDiagField", __LINE__))
+    DriverCall driverCall("SQLGetDiagField", __LINE__);
+    if (!driverCall.IsAdmitted())
     {
         return SQL_ERROR;
     }

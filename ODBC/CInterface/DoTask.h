@@ -120,10 +120,15 @@ namespace ODBC
         ProfileLogger profile(in_functionName);
         try
         {
-            H* handle = LookUpHandle(static_cast<H*>(nullptr), in_handle, in_functionName);
+            CallOnHandle<H> call(in_handle, in_functionName);
+            H* handle = call.Get();
             if (nullptr == handle)
             {
                 return SQL_INVALID_HANDLE;
+            }
+            if (call.IsRefused())
+            {
+                return RefuseCallDuringTeardown(*handle->GetDiagManager(), in_functionName);
             }
             if (Driver::s_disableOdbcAsyncExecution)
             {
@@ -150,7 +155,8 @@ namespace ODBC
     SQLRETURN RunTaskExport(const char* in_functionName, int in_line, void* in_handle,
                             typename T::TaskParameters& io_parameters)
     {
-        if (!CheckDriverReady(in_functionName, in_line))
+        DriverCall driverCall(in_functionName, in_line);
+        if (!driverCall.IsAdmitted())
         {
             return SQL_ERROR;
         }

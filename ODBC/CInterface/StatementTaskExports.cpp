@@ -162,7 +162,8 @@ TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLGetData(SQLHSTMT StatementHandle, SQLUSMA
                                                SQLSMALLINT TargetType, SQLPOINTER TargetValue, SQLLEN BufferLength,
                                                SQLLEN* StrLen_or_Ind)
 {
-    if (!CheckDriverReady("SQLGetData", __LINE__))
+    DriverCall driverCall("SQLGetData", __LINE__);
+    if (!driverCall.IsAdmitted())
     {
         return SQL_ERROR;
     }
@@ -175,10 +176,15 @@ TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLGetData(SQLHSTMT StatementHandle, SQLUSMA
     // Once per cell: no entry records, no task, no allocation.
     try
     {
-        Statement* statement = LookUpStatement(StatementHandle, "SQLGetData");
+        CallOnHandle<Statement> call(StatementHandle, "SQLGetData");
+        Statement* statement = call.Get();
         if (nullptr == statement)
         {
             return SQL_INVALID_HANDLE;
+        }
+        if (call.IsRefused())
+        {
+            return RefuseCallDuringTeardown(*statement->GetDiagManager(), "SQLGetData");
         }
         // No container lock: the call announces itself instead, so freeing the statement waits
         // for it, and the statement's own lock orders it against every other call.

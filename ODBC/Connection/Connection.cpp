@@ -520,6 +520,12 @@ void Connection::DeleteStatement(Statement* in_statement)
         std::iter_swap(found, m_statements.end() - 1);
         m_statements.pop_back();
     }
+    // Retired first, so a stale statement handle is refused instead of reaching freed memory;
+    // then the calls that found it before are waited out (they are refused, and touch only its
+    // records).
+    in_statement->BeginTeardown();
+    Driver::GetDriverUnchecked()->UnregisterStatement(in_statement->GetHandle());
+    in_statement->WaitForLastCalls();
     // Deleted once unlisted, outside the list lock: the statement's attribute store leaves the
     // connection's, whose lock comes before the list lock.
     delete in_statement;
@@ -541,13 +547,16 @@ void Connection::DeleteAllStatements()
         {
             withCursor += statement->HasCursor() ? 1 : 0;
             // Retired first, so a stale statement handle is refused instead of reaching freed memory.
+            statement->BeginTeardown();
             driver->UnregisterStatement(statement->GetHandle());
         }
         unlisted.swap(m_statements);
     }
-    // Deleted outside the list lock, as in DeleteStatement.
+    // Deleted outside the list lock, as in DeleteStatement, once the calls that found them
+    // before have left.
     for (Statement* statement : unlisted)
     {
+        statement->WaitForLastCalls();
         delete statement;
     }
     const size_t deleted = unlisted.size();

@@ -160,7 +160,6 @@ void ConnectionState::SQLFreeHandle(Connection& io_connection, SQLSMALLINT in_ha
             TALVO_THROW(ODBCInternalException("InvalidStmt"));
         }
         io_connection.DeleteStatement(statement);
-        driver->UnregisterStatement(in_handle);
         return;
     }
     TALVO_THROW(ODBCInternalException("FreeNonStmtDescInConn"));

@@ -677,7 +677,7 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
     // A length without a buffer would have text or bytes written through a null pointer.
     if ((nullptr == out_targetValue) && (0 < in_bufferLength) && !target.GetMetadata()->IsFixedLengthType())
     {
-        RefuseGetData(DIAG_INVALID_NULL_PTR, "InvalidArgumentValue", in_column);
+        RefuseGetData(DIAG_INVALID_NULL_PTR, "InvalidNullPointer", in_column);
     }
     const ColumnTypeInfo& column = m_columnTypeInfo[in_column - 1];
     m_semantics->SqlGetDataPreHook(*m_dsiStatement, in_column, *column.m_metadata, target);

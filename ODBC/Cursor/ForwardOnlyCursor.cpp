@@ -187,6 +187,14 @@ SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in
         }
         size = (size < allowed) ? size : static_cast<SQLULEN>(allowed);
     }
+    if (nullptr != io_rowStatusArray)
+    {
+        // The rows the limit keeps out of the rowset have no row behind them.
+        for (SQLULEN row = size; row < in_rowsetSize; ++row)
+        {
+            io_rowStatusArray[row] = SQL_ROW_NOROW;
+        }
+    }
     if (size != m_rowsetRowCount)
     {
         m_result->SetFetchRowsetSize(size);

@@ -22,6 +22,9 @@ namespace ODBC
         /// Grows whenever a handle is retired or a map destroyed, in any map: a lookup remembered
         /// under an older count is not trusted.
         static std::atomic<std::uint64_t> s_count;
+        /// Exported calls between looking an object up and entering it (CallOnHandle): a
+        /// teardown waits for this to be zero once after retiring the handle.
+        static std::atomic<unsigned> s_lookupsInFlight;
     };
 
     /// Issues, finds and retires the handle values of one kind of handle object.
@@ -142,7 +145,7 @@ namespace ODBC
         {
             m_lock.AcquireWrite();
             m_live.erase(in_handle);
-            HandleRetirements::s_count.fetch_add(1, std::memory_order_release);
+            HandleRetirements::s_count.fetch_add(1);
             m_lock.ReleaseWrite();
         }
 
@@ -156,7 +159,9 @@ namespace ODBC
             // the last live handle this thread found here needs no lock while no handle has
             // been retired since.
             LastHit& hit = t_lastHit;
-            const std::uint64_t retired = HandleRetirements::s_count.load(std::memory_order_acquire);
+            // Sequentially consistent: a teardown retires, then reads the lookups in flight; a
+            // lookup counts itself in flight, then reads this.
+            const std::uint64_t retired = HandleRetirements::s_count.load();
             if ((hit.m_handle == in_handle) && (hit.m_map == this) && (hit.m_retired == retired))
             {
                 return static_cast<T*>(in_handle);

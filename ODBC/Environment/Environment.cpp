@@ -91,6 +91,9 @@ void Environment::DeleteConnection(Connection* in_connection)
     if (m_connections.end() != found)
     {
         m_connections.erase(found);
+        // Its handle is retired: the calls that found it before have to leave first.
+        in_connection->BeginTeardown();
+        in_connection->WaitForLastCalls();
         delete in_connection;
     }
 }

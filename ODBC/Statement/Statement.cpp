@@ -18,6 +18,7 @@
 #include "ODBC/Descriptor/ImplParamDescriptorRecord.h"
 #include "ODBC/QueryManager/QueryManager.h"
 #include "ODBC/Statement/StatementState1.h"
+#include "ODBC/Statement/StatementStateCursor.h"
 #include "DSI/Core/ODBCSemantics.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
@@ -77,6 +78,7 @@ Statement::Statement(Connection* in_connection)
       m_currentAPD(nullptr),
       m_isCancelRequested(false),
       m_isInCancelableFunction(false),
+      m_isCancelBesideCall(false),
       m_isPreparedBySQLPrepare(false)
 {
     DSI::IConnection* dsiConnection = in_connection->GetDSIConnection();
@@ -477,8 +479,31 @@ SQLRETURN Statement::SQLBindParameter(SQLUSMALLINT in_parameterNumber, SQLSMALLI
 
 SQLRETURN Statement::SQLCancel()
 {
+    // Free statement lock: no call runs, and none starts before the cancel ends. Held: a call
+    // runs (SQLGetData outside a cancelable section among them), and closing the cursor or
+    // leaving need data would delete the state that call is in. While the statement is being
+    // freed the cancel only reaches the data store too: it may be what ends the call the free
+    // waits for.
+    struct StatementLockIfFree
+    {
+        const CriticalSection& m_lock;
+        const bool m_isHeld;
+        ~StatementLockIfFree()
+        {
+            if (m_isHeld)
+            {
+                m_lock.Leave();
+            }
+        }
+    } statementLock{m_criticalSection, m_criticalSection.TryEnter()};
     CriticalSectionLock cancelLock(m_cancelCriticalSection);
-    const bool functionRunning = m_isInCancelableFunction;
+    m_isCancelBesideCall = !statementLock.m_isHeld || IsTearingDown();
+    const bool functionRunning = m_isInCancelableFunction || m_isCancelBesideCall;
+    struct ClearBesideCall
+    {
+        bool& m_flag;
+        ~ClearBesideCall() { m_flag = false; }
+    } clearBesideCall{m_isCancelBesideCall};
     try
     {
         if (!functionRunning && !IsAsynchronous())
@@ -716,10 +741,22 @@ SQLRETURN Statement::SQLGetData(SQLUSMALLINT in_columnNumber, SQLSMALLINT in_tar
             m_isInCancelableFunction = true;
         }
         m_diagMgr.Clear();
-        const StatementStateResult next =
-            m_state->SQLGetData(in_columnNumber, in_targetType, out_targetValue, in_bufferLength, out_strLenOrInd);
-        TransitionState(next.first);
-        result = HandleMethodFrame::PromoteReturnCode(m_diagMgr, next.second);
+        if (m_state->HasCursor())
+        {
+            // Every state with a cursor is a StatementStateCursor, whose SQLGetData never
+            // changes the state: called directly, once per cell.
+            StatementStateCursor& cursorState = static_cast<StatementStateCursor&>(*m_state);
+            const StatementStateResult next = cursorState.StatementStateCursor::SQLGetData(
+                in_columnNumber, in_targetType, out_targetValue, in_bufferLength, out_strLenOrInd);
+            result = HandleMethodFrame::PromoteReturnCode(m_diagMgr, next.second);
+        }
+        else
+        {
+            const StatementStateResult next =
+                m_state->SQLGetData(in_columnNumber, in_targetType, out_targetValue, in_bufferLength, out_strLenOrInd);
+            TransitionState(next.first);
+            result = HandleMethodFrame::PromoteReturnCode(m_diagMgr, next.second);
+        }
     }
     catch (...)
     {

@@ -98,6 +98,10 @@ namespace ODBC
         StatementState* GetCurrentState() { return m_state; }
 
         bool IsInCancelableFunction() const { return m_isInCancelableFunction; }
+        /// Read by the states' SQLCancel: a call holds the statement (a cancelable one, or any
+        /// other on another thread), so the cancel may only reach the data store, never close
+        /// or replace what that call works on.
+        bool IsCallRunning() const { return m_isInCancelableFunction || m_isCancelBesideCall; }
         bool IsCancelRequested() const { return m_isCancelRequested; }
         /// Within a cancelable function whose cancel was requested: HY008 "OperationCanceled".
         void CheckAndThrowCanceledOperation();
@@ -131,7 +135,8 @@ namespace ODBC
                                    SQLSMALLINT in_valueType, SQLSMALLINT in_parameterType, SQLULEN in_columnSize,
                                    SQLSMALLINT in_decimalDigits, SQLPOINTER in_parameterValue, SQLLEN in_bufferLength,
                                    SQLLEN* in_strLenOrInd);
-        /// Runs beside a cancelable method on another thread: only the cancel lock is taken.
+        /// Runs beside a call on another thread: the statement lock only when it is free, then
+        /// the cancel lock.
         SQLRETURN SQLCancel();
         virtual SQLRETURN SQLCloseCursor();
         SQLRETURN SQLColAttributeW(SQLUSMALLINT in_columnNumber, SQLUSMALLINT in_fieldIdentifier,
@@ -223,6 +228,9 @@ namespace ODBC
         Support::CriticalSection m_cancelCriticalSection;
         bool m_isCancelRequested;
         bool m_isInCancelableFunction;
+        // Set by SQLCancel, under the cancel lock, while it runs beside a call that holds the
+        // statement lock.
+        bool m_isCancelBesideCall;
         Support::talvo_wstring m_cursorName;
         bool m_isPreparedBySQLPrepare;
         Support::AutoPtr<QueryManager> m_queryManager;

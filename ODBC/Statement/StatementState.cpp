@@ -217,7 +217,7 @@ void StatementState::SQLBindParameter(SQLUSMALLINT in_parameterNumber, SQLSMALLI
     if ((SQL_PARAM_OUTPUT == in_inputOutputType) && (nullptr == in_parameterValue) &&
         ((SQL_C_CHAR == in_valueType) || (SQL_C_BINARY == in_valueType)) && (0 < in_bufferLength))
     {
-        Refuse(DIAG_INVALID_NULL_PTR, "InvalidArgumentValue");
+        Refuse(DIAG_INVALID_NULL_PTR, "InvalidNullPointer");
     }
 
     AppDescriptor& apd = *m_statement.GetAPD();
@@ -303,7 +303,7 @@ void StatementState::SQLBindParameter(SQLUSMALLINT in_parameterNumber, SQLSMALLI
 
 StatementState* StatementState::SQLCancel()
 {
-    if (m_statement.IsInCancelableFunction())
+    if (m_statement.IsCallRunning())
     {
         m_statement.GetDSIStatement()->OnCancel();
         QueryManager* queryManager = m_statement.GetQueryManager();
@@ -443,7 +443,7 @@ StatementStateResult StatementState::SQLPrepareW(SQLWCHAR* in_text, SQLINTEGER i
 {
     if (nullptr == in_text)
     {
-        Refuse(DIAG_INVALID_NULL_PTR, "InvalidArgumentValue");
+        Refuse(DIAG_INVALID_NULL_PTR, "InvalidNullPointer");
     }
     if (0 == in_length)
     {

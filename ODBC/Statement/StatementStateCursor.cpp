@@ -113,7 +113,7 @@ SQLRETURN StatementStateCursor::DoExtendedFetch(SQLUSMALLINT in_orientation, SQL
 
 StatementState* StatementStateCursor::SQLCancel()
 {
-    if (m_statement.IsInCancelableFunction())
+    if (m_statement.IsCallRunning())
     {
         return StatementState::SQLCancel();
     }

@@ -56,7 +56,7 @@ void StatementStateNeedData::SQLBindParameter(SQLUSMALLINT, SQLSMALLINT, SQLSMAL
 
 StatementState* StatementStateNeedData::SQLCancel()
 {
-    if (m_statement.IsInCancelableFunction())
+    if (m_statement.IsCallRunning())
     {
         m_statement.GetDSIStatement()->OnCancel();
         return nullptr;

@@ -43,6 +43,10 @@ namespace Support
         /// Blocks until the calling thread holds the lock (again, if it already does).
         void Enter() const { Impl::LockMutex(m_criticalSection, __func__); }
 
+        /// Takes the lock when no other thread holds it (one level more, if this thread does);
+        /// never blocks.
+        bool TryEnter() const { return 0 == pthread_mutex_trylock(&m_criticalSection); }
+
         /// Gives up one level of holding.
         void Leave() const { Impl::UnlockMutex(m_criticalSection, __func__); }
 

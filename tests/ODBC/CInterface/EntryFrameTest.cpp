@@ -525,3 +525,29 @@ TEST_F(EntryFrameTest, AForeignExceptionEscapingADirectExportIsTheOnlyRecord)
         EXPECT_NE(std::string::npos, Diagnostics(SQL_HANDLE_STMT, m_statement).find("General error: event hook failed"));
     }
 }
+
+// A null pointer where a buffer or text is needed is HY009 with a text that says so, never the
+// text of another refusal.
+TEST_F(EntryFrameTest, NullPointerRefusalsSayWhatIsWrong)
+{
+    Talvo::ODBC::Statement::SetInitialStateFactory(nullptr);
+    ConnectWithStatement();
+    const std::string expected = "(1315) Invalid use of null pointer.";
+    EXPECT_EQ(SQL_ERROR, SQLPrepare(m_statement, nullptr, SQL_NTS));
+    EXPECT_EQ("HY009", States(SQL_HANDLE_STMT, m_statement));
+    EXPECT_NE(std::string::npos, Diagnostics(SQL_HANDLE_STMT, m_statement).find(expected))
+        << Diagnostics(SQL_HANDLE_STMT, m_statement);
+    SQLLEN indicator = 0;
+    EXPECT_EQ(SQL_ERROR, SQLBindParameter(m_statement, 1, SQL_PARAM_OUTPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0, nullptr, 10,
+                                          &indicator));
+    EXPECT_EQ("HY009", States(SQL_HANDLE_STMT, m_statement));
+    EXPECT_NE(std::string::npos, Diagnostics(SQL_HANDLE_STMT, m_statement).find(expected))
+        << Diagnostics(SQL_HANDLE_STMT, m_statement);
+    SQLCHAR query[] = "SELECT * FROM generate_rows(1)";
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(m_statement, query, SQL_NTS)) << Diagnostics(SQL_HANDLE_STMT, m_statement);
+    ASSERT_EQ(SQL_SUCCESS, SQLFetch(m_statement)) << Diagnostics(SQL_HANDLE_STMT, m_statement);
+    EXPECT_EQ(SQL_ERROR, SQLGetData(m_statement, 4, SQL_C_CHAR, nullptr, 10, &indicator));
+    EXPECT_EQ("HY009", States(SQL_HANDLE_STMT, m_statement));
+    EXPECT_NE(std::string::npos, Diagnostics(SQL_HANDLE_STMT, m_statement).find(expected))
+        << Diagnostics(SQL_HANDLE_STMT, m_statement);
+}

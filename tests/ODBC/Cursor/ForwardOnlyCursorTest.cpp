@@ -409,7 +409,8 @@ TEST_F(ForwardOnlyCursorTest, RowLimitCutsTheRowsetAndStillReportsNoRows)
     EXPECT_EQ(1u, fetched);
     EXPECT_EQ(3, ids[0]);
     EXPECT_EQ(SQL_ROW_SUCCESS, status[0]);
-    EXPECT_EQ(77, status[1]);
+    // The row the limit cut from the rowset has no row behind it.
+    EXPECT_EQ(SQL_ROW_NOROW, status[1]);
     fetched = 99;
     EXPECT_EQ(SQL_NO_DATA, Fetch(2, status, &fetched));
     EXPECT_EQ(0u, fetched);

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -352,12 +353,15 @@ TEST_F(StatementExecutionTest, CommitClosesCursors)
 }
 
 // The row limit through the states: the rows-fetched count is written on every fetch, also the
-// one that finds the limit reached.
+// one that finds the limit reached, and the status of a row the limit cuts from the rowset is
+// "no row", whatever the array held before.
 TEST_F(StatementExecutionTest, RowLimitStillReportsRowsFetched)
 {
     ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLSetStmtAttrW(SQL_ATTR_MAX_ROWS, reinterpret_cast<SQLPOINTER>(2), 0));
     SQLULEN fetched = 99;
     ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLSetStmtAttrW(SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0));
+    SQLUSMALLINT status[3] = {SQL_ROW_ERROR, SQL_ROW_ERROR, SQL_ROW_ERROR};
+    ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLSetStmtAttrW(SQL_ATTR_ROW_STATUS_PTR, status, 0));
     ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLSetStmtAttrW(SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(3), 0));
     SQLINTEGER ids[3] = {};
     ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLBindCol(1, SQL_C_SLONG, ids, 0, nullptr));
@@ -365,6 +369,8 @@ TEST_F(StatementExecutionTest, RowLimitStillReportsRowsFetched)
     ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFetch()) << Diag();
     EXPECT_EQ(2u, fetched);
     EXPECT_EQ(2, ids[1]);
+    EXPECT_EQ(SQL_ROW_SUCCESS, status[1]);
+    EXPECT_EQ(SQL_ROW_NOROW, status[2]);
     fetched = 99;
     EXPECT_EQ(SQL_NO_DATA, m_stmt->SQLFetch());
     EXPECT_EQ(0u, fetched);
@@ -430,6 +436,52 @@ TEST_F(StatementExecutionTest, CancelFromAnotherThreadDuringFetch)
     }
     ASSERT_EQ(SQL_SUCCESS, ExecDirect("UPDATE rows SET x = 1")) << Diag();
     EXPECT_EQ(1, RowCount());
+}
+
+// SQLCancel in a loop on another thread while this one executes, fetches and reads a text column
+// in pieces. SQLGetData runs outside a cancelable section, so the cancel may only reach the data
+// store while it runs: closing the cursor (an ODBC 2 application's cancel on an idle cursor)
+// would delete the state the read is in. Any call may fail; none may touch freed state (ASan,
+// ThreadSanitizer).
+TEST_F(StatementExecutionTest, CancelInALoopBesideFetchAndGetData)
+{
+    for (const SQLUINTEGER version : {SQL_OV_ODBC2, SQL_OV_ODBC3})
+    {
+        SCOPED_TRACE(version);
+        m_stmt->GetDiagManager()->SetODBCVersion(version);
+        std::atomic<bool> stop{false};
+        std::atomic<int> cancels{0};
+        std::thread canceller([&]() {
+            while (!stop)
+            {
+                m_stmt->SQLCancel();
+                ++cancels;
+                std::this_thread::yield();
+            }
+        });
+        int pieces = 0;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            if (SQL_SUCCEEDED(ExecDirect("SELECT * FROM generate_rows(20)")))
+            {
+                while (SQL_SUCCEEDED(m_stmt->SQLFetch()))
+                {
+                    char piece[3] = {};
+                    SQLLEN indicator = 0;
+                    while (SQL_SUCCEEDED(m_stmt->SQLGetData(4, SQL_C_CHAR, piece, sizeof(piece), &indicator)))
+                    {
+                        ++pieces;
+                    }
+                }
+            }
+            m_stmt->SQLFreeStmt(SQL_CLOSE);
+        }
+        stop = true;
+        canceller.join();
+        EXPECT_LT(0, pieces);
+        EXPECT_LT(0, cancels.load());
+    }
 }
 
 // The data-at-execution states: S8 asks for SQLParamData first, S9 for SQLPutData, S10 takes

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Freeing under a running fetch, through the test driver: straight to the driver, then through
+# unixODBC with its default threading and with Threading=0. Each round must end with the
+# fetching thread refused and the free succeeding.
+# Usage: teardown_race.sh <driver library> <client> <this folder> [rounds]
+set -euo pipefail
+driver="$1"
+client="$2"
+here="$3"
+rounds="${4:-30}"
+
+source "$here/client_env.sh"
+source "$here/test_server_env.sh"
+make_work talvo-teardown
+write_settings "$work" UTF-16
+cat > "$work/odbc.ini" <<INI
+[TalvoDSN]
+Driver=TalvoTest
+HOST=localhost
+INI
+export ODBCSYSINI="$work" ODBCINI="$work/odbc.ini"
+
+manager=$(loader_library libodbc.so.2)
+for threading in default 0; do
+  {
+    echo "[TalvoTest]"
+    echo "Driver=$driver"
+    [ "$threading" = default ] || echo "Threading=$threading"
+  } > "$work/odbcinst.ini"
+  out=$(run_client "$client" "$manager" "DSN=TalvoDSN;UID=user;PWD=secret" "$rounds" 2>&1) ||
+    fail "unixODBC, threading $threading: $out"
+  echo "unixODBC, threading $threading:"; echo "$out"
+done
+out=$(run_client "$client" "$driver" "DRIVER={TalvoTest};HOST=localhost;UID=user;PWD=secret" "$rounds" 2>&1) ||
+  fail "straight to the driver: $out"
+echo "straight to the driver:"; echo "$out"
+echo "teardown race: ok"
