@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 using namespace Talvo;
 using namespace Talvo::ODBC;
@@ -714,6 +715,10 @@ namespace
     SQLRETURN FreeWithoutCalls(H& io_object, void* in_handle, H* (Driver::*in_find)(void*), Free in_free)
     {
         io_object.BeginTeardown();
+        if constexpr (std::is_same<H, Statement>::value)
+        {
+            io_object.CancelCallForTeardown();
+        }
         SQLRETURN result = SQL_ERROR;
         try
         {

@@ -302,6 +302,10 @@ SQLRETURN SQLDisconnectTask::DoSynchronously(Connection& in_connection, const Ta
     } readmit{in_connection};
     for (Statement* statement : statements)
     {
+        statement->CancelCallForTeardown();
+    }
+    for (Statement* statement : statements)
+    {
         statement->WaitForRunningWork();
         statement->WaitForCalls();
     }

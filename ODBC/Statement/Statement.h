@@ -102,6 +102,15 @@ namespace ODBC
         /// other on another thread), so the cancel may only reach the data store, never close
         /// or replace what that call works on.
         bool IsCallRunning() const { return m_isInCancelableFunction || m_isCancelBesideCall; }
+        /// Once its free has begun: cancels a call still inside the statement (a fetch waiting for
+        /// a server that stopped answering), which the free would otherwise wait for for ever.
+        void CancelCallForTeardown()
+        {
+            if (HasCalls())
+            {
+                (void) SQLCancel();
+            }
+        }
         bool IsCancelRequested() const { return m_isCancelRequested; }
         /// Within a cancelable function whose cancel was requested: HY008 "OperationCanceled".
         void CheckAndThrowCanceledOperation();

@@ -120,6 +120,56 @@ TEST_F(TeardownRaceTest, FreeingUnderARunningFetchEndsTheFetchWithAnError)
     }
 }
 
+// A fetch that waits for the server (here: until a cancel) does not hold the free up for ever:
+// freeing the statement or disconnecting cancels the call under way, which ends with an error.
+TEST_F(TeardownRaceTest, FreeingWakesAFetchThatWaits)
+{
+    AllocateEnvironment();
+    Talvo::ODBC::Statement::SetInitialStateFactory(nullptr);
+    for (const Teardown teardown : {Teardown::FREE_STATEMENT, Teardown::DISCONNECT})
+    {
+        SCOPED_TRACE(Teardown::FREE_STATEMENT == teardown ? "SQLFreeHandle of the statement" : "SQLDisconnect");
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &m_connection));
+        SQLCHAR in[] = "DRIVER={TalvoTest};HOST=localhost;UID=user;PWD=secret";
+        ASSERT_TRUE(SQL_SUCCEEDED(
+            SQLDriverConnect(m_connection, nullptr, in, SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
+            << Diagnostics(SQL_HANDLE_DBC, m_connection);
+        ASSERT_EQ(SQL_SUCCESS, SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &m_statement));
+        SQLCHAR query[] = "WAIT FOR CANCEL AFTER 2 ROWS";
+        ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(m_statement, query, SQL_NTS)) << Diagnostics(SQL_HANDLE_STMT, m_statement);
+        // The bound cell of the third row is read inside the fetch, which waits there.
+        SQLINTEGER id = 0;
+        ASSERT_EQ(SQL_SUCCESS, SQLBindCol(m_statement, 1, SQL_C_SLONG, &id, 0, nullptr));
+        m_rows = 0;
+        SQLRETURN last = SQL_SUCCESS;
+        const SQLHSTMT statement = m_statement;
+        std::thread fetcher([&]() {
+            while (SQL_SUCCEEDED(last = SQLFetch(statement)))
+            {
+                ++m_rows;
+            }
+        });
+        while (m_rows < 2)
+        {
+            std::this_thread::yield();
+        }
+        // The third fetch now waits.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto start = std::chrono::steady_clock::now();
+        if (Teardown::FREE_STATEMENT == teardown)
+        {
+            EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, m_statement));
+        }
+        EXPECT_EQ(SQL_SUCCESS, SQLDisconnect(m_connection)) << Diagnostics(SQL_HANDLE_DBC, m_connection);
+        m_statement = SQL_NULL_HSTMT;
+        fetcher.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_TRUE((SQL_ERROR == last) || (SQL_INVALID_HANDLE == last)) << last;
+        EXPECT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_DBC, m_connection));
+        m_connection = SQL_NULL_HDBC;
+    }
+}
+
 // A call that reaches a statement whose free has begun is refused with HY010 and touches nothing
 // else; once the free fails, calls are admitted again.
 TEST_F(TeardownRaceTest, ACallDuringTheFreeIsRefused)
