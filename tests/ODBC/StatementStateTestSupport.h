@@ -14,6 +14,7 @@
 #include <sqlext.h>
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -148,7 +149,13 @@ namespace TalvoTest
         }
 
     private:
-        void Record(const char* in_call) { m_script.m_calls.push_back(in_call); }
+        // A cancel or a free on another thread records beside the running call.
+        void Record(const char* in_call)
+        {
+            static std::mutex s_recordLock;
+            std::lock_guard<std::mutex> lock(s_recordLock);
+            m_script.m_calls.push_back(in_call);
+        }
 
         void Warn()
         {
