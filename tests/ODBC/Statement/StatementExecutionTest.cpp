@@ -460,8 +460,14 @@ TEST_F(StatementExecutionTest, CancelInALoopBesideFetchAndGetData)
             }
         });
         int pieces = 0;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        while (std::chrono::steady_clock::now() < end)
+        // At least 300 ms, and on until a piece was read (a slow build may lose every race at
+        // first), at most 20 s.
+        const auto start = std::chrono::steady_clock::now();
+        const auto running = [&]() {
+            const auto elapsed = std::chrono::steady_clock::now() - start;
+            return (elapsed < std::chrono::milliseconds(300)) || ((0 == pieces) && (elapsed < std::chrono::seconds(20)));
+        };
+        while (running())
         {
             if (SQL_SUCCEEDED(ExecDirect("SELECT * FROM generate_rows(20)")))
             {
