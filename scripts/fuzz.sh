@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang (build/fuzz) and runs each one for the given number of
-# seconds (default 60), starting from its seed corpus in fuzz/corpus/<Target>/. Inputs the run
-# adds go to build/fuzz/corpus/<Target>/, never into the repository. Exits non-zero when any
+# Builds the libFuzzer targets in the tests' sanitizer build (clang, build/test: scripts/test.sh
+# has built nearly all they need) and runs each one for the given number of seconds (default 60),
+# starting from its seed corpus in fuzz/corpus/<Target>/. Inputs the run adds go to
+# build/fuzz/corpus/<Target>/, never into the repository. Exits non-zero when any
 # target finds a crash, leak, timeout or memory blow-up, and prints the reproducer's path.
 # Targets run side by side, one per core (FUZZ_JOBS overrides), each for the whole budget.
 # Usage: scripts/fuzz.sh [seconds]
@@ -16,14 +17,10 @@ fi
 
 bash scripts/install-deps.sh
 export CCACHE_BASEDIR="$PWD"
+source scripts/configure-sanitized.sh
+cmake --build "$SANITIZED_BUILD" --target fuzz
+# The run's corpus, reproducers and logs.
 BUILD="$PWD/build/fuzz"
-# Line tables only: a crash report keeps file and line, and full debug info would cost a tenth
-# of the build.
-CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
-  -DTALVO_BUILD_FUZZ=ON -DTALVO_BUILD_TESTS=OFF -DTALVO_BUILD_BENCH=OFF >/dev/null
-cmake --build "$BUILD" --target fuzz
 
 JOBS="${FUZZ_JOBS:-$(nproc)}"
 if ! [[ "$JOBS" =~ ^[1-9][0-9]*$ ]]; then JOBS=1; fi
@@ -39,7 +36,7 @@ run_target() {
 
   # The first corpus folder takes the new inputs; the seeds are only read.
   local status=0
-  "$BUILD/fuzz/$target" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
+  "$SANITIZED_BUILD/fuzz/$target" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "fuzz/corpus/$target" \
     >"$log" 2>&1 || status=$?
   echo "$status" >"$log.status"
@@ -72,7 +69,7 @@ for target in "${targets[@]}"; do
     failed=1
     tail -n 40 "$log"
     echo "FAILED $target (exit $status); reproducer: ${reproducer:-none written}; log: $log"
-    echo "  Replay: $BUILD/fuzz/$target ${reproducer:-<input>}; add it to fuzz/corpus/$target/ once mended."
+    echo "  Replay: $SANITIZED_BUILD/fuzz/$target ${reproducer:-<input>}; add it to fuzz/corpus/$target/ once mended."
   else
     echo "ok     $target: ${runs:-?} runs in ${SECONDS_PER_TARGET} s"
   fi

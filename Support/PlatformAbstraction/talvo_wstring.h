@@ -36,7 +36,7 @@ namespace Support
     {
     public:
         /// Locale of ToUpper and ToLower.
-        enum Locale
+        enum Locale : int
         {
             /// The process's default locale.
             LOCALE_DEFAULT = 0,

@@ -1,0 +1,15 @@
+# Sourced by scripts/test.sh and scripts/fuzz.sh: configures build/test, the one clang build with
+# AddressSanitizer and UndefinedBehaviorSanitizer that serves the tests and the fuzz targets (the
+# libraries carry libFuzzer's coverage hooks). -O0: optimising the instrumented code triples the
+# compile, which costs CI more than the slower test and fuzz runs it saves. Line tables only
+# (-g1): stack traces keep file and line.
+# A build/test configured with another compiler (gcc, as before) is configured afresh.
+SANITIZED_BUILD="$PWD/build/test"
+fresh=()
+if [ -f "$SANITIZED_BUILD/CMakeCache.txt" ] &&
+   ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$SANITIZED_BUILD/CMakeCache.txt"; then
+  fresh=(--fresh)
+fi
+cmake "${fresh[@]}" -S . -B "$SANITIZED_BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  -DTALVO_SANITIZE=ON -DTALVO_BUILD_FUZZ=ON -DTALVO_BUILD_TESTS=ON >/dev/null
