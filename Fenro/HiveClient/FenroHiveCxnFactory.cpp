@@ -30,6 +30,8 @@ namespace
     const char* const LOG_NAMESPACE = "Talvo::Gravlin";
     const char* const LOG_CLASS = "GVHiveCxnFactory";
 
+    thread_local int t_socketTimeoutCapMs = 0;
+
     std::shared_ptr<TSocket> CreateTSocket(FenroHiveCxnFactory& in_factory, FenroSettings& in_settings,
                                            ILogger& in_log)
     {
@@ -52,7 +54,13 @@ namespace
                 in_settings.m_proxy->GetHost(), static_cast<int>(in_settings.m_proxy->GetPort()), in_settings);
         }
         // Time-outs and abort hold from the first byte: a proxy's CONNECT exchange runs here.
-        const int timeoutMs = in_settings.m_socketTimeout * 1000;
+        int timeoutMs = in_settings.m_socketTimeout * 1000;
+        const int capMs = FenroSocketTimeoutCap::Get();
+        if ((0 < capMs) && ((timeoutMs <= 0) || (capMs < timeoutMs)))
+        {
+            timeoutMs = capMs;
+            socket->setConnTimeout(capMs);
+        }
         socket->setRecvTimeout(timeoutMs);
         socket->setSendTimeout(timeoutMs);
         socket->setConfiguration(Protocol::MakeProtocolConfiguration(in_settings.m_thriftMaxMessageSize));
@@ -88,6 +96,24 @@ namespace
         TALVO_LOG_DEBUG(&in_log, LOG_NAMESPACE, LOG_CLASS, "CreateNonHttpTTransport", "+++++ exit +++++: ");
         return std::make_shared<Protocol::BoundedBinaryProtocol>(transport);
     }
+}
+
+FenroSocketTimeoutCap::FenroSocketTimeoutCap(int in_milliseconds) : m_outer(t_socketTimeoutCapMs)
+{
+    if ((0 < in_milliseconds) && ((0 == m_outer) || (in_milliseconds < m_outer)))
+    {
+        t_socketTimeoutCapMs = in_milliseconds;
+    }
+}
+
+FenroSocketTimeoutCap::~FenroSocketTimeoutCap()
+{
+    t_socketTimeoutCapMs = m_outer;
+}
+
+int FenroSocketTimeoutCap::Get()
+{
+    return t_socketTimeoutCapMs;
 }
 
 FenroHiveCxnFactory::FenroHiveCxnFactory(FenroSettings& in_settings, ILogger& in_log, DSI::ICredentials* in_credentials,

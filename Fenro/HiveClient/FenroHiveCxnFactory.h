@@ -57,6 +57,24 @@ namespace Fenro
     class FenroSettings;
     class FenroTCLIServiceIf;
 
+    /// While one lives, the sockets its thread makes wait at most in_milliseconds to connect,
+    /// send and receive (SocketTimeout when that is shorter): a connection made inside a
+    /// statement's query time-out does not wait on a frozen server beyond it. 0: no cap.
+    class FenroSocketTimeoutCap
+    {
+    public:
+        explicit FenroSocketTimeoutCap(int in_milliseconds);
+        ~FenroSocketTimeoutCap();
+        FenroSocketTimeoutCap(const FenroSocketTimeoutCap&) = delete;
+        FenroSocketTimeoutCap& operator=(const FenroSocketTimeoutCap&) = delete;
+
+        /// The calling thread's cap; 0 for none.
+        static int Get();
+
+    private:
+        int m_outer;
+    };
+
     class FenroHiveCxnFactory
     {
     public:

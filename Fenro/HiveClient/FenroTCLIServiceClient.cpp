@@ -7,6 +7,7 @@
 #include "Fenro/Core/FenroDriver.h"
 #include "Fenro/Core/FenroSettings.h"
 #include "Fenro/DataEngine/FenroFetchHeartbeatHandler.h"
+#include "Fenro/HiveClient/FenroHiveCxnFactory.h"
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"
@@ -141,11 +142,43 @@ FenroTCLIServiceIf* FenroTCLIServiceClient::GetBackendCxn()
 {
     if (m_backendCxn.IsNull())
     {
-        m_backendCxn = m_cxnPool.GetHS2Cxn();
+        // A new connection's handshake counts against the deadline like any RPC.
+        FenroSocketTimeoutCap cap(static_cast<int>(RemainingRpcMilliseconds()));
+        try
+        {
+            m_backendCxn = m_cxnPool.GetHS2Cxn();
+        }
+        catch (...)
+        {
+            ThrowIfRpcDeadlinePassed();
+            throw;
+        }
     }
     FenroTCLIServiceIf* cxn = m_backendCxn->Get();
     ApplyRpcDeadline(*cxn);
     return cxn;
+}
+
+talvo_int64 FenroTCLIServiceClient::RemainingRpcMilliseconds()
+{
+    if ((this != t_rpcDeadline.m_client) || (0 == t_rpcDeadline.m_deadlineMs))
+    {
+        return 0;
+    }
+    const talvo_int64 remaining = t_rpcDeadline.m_deadlineMs - NowMilliseconds();
+    if (remaining <= 0)
+    {
+        ThrowQueryTimeout(nullptr);
+    }
+    return remaining + DEADLINE_MARGIN_MS;
+}
+
+void FenroTCLIServiceClient::ThrowIfRpcDeadlinePassed()
+{
+    if (IsRpcDeadlinePassed())
+    {
+        ThrowQueryTimeout(nullptr);
+    }
 }
 
 bool FenroTCLIServiceClient::IsRpcDeadlinePassed() const
@@ -156,17 +189,12 @@ bool FenroTCLIServiceClient::IsRpcDeadlinePassed() const
 
 void FenroTCLIServiceClient::ApplyRpcDeadline(FenroTCLIServiceIf& in_cxn)
 {
-    if ((this != t_rpcDeadline.m_client) || (0 == t_rpcDeadline.m_deadlineMs))
+    talvo_int64 bound = RemainingRpcMilliseconds();
+    if (0 == bound)
     {
         return;
     }
-    const talvo_int64 remaining = t_rpcDeadline.m_deadlineMs - NowMilliseconds();
-    if (remaining <= 0)
-    {
-        ThrowQueryTimeout(nullptr);
-    }
     const talvo_int64 configured = static_cast<talvo_int64>(m_settings->m_socketTimeout) * 1000;
-    talvo_int64 bound = remaining + DEADLINE_MARGIN_MS;
     if ((0 < configured) && (configured < bound))
     {
         bound = configured;
@@ -323,6 +351,8 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
     // before the statement goes out, so it is never learnt of from a request that counts as sent.
     if (!m_backendCxn.IsNull() && m_backendCxn->Get()->IsBroken())
     {
+        // Within the time-out: the server that froze may still be frozen.
+        RpcDeadlineScope reconnectDeadline(*this, timeout);
         TTransportException cut(TTransportException::NOT_OPEN, "The connection was shut down");
         Reconnect(cut, false);
     }
@@ -592,13 +622,20 @@ void FenroTCLIServiceClient::Reconnect(TTransportException& in_cause, bool in_fo
                     in_cause.what());
     try
     {
+        FenroSocketTimeoutCap cap(static_cast<int>(RemainingRpcMilliseconds()));
         CriticalSectionLock lock(m_cxnLock);
         AutoPtr<FenroPooledHS2Cxn> broken(std::move(m_backendCxn));
         m_backendCxn = m_cxnPool.Reconnect(broken, in_forceServiceDiscovery);
     }
     catch (const TTransportException& e)
     {
+        ThrowIfRpcDeadlinePassed();
         Throw(DIAG_COMM_LINK_FAILURE, L"FenroReconnectFailed", e.what());
+    }
+    catch (...)
+    {
+        ThrowIfRpcDeadlinePassed();
+        throw;
     }
 }
 

@@ -387,6 +387,11 @@ namespace Fenro
         bool IsRpcDeadlinePassed() const;
         /// Bounds the socket of in_cxn by this thread's RPC deadline, or throws once it passed.
         void ApplyRpcDeadline(FenroTCLIServiceIf& in_cxn);
+        /// What is left of this thread's RPC deadline on this client, with a small margin; 0
+        /// without one; throws "FenroQueryExecTimeoutError" once it passed.
+        talvo_int64 RemainingRpcMilliseconds();
+        /// Throws "FenroQueryExecTimeoutError" when this thread's RPC deadline has passed.
+        void ThrowIfRpcDeadlinePassed();
         /// Gives the held connection its configured socket time-out again.
         void RestoreRpcTimeout();
         /// The query time-out: lets go of a connection left out of step by a cut RPC, cancels

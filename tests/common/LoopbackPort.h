@@ -42,6 +42,25 @@ namespace TalvoTest
         return s;
     }
 
+    /// A loopback listener whose connections complete in the backlog and are never answered: a
+    /// stalled server or proxy.
+    class SilentListener
+    {
+    public:
+        SilentListener() : m_socket(ListenOnLoopback(m_port)) {}
+
+        ~SilentListener() { ::close(m_socket); }
+
+        SilentListener(const SilentListener&) = delete;
+        SilentListener& operator=(const SilentListener&) = delete;
+
+        int Port() const { return m_port; }
+
+    private:
+        int m_port = 0;
+        int m_socket;
+    };
+
     /// Whether something listens on the loopback port.
     inline bool Accepts(int in_port)
     {

@@ -10,6 +10,7 @@ Usage: end_to_end.py rows|statements|cancel|cancel_rounds|frozen_fetch <connecti
               row, or with HY008 after an exact prefix of them;
   frozen_fetch: the server (process GRAVLIN_SERVER_PID) stopped in the middle of a fetch: SQLCancel
               ends the waiting fetch with HY008, closing the cursor does not wait for the server,
+              a statement with a query time-out ends with HYT00 in time while it is still stopped,
               and once it runs again the next statement works."""
 import datetime
 import decimal
@@ -200,6 +201,19 @@ def frozen_fetch(connection_string):
         started = time.time()
         cursor.close()
         check(time.time() - started < 5, "closing waited for the stopped server")
+        # The next statement must first connect again, to a server still stopped: its query
+        # time-out holds for that too.
+        connection.timeout = 2
+        cursor = connection.cursor()
+        started = time.time()
+        try:
+            cursor.execute("SELECT 1")
+            raise AssertionError("a statement ran on the stopped server")
+        except pyodbc.Error as error:
+            check(error.args[0] == "HYT00", "a query time-out on the stopped server: %r" % (error.args,))
+        check(time.time() - started < 4, "the query time-out did not hold while connecting again: %.1f s"
+              % (time.time() - started))
+        connection.timeout = 0
     finally:
         os.kill(server, signal.SIGCONT)
     cursor = connection.cursor()

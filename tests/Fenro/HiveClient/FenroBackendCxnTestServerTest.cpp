@@ -296,20 +296,7 @@ namespace
         }
     }
 
-    /// A loopback listener whose connections complete in the backlog and are never answered.
-    class SilentListener
-    {
-    public:
-        SilentListener() : m_socket(TalvoTest::ListenOnLoopback(m_port)) {}
-
-        ~SilentListener() { ::close(m_socket); }
-
-        int Port() const { return m_port; }
-
-    private:
-        int m_port = 0;
-        int m_socket;
-    };
+    using TalvoTest::SilentListener;
 
     /// An abort during an establishment reaches its socket wherever the connect stalls, also
     /// after the transport has opened (OpenSession unanswered) and during a plain proxy's CONNECT;

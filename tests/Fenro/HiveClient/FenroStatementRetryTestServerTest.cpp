@@ -6,6 +6,7 @@
 
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "Fenro/HiveClient/FenroTableDescription.h"
+#include "common/LoopbackPort.h"
 
 #include <chrono>
 
@@ -197,6 +198,50 @@ namespace
             SCOPED_TRACE(c.m_text);
             EXPECT_EQ(c.m_isReadOnly, IsReadOnlyStatement(c.m_text));
         }
+    }
+
+    // A statement that must first make a new connection to a server that stopped answering (a
+    // reply lost, then the SASL handshake unanswered) ends at the query time-out too, whether
+    // it reconnects after the lost reply or finds no connection at all; the socket time-out
+    // alone would hold it far longer.
+    TEST_F(StatementRetryTest, QueryTimeoutHoldsWhileANewConnectionIsMade)
+    {
+        const int TIMEOUT_S = 1;
+        m_serverConfig.m_transportMode = Talvo::TestServer::TransportMode::SASL_PLAIN;
+        m_serverConfig.m_user = "alice";
+        m_serverConfig.m_password = "wonderland";
+        m_serverConfig.m_initSql = "CREATE TABLE t (v INTEGER);";
+        m_settings.m_useAsyncExec = true;
+        Start();
+        m_settings.m_transportMode = Talvo::ThriftExtension::TE_TRANSPORT_SASL;
+        m_settings.m_saslAuthMech = Talvo::ThriftExtension::TE_SASL_PLAIN;
+        m_settings.m_userName = "alice";
+        m_settings.m_password = "wonderland";
+        m_settings.m_socketTimeout = 6;
+        FenroStatementLimits limits;
+        limits.m_isQueryTimeoutSet = true;
+        limits.m_queryTimeout = TIMEOUT_S;
+        ASSERT_EQ("", Run("SELECT 1", &limits));
+
+        const talvo_uint16 serverPort = m_settings.m_port;
+        TalvoTest::SilentListener silent;
+        AddFault("ExecuteStatement", FaultAction::DROP_CONNECTION, "SELECT v FROM t");
+        // Connections made from here on reach the listener that never answers.
+        m_settings.m_port = static_cast<talvo_uint16>(silent.Port());
+        for (const char* statement : { "SELECT v FROM t", "SELECT 2" })
+        {
+            SCOPED_TRACE(statement);
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ("FenroQueryExecTimeoutError HYT00", Run(statement, &limits));
+            const auto elapsedMs =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                    .count();
+            EXPECT_LE(TIMEOUT_S * 1000 - 50, elapsedMs);
+            EXPECT_GT(TIMEOUT_S * 1000 + m_settings.m_asyncExecPollInterval + 700, elapsedMs);
+        }
+        // Once the server answers again, so does the next statement.
+        m_settings.m_port = serverPort;
+        EXPECT_EQ("", Run("SELECT 3", &limits));
     }
 
     TEST_F(StatementRetryTest, QueryTimeoutAtEachRpc)
