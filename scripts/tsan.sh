@@ -34,8 +34,12 @@ done
 # End to end: the driver library built here, loaded through unixODBC by a client that connects and
 # disconnects on 8 threads at once (data sources read through the installer library, connections
 # freed with fetch heartbeats registered) and races SQLCancel against execution and delayed
-# fetches. Runs after the unit tests, whatever arguments they were given.
-cmake --build build/tsan --target gravlinodbc gravlin-testserver ThreadChurnClient
+# fetches; then the test driver freed under a running fetch, through unixODBC with its default
+# threading and with Threading=0, and loaded straight. Runs after the unit tests, whatever
+# arguments they were given.
+cmake --build build/tsan --target gravlinodbc gravlin-testserver ThreadChurnClient talvotestodbc TeardownRaceClient
 bash tests/integration/thread_churn.sh "$PWD/build/tsan/Driver/libgravlinodbc.so" \
      "$PWD/build/tsan/testserver/gravlin-testserver" "$PWD/build/tsan/tests/integration/ThreadChurnClient" \
      "$PWD/tests/integration"
+bash tests/integration/teardown_race.sh "$PWD/build/tsan/tests/integration/libtalvotestodbc.so" \
+     "$PWD/build/tsan/tests/integration/TeardownRaceClient" "$PWD/tests/integration"
