@@ -100,11 +100,16 @@ TEST(SqlIntegerToCFunctorTest, ValuesArriveInTheTargetType)
 
     AutoPtr<SqlTypeMetadata> tiny = fx.SqlType(SQL_TINYINT, true);
     AutoPtr<SqlData> v200 = fx.Fixed(*tiny, static_cast<unsigned char>(200));
+    // SQL_C_TINYINT is signed: 200 does not fit, 127 does.
     AutoPtr<SqlCTypeMetadata> plainTiny = fx.CType(SQL_C_STINYINT);
     plainTiny->SetTDWType(TDW_C_TINYINT);
-    Outcome copied = fx.Convert(*v200, *plainTiny, 1);
+    Outcome refused = fx.Convert(*v200, *plainTiny, 1);
+    EXPECT_EQ("22003", refused.m_state);
+    EXPECT_EQ(ConversionFixture::GUARD, refused.m_bytes[0]);
+    AutoPtr<SqlData> v127 = fx.Fixed(*tiny, static_cast<unsigned char>(127));
+    Outcome copied = fx.Convert(*v127, *plainTiny, 1);
     EXPECT_EQ("", copied.m_state);
-    EXPECT_EQ(0xC8, copied.m_bytes[0]);
+    EXPECT_EQ(127, copied.m_bytes[0]);
 
     AutoPtr<SqlTypeMetadata> integer = fx.SqlType(SQL_INTEGER);
     AutoPtr<SqlData> v = fx.Fixed(*integer, 12345);
