@@ -103,6 +103,7 @@ namespace Support
                 in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_INVALID));
                 return;
             }
+            io_targetLength = sizeof(Integer);
             // Without a target the value is checked all the same and kept nowhere.
             Integer scratch;
             const IntervalFieldsView value = ViewOf(*static_cast<const Value*>(in_source));
