@@ -134,7 +134,8 @@ TEST(SqlNumericToCFunctorTest, OnePassReadsConvertAsTheGeneralParse)
 
 // Values below one, and a zero with a scale, at every room from none to two characters past
 // the text, narrow and wide: the whole text wherever it fits with its NUL (".5" in three bytes),
-// the lone "0" only where neither it nor one digit after the point does, else the text cut.
+// the lone "0" only where neither it nor one digit after the point does, else the text cut; the
+// length is the whole text's in every case.
 TEST(SqlNumericToCFunctorTest, ValuesBelowOneFitWheneverTheirTextDoes)
 {
     for (const char* number : {"0.5", "-0.5", "0.05", "-0.05", "0.005", "-0.005", "0.000"})
