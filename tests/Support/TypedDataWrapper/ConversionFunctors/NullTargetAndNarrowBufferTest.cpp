@@ -7,9 +7,14 @@
 #include "Support/TypedDataWrapper/ConversionFunctors/ConversionBufferFill.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/SqlBinaryToCFunctor.h"
 #include "Support/TypedDataWrapper/SingleRowConversionListener.h"
+#include "Support/TypedDataWrapper/TDWDayHourInterval.h"
+#include "Support/TypedDataWrapper/TDWDayMinuteInterval.h"
 #include "Support/TypedDataWrapper/TDWDaySecondInterval.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Support/TypedDataWrapper/TDWGuid.h"
+#include "Support/TypedDataWrapper/TDWHourMinuteInterval.h"
+#include "Support/TypedDataWrapper/TDWHourSecondInterval.h"
+#include "Support/TypedDataWrapper/TDWMinuteSecondInterval.h"
 #include "Support/TypedDataWrapper/TDWSecondInterval.h"
 #include "Support/TypedDataWrapper/TDWSingleFieldInterval.h"
 #include "Support/TypedDataWrapper/TDWYearMonthInterval.h"
@@ -220,6 +225,94 @@ TEST(NullTargetAndNarrowBufferTest, TextBelowOneCodeUnitStaysInsideTheBuffer)
             }
         }
     }
+}
+
+// Every pair from BIT, the binary types, NUMERIC, DECIMAL, the integers up to INTEGER, the
+// intervals and GUID that the conversion table allows, into buffers of 0, 1, 3 and 64 bytes
+// (fixed-size types at their size) and without one: nothing throws and nothing lands past the
+// buffer.
+TEST(NullTargetAndNarrowBufferTest, EveryPairOfTheseFamiliesStaysInsideItsBuffer)
+{
+    const unsigned char bytes[] = { 0x0A, 0xFF, 0x01 };
+    typedef std::function<AutoPtr<SqlData>(ConversionFixture&, const SqlTypeMetadata&)> Maker;
+    const auto raw = [&bytes](ConversionFixture& io_fx, const SqlTypeMetadata& in_meta) { return io_fx.Value(in_meta, bytes, 3); };
+    const struct Source
+    {
+        talvo_int16 m_sqlType;
+        bool m_unsigned;
+        Maker m_value;
+    } sources[] = {
+        { SQL_BIT, false, ValueOf(static_cast<unsigned char>(1)) },
+        { SQL_BINARY, false, raw },
+        { SQL_VARBINARY, false, raw },
+        { SQL_LONGVARBINARY, false, raw },
+        { SQL_NUMERIC, false, ValueOf(TDWExactNumericType("-12.5", 5, true)) },
+        { SQL_DECIMAL, false, ValueOf(TDWExactNumericType("0.0625", 6, true)) },
+        { SQL_TINYINT, false, ValueOf(static_cast<signed char>(-5)) },
+        { SQL_TINYINT, true, ValueOf(static_cast<unsigned char>(200)) },
+        { SQL_SMALLINT, false, ValueOf(static_cast<short>(-300)) },
+        { SQL_SMALLINT, true, ValueOf(static_cast<unsigned short>(40000)) },
+        { SQL_INTEGER, false, ValueOf(-70000) },
+        { SQL_INTERVAL_YEAR, false, ValueOf(TDWSingleFieldInterval(12, true)) },
+        { SQL_INTERVAL_MONTH, false, ValueOf(TDWSingleFieldInterval(14, false)) },
+        { SQL_INTERVAL_YEAR_TO_MONTH, false, ValueOf(TDWYearMonthInterval(1, 2, false)) },
+        { SQL_INTERVAL_DAY, false, ValueOf(TDWSingleFieldInterval(3, false)) },
+        { SQL_INTERVAL_HOUR, false, ValueOf(TDWSingleFieldInterval(30, true)) },
+        { SQL_INTERVAL_MINUTE, false, ValueOf(TDWSingleFieldInterval(59, false)) },
+        { SQL_INTERVAL_SECOND, false, ValueOf(TDWSecondInterval(7, 250000, false)) },
+        { SQL_INTERVAL_DAY_TO_HOUR, false, ValueOf(TDWDayHourInterval(1, 2, false)) },
+        { SQL_INTERVAL_DAY_TO_MINUTE, false, ValueOf(TDWDayMinuteInterval(1, 2, 3, true)) },
+        { SQL_INTERVAL_DAY_TO_SECOND, false, ValueOf(TDWDaySecondInterval(3, 4, 5, 6, 789, true)) },
+        { SQL_INTERVAL_HOUR_TO_MINUTE, false, ValueOf(TDWHourMinuteInterval(7, 5, false)) },
+        { SQL_INTERVAL_HOUR_TO_SECOND, false, ValueOf(TDWHourSecondInterval(7, 5, 6, 1, false)) },
+        { SQL_INTERVAL_MINUTE_TO_SECOND, false, ValueOf(TDWMinuteSecondInterval(5, 6, 789, false)) },
+        { SQL_GUID, false, ValueOf(GuidValue()) },
+    };
+    const talvo_int16 cTypes[] = {
+        SQL_C_CHAR, SQL_C_WCHAR, SQL_C_BIT, SQL_C_BINARY, SQL_C_NUMERIC, SQL_C_STINYINT, SQL_C_UTINYINT, SQL_C_TINYINT,
+        SQL_C_SBIGINT, SQL_C_UBIGINT, SQL_C_SSHORT, SQL_C_USHORT, SQL_C_SHORT, SQL_C_SLONG, SQL_C_ULONG, SQL_C_LONG,
+        SQL_C_FLOAT, SQL_C_DOUBLE, SQL_C_INTERVAL_YEAR, SQL_C_INTERVAL_MONTH, SQL_C_INTERVAL_YEAR_TO_MONTH, SQL_C_INTERVAL_DAY,
+        SQL_C_INTERVAL_HOUR, SQL_C_INTERVAL_MINUTE, SQL_C_INTERVAL_SECOND, SQL_C_INTERVAL_DAY_TO_HOUR, SQL_C_INTERVAL_DAY_TO_MINUTE,
+        SQL_C_INTERVAL_DAY_TO_SECOND, SQL_C_INTERVAL_HOUR_TO_MINUTE, SQL_C_INTERVAL_HOUR_TO_SECOND,
+        SQL_C_INTERVAL_MINUTE_TO_SECOND, SQL_C_GUID,
+    };
+    size_t pairs = 0;
+    for (const EncodingType encoding : { ENC_UTF16_LE, ENC_UTF32_BE })
+    {
+        for (const Source& source : sources)
+        {
+            for (const talvo_int16 cType : cTypes)
+            {
+                ConversionFixture fx;
+                talvo_wstring::s_driverManagerEncoding = encoding;
+                AutoPtr<SqlTypeMetadata> meta = fx.SqlType(source.m_sqlType, source.m_unsigned);
+                meta->SetIntervalPrecision(2);
+                AutoPtr<SqlCTypeMetadata> cMeta = fx.CType(cType);
+                if (!fx.m_typeInfo.CanConvert(meta->GetTDWType(), cMeta->GetTDWType()))
+                {
+                    continue;
+                }
+                ++pairs;
+                AutoPtr<SqlData> value = source.m_value(fx, *meta);
+                SCOPED_TRACE(std::to_string(source.m_sqlType) + (source.m_unsigned ? " unsigned" : "") + " -> " + std::to_string(cType) +
+                             " encoding " + std::to_string(encoding));
+                const std::vector<talvo_int64> capacities = cMeta->IsFixedLengthType() ? std::vector<talvo_int64>{ cMeta->GetOctetLength() }
+                                                                                      : std::vector<talvo_int64>{ 0, 1, 3, 64 };
+                for (const talvo_int64 capacity : capacities)
+                {
+                    SCOPED_TRACE(capacity);
+                    Outcome with;
+                    EXPECT_NO_THROW(with = fx.Convert(*value, *cMeta, capacity));
+                    EXPECT_TRUE(with.m_guardIntact);
+                    EXPECT_NO_THROW(ConvertWithoutTarget(fx, *value, *cMeta, capacity));
+                }
+            }
+        }
+    }
+    // Counted per C type code, SQL_C_TINYINT, SQL_C_SHORT and SQL_C_LONG reaching the signed
+    // cells: 31 BIT, 3 x 3 binary, 2 x 31 decimal, 4 x 31 + 30 integer, and the 223 interval and
+    // GUID cells with INTERVAL MINUTE's SQL_C_TINYINT binding; once per wide encoding.
+    EXPECT_EQ(2u * (31 + 9 + 62 + 124 + 30 + 224), pairs);
 }
 
 // A binary value length below zero (only a broken column segment carries one) is read by its
