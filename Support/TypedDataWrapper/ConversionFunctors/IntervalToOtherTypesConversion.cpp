@@ -95,6 +95,7 @@ namespace
         bool in_pad,
         IConversionListener& in_listener)
     {
+        // Narrow text is the text of one-byte code units.
         ConvertToWChar(in_value, in_target, io_targetLength, in_leadingPrecision, in_fractionalPrecision, in_pad, ENC_UTF8, in_listener);
     }
 
