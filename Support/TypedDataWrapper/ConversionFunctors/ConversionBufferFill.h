@@ -138,18 +138,24 @@ namespace ConversionBufferFill
     }
 
     /// Raw bytes for SQL_C_BINARY: what fits, 01004 when not all; no terminator. The produced
-    /// length is the full length. No target: length only.
+    /// length is the full length. A negative count is read as a capacity is and still posts
+    /// 01004 (no such length is whole). No target: length only.
     inline void WriteBytes(const void* in_bytes, talvo_int64 in_count, void* in_target, talvo_int64& io_targetLength, IConversionListener& in_listener)
     {
         const talvo_int64 capacity = Capacity(io_targetLength);
-        io_targetLength = in_count;
+        const talvo_int64 count = Capacity(in_count);
+        io_targetLength = count;
         if (nullptr == in_target)
         {
             return;
         }
-        if (in_count <= capacity)
+        if (count <= capacity)
         {
-            std::memcpy(in_target, in_bytes, static_cast<size_t>(in_count));
+            std::memcpy(in_target, in_bytes, static_cast<size_t>(count));
+            if (in_count < 0)
+            {
+                in_listener.Post(ConversionResult::MAKE_STRING_TRUNCATION());
+            }
             return;
         }
         std::memcpy(in_target, in_bytes, static_cast<size_t>(capacity));

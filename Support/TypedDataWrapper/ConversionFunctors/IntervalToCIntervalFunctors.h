@@ -18,7 +18,8 @@ namespace Talvo
 namespace Support
 {
     /// Writes all 28 bytes of the structure whatever it reports: a dropped part (01S07) first,
-    /// then a leading field too wide for the application's leading precision (22015).
+    /// then a leading field too wide for the application's leading precision (22015). Without a
+    /// target the same is reported and nothing written.
     template <TDWType S, TDWType C>
     class IntervalToCIntervalCvtFunctor
     {
@@ -38,7 +39,6 @@ namespace Support
         void operator()(const void* in_source, talvo_int64, void* in_target, talvo_int64& io_targetLength, IConversionListener& in_listener)
         {
             TALVO_ASSERT(in_source);
-            TALVO_ASSERT(in_target);
             io_targetLength = sizeof(SQL_INTERVAL_STRUCT);
             const IntervalFieldsView value = ViewOf(*static_cast<const Value*>(in_source));
             const RefoldedInterval refolded = IntervalToIntervalTypesConversion::Refold(value, SOURCE, m_sourcePrecision, TARGET, m_targetPrecision);
@@ -72,7 +72,10 @@ namespace Support
                 }
                 out.intval.day_second.fraction = refolded.m_fraction;
             }
-            std::memcpy(in_target, &out, sizeof(out));
+            if (nullptr != in_target)
+            {
+                std::memcpy(in_target, &out, sizeof(out));
+            }
 
             if (refolded.m_droppedPart || refolded.m_fractionCut)
             {

@@ -2,6 +2,7 @@
 // Single-field SQL interval values into the integer C types and SQL_NUMERIC_STRUCT: the signed
 // count of the one field (whole seconds plus fraction for INTERVAL SECOND).
 
+#include "Support/TypedDataWrapper/ConversionFunctors/ConversionBufferFill.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/IntervalFieldsView.h"
 #include "Support/TypedDataWrapper/ConversionResult.h"
 #include "Support/TypedDataWrapper/Conversions/KivSqlToCConverter.h"
@@ -97,14 +98,17 @@ namespace Support
         void operator()(const void* in_source, talvo_int64, void* in_target, talvo_int64& io_targetLength, IConversionListener& in_listener)
         {
             TALVO_ASSERT(in_source);
-            TALVO_ASSERT(in_target);
-            if (io_targetLength < static_cast<talvo_int64>(sizeof(Integer)))
+            if (ConversionBufferFill::Capacity(io_targetLength) < static_cast<talvo_int64>(sizeof(Integer)))
             {
                 in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_INVALID));
                 return;
             }
+            io_targetLength = sizeof(Integer);
+            // Without a target the value is checked all the same and kept nowhere.
+            Integer scratch;
             const IntervalFieldsView value = ViewOf(*static_cast<const Value*>(in_source));
-            const ConversionResult* problem = IntervalNumberImpl::StoreSigned<Integer>(value.m_whole[0], value.m_isNegative, in_target);
+            const ConversionResult* problem = IntervalNumberImpl::StoreSigned<Integer>(
+                value.m_whole[0], value.m_isNegative, (nullptr != in_target) ? in_target : &scratch);
             if (nullptr != problem)
             {
                 in_listener.Post(*problem);
@@ -134,12 +138,13 @@ namespace Support
         void operator()(const void* in_source, talvo_int64, void* in_target, talvo_int64& io_targetLength, IConversionListener& in_listener)
         {
             TALVO_ASSERT(in_source);
-            TALVO_ASSERT(in_target);
+            SQL_NUMERIC_STRUCT scratch;
+            void* target = (nullptr != in_target) ? in_target : &scratch;
             const Value& source = *static_cast<const Value*>(in_source);
             if constexpr (TDW_SQL_INTERVAL_SECOND == S)
             {
                 IntervalToOtherTypesNumbers::ConvertSecondsToNumeric(
-                    source, in_target, io_targetLength, m_sourcePrecision, m_precision, m_scale, in_listener);
+                    source, target, io_targetLength, m_sourcePrecision, m_precision, m_scale, in_listener);
             }
             else
             {
@@ -151,7 +156,7 @@ namespace Support
                     return;
                 }
                 // The struct carries the count at scale 0; the scale only bounds the digits.
-                IntervalNumberImpl::WriteNumeric(in_target, static_cast<talvo_uint8>(m_sourceLeadingPrecision), 0, source.IsNegative(), source.GetValue());
+                IntervalNumberImpl::WriteNumeric(target, static_cast<talvo_uint8>(m_sourceLeadingPrecision), 0, source.IsNegative(), source.GetValue());
             }
         }
 

@@ -86,7 +86,7 @@ namespace
         return length;
     }
 
-    talvo_int64 IntervalToOtherTypesConversion::ConvertToChar(
+    void IntervalToOtherTypesConversion::ConvertToChar(
         const IntervalFieldsView& in_value,
         void* in_target,
         talvo_int64& io_targetLength,
@@ -95,35 +95,8 @@ namespace
         bool in_pad,
         IConversionListener& in_listener)
     {
-        TALVO_ASSERT(in_target);
-        char text[MAX_TEXT_LENGTH];
-        const talvo_int64 length = FormatText(in_value, in_leadingPrecision, in_fractionalPrecision, in_pad, text);
-        const talvo_int64 room = io_targetLength;
-        char* target = static_cast<char*>(in_target);
-        if (room >= length + 1)
-        {
-            std::memcpy(target, text, static_cast<size_t>(length));
-            target[length] = '\0';
-            io_targetLength = length;
-            return length;
-        }
-        if (!in_value.m_hasFraction)
-        {
-            in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_INVALID));
-            io_targetLength = length;
-            return 0;
-        }
-        // Below the leading field's room no cut text could still be read as the value.
-        if (room <= in_leadingPrecision + 1)
-        {
-            in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_INVALID));
-            return 0;
-        }
-        in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(CutDirection(in_value.m_isNegative)));
-        std::memcpy(target, text, static_cast<size_t>(room - 1));
-        target[room - 1] = '\0';
-        io_targetLength = length;
-        return room - 1;
+        // Narrow text is the text of one-byte code units.
+        ConvertToWChar(in_value, in_target, io_targetLength, in_leadingPrecision, in_fractionalPrecision, in_pad, ENC_UTF8, in_listener);
     }
 
     void IntervalToOtherTypesConversion::ConvertToWChar(
@@ -136,44 +109,41 @@ namespace
         EncodingType in_encoding,
         IConversionListener& in_listener)
     {
-        TALVO_ASSERT(in_target);
-        TALVO_ASSERT(io_targetLength >= 0);
+        char text[MAX_TEXT_LENGTH];
+        const talvo_int64 length = FormatText(in_value, in_leadingPrecision, in_fractionalPrecision, in_pad, text);
         const talvo_int64 width = ConversionBufferFill::UnitWidth(in_encoding);
-        const talvo_int64 bytes = io_targetLength;
-        char narrow[MAX_TEXT_LENGTH];
-        const talvo_int64 characters = bytes / width;
-        unsigned char* target = static_cast<unsigned char*>(in_target);
-
-        if (!in_value.m_hasFraction)
+        // Characters that fit with the terminator; a partial code unit counts for nothing.
+        const talvo_int64 room = ConversionBufferFill::Capacity(io_targetLength) / width;
+        talvo_int64 kept = length;
+        if (room < length + 1)
         {
-            const talvo_int64 length = FormatText(in_value, in_leadingPrecision, in_fractionalPrecision, in_pad, narrow);
-            if (width * (length + 1) <= bytes)
-            {
-                ConversionBufferFill::WidenAscii(narrow, length, target, in_encoding);
-                std::memset(target + length * width, 0, static_cast<size_t>(width));
-            }
-            else
+            // Only fraction digits may go: a cut that reached the seconds or any whole field would
+            // deliver another number. The point never ends the text.
+            const char* point = static_cast<const char*>(std::memchr(text, '.', static_cast<size_t>(length)));
+            const talvo_int64 whole = (nullptr != point) ? (point - text) : length;
+            kept = room - 1;
+            if (kept < whole)
             {
                 in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_INVALID));
+                if (!in_value.m_hasFraction)
+                {
+                    io_targetLength = width * length;
+                }
+                return;
             }
-            io_targetLength = width * length;
-            return;
+            if (kept == whole + 1)
+            {
+                kept = whole;
+            }
+            in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(CutDirection(in_value.m_isNegative)));
         }
-
-        if (0 == characters)
+        if (nullptr != in_target)
         {
-            in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_INVALID));
-            return;
+            unsigned char* target = static_cast<unsigned char*>(in_target);
+            ConversionBufferFill::WidenAscii(text, kept, target, in_encoding);
+            std::memset(target + kept * width, 0, static_cast<size_t>(width));
         }
-        char scratch[MAX_TEXT_LENGTH + 1];
-        talvo_int64 length = (characters < MAX_TEXT_LENGTH + 1) ? characters : MAX_TEXT_LENGTH + 1;
-        const talvo_int64 copied = ConvertToChar(in_value, scratch, length, in_leadingPrecision, in_fractionalPrecision, in_pad, in_listener);
-        if (copied > 0)
-        {
-            ConversionBufferFill::WidenAscii(scratch, copied, target, in_encoding);
-            std::memset(target + copied * width, 0, static_cast<size_t>(width));
-            io_targetLength = width * length;
-        }
+        io_targetLength = width * length;
     }
 }
 }

@@ -31,12 +31,13 @@ namespace Support
             bool in_pad,
             char* out_text);
 
-        /// The text into a narrow buffer of io_targetLength bytes. Kinds without seconds arrive
-        /// whole with a NUL or not at all (22003), and the length becomes the text's. Kinds with
-        /// seconds may be cut, reported as a fractional truncation (01S07); a buffer of at most
-        /// leading precision + 1 bytes takes nothing (22003) and keeps its length. Returns the
-        /// bytes of text copied.
-        static talvo_int64 ConvertToChar(
+        /// The text into a narrow buffer of io_targetLength bytes, whole with a NUL, or cut in its
+        /// fraction digits only (never ending on the point), reported as a fractional truncation
+        /// (01S07) by sign. A buffer too small for every whole field takes nothing (22003): the
+        /// length then stays the capacity for kinds with seconds and becomes the text's for the
+        /// others. Otherwise the length is the whole text's. A null target takes the same
+        /// decisions and writes nothing.
+        static void ConvertToChar(
             const IntervalFieldsView& in_value,
             void* in_target,
             talvo_int64& io_targetLength,

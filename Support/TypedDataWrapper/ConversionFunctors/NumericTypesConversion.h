@@ -31,7 +31,8 @@ namespace Support
         /// only for the length the digits before the point need). Digits before the point that
         /// do not fit: 22003, nothing written, false. Fraction digits or the point cut: 01004; a
         /// value below one with room for neither its whole text nor one digit after the point
-        /// is a lone "0". io_length becomes the characters written, a terminator excluded.
+        /// is a lone "0". io_length becomes the characters written, a terminator excluded;
+        /// out_wholeLength, when given with a target, the characters of the whole text (cut or not).
         static bool ConvertExactNumericToChar(
             const TDWExactNumericType* in_value,
             talvo_int64 in_sourceLength,
@@ -40,7 +41,8 @@ namespace Support
             IConversionListener& in_listener,
             bool in_keepLeadingZero,
             bool in_truncateZero,
-            bool in_nulTerminate);
+            bool in_nulTerminate,
+            talvo_int64* out_wholeLength = nullptr);
 
         /// The whole text ConvertExactNumericToChar writes for a non-zero value whose magnitude
         /// fits 64 bits at a scale of 0 to 38, written backwards straight into in_target (not
@@ -74,8 +76,8 @@ namespace Support
             talvo_int16 in_fractionalPrecision,
             IConversionListener& in_listener);
 
-        /// The same text as code units of in_encoding; io_length is in bytes.
-        static void ConvertExactNumericToWChar(
+        /// The same text as code units of in_encoding; io_length and out_wholeLength are in bytes.
+        static bool ConvertExactNumericToWChar(
             const TDWExactNumericType* in_value,
             talvo_int64 in_sourceLength,
             char* in_target,
@@ -84,7 +86,8 @@ namespace Support
             IConversionListener& in_listener,
             bool in_keepLeadingZero,
             bool in_truncateZero,
-            bool in_nulTerminate);
+            bool in_nulTerminate,
+            talvo_int64* out_wholeLength = nullptr);
 
         /// Fills in_target (a scratch structure when null) at the clamped precision and scale;
         /// too many digits post 22003 by the sign, dropped non-zero digits 01S07.

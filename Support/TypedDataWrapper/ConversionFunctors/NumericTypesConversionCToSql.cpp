@@ -293,15 +293,21 @@ namespace
         IConversionListener& in_listener,
         bool in_keepLeadingZero,
         bool in_truncateZero,
-        bool in_nulTerminate)
+        bool in_nulTerminate,
+        talvo_int64* out_wholeLength)
     {
         const TDWExactNumericType& value = *in_value;
+        talvo_int64 wholeLength = 0;
         if (nullptr != in_target)
         {
             const talvo_int64 whole = WriteWholeExactNumericText(value, in_target, io_length, in_keepLeadingZero, in_nulTerminate);
             if (whole >= 0)
             {
                 io_length = whole;
+                if (nullptr != out_wholeLength)
+                {
+                    *out_wholeLength = whole;
+                }
                 return true;
             }
         }
@@ -345,6 +351,7 @@ namespace
         if (isZero)
         {
             const bool withFraction = !in_truncateZero && (scale > 0);
+            wholeLength = ((in_truncateZero || in_keepLeadingZero || (scale <= 0)) ? 1 : 0) + (withFraction ? 1 + scale : 0);
             if ((1 == room) || in_truncateZero || in_keepLeadingZero || (scale <= 0))
             {
                 in_target[written++] = '0';
@@ -373,6 +380,7 @@ namespace
             // Too little room for the whole text or any digit of a value below 1: it is given up
             // for a lone "0".
             in_target[written++] = '0';
+            wholeLength = (isNegative ? 1 : 0) + (in_keepLeadingZero ? 1 : 0) + 1 + scale;
             cut = true;
         }
         else
@@ -380,6 +388,7 @@ namespace
             // The whole text, or what fits: the digits before the point stay whole and a point
             // never ends the text.
             const auto place = [&](const char* in_text, talvo_int64 in_length) {
+                wholeLength = in_length;
                 if (in_length <= room)
                 {
                     written = in_length;
@@ -415,6 +424,10 @@ namespace
             in_target[written] = '\0';
         }
         io_length = written;
+        if (nullptr != out_wholeLength)
+        {
+            *out_wholeLength = wholeLength;
+        }
         if (cut)
         {
             in_listener.Post(ConversionResult::MAKE_STRING_TRUNCATION());
@@ -422,7 +435,7 @@ namespace
         return true;
     }
 
-    void NumericTypesConversion::ConvertExactNumericToWChar(
+    bool NumericTypesConversion::ConvertExactNumericToWChar(
         const TDWExactNumericType* in_value,
         talvo_int64 in_sourceLength,
         char* in_target,
@@ -431,7 +444,8 @@ namespace
         IConversionListener& in_listener,
         bool in_keepLeadingZero,
         bool in_truncateZero,
-        bool in_nulTerminate)
+        bool in_nulTerminate,
+        talvo_int64* out_wholeLength)
     {
         const talvo_int64 unit = ConversionBufferFill::UnitWidth(in_encoding);
         const talvo_int64 capacity = ConversionBufferFill::Capacity(io_length);
@@ -440,14 +454,20 @@ namespace
         const talvo_size_t size = static_cast<talvo_size_t>(characters) + 1;
         Buf scratch(TALVO_MALLOCA(size), size, Buf::WasMallocaD());
         const ScratchRelease release(scratch);
-        if (!ConvertExactNumericToChar(in_value, in_sourceLength, TextOf(scratch), characters, in_listener, in_keepLeadingZero, in_truncateZero, in_nulTerminate))
+        talvo_int64 wholeLength = 0;
+        if (!ConvertExactNumericToChar(in_value, in_sourceLength, TextOf(scratch), characters, in_listener, in_keepLeadingZero, in_truncateZero,
+                                       in_nulTerminate, &wholeLength))
         {
-            return;
+            return false;
         }
         io_length = unit * characters;
+        if (nullptr != out_wholeLength)
+        {
+            *out_wholeLength = unit * wholeLength;
+        }
         if (nullptr == in_target)
         {
-            return;
+            return true;
         }
         unsigned char* target = reinterpret_cast<unsigned char*>(in_target);
         ConversionBufferFill::WidenAscii(TextOf(scratch), characters, target, in_encoding);
@@ -455,6 +475,7 @@ namespace
         {
             std::memset(target + characters * unit, 0, static_cast<size_t>(unit));
         }
+        return true;
     }
 
     void NumericTypesConversion::ConvertCNumToSqlSingleFieldInterval(

@@ -97,15 +97,22 @@ namespace
         const unsigned char* bytes = static_cast<const unsigned char*>(in_source);
         const talvo_int64 width = ConversionBufferFill::UnitWidth(m_encoding);
         const talvo_int64 capacity = ConversionBufferFill::Capacity(io_targetLength);
-        io_targetLength = 2 * in_sourceLength * width;
+        // A negative value length is read as the binary copy reads it; no digit ever lands
+        // before the buffer.
+        const talvo_int64 length = ConversionBufferFill::Capacity(in_sourceLength);
+        io_targetLength = 2 * length * width;
         if (nullptr == in_target)
         {
             return;
         }
-        talvo_int64 count = in_sourceLength;
-        if ((2 * in_sourceLength + 1) * width > capacity)
+        talvo_int64 count = length;
+        const bool fits = (2 * length + 1) * width <= capacity;
+        if (!fits || (in_sourceLength < 0))
         {
             in_listener.Post(ConversionResult::MAKE_STRING_TRUNCATION());
+        }
+        if (!fits)
+        {
             if (capacity < width)
             {
                 std::memset(in_target, 0, static_cast<size_t>(capacity));

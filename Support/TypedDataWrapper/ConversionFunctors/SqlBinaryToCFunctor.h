@@ -76,6 +76,7 @@ namespace Support
     };
 
     /// The 36-character GUID text, whole or 22003; SQL_C_WCHAR in the driver manager's encoding.
+    /// Without a target the room is judged as with one, and only the length is set.
     class GuidToTextFunctor
     {
     public:
@@ -86,12 +87,20 @@ namespace Support
 
         void operator()(const void* in_source, talvo_int64, void* in_target, talvo_int64& io_targetLength, IConversionListener& in_listener)
         {
+            if ((nullptr == in_target) &&
+                (ConversionBufferFill::Capacity(io_targetLength) < (TEXT_LENGTH + 1) * ConversionBufferFill::UnitWidth(m_encoding)))
+            {
+                in_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_INVALID));
+                return;
+            }
             char text[40];
             static_cast<const TDWGuid*>(in_source)->ToCharArray(text, true);
-            ConversionBufferFill::WriteWholeText(text, 36, in_target, io_targetLength, m_encoding, in_listener);
+            ConversionBufferFill::WriteWholeText(text, TEXT_LENGTH, in_target, io_targetLength, m_encoding, in_listener);
         }
 
     private:
+        static constexpr talvo_int64 TEXT_LENGTH = 36;
+
         EncodingType m_encoding;
     };
 

@@ -71,24 +71,6 @@ namespace Support
         }
     };
 
-    /// UTINYINT into SQL_C_TINYINT: the byte as it is, with no check.
-    class ByteCopyFunctor
-    {
-    public:
-        static constexpr talvo_uint32 PLAIN_COPY_SIZE = 1;
-
-        ByteCopyFunctor(const SqlTypeMetadata&, const SqlCTypeMetadata&, IConversionFlagsSource*) {}
-
-        void operator()(const void* in_source, talvo_int64, void* in_target, talvo_int64& io_targetLength, IConversionListener&)
-        {
-            io_targetLength = 1;
-            if (nullptr != in_target)
-            {
-                std::memcpy(in_target, in_source, 1);
-            }
-        }
-    };
-
     /// Integer into float or double: the nearest value, nothing posted.
     template <typename S, typename T>
     class IntToApproxFunctor

@@ -34,19 +34,17 @@ namespace Support
                 io_targetLength = (m_isWide ? ConversionBufferFill::UnitWidth(m_encoding) : 1) * WholeTextLength(value);
                 return;
             }
-            if (m_isWide)
+            // A cut text reports the length of the whole text, as every other text does, so that
+            // an application comparing it with its buffer sees the cut.
+            talvo_int64 wholeLength = 0;
+            const bool written = m_isWide
+                ? NumericTypesConversion::ConvertExactNumericToWChar(&value, 0, static_cast<char*>(in_target), io_targetLength, m_encoding,
+                                                                     in_listener, m_keepLeadingZero, m_truncateZero, true, &wholeLength)
+                : NumericTypesConversion::ConvertExactNumericToChar(&value, 0, static_cast<char*>(in_target), io_targetLength, in_listener,
+                                                                    m_keepLeadingZero, m_truncateZero, true, &wholeLength);
+            if (written)
             {
-                NumericTypesConversion::ConvertExactNumericToWChar(&value, 0, static_cast<char*>(in_target), io_targetLength, m_encoding, in_listener,
-                                                                   m_keepLeadingZero, m_truncateZero, true);
-                return;
-            }
-            const talvo_int64 capacity = io_targetLength;
-            if (NumericTypesConversion::ConvertExactNumericToChar(&value, 0, static_cast<char*>(in_target), io_targetLength, in_listener, m_keepLeadingZero,
-                                                                  m_truncateZero, true) &&
-                IsGivenUpForZero(value, capacity, io_targetLength))
-            {
-                // A value below one cut to a lone "0" reports the capacity it was given.
-                io_targetLength = capacity;
+                io_targetLength = wholeLength;
             }
         }
 
@@ -67,14 +65,6 @@ namespace Support
             SingleRowConversionListener ignored;
             NumericTypesConversion::ConvertExactNumericToChar(&in_value, 0, scratch.data(), length, ignored, m_keepLeadingZero, m_truncateZero, true);
             return length;
-        }
-
-        /// A value below one that did not fit whole was written as a lone "0".
-        static bool IsGivenUpForZero(const TDWExactNumericType& in_value, talvo_int64 in_capacity, talvo_int64 in_written)
-        {
-            // The room tests first: they are cheap and almost always false.
-            return (in_capacity - 1 < (in_value.IsPositive() ? 3 : 4)) && (1 == in_written) && !in_value.IsZero() &&
-                (in_value.GetScale() >= static_cast<talvo_int64>(in_value.GetPrecision()));
         }
 
         bool m_isWide;

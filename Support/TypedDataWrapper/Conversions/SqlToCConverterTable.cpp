@@ -373,7 +373,7 @@ namespace
         { TDW_SQL_UTINYINT, TDW_C_NUMERIC, &KivSqlToCDefaultBuilder<IntToNumericFunctor<unsigned char>>::Builder },
         { TDW_SQL_UTINYINT, TDW_C_STINYINT, &KivSqlToCDefaultBuilder<IntToIntFunctor<unsigned char, signed char>>::Builder },
         { TDW_SQL_UTINYINT, TDW_C_UTINYINT, &KivSqlToCDefaultBuilder<IntToIntFunctor<unsigned char, unsigned char>>::Builder },
-        { TDW_SQL_UTINYINT, TDW_C_TINYINT, &KivSqlToCDefaultBuilder<ByteCopyFunctor>::Builder },
+        { TDW_SQL_UTINYINT, TDW_C_TINYINT, &KivSqlToCDefaultBuilder<IntToIntFunctor<unsigned char, signed char>>::Builder },
         { TDW_SQL_UTINYINT, TDW_C_SBIGINT, &KivSqlToCDefaultBuilder<IntToIntFunctor<unsigned char, long long>>::Builder },
         { TDW_SQL_UTINYINT, TDW_C_UBIGINT, &KivSqlToCDefaultBuilder<IntToIntFunctor<unsigned char, unsigned long long>>::Builder },
         { TDW_SQL_UTINYINT, TDW_C_SSHORT, &KivSqlToCDefaultBuilder<IntToIntFunctor<unsigned char, short>>::Builder },

@@ -119,7 +119,9 @@ TEST_F(IntervalToCharTest, NarrowBufferSizesWithSeconds)
     const Case cases[] = {
         { 16, "", "-3 04:05:06.789", 15 },
         { 15, "01S07", "-3 04:05:06.78", 15 },
-        { 4, "01S07", "-3 ", 15 },
+        { 12, "01S07", "-3 04:05:06", 15 },
+        { 11, "22003", "", 11 },
+        { 4, "22003", "", 4 },
         { 3, "22003", "", 3 },
         { 0, "22003", "", 0 },
     };
@@ -145,10 +147,10 @@ TEST_F(IntervalToCharTest, NarrowBufferSizesWithSeconds)
     // A positive value cut is rounded down; the sign of the specifier follows the value's.
     AutoPtr<SqlTypeMetadata> meta = Interval(SQL_INTERVAL_DAY_TO_SECOND, 2, 3);
     AutoPtr<SqlData> value = Fixed(*meta, TDWDaySecondInterval(3, 4, 5, 6, 789, false));
-    AutoPtr<SqlCTypeMetadata> cMeta = CType(SQL_C_CHAR, 10);
+    AutoPtr<SqlCTypeMetadata> cMeta = CType(SQL_C_CHAR, 13);
     SqlCData target(m_cTypeFactory, *cMeta);
     AutoPtr<ISqlToCConverter> converter = m_converterFactory.CreateNewSqlToCConverter(*value, target, &m_listener);
-    std::vector<char> buffer(10);
+    std::vector<char> buffer(13);
     target.SetDataPointer(buffer.data());
     target.SetBufferValid(true);
     AutoPtr<ConversionResult> result = converter->Convert(*value, target);
@@ -197,11 +199,14 @@ TEST_F(IntervalToCharTest, WideTargets)
     EXPECT_EQ(1, u16none.m_length);
 
     talvo_wstring::s_driverManagerEncoding = ENC_UTF32_LE;
-    const Outcome u32 = ToText(SQL_INTERVAL_DAY_TO_SECOND, 2, 3, m_minus3d, SQL_C_WCHAR, 40);
+    const Outcome u32 = ToText(SQL_INTERVAL_DAY_TO_SECOND, 2, 3, m_minus3d, SQL_C_WCHAR, 56);
     EXPECT_EQ("01S07", u32.m_state);
     EXPECT_EQ(60, u32.m_length);
-    EXPECT_EQ("-3 04:05:", Units(u32, 4, 0));
+    EXPECT_EQ("-3 04:05:06.7", Units(u32, 4, 0));
     EXPECT_TRUE(u32.m_guardIntact);
+    const Outcome u32whole = ToText(SQL_INTERVAL_DAY_TO_SECOND, 2, 3, m_minus3d, SQL_C_WCHAR, 40);
+    EXPECT_EQ("22003", u32whole.m_state);
+    EXPECT_EQ(40, u32whole.m_length);
 
     talvo_wstring::s_driverManagerEncoding = ENC_UTF16_BE;
     const Outcome be = ToText(SQL_INTERVAL_MINUTE_TO_SECOND, 2, 3, TDWMinuteSecondInterval(5, 6, 789, false), SQL_C_WCHAR, 64);
@@ -226,4 +231,65 @@ TEST_F(IntervalToCharTest, NullValueLeavesTheLength)
     EXPECT_TRUE(converter->Convert(*value, target).IsNull());
     EXPECT_TRUE(target.IsNull());
     EXPECT_EQ(77, target.GetResultLength());
+}
+
+// "-3 04:05:06.789" at every buffer size, narrow and wide: a cut drops only fraction digits
+// (never ending on the point) with 01S07 and the whole length; a buffer too small for the whole
+// fields gets nothing and 22003, whatever the leading precision.
+TEST_F(IntervalToCharTest, CutsNeverReachTheWholeFields)
+{
+    struct Expected
+    {
+        const char* m_state;
+        const char* m_text;  // null: nothing written
+    };
+    const auto expectedAt = [](talvo_int64 in_room) -> Expected {
+        if (in_room >= 16) return { "", "-3 04:05:06.789" };
+        if (in_room == 15) return { "01S07", "-3 04:05:06.78" };
+        if (in_room == 14) return { "01S07", "-3 04:05:06.7" };
+        if (in_room >= 12) return { "01S07", "-3 04:05:06" };
+        return { "22003", nullptr };
+    };
+    const EncodingType encodings[] = { ENC_UTF8, ENC_UTF16_LE, ENC_UTF32_BE };
+    for (const talvo_int32 leading : { 2, 9 })
+    {
+        for (const EncodingType encoding : encodings)
+        {
+            const talvo_int64 width = (ENC_UTF8 == encoding) ? 1 : ((ENC_UTF16_LE == encoding) ? 2 : 4);
+            talvo_wstring::s_driverManagerEncoding = encoding;
+            const talvo_int16 cType = (ENC_UTF8 == encoding) ? SQL_C_CHAR : SQL_C_WCHAR;
+            for (talvo_int64 capacity = 0; capacity <= 17 * width; ++capacity)
+            {
+                SCOPED_TRACE("leading " + std::to_string(leading) + " encoding " + std::to_string(encoding) + " capacity " +
+                             std::to_string(capacity));
+                const Expected e = expectedAt(capacity / width);
+                const Outcome o = ToText(SQL_INTERVAL_DAY_TO_SECOND, leading, 3, m_minus3d, cType, capacity);
+                EXPECT_EQ(e.m_state, o.m_state);
+                EXPECT_TRUE(o.m_guardIntact);
+                std::vector<unsigned char> bytes(static_cast<size_t>(capacity), GUARD);
+                if (nullptr != e.m_text)
+                {
+                    EXPECT_EQ(15 * width, o.m_length);
+                    const std::string text = InEncoding(e.m_text, encoding) + std::string(static_cast<size_t>(width), '\0');
+                    std::copy(text.begin(), text.end(), bytes.begin());
+                }
+                else
+                {
+                    EXPECT_EQ(capacity, o.m_length);
+                }
+                EXPECT_EQ(bytes, o.m_bytes);
+            }
+        }
+    }
+    // At the driver's leading precision 9, 12 bytes hold no cut that keeps the number.
+    const TDWDaySecondInterval big(123456789, 2, 3, 4, 5, false);
+    talvo_wstring::s_driverManagerEncoding = ENC_UTF16_LE;
+    for (const talvo_int16 cType : { SQL_C_CHAR, SQL_C_WCHAR })
+    {
+        const talvo_int64 capacity = (SQL_C_CHAR == cType) ? 12 : 24;
+        const Outcome o = ToText(SQL_INTERVAL_DAY_TO_SECOND, 9, 1, big, cType, capacity);
+        EXPECT_EQ("22003", o.m_state);
+        EXPECT_EQ(std::vector<unsigned char>(static_cast<size_t>(capacity), GUARD), o.m_bytes);
+        EXPECT_EQ("123456789 02:03:04.5", ToText(SQL_INTERVAL_DAY_TO_SECOND, 9, 1, big, SQL_C_CHAR, 21).Text());
+    }
 }

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <sqlext.h>
 
+#include <cstring>
 #include <limits>
+#include <vector>
 
 // The file's own names, apart from the other test files of its unity batch.
 namespace SqlIntegerToCFunctorTestScope
@@ -100,11 +102,16 @@ TEST(SqlIntegerToCFunctorTest, ValuesArriveInTheTargetType)
 
     AutoPtr<SqlTypeMetadata> tiny = fx.SqlType(SQL_TINYINT, true);
     AutoPtr<SqlData> v200 = fx.Fixed(*tiny, static_cast<unsigned char>(200));
+    // SQL_C_TINYINT is signed: 200 does not fit, 127 does.
     AutoPtr<SqlCTypeMetadata> plainTiny = fx.CType(SQL_C_STINYINT);
     plainTiny->SetTDWType(TDW_C_TINYINT);
-    Outcome copied = fx.Convert(*v200, *plainTiny, 1);
+    Outcome refused = fx.Convert(*v200, *plainTiny, 1);
+    EXPECT_EQ("22003", refused.m_state);
+    EXPECT_EQ(ConversionFixture::GUARD, refused.m_bytes[0]);
+    AutoPtr<SqlData> v127 = fx.Fixed(*tiny, static_cast<unsigned char>(127));
+    Outcome copied = fx.Convert(*v127, *plainTiny, 1);
     EXPECT_EQ("", copied.m_state);
-    EXPECT_EQ(0xC8, copied.m_bytes[0]);
+    EXPECT_EQ(127, copied.m_bytes[0]);
 
     AutoPtr<SqlTypeMetadata> integer = fx.SqlType(SQL_INTEGER);
     AutoPtr<SqlData> v = fx.Fixed(*integer, 12345);
@@ -138,5 +145,52 @@ TEST(SqlIntegerToCFunctorTest, ValuesArriveInTheTargetType)
     EXPECT_EQ(SQL_IS_DAY, is.interval_type);
     EXPECT_EQ(SQL_TRUE, is.interval_sign);
     EXPECT_EQ(5u, is.intval.day_second.day);
+}
+
+// The numeric structure at the bound precision and scale: too many digits, or digits a negative
+// scale would drop, are 22003 by the sign; the magnitude is the value rescaled.
+TEST(SqlIntegerToCFunctorTest, NumericStructureAtTheBoundScale)
+{
+    struct NumericCase
+    {
+        int m_value;
+        talvo_int16 m_precision;
+        talvo_int16 m_scale;
+        const char* m_state;
+        int m_sign;
+        unsigned int m_magnitude;
+    };
+    const NumericCase cases[] = {
+        { 123, 2, 0, "22003", 0, 0 },
+        { -123, 2, 0, "22003", 0, 0 },
+        { 120, 3, -1, "", 1, 12 },
+        { 125, 3, -1, "22003", 0, 0 },
+        { -7, 38, 2, "", 0, 700 },
+        { 0, 1, 0, "", 1, 0 },
+    };
+    for (const NumericCase& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.m_value) + " p" + std::to_string(c.m_precision) + " s" + std::to_string(c.m_scale));
+        ConversionFixture fx;
+        AutoPtr<SqlTypeMetadata> meta = fx.SqlType(SQL_TINYINT);
+        AutoPtr<SqlData> value = fx.Fixed(*meta, static_cast<signed char>(c.m_value));
+        AutoPtr<SqlCTypeMetadata> numeric = fx.CType(SQL_C_NUMERIC);
+        numeric->SetPrecision(c.m_precision);
+        numeric->SetScale(c.m_scale);
+        const Outcome out = fx.Convert(*value, *numeric, 19);
+        EXPECT_EQ(c.m_state, out.m_state);
+        EXPECT_EQ(19, out.m_length);
+        if ('\0' != c.m_state[0])
+        {
+            EXPECT_EQ(std::vector<unsigned char>(19, ConversionFixture::GUARD), out.m_bytes);
+            continue;
+        }
+        SQL_NUMERIC_STRUCT ns;
+        std::memcpy(&ns, out.m_bytes.data(), sizeof(ns));
+        EXPECT_EQ(c.m_precision, ns.precision);
+        EXPECT_EQ(c.m_scale, static_cast<signed char>(ns.scale));
+        EXPECT_EQ(c.m_sign, ns.sign);
+        EXPECT_EQ(c.m_magnitude, ns.val[0] | (ns.val[1] << 8u));
+    }
 }
 }  // namespace SqlIntegerToCFunctorTestScope

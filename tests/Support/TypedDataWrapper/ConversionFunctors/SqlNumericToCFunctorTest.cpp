@@ -31,19 +31,19 @@ namespace
 
     const Case TEXT_CASES[] = {
         { "123.456", SQL_C_CHAR, 8, "", 7, "123.456" },
-        { "123.456", SQL_C_CHAR, 7, "01004", 6, "123.45" },
-        { "123.456", SQL_C_CHAR, 6, "01004", 5, "123.4" },
-        { "123.456", SQL_C_CHAR, 5, "01004", 3, "123" },
-        { "123.456", SQL_C_CHAR, 4, "01004", 3, "123" },
+        { "123.456", SQL_C_CHAR, 7, "01004", 7, "123.45" },
+        { "123.456", SQL_C_CHAR, 6, "01004", 7, "123.4" },
+        { "123.456", SQL_C_CHAR, 5, "01004", 7, "123" },
+        { "123.456", SQL_C_CHAR, 4, "01004", 7, "123" },
         { "123.456", SQL_C_CHAR, 3, "22003", 3, nullptr },
-        { "-123.456", SQL_C_CHAR, 6, "01004", 4, "-123" },
+        { "-123.456", SQL_C_CHAR, 6, "01004", 8, "-123" },
         { "-123.456", SQL_C_CHAR, 4, "22003", 4, nullptr },
         { "1.50", SQL_C_CHAR, 8, "", 4, "1.50" },
         { "0.05", SQL_C_CHAR, 8, "", 3, ".05" },
         { "0.05", SQL_C_CHAR, 3, "01004", 3, "0" },
         { "0.000", SQL_C_CHAR, 8, "", 4, ".000" },
-        { "0.000", SQL_C_CHAR, 3, "01004", 2, ".0" },
-        { "0.000", SQL_C_CHAR, 2, "01004", 1, "0" },
+        { "0.000", SQL_C_CHAR, 3, "01004", 4, ".0" },
+        { "0.000", SQL_C_CHAR, 2, "01004", 4, "0" },
         { "12E3", SQL_C_CHAR, 6, "", 5, "12000" },
         // Fetched forms: zeros, a value below one at every room down to the lone "0", 18 digits,
         // 20 digits within 64 bits and 21 beyond them, with buffers too small for the fraction
@@ -52,24 +52,24 @@ namespace
         { "-0", SQL_C_CHAR, 8, "", 1, "0" },
         { "-0.0001", SQL_C_CHAR, 8, "", 6, "-.0001" },
         { "-0.0001", SQL_C_CHAR, 7, "", 6, "-.0001" },
-        { "-0.0001", SQL_C_CHAR, 6, "01004", 5, "-.000" },
-        { "-0.0001", SQL_C_CHAR, 5, "01004", 4, "-.00" },
-        { "-0.0001", SQL_C_CHAR, 4, "01004", 4, "0" },
+        { "-0.0001", SQL_C_CHAR, 6, "01004", 6, "-.000" },
+        { "-0.0001", SQL_C_CHAR, 5, "01004", 6, "-.00" },
+        { "-0.0001", SQL_C_CHAR, 4, "01004", 6, "0" },
         { "000123.4500", SQL_C_CHAR, 9, "", 8, "123.4500" },
         { "1.5", SQL_C_CHAR, 8, "", 3, "1.5" },
         { "12345678901234.5678", SQL_C_CHAR, 20, "", 19, "12345678901234.5678" },
-        { "12345678901234.5678", SQL_C_CHAR, 19, "01004", 18, "12345678901234.567" },
-        { "12345678901234.5678", SQL_C_CHAR, 16, "01004", 14, "12345678901234" },
-        { "12345678901234.5678", SQL_C_CHAR, 15, "01004", 14, "12345678901234" },
+        { "12345678901234.5678", SQL_C_CHAR, 19, "01004", 19, "12345678901234.567" },
+        { "12345678901234.5678", SQL_C_CHAR, 16, "01004", 19, "12345678901234" },
+        { "12345678901234.5678", SQL_C_CHAR, 15, "01004", 19, "12345678901234" },
         { "12345678901234.5678", SQL_C_CHAR, 14, "22003", 14, nullptr },
         { "-1234567890123456.7890", SQL_C_CHAR, 23, "", 22, "-1234567890123456.7890" },
-        { "-1234567890123456.7890", SQL_C_CHAR, 22, "01004", 21, "-1234567890123456.789" },
+        { "-1234567890123456.7890", SQL_C_CHAR, 22, "01004", 22, "-1234567890123456.789" },
         { "99999999999999999999.5", SQL_C_CHAR, 23, "", 22, "99999999999999999999.5" },
-        { "99999999999999999999.5", SQL_C_CHAR, 21, "01004", 20, "99999999999999999999" },
+        { "99999999999999999999.5", SQL_C_CHAR, 21, "01004", 22, "99999999999999999999" },
         { "99999999999999999999.5", SQL_C_CHAR, 20, "22003", 20, nullptr },
         { "123.456", SQL_C_CHAR, -1, "", 7, nullptr },
         { "123.456", SQL_C_WCHAR, 16, "", 14, nullptr },
-        { "123.456", SQL_C_WCHAR, 12, "01004", 10, nullptr },
+        { "123.456", SQL_C_WCHAR, 12, "01004", 14, nullptr },
         { "2.9", SQL_C_SLONG, 4, "01S07", 4, nullptr },
         { "-0.5", SQL_C_ULONG, 4, "01S07", 4, nullptr },
         { "-1", SQL_C_ULONG, 4, "22003", 4, nullptr },
@@ -134,7 +134,8 @@ TEST(SqlNumericToCFunctorTest, OnePassReadsConvertAsTheGeneralParse)
 
 // Values below one, and a zero with a scale, at every room from none to two characters past
 // the text, narrow and wide: the whole text wherever it fits with its NUL (".5" in three bytes),
-// the lone "0" only where neither it nor one digit after the point does, else the text cut.
+// the lone "0" only where neither it nor one digit after the point does, else the text cut; the
+// length is the whole text's in every case.
 TEST(SqlNumericToCFunctorTest, ValuesBelowOneFitWheneverTheirTextDoes)
 {
     for (const char* number : {"0.5", "-0.5", "0.05", "-0.05", "0.005", "-0.005", "0.000"})
@@ -177,15 +178,8 @@ TEST(SqlNumericToCFunctorTest, ValuesBelowOneFitWheneverTheirTextDoes)
                 std::vector<unsigned char> expected = CToSqlFixture::Wide(text, static_cast<int>(unit));
                 expected.resize(expected.size() + static_cast<size_t>(unit), 0);
                 EXPECT_EQ(expected, std::vector<unsigned char>(out.m_bytes.begin(), out.m_bytes.begin() + static_cast<std::ptrdiff_t>(expected.size())));
-                if (!loneZero || exact.IsZero())
-                {
-                    EXPECT_EQ(unit * static_cast<talvo_int64>(text.size()), out.m_length);
-                }
-                else if (1 == unit)
-                {
-                    // A value given up for a lone "0" reports the room it was given.
-                    EXPECT_EQ(room, out.m_length);
-                }
+                // Cut or not, the length is the whole text's.
+                EXPECT_EQ(unit * length, out.m_length);
             }
         }
     }
