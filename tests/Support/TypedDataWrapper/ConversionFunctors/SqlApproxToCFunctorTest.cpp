@@ -353,4 +353,38 @@ TEST(SqlApproxToCFunctorTest, NullOutputPostsAsWithABuffer)
         }
     }
 }
+
+// Floating values keep their bits where the target is the same type and round to nearest, ties to
+// even, where it is narrower.
+TEST(SqlApproxToCFunctorTest, FloatingTargetsKeepOrRoundTheBits)
+{
+    ConversionFixture fx;
+    AutoPtr<SqlTypeMetadata> real = fx.SqlType(SQL_REAL);
+    AutoPtr<SqlTypeMetadata> dbl = fx.SqlType(SQL_DOUBLE);
+    AutoPtr<SqlCTypeMetadata> toFloat = fx.CType(SQL_C_FLOAT);
+    AutoPtr<SqlCTypeMetadata> toDouble = fx.CType(SQL_C_DOUBLE);
+    AutoPtr<SqlCTypeMetadata> toBinary = fx.CType(SQL_C_BINARY);
+    const auto floatOf = [](const Outcome& in_out) { float f; std::memcpy(&f, in_out.m_bytes.data(), 4); return f; };
+
+    const talvo_uint32 signalingNaN = 0x7FA00001u;
+    float nanBits;
+    std::memcpy(&nanBits, &signalingNaN, 4);
+    for (SqlCTypeMetadata* target : { toFloat.Get(), toBinary.Get() })
+    {
+        const Outcome out = fx.Convert(*fx.Fixed(*real, nanBits), *target, 4);
+        talvo_uint32 bits;
+        std::memcpy(&bits, out.m_bytes.data(), 4);
+        EXPECT_EQ(signalingNaN, bits);
+    }
+
+    const Outcome widened = fx.Convert(*fx.Fixed(*real, 0.1f), *toDouble, 8);
+    double d;
+    std::memcpy(&d, widened.m_bytes.data(), 8);
+    EXPECT_EQ(0.10000000149011612, d);
+
+    EXPECT_EQ(1.0f, floatOf(fx.Convert(*fx.Fixed(*dbl, 1.0 + std::ldexp(1.0, -24)), *toFloat, 4)));
+    EXPECT_EQ(1.0f + std::ldexp(1.0f, -22), floatOf(fx.Convert(*fx.Fixed(*dbl, 1.0 + 3 * std::ldexp(1.0, -24)), *toFloat, 4)));
+    EXPECT_EQ(0.0f, floatOf(fx.Convert(*fx.Fixed(*dbl, 1e-50), *toFloat, 4)));
+    EXPECT_TRUE(std::isinf(floatOf(fx.Convert(*fx.Fixed(*dbl, 1e39), *toFloat, 4))));
+}
 }  // namespace SqlApproxToCFunctorTestScope

@@ -281,6 +281,24 @@ TEST(SqlDateTimeToCFunctorTest, TimestampFractionsAreCutToTheirPrecision)
     }
 }
 
+// The time text asks the connection's time switch, the timestamp text its timestamp switch.
+TEST(SqlDateTimeToCFunctorTest, EachTextAsksItsOwnZeroFractionSwitch)
+{
+    for (bool keepTime : { false, true })
+    {
+        ConversionFixture fx;
+        fx.m_flags.m_keepTimeZero = keepTime;
+        fx.m_flags.m_keepTimestampZero = !keepTime;
+        AutoPtr<SqlTypeMetadata> time = fx.SqlType(SQL_TYPE_TIME);
+        time->SetPrecision(3);
+        AutoPtr<SqlTypeMetadata> stamp = fx.SqlType(SQL_TYPE_TIMESTAMP);
+        stamp->SetPrecision(3);
+        AutoPtr<SqlCTypeMetadata> text = fx.CType(SQL_C_CHAR);
+        EXPECT_EQ(keepTime ? "09:05:07.000" : "09:05:07", fx.Convert(*MakeValue(fx, *time, MORNING), *text, 32).Text());
+        EXPECT_EQ(keepTime ? "2024-01-01 09:05:07" : "2024-01-01 09:05:07.000", fx.Convert(*MakeValue(fx, *stamp, MORNING), *text, 32).Text());
+    }
+}
+
 // Every date-time pair, given no buffer.
 TEST(SqlDateTimeToCFunctorTest, NullOutputPostsAsWithABuffer)
 {
