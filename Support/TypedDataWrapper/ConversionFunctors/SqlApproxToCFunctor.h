@@ -204,6 +204,10 @@ namespace Support
             std::memcpy(&value, in_source, sizeof(S));
             if (std::isnan(value))
             {
+                if (nullptr != in_target)
+                {
+                    std::memset(in_target, 0, sizeof(SQL_INTERVAL_STRUCT));
+                }
                 in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(CONV_OVERFLOW_INVALID));
                 return;
             }
@@ -212,7 +216,8 @@ namespace Support
             const long double whole = std::floor(magnitude);
             if (whole > 999999999.0L)
             {
-                in_listener.Post(ConversionResult::MAKE_INTERVAL_FIELD_OVERFLOW(negative ? CONV_OVERFLOW_TOO_SMALL : CONV_OVERFLOW_TOO_LARGE));
+                // Beyond any leading field: written as every field that overflows, zero but for the sign.
+                WriteSingleFieldInterval(Code, ~0ULL, negative, 0, m_leadingPrecision, in_target, io_targetLength, in_listener);
                 return;
             }
             talvo_uint32 seconds = static_cast<talvo_uint32>(whole);

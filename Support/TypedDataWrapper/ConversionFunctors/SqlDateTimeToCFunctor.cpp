@@ -95,6 +95,13 @@ namespace
         out_value.fraction = in_parts.m_fraction;
     }
 
+    // A precision as a count of fraction digits: the nearest of 0 and 9 when outside them (an
+    // application sets the buffer's precision without a range check).
+    talvo_int16 FractionDigits(talvo_int16 in_precision)
+    {
+        return std::max<talvo_int16>(0, std::min<talvo_int16>(9, in_precision));
+    }
+
     void TodayInto(Parts& io_parts)
     {
         const std::time_t now = std::time(nullptr);
@@ -195,7 +202,7 @@ namespace
     template <typename T>
     TimeToTextFunctor<T>::TimeToTextFunctor(const SqlTypeMetadata& in_sqlMetadata, const SqlCTypeMetadata& in_cMetadata, IConversionFlagsSource* in_flags) :
         m_encoding(TextTargetEncoding(in_cMetadata)),
-        m_precision(std::max<talvo_int16>(0, std::min<talvo_int16>(9, in_sqlMetadata.GetPrecision()))),
+        m_precision(FractionDigits(in_sqlMetadata.GetPrecision())),
         m_keepZeroFraction(ResolveConversionSwitch(in_sqlMetadata, in_flags,
             std::is_same<T, TDWTime>::value ? &IConversionFlagsSource::IsKeepTimeZeroFraction : &IConversionFlagsSource::IsKeepTimestampZeroFraction))
     {
@@ -237,8 +244,8 @@ namespace
 
     template <typename S, typename Target>
     DateTimeToStructFunctor<S, Target>::DateTimeToStructFunctor(const SqlTypeMetadata& in_sqlMetadata, const SqlCTypeMetadata& in_cMetadata, IConversionFlagsSource*) :
-        m_sourcePrecision(in_sqlMetadata.GetPrecision()),
-        m_targetPrecision(in_cMetadata.GetPrecision())
+        m_sourcePrecision(FractionDigits(in_sqlMetadata.GetPrecision())),
+        m_targetPrecision(FractionDigits(in_cMetadata.GetPrecision()))
     {
     }
 

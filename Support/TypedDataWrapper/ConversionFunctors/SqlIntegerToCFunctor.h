@@ -155,6 +155,7 @@ namespace Support
 
         void operator()(const void* in_source, talvo_int64, void* in_target, talvo_int64& io_targetLength, IConversionListener& in_listener)
         {
+            TALVO_ASSERT(in_source);
             S value;
             std::memcpy(&value, in_source, sizeof(S));
             const bool negative = std::is_signed<S>::value && (value < 0);

@@ -21,7 +21,9 @@
 #include "Support/TypedDataWrapper/TypeConversionInfo.h"
 
 #include <gtest/gtest.h>
+#include <sqlext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -247,4 +249,68 @@ namespace ConvTest
         TypeConversionInfo m_typeInfo;
         RecordingWarningListener m_listener;
     };
+
+    /// The fields of the SQL_NUMERIC_STRUCT at the start of a conversion's buffer.
+    struct NumericFields
+    {
+        unsigned long long m_low = 0;   // value bytes 0 to 7
+        unsigned long long m_high = 0;  // value bytes 8 to 15
+        int m_precision = 0;
+        int m_scale = 0;
+        int m_sign = 0;
+    };
+
+    inline NumericFields NumericOf(const Outcome& in_out)
+    {
+        SQL_NUMERIC_STRUCT n;
+        std::memcpy(&n, in_out.m_bytes.data(), sizeof(n));
+        NumericFields out;
+        std::memcpy(&out.m_low, n.val, 8);
+        std::memcpy(&out.m_high, n.val + 8, 8);
+        out.m_precision = n.precision;
+        out.m_scale = n.scale;
+        out.m_sign = n.sign;
+        return out;
+    }
+
+    /// Converts in_value into SQL_C_NUMERIC at in_precision and in_scale: the result (also
+    /// without a buffer), the length 19, and the structure's fields, or on 22003 an untouched
+    /// buffer.
+    inline void ExpectNumeric(ConversionFixture& io_fx, SqlData& in_value, talvo_int16 in_precision, talvo_int16 in_scale,
+                              const std::string& in_state, unsigned long long in_magnitude, int in_sign)
+    {
+        AutoPtr<SqlCTypeMetadata> cMeta = io_fx.CType(SQL_C_NUMERIC);
+        cMeta->SetPrecision(in_precision);
+        cMeta->SetScale(in_scale);
+        const Outcome out = io_fx.Convert(in_value, *cMeta, 19);
+        EXPECT_EQ(in_state, out.m_state);
+        EXPECT_EQ(19, out.m_length);
+        EXPECT_EQ(in_state, io_fx.Convert(in_value, *cMeta, -1).m_state);
+        if ("22003" == in_state)
+        {
+            EXPECT_EQ(std::vector<unsigned char>(19, ConversionFixture::GUARD), out.m_bytes);
+            return;
+        }
+        const NumericFields n = NumericOf(out);
+        EXPECT_EQ(in_magnitude, n.m_low);
+        EXPECT_EQ(0u, n.m_high);
+        EXPECT_EQ(in_sign, n.m_sign);
+        EXPECT_EQ(in_scale, n.m_scale);
+        EXPECT_EQ(std::max(0, std::min<int>(127, in_precision)), n.m_precision);
+    }
+
+    /// Converts in_value with an ample buffer and with none: a routine given no buffer posts what
+    /// it would with one and reports the same length (unless in_sameLength is false), writing
+    /// nothing.
+    inline void ExpectNullOutputAsWithBuffer(ConversionFixture& io_fx, SqlData& in_value, SqlCTypeMetadata& in_cMeta, bool in_sameLength = true)
+    {
+        const talvo_int64 room = in_cMeta.IsFixedLengthType() ? in_cMeta.GetOctetLength() : 128;
+        const Outcome with = io_fx.Convert(in_value, in_cMeta, room);
+        const Outcome without = io_fx.Convert(in_value, in_cMeta, -1);
+        EXPECT_EQ(with.m_state, without.m_state);
+        if (in_sameLength)
+        {
+            EXPECT_EQ(with.m_length, without.m_length);
+        }
+    }
 }

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <vector>
 
 // The file's own names, apart from the other test files of its unity batch.
 namespace SqlDateTimeToCFunctorTestScope
@@ -36,6 +37,16 @@ namespace
         const char* m_text;
     };
 
+    // The layout of TDWTime, whose constructor refuses invalid fields.
+    struct RawTime
+    {
+        talvo_uint16 m_hour;
+        talvo_uint16 m_minute;
+        talvo_uint16 m_second;
+        talvo_uint32 m_fraction;
+    };
+    static_assert(sizeof(RawTime) == sizeof(TDWTime), "TDWTime layout");
+
     // Raw field values, so that invalid ones can be stored too (the value classes refuse them).
     AutoPtr<SqlData> MakeValue(ConversionFixture& fx, const SqlTypeMetadata& in_meta, const SQL_TIMESTAMP_STRUCT& in_value)
     {
@@ -46,7 +57,11 @@ namespace
             const SQL_DATE_STRUCT date = { in_value.year, in_value.month, in_value.day };
             return fx.Value(in_meta, &date, sizeof(date));
         }
-        case TDW_SQL_TYPE_TIME: return fx.Fixed(in_meta, TDWTime(in_value.hour, in_value.minute, in_value.second, in_value.fraction));
+        case TDW_SQL_TYPE_TIME:
+        {
+            const RawTime time = { in_value.hour, in_value.minute, in_value.second, in_value.fraction };
+            return fx.Value(in_meta, &time, sizeof(time));
+        }
         default: return fx.Value(in_meta, &in_value, sizeof(in_value));
         }
     }
@@ -83,6 +98,72 @@ namespace
         { SQL_TYPE_TIMESTAMP, LEAP, 2, false, SQL_C_TYPE_TIMESTAMP, 16, "01S07", 16, nullptr },
         { SQL_TYPE_TIME, LEAP, 9, false, SQL_C_TYPE_TIME, 6, "01S07", 6, nullptr },
         { SQL_TYPE_DATE, LEAP, 0, false, SQL_C_TYPE_TIMESTAMP, 16, "", 16, nullptr },
+        // Dates: the calendar's limits, leap years before year 1 (y + 1 follows the rule).
+        { SQL_TYPE_DATE, { 2000, 2, 29, 0, 0, 0, 0 }, 0, false, SQL_C_CHAR, 11, "", 10, "2000-02-29" },
+        { SQL_TYPE_DATE, { 1900, 2, 29, 0, 0, 0, 0 }, 0, false, SQL_C_CHAR, 11, "22008", 0, nullptr },
+        { SQL_TYPE_DATE, { 2024, 4, 31, 0, 0, 0, 0 }, 0, false, SQL_C_CHAR, 11, "22008", 0, nullptr },
+        { SQL_TYPE_DATE, { 2024, 0, 1, 0, 0, 0, 0 }, 0, false, SQL_C_CHAR, 11, "22008", 0, nullptr },
+        { SQL_TYPE_DATE, { 2024, 13, 1, 0, 0, 0, 0 }, 0, false, SQL_C_CHAR, 11, "22008", 0, nullptr },
+        { SQL_TYPE_DATE, { 2024, 1, 0, 0, 0, 0, 0 }, 0, false, SQL_C_CHAR, 11, "22008", 0, nullptr },
+        { SQL_TYPE_DATE, { 0, 1, 1, 0, 0, 0, 0 }, 0, false, SQL_C_CHAR, 11, "22008", 0, nullptr },
+        { SQL_TYPE_DATE, { 10000, 1, 1, 0, 0, 0, 0 }, 0, false, SQL_C_CHAR, 12, "22008", 0, nullptr },
+        { SQL_TYPE_DATE, { 5, 1, 2, 0, 0, 0, 0 }, 0, false, SQL_C_CHAR, 11, "", 10, "0005-01-02" },
+        { SQL_TYPE_DATE, { -1, 2, 29, 0, 0, 0, 0 }, 0, false, SQL_C_CHAR, 12, "", 11, "-0001-02-29" },
+        { SQL_TYPE_DATE, { -4, 2, 29, 0, 0, 0, 0 }, 0, false, SQL_C_CHAR, 12, "22008", 0, nullptr },
+        { SQL_TYPE_DATE, { 9999, 12, 31, 0, 0, 0, 0 }, 0, false, SQL_C_CHAR, 11, "", 10, "9999-12-31" },
+        { SQL_TYPE_DATE, { -9999, 1, 1, 0, 0, 0, 0 }, 0, false, SQL_C_CHAR, 12, "", 11, "-9999-01-01" },
+        { SQL_TYPE_DATE, LEAP, 0, false, SQL_C_CHAR, -1, "", 10, nullptr },
+        { SQL_TYPE_DATE, BAD_DATE, 0, false, SQL_C_CHAR, -1, "22008", 0, nullptr },
+        { SQL_TYPE_DATE, LEAP, 0, false, SQL_C_WCHAR, 21, "22003", 0, nullptr },
+        { SQL_TYPE_DATE, LEAP, 0, false, SQL_C_WCHAR, -1, "", 20, nullptr },
+        // Times: digits beyond the column's precision are not shown and not reported; a cut
+        // that drops non-zero digits to fit the buffer is 01S07, also of the whole fraction.
+        { SQL_TYPE_TIME, { 0, 0, 0, 10, 20, 30, 123456789 }, 3, false, SQL_C_CHAR, 13, "", 12, "10:20:30.123" },
+        { SQL_TYPE_TIME, { 0, 0, 0, 10, 20, 30, 120000000 }, 3, false, SQL_C_CHAR, 13, "", 12, "10:20:30.120" },
+        { SQL_TYPE_TIME, { 0, 0, 0, 10, 20, 30, 500000000 }, 0, false, SQL_C_CHAR, 13, "", 8, "10:20:30" },
+        { SQL_TYPE_TIME, { 0, 0, 0, 10, 20, 30, 123000000 }, 6, false, SQL_C_CHAR, 16, "", 15, "10:20:30.123000" },
+        { SQL_TYPE_TIME, { 0, 0, 0, 10, 20, 30, 123000000 }, 6, false, SQL_C_CHAR, 13, "", 15, "10:20:30.123" },
+        { SQL_TYPE_TIME, { 0, 0, 0, 10, 20, 30, 123000000 }, 6, false, SQL_C_CHAR, 12, "01S07", 15, "10:20:30.12" },
+        { SQL_TYPE_TIME, { 0, 0, 0, 10, 20, 30, 123000000 }, 6, false, SQL_C_CHAR, 9, "01S07", 15, "10:20:30" },
+        { SQL_TYPE_TIME, { 0, 0, 0, 10, 20, 30, 0 }, 6, false, SQL_C_CHAR, 9, "", 8, "10:20:30" },
+        { SQL_TYPE_TIME, { 0, 0, 0, 10, 20, 30, 0 }, 6, false, SQL_C_CHAR, 8, "22003", 0, nullptr },
+        { SQL_TYPE_TIME, { 0, 0, 0, 24, 0, 0, 0 }, 3, false, SQL_C_CHAR, 16, "22008", 0, nullptr },
+        { SQL_TYPE_TIME, { 0, 0, 0, 12, 60, 0, 0 }, 3, false, SQL_C_CHAR, 16, "22008", 0, nullptr },
+        { SQL_TYPE_TIME, { 0, 0, 0, 12, 0, 62, 0 }, 3, false, SQL_C_CHAR, 16, "22008", 0, nullptr },
+        { SQL_TYPE_TIME, { 0, 0, 0, 12, 0, 0, 1000000000 }, 3, false, SQL_C_CHAR, 16, "22008", 0, nullptr },
+        { SQL_TYPE_TIME, { 0, 0, 0, 23, 59, 61, 0 }, 3, false, SQL_C_CHAR, 16, "", 8, "23:59:61" },
+        { SQL_TYPE_TIME, { 0, 0, 0, 10, 20, 30, 123456789 }, 3, false, SQL_C_WCHAR, 26, "", 24, nullptr },
+        { SQL_TYPE_TIME, { 0, 0, 0, 10, 20, 30, 123456789 }, 3, false, SQL_C_WCHAR, 25, "01S07", 24, nullptr },
+        { SQL_TYPE_TIME, { 0, 0, 0, 10, 20, 30, 123456789 }, 3, false, SQL_C_WCHAR, 17, "22003", 0, nullptr },
+        { SQL_TYPE_TIME, { 0, 0, 0, 10, 20, 30, 123456789 }, 3, false, SQL_C_WCHAR, -1, "", 24, nullptr },
+        { SQL_TYPE_TIME, { 0, 0, 0, 24, 0, 0, 0 }, 3, false, SQL_C_WCHAR, -1, "22008", 0, nullptr },
+        // Timestamps: not validated; a field too wide for its digits is 22008.
+        { SQL_TYPE_TIMESTAMP, { 2024, 1, 2, 3, 4, 5, 123456789 }, 6, false, SQL_C_CHAR, 27, "", 26, "2024-01-02 03:04:05.123456" },
+        { SQL_TYPE_TIMESTAMP, { 2024, 1, 2, 3, 4, 5, 0 }, 6, false, SQL_C_CHAR, 27, "", 19, "2024-01-02 03:04:05" },
+        { SQL_TYPE_TIMESTAMP, { 2024, 1, 2, 3, 4, 5, 0 }, 6, true, SQL_C_CHAR, 27, "", 26, "2024-01-02 03:04:05.000000" },
+        { SQL_TYPE_TIMESTAMP, { 2024, 1, 2, 3, 4, 5, 123456789 }, 6, false, SQL_C_CHAR, 22, "01S07", 26, "2024-01-02 03:04:05.1" },
+        { SQL_TYPE_TIMESTAMP, { 2024, 1, 2, 3, 4, 5, 123456789 }, 6, false, SQL_C_CHAR, 21, "01S07", 26, "2024-01-02 03:04:05" },
+        { SQL_TYPE_TIMESTAMP, { -1, 1, 2, 3, 4, 5, 123456789 }, 6, false, SQL_C_CHAR, 28, "", 27, "-0001-01-02 03:04:05.123456" },
+        { SQL_TYPE_TIMESTAMP, { 2024, 13, 2, 3, 4, 5, 0 }, 6, false, SQL_C_CHAR, 27, "", 19, "2024-13-02 03:04:05" },
+        { SQL_TYPE_TIMESTAMP, { 12345, 1, 2, 3, 4, 5, 0 }, 6, false, SQL_C_CHAR, 27, "22008", 0, nullptr },
+        { SQL_TYPE_TIMESTAMP, { 2024, 1, 2, 100, 4, 5, 0 }, 6, false, SQL_C_WCHAR, 64, "22008", 0, nullptr },
+        { SQL_TYPE_TIMESTAMP, { 2024, 1, 2, 3, 4, 5, 123456789 }, 6, false, SQL_C_WCHAR, 54, "", 52, nullptr },
+        { SQL_TYPE_TIMESTAMP, { 2024, 1, 2, 3, 4, 5, 123456789 }, 6, false, SQL_C_WCHAR, -1, "", 52, nullptr },
+        // Binary images take the capacity at hand; the value is not validated.
+        { SQL_TYPE_DATE, LEAP, 0, false, SQL_C_BINARY, 6, "", 6, nullptr },
+        { SQL_TYPE_DATE, BAD_DATE, 0, false, SQL_C_BINARY, 6, "", 6, nullptr },
+        { SQL_TYPE_DATE, LEAP, 0, false, SQL_C_BINARY, 5, "22003", 5, nullptr },
+        { SQL_TYPE_TIME, LEAP, 0, false, SQL_C_BINARY, 12, "", 10, nullptr },
+        { SQL_TYPE_TIME, LEAP, 0, false, SQL_C_BINARY, 9, "22003", 9, nullptr },
+        { SQL_TYPE_TIMESTAMP, LEAP, 9, false, SQL_C_BINARY, 16, "", 16, nullptr },
+        { SQL_TYPE_TIMESTAMP, LEAP, 9, false, SQL_C_BINARY, 15, "22003", 15, nullptr },
+        // Structures.
+        { SQL_TYPE_TIME, { 0, 0, 0, 24, 0, 0, 0 }, 9, false, SQL_C_TYPE_TIME, 6, "22008", 0, nullptr },
+        { SQL_TYPE_TIME, { 0, 0, 0, 10, 20, 30, 2000000000 }, 9, false, SQL_C_TYPE_TIME, 6, "01S07", 6, nullptr },
+        { SQL_TYPE_TIMESTAMP, { 2024, 1, 2, 0, 0, 0, 0 }, 9, false, SQL_C_TYPE_DATE, 6, "", 6, nullptr },
+        { SQL_TYPE_TIMESTAMP, { 2024, 1, 2, 0, 0, 0, 1 }, 9, false, SQL_C_TYPE_DATE, 6, "01S07", 6, nullptr },
+        { SQL_TYPE_TIMESTAMP, { 2024, 1, 2, 3, 0, 0, 0 }, 9, false, SQL_C_TYPE_TIME, 6, "", 6, nullptr },
+        { SQL_TYPE_DATE, BAD_DATE, 0, false, SQL_C_TYPE_DATE, 6, "", 6, nullptr },
     };
 }
 
@@ -95,7 +176,7 @@ TEST(SqlDateTimeToCFunctorTest, Matrix)
         fx.m_flags.m_keepTimeZero = c.m_keepZero;
         fx.m_flags.m_keepTimestampZero = c.m_keepZero;
         AutoPtr<SqlTypeMetadata> meta = fx.SqlType(c.m_sqlType);
-        if (c.m_precision > 0)
+        if (SQL_TYPE_DATE != c.m_sqlType)
         {
             meta->SetPrecision(c.m_precision);
         }
@@ -146,5 +227,111 @@ TEST(SqlDateTimeToCFunctorTest, TimeToTimestampTakesTodayInTheLocalZone)
     EXPECT_EQ(123000000u, t.fraction);
     if (saved.empty()) unsetenv("TZ"); else setenv("TZ", saved.c_str(), 1);
     tzset();
+}
+
+namespace
+{
+    struct FractionCase
+    {
+        talvo_int16 m_sqlType;
+        talvo_int16 m_sqlPrecision;
+        talvo_int16 m_cPrecision;
+        talvo_uint32 m_fraction;
+        const char* m_state;
+        talvo_uint32 m_written;
+    };
+
+    // TIME cuts to the buffer's precision, TIMESTAMP to the column's; precisions outside 0 to 9
+    // count as the nearest of them.
+    const FractionCase FRACTION_CASES[] = {
+        { SQL_TYPE_TIME, 9, 6, 123456789, "01S07", 123456000 },
+        { SQL_TYPE_TIME, 9, 6, 123456000, "", 123456000 },
+        { SQL_TYPE_TIME, 9, 9, 123456789, "", 123456789 },
+        { SQL_TYPE_TIME, 9, 0, 123456789, "01S07", 0 },
+        { SQL_TYPE_TIME, 9, 0, 0, "", 0 },
+        { SQL_TYPE_TIME, 9, 12, 123456789, "", 123456789 },
+        { SQL_TYPE_TIME, 9, -1, 123456789, "01S07", 0 },
+        { SQL_TYPE_TIMESTAMP, 3, 9, 123456789, "01S07", 123000000 },
+        { SQL_TYPE_TIMESTAMP, 9, 0, 123456789, "", 123456789 },
+        { SQL_TYPE_TIMESTAMP, 0, 9, 5, "01S07", 0 },
+    };
+}
+
+TEST(SqlDateTimeToCFunctorTest, TimestampFractionsAreCutToTheirPrecision)
+{
+    for (const FractionCase& c : FRACTION_CASES)
+    {
+        SCOPED_TRACE(std::to_string(c.m_sqlType) + " precisions " + std::to_string(c.m_sqlPrecision) + "/" + std::to_string(c.m_cPrecision) +
+                     " fraction " + std::to_string(c.m_fraction));
+        ConversionFixture fx;
+        AutoPtr<SqlTypeMetadata> meta = fx.SqlType(c.m_sqlType);
+        meta->SetPrecision(c.m_sqlPrecision);
+        const SQL_TIMESTAMP_STRUCT source = { 2024, 1, 2, 3, 4, 5, c.m_fraction };
+        AutoPtr<SqlData> value = MakeValue(fx, *meta, source);
+        AutoPtr<SqlCTypeMetadata> ts = fx.CType(SQL_C_TYPE_TIMESTAMP);
+        ts->SetPrecision(c.m_cPrecision);
+        Outcome out = fx.Convert(*value, *ts, 16);
+        EXPECT_EQ(c.m_state, out.m_state);
+        EXPECT_EQ(16, out.m_length);
+        SQL_TIMESTAMP_STRUCT t;
+        std::memcpy(&t, out.m_bytes.data(), sizeof(t));
+        EXPECT_EQ(c.m_written, t.fraction);
+        EXPECT_EQ(3, t.hour);
+        EXPECT_EQ(5, t.second);
+    }
+}
+
+// The time text asks the connection's time switch, the timestamp text its timestamp switch.
+TEST(SqlDateTimeToCFunctorTest, EachTextAsksItsOwnZeroFractionSwitch)
+{
+    for (bool keepTime : { false, true })
+    {
+        ConversionFixture fx;
+        fx.m_flags.m_keepTimeZero = keepTime;
+        fx.m_flags.m_keepTimestampZero = !keepTime;
+        AutoPtr<SqlTypeMetadata> time = fx.SqlType(SQL_TYPE_TIME);
+        time->SetPrecision(3);
+        AutoPtr<SqlTypeMetadata> stamp = fx.SqlType(SQL_TYPE_TIMESTAMP);
+        stamp->SetPrecision(3);
+        AutoPtr<SqlCTypeMetadata> text = fx.CType(SQL_C_CHAR);
+        EXPECT_EQ(keepTime ? "09:05:07.000" : "09:05:07", fx.Convert(*MakeValue(fx, *time, MORNING), *text, 32).Text());
+        EXPECT_EQ(keepTime ? "2024-01-01 09:05:07" : "2024-01-01 09:05:07.000", fx.Convert(*MakeValue(fx, *stamp, MORNING), *text, 32).Text());
+    }
+}
+
+// Every date-time pair, given no buffer.
+TEST(SqlDateTimeToCFunctorTest, NullOutputPostsAsWithABuffer)
+{
+    const SQL_TIMESTAMP_STRUCT values[] = { LEAP, BAD_DATE, ANCIENT, MORNING, { 2024, 1, 2, 24, 0, 0, 0 }, { 12345, 1, 2, 3, 4, 5, 0 } };
+    const struct
+    {
+        talvo_int16 m_sqlType;
+        std::vector<talvo_int16> m_cTypes;
+    } pairs[] = {
+        { SQL_TYPE_DATE, { SQL_C_CHAR, SQL_C_WCHAR, SQL_C_TYPE_DATE, SQL_C_TYPE_TIMESTAMP } },
+        { SQL_TYPE_TIME, { SQL_C_CHAR, SQL_C_WCHAR, SQL_C_TYPE_TIME, SQL_C_TYPE_TIMESTAMP } },
+        { SQL_TYPE_TIMESTAMP, { SQL_C_CHAR, SQL_C_WCHAR, SQL_C_TYPE_DATE, SQL_C_TYPE_TIME, SQL_C_TYPE_TIMESTAMP } },
+    };
+    for (const auto& pair : pairs)
+    {
+        for (talvo_int16 cType : pair.m_cTypes)
+        {
+            for (const SQL_TIMESTAMP_STRUCT& v : values)
+            {
+                SCOPED_TRACE(std::to_string(pair.m_sqlType) + " -> " + std::to_string(cType) + " year " + std::to_string(v.year) + " hour " +
+                             std::to_string(v.hour));
+                ConversionFixture fx;
+                AutoPtr<SqlTypeMetadata> meta = fx.SqlType(pair.m_sqlType);
+                if (SQL_TYPE_DATE != pair.m_sqlType)
+                {
+                    meta->SetPrecision(3);
+                }
+                AutoPtr<SqlData> value = MakeValue(fx, *meta, v);
+                AutoPtr<SqlCTypeMetadata> cMeta = fx.CType(cType);
+                // A date-time refused as invalid leaves the length as it came in.
+                ExpectNullOutputAsWithBuffer(fx, *value, *cMeta, "22008" != fx.Convert(*value, *cMeta, 128).m_state);
+            }
+        }
+    }
 }
 }  // namespace SqlDateTimeToCFunctorTestScope

@@ -3,12 +3,17 @@
 
 #include "../ConversionTestSupport.h"
 
+#include "Support/TypedDataWrapper/ConversionFunctors/SqlIntegerToCFunctor.h"
+#include "Support/TypedDataWrapper/SingleRowConversionListener.h"
+
 #include <gtest/gtest.h>
 #include <sqlext.h>
 
 #include <cstring>
 #include <limits>
 #include <vector>
+#include <functional>
+#include <stdexcept>
 
 // The file's own names, apart from the other test files of its unity batch.
 namespace SqlIntegerToCFunctorTestScope
@@ -60,6 +65,64 @@ namespace
         { SQL_INTEGER, false, 42, SQL_C_INTERVAL_DAY, 0, "", 28, nullptr },
         { SQL_INTEGER, false, -100, SQL_C_INTERVAL_DAY, 0, "22015", 28, nullptr },
         { SQL_INTEGER, false, 7, SQL_C_INTERVAL_DAY_TO_HOUR, 0, "22015", 0, nullptr },
+        // Unsigned INTEGER and both BIGINTs: text at the sizes around what it needs (a text that
+        // does not fit leaves the length at the capacity), no buffer, wide units.
+        { SQL_INTEGER, true, 4294967295LL, SQL_C_CHAR, 11, "", 10, "4294967295" },
+        { SQL_INTEGER, true, 4294967295LL, SQL_C_CHAR, 10, "22003", 10, nullptr },
+        { SQL_BIGINT, false, -1, SQL_C_CHAR, 3, "", 2, "-1" },
+        { SQL_BIGINT, false, -1, SQL_C_CHAR, 2, "22003", 2, nullptr },
+        { SQL_BIGINT, false, -1, SQL_C_CHAR, 1, "22003", 1, nullptr },
+        { SQL_BIGINT, false, 0, SQL_C_CHAR, 0, "22003", 0, nullptr },
+        { SQL_BIGINT, false, std::numeric_limits<long long>::min(), SQL_C_CHAR, -1, "", 20, nullptr },
+        { SQL_INTEGER, true, 123, SQL_C_WCHAR, 8, "", 6, nullptr },
+        { SQL_INTEGER, true, 123, SQL_C_WCHAR, 7, "22003", 7, nullptr },
+        { SQL_BIGINT, true, -1, SQL_C_WCHAR, -1, "", 40, nullptr },
+        { SQL_INTEGER, true, 2, SQL_C_BIT, 0, "22003", 1, nullptr },
+        { SQL_BIGINT, true, -1, SQL_C_BIT, 0, "22003", 1, nullptr },
+        { SQL_BIGINT, false, -1, SQL_C_BIT, 0, "22003", 1, nullptr },
+        { SQL_BIGINT, false, 0, SQL_C_BIT, 0, "", 1, nullptr },
+        { SQL_INTEGER, true, 7, SQL_C_BINARY, 4, "", 4, nullptr },
+        { SQL_INTEGER, true, 7, SQL_C_BINARY, 16, "", 4, nullptr },
+        { SQL_INTEGER, true, 7, SQL_C_BINARY, 3, "22003", 3, nullptr },
+        { SQL_BIGINT, false, 7, SQL_C_BINARY, 8, "", 8, nullptr },
+        { SQL_BIGINT, true, 7, SQL_C_BINARY, 7, "22003", 7, nullptr },
+        { SQL_BIGINT, false, 9007199254740993LL, SQL_C_DOUBLE, 0, "", 8, nullptr },
+        { SQL_INTEGER, true, 16777217, SQL_C_FLOAT, 0, "", 4, nullptr },
+        // Integer targets: the exact limits of every width, the upper test first.
+        { SQL_INTEGER, true, 127, SQL_C_TINYINT, 0, "", 1, nullptr },
+        { SQL_INTEGER, true, 128, SQL_C_STINYINT, 0, "22003", 1, nullptr },
+        { SQL_INTEGER, true, 4294967295LL, SQL_C_STINYINT, 0, "22003", 1, nullptr },
+        { SQL_INTEGER, true, 2147483647, SQL_C_LONG, 0, "", 4, nullptr },
+        { SQL_INTEGER, true, 2147483648LL, SQL_C_SLONG, 0, "22003", 4, nullptr },
+        { SQL_INTEGER, true, 4294967295LL, SQL_C_ULONG, 0, "", 4, nullptr },
+        { SQL_INTEGER, true, 4294967295LL, SQL_C_SBIGINT, 0, "", 8, nullptr },
+        { SQL_INTEGER, true, 4294967295LL, SQL_C_UBIGINT, 0, "", 8, nullptr },
+        { SQL_BIGINT, false, -1, SQL_C_UTINYINT, 0, "22003", 1, nullptr },
+        { SQL_BIGINT, false, -1, SQL_C_USHORT, 0, "22003", 2, nullptr },
+        { SQL_BIGINT, false, -1, SQL_C_ULONG, 0, "22003", 4, nullptr },
+        { SQL_BIGINT, false, -1, SQL_C_UBIGINT, 0, "22003", 8, nullptr },
+        { SQL_BIGINT, false, -128, SQL_C_TINYINT, 0, "", 1, nullptr },
+        { SQL_BIGINT, false, -129, SQL_C_TINYINT, 0, "22003", 1, nullptr },
+        { SQL_BIGINT, false, 128, SQL_C_TINYINT, 0, "22003", 1, nullptr },
+        { SQL_BIGINT, false, -32768, SQL_C_SHORT, 0, "", 2, nullptr },
+        { SQL_BIGINT, false, -32769, SQL_C_SHORT, 0, "22003", 2, nullptr },
+        { SQL_BIGINT, false, 32768, SQL_C_SHORT, 0, "22003", 2, nullptr },
+        { SQL_BIGINT, false, 65535, SQL_C_USHORT, 0, "", 2, nullptr },
+        { SQL_BIGINT, false, 65536, SQL_C_USHORT, 0, "22003", 2, nullptr },
+        { SQL_BIGINT, false, std::numeric_limits<long long>::min(), SQL_C_SBIGINT, 0, "", 8, nullptr },
+        { SQL_BIGINT, false, std::numeric_limits<long long>::min(), SQL_C_UBIGINT, 0, "22003", 8, nullptr },
+        { SQL_BIGINT, false, std::numeric_limits<long long>::max(), SQL_C_UBIGINT, 0, "", 8, nullptr },
+        { SQL_BIGINT, true, std::numeric_limits<long long>::max(), SQL_C_SBIGINT, 0, "", 8, nullptr },
+        { SQL_BIGINT, true, -1, SQL_C_UBIGINT, 0, "", 8, nullptr },
+        { SQL_BIGINT, true, 4294967296LL, SQL_C_ULONG, 0, "22003", 4, nullptr },
+        // Intervals at the default leading precision 2; multi-field targets refuse every value.
+        { SQL_INTEGER, true, 99, SQL_C_INTERVAL_DAY, 0, "", 28, nullptr },
+        { SQL_INTEGER, true, 100, SQL_C_INTERVAL_DAY, 0, "22015", 28, nullptr },
+        { SQL_BIGINT, false, -99, SQL_C_INTERVAL_HOUR, 0, "", 28, nullptr },
+        { SQL_BIGINT, false, -100, SQL_C_INTERVAL_HOUR, 0, "22015", 28, nullptr },
+        { SQL_BIGINT, true, 59, SQL_C_INTERVAL_SECOND, 0, "", 28, nullptr },
+        { SQL_BIGINT, true, 0, SQL_C_INTERVAL_YEAR_TO_MONTH, 0, "22015", 28, nullptr },
+        { SQL_BIGINT, false, 0, SQL_C_INTERVAL_MINUTE_TO_SECOND, 0, "22015", 28, nullptr },
     };
 
     AutoPtr<SqlData> MakeValue(ConversionFixture& fx, const SqlTypeMetadata& in_meta, long long in_value)
@@ -192,5 +255,160 @@ TEST(SqlIntegerToCFunctorTest, NumericStructureAtTheBoundScale)
         EXPECT_EQ(c.m_sign, ns.sign);
         EXPECT_EQ(c.m_magnitude, ns.val[0] | (ns.val[1] << 8u));
     }
+}
+namespace
+{
+    struct NumericCase
+    {
+        talvo_int16 m_sqlType;
+        bool m_unsigned;
+        long long m_value;
+        talvo_int16 m_precision;
+        talvo_int16 m_scale;
+        const char* m_state;
+        unsigned long long m_magnitude;  // the low 8 value bytes when written
+        unsigned char m_sign;
+    };
+
+    const NumericCase NUMERIC_CASES[] = {
+        { SQL_BIGINT, true, -1, 38, 0, "", 0xFFFFFFFFFFFFFFFFULL, 1 },
+        { SQL_BIGINT, false, -5, 38, 0, "", 5, 0 },
+        { SQL_BIGINT, false, std::numeric_limits<long long>::min(), 38, 0, "", 0x8000000000000000ULL, 0 },
+        { SQL_INTEGER, true, 0, 38, 0, "", 0, 1 },
+        { SQL_INTEGER, true, 123, 5, 2, "", 12300, 1 },
+        { SQL_INTEGER, true, 1234, 5, 2, "22003", 0, 0 },
+        { SQL_BIGINT, false, -1234, 5, 2, "22003", 0, 0 },
+        { SQL_BIGINT, false, 1200, 5, -2, "", 12, 1 },
+        { SQL_BIGINT, false, 1234, 5, -2, "22003", 0, 0 },  // whole digits lost: never a 01S07
+        { SQL_BIGINT, false, 0, 2, -2, "22003", 0, 0 },     // zero needs three digits at scale -2
+        { SQL_BIGINT, false, 0, 0, 0, "22003", 0, 0 },
+        { SQL_BIGINT, false, 7, 200, 0, "", 7, 1 },         // read as 127
+        { SQL_BIGINT, false, 1, 38, 38, "22003", 0, 0 },    // 10^38 has 39 digits
+        { SQL_BIGINT, true, -1, 127, 19, "22003", 0, 0 },   // 39 digits: nothing of the structure is written
+    };
+}
+
+TEST(SqlIntegerToCFunctorTest, NumericAtTheBoundPrecisionAndScale)
+{
+    for (const NumericCase& c : NUMERIC_CASES)
+    {
+        SCOPED_TRACE(std::to_string(c.m_value) + " at (" + std::to_string(c.m_precision) + "," + std::to_string(c.m_scale) + ")");
+        ConversionFixture fx;
+        AutoPtr<SqlTypeMetadata> meta = fx.SqlType(c.m_sqlType, c.m_unsigned);
+        AutoPtr<SqlData> value = MakeValue(fx, *meta, c.m_value);
+        ExpectNumeric(fx, *value, c.m_precision, c.m_scale, c.m_state, c.m_magnitude, c.m_sign);
+    }
+}
+
+namespace
+{
+    struct LeadingCase
+    {
+        bool m_unsigned;
+        long long m_value;  // a BIGINT, or an unsigned INTEGER when m_isInteger
+        bool m_isInteger;
+        talvo_int32 m_leadingPrecision;
+        const char* m_state;
+        talvo_uint32 m_field;
+    };
+
+    const LeadingCase LEADING_CASES[] = {
+        { true, 0, true, 2, "", 0 },
+        { true, 99, true, 2, "", 99 },
+        { true, 100, true, 2, "22015", 0 },
+        { false, 0, false, 0, "22015", 0 },
+        { false, 7, false, 0, "22015", 0 },
+        { false, 7, false, -3, "22015", 0 },
+        { false, 999999999, false, 9, "", 999999999 },
+        { false, 1000000000, false, 9, "22015", 0 },
+        { true, 4294967295LL, true, 12, "22015", 0 },   // the field keeps nine digits whatever the precision
+        { false, -1000000000, false, 12, "22015", 0 },
+        { true, -1, false, 19, "22015", 0 },
+        { true, -1, false, 25, "22015", 0 },
+        { false, std::numeric_limits<long long>::min(), false, 25, "22015", 0 },
+    };
+}
+
+// The leading precision bounds the field; without a buffer the length and the result are those
+// a buffer would get, and nothing is written.
+TEST(SqlIntegerToCFunctorTest, SingleFieldIntervalsAtEveryLeadingPrecision)
+{
+    for (const LeadingCase& c : LEADING_CASES)
+    {
+        SCOPED_TRACE(std::to_string(c.m_value) + " at leading precision " + std::to_string(c.m_leadingPrecision));
+        ConversionFixture fx;
+        AutoPtr<SqlTypeMetadata> meta = fx.SqlType(c.m_isInteger ? SQL_INTEGER : SQL_BIGINT, c.m_unsigned);
+        AutoPtr<SqlData> value = MakeValue(fx, *meta, c.m_value);
+        AutoPtr<SqlCTypeMetadata> cMeta = fx.CType(SQL_C_INTERVAL_DAY);
+        cMeta->SetIntervalPrecision(c.m_leadingPrecision);
+        Outcome out = fx.Convert(*value, *cMeta, 28);
+        EXPECT_EQ(c.m_state, out.m_state);
+        EXPECT_EQ(28, out.m_length);
+        SQL_INTERVAL_STRUCT is;
+        std::memcpy(&is, out.m_bytes.data(), sizeof(is));
+        EXPECT_EQ(c.m_field, is.intval.day_second.day);
+        EXPECT_EQ(((c.m_value < 0) && !c.m_unsigned) ? SQL_TRUE : SQL_FALSE, is.interval_sign);
+        const Outcome none = fx.Convert(*value, *cMeta, -1);
+        EXPECT_EQ(c.m_state, none.m_state);
+        EXPECT_EQ(28, none.m_length);
+    }
+}
+
+// Every integer source into every C type it reaches, given no buffer.
+TEST(SqlIntegerToCFunctorTest, NullOutputPostsAsWithABuffer)
+{
+    const long long values[] = { 0, 1, -1, 2, 99, 100, 128, 4294967295LL, std::numeric_limits<long long>::min() };
+    const struct
+    {
+        talvo_int16 m_sqlType;
+        bool m_unsigned;
+    } sources[] = { { SQL_INTEGER, true }, { SQL_BIGINT, false }, { SQL_BIGINT, true } };
+    for (const auto& source : sources)
+    {
+        for (talvo_int16 cType : { SQL_C_CHAR, SQL_C_WCHAR, SQL_C_BIT, SQL_C_NUMERIC, SQL_C_STINYINT, SQL_C_UTINYINT,
+                                   SQL_C_SSHORT, SQL_C_USHORT, SQL_C_SLONG, SQL_C_ULONG, SQL_C_SBIGINT, SQL_C_UBIGINT, SQL_C_FLOAT,
+                                   SQL_C_DOUBLE, SQL_C_INTERVAL_DAY, SQL_C_INTERVAL_HOUR, SQL_C_INTERVAL_MINUTE, SQL_C_INTERVAL_SECOND,
+                                   SQL_C_INTERVAL_MONTH, SQL_C_INTERVAL_YEAR, SQL_C_INTERVAL_DAY_TO_SECOND, SQL_C_INTERVAL_YEAR_TO_MONTH })
+        {
+            for (long long v : values)
+            {
+                SCOPED_TRACE(std::to_string(source.m_sqlType) + (source.m_unsigned ? "u " : " ") + std::to_string(v) + " -> " + std::to_string(cType));
+                ConversionFixture fx;
+                AutoPtr<SqlTypeMetadata> meta = fx.SqlType(source.m_sqlType, source.m_unsigned);
+                AutoPtr<SqlData> value = MakeValue(fx, *meta, v);
+                ExpectNullOutputAsWithBuffer(fx, *value, *fx.CType(cType));
+            }
+        }
+    }
+}
+
+// A missing source value is the caller's fault: the routines that read the value say so through
+// the assertion, which names their own file and line, instead of reading address zero.
+TEST(SqlIntegerToCFunctorTest, MissingSourceFailsTheAssertion)
+{
+    ConversionFixture fx;
+    AutoPtr<SqlTypeMetadata> meta = fx.SqlType(SQL_BIGINT);
+    AutoPtr<SqlCTypeMetadata> day = fx.CType(SQL_C_INTERVAL_DAY);
+    AutoPtr<SqlCTypeMetadata> bit = fx.CType(SQL_C_BIT);
+    IntToSingleFieldIntervalFunctor<long long, SQL_IS_DAY> toDay(*meta, *day, nullptr);
+    IntToBitFunctor<long long> toBit(*meta, *bit, nullptr);
+    SQL_INTERVAL_STRUCT target;
+    const auto expectAssertion = [&](const std::function<void(talvo_int64&, SingleRowConversionListener&)>& in_call) {
+        talvo_int64 length = sizeof(target);
+        SingleRowConversionListener listener;
+        try
+        {
+            in_call(length, listener);
+            ADD_FAILURE() << "no assertion";
+        }
+        catch (const std::runtime_error& e)
+        {
+            const std::string what = e.what();
+            EXPECT_NE(std::string::npos, what.find("SqlIntegerToCFunctor.h")) << what;
+            EXPECT_NE(std::string::npos, what.find("in_source")) << what;
+        }
+    };
+    expectAssertion([&](talvo_int64& io_length, SingleRowConversionListener& io_listener) { toDay(nullptr, 8, &target, io_length, io_listener); });
+    expectAssertion([&](talvo_int64& io_length, SingleRowConversionListener& io_listener) { toBit(nullptr, 8, &target, io_length, io_listener); });
 }
 }  // namespace SqlIntegerToCFunctorTestScope
