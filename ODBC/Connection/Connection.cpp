@@ -509,7 +509,6 @@ void Connection::AddStatement(Statement* in_statement)
 
 void Connection::DeleteStatement(Statement* in_statement)
 {
-    const bool hadCursor = in_statement->HasCursor();
     {
         CriticalSectionLock lock(m_statementListCriticalSection);
         const auto found = std::find(m_statements.begin(), m_statements.end(), in_statement);
@@ -526,6 +525,9 @@ void Connection::DeleteStatement(Statement* in_statement)
     in_statement->BeginTeardown();
     Driver::GetDriverUnchecked()->UnregisterStatement(in_statement->GetHandle());
     in_statement->WaitForLastCalls();
+    // Read only now: until it left the list a transaction end could close its cursor, and until
+    // its calls left they could open or close one; either would be counted twice.
+    const bool hadCursor = in_statement->HasCursor();
     // Deleted once unlisted, outside the list lock: the statement's attribute store leaves the
     // connection's, whose lock comes before the list lock.
     delete in_statement;
@@ -545,7 +547,6 @@ void Connection::DeleteAllStatements()
         Driver* driver = Driver::GetDriverUnchecked();
         for (Statement* statement : m_statements)
         {
-            withCursor += statement->HasCursor() ? 1 : 0;
             // Retired first, so a stale statement handle is refused instead of reaching freed memory.
             statement->BeginTeardown();
             driver->UnregisterStatement(statement->GetHandle());
@@ -557,6 +558,8 @@ void Connection::DeleteAllStatements()
     for (Statement* statement : unlisted)
     {
         statement->WaitForLastCalls();
+        // Read once no call is left to open or close its cursor, as in DeleteStatement.
+        withCursor += statement->HasCursor() ? 1 : 0;
         delete statement;
     }
     const size_t deleted = unlisted.size();
