@@ -38,12 +38,15 @@ namespace
     constexpr SQLLEN RAW_NULL = static_cast<SQLLEN>(0x8000000000000000ULL);
     constexpr SQLLEN GUARD = 0x5A5A5A5A5A5A5A5A;
 
-    class TextSegment : public AbstractColumnSegment
+    /// A segment of the tests' own kind.
+    struct TextSegment : AbstractColumnSegment
     {
-    public:
-        explicit TextSegment(std::vector<const char*> in_values) : m_values(std::move(in_values)) {}
-        talvo_uint16 GetColumnIndex() const override { return 1; }
-        talvo_uint64 GetRowCount() const override { return m_values.size(); }
+        explicit TextSegment(std::vector<const char*> in_values) : m_values(std::move(in_values))
+        {
+            m_kind = KIND_CUSTOM_FIRST;
+            m_rowCount = m_values.size();
+            m_columnIndex = 1;
+        }
         std::vector<const char*> m_values;
     };
 
@@ -84,6 +87,11 @@ namespace
             return segment.m_values.size();
         }
         bool UsesODBCConventionsForOutputLengths() const override { return m_odbcLengths; }
+        talvo_uint64 ConvertCustom(const AbstractColumnSegment&, void*, talvo_int64, talvo_int64, talvo_int64*, talvo_int64,
+                                   IBulkConversionListener&) override
+        {
+            return 0;
+        }
 
     private:
         bool m_odbcLengths;
