@@ -27,7 +27,8 @@ namespace Impl
     SqlToCBulkRowList GetCharacterSqlToCBulkRows();
     SqlToCBulkRowList GetOtherSqlToCBulkRows();
     SqlToCBulkRowList GetIntegerSqlToCBulkRows();
-    SqlToCBulkRowList GetIntervalSqlToCBulkRows();
+    SqlToCBulkRowList GetIntervalDayHourSqlToCBulkRows();
+    SqlToCBulkRowList GetIntervalMinuteYearSqlToCBulkRows();
 
     /// The bulk converter of a text-to-text cell, chosen as the single-value one is.
     Support::AutoPtr<Support::ISqlToCBulkConverter> BuildTextSqlToCBulkConverter(
