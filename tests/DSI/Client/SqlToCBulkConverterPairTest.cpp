@@ -600,9 +600,17 @@ TEST_F(SqlToCBulkConverterPairTest, EveryCellConvertsAsTheRowPath)
             }
             ++cells;
             const std::vector<AutoPtr<SqlData>>& values = Values(cell.m_sql);
-            for (bool flags : {false, true})
+            // The switches shape text only: text targets run with all off, all on and mixed.
+            const bool text = (TDW_C_CHAR == c) || (TDW_C_WCHAR == c);
+            for (int flags = 0; flags < (text ? 3 : 1); ++flags)
             {
-                m_connection->SetAllFlags(flags);
+                m_connection->SetAllFlags(1 == flags);
+                if (2 == flags)
+                {
+                    m_connection->m_keepLeadingZero = true;
+                    m_connection->m_padInterval = true;
+                    m_connection->m_keepTimeZero = true;
+                }
                 SqlCData probe(m_connection->GetSqlCTypeMetadataFactory(), *cell.m_cMeta);
                 AutoPtr<ISqlToCConverter> row =
                     m_connection->GetSqlConverterFactory().CreateNewSqlToCConverter(*values[0], probe, &warnings);
@@ -621,7 +629,7 @@ TEST_F(SqlToCBulkConverterPairTest, EveryCellConvertsAsTheRowPath)
                             std::vector<size_t> valueOfRow;
                             const std::vector<RowOutcome> actual = RunBulk(*bulk, values, static_cast<Layout>(layout), capacity, output, valueOfRow);
                             const std::string what = "capacity " + std::to_string(capacity) + (output ? "" : " no output") + ", layout " +
-                                std::to_string(layout) + (flags ? ", switches on" : "");
+                                std::to_string(layout) + ", switches " + std::to_string(flags);
                             Compare(cell, what.c_str(), expected, actual, valueOfRow);
                         }
                     }
