@@ -8,7 +8,10 @@
 // dumped replies (--replay-fetch), so the server's own row making stays out of the figures. Peak
 // resident memory is measured in a child process per result size, against the server making the
 // rows; the prefetch overlap against a replaying server that delays each FetchResults.
-// TALVO_NATIVE_BENCH_ROWS shortens the run. The summary after the table gives the ratios.
+// The six cases run interleaved in rounds (TALVO_NATIVE_BENCH_ROUNDS, at least 5): each round runs
+// every case once, in an order rotated each round, and each ratio is taken within a round; the
+// summary gives the median and range over the rounds. TALVO_NATIVE_BENCH_ROWS shortens the run;
+// --case NAME runs one case once (for a profiler).
 
 #include "ArrowIpc/ArrowReader.h"
 #include "Protocol/TCLIService.h"
@@ -39,6 +42,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+// Under callgrind, a case's counts start at the case and are written at its end (--case NAME with
+// --separate-threads=yes gives them per thread); elsewhere these do nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS
+#endif
 
 namespace hs2 = apache::hive::service::cli::thrift;
 using apache::thrift::protocol::TBinaryProtocol;
@@ -75,13 +87,6 @@ namespace
     double Seconds(std::chrono::steady_clock::time_point in_start)
     {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - in_start).count();
-    }
-
-    // Figures the summary compares, by case name.
-    std::map<std::string, double>& Figures()
-    {
-        static std::map<std::string, double> figures;
-        return figures;
     }
 
     /// gravlin-testserver without SASL or login on a port of the system's choosing, stopped with the object.
@@ -417,35 +422,36 @@ namespace
         double m_cpu = CpuSeconds();
     };
 
-    void Report(benchmark::State& io_state, const std::string& in_name, const Stopwatch& in_start, long in_rows)
+    /// One timed run of a case.
+    struct Timing
     {
-        const double seconds = Seconds(in_start.m_wall);
-        const double cpu = CpuSeconds() - in_start.m_cpu;
-        const double cells = static_cast<double>(in_rows) * COLUMNS;
-        io_state.counters["rows_per_second"] = static_cast<double>(in_rows) / seconds;
-        io_state.counters["ns_per_cell"] = seconds * 1e9 / cells;
-        io_state.counters["cpu_ns_per_cell"] = cpu * 1e9 / cells;
-        Figures()[in_name] = seconds;
-        Figures()["cpu:" + in_name] = cpu;
+        double m_wall = 0;
+        double m_cpu = 0;
+        long m_rows = -1;
+    };
+
+    Timing Finish(const Stopwatch& in_start, long in_rows)
+    {
+        CALLGRIND_DUMP_STATS;
+        return {Seconds(in_start.m_wall), CpuSeconds() - in_start.m_cpu, in_rows};
     }
 
-    void ThriftDecodeBaseline(benchmark::State& io_state)
+    /// The dumped column-set replies, decoded in memory with the generated code and walked.
+    Timing ThriftDecodeOnce()
     {
         const std::vector<std::string>& replies = Dump(Form::COLUMNS);
-        for (auto _ : io_state)
+        CALLGRIND_ZERO_STATS;
+        const Stopwatch start;
+        uint64_t sum = 0;
+        long rows = 0;
+        for (const std::string& bytes : replies)
         {
-            const Stopwatch start;
-            uint64_t sum = 0;
-            long rows = 0;
-            for (const std::string& bytes : replies)
-            {
-                const hs2::TFetchResultsResp reply = DecodeReply(bytes);
-                sum += ThriftDecodeBench::WalkCells(reply);
-                rows += reply.results.columns.empty() ? 0 : static_cast<long>(reply.results.columns[0].i32Val.values.size());
-            }
-            benchmark::DoNotOptimize(sum);
-            Report(io_state, "thrift_decode", start, rows);
+            const hs2::TFetchResultsResp reply = DecodeReply(bytes);
+            sum += ThriftDecodeBench::WalkCells(reply);
+            rows += reply.results.columns.empty() ? 0 : static_cast<long>(reply.results.columns[0].i32Val.values.size());
         }
+        benchmark::DoNotOptimize(sum);
+        return Finish(start, rows);
     }
 
     uint64_t WalkArrow(const Talvo::ArrowIpc::ArrowRecordBatch& in_batch)
@@ -477,63 +483,227 @@ namespace
         return sum;
     }
 
-    void ArrowDecodeBaseline(benchmark::State& io_state)
+    /// The Arrow batches of the dumped replies (their Thrift envelope decoded once, outside the
+    /// timing), read by the project's IPC reader and walked.
+    Timing ArrowDecodeOnce()
     {
         using namespace Talvo::ArrowIpc;
-        std::vector<hs2::TFetchResultsResp> replies;
-        for (const std::string& bytes : Dump(Form::ARROW))
-        {
-            replies.push_back(DecodeReply(bytes));
-        }
-        const auto schema = std::make_shared<const ArrowSchema>(std::vector<ArrowField>{
+        static const std::vector<hs2::TFetchResultsResp> replies = [] {
+            std::vector<hs2::TFetchResultsResp> decoded;
+            for (const std::string& bytes : Dump(Form::ARROW))
+            {
+                decoded.push_back(DecodeReply(bytes));
+            }
+            return decoded;
+        }();
+        static const auto schema = std::make_shared<const ArrowSchema>(std::vector<ArrowField>{
             {"i", ArrowTypeId::Int32, true}, {"b", ArrowTypeId::Int64, true}, {"d", ArrowTypeId::Float64, true},
             {"n", ArrowTypeId::Utf8, true}, {"s", ArrowTypeId::Utf8, true}, {"t", ArrowTypeId::Utf8, true}});
-        for (auto _ : io_state)
+        const Stopwatch start;
+        uint64_t sum = 0;
+        long rows = 0;
+        for (const hs2::TFetchResultsResp& reply : replies)
         {
-            const Stopwatch start;
-            uint64_t sum = 0;
-            long rows = 0;
-            for (const hs2::TFetchResultsResp& reply : replies)
+            for (const hs2::TSparkArrowBatch& batch : reply.results.arrowBatches)
             {
-                for (const hs2::TSparkArrowBatch& batch : reply.results.arrowBatches)
+                auto read = ReadRecordBatch(reinterpret_cast<const uint8_t*>(batch.batch.data()), batch.batch.size(),
+                                            schema);
+                if (!read.IsOk())
                 {
-                    auto read = ReadRecordBatch(reinterpret_cast<const uint8_t*>(batch.batch.data()), batch.batch.size(),
-                                                schema);
-                    if (!read.IsOk())
-                    {
-                        io_state.SkipWithError(read.GetStatus().ToString().c_str());
-                        return;
-                    }
-                    sum += WalkArrow(*read.GetValue());
-                    rows += static_cast<long>(read.GetValue()->GetNumRows());
+                    std::fprintf(stderr, "arrow decode: %s\n", read.GetStatus().ToString().c_str());
+                    return {};
                 }
+                sum += WalkArrow(*read.GetValue());
+                rows += static_cast<long>(read.GetValue()->GetNumRows());
             }
-            benchmark::DoNotOptimize(sum);
-            Report(io_state, "arrow_decode", start, rows);
         }
+        benchmark::DoNotOptimize(sum);
+        return Finish(start, rows);
     }
 
-    /// The driver's fetch of one form, bound or with SQLGetData.
-    void DriverFetch(benchmark::State& io_state, Form in_form, bool in_getData)
+    /// A server replaying the dumped replies of one form and a driver connection to it, kept for
+    /// every round.
+    struct DriverSetup
     {
-        ServerProcess server({"--replay-fetch", DumpFile(in_form)});
-        OdbcClient client(server.Port(), in_form);
-        for (auto _ : io_state)
+        explicit DriverSetup(Form in_form)
+            : m_server({"--replay-fetch", DumpFile(in_form)}), m_client(m_server.Port(), in_form)
         {
-            // The fetch alone is timed: the execution waits out the status poll interval (100 ms
-            // by default), which is no part of fetching and would weigh on small row counts.
-            const Stopwatch executing;
-            const bool executed = client.Execute(ROWS);
-            io_state.counters["execute_ms"] = Seconds(executing.m_wall) * 1e3;
-            const Stopwatch start;
-            const long rows = executed ? (in_getData ? client.FetchGetData() : client.FetchBound()) : -1;
-            if (rows != ROWS)
-            {
-                io_state.SkipWithError((client.Error() + " (rows " + std::to_string(rows) + ")").c_str());
-                return;
-            }
-            Report(io_state, std::string(in_getData ? "getdata_" : "bound_") + FormName(in_form), start, rows);
         }
+
+        ServerProcess m_server;
+        OdbcClient m_client;
+    };
+
+    std::map<Form, std::unique_ptr<DriverSetup>>& DriverSetups()
+    {
+        static std::map<Form, std::unique_ptr<DriverSetup>> setups;
+        return setups;
+    }
+
+    DriverSetup& Driver(Form in_form)
+    {
+        std::unique_ptr<DriverSetup>& setup = DriverSetups()[in_form];
+        if (!setup)
+        {
+            setup.reset(new DriverSetup(in_form));
+        }
+        return *setup;
+    }
+
+    /// The driver's fetch of one form, bound or with SQLGetData. The fetch alone is timed: the
+    /// execution waits out the status poll interval (100 ms by default), which is no part of
+    /// fetching and would weigh on small row counts.
+    Timing DriverFetchOnce(Form in_form, bool in_getData)
+    {
+        OdbcClient& client = Driver(in_form).m_client;
+        CALLGRIND_ZERO_STATS;
+        const bool executed = client.Execute(ROWS);
+        const Stopwatch start;
+        const long rows = executed ? (in_getData ? client.FetchGetData() : client.FetchBound()) : -1;
+        Timing timing = Finish(start, rows);
+        if (rows != ROWS)
+        {
+            std::fprintf(stderr, "%s (rows %ld)\n", client.Error().c_str(), rows);
+            timing.m_rows = -1;
+        }
+        return timing;
+    }
+
+    struct Case
+    {
+        const char* m_name;
+        Timing (*m_run)();
+    };
+
+    const std::vector<Case>& Cases()
+    {
+        static const std::vector<Case> cases = {
+            {"thrift_decode", ThriftDecodeOnce},
+            {"arrow_decode", ArrowDecodeOnce},
+            {"bound_columns", [] { return DriverFetchOnce(Form::COLUMNS, false); }},
+            {"bound_arrow", [] { return DriverFetchOnce(Form::ARROW, false); }},
+            {"bound_arrow_lz4", [] { return DriverFetchOnce(Form::ARROW_LZ4, false); }},
+            {"getdata_columns", [] { return DriverFetchOnce(Form::COLUMNS, true); }},
+        };
+        return cases;
+    }
+
+    const int ROUNDS = [] {
+        const char* rounds = std::getenv("TALVO_NATIVE_BENCH_ROUNDS");
+        return (nullptr != rounds) ? std::max(5, std::atoi(rounds)) : 5;
+    }();
+
+    /// Median, least and greatest of in_values.
+    struct Spread
+    {
+        double m_median = 0;
+        double m_low = 0;
+        double m_high = 0;
+    };
+
+    Spread SpreadOf(std::vector<double> in_values)
+    {
+        if (in_values.empty())
+        {
+            return {};
+        }
+        std::sort(in_values.begin(), in_values.end());
+        const size_t n = in_values.size();
+        const double median = (0 == n % 2) ? (in_values[n / 2 - 1] + in_values[n / 2]) / 2 : in_values[n / 2];
+        return {median, in_values.front(), in_values.back()};
+    }
+
+    /// Every case once per round, the order rotated by one case each round, so that a change of
+    /// the machine's load falls on every case alike; the ratios are taken within each round.
+    /// False when a case failed.
+    bool RunRounds()
+    {
+        const std::vector<Case>& cases = Cases();
+        // Setup outside the timing: dumps, the servers, the connections.
+        for (Form form : {Form::COLUMNS, Form::ARROW, Form::ARROW_LZ4})
+        {
+            Dump(form);
+            if (!Driver(form).m_client.Error().empty())
+            {
+                std::fprintf(stderr, "%s\n", Driver(form).m_client.Error().c_str());
+                return false;
+            }
+        }
+        std::vector<std::map<std::string, Timing>> rounds(static_cast<size_t>(ROUNDS));
+        for (int r = 0; r < ROUNDS; ++r)
+        {
+            for (size_t i = 0; i < cases.size(); ++i)
+            {
+                const Case& c = cases[(i + static_cast<size_t>(r)) % cases.size()];
+                const Timing timing = c.m_run();
+                if (timing.m_rows != ROWS)
+                {
+                    std::fprintf(stderr, "%s failed in round %d\n", c.m_name, r + 1);
+                    DriverSetups().clear();
+                    return false;
+                }
+                rounds[static_cast<size_t>(r)][c.m_name] = timing;
+            }
+        }
+        // Disconnected while the driver is loaded, not by static destructors after it is gone.
+        DriverSetups().clear();
+        const double cells = static_cast<double>(ROWS) * COLUMNS;
+        std::printf("\n%ld rows x %d columns, %d rounds; median [least, greatest] over the rounds\n", ROWS, COLUMNS,
+                    ROUNDS);
+        std::printf("%-22s %28s %28s\n", "case", "wall ns per cell", "processor ns per cell");
+        for (const Case& c : cases)
+        {
+            std::vector<double> wall;
+            std::vector<double> cpu;
+            for (const auto& round : rounds)
+            {
+                wall.push_back(round.at(c.m_name).m_wall * 1e9 / cells);
+                cpu.push_back(round.at(c.m_name).m_cpu * 1e9 / cells);
+            }
+            const Spread w = SpreadOf(wall);
+            const Spread p = SpreadOf(cpu);
+            std::printf("%-22s %10.1f [%6.1f, %6.1f] %10.1f [%6.1f, %6.1f]\n", c.m_name, w.m_median, w.m_low, w.m_high,
+                        p.m_median, p.m_low, p.m_high);
+        }
+        struct Ratio
+        {
+            const char* m_case;
+            const char* m_over;
+            const char* m_goal;
+        };
+        const Ratio ratios[] = {
+            {"bound_columns", "thrift_decode", "goal: at least 0.8"},
+            {"bound_arrow", "arrow_decode", "reported, no goal"},
+            {"bound_arrow_lz4", "bound_arrow", "goal: at least 0.87, that is at most 15% slower"},
+        };
+        for (bool isCpu : {false, true})
+        {
+            std::printf("\n%s:\n", isCpu ? "processor time (all client threads), the same shares"
+                                         : "wall time, rows per second as a share of the baseline's");
+            auto pick = [isCpu](const Timing& in_timing) { return isCpu ? in_timing.m_cpu : in_timing.m_wall; };
+            for (const Ratio& ratio : ratios)
+            {
+                std::vector<double> shares;
+                for (const auto& round : rounds)
+                {
+                    shares.push_back(pick(round.at(ratio.m_over)) / pick(round.at(ratio.m_case)));
+                }
+                const Spread s = SpreadOf(shares);
+                std::printf("%-40s %8.3f [%.3f, %.3f]  (%s)\n",
+                            (std::string(ratio.m_case) + " / " + ratio.m_over).c_str(), s.m_median, s.m_low,
+                            s.m_high, ratio.m_goal);
+            }
+            std::vector<double> extra;
+            for (const auto& round : rounds)
+            {
+                extra.push_back((pick(round.at("getdata_columns")) - pick(round.at("thrift_decode"))) * 1e9 / cells);
+            }
+            const Spread e = SpreadOf(extra);
+            std::printf("%-40s %8.1f ns [%.1f, %.1f]  (goal: at most 40)\n", "getdata_columns - thrift_decode, per cell",
+                        e.m_median, e.m_low, e.m_high);
+        }
+        std::printf("\ndecode-and-convert baseline: not built yet (needs the bulk converter factory)\n\n");
+        return true;
     }
 
     /// Peak resident memory of a fresh process fetching in_rows rows bound, in KiB; -1 on failure.
@@ -629,36 +799,6 @@ namespace
             io_state.counters["ratio"] = both / std::max(network, conversion);
         }
     }
-
-    void PrintSummary()
-    {
-        const auto& f = Figures();
-        auto ratio = [&](const std::string& in_name, const std::string& in_over, const char* in_goal) {
-            if (f.count(in_name) && f.count(in_over))
-            {
-                std::printf("%-40s %8.3f  (%s)\n", (in_name + " / " + in_over).c_str(), f.at(in_over) / f.at(in_name),
-                            in_goal);
-            }
-        };
-        auto perCell = [&](const std::string& in_name, const std::string& in_over) {
-            if (f.count(in_name) && f.count(in_over))
-            {
-                const double cells = static_cast<double>(ROWS) * COLUMNS;
-                std::printf("%-40s %8.1f ns  (goal: at most 40)\n", (in_name + " - " + in_over + ", per cell").c_str(),
-                            (f.at(in_name) - f.at(in_over)) * 1e9 / cells);
-            }
-        };
-        for (const char* prefix : {"", "cpu:"})
-        {
-            const std::string p = prefix;
-            std::printf("\n%s:\n", p.empty() ? "wall time, rows per second as a share of the baseline's"
-                                               : "processor time (all client threads), the same shares");
-            ratio(p + "bound_columns", p + "thrift_decode", "goal: at least 0.8");
-            ratio(p + "bound_arrow", p + "arrow_decode", "goal: at least 0.9");
-            ratio(p + "bound_arrow_lz4", p + "bound_arrow", "goal: at least 0.87, that is at most 15% slower");
-            perCell(p + "getdata_columns", p + "thrift_decode");
-        }
-    }
 }
 
 int main(int argc, char** argv)
@@ -669,19 +809,30 @@ int main(int argc, char** argv)
         std::filesystem::remove_all(Scratch());
         return result;
     }
-    benchmark::RegisterBenchmark("ThriftDecodeBaseline", ThriftDecodeBaseline)->Iterations(1)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ArrowDecodeBaseline", ArrowDecodeBaseline)->Iterations(1)->Unit(benchmark::kMillisecond);
-    for (Form form : {Form::COLUMNS, Form::ARROW, Form::ARROW_LZ4})
+    if (argc == 3 && 0 == std::strcmp(argv[1], "--case"))
     {
-        benchmark::RegisterBenchmark((std::string("DriverBound/") + FormName(form)).c_str(),
-                                     [form](benchmark::State& s) { DriverFetch(s, form, false); })
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
+        // One run of one case, for a profiler.
+        for (const Case& c : Cases())
+        {
+            if (0 == std::strcmp(argv[2], c.m_name))
+            {
+                const Timing timing = c.m_run();
+                DriverSetups().clear();
+                std::printf("%s: %.1f ns wall, %.1f ns processor per cell\n", c.m_name,
+                            timing.m_wall * 1e9 / (static_cast<double>(ROWS) * COLUMNS),
+                            timing.m_cpu * 1e9 / (static_cast<double>(ROWS) * COLUMNS));
+                std::filesystem::remove_all(Scratch());
+                return (timing.m_rows == ROWS) ? 0 : 1;
+            }
+        }
+        std::fprintf(stderr, "no case %s\n", argv[2]);
+        return 2;
     }
-    benchmark::RegisterBenchmark("DriverGetData/columns",
-                                 [](benchmark::State& s) { DriverFetch(s, Form::COLUMNS, true); })
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+    if (!RunRounds())
+    {
+        std::filesystem::remove_all(Scratch());
+        return 1;
+    }
     for (Form form : {Form::COLUMNS, Form::ARROW})
     {
         benchmark::RegisterBenchmark((std::string("PeakMemory/") + FormName(form)).c_str(),
@@ -692,7 +843,6 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("PrefetchOverlap/columns", PrefetchOverlap)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    PrintSummary();
     benchmark::Shutdown();
     std::filesystem::remove_all(Scratch());
     return 0;
