@@ -11,7 +11,8 @@
 // The six cases run interleaved in rounds (TALVO_NATIVE_BENCH_ROUNDS, at least 5): each round runs
 // every case once, in an order rotated each round, and each ratio is taken within a round; the
 // summary gives the median and range over the rounds. TALVO_NATIVE_BENCH_ROWS shortens the run;
-// --case NAME runs one case once (for a profiler).
+// --case NAME runs one case once (for a profiler); --skip-rounds runs only the memory and overlap
+// figures.
 
 #include "ArrowIpc/ArrowReader.h"
 #include "Protocol/TCLIService.h"
@@ -828,7 +829,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no case %s\n", argv[2]);
         return 2;
     }
-    if (!RunRounds())
+    // --skip-rounds: only the peak memory and prefetch overlap runs below.
+    const bool isRoundsRun = !((argc > 1) && (0 == std::strcmp(argv[1], "--skip-rounds")));
+    if (!isRoundsRun)
+    {
+        argv[1] = argv[0];
+        --argc;
+        ++argv;
+    }
+    if (isRoundsRun && !RunRounds())
     {
         std::filesystem::remove_all(Scratch());
         return 1;
