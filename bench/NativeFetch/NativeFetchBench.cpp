@@ -703,7 +703,7 @@ namespace
             std::printf("%-40s %8.1f ns [%.1f, %.1f]  (goal: at most 40)\n", "getdata_columns - thrift_decode, per cell",
                         e.m_median, e.m_low, e.m_high);
         }
-        std::printf("\ndecode-and-convert baseline: not built yet (needs the bulk converter factory)\n\n");
+        std::printf("\ndecode-and-convert baseline: not built yet (it needs the results' bulk segments of Arrow batches)\n\n");
         return true;
     }
 
