@@ -29,6 +29,28 @@ namespace Protocol
         constexpr size_t WINDOW_BYTES = 256 * 1024;
 
         thread_local FetchReplyStore* t_currentStore = nullptr;
+
+        /// The unsigned integer of a wire number's size, and its byte swap.
+        template <size_t N>
+        struct WireBits;
+        template <>
+        struct WireBits<2>
+        {
+            typedef uint16_t Type;
+            static Type Swap(Type in_bits) { return __builtin_bswap16(in_bits); }
+        };
+        template <>
+        struct WireBits<4>
+        {
+            typedef uint32_t Type;
+            static Type Swap(Type in_bits) { return __builtin_bswap32(in_bits); }
+        };
+        template <>
+        struct WireBits<8>
+        {
+            typedef uint64_t Type;
+            static Type Swap(Type in_bits) { return __builtin_bswap64(in_bits); }
+        };
     }
 
     /// The binary protocol over the reply's bytes in memory: every read is a bounds check on the
@@ -159,31 +181,22 @@ namespace Protocol
         }
         uint32_t readI16(int16_t& out_value)
         {
-            uint16_t bits = 0;
-            Take(bits);
-            out_value = static_cast<int16_t>(__builtin_bswap16(bits));
+            Take(out_value);
             return 2;
         }
         uint32_t readI32(int32_t& out_value)
         {
-            uint32_t bits = 0;
-            Take(bits);
-            out_value = static_cast<int32_t>(__builtin_bswap32(bits));
+            Take(out_value);
             return 4;
         }
         uint32_t readI64(int64_t& out_value)
         {
-            uint64_t bits = 0;
-            Take(bits);
-            out_value = static_cast<int64_t>(__builtin_bswap64(bits));
+            Take(out_value);
             return 8;
         }
         uint32_t readDouble(double& out_value)
         {
-            uint64_t bits = 0;
-            Take(bits);
-            bits = __builtin_bswap64(bits);
-            std::memcpy(&out_value, &bits, sizeof(out_value));
+            Take(out_value);
             return 8;
         }
         uint32_t readString(std::string& out_value)
@@ -243,17 +256,59 @@ namespace Protocol
             column.m_isDecoded = true;
         }
 
+        /// The values of a fixed-width number column, byte-swapped from the window a run at a time;
+        /// the list keeps its memory from the last reply.
+        template <typename T>
+        void ReadFixedValues(std::vector<T>& io_values)
+        {
+            TType elemType;
+            uint32_t count = 0;
+            readListBegin(elemType, count);
+            io_values.resize(count);
+            T* target = io_values.data();
+            size_t left = count;
+            while (0 != left)
+            {
+                const size_t ready = std::min(left, static_cast<size_t>(m_end - m_pos) / sizeof(T));
+                if (0 == ready)
+                {
+                    Refill(sizeof(T));
+                    continue;
+                }
+                for (size_t i = 0; i < ready; ++i)
+                {
+                    target[i] = FromWire<T>(m_pos + i * sizeof(T));
+                }
+                m_pos += ready * sizeof(T);
+                target += ready;
+                left -= ready;
+            }
+        }
+
         /// Marks the start of column in_column of a row set (NO_COLUMN: its end).
         void SetCurrentColumn(size_t in_column) { m_currentColumn = in_column; }
 
         FetchReplyStore* GetStore() const { return m_store; }
 
     private:
+        /// The big-endian value of type T at in_bytes.
         template <typename T>
-        void Take(T& out_bits)
+        static T FromWire(const uint8_t* in_bytes)
+        {
+            typename WireBits<sizeof(T)>::Type bits;
+            std::memcpy(&bits, in_bytes, sizeof(bits));
+            bits = WireBits<sizeof(T)>::Swap(bits);
+            T value;
+            std::memcpy(&value, &bits, sizeof(value));
+            return value;
+        }
+
+        /// Reads a number of type T from the wire.
+        template <typename T>
+        void Take(T& out_value)
         {
             Need(sizeof(T));
-            std::memcpy(&out_bits, m_pos, sizeof(T));
+            out_value = FromWire<T>(m_pos);
             m_pos += sizeof(T);
         }
 
@@ -443,9 +498,9 @@ namespace thrift
 
     namespace
     {
-        // A text or bytes column: its values through the protocol's choice, its NULL bitmap.
-        template <typename ColumnT>
-        uint32_t ReadTextColumn(ColumnT& io_column, FetchReplyProtocol* io_protocol)
+        // A column's value list through in_readValues, and its NULL bitmap.
+        template <typename ColumnT, typename ReadValuesT>
+        uint32_t ReadValueColumn(ColumnT& io_column, FetchReplyProtocol* io_protocol, ReadValuesT in_readValues)
         {
             ::apache::thrift::protocol::TInputRecursionTracker tracker(*io_protocol);
             std::string name;
@@ -463,7 +518,7 @@ namespace thrift
                 }
                 if ((1 == id) && (::apache::thrift::protocol::T_LIST == type))
                 {
-                    io_protocol->ReadTextValues(io_column.values);
+                    in_readValues(io_column.values);
                     isValuesSet = true;
                 }
                 else if ((2 == id) && (::apache::thrift::protocol::T_STRING == type))
@@ -504,13 +559,37 @@ namespace thrift
     template <>
     uint32_t TStringColumn::read<FetchReplyProtocol>(FetchReplyProtocol* iprot)
     {
-        return ReadTextColumn(*this, iprot);
+        return ReadValueColumn(*this, iprot, [iprot](std::vector<std::string>& io_values) { iprot->ReadTextValues(io_values); });
     }
 
     template <>
     uint32_t TBinaryColumn::read<FetchReplyProtocol>(FetchReplyProtocol* iprot)
     {
-        return ReadTextColumn(*this, iprot);
+        return ReadValueColumn(*this, iprot, [iprot](std::vector<std::string>& io_values) { iprot->ReadTextValues(io_values); });
+    }
+
+    template <>
+    uint32_t TI16Column::read<FetchReplyProtocol>(FetchReplyProtocol* iprot)
+    {
+        return ReadValueColumn(*this, iprot, [iprot](std::vector<int16_t>& io_values) { iprot->ReadFixedValues(io_values); });
+    }
+
+    template <>
+    uint32_t TI32Column::read<FetchReplyProtocol>(FetchReplyProtocol* iprot)
+    {
+        return ReadValueColumn(*this, iprot, [iprot](std::vector<int32_t>& io_values) { iprot->ReadFixedValues(io_values); });
+    }
+
+    template <>
+    uint32_t TI64Column::read<FetchReplyProtocol>(FetchReplyProtocol* iprot)
+    {
+        return ReadValueColumn(*this, iprot, [iprot](std::vector<int64_t>& io_values) { iprot->ReadFixedValues(io_values); });
+    }
+
+    template <>
+    uint32_t TDoubleColumn::read<FetchReplyProtocol>(FetchReplyProtocol* iprot)
+    {
+        return ReadValueColumn(*this, iprot, [iprot](std::vector<double>& io_values) { iprot->ReadFixedValues(io_values); });
     }
 
     // The generated row-set reader, except that with a store the columns of the previous reply

@@ -146,6 +146,8 @@ namespace FetchReplyReaderTesting
         TI32Column ints;
         TI64Column longs;
         TDoubleColumn doubles;
+        TI16Column shorts;
+        TByteColumn tiny;
         std::vector<std::string> texts;
         std::vector<std::string> bytes;
         for (int r = 0; r < in_rows; ++r)
@@ -154,6 +156,8 @@ namespace FetchReplyReaderTesting
             ints.values.push_back(r * 7 - 3);
             longs.values.push_back(int64_t(r) << 40);
             doubles.values.push_back(r / 3.0);
+            shorts.values.push_back(static_cast<int16_t>(r * 1000 - 20000));
+            tiny.values.push_back(static_cast<int8_t>(r - 100));
             texts.push_back((0 == r % 4) ? std::string() : "text \xc3\xa9 " + std::to_string(r));
             bytes.push_back(std::string(static_cast<size_t>(r % 5), static_cast<char>(r)));
         }
@@ -161,7 +165,7 @@ namespace FetchReplyReaderTesting
         {
             texts[1] = std::string(in_longText, 'L');
         }
-        bools.nulls = ints.nulls = longs.nulls = doubles.nulls = nulls;
+        bools.nulls = ints.nulls = longs.nulls = doubles.nulls = shorts.nulls = tiny.nulls = nulls;
         flags.__set_boolVal(bools);
         rowSet.columns.push_back(flags);
         rowSet.columns.emplace_back();
@@ -172,6 +176,10 @@ namespace FetchReplyReaderTesting
         rowSet.columns.push_back(TextColumn(true, bytes, nulls));
         rowSet.columns.emplace_back();
         rowSet.columns.back().__set_doubleVal(doubles);
+        rowSet.columns.emplace_back();
+        rowSet.columns.back().__set_i16Val(shorts);
+        rowSet.columns.emplace_back();
+        rowSet.columns.back().__set_byteVal(tiny);
         return reply;
     }
 
@@ -386,7 +394,7 @@ namespace FetchReplyReaderTesting
         std::swap(other.results.columns[1], other.results.columns[2]);
         other.results.columns.pop_back();
         read(other);
-        ASSERT_EQ(5u, reply.results.columns.size());
+        ASSERT_EQ(7u, reply.results.columns.size());
         EXPECT_TRUE(reply.results.columns[1].__isset.stringVal);
         EXPECT_FALSE(reply.results.columns[1].__isset.i32Val);
         EXPECT_TRUE(reply.results.columns[2].__isset.i32Val);
