@@ -7,7 +7,7 @@ namespace Talvo
 {
 namespace Support
 {
-    class AbstractColumnSegment;
+    struct AbstractColumnSegment;
 }
 namespace DSI
 {

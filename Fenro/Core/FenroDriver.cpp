@@ -3,6 +3,8 @@
 #include "Fenro/Core/IFenroHiveClientFactory.h"
 #include "Fenro/HiveClient/FenroHiveClientFactory.h"
 
+#include "DSI/Client/DSISqlToCBulkConverterFactory.h"
+#include "DSI/Core/DSIBulkConverterHooks.h"
 #include "DSI/Core/DSIDriverFactory.h"
 #include "DSI/Core/DSIDriverPropertyKey.h"
 #include "DSI/Core/DSISecurityHooks.h"
@@ -186,6 +188,7 @@ void InstallFenroDriverHooks()
     DSI::SetDSIDriverFactory(&FenroDriverFactory);
     DSI::SetDSISecurityHooks({ &ThriftExtension::TalvoSecurity::Create, &ThriftExtension::TalvoSecurity::Destroy });
     DSI::SetCredentialFactoryHook(&ThriftExtension::TalvoSecurity::CreateCredentialFactoryHook);
+    DSI::SetSqlToCBulkConverterFactoryHook(&DSI::CreateDSIDefaultSqlToCBulkConverterFactory);
 }
 }
 }

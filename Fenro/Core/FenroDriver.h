@@ -69,7 +69,8 @@ namespace Fenro
     /// library silenced, then a new FenroDriver. Stores the process id in out_instanceId.
     DSI::IDriver* FenroDriverFactory(unsigned long& out_instanceId);
 
-    /// Installs the driver entry and the security hooks of this driver for the ODBC layer.
+    /// Installs the driver entry, the security hooks and the bulk converter factory of this
+    /// driver for the ODBC layer.
     void InstallFenroDriverHooks();
 }
 }

@@ -143,7 +143,7 @@ void SqlToCBulkConverterWrapper::Reset(void* in_data, SQLLEN in_bufferLength, SQ
 
 talvo_uint64 SqlToCBulkConverterWrapper::Process(const AbstractColumnSegment& in_segment)
 {
-    const talvo_uint64 rows = in_segment.GetRowCount();
+    const talvo_uint64 rows = in_segment.m_rowCount;
     if (0 == rows)
     {
         return 0;

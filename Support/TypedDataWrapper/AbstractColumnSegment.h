@@ -1,20 +1,50 @@
 #pragma once
-// A run of fetched values of one column, handed to bulk converters.
+// A run of fetched values of one column, handed to bulk converters. The kind says how the
+// values are laid out; the fields after m_rowCount belong to that kind.
 
 #include "Tools/TalvoTypes.h"
+
+#include <limits>
 
 namespace Talvo
 {
 namespace Support
 {
-    class AbstractColumnSegment
+    struct AbstractColumnSegment
     {
-    public:
-        virtual ~AbstractColumnSegment() = default;
-        /// The 0-based column the values belong to.
-        virtual talvo_uint16 GetColumnIndex() const = 0;
+        /// Values and lengths at fixed byte strides.
+        static constexpr talvo_uint32 KIND_STRIDED = 1;
+        /// One address-and-length pair per row.
+        static constexpr talvo_uint32 KIND_PAIRS = 2;
+        /// This and above: layouts of a converter's own, handled by its ConvertCustom.
+        static constexpr talvo_uint32 KIND_CUSTOM_FIRST = 0x8000;
+
+        /// The source length that marks a NULL value.
+        static constexpr talvo_int64 NULL_LENGTH = std::numeric_limits<talvo_int64>::min();
+
+        /// One row of a KIND_PAIRS segment.
+        struct Pair
+        {
+            const void* m_value;
+            talvo_int64 m_length;
+        };
+
+        talvo_uint32 m_kind = 0;
         /// The number of values in the run.
-        virtual talvo_uint64 GetRowCount() const = 0;
+        talvo_uint64 m_rowCount = 0;
+
+        // KIND_STRIDED: the first row's value bytes and source length, and the byte distances
+        // to the next row's.
+        const void* m_data = nullptr;
+        talvo_int64 m_dataStride = 0;
+        const talvo_int64* m_lengths = nullptr;
+        talvo_int64 m_lengthStride = 0;
+
+        // KIND_PAIRS: m_rowCount contiguous entries.
+        const Pair* m_pairs = nullptr;
+
+        /// The 0-based column the values belong to.
+        talvo_uint16 m_columnIndex = 0;
     };
 }
 }

@@ -7,7 +7,7 @@ namespace Talvo
 {
 namespace Support
 {
-    class AbstractColumnSegment;
+    struct AbstractColumnSegment;
     class IBulkConversionListener;
 
     class ISqlToCBulkConverter
@@ -16,8 +16,9 @@ namespace Support
         virtual ~ISqlToCBulkConverter() = default;
 
         /// Converts the segment's values into rows of in_data (in_dataStride bytes apart, each
-        /// in_bufferLength bytes) and their lengths (in_lengthStride bytes apart), posting every
-        /// conversion result to the listener and advancing its row number; the rows converted.
+        /// in_bufferLength bytes; null when no value buffer is bound) and their lengths
+        /// (in_lengthStride bytes apart, never null), posting every conversion result to the
+        /// listener and advancing its row number; the rows converted.
         virtual talvo_uint64 Convert(const AbstractColumnSegment& in_segment, void* in_data, talvo_int64 in_bufferLength,
                                      talvo_int64 in_dataStride, talvo_int64* io_lengths, talvo_int64 in_lengthStride,
                                      IBulkConversionListener& io_listener) = 0;
@@ -26,6 +27,12 @@ namespace Support
         /// the raw codes (0x8000000000000000 NULL, 0x8000000000000005 unknown length, other
         /// negative values negated lengths).
         virtual bool UsesODBCConventionsForOutputLengths() const = 0;
+
+        /// Convert of a segment of a custom kind (KIND_CUSTOM_FIRST and above), with the same
+        /// arguments; the rows converted.
+        virtual talvo_uint64 ConvertCustom(const AbstractColumnSegment& in_segment, void* in_data, talvo_int64 in_bufferLength,
+                                           talvo_int64 in_dataStride, talvo_int64* io_lengths, talvo_int64 in_lengthStride,
+                                           IBulkConversionListener& io_listener) = 0;
     };
 }
 }

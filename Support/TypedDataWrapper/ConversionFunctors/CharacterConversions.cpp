@@ -78,15 +78,6 @@ namespace Impl
             throw_assertion_exception("OptimizedSqlToCEncodingConverter", __FILE__, __LINE__, "%s", "in_cMetadata.GetEncoding() == TargetEnc");
         }
     }
-
-    struct CreateOptimizedSqlToCEncodingConverterWrapper
-    {
-        template <EncodingType S, EncodingType T>
-        ISqlToCConverter* Create(const SqlTypeMetadata& in_sqlMetadata, const SqlCTypeMetadata& in_cMetadata)
-        {
-            return new KivSqlToCConverter<OptimizedSqlToCEncodingConverter<S, T>>(in_sqlMetadata, in_cMetadata, nullptr);
-        }
-    };
 }
 
     bool IsIdenticalCharEncodingPair(EncodingType in_source, EncodingType in_target)
@@ -106,31 +97,27 @@ namespace Impl
         return (ENC_US_ASCII == in_source) && (0 <= in_target) && (in_target <= ENC_MAX) && Impl::s_isAsciiCompatible[in_target];
     }
 
-    AutoPtr<ISqlToCConverter> SqlToCIdentCharCvtBuilder(
-        const SqlTypeMetadata& in_sqlMetadata, const SqlCTypeMetadata& in_cMetadata, IConversionFlagsSource*)
+namespace
+{
+    struct SingleValueTextMaker
     {
-        const EncodingType source = in_sqlMetadata.GetEncoding();
-        const EncodingType target = in_cMetadata.GetEncoding();
-        if (IsIdenticalCharEncodingPair(source, target))
+        const SqlTypeMetadata& m_sqlMetadata;
+        const SqlCTypeMetadata& m_cMetadata;
+        IConversionFlagsSource* m_flagsSource;
+
+        template <typename F>
+        ISqlToCConverter* Make()
         {
-            switch (ConversionBufferFill::UnitWidth(target))
-            {
-            case 2:
-                return AutoPtr<ISqlToCConverter>(new KivSqlToCConverter<CharToCharIdentEncCvtFunctor<2>>(in_sqlMetadata, in_cMetadata, nullptr));
-            case 4:
-                return AutoPtr<ISqlToCConverter>(new KivSqlToCConverter<CharToCharIdentEncCvtFunctor<4>>(in_sqlMetadata, in_cMetadata, nullptr));
-            default:
-                return AutoPtr<ISqlToCConverter>(new KivSqlToCConverter<CharToCharIdentEncCvtFunctor<1>>(in_sqlMetadata, in_cMetadata, nullptr));
-            }
+            return new KivSqlToCConverter<F>(m_sqlMetadata, m_cMetadata, m_flagsSource);
         }
-        Impl::CreateOptimizedSqlToCEncodingConverterWrapper creator;
-        ISqlToCConverter* optimized = AttemptToInvokeFunctorForOptimizedConverterPair<ISqlToCConverter*>(
-            source, target, static_cast<ISqlToCConverter*>(nullptr), creator, in_sqlMetadata, in_cMetadata);
-        if (nullptr != optimized)
-        {
-            return AutoPtr<ISqlToCConverter>(optimized);
-        }
-        return AutoPtr<ISqlToCConverter>(new KivSqlToCConverter<CharToFromWCharCvtFunctor>(in_sqlMetadata, in_cMetadata, nullptr));
+    };
+}
+
+    AutoPtr<ISqlToCConverter> SqlToCIdentCharCvtBuilder(
+        const SqlTypeMetadata& in_sqlMetadata, const SqlCTypeMetadata& in_cMetadata, IConversionFlagsSource* in_flagsSource)
+    {
+        SingleValueTextMaker maker{in_sqlMetadata, in_cMetadata, in_flagsSource};
+        return AutoPtr<ISqlToCConverter>(SelectTextConverter<ISqlToCConverter*>(in_sqlMetadata, in_cMetadata, maker));
     }
 }
 }

@@ -199,8 +199,53 @@ namespace Support
     /// cp1252 with ibm-5348, and US-ASCII into an ASCII-compatible encoding.
     bool IsIdenticalCharEncodingPair(EncodingType in_source, EncodingType in_target);
 
-    /// The builder of the twelve text-to-text cells (six SQL text types to SQL_C_CHAR and
-    /// SQL_C_WCHAR): it chooses by the two encodings alone.
+namespace Impl
+{
+    /// Hands an optimized pair to a maker as its routine type.
+    template <typename Result, typename Maker>
+    struct OptimizedPairMaker
+    {
+        Maker& m_maker;
+
+        template <EncodingType S, EncodingType T>
+        Result Create()
+        {
+            return m_maker.template Make<OptimizedSqlToCEncodingConverter<S, T>>();
+        }
+    };
+}
+
+    /// The choice of the text-to-text cells (six SQL text types to SQL_C_CHAR and SQL_C_WCHAR),
+    /// by the two encodings alone: a copy, one of the thirty optimized pairs, or the stream
+    /// converter. in_maker.Make<F>() builds the converter over routine F; single-value and bulk
+    /// converters share the choice this way.
+    template <typename Result, typename Maker>
+    Result SelectTextConverter(const SqlTypeMetadata& in_sqlMetadata, const SqlCTypeMetadata& in_cMetadata, Maker& in_maker)
+    {
+        const EncodingType source = in_sqlMetadata.GetEncoding();
+        const EncodingType target = in_cMetadata.GetEncoding();
+        if (IsIdenticalCharEncodingPair(source, target))
+        {
+            switch (ConversionBufferFill::UnitWidth(target))
+            {
+            case 2:
+                return in_maker.template Make<CharToCharIdentEncCvtFunctor<2>>();
+            case 4:
+                return in_maker.template Make<CharToCharIdentEncCvtFunctor<4>>();
+            default:
+                return in_maker.template Make<CharToCharIdentEncCvtFunctor<1>>();
+            }
+        }
+        Impl::OptimizedPairMaker<Result, Maker> optimizedMaker{in_maker};
+        Result optimized = AttemptToInvokeFunctorForOptimizedConverterPair<Result>(source, target, Result(), optimizedMaker);
+        if (Result() != optimized)
+        {
+            return optimized;
+        }
+        return in_maker.template Make<CharToFromWCharCvtFunctor>();
+    }
+
+    /// The builder of the twelve text-to-text cells of the single-value table.
     AutoPtr<ISqlToCConverter> SqlToCIdentCharCvtBuilder(
         const SqlTypeMetadata& in_sqlMetadata, const SqlCTypeMetadata& in_cMetadata, IConversionFlagsSource* in_flagsSource);
 }

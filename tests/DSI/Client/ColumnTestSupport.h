@@ -6,6 +6,7 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+#include "common/NarrowText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,6 @@
 
 namespace TalvoTest
 {
-    inline std::string Narrow(const Talvo::Support::talvo_wstring& in_text)
-    {
-        return in_text.GetAsAnsiString(Talvo::Support::ENC_UTF8);
-    }
-
     /// Runs in_call and checks that it throws an ErrorException of type E with the given
     /// component, key and parameter texts.
     template <typename E, typename Call>

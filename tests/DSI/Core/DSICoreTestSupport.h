@@ -7,6 +7,7 @@
 #include "Support/PlatformAbstraction/DMCharacteristics.h"
 #include "Support/PlatformAbstraction/TalvoSettingReader.h"
 #include "common/TempDirectory.h"
+#include "common/NarrowText.h"
 
 #include <gtest/gtest.h>
 
@@ -94,11 +95,6 @@ namespace TalvoTest
         TempDirectory m_dir;
         std::vector<std::string> m_variables;
     };
-
-    inline std::string Narrow(const Talvo::Support::talvo_wstring& in_text)
-    {
-        return in_text.GetAsAnsiString(Talvo::Support::ENC_UTF8);
-    }
 
     /// Message key and parameters of an error, for comparing in one expectation.
     inline std::string Describe(const Talvo::Support::ErrorException& in_error)

@@ -183,13 +183,14 @@ TEST_F(ForwardOnlyCursorTest, ColumnWiseRowByRow)
 namespace
 {
     /// The values of one column for a run of rows.
-    class ValueSegment : public AbstractColumnSegment
+    struct ValueSegment : AbstractColumnSegment
     {
-    public:
-        ValueSegment(talvo_uint16 in_column, std::vector<SqlData*> in_values) : m_column(in_column), m_values(std::move(in_values)) {}
-        talvo_uint16 GetColumnIndex() const override { return m_column; }
-        talvo_uint64 GetRowCount() const override { return m_values.size(); }
-        talvo_uint16 m_column;
+        ValueSegment(talvo_uint16 in_column, std::vector<SqlData*> in_values) : m_values(std::move(in_values))
+        {
+            m_kind = KIND_CUSTOM_FIRST;
+            m_rowCount = m_values.size();
+            m_columnIndex = in_column;
+        }
         std::vector<SqlData*> m_values;
     };
 
@@ -229,6 +230,11 @@ namespace
             return segment.m_values.size();
         }
         bool UsesODBCConventionsForOutputLengths() const override { return true; }
+        talvo_uint64 ConvertCustom(const AbstractColumnSegment&, void*, talvo_int64, talvo_int64, talvo_int64*, talvo_int64,
+                                   IBulkConversionListener&) override
+        {
+            return 0;
+        }
 
     private:
         IConnection& m_connection;

@@ -1,0 +1,136 @@
+#pragma once
+// The bulk converter of every pair: one walk over a column segment around the single-value
+// routine of the pair (see KivSqlToCConverter.h for the routine's form). The routine is held by
+// value and called directly, so a value converts exactly as it does alone, and the loop makes
+// no decision per row beyond the NULL test.
+
+#include "Support/TypedDataWrapper/AbstractColumnSegment.h"
+#include "Support/TypedDataWrapper/IBulkConversionListener.h"
+#include "Support/TypedDataWrapper/ISqlToCBulkConverter.h"
+
+namespace Talvo
+{
+namespace Support
+{
+    class IConversionFlagsSource;
+    class SqlCTypeMetadata;
+    class SqlTypeMetadata;
+
+namespace Impl
+{
+    /// InvalidArgumentException (QV_ERR_INVALID_ARG) for a segment kind that is neither 1, 2
+    /// nor custom.
+    [[noreturn]] void ThrowInvalidSegmentKind();
+
+    /// InvalidOperationException (QV_ERR_INVALID_OPR): no custom kind is known.
+    [[noreturn]] void ThrowCustomKindUnsupported();
+
+    /// After a custom conversion: the raw NULL code becomes SQL_NULL_DATA and every negative
+    /// length above the five reserved codes SQL_NO_TOTAL, in the first in_count slots.
+    void RewriteCustomLengths(talvo_int64* io_lengths, talvo_int64 in_lengthStride, talvo_uint64 in_count);
+}
+
+    template <typename F, bool Unused = false>
+    class SqlToCBulkConverter : public ISqlToCBulkConverter
+    {
+    public:
+        /// The routine is built as the single-value converter builds it.
+        SqlToCBulkConverter(const SqlTypeMetadata& in_sqlMetadata, const SqlCTypeMetadata& in_cMetadata, IConversionFlagsSource* in_flagsSource) :
+            m_functor(in_sqlMetadata, in_cMetadata, in_flagsSource)
+        {
+        }
+
+        talvo_uint64 Convert(const AbstractColumnSegment& in_segment, void* in_data, talvo_int64 in_bufferLength,
+                             talvo_int64 in_dataStride, talvo_int64* io_lengths, talvo_int64 in_lengthStride,
+                             IBulkConversionListener& io_listener) override
+        {
+            const talvo_uint32 kind = in_segment.m_kind;
+            if (AbstractColumnSegment::KIND_CUSTOM_FIRST <= kind)
+            {
+                const talvo_uint64 converted = ConvertCustom(in_segment, in_data, in_bufferLength, in_dataStride, io_lengths, in_lengthStride, io_listener);
+                Impl::RewriteCustomLengths(io_lengths, in_lengthStride, converted);
+                return converted;
+            }
+            if (AbstractColumnSegment::KIND_PAIRS == kind)
+            {
+                const AbstractColumnSegment::Pair* pairs = in_segment.m_pairs;
+                return Walk(in_segment.m_rowCount, in_data, in_bufferLength, in_dataStride, io_lengths, in_lengthStride, io_listener,
+                            [pairs](talvo_uint64 in_row, const void*& out_value, talvo_int64& out_length) {
+                                out_value = pairs[in_row].m_value;
+                                out_length = pairs[in_row].m_length;
+                            });
+            }
+            if (AbstractColumnSegment::KIND_STRIDED == kind)
+            {
+                const unsigned char* data = static_cast<const unsigned char*>(in_segment.m_data);
+                const unsigned char* lengths = reinterpret_cast<const unsigned char*>(in_segment.m_lengths);
+                const talvo_int64 dataStride = in_segment.m_dataStride;
+                const talvo_int64 lengthStride = in_segment.m_lengthStride;
+                return Walk(in_segment.m_rowCount, in_data, in_bufferLength, in_dataStride, io_lengths, in_lengthStride, io_listener,
+                            [=](talvo_uint64 in_row, const void*& out_value, talvo_int64& out_length) {
+                                const talvo_int64 row = static_cast<talvo_int64>(in_row);
+                                out_value = data + row * dataStride;
+                                out_length = *reinterpret_cast<const talvo_int64*>(lengths + row * lengthStride);
+                            });
+            }
+            Impl::ThrowInvalidSegmentKind();
+        }
+
+        /// True: NULL rows get SQL_NULL_DATA and unknown lengths SQL_NO_TOTAL.
+        bool UsesODBCConventionsForOutputLengths() const override { return true; }
+
+        /// No custom kind is known here: throws InvalidOperationException.
+        talvo_uint64 ConvertCustom(const AbstractColumnSegment&, void*, talvo_int64, talvo_int64, talvo_int64*, talvo_int64,
+                                   IBulkConversionListener&) override
+        {
+            Impl::ThrowCustomKindUnsupported();
+        }
+
+        /// The routine, for tests.
+        F& GetFunctor() { return m_functor; }
+
+    private:
+        template <typename Source>
+        talvo_uint64 Walk(talvo_uint64 in_rowCount, void* in_data, talvo_int64 in_bufferLength, talvo_int64 in_dataStride,
+                          talvo_int64* io_lengths, talvo_int64 in_lengthStride, IBulkConversionListener& io_listener, Source in_source)
+        {
+            if (0 == in_rowCount)
+            {
+                return 0;
+            }
+            unsigned long& rowNumber = io_listener.GetRowNumberSource();
+            unsigned char* target = static_cast<unsigned char*>(in_data);
+            unsigned char* slot = reinterpret_cast<unsigned char*>(io_lengths);
+            for (talvo_uint64 row = 0; row < in_rowCount; ++row)
+            {
+                talvo_int64& length = *reinterpret_cast<talvo_int64*>(slot);
+                length = in_bufferLength;
+                const void* value = nullptr;
+                talvo_int64 sourceLength = 0;
+                in_source(row, value, sourceLength);
+                if (AbstractColumnSegment::NULL_LENGTH == sourceLength)
+                {
+                    length = -1;
+                }
+                else
+                {
+                    m_functor(value, sourceLength, target, length, io_listener);
+                    if (0 > length)
+                    {
+                        length = -4;
+                    }
+                }
+                if (nullptr != target)
+                {
+                    target += in_dataStride;
+                }
+                slot += in_lengthStride;
+                ++rowNumber;
+            }
+            return in_rowCount;
+        }
+
+        F m_functor;
+    };
+}
+}
