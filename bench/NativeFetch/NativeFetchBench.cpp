@@ -3,18 +3,37 @@
 // BIGINT, DOUBLE, DECIMAL(18,4), STRING of 16 bytes, TIMESTAMP; one value in ten NULL), as Thrift
 // column sets, Arrow batches and Arrow batches in LZ4 frames. Baselines in the same run: the
 // FetchResults replies the server sent (dumped as bytes) decoded in memory with the generated
-// Thrift code and walked cell by cell, and the Arrow batches of those replies decoded by the
-// project's IPC reader and walked. The driver's fetches run against a server that replays those
-// dumped replies (--replay-fetch), so the server's own row making stays out of the figures. Peak
-// resident memory is measured in a child process per result size, against the server making the
-// rows; the prefetch overlap against a replaying server that delays each FetchResults.
-// The six cases run interleaved in rounds (TALVO_NATIVE_BENCH_ROUNDS, at least 5): each round runs
-// every case once, in an order rotated each round, and each ratio is taken within a round; the
-// summary gives the median and range over the rounds. TALVO_NATIVE_BENCH_ROWS shortens the run;
-// --case NAME runs one case once (for a profiler); --skip-rounds runs only the memory and overlap
-// figures.
+// Thrift code and walked cell by cell; the Arrow batches of those replies decoded by the
+// project's IPC reader and walked; and the same batches decoded and converted on one thread by
+// the bulk converters into the arrays the driver's bound fetch binds (decimal and timestamp text
+// parsed by their value classes, as the row path parses them). The driver's fetches run against
+// a server that replays those dumped replies (--replay-fetch), so the server's own row making
+// stays out of the figures. Peak resident memory is measured in a child process per result size,
+// against the server making the rows; the prefetch overlap against a replaying server that
+// delays each FetchResults.
+// The seven cases run interleaved in rounds (TALVO_NATIVE_BENCH_ROUNDS, at least 5): each round
+// runs every case once, in an order rotated each round, and each ratio is taken within a round;
+// the summary gives the median and range over the rounds. TALVO_NATIVE_BENCH_ROWS shortens the
+// run; --case NAME runs one case once (for a profiler); --skip-rounds runs only the memory and
+// overlap figures.
 
 #include "ArrowIpc/ArrowReader.h"
+#include "DSI/Client/DSISqlToCBulkConverterFactory.h"
+#include "DSI/Core/DSIConnection.h"
+#include "DSI/Core/DSIDriver.h"
+#include "DSI/Core/DSIEnvironment.h"
+#include "Support/Exceptions/IWarningListener.h"
+#include "Support/PlatformAbstraction/DMCharacteristics.h"
+#include "Support/PlatformAbstraction/TalvoSettingReader.h"
+#include "Support/TypedDataWrapper/AbstractColumnSegment.h"
+#include "Support/TypedDataWrapper/IBulkConversionListener.h"
+#include "Support/TypedDataWrapper/ISqlToCBulkConverter.h"
+#include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlCTypeMetadataFactory.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
+#include "Support/TypedDataWrapper/TDWTimestamp.h"
 #include "Protocol/TCLIService.h"
 #include "ThriftDecode/FetchReplyWalk.h"
 #include "testserver/FetchReplayProcessor.h"
@@ -198,6 +217,19 @@ namespace
         return std::string(reinterpret_cast<char*>(state)) + ": " + reinterpret_cast<char*>(message);
     }
 
+    /// The arrays of one rowset as the bound fetch binds them: a column after another, lengths
+    /// column by column.
+    struct BoundArrays
+    {
+        std::vector<SQLINTEGER> m_c1 = std::vector<SQLINTEGER>(ROW_ARRAY);
+        std::vector<SQLBIGINT> m_c2 = std::vector<SQLBIGINT>(ROW_ARRAY);
+        std::vector<double> m_c3 = std::vector<double>(ROW_ARRAY);
+        std::vector<SQLCHAR> m_c4 = std::vector<SQLCHAR>(ROW_ARRAY * 32);
+        std::vector<SQLCHAR> m_c5 = std::vector<SQLCHAR>(ROW_ARRAY * 32);
+        std::vector<SQL_TIMESTAMP_STRUCT> m_c6 = std::vector<SQL_TIMESTAMP_STRUCT>(ROW_ARRAY);
+        std::vector<SQLLEN> m_lengths = std::vector<SQLLEN>(ROW_ARRAY * COLUMNS);
+    };
+
     /// One connection and statement through unixODBC.
     class OdbcClient
     {
@@ -249,23 +281,17 @@ namespace
         /// Every row through bound columns in row arrays; the rows seen, or -1.
         long FetchBound()
         {
-            std::vector<SQLINTEGER> c1(ROW_ARRAY);
-            std::vector<SQLBIGINT> c2(ROW_ARRAY);
-            std::vector<double> c3(ROW_ARRAY);
-            std::vector<SQLCHAR> c4(ROW_ARRAY * 32);
-            std::vector<SQLCHAR> c5(ROW_ARRAY * 32);
-            std::vector<SQL_TIMESTAMP_STRUCT> c6(ROW_ARRAY);
-            std::vector<SQLLEN> lengths(ROW_ARRAY * COLUMNS);
+            BoundArrays bound;
             SQLULEN fetched = 0;
             SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(ROW_ARRAY), 0);
             SQLSetStmtAttr(m_statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
-            SQLLEN* l = lengths.data();
-            SQLBindCol(m_statement, 1, SQL_C_SLONG, c1.data(), 0, l);
-            SQLBindCol(m_statement, 2, SQL_C_SBIGINT, c2.data(), 0, l + ROW_ARRAY);
-            SQLBindCol(m_statement, 3, SQL_C_DOUBLE, c3.data(), 0, l + 2 * ROW_ARRAY);
-            SQLBindCol(m_statement, 4, SQL_C_CHAR, c4.data(), 32, l + 3 * ROW_ARRAY);
-            SQLBindCol(m_statement, 5, SQL_C_CHAR, c5.data(), 32, l + 4 * ROW_ARRAY);
-            SQLBindCol(m_statement, 6, SQL_C_TYPE_TIMESTAMP, c6.data(), 0, l + 5 * ROW_ARRAY);
+            SQLLEN* l = bound.m_lengths.data();
+            SQLBindCol(m_statement, 1, SQL_C_SLONG, bound.m_c1.data(), 0, l);
+            SQLBindCol(m_statement, 2, SQL_C_SBIGINT, bound.m_c2.data(), 0, l + ROW_ARRAY);
+            SQLBindCol(m_statement, 3, SQL_C_DOUBLE, bound.m_c3.data(), 0, l + 2 * ROW_ARRAY);
+            SQLBindCol(m_statement, 4, SQL_C_CHAR, bound.m_c4.data(), 32, l + 3 * ROW_ARRAY);
+            SQLBindCol(m_statement, 5, SQL_C_CHAR, bound.m_c5.data(), 32, l + 4 * ROW_ARRAY);
+            SQLBindCol(m_statement, 6, SQL_C_TYPE_TIMESTAMP, bound.m_c6.data(), 0, l + 5 * ROW_ARRAY);
             long rows = 0;
             SQLRETURN rc;
             while (SQL_SUCCEEDED(rc = SQLFetch(m_statement)))
@@ -486,9 +512,8 @@ namespace
 
     /// The Arrow batches of the dumped replies (their Thrift envelope decoded once, outside the
     /// timing), read by the project's IPC reader and walked.
-    Timing ArrowDecodeOnce()
+    const std::vector<hs2::TFetchResultsResp>& ArrowReplies()
     {
-        using namespace Talvo::ArrowIpc;
         static const std::vector<hs2::TFetchResultsResp> replies = [] {
             std::vector<hs2::TFetchResultsResp> decoded;
             for (const std::string& bytes : Dump(Form::ARROW))
@@ -497,9 +522,24 @@ namespace
             }
             return decoded;
         }();
-        static const auto schema = std::make_shared<const ArrowSchema>(std::vector<ArrowField>{
+        return replies;
+    }
+
+    const std::shared_ptr<const Talvo::ArrowIpc::ArrowSchema>& ArrowBenchSchema()
+    {
+        using namespace Talvo::ArrowIpc;
+        static const std::shared_ptr<const ArrowSchema> schema = std::make_shared<const ArrowSchema>(std::vector<ArrowField>{
             {"i", ArrowTypeId::Int32, true}, {"b", ArrowTypeId::Int64, true}, {"d", ArrowTypeId::Float64, true},
             {"n", ArrowTypeId::Utf8, true}, {"s", ArrowTypeId::Utf8, true}, {"t", ArrowTypeId::Utf8, true}});
+        return schema;
+    }
+
+    Timing ArrowDecodeOnce()
+    {
+        using namespace Talvo::ArrowIpc;
+        const std::vector<hs2::TFetchResultsResp>& replies = ArrowReplies();
+        const std::shared_ptr<const ArrowSchema>& schema = ArrowBenchSchema();
+        CALLGRIND_ZERO_STATS;
         const Stopwatch start;
         uint64_t sum = 0;
         long rows = 0;
@@ -519,6 +559,294 @@ namespace
             }
         }
         benchmark::DoNotOptimize(sum);
+        return Finish(start, rows);
+    }
+
+    namespace Bulk
+    {
+        using namespace Talvo;
+
+        class BenchEnvironment : public DSI::DSIEnvironment
+        {
+        public:
+            explicit BenchEnvironment(DSI::IDriver* in_driver) : DSIEnvironment(in_driver) {}
+
+            DSI::IConnection* CreateConnection() override { return nullptr; }
+        };
+
+        class BenchDriver : public DSI::DSIDriver
+        {
+        public:
+            DSI::IEnvironment* CreateEnvironment() override { return new BenchEnvironment(this); }
+            DSI::ICredentialFactory* CreateCredentialFactory() override { return nullptr; }
+        };
+
+        /// A connection with the default conversion settings, for the bulk converter factory.
+        class BenchConnection : public DSI::DSIConnection
+        {
+        public:
+            explicit BenchConnection(DSI::IEnvironment* in_environment) : DSIConnection(in_environment, true) {}
+
+            DSI::IStatement* CreateStatement() override { return nullptr; }
+            void Disconnect() override {}
+
+        protected:
+            void DoReset() override {}
+        };
+
+        /// Counts what the conversions post; the row number runs on as the cursor's does.
+        class CountingListener : public Support::IBulkConversionListener
+        {
+        public:
+            void Post(const Support::ConversionResult&) override { ++m_posts; }
+            unsigned long& GetRowNumberSource() const override { return m_rowNumber; }
+            void RegisterRowNumberSource(unsigned long& in_rowNumber) override { m_rowNumber = in_rowNumber; }
+
+            mutable unsigned long m_rowNumber = 1;
+            long m_posts = 0;
+        };
+
+        /// Takes the factory's warnings, which it never posts.
+        class NullWarningListener : public Support::IWarningListener
+        {
+        public:
+            using Support::IWarningListener::PostError;
+            using Support::IWarningListener::PostWarning;
+            typedef Support::talvo_wstring Text;
+            typedef std::vector<Text> Texts;
+
+            std::string GetLocale() override { return "en-US"; }
+            void PostError(Support::DiagState, talvo_int32, const Text&, const Texts&, talvo_int64, talvo_int32) override {}
+            void PostError(Support::DiagState, talvo_int32, const Text&, talvo_int64, talvo_int32) override {}
+            void PostError(const Support::SQLState&, talvo_int32, const Text&, const Texts&, talvo_int64, talvo_int32) override {}
+            void PostError(const Support::SQLState&, talvo_int32, const Text&, talvo_int64, talvo_int32) override {}
+            void PostError(const Support::ErrorException&) override {}
+            void PostPreformattedError(Support::DiagState, talvo_int32, const Text&, talvo_int64, talvo_int32) override {}
+            void PostPreformattedError(const Support::SQLState&, talvo_int32, const Text&, talvo_int64, talvo_int32) override {}
+            void PostPreformattedWarning(Support::DiagState, talvo_int32, const Text&, talvo_int64, talvo_int32) override {}
+            void PostPreformattedWarning(const Support::SQLState&, talvo_int32, const Text&, talvo_int64, talvo_int32) override {}
+            void PostWarning(Support::DiagState, talvo_int32, const Text&, talvo_int64, talvo_int32) override {}
+            void PostWarning(const Support::SQLState&, talvo_int32, const Text&, talvo_int64, talvo_int32) override {}
+            void PostWarning(Support::DiagState, talvo_int32, const Text&, const Texts&, talvo_int64, talvo_int32) override {}
+            void PostWarning(const Support::SQLState&, talvo_int32, const Text&, const Texts&, talvo_int64, talvo_int32) override {}
+            void PostWarning(const Support::ErrorException&, Support::DiagState) override {}
+            void PostWarning(const Support::ErrorException&, const Support::SQLState&) override {}
+            void SetLocale(const std::string&) override {}
+        };
+
+        /// The bench's six columns as the driver describes them, and their bulk converters to
+        /// the C types FetchBound binds.
+        struct Conversion
+        {
+            Conversion()
+            {
+                const std::string ini = Scratch() + "/bulk.ini";
+                std::ofstream(ini) << "[Driver]\n";
+                ::setenv("TALVO_NATIVE_BENCH_INI", ini.c_str(), 1);
+                Support::TalvoSettingReader::InitializeInstance("unused.ini", "TALVO_NATIVE_BENCH_INI", "Driver");
+                Support::DMCharacteristicsSingleton::SetInstance(
+                    new Support::DMCharacteristics(Support::UNIXODBC_DM_NAME, "2.3.11"));
+                m_driver.reset(new BenchDriver());
+                m_environment.reset(new BenchEnvironment(m_driver.get()));
+                m_connection.reset(new BenchConnection(m_environment.get()));
+                DSI::DSIDefaultSqlToCBulkConverterFactory factory(*m_connection);
+                const SQLSMALLINT sqlTypes[COLUMNS] = {SQL_INTEGER, SQL_BIGINT, SQL_DOUBLE,
+                                                       SQL_DECIMAL, SQL_VARCHAR, SQL_TYPE_TIMESTAMP};
+                const SQLSMALLINT cTypes[COLUMNS] = {SQL_C_SLONG, SQL_C_SBIGINT, SQL_C_DOUBLE,
+                                                     SQL_C_CHAR, SQL_C_CHAR, SQL_C_TYPE_TIMESTAMP};
+                for (int c = 0; c < COLUMNS; ++c)
+                {
+                    m_sqlTypes.push_back(m_connection->GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(sqlTypes[c]));
+                    m_cTypes.push_back(m_connection->GetSqlCTypeMetadataFactory().CreateNewSqlCTypeMetadata(cTypes[c]));
+                    if (SQL_DECIMAL == sqlTypes[c])
+                    {
+                        m_sqlTypes.back()->SetPrecision(18);
+                        m_sqlTypes.back()->SetScale(4);
+                    }
+                    m_converters.push_back(factory.Create(*m_sqlTypes.back(), *m_cTypes.back(), m_warnings));
+                    if (m_converters.back().IsNull())
+                    {
+                        m_error = "no bulk converter for column " + std::to_string(c + 1);
+                    }
+                }
+            }
+
+            ~Conversion()
+            {
+                m_converters.clear();
+                m_connection.reset();
+                m_environment.reset();
+                m_driver.reset();
+                Support::DMCharacteristicsSingleton::DestroyInstance();
+                Support::TalvoSettingReader::Finalize();
+            }
+
+            std::unique_ptr<BenchDriver> m_driver;
+            std::unique_ptr<BenchEnvironment> m_environment;
+            std::unique_ptr<BenchConnection> m_connection;
+            std::vector<Support::AutoPtr<Support::SqlTypeMetadata>> m_sqlTypes;
+            std::vector<Support::AutoPtr<Support::SqlCTypeMetadata>> m_cTypes;
+            std::vector<Support::AutoPtr<Support::ISqlToCBulkConverter>> m_converters;
+            NullWarningListener m_warnings;
+            CountingListener m_listener;
+            std::string m_error;
+        };
+
+        Conversion& GetConversion()
+        {
+            static Conversion conversion;
+            return conversion;
+        }
+
+        /// What one rowset of one column hands its converter: values in place (numbers, and
+        /// decimals and timestamps parsed into their value classes as the row path parses them)
+        /// with lengths from the NULL bitmap, or address-length pairs (text).
+        struct SegmentScratch
+        {
+            std::vector<talvo_int64> m_lengths;
+            std::vector<Support::AbstractColumnSegment::Pair> m_pairs;
+            std::vector<Support::TDWExactNumericType> m_decimals;
+            std::vector<Support::TDWTimestamp> m_timestamps;
+        };
+
+        Support::AbstractColumnSegment Strided(const void* in_data, talvo_int64 in_stride, int64_t in_count,
+                                               const std::vector<talvo_int64>& in_lengths)
+        {
+            Support::AbstractColumnSegment segment;
+            segment.m_kind = Support::AbstractColumnSegment::KIND_STRIDED;
+            segment.m_rowCount = static_cast<talvo_uint64>(in_count);
+            segment.m_data = in_data;
+            segment.m_dataStride = in_stride;
+            segment.m_lengths = in_lengths.data();
+            segment.m_lengthStride = sizeof(talvo_int64);
+            return segment;
+        }
+
+        template <typename T>
+        Support::AbstractColumnSegment Parsed(const ArrowIpc::ArrowArray& in_array, int64_t in_first, int64_t in_count,
+                                              const T& in_blank, std::vector<T>& io_values,
+                                              std::vector<talvo_int64>& io_lengths)
+        {
+            if (io_values.size() < static_cast<size_t>(in_count))
+            {
+                io_values.resize(static_cast<size_t>(in_count), in_blank);
+            }
+            io_lengths.resize(static_cast<size_t>(in_count));
+            for (int64_t r = 0; r < in_count; ++r)
+            {
+                if (in_array.IsNull(in_first + r))
+                {
+                    io_lengths[static_cast<size_t>(r)] = Support::AbstractColumnSegment::NULL_LENGTH;
+                    continue;
+                }
+                const std::string_view text = in_array.GetView(in_first + r);
+                io_values[static_cast<size_t>(r)].Set(text.data(), text.size(), true);
+                io_lengths[static_cast<size_t>(r)] = static_cast<talvo_int64>(sizeof(T));
+            }
+            return Strided(io_values.data(), sizeof(T), in_count, io_lengths);
+        }
+
+        Support::AbstractColumnSegment Segment(int in_column, const ArrowIpc::ArrowArray& in_array, int64_t in_first,
+                                               int64_t in_count, SegmentScratch& io_scratch)
+        {
+            using ArrowIpc::ArrowTypeId;
+            if (3 == in_column)
+            {
+                return Parsed(in_array, in_first, in_count, Support::TDWExactNumericType(), io_scratch.m_decimals,
+                              io_scratch.m_lengths);
+            }
+            if (5 == in_column)
+            {
+                return Parsed(in_array, in_first, in_count, Support::TDWTimestamp(1900, 1, 1, 0, 0, 0, 0),
+                              io_scratch.m_timestamps, io_scratch.m_lengths);
+            }
+            if (ArrowTypeId::Utf8 == in_array.GetType())
+            {
+                io_scratch.m_pairs.resize(static_cast<size_t>(in_count));
+                for (int64_t r = 0; r < in_count; ++r)
+                {
+                    Support::AbstractColumnSegment::Pair& pair = io_scratch.m_pairs[static_cast<size_t>(r)];
+                    if (in_array.IsNull(in_first + r))
+                    {
+                        pair = {nullptr, Support::AbstractColumnSegment::NULL_LENGTH};
+                        continue;
+                    }
+                    const std::string_view text = in_array.GetView(in_first + r);
+                    pair = {text.data(), static_cast<talvo_int64>(text.size())};
+                }
+                Support::AbstractColumnSegment segment;
+                segment.m_kind = Support::AbstractColumnSegment::KIND_PAIRS;
+                segment.m_rowCount = static_cast<talvo_uint64>(in_count);
+                segment.m_pairs = io_scratch.m_pairs.data();
+                return segment;
+            }
+            const talvo_int64 width = (ArrowTypeId::Int32 == in_array.GetType()) ? 4 : 8;
+            io_scratch.m_lengths.resize(static_cast<size_t>(in_count));
+            for (int64_t r = 0; r < in_count; ++r)
+            {
+                io_scratch.m_lengths[static_cast<size_t>(r)] =
+                    in_array.IsNull(in_first + r) ? Support::AbstractColumnSegment::NULL_LENGTH : width;
+            }
+            return Strided(in_array.GetValues() + (in_first * width), width, in_count, io_scratch.m_lengths);
+        }
+    }
+
+    /// The Arrow batches of the dumped replies read by the IPC reader and converted on this
+    /// thread by the bulk converters, a rowset of ROW_ARRAY rows at a time, into arrays bound as
+    /// FetchBound binds them.
+    Timing DecodeConvertOnce()
+    {
+        using namespace Talvo::ArrowIpc;
+        const std::vector<hs2::TFetchResultsResp>& replies = ArrowReplies();
+        Bulk::Conversion& conversion = Bulk::GetConversion();
+        if (!conversion.m_error.empty())
+        {
+            std::fprintf(stderr, "decode and convert: %s\n", conversion.m_error.c_str());
+            return {};
+        }
+        BoundArrays bound;
+        struct Target
+        {
+            void* m_data;
+            talvo_int64 m_length;
+        };
+        const Target targets[COLUMNS] = {{bound.m_c1.data(), 4},  {bound.m_c2.data(), 8},  {bound.m_c3.data(), 8},
+                                         {bound.m_c4.data(), 32}, {bound.m_c5.data(), 32},
+                                         {bound.m_c6.data(), sizeof(SQL_TIMESTAMP_STRUCT)}};
+        Bulk::SegmentScratch scratch;
+        CALLGRIND_ZERO_STATS;
+        const Stopwatch start;
+        long rows = 0;
+        for (const hs2::TFetchResultsResp& reply : replies)
+        {
+            for (const hs2::TSparkArrowBatch& batch : reply.results.arrowBatches)
+            {
+                auto read = ReadRecordBatch(reinterpret_cast<const uint8_t*>(batch.batch.data()), batch.batch.size(),
+                                            ArrowBenchSchema());
+                if (!read.IsOk())
+                {
+                    std::fprintf(stderr, "arrow decode: %s\n", read.GetStatus().ToString().c_str());
+                    return {};
+                }
+                const ArrowRecordBatch& records = *read.GetValue();
+                const int64_t count = records.GetNumRows();
+                for (int64_t first = 0; first < count; first += static_cast<int64_t>(ROW_ARRAY))
+                {
+                    const int64_t rowset = std::min(count - first, static_cast<int64_t>(ROW_ARRAY));
+                    for (int c = 0; c < COLUMNS; ++c)
+                    {
+                        const Talvo::Support::AbstractColumnSegment segment =
+                            Bulk::Segment(c, *records.GetColumn(c), first, rowset, scratch);
+                        conversion.m_converters[static_cast<size_t>(c)]->Convert(
+                            segment, targets[c].m_data, targets[c].m_length, targets[c].m_length,
+                            bound.m_lengths.data() + c * static_cast<long>(ROW_ARRAY), sizeof(SQLLEN),
+                            conversion.m_listener);
+                    }
+                    rows += static_cast<long>(rowset);
+                }
+            }
+        }
+        benchmark::DoNotOptimize(bound.m_c4.data());
         return Finish(start, rows);
     }
 
@@ -581,6 +909,7 @@ namespace
         static const std::vector<Case> cases = {
             {"thrift_decode", ThriftDecodeOnce},
             {"arrow_decode", ArrowDecodeOnce},
+            {"decode_convert_arrow", DecodeConvertOnce},
             {"bound_columns", [] { return DriverFetchOnce(Form::COLUMNS, false); }},
             {"bound_arrow", [] { return DriverFetchOnce(Form::ARROW, false); }},
             {"bound_arrow_lz4", [] { return DriverFetchOnce(Form::ARROW_LZ4, false); }},
@@ -674,6 +1003,7 @@ namespace
         };
         const Ratio ratios[] = {
             {"bound_columns", "thrift_decode", "goal: at least 0.8"},
+            {"bound_arrow", "decode_convert_arrow", "goal: at least 0.8"},
             {"bound_arrow", "arrow_decode", "reported, no goal"},
             {"bound_arrow_lz4", "bound_arrow", "goal: at least 0.87, that is at most 15% slower"},
         };
@@ -703,7 +1033,7 @@ namespace
             std::printf("%-40s %8.1f ns [%.1f, %.1f]  (goal: at most 40)\n", "getdata_columns - thrift_decode, per cell",
                         e.m_median, e.m_low, e.m_high);
         }
-        std::printf("\ndecode-and-convert baseline: not built yet (it needs the results' bulk segments of Arrow batches)\n\n");
+        std::printf("\n");
         return true;
     }
 
