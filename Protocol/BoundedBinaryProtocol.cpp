@@ -18,48 +18,34 @@ namespace Talvo
 {
 namespace Protocol
 {
-    namespace
+    BoundedBinaryProtocol::TypeCost BoundedBinaryProtocol::CostOf(TType in_type)
     {
-        struct TypeCost
+        switch (in_type)
         {
-            /// Smallest number of wire bytes one value of the type takes (a struct: its stop byte).
-            int64_t minWireSize;
-            /// Upper bound of the memory one value of the type takes once decoded.
-            int64_t memory;
-        };
-
-        TypeCost CostOf(TType in_type)
-        {
-            switch (in_type)
-            {
-                case apache::thrift::protocol::T_BOOL:
-                case apache::thrift::protocol::T_BYTE:
-                    return {1, 1};
-                case apache::thrift::protocol::T_I16:
-                    return {2, 2};
-                case apache::thrift::protocol::T_I32:
-                    return {4, 4};
-                case apache::thrift::protocol::T_I64:
-                case apache::thrift::protocol::T_DOUBLE:
-                    return {8, 8};
-                case apache::thrift::protocol::T_STRING:
-                    return {4, sizeof(std::string)};
-                case apache::thrift::protocol::T_STRUCT:
-                    return {1, BoundedBinaryProtocol::STRUCT_ELEMENT_COST};
-                case apache::thrift::protocol::T_LIST:
-                    return {5, sizeof(std::vector<std::string>)};
-                case apache::thrift::protocol::T_SET:
-                    return {5, sizeof(std::set<std::string>)};
-                case apache::thrift::protocol::T_MAP:
-                    return {6, sizeof(std::map<std::string, std::string>)};
-                default:
-                    // A type code no value has: nothing can be read for it, so refuse any count.
-                    return {INT32_MAX, 0};
-            }
+            case apache::thrift::protocol::T_BOOL:
+            case apache::thrift::protocol::T_BYTE:
+                return {1, 1};
+            case apache::thrift::protocol::T_I16:
+                return {2, 2};
+            case apache::thrift::protocol::T_I32:
+                return {4, 4};
+            case apache::thrift::protocol::T_I64:
+            case apache::thrift::protocol::T_DOUBLE:
+                return {8, 8};
+            case apache::thrift::protocol::T_STRING:
+                return {4, sizeof(std::string)};
+            case apache::thrift::protocol::T_STRUCT:
+                return {1, BoundedBinaryProtocol::STRUCT_ELEMENT_COST};
+            case apache::thrift::protocol::T_LIST:
+                return {5, sizeof(std::vector<std::string>)};
+            case apache::thrift::protocol::T_SET:
+                return {5, sizeof(std::set<std::string>)};
+            case apache::thrift::protocol::T_MAP:
+                return {6, sizeof(std::map<std::string, std::string>)};
+            default:
+                // A type code no value has: nothing can be read for it, so refuse any count.
+                return {INT32_MAX, 0};
         }
-
-        // A map entry lives in a tree node of its own.
-        constexpr int64_t MAP_NODE_OVERHEAD = 32;
     }
 
     ReplyTooLargeException::ReplyTooLargeException(int64_t in_limit)

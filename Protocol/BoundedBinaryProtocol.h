@@ -103,13 +103,29 @@ namespace Protocol
         /// Memory the current message may still claim, in bytes.
         int64_t GetRemainingBudget() const { return m_remainingBudget; }
 
-    private:
         /// The message type in_value names; INVALID_DATA for any other value.
         static apache::thrift::protocol::TMessageType ToMessageType(int32_t in_value);
 
         /// The wire type in_byte names; INVALID_DATA for any other byte (T_STOP only where
         /// in_isStopAllowed).
         static apache::thrift::protocol::TType ToWireType(int8_t in_byte, bool in_isStopAllowed);
+
+        struct TypeCost
+        {
+            /// Smallest number of wire bytes one value of the type takes (a struct: its stop byte).
+            int64_t minWireSize;
+            /// Upper bound of the memory one value of the type takes once decoded.
+            int64_t memory;
+        };
+
+        /// What one element of in_type costs on the wire and in memory (no count passes a
+        /// type that no value has).
+        static TypeCost CostOf(apache::thrift::protocol::TType in_type);
+
+        /// Extra memory of a set or map element: it lives in a tree node of its own.
+        static constexpr int64_t MAP_NODE_OVERHEAD = 32;
+
+    private:
 
         template <typename StrType>
         uint32_t ReadStringBody(StrType& out_str, int32_t in_size)

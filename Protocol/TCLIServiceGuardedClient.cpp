@@ -150,7 +150,11 @@ namespace Protocol
 
     void TCLIServiceGuardedClient::FetchResults(hs2::TFetchResultsResp& out_response, const hs2::TFetchResultsReq& in_request)
     {
-        Guard([&] { hs2::TCLIServiceClient::FetchResults(out_response, in_request); });
+        Guard([&] {
+            send_FetchResults(in_request);
+            m_fetchReplyReader.ReadReply(*getInputProtocol()->getTransport(), out_response,
+                                         FetchReplyStoreScope::GetCurrent());
+        });
     }
 
     void TCLIServiceGuardedClient::GetDelegationToken(hs2::TGetDelegationTokenResp& out_response, const hs2::TGetDelegationTokenReq& in_request)

@@ -6,9 +6,11 @@
 // its own answer. So any failure of a call other than a complete exception reply from the server
 // (TApplicationException, after which the stream is in step) closes the connection's transports,
 // and every later call on this client fails at once with a transport exception of type NOT_OPEN.
-// Only the 26 operations are guarded; callers that split a call into its send_ and recv_ steps
-// take on this duty themselves.
+// FetchResults replies are read by FetchReplyReader, into the store of the calling thread's
+// FetchReplyStoreScope when there is one. Only the 26 operations are guarded; callers that split
+// a call into its send_ and recv_ steps take on this duty themselves.
 
+#include "Protocol/FetchReplyReader.h"
 #include "Protocol/TCLIService.h"
 
 #include <memory>
@@ -63,6 +65,7 @@ namespace Protocol
         void Invalidate();
 
         bool m_isUsable;
+        FetchReplyReader m_fetchReplyReader;
     };
 }
 }

@@ -2,9 +2,12 @@
 // STRING of 16 bytes, TIMESTAMP as text; one value in ten NULL) from memory and walking every
 // cell: the code the build generates (templates option, decoded through a concrete protocol type
 // and through the driver's bounded protocol) against code generated without the templates option,
-// in the same run. "DecodeWalk" leaves freeing the reply out of the timing; "DecodeWalkFree" counts it.
+// in the same run, and the driver's reply reader (Reader_: text columns into one byte buffer per
+// column, the reply read over the last one's columns). "DecodeWalk" leaves freeing the reply out of
+// the timing; "DecodeWalkFree" counts it (the reader frees nothing from one reply to the next).
 
 #include "Protocol/BoundedBinaryProtocol.h"
+#include "Protocol/FetchReplyReader.h"
 #include "Protocol/ProtocolLimits.h"
 #include "Protocol/TCLIService_types.h"
 #include "ThriftDecode/FetchReplyWalk.h"
@@ -140,6 +143,60 @@ namespace
         SetRowRate(io_state);
     }
 
+    // The reply as the server sends it: the message envelope around the result struct.
+    const std::string& ReplyMessageBytes()
+    {
+        static const std::string bytes = [] {
+            auto buffer = std::make_shared<TMemoryBuffer>();
+            apache::thrift::protocol::TBinaryProtocol protocol(buffer);
+            protocol.writeMessageBegin("FetchResults", apache::thrift::protocol::T_REPLY, 0);
+            protocol.writeStructBegin("FetchResults_result");
+            protocol.writeFieldBegin("success", apache::thrift::protocol::T_STRUCT, 0);
+            std::string message = buffer->getBufferAsString() + ReplyBytes();
+            auto tail = std::make_shared<TMemoryBuffer>();
+            apache::thrift::protocol::TBinaryProtocol tailProtocol(tail);
+            tailProtocol.writeFieldStop();
+            tailProtocol.writeMessageEnd();
+            return message + tail->getBufferAsString();
+        }();
+        return bytes;
+    }
+
+    void Reader(benchmark::State& io_state)
+    {
+        const std::string& bytes = ReplyMessageBytes();
+        Talvo::Protocol::FetchReplyReader reader;
+        Talvo::Protocol::FetchReplyStore store;
+        hs2::TFetchResultsResp reply;
+        for (auto _ : io_state)
+        {
+            store.TakeForReuse(reply);
+            reader.ReadReplyFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                       Talvo::Protocol::MAX_MAX_MESSAGE_SIZE, reply, &store);
+            uint64_t sum = ThriftDecodeBench::WalkCells(reply);
+            for (size_t c = 0; c < reply.results.columns.size(); ++c)
+            {
+                const Talvo::Protocol::DecodedTextColumn* text = store.GetTextColumn(c);
+                if (nullptr == text)
+                {
+                    continue;
+                }
+                const std::string& nulls = reply.results.columns[c].stringVal.nulls;
+                for (uint64_t row = 0; row < text->GetCount(); ++row)
+                {
+                    if (!ThriftDecodeBench::IsNull(nulls, row))
+                    {
+                        const int32_t begin = text->m_offsets[row];
+                        sum += static_cast<uint64_t>(text->m_offsets[row + 1] - begin) +
+                            static_cast<unsigned char>(text->m_bytes[static_cast<size_t>(begin)]);
+                    }
+                }
+            }
+            benchmark::DoNotOptimize(sum);
+        }
+        SetRowRate(io_state);
+    }
+
     using ConcreteProtocol = apache::thrift::protocol::TBinaryProtocolT<TMemoryBuffer>;
     using BoundedProtocol = Talvo::Protocol::BoundedBinaryProtocol;
     using Transport = apache::thrift::transport::TTransport;
@@ -150,6 +207,7 @@ namespace
     void BM_Templates_DecodeWalkFree(benchmark::State& s) { Generated<ConcreteProtocol, TMemoryBuffer>(s, true); }
     void BM_TemplatesBounded_DecodeWalk(benchmark::State& s) { Generated<BoundedProtocol, Transport>(s, false); }
     void BM_TemplatesBounded_DecodeWalkFree(benchmark::State& s) { Generated<BoundedProtocol, Transport>(s, true); }
+    void BM_Reader_DecodeWalkFree(benchmark::State& s) { Reader(s); }
 }
 
 BENCHMARK(BM_Plain_DecodeWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -158,3 +216,4 @@ BENCHMARK(BM_Templates_DecodeWalk)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_Templates_DecodeWalkFree)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TemplatesBounded_DecodeWalk)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TemplatesBounded_DecodeWalkFree)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Reader_DecodeWalkFree)->Unit(benchmark::kMillisecond)->UseRealTime();

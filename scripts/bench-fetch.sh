@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the release driver, the test server and the fetch benchmark (build/release) and runs the
 # benchmark: the driver through unixODBC against the test server on loopback, beside its
-# baselines. TALVO_NATIVE_BENCH_ROWS shortens the run (default 1,000,000 rows); arguments go to
-# the benchmark (--benchmark_filter=Driver, say).
+# baselines, the cases interleaved in rounds (TALVO_NATIVE_BENCH_ROUNDS, default and least 5).
+# TALVO_NATIVE_BENCH_ROWS shortens the run (default 1,000,000 rows); arguments go to the benchmark
+# (--skip-rounds for the memory and overlap figures alone, --case bound_columns for one run of one
+# case under a profiler).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

@@ -72,6 +72,10 @@ void FenroRowSetBuffer::NewRowSetFetched()
     m_subPageStartRowIdx = 0;
     // Arrow batches are checked against their rowCount when each is entered.
     const bool isArrowBatches = m_fetchResultsResp.__isset.results && m_fetchResultsResp.results.__isset.arrowBatches;
+    if (!isArrowBatches)
+    {
+        TakeDecodedText();
+    }
     if (!m_isUrlBasedSet && !isArrowBatches && !IsRowSetComplete())
     {
         // The retrievers read element r of every column and entry c of every row: a short
@@ -85,6 +89,39 @@ void FenroRowSetBuffer::NewRowSetFetched()
     HandleNewRowSetFetched();
 }
 
+void FenroRowSetBuffer::TakeDecodedText()
+{
+    const size_t columns = m_fetchResultsResp.results.columns.size();
+    for (size_t c = 0; c < columns; ++c)
+    {
+        const Protocol::DecodedTextColumn* text = m_replyStore.GetTextColumn(c);
+        if (nullptr == text)
+        {
+            continue;
+        }
+        if (m_inPlaceValues.size() < columns)
+        {
+            m_inPlaceValues.resize(columns);
+        }
+        FenroInPlaceValues& values = m_inPlaceValues[c];
+        values.m_isInPlace = true;
+        values.m_offsets = reinterpret_cast<const unsigned char*>(text->m_offsets.data());
+        values.m_data = text->m_bytes.data();
+        values.m_count = text->GetCount();
+    }
+}
+
+talvo_uint64 FenroRowSetBuffer::GetColumnValueCount(size_t in_column) const
+{
+    const std::vector<hs2::TColumn>& columns = m_fetchResultsResp.results.columns;
+    if (in_column >= columns.size())
+    {
+        return 0;
+    }
+    const Protocol::DecodedTextColumn* text = m_replyStore.GetTextColumn(in_column);
+    return (nullptr != text) ? text->GetCount() : FenroHS2ValueCount(columns[in_column]);
+}
+
 bool FenroRowSetBuffer::IsRowSetComplete() const
 {
     const hs2::TRowSet& rowSet = m_fetchResultsResp.results;
@@ -94,9 +131,9 @@ bool FenroRowSetBuffer::IsRowSetComplete() const
     }
     if (!rowSet.columns.empty())
     {
-        for (const hs2::TColumn& column : rowSet.columns)
+        for (size_t c = 0; c < rowSet.columns.size(); ++c)
         {
-            if (FenroHS2ValueCount(column) < m_numRows)
+            if (GetColumnValueCount(c) < m_numRows)
             {
                 return false;
             }

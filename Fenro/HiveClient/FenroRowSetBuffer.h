@@ -3,6 +3,7 @@
 // the result set and the data retrievers read it; one thread at a time.
 
 #include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
+#include "Protocol/FetchReplyReader.h"
 #include "Protocol/TCLIService_types.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Tools/TalvoTypes.h"
@@ -85,6 +86,10 @@ namespace Fenro
         /// error otherwise, and empties the read window.
         void NewRowSetFetched();
 
+        /// Values that column in_column of the in-line row set holds, text decoded into the reply
+        /// store included; 0 for a column that sets no member.
+        talvo_uint64 GetColumnValueCount(size_t in_column) const;
+
         /// Whether the buffer decodes Arrow batches; a plain buffer does not.
         virtual bool CanReadArrowBatches() const { return false; }
 
@@ -136,6 +141,9 @@ namespace Fenro
         std::vector<FenroColumnView> m_columnViews;
         std::vector<std::string> m_hs1Rows;
         hs2::TFetchResultsResp m_fetchResultsResp;
+        /// Text and bytes columns of m_fetchResultsResp, decoded here when m_isReadInPlace (they
+        /// are read in place, as m_inPlaceValues), and the capacity kept from reply to reply.
+        Protocol::FetchReplyStore m_replyStore;
         std::vector<IFenroTResultColPreparer*> m_columnPreparers; // owned
         std::vector<size_t> m_nullBitmapSizes;
         size_t m_nullByteIdx;
@@ -173,6 +181,9 @@ namespace Fenro
     private:
         // Whether the in-line row set holds every value m_numRows promises.
         bool IsRowSetComplete() const;
+
+        // Points m_inPlaceValues at the text columns the reply store decoded.
+        void TakeDecodedText();
 
         // Fills m_columnViews from the sub-page just entered.
         void TakeColumnViews();

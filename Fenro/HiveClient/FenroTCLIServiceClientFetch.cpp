@@ -7,12 +7,14 @@
 
 #include "DriverSupport/Logging/DSLogger.h"
 #include "Fenro/Core/FenroSettings.h"
+#include "Fenro/HiveClient/FenroHS2DataAccess.h"
 #include "Fenro/HiveClient/FenroHiveResultSetUtilities.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClientHelpers.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
 #include "Fenro/HiveClient/FenroTCLIServiceUtils.h"
+#include "Protocol/FetchReplyReader.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -122,24 +124,19 @@ namespace
     }
 
     // Rows of a columnar row set: the value count of its first column.
-    talvo_uint64 FirstColumnRowCount(const hs2::TRowSet& in_rowSet)
+    talvo_uint64 FirstColumnRowCount(const FenroRowSetBuffer& in_buffer)
     {
+        const hs2::TRowSet& rowSet = in_buffer.m_fetchResultsResp.results;
         // No column at all: an empty block (a result without columns has nothing to read).
-        if (in_rowSet.columns.empty())
+        if (rowSet.columns.empty())
         {
             return 0;
         }
-        const hs2::TColumn& column = in_rowSet.columns.front();
-        const hs2::_TColumn__isset& set = column.__isset;
-        if (set.boolVal) return column.boolVal.values.size();
-        if (set.byteVal) return column.byteVal.values.size();
-        if (set.i16Val) return column.i16Val.values.size();
-        if (set.i32Val) return column.i32Val.values.size();
-        if (set.i64Val) return column.i64Val.values.size();
-        if (set.doubleVal) return column.doubleVal.values.size();
-        if (set.stringVal) return column.stringVal.values.size();
-        if (set.binaryVal) return column.binaryVal.values.size();
-        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"HS2ResultColNotSetError")));
+        if (!FenroHS2VisitSetMember(rowSet.columns.front(), [](FenroCType, const auto&) {}))
+        {
+            TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"HS2ResultColNotSetError")));
+        }
+        return in_buffer.GetColumnValueCount(0);
     }
 
     void UpdateDriverSideStartRowOffset(FenroHS2AutoQueryExecutionContext& io_context,
@@ -376,8 +373,17 @@ void FenroTCLIServiceClient::FetchFromServer(FenroRowSetBuffer& io_buffer, hs2::
         {
             in_request.__set_startRowOffset(static_cast<int64_t>(io_context->m_nextRowOffset));
         }
-        // A reply read over an old one would keep fields this one lacks.
-        reply = hs2::TFetchResultsResp();
+        // A reply read over an old one would keep fields this one lacks. A buffer read in place
+        // keeps its columns' capacity and takes its text into its reply store.
+        if (io_buffer.m_isReadInPlace)
+        {
+            io_buffer.m_replyStore.TakeForReuse(reply);
+        }
+        else
+        {
+            reply = hs2::TFetchResultsResp();
+        }
+        const Protocol::FetchReplyStoreScope storeScope(io_buffer.m_isReadInPlace ? &io_buffer.m_replyStore : nullptr);
         FenroTCLIServiceIf* cxn = GetBackendCxn();
         if (nullptr == io_context)
         {
@@ -515,7 +521,7 @@ void FenroTCLIServiceClient::GetRowSetInformation(FenroRowSetBuffer& io_buffer,
     }
     if (!isCounted)
     {
-        io_buffer.m_numRows = m_isColumnar ? FirstColumnRowCount(rowSet) : rowSet.rows.size();
+        io_buffer.m_numRows = m_isColumnar ? FirstColumnRowCount(io_buffer) : rowSet.rows.size();
         io_buffer.m_hasRows = (0 != io_buffer.m_numRows);
     }
     // A reply without hasMoreRows says nothing about the rest; a block with rows may be

@@ -175,6 +175,21 @@ void FPExceptionDisabler::KeepRaisedFlags()
     }
 }
 
+#if defined(__x86_64__)
+void FPExceptionDisabler::RestoreX87() const
+{
+    // The x87 environment: control word at byte 0, status word at byte 4 (28 bytes in all).
+    unsigned char environment[28];
+    __asm__ volatile("fnstenv %0" : "=m"(environment));
+    unsigned short status = 0;
+    std::memcpy(&status, environment + 4, sizeof(status));
+    status = static_cast<unsigned short>((status & ~FE_ALL_EXCEPT) | (m_savedWords.m_x87Status & FE_ALL_EXCEPT));
+    std::memcpy(environment, &m_savedWords.m_x87Control, sizeof(m_savedWords.m_x87Control));
+    std::memcpy(environment + 4, &status, sizeof(status));
+    __asm__ volatile("fldenv %0" : : "m"(environment));
+}
+#endif
+
 void FPExceptionDisabler::Restore()
 {
     if (m_isFlagsOnly)

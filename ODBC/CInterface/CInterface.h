@@ -108,14 +108,42 @@ namespace ODBC
         ProfileLogger& operator=(const ProfileLogger&) = delete;
     };
 
+#if defined(__x86_64__)
+    /// The x87 and SSE control and status words, read without library calls.
+    struct FloatingPointWords
+    {
+        unsigned short m_x87Status = 0;
+        unsigned short m_x87Control = 0;
+        unsigned int m_mxcsr = 0;
+
+        /// The flags raised, as fetestexcept(FE_ALL_EXCEPT) reads them.
+        int Flags() const { return static_cast<int>(m_x87Status | m_mxcsr) & FE_ALL_EXCEPT; }
+
+        static unsigned short ReadX87Status()
+        {
+            unsigned short status = 0;
+            __asm__ volatile("fnstsw %0" : "=am"(status));
+            return status;
+        }
+
+        static unsigned short ReadX87Control()
+        {
+            unsigned short control = 0;
+            __asm__ volatile("fnstcw %0" : "=m"(control));
+            return control;
+        }
+    };
+#endif
+
     /// The flags raised in the floating-point environment, as fetestexcept(FE_ALL_EXCEPT) reads
     /// them, without the library call on x86-64.
     inline int RaisedFloatingPointFlags()
     {
 #if defined(__x86_64__)
-        unsigned short status = 0;
-        __asm__ volatile("fnstsw %0" : "=am"(status));
-        return static_cast<int>(status | __builtin_ia32_stmxcsr()) & FE_ALL_EXCEPT;
+        FloatingPointWords words;
+        words.m_x87Status = FloatingPointWords::ReadX87Status();
+        words.m_mxcsr = __builtin_ia32_stmxcsr();
+        return words.Flags();
 #else
         return std::fetestexcept(FE_ALL_EXCEPT);
 #endif
@@ -123,7 +151,9 @@ namespace ODBC
 
     /// Gives the caller back its floating-point environment: a raised flag at entry is held
     /// and restored, and exceptions the driver raises are dropped. Every export passes here, so
-    /// the usual case (no flag raised, nothing to keep) is inline.
+    /// the usual cases are inline: no flag raised at entry (nothing to keep), and on x86-64 flags
+    /// raised with every trap masked (the control and status words are compared at exit and only
+    /// a changed one is written back; a flag still raised, such as inexact, costs nothing).
     class FPExceptionDisabler
     {
     public:
@@ -143,14 +173,52 @@ namespace ODBC
             {
                 TraceEnabled();
             }
+#if defined(__x86_64__)
+            m_savedWords.m_x87Status = FloatingPointWords::ReadX87Status();
+            m_savedWords.m_mxcsr = __builtin_ia32_stmxcsr();
+            m_savedFlags = m_savedWords.Flags();
+            if (0 == m_savedFlags)
+            {
+                return;
+            }
+            m_savedWords.m_x87Control = FloatingPointWords::ReadX87Control();
+            // A set mask bit keeps its trap off: x87 control bits 0-5, MXCSR bits 7-12.
+            const unsigned int x87Masks = m_savedWords.m_x87Control & FE_ALL_EXCEPT;
+            const unsigned int sseMasks = (m_savedWords.m_mxcsr >> 7) & FE_ALL_EXCEPT;
+            if ((FE_ALL_EXCEPT == x87Masks) && (FE_ALL_EXCEPT == sseMasks))
+            {
+                m_isFlagsOnly = true;
+                return;
+            }
+            KeepRaisedFlags();
+#else
             m_savedFlags = RaisedFloatingPointFlags();
             if (0 != m_savedFlags)
             {
                 KeepRaisedFlags();
             }
+#endif
         }
         ~FPExceptionDisabler()
         {
+#if defined(__x86_64__)
+            if (m_isFlagsOnly)
+            {
+                // The SSE word holds flags, masks and rounding together: one compare, and one
+                // load only when the call changed it.
+                if (__builtin_ia32_stmxcsr() != m_savedWords.m_mxcsr)
+                {
+                    __builtin_ia32_ldmxcsr(m_savedWords.m_mxcsr);
+                }
+                if (((FloatingPointWords::ReadX87Status() & FE_ALL_EXCEPT) !=
+                     (m_savedWords.m_x87Status & FE_ALL_EXCEPT)) ||
+                    (FloatingPointWords::ReadX87Control() != m_savedWords.m_x87Control))
+                {
+                    RestoreX87();
+                }
+                return;
+            }
+#endif
             if (m_isFlagsOnly || m_isHeld)
             {
                 Restore();
@@ -166,6 +234,13 @@ namespace ODBC
         /// Saves what the destructor restores when a flag was raised at entry.
         void KeepRaisedFlags();
         void Restore();
+#if defined(__x86_64__)
+        /// Puts the x87 flags and control word back as they were at entry (long double
+        /// arithmetic inside the call changed them); the rest of the x87 state is kept.
+        void RestoreX87() const;
+
+        FloatingPointWords m_savedWords;
+#endif
 
         static std::atomic<bool> s_isEnabledTraced;
 

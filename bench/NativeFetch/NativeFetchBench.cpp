@@ -3,14 +3,37 @@
 // BIGINT, DOUBLE, DECIMAL(18,4), STRING of 16 bytes, TIMESTAMP; one value in ten NULL), as Thrift
 // column sets, Arrow batches and Arrow batches in LZ4 frames. Baselines in the same run: the
 // FetchResults replies the server sent (dumped as bytes) decoded in memory with the generated
-// Thrift code and walked cell by cell, and the Arrow batches of those replies decoded by the
-// project's IPC reader and walked. The driver's fetches run against a server that replays those
-// dumped replies (--replay-fetch), so the server's own row making stays out of the figures. Peak
-// resident memory is measured in a child process per result size, against the server making the
-// rows; the prefetch overlap against a replaying server that delays each FetchResults.
-// TALVO_NATIVE_BENCH_ROWS shortens the run. The summary after the table gives the ratios.
+// Thrift code and walked cell by cell; the Arrow batches of those replies decoded by the
+// project's IPC reader and walked; and the same batches decoded and converted on one thread by
+// the bulk converters into the arrays the driver's bound fetch binds (decimal and timestamp text
+// parsed by their value classes, as the row path parses them). The driver's fetches run against
+// a server that replays those dumped replies (--replay-fetch), so the server's own row making
+// stays out of the figures. Peak resident memory is measured in a child process per result size,
+// against the server making the rows; the prefetch overlap against a replaying server that
+// delays each FetchResults.
+// The seven cases run interleaved in rounds (TALVO_NATIVE_BENCH_ROUNDS, at least 5): each round
+// runs every case once, in an order rotated each round, and each ratio is taken within a round;
+// the summary gives the median and range over the rounds. TALVO_NATIVE_BENCH_ROWS shortens the
+// run; --case NAME runs one case once (for a profiler); --skip-rounds runs only the memory and
+// overlap figures.
 
 #include "ArrowIpc/ArrowReader.h"
+#include "DSI/Client/DSISqlToCBulkConverterFactory.h"
+#include "DSI/Core/DSIConnection.h"
+#include "DSI/Core/DSIDriver.h"
+#include "DSI/Core/DSIEnvironment.h"
+#include "Support/Exceptions/IWarningListener.h"
+#include "Support/PlatformAbstraction/DMCharacteristics.h"
+#include "Support/PlatformAbstraction/TalvoSettingReader.h"
+#include "Support/TypedDataWrapper/AbstractColumnSegment.h"
+#include "Support/TypedDataWrapper/IBulkConversionListener.h"
+#include "Support/TypedDataWrapper/ISqlToCBulkConverter.h"
+#include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlCTypeMetadataFactory.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
+#include "Support/TypedDataWrapper/TDWTimestamp.h"
 #include "Protocol/TCLIService.h"
 #include "ThriftDecode/FetchReplyWalk.h"
 #include "testserver/FetchReplayProcessor.h"
@@ -39,6 +62,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+// Under callgrind, a case's counts start at the case and are written at its end (--case NAME with
+// --separate-threads=yes gives them per thread); elsewhere these do nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS
+#endif
 
 namespace hs2 = apache::hive::service::cli::thrift;
 using apache::thrift::protocol::TBinaryProtocol;
@@ -75,13 +107,6 @@ namespace
     double Seconds(std::chrono::steady_clock::time_point in_start)
     {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - in_start).count();
-    }
-
-    // Figures the summary compares, by case name.
-    std::map<std::string, double>& Figures()
-    {
-        static std::map<std::string, double> figures;
-        return figures;
     }
 
     /// gravlin-testserver without SASL or login on a port of the system's choosing, stopped with the object.
@@ -192,6 +217,19 @@ namespace
         return std::string(reinterpret_cast<char*>(state)) + ": " + reinterpret_cast<char*>(message);
     }
 
+    /// The arrays of one rowset as the bound fetch binds them: a column after another, lengths
+    /// column by column.
+    struct BoundArrays
+    {
+        std::vector<SQLINTEGER> m_c1 = std::vector<SQLINTEGER>(ROW_ARRAY);
+        std::vector<SQLBIGINT> m_c2 = std::vector<SQLBIGINT>(ROW_ARRAY);
+        std::vector<double> m_c3 = std::vector<double>(ROW_ARRAY);
+        std::vector<SQLCHAR> m_c4 = std::vector<SQLCHAR>(ROW_ARRAY * 32);
+        std::vector<SQLCHAR> m_c5 = std::vector<SQLCHAR>(ROW_ARRAY * 32);
+        std::vector<SQL_TIMESTAMP_STRUCT> m_c6 = std::vector<SQL_TIMESTAMP_STRUCT>(ROW_ARRAY);
+        std::vector<SQLLEN> m_lengths = std::vector<SQLLEN>(ROW_ARRAY * COLUMNS);
+    };
+
     /// One connection and statement through unixODBC.
     class OdbcClient
     {
@@ -243,23 +281,17 @@ namespace
         /// Every row through bound columns in row arrays; the rows seen, or -1.
         long FetchBound()
         {
-            std::vector<SQLINTEGER> c1(ROW_ARRAY);
-            std::vector<SQLBIGINT> c2(ROW_ARRAY);
-            std::vector<double> c3(ROW_ARRAY);
-            std::vector<SQLCHAR> c4(ROW_ARRAY * 32);
-            std::vector<SQLCHAR> c5(ROW_ARRAY * 32);
-            std::vector<SQL_TIMESTAMP_STRUCT> c6(ROW_ARRAY);
-            std::vector<SQLLEN> lengths(ROW_ARRAY * COLUMNS);
+            BoundArrays bound;
             SQLULEN fetched = 0;
             SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(ROW_ARRAY), 0);
             SQLSetStmtAttr(m_statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
-            SQLLEN* l = lengths.data();
-            SQLBindCol(m_statement, 1, SQL_C_SLONG, c1.data(), 0, l);
-            SQLBindCol(m_statement, 2, SQL_C_SBIGINT, c2.data(), 0, l + ROW_ARRAY);
-            SQLBindCol(m_statement, 3, SQL_C_DOUBLE, c3.data(), 0, l + 2 * ROW_ARRAY);
-            SQLBindCol(m_statement, 4, SQL_C_CHAR, c4.data(), 32, l + 3 * ROW_ARRAY);
-            SQLBindCol(m_statement, 5, SQL_C_CHAR, c5.data(), 32, l + 4 * ROW_ARRAY);
-            SQLBindCol(m_statement, 6, SQL_C_TYPE_TIMESTAMP, c6.data(), 0, l + 5 * ROW_ARRAY);
+            SQLLEN* l = bound.m_lengths.data();
+            SQLBindCol(m_statement, 1, SQL_C_SLONG, bound.m_c1.data(), 0, l);
+            SQLBindCol(m_statement, 2, SQL_C_SBIGINT, bound.m_c2.data(), 0, l + ROW_ARRAY);
+            SQLBindCol(m_statement, 3, SQL_C_DOUBLE, bound.m_c3.data(), 0, l + 2 * ROW_ARRAY);
+            SQLBindCol(m_statement, 4, SQL_C_CHAR, bound.m_c4.data(), 32, l + 3 * ROW_ARRAY);
+            SQLBindCol(m_statement, 5, SQL_C_CHAR, bound.m_c5.data(), 32, l + 4 * ROW_ARRAY);
+            SQLBindCol(m_statement, 6, SQL_C_TYPE_TIMESTAMP, bound.m_c6.data(), 0, l + 5 * ROW_ARRAY);
             long rows = 0;
             SQLRETURN rc;
             while (SQL_SUCCEEDED(rc = SQLFetch(m_statement)))
@@ -417,35 +449,36 @@ namespace
         double m_cpu = CpuSeconds();
     };
 
-    void Report(benchmark::State& io_state, const std::string& in_name, const Stopwatch& in_start, long in_rows)
+    /// One timed run of a case.
+    struct Timing
     {
-        const double seconds = Seconds(in_start.m_wall);
-        const double cpu = CpuSeconds() - in_start.m_cpu;
-        const double cells = static_cast<double>(in_rows) * COLUMNS;
-        io_state.counters["rows_per_second"] = static_cast<double>(in_rows) / seconds;
-        io_state.counters["ns_per_cell"] = seconds * 1e9 / cells;
-        io_state.counters["cpu_ns_per_cell"] = cpu * 1e9 / cells;
-        Figures()[in_name] = seconds;
-        Figures()["cpu:" + in_name] = cpu;
+        double m_wall = 0;
+        double m_cpu = 0;
+        long m_rows = -1;
+    };
+
+    Timing Finish(const Stopwatch& in_start, long in_rows)
+    {
+        CALLGRIND_DUMP_STATS;
+        return {Seconds(in_start.m_wall), CpuSeconds() - in_start.m_cpu, in_rows};
     }
 
-    void ThriftDecodeBaseline(benchmark::State& io_state)
+    /// The dumped column-set replies, decoded in memory with the generated code and walked.
+    Timing ThriftDecodeOnce()
     {
         const std::vector<std::string>& replies = Dump(Form::COLUMNS);
-        for (auto _ : io_state)
+        CALLGRIND_ZERO_STATS;
+        const Stopwatch start;
+        uint64_t sum = 0;
+        long rows = 0;
+        for (const std::string& bytes : replies)
         {
-            const Stopwatch start;
-            uint64_t sum = 0;
-            long rows = 0;
-            for (const std::string& bytes : replies)
-            {
-                const hs2::TFetchResultsResp reply = DecodeReply(bytes);
-                sum += ThriftDecodeBench::WalkCells(reply);
-                rows += reply.results.columns.empty() ? 0 : static_cast<long>(reply.results.columns[0].i32Val.values.size());
-            }
-            benchmark::DoNotOptimize(sum);
-            Report(io_state, "thrift_decode", start, rows);
+            const hs2::TFetchResultsResp reply = DecodeReply(bytes);
+            sum += ThriftDecodeBench::WalkCells(reply);
+            rows += reply.results.columns.empty() ? 0 : static_cast<long>(reply.results.columns[0].i32Val.values.size());
         }
+        benchmark::DoNotOptimize(sum);
+        return Finish(start, rows);
     }
 
     uint64_t WalkArrow(const Talvo::ArrowIpc::ArrowRecordBatch& in_batch)
@@ -477,63 +510,531 @@ namespace
         return sum;
     }
 
-    void ArrowDecodeBaseline(benchmark::State& io_state)
+    /// The Arrow batches of the dumped replies (their Thrift envelope decoded once, outside the
+    /// timing), read by the project's IPC reader and walked.
+    const std::vector<hs2::TFetchResultsResp>& ArrowReplies()
+    {
+        static const std::vector<hs2::TFetchResultsResp> replies = [] {
+            std::vector<hs2::TFetchResultsResp> decoded;
+            for (const std::string& bytes : Dump(Form::ARROW))
+            {
+                decoded.push_back(DecodeReply(bytes));
+            }
+            return decoded;
+        }();
+        return replies;
+    }
+
+    const std::shared_ptr<const Talvo::ArrowIpc::ArrowSchema>& ArrowBenchSchema()
     {
         using namespace Talvo::ArrowIpc;
-        std::vector<hs2::TFetchResultsResp> replies;
-        for (const std::string& bytes : Dump(Form::ARROW))
-        {
-            replies.push_back(DecodeReply(bytes));
-        }
-        const auto schema = std::make_shared<const ArrowSchema>(std::vector<ArrowField>{
+        static const std::shared_ptr<const ArrowSchema> schema = std::make_shared<const ArrowSchema>(std::vector<ArrowField>{
             {"i", ArrowTypeId::Int32, true}, {"b", ArrowTypeId::Int64, true}, {"d", ArrowTypeId::Float64, true},
             {"n", ArrowTypeId::Utf8, true}, {"s", ArrowTypeId::Utf8, true}, {"t", ArrowTypeId::Utf8, true}});
-        for (auto _ : io_state)
+        return schema;
+    }
+
+    Timing ArrowDecodeOnce()
+    {
+        using namespace Talvo::ArrowIpc;
+        const std::vector<hs2::TFetchResultsResp>& replies = ArrowReplies();
+        const std::shared_ptr<const ArrowSchema>& schema = ArrowBenchSchema();
+        CALLGRIND_ZERO_STATS;
+        const Stopwatch start;
+        uint64_t sum = 0;
+        long rows = 0;
+        for (const hs2::TFetchResultsResp& reply : replies)
         {
-            const Stopwatch start;
-            uint64_t sum = 0;
-            long rows = 0;
-            for (const hs2::TFetchResultsResp& reply : replies)
+            for (const hs2::TSparkArrowBatch& batch : reply.results.arrowBatches)
             {
-                for (const hs2::TSparkArrowBatch& batch : reply.results.arrowBatches)
+                auto read = ReadRecordBatch(reinterpret_cast<const uint8_t*>(batch.batch.data()), batch.batch.size(),
+                                            schema);
+                if (!read.IsOk())
                 {
-                    auto read = ReadRecordBatch(reinterpret_cast<const uint8_t*>(batch.batch.data()), batch.batch.size(),
-                                                schema);
-                    if (!read.IsOk())
+                    std::fprintf(stderr, "arrow decode: %s\n", read.GetStatus().ToString().c_str());
+                    return {};
+                }
+                sum += WalkArrow(*read.GetValue());
+                rows += static_cast<long>(read.GetValue()->GetNumRows());
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        return Finish(start, rows);
+    }
+
+    namespace Bulk
+    {
+        using namespace Talvo;
+
+        class BenchEnvironment : public DSI::DSIEnvironment
+        {
+        public:
+            explicit BenchEnvironment(DSI::IDriver* in_driver) : DSIEnvironment(in_driver) {}
+
+            DSI::IConnection* CreateConnection() override { return nullptr; }
+        };
+
+        class BenchDriver : public DSI::DSIDriver
+        {
+        public:
+            DSI::IEnvironment* CreateEnvironment() override { return new BenchEnvironment(this); }
+            DSI::ICredentialFactory* CreateCredentialFactory() override { return nullptr; }
+        };
+
+        /// A connection with the default conversion settings, for the bulk converter factory.
+        class BenchConnection : public DSI::DSIConnection
+        {
+        public:
+            explicit BenchConnection(DSI::IEnvironment* in_environment) : DSIConnection(in_environment, true) {}
+
+            DSI::IStatement* CreateStatement() override { return nullptr; }
+            void Disconnect() override {}
+
+        protected:
+            void DoReset() override {}
+        };
+
+        /// Counts what the conversions post; the row number runs on as the cursor's does.
+        class CountingListener : public Support::IBulkConversionListener
+        {
+        public:
+            void Post(const Support::ConversionResult&) override { ++m_posts; }
+            unsigned long& GetRowNumberSource() const override { return m_rowNumber; }
+            void RegisterRowNumberSource(unsigned long& in_rowNumber) override { m_rowNumber = in_rowNumber; }
+
+            mutable unsigned long m_rowNumber = 1;
+            long m_posts = 0;
+        };
+
+        /// Takes the factory's warnings, which it never posts.
+        class NullWarningListener : public Support::IWarningListener
+        {
+        public:
+            using Support::IWarningListener::PostError;
+            using Support::IWarningListener::PostWarning;
+            typedef Support::talvo_wstring Text;
+            typedef std::vector<Text> Texts;
+
+            std::string GetLocale() override { return "en-US"; }
+            void PostError(Support::DiagState, talvo_int32, const Text&, const Texts&, talvo_int64, talvo_int32) override {}
+            void PostError(Support::DiagState, talvo_int32, const Text&, talvo_int64, talvo_int32) override {}
+            void PostError(const Support::SQLState&, talvo_int32, const Text&, const Texts&, talvo_int64, talvo_int32) override {}
+            void PostError(const Support::SQLState&, talvo_int32, const Text&, talvo_int64, talvo_int32) override {}
+            void PostError(const Support::ErrorException&) override {}
+            void PostPreformattedError(Support::DiagState, talvo_int32, const Text&, talvo_int64, talvo_int32) override {}
+            void PostPreformattedError(const Support::SQLState&, talvo_int32, const Text&, talvo_int64, talvo_int32) override {}
+            void PostPreformattedWarning(Support::DiagState, talvo_int32, const Text&, talvo_int64, talvo_int32) override {}
+            void PostPreformattedWarning(const Support::SQLState&, talvo_int32, const Text&, talvo_int64, talvo_int32) override {}
+            void PostWarning(Support::DiagState, talvo_int32, const Text&, talvo_int64, talvo_int32) override {}
+            void PostWarning(const Support::SQLState&, talvo_int32, const Text&, talvo_int64, talvo_int32) override {}
+            void PostWarning(Support::DiagState, talvo_int32, const Text&, const Texts&, talvo_int64, talvo_int32) override {}
+            void PostWarning(const Support::SQLState&, talvo_int32, const Text&, const Texts&, talvo_int64, talvo_int32) override {}
+            void PostWarning(const Support::ErrorException&, Support::DiagState) override {}
+            void PostWarning(const Support::ErrorException&, const Support::SQLState&) override {}
+            void SetLocale(const std::string&) override {}
+        };
+
+        /// The bench's six columns as the driver describes them, and their bulk converters to
+        /// the C types FetchBound binds.
+        struct Conversion
+        {
+            Conversion()
+            {
+                const std::string ini = Scratch() + "/bulk.ini";
+                std::ofstream(ini) << "[Driver]\n";
+                ::setenv("TALVO_NATIVE_BENCH_INI", ini.c_str(), 1);
+                Support::TalvoSettingReader::InitializeInstance("unused.ini", "TALVO_NATIVE_BENCH_INI", "Driver");
+                Support::DMCharacteristicsSingleton::SetInstance(
+                    new Support::DMCharacteristics(Support::UNIXODBC_DM_NAME, "2.3.11"));
+                m_driver.reset(new BenchDriver());
+                m_environment.reset(new BenchEnvironment(m_driver.get()));
+                m_connection.reset(new BenchConnection(m_environment.get()));
+                DSI::DSIDefaultSqlToCBulkConverterFactory factory(*m_connection);
+                const SQLSMALLINT sqlTypes[COLUMNS] = {SQL_INTEGER, SQL_BIGINT, SQL_DOUBLE,
+                                                       SQL_DECIMAL, SQL_VARCHAR, SQL_TYPE_TIMESTAMP};
+                const SQLSMALLINT cTypes[COLUMNS] = {SQL_C_SLONG, SQL_C_SBIGINT, SQL_C_DOUBLE,
+                                                     SQL_C_CHAR, SQL_C_CHAR, SQL_C_TYPE_TIMESTAMP};
+                for (int c = 0; c < COLUMNS; ++c)
+                {
+                    m_sqlTypes.push_back(m_connection->GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(sqlTypes[c]));
+                    m_cTypes.push_back(m_connection->GetSqlCTypeMetadataFactory().CreateNewSqlCTypeMetadata(cTypes[c]));
+                    if (SQL_DECIMAL == sqlTypes[c])
                     {
-                        io_state.SkipWithError(read.GetStatus().ToString().c_str());
-                        return;
+                        m_sqlTypes.back()->SetPrecision(18);
+                        m_sqlTypes.back()->SetScale(4);
                     }
-                    sum += WalkArrow(*read.GetValue());
-                    rows += static_cast<long>(read.GetValue()->GetNumRows());
+                    m_converters.push_back(factory.Create(*m_sqlTypes.back(), *m_cTypes.back(), m_warnings));
+                    if (m_converters.back().IsNull())
+                    {
+                        m_error = "no bulk converter for column " + std::to_string(c + 1);
+                    }
                 }
             }
-            benchmark::DoNotOptimize(sum);
-            Report(io_state, "arrow_decode", start, rows);
+
+            ~Conversion()
+            {
+                m_converters.clear();
+                m_connection.reset();
+                m_environment.reset();
+                m_driver.reset();
+                Support::DMCharacteristicsSingleton::DestroyInstance();
+                Support::TalvoSettingReader::Finalize();
+            }
+
+            std::unique_ptr<BenchDriver> m_driver;
+            std::unique_ptr<BenchEnvironment> m_environment;
+            std::unique_ptr<BenchConnection> m_connection;
+            std::vector<Support::AutoPtr<Support::SqlTypeMetadata>> m_sqlTypes;
+            std::vector<Support::AutoPtr<Support::SqlCTypeMetadata>> m_cTypes;
+            std::vector<Support::AutoPtr<Support::ISqlToCBulkConverter>> m_converters;
+            NullWarningListener m_warnings;
+            CountingListener m_listener;
+            std::string m_error;
+        };
+
+        Conversion& GetConversion()
+        {
+            static Conversion conversion;
+            return conversion;
+        }
+
+        /// What one rowset of one column hands its converter: values in place (numbers, and
+        /// decimals and timestamps parsed into their value classes as the row path parses them)
+        /// with lengths from the NULL bitmap, or address-length pairs (text).
+        struct SegmentScratch
+        {
+            std::vector<talvo_int64> m_lengths;
+            std::vector<Support::AbstractColumnSegment::Pair> m_pairs;
+            std::vector<Support::TDWExactNumericType> m_decimals;
+            std::vector<Support::TDWTimestamp> m_timestamps;
+        };
+
+        Support::AbstractColumnSegment Strided(const void* in_data, talvo_int64 in_stride, int64_t in_count,
+                                               const std::vector<talvo_int64>& in_lengths)
+        {
+            Support::AbstractColumnSegment segment;
+            segment.m_kind = Support::AbstractColumnSegment::KIND_STRIDED;
+            segment.m_rowCount = static_cast<talvo_uint64>(in_count);
+            segment.m_data = in_data;
+            segment.m_dataStride = in_stride;
+            segment.m_lengths = in_lengths.data();
+            segment.m_lengthStride = sizeof(talvo_int64);
+            return segment;
+        }
+
+        template <typename T>
+        Support::AbstractColumnSegment Parsed(const ArrowIpc::ArrowArray& in_array, int64_t in_first, int64_t in_count,
+                                              const T& in_blank, std::vector<T>& io_values,
+                                              std::vector<talvo_int64>& io_lengths)
+        {
+            if (io_values.size() < static_cast<size_t>(in_count))
+            {
+                io_values.resize(static_cast<size_t>(in_count), in_blank);
+            }
+            io_lengths.resize(static_cast<size_t>(in_count));
+            for (int64_t r = 0; r < in_count; ++r)
+            {
+                if (in_array.IsNull(in_first + r))
+                {
+                    io_lengths[static_cast<size_t>(r)] = Support::AbstractColumnSegment::NULL_LENGTH;
+                    continue;
+                }
+                const std::string_view text = in_array.GetView(in_first + r);
+                io_values[static_cast<size_t>(r)].Set(text.data(), text.size(), true);
+                io_lengths[static_cast<size_t>(r)] = static_cast<talvo_int64>(sizeof(T));
+            }
+            return Strided(io_values.data(), sizeof(T), in_count, io_lengths);
+        }
+
+        Support::AbstractColumnSegment Segment(int in_column, const ArrowIpc::ArrowArray& in_array, int64_t in_first,
+                                               int64_t in_count, SegmentScratch& io_scratch)
+        {
+            using ArrowIpc::ArrowTypeId;
+            if (3 == in_column)
+            {
+                return Parsed(in_array, in_first, in_count, Support::TDWExactNumericType(), io_scratch.m_decimals,
+                              io_scratch.m_lengths);
+            }
+            if (5 == in_column)
+            {
+                return Parsed(in_array, in_first, in_count, Support::TDWTimestamp(1900, 1, 1, 0, 0, 0, 0),
+                              io_scratch.m_timestamps, io_scratch.m_lengths);
+            }
+            if (ArrowTypeId::Utf8 == in_array.GetType())
+            {
+                io_scratch.m_pairs.resize(static_cast<size_t>(in_count));
+                for (int64_t r = 0; r < in_count; ++r)
+                {
+                    Support::AbstractColumnSegment::Pair& pair = io_scratch.m_pairs[static_cast<size_t>(r)];
+                    if (in_array.IsNull(in_first + r))
+                    {
+                        pair = {nullptr, Support::AbstractColumnSegment::NULL_LENGTH};
+                        continue;
+                    }
+                    const std::string_view text = in_array.GetView(in_first + r);
+                    pair = {text.data(), static_cast<talvo_int64>(text.size())};
+                }
+                Support::AbstractColumnSegment segment;
+                segment.m_kind = Support::AbstractColumnSegment::KIND_PAIRS;
+                segment.m_rowCount = static_cast<talvo_uint64>(in_count);
+                segment.m_pairs = io_scratch.m_pairs.data();
+                return segment;
+            }
+            const talvo_int64 width = (ArrowTypeId::Int32 == in_array.GetType()) ? 4 : 8;
+            io_scratch.m_lengths.resize(static_cast<size_t>(in_count));
+            for (int64_t r = 0; r < in_count; ++r)
+            {
+                io_scratch.m_lengths[static_cast<size_t>(r)] =
+                    in_array.IsNull(in_first + r) ? Support::AbstractColumnSegment::NULL_LENGTH : width;
+            }
+            return Strided(in_array.GetValues() + (in_first * width), width, in_count, io_scratch.m_lengths);
         }
     }
 
-    /// The driver's fetch of one form, bound or with SQLGetData.
-    void DriverFetch(benchmark::State& io_state, Form in_form, bool in_getData)
+    /// The Arrow batches of the dumped replies read by the IPC reader and converted on this
+    /// thread by the bulk converters, a rowset of ROW_ARRAY rows at a time, into arrays bound as
+    /// FetchBound binds them.
+    Timing DecodeConvertOnce()
     {
-        ServerProcess server({"--replay-fetch", DumpFile(in_form)});
-        OdbcClient client(server.Port(), in_form);
-        for (auto _ : io_state)
+        using namespace Talvo::ArrowIpc;
+        const std::vector<hs2::TFetchResultsResp>& replies = ArrowReplies();
+        Bulk::Conversion& conversion = Bulk::GetConversion();
+        if (!conversion.m_error.empty())
         {
-            // The fetch alone is timed: the execution waits out the status poll interval (100 ms
-            // by default), which is no part of fetching and would weigh on small row counts.
-            const Stopwatch executing;
-            const bool executed = client.Execute(ROWS);
-            io_state.counters["execute_ms"] = Seconds(executing.m_wall) * 1e3;
-            const Stopwatch start;
-            const long rows = executed ? (in_getData ? client.FetchGetData() : client.FetchBound()) : -1;
-            if (rows != ROWS)
-            {
-                io_state.SkipWithError((client.Error() + " (rows " + std::to_string(rows) + ")").c_str());
-                return;
-            }
-            Report(io_state, std::string(in_getData ? "getdata_" : "bound_") + FormName(in_form), start, rows);
+            std::fprintf(stderr, "decode and convert: %s\n", conversion.m_error.c_str());
+            return {};
         }
+        BoundArrays bound;
+        struct Target
+        {
+            void* m_data;
+            talvo_int64 m_length;
+        };
+        const Target targets[COLUMNS] = {{bound.m_c1.data(), 4},  {bound.m_c2.data(), 8},  {bound.m_c3.data(), 8},
+                                         {bound.m_c4.data(), 32}, {bound.m_c5.data(), 32},
+                                         {bound.m_c6.data(), sizeof(SQL_TIMESTAMP_STRUCT)}};
+        Bulk::SegmentScratch scratch;
+        CALLGRIND_ZERO_STATS;
+        const Stopwatch start;
+        long rows = 0;
+        for (const hs2::TFetchResultsResp& reply : replies)
+        {
+            for (const hs2::TSparkArrowBatch& batch : reply.results.arrowBatches)
+            {
+                auto read = ReadRecordBatch(reinterpret_cast<const uint8_t*>(batch.batch.data()), batch.batch.size(),
+                                            ArrowBenchSchema());
+                if (!read.IsOk())
+                {
+                    std::fprintf(stderr, "arrow decode: %s\n", read.GetStatus().ToString().c_str());
+                    return {};
+                }
+                const ArrowRecordBatch& records = *read.GetValue();
+                const int64_t count = records.GetNumRows();
+                for (int64_t first = 0; first < count; first += static_cast<int64_t>(ROW_ARRAY))
+                {
+                    const int64_t rowset = std::min(count - first, static_cast<int64_t>(ROW_ARRAY));
+                    for (int c = 0; c < COLUMNS; ++c)
+                    {
+                        const Talvo::Support::AbstractColumnSegment segment =
+                            Bulk::Segment(c, *records.GetColumn(c), first, rowset, scratch);
+                        conversion.m_converters[static_cast<size_t>(c)]->Convert(
+                            segment, targets[c].m_data, targets[c].m_length, targets[c].m_length,
+                            bound.m_lengths.data() + c * static_cast<long>(ROW_ARRAY), sizeof(SQLLEN),
+                            conversion.m_listener);
+                    }
+                    rows += static_cast<long>(rowset);
+                }
+            }
+        }
+        benchmark::DoNotOptimize(bound.m_c4.data());
+        return Finish(start, rows);
+    }
+
+    /// A server replaying the dumped replies of one form and a driver connection to it, kept for
+    /// every round.
+    struct DriverSetup
+    {
+        explicit DriverSetup(Form in_form)
+            : m_server({"--replay-fetch", DumpFile(in_form)}), m_client(m_server.Port(), in_form)
+        {
+        }
+
+        ServerProcess m_server;
+        OdbcClient m_client;
+    };
+
+    std::map<Form, std::unique_ptr<DriverSetup>>& DriverSetups()
+    {
+        static std::map<Form, std::unique_ptr<DriverSetup>> setups;
+        return setups;
+    }
+
+    DriverSetup& Driver(Form in_form)
+    {
+        std::unique_ptr<DriverSetup>& setup = DriverSetups()[in_form];
+        if (!setup)
+        {
+            setup.reset(new DriverSetup(in_form));
+        }
+        return *setup;
+    }
+
+    /// The driver's fetch of one form, bound or with SQLGetData. The fetch alone is timed: the
+    /// execution waits out the status poll interval (100 ms by default), which is no part of
+    /// fetching and would weigh on small row counts.
+    Timing DriverFetchOnce(Form in_form, bool in_getData)
+    {
+        OdbcClient& client = Driver(in_form).m_client;
+        CALLGRIND_ZERO_STATS;
+        const bool executed = client.Execute(ROWS);
+        const Stopwatch start;
+        const long rows = executed ? (in_getData ? client.FetchGetData() : client.FetchBound()) : -1;
+        Timing timing = Finish(start, rows);
+        if (rows != ROWS)
+        {
+            std::fprintf(stderr, "%s (rows %ld)\n", client.Error().c_str(), rows);
+            timing.m_rows = -1;
+        }
+        return timing;
+    }
+
+    struct Case
+    {
+        const char* m_name;
+        Timing (*m_run)();
+    };
+
+    const std::vector<Case>& Cases()
+    {
+        static const std::vector<Case> cases = {
+            {"thrift_decode", ThriftDecodeOnce},
+            {"arrow_decode", ArrowDecodeOnce},
+            {"decode_convert_arrow", DecodeConvertOnce},
+            {"bound_columns", [] { return DriverFetchOnce(Form::COLUMNS, false); }},
+            {"bound_arrow", [] { return DriverFetchOnce(Form::ARROW, false); }},
+            {"bound_arrow_lz4", [] { return DriverFetchOnce(Form::ARROW_LZ4, false); }},
+            {"getdata_columns", [] { return DriverFetchOnce(Form::COLUMNS, true); }},
+        };
+        return cases;
+    }
+
+    const int ROUNDS = [] {
+        const char* rounds = std::getenv("TALVO_NATIVE_BENCH_ROUNDS");
+        return (nullptr != rounds) ? std::max(5, std::atoi(rounds)) : 5;
+    }();
+
+    /// Median, least and greatest of in_values.
+    struct Spread
+    {
+        double m_median = 0;
+        double m_low = 0;
+        double m_high = 0;
+    };
+
+    Spread SpreadOf(std::vector<double> in_values)
+    {
+        if (in_values.empty())
+        {
+            return {};
+        }
+        std::sort(in_values.begin(), in_values.end());
+        const size_t n = in_values.size();
+        const double median = (0 == n % 2) ? (in_values[n / 2 - 1] + in_values[n / 2]) / 2 : in_values[n / 2];
+        return {median, in_values.front(), in_values.back()};
+    }
+
+    /// Every case once per round, the order rotated by one case each round, so that a change of
+    /// the machine's load falls on every case alike; the ratios are taken within each round.
+    /// False when a case failed.
+    bool RunRounds()
+    {
+        const std::vector<Case>& cases = Cases();
+        // Setup outside the timing: dumps, the servers, the connections.
+        for (Form form : {Form::COLUMNS, Form::ARROW, Form::ARROW_LZ4})
+        {
+            Dump(form);
+            if (!Driver(form).m_client.Error().empty())
+            {
+                std::fprintf(stderr, "%s\n", Driver(form).m_client.Error().c_str());
+                return false;
+            }
+        }
+        std::vector<std::map<std::string, Timing>> rounds(static_cast<size_t>(ROUNDS));
+        for (int r = 0; r < ROUNDS; ++r)
+        {
+            for (size_t i = 0; i < cases.size(); ++i)
+            {
+                const Case& c = cases[(i + static_cast<size_t>(r)) % cases.size()];
+                const Timing timing = c.m_run();
+                if (timing.m_rows != ROWS)
+                {
+                    std::fprintf(stderr, "%s failed in round %d\n", c.m_name, r + 1);
+                    DriverSetups().clear();
+                    return false;
+                }
+                rounds[static_cast<size_t>(r)][c.m_name] = timing;
+            }
+        }
+        // Disconnected while the driver is loaded, not by static destructors after it is gone.
+        DriverSetups().clear();
+        const double cells = static_cast<double>(ROWS) * COLUMNS;
+        std::printf("\n%ld rows x %d columns, %d rounds; median [least, greatest] over the rounds\n", ROWS, COLUMNS,
+                    ROUNDS);
+        std::printf("%-22s %28s %28s\n", "case", "wall ns per cell", "processor ns per cell");
+        for (const Case& c : cases)
+        {
+            std::vector<double> wall;
+            std::vector<double> cpu;
+            for (const auto& round : rounds)
+            {
+                wall.push_back(round.at(c.m_name).m_wall * 1e9 / cells);
+                cpu.push_back(round.at(c.m_name).m_cpu * 1e9 / cells);
+            }
+            const Spread w = SpreadOf(wall);
+            const Spread p = SpreadOf(cpu);
+            std::printf("%-22s %10.1f [%6.1f, %6.1f] %10.1f [%6.1f, %6.1f]\n", c.m_name, w.m_median, w.m_low, w.m_high,
+                        p.m_median, p.m_low, p.m_high);
+        }
+        struct Ratio
+        {
+            const char* m_case;
+            const char* m_over;
+            const char* m_goal;
+        };
+        const Ratio ratios[] = {
+            {"bound_columns", "thrift_decode", "goal: at least 0.8"},
+            {"bound_arrow", "decode_convert_arrow", "goal: at least 0.8"},
+            {"bound_arrow", "arrow_decode", "reported, no goal"},
+            {"bound_arrow_lz4", "bound_arrow", "goal: at least 0.87, that is at most 15% slower"},
+        };
+        for (bool isCpu : {false, true})
+        {
+            std::printf("\n%s:\n", isCpu ? "processor time (all client threads), the same shares"
+                                         : "wall time, rows per second as a share of the baseline's");
+            auto pick = [isCpu](const Timing& in_timing) { return isCpu ? in_timing.m_cpu : in_timing.m_wall; };
+            for (const Ratio& ratio : ratios)
+            {
+                std::vector<double> shares;
+                for (const auto& round : rounds)
+                {
+                    shares.push_back(pick(round.at(ratio.m_over)) / pick(round.at(ratio.m_case)));
+                }
+                const Spread s = SpreadOf(shares);
+                std::printf("%-40s %8.3f [%.3f, %.3f]  (%s)\n",
+                            (std::string(ratio.m_case) + " / " + ratio.m_over).c_str(), s.m_median, s.m_low,
+                            s.m_high, ratio.m_goal);
+            }
+            std::vector<double> extra;
+            for (const auto& round : rounds)
+            {
+                extra.push_back((pick(round.at("getdata_columns")) - pick(round.at("thrift_decode"))) * 1e9 / cells);
+            }
+            const Spread e = SpreadOf(extra);
+            std::printf("%-40s %8.1f ns [%.1f, %.1f]  (goal: at most 40)\n", "getdata_columns - thrift_decode, per cell",
+                        e.m_median, e.m_low, e.m_high);
+        }
+        std::printf("\n");
+        return true;
     }
 
     /// Peak resident memory of a fresh process fetching in_rows rows bound, in KiB; -1 on failure.
@@ -629,36 +1130,6 @@ namespace
             io_state.counters["ratio"] = both / std::max(network, conversion);
         }
     }
-
-    void PrintSummary()
-    {
-        const auto& f = Figures();
-        auto ratio = [&](const std::string& in_name, const std::string& in_over, const char* in_goal) {
-            if (f.count(in_name) && f.count(in_over))
-            {
-                std::printf("%-40s %8.3f  (%s)\n", (in_name + " / " + in_over).c_str(), f.at(in_over) / f.at(in_name),
-                            in_goal);
-            }
-        };
-        auto perCell = [&](const std::string& in_name, const std::string& in_over) {
-            if (f.count(in_name) && f.count(in_over))
-            {
-                const double cells = static_cast<double>(ROWS) * COLUMNS;
-                std::printf("%-40s %8.1f ns  (goal: at most 40)\n", (in_name + " - " + in_over + ", per cell").c_str(),
-                            (f.at(in_name) - f.at(in_over)) * 1e9 / cells);
-            }
-        };
-        for (const char* prefix : {"", "cpu:"})
-        {
-            const std::string p = prefix;
-            std::printf("\n%s:\n", p.empty() ? "wall time, rows per second as a share of the baseline's"
-                                               : "processor time (all client threads), the same shares");
-            ratio(p + "bound_columns", p + "thrift_decode", "goal: at least 0.8");
-            ratio(p + "bound_arrow", p + "arrow_decode", "goal: at least 0.9");
-            ratio(p + "bound_arrow_lz4", p + "bound_arrow", "goal: at least 0.87, that is at most 15% slower");
-            perCell(p + "getdata_columns", p + "thrift_decode");
-        }
-    }
 }
 
 int main(int argc, char** argv)
@@ -669,19 +1140,38 @@ int main(int argc, char** argv)
         std::filesystem::remove_all(Scratch());
         return result;
     }
-    benchmark::RegisterBenchmark("ThriftDecodeBaseline", ThriftDecodeBaseline)->Iterations(1)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("ArrowDecodeBaseline", ArrowDecodeBaseline)->Iterations(1)->Unit(benchmark::kMillisecond);
-    for (Form form : {Form::COLUMNS, Form::ARROW, Form::ARROW_LZ4})
+    if (argc == 3 && 0 == std::strcmp(argv[1], "--case"))
     {
-        benchmark::RegisterBenchmark((std::string("DriverBound/") + FormName(form)).c_str(),
-                                     [form](benchmark::State& s) { DriverFetch(s, form, false); })
-            ->Iterations(1)
-            ->Unit(benchmark::kMillisecond);
+        // One run of one case, for a profiler.
+        for (const Case& c : Cases())
+        {
+            if (0 == std::strcmp(argv[2], c.m_name))
+            {
+                const Timing timing = c.m_run();
+                DriverSetups().clear();
+                std::printf("%s: %.1f ns wall, %.1f ns processor per cell\n", c.m_name,
+                            timing.m_wall * 1e9 / (static_cast<double>(ROWS) * COLUMNS),
+                            timing.m_cpu * 1e9 / (static_cast<double>(ROWS) * COLUMNS));
+                std::filesystem::remove_all(Scratch());
+                return (timing.m_rows == ROWS) ? 0 : 1;
+            }
+        }
+        std::fprintf(stderr, "no case %s\n", argv[2]);
+        return 2;
     }
-    benchmark::RegisterBenchmark("DriverGetData/columns",
-                                 [](benchmark::State& s) { DriverFetch(s, Form::COLUMNS, true); })
-        ->Iterations(1)
-        ->Unit(benchmark::kMillisecond);
+    // --skip-rounds: only the peak memory and prefetch overlap runs below.
+    const bool isRoundsRun = !((argc > 1) && (0 == std::strcmp(argv[1], "--skip-rounds")));
+    if (!isRoundsRun)
+    {
+        argv[1] = argv[0];
+        --argc;
+        ++argv;
+    }
+    if (isRoundsRun && !RunRounds())
+    {
+        std::filesystem::remove_all(Scratch());
+        return 1;
+    }
     for (Form form : {Form::COLUMNS, Form::ARROW})
     {
         benchmark::RegisterBenchmark((std::string("PeakMemory/") + FormName(form)).c_str(),
@@ -692,7 +1182,6 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("PrefetchOverlap/columns", PrefetchOverlap)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    PrintSummary();
     benchmark::Shutdown();
     std::filesystem::remove_all(Scratch());
     return 0;

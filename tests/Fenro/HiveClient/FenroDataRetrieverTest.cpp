@@ -6,6 +6,8 @@
 
 #include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
+#include "Protocol/FetchReplyReader.h"
+#include "Protocol/TCLIService.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/ConversionTestSupport.h"
@@ -15,6 +17,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlext.h>
+#include <thrift/protocol/TBinaryProtocol.h>
+#include <thrift/transport/TBufferTransports.h>
 
 #include <cmath>
 #include <cstring>
@@ -431,6 +435,88 @@ TEST_F(FenroDataRetrieverTest, ShortColumnsAndRowsAreFetchErrors)
     EXPECT_EQ("HY000|100|FenroGenericRSFetchError", TalvoTest::ErrorOf([&] { wrongMember->RetrieveData(*data, 0, 0, -1); }));
     AutoPtr<IFenroDataRetriever> missingColumn = Retriever(FENRO_HS2_COLUMN_BASED, FENRO_C_INT32, *varchar, 4);
     EXPECT_EQ("HY000|100|FenroGenericRSFetchError", TalvoTest::ErrorOf([&] { missingColumn->RetrieveData(*data, 0, 0, -1); }));
+}
+
+// The reply's bytes, read by the driver's reply reader into the buffer's reply store, as the
+// prefetch thread reads them.
+void ReadIntoStore(FenroRowSetBuffer& io_buffer, const std::vector<hs2::TColumn>& in_columns)
+{
+    hs2::TCLIService_FetchResults_result result;
+    result.success.__isset.results = true;
+    result.success.results.__set_columns(in_columns);
+    result.__isset.success = true;
+    auto bytes = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
+    apache::thrift::protocol::TBinaryProtocol protocol(bytes);
+    protocol.writeMessageBegin("FetchResults", apache::thrift::protocol::T_REPLY, 0);
+    result.write(&protocol);
+    protocol.writeMessageEnd();
+    const std::string message = bytes->getBufferAsString();
+    io_buffer.m_replyStore.TakeForReuse(io_buffer.m_fetchResultsResp);
+    Talvo::Protocol::FetchReplyReader reader;
+    reader.ReadReplyFromMemory(reinterpret_cast<const uint8_t*>(message.data()), message.size(), 0,
+                               io_buffer.m_fetchResultsResp, &io_buffer.m_replyStore);
+}
+
+TEST_F(FenroDataRetrieverTest, TextDecodedIntoTheReplyStoreIsReadInPlace)
+{
+    const std::vector<hs2::TColumn> columns = {
+        Column([](hs2::TColumn& c) {
+            c.__set_stringVal(hs2::TStringColumn());
+            c.stringVal.values = {"abcdefghij", "", "\xc3\xa9t\xc3\xa9"};
+            c.stringVal.nulls = std::string(1, '\x02');
+        }),
+        Column([](hs2::TColumn& c) { c.__set_i32Val(hs2::TI32Column()); c.i32Val.values = {7, 8, 9}; }),
+        Column([](hs2::TColumn& c) {
+            c.__set_binaryVal(hs2::TBinaryColumn());
+            c.binaryVal.values = {std::string("\x00\x01", 2), "xyz", ""};
+        }),
+    };
+    ReadIntoStore(m_buffer, columns);
+    ASSERT_TRUE(m_buffer.m_fetchResultsResp.results.columns[0].stringVal.values.empty());
+    m_buffer.m_numRows = 3;
+    m_buffer.m_rowSetBufferStartRowIdx = 0;
+    m_buffer.m_nullBitmapSizes = {1, 0, 0};
+    m_buffer.NewRowSetFetched();
+    ASSERT_FALSE(m_buffer.m_isGenericFetchError);
+    ASSERT_TRUE(m_buffer.MoveToNextNonEmptySubPage());
+    ASSERT_NE(nullptr, m_buffer.m_columnViews[0].m_inPlace);
+    ASSERT_NE(nullptr, m_buffer.m_columnViews[2].m_inPlace);
+    EXPECT_EQ(nullptr, m_buffer.m_columnViews[1].m_inPlace);
+
+    AutoPtr<SqlTypeMetadata> varchar = SqlType(SQL_VARCHAR);
+    AutoPtr<SqlTypeMetadata> varbinary = SqlType(SQL_VARBINARY);
+    AutoPtr<IFenroDataRetriever> text = Retriever(FENRO_HS2_COLUMN_BASED, FENRO_C_STRING, *varchar, 0);
+    AutoPtr<IFenroDataRetriever> bytes = Retriever(FENRO_HS2_COLUMN_BASED, FENRO_C_BINARY, *varbinary, 2);
+    AutoPtr<IFenroDataRetriever> number = Retriever(FENRO_HS2_COLUMN_BASED, FENRO_C_INT32, *varchar, 1);
+    const auto read = [&](IFenroDataRetriever& in_retriever, const SqlTypeMetadata& in_metadata, long in_offset,
+                          long in_maxSize) {
+        AutoPtr<SqlData> data = m_dataFactory.CreateNewSqlData(in_metadata);
+        data->SetNull(false);
+        in_retriever.RetrieveData(*data, 0, in_offset, in_maxSize);
+        return data->IsNull() ? std::string("NULL") : std::string(static_cast<const char*>(data->GetBuffer()), data->GetLength());
+    };
+    EXPECT_EQ("abcd", read(*text, *varchar, 0, 4));
+    EXPECT_EQ("efghij", read(*text, *varchar, 4, -1));
+    EXPECT_EQ(std::string("\x00\x01", 2), read(*bytes, *varbinary, 0, -1));
+    EXPECT_EQ("7", read(*number, *varchar, 0, -1));
+    ++m_context.m_currentRowIdx;
+    m_buffer.AdvanceNullCursor();
+    EXPECT_EQ("NULL", read(*text, *varchar, 0, -1));
+    EXPECT_EQ("xyz", read(*bytes, *varbinary, 0, -1));
+    ++m_context.m_currentRowIdx;
+    m_buffer.AdvanceNullCursor();
+    EXPECT_EQ("\xc3\xa9t\xc3\xa9", read(*text, *varchar, 0, -1));
+    EXPECT_EQ("", read(*bytes, *varbinary, 0, -1));
+    EXPECT_EQ("9", read(*number, *varchar, 0, -1));
+
+    // Text the store holds counts for the rows a block promises: one short is a failed fetch.
+    std::vector<hs2::TColumn> shortText = columns;
+    shortText[1].i32Val.values.push_back(10);
+    shortText[2].binaryVal.values.push_back("w");
+    ReadIntoStore(m_buffer, shortText);
+    m_buffer.m_numRows = 4;
+    m_buffer.NewRowSetFetched();
+    EXPECT_TRUE(m_buffer.m_isGenericFetchError);
 }
 
 TEST_F(FenroDataRetrieverTest, SubPagesOfThriftRowSets)

@@ -332,22 +332,41 @@ TEST(FPExceptionDisablerTest, TheCallLeavesTheCallersStateAsItFoundIt)
         int m_raisedInside;
         bool m_roundsUpInside;
         bool m_clearsInside;
+        // Division by zero in long double arithmetic: the x87 status word, not the SSE one.
+        bool m_isX87AtEntry;
+        bool m_isX87Inside;
     };
     const Case cases[] = {
-        {0, 0, 0, false, false},
-        {0, 0, FE_DIVBYZERO, false, false},
-        {FE_INEXACT, 0, 0, false, false},
-        {FE_INEXACT, 0, FE_DIVBYZERO | FE_OVERFLOW, false, false},
-        {FE_INEXACT | FE_UNDERFLOW, 0, 0, true, false},
-        {FE_INEXACT | FE_UNDERFLOW, 0, 0, false, true},
-        {FE_INEXACT, FE_INVALID, FE_DIVBYZERO, true, false},
+        {0, 0, 0, false, false, false, false},
+        {0, 0, FE_DIVBYZERO, false, false, false, false},
+        {FE_INEXACT, 0, 0, false, false, false, false},
+        {FE_INEXACT, 0, FE_INEXACT, false, false, false, false},
+        {FE_INEXACT, 0, FE_DIVBYZERO | FE_OVERFLOW, false, false, false, false},
+        {FE_INEXACT, 0, FE_DIVBYZERO, false, false, false, true},
+        {FE_DIVBYZERO, 0, FE_INEXACT, false, true, true, false},
+        {FE_DIVBYZERO, 0, FE_DIVBYZERO | FE_INVALID, true, false, true, true},
+        {FE_INEXACT | FE_UNDERFLOW, 0, 0, true, false, false, false},
+        {FE_INEXACT | FE_UNDERFLOW, 0, 0, false, true, false, false},
+        {FE_INEXACT, FE_INVALID, FE_DIVBYZERO, true, false, false, false},
     };
+    volatile long double zeroX87 = 0.0L;
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::to_string(c.m_entryFlags) + "/" + std::to_string(c.m_entryTraps) + "/" + std::to_string(c.m_raisedInside));
+        SCOPED_TRACE(std::to_string(c.m_entryFlags) + "/" + std::to_string(c.m_entryTraps) + "/" +
+                     std::to_string(c.m_raisedInside) + (c.m_isX87AtEntry ? " x87 at entry" : "") +
+                     (c.m_isX87Inside ? " x87 inside" : ""));
         std::feclearexcept(FE_ALL_EXCEPT);
         std::fesetround(FE_TONEAREST);
-        std::feraiseexcept(c.m_entryFlags);
+        zeroX87 = 0.0L;
+        if (c.m_isX87AtEntry)
+        {
+            zeroX87 = 1.0L / zeroX87;
+            ASSERT_EQ(FE_DIVBYZERO, c.m_entryFlags);
+        }
+        else
+        {
+            std::feraiseexcept(c.m_entryFlags);
+        }
         ::feenableexcept(c.m_entryTraps);
         int trapsInside = -1;
         {
@@ -355,6 +374,11 @@ TEST(FPExceptionDisablerTest, TheCallLeavesTheCallersStateAsItFoundIt)
             if (0 != c.m_entryFlags)
             {
                 trapsInside = ::fegetexcept();
+            }
+            if (c.m_isX87Inside)
+            {
+                zeroX87 = 0.0L;
+                zeroX87 = 1.0L / zeroX87;
             }
             std::feraiseexcept(c.m_raisedInside & ~::fegetexcept());
             if (c.m_roundsUpInside)
