@@ -317,12 +317,18 @@ namespace
         return std::find(in_types.begin(), in_types.end(), in_type) != in_types.end();
     }
 
+    bool IsUnicode(EncodingType in_encoding)
+    {
+        return (ENC_UTF8 <= in_encoding) && (in_encoding <= ENC_UTF32_BE);
+    }
+
     /// Whether no value of the pair can fail its conversion. Cell by cell a failed value fails
     /// the whole fetch; in bulk it would fail its row alone and the rowset would go on, so a
     /// pair that can fail stays cell by cell.
-    bool CannotFailConversion(TDWType in_sqlType, TDWType in_cType)
+    bool CannotFailConversion(const SqlTypeMetadata& in_sqlMetadata, TDWType in_cType,
+                              const SqlCTypeMetadata& in_cMetadata)
     {
-        switch (in_sqlType)
+        switch (in_sqlMetadata.GetTDWType())
         {
             case TDW_SQL_CHAR:
             case TDW_SQL_VARCHAR:
@@ -330,6 +336,13 @@ namespace
             case TDW_SQL_WCHAR:
             case TDW_SQL_WVARCHAR:
             case TDW_SQL_WLONGVARCHAR:
+            {
+                // Text into text that has every character the source may hold.
+                const EncodingType source = in_sqlMetadata.GetEncoding();
+                const EncodingType target = in_cMetadata.GetEncoding();
+                return IsOneOf(in_cType, {TDW_C_CHAR, TDW_C_WCHAR}) &&
+                       ((source == target) || (IsUnicode(source) && IsUnicode(target)));
+            }
             case TDW_SQL_BINARY:
             case TDW_SQL_VARBINARY:
             case TDW_SQL_LONGVARBINARY: return IsOneOf(in_cType, {TDW_C_CHAR, TDW_C_WCHAR, TDW_C_BINARY});
@@ -381,10 +394,11 @@ bool ForwardOnlyCursor::CanFetchBoundColumnsInBulk()
         {
             return false;
         }
-        const TDWType sqlType = sqlMetadata.GetTDWType();
-        const TDWType cType =
-            (TDW_C_DEFAULT == cMetadata.GetTDWType()) ? TypeConversionInfo::GetCDefaultType(sqlType) : cMetadata.GetTDWType();
-        if (!CannotFailConversion(sqlType, cType) || factory.Create(sqlMetadata, cMetadata, *m_diagMgr).IsNull())
+        const TDWType cType = (TDW_C_DEFAULT == cMetadata.GetTDWType())
+                                  ? TypeConversionInfo::GetCDefaultType(sqlMetadata.GetTDWType())
+                                  : cMetadata.GetTDWType();
+        if (!CannotFailConversion(sqlMetadata, cType, cMetadata) ||
+            factory.Create(sqlMetadata, cMetadata, *m_diagMgr).IsNull())
         {
             return false;
         }

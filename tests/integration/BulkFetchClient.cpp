@@ -4,7 +4,9 @@
 //   matrix <connection string> <query>: every binding form (column-wise, row-wise, with a bind
 //     offset, separate length and indicator arrays, neither) with every type plan (see Plan) at
 //     rowsets of 2, 7, 1000 and 333 rows against rowsets of one row; then bulk, cell by cell and
-//     bulk again in one result; SQL_ATTR_MAX_ROWS; a cancel between two fetches.
+//     bulk again in one result; SQL_ATTR_MAX_ROWS.
+//   cancel <connection string> <query> <milliseconds>: a cancel that long after the execution,
+//     while rowsets of 1, 7 and 1000 rows are read: HY008 after the result's first rows.
 //   dump <connection string> <query> <rowset size>: fetches column-wise with the natural types
 //     in bulk and
 //     prints each row that a successful fetch delivered, then the end ("end", or the failing
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <chrono>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -540,7 +543,7 @@ namespace
 
     /// Fetches the whole result with the rowset sizes in_sizes (the last one repeats).
     Seen FetchAll(Connection& in_connection, const std::string& in_query, Binding in_binding, Plan in_plan,
-                  const std::vector<SQLULEN>& in_sizes, SQLULEN in_maxRows, bool in_cancelAfterFirst,
+                  const std::vector<SQLULEN>& in_sizes, SQLULEN in_maxRows, int in_cancelAfterMs,
                   std::vector<size_t>* out_rowsetStarts)
     {
         Statement statement(in_connection, in_query, in_maxRows);
@@ -555,6 +558,16 @@ namespace
         buffers.Bind(statement.m_statement);
         Seen seen;
         SQLULEN nextRow = 1;
+        std::thread canceller;
+        if (0 < in_cancelAfterMs)
+        {
+            // A cancel while the rows are read.
+            SQLHSTMT handle = statement.m_statement;
+            canceller = std::thread([handle, in_cancelAfterMs] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(in_cancelAfterMs));
+                SQLCancel(handle);
+            });
+        }
         for (size_t fetch = 0;; ++fetch)
         {
             const SQLULEN size = in_sizes[std::min(fetch, in_sizes.size() - 1)];
@@ -567,12 +580,10 @@ namespace
             {
                 out_rowsetStarts->push_back(start);
             }
-            if (in_cancelAfterFirst && (0 == fetch))
-            {
-                SQLHSTMT handle = statement.m_statement;
-                std::thread canceller([handle] { SQLCancel(handle); });
-                canceller.join();
-            }
+        }
+        if (canceller.joinable())
+        {
+            canceller.join();
         }
         return seen;
     }
@@ -706,47 +717,66 @@ namespace
                 }
                 const Binding binding = static_cast<Binding>(b);
                 const Plan plan = static_cast<Plan>(p);
-                const Seen cells = FetchAll(connection, in_query, binding, plan, {1}, 0, false, nullptr);
+                const Seen cells = FetchAll(connection, in_query, binding, plan, {1}, 0, 0, nullptr);
                 for (SQLULEN size : sizes)
                 {
                     std::vector<size_t> starts;
-                    const Seen bulk = FetchAll(connection, in_query, binding, plan, {size}, 0, false, &starts);
+                    const Seen bulk = FetchAll(connection, in_query, binding, plan, {size}, 0, 0, &starts);
                     Compare(std::string(BINDING_NAMES[b]) + ", " + PLAN_NAMES[p] + ", rowset " + std::to_string(size),
                             cells, bulk, starts, size);
                 }
             }
         }
         // Bulk, cell by cell, then bulk again in one result.
-        const Seen cells = FetchAll(connection, in_query, Binding::COLUMN_WISE, Plan::IN_BULK, {1}, 0, false, nullptr);
+        const Seen cells = FetchAll(connection, in_query, Binding::COLUMN_WISE, Plan::IN_BULK, {1}, 0, 0, nullptr);
         std::vector<size_t> starts;
         const Seen mixed = FetchAll(connection, in_query, Binding::COLUMN_WISE, Plan::IN_BULK,
-                                    {7, 7, 7, 1, 1, 1, 1, 1, 3, 1, 7}, 0, false, &starts);
+                                    {7, 7, 7, 1, 1, 1, 1, 1, 3, 1, 7}, 0, 0, &starts);
         Compare("bulk, cell by cell, bulk", cells, mixed, starts, 7);
         // SQL_ATTR_MAX_ROWS cuts both roads at the same row.
         for (SQLULEN size : {SQLULEN(7), SQLULEN(333)})
         {
-            const Seen limitedCells = FetchAll(connection, in_query, Binding::ROW_WISE, Plan::IN_BULK, {1}, 45, false,
+            const Seen limitedCells = FetchAll(connection, in_query, Binding::ROW_WISE, Plan::IN_BULK, {1}, 45, 0,
                                                nullptr);
             starts.clear();
-            const Seen limited = FetchAll(connection, in_query, Binding::ROW_WISE, Plan::IN_BULK, {size}, 45, false,
+            const Seen limited = FetchAll(connection, in_query, Binding::ROW_WISE, Plan::IN_BULK, {size}, 45, 0,
                                           &starts);
             Check(std::min<size_t>(45, cells.m_rows.size()) == limited.m_rows.size(),
                   "SQL_ATTR_MAX_ROWS 45: " + std::to_string(limited.m_rows.size()) + " rows");
             Compare("SQL_ATTR_MAX_ROWS 45, rowset " + std::to_string(size), limitedCells, limited, starts, size);
         }
-        // A cancel between two fetches ends both roads the same way.
-        const Seen cancelledCells = FetchAll(connection, in_query, Binding::COLUMN_WISE, Plan::IN_BULK, {1}, 0, true,
-                                             nullptr);
-        starts.clear();
-        const Seen cancelled = FetchAll(connection, in_query, Binding::COLUMN_WISE, Plan::IN_BULK, {7}, 0, true, &starts);
-        Check(cancelledCells.m_end == cancelled.m_end,
-              "cancel: ends with " + cancelled.m_end + ", cell by cell with " + cancelledCells.m_end);
         // The result's own warnings (01000) the comparisons saw.
         const auto isOwn = [](const std::pair<long long, std::string>& in_record) {
             return 0 == in_record.second.compare(0, 5, "01000");
         };
         std::printf("01000 records: %zu\n", static_cast<size_t>(std::count_if(cells.m_diagnostics.begin(),
                                                                                 cells.m_diagnostics.end(), isOwn)));
+        std::printf("%d passed, %d failed\n", s_passed, s_failed);
+        return (0 == s_failed) ? 0 : 1;
+    }
+
+    /// A cancel while the rows are read (the server is slow to send them): both roads end with
+    /// the cancel, after rows that are the first rows of the result.
+    int Cancel(const std::string& in_connectionString, const std::string& in_query, int in_afterMs)
+    {
+        Connection connection(in_connectionString);
+        const Seen whole = FetchAll(connection, in_query, Binding::COLUMN_WISE, Plan::IN_BULK, {1}, 0, 0, nullptr);
+        for (SQLULEN size : {SQLULEN(1), SQLULEN(7), SQLULEN(1000)})
+        {
+            std::vector<size_t> starts;
+            const Seen cancelled =
+                FetchAll(connection, in_query, Binding::COLUMN_WISE, Plan::IN_BULK, {size}, 0, in_afterMs, &starts);
+            const std::string what = "cancel, rowset " + std::to_string(size);
+            Check(0 == cancelled.m_end.compare(0, 11, "error HY008"), what + ": ends with " + cancelled.m_end);
+            Check(cancelled.m_rows.size() < whole.m_rows.size(), what + ": every row came before the cancel");
+            bool same = true;
+            for (size_t r = 0; (r < cancelled.m_rows.size()) && (r < whole.m_rows.size()); ++r)
+            {
+                same = same && (cancelled.m_rows[r].m_image == whole.m_rows[r].m_image);
+            }
+            Check(same, what + ": the rows before the cancel");
+            std::printf("%s: %zu rows, then %s\n", what.c_str(), cancelled.m_rows.size(), cancelled.m_end.c_str());
+        }
         std::printf("%d passed, %d failed\n", s_passed, s_failed);
         return (0 == s_failed) ? 0 : 1;
     }
@@ -795,11 +825,16 @@ int main(int argc, char** argv)
     {
         return Matrix(argv[2], argv[3]);
     }
+    if ((5 == argc) && (0 == std::strcmp(argv[1], "cancel")))
+    {
+        return Cancel(argv[2], argv[3], std::atoi(argv[4]));
+    }
     if ((5 == argc) && (0 == std::strcmp(argv[1], "dump")))
     {
         return Dump(argv[2], argv[3], std::strtoul(argv[4], nullptr, 10));
     }
     std::fprintf(stderr, "usage: BulkFetchClient matrix <connection string> <query>\n"
+                         "       BulkFetchClient cancel <connection string> <query> <milliseconds>\n"
                          "       BulkFetchClient dump <connection string> <query> <rowset size>\n");
     return 2;
 }

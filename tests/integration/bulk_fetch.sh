@@ -3,7 +3,8 @@
 # the first column unbound) and in bulk, and compared by BulkFetchClient: every server type with
 # NULLs, multi-byte and long text, decimals of scales 0, 4 and 38 and a decimal cut to its
 # column's scale (the result's own warning), as column sets, Arrow and LZ4 Arrow, in sub-pages of
-# 100 rows; then a FetchResults that fails on its second call, both roads compared row by row.
+# 100 rows; then a FetchResults that fails on its second call, both roads compared row by row;
+# then a cancel while the rows are read.
 # Usage: bulk_fetch.sh <driver library> <test server> <BulkFetchClient> <this folder>
 set -euo pipefail
 driver="$1"
@@ -55,4 +56,13 @@ for settings in "${forms[@]}"; do
   diff "$work/dump.1" "$work/dump.5" > "$work/diff" || fail "failed fetch ($settings): $(cat "$work/diff")"
   [ "$(grep -c '^error 22012|' "$work/dump.5")" -eq 2 ] || fail "failed fetch ($settings): $(tail -2 "$work/dump.5")"
 done
+# A cancel while the rows come slowly: HY008 after the result's first rows, on both roads.
+start_test_server "$work" "$server" --delay FetchResults:200 --max-rows-per-fetch 100
+for settings in "${forms[0]}" "${forms[2]}"; do
+  run_client "$client" cancel \
+    "DRIVER={Gravlin};Host=127.0.0.1;Port=$port;AuthMech=3;ThriftTransport=1;SSL=0;UseNativeQuery=1;$credentials;RowsFetchedPerBlock=100;EnableDirectResults=0;$settings" \
+    "SELECT id, * FROM generate_rows(1000)" 700 > "$work/out" 2> "$work/err" ||
+    fail "cancel ($settings): $(cat "$work/out" "$work/err")"
+done
+stop_test_server
 echo "bulk fetch: ok"
