@@ -29,7 +29,8 @@ namespace
     void DefaultSqlToCBulkBuilderFuncGenerator::FillRows(SqlToCBulkBuilderFunc (*io_rows)[TDW_TYPE_COUNT], TDWType in_first, TDWType in_last)
     {
         const SqlToCBulkRowList lists[] = {
-            GetCharacterSqlToCBulkRows(), GetOtherSqlToCBulkRows(), GetIntegerSqlToCBulkRows(), GetIntervalSqlToCBulkRows()};
+            GetCharacterSqlToCBulkRows(), GetOtherSqlToCBulkRows(), GetIntegerSqlToCBulkRows(),
+            GetIntervalDayHourSqlToCBulkRows(), GetIntervalMinuteYearSqlToCBulkRows()};
         for (const SqlToCBulkRowList& list : lists)
         {
             for (std::size_t i = 0; i < list.m_count; ++i)

@@ -27,28 +27,32 @@ namespace Impl
     SqlToCBulkRowList GetCharacterSqlToCBulkRows();
     SqlToCBulkRowList GetOtherSqlToCBulkRows();
     SqlToCBulkRowList GetIntegerSqlToCBulkRows();
-    SqlToCBulkRowList GetIntervalSqlToCBulkRows();
+    SqlToCBulkRowList GetIntervalDayHourSqlToCBulkRows();
+    SqlToCBulkRowList GetIntervalMinuteYearSqlToCBulkRows();
 
     /// The bulk converter of a text-to-text cell, chosen as the single-value one is.
     Support::AutoPtr<Support::ISqlToCBulkConverter> BuildTextSqlToCBulkConverter(
         IConnection& in_connection, const Support::SqlTypeMetadata& in_sqlMetadata, const Support::SqlCTypeMetadata& in_cMetadata);
 
+    /// The builder of a cell whose routine is F: the routine is built as the single-value
+    /// builder builds it, the connection being the source of the conversion switches.
+    template <typename F>
+    struct SqlToCBulkBuilderFuncGenerator
+    {
+        static Support::AutoPtr<Support::ISqlToCBulkConverter> Builder(
+            IConnection& in_connection, const Support::SqlTypeMetadata& in_sqlMetadata, const Support::SqlCTypeMetadata& in_cMetadata)
+        {
+            return Support::AutoPtr<Support::ISqlToCBulkConverter>(
+                new Support::SqlToCBulkConverter<F>(in_sqlMetadata, in_cMetadata, &in_connection));
+        }
+    };
+
     struct SqlToCBulkPolicy
     {
         typedef SqlToCBulkBuilderFunc BuilderFunc;
 
-        /// The routine is built as the single-value builder builds it, the connection being
-        /// the source of the conversion switches.
         template <typename F>
-        struct Of
-        {
-            static Support::AutoPtr<Support::ISqlToCBulkConverter> Builder(
-                IConnection& in_connection, const Support::SqlTypeMetadata& in_sqlMetadata, const Support::SqlCTypeMetadata& in_cMetadata)
-            {
-                return Support::AutoPtr<Support::ISqlToCBulkConverter>(
-                    new Support::SqlToCBulkConverter<F>(in_sqlMetadata, in_cMetadata, &in_connection));
-            }
-        };
+        using Of = SqlToCBulkBuilderFuncGenerator<F>;
 
         static Support::AutoPtr<Support::ISqlToCBulkConverter> TextBuilder(
             IConnection& in_connection, const Support::SqlTypeMetadata& in_sqlMetadata, const Support::SqlCTypeMetadata& in_cMetadata)

@@ -713,8 +713,8 @@ namespace Support
             { TDW_SQL_UBIGINT, TDW_C_INTERVAL_YEAR_TO_MONTH, &Policy::template Of<NumToMultiFieldIntervalFunctor>::Builder },
         };
 
-        /// The thirteen interval types.
-        static constexpr Row INTERVAL[] = {
+        /// The interval types from DAY to HOUR TO SECOND.
+        static constexpr Row INTERVAL_DAY_HOUR[] = {
             { TDW_SQL_INTERVAL_DAY, TDW_C_CHAR, &Policy::template Of<IntervalToCharCvtFunctor<TDW_SQL_INTERVAL_DAY, false>>::Builder },
             { TDW_SQL_INTERVAL_DAY, TDW_C_WCHAR, &Policy::template Of<IntervalToCharCvtFunctor<TDW_SQL_INTERVAL_DAY, true>>::Builder },
             { TDW_SQL_INTERVAL_DAY, TDW_C_BINARY, &Policy::template Of<FixedToBinaryFunctor<TDWSingleFieldInterval>>::Builder },
@@ -830,6 +830,10 @@ namespace Support
             { TDW_SQL_INTERVAL_HOUR_TO_SECOND, TDW_C_INTERVAL_MINUTE, &Policy::template Of<IntervalToCIntervalCvtFunctor<TDW_SQL_INTERVAL_HOUR_TO_SECOND, TDW_C_INTERVAL_MINUTE>>::Builder },
             { TDW_SQL_INTERVAL_HOUR_TO_SECOND, TDW_C_INTERVAL_MINUTE_TO_SECOND, &Policy::template Of<IntervalToCIntervalCvtFunctor<TDW_SQL_INTERVAL_HOUR_TO_SECOND, TDW_C_INTERVAL_MINUTE_TO_SECOND>>::Builder },
             { TDW_SQL_INTERVAL_HOUR_TO_SECOND, TDW_C_INTERVAL_SECOND, &Policy::template Of<IntervalToCIntervalCvtFunctor<TDW_SQL_INTERVAL_HOUR_TO_SECOND, TDW_C_INTERVAL_SECOND>>::Builder },
+        };
+
+        /// The interval types from MINUTE to YEAR TO MONTH.
+        static constexpr Row INTERVAL_MINUTE_YEAR[] = {
             { TDW_SQL_INTERVAL_MINUTE, TDW_C_CHAR, &Policy::template Of<IntervalToCharCvtFunctor<TDW_SQL_INTERVAL_MINUTE, false>>::Builder },
             { TDW_SQL_INTERVAL_MINUTE, TDW_C_WCHAR, &Policy::template Of<IntervalToCharCvtFunctor<TDW_SQL_INTERVAL_MINUTE, true>>::Builder },
             { TDW_SQL_INTERVAL_MINUTE, TDW_C_BINARY, &Policy::template Of<FixedToBinaryFunctor<TDWSingleFieldInterval>>::Builder },

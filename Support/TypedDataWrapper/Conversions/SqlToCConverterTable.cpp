@@ -28,7 +28,8 @@ namespace
     static_assert(AreRowsInOrder(Rows::CHARACTER), "rows ordered by SQL type, then C type, each cell once");
     static_assert(AreRowsInOrder(Rows::OTHER), "rows ordered by SQL type, then C type, each cell once");
     static_assert(AreRowsInOrder(Rows::INTEGER), "rows ordered by SQL type, then C type, each cell once");
-    static_assert(AreRowsInOrder(Rows::INTERVAL), "rows ordered by SQL type, then C type, each cell once");
+    static_assert(AreRowsInOrder(Rows::INTERVAL_DAY_HOUR), "rows ordered by SQL type, then C type, each cell once");
+    static_assert(AreRowsInOrder(Rows::INTERVAL_MINUTE_YEAR), "rows ordered by SQL type, then C type, each cell once");
 }
 
     void InitializeSqlToCConverterTable(IConversionFlagsSource*, SqlToCConverterTable& io_table)
@@ -36,7 +37,8 @@ namespace
         StoreRows(Rows::CHARACTER, io_table);
         StoreRows(Rows::OTHER, io_table);
         StoreRows(Rows::INTEGER, io_table);
-        StoreRows(Rows::INTERVAL, io_table);
+        StoreRows(Rows::INTERVAL_DAY_HOUR, io_table);
+        StoreRows(Rows::INTERVAL_MINUTE_YEAR, io_table);
     }
 }
 }

@@ -18,6 +18,7 @@
 #include "Support/TypedDataWrapper/TDWType.h"
 
 #include <gtest/gtest.h>
+#include <sqlext.h>
 
 #include <map>
 #include <string>

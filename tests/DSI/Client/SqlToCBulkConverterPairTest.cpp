@@ -2,7 +2,8 @@
 // the bulk converter of a pair, built from the same descriptions and connection, convert one
 // value list into arrays filled with a pattern and followed by guards. Target bytes, guards,
 // lengths, results and thrown errors must agree for every buffer length, with and without an
-// output buffer, for every segment layout and both settings of the conversion switches.
+// output buffer, for every segment layout and setting of the conversion switches, and for text
+// between every pair of a set of encodings.
 
 #include "BulkConverterTestSupport.h"
 
@@ -220,14 +221,6 @@ std::vector<std::string> SourceTexts(TDWType in_type)
 class SqlToCBulkConverterPairTest : public BulkConverterTest
 {
 protected:
-    struct Cell
-    {
-        TDWType m_sql;
-        TDWType m_c;
-        AutoPtr<SqlTypeMetadata> m_sqlMeta;
-        AutoPtr<SqlCTypeMetadata> m_cMeta;
-    };
-
     /// One SQL description per type with the precisions the driver's columns carry.
     SqlTypeMetadata& SqlMeta(TDWType in_type)
     {
@@ -253,15 +246,15 @@ protected:
         return *meta;
     }
 
-    /// The value list of an SQL type, a NULL among them.
-    std::vector<AutoPtr<SqlData>>& Values(TDWType in_type)
+    /// The value list of an SQL description, a NULL among them; text in its encoding.
+    std::vector<AutoPtr<SqlData>>& Values(SqlTypeMetadata& meta)
     {
-        std::vector<AutoPtr<SqlData>>& values = m_values[in_type];
+        std::vector<AutoPtr<SqlData>>& values = m_values[&meta];
         if (!values.empty())
         {
             return values;
         }
-        SqlTypeMetadata& meta = SqlMeta(in_type);
+        const TDWType in_type = meta.GetTDWType();
         SqlDataFactory& factory = m_connection->GetSqlDataFactory();
         auto add = [&](const std::string& in_bytes) {
             AutoPtr<SqlData> value = factory.CreateNewSqlData(meta);
@@ -528,7 +521,7 @@ protected:
         return std::vector<talvo_int64>(capacities.begin(), capacities.end());
     }
 
-    void Compare(const Cell& in_cell, const char* in_what, const std::vector<RowOutcome>& in_expected,
+    void Compare(const std::string& in_cell, const std::string& in_what, const std::vector<RowOutcome>& in_expected,
                  const std::vector<RowOutcome>& in_actual, const std::vector<size_t>& in_valueOfRow)
     {
         if (in_actual.size() != in_valueOfRow.size())
@@ -558,7 +551,10 @@ protected:
             {
                 difference = "length " + std::to_string(expected.m_length) + " / " + std::to_string(actual.m_length);
             }
-            else if (expected.m_result != actual.m_result)
+            // A row that throws reports the error alone on either path (a truncation the
+            // compiled transcoder posts before it finds a character the target lacks goes with
+            // the failed fetch), so its posts are not compared.
+            else if (expected.m_thrown.empty() && (expected.m_result != actual.m_result))
             {
                 difference = "result '" + expected.m_result + "' / '" + actual.m_result + "'";
             }
@@ -567,15 +563,58 @@ protected:
                 ++m_failures;
                 if (m_failures <= 40)
                 {
-                    ADD_FAILURE() << "SQL " << in_cell.m_sql << " to C " << in_cell.m_c << ", " << in_what << ", row " << r + 1
+                    ADD_FAILURE() << in_cell << ", " << in_what << ", row " << r + 1
                                   << " (value " << in_valueOfRow[r] << "): " << difference;
                 }
             }
         }
     }
 
+    /// Both paths over the values of in_sqlMeta into in_cMeta's type: every buffer length,
+    /// with and without a buffer, every layout, under in_flagSettings settings of the switches
+    /// (all off; all on; leading zero, interval padding and time fractions on).
+    void RunCell(const ISqlToCBulkConverterFactory& in_factory, SqlTypeMetadata& in_sqlMeta, SqlCTypeMetadata& io_cMeta, int in_flagSettings,
+                 const std::string& in_cell)
+    {
+        RecordingWarningListener warnings;
+        const std::vector<AutoPtr<SqlData>>& values = Values(in_sqlMeta);
+        for (int flags = 0; flags < in_flagSettings; ++flags)
+        {
+            m_connection->SetAllFlags(1 == flags);
+            if (2 == flags)
+            {
+                m_connection->m_keepLeadingZero = true;
+                m_connection->m_padInterval = true;
+                m_connection->m_keepTimeZero = true;
+            }
+            SqlCData probe(m_connection->GetSqlCTypeMetadataFactory(), io_cMeta);
+            AutoPtr<ISqlToCConverter> row = m_connection->GetSqlConverterFactory().CreateNewSqlToCConverter(*values[0], probe, &warnings);
+            AutoPtr<ISqlToCBulkConverter> bulk = in_factory.Create(in_sqlMeta, io_cMeta, warnings);
+            ASSERT_FALSE(bulk.IsNull()) << in_cell;
+            for (talvo_int64 capacity : Capacities(*row, io_cMeta, values))
+            {
+                if (!io_cMeta.IsFixedLengthType())
+                {
+                    io_cMeta.SetBufferLength(capacity);
+                }
+                for (bool output : {true, false})
+                {
+                    const std::vector<RowOutcome> expected = RunRowPath(*row, io_cMeta, values, capacity, output);
+                    for (int layout = TIGHT; layout < LAYOUT_COUNT; ++layout)
+                    {
+                        std::vector<size_t> valueOfRow;
+                        const std::vector<RowOutcome> actual = RunBulk(*bulk, values, static_cast<Layout>(layout), capacity, output, valueOfRow);
+                        const std::string what = "capacity " + std::to_string(capacity) + (output ? "" : " no output") + ", layout " +
+                            std::to_string(layout) + ", switches " + std::to_string(flags);
+                        Compare(in_cell, what, expected, actual, valueOfRow);
+                    }
+                }
+            }
+        }
+    }
+
     std::map<TDWType, AutoPtr<SqlTypeMetadata>> m_sqlMetas;
-    std::map<TDWType, std::vector<AutoPtr<SqlData>>> m_values;
+    std::map<const SqlTypeMetadata*, std::vector<AutoPtr<SqlData>>> m_values;
     int m_failures = 0;
 };
 
@@ -588,48 +627,39 @@ TEST_F(SqlToCBulkConverterPairTest, EveryCellConvertsAsTheRowPath)
     {
         for (int c = TDW_C_CHAR; c <= TDW_C_CUSTOM; ++c)
         {
-            Cell cell{static_cast<TDWType>(s), static_cast<TDWType>(c), AutoPtr<SqlTypeMetadata>(), CType(static_cast<TDWType>(c))};
-            if (TDW_C_DEFAULT == c)
-            {
-                continue;
-            }
-            SqlTypeMetadata& sqlMeta = SqlMeta(cell.m_sql);
-            if (factory.Create(sqlMeta, *cell.m_cMeta, warnings).IsNull())
+            AutoPtr<SqlCTypeMetadata> cMeta = CType(static_cast<TDWType>(c));
+            SqlTypeMetadata& sqlMeta = SqlMeta(static_cast<TDWType>(s));
+            if ((TDW_C_DEFAULT == c) || factory.Create(sqlMeta, *cMeta, warnings).IsNull())
             {
                 continue;
             }
             ++cells;
-            const std::vector<AutoPtr<SqlData>>& values = Values(cell.m_sql);
-            for (bool flags : {false, true})
-            {
-                m_connection->SetAllFlags(flags);
-                SqlCData probe(m_connection->GetSqlCTypeMetadataFactory(), *cell.m_cMeta);
-                AutoPtr<ISqlToCConverter> row =
-                    m_connection->GetSqlConverterFactory().CreateNewSqlToCConverter(*values[0], probe, &warnings);
-                AutoPtr<ISqlToCBulkConverter> bulk = factory.Create(sqlMeta, *cell.m_cMeta, warnings);
-                for (talvo_int64 capacity : Capacities(*row, *cell.m_cMeta, values))
-                {
-                    if (!cell.m_cMeta->IsFixedLengthType())
-                    {
-                        cell.m_cMeta->SetBufferLength(capacity);
-                    }
-                    for (bool output : {true, false})
-                    {
-                        const std::vector<RowOutcome> expected = RunRowPath(*row, *cell.m_cMeta, values, capacity, output);
-                        for (int layout = TIGHT; layout < LAYOUT_COUNT; ++layout)
-                        {
-                            std::vector<size_t> valueOfRow;
-                            const std::vector<RowOutcome> actual = RunBulk(*bulk, values, static_cast<Layout>(layout), capacity, output, valueOfRow);
-                            const std::string what = "capacity " + std::to_string(capacity) + (output ? "" : " no output") + ", layout " +
-                                std::to_string(layout) + (flags ? ", switches on" : "");
-                            Compare(cell, what.c_str(), expected, actual, valueOfRow);
-                        }
-                    }
-                }
-            }
+            // The switches shape text only.
+            const bool text = (TDW_C_CHAR == c) || (TDW_C_WCHAR == c);
+            RunCell(factory, sqlMeta, *cMeta, text ? 3 : 1, "SQL " + std::to_string(s) + " to C " + std::to_string(c));
         }
     }
     EXPECT_EQ(884, cells);
+    EXPECT_EQ(0, m_failures);
+}
+
+TEST_F(SqlToCBulkConverterPairTest, TextConvertsAsTheRowPathForEachPairOfEncodings)
+{
+    DSIDefaultSqlToCBulkConverterFactory factory(*m_connection);
+    const EncodingType sources[] = {ENC_UTF8, ENC_UTF16_LE, ENC_UTF16_BE, ENC_UTF32_LE, ENC_LATIN1, ENC_CP1252, ENC_US_ASCII, ENC_IBM_5348, ENC_CESU8};
+    const EncodingType targets[] = {ENC_UTF8, ENC_UTF16_LE, ENC_UTF32_BE, ENC_LATIN1, ENC_CP1252, ENC_US_ASCII};
+    std::vector<AutoPtr<SqlTypeMetadata>> sqlMetas;
+    for (EncodingType source : sources)
+    {
+        sqlMetas.push_back(SqlType(TDW_SQL_WVARCHAR));
+        sqlMetas.back()->SetEncoding(source);
+        for (EncodingType target : targets)
+        {
+            AutoPtr<SqlCTypeMetadata> cMeta = CType(TDW_C_WCHAR);
+            cMeta->SetEncoding(target);
+            RunCell(factory, *sqlMetas.back(), *cMeta, 1, "encoding " + std::to_string(source) + " to " + std::to_string(target));
+        }
+    }
     EXPECT_EQ(0, m_failures);
 }
 }

@@ -3,12 +3,17 @@
 
 #include "Fenro/FenroTestSupport.h"
 
+#include "DSI/Client/DSISqlToCBulkConverterFactory.h"
+#include "DSI/Core/DSIBulkConverterHooks.h"
 #include "DSI/Core/DSIConnPropertyKey.h"
+#include "DSI/Core/DSIDriverFactory.h"
+#include "DSI/Core/DSISecurityHooks.h"
 #include "DSI/Core/DSIDriverPropertyKey.h"
 #include "DSI/Core/DSIEnvPropertyKey.h"
 #include "DSI/Core/IConnection.h"
 #include "DriverSupport/Logging/DSLogger.h"
 #include "Fenro/Core/FenroConnection.h"
+#include "Fenro/Core/FenroDriver.h"
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
 
@@ -76,6 +81,19 @@ TEST_F(FenroConnectionTest, DriverPropertiesAndLocalCredentials)
     const talvo_wstring version = connection.GetCustomProperty(30000)->GetWStringValue();
     connection.SetCustomProperty(30000, AttributeData::MakeNewWStringAttributeData(talvo_wstring("x")).Detach());
     EXPECT_EQ(TalvoTest::Narrow(version), TalvoTest::Narrow(connection.GetCustomProperty(30000)->GetWStringValue()));
+}
+
+TEST_F(FenroConnectionTest, DriverStartUpGivesConnectionsTheDefaultBulkConverterFactory)
+{
+    FenroConnection& connection = NewConnection();
+    Talvo::Fenro::InstallFenroDriverHooks();
+    Talvo::DSI::ISqlToCBulkConverterFactory* factory = connection.GetSqlToCBulkConverterFactory();
+    EXPECT_NE(nullptr, dynamic_cast<Talvo::DSI::DSIDefaultSqlToCBulkConverterFactory*>(factory));
+    EXPECT_EQ(factory, connection.GetSqlToCBulkConverterFactory());
+    Talvo::DSI::SetSqlToCBulkConverterFactoryHook(nullptr);
+    Talvo::DSI::SetCredentialFactoryHook(nullptr);
+    Talvo::DSI::SetDSISecurityHooks({nullptr, nullptr});
+    Talvo::DSI::SetDSIDriverFactory(nullptr);
 }
 
 TEST_F(FenroConnectionTest, HeartbeatManagersAreSingleUnderConcurrentFirstUse)

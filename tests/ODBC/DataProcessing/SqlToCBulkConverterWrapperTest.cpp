@@ -4,6 +4,7 @@
 
 #include "ODBC/DataProcessing/SqlToCBulkConverterWrapper.h"
 
+#include "DSI/Client/DSISqlToCBulkConverterFactory.h"
 #include "DSI/Client/ISqlToCBulkConverterFactory.h"
 #include "ODBC/ODBCConnectionTestSupport.h"
 #include "Support/Exceptions/SupportException.h"
@@ -230,6 +231,27 @@ TEST_F(SqlToCBulkConverterWrapperTest, SegmentsContinueTheRowsAndResetStartsAgai
     EXPECT_EQ(1u, wrapper->Process(TextSegment({"again"})));
     wrapper->GetListener().DrainCachedWarnings(cells);
     EXPECT_EQ(1, cells.back().m_row);
+}
+
+TEST_F(SqlToCBulkConverterWrapperTest, TheDefaultFactorysConverterFillsSeparateLengthsAndIndicators)
+{
+    DSIDefaultSqlToCBulkConverterFactory factory(*m_connection->GetDSIConnection());
+    SqlToCBulkConverterWrapper wrapper(1, *m_sqlMetadata, *m_cMetadata, &m_data[1][0], 4, 4, &m_lengths[1], &m_indicators[1], sizeof(SQLLEN),
+                                       *m_connection->GetDiagManager(), m_connection->GetDSIConnection()->GetTypeConversionInfo(), factory);
+    const AbstractColumnSegment::Pair pairs[] = {{"ab", 2}, {nullptr, AbstractColumnSegment::NULL_LENGTH}, {"abcdef", 6}};
+    AbstractColumnSegment segment;
+    segment.m_kind = AbstractColumnSegment::KIND_PAIRS;
+    segment.m_rowCount = 3;
+    segment.m_pairs = pairs;
+    EXPECT_EQ(3u, wrapper.Process(segment));
+    EXPECT_THAT(std::vector<SQLLEN>(&m_lengths[1], &m_lengths[4]), ElementsAre(2, 0, 6));
+    EXPECT_THAT(std::vector<SQLLEN>(&m_indicators[1], &m_indicators[4]), ElementsAre(0, SQL_NULL_DATA, 0));
+    EXPECT_STREQ("ab", m_data[1]);
+    EXPECT_EQ(0, std::memcmp(m_data[2], "XXXX", 4));
+    EXPECT_STREQ("abc", m_data[3]);
+    ExpectGuards();
+    EXPECT_THAT(wrapper.GetListener().GetRowsWithWarnings(), ElementsAre(3u));
+    EXPECT_TRUE(wrapper.GetListener().GetRowsWithErrors().empty());
 }
 
 TEST_F(SqlToCBulkConverterWrapperTest, NoBulkConverterForThePair)
