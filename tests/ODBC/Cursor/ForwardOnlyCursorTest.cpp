@@ -992,6 +992,7 @@ TEST_F(ForwardOnlyCursorTest, BindingsOnWhichTheRoadsPartStayRowByRow)
         bool separateIndicator;
         bool noIndicator;
         bool inBulk;
+        EncodingType nameEncoding = ENC_UTF8; // of the SQL_C_CHAR text
     };
     const Case cases[] = {
         {"INTEGER as SQL_C_SLONG, text as SQL_C_CHAR", SQL_C_SLONG, SQL_C_CHAR, false, false, true},
@@ -1004,6 +1005,7 @@ TEST_F(ForwardOnlyCursorTest, BindingsOnWhichTheRoadsPartStayRowByRow)
         {"SQL_C_DEFAULT over text", SQL_C_SLONG, SQL_C_DEFAULT, false, false, false},
         {"length apart from the indicator", SQL_C_SLONG, SQL_C_CHAR, true, false, false},
         {"no indicator", SQL_C_SLONG, SQL_C_CHAR, false, true, false},
+        {"text into Latin-1: a character may be missing", SQL_C_SLONG, SQL_C_CHAR, false, false, false, ENC_ISO_8859_1},
     };
     for (const Case& c : cases)
     {
@@ -1020,6 +1022,10 @@ TEST_F(ForwardOnlyCursorTest, BindingsOnWhichTheRoadsPartStayRowByRow)
         SQLLEN* nameLength = c.noIndicator ? nullptr : nameLengths.As<SQLLEN>();
         SQLLEN* nameIndicator = c.noIndicator ? nullptr : (c.separateIndicator ? nameIndicators.As<SQLLEN>() : nameLength);
         ard.SqlBindCol(2, c.nameType, names.Data(), 64, nameLength, nameIndicator);
+        if (SQL_C_CHAR == c.nameType)
+        {
+            ard.GetRecord(2)->GetSqlCData().GetMetadata()->SetEncoding(c.nameEncoding);
+        }
         MakeCursor();
         SetSqlToCBulkConverterFactoryHook(&SingleValueBulkFactory::Make);
         SQLULEN fetched = 0;
