@@ -40,6 +40,16 @@ bool FenroResultSet::HasRowCount()
     return m_hasRowCountResult || FenroResultSetBase::HasRowCount();
 }
 
+bool FenroResultSet::IsBulkFetchSupported(std::set<talvo_uint16>& io_columns)
+{
+    return AreColumnsBulkReadable(io_columns);
+}
+
+talvo_uint64 FenroResultSet::BulkFetch(talvo_uint64 in_rowCount, const std::vector<DSI::IBulkProcessor*>& in_processors)
+{
+    return FetchSegments(in_rowCount, in_processors);
+}
+
 talvo_int64 FenroResultSet::RetrieveData(talvo_uint16 in_column, Support::SqlData& io_data, talvo_uint64 in_offset,
                                          talvo_int64 in_maxSize)
 {

@@ -27,6 +27,12 @@ namespace Fenro
                                  talvo_int64 in_maxSize) override;
         using FenroResultSetBase::RetrieveData;
 
+        /// True when every column asked for is read in segments (column sets, Arrow, LZ4 Arrow).
+        bool IsBulkFetchSupported(std::set<talvo_uint16>& io_columns) override;
+
+        /// Up to in_rowCount rows from the next one on into the processors; the rows fetched.
+        talvo_uint64 BulkFetch(talvo_uint64 in_rowCount, const std::vector<DSI::IBulkProcessor*>& in_processors) override;
+
     private:
         bool m_hasRowCountResult;
     };

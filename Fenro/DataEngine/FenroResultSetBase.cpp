@@ -1,9 +1,11 @@
 #include "Fenro/DataEngine/FenroResultSetBase.h"
 
 #include "DSI/Client/DSIResultSetColumns.h"
+#include "DSI/Client/IBulkProcessor.h"
 #include "Fenro/Core/FenroStatement.h"
 #include "Fenro/DataEngine/FenroFetchThread.h"
 #include "Fenro/DataEngine/IFenroResultSetClient.h"
+#include "Fenro/HiveClient/FenroColumnSegmentFill.h"
 #include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
@@ -13,6 +15,9 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/OperationCanceledException.h"
 #include "Support/Logging/LogHelpers.h"
+
+#include <algorithm>
+#include <exception>
 
 using namespace Talvo::Support;
 
@@ -123,6 +128,92 @@ FenroResultSetBase* FenroResultSetBase::Clone()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "Clone");
     return new FenroResultSetBase(*m_statement, *m_settings, m_context);
+}
+
+void FenroResultSetBase::SetCurrentRow(FenroRowSetBuffer& io_buffer, talvo_uint64 in_rowIdx)
+{
+    m_currentRow += static_cast<talvo_int64>(in_rowIdx - m_rowContext->m_currentRowIdx);
+    m_rowContext->m_currentRowIdx = in_rowIdx;
+    io_buffer.m_nullByteIdx = static_cast<size_t>(in_rowIdx / 8);
+    io_buffer.m_nullBitIdx = static_cast<talvo_uint8>(in_rowIdx % 8);
+}
+
+bool FenroResultSetBase::AreColumnsBulkReadable(const std::set<talvo_uint16>& in_columns)
+{
+    if ((nullptr == m_context) || m_isRowParsingRequired || in_columns.empty() ||
+        (DSI::DSI_RESULT_SET != GetResultType()))
+    {
+        return false;
+    }
+    const std::vector<IFenroDataRetriever*>& retrievers = m_resultClient->GetDataRetrievers(*m_context);
+    for (talvo_uint16 column : in_columns)
+    {
+        if ((column >= retrievers.size()) || (nullptr == retrievers[column]) || !retrievers[column]->IsBulkReadable())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+talvo_uint64 FenroResultSetBase::FetchSegments(talvo_uint64 in_rowCount,
+                                               const std::vector<DSI::IBulkProcessor*>& in_processors)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "FetchSegments");
+    while (m_segmentStores.size() < in_processors.size())
+    {
+        m_segmentStores.emplace_back(new FenroSegmentStore());
+    }
+    talvo_uint64 delivered = 0;
+    while (delivered < in_rowCount)
+    {
+        // The cell road's move: cancel, the next sub-page or buffer, a failed fetch.
+        if (!Move(DSI::DSI_DIR_NEXT, 0))
+        {
+            break;
+        }
+        FenroRowSetBuffer& buffer = *m_rowContext->m_currentBuffer;
+        const talvo_uint64 first = m_rowContext->m_currentRowIdx;
+        const talvo_uint64 count = std::min(in_rowCount - delivered, buffer.m_subPageEndRowIdx - first);
+        const unsigned long firstRow = static_cast<unsigned long>(m_currentRow);
+        talvo_uint64 failedRow = first + count;
+        std::exception_ptr failure;
+        for (size_t p = 0; p < in_processors.size(); ++p)
+        {
+            const talvo_uint16 column = in_processors[p]->GetColumnIndex();
+            if (column >= m_retrievers->size())
+            {
+                ThrowRetrieveError();
+            }
+            FenroSegmentStore& store = *m_segmentStores[p];
+            try
+            {
+                (*m_retrievers)[column]->FillSegment(first, count, firstRow, store);
+            }
+            catch (...)
+            {
+                // Cell by cell the first failing row, in column order, raises its error.
+                if (store.m_failedRow < failedRow)
+                {
+                    failedRow = store.m_failedRow;
+                    failure = std::current_exception();
+                }
+            }
+        }
+        if (failure)
+        {
+            // The failing row becomes the current one, as a move onto it would leave it.
+            SetCurrentRow(buffer, failedRow);
+            std::rethrow_exception(failure);
+        }
+        SetCurrentRow(buffer, first + count - 1);
+        for (size_t p = 0; p < in_processors.size(); ++p)
+        {
+            in_processors[p]->Process(m_segmentStores[p]->m_segment);
+        }
+        delivered += count;
+    }
+    return delivered;
 }
 
 void FenroResultSetBase::DoCloseCursor()

@@ -6,10 +6,16 @@
 #include "SQLEngine/DSIExt/DSIExtSimpleResultSet.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
+#include <set>
 #include <vector>
 
 namespace Talvo
 {
+namespace DSI
+{
+    class IBulkProcessor;
+}
+
 namespace Support
 {
     class ILogger;
@@ -20,10 +26,12 @@ namespace Fenro
 {
     class FenroFetchThread;
     class FenroQueryExecutionContext;
+    class FenroRowSetBuffer;
     class FenroSettings;
     class FenroStatement;
     class IFenroHiveClient;
     class IFenroResultSetClient;
+    struct FenroSegmentStore;
 
     class FenroResultSetBase : public SQLEngine::DSIExtSimpleResultSet
     {
@@ -74,6 +82,15 @@ namespace Fenro
                                                             static_cast<long>(in_maxSize));
         }
 
+        /// Whether every column of in_columns is read in segments: a result set whose row sets
+        /// keep their values in columns.
+        bool AreColumnsBulkReadable(const std::set<talvo_uint16>& in_columns);
+
+        /// Up to in_rowCount rows from the next one on, one segment per processor and sub-page,
+        /// filled as the cells would be read; the last row delivered becomes the current row, so
+        /// either road goes on after it. The rows delivered; 0 at the end.
+        talvo_uint64 FetchSegments(talvo_uint64 in_rowCount, const std::vector<DSI::IBulkProcessor*>& in_processors);
+
         void DoCloseCursor() override;
 
         /// A server result cannot be rewound: does nothing.
@@ -95,12 +112,17 @@ namespace Fenro
     private:
         [[noreturn]] static void ThrowRetrieveError();
 
+        // Makes row in_rowIdx of the current sub-page the current row, at or after the current one.
+        void SetCurrentRow(FenroRowSetBuffer& io_buffer, talvo_uint64 in_rowIdx);
+
         // Moves to the first row of the buffer's next non-empty sub-page; false when none.
         bool MoveToFirstRowOfSubPage();
 
         IFenroResultSetClient* m_resultClient;
         FenroResultSetCurrentRowContext* m_rowContext;
         const std::vector<IFenroDataRetriever*>* m_retrievers;
+        /// One per bulk processor, kept from fetch to fetch.
+        std::vector<Support::AutoPtr<FenroSegmentStore>> m_segmentStores;
     };
 }
 }

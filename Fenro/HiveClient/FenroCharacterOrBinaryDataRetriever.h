@@ -2,6 +2,7 @@
 // Character and binary targets: text and bytes from the server pass through; other forms are
 // rendered as text or as their bytes once, at offset 0, into the row set's scratch string.
 
+#include "Fenro/HiveClient/FenroColumnSegmentFill.h"
 #include "Fenro/HiveClient/FenroHS2DataAccess.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
@@ -87,6 +88,25 @@ namespace Fenro
                 }
                 return CopyPiece(scratch, io_data, in_offset, in_maxSize);
             }
+        }
+
+        /// Rows of the sub-page as address-and-length pairs: text and bytes where they lie, other
+        /// forms rendered as a cell renders them.
+        static void FillSegment(const FenroResultSetCurrentRowContext& in_context, talvo_uint16 in_column,
+                                talvo_uint64 in_first, talvo_uint64 in_count, unsigned long,
+                                const Support::SqlTypeMetadata&, Support::IWarningListener*, FenroSegmentStore& io_store)
+        {
+            FenroSegmentReader<S>::Pairs(in_context, in_column, in_first, in_count, io_store,
+                                         [](auto in_value, std::string& out_text) {
+                                             if constexpr (IsBinaryTarget)
+                                             {
+                                                 ToBinaryConverter<S>::Convert(in_value, out_text);
+                                             }
+                                             else
+                                             {
+                                                 ToStringConverter<S>::Convert(in_value, out_text);
+                                             }
+                                         });
         }
 
         /// Text and bytes from the server, read by the caller, handed over as they are.

@@ -1,6 +1,7 @@
 #include "Fenro/HiveClient/FenroDataRetriever.h"
 
 #include "Fenro/HiveClient/FenroCharacterOrBinaryDataRetriever.h"
+#include "Fenro/HiveClient/FenroColumnSegmentFill.h"
 #include "Fenro/HiveClient/FenroFixLengthNumericDataRetriever.h"
 #include "Fenro/HiveClient/FenroHiveClientTypeTables.h"
 #include "Fenro/HiveClient/FenroTextValueDataRetrievers.h"
@@ -60,6 +61,23 @@ bool FenroDataRetriever<K, N>::RetrieveData(Support::SqlData& io_data, unsigned 
     }
     return K::RetrieveData(*m_rowContext, io_data, in_row, m_column, in_offset, in_maxSize, *m_metadata,
                            m_warningListener);
+}
+
+template <typename K, typename N>
+void FenroDataRetriever<K, N>::FillSegment(talvo_uint64 in_first, talvo_uint64 in_count, unsigned long in_firstRow,
+                                           FenroSegmentStore& io_store) const
+{
+    if constexpr (FENRO_HS2_COLUMN_BASED == N::LAYOUT)
+    {
+        io_store.m_segment.m_columnIndex = m_column;
+        K::FillSegment(*m_rowContext, m_column, in_first, in_count, in_firstRow, *m_metadata, m_warningListener,
+                       io_store);
+    }
+    else
+    {
+        // IsBulkReadable refuses row-based row sets.
+        TALVO_ASSERT_MSG(false, "FENRO_HS2_COLUMN_BASED == N::LAYOUT");
+    }
 }
 
 namespace

@@ -27,6 +27,11 @@ namespace Fenro
 
         bool RetrieveData(Support::SqlData& io_data, unsigned long in_row, long in_offset, long in_maxSize) const override;
 
+        bool IsBulkReadable() const override { return FENRO_HS2_COLUMN_BASED == N::LAYOUT; }
+
+        void FillSegment(talvo_uint64 in_first, talvo_uint64 in_count, unsigned long in_firstRow,
+                         FenroSegmentStore& io_store) const override;
+
     private:
         const Support::SqlTypeMetadata* m_metadata;
         Support::IWarningListener* m_warningListener;

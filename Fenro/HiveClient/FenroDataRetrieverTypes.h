@@ -19,6 +19,7 @@ namespace Support
 namespace Fenro
 {
     class FenroRowSetBuffer;
+    struct FenroSegmentStore;
 
     enum FenroCType : talvo_int32
     {
@@ -73,6 +74,15 @@ namespace Fenro
         /// character or binary value. True when the value has bytes beyond the piece.
         virtual bool RetrieveData(Support::SqlData& io_data, unsigned long in_row, long in_offset,
                                   long in_maxSize) const = 0;
+
+        /// Whether FillSegment reads the column: column-based row sets only.
+        virtual bool IsBulkReadable() const = 0;
+
+        /// Fills io_store with rows [in_first, in_first + in_count) of the current sub-page, as
+        /// the cells would be read one by one; in_firstRow is the first one's number in the
+        /// result, for warnings.
+        virtual void FillSegment(talvo_uint64 in_first, talvo_uint64 in_count, unsigned long in_firstRow,
+                                 FenroSegmentStore& io_store) const = 0;
     };
 }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // BIT, integer and floating-point targets from every source form, with range checks.
 
+#include "Fenro/HiveClient/FenroColumnSegmentFill.h"
 #include "Fenro/HiveClient/FenroDataConvertException.h"
 #include "Fenro/HiveClient/FenroHS2DataAccess.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
@@ -61,6 +62,24 @@ namespace Fenro
             const TargetType value = Convert(in_value);
             std::memcpy(io_data.GetBuffer(), &value, sizeof(value));
             return false;
+        }
+
+        /// Rows of the sub-page as one segment: the row set's values in place where they already
+        /// have the target's form, else each converted as a cell would be.
+        static void FillSegment(const FenroResultSetCurrentRowContext& in_context, talvo_uint16 in_column,
+                                talvo_uint64 in_first, talvo_uint64 in_count, unsigned long,
+                                const Support::SqlTypeMetadata&, Support::IWarningListener*, FenroSegmentStore& io_store)
+        {
+            if constexpr ((Source == Target) && std::is_same<SourceType, TargetType>::value)
+            {
+                FenroSegmentReader<Source>::InPlace(in_context, in_column, in_first, in_count, io_store);
+            }
+            else
+            {
+                FenroSegmentReader<Source>::template Made<TargetType>(
+                    in_context, in_column, in_first, in_count, io_store,
+                    [](auto in_value, TargetType& out_value, talvo_uint64) { out_value = Convert(in_value); });
+            }
         }
 
         static TargetType Convert(bool in_value) { return in_value ? TargetType(1) : TargetType(0); }

@@ -25,19 +25,18 @@ namespace Fenro
     void TruncateDecimalData(Support::TDWExactNumericType& io_value, talvo_int16 in_scale, unsigned long in_row,
                              talvo_uint16 in_column, Support::IWarningListener& in_listener);
 
-    /// Parses the text into the column's exact numeric; with a listener, a value with more
-    /// fraction digits than the column's scale is cut to it after a right-truncation warning.
+    /// Parses the text into the exact numeric; with a listener, a value with more fraction
+    /// digits than the column's scale is cut to it after a right-truncation warning.
     /// Inline: it runs once per fetched cell, and the warning is the rare case.
-    inline void RetrieveDecimalData(const char* in_text, size_t in_length, Support::SqlData& io_data, unsigned long in_row,
-                                    talvo_uint16 in_column, const Support::SqlTypeMetadata& in_metadata,
-                                    Support::IWarningListener* in_listener)
+    inline void ParseDecimalText(const char* in_text, size_t in_length, Support::TDWExactNumericType& out_value,
+                                 unsigned long in_row, talvo_uint16 in_column, const Support::SqlTypeMetadata& in_metadata,
+                                 Support::IWarningListener* in_listener)
     {
-        Support::TDWExactNumericType& value = *static_cast<Support::TDWExactNumericType*>(io_data.GetBuffer());
-        value.Set(in_text, in_length, true);
+        out_value.Set(in_text, in_length, true);
         const talvo_int16 scale = in_metadata.GetScale();
-        if ((nullptr != in_listener) && (value.GetScale() > scale))
+        if ((nullptr != in_listener) && (out_value.GetScale() > scale))
         {
-            TruncateDecimalData(value, scale, in_row, in_column, *in_listener);
+            TruncateDecimalData(out_value, scale, in_row, in_column, *in_listener);
         }
     }
 
@@ -48,29 +47,53 @@ namespace Fenro
                                  unsigned long in_row, talvo_uint16 in_column, long, long,
                                  const Support::SqlTypeMetadata& in_metadata, Support::IWarningListener* in_listener)
         {
-            const auto value = FenroHS2TResultDataRetriever<L, S>::GetValue(in_context, in_column);
+            Parse(FenroHS2TResultDataRetriever<L, S>::GetValue(in_context, in_column),
+                  *static_cast<Support::TDWExactNumericType*>(io_data.GetBuffer()), in_row, in_column, in_metadata,
+                  in_listener);
+            return false;
+        }
+
+        /// Rows of the sub-page parsed into exact numerics, each posting its own warning.
+        static void FillSegment(const FenroResultSetCurrentRowContext& in_context, talvo_uint16 in_column,
+                                talvo_uint64 in_first, talvo_uint64 in_count, unsigned long in_firstRow,
+                                const Support::SqlTypeMetadata& in_metadata, Support::IWarningListener* in_listener,
+                                FenroSegmentStore& io_store)
+        {
+            FenroSegmentReader<S>::template Made<Support::TDWExactNumericType>(
+                in_context, in_column, in_first, in_count, io_store,
+                [&](auto in_value, Support::TDWExactNumericType& out_value, talvo_uint64 in_index) {
+                    Parse(in_value, out_value, in_firstRow + static_cast<unsigned long>(in_index), in_column,
+                          in_metadata, in_listener);
+                });
+        }
+
+        template <typename V>
+        static void Parse(V in_value, Support::TDWExactNumericType& out_value, unsigned long in_row,
+                          talvo_uint16 in_column, const Support::SqlTypeMetadata& in_metadata,
+                          Support::IWarningListener* in_listener)
+        {
             if constexpr ((FENRO_C_STRING == S) || (FENRO_C_BINARY == S))
             {
-                RetrieveDecimalData(value.data(), value.size(), io_data, in_row, in_column, in_metadata, in_listener);
+                ParseDecimalText(in_value.data(), in_value.size(), out_value, in_row, in_column, in_metadata, in_listener);
             }
             else if constexpr (FENRO_C_BOOL == S)
             {
-                RetrieveDecimalData(value ? "1" : "0", 1, io_data, in_row, in_column, in_metadata, in_listener);
+                ParseDecimalText(in_value ? "1" : "0", 1, out_value, in_row, in_column, in_metadata, in_listener);
             }
             else if constexpr (FENRO_C_DOUBLE64 == S)
             {
                 std::string text;
-                ToStringConverter<S>::Convert(value, text);
-                RetrieveDecimalData(text.data(), text.size(), io_data, in_row, in_column, in_metadata, in_listener);
+                ToStringConverter<S>::Convert(in_value, text);
+                ParseDecimalText(text.data(), text.size(), out_value, in_row, in_column, in_metadata, in_listener);
             }
             else
             {
                 // Integers as ToStringConverter writes them, on the stack.
                 char digits[24];
-                const std::to_chars_result end = std::to_chars(digits, digits + sizeof(digits), value);
-                RetrieveDecimalData(digits, static_cast<size_t>(end.ptr - digits), io_data, in_row, in_column, in_metadata, in_listener);
+                const std::to_chars_result end = std::to_chars(digits, digits + sizeof(digits), in_value);
+                ParseDecimalText(digits, static_cast<size_t>(end.ptr - digits), out_value, in_row, in_column, in_metadata,
+                                 in_listener);
             }
-            return false;
         }
     };
 
@@ -84,6 +107,18 @@ namespace Fenro
         {
             return RetrieveValue(FenroHS2TResultDataRetriever<L, FENRO_C_STRING>::GetValue(in_context, in_column), io_data,
                                  0, 0);
+        }
+
+        /// Rows of the sub-page parsed into an array of V.
+        static void FillSegment(const FenroResultSetCurrentRowContext& in_context, talvo_uint16 in_column,
+                                talvo_uint64 in_first, talvo_uint64 in_count, unsigned long,
+                                const Support::SqlTypeMetadata&, Support::IWarningListener*, FenroSegmentStore& io_store)
+        {
+            FenroSegmentReader<FENRO_C_STRING>::template Made<V>(
+                in_context, in_column, in_first, in_count, io_store,
+                [](std::string_view in_text, V& out_value, talvo_uint64) {
+                    out_value.Set(in_text.data(), in_text.size(), true);
+                });
         }
 
         /// The cell's text, read by the caller, parsed into io_data.

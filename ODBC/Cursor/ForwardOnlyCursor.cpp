@@ -5,13 +5,17 @@
 #include "DSI/Core/IStatement.h"
 #include "DSI/Client/IColumn.h"
 #include "DSI/Client/IColumns.h"
+#include "DSI/Client/ISqlToCBulkConverterFactory.h"
 #include "DSI/Core/IConnection.h"
 #include "DSI/Core/ODBCSemantics.h"
 #include "ODBC/DataProcessing/SqlToCBulkConverterWrapper.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Descriptor/AppDescriptor.h"
+#include "Support/TypedDataWrapper/ISqlToCBulkConverter.h"
 #include "Support/TypedDataWrapper/SqlCData.h"
 #include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/TypeConversionInfo.h"
 #include "ODBC/ODBCDiagnostics/DiagManager.h"
 #include "ODBC/Statement/Statement.h"
 #include "Support/Exceptions/AssertHelpers.h"
@@ -22,6 +26,8 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <set>
 
 using namespace Talvo;
@@ -304,6 +310,102 @@ void ForwardOnlyCursor::CheckForGetDataErrors(unsigned short in_column)
     Cursor::CheckForGetDataErrors(in_column);
 }
 
+namespace
+{
+    bool IsOneOf(TDWType in_type, std::initializer_list<TDWType> in_types)
+    {
+        return std::find(in_types.begin(), in_types.end(), in_type) != in_types.end();
+    }
+
+    bool IsUnicode(EncodingType in_encoding)
+    {
+        return (ENC_UTF8 <= in_encoding) && (in_encoding <= ENC_UTF32_BE);
+    }
+
+    /// Whether no value of the pair can fail its conversion. Cell by cell a failed value fails
+    /// the whole fetch; in bulk it would fail its row alone and the rowset would go on, so a
+    /// pair that can fail stays cell by cell.
+    bool CannotFailConversion(const SqlTypeMetadata& in_sqlMetadata, TDWType in_cType,
+                              const SqlCTypeMetadata& in_cMetadata)
+    {
+        switch (in_sqlMetadata.GetTDWType())
+        {
+            case TDW_SQL_CHAR:
+            case TDW_SQL_VARCHAR:
+            case TDW_SQL_LONGVARCHAR:
+            case TDW_SQL_WCHAR:
+            case TDW_SQL_WVARCHAR:
+            case TDW_SQL_WLONGVARCHAR:
+            {
+                // Text into text that has every character the source may hold.
+                const EncodingType source = in_sqlMetadata.GetEncoding();
+                const EncodingType target = in_cMetadata.GetEncoding();
+                return IsOneOf(in_cType, {TDW_C_CHAR, TDW_C_WCHAR}) &&
+                       ((source == target) || (IsUnicode(source) && IsUnicode(target)));
+            }
+            case TDW_SQL_BINARY:
+            case TDW_SQL_VARBINARY:
+            case TDW_SQL_LONGVARBINARY: return IsOneOf(in_cType, {TDW_C_CHAR, TDW_C_WCHAR, TDW_C_BINARY});
+            case TDW_SQL_DECIMAL:
+            case TDW_SQL_NUMERIC: return IsOneOf(in_cType, {TDW_C_CHAR, TDW_C_WCHAR});
+            case TDW_SQL_BIT:
+                return IsOneOf(in_cType, {TDW_C_BIT, TDW_C_STINYINT, TDW_C_UTINYINT, TDW_C_TINYINT, TDW_C_SSHORT,
+                                          TDW_C_USHORT, TDW_C_SHORT, TDW_C_SLONG, TDW_C_ULONG, TDW_C_LONG,
+                                          TDW_C_SBIGINT, TDW_C_UBIGINT, TDW_C_FLOAT, TDW_C_DOUBLE});
+            // Signed integers into signed integers at least as wide, and into floating point.
+            case TDW_SQL_STINYINT:
+                return IsOneOf(in_cType, {TDW_C_STINYINT, TDW_C_TINYINT, TDW_C_SSHORT, TDW_C_SHORT, TDW_C_SLONG,
+                                          TDW_C_LONG, TDW_C_SBIGINT, TDW_C_FLOAT, TDW_C_DOUBLE});
+            case TDW_SQL_SSMALLINT:
+                return IsOneOf(in_cType, {TDW_C_SSHORT, TDW_C_SHORT, TDW_C_SLONG, TDW_C_LONG, TDW_C_SBIGINT,
+                                          TDW_C_FLOAT, TDW_C_DOUBLE});
+            case TDW_SQL_SINTEGER:
+                return IsOneOf(in_cType, {TDW_C_SLONG, TDW_C_LONG, TDW_C_SBIGINT, TDW_C_FLOAT, TDW_C_DOUBLE});
+            case TDW_SQL_SBIGINT: return IsOneOf(in_cType, {TDW_C_SBIGINT, TDW_C_FLOAT, TDW_C_DOUBLE});
+            case TDW_SQL_REAL: return IsOneOf(in_cType, {TDW_C_FLOAT, TDW_C_DOUBLE});
+            case TDW_SQL_FLOAT:
+            case TDW_SQL_DOUBLE: return TDW_C_DOUBLE == in_cType;
+            case TDW_SQL_TYPE_DATE: return IsOneOf(in_cType, {TDW_C_TYPE_DATE, TDW_C_TYPE_TIMESTAMP});
+            case TDW_SQL_TYPE_TIMESTAMP: return TDW_C_TYPE_TIMESTAMP == in_cType;
+            default: return false;
+        }
+    }
+}
+
+bool ForwardOnlyCursor::CanFetchBoundColumnsInBulk()
+{
+    const DSI::ISqlToCBulkConverterFactory& factory = *m_dsiConnection->GetSqlToCBulkConverterFactory();
+    for (unsigned short column = 1; column <= m_highestBoundRecord; ++column)
+    {
+        AppDescriptorRecord* record = m_recordCaches[column].m_record;
+        if (nullptr == record)
+        {
+            continue;
+        }
+        // Binding forms on which the two roads part: a NULL without an indicator (22002 posted
+        // without its message in bulk), a NULL with its length apart from its indicator (the
+        // length written differs), and SQL_C_DEFAULT over text or bytes (wide text in bulk).
+        SQLLEN* const lengths = record->GetOctetLengthPtr();
+        SQLLEN* const indicators = record->GetIndicatorPtr();
+        const SqlTypeMetadata& sqlMetadata = *m_columnTypeInfo[column - 1].m_metadata;
+        const SqlCTypeMetadata& cMetadata = *record->GetSqlCData().GetMetadata();
+        if ((nullptr == indicators) || ((nullptr != lengths) && (lengths != indicators)) ||
+            ((TDW_C_DEFAULT == cMetadata.GetTDWType()) && m_columnTypeInfo[column - 1].m_isCharacterOrBinary))
+        {
+            return false;
+        }
+        const TDWType cType = (TDW_C_DEFAULT == cMetadata.GetTDWType())
+                                  ? TypeConversionInfo::GetCDefaultType(sqlMetadata.GetTDWType())
+                                  : cMetadata.GetTDWType();
+        if (!CannotFailConversion(sqlMetadata, cType, cMetadata) ||
+            factory.Create(sqlMetadata, cMetadata, *m_diagMgr).IsNull())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ForwardOnlyCursor::FetchBulk(AppDescriptor& in_ard, SQLULEN in_rowsetSize, SQLUSMALLINT* io_rowStatusArray,
                                   SQLULEN* out_rowsFetched, SQLRETURN& out_code)
 {
@@ -351,6 +453,13 @@ bool ForwardOnlyCursor::FetchBulk(AppDescriptor& in_ard, SQLULEN in_rowsetSize, 
     if (rebuild)
     {
         m_bulkProcessors.clear();
+        if (!CanFetchBoundColumnsInBulk())
+        {
+            // One pair without a bulk converter, or one that could fail, keeps the whole fetch
+            // cell by cell.
+            m_bulkFetchSupported = false;
+            return false;
+        }
     }
     size_t next = 0;
     for (unsigned short column = 1; column <= m_highestBoundRecord; ++column)
@@ -453,15 +562,18 @@ bool ForwardOnlyCursor::FetchBulk(AppDescriptor& in_ard, SQLULEN in_rowsetSize, 
                 TALVO_ASSERT_MSG(row >= 1, "*errorIter >= 1");
                 statuses[row - 1] = SQL_ROW_ERROR;
             }
-            for (unsigned long row : listener.GetRowsWithWarnings())
-            {
-                TALVO_ASSERT_MSG(row >= 1, "*warningIter >= 1");
-                if (SQL_ROW_SUCCESS == statuses[row - 1])
-                {
-                    statuses[row - 1] = SQL_ROW_SUCCESS_WITH_INFO;
-                }
-            }
             listener.DrainCachedWarnings(cells);
+        }
+        // As cell by cell, a string truncation makes its row SQL_ROW_SUCCESS_WITH_INFO; other
+        // warnings are posted and leave the row as it is.
+        for (const CellCoordinate& cell : cells)
+        {
+            TALVO_ASSERT_MSG(cell.m_row >= 1, "*warningIter >= 1");
+            SQLUSMALLINT& status = statuses[cell.m_row - 1];
+            if (SQL_ROW_SUCCESS == status)
+            {
+                status = SQL_ROW_SUCCESS_WITH_INFO;
+            }
         }
         for (const CellCoordinate& cell : cells)
         {

@@ -39,6 +39,10 @@ namespace ODBC
         /// in bulk; false when the fetch goes row by row.
         bool FetchBulk(AppDescriptor& in_ard, SQLULEN in_rowsetSize, SQLUSMALLINT* io_rowStatusArray,
                        SQLULEN* out_rowsFetched, SQLRETURN& out_code);
+        /// Whether the pair of every bound column converts in bulk as it does cell by cell: the
+        /// connection's bulk converter factory has a converter for it, and no value of it can
+        /// fail.
+        bool CanFetchBoundColumnsInBulk();
         /// False where FetchBulk would go row by row at once, with nothing to change: spares
         /// single-row fetches its call.
         bool MayFetchBulk(SQLULEN in_rowsetSize) const

@@ -1,17 +1,20 @@
 // Data retrievers over row sets built here: the choice of a retriever, values and conversion
-// errors, pieces of text and bytes, NULL bits, decimals with their warning, and interval text
-// carried through the SQL-to-C conversions.
+// errors, pieces of text and bytes, NULL bits, decimals with their warning, interval text
+// carried through the SQL-to-C conversions, and the column segments of the bulk fetch.
 
 #include "Fenro/HiveClient/FenroDataRetriever.h"
 
 #include "Fenro/Core/FenroSettings.h"
+#include "Fenro/HiveClient/FenroColumnSegmentFill.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 #include "Protocol/FetchReplyReader.h"
 #include "Protocol/TCLIService.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/ConversionTestSupport.h"
+#include "Support/TypedDataWrapper/TDWDaySecondInterval.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
+#include "Support/TypedDataWrapper/TDWYearMonthInterval.h"
 #include "common/ErrorText.h"
 #include "common/RecordingLogger.h"
 
@@ -641,4 +644,234 @@ TEST_F(FenroDataRetrieverTest, IntervalTextReachesTheApplicationWithNineDigitPre
         EXPECT_EQ(c.asText, asText.Text());
     }
 }
+}
+
+TEST_F(FenroDataRetrieverTest, SegmentsHoldWhatTheCellsRead)
+{
+    // A cell as text; intervals by their fields (their padding bytes carry nothing).
+    auto cellText = [](SqlData& in_data) {
+        const void* value = in_data.GetBuffer();
+        if (in_data.IsNull())
+        {
+            return std::string("NULL");
+        }
+        switch (in_data.GetMetadata()->GetTDWType())
+        {
+            case TDW_SQL_INTERVAL_YEAR_TO_MONTH: return static_cast<const TDWYearMonthInterval*>(value)->ToString();
+            case TDW_SQL_INTERVAL_DAY_TO_SECOND: return static_cast<const TDWDaySecondInterval*>(value)->ToString(9, true);
+            default: return ValueText(in_data);
+        }
+    };
+    // The segment's row i as cellText gives a cell: kind 1 values copied into a value of the
+    // column's type, kind 2 pairs as their bytes.
+    auto segmentRowText = [&](const AbstractColumnSegment& in_segment, talvo_uint64 in_row, SqlData& io_scratch) {
+        if (AbstractColumnSegment::KIND_PAIRS == in_segment.m_kind)
+        {
+            const AbstractColumnSegment::Pair& pair = in_segment.m_pairs[in_row];
+            if (AbstractColumnSegment::NULL_LENGTH == pair.m_length)
+            {
+                return std::string("NULL");
+            }
+            return std::string(static_cast<const char*>(pair.m_value), static_cast<size_t>(pair.m_length));
+        }
+        const talvo_int64 length = *reinterpret_cast<const talvo_int64*>(
+            reinterpret_cast<const unsigned char*>(in_segment.m_lengths) + in_row * in_segment.m_lengthStride);
+        if (AbstractColumnSegment::NULL_LENGTH == length)
+        {
+            return std::string("NULL");
+        }
+        EXPECT_EQ(static_cast<talvo_int64>(io_scratch.GetLength()), length);
+        std::memcpy(io_scratch.GetBuffer(),
+                    static_cast<const unsigned char*>(in_segment.m_data) + in_row * in_segment.m_dataStride,
+                    io_scratch.GetLength());
+        io_scratch.SetNull(false);
+        return cellText(io_scratch);
+    };
+    // Rows 0 to 9 of each column, NULL at rows 2 and 9; the segment takes rows 1 to 8 of the
+    // sub-page that starts at row 1.
+    auto nulls = [] { return std::string(1, static_cast<char>((1 << 2))) + std::string(1, '\x02'); };
+    auto ints = [&](hs2::TColumn& c) {
+        c.__set_i32Val(hs2::TI32Column());
+        c.i32Val.values = {0, -1, 2, 2147483647, -2147483647 - 1, 5, 6, 7, 8, 9};
+        c.i32Val.nulls = nulls();
+    };
+    auto texts = [&](std::vector<std::string> in_values) {
+        return [in_values, nulls](hs2::TColumn& c) {
+            c.__set_stringVal(hs2::TStringColumn());
+            c.stringVal.values = in_values;
+            c.stringVal.nulls = nulls();
+        };
+    };
+    struct Case
+    {
+        const char* name;
+        FenroCType source;
+        talvo_int16 sqlType;
+        std::function<void(hs2::TColumn&)> fill;
+        talvo_uint32 kind;
+        bool inPlace; // values read where the row set holds them
+    };
+    const std::vector<std::string> words = {"zero", "", "two", "Grüße 日本 😀", std::string(300, 'x'), "five", "6", "7", "8", "9"};
+    const Case cases[] = {
+        {"INT in place", FENRO_C_INT32, SQL_INTEGER, ints, AbstractColumnSegment::KIND_STRIDED, true},
+        {"INT as BIGINT", FENRO_C_INT32, SQL_BIGINT, ints, AbstractColumnSegment::KIND_STRIDED, false},
+        {"INT as text", FENRO_C_INT32, SQL_VARCHAR, ints, AbstractColumnSegment::KIND_PAIRS, false},
+        {"BIGINT in place", FENRO_C_INT64, SQL_BIGINT,
+         [&](hs2::TColumn& c) {
+             c.__set_i64Val(hs2::TI64Column());
+             c.i64Val.values = {0, 1, 2, std::numeric_limits<talvo_int64>::min(), 4, 5, 6, 7, 8, 9};
+             c.i64Val.nulls = nulls();
+         },
+         AbstractColumnSegment::KIND_STRIDED, true},
+        {"BOOLEAN as BIT", FENRO_C_BOOL, SQL_BIT,
+         [&](hs2::TColumn& c) {
+             c.__set_boolVal(hs2::TBoolColumn());
+             c.boolVal.values = {true, false, true, true, false, true, false, true, false, true};
+             c.boolVal.nulls = nulls();
+         },
+         AbstractColumnSegment::KIND_STRIDED, false},
+        {"FLOAT from doubles", FENRO_C_DOUBLE64, SQL_REAL,
+         [&](hs2::TColumn& c) {
+             c.__set_doubleVal(hs2::TDoubleColumn());
+             c.doubleVal.values = {0.1, 0.13, 2.0, 1e300, -0.0, 5.5, 6.25, 7.0, 8.0, 9.0};
+             c.doubleVal.nulls = nulls();
+         },
+         AbstractColumnSegment::KIND_STRIDED, false},
+        {"DOUBLE in place", FENRO_C_DOUBLE64, SQL_DOUBLE,
+         [&](hs2::TColumn& c) {
+             c.__set_doubleVal(hs2::TDoubleColumn());
+             c.doubleVal.values = {0.1, 0.13, 2.0, 1e300, -0.0, 5.5, 6.25, 7.0, 8.0, 9.0};
+             c.doubleVal.nulls = nulls();
+         },
+         AbstractColumnSegment::KIND_STRIDED, true},
+        {"STRING", FENRO_C_STRING, SQL_VARCHAR, texts(words), AbstractColumnSegment::KIND_PAIRS, true},
+        {"STRING as INT", FENRO_C_STRING, SQL_INTEGER, texts({"0", "1", "2", "-3", "44", "5", "6", "7", "8", "9"}),
+         AbstractColumnSegment::KIND_STRIDED, false},
+        {"BINARY", FENRO_C_BINARY, SQL_VARBINARY,
+         [&](hs2::TColumn& c) {
+             c.__set_binaryVal(hs2::TBinaryColumn());
+             c.binaryVal.values = {"a", std::string("\0\1", 2), "", "ccc", "d", "e", "f", "g", "h", "i"};
+             c.binaryVal.nulls = nulls();
+         },
+         AbstractColumnSegment::KIND_PAIRS, true},
+        {"DECIMAL", FENRO_C_STRING, SQL_DECIMAL,
+         texts({"0", "3.14159", "2", "-12.5", "99999999999999999999999999999999999.99", "5.00", "6.001", "7", "8", "9"}),
+         AbstractColumnSegment::KIND_STRIDED, false},
+        {"DATE", FENRO_C_STRING, SQL_TYPE_DATE,
+         texts({"2000-01-01", "2024-02-29", "x", "0001-01-01", "9999-12-31", "2000-01-05", "2000-01-06", "2000-01-07",
+                "2000-01-08", "x"}),
+         AbstractColumnSegment::KIND_STRIDED, false},
+        {"TIMESTAMP", FENRO_C_STRING, SQL_TYPE_TIMESTAMP,
+         texts({"2000-01-01 00:00:00", "2024-02-29 23:59:59.123456", "x", "1900-01-01 00:00:00.000000001",
+                "2000-01-04 01:02:03", "2000-01-05 01:02:03.5", "2000-01-06 00:00:00", "2000-01-07 00:00:00",
+                "2000-01-08 00:00:00", "x"}),
+         AbstractColumnSegment::KIND_STRIDED, false},
+        {"INTERVAL YEAR TO MONTH", FENRO_C_STRING, SQL_INTERVAL_YEAR_TO_MONTH,
+         texts({"0-0", "1-2", "x", "-3-11", "999999999-11", "5-5", "6-6", "7-7", "8-8", "x"}),
+         AbstractColumnSegment::KIND_STRIDED, false},
+        {"INTERVAL DAY TO SECOND", FENRO_C_STRING, SQL_INTERVAL_DAY_TO_SECOND,
+         texts({"0 00:00:00.000000000", "1 02:03:04.500000000", "x", "-3 04:05:06.789000000",
+                "123456789 23:59:59.999999999", "5 00:00:00.0", "6 00:00:00.0", "7 00:00:00.0", "8 00:00:00.0", "x"}),
+         AbstractColumnSegment::KIND_STRIDED, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hs2::TColumn column = Column(c.fill);
+        LoadColumns({column}, 10, 1);
+        AutoPtr<SqlTypeMetadata> metadata = SqlType(c.sqlType);
+        if (SQL_DECIMAL == c.sqlType)
+        {
+            metadata->SetPrecision(38);
+            metadata->SetScale(2);
+        }
+        AutoPtr<IFenroDataRetriever> retriever = Retriever(FENRO_HS2_COLUMN_BASED, c.source, *metadata, 0, &m_listener);
+        ASSERT_TRUE(retriever->IsBulkReadable());
+        m_listener.m_records.clear();
+        FenroSegmentStore store;
+        retriever->FillSegment(1, 8, 40, store);
+        const std::vector<std::string> segmentWarnings = m_listener.m_records;
+        const AbstractColumnSegment& segment = store.m_segment;
+        EXPECT_EQ(c.kind, segment.m_kind);
+        EXPECT_EQ(8u, segment.m_rowCount);
+        EXPECT_EQ(0, segment.m_columnIndex);
+        if (c.inPlace)
+        {
+            // Read where the row set keeps them: nothing copied.
+            const void* first = (AbstractColumnSegment::KIND_PAIRS == c.kind) ? segment.m_pairs[0].m_value : segment.m_data;
+            const auto& stored = m_buffer.m_fetchResultsResp.results.columns[0];
+            const void* expected = stored.__isset.i32Val ? static_cast<const void*>(&stored.i32Val.values[1])
+                : stored.__isset.i64Val ? static_cast<const void*>(&stored.i64Val.values[1])
+                : stored.__isset.doubleVal ? static_cast<const void*>(&stored.doubleVal.values[1])
+                : stored.__isset.stringVal ? static_cast<const void*>(stored.stringVal.values[1].data())
+                : static_cast<const void*>(stored.binaryVal.values[1].data());
+            EXPECT_EQ(expected, first);
+        }
+        // The same rows cell by cell, with their warnings.
+        m_listener.m_records.clear();
+        AutoPtr<SqlData> scratch = m_dataFactory.CreateNewSqlData(*metadata);
+        for (talvo_uint64 i = 0; i < 8; ++i)
+        {
+            const talvo_uint64 row = 1 + i;
+            m_context.m_currentRowIdx = row;
+            m_buffer.m_nullByteIdx = row / 8;
+            m_buffer.m_nullBitIdx = static_cast<talvo_uint8>(row % 8);
+            AutoPtr<SqlData> data = m_dataFactory.CreateNewSqlData(*metadata);
+            data->SetNull(false);
+            const std::string error = TalvoTest::ErrorOf(
+                [&] { retriever->RetrieveData(*data, static_cast<unsigned long>(40 + i), 0, -1); });
+            ASSERT_EQ("no error", error) << "row " << row;
+            EXPECT_EQ(cellText(*data), segmentRowText(segment, i, *scratch)) << "row " << row;
+        }
+        EXPECT_EQ(m_listener.m_records, segmentWarnings);
+    }
+}
+
+TEST_F(FenroDataRetrieverTest, SegmentsFailAsTheirFirstFailingCell)
+{
+    struct Case
+    {
+        const char* name;
+        FenroCType source;
+        talvo_int16 sqlType;
+        std::function<void(hs2::TColumn&)> fill;
+    };
+    const Case cases[] = {
+        // Row 3 holds a value that does not fit; row 5 text that is no date.
+        {"BIGINT into INT", FENRO_C_INT64, SQL_INTEGER,
+         [](hs2::TColumn& c) {
+             c.__set_i64Val(hs2::TI64Column());
+             c.i64Val.values = {0, 1, 2, 1LL << 40, 4, 5};
+         }},
+        {"text into DATE", FENRO_C_STRING, SQL_TYPE_DATE,
+         [](hs2::TColumn& c) {
+             c.__set_stringVal(hs2::TStringColumn());
+             c.stringVal.values = {"2000-01-01", "2000-01-01", "2000-01-01", "2000-01-01", "2000-01-01", "then"};
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        hs2::TColumn column = Column(c.fill);
+        LoadColumns({column}, 6);
+        AutoPtr<SqlTypeMetadata> metadata = SqlType(c.sqlType);
+        AutoPtr<IFenroDataRetriever> retriever = Retriever(FENRO_HS2_COLUMN_BASED, c.source, *metadata);
+        std::string cellError;
+        talvo_uint64 failedRow = 0;
+        for (talvo_uint64 row = 0; row < 6 && cellError.empty(); ++row)
+        {
+            m_context.m_currentRowIdx = row;
+            AutoPtr<SqlData> data = m_dataFactory.CreateNewSqlData(*metadata);
+            const std::string error = TalvoTest::ErrorOf([&] { retriever->RetrieveData(*data, 0, 0, -1); });
+            cellError = ("no error" == error) ? std::string() : error;
+            failedRow = row;
+        }
+        ASSERT_FALSE(cellError.empty());
+        FenroSegmentStore store;
+        EXPECT_EQ(cellError, TalvoTest::ErrorOf([&] { retriever->FillSegment(0, 6, 0, store); }));
+        EXPECT_EQ(failedRow, store.m_failedRow);
+    }
+    // A row-based row set is not read in segments.
+    AutoPtr<SqlTypeMetadata> integer = SqlType(SQL_INTEGER);
+    EXPECT_FALSE(Retriever(FENRO_HS2_ROW_BASED, FENRO_C_INT32, *integer)->IsBulkReadable());
 }

@@ -938,3 +938,111 @@ TEST_F(CursorGetDataTest, TextTargetWithALengthButNoBufferIsRefused)
     EXPECT_EQ(SQL_SUCCESS, Get(2, SQL_C_CHAR, buffer, sizeof(buffer), &length));
     EXPECT_STREQ("alpha", buffer);
 }
+
+namespace
+{
+    /// The tests' bulk factory without a converter for SQL_C_CHAR targets.
+    class NoTextBulkFactory : public SingleValueBulkFactory
+    {
+    public:
+        using SingleValueBulkFactory::SingleValueBulkFactory;
+        AutoPtr<ISqlToCBulkConverter> Create(const SqlTypeMetadata& in_sqlMetadata, const SqlCTypeMetadata& in_cMetadata,
+                                             IWarningListener& in_warningListener) const override
+        {
+            if (SQL_C_CHAR == in_cMetadata.GetCType())
+            {
+                return AutoPtr<ISqlToCBulkConverter>();
+            }
+            return SingleValueBulkFactory::Create(in_sqlMetadata, in_cMetadata, in_warningListener);
+        }
+        static ISqlToCBulkConverterFactory* Make(IConnection& in_connection) { return new NoTextBulkFactory(in_connection); }
+    };
+
+    /// A result of in_rows (id, name) rows handed out in bulk, in place of the test's result.
+    BulkResult& ForwardOnlyCursorTestBulkRows(Talvo::ODBC::Connection& in_connection, AutoPtr<TestStoreResult>& io_result,
+                                              std::vector<std::vector<const char*>> in_rows)
+    {
+        BulkResult* bulk = new BulkResult(*in_connection.GetDSIConnection(), *in_connection.GetDiagManager(),
+                                          {{"id", SQL_INTEGER, 0, 0, 0}, {"name", SQL_VARCHAR, 20, 0, 0}}, std::move(in_rows));
+        bulk->m_factory = &in_connection.GetDSIConnection()->GetSqlDataFactory();
+        io_result.Attach(bulk);
+        return *bulk;
+    }
+}
+
+TEST_F(ForwardOnlyCursorTest, OneBoundPairWithoutBulkConverterKeepsTheWholeFetchRowByRow)
+{
+    BulkResult& bulk = ForwardOnlyCursorTestBulkRows(
+        *m_connection, m_result, {{"1", "alpha"}, {"2", "beta"}, {"3", nullptr}, {"4", "delta"}, {"5", "epsilon"}});
+    SetSqlToCBulkConverterFactoryHook(&NoTextBulkFactory::Make);
+    // The same rowsets as in bulk, and no bulk call: the SQL_C_SLONG column alone would have one.
+    ColumnWiseRowsets();
+    SetSqlToCBulkConverterFactoryHook(nullptr);
+    EXPECT_EQ(0, bulk.m_bulkFetches);
+}
+
+TEST_F(ForwardOnlyCursorTest, BindingsOnWhichTheRoadsPartStayRowByRow)
+{
+    // Each binding of the two columns, then whether two-row rowsets went to the result in bulk.
+    struct Case
+    {
+        const char* name;
+        SQLSMALLINT idType;
+        SQLSMALLINT nameType;
+        bool separateIndicator;
+        bool noIndicator;
+        bool inBulk;
+        EncodingType nameEncoding = ENC_UTF8; // of the SQL_C_CHAR text
+    };
+    const Case cases[] = {
+        {"INTEGER as SQL_C_SLONG, text as SQL_C_CHAR", SQL_C_SLONG, SQL_C_CHAR, false, false, true},
+        {"INTEGER widened to SQL_C_SBIGINT, text as SQL_C_WCHAR", SQL_C_SBIGINT, SQL_C_WCHAR, false, false, true},
+        {"INTEGER narrowed: a value may not fit", SQL_C_STINYINT, SQL_C_CHAR, false, false, false},
+        {"INTEGER into unsigned: a value may be negative", SQL_C_ULONG, SQL_C_CHAR, false, false, false},
+        {"INTEGER as text: a number may not fit", SQL_C_CHAR, SQL_C_CHAR, false, false, false},
+        {"text as a number: the text may be no number", SQL_C_SLONG, SQL_C_SLONG, false, false, false},
+        {"SQL_C_DEFAULT over a number", SQL_C_DEFAULT, SQL_C_CHAR, false, false, true},
+        {"SQL_C_DEFAULT over text", SQL_C_SLONG, SQL_C_DEFAULT, false, false, false},
+        {"length apart from the indicator", SQL_C_SLONG, SQL_C_CHAR, true, false, false},
+        {"no indicator", SQL_C_SLONG, SQL_C_CHAR, false, true, false},
+        {"text into Latin-1: a character may be missing", SQL_C_SLONG, SQL_C_CHAR, false, false, false, ENC_ISO_8859_1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_cursor.Attach(nullptr);
+        BulkResult& bulk = ForwardOnlyCursorTestBulkRows(*m_connection, m_result, {{"1", "alpha"}, {"2", "beta"}, {"3", "gamma"}});
+        Guarded ids(2 * sizeof(SQLBIGINT));
+        Guarded idLengths(2 * sizeof(SQLLEN));
+        Guarded names(2 * 64);
+        Guarded nameLengths(2 * sizeof(SQLLEN));
+        Guarded nameIndicators(2 * sizeof(SQLLEN));
+        AppDescriptor& ard = *m_real->GetARD();
+        ard.SqlBindCol(1, c.idType, ids.Data(), sizeof(SQLBIGINT), idLengths.As<SQLLEN>(), idLengths.As<SQLLEN>());
+        SQLLEN* nameLength = c.noIndicator ? nullptr : nameLengths.As<SQLLEN>();
+        SQLLEN* nameIndicator = c.noIndicator ? nullptr : (c.separateIndicator ? nameIndicators.As<SQLLEN>() : nameLength);
+        ard.SqlBindCol(2, c.nameType, names.Data(), 64, nameLength, nameIndicator);
+        if (SQL_C_CHAR == c.nameType)
+        {
+            ard.GetRecord(2)->GetSqlCData().GetMetadata()->SetEncoding(c.nameEncoding);
+        }
+        MakeCursor();
+        SetSqlToCBulkConverterFactoryHook(&SingleValueBulkFactory::Make);
+        SQLULEN fetched = 0;
+        Guarded status(2 * sizeof(SQLUSMALLINT));
+        try
+        {
+            // Cell by cell, "alpha" as SQL_C_SLONG fails the whole fetch.
+            Fetch(2, status.As<SQLUSMALLINT>(), &fetched);
+        }
+        catch (const ErrorException&)
+        {
+            EXPECT_FALSE(c.inBulk);
+        }
+        SetSqlToCBulkConverterFactoryHook(nullptr);
+        EXPECT_EQ(c.inBulk, 0 < bulk.m_bulkFetches);
+        m_cursor.Attach(nullptr);
+        ard.SqlBindCol(1, SQL_C_SLONG, nullptr, 0, nullptr, nullptr);
+        ard.SqlBindCol(2, SQL_C_CHAR, nullptr, 0, nullptr, nullptr);
+    }
+}

@@ -1,0 +1,224 @@
+#pragma once
+// Column segments for the bulk converters, filled from the column views of the current sub-page
+// with the same readers the data retrievers use cell by cell, so both roads see the same values.
+
+#include "Fenro/HiveClient/FenroHS2DataAccess.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/TypedDataWrapper/AbstractColumnSegment.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Talvo
+{
+namespace Fenro
+{
+    /// One column's segment and the storage behind it, kept from sub-page to sub-page.
+    struct FenroSegmentStore
+    {
+        struct ValuesBase
+        {
+            virtual ~ValuesBase() = default;
+        };
+
+        template <typename V>
+        struct Values : ValuesBase
+        {
+            std::vector<V> m_values;
+        };
+
+        /// A value array of in_count elements of V, reused while the column keeps its type.
+        template <typename V>
+        std::vector<V>& ValueArray(talvo_uint64 in_count)
+        {
+            Values<V>* values = dynamic_cast<Values<V>*>(m_values.Get());
+            if (nullptr == values)
+            {
+                values = new Values<V>();
+                m_values.Attach(values);
+            }
+            if (values->m_values.size() < in_count)
+            {
+                values->m_values.resize(static_cast<size_t>(in_count), Support::MakeDefaultSqlValue<V>());
+            }
+            return values->m_values;
+        }
+
+        Support::AbstractColumnSegment m_segment;
+        /// After a fill that threw: the row index whose cell failed.
+        talvo_uint64 m_failedRow = 0;
+        std::vector<talvo_int64> m_lengths;
+        std::vector<Support::AbstractColumnSegment::Pair> m_pairs;
+        std::vector<std::string> m_texts;
+        Support::AutoPtr<ValuesBase> m_values;
+    };
+
+    /// Whether row in_row of a column read through in_view is NULL: the cell's test of the null
+    /// cursor, at any row.
+    inline bool FenroIsViewNullAt(const FenroRowSetBuffer& in_buffer, const FenroColumnView& in_view,
+                                  talvo_uint64 in_row)
+    {
+        const size_t byte = static_cast<size_t>(in_row / 8);
+        if (byte >= in_view.m_nullBytes)
+        {
+            return false;
+        }
+        return (0 != (in_view.m_nulls[byte] & (1u << (in_row % 8)))) != in_buffer.m_isNullBitValidityBit;
+    }
+
+    /// Reads rows [in_first, in_first + in_count) of one column of source form S in the current
+    /// sub-page; a NULL row takes AbstractColumnSegment::NULL_LENGTH and is not read further.
+    template <FenroCType S>
+    struct FenroSegmentReader
+    {
+        typedef FenroHS2TResultDataRetriever<FENRO_HS2_COLUMN_BASED, S> Access;
+
+        /// The column's view; without one the cell road fails at the first row, and so does this.
+        static const FenroColumnView& ViewOf(const FenroResultSetCurrentRowContext& in_context, talvo_uint16 in_column,
+                                             talvo_uint64 in_first, FenroSegmentStore& io_store)
+        {
+            const FenroColumnView* view = FenroHS2ViewOf<S>(in_context, in_column);
+            if (nullptr == view)
+            {
+                io_store.m_failedRow = in_first;
+                FenroThrowMissingCell(in_column, in_first);
+            }
+            return *view;
+        }
+
+        /// Kind 1 over the row set's own values: the source form is the value's form.
+        static void InPlace(const FenroResultSetCurrentRowContext& in_context, talvo_uint16 in_column,
+                            talvo_uint64 in_first, talvo_uint64 in_count, FenroSegmentStore& io_store)
+        {
+            typedef typename FenroHS2Source<S>::ValueType V;
+            const FenroColumnView& view = ViewOf(in_context, in_column, in_first, io_store);
+            const FenroRowSetBuffer& buffer = *in_context.m_currentBuffer;
+            io_store.m_lengths.resize(static_cast<size_t>(in_count));
+            for (talvo_uint64 i = 0; i < in_count; ++i)
+            {
+                const talvo_uint64 row = in_first + i;
+                if (FenroIsViewNullAt(buffer, view, row))
+                {
+                    io_store.m_lengths[i] = Support::AbstractColumnSegment::NULL_LENGTH;
+                    continue;
+                }
+                if (row >= view.m_count)
+                {
+                    io_store.m_failedRow = row;
+                    FenroThrowMissingCell(in_column, row);
+                }
+                io_store.m_lengths[i] = static_cast<talvo_int64>(sizeof(V));
+            }
+            // A column without values has only NULL rows here: the converters read no value.
+            const V* values = static_cast<const V*>(view.m_values);
+            SetStrided(io_store, (nullptr != values) ? values + in_first : nullptr, sizeof(V), in_count);
+        }
+
+        /// Kind 1 over values made by in_make(value, element, row index) into an array of V.
+        template <typename V, typename F>
+        static void Made(const FenroResultSetCurrentRowContext& in_context, talvo_uint16 in_column,
+                         talvo_uint64 in_first, talvo_uint64 in_count, FenroSegmentStore& io_store, F&& in_make)
+        {
+            const FenroColumnView& view = ViewOf(in_context, in_column, in_first, io_store);
+            const FenroRowSetBuffer& buffer = *in_context.m_currentBuffer;
+            std::vector<V>& values = io_store.template ValueArray<V>(in_count);
+            io_store.m_lengths.resize(static_cast<size_t>(in_count));
+            talvo_uint64 i = 0;
+            try
+            {
+                for (; i < in_count; ++i)
+                {
+                    const talvo_uint64 row = in_first + i;
+                    if (FenroIsViewNullAt(buffer, view, row))
+                    {
+                        io_store.m_lengths[i] = Support::AbstractColumnSegment::NULL_LENGTH;
+                        continue;
+                    }
+                    in_make(Access::GetViewValue(view, in_column, row), values[i], i);
+                    io_store.m_lengths[i] = static_cast<talvo_int64>(sizeof(V));
+                }
+            }
+            catch (...)
+            {
+                io_store.m_failedRow = in_first + i;
+                throw;
+            }
+            SetStrided(io_store, values.data(), sizeof(V), in_count);
+        }
+
+        /// Kind 2 over the text or bytes themselves (text and bytes sources), or over what
+        /// in_render(value, scratch) writes into a scratch string per row (other sources).
+        template <typename F>
+        static void Pairs(const FenroResultSetCurrentRowContext& in_context, talvo_uint16 in_column,
+                          talvo_uint64 in_first, talvo_uint64 in_count, FenroSegmentStore& io_store, F&& in_render)
+        {
+            const FenroColumnView& view = ViewOf(in_context, in_column, in_first, io_store);
+            const FenroRowSetBuffer& buffer = *in_context.m_currentBuffer;
+            io_store.m_pairs.resize(static_cast<size_t>(in_count));
+            if constexpr (!Access::IS_BYTES)
+            {
+                if (io_store.m_texts.size() < in_count)
+                {
+                    io_store.m_texts.resize(static_cast<size_t>(in_count));
+                }
+            }
+            talvo_uint64 i = 0;
+            try
+            {
+                for (; i < in_count; ++i)
+                {
+                    ReadPair(view, buffer, in_column, in_first + i, io_store.m_pairs[i], io_store.m_texts, i, in_render);
+                }
+            }
+            catch (...)
+            {
+                io_store.m_failedRow = in_first + i;
+                throw;
+            }
+            io_store.m_segment.m_kind = Support::AbstractColumnSegment::KIND_PAIRS;
+            io_store.m_segment.m_rowCount = in_count;
+            io_store.m_segment.m_pairs = io_store.m_pairs.data();
+        }
+
+    private:
+        template <typename F>
+        static void ReadPair(const FenroColumnView& in_view, const FenroRowSetBuffer& in_buffer, talvo_uint16 in_column,
+                             talvo_uint64 in_row, Support::AbstractColumnSegment::Pair& out_pair,
+                             std::vector<std::string>& io_texts, talvo_uint64 in_index, F& in_render)
+        {
+            if (FenroIsViewNullAt(in_buffer, in_view, in_row))
+            {
+                out_pair.m_value = nullptr;
+                out_pair.m_length = Support::AbstractColumnSegment::NULL_LENGTH;
+                return;
+            }
+            std::string_view value;
+            if constexpr (Access::IS_BYTES)
+            {
+                value = Access::GetViewValue(in_view, in_column, in_row);
+            }
+            else
+            {
+                std::string& text = io_texts[static_cast<size_t>(in_index)];
+                in_render(Access::GetViewValue(in_view, in_column, in_row), text);
+                value = text;
+            }
+            out_pair.m_value = value.data();
+            out_pair.m_length = static_cast<talvo_int64>(value.size());
+        }
+
+        static void SetStrided(FenroSegmentStore& io_store, const void* in_data, size_t in_stride, talvo_uint64 in_count)
+        {
+            Support::AbstractColumnSegment& segment = io_store.m_segment;
+            segment.m_kind = Support::AbstractColumnSegment::KIND_STRIDED;
+            segment.m_rowCount = in_count;
+            segment.m_data = in_data;
+            segment.m_dataStride = static_cast<talvo_int64>(in_stride);
+            segment.m_lengths = io_store.m_lengths.data();
+            segment.m_lengthStride = static_cast<talvo_int64>(sizeof(talvo_int64));
+        }
+    };
+}
+}
