@@ -263,6 +263,30 @@ void DSEncryptionUtils::Base64PadAndDecode(const std::string& in_text, Support::
     }
 }
 
+void DSEncryptionUtils::Base64UrlEncode(const unsigned char* in_bytes, talvo_uint32 in_count, std::string& out_text)
+{
+    Base64Encode(in_bytes, in_count, out_text);
+    out_text.erase(out_text.find_last_not_of('=') + 1);
+    for (char& c : out_text)
+    {
+        c = ('+' == c) ? '-' : (('/' == c) ? '_' : c);
+    }
+}
+
+void DSEncryptionUtils::Base64UrlDecode(const std::string& in_text, Support::AutoArrayPtr<unsigned char>& io_bytes)
+{
+    std::string text(in_text);
+    for (char& c : text)
+    {
+        if (('+' == c) || ('/' == c) || ('=' == c))
+        {
+            DSThrowError(L"DSInvalidBase64EncodedStringError");
+        }
+        c = ('-' == c) ? '+' : (('_' == c) ? '/' : c);
+    }
+    Base64PadAndDecode(text, io_bytes);
+}
+
 DSEncryptedStringCache::DSEncryptedStringCache(
     const DSEncryptionProperties& in_properties,
     DSStringCache& in_cache,

@@ -58,6 +58,13 @@ namespace DriverSupport
         /// Text outside the Base64 alphabet throws "DSInvalidBase64EncodedStringError".
         static void Base64PadAndDecode(const std::string& in_text, Support::AutoArrayPtr<unsigned char>& io_bytes);
 
+        /// Base64url without padding ("-" and "_" in place of "+" and "/"), as JWTs use it.
+        static void Base64UrlEncode(const unsigned char* in_bytes, talvo_uint32 in_count, std::string& out_text);
+
+        /// Decodes Base64url without padding as Base64PadAndDecode does; "+", "/" and "=" are
+        /// outside its alphabet and throw "DSInvalidBase64EncodedStringError".
+        static void Base64UrlDecode(const std::string& in_text, Support::AutoArrayPtr<unsigned char>& io_bytes);
+
         DSEncryptionUtils() = delete;
     };
 

@@ -10,6 +10,8 @@
 
 #include <openssl/evp.h>
 
+#include <cstring>
+
 using namespace Talvo::DriverSupport;
 using DSTest::ErrorOf;
 
@@ -152,6 +154,33 @@ TEST(DSEncryptionUtilsTest, Base64)
               ErrorOf([&] { DSEncryptionUtils::Base64PadAndDecode("YW*j", bytes); }));
     EXPECT_EQ("HY000|110|DSInvalidBase64EncodedStringError",
               ErrorOf([&] { DSEncryptionUtils::Base64PadAndDecode("YW=j", bytes); }));
+}
+
+TEST(DSEncryptionUtilsTest, Base64Url)
+{
+    // Each remainder of the length, and bytes whose standard Base64 holds "+" and "/".
+    const struct
+    {
+        const char* m_bytes;
+        const char* m_text;
+    } cases[] = { { "", "" }, { "a", "YQ" }, { "ab", "YWI" }, { "abc", "YWJj" }, { "???", "Pz8_" }, { ">>>", "Pj4-" },
+                  { "\xFB\xFF", "-_8" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_text);
+        std::string text = "stale";
+        DSEncryptionUtils::Base64UrlEncode(reinterpret_cast<const unsigned char*>(c.m_bytes),
+                                           static_cast<talvo_uint32>(std::strlen(c.m_bytes)), text);
+        EXPECT_EQ(c.m_text, text);
+        Talvo::Support::AutoArrayPtr<unsigned char> bytes;
+        DSEncryptionUtils::Base64UrlDecode(text, bytes);
+        EXPECT_STREQ(c.m_bytes, reinterpret_cast<const char*>(bytes.Get()));
+    }
+    Talvo::Support::AutoArrayPtr<unsigned char> bytes;
+    for (const char* text : { "Pz8/", "Pj4+", "YQ==", "YWI=", "Y" })
+    {
+        EXPECT_NE("no error", ErrorOf([&] { DSEncryptionUtils::Base64UrlDecode(text, bytes); })) << text;
+    }
 }
 
 TEST(DSEncryptedStringCacheTest, StoresValuesEncryptedAndKeysPlain)

@@ -209,7 +209,8 @@ TEST(TEUtilsTest, TokenExpiry)
     EXPECT_FALSE(TEUtils::IsJwtTokenExpired(MakeJwt("{\"exp\":" + std::to_string(now + 120) + ",\"sub\":\"ü?>\"}")));
     EXPECT_EQ(1700000000000LL, TEUtils::GetJwtTokenExpiry(MakeJwt("{\"exp\":1700000000}")));
     for (const std::string& bad : { std::string("no-dots"), MakeJwt("{\"sub\":1}"), MakeJwt("[1]"), MakeJwt("{\"exp\":\"1\"}"),
-                                    std::string("a.!!!.b") })
+                                    std::string("a.!!!.b"), std::string("a.eyJleHAiOjEyfQ==.b"),
+                                    MakeJwt(std::string(100000, '[') + std::string(100000, ']')) })
     {
         EXPECT_EQ("200|TEJwtDecodeError", KeyOf([&] { TEUtils::GetJwtTokenExpiry(bad); })) << bad;
     }
