@@ -25,6 +25,8 @@ PACKAGES=(
   # the HTTP proxy that the TLS tunnel tests start (the binary only, no system service), and the
   # openssl command that makes their certificates
   tinyproxy-bin openssl
+  # the loopback token endpoint of the OAuth tests: JWTs signed and checked, keys read
+  python3 python3-jwt python3-cryptography
 )
 
 missing=()

@@ -201,26 +201,24 @@ void OAuthRESTAction::SetClock(NowFunction in_now, SleepFunction in_sleep)
 void OAuthRESTAction::Get(std::string& out_response)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "Get");
-    if (m_retriableCodes.empty())
-    {
-        DoAction(OAUTH_GET, "*/*", out_response);
-    }
-    else
-    {
-        DoActionWithRetry(OAUTH_GET, "*/*", out_response);
-    }
+    Send(OAUTH_GET, "*/*", out_response);
 }
 
 void OAuthRESTAction::Post(const std::string& in_contentType, std::string& out_response)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "Post");
+    Send(OAUTH_POST, in_contentType, out_response);
+}
+
+void OAuthRESTAction::Send(OAuthRequestType in_type, const std::string& in_contentType, std::string& out_response)
+{
     if (m_retriableCodes.empty())
     {
-        DoAction(OAUTH_POST, in_contentType, out_response);
+        DoAction(in_type, in_contentType, out_response);
     }
     else
     {
-        DoActionWithRetry(OAUTH_POST, in_contentType, out_response);
+        DoActionWithRetry(in_type, in_contentType, out_response);
     }
 }
 

@@ -90,6 +90,9 @@ namespace DriverOAuthSupport
     private:
         friend int OAuthLoggingCallback(CURL*, curl_infotype, char*, size_t, void*);
 
+        /// Once, or with retries when retriable codes are set.
+        void Send(OAuthRequestType in_type, const std::string& in_contentType, std::string& out_response);
+
         template <typename T>
         void SetOption(CURLoption in_option, T in_value);
         [[noreturn]] void ThrowCurlError(CURLcode in_code);

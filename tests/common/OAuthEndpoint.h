@@ -9,6 +9,7 @@
 #include <rapidjson/document.h>
 
 #include <csignal>
+#include <strings.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
