@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 
@@ -401,4 +402,52 @@ TEST_F(OAuthRESTActionTest, DebugTraceHidesCredentials)
     EXPECT_NE(std::string::npos, log.find("Sending GET request to " + m_endpoint.Url("https") +
                                           "/metadata/identity/oauth2/token\n"));
 }
+}
+
+TEST_F(OAuthRESTActionTest, FailingRequestsShowNoSecret)
+{
+    m_log.SetLogLevel(Talvo::Support::LOG_TRACE);
+    using Talvo::DriverSupport::Proxy;
+    TalvoTest::TinyProxy proxy(m_endpoint.Port("https"), "puser", "pr0xypass");
+    struct Failure
+    {
+        const char* m_name;
+        const char* m_script;
+        std::string m_baseUrl;
+        const char* m_proxyPassword;  // nullptr: no proxy
+    };
+    const Failure failures[] = {
+        { "rejected", R"("repeat": {"status": 401, "json": {"error": "invalid_client"}})", m_endpoint.Url("https"), nullptr },
+        { "TLS failure", "", m_endpoint.Url("selfsigned"), nullptr },
+        { "plain http", "", m_endpoint.Url("http"), nullptr },
+        { "stalled", R"("repeat": {"status": 200, "stall": 5})", m_endpoint.Url("https"), nullptr },
+        { "too large", R"("repeat": {"status": 200, "body_bytes": 2097152})", m_endpoint.Url("https"), nullptr },
+        { "proxy refuses", "", m_endpoint.Url("https"), "wrong-pr0xy" },
+        { "through the proxy", R"("repeat": {"status": 400, "json": {"access_token": "l3aked"}})", m_endpoint.Url("https"),
+          "pr0xypass" },
+    };
+    m_rest.m_socketTimeout = 1;
+    std::string errors;
+    for (const Failure& c : failures)
+    {
+        SCOPED_TRACE(c.m_name);
+        m_endpoint.Script(c.m_script);
+        m_rest.m_proxy = (nullptr == c.m_proxyPassword)
+                             ? nullptr
+                             : std::make_shared<Proxy>("127.0.0.1", proxy.Port(),
+                                                       Talvo::DriverSupport::DSUidPwdSettings{ "puser", c.m_proxyPassword });
+        OAuthRESTAction action(c.m_baseUrl, m_rest, Ssl(), &m_log);
+        action.SetEndpoint("/token");
+        action.SetParameter("client_secret=s3cret&assertion=a55ertion&code=c0de");
+        action.SetAuthorizationHeader("Bearer t0ken");
+        std::string response;
+        errors += ErrorOf([&] { action.Post("application/x-www-form-urlencoded", response); }) + "\n";
+    }
+    const std::string log = m_log.GetText();
+    for (const char* secret : { "s3cret", "a55ertion", "c0de", "t0ken", "pr0xypass", "wrong-pr0xy", "l3aked" })
+    {
+        EXPECT_EQ(std::string::npos, log.find(secret)) << secret;
+        EXPECT_EQ(std::string::npos, errors.find(secret)) << secret;
+    }
+    EXPECT_EQ(7, std::count(errors.begin(), errors.end(), '\n'));
 }
