@@ -25,8 +25,9 @@ PACKAGES=(
   # the HTTP proxy that the TLS tunnel tests start (the binary only, no system service), and the
   # openssl command that makes their certificates
   tinyproxy-bin openssl
-  # the independent verifier of the JWT assertions' signatures
-  python3-jwt python3-cryptography
+  # the loopback token endpoint of the OAuth tests and the independent verifier of the JWT
+  # assertions' signatures
+  python3 python3-jwt python3-cryptography
 )
 
 missing=()

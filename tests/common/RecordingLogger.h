@@ -91,6 +91,17 @@ namespace TalvoTest
         }
 
         const std::vector<std::string>& GetRecords() const { return m_records; }
+
+        /// Every record, each followed by a new line.
+        std::string GetText() const
+        {
+            std::string text;
+            for (const std::string& record : m_records)
+            {
+                text += record + "\n";
+            }
+            return text;
+        }
         void ClearRecords()
         {
             std::lock_guard<std::mutex> lock(m_recordsLock);

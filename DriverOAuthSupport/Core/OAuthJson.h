@@ -1,0 +1,38 @@
+#pragma once
+// Reading the JSON replies of token endpoints, and the one way a reply body reaches a log line or
+// an error text.
+
+#include "Tools/TalvoTypes.h"
+
+#include <rapidjson/document.h>
+
+#include <string>
+
+namespace Talvo
+{
+namespace DriverOAuthSupport
+{
+namespace OAuthJson
+{
+    /// Parses with RapidJSON's iterative parser, so deep nesting cannot exhaust the stack.
+    /// Returns RapidJSON's error code, 0 (kParseErrorNone) on success.
+    int Parse(const std::string& in_text, rapidjson::Document& out_document);
+
+    /// True with out_value = the string member in_name of the top-level object. A reply that is
+    /// not an object, or a member that is not a string, counts as absent: false, out_value untouched.
+    bool ExtractString(const rapidjson::Document& in_document, const char* in_name, std::string& out_value);
+
+    /// The token lifetime "expires_in" in seconds: a JSON integer or decimal text within 0 to
+    /// 2^31-1; 3600 when it is absent or anything else.
+    talvo_uint32 ExtractRefreshInterval(const rapidjson::Document& in_document);
+
+    /// "error", followed by ":" and "error_description" when that is not empty.
+    std::string ExtractError(const rapidjson::Document& in_document);
+
+    /// The body as it may be logged or put into an error: in JSON, the values of credential
+    /// members (tokens, secrets, assertions, codes) become "*****"; the text is cut at 1 KiB and
+    /// its control characters are escaped. A body without such members keeps its text.
+    std::string MaskBody(const std::string& in_body);
+}
+}
+}

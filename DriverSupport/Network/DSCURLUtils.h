@@ -1,0 +1,120 @@
+#pragma once
+// What every libcurl user of the driver shares: the build information in the log, a debug trace
+// with credentials masked, header lists, the standardized TLS errors, and the TLS context hook
+// that applies a connection's SSL settings.
+
+#include <curl/curl.h>
+
+#include <set>
+#include <string>
+
+typedef struct x509_store_ctx_st X509_STORE_CTX;
+
+namespace Talvo
+{
+namespace Support
+{
+    class ILogger;
+}
+
+namespace DriverSupport
+{
+    class DSSSLSettings;
+
+    /// Header names compared without regard to letter case.
+    struct DSHeaderNameLess
+    {
+        bool operator()(const std::string& in_left, const std::string& in_right) const;
+    };
+
+    typedef std::set<std::string, DSHeaderNameLess> DSSensitiveHeaderNames;
+
+    /// The debug callback's user data; one per easy handle, owned by its user.
+    struct DSCURLDebugTraceContext
+    {
+        /// Destination of the trace; nothing is logged without one.
+        Support::ILogger* m_logger = nullptr;
+
+        /// Header names masked besides the credential headers every trace masks; may be null.
+        const DSSensitiveHeaderNames* m_sensitiveHeaderNames = nullptr;
+    };
+
+    class DSCURLInfoHelper
+    {
+    public:
+        /// Writes libcurl's version, features and library versions at DEBUG.
+        static void LogCURLVersionInfo(Support::ILogger& in_logger);
+
+        /// Each line whose header name is in in_names (any letter case) becomes "<name>: **********".
+        static void HideSensitiveHeaders(
+            const std::string& in_text,
+            const DSSensitiveHeaderNames& in_names,
+            std::string& out_text);
+
+        /// The URL or request line without its query: from the first '?' up to the next blank.
+        static std::string StripQuery(const std::string& in_text);
+
+        /// The names every trace masks: Authorization, Proxy-Authorization, Cookie, Set-Cookie.
+        static const DSSensitiveHeaderNames& GetCredentialHeaderNames();
+
+        /// The CA file of a TLS connection: the configured one, else cacerts.pem beside the driver
+        /// when it exists; empty means the system's CA locations.
+        static std::string GetTrustedCertsFile(const DSSSLSettings& in_settings);
+
+        DSCURLInfoHelper() = delete;
+    };
+
+    /// libcurl's debug function; in_context is a DSCURLDebugTraceContext. Bodies and TLS records
+    /// are logged by size only, header blocks with credentials masked and request queries cut.
+    int DSCURLDebugCallback(CURL* in_handle, curl_infotype in_type, char* in_data, size_t in_size, void* in_context);
+
+    /// Owns one libcurl string list.
+    class DSAutoCurlList
+    {
+    public:
+        DSAutoCurlList() = default;
+        ~DSAutoCurlList();
+
+        DSAutoCurlList(const DSAutoCurlList&) = delete;
+        DSAutoCurlList& operator=(const DSAutoCurlList&) = delete;
+
+        /// Appends "<name>: <value>".
+        void AppendHeader(const std::string& in_name, const std::string& in_value);
+
+        /// Appends a complete header line.
+        void AppendLine(const std::string& in_line);
+
+        curl_slist* Get() const { return m_list; }
+
+    private:
+        curl_slist* m_list = nullptr;
+    };
+
+    /// Logs a function entrance when made and its message at TRACE when it goes out of scope.
+    class DSAutoTraceLogger
+    {
+    public:
+        DSAutoTraceLogger(Support::ILogger* in_logger, std::string in_message);
+        virtual ~DSAutoTraceLogger();
+
+        DSAutoTraceLogger(const DSAutoTraceLogger&) = delete;
+        DSAutoTraceLogger& operator=(const DSAutoTraceLogger&) = delete;
+
+    private:
+        std::string m_message;
+        Support::ILogger* m_logger;
+    };
+
+    /// Throws the standardized TLS or connection error that a failed libcurl call stands for;
+    /// returns when it stands for none. in_errorBuffer may be null.
+    void CheckAndThrowStandardizedError(
+        CURLcode in_code,
+        const DSSSLSettings& in_settings,
+        Support::ILogger& in_logger,
+        const char* in_errorBuffer);
+
+    /// libcurl's TLS context function; in_settings is the DSSSLSettings of the transfer, which
+    /// must outlive it.
+    CURLcode SslCtx_Callback(CURL* in_handle, void* in_sslContext, void* in_settings);
+}
+}
