@@ -411,3 +411,35 @@ TEST_F(OAuthSettingsTest, TypedGetters)
     settings.m_settings[talvo_wstring(L"OAuthRequestRetryDelay")] = talvo_wstring(L"9");
     EXPECT_EQ(9u, settings.GetInt32Setting(talvo_wstring(L"OAuthRequestRetryDelay")));
 }
+
+TEST_F(OAuthSettingsTest, LoadingLogsNoSecret)
+{
+    const std::vector<std::string> secrets = { "s-secret", "s-token", "s-refresh", "s-phrase", "s-encsecret" };
+    const struct
+    {
+        OAuthType type;
+        DSSettingsMap settings;
+    } cases[] = {
+        { OAUTH_TOKEN_EXCHANGE,
+          Settings({ { "Auth_Client_ID", "cid" }, { "Auth_Client_Secret", "s-secret" }, { "Auth_AccessToken", "s-token" },
+                     { "Auth_RefreshToken", "s-refresh" } }) },
+        { OAUTH_CLIENT_CREDENTIALS,
+          Settings({ { "Auth_Client_ID", "cid" }, { "Auth_Encrypted_Client_Secret", Encrypted("s-encsecret").c_str() },
+                     { "Auth_JWT_Key_Passphrase", "s-phrase" } }) },
+        { OAUTH_ACCESS_TOKEN, Settings({ { "Auth_Encrypted_Access_Token", Encrypted("s-token").c_str() } }) },
+    };
+    for (const auto& c : cases)
+    {
+        m_oauth = OAuthSettings();
+        DSResponseMap responses;
+        ASSERT_EQ("no error", VerifyAndLoad(c.type, c.settings, responses));
+    }
+    ASSERT_FALSE(m_log.GetRecords().empty());
+    for (const std::string& record : m_log.GetRecords())
+    {
+        for (const std::string& secret : secrets)
+        {
+            EXPECT_EQ(std::string::npos, record.find(secret)) << record;
+        }
+    }
+}
