@@ -1,5 +1,5 @@
 #pragma once
-// Names of the OAuth connection keys.
+// Names of the OAuth connection keys and the constants the OAuth sources share.
 
 namespace Talvo
 {
@@ -34,5 +34,34 @@ namespace DriverOAuthSupport
     constexpr const wchar_t* CONN_AUTH_TOKENCACHE_PASSPHRASE_KEY = L"TokenCachePassPhrase";
     constexpr const wchar_t* CONN_AUTH_RETIABLE_RESPONSE_CODES_KEY = L"RetriableResponseCodes";
     constexpr const wchar_t* CONN_AUTH_TOKEN_RENEW_LIMIT_KEY = L"TokenRenewLimit";
+
+    constexpr const wchar_t* OAUTH_DEFAULT_RETRIABLE_RESPONSE_CODES = L"408, 429, 502, 503, 504";
+
+    /// The SQLSTATE of token errors unless "OAuthErrorSQLStates" chooses another.
+    constexpr const char* SQLSTATE_CONN_FAILURE = "08006";
+
+    /// By the old numeric form of "Auth_JWT_Alg".
+    constexpr const char* OAUTH_JWT_SIGNING_ALGORITHM_NAMES[] = { "RS256", "RS384", "RS512" };
+
+    /// TLS keys of token requests are these followed by the plain TLS key name.
+    constexpr const wchar_t* OATUH_SSL_KEY_PREFIX = L"OAuth_";
+    constexpr const wchar_t* SSL_FALLBACK = L"";
+
+    /// The OAuth flows; 1, 3 and 4 have none.
+    enum OAuthType : int
+    {
+        OAUTH_SERVICE_JWT = 0,
+        OAUTH_ACCESS_TOKEN = 2,
+        OAUTH_CLIENT_CREDENTIALS = 5,
+        OAUTH_BROWSER_PKCE = 6,
+        OAUTH_MANAGED_IDENTITY = 7,
+        OAUTH_TOKEN_EXCHANGE = 8
+    };
+
+    enum OAuthCredentials : int
+    {
+        OAUTH_CREDENTIAL_ACCESS_TOKEN = 0,
+        OAUTH_CREDENTIAL_CLIENT_SECRET = 1
+    };
 }
 }

@@ -321,6 +321,9 @@ void FenroConnection::ReadOAuthHttpSettings(const DSSettingsMap& in_settings,
         s.m_authMech = 0;
         return;
     }
+    s.m_oauthSettings.Load(in_settings, log, FenroUtils::GetEncryptionProps(), &FenroUtils::GetUidPwdProps(),
+                           in_properties, m_tokenRefreshSqlState, &FenroUtils::GetHttpProxyProps(),
+                           DriverOAuthSupport::OAuthUtils::GetSslProps());
     s.m_httpAuthType = ThriftExtension::TE_HTTP_BEARER_TOKEN;
     s.m_tokenAuthType = ThriftExtension::TE_TOKEN_OAUTH2;
     switch (s.m_oauthFlow)

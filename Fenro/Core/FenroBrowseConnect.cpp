@@ -161,7 +161,6 @@ void FenroConnection::HandleUpdateConnectionSettings(const DSSettingsMap& in_set
                     m_settings.m_oauthFlow = static_cast<talvo_int32>(flow);
                     readBool(L"UseJWTAssertion", m_settings.m_useJwtAssertion);
                 }
-                // The provider's own keys come with the OAuth token providers.
                 UpdateOAuthProviderSettings(OAUTH_PROVIDER_KIND[m_settings.m_oauthFlow], in_settings, io_responses);
                 if (m_settings.m_useJwtAssertion)
                 {
@@ -271,10 +270,14 @@ void FenroConnection::HandleUpdateConnectionSettings(const DSSettingsMap& in_set
     }
 }
 
-void FenroConnection::UpdateOAuthProviderSettings(talvo_int32, const DSSettingsMap&, DriverSupport::DSResponseMap&)
+void FenroConnection::UpdateOAuthProviderSettings(talvo_int32 in_providerKind, const DSSettingsMap& in_settings,
+                                                  DriverSupport::DSResponseMap& io_responses)
 {
-    // The OAuth token providers name the keys of each provider kind; until they exist no
-    // further key is asked for.
+    TALVO_LOG_FUNCTION_ENTRANCE(GetLog(), LOG_NAMESPACE, LOG_CLASS, "UpdateOAuthProviderSettings");
+    AutoPtr<DSConnectionSettingProperties> properties(GetConnectionSettingProperties(&in_settings));
+    m_settings.m_oauthSettings.UpdateConnectionSettings(
+        static_cast<DriverOAuthSupport::OAuthType>(in_providerKind), in_settings, io_responses, *GetLog(),
+        FenroUtils::GetEncryptionProps(), &FenroUtils::GetUidPwdProps(), *properties);
 }
 }
 }

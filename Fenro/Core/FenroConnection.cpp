@@ -430,14 +430,22 @@ void FenroConnection::SetCurrentCatalogProperty(const std::string& in_catalog)
 
 void FenroConnection::RefreshOAuthParams(const talvo_wstring& in_connectionString)
 {
+    TALVO_LOG_FUNCTION_ENTRANCE(GetLog(), LOG_NAMESPACE, LOG_CLASS, "RefreshOAuthParams");
     DSI::ConnSettingMap settings;
     DSI::ConnSettingMap rawValues;
     DSI::ConnectionSettingParser::ParseConnectionString(in_connectionString, settings, rawValues);
-    // New tokens and OAuth parameters replace the old ones without a new connect.
+    // The given keys replace those of the connect; the others (TLS, proxy, client id) stay.
+    DSSettingsMap merged = m_connectSettings;
     for (const auto& entry : settings)
     {
-        m_oauthSettings.m_oauthKeys[entry.first] = entry.second.GetWStringValue();
+        merged[entry.first] = entry.second;
     }
+    AutoPtr<DSConnectionSettingProperties> properties(GetConnectionSettingProperties(&merged));
+    // The transport reads these settings, so new tokens and OAuth parameters take effect without
+    // a new connect.
+    m_settings.m_oauthSettings.Load(merged, *GetLog(), FenroUtils::GetEncryptionProps(), &FenroUtils::GetUidPwdProps(),
+                                    *properties, m_tokenRefreshSqlState, &FenroUtils::GetHttpProxyProps(),
+                                    DriverOAuthSupport::OAuthUtils::GetSslProps());
 }
 
 talvo_wstring FenroConnection::GetRapidJsonErrorAsWString(int in_code)

@@ -60,6 +60,7 @@ namespace
         L"TestHeartbeatTransportError",
         L"EnableTestStopHeartbeat",
         L"EnableOAuthConfigValueTest",
+        L"OAuth2EnableEmptyRefreshTokenTest",
         L"EnableDirectResultsTesting",
         L"FetchPerformanceBaselineTest",
         L"EnableStragglerDownloadEmulation",

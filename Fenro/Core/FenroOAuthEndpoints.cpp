@@ -206,7 +206,7 @@ void FenroConnection::ConfigureOAuthEndpoints(const DSSettingsMap& in_settings,
             if (1 == flow)
             {
                 map[SCOPE_KEY] = CLIENT_CREDENTIALS_SCOPE;
-                oauth.m_clientCredentialsFlag = false;
+                oauth.m_useBasicClientAuth = false;
             }
             else if (2 == flow)
             {

@@ -170,7 +170,7 @@ namespace transport
         }
         else
         {
-            m_settings.m_oauthSettings.m_oauthKeys[talvo_wstring(L"OAuthWebserverTimeout")] =
+            m_settings.m_oauthSettings.m_settings[talvo_wstring(L"OAuthWebserverTimeout")] =
                 talvo_wstring(std::to_string(remaining).c_str());
         }
     }
@@ -235,7 +235,7 @@ namespace transport
                     io_head += "Authorization: Bearer " + m_settings.m_accessToken + CRLF;
                     if ((TE_TOKEN_OAUTH2 == mechanism) && (TE_FLOW_AZURE_MANAGED_IDENTITY == flow))
                     {
-                        const auto& keys = m_settings.m_oauthSettings.m_oauthKeys;
+                        const auto& keys = m_settings.m_oauthSettings.m_settings;
                         const auto token = keys.find(talvo_wstring(L"AzureSPManagementToken"));
                         const auto resource = keys.find(talvo_wstring(L"azure_workspace_resource_id"));
                         if ((keys.end() != token) && (keys.end() != resource) && (0 != token->second.GetLength()) &&

@@ -147,6 +147,38 @@ TEST_F(FenroBrowseConnectTest, OAuthFlowChangesOnlyForKnownFlows)
     EXPECT_FALSE(m_connection->GetSettings().m_enableMandatoryTokenExchange);
 }
 
+TEST_F(FenroBrowseConnectTest, OAuthProviderKeysByFlow)
+{
+    struct Case
+    {
+        const char* flow;
+        std::vector<const char*> required;
+        std::vector<const char*> optional;
+    };
+    const std::vector<Case> cases = {
+        { "0", {}, { "TokenRenewLimit", "Auth_RefreshToken", "Auth_Scope", "OAuth_TrustedCerts", "OAuthErrorSQLStates" } },
+        { "1", {}, { "Auth_Client_ID", "Auth_JWT_Key_File", "RetriableResponseCodes", "OAuthErrorSQLStates" } },
+        { "2", {}, { "EnableTokenCache", "OAuthWebserverTimeout", "OAuthRequestRetryMaxTimes" } },
+        { "3", {}, { "Identity_Federation_Client_Id", "OAuth_TrustedCerts" } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.flow);
+        std::set<std::string> required;
+        std::set<std::string> optional;
+        Round({ { "Port", "10000" }, { "AuthMech", "11" }, { "ThriftTransport", "2" }, { "Auth_Flow", c.flow } },
+              required, optional);
+        for (const char* key : c.required)
+        {
+            EXPECT_EQ(1u, required.count(key)) << key;
+        }
+        for (const char* key : c.optional)
+        {
+            EXPECT_EQ(1u, optional.count(key)) << key;
+        }
+    }
+}
+
 TEST_F(FenroBrowseConnectTest, LoggedMapsMaskSecrets)
 {
     std::set<std::string> required;

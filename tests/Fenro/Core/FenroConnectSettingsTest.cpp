@@ -4,6 +4,7 @@
 
 #include "Fenro/FenroTestSupport.h"
 
+#include "DSI/Core/DSIConnPropertyKey.h"
 #include "DriverSupport/DSTestSupport.h"
 #include "DriverSupport/Core/DSConnectionUtils.h"
 #include "DriverSupport/Logging/DSLogger.h"
@@ -11,6 +12,7 @@
 #include "common/FileText.h"
 #include "common/RecordingLogger.h"
 #include "common/TempDirectory.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
 #include "tests/Support/TypedDataWrapper/ConversionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +47,19 @@ protected:
     const FenroSettings& Settings() const { return m_connection->GetSettings(); }
 
     std::string LogText() const { return TalvoTest::ReadFileText(m_connection->GetDSLogger()->GetFilePath()); }
+
+    /// A browse round and a connect with in_pairs on a new connection, as the driver manager
+    /// does: the OAuth flow is chosen while the settings are verified.
+    std::string BrowseAndConnect(const Pairs& in_pairs)
+    {
+        Pairs pairs = { { "Host", "localhost" }, { "Port", "10000" } };
+        pairs.insert(pairs.end(), in_pairs.begin(), in_pairs.end());
+        const Request request(SettingsOf(pairs));
+        m_connection.Attach(static_cast<FenroConnection*>(m_environment->CreateConnection()));
+        Talvo::DSI::DSIConnSettingResponseMap responses;
+        m_connection->UpdateConnectionSettings(request, responses);
+        return ErrorOf([&] { m_connection->Connect(request); });
+    }
 
     AutoPtr<FenroConnection> m_connection;
 };
@@ -427,10 +442,72 @@ TEST_F(FenroConnectSettingsTest, SecretsNeverReachTheLog)
 
 TEST_F(FenroConnectSettingsTest, ActiveTestHooksAreAnnounced)
 {
-    ASSERT_EQ("no error", Connect({ { "EnableConnectionWarningTest", "1" }, { "LogLevel", "3" } }));
+    ASSERT_EQ("no error", Connect({ { "EnableConnectionWarningTest", "1" }, { "OAuth2EnableEmptyRefreshTokenTest", "1" },
+                                    { "LogLevel", "3" } }));
     const std::string text = LogText();
     EXPECT_NE(std::string::npos, text.find("WARNING!!! The test switch EnableConnectionWarningTest is on"));
+    EXPECT_NE(std::string::npos, text.find("WARNING!!! The test switch OAuth2EnableEmptyRefreshTokenTest is on"));
     EXPECT_EQ(std::string::npos, text.find("EnableHttpApiRetryEmulationTest is on"));
+}
+
+TEST_F(FenroConnectSettingsTest, OAuthSettingsAreLoadedAtConnect)
+{
+    const Pairs oauth = { { "AuthMech", "11" },        { "ThriftTransport", "2" },
+                          { "Auth_Flow", "0" },        { "Auth_AccessToken", "tok-1" },
+                          { "Auth_RefreshToken", "rt-1" }, { "OAuth_TrustedCerts", "/idp-ca.pem" },
+                          { "UseProxy", "1" },         { "ProxyHost", "127.0.0.1" },
+                          { "ProxyPort", "3128" } };
+    struct Case
+    {
+        const char* value;
+        const char* state;
+    };
+    const Case cases[] = {
+        { "08006", "08006" }, { "HY000", "08006" }, { "2800", "08006" }, { "28000 ", "08006" },
+        { "", "08006" },      { nullptr, "08006" }, { "28000", "28000" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE((nullptr == c.value) ? "absent" : c.value);
+        Pairs pairs = oauth;
+        if (nullptr != c.value)
+        {
+            pairs.push_back({ "OAuthErrorSQLStates", c.value });
+        }
+        ASSERT_EQ("no error", BrowseAndConnect(pairs));
+        const Talvo::DriverOAuthSupport::OAuthSettings& settings = Settings().m_oauthSettings;
+        EXPECT_STREQ(c.state, settings.m_tokenRefreshSqlState.c_str());
+        EXPECT_EQ("tok-1", settings.m_accessTokenCredentials.m_pwd);
+        EXPECT_NE(nullptr, settings.m_restSettings.m_proxy);
+        EXPECT_EQ("rt-1", DSTest::Narrow(settings.m_settings.at(talvo_wstring(L"Auth_RefreshToken"))));
+    }
+
+    // New tokens given through the credentials text replace the loaded ones without a connect;
+    // the connect's other keys and the chosen SQLSTATE stay.
+    m_connection->SetProperty(Talvo::DSI::DSI_CONN_CONNECTION_STRING,
+                              Talvo::Support::AttributeData::MakeNewWStringAttributeData(
+                                  talvo_wstring(L"Auth_AccessToken=tok-2;Auth_RefreshToken=rt-2"))
+                                  .Detach());
+    m_connection->SetProperty(Talvo::DSI::DSI_CONN_REFRESH_MODEL,
+                              Talvo::Support::AttributeData::MakeNewInt16AttributeData(-1).Detach());
+    const Talvo::DriverOAuthSupport::OAuthSettings& refreshed = Settings().m_oauthSettings;
+    EXPECT_EQ("tok-2", refreshed.m_accessTokenCredentials.m_pwd);
+    EXPECT_EQ("rt-2", DSTest::Narrow(refreshed.m_settings.at(talvo_wstring(L"Auth_RefreshToken"))));
+    EXPECT_EQ("/idp-ca.pem", refreshed.m_sslSettings.m_trustedCerts);
+    EXPECT_NE(nullptr, refreshed.m_restSettings.m_proxy);
+    EXPECT_EQ("28000", std::string(refreshed.m_tokenRefreshSqlState.c_str()));
+
+    // The browser flow needs TLS; client credentials read the client's keys.
+    EXPECT_EQ("HY000|100|FenroOAuth2WithoutSSL",
+              BrowseAndConnect({ { "AuthMech", "11" }, { "ThriftTransport", "2" }, { "Auth_Flow", "2" } })
+                  .substr(0, 31));
+    const std::string error = BrowseAndConnect({ { "AuthMech", "11" }, { "ThriftTransport", "2" }, { "Auth_Flow", "1" },
+                                                 { "Auth_Client_ID", "cid" }, { "Auth_Client_Secret", "cs" },
+                                                 { "OAuth2TokenEndPoint", "https://idp.example/token" },
+                                                 { "OAuth2AuthorizationEndPoint", "https://idp.example/authorize" } });
+    ASSERT_EQ("no error", error);
+    EXPECT_EQ("cid", Settings().m_oauthSettings.m_clientCredentials.m_uid);
+    EXPECT_EQ("cs", Settings().m_oauthSettings.m_clientCredentials.m_pwd);
 }
 
 TEST_F(FenroConnectSettingsTest, ConnectionWarningTestPostsOneWarning)

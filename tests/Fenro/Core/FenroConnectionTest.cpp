@@ -257,14 +257,30 @@ TEST_F(FenroConnectionTest, SensitiveAttributesIgnoreLetterCase)
     for (const char* name : { "Auth_AccessToken", "AUTH_ACCESSTOKEN", "auth_refreshtoken", "auth_jwt_key_passphrase",
                               "PWD", "password", "ProxyPWD", "ClientPrivateKeyPassword", "keyFilePassword",
                               "TokenCachePassPhrase", "Auth_Client_Secret", "http.header.Authorization",
-                              "SSP_spark.secret.conf", "EncryptedPWD" })
+                              "SSP_spark.secret.conf", "EncryptedPWD", "ENCRYPTED_AUTH_JWT_KEY_PASSPHRASE",
+                              "auth_encrypted_client_secret", "Auth_Encrypted_Access_Token", "azurespmanagementtoken" })
     {
         EXPECT_TRUE(connection.IsSensitiveAttribute(talvo_wstring(name))) << name;
     }
-    for (const char* name : { "Host", "Port", "AuthMech", "HTTPPath" })
+    for (const char* name : { "Host", "Port", "AuthMech", "HTTPPath", "Auth_Client_ID", "OAuthErrorSQLStates" })
     {
         EXPECT_FALSE(connection.IsSensitiveAttribute(talvo_wstring(name))) << name;
     }
+    // The names masked in the settings log are the sensitive ones.
+    for (const std::string& name : Talvo::DriverOAuthSupport::OAuthConnection::GetConnSettingsToBlur())
+    {
+        EXPECT_TRUE(connection.IsSensitiveAttribute(talvo_wstring(name.c_str()))) << name;
+    }
+}
+
+TEST_F(FenroConnectionTest, CredentialsTextAndRefreshAreCustomAttributes)
+{
+    FenroConnection& connection = NewConnection();
+    EXPECT_TRUE(connection.IsCustomProperty(122));
+    EXPECT_TRUE(connection.IsCustomProperty(123));
+    EXPECT_FALSE(connection.IsCustomProperty(124));
+    EXPECT_EQ(Talvo::Support::ATTR_WSTRING, connection.GetCustomPropertyType(122));
+    EXPECT_EQ(Talvo::Support::ATTR_INT16, connection.GetCustomPropertyType(123));
 }
 
 TEST_F(FenroConnectionTest, ConcurrentConnectionsGetDistinctLogNumbers)

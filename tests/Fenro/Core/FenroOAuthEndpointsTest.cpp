@@ -214,11 +214,11 @@ TEST_F(FenroOAuthEndpointsTest, FlowsHostsAndEndpointKeys)
         EXPECT_EQ((2 == c.flow) ? "0" : "", Entry("OAuth2EnableEmptyRefreshTokenTest"));
     }
 
-    // Client credentials on the product's cloud clears the providers' flag.
+    // Client credentials go in the form body: on the product's cloud, and by default elsewhere.
     ASSERT_EQ("no error", Configure(VELMORA_HOST, 1, noDiscovery));
-    EXPECT_FALSE(m_connection->GetSettings().m_oauthSettings.m_clientCredentialsFlag);
+    EXPECT_FALSE(m_connection->GetSettings().m_oauthSettings.m_useBasicClientAuth);
     ASSERT_EQ("no error", Configure(OTHER_HOST, 0, noDiscovery));
-    EXPECT_TRUE(m_connection->GetSettings().m_oauthSettings.m_clientCredentialsFlag);
+    EXPECT_FALSE(m_connection->GetSettings().m_oauthSettings.m_useBasicClientAuth);
 
     // Managed identity: the workspace brings the management endpoint.
     ASSERT_EQ("no error", Configure(OTHER_HOST, 3, with({ { "azure_workspace_resource_id", "/ws/1" } })));

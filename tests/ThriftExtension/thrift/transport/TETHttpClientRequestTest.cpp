@@ -93,9 +93,9 @@ TEST(TETHttpClientRequestTest, RequestHeads)
               s.m_httpAuthType = TE_HTTP_BEARER_TOKEN;
               s.m_bearerTokenFlow = TE_FLOW_AZURE_MANAGED_IDENTITY;
               s.m_accessToken = "at";
-              s.m_oauthSettings.m_oauthKeys[Talvo::Support::talvo_wstring(L"AzureSPManagementToken")] =
+              s.m_oauthSettings.m_settings[Talvo::Support::talvo_wstring(L"AzureSPManagementToken")] =
                   Talvo::Support::talvo_wstring(L"mt");
-              s.m_oauthSettings.m_oauthKeys[Talvo::Support::talvo_wstring(L"azure_workspace_resource_id")] =
+              s.m_oauthSettings.m_settings[Talvo::Support::talvo_wstring(L"azure_workspace_resource_id")] =
                   Talvo::Support::talvo_wstring(L"rid");
           },
           "call",
@@ -309,7 +309,7 @@ TEST(TETHttpClientRequestTest, OpenHandsTheBrowserSignInTheLoginTimeLeft)
         TestClient client(Socket(server), "localhost", "1", settings);
         client.m_tick = c.m_tick;
         EXPECT_EQ(c.m_outcome, Outcome([&] { client.open(); }));
-        const auto& keys = settings.m_oauthSettings.m_oauthKeys;
+        const auto& keys = settings.m_oauthSettings.m_settings;
         const auto timeout = keys.find(Talvo::Support::talvo_wstring(L"OAuthWebserverTimeout"));
         EXPECT_EQ(c.m_oauthTimeout,
                   (keys.end() == timeout) ? std::string("-") : timeout->second.GetAsAnsiString(Talvo::Support::ENC_UTF8));
