@@ -32,10 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in_data, size_t in_size)
         std::fprintf(stderr, "A masked body past its bound\n");
         std::abort();
     }
+    // Only a token text that stands once in the body is surely the access token's own: the same
+    // text under a member that is not secret is kept, as it should be.
     std::string token;
+    const auto standsOnce = [&body](const std::string& in_quoted) {
+        const size_t first = body.find(in_quoted);
+        return (std::string::npos != first) && (std::string::npos == body.find(in_quoted, first + 1));
+    };
     if (OAuthJson::ExtractString(document, "access_token", token) && (8 <= token.size()) &&
         (std::string::npos == token.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789")) &&
-        (std::string::npos != masked.find("\"" + token + "\"")))
+        standsOnce("\"" + token + "\"") && (std::string::npos != masked.find("\"" + token + "\"")))
     {
         std::fprintf(stderr, "An access token that the masking kept\n");
         std::abort();
