@@ -62,6 +62,15 @@ namespace Protocol
         return TBufferedTransport::readEnd();
     }
 
+    uint32_t ReplyBufferedTransport::readSlow(uint8_t* out_buffer, uint32_t in_length)
+    {
+        if ((rBase_ == rBound_) && (in_length >= rBufSize_))
+        {
+            return transport_->read(out_buffer, in_length);
+        }
+        return TBufferedTransport::readSlow(out_buffer, in_length);
+    }
+
     BoundedBinaryProtocol::BoundedBinaryProtocol(std::shared_ptr<apache::thrift::transport::TTransport> in_transport)
         : TVirtualProtocol(in_transport),
           m_maxMessageBytes(in_transport->getConfiguration()->getMaxMessageSize()),

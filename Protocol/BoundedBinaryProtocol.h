@@ -48,7 +48,12 @@ namespace Protocol
         using TBufferedTransport::TBufferedTransport;
 
         uint32_t readEnd() override;
+
+        /// A read longer than the buffer, with the buffer empty, goes straight to the socket in
+        /// one call instead of one buffer's worth at a time.
+        uint32_t readSlow(uint8_t* out_buffer, uint32_t in_length) override;
     };
+
     class BoundedBinaryProtocol
         : public apache::thrift::protocol::TVirtualProtocol<
               BoundedBinaryProtocol,

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace apache::hive::service::cli::thrift;
 using apache::thrift::protocol::TProtocolException;
@@ -200,6 +201,52 @@ namespace
             buffered->readEnd();
             EXPECT_EQ(9000u, column.values.size());
         }
+    }
+
+    /// A memory transport that records the length of every read asked of it.
+    class RecordingTransport : public apache::thrift::transport::TMemoryBuffer
+    {
+    public:
+        using TMemoryBuffer::TMemoryBuffer;
+
+        uint32_t read_virt(uint8_t* out_buffer, uint32_t in_length) override
+        {
+            m_asked.push_back(in_length);
+            return TMemoryBuffer::read_virt(out_buffer, in_length);
+        }
+
+        std::vector<uint32_t> m_asked;
+    };
+
+    TEST(BoundedBinaryProtocol, TheBufferedTransportPassesLongReadsThroughWhole)
+    {
+        // A long read with the buffer empty is one read below; a short one fills the buffer,
+        // whose rest comes first in the next read. The bytes keep their order.
+        std::string bytes(200000, '\0');
+        for (size_t i = 0; i < bytes.size(); ++i)
+        {
+            bytes[i] = static_cast<char>(i * 7 + i / 256);
+        }
+        auto memory = std::make_shared<RecordingTransport>(Talvo::Protocol::MakeProtocolConfiguration(ONE_MIB));
+        memory->write(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+        Talvo::Protocol::ReplyBufferedTransport buffered(memory, Talvo::Protocol::MakeProtocolConfiguration(ONE_MIB));
+        std::string got(bytes.size(), '\0');
+        uint8_t* out = reinterpret_cast<uint8_t*>(&got[0]);
+        size_t have = 0;
+        have += buffered.read(out, 100000);
+        EXPECT_EQ(100000u, have);
+        have += buffered.read(out + have, 10);
+        const uint32_t rest = buffered.read(out + have, 50000);
+        EXPECT_EQ(502u, rest);
+        have += rest;
+        while (have < bytes.size())
+        {
+            const uint32_t n = buffered.read(out + have, static_cast<uint32_t>(bytes.size() - have));
+            ASSERT_LT(0u, n);
+            have += n;
+        }
+        EXPECT_EQ(bytes, got);
+        EXPECT_EQ((std::vector<uint32_t>{100000, 512, uint32_t(bytes.size() - 100512)}), memory->m_asked);
     }
 
     TEST(BoundedBinaryProtocol, StructElementCostCoversEveryElementClass)
