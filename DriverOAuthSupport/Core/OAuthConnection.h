@@ -52,16 +52,12 @@ namespace DriverOAuthSupport
         /// Names of the OAuth keys whose values are never logged.
         static const std::vector<std::string>& GetConnSettingsToBlur();
 
-        OAuthSettings& GetOAuthSettings() { return m_oauthSettings; }
-
         /// The SQLSTATE of errors about an expired or unobtainable OAuth token.
         const Support::SQLState& GetTokenRefreshSqlState() const { return m_tokenRefreshSqlState; }
 
     protected:
         /// in_credentials (may be null) is not owned.
         OAuthConnection(DSI::IEnvironment* in_environment, DSI::ICredentials* in_credentials);
-
-        OAuthSettings m_oauthSettings;
 
         Support::SQLState m_tokenRefreshSqlState;
     };

@@ -134,8 +134,8 @@ namespace TalvoTest
         /// The test CA's certificate.
         std::string CaFile() const { return m_folder.File("ca.pem"); }
 
-        /// A file the endpoint made: rsa.pem, rsa-encrypted.pem (pass phrase "key-pass"),
-        /// rsa-traditional.pem, rsa-public.pem, ec.pem.
+        /// A file the endpoint made: the keys of tests/fixtures/make-jwt-keys.sh (rsa-pkcs8.pem,
+        /// rsa-public.pem, ec.pem, ...) beside its certificates.
         std::string File(const std::string& in_name) const { return m_folder.File(in_name); }
 
         /// Replaces the script (its JSON members without "generation"); the reply list starts afresh.
