@@ -252,7 +252,6 @@ namespace Protocol
                 // The bytes of one reply stay below its largest size, an int32.
                 offsets[r + 1] = static_cast<int32_t>(used);
             }
-            column.m_size = used;
             column.m_isDecoded = true;
         }
 

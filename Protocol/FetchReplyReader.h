@@ -39,8 +39,6 @@ namespace Protocol
         bool m_isDecoded = false;
         std::vector<int32_t> m_offsets;
         std::vector<char> m_bytes;
-        /// Bytes of m_bytes in use; the rest is capacity kept for the next reply.
-        size_t m_size = 0;
 
         uint64_t GetCount() const { return m_offsets.empty() ? 0 : m_offsets.size() - 1; }
     };

@@ -64,10 +64,7 @@ namespace
         {
             targetType = m_connection->GetTypeConversionInfo().GetCDefaultType(static_cast<TDWType>(sourceType));
         }
-        if (sourceType < StartSqlType)
-        {
-            Support::Impl::throw_assertion_exception("Create", __FILE__, __LINE__, "%s", "sourceType >= StartSqlType");
-        }
+        TALVO_ASSERT(sourceType >= StartSqlType);
         // Only the cells of real C types are filled; anything else has no converter.
         if ((EndSqlType < sourceType) || (targetType < TDW_C_CHAR) || (TDW_C_CUSTOM < targetType))
         {
@@ -86,14 +83,6 @@ namespace
         m_charToFloat(InitializeDSIDefaultSqlToCBulkConverterFactory_CharToFloat(in_connection)),
         m_doubleToMax(InitializeDSIDefaultSqlToCBulkConverterFactory_DoubleToMax(in_connection))
     {
-    }
-
-    template <typename Generator>
-    DSIMultiPartDefaultSqlToCBulkConverterFactory<Generator>::~DSIMultiPartDefaultSqlToCBulkConverterFactory()
-    {
-        // The second range goes first.
-        m_doubleToMax.Attach(nullptr);
-        m_charToFloat.Attach(nullptr);
     }
 
     template <typename Generator>

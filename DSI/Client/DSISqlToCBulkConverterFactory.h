@@ -57,7 +57,6 @@ namespace Impl
     {
     public:
         explicit DSIMultiPartDefaultSqlToCBulkConverterFactory(IConnection& in_connection);
-        ~DSIMultiPartDefaultSqlToCBulkConverterFactory() override;
 
         Support::AutoPtr<Support::ISqlToCBulkConverter> Create(
             const Support::SqlTypeMetadata& in_sqlMetadata,

@@ -60,12 +60,7 @@ namespace Fenro
     inline bool FenroIsViewNullAt(const FenroRowSetBuffer& in_buffer, const FenroColumnView& in_view,
                                   talvo_uint64 in_row)
     {
-        const size_t byte = static_cast<size_t>(in_row / 8);
-        if (byte >= in_view.m_nullBytes)
-        {
-            return false;
-        }
-        return (0 != (in_view.m_nulls[byte] & (1u << (in_row % 8)))) != in_buffer.m_isNullBitValidityBit;
+        return in_buffer.IsViewNullAt(in_view, static_cast<size_t>(in_row / 8), static_cast<unsigned>(in_row % 8));
     }
 
     /// Reads rows [in_first, in_first + in_count) of one column of source form S in the current

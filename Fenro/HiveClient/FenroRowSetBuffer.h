@@ -111,11 +111,18 @@ namespace Fenro
         /// Whether the cell at the null cursor of a column read through in_view is NULL.
         bool IsViewNull(const FenroColumnView& in_view) const
         {
-            if (m_nullByteIdx >= in_view.m_nullBytes)
+            return IsViewNullAt(in_view, m_nullByteIdx, m_nullBitIdx);
+        }
+
+        /// Whether the cell at bit in_bit of null byte in_byte of a column read through in_view is
+        /// NULL (bytes past the bitmap are not NULL).
+        bool IsViewNullAt(const FenroColumnView& in_view, size_t in_byte, unsigned in_bit) const
+        {
+            if (in_byte >= in_view.m_nullBytes)
             {
                 return false;
             }
-            return (0 != (in_view.m_nulls[m_nullByteIdx] & (1u << m_nullBitIdx))) != m_isNullBitValidityBit;
+            return (0 != (in_view.m_nulls[in_byte] & (1u << in_bit))) != m_isNullBitValidityBit;
         }
 
         /// Moves the null cursor to the next row.

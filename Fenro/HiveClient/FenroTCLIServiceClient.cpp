@@ -175,10 +175,7 @@ talvo_int64 FenroTCLIServiceClient::RemainingRpcMilliseconds()
 
 void FenroTCLIServiceClient::ThrowIfRpcDeadlinePassed()
 {
-    if (IsRpcDeadlinePassed())
-    {
-        ThrowQueryTimeout(nullptr);
-    }
+    RemainingRpcMilliseconds();
 }
 
 bool FenroTCLIServiceClient::IsRpcDeadlinePassed() const

@@ -456,8 +456,9 @@ bool ForwardOnlyCursor::FetchBulk(AppDescriptor& in_ard, SQLULEN in_rowsetSize, 
         if (!CanFetchBoundColumnsInBulk())
         {
             // One pair without a bulk converter, or one that could fail, keeps the whole fetch
-            // cell by cell.
+            // cell by cell, until the bindings change: the answer is the same for every rowset.
             m_bulkFetchSupported = false;
+            m_rebuildBulkProcessors = false;
             return false;
         }
     }
@@ -574,9 +575,6 @@ bool ForwardOnlyCursor::FetchBulk(AppDescriptor& in_ard, SQLULEN in_rowsetSize, 
             {
                 status = SQL_ROW_SUCCESS_WITH_INFO;
             }
-        }
-        for (const CellCoordinate& cell : cells)
-        {
             OnTruncation(static_cast<talvo_uint64>(cell.m_row), cell.m_column);
         }
         FlushTruncationWarnings();
