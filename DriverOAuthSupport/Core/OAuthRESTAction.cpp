@@ -118,16 +118,6 @@ size_t OAuthWriteResponseToString(char* in_data, size_t in_size, size_t in_count
     return bytes;
 }
 
-int OAuthLoggingCallback(CURL* in_handle, curl_infotype in_type, char* in_data, size_t in_length, void* in_action)
-{
-    auto* action = static_cast<OAuthRESTAction*>(in_action);
-    if ((nullptr == action) || (nullptr == action->m_log))
-    {
-        return 0;
-    }
-    return DriverSupport::DSCURLDebugCallback(in_handle, in_type, in_data, in_length, &action->m_traceContext);
-}
-
 OAuthRESTAction::OAuthRESTAction(
     const std::string& in_baseUrl,
     const oauth_rest_settings& in_restSettings,
@@ -231,8 +221,8 @@ void OAuthRESTAction::Reset()
     SetOption(CURLOPT_TCP_KEEPALIVE, 1L);
     if (m_verbose)
     {
-        SetOption(CURLOPT_DEBUGFUNCTION, &OAuthLoggingCallback);
-        SetOption(CURLOPT_DEBUGDATA, static_cast<void*>(this));
+        SetOption(CURLOPT_DEBUGFUNCTION, &DriverSupport::DSCURLDebugCallback);
+        SetOption(CURLOPT_DEBUGDATA, static_cast<void*>(&m_traceContext));
         SetOption(CURLOPT_VERBOSE, 1L);
     }
 }
@@ -297,6 +287,10 @@ void OAuthRESTAction::DoAction(OAuthRequestType in_type, const std::string& in_c
         SetOption(CURLOPT_XFERINFOFUNCTION, &CheckStall);
         SetOption(CURLOPT_XFERINFODATA, static_cast<void*>(&guard));
         SetOption(CURLOPT_NOPROGRESS, 0L);
+    }
+    if (0 < m_restSettings.m_transferTimeoutMs)
+    {
+        SetOption(CURLOPT_TIMEOUT_MS, static_cast<long>(m_restSettings.m_transferTimeoutMs));
     }
 
     const std::string printedUrl = DriverSupport::DSCURLInfoHelper::StripQuery(url);

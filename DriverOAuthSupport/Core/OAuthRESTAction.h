@@ -88,8 +88,6 @@ namespace DriverOAuthSupport
         long m_responseCode;
 
     private:
-        friend int OAuthLoggingCallback(CURL*, curl_infotype, char*, size_t, void*);
-
         /// Once, or with retries when retriable codes are set.
         void Send(OAuthRequestType in_type, const std::string& in_contentType, std::string& out_response);
 
@@ -120,8 +118,7 @@ namespace DriverOAuthSupport
         SleepFunction m_sleep;
     };
 
-    /// libcurl callbacks of the action.
+    /// libcurl's write callback of the action.
     size_t OAuthWriteResponseToString(char* in_data, size_t in_size, size_t in_count, void* in_target);
-    int OAuthLoggingCallback(CURL* in_handle, curl_infotype in_type, char* in_data, size_t in_length, void* in_action);
 }
 }
