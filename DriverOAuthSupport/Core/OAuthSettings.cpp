@@ -6,6 +6,9 @@
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 
+#include <algorithm>
+#include <cwchar>
+
 namespace Talvo
 {
 namespace DriverOAuthSupport
@@ -21,14 +24,51 @@ namespace
     const char* const SETTINGS_LOG_NAMESPACE = "Talvo::DriverOAuthSupport";
     const char* const SETTINGS_LOG_CLASS = "OAuthSettings";
 
-    /// By OAuthCredentials.
+    const wchar_t* const SETTINGS_CLIENT_SECRET_KEY = L"Auth_Client_Secret";
+    const wchar_t* const SETTINGS_ACCESS_TOKEN_KEY = L"Auth_AccessToken";
+
+    /// The keys of each credential, by OAuthCredentials: the readers, the response map and the
+    /// credential properties all go by these.
     const std::vector<talvo_wstring>& CredentialKeys(OAuthCredentials in_kind)
     {
-        static const std::vector<talvo_wstring> s_accessToken = { talvo_wstring(L"Auth_AccessToken"),
+        static const std::vector<talvo_wstring> s_accessToken = { talvo_wstring(SETTINGS_ACCESS_TOKEN_KEY),
                                                                   talvo_wstring(CONN_AUTH_ENCRYPTED_ACCESS_TOKEN_KEY) };
         static const std::vector<talvo_wstring> s_clientSecret = { talvo_wstring(CONN_AUTH_ENCRYPTED_CLIENT_SECRET_KEY),
-                                                                   talvo_wstring(L"Auth_Client_Secret") };
+                                                                   talvo_wstring(SETTINGS_CLIENT_SECRET_KEY) };
         return (OAUTH_CREDENTIAL_ACCESS_TOKEN == in_kind) ? s_accessToken : s_clientSecret;
+    }
+
+    struct SettingDefault
+    {
+        const wchar_t* m_key;
+        const wchar_t* m_value;
+    };
+
+    /// Defaults of the browser sign-in, written after its retry options.
+    constexpr SettingDefault BROWSER_DEFAULTS[] = {
+        { CONN_AUTH_REQUEST_MAX_RETRY_TIMES_KEY, L"3" },
+        { CONN_AUTH_REQUEST_RETRY_DELAY_KEY, L"3" },
+        { CONN_AUTH_WEB_SERVER_TIMEOUT_KEY, L"120" },
+        { CONN_AUTH_IGNORE_DRIVER_NO_PROMPT_KEY, L"1" },
+        { CONN_AUTH_WEB_SERVER_TIMEOUT_TAKES_PRECEDENCE_KEY, L"0" },
+        { CONN_AUTH_ENABLE_TOKEN_CACHE_KEY, L"1" },
+    };
+
+    const wchar_t* BrowserDefault(const wchar_t* in_key)
+    {
+        for (const SettingDefault& entry : BROWSER_DEFAULTS)
+        {
+            if (0 == std::wcscmp(entry.m_key, in_key))
+            {
+                return entry.m_value;
+            }
+        }
+        return L"";
+    }
+
+    bool IsListed(const std::vector<talvo_wstring>& in_keys, const talvo_wstring& in_key)
+    {
+        return in_keys.end() != std::find(in_keys.begin(), in_keys.end(), in_key);
     }
 
     bool IsAnyKeySet(const std::map<talvo_wstring, talvo_wstring>& in_settings, OAuthCredentials in_kind)
@@ -37,19 +77,6 @@ namespace
         {
             const auto found = in_settings.find(key);
             if ((in_settings.end() != found) && (0 != found->second.GetLength()))
-            {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    bool IsListed(const std::vector<talvo_wstring>& in_keys, const wchar_t* in_key)
-    {
-        const talvo_wstring key(in_key);
-        for (const talvo_wstring& listed : in_keys)
-        {
-            if (listed == key)
             {
                 return true;
             }
@@ -81,7 +108,7 @@ void OAuthSettings::UpdateRequiredAndOptionalKeys(
             AddRetryOptions();
             break;
         case OAUTH_ACCESS_TOKEN:
-            optional({ L"Auth_AccessToken", CONN_AUTH_ENCRYPTED_ACCESS_TOKEN_KEY });
+            optional({ SETTINGS_ACCESS_TOKEN_KEY, CONN_AUTH_ENCRYPTED_ACCESS_TOKEN_KEY });
             break;
         case OAUTH_CLIENT_CREDENTIALS:
         {
@@ -89,7 +116,7 @@ void OAuthSettings::UpdateRequiredAndOptionalKeys(
             const bool hasUid = (nullptr != in_driverUidPwd) &&
                                 (0 != in_connectionSettings.count(in_driverUidPwd->UidKey()));
             (hasUid ? m_optionalKeys : m_requiredKeys).emplace_back(L"Auth_Client_ID");
-            optional({ L"Auth_Scope", L"Auth_Client_Secret", CONN_AUTH_ENCRYPTED_CLIENT_SECRET_KEY,
+            optional({ L"Auth_Scope", SETTINGS_CLIENT_SECRET_KEY, CONN_AUTH_ENCRYPTED_CLIENT_SECRET_KEY,
                        CONN_JWT_AUTH_KID_KEY, CONN_AUTH_JWT_ALG_KEY, CONN_AUTH_JWT_KEY_FILE_PATH_KEY,
                        CONN_AUTH_JWT_KEY_FILE_PASSPHRASE_KEY, CONN_ENCRYPTED_AUTH_JWT_KEY_FILE_PASSPHRASE_KEY });
             AddRetryOptions();
@@ -101,16 +128,14 @@ void OAuthSettings::UpdateRequiredAndOptionalKeys(
                        CONN_AUTH_REQUEST_MAX_RETRY_TIMES_KEY, CONN_AUTH_REQUEST_RETRY_DELAY_KEY,
                        CONN_AUTH_ENABLE_TOKEN_CACHE_KEY });
             AddRetryOptions();
-            m_settings[talvo_wstring(CONN_AUTH_REQUEST_MAX_RETRY_TIMES_KEY)] = talvo_wstring(L"3");
-            m_settings[talvo_wstring(CONN_AUTH_REQUEST_RETRY_DELAY_KEY)] = talvo_wstring(L"3");
-            m_settings[talvo_wstring(CONN_AUTH_WEB_SERVER_TIMEOUT_KEY)] = talvo_wstring(L"120");
-            m_settings[talvo_wstring(CONN_AUTH_IGNORE_DRIVER_NO_PROMPT_KEY)] = talvo_wstring(L"1");
-            m_settings[talvo_wstring(CONN_AUTH_WEB_SERVER_TIMEOUT_TAKES_PRECEDENCE_KEY)] = talvo_wstring(L"0");
-            m_settings[talvo_wstring(CONN_AUTH_ENABLE_TOKEN_CACHE_KEY)] = talvo_wstring(L"1");
+            for (const SettingDefault& entry : BROWSER_DEFAULTS)
+            {
+                m_settings[talvo_wstring(entry.m_key)] = talvo_wstring(entry.m_value);
+            }
             break;
         case OAUTH_TOKEN_EXCHANGE:
-            optional({ CONN_AUTH_TOKEN_RENEW_LIMIT_KEY, L"Auth_AccessToken", CONN_AUTH_ENCRYPTED_ACCESS_TOKEN_KEY,
-                       L"Auth_Scope", L"Auth_Client_ID", L"Auth_RefreshToken", L"Auth_Client_Secret" });
+            optional({ CONN_AUTH_TOKEN_RENEW_LIMIT_KEY, SETTINGS_ACCESS_TOKEN_KEY, CONN_AUTH_ENCRYPTED_ACCESS_TOKEN_KEY,
+                       L"Auth_Scope", L"Auth_Client_ID", L"Auth_RefreshToken", SETTINGS_CLIENT_SECRET_KEY });
             m_settings[talvo_wstring(CONN_AUTH_TOKEN_RENEW_LIMIT_KEY)] = talvo_wstring(L"0");
             AddRetryOptions();
             break;
@@ -149,12 +174,11 @@ void OAuthSettings::UpdateConnectionSettings(
     bool hasAccessTokenKey = false;
     for (const talvo_wstring& key : m_optionalKeys)
     {
-        if ((key == talvo_wstring(L"Auth_Client_Secret")) || (key == talvo_wstring(CONN_AUTH_ENCRYPTED_CLIENT_SECRET_KEY)))
+        if (IsListed(CredentialKeys(OAUTH_CREDENTIAL_CLIENT_SECRET), key))
         {
             hasClientSecretKey = true;
         }
-        else if ((key == talvo_wstring(L"Auth_AccessToken")) ||
-                 (key == talvo_wstring(CONN_AUTH_ENCRYPTED_ACCESS_TOKEN_KEY)))
+        else if (IsListed(CredentialKeys(OAUTH_CREDENTIAL_ACCESS_TOKEN), key))
         {
             hasAccessTokenKey = true;
         }
@@ -218,7 +242,7 @@ void OAuthSettings::Load(
                                                         OAuthUtils::GetAccessTokenProps(in_encryption, in_driverUidPwd),
                                                         in_props);
     }
-    if (IsListed(m_optionalKeys, CONN_ENCRYPTED_AUTH_JWT_KEY_FILE_PASSPHRASE_KEY))
+    if (IsListed(m_optionalKeys, talvo_wstring(CONN_ENCRYPTED_AUTH_JWT_KEY_FILE_PASSPHRASE_KEY)))
     {
         // The flows read one pass phrase; an encrypted one is decrypted like the client secret.
         DriverSupport::DSEncryptedConfigProperties passPhrase(
@@ -298,7 +322,8 @@ talvo_uint32 OAuthSettings::GetInt32Setting(const talvo_wstring& in_key) const
     const bool isEmpty = (m_settings.end() == found) || (0 == found->second.GetLength());
     if (isEmpty && (in_key == talvo_wstring(CONN_AUTH_WEB_SERVER_TIMEOUT_KEY)))
     {
-        return 120;
+        return Support::NumberConverter::ConvertWStringToUInt32(
+            talvo_wstring(BrowserDefault(CONN_AUTH_WEB_SERVER_TIMEOUT_KEY)), true);
     }
     // An absent key converts the empty text, which raises the converter's error.
     return Support::NumberConverter::ConvertWStringToUInt32((m_settings.end() == found) ? talvo_wstring() : found->second,
@@ -311,7 +336,7 @@ DriverSupport::DSUidPwdProperties OAuthUtils::GetClientSecretProps(
     bool in_required)
 {
     return DriverSupport::DSUidPwdProperties(in_encryption, in_required, false, talvo_wstring(L"Auth_Client_ID"),
-                                             talvo_wstring(L"Auth_Client_Secret"),
+                                             talvo_wstring(SETTINGS_CLIENT_SECRET_KEY),
                                              talvo_wstring(CONN_AUTH_ENCRYPTED_CLIENT_SECRET_KEY),
                                              talvo_wstring::Empty(), in_fallback);
 }
@@ -321,7 +346,7 @@ DriverSupport::DSUidPwdProperties OAuthUtils::GetAccessTokenProps(
     const DriverSupport::DSUidPwdProperties* in_fallback)
 {
     return DriverSupport::DSUidPwdProperties(in_encryption, false, true, talvo_wstring(L"UID"),
-                                             talvo_wstring(L"Auth_AccessToken"),
+                                             talvo_wstring(SETTINGS_ACCESS_TOKEN_KEY),
                                              talvo_wstring(CONN_AUTH_ENCRYPTED_ACCESS_TOKEN_KEY),
                                              talvo_wstring::Empty(), in_fallback);
 }

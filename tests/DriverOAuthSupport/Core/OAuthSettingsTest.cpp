@@ -401,6 +401,8 @@ TEST_F(OAuthSettingsTest, TypedGetters)
     OAuthSettings settings;
     const talvo_wstring timeout(L"OAuthWebserverTimeout");
     EXPECT_EQ(120u, settings.GetInt32Setting(timeout));
+    // The getter's default is the one the browser type writes.
+    EXPECT_EQ(Value(browser, L"OAuthWebserverTimeout"), std::to_string(settings.GetInt32Setting(timeout)));
     settings.m_settings[timeout] = talvo_wstring(L"");
     EXPECT_EQ(120u, settings.GetInt32Setting(timeout));
     settings.m_settings[timeout] = talvo_wstring(L"45");
