@@ -22,6 +22,9 @@ namespace DriverOAuthSupport
         /// Seconds: the connect time-out, and how long a transfer may stall before it is aborted.
         /// 0 keeps only libcurl's own connect time-out.
         talvo_int32 m_socketTimeout = 60;
+
+        /// Milliseconds a whole transfer may take, connect included; 0: no limit.
+        talvo_int64 m_transferTimeoutMs = 0;
     };
 }
 }

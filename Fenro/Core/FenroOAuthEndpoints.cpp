@@ -4,6 +4,7 @@
 #include "Fenro/Core/FenroConnection.h"
 #include "Fenro/Core/FenroOIDCDiscoveryDocument.h"
 
+#include "DriverOAuthSupport/Core/OAuthRESTAction.h"
 #include "DriverSupport/Core/DSConnectionUtils.h"
 #include "DriverSupport/Core/DSDriverSupportError.h"
 #include "DriverSupport/GeneralUtils/DSStringUtils.h"
@@ -14,9 +15,6 @@
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
 
-#include <curl/curl.h>
-
-#include <sys/stat.h>
 
 using namespace Talvo::Support;
 using Talvo::DriverSupport::DSConnectionSettingProperties;
@@ -52,99 +50,37 @@ namespace
     const char* const MANAGEMENT_KEY = "OAuthAzureManagementEndpoint";
     const char* const AUTHORIZATION_URL_KEY = "AuthorizationUrl";
 
-    /// A discovery document is a few KiB; anything beyond this is not read, parsed or logged.
-    const size_t MAX_DISCOVERY_DOCUMENT_BYTES = 1024 * 1024;
-
-    struct Body
+    /// One GET of in_url with the connection's TLS and proxy settings, bounded by in_timeoutMs;
+    /// false on any failure, an answer other than 2xx or a body above the reply limit.
+    bool Get(const std::string& in_url, const ThriftExtension::TESettings& in_settings, ILogger& in_log,
+             long in_timeoutMs, std::string& out_body, std::string& out_error)
     {
-        std::string m_text;
-        bool m_isTooLarge = false;
-    };
-
-    size_t AppendBody(char* in_data, size_t in_size, size_t in_count, void* in_body)
-    {
-        Body& body = *static_cast<Body*>(in_body);
-        const size_t length = in_size * in_count;
-        if (body.m_text.size() + length > MAX_DISCOVERY_DOCUMENT_BYTES)
+        DriverOAuthSupport::oauth_rest_settings rest;
+        rest.m_proxy = in_settings.m_proxy;
+        rest.m_socketTimeout = 0;
+        rest.m_transferTimeoutMs = in_timeoutMs;
+        try
         {
-            body.m_isTooLarge = true;
-            // Fewer bytes than given ends the transfer.
-            return 0;
-        }
-        body.m_text.append(in_data, length);
-        return length;
-    }
-
-    bool IsReadableFile(const std::string& in_path)
-    {
-        struct stat info;
-        return !in_path.empty() && (0 == ::stat(in_path.c_str(), &info)) && S_ISREG(info.st_mode);
-    }
-
-    /// One GET of in_url with the connection's TLS and proxy settings; false on any failure,
-    /// an answer other than 2xx or a body above the bound.
-    bool Get(const std::string& in_url, const ThriftExtension::TESettings& in_settings, long in_timeoutMs,
-             std::string& out_body, std::string& out_error)
-    {
-        CURL* curl = curl_easy_init();
-        if (nullptr == curl)
-        {
-            out_error = "cannot create a request";
-            return false;
-        }
-        Body body;
-        char errorText[CURL_ERROR_SIZE] = "";
-        curl_easy_setopt(curl, CURLOPT_URL, in_url.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, in_timeoutMs);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_DISCOVERY_DOCUMENT_BYTES));
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https,http");
-        const DriverSupport::DSSSLSettings& ssl = in_settings.m_sslSettings;
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, ssl.m_allowHostNameCnMismatch ? 0L : 2L);
-        if (IsReadableFile(ssl.m_trustedCerts))
-        {
-            curl_easy_setopt(curl, CURLOPT_CAINFO, ssl.m_trustedCerts.c_str());
-        }
-        std::string proxy;
-        std::string proxyLogin;
-        if (in_settings.m_proxy)
-        {
-            const DriverSupport::Proxy& settings = *in_settings.m_proxy;
-            proxy = settings.GetHost() + ":" + std::to_string(settings.GetPort());
-            curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
-            curl_easy_setopt(curl, CURLOPT_NOPROXY, settings.GetIgnoreList().c_str());
-            if (!settings.GetUid().empty())
+            DriverOAuthSupport::OAuthRESTAction action(in_url, rest, in_settings.m_sslSettings, &in_log);
+            std::string body;
+            action.Get(body);
+            if ((action.m_responseCode < 200) || (299 < action.m_responseCode))
             {
-                curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, settings.GetUid().c_str());
-                curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, settings.GetPwd().c_str());
+                out_error = "HTTP status " + std::to_string(action.m_responseCode);
+                return false;
             }
+            out_body.swap(body);
+            return true;
         }
-        const CURLcode result = curl_easy_perform(curl);
-        long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        curl_easy_cleanup(curl);
-        if (body.m_isTooLarge || (CURLE_FILESIZE_EXCEEDED == result))
+        catch (const ErrorException& e)
         {
-            out_error = "the response is larger than " + std::to_string(MAX_DISCOVERY_DOCUMENT_BYTES) + " bytes";
+            out_error = DriverSupport::DSToUTF8(e.GetMessageKeyOrText());
+            for (const LocalizableString& parameter : e.GetMessageParams())
+            {
+                out_error += ": " + DriverSupport::DSToUTF8(parameter.ToString());
+            }
             return false;
         }
-        if (CURLE_OK != result)
-        {
-            out_error = ('\0' != errorText[0]) ? errorText : curl_easy_strerror(result);
-            return false;
-        }
-        if ((status < 200) || (299 < status))
-        {
-            out_error = "HTTP status " + std::to_string(status);
-            return false;
-        }
-        out_body.swap(body.m_text);
-        return true;
     }
 
     bool StartsWithHttps(const std::string& in_url)
@@ -172,7 +108,7 @@ bool FenroConnection::DiscoverOIDCParameters(const std::string& in_discoveryUrl,
                     in_discoveryUrl.c_str());
     std::string body;
     std::string error;
-    if (!Get(in_discoveryUrl, in_settings, in_timeoutMs, body, error))
+    if (!Get(in_discoveryUrl, in_settings, in_log, in_timeoutMs, body, error))
     {
         TALVO_LOG_ERROR(log, LOG_NAMESPACE, LOG_CLASS, function, "Failed to get response from OIDC discovery endpoint: %s",
                         in_discoveryUrl.c_str());

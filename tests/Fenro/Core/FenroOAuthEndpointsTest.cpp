@@ -353,6 +353,11 @@ TEST_F(FenroOAuthEndpointsTest, SilentServerAndUntrustedCertificateFailInBounded
     settings.m_sslSettings.m_trustedCerts = TalvoTest::TlsTestCertificates::File("selfsigned.pem");
     DiscoveryServer server(Response("{}"));
     EXPECT_FALSE(FenroConnection::DiscoverOIDCParameters(server.Url(), settings, log, authorize, token, 10000));
+    // A configured CA file that is not there fails; the system's CAs do not stand in for it.
+    settings.m_sslSettings.m_trustedCerts = TalvoTest::TlsTestCertificates::File("no-such-ca.pem");
+    DiscoveryServer another(Response("{}"));
+    EXPECT_FALSE(FenroConnection::DiscoverOIDCParameters(another.Url(), settings, log, authorize, token, 10000));
+    EXPECT_NE(std::string::npos, log.GetText().find("Discovery failure: DSCaCertsFileLoadError")) << log.GetText();
 }
 
 TEST_F(FenroOAuthEndpointsTest, DiscoveredEndpointsAreConfigured)
