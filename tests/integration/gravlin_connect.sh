@@ -85,6 +85,13 @@ out=$(py "DRIVER={Gravlin};Host=localhost;Port=$closed_port;ServiceDiscoveryMode
 expect "pyodbc, KSDM with mechanism 2" "HY000|.*User Name cannot be used with the KSDM status endpoints" "$out"
 out=$(py "DRIVER={Gravlin};Host=localhost;Port=$closed_port;http.header.X-Bad=a$(printf '\r')b")
 expect "pyodbc, header value with CR" "http.header.X-Bad" "$out"
+# OAuth: the chosen flow's required keys are checked before anything is sent.
+oauth="DRIVER={Gravlin};Host=localhost;Port=$closed_port;AuthMech=11;ThriftTransport=2;SSL=1;EnableOIDCDiscovery=0"
+out=$(py "$oauth;Auth_Flow=1;Auth_Client_Secret=oauth-secret")
+expect "pyodbc, client credentials without a client id" '28000|.*Required setting "Auth_Client_ID" was not provided' "$out"
+grep -q -- "oauth-secret" <<< "$out" && fail "pyodbc, client credentials: the secret is in the error: $out"
+out=$(py "$oauth;Auth_Flow=1;Auth_Client_ID=cid;Auth_Client_Secret=oauth-secret;OAuth2TokenEndPoint=http://127.0.0.1:$closed_port/token;OAuth2AuthorizationEndPoint=https://127.0.0.1:$closed_port/authorize")
+expect "pyodbc, plain-HTTP token endpoint" "HY000|.*http://127.0.0.1:$closed_port/token\" is not an https:// URL" "$out"
 # The driver-wide ini: its mechanism asks for a password the string does not give.
 write_ini UTF-16 "AuthMech=3"
 out=$(py "DSN=GravlinDSN;UID=u")
