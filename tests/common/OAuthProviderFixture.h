@@ -3,6 +3,7 @@
 // trusts its CA and whose token endpoint and host point at it, a log at TRACE, and readers of the
 // requests the endpoint saw.
 
+#include "DriverOAuthSupport/Core/OAuthProvider.h"
 #include "DriverOAuthSupport/Core/OAuthSettings.h"
 #include "DriverSupport/Core/DSDriverSupportError.h"
 #include "DriverSupport/GeneralUtils/DSEncryptionUtils.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,28 @@ namespace TalvoTest
         };
         return encode(R"({"alg":"HS256","typ":"JWT"})") + "." + encode(in_payload) + ".c2ln";
     }
+
+    /// The provider base with no flow of its own, its state open to the test.
+    class BareOAuthProvider : public Talvo::DriverOAuthSupport::OAuthProvider
+    {
+    public:
+        BareOAuthProvider(Talvo::DriverOAuthSupport::OAuthSettings& in_settings, const bool& in_refreshOnExpiry,
+                          Talvo::Support::ILogger* in_log) :
+            OAuthProvider(in_settings, in_refreshOnExpiry, in_log)
+        {
+        }
+
+        void DoAuth(std::map<talvo_uint16, std::string>&) override {}
+
+        using OAuthProvider::m_accessToken;
+        using OAuthProvider::m_clientId;
+        using OAuthProvider::m_clientSecret;
+        using OAuthProvider::m_expireBuffer;
+        using OAuthProvider::m_expireTime;
+        using OAuthProvider::m_refreshToken;
+        using OAuthProvider::m_tokenEndpoint;
+        using OAuthProvider::m_tokenType;
+    };
 
     class OAuthProviderFixture : public ::testing::Test
     {

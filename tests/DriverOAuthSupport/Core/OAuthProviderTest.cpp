@@ -6,6 +6,8 @@
 #include "common/ErrorText.h"
 #include "common/OAuthProviderFixture.h"
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -17,26 +19,7 @@ using namespace Talvo::DriverOAuthSupport;
 using TalvoTest::ErrorOf;
 using TalvoTest::FormField;
 using TalvoTest::OAuthRequest;
-
-/// The base with no flow of its own, its state open to the test.
-class BareProvider : public OAuthProvider
-{
-public:
-    BareProvider(OAuthSettings& in_settings, const bool& in_refreshOnExpiry, Talvo::Support::ILogger* in_log) :
-        OAuthProvider(in_settings, in_refreshOnExpiry, in_log)
-    {
-    }
-
-    void DoAuth(std::map<talvo_uint16, std::string>&) override {}
-
-    using OAuthProvider::m_accessToken;
-    using OAuthProvider::m_clientId;
-    using OAuthProvider::m_clientSecret;
-    using OAuthProvider::m_expireBuffer;
-    using OAuthProvider::m_expireTime;
-    using OAuthProvider::m_refreshToken;
-    using OAuthProvider::m_tokenEndpoint;
-};
+using BareProvider = TalvoTest::BareOAuthProvider;
 
 class OAuthProviderTest : public TalvoTest::OAuthProviderFixture
 {
