@@ -63,7 +63,7 @@ namespace DriverOAuthSupport
         void SetAuthorizationHeader(const std::string& in_value);
 
         /// Complete header lines ("Name: value"), replacing the earlier ones.
-        void SetHeader(std::vector<std::string>& in_lines) { m_headers = in_lines; }
+        void SetHeader(const std::vector<std::string>& in_lines) { m_headers = in_lines; }
 
         /// Status codes (decimal text) that repeat a request, the time limit (0: none; negative:
         /// no attempt) and the first wait, both in seconds.
