@@ -480,8 +480,12 @@ void OAuthProvider::ParseTokenResponse(const std::string& in_body, rapidjson::Do
 
 void OAuthProvider::ThrowAuthFail(const std::string& in_parameter)
 {
-    TALVO_THROW(Support::ErrorException(Support::DIAG_INVALID_AUTH_SPEC, Support::OAUTH_ERROR,
-                                        talvo_wstring(L"OAuthAuthFail"),
+    ThrowAuthError(L"OAuthAuthFail", in_parameter);
+}
+
+void OAuthProvider::ThrowAuthError(const wchar_t* in_key, const std::string& in_parameter)
+{
+    TALVO_THROW(Support::ErrorException(Support::DIAG_INVALID_AUTH_SPEC, Support::OAUTH_ERROR, talvo_wstring(in_key),
                                         { DriverSupport::DSFromUTF8(in_parameter) }));
 }
 }

@@ -154,6 +154,9 @@ namespace DriverOAuthSupport
         /// 28000, component 870, "OAuthAuthFail" with in_parameter.
         [[noreturn]] static void ThrowAuthFail(const std::string& in_parameter);
 
+        /// 28000, component 870, in_key with in_parameter.
+        [[noreturn]] static void ThrowAuthError(const wchar_t* in_key, const std::string& in_parameter);
+
         /// Seconds since 1970 by the provider's clock.
         talvo_uint64 Now() const { return m_now(); }
 

@@ -2,6 +2,10 @@
 
 #include "DriverOAuthSupport/Core/OAuthProvider.h"
 
+#include "DriverOAuthSupport/ManagedIdentityAuth/ManagedIdentityAuth.h"
+#include "DriverOAuthSupport/PkceAuth/PkceAuth.h"
+#include "DriverOAuthSupport/ServiceAuthJWT/StandardizedServiceAuthJWT.h"
+
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -14,11 +18,17 @@ namespace DriverOAuthSupport
 {
 Support::AutoPtr<OAuthProvider> OAuthProvider::CreateOAuthProvider(
     OAuthType in_type,
-    OAuthSettings&,
-    Support::ILogger*)
+    OAuthSettings& in_settings,
+    Support::ILogger* in_log)
 {
     switch (in_type)
     {
+        case OAUTH_SERVICE_JWT:
+            return Support::AutoPtr<OAuthProvider>(new StandardizedServiceAuthJWT(in_settings, in_log));
+        case OAUTH_BROWSER_PKCE:
+            return Support::AutoPtr<OAuthProvider>(new PkceAuth(in_settings, in_log));
+        case OAUTH_MANAGED_IDENTITY:
+            return Support::AutoPtr<OAuthProvider>(new ManagedIdentityAuth(in_settings, in_log));
         default:
             break;
     }

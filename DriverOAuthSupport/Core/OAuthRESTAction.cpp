@@ -346,8 +346,19 @@ void OAuthRESTAction::DoAction(OAuthRequestType in_type, const std::string& in_c
     m_maskedHeaderNames.clear();
     for (const std::string& line : m_headers)
     {
-        headers.AppendLine(line);
-        m_maskedHeaderNames.insert(line.substr(0, line.find(':')));
+        const size_t colon = line.find(':');
+        const std::string name = line.substr(0, colon);
+        if ((std::string::npos != colon) &&
+            (std::string::npos == line.find_first_not_of(" \t", colon + 1)))
+        {
+            // libcurl drops "Name:" and "Name: "; "Name;" sends the header with an empty value.
+            headers.AppendLine(name + ";");
+        }
+        else
+        {
+            headers.AppendLine(line);
+        }
+        m_maskedHeaderNames.insert(name);
     }
     // No "Expect: 100-continue" wait before a long assertion body.
     headers.AppendLine("Expect:");

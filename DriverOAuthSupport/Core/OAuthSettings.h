@@ -108,6 +108,10 @@ namespace DriverOAuthSupport
         /// The client id of the browser sign-in flow.
         std::string m_browserClientId;
 
+        /// The authorization code of the browser sign-in, which the authorization-code flow
+        /// redeems. A credential: never logged.
+        std::string m_authorizationCode;
+
         oauth_rest_settings m_restSettings;
 
         /// The loaded values, by exact key name. They hold tokens: never log them whole.

@@ -33,6 +33,8 @@ namespace TalvoTest
         bool m_isForm = false;
         std::vector<std::pair<std::string, std::string>> m_headers;
         std::vector<std::pair<std::string, std::string>> m_form;
+        /// The query's fields as the endpoint decoded them.
+        std::vector<std::pair<std::string, std::string>> m_queryFields;
 
         /// The first header of the name (any letter case); empty when absent.
         std::string Header(const std::string& in_name) const
@@ -180,6 +182,10 @@ namespace TalvoTest
                     {
                         request.m_form.emplace_back(field[0].GetString(), field[1].GetString());
                     }
+                }
+                for (const auto& field : entry["query_fields"].GetArray())
+                {
+                    request.m_queryFields.emplace_back(field[0].GetString(), field[1].GetString());
                 }
                 if (entry["form_error"].IsString())
                 {

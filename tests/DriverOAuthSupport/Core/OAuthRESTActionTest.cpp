@@ -83,7 +83,7 @@ TEST_F(OAuthRESTActionTest, RequestShape)
         { "post without body", OAUTH_POST, "/token", "", "", {}, "application/x-www-form-urlencoded", "/token", "",
           "application/x-www-form-urlencoded", "" },
         { "post with authorization and headers", OAUTH_POST, "/token", "a=b", "Basic Y2lkOnNlY3JldA==",
-          { "Metadata: true", "X-Extra: two words" }, "application/x-www-form-urlencoded", "/token", "",
+          { "Metadata: true", "X-Extra: two words", "X-Empty: " }, "application/x-www-form-urlencoded", "/token", "",
           "application/x-www-form-urlencoded", "a=b" },
         // libcurl's own default.
         { "post without content type", OAUTH_POST, "/token", "a=b", "", {}, "", "/token", "",
@@ -129,6 +129,8 @@ TEST_F(OAuthRESTActionTest, RequestShape)
         {
             const size_t colon = line.find(':');
             EXPECT_EQ(line.substr(colon + 2), request.Header(line.substr(0, colon)));
+            // Also a header without a value goes out.
+            EXPECT_TRUE(request.HasHeader(line.substr(0, colon))) << line;
         }
         EXPECT_FALSE(request.HasHeader("Expect"));
         EXPECT_NE(std::string::npos, request.Header("User-Agent").find("GPN:Talvo"));
