@@ -2,6 +2,9 @@
 
 #include "DriverOAuthSupport/Core/OAuthProvider.h"
 
+#include "DriverOAuthSupport/ClientCredentialAuth/ClientCredentialAuth.h"
+#include "DriverOAuthSupport/TokenExchange/TokenExchange.h"
+
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -14,11 +17,15 @@ namespace DriverOAuthSupport
 {
 Support::AutoPtr<OAuthProvider> OAuthProvider::CreateOAuthProvider(
     OAuthType in_type,
-    OAuthSettings&,
-    Support::ILogger*)
+    OAuthSettings& in_settings,
+    Support::ILogger* in_log)
 {
     switch (in_type)
     {
+        case OAUTH_CLIENT_CREDENTIALS:
+            return Support::AutoPtr<OAuthProvider>(new ClientCredentialAuth(in_settings, in_log));
+        case OAUTH_TOKEN_EXCHANGE:
+            return Support::AutoPtr<OAuthProvider>(new TokenExchange(in_settings, in_log));
         default:
             break;
     }
