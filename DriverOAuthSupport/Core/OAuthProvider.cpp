@@ -478,6 +478,18 @@ void OAuthProvider::ParseTokenResponse(const std::string& in_body, rapidjson::Do
     }
 }
 
+void OAuthProvider::TakeTokenAndType(const rapidjson::Document& in_document)
+{
+    std::string accessToken = ExtractAccessToken(in_document);
+    std::string tokenType = ExtractTokenType(in_document);
+    if (accessToken.empty() || tokenType.empty())
+    {
+        ThrowAuthFail("Could not get access token or/and token type.");
+    }
+    m_accessToken = std::move(accessToken);
+    m_tokenType = std::move(tokenType);
+}
+
 void OAuthProvider::ThrowAuthFail(const std::string& in_parameter)
 {
     ThrowAuthError(L"OAuthAuthFail", in_parameter);

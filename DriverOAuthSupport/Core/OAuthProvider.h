@@ -151,6 +151,11 @@ namespace DriverOAuthSupport
         /// the parse error.
         static void ParseTokenResponse(const std::string& in_body, rapidjson::Document& out_document);
 
+        /// The reply's access token and type become the current ones when it carries both;
+        /// otherwise "OAuthAuthFail" with "Could not get access token or/and token type." and
+        /// the token in hand stays whole.
+        void TakeTokenAndType(const rapidjson::Document& in_document);
+
         /// 28000, component 870, "OAuthAuthFail" with in_parameter.
         [[noreturn]] static void ThrowAuthFail(const std::string& in_parameter);
 

@@ -2,9 +2,11 @@
 
 #include "DriverOAuthSupport/Core/OAuthProvider.h"
 
+#include "DriverOAuthSupport/ClientCredentialAuth/ClientCredentialAuth.h"
 #include "DriverOAuthSupport/ManagedIdentityAuth/ManagedIdentityAuth.h"
 #include "DriverOAuthSupport/PkceAuth/PkceAuth.h"
 #include "DriverOAuthSupport/ServiceAuthJWT/StandardizedServiceAuthJWT.h"
+#include "DriverOAuthSupport/TokenExchange/TokenExchange.h"
 
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
@@ -25,10 +27,14 @@ Support::AutoPtr<OAuthProvider> OAuthProvider::CreateOAuthProvider(
     {
         case OAUTH_SERVICE_JWT:
             return Support::AutoPtr<OAuthProvider>(new StandardizedServiceAuthJWT(in_settings, in_log));
+        case OAUTH_CLIENT_CREDENTIALS:
+            return Support::AutoPtr<OAuthProvider>(new ClientCredentialAuth(in_settings, in_log));
         case OAUTH_BROWSER_PKCE:
             return Support::AutoPtr<OAuthProvider>(new PkceAuth(in_settings, in_log));
         case OAUTH_MANAGED_IDENTITY:
             return Support::AutoPtr<OAuthProvider>(new ManagedIdentityAuth(in_settings, in_log));
+        case OAUTH_TOKEN_EXCHANGE:
+            return Support::AutoPtr<OAuthProvider>(new TokenExchange(in_settings, in_log));
         default:
             break;
     }

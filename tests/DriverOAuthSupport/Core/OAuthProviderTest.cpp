@@ -3,6 +3,12 @@
 
 #include "DriverOAuthSupport/Core/OAuthProvider.h"
 
+#include "DriverOAuthSupport/ClientCredentialAuth/ClientCredentialAuth.h"
+#include "DriverOAuthSupport/ManagedIdentityAuth/ManagedIdentityAuth.h"
+#include "DriverOAuthSupport/PkceAuth/PkceAuth.h"
+#include "DriverOAuthSupport/ServiceAuthJWT/StandardizedServiceAuthJWT.h"
+#include "DriverOAuthSupport/TokenExchange/TokenExchange.h"
+
 #include "common/ErrorText.h"
 #include "common/OAuthProviderFixture.h"
 
@@ -46,6 +52,30 @@ TEST_F(OAuthProviderTest, FactoryRefusesTypesWithoutAFlow)
         EXPECT_EQ("HY000|870|OAuthUnknownMech|" + std::to_string(type), ErrorOf([&] {
                       OAuthProvider::CreateOAuthProvider(static_cast<OAuthType>(type), m_settings, &m_log);
                   }));
+    }
+}
+
+TEST_F(OAuthProviderTest, FactoryMakesEachFlow)
+{
+    const struct
+    {
+        OAuthType m_type;
+        bool (*m_isFlow)(OAuthProvider*);
+    } cases[] = {
+        { OAUTH_CLIENT_CREDENTIALS, [](OAuthProvider* p) { return nullptr != dynamic_cast<ClientCredentialAuth*>(p); } },
+        { OAUTH_TOKEN_EXCHANGE, [](OAuthProvider* p) { return nullptr != dynamic_cast<TokenExchange*>(p); } },
+        { OAUTH_SERVICE_JWT,
+          [](OAuthProvider* p) { return nullptr != dynamic_cast<StandardizedServiceAuthJWT*>(p); } },
+        { OAUTH_BROWSER_PKCE, [](OAuthProvider* p) { return nullptr != dynamic_cast<PkceAuth*>(p); } },
+        { OAUTH_MANAGED_IDENTITY, [](OAuthProvider* p) { return nullptr != dynamic_cast<ManagedIdentityAuth*>(p); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.m_type));
+        Talvo::Support::AutoPtr<OAuthProvider> provider =
+            OAuthProvider::CreateOAuthProvider(c.m_type, m_settings, nullptr);
+        EXPECT_TRUE(c.m_isFlow(provider.Get()));
+        EXPECT_EQ(c.m_type, provider->GetOAuthType());
     }
 }
 

@@ -1,0 +1,155 @@
+// The client-credentials, token-exchange, refresh and mandatory-exchange requests, succeeding and
+// failing, through a proxy that asks for credentials, logged at TRACE with libcurl's debug trace:
+// no secret, token, refresh token or assertion reaches the log or an error text.
+
+#include "DriverOAuthSupport/ClientCredentialAuth/ClientCredentialAuth.h"
+#include "DriverOAuthSupport/TokenExchange/TokenExchange.h"
+
+#include "DriverSupport/Network/Uri.h"
+#include "common/ErrorText.h"
+#include "common/OAuthProviderFixture.h"
+#include "common/TinyProxy.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace OAuthFlowSecretsTestScope
+{
+using namespace Talvo::DriverOAuthSupport;
+using TalvoTest::ErrorOf;
+using TalvoTest::OAuthRequest;
+using TalvoTest::UnsignedJwt;
+
+class OAuthFlowSecretsTest : public TalvoTest::OAuthProviderFixture
+{
+protected:
+    /// Runs in_call; its error text, if any, is kept for the search.
+    void Run(const std::function<void()>& in_call, bool in_fails)
+    {
+        const std::string error = ErrorOf(in_call);
+        EXPECT_EQ(in_fails, "no error" != error) << error;
+        m_errors += error + "\n";
+    }
+
+    void Collect(const std::string& in_secret)
+    {
+        if (8 <= in_secret.size())
+        {
+            m_secrets.insert(in_secret);
+        }
+    }
+
+    std::string m_errors;
+    std::set<std::string> m_secrets;
+};
+
+TEST_F(OAuthFlowSecretsTest, NoSecretReachesALogOrAnError)
+{
+    TalvoTest::TinyProxy proxy(m_endpoint.Port("https"), "puser", "pr0xy-pass-word");
+    m_settings.m_restSettings.m_proxy = std::make_shared<Talvo::DriverSupport::Proxy>(
+        "127.0.0.1", proxy.Port(), Talvo::DriverSupport::DSUidPwdSettings{ "puser", "pr0xy-pass-word" });
+    m_settings.m_clientCredentials = { "client-one", "s3cr3t-client-secret" };
+    const std::string given = UnsignedJwt(R"({"iss":"https://idp.example","sub":"given-token-owner"})");
+    Set(L"Auth_RefreshToken", "r3fr3sh-token-one");
+    m_endpoint.Script(R"("clients": {"client-one": "s3cr3t-client-secret"}, "rotate_refresh": true,
+                         "refresh_tokens": {"r3fr3sh-token-one": "client-one"})");
+    const char* const leaking = R"("replies": [{"status": 201, "json": {"access_token": "l3aked-access-token",
+        "refresh_token": "l3aked-refresh-token", "id_token": "l3aked-id-token"}}])";
+    std::map<talvo_uint16, std::string> results;
+
+    for (bool basic : { false, true })
+    {
+        m_settings.m_useBasicClientAuth = basic;
+        ClientCredentialAuth flow(m_settings, &m_log);
+        flow.EnableMandatoryTokenExchange();
+        Run([&] { flow.DoAuth(results); }, false);
+        Collect(flow.GetAccessToken());
+    }
+    {
+        ClientCredentialAuth flow(m_settings, &m_log);
+        m_endpoint.Script(std::string(R"("clients": {"client-one": "s3cr3t-client-secret"}, )") + leaking);
+        Run([&] { flow.DoAuth(results); }, true);
+        m_endpoint.Script(R"("replies": [{"status": 401, "json": {"error": "invalid_client",
+                             "client_secret": "l3aked-secret-echo"}}])");
+        Run([&] { flow.DoAuth(results); }, true);
+    }
+
+    m_endpoint.Script(R"("clients": {"client-one": "s3cr3t-client-secret"}, "rotate_refresh": true,
+                         "refresh_tokens": {"r3fr3sh-token-one": "client-one"})");
+    {
+        // Refresh twice (the second with the rotated token), exchanged each time.
+        TokenExchange flow(m_settings, &m_log);
+        flow.EnableMandatoryTokenExchange();
+        Run([&] { flow.SetAccessToken(given); }, false);
+        Collect(flow.GetAccessToken());
+        for (int i = 0; i < 2; ++i)
+        {
+            Run([&] { flow.DoAuth(results); }, false);
+            Collect(flow.GetAccessToken());
+        }
+        m_endpoint.Script(leaking);
+        Run([&] { flow.DoAuth(results); }, true);
+    }
+    {
+        Set(L"Auth_RefreshToken", "");
+        Set(CONN_AUTH_TOKEN_RENEW_LIMIT_KEY, "5");
+        m_endpoint.Script("");
+        TokenExchange flow(m_settings, &m_log);
+        flow.SetAccessToken(given);
+        Run([&] { flow.DoAuth(results); }, false);
+        Collect(flow.GetAccessToken());
+    }
+    {
+        // The base's refresh grant, and an exchange that fails into an error.
+        TalvoTest::BareOAuthProvider bare(m_settings, NO_REFRESH, &m_log);
+        bare.m_tokenEndpoint = m_endpoint.Url("https") + "/token";
+        bare.m_clientId = "client-one";
+        bare.m_clientSecret = "s3cr3t-client-secret";
+        bare.m_refreshToken = "r3fr3sh-token-two";
+        m_endpoint.Script(R"("clients": {"client-one": "s3cr3t-client-secret"},
+                             "refresh_tokens": {"r3fr3sh-token-two": "client-one"})");
+        Run([&] { bare.ObtainAccessTokenFromRefreshToken(); }, false);
+        Collect(bare.m_accessToken);
+        Set(CONN_AUTH_FALLBACK_TO_ORIGINAL_TOKEN_KEY, "0");
+        bare.EnableMandatoryTokenExchange();
+        m_endpoint.Script(R"("replies": [{"status": 401, "json": {"error": "denied", "access_token": "l3aked-access-token"}}])");
+        Run([&] { bare.ExchangeTokenIfNeeded(ExchangeHost()); }, true);
+    }
+    EXPECT_LT(0, proxy.ConnectCount());
+
+    // What was sent: every credential field and header of every request.
+    for (const OAuthRequest& request : m_endpoint.Requests())
+    {
+        for (const auto& field : request.m_form)
+        {
+            if (("client_secret" == field.first) || ("refresh_token" == field.first) || ("assertion" == field.first))
+            {
+                Collect(field.second);
+            }
+        }
+        const std::string authorization = request.Header("Authorization");
+        Collect(authorization);
+        Collect(authorization.substr(std::min<size_t>(6, authorization.size())));
+    }
+    for (const char* secret : { "s3cr3t-client-secret", "pr0xy-pass-word", "r3fr3sh-token-one", "r3fr3sh-token-two",
+                                "l3aked-access-token", "l3aked-refresh-token", "l3aked-id-token", "l3aked-secret-echo",
+                                "given-token-owner" })
+    {
+        Collect(secret);
+    }
+    Collect(given);
+    const std::string log = m_log.GetText();
+    ASSERT_NE(std::string::npos, log.find("Sending POST request to"));
+    ASSERT_LT(20u, m_secrets.size());
+    for (const std::string& secret : m_secrets)
+    {
+        EXPECT_EQ(std::string::npos, log.find(secret)) << "in the log: " << secret;
+        EXPECT_EQ(std::string::npos, m_errors.find(secret)) << "in an error: " << secret;
+    }
+}
+}
