@@ -72,7 +72,8 @@ namespace
                 return true;
             }
         }
-        return EndsWithNoCase(in_name, "token");
+        // "client_assertion" carries a signed JWT as "assertion" does.
+        return EndsWithNoCase(in_name, "token") || EndsWithNoCase(in_name, "assertion");
     }
 
     /// Copies the events to a writer, with the value of each credential member, however nested,

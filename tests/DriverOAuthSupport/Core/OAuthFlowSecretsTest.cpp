@@ -1,8 +1,12 @@
-// The client-credentials, token-exchange, refresh and mandatory-exchange requests, succeeding and
-// failing, through a proxy that asks for credentials, logged at TRACE with libcurl's debug trace:
-// no secret, token, refresh token or assertion reaches the log or an error text.
+// Every flow's requests (client credentials, token exchange, refresh, mandatory exchange, JWT
+// assertion, authorization code, managed identity), succeeding and failing, through a proxy that
+// asks for credentials, logged at TRACE with libcurl's debug trace: no secret, token, refresh
+// token, assertion, code, verifier or pass phrase reaches the log or an error text.
 
 #include "DriverOAuthSupport/ClientCredentialAuth/ClientCredentialAuth.h"
+#include "DriverOAuthSupport/ManagedIdentityAuth/ManagedIdentityAuth.h"
+#include "DriverOAuthSupport/PkceAuth/PkceAuth.h"
+#include "DriverOAuthSupport/ServiceAuthJWT/StandardizedServiceAuthJWT.h"
 #include "DriverOAuthSupport/TokenExchange/TokenExchange.h"
 
 #include "DriverSupport/Network/Uri.h"
@@ -44,6 +48,50 @@ protected:
         }
     }
 
+    /// Every credential field and header of every request the endpoint saw.
+    void CollectSent()
+    {
+        for (const OAuthRequest& request : m_endpoint.Requests())
+        {
+            for (const auto& field : request.m_form)
+            {
+                if (("client_secret" == field.first) || ("refresh_token" == field.first) ||
+                    ("assertion" == field.first) || ("client_assertion" == field.first) || ("code" == field.first) ||
+                    ("code_verifier" == field.first))
+                {
+                    Collect(field.second);
+                    // A signature alone is a secret too.
+                    Collect(field.second.substr(field.second.rfind('.') + 1));
+                }
+            }
+            const std::string authorization = request.Header("Authorization");
+            Collect(authorization);
+            Collect(authorization.substr(std::min<size_t>(6, authorization.size())));
+            Collect(request.Header("X-Velmora-Azure-SP-Management-Token"));
+        }
+    }
+
+    /// None of the secrets collected is in the log or an error text.
+    void ExpectNoSecretFound(size_t in_atLeast)
+    {
+        const std::string log = m_log.GetText();
+        ASSERT_NE(std::string::npos, log.find("request to"));
+        ASSERT_LT(in_atLeast, m_secrets.size());
+        for (const std::string& secret : m_secrets)
+        {
+            EXPECT_EQ(std::string::npos, log.find(secret)) << "in the log: " << secret;
+            EXPECT_EQ(std::string::npos, m_errors.find(secret)) << "in an error: " << secret;
+        }
+    }
+
+    /// Token requests through a proxy that asks for credentials.
+    void UseProxy(const TalvoTest::TinyProxy& in_proxy)
+    {
+        m_settings.m_restSettings.m_proxy = std::make_shared<Talvo::DriverSupport::Proxy>(
+            "127.0.0.1", in_proxy.Port(), Talvo::DriverSupport::DSUidPwdSettings{ "puser", "pr0xy-pass-word" });
+        Collect("pr0xy-pass-word");
+    }
+
     std::string m_errors;
     std::set<std::string> m_secrets;
 };
@@ -51,8 +99,7 @@ protected:
 TEST_F(OAuthFlowSecretsTest, NoSecretReachesALogOrAnError)
 {
     TalvoTest::TinyProxy proxy(m_endpoint.Port("https"), "puser", "pr0xy-pass-word");
-    m_settings.m_restSettings.m_proxy = std::make_shared<Talvo::DriverSupport::Proxy>(
-        "127.0.0.1", proxy.Port(), Talvo::DriverSupport::DSUidPwdSettings{ "puser", "pr0xy-pass-word" });
+    UseProxy(proxy);
     m_settings.m_clientCredentials = { "client-one", "s3cr3t-client-secret" };
     const std::string given = UnsignedJwt(R"({"iss":"https://idp.example","sub":"given-token-owner"})");
     Set(L"Auth_RefreshToken", "r3fr3sh-token-one");
@@ -122,20 +169,7 @@ TEST_F(OAuthFlowSecretsTest, NoSecretReachesALogOrAnError)
     }
     EXPECT_LT(0, proxy.ConnectCount());
 
-    // What was sent: every credential field and header of every request.
-    for (const OAuthRequest& request : m_endpoint.Requests())
-    {
-        for (const auto& field : request.m_form)
-        {
-            if (("client_secret" == field.first) || ("refresh_token" == field.first) || ("assertion" == field.first))
-            {
-                Collect(field.second);
-            }
-        }
-        const std::string authorization = request.Header("Authorization");
-        Collect(authorization);
-        Collect(authorization.substr(std::min<size_t>(6, authorization.size())));
-    }
+    CollectSent();
     for (const char* secret : { "s3cr3t-client-secret", "pr0xy-pass-word", "r3fr3sh-token-one", "r3fr3sh-token-two",
                                 "l3aked-access-token", "l3aked-refresh-token", "l3aked-id-token", "l3aked-secret-echo",
                                 "given-token-owner" })
@@ -143,13 +177,101 @@ TEST_F(OAuthFlowSecretsTest, NoSecretReachesALogOrAnError)
         Collect(secret);
     }
     Collect(given);
-    const std::string log = m_log.GetText();
-    ASSERT_NE(std::string::npos, log.find("Sending POST request to"));
-    ASSERT_LT(20u, m_secrets.size());
-    for (const std::string& secret : m_secrets)
+    ExpectNoSecretFound(20);
+}
+
+TEST_F(OAuthFlowSecretsTest, NoSecretOfTheAssertionCodeAndManagedIdentityFlowsReachesALogOrAnError)
+{
+    TalvoTest::TinyProxy proxy(m_endpoint.Port("https"), "puser", "pr0xy-pass-word");
+    UseProxy(proxy);
+    const std::string tokenEndpoint = m_endpoint.Url("https") + "/token";
+    const char* const leaking = R"("replies": [{"status": 201, "json": {"access_token": "l3aked-access-token",
+        "refresh_token": "l3aked-refresh-token", "id_token": "l3aked-id-token"}}])";
+    std::map<talvo_uint16, std::string> results;
+    m_endpoint.Script(R"("clients": {"pkce-client": ""}, "rotate_refresh": true)");
+
+    // The JWT assertion, with an encrypted key: signed in and exchanged, then refused and leaking.
+    Set(CONN_AUTH_TOKEN_ENDPOINT_KEY, tokenEndpoint);
+    Set(CONN_AUTH_JWT_KEY_FILE_PATH_KEY, m_endpoint.File("rsa-pkcs8-encrypted.pem"));
+    Set(CONN_AUTH_JWT_KEY_FILE_PASSPHRASE_KEY, "jwt-pass");
+    Collect("jwt-pass");
+    m_settings.m_clientCredentials.m_uid = "jwt-client";
+    m_settings.m_jwtClaims = { { "aud", tokenEndpoint }, { "iss", "jwt-client" }, { "sub", "jwt-client" },
+                               { "exp", "" }, { "jti", "" } };
     {
-        EXPECT_EQ(std::string::npos, log.find(secret)) << "in the log: " << secret;
-        EXPECT_EQ(std::string::npos, m_errors.find(secret)) << "in an error: " << secret;
+        StandardizedServiceAuthJWT flow(m_settings, &m_log);
+        flow.EnableMandatoryTokenExchange();
+        Run([&] { flow.DoAuth(results); }, false);
+        Collect(flow.GetAccessToken());
+        m_endpoint.Script(leaking);
+        Run([&] { flow.DoAuth(results); }, true);
+        m_endpoint.Script(R"("replies": [{"status": 401, "json": {"error_description": "bad",
+                             "client_assertion": "l3aked-assertion-echo"}}])");
+        Collect("l3aked-assertion-echo");
+        Run([&] { flow.DoAuth(results); }, true);
+        Set(CONN_AUTH_JWT_KEY_FILE_PASSPHRASE_KEY, "wrong-jwt-pass");
+        Collect("wrong-jwt-pass");
+        StandardizedServiceAuthJWT wrongPassPhrase(m_settings, &m_log);
+        Run([&] { wrongPassPhrase.DoAuth(results); }, true);
     }
+
+    // The authorization code: redeemed, refreshed, then a code refused with tokens in the body.
+    m_endpoint.Script(R"("clients": {"pkce-client": ""}, "rotate_refresh": true)");
+    m_settings.m_browserClientId = "pkce-client";
+    Set(L"AuthorizationUrl", tokenEndpoint);
+    Set(L"Auth_CompletedRedirectUri", "http://localhost:8020");
+    Set(L"Auth_Token_Secret", "v3rifier-of-the-sign-in");
+    Collect("v3rifier-of-the-sign-in");
+    {
+        PkceAuth flow(m_settings, &m_log);
+        // An unknown code is refused; the refusal shows the body, masked.
+        m_settings.m_authorizationCode = "c0de-never-issued";
+        Collect(m_settings.m_authorizationCode);
+        Run([&] { flow.DoAuth(results); }, true);
+        m_endpoint.Script(std::string(R"("clients": {"pkce-client": ""}, )") + leaking);
+        Run([&] { flow.DoAuth(results); }, true);
+    }
+    m_endpoint.Script(R"("clients": {"pkce-client": ""}, "rotate_refresh": true,
+                         "refresh_tokens": {"r3fr3sh-of-the-browser": "pkce-client"})");
+    Set(L"Auth_RefreshToken", "r3fr3sh-of-the-browser");
+    Set(L"Auth_AccessToken", "0ld-access-token-of-the-browser");
+    Set(L"Auth_Expires", "1");
+    Collect("0ld-access-token-of-the-browser");
+    {
+        PkceAuth flow(m_settings, &m_log);
+        flow.EnableMandatoryTokenExchange();
+        Run([&] { flow.DoAuth(results); }, false);
+        Collect(results[5]);
+        Collect(results[6]);
+        m_endpoint.Script(R"("replies": [{"status": 400, "json": {"error": "invalid_grant",
+                             "refresh_token": "l3aked-refresh-token"}}])");
+        Run([&] { flow.ObtainAccessTokenFromRefreshToken(); }, true);
+    }
+
+    // The managed identity with a workspace: both tokens, exchanged with the management token.
+    m_endpoint.Script("");
+    Set(CONN_AUTH_TOKEN_ENDPOINT_KEY, m_endpoint.Url("https") + "/metadata/identity/oauth2/token");
+    Set(L"Auth_Scope", "2ff814a6-3304-4ab8-85cb-cd0e6f879c1d");
+    Set(CONN_AUTH_AZURE_WORKSPACE_RESOURCE_ID_KEY, "/subscriptions/s/ws");
+    Set(CONN_AUTH_AZURE_MANAGEMENT_ENDPOINT_KEY, "https://management.core.windows.net/");
+    m_settings.m_clientCredentials.m_uid = "";
+    {
+        ManagedIdentityAuth flow(m_settings, &m_log);
+        flow.EnableMandatoryTokenExchange();
+        Run([&] { flow.DoAuth(results); }, false);
+        Collect(flow.GetAccessToken());
+        Collect(Talvo::DriverSupport::DSToUTF8(
+            m_settings.m_settings[Talvo::Support::talvo_wstring(AZURE_SP_MANAGEMENT_TOKEN_KEY)]));
+        m_endpoint.Script(leaking);
+        Run([&] { flow.DoAuth(results); }, true);
+    }
+    EXPECT_LT(0, proxy.ConnectCount());
+
+    CollectSent();
+    for (const char* secret : { "l3aked-access-token", "l3aked-refresh-token", "l3aked-id-token" })
+    {
+        Collect(secret);
+    }
+    ExpectNoSecretFound(20);
 }
 }

@@ -104,6 +104,8 @@ TEST(OAuthJsonTest, MaskBody)
           R"({"access_token":"*****","refresh_token":"*****","id_token":"*****","expires_in":3599.0})" },
         { "secrets, assertions and codes", R"({"client_secret": "s", "assertion": "j", "code": "c", "state": "st"})",
           R"({"client_secret":"*****","assertion":"*****","code":"*****","state":"st"})" },
+        { "a client assertion, not its type", R"({"client_assertion": "j", "client_assertion_type": "t"})",
+          R"({"client_assertion":"*****","client_assertion_type":"t"})" },
         { "any name ending in token, any case", R"({"AzureSPManagementToken": "m", "Access_Token": 5})",
           R"({"AzureSPManagementToken":"*****","Access_Token":"*****"})" },
         { "nested values and compound credentials", R"({"data": [{"access_token": {"v": ["x"]}}], "n": null})",
