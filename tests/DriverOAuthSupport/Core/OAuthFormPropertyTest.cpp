@@ -1,8 +1,12 @@
-// Random values in every form field of the client-credentials, refresh-token, mandatory-exchange
-// and token-exchange requests: the token endpoint's strict form parser decodes each one exactly,
-// and accepts the client, secret and refresh token they carry.
+// Random values in every form field of the client-credentials, refresh-token, mandatory-exchange,
+// token-exchange, JWT-assertion and authorization-code requests, and in the managed identity's
+// query: the token endpoint's strict form parser decodes each one exactly, and accepts the
+// client, secret, assertion and refresh token they carry.
 
 #include "DriverOAuthSupport/ClientCredentialAuth/ClientCredentialAuth.h"
+#include "DriverOAuthSupport/ManagedIdentityAuth/ManagedIdentityAuth.h"
+#include "DriverOAuthSupport/PkceAuth/PkceAuth.h"
+#include "DriverOAuthSupport/ServiceAuthJWT/StandardizedServiceAuthJWT.h"
 #include "DriverOAuthSupport/TokenExchange/TokenExchange.h"
 
 #include "common/OAuthProviderFixture.h"
@@ -133,6 +137,90 @@ TEST_F(OAuthFormPropertyTest, EveryFieldRoundTrips)
         EXPECT_EQ(token, FormField(OnlyRequest(), "assertion"));
         EXPECT_NE(token, exchange.GetAccessToken());
         m_settings.m_settings.erase(Talvo::Support::talvo_wstring(CONN_AUTH_TOKEN_RENEW_LIMIT_KEY));
+    }
+}
+
+TEST_F(OAuthFormPropertyTest, EveryFieldOfTheAssertionCodeAndManagedIdentityFlowsRoundTrips)
+{
+    SCOPED_TRACE("seed " + std::to_string(m_seed));
+    const auto queryField = [](const OAuthRequest& in_request, const std::string& in_name) {
+        for (const auto& field : in_request.m_queryFields)
+        {
+            if (field.first == in_name)
+            {
+                return field.second;
+            }
+        }
+        return std::string("<absent>");
+    };
+    const std::string tokenEndpoint = m_endpoint.Url("https") + "/token";
+    for (int round = 0; round < 8; ++round)
+    {
+        SCOPED_TRACE(round);
+        const std::string clientId = Value();
+        const std::string scope = Value();
+        const std::string refresh = Value();
+        m_endpoint.Script("\"clients\": {" + JsonText(clientId) + ": \"\"}, \"refresh_tokens\": {" +
+                          JsonText(refresh) + ": " + JsonText(clientId) + "}");
+        std::map<talvo_uint16, std::string> results;
+
+        // Managed identity: the resource and client id in the query.
+        Set(CONN_AUTH_TOKEN_ENDPOINT_KEY, m_endpoint.Url("http") + "/metadata/identity/oauth2/token");
+        Set(L"Auth_Scope", scope);
+        m_settings.m_clientCredentials = { clientId, "" };
+        {
+            ManagedIdentityAuth flow(m_settings, &m_log);
+            flow.DoAuth(results);
+            const OAuthRequest request = OnlyRequest();
+            EXPECT_EQ("2018-02-01", queryField(request, "api-version"));
+            EXPECT_EQ(scope, queryField(request, "resource"));
+            EXPECT_EQ(clientId, queryField(request, "client_id"));
+        }
+
+        // The JWT assertion: the endpoint accepts it only when the client id decodes to its issuer.
+        Set(CONN_AUTH_TOKEN_ENDPOINT_KEY, tokenEndpoint);
+        Set(CONN_AUTH_JWT_KEY_FILE_PATH_KEY, m_endpoint.File("rsa-pkcs8.pem"));
+        m_settings.m_jwtClaims = { { "aud", tokenEndpoint }, { "iss", clientId }, { "sub", clientId }, { "exp", "" },
+                                   { "jti", "" } };
+        {
+            StandardizedServiceAuthJWT flow(m_settings, &m_log);
+            flow.DoAuth(results);
+            const OAuthRequest request = OnlyRequest();
+            EXPECT_EQ("", request.m_formError);
+            EXPECT_EQ(clientId, FormField(request, "client_id"));
+            EXPECT_EQ(scope, FormField(request, "scope"));
+            EXPECT_FALSE(results[10].empty());
+        }
+
+        // The authorization code, refused as unknown but decoded exactly; then the refresh grant.
+        const std::string code = Value();
+        const std::string redirect = Value();
+        const std::string verifier = Value();
+        m_settings.m_browserClientId = clientId;
+        m_settings.m_authorizationCode = code;
+        Set(L"AuthorizationUrl", tokenEndpoint);
+        Set(L"Auth_CompletedRedirectUri", redirect);
+        Set(L"Auth_Token_Secret", verifier);
+        {
+            PkceAuth flow(m_settings, &m_log);
+            EXPECT_ANY_THROW(flow.DoAuth(results));
+            const OAuthRequest request = OnlyRequest();
+            EXPECT_EQ("", request.m_formError);
+            EXPECT_EQ(code, FormField(request, "code"));
+            EXPECT_EQ(clientId, FormField(request, "client_id"));
+            EXPECT_EQ(redirect, FormField(request, "redirect_uri"));
+            EXPECT_EQ(verifier, FormField(request, "code_verifier"));
+        }
+        Set(L"Auth_RefreshToken", refresh);
+        {
+            PkceAuth flow(m_settings, &m_log);
+            flow.DoAuth(results);
+            const OAuthRequest request = OnlyRequest();
+            EXPECT_EQ(clientId, FormField(request, "client_id"));
+            EXPECT_EQ(refresh, FormField(request, "refresh_token"));
+            EXPECT_FALSE(results[6].empty());
+        }
+        m_settings.m_settings.erase(Talvo::Support::talvo_wstring(L"Auth_RefreshToken"));
     }
 }
 }
