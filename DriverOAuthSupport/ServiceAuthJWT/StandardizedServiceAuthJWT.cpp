@@ -28,8 +28,8 @@ namespace
     const std::string JWT_CONTENT_TYPE_URL = "application/x-www-form-urlencoded";
     const char* const FILE_EXT_PEM = "pem";
     const std::string JWT_CLIENT_CREDENTIALS_GRANT_TYPE = "client_credentials";
-    const std::string CLIENT_ASSERTION = "client_assertion";
-    const char* const DEFAULT_SCOPE = "sql";
+    const std::string JWT_CLIENT_ASSERTION = "client_assertion";
+    const char* const JWT_DEFAULT_SCOPE = "sql";
 }
 
 StandardizedServiceAuthJWT::StandardizedServiceAuthJWT(OAuthSettings& in_settings, Support::ILogger* in_log) :
@@ -51,8 +51,8 @@ StandardizedServiceAuthJWT::StandardizedServiceAuthJWT(OAuthSettings& in_setting
     if (m_scope.empty())
     {
         TALVO_LOG_WARNING(m_log, SERVICE_JWT_LOG_NAMESPACE, SERVICE_JWT_LOG_CLASS, function,
-                          "No Auth_Scope provided, using default value \"%s\"", DEFAULT_SCOPE);
-        m_scope = DEFAULT_SCOPE;
+                          "No Auth_Scope provided, using default value \"%s\"", JWT_DEFAULT_SCOPE);
+        m_scope = JWT_DEFAULT_SCOPE;
     }
     m_jwtClaims = m_settings.m_jwtClaims;
     m_jwtHeader = m_settings.m_jwtHeader;
@@ -111,7 +111,7 @@ std::string StandardizedServiceAuthJWT::GetHttpRequestParameters()
     fields.AddConstant(GRANT_TYPE, JWT_CLIENT_CREDENTIALS_GRANT_TYPE)
         .Add(CLIENT_ID, m_clientId)
         .Add(SCOPE, m_scope)
-        .Add(CLIENT_ASSERTION, m_jwt.IsNull() ? std::string() : m_jwt->m_token);
+        .Add(JWT_CLIENT_ASSERTION, m_jwt.IsNull() ? std::string() : m_jwt->m_token);
     const std::string body = JWT_CLIENT_ASSERTION_TYPE + "&" + fields.GetText();
     TALVO_LOG_DEBUG(m_log, SERVICE_JWT_LOG_NAMESPACE, SERVICE_JWT_LOG_CLASS, "GetHttpRequestParameters",
                     "Token request: %s", OAuthMaskAssertions(body).c_str());
