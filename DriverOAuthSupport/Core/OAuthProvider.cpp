@@ -318,6 +318,10 @@ bool OAuthProvider::ExchangeToken(const std::string& in_host)
     m_restAction.SetEndpoint("");
     m_restAction.SetParameter(GetMandatoryTokenExchangeData());
     SetMandatoryTokenExchangeHeader();
+    // The flow's client credentials are for its token endpoint, not for the server's host; the
+    // flow's next request gets them back, and not the exchange's header lines.
+    const std::string authorization = m_restAction.GetAuthorizationHeader();
+    m_restAction.SetAuthorizationHeader("");
     std::string response;
     try
     {
@@ -325,11 +329,12 @@ bool OAuthProvider::ExchangeToken(const std::string& in_host)
     }
     catch (...)
     {
-        // The flow's next request must not carry the exchange's header lines.
         m_restAction.SetHeader(EMPTY_HEADER);
+        m_restAction.SetAuthorizationHeader(authorization);
         throw;
     }
     m_restAction.SetHeader(EMPTY_HEADER);
+    m_restAction.SetAuthorizationHeader(authorization);
 
     const std::string originalToken = m_accessToken;
     const std::string originalType = m_tokenType;
