@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes as an access token to the reading of its issuer, which the mandatory
 // token exchange does for every token a flow obtains. Beyond crashes and sanitizer reports
 // (deep nesting included) it checks that only three dot-joined parts of Base64url give an
-// issuer, and that an issuer of another type raises its own error and nothing else.
+// issuer, that an issuer of another type raises its own error and nothing else, and that the
+// host the issuer check compares is what "(http|https)://([^/]+)" captures.
 
 #include "DriverOAuthSupport/Core/OAuthJWTIssuer.h"
+#include "DriverOAuthSupport/Core/OAuthProvider.h"
 #include "Support/Exceptions/ErrorException.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <string>
 
 namespace
@@ -55,6 +58,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* in_data, size_t in_size)
         !std::all_of(signingInput.begin(), signingInput.end(), IsBase64UrlOrDot))
     {
         Fail("An issuer read from text that is not Base64url");
+    }
+    // The regex as the oracle, on issuers short enough for its recursion.
+    if ((Talvo::DriverOAuthSupport::OAuthJWTIssuerRead::ISSUER_READ == outcome) && (issuer.size() < 256))
+    {
+        using Talvo::DriverOAuthSupport::OAuthProvider;
+        std::smatch match;
+        const bool found = std::regex_search(issuer, match, std::regex("(http|https)://([^/]+)"));
+        const std::string host = found ? match[2].str() : std::string("no host");
+        if (found != OAuthProvider::IsJWTIssuerSameAsHost(token, host, nullptr))
+        {
+            Fail("The issuer's host differs from the regex's");
+        }
+        if (found && OAuthProvider::IsJWTIssuerSameAsHost(token, host + "x", nullptr))
+        {
+            Fail("Another host matched the issuer");
+        }
     }
     return 0;
 }

@@ -8,7 +8,7 @@ namespace DriverOAuthSupport
 {
 namespace
 {
-    bool IsUnreservedByte(unsigned char in_byte)
+    bool IsFormUnreservedByte(unsigned char in_byte)
     {
         return ((in_byte >= 'A') && (in_byte <= 'Z')) || ((in_byte >= 'a') && (in_byte <= 'z')) ||
                ((in_byte >= '0') && (in_byte <= '9')) || ('-' == in_byte) || ('.' == in_byte) || ('_' == in_byte) ||
@@ -24,7 +24,7 @@ std::string OAuthFormEncode(const std::string& in_value)
     for (const char c : in_value)
     {
         const unsigned char byte = static_cast<unsigned char>(c);
-        if (IsUnreservedByte(byte))
+        if (IsFormUnreservedByte(byte))
         {
             encoded += c;
         }

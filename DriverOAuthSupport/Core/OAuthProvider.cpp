@@ -57,18 +57,18 @@ namespace
     }
 
     /// The token endpoint, created empty in the loaded values when absent.
-    std::string AuthorizationUrl(OAuthSettings& io_settings)
+    std::string LoadedAuthorizationUrl(OAuthSettings& io_settings)
     {
         return DriverSupport::DSToUTF8(io_settings.m_settings[talvo_wstring(AUTHORIZATION_URL_KEY)]);
     }
 
-    talvo_uint64 WallClockSeconds()
+    talvo_uint64 ProviderClockSeconds()
     {
         return static_cast<talvo_uint64>(std::time(nullptr));
     }
 
     /// The pieces of a comma-separated list, blanks trimmed; empty pieces are dropped.
-    std::vector<std::string> SplitCodes(const std::string& in_text)
+    std::vector<std::string> SplitRetriableCodes(const std::string& in_text)
     {
         std::vector<std::string> pieces;
         size_t start = 0;
@@ -90,7 +90,13 @@ namespace
         return pieces;
     }
 
-    bool EqualsNoCase(const std::string& in_text, const char* in_other)
+    [[noreturn]] void ThrowNoRefreshToken()
+    {
+        TALVO_THROW(Support::ErrorException(Support::DIAG_INVALID_AUTH_SPEC, Support::OAUTH_ERROR,
+                                            talvo_wstring(L"OAuthNoRefreshToken")));
+    }
+
+    bool IsSettingTextNoCase(const std::string& in_text, const char* in_other)
     {
         return 0 == ::strcasecmp(in_text.c_str(), in_other);
     }
@@ -125,7 +131,7 @@ namespace
 OAuthProvider::OAuthProvider(OAuthSettings& in_settings, const bool& in_refreshOnExpiry, Support::ILogger* in_log) :
     m_settings(in_settings),
     m_oauthType(OAUTH_ACCESS_TOKEN),
-    m_restAction(AuthorizationUrl(in_settings), in_settings.m_restSettings, in_settings.m_sslSettings,
+    m_restAction(LoadedAuthorizationUrl(in_settings), in_settings.m_restSettings, in_settings.m_sslSettings,
                  LogOrSilent(in_log)),
     m_log(in_log),
     m_expireTime(0),
@@ -133,7 +139,7 @@ OAuthProvider::OAuthProvider(OAuthSettings& in_settings, const bool& in_refreshO
     m_refreshOnExpiry(in_refreshOnExpiry),
     m_mandatoryTokenExchange(false),
     m_useBasicClientAuth(false),
-    m_now(&WallClockSeconds)
+    m_now(&ProviderClockSeconds)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, PROVIDER_LOG_NAMESPACE, PROVIDER_LOG_CLASS, "OAuthProvider");
     std::map<talvo_wstring, talvo_wstring>& values = m_settings.m_settings;
@@ -147,7 +153,7 @@ OAuthProvider::OAuthProvider(OAuthSettings& in_settings, const bool& in_refreshO
     const auto codes = values.find(talvo_wstring(CONN_AUTH_RETIABLE_RESPONSE_CODES_KEY));
     if (values.end() != codes)
     {
-        std::vector<std::string> pieces = SplitCodes(DriverSupport::DSToUTF8(codes->second));
+        std::vector<std::string> pieces = SplitRetriableCodes(DriverSupport::DSToUTF8(codes->second));
         talvo_wstring& timeout = values.emplace(talvo_wstring(CONN_AUTH_REQUEST_TIMEOUT_KEY), talvo_wstring(L"120"))
                                      .first->second;
         talvo_wstring& delay = values.emplace(talvo_wstring(CONN_AUTH_REQUEST_RETRY_DELAY_KEY), talvo_wstring(L"3"))
@@ -185,8 +191,7 @@ void OAuthProvider::RefreshAccessToken(bool in_force)
     }
     if (m_refreshToken.empty())
     {
-        TALVO_THROW(Support::ErrorException(Support::DIAG_INVALID_AUTH_SPEC, Support::OAUTH_ERROR,
-                                            talvo_wstring(L"OAuthNoRefreshToken")));
+        ThrowNoRefreshToken();
     }
     ObtainAccessTokenFromRefreshToken();
 }
@@ -202,7 +207,7 @@ std::string OAuthProvider::GetMandatoryTokenExchangeData()
     {
         body.Add("identity_federation_client_id", federationClientId);
     }
-    else if (!EqualsNoCase(returnOriginal, "0") && !EqualsNoCase(returnOriginal, "false"))
+    else if (!IsSettingTextNoCase(returnOriginal, "0") && !IsSettingTextNoCase(returnOriginal, "false"))
     {
         body.AddConstant("return_original_token_if_authenticated", "true");
     }
@@ -217,8 +222,7 @@ void OAuthProvider::ObtainAccessTokenFromRefreshToken()
                                 "ObtainAccessTokenFromRefreshToken");
     if (m_refreshToken.empty())
     {
-        TALVO_THROW(Support::ErrorException(Support::DIAG_INVALID_AUTH_SPEC, Support::OAUTH_ERROR,
-                                            talvo_wstring(L"OAuthNoRefreshToken")));
+        ThrowNoRefreshToken();
     }
     OAuthFormBody body;
     body.Add(CLIENT_ID, m_clientId)
@@ -318,6 +322,10 @@ bool OAuthProvider::ExchangeToken(const std::string& in_host)
     m_restAction.SetEndpoint("");
     m_restAction.SetParameter(GetMandatoryTokenExchangeData());
     SetMandatoryTokenExchangeHeader();
+    // The flow's client credentials are for its token endpoint, not for the server's host; the
+    // flow's next request gets them back, and not the exchange's header lines.
+    const std::string authorization = m_restAction.GetAuthorizationHeader();
+    m_restAction.SetAuthorizationHeader("");
     std::string response;
     try
     {
@@ -325,11 +333,12 @@ bool OAuthProvider::ExchangeToken(const std::string& in_host)
     }
     catch (...)
     {
-        // The flow's next request must not carry the exchange's header lines.
         m_restAction.SetHeader(EMPTY_HEADER);
+        m_restAction.SetAuthorizationHeader(authorization);
         throw;
     }
     m_restAction.SetHeader(EMPTY_HEADER);
+    m_restAction.SetAuthorizationHeader(authorization);
 
     const std::string originalToken = m_accessToken;
     const std::string originalType = m_tokenType;
@@ -382,7 +391,7 @@ bool OAuthProvider::ExchangeToken(const std::string& in_host)
     m_accessToken = originalToken;
     m_tokenType = originalType;
     const std::string fallback = GetLoadedValue(CONN_AUTH_FALLBACK_TO_ORIGINAL_TOKEN_KEY);
-    if (!fallback.empty() && !EqualsNoCase(fallback, "1") && !EqualsNoCase(fallback, "true"))
+    if (!fallback.empty() && !IsSettingTextNoCase(fallback, "1") && !IsSettingTextNoCase(fallback, "true"))
     {
         ThrowAuthFail(failure);
     }

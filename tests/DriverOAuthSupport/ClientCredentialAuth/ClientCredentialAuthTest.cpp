@@ -94,6 +94,8 @@ TEST_F(ClientCredentialAuthTest, FlowTable)
           "HY000|110|DSkParseErrorValueInvalid", nullptr, nullptr, 1 },
         { "token exchanged at the host", "", false, "cid", "sec", nullptr, true, nullptr, "no error", nullptr, "3599",
           2 },
+        { "basic authentication, exchanged", "", true, "cid", "sec", nullptr, true, "grant_type=client_credentials",
+          "no error", nullptr, "3599", 2 },
     };
     for (const FlowCase& c : cases)
     {
@@ -160,6 +162,8 @@ TEST_F(ClientCredentialAuthTest, FlowTable)
         {
             // The endpoint's own token names localhost; the exchange's names the host.
             EXPECT_EQ("/oidc/v1/token", requests[1].m_path);
+            // The client credentials stay with the token endpoint.
+            EXPECT_FALSE(requests[1].HasHeader("Authorization"));
             EXPECT_TRUE(OAuthProvider::IsJWTIssuerSameAsHost(provider->GetAccessToken(), ExchangeHost(), nullptr));
         }
         const std::string log = m_log.GetText();

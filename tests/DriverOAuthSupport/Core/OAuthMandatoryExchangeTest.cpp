@@ -228,6 +228,32 @@ TEST_F(OAuthMandatoryExchangeTest, SameTokenBackIsLogged)
     EXPECT_NE(std::string::npos, m_log.GetText().find("The exchanged token is the same as the original token."));
 }
 
+TEST_F(OAuthMandatoryExchangeTest, TheFlowsHeadersStayWithTheFlow)
+{
+    m_settings.m_restSettings.m_socketTimeout = 1;
+    TalvoTest::BareOAuthProvider provider(m_settings, NO_REFRESH, &m_log);
+    provider.EnableMandatoryTokenExchange();
+    OAuthRESTAction& action = provider.GetRESTAction();
+    for (const char* reply : { "", R"("replies": [{"stall": 5}])" })
+    {
+        SCOPED_TRACE(reply);
+        m_endpoint.Script(reply);
+        action.SetAuthorizationHeader("Basic Y2lkOnNlYw==");
+        action.SetHeader({ "X-Flow: one" });
+        provider.m_accessToken = "opaque";
+        ErrorOf([&] { provider.ExchangeTokenIfNeeded(ExchangeHost()); });
+        const std::vector<OAuthRequest> requests = NewRequests();
+        ASSERT_EQ(1u, requests.size());
+        EXPECT_FALSE(requests[0].HasHeader("Authorization"));
+        EXPECT_EQ("Basic Y2lkOnNlYw==", action.GetAuthorizationHeader());
+    }
+    // The exchange's header lines are gone again.
+    m_endpoint.Script("");
+    provider.m_accessToken = "opaque";
+    provider.ExchangeTokenIfNeeded(ExchangeHost());
+    EXPECT_FALSE(NewRequests()[0].HasHeader("X-Flow"));
+}
+
 TEST_F(OAuthMandatoryExchangeTest, IssuerAuthority)
 {
     const struct
