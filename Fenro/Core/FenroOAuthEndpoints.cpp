@@ -319,6 +319,11 @@ void FenroConnection::ConfigureOAuthEndpoints(const DSSettingsMap& in_settings,
 
     // 11.
     map[AUTHORIZATION_URL_KEY] = map[TOKEN_KEY];
+    // The token providers read the loaded values: what was derived here joins them.
+    for (const auto& entry : map)
+    {
+        oauth.m_settings[DriverSupport::DSFromUTF8(entry.first)] = DriverSupport::DSFromUTF8(entry.second);
+    }
 
     // 12. A test switch that shows the configured values through the connect's error.
     bool isConfigValueTest = false;

@@ -8,8 +8,11 @@
 #include "DriverSupport/DSTestSupport.h"
 #include "DriverSupport/Core/DSConnectionUtils.h"
 #include "DriverSupport/Logging/DSLogger.h"
+#include "DriverOAuthSupport/Core/OAuthProvider.h"
 #include "Fenro/Core/FenroConnection.h"
+#include "Fenro/Utils/FenroProductSettings.h"
 #include "common/FileText.h"
+#include "common/OAuthEndpoint.h"
 #include "common/RecordingLogger.h"
 #include "common/TempDirectory.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
@@ -528,6 +531,75 @@ TEST_F(FenroConnectSettingsTest, ConnectionWarningTestPostsOneWarning)
                                             : std::vector<std::string>{},
                   warnings.m_records);
         m_connection->RegisterWarningListener(nullptr);
+    }
+}
+
+TEST_F(FenroConnectSettingsTest, ProvidersMadeFromAConnectGetTokens)
+{
+    TalvoTest::OAuthEndpoint endpoint;
+    endpoint.Script(R"("clients": {"cid": "cs"})");
+    const Pairs common = { { "AuthMech", "11" },
+                           { "ThriftTransport", "2" },
+                           { "SSL", "1" },
+                           { "EnableOIDCDiscovery", "0" },
+                           { "OAuth_TrustedCerts", endpoint.CaFile() } };
+    const std::string tokenEndpoint = endpoint.Url("https") + "/token";
+    struct Case
+    {
+        const char* m_name;
+        Pairs m_keys;
+        Talvo::DriverOAuthSupport::OAuthType m_type;
+        std::vector<std::string> m_requests;  // method, path and the resource or grant of each
+    };
+    const std::string application = Talvo::Fenro::FenroProductSettings::GetAzureApplicationId();
+    const std::string management = Talvo::Fenro::FenroProductSettings::GetAzureManagementEndpoint();
+    const Case cases[] = {
+        { "managed identity with a workspace",
+          { { "Auth_Flow", "3" },
+            { "OAuth2TokenEndPoint", endpoint.Url("http") + "/metadata/identity/oauth2/token" },
+            { "azure_workspace_resource_id", "/subscriptions/s/ws" } },
+          Talvo::DriverOAuthSupport::OAUTH_MANAGED_IDENTITY,
+          { "GET /metadata/identity/oauth2/token " + management,
+            "GET /metadata/identity/oauth2/token " + application } },
+        { "client credentials",
+          { { "Auth_Flow", "1" },
+            { "Auth_Client_ID", "cid" },
+            { "Auth_Client_Secret", "cs" },
+            { "OAuth2TokenEndPoint", tokenEndpoint },
+            { "OAuth2AuthorizationEndPoint", endpoint.Url("https") + "/authorize" } },
+          Talvo::DriverOAuthSupport::OAUTH_CLIENT_CREDENTIALS,
+          { "POST /token client_credentials" } },
+    };
+    size_t seen = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        Pairs pairs = common;
+        pairs.insert(pairs.end(), c.m_keys.begin(), c.m_keys.end());
+        ASSERT_EQ("no error", BrowseAndConnect(pairs));
+        TalvoTest::RecordingLogger log;
+        Talvo::Support::AutoPtr<Talvo::DriverOAuthSupport::OAuthProvider> provider =
+            Talvo::DriverOAuthSupport::OAuthProvider::CreateOAuthProvider(
+                c.m_type, m_connection->GetSettings().m_oauthSettings, &log);
+        std::map<talvo_uint16, std::string> results;
+        ASSERT_EQ("no error", ErrorOf([&] { provider->DoAuth(results); }));
+        EXPECT_FALSE(provider->GetAccessToken().empty());
+        const std::vector<TalvoTest::OAuthRequest> requests = endpoint.Requests();
+        ASSERT_EQ(seen + c.m_requests.size(), requests.size());
+        for (const std::string& expected : c.m_requests)
+        {
+            const TalvoTest::OAuthRequest& request = requests[seen++];
+            std::string subject;
+            for (const auto& field : request.m_queryFields)
+            {
+                subject += ("resource" == field.first) ? field.second : "";
+            }
+            for (const auto& field : request.m_form)
+            {
+                subject += ("grant_type" == field.first) ? field.second : "";
+            }
+            EXPECT_EQ(expected, request.m_method + " " + request.m_path + " " + subject);
+        }
     }
 }
 }

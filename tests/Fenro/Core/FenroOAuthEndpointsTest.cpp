@@ -130,6 +130,14 @@ protected:
         return m_connection->GetSettings().m_oauthSettings.m_overrideMap[in_key];
     }
 
+    /// The loaded value the token providers read; empty when there is none, as they read it.
+    std::string Loaded(const wchar_t* in_key)
+    {
+        const auto& values = m_connection->GetSettings().m_oauthSettings.m_settings;
+        const auto found = values.find(talvo_wstring(in_key));
+        return (values.end() == found) ? std::string() : found->second.GetAsAnsiString(Talvo::Support::ENC_UTF8);
+    }
+
     std::string LogText() const { return TalvoTest::ReadFileText(m_connection->GetDSLogger()->GetFilePath()); }
 
     TalvoTest::TempDirectory m_logDir;
@@ -208,6 +216,10 @@ TEST_F(FenroOAuthEndpointsTest, FlowsHostsAndEndpointKeys)
         EXPECT_EQ(c.token, Entry("OAuth2TokenEndPoint"));
         EXPECT_EQ(c.token, Entry("AuthorizationUrl"));
         EXPECT_EQ(c.scope, Entry("Auth_Scope"));
+        // The providers find the same values among the loaded ones.
+        EXPECT_EQ(c.token, Loaded(L"AuthorizationUrl"));
+        EXPECT_EQ(c.token, Loaded(L"OAuth2TokenEndPoint"));
+        EXPECT_EQ(c.scope, Loaded(L"Auth_Scope"));
         EXPECT_EQ("S256", Entry("OAuth2CodeChallengeMethod"));
         EXPECT_EQ(c.clientId, m_connection->GetSettings().m_oauthSettings.m_clientId);
         EXPECT_EQ(c.browserClientId, m_connection->GetSettings().m_oauthSettings.m_browserClientId);
@@ -224,6 +236,8 @@ TEST_F(FenroOAuthEndpointsTest, FlowsHostsAndEndpointKeys)
     ASSERT_EQ("no error", Configure(OTHER_HOST, 3, with({ { "azure_workspace_resource_id", "/ws/1" } })));
     EXPECT_EQ("/ws/1", Entry("azure_workspace_resource_id"));
     EXPECT_EQ(FenroProductSettings::GetAzureManagementEndpoint(), Entry("OAuthAzureManagementEndpoint"));
+    EXPECT_EQ("/ws/1", Loaded(L"azure_workspace_resource_id"));
+    EXPECT_EQ(FenroProductSettings::GetAzureManagementEndpoint(), Loaded(L"OAuthAzureManagementEndpoint"));
 }
 
 TEST_F(FenroOAuthEndpointsTest, RedirectPorts)
