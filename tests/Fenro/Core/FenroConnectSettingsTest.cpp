@@ -10,7 +10,9 @@
 #include "DriverSupport/Logging/DSLogger.h"
 #include "DriverOAuthSupport/Core/OAuthProvider.h"
 #include "Fenro/Core/FenroConnection.h"
+#include "DriverSupport/GeneralUtils/DSEncryptionUtils.h"
 #include "Fenro/Utils/FenroProductSettings.h"
+#include "Fenro/Utils/FenroUtils.h"
 #include "common/FileText.h"
 #include "common/OAuthEndpoint.h"
 #include "common/RecordingLogger.h"
@@ -544,6 +546,9 @@ TEST_F(FenroConnectSettingsTest, ProvidersMadeFromAConnectGetTokens)
                            { "EnableOIDCDiscovery", "0" },
                            { "OAuth_TrustedCerts", endpoint.CaFile() } };
     const std::string tokenEndpoint = endpoint.Url("https") + "/token";
+    std::string encryptedPassPhrase;
+    Talvo::DriverSupport::DSEncryptionUtils::EncryptToHex("jwt-pass", encryptedPassPhrase,
+                                                          Talvo::Fenro::FenroUtils::GetEncryptionProps(), false);
     struct Case
     {
         const char* m_name;
@@ -569,6 +574,18 @@ TEST_F(FenroConnectSettingsTest, ProvidersMadeFromAConnectGetTokens)
             { "OAuth2AuthorizationEndPoint", endpoint.Url("https") + "/authorize" } },
           Talvo::DriverOAuthSupport::OAUTH_CLIENT_CREDENTIALS,
           { "POST /token client_credentials" } },
+        // The key's pass phrase encrypted with the driver's own encryption properties.
+        { "JWT assertion",
+          { { "Auth_Flow", "1" },
+            { "UseJWTAssertion", "1" },
+            { "Auth_Client_ID", "cid" },
+            { "Auth_JWT_Key_File", endpoint.File("rsa-pkcs8-encrypted.pem") },
+            { "Encrypted_Auth_JWT_Key_Passphrase", encryptedPassPhrase },
+            { "Auth_JWT_Alg", "RS384" },
+            { "OAuth2TokenEndPoint", tokenEndpoint },
+            { "OAuth2AuthorizationEndPoint", endpoint.Url("https") + "/authorize" } },
+          Talvo::DriverOAuthSupport::OAUTH_SERVICE_JWT,
+          { "POST /token client_credentials" } },
     };
     size_t seen = 0;
     for (const Case& c : cases)
@@ -578,9 +595,16 @@ TEST_F(FenroConnectSettingsTest, ProvidersMadeFromAConnectGetTokens)
         pairs.insert(pairs.end(), c.m_keys.begin(), c.m_keys.end());
         ASSERT_EQ("no error", BrowseAndConnect(pairs));
         TalvoTest::RecordingLogger log;
+        Talvo::DriverOAuthSupport::OAuthSettings& oauth = m_connection->GetSettings().m_oauthSettings;
+        if (Talvo::DriverOAuthSupport::OAUTH_SERVICE_JWT == c.m_type)
+        {
+            // What the HTTP client gives the assertion flow before it creates it.
+            oauth.m_clientCredentials.m_uid = "cid";
+            oauth.m_jwtClaims = { { "aud", tokenEndpoint }, { "iss", "cid" }, { "sub", "cid" }, { "exp", "" },
+                                  { "jti", "" } };
+        }
         Talvo::Support::AutoPtr<Talvo::DriverOAuthSupport::OAuthProvider> provider =
-            Talvo::DriverOAuthSupport::OAuthProvider::CreateOAuthProvider(
-                c.m_type, m_connection->GetSettings().m_oauthSettings, &log);
+            Talvo::DriverOAuthSupport::OAuthProvider::CreateOAuthProvider(c.m_type, oauth, &log);
         std::map<talvo_uint16, std::string> results;
         ASSERT_EQ("no error", ErrorOf([&] { provider->DoAuth(results); }));
         EXPECT_FALSE(provider->GetAccessToken().empty());
