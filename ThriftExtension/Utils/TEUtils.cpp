@@ -474,7 +474,8 @@ std::string UrlDecode(const std::string& in_url, ILogger& in_logger, bool in_isM
                 TALVO_LOG_WARNING(&in_logger, LOG_NAMESPACE, LOG_CLASS, function,
                                   "Invalid characters %s found at position %d in url: %s. '%%' must be followed by two "
                                   "hexadecimal characters (0-9, A-F). It will not be decoded.",
-                                  in_url.substr(i + 1, 2).c_str(), static_cast<int>(i), shown.c_str());
+                                  in_isMaskedInLog ? "**" : in_url.substr(i + 1, 2).c_str(), static_cast<int>(i),
+                                  shown.c_str());
             }
             else
             {

@@ -131,6 +131,7 @@ TEST(WebConnectionOAuth2Test, QueryParsing)
     // The value's text never reaches the warning about its bad escape.
     EXPECT_NE(std::string::npos, log.GetText().find("***")) << log.GetText();
     EXPECT_EQ(std::string::npos, log.GetText().find("A+")) << log.GetText();
+    EXPECT_EQ(std::string::npos, log.GetText().find("zz")) << log.GetText();
 }
 
 namespace
