@@ -37,7 +37,7 @@ namespace ThriftExtension
     public:
         /// The largest buffer a request may fill, and the largest Content-Length it may announce:
         /// every local process can reach the server, so a request is bounded.
-        static const size_t MAX_BUFFER_SIZE = 64 * 1024;
+        static constexpr size_t MAX_BUFFER_SIZE = 64 * 1024;
 
         /// in_socket is not owned; in_context and in_isInterrupted are the server's and are read
         /// under in_context's lock.

@@ -48,7 +48,7 @@ namespace ThriftExtension
     {
     public:
         /// Most connection threads alive at once; a socket accepted beyond them is closed at once.
-        static const size_t MAX_CONNECTION_THREADS = 16;
+        static constexpr size_t MAX_CONNECTION_THREADS = 16;
 
         /// Binds in_port (0: a port the system picks). With bind retry on, a busy port is tried
         /// again after each retry interval until in_timeout seconds have passed, one port higher
