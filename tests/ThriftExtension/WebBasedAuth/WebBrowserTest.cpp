@@ -1,10 +1,11 @@
 // The browser launcher against the xdg-open stand-in of tests/fixtures/browser, put first on
-// PATH; and the OAuth 2.0 server reached through it from the identity provider's redirect.
+// PATH; and the OAuth 2.0 and SAML servers reached through it from the identity provider.
 
 #include "ThriftExtension/WebBasedAuth/WebBrowser.h"
 
 #include "ThriftExtension/WebBasedAuth/WebAuthTestHelpers.h"
 #include "ThriftExtension/WebBasedAuth/WebServerOAuth2.h"
+#include "ThriftExtension/WebBasedAuth/WebServerSAMLSSO.h"
 #include "ThriftExtension/thrift/TESettings.h"
 #include "common/ErrorText.h"
 #include "common/FileText.h"
@@ -168,4 +169,28 @@ TEST(WebBrowserTest, RedirectReachesTheOAuthServer)
         EXPECT_FALSE(server.GetToken().empty());
         EXPECT_EQ(std::string::npos, log.GetText().find(server.GetToken())) << log.GetText();
     }
+}
+
+// The identity provider's last page holds the form that the browser's script posts to the
+// loopback server; the stand-in submits it as a browser would.
+TEST(WebBrowserTest, PostedFormReachesTheSamlServer)
+{
+    TalvoTest::OAuthEndpoint endpoint;
+    BrowserStandIn standIn("follow");
+    ::setenv("TALVO_BROWSER_CA", endpoint.CaFile().c_str(), 1);
+    TESettings settings;
+    TalvoTest::RecordingLogger log;
+    WebServerSAMLSSO server(settings, log, 10, 0);
+    server.Start();
+    const std::string page = "<html><body onload='document.forms[0].submit()'><form method='POST' "
+                             "action='http://localhost:" + std::to_string(server.GetPort()) + "/'>"
+                             "<input type='hidden' name='token' value='s4ml+t&amp;ok='/>"
+                             "<input name='status' value='true'><input name='message' value=''></form></body></html>";
+    endpoint.Script("\"repeat\": {\"status\": 200, \"body\": \"" + page + "\"}");
+    WebBrowser::OpenBrowser(endpoint.Url("https") + "/sso/start", log);
+    server.Join();
+    EXPECT_EQ("none", WebAuthTest::KeyOf(server.GetErrorException()));
+    EXPECT_EQ("s4ml+t&ok=", server.GetToken());
+    EXPECT_EQ("true", server.GetStatus());
+    EXPECT_EQ(std::string::npos, log.GetText().find("s4ml")) << log.GetText();
 }
