@@ -28,6 +28,8 @@ PACKAGES=(
   # the loopback token endpoint of the OAuth tests and the independent verifier of the JWT
   # assertions' signatures
   python3 python3-jwt python3-cryptography
+  # the browser stand-in of the sign-in tests follows addresses with curl
+  curl
 )
 
 missing=()

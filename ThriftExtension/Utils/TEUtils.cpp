@@ -106,9 +106,14 @@ namespace
         return (('0' <= in_c) && (in_c <= '9')) || (('A' <= in_c) && (in_c <= 'F'));
     }
 
+    bool IsEscapeHexDigit(char in_c, bool in_isLowerCaseAllowed)
+    {
+        return IsUpperHexDigit(in_c) || (in_isLowerCaseAllowed && ('a' <= in_c) && (in_c <= 'f'));
+    }
+
     int HexValue(char in_c)
     {
-        return (in_c <= '9') ? (in_c - '0') : (in_c - 'A' + 10);
+        return (in_c <= '9') ? (in_c - '0') : ((in_c <= 'F') ? (in_c - 'A' + 10) : (in_c - 'a' + 10));
     }
 
     void DiscardThriftOutput(const char*)
@@ -429,7 +434,8 @@ void RemoveCatalogOrTempSchemaFromQueryString(const std::string& in_namePattern,
     io_query.swap(joined);
 }
 
-std::string UrlDecode(const std::string& in_url, ILogger& in_logger, bool in_isMaskedInLog)
+std::string UrlDecode(const std::string& in_url, ILogger& in_logger, bool in_isMaskedInLog,
+                      bool in_isLowerCaseHexDecoded)
 {
     const char* const function = "UrlDecode";
     if (in_url.empty())
@@ -450,7 +456,8 @@ std::string UrlDecode(const std::string& in_url, ILogger& in_logger, bool in_isM
         {
             result += c;
         }
-        else if ((i + 2 < in_url.size() + 0) && IsUpperHexDigit(in_url[i + 1]) && IsUpperHexDigit(in_url[i + 2]))
+        else if ((i + 2 < in_url.size()) && IsEscapeHexDigit(in_url[i + 1], in_isLowerCaseHexDecoded) &&
+                 IsEscapeHexDigit(in_url[i + 2], in_isLowerCaseHexDecoded))
         {
             const char byte = static_cast<char>(16 * HexValue(in_url[i + 1]) + HexValue(in_url[i + 2]));
             if ('\0' == byte)
@@ -467,7 +474,8 @@ std::string UrlDecode(const std::string& in_url, ILogger& in_logger, bool in_isM
                 TALVO_LOG_WARNING(&in_logger, LOG_NAMESPACE, LOG_CLASS, function,
                                   "Invalid characters %s found at position %d in url: %s. '%%' must be followed by two "
                                   "hexadecimal characters (0-9, A-F). It will not be decoded.",
-                                  in_url.substr(i + 1, 2).c_str(), static_cast<int>(i), shown.c_str());
+                                  in_isMaskedInLog ? "**" : in_url.substr(i + 1, 2).c_str(), static_cast<int>(i),
+                                  shown.c_str());
             }
             else
             {

@@ -137,8 +137,10 @@ namespace TEUtils
         Support::ILogger& in_logger);
 
     /// "+" becomes a blank and "%XX" (upper-case hexadecimal) its byte; other "%" stay and are
-    /// warned about (the URL masked when asked). The result ends at a decoded zero byte.
-    std::string UrlDecode(const std::string& in_url, Support::ILogger& in_logger, bool in_isMaskedInLog);
+    /// warned about (the URL masked when asked). The result ends at a decoded zero byte. With
+    /// in_isLowerCaseHexDecoded, "%xx" in lower case is decoded too, as RFC 3986 reads it.
+    std::string UrlDecode(const std::string& in_url, Support::ILogger& in_logger, bool in_isMaskedInLog,
+                          bool in_isLowerCaseHexDecoded = false);
 
     /// The file name of a path without its last extension.
     std::string GetAppNameFromPath(const std::string& in_path);

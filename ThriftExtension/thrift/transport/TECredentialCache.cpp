@@ -2,12 +2,14 @@
 
 #include "DriverSupport/Core/DSDriverSupportError.h"
 #include "DriverSupport/Core/DSODBCSemantics.h"
+#include "DriverSupport/GeneralUtils/DSEncryptionUtils.h"
 #include "DriverSupport/GeneralUtils/DSStringCache.h"
 #include "DriverSupport/Logging/DSLogger.h"
 #include "DriverSupport/Product/DSProductHelper.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/PlatformAbstraction/Platform.h"
 #include "Support/PlatformAbstraction/TalvoSettingReader.h"
 #include "ThriftExtension/thrift/TESettings.h"
 
@@ -108,6 +110,22 @@ void TECredentialCache::SetSalt(const std::string& in_salt)
     m_valueEncryptionProperties.m_salt = salt;
 }
 
+void TECredentialCache::UseStore(DriverSupport::DSStringCache* in_store, const std::string& in_salt)
+{
+    if (nullptr == in_store)
+    {
+        return;
+    }
+    SetSalt(in_salt);
+    m_cache.Attach(new DriverSupport::DSEncryptedStringCache(m_valueEncryptionProperties, *in_store, m_logger, false,
+                                                             true, false));
+}
+
+std::string TECredentialCache::GetCurrentUserNameUTF8()
+{
+    return DSToUTF8(Platform::GetCurrentUserName());
+}
+
 bool TECredentialCache::GetValue(std::string& out_value, talvo_uint64& out_expiry)
 {
     const char* const function = "GetValue";
@@ -117,7 +135,23 @@ bool TECredentialCache::GetValue(std::string& out_value, talvo_uint64& out_expir
     }
     try
     {
-        return m_cache->GetValue(m_entryKey, out_value, out_expiry);
+        std::string value;
+        if (!m_cache->GetValue(m_entryKey, value, out_expiry))
+        {
+            return false;
+        }
+        for (const char c : value)
+        {
+            if ((c < 0x20) || (0x7E < c))
+            {
+                TALVO_LOG_DEBUG(&m_logger, LOG_NAMESPACE, LOG_CLASS, function,
+                                "The cached value%s does not decipher to printable text; it counts as not found.",
+                                m_isLogKey ? (" with key " + m_entryKey).c_str() : "");
+                return false;
+            }
+        }
+        out_value.swap(value);
+        return true;
     }
     catch (const ErrorException& e)
     {

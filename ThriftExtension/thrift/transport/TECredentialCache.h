@@ -5,6 +5,7 @@
 
 #include "DriverSupport/GeneralUtils/DSEncryptionProperties.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 
 #include <string>
@@ -33,8 +34,9 @@ namespace ThriftExtension
 
         virtual ~TECredentialCache();
 
-        /// The value and expiry stored under the entry key; false when there is none or the
-        /// cache cannot be read. Never throws.
+        /// The value and expiry stored under the entry key; false when there is none, the cache
+        /// cannot be read, or the value is not printable ASCII (what another pass phrase
+        /// deciphers: it would go into a header). Never throws.
         virtual bool GetValue(std::string& out_value, talvo_uint64& out_expiry);
 
         /// Stores the value under the entry key; false when it was not stored. Never throws.
@@ -72,8 +74,27 @@ namespace ThriftExtension
         static bool LoadOrCreateSalt(const std::string& in_cachePath, std::string& out_salt, Support::ILogger& in_logger);
 
     protected:
+        /// The store of one kind of entry that the whole process shares, made by the first cache of
+        /// that kind under m_lock and never destroyed: caches of other threads may still use it
+        /// while the process exits.
+        struct DriverWideStore
+        {
+            Support::CriticalSection m_lock;
+            Support::AutoPtr<DriverSupport::DSStringCache> m_store;
+            Support::AutoPtr<Support::ILogger> m_logger;
+            std::string m_salt;
+            bool m_isCreated = false;
+        };
+
         /// Points both property sets at in_salt (8 bytes, kept by the caller with the file cache).
         void SetSalt(const std::string& in_salt);
+
+        /// Reads and writes through in_store (process-wide, not owned; null: no cache), the values
+        /// enciphered with in_salt; log lines show keys and redact values.
+        void UseStore(DriverSupport::DSStringCache* in_store, const std::string& in_salt);
+
+        /// The operating-system user of the process, in UTF-8.
+        static std::string GetCurrentUserNameUTF8();
 
         std::string m_entryKey;
         Support::AutoPtr<DriverSupport::DSStringCache> m_cache;

@@ -253,7 +253,12 @@ TEST(TEUtilsTest, TextHelpers)
     EXPECT_TRUE(log.GetRecords().empty());
     EXPECT_EQ("a%2fb", TEUtils::UrlDecode("a%2fb", log, true));
     ASSERT_EQ(1u, log.GetRecords().size());
-    EXPECT_NE(std::string::npos, log.GetRecords()[0].find("Invalid characters 2f found at position 1 in url: ***."));
+    // A masked text shows none of its characters, not even the two after the "%".
+    EXPECT_NE(std::string::npos, log.GetRecords()[0].find("Invalid characters ** found at position 1 in url: ***."));
+    EXPECT_EQ("a%2fb", TEUtils::UrlDecode("a%2fb", log, false));
+    EXPECT_NE(std::string::npos, log.GetRecords().back().find("Invalid characters 2f found at position 1 in url: a%2fb."));
+    // RFC 3986 reads both letter cases alike; the loopback handlers ask for that.
+    EXPECT_EQ("a/b/c%g1", TEUtils::UrlDecode("a%2fb%2Fc%g1", log, true, true));
     EXPECT_EQ("ab%4", TEUtils::UrlDecode("ab%4", log, false));
     EXPECT_NE(std::string::npos, log.GetRecords().back().find("Invalid % found at position 2 in url: ab%4."));
     EXPECT_EQ("ab", TEUtils::UrlDecode("ab%00cd", log, false));

@@ -4,6 +4,8 @@
 
 #include "ThriftExtension/thrift/transport/TECredentialCache.h"
 
+#include "ThriftExtension/thrift/transport/CredentialCacheEnvironment.h"
+
 #include "DriverSupport/DSTestSupport.h"
 #include "DriverSupport/GeneralUtils/DSEncryptionUtils.h"
 #include "DriverSupport/GeneralUtils/DSStringCache.h"
@@ -28,33 +30,18 @@ using Talvo::ThriftExtension::TECredentialCache;
 
 namespace
 {
-/// The driver-wide configuration of this process: a cache path in a private folder, and a
-/// retry count that is not a number.
-class CacheEnvironment : public ::testing::Environment
+/// A cache path in the private folder, two that are not valid, and a retry count that is not a
+/// number.
+class CacheEnvironment : public CredentialCacheTest::CacheEnvironment
 {
 public:
-    void SetUp() override
+    CacheEnvironment() :
+        CredentialCacheTest::CacheEnvironment("GoodCachePath=%DIR%/tokens.cache\nRelativeCachePath=cache/tokens\n"
+                                              "ParentCachePath=/tmp/../etc/tokens\nCredentialFileCacheMaxRetries=abc\n")
     {
-        ASSERT_FALSE(m_dir.Path().empty());
-        const std::string ini = m_dir.File("talvo.gravlin.ini");
-        std::ofstream(ini) << "[Driver]\nGoodCachePath=" << CachePath() << "\nRelativeCachePath=cache/tokens\n"
-                           << "ParentCachePath=/tmp/../etc/tokens\nCredentialFileCacheMaxRetries=abc\n";
-        ::setenv("TALVOGRAVLININI", ini.c_str(), 1);
-        ::setenv("LogPath", m_dir.Path().c_str(), 1);
-        ::setenv("SWAPFILEPATH", m_dir.File("swap").c_str(), 1);
-        Talvo::Support::TalvoSettingReader::InitializeInstance("talvo.gravlin.ini", "TALVOGRAVLININI", "Driver");
-        Talvo::DriverSupport::DSProductHelper::SetProductInfo(L"Talvo Gravlin ODBC Driver", L"3.1.4.15",
-                                                              "Talvo Gravlin ODBC", L"GRAVLININI", L".gravlin.ini",
-                                                              L"Talvo");
     }
 
-    void TearDown() override { Talvo::Support::TalvoSettingReader::Finalize(); }
-
-    std::string CachePath() const { return m_dir.File("tokens.cache"); }
-    const TalvoTest::TempDirectory& Dir() const { return m_dir; }
-
-private:
-    TalvoTest::TempDirectory m_dir;
+    std::string CachePath() const { return Dir().File("tokens.cache"); }
 };
 
 CacheEnvironment* const g_environment =

@@ -1,0 +1,128 @@
+#include "ThriftExtension/WebBasedAuth/WebConnectionSAMLSSO.h"
+
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Logging/LogHelpers.h"
+#include "ThriftExtension/WebBasedAuth/WebServerSAMLSSO.h"
+
+using namespace Talvo::Support;
+
+namespace Talvo
+{
+namespace ThriftExtension
+{
+namespace WebConnectionSAMLSSOPages
+{
+    const char* const LOG_NAMESPACE = "Talvo::ThriftExtension";
+    const char* const LOG_CLASS = "WebConnectionSAMLSSO";
+    const char* const POST_REQUEST_PREFIX = "POST ";
+    const char* const HTTP_RESPONSE_SUCCESS_CONTENT_PART1 =
+        "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"/><title>SAML Response Received</title></head>"
+        "<body onload=\"waitAndClose()\">Successfully authenticated. You may close this window.</body><script>"
+        "  function waitAndClose() {    setTimeout(function() {      window.close()    }, ";
+    const char* const HTTP_FAILURE_RESPONSE_CONTENT_PART_1 =
+        "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"/><title>SAML Response Received</title></head>"
+        "<body>Authentication failed.";
+
+    std::string Field(const std::map<std::string, std::string>& in_fields, const char* in_name)
+    {
+        const std::map<std::string, std::string>::const_iterator field = in_fields.find(in_name);
+        return (in_fields.end() == field) ? std::string() : field->second;
+    }
+}
+
+namespace SamlPages = WebConnectionSAMLSSOPages;
+
+WebConnectionSAMLSSO::WebConnectionSAMLSSO(ILogger& in_log, int in_timeout, int& in_socket,
+                                           WebConnectionContext& in_context, bool& in_isInterrupted) :
+    WebConnection(in_log, in_timeout, in_socket, in_context, in_isInterrupted),
+    m_isPost(false),
+    m_isRequestLineSeen(false)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, SamlPages::LOG_NAMESPACE, SamlPages::LOG_CLASS, "WebConnectionSAMLSSO");
+}
+
+WebConnectionSAMLSSO::~WebConnectionSAMLSSO()
+{
+    Join();
+}
+
+void WebConnectionSAMLSSO::ParseHttpHeader(std::string& io_line)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, SamlPages::LOG_NAMESPACE, SamlPages::LOG_CLASS, "ParseHttpHeader");
+    if (!m_isRequestLineSeen)
+    {
+        m_isRequestLineSeen = true;
+        m_isPost = (0 == io_line.compare(0, std::char_traits<char>::length(SamlPages::POST_REQUEST_PREFIX), SamlPages::POST_REQUEST_PREFIX));
+    }
+    WebConnection::ParseHttpHeader(io_line);
+}
+
+void WebConnectionSAMLSSO::ReadContent()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, SamlPages::LOG_NAMESPACE, SamlPages::LOG_CLASS, "ReadContent");
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    // A timeout of 0 waits for the whole body, like every other read.
+    while ((m_dataLength < static_cast<size_t>(m_contentLength)) && !IsTimedOut(start) && !IsTokenReadyOrInterrupted())
+    {
+        int errorCode = 0;
+        const int result = ReadToBuffer(errorCode);
+        if (result < 1)
+        {
+            HandleReadError(result, errorCode);
+        }
+    }
+    const std::map<std::string, std::string> fields = ParseQuery(std::string(m_buffer.c_str()), m_log);
+    std::string token = SamlPages::Field(fields, "token");
+    // The token goes into a header: one it would alter is no token.
+    if (HasControlCharacter(token))
+    {
+        token.clear();
+    }
+    WebConnectionContextSAMLSSO& context = static_cast<WebConnectionContextSAMLSSO&>(m_context);
+    CriticalSectionLock lock(*m_context.m_lock);
+    if (!context.m_token.empty())
+    {
+        // A later post never replaces the token that ended the wait.
+        return;
+    }
+    context.m_token = token;
+    context.m_status = SamlPages::Field(fields, "status");
+    context.m_message = SamlPages::Field(fields, "message");
+}
+
+void WebConnectionSAMLSSO::DoExecute()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, SamlPages::LOG_NAMESPACE, SamlPages::LOG_CLASS, "DoExecute");
+    const bool isRead = RunReadingSteps([this]() {
+        ReadHeaders();
+        // Only the form post of the sign-in may store anything.
+        if (m_isRequestLineSeen && !m_isPost)
+        {
+            TALVO_THROW(WebAuthError(L"TEWebServerMethodNotAllowed"));
+        }
+        if (0 == m_contentLength)
+        {
+            TALVO_THROW(WebAuthError(L"TEWebServerNoContentLength"));
+        }
+        if (!IsTokenReadyOrInterrupted())
+        {
+            ReadContent();
+        }
+    });
+    if (!isRead)
+    {
+        return;
+    }
+    WebConnectionContextSAMLSSO& context = static_cast<WebConnectionContextSAMLSSO&>(m_context);
+    std::string response;
+    {
+        CriticalSectionLock lock(*m_context.m_lock);
+        response = ("true" == context.m_status)
+            ? BuildSuccessResponse(SamlPages::HTTP_RESPONSE_SUCCESS_CONTENT_PART1)
+            : BuildFailureResponse(SamlPages::HTTP_FAILURE_RESPONSE_CONTENT_PART_1, context.m_message);
+    }
+    AnswerRequest(response);
+}
+}
+}

@@ -1,0 +1,114 @@
+#pragma once
+// The loopback web server of the browser sign-ins: a listening socket on 127.0.0.1, bound by the
+// constructor, and a thread that accepts connections and serves each on a connection thread of
+// the flow's own kind until a token arrives, the server is interrupted or the timeout passes.
+//
+// Use: construct (binds; throws), Start, GetPort for the redirect address, open the browser,
+// Join, then GetErrorException and the flow's getters, and destroy.
+
+#include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/Thread.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace Talvo
+{
+namespace Support
+{
+    class CriticalSection;
+    class ErrorException;
+    class ILogger;
+}
+
+namespace ThriftExtension
+{
+    class TESettings;
+    class WebConnection;
+
+    /// What the connections of one server found; every member is read and written under *m_lock.
+    class WebConnectionContext
+    {
+    public:
+        WebConnectionContext() : m_lock(nullptr), m_isFailureAnswered(false) {}
+
+        virtual ~WebConnectionContext() {}
+
+        /// The owning server's critical section; not owned.
+        Support::CriticalSection* m_lock;
+        /// The token the flow waits for; empty until a connection stores it.
+        std::string m_token;
+        /// Set once a connection has answered a response that brings no token (an OAuth error, a
+        /// SAML failure). With no timeout the server ends its wait on it, since nothing else would.
+        bool m_isFailureAnswered;
+    };
+
+    class WebServer : public Support::Thread
+    {
+    public:
+        /// Most connection threads alive at once; a socket accepted beyond them is closed at once.
+        static constexpr size_t MAX_CONNECTION_THREADS = 16;
+
+        /// Binds in_port (0: a port the system picks). With bind retry on, a busy port is tried
+        /// again after each retry interval until in_timeout seconds have passed, one port higher
+        /// each time with in_incrementPort. Throws "TEWebServerFailedToStartPortConflicts" with the
+        /// last port tried, or "TEWebServerFailedToStartNoPort" for port 0.
+        WebServer(const TESettings& in_settings, Support::ILogger& in_log, int in_timeout, int in_port,
+                  bool in_incrementPort);
+
+        /// Binds the first free port of the list, without retries. Throws
+        /// "TEWebServerFailedToStartNoPort" for an empty list and
+        /// "TEWebServerFailedToStartPortConflicts" with the first port when none is free.
+        WebServer(const TESettings& in_settings, Support::ILogger& in_log, int in_timeout,
+                  std::vector<unsigned short>& in_ports);
+
+        /// Interrupts, joins, and closes the listening socket.
+        ~WebServer() override;
+
+        /// Ends the wait within about a second.
+        void Interrupt();
+
+        /// The error recorded when the wait ended without a token; null otherwise. Kept by the
+        /// server; read after Join.
+        Support::ErrorException* GetErrorException();
+
+        /// The shared context; null until the first connection.
+        WebConnectionContext* GetWebConnectionContext();
+
+        /// The bound port.
+        int GetPort() const { return m_port; }
+
+        /// A copy of the token; empty when none came.
+        std::string GetToken();
+
+    protected:
+        /// The accept loop.
+        void DoExecute() override;
+
+        /// Under the server lock: creates the flow's context in m_context on first use, and returns
+        /// a new connection thread, not started, for the accepted socket.
+        virtual WebConnection* CreateConnection(int& io_socket) = 0;
+
+        Support::AutoPtr<WebConnectionContext> m_context;
+        int m_socket;
+        int m_port;
+        bool m_isInterrupted;
+        Support::ILogger& m_log;
+        int m_timeout;
+        Support::AutoPtr<Support::ErrorException> m_errorException;
+
+    private:
+        /// Blocking mode and the bound port, after a successful bind.
+        void FinishBinding();
+
+        /// Records in_error, replacing an earlier one.
+        void RecordError(const Support::ErrorException& in_error);
+
+        /// The loop of DoExecute: accepts and starts connections until the wait ends.
+        void AcceptConnections(std::chrono::steady_clock::time_point in_start,
+                               std::vector<WebConnection*>& io_connections, std::vector<int>& io_sockets,
+                               bool& out_isFailureStored);
+    };
+}
+}

@@ -1,0 +1,62 @@
+#include "ThriftExtension/thrift/transport/TEOAuth2TokenCache.h"
+
+#include "DriverSupport/GeneralUtils/DSStringCache.h"
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/DiagState.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Logging/LogHelpers.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+#include "ThriftExtension/thrift/TESettings.h"
+
+using namespace Talvo::Support;
+
+namespace Talvo
+{
+namespace ThriftExtension
+{
+namespace
+{
+    const char* const OAUTH2_TOKEN_CACHE_LOG_NAMESPACE = "Talvo::ThriftExtension";
+    const char* const OAUTH2_TOKEN_CACHE_LOG_CLASS = "TEOAuth2TokenCache";
+}
+
+const char* const TEOAuth2TokenCache::ACCESS_TOKEN_KEY_SUFFIX = ".acceskey";
+
+TEOAuth2TokenCache::TEOAuth2TokenCache(ILogger& in_logger, const TESettings& in_settings,
+                                       const std::string& in_keySuffix) :
+    TECredentialCache(in_logger, in_settings)
+{
+    const char* const function = "TEOAuth2TokenCache";
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_logger, OAUTH2_TOKEN_CACHE_LOG_NAMESPACE, OAUTH2_TOKEN_CACHE_LOG_CLASS, function);
+    if (m_settings.m_password.empty())
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, THRIFT_EXTENSION_ERROR,
+                                   talvo_wstring(L"TEEmptyPasswordWithOAuthTokenCacheErr")));
+    }
+    // A token of one OAuth client is never handed to a connection configured for another.
+    m_entryKey = m_settings.m_transportHost + m_settings.m_oauthSettings.m_browserClientId + in_keySuffix;
+
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_logger, OAUTH2_TOKEN_CACHE_LOG_NAMESPACE, OAUTH2_TOKEN_CACHE_LOG_CLASS,
+                                "GetDriverWideOAuth2TokenCache");
+    static DriverWideStore* const s_driverWideOAuth2TokenCache = new DriverWideStore();
+    DriverWideStore& shared = *s_driverWideOAuth2TokenCache;
+    CriticalSectionLock lock(shared.m_lock);
+    if (!shared.m_isCreated)
+    {
+        shared.m_isCreated = true;
+        const std::string user = GetCurrentUserNameUTF8();
+        CreateDriverWideCredentialFileCache(m_logger, "OAuth2TokenCache_" + user + "_", "_OAuth2TokenCache_" + user,
+                                            talvo_wstring(L"OAuth2TokenCacheFilePath"), shared.m_store,
+                                            shared.m_logger, shared.m_salt);
+    }
+    UseStore(shared.m_store.Get(), shared.m_salt);
+}
+
+TEOAuth2TokenCache::~TEOAuth2TokenCache()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_logger, OAUTH2_TOKEN_CACHE_LOG_NAMESPACE, OAUTH2_TOKEN_CACHE_LOG_CLASS,
+                                "~TEOAuth2TokenCache");
+}
+}
+}

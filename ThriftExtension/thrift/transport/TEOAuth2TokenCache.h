@@ -1,0 +1,29 @@
+#pragma once
+// The OAuth browser flow's refresh and access tokens of a host and browser client, in a file of
+// the operating-system user that every connection of the process, and every process of the user,
+// shares.
+
+#include "ThriftExtension/thrift/transport/TECredentialCache.h"
+
+namespace Talvo
+{
+namespace ThriftExtension
+{
+    class TEOAuth2TokenCache : public TECredentialCache
+    {
+    public:
+        /// The key suffix of the access-token entry; the refresh-token entry has none.
+        static const char* const ACCESS_TOKEN_KEY_SUFFIX;
+
+        /// The entry of the settings' host and browser client identifier, followed by
+        /// in_keySuffix. Throws "TEEmptyPasswordWithOAuthTokenCacheErr" without a pass phrase.
+        TEOAuth2TokenCache(Support::ILogger& in_logger, const TESettings& in_settings,
+                           const std::string& in_keySuffix);
+
+        ~TEOAuth2TokenCache() override;
+
+        /// The entry's key (not secret: host and client identifier).
+        const std::string& GetEntryKey() const { return m_entryKey; }
+    };
+}
+}

@@ -1,0 +1,142 @@
+#include "ThriftExtension/thrift/transport/TESamlSsoCookieCache.h"
+
+#include "DriverSupport/Core/DSDriverSupportError.h"
+#include "DriverSupport/Core/DSODBCSemantics.h"
+#include "DriverSupport/GeneralUtils/DSStringCache.h"
+#include "DriverSupport/Logging/DSLogger.h"
+#include "DriverSupport/Product/DSProductHelper.h"
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/DiagState.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Logging/LogHelpers.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+#include "Support/PlatformAbstraction/Platform.h"
+#include "ThriftExtension/thrift/TESettings.h"
+
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+using namespace Talvo::Support;
+
+namespace Talvo
+{
+namespace ThriftExtension
+{
+namespace
+{
+    const char* const SAML_COOKIE_CACHE_LOG_NAMESPACE = "Talvo::ThriftExtension";
+    const char* const SAML_COOKIE_CACHE_LOG_CLASS = "TESamlSsoCookieCache";
+    const size_t SAML_COOKIE_CACHE_SALT_BYTES = 8;
+    /// Slows a guess of PWD from a key found in the file.
+    const int SAML_COOKIE_KEY_ITERATIONS = 10000;
+
+    ErrorException SamlCookieCacheError(const wchar_t* in_key)
+    {
+        return ErrorException(DIAG_GENERAL_ERROR, THRIFT_EXTENSION_ERROR, talvo_wstring(in_key));
+    }
+
+    /// HMAC-SHA-256 of the text, in hex, under a key derived from the pass phrase and the salt:
+    /// the same every time, so the entry is found again, and it gives back none of the text.
+    /// Empty when OpenSSL fails.
+    std::string SamlCookieKeyedHash(const std::string& in_text, const std::string& in_passPhrase,
+                                    const std::string& in_salt)
+    {
+        unsigned char key[32];
+        if (1 != PKCS5_PBKDF2_HMAC(in_passPhrase.data(), static_cast<int>(in_passPhrase.size()),
+                                   reinterpret_cast<const unsigned char*>(in_salt.data()), static_cast<int>(in_salt.size()),
+                                   SAML_COOKIE_KEY_ITERATIONS, EVP_sha256(), sizeof(key), key))
+        {
+            return std::string();
+        }
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        const bool isHashed = nullptr != HMAC(EVP_sha256(), key, sizeof(key), reinterpret_cast<const unsigned char*>(in_text.data()),
+                                              in_text.size(), digest, &length);
+        OPENSSL_cleanse(key, sizeof(key));
+        if (!isHashed)
+        {
+            return std::string();
+        }
+        std::string hex;
+        for (unsigned int i = 0; i < length; ++i)
+        {
+            hex += "0123456789abcdef"[digest[i] >> 4];
+            hex += "0123456789abcdef"[digest[i] & 0x0F];
+        }
+        return hex;
+    }
+}
+
+TESamlSsoCookieCache::TESamlSsoCookieCache(ILogger& in_logger, const TESettings& in_settings) :
+    TECredentialCache(in_logger, in_settings)
+{
+    const char* const function = "TESamlSsoCookieCache";
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_logger, SAML_COOKIE_CACHE_LOG_NAMESPACE, SAML_COOKIE_CACHE_LOG_CLASS, function);
+    if (m_settings.m_userName.empty())
+    {
+        TALVO_THROW(SamlCookieCacheError(L"TEEmptyUserNameWithSamlSsoCookieCacheErr"));
+    }
+    if (m_settings.m_password.empty())
+    {
+        TALVO_THROW(SamlCookieCacheError(L"TEEmptyPasswordWithSamlSsoCookieCacheErr"));
+    }
+
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_logger, SAML_COOKIE_CACHE_LOG_NAMESPACE, SAML_COOKIE_CACHE_LOG_CLASS,
+                                "GetDriverWideSamlSsoCookieCache");
+    static DriverWideStore* const s_driverWideSamlSsoCookieCache = new DriverWideStore();
+    DriverWideStore& shared = *s_driverWideSamlSsoCookieCache;
+    CriticalSectionLock lock(shared.m_lock);
+    if (!shared.m_isCreated)
+    {
+        shared.m_isCreated = true;
+        const talvo_wstring memoryOnly = DriverSupport::DSProductHelper::GetDriverConfiguration(
+            talvo_wstring(L"UseSamlCookieMemoryCache"), DriverSupport::DSODBCSemantics::GetCaseInsensitiveBehaviourForDriver());
+        if (!memoryOnly.IsNull() && (DriverSupport::DSToUTF8(memoryOnly) == "1"))
+        {
+            shared.m_logger.Attach(DriverSupport::DSLoggerFactory::CreateLogger(DriverSupport::DSFromUTF8(
+                "SamlCookieCache_" + DriverSupport::DSToUTF8(DriverSupport::DSProductHelper::GetStandardizedDriverLogFileName()))));
+            // The memory store's values are enciphered like the file's, with a salt of this process.
+            unsigned char salt[SAML_COOKIE_CACHE_SALT_BYTES];
+            if (1 == RAND_bytes(salt, sizeof(salt)))
+            {
+                shared.m_salt.assign(reinterpret_cast<const char*>(salt), sizeof(salt));
+                shared.m_store.Attach(new DriverSupport::DSStringMemoryCache(*shared.m_logger, true, true, false));
+            }
+        }
+        else
+        {
+            const std::string user = GetCurrentUserNameUTF8();
+            CreateDriverWideCredentialFileCache(m_logger, "SamlCookieCache_" + user + "_", "_SamlCookieCache_" + user,
+                                                talvo_wstring(L"SamlCookieCacheFilePath"), shared.m_store,
+                                                shared.m_logger, shared.m_salt);
+        }
+    }
+    if (shared.m_store.IsNull())
+    {
+        return;
+    }
+    const std::string composite = m_settings.m_userName + m_settings.m_password + m_settings.m_dsn +
+        m_settings.m_transportHost + std::to_string(m_settings.m_transportPort) + m_settings.m_httpPath +
+        DriverSupport::DSToUTF8(Platform::GetApplicationName()) + GetCurrentUserNameUTF8();
+    m_entryKey = SamlCookieKeyedHash(composite, m_settings.m_password, shared.m_salt);
+    if (m_entryKey.empty())
+    {
+        TALVO_LOG_ERROR(&m_logger, SAML_COOKIE_CACHE_LOG_NAMESPACE, SAML_COOKIE_CACHE_LOG_CLASS, function,
+                        "The key of the cookie cache could not be made; the cache is not used.");
+        return;
+    }
+    m_isLogKey = true;
+    TALVO_LOG_TRACE(&m_logger, SAML_COOKIE_CACHE_LOG_NAMESPACE, SAML_COOKIE_CACHE_LOG_CLASS, function,
+                    "Generated encrypted key for the cookie cache: %s", m_entryKey.c_str());
+    UseStore(shared.m_store.Get(), shared.m_salt);
+}
+
+TESamlSsoCookieCache::~TESamlSsoCookieCache()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_logger, SAML_COOKIE_CACHE_LOG_NAMESPACE, SAML_COOKIE_CACHE_LOG_CLASS,
+                                "~TESamlSsoCookieCache");
+}
+}
+}

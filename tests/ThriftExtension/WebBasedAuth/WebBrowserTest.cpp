@@ -1,0 +1,196 @@
+// The browser launcher against the xdg-open stand-in of tests/fixtures/browser, put first on
+// PATH; and the OAuth 2.0 and SAML servers reached through it from the identity provider.
+
+#include "ThriftExtension/WebBasedAuth/WebBrowser.h"
+
+#include "ThriftExtension/WebBasedAuth/WebAuthTestHelpers.h"
+#include "ThriftExtension/WebBasedAuth/WebServerOAuth2.h"
+#include "ThriftExtension/WebBasedAuth/WebServerSAMLSSO.h"
+#include "ThriftExtension/thrift/TESettings.h"
+#include "common/ErrorText.h"
+#include "common/FileText.h"
+#include "common/OAuthEndpoint.h"
+#include "common/RecordingLogger.h"
+#include "common/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+
+using namespace Talvo::ThriftExtension;
+
+namespace
+{
+    /// Puts the stand-in (or, with in_isMissing, an empty folder) alone on PATH with the mode, and
+    /// restores the environment after.
+    class BrowserStandIn
+    {
+    public:
+        BrowserStandIn(const std::string& in_mode, bool in_isMissing = false) : m_path(Saved("PATH"))
+        {
+            const char* source = std::getenv("TALVO_TEST_SOURCE_DIR");
+            const std::string folder = in_isMissing ? m_folder.Path() : std::string(source) + "/tests/fixtures/browser";
+            // The stand-in needs the shell's tools behind it; a missing opener needs them not.
+            ::setenv("PATH", in_isMissing ? folder.c_str() : (folder + ":/usr/bin:/bin").c_str(), 1);
+            ::setenv("TALVO_BROWSER_MODE", in_mode.c_str(), 1);
+            ::setenv("TALVO_BROWSER_LOG", LogFile().c_str(), 1);
+        }
+
+        ~BrowserStandIn()
+        {
+            ::setenv("PATH", m_path.c_str(), 1);
+            ::unsetenv("TALVO_BROWSER_MODE");
+            ::unsetenv("TALVO_BROWSER_LOG");
+            ::unsetenv("TALVO_BROWSER_CA");
+        }
+
+        std::string LogFile() const { return m_folder.File("opened.txt"); }
+
+        /// The addresses the stand-in was given, one a line.
+        std::string Opened() const { return TalvoTest::ReadFileText(LogFile()); }
+
+    private:
+        static std::string Saved(const char* in_name)
+        {
+            const char* value = std::getenv(in_name);
+            return (nullptr == value) ? std::string() : std::string(value);
+        }
+
+        TalvoTest::TempDirectory m_folder;
+        std::string m_path;
+    };
+
+    struct LaunchCase
+    {
+        const char* m_address;
+        const char* m_mode;
+        bool m_isMissing;
+        std::string m_result;
+        std::string m_opened;
+    };
+
+    const std::string INVALID = "HY000|200|TEInvalidURL|";
+    const std::string FAILED = "HY000|200|TEWebBrowserFailedToOpen";
+
+    const LaunchCase LAUNCH_CASES[] = {
+        { "  https://idp.example/authorize?a=1&b=2\t ", "nothing", false, "no error",
+          "https://idp.example/authorize?a=1&b=2\n" },
+        { "  https://idp.example/authorize?a=1&b=2\t ", "fail", false, FAILED, "https://idp.example/authorize?a=1&b=2\n" },
+        { "  https://idp.example/authorize?a=1&b=2\t ", "missing", true, FAILED, "" },
+        { "  https://idp.example/authorize?a=1&b=2\t ", "signal", false, FAILED,
+          "https://idp.example/authorize?a=1&b=2\n" },
+        { "HTTPS://idp.example/", "nothing", false, INVALID + "HTTPS://idp.example/", "" },
+        { " http://idp.example/", "nothing", false, INVALID + "http://idp.example/", "" },
+        { "https:/", "nothing", false, INVALID + "https:/", "" },
+    };
+}
+
+TEST(WebBrowserTest, Launch)
+{
+    for (const LaunchCase& row : LAUNCH_CASES)
+    {
+        SCOPED_TRACE(std::string(row.m_address) + " / " + row.m_mode);
+        TalvoTest::RecordingLogger log;
+        BrowserStandIn standIn(row.m_mode, row.m_isMissing);
+        const std::string result = TalvoTest::ErrorPrefix([&]() { WebBrowser::OpenBrowser(row.m_address, log); }, 4);
+        EXPECT_EQ(row.m_result, result);
+        EXPECT_EQ(row.m_opened, standIn.Opened());
+        EXPECT_EQ(row.m_isMissing, std::string::npos != log.GetText().find("execvp command failed")) << log.GetText();
+    }
+}
+
+namespace
+{
+    /// A logger whose error lines take one lock, as a file logger's lines do.
+    class LockingLogger : public TalvoTest::RecordingLogger
+    {
+    public:
+        void LogError(const char* ns, const char* cls, const char* fn, const char* fmt, ...) override
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            (void)ns, (void)cls, (void)fn;
+            char line[256];
+            va_list args;
+            va_start(args, fmt);
+            std::vsnprintf(line, sizeof(line), fmt, args);
+            va_end(args);
+            m_errors += std::string(line) + "\n";
+        }
+
+        std::mutex m_lock;
+        std::string m_errors;
+    };
+}
+
+// A child forked while another thread holds the log lock would wait for it for ever, since that
+// thread does not exist in the child; the launcher runs nothing of the driver in the child.
+TEST(WebBrowserTest, LaunchWhileTheLogIsLocked)
+{
+    LockingLogger log;
+    BrowserStandIn standIn("nothing", true);
+    std::unique_lock<std::mutex> held(log.m_lock);
+    std::thread holder([&held]() {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        held.unlock();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(FAILED, TalvoTest::ErrorPrefix([&]() { WebBrowser::OpenBrowser("https://idp.example/", log); }, 3));
+    holder.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ("execvp command failed\n", log.m_errors);
+}
+
+TEST(WebBrowserTest, RedirectReachesTheOAuthServer)
+{
+    for (const char* mode : { "follow", "background", "favicon" })
+    {
+        SCOPED_TRACE(mode);
+        TalvoTest::OAuthEndpoint endpoint;
+        BrowserStandIn standIn(mode);
+        ::setenv("TALVO_BROWSER_CA", endpoint.CaFile().c_str(), 1);
+        TESettings settings;
+        TalvoTest::RecordingLogger log;
+        WebServerOAuth2 server(settings, log, 10, 0, "st4te");
+        server.Start();
+        const std::string address = endpoint.Url("https") +
+            "/authorize?response_type=code&client_id=browser&code_challenge=abc&code_challenge_method=S256"
+            "&state=st4te&redirect_uri=http%3A%2F%2Flocalhost%3A" + std::to_string(server.GetPort()) + "%2F";
+        const auto start = std::chrono::steady_clock::now();
+        WebBrowser::OpenBrowser(address, log);
+        server.Join();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+        EXPECT_EQ("none", WebAuthTest::KeyOf(server.GetErrorException()));
+        EXPECT_FALSE(server.GetToken().empty());
+        EXPECT_EQ(std::string::npos, log.GetText().find(server.GetToken())) << log.GetText();
+    }
+}
+
+// The identity provider's last page holds the form that the browser's script posts to the
+// loopback server; the stand-in submits it as a browser would.
+TEST(WebBrowserTest, PostedFormReachesTheSamlServer)
+{
+    TalvoTest::OAuthEndpoint endpoint;
+    BrowserStandIn standIn("follow");
+    ::setenv("TALVO_BROWSER_CA", endpoint.CaFile().c_str(), 1);
+    TESettings settings;
+    TalvoTest::RecordingLogger log;
+    WebServerSAMLSSO server(settings, log, 10, 0);
+    server.Start();
+    const std::string page = "<html><body onload='document.forms[0].submit()'><form method='POST' "
+                             "action='http://localhost:" + std::to_string(server.GetPort()) + "/'>"
+                             "<input type='hidden' name='token' value='s4ml+t&amp;ok='/>"
+                             "<input name='status' value='true'><input name='message' value=''></form></body></html>";
+    endpoint.Script("\"repeat\": {\"status\": 200, \"body\": \"" + page + "\"}");
+    WebBrowser::OpenBrowser(endpoint.Url("https") + "/sso/start", log);
+    server.Join();
+    EXPECT_EQ("none", WebAuthTest::KeyOf(server.GetErrorException()));
+    EXPECT_EQ("s4ml+t&ok=", server.GetToken());
+    EXPECT_EQ("true", server.GetStatus());
+    EXPECT_EQ(std::string::npos, log.GetText().find("s4ml")) << log.GetText();
+}

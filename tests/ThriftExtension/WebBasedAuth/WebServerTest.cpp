@@ -1,0 +1,332 @@
+// The loopback web server: binding, the wait and what it leaves behind, against raw clients.
+
+#include "ThriftExtension/WebBasedAuth/WebServer.h"
+
+#include "ThriftExtension/WebBasedAuth/WebAuthTestHelpers.h"
+#include "ThriftExtension/WebBasedAuth/WebServerOAuth2.h"
+#include "ThriftExtension/WebBasedAuth/WebServerSAMLSSO.h"
+#include "ThriftExtension/thrift/TESettings.h"
+#include "common/ErrorText.h"
+#include "common/LoopbackPort.h"
+#include "common/RecordingLogger.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace Talvo::ThriftExtension;
+using namespace WebAuthTest;
+
+namespace
+{
+    /// Two adjacent loopback ports, both free when asked; the first is held busy by a listener.
+    struct BusyPort
+    {
+        BusyPort()
+        {
+            for (int attempt = 0; (attempt < 50) && (m_socket < 0); ++attempt)
+            {
+                int port = 0;
+                const int first = TalvoTest::ListenOnLoopback(port);
+                const int next = (port < 65535) ? ListenOnLoopbackAt(port + 1) : -1;
+                if (0 <= next)
+                {
+                    ::close(next);
+                    m_socket = first;
+                    m_port = port;
+                }
+                else
+                {
+                    ::close(first);
+                }
+            }
+        }
+
+        ~BusyPort() { Release(); }
+
+        void Release()
+        {
+            if (0 <= m_socket)
+            {
+                ::close(m_socket);
+                m_socket = -1;
+            }
+        }
+
+        int m_socket = -1;
+        int m_port = 0;
+    };
+
+    enum class PortForm
+    {
+        ZERO,
+        BUSY,
+        LIST_FIRST_BUSY,
+        LIST_BOTH_BUSY,
+        EMPTY_LIST
+    };
+
+    struct BindCase
+    {
+        const char* m_name;
+        PortForm m_form;
+        bool m_isRetry;
+        bool m_isIncrement;
+        int m_timeout;
+        /// Offset from the busy port of the port bound; -1: any port the system picked.
+        int m_boundOffset;
+        /// The error key; "PORT" stands for the busy port.
+        std::string m_error;
+        int m_maxMs;
+    };
+
+    const BindCase BIND_CASES[] = {
+        { "port 0", PortForm::ZERO, false, false, 5, -1, "", 500 },
+        { "busy, no retry", PortForm::BUSY, false, true, 5, 0, "TEWebServerFailedToStartPortConflicts|PORT", 500 },
+        { "busy, retry, incrementing", PortForm::BUSY, true, true, 5, 1, "", 1000 },
+        { "busy, retry, same port", PortForm::BUSY, true, false, 1, 0, "TEWebServerFailedToStartPortConflicts|PORT",
+          2500 },
+        { "busy, retry, timeout 0", PortForm::BUSY, true, true, 0, 0, "TEWebServerFailedToStartPortConflicts|PORT",
+          500 },
+        { "list, first busy", PortForm::LIST_FIRST_BUSY, true, false, 5, 1, "", 500 },
+        { "list, both busy", PortForm::LIST_BOTH_BUSY, true, false, 5, 0, "TEWebServerFailedToStartPortConflicts|PORT",
+          500 },
+        { "empty list", PortForm::EMPTY_LIST, true, false, 5, 0, "TEWebServerFailedToStartNoPort", 500 },
+    };
+
+    std::string Replace(std::string in_text, const std::string& in_from, const std::string& in_to)
+    {
+        const std::string::size_type at = in_text.find(in_from);
+        return (std::string::npos == at) ? in_text : in_text.replace(at, in_from.size(), in_to);
+    }
+}
+
+TEST(WebServerTest, Binding)
+{
+    for (const BindCase& row : BIND_CASES)
+    {
+        SCOPED_TRACE(row.m_name);
+        TESettings settings;
+        settings.m_isEnableWebServerSocketBindRetry = row.m_isRetry;
+        TalvoTest::RecordingLogger log;
+        BusyPort busy;
+        ASSERT_LT(0, busy.m_port);
+        int second = -1;
+        if (PortForm::LIST_BOTH_BUSY == row.m_form)
+        {
+            second = ListenOnLoopbackAt(busy.m_port + 1);
+            ASSERT_LE(0, second);
+        }
+        std::vector<unsigned short> ports;
+        if ((PortForm::LIST_FIRST_BUSY == row.m_form) || (PortForm::LIST_BOTH_BUSY == row.m_form))
+        {
+            ports = { static_cast<unsigned short>(busy.m_port), static_cast<unsigned short>(busy.m_port + 1) };
+        }
+        std::unique_ptr<WebServer> server;
+        const auto start = std::chrono::steady_clock::now();
+        const std::string error = TalvoTest::ErrorOf([&]() {
+            switch (row.m_form)
+            {
+            case PortForm::ZERO:
+                server.reset(new WebServerSAMLSSO(settings, log, row.m_timeout, 0));
+                break;
+            case PortForm::BUSY:
+                if (row.m_isIncrement)
+                {
+                    server.reset(new WebServerOAuth2(settings, log, row.m_timeout, busy.m_port, "s"));
+                }
+                else
+                {
+                    server.reset(new WebServerSAMLSSO(settings, log, row.m_timeout, busy.m_port));
+                }
+                break;
+            default:
+                server.reset(new WebServerOAuth2(settings, log, row.m_timeout, ports, "s"));
+            }
+        });
+        const auto elapsedMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LT(elapsedMs, row.m_maxMs);
+        if (row.m_error.empty())
+        {
+            ASSERT_EQ("no error", error);
+            if (-1 == row.m_boundOffset)
+            {
+                EXPECT_LT(0, server->GetPort());
+                RawClient client(server->GetPort());
+                EXPECT_TRUE(client.IsConnected());
+            }
+            else
+            {
+                EXPECT_EQ(busy.m_port + row.m_boundOffset, server->GetPort());
+            }
+        }
+        else
+        {
+            EXPECT_EQ("HY000|200|" + Replace(row.m_error, "PORT", std::to_string(busy.m_port)), error);
+        }
+        if ((PortForm::BUSY == row.m_form) && row.m_isRetry && !row.m_isIncrement)
+        {
+            // Retried unchanged: about one attempt per 100 ms interval.
+            EXPECT_GE(elapsedMs, 900);
+        }
+        if (0 <= second)
+        {
+            ::close(second);
+        }
+    }
+}
+
+TEST(WebServerTest, RetryBindsTheSamePortOnceFree)
+{
+    TESettings settings;
+    settings.m_isEnableWebServerSocketBindRetry = true;
+    TalvoTest::RecordingLogger log;
+    BusyPort busy;
+    std::thread releaser([&]() {
+        std::this_thread::sleep_for(std::chrono::milliseconds(350));
+        busy.Release();
+    });
+    WebServerSAMLSSO server(settings, log, 5, busy.m_port);
+    releaser.join();
+    EXPECT_EQ(busy.m_port, server.GetPort());
+}
+
+namespace
+{
+    enum class Arrival
+    {
+        NOTHING,
+        FAILED_REQUEST,
+        TOKEN,
+        INTERRUPTION,
+        ERROR_RESPONSE
+    };
+
+    struct WaitCase
+    {
+        const char* m_name;
+        Arrival m_arrival;
+        int m_timeout;
+        bool m_hasIdle;
+        std::string m_error;
+        int m_minMs;
+        int m_maxMs;
+    };
+
+    const WaitCase WAIT_CASES[] = {
+        { "nothing arrives", Arrival::NOTHING, 1, false, "TEWebServerNoConnection|1", 900, 2500 },
+        { "one failed request", Arrival::FAILED_REQUEST, 1, false, "TESSOFailedGetToken|Error from connection #0: ",
+          900, 2500 },
+        { "a token", Arrival::TOKEN, 10, true, "none", 0, 2500 },
+        { "an interruption", Arrival::INTERRUPTION, 0, false, "TEWebServerNoConnection|0", 250, 2500 },
+        { "error response, timeout 0", Arrival::ERROR_RESPONSE, 0, true, "none", 0, 2500 },
+        { "error response, timeout 2", Arrival::ERROR_RESPONSE, 2, false, "TESSOFailedGetToken|", 1900, 3500 },
+    };
+}
+
+TEST(WebServerTest, Wait)
+{
+    for (const WaitCase& row : WAIT_CASES)
+    {
+        SCOPED_TRACE(row.m_name);
+        TESettings settings;
+        TalvoTest::RecordingLogger log;
+        const size_t descriptors = OpenDescriptorCount();
+        const size_t threads = ThreadCount();
+        {
+            WebServerSAMLSSO server(settings, log, row.m_timeout, 0);
+            const auto start = std::chrono::steady_clock::now();
+            server.Start();
+            {
+                // An idle connection beside the request must not hold the wait up once it is over.
+                std::unique_ptr<RawClient> idle;
+                std::unique_ptr<RawClient> client;
+                if (row.m_hasIdle)
+                {
+                    idle.reset(new RawClient(server.GetPort()));
+                }
+                switch (row.m_arrival)
+                {
+                case Arrival::FAILED_REQUEST:
+                    client.reset(new RawClient(server.GetPort()));
+                    client->Send("GET / HTTP/1.1\r\n\r\n");
+                    break;
+                case Arrival::TOKEN:
+                    client.reset(new RawClient(server.GetPort()));
+                    client->Send("POST / HTTP/1.1\r\nContent-Length: 24\r\n\r\ntoken=abc&status=true&x=");
+                    break;
+                case Arrival::INTERRUPTION:
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    server.Interrupt();
+                    break;
+                case Arrival::ERROR_RESPONSE:
+                    client.reset(new RawClient(server.GetPort()));
+                    client->Send("POST / HTTP/1.1\r\nContent-Length: 12\r\n\r\nstatus=false");
+                    break;
+                case Arrival::NOTHING:
+                    break;
+                }
+                server.Join();
+                const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - start).count();
+                EXPECT_GE(elapsedMs, row.m_minMs);
+                EXPECT_LT(elapsedMs, row.m_maxMs);
+                EXPECT_EQ(row.m_error, KeyOf(server.GetErrorException()));
+                EXPECT_EQ((Arrival::TOKEN == row.m_arrival) ? "abc" : "", server.GetToken());
+                if (Arrival::ERROR_RESPONSE == row.m_arrival)
+                {
+                    EXPECT_EQ("false", server.GetStatus());
+                }
+                // The server closed every socket it accepted.
+                for (const std::unique_ptr<RawClient>& peer : { std::cref(client), std::cref(idle) })
+                {
+                    if (nullptr != peer)
+                    {
+                        EXPECT_TRUE(IsClosedByPeer(peer->Socket()));
+                    }
+                }
+            }
+            // Every connection thread has been joined once the server thread has.
+            EXPECT_EQ(threads, ThreadCount());
+        }
+        EXPECT_EQ(descriptors, OpenDescriptorCount());
+    }
+}
+
+TEST(WebServerTest, IdleConnectionsAreCapped)
+{
+    TESettings settings;
+    TalvoTest::RecordingLogger log(Talvo::Support::LOG_WARNING);
+    const size_t threads = ThreadCount();
+    WebServerSAMLSSO server(settings, log, 0, 0);
+    server.Start();
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 40; ++i)
+    {
+        clients.emplace_back(new RawClient(server.GetPort()));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // The server thread and at most 16 connection threads.
+    EXPECT_LE(ThreadCount(), threads + 1 + WebServer::MAX_CONNECTION_THREADS);
+    EXPECT_GE(ThreadCount(), threads + 1 + WebServer::MAX_CONNECTION_THREADS);
+    size_t closed = 0;
+    for (const std::unique_ptr<RawClient>& client : clients)
+    {
+        if (IsClosedByPeer(client->Socket(), 20))
+        {
+            ++closed;
+        }
+    }
+    // Closed without an answer.
+    EXPECT_EQ(40u - WebServer::MAX_CONNECTION_THREADS, closed);
+    // A live connection still gets served after the others are refused.
+    clients[0]->Send("POST / HTTP/1.1\r\nContent-Length: 11\r\n\r\ntoken=t0k3n");
+    server.Join();
+    EXPECT_EQ("t0k3n", server.GetToken());
+}
