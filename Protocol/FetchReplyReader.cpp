@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 using apache::thrift::protocol::TMessageType;
 using apache::thrift::protocol::TProtocolException;
@@ -335,7 +336,8 @@ namespace Protocol
             CopyAcrossWindows(out_target, in_bytes);
         }
 
-        /// CopyOut of a value that runs past the window: the window is refilled as often as it takes.
+        /// CopyOut of a value that runs past the window: the window is refilled as often as it takes,
+        /// and a rest of a window or more is read from the transport into the value.
         __attribute__((noinline)) void CopyAcrossWindows(char* out_target, size_t in_bytes)
         {
             while (0 != in_bytes)
@@ -348,7 +350,22 @@ namespace Protocol
                     in_bytes -= take;
                     out_target += take;
                 }
-                if (0 != in_bytes)
+                if ((in_bytes >= WINDOW_BYTES) && (nullptr != m_source))
+                {
+                    // An Arrow batch, say: no copy through the window. Its length was checked
+                    // against the message's.
+                    const uint32_t got = m_source->read(
+                        reinterpret_cast<uint8_t*>(out_target),
+                        static_cast<uint32_t>(std::min<size_t>(in_bytes, std::numeric_limits<uint32_t>::max())));
+                    if (0 == got)
+                    {
+                        throw TTransportException(TTransportException::END_OF_FILE, "No more data to read.");
+                    }
+                    m_pulledBytes += got;
+                    out_target += got;
+                    in_bytes -= got;
+                }
+                else if (0 != in_bytes)
                 {
                     Refill(std::min(in_bytes, WINDOW_BYTES));
                 }
@@ -539,10 +556,15 @@ namespace thrift
             return 0;
         }
 
+        /// Reads a list of structs; with in_isOverKept, over the elements already there (structs
+        /// whose every field is required), so that their strings keep their capacity.
         template <typename ElementT>
-        void ReadStructList(std::vector<ElementT>& out_list, FetchReplyProtocol* io_protocol)
+        void ReadStructList(std::vector<ElementT>& out_list, FetchReplyProtocol* io_protocol, bool in_isOverKept = false)
         {
-            out_list.clear();
+            if (!in_isOverKept)
+            {
+                out_list.clear();
+            }
             TType elemType;
             uint32_t count = 0;
             io_protocol->readListBegin(elemType, count);
@@ -663,7 +685,12 @@ namespace thrift
             }
             else if ((0x501 == id) && (::apache::thrift::protocol::T_LIST == type))
             {
-                ReadStructList(this->arrowBatches, iprot);
+                // Each batch's bytes take the room of the last reply's batch at its place.
+                if ((nullptr != store) && this->arrowBatches.empty())
+                {
+                    this->arrowBatches.swap(store->m_spareBatches);
+                }
+                ReadStructList(this->arrowBatches, iprot, true);
                 this->__isset.arrowBatches = true;
             }
             else if ((0x502 == id) && (::apache::thrift::protocol::T_LIST == type))
@@ -735,6 +762,10 @@ namespace Protocol
         if (m_spareColumns.empty())
         {
             m_spareColumns.swap(io_reply.results.columns);
+        }
+        if (m_spareBatches.empty())
+        {
+            m_spareBatches.swap(io_reply.results.arrowBatches);
         }
         io_reply = hs2::TFetchResultsResp();
         ForgetText();

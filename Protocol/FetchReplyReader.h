@@ -49,7 +49,7 @@ namespace Protocol
     {
     public:
         /// Readies io_reply and the store for the next reply: io_reply is emptied as a new reply
-        /// would be, its columns kept aside for their capacity.
+        /// would be, its columns and Arrow batches kept aside for their capacity.
         void TakeForReuse(hs2::TFetchResultsResp& io_reply);
 
         /// Marks every column as not decoded: the reply is replaced by one not read here.
@@ -68,6 +68,8 @@ namespace Protocol
         std::vector<DecodedTextColumn> m_textColumns;
         /// The previous reply's columns, handed back to the reader for the next one.
         std::vector<hs2::TColumn> m_spareColumns;
+        /// The previous reply's Arrow batches, whose bytes the next reply's batches are read over.
+        std::vector<hs2::TSparkArrowBatch> m_spareBatches;
     };
 
     /// Reads FetchResults replies from one connection's transport; keeps its byte window from one

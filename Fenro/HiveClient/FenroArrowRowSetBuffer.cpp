@@ -11,6 +11,8 @@
 #include "Support/Logging/LogHelpers.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -124,6 +126,25 @@ namespace
         }
     }
 
+    // Fixed-width values left in the batch for the data retrievers when they lie aligned for T,
+    // or else copied into the column's member.
+    template <typename T>
+    void WriteValues(const ArrowArray& in_array, std::vector<T>& io_values, size_t in_count, FenroCType in_source,
+                     FenroInPlaceValues* out_inPlace)
+    {
+        const uint8_t* values = in_array.GetValues() + in_array.GetOffset() * sizeof(T);
+        if ((nullptr == out_inPlace) || (0 != reinterpret_cast<uintptr_t>(values) % alignof(T)))
+        {
+            CopyBlock(in_array, io_values, in_count);
+            return;
+        }
+        io_values.clear();
+        out_inPlace->m_isInPlace = true;
+        out_inPlace->m_values = values;
+        out_inPlace->m_valuesSource = in_source;
+        out_inPlace->m_count = static_cast<talvo_uint64>(in_count);
+    }
+
     void CopyBytes(const ArrowArray& in_array, std::vector<std::string>& io_values, size_t in_count)
     {
         EnsureSize(io_values, in_count);
@@ -205,7 +226,8 @@ namespace
         out_values.m_count = static_cast<talvo_uint64>(in_array.GetLength());
     }
 
-    // Writes the array into the column; with out_inPlace, text and bytes are pointed at instead.
+    // Writes the array into the column; with out_inPlace, text, bytes and aligned fixed-width
+    // numbers are pointed at instead.
     void WriteColumn(hs2::TColumn& io_column, int in_typeId, const ArrowArray& in_array, size_t in_columnIndex,
                      FenroInPlaceValues* out_inPlace)
     {
@@ -238,22 +260,22 @@ namespace
                 break;
             }
             case hs2::TTypeId::TINYINT_TYPE:
-                CopyBlock(in_array, io_column.byteVal.values, n);
+                WriteValues(in_array, io_column.byteVal.values, n, FENRO_C_INT8, out_inPlace);
                 CopyNulls(in_array, io_column.byteVal.nulls, n);
                 io_column.__isset.byteVal = true;
                 break;
             case hs2::TTypeId::SMALLINT_TYPE:
-                CopyBlock(in_array, io_column.i16Val.values, n);
+                WriteValues(in_array, io_column.i16Val.values, n, FENRO_C_INT16, out_inPlace);
                 CopyNulls(in_array, io_column.i16Val.nulls, n);
                 io_column.__isset.i16Val = true;
                 break;
             case hs2::TTypeId::INT_TYPE:
-                CopyBlock(in_array, io_column.i32Val.values, n);
+                WriteValues(in_array, io_column.i32Val.values, n, FENRO_C_INT32, out_inPlace);
                 CopyNulls(in_array, io_column.i32Val.nulls, n);
                 io_column.__isset.i32Val = true;
                 break;
             case hs2::TTypeId::BIGINT_TYPE:
-                CopyBlock(in_array, io_column.i64Val.values, n);
+                WriteValues(in_array, io_column.i64Val.values, n, FENRO_C_INT64, out_inPlace);
                 CopyNulls(in_array, io_column.i64Val.nulls, n);
                 io_column.__isset.i64Val = true;
                 break;
@@ -270,7 +292,7 @@ namespace
                 break;
             }
             case hs2::TTypeId::DOUBLE_TYPE:
-                CopyBlock(in_array, io_column.doubleVal.values, n);
+                WriteValues(in_array, io_column.doubleVal.values, n, FENRO_C_DOUBLE64, out_inPlace);
                 CopyNulls(in_array, io_column.doubleVal.nulls, n);
                 io_column.__isset.doubleVal = true;
                 break;
@@ -410,6 +432,36 @@ void FenroArrowRowSetBuffer::HandleNewRowSetFetched()
     InitializeArrowSchema();
     EnsureColumns(m_fetchResultsResp.results, *m_columnDescs);
     DecompressBatches();
+    ReadBatchesAhead();
+}
+
+void FenroArrowRowSetBuffer::ReadBatchesAhead()
+{
+    m_batchesReadAhead.clear();
+    if (m_isUrlBasedSet)
+    {
+        return;
+    }
+    // On the prefetch thread: the reader takes each batch as it reaches it. A batch that fails
+    // to read is left for the reader, who raises its error there.
+    std::vector<hs2::TSparkArrowBatch>& batches = m_fetchResultsResp.results.arrowBatches;
+    const size_t end = std::min(m_isLz4Compressed ? m_decompressedBatchEnd : batches.size(), MAX_BATCHES_READ_AHEAD);
+    m_batchesReadAhead.resize(end);
+    for (size_t i = 0; i < end; ++i)
+    {
+        if (batches[i].rowCount <= 0)
+        {
+            continue;
+        }
+        const std::string& bytes = batches[i].batch;
+        ArrowIpc::ArrowResult<std::shared_ptr<ArrowIpc::ArrowRecordBatch>> batch =
+            ArrowIpc::ReadRecordBatch(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), m_arrowSchema);
+        if (!batch.IsOk())
+        {
+            return;
+        }
+        m_batchesReadAhead[i] = std::move(batch.GetValue());
+    }
 }
 
 size_t FenroArrowRowSetBuffer::GetMaxDecompressedBytes() const
@@ -473,6 +525,10 @@ void FenroArrowRowSetBuffer::ReleaseBatchesBefore(size_t in_index)
     std::vector<hs2::TSparkArrowBatch>& batches = m_fetchResultsResp.results.arrowBatches;
     for (; m_releasedBatchEnd < in_index; ++m_releasedBatchEnd)
     {
+        if (m_releasedBatchEnd < m_batchesReadAhead.size())
+        {
+            m_batchesReadAhead[m_releasedBatchEnd].reset();
+        }
         std::string().swap(batches[m_releasedBatchEnd].batch);
     }
 }
@@ -530,9 +586,16 @@ bool FenroArrowRowSetBuffer::MoveToNextNonEmptySubPageInternal()
     // Read forward only: the batches before this one are done with. Past the batches decompressed
     // ahead, this batch is then the only decompressed one of the reply.
     ReleaseBatchesBefore(index);
-    m_currentRecordBatch = ReadInlineBatch(m_currentArrowBatch->batch, m_arrowSchema,
-                                           m_isLz4Compressed && (index >= m_decompressedBatchEnd), *m_logger,
-                                           "Arrow Based Set: ", GetMaxDecompressedBytes());
+    if ((index < m_batchesReadAhead.size()) && m_batchesReadAhead[index])
+    {
+        m_currentRecordBatch = std::move(m_batchesReadAhead[index]);
+    }
+    else
+    {
+        m_currentRecordBatch = ReadInlineBatch(m_currentArrowBatch->batch, m_arrowSchema,
+                                               m_isLz4Compressed && (index >= m_decompressedBatchEnd), *m_logger,
+                                               "Arrow Based Set: ", GetMaxDecompressedBytes());
+    }
     if (m_currentRecordBatch->GetNumRows() != rowCount)
     {
         // The retrievers read rowCount rows of the columns written from this batch.

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <memory>
+#include <vector>
 
 namespace Talvo
 {
@@ -70,6 +71,9 @@ namespace Fenro
         std::exception_ptr m_decompressionError;
         /// The bytes of every batch before this index were freed once the reader passed them.
         size_t m_releasedBatchEnd;
+        /// In-line batches read by the filler ahead of the reader, by batch index; a batch
+        /// without an entry is read when the reader reaches it.
+        std::vector<std::shared_ptr<ArrowIpc::ArrowRecordBatch>> m_batchesReadAhead;
 
     protected:
         bool HandleMoveToNextNonEmptySubPage() override;
@@ -83,8 +87,16 @@ namespace Fenro
         // pass the bound.
         void DecompressBatches();
 
+        // Reads the in-line batches that need no decompression by the reader, in order, until one
+        // fails or MAX_BATCHES_READ_AHEAD are read.
+        void ReadBatchesAhead();
+
         // Frees the bytes of the batches before in_index and what points into them.
         void ReleaseBatchesBefore(size_t in_index);
+
+        // A record batch read takes about as many bytes as its message's metadata: a reply of
+        // many small batches keeps no second copy of them all.
+        static constexpr size_t MAX_BATCHES_READ_AHEAD = 256;
 
         // MaxBytesPerFetchRequest: the most decompressed bytes one reply holds at a time.
         size_t GetMaxDecompressedBytes() const;

@@ -55,13 +55,57 @@ namespace Fenro
         Support::AutoPtr<ValuesBase> m_values;
     };
 
-    /// Whether row in_row of a column read through in_view is NULL: the cell's test of the null
-    /// cursor, at any row.
-    inline bool FenroIsViewNullAt(const FenroRowSetBuffer& in_buffer, const FenroColumnView& in_view,
-                                  talvo_uint64 in_row)
+    /// Whether a row of a column read through a view is NULL: the buffer's IsViewNullAt at any
+    /// row, with the bitmap read once per segment.
+    class FenroViewNulls
     {
-        return in_buffer.IsViewNullAt(in_view, static_cast<size_t>(in_row / 8), static_cast<unsigned>(in_row % 8));
-    }
+    public:
+        FenroViewNulls(const FenroRowSetBuffer& in_buffer, const FenroColumnView& in_view)
+            : m_nulls(in_view.m_nulls),
+              m_bits(static_cast<talvo_uint64>(in_view.m_nullBytes) * 8),
+              m_nullBit(in_buffer.m_isNullBitValidityBit ? 0u : 1u)
+        {
+        }
+
+        bool IsNull(talvo_uint64 in_row) const
+        {
+            // Rows past the bitmap are not NULL.
+            return (in_row < m_bits) && (m_nullBit == ((m_nulls[in_row >> 3] >> (in_row & 7)) & 1u));
+        }
+
+        /// Length i of out_lengths for row in_first + i: NULL_LENGTH for a NULL row, in_length
+        /// for the others; eight rows a bitmap byte where the rows fill one.
+        void FillLengths(talvo_uint64 in_first, talvo_uint64 in_count, talvo_int64 in_length,
+                         talvo_int64* out_lengths) const
+        {
+            constexpr talvo_int64 NULL_LENGTH = Support::AbstractColumnSegment::NULL_LENGTH;
+            talvo_uint64 i = 0;
+            const auto single = [&] { out_lengths[i] = IsNull(in_first + i) ? NULL_LENGTH : in_length; };
+            for (; (i < in_count) && (0 != ((in_first + i) & 7)); ++i)
+            {
+                single();
+            }
+            const unsigned nullOnes = m_nullBit ? 0u : 0xFFu;
+            for (; (i + 8 <= in_count) && (in_first + i + 8 <= m_bits); i += 8)
+            {
+                // A set bit of isNull is a NULL row.
+                const unsigned isNull = m_nulls[(in_first + i) >> 3] ^ nullOnes;
+                for (unsigned k = 0; k < 8; ++k)
+                {
+                    out_lengths[i + k] = (0 != ((isNull >> k) & 1u)) ? NULL_LENGTH : in_length;
+                }
+            }
+            for (; i < in_count; ++i)
+            {
+                single();
+            }
+        }
+
+    private:
+        const talvo_uint8* m_nulls;
+        talvo_uint64 m_bits;
+        unsigned m_nullBit;
+    };
 
     /// Reads rows [in_first, in_first + in_count) of one column of source form S in the current
     /// sub-page; a NULL row takes AbstractColumnSegment::NULL_LENGTH and is not read further.
@@ -89,22 +133,16 @@ namespace Fenro
         {
             typedef typename FenroHS2Source<S>::ValueType V;
             const FenroColumnView& view = ViewOf(in_context, in_column, in_first, io_store);
-            const FenroRowSetBuffer& buffer = *in_context.m_currentBuffer;
-            io_store.m_lengths.resize(static_cast<size_t>(in_count));
-            for (talvo_uint64 i = 0; i < in_count; ++i)
+            talvo_int64* const lengths = FillLengths(*in_context.m_currentBuffer, view, in_first, in_count,
+                                                     sizeof(V), io_store);
+            // A row past the column's values fails unless it is NULL.
+            for (talvo_uint64 i = (view.m_count > in_first) ? (view.m_count - in_first) : 0; i < in_count; ++i)
             {
-                const talvo_uint64 row = in_first + i;
-                if (FenroIsViewNullAt(buffer, view, row))
+                if (Support::AbstractColumnSegment::NULL_LENGTH != lengths[i])
                 {
-                    io_store.m_lengths[i] = Support::AbstractColumnSegment::NULL_LENGTH;
-                    continue;
+                    io_store.m_failedRow = in_first + i;
+                    FenroThrowMissingCell(in_column, in_first + i);
                 }
-                if (row >= view.m_count)
-                {
-                    io_store.m_failedRow = row;
-                    FenroThrowMissingCell(in_column, row);
-                }
-                io_store.m_lengths[i] = static_cast<talvo_int64>(sizeof(V));
             }
             // A column without values has only NULL rows here: the converters read no value.
             const V* values = static_cast<const V*>(view.m_values);
@@ -117,22 +155,18 @@ namespace Fenro
                          talvo_uint64 in_first, talvo_uint64 in_count, FenroSegmentStore& io_store, F&& in_make)
         {
             const FenroColumnView& view = ViewOf(in_context, in_column, in_first, io_store);
-            const FenroRowSetBuffer& buffer = *in_context.m_currentBuffer;
             std::vector<V>& values = io_store.template ValueArray<V>(in_count);
-            io_store.m_lengths.resize(static_cast<size_t>(in_count));
+            const talvo_int64* const lengths =
+                FillLengths(*in_context.m_currentBuffer, view, in_first, in_count, sizeof(V), io_store);
             talvo_uint64 i = 0;
             try
             {
                 for (; i < in_count; ++i)
                 {
-                    const talvo_uint64 row = in_first + i;
-                    if (FenroIsViewNullAt(buffer, view, row))
+                    if (Support::AbstractColumnSegment::NULL_LENGTH != lengths[i])
                     {
-                        io_store.m_lengths[i] = Support::AbstractColumnSegment::NULL_LENGTH;
-                        continue;
+                        in_make(Access::GetViewValue(view, in_column, in_first + i), values[i], i);
                     }
-                    in_make(Access::GetViewValue(view, in_column, row), values[i], i);
-                    io_store.m_lengths[i] = static_cast<talvo_int64>(sizeof(V));
                 }
             }
             catch (...)
@@ -150,7 +184,7 @@ namespace Fenro
                           talvo_uint64 in_first, talvo_uint64 in_count, FenroSegmentStore& io_store, F&& in_render)
         {
             const FenroColumnView& view = ViewOf(in_context, in_column, in_first, io_store);
-            const FenroRowSetBuffer& buffer = *in_context.m_currentBuffer;
+            const FenroViewNulls nulls(*in_context.m_currentBuffer, view);
             io_store.m_pairs.resize(static_cast<size_t>(in_count));
             if constexpr (!Access::IS_BYTES)
             {
@@ -164,7 +198,7 @@ namespace Fenro
             {
                 for (; i < in_count; ++i)
                 {
-                    ReadPair(view, buffer, in_column, in_first + i, io_store.m_pairs[i], io_store.m_texts, i, in_render);
+                    ReadPair(view, nulls, in_column, in_first + i, io_store.m_pairs[i], io_store.m_texts, i, in_render);
                 }
             }
             catch (...)
@@ -179,11 +213,11 @@ namespace Fenro
 
     private:
         template <typename F>
-        static void ReadPair(const FenroColumnView& in_view, const FenroRowSetBuffer& in_buffer, talvo_uint16 in_column,
+        static void ReadPair(const FenroColumnView& in_view, const FenroViewNulls& in_nulls, talvo_uint16 in_column,
                              talvo_uint64 in_row, Support::AbstractColumnSegment::Pair& out_pair,
                              std::vector<std::string>& io_texts, talvo_uint64 in_index, F& in_render)
         {
-            if (FenroIsViewNullAt(in_buffer, in_view, in_row))
+            if (in_nulls.IsNull(in_row))
             {
                 out_pair.m_value = nullptr;
                 out_pair.m_length = Support::AbstractColumnSegment::NULL_LENGTH;
@@ -202,6 +236,17 @@ namespace Fenro
             }
             out_pair.m_value = value.data();
             out_pair.m_length = static_cast<talvo_int64>(value.size());
+        }
+
+        // The segment's lengths: NULL_LENGTH for a NULL row, in_length for the others.
+        static talvo_int64* FillLengths(const FenroRowSetBuffer& in_buffer, const FenroColumnView& in_view,
+                                        talvo_uint64 in_first, talvo_uint64 in_count, size_t in_length,
+                                        FenroSegmentStore& io_store)
+        {
+            io_store.m_lengths.resize(static_cast<size_t>(in_count));
+            talvo_int64* const lengths = io_store.m_lengths.data();
+            FenroViewNulls(in_buffer, in_view).FillLengths(in_first, in_count, static_cast<talvo_int64>(in_length), lengths);
+            return lengths;
         }
 
         static void SetStrided(FenroSegmentStore& io_store, const void* in_data, size_t in_stride, talvo_uint64 in_count)

@@ -228,7 +228,7 @@ namespace Fenro
                                                                 talvo_uint16 in_column)
         {
             const talvo_uint64 row = in_context.m_currentRowIdx;
-            if constexpr (IS_BYTES)
+            if constexpr (!std::is_same<ValueType, bool>::value)
             {
                 const std::vector<FenroInPlaceValues>& inPlace = in_context.m_currentBuffer->m_inPlaceValues;
                 if ((in_column < inPlace.size()) && inPlace[in_column].m_isInPlace)
@@ -245,14 +245,26 @@ namespace Fenro
         }
 
     private:
-        static std::string_view InPlaceValue(const FenroInPlaceValues& in_values, talvo_uint16 in_column,
-                                             talvo_uint64 in_row)
+        static Result InPlaceValue(const FenroInPlaceValues& in_values, talvo_uint16 in_column, talvo_uint64 in_row)
         {
-            if (in_row >= in_values.m_count)
+            // Values left in the batch are read only as their own form: text and bytes, or the
+            // numbers' own type.
+            if constexpr (IS_BYTES)
             {
-                FenroThrowMissingCell(in_column, in_row);
+                if ((FENRO_C_STRING_CELL_INFO != in_values.m_valuesSource) || (in_row >= in_values.m_count))
+                {
+                    FenroThrowMissingCell(in_column, in_row);
+                }
+                return InPlaceBounds(in_values, in_row);
             }
-            return InPlaceBounds(in_values, in_row);
+            else
+            {
+                if ((S != in_values.m_valuesSource) || (in_row >= in_values.m_count))
+                {
+                    FenroThrowMissingCell(in_column, in_row);
+                }
+                return static_cast<const ValueType*>(in_values.m_values)[in_row];
+            }
         }
 
         // Value in_row of in_values, whose count the caller checked.

@@ -209,7 +209,7 @@ void FenroRowSetBuffer::TakeColumnViews()
         if ((c < m_inPlaceValues.size()) && m_inPlaceValues[c].m_isInPlace)
         {
             view.m_inPlace = &m_inPlaceValues[c];
-            view.m_values = nullptr;
+            view.m_values = m_inPlaceValues[c].m_values;
             view.m_count = m_inPlaceValues[c].m_count;
         }
         const size_t announced = (c < m_nullBitmapSizes.size()) ? m_nullBitmapSizes[c] : 0;

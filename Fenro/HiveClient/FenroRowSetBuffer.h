@@ -35,15 +35,18 @@ namespace Fenro
         virtual void Prepare() = 0;
     };
 
-    /// The text or bytes of one column of the current sub-page, read in place from its record
-    /// batch: value r runs from m_data + offset r to m_data + offset r + 1, the 32-bit offsets
-    /// (unaligned) starting at m_offsets. The reader checked every offset against the data.
+    /// The values of one column of the current sub-page, read in place from its record batch.
+    /// Text and bytes: value r runs from m_data + offset r to m_data + offset r + 1, the 32-bit
+    /// offsets (unaligned) starting at m_offsets. Fixed-width numbers: m_values, aligned for
+    /// their form m_valuesSource. The reader checked every offset and length against the data.
     struct FenroInPlaceValues
     {
         bool m_isInPlace = false;
         const unsigned char* m_offsets = nullptr;
         const char* m_data = nullptr;
         talvo_uint64 m_count = 0;
+        const void* m_values = nullptr;
+        FenroCType m_valuesSource = FENRO_C_STRING_CELL_INFO;
     };
 
     /// One column of the current sub-page as the data retrievers read it, taken when the
@@ -54,11 +57,12 @@ namespace Fenro
     {
         FenroCType m_source = FENRO_C_STRING_CELL_INFO;
         const hs2::TColumn* m_column = nullptr;
-        /// The member's first value (null for booleans and for text left in its batch).
+        /// The first value, in the member or left in the batch (null for booleans and for text
+        /// left in its batch).
         const void* m_values = nullptr;
         /// Values a cell may read.
         talvo_uint64 m_count = 0;
-        /// Text and bytes left in the batch; null when the values are in the row set.
+        /// Values left in the batch; null when the values are in the row set.
         const FenroInPlaceValues* m_inPlace = nullptr;
         const talvo_uint8* m_nulls = nullptr;
         /// Bitmap bytes a cell may read: the shorter of the bitmap and its announced size.

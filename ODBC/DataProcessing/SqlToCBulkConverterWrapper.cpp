@@ -186,17 +186,30 @@ void SqlToCBulkConverterWrapper::ProcessConvertedLengths(SQLLEN* io_lengths, SQL
     SQLLEN* const octetLengths = (nullptr != m_octetLengthPtr) ? io_lengths : nullptr;
     SQLLEN* const indicators =
         (nullptr != m_indicatorPtr) ? &At(m_indicatorPtr, m_lengthStride, m_rowsProcessed) : nullptr;
+    if ((nullptr != octetLengths) && (octetLengths == indicators))
+    {
+        // One array for lengths and indicators: ODBC lengths stand as written, and so does every
+        // raw code that is a plain length (not negative).
+        for (talvo_uint64 i = 0; !odbc && (i < in_count); ++i)
+        {
+            SQLLEN& written = At(io_lengths, in_stride, i);
+            SQLLEN length = written;
+            if ((0 > written) && (Decoded::NULL_VALUE == DecodeRaw(written, length)))
+            {
+                length = SQL_NULL_DATA;
+            }
+            written = length;
+        }
+        m_rowNumber = in_firstRow + static_cast<unsigned long>(in_count);
+        return;
+    }
     for (talvo_uint64 i = 0; i < in_count; ++i)
     {
         const unsigned long row = in_firstRow + static_cast<unsigned long>(i);
         SQLLEN& written = At(io_lengths, in_stride, i);
         SQLLEN length = written;
         const bool isNull = odbc ? (SQL_NULL_DATA == written) : (Decoded::NULL_VALUE == DecodeRaw(written, length));
-        if ((nullptr != octetLengths) && (octetLengths == indicators))
-        {
-            written = isNull ? SQL_NULL_DATA : length;
-        }
-        else if (nullptr != octetLengths)
+        if (nullptr != octetLengths)
         {
             if (nullptr == indicators)
             {

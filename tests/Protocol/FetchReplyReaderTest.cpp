@@ -183,14 +183,15 @@ namespace FetchReplyReaderTesting
         return reply;
     }
 
-    TFetchResultsResp ArrowReply()
+    TFetchResultsResp ArrowReply(size_t in_batchBytes = 3000)
     {
         TFetchResultsResp reply;
         reply.status.__set_statusCode(TStatusCode::SUCCESS_STATUS);
         reply.__set_hasMoreRows(false);
         reply.__isset.results = true;
         TSparkArrowBatch batch;
-        batch.batch = std::string(3000, '\x7f');
+        batch.batch = std::string(in_batchBytes, '\x7f');
+        batch.batch[in_batchBytes / 2] = 'm';
         batch.rowCount = 12;
         reply.results.__set_arrowBatches({batch, batch});
         reply.results.__set_columnCount(3);
@@ -218,6 +219,7 @@ namespace FetchReplyReaderTesting
             {"text longer than the reader's window", ColumnSetReply(3, 600 * 1024)},
             {"no rows", ColumnSetReply(0, 0)},
             {"arrow batches", ArrowReply()},
+            {"arrow batches longer than the reader's window", ArrowReply(450 * 1024)},
             {"failed, without results", FailedReply()},
         };
         for (const Case& c : cases)
@@ -388,6 +390,17 @@ namespace FetchReplyReaderTesting
         EXPECT_FALSE(reply.__isset.results);
         EXPECT_TRUE(reply.results.columns.empty());
         EXPECT_EQ(nullptr, store.GetTextColumn(2));
+
+        // Arrow batches are read over the last reply's, in their memory; fewer or longer ones too.
+        read(ArrowReply(450 * 1024));
+        const char* batch = reply.results.arrowBatches.at(0).batch.data();
+        TFetchResultsResp shorter = ArrowReply(300 * 1024);
+        shorter.results.arrowBatches.pop_back();
+        read(shorter);
+        EXPECT_EQ(batch, reply.results.arrowBatches.at(0).batch.data()) << "the batch's memory is kept";
+        EXPECT_EQ(Encode(shorter), Encode(reply));
+        read(ArrowReply(480 * 1024));
+        EXPECT_EQ(Encode(ArrowReply(480 * 1024)), Encode(reply));
 
         // Columns of other kinds at the same places.
         TFetchResultsResp other = ColumnSetReply(4, 2);

@@ -373,6 +373,17 @@ TEST_F(FenroDataRetrieverTest, NullBitsFollowTheSubPage)
         }
         return seen;
     };
+    // The same rows as one segment, which reads the bitmap a byte at a time where it can.
+    auto segmentRows = [&](talvo_uint64 in_first, talvo_uint64 in_count) {
+        FenroSegmentStore store;
+        retriever->FillSegment(in_first, in_count, 0, store);
+        std::string seen;
+        for (talvo_uint64 i = 0; i < in_count; ++i)
+        {
+            seen += (AbstractColumnSegment::NULL_LENGTH == store.m_segment.m_lengths[i]) ? "N" : ".";
+        }
+        return seen;
+    };
 
     for (talvo_uint64 start : {3u, 11u})
     {
@@ -381,22 +392,26 @@ TEST_F(FenroDataRetrieverTest, NullBitsFollowTheSubPage)
         EXPECT_EQ(start / 8, m_buffer.m_nullByteIdx);
         EXPECT_EQ(start % 8, m_buffer.m_nullBitIdx);
         const std::string expected = (3 == start) ? "N.......N........" : "N........";
+        EXPECT_EQ(expected, segmentRows(start, 20 - start));
         EXPECT_EQ(expected, readRows(20 - start));
     }
 
     // Validity bits: a clear bit is the NULL.
     LoadColumns({column}, 20, 0);
     m_buffer.m_isNullBitValidityBit = true;
+    EXPECT_EQ("NNN.NNNNNNN.NNNNNNNN", segmentRows(0, 20));
     EXPECT_EQ("NNN.NNNNNNN.NNNNNNNN", readRows(20));
 
     // An empty bitmap, and one shorter than the rows: no NULL beyond it.
     hs2::TColumn noNulls = column;
     noNulls.i32Val.nulls.clear();
     LoadColumns({noNulls}, 20, 0);
+    EXPECT_EQ("....................", segmentRows(0, 20));
     EXPECT_EQ("....................", readRows(20));
     hs2::TColumn shortNulls = column;
     shortNulls.i32Val.nulls.resize(1);
     LoadColumns({shortNulls}, 20, 0);
+    EXPECT_EQ("...N................", segmentRows(0, 20));
     EXPECT_EQ("...N................", readRows(20));
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace TalvoTest
@@ -85,26 +86,39 @@ inline const std::string& NullsOf(const hs2::TColumn& in_column)
         : none;
 }
 
-/// A text or bytes cell the buffer left in its batch, read as the data retrievers read it.
+/// A cell the buffer left in its batch, read as the data retrievers read it and written as
+/// ValueText writes the member's value.
 inline std::string InPlaceText(Talvo::Fenro::FenroRowSetBuffer& in_buffer, size_t in_column, talvo_uint64 in_row,
-                               bool in_isBinary)
+                               const hs2::TColumn& in_member)
 {
     using namespace Talvo::Fenro;
     FenroResultSetCurrentRowContext context;
     context.m_currentBuffer = &in_buffer;
     context.m_currentRowIdx = in_row;
-    const std::string_view value =
-        in_isBinary ? FenroHS2TResultDataRetriever<FENRO_HS2_COLUMN_BASED, FENRO_C_BINARY>::GetValue(
-                          context, static_cast<talvo_uint16>(in_column))
-                    : FenroHS2TResultDataRetriever<FENRO_HS2_COLUMN_BASED, FENRO_C_STRING>::GetValue(
-                          context, static_cast<talvo_uint16>(in_column));
-    if (!in_isBinary)
+    const talvo_uint16 column = static_cast<talvo_uint16>(in_column);
+    const auto get = [&](auto in_form) {
+        return FenroHS2TResultDataRetriever<FENRO_HS2_COLUMN_BASED, decltype(in_form)::value>::GetValue(context, column);
+    };
+    char text[64];
+    if (in_member.__isset.byteVal)
+        return std::to_string(get(std::integral_constant<FenroCType, FENRO_C_INT8>()));
+    if (in_member.__isset.i16Val)
+        return std::to_string(get(std::integral_constant<FenroCType, FENRO_C_INT16>()));
+    if (in_member.__isset.i32Val)
+        return std::to_string(get(std::integral_constant<FenroCType, FENRO_C_INT32>()));
+    if (in_member.__isset.i64Val)
+        return std::to_string(get(std::integral_constant<FenroCType, FENRO_C_INT64>()));
+    if (in_member.__isset.doubleVal)
     {
-        return std::string(value);
+        std::snprintf(text, sizeof(text), "%g", get(std::integral_constant<FenroCType, FENRO_C_DOUBLE64>()));
+        return text;
+    }
+    if (!in_member.__isset.binaryVal)
+    {
+        return std::string(get(std::integral_constant<FenroCType, FENRO_C_STRING>()));
     }
     std::string hex = "x";
-    char text[4];
-    for (unsigned char c : value)
+    for (unsigned char c : get(std::integral_constant<FenroCType, FENRO_C_BINARY>()))
     {
         std::snprintf(text, sizeof(text), "%02X", c);
         hex += text;
@@ -132,7 +146,7 @@ inline std::vector<std::vector<std::string>> SubPageRows(Talvo::Fenro::FenroRowS
             const hs2::TColumn& column = rowSet.columns.at(c);
             const bool isInPlace = (c < io_buffer.m_inPlaceValues.size()) && io_buffer.m_inPlaceValues[c].m_isInPlace;
             row.push_back(io_buffer.IsColumnarNull(static_cast<talvo_uint16>(c), NullsOf(column)) ? "NULL"
-                              : isInPlace ? InPlaceText(io_buffer, c, r, column.__isset.binaryVal)
+                              : isInPlace ? InPlaceText(io_buffer, c, r, column)
                                           : ValueText(column, static_cast<size_t>(r)));
         }
         rows.push_back(row);

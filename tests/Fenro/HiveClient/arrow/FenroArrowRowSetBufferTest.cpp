@@ -191,7 +191,8 @@ TEST_F(ArrowRowSetBufferTest, ReadsEveryTypeWithNullsFromEachForm)
         {"in-line, length-only framing", [&] { LoadInline({{BatchMessages(legacy).at(0), 9}}); }},
         {"result file", [&] { LoadFile(stream, 9); }},
     };
-    // Copied into the row set's columns, or (result fetching) text and bytes read in the batch.
+    // Copied into the row set's columns, or (result fetching) text, bytes and numbers read in the
+    // batch.
     for (bool isReadInPlace : {false, true})
     {
         m_buffer->m_isReadInPlace = isReadInPlace;
@@ -204,17 +205,35 @@ TEST_F(ArrowRowSetBufferTest, ReadsEveryTypeWithNullsFromEachForm)
             EXPECT_EQ(0u, m_buffer->m_subPageStartRowIdx);
             EXPECT_EQ(9u, m_buffer->m_subPageEndRowIdx);
             EXPECT_EQ(ALL_TYPES_ROWS, SubPageRows());
-            // Only the string and binary columns stay in the batch; dates are written as text.
+            // Booleans and floats are widened and dates written as text; the rest stays in the batch.
             std::vector<bool> inPlace;
             for (const FenroInPlaceValues& values : m_buffer->m_inPlaceValues)
             {
                 inPlace.push_back(values.m_isInPlace);
             }
-            const std::vector<bool> textAndBytes = {false, false, false, false, false, false, false, true, true, false};
-            EXPECT_EQ(isReadInPlace ? textAndBytes : std::vector<bool>(), inPlace);
+            const std::vector<bool> leftInBatch = {false, true, true, true, true, false, true, true, true, false};
+            EXPECT_EQ(isReadInPlace ? leftInBatch : std::vector<bool>(), inPlace);
             EXPECT_FALSE(m_buffer->MoveToNextNonEmptySubPage());
         }
     }
+}
+
+TEST_F(ArrowRowSetBufferTest, NumbersNotAlignedForTheirTypeAreCopied)
+{
+    // The batch in length-only framing, its continuation marker dropped: the body moves by four
+    // bytes, off the alignment of 64-bit values.
+    const std::string batch = BatchMessages(LoadFixture("all-types.arrows")).at(0);
+    ASSERT_EQ(std::string(4, '\xff'), batch.substr(0, 4));
+    m_buffer->m_isReadInPlace = true;
+    LoadInline({{batch.substr(4), 9}});
+    ASSERT_TRUE(m_buffer->MoveToNextNonEmptySubPage());
+    EXPECT_EQ(ALL_TYPES_ROWS, SubPageRows());
+    std::vector<bool> inPlace;
+    for (const FenroInPlaceValues& values : m_buffer->m_inPlaceValues)
+    {
+        inPlace.push_back(values.m_isInPlace);
+    }
+    EXPECT_EQ((std::vector<bool>{false, true, true, true, false, false, false, true, true, false}), inPlace);
 }
 
 TEST_F(ArrowRowSetBufferTest, VoidAndLocalTimestampColumnsReadFromEachForm)
@@ -379,6 +398,25 @@ TEST_F(ArrowRowSetBufferTest, AFailedLz4FrameIsRaisedWhenItsBatchIsRead)
 
     LoadInline({{b[0], 3}, {b[3], 0}, {b[4], 5}}, 0, true, cut(1));
     EXPECT_EQ((std::vector<std::string>{"0-3: 0 1 2", "0-5: 8 9 10 11 12"}), Walk());
+}
+
+TEST_F(ArrowRowSetBufferTest, BatchesAreReadAheadUntilOneFailsWhichFailsWhenReached)
+{
+    m_descs = {Desc("n", hs2::TTypeId::INT_TYPE)};
+    const std::vector<std::string> b = BatchMessages(LoadFixture("sub-pages.arrows"));
+    LoadInline({{b[0], 3}, {b[2], 4}, {b[3], 1}});
+    ASSERT_EQ(3u, m_arrow->m_batchesReadAhead.size());
+    EXPECT_TRUE(m_arrow->m_batchesReadAhead[0] && m_arrow->m_batchesReadAhead[1] && m_arrow->m_batchesReadAhead[2]);
+    EXPECT_EQ((std::vector<std::string>{"0-3: 0 1 2", "0-4: 3 4 5 6", "0-1: 7"}), Walk());
+
+    // A cut second batch: the first reads, the second raises its error when the reader comes to it.
+    LoadInline({{b[0], 3}, {b[2].substr(0, b[2].size() / 2), 4}, {b[3], 1}});
+    EXPECT_TRUE(m_arrow->m_batchesReadAhead[0]);
+    EXPECT_FALSE(m_arrow->m_batchesReadAhead[1] || m_arrow->m_batchesReadAhead[2]);
+    ASSERT_TRUE(m_buffer->MoveToNextNonEmptySubPage());
+    EXPECT_EQ(3u, SubPageRows().size());
+    EXPECT_EQ("HY000|100|FenroArrowRecordDeserializationError",
+              TalvoTest::ErrorOf([&] { m_buffer->MoveToNextNonEmptySubPage(); }).substr(0, 46));
 }
 
 TEST_F(ArrowRowSetBufferTest, RefusedInputRaisesTheDeserializationError)
@@ -574,20 +612,43 @@ TEST_F(ArrowRowSetBufferTest, ThriftColumnSetsKeepTheBaseBehaviour)
     EXPECT_EQ((std::vector<std::string>{"0-3: 4 NULL 6"}), Walk());
 }
 
-TEST_F(ArrowRowSetBufferTest, InPlaceTextPastTheBatchIsAFetchError)
+TEST_F(ArrowRowSetBufferTest, InPlaceCellsPastTheBatchAreFetchErrors)
 {
     m_buffer->m_isReadInPlace = true;
     LoadInline({{BatchMessages(LoadFixture("all-types.arrows")).at(0), 9}});
     ASSERT_TRUE(m_buffer->MoveToNextNonEmptySubPage());
+    ASSERT_TRUE(m_buffer->m_inPlaceValues.at(4).m_isInPlace);
     FenroResultSetCurrentRowContext context;
     context.m_currentBuffer = m_buffer.get();
     const auto read = [&](talvo_uint64 in_row) {
         context.m_currentRowIdx = in_row;
         return std::string(FenroHS2TResultDataRetriever<FENRO_HS2_COLUMN_BASED, FENRO_C_STRING>::GetValue(context, 7));
     };
+    const auto readBigint = [&](talvo_uint64 in_row) {
+        context.m_currentRowIdx = in_row;
+        return FenroHS2TResultDataRetriever<FENRO_HS2_COLUMN_BASED, FENRO_C_INT64>::GetValue(context, 4);
+    };
+    const auto readInt = [&](talvo_uint64 in_row) {
+        context.m_currentRowIdx = in_row;
+        return FenroHS2TResultDataRetriever<FENRO_HS2_COLUMN_BASED, FENRO_C_INT32>::GetValue(context, 4);
+    };
     EXPECT_EQ("zzz", read(7));
+    EXPECT_EQ(3, readBigint(7));
     std::string value;
+    talvo_int64 number = 0;
     EXPECT_EQ("HY000|100|FenroGenericRSFetchError", TalvoTest::ErrorOf([&] { value = read(9); }));
+    EXPECT_EQ("HY000|100|FenroGenericRSFetchError", TalvoTest::ErrorOf([&] { number = readBigint(9); }));
+    // Without the views, the row set's own lookup reads the batch too, and only as the
+    // column's form.
+    m_buffer->m_columnViews.clear();
+    EXPECT_EQ("zzz", read(7));
+    EXPECT_EQ(3, readBigint(7));
+    EXPECT_EQ("HY000|100|FenroGenericRSFetchError", TalvoTest::ErrorOf([&] { number = readBigint(9); }));
+    EXPECT_EQ("HY000|100|FenroGenericRSFetchError", TalvoTest::ErrorOf([&] { number = readInt(7); }));
+    EXPECT_EQ("HY000|100|FenroGenericRSFetchError", TalvoTest::ErrorOf([&] {
+                  context.m_currentRowIdx = 7;
+                  value = FenroHS2TResultDataRetriever<FENRO_HS2_COLUMN_BASED, FENRO_C_STRING>::GetValue(context, 4);
+              }));
 }
 
 TEST_F(ArrowRowSetBufferTest, DirectResultBatchesAreDecodedAtOnce)
@@ -682,7 +743,8 @@ protected:
         while (m_buffer->MoveToNextNonEmptySubPage())
         {
             most = std::max(most, HeldBytes());
-            EXPECT_EQ(BATCH_BYTES, InPlaceText(*m_buffer, 0, m_buffer->m_subPageStartRowIdx, false).size());
+            EXPECT_EQ(BATCH_BYTES, InPlaceText(*m_buffer, 0, m_buffer->m_subPageStartRowIdx,
+                                               m_buffer->m_fetchResultsResp.results.columns.at(0)).size());
             ++read;
         }
         EXPECT_EQ(BATCHES, read);
