@@ -14,6 +14,8 @@
 
 #include <lz4frame.h>
 
+#include <algorithm>
+
 namespace Talvo
 {
 namespace Fenro
@@ -22,6 +24,9 @@ namespace
 {
     const char* const LOG_NAMESPACE = "Talvo::Gravlin";
     const char* const LOG_CLASS = "FenroResultFileDownloadHandler";
+
+    // Bytes of an error page kept.
+    constexpr talvo_uint64 ERROR_BODY_KEPT = 65536;
 
     // Room for concatenated frames beyond one frame's worst case.
     constexpr talvo_uint64 LZ4_FRAMES_SLACK = 4096;
@@ -92,6 +97,17 @@ namespace
         FenroResultFileDownloadHandlerContext& context = Context(in_context);
         const size_t n = in_size * in_count;
         const talvo_uint64 received = static_cast<talvo_uint64>(context.m_bytesReceived);
+        long status = 0;
+        curl_easy_getinfo(context.m_curl, CURLINFO_RESPONSE_CODE, &status);
+        if ((200 > status) || (299 < status))
+        {
+            // An error page (an expired link's 403, say) is no file: its size says nothing, and it
+            // must not turn the answer into a write error. Only its start is kept.
+            const size_t kept = (received < ERROR_BODY_KEPT) ? std::min<size_t>(n, ERROR_BODY_KEPT - received) : 0;
+            context.m_fileData->append(in_data, kept);
+            context.m_bytesReceived += static_cast<talvo_int64>(kept);
+            return n;
+        }
         if (n > context.m_maxBytesReceived - received)
         {
             context.m_isFailed = true;
@@ -215,7 +231,8 @@ FenroResultFileDownloadHandlerContext::FenroResultFileDownloadHandlerContext(
     m_isStragglerRetriesExceeded(false),
     m_isLZ4Compressed(in_context.m_isLZ4Compressed),
     m_isSizeChecked(false),
-    m_isCompletionTaken(false)
+    m_isCompletionTaken(false),
+    m_curl(nullptr)
 {
     UUID uuid;
     uuid_gen(&uuid);
@@ -387,12 +404,29 @@ bool FenroResultFileDownloadHandler::IsLinkExpiredNow()
 
 void FenroResultFileDownloadHandler::Run()
 {
+    Support::ILogger* log = m_context.m_executionContext.m_log;
+    const std::string& prefix = m_context.m_fileNamePrefix;
+    TALVO_LOG_TRACE(log, LOG_NAMESPACE, LOG_CLASS, "Run", "%sResult file download begin.", prefix.c_str());
+    {
+        // Its line goes out before the semaphore is raised: after that the statement, and then its
+        // connection with the log, may go.
+        DriverSupport::DSAutoTraceLogger finish(log, prefix + "Result file download finished.");
+        RunDownload();
+    }
+    m_context.m_isCompleted.store(true);
+    if (m_context.m_isAsync)
+    {
+        // The last touch of this handler: a waiter may delete it as soon as it has the unit.
+        m_context.m_completionSemaphore.Up();
+    }
+}
+
+void FenroResultFileDownloadHandler::RunDownload()
+{
     FenroHS2AutoQueryExecutionContext& query = m_context.m_executionContext;
     Support::ILogger* log = query.m_log;
     const FenroSettings& settings = *query.m_settings;
     const std::string& prefix = m_context.m_fileNamePrefix;
-    TALVO_LOG_TRACE(log, LOG_NAMESPACE, LOG_CLASS, "Run", "%sResult file download begin.", prefix.c_str());
-    DriverSupport::DSAutoTraceLogger finish(log, prefix + "Result file download finished.");
     try
     {
         if (settings.m_checkResultFileLinkExpiry && IsLinkExpiredNow())
@@ -452,12 +486,6 @@ void FenroResultFileDownloadHandler::Run()
     catch (...)
     {
         Fail(prefix + "An unknown error had occurred while attempting to download a result file.");
-    }
-    m_context.m_isCompleted.store(true);
-    if (m_context.m_isAsync)
-    {
-        // The last touch of this handler: a waiter may delete it as soon as it has the unit.
-        m_context.m_completionSemaphore.Up();
     }
 }
 
@@ -536,6 +564,7 @@ void FenroResultFileDownloadHandler::ExecuteCurlDownload(CURLcode& out_code, lon
         return;
     }
     CURL* handle = curl.Get();
+    m_context.m_curl = handle;
     bool isOptionFailed = false;
     auto set = [&](CURLoption in_option, auto in_value) {
         if (!isOptionFailed)

@@ -78,6 +78,8 @@ namespace Fenro
         Support::Semaphore m_completionSemaphore;
         /// Whether a waiter took the semaphore's one unit; under m_lock.
         bool m_isCompletionTaken;
+        /// The easy handle of the current attempt.
+        CURL* m_curl;
     };
 
     class FenroResultFileDownloadHandler : public Support::ITask
@@ -124,6 +126,9 @@ namespace Fenro
         static void LogCurlInfo(Support::ILogger& in_log);
 
     private:
+        // The steps of Run up to its verdict; never throws.
+        void RunDownload();
+
         // Fails the attempt with in_message unless an earlier error is kept.
         void Fail(const std::string& in_message);
 

@@ -46,6 +46,9 @@ namespace TalvoTest
                 (in_query.empty() ? "" : "?" + in_query);
         }
 
+        /// The folder the server serves files from.
+        std::string FilesFolder() const { return m_folder.File("files"); }
+
         /// The test root CA.
         std::string CaFile() const { return m_folder.File("ca.pem"); }
 

@@ -75,6 +75,8 @@ TEST_F(DownloadHandlerTest, OutcomeOfOneTransfer)
         { "bytesNum 0 and an empty body", "empty", "", false, 0, none, true, false, "" },
         { "403 means expired", "plain", "status=403", false, size, none, false, true, "The result file URL had expired." },
         { "404 means expired", "plain", "status=404", false, size, none, false, true, "The result file URL had expired." },
+        { "a 403 page longer than the file still means expired", "plain", "status=403", false, 5, none, false, true,
+          "The result file URL had expired." },
         { "404 outside the configured expiry codes", "plain", "status=404", false, size,
           [](FenroSettings& s) { s.m_resultFileUrlExpiryHttpCodes = { 400, 401, 402, 403, 410 }; }, false, false,
           "The downloaded result file has 12 bytes which is different than the expected file size of " +
