@@ -172,20 +172,21 @@ TEST_F(DownloadHandlerTest, PeersAreVerifiedUnlessASettingRelaxesIt)
         const char* name;
         const char* listener;
         std::function<void(FenroSettings&)> settings;
-        bool success;
+        const char* error; // the standardized TLS error after the file prefix; empty on success
     };
     const Case cases[] = {
-        { "CA-signed", "https", [](FenroSettings&) {}, true },
-        { "self-signed", "selfsigned", [](FenroSettings&) {}, false },
+        { "CA-signed", "https", [](FenroSettings&) {}, "" },
+        { "self-signed", "selfsigned", [](FenroSettings&) {}, "DSSslErrorMessage(self-signed certificate)" },
         { "self-signed allowed", "selfsigned",
-          [](FenroSettings& s) { s.m_sslSettings.m_allowSelfSignedServerCert = true; }, true },
-        { "name mismatch", "wrongname", [](FenroSettings&) {}, false },
+          [](FenroSettings& s) { s.m_sslSettings.m_allowSelfSignedServerCert = true; }, "" },
+        // libcurl checks the name after the handshake: no verification error names the cause.
+        { "name mismatch", "wrongname", [](FenroSettings&) {}, "DSSLError(undetermined error.)" },
         { "name mismatch allowed", "wrongname",
-          [](FenroSettings& s) { s.m_sslSettings.m_allowHostNameCnMismatch = true; }, true },
+          [](FenroSettings& s) { s.m_sslSettings.m_allowHostNameCnMismatch = true; }, "" },
         { "missing CA file", "https", [](FenroSettings& s) { s.m_sslSettings.m_trustedCerts = "/nonexistent/ca.pem"; },
-          false },
+          "DSCaCertsFileLoadError" },
         { "SSL off still verifies an https link", "selfsigned",
-          [](FenroSettings& s) { s.m_sslSettings.m_isSslEnabled = false; }, false },
+          [](FenroSettings& s) { s.m_sslSettings.m_isSslEnabled = false; }, "DSSLError(undetermined error.)" },
     };
     for (const Case& c : cases)
     {
@@ -194,11 +195,12 @@ TEST_F(DownloadHandlerTest, PeersAreVerifiedUnlessASettingRelaxesIt)
         c.settings(m_settings);
         const Outcome outcome = Download(Link(m_server.Url("f", "", c.listener), 0, 1, 10));
         m_settings = saved;
-        EXPECT_EQ(c.success, outcome.m_isSuccess) << outcome.m_error;
-        if (!c.success)
+        const std::string error = c.error;
+        EXPECT_EQ(error.empty(), outcome.m_isSuccess) << outcome.m_error;
+        if (!error.empty())
         {
-            // The standardized TLS errors of the driver-support layer.
-            EXPECT_NE(std::string::npos, outcome.m_error.find(": DS")) << outcome.m_error;
+            ASSERT_LT(2u, outcome.m_error.size());
+            EXPECT_EQ(error, outcome.m_error.substr(outcome.m_error.find(": ") + 2)) << outcome.m_error;
         }
     }
 }
