@@ -1,10 +1,14 @@
 #include "testserver/Operation.h"
 
+#include "testserver/ArrowBatchWriter.h"
 #include "testserver/ArrowRowSetBuilder.h"
 #include "testserver/RowSetBuilder.h"
 #include "testserver/SqliteDatabase.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 
 using namespace apache::hive::service::cli::thrift;
 
@@ -100,7 +104,7 @@ namespace TestServer
     }
 
     void Operation::Fetch(TFetchOrientation::type in_orientation, int64_t in_maxRows, int64_t in_maxBytes,
-                          TFetchResultsResp& out_results)
+                          TFetchResultsResp& out_results, int64_t in_startRowOffset)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         RequireFinished("fetch results");
@@ -128,6 +132,11 @@ namespace TestServer
             refuse();
         }
         out_results.__isset.results = true;
+        if (IsSentAsFiles())
+        {
+            FetchResultFiles(in_startRowOffset, out_results);
+            return;
+        }
         const int64_t start = m_cursor->Position();
         if (!m_arrowForm.m_isArrow && m_emptyBlocksLeft > 0 && m_cursor->HasRow())
         {
@@ -162,6 +171,75 @@ namespace TestServer
         {
             out_results.__set_hasMoreRows(hasMoreRows);
         }
+    }
+
+    bool Operation::IsSentAsFiles()
+    {
+        if (-1 == m_isSentAsFiles)
+        {
+            m_isSentAsFiles = 0;
+            if (m_arrowForm.m_isResultFiles && m_cursor)
+            {
+                const int64_t start = m_cursor->Position();
+                TRowSet probe;
+                BuildColumnRowSet(*m_cursor, m_arrowForm.m_resultFiles.m_minRows, 0, probe);
+                m_isSentAsFiles = (m_cursor->Position() - start >= m_arrowForm.m_resultFiles.m_minRows) ? 1 : 0;
+                SeekCursor(*m_cursor, start);
+            }
+        }
+        return 1 == m_isSentAsFiles;
+    }
+
+    void Operation::FetchResultFiles(int64_t in_startRowOffset, TFetchResultsResp& out_results)
+    {
+        const ResultFileConfig& config = m_arrowForm.m_resultFiles;
+        // The client asks again from the first row it still needs when a link expired.
+        if ((0 <= in_startRowOffset) && (in_startRowOffset < m_cursor->Position()))
+        {
+            SeekCursor(*m_cursor, in_startRowOffset);
+        }
+        TRowSet& rowSet = out_results.results;
+        rowSet = TRowSet();
+        rowSet.startRowOffset = m_cursor->Position();
+        rowSet.__isset.resultLinks = true;
+        const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch()).count();
+        const bool isExpired = m_resultFileBatches++ < config.m_expiredBatches;
+        bool hasMore = m_cursor->HasRow();
+        for (int64_t i = 0; hasMore && (i < config.m_linksPerBatch); ++i)
+        {
+            TRowSet columns;
+            const int64_t first = m_cursor->Position();
+            hasMore = BuildColumnRowSet(*m_cursor, config.m_rowsPerFile, 0, columns);
+            const int64_t rows = m_cursor->Position() - first;
+            if (0 == rows)
+            {
+                break;
+            }
+            std::string file = WriteArrowSchemaMessage(m_cursor->Columns()) +
+                WriteArrowBatchMessage(m_cursor->Columns(), columns, 0, rows) + ArrowEndOfStream();
+            TSparkArrowResultLink link;
+            link.bytesNum = static_cast<int64_t>(file.size());
+            if (m_arrowForm.m_isLz4Compressed)
+            {
+                file = CompressLz4Frame(file);
+            }
+            std::string name;
+            for (const unsigned char c : m_handle.operationId.guid)
+            {
+                char hex[3];
+                std::snprintf(hex, sizeof(hex), "%02x", c);
+                name += hex;
+            }
+            name += "-" + std::to_string(first);
+            std::ofstream(config.m_folder + "/" + name, std::ios::binary) << file;
+            link.fileLink = config.m_urlBase + name;
+            link.expiryTime = isExpired ? now - 1000 : now + config.m_linkLifetimeMs;
+            link.startRowOffset = first;
+            link.rowCount = rows;
+            rowSet.resultLinks.push_back(std::move(link));
+        }
+        out_results.__set_hasMoreRows(hasMore);
     }
 
     void Operation::Cancel()

@@ -43,15 +43,23 @@ namespace TestServer
         void GetMetadata(apache::hive::service::cli::thrift::TGetResultSetMetadataResp& out_metadata);
 
         /// The next rows (FETCH_NEXT), the rows from the start (FETCH_FIRST) or the block before
-        /// the last one sent (FETCH_PRIOR), as the fetch behaviour allows; throws SqlError.
+        /// the last one sent (FETCH_PRIOR), as the fetch behaviour allows; throws SqlError. A result
+        /// sent as files starts again at in_startRowOffset when that lies before the cursor.
         void Fetch(apache::hive::service::cli::thrift::TFetchOrientation::type in_orientation, int64_t in_maxRows,
-                   int64_t in_maxBytes, apache::hive::service::cli::thrift::TFetchResultsResp& out_results);
+                   int64_t in_maxBytes, apache::hive::service::cli::thrift::TFetchResultsResp& out_results,
+                   int64_t in_startRowOffset = -1);
 
         /// Stops an operation that has not finished; a finished one keeps its state.
         void Cancel();
 
     private:
         void RequireFinished(const char* in_what) const;
+
+        // Whether the result goes as files: decided at its first fetch, by its size.
+        bool IsSentAsFiles();
+
+        // One batch of links to files written from the cursor.
+        void FetchResultFiles(int64_t in_startRowOffset, apache::hive::service::cli::thrift::TFetchResultsResp& out_results);
 
         const apache::hive::service::cli::thrift::TOperationHandle m_handle;
         const std::string m_sessionKey;
@@ -67,6 +75,9 @@ namespace TestServer
         const FetchBehaviour m_fetch;
         int m_emptyBlocksLeft;
         int64_t m_lastBlockStart = 0;
+        // -1 until the first fetch decides, then 0 (in-line) or 1 (files).
+        int m_isSentAsFiles = -1;
+        int m_resultFileBatches = 0;
     };
 }
 }

@@ -2,6 +2,7 @@
 // A query the server runs on SQLite: text, bound values and, where the server fixes the
 // result's column types itself (catalog results, its own commands), those types.
 
+#include "testserver/ResultFileConfig.h"
 #include "testserver/TypeMapping.h"
 
 #include <cstdint>
@@ -65,11 +66,14 @@ namespace TestServer
     };
 
     /// How a result's rows travel: as in-line Arrow batches when the client can read them, LZ4
-    /// framed when it can also decompress them; otherwise as column sets.
+    /// framed when it can also decompress them, as result files when it can download them and the
+    /// server is set up for them; otherwise as column sets.
     struct ArrowResultForm
     {
         bool m_isArrow = false;
         bool m_isLz4Compressed = false;
+        bool m_isResultFiles = false;
+        ResultFileConfig m_resultFiles;
     };
 
     struct QuerySpec

@@ -489,6 +489,9 @@ namespace
             form.m_isArrow = in_request.__isset.canReadArrowResult && in_request.canReadArrowResult;
             form.m_isLz4Compressed =
                 form.m_isArrow && in_request.__isset.canDecompressLZ4Result && in_request.canDecompressLZ4Result;
+            form.m_isResultFiles = form.m_isArrow && in_request.__isset.canDownloadResult &&
+                in_request.canDownloadResult && !m_config.m_resultFiles.m_folder.empty();
+            form.m_resultFiles = m_config.m_resultFiles;
             bool hasDirect = false;
             out_reply.__isset.operationHandle = true;
             StartOperation(session, TOperationType::EXECUTE_STATEMENT, command.m_query,
@@ -639,7 +642,8 @@ namespace
                 throw InvalidHandleError("Invalid SessionHandle");
             }
             operation->Fetch(in_request.orientation, FetchLimit(in_request.maxRows),
-                             in_request.__isset.maxBytes ? in_request.maxBytes : 0, out_reply);
+                             in_request.__isset.maxBytes ? in_request.maxBytes : 0, out_reply,
+                             in_request.__isset.startRowOffset ? in_request.startRowOffset : -1);
         });
     }
 

@@ -4,6 +4,7 @@
 #include "testserver/FaultInjector.h"
 #include "testserver/FetchBehaviour.h"
 #include "testserver/HttpServerTransport.h"
+#include "testserver/ResultFileConfig.h"
 
 #include <cstdint>
 #include <string>
@@ -127,6 +128,8 @@ namespace TestServer
 
         /// FetchResults beyond the plain forward cursor.
         FetchBehaviour m_fetch;
+        /// Result files for clients that can download them.
+        ResultFileConfig m_resultFiles;
 
         /// The HTTP transport's checks, replies and log.
         HttpServerConfig m_http;

@@ -16,6 +16,13 @@ namespace DriverSupport
 namespace
 {
     constexpr const char* LZ4_CLASS = "DSLZ4Utils";
+    constexpr const char* LZ4_KNOWN_SIZE_CLASS = "DSLZ4Utilities";
+
+    // A byte count as an error parameter: unsigned decimal text.
+    Support::talvo_wstring Count(size_t in_count)
+    {
+        return DSFromUTF8(std::to_string(in_count));
+    }
 
     [[noreturn]] void ThrowDecompressionError(const std::string& in_prefix, const char* in_operation,
                                               const std::string& in_reason)
@@ -183,6 +190,82 @@ bool DSLZ4FDcompressWithin(std::string& io_data, size_t in_compressedSize, Suppo
     }
     io_data.swap(decompressed);
     return true;
+}
+std::string DSLZ4FDcompress(Support::ILogger& in_logger, const char* in_compressedData, size_t in_compressedSize,
+                            size_t in_expectedDecompressedDataSize, const std::string& in_prefix)
+{
+    static const char* const fn = "DSLZ4FDcompress";
+    TALVO_LOG_FUNCTION_ENTRANCE(&in_logger, DS_LOG_NAMESPACE, LZ4_KNOWN_SIZE_CLASS, fn);
+    const size_t expected = in_expectedDecompressedDataSize;
+    if ((0 == in_compressedSize) || (nullptr == in_compressedData))
+    {
+        TALVO_LOG_DEBUG(&in_logger, DS_LOG_NAMESPACE, LZ4_KNOWN_SIZE_CLASS, fn,
+                        "%sNo compressed data passed in. Not proceeding with decompression.", in_prefix.c_str());
+        if (0 == expected)
+        {
+            return std::string();
+        }
+        DSThrowError(L"DSLZ4FMissingCompressedDataError", {DSFromUTF8(in_prefix), Count(expected)});
+    }
+    if (0 == expected)
+    {
+        TALVO_LOG_DEBUG(&in_logger, DS_LOG_NAMESPACE, LZ4_KNOWN_SIZE_CLASS, fn,
+                        "%sThe value 0 was passed in for in_expectedDecompressedDataSize. Not proceeding with "
+                        "decompression.",
+                        in_prefix.c_str());
+        DSThrowError(L"DSLZ4FIncorrectExpectedDecompressedDataSizeError",
+                     {DSFromUTF8(in_prefix), Count(in_compressedSize)});
+    }
+
+    std::string result(expected, '\0');
+    DSAutoLZ4FDecompressionCtx context(in_logger, in_prefix);
+    const char* input = in_compressedData;
+    char* output = &result[0];
+    size_t in = in_compressedSize;
+    size_t out = expected;
+    while (0 < in)
+    {
+        size_t produced = out;
+        size_t consumed = in;
+        const size_t hint = DSLZ4FDecompressOneBlock(in_logger, context, output, produced, input, consumed, in_prefix);
+        out -= produced;
+        in -= consumed;
+        input += consumed;
+        output += produced;
+        if ((0 == hint) && (0 < in) && (0 < out))
+        {
+            TALVO_LOG_TRACE(&in_logger, DS_LOG_NAMESPACE, LZ4_KNOWN_SIZE_CLASS, fn,
+                            "%sFrame successfully decompressed, %lli bytes of compressed data remaining. \nContinue to "
+                            "decompress next frame with DSLZ4FDecompressOneBlock.",
+                            in_prefix.c_str(), static_cast<long long>(in));
+            continue;
+        }
+        if ((0 < in) && (0 == out))
+        {
+            DSThrowError(L"DSLZ4FCompressedDataMissedError", {DSFromUTF8(in_prefix), Count(in)});
+        }
+        if (0 == in)
+        {
+            if (0 < out)
+            {
+                DSThrowError(L"DSLZ4FDecompressedDataSmallerThanExpectedError",
+                             {DSFromUTF8(in_prefix), Count(expected - out), Count(expected)});
+            }
+            // The expected bytes are there but the frame goes on: its end mark (and checksum) was
+            // cut off, or it holds more than was announced.
+            if (0 != hint)
+            {
+                ThrowDecompressionError(in_prefix, "LZ4F_decompress",
+                                        "the frame does not end where the expected size is reached");
+            }
+        }
+        else if ((0 == consumed) && (0 == produced))
+        {
+            // Input left and room left, yet no progress: the frame library would be called for ever.
+            ThrowDecompressionError(in_prefix, "LZ4F_decompress", "no progress");
+        }
+    }
+    return result;
 }
 }
 }

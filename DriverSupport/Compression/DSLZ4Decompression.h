@@ -1,5 +1,6 @@
 #pragma once
-// LZ4 frame decompression of result data, in place in a std::string.
+// LZ4 frame decompression of result data: in place in a std::string when the decompressed size is
+// unknown, into a string of the announced size when it is known.
 
 #include <cstddef>
 #include <memory>
@@ -78,5 +79,11 @@ namespace DriverSupport
     /// io_data as it was, instead of raising.
     bool DSLZ4FDcompressWithin(std::string& io_data, size_t in_compressedSize, Support::ILogger& in_logger,
                                const std::string& in_prefix, size_t in_maxDecompressedSize);
+
+    /// Decompresses in_compressedSize bytes (one or more LZ4 frames) into exactly
+    /// in_expectedDecompressedDataSize bytes. Data that decodes to fewer or more bytes, or that
+    /// ends inside a frame, raises an error of component 110 whose first parameter is in_prefix.
+    std::string DSLZ4FDcompress(Support::ILogger& in_logger, const char* in_compressedData, size_t in_compressedSize,
+                                size_t in_expectedDecompressedDataSize, const std::string& in_prefix);
 }
 }

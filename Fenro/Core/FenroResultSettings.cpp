@@ -242,6 +242,13 @@ void FenroConnection::ReadStagingAndResultSettings(const DSSettingsMap& in_setti
             DSConnectionUtils::ReadInt32Setting(L"MaxConsecutiveResultFileDownloadRetries", in_settings,
                                                 s.m_maxConsecutiveResultFileDownloadRetries, false, log,
                                                 in_properties);
+            // Below -1 the retry count, compared unsigned, would never run out.
+            if (s.m_maxConsecutiveResultFileDownloadRetries < -1)
+            {
+                ThrowConnectError(L"FenroInvalidResultFileDownloadRetriesError",
+                                  { talvo_wstring(L"MaxConsecutiveResultFileDownloadRetries"),
+                                    talvo_wstring(std::to_string(s.m_maxConsecutiveResultFileDownloadRetries)) });
+            }
             if (readText(L"ResultFileUrlExpiryHttpCodeRanges", text))
             {
                 TALVO_LOG_DEBUG(&log, LOG_NAMESPACE, LOG_CLASS, FUNCTION,

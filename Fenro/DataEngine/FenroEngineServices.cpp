@@ -7,6 +7,7 @@
 #include "Fenro/DataEngine/FenroTable.h"
 #include "Fenro/DataEngine/FenroUtilityFactory.h"
 #include "Fenro/DataEngine/IFenroResultSetClient.h"
+#include "Fenro/HiveClient/FenroResultFileDownloadManager.h"
 #include "Fenro/HiveClient/IFenroHiveClient.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
@@ -105,9 +106,9 @@ DSI::UtilityFactory* FenroEngineServices::CreateUtilityFactory(ILogger& in_drive
     return new FenroUtilityFactory(&in_driverLog);
 }
 
-IFenroResultFileDownloadManager* FenroEngineServices::CreateResultFileDownloadManager(ILogger& /*in_driverLog*/)
+IFenroResultFileDownloadManager* FenroEngineServices::CreateResultFileDownloadManager(ILogger& in_driverLog)
 {
-    ThrowUnavailable(L"result-file download manager");
+    return new FenroResultFileDownloadManager(in_driverLog);
 }
 
 DSI::IDataEngine* FenroEngineServices::CreateDataEngine(FenroStatement& in_statement, FenroSettings& in_settings,

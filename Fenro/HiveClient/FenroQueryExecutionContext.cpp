@@ -3,6 +3,8 @@
 #include "DriverSupport/GeneralUtils/DSHeartbeat.h"
 #include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
+#include "Fenro/HiveClient/FenroResultFileDownloadHandler.h"
+#include "Fenro/HiveClient/FenroStragglerManager.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 #include "Fenro/HiveClient/FenroTCLIServiceUtils.h"
@@ -229,6 +231,16 @@ FenroQueryExecutionContext::~FenroQueryExecutionContext()
     }
 }
 
+void FenroResultFilesDownloadContext::ClearHandlers()
+{
+    for (FenroResultFileDownloadHandler* handler : m_handlers)
+    {
+        delete handler;
+    }
+    m_handlers.clear();
+    m_bytesInFlight = 0;
+}
+
 FenroHS2AutoQueryExecutionContext::FenroHS2AutoQueryExecutionContext(
     AutoPtr<FenroPooledHS2Cxn>& in_backendCxn, FenroSettings& in_settings, const std::string& in_statement,
     const std::atomic<bool>& in_cancelFlag, ILogger& in_log, const FenroStatementLimits* in_statementLimits,
@@ -259,6 +271,7 @@ FenroHS2AutoQueryExecutionContext::FenroHS2AutoQueryExecutionContext(
     m_log(&in_log),
     m_backendCxn(in_backendCxn)
 {
+    m_stragglerManager.Attach(new FenroStragglerManager(in_settings, in_log));
     m_operationHandle.m_handle = &m_executeResp.operationHandle;
     // Direct results are asked for at execution, once the session's version is known.
     FenroTCLIServiceUtils::InitializeExecStmtReq(m_executeReq, false, in_settings.m_rowsFetchedPerBlock, &in_log);
@@ -277,6 +290,8 @@ FenroHS2AutoQueryExecutionContext::FenroHS2AutoQueryExecutionContext(
 
 FenroHS2AutoQueryExecutionContext::~FenroHS2AutoQueryExecutionContext()
 {
+    // Running downloads use the straggler tracker and m_lock: they go first.
+    m_downloadContext.ClearHandlers();
     if (nullptr != m_heartbeatHandler)
     {
         // Gone before the connection's log, which the handler writes to.

@@ -11,6 +11,7 @@
 #include "Support/PlatformAbstraction/CriticalSection.h"
 
 #include <atomic>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,9 @@ namespace Fenro
 {
     namespace hs2 = apache::hive::service::cli::thrift;
 
+    class FenroResultFileDownloadHandler;
     class FenroSettings;
+    class FenroStragglerManager;
 
     /// The cancel flag of internal and catalog contexts: never set.
     extern const std::atomic<bool> WILL_NOT_CANCEL;
@@ -47,12 +50,27 @@ namespace Fenro
     };
 
     /// The result-file links of the current row set and the downloads in flight; the download
-    /// manager keeps them.
+    /// manager keeps them, on the thread that fills the statement's buffers.
     struct FenroResultFilesDownloadContext
     {
+        FenroResultFilesDownloadContext() = default;
+        /// Deletes the queued downloads (each stops its transfer and waits for it).
+        ~FenroResultFilesDownloadContext() { ClearHandlers(); }
+
+        FenroResultFilesDownloadContext(const FenroResultFilesDownloadContext&) = delete;
+        FenroResultFilesDownloadContext& operator=(const FenroResultFilesDownloadContext&) = delete;
+
+        /// Deletes every queued download and zeroes the bytes in flight.
+        void ClearHandlers();
+
+        /// Links not yet handed to a download, in the server's order.
         std::vector<hs2::TSparkArrowResultLink> m_links;
+        /// Downloads started and not yet consumed, in start order (owned).
+        std::deque<FenroResultFileDownloadHandler*> m_handlers;
         talvo_uint64 m_totalRowCount = 0;
-        talvo_uint64 m_bytesInMemory = 0;
+        /// The sum of bytesNum over m_handlers.
+        talvo_int64 m_bytesInFlight = 0;
+        /// Retries since the last file used.
         talvo_uint64 m_consecutiveRetries = 0;
     };
 
@@ -184,12 +202,16 @@ namespace Fenro
         bool m_hasResultLinks;
         bool m_canDecompressLZ4;
         bool m_isLZ4Compressed;
-        bool m_isDownloadAsync;
+        /// Cleared by a download that falls back to synchronous downloads for the query.
+        std::atomic<bool> m_isDownloadAsync;
         /// Set with both names for a DESC statement that the quoted-identifier manager builds.
         bool m_isDescStatement;
         std::string m_descSchemaName;
         std::string m_descTableName;
+        /// Guards m_stragglerRetryCount, which downloads on the pool change.
         Support::CriticalSection m_lock;
+        /// Throughput of this query's downloads, batch by batch.
+        Support::AutoPtr<FenroStragglerManager> m_stragglerManager;
         FenroSettings* m_settings;
         Support::ILogger* m_log;
         Support::AutoPtr<FenroPooledHS2Cxn>& m_backendCxn;

@@ -10,6 +10,7 @@
 #include "Fenro/HiveClient/FenroHiveCxnFactory.h"
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
+#include "Fenro/HiveClient/FenroResultFileDownloadManager.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClientHelpers.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
@@ -465,9 +466,7 @@ void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext&
         if (m_settings->m_enableArrow && io_context.m_isUserQuery)
         {
             request.__set_canReadArrowResult(true);
-            // Result files are never offered until the download manager exists, whatever
-            // EnableQueryResultDownload says.
-            request.__set_canDownloadResult(false);
+            request.__set_canDownloadResult(m_settings->m_isEnableQueryResultDownload);
             request.__set_canDecompressLZ4Result(io_context.m_canDecompressLZ4);
         }
         reply = hs2::TExecuteStatementResp();
@@ -882,6 +881,13 @@ void FenroTCLIServiceClient::RegisterFetchHeartbeat(FenroHS2AutoQueryExecutionCo
     }
     io_context.m_heartbeatHandler = handler.Get();
     manager->RegisterHeartbeatHandler(std::move(handler));
+}
+
+FenroResultFileDownloadManager* FenroTCLIServiceClient::GetResultFileDownloadManager()
+{
+    FenroDriver* driver = dynamic_cast<FenroDriver*>(DSI::DSIDriverSingleton::GetDSIDriver());
+    return (nullptr != driver) ? dynamic_cast<FenroResultFileDownloadManager*>(driver->GetResultDownloadManager(*m_log))
+                               : nullptr;
 }
 
 DriverSupport::DSHeartbeatManager* FenroTCLIServiceClient::GetHeartbeatManager()

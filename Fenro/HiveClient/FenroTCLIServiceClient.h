@@ -49,6 +49,7 @@ namespace Fenro
     template <typename Resp> class FenroHS2AutoQueryExecutionContextForMetadata;
     struct FenroAutoCloseTOperationHandle;
     class FenroHiveCxnPool;
+    class FenroResultFileDownloadManager;
     class FenroRowSetBuffer;
     struct FenroColumnNames;
     class FenroSessionManager;
@@ -258,10 +259,12 @@ namespace Fenro
 
     protected:
         /// Fills the buffer from the next downloaded result file: false when filled or no rows
-        /// remain, true when the links are used up while the server has more rows. Result files
-        /// are never asked for yet, so this raises "FenroResultDownloadUnavailable".
-        virtual bool GetNextDownloadedFile(FenroHS2AutoQueryExecutionContext& io_context,
-                                           FenroRowSetBuffer& io_buffer);
+        /// remain, true when the links are used up while the server has more rows.
+        bool GetNextDownloadedFile(FenroHS2AutoQueryExecutionContext& io_context, FenroRowSetBuffer& io_buffer);
+
+        /// The driver-wide download manager; tests replace it. Without one, result files raise
+        /// "FenroResultDownloadUnavailable".
+        virtual FenroResultFileDownloadManager* GetResultFileDownloadManager();
 
         /// Whole seconds of a monotonic clock; tests replace it.
         virtual talvo_int64 GetCurrentTimeSeconds();

@@ -10,7 +10,9 @@
 #include "Fenro/HiveClient/FenroHS2DataAccess.h"
 #include "Fenro/HiveClient/FenroHiveResultSetUtilities.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
+#include "Fenro/HiveClient/FenroResultFileDownloadManager.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
+#include "Fenro/HiveClient/FenroStragglerManager.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClientHelpers.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
 #include "Fenro/HiveClient/FenroTCLIServiceUtils.h"
@@ -312,11 +314,15 @@ void FenroTCLIServiceClient::FetchNRowsInternal(FenroRowSetBuffer& io_buffer, hs
     }
 }
 
-bool FenroTCLIServiceClient::GetNextDownloadedFile(FenroHS2AutoQueryExecutionContext&, FenroRowSetBuffer&)
+bool FenroTCLIServiceClient::GetNextDownloadedFile(FenroHS2AutoQueryExecutionContext& io_context,
+                                                   FenroRowSetBuffer& io_buffer)
 {
-    // Result files are not offered to the server (canDownloadResult stays off) until the
-    // download manager exists; a server that sends links anyway gets a clear refusal.
-    TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroResultDownloadUnavailable")));
+    FenroResultFileDownloadManager* manager = GetResultFileDownloadManager();
+    if (nullptr == manager)
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroResultDownloadUnavailable")));
+    }
+    return manager->GetNextDownloadedFile(io_context, io_buffer);
 }
 
 void FenroTCLIServiceClient::FetchFromServer(FenroRowSetBuffer& io_buffer, hs2::TFetchResultsReq& in_request,
@@ -331,6 +337,8 @@ void FenroTCLIServiceClient::FetchFromServer(FenroRowSetBuffer& io_buffer, hs2::
     if (nullptr != io_context)
     {
         io_context->m_downloadContext.m_links.clear();
+        // Each batch of links is judged against itself.
+        io_context->m_stragglerManager->ResetStragglerMitigation();
         if (io_context->m_hasDirectResultSet && (nullptr != io_context->m_directResults))
         {
             TALVO_LOG_TRACE(m_log, LOG_NAMESPACE, LOG_CLASS, "FetchFromServer",
@@ -441,6 +449,7 @@ void FenroTCLIServiceClient::FetchFromServer(FenroRowSetBuffer& io_buffer, hs2::
     {
         io_context->m_downloadContext.m_links = std::move(reply.results.resultLinks);
         reply.results.resultLinks.clear();
+        io_context->m_stragglerManager->SetNumUrlsInBatch(io_context->m_downloadContext.m_links.size());
     }
     if ((nullptr != io_context) && m_settings->m_isFetchPerformanceBaselineTest &&
         FenroHiveResultSetUtilities::BeginsWithKeyword(io_context->GetStatement(), "SELECT "))

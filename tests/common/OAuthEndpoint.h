@@ -3,20 +3,16 @@
 // test as a process of its own and stopped with the object: its listeners' ports, its
 // certificates, the replies it is told to give and the requests it saw.
 
+#include "common/FixtureProcess.h"
 #include "common/TempDirectory.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
-#include <csignal>
 #include <strings.h>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace TalvoTest
@@ -65,57 +61,7 @@ namespace TalvoTest
     class OAuthEndpoint
     {
     public:
-        OAuthEndpoint()
-        {
-            const char* source = std::getenv("TALVO_TEST_SOURCE_DIR");
-            int input[2];
-            int output[2];
-            if ((nullptr == source) || (0 != ::pipe(input)) || (0 != ::pipe(output)))
-            {
-                ADD_FAILURE() << "cannot start the token endpoint";
-                return;
-            }
-            const std::string script = std::string(source) + "/tests/fixtures/oauth_endpoint.py";
-            m_pid = ::fork();
-            if (0 == m_pid)
-            {
-                ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-                ::dup2(input[0], 0);
-                ::dup2(output[1], 1);
-                ::close(input[1]);
-                ::close(output[0]);
-                ::execl("/usr/bin/python3", "python3", script.c_str(), m_folder.Path().c_str(), static_cast<char*>(nullptr));
-                ::_exit(127);
-            }
-            ::close(input[0]);
-            ::close(output[1]);
-            m_input = input[1];
-            std::string line;
-            char c = 0;
-            while ((1 == ::read(output[0], &c, 1)) && ('\n' != c))
-            {
-                line += c;
-            }
-            ::close(output[0]);
-            m_ports.Parse(line.c_str());
-            if (m_ports.HasParseError() || !m_ports.IsObject())
-            {
-                ADD_FAILURE() << "the token endpoint did not start: " << line;
-            }
-        }
-
-        ~OAuthEndpoint()
-        {
-            if (0 <= m_input)
-            {
-                ::close(m_input);
-            }
-            if (0 < m_pid)
-            {
-                ::kill(m_pid, SIGTERM);
-                ::waitpid(m_pid, nullptr, 0);
-            }
-        }
+        OAuthEndpoint() : m_process("oauth_endpoint.py", m_folder.Path()) {}
 
         OAuthEndpoint(const OAuthEndpoint&) = delete;
         OAuthEndpoint& operator=(const OAuthEndpoint&) = delete;
@@ -123,7 +69,7 @@ namespace TalvoTest
         /// The port of a listener: https, selfsigned, wrongname, tls12 or http.
         int Port(const char* in_listener) const
         {
-            return (m_ports.IsObject() && m_ports.HasMember(in_listener)) ? m_ports[in_listener].GetInt() : 0;
+            return m_process.Port(in_listener);
         }
 
         /// "<scheme>://<host>:<port>" of a listener.
@@ -198,9 +144,7 @@ namespace TalvoTest
 
     private:
         TempDirectory m_folder;
-        rapidjson::Document m_ports;
-        pid_t m_pid = -1;
-        int m_input = -1;
+        FixtureProcess m_process;
         int m_generation = 0;
     };
 }

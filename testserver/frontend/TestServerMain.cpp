@@ -20,6 +20,8 @@ namespace
                      "                          [--http] [--http-chunked] [--sasl-gssapi auth|auth-int|auth-conf]\n"
                      "                          [--database-dir DIR] [--schema NAME]... [--init-sql FILE]\n"
                      "                          [--running-polls N] [--max-rows-per-fetch N] [--dump-replies FILE]\n"
+                     "                          [--result-files FOLDER URL_BASE [--result-file-rows N]\n"
+                     "                           [--result-file-min-rows N] [--result-file-links N] [--expired-link-batches N]]\n"
                      "                          [--replay-fetch FILE]\n"
                      "                          [--fail METHOD:SQLSTATE:MESSAGE]... [--delay METHOD:MS]...\n"
                      "                          [--fail-after METHOD:N:SQLSTATE:MESSAGE]...\n"
@@ -224,6 +226,27 @@ int main(int argc, char** argv)
         else if (option == "--max-rows-per-fetch")
         {
             config.m_maxRowsPerFetch = std::atoll(value.c_str());
+        }
+        else if ((option == "--result-files") && (i + 1 < argc))
+        {
+            config.m_resultFiles.m_folder = value;
+            config.m_resultFiles.m_urlBase = argv[++i];
+        }
+        else if (option == "--result-file-rows")
+        {
+            config.m_resultFiles.m_rowsPerFile = std::atoll(value.c_str());
+        }
+        else if (option == "--result-file-min-rows")
+        {
+            config.m_resultFiles.m_minRows = std::atoll(value.c_str());
+        }
+        else if (option == "--result-file-links")
+        {
+            config.m_resultFiles.m_linksPerBatch = std::atoll(value.c_str());
+        }
+        else if (option == "--expired-link-batches")
+        {
+            config.m_resultFiles.m_expiredBatches = std::atoi(value.c_str());
         }
         else if (option == "--fail" && SplitRule(value, first, second, rest))
         {

@@ -1,4 +1,4 @@
-// LZ4 frames made at test time by the lz4 command, decompressed in place.
+// LZ4 frames made at test time by the lz4 command, decompressed in place or to a known size.
 
 #include "DriverSupport/Compression/DSLZ4Decompression.h"
 
@@ -154,5 +154,58 @@ TEST_F(DSLZ4DecompressionTest, OutputAboveTheBoundFails)
               DSTest::ErrorOf([&] { DSLZ4FDcompress(data, data.size(), m_log, "F: ", 10 * 1024 * 1024); }));
     EXPECT_EQ(frame, data);
     EXPECT_EQ(std::string(64 * 1024 * 1024, '\0'), Decompress(frame, 64 * 1024 * 1024));
+}
+
+TEST_F(DSLZ4DecompressionTest, KnownSizeGivesExactlyThatManyBytesOrFails)
+{
+    const std::string plain = Plain(5 * 1024 * 1024 + 11);
+    const std::string frame = Compress(plain);
+    const std::string small = Compress("abc");
+    std::string corrupt = frame;
+    corrupt[0] = '\x00';
+    const size_t size = plain.size();
+    struct Case
+    {
+        const char* name;
+        std::string input;
+        size_t expectedSize;
+        std::string result; // the bytes, or the error up to LZ4's own reason
+    };
+    const Case cases[] = {
+        {"one frame", frame, size, plain},
+        {"two frames back to back", frame + small, size + 3, plain + "abc"},
+        {"nothing expected, nothing given", "", 0, ""},
+        {"nothing given", "", 7, "HY000|110|DSLZ4FMissingCompressedDataError|F: |7"},
+        {"nothing expected", small, 0,
+         "HY000|110|DSLZ4FIncorrectExpectedDecompressedDataSizeError|F: |" + std::to_string(small.size())},
+        {"trailing bytes after the frame", frame + "junk!", size, "HY000|110|DSLZ4FCompressedDataMissedError|F: |5"},
+        {"a second frame beyond the size", frame + small, size, "HY000|110|DSLZ4FCompressedDataMissedError|F: |" +
+                                                                  std::to_string(small.size())},
+        {"expected more than the frames hold", frame + small, size + 4,
+         "HY000|110|DSLZ4FDecompressedDataSmallerThanExpectedError|F: |" + std::to_string(size + 3) + "|" +
+             std::to_string(size + 4)},
+        {"truncated inside a block", frame.substr(0, frame.size() / 2), size,
+         "HY000|110|DSLZ4FDecompressedDataSmallerThanExpectedError|F: |"},
+        {"truncated end mark", frame.substr(0, frame.size() - 4), size,
+         "HY000|110|DSLZ4FDecompressionError|F: |LZ4F_decompress|the frame does not end where the expected size is "
+         "reached"},
+        {"bad magic number", corrupt, size, "HY000|110|DSLZ4FDecompressionError|F: |LZ4F_decompress|ERROR_frameType_unknown"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string result;
+        const std::string error = DSTest::ErrorOf(
+            [&] { result = DSLZ4FDcompress(m_log, c.input.data(), c.input.size(), c.expectedSize, "F: "); });
+        if ("no error" == error)
+        {
+            EXPECT_EQ(c.result.size(), result.size());
+            EXPECT_TRUE(c.result == result);
+        }
+        else
+        {
+            EXPECT_EQ(0u, error.rfind(c.result, 0)) << error;
+        }
+    }
 }
 }

@@ -197,11 +197,12 @@ namespace
         const Case cases[] = {
             { true, true, true },
             { true, false, true },
+            { true, true, false },
             { false, true, true },
         };
         for (const Case& c : cases)
         {
-            SCOPED_TRACE(std::to_string(c.m_arrow) + std::to_string(c.m_lz4));
+            SCOPED_TRACE(std::to_string(c.m_arrow) + std::to_string(c.m_lz4) + std::to_string(c.m_download));
             TearDown();
             m_settings.m_enableArrow = c.m_arrow;
             m_settings.m_isEnableQueryResultLZ4Compression = c.m_lz4;
@@ -213,9 +214,8 @@ namespace
             EXPECT_EQ(c.m_arrow, sent.canReadArrowResult);
             EXPECT_EQ(c.m_arrow, sent.__isset.canDecompressLZ4Result);
             EXPECT_EQ(c.m_arrow && c.m_lz4, sent.canDecompressLZ4Result);
-            // Result files are not read yet, so never asked for.
             EXPECT_EQ(c.m_arrow, sent.__isset.canDownloadResult);
-            EXPECT_FALSE(sent.canDownloadResult);
+            EXPECT_EQ(c.m_arrow && c.m_download, sent.canDownloadResult);
             // The driver's own statements are read as column sets.
             m_client->Execute(std::string("SELECT 2"));
             EXPECT_FALSE(m_sent.m_executes.back().__isset.canReadArrowResult);

@@ -10,6 +10,7 @@
 #include "Fenro/DataEngine/FenroSqlTypeMetadataFactory.h"
 #include "Fenro/HiveClient/FenroDataRetriever.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
+#include "Fenro/HiveClient/FenroResultFileDownloadManager.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
@@ -18,6 +19,7 @@
 #include "Support/TypedDataWrapper/ConversionTestSupport.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "common/ErrorText.h"
+#include "common/ResultFileServer.h"
 
 #include <sqlext.h>
 #include <sqlite3.h>
@@ -25,6 +27,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <random>
 #include <string>
 #include <thread>
@@ -45,6 +48,25 @@ namespace
     {
         return in_text.GetAsAnsiString(Talvo::Support::ENC_UTF8);
     }
+
+    /// A client whose result files go through the test's own download manager.
+    class DownloadingClient : public FenroTCLIServiceClient
+    {
+    public:
+        DownloadingClient(Talvo::Support::ILogger& in_log, FenroSettings& in_settings,
+                          Talvo::Support::IWarningListener& in_warnings, FenroHiveCxnPool& in_pool,
+                          FenroSessionManager& in_sessions, FenroResultFileDownloadManager& in_downloads) :
+            FenroTCLIServiceClient(in_log, in_settings, in_warnings, nullptr, in_pool, in_sessions),
+            m_downloads(in_downloads)
+        {
+        }
+
+    protected:
+        FenroResultFileDownloadManager* GetResultFileDownloadManager() override { return &m_downloads; }
+
+    private:
+        FenroResultFileDownloadManager& m_downloads;
+    };
 
     class ResultFetchTest : public BackendTest, public ConvTest::ConversionFixture
     {
@@ -86,8 +108,8 @@ namespace
             // clients made after connecting do.
             for (int i = 0; i < 2; ++i)
             {
-                m_client = std::make_unique<FenroTCLIServiceClient>(m_log, m_settings, m_warnings, nullptr, *m_pool,
-                                                                    *m_sessionManager);
+                m_client = std::make_unique<DownloadingClient>(m_log, m_settings, m_warnings, *m_pool,
+                                                               *m_sessionManager, m_downloads);
                 m_sessionManager->GetSession(*m_client->GetBackendCxn());
             }
             m_sent.m_methods.clear();
@@ -174,6 +196,27 @@ namespace
             return rows;
         }
 
+        /// Reads the whole result through a prefetch thread, as a result set does; in_onBuffer
+        /// sees each buffer first. The error text, or "no error".
+        std::string ReadWithFetchThread(FenroQueryExecutionContext& io_context,
+                                        std::vector<std::vector<std::string>>& io_rows,
+                                        const std::function<void(const FenroRowSetBuffer&)>& in_onBuffer)
+        {
+            FenroFetchThread thread(&io_context, m_cancel, m_client.get(), &m_log, m_settings);
+            thread.Start();
+            const std::string error = TalvoTest::ErrorOf([&] {
+                FenroRowSetBuffer* buffer = nullptr;
+                while (thread.GetNextBuffer(buffer))
+                {
+                    in_onBuffer(*buffer);
+                    ReadBlock(io_context, *buffer, io_rows);
+                }
+            });
+            thread.Stop();
+            thread.Join();
+            return error;
+        }
+
         /// Orientations of the FetchResults the server answered, in order: "N", "F" or "P".
         std::string Orientations()
         {
@@ -199,6 +242,7 @@ namespace
 
         std::atomic<bool> m_cancel{ false };
         ConvTest::RecordingWarningListener m_warnings;
+        FenroResultFileDownloadManager m_downloads{ m_log };
         std::unique_ptr<FenroHiveCxnPool> m_pool;
         std::unique_ptr<FenroSessionManager> m_sessionManager;
         std::unique_ptr<FenroTCLIServiceClient> m_client;
@@ -751,19 +795,9 @@ namespace
 
             std::vector<std::vector<std::string>> rows;
             int arrowBlocks = 0;
-            FenroFetchThread thread(context.Get(), m_cancel, m_client.get(), &m_log, m_settings);
-            thread.Start();
-            const std::string error = TalvoTest::ErrorOf([&] {
-                FenroRowSetBuffer* buffer = nullptr;
-                while (thread.GetNextBuffer(buffer))
-                {
-                    arrowBlocks += buffer->m_fetchResultsResp.results.__isset.arrowBatches ? 1 : 0;
-                    ReadBlock(*context, *buffer, rows);
-                }
-            });
-            thread.Stop();
-            thread.Join();
-            EXPECT_EQ("no error", error);
+            EXPECT_EQ("no error", ReadWithFetchThread(*context, rows, [&](const FenroRowSetBuffer& in_buffer) {
+                          arrowBlocks += in_buffer.m_fetchResultsResp.results.__isset.arrowBatches ? 1 : 0;
+                      }));
             EXPECT_EQ(want, rows);
             // The server answered in the form asked for.
             EXPECT_EQ(layout.m_arrow, 0 < arrowBlocks);
@@ -775,6 +809,83 @@ namespace
 
 namespace
 {
+    TEST_F(ResultFetchTest, ResultFilesEndToEnd)
+    {
+        // 2500 rows in files of 400, three links a batch: seven files in three batches.
+        TalvoTest::ResultFileServer files;
+        struct Layout
+        {
+            const char* m_name;
+            bool m_lz4;
+            bool m_async;
+            int m_expiredBatches;
+            size_t m_fetches;
+        };
+        const Layout layouts[] = {
+            { "uncompressed", false, true, 0, 3 },
+            { "LZ4", true, true, 0, 3 },
+            { "synchronous", true, false, 0, 3 },
+            { "expired links renewed", false, true, 2, 5 },
+        };
+        std::vector<std::vector<std::string>> want;
+        for (int i = 0; i < 2500; ++i)
+        {
+            want.push_back({ std::to_string(i), "row " + std::to_string(i) });
+        }
+        for (const Layout& layout : layouts)
+        {
+            SCOPED_TRACE(layout.m_name);
+            TearDown();
+            m_serverConfig.m_initSql =
+                "CREATE TABLE big (i INTEGER, s TEXT);"
+                "INSERT INTO big WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < 2499) "
+                "SELECT x, 'row ' || x FROM c;";
+            Talvo::TestServer::ResultFileConfig& config = m_serverConfig.m_resultFiles;
+            config.m_folder = files.FilesFolder();
+            config.m_urlBase = "http://localhost:" + std::to_string(files.Port("http")) + "/files/";
+            config.m_minRows = 100;
+            config.m_rowsPerFile = 400;
+            config.m_linksPerBatch = 3;
+            config.m_expiredBatches = layout.m_expiredBatches;
+            m_settings.m_enableArrow = true;
+            m_settings.m_isEnableQueryResultDownload = true;
+            m_settings.m_isEnableQueryResultLZ4Compression = layout.m_lz4;
+            m_settings.m_isDownloadResultFileAsync = layout.m_async;
+            // The links are plain HTTP here; verification is the download tests' part.
+            m_settings.m_isSslRequiredForQueryResultDownload = false;
+            Start();
+            const size_t downloadsBefore = files.Requests().size();
+            AutoPtr<FenroQueryExecutionContext> context = Execute("SELECT i, s FROM big ORDER BY i", true);
+
+            std::vector<std::vector<std::string>> rows;
+            int fileBlocks = 0;
+            EXPECT_EQ("no error", ReadWithFetchThread(*context, rows, [&](const FenroRowSetBuffer& in_buffer) {
+                          fileBlocks += in_buffer.m_isUrlBasedSet ? 1 : 0;
+                      }));
+            EXPECT_TRUE(want == rows) << rows.size() << " rows";
+            EXPECT_EQ(7, fileBlocks);
+            EXPECT_EQ(layout.m_lz4, dynamic_cast<FenroHS2AutoQueryExecutionContext&>(*context).m_isLZ4Compressed);
+            EXPECT_EQ(layout.m_fetches, ServerCount("FetchResults"));
+            EXPECT_EQ(7u, files.Requests().size() - downloadsBefore) << "expired links are never asked for";
+        }
+    }
+
+    TEST_F(ResultFetchTest, SmallResultsStayInLineWhenFilesAreOffered)
+    {
+        TalvoTest::ResultFileServer files;
+        m_serverConfig.m_resultFiles.m_folder = files.FilesFolder();
+        m_serverConfig.m_resultFiles.m_urlBase = "http://localhost:" + std::to_string(files.Port("http")) + "/files/";
+        m_serverConfig.m_resultFiles.m_minRows = 100;
+        m_settings.m_enableArrow = true;
+        m_settings.m_isSslRequiredForQueryResultDownload = false;
+        Start();
+        AutoPtr<FenroQueryExecutionContext> context = Execute("SELECT i FROM n ORDER BY i", true);
+        std::string error;
+        EXPECT_EQ(Numbers(10), ReadAll(*context, error));
+        EXPECT_EQ("no error", error);
+        EXPECT_TRUE(files.Requests().empty());
+    }
+
     TEST_F(ResultFetchTest, SystemTableRowsSplitAtEquals)
     {
         struct Case

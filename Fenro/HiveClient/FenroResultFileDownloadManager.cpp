@@ -1,0 +1,340 @@
+#include "Fenro/HiveClient/FenroResultFileDownloadManager.h"
+
+#include "DriverSupport/Core/DSDriverSupportError.h"
+#include "DriverSupport/Logging/DSLogger.h"
+#include "DriverSupport/Product/DSProductHelper.h"
+#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/HiveClient/FenroQueryExecutionContext.h"
+#include "Fenro/HiveClient/FenroResultFileDownloadHandler.h"
+#include "Fenro/HiveClient/FenroRowSetBuffer.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Exceptions/OperationCanceledException.h"
+#include "Support/Logging/LogHelpers.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/PlatformAbstraction/ThreadPool.h"
+
+#include <chrono>
+#include <thread>
+
+namespace Talvo
+{
+namespace Fenro
+{
+namespace
+{
+    const char* const LOG_NAMESPACE = "Talvo::Gravlin";
+    const char* const LOG_CLASS = "FenroResultFileDownloadManager";
+    const talvo_uint32 DEFAULT_DOWNLOAD_THREADS = 80;
+
+    [[noreturn]] void ThrowDownloadError(const wchar_t* in_key, const std::vector<Support::talvo_wstring>& in_params)
+    {
+        TALVO_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, Support::FENRO_ERROR, in_key, in_params));
+    }
+
+    // Whether every row of in_link was delivered already (or it holds none).
+    bool IsUnneeded(const hs2::TSparkArrowResultLink& in_link, talvo_uint64 in_nextRowOffset)
+    {
+        return (in_link.rowCount <= 0) ||
+            (in_link.startRowOffset + in_link.rowCount <= static_cast<talvo_int64>(in_nextRowOffset));
+    }
+}
+
+FenroResultFileDownloadManager::FenroResultFileDownloadManager(Support::ILogger& in_log) : m_log(&in_log)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "FenroResultFileDownloadManager");
+}
+
+FenroResultFileDownloadManager::~FenroResultFileDownloadManager()
+{
+    Support::CriticalSectionLock lock(m_lock);
+    if (!m_threadPool.IsNull())
+    {
+        m_threadPool->Stop();
+        while (!m_threadPool->IsStopped())
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        m_threadPool.Attach(nullptr);
+    }
+}
+
+bool FenroResultFileDownloadManager::HasThreadPool() const
+{
+    Support::CriticalSectionLock lock(m_lock);
+    return !m_threadPool.IsNull();
+}
+
+Support::ThreadPool& FenroResultFileDownloadManager::GetThreadPool(Support::ILogger& in_log)
+{
+    Support::CriticalSectionLock lock(m_lock);
+    if (!m_threadPool.IsNull())
+    {
+        return *m_threadPool;
+    }
+    const wchar_t* const key = L"MaxNumResultFileDownloadThreads";
+    talvo_uint32 threads = DEFAULT_DOWNLOAD_THREADS;
+    const Support::talvo_wstring value = DriverSupport::DSProductHelper::GetDriverConfiguration(
+        Support::talvo_wstring(key), Support::CaseInsensitiveBehaviour::CI_DEFAULT);
+    if (!value.IsNull())
+    {
+        const std::string text = DriverSupport::DSToUTF8(value);
+        const std::string name = DriverSupport::DSToUTF8(Support::talvo_wstring(key));
+        try
+        {
+            threads = Support::NumberConverter::ConvertWStringToUInt32(value, true);
+        }
+        catch (const Support::ErrorException& e)
+        {
+            threads = DEFAULT_DOWNLOAD_THREADS;
+            TALVO_LOG_DEBUG(&in_log, LOG_NAMESPACE, LOG_CLASS, "GetThreadPool",
+                            "An error had occurred while attempting to convert the value %s passed in for the "
+                            "configuration %s as an unsigned 32-bit integer. Error detail: %s",
+                            text.c_str(), name.c_str(), e.what());
+        }
+        catch (...)
+        {
+            threads = DEFAULT_DOWNLOAD_THREADS;
+            TALVO_LOG_DEBUG(&in_log, LOG_NAMESPACE, LOG_CLASS, "GetThreadPool",
+                            "An unknown error had occurred while attempting to convert the value %s passed in for the "
+                            "configuration %s as an unsigned 32-bit integer.",
+                            text.c_str(), name.c_str());
+        }
+    }
+    TALVO_LOG_DEBUG(&in_log, LOG_NAMESPACE, LOG_CLASS, "GetThreadPool",
+                    "The maximum number of query result file download threads for the thread pool is %u.", threads);
+    m_threadPool.Attach(new Support::ThreadPool(threads));
+    m_threadPool->Start();
+    return *m_threadPool;
+}
+
+bool FenroResultFileDownloadManager::GetNextDownloadedFile(FenroHS2AutoQueryExecutionContext& io_context,
+                                                           FenroRowSetBuffer& io_buffer)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(io_context.m_log, LOG_NAMESPACE, LOG_CLASS, "GetNextDownloadedFile");
+    FenroResultFilesDownloadContext& downloads = io_context.m_downloadContext;
+    io_buffer.m_rowSetBufferStartRowIdx = 0;
+    Support::AutoPtr<FenroResultFileDownloadHandler> handler;
+    while (!downloads.m_links.empty() || !downloads.m_handlers.empty())
+    {
+        DownloadMoreFiles(io_context);
+        handler.Attach(GetDownloadedFileContainingTheNextNeededRow(io_context));
+        if (!handler.IsNull())
+        {
+            break;
+        }
+    }
+    if (handler.IsNull())
+    {
+        if (!io_context.m_hasMoreRows)
+        {
+            io_buffer.m_hasRows = false;
+            return false;
+        }
+        TALVO_LOG_DEBUG(io_context.m_log, LOG_NAMESPACE, LOG_CLASS, "GetNextDownloadedFile",
+                        "We ran out of result files to download but there are more rows to fetch fromthe server. "
+                        "Telling the caller to fetch the next set of result file URLs.");
+        return true;
+    }
+    const hs2::TSparkArrowResultLink& link = handler->GetFileInfo();
+    io_buffer.m_resultFileData.Attach(handler->TakeFile());
+    io_buffer.m_isUrlBasedSet = true;
+    io_buffer.m_hasRows = true;
+    io_buffer.m_numRows = static_cast<talvo_uint64>(link.rowCount);
+    io_buffer.m_fetchResultsResp.__isset.results = true;
+    io_buffer.m_fetchResultsResp.results.startRowOffset = link.startRowOffset;
+    io_buffer.m_rowSetBufferStartRowIdx = io_context.m_nextRowOffset - static_cast<talvo_uint64>(link.startRowOffset);
+    io_buffer.NewRowSetFetched();
+    return false;
+}
+
+void FenroResultFileDownloadManager::DownloadMoreFiles(FenroHS2AutoQueryExecutionContext& io_context)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(io_context.m_log, LOG_NAMESPACE, LOG_CLASS, "DownloadMoreFiles");
+    FenroResultFilesDownloadContext& downloads = io_context.m_downloadContext;
+    const talvo_uint64 limit = static_cast<talvo_uint64>(io_context.m_settings->m_maxBytesPerFetchReq);
+    for (;;)
+    {
+        // Before each download, not only the first: an empty link further on is dropped too, never
+        // downloaded and then taken for a gap in the rows.
+        SkipUnneededResultFilesNotYetDownloaded(io_context);
+        if (downloads.m_links.empty())
+        {
+            break;
+        }
+        // One file is always allowed, however large.
+        const talvo_uint64 wanted =
+            static_cast<talvo_uint64>(downloads.m_bytesInFlight) + static_cast<talvo_uint64>(downloads.m_links.front().bytesNum);
+        if (!downloads.m_handlers.empty() && (wanted > limit))
+        {
+            break;
+        }
+        DownloadNextFile(io_context);
+    }
+}
+
+void FenroResultFileDownloadManager::SkipUnneededResultFilesNotYetDownloaded(FenroHS2AutoQueryExecutionContext& io_context)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(io_context.m_log, LOG_NAMESPACE, LOG_CLASS, "SkipUnneededResultFilesNotYetDownloaded");
+    std::vector<hs2::TSparkArrowResultLink>& links = io_context.m_downloadContext.m_links;
+    while (!links.empty() && IsUnneeded(links.front(), io_context.m_nextRowOffset))
+    {
+        TALVO_LOG_DEBUG(io_context.m_log, LOG_NAMESPACE, LOG_CLASS, "SkipUnneededResultFilesNotYetDownloaded",
+                        "One of the files still to be downloaded has a start row offset of %lli and contains %lli "
+                        "rows. The next row we want to fetch has a start row offset of %lli. We are skipping this next "
+                        "file as either the file is empty or it only contains rows that we already fetched.",
+                        static_cast<long long>(links.front().startRowOffset),
+                        static_cast<long long>(links.front().rowCount), static_cast<long long>(io_context.m_nextRowOffset));
+        links.erase(links.begin());
+    }
+}
+
+void FenroResultFileDownloadManager::DownloadNextFile(FenroHS2AutoQueryExecutionContext& io_context)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(io_context.m_log, LOG_NAMESPACE, LOG_CLASS, "DownloadNextFile");
+    FenroResultFilesDownloadContext& downloads = io_context.m_downloadContext;
+    if (downloads.m_links.empty())
+    {
+        return;
+    }
+    const FenroSettings& settings = *io_context.m_settings;
+    if (!settings.m_sslSettings.m_isSslEnabled && settings.m_isSslRequiredForQueryResultDownload)
+    {
+        ThrowDownloadError(L"FenroResultFileDownloadSslRequiredError", {});
+    }
+    const bool isAsync = io_context.m_isDownloadAsync.load();
+    Support::AutoPtr<FenroResultFileDownloadHandler> handler(
+        new FenroResultFileDownloadHandler(io_context, downloads.m_links.front(), isAsync));
+    const talvo_int64 bytes = downloads.m_links.front().bytesNum;
+    downloads.m_links.erase(downloads.m_links.begin());
+    const std::string& prefix = handler->GetFileGuid();
+    if (isAsync)
+    {
+        TALVO_LOG_DEBUG(io_context.m_log, LOG_NAMESPACE, LOG_CLASS, "DownloadNextFile",
+                        "%sSubmitting result file download task to the thread pool to be executed asynchronously.",
+                        prefix.c_str());
+        if (!handler->IsAsyncDownload())
+        {
+            ThrowDownloadError(L"FenroAsyncDownloadMisconfigError", { Support::talvo_wstring(prefix) });
+        }
+        GetThreadPool(*io_context.m_log).PostTask(*handler);
+    }
+    else
+    {
+        TALVO_LOG_DEBUG(io_context.m_log, LOG_NAMESPACE, LOG_CLASS, "DownloadNextFile", "%sDownloading file synchronously.",
+                        prefix.c_str());
+        handler->Run();
+    }
+    downloads.m_bytesInFlight += bytes;
+    downloads.m_handlers.push_back(handler.Detach());
+}
+
+FenroResultFileDownloadHandler* FenroResultFileDownloadManager::GetDownloadedFileContainingTheNextNeededRow(
+    FenroHS2AutoQueryExecutionContext& io_context)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(io_context.m_log, LOG_NAMESPACE, LOG_CLASS, "GetDownloadedFileContainingTheNextNeededRow");
+    FenroResultFilesDownloadContext& downloads = io_context.m_downloadContext;
+    for (;;)
+    {
+        if (downloads.m_handlers.empty())
+        {
+            return nullptr;
+        }
+        Support::AutoPtr<FenroResultFileDownloadHandler> handler(downloads.m_handlers.front());
+        downloads.m_handlers.pop_front();
+        downloads.m_bytesInFlight -= handler->GetFileInfo().bytesNum;
+        // The freed budget starts further downloads before this one is waited for.
+        DownloadMoreFiles(io_context);
+        if (CheckAndHandleDownloadError(*handler, io_context))
+        {
+            return nullptr;
+        }
+        const hs2::TSparkArrowResultLink& link = handler->GetFileInfo();
+        const char* prefix = handler->GetFileGuid().c_str();
+        if ((0 == link.rowCount) || IsUnneeded(link, io_context.m_nextRowOffset))
+        {
+            TALVO_LOG_DEBUG(io_context.m_log, LOG_NAMESPACE, LOG_CLASS, "GetDownloadedFileContainingTheNextNeededRow",
+                            "%sThe current downloaded file has a start row offset of %lli and contains %lli rows. The "
+                            "next row we want to fetch has a start row offset of %lli. We are skipping this file as "
+                            "either the file is empty or it only contains rows that we already fetched.",
+                            prefix, static_cast<long long>(link.startRowOffset), static_cast<long long>(link.rowCount),
+                            static_cast<long long>(io_context.m_nextRowOffset));
+            continue;
+        }
+        TALVO_LOG_DEBUG(io_context.m_log, LOG_NAMESPACE, LOG_CLASS, "GetDownloadedFileContainingTheNextNeededRow",
+                        "%sFound the downloaded file that contains the next row we want. The start row offset of the "
+                        "next row we want is %lli.",
+                        prefix, static_cast<long long>(io_context.m_nextRowOffset));
+        return handler.Detach();
+    }
+}
+
+bool FenroResultFileDownloadManager::CheckAndHandleDownloadError(FenroResultFileDownloadHandler& in_handler,
+                                                                 FenroHS2AutoQueryExecutionContext& io_context)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(io_context.m_log, LOG_NAMESPACE, LOG_CLASS, "CheckAndHandleDownloadError");
+    FenroResultFilesDownloadContext& downloads = io_context.m_downloadContext;
+    const FenroSettings& settings = *io_context.m_settings;
+    const hs2::TSparkArrowResultLink& link = in_handler.GetFileInfo();
+    const talvo_int64 next = static_cast<talvo_int64>(io_context.m_nextRowOffset);
+    if ((link.startRowOffset <= next) && in_handler.IsFileDownloadedSuccessfully())
+    {
+        downloads.m_consecutiveRetries = 0;
+        return false;
+    }
+    downloads.m_links.clear();
+    downloads.ClearHandlers();
+    if (in_handler.IsOperationCancelled())
+    {
+        TALVO_THROW(DSI::OperationCanceledException(Support::FENRO_ERROR, Support::talvo_wstring(L"FenroQueryCancelled")));
+    }
+    const std::string& prefix = in_handler.GetFileGuid();
+    const std::string error = in_handler.GetErrorMessage();
+    std::string reason;
+    if (link.startRowOffset > next)
+    {
+        reason = prefix + "The current downloaded file has a start row offset of " + std::to_string(link.startRowOffset) +
+            " and contains " + std::to_string(link.rowCount) +
+            "rows. The next row we want to fetch has a start row offset of " + std::to_string(next) +
+            ". The result file does not contain the next row we want to fetch and it only contain rows that we have "
+            "not already fetched.";
+    }
+    else if (!in_handler.IsDownloadLinkExpired() && !settings.m_isConsiderAllResultFileDownloadErrorsRetriable &&
+             !in_handler.IsStragglerRetriesExceeded())
+    {
+        ThrowDownloadError(L"FenroResultFileDownloadError",
+                           { Support::talvo_wstring(prefix),
+                             Support::talvo_wstring(error.empty() ? std::string("Unknown Error") : error) });
+    }
+    else if (in_handler.IsDownloadLinkExpired())
+    {
+        reason = prefix + "The result file URL had expired on " + std::to_string(link.expiryTime) + " (Unix timestamp)";
+    }
+    else
+    {
+        reason = prefix + "An error had occurred while attempting to download the result file.";
+        if (!error.empty())
+        {
+            reason += "The error is: " + error + ".";
+        }
+        reason += " Since the connection has been configured to consider all result file download as retriable "
+                  "errors, we will attempt to retry the download.";
+    }
+    TALVO_LOG_DEBUG(io_context.m_log, LOG_NAMESPACE, LOG_CLASS, "CheckAndHandleDownloadError", "%s", reason.c_str());
+    const talvo_int32 limit = settings.m_maxConsecutiveResultFileDownloadRetries;
+    if (-1 == limit)
+    {
+        ThrowDownloadError(L"FenroResultFileDownloadRetryNotAllowedError",
+                           { Support::talvo_wstring(prefix), Support::talvo_wstring(reason) });
+    }
+    if (downloads.m_consecutiveRetries > static_cast<talvo_uint64>(static_cast<talvo_int64>(limit)))
+    {
+        ThrowDownloadError(L"FenroResultFileDownloadNoMoreRetryError",
+                           { Support::talvo_wstring(prefix), Support::talvo_wstring(reason) });
+    }
+    io_context.m_hasMoreRows = true;
+    ++downloads.m_consecutiveRetries;
+    return true;
+}
+}
+}

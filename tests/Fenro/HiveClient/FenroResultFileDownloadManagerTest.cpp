@@ -1,0 +1,313 @@
+// The download manager over scripted batches of links to the loopback file server, driven as the
+// fetch path drives it: files delivered in row order, links skipped, expired and failed files
+// retried through fresh batches, the retry limits, the byte budget, cancellation and the pool.
+
+#include "Fenro/HiveClient/FenroResultFileDownloadManager.h"
+
+#include "Fenro/HiveClient/FenroResultFileDownloadHandler.h"
+#include "Fenro/HiveClient/FenroRowSetBuffer.h"
+
+#include "Fenro/HiveClient/DownloadTestSupport.h"
+#include "common/ErrorText.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace FenroResultFileDownloadManagerTestScope
+{
+using Talvo::Fenro::FenroHS2AutoQueryExecutionContext;
+using Talvo::Fenro::FenroResultFileDownloadManager;
+using Talvo::Fenro::FenroRowSetBuffer;
+using Talvo::Fenro::FenroSettings;
+namespace hs2 = apache::hive::service::cli::thrift;
+
+const talvo_int64 FILE_SIZE = 10000;
+
+/// One link of a scripted batch: rows [start, start + rows) in file "r<start>".
+struct LinkSpec
+{
+    talvo_int64 start;
+    talvo_int64 rows;
+    std::string query = "";
+    talvo_int64 bytes = FILE_SIZE;
+    bool isExpired = false;
+};
+
+typedef std::vector<std::vector<LinkSpec>> Batches;
+
+struct DriveResult
+{
+    /// (startRowOffset, leading rows skipped) of each file delivered.
+    std::vector<std::pair<talvo_int64, talvo_uint64>> m_delivered;
+    std::string m_error;
+    size_t m_fetches = 0;
+    bool m_isBudgetKept = true;
+    bool m_isContentRight = true;
+    bool m_areQueuesEmpty = true;
+};
+
+class DownloadManagerTest : public TalvoTest::HiveClient::DownloadTest
+{
+protected:
+    DownloadManagerTest()
+    {
+        for (talvo_int64 start = 0; start <= 100; start += 10)
+        {
+            m_server.Put("r" + std::to_string(start), File(start));
+        }
+    }
+
+    static std::string File(talvo_int64 in_start)
+    {
+        return FileBytes(static_cast<size_t>(FILE_SIZE), static_cast<char>('a' + in_start / 10));
+    }
+
+    hs2::TSparkArrowResultLink MakeLink(const LinkSpec& in_spec)
+    {
+        hs2::TSparkArrowResultLink link =
+            Link(m_server.Url("r" + std::to_string(in_spec.start), in_spec.query), in_spec.start, in_spec.rows, in_spec.bytes);
+        if (in_spec.isExpired)
+        {
+            link.expiryTime = static_cast<talvo_int64>(m_clock.m_epochMilliseconds.load()) - 1;
+        }
+        return link;
+    }
+
+    // Fetches as the fetch path does: a batch, then files until the manager asks for the next batch
+    // from the next row offset, which the scripted batches answer in order.
+    DriveResult Drive(const Batches& in_batches, talvo_uint64 in_nextRowOffset = 0,
+              const std::function<void(FenroHS2AutoQueryExecutionContext&)>& in_onFile = nullptr)
+    {
+        DriveResult run;
+        std::unique_ptr<FenroHS2AutoQueryExecutionContext> context = NewContext();
+        context->m_nextRowOffset = in_nextRowOffset;
+        FenroRowSetBuffer buffer(m_log, m_settings);
+        auto fetch = [&]() {
+            if (run.m_fetches >= in_batches.size())
+            {
+                return false;
+            }
+            context->m_downloadContext.m_links.clear();
+            context->m_stragglerManager->ResetStragglerMitigation();
+            for (const LinkSpec& spec : in_batches[run.m_fetches])
+            {
+                context->m_downloadContext.m_links.push_back(MakeLink(spec));
+            }
+            context->m_stragglerManager->SetNumUrlsInBatch(context->m_downloadContext.m_links.size());
+            context->m_hasMoreRows = (run.m_fetches + 1 < in_batches.size());
+            ++run.m_fetches;
+            return true;
+        };
+        run.m_error = TalvoTest::ErrorOf([&] {
+            fetch();
+            for (int files = 0; files < 100; ++files)
+            {
+                if (m_manager.GetNextDownloadedFile(*context, buffer))
+                {
+                    if (!fetch())
+                    {
+                        return;
+                    }
+                    continue;
+                }
+                const Talvo::Fenro::FenroResultFilesDownloadContext& downloads = context->m_downloadContext;
+                run.m_isBudgetKept = run.m_isBudgetKept && ((downloads.m_handlers.size() <= 1) ||
+                                                            (downloads.m_bytesInFlight <= m_settings.m_maxBytesPerFetchReq));
+                if (!buffer.m_hasRows)
+                {
+                    return;
+                }
+                const talvo_int64 start = buffer.m_fetchResultsResp.results.startRowOffset;
+                run.m_delivered.emplace_back(start, buffer.m_rowSetBufferStartRowIdx);
+                run.m_isContentRight = run.m_isContentRight && !buffer.m_resultFileData.IsNull() &&
+                    (File(start) == *buffer.m_resultFileData);
+                context->m_nextRowOffset += buffer.m_numRows - buffer.m_rowSetBufferStartRowIdx;
+                if (in_onFile)
+                {
+                    in_onFile(*context);
+                }
+            }
+        });
+        run.m_areQueuesEmpty = context->m_downloadContext.m_links.empty() && context->m_downloadContext.m_handlers.empty();
+        return run;
+    }
+
+    // The files the server was asked for, by start row, in order.
+    std::vector<std::string> Requested()
+    {
+        std::vector<std::string> paths;
+        for (const TalvoTest::ResultFileRequest& request : m_server.Requests())
+        {
+            paths.push_back(request.m_path.substr(std::string("/files/r").size()));
+        }
+        return paths;
+    }
+
+    FenroResultFileDownloadManager m_manager{ m_log };
+};
+
+TEST_F(DownloadManagerTest, LinkSequencesAndRetrySettings)
+{
+    typedef std::vector<std::pair<talvo_int64, talvo_uint64>> Delivered;
+    const auto none = [](FenroSettings&) {};
+    struct Case
+    {
+        const char* name;
+        std::function<void(FenroSettings&)> settings;
+        talvo_uint64 nextRowOffset;
+        Batches batches;
+        Delivered delivered;
+        size_t fetches;
+        const char* error; // start of the error text
+        std::vector<std::string> requested; // sorted; empty: not checked
+    };
+    const Case cases[] = {
+        { "three files in row order", none, 0, { { { 0, 10 }, { 10, 10 }, { 20, 5 } } },
+          { { 0, 0 }, { 10, 0 }, { 20, 0 } }, 1, "no error", {} },
+        { "two batches", none, 0, { { { 0, 10 }, { 10, 10 } }, { { 20, 10 } } }, { { 0, 0 }, { 10, 0 }, { 20, 0 } }, 2,
+          "no error", {} },
+        { "links already consumed are never downloaded", none, 15, { { { 0, 10 }, { 10, 10 }, { 20, 10 } } },
+          { { 10, 5 }, { 20, 0 } }, 1, "no error", { "10", "20" } },
+        { "a file ending at the next row is skipped", none, 10, { { { 0, 10 }, { 10, 10 } } }, { { 10, 0 } }, 1,
+          "no error", { "10" } },
+        { "rowCount 0 and below are dropped", none, 0, { { { 0, 10 }, { 10, 0 }, { 10, -1 }, { 10, 10 }, { 20, 0 } } },
+          { { 0, 0 }, { 10, 0 } }, 1, "no error", { "0", "10" } },
+        { "a batch wholly consumed, then the next", none, 30, { { { 0, 10 }, { 10, 10 }, { 20, 10 } }, { { 30, 10 } } },
+          { { 30, 0 } }, 2, "no error", { "30" } },
+        { "a server-expired link is renewed from the next row", none, 0,
+          { { { 0, 10 }, { 10, 10, "status=403" }, { 20, 10 } }, { { 10, 10 }, { 20, 10 } } },
+          { { 0, 0 }, { 10, 0 }, { 20, 0 } }, 2, "no error", {} },
+        { "a link expired by the clock is renewed without a request", none, 0,
+          { { { 0, 10, "", FILE_SIZE, true } }, { { 0, 10 } } }, { { 0, 0 } }, 2, "no error", { "0" } },
+        { "a wrong size is retried by default", none, 0, { { { 0, 10, "short=1" } }, { { 0, 10 } } }, { { 0, 0 } }, 2,
+          "no error", {} },
+        { "a gap before the next file is fetched again", none, 0, { { { 0, 10 }, { 20, 10 } }, { { 10, 10 }, { 20, 10 } } },
+          { { 0, 0 }, { 10, 0 }, { 20, 0 } }, 2, "no error", {} },
+        { "retries off (-1)", [](FenroSettings& s) { s.m_maxConsecutiveResultFileDownloadRetries = -1; }, 0,
+          { { { 0, 10 }, { 10, 10, "status=404" } }, { { 10, 10 } } }, { { 0, 0 } }, 1,
+          "HY000|100|FenroResultFileDownloadRetryNotAllowedError|File ", {} },
+        { "0 retries allow one", [](FenroSettings& s) { s.m_maxConsecutiveResultFileDownloadRetries = 0; }, 0,
+          { { { 0, 10, "status=403" } }, { { 0, 10, "status=403" } }, { { 0, 10 } } }, {}, 2,
+          "HY000|100|FenroResultFileDownloadNoMoreRetryError|File ", {} },
+        { "a used file resets the count", [](FenroSettings& s) { s.m_maxConsecutiveResultFileDownloadRetries = 0; }, 0,
+          { { { 0, 10, "status=403" } }, { { 0, 10 }, { 10, 10, "status=403" } }, { { 10, 10 } } },
+          { { 0, 0 }, { 10, 0 } }, 3, "no error", {} },
+        { "default 10: the twelfth failure is reported", none, 0,
+          Batches(12, std::vector<LinkSpec>{ { 0, 10, "status=403" } }), {}, 12,
+          "HY000|100|FenroResultFileDownloadNoMoreRetryError|File ", {} },
+        { "a failure not retriable", [](FenroSettings& s) { s.m_isConsiderAllResultFileDownloadErrorsRetriable = false; },
+          0, { { { 0, 10, "extra=5" } }, { { 0, 10 } } }, {}, 1, "HY000|100|FenroResultFileDownloadError|File ", {} },
+        { "an expired link is retried when other failures are not",
+          [](FenroSettings& s) { s.m_isConsiderAllResultFileDownloadErrorsRetriable = false; }, 0,
+          { { { 0, 10, "status=404" } }, { { 0, 10 } } }, { { 0, 0 } }, 2, "no error", {} },
+        { "synchronous downloads", [](FenroSettings& s) { s.m_isDownloadResultFileAsync = false; }, 0,
+          { { { 0, 10 }, { 10, 10, "status=403" } }, { { 10, 10 } } }, { { 0, 0 }, { 10, 0 } }, 2, "no error", {} },
+        { "SSL off is refused", [](FenroSettings& s) { s.m_sslSettings.m_isSslEnabled = false; }, 0,
+          { { { 0, 10 } } }, {}, 1, "HY000|100|FenroResultFileDownloadSslRequiredError", { } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const FenroSettings saved = m_settings;
+        c.settings(m_settings);
+        const size_t before = m_server.Requests().size();
+        const DriveResult run = Drive(c.batches, c.nextRowOffset);
+        m_settings = saved;
+        EXPECT_EQ(c.delivered, run.m_delivered);
+        EXPECT_EQ(c.fetches, run.m_fetches);
+        EXPECT_EQ(0u, run.m_error.rfind(c.error, 0)) << run.m_error;
+        EXPECT_TRUE(run.m_isContentRight);
+        if (std::string::npos == std::string(c.error).find("SslRequired"))
+        {
+            EXPECT_TRUE(run.m_areQueuesEmpty);
+        }
+        if (!c.requested.empty())
+        {
+            // Downloads run in parallel: which files were asked for, in any order.
+            const std::vector<std::string> all = Requested();
+            std::vector<std::string> requested(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+            std::sort(requested.begin(), requested.end());
+            EXPECT_EQ(c.requested, requested);
+        }
+    }
+}
+
+TEST_F(DownloadManagerTest, BytesInFlightStayWithinTheBudget)
+{
+    struct Case
+    {
+        const char* name;
+        talvo_int64 maxBytes;
+        std::vector<LinkSpec> links;
+    };
+    const Case cases[] = {
+        { "two files of 10000 in 25000", 25000,
+          { { 0, 10 }, { 10, 10 }, { 20, 10 }, { 30, 10 }, { 40, 10 }, { 50, 10 } } },
+        { "budget below one file: one at a time", 5120, { { 0, 10 }, { 10, 10 }, { 20, 10 } } },
+        { "one file larger than the budget, alone", 15000,
+          { { 0, 10 }, { 10, 10, "extra=50000", 60000 }, { 20, 10 } } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_settings.m_maxBytesPerFetchReq = c.maxBytes;
+        m_settings.m_isEnableCloudFetchResultFileSizeCheck = Talvo::Support::talvo_wstring(L"0");
+        const DriveResult run = Drive({ c.links });
+        EXPECT_EQ("no error", run.m_error);
+        EXPECT_TRUE(run.m_isBudgetKept);
+        EXPECT_EQ(c.links.size(), run.m_delivered.size());
+    }
+}
+
+TEST_F(DownloadManagerTest, CancellingDuringDownloadsLeavesNothingQueued)
+{
+    const DriveResult run = Drive({ { { 0, 10 }, { 10, 10, "stall=100&stall_ms=20000" }, { 20, 10, "stall=100&stall_ms=20000" } } },
+                          0, [this](FenroHS2AutoQueryExecutionContext&) {
+                              std::thread([this] {
+                                  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                                  m_cancel.store(true);
+                              }).detach();
+                          });
+    EXPECT_EQ("HY008|100|FenroQueryCancelled", run.m_error);
+    EXPECT_EQ(1u, run.m_delivered.size());
+    EXPECT_TRUE(run.m_areQueuesEmpty);
+}
+
+TEST_F(DownloadManagerTest, ThePoolIsMadeOnlyForAsynchronousDownloads)
+{
+    m_settings.m_isDownloadResultFileAsync = false;
+    EXPECT_EQ("no error", Drive({ { { 0, 10 }, { 10, 10 } } }).m_error);
+    EXPECT_FALSE(m_manager.HasThreadPool());
+    m_settings.m_isDownloadResultFileAsync = true;
+    EXPECT_EQ("no error", Drive({ { { 0, 10 }, { 10, 10 } } }).m_error);
+    EXPECT_TRUE(m_manager.HasThreadPool());
+}
+
+TEST_F(DownloadManagerTest, AStragglerFallbackMakesTheQueryDownloadSynchronously)
+{
+    // Each reading of the clock moves it 100 seconds: once the first file has completed, the slow
+    // second one is a straggler at once. The query allows no restart, so the second straggler
+    // switches the rest of the query to synchronous downloads, and its file is fetched again.
+    m_settings.m_isEnableStragglerDownloadMitigation = true;
+    m_settings.m_isEnableSynchronousDownloadFallback = true;
+    m_settings.m_maximumStragglersPerQuery = 0;
+    m_settings.m_stragglerDownloadQuantile = 0;
+    m_settings.m_stragglerDownloadPadding = 0;
+    m_clock.m_stepPerReading.store(100);
+    bool isAsyncAfter = true;
+    const DriveResult run = Drive({ { { 0, 10 }, { 10, 10, "delay=300&slow=200" } }, { { 10, 10 } } }, 0,
+                          [&](FenroHS2AutoQueryExecutionContext& io_context) {
+                              isAsyncAfter = io_context.m_isDownloadAsync.load();
+                          });
+    m_clock.m_stepPerReading.store(0);
+    EXPECT_EQ("no error", run.m_error);
+    EXPECT_EQ(2u, run.m_delivered.size());
+    EXPECT_EQ(2u, run.m_fetches);
+    EXPECT_FALSE(isAsyncAfter);
+    EXPECT_TRUE(IsLogged("The maximum straggler reattempts has been exceeded."));
+}
+}

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The real driver under unixODBC fetching results that the test server sends as result files from
+# the loopback HTTPS file server (tests/fixtures/result_file_server.py), both verified with the test
+# CA: with and without LZ4, read through SQLGetData and through bound row arrays, the same rows as
+# in-line Arrow gives; links that expired before use are renewed from the next row the driver needs,
+# and never asked for.
+# Usage: result_files.sh <driver library> <test server> <EndToEndClient> <this folder>
+set -euo pipefail
+driver="$1"
+server="$2"
+client="$3"
+here="$4"
+
+source "$here/client_env.sh"
+source "$here/test_server_env.sh"
+make_work gravlin-files
+
+# The file server stops when its standard input, this script's descriptor 9, closes.
+files="$work/fileserver"
+mkdir -p "$files"
+mkfifo "$work/fileserver.in"
+/usr/bin/python3 "$here/../fixtures/result_file_server.py" "$files" < "$work/fileserver.in" > "$work/fileserver.ports" &
+files_pid=$!
+exec 9> "$work/fileserver.in"
+trap 'stop_test_server; exec 9>&-; wait "$files_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+for _ in $(seq 1 200); do
+  [ -s "$work/fileserver.ports" ] && break
+  sleep 0.05
+done
+https_port=$(/usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["https"])' "$work/fileserver.ports") ||
+  fail "the file server did not start"
+
+# The test server speaks TLS with a leaf for 127.0.0.1 from the same test CA.
+serve() { # test server options...
+  start_test_server "$work" "$server" --tls-cert "$files/ipsan.pem" --tls-key "$files/ipsan.key" \
+    --result-files "$files/files" "https://localhost:$https_port/files/" --result-file-rows 700 \
+    --result-file-links 3 --result-file-min-rows 100 "$@"
+}
+downloads() { wc -l < "$files/requests.jsonl" 2>/dev/null || echo 0; }
+
+# TLS to the server; TrustedCerts serves the downloads too.
+export DSN_STACK="Host=127.0.0.1\nAuthMech=3\nThriftTransport=1\nSSL=1\nTrustedCerts=$files/ca.pem"
+serve
+write_gravlin_dsn "$work" "$driver" UseNativeQuery=1
+unixodbc=$(loader_library libodbc.so.2)
+connect="DSN=GravlinDSN;UID=alice;PWD=wonderland"
+query="SELECT * FROM generate_rows(5000)"
+
+# In-line Arrow is what the files must give back.
+run_client "$client" "$unixodbc" 2 "$connect;EnableQueryResultDownload=0" bound "$query" > "$work/expected" ||
+  fail "in-line Arrow: $(cat "$work/expected")"
+[ "$(wc -l < "$work/expected")" -eq 5000 ] || fail "in-line Arrow gave $(wc -l < "$work/expected") rows"
+[ "$(downloads)" -eq 0 ] || fail "files downloaded though the driver did not ask for them"
+
+for lz4 in 0 1; do
+  for mode in getdata bound; do
+    before=$(downloads)
+    run_client "$client" "$unixodbc" 2 "$connect;EnableQueryResultLZ4Compression=$lz4" "$mode" "$query" > "$work/out" ||
+      fail "result files, LZ4 $lz4, $mode: $(cat "$work/out")"
+    diff "$work/expected" "$work/out" > "$work/diff" || fail "result files, LZ4 $lz4, $mode: $(head -20 "$work/diff")"
+    # 5000 rows in files of 700.
+    [ $(($(downloads) - before)) -eq 8 ] || fail "expected 8 downloads, the file server saw $(($(downloads) - before))"
+  done
+done
+stop_test_server INT
+
+# The first batch of links expired before it arrived: the driver asks for links again from the
+# same row, and downloads only the renewed ones.
+serve --expired-link-batches 1
+write_gravlin_dsn "$work" "$driver" UseNativeQuery=1
+before=$(downloads)
+run_client "$client" "$unixodbc" 2 "$connect" bound "$query" > "$work/out" || fail "expired links: $(cat "$work/out")"
+diff "$work/expected" "$work/out" > "$work/diff" || fail "expired links: $(head -20 "$work/diff")"
+[ $(($(downloads) - before)) -eq 8 ] || fail "expired links were asked for: $(($(downloads) - before)) downloads"
+stop_test_server INT
+fetches=$(awk -F'\t' '$1 == "FetchResults"' "$work/requests.log" | wc -l)
+# The expired batch came with the direct results; its renewal and the two batches after it are
+# asked for.
+[ "$fetches" -eq 3 ] || fail "expected 3 FetchResults with one batch renewed, the server saw $fetches"
+expect_settings_read "$work/driver-logs"
+echo "result files: ok"
