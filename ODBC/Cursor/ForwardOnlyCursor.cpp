@@ -325,8 +325,7 @@ namespace
     /// Whether no value of the pair can fail its conversion. Cell by cell a failed value fails
     /// the whole fetch; in bulk it would fail its row alone and the rowset would go on, so a
     /// pair that can fail stays cell by cell.
-    bool CannotFailConversion(const SqlTypeMetadata& in_sqlMetadata, TDWType in_cType,
-                              const SqlCTypeMetadata& in_cMetadata)
+    bool CannotFailConversion(const SqlTypeMetadata& in_sqlMetadata, TDWType in_cType, EncodingType in_cEncoding)
     {
         switch (in_sqlMetadata.GetTDWType())
         {
@@ -339,7 +338,7 @@ namespace
             {
                 // Text into text that has every character the source may hold.
                 const EncodingType source = in_sqlMetadata.GetEncoding();
-                const EncodingType target = in_cMetadata.GetEncoding();
+                const EncodingType target = in_cEncoding;
                 return IsOneOf(in_cType, {TDW_C_CHAR, TDW_C_WCHAR}) &&
                        ((source == target) || (IsUnicode(source) && IsUnicode(target)));
             }
@@ -383,21 +382,23 @@ bool ForwardOnlyCursor::CanFetchBoundColumnsInBulk()
             continue;
         }
         // Binding forms on which the two roads part: a NULL without an indicator (22002 posted
-        // without its message in bulk), a NULL with its length apart from its indicator (the
-        // length written differs), and SQL_C_DEFAULT over text or bytes (wide text in bulk).
+        // without its message in bulk) and a NULL with its length apart from its indicator (the
+        // length written differs).
         SQLLEN* const lengths = record->GetOctetLengthPtr();
         SQLLEN* const indicators = record->GetIndicatorPtr();
         const SqlTypeMetadata& sqlMetadata = *m_columnTypeInfo[column - 1].m_metadata;
         const SqlCTypeMetadata& cMetadata = *record->GetSqlCData().GetMetadata();
-        if ((nullptr == indicators) || ((nullptr != lengths) && (lengths != indicators)) ||
-            ((TDW_C_DEFAULT == cMetadata.GetTDWType()) && m_columnTypeInfo[column - 1].m_isCharacterOrBinary))
+        if ((nullptr == indicators) || ((nullptr != lengths) && (lengths != indicators)))
         {
             return false;
         }
-        const TDWType cType = (TDW_C_DEFAULT == cMetadata.GetTDWType())
-                                  ? TypeConversionInfo::GetCDefaultType(sqlMetadata.GetTDWType())
-                                  : cMetadata.GetTDWType();
-        if (!CannotFailConversion(sqlMetadata, cType, cMetadata) ||
+        const bool isDefault = (TDW_C_DEFAULT == cMetadata.GetTDWType());
+        const TDWType cType = isDefault ? TypeConversionInfo::GetCDefaultType(sqlMetadata.GetTDWType())
+                                        : cMetadata.GetTDWType();
+        // SQL_C_DEFAULT text is written in the resolved C type's encoding.
+        const EncodingType cEncoding = (isDefault && (TDW_C_CHAR == cType)) ? talvo_wstring::s_appCharEncoding
+                                                                            : cMetadata.GetEncoding();
+        if (!CannotFailConversion(sqlMetadata, cType, cEncoding) ||
             factory.Create(sqlMetadata, cMetadata, *m_diagMgr).IsNull())
         {
             return false;

@@ -139,14 +139,7 @@ namespace
         {
             case Plan::SHORT_CHAR: return IsText(type) ? Target{SQL_C_CHAR, 8} : unbound;
             case Plan::SHORT_WCHAR: return IsText(type) ? Target{SQL_C_WCHAR, 14} : unbound;
-            case Plan::DEFAULT:
-                // SQL_C_DEFAULT over text or bytes keeps the cell road: those columns as in NATURAL.
-                if (IsInterval(type))
-                {
-                    return unbound;
-                }
-                return (IsText(type) && (SQL_DECIMAL != type) && (SQL_NUMERIC != type)) ? TargetOf(Plan::NATURAL, in_column)
-                                                                                         : Target{SQL_C_DEFAULT, 320};
+            case Plan::DEFAULT: return IsInterval(type) ? unbound : Target{SQL_C_DEFAULT, 320};
             case Plan::IN_BULK:
                 if (IsInterval(type))
                 {

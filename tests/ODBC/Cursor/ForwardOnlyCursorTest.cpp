@@ -1002,7 +1002,7 @@ TEST_F(ForwardOnlyCursorTest, BindingsOnWhichTheRoadsPartStayRowByRow)
         {"INTEGER as text: a number may not fit", SQL_C_CHAR, SQL_C_CHAR, false, false, false},
         {"text as a number: the text may be no number", SQL_C_SLONG, SQL_C_SLONG, false, false, false},
         {"SQL_C_DEFAULT over a number", SQL_C_DEFAULT, SQL_C_CHAR, false, false, true},
-        {"SQL_C_DEFAULT over text", SQL_C_SLONG, SQL_C_DEFAULT, false, false, false},
+        {"SQL_C_DEFAULT over text", SQL_C_SLONG, SQL_C_DEFAULT, false, false, true},
         {"length apart from the indicator", SQL_C_SLONG, SQL_C_CHAR, true, false, false},
         {"no indicator", SQL_C_SLONG, SQL_C_CHAR, false, true, false},
         {"text into Latin-1: a character may be missing", SQL_C_SLONG, SQL_C_CHAR, false, false, false, ENC_ISO_8859_1},
