@@ -381,14 +381,13 @@ bool ForwardOnlyCursor::CanFetchBoundColumnsInBulk()
         {
             continue;
         }
-        // Binding forms on which the two roads part: a NULL without an indicator (22002 posted
-        // without its message in bulk) and a NULL with its length apart from its indicator (the
-        // length written differs).
+        // A binding form on which the two roads part: a NULL with its length apart from its
+        // indicator (the length written differs).
         SQLLEN* const lengths = record->GetOctetLengthPtr();
         SQLLEN* const indicators = record->GetIndicatorPtr();
         const SqlTypeMetadata& sqlMetadata = *m_columnTypeInfo[column - 1].m_metadata;
         const SqlCTypeMetadata& cMetadata = *record->GetSqlCData().GetMetadata();
-        if ((nullptr == indicators) || ((nullptr != lengths) && (lengths != indicators)))
+        if ((nullptr != lengths) && (lengths != indicators))
         {
             return false;
         }

@@ -1004,7 +1004,7 @@ TEST_F(ForwardOnlyCursorTest, BindingsOnWhichTheRoadsPartStayRowByRow)
         {"SQL_C_DEFAULT over a number", SQL_C_DEFAULT, SQL_C_CHAR, false, false, true},
         {"SQL_C_DEFAULT over text", SQL_C_SLONG, SQL_C_DEFAULT, false, false, true},
         {"length apart from the indicator", SQL_C_SLONG, SQL_C_CHAR, true, false, false},
-        {"no indicator", SQL_C_SLONG, SQL_C_CHAR, false, true, false},
+        {"no indicator", SQL_C_SLONG, SQL_C_CHAR, false, true, true},
         {"text into Latin-1: a character may be missing", SQL_C_SLONG, SQL_C_CHAR, false, false, false, ENC_ISO_8859_1},
     };
     for (const Case& c : cases)

@@ -201,6 +201,18 @@ TEST_F(SqlToCBulkConverterWrapperTest, LengthsAndIndicatorsInEachLayout)
         ExpectGuards();
         EXPECT_EQ(c.m_nullIsError, 1u == wrapper->GetListener().GetRowsWithErrors().count(2));
         EXPECT_EQ(c.m_nullIsError ? "22002" : "", FirstState(*m_connection->GetDiagManager()));
+        if (c.m_nullIsError)
+        {
+            // The record of the row path: its message looked up by key, not the key as its text.
+            char16_t text[256] = {};
+            m_connection->GetDiagManager()->SQLGetDiagFieldW(1, SQL_DIAG_MESSAGE_TEXT, text, sizeof(text), nullptr);
+            std::string message;
+            for (const char16_t* t = text; 0 != *t; ++t)
+            {
+                message.push_back(static_cast<char>(*t));
+            }
+            EXPECT_NE("NullIndPtrNotSupplied", message);
+        }
         // The truncation of row 3 waits for the cursor's one report.
         EXPECT_THAT(wrapper->GetListener().GetRowsWithWarnings(), ElementsAre(3u));
         std::vector<Cursor::CellCoordinate> cells;
