@@ -381,16 +381,8 @@ bool ForwardOnlyCursor::CanFetchBoundColumnsInBulk()
         {
             continue;
         }
-        // A binding form on which the two roads part: a NULL with its length apart from its
-        // indicator (the length written differs).
-        SQLLEN* const lengths = record->GetOctetLengthPtr();
-        SQLLEN* const indicators = record->GetIndicatorPtr();
         const SqlTypeMetadata& sqlMetadata = *m_columnTypeInfo[column - 1].m_metadata;
         const SqlCTypeMetadata& cMetadata = *record->GetSqlCData().GetMetadata();
-        if ((nullptr != lengths) && (lengths != indicators))
-        {
-            return false;
-        }
         const bool isDefault = (TDW_C_DEFAULT == cMetadata.GetTDWType());
         const TDWType cType = isDefault ? TypeConversionInfo::GetCDefaultType(sqlMetadata.GetTDWType())
                                         : cMetadata.GetTDWType();

@@ -149,15 +149,17 @@ talvo_uint64 SqlToCBulkConverterWrapper::Process(const AbstractColumnSegment& in
         return 0;
     }
     const unsigned long firstRow = m_rowNumber;
+    // The converter writes every row's slot, NULL rows too; a NULL writes nothing into a length
+    // of its own (as on the row path), so only a slot that is also the indicator is written to
+    // in place.
+    SQLLEN* const shared = (nullptr == m_octetLengthPtr)
+                               ? m_indicatorPtr
+                               : ((m_octetLengthPtr == m_indicatorPtr) ? m_octetLengthPtr : nullptr);
     SQLLEN* lengths = nullptr;
     SQLLEN stride = m_lengthStride;
-    if (nullptr != m_octetLengthPtr)
+    if (nullptr != shared)
     {
-        lengths = &At(m_octetLengthPtr, m_lengthStride, m_rowsProcessed);
-    }
-    else if (nullptr != m_indicatorPtr)
-    {
-        lengths = &At(m_indicatorPtr, m_lengthStride, m_rowsProcessed);
+        lengths = &At(shared, m_lengthStride, m_rowsProcessed);
     }
     else
     {
@@ -183,42 +185,36 @@ void SqlToCBulkConverterWrapper::ProcessConvertedLengths(SQLLEN* io_lengths, SQL
                                                          talvo_uint64 in_count)
 {
     const bool odbc = m_converter->UsesODBCConventionsForOutputLengths();
-    SQLLEN* const octetLengths = (nullptr != m_octetLengthPtr) ? io_lengths : nullptr;
+    SQLLEN* const octetLengths =
+        (nullptr != m_octetLengthPtr) ? &At(m_octetLengthPtr, m_lengthStride, m_rowsProcessed) : nullptr;
     SQLLEN* const indicators =
         (nullptr != m_indicatorPtr) ? &At(m_indicatorPtr, m_lengthStride, m_rowsProcessed) : nullptr;
     for (talvo_uint64 i = 0; i < in_count; ++i)
     {
-        const unsigned long row = in_firstRow + static_cast<unsigned long>(i);
-        SQLLEN& written = At(io_lengths, in_stride, i);
+        const SQLLEN written = At(io_lengths, in_stride, i);
         SQLLEN length = written;
         const bool isNull = odbc ? (SQL_NULL_DATA == written) : (Decoded::NULL_VALUE == DecodeRaw(written, length));
-        if ((nullptr != octetLengths) && (octetLengths == indicators))
+        // As the row path: a NULL sets the indicator alone; a value sets its length and an
+        // indicator of its own to 0.
+        if (isNull)
         {
-            written = isNull ? SQL_NULL_DATA : length;
-        }
-        else if (nullptr != octetLengths)
-        {
-            if (nullptr == indicators)
+            if (nullptr != indicators)
             {
-                written = (isNull && !odbc) ? SQL_NO_TOTAL : length;
-                if (isNull)
-                {
-                    PostIndicatorError(row);
-                }
+                At(indicators, m_lengthStride, i) = SQL_NULL_DATA;
             }
             else
             {
-                written = isNull ? 0 : length;
-                At(indicators, m_lengthStride, i) = isNull ? SQL_NULL_DATA : 0;
+                PostIndicatorError(in_firstRow + static_cast<unsigned long>(i));
             }
+            continue;
         }
-        else if (nullptr != indicators)
+        if (nullptr != octetLengths)
         {
-            written = isNull ? SQL_NULL_DATA : 0;
+            At(octetLengths, m_lengthStride, i) = length;
         }
-        else if (isNull)
+        if ((nullptr != indicators) && (indicators != octetLengths))
         {
-            PostIndicatorError(row);
+            At(indicators, m_lengthStride, i) = 0;
         }
     }
     // The rows of the next segment follow the last one converted here.

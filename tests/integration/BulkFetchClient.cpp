@@ -2,8 +2,9 @@
 // and compares what the application sees. Column 1 of the query is never bound: a rowset of one
 // row then goes cell by cell, a rowset of several rows in bulk.
 //   matrix <connection string> <query>: every binding form (column-wise, row-wise, with a bind
-//     offset, separate length and indicator arrays, neither) with every type plan (see Plan) at
-//     rowsets of 2, 7, 1000 and 333 rows against rowsets of one row; then bulk, cell by cell and
+//     offset, separate length and indicator arrays, neither, a length without an indicator) with
+//     every type plan (see Plan) at rowsets of 2, 7, 1000 and 333 rows against rowsets of one
+//     row; then bulk, cell by cell and
 //     bulk again in one result; SQL_ATTR_MAX_ROWS.
 //   cancel <connection string> <query> <milliseconds>: a cancel that long after the execution,
 //     while rowsets of 1, 7 and 1000 rows are read: HY008 after the result's first rows.
@@ -81,10 +82,11 @@ namespace
         ROW_WISE,
         BIND_OFFSET,
         SEPARATE_INDICATORS,
-        NEITHER
+        NEITHER,
+        LENGTH_ONLY
     };
     const char* const BINDING_NAMES[] = {"column-wise", "row-wise", "bind offset", "separate length and indicator",
-                                         "neither length nor indicator"};
+                                         "neither length nor indicator", "length without indicator"};
 
     /// Which C type each column is bound as. Pairs whose values can fail their conversion keep
     /// the whole fetch cell by cell: the plans after NATURAL leave such columns unbound, so that
@@ -221,6 +223,7 @@ namespace
         SQLLEN Offset() const { return (Binding::BIND_OFFSET == m_binding) ? BIND_OFFSET : 0; }
         bool HasLengths() const { return Binding::NEITHER != m_binding; }
         bool HasSeparateIndicators() const { return Binding::SEPARATE_INDICATORS == m_binding; }
+        bool HasIndicators() const { return (Binding::NEITHER != m_binding) && (Binding::LENGTH_ONLY != m_binding); }
 
         void Allocate(Binding in_binding, SQLULEN in_rows, const std::vector<Target>& in_targets)
         {
@@ -306,9 +309,10 @@ namespace
                 Ok(SQLBindCol(in_statement, column, m_targets[c].m_cType, value, m_targets[c].m_length,
                               HasLengths() ? reinterpret_cast<SQLLEN*>(length) : nullptr),
                    "bind column " + std::to_string(column), SQL_HANDLE_STMT, in_statement);
-                if (HasSeparateIndicators())
+                if (HasSeparateIndicators() || !HasIndicators())
                 {
-                    Ok(SQLSetDescField(ard, static_cast<SQLSMALLINT>(column), SQL_DESC_INDICATOR_PTR, indicator, 0),
+                    Ok(SQLSetDescField(ard, static_cast<SQLSMALLINT>(column), SQL_DESC_INDICATOR_PTR,
+                                       HasIndicators() ? indicator : nullptr, 0),
                        "indicator", SQL_HANDLE_DESC, ard);
                 }
             }
@@ -707,7 +711,7 @@ namespace
         const std::vector<SQLULEN> sizes = {2, 7, 1000, 333};
         // BULK_CASES="<binding><plan> ..." (digits) limits the matrix, for a run by hand.
         const char* only = std::getenv("BULK_CASES");
-        for (int b = 0; b <= static_cast<int>(Binding::NEITHER); ++b)
+        for (int b = 0; b <= static_cast<int>(Binding::LENGTH_ONLY); ++b)
         {
             for (int p = 0; p <= static_cast<int>(Plan::OTHER); ++p)
             {

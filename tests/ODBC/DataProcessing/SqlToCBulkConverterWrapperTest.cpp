@@ -174,9 +174,9 @@ TEST_F(SqlToCBulkConverterWrapperTest, LengthsAndIndicatorsInEachLayout)
     } cases[] = {
         {"one array, ODBC codes", true, true, true, true, {2, SQL_NULL_DATA, 6}, {2, SQL_NULL_DATA, 6}, false},
         {"one array, raw codes", false, true, true, true, {2, SQL_NULL_DATA, 6}, {2, SQL_NULL_DATA, 6}, false},
-        {"separate arrays", false, true, true, false, {2, 0, 6}, {0, SQL_NULL_DATA, 0}, false},
-        {"lengths only, raw codes", false, true, false, false, {2, SQL_NO_TOTAL, 6}, {GUARD, GUARD, GUARD}, true},
-        {"lengths only, ODBC codes", true, true, false, false, {2, SQL_NULL_DATA, 6}, {GUARD, GUARD, GUARD}, true},
+        {"separate arrays", false, true, true, false, {2, GUARD, 6}, {0, SQL_NULL_DATA, 0}, false},
+        {"lengths only, raw codes", false, true, false, false, {2, GUARD, 6}, {GUARD, GUARD, GUARD}, true},
+        {"lengths only, ODBC codes", true, true, false, false, {2, GUARD, 6}, {GUARD, GUARD, GUARD}, true},
         {"indicators only", false, false, true, false, {GUARD, GUARD, GUARD}, {0, SQL_NULL_DATA, 0}, false},
         {"neither", true, false, false, false, {GUARD, GUARD, GUARD}, {GUARD, GUARD, GUARD}, true},
     };
@@ -256,7 +256,7 @@ TEST_F(SqlToCBulkConverterWrapperTest, TheDefaultFactorysConverterFillsSeparateL
     segment.m_rowCount = 3;
     segment.m_pairs = pairs;
     EXPECT_EQ(3u, wrapper.Process(segment));
-    EXPECT_THAT(std::vector<SQLLEN>(&m_lengths[1], &m_lengths[4]), ElementsAre(2, 0, 6));
+    EXPECT_THAT(std::vector<SQLLEN>(&m_lengths[1], &m_lengths[4]), ElementsAre(2, GUARD, 6));
     EXPECT_THAT(std::vector<SQLLEN>(&m_indicators[1], &m_indicators[4]), ElementsAre(0, SQL_NULL_DATA, 0));
     EXPECT_STREQ("ab", m_data[1]);
     EXPECT_EQ(0, std::memcmp(m_data[2], "XXXX", 4));
