@@ -15,6 +15,10 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <initializer_list>
+
 using namespace Talvo;
 using namespace Talvo::ODBC;
 using namespace Talvo::Support;
@@ -57,14 +61,111 @@ namespace
     {
         return *reinterpret_cast<SQLLEN*>(reinterpret_cast<talvo_uint8*>(in_array) + in_stride * static_cast<SQLLEN>(in_index));
     }
+
+    bool IsOneOf(TDWType in_type, std::initializer_list<TDWType> in_types)
+    {
+        return std::find(in_types.begin(), in_types.end(), in_type) != in_types.end();
+    }
+
+    bool IsUnicode(EncodingType in_encoding)
+    {
+        return (ENC_UTF8 <= in_encoding) && (in_encoding <= ENC_UTF32_BE);
+    }
+
+    /// The C type that a binding converts to: SQL_C_DEFAULT resolved per source type.
+    TDWType ResolvedCType(const SqlTypeMetadata& in_sqlMetadata, const SqlCTypeMetadata& in_cMetadata)
+    {
+        return (TDW_C_DEFAULT == in_cMetadata.GetTDWType()) ? TypeConversionInfo::GetCDefaultType(in_sqlMetadata.GetTDWType())
+                                                             : in_cMetadata.GetTDWType();
+    }
+
+    /// Whether text into SQL_C_CHAR or SQL_C_WCHAR keeps every character the column may hold.
+    bool KeepsEveryCharacter(const SqlTypeMetadata& in_sqlMetadata, const SqlCTypeMetadata& in_cMetadata)
+    {
+        // SQL_C_DEFAULT text is written in the resolved C type's encoding.
+        const EncodingType target = ((TDW_C_DEFAULT == in_cMetadata.GetTDWType()) && in_sqlMetadata.IsCharacterType())
+                                        ? talvo_wstring::s_appCharEncoding
+                                        : in_cMetadata.GetEncoding();
+        const EncodingType source = in_sqlMetadata.GetEncoding();
+        return (source == target) || (IsUnicode(source) && IsUnicode(target));
+    }
+
+    /// Whether no value of the pair can fail its conversion; any other pair is checked row by row
+    /// before a segment is converted.
+    bool CannotFailConversion(const SqlTypeMetadata& in_sqlMetadata, const SqlCTypeMetadata& in_cMetadata)
+    {
+        const TDWType cType = ResolvedCType(in_sqlMetadata, in_cMetadata);
+        switch (in_sqlMetadata.GetTDWType())
+        {
+            case TDW_SQL_CHAR:
+            case TDW_SQL_VARCHAR:
+            case TDW_SQL_LONGVARCHAR:
+            case TDW_SQL_WCHAR:
+            case TDW_SQL_WVARCHAR:
+            case TDW_SQL_WLONGVARCHAR:
+                return IsOneOf(cType, {TDW_C_CHAR, TDW_C_WCHAR}) && KeepsEveryCharacter(in_sqlMetadata, in_cMetadata);
+            case TDW_SQL_BINARY:
+            case TDW_SQL_VARBINARY:
+            case TDW_SQL_LONGVARBINARY: return IsOneOf(cType, {TDW_C_CHAR, TDW_C_WCHAR, TDW_C_BINARY});
+            case TDW_SQL_DECIMAL:
+            case TDW_SQL_NUMERIC: return IsOneOf(cType, {TDW_C_CHAR, TDW_C_WCHAR});
+            case TDW_SQL_BIT:
+                return IsOneOf(cType, {TDW_C_BIT, TDW_C_STINYINT, TDW_C_UTINYINT, TDW_C_TINYINT, TDW_C_SSHORT,
+                                       TDW_C_USHORT, TDW_C_SHORT, TDW_C_SLONG, TDW_C_ULONG, TDW_C_LONG, TDW_C_SBIGINT,
+                                       TDW_C_UBIGINT, TDW_C_FLOAT, TDW_C_DOUBLE});
+            // Signed integers into signed integers at least as wide, and into floating point.
+            case TDW_SQL_STINYINT:
+                return IsOneOf(cType, {TDW_C_STINYINT, TDW_C_TINYINT, TDW_C_SSHORT, TDW_C_SHORT, TDW_C_SLONG,
+                                       TDW_C_LONG, TDW_C_SBIGINT, TDW_C_FLOAT, TDW_C_DOUBLE});
+            case TDW_SQL_SSMALLINT:
+                return IsOneOf(cType, {TDW_C_SSHORT, TDW_C_SHORT, TDW_C_SLONG, TDW_C_LONG, TDW_C_SBIGINT, TDW_C_FLOAT,
+                                       TDW_C_DOUBLE});
+            case TDW_SQL_SINTEGER:
+                return IsOneOf(cType, {TDW_C_SLONG, TDW_C_LONG, TDW_C_SBIGINT, TDW_C_FLOAT, TDW_C_DOUBLE});
+            case TDW_SQL_SBIGINT: return IsOneOf(cType, {TDW_C_SBIGINT, TDW_C_FLOAT, TDW_C_DOUBLE});
+            case TDW_SQL_REAL: return IsOneOf(cType, {TDW_C_FLOAT, TDW_C_DOUBLE});
+            case TDW_SQL_FLOAT:
+            case TDW_SQL_DOUBLE: return TDW_C_DOUBLE == cType;
+            case TDW_SQL_TYPE_DATE: return IsOneOf(cType, {TDW_C_TYPE_DATE, TDW_C_TYPE_TIMESTAMP});
+            case TDW_SQL_TYPE_TIMESTAMP: return TDW_C_TYPE_TIMESTAMP == cType;
+            default: return false;
+        }
+    }
+
+    /// Stops a conversion at its first failed value, posting nothing.
+    class FailureProbe : public IBulkConversionListener
+    {
+    public:
+        struct Stop
+        {
+        };
+
+        void Post(const ConversionResult& in_result) override
+        {
+            if (!in_result.IsWarning())
+            {
+                throw Stop();
+            }
+        }
+        unsigned long& GetRowNumberSource() const override { return m_rowNumber; }
+        void RegisterRowNumberSource(unsigned long& in_rowNumber) override { m_rowNumber = in_rowNumber; }
+
+        /// Counts the rows from 0: at a Stop, the failing row's index.
+        mutable unsigned long m_rowNumber = 0;
+    };
 }
 
 SqlToCBulkConverterWrapper::DiagnosticListener::DiagnosticListener(talvo_uint16 in_columnIndex, unsigned long& in_rowNumber,
                                                                    DiagManager& in_diagMgr)
     : MultiRowsConversionListener(in_columnIndex, in_rowNumber, in_diagMgr),
-      m_stringTruncationResult(ConversionResult::MAKE_STRING_TRUNCATION())
+      m_stringTruncationResult(ConversionResult::MAKE_STRING_TRUNCATION()),
+      m_indicatorResult(ConversionResult::MAKE_INDICATOR_VAR_NOT_SUPPLIED()),
+      m_diagMgr(in_diagMgr),
+      m_failedRow(0)
 {
 }
+
+SqlToCBulkConverterWrapper::DiagnosticListener::~DiagnosticListener() = default;
 
 void SqlToCBulkConverterWrapper::DiagnosticListener::Post(const ConversionResult& in_result)
 {
@@ -79,13 +180,34 @@ void SqlToCBulkConverterWrapper::DiagnosticListener::Post(const ConversionResult
         OnWarning();
         return;
     }
-    MultiRowsConversionListener::Post(in_result);
+    if ((&in_result == &m_indicatorResult) || in_result.IsWarning())
+    {
+        MultiRowsConversionListener::Post(in_result);
+        return;
+    }
+    // Cell by cell a failed conversion fails the fetch: the wrapper raises it after the rows
+    // before it.
+    if (m_failure.IsNull())
+    {
+        m_failure.Attach(in_result.Clone());
+        m_failedRow = GetRowNumberSource();
+    }
 }
 
 void SqlToCBulkConverterWrapper::DiagnosticListener::Reset()
 {
     MultiRowsConversionListener::Reset();
     m_cachedTruncationRows.clear();
+    m_failure.Attach(nullptr);
+    m_failedRow = 0;
+}
+
+void SqlToCBulkConverterWrapper::DiagnosticListener::ThrowFailure()
+{
+    TALVO_ASSERT_MSG(!m_failure.IsNull(), "m_failure");
+    m_failure->Check(m_diagMgr, GetColumnNumber(), static_cast<talvo_int64>(m_failedRow), true);
+    TALVO_ASSERT_MSG(false, "%s", "A failed conversion raises its error");
+    std::abort();
 }
 
 void SqlToCBulkConverterWrapper::DiagnosticListener::DrainCachedWarnings(std::vector<Cursor::CellCoordinate>& io_cells)
@@ -114,7 +236,8 @@ SqlToCBulkConverterWrapper::SqlToCBulkConverterWrapper(talvo_uint16 in_columnInd
       m_lengthStride(in_lengthStride),
       m_rowNumber(1),
       m_rowsProcessed(0),
-      m_listener(in_columnIndex, m_rowNumber, in_diagMgr)
+      m_listener(in_columnIndex, m_rowNumber, in_diagMgr),
+      m_mayFail(!CannotFailConversion(in_sqlMetadata, in_cMetadata))
 {
     if (m_converter.IsNull())
     {
@@ -149,12 +272,13 @@ talvo_uint64 SqlToCBulkConverterWrapper::Process(const AbstractColumnSegment& in
         return 0;
     }
     const unsigned long firstRow = m_rowNumber;
-    // The converter writes every row's slot, NULL rows too; a NULL writes nothing into a length
-    // of its own (as on the row path), so only a slot that is also the indicator is written to
-    // in place.
-    SQLLEN* const shared = (nullptr == m_octetLengthPtr)
-                               ? m_indicatorPtr
-                               : ((m_octetLengthPtr == m_indicatorPtr) ? m_octetLengthPtr : nullptr);
+    // The converter writes every row's slot, NULL rows and a failing row too; a NULL writes
+    // nothing into a length of its own and a failing value nothing at all (as on the row path),
+    // so only a slot that is also the indicator, of a pair that cannot fail, is written in place.
+    SQLLEN* const shared = m_mayFail ? nullptr
+                                     : ((nullptr == m_octetLengthPtr)
+                                            ? m_indicatorPtr
+                                            : ((m_octetLengthPtr == m_indicatorPtr) ? m_octetLengthPtr : nullptr));
     SQLLEN* lengths = nullptr;
     SQLLEN stride = m_lengthStride;
     if (nullptr != shared)
@@ -170,9 +294,49 @@ talvo_uint64 SqlToCBulkConverterWrapper::Process(const AbstractColumnSegment& in
     const talvo_uint64 converted =
         m_converter->Convert(in_segment, m_data + m_dataStride * static_cast<SQLLEN>(m_rowsProcessed), m_bufferLength,
                              m_dataStride, reinterpret_cast<talvo_int64*>(lengths), stride, m_listener);
+    const unsigned long failedRow = m_listener.GetFailedRow();
+    if (0 != failedRow)
+    {
+        // The rows before the failed value are kept; its error fails the fetch.
+        const talvo_uint64 kept = failedRow - firstRow;
+        ProcessConvertedLengths(lengths, stride, firstRow, kept);
+        m_rowsProcessed += kept;
+        m_listener.ThrowFailure();
+    }
     ProcessConvertedLengths(lengths, stride, firstRow, converted);
     m_rowsProcessed += converted;
     return converted;
+}
+
+talvo_uint64 SqlToCBulkConverterWrapper::FindFailingRow(const AbstractColumnSegment& in_segment)
+{
+    const talvo_uint64 rows = in_segment.m_rowCount;
+    if (!m_mayFail || (0 == rows))
+    {
+        return rows;
+    }
+    // Every row converts into the same scratch value: only the outcome counts.
+    m_probeTarget.resize(static_cast<size_t>(std::max<SQLLEN>(m_bufferLength, 64)));
+    SQLLEN length = 0;
+    FailureProbe probe;
+    try
+    {
+        m_converter->Convert(in_segment, m_probeTarget.data(), m_bufferLength, 0, reinterpret_cast<talvo_int64*>(&length),
+                             0, probe);
+    }
+    catch (const FailureProbe::Stop&)
+    {
+        return probe.m_rowNumber;
+    }
+    return rows;
+}
+
+bool SqlToCBulkConverterWrapper::IsTextIntoNarrowerCharacterSet(const SqlTypeMetadata& in_sqlMetadata,
+                                                                const SqlCTypeMetadata& in_cMetadata)
+{
+    return in_sqlMetadata.IsAnyCharacterType() &&
+           IsOneOf(ResolvedCType(in_sqlMetadata, in_cMetadata), {TDW_C_CHAR, TDW_C_WCHAR}) &&
+           !KeepsEveryCharacter(in_sqlMetadata, in_cMetadata);
 }
 
 void SqlToCBulkConverterWrapper::PostIndicatorError(unsigned long in_row)

@@ -1013,7 +1013,7 @@ TEST_F(ForwardOnlyCursorTest, OneBoundPairWithoutBulkConverterKeepsTheWholeFetch
     EXPECT_EQ(0, bulk.m_bulkFetches);
 }
 
-TEST_F(ForwardOnlyCursorTest, BindingsOnWhichTheRoadsPartStayRowByRow)
+TEST_F(ForwardOnlyCursorTest, EveryBindingGoesInBulkButTextIntoANarrowerCharacterSet)
 {
     // Each binding of the two columns, then whether two-row rowsets went to the result in bulk.
     struct Case
@@ -1029,10 +1029,10 @@ TEST_F(ForwardOnlyCursorTest, BindingsOnWhichTheRoadsPartStayRowByRow)
     const Case cases[] = {
         {"INTEGER as SQL_C_SLONG, text as SQL_C_CHAR", SQL_C_SLONG, SQL_C_CHAR, false, false, true},
         {"INTEGER widened to SQL_C_SBIGINT, text as SQL_C_WCHAR", SQL_C_SBIGINT, SQL_C_WCHAR, false, false, true},
-        {"INTEGER narrowed: a value may not fit", SQL_C_STINYINT, SQL_C_CHAR, false, false, false},
-        {"INTEGER into unsigned: a value may be negative", SQL_C_ULONG, SQL_C_CHAR, false, false, false},
-        {"INTEGER as text: a number may not fit", SQL_C_CHAR, SQL_C_CHAR, false, false, false},
-        {"text as a number: the text may be no number", SQL_C_SLONG, SQL_C_SLONG, false, false, false},
+        {"INTEGER narrowed: a value may not fit", SQL_C_STINYINT, SQL_C_CHAR, false, false, true},
+        {"INTEGER into unsigned: a value may be negative", SQL_C_ULONG, SQL_C_CHAR, false, false, true},
+        {"INTEGER as text: a number may not fit", SQL_C_CHAR, SQL_C_CHAR, false, false, true},
+        {"text as a number: the text may be no number", SQL_C_SLONG, SQL_C_SLONG, false, false, true},
         {"SQL_C_DEFAULT over a number", SQL_C_DEFAULT, SQL_C_CHAR, false, false, true},
         {"SQL_C_DEFAULT over text", SQL_C_SLONG, SQL_C_DEFAULT, false, false, true},
         {"length apart from the indicator", SQL_C_SLONG, SQL_C_CHAR, true, false, true},
@@ -1062,15 +1062,17 @@ TEST_F(ForwardOnlyCursorTest, BindingsOnWhichTheRoadsPartStayRowByRow)
         SetSqlToCBulkConverterFactoryHook(&SingleValueBulkFactory::Make);
         SQLULEN fetched = 0;
         Guarded status(2 * sizeof(SQLUSMALLINT));
+        bool failed = false;
         try
         {
-            // Cell by cell, "alpha" as SQL_C_SLONG fails the whole fetch.
             Fetch(2, status.As<SQLUSMALLINT>(), &fetched);
         }
         catch (const ErrorException&)
         {
-            EXPECT_FALSE(c.inBulk);
+            failed = true;
         }
+        // "alpha" as SQL_C_SLONG fails the whole fetch, on either road.
+        EXPECT_EQ(SQL_C_SLONG == c.nameType, failed);
         SetSqlToCBulkConverterFactoryHook(nullptr);
         EXPECT_EQ(c.inBulk, 0 < bulk.m_bulkFetches);
         m_cursor.Attach(nullptr);

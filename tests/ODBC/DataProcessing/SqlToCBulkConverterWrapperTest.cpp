@@ -7,6 +7,8 @@
 #include "DSI/Client/DSISqlToCBulkConverterFactory.h"
 #include "DSI/Client/ISqlToCBulkConverterFactory.h"
 #include "ODBC/ODBCConnectionTestSupport.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Exceptions/SQLState.h"
 #include "Support/Exceptions/SupportException.h"
 #include "Support/TypedDataWrapper/AbstractColumnSegment.h"
 #include "Support/TypedDataWrapper/ConversionResult.h"
@@ -264,6 +266,55 @@ TEST_F(SqlToCBulkConverterWrapperTest, TheDefaultFactorysConverterFillsSeparateL
     ExpectGuards();
     EXPECT_THAT(wrapper.GetListener().GetRowsWithWarnings(), ElementsAre(3u));
     EXPECT_TRUE(wrapper.GetListener().GetRowsWithErrors().empty());
+}
+
+TEST_F(SqlToCBulkConverterWrapperTest, AFailingValueIsFoundFirstThenEndsTheSegmentWithItsError)
+{
+    DSIDefaultSqlToCBulkConverterFactory factory(*m_connection->GetDSIConnection());
+    AutoPtr<SqlCTypeMetadata> slong =
+        m_connection->GetDSIConnection()->GetSqlCTypeMetadataFactory().CreateNewSqlCTypeMetadata(SQL_C_SLONG);
+    SqlToCBulkConverterWrapper wrapper(1, *m_sqlMetadata, *slong, &m_data[1][0], 4, 4, &m_lengths[1], &m_lengths[1],
+                                       sizeof(SQLLEN), *m_connection->GetDiagManager(),
+                                       m_connection->GetDSIConnection()->GetTypeConversionInfo(), factory);
+    ASSERT_TRUE(wrapper.MayFail());
+    const AbstractColumnSegment::Pair pairs[] = {{"12", 2}, {"x", 1}, {"7", 1}};
+    AbstractColumnSegment segment;
+    segment.m_kind = AbstractColumnSegment::KIND_PAIRS;
+    segment.m_rowCount = 3;
+    segment.m_pairs = pairs;
+    // The probe writes and posts nothing.
+    EXPECT_EQ(1u, wrapper.FindFailingRow(segment));
+    EXPECT_EQ(0, std::memcmp(m_data[1], "XXXX", 4));
+    EXPECT_EQ(GUARD, m_lengths[1]);
+    EXPECT_EQ("", FirstState(*m_connection->GetDiagManager()));
+    // The row before it is converted; the failing one writes no length and raises 22018 for
+    // its row and column, as cell by cell.
+    segment.m_rowCount = 2;
+    try
+    {
+        wrapper.Process(segment);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const ErrorException& e)
+    {
+        EXPECT_EQ("22018", std::string(SQLState(e.GetStateKey()).c_str()));
+        EXPECT_EQ(2, e.GetRowNumber());
+        EXPECT_EQ(2, e.GetColumnNumber());
+    }
+    SQLINTEGER first = 0;
+    std::memcpy(&first, m_data[1], sizeof(first));
+    EXPECT_EQ(12, first);
+    EXPECT_EQ(4, m_lengths[1]);
+    EXPECT_EQ(GUARD, m_lengths[2]);
+    EXPECT_EQ(1u, wrapper.GetRowsProcessed());
+    ExpectGuards();
+    // Text into text of the same encoding cannot fail: no probe.
+    SqlToCBulkConverterWrapper text(1, *m_sqlMetadata, *m_cMetadata, &m_data[1][0], 4, 4, &m_lengths[1], &m_lengths[1],
+                                    sizeof(SQLLEN), *m_connection->GetDiagManager(),
+                                    m_connection->GetDSIConnection()->GetTypeConversionInfo(), factory);
+    EXPECT_FALSE(text.MayFail());
+    segment.m_rowCount = 3;
+    EXPECT_EQ(3u, text.FindFailingRow(segment));
 }
 
 TEST_F(SqlToCBulkConverterWrapperTest, NoBulkConverterForThePair)
