@@ -161,6 +161,8 @@ SqlToCBulkConverterWrapper::DiagnosticListener::DiagnosticListener(talvo_uint16 
       m_stringTruncationResult(ConversionResult::MAKE_STRING_TRUNCATION()),
       m_indicatorResult(ConversionResult::MAKE_INDICATOR_VAR_NOT_SUPPLIED()),
       m_diagMgr(in_diagMgr),
+      m_held(nullptr),
+      m_heldRow(0),
       m_failedRow(0)
 {
 }
@@ -169,35 +171,78 @@ SqlToCBulkConverterWrapper::DiagnosticListener::~DiagnosticListener() = default;
 
 void SqlToCBulkConverterWrapper::DiagnosticListener::Post(const ConversionResult& in_result)
 {
-    const bool truncation =
-        (&in_result == &m_stringTruncationResult) ||
-        ((CONV_STRING_TRUNCATION == in_result.GetConversionState()) && in_result.IsWarning() &&
-         !in_result.IsPreformatted() && (SUPPORT_ERROR == in_result.GetComponentId()) &&
-         (talvo_wstring("StrRightTrunc") == in_result.GetMessageKey()));
-    if (truncation)
-    {
-        m_cachedTruncationRows.push_back(static_cast<talvo_int64>(GetRowNumberSource()));
-        OnWarning();
-        return;
-    }
-    if ((&in_result == &m_indicatorResult) || in_result.IsWarning())
+    if (&in_result == &m_indicatorResult)
     {
         MultiRowsConversionListener::Post(in_result);
         return;
     }
-    // Cell by cell a failed conversion fails the fetch: the wrapper raises it after the rows
-    // before it.
-    if (m_failure.IsNull())
+    // A value keeps one result, as a single-value conversion does (an error replaces anything, a
+    // warning only a warning); it is reported once the walk has left the value's row.
+    const unsigned long row = GetRowNumberSource();
+    if ((0 != m_heldRow) && (row != m_heldRow))
     {
-        m_failure.Attach(in_result.Clone());
-        m_failedRow = GetRowNumberSource();
+        ReleaseHeld();
     }
+    if ((nullptr != m_held) && !m_held->IsWarning() && in_result.IsWarning())
+    {
+        return;
+    }
+    if (&in_result == &m_stringTruncationResult)
+    {
+        m_held = &in_result;
+        m_ownedHeld.Attach(nullptr);
+    }
+    else
+    {
+        m_ownedHeld.Attach(in_result.Clone());
+        m_held = m_ownedHeld.Get();
+    }
+    m_heldRow = row;
+}
+
+void SqlToCBulkConverterWrapper::DiagnosticListener::ReleaseHeld()
+{
+    if (nullptr == m_held)
+    {
+        return;
+    }
+    const ConversionResult& result = *m_held;
+    // Reported for its own row: the walk's row number has moved on.
+    unsigned long& rowNumber = GetRowNumberSource();
+    const unsigned long current = rowNumber;
+    rowNumber = m_heldRow;
+    const bool truncation =
+        (&result == &m_stringTruncationResult) ||
+        ((CONV_STRING_TRUNCATION == result.GetConversionState()) && result.IsWarning() && !result.IsPreformatted() &&
+         (SUPPORT_ERROR == result.GetComponentId()) && (talvo_wstring("StrRightTrunc") == result.GetMessageKey()));
+    if (truncation)
+    {
+        m_cachedTruncationRows.push_back(static_cast<talvo_int64>(m_heldRow));
+        OnWarning();
+    }
+    else if (result.IsWarning())
+    {
+        MultiRowsConversionListener::Post(result);
+    }
+    else if (m_failure.IsNull())
+    {
+        // Cell by cell a failed conversion fails the fetch: the wrapper raises it after the rows
+        // before it.
+        m_failure.Attach(result.Clone());
+        m_failedRow = m_heldRow;
+    }
+    rowNumber = current;
+    m_held = nullptr;
+    m_heldRow = 0;
 }
 
 void SqlToCBulkConverterWrapper::DiagnosticListener::Reset()
 {
     MultiRowsConversionListener::Reset();
     m_cachedTruncationRows.clear();
+    m_held = nullptr;
+    m_ownedHeld.Attach(nullptr);
+    m_heldRow = 0;
     m_failure.Attach(nullptr);
     m_failedRow = 0;
 }
@@ -294,6 +339,7 @@ talvo_uint64 SqlToCBulkConverterWrapper::Process(const AbstractColumnSegment& in
     const talvo_uint64 converted =
         m_converter->Convert(in_segment, m_data + m_dataStride * static_cast<SQLLEN>(m_rowsProcessed), m_bufferLength,
                              m_dataStride, reinterpret_cast<talvo_int64*>(lengths), stride, m_listener);
+    m_listener.ReleaseHeld();
     const unsigned long failedRow = m_listener.GetFailedRow();
     if (0 != failedRow)
     {

@@ -33,8 +33,9 @@ namespace ODBC
     class SqlToCBulkConverterWrapper : public DSI::IBulkProcessor
     {
     public:
-        /// Collects string truncations per row instead of posting them one by one, and keeps
-        /// the first failed conversion for the wrapper to raise.
+        /// Keeps one result per value, as a single-value conversion does; collects string
+        /// truncations per row instead of posting them one by one, and keeps the first failed
+        /// conversion for the wrapper to raise.
         class DiagnosticListener : public Support::MultiRowsConversionListener
         {
         public:
@@ -46,6 +47,8 @@ namespace ODBC
             /// Appends (row, column number) of every cached truncation and empties the cache.
             void DrainCachedWarnings(std::vector<Cursor::CellCoordinate>& io_cells);
 
+            /// Reports the last value's result, held until the walk leaves its row.
+            void ReleaseHeld();
             /// The row of the first failed conversion since the last Reset, 0 for none.
             unsigned long GetFailedRow() const { return m_failedRow; }
             /// Throws the failed conversion's error as the row path does.
@@ -56,6 +59,9 @@ namespace ODBC
             const Support::ConversionResult& m_stringTruncationResult;
             const Support::ConversionResult& m_indicatorResult;
             DiagManager& m_diagMgr;
+            const Support::ConversionResult* m_held;
+            Support::AutoPtr<Support::ConversionResult> m_ownedHeld;
+            unsigned long m_heldRow;
             Support::AutoPtr<Support::ConversionResult> m_failure;
             unsigned long m_failedRow;
         };

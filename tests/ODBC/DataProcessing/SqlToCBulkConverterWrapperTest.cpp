@@ -76,6 +76,15 @@ namespace
                     length = m_odbcLengths ? SQL_NULL_DATA : RAW_NULL;
                     continue;
                 }
+                // '~' posts a fractional truncation first, '!' that and then an error.
+                if (('~' == value[0]) || ('!' == value[0]))
+                {
+                    io_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(CONV_FRAC_TRUNC_ROUNDED_DOWN));
+                }
+                if ('!' == value[0])
+                {
+                    io_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_TOO_LARGE));
+                }
                 char* out = static_cast<char*>(in_data) + i * in_dataStride;
                 const size_t size = std::strlen(value);
                 const size_t copied = std::min<size_t>(size, static_cast<size_t>(in_bufferLength - 1));
@@ -315,6 +324,37 @@ TEST_F(SqlToCBulkConverterWrapperTest, AFailingValueIsFoundFirstThenEndsTheSegme
     EXPECT_FALSE(text.MayFail());
     segment.m_rowCount = 3;
     EXPECT_EQ(3u, text.FindFailingRow(segment));
+}
+
+TEST_F(SqlToCBulkConverterWrapperTest, EachValueReportsOneResultAsASingleValueConversionDoes)
+{
+    // Row 1: a fractional truncation, then a string truncation (the newer warning wins); row 2:
+    // the fractional truncation alone; row 3: it, then an error, which replaces it.
+    AutoPtr<SqlToCBulkConverterWrapper> wrapper = Make(true, true, true);
+    DiagManager& diagnostics = *m_connection->GetDiagManager();
+    diagnostics.Clear();
+    try
+    {
+        wrapper->Process(TextSegment({"~abcdef", "~a", "!b"}));
+        ADD_FAILURE() << "no error";
+    }
+    catch (const ErrorException& e)
+    {
+        EXPECT_EQ("22003", std::string(SQLState(e.GetStateKey()).c_str()));
+        EXPECT_EQ(3, e.GetRowNumber());
+    }
+    EXPECT_EQ(2u, wrapper->GetRowsProcessed());
+    std::vector<Cursor::CellCoordinate> cells;
+    wrapper->GetListener().DrainCachedWarnings(cells);
+    ASSERT_EQ(1u, cells.size());
+    EXPECT_EQ(1, cells[0].m_row);
+    EXPECT_EQ("01S07", FirstState(diagnostics));
+    SQLLEN records = 0;
+    diagnostics.SQLGetDiagFieldW(0, SQL_DIAG_NUMBER, &records, 0, nullptr);
+    EXPECT_EQ(1, records);
+    SQLLEN row = 0;
+    diagnostics.SQLGetDiagFieldW(1, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr);
+    EXPECT_EQ(2, row);
 }
 
 TEST_F(SqlToCBulkConverterWrapperTest, NoBulkConverterForThePair)
