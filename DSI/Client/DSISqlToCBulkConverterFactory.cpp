@@ -4,6 +4,7 @@
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/TypedDataWrapper/ISqlToCBulkConverter.h"
 #include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlCTypeMetadataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/TypeConversionInfo.h"
 
@@ -60,7 +61,8 @@ namespace
     {
         const talvo_int32 sourceType = in_sqlMetadata.GetTDWType();
         talvo_int32 targetType = in_cMetadata.GetTDWType();
-        if (TDW_C_DEFAULT == targetType)
+        const bool isDefault = (TDW_C_DEFAULT == targetType);
+        if (isDefault)
         {
             targetType = m_connection->GetTypeConversionInfo().GetCDefaultType(static_cast<TDWType>(sourceType));
         }
@@ -74,6 +76,16 @@ namespace
         if (nullptr == builder)
         {
             return AutoPtr<ISqlToCBulkConverter>();
+        }
+        if (isDefault && in_sqlMetadata.IsCharacterOrBinaryType())
+        {
+            // The row path writes text and bytes by the resolved C type (its encoding), not by
+            // the SQL_C_DEFAULT description: so does the routine built here.
+            AutoPtr<SqlCTypeMetadata> resolved = m_connection->GetSqlCTypeMetadataFactory().CreateNewSqlCTypeMetadata(
+                TypeConversionInfo::GetSqlTypeForTDWType(static_cast<TDWType>(targetType)));
+            resolved->SetBufferLength(in_cMetadata.GetBufferLength());
+            resolved->SetLength(in_cMetadata.GetLength());
+            return builder(*m_connection, in_sqlMetadata, *resolved);
         }
         return builder(*m_connection, in_sqlMetadata, in_cMetadata);
     }

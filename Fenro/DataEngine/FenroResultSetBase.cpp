@@ -9,6 +9,7 @@
 #include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
+#include "Fenro/HiveClient/FenroTextValueDataRetrievers.h"
 #include "Fenro/HiveClient/IFenroHiveClient.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
@@ -156,6 +157,17 @@ bool FenroResultSetBase::AreColumnsBulkReadable(const std::set<talvo_uint16>& in
     return true;
 }
 
+namespace
+{
+    /// The first in_rows rows of a segment.
+    Support::AbstractColumnSegment Prefix(const Support::AbstractColumnSegment& in_segment, talvo_uint64 in_rows)
+    {
+        Support::AbstractColumnSegment prefix = in_segment;
+        prefix.m_rowCount = in_rows;
+        return prefix;
+    }
+}
+
 talvo_uint64 FenroResultSetBase::FetchSegments(talvo_uint64 in_rowCount,
                                                const std::vector<DSI::IBulkProcessor*>& in_processors)
 {
@@ -177,6 +189,7 @@ talvo_uint64 FenroResultSetBase::FetchSegments(talvo_uint64 in_rowCount,
         const talvo_uint64 count = std::min(in_rowCount - delivered, buffer.m_subPageEndRowIdx - first);
         const unsigned long firstRow = static_cast<unsigned long>(m_currentRow);
         talvo_uint64 failedRow = first + count;
+        size_t failedColumn = in_processors.size();
         std::exception_ptr failure;
         for (size_t p = 0; p < in_processors.size(); ++p)
         {
@@ -186,6 +199,7 @@ talvo_uint64 FenroResultSetBase::FetchSegments(talvo_uint64 in_rowCount,
                 ThrowRetrieveError();
             }
             FenroSegmentStore& store = *m_segmentStores[p];
+            store.m_heldCuts.clear();
             try
             {
                 (*m_retrievers)[column]->FillSegment(first, count, firstRow, store);
@@ -196,6 +210,7 @@ talvo_uint64 FenroResultSetBase::FetchSegments(talvo_uint64 in_rowCount,
                 if (store.m_failedRow < failedRow)
                 {
                     failedRow = store.m_failedRow;
+                    failedColumn = p;
                     failure = std::current_exception();
                 }
             }
@@ -203,17 +218,62 @@ talvo_uint64 FenroResultSetBase::FetchSegments(talvo_uint64 in_rowCount,
         if (failure)
         {
             // The failing row becomes the current one, as a move onto it would leave it.
+            PostHeldCuts(in_processors.size(), failedRow - first, failedColumn, false);
             SetCurrentRow(buffer, failedRow);
             std::rethrow_exception(failure);
         }
-        SetCurrentRow(buffer, first + count - 1);
+        // Cell by cell the rows go one by one, each column by column, and the first value whose
+        // conversion fails ends the fetch: every column converts the rows before that cell's
+        // row, the columns before it that row too, and the failing column raises its error.
+        talvo_uint64 bound = count;
+        size_t failing = in_processors.size();
         for (size_t p = 0; p < in_processors.size(); ++p)
         {
-            in_processors[p]->Process(m_segmentStores[p]->m_segment);
+            if (in_processors[p]->MayFail())
+            {
+                const talvo_uint64 row = in_processors[p]->FindFailingRow(Prefix(m_segmentStores[p]->m_segment, bound));
+                if (row < bound)
+                {
+                    bound = row;
+                    failing = p;
+                }
+            }
+        }
+        const bool fails = (failing < in_processors.size());
+        PostHeldCuts(in_processors.size(), bound, failing, true);
+        SetCurrentRow(buffer, fails ? first + bound : first + count - 1);
+        for (size_t p = 0; p < in_processors.size(); ++p)
+        {
+            if (p != failing)
+            {
+                in_processors[p]->Process(Prefix(m_segmentStores[p]->m_segment, bound + ((fails && (p < failing)) ? 1 : 0)));
+            }
+        }
+        if (fails)
+        {
+            in_processors[failing]->Process(Prefix(m_segmentStores[failing]->m_segment, bound + 1));
+            TALVO_ASSERT_MSG(false, "%s", "The failing value raises its error");
         }
         delivered += count;
     }
     return delivered;
+}
+
+void FenroResultSetBase::PostHeldCuts(size_t in_stores, talvo_uint64 in_row, size_t in_column, bool in_cellRead)
+{
+    // Cell by cell every cell before (in_row, in_column) was read, and that cell too when it was
+    // read before its conversion failed.
+    for (size_t p = 0; p < in_stores; ++p)
+    {
+        const FenroSegmentStore& store = *m_segmentStores[p];
+        for (const FenroSegmentStore::HeldCut& cut : store.m_heldCuts)
+        {
+            if ((cut.m_index < in_row) || ((cut.m_index == in_row) && ((p < in_column) || (in_cellRead && (p == in_column)))))
+            {
+                PostDecimalCutWarning(cut.m_text, cut.m_row, cut.m_column, *store.m_cutListener);
+            }
+        }
+    }
 }
 
 void FenroResultSetBase::DoCloseCursor()

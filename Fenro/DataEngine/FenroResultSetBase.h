@@ -90,6 +90,10 @@ namespace Fenro
         /// filled as the cells would be read; the last row delivered becomes the current row, so
         /// either road goes on after it. The rows delivered; 0 at the end.
         talvo_uint64 FetchSegments(talvo_uint64 in_rowCount, const std::vector<DSI::IBulkProcessor*>& in_processors);
+        /// Posts the decimal cuts held by the first in_stores segment stores that cell by cell
+        /// would have posted up to the cell (in_row, in_column) of the sub-page, that cell's own
+        /// when in_cellRead; all of them when in_row is the sub-page's row count.
+        void PostHeldCuts(size_t in_stores, talvo_uint64 in_row, size_t in_column, bool in_cellRead);
 
         void DoCloseCursor() override;
 

@@ -13,6 +13,11 @@
 
 namespace Talvo
 {
+namespace Support
+{
+    class IWarningListener;
+}
+
 namespace Fenro
 {
     /// One column's segment and the storage behind it, kept from sub-page to sub-page.
@@ -46,9 +51,21 @@ namespace Fenro
             return values->m_values;
         }
 
+        /// A decimal cut to its column's scale: its warning waits until the conversion of the
+        /// sub-page knows which cells a cell-by-cell fetch would have read.
+        struct HeldCut
+        {
+            talvo_uint64 m_index;
+            std::string m_text;
+            unsigned long m_row;
+            talvo_uint16 m_column;
+        };
+
         Support::AbstractColumnSegment m_segment;
         /// After a fill that threw: the row index whose cell failed.
         talvo_uint64 m_failedRow = 0;
+        std::vector<HeldCut> m_heldCuts;
+        Support::IWarningListener* m_cutListener = nullptr;
         std::vector<talvo_int64> m_lengths;
         std::vector<Support::AbstractColumnSegment::Pair> m_pairs;
         std::vector<std::string> m_texts;

@@ -99,14 +99,19 @@ talvo_int16 FenroHS2Source<FENRO_C_INT16>::Cell(hs2::TColumnValue& in_cell)
     return in_cell.i16Val.value;
 }
 
+void PostDecimalCutWarning(const std::string& in_text, unsigned long in_row, talvo_uint16 in_column,
+                           Support::IWarningListener& in_listener)
+{
+    in_listener.PostWarning(Support::DIAG_GENERAL_WARNING, Support::FENRO_ERROR,
+                            talvo_wstring(L"FenroDecimalRightTruncationWarning"),
+                            {talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), Support::ENC_UTF8)},
+                            static_cast<talvo_int64>(in_row), static_cast<talvo_int32>(in_column));
+}
+
 void TruncateDecimalData(Support::TDWExactNumericType& io_value, talvo_int16 in_scale, unsigned long in_row,
                          talvo_uint16 in_column, Support::IWarningListener& in_listener)
 {
-    const std::string text = io_value.ToString(true);
-    in_listener.PostWarning(Support::DIAG_GENERAL_WARNING, Support::FENRO_ERROR,
-                            talvo_wstring(L"FenroDecimalRightTruncationWarning"),
-                            {talvo_wstring(text.data(), static_cast<talvo_int32>(text.size()), Support::ENC_UTF8)},
-                            static_cast<talvo_int64>(in_row), static_cast<talvo_int32>(in_column));
+    PostDecimalCutWarning(io_value.ToString(true), in_row, in_column, in_listener);
     io_value.SetScale(in_scale);
 }
 }

@@ -20,6 +20,10 @@ namespace Support
 
 namespace Fenro
 {
+    /// The right-truncation warning of a decimal whose text (in_text) was cut to its scale.
+    void PostDecimalCutWarning(const std::string& in_text, unsigned long in_row, talvo_uint16 in_column,
+                               Support::IWarningListener& in_listener);
+
     /// Posts the right-truncation warning of a decimal with more fraction digits than in_scale
     /// and cuts it to that scale.
     void TruncateDecimalData(Support::TDWExactNumericType& io_value, talvo_int16 in_scale, unsigned long in_row,
@@ -53,17 +57,25 @@ namespace Fenro
             return false;
         }
 
-        /// Rows of the sub-page parsed into exact numerics, each posting its own warning.
+        /// Rows of the sub-page parsed into exact numerics; the warning of each cut is held in
+        /// the store.
         static void FillSegment(const FenroResultSetCurrentRowContext& in_context, talvo_uint16 in_column,
                                 talvo_uint64 in_first, talvo_uint64 in_count, unsigned long in_firstRow,
                                 const Support::SqlTypeMetadata& in_metadata, Support::IWarningListener* in_listener,
                                 FenroSegmentStore& io_store)
         {
+            io_store.m_cutListener = in_listener;
+            const talvo_int16 scale = in_metadata.GetScale();
             FenroSegmentReader<S>::template Made<Support::TDWExactNumericType>(
                 in_context, in_column, in_first, in_count, io_store,
                 [&](auto in_value, Support::TDWExactNumericType& out_value, talvo_uint64 in_index) {
-                    Parse(in_value, out_value, in_firstRow + static_cast<unsigned long>(in_index), in_column,
-                          in_metadata, in_listener);
+                    const unsigned long row = in_firstRow + static_cast<unsigned long>(in_index);
+                    Parse(in_value, out_value, row, in_column, in_metadata, nullptr);
+                    if ((nullptr != in_listener) && (out_value.GetScale() > scale))
+                    {
+                        io_store.m_heldCuts.push_back({in_index, out_value.ToString(true), row, in_column});
+                        out_value.SetScale(scale);
+                    }
                 });
         }
 

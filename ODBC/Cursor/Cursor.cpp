@@ -113,13 +113,14 @@ __attribute__((always_inline)) inline int FixedWidthCellConverter::ConvertFixedW
             result->Check(m_warningListener, m_columnIndex + 1, in_row, true);
         }
     }
-    if (nullptr != io_length)
-    {
-        *io_length = indeterminate ? SQL_NO_TOTAL : static_cast<SQLLEN>(m_cData->GetResultLength());
-    }
+    // A NULL writes the indicator alone: the target's result length is still the last value's.
     if (m_cData->IsNull())
     {
         return OutputDataConverter::SetTargetNull(io_indicator);
+    }
+    if (nullptr != io_length)
+    {
+        *io_length = indeterminate ? SQL_NO_TOTAL : static_cast<SQLLEN>(m_cData->GetResultLength());
     }
     if ((nullptr != io_indicator) && (io_indicator != io_length))
     {

@@ -27,7 +27,6 @@
 #include <sqlext.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <set>
 
 using namespace Talvo;
@@ -310,68 +309,6 @@ void ForwardOnlyCursor::CheckForGetDataErrors(unsigned short in_column)
     Cursor::CheckForGetDataErrors(in_column);
 }
 
-namespace
-{
-    bool IsOneOf(TDWType in_type, std::initializer_list<TDWType> in_types)
-    {
-        return std::find(in_types.begin(), in_types.end(), in_type) != in_types.end();
-    }
-
-    bool IsUnicode(EncodingType in_encoding)
-    {
-        return (ENC_UTF8 <= in_encoding) && (in_encoding <= ENC_UTF32_BE);
-    }
-
-    /// Whether no value of the pair can fail its conversion. Cell by cell a failed value fails
-    /// the whole fetch; in bulk it would fail its row alone and the rowset would go on, so a
-    /// pair that can fail stays cell by cell.
-    bool CannotFailConversion(const SqlTypeMetadata& in_sqlMetadata, TDWType in_cType,
-                              const SqlCTypeMetadata& in_cMetadata)
-    {
-        switch (in_sqlMetadata.GetTDWType())
-        {
-            case TDW_SQL_CHAR:
-            case TDW_SQL_VARCHAR:
-            case TDW_SQL_LONGVARCHAR:
-            case TDW_SQL_WCHAR:
-            case TDW_SQL_WVARCHAR:
-            case TDW_SQL_WLONGVARCHAR:
-            {
-                // Text into text that has every character the source may hold.
-                const EncodingType source = in_sqlMetadata.GetEncoding();
-                const EncodingType target = in_cMetadata.GetEncoding();
-                return IsOneOf(in_cType, {TDW_C_CHAR, TDW_C_WCHAR}) &&
-                       ((source == target) || (IsUnicode(source) && IsUnicode(target)));
-            }
-            case TDW_SQL_BINARY:
-            case TDW_SQL_VARBINARY:
-            case TDW_SQL_LONGVARBINARY: return IsOneOf(in_cType, {TDW_C_CHAR, TDW_C_WCHAR, TDW_C_BINARY});
-            case TDW_SQL_DECIMAL:
-            case TDW_SQL_NUMERIC: return IsOneOf(in_cType, {TDW_C_CHAR, TDW_C_WCHAR});
-            case TDW_SQL_BIT:
-                return IsOneOf(in_cType, {TDW_C_BIT, TDW_C_STINYINT, TDW_C_UTINYINT, TDW_C_TINYINT, TDW_C_SSHORT,
-                                          TDW_C_USHORT, TDW_C_SHORT, TDW_C_SLONG, TDW_C_ULONG, TDW_C_LONG,
-                                          TDW_C_SBIGINT, TDW_C_UBIGINT, TDW_C_FLOAT, TDW_C_DOUBLE});
-            // Signed integers into signed integers at least as wide, and into floating point.
-            case TDW_SQL_STINYINT:
-                return IsOneOf(in_cType, {TDW_C_STINYINT, TDW_C_TINYINT, TDW_C_SSHORT, TDW_C_SHORT, TDW_C_SLONG,
-                                          TDW_C_LONG, TDW_C_SBIGINT, TDW_C_FLOAT, TDW_C_DOUBLE});
-            case TDW_SQL_SSMALLINT:
-                return IsOneOf(in_cType, {TDW_C_SSHORT, TDW_C_SHORT, TDW_C_SLONG, TDW_C_LONG, TDW_C_SBIGINT,
-                                          TDW_C_FLOAT, TDW_C_DOUBLE});
-            case TDW_SQL_SINTEGER:
-                return IsOneOf(in_cType, {TDW_C_SLONG, TDW_C_LONG, TDW_C_SBIGINT, TDW_C_FLOAT, TDW_C_DOUBLE});
-            case TDW_SQL_SBIGINT: return IsOneOf(in_cType, {TDW_C_SBIGINT, TDW_C_FLOAT, TDW_C_DOUBLE});
-            case TDW_SQL_REAL: return IsOneOf(in_cType, {TDW_C_FLOAT, TDW_C_DOUBLE});
-            case TDW_SQL_FLOAT:
-            case TDW_SQL_DOUBLE: return TDW_C_DOUBLE == in_cType;
-            case TDW_SQL_TYPE_DATE: return IsOneOf(in_cType, {TDW_C_TYPE_DATE, TDW_C_TYPE_TIMESTAMP});
-            case TDW_SQL_TYPE_TIMESTAMP: return TDW_C_TYPE_TIMESTAMP == in_cType;
-            default: return false;
-        }
-    }
-}
-
 bool ForwardOnlyCursor::CanFetchBoundColumnsInBulk()
 {
     const DSI::ISqlToCBulkConverterFactory& factory = *m_dsiConnection->GetSqlToCBulkConverterFactory();
@@ -382,22 +319,9 @@ bool ForwardOnlyCursor::CanFetchBoundColumnsInBulk()
         {
             continue;
         }
-        // Binding forms on which the two roads part: a NULL without an indicator (22002 posted
-        // without its message in bulk), a NULL with its length apart from its indicator (the
-        // length written differs), and SQL_C_DEFAULT over text or bytes (wide text in bulk).
-        SQLLEN* const lengths = record->GetOctetLengthPtr();
-        SQLLEN* const indicators = record->GetIndicatorPtr();
         const SqlTypeMetadata& sqlMetadata = *m_columnTypeInfo[column - 1].m_metadata;
         const SqlCTypeMetadata& cMetadata = *record->GetSqlCData().GetMetadata();
-        if ((nullptr == indicators) || ((nullptr != lengths) && (lengths != indicators)) ||
-            ((TDW_C_DEFAULT == cMetadata.GetTDWType()) && m_columnTypeInfo[column - 1].m_isCharacterOrBinary))
-        {
-            return false;
-        }
-        const TDWType cType = (TDW_C_DEFAULT == cMetadata.GetTDWType())
-                                  ? TypeConversionInfo::GetCDefaultType(sqlMetadata.GetTDWType())
-                                  : cMetadata.GetTDWType();
-        if (!CannotFailConversion(sqlMetadata, cType, cMetadata) ||
+        if (SqlToCBulkConverterWrapper::IsTextIntoNarrowerCharacterSet(sqlMetadata, cMetadata) ||
             factory.Create(sqlMetadata, cMetadata, *m_diagMgr).IsNull())
         {
             return false;
@@ -455,8 +379,9 @@ bool ForwardOnlyCursor::FetchBulk(AppDescriptor& in_ard, SQLULEN in_rowsetSize, 
         m_bulkProcessors.clear();
         if (!CanFetchBoundColumnsInBulk())
         {
-            // One pair without a bulk converter, or one that could fail, keeps the whole fetch
-            // cell by cell, until the bindings change: the answer is the same for every rowset.
+            // One pair without a bulk converter, or text that may not fit the application's
+            // character set, keeps the whole fetch cell by cell, until the bindings change: the
+            // answer is the same for every rowset.
             m_bulkFetchSupported = false;
             m_rebuildBulkProcessors = false;
             return false;
@@ -502,15 +427,24 @@ bool ForwardOnlyCursor::FetchBulk(AppDescriptor& in_ard, SQLULEN in_rowsetSize, 
     {
         processors.push_back(processor.Get());
     }
+    m_numTruncatedCells = 0;
     talvo_uint64 fetched = 0;
-    while (fetched < in_rowsetSize)
+    try
     {
-        const talvo_uint64 rows = m_result->BulkFetch(in_rowsetSize - fetched, processors);
-        if (0 == rows)
+        while (fetched < in_rowsetSize)
         {
-            break;
+            const talvo_uint64 rows = m_result->BulkFetch(in_rowsetSize - fetched, processors);
+            if (0 == rows)
+            {
+                break;
+            }
+            fetched += rows;
         }
-        fetched += rows;
+    }
+    catch (...)
+    {
+        ReportRowsBeforeFailure(io_rowStatusArray);
+        throw;
     }
     TALVO_ASSERT_MSG(fetched <= in_rowsetSize, "numberFetchedRows <= in_rowsetSize");
 
@@ -595,4 +529,50 @@ bool ForwardOnlyCursor::FetchBulk(AppDescriptor& in_ard, SQLULEN in_rowsetSize, 
         }
     }
     return true;
+}
+
+void ForwardOnlyCursor::ReportRowsBeforeFailure(SQLUSMALLINT* io_rowStatusArray)
+{
+    // Cell by cell the rows before the failing one have their statuses, the rest of the rowset
+    // keeps what it had, and the truncations before the failing cell went through the cache of
+    // truncated cells, which posts them only as it fills up.
+    talvo_uint64 before = ~talvo_uint64(0);
+    std::vector<CellCoordinate> cells;
+    for (const auto& processor : m_bulkProcessors)
+    {
+        before = std::min(before, processor->GetRowsProcessed());
+        processor->GetListener().DrainCachedWarnings(cells);
+    }
+    std::sort(cells.begin(), cells.end(), [](const CellCoordinate& in_left, const CellCoordinate& in_right) {
+        return (in_left.m_row != in_right.m_row) ? (in_left.m_row < in_right.m_row) : (in_left.m_column < in_right.m_column);
+    });
+    if (nullptr != io_rowStatusArray)
+    {
+        for (talvo_uint64 row = 0; row < before; ++row)
+        {
+            io_rowStatusArray[row] = SQL_ROW_SUCCESS;
+        }
+        for (const CellCoordinate& cell : cells)
+        {
+            if (static_cast<talvo_uint64>(cell.m_row) <= before)
+            {
+                io_rowStatusArray[cell.m_row - 1] = SQL_ROW_SUCCESS_WITH_INFO;
+            }
+        }
+        for (const auto& processor : m_bulkProcessors)
+        {
+            for (unsigned long row : processor->GetListener().GetRowsWithErrors())
+            {
+                if (row <= before)
+                {
+                    io_rowStatusArray[row - 1] = SQL_ROW_ERROR;
+                }
+            }
+        }
+    }
+    for (const CellCoordinate& cell : cells)
+    {
+        OnTruncation(static_cast<talvo_uint64>(cell.m_row), cell.m_column);
+    }
+    m_numTruncatedCells = 0;
 }

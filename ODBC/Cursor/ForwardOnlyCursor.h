@@ -40,9 +40,12 @@ namespace ODBC
         bool FetchBulk(AppDescriptor& in_ard, SQLULEN in_rowsetSize, SQLUSMALLINT* io_rowStatusArray,
                        SQLULEN* out_rowsFetched, SQLRETURN& out_code);
         /// Whether the pair of every bound column converts in bulk as it does cell by cell: the
-        /// connection's bulk converter factory has a converter for it, and no value of it can
-        /// fail.
+        /// connection's bulk converter factory has a converter for it, and it is no text into a
+        /// character set that may lack the column's characters.
         bool CanFetchBoundColumnsInBulk();
+        /// After a bulk fetch failed: what cell by cell leaves of the rows before the failing
+        /// one (their statuses, the truncations its cache of cells had posted).
+        void ReportRowsBeforeFailure(SQLUSMALLINT* io_rowStatusArray);
         /// False where FetchBulk would go row by row at once, with nothing to change: spares
         /// single-row fetches its call.
         bool MayFetchBulk(SQLULEN in_rowsetSize) const

@@ -88,8 +88,10 @@ namespace
             Make(L"IntervalFieldOverflow", CONV_INTERVAL_FIELD_OVERFLOW, CONV_OVERFLOW_TOO_SMALL),
             Make(L"IntervalFieldOverflow", CONV_INTERVAL_FIELD_OVERFLOW, CONV_OVERFLOW_INVALID) };
         ConversionResult m_invalidCharValForCast = Make(L"InvalidCharValForCast", CONV_INVALID_CHAR_VAL_FOR_CAST);
+        // A message key, as the row path's record has it: posted as preformatted text it left
+        // the 22002 record of a bulk fetch without its message.
         ConversionResult m_indicatorVarNotSupplied = ConversionResult(
-            talvo_wstring(L"NullIndPtrNotSupplied"), true, ODBC_ERROR, CONV_INDICATOR_VAR_NOT_SUPPLIED);
+            talvo_wstring(L"NullIndPtrNotSupplied"), false, ODBC_ERROR, CONV_INDICATOR_VAR_NOT_SUPPLIED);
     };
 
     const PredefinedResults& Results()

@@ -1,10 +1,12 @@
 // An ODBC application linked to unixODBC that fetches one query twice, cell by cell and in bulk,
 // and compares what the application sees. Column 1 of the query is never bound: a rowset of one
 // row then goes cell by cell, a rowset of several rows in bulk.
-//   matrix <connection string> <query>: every binding form (column-wise, row-wise, with a bind
-//     offset, separate length and indicator arrays, neither) with every type plan (see Plan) at
-//     rowsets of 2, 7, 1000 and 333 rows against rowsets of one row; then bulk, cell by cell and
-//     bulk again in one result; SQL_ATTR_MAX_ROWS.
+//   matrix <connection string> <query> [failing]: every binding form (column-wise, row-wise, with a bind
+//     offset, separate length and indicator arrays, neither, a length without an indicator) with
+//     every type plan (see Plan) at rowsets of 2, 7, 1000 and 333 rows against rowsets of one
+//     row (the plan of values that fail only with "failing": those fetches go on after a failed
+//     one, and each rowset is compared with the rowset cell by cell would make of the same rows);
+//     then bulk, cell by cell and bulk again in one result; SQL_ATTR_MAX_ROWS.
 //   cancel <connection string> <query> <milliseconds>: a cancel that long after the execution,
 //     while rowsets of 1, 7 and 1000 rows are read: HY008 after the result's first rows.
 //   dump <connection string> <query> <rowset size>: fetches column-wise with the natural types
@@ -27,6 +29,7 @@
 #include <string>
 #include <chrono>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -81,14 +84,14 @@ namespace
         ROW_WISE,
         BIND_OFFSET,
         SEPARATE_INDICATORS,
-        NEITHER
+        NEITHER,
+        LENGTH_ONLY
     };
     const char* const BINDING_NAMES[] = {"column-wise", "row-wise", "bind offset", "separate length and indicator",
-                                         "neither length nor indicator"};
+                                         "neither length nor indicator", "length without indicator"};
 
-    /// Which C type each column is bound as. Pairs whose values can fail their conversion keep
-    /// the whole fetch cell by cell: the plans after NATURAL leave such columns unbound, so that
-    /// their rowsets go in bulk.
+    /// Which C type each column is bound as. FAILING binds columns into types that some of
+    /// their values do not fit: such a value fails its whole fetch.
     enum class Plan
     {
         NATURAL,
@@ -96,10 +99,11 @@ namespace
         SHORT_CHAR,
         SHORT_WCHAR,
         DEFAULT,
-        OTHER
+        OTHER,
+        FAILING
     };
     const char* const PLAN_NAMES[] = {"natural", "natural in bulk", "short SQL_C_CHAR", "short SQL_C_WCHAR",
-                                      "SQL_C_DEFAULT", "other"};
+                                      "SQL_C_DEFAULT", "other", "values that fail"};
 
     bool IsText(SQLSMALLINT in_type)
     {
@@ -139,14 +143,27 @@ namespace
         {
             case Plan::SHORT_CHAR: return IsText(type) ? Target{SQL_C_CHAR, 8} : unbound;
             case Plan::SHORT_WCHAR: return IsText(type) ? Target{SQL_C_WCHAR, 14} : unbound;
-            case Plan::DEFAULT:
-                // SQL_C_DEFAULT over text or bytes keeps the cell road: those columns as in NATURAL.
-                if (IsInterval(type))
+            case Plan::DEFAULT: return IsInterval(type) ? unbound : Target{SQL_C_DEFAULT, 320};
+            case Plan::FAILING:
+                switch (type)
                 {
-                    return unbound;
+                    case SQL_SMALLINT: return {SQL_C_STINYINT, 1};
+                    case SQL_INTEGER: return {SQL_C_SSHORT, 2};
+                    case SQL_BIGINT: return {SQL_C_CHAR, 6};
+                    case SQL_REAL:
+                    case SQL_FLOAT:
+                    case SQL_DOUBLE: return {SQL_C_SLONG, 4};
+                    case SQL_DECIMAL:
+                    case SQL_NUMERIC: return {SQL_C_STINYINT, 1};
+                    case SQL_TYPE_TIMESTAMP: return {SQL_C_TYPE_DATE, sizeof(SQL_DATE_STRUCT)};
+                    case SQL_CHAR:
+                    case SQL_VARCHAR:
+                    case SQL_LONGVARCHAR:
+                    case SQL_WCHAR:
+                    case SQL_WVARCHAR:
+                    case SQL_WLONGVARCHAR: return {SQL_C_SLONG, 4};
+                    default: return TargetOf(Plan::NATURAL, in_column);
                 }
-                return (IsText(type) && (SQL_DECIMAL != type) && (SQL_NUMERIC != type)) ? TargetOf(Plan::NATURAL, in_column)
-                                                                                         : Target{SQL_C_DEFAULT, 320};
             case Plan::IN_BULK:
                 if (IsInterval(type))
                 {
@@ -228,6 +245,7 @@ namespace
         SQLLEN Offset() const { return (Binding::BIND_OFFSET == m_binding) ? BIND_OFFSET : 0; }
         bool HasLengths() const { return Binding::NEITHER != m_binding; }
         bool HasSeparateIndicators() const { return Binding::SEPARATE_INDICATORS == m_binding; }
+        bool HasIndicators() const { return (Binding::NEITHER != m_binding) && (Binding::LENGTH_ONLY != m_binding); }
 
         void Allocate(Binding in_binding, SQLULEN in_rows, const std::vector<Target>& in_targets)
         {
@@ -313,9 +331,10 @@ namespace
                 Ok(SQLBindCol(in_statement, column, m_targets[c].m_cType, value, m_targets[c].m_length,
                               HasLengths() ? reinterpret_cast<SQLLEN*>(length) : nullptr),
                    "bind column " + std::to_string(column), SQL_HANDLE_STMT, in_statement);
-                if (HasSeparateIndicators())
+                if (HasSeparateIndicators() || !HasIndicators())
                 {
-                    Ok(SQLSetDescField(ard, static_cast<SQLSMALLINT>(column), SQL_DESC_INDICATOR_PTR, indicator, 0),
+                    Ok(SQLSetDescField(ard, static_cast<SQLSMALLINT>(column), SQL_DESC_INDICATOR_PTR,
+                                       HasIndicators() ? indicator : nullptr, 0),
                        "indicator", SQL_HANDLE_DESC, ard);
                 }
             }
@@ -708,15 +727,273 @@ namespace
         }
     }
 
-    int Matrix(const std::string& in_connectionString, const std::string& in_query)
+    /// One diagnostic record, its row mapped to the result's row.
+    struct Record
+    {
+        long long m_row;
+        long long m_column;
+        std::string m_text;
+        bool operator<(const Record& in_other) const
+        {
+            return std::tie(m_row, m_column, m_text) < std::tie(in_other.m_row, in_other.m_column, in_other.m_text);
+        }
+        bool operator==(const Record& in_other) const
+        {
+            return (m_row == in_other.m_row) && (m_column == in_other.m_column) && (m_text == in_other.m_text);
+        }
+    };
+
+    /// What one fetch left: its code, the rows-fetched value, every status, the rows of the
+    /// rowset's buffers (filled with PATTERN before) that it reached, whether the others kept the
+    /// pattern, and its records.
+    struct Event
+    {
+        SQLRETURN m_code = 0;
+        SQLULEN m_fetched = 0;
+        std::vector<SQLUSMALLINT> m_statuses;
+        std::vector<std::vector<std::string>> m_images;
+        bool m_restUntouched = true;
+        std::vector<Record> m_records;
+
+        /// A fetch that failed as a whole: it wrote no count.
+        bool FailedWhole() const { return (SQL_ERROR == m_code) && (0x7777 == m_fetched); }
+    };
+
+    std::vector<Record> Records(SQLHSTMT in_statement, SQLULEN in_firstRow)
+    {
+        std::vector<std::pair<long long, std::string>> raw;
+        TakeDiagnostics(in_statement, in_firstRow, raw);
+        std::vector<Record> records;
+        for (const auto& record : raw)
+        {
+            // "STATE|native|row R|column C|message"
+            const size_t row = record.second.find("|row ") + 5;
+            const size_t column = record.second.find("|column ") + 8;
+            records.push_back({std::stoll(record.second.substr(row)), std::stoll(record.second.substr(column)),
+                               record.second});
+        }
+        std::sort(records.begin(), records.end());
+        return records;
+    }
+
+    /// Fetches the whole result in rowsets of in_size rows, going on after failed fetches.
+    std::vector<Event> FetchEvents(Connection& in_connection, const std::string& in_query, Binding in_binding,
+                                   SQLULEN in_size)
+    {
+        Statement statement(in_connection, in_query);
+        const std::vector<Column> columns = statement.Columns();
+        std::vector<Target> targets;
+        for (size_t c = 1; c < columns.size(); ++c)
+        {
+            targets.push_back(TargetOf(Plan::FAILING, columns[c]));
+        }
+        Buffers buffers;
+        buffers.Allocate(in_binding, in_size, targets);
+        buffers.Bind(statement.m_statement);
+        Ok(SQLSetStmtAttr(statement.m_statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(in_size), 0),
+           "rowset size", SQL_HANDLE_STMT, statement.m_statement);
+        std::vector<Event> events;
+        SQLULEN nextRow = 1;
+        for (int fetch = 0; fetch < 2000; ++fetch)
+        {
+            buffers.Fill();
+            Event event;
+            event.m_code = SQLFetch(statement.m_statement);
+            event.m_fetched = buffers.m_fetched;
+            event.m_statuses = buffers.m_statuses;
+            // A failed fetch reached the rows with a status and the failing one after them.
+            const SQLULEN reached =
+                (SQL_NO_DATA == event.m_code) ? 0
+                : event.FailedWhole()
+                    ? std::min<SQLULEN>(in_size, 1 + static_cast<SQLULEN>(std::count_if(
+                                                         event.m_statuses.begin(), event.m_statuses.end(),
+                                                         [](SQLUSMALLINT in_status) { return 0x7777 != in_status; })))
+                    : std::min(in_size, event.m_fetched);
+            for (SQLULEN r = 0; r < in_size; ++r)
+            {
+                std::vector<std::string> image = buffers.Image(r);
+                if (r < reached)
+                {
+                    event.m_images.push_back(std::move(image));
+                    continue;
+                }
+                for (const std::string& cell : image)
+                {
+                    const size_t bytes = cell.find(' ', cell.find(' ') + 1) + 1;
+                    event.m_restUntouched = event.m_restUntouched &&
+                                            (cell.find_first_not_of(static_cast<char>(PATTERN), bytes) == std::string::npos);
+                }
+            }
+            event.m_records = Records(statement.m_statement, nextRow);
+            events.push_back(event);
+            if (SQL_NO_DATA == event.m_code)
+            {
+                break;
+            }
+            // A failed fetch still moved onto its failing row: the next one starts after it.
+            nextRow += event.FailedWhole() ? reached : event.m_fetched;
+        }
+        return events;
+    }
+
+    /// The fetches of rowsets of in_size rows that cell-by-cell conversion gives, made from the
+    /// same result fetched one row at a time (in_cells): a rowset ends at its first failing row,
+    /// which fails the fetch; the rows after it keep what they had, and of the truncations before
+    /// it only those the cache of 100 cells had posted remain.
+    std::vector<Event> AsRowsets(const std::vector<Event>& in_cells, SQLULEN in_size)
+    {
+        std::vector<Event> rowsets;
+        size_t i = 0;
+        while ((i < in_cells.size()) && (SQL_NO_DATA != in_cells[i].m_code))
+        {
+            Event rowset;
+            rowset.m_statuses.assign(in_size, 0x7777);
+            size_t k = 0;
+            size_t errors = 0;
+            bool withInfo = false;
+            bool failed = false;
+            std::vector<Record> truncations;
+            for (; (k < in_size) && (SQL_NO_DATA != in_cells[i + k].m_code); ++k)
+            {
+                const Event& cell = in_cells[i + k];
+                rowset.m_images.push_back(cell.m_images[0]);
+                for (const Record& record : cell.m_records)
+                {
+                    if (0 == record.m_text.compare(0, 5, "01004") && !cell.FailedWhole())
+                    {
+                        truncations.push_back(record);
+                    }
+                    else
+                    {
+                        rowset.m_records.push_back(record);
+                    }
+                }
+                if (cell.FailedWhole())
+                {
+                    failed = true;
+                    break;
+                }
+                // A rowset's code is its rows' codes combined: a warning makes one SQL_SUCCESS_WITH_INFO.
+                rowset.m_statuses[k] = cell.m_statuses[0];
+                errors += (SQL_ERROR == cell.m_code) ? 1 : 0;
+                withInfo = withInfo || (SQL_SUCCESS_WITH_INFO == cell.m_code);
+            }
+            if (failed)
+            {
+                truncations.resize(truncations.size() / 100 * 100);
+                rowset.m_code = SQL_ERROR;
+                rowset.m_fetched = 0x7777;
+                i += k + 1;
+                ++k;
+            }
+            else
+            {
+                rowset.m_code = (errors == k) ? SQL_ERROR : ((0 < errors) || withInfo) ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
+                rowset.m_fetched = k;
+                for (size_t r = k; r < in_size; ++r)
+                {
+                    rowset.m_statuses[r] = SQL_ROW_NOROW;
+                }
+                i += k;
+            }
+            rowset.m_records.insert(rowset.m_records.end(), truncations.begin(), truncations.end());
+            std::sort(rowset.m_records.begin(), rowset.m_records.end());
+            rowsets.push_back(rowset);
+        }
+        rowsets.push_back(in_cells.back());
+        rowsets.back().m_statuses.assign(in_size, SQL_ROW_NOROW);
+        return rowsets;
+    }
+
+    /// Values that fail their conversion, row path against bulk at every rowset size: the same
+    /// fetches, with the same codes, counts, statuses, buffers and records.
+    void CompareFailing(Connection& in_connection, const std::string& in_query, Binding in_binding,
+                        const std::vector<SQLULEN>& in_sizes)
+    {
+        const std::vector<Event> cells = FetchEvents(in_connection, in_query, in_binding, 1);
+        for (SQLULEN size : in_sizes)
+        {
+            const std::string what = std::string(BINDING_NAMES[static_cast<int>(in_binding)]) + ", values that fail, rowset " +
+                                     std::to_string(size);
+            const std::vector<Event> expected = AsRowsets(cells, size);
+            const std::vector<Event> bulk = FetchEvents(in_connection, in_query, in_binding, size);
+            Check(expected.size() == bulk.size(), what + ": " + std::to_string(bulk.size()) + " fetches, cell by cell " +
+                                                      std::to_string(expected.size()));
+            int differences = 0;
+            for (size_t f = 0; (f < expected.size()) && (f < bulk.size()) && (differences < 5); ++f)
+            {
+                const Event& want = expected[f];
+                const Event& got = bulk[f];
+                const std::string fetch = what + ", fetch " + std::to_string(f + 1);
+                std::string difference;
+                if (want.m_code != got.m_code)
+                {
+                    difference = "code " + std::to_string(got.m_code) + ", cell by cell " + std::to_string(want.m_code);
+                    for (const Record& record : got.m_records)
+                    {
+                        difference += "\n  bulk " + record.m_text;
+                    }
+                }
+                else if ((SQL_NO_DATA != want.m_code) && (want.m_fetched != got.m_fetched))
+                {
+                    difference = "rows fetched " + std::to_string(got.m_fetched) + ", cell by cell " +
+                                 std::to_string(want.m_fetched);
+                }
+                else if (want.m_statuses != got.m_statuses)
+                {
+                    difference = "statuses";
+                }
+                else if (want.m_records != got.m_records)
+                {
+                    difference = "records";
+                    for (size_t r = 0; r < std::max(want.m_records.size(), got.m_records.size()) && r < 4; ++r)
+                    {
+                        difference += "\n  cell " + ((r < want.m_records.size()) ? want.m_records[r].m_text : "-") +
+                                      "\n  bulk " + ((r < got.m_records.size()) ? got.m_records[r].m_text : "-");
+                    }
+                }
+                else if (!got.m_restUntouched)
+                {
+                    difference = "rows past the fetched ones were written";
+                }
+                else if (want.m_images.size() != got.m_images.size())
+                {
+                    difference = std::to_string(got.m_images.size()) + " rows reached, cell by cell " +
+                                 std::to_string(want.m_images.size());
+                }
+                else if (SQL_NO_DATA != want.m_code)
+                {
+                    for (size_t r = 0; (r < want.m_images.size()) && difference.empty(); ++r)
+                    {
+                        for (size_t c = 0; c < want.m_images[r].size(); ++c)
+                        {
+                            if (want.m_images[r][c] != got.m_images[r][c])
+                            {
+                                difference = "row " + std::to_string(r + 1) + " bytes\n  cell " + Hex(want.m_images[r][c]) +
+                                             "\n  bulk " + Hex(got.m_images[r][c]);
+                                break;
+                            }
+                        }
+                    }
+                }
+                differences += difference.empty() ? 0 : 1;
+                Check(difference.empty(), fetch + ": " + difference);
+            }
+            const size_t failures = static_cast<size_t>(
+                std::count_if(bulk.begin(), bulk.end(), [](const Event& in_event) { return in_event.FailedWhole(); }));
+            std::printf("%s: %zu fetches, %zu failed\n", what.c_str(), bulk.size(), failures);
+        }
+    }
+
+    int Matrix(const std::string& in_connectionString, const std::string& in_query, bool in_withFailing)
     {
         Connection connection(in_connectionString);
         const std::vector<SQLULEN> sizes = {2, 7, 1000, 333};
         // BULK_CASES="<binding><plan> ..." (digits) limits the matrix, for a run by hand.
         const char* only = std::getenv("BULK_CASES");
-        for (int b = 0; b <= static_cast<int>(Binding::NEITHER); ++b)
+        for (int b = 0; b <= static_cast<int>(Binding::LENGTH_ONLY); ++b)
         {
-            for (int p = 0; p <= static_cast<int>(Plan::OTHER); ++p)
+            for (int p = 0; p <= static_cast<int>(Plan::FAILING); ++p)
             {
                 if ((nullptr != only) && (nullptr == std::strstr(only, (std::to_string(b) + std::to_string(p)).c_str())))
                 {
@@ -724,6 +1001,14 @@ namespace
                 }
                 const Binding binding = static_cast<Binding>(b);
                 const Plan plan = static_cast<Plan>(p);
+                if (Plan::FAILING == plan)
+                {
+                    if (in_withFailing)
+                    {
+                        CompareFailing(connection, in_query, binding, sizes);
+                    }
+                    continue;
+                }
                 const Seen cells = FetchAll(connection, in_query, binding, plan, {1}, 0, 0, nullptr);
                 for (SQLULEN size : sizes)
                 {
@@ -828,9 +1113,9 @@ namespace
 
 int main(int argc, char** argv)
 {
-    if ((4 == argc) && (0 == std::strcmp(argv[1], "matrix")))
+    if (((4 == argc) || ((5 == argc) && (0 == std::strcmp(argv[4], "failing")))) && (0 == std::strcmp(argv[1], "matrix")))
     {
-        return Matrix(argv[2], argv[3]);
+        return Matrix(argv[2], argv[3], 5 == argc);
     }
     if ((5 == argc) && (0 == std::strcmp(argv[1], "cancel")))
     {
@@ -840,7 +1125,7 @@ int main(int argc, char** argv)
     {
         return Dump(argv[2], argv[3], std::strtoul(argv[4], nullptr, 10));
     }
-    std::fprintf(stderr, "usage: BulkFetchClient matrix <connection string> <query>\n"
+    std::fprintf(stderr, "usage: BulkFetchClient matrix <connection string> <query> [failing]\n"
                          "       BulkFetchClient cancel <connection string> <query> <milliseconds>\n"
                          "       BulkFetchClient dump <connection string> <query> <rowset size>\n");
     return 2;

@@ -2,8 +2,9 @@
 # The real driver against the test server, each query fetched cell by cell (rowsets of one row,
 # the first column unbound) and in bulk, and compared by BulkFetchClient: every server type with
 # NULLs, multi-byte and long text, decimals of scales 0, 4 and 38 and a decimal cut to its
-# column's scale (the result's own warning), as column sets, Arrow and LZ4 Arrow, in sub-pages of
-# 100 rows; then a FetchResults that fails on its second call, both roads compared row by row;
+# column's scale (the result's own warning), and values that fail their conversion here and there
+# (a failed value fails its whole fetch, and the next fetch goes on after it), as column sets,
+# Arrow and LZ4 Arrow, in sub-pages of 100 rows; then a FetchResults that fails on its second call, both roads compared row by row;
 # then a cancel while the rows are read.
 # Usage: bulk_fetch.sh <driver library> <test server> <BulkFetchClient> <this folder>
 set -euo pipefail
@@ -19,6 +20,11 @@ make_work gravlin-bulk
 cat > "$work/init.sql" <<'SQL'
 CREATE TABLE cut (k INT, d DECIMAL(10,2), v STRING);
 INSERT INTO cut VALUES (1, '1e-401', 'a'), (2, NULL, 'b'), (3, '2.5', NULL), (4, '7e-402', 'd');
+CREATE TABLE fails (k INT, s INT, b BIGINT, t STRING, ts TIMESTAMP, d DECIMAL(10,2));
+INSERT INTO fails SELECT id, CASE WHEN id % 37 = 5 OR id = 200 THEN 100000 + id ELSE id END,
+  CASE WHEN id % 29 = 11 OR id = 200 THEN 1234567 ELSE id END, CASE WHEN id % 41 = 3 THEN 'x' || id ELSE id END,
+  CASE WHEN id % 43 = 8 THEN '2000-01-02 03:04:05' ELSE '2000-01-02 00:00:00' END,
+  CASE WHEN id % 10 = 4 THEN NULL ELSE id * 0.25 END FROM generate_rows(300);
 SQL
 start_test_server "$work" "$server" --schema sales --init-sql "$work/init.sql"
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=1
@@ -35,9 +41,12 @@ for settings in "${forms[@]}"; do
   run_client "$client" matrix "$base;$settings" "$rows" > "$work/out" 2> "$work/err" ||
     fail "rows ($settings): $(tail -c 4000 "$work/err")"
   grep -q ' passed, 0 failed$' "$work/out" || fail "rows ($settings): $(cat "$work/out")"
-  run_client "$client" matrix "$base;$settings" "SELECT k, d, v FROM cut ORDER BY k" > "$work/out" 2> "$work/err" ||
+  run_client "$client" matrix "$base;$settings" "SELECT k, d, v FROM cut ORDER BY k" failing > "$work/out" 2> "$work/err" ||
     fail "decimal cut ($settings): $(tail -c 4000 "$work/err")"
   grep -q '^01000 records: 2$' "$work/out" || fail "decimal cut ($settings): $(cat "$work/out")"
+  run_client "$client" matrix "$base;$settings" "SELECT k, * FROM fails ORDER BY k" failing > "$work/out" 2> "$work/err" ||
+    fail "values that fail ($settings): $(tail -c 4000 "$work/err")"
+  grep -q ' passed, 0 failed$' "$work/out" || fail "values that fail ($settings): $(cat "$work/out")"
 done
 grep -rq "FetchSegments" "$work/driver-logs" || fail "no fetch took the bulk road"
 sed -i 's/^LogLevel=.*/LogLevel=4/' "$work/talvo.gravlin.ini"

@@ -7,6 +7,7 @@
 #include "DSI/Client/DSISqlToCBulkConverterFactory.h"
 #include "DSI/Core/DSIBulkConverterHooks.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
+#include "Support/TypedDataWrapper/AbstractColumnSegment.h"
 #include "Support/TypedDataWrapper/ISqlToCBulkConverter.h"
 #include "Support/TypedDataWrapper/SqlConverterFactory.h"
 #include "Support/TypedDataWrapper/TypeConversionInfo.h"
@@ -178,7 +179,9 @@ TEST_F(DSISqlToCBulkConverterFactoryTest, DefaultCTypeIsResolvedPerSource)
     {
         const int resolved = TypeConversionInfo::GetCDefaultType(static_cast<TDWType>(s));
         AutoPtr<ISqlToCBulkConverter> byDefault = Create(factory, s, TDW_C_DEFAULT);
-        AutoPtr<ISqlToCBulkConverter> explicitly = Create(factory, s, resolved);
+        // Text is chosen by the resolved C type's own description (its encoding).
+        AutoPtr<SqlCTypeMetadata> resolvedType = CType(static_cast<TDWType>(resolved));
+        AutoPtr<ISqlToCBulkConverter> explicitly = factory.Create(*m_sqlTypes[s], *resolvedType, m_warnings);
         ASSERT_EQ(explicitly.IsNull(), byDefault.IsNull()) << "SQL " << s;
         if (!byDefault.IsNull())
         {
@@ -189,6 +192,41 @@ TEST_F(DSISqlToCBulkConverterFactoryTest, DefaultCTypeIsResolvedPerSource)
     }
     EXPECT_THROW(Create(factory, TDW_SQL_NOTYPE, TDW_C_DEFAULT), InvalidArgumentException);
     EXPECT_TRUE(Create(factory, TDW_SQL_CUSTOM, TDW_C_DEFAULT).IsNull());
+}
+
+TEST_F(DSISqlToCBulkConverterFactoryTest, DefaultOverTextAndBytesWritesAsTheResolvedCType)
+{
+    // The SQL_C_DEFAULT description carries the wide encoding; narrow text and bytes must still
+    // come out as SQL_C_CHAR and SQL_C_BINARY write them.
+    DSIDefaultSqlToCBulkConverterFactory factory(*m_connection);
+    const std::string value = "Gr\xC3\xBC\xC3\x9F" "e";
+    AbstractColumnSegment::Pair pair{value.data(), static_cast<talvo_int64>(value.size())};
+    AbstractColumnSegment segment;
+    segment.m_kind = AbstractColumnSegment::KIND_PAIRS;
+    segment.m_rowCount = 1;
+    segment.m_pairs = &pair;
+    for (TDWType s : {TDW_SQL_VARCHAR, TDW_SQL_VARBINARY})
+    {
+        SCOPED_TRACE(s);
+        AutoPtr<SqlTypeMetadata> sql = SqlType(s);
+        AutoPtr<SqlCTypeMetadata> byDefault = CType(TDW_C_DEFAULT);
+        AutoPtr<SqlCTypeMetadata> resolved = CType(TypeConversionInfo::GetCDefaultType(s));
+        std::string written[2];
+        talvo_int64 lengths[2] = {};
+        const SqlCTypeMetadata* targets[2] = {byDefault.Get(), resolved.Get()};
+        for (int t = 0; t < 2; ++t)
+        {
+            AutoPtr<ISqlToCBulkConverter> converter = factory.Create(*sql, *targets[t], m_warnings);
+            ASSERT_FALSE(converter.IsNull());
+            std::string buffer(32, '\xA5');
+            RecordingBulkListener listener;
+            ASSERT_EQ(1u, converter->Convert(segment, &buffer[0], 32, 32, &lengths[t], 8, listener));
+            written[t] = buffer;
+        }
+        EXPECT_EQ(written[1], written[0]);
+        EXPECT_EQ(lengths[1], lengths[0]);
+        EXPECT_EQ(value, written[0].substr(0, value.size()));
+    }
 }
 
 TEST_F(DSISqlToCBulkConverterFactoryTest, FloatIsServedByTheFirstRangeAndDoubleByTheSecond)

@@ -7,6 +7,7 @@
 #include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroColumnSegmentFill.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
+#include "Fenro/HiveClient/FenroTextValueDataRetrievers.h"
 #include "Protocol/FetchReplyReader.h"
 #include "Protocol/TCLIService.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
@@ -805,6 +806,12 @@ TEST_F(FenroDataRetrieverTest, SegmentsHoldWhatTheCellsRead)
         m_listener.m_records.clear();
         FenroSegmentStore store;
         retriever->FillSegment(1, 8, 40, store);
+        // A decimal's cuts are held for the result to post once it knows which cells count.
+        EXPECT_TRUE(m_listener.m_records.empty());
+        for (const FenroSegmentStore::HeldCut& cut : store.m_heldCuts)
+        {
+            PostDecimalCutWarning(cut.m_text, cut.m_row, cut.m_column, *store.m_cutListener);
+        }
         const std::vector<std::string> segmentWarnings = m_listener.m_records;
         const AbstractColumnSegment& segment = store.m_segment;
         EXPECT_EQ(c.kind, segment.m_kind);

@@ -436,6 +436,38 @@ TEST_F(ForwardOnlyCursorTest, NullWithoutIndicatorFailsItsRow)
     EXPECT_EQ(SQL_ROW_ERROR, status[0]);
 }
 
+TEST_F(ForwardOnlyCursorTest, ANullWritesItsIndicatorAndLeavesALengthOfItsOwnAlone)
+{
+    // Cell by cell; the fixed-size target had kept the last value's length for the NULL after it.
+    m_result.Attach(new TestStoreResult(*m_connection->GetDSIConnection(), *m_connection->GetDiagManager(),
+                                        {{"id", SQL_INTEGER, 0, 0, 0}, {"name", SQL_VARCHAR, 20, 0, 0}},
+                                        {{"7", "a"}, {nullptr, nullptr}}));
+    Guarded ids(2 * sizeof(SQLINTEGER));
+    Guarded names(2 * 4);
+    Guarded lengths(4 * sizeof(SQLLEN));
+    Guarded indicators(4 * sizeof(SQLLEN));
+    SQLLEN* length = lengths.As<SQLLEN>();
+    SQLLEN* indicator = indicators.As<SQLLEN>();
+    AppDescriptor& ard = *m_real->GetARD();
+    ard.SqlBindCol(1, SQL_C_SLONG, ids.Data(), sizeof(SQLINTEGER), length, indicator);
+    ard.SqlBindCol(2, SQL_C_CHAR, names.Data(), 4, length + 2, indicator + 2);
+    MakeCursor();
+    SQLUSMALLINT status[2] = {};
+    SQLULEN fetched = 0;
+    ASSERT_EQ(SQL_SUCCESS, Fetch(2, status, &fetched));
+    SQLLEN untouched = 0;
+    std::memset(&untouched, GUARD, sizeof(untouched));
+    EXPECT_EQ(4, length[0]);
+    EXPECT_EQ(untouched, length[1]);
+    EXPECT_EQ(1, length[2]);
+    EXPECT_EQ(untouched, length[3]);
+    EXPECT_EQ(0, indicator[0]);
+    EXPECT_EQ(SQL_NULL_DATA, indicator[1]);
+    EXPECT_EQ(0, indicator[2]);
+    EXPECT_EQ(SQL_NULL_DATA, indicator[3]);
+    EXPECT_TRUE(lengths.GuardsIntact() && indicators.GuardsIntact());
+}
+
 TEST_F(ForwardOnlyCursorTest, RefusalsBeforeAnyRowMoves)
 {
     SQLINTEGER id = 0;
@@ -981,7 +1013,7 @@ TEST_F(ForwardOnlyCursorTest, OneBoundPairWithoutBulkConverterKeepsTheWholeFetch
     EXPECT_EQ(0, bulk.m_bulkFetches);
 }
 
-TEST_F(ForwardOnlyCursorTest, BindingsOnWhichTheRoadsPartStayRowByRow)
+TEST_F(ForwardOnlyCursorTest, EveryBindingGoesInBulkButTextIntoANarrowerCharacterSet)
 {
     // Each binding of the two columns, then whether two-row rowsets went to the result in bulk.
     struct Case
@@ -997,14 +1029,14 @@ TEST_F(ForwardOnlyCursorTest, BindingsOnWhichTheRoadsPartStayRowByRow)
     const Case cases[] = {
         {"INTEGER as SQL_C_SLONG, text as SQL_C_CHAR", SQL_C_SLONG, SQL_C_CHAR, false, false, true},
         {"INTEGER widened to SQL_C_SBIGINT, text as SQL_C_WCHAR", SQL_C_SBIGINT, SQL_C_WCHAR, false, false, true},
-        {"INTEGER narrowed: a value may not fit", SQL_C_STINYINT, SQL_C_CHAR, false, false, false},
-        {"INTEGER into unsigned: a value may be negative", SQL_C_ULONG, SQL_C_CHAR, false, false, false},
-        {"INTEGER as text: a number may not fit", SQL_C_CHAR, SQL_C_CHAR, false, false, false},
-        {"text as a number: the text may be no number", SQL_C_SLONG, SQL_C_SLONG, false, false, false},
+        {"INTEGER narrowed: a value may not fit", SQL_C_STINYINT, SQL_C_CHAR, false, false, true},
+        {"INTEGER into unsigned: a value may be negative", SQL_C_ULONG, SQL_C_CHAR, false, false, true},
+        {"INTEGER as text: a number may not fit", SQL_C_CHAR, SQL_C_CHAR, false, false, true},
+        {"text as a number: the text may be no number", SQL_C_SLONG, SQL_C_SLONG, false, false, true},
         {"SQL_C_DEFAULT over a number", SQL_C_DEFAULT, SQL_C_CHAR, false, false, true},
-        {"SQL_C_DEFAULT over text", SQL_C_SLONG, SQL_C_DEFAULT, false, false, false},
-        {"length apart from the indicator", SQL_C_SLONG, SQL_C_CHAR, true, false, false},
-        {"no indicator", SQL_C_SLONG, SQL_C_CHAR, false, true, false},
+        {"SQL_C_DEFAULT over text", SQL_C_SLONG, SQL_C_DEFAULT, false, false, true},
+        {"length apart from the indicator", SQL_C_SLONG, SQL_C_CHAR, true, false, true},
+        {"no indicator", SQL_C_SLONG, SQL_C_CHAR, false, true, true},
         {"text into Latin-1: a character may be missing", SQL_C_SLONG, SQL_C_CHAR, false, false, false, ENC_ISO_8859_1},
     };
     for (const Case& c : cases)
@@ -1030,15 +1062,17 @@ TEST_F(ForwardOnlyCursorTest, BindingsOnWhichTheRoadsPartStayRowByRow)
         SetSqlToCBulkConverterFactoryHook(&SingleValueBulkFactory::Make);
         SQLULEN fetched = 0;
         Guarded status(2 * sizeof(SQLUSMALLINT));
+        bool failed = false;
         try
         {
-            // Cell by cell, "alpha" as SQL_C_SLONG fails the whole fetch.
             Fetch(2, status.As<SQLUSMALLINT>(), &fetched);
         }
         catch (const ErrorException&)
         {
-            EXPECT_FALSE(c.inBulk);
+            failed = true;
         }
+        // "alpha" as SQL_C_SLONG fails the whole fetch, on either road.
+        EXPECT_EQ(SQL_C_SLONG == c.nameType, failed);
         SetSqlToCBulkConverterFactoryHook(nullptr);
         EXPECT_EQ(c.inBulk, 0 < bulk.m_bulkFetches);
         m_cursor.Attach(nullptr);

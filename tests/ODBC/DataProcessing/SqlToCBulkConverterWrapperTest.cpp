@@ -7,6 +7,8 @@
 #include "DSI/Client/DSISqlToCBulkConverterFactory.h"
 #include "DSI/Client/ISqlToCBulkConverterFactory.h"
 #include "ODBC/ODBCConnectionTestSupport.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Exceptions/SQLState.h"
 #include "Support/Exceptions/SupportException.h"
 #include "Support/TypedDataWrapper/AbstractColumnSegment.h"
 #include "Support/TypedDataWrapper/ConversionResult.h"
@@ -73,6 +75,15 @@ namespace
                 {
                     length = m_odbcLengths ? SQL_NULL_DATA : RAW_NULL;
                     continue;
+                }
+                // '~' posts a fractional truncation first, '!' that and then an error.
+                if (('~' == value[0]) || ('!' == value[0]))
+                {
+                    io_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(CONV_FRAC_TRUNC_ROUNDED_DOWN));
+                }
+                if ('!' == value[0])
+                {
+                    io_listener.Post(ConversionResult::MAKE_NUMERIC_OUT_OF_RANGE(CONV_OVERFLOW_TOO_LARGE));
                 }
                 char* out = static_cast<char*>(in_data) + i * in_dataStride;
                 const size_t size = std::strlen(value);
@@ -174,9 +185,9 @@ TEST_F(SqlToCBulkConverterWrapperTest, LengthsAndIndicatorsInEachLayout)
     } cases[] = {
         {"one array, ODBC codes", true, true, true, true, {2, SQL_NULL_DATA, 6}, {2, SQL_NULL_DATA, 6}, false},
         {"one array, raw codes", false, true, true, true, {2, SQL_NULL_DATA, 6}, {2, SQL_NULL_DATA, 6}, false},
-        {"separate arrays", false, true, true, false, {2, 0, 6}, {0, SQL_NULL_DATA, 0}, false},
-        {"lengths only, raw codes", false, true, false, false, {2, SQL_NO_TOTAL, 6}, {GUARD, GUARD, GUARD}, true},
-        {"lengths only, ODBC codes", true, true, false, false, {2, SQL_NULL_DATA, 6}, {GUARD, GUARD, GUARD}, true},
+        {"separate arrays", false, true, true, false, {2, GUARD, 6}, {0, SQL_NULL_DATA, 0}, false},
+        {"lengths only, raw codes", false, true, false, false, {2, GUARD, 6}, {GUARD, GUARD, GUARD}, true},
+        {"lengths only, ODBC codes", true, true, false, false, {2, GUARD, 6}, {GUARD, GUARD, GUARD}, true},
         {"indicators only", false, false, true, false, {GUARD, GUARD, GUARD}, {0, SQL_NULL_DATA, 0}, false},
         {"neither", true, false, false, false, {GUARD, GUARD, GUARD}, {GUARD, GUARD, GUARD}, true},
     };
@@ -201,6 +212,18 @@ TEST_F(SqlToCBulkConverterWrapperTest, LengthsAndIndicatorsInEachLayout)
         ExpectGuards();
         EXPECT_EQ(c.m_nullIsError, 1u == wrapper->GetListener().GetRowsWithErrors().count(2));
         EXPECT_EQ(c.m_nullIsError ? "22002" : "", FirstState(*m_connection->GetDiagManager()));
+        if (c.m_nullIsError)
+        {
+            // The record of the row path: its message looked up by key, not the key as its text.
+            char16_t text[256] = {};
+            m_connection->GetDiagManager()->SQLGetDiagFieldW(1, SQL_DIAG_MESSAGE_TEXT, text, sizeof(text), nullptr);
+            std::string message;
+            for (const char16_t* t = text; 0 != *t; ++t)
+            {
+                message.push_back(static_cast<char>(*t));
+            }
+            EXPECT_NE("NullIndPtrNotSupplied", message);
+        }
         // The truncation of row 3 waits for the cursor's one report.
         EXPECT_THAT(wrapper->GetListener().GetRowsWithWarnings(), ElementsAre(3u));
         std::vector<Cursor::CellCoordinate> cells;
@@ -244,7 +267,7 @@ TEST_F(SqlToCBulkConverterWrapperTest, TheDefaultFactorysConverterFillsSeparateL
     segment.m_rowCount = 3;
     segment.m_pairs = pairs;
     EXPECT_EQ(3u, wrapper.Process(segment));
-    EXPECT_THAT(std::vector<SQLLEN>(&m_lengths[1], &m_lengths[4]), ElementsAre(2, 0, 6));
+    EXPECT_THAT(std::vector<SQLLEN>(&m_lengths[1], &m_lengths[4]), ElementsAre(2, GUARD, 6));
     EXPECT_THAT(std::vector<SQLLEN>(&m_indicators[1], &m_indicators[4]), ElementsAre(0, SQL_NULL_DATA, 0));
     EXPECT_STREQ("ab", m_data[1]);
     EXPECT_EQ(0, std::memcmp(m_data[2], "XXXX", 4));
@@ -252,6 +275,86 @@ TEST_F(SqlToCBulkConverterWrapperTest, TheDefaultFactorysConverterFillsSeparateL
     ExpectGuards();
     EXPECT_THAT(wrapper.GetListener().GetRowsWithWarnings(), ElementsAre(3u));
     EXPECT_TRUE(wrapper.GetListener().GetRowsWithErrors().empty());
+}
+
+TEST_F(SqlToCBulkConverterWrapperTest, AFailingValueIsFoundFirstThenEndsTheSegmentWithItsError)
+{
+    DSIDefaultSqlToCBulkConverterFactory factory(*m_connection->GetDSIConnection());
+    AutoPtr<SqlCTypeMetadata> slong =
+        m_connection->GetDSIConnection()->GetSqlCTypeMetadataFactory().CreateNewSqlCTypeMetadata(SQL_C_SLONG);
+    SqlToCBulkConverterWrapper wrapper(1, *m_sqlMetadata, *slong, &m_data[1][0], 4, 4, &m_lengths[1], &m_lengths[1],
+                                       sizeof(SQLLEN), *m_connection->GetDiagManager(),
+                                       m_connection->GetDSIConnection()->GetTypeConversionInfo(), factory);
+    ASSERT_TRUE(wrapper.MayFail());
+    const AbstractColumnSegment::Pair pairs[] = {{"12", 2}, {"x", 1}, {"7", 1}};
+    AbstractColumnSegment segment;
+    segment.m_kind = AbstractColumnSegment::KIND_PAIRS;
+    segment.m_rowCount = 3;
+    segment.m_pairs = pairs;
+    // The probe writes and posts nothing.
+    EXPECT_EQ(1u, wrapper.FindFailingRow(segment));
+    EXPECT_EQ(0, std::memcmp(m_data[1], "XXXX", 4));
+    EXPECT_EQ(GUARD, m_lengths[1]);
+    EXPECT_EQ("", FirstState(*m_connection->GetDiagManager()));
+    // The row before it is converted; the failing one writes no length and raises 22018 for
+    // its row and column, as cell by cell.
+    segment.m_rowCount = 2;
+    try
+    {
+        wrapper.Process(segment);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const ErrorException& e)
+    {
+        EXPECT_EQ("22018", std::string(SQLState(e.GetStateKey()).c_str()));
+        EXPECT_EQ(2, e.GetRowNumber());
+        EXPECT_EQ(2, e.GetColumnNumber());
+    }
+    SQLINTEGER first = 0;
+    std::memcpy(&first, m_data[1], sizeof(first));
+    EXPECT_EQ(12, first);
+    EXPECT_EQ(4, m_lengths[1]);
+    EXPECT_EQ(GUARD, m_lengths[2]);
+    EXPECT_EQ(1u, wrapper.GetRowsProcessed());
+    ExpectGuards();
+    // Text into text of the same encoding cannot fail: no probe.
+    SqlToCBulkConverterWrapper text(1, *m_sqlMetadata, *m_cMetadata, &m_data[1][0], 4, 4, &m_lengths[1], &m_lengths[1],
+                                    sizeof(SQLLEN), *m_connection->GetDiagManager(),
+                                    m_connection->GetDSIConnection()->GetTypeConversionInfo(), factory);
+    EXPECT_FALSE(text.MayFail());
+    segment.m_rowCount = 3;
+    EXPECT_EQ(3u, text.FindFailingRow(segment));
+}
+
+TEST_F(SqlToCBulkConverterWrapperTest, EachValueReportsOneResultAsASingleValueConversionDoes)
+{
+    // Row 1: a fractional truncation, then a string truncation (the newer warning wins); row 2:
+    // the fractional truncation alone; row 3: it, then an error, which replaces it.
+    AutoPtr<SqlToCBulkConverterWrapper> wrapper = Make(true, true, true);
+    DiagManager& diagnostics = *m_connection->GetDiagManager();
+    diagnostics.Clear();
+    try
+    {
+        wrapper->Process(TextSegment({"~abcdef", "~a", "!b"}));
+        ADD_FAILURE() << "no error";
+    }
+    catch (const ErrorException& e)
+    {
+        EXPECT_EQ("22003", std::string(SQLState(e.GetStateKey()).c_str()));
+        EXPECT_EQ(3, e.GetRowNumber());
+    }
+    EXPECT_EQ(2u, wrapper->GetRowsProcessed());
+    std::vector<Cursor::CellCoordinate> cells;
+    wrapper->GetListener().DrainCachedWarnings(cells);
+    ASSERT_EQ(1u, cells.size());
+    EXPECT_EQ(1, cells[0].m_row);
+    EXPECT_EQ("01S07", FirstState(diagnostics));
+    SQLLEN records = 0;
+    diagnostics.SQLGetDiagFieldW(0, SQL_DIAG_NUMBER, &records, 0, nullptr);
+    EXPECT_EQ(1, records);
+    SQLLEN row = 0;
+    diagnostics.SQLGetDiagFieldW(1, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr);
+    EXPECT_EQ(2, row);
 }
 
 TEST_F(SqlToCBulkConverterWrapperTest, NoBulkConverterForThePair)
