@@ -1059,7 +1059,12 @@ namespace
             const Seen cancelled =
                 FetchAll(connection, in_query, Binding::COLUMN_WISE, Plan::IN_BULK, {size}, 0, in_afterMs, &starts);
             const std::string what = "cancel, rowset " + std::to_string(size);
-            Check(0 == cancelled.m_end.compare(0, 11, "error HY008"), what + ": ends with " + cancelled.m_end);
+            // A cancel that falls between two fetches reaches no running call: unixODBC then
+            // closes its own cursor state and refuses the next fetch itself (HY010).
+            const bool byManager = (0 == cancelled.m_end.compare(0, 11, "error HY010")) &&
+                                   (std::string::npos != cancelled.m_end.find("[Driver Manager]"));
+            Check((0 == cancelled.m_end.compare(0, 11, "error HY008")) || byManager,
+                  what + ": ends with " + cancelled.m_end);
             Check(cancelled.m_rows.size() < whole.m_rows.size(), what + ": every row came before the cancel");
             bool same = true;
             for (size_t r = 0; (r < cancelled.m_rows.size()) && (r < whole.m_rows.size()); ++r)
