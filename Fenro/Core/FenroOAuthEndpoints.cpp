@@ -169,7 +169,8 @@ void FenroConnection::ConfigureOAuthEndpoints(const DSSettingsMap& in_settings,
         const std::string application = FenroProductSettings::GetAzureApplicationId();
         if (1 == flow)
         {
-            map[SCOPE_KEY] = application + "%2F.default";
+            // Stored as it is meant; the flow encodes it into the form.
+            map[SCOPE_KEY] = application + "/.default";
         }
         else if ((2 == flow) && (DEFAULT_CLIENT_ID != oauth.m_browserClientId))
         {
