@@ -212,7 +212,7 @@ std::string OAuthProvider::GetMandatoryTokenExchangeData()
         body.AddConstant("return_original_token_if_authenticated", "true");
     }
     TALVO_LOG_DEBUG(m_log, PROVIDER_LOG_NAMESPACE, PROVIDER_LOG_CLASS, "GetMandatoryTokenExchangeData",
-                    "TokenExchangeData: %s", OAuthMaskAssertions(body.GetText()).c_str());
+                    "TokenExchangeData: %s", OAuthJson::MaskForm(body.GetText(), "***").c_str());
     return body.GetText();
 }
 

@@ -114,7 +114,7 @@ std::string StandardizedServiceAuthJWT::GetHttpRequestParameters()
         .Add(JWT_CLIENT_ASSERTION, m_jwt.IsNull() ? std::string() : m_jwt->m_token);
     const std::string body = JWT_CLIENT_ASSERTION_TYPE + "&" + fields.GetText();
     TALVO_LOG_DEBUG(m_log, SERVICE_JWT_LOG_NAMESPACE, SERVICE_JWT_LOG_CLASS, "GetHttpRequestParameters",
-                    "Token request: %s", OAuthMaskAssertions(body).c_str());
+                    "Token request: %s", OAuthJson::MaskForm(body, "***").c_str());
     return body;
 }
 
