@@ -318,6 +318,17 @@ bool OAuthProvider::ExchangeTokenIfNeeded(const std::string& in_host)
 
 bool OAuthProvider::ExchangeToken(const std::string& in_host)
 {
+    // The host becomes the authority of the exchange URL: a "/", "@", "?" or "#" in it, a blank
+    // or a control character would send the token to another host or path.
+    const auto isUnsafe = [](char in_byte) {
+        const unsigned char byte = static_cast<unsigned char>(in_byte);
+        return (byte <= 0x20) || (0x7F == byte) || (std::string::npos != std::string("/@?#\\").find(in_byte));
+    };
+    if (std::any_of(in_host.begin(), in_host.end(), isUnsafe))
+    {
+        TALVO_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, Support::OAUTH_ERROR, L"OAuthAPIErr",
+                                            { talvo_wstring(L"The host of the token exchange is not a host name.") }));
+    }
     m_restAction.SetBaseURL("https://" + in_host + EXCHANGE_ENDPOINT_PATH);
     m_restAction.SetEndpoint("");
     m_restAction.SetParameter(GetMandatoryTokenExchangeData());

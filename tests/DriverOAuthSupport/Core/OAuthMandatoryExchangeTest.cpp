@@ -75,6 +75,7 @@ TEST_F(OAuthMandatoryExchangeTest, ExchangeTable)
     const char* const withRefresh = R"({"status": 200, "json": {"access_token": "new", "token_type": "Bearer",
         "refresh_token": "r2"}})";
     const char* const defaultTail = "&return_original_token_if_authenticated=true";
+    const char* const hostRefused = "HY000|870|OAuthAPIErr|The host of the token exchange is not a host name.";
     const ExchangeCase cases[] = {
         { "not enabled", false, "https://other.example", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false,
           nullptr, "kept", "Mandatory token exchange is not enabled" },
@@ -123,6 +124,18 @@ TEST_F(OAuthMandatoryExchangeTest, ExchangeTable)
           "" },
         { "stalled reply is no fallback", true, "https://idp.example", nullptr, nullptr, R"({"stall": 5})", nullptr,
           nullptr, nullptr, true, defaultTail, "HY000|870|OAuthAPIErr|Timeout was reached", "" },
+        { "host with a path", true, "https://idp.example", nullptr, "evil.example/x", nullptr, nullptr, nullptr,
+          nullptr, false, nullptr, hostRefused, "" },
+        { "host with user information", true, "https://idp.example", nullptr, "user@<host>", nullptr, nullptr,
+          nullptr, nullptr, false, nullptr, hostRefused, "" },
+        { "host with a query", true, "https://idp.example", nullptr, "<host>?x=", nullptr, nullptr, nullptr, nullptr,
+          false, nullptr, hostRefused, "" },
+        { "host with a fragment", true, "https://idp.example", nullptr, "<host>#", nullptr, nullptr, nullptr, nullptr,
+          false, nullptr, hostRefused, "" },
+        { "host with a blank", true, "https://idp.example", nullptr, "<host> x", nullptr, nullptr, nullptr, nullptr,
+          false, nullptr, hostRefused, "" },
+        { "host with a line break", true, "https://idp.example", nullptr, "<host>\r\n", nullptr, nullptr, nullptr,
+          nullptr, false, nullptr, hostRefused, "" },
         { "refresh token and default lifetime", true, "https://idp.example", nullptr, nullptr, withRefresh, nullptr,
           nullptr, nullptr, true, defaultTail, "exchanged", "" },
     };
