@@ -141,8 +141,12 @@ namespace DriverOAuthSupport
         OAuthType GetOAuthType() const { return m_oauthType; }
 
     protected:
-        /// in_refreshOnExpiry is NO_REFRESH or TO_REFRESH; in_log may be null.
+        /// in_refreshOnExpiry is NO_REFRESH or TO_REFRESH, which outlive every provider; in_log
+        /// may be null.
         OAuthProvider(OAuthSettings& in_settings, const bool& in_refreshOnExpiry, Support::ILogger* in_log);
+
+        /// A temporary (a plain true or false) would leave m_refreshOnExpiry dangling.
+        OAuthProvider(OAuthSettings& in_settings, const bool&& in_refreshOnExpiry, Support::ILogger* in_log) = delete;
 
         /// The loaded value of in_key as UTF-8; empty when absent.
         std::string GetLoadedValue(const wchar_t* in_key) const;
