@@ -182,17 +182,9 @@ void OAuthProvider::ObtainAccessTokenFromRefreshToken()
     {
         ThrowNoRefreshToken();
     }
-    OAuthFormBody body;
-    body.Add(CLIENT_ID, m_clientId)
-        .Add(CLIENT_SECRET, m_clientSecret)
-        .Add(REFRESH_TOKEN, m_refreshToken)
-        .AddConstant(GRANT_TYPE, REFRESH_TOKEN);
-    m_restAction.SetBaseURL(m_tokenEndpoint);
-    m_restAction.SetEndpoint("");
-    m_restAction.SetParameter(body.GetText() + PARAM_PRETTY_PRINT_FALSE);
-    std::string response;
-    m_restAction.Post(CONTENT_TYPE_URL, response);
-
+    const std::string response =
+        SendTokenRequest(OAUTH_POST, m_tokenEndpoint,
+                         BuildRefreshTokenBody(false, REFRESH_SECRET_ALWAYS) + PARAM_PRETTY_PRINT_FALSE);
     rapidjson::Document document;
     ParseTokenResponse(response, document);
     m_accessToken = ExtractAccessToken(document);
@@ -287,27 +279,19 @@ bool OAuthProvider::ExchangeToken(const std::string& in_host)
         TALVO_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, Support::OAUTH_ERROR, L"OAuthAPIErr",
                                             { talvo_wstring(L"The host of the token exchange is not a host name.") }));
     }
-    m_restAction.SetBaseURL("https://" + in_host + EXCHANGE_ENDPOINT_PATH);
-    m_restAction.SetEndpoint("");
-    m_restAction.SetParameter(GetMandatoryTokenExchangeData());
+    const std::string body = GetMandatoryTokenExchangeData();
     SetMandatoryTokenExchangeHeader();
-    // The flow's client credentials are for its token endpoint, not for the server's host; the
-    // flow's next request gets them back, and not the exchange's header lines.
-    const std::string authorization = m_restAction.GetAuthorizationHeader();
+    // The flow's client credentials are for its token endpoint, not for the server's host. Every
+    // flow sets its Authorization and header lines again before each request of its own, so none
+    // is put back; the exchange's header lines go in any case.
     m_restAction.SetAuthorizationHeader("");
-    std::string response;
-    try
+    struct HeaderReset
     {
-        m_restAction.Post(CONTENT_TYPE_URL, response);
-    }
-    catch (...)
-    {
-        m_restAction.SetHeader(EMPTY_HEADER);
-        m_restAction.SetAuthorizationHeader(authorization);
-        throw;
-    }
-    m_restAction.SetHeader(EMPTY_HEADER);
-    m_restAction.SetAuthorizationHeader(authorization);
+        OAuthRESTAction& m_action;
+        ~HeaderReset() { m_action.SetHeader(EMPTY_HEADER); }
+    } headerReset{ m_restAction };
+    const std::string response =
+        SendTokenRequest(OAUTH_POST, "https://" + in_host + EXCHANGE_ENDPOINT_PATH, body);
 
     const std::string originalToken = m_accessToken;
     const std::string originalType = m_tokenType;
@@ -438,6 +422,47 @@ std::string OAuthProvider::ExtractError(const rapidjson::Document& in_document)
 void OAuthProvider::SetClock(ClockFunction in_now)
 {
     m_now = std::move(in_now);
+}
+
+std::string OAuthProvider::BuildRefreshTokenBody(bool in_grantFirst, RefreshTokenSecret in_secret) const
+{
+    OAuthFormBody body;
+    const bool withSecret =
+        (REFRESH_SECRET_ALWAYS == in_secret) || ((REFRESH_SECRET_WHEN_SET == in_secret) && !m_clientSecret.empty());
+    if (in_grantFirst)
+    {
+        body.AddConstant(GRANT_TYPE, REFRESH_TOKEN).Add(REFRESH_TOKEN, m_refreshToken).Add(CLIENT_ID, m_clientId);
+        if (withSecret)
+        {
+            body.Add(CLIENT_SECRET, m_clientSecret);
+        }
+        return body.GetText();
+    }
+    body.Add(CLIENT_ID, m_clientId);
+    if (withSecret)
+    {
+        body.Add(CLIENT_SECRET, m_clientSecret);
+    }
+    body.Add(REFRESH_TOKEN, m_refreshToken).AddConstant(GRANT_TYPE, REFRESH_TOKEN);
+    return body.GetText();
+}
+
+std::string OAuthProvider::SendTokenRequest(OAuthRequestType in_type, const std::string& in_url,
+                                            const std::string& in_parameter)
+{
+    m_restAction.SetBaseURL(in_url);
+    m_restAction.SetEndpoint("");
+    m_restAction.SetParameter(in_parameter);
+    std::string response;
+    if (OAUTH_GET == in_type)
+    {
+        m_restAction.Get(response);
+    }
+    else
+    {
+        m_restAction.Post(CONTENT_TYPE_URL, response);
+    }
+    return response;
 }
 
 std::string OAuthProvider::GetLoadedValue(const wchar_t* in_key) const

@@ -187,12 +187,6 @@ void OAuthRESTAction::SetAuthorizationHeader(const std::string& in_value)
     m_authorizationHeader = in_value.empty() ? std::string() : ("Authorization: " + in_value);
 }
 
-std::string OAuthRESTAction::GetAuthorizationHeader() const
-{
-    static const size_t NAME_LENGTH = std::strlen("Authorization: ");
-    return m_authorizationHeader.empty() ? std::string() : m_authorizationHeader.substr(NAME_LENGTH);
-}
-
 void OAuthRESTAction::SetRetry(std::vector<std::string> in_codes, talvo_int32 in_timeout, talvo_int32 in_delay)
 {
     m_retriableCodes = std::move(in_codes);

@@ -127,13 +127,7 @@ void StandardizedServiceAuthJWT::DoPrivateKeyServiceAuth()
         TALVO_LOG_TRACE(m_log, SERVICE_JWT_LOG_NAMESPACE, SERVICE_JWT_LOG_CLASS, function, "Complete JWT: %s",
                         (m_jwt->m_header + "." + m_jwt->m_claimset + ".***").c_str());
     }
-    const std::string body = GetHttpRequestParameters();
-    m_restAction.SetBaseURL(m_tokenEndpoint);
-    m_restAction.SetEndpoint("");
-    m_restAction.SetParameter(body);
-    std::string response;
-    m_restAction.Post(JWT_CONTENT_TYPE_URL, response);
-
+    const std::string response = SendTokenRequest(OAUTH_POST, m_tokenEndpoint, GetHttpRequestParameters());
     rapidjson::Document document;
     ParseTokenResponse(response, document);
     m_accessToken = ExtractAccessToken(document);

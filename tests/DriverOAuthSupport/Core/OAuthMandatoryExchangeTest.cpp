@@ -4,11 +4,14 @@
 
 #include "DriverOAuthSupport/Core/OAuthProvider.h"
 
+#include "DriverOAuthSupport/ClientCredentialAuth/ClientCredentialAuth.h"
+
 #include "common/ErrorText.h"
 #include "common/OAuthProviderFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace OAuthMandatoryExchangeTestScope
@@ -244,24 +247,34 @@ TEST_F(OAuthMandatoryExchangeTest, SameTokenBackIsLogged)
 TEST_F(OAuthMandatoryExchangeTest, TheFlowsHeadersStayWithTheFlow)
 {
     m_settings.m_restSettings.m_socketTimeout = 1;
-    TalvoTest::BareOAuthProvider provider(m_settings, NO_REFRESH, &m_log);
-    provider.EnableMandatoryTokenExchange();
-    OAuthRESTAction& action = provider.GetRESTAction();
-    for (const char* reply : { "", R"("replies": [{"stall": 5}])" })
+    m_settings.m_clientCredentials = { "cid", "sec" };
+    m_settings.m_useBasicClientAuth = true;
+    ClientCredentialAuth flow(m_settings, &m_log);
+    flow.EnableMandatoryTokenExchange();
+    const char* const opaqueToken = R"({"json": {"access_token": "opaque", "token_type": "Bearer"}})";
+    // The exchange answered, stalled, then answered again: each token request of the flow
+    // carries its Basic line, and no exchange does.
+    for (const std::string exchangeReply : { "", R"(, {"stall": 5})", "" })
     {
-        SCOPED_TRACE(reply);
-        m_endpoint.Script(reply);
-        action.SetAuthorizationHeader("Basic Y2lkOnNlYw==");
-        action.SetHeader({ "X-Flow: one" });
-        provider.m_accessToken = "opaque";
-        ErrorOf([&] { provider.ExchangeTokenIfNeeded(ExchangeHost()); });
+        SCOPED_TRACE(exchangeReply);
+        m_endpoint.Script(std::string(R"("clients": {"cid": "sec"}, "replies": [)") + opaqueToken + exchangeReply +
+                          "]");
+        std::map<talvo_uint16, std::string> results;
+        ErrorOf([&] { flow.DoAuth(results); });
         const std::vector<OAuthRequest> requests = NewRequests();
-        ASSERT_EQ(1u, requests.size());
-        EXPECT_FALSE(requests[0].HasHeader("Authorization"));
-        EXPECT_EQ("Basic Y2lkOnNlYw==", action.GetAuthorizationHeader());
+        ASSERT_EQ(2u, requests.size());
+        EXPECT_EQ("Basic Y2lkOnNlYw==", requests[0].Header("Authorization"));
+        EXPECT_EQ("/oidc/v1/token", requests[1].m_path);
+        EXPECT_FALSE(requests[1].HasHeader("Authorization"));
     }
     // The exchange's header lines are gone again.
+    TalvoTest::BareOAuthProvider provider(m_settings, NO_REFRESH, &m_log);
+    provider.EnableMandatoryTokenExchange();
+    provider.GetRESTAction().SetHeader({ "X-Flow: one" });
     m_endpoint.Script("");
+    provider.m_accessToken = "opaque";
+    ErrorOf([&] { provider.ExchangeTokenIfNeeded(ExchangeHost()); });
+    EXPECT_TRUE(NewRequests()[0].HasHeader("X-Flow"));
     provider.m_accessToken = "opaque";
     provider.ExchangeTokenIfNeeded(ExchangeHost());
     EXPECT_FALSE(NewRequests()[0].HasHeader("X-Flow"));
