@@ -13,8 +13,6 @@ namespace
 {
     const char* const CLIENT_CREDENTIAL_LOG_NAMESPACE = "Talvo::DriverOAuthSupport";
     const char* const CLIENT_CREDENTIAL_LOG_CLASS = "ClientCredentialAuth";
-
-    const std::string CLIENT_CREDENTIAL_GRANT_TYPE = "client_credentials";
 }
 
 ClientCredentialAuth::ClientCredentialAuth(OAuthSettings& in_settings, Support::ILogger* in_log) :

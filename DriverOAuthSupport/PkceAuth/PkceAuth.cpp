@@ -71,9 +71,9 @@ void PkceAuth::DoAuth(std::map<talvo_uint16, std::string>& io_results)
         }
     }
     ExchangeTokenIfNeeded(GetLoadedValue(L"Host"));
-    io_results[5] = m_refreshToken;
-    io_results[6] = m_accessToken;
-    io_results[7] = std::to_string(m_expireTime);
+    io_results[PKCE_RESULT_REFRESH_TOKEN] = m_refreshToken;
+    io_results[PKCE_RESULT_ACCESS_TOKEN] = m_accessToken;
+    io_results[PKCE_RESULT_EXPIRES_AT] = std::to_string(m_expireTime);
 }
 
 bool PkceAuth::GetTokensFromAuthCode(const std::string& in_code)
