@@ -268,8 +268,8 @@ bool OAuthProvider::ExchangeTokenIfNeeded(const std::string& in_host)
 
 bool OAuthProvider::ExchangeToken(const std::string& in_host)
 {
-    // The host becomes the authority of the exchange URL: a "/", "@", "?" or "#" in it, a blank
-    // or a control character would send the token to another host or path.
+    // The host becomes the authority of the exchange URL: a "/", "@", "?", "#" or "\" in it, a
+    // blank or a control character would send the token to another host or path.
     const auto isUnsafe = [](char in_byte) {
         const unsigned char byte = static_cast<unsigned char>(in_byte);
         return (byte <= 0x20) || (0x7F == byte) || (std::string::npos != std::string("/@?#\\").find(in_byte));

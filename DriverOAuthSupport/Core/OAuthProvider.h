@@ -148,7 +148,7 @@ namespace DriverOAuthSupport
         /// A temporary (a plain true or false) would leave m_refreshOnExpiry dangling.
         OAuthProvider(OAuthSettings& in_settings, const bool&& in_refreshOnExpiry, Support::ILogger* in_log) = delete;
 
-        /// Who gets the client secret in the refresh-token grant's body.
+        /// When the refresh-token grant's body carries the client secret.
         enum RefreshTokenSecret
         {
             REFRESH_SECRET_ALWAYS,
