@@ -13,8 +13,6 @@ namespace
 {
     const char* const CLIENT_CREDENTIAL_LOG_NAMESPACE = "Talvo::DriverOAuthSupport";
     const char* const CLIENT_CREDENTIAL_LOG_CLASS = "ClientCredentialAuth";
-
-    const std::string CLIENT_CREDENTIAL_GRANT_TYPE = "client_credentials";
 }
 
 ClientCredentialAuth::ClientCredentialAuth(OAuthSettings& in_settings, Support::ILogger* in_log) :
@@ -49,9 +47,6 @@ void ClientCredentialAuth::DoAuth(std::map<talvo_uint16, std::string>& out_resul
     {
         body.Add(CLIENT_ID, m_clientId).Add(CLIENT_SECRET, m_clientSecret);
     }
-    m_restAction.SetBaseURL(m_tokenEndpoint);
-    m_restAction.SetEndpoint("");
-    m_restAction.SetParameter(body.GetText());
     if (m_useBasicClientAuth)
     {
         // The id and secret are form-encoded before Base64, so a ":" in the id cannot split them.
@@ -61,9 +56,7 @@ void ClientCredentialAuth::DoAuth(std::map<talvo_uint16, std::string>& out_resul
                                                        static_cast<talvo_uint32>(credentials.size()), encoded);
         m_restAction.SetAuthorizationHeader("Basic " + encoded);
     }
-    std::string response;
-    m_restAction.Post(CONTENT_TYPE_URL, response);
-
+    const std::string response = SendTokenRequest(OAUTH_POST, m_tokenEndpoint, body.GetText());
     rapidjson::Document document;
     ParseTokenResponse(response, document);
     const long status = m_restAction.m_responseCode;

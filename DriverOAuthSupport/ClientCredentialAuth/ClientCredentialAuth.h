@@ -8,6 +8,9 @@ namespace Talvo
 {
 namespace DriverOAuthSupport
 {
+    /// The grant type of client credentials, with a secret or a JWT assertion.
+    inline const std::string CLIENT_CREDENTIAL_GRANT_TYPE = "client_credentials";
+
     /// Keys of the result map of DoAuth.
     enum ClientCredentialResultKey : talvo_uint16
     {

@@ -1,7 +1,5 @@
 #include "DriverOAuthSupport/Core/OAuthForm.h"
 
-#include <algorithm>
-
 namespace Talvo
 {
 namespace DriverOAuthSupport
@@ -36,21 +34,6 @@ std::string OAuthFormEncode(const std::string& in_value)
         }
     }
     return encoded;
-}
-
-std::string OAuthMaskAssertions(const std::string& in_body)
-{
-    static const std::string NAME_END = "assertion=";
-    std::string masked;
-    size_t position = 0;
-    for (size_t found = in_body.find(NAME_END); std::string::npos != found; found = in_body.find(NAME_END, position))
-    {
-        masked.append(in_body, position, found + NAME_END.size() - position);
-        masked += "***";
-        position = std::min(in_body.find('&', found), in_body.size());
-    }
-    masked.append(in_body, position, std::string::npos);
-    return masked;
 }
 
 OAuthFormBody& OAuthFormBody::Add(const std::string& in_name, const std::string& in_value)

@@ -13,10 +13,6 @@ namespace DriverOAuthSupport
     /// (upper-case hexadecimal); a JWT, hexadecimal text, a GUID or Base64url stays unchanged.
     std::string OAuthFormEncode(const std::string& in_value);
 
-    /// The body as a log line may show it: the value of every field whose name ends in
-    /// "assertion" ("assertion", "client_assertion") becomes "***".
-    std::string OAuthMaskAssertions(const std::string& in_body);
-
     /// Fields joined by "&", each "name=value".
     class OAuthFormBody
     {

@@ -4,6 +4,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -61,19 +63,42 @@ namespace
         return (in_text.size() >= length) && (0 == ::strcasecmp(in_text.c_str() + in_text.size() - length, in_suffix));
     }
 
-    bool IsCredentialMember(const std::string& in_name)
+    bool IsFormNameByte(char in_byte)
     {
-        static const char* const NAMES[] = { "access_token", "refresh_token", "id_token", "assertion",
-                                             "client_secret", "code" };
-        for (const char* name : NAMES)
+        const unsigned char byte = static_cast<unsigned char>(in_byte);
+        return std::isalnum(byte) || ('_' == byte) || ('-' == byte) || ('.' == byte) || ('~' == byte) ||
+               ('%' == byte) || ('+' == byte);
+    }
+
+    int HexDigitValue(char in_digit)
+    {
+        const unsigned char digit = static_cast<unsigned char>(in_digit);
+        if (std::isdigit(digit))
         {
-            if (0 == ::strcasecmp(in_name.c_str(), name))
+            return digit - '0';
+        }
+        return std::isxdigit(digit) ? (std::tolower(digit) - 'a' + 10) : -1;
+    }
+
+    /// A form name as it was meant: "%XX" and "+" decoded.
+    std::string DecodeFormName(const std::string& in_name)
+    {
+        std::string decoded;
+        for (size_t i = 0; i < in_name.size(); ++i)
+        {
+            const int high = ((i + 2) < in_name.size()) ? HexDigitValue(in_name[i + 1]) : -1;
+            const int low = ((i + 2) < in_name.size()) ? HexDigitValue(in_name[i + 2]) : -1;
+            if (('%' == in_name[i]) && (0 <= high) && (0 <= low))
             {
-                return true;
+                decoded += static_cast<char>((high << 4) | low);
+                i += 2;
+            }
+            else
+            {
+                decoded += ('+' == in_name[i]) ? ' ' : in_name[i];
             }
         }
-        // "client_assertion" carries a signed JWT as "assertion" does.
-        return EndsWithNoCase(in_name, "token") || EndsWithNoCase(in_name, "assertion");
+        return decoded;
     }
 
     /// Copies the events to a writer, with the value of each credential member, however nested,
@@ -278,6 +303,47 @@ std::string ExtractError(const rapidjson::Document& in_document)
     return description.empty() ? error : (error + ":" + description);
 }
 
+bool IsCredentialMember(const std::string& in_name)
+{
+    static const char* const NAMES[] = { "access_token", "refresh_token", "id_token", "assertion",
+                                         "client_secret", "code", "code_verifier" };
+    for (const char* name : NAMES)
+    {
+        if (0 == ::strcasecmp(in_name.c_str(), name))
+        {
+            return true;
+        }
+    }
+    // "client_assertion" carries a signed JWT as "assertion" does.
+    return EndsWithNoCase(in_name, "token") || EndsWithNoCase(in_name, "assertion");
+}
+
+std::string MaskForm(const std::string& in_text, const char* in_mask)
+{
+    std::string masked;
+    size_t copied = 0;
+    for (size_t equals = in_text.find('='); std::string::npos != equals; equals = in_text.find('=', equals + 1))
+    {
+        // The name is the run of form-name bytes before "=", so a field inside other text, as in
+        // "invalid request: client_secret=...", is found too.
+        size_t start = equals;
+        while ((copied < start) && IsFormNameByte(in_text[start - 1]))
+        {
+            --start;
+        }
+        if ((start == equals) || !IsCredentialMember(DecodeFormName(in_text.substr(start, equals - start))))
+        {
+            continue;
+        }
+        masked.append(in_text, copied, equals + 1 - copied);
+        masked += in_mask;
+        copied = std::min(in_text.find('&', equals), in_text.size());
+        equals = (copied == in_text.size()) ? copied - 1 : copied;
+    }
+    masked.append(in_text, copied, std::string::npos);
+    return masked;
+}
+
 std::string MaskBody(const std::string& in_body)
 {
     rapidjson::StringBuffer buffer;
@@ -294,7 +360,9 @@ std::string MaskBody(const std::string& in_body)
     }
     if (!handler.Masked())
     {
-        return CutAndEscape(in_body);
+        // Not JSON, or JSON without credential members: a form reply or an echoed request may
+        // still carry them as fields.
+        return CutAndEscape(MaskForm(in_body, MASK));
     }
     return CutAndEscape(std::string(buffer.GetString(), buffer.GetSize()));
 }

@@ -29,9 +29,17 @@ namespace OAuthJson
     /// "error", followed by ":" and "error_description" when that is not empty.
     std::string ExtractError(const rapidjson::Document& in_document);
 
-    /// The body as it may be logged or put into an error: in JSON, the values of credential
-    /// members (tokens, secrets, assertions, codes) become "*****"; the text is cut at 1 KiB and
-    /// its control characters are escaped. A body without such members keeps its text.
+    /// Whether a JSON member or form field of this name carries a credential: a token, secret,
+    /// assertion, code or PKCE verifier. Letter case does not matter.
+    bool IsCredentialMember(const std::string& in_name);
+
+    /// A form body, query or other text with name=value fields, as it may be logged: the value of
+    /// every credential field (up to the next "&") becomes in_mask.
+    std::string MaskForm(const std::string& in_text, const char* in_mask);
+
+    /// The body as it may be logged or put into an error: the values of credential members of
+    /// JSON, or else of credential fields of form text, become "*****"; the text is cut at 1 KiB
+    /// and its control characters are escaped. A body without such members keeps its text.
     std::string MaskBody(const std::string& in_body);
 }
 }

@@ -5,18 +5,19 @@
 #include "DriverOAuthSupport/Core/OAuthJson.h"
 #include "DriverOAuthSupport/Core/OAuthSettings.h"
 #include "DriverSupport/Core/DSDriverSupportError.h"
+#include "DriverSupport/GeneralUtils/DSStringUtils.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/ILogger.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
 #include "ThriftExtension/Utils/TEUtils.h"
 
 #include <algorithm>
 #include <climits>
 #include <ctime>
-#include <strings.h>
 
 namespace Talvo
 {
@@ -32,31 +33,15 @@ namespace
     const wchar_t* const AUTHORIZATION_URL_KEY = L"AuthorizationUrl";
     const char* const EXCHANGE_ENDPOINT_PATH = "/oidc/v1/token";
 
-    /// The REST action needs a log; a provider made without one gives it this.
-    class ProviderSilentLogger : public Support::ILogger
+    /// The REST action needs a log. A provider made without one gives it the process-wide log,
+    /// as the driver's other parts without a log of their own do: silent until a sink registers.
+    Support::ILogger* LogOrGlobal(Support::ILogger* in_log)
     {
-    public:
-        std::string GetLocale() override { return "en-US"; }
-        Support::LogLevel GetLogLevel() const override { return Support::LOG_OFF; }
-        void LogDebug(const char*, const char*, const char*, const char*, ...) override {}
-        void LogError(const char*, const char*, const char*, const Support::ErrorException&) override {}
-        void LogError(const char*, const char*, const char*, const char*, ...) override {}
-        void LogFatal(const char*, const char*, const char*, const char*, ...) override {}
-        void LogFunctionEntrance(const char*, const char*, const char*) override {}
-        void LogInfo(const char*, const char*, const char*, const char*, ...) override {}
-        void LogTrace(const char*, const char*, const char*, const char*, ...) override {}
-        void LogWarning(const char*, const char*, const char*, const char*, ...) override {}
-        void SetLocale(const std::string&) override {}
-        void SetLogLevel(Support::LogLevel) override {}
-    };
-
-    Support::ILogger* LogOrSilent(Support::ILogger* in_log)
-    {
-        static ProviderSilentLogger s_silent;
-        return (nullptr != in_log) ? in_log : &s_silent;
+        return (nullptr != in_log) ? in_log : &Support::ILogger::GetGlobalLogger();
     }
 
-    /// The token endpoint, created empty in the loaded values when absent.
+    /// The action's first base URL, created empty in the loaded values when absent. Every request
+    /// sets its own URL, so no request is sent to it as such.
     std::string LoadedAuthorizationUrl(OAuthSettings& io_settings)
     {
         return DriverSupport::DSToUTF8(io_settings.m_settings[talvo_wstring(AUTHORIZATION_URL_KEY)]);
@@ -67,38 +52,10 @@ namespace
         return static_cast<talvo_uint64>(std::time(nullptr));
     }
 
-    /// The pieces of a comma-separated list, blanks trimmed; empty pieces are dropped.
-    std::vector<std::string> SplitRetriableCodes(const std::string& in_text)
-    {
-        std::vector<std::string> pieces;
-        size_t start = 0;
-        while (start <= in_text.size())
-        {
-            size_t end = in_text.find(',', start);
-            if (std::string::npos == end)
-            {
-                end = in_text.size();
-            }
-            const size_t first = in_text.find_first_not_of(" \t", start);
-            if ((std::string::npos != first) && (first < end))
-            {
-                const size_t last = in_text.find_last_not_of(" \t", end - 1);
-                pieces.push_back(in_text.substr(first, last - first + 1));
-            }
-            start = end + 1;
-        }
-        return pieces;
-    }
-
     [[noreturn]] void ThrowNoRefreshToken()
     {
         TALVO_THROW(Support::ErrorException(Support::DIAG_INVALID_AUTH_SPEC, Support::OAUTH_ERROR,
                                             talvo_wstring(L"OAuthNoRefreshToken")));
-    }
-
-    bool IsSettingTextNoCase(const std::string& in_text, const char* in_other)
-    {
-        return 0 == ::strcasecmp(in_text.c_str(), in_other);
     }
 
     /// What "(http|https)://([^/]+)" captures as its second group at the first match: the
@@ -132,7 +89,7 @@ OAuthProvider::OAuthProvider(OAuthSettings& in_settings, const bool& in_refreshO
     m_settings(in_settings),
     m_oauthType(OAUTH_ACCESS_TOKEN),
     m_restAction(LoadedAuthorizationUrl(in_settings), in_settings.m_restSettings, in_settings.m_sslSettings,
-                 LogOrSilent(in_log)),
+                 LogOrGlobal(in_log)),
     m_log(in_log),
     m_expireTime(0),
     m_expireBuffer(30),
@@ -153,7 +110,8 @@ OAuthProvider::OAuthProvider(OAuthSettings& in_settings, const bool& in_refreshO
     const auto codes = values.find(talvo_wstring(CONN_AUTH_RETIABLE_RESPONSE_CODES_KEY));
     if (values.end() != codes)
     {
-        std::vector<std::string> pieces = SplitRetriableCodes(DriverSupport::DSToUTF8(codes->second));
+        std::vector<std::string> pieces =
+            DriverSupport::DSStringUtils::SplitAndTrim(DriverSupport::DSToUTF8(codes->second), ',', false);
         talvo_wstring& timeout = values.emplace(talvo_wstring(CONN_AUTH_REQUEST_TIMEOUT_KEY), talvo_wstring(L"120"))
                                      .first->second;
         talvo_wstring& delay = values.emplace(talvo_wstring(CONN_AUTH_REQUEST_RETRY_DELAY_KEY), talvo_wstring(L"3"))
@@ -207,12 +165,12 @@ std::string OAuthProvider::GetMandatoryTokenExchangeData()
     {
         body.Add("identity_federation_client_id", federationClientId);
     }
-    else if (!IsSettingTextNoCase(returnOriginal, "0") && !IsSettingTextNoCase(returnOriginal, "false"))
+    else if (!Support::IsEqualCI(returnOriginal, "0") && !Support::IsEqualCI(returnOriginal, "false"))
     {
         body.AddConstant("return_original_token_if_authenticated", "true");
     }
     TALVO_LOG_DEBUG(m_log, PROVIDER_LOG_NAMESPACE, PROVIDER_LOG_CLASS, "GetMandatoryTokenExchangeData",
-                    "TokenExchangeData: %s", OAuthMaskAssertions(body.GetText()).c_str());
+                    "TokenExchangeData: %s", OAuthJson::MaskForm(body.GetText(), "***").c_str());
     return body.GetText();
 }
 
@@ -224,17 +182,9 @@ void OAuthProvider::ObtainAccessTokenFromRefreshToken()
     {
         ThrowNoRefreshToken();
     }
-    OAuthFormBody body;
-    body.Add(CLIENT_ID, m_clientId)
-        .Add(CLIENT_SECRET, m_clientSecret)
-        .Add(REFRESH_TOKEN, m_refreshToken)
-        .AddConstant(GRANT_TYPE, REFRESH_TOKEN);
-    m_restAction.SetBaseURL(m_tokenEndpoint);
-    m_restAction.SetEndpoint("");
-    m_restAction.SetParameter(body.GetText() + PARAM_PRETTY_PRINT_FALSE);
-    std::string response;
-    m_restAction.Post(CONTENT_TYPE_URL, response);
-
+    const std::string response =
+        SendTokenRequest(OAUTH_POST, m_tokenEndpoint,
+                         BuildRefreshTokenBody(false, REFRESH_SECRET_ALWAYS) + PARAM_PRETTY_PRINT_FALSE);
     rapidjson::Document document;
     ParseTokenResponse(response, document);
     m_accessToken = ExtractAccessToken(document);
@@ -318,27 +268,30 @@ bool OAuthProvider::ExchangeTokenIfNeeded(const std::string& in_host)
 
 bool OAuthProvider::ExchangeToken(const std::string& in_host)
 {
-    m_restAction.SetBaseURL("https://" + in_host + EXCHANGE_ENDPOINT_PATH);
-    m_restAction.SetEndpoint("");
-    m_restAction.SetParameter(GetMandatoryTokenExchangeData());
+    // The host becomes the authority of the exchange URL: a "/", "@", "?", "#" or "\" in it, a
+    // blank or a control character would send the token to another host or path.
+    const auto isUnsafe = [](char in_byte) {
+        const unsigned char byte = static_cast<unsigned char>(in_byte);
+        return (byte <= 0x20) || (0x7F == byte) || (std::string::npos != std::string("/@?#\\").find(in_byte));
+    };
+    if (std::any_of(in_host.begin(), in_host.end(), isUnsafe))
+    {
+        TALVO_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, Support::OAUTH_ERROR, L"OAuthAPIErr",
+                                            { talvo_wstring(L"The host of the token exchange is not a host name.") }));
+    }
+    const std::string body = GetMandatoryTokenExchangeData();
     SetMandatoryTokenExchangeHeader();
-    // The flow's client credentials are for its token endpoint, not for the server's host; the
-    // flow's next request gets them back, and not the exchange's header lines.
-    const std::string authorization = m_restAction.GetAuthorizationHeader();
+    // The flow's client credentials are for its token endpoint, not for the server's host. Every
+    // flow sets its Authorization and header lines again before each request of its own, so none
+    // is put back; the exchange's header lines go in any case.
     m_restAction.SetAuthorizationHeader("");
-    std::string response;
-    try
+    struct HeaderReset
     {
-        m_restAction.Post(CONTENT_TYPE_URL, response);
-    }
-    catch (...)
-    {
-        m_restAction.SetHeader(EMPTY_HEADER);
-        m_restAction.SetAuthorizationHeader(authorization);
-        throw;
-    }
-    m_restAction.SetHeader(EMPTY_HEADER);
-    m_restAction.SetAuthorizationHeader(authorization);
+        OAuthRESTAction& m_action;
+        ~HeaderReset() { m_action.SetHeader(EMPTY_HEADER); }
+    } headerReset{ m_restAction };
+    const std::string response =
+        SendTokenRequest(OAUTH_POST, "https://" + in_host + EXCHANGE_ENDPOINT_PATH, body);
 
     const std::string originalToken = m_accessToken;
     const std::string originalType = m_tokenType;
@@ -391,7 +344,7 @@ bool OAuthProvider::ExchangeToken(const std::string& in_host)
     m_accessToken = originalToken;
     m_tokenType = originalType;
     const std::string fallback = GetLoadedValue(CONN_AUTH_FALLBACK_TO_ORIGINAL_TOKEN_KEY);
-    if (!fallback.empty() && !IsSettingTextNoCase(fallback, "1") && !IsSettingTextNoCase(fallback, "true"))
+    if (!fallback.empty() && !DriverSupport::DSIsTrue(DriverSupport::DSFromUTF8(fallback)))
     {
         ThrowAuthFail(failure);
     }
@@ -469,6 +422,47 @@ std::string OAuthProvider::ExtractError(const rapidjson::Document& in_document)
 void OAuthProvider::SetClock(ClockFunction in_now)
 {
     m_now = std::move(in_now);
+}
+
+std::string OAuthProvider::BuildRefreshTokenBody(bool in_grantFirst, RefreshTokenSecret in_secret) const
+{
+    OAuthFormBody body;
+    const bool withSecret =
+        (REFRESH_SECRET_ALWAYS == in_secret) || ((REFRESH_SECRET_WHEN_SET == in_secret) && !m_clientSecret.empty());
+    if (in_grantFirst)
+    {
+        body.AddConstant(GRANT_TYPE, REFRESH_TOKEN).Add(REFRESH_TOKEN, m_refreshToken).Add(CLIENT_ID, m_clientId);
+        if (withSecret)
+        {
+            body.Add(CLIENT_SECRET, m_clientSecret);
+        }
+        return body.GetText();
+    }
+    body.Add(CLIENT_ID, m_clientId);
+    if (withSecret)
+    {
+        body.Add(CLIENT_SECRET, m_clientSecret);
+    }
+    body.Add(REFRESH_TOKEN, m_refreshToken).AddConstant(GRANT_TYPE, REFRESH_TOKEN);
+    return body.GetText();
+}
+
+std::string OAuthProvider::SendTokenRequest(OAuthRequestType in_type, const std::string& in_url,
+                                            const std::string& in_parameter)
+{
+    m_restAction.SetBaseURL(in_url);
+    m_restAction.SetEndpoint("");
+    m_restAction.SetParameter(in_parameter);
+    std::string response;
+    if (OAUTH_GET == in_type)
+    {
+        m_restAction.Get(response);
+    }
+    else
+    {
+        m_restAction.Post(CONTENT_TYPE_URL, response);
+    }
+    return response;
 }
 
 std::string OAuthProvider::GetLoadedValue(const wchar_t* in_key) const

@@ -141,8 +141,31 @@ namespace DriverOAuthSupport
         OAuthType GetOAuthType() const { return m_oauthType; }
 
     protected:
-        /// in_refreshOnExpiry is NO_REFRESH or TO_REFRESH; in_log may be null.
+        /// in_refreshOnExpiry is NO_REFRESH or TO_REFRESH, which outlive every provider; in_log
+        /// may be null.
         OAuthProvider(OAuthSettings& in_settings, const bool& in_refreshOnExpiry, Support::ILogger* in_log);
+
+        /// A temporary (a plain true or false) would leave m_refreshOnExpiry dangling.
+        OAuthProvider(OAuthSettings& in_settings, const bool&& in_refreshOnExpiry, Support::ILogger* in_log) = delete;
+
+        /// When the refresh-token grant's body carries the client secret.
+        enum RefreshTokenSecret
+        {
+            REFRESH_SECRET_ALWAYS,
+            REFRESH_SECRET_NEVER,
+            REFRESH_SECRET_WHEN_SET
+        };
+
+        /// The refresh-token grant's body: with in_grantFirst "grant_type", "refresh_token",
+        /// "client_id", then "client_secret"; otherwise "client_id", "client_secret",
+        /// "refresh_token", then "grant_type". in_secret says whether "client_secret" is sent.
+        std::string BuildRefreshTokenBody(bool in_grantFirst, RefreshTokenSecret in_secret) const;
+
+        /// One request to in_url with in_parameter (a POST's form body, a GET's query), the endpoint
+        /// set before the parameter as the action's reset needs; the reply, whose status is the
+        /// action's m_responseCode.
+        std::string SendTokenRequest(OAuthRequestType in_type, const std::string& in_url,
+                                     const std::string& in_parameter);
 
         /// The loaded value of in_key as UTF-8; empty when absent.
         std::string GetLoadedValue(const wchar_t* in_key) const;

@@ -75,6 +75,18 @@ namespace
                                             { Support::talvo_wstring(in_text) }));
     }
 
+    /// A header line holding CR, LF or NUL would end the line early and add headers of the
+    /// value's choosing; its name is the text before ":" (or before the first such byte).
+    void CheckHeaderLine(const std::string& in_line)
+    {
+        const size_t bad = in_line.find_first_of(std::string("\r\n\0", 3));
+        if (std::string::npos != bad)
+        {
+            const std::string name = in_line.substr(0, std::min(bad, in_line.find(':')));
+            ThrowAPIError("The header " + name + " holds a line break or NUL and is not sent.");
+        }
+    }
+
     bool StartsWithNoCase(const std::string& in_text, const char* in_prefix)
     {
         return 0 == ::strncasecmp(in_text.c_str(), in_prefix, std::strlen(in_prefix));
@@ -175,12 +187,6 @@ void OAuthRESTAction::SetAuthorizationHeader(const std::string& in_value)
     m_authorizationHeader = in_value.empty() ? std::string() : ("Authorization: " + in_value);
 }
 
-std::string OAuthRESTAction::GetAuthorizationHeader() const
-{
-    static const size_t NAME_LENGTH = std::strlen("Authorization: ");
-    return m_authorizationHeader.empty() ? std::string() : m_authorizationHeader.substr(NAME_LENGTH);
-}
-
 void OAuthRESTAction::SetRetry(std::vector<std::string> in_codes, talvo_int32 in_timeout, talvo_int32 in_delay)
 {
     m_retriableCodes = std::move(in_codes);
@@ -260,6 +266,11 @@ void OAuthRESTAction::DoAction(OAuthRequestType in_type, const std::string& in_c
                                             { Support::talvo_wstring(std::to_string(in_type)) }));
     }
     CheckPlainHttp(in_type, url);
+    CheckHeaderLine(m_authorizationHeader);
+    for (const std::string& line : m_headers)
+    {
+        CheckHeaderLine(line);
+    }
 
     SetOption(CURLOPT_URL, url.c_str());
     SetOption(CURLOPT_PROTOCOLS_STR, "http,https");

@@ -62,9 +62,6 @@ namespace DriverOAuthSupport
         /// "Authorization: " + in_value; an empty value removes the line.
         void SetAuthorizationHeader(const std::string& in_value);
 
-        /// The value of the Authorization line; empty without one.
-        std::string GetAuthorizationHeader() const;
-
         /// Complete header lines ("Name: value"), replacing the earlier ones.
         void SetHeader(const std::vector<std::string>& in_lines) { m_headers = in_lines; }
 

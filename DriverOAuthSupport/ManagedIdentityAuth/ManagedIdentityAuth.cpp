@@ -103,15 +103,11 @@ std::string ManagedIdentityAuth::GetAADToken(const std::string& in_resource)
     {
         query.Add(CLIENT_ID, m_clientId);
     }
-    m_restAction.SetBaseURL(m_tokenEndpoint);
-    m_restAction.SetEndpoint("");
-    m_restAction.SetParameter(AZURE_MI_API_VERSION + "&" + query.GetText());
     m_restAction.SetHeader({ "Metadata: true" });
-
     std::string response;
     try
     {
-        m_restAction.Get(response);
+        response = SendTokenRequest(OAUTH_GET, m_tokenEndpoint, AZURE_MI_API_VERSION + "&" + query.GetText());
     }
     catch (const Support::ErrorException& e)
     {

@@ -71,9 +71,9 @@ void PkceAuth::DoAuth(std::map<talvo_uint16, std::string>& io_results)
         }
     }
     ExchangeTokenIfNeeded(GetLoadedValue(L"Host"));
-    io_results[5] = m_refreshToken;
-    io_results[6] = m_accessToken;
-    io_results[7] = std::to_string(m_expireTime);
+    io_results[PKCE_RESULT_REFRESH_TOKEN] = m_refreshToken;
+    io_results[PKCE_RESULT_ACCESS_TOKEN] = m_accessToken;
+    io_results[PKCE_RESULT_EXPIRES_AT] = std::to_string(m_expireTime);
 }
 
 bool PkceAuth::GetTokensFromAuthCode(const std::string& in_code)
@@ -86,12 +86,7 @@ bool PkceAuth::GetTokensFromAuthCode(const std::string& in_code)
         .Add(CLIENT_ID, m_clientId)
         .Add(REDIRECT_URI, GetLoadedValue(L"Auth_CompletedRedirectUri"))
         .Add(CODE_VERIFIER, GetLoadedValue(L"Auth_Token_Secret"));
-    m_restAction.SetBaseURL(m_tokenEndpoint);
-    m_restAction.SetEndpoint("");
-    m_restAction.SetParameter(body.GetText());
-    std::string response;
-    m_restAction.Post(CONTENT_TYPE_URL, response);
-
+    const std::string response = SendTokenRequest(OAUTH_POST, m_tokenEndpoint, body.GetText());
     if (200 != m_restAction.m_responseCode)
     {
         const std::string masked = OAuthJson::MaskBody(response);
@@ -128,13 +123,8 @@ void PkceAuth::ObtainAccessTokenFromRefreshToken()
         TALVO_THROW(Support::ErrorException(Support::DIAG_INVALID_AUTH_SPEC, Support::OAUTH_ERROR,
                                             talvo_wstring(L"OAuthEmptyTokenError")));
     }
-    OAuthFormBody body;
-    body.Add(CLIENT_ID, m_clientId).Add(REFRESH_TOKEN, m_refreshToken).AddConstant(GRANT_TYPE, REFRESH_TOKEN);
-    m_restAction.SetBaseURL(m_tokenEndpoint);
-    m_restAction.SetEndpoint("");
-    m_restAction.SetParameter(body.GetText());
-    std::string response;
-    m_restAction.Post(CONTENT_TYPE_URL, response);
+    const std::string response =
+        SendTokenRequest(OAUTH_POST, m_tokenEndpoint, BuildRefreshTokenBody(false, REFRESH_SECRET_NEVER));
     TALVO_LOG_INFO(m_log, PKCE_LOG_NAMESPACE, PKCE_LOG_CLASS, function,
                    "ObtainAccessTokenFromRefreshToken Server response code: %ld", m_restAction.m_responseCode);
 

@@ -10,6 +10,17 @@ namespace Talvo
 {
 namespace DriverOAuthSupport
 {
+    /// Keys of the result map of DoAuth; the sign-in stores them as "Auth_RefreshToken",
+    /// "Auth_AccessToken" and "Auth_Expires".
+    enum PkceResultKey : talvo_uint16
+    {
+        /// Possibly empty.
+        PKCE_RESULT_REFRESH_TOKEN = 5,
+        PKCE_RESULT_ACCESS_TOKEN = 6,
+        /// Seconds since 1970, as decimal text.
+        PKCE_RESULT_EXPIRES_AT = 7
+    };
+
     class PkceAuth : public OAuthProvider
     {
     public:

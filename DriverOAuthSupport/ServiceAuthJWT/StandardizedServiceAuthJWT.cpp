@@ -1,5 +1,6 @@
 #include "DriverOAuthSupport/ServiceAuthJWT/StandardizedServiceAuthJWT.h"
 
+#include "DriverOAuthSupport/ClientCredentialAuth/ClientCredentialAuth.h"
 #include "DriverOAuthSupport/Core/OAuthForm.h"
 #include "DriverOAuthSupport/Core/OAuthJson.h"
 #include "DriverOAuthSupport/Core/OAuthSettings.h"
@@ -23,11 +24,9 @@ namespace
     const char* const SERVICE_JWT_LOG_NAMESPACE = "Talvo::DriverOAuthSupport";
     const char* const SERVICE_JWT_LOG_CLASS = "StandardizedServiceAuthJWT";
 
-    const std::string JWT_CLIENT_ASSERTION_TYPE =
-        "client_assertion_type=urn:ietf:params:oauth:client-assertion-type:jwt-bearer";
-    const std::string JWT_CONTENT_TYPE_URL = "application/x-www-form-urlencoded";
+    const std::string JWT_CLIENT_ASSERTION_TYPE_NAME = "client_assertion_type";
+    const std::string JWT_CLIENT_ASSERTION_TYPE = "urn:ietf:params:oauth:client-assertion-type:jwt-bearer";
     const char* const FILE_EXT_PEM = "pem";
-    const std::string JWT_CLIENT_CREDENTIALS_GRANT_TYPE = "client_credentials";
     const std::string JWT_CLIENT_ASSERTION = "client_assertion";
     const char* const JWT_DEFAULT_SCOPE = "sql";
 }
@@ -40,9 +39,8 @@ StandardizedServiceAuthJWT::StandardizedServiceAuthJWT(OAuthSettings& in_setting
     m_oauthType = OAUTH_SERVICE_JWT;
     m_clientId = m_settings.m_clientCredentials.m_uid;
     m_jwtAlgorithm = GetLoadedValue(CONN_AUTH_JWT_ALG_KEY);
-    // Kept, and set again before every token request: an exchange points the action elsewhere.
+    // Set as the base URL before every token request: an exchange points the action elsewhere.
     m_tokenEndpoint = GetLoadedValue(CONN_AUTH_TOKEN_ENDPOINT_KEY);
-    m_restAction.SetBaseURL(m_tokenEndpoint);
     m_keyFilePath = GetLoadedValue(CONN_AUTH_JWT_KEY_FILE_PATH_KEY);
     // Loading the settings decrypts an encrypted pass phrase into this key with the driver's
     // encryption properties.
@@ -87,9 +85,9 @@ void StandardizedServiceAuthJWT::DoAuth(std::map<talvo_uint16, std::string>& io_
     }
     DoPrivateKeyServiceAuth();
     ExchangeTokenIfNeeded(GetLoadedValue(L"Host"));
-    io_results[9] = std::string();
-    io_results[10] = m_accessToken;
-    io_results[11] = std::to_string(GetExpireTime());
+    io_results[SERVICE_JWT_RESULT_EMPTY] = std::string();
+    io_results[SERVICE_JWT_RESULT_ACCESS_TOKEN] = m_accessToken;
+    io_results[SERVICE_JWT_RESULT_EXPIRES_IN] = std::to_string(GetExpireTime());
 }
 
 void StandardizedServiceAuthJWT::RefreshAccessToken(bool in_force)
@@ -107,15 +105,15 @@ void StandardizedServiceAuthJWT::RefreshAccessToken(bool in_force)
 std::string StandardizedServiceAuthJWT::GetHttpRequestParameters()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, SERVICE_JWT_LOG_NAMESPACE, SERVICE_JWT_LOG_CLASS, "GetHttpRequestParameters");
-    OAuthFormBody fields;
-    fields.AddConstant(GRANT_TYPE, JWT_CLIENT_CREDENTIALS_GRANT_TYPE)
+    OAuthFormBody body;
+    body.AddConstant(JWT_CLIENT_ASSERTION_TYPE_NAME, JWT_CLIENT_ASSERTION_TYPE)
+        .AddConstant(GRANT_TYPE, CLIENT_CREDENTIAL_GRANT_TYPE)
         .Add(CLIENT_ID, m_clientId)
         .Add(SCOPE, m_scope)
         .Add(JWT_CLIENT_ASSERTION, m_jwt.IsNull() ? std::string() : m_jwt->m_token);
-    const std::string body = JWT_CLIENT_ASSERTION_TYPE + "&" + fields.GetText();
     TALVO_LOG_DEBUG(m_log, SERVICE_JWT_LOG_NAMESPACE, SERVICE_JWT_LOG_CLASS, "GetHttpRequestParameters",
-                    "Token request: %s", OAuthMaskAssertions(body).c_str());
-    return body;
+                    "Token request: %s", OAuthJson::MaskForm(body.GetText(), "***").c_str());
+    return body.GetText();
 }
 
 void StandardizedServiceAuthJWT::DoPrivateKeyServiceAuth()
@@ -127,13 +125,7 @@ void StandardizedServiceAuthJWT::DoPrivateKeyServiceAuth()
         TALVO_LOG_TRACE(m_log, SERVICE_JWT_LOG_NAMESPACE, SERVICE_JWT_LOG_CLASS, function, "Complete JWT: %s",
                         (m_jwt->m_header + "." + m_jwt->m_claimset + ".***").c_str());
     }
-    const std::string body = GetHttpRequestParameters();
-    m_restAction.SetBaseURL(m_tokenEndpoint);
-    m_restAction.SetEndpoint("");
-    m_restAction.SetParameter(body);
-    std::string response;
-    m_restAction.Post(JWT_CONTENT_TYPE_URL, response);
-
+    const std::string response = SendTokenRequest(OAUTH_POST, m_tokenEndpoint, GetHttpRequestParameters());
     rapidjson::Document document;
     ParseTokenResponse(response, document);
     m_accessToken = ExtractAccessToken(document);

@@ -14,6 +14,16 @@ namespace Talvo
 {
 namespace DriverOAuthSupport
 {
+    /// Keys of the result map of DoAuth.
+    enum ServiceJWTResultKey : talvo_uint16
+    {
+        /// Always empty.
+        SERVICE_JWT_RESULT_EMPTY = 9,
+        SERVICE_JWT_RESULT_ACCESS_TOKEN = 10,
+        /// Seconds until the token expires, as decimal text.
+        SERVICE_JWT_RESULT_EXPIRES_IN = 11
+    };
+
     class StandardizedServiceAuthJWT : public OAuthProvider
     {
     public:

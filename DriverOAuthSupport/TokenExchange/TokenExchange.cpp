@@ -47,13 +47,7 @@ const std::string& TokenExchange::GetAccessToken()
 std::string TokenExchange::GetRefreshTokenData()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, TOKEN_EXCHANGE_LOG_NAMESPACE, TOKEN_EXCHANGE_LOG_CLASS, "GetRefreshTokenData");
-    OAuthFormBody body;
-    body.AddConstant(GRANT_TYPE, REFRESH_TOKEN).Add(REFRESH_TOKEN, m_refreshToken).Add(CLIENT_ID, m_clientId);
-    if (!m_clientSecret.empty())
-    {
-        body.Add(CLIENT_SECRET, m_clientSecret);
-    }
-    return body.GetText();
+    return BuildRefreshTokenBody(true, REFRESH_SECRET_WHEN_SET);
 }
 
 std::string TokenExchange::GetExchangeTokenData()
@@ -88,12 +82,7 @@ void TokenExchange::DoAuth(std::map<talvo_uint16, std::string>&)
         TALVO_LOG_DEBUG(m_log, TOKEN_EXCHANGE_LOG_NAMESPACE, TOKEN_EXCHANGE_LOG_CLASS, "DoAuth", "Exchanging the token.");
         body = GetExchangeTokenData();
     }
-    m_restAction.SetBaseURL(m_tokenEndpoint);
-    m_restAction.SetEndpoint("");
-    m_restAction.SetParameter(body);
-    std::string response;
-    m_restAction.Post(CONTENT_TYPE_URL, response);
-
+    const std::string response = SendTokenRequest(OAUTH_POST, m_tokenEndpoint, body);
     if (200 != m_restAction.m_responseCode)
     {
         ThrowAuthFail("response code: " + std::to_string(m_restAction.m_responseCode) +

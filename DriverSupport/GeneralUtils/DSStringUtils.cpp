@@ -47,6 +47,22 @@ void DSStringUtils::Split(const char* in_text, char in_delimiter, std::vector<st
     }
 }
 
+std::vector<std::string> DSStringUtils::SplitAndTrim(const std::string& in_text, char in_delimiter, bool in_keepEmpty)
+{
+    std::vector<std::string> pieces;
+    Split(in_text.c_str(), in_delimiter, pieces, true);
+    std::vector<std::string> trimmed;
+    for (std::string& piece : pieces)
+    {
+        Support::LTrim(Support::RTrim(piece));
+        if (in_keepEmpty || !piece.empty())
+        {
+            trimmed.push_back(std::move(piece));
+        }
+    }
+    return trimmed;
+}
+
 bool DSStringUtils::ParseNumericValueStrWithMiltiplier(
     const std::string& in_text,
     talvo_uint64 in_defaultMultiplier,

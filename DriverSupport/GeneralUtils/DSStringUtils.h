@@ -37,6 +37,10 @@ namespace DriverSupport
         /// in_keepEmpty. The list is not cleared first.
         static void Split(const char* in_text, char in_delimiter, std::vector<std::string>& io_pieces, bool in_keepEmpty);
 
+        /// The pieces of in_text between delimiters, white space trimmed from both ends of each;
+        /// without in_keepEmpty a piece that is empty after trimming is dropped.
+        static std::vector<std::string> SplitAndTrim(const std::string& in_text, char in_delimiter, bool in_keepEmpty);
+
         /// Reads leading digits times the multiplier of the first non-blank character after
         /// them (in_map, or the default map when null; in_defaultMultiplier when none or unknown).
         /// False, with out_value untouched, for empty or malformed text or a product above 64 bits.

@@ -169,7 +169,8 @@ void FenroConnection::ConfigureOAuthEndpoints(const DSSettingsMap& in_settings,
         const std::string application = FenroProductSettings::GetAzureApplicationId();
         if (1 == flow)
         {
-            map[SCOPE_KEY] = application + "%2F.default";
+            // Stored as it is meant; the flow encodes it into the form.
+            map[SCOPE_KEY] = application + "/.default";
         }
         else if ((2 == flow) && (DEFAULT_CLIENT_ID != oauth.m_browserClientId))
         {
@@ -184,12 +185,7 @@ void FenroConnection::ConfigureOAuthEndpoints(const DSSettingsMap& in_settings,
         std::string ports;
         if (readText(L"OAuth2RedirectUrlPort", ports))
         {
-            std::vector<std::string> entries;
-            DriverSupport::DSStringUtils::Split(ports.c_str(), ',', entries, true);
-            for (std::string& entry : entries)
-            {
-                LTrim(RTrim(entry));
-            }
+            const std::vector<std::string> entries = DriverSupport::DSStringUtils::SplitAndTrim(ports, ',', true);
             const auto convert = [](const std::string& in_entry, talvo_uint16& out_port) {
                 if (in_entry.empty() || (5 < in_entry.size()) ||
                     (std::string::npos != in_entry.find_first_not_of("0123456789")))

@@ -67,6 +67,9 @@ namespace TalvoTest
         {
         }
 
+        /// As the base: NO_REFRESH or TO_REFRESH, never a temporary.
+        BareOAuthProvider(Talvo::DriverOAuthSupport::OAuthSettings&, const bool&&, Talvo::Support::ILogger*) = delete;
+
         void DoAuth(std::map<talvo_uint16, std::string>&) override {}
 
         using OAuthProvider::m_accessToken;

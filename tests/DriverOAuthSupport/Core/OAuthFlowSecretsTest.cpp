@@ -274,4 +274,51 @@ TEST_F(OAuthFlowSecretsTest, NoSecretOfTheAssertionCodeAndManagedIdentityFlowsRe
     }
     ExpectNoSecretFound(20);
 }
+
+// A reply that is not JSON, as a form body or an echoed request, shows in error texts and logs
+// with its credential fields masked.
+TEST_F(OAuthFlowSecretsTest, NoSecretOfAFormReplyReachesALogOrAnError)
+{
+    const std::string fields[] = { "access_token", "refresh_token", "id_token", "client_secret", "code",
+                                   "code_verifier", "assertion", "client_assertion" };
+    std::string form = "error=denied";
+    for (const std::string& field : fields)
+    {
+        const std::string secret = "f0rm-" + field + "-value";
+        form += "&" + field + "=" + secret;
+        Collect(secret);
+    }
+    const std::string reply = R"("replies": [{"status": 401, "content_type": "application/x-www-form-urlencoded",
+        "body": ")" + form + R"("}])";
+    std::map<talvo_uint16, std::string> results;
+    Set(CONN_AUTH_FALLBACK_TO_ORIGINAL_TOKEN_KEY, "0");
+    Set(L"Auth_RefreshToken", "r3fr3sh-token-one");
+    Collect("r3fr3sh-token-one");
+    m_settings.m_browserClientId = "pkce-client";
+    m_settings.m_authorizationCode = "c0de-of-the-sign-in";
+    Collect(m_settings.m_authorizationCode);
+
+    m_endpoint.Script(reply);
+    TokenExchange refreshed(m_settings, &m_log);
+    Run([&] { refreshed.DoAuth(results); }, true);
+    m_endpoint.Script(reply);
+    TalvoTest::BareOAuthProvider bare(m_settings, NO_REFRESH, &m_log);
+    bare.m_accessToken = "0riginal-access-token";
+    Collect(bare.m_accessToken);
+    bare.EnableMandatoryTokenExchange();
+    Run([&] { bare.ExchangeTokenIfNeeded(ExchangeHost()); }, true);
+    m_endpoint.Script(reply);
+    Set(L"Auth_RefreshToken", "");
+    PkceAuth codeOnly(m_settings, &m_log);
+    Run([&] { codeOnly.DoAuth(results); }, true);
+    m_endpoint.Script(reply);
+    ClientCredentialAuth credentials(m_settings, &m_log);
+    Run([&] { credentials.DoAuth(results); }, true);
+
+    // The texts still tell what happened.
+    EXPECT_NE(std::string::npos, m_errors.find("response code: 401. The server response is:error=denied&access_token=*****"));
+    EXPECT_NE(std::string::npos, m_errors.find("OAuthCodetoTokenFailure|error=denied&access_token=*****"));
+    EXPECT_EQ(4u, m_endpoint.Requests().size());
+    ExpectNoSecretFound(10);
+}
 }

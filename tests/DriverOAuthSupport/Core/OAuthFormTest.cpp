@@ -89,25 +89,4 @@ TEST(OAuthFormTest, BodyFields)
     EXPECT_EQ("grant_type=urn:ietf:params:oauth:grant-type:jwt-bearer&assertion=a%26b%3Dc&e=", body.GetText());
     EXPECT_EQ("", OAuthFormBody().GetText());
 }
-
-TEST(OAuthFormTest, AssertionsAreMasked)
-{
-    const struct
-    {
-        const char* m_body;
-        const char* m_logged;
-    } cases[] = {
-        { "grant_type=x&assertion=eyJ.a.b&scope=sql", "grant_type=x&assertion=***&scope=sql" },
-        { "assertion=a%26b", "assertion=***" },
-        { "client_assertion_type=t&client_assertion=j.w.t", "client_assertion_type=t&client_assertion=***" },
-        { "assertion=&assertion=x", "assertion=***&assertion=***" },
-        { "grant_type=client_credentials", "grant_type=client_credentials" },
-        { "", "" },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.m_body);
-        EXPECT_EQ(c.m_logged, OAuthMaskAssertions(c.m_body));
-    }
-}
 }

@@ -114,6 +114,14 @@ TEST(OAuthJsonTest, MaskBody)
           R"({"expires_in":1,"access_token":"*****")" },
         { "cut inside a credential object", R"({"refresh_token": {"a": "b")", R"({"refresh_token":"*****")" },
         { "not JSON", "line one\nline\ttwo\x01", "line one\\nline\\ttwo\\x01" },
+        { "a form reply", "access_token=a1&token_type=Bearer&refresh_token=r1&expires_in=60",
+          "access_token=*****&token_type=Bearer&refresh_token=*****&expires_in=60" },
+        { "an echoed request", "grant_type=authorization_code&code=c1&client_id=id&code_verifier=v1&client_secret=s1",
+          "grant_type=authorization_code&code=*****&client_id=id&code_verifier=*****&client_secret=*****" },
+        { "a field inside a message", "invalid request: client_assertion=j.w.t, try again",
+          "invalid request: client_assertion=*****" },
+        { "JSON without credentials, with a form field in a value", R"({"error": "e", "detail": "id_token=i1"})",
+          R"({"error": "e", "detail": "id_token=*****)" },
         { "long text is cut", longText, std::string(1024, 'x') + "..." },
         { "cut on a character boundary", std::string(1023, 'x') + "\xC3\xA9", std::string(1023, 'x') + "..." },
         { "empty", "", "" },
@@ -122,6 +130,33 @@ TEST(OAuthJsonTest, MaskBody)
     {
         SCOPED_TRACE(c.m_name);
         EXPECT_EQ(c.m_logged, OAuthJson::MaskBody(c.m_body));
+    }
+}
+
+TEST(OAuthJsonTest, MaskForm)
+{
+    const struct
+    {
+        const char* m_body;
+        const char* m_logged;
+    } cases[] = {
+        { "grant_type=x&assertion=eyJ.a.b&scope=sql", "grant_type=x&assertion=***&scope=sql" },
+        { "assertion=a%26b", "assertion=***" },
+        { "client_assertion_type=t&client_assertion=j.w.t", "client_assertion_type=t&client_assertion=***" },
+        { "assertion=&assertion=x", "assertion=***&assertion=***" },
+        { "grant_type=client_credentials", "grant_type=client_credentials" },
+        { "access_token=a&refresh_token=r&id_token=i&AzureSPManagementToken=m&Client_Secret=s",
+          "access_token=***&refresh_token=***&id_token=***&AzureSPManagementToken=***&Client_Secret=***" },
+        { "code=c&code_verifier=v&state=st&error_code=5", "code=***&code_verifier=***&state=st&error_code=5" },
+        { "client%5Fsecret=s&refresh+token=r", "client%5Fsecret=***&refresh+token=***" },
+        { "a=b=access_token=x&c=d", "a=b=access_token=***&c=d" },
+        { "=x&access_token", "=x&access_token" },
+        { "", "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_body);
+        EXPECT_EQ(c.m_logged, OAuthJson::MaskForm(c.m_body, "***"));
     }
 }
 }

@@ -4,11 +4,14 @@
 
 #include "DriverOAuthSupport/Core/OAuthProvider.h"
 
+#include "DriverOAuthSupport/ClientCredentialAuth/ClientCredentialAuth.h"
+
 #include "common/ErrorText.h"
 #include "common/OAuthProviderFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace OAuthMandatoryExchangeTestScope
@@ -75,6 +78,7 @@ TEST_F(OAuthMandatoryExchangeTest, ExchangeTable)
     const char* const withRefresh = R"({"status": 200, "json": {"access_token": "new", "token_type": "Bearer",
         "refresh_token": "r2"}})";
     const char* const defaultTail = "&return_original_token_if_authenticated=true";
+    const char* const hostRefused = "HY000|870|OAuthAPIErr|The host of the token exchange is not a host name.";
     const ExchangeCase cases[] = {
         { "not enabled", false, "https://other.example", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false,
           nullptr, "kept", "Mandatory token exchange is not enabled" },
@@ -123,6 +127,18 @@ TEST_F(OAuthMandatoryExchangeTest, ExchangeTable)
           "" },
         { "stalled reply is no fallback", true, "https://idp.example", nullptr, nullptr, R"({"stall": 5})", nullptr,
           nullptr, nullptr, true, defaultTail, "HY000|870|OAuthAPIErr|Timeout was reached", "" },
+        { "host with a path", true, "https://idp.example", nullptr, "evil.example/x", nullptr, nullptr, nullptr,
+          nullptr, false, nullptr, hostRefused, "" },
+        { "host with user information", true, "https://idp.example", nullptr, "user@<host>", nullptr, nullptr,
+          nullptr, nullptr, false, nullptr, hostRefused, "" },
+        { "host with a query", true, "https://idp.example", nullptr, "<host>?x=", nullptr, nullptr, nullptr, nullptr,
+          false, nullptr, hostRefused, "" },
+        { "host with a fragment", true, "https://idp.example", nullptr, "<host>#", nullptr, nullptr, nullptr, nullptr,
+          false, nullptr, hostRefused, "" },
+        { "host with a blank", true, "https://idp.example", nullptr, "<host> x", nullptr, nullptr, nullptr, nullptr,
+          false, nullptr, hostRefused, "" },
+        { "host with a line break", true, "https://idp.example", nullptr, "<host>\r\n", nullptr, nullptr, nullptr,
+          nullptr, false, nullptr, hostRefused, "" },
         { "refresh token and default lifetime", true, "https://idp.example", nullptr, nullptr, withRefresh, nullptr,
           nullptr, nullptr, true, defaultTail, "exchanged", "" },
     };
@@ -231,24 +247,34 @@ TEST_F(OAuthMandatoryExchangeTest, SameTokenBackIsLogged)
 TEST_F(OAuthMandatoryExchangeTest, TheFlowsHeadersStayWithTheFlow)
 {
     m_settings.m_restSettings.m_socketTimeout = 1;
-    TalvoTest::BareOAuthProvider provider(m_settings, NO_REFRESH, &m_log);
-    provider.EnableMandatoryTokenExchange();
-    OAuthRESTAction& action = provider.GetRESTAction();
-    for (const char* reply : { "", R"("replies": [{"stall": 5}])" })
+    m_settings.m_clientCredentials = { "cid", "sec" };
+    m_settings.m_useBasicClientAuth = true;
+    ClientCredentialAuth flow(m_settings, &m_log);
+    flow.EnableMandatoryTokenExchange();
+    const char* const opaqueToken = R"({"json": {"access_token": "opaque", "token_type": "Bearer"}})";
+    // The exchange answered, stalled, then answered again: each token request of the flow
+    // carries its Basic line, and no exchange does.
+    for (const std::string exchangeReply : { "", R"(, {"stall": 5})", "" })
     {
-        SCOPED_TRACE(reply);
-        m_endpoint.Script(reply);
-        action.SetAuthorizationHeader("Basic Y2lkOnNlYw==");
-        action.SetHeader({ "X-Flow: one" });
-        provider.m_accessToken = "opaque";
-        ErrorOf([&] { provider.ExchangeTokenIfNeeded(ExchangeHost()); });
+        SCOPED_TRACE(exchangeReply);
+        m_endpoint.Script(std::string(R"("clients": {"cid": "sec"}, "replies": [)") + opaqueToken + exchangeReply +
+                          "]");
+        std::map<talvo_uint16, std::string> results;
+        ErrorOf([&] { flow.DoAuth(results); });
         const std::vector<OAuthRequest> requests = NewRequests();
-        ASSERT_EQ(1u, requests.size());
-        EXPECT_FALSE(requests[0].HasHeader("Authorization"));
-        EXPECT_EQ("Basic Y2lkOnNlYw==", action.GetAuthorizationHeader());
+        ASSERT_EQ(2u, requests.size());
+        EXPECT_EQ("Basic Y2lkOnNlYw==", requests[0].Header("Authorization"));
+        EXPECT_EQ("/oidc/v1/token", requests[1].m_path);
+        EXPECT_FALSE(requests[1].HasHeader("Authorization"));
     }
     // The exchange's header lines are gone again.
+    TalvoTest::BareOAuthProvider provider(m_settings, NO_REFRESH, &m_log);
+    provider.EnableMandatoryTokenExchange();
+    provider.GetRESTAction().SetHeader({ "X-Flow: one" });
     m_endpoint.Script("");
+    provider.m_accessToken = "opaque";
+    ErrorOf([&] { provider.ExchangeTokenIfNeeded(ExchangeHost()); });
+    EXPECT_TRUE(NewRequests()[0].HasHeader("X-Flow"));
     provider.m_accessToken = "opaque";
     provider.ExchangeTokenIfNeeded(ExchangeHost());
     EXPECT_FALSE(NewRequests()[0].HasHeader("X-Flow"));

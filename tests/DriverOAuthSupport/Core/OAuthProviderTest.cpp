@@ -18,6 +18,7 @@
 
 #include <map>
 #include <string>
+#include <type_traits>
 
 namespace OAuthProviderTestScope
 {
@@ -26,6 +27,12 @@ using TalvoTest::ErrorOf;
 using TalvoTest::FormField;
 using TalvoTest::OAuthRequest;
 using BareProvider = TalvoTest::BareOAuthProvider;
+
+// The refresh-on-expiry choice is held by reference: only a lasting bool binds to it.
+static_assert(std::is_constructible<BareProvider, OAuthSettings&, const bool&, Talvo::Support::ILogger*>::value,
+              "NO_REFRESH and TO_REFRESH are taken");
+static_assert(!std::is_constructible<BareProvider, OAuthSettings&, bool, Talvo::Support::ILogger*>::value,
+              "a plain true or false would leave the reference dangling");
 
 class OAuthProviderTest : public TalvoTest::OAuthProviderFixture
 {
@@ -40,6 +47,8 @@ protected:
         provider->m_clientSecret = "sec";
         return provider;
     }
+
+    std::unique_ptr<BareProvider> Make(const bool&&) = delete;
 
     talvo_uint64 m_now = 1000000;
 };

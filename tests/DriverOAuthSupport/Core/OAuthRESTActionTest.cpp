@@ -330,6 +330,41 @@ TEST_F(OAuthRESTActionTest, CredentialsGoOnlyOverHttps)
     EXPECT_EQ("http", m_endpoint.Requests()[0].m_listener);
 }
 
+TEST_F(OAuthRESTActionTest, HeaderLinesWithLineBreaksAreRefused)
+{
+    m_endpoint.Script(R"("repeat": {"status": 200, "json": {}})");
+    const struct
+    {
+        const char* m_name;
+        std::string m_authorization;
+        std::vector<std::string> m_headers;
+        const char* m_error;
+    } cases[] = {
+        { "CR LF in a value", "", { "Metadata: true", "X-Token: a\r\nX-Injected: 1" }, "The header X-Token holds" },
+        { "LF alone", "", { "X-Token: a\nb" }, "The header X-Token holds" },
+        { "CR alone", "", { "X-Token: a\rb" }, "The header X-Token holds" },
+        { "NUL", "", { std::string("X-Token: a\0b", 13) }, "The header X-Token holds" },
+        { "in the name", "", { "X-In\r\njected: 1" }, "The header X-In holds" },
+        { "Authorization", "Bearer a\r\nX-Injected: 1", {}, "The header Authorization holds" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        for (const OAuthRequestType type : { OAUTH_GET, OAUTH_POST })
+        {
+            OAuthRESTAction action(m_endpoint.Url("https"), m_rest, Ssl(), &m_log);
+            action.SetEndpoint("/token");
+            action.SetAuthorizationHeader(c.m_authorization);
+            action.SetHeader(c.m_headers);
+            std::string response;
+            EXPECT_EQ(std::string("HY000|870|OAuthAPIErr|") + c.m_error + " a line break or NUL and is not sent.",
+                      ErrorOf([&] { action.DoAction(type, "text/plain", response); }));
+        }
+    }
+    EXPECT_TRUE(m_endpoint.Requests().empty());
+    EXPECT_EQ(std::string::npos, m_log.GetText().find("Injected"));
+}
+
 TEST_F(OAuthRESTActionTest, NoRedirectsAndOnlyHttp)
 {
     m_endpoint.Script(R"("repeat": {"status": 302, "headers": {"Location": "/elsewhere"}})");

@@ -258,4 +258,36 @@ TEST_F(ManagedIdentityAuthTest, ExchangeCarriesTheAzureHeaders)
         EXPECT_EQ(std::string::npos, m_log.GetText().find("m-token")) << "the management token was logged";
     }
 }
+
+// The management token comes from a peer and the workspace from a setting: a line break in
+// either never reaches the exchange request as a header of its own.
+TEST_F(ManagedIdentityAuthTest, ALineBreakInAnAzureHeaderIsNotSent)
+{
+    struct Case
+    {
+        const char* m_name;
+        const char* m_workspace;
+        const char* m_managementToken;  // in JSON
+        const char* m_header;
+    };
+    const Case cases[] = {
+        { "management token from the peer", "/ws/1", R"(m\r\nX-Injected: 1)", "X-Velmora-Azure-SP-Management-Token" },
+        { "workspace setting", "/ws/1\nX-Injected: 1", "m-token", "X-Velmora-Azure-Workspace-Resource-Id" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        SetWorkspace(c.m_workspace, MANAGEMENT);
+        m_endpoint.Script(std::string(R"("replies": [{"json": {"access_token": ")") + c.m_managementToken + R"("}}])");
+        AutoPtr<OAuthProvider> provider = Make();
+        provider->EnableMandatoryTokenExchange();
+        std::map<talvo_uint16, std::string> results;
+        EXPECT_EQ(std::string("HY000|870|OAuthAPIErr|The header ") + c.m_header +
+                      " holds a line break or NUL and is not sent.",
+                  ErrorOf([&] { provider->DoAuth(results); }));
+        const std::vector<OAuthRequest> requests = NewRequests();
+        ASSERT_EQ(2u, requests.size());
+        EXPECT_NE("/oidc/v1/token", requests.back().m_path);
+    }
+}
 }

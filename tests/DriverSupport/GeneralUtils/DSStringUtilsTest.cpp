@@ -26,6 +26,15 @@ TEST(DSStringUtilsTest, Split)
     EXPECT_TRUE(pieces.empty());
 }
 
+TEST(DSStringUtilsTest, SplitAndTrim)
+{
+    EXPECT_EQ((std::vector<std::string>{ "429", "", "503", "" }), DSStringUtils::SplitAndTrim(" 429 , \t,503,", ',', true));
+    EXPECT_EQ((std::vector<std::string>{ "429", "503" }), DSStringUtils::SplitAndTrim(" 429 , \t,503,", ',', false));
+    EXPECT_EQ((std::vector<std::string>{ "a b" }), DSStringUtils::SplitAndTrim(" a b ", ',', false));
+    EXPECT_TRUE(DSStringUtils::SplitAndTrim("", ',', false).empty());
+    EXPECT_TRUE(DSStringUtils::SplitAndTrim(" ", ',', false).empty());
+}
+
 TEST(DSStringUtilsTest, ParseNumericValueWithMultiplier)
 {
     struct Case

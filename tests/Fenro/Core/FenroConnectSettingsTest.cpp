@@ -15,6 +15,7 @@
 #include "Fenro/Utils/FenroUtils.h"
 #include "common/FileText.h"
 #include "common/OAuthEndpoint.h"
+#include "common/OAuthProviderFixture.h"
 #include "common/RecordingLogger.h"
 #include "common/TempDirectory.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
@@ -555,9 +556,11 @@ TEST_F(FenroConnectSettingsTest, ProvidersMadeFromAConnectGetTokens)
         Pairs m_keys;
         Talvo::DriverOAuthSupport::OAuthType m_type;
         std::vector<std::string> m_requests;  // method, path and the resource or grant of each
+        const char* m_scope = nullptr;         // the decoded scope field of the first request
     };
     const std::string application = Talvo::Fenro::FenroProductSettings::GetAzureApplicationId();
     const std::string management = Talvo::Fenro::FenroProductSettings::GetAzureManagementEndpoint();
+    const std::string azureScope = application + "/.default";
     const Case cases[] = {
         { "managed identity with a workspace",
           { { "Auth_Flow", "3" },
@@ -574,6 +577,17 @@ TEST_F(FenroConnectSettingsTest, ProvidersMadeFromAConnectGetTokens)
             { "OAuth2AuthorizationEndPoint", endpoint.Url("https") + "/authorize" } },
           Talvo::DriverOAuthSupport::OAUTH_CLIENT_CREDENTIALS,
           { "POST /token client_credentials" } },
+        // The scope derived for an Azure host reaches the endpoint as it is meant, encoded once.
+        { "client credentials on an Azure host",
+          { { "Host", "ws1.azure.velmora.net" },
+            { "Auth_Flow", "1" },
+            { "Auth_Client_ID", "cid" },
+            { "Auth_Client_Secret", "cs" },
+            { "OAuth2TokenEndPoint", tokenEndpoint },
+            { "OAuth2AuthorizationEndPoint", endpoint.Url("https") + "/authorize" } },
+          Talvo::DriverOAuthSupport::OAUTH_CLIENT_CREDENTIALS,
+          { "POST /token client_credentials" },
+          azureScope.c_str() },
         // The key's pass phrase encrypted with the driver's own encryption properties.
         { "JWT assertion",
           { { "Auth_Flow", "1" },
@@ -610,6 +624,10 @@ TEST_F(FenroConnectSettingsTest, ProvidersMadeFromAConnectGetTokens)
         EXPECT_FALSE(provider->GetAccessToken().empty());
         const std::vector<TalvoTest::OAuthRequest> requests = endpoint.Requests();
         ASSERT_EQ(seen + c.m_requests.size(), requests.size());
+        if (nullptr != c.m_scope)
+        {
+            EXPECT_EQ(c.m_scope, TalvoTest::FormField(requests[seen], "scope"));
+        }
         for (const std::string& expected : c.m_requests)
         {
             const TalvoTest::OAuthRequest& request = requests[seen++];

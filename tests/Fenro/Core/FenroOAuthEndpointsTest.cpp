@@ -177,7 +177,7 @@ TEST_F(FenroOAuthEndpointsTest, FlowsHostsAndEndpointKeys)
           "sql offline_access", "", "velmora-sql-odbc" },
         { "velmora flow 3", VELMORA_HOST, 3, noDiscovery, "no error", velmoraAuthorize,
           FenroProductSettings::GetAzureTokenEndpoint(), application, "", "" },
-        { "azure flow 1", AZURE_HOST, 1, noDiscovery, "no error", azureAuthorize, azureToken, application + "%2F.default",
+        { "azure flow 1", AZURE_HOST, 1, noDiscovery, "no error", azureAuthorize, azureToken, application + "/.default",
           "", "" },
         { "azure flow 2, default client", AZURE_HOST, 2, noDiscovery, "no error", azureAuthorize, azureToken,
           "sql offline_access", "", "velmora-sql-odbc" },
