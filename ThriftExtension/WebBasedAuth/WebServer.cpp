@@ -103,7 +103,9 @@ WebServer::~WebServer()
 
 void WebServer::FinishBinding()
 {
-    sock_setopt(m_socket, NOWAIT, 0);
+    // accept follows a poll, and the connection it announced may be gone by then: a blocking
+    // accept would hold the loop, and Interrupt and Join with it, until another one came.
+    sock_setopt(m_socket, NOWAIT, 1);
     if (0 != sock_addr(m_socket, nullptr, &m_port, nullptr, 0))
     {
         // A socket that cannot say its port cannot be named in the redirect address.

@@ -106,7 +106,7 @@ namespace ThriftExtension
         /// errors of the first ones that failed.
         struct Connections;
 
-        /// Blocking mode and the bound port, after a successful bind.
+        /// Non-blocking mode and the bound port, after a successful bind.
         void FinishBinding();
 
         /// Records in_error, replacing an earlier one.

@@ -476,3 +476,14 @@ TEST(WebServerTest, FailedAcceptDoesNotSpin)
     server.Interrupt();
     server.Join();
 }
+// accept runs after poll said a connection waits; if that connection is gone by then, a blocking
+// socket would hold the loop, and Interrupt and Join with it, until the next one comes.
+TEST(WebServerTest, ListeningSocketDoesNotBlock)
+{
+    TESettings settings;
+    TalvoTest::RecordingLogger log;
+    CountingServer server(settings, log, 1);
+    // Asserted first: on a blocking socket the accept below would wait for ever.
+    ASSERT_NE(0, ::fcntl(server.ListeningSocket(), F_GETFL) & O_NONBLOCK);
+    EXPECT_EQ(-2, Talvo::sock_accept(server.ListeningSocket()));
+}
