@@ -5,6 +5,8 @@
 #include "Support/Logging/LogHelpers.h"
 #include "ThriftExtension/WebBasedAuth/WebServerSAMLSSO.h"
 
+#include <algorithm>
+
 using namespace Talvo::Support;
 
 namespace Talvo
@@ -72,7 +74,9 @@ void WebConnectionSAMLSSO::ReadContent()
             HandleReadError(result, errorCode);
         }
     }
-    const std::map<std::string, std::string> fields = ParseQuery(std::string(m_buffer.c_str()), m_log);
+    // The body ends at its length; what came before a wait ended is all there is of it.
+    const size_t bodyLength = std::min(m_dataLength, static_cast<size_t>(m_contentLength));
+    const std::map<std::string, std::string> fields = ParseQuery(m_buffer.substr(0, bodyLength), m_log);
     std::string token = SamlPages::Field(fields, "token");
     // The token goes into a header: one it would alter is no token.
     if (HasControlCharacter(token))

@@ -69,6 +69,10 @@ namespace
           "true", "", SAML_SUCCESS_PAGE, "none" },
         { "GET with a body", "GET / HTTP/1.1\r\nContent-Length: 10\r\n\r\ntoken=abcd", 0, 5, "", "", "", "",
           "TEWebServerMethodNotAllowed" },
+        { "bytes after the body", Post("token=abc&status=true", "Content-Length: 21\r\n") + "&status=false", 0, 5,
+          "abc", "true", "", SAML_SUCCESS_PAGE, "none" },
+        { "raw NUL in the token", Post(std::string("token=ab\0c&status=true", 22)), 0, 5, "", "true", "",
+          SAML_SUCCESS_PAGE, "none" },
         { "token with an encoded CR LF", Post("token=ab%0D%0Acd&status=true"), 0, 5, "", "true", "",
           SAML_SUCCESS_PAGE, "none" },
     };
