@@ -76,7 +76,9 @@ namespace ThriftExtension
         /// server; read after Join.
         Support::ErrorException* GetErrorException();
 
-        /// The shared context; null until the first connection.
+        /// The shared context; null until the first connection. Once made it is never replaced and
+        /// lives as long as the server, but connection threads write it: read its members only
+        /// while holding its m_lock.
         WebConnectionContext* GetWebConnectionContext();
 
         /// The bound port.
@@ -89,8 +91,8 @@ namespace ThriftExtension
         /// The accept loop.
         void DoExecute() override;
 
-        /// Under the server lock: creates the flow's context in m_context on first use, and returns
-        /// a new connection thread, not started, for the accepted socket.
+        /// Called with the server lock held: creates the flow's context in m_context on first use,
+        /// and returns a new connection thread, not started, for the accepted socket.
         virtual WebConnection* CreateConnection(int& io_socket) = 0;
 
         Support::AutoPtr<WebConnectionContext> m_context;

@@ -487,3 +487,20 @@ TEST(WebServerTest, ListeningSocketDoesNotBlock)
     ASSERT_NE(0, ::fcntl(server.ListeningSocket(), F_GETFL) & O_NONBLOCK);
     EXPECT_EQ(-2, Talvo::sock_accept(server.ListeningSocket()));
 }
+
+// The context is made with the first connection and then stays, tied to the server's lock.
+TEST(WebServerTest, ContextOfTheServer)
+{
+    TESettings settings;
+    TalvoTest::RecordingLogger log;
+    WebServerSAMLSSO server(settings, log, 5, 0);
+    EXPECT_EQ(nullptr, server.GetWebConnectionContext());
+    server.Start();
+    RawClient client(server.GetPort());
+    client.Send("POST / HTTP/1.1\r\nContent-Length: 9\r\n\r\ntoken=abc");
+    server.Join();
+    WebConnectionContext* context = server.GetWebConnectionContext();
+    ASSERT_NE(nullptr, context);
+    Talvo::Support::CriticalSectionLock lock(*context->m_lock);
+    EXPECT_EQ("abc", context->m_token);
+}
