@@ -83,7 +83,6 @@ WebConnection::WebConnection(ILogger& in_log, int in_timeout, int& in_socket, We
     m_isInterrupted(in_isInterrupted)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, WEB_CONNECTION_LOG_NAMESPACE, WEB_CONNECTION_LOG_CLASS, "WebConnection");
-    ReadAutoCloseWaitTime();
 }
 
 WebConnection::~WebConnection()
@@ -91,8 +90,13 @@ WebConnection::~WebConnection()
     Join();
 }
 
-void WebConnection::ReadAutoCloseWaitTime()
+void WebConnection::ReadAutoCloseWaitTime() const
 {
+    if (m_isAutoCloseWaitTimeRead)
+    {
+        return;
+    }
+    m_isAutoCloseWaitTimeRead = true;
     const char* const function = "WebConnection";
     const talvo_wstring value = DriverSupport::DSProductHelper::GetDriverConfiguration(
         talvo_wstring(AUTO_CLOSE_WAIT_TIME_KEY), DriverSupport::DSODBCSemantics::GetCaseInsensitiveBehaviourForDriver());
@@ -133,6 +137,7 @@ std::string WebConnection::BuildResponse(const std::string& in_body)
 
 std::string WebConnection::BuildSuccessResponse(const char* in_start) const
 {
+    ReadAutoCloseWaitTime();
     return BuildResponse(in_start + m_autoCloseWaitTimeMs + HTTP_RESPONSE_SUCCESS_CONTENT_PART2);
 }
 

@@ -106,7 +106,9 @@ namespace ThriftExtension
         /// Records in_error, replacing an earlier one.
         void RecordError(const Support::ErrorException& in_error);
 
-        /// The success page: in_start, the close delay, then the end of its script.
+        /// The success page: in_start, the close delay, then the end of its script. The delay is
+        /// read from the configuration here, not when the connection is made under the server
+        /// lock; build the page outside that lock.
         std::string BuildSuccessResponse(const char* in_start) const;
 
         /// The failure page: in_start, in_text escaped for HTML (or, when empty, the general
@@ -119,7 +121,9 @@ namespace ThriftExtension
         Support::AutoPtr<Support::ErrorException> m_errorException;
         /// The received bytes, as they came; its size is the room there is, up to MAX_BUFFER_SIZE.
         std::string m_buffer;
-        std::string m_autoCloseWaitTimeMs;
+        /// The success page's close delay, "5000" unless the driver-wide configuration gives one;
+        /// read when the first success page is built (see BuildSuccessResponse).
+        mutable std::string m_autoCloseWaitTimeMs;
         /// The bytes held, from the start of m_buffer.
         size_t m_dataLength;
         /// The start of the bytes not yet consumed.
@@ -132,7 +136,10 @@ namespace ThriftExtension
         bool& m_isInterrupted;
 
     private:
-        void ReadAutoCloseWaitTime();
+        /// Reads "AuthSuccessBrowserAutoCloseWaitTimeMs" into m_autoCloseWaitTimeMs, once.
+        void ReadAutoCloseWaitTime() const;
+
+        mutable bool m_isAutoCloseWaitTimeRead = false;
     };
 
     /// An error of the loopback server: HY000, component 200.

@@ -119,14 +119,16 @@ void WebConnectionSAMLSSO::DoExecute()
         return;
     }
     WebConnectionContextSAMLSSO& context = static_cast<WebConnectionContextSAMLSSO&>(m_context);
-    std::string response;
+    bool isSuccess = false;
+    std::string message;
     {
         CriticalSectionLock lock(*m_context.m_lock);
-        response = ("true" == context.m_status)
-            ? BuildSuccessResponse(SamlPages::HTTP_RESPONSE_SUCCESS_CONTENT_PART1)
-            : BuildFailureResponse(SamlPages::HTTP_FAILURE_RESPONSE_CONTENT_PART_1, context.m_message);
+        isSuccess = ("true" == context.m_status);
+        message = context.m_message;
     }
-    AnswerRequest(response);
+    // Built outside the lock: the success page reads the configuration.
+    AnswerRequest(isSuccess ? BuildSuccessResponse(SamlPages::HTTP_RESPONSE_SUCCESS_CONTENT_PART1)
+                            : BuildFailureResponse(SamlPages::HTTP_FAILURE_RESPONSE_CONTENT_PART_1, message));
 }
 }
 }
