@@ -339,6 +339,7 @@ TEST(WebServerTest, IdleConnectionsAreCapped)
 namespace
 {
     std::atomic<int> s_liveConnections(0);
+    std::atomic<int> s_madeConnections(0);
 
     /// A SAML connection that counts the connection objects alive.
     class CountedConnection : public WebConnectionSAMLSSO
@@ -349,6 +350,7 @@ namespace
             WebConnectionSAMLSSO(in_log, in_timeout, in_socket, in_context, in_isInterrupted)
         {
             ++s_liveConnections;
+            ++s_madeConnections;
         }
 
         ~CountedConnection() override
@@ -443,9 +445,22 @@ TEST(WebServerTest, FailedAcceptDoesNotSpin)
     TalvoTest::RecordingLogger log(Talvo::Support::LOG_WARNING);
     CountingServer server(settings, log, 0);
     server.Start();
+    // One connection served first: the sanitizers' first checks on the server's paths need
+    // descriptors of their own.
+    s_madeConnections = 0;
+    {
+        RawClient warmUp(server.GetPort());
+    }
+    const auto warmStart = std::chrono::steady_clock::now();
+    while (((1 != s_madeConnections.load()) || (0 != s_liveConnections.load())) &&
+           (std::chrono::steady_clock::now() - warmStart < std::chrono::seconds(3)))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(0, s_liveConnections.load());
     const int peer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_LE(0, peer);
-    const int lowestFree = ::dup(0);
+    const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     ASSERT_LE(0, lowestFree);
     ::close(lowestFree);
     rlimit saved{};
