@@ -11,7 +11,12 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -29,10 +34,56 @@ namespace
     /// The desktop's URL opener on this platform.
     const char* const WEB_BROWSER_COMMANDS[] = { "xdg-open" };
 
-    /// Runs the command with the address and waits for it; true when it exited with status 0.
+    const std::chrono::milliseconds WEB_BROWSER_POLL_INTERVAL(20);
+
+    /// Openers that still ran when their launch returned. Each is waited for, without blocking, by
+    /// the next launch and when the driver is unloaded, so an ended one does not stay a zombie.
+    class LingeringOpeners
+    {
+    public:
+        ~LingeringOpeners() { Reap(); }
+
+        void Add(pid_t in_child)
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_children.push_back(in_child);
+        }
+
+        /// Waits for those that have ended, without blocking.
+        void Reap()
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_children.erase(std::remove_if(m_children.begin(), m_children.end(),
+                                            [](pid_t in_child) {
+                                                pid_t waited = 0;
+                                                do
+                                                {
+                                                    waited = ::waitpid(in_child, nullptr, WNOHANG);
+                                                } while ((waited < 0) && (EINTR == errno));
+                                                // Ended, or already waited for by someone else.
+                                                return 0 != waited;
+                                            }),
+                             m_children.end());
+        }
+
+    private:
+        std::mutex m_lock;
+        std::vector<pid_t> m_children;
+    };
+
+    LingeringOpeners& GetLingeringOpeners()
+    {
+        static LingeringOpeners s_openers;
+        return s_openers;
+    }
+
+    /// Runs the command with the address; true when it exited with status 0, or still runs after
+    /// the wait limit: without a desktop, xdg-open runs a browser in the foreground until the user
+    /// closes it, and the sign-in must not wait for that.
     bool RunOpener(const char* in_command, const std::string& in_url, ILogger& in_log)
     {
         const char* const function = "OpenBrowser";
+        GetLingeringOpeners().Reap();
         // posix_spawnp, not fork: a child forked from a threaded process may block for ever on a
         // lock that another thread held at the fork, and nothing of the driver runs in this child.
         char* arguments[] = { const_cast<char*>(in_command), const_cast<char*>(in_url.c_str()), nullptr };
@@ -45,13 +96,30 @@ namespace
             TALVO_TRACE(1, "posix_spawnp(%s) failed: %s", in_command, talvo_strerror(result).c_str());
             return false;
         }
-        int status = 0;
-        pid_t waited = 0;
-        do
+        const std::chrono::steady_clock::time_point limit =
+            std::chrono::steady_clock::now() + std::chrono::seconds(WebBrowser::OPENER_WAIT_LIMIT_SECONDS);
+        while (true)
         {
-            waited = ::waitpid(child, &status, 0);
-        } while ((waited < 0) && (EINTR == errno));
-        return (waited == child) && WIFEXITED(status) && (0 == WEXITSTATUS(status));
+            int status = 0;
+            const pid_t waited = ::waitpid(child, &status, WNOHANG);
+            if (waited == child)
+            {
+                return WIFEXITED(status) && (0 == WEXITSTATUS(status));
+            }
+            if ((waited < 0) && (EINTR != errno))
+            {
+                return false;
+            }
+            if (limit <= std::chrono::steady_clock::now())
+            {
+                TALVO_LOG_DEBUG(&in_log, WEB_BROWSER_LOG_NAMESPACE, WEB_BROWSER_LOG_CLASS, function,
+                                "%s still runs after %d seconds; the address counts as opened.", in_command,
+                                WebBrowser::OPENER_WAIT_LIMIT_SECONDS);
+                GetLingeringOpeners().Add(child);
+                return true;
+            }
+            std::this_thread::sleep_for(WEB_BROWSER_POLL_INTERVAL);
+        }
     }
 }
 

@@ -15,9 +15,13 @@ namespace ThriftExtension
     class WebBrowser
     {
     public:
+        /// How long a launch waits for the opener to end; one still running then counts as opened.
+        static constexpr int OPENER_WAIT_LIMIT_SECONDS = 3;
+
         /// Trims the address; throws "TEInvalidURL" unless it begins with "https://". Runs the
-        /// opener with the address as its one argument and returns once it exits with status 0;
-        /// otherwise throws "TEWebBrowserFailedToOpen". Does not wait for the browser itself.
+        /// opener with the address as its one argument and returns once it exits with status 0,
+        /// or once it has run for OPENER_WAIT_LIMIT_SECONDS; otherwise throws
+        /// "TEWebBrowserFailedToOpen". Does not wait for the browser itself.
         static void OpenBrowser(std::string in_url, Support::ILogger& in_log);
 
         WebBrowser() = delete;

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <string_view>
 #include <thread>
 
 using namespace Talvo::Support;
@@ -70,11 +71,10 @@ bool HasControlCharacter(const std::string& in_value)
 WebConnection::WebConnection(ILogger& in_log, int in_timeout, int& in_socket, WebConnectionContext& in_context,
                              bool& in_isInterrupted) :
     Thread(nullptr),
-    m_buffer(INITIAL_BUFFER_SIZE + 1, '\0'),
+    m_buffer(INITIAL_BUFFER_SIZE, '\0'),
     m_autoCloseWaitTimeMs(DEFAULT_AUTO_CLOSE_WAIT_TIME_MS),
     m_dataLength(0),
     m_readOffset(0),
-    m_bufferSize(INITIAL_BUFFER_SIZE),
     m_contentLength(0),
     m_log(in_log),
     m_socket(in_socket),
@@ -83,7 +83,6 @@ WebConnection::WebConnection(ILogger& in_log, int in_timeout, int& in_socket, We
     m_isInterrupted(in_isInterrupted)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, WEB_CONNECTION_LOG_NAMESPACE, WEB_CONNECTION_LOG_CLASS, "WebConnection");
-    ReadAutoCloseWaitTime();
 }
 
 WebConnection::~WebConnection()
@@ -91,8 +90,13 @@ WebConnection::~WebConnection()
     Join();
 }
 
-void WebConnection::ReadAutoCloseWaitTime()
+void WebConnection::ReadAutoCloseWaitTime() const
 {
+    if (m_isAutoCloseWaitTimeRead)
+    {
+        return;
+    }
+    m_isAutoCloseWaitTimeRead = true;
     const char* const function = "WebConnection";
     const talvo_wstring value = DriverSupport::DSProductHelper::GetDriverConfiguration(
         talvo_wstring(AUTO_CLOSE_WAIT_TIME_KEY), DriverSupport::DSODBCSemantics::GetCaseInsensitiveBehaviourForDriver());
@@ -133,6 +137,7 @@ std::string WebConnection::BuildResponse(const std::string& in_body)
 
 std::string WebConnection::BuildSuccessResponse(const char* in_start) const
 {
+    ReadAutoCloseWaitTime();
     return BuildResponse(in_start + m_autoCloseWaitTimeMs + HTTP_RESPONSE_SUCCESS_CONTENT_PART2);
 }
 
@@ -182,26 +187,26 @@ int WebConnection::ReadToBuffer(int& io_errorCode)
 {
     const char* const function = "ReadToBuffer";
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, WEB_CONNECTION_LOG_NAMESPACE, WEB_CONNECTION_LOG_CLASS, function);
-    if ((m_bufferSize - m_dataLength < m_bufferSize / 4) && (2 * m_bufferSize <= MAX_BUFFER_SIZE))
+    const size_t size = m_buffer.size();
+    if ((size - m_dataLength < size / 4) && (2 * size <= MAX_BUFFER_SIZE))
     {
         try
         {
-            m_buffer.resize(2 * m_bufferSize + 1, '\0');
-            m_bufferSize *= 2;
+            m_buffer.resize(2 * size);
         }
         catch (const std::bad_alloc&)
         {
             TALVO_LOG_WARNING(&m_log, WEB_CONNECTION_LOG_NAMESPACE, WEB_CONNECTION_LOG_CLASS, function,
                               "Failed to realloc Http buffer with size: %d, will reuse the current buffer for size: %d",
-                              static_cast<int>(2 * m_bufferSize), static_cast<int>(m_bufferSize));
+                              static_cast<int>(2 * size), static_cast<int>(size));
         }
     }
-    const size_t freeSpace = m_bufferSize - m_dataLength;
+    const size_t freeSpace = m_buffer.size() - m_dataLength;
     if (freeSpace < 1)
     {
         TALVO_LOG_WARNING(&m_log, WEB_CONNECTION_LOG_NAMESPACE, WEB_CONNECTION_LOG_CLASS, function,
                           "No available buffer to refill. The buffer size is: %d, the buffer length is : %d",
-                          static_cast<int>(m_bufferSize), static_cast<int>(m_dataLength));
+                          static_cast<int>(m_buffer.size()), static_cast<int>(m_dataLength));
         return -1;
     }
     const int result =
@@ -213,19 +218,16 @@ int WebConnection::ReadToBuffer(int& io_errorCode)
         return (-2 == result) ? -2 : 0;
     }
     m_dataLength += static_cast<size_t>(result);
-    m_buffer[m_dataLength] = '\0';
     return result;
 }
 
 void WebConnection::ShiftBuffer()
 {
-    if (0 != m_readOffset)
-    {
-        m_dataLength -= m_readOffset;
-        m_buffer.replace(0, m_dataLength, m_buffer, m_readOffset, m_dataLength);
-    }
+    const size_t size = m_buffer.size();
+    m_buffer.erase(0, m_readOffset);
+    m_buffer.resize(size);
+    m_dataLength -= m_readOffset;
     m_readOffset = 0;
-    m_buffer[m_dataLength] = '\0';
 }
 
 void WebConnection::HandleReadError(int in_result, int in_errorCode)
@@ -251,27 +253,43 @@ void WebConnection::HandleReadError(int in_result, int in_errorCode)
 
 std::string WebConnection::ReadLine()
 {
-    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, WEB_CONNECTION_LOG_NAMESPACE, WEB_CONNECTION_LOG_CLASS, "ReadLine");
+    const char* const function = "ReadLine";
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, WEB_CONNECTION_LOG_NAMESPACE, WEB_CONNECTION_LOG_CLASS, function);
     const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    // The unread bytes at the last look: only those after them (and a CR before) can end a line.
+    size_t seen = 0;
+    bool isEnded = false;
     std::string line;
     while (!IsTimedOut(start) && !IsTokenReadyOrInterrupted())
     {
-        // The visible data ends at the first NUL, which ReadToBuffer keeps after the data.
-        line.assign(m_buffer.c_str() + m_readOffset);
-        const std::string::size_type end = line.find("\r\n");
-        if (std::string::npos != end)
+        const std::string_view unread(m_buffer.data() + m_readOffset, m_dataLength - m_readOffset);
+        const std::string_view::size_type end = unread.find("\r\n", (0 == seen) ? 0 : seen - 1);
+        if (std::string_view::npos != end)
         {
-            line.resize(end);
+            line.assign(unread.data(), end);
             m_readOffset += end + 2;
             ShiftBuffer();
-            return line;
+            isEnded = true;
+            break;
         }
+        seen = unread.size();
         int errorCode = 0;
         const int result = ReadToBuffer(errorCode);
         if (result < 1)
         {
             HandleReadError(result, errorCode);
         }
+    }
+    if (!isEnded)
+    {
+        line.assign(m_buffer, m_readOffset, seen);
+    }
+    // No header or request line holds one: it would hide what follows from a text comparison.
+    if (std::string::npos != line.find('\0'))
+    {
+        TALVO_LOG_ERROR(&m_log, WEB_CONNECTION_LOG_NAMESPACE, WEB_CONNECTION_LOG_CLASS, function,
+                        "The request holds a NUL byte.");
+        TALVO_THROW(WebAuthError(L"TEWebServerBadRequest"));
     }
     return line;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// One request to the loopback web server, served on a thread of its own: a growing receive
-// buffer over the non-blocking socket, CRLF lines, headers with Content-Length, and a response
+// One request to the loopback web server, served on a thread of its own: a receive buffer that
+// grows up to a cap over the non-blocking socket, CRLF lines, headers with Content-Length, and a response
 // sent in as many pieces as the socket takes. Every wait gives up once the shared context holds a
 // token, the server is interrupted, or the timeout has passed.
 
@@ -80,6 +80,7 @@ namespace ThriftExtension
         void HandleReadError(int in_result, int in_errorCode);
 
         /// The next line without its CRLF, or the unterminated text seen last when a wait ends.
+        /// Throws "TEWebServerBadRequest" for a line that holds a NUL byte.
         std::string ReadLine();
 
         /// Reads the lines up to the empty one into ParseHttpHeader.
@@ -105,7 +106,9 @@ namespace ThriftExtension
         /// Records in_error, replacing an earlier one.
         void RecordError(const Support::ErrorException& in_error);
 
-        /// The success page: in_start, the close delay, then the end of its script.
+        /// The success page: in_start, the close delay, then the end of its script. The delay is
+        /// read from the configuration here, not when the connection is made under the server
+        /// lock; build the page outside that lock.
         std::string BuildSuccessResponse(const char* in_start) const;
 
         /// The failure page: in_start, in_text escaped for HTML (or, when empty, the general
@@ -116,11 +119,15 @@ namespace ThriftExtension
         bool IsTimedOut(std::chrono::steady_clock::time_point in_start) const;
 
         Support::AutoPtr<Support::ErrorException> m_errorException;
+        /// The received bytes, as they came; its size is the room there is, up to MAX_BUFFER_SIZE.
         std::string m_buffer;
-        std::string m_autoCloseWaitTimeMs;
+        /// The success page's close delay, "5000" unless the driver-wide configuration gives one;
+        /// read when the first success page is built (see BuildSuccessResponse).
+        mutable std::string m_autoCloseWaitTimeMs;
+        /// The bytes held, from the start of m_buffer.
         size_t m_dataLength;
+        /// The start of the bytes not yet consumed.
         size_t m_readOffset;
-        size_t m_bufferSize;
         talvo_int32 m_contentLength;
         Support::ILogger& m_log;
         int m_socket;
@@ -129,7 +136,10 @@ namespace ThriftExtension
         bool& m_isInterrupted;
 
     private:
-        void ReadAutoCloseWaitTime();
+        /// Reads "AuthSuccessBrowserAutoCloseWaitTimeMs" into m_autoCloseWaitTimeMs, once.
+        void ReadAutoCloseWaitTime() const;
+
+        mutable bool m_isAutoCloseWaitTimeRead = false;
     };
 
     /// An error of the loopback server: HY000, component 200.

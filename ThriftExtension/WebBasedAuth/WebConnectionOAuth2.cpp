@@ -106,21 +106,23 @@ void WebConnectionOAuth2::DoExecute()
     {
         return;
     }
-    std::string response;
+    bool isSuccess = false;
+    bool isFailure = false;
+    std::string description;
     {
         CriticalSectionLock lock(*m_context.m_lock);
-        if (!context.m_token.empty())
-        {
-            response = BuildSuccessResponse(OAuth2Pages::HTTP_RESPONSE_SUCCESS_CONTENT_PART1);
-        }
-        else if (!context.m_error.empty())
-        {
-            response = BuildFailureResponse(OAuth2Pages::HTTP_FAILURE_RESPONSE_CONTENT_PART_1, context.m_errorDescription);
-        }
+        isSuccess = !context.m_token.empty();
+        isFailure = !isSuccess && !context.m_error.empty();
+        description = context.m_errorDescription;
     }
-    if (!response.empty())
+    // Built outside the lock: the success page reads the configuration.
+    if (isSuccess)
     {
-        AnswerRequest(response);
+        AnswerRequest(BuildSuccessResponse(OAuth2Pages::HTTP_RESPONSE_SUCCESS_CONTENT_PART1));
+    }
+    else if (isFailure)
+    {
+        AnswerRequest(BuildFailureResponse(OAuth2Pages::HTTP_FAILURE_RESPONSE_CONTENT_PART_1, description));
     }
 }
 }

@@ -5,6 +5,8 @@
 #include "Support/Logging/LogHelpers.h"
 #include "ThriftExtension/WebBasedAuth/WebServerSAMLSSO.h"
 
+#include <algorithm>
+
 using namespace Talvo::Support;
 
 namespace Talvo
@@ -72,7 +74,9 @@ void WebConnectionSAMLSSO::ReadContent()
             HandleReadError(result, errorCode);
         }
     }
-    const std::map<std::string, std::string> fields = ParseQuery(std::string(m_buffer.c_str()), m_log);
+    // The body ends at its length; what came before a wait ended is all there is of it.
+    const size_t bodyLength = std::min(m_dataLength, static_cast<size_t>(m_contentLength));
+    const std::map<std::string, std::string> fields = ParseQuery(m_buffer.substr(0, bodyLength), m_log);
     std::string token = SamlPages::Field(fields, "token");
     // The token goes into a header: one it would alter is no token.
     if (HasControlCharacter(token))
@@ -115,14 +119,16 @@ void WebConnectionSAMLSSO::DoExecute()
         return;
     }
     WebConnectionContextSAMLSSO& context = static_cast<WebConnectionContextSAMLSSO&>(m_context);
-    std::string response;
+    bool isSuccess = false;
+    std::string message;
     {
         CriticalSectionLock lock(*m_context.m_lock);
-        response = ("true" == context.m_status)
-            ? BuildSuccessResponse(SamlPages::HTTP_RESPONSE_SUCCESS_CONTENT_PART1)
-            : BuildFailureResponse(SamlPages::HTTP_FAILURE_RESPONSE_CONTENT_PART_1, context.m_message);
+        isSuccess = ("true" == context.m_status);
+        message = context.m_message;
     }
-    AnswerRequest(response);
+    // Built outside the lock: the success page reads the configuration.
+    AnswerRequest(isSuccess ? BuildSuccessResponse(SamlPages::HTTP_RESPONSE_SUCCESS_CONTENT_PART1)
+                            : BuildFailureResponse(SamlPages::HTTP_FAILURE_RESPONSE_CONTENT_PART_1, message));
 }
 }
 }

@@ -9,6 +9,8 @@
 #include "Tools/TalvoSocket.h"
 
 #include <chrono>
+#include <iterator>
+#include <map>
 #include <thread>
 
 using namespace Talvo::Support;
@@ -22,6 +24,8 @@ namespace
     const char* const WEB_SERVER_LOG_NAMESPACE = "Talvo::ThriftExtension";
     const char* const WEB_SERVER_LOG_CLASS = "WebServer";
     const char* const WEB_SERVER_HOST = "127.0.0.1";
+    /// The pause after a failed accept, whose connection stays queued.
+    const int ACCEPT_FAILURE_PAUSE_MS = 100;
 
     talvo_int64 WebServerElapsedSeconds(std::chrono::steady_clock::time_point in_start)
     {
@@ -99,7 +103,9 @@ WebServer::~WebServer()
 
 void WebServer::FinishBinding()
 {
-    sock_setopt(m_socket, NOWAIT, 0);
+    // accept follows a poll, and the connection it announced may be gone by then: a blocking
+    // accept would hold the loop, and Interrupt and Join with it, until another one came.
+    sock_setopt(m_socket, NOWAIT, 1);
     if (0 != sock_addr(m_socket, nullptr, &m_port, nullptr, 0))
     {
         // A socket that cannot say its port cannot be named in the redirect address.
@@ -143,66 +149,119 @@ void WebServer::RecordError(const ErrorException& in_error)
     m_errorException.Attach(new ErrorException(in_error));
 }
 
-void WebServer::AcceptConnections(std::chrono::steady_clock::time_point in_start,
-                                  std::vector<WebConnection*>& io_connections, std::vector<int>& io_sockets,
-                                  bool& out_isFailureStored)
+struct WebServer::Connections
+{
+    struct Entry
+    {
+        WebConnection* m_connection;
+        int m_socket;
+        /// Its place among the accepted connections, from 0.
+        size_t m_number;
+    };
+
+    ~Connections() { Reap(true); }
+
+    /// Joins the connections that have finished (every one with in_isAll, in order of creation),
+    /// closes their sockets, keeps the first errors and frees them.
+    void Reap(bool in_isAll)
+    {
+        size_t kept = 0;
+        for (size_t i = 0; i < m_live.size(); ++i)
+        {
+            const Entry entry = m_live[i];
+            if (!in_isAll && entry.m_connection->IsRunning())
+            {
+                m_live[kept++] = entry;
+                continue;
+            }
+            entry.m_connection->Join();
+            sock_close(entry.m_socket);
+            const ErrorException* error = entry.m_connection->GetErrorException();
+            if (nullptr != error)
+            {
+                m_errors[entry.m_number] =
+                    DriverSupport::DSLoggerFactory::GetErrorMessageEnUS(*error).GetAsAnsiString(ENC_UTF8);
+                if (MAX_REPORTED_CONNECTION_ERRORS < m_errors.size())
+                {
+                    m_errors.erase(std::prev(m_errors.end()));
+                }
+            }
+            delete entry.m_connection;
+        }
+        m_live.resize(kept);
+    }
+
+    std::vector<Entry> m_live;
+    size_t m_acceptedCount = 0;
+    /// The en-US texts of the first connections that failed, by number.
+    std::map<size_t, std::string> m_errors;
+};
+
+void WebServer::AcceptConnection(Connections& io_connections)
 {
     const char* const function = "DoExecute";
+    int accepted = sock_accept(m_socket);
+    if (-1 == accepted)
+    {
+        // Out of descriptors, say: the connection stays queued and the socket readable.
+        std::this_thread::sleep_for(std::chrono::milliseconds(ACCEPT_FAILURE_PAUSE_MS));
+        return;
+    }
+    if (accepted < 0)
+    {
+        // Gone between the poll and the accept.
+        return;
+    }
+    io_connections.Reap(false);
+    if (MAX_CONNECTION_THREADS <= io_connections.m_live.size())
+    {
+        TALVO_LOG_WARNING(&m_log, WEB_SERVER_LOG_NAMESPACE, WEB_SERVER_LOG_CLASS, function,
+                          "%d connections are being served; closing the new one.",
+                          static_cast<int>(io_connections.m_live.size()));
+        sock_close(accepted);
+        return;
+    }
+    sock_setopt(accepted, NOWAIT, 1);
+    WebConnection* connection = nullptr;
+    try
+    {
+        CriticalSectionLock lock(m_criticalSection);
+        connection = CreateConnection(accepted);
+    }
+    catch (...)
+    {
+        sock_close(accepted);
+        throw;
+    }
+    io_connections.m_live.push_back({ connection, accepted, io_connections.m_acceptedCount++ });
+    try
+    {
+        connection->Start();
+    }
+    catch (const ErrorException& e)
+    {
+        // Never started: it counts as finished, and the next reap closes its socket.
+        TALVO_LOG_ERROR(&m_log, WEB_SERVER_LOG_NAMESPACE, WEB_SERVER_LOG_CLASS, function, e);
+    }
+}
+
+void WebServer::AcceptConnections(std::chrono::steady_clock::time_point in_start, Connections& io_connections,
+                                  bool& out_isFailureStored)
+{
     while (true)
     {
         const int ready = sock_ready(m_socket, 0, 1);
         if (1 == ready)
         {
-            int accepted = sock_accept(m_socket);
-            if (0 <= accepted)
-            {
-                // Finished connections are reaped as they go, so only live ones count.
-                size_t live = 0;
-                for (WebConnection* connection : io_connections)
-                {
-                    if (connection->IsRunning())
-                    {
-                        ++live;
-                    }
-                    else
-                    {
-                        connection->Join();
-                    }
-                }
-                if (MAX_CONNECTION_THREADS <= live)
-                {
-                    TALVO_LOG_WARNING(&m_log, WEB_SERVER_LOG_NAMESPACE, WEB_SERVER_LOG_CLASS, function,
-                                      "%d connections are being served; closing the new one.",
-                                      static_cast<int>(live));
-                    sock_close(accepted);
-                }
-                else
-                {
-                    sock_setopt(accepted, NOWAIT, 1);
-                    io_sockets.push_back(accepted);
-                    WebConnection* connection = nullptr;
-                    {
-                        CriticalSectionLock lock(m_criticalSection);
-                        connection = CreateConnection(accepted);
-                    }
-                    io_connections.push_back(connection);
-                    try
-                    {
-                        connection->Start();
-                    }
-                    catch (const ErrorException& e)
-                    {
-                        // Never started: joining it returns at once, and its socket is closed below.
-                        TALVO_LOG_ERROR(&m_log, WEB_SERVER_LOG_NAMESPACE, WEB_SERVER_LOG_CLASS, function, e);
-                    }
-                }
-            }
+            AcceptConnection(io_connections);
         }
         else if (ready < 0)
         {
             // Keeps the loop's once-a-second pace on a socket the system refuses to poll.
             std::this_thread::sleep_for(std::chrono::seconds(1));
         }
+        // Finished connections give their socket and memory back while the wait goes on.
+        io_connections.Reap(false);
         {
             CriticalSectionLock lock(m_criticalSection);
             if ((!m_context.IsNull() && !m_context->m_token.empty()) || m_isInterrupted)
@@ -228,12 +287,11 @@ void WebServer::DoExecute()
     const char* const function = "DoExecute";
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, WEB_SERVER_LOG_NAMESPACE, WEB_SERVER_LOG_CLASS, function);
     const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-    std::vector<WebConnection*> connections;
-    std::vector<int> sockets;
+    Connections connections;
     bool isFailureStored = false;
     try
     {
-        AcceptConnections(start, connections, sockets, isFailureStored);
+        AcceptConnections(start, connections, isFailureStored);
     }
     catch (...)
     {
@@ -252,44 +310,27 @@ void WebServer::DoExecute()
             m_isInterrupted = true;
         }
     }
-    for (WebConnection* connection : connections)
-    {
-        connection->Join();
-    }
-    for (int socket : sockets)
-    {
-        sock_close(socket);
-    }
+    connections.Reap(true);
     bool hasToken = false;
     {
         CriticalSectionLock lock(m_criticalSection);
         hasToken = !m_context.IsNull() && !m_context->m_token.empty();
     }
-    if (!hasToken && !isFailureStored)
+    if (hasToken || isFailureStored)
     {
-        if (connections.empty())
-        {
-            RecordError(WebAuthError(L"TEWebServerNoConnection", { talvo_wstring(std::to_string(m_timeout).c_str()) }));
-        }
-        else
-        {
-            std::string text;
-            for (size_t i = 0; i < connections.size(); ++i)
-            {
-                const ErrorException* error = connections[i]->GetErrorException();
-                if (nullptr != error)
-                {
-                    text += "Error from connection #" + std::to_string(i) + ": " +
-                        DriverSupport::DSLoggerFactory::GetErrorMessageEnUS(*error).GetAsAnsiString(ENC_UTF8);
-                }
-            }
-            RecordError(WebAuthError(L"TESSOFailedGetToken", { talvo_wstring(text.data(), static_cast<talvo_int32>(text.size()), ENC_UTF8) }));
-        }
+        return;
     }
-    for (WebConnection* connection : connections)
+    if (0 == connections.m_acceptedCount)
     {
-        delete connection;
+        RecordError(WebAuthError(L"TEWebServerNoConnection", { talvo_wstring(std::to_string(m_timeout).c_str()) }));
+        return;
     }
+    std::string text;
+    for (const std::pair<const size_t, std::string>& error : connections.m_errors)
+    {
+        text += "Error from connection #" + std::to_string(error.first) + ": " + error.second;
+    }
+    RecordError(WebAuthError(L"TESSOFailedGetToken", { talvo_wstring(text.data(), static_cast<talvo_int32>(text.size()), ENC_UTF8) }));
 }
 }
 }

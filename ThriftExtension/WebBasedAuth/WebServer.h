@@ -49,6 +49,9 @@ namespace ThriftExtension
     public:
         /// Most connection threads alive at once; a socket accepted beyond them is closed at once.
         static constexpr size_t MAX_CONNECTION_THREADS = 16;
+        /// Most connection errors that "TESSOFailedGetToken" lists: those of the first connections
+        /// that failed, in the order they were accepted.
+        static constexpr size_t MAX_REPORTED_CONNECTION_ERRORS = 8;
 
         /// Binds in_port (0: a port the system picks). With bind retry on, a busy port is tried
         /// again after each retry interval until in_timeout seconds have passed, one port higher
@@ -73,7 +76,9 @@ namespace ThriftExtension
         /// server; read after Join.
         Support::ErrorException* GetErrorException();
 
-        /// The shared context; null until the first connection.
+        /// The shared context; null until the first connection. Once made it is never replaced and
+        /// lives as long as the server, but connection threads write it: read its members only
+        /// while holding its m_lock.
         WebConnectionContext* GetWebConnectionContext();
 
         /// The bound port.
@@ -86,8 +91,8 @@ namespace ThriftExtension
         /// The accept loop.
         void DoExecute() override;
 
-        /// Under the server lock: creates the flow's context in m_context on first use, and returns
-        /// a new connection thread, not started, for the accepted socket.
+        /// Called with the server lock held: creates the flow's context in m_context on first use,
+        /// and returns a new connection thread, not started, for the accepted socket.
         virtual WebConnection* CreateConnection(int& io_socket) = 0;
 
         Support::AutoPtr<WebConnectionContext> m_context;
@@ -99,16 +104,23 @@ namespace ThriftExtension
         Support::AutoPtr<Support::ErrorException> m_errorException;
 
     private:
-        /// Blocking mode and the bound port, after a successful bind.
+        /// The connections of one wait that are not yet joined, with their sockets, and the
+        /// errors of the first ones that failed.
+        struct Connections;
+
+        /// Non-blocking mode and the bound port, after a successful bind.
         void FinishBinding();
 
         /// Records in_error, replacing an earlier one.
         void RecordError(const Support::ErrorException& in_error);
 
-        /// The loop of DoExecute: accepts and starts connections until the wait ends.
-        void AcceptConnections(std::chrono::steady_clock::time_point in_start,
-                               std::vector<WebConnection*>& io_connections, std::vector<int>& io_sockets,
+        /// The loop of DoExecute: accepts and starts connections until the wait ends, and frees
+        /// each one that has finished.
+        void AcceptConnections(std::chrono::steady_clock::time_point in_start, Connections& io_connections,
                                bool& out_isFailureStored);
+
+        /// Accepts the waiting connection and starts its thread, or closes it when too many live.
+        void AcceptConnection(Connections& io_connections);
     };
 }
 }

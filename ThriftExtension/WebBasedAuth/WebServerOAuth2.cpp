@@ -55,7 +55,7 @@ std::string WebServerOAuth2::GetErrorMessage()
 WebConnection* WebServerOAuth2::CreateConnection(int& io_socket)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, WEB_SERVER_OAUTH2_LOG_NAMESPACE, WEB_SERVER_OAUTH2_LOG_CLASS, "CreateConnection");
-    CriticalSectionLock lock(m_criticalSection);
+    // The accept loop holds the server lock over this call.
     if (m_context.IsNull())
     {
         m_context.Attach(new WebConnectionContextOAuth2());

@@ -45,7 +45,7 @@ std::string WebServerSAMLSSO::GetStatus()
 WebConnection* WebServerSAMLSSO::CreateConnection(int& io_socket)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, WEB_SERVER_SAML_LOG_NAMESPACE, WEB_SERVER_SAML_LOG_CLASS, "CreateConnection");
-    CriticalSectionLock lock(m_criticalSection);
+    // The accept loop holds the server lock over this call.
     if (m_context.IsNull())
     {
         m_context.Attach(new WebConnectionContextSAMLSSO());

@@ -121,6 +121,26 @@ void TECredentialCache::UseStore(DriverSupport::DSStringCache* in_store, const s
                                                              true, false));
 }
 
+TECredentialCache::DriverWideStore& TECredentialCache::GetOrCreateDriverWideStore(
+    DriverWideStore& io_store, const std::function<void(DriverWideStore&)>& in_create)
+{
+    CriticalSectionLock lock(io_store.m_lock);
+    if (!io_store.m_isCreated)
+    {
+        io_store.m_isCreated = true;
+        in_create(io_store);
+    }
+    return io_store;
+}
+
+void TECredentialCache::CreateDriverWideFileStore(ILogger& in_logger, const std::string& in_name,
+                                                  const talvo_wstring& in_configKey, DriverWideStore& io_store)
+{
+    const std::string user = GetCurrentUserNameUTF8();
+    CreateDriverWideCredentialFileCache(in_logger, in_name + "_" + user + "_", "_" + in_name + "_" + user, in_configKey,
+                                        io_store.m_store, io_store.m_logger, io_store.m_salt);
+}
+
 std::string TECredentialCache::GetCurrentUserNameUTF8()
 {
     return DSToUTF8(Platform::GetCurrentUserName());

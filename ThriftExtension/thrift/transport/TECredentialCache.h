@@ -8,6 +8,7 @@
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 
+#include <functional>
 #include <string>
 
 namespace Talvo
@@ -85,6 +86,17 @@ namespace ThriftExtension
             std::string m_salt;
             bool m_isCreated = false;
         };
+
+        /// io_store, filled by in_create under its lock the first time a cache of its kind asks;
+        /// the lock is released before the caller goes on.
+        static DriverWideStore& GetOrCreateDriverWideStore(DriverWideStore& io_store,
+                                                           const std::function<void(DriverWideStore&)>& in_create);
+
+        /// Fills io_store with the file store of the user: its log name begins with in_name, "_",
+        /// the user and "_"; its file is "_", in_name, "_" and the user, unless in_configKey gives
+        /// a valid path.
+        static void CreateDriverWideFileStore(Support::ILogger& in_logger, const std::string& in_name,
+                                              const Support::talvo_wstring& in_configKey, DriverWideStore& io_store);
 
         /// Points both property sets at in_salt (8 bytes, kept by the caller with the file cache).
         void SetSalt(const std::string& in_salt);

@@ -6,7 +6,6 @@
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
-#include "Support/PlatformAbstraction/CriticalSection.h"
 #include "ThriftExtension/thrift/TESettings.h"
 
 using namespace Talvo::Support;
@@ -36,21 +35,18 @@ TEOAuth2TokenCache::TEOAuth2TokenCache(ILogger& in_logger, const TESettings& in_
     }
     // A token of one OAuth client is never handed to a connection configured for another.
     m_entryKey = m_settings.m_transportHost + m_settings.m_oauthSettings.m_browserClientId + in_keySuffix;
+    DriverWideStore& shared = GetDriverWideOAuth2TokenCache(m_logger);
+    UseStore(shared.m_store.Get(), shared.m_salt);
+}
 
-    TALVO_LOG_FUNCTION_ENTRANCE(&m_logger, OAUTH2_TOKEN_CACHE_LOG_NAMESPACE, OAUTH2_TOKEN_CACHE_LOG_CLASS,
+TECredentialCache::DriverWideStore& TEOAuth2TokenCache::GetDriverWideOAuth2TokenCache(ILogger& in_logger)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&in_logger, OAUTH2_TOKEN_CACHE_LOG_NAMESPACE, OAUTH2_TOKEN_CACHE_LOG_CLASS,
                                 "GetDriverWideOAuth2TokenCache");
     static DriverWideStore* const s_driverWideOAuth2TokenCache = new DriverWideStore();
-    DriverWideStore& shared = *s_driverWideOAuth2TokenCache;
-    CriticalSectionLock lock(shared.m_lock);
-    if (!shared.m_isCreated)
-    {
-        shared.m_isCreated = true;
-        const std::string user = GetCurrentUserNameUTF8();
-        CreateDriverWideCredentialFileCache(m_logger, "OAuth2TokenCache_" + user + "_", "_OAuth2TokenCache_" + user,
-                                            talvo_wstring(L"OAuth2TokenCacheFilePath"), shared.m_store,
-                                            shared.m_logger, shared.m_salt);
-    }
-    UseStore(shared.m_store.Get(), shared.m_salt);
+    return GetOrCreateDriverWideStore(*s_driverWideOAuth2TokenCache, [&in_logger](DriverWideStore& io_store) {
+        CreateDriverWideFileStore(in_logger, "OAuth2TokenCache", talvo_wstring(L"OAuth2TokenCacheFilePath"), io_store);
+    });
 }
 
 TEOAuth2TokenCache::~TEOAuth2TokenCache()

@@ -24,6 +24,10 @@ namespace ThriftExtension
 
         /// The entry's key (not secret: host and client identifier).
         const std::string& GetEntryKey() const { return m_entryKey; }
+
+    private:
+        /// The process-wide token store, made by the first cache.
+        static DriverWideStore& GetDriverWideOAuth2TokenCache(Support::ILogger& in_logger);
     };
 }
 }

@@ -10,7 +10,6 @@
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
-#include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/Platform.h"
 #include "ThriftExtension/thrift/TESettings.h"
 
@@ -83,36 +82,8 @@ TESamlSsoCookieCache::TESamlSsoCookieCache(ILogger& in_logger, const TESettings&
         TALVO_THROW(SamlCookieCacheError(L"TEEmptyPasswordWithSamlSsoCookieCacheErr"));
     }
 
-    TALVO_LOG_FUNCTION_ENTRANCE(&m_logger, SAML_COOKIE_CACHE_LOG_NAMESPACE, SAML_COOKIE_CACHE_LOG_CLASS,
-                                "GetDriverWideSamlSsoCookieCache");
-    static DriverWideStore* const s_driverWideSamlSsoCookieCache = new DriverWideStore();
-    DriverWideStore& shared = *s_driverWideSamlSsoCookieCache;
-    CriticalSectionLock lock(shared.m_lock);
-    if (!shared.m_isCreated)
-    {
-        shared.m_isCreated = true;
-        const talvo_wstring memoryOnly = DriverSupport::DSProductHelper::GetDriverConfiguration(
-            talvo_wstring(L"UseSamlCookieMemoryCache"), DriverSupport::DSODBCSemantics::GetCaseInsensitiveBehaviourForDriver());
-        if (!memoryOnly.IsNull() && (DriverSupport::DSToUTF8(memoryOnly) == "1"))
-        {
-            shared.m_logger.Attach(DriverSupport::DSLoggerFactory::CreateLogger(DriverSupport::DSFromUTF8(
-                "SamlCookieCache_" + DriverSupport::DSToUTF8(DriverSupport::DSProductHelper::GetStandardizedDriverLogFileName()))));
-            // The memory store's values are enciphered like the file's, with a salt of this process.
-            unsigned char salt[SAML_COOKIE_CACHE_SALT_BYTES];
-            if (1 == RAND_bytes(salt, sizeof(salt)))
-            {
-                shared.m_salt.assign(reinterpret_cast<const char*>(salt), sizeof(salt));
-                shared.m_store.Attach(new DriverSupport::DSStringMemoryCache(*shared.m_logger, true, true, false));
-            }
-        }
-        else
-        {
-            const std::string user = GetCurrentUserNameUTF8();
-            CreateDriverWideCredentialFileCache(m_logger, "SamlCookieCache_" + user + "_", "_SamlCookieCache_" + user,
-                                                talvo_wstring(L"SamlCookieCacheFilePath"), shared.m_store,
-                                                shared.m_logger, shared.m_salt);
-        }
-    }
+    // The key's hash takes a while: the store's lock is not held over it.
+    DriverWideStore& shared = GetDriverWideSamlSsoCookieCache(m_logger);
     if (shared.m_store.IsNull())
     {
         return;
@@ -131,6 +102,31 @@ TESamlSsoCookieCache::TESamlSsoCookieCache(ILogger& in_logger, const TESettings&
     TALVO_LOG_TRACE(&m_logger, SAML_COOKIE_CACHE_LOG_NAMESPACE, SAML_COOKIE_CACHE_LOG_CLASS, function,
                     "Generated encrypted key for the cookie cache: %s", m_entryKey.c_str());
     UseStore(shared.m_store.Get(), shared.m_salt);
+}
+
+TECredentialCache::DriverWideStore& TESamlSsoCookieCache::GetDriverWideSamlSsoCookieCache(ILogger& in_logger)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&in_logger, SAML_COOKIE_CACHE_LOG_NAMESPACE, SAML_COOKIE_CACHE_LOG_CLASS,
+                                "GetDriverWideSamlSsoCookieCache");
+    static DriverWideStore* const s_driverWideSamlSsoCookieCache = new DriverWideStore();
+    return GetOrCreateDriverWideStore(*s_driverWideSamlSsoCookieCache, [&in_logger](DriverWideStore& io_store) {
+        const talvo_wstring memoryOnly = DriverSupport::DSProductHelper::GetDriverConfiguration(
+            talvo_wstring(L"UseSamlCookieMemoryCache"), DriverSupport::DSODBCSemantics::GetCaseInsensitiveBehaviourForDriver());
+        if (memoryOnly.IsNull() || (DriverSupport::DSToUTF8(memoryOnly) != "1"))
+        {
+            CreateDriverWideFileStore(in_logger, "SamlCookieCache", talvo_wstring(L"SamlCookieCacheFilePath"), io_store);
+            return;
+        }
+        io_store.m_logger.Attach(DriverSupport::DSLoggerFactory::CreateLogger(DriverSupport::DSFromUTF8(
+            "SamlCookieCache_" + DriverSupport::DSToUTF8(DriverSupport::DSProductHelper::GetStandardizedDriverLogFileName()))));
+        // The memory store's values are enciphered like the file's, with a salt of this process.
+        unsigned char salt[SAML_COOKIE_CACHE_SALT_BYTES];
+        if (1 == RAND_bytes(salt, sizeof(salt)))
+        {
+            io_store.m_salt.assign(reinterpret_cast<const char*>(salt), sizeof(salt));
+            io_store.m_store.Attach(new DriverSupport::DSStringMemoryCache(*io_store.m_logger, true, true, false));
+        }
+    });
 }
 
 TESamlSsoCookieCache::~TESamlSsoCookieCache()

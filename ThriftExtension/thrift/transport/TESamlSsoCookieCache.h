@@ -20,6 +20,11 @@ namespace ThriftExtension
 
         /// The entry's key: a keyed hash, in hex, that does not give back what it was made from.
         const std::string& GetEntryKey() const { return m_entryKey; }
+
+    private:
+        /// The process-wide cookie store, made by the first cache: in memory with the driver-wide
+        /// "UseSamlCookieMemoryCache" set to "1", else in the user's file.
+        static DriverWideStore& GetDriverWideSamlSsoCookieCache(Support::ILogger& in_logger);
     };
 }
 }

@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -48,6 +51,7 @@ namespace
             ::unsetenv("TALVO_BROWSER_MODE");
             ::unsetenv("TALVO_BROWSER_LOG");
             ::unsetenv("TALVO_BROWSER_CA");
+            ::unsetenv("TALVO_BROWSER_LINGER");
         }
 
         std::string LogFile() const { return m_folder.File("opened.txt"); }
@@ -103,6 +107,60 @@ TEST(WebBrowserTest, Launch)
         EXPECT_EQ(row.m_opened, standIn.Opened());
         EXPECT_EQ(row.m_isMissing, std::string::npos != log.GetText().find("execvp command failed")) << log.GetText();
     }
+}
+
+namespace
+{
+    /// The child processes of this process: zombies (ended, not yet waited for) or running.
+    size_t ChildProcesses(bool in_isZombie)
+    {
+        size_t count = 0;
+        DIR* folder = ::opendir("/proc");
+        while (const dirent* entry = (nullptr == folder) ? nullptr : ::readdir(folder))
+        {
+            const std::string stat = TalvoTest::ReadFileText(std::string("/proc/") + entry->d_name + "/stat");
+            // "pid (command) state ppid ...": the command may hold blanks and parentheses.
+            const std::string::size_type end = stat.rfind(')');
+            char state = 0;
+            int parent = 0;
+            if ((std::string::npos != end) && (2 == std::sscanf(stat.c_str() + end + 1, " %c %d", &state, &parent)) &&
+                (::getpid() == parent) && (in_isZombie == ('Z' == state)))
+            {
+                ++count;
+            }
+        }
+        if (nullptr != folder)
+        {
+            ::closedir(folder);
+        }
+        return count;
+    }
+}
+
+// Without a desktop xdg-open runs the browser in the foreground until the user closes it: the
+// launch gives up waiting after its limit and counts the address as opened, and the opener is
+// reaped by a later launch rather than left a zombie.
+TEST(WebBrowserTest, OpenerThatKeepsRunning)
+{
+    TalvoTest::RecordingLogger log;
+    BrowserStandIn standIn("linger");
+    const int linger = WebBrowser::OPENER_WAIT_LIMIT_SECONDS + 1;
+    ::setenv("TALVO_BROWSER_LINGER", std::to_string(linger).c_str(), 1);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ("no error", TalvoTest::ErrorOf([&]() { WebBrowser::OpenBrowser("https://idp.example/", log); }));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::seconds(WebBrowser::OPENER_WAIT_LIMIT_SECONDS));
+    EXPECT_LT(elapsed, std::chrono::seconds(linger));
+    EXPECT_EQ(1u, ChildProcesses(false));
+    while ((0 == ChildProcesses(true)) && (std::chrono::steady_clock::now() - start < std::chrono::seconds(linger + 5)))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(1u, ChildProcesses(true));
+    ::setenv("TALVO_BROWSER_MODE", "nothing", 1);
+    WebBrowser::OpenBrowser("https://idp.example/", log);
+    EXPECT_EQ(0u, ChildProcesses(true));
+    EXPECT_EQ(0u, ChildProcesses(false));
 }
 
 namespace

@@ -69,6 +69,10 @@ namespace
           "true", "", SAML_SUCCESS_PAGE, "none" },
         { "GET with a body", "GET / HTTP/1.1\r\nContent-Length: 10\r\n\r\ntoken=abcd", 0, 5, "", "", "", "",
           "TEWebServerMethodNotAllowed" },
+        { "bytes after the body", Post("token=abc&status=true", "Content-Length: 21\r\n") + "&status=false", 0, 5,
+          "abc", "true", "", SAML_SUCCESS_PAGE, "none" },
+        { "raw NUL in the token", Post(std::string("token=ab\0c&status=true", 22)), 0, 5, "", "true", "",
+          SAML_SUCCESS_PAGE, "none" },
         { "token with an encoded CR LF", Post("token=ab%0D%0Acd&status=true"), 0, 5, "", "true", "",
           SAML_SUCCESS_PAGE, "none" },
     };
@@ -99,6 +103,12 @@ TEST(WebConnectionSAMLSSOTest, Posts)
         }
         EXPECT_EQ(row.m_recorded, KeyOf(connection.GetErrorException()));
         EXPECT_EQ(!row.m_page.empty() && row.m_token.empty(), context.m_context.m_isFailureAnswered);
+        // The close delay is read for a success page only, and once.
+        const std::string defaultDelay = "Unable to read the AuthSuccessBrowserAutoCloseWaitTimeMs configuration. "
+                                         "Using the default 5000 MS for the configuration.";
+        const std::string::size_type first = log.GetText().find(defaultDelay);
+        EXPECT_EQ(SAML_SUCCESS_PAGE == row.m_page, std::string::npos != first) << log.GetText();
+        EXPECT_EQ(std::string::npos, log.GetText().find(defaultDelay, first + 1));
         if (3 < row.m_token.size())
         {
             EXPECT_EQ(std::string::npos, log.GetText().find(row.m_token)) << log.GetText();

@@ -36,7 +36,7 @@ namespace
         std::vector<std::string> m_lines;
         size_t m_largestBuffer = 0;
 
-        size_t BufferSize() const { return m_bufferSize; }
+        size_t BufferSize() const { return m_buffer.size(); }
         talvo_int32 ContentLength() const { return m_contentLength; }
 
     protected:
@@ -101,8 +101,10 @@ namespace
           "GET / HTTP/1.1|Host: a|Content-Length: 12", 12, "none", 2048 },
         { "bare LF stays in the line", "GET / HTTP/1.1\nHost: a\r\n\r\n", 0, false, "GET / HTTP/1.1\nHost: a", 0,
           "none", 2048 },
-        { "NUL hides the rest", std::string("GET /a\0b HTTP/1.1\r\n\r\n", 21), 0, true, "", 0,
-          "TEWebServerSocketError|0", 2048 },
+        { "NUL makes a bad request", std::string("GET /a\0b HTTP/1.1\r\nHost: a\r\n\r\n", 30), 0, false, "", 0,
+          "TEWebServerBadRequest", 2048 },
+        { "NUL in a later line", std::string("GET / HTTP/1.1\r\nHost: a\0\r\n\r\n", 28), 1, false,
+          "GET / HTTP/1.1", 0, "TEWebServerBadRequest", 2048 },
         { "content-length lower case", "POST / HTTP/1.1\r\ncontent-length: 12\r\n\r\n", 0, false,
           "POST / HTTP/1.1|content-length: 12", 0, "none", 2048 },
         { "X-Content-Length", "POST / HTTP/1.1\r\nX-Content-Length: 7\r\n\r\n", 0, false,

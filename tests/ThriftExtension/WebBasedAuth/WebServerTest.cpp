@@ -3,6 +3,7 @@
 #include "ThriftExtension/WebBasedAuth/WebServer.h"
 
 #include "ThriftExtension/WebBasedAuth/WebAuthTestHelpers.h"
+#include "ThriftExtension/WebBasedAuth/WebConnectionSAMLSSO.h"
 #include "ThriftExtension/WebBasedAuth/WebServerOAuth2.h"
 #include "ThriftExtension/WebBasedAuth/WebServerSAMLSSO.h"
 #include "ThriftExtension/thrift/TESettings.h"
@@ -12,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -329,4 +334,188 @@ TEST(WebServerTest, IdleConnectionsAreCapped)
     clients[0]->Send("POST / HTTP/1.1\r\nContent-Length: 11\r\n\r\ntoken=t0k3n");
     server.Join();
     EXPECT_EQ("t0k3n", server.GetToken());
+}
+
+namespace
+{
+    std::atomic<int> s_liveConnections(0);
+    std::atomic<int> s_madeConnections(0);
+
+    /// A SAML connection that counts the connection objects alive.
+    class CountedConnection : public WebConnectionSAMLSSO
+    {
+    public:
+        CountedConnection(Talvo::Support::ILogger& in_log, int in_timeout, int& in_socket,
+                          WebConnectionContext& in_context, bool& in_isInterrupted) :
+            WebConnectionSAMLSSO(in_log, in_timeout, in_socket, in_context, in_isInterrupted)
+        {
+            ++s_liveConnections;
+            ++s_madeConnections;
+        }
+
+        ~CountedConnection() override
+        {
+            Join();
+            --s_liveConnections;
+        }
+    };
+
+    /// The SAML server with counted connections and its listening socket in view.
+    class CountingServer : public WebServerSAMLSSO
+    {
+    public:
+        CountingServer(const TESettings& in_settings, Talvo::Support::ILogger& in_log, int in_timeout) :
+            WebServerSAMLSSO(in_settings, in_log, in_timeout, 0)
+        {
+        }
+
+        ~CountingServer() override
+        {
+            Interrupt();
+            Join();
+        }
+
+        int ListeningSocket() const { return m_socket; }
+
+    protected:
+        WebConnection* CreateConnection(int& io_socket) override
+        {
+            if (m_context.IsNull())
+            {
+                m_context.Attach(new WebConnectionContextSAMLSSO());
+                m_context->m_lock = &m_criticalSection;
+            }
+            return new CountedConnection(m_log, m_timeout, io_socket, *m_context, m_isInterrupted);
+        }
+    };
+
+    size_t Occurrences(const std::string& in_text, const std::string& in_part)
+    {
+        size_t count = 0;
+        for (std::string::size_type at = in_text.find(in_part); std::string::npos != at;
+             at = in_text.find(in_part, at + 1))
+        {
+            ++count;
+        }
+        return count;
+    }
+
+    double ProcessCpuSeconds()
+    {
+        timespec now{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    }
+}
+
+// Any local process can connect: finished connections give back their sockets and memory as the
+// wait goes on, not only when it ends, and the error text keeps only the first few.
+TEST(WebServerTest, ConnectAndClosePeersLeaveNothingBehind)
+{
+    TESettings settings;
+    TalvoTest::RecordingLogger log(Talvo::Support::LOG_WARNING);
+    CountingServer server(settings, log, 0);
+    server.Start();
+    const size_t descriptors = OpenDescriptorCount();
+    const int peers = 300;
+    for (int i = 0; i < peers; ++i)
+    {
+        RawClient peer(server.GetPort());
+        ASSERT_TRUE(peer.IsConnected());
+    }
+    // The loop reaps at least once a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_LE(OpenDescriptorCount(), descriptors + 2);
+    EXPECT_LE(s_liveConnections.load(), 2);
+    server.Interrupt();
+    server.Join();
+    EXPECT_EQ(0, s_liveConnections.load());
+    EXPECT_EQ(descriptors, OpenDescriptorCount());
+    const std::string error = KeyOf(server.GetErrorException());
+    EXPECT_EQ(0u, error.find("TESSOFailedGetToken|Error from connection #0: ")) << error;
+    EXPECT_EQ(WebServer::MAX_REPORTED_CONNECTION_ERRORS, Occurrences(error, "Error from connection #"));
+    EXPECT_NE(std::string::npos, error.find("Error from connection #7: ")) << error;
+}
+
+// With every descriptor taken, a waiting connection keeps the listening socket readable and each
+// accept fails at once: the loop must pause rather than spin.
+TEST(WebServerTest, FailedAcceptDoesNotSpin)
+{
+    TESettings settings;
+    TalvoTest::RecordingLogger log(Talvo::Support::LOG_WARNING);
+    CountingServer server(settings, log, 0);
+    server.Start();
+    // One connection served first: the sanitizers' first checks on the server's paths need
+    // descriptors of their own.
+    s_madeConnections = 0;
+    {
+        RawClient warmUp(server.GetPort());
+    }
+    const auto warmStart = std::chrono::steady_clock::now();
+    while (((1 != s_madeConnections.load()) || (0 != s_liveConnections.load())) &&
+           (std::chrono::steady_clock::now() - warmStart < std::chrono::seconds(3)))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(0, s_liveConnections.load());
+    const int peer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_LE(0, peer);
+    const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_LE(0, lowestFree);
+    ::close(lowestFree);
+    rlimit saved{};
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_NOFILE, &saved));
+    rlimit lowered = saved;
+    lowered.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_NOFILE, &lowered));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(server.GetPort()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int connected = ::connect(peer, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double before = ProcessCpuSeconds();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double used = ProcessCpuSeconds() - before;
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(0, connected);
+    EXPECT_LT(used, 0.25);
+    // Accepted once descriptors are free again.
+    const auto start = std::chrono::steady_clock::now();
+    while ((0 == s_liveConnections.load()) && (std::chrono::steady_clock::now() - start < std::chrono::seconds(3)))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(1, s_liveConnections.load());
+    ::close(peer);
+    server.Interrupt();
+    server.Join();
+}
+// accept runs after poll said a connection waits; if that connection is gone by then, a blocking
+// socket would hold the loop, and Interrupt and Join with it, until the next one comes.
+TEST(WebServerTest, ListeningSocketDoesNotBlock)
+{
+    TESettings settings;
+    TalvoTest::RecordingLogger log;
+    CountingServer server(settings, log, 1);
+    // Asserted first: on a blocking socket the accept below would wait for ever.
+    ASSERT_NE(0, ::fcntl(server.ListeningSocket(), F_GETFL) & O_NONBLOCK);
+    EXPECT_EQ(-2, Talvo::sock_accept(server.ListeningSocket()));
+}
+
+// The context is made with the first connection and then stays, tied to the server's lock.
+TEST(WebServerTest, ContextOfTheServer)
+{
+    TESettings settings;
+    TalvoTest::RecordingLogger log;
+    WebServerSAMLSSO server(settings, log, 5, 0);
+    EXPECT_EQ(nullptr, server.GetWebConnectionContext());
+    server.Start();
+    RawClient client(server.GetPort());
+    client.Send("POST / HTTP/1.1\r\nContent-Length: 9\r\n\r\ntoken=abc");
+    server.Join();
+    WebConnectionContext* context = server.GetWebConnectionContext();
+    ASSERT_NE(nullptr, context);
+    Talvo::Support::CriticalSectionLock lock(*context->m_lock);
+    EXPECT_EQ("abc", context->m_token);
 }
