@@ -55,6 +55,20 @@ namespace WebAuthTest
         return CountEntries("/proc/self/task");
     }
 
+    /// The thread count once it reaches in_expected, or after 2 s: a joined thread can stay
+    /// listed for a moment after its join returns.
+    inline size_t ThreadCountSettledAt(size_t in_expected)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        size_t count = ThreadCount();
+        while ((in_expected != count) && (std::chrono::steady_clock::now() < deadline))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            count = ThreadCount();
+        }
+        return count;
+    }
+
     /// Writes all of in_bytes, in pieces of in_pieceSize (0: at once) with in_pauseMs between.
     inline void SendBytes(int in_socket, const std::string& in_bytes, size_t in_pieceSize = 0, int in_pauseMs = 2)
     {

@@ -298,7 +298,7 @@ TEST(WebServerTest, Wait)
                 }
             }
             // Every connection thread has been joined once the server thread has.
-            EXPECT_EQ(threads, ThreadCount());
+            EXPECT_EQ(threads, ThreadCountSettledAt(threads));
         }
         EXPECT_EQ(descriptors, OpenDescriptorCount());
     }
