@@ -54,7 +54,8 @@ namespace
 WebConnectionOCI::WebConnectionOCI(ILogger& in_log, int in_timeout, int& in_socket, WebConnectionContext& in_context,
                                    bool& in_isInterrupted) :
     WebConnectionSAMLSSO(in_log, in_timeout, in_socket, in_context, in_isInterrupted),
-    m_isTokenPageRequested(false)
+    m_isTokenPageRequested(false),
+    m_isTokenStored(false)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, WEB_CONNECTION_OCI_LOG_NAMESPACE, WEB_CONNECTION_OCI_LOG_CLASS,
                                 "WebConnectionOCI");
@@ -75,6 +76,12 @@ void WebConnectionOCI::DoExecute()
         ReadHeaders();
         if (!m_isTokenPageRequested)
         {
+            // A browser may send the page's request on a connection of its own: it is answered
+            // when it brought the token, so the page can say the sign-in is complete.
+            if (m_isTokenStored)
+            {
+                SendHttpResponse(HTTP_POST_TOKEN_RETRIEVAL_RESPONSE);
+            }
             return;
         }
         SendHttpResponse(HTTP_TOKEN_RETRIEVAL_RESPONSE);
@@ -176,6 +183,7 @@ void WebConnectionOCI::HandleTokenRequest(const std::string& in_maskedLine, cons
             return;
         }
         context.m_token = token;
+        m_isTokenStored = true;
     }
     const talvo_int64 expiry = TEUtils::RetriveOCITokenExpiry(token);
     CriticalSectionLock lock(*m_context.m_lock);

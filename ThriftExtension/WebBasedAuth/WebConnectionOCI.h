@@ -53,7 +53,8 @@ namespace ThriftExtension
 
     protected:
         /// The root request gets the page; then the next request on the connection is read and
-        /// answered with the empty response. Nothing is sent for other requests.
+        /// answered with the empty response. A token request on a connection of its own is
+        /// answered so when it brought the token; nothing is sent for other requests.
         void DoExecute() override;
 
         /// Notes a root request, or stores the security token of a "/token?" request whose
@@ -69,6 +70,8 @@ namespace ThriftExtension
         bool IsNonceValid(const std::string& in_idToken);
 
         bool m_isTokenPageRequested;
+        /// This connection's request brought the token that ended the wait.
+        bool m_isTokenStored;
     };
 }
 }

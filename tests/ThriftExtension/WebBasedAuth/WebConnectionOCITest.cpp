@@ -76,8 +76,9 @@ namespace
     };
 
     const TokenCase TOKEN_CASES[] = {
-        { "right nonce", TokenRequest("security_token=" + SECURITY_TOKEN + "&id_token=" + GOOD_ID_TOKEN),
-          SECURITY_TOKEN, 1900000000, "", "none", "" },
+        { "right nonce, on a connection of its own",
+          TokenRequest("security_token=" + SECURITY_TOKEN + "&id_token=" + GOOD_ID_TOKEN), SECURITY_TOKEN, 1900000000,
+          HTTP_POST_TOKEN_RETRIEVAL_RESPONSE, "none", "" },
         { "wrong nonce",
           TokenRequest("security_token=" + SECURITY_TOKEN + "&id_token=" + IdToken("\"nonce\":\"other\",")), "", 0,
           "", "none", "does not match" },
