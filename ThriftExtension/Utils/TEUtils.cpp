@@ -341,7 +341,8 @@ talvo_int64 RetriveOCITokenExpiry(const std::string& in_token)
     AutoArrayPtr<unsigned char> bytes;
     DriverSupport::DSEncryptionUtils::Base64PadAndDecode(parts[1], bytes);
     rapidjson::Document document;
-    document.Parse(reinterpret_cast<const char*>(bytes.Get()));
+    // Iterative: the token comes from the loopback server, and its nesting must not exhaust the stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(reinterpret_cast<const char*>(bytes.Get()));
     if (document.HasParseError())
     {
         ThrowTransportError(L"JSONParseError",

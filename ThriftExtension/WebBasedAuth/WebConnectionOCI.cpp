@@ -27,10 +27,9 @@ namespace
     const char* const OCI_TOKEN_REQUEST_PREFIX = "token?";
     const char* const OCI_MASKED_VALUE = "*****";
 
-
     /// The request line with every parameter value of the target written as "*****".
     std::string OCIMaskParameters(const std::string& in_line, std::string::size_type in_parametersStart,
-                               std::string::size_type in_parametersEnd)
+                                  std::string::size_type in_parametersEnd)
     {
         std::vector<std::string> pieces;
         Split(in_line.substr(in_parametersStart, in_parametersEnd - in_parametersStart), '&', pieces);
@@ -135,10 +134,13 @@ bool WebConnectionOCI::IsNonceValid(const std::string& in_idToken)
     AutoArrayPtr<unsigned char> bytes;
     DriverSupport::DSEncryptionUtils::Base64PadAndDecode(payload, bytes);
     rapidjson::Document document;
-    document.Parse(reinterpret_cast<const char*>(bytes.Get()));
+    // Iterative: the payload comes from any local process, and its nesting must not exhaust the
+    // connection thread's stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(reinterpret_cast<const char*>(bytes.Get()));
     if (document.HasParseError())
     {
-        TALVO_THROW(WebAuthError(L"JSONParseError", { talvo_wstring(TEUtils::GetJsonParseErrorKey(document.GetParseError())) }));
+        TALVO_THROW(WebAuthError(L"JSONParseError",
+                                 { talvo_wstring(TEUtils::GetJsonParseErrorKey(document.GetParseError())) }));
     }
     // MemberEnd of a value that is no object is undefined.
     const bool hasNonce = document.IsObject() && document.HasMember("nonce") && document["nonce"].IsString();

@@ -14,11 +14,14 @@
 #include "ThriftExtension/thrift/TESettings.h"
 #include "common/ErrorText.h"
 #include "common/RecordingLogger.h"
+#include "testserver/TestServer.h"
+#include "ThriftExtension/thrift/transport/TETHttpClient.h"
 
 #include <gtest/gtest.h>
 
 #include <thrift/protocol/TBinaryProtocol.h>
 #include <thrift/transport/TBufferTransports.h>
+#include <thrift/transport/TSocket.h>
 
 #include <chrono>
 #include <future>
@@ -280,4 +283,42 @@ TEST(TETCLIServiceOCIWebBasedAuthClientTest, TwoBackendConnectionsOpenTheBrowser
     EXPECT_EQ(OCI_SECURITY_TOKEN, settings.m_ociSettings.m_token);
     const std::string allOpened = browser.Opened();
     EXPECT_EQ(1, std::count(allOpened.begin(), allOpened.end(), '\n')) << allOpened;
+}
+
+TEST(TETCLIServiceOCIWebBasedAuthClientTest, OpenSessionFallsBackToTheBrowserAndSignsItsRequests)
+{
+    // The configuration file gave no key: signing the first OpenSession fails, the client falls
+    // back to the browser, and the repeated call is signed with the key and token of the sign-in.
+    namespace ts = Talvo::TestServer;
+    namespace hs2 = apache::hive::service::cli::thrift;
+    ts::TestServerConfig config;
+    config.m_transportMode = ts::TransportMode::HTTP;
+    ts::TestServer server(config);
+    server.Start();
+    BrowserStandIn browser("nothing");
+    TalvoTest::RecordingLogger log;
+    TESettings settings;
+    PrepareOCI(settings);
+    settings.m_ociSettings.m_isBrowserSignInRequired = false;
+    settings.m_httpPath = "/cliservice";
+    auto socket = std::make_shared<apache::thrift::transport::TSocket>("127.0.0.1", server.GetPort());
+    socket->setRecvTimeout(30000);
+    auto transport = std::make_shared<apache::thrift::transport::TETHttpClient>(
+        socket, "localhost", std::to_string(server.GetPort()), settings, nullptr, &log, nullptr);
+    transport->open();
+    TETCLIServiceOCIWebBasedAuthClient client(std::make_shared<apache::thrift::protocol::TBinaryProtocol>(transport),
+                                              settings, log);
+    std::future<std::string> answers = std::async(std::launch::async, [&] {
+        const std::string opened = WaitForOpened(browser);
+        return ActAsBrowser(settings.m_ociSettings.m_signInRedirectPort, QueryValue(opened, "nonce"));
+    });
+    hs2::TOpenSessionResp session;
+    EXPECT_EQ("no error", TalvoTest::ErrorOf([&] { client.OpenSession(session, hs2::TOpenSessionReq()); }));
+    EXPECT_FALSE(answers.get().empty());
+    EXPECT_EQ(hs2::TStatusCode::SUCCESS_STATUS, session.status.statusCode);
+    EXPECT_TRUE(settings.m_ociSettings.m_isBrowserSignInDone);
+    const auto exchanges = server.GetConfig().m_http.m_state->Exchanges();
+    ASSERT_FALSE(exchanges.empty());
+    EXPECT_NE(std::string::npos, exchanges.back().m_head.find("keyId=\"ST$" + OCI_SECURITY_TOKEN + "\""));
+    EXPECT_EQ(std::string::npos, log.GetText().find(OCI_SECURITY_TOKEN));
 }
