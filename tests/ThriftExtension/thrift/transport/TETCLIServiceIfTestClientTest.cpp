@@ -10,6 +10,8 @@
 #include "ThriftExtension/thrift/transport/TETHttpTestClient.h"
 #include "common/ErrorText.h"
 #include "common/RecordingLogger.h"
+#include "common/TlsTestCertificates.h"
+#include "ThriftExtension/thrift/transport/TETSSLSocketFactory.h"
 #include "testserver/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +62,9 @@ namespace
     /// will build: socket, HTTP test transport, binary protocol, fault-emulation client.
     struct EmulationStack
     {
-        EmulationStack() : m_server(Config())
+        /// With in_isTls, the server speaks TLS and the client's socket comes from the TLS socket
+        /// factory, which makes the emulation socket while the TLS error emulation is on.
+        explicit EmulationStack(bool in_isTls = false) : m_server(Config(in_isTls)), m_isTls(in_isTls)
         {
             m_server.Start();
             m_settings.m_transportMode = TE_TRANSPORT_HTTP;
@@ -71,9 +75,14 @@ namespace
             m_settings.m_httpAuthCookies = "hive.server2.auth";
         }
 
-        static ts::TestServerConfig Config()
+        static ts::TestServerConfig Config(bool in_isTls)
         {
             ts::TestServerConfig config;
+            if (in_isTls)
+            {
+                config.m_tlsCertificateFile = TalvoTest::TlsTestCertificates::File("good.pem");
+                config.m_tlsKeyFile = TalvoTest::TlsTestCertificates::File("good.key");
+            }
             config.m_transportMode = ts::TransportMode::HTTP;
             config.m_user = EMULATION_USER;
             config.m_password = EMULATION_PASSWORD;
@@ -84,7 +93,18 @@ namespace
         /// Makes the client; what its constructor throws, as error text.
         std::string MakeClient()
         {
-            auto socket = std::make_shared<apache::thrift::transport::TSocket>("127.0.0.1", m_server.GetPort());
+            std::shared_ptr<apache::thrift::transport::TSocket> socket;
+            if (m_isTls)
+            {
+                m_settings.m_sslSettings.m_isSslEnabled = true;
+                m_settings.m_sslSettings.m_trustedCerts = TalvoTest::TlsTestCertificates::File("ca.pem");
+                TETSSLSocketFactory factory(m_settings, nullptr);
+                socket = factory.createSocket("localhost", m_server.GetPort(), nullptr);
+            }
+            else
+            {
+                socket = std::make_shared<apache::thrift::transport::TSocket>("127.0.0.1", m_server.GetPort());
+            }
             socket->setRecvTimeout(30000);
             m_transport = std::make_shared<apache::thrift::transport::TETHttpTestClient>(
                 socket, "localhost", std::to_string(m_server.GetPort()), m_settings, nullptr, &m_log,
@@ -136,6 +156,7 @@ namespace
         std::shared_ptr<apache::thrift::transport::TETHttpTestClient> m_transport;
         std::unique_ptr<RecordingTestClient> m_client;
         hs2::TOpenSessionResp m_session;
+        bool m_isTls;
     };
 }
 
@@ -279,4 +300,28 @@ TEST(TETCLIServiceIfTestClientTest, ExpectedCookieAndServerSideProperty)
     EXPECT_EQ(exchanges, stack.Exchanges());
     request.configuration["spark.sql.x"] = "2";
     EXPECT_EQ("no error", stack.OpenSession(request));
+}
+
+TEST(TETCLIServiceIfTestClientTest, ArmedCallsFailWithTheEmulatedTlsError)
+{
+    // Over TLS the emulation socket reads the arming: every second GetInfo fails on its reply.
+    ASSERT_FALSE(TalvoTest::TlsTestCertificates::Folder().empty()) << "no certificates";
+    EmulationStack stack(true);
+    TETCLIServiceIfTestClientSettings& ssl = stack.m_settings.m_testClientSettings;
+    ssl.m_isEnableSslErrorEmulation = true;
+    ssl.m_thriftApiForSslErrorEmulation = "GetInfo";
+    ssl.m_numThriftApiCallsToSkipBeforeSslErrorEmulation = 1;
+    ASSERT_EQ("no error", stack.MakeClient());
+    ASSERT_EQ("no error", stack.OpenSession());
+    stack.m_settings.m_isConnectionEstablished = true;
+    std::string outcomes;
+    for (int call = 1; call <= 4; ++call)
+    {
+        const std::string outcome = stack.GetInfo();
+        EXPECT_TRUE(("no error" == outcome) || (std::string::npos != outcome.find("SSL_read: Emulated SSL error message.")))
+            << outcome;
+        outcomes += ("no error" == outcome) ? "." : "x";
+    }
+    EXPECT_EQ(".x.x", outcomes);
+    EXPECT_FALSE(ssl.m_isEmulateSslError);
 }
