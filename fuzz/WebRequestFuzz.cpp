@@ -1,13 +1,16 @@
 // Feeds arbitrary bytes to the loopback web server's connections as the browser's request, over
 // a socket pair that stands for the accepted socket, and to the query and form parser. The first
-// byte picks the kind of connection and the piece size the bytes arrive in. A connection must
+// byte picks the kind of connection (bit 2: the cloud sign-in's, else bit 0: SAML or OAuth) and
+// the piece size the bytes arrive in (bit 1). A connection must
 // end on the peer's close, never read beyond its buffer, and store only values without control
 // characters.
 
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "ThriftExtension/WebBasedAuth/WebConnectionOAuth2.h"
+#include "ThriftExtension/WebBasedAuth/WebConnectionOCI.h"
 #include "ThriftExtension/WebBasedAuth/WebConnectionSAMLSSO.h"
 #include "ThriftExtension/WebBasedAuth/WebServerOAuth2.h"
+#include "ThriftExtension/WebBasedAuth/WebServerOCI.h"
 #include "ThriftExtension/WebBasedAuth/WebServerSAMLSSO.h"
 #include "Support/Logging/ILogger.h"
 #include "Tools/TalvoSocket.h"
@@ -74,7 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* in_data, std::size_t i
     const bool isSaml = 0 != (in_data[0] & 1);
     std::unique_ptr<WebConnectionContext> context;
     std::unique_ptr<WebConnection> connection;
-    if (isSaml)
+    if (0 != (in_data[0] & 4))
+    {
+        WebConnectionContextOCI* oci = new WebConnectionContextOCI();
+        oci->m_nonce = "n";
+        context.reset(oci);
+        context->m_lock = &lock;
+        connection.reset(new WebConnectionOCI(log, 0, sockets[0], *context, isInterrupted));
+    }
+    else if (isSaml)
     {
         context.reset(new WebConnectionContextSAMLSSO());
         context->m_lock = &lock;

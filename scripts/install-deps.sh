@@ -28,8 +28,9 @@ PACKAGES=(
   # the loopback token endpoint of the OAuth tests and the independent verifier of the JWT
   # assertions' signatures
   python3 python3-jwt python3-cryptography
-  # the browser stand-in of the sign-in tests follows addresses with curl
-  curl
+  # the browser stand-in of the sign-in tests follows addresses with curl; headless Chromium runs
+  # the cloud sign-in's token page (about 20 s to install without recommends)
+  curl chromium
 )
 
 missing=()

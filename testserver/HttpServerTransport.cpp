@@ -1,7 +1,9 @@
 #include "testserver/HttpServerTransport.h"
 
 #include <gssapi/gssapi.h>
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/pem.h>
 #include <openssl/sha.h>
 #include <thrift/transport/TTransportException.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <strings.h>
 
 using apache::thrift::transport::TTransport;
@@ -189,11 +192,54 @@ namespace
         return isValid;
     }
 
+    /// Base64url without padding, as JWTs write it; false for text that is not.
+    bool DecodeBase64Url(std::string in_text, std::string& out_bytes)
+    {
+        for (char& c : in_text)
+        {
+            c = ('-' == c) ? '+' : (('_' == c) ? '/' : c);
+        }
+        in_text.append((4 - in_text.size() % 4) % 4, '=');
+        return DecodeBase64(in_text, out_bytes);
+    }
+
+    /// A bearer JWT with a valid HS256 signature by in_key whose "exp" lies ahead.
+    bool IsSignedJwtValid(const std::string& in_authorization, const std::string& in_key)
+    {
+        static const std::string SCHEME = "Bearer ";
+        if (in_key.empty() || (0 != in_authorization.compare(0, SCHEME.size(), SCHEME)))
+        {
+            return false;
+        }
+        const std::string token = in_authorization.substr(SCHEME.size());
+        const std::size_t first = token.find('.');
+        const std::size_t second = (std::string::npos == first) ? first : token.find('.', first + 1);
+        std::string signature;
+        std::string payload;
+        if ((std::string::npos == second) || !DecodeBase64Url(token.substr(second + 1), signature) ||
+            !DecodeBase64Url(token.substr(first + 1, second - first - 1), payload))
+        {
+            return false;
+        }
+        unsigned char mac[EVP_MAX_MD_SIZE];
+        unsigned int macLength = 0;
+        HMAC(EVP_sha256(), in_key.data(), static_cast<int>(in_key.size()),
+             reinterpret_cast<const unsigned char*>(token.data()), second, mac, &macLength);
+        if ((signature.size() != macLength) || (0 != CRYPTO_memcmp(signature.data(), mac, macLength)))
+        {
+            return false;
+        }
+        const std::size_t exp = payload.find("\"exp\":");
+        return (std::string::npos != exp) &&
+               (std::strtoll(payload.c_str() + exp + 6, nullptr, 10) > static_cast<long long>(std::time(nullptr)));
+    }
+
     std::string Reason(int in_status)
     {
         switch (in_status)
         {
             case 200: return "OK";
+            case 302: return "Found";
             case 400: return "Bad Request";
             case 401: return "Unauthorized";
             case 403: return "Forbidden";
@@ -251,6 +297,50 @@ namespace
         return m_isCookieIssued;
     }
 
+    std::string HttpServerState::IssueSamlClientId()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_samlClientIds.push_back("client-" + std::to_string(++m_samlIssued));
+        return m_samlClientIds.back();
+    }
+
+    bool HttpServerState::IsSamlClientId(const std::string& in_id) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_samlClientIds.end() != std::find(m_samlClientIds.begin(), m_samlClientIds.end(), in_id);
+    }
+
+    std::string HttpServerState::IssueSamlCookie()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_samlCookies.push_back("session-" + std::to_string(++m_samlIssued));
+        return m_samlCookies.back();
+    }
+
+    bool HttpServerState::IsSamlCookie(const std::string& in_value) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_samlCookies.end() != std::find(m_samlCookies.begin(), m_samlCookies.end(), in_value);
+    }
+
+    void HttpServerState::RevokeSamlCookies()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_samlCookies.clear();
+    }
+
+    void HttpServerState::AddConnection()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_connections;
+    }
+
+    std::size_t HttpServerState::Connections() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_connections;
+    }
+
     HttpServerTransport::HttpServerTransport(std::shared_ptr<TTransport> in_next, HttpServerConfig in_config,
                                              std::string in_user, std::string in_password, uint32_t in_maxBodyBytes)
         : m_next(std::move(in_next)),
@@ -258,6 +348,7 @@ namespace
           m_basicCredentials(Base64(in_user + ":" + in_password)),
           m_maxBodyBytes(in_maxBodyBytes)
     {
+        m_config.m_state->AddConnection();
     }
 
     std::string HttpServerTransport::ReadLine()
@@ -318,9 +409,44 @@ namespace
             case HttpAuthCheck::BEARER: return authorization == "Bearer " + m_config.m_bearerToken;
             case HttpAuthCheck::SIGNED: return IsSignatureValid(head, io_exchange.m_body, m_config);
             case HttpAuthCheck::NEGOTIATE: return IsKerberosTokenValid(authorization, io_exchange);
+            case HttpAuthCheck::OAUTH_JWT: return IsSignedJwtValid(authorization, m_config.m_bearerSigningKey);
             case HttpAuthCheck::NONE: break;
+            case HttpAuthCheck::SAML: break;
         }
         return true;
+    }
+
+    int HttpServerTransport::CheckSaml(const HttpExchange& in_exchange, std::string& out_headers)
+    {
+        const std::string& head = in_exchange.m_head;
+        const std::string cookies = ";" + HeaderValue(head, "Cookie") + ";";
+        const std::string prefix = ";" + m_config.m_samlCookieName + "=";
+        const std::size_t cookie = cookies.find(prefix);
+        if (std::string::npos != cookie)
+        {
+            const std::size_t start = cookie + prefix.size();
+            std::string value = cookies.substr(start, cookies.find(';', start) - start);
+            return m_config.m_state->IsSamlCookie(value) ? 0 : 401;
+        }
+        const std::string authorization = HeaderValue(head, "Authorization");
+        if (authorization.empty())
+        {
+            out_headers = "Location: " + m_config.m_samlSignInUrl + "?port=" +
+                HeaderValue(head, "X-Hive-Token-Response-Port") + "\r\nX-Hive-Client-Identifier: " +
+                m_config.m_state->IssueSamlClientId() + "\r\n";
+            return 302;
+        }
+        const std::string token = (0 == authorization.compare(0, 7, "Bearer ")) ? authorization.substr(7) : "";
+        const bool isKnownToken =
+            m_config.m_samlTokens.end() != std::find(m_config.m_samlTokens.begin(), m_config.m_samlTokens.end(), token);
+        // The token counts only with the client identifier this service handed to the driver.
+        if (!isKnownToken || !m_config.m_state->IsSamlClientId(HeaderValue(head, "X-Hive-Client-Identifier")))
+        {
+            return 401;
+        }
+        m_pendingHeaders = "Set-Cookie: " + m_config.m_samlCookieName + "=" + m_config.m_state->IssueSamlCookie() +
+            "; Path=/; Max-Age=" + std::to_string(m_config.m_samlCookieMaxAge) + "\r\n";
+        return 0;
     }
 
     void HttpServerTransport::NextCall()
@@ -331,7 +457,10 @@ namespace
             ReadRequest(exchange.m_head, exchange.m_body);
             HttpScriptedStatus scripted;
             const bool isScripted = m_config.m_state->TakeScriptedStatus(m_config.m_statuses, scripted);
-            const bool isSignedIn = !isScripted && IsSignedIn(exchange);
+            std::string samlHeaders;
+            const int samlStatus =
+                (!isScripted && (HttpAuthCheck::SAML == m_config.m_auth)) ? CheckSaml(exchange, samlHeaders) : 0;
+            const bool isSignedIn = !isScripted && (0 == samlStatus) && IsSignedIn(exchange);
             std::string body = exchange.m_body;
             m_config.m_state->Add(std::move(exchange));
             if (isScripted)
@@ -347,11 +476,16 @@ namespace
                 }
                 SendResponse(scripted.m_code, Reason(scripted.m_code), headers, std::string());
             }
+            else if (0 != samlStatus)
+            {
+                SendResponse(samlStatus, Reason(samlStatus), samlHeaders, std::string());
+            }
             else if (!isSignedIn)
             {
                 const std::string challenge =
                     (HttpAuthCheck::NEGOTIATE == m_config.m_auth) ? "WWW-Authenticate: Negotiate\r\n" : "";
-                SendResponse(401, Reason(401), challenge, std::string());
+                const int status = (HttpAuthCheck::OAUTH_JWT == m_config.m_auth) ? 403 : 401;
+                SendResponse(status, Reason(status), challenge, std::string());
             }
             else
             {
@@ -389,7 +523,8 @@ namespace
 
     void HttpServerTransport::flush()
     {
-        std::string headers = "Content-Type: application/x-thrift\r\n";
+        std::string headers = "Content-Type: application/x-thrift\r\n" + m_pendingHeaders;
+        m_pendingHeaders.clear();
         if (!m_config.m_signInCookie.empty() && m_config.m_state->TakeCookieIssue())
         {
             headers += "Set-Cookie: " + m_config.m_signInCookie + "; " + m_config.m_signInCookieAttributes + "\r\n";

@@ -35,7 +35,12 @@ namespace TestServer
         BASIC,  // the server's user and password
         BEARER, // HttpServerConfig::m_bearerToken
         SIGNED, // a request signature by HttpServerConfig::m_signerPublicKeyPem, with m_signerKeyId
-        NEGOTIATE // a Kerberos token for a service whose key is in the keytab
+        NEGOTIATE, // a Kerberos token for a service whose key is in the keytab
+        OAUTH_JWT, // a bearer JWT signed with HS256 by HttpServerConfig::m_bearerSigningKey and not
+                   // expired; any other request is answered 403, as a service refuses a token
+        SAML       // the SAML service: a request without a credential is redirected to the identity
+                   // provider; a token it posts (with the client identifier handed out) gets the
+                   // sign-in cookie, which signs later requests in; anything else is answered 401
     };
 
     /// One request as received, and the status it was answered with.
@@ -49,8 +54,8 @@ namespace TestServer
         bool m_isDelegated = false;
     };
 
-    /// What the connections of one server share: the log, the scripted statuses not yet sent, and
-    /// whether the sign-in cookie was given out.
+    /// What the connections of one server share: the log, the count of TCP connections, the
+    /// scripted statuses not yet sent, and whether the sign-in cookie was given out.
     class HttpServerState
     {
     public:
@@ -69,9 +74,30 @@ namespace TestServer
 
         bool IsCookieIssued() const;
 
+        /// A new SAML client identifier, remembered.
+        std::string IssueSamlClientId();
+        bool IsSamlClientId(const std::string& in_id) const;
+
+        /// A new value of the SAML sign-in cookie, remembered.
+        std::string IssueSamlCookie();
+        bool IsSamlCookie(const std::string& in_value) const;
+
+        /// Forgets every SAML cookie given out, as a service whose session ended.
+        void RevokeSamlCookies();
+
+        /// Counts one accepted TCP connection.
+        void AddConnection();
+
+        /// The TCP connections accepted so far.
+        std::size_t Connections() const;
+
     private:
         mutable std::mutex m_mutex;
         std::vector<HttpExchange> m_exchanges;
+        std::size_t m_connections = 0;
+        std::size_t m_samlIssued = 0;
+        std::vector<std::string> m_samlClientIds;
+        std::vector<std::string> m_samlCookies;
         std::size_t m_nextStatus = 0;
         bool m_isCookieIssued = false;
     };
@@ -82,6 +108,16 @@ namespace TestServer
         bool m_isChunked = false;
         HttpAuthCheck m_auth = HttpAuthCheck::NONE;
         std::string m_bearerToken;
+        /// The HS256 key (bytes) of OAUTH_JWT tokens.
+        std::string m_bearerSigningKey;
+        /// SAML: the identity provider's sign-in page, to which "?port=" and the value of the
+        /// request's X-Hive-Token-Response-Port are added.
+        std::string m_samlSignInUrl;
+        /// SAML: the tokens from the identity provider that the service accepts.
+        std::vector<std::string> m_samlTokens;
+        /// SAML: the sign-in cookie's name and its Max-Age.
+        std::string m_samlCookieName = "hive.server2.auth";
+        int m_samlCookieMaxAge = 3600;
         /// The PEM public key that checks signed requests, and the key identifier they must name.
         std::string m_signerPublicKeyPem;
         std::string m_signerKeyId;
@@ -130,6 +166,10 @@ namespace TestServer
         /// client's principal in io_exchange.
         bool IsSignedIn(HttpExchange& io_exchange) const;
 
+        /// The SAML service's answer to a request: 0 to take the call (with a new cookie in
+        /// m_pendingHeaders after a token), 302 with out_headers to the identity provider, or 401.
+        int CheckSaml(const HttpExchange& in_exchange, std::string& out_headers);
+
         void SendResponse(int in_status, const std::string& in_reason, const std::string& in_extraHeaders,
                           const std::string& in_body);
 
@@ -140,6 +180,8 @@ namespace TestServer
         std::string m_call;
         std::size_t m_callPosition = 0;
         std::string m_reply;
+        /// Headers for the reply to the current call.
+        std::string m_pendingHeaders;
         bool m_isClosed = false;
     };
 }

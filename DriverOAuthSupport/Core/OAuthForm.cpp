@@ -1,39 +1,14 @@
 #include "DriverOAuthSupport/Core/OAuthForm.h"
 
+#include "ThriftExtension/Utils/TEUtils.h"
+
 namespace Talvo
 {
 namespace DriverOAuthSupport
 {
-namespace
-{
-    bool IsFormUnreservedByte(unsigned char in_byte)
-    {
-        return ((in_byte >= 'A') && (in_byte <= 'Z')) || ((in_byte >= 'a') && (in_byte <= 'z')) ||
-               ((in_byte >= '0') && (in_byte <= '9')) || ('-' == in_byte) || ('.' == in_byte) || ('_' == in_byte) ||
-               ('~' == in_byte);
-    }
-}
-
 std::string OAuthFormEncode(const std::string& in_value)
 {
-    static const char HEX_DIGITS[] = "0123456789ABCDEF";
-    std::string encoded;
-    encoded.reserve(in_value.size());
-    for (const char c : in_value)
-    {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (IsFormUnreservedByte(byte))
-        {
-            encoded += c;
-        }
-        else
-        {
-            encoded += '%';
-            encoded += HEX_DIGITS[byte >> 4];
-            encoded += HEX_DIGITS[byte & 0x0F];
-        }
-    }
-    return encoded;
+    return ThriftExtension::TEUtils::UrlEncode(in_value);
 }
 
 OAuthFormBody& OAuthFormBody::Add(const std::string& in_name, const std::string& in_value)

@@ -6,6 +6,7 @@
 
 #include "DriverOAuthSupport/Core/OAuthKeys.h"
 #include "DriverOAuthSupport/Core/OAuthRESTAction.h"
+#include "ThriftExtension/thrift/transport/ITEOAuthTokenProvider.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Tools/TalvoTypes.h"
 
@@ -66,6 +67,13 @@ namespace DriverOAuthSupport
             OAuthType in_type,
             OAuthSettings& in_settings,
             Support::ILogger* in_log);
+
+        /// The browser flow's provider (PKCE) for the HTTP connection's client, with the mandatory
+        /// token exchange enabled when in_isMandatoryTokenExchange.
+        static Support::AutoPtr<ThriftExtension::ITEOAuthTokenProvider> CreateBrowserFlowProvider(
+            OAuthSettings& in_settings,
+            Support::ILogger& in_log,
+            bool in_isMandatoryTokenExchange);
 
         virtual ~OAuthProvider();
 

@@ -42,5 +42,35 @@ Support::AutoPtr<OAuthProvider> OAuthProvider::CreateOAuthProvider(
                                         Support::talvo_wstring(L"OAuthUnknownMech"),
                                         { Support::talvo_wstring(std::to_string(static_cast<int>(in_type))) }));
 }
+
+namespace
+{
+    /// A provider seen through the transport's interface.
+    class TransportTokenProvider : public ThriftExtension::ITEOAuthTokenProvider
+    {
+    public:
+        explicit TransportTokenProvider(Support::AutoPtr<OAuthProvider> in_provider) : m_provider(std::move(in_provider))
+        {
+        }
+
+        void DoAuth(std::map<talvo_uint16, std::string>& out_results) override { m_provider->DoAuth(out_results); }
+
+    private:
+        Support::AutoPtr<OAuthProvider> m_provider;
+    };
+}
+
+Support::AutoPtr<ThriftExtension::ITEOAuthTokenProvider> OAuthProvider::CreateBrowserFlowProvider(
+    OAuthSettings& in_settings,
+    Support::ILogger& in_log,
+    bool in_isMandatoryTokenExchange)
+{
+    Support::AutoPtr<OAuthProvider> provider = CreateOAuthProvider(OAUTH_BROWSER_PKCE, in_settings, &in_log);
+    if (in_isMandatoryTokenExchange)
+    {
+        provider->EnableMandatoryTokenExchange();
+    }
+    return Support::AutoPtr<ThriftExtension::ITEOAuthTokenProvider>(new TransportTokenProvider(std::move(provider)));
+}
 }
 }

@@ -11,6 +11,7 @@
 #include "Support/PlatformAbstraction/TalvoSettingReader.h"
 
 #include <cstdio>
+#include <map>
 #include <cstdlib>
 #include <cstring>
 
@@ -306,9 +307,60 @@ const talvo_wstring& DSProductHelper::GetDirectoryPath()
     return DSDirectoryUtils::GetDirectoryPath();
 }
 
-talvo_wstring DSProductHelper::GetBuiltInSetting(const talvo_wstring& /*in_key*/)
+namespace
 {
+    struct BuiltInSettingRow
+    {
+        const char* m_key;
+        const wchar_t* m_value;
+    };
+
+    // The product's fixed values, by exact key.
+    const BuiltInSettingRow BUILT_IN_SETTINGS[] = {
+        { "AllowSamlSsoCookieCachingForNonWindows", L"1" },
+    };
+
+    std::map<std::string, talvo_wstring>& BuiltInSettingReplacements()
+    {
+        static std::map<std::string, talvo_wstring> replacements;
+        return replacements;
+    }
+}
+
+talvo_wstring DSProductHelper::GetBuiltInSetting(const talvo_wstring& in_key)
+{
+    const std::string key = in_key.GetAsAnsiString(Support::ENC_UTF8);
+    {
+        ProductState& state = State();
+        CriticalSectionLock lock(state.m_productInfoLock);
+        const auto replaced = BuiltInSettingReplacements().find(key);
+        if (BuiltInSettingReplacements().end() != replaced)
+        {
+            return replaced->second;
+        }
+    }
+    for (const BuiltInSettingRow& row : BUILT_IN_SETTINGS)
+    {
+        if (key == row.m_key)
+        {
+            return talvo_wstring(row.m_value);
+        }
+    }
     return talvo_wstring();
+}
+
+void DSProductHelper::ReplaceBuiltInSetting(const talvo_wstring& in_key, const talvo_wstring& in_value)
+{
+    ProductState& state = State();
+    CriticalSectionLock lock(state.m_productInfoLock);
+    BuiltInSettingReplacements()[in_key.GetAsAnsiString(Support::ENC_UTF8)] = in_value;
+}
+
+void DSProductHelper::RestoreBuiltInSettings()
+{
+    ProductState& state = State();
+    CriticalSectionLock lock(state.m_productInfoLock);
+    BuiltInSettingReplacements().clear();
 }
 
 const talvo_wstring& DSDirectoryUtils::GetDirectoryPath()

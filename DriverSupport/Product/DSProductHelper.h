@@ -21,8 +21,8 @@ namespace DriverSupport
     typedef DSI::DSIConnSettingRequestMap DSDriverWideSettings;
 
     /// Static operations only. Built-in product values (fixed when the driver is built) take
-    /// precedence over those given to SetProductInfo when they are not empty; this product has
-    /// none, so the given values and derived defaults apply.
+    /// precedence over those given to SetProductInfo when they are not empty; this product fixes
+    /// none of those, so the given values and derived defaults apply.
     class DSProductHelper
     {
     public:
@@ -87,6 +87,13 @@ namespace DriverSupport
 
         /// The product's built-in value of a setting; NULL when the product defines none.
         static Support::talvo_wstring GetBuiltInSetting(const Support::talvo_wstring& in_key);
+
+        /// Gives a built-in setting another value in this process (NULL: none), as another
+        /// edition of the product would have it; for tests.
+        static void ReplaceBuiltInSetting(const Support::talvo_wstring& in_key, const Support::talvo_wstring& in_value);
+
+        /// Undoes every ReplaceBuiltInSetting.
+        static void RestoreBuiltInSettings();
 
         DSProductHelper() = delete;
     };

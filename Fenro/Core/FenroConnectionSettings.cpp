@@ -69,6 +69,12 @@ namespace
         L"EnableTestServerReturnsEmptyCatalog",
         L"TestOpenSessionReqMaxClientProtocolVer",
     };
+
+    /// Test hooks that a non-empty text switches on.
+    const wchar_t* const TEST_HOOK_TEXT_KEYS[] = {
+        L"ExpectedAuthCookiesForTesting",
+        L"ExpectedSspForTesting",
+    };
 }
 
 void FenroConnection::HandleConnect(const DSSettingsMap& in_settings)
@@ -178,15 +184,27 @@ void FenroConnection::ReadErrorEmulationSettings(const DSSettingsMap& in_keys,
 void FenroConnection::LogActiveTestHooks(const DSSettingsMap& in_settings,
                                          const DSConnectionSettingProperties& in_properties)
 {
+    const auto announce = [&](const wchar_t* in_key) {
+        TALVO_LOG_WARNING(GetLog(), LOG_NAMESPACE, LOG_CLASS, "HandleConnect",
+                          "WARNING!!! The test switch %s is on. It is for testing the driver only.",
+                          talvo_wstring(in_key).GetAsAnsiString(ENC_UTF8).c_str());
+    };
     for (const wchar_t* key : TEST_HOOK_KEYS)
     {
         bool isOn = false;
         DSConnectionUtils::ReadBooleanSetting(key, in_settings, isOn, false, *GetLog(), in_properties);
         if (isOn)
         {
-            TALVO_LOG_WARNING(GetLog(), LOG_NAMESPACE, LOG_CLASS, "HandleConnect",
-                              "WARNING!!! The test switch %s is on. It is for testing the driver only.",
-                              talvo_wstring(key).GetAsAnsiString(ENC_UTF8).c_str());
+            announce(key);
+        }
+    }
+    for (const wchar_t* key : TEST_HOOK_TEXT_KEYS)
+    {
+        std::string value;
+        DSConnectionUtils::ReadUTF8StringSetting(key, in_settings, value, false, *GetLog(), in_properties);
+        if (!value.empty())
+        {
+            announce(key);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "DSI/Core/DSIDriverFactory.h"
 #include "DSI/Core/DSIDriverPropertyKey.h"
 #include "DSI/Core/DSISecurityHooks.h"
+#include "DriverOAuthSupport/Core/OAuthProvider.h"
 #include "DriverSupport/Core/DSDriverSupportError.h"
 #include "DriverSupport/Core/DSODBCSemantics.h"
 #include "DriverSupport/GeneralUtils/DSHeartbeat.h"
@@ -23,6 +24,7 @@
 #include "Support/Messages/DSIMessageSource.h"
 #include "ThriftExtension/Security/TalvoSecurity.h"
 #include "ThriftExtension/Utils/TEUtils.h"
+#include "ThriftExtension/thrift/transport/TETCLIServiceWebBasedAuthClient.h"
 
 #include <curl/curl.h>
 #include <unistd.h>
@@ -56,6 +58,8 @@ FenroDriver::FenroDriver(const talvo_wstring& in_vendorName, const talvo_wstring
     TALVO_LOG_FUNCTION_ENTRANCE(GetDriverLog(), LOG_NAMESPACE, LOG_CLASS, "FenroDriver");
     SetDriverPropertyValues(in_driverName);
     SetDefaultFenroHiveClientFactoryMaker(&FenroHiveClientFactory::Make);
+    ThriftExtension::TETCLIServiceWebBasedAuthClient::SetOAuthProviderFactory(
+        &DriverOAuthSupport::OAuthProvider::CreateBrowserFlowProvider);
 
     SharedPtr<DSI::DSIMessageSource> messages = GetMessageSource();
     messages->RegisterMessages("GravlinMessages", FENRO_ERROR);

@@ -341,19 +341,20 @@ talvo_int64 RetriveOCITokenExpiry(const std::string& in_token)
     AutoArrayPtr<unsigned char> bytes;
     DriverSupport::DSEncryptionUtils::Base64PadAndDecode(parts[1], bytes);
     rapidjson::Document document;
-    document.Parse(reinterpret_cast<const char*>(bytes.Get()));
+    // Iterative: the token comes from the loopback server, and its nesting must not exhaust the stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(reinterpret_cast<const char*>(bytes.Get()));
     if (document.HasParseError())
     {
         ThrowTransportError(L"JSONParseError",
                             talvo_wstring(GetJsonParseErrorKey(document.GetParseError())).GetAsAnsiString(ENC_UTF8).c_str());
     }
-    const auto exp = document.IsObject() ? document.FindMember("exp") : document.MemberEnd();
-    if (!document.IsObject() || (document.MemberEnd() == exp) || !exp->value.IsInt64())
+    // MemberEnd of a value that is no object is undefined.
+    if (!document.IsObject() || !document.HasMember("exp") || !document["exp"].IsInt64())
     {
         TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, DriverSupport::DRIVER_SUPPORT_ERROR,
                                    talvo_wstring(L"DSJsonFieldNotFound"), std::vector<talvo_wstring>(1, talvo_wstring("exp"))));
     }
-    return exp->value.GetInt64();
+    return document["exp"].GetInt64();
 }
 
 DriverSupport::DSUidPwdProperties* GetOCIPrivateKeyFilePassPhraseProps(
@@ -432,6 +433,31 @@ void RemoveCatalogOrTempSchemaFromQueryString(const std::string& in_namePattern,
         joined += (0 == i) ? pieces[i] : "'" + pieces[i];
     }
     io_query.swap(joined);
+}
+
+std::string UrlEncode(const std::string& in_value)
+{
+    static const char* const HEX_DIGITS = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(in_value.size());
+    for (const char c : in_value)
+    {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        // Not isalnum: the host application's locale must not widen the set.
+        const bool isAlphanumeric =
+            (('A' <= c) && (c <= 'Z')) || (('a' <= c) && (c <= 'z')) || (('0' <= c) && (c <= '9'));
+        if (isAlphanumeric || ('-' == c) || ('.' == c) || ('_' == c) || ('~' == c))
+        {
+            encoded += c;
+        }
+        else
+        {
+            encoded += '%';
+            encoded += HEX_DIGITS[byte >> 4];
+            encoded += HEX_DIGITS[byte & 0x0F];
+        }
+    }
+    return encoded;
 }
 
 std::string UrlDecode(const std::string& in_url, ILogger& in_logger, bool in_isMaskedInLog,

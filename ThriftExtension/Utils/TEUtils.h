@@ -142,6 +142,10 @@ namespace TEUtils
     std::string UrlDecode(const std::string& in_url, Support::ILogger& in_logger, bool in_isMaskedInLog,
                           bool in_isLowerCaseHexDecoded = false);
 
+    /// Unreserved bytes (A-Z, a-z, 0-9, "-", ".", "_", "~") as they are, every other byte as %XX
+    /// (upper-case hexadecimal): a value that may go into a query unaltered.
+    std::string UrlEncode(const std::string& in_value);
+
     /// The file name of a path without its last extension.
     std::string GetAppNameFromPath(const std::string& in_path);
 

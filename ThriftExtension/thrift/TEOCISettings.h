@@ -50,9 +50,13 @@ namespace ThriftExtension
         bool m_isBrowserSignInDone;
         bool m_ociIgnoreDriverNoPrompt;
         bool m_ociWebServerTimeoutTakesPrecedence;
-        /// Read and written only under m_tokenLock.
+        /// Read and written only under m_tokenLock, as are the token expiry and the two sign-in
+        /// flags.
         std::string m_token;
         Support::CriticalSection m_tokenLock;
+        /// Serialises the browser sign-ins of the backend connections: all would bind one port.
+        /// Never held by the transport; a copy has a lock of its own.
+        Support::CriticalSection m_signInLock;
 
     private:
         void CopySettings(const TEOCISettings& in_other);

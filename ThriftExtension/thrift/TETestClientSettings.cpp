@@ -30,8 +30,31 @@ void ThrowTestError(const std::string& in_detail)
                                std::vector<talvo_wstring>(1, talvo_wstring(in_detail.c_str()))));
 }
 
+TETCLIServiceIfTestClientSettings::TETCLIServiceIfTestClientSettings(
+    const TETCLIServiceIfTestClientSettings& in_other)
+{
+    *this = in_other;
+}
+
+TETCLIServiceIfTestClientSettings& TETCLIServiceIfTestClientSettings::operator=(
+    const TETCLIServiceIfTestClientSettings& in_other)
+{
+    if (this != &in_other)
+    {
+        CriticalSectionLock lock(in_other.m_emulationLock);
+        m_thriftApiForSslErrorEmulation = in_other.m_thriftApiForSslErrorEmulation;
+        m_numThriftApiCallsToSkipBeforeSslErrorEmulation = in_other.m_numThriftApiCallsToSkipBeforeSslErrorEmulation;
+        m_callCounter = in_other.m_callCounter;
+        m_isEnableSslErrorEmulation = in_other.m_isEnableSslErrorEmulation;
+        m_isEmulateSslError = in_other.m_isEmulateSslError;
+        m_isDisableSslErrorEmulationAtDestruction = in_other.m_isDisableSslErrorEmulationAtDestruction;
+    }
+    return *this;
+}
+
 void TETCLIServiceIfTestClientSettings::CountApiCallForSslErrorEmulation(const std::string& in_apiName)
 {
+    CriticalSectionLock lock(m_emulationLock);
     if (!m_isEnableSslErrorEmulation || !IsEqualCI(in_apiName, m_thriftApiForSslErrorEmulation))
     {
         return;

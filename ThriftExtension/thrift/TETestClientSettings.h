@@ -2,6 +2,7 @@
 // The records that switch on and steer the transports' fault emulations. All are inert unless
 // their connection keys switch them on.
 
+#include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 #include "Tools/TalvoTypes.h"
 
@@ -23,6 +24,14 @@ namespace ThriftExtension
     class TETCLIServiceIfTestClientSettings
     {
     public:
+        TETCLIServiceIfTestClientSettings() {}
+
+        /// Copies the settings and the emulation state; the copy has a lock of its own.
+        TETCLIServiceIfTestClientSettings(const TETCLIServiceIfTestClientSettings& in_other);
+
+        /// The same members; the target keeps its lock.
+        TETCLIServiceIfTestClientSettings& operator=(const TETCLIServiceIfTestClientSettings& in_other);
+
         virtual ~TETCLIServiceIfTestClientSettings() {}
 
         void LogSettings(Support::ILogger& in_logger) const;
@@ -39,6 +48,9 @@ namespace ThriftExtension
         /// Armed: the next TLS read fails.
         bool m_isEmulateSslError = false;
         bool m_isDisableSslErrorEmulationAtDestruction = false;
+        /// Guards the counter, the armed flag and the HTTP status emulation state of the
+        /// connection: its backend connections run their calls at the same time.
+        Support::CriticalSection m_emulationLock;
     };
 
     /// The emulated status line of the current HTTP call.

@@ -32,9 +32,14 @@ uint32_t TETSSLErrorEmulationSocket::read(uint8_t* out_buffer, uint32_t in_lengt
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_logger, LOG_NAMESPACE, LOG_CLASS, "read");
     TETCLIServiceIfTestClientSettings& emulation = m_teSettings.m_testClientSettings;
-    if (emulation.m_isEnableSslErrorEmulation && emulation.m_isEmulateSslError)
+    bool isArmed = false;
     {
-        emulation.m_isEmulateSslError = false;
+        Support::CriticalSectionLock lock(emulation.m_emulationLock);
+        isArmed = emulation.m_isEnableSslErrorEmulation && emulation.m_isEmulateSslError;
+        emulation.m_isEmulateSslError = emulation.m_isEmulateSslError && !isArmed;
+    }
+    if (isArmed)
+    {
         throw TETSSLException(apache::thrift::transport::TTransportException::UNKNOWN,
                               "SSL_read: Emulated SSL error message.");
     }

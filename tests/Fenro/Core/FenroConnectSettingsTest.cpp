@@ -449,8 +449,11 @@ TEST_F(FenroConnectSettingsTest, SecretsNeverReachTheLog)
 TEST_F(FenroConnectSettingsTest, ActiveTestHooksAreAnnounced)
 {
     ASSERT_EQ("no error", Connect({ { "EnableConnectionWarningTest", "1" }, { "OAuth2EnableEmptyRefreshTokenTest", "1" },
+                                    { "ExpectedSspForTesting", "spark.x" }, { "ExpectedAuthCookiesForTesting", "" },
                                     { "LogLevel", "3" } }));
     const std::string text = LogText();
+    EXPECT_NE(std::string::npos, text.find("WARNING!!! The test switch ExpectedSspForTesting is on"));
+    EXPECT_EQ(std::string::npos, text.find("ExpectedAuthCookiesForTesting is on"));
     EXPECT_NE(std::string::npos, text.find("WARNING!!! The test switch EnableConnectionWarningTest is on"));
     EXPECT_NE(std::string::npos, text.find("WARNING!!! The test switch OAuth2EnableEmptyRefreshTokenTest is on"));
     EXPECT_EQ(std::string::npos, text.find("EnableHttpApiRetryEmulationTest is on"));

@@ -229,6 +229,10 @@ TEST(TEUtilsTest, TokenExpiry)
     std::string notJson;
     TEUtils::EncodeBase64("{\"exp\":", 7, notJson);
     EXPECT_EQ("200|JSONParseError", KeyOf([&] { TEUtils::RetriveOCITokenExpiry("h." + notJson + ".s"); }));
+    // A payload that is JSON but no object has no "exp" either.
+    std::string array;
+    TEUtils::EncodeBase64("[1800000000]", 12, array);
+    EXPECT_EQ("110|DSJsonFieldNotFound", KeyOf([&] { TEUtils::RetriveOCITokenExpiry("h." + array + ".s"); }));
 }
 
 TEST(TEUtilsTest, TextHelpers)
@@ -262,6 +266,10 @@ TEST(TEUtilsTest, TextHelpers)
     EXPECT_EQ("ab%4", TEUtils::UrlDecode("ab%4", log, false));
     EXPECT_NE(std::string::npos, log.GetRecords().back().find("Invalid % found at position 2 in url: ab%4."));
     EXPECT_EQ("ab", TEUtils::UrlDecode("ab%00cd", log, false));
+    // Every byte outside the unreserved set is escaped, and decoding gives the value back.
+    const std::string value = std::string("aZ09-._~ +/=%&?\xC3\xBC") + '\x7F';
+    EXPECT_EQ("aZ09-._~%20%2B%2F%3D%25%26%3F%C3%BC%7F", TEUtils::UrlEncode(value));
+    EXPECT_EQ(value, TEUtils::UrlDecode(TEUtils::UrlEncode(value), log, false));
     EXPECT_EQ("", TEUtils::UrlDecode("", log, false));
     EXPECT_NE(std::string::npos, log.GetRecords().back().find("The url is empty"));
 
