@@ -3,11 +3,11 @@
 
 #include "ThriftExtension/WebBasedAuth/WebBrowser.h"
 
-#include "ThriftExtension/WebBasedAuth/BrowserStandIn.h"
 #include "ThriftExtension/WebBasedAuth/WebAuthTestHelpers.h"
 #include "ThriftExtension/WebBasedAuth/WebServerOAuth2.h"
 #include "ThriftExtension/WebBasedAuth/WebServerSAMLSSO.h"
 #include "ThriftExtension/thrift/TESettings.h"
+#include "common/BrowserStandIn.h"
 #include "common/ErrorText.h"
 #include "common/FileText.h"
 #include "common/OAuthEndpoint.h"
@@ -28,7 +28,7 @@
 #include <thread>
 
 using namespace Talvo::ThriftExtension;
-using WebAuthTest::BrowserStandIn;
+using TalvoTest::BrowserStandIn;
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "ThriftExtension/Utils/TEUtils.h"
-#include "ThriftExtension/WebBasedAuth/BrowserStandIn.h"
+#include "common/BrowserStandIn.h"
 #include "ThriftExtension/WebBasedAuth/WebAuthTestHelpers.h"
 #include "ThriftExtension/WebBasedAuth/WebConnectionOCI.h"
 #include "ThriftExtension/thrift/TESettings.h"
@@ -31,6 +31,7 @@
 
 using namespace Talvo::ThriftExtension;
 using namespace WebAuthTest;
+using TalvoTest::BrowserStandIn;
 using Talvo::DriverSupport::DSEncryptionUtils;
 
 namespace

@@ -1,5 +1,5 @@
 #pragma once
-// The xdg-open stand-in of tests/fixtures/browser, put first on PATH for the time of a test.
+// The browser stand-in of tests/fixtures/browser, since no browser runs in the tests.
 
 #include "common/FileText.h"
 #include "common/TempDirectory.h"
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace WebAuthTest
+namespace TalvoTest
 {
     /// Puts the stand-in (or, with in_isMissing, an empty folder) alone on PATH with the mode, and
     /// restores the environment after.
@@ -36,7 +36,7 @@ namespace WebAuthTest
         std::string LogFile() const { return m_folder.File("opened.txt"); }
 
         /// The addresses the stand-in was given, one a line.
-        std::string Opened() const { return TalvoTest::ReadFileText(LogFile()); }
+        std::string Opened() const { return ReadFileText(LogFile()); }
 
     private:
         static std::string Saved(const char* in_name)
@@ -45,7 +45,8 @@ namespace WebAuthTest
             return (nullptr == value) ? std::string() : std::string(value);
         }
 
-        TalvoTest::TempDirectory m_folder;
+        TempDirectory m_folder;
         std::string m_path;
     };
+
 }
