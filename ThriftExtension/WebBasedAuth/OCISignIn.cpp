@@ -81,7 +81,11 @@ void GenerateKeyPair(TEOCISettings& io_settings)
     }
     const std::string document = "{\"kty\":\"RSA\",\"n\":\"" + OCIBase64OfNumber(state.m_modulus) + "\", \"e\":\"" +
         OCIBase64OfNumber(state.m_readExponent) + "\", \"kid\":\"Ignored\"}";
-    io_settings.m_privateKey = SharedPtr<TEAutoEVPPKey>(new TEAutoEVPPKey(state.m_key));
+    {
+        // Requests of other connections sign with the key under this lock.
+        Support::CriticalSectionLock lock(io_settings.m_tokenLock);
+        io_settings.m_privateKey = SharedPtr<TEAutoEVPPKey>(new TEAutoEVPPKey(state.m_key));
+    }
     state.m_key = nullptr;
     DriverSupport::DSEncryptionUtils::Base64Encode(reinterpret_cast<const unsigned char*>(document.data()),
                                                    static_cast<talvo_uint32>(document.size()),

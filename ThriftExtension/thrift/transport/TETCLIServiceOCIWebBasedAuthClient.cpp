@@ -105,6 +105,11 @@ void TETCLIServiceOCIWebBasedAuthClient::SignInThroughBrowser()
         TALVO_THROW(ErrorException(*error));
     }
     const std::string token = server.GetToken();
+    if (token.empty())
+    {
+        // A wait can end without a token and without an error of its own.
+        TALVO_THROW(WebAuthError(L"TESSOFailedGetToken", { talvo_wstring() }));
+    }
     const talvo_int64 expiry = server.GetTokenExpiry();
     CriticalSectionLock lock(oci.m_tokenLock);
     oci.m_token = token;

@@ -19,11 +19,10 @@ namespace transport
     {
         TEOCISettings& oci = m_settings.m_ociSettings;
         out_dateLine = "date: " + TEUtils::GetDFIReqDateHeaderVal();
-        std::string token;
-        {
-            Talvo::Support::CriticalSectionLock lock(oci.m_tokenLock);
-            token = oci.m_token;
-        }
+        // The token and the key change together under the lock when a connection signs in
+        // again, and the key's count of owners is not thread-safe: sign under the lock.
+        Talvo::Support::CriticalSectionLock lock(oci.m_tokenLock);
+        const std::string token = oci.m_token;
         const std::string keyId =
             token.empty() ? oci.m_tenancy + "/" + oci.m_user + "/" + oci.m_fingerprint : "ST$" + token;
         const std::string signingString = "(request-target): post " + m_httpPath + "\n" + out_dateLine + "\n" +
