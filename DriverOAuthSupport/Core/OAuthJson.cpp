@@ -1,5 +1,7 @@
 #include "DriverOAuthSupport/Core/OAuthJson.h"
 
+#include <rapidjson/encodedstream.h>
+#include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -350,7 +352,10 @@ std::string MaskBody(const std::string& in_body)
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     MaskingHandler handler(writer);
     rapidjson::Reader reader;
-    rapidjson::MemoryStream stream(in_body.data(), in_body.size());
+    // Read as Parse reads, byte-order-mark skipping included: a body the readers accept is one
+    // the masking sees as JSON too.
+    rapidjson::MemoryStream memory(in_body.data(), in_body.size());
+    rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(memory);
     const rapidjson::ParseResult parsed =
         reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag>(stream, handler);
     if (parsed.IsError() && handler.Pending())

@@ -122,6 +122,8 @@ TEST(OAuthJsonTest, MaskBody)
           "invalid request: client_assertion=*****" },
         { "JSON without credentials, with a form field in a value", R"({"error": "e", "detail": "id_token=i1"})",
           R"({"error": "e", "detail": "id_token=*****)" },
+        { "a stray byte-order-mark byte, which the readers skip", "\xBF{\"access_token\": \"abcdefgh12\"}",
+          R"({"access_token":"*****"})" },
         { "long text is cut", longText, std::string(1024, 'x') + "..." },
         { "cut on a character boundary", std::string(1023, 'x') + "\xC3\xA9", std::string(1023, 'x') + "..." },
         { "empty", "", "" },
