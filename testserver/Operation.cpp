@@ -93,6 +93,10 @@ namespace TestServer
             schema.columns.push_back(std::move(desc));
         }
         out_metadata.__set_schema(schema);
+        if (m_arrowForm.m_isStagingOperation)
+        {
+            out_metadata.__set_isStagingOperation(true);
+        }
         // Result-file links would be announced here too; results are column sets or Arrow batches.
         if (m_arrowForm.m_isArrow)
         {

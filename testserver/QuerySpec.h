@@ -74,6 +74,8 @@ namespace TestServer
         bool m_isLz4Compressed = false;
         bool m_isResultFiles = false;
         ResultFileConfig m_resultFiles;
+        /// The metadata says isStagingOperation: the one row tells the client which file to move.
+        bool m_isStagingOperation = false;
     };
 
     struct QuerySpec
@@ -85,6 +87,8 @@ namespace TestServer
         std::vector<ResultColumn> m_columns;
         /// Most rows the result yields (a request's resultRowLimit); negative: no limit.
         int64_t m_rowLimit = -1;
+        /// A staging statement's instructions (operation, URL, headers, local file): always in-line.
+        bool m_isStagingOperation = false;
     };
 }
 }

@@ -261,6 +261,66 @@ namespace
         return command;
     }
 
+    /// A staging statement's one-row reply. The URL is given whole (the tests' file server
+    /// stands for the volume):
+    ///   PUT 'local' INTO 'url' [HEADERS 'json'], GET 'url' TO 'local' [HEADERS 'json'],
+    ///   REMOVE 'url' [HEADERS 'json'], and STAGING 'operation' 'url' 'headers' ['local'], which
+    ///   sends exactly the values given (three or four columns).
+    ServerCommand Staging(const std::vector<Token>& in_tokens)
+    {
+        const auto quoted = [&](std::size_t in_index) -> const std::string& {
+            if ((in_index >= in_tokens.size()) || !in_tokens[in_index].m_quoted)
+            {
+                throw SqlError("42601", 0, "a staging statement needs a quoted text at word " +
+                                               std::to_string(in_index + 1));
+            }
+            return in_tokens[in_index].m_text;
+        };
+        const auto headersFrom = [&](std::size_t in_index) {
+            return IsWord(in_tokens, in_index, "headers") ? quoted(in_index + 1) : std::string("{}");
+        };
+        std::vector<std::string> values;
+        if (IsWord(in_tokens, 0, "staging"))
+        {
+            for (std::size_t i = 1; i < in_tokens.size(); ++i)
+            {
+                values.push_back(quoted(i));
+            }
+            if ((values.size() < 3) || (values.size() > 4))
+            {
+                throw SqlError("42601", 0, "STAGING takes three or four values");
+            }
+        }
+        else if (IsWord(in_tokens, 0, "put") && IsWord(in_tokens, 2, "into"))
+        {
+            values = { "PUT", quoted(3), headersFrom(4), quoted(1) };
+        }
+        else if (IsWord(in_tokens, 0, "get") && IsWord(in_tokens, 2, "to"))
+        {
+            values = { "GET", quoted(1), headersFrom(4), quoted(3) };
+        }
+        else if (IsWord(in_tokens, 0, "remove"))
+        {
+            values = { "REMOVE", quoted(1), headersFrom(2), "" };
+        }
+        else
+        {
+            throw SqlError("42601", 0, "unknown staging statement");
+        }
+        static const char* const NAMES[] = { "operation", "presignedUrl", "headers", "localFile" };
+        ServerCommand command;
+        command.m_handled = true;
+        command.m_query.m_isStagingOperation = true;
+        command.m_query.m_sql = "SELECT";
+        for (std::size_t i = 0; i < values.size(); ++i)
+        {
+            command.m_query.m_sql += std::string((0 == i) ? " " : ", ") + "? AS " + NAMES[i];
+            command.m_query.m_columns.push_back(MakeColumn(NAMES[i], "STRING"));
+            command.m_query.m_binds.push_back(BindValue::Text(values[i]));
+        }
+        return command;
+    }
+
     ServerCommand Describe(const std::vector<Token>& in_tokens, Session& in_session)
     {
         ServerCommand command;
@@ -336,6 +396,11 @@ namespace
     ServerCommand RunServerCommand(const std::string& in_statement, Session& io_session)
     {
         const std::vector<Token> tokens = Tokenize(in_statement);
+        if (IsWord(tokens, 0, "put") || IsWord(tokens, 0, "get") || IsWord(tokens, 0, "remove") ||
+            IsWord(tokens, 0, "staging"))
+        {
+            return Staging(tokens);
+        }
         if (IsWord(tokens, 0, "set"))
         {
             return Set(tokens, io_session);

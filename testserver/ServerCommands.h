@@ -1,6 +1,7 @@
 #pragma once
 // Statements the server answers itself instead of handing them to SQLite: SET, USE,
-// SHOW SCHEMAS (or DATABASES), SHOW TABLES, SHOW VIEWS, SHOW FUNCTIONS and DESC (or DESCRIBE).
+// SHOW SCHEMAS (or DATABASES), SHOW TABLES, SHOW VIEWS, SHOW FUNCTIONS, DESC (or DESCRIBE), and the
+// staging statements PUT, GET and REMOVE.
 
 #include "testserver/QuerySpec.h"
 

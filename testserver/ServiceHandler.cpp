@@ -492,6 +492,8 @@ namespace
             form.m_isResultFiles = form.m_isArrow && in_request.__isset.canDownloadResult &&
                 in_request.canDownloadResult && !m_config.m_resultFiles.m_folder.empty();
             form.m_resultFiles = m_config.m_resultFiles;
+            form.m_isStagingOperation = command.m_query.m_isStagingOperation;
+            form.m_isResultFiles = form.m_isResultFiles && !form.m_isStagingOperation;
             bool hasDirect = false;
             out_reply.__isset.operationHandle = true;
             StartOperation(session, TOperationType::EXECUTE_STATEMENT, command.m_query,

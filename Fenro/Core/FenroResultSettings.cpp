@@ -5,6 +5,7 @@
 
 #include "DriverSupport/Core/DSConnectionUtils.h"
 #include "DriverSupport/GeneralUtils/DSStringUtils.h"
+#include "Fenro/HiveClient/RESTAction.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
@@ -159,7 +160,7 @@ void FenroConnection::ReadStagingAndResultSettings(const DSSettingsMap& in_setti
                         retry.m_defaultRetryIntervalSec, DEFAULT_STAGING_RETRY_INTERVAL_SEC);
         retry.m_defaultRetryIntervalSec = DEFAULT_STAGING_RETRY_INTERVAL_SEC;
     }
-    std::string retriableCodes = "408, 429, 502, 503, 504";
+    std::string retriableCodes = FENRO_DEFAULT_REST_ACTION_RETRIABLE_CODE;
     readText(L"StagingRetriableCode", retriableCodes);
     retry.m_retriableHttpCodes.clear();
     if (!retriableCodes.empty())

@@ -284,6 +284,10 @@ void FenroTCLIServiceClient::Execute(FenroQueryExecutionContext& io_context)
     ExecuteBase(context);
     if (context.m_isUserQuery)
     {
+        if (IsStagingOperation(context))
+        {
+            PerformStagingOperation(context);
+        }
         return;
     }
     _FenroResultSetSchema& schema = *context.m_resultSetSchema;
@@ -315,6 +319,32 @@ void FenroTCLIServiceClient::Execute(FenroQueryExecutionContext& io_context)
             CreateRowBasedDataRetrievers(context);
         }
     }
+    if (IsStagingOperation(context))
+    {
+        PerformStagingOperation(context);
+    }
+}
+
+bool FenroTCLIServiceClient::IsStagingOperation(FenroHS2AutoQueryExecutionContext& io_context)
+{
+    if (io_context.m_isSysEnvTable || !io_context.m_isExecuted ||
+        !io_context.m_executeResp.operationHandle.hasResultSet)
+    {
+        return false;
+    }
+    const hs2::TSparkDirectResults* direct = io_context.m_directResults;
+    if (io_context.m_metadataResp.IsNull() && (nullptr == direct))
+    {
+        // Without direct results a staging statement would pass unnoticed, its file never
+        // moved; the result set reads the reply kept here.
+        GetHiveResultSetSchema(io_context);
+    }
+    const hs2::TGetResultSetMetadataResp* metadata = io_context.m_metadataResp.Get();
+    if ((nullptr == metadata) && io_context.m_hasDirectResultSetMetadata && direct->__isset.resultSetMetadata)
+    {
+        metadata = &direct->resultSetMetadata;
+    }
+    return (nullptr != metadata) && metadata->__isset.isStagingOperation && metadata->isStagingOperation;
 }
 
 void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionContext& io_context)

@@ -54,6 +54,7 @@ namespace Fenro
     struct FenroColumnNames;
     class FenroSessionManager;
     class FenroSettings;
+    class RESTAction;
 
     class FenroTCLIServiceClient : public IFenroHiveClient,
                                    public IFenroServerSidePropertySource,
@@ -109,6 +110,25 @@ namespace Fenro
 
         /// One execution with time-out, reconnect and session recovery.
         void ExecuteWithConnRetry(FenroHS2AutoQueryExecutionContext& io_context);
+
+        /// Whether the executed statement's metadata says isStagingOperation; asks the server for
+        /// the metadata when the reply carried no direct results.
+        bool IsStagingOperation(FenroHS2AutoQueryExecutionContext& io_context);
+
+        /// The staging step of Execute: moves the file that the server's one-row reply names.
+        void PerformStagingOperation(FenroHS2AutoQueryExecutionContext& io_context);
+
+        /// The transfers of a staging statement; in_localFile is resolved and allowed.
+        void QuarnVolumeGet(std::string in_url, std::string in_localFile, std::vector<std::string>& in_headers);
+        void QuarnVolumePut(std::string in_url, std::string in_localFile, std::vector<std::string>& in_headers);
+        void QuarnVolumeRemove(std::string in_url, std::vector<std::string>& in_headers);
+
+        /// The local file with every symbolic link resolved, the last component included, when it
+        /// lies inside one of the allowed directories (relative paths against the current
+        /// directory); else "FenroQuarnVolumeOPerationLocalFilePathNotAllowed", or
+        /// "FenroAllowedPathsCheckingError" when the file system cannot answer.
+        static std::string ResolveStagingLocalFile(const std::string& in_localFile,
+                                                   const std::vector<std::string>& in_allowedPaths);
 
         std::string GetServerSideProperty(const std::string& in_key) override;
 
@@ -276,6 +296,11 @@ namespace Fenro
         virtual DriverSupport::DSHeartbeatManager* GetHeartbeatManager();
 
     private:
+        /// One staging request through a REST action with the connection's staging, proxy and
+        /// TLS settings, following 307 answers; a failure is logged without the URL's secrets.
+        void StagingTransfer(const std::string& in_url, const std::vector<std::string>& in_headers,
+                             const std::function<void(RESTAction&)>& in_transfer);
+
         // Catalog operations (FenroTCLIServiceClientMetadata.cpp and the files beside it).
         typedef std::vector<hs2::TColumnDesc> ColumnDescs;
 

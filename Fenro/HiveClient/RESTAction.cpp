@@ -305,31 +305,29 @@ void RESTAction::Get(std::string& out_response)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_logger, LOG_NAMESPACE, LOG_CLASS, "Get");
     out_response.clear();
-    m_sink = BodySink();
-    m_sink.m_text = &out_response;
-    DoActionWithRetry(GET, ALL, "", true);
+    BodySink sink;
+    sink.m_text = &out_response;
+    Send(GET, ALL, "", sink);
 }
 
 void RESTAction::Get(IFile& io_file)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_logger, LOG_NAMESPACE, LOG_CLASS, "Get");
-    m_sink = BodySink();
-    m_sink.m_file = &io_file;
-    DoActionWithRetry(GET, ALL, "", true);
+    BodySink sink;
+    sink.m_file = &io_file;
+    Send(GET, ALL, "", sink);
 }
 
 void RESTAction::Post(const std::string& in_contentType, const std::string& in_accept)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_logger, LOG_NAMESPACE, LOG_CLASS, "Post");
-    m_sink = BodySink();
-    DoActionWithRetry(POST, in_contentType, in_accept, true);
+    Send(POST, in_contentType, in_accept, BodySink());
 }
 
 void RESTAction::Put(const std::string& in_contentType, const std::string& in_accept)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_logger, LOG_NAMESPACE, LOG_CLASS, "Put");
-    m_sink = BodySink();
-    DoActionWithRetry(PUT, in_contentType, in_accept, true);
+    Send(PUT, in_contentType, in_accept, BodySink());
 }
 
 void RESTAction::PutFile(const std::string& in_contentType, const std::string& in_accept,
@@ -337,15 +335,30 @@ void RESTAction::PutFile(const std::string& in_contentType, const std::string& i
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_logger, LOG_NAMESPACE, LOG_CLASS, "PutFile");
     m_localFile = in_localFile;
-    m_sink = BodySink();
-    DoActionWithRetry(PUT_FILE, in_contentType, in_accept, true);
+    Send(PUT_FILE, in_contentType, in_accept, BodySink());
 }
 
 void RESTAction::Delete()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_logger, LOG_NAMESPACE, LOG_CLASS, "Delete");
+    Send(DELETE, ALL, ALL, BodySink());
+}
+
+void RESTAction::Send(RequestType in_type, const std::string& in_contentType, const std::string& in_accept,
+                      const BodySink& in_sink)
+{
+    // The sink is the caller's: it must not outlive this call on the handle.
+    m_sink = in_sink;
+    try
+    {
+        DoActionWithRetry(in_type, in_contentType, in_accept, true);
+    }
+    catch (...)
+    {
+        m_sink = BodySink();
+        throw;
+    }
     m_sink = BodySink();
-    DoActionWithRetry(DELETE, ALL, ALL, true);
 }
 
 void RESTAction::DoAction(RequestType in_type, const std::string& in_contentType, const std::string& in_accept,

@@ -127,6 +127,10 @@ namespace Fenro
             Support::IFile* m_file = nullptr;
         };
 
+        /// DoActionWithRetry with the body going to in_sink (nowhere when it names nothing).
+        void Send(RequestType in_type, const std::string& in_contentType, const std::string& in_accept,
+                  const BodySink& in_sink);
+
         /// The constructor's options, then the applied proxy, TLS and credential options.
         void ConfigureHandle();
         void SetTlsOptions();

@@ -15,20 +15,8 @@ source "$here/client_env.sh"
 source "$here/test_server_env.sh"
 make_work gravlin-files
 
-# The file server stops when its standard input, this script's descriptor 9, closes.
 files="$work/fileserver"
-mkdir -p "$files"
-mkfifo "$work/fileserver.in"
-/usr/bin/python3 "$here/../fixtures/result_file_server.py" "$files" < "$work/fileserver.in" > "$work/fileserver.ports" &
-files_pid=$!
-exec 9> "$work/fileserver.in"
-trap 'stop_test_server; exec 9>&-; wait "$files_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 1 200); do
-  [ -s "$work/fileserver.ports" ] && break
-  sleep 0.05
-done
-https_port=$(/usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["https"])' "$work/fileserver.ports") ||
-  fail "the file server did not start"
+start_file_server "$files"
 
 # The test server speaks TLS with a leaf for 127.0.0.1 from the same test CA.
 serve() { # test server options...

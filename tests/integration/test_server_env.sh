@@ -54,6 +54,26 @@ start_test_server() {
   [ -n "$port" ] || fail "the test server did not start"
 }
 
+# start_file_server <folder>: starts the loopback HTTPS file server
+# (tests/fixtures/result_file_server.py) on <folder>, with its certificates there; sets files_pid
+# and https_port, or fails. It stops when descriptor 9 closes, at the latest when the script exits.
+start_file_server() {
+  local folder="$1" fixtures
+  fixtures="$(dirname "${BASH_SOURCE[0]}")/../fixtures"
+  mkdir -p "$folder"
+  mkfifo "$work/fileserver.in"
+  /usr/bin/python3 "$fixtures/result_file_server.py" "$folder" < "$work/fileserver.in" > "$work/fileserver.ports" &
+  files_pid=$!
+  exec 9> "$work/fileserver.in"
+  trap 'stop_test_server; exec 9>&-; wait "$files_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+  for _ in $(seq 1 200); do
+    [ -s "$work/fileserver.ports" ] && break
+    sleep 0.05
+  done
+  https_port=$(/usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["https"])' \
+    "$work/fileserver.ports") || fail "the file server did not start"
+}
+
 # write_gravlin_dsn <folder> <driver library> <DSN lines...>: the driver-wide settings file, and
 # odbcinst.ini and odbc.ini in <folder> with driver Gravlin and DSN GravlinDSN on the server's
 # port (SASL PLAIN without TLS, or the DSN_STACK lines given instead) plus the given lines;
