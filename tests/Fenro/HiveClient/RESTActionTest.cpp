@@ -149,6 +149,12 @@ TEST_F(RESTActionTest, RequestsOfEachType)
     action->Put(RESTAction::TEXT_PLAIN, RESTAction::ALL);
     EXPECT_EQ("a=1&b=2", TalvoTest::ReadFileText(m_server.FilesFolder() + "/put-text"));
 
+    // So does a POST.
+    action->SetEndpoint("/files/post-text");
+    action->SetParameter("c=3");
+    action->Post("application/x-www-form-urlencoded", RESTAction::ALL);
+    EXPECT_EQ("c=3", TalvoTest::ReadFileText(m_server.FilesFolder() + "/post-text"));
+
     // A PUT of a local file uploads its bytes.
     const std::string local = m_server.FilesFolder() + "/../upload-source";
     std::string bytes(200000, '\0');
@@ -161,6 +167,16 @@ TEST_F(RESTActionTest, RequestsOfEachType)
     action->PutFile("", "", local);
     EXPECT_EQ(201, action->GetLastStatus());
     EXPECT_EQ(bytes, TalvoTest::ReadFileText(m_server.FilesFolder() + "/put-file"));
+
+    // A retried upload sends the whole file again, and a retried PUT the whole parameter.
+    std::unique_ptr<RESTAction> retrying = NewAction(m_server.Url("put-retry", "fail=2"), m_retry);
+    retrying->PutFile("", "", local);
+    EXPECT_EQ(bytes, TalvoTest::ReadFileText(m_server.FilesFolder() + "/put-retry"));
+    retrying = NewAction(m_server.Url("put-retry-text", "fail=1"), m_retry);
+    retrying->SetParameter("whole body");
+    retrying->Put(RESTAction::TEXT_PLAIN, RESTAction::ALL);
+    EXPECT_EQ("whole body", TalvoTest::ReadFileText(m_server.FilesFolder() + "/put-retry-text"));
+    EXPECT_EQ((std::vector<talvo_int64>{ 30, 60, 30 }), m_clock.m_sleeps);
 
     // DELETE removes it; a second DELETE is a 404, an error here.
     action->SetEndpoint("/files/put-file");
@@ -175,15 +191,23 @@ TEST_F(RESTActionTest, RequestsOfEachType)
     EXPECT_EQ(307, action->GetLastStatus());
     EXPECT_EQ(base + "/files/elsewhere", action->GetLocation());
 
-    const std::vector<TalvoTest::ResultFileRequest> requests = m_server.Requests();
-    ASSERT_EQ(6u, requests.size());
-    const char* const methods[] = { "GET", "PUT", "PUT", "DELETE", "DELETE", "GET" };
+    std::vector<TalvoTest::ResultFileRequest> requests;
+    for (const TalvoTest::ResultFileRequest& request : m_server.Requests())
+    {
+        if (std::string::npos == request.m_path.find("retry"))
+        {
+            requests.push_back(request);
+        }
+    }
+    ASSERT_EQ(7u, requests.size());
+    const char* const methods[] = { "GET", "PUT", "POST", "PUT", "DELETE", "DELETE", "GET" };
     for (size_t i = 0; i < requests.size(); ++i)
     {
         EXPECT_EQ(methods[i], requests[i].m_method) << i;
     }
     EXPECT_EQ("a=1&b=2", requests[0].m_query);
     EXPECT_EQ("", requests[1].m_query);
+    EXPECT_EQ("", requests[2].m_query);
 }
 
 TEST_F(RESTActionTest, EncodeEscapesAllButUnreservedBytes)
