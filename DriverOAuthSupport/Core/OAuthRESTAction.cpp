@@ -92,18 +92,6 @@ namespace
         return 0 == ::strncasecmp(in_text.c_str(), in_prefix, std::strlen(in_prefix));
     }
 
-    long SslVersionOption(DriverSupport::DSMinTLSVersion in_version)
-    {
-        switch (in_version)
-        {
-            case DriverSupport::DS_MIN_TLS_1_0: return CURL_SSLVERSION_TLSv1_0;
-            case DriverSupport::DS_MIN_TLS_1_1: return CURL_SSLVERSION_TLSv1_1;
-            case DriverSupport::DS_MIN_TLS_1_2: return CURL_SSLVERSION_TLSv1_2;
-            case DriverSupport::DS_MIN_TLS_1_3: return CURL_SSLVERSION_TLSv1_3;
-            default: return CURL_SSLVERSION_DEFAULT;
-        }
-    }
-
     talvo_int64 SteadySeconds()
     {
         return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -277,21 +265,11 @@ void OAuthRESTAction::DoAction(OAuthRequestType in_type, const std::string& in_c
     SetOption(CURLOPT_FOLLOWLOCATION, 0L);
     SetOption(CURLOPT_NOSIGNAL, 1L);
     SetOption(CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
-    SetOption(CURLOPT_SSL_VERIFYPEER, 1L);
-    SetOption(CURLOPT_SSL_VERIFYHOST, m_sslSettings.m_allowHostNameCnMismatch ? 0L : 2L);
     // Set here, not once at construction: Reset wipes every option.
-    SetOption(CURLOPT_SSLVERSION, SslVersionOption(m_sslSettings.m_minTlsVersion));
-    const std::string caFile = DriverSupport::DSCURLInfoHelper::GetTrustedCertsFile(m_sslSettings);
-    if (caFile.empty())
+    const CURLcode tls = DriverSupport::SetVerifiedTlsOptions(m_curl, m_sslSettings, m_log);
+    if (CURLE_OK != tls)
     {
-        TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, LOG_CLASS, "DoAction", "Using the system's CA locations.");
-        SetOption(CURLOPT_CAINFO, static_cast<const char*>(nullptr));
-        SetOption(CURLOPT_CAPATH, static_cast<const char*>(nullptr));
-    }
-    else
-    {
-        TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, LOG_CLASS, "DoAction", "Using pem file: %s", caFile.c_str());
-        SetOption(CURLOPT_CAINFO, caFile.c_str());
+        ThrowCurlError(tls);
     }
     // A peer that accepts and then stays silent would hold the connection's lock for ever. The
     // guard counts from the last byte moved, as a socket's receive time-out does; libcurl's own
@@ -386,10 +364,6 @@ void OAuthRESTAction::DoAction(OAuthRequestType in_type, const std::string& in_c
     }
 
     TALVO_LOG_TRACE(m_log, LOG_NAMESPACE, LOG_CLASS, "DoAction", "Send REST request.");
-    m_sslSettings.m_certVerifyError = 0;
-    SetOption(CURLOPT_SSL_CTX_DATA, static_cast<void*>(&m_sslSettings));
-    SetOption(CURLOPT_SSL_CTX_FUNCTION, &DriverSupport::SslCtx_Callback);
-
     const CURLcode result = curl_easy_perform(m_curl);
     // The list dies with this scope; the handle must not keep pointing at it.
     curl_easy_setopt(m_curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));

@@ -55,6 +55,18 @@ namespace
         return (nullptr == in_text) ? "" : in_text;
     }
 
+    long SslVersionOption(DSMinTLSVersion in_version)
+    {
+        switch (in_version)
+        {
+            case DS_MIN_TLS_1_0: return CURL_SSLVERSION_TLSv1_0;
+            case DS_MIN_TLS_1_1: return CURL_SSLVERSION_TLSv1_1;
+            case DS_MIN_TLS_1_2: return CURL_SSLVERSION_TLSv1_2;
+            case DS_MIN_TLS_1_3: return CURL_SSLVERSION_TLSv1_3;
+            default: return CURL_SSLVERSION_DEFAULT;
+        }
+    }
+
     std::string Trimmed(const std::string& in_text)
     {
         const size_t first = in_text.find_first_not_of(" \t");
@@ -323,6 +335,49 @@ CURLcode SslCtx_Callback(CURL*, void* in_sslContext, void* in_settings)
     SSL_CTX_set_ex_data(context, DSCommonSSLUtils::GetSslSettingsUserDataIdx(), settings);
     SSL_CTX_set_verify(context, SSL_VERIFY_PEER, &SslVerifyCertCallback);
     return CURLE_OK;
+}
+
+CURLcode SetVerifiedTlsOptions(CURL* in_handle, DSSSLSettings& in_settings, Support::ILogger* in_log)
+{
+    const char* const fn = "SetVerifiedTlsOptions";
+    CURLcode code = curl_easy_setopt(in_handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    if (CURLE_OK == code)
+    {
+        code = curl_easy_setopt(in_handle, CURLOPT_SSL_VERIFYHOST, in_settings.m_allowHostNameCnMismatch ? 0L : 2L);
+    }
+    if (CURLE_OK == code)
+    {
+        code = curl_easy_setopt(in_handle, CURLOPT_SSLVERSION, SslVersionOption(in_settings.m_minTlsVersion));
+    }
+    const std::string caFile = DSCURLInfoHelper::GetTrustedCertsFile(in_settings);
+    if (CURLE_OK == code)
+    {
+        if (caFile.empty())
+        {
+            TALVO_LOG_DEBUG(in_log, DS_LOG_NAMESPACE, CURL_LOG_CLASS, fn, "Using the system's CA locations.");
+            // The CA locations built into libcurl would stand in for the system's otherwise.
+            code = curl_easy_setopt(in_handle, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+            if (CURLE_OK == code)
+            {
+                code = curl_easy_setopt(in_handle, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+            }
+        }
+        else
+        {
+            TALVO_LOG_DEBUG(in_log, DS_LOG_NAMESPACE, CURL_LOG_CLASS, fn, "Using pem file: %s", caFile.c_str());
+            code = curl_easy_setopt(in_handle, CURLOPT_CAINFO, caFile.c_str());
+        }
+    }
+    in_settings.m_certVerifyError = 0;
+    if (CURLE_OK == code)
+    {
+        code = curl_easy_setopt(in_handle, CURLOPT_SSL_CTX_DATA, static_cast<void*>(&in_settings));
+    }
+    if (CURLE_OK == code)
+    {
+        code = curl_easy_setopt(in_handle, CURLOPT_SSL_CTX_FUNCTION, &SslCtx_Callback);
+    }
+    return code;
 }
 }
 }

@@ -116,5 +116,11 @@ namespace DriverSupport
     /// libcurl's TLS context function; in_settings is the DSSSLSettings of the transfer, which
     /// must outlive it.
     CURLcode SslCtx_Callback(CURL* in_handle, void* in_sslContext, void* in_settings);
+
+    /// Verifies the peer of every later transfer on in_handle, whatever the settings' SSL switch:
+    /// with their CA file or the system's trust store, the host name unless a mismatch is
+    /// allowed, and their minimum TLS version and certificate rules (SslCtx_Callback).
+    /// in_settings must outlive the transfers. Returns the first failing option's code.
+    CURLcode SetVerifiedTlsOptions(CURL* in_handle, DSSSLSettings& in_settings, Support::ILogger* in_log);
 }
 }

@@ -18,6 +18,7 @@ namespace TalvoTest
     /// One request as the server logged it.
     struct ResultFileRequest
     {
+        std::string m_method;
         std::string m_path;
         std::string m_query;
         std::vector<std::pair<std::string, std::string>> m_headers;
@@ -73,6 +74,7 @@ namespace TalvoTest
                     continue;
                 }
                 ResultFileRequest request;
+                request.m_method = entry["method"].GetString();
                 request.m_path = entry["path"].GetString();
                 request.m_query = entry["query"].GetString();
                 for (const auto& header : entry["headers"].GetArray())
