@@ -234,20 +234,8 @@ void OCITokenRefreshHandler::RefreshToken()
     const auto set = [&](CURLoption in_option, auto in_value) {
         CheckRefreshCurlCode(curl_easy_setopt(handle, in_option, in_value), ssl, log);
     };
-    // Verified by default: libcurl checks the peer and its name unless the settings relax it.
-    if (ssl.m_isSslEnabled)
-    {
-        set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1));
-        set(CURLOPT_SSL_CTX_FUNCTION, &DriverSupport::SslCtx_Callback);
-        set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(&ssl));
-        set(CURLOPT_SSL_VERIFYPEER, 1L);
-        const std::string caFile = DriverSupport::DSCURLInfoHelper::GetTrustedCertsFile(ssl);
-        if (!caFile.empty())
-        {
-            set(CURLOPT_CAINFO, caFile.c_str());
-        }
-        set(CURLOPT_SSL_VERIFYHOST, ssl.m_allowHostNameCnMismatch ? 0L : 2L);
-    }
+    // Verified whatever the SSL switch says: only the settings' relaxations turn a check off.
+    CheckRefreshCurlCode(DriverSupport::SetVerifiedTlsOptions(handle, ssl, &log), ssl, log);
     if (m_settings.m_isEnableDebugLogging)
     {
         CriticalSectionLock lock(m_lock);
