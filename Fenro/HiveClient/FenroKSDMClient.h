@@ -45,6 +45,9 @@ namespace Fenro
             std::string& io_errors,
             Support::ILogger& in_log);
 
+        /// Appends one failure block of in_endpoint to the error text.
+        static void AddKsdmError(std::string& io_errors, const std::string& in_message, const std::string& in_endpoint);
+
     private:
         /// Asks one endpoint; failures go to io_errors and the log only.
         void DiscoverServers(
