@@ -88,6 +88,5 @@ void FenroKSDMClient::DiscoverServers(const std::string& in_endpoint, AutoVector
         AddKsdmError(io_errors, "Unknown error.", in_endpoint);
     }
 }
-
 }
 }

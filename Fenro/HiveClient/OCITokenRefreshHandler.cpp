@@ -213,12 +213,11 @@ void OCITokenRefreshHandler::PrepareRequest()
     }
     m_path = url.substr(slash);
     m_baseUrl = url.substr(0, slash);
-    std::string token;
     {
         CriticalSectionLock lock(m_settings.m_ociSettings.m_tokenLock);
-        token = m_settings.m_ociSettings.m_token;
+        m_currentToken = m_settings.m_ociSettings.m_token;
     }
-    m_body = "{\"currentToken\" : " + JsonQuoted(token) + "}";
+    m_body = "{\"currentToken\" : " + JsonQuoted(m_currentToken) + "}";
 }
 
 void OCITokenRefreshHandler::RefreshToken()
@@ -314,7 +313,6 @@ std::vector<std::string> OCITokenRefreshHandler::CreateHttpHeaders()
                                       "\n" + shaLine + "\n" + typeLine + "\n" + lengthLine;
     ThriftExtension::TEOCISettings& oci = m_settings.m_ociSettings;
     std::string signature;
-    std::string token;
     {
         // The key and the token change together under the lock when the connection signs in
         // again, and the key's count of owners is not thread-safe.
@@ -325,12 +323,11 @@ std::vector<std::string> OCITokenRefreshHandler::CreateHttpHeaders()
                                        talvo_wstring(L"FenroFailedToGetPrivateKey")));
         }
         ThriftExtension::TEUtils::SignMessage(*oci.m_privateKey, signingString, signature);
-        token = oci.m_token;
     }
     const std::string authorization =
         "Authorization: Signature headers=\"(request-target) date host x-content-sha256 content-type "
         "content-length\",keyId=\"" +
-        HeaderQuoted("ST$" + token) + "\",algorithm=\"rsa-sha256\",signature=\"" + signature + "\",version=\"1\"";
+        HeaderQuoted("ST$" + m_currentToken) + "\",algorithm=\"rsa-sha256\",signature=\"" + signature + "\",version=\"1\"";
     return { dateLine, shaLine, typeLine, lengthLine, authorization };
 }
 

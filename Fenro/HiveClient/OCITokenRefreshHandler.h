@@ -48,8 +48,8 @@ namespace Fenro
         /// One refresh attempt. A failure is retried later; the last one is thrown.
         void HandleSendHeartbeat() override;
 
-        /// The signed header lines of the refresh request for the body and path of the last
-        /// attempt; "FenroFailedToGetPrivateKey" without a private key.
+        /// The signed header lines of the refresh request for the body, path and token of the
+        /// last PrepareRequest; "FenroFailedToGetPrivateKey" without a private key.
         std::vector<std::string> CreateHttpHeaders();
 
         /// Stores the token of the last response and its expiry; the old token stays on failure.
@@ -80,6 +80,8 @@ namespace Fenro
         std::string m_baseUrl;
         std::string m_path;
         std::string m_body;
+        /// The token the body carries, named by the key id too.
+        std::string m_currentToken;
         /// Written by the manager's thread, read through GetHeartbeatInterval.
         std::atomic<talvo_int32> m_retryCounter;
     };
