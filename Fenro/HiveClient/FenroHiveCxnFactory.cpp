@@ -2,7 +2,9 @@
 
 #include "DriverSupport/Network/Uri.h"
 #include "Fenro/Core/FenroSettings.h"
+#include "Fenro/HiveClient/FenroKSDMClient.h"
 #include "Fenro/HiveClient/FenroTCLIServiceThreadSafeClient.h"
+#include "Fenro/Utils/FenroText.h"
 #include "Protocol/BoundedBinaryProtocol.h"
 #include "Protocol/ProtocolLimits.h"
 #include "Protocol/TCLIServiceGuardedClient.h"
@@ -16,6 +18,8 @@
 #include "ThriftExtension/thrift/transport/TETSSLSocket.h"
 #include "ThriftExtension/thrift/transport/TETSocket.h"
 #include "ThriftExtension/thrift/transport/sasltransport/TETSaslClientTransport.h"
+
+#include <thrift/Thrift.h>
 
 using namespace Talvo::Support;
 using apache::thrift::transport::TSocket;
@@ -141,10 +145,76 @@ FenroTCLIServiceIf* FenroHiveCxnFactory::CreateHS2Cxn(bool in_forceServiceDiscov
     {
         return CreateThreadSafeHS2CxnWithoutServiceDiscovery();
     }
-    // Status-endpoint discovery comes with its client; until then every mode is refused here.
-    TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR,
-                               talvo_wstring(L"FenroUnrecognizedServiceDiscoveryModeError"),
-                               std::vector<talvo_wstring>{ talvo_wstring(std::to_string(mode)) }));
+    if (FENRO_SD_KSDM != mode)
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR,
+                                   talvo_wstring(L"FenroUnrecognizedServiceDiscoveryModeError"),
+                                   std::vector<talvo_wstring>{ talvo_wstring(std::to_string(mode)) }));
+    }
+    return CreateHS2CxnThroughKsdm();
+}
+
+FenroTCLIServiceIf* FenroHiveCxnFactory::CreateHS2CxnThroughKsdm()
+{
+    const char* const function = "CreateHS2Cxn";
+    TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, function, "Starting to discover server via KSDM status endpoints.");
+    FenroKSDMClient discovery(m_settings, m_log);
+    std::string errors;
+    bool isAttemptFailed = false;
+    for (;;)
+    {
+        AutoPtr<FenroServerCxnInfo> server = discovery.GetNextServer(errors);
+        if (server.IsNull())
+        {
+            TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR,
+                                       talvo_wstring(isAttemptFailed ? L"FenroUnableToConnectToAnyDiscoveredServersError"
+                                                                     : L"FenroUnableToDiscoverAnyServerError"),
+                                       std::vector<talvo_wstring>{ talvo_wstring(errors) }));
+        }
+        const int port = static_cast<int>(server->m_port);
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, function,
+                        "Attempting to connect to server %s:%d discovered from KSDM status endpoint.",
+                        server->m_host.c_str(), port);
+        // The transport's twins too: the Kerberos principal names the server found, not the
+        // endpoint list.
+        m_settings.m_host = server->m_host;
+        m_settings.m_port = server->m_port;
+        m_settings.m_transportHost = server->m_host;
+        m_settings.m_transportPort = server->m_port;
+        std::string message;
+        bool isUnknown = false;
+        try
+        {
+            return CreateThreadSafeHS2CxnWithoutServiceDiscovery();
+        }
+        catch (const ErrorException& e)
+        {
+            message = EnglishTextOrKey(e);
+        }
+        catch (const apache::thrift::TException& e)
+        {
+            message = e.what();
+        }
+        catch (...)
+        {
+            TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, function,
+                            "Unknown error occurred while trying to connect to server %s:%d discovered from KSDM "
+                            "status endpoint.",
+                            server->m_host.c_str(), port);
+            message = "Unknown error";
+            isUnknown = true;
+        }
+        if (!isUnknown)
+        {
+            TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, function,
+                            "Error occurred while trying to connect to server %s:%d discovered from KSDM status "
+                            "endpoint. Error details: %s",
+                            server->m_host.c_str(), port, message.c_str());
+        }
+        errors += "\t\nError occurred while attempting to connect to host discovered via KSDM: " + server->m_host +
+                  ". Error Message: " + message;
+        isAttemptFailed = true;
+    }
 }
 
 FenroTCLIServiceIf* FenroHiveCxnFactory::CreateThreadSafeHS2CxnWithoutServiceDiscovery()

@@ -111,6 +111,9 @@ namespace Fenro
         void TrackSocket(const std::shared_ptr<ThriftExtension::TETSocket>& in_socket);
 
     private:
+        /// Tries the servers that the status endpoints name until one accepts the connection.
+        FenroTCLIServiceIf* CreateHS2CxnThroughKsdm();
+
         Support::CriticalSection m_lock;
         Support::AutoPtr<ThriftExtension::TEHttpProxySslSocketFactory> m_sslSocketFactory;
         FenroSettings& m_settings;

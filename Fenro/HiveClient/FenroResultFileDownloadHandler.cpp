@@ -7,6 +7,7 @@
 #include "Fenro/HiveClient/FenroDownloadClock.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroStragglerManager.h"
+#include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"

@@ -7,6 +7,7 @@
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroResultFileDownloadHandler.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
+#include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/OperationCanceledException.h"

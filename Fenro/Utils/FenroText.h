@@ -22,5 +22,9 @@ namespace Fenro
 
     /// The error's message in English (UTF-8), as logs and recorded statuses carry it.
     std::string EnglishText(const Support::ErrorException& in_error);
+
+    /// The same, or the key with its parameters when no message text is found (no driver, no
+    /// message file): a text handed on to the application never loses what failed.
+    std::string EnglishTextOrKey(const Support::ErrorException& in_error);
 }
 }
