@@ -12,6 +12,7 @@
 #include "ThriftExtension/Utils/TEUtils.h"
 #include "ThriftExtension/thrift/transport/TEOAuthTokenExpiredException.h"
 #include "ThriftExtension/thrift/transport/TETCLIServiceWebBasedAuthClient.h"
+#include "ThriftExtension/thrift/transport/TETSSLException.h"
 
 #include <thrift/TApplicationException.h>
 #include <thrift/transport/TTransportException.h>
@@ -205,6 +206,11 @@ void FenroTCLIServiceHTTPClient::Run(const char* in_api, Call&& in_call)
             // Outside the handling above: whatever this attempt throws reaches the caller.
             Attempt(in_api, in_call);
             break;
+        }
+        catch (const ThriftExtension::TETSSLException&)
+        {
+            // Its standardized TLS error names the cause at connect.
+            throw;
         }
         catch (const TTransportException& e)
         {

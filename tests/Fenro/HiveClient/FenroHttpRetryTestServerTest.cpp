@@ -358,6 +358,66 @@ namespace
         EXPECT_EQ(0u, State(503).m_waitedTime);
     }
 
+    TEST_F(HttpRetryTest, CallsOfTwoConnectionsAtOnceKeepTheSharedStateWhole)
+    {
+        // Six 503 answers with Retry-After 0 fall to whichever calls come first.
+        ts::HttpScriptedStatus busy;
+        busy.m_code = 503;
+        busy.m_retryAfter = "0";
+        m_serverConfig.m_http.m_statuses.assign(6, busy);
+        Start();
+        RecordedWaitClient second(m_settings, *m_factory, m_log);
+        const int calls = 10;
+        std::vector<std::string> outcomes(2 * calls);
+        const auto run = [&](FenroTCLIServiceHTTPClient& in_client, size_t in_first) {
+            for (int i = 0; i < calls; ++i)
+            {
+                hs2::TGetInfoResp reply;
+                outcomes[in_first + i] = Outcome([&]() { in_client.GetInfo(reply, hs2::TGetInfoReq()); });
+            }
+        };
+        std::thread other([&]() { run(second, calls); });
+        run(*m_client, 0);
+        other.join();
+        EXPECT_EQ(std::vector<std::string>(2 * calls), outcomes);
+        EXPECT_EQ(6u, m_client->Sleeps().size() + second.Sleeps().size());
+        EXPECT_EQ(2u * calls + 6u, Requests());
+        EXPECT_EQ(0u, State(503).m_waitedTime);
+    }
+
+    TEST_F(HttpRetryTest, TheEmulationClientOfTheStackAnswersInTheServersPlace)
+    {
+        struct Case
+        {
+            const char* m_table;
+            const char* m_outcome;
+            const char* m_sleeps;
+            size_t m_requests;
+        };
+        const Case cases[] = {
+            // The first RPC gets a 429 with Retry-After 1: waited out, then sent.
+            { "0", "", "1", 1 },
+            // A status without Retry-After state fails on the transport; nothing is sent.
+            { "0:500:1:1:1", "thrift: Emulating server 500 with TEST_ERR_MSG", "", 0 },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_table);
+            m_serverConfig.m_http.m_state = std::make_shared<ts::HttpServerState>();
+            Start();
+            m_settings.m_isErrorEmulationEnabled = true;
+            m_settings.m_httpRequestCounter = 0;
+            m_settings.m_httpRespEmulationInfo.clear();
+            ASSERT_TRUE(ParseHTTPRespEmulationInfo(c.m_table, m_settings.m_httpRespEmulationInfo, m_log));
+            EXPECT_EQ(c.m_outcome, GetInfo());
+            EXPECT_EQ(c.m_sleeps, Join(m_client->Sleeps()));
+            EXPECT_EQ(c.m_requests, Requests());
+            m_client.reset();
+            m_factory.reset();
+            m_server.reset();
+        }
+    }
+
     /// The token-expired answer to the first GetInfo, over a server that checks no credential.
     class TokenExpiryTest : public HttpRetryTest
     {
