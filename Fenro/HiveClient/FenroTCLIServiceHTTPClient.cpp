@@ -15,6 +15,7 @@
 #include "ThriftExtension/thrift/transport/TETSSLException.h"
 
 #include <thrift/TApplicationException.h>
+#include <thrift/transport/TSocket.h>
 #include <thrift/transport/TTransportException.h>
 
 #include <chrono>
@@ -75,7 +76,8 @@ FenroTCLIServiceHTTPClient::FenroTCLIServiceHTTPClient(FenroSettings& in_setting
     FenroTCLIServiceIf(in_log),
     m_settings(&in_settings),
     m_factory(&in_factory),
-    m_stateLock(in_factory.GetHttpStateLock())
+    m_stateLock(in_factory.GetHttpStateLock()),
+    m_rpcTimeoutMs(-1)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "FenroTCLIServiceHTTPClient");
 }
@@ -93,8 +95,22 @@ void FenroTCLIServiceHTTPClient::ResetTransport()
         return;
     }
     // The socket goes with the stack.
+    std::lock_guard<std::mutex> lock(m_socketLock);
     GetTSocketPtrRef() = nullptr;
     m_client.Attach(nullptr);
+}
+
+void FenroTCLIServiceHTTPClient::SetRpcTimeout(int in_milliseconds)
+{
+    std::lock_guard<std::mutex> lock(m_socketLock);
+    m_rpcTimeoutMs = in_milliseconds;
+    FenroTCLIServiceIf::SetRpcTimeout(in_milliseconds);
+}
+
+void FenroTCLIServiceHTTPClient::AbortTransport()
+{
+    std::lock_guard<std::mutex> lock(m_socketLock);
+    FenroTCLIServiceIf::AbortTransport();
 }
 
 void FenroTCLIServiceHTTPClient::SleepSeconds(talvo_uint64 in_seconds)
@@ -123,8 +139,16 @@ void FenroTCLIServiceHTTPClient::EnsureClient()
     {
         return;
     }
-    m_client.Attach(m_factory->CreateNonThreadSafeHS2HttpCxn(GetTSocketPtrRef()));
-    m_client->SetRetryWait([this](talvo_uint64 in_seconds) { WaitUnlocked(in_seconds); });
+    apache::thrift::transport::TSocket* socket = nullptr;
+    AutoPtr<ThriftExtension::TETCLIServiceWebBasedAuthClient> client(m_factory->CreateNonThreadSafeHS2HttpCxn(socket));
+    client->SetRetryWait([this](talvo_uint64 in_seconds) { WaitUnlocked(in_seconds); });
+    std::lock_guard<std::mutex> lock(m_socketLock);
+    m_client.Attach(client.Detach());
+    GetTSocketPtrRef() = socket;
+    if (0 <= m_rpcTimeoutMs)
+    {
+        FenroTCLIServiceIf::SetRpcTimeout(m_rpcTimeoutMs);
+    }
 }
 
 bool FenroTCLIServiceHTTPClient::IsSignInRetryCase() const

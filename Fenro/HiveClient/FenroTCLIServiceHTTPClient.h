@@ -14,6 +14,8 @@
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "ThriftExtension/thrift/TEHTTPSettings.h"
 
+#include <mutex>
+
 namespace apache
 {
 namespace thrift
@@ -50,6 +52,12 @@ namespace Fenro
 
         /// Drops the HTTP stack; the next RPC builds a new one.
         virtual void ResetTransport();
+
+        /// Bounds the current socket's sends and receives, and those of every stack built later.
+        void SetRpcTimeout(int in_milliseconds) override;
+
+        /// From any thread: shuts the current stack's socket down.
+        void AbortTransport() override;
 
         void OpenSession(hs2::TOpenSessionResp& out_reply, const hs2::TOpenSessionReq& in_request) override;
         void CloseSession(hs2::TCloseSessionResp& out_reply, const hs2::TCloseSessionReq& in_request) override;
@@ -126,6 +134,10 @@ namespace Fenro
         FenroHiveCxnFactory* m_factory;
         const Support::CriticalSection& m_stateLock;
         Support::AutoPtr<ThriftExtension::TETCLIServiceWebBasedAuthClient> m_client;
+        /// Guards the socket slot and the stack's deletion against an abort from another thread.
+        std::mutex m_socketLock;
+        /// The last bound given by SetRpcTimeout; -1 for none.
+        int m_rpcTimeoutMs;
     };
 }
 }

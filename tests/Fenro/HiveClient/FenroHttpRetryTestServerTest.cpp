@@ -148,6 +148,49 @@ namespace
         EXPECT_FALSE(cxn->IsBroken());
     }
 
+    TEST_F(HttpRetryTest, RpcBoundsAndAnAbortReachTheSocketOfTheHttpStack)
+    {
+        Start();
+        ts::FaultRule slow;
+        slow.m_method = "GetInfo";
+        slow.m_action = ts::FaultAction::DELAY;
+        slow.m_delayMs = 3000;
+        slow.m_times = -1;
+        m_server->GetFaults().Add(slow);
+        struct Case
+        {
+            const char* m_name;
+            bool m_isAbort;
+        };
+        for (const Case c : { Case{ "the RPC bound, set before the stack is built", false },
+                              Case{ "an abort from another thread", true } })
+        {
+            SCOPED_TRACE(c.m_name);
+            std::unique_ptr<FenroTCLIServiceIf> cxn(m_factory->CreateHS2Cxn(false));
+            if (!c.m_isAbort)
+            {
+                cxn->SetRpcTimeout(200);
+            }
+            std::thread aborter;
+            if (c.m_isAbort)
+            {
+                aborter = std::thread([&]() {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    cxn->AbortTransport();
+                });
+            }
+            const auto start = std::chrono::steady_clock::now();
+            hs2::TGetInfoResp reply;
+            EXPECT_EQ("thrift: ", Outcome([&]() { cxn->GetInfo(reply, hs2::TGetInfoReq()); }).substr(0, 8));
+            if (aborter.joinable())
+            {
+                aborter.join();
+            }
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+            EXPECT_TRUE(cxn->IsBroken());
+        }
+    }
+
     struct RetryAfterCase
     {
         const char* m_name;
