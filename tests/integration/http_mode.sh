@@ -3,12 +3,14 @@
 # with replies sent whole and chunked, plain and over TLS verified with the test CA, with Basic
 # credentials and with a bearer token the server checks. TLS is verified by default: a self-signed
 # and a name-mismatched certificate fail with the standardized errors. A 503 with Retry-After on
-# the query is waited out.
-# Usage: http_mode.sh <driver library> <test server> <this folder>
+# the query is waited out. Rows of mixed types fetched over HTTP, cell by cell and in bound
+# arrays, as Thrift columns and as Arrow, are those SASL gives.
+# Usage: http_mode.sh <driver library> <test server> <EndToEndClient> <this folder>
 set -euo pipefail
 driver="$1"
 server="$2"
-here="$3"
+client="$3"
+here="$4"
 
 source "$here/client_env.sh"
 source "$here/test_server_env.sh"
@@ -43,6 +45,35 @@ query https-chunked "$tls" "| 42" --http-chunked --tls-cert "$certs/good.pem" --
 # Verified by default: no relaxation is given.
 query https-self-signed "$tls" "(110150)" --http --tls-cert "$certs/selfsigned.pem" --tls-key "$certs/selfsigned.key"
 query https-name-mismatch "$tls" "(110151)" --http --tls-cert "$certs/wrongname.pem" --tls-key "$certs/wrongname.key"
+
+# rows <name> <DSN stack lines> <server arguments...>: the rows of generate_rows under each
+# fetch mode and result form, into $work/<name>.<mode>.<arrow>.
+rows() {
+  local name="$1" lines="$2"
+  shift 2
+  local folder="$work/$name"
+  mkdir -p "$folder"
+  start_test_server "$folder" "$server" "$@"
+  DSN_STACK="$lines" write_gravlin_dsn "$folder" "$driver" UseNativeQuery=1 HTTPPath=/cliservice
+  for arrow in 0 1; do
+    for mode in getdata bound; do
+      run_client "$client" "$(loader_library libodbc.so.2)" 2 \
+        "DSN=GravlinDSN;UID=alice;PWD=wonderland;EnableArrow=$arrow" "$mode" "SELECT * FROM generate_rows(3000)" \
+        > "$work/$name.$mode.$arrow" || fail "$name, $mode, Arrow $arrow: $(head -5 "$work/$name.$mode.$arrow")"
+    done
+  done
+  stop_test_server
+}
+rows sasl 'Host=127.0.0.1\nAuthMech=3\nThriftTransport=1\nSSL=0'
+rows http-rows "$plain" --http-chunked
+for arrow in 0 1; do
+  for mode in getdata bound; do
+    [ "$(wc -l < "$work/sasl.$mode.$arrow")" -eq 3000 ] || fail "SASL, $mode, Arrow $arrow: $(wc -l < "$work/sasl.$mode.$arrow") rows"
+    diff "$work/sasl.$mode.$arrow" "$work/http-rows.$mode.$arrow" > "$work/diff" ||
+      fail "HTTP rows differ, $mode, Arrow $arrow: $(head -10 "$work/diff")"
+  done
+done
+echo "rows: ok"
 
 # A bearer token passed in (a JWT valid for decades, so never renewed; no exchange is asked for).
 token=$(/usr/bin/python3 -c 'import base64, json
