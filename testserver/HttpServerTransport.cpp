@@ -234,6 +234,30 @@ namespace
                (std::strtoll(payload.c_str() + exp + 6, nullptr, 10) > static_cast<long long>(std::time(nullptr)));
     }
 
+    /// The method name of a binary-protocol call, strict or not; empty when the body is too short.
+    std::string CallName(const std::string& in_body)
+    {
+        const auto word = [&](std::size_t in_offset) {
+            uint32_t value = 0;
+            for (std::size_t i = 0; i < 4; ++i)
+            {
+                value = (value << 8) | static_cast<uint8_t>(in_body[in_offset + i]);
+            }
+            return value;
+        };
+        const std::size_t lengthOffset = (!in_body.empty() && (0x80 == static_cast<uint8_t>(in_body[0]))) ? 4 : 0;
+        if (in_body.size() < lengthOffset + 4)
+        {
+            return std::string();
+        }
+        const uint32_t length = word(lengthOffset);
+        if (in_body.size() - lengthOffset - 4 < length)
+        {
+            return std::string();
+        }
+        return in_body.substr(lengthOffset + 4, length);
+    }
+
     std::string Reason(int in_status)
     {
         switch (in_status)
@@ -272,10 +296,11 @@ namespace
     }
 
     bool HttpServerState::TakeScriptedStatus(const std::vector<HttpScriptedStatus>& in_script,
-                                             HttpScriptedStatus& out_status)
+                                             const std::string& in_call, HttpScriptedStatus& out_status)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_nextStatus >= in_script.size())
+        if ((m_nextStatus >= in_script.size()) ||
+            (!in_script[m_nextStatus].m_call.empty() && (in_script[m_nextStatus].m_call != in_call)))
         {
             return false;
         }
@@ -456,7 +481,8 @@ namespace
             HttpExchange exchange;
             ReadRequest(exchange.m_head, exchange.m_body);
             HttpScriptedStatus scripted;
-            const bool isScripted = m_config.m_state->TakeScriptedStatus(m_config.m_statuses, scripted);
+            const bool isScripted =
+                m_config.m_state->TakeScriptedStatus(m_config.m_statuses, CallName(exchange.m_body), scripted);
             std::string samlHeaders;
             const int samlStatus =
                 (!isScripted && (HttpAuthCheck::SAML == m_config.m_auth)) ? CheckSaml(exchange, samlHeaders) : 0;
@@ -474,7 +500,8 @@ namespace
                 {
                     headers += "X-ThriftServer-Error-Message: " + scripted.m_errorMessage + "\r\n";
                 }
-                SendResponse(scripted.m_code, Reason(scripted.m_code), headers, std::string());
+                SendResponse(scripted.m_code, scripted.m_reason.empty() ? Reason(scripted.m_code) : scripted.m_reason,
+                             headers, std::string());
             }
             else if (0 != samlStatus)
             {

@@ -27,6 +27,11 @@ namespace TestServer
         std::string m_retryAfter;
         /// The X-ThriftServer-Error-Message value; empty sends no header.
         std::string m_errorMessage;
+        /// The status line's reason text; empty sends the status's usual one.
+        std::string m_reason;
+        /// Answered only to a request for this call (its Thrift method name); empty: any request.
+        /// Later statuses wait until this one is sent.
+        std::string m_call;
     };
 
     enum class HttpAuthCheck
@@ -66,8 +71,9 @@ namespace TestServer
         /// Sets the status of the last exchange.
         void SetLastStatus(int in_status);
 
-        /// The next scripted status, if one is left.
-        bool TakeScriptedStatus(const std::vector<HttpScriptedStatus>& in_script, HttpScriptedStatus& out_status);
+        /// The next scripted status, if one is left and it applies to a request for in_call.
+        bool TakeScriptedStatus(const std::vector<HttpScriptedStatus>& in_script, const std::string& in_call,
+                                HttpScriptedStatus& out_status);
 
         /// True the first time only.
         bool TakeCookieIssue();

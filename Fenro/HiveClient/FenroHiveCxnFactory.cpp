@@ -3,7 +3,11 @@
 #include "DriverSupport/Network/Uri.h"
 #include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroKSDMClient.h"
+#include "Fenro/HiveClient/FenroOCITokenRefreshClient.h"
+#include "Fenro/HiveClient/FenroTCLIServiceHTTPClient.h"
 #include "Fenro/HiveClient/FenroTCLIServiceThreadSafeClient.h"
+#include "Fenro/HiveClient/FenroTETHttpClient.h"
+#include "Fenro/HiveClient/TCLIHTTPServiceTestClient.h"
 #include "Fenro/Utils/FenroText.h"
 #include "Protocol/BoundedBinaryProtocol.h"
 #include "Protocol/ProtocolLimits.h"
@@ -14,7 +18,9 @@
 #include "Support/Logging/LogHelpers.h"
 #include "ThriftExtension/Utils/TEKerberosTokenFactory.h"
 #include "ThriftExtension/thrift/transport/TEHttpProxySslSocket.h"
+#include "ThriftExtension/thrift/transport/TETCLIServiceIfTestClient.h"
 #include "ThriftExtension/thrift/transport/TETHttpClient.h"
+#include "ThriftExtension/thrift/transport/TETHttpTestClient.h"
 #include "ThriftExtension/thrift/transport/TETSSLSocket.h"
 #include "ThriftExtension/thrift/transport/TETSocket.h"
 #include "ThriftExtension/thrift/transport/sasltransport/TETSaslClientTransport.h"
@@ -224,8 +230,12 @@ FenroTCLIServiceIf* FenroHiveCxnFactory::CreateThreadSafeHS2CxnWithoutServiceDis
     {
         TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "CreateThreadSafeHS2CxnWithoutServiceDiscovery",
                         "Create HS2 HTTP transport.");
-        // The HTTP client wrapper and its transport come with the HTTP stack.
-        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroHttpTransportUnavailable")));
+        // The HTTP wrapper builds its stack, and with it its socket, when an RPC first needs it.
+        AutoPtr<FenroTCLIServiceHTTPClient> http(new FenroTCLIServiceHTTPClient(m_settings, *this, m_log));
+        FenroTCLIServiceIf* wrapper =
+            new FenroTCLIServiceThreadSafeClient(http.Get(), m_settings, &m_log, http->GetTSocketPtrRef());
+        http.Detach();
+        return wrapper;
     }
     TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "CreateThreadSafeHS2CxnWithoutServiceDiscovery",
                     "Create HS2 non-HTTP transport.");
@@ -245,6 +255,56 @@ hs2::TCLIServiceIf* FenroHiveCxnFactory::CreateNonThreadSafeHS2NonHttpCxn(TSocke
     out_socket = socket.get();
     AutoPtr<Protocol::TCLIServiceGuardedClient> client(new Protocol::TCLIServiceGuardedClient(protocol));
     protocol->getTransport()->open();
+    return client.Detach();
+}
+
+ThriftExtension::TETCLIServiceWebBasedAuthClient* FenroHiveCxnFactory::CreateNonThreadSafeHS2HttpCxn(TSocket*& out_socket)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "CreateNonThreadSafeHS2HttpCxn");
+    ThriftExtension::TEKerberosTokenFactory* const tokenFactory =
+        (ThriftExtension::TE_HTTP_NEGOTIATE == m_settings.m_httpAuthType) ? GetKerberosTokenFactory() : nullptr;
+    std::shared_ptr<TSocket> socket = CreateTSocket(*this, m_settings, m_log);
+    const std::string port = std::to_string(m_settings.m_port);
+    const ThriftExtension::TEHTTPSettings& http = m_settings.m_httpSettings;
+    const bool isBrowserSignIn = (ThriftExtension::TE_HTTP_BEARER_TOKEN == m_settings.m_httpAuthType) &&
+        ((ThriftExtension::TE_TOKEN_SAML2 == m_settings.m_tokenAuthType) ||
+         ((ThriftExtension::TE_TOKEN_OAUTH2 == m_settings.m_tokenAuthType) &&
+          (ThriftExtension::TE_FLOW_BROWSER == m_settings.m_bearerTokenFlow)));
+    std::shared_ptr<TTransport> transport;
+    if (isBrowserSignIn && (http.m_enableHttpApiRetryEmulationTest || http.m_enableHttpApiIdleEmulationTest))
+    {
+        transport = std::make_shared<apache::thrift::transport::TETHttpTestClient>(
+            socket, m_settings.m_host, port, m_settings, tokenFactory, &m_log, m_settings.m_httpSettings);
+    }
+    else
+    {
+        transport = std::make_shared<FenroTETHttpClient>(socket, m_settings.m_host, port, m_settings,
+                                                         m_settings.m_oauthSettings, tokenFactory, &m_log);
+    }
+    std::shared_ptr<apache::thrift::protocol::TProtocol> protocol =
+        std::make_shared<Protocol::BoundedBinaryProtocol>(transport);
+    AutoPtr<ThriftExtension::TETCLIServiceWebBasedAuthClient> client;
+    const bool isTestClient = http.m_enableHttpApiRetryEmulationTest || http.m_enableHttpApiIdleEmulationTest ||
+        m_settings.m_testClientSettings.m_isEnableSslErrorEmulation || !http.m_expectedAuthCookiesForTesting.empty() ||
+        !http.m_expectedSspForTesting.empty();
+    if (FENRO_DFI == m_settings.m_serverType)
+    {
+        client.Attach(new FenroOCITokenRefreshClient(protocol, m_settings, m_log));
+    }
+    else if (m_settings.m_isErrorEmulationEnabled && !m_settings.m_httpRespEmulationInfo.empty())
+    {
+        client.Attach(new TCLIHTTPServiceTestClient(protocol, &m_log, m_settings, m_settings));
+    }
+    else if (isTestClient)
+    {
+        client.Attach(new ThriftExtension::TETCLIServiceIfTestClient(protocol, m_settings, m_log, nullptr));
+    }
+    else
+    {
+        client.Attach(new ThriftExtension::TETCLIServiceWebBasedAuthClient(protocol, m_settings, m_log, nullptr));
+    }
+    protocol->getTransport()->open();
+    out_socket = socket.get();
     return client.Detach();
 }
 

@@ -48,6 +48,7 @@ namespace ThriftExtension
 {
     class TEHttpProxySslSocketFactory;
     class TEKerberosTokenFactory;
+    class TETCLIServiceWebBasedAuthClient;
     class TETSocket;
 }
 
@@ -93,6 +94,14 @@ namespace Fenro
         apache::hive::service::cli::thrift::TCLIServiceIf* CreateNonThreadSafeHS2NonHttpCxn(
             apache::thrift::transport::TSocket*& out_socket);
 
+        /// The opened RPC client of a new HTTP stack; out_socket receives its socket.
+        ThriftExtension::TETCLIServiceWebBasedAuthClient* CreateNonThreadSafeHS2HttpCxn(
+            apache::thrift::transport::TSocket*& out_socket);
+
+        /// Guards the HTTP state (Retry-After table, per-call flags, transport switches) that
+        /// the HTTP connections of the connection share.
+        const Support::CriticalSection& GetHttpStateLock() const { return m_httpStateLock; }
+
         /// Shared by every TLS socket of the connection, so they share one TLS context.
         ThriftExtension::TEHttpProxySslSocketFactory* GetTSslSocketFactory();
 
@@ -115,6 +124,7 @@ namespace Fenro
         FenroTCLIServiceIf* CreateHS2CxnThroughKsdm();
 
         Support::CriticalSection m_lock;
+        Support::CriticalSection m_httpStateLock;
         Support::AutoPtr<ThriftExtension::TEHttpProxySslSocketFactory> m_sslSocketFactory;
         FenroSettings& m_settings;
         Support::ILogger& m_log;

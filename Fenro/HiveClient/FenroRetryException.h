@@ -1,6 +1,7 @@
 #pragma once
 // How the HTTP layer tells its caller that a Retry-After answer came: a retry is due, or the
-// retries ran out of time.
+// retries ran out of time; and how a FetchResults tells the fetch path that its reply came after
+// a Retry-After wait.
 
 #include <thrift/TApplicationException.h>
 
@@ -25,6 +26,12 @@ namespace Fenro
             TApplicationException(TApplicationException::UNKNOWN, in_message)
         {
         }
+    };
+
+    /// Thrown by FetchResults after its reply was filled in by a call sent again after a
+    /// Retry-After wait: the rows may not start where the fetch expects them.
+    class FenroRetryOccuredException
+    {
     };
 }
 }

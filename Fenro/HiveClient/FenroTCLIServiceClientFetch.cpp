@@ -10,6 +10,7 @@
 #include "Fenro/HiveClient/FenroHS2DataAccess.h"
 #include "Fenro/HiveClient/FenroHiveResultSetUtilities.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
+#include "Fenro/HiveClient/FenroRetryException.h"
 #include "Fenro/HiveClient/FenroResultFileDownloadManager.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 #include "Fenro/HiveClient/FenroStragglerManager.h"
@@ -393,9 +394,20 @@ void FenroTCLIServiceClient::FetchFromServer(FenroRowSetBuffer& io_buffer, hs2::
         }
         const Protocol::FetchReplyStoreScope storeScope(io_buffer.m_isReadInPlace ? &io_buffer.m_replyStore : nullptr);
         FenroTCLIServiceIf* cxn = GetBackendCxn();
+        // Over HTTP, a reply that came after a Retry-After wait is filled in and marked.
+        const auto fetch = [&]() {
+            try
+            {
+                cxn->FetchResults(reply, in_request);
+            }
+            catch (const FenroRetryOccuredException&)
+            {
+                io_buffer.m_isRetryOccurred = true;
+            }
+        };
         if (nullptr == io_context)
         {
-            cxn->FetchResults(reply, in_request);
+            fetch();
             return;
         }
         // Named for the whole exchange, so that a cancel or a close can shut a receive down that a
@@ -406,7 +418,7 @@ void FenroTCLIServiceClient::FetchFromServer(FenroRowSetBuffer& io_buffer, hs2::
         }
         try
         {
-            cxn->FetchResults(reply, in_request);
+            fetch();
         }
         catch (...)
         {

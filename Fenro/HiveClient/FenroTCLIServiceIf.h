@@ -55,8 +55,9 @@ namespace Fenro
         /// A wrapper around another connection passes it on.
         virtual void SetRpcTimeout(int in_milliseconds);
         /// From any thread: shuts the socket down, so an exchange waiting on it ends at once,
-        /// and marks the connection broken. Nothing is closed or freed.
-        void AbortTransport();
+        /// and marks the connection broken. Nothing is closed or freed. A wrapper around another
+        /// connection passes it on.
+        virtual void AbortTransport();
 
         /// Refused before anything is sent: "FenroUnsupportedThriftAPICall".
         void CloseImpalaOperation(hs2::TCloseImpalaOperationResp& out_reply,

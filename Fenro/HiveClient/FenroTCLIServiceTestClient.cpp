@@ -136,6 +136,12 @@ void FenroTCLIServiceTestClient::SetRpcTimeout(int in_milliseconds)
     m_client->SetRpcTimeout(in_milliseconds);
 }
 
+void FenroTCLIServiceTestClient::AbortTransport()
+{
+    MarkBroken();
+    m_client->AbortTransport();
+}
+
 size_t FenroTCLIServiceTestClient::GetFetchErrEmulationCtxCount()
 {
     CriticalSectionLock lock(FetchErrEmulationCtxMapLock());

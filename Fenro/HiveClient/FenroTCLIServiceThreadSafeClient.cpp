@@ -61,6 +61,7 @@ FenroTCLIServiceThreadSafeClient::FenroTCLIServiceThreadSafeClient(hs2::TCLIServ
                                                                    apache::thrift::transport::TSocket* in_socket) :
     FenroTCLIServiceIf(*in_log),
     m_client(in_client),
+    m_innerCxn(dynamic_cast<FenroTCLIServiceIf*>(in_client)),
     m_settings(&in_settings),
     m_logger(in_log)
 {
@@ -81,6 +82,20 @@ void FenroTCLIServiceThreadSafeClient::SetRpcTimeout(int in_milliseconds)
 {
     CriticalSectionLock lock(m_rpcLock);
     FenroTCLIServiceIf::SetRpcTimeout(in_milliseconds);
+    if (nullptr != m_innerCxn)
+    {
+        m_innerCxn->SetRpcTimeout(in_milliseconds);
+    }
+}
+
+void FenroTCLIServiceThreadSafeClient::AbortTransport()
+{
+    // Without the RPC lock: the exchange to end holds it.
+    FenroTCLIServiceIf::AbortTransport();
+    if (nullptr != m_innerCxn)
+    {
+        m_innerCxn->AbortTransport();
+    }
 }
 
 bool FenroTCLIServiceThreadSafeClient::IsRecording() const

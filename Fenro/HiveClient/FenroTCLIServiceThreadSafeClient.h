@@ -21,8 +21,12 @@ namespace Fenro
 
         ~FenroTCLIServiceThreadSafeClient() override;
 
-        /// Waits for an RPC of another thread to end before the socket's bounds change.
+        /// Waits for an RPC of another thread to end before the socket's bounds change; a wrapped
+        /// connection that keeps its own socket (HTTP) gets the bounds too.
         void SetRpcTimeout(int in_milliseconds) override;
+
+        /// Reaches the socket of a wrapped connection that keeps its own (HTTP) too.
+        void AbortTransport() override;
 
         void OpenSession(hs2::TOpenSessionResp& out_reply, const hs2::TOpenSessionReq& in_request) override;
         void CloseSession(hs2::TCloseSessionResp& out_reply, const hs2::TCloseSessionReq& in_request) override;
@@ -67,6 +71,8 @@ namespace Fenro
         bool IsRecording() const;
 
         hs2::TCLIServiceIf* m_client;
+        /// m_client when it is a backend connection of its own (the HTTP client); else null.
+        FenroTCLIServiceIf* m_innerCxn;
         Support::CriticalSection m_rpcLock;
         FenroSettings* m_settings;
         Support::ILogger* m_logger;

@@ -29,10 +29,8 @@ namespace
 TCLIHTTPServiceTestClient::TCLIHTTPServiceTestClient(std::shared_ptr<apache::thrift::protocol::TProtocol> in_protocol,
                                                      ILogger* in_log, FenroErrorEmulationSettings& in_emulationSettings,
                                                      ThriftExtension::TESettings& in_settings) :
-    Protocol::TCLIServiceGuardedClient(std::move(in_protocol)),
-    m_log(in_log),
-    m_emulationSettings(in_emulationSettings),
-    m_settings(in_settings)
+    ThriftExtension::TETCLIServiceWebBasedAuthClient(std::move(in_protocol), in_settings, *in_log, nullptr),
+    m_emulationSettings(in_emulationSettings)
 {
 }
 
@@ -47,7 +45,7 @@ bool TCLIHTTPServiceTestClient::CheckHTTPEmulation()
             return false;
         }
         const talvo_uint64 number = m_emulationSettings.m_httpRequestCounter++;
-        TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, LOG_CLASS, "CheckHTTPEmulation", "Current HTTP API Count: %d",
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "CheckHTTPEmulation", "Current HTTP API Count: %d",
                         static_cast<int>(number));
         const auto row = m_emulationSettings.m_httpRespEmulationInfo.find(number);
         if (row == m_emulationSettings.m_httpRespEmulationInfo.end())
@@ -62,7 +60,7 @@ bool TCLIHTTPServiceTestClient::CheckHTTPEmulation()
 
 void TCLIHTTPServiceTestClient::EmulateHTTPResponse(FenroHTTPRespEmulationInfo in_info)
 {
-    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "EmulateHTTPResponse");
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "EmulateHTTPResponse");
     auto& retryAfter = m_settings.m_httpSettings.m_retryAfterSettings;
     const auto state = retryAfter.find(in_info.m_statusCode);
     if (state != retryAfter.end())
@@ -74,7 +72,7 @@ void TCLIHTTPServiceTestClient::EmulateHTTPResponse(FenroHTTPRespEmulationInfo i
         throw TTransportException(TTransportException::UNKNOWN,
                                   "Emulating server " + std::to_string(in_info.m_statusCode) + " with TEST_ERR_MSG");
     }
-    TALVO_LOG_TRACE(m_log, LOG_NAMESPACE, LOG_CLASS, "EmulateHTTPResponse", "+++++ exit +++++: ");
+    TALVO_LOG_TRACE(&m_log, LOG_NAMESPACE, LOG_CLASS, "EmulateHTTPResponse", "+++++ exit +++++: ");
 }
 
 void TCLIHTTPServiceTestClient::SetRetryResponseSettings(TERetryAfterSettings& io_state, talvo_uint16 in_retryAfter,
@@ -116,7 +114,7 @@ void TCLIHTTPServiceTestClient::SetRetryResponseSettings(TERetryAfterSettings& i
 void TCLIHTTPServiceTestClient::EmulateTimeout(TERetryAfterSettings& io_state)
 {
     const std::string typeName = io_state.GetRetryTypeName();
-    TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, LOG_CLASS, "EmulateTimeout",
+    TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "EmulateTimeout",
                     "Emulating retry timeout for %s retry-timeout settings.", typeName.c_str());
     io_state.m_isTimedOut = true;
     io_state.m_retryAfterValue = 30;
@@ -130,7 +128,7 @@ void TCLIHTTPServiceTestClient::EmulateTimeout(TERetryAfterSettings& io_state)
 template <typename Call>
 void TCLIHTTPServiceTestClient::Send(const char* in_api, Call&& in_call)
 {
-    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, in_api);
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, in_api);
     if (!CheckHTTPEmulation())
     {
         in_call();
@@ -141,7 +139,7 @@ void TCLIHTTPServiceTestClient::Send(const char* in_api, Call&& in_call)
 #define TE_HTTP_TEST_RPC(Name)                                                                                        \
     void TCLIHTTPServiceTestClient::Name(hs2::T##Name##Resp& out_reply, const hs2::T##Name##Req& in_request)         \
     {                                                                                                                  \
-        Send(#Name, [&]() { Protocol::TCLIServiceGuardedClient::Name(out_reply, in_request); });                                  \
+        Send(#Name, [&]() { hs2::TCLIServiceClient::Name(out_reply, in_request); });                                \
     }
 
 TE_HTTP_TEST_RPC(OpenSession)

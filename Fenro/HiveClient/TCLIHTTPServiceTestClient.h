@@ -4,7 +4,7 @@
 // Retry-After, time-out, unknown-status or server-error response, without sending anything.
 
 #include "Fenro/Core/FenroErrorEmulationSettings.h"
-#include "Protocol/TCLIServiceGuardedClient.h"
+#include "ThriftExtension/thrift/transport/TETCLIServiceWebBasedAuthClient.h"
 
 #include <memory>
 
@@ -25,9 +25,9 @@ namespace Fenro
 {
     namespace hs2 = apache::hive::service::cli::thrift;
 
-    /// Sent calls go out through the guarded protocol client, which never reuses a connection a
-    /// failed call left out of step.
-    class TCLIHTTPServiceTestClient : public Protocol::TCLIServiceGuardedClient
+    /// in_log must not be null. A call that is not emulated goes out through the plain protocol client, without the
+    /// sign-in and retry of the client it derives from.
+    class TCLIHTTPServiceTestClient : public virtual ThriftExtension::TETCLIServiceWebBasedAuthClient
     {
     public:
         TCLIHTTPServiceTestClient(std::shared_ptr<apache::thrift::protocol::TProtocol> in_protocol,
@@ -80,9 +80,7 @@ namespace Fenro
         template <typename Call>
         void Send(const char* in_api, Call&& in_call);
 
-        Support::ILogger* m_log;
         FenroErrorEmulationSettings& m_emulationSettings;
-        ThriftExtension::TESettings& m_settings;
     };
 }
 }

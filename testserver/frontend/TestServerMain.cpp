@@ -17,7 +17,9 @@ namespace
     void Usage()
     {
         std::cerr << "usage: gravlin-testserver [--port N] [--user U] [--password P] [--nosasl]\n"
-                     "                          [--http] [--http-chunked] [--sasl-gssapi auth|auth-int|auth-conf]\n"
+                     "                          [--http] [--http-chunked] [--http-bearer TOKEN]\n"
+                     "                          [--http-status CODE[:RETRY_AFTER[:METHOD[:REASON]]]]...\n"
+                     "                          [--sasl-gssapi auth|auth-int|auth-conf]\n"
                      "                          [--database-dir DIR] [--schema NAME]... [--init-sql FILE]\n"
                      "                          [--running-polls N] [--max-rows-per-fetch N] [--dump-replies FILE]\n"
                      "                          [--result-files FOLDER URL_BASE [--result-file-rows N]\n"
@@ -81,7 +83,31 @@ int main(int argc, char** argv)
             return 2;
         }
         ++i;
-        if (option == "--port")
+        if (option == "--http-bearer")
+        {
+            // Over HTTP, each request must carry "Authorization: Bearer TOKEN".
+            config.m_http.m_auth = HttpAuthCheck::BEARER;
+            config.m_http.m_bearerToken = value;
+        }
+        else if (option == "--http-status")
+        {
+            // Answered in order, each to the next request (for METHOD only, when named).
+            HttpScriptedStatus status;
+            std::vector<std::string> parts;
+            std::size_t begin = 0;
+            for (int part = 0; part < 3; ++part)
+            {
+                const std::size_t colon = value.find(':', begin);
+                parts.push_back(value.substr(begin, (std::string::npos == colon) ? colon : colon - begin));
+                begin = (std::string::npos == colon) ? value.size() + 1 : colon + 1;
+            }
+            status.m_code = std::atoi(parts[0].c_str());
+            status.m_retryAfter = parts[1];
+            status.m_call = parts[2];
+            status.m_reason = (begin <= value.size()) ? value.substr(begin) : std::string();
+            config.m_http.m_statuses.push_back(status);
+        }
+        else if (option == "--port")
         {
             config.m_port = std::atoi(value.c_str());
         }

@@ -219,6 +219,11 @@ std::chrono::steady_clock::time_point TETCLIServiceWebBasedAuthClient::GetMonoto
 
 void TETCLIServiceWebBasedAuthClient::SleepBeforeRetry(talvo_uint64 in_seconds)
 {
+    if (m_retryWait)
+    {
+        m_retryWait(in_seconds);
+        return;
+    }
     std::this_thread::sleep_for(std::chrono::seconds(in_seconds));
 }
 

@@ -13,6 +13,7 @@
 #include "Tools/TalvoTypes.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -111,6 +112,10 @@ namespace ThriftExtension
         /// The wait, count and reset of a granted retry.
         void WaitAndResetTransportForHttpRetry(talvo_uint64& io_remainingRetries);
 
+        /// Replaces the wait before a granted retry (a caller that holds a lock lets it go while
+        /// waiting); an empty function restores the plain sleep.
+        void SetRetryWait(std::function<void(talvo_uint64)> in_wait) { m_retryWait = std::move(in_wait); }
+
         /// Resets the HTTP connection when the idle interval, the request count or the transport
         /// asks for it.
         void CheckAndResetBackendConnection();
@@ -169,6 +174,7 @@ namespace ThriftExtension
 
     private:
         static OAuthProviderFactory s_oauthProviderFactory;
+        std::function<void(talvo_uint64)> m_retryWait;
     };
 }
 }

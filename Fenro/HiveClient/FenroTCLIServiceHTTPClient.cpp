@@ -1,0 +1,387 @@
+#include "Fenro/HiveClient/FenroTCLIServiceHTTPClient.h"
+
+#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/HiveClient/FenroHiveCxnFactory.h"
+#include "Fenro/HiveClient/FenroRetryException.h"
+#include "Fenro/Utils/FenroText.h"
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Logging/LogHelpers.h"
+#include "Support/PlatformAbstraction/CriticalSection.h"
+#include "ThriftExtension/Utils/TEUtils.h"
+#include "ThriftExtension/thrift/transport/TEOAuthTokenExpiredException.h"
+#include "ThriftExtension/thrift/transport/TETCLIServiceWebBasedAuthClient.h"
+#include "ThriftExtension/thrift/transport/TETSSLException.h"
+
+#include <thrift/TApplicationException.h>
+#include <thrift/transport/TSocket.h>
+#include <thrift/transport/TTransportException.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+using namespace Talvo::Support;
+using apache::thrift::TApplicationException;
+using apache::thrift::TException;
+using apache::thrift::transport::TTransportException;
+
+namespace Talvo
+{
+namespace Fenro
+{
+namespace
+{
+    const char* const LOG_NAMESPACE = "Talvo::Gravlin";
+    const char* const LOG_CLASS = "FenroTCLIServiceHTTPClient";
+    const FenroAuthMechanism AUTH_MECH_OAUTH2 = 11;
+
+    /// Holds the HTTP state lock for one RPC; the waits of the RPC let it go and take it again.
+    class StateLockHold
+    {
+    public:
+        explicit StateLockHold(const CriticalSection& in_lock) : m_lock(in_lock) { m_lock.Enter(); }
+        ~StateLockHold() { m_lock.Leave(); }
+        StateLockHold(const StateLockHold&) = delete;
+        StateLockHold& operator=(const StateLockHold&) = delete;
+
+    private:
+        const CriticalSection& m_lock;
+    };
+
+    /// Removes the session tag when CloseSession ends, however it ends.
+    class SessionTagRemoval
+    {
+    public:
+        SessionTagRemoval(ThriftExtension::TESettings* in_settings, ILogger& in_log) : m_settings(in_settings), m_log(in_log) {}
+        ~SessionTagRemoval()
+        {
+            if (nullptr != m_settings)
+            {
+                m_settings->RemoveSessionTagHeader(m_log);
+            }
+        }
+        SessionTagRemoval(const SessionTagRemoval&) = delete;
+        SessionTagRemoval& operator=(const SessionTagRemoval&) = delete;
+
+    private:
+        ThriftExtension::TESettings* m_settings;
+        ILogger& m_log;
+    };
+}
+
+FenroTCLIServiceHTTPClient::FenroTCLIServiceHTTPClient(FenroSettings& in_settings, FenroHiveCxnFactory& in_factory,
+                                                       ILogger& in_log) :
+    FenroTCLIServiceIf(in_log),
+    m_settings(&in_settings),
+    m_factory(&in_factory),
+    m_stateLock(in_factory.GetHttpStateLock()),
+    m_rpcTimeoutMs(-1)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "FenroTCLIServiceHTTPClient");
+}
+
+FenroTCLIServiceHTTPClient::~FenroTCLIServiceHTTPClient()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "~FenroTCLIServiceHTTPClient");
+    m_client.Attach(nullptr);
+}
+
+void FenroTCLIServiceHTTPClient::ResetTransport()
+{
+    if (m_client.IsNull())
+    {
+        return;
+    }
+    // The socket goes with the stack.
+    std::lock_guard<std::mutex> lock(m_socketLock);
+    GetTSocketPtrRef() = nullptr;
+    m_client.Attach(nullptr);
+}
+
+void FenroTCLIServiceHTTPClient::SetRpcTimeout(int in_milliseconds)
+{
+    std::lock_guard<std::mutex> lock(m_socketLock);
+    m_rpcTimeoutMs = in_milliseconds;
+    FenroTCLIServiceIf::SetRpcTimeout(in_milliseconds);
+}
+
+void FenroTCLIServiceHTTPClient::AbortTransport()
+{
+    std::lock_guard<std::mutex> lock(m_socketLock);
+    FenroTCLIServiceIf::AbortTransport();
+}
+
+void FenroTCLIServiceHTTPClient::SleepSeconds(talvo_uint64 in_seconds)
+{
+    std::this_thread::sleep_for(std::chrono::seconds(in_seconds));
+}
+
+void FenroTCLIServiceHTTPClient::WaitUnlocked(talvo_uint64 in_seconds)
+{
+    m_stateLock.Leave();
+    try
+    {
+        SleepSeconds(in_seconds);
+    }
+    catch (...)
+    {
+        m_stateLock.Enter();
+        throw;
+    }
+    m_stateLock.Enter();
+}
+
+void FenroTCLIServiceHTTPClient::EnsureClient()
+{
+    if (!m_client.IsNull())
+    {
+        return;
+    }
+    apache::thrift::transport::TSocket* socket = nullptr;
+    AutoPtr<ThriftExtension::TETCLIServiceWebBasedAuthClient> client(m_factory->CreateNonThreadSafeHS2HttpCxn(socket));
+    client->SetRetryWait([this](talvo_uint64 in_seconds) { WaitUnlocked(in_seconds); });
+    std::lock_guard<std::mutex> lock(m_socketLock);
+    m_client.Attach(client.Detach());
+    GetTSocketPtrRef() = socket;
+    if (0 <= m_rpcTimeoutMs)
+    {
+        FenroTCLIServiceIf::SetRpcTimeout(m_rpcTimeoutMs);
+    }
+}
+
+bool FenroTCLIServiceHTTPClient::IsSignInRetryCase() const
+{
+    const ThriftExtension::TESettings& s = *m_settings;
+    if (ThriftExtension::TE_HTTP_BEARER_TOKEN != s.m_httpAuthType)
+    {
+        return false;
+    }
+    const bool isOAuthBrowserWithoutToken = (ThriftExtension::TE_TOKEN_OAUTH2 == s.m_tokenAuthType) &&
+        (ThriftExtension::TE_FLOW_BROWSER == s.m_bearerTokenFlow) && s.m_accessToken.empty();
+    const bool isSamlSignInAgain = (ThriftExtension::TE_TOKEN_SAML2 == s.m_tokenAuthType) && (ThriftExtension::TE_FLOW_NONE == s.m_bearerTokenFlow) &&
+        s.m_samlSettings.m_isSamlBrowserSignIn;
+    return isOAuthBrowserWithoutToken || isSamlSignInAgain;
+}
+
+void FenroTCLIServiceHTTPClient::ResetHTTPSettings()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "ResetHTTPSettings");
+    ThriftExtension::TEHTTPSettings& http = m_settings->m_httpSettings;
+    http.m_processRetryAfter = false;
+    ThriftExtension::TEUtils::ResetRetryAfterValues(http.m_retryAfterSettings);
+    http.m_processAuthTokenErr = false;
+    http.m_processThriftErrorMsg = false;
+    http.m_retryErrorMessage = talvo_wstring();
+    http.m_lastHttpStatusCode = talvo_wstring();
+}
+
+template <typename Call>
+void FenroTCLIServiceHTTPClient::Attempt(const char* in_api, Call& in_call)
+{
+    ThriftExtension::TEHTTPSettings& http = m_settings->m_httpSettings;
+    http.m_isAllowDefaultRetryAfterForCall = (0 != http.m_apiCallsAllowingDefaultRetryAfterVal.count(in_api));
+    http.m_isEmulateStatusForCall = m_settings->m_isConnectionEstablished && !http.m_emulatedHttpRespCode.empty() &&
+        (http.m_apiCallForHttpRespCodeEmulation == in_api);
+    try
+    {
+        EnsureClient();
+        in_call(*m_client);
+    }
+    catch (...)
+    {
+        http.m_isAllowDefaultRetryAfterForCall = false;
+        http.m_isEmulateStatusForCall = false;
+        throw;
+    }
+    http.m_isAllowDefaultRetryAfterForCall = false;
+    http.m_isEmulateStatusForCall = false;
+}
+
+template <typename Call>
+void FenroTCLIServiceHTTPClient::Run(const char* in_api, Call&& in_call)
+{
+    StateLockHold hold(m_stateLock);
+    const bool isFetch = (0 == std::strcmp(in_api, "FetchResults"));
+    if (0 == std::strcmp(in_api, "OpenSession"))
+    {
+        m_settings->AddSessionTagHeader(*m_log);
+    }
+    const SessionTagRemoval tagRemoval((0 == std::strcmp(in_api, "CloseSession")) ? m_settings : nullptr, *m_log);
+    ResetHTTPSettings();
+    talvo_uint64 retriesLeft = m_settings->m_httpSettings.m_maxNumHttpApiRtries;
+    bool isWaited = false;
+    ThriftExtension::TEHTTPResponseType lastType = 0;
+    for (;;)
+    {
+        try
+        {
+            Attempt(in_api, in_call);
+            if (isWaited)
+            {
+                ResetRetryAfterCounters(lastType);
+            }
+            break;
+        }
+        catch (ThriftExtension::TEOAuthTokenExpiredException& e)
+        {
+            CheckTokenExpiration(e);
+            // Outside the handling above: whatever this attempt throws reaches the caller.
+            Attempt(in_api, in_call);
+            break;
+        }
+        catch (const ThriftExtension::TETSSLException&)
+        {
+            // Its standardized TLS error names the cause at connect.
+            throw;
+        }
+        catch (const TTransportException& e)
+        {
+            throw TTransportException(e.getType(), e.what());
+        }
+        catch (FenroRetryException& e)
+        {
+            lastType = HandleRetryAfterResponse(e);
+            isWaited = true;
+        }
+        catch (TApplicationException& e)
+        {
+            lastType = HandleRetryAfterResponse(e);
+            isWaited = true;
+        }
+        catch (const ErrorException& e)
+        {
+            if (IsSignInRetryCase())
+            {
+                EnsureClient();
+                if (m_client->ShouldRetry(in_api, retriesLeft))
+                {
+                    continue;
+                }
+            }
+            ResetTransport();
+            throw ErrorException(e);
+        }
+    }
+    if (isFetch && isWaited)
+    {
+        throw FenroRetryOccuredException();
+    }
+}
+
+ThriftExtension::TEHTTPResponseType FenroTCLIServiceHTTPClient::HandleRetryAfterResponse(TException& in_exception)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "HandleRetryAfterResponse");
+    ThriftExtension::TEHTTPSettings& http = m_settings->m_httpSettings;
+    const talvo_wstring text = Wide(in_exception.what());
+    for (auto& item : http.m_retryAfterSettings)
+    {
+        ThriftExtension::TERetryAfterSettings& entry = item.second;
+        if (entry.m_isResponseReceived)
+        {
+            entry.m_isResponseReceived = false;
+            http.m_resetCxnWhenRetryOrException = true;
+            if (entry.m_isTimedOut)
+            {
+                entry.m_isTimedOut = false;
+                TALVO_THROW(ErrorException(
+                    DIAG_COMM_LINK_FAILURE, FENRO_ERROR,
+                    talvo_wstring(("Fenro" + entry.GetRetryTypeName() + "RetryAfterTimeoutError").c_str()),
+                    std::vector<talvo_wstring>{ Wide(std::to_string(entry.m_timeout)), text }));
+            }
+            if (-1 == entry.m_retryAfterValue)
+            {
+                TALVO_THROW(ErrorException(
+                    DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroMissingRetryAfterError"),
+                    std::vector<talvo_wstring>{ Wide(std::to_string(entry.m_responseType)), text }));
+            }
+        }
+        else if (-1 == entry.m_retryAfterValue)
+        {
+            continue;
+        }
+        HandleRetryAfterValues(entry);
+        http.m_resetCxnWhenRetryOrException = true;
+        return entry.m_responseType;
+    }
+    throw TException(in_exception.what());
+}
+
+void FenroTCLIServiceHTTPClient::HandleRetryAfterValues(ThriftExtension::TERetryAfterSettings& io_entry)
+{
+    const char* const function = "HandleRetryAfterValues";
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, function);
+    const talvo_int32 wait = io_entry.m_retryAfterValue;
+    io_entry.m_retryAfterValue = -1;
+    TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, LOG_CLASS, function, "Sleeping for %d seconds according to retry-after value",
+                    wait);
+    // The entry is a node of the table, which stays in place while another connection's call runs.
+    WaitUnlocked(static_cast<talvo_uint64>(wait));
+    io_entry.m_waitedTime += static_cast<talvo_uint32>(wait);
+    if (0 != io_entry.m_timeout)
+    {
+        TALVO_LOG_TRACE(m_log, LOG_NAMESPACE, LOG_CLASS, function,
+                        "Sleep succeeded, current timeout accumulator is: %u", io_entry.m_waitedTime);
+    }
+}
+
+void FenroTCLIServiceHTTPClient::ResetRetryAfterCounters(ThriftExtension::TEHTTPResponseType in_type)
+{
+    auto& table = m_settings->m_httpSettings.m_retryAfterSettings;
+    const auto found = table.find(in_type);
+    if (table.end() == found)
+    {
+        return;
+    }
+    TALVO_LOG_TRACE(m_log, LOG_NAMESPACE, LOG_CLASS, "ResetRetryAfterCounters", "Reseting timeout counter for %s settings.",
+                    found->second.GetRetryTypeName().c_str());
+    found->second.m_waitedTime = 0;
+}
+
+bool FenroTCLIServiceHTTPClient::CheckTokenExpiration(ThriftExtension::TEOAuthTokenExpiredException& in_exception)
+{
+    if ((AUTH_MECH_OAUTH2 != m_settings->m_authMech) || !in_exception.IsTokenRenewed())
+    {
+        throw ThriftExtension::TEOAuthTokenExpiredException(in_exception);
+    }
+    TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, LOG_CLASS, "CheckTokenExpiration",
+                    "Token expired while executing API call. Retrying the request again.");
+    return true;
+}
+
+// Every RPC runs the same steps on its own slot of the inner client.
+#define FENRO_HTTP_RPC(Name)                                                                                         \
+    void FenroTCLIServiceHTTPClient::Name(hs2::T##Name##Resp& out_reply, const hs2::T##Name##Req& in_request)        \
+    {                                                                                                                 \
+        Run(#Name, [&](ThriftExtension::TETCLIServiceWebBasedAuthClient& in_client) { in_client.Name(out_reply, in_request); });      \
+    }
+
+FENRO_HTTP_RPC(OpenSession)
+FENRO_HTTP_RPC(CloseSession)
+FENRO_HTTP_RPC(GetInfo)
+FENRO_HTTP_RPC(Compile)
+FENRO_HTTP_RPC(ExecuteStatement)
+FENRO_HTTP_RPC(GetTypeInfo)
+FENRO_HTTP_RPC(GetCatalogs)
+FENRO_HTTP_RPC(GetSchemas)
+FENRO_HTTP_RPC(GetTables)
+FENRO_HTTP_RPC(GetTableTypes)
+FENRO_HTTP_RPC(GetColumns)
+FENRO_HTTP_RPC(GetFunctions)
+FENRO_HTTP_RPC(GetPrimaryKeys)
+FENRO_HTTP_RPC(GetCrossReference)
+FENRO_HTTP_RPC(GetOperationStatus)
+FENRO_HTTP_RPC(CancelOperation)
+FENRO_HTTP_RPC(CloseOperation)
+FENRO_HTTP_RPC(GetResultSetMetadata)
+FENRO_HTTP_RPC(FetchResults)
+FENRO_HTTP_RPC(GetDelegationToken)
+FENRO_HTTP_RPC(CancelDelegationToken)
+FENRO_HTTP_RPC(RenewDelegationToken)
+FENRO_HTTP_RPC(GetQueryId)
+FENRO_HTTP_RPC(SetClientInfo)
+
+#undef FENRO_HTTP_RPC
+}
+}
