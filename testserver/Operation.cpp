@@ -237,7 +237,7 @@ namespace TestServer
             }
             name += "-" + std::to_string(first);
             std::ofstream(config.m_folder + "/" + name, std::ios::binary) << file;
-            link.fileLink = config.m_urlBase + name;
+            link.fileLink = config.m_urlBase + name + (config.m_linkQuery.empty() ? "" : "?" + config.m_linkQuery);
             link.expiryTime = isExpired ? now - 1000 : now + config.m_linkLifetimeMs;
             link.startRowOffset = first;
             link.rowCount = rows;

@@ -23,6 +23,8 @@ namespace TestServer
         int64_t m_linkLifetimeMs = 3600000;
         /// The first this many batches of a result carry links that expired a second ago.
         int m_expiredBatches = 0;
+        /// Appended to every link after "?": the file server's steering (delay=MS and the rest).
+        std::string m_linkQuery;
     };
 }
 }

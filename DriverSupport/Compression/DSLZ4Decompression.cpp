@@ -194,6 +194,15 @@ bool DSLZ4FDcompressWithin(std::string& io_data, size_t in_compressedSize, Suppo
 std::string DSLZ4FDcompress(Support::ILogger& in_logger, const char* in_compressedData, size_t in_compressedSize,
                             size_t in_expectedDecompressedDataSize, const std::string& in_prefix)
 {
+    std::string result(in_expectedDecompressedDataSize, '\0');
+    DSLZ4FDcompressInto(in_logger, in_compressedData, in_compressedSize, &result[0], in_expectedDecompressedDataSize,
+                        in_prefix);
+    return result;
+}
+
+void DSLZ4FDcompressInto(Support::ILogger& in_logger, const char* in_compressedData, size_t in_compressedSize,
+                         char* out_data, size_t in_expectedDecompressedDataSize, const std::string& in_prefix)
+{
     static const char* const fn = "DSLZ4FDcompress";
     TALVO_LOG_FUNCTION_ENTRANCE(&in_logger, DS_LOG_NAMESPACE, LZ4_KNOWN_SIZE_CLASS, fn);
     const size_t expected = in_expectedDecompressedDataSize;
@@ -203,7 +212,7 @@ std::string DSLZ4FDcompress(Support::ILogger& in_logger, const char* in_compress
                         "%sNo compressed data passed in. Not proceeding with decompression.", in_prefix.c_str());
         if (0 == expected)
         {
-            return std::string();
+            return;
         }
         DSThrowError(L"DSLZ4FMissingCompressedDataError", {DSFromUTF8(in_prefix), Count(expected)});
     }
@@ -217,10 +226,9 @@ std::string DSLZ4FDcompress(Support::ILogger& in_logger, const char* in_compress
                      {DSFromUTF8(in_prefix), Count(in_compressedSize)});
     }
 
-    std::string result(expected, '\0');
     DSAutoLZ4FDecompressionCtx context(in_logger, in_prefix);
     const char* input = in_compressedData;
-    char* output = &result[0];
+    char* output = out_data;
     size_t in = in_compressedSize;
     size_t out = expected;
     while (0 < in)
@@ -265,7 +273,6 @@ std::string DSLZ4FDcompress(Support::ILogger& in_logger, const char* in_compress
             ThrowDecompressionError(in_prefix, "LZ4F_decompress", "no progress");
         }
     }
-    return result;
 }
 }
 }

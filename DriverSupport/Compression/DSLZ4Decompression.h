@@ -85,5 +85,9 @@ namespace DriverSupport
     /// ends inside a frame, raises an error of component 110 whose first parameter is in_prefix.
     std::string DSLZ4FDcompress(Support::ILogger& in_logger, const char* in_compressedData, size_t in_compressedSize,
                                 size_t in_expectedDecompressedDataSize, const std::string& in_prefix);
+
+    /// DSLZ4FDcompress into out_data, which holds in_expectedDecompressedDataSize bytes.
+    void DSLZ4FDcompressInto(Support::ILogger& in_logger, const char* in_compressedData, size_t in_compressedSize,
+                             char* out_data, size_t in_expectedDecompressedDataSize, const std::string& in_prefix);
 }
 }

@@ -5,6 +5,7 @@
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,33 @@ namespace DriverSupport
 {
     class DSUidPwdProperties;
     class Proxy;
+
+    /// A value that TLS callback threads write and other threads read; the settings that hold
+    /// it copy as a whole, so a copy takes the current value.
+    template <typename T>
+    class DSSharedValue
+    {
+    public:
+        DSSharedValue(T in_value = T()) noexcept : m_value(in_value) {}
+        DSSharedValue(const DSSharedValue& in_other) noexcept : m_value(in_other.m_value.load()) {}
+
+        DSSharedValue& operator=(const DSSharedValue& in_other) noexcept
+        {
+            m_value.store(in_other.m_value.load());
+            return *this;
+        }
+
+        DSSharedValue& operator=(T in_value) noexcept
+        {
+            m_value.store(in_value);
+            return *this;
+        }
+
+        operator T() const noexcept { return m_value.load(); }
+
+    private:
+        std::atomic<T> m_value;
+    };
 
     /// One cached certificate revocation list; freed with its entry.
     struct CRL_DATA
@@ -96,8 +124,9 @@ namespace DriverSupport
         bool m_allowMissingCrlDistributionPoints;
         bool m_enableErrorMessageStandardization;
         bool m_allowDetailedSslErrorMessages;
-        /// The last certificate-verification result OpenSSL reported (0: none failed).
-        talvo_int64 m_certVerifyError;
+        /// The last certificate-verification result OpenSSL reported (0: none failed); written
+        /// by the verification callback on the handshake's thread.
+        DSSharedValue<talvo_int64> m_certVerifyError;
         bool m_allowSslNewErrorMessage;
         /// Guards *m_crlCache; whoever reads or changes the cache holds it.
         Support::CriticalSection* m_crlLock;

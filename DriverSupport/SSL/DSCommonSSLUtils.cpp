@@ -129,11 +129,13 @@ void DSCommonSSLUtils::ThrowStandardizedSslConnectError(const DSMinTLSVersion& i
 
 void DSCommonSSLUtils::CheckAndThrowDetailedSSLErrorException(DSSSLSettings& in_settings)
 {
-    if (0 == in_settings.m_certVerifyError)
+    // Read once: a handshake on another thread may record its own result meanwhile.
+    const talvo_int64 error = in_settings.m_certVerifyError;
+    if (0 == error)
     {
         return;
     }
-    const char* text = X509_verify_cert_error_string(static_cast<long>(in_settings.m_certVerifyError));
+    const char* text = X509_verify_cert_error_string(static_cast<long>(error));
     if ((nullptr != text) && ('\0' != text[0]))
     {
         DSThrowError(L"DSSslErrorMessage", {talvo_wstring(text)});

@@ -435,6 +435,14 @@ void FenroArrowRowSetBuffer::HandleNewRowSetFetched()
     ReadBatchesAhead();
 }
 
+void FenroArrowRowSetBuffer::HandleResultFileReleased()
+{
+    m_isSubPageIterationStarted = false;
+    m_resultFileRowsRead = 0;
+    m_currentRecordBatch.reset();
+    m_resultFileReader.reset();
+}
+
 void FenroArrowRowSetBuffer::ReadBatchesAhead()
 {
     m_batchesReadAhead.clear();

@@ -80,6 +80,8 @@ namespace Fenro
 
         void HandleNewRowSetFetched() override;
 
+        void HandleResultFileReleased() override;
+
     private:
         bool IsArrowBasedSet() const;
 

@@ -122,7 +122,16 @@ namespace
                             "%sStopping the result file download process.", context.m_fileNamePrefix.c_str());
             return 0;
         }
-        // Grown as bytes arrive, never from the announced size alone.
+        // Grown as bytes arrive, never from the announced size alone. Once they do, an announced
+        // length within what the transfer may deliver is taken at once: doubling would hold up to
+        // twice the file, and a copy of it while growing.
+        curl_off_t announced = 0;
+        if ((0 == received) && (CURLE_OK == curl_easy_getinfo(context.m_curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced)) &&
+            (0 < announced))
+        {
+            context.m_fileData->reserve(
+                static_cast<size_t>(std::min(static_cast<talvo_uint64>(announced), context.m_maxBytesReceived)));
+        }
         context.m_fileData->append(in_data, n);
         context.m_bytesReceived += static_cast<talvo_int64>(n);
         return n;
@@ -211,7 +220,7 @@ namespace
 
 FenroResultFileDownloadHandlerContext::FenroResultFileDownloadHandlerContext(
     FenroHS2AutoQueryExecutionContext& in_context, const hs2::TSparkArrowResultLink& in_link, bool in_isAsync) :
-    m_fileData(new std::string()),
+    m_fileData(new FenroResultFileBytes()),
     m_executionContext(in_context),
     m_link(in_link),
     m_maxBytesReceived(0),
@@ -346,7 +355,7 @@ bool FenroResultFileDownloadHandler::IsStragglerRetriesExceeded()
     return m_context.m_isStragglerRetriesExceeded;
 }
 
-std::string* FenroResultFileDownloadHandler::TakeFile()
+FenroResultFileBytes* FenroResultFileDownloadHandler::TakeFile()
 {
     WaitForDownloadCompletionAndThrowIfNotCompleted();
     return m_context.m_fileData.Detach();
@@ -511,10 +520,11 @@ void FenroResultFileDownloadHandler::CheckTransferOutcome(long in_httpStatus)
         TALVO_LOG_TRACE(log, LOG_NAMESPACE, LOG_CLASS, "Run", "%sDecompressing result file.", prefix.c_str());
         try
         {
-            const std::string& received = *m_context.m_fileData;
+            const FenroResultFileBytes& received = *m_context.m_fileData;
             const size_t expected = (0 < m_context.m_link.bytesNum) ? static_cast<size_t>(m_context.m_link.bytesNum) : 0;
-            m_context.m_fileData.Attach(
-                new std::string(DriverSupport::DSLZ4FDcompress(*log, received.data(), received.size(), expected, prefix)));
+            Support::AutoPtr<FenroResultFileBytes> file(new FenroResultFileBytes(expected, '\0'));
+            DriverSupport::DSLZ4FDcompressInto(*log, received.data(), received.size(), &(*file)[0], expected, prefix);
+            m_context.m_fileData.Attach(file.Detach());
         }
         catch (const Support::ErrorException& e)
         {

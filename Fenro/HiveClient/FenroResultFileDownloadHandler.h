@@ -3,6 +3,7 @@
 // on the fetching thread, and leaves behind the file's bytes (LZ4 frames removed) or why it failed.
 
 #include "DriverSupport/Network/DSCURLUtils.h"
+#include "Fenro/HiveClient/FenroResultFileBytes.h"
 #include "Protocol/TCLIService.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
@@ -42,7 +43,7 @@ namespace Fenro
         FenroResultFileDownloadHandlerContext& operator=(const FenroResultFileDownloadHandlerContext&) = delete;
 
         /// The received bytes; after an LZ4 file's decompression, the file itself.
-        Support::AutoPtr<std::string> m_fileData;
+        Support::AutoPtr<FenroResultFileBytes> m_fileData;
         /// The first error of the current attempt.
         std::string m_errorMessage;
         /// "File <UUID>: ", the start of every log line and error of this file.
@@ -120,7 +121,7 @@ namespace Fenro
         bool IsAsyncDownload() const { return m_context.m_isAsync; }
 
         /// Waits, then hands over the file's bytes (owned by the caller).
-        std::string* TakeFile();
+        FenroResultFileBytes* TakeFile();
 
         /// Writes libcurl's build information to in_log.
         static void LogCurlInfo(Support::ILogger& in_log);

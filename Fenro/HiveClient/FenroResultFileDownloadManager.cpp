@@ -114,6 +114,7 @@ bool FenroResultFileDownloadManager::GetNextDownloadedFile(FenroHS2AutoQueryExec
 {
     TALVO_LOG_FUNCTION_ENTRANCE(io_context.m_log, LOG_NAMESPACE, LOG_CLASS, "GetNextDownloadedFile");
     FenroResultFilesDownloadContext& downloads = io_context.m_downloadContext;
+    io_buffer.ReleaseResultFile();
     io_buffer.m_rowSetBufferStartRowIdx = 0;
     Support::AutoPtr<FenroResultFileDownloadHandler> handler;
     while (!downloads.m_links.empty() || !downloads.m_handlers.empty())

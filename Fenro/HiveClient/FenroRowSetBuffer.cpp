@@ -89,6 +89,16 @@ void FenroRowSetBuffer::NewRowSetFetched()
     HandleNewRowSetFetched();
 }
 
+void FenroRowSetBuffer::ReleaseResultFile()
+{
+    m_inPlaceValues.clear();
+    m_columnViews.clear();
+    m_subPageEndRowIdx = 0;
+    m_subPageStartRowIdx = 0;
+    HandleResultFileReleased();
+    m_resultFileData.Attach(nullptr);
+}
+
 void FenroRowSetBuffer::TakeDecodedText()
 {
     const size_t columns = m_fetchResultsResp.results.columns.size();

@@ -3,6 +3,7 @@
 // the result set and the data retrievers read it; one thread at a time.
 
 #include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
+#include "Fenro/HiveClient/FenroResultFileBytes.h"
 #include "Protocol/FetchReplyReader.h"
 #include "Protocol/TCLIService_types.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
@@ -90,6 +91,11 @@ namespace Fenro
         /// error otherwise, and empties the read window.
         void NewRowSetFetched();
 
+        /// Called by the filler before it waits for the next result file: frees the file this
+        /// buffer held, which was consumed, and what points into it, so that it is not held
+        /// beside the bytes in flight and the file that replaces it.
+        void ReleaseResultFile();
+
         /// Values that column in_column of the in-line row set holds, text decoded into the reply
         /// store included; 0 for a column that sets no member.
         talvo_uint64 GetColumnValueCount(size_t in_column) const;
@@ -160,7 +166,7 @@ namespace Fenro
         size_t m_nullByteIdx;
         talvo_uint8 m_nullBitIdx;
         bool m_isNullBitValidityBit;
-        Support::AutoPtr<std::string> m_resultFileData;
+        Support::AutoPtr<FenroResultFileBytes> m_resultFileData;
         std::string m_serverErrorMsg;
         std::string m_connErrorMsg;
         talvo_uint64 m_numRows;
@@ -188,6 +194,9 @@ namespace Fenro
         virtual bool HandleMoveToNextNonEmptySubPage();
 
         virtual void HandleNewRowSetFetched();
+
+        /// Drops the subclass's views into the result file; the file goes next.
+        virtual void HandleResultFileReleased() {}
 
     private:
         // Whether the in-line row set holds every value m_numRows promises.

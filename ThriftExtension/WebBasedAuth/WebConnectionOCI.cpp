@@ -163,6 +163,29 @@ bool WebConnectionOCI::IsNonceValid(const std::string& in_idToken)
 
 void WebConnectionOCI::HandleTokenRequest(const std::string& in_maskedLine, const std::string& in_parameters)
 {
+    try
+    {
+        StoreToken(in_maskedLine, in_parameters);
+    }
+    catch (...)
+    {
+        RecordFailureUnlessTokenStored();
+        throw;
+    }
+    RecordFailureUnlessTokenStored();
+}
+
+void WebConnectionOCI::RecordFailureUnlessTokenStored()
+{
+    CriticalSectionLock lock(*m_context.m_lock);
+    if (m_context.m_token.empty())
+    {
+        m_context.m_isFailureAnswered = true;
+    }
+}
+
+void WebConnectionOCI::StoreToken(const std::string& in_maskedLine, const std::string& in_parameters)
+{
     const std::map<std::string, std::string> parameters = ParseQuery(in_parameters, m_log);
     if (!IsNonceValid(OCIParameter(parameters, "id_token")))
     {

@@ -63,8 +63,15 @@ namespace ThriftExtension
 
     private:
         /// Stores the security token of the request's parameters when the id_token's nonce
-        /// matches; in_maskedLine, the request line without values, is for the log.
+        /// matches; in_maskedLine, the request line without values, is for the log. A request
+        /// that leaves the sign-in without a token records a failure in the context.
         void HandleTokenRequest(const std::string& in_maskedLine, const std::string& in_parameters);
+
+        void StoreToken(const std::string& in_maskedLine, const std::string& in_parameters);
+
+        /// Records a failure unless a token is stored: without a timeout the server's wait ends
+        /// on it, instead of never.
+        void RecordFailureUnlessTokenStored();
 
         /// Whether the id_token's payload names the sign-in's nonce; warns when it does not.
         bool IsNonceValid(const std::string& in_idToken);

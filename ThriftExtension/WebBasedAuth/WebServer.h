@@ -40,7 +40,8 @@ namespace ThriftExtension
         /// The token the flow waits for; empty until a connection stores it.
         std::string m_token;
         /// Set once a connection has answered a response that brings no token (an OAuth error, a
-        /// SAML failure). With no timeout the server ends its wait on it, since nothing else would.
+        /// SAML failure), or took a cloud sign-in redirect without a usable token. With no
+        /// timeout the server ends its wait on it, since nothing else would.
         bool m_isFailureAnswered;
     };
 

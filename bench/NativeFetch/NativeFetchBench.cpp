@@ -11,7 +11,11 @@
 // stays out of the figures. Peak resident memory is measured in a child process per result size,
 // against the server making the rows; the prefetch overlap against a replaying server that
 // delays each FetchResults.
-// The seven cases run interleaved in rounds (TALVO_NATIVE_BENCH_ROUNDS, at least 5): each round
+// The same rows come as about twenty result files too (five links a batch, LZ4 on and off),
+// downloaded from the result-file tests' loopback HTTPS file server, the links replayed by a
+// server over TLS: in the rounds; with the file server delaying each file by 200 ms; and as peak
+// memory (against the server making the files) with the downloads in flight bounded.
+// The nine cases run interleaved in rounds (TALVO_NATIVE_BENCH_ROUNDS, at least 5): each round
 // runs every case once, in an order rotated each round, and each ratio is taken within a round;
 // the summary gives the median and range over the rounds. TALVO_NATIVE_BENCH_ROWS shortens the
 // run; --case NAME runs one case once (for a profiler); --skip-rounds runs only the memory and
@@ -91,13 +95,36 @@ namespace
     {
         COLUMNS,
         ARROW,
-        ARROW_LZ4
+        ARROW_LZ4,
+        // Arrow stream files behind result links, about twenty for the result.
+        FILES,
+        FILES_LZ4
     };
 
     const char* FormName(Form in_form)
     {
-        return Form::COLUMNS == in_form ? "columns" : Form::ARROW == in_form ? "arrow" : "arrow_lz4";
+        switch (in_form)
+        {
+            case Form::COLUMNS: return "columns";
+            case Form::ARROW: return "arrow";
+            case Form::ARROW_LZ4: return "arrow_lz4";
+            case Form::FILES: return "files";
+            case Form::FILES_LZ4: return "files_lz4";
+        }
+        return "";
     }
+
+    bool IsFiles(Form in_form)
+    {
+        return (Form::FILES == in_form) || (Form::FILES_LZ4 == in_form);
+    }
+
+    bool IsLz4(Form in_form)
+    {
+        return (Form::ARROW_LZ4 == in_form) || (Form::FILES_LZ4 == in_form);
+    }
+
+    constexpr long RESULT_FILES = 20;
 
     std::string Query(long in_rows)
     {
@@ -173,6 +200,111 @@ namespace
         int m_port = 0;
     };
 
+    const std::string& Scratch();
+
+    /// The result-file tests' loopback HTTPS file server (tests/fixtures/result_file_server.py)
+    /// serving a folder of the scratch, where it also makes its test CA and leaves; it stops when
+    /// the object closes its standard input.
+    class FileServerProcess
+    {
+    public:
+        FileServerProcess() : m_folder(Scratch() + "/file-server")
+        {
+            std::filesystem::create_directories(m_folder);
+            int input[2];
+            int output[2];
+            if ((0 != ::pipe(input)) || (0 != ::pipe(output)))
+            {
+                return;
+            }
+            m_pid = ::fork();
+            if (0 == m_pid)
+            {
+                std::string python = "/usr/bin/python3";
+                std::string script = std::string(TALVO_SOURCE_DIR) + "/tests/fixtures/result_file_server.py";
+                char* argv[] = {&python[0], &script[0], &m_folder[0], nullptr};
+                ::dup2(input[0], 0);
+                ::dup2(output[1], 1);
+                ::close(input[1]);
+                ::close(output[0]);
+                ::execv(argv[0], argv);
+                ::_exit(127);
+            }
+            ::close(input[0]);
+            ::close(output[1]);
+            m_input = input[1];
+            // Its first line: {"https": <port>, ...}.
+            std::string line;
+            char c = 0;
+            while ((1 == ::read(output[0], &c, 1)) && ('\n' != c))
+            {
+                line += c;
+            }
+            ::close(output[0]);
+            const size_t key = line.find("\"https\":");
+            m_httpsPort = (std::string::npos == key) ? 0 : std::atoi(line.c_str() + key + 8);
+        }
+
+        ~FileServerProcess()
+        {
+            if (0 <= m_input)
+            {
+                ::close(m_input);
+            }
+            if (0 < m_pid)
+            {
+                ::waitpid(m_pid, nullptr, 0);
+            }
+        }
+
+        FileServerProcess(const FileServerProcess&) = delete;
+        FileServerProcess& operator=(const FileServerProcess&) = delete;
+
+        const std::string& Folder() const { return m_folder; }
+        int HttpsPort() const { return m_httpsPort; }
+
+        /// The test server's TLS options: a leaf of the file server's test CA.
+        std::vector<std::string> TlsArguments() const
+        {
+            return {"--tls-cert", m_folder + "/ipsan.pem", "--tls-key", m_folder + "/ipsan.key"};
+        }
+
+        /// The test server's options serving results in files of in_rows / RESULT_FILES rows, five
+        /// links a batch, each file delayed by in_delayMs.
+        std::vector<std::string> FileArguments(long in_rows, int in_delayMs) const
+        {
+            std::vector<std::string> arguments = {
+                "--result-files", m_folder + "/files", "https://localhost:" + std::to_string(m_httpsPort) + "/files/",
+                "--result-file-rows", std::to_string((in_rows + RESULT_FILES - 1) / RESULT_FILES),
+                "--result-file-min-rows", "1", "--result-file-links", "5"};
+            if (0 < in_delayMs)
+            {
+                arguments.push_back("--result-file-link-query");
+                arguments.push_back("delay=" + std::to_string(in_delayMs));
+            }
+            return arguments;
+        }
+
+        /// Removes the files the test server wrote; the largest one's size.
+        uintmax_t ClearFiles() const
+        {
+            uintmax_t largest = 0;
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(m_folder + "/files", error))
+            {
+                largest = std::max(largest, entry.file_size(error));
+                std::filesystem::remove(entry.path(), error);
+            }
+            return largest;
+        }
+
+    private:
+        std::string m_folder;
+        pid_t m_pid = -1;
+        int m_input = -1;
+        int m_httpsPort = 0;
+    };
+
     /// A scratch folder with the driver manager's files naming the driver, set in the environment;
     /// main removes it, with the dumped replies.
     const std::string& Scratch()
@@ -195,13 +327,27 @@ namespace
 
     // Without direct results the driver asks for every block by FetchResults, as the plain client
     // that dumps the replies does, so a replaying server hands it the same blocks.
-    std::string ConnectionString(int in_port, Form in_form)
+    // Result files come over TLS, which the driver requires for them: the test server's TLS and
+    // the downloads trust the file server's test CA. in_maxBytes, when above 0, bounds the bytes
+    // of the downloads in flight.
+    std::string ConnectionString(int in_port, Form in_form, const FileServerProcess* in_files = nullptr,
+                                 long in_maxBytes = 0)
     {
-        return "DRIVER={Gravlin};Host=127.0.0.1;Port=" + std::to_string(in_port) +
+        std::string text = "DRIVER={Gravlin};Host=127.0.0.1;Port=" + std::to_string(in_port) +
             ";AuthMech=0;ThriftTransport=0;UseNativeQuery=1;EnableDirectResults=0;RowsFetchedPerBlock=" +
             std::to_string(ROWS_PER_BLOCK) +
             ";EnableArrow=" + (Form::COLUMNS == in_form ? "0" : "1") +
-            ";EnableQueryResultLZ4Compression=" + (Form::ARROW_LZ4 == in_form ? "1" : "0");
+            ";EnableQueryResultLZ4Compression=" + (IsLz4(in_form) ? "1" : "0") +
+            ";EnableQueryResultDownload=" + (IsFiles(in_form) ? "1" : "0");
+        if (nullptr != in_files)
+        {
+            text += ";SSL=1;TrustedCerts=" + in_files->Folder() + "/ca.pem";
+        }
+        if (0 < in_maxBytes)
+        {
+            text += ";MaxBytesPerFetchRequest=" + std::to_string(in_maxBytes);
+        }
+        return text;
     }
 
     std::string Diagnostics(SQLSMALLINT in_type, SQLHANDLE in_handle)
@@ -234,13 +380,13 @@ namespace
     class OdbcClient
     {
     public:
-        OdbcClient(int in_port, Form in_form)
+        OdbcClient(int in_port, Form in_form, const FileServerProcess* in_files = nullptr, long in_maxBytes = 0)
         {
             Scratch();
             SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment);
             SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
             SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &m_connection);
-            std::string in = ConnectionString(in_port, in_form);
+            std::string in = ConnectionString(in_port, in_form, in_files, in_maxBytes);
             if (!SQL_SUCCEEDED(SQLDriverConnect(m_connection, nullptr, reinterpret_cast<SQLCHAR*>(&in[0]), SQL_NTS,
                                                 nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
             {
@@ -365,7 +511,8 @@ namespace
         if (Form::COLUMNS != in_form)
         {
             execute.__set_canReadArrowResult(true);
-            execute.__set_canDecompressLZ4Result(Form::ARROW_LZ4 == in_form);
+            execute.__set_canDecompressLZ4Result(IsLz4(in_form));
+            execute.__set_canDownloadResult(IsFiles(in_form));
         }
         hs2::TExecuteStatementResp executed;
         client.ExecuteStatement(executed, execute);
@@ -401,22 +548,44 @@ namespace
         return reply;
     }
 
+    const std::unique_ptr<FileServerProcess>& FileServer();
+
     /// The file of the server's replies to the query in one form, fetched by the plain client
-    /// once per run.
-    const std::string& DumpFile(Form in_form)
+    /// once per run. The replies of result files link files that the file server keeps for the
+    /// run, each delayed by in_delayMs.
+    const std::string& DumpFile(Form in_form, int in_delayMs = 0)
     {
-        static std::map<Form, std::string> files;
-        auto found = files.find(in_form);
+        static std::map<std::pair<Form, int>, std::string> files;
+        auto found = files.find({in_form, in_delayMs});
         if (files.end() == found)
         {
-            const std::string path = Scratch() + "/replies-" + FormName(in_form) + ".bin";
+            const std::string path =
+                Scratch() + "/replies-" + FormName(in_form) + "-" + std::to_string(in_delayMs) + ".bin";
             {
-                ServerProcess server({"--dump-replies", path});
+                std::vector<std::string> arguments = {"--dump-replies", path};
+                if (IsFiles(in_form))
+                {
+                    const std::vector<std::string> more = FileServer()->FileArguments(ROWS, in_delayMs);
+                    arguments.insert(arguments.end(), more.begin(), more.end());
+                }
+                ServerProcess server(arguments);
                 FetchWithThrift(server.Port(), in_form, ROWS);
             }
-            found = files.emplace(in_form, path).first;
+            found = files.emplace(std::make_pair(in_form, in_delayMs), path).first;
         }
         return found->second;
+    }
+
+    /// A server replaying the dumped replies of one form; over TLS for result files.
+    std::vector<std::string> ReplayArguments(Form in_form, int in_delayMs = 0)
+    {
+        std::vector<std::string> arguments = {"--replay-fetch", DumpFile(in_form, in_delayMs)};
+        if (IsFiles(in_form))
+        {
+            const std::vector<std::string> tls = FileServer()->TlsArguments();
+            arguments.insert(arguments.end(), tls.begin(), tls.end());
+        }
+        return arguments;
     }
 
     /// The dumped FetchResults replies of the query in one form.
@@ -850,12 +1019,30 @@ namespace
         return Finish(start, rows);
     }
 
+    std::unique_ptr<FileServerProcess>& FileServerSlot()
+    {
+        static std::unique_ptr<FileServerProcess> server;
+        return server;
+    }
+
+    /// The file server of this process's result-file cases, made on first use.
+    const std::unique_ptr<FileServerProcess>& FileServer()
+    {
+        std::unique_ptr<FileServerProcess>& server = FileServerSlot();
+        if (!server)
+        {
+            server.reset(new FileServerProcess());
+        }
+        return server;
+    }
+
     /// A server replaying the dumped replies of one form and a driver connection to it, kept for
     /// every round.
     struct DriverSetup
     {
         explicit DriverSetup(Form in_form)
-            : m_server({"--replay-fetch", DumpFile(in_form)}), m_client(m_server.Port(), in_form)
+            : m_server(ReplayArguments(in_form)),
+              m_client(m_server.Port(), in_form, IsFiles(in_form) ? FileServer().get() : nullptr)
         {
         }
 
@@ -867,6 +1054,19 @@ namespace
     {
         static std::map<Form, std::unique_ptr<DriverSetup>> setups;
         return setups;
+    }
+
+    /// Disconnects the clients and stops their servers while the driver is loaded.
+    void StopSetups()
+    {
+        DriverSetups().clear();
+    }
+
+    /// The end of a run: the file server, which served the dumped links all along, and the scratch.
+    void RemoveScratch()
+    {
+        FileServerSlot().reset();
+        std::filesystem::remove_all(Scratch());
     }
 
     DriverSetup& Driver(Form in_form)
@@ -914,6 +1114,8 @@ namespace
             {"bound_arrow", [] { return DriverFetchOnce(Form::ARROW, false); }},
             {"bound_arrow_lz4", [] { return DriverFetchOnce(Form::ARROW_LZ4, false); }},
             {"getdata_columns", [] { return DriverFetchOnce(Form::COLUMNS, true); }},
+            {"bound_files", [] { return DriverFetchOnce(Form::FILES, false); }},
+            {"bound_files_lz4", [] { return DriverFetchOnce(Form::FILES_LZ4, false); }},
         };
         return cases;
     }
@@ -950,9 +1152,12 @@ namespace
     {
         const std::vector<Case>& cases = Cases();
         // Setup outside the timing: dumps, the servers, the connections.
-        for (Form form : {Form::COLUMNS, Form::ARROW, Form::ARROW_LZ4})
+        for (Form form : {Form::COLUMNS, Form::ARROW, Form::ARROW_LZ4, Form::FILES, Form::FILES_LZ4})
         {
-            Dump(form);
+            if (!IsFiles(form))
+            {
+                Dump(form);
+            }
             if (!Driver(form).m_client.Error().empty())
             {
                 std::fprintf(stderr, "%s\n", Driver(form).m_client.Error().c_str());
@@ -969,14 +1174,14 @@ namespace
                 if (timing.m_rows != ROWS)
                 {
                     std::fprintf(stderr, "%s failed in round %d\n", c.m_name, r + 1);
-                    DriverSetups().clear();
+                    StopSetups();
                     return false;
                 }
                 rounds[static_cast<size_t>(r)][c.m_name] = timing;
             }
         }
         // Disconnected while the driver is loaded, not by static destructors after it is gone.
-        DriverSetups().clear();
+        StopSetups();
         const double cells = static_cast<double>(ROWS) * COLUMNS;
         std::printf("\n%ld rows x %d columns, %d rounds; median [least, greatest] over the rounds\n", ROWS, COLUMNS,
                     ROUNDS);
@@ -1006,6 +1211,8 @@ namespace
             {"bound_arrow", "decode_convert_arrow", "goal: at least 0.8"},
             {"bound_arrow", "arrow_decode", "reported, no goal"},
             {"bound_arrow_lz4", "bound_arrow", "goal: at least 0.87, that is at most 15% slower"},
+            {"bound_files", "bound_arrow", "reported, no goal"},
+            {"bound_files_lz4", "bound_arrow", "reported, no goal"},
         };
         for (bool isCpu : {false, true})
         {
@@ -1033,42 +1240,77 @@ namespace
             std::printf("%-40s %8.1f ns [%.1f, %.1f]  (goal: at most 40)\n", "getdata_columns - thrift_decode, per cell",
                         e.m_median, e.m_low, e.m_high);
         }
+        std::printf("\nrows per second (wall), in-line Arrow beside result files:\n");
+        for (const char* name : {"bound_arrow", "bound_arrow_lz4", "bound_files", "bound_files_lz4"})
+        {
+            std::vector<double> rates;
+            for (const auto& round : rounds)
+            {
+                rates.push_back(static_cast<double>(ROWS) / round.at(name).m_wall);
+            }
+            const Spread s = SpreadOf(rates);
+            std::printf("%-40s %12.0f [%.0f, %.0f]\n", name, s.m_median, s.m_low, s.m_high);
+        }
         std::printf("\n");
         return true;
     }
 
-    /// Peak resident memory of a fresh process fetching in_rows rows bound, in KiB; -1 on failure.
-    long PeakRss(long in_rows, Form in_form)
+    /// What a child process's bound fetch measured.
+    struct ChildPeak
+    {
+        /// Peak resident memory in KiB, -1 on failure.
+        long m_kib = -1;
+        /// The largest result file, in bytes as written (0 for in-line results).
+        long m_largestFile = 0;
+    };
+
+    /// Peak resident memory of a fresh process fetching in_rows rows bound; in_maxBytes above 0
+    /// bounds the downloads in flight.
+    ChildPeak PeakRss(long in_rows, Form in_form, long in_maxBytes = 0)
     {
         char self[4096] = {};
         const ssize_t length = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
         const std::string command = std::string(self, length > 0 ? static_cast<size_t>(length) : 0) +
-            " --rss-child " + std::to_string(in_rows) + " " + std::to_string(static_cast<int>(in_form));
+            " --rss-child " + std::to_string(in_rows) + " " + std::to_string(static_cast<int>(in_form)) + " " +
+            std::to_string(in_maxBytes);
         FILE* child = ::popen(command.c_str(), "r");
-        long kib = -1;
+        ChildPeak peak;
         if (nullptr != child)
         {
-            if (1 != std::fscanf(child, "%ld", &kib))
+            if (2 != std::fscanf(child, "%ld %ld", &peak.m_kib, &peak.m_largestFile))
             {
-                kib = -1;
+                peak.m_kib = -1;
             }
             ::pclose(child);
         }
-        return kib;
+        return peak;
     }
 
-    int RssChild(long in_rows, Form in_form)
+    int RssChild(long in_rows, Form in_form, long in_maxBytes)
     {
-        ServerProcess server({});
-        OdbcClient client(server.Port(), in_form);
-        if (!client.Execute(in_rows) || in_rows != client.FetchBound())
+        std::unique_ptr<FileServerProcess> files(IsFiles(in_form) ? new FileServerProcess() : nullptr);
+        // Files of the same size whatever the result's: a larger result has more of them.
+        std::vector<std::string> arguments;
+        if (files)
         {
-            std::fprintf(stderr, "%s\n", client.Error().c_str());
-            return 1;
+            arguments = files->TlsArguments();
+            const std::vector<std::string> more = files->FileArguments(ROWS, 0);
+            arguments.insert(arguments.end(), more.begin(), more.end());
+        }
+        ServerProcess server(arguments);
+        long largest = 0;
+        {
+            OdbcClient client(server.Port(), in_form, files.get(), in_maxBytes);
+            if (!client.Execute(in_rows) || in_rows != client.FetchBound())
+            {
+                std::fprintf(stderr, "%s\n", client.Error().c_str());
+                return 1;
+            }
+            largest = files ? static_cast<long>(files->ClearFiles()) : 0;
         }
         rusage usage{};
         ::getrusage(RUSAGE_SELF, &usage);
-        std::printf("%ld\n", usage.ru_maxrss);
+        std::printf("%ld %ld\n", usage.ru_maxrss, largest);
         return 0;
     }
 
@@ -1076,15 +1318,98 @@ namespace
     {
         for (auto _ : io_state)
         {
-            const long small = PeakRss(ROWS, in_form);
-            const long large = PeakRss(ROWS * 10, in_form);
-            if (small < 0 || large < 0)
+            const ChildPeak small = PeakRss(ROWS, in_form);
+            const ChildPeak large = PeakRss(ROWS * 10, in_form);
+            if (small.m_kib < 0 || large.m_kib < 0)
             {
                 io_state.SkipWithError("a child fetch failed");
                 return;
             }
-            io_state.counters["peak_rss_kib"] = static_cast<double>(small);
-            io_state.counters["peak_rss_kib_x10_rows"] = static_cast<double>(large);
+            io_state.counters["peak_rss_kib"] = static_cast<double>(small.m_kib);
+            io_state.counters["peak_rss_kib_x10_rows"] = static_cast<double>(large.m_kib);
+        }
+    }
+
+    /// Result files with the bytes in flight bounded to about three files: the peak resident
+    /// memory of the whole result and of five times as many files, beside the bound, which is
+    /// the in-line Arrow fetch's peak plus MaxBytesPerFetchRequest plus two row sets (a file each,
+    /// decompressed). within_bound is 1 when both peaks keep to it.
+    void PeakMemoryFiles(benchmark::State& io_state, Form in_form)
+    {
+        for (auto _ : io_state)
+        {
+            const ChildPeak inLine = PeakRss(ROWS, Form::ARROW);
+            // The plain files' size is what a row set holds, LZ4 or not.
+            const ChildPeak plain = PeakRss(ROWS, Form::FILES);
+            const long limit = std::max(5120L, 3 * plain.m_largestFile);
+            const ChildPeak small = PeakRss(ROWS, in_form, limit);
+            const ChildPeak large = PeakRss(ROWS * 5, in_form, limit);
+            const ChildPeak unbounded = PeakRss(ROWS, in_form);
+            if (inLine.m_kib < 0 || plain.m_kib < 0 || small.m_kib < 0 || large.m_kib < 0 || unbounded.m_kib < 0)
+            {
+                io_state.SkipWithError("a child fetch failed");
+                return;
+            }
+            const double boundKib = static_cast<double>(inLine.m_kib) +
+                static_cast<double>(limit + 2 * plain.m_largestFile) / 1024.0;
+            io_state.counters["file_kib"] = static_cast<double>(plain.m_largestFile) / 1024.0;
+            io_state.counters["max_bytes_kib"] = static_cast<double>(limit) / 1024.0;
+            io_state.counters["inline_arrow_peak_kib"] = static_cast<double>(inLine.m_kib);
+            io_state.counters["peak_rss_kib"] = static_cast<double>(small.m_kib);
+            io_state.counters["peak_rss_kib_x5_rows"] = static_cast<double>(large.m_kib);
+            io_state.counters["bound_kib"] = boundKib;
+            io_state.counters["within_bound"] =
+                (static_cast<double>(std::max(small.m_kib, large.m_kib)) <= boundKib) ? 1 : 0;
+            io_state.counters["peak_rss_kib_default_max_bytes"] = static_cast<double>(unbounded.m_kib);
+        }
+    }
+
+    /// The bound fetch of the result files, with the file server delaying each of them by
+    /// in_delayMs; seconds from the execution's end, or a negative number.
+    double FilesFetchSeconds(int in_delayMs, std::string& out_error)
+    {
+        ServerProcess server(ReplayArguments(Form::FILES, in_delayMs));
+        OdbcClient client(server.Port(), Form::FILES, FileServer().get());
+        const bool executed = client.Execute(ROWS);
+        const auto start = std::chrono::steady_clock::now();
+        const bool isFetched = executed && (ROWS == client.FetchBound());
+        const double seconds = Seconds(start);
+        if (!isFetched)
+        {
+            out_error = client.Error();
+            return -1;
+        }
+        return seconds;
+    }
+
+    /// Downloads overlap each other and the consumption: with every file delayed by 200 ms the
+    /// fetch of about twenty files takes less than a second longer (goal), not four. Medians of
+    /// three runs each, alternated.
+    void FileDelayOverlap(benchmark::State& io_state)
+    {
+        constexpr int DELAY_MS = 200;
+        for (auto _ : io_state)
+        {
+            std::vector<double> plain;
+            std::vector<double> delayed;
+            for (int run = 0; run < 3; ++run)
+            {
+                std::string error;
+                plain.push_back(FilesFetchSeconds(0, error));
+                delayed.push_back(FilesFetchSeconds(DELAY_MS, error));
+                if ((plain.back() < 0) || (delayed.back() < 0))
+                {
+                    io_state.SkipWithError(error.c_str());
+                    return;
+                }
+            }
+            const double p = SpreadOf(plain).m_median;
+            const double d = SpreadOf(delayed).m_median;
+            io_state.counters["files"] = static_cast<double>(RESULT_FILES);
+            io_state.counters["delay_ms"] = DELAY_MS;
+            io_state.counters["plain_s"] = p;
+            io_state.counters["delayed_s"] = d;
+            io_state.counters["extra_s"] = d - p;
         }
     }
 
@@ -1134,10 +1459,10 @@ namespace
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && 0 == std::strcmp(argv[1], "--rss-child"))
+    if (argc == 5 && 0 == std::strcmp(argv[1], "--rss-child"))
     {
-        const int result = RssChild(std::atol(argv[2]), static_cast<Form>(std::atoi(argv[3])));
-        std::filesystem::remove_all(Scratch());
+        const int result = RssChild(std::atol(argv[2]), static_cast<Form>(std::atoi(argv[3])), std::atol(argv[4]));
+        RemoveScratch();
         return result;
     }
     if (argc == 3 && 0 == std::strcmp(argv[1], "--case"))
@@ -1148,11 +1473,11 @@ int main(int argc, char** argv)
             if (0 == std::strcmp(argv[2], c.m_name))
             {
                 const Timing timing = c.m_run();
-                DriverSetups().clear();
+                StopSetups();
                 std::printf("%s: %.1f ns wall, %.1f ns processor per cell\n", c.m_name,
                             timing.m_wall * 1e9 / (static_cast<double>(ROWS) * COLUMNS),
                             timing.m_cpu * 1e9 / (static_cast<double>(ROWS) * COLUMNS));
-                std::filesystem::remove_all(Scratch());
+                RemoveScratch();
                 return (timing.m_rows == ROWS) ? 0 : 1;
             }
         }
@@ -1169,7 +1494,7 @@ int main(int argc, char** argv)
     }
     if (isRoundsRun && !RunRounds())
     {
-        std::filesystem::remove_all(Scratch());
+        RemoveScratch();
         return 1;
     }
     for (Form form : {Form::COLUMNS, Form::ARROW})
@@ -1179,10 +1504,18 @@ int main(int argc, char** argv)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
     }
+    for (Form form : {Form::FILES, Form::FILES_LZ4})
+    {
+        benchmark::RegisterBenchmark((std::string("PeakMemory/") + FormName(form)).c_str(),
+                                     [form](benchmark::State& s) { PeakMemoryFiles(s, form); })
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::RegisterBenchmark("PrefetchOverlap/columns", PrefetchOverlap)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("FileDelayOverlap/files", FileDelayOverlap)->Iterations(1)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::filesystem::remove_all(Scratch());
+    RemoveScratch();
     return 0;
 }

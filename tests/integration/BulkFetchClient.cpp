@@ -9,6 +9,13 @@
 //     then bulk, cell by cell and bulk again in one result; SQL_ATTR_MAX_ROWS.
 //   cancel <connection string> <query> <milliseconds>: a cancel that long after the execution,
 //     while rowsets of 1, 7 and 1000 rows are read: HY008 after the result's first rows.
+//   cancel-download <connection string> <query> <milliseconds> <next query>: a cancel that long
+//     after the execution, while the first rowset of 1000 rows waits for result files: prints
+//     how the fetch ended and how long after the cancel, then the rows of the next query on the
+//     same connection and how that fetch ended.
+//   disconnect-fetching <connection string> <query>: SQLDisconnect, the statement still open, while
+//     the driver's prefetch thread waits for the next block: prints its return code and how long
+//     it took; the driver must let the fetch end before its connections go.
 //   dump <connection string> <query> <rowset size>: fetches column-wise with the natural types
 //     in bulk and
 //     prints each row that a successful fetch delivered, then the end ("end", or the failing
@@ -1078,6 +1085,41 @@ namespace
         return (0 == s_failed) ? 0 : 1;
     }
 
+    int CancelDownload(const std::string& in_connectionString, const std::string& in_query, int in_afterMs,
+                       const std::string& in_nextQuery)
+    {
+        Connection connection(in_connectionString);
+        const auto start = std::chrono::steady_clock::now();
+        const Seen cancelled =
+            FetchAll(connection, in_query, Binding::COLUMN_WISE, Plan::IN_BULK, {1000}, 0, in_afterMs, nullptr);
+        const long long elapsedMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        std::printf("cancelled: %zu rows, then %s\n", cancelled.m_rows.size(), cancelled.m_end.c_str());
+        std::printf("ended %lld ms after the cancel\n", elapsedMs - in_afterMs);
+        const Seen next = FetchAll(connection, in_nextQuery, Binding::COLUMN_WISE, Plan::IN_BULK, {7}, 0, 0, nullptr);
+        std::printf("next: %zu rows, then %s\n", next.m_rows.size(), next.m_end.c_str());
+        return 0;
+    }
+
+    int DisconnectFetching(const std::string& in_connectionString, const std::string& in_query)
+    {
+        Connection connection(in_connectionString);
+        SQLHSTMT statement = nullptr;
+        Ok(SQLAllocHandle(SQL_HANDLE_STMT, connection.m_dbc, &statement), "statement", SQL_HANDLE_DBC, connection.m_dbc);
+        Ok(SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>(in_query.c_str())), SQL_NTS),
+           "execute", SQL_HANDLE_STMT, statement);
+        // The first row: the prefetch thread goes on to the next block, which the server delays.
+        Ok(SQLFetch(statement), "fetch", SQL_HANDLE_STMT, statement);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto start = std::chrono::steady_clock::now();
+        // Frees the statement too.
+        const SQLRETURN code = SQLDisconnect(connection.m_dbc);
+        const long long elapsedMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        std::printf("disconnect: %d after %lld ms\n", static_cast<int>(code), elapsedMs);
+        return SQL_SUCCEEDED(code) ? 0 : 1;
+    }
+
     int Dump(const std::string& in_connectionString, const std::string& in_query, SQLULEN in_size)
     {
         Connection connection(in_connectionString);
@@ -1126,12 +1168,22 @@ int main(int argc, char** argv)
     {
         return Cancel(argv[2], argv[3], std::atoi(argv[4]));
     }
+    if ((6 == argc) && (0 == std::strcmp(argv[1], "cancel-download")))
+    {
+        return CancelDownload(argv[2], argv[3], std::atoi(argv[4]), argv[5]);
+    }
+    if ((4 == argc) && (0 == std::strcmp(argv[1], "disconnect-fetching")))
+    {
+        return DisconnectFetching(argv[2], argv[3]);
+    }
     if ((5 == argc) && (0 == std::strcmp(argv[1], "dump")))
     {
         return Dump(argv[2], argv[3], std::strtoul(argv[4], nullptr, 10));
     }
     std::fprintf(stderr, "usage: BulkFetchClient matrix <connection string> <query> [failing]\n"
                          "       BulkFetchClient cancel <connection string> <query> <milliseconds>\n"
+                         "       BulkFetchClient cancel-download <connection string> <query> <milliseconds> <next query>\n"
+                         "       BulkFetchClient disconnect-fetching <connection string> <query>\n"
                          "       BulkFetchClient dump <connection string> <query> <rowset size>\n");
     return 2;
 }

@@ -5,7 +5,7 @@
 # column's scale (the result's own warning), and values that fail their conversion here and there
 # (a failed value fails its whole fetch, and the next fetch goes on after it), as column sets,
 # Arrow and LZ4 Arrow, in sub-pages of 100 rows; then a FetchResults that fails on its second call, both roads compared row by row;
-# then a cancel while the rows are read.
+# then a cancel while the rows are read, and a disconnect while the driver fetches ahead.
 # Usage: bulk_fetch.sh <driver library> <test server> <BulkFetchClient> <this folder>
 set -euo pipefail
 driver="$1"
@@ -74,4 +74,18 @@ for settings in "${forms[0]}" "${forms[2]}"; do
     fail "cancel ($settings): $(cat "$work/out" "$work/err")"
 done
 stop_test_server
+# A disconnect while the prefetch thread waits for a block: the statement goes first, its fetch
+# ended (the server answers within the driver's grace) or cut (it would answer later), and only
+# then the connections it used; the client dies if a connection is freed under the fetch.
+for delay in 400 3000; do
+  start_test_server "$work" "$server" --delay FetchResults:$delay
+  run_client "$client" disconnect-fetching \
+    "DRIVER={Gravlin};Host=127.0.0.1;Port=$port;AuthMech=3;ThriftTransport=1;SSL=0;UseNativeQuery=1;$credentials;RowsFetchedPerBlock=100;EnableDirectResults=0" \
+    "SELECT id, * FROM generate_rows(1000)" > "$work/out" 2> "$work/err" ||
+    fail "disconnect while fetching (delay $delay): $(cat "$work/out" "$work/err")"
+  after=$(sed -n 's/^disconnect: 0 after \([0-9]*\) ms$/\1/p' "$work/out")
+  [ -n "$after" ] && [ "$after" -lt 2500 ] || fail "disconnect while fetching (delay $delay): $(cat "$work/out")"
+  echo "FetchResults delayed $delay ms, $(cat "$work/out")"
+  stop_test_server
+done
 echo "bulk fetch: ok"

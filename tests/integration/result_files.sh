@@ -3,13 +3,15 @@
 # the loopback HTTPS file server (tests/fixtures/result_file_server.py), both verified with the test
 # CA: with and without LZ4, read through SQLGetData and through bound row arrays, the same rows as
 # in-line Arrow gives; links that expired before use are renewed from the next row the driver needs,
-# and never asked for.
-# Usage: result_files.sh <driver library> <test server> <EndToEndClient> <this folder>
+# and never asked for; a cancel while the files are on their way ends the fetch soon after, and the
+# connection goes on.
+# Usage: result_files.sh <driver library> <test server> <EndToEndClient> <this folder> <BulkFetchClient>
 set -euo pipefail
 driver="$1"
 server="$2"
 client="$3"
 here="$4"
+bulk="$5"
 
 source "$here/client_env.sh"
 source "$here/test_server_env.sh"
@@ -65,5 +67,18 @@ fetches=$(awk -F'\t' '$1 == "FetchResults"' "$work/requests.log" | wc -l)
 # The expired batch came with the direct results; its renewal and the two batches after it are
 # asked for.
 [ "$fetches" -eq 3 ] || fail "expected 3 FetchResults with one batch renewed, the server saw $fetches"
+
+# The file server holds every answer for 20 s; the cancel comes half a second after the execution,
+# while the first rowset waits for the first file. The fetch ends with the cancel within a few
+# seconds, not when the files arrive, and the same connection runs the next query.
+serve --result-file-link-query delay=20000
+write_gravlin_dsn "$work" "$driver" UseNativeQuery=1
+run_client "$bulk" cancel-download "$connect" "$query" 500 "SELECT * FROM generate_rows(5)" > "$work/out" 2> "$work/err" ||
+  fail "cancel during downloads: $(cat "$work/out" "$work/err")"
+grep -q '^cancelled: 0 rows, then error HY008' "$work/out" || fail "cancel during downloads: $(cat "$work/out")"
+after=$(sed -n 's/^ended \(-\{0,1\}[0-9]*\) ms after the cancel$/\1/p' "$work/out")
+[ -n "$after" ] && [ "$after" -lt 5000 ] || fail "the cancelled fetch ended late: $(cat "$work/out")"
+grep -q '^next: 5 rows, then end$' "$work/out" || fail "the connection after the cancel: $(cat "$work/out")"
+stop_test_server INT
 expect_settings_read "$work/driver-logs"
 echo "result files: ok"

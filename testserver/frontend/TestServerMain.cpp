@@ -23,7 +23,8 @@ namespace
                      "                          [--database-dir DIR] [--schema NAME]... [--init-sql FILE]\n"
                      "                          [--running-polls N] [--max-rows-per-fetch N] [--dump-replies FILE]\n"
                      "                          [--result-files FOLDER URL_BASE [--result-file-rows N]\n"
-                     "                           [--result-file-min-rows N] [--result-file-links N] [--expired-link-batches N]]\n"
+                     "                           [--result-file-min-rows N] [--result-file-links N] [--expired-link-batches N]\n"
+                     "                           [--result-file-link-query QUERY]]\n"
                      "                          [--replay-fetch FILE]\n"
                      "                          [--fail METHOD:SQLSTATE:MESSAGE]... [--delay METHOD:MS]...\n"
                      "                          [--fail-after METHOD:N:SQLSTATE:MESSAGE]...\n"
@@ -273,6 +274,10 @@ int main(int argc, char** argv)
         else if (option == "--expired-link-batches")
         {
             config.m_resultFiles.m_expiredBatches = std::atoi(value.c_str());
+        }
+        else if (option == "--result-file-link-query")
+        {
+            config.m_resultFiles.m_linkQuery = value;
         }
         else if (option == "--fail" && SplitRule(value, first, second, rest))
         {

@@ -7,6 +7,7 @@
 
 #include "DriverSupport/Core/DSSSLSettings.h"
 #include "DriverSupport/SSL/DSCommonSSLUtils.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "common/TlsTestCertificates.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,10 @@
 #include <openssl/ssl.h>
 #include <openssl/x509_vfy.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 using namespace Talvo::DriverSupport;
 using TalvoTest::TlsTestCertificates;
@@ -135,5 +138,43 @@ TEST(DSSslVerifyCertCallbackTest, RevocationRules)
         EXPECT_EQ(c.m_storeError, error);
         EXPECT_EQ(c.m_recordedError, settings.m_certVerifyError);
     }
+}
+
+// The callback records its result on the handshake's thread while another thread reads it (the
+// detailed error) and clears it (before its own handshake): under ThreadSanitizer a plain value
+// is a data race.
+TEST(DSSslVerifyCertCallbackTest, TheRecordedErrorIsSharedBetweenThreads)
+{
+    ASSERT_FALSE(TlsTestCertificates::Folder().empty()) << "no certificates";
+    RevocationCheck check(TlsTestCertificates::File("revoked.pem"), TlsTestCertificates::File("ca.pem"),
+                          TlsTestCertificates::File("int.crl"));
+    ASSERT_TRUE(check.IsLoaded());
+    DSSSLSettings settings;
+    std::atomic<bool> isDone(false);
+    std::thread handshakes([&check, &settings, &isDone] {
+        for (int i = 0; i < 200; ++i)
+        {
+            int error = 0;
+            check.Verify(settings, error);
+        }
+        isDone.store(true);
+    });
+    while (!isDone.load())
+    {
+        try
+        {
+            DSCommonSSLUtils::CheckAndThrowDetailedSSLErrorException(settings);
+        }
+        catch (const Talvo::Support::ErrorException&)
+        {
+            // The revoked chain's error, when the read came after a handshake.
+        }
+        settings.m_certVerifyError = 0;
+    }
+    handshakes.join();
+    int error = 0;
+    check.Verify(settings, error);
+    EXPECT_EQ(X509_V_ERR_CERT_REVOKED, settings.m_certVerifyError);
+    EXPECT_THROW(DSCommonSSLUtils::CheckAndThrowDetailedSSLErrorException(settings), Talvo::Support::ErrorException);
 }
 }

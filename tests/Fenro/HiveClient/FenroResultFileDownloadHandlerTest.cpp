@@ -42,8 +42,8 @@ protected:
         outcome.m_isExpired = handler.IsDownloadLinkExpired();
         outcome.m_isCancelled = handler.IsOperationCancelled();
         outcome.m_error = handler.GetErrorMessage();
-        const std::unique_ptr<std::string> file(handler.TakeFile());
-        outcome.m_file = *file;
+        const std::unique_ptr<Talvo::Fenro::FenroResultFileBytes> file(handler.TakeFile());
+        outcome.m_file.assign(file->data(), file->size());
         return outcome;
     }
 };

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -124,7 +127,7 @@ protected:
                 const talvo_int64 start = buffer.m_fetchResultsResp.results.startRowOffset;
                 run.m_delivered.emplace_back(start, buffer.m_rowSetBufferStartRowIdx);
                 run.m_isContentRight = run.m_isContentRight && !buffer.m_resultFileData.IsNull() &&
-                    (File(start) == *buffer.m_resultFileData);
+                    (File(start) == std::string(buffer.m_resultFileData->data(), buffer.m_resultFileData->size()));
                 context->m_nextRowOffset += buffer.m_numRows - buffer.m_rowSetBufferStartRowIdx;
                 if (in_onFile)
                 {
@@ -261,6 +264,36 @@ TEST_F(DownloadManagerTest, BytesInFlightStayWithinTheBudget)
         EXPECT_TRUE(run.m_isBudgetKept);
         EXPECT_EQ(c.links.size(), run.m_delivered.size());
     }
+}
+
+// The file the buffer held was consumed: it goes before the next one is waited for, never held
+// beside the bytes in flight and the file that replaces it.
+TEST_F(DownloadManagerTest, TheConsumedFileIsFreedFirst)
+{
+    std::unique_ptr<FenroHS2AutoQueryExecutionContext> context = NewContext();
+    FenroRowSetBuffer buffer(m_log, m_settings);
+    buffer.m_resultFileData.Attach(new Talvo::Fenro::FenroResultFileBytes(File(0).data(), File(0).size()));
+    context->m_hasMoreRows = false;
+    EXPECT_FALSE(m_manager.GetNextDownloadedFile(*context, buffer));
+    EXPECT_FALSE(buffer.m_hasRows);
+    EXPECT_TRUE(buffer.m_resultFileData.IsNull());
+}
+
+// A file's pages go back to the system when it is freed, whichever thread received it.
+TEST(ResultFileBytesTest, FreedPagesAreUnmapped)
+{
+    const size_t bytes = 3 * 4096 + 100;
+    Talvo::Fenro::FenroPageAllocator<char> allocator;
+    char* pages = allocator.allocate(bytes);
+    ASSERT_EQ(0u, reinterpret_cast<uintptr_t>(pages) % 4096);
+    pages[0] = 'a';
+    pages[bytes - 1] = 'z';
+    unsigned char resident[4] = {};
+    EXPECT_EQ(0, ::mincore(pages, bytes, resident));
+    allocator.deallocate(pages, bytes);
+    EXPECT_EQ(-1, ::mincore(pages, bytes, resident));
+    EXPECT_EQ(ENOMEM, errno);
+    EXPECT_THROW(allocator.allocate(static_cast<size_t>(-1)), std::bad_alloc);
 }
 
 TEST_F(DownloadManagerTest, CancellingDuringDownloadsLeavesNothingQueued)

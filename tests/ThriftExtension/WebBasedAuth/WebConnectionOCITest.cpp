@@ -15,7 +15,10 @@
 #include <openssl/evp.h>
 #include <rapidjson/document.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 using namespace Talvo::ThriftExtension;
 using namespace WebAuthTest;
@@ -181,13 +184,61 @@ TEST(WebConnectionOCITest, TokenRequests)
         EXPECT_EQ(row.m_expiry, context.m_context.m_tokenExpiry);
         EXPECT_EQ(row.m_response, ReceiveAll(pair.Client(), 100));
         EXPECT_EQ(row.m_recorded, KeyOf(connection.GetErrorException()));
-        EXPECT_FALSE(context.m_context.m_isFailureAnswered);
+        // A token request that leaves the sign-in without a token is a failure; other requests
+        // are none.
+        EXPECT_EQ((0 == row.m_request.compare(0, 11, "GET /token?")) && row.m_token.empty(),
+                  context.m_context.m_isFailureAnswered);
         if (!row.m_warning.empty())
         {
             EXPECT_NE(std::string::npos, log.GetText().find(row.m_warning)) << log.GetText();
         }
         EXPECT_EQ(std::string::npos, log.GetText().find(SECURITY_TOKEN)) << log.GetText();
         EXPECT_EQ(std::string::npos, log.GetText().find(GOOD_ID_TOKEN)) << log.GetText();
+    }
+}
+
+// Without a timeout, a redirect whose token cannot be used ends the wait (the sign-in fails),
+// which nothing else would end; the icon request beside it does not.
+TEST(WebConnectionOCITest, WithoutATimeoutARedirectWithoutATokenEndsTheWait)
+{
+    const std::string requests[] = {
+        TokenRequest("security_token=" + SECURITY_TOKEN + "&id_token=" + IdToken("\"nonce\":\"other\",")),
+        TokenRequest("security_token=" + SECURITY_TOKEN),
+        TokenRequest("security_token=" + SECURITY_TOKEN + "&id_token=a." + Base64Url("{x") + ".s"),
+    };
+    for (const std::string& request : requests)
+    {
+        SCOPED_TRACE(request);
+        TalvoTest::RecordingLogger log;
+        TESettings settings;
+        WebServerOCI server(settings, log, 0, 0);
+        server.SetNonce(NONCE);
+        server.Start();
+        // Ends a wait that would not end by itself, so that the test fails instead of hanging.
+        std::atomic<bool> isJoined(false);
+        std::thread guard([&server, &isJoined] {
+            for (int i = 0; (i < 100) && !isJoined.load(); ++i)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (!isJoined.load())
+            {
+                server.Interrupt();
+            }
+        });
+        const auto start = std::chrono::steady_clock::now();
+        RawClient icon(server.GetPort());
+        icon.Send("GET /favicon.ico HTTP/1.1\r\n\r\n");
+        RawClient browser(server.GetPort());
+        browser.Send("GET / HTTP/1.1\r\nHost: localhost:8181\r\n\r\n", 5);
+        EXPECT_EQ(std::string(HTTP_TOKEN_RETRIEVAL_RESPONSE), browser.Receive(300));
+        browser.Send(request);
+        server.Join();
+        isJoined.store(true);
+        guard.join();
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count(),
+                  3000);
+        EXPECT_EQ("", server.GetToken());
     }
 }
 

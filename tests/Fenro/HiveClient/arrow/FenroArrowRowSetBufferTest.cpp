@@ -136,7 +136,7 @@ protected:
     {
         m_buffer->m_fetchResultsResp = hs2::TFetchResultsResp();
         m_buffer->m_fetchResultsResp.__isset.results = true;
-        m_buffer->m_resultFileData.Attach(new std::string(in_bytes));
+        m_buffer->m_resultFileData.Attach(new FenroResultFileBytes(in_bytes.data(), in_bytes.size()));
         m_buffer->m_isUrlBasedSet = true;
         m_buffer->m_hasRows = true;
         m_buffer->m_numRows = in_linkRows;
