@@ -11,4 +11,6 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp}"
 source scripts/configure-sanitized.sh
 # The fuzz targets too (scripts/fuzz.sh runs them): they are small once the libraries are built.
 cmake --build build/test
-ctest --test-dir build/test --output-on-failure -j "$(nproc)" "$@"
+# Many tests wait on sockets and timers, so a few more jobs than cores keep the cores busy.
+cores="$(nproc)"
+ctest --test-dir build/test --output-on-failure -j "$(( cores < 8 ? cores * 2 : cores + 4 ))" "$@"
