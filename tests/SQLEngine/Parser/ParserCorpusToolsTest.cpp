@@ -1,6 +1,7 @@
 // The corpus tools on trees and errors of their own: the printer shows every field a reader of
 // the tree uses, the reader takes the file format apart, and a case that differs is reported.
 
+#include "ParseNodePool.h"
 #include "ParserCorpus.h"
 
 #include "SQLEngine/Core/SESqlEngineException.h"
@@ -17,29 +18,7 @@ using namespace Talvo::SQLEngine;
 using Talvo::Support::talvo_wstring;
 using namespace TalvoTest;
 
-class Nodes
-{
-public:
-    template <typename T>
-    T* Make(T* in_node)
-    {
-        m_nodes.emplace_back(in_node);
-        return in_node;
-    }
-
-    PSNonTerminalParseNode* Parent(PSNonTerminalType in_type, const std::vector<PSParseNode*>& in_children)
-    {
-        PSNonTerminalParseNode* node = Make(new PSNonTerminalParseNode(in_type));
-        for (PSParseNode* child : in_children)
-        {
-            node->AddChild(child);
-        }
-        return node;
-    }
-
-private:
-    std::vector<std::unique_ptr<PSParseNode>> m_nodes;
-};
+using Nodes = ParseNodePool;
 
 TEST(ParserCorpusToolsTest, PrinterShowsEveryField)
 {
