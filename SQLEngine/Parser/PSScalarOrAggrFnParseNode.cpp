@@ -1,0 +1,30 @@
+#include "SQLEngine/Parser/PSScalarOrAggrFnParseNode.h"
+
+#include "SQLEngine/Parser/IParseTreeVisitor.h"
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+using Support::talvo_wstring;
+
+PSScalarOrAggrFnParseNode::PSScalarOrAggrFnParseNode(const talvo_wstring& in_name) : m_name(in_name)
+{
+}
+
+void PSScalarOrAggrFnParseNode::AcceptVisitor(IParseTreeVisitor& in_visitor)
+{
+    in_visitor.VisitScalarOrAggrFnParseNode(this);
+}
+
+talvo_wstring PSScalarOrAggrFnParseNode::GetLogString() const
+{
+    return talvo_wstring("PS_DT_SCALARORAGGRFN: ") + m_name;
+}
+
+PSParseNode* PSScalarOrAggrFnParseNode::Clone() const
+{
+    return new PSScalarOrAggrFnParseNode(*this);
+}
+}
+}
