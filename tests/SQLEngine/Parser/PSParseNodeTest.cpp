@@ -3,6 +3,9 @@
 
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
+#include "SQLEngine/Parser/PSParser.h"
+
+#include "ParseNodePool.h"
 
 #include <gtest/gtest.h>
 
@@ -46,32 +49,17 @@ std::string Outcome(const std::function<std::string()>& in_call)
     }
 }
 
-// Owns the nodes of a test, as a parse's pool does.
-class Pool
+// Make<T>(args...) builds and keeps a node.
+class Pool : public TalvoTest::ParseNodePool
 {
 public:
+    using ParseNodePool::Make;
+
     template <typename T, typename... Args>
     T* Make(Args&&... in_args)
     {
-        T* node = new T(std::forward<Args>(in_args)...);
-        m_nodes.emplace_back(node);
-        return node;
+        return ParseNodePool::Make(new T(std::forward<Args>(in_args)...));
     }
-
-    PSNonTerminalParseNode* Parent(PSNonTerminalType in_type, std::vector<PSParseNode*> in_children)
-    {
-        PSNonTerminalParseNode* node = Make<PSNonTerminalParseNode>(in_type);
-        for (PSParseNode* child : in_children)
-        {
-            node->AddChild(child);
-        }
-        return node;
-    }
-
-    PSIdentifierParseNode* Id(const char* in_text) { return Make<PSIdentifierParseNode>(talvo_wstring(in_text), false); }
-
-private:
-    std::vector<std::unique_ptr<PSParseNode>> m_nodes;
 };
 
 struct NodeCase
@@ -415,9 +403,10 @@ void OnSmallStack(const std::function<void()>& in_body)
 
 TEST(PSParseNodeTest, CloneOfADeepTreeNeedsNoDeepStack)
 {
-    // Far deeper than any tree the parser returns, so the depth limit is covered with room.
-    constexpr size_t depth = 100000;
+    // The deepest tree the parser returns: a leaf under depth - 1 non-terminals.
+    constexpr size_t depth = PS_MAX_PARSE_TREE_DEPTH - 1;
     Chain chain(depth);
+    ASSERT_EQ(PS_MAX_PARSE_TREE_DEPTH, PSMeasureTreeDepth(chain.Root(), PS_MAX_PARSE_TREE_DEPTH + 1));
     size_t copiedDepth = 0;
     bool leafCopied = false;
     OnSmallStack([&] {
