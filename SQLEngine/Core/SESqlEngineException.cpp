@@ -24,11 +24,42 @@ namespace
 
     // Ordered by code.
     constexpr ErrorRow ERROR_TABLE[] = {
+        {SE_ERR_MAX_CHAR_LITERAL_LEN_EXCEEDED, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"MaxCharLiteralLenExceeded"},
+        {SE_ERR_MAX_STATEMENT_LEN_EXCEEDED, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"MaxStatementLenExceeded"},
+        {SE_ERR_MAX_CATALOG_NAME_LEN_EXCEEDED, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"MaxCatalogNameLenExceeded"},
+        {SE_ERR_MAX_COLUMN_NAME_LEN_EXCEEDED, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"MaxColumnNameLenExceeded"},
+        {SE_ERR_MAX_COLUMNS_IN_GROUP_BY_EXCEEDED, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"MaxColumnsInGroupByExceeded"},
+        {SE_ERR_MAX_COLUMNS_IN_ORDER_BY_EXCEEDED, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"MaxColumnsInOrderByExceeded"},
+        {SE_ERR_MAX_COLUMNS_IN_SELECT_EXCEEDED, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"MaxColumnsInSelectExceeded"},
+        {SE_ERR_MAX_IDENTIFIER_LEN_EXCEEDED, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"MaxIdentifierLenExceeded"},
+        {SE_ERR_MAX_PROCEDURE_NAME_LEN_EXCEEDED, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"MaxProcedureNameLenExceeded"},
+        {SE_ERR_MAX_SCHEMA_NAME_LEN_EXCEEDED, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"MaxSchemaNameLenExceeded"},
+        {SE_ERR_MAX_TABLE_NAME_LEN_EXCEEDED, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"MaxTableNameLenExceeded"},
+        {SE_ERR_MAX_TABLES_IN_SELECT_EXCEEDED, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"MaxTablesInSelectExceeded"},
+        {SE_ERR_RESERVED_KEYWORD_USED, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"ReservedKeywordUsed"},
         {SE_ERR_INVALID_SQL_TYPE_SPECIFIED, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"InvalidSqlDataTypeSpecified"},
         {SE_ERR_INVALID_DATAENGINE_PROP, Support::DIAG_GENERAL_ERROR, L"InvalidDataEngineProp"},
         {SE_ERR_INVALID_NUM_TYPE_PARAMS, Support::DIAG_GENERAL_ERROR, L"InvalidNumberTypeParameters"},
         {SE_ERR_INVALID_SQL_TYPE, Support::DIAG_INVALID_SQL_DATA_TYPE, L"InvalidSqlDataType"},
+        {SE_ERR_REC_DELETE_NOT_SUPPORTED, Support::DIAG_OPTL_FEAT_NOT_IMPLD, L"RECDeleteNotSupported"},
+        {SE_ERR_REC_UPDATE_NOT_SUPPORTED, Support::DIAG_OPTL_FEAT_NOT_IMPLD, L"RECUpdateNotSupported"},
+        {SE_ERR_REC_SINGLE_VALUE_INSERT_NOT_SUPPORTED, Support::DIAG_OPTL_FEAT_NOT_IMPLD, L"RECSingleValueInsertNotSupported"},
+        {SE_ERR_REC_MULTI_VALUE_INSERT_NOT_SUPPORTED, Support::DIAG_OPTL_FEAT_NOT_IMPLD, L"RECMultipleValueInsertNotSupported"},
+        {SE_ERR_REC_INSERT_SELECT_NOT_SUPPORTED, Support::DIAG_OPTL_FEAT_NOT_IMPLD, L"RECInsertSelectNotSupported"},
     };
+
+    constexpr bool ErrorTableInOrder()
+    {
+        for (size_t i = 1; i < sizeof(ERROR_TABLE) / sizeof(ERROR_TABLE[0]); ++i)
+        {
+            if (ERROR_TABLE[i - 1].type >= ERROR_TABLE[i].type)
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+    static_assert(ErrorTableInOrder(), "error rows ordered by code, each once");
 
     // Only the file's base name: build folders differ between machines.
     talvo_wstring BaseName(const char* in_file)
@@ -37,6 +68,9 @@ namespace
         return talvo_wstring((nullptr == slash) ? in_file : slash + 1);
     }
 }
+
+const talvo_wstring SE_EK_INVALID_PT("InvalidParseTree");
+const talvo_wstring SE_EK_LOGIC_ERROR("LogicError");
 
 SESqlError::SESqlError(SESqlErrorType in_type)
 {
@@ -55,8 +89,22 @@ SESqlError::SESqlError(SESqlErrorType in_type)
 }
 
 SESqlEngineException::SESqlEngineException(Support::DiagState in_diagState, const talvo_wstring& in_messageKey,
-                                           const std::vector<talvo_wstring>& in_params)
-    : Support::ErrorException(in_diagState, Support::SQL_ENGINE_ERROR, in_messageKey, in_params)
+                                           talvo_int64 in_rowNumber, talvo_int32 in_columnNumber)
+    : Support::ErrorException(in_diagState, Support::SQL_ENGINE_ERROR, in_messageKey, in_rowNumber, in_columnNumber)
+{
+}
+
+SESqlEngineException::SESqlEngineException(Support::DiagState in_diagState, const talvo_wstring& in_messageKey,
+                                           const std::vector<talvo_wstring>& in_params, talvo_int64 in_rowNumber,
+                                           talvo_int32 in_columnNumber)
+    : Support::ErrorException(in_diagState, Support::SQL_ENGINE_ERROR, in_messageKey, in_params, in_rowNumber,
+                              in_columnNumber)
+{
+}
+
+SESqlErrorException::SESqlErrorException(const SESqlError& in_error)
+    : SESqlEngineException(in_error.GetDiagState(), talvo_wstring(in_error.GetMessageKey()), Support::NO_ROW_NUMBER,
+                           Support::NO_COLUMN_NUMBER)
 {
 }
 
@@ -75,8 +123,13 @@ SEInvalidOperationException::SEInvalidOperationException(const std::vector<talvo
 {
 }
 
+SEInvalidParseTreeException::SEInvalidParseTreeException(const std::vector<talvo_wstring>& in_params)
+    : SESqlEngineException(Support::DIAG_GENERAL_ERROR, SE_EK_INVALID_PT, in_params)
+{
+}
+
 SELogicErrorException::SELogicErrorException(const std::vector<talvo_wstring>& in_params)
-    : SESqlEngineException(Support::DIAG_GENERAL_ERROR, talvo_wstring(L"LogicError"), in_params)
+    : SESqlEngineException(Support::DIAG_GENERAL_ERROR, SE_EK_LOGIC_ERROR, in_params)
 {
 }
 

@@ -14,11 +14,35 @@ namespace SQLEngine
     /// Codes of the engine's error table; each fixes a diagnostic state and a message key.
     enum SESqlErrorType : talvo_int32
     {
+        SE_ERR_MAX_CHAR_LITERAL_LEN_EXCEEDED = 92,
+        SE_ERR_MAX_STATEMENT_LEN_EXCEEDED = 95,
+        SE_ERR_MAX_CATALOG_NAME_LEN_EXCEEDED = 96,
+        SE_ERR_MAX_COLUMN_NAME_LEN_EXCEEDED = 97,
+        SE_ERR_MAX_COLUMNS_IN_GROUP_BY_EXCEEDED = 98,
+        SE_ERR_MAX_COLUMNS_IN_ORDER_BY_EXCEEDED = 100,
+        SE_ERR_MAX_COLUMNS_IN_SELECT_EXCEEDED = 101,
+        SE_ERR_MAX_IDENTIFIER_LEN_EXCEEDED = 104,
+        SE_ERR_MAX_PROCEDURE_NAME_LEN_EXCEEDED = 105,
+        SE_ERR_MAX_SCHEMA_NAME_LEN_EXCEEDED = 106,
+        SE_ERR_MAX_TABLE_NAME_LEN_EXCEEDED = 107,
+        SE_ERR_MAX_TABLES_IN_SELECT_EXCEEDED = 108,
+        SE_ERR_RESERVED_KEYWORD_USED = 110,
         SE_ERR_INVALID_SQL_TYPE_SPECIFIED = 111,
         SE_ERR_INVALID_DATAENGINE_PROP = 144,
         SE_ERR_INVALID_NUM_TYPE_PARAMS = 146,
-        SE_ERR_INVALID_SQL_TYPE = 149
+        SE_ERR_INVALID_SQL_TYPE = 149,
+        SE_ERR_REC_DELETE_NOT_SUPPORTED = 159,
+        SE_ERR_REC_UPDATE_NOT_SUPPORTED = 160,
+        SE_ERR_REC_SINGLE_VALUE_INSERT_NOT_SUPPORTED = 161,
+        SE_ERR_REC_MULTI_VALUE_INSERT_NOT_SUPPORTED = 162,
+        SE_ERR_REC_INSERT_SELECT_NOT_SUPPORTED = 163
     };
+
+    /// Key of SEInvalidParseTreeException: "InvalidParseTree".
+    extern const Support::talvo_wstring SE_EK_INVALID_PT;
+
+    /// Key of SELogicErrorException: "LogicError".
+    extern const Support::talvo_wstring SE_EK_LOGIC_ERROR;
 
     /// The diagnostic state and message key of one error code.
     class SESqlError
@@ -40,13 +64,21 @@ namespace SQLEngine
     {
     public:
         SESqlEngineException(Support::DiagState in_diagState, const Support::talvo_wstring& in_messageKey,
-                             const std::vector<Support::talvo_wstring>& in_params);
+                             talvo_int64 in_rowNumber, talvo_int32 in_columnNumber);
+
+        SESqlEngineException(Support::DiagState in_diagState, const Support::talvo_wstring& in_messageKey,
+                             const std::vector<Support::talvo_wstring>& in_params,
+                             talvo_int64 in_rowNumber = Support::NO_ROW_NUMBER,
+                             talvo_int32 in_columnNumber = Support::NO_COLUMN_NUMBER);
     };
 
     /// An SQL error of the engine's error table.
     class SESqlErrorException : public SESqlEngineException
     {
     public:
+        /// Without message parameters.
+        explicit SESqlErrorException(const SESqlError& in_error);
+
         SESqlErrorException(const SESqlError& in_error, const std::vector<Support::talvo_wstring>& in_params);
     };
 
@@ -63,6 +95,14 @@ namespace SQLEngine
     {
     public:
         explicit SEInvalidOperationException(const std::vector<Support::talvo_wstring>& in_params);
+    };
+
+    /// A parse tree of a shape its reader does not expect (key "InvalidParseTree"; parameters:
+    /// source file and line).
+    class SEInvalidParseTreeException : public SESqlEngineException
+    {
+    public:
+        explicit SEInvalidParseTreeException(const std::vector<Support::talvo_wstring>& in_params);
     };
 
     /// A broken internal rule (key "LogicError"; parameters: source file and line).
@@ -89,6 +129,9 @@ namespace SQLEngine
     TALVO_THROW(::Talvo::SQLEngine::SEInvalidArgumentException(::Talvo::SQLEngine::SEFileAndLine(__FILE__, __LINE__)))
 #define SE_THROW_LOGIC_ERROR() \
     TALVO_THROW(::Talvo::SQLEngine::SELogicErrorException(::Talvo::SQLEngine::SEFileAndLine(__FILE__, __LINE__)))
+#define SE_THROW_INVALID_PT()                                                        \
+    TALVO_THROW(::Talvo::SQLEngine::SEInvalidParseTreeException(                     \
+        ::Talvo::SQLEngine::SEFileAndLine(__FILE__, __LINE__)))
 #define SE_THROW_INVALID_OPR(operation)                            \
     TALVO_THROW(::Talvo::SQLEngine::SEInvalidOperationException( \
         ::Talvo::SQLEngine::SEOperationFileAndLine((operation), __FILE__, __LINE__)))

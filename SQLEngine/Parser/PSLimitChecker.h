@@ -96,10 +96,11 @@ namespace SQLEngine
         std::set<Support::talvo_wstring> m_keywordSet;
         DSI::IConnection* m_connection;
 
-        talvo_uint16 m_selectListColumnsCount;
-        talvo_uint16 m_orderByColumnsCount;
-        talvo_uint16 m_groupByColumnsCount;
-        talvo_uint16 m_tablesInSelectCount;
+        // Wider than the limits, so that a count past 65535 cannot wrap and pass again.
+        talvo_uint32 m_selectListColumnsCount;
+        talvo_uint32 m_orderByColumnsCount;
+        talvo_uint32 m_groupByColumnsCount;
+        talvo_uint32 m_tablesInSelectCount;
 
         bool m_parseVendorStrings;
         bool m_ignoreLimits;

@@ -1,0 +1,463 @@
+#include "SQLEngine/Parser/PSAbstractParseTreeBuilder.h"
+
+#include "DSI/Core/IConnection.h"
+#include "SQLEngine/Parser/PSKeywordTable.h"
+#include "SQLEngine/Parser/PSLexer.h"
+#include "SQLEngine/Parser/PSLimitChecker.h"
+#include "SQLEngine/Parser/PSParseNodes.h"
+#include "SQLEngine/Parser/PSParseSubTreeBuilder.h"
+#include "SQLEngine/Parser/PSParserException.h"
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Messages/DSIMessageSource.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
+
+#include "SQLEngine/Parser/PSParseTreeGrammar.hpp"
+
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+using Support::talvo_wstring;
+
+namespace
+{
+    const char PS_ERROR_MARKER[] = "<<< ??? >>>";
+
+    /// UTF-8 text as a wide string.
+    talvo_wstring FromUtf8(const char* in_text, size_t in_length)
+    {
+        return talvo_wstring(in_text, static_cast<talvo_int32>(in_length), Support::ENC_UTF8);
+    }
+
+    /// The precision a literal node gives, or in_default for any other node. Digits only (the
+    /// grammar takes an unsigned integer literal); values past the 32-bit range saturate, as
+    /// they are out of every precision's range anyway.
+    talvo_uint32 PrecisionOf(PSParseNode* in_node, talvo_uint32 in_default)
+    {
+        if ((nullptr == in_node) || (PS_DT_LITERAL != in_node->GetDataType()))
+        {
+            return in_default;
+        }
+        const talvo_wstring& text = in_node->ToString();
+        talvo_uint64 value = 0;
+        for (talvo_int32 i = 0; i < text.GetLength(); ++i)
+        {
+            const UChar digit = text.CharAt(i);
+            TALVO_ASSERT_MSG(('0' <= digit) && (digit <= '9'), "A precision is an unsigned integer");
+            value = value * 10 + (digit - '0');
+            if (value > std::numeric_limits<talvo_uint32>::max())
+            {
+                return std::numeric_limits<talvo_uint32>::max();
+            }
+        }
+        return static_cast<talvo_uint32>(value);
+    }
+
+    /// The message without the "[vendor][component] (code) " the message source puts first: the
+    /// text becomes a parameter of "ParsingFailure", whose own text carries that prefix.
+    talvo_wstring WithoutSourcePrefix(const talvo_wstring& in_text)
+    {
+        if ((0 == in_text.GetLength()) || ('[' != in_text.CharAt(0)))
+        {
+            return in_text;
+        }
+        const talvo_int32 code = in_text.Find(talvo_wstring(L"] ("), 0);
+        if (code < 0)
+        {
+            return in_text;
+        }
+        talvo_int32 end = code + 3;
+        while ((end < in_text.GetLength()) && ('0' <= in_text.CharAt(end)) && (in_text.CharAt(end) <= '9'))
+        {
+            ++end;
+        }
+        if ((end + 1 >= in_text.GetLength()) || (')' != in_text.CharAt(end)) || (' ' != in_text.CharAt(end + 1)))
+        {
+            return in_text;
+        }
+        return in_text.Substr(end + 2);
+    }
+
+    bool IsAbsent(PSParseNode* in_node)
+    {
+        return (nullptr == in_node) || (PS_DT_NULL == in_node->GetDataType());
+    }
+}
+
+PSAbstractParseTreeBuilder::PSAbstractParseTreeBuilder(DSI::IConnection& in_connection, PSLimitChecker& in_checker,
+                                                       const talvo_wstring& in_statement)
+    : m_root(nullptr),
+      m_connection(&in_connection),
+      m_lexer(new PSLexer()),
+      m_limitChecker(&in_checker),
+      m_statement(in_statement.GetAsAnsiString(Support::ENC_UTF8)),
+      m_parameterCounter(1),
+      m_secondCounter(1),
+      m_isOutOfMemory(false)
+{
+    m_limitChecker->CheckMaxStatementLen(static_cast<talvo_uint32>(in_statement.GetLength()));
+}
+
+PSAbstractParseTreeBuilder::~PSAbstractParseTreeBuilder()
+{
+}
+
+template <typename T>
+T* PSAbstractParseTreeBuilder::AddNode(T* in_node)
+{
+    Add(in_node);
+    return in_node;
+}
+
+template <typename Make>
+auto PSAbstractParseTreeBuilder::MakeNode(Make in_make) -> decltype(in_make())
+{
+    try
+    {
+        return AddNode(in_make());
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+PSNonTerminalParseNode* PSAbstractParseTreeBuilder::BuildNonTerminalNode(PSNonTerminalType in_type)
+{
+    return MakeNode([&] { return new PSNonTerminalParseNode(in_type); });
+}
+
+PSNonTerminalParseNode* PSAbstractParseTreeBuilder::BuildNonTerminalNodeAndAdd(PSNonTerminalType in_type,
+                                                                               PSParseNode* in_first,
+                                                                               PSParseNode* in_second)
+{
+    PSNonTerminalParseNode* node = BuildNonTerminalNode(in_type);
+    if ((nullptr == node) || (nullptr == in_first) || (nullptr == in_second))
+    {
+        return nullptr;
+    }
+    try
+    {
+        node->AddChild(in_first);
+        node->AddChild(in_second);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+    return node;
+}
+
+PSIdentifierParseNode* PSAbstractParseTreeBuilder::BuildIdentifierNode(const char* in_identifier, bool in_isQuoted)
+{
+    TALVO_FATAL_ASSERT(in_identifier);
+    return MakeNode(
+        [&] { return new PSIdentifierParseNode(FromUtf8(in_identifier, std::strlen(in_identifier)), in_isQuoted); });
+}
+
+PSParameterParseNode* PSAbstractParseTreeBuilder::BuildParameterNode()
+{
+    PSParameterParseNode* node = MakeNode([&] { return new PSParameterParseNode(m_parameterCounter, false); });
+    if (nullptr != node)
+    {
+        ++m_parameterCounter;
+    }
+    return node;
+}
+
+PSParameterParseNode* PSAbstractParseTreeBuilder::BuildDefaultParameterNode()
+{
+    return MakeNode([&] { return new PSParameterParseNode(65535, true); });
+}
+
+PSLiteralParseNode* PSAbstractParseTreeBuilder::BuildLiteralNode(const char* in_text, PSLiteralType in_type)
+{
+    TALVO_ASSERT(nullptr != in_text);
+    return MakeNode([&] { return new PSLiteralParseNode(FromUtf8(in_text, std::strlen(in_text)), in_type); });
+}
+
+PSScalarOrAggrFnParseNode* PSAbstractParseTreeBuilder::BuildScalarOrAggrFnNode(const char* in_name)
+{
+    TALVO_ASSERT(nullptr != in_name);
+    return MakeNode([&] { return new PSScalarOrAggrFnParseNode(FromUtf8(in_name, std::strlen(in_name))); });
+}
+
+PSFlagParseNode* PSAbstractParseTreeBuilder::BuildFlagNode(PSNonTerminalType in_type, PSFlagValue in_value)
+{
+    return MakeNode([&] { return new PSFlagParseNode(in_type, in_value); });
+}
+
+PSNullParseNode* PSAbstractParseTreeBuilder::BuildNullNode()
+{
+    return MakeNode([&] { return new PSNullParseNode(); });
+}
+
+PSNonTerminalParseNode* PSAbstractParseTreeBuilder::BuildIntervalDataTypeNode(PSIntervalDataType in_type,
+                                                                              PSParseNode* in_leadingPrecision,
+                                                                              PSParseNode* in_fractionalPrecision)
+{
+    PSNonTerminalParseNode* dataType = BuildNonTerminalNode(PS_NT_DATA_TYPE);
+    if (nullptr == dataType)
+    {
+        return nullptr;
+    }
+    const talvo_uint32 leading = PrecisionOf(in_leadingPrecision, 9);
+    if ((leading < 1) || (9 < leading))
+    {
+        TALVO_THROW(PSParserException(m_errorInfo, talvo_wstring(L"LeadingPrecisionRangeError")));
+    }
+    const talvo_uint32 fractional = PrecisionOf(in_fractionalPrecision, 9);
+    if (9 < fractional)
+    {
+        TALVO_THROW(PSParserException(m_errorInfo, talvo_wstring(L"FractionalPrecisionRangeError")));
+    }
+    try
+    {
+        dataType->AddChild(AddNode(new PSIntervalDataTypeParseNode(in_type, leading, fractional)));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+    return dataType;
+}
+
+PSIntervalLiteralParseNode* PSAbstractParseTreeBuilder::BuildIntervalLiteralNode(PSLiteralType in_type,
+                                                                                 PSParseNode* in_sign,
+                                                                                 PSParseNode* in_quotedString,
+                                                                                 PSParseNode* in_leadingPrecision,
+                                                                                 PSParseNode* in_fractionalPrecision)
+{
+    TALVO_ASSERT((PS_LITERAL_INTERVAL_YEAR <= in_type) && (in_type <= PS_LITERAL_INTERVAL_SECOND));
+    TALVO_ASSERT(PSLiteralHasSeconds(in_type) || IsAbsent(in_fractionalPrecision));
+    TALVO_ASSERT(nullptr != in_quotedString);
+    try
+    {
+        talvo_wstring value = in_quotedString->ToString();
+        if (1 < value.GetLength())
+        {
+            value = value.Substr(1, value.GetLength() - 2);
+            value.Trim();
+            if ((nullptr != in_sign) && (PS_DT_LITERAL == in_sign->GetDataType()))
+            {
+                value = in_sign->ToString() + value;
+            }
+        }
+        const talvo_uint32 leading = PrecisionOf(in_leadingPrecision, 2);
+        if ((leading < 1) || (9 < leading))
+        {
+            TALVO_THROW(PSParserException(m_errorInfo, talvo_wstring(L"LeadingPrecisionRangeError")));
+        }
+        talvo_uint32 fractional = 0;
+        if (PSLiteralHasSeconds(in_type))
+        {
+            fractional = PrecisionOf(in_fractionalPrecision, 6);
+            if (9 < fractional)
+            {
+                TALVO_THROW(PSParserException(m_errorInfo, talvo_wstring(L"FractionalPrecisionRangeError")));
+            }
+        }
+        return AddNode(new PSIntervalLiteralParseNode(in_type, value, static_cast<talvo_uint8>(leading),
+                                                      static_cast<talvo_uint8>(fractional)));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+PSNonTerminalParseNode* PSAbstractParseTreeBuilder::BuildReturnEscapeNode(PSParseNode* in_columnNameList,
+                                                                          PSParseNode* in_quotedQuery)
+{
+    TALVO_ASSERT((nullptr != in_columnNameList) && (PS_DT_PARENT == in_columnNameList->GetDataType()) &&
+                 (PS_NT_COLUMN_NAME_LIST == in_columnNameList->GetNonTerminalType()));
+    TALVO_ASSERT(nullptr != in_quotedQuery);
+    if (IsNested())
+    {
+        // Return escapes do not nest.
+        TALVO_THROW(PSParserException(m_errorInfo, talvo_wstring(L"ParsingFailure")));
+    }
+    PSNonTerminalParseNode* escape = BuildNonTerminalNode(PS_NT_RETURN_ESCAPE);
+    if (nullptr == escape)
+    {
+        return nullptr;
+    }
+    const talvo_wstring& query = in_quotedQuery->ToString();
+    const talvo_int32 length = query.GetLength();
+    TALVO_ASSERT((2 <= length) && ('\'' == query.CharAt(0)) && ('\'' == query.CharAt(length - 1)));
+
+    PSLimitChecker nestedChecker(*m_limitChecker);
+    PSParseSubTreeBuilder nested(*this, nestedChecker, query.Substr(1, length - 2));
+    PSParseNode* statement = nested.BuildParseTree();
+    if (nullptr == statement)
+    {
+        return nullptr;
+    }
+    try
+    {
+        escape->AddChild(in_columnNameList);
+        escape->AddChild(statement);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+    m_limitChecker->CheckReturnEscape(*escape);
+    return escape;
+}
+
+void PSAbstractParseTreeBuilder::AdaptDataTypeNodeForCastConvertParams(PSParseNode* in_target,
+                                                                       PSParseNode* in_dataTypeNode)
+{
+    TALVO_ASSERT((nullptr != in_target) && (nullptr != in_dataTypeNode));
+    PSParseNode* type = in_dataTypeNode->GetChild(0);
+    if (PS_DT_INTERVAL_DATATYPE != type->GetDataType())
+    {
+        in_target->AddChild(type);
+        in_target->AddChildren(in_dataTypeNode->GetChild(1));
+        return;
+    }
+    // An interval type travels as its plain text and its precisions in decimal.
+    PSIntervalDataTypeParseNode* interval = static_cast<PSIntervalDataTypeParseNode*>(type);
+    in_target->AddChild(AddNode(new PSLiteralParseNode(interval->GetPlainTypeString(), PS_LITERAL_DATATYPE)));
+    in_target->AddChild(AddNode(new PSLiteralParseNode(
+        Support::NumberConverter::ConvertUInt32ToWString(interval->GetLeadingFieldPrecision()), PS_LITERAL_USINT)));
+    if (PSIntervalHasSeconds(interval->GetIntervalDataType()))
+    {
+        in_target->AddChild(AddNode(new PSLiteralParseNode(
+            Support::NumberConverter::ConvertUInt32ToWString(interval->GetFractionalSecondsPrecision()),
+            PS_LITERAL_USINT)));
+    }
+}
+
+char* PSAbstractParseTreeBuilder::AllocateUTF8Buffer(size_t in_length)
+{
+    char* buffer = new char[in_length]();
+    m_utf8Buffers.push_back(buffer);
+    return buffer;
+}
+
+void PSAbstractParseTreeBuilder::SetErrorMessageAndPosition(const talvo_wstring& in_message, int in_position)
+{
+    SetErrorMessageAndPosition(in_message, std::vector<talvo_wstring>(), in_position);
+}
+
+void PSAbstractParseTreeBuilder::SetErrorMessageAndPosition(const talvo_wstring& in_message,
+                                                            const std::vector<talvo_wstring>& in_params,
+                                                            int in_position)
+{
+    try
+    {
+        talvo_wstring text;
+        talvo_int32 nativeErrorCode = -1;
+        Support::SharedPtr<DSI::DSIMessageSource> source = m_connection->GetMessageSource();
+        if (!source.IsNull())
+        {
+            source->LoadMessage(m_connection->GetLocale(), in_message, Support::SQL_ENGINE_ERROR, in_params, text,
+                                nativeErrorCode);
+        }
+        m_errorInfo.m_messageText = (-1 == nativeErrorCode) ? in_message : WithoutSourcePrefix(text);
+        m_errorInfo.m_isRecorded = true;
+        m_root = nullptr;
+        m_errorInfo.m_position = (in_position < 0) ? 0 : static_cast<talvo_uint32>(in_position);
+        m_errorInfo.m_isError = true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_isOutOfMemory = true;
+    }
+}
+
+void PSAbstractParseTreeBuilder::Parse()
+{
+    // Token texts end at a NUL, so a NUL inside a literal or a name would silently cut it short.
+    const size_t nul = m_statement.find('\0');
+    if (std::string::npos != nul)
+    {
+        SetErrorMessageAndPosition(talvo_wstring(L"NulCharacterInStatement"), static_cast<int>(nul + 1));
+        if (m_isOutOfMemory)
+        {
+            TALVO_THROW(std::bad_alloc());
+        }
+        ThrowParsingFailure();
+    }
+
+    m_lexer->SetStringToParse(m_statement);
+    m_parameterCounter = 1;
+    m_secondCounter = 1;
+    m_isOutOfMemory = false;
+
+    const int result = yyparse(this);
+
+    m_utf8Buffers.clear();
+    if (m_isOutOfMemory)
+    {
+        TALVO_THROW(std::bad_alloc());
+    }
+    if (m_errorInfo.m_isError)
+    {
+        ThrowParsingFailure();
+    }
+    if (0 != result)
+    {
+        TALVO_THROW(PSParserLogicException(talvo_wstring(L"UknownParsingFailure")));
+    }
+}
+
+void PSAbstractParseTreeBuilder::ThrowParsingFailure()
+{
+    // The marker goes before the byte at position - 1: right after the token where the parse
+    // stopped, as every byte consumed counts in the columns.
+    std::string marked = m_statement;
+    size_t index = (0 == m_errorInfo.m_position) ? 0 : m_errorInfo.m_position - 1;
+    if (index > marked.size())
+    {
+        index = marked.size();
+    }
+    marked.insert(index, PS_ERROR_MARKER);
+    std::vector<talvo_wstring> params;
+    params.push_back(m_errorInfo.m_messageText);
+    params.push_back(FromUtf8(marked.data(), marked.size()));
+    TALVO_THROW(PSParserException(m_errorInfo, talvo_wstring(L"ParsingFailure"), params));
+}
+}
+}
+
+void yyerror(const YYLTYPE* in_location, Talvo::SQLEngine::PSAbstractParseTreeBuilder* in_builder,
+             const char* in_message)
+{
+    using Talvo::SQLEngine::PSLexerToken;
+    TALVO_FATAL_ASSERT(in_location);
+    TALVO_FATAL_ASSERT(in_builder);
+    TALVO_ASSERT(nullptr != in_message);
+    try
+    {
+        // A reserved word where the grammar wanted something else is most often a name that
+        // needs quotes: say so.
+        const PSLexerToken& last = in_builder->GetLexer()->GetContext().GetLastToken();
+        const std::string& statement = in_builder->GetStatement();
+        if ((0 == std::strcmp(in_message, "syntax error")) && (last.m_lastColumn == in_location->last_column) &&
+            Talvo::SQLEngine::PSIsReservedKeywordToken(last.m_code) && (2 <= last.m_firstColumn) &&
+            (static_cast<size_t>(last.m_lastColumn - 1) <= statement.size()))
+        {
+            const size_t start = static_cast<size_t>(last.m_firstColumn - 2);
+            const size_t length = static_cast<size_t>(last.m_lastColumn - last.m_firstColumn + 1);
+            std::vector<Talvo::Support::talvo_wstring> params;
+            params.push_back(Talvo::SQLEngine::FromUtf8(statement.data() + start, length));
+            in_builder->SetErrorMessageAndPosition(Talvo::Support::talvo_wstring(L"SyntaxErrorAtReservedWord"),
+                                                   params, in_location->last_column);
+            return;
+        }
+        in_builder->SetErrorMessageAndPosition(
+            Talvo::SQLEngine::FromUtf8(in_message, std::strlen(in_message)), in_location->last_column);
+    }
+    catch (const std::bad_alloc&)
+    {
+        in_builder->SetOutOfMemory();
+    }
+}

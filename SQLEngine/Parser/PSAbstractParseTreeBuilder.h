@@ -1,0 +1,166 @@
+#pragma once
+// The base of the parse-tree builders: the statement, its lexer and limit checker, the error
+// record, and the factories through which every grammar action makes its nodes. The node
+// classes and the limit checker come with it, as every grammar action uses them.
+
+#include "SQLEngine/Parser/PSErrorInfo.h"
+#include "SQLEngine/Parser/PSLimitChecker.h"
+#include "SQLEngine/Parser/PSParseNodes.h"
+#include "SQLEngine/Parser/PSTypes.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/AutoVector.h"
+#include "Support/PlatformAbstraction/talvo_wstring.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The parser's location type (the generated parser header defines it).
+struct YYLTYPE;
+
+namespace Talvo
+{
+namespace DSI
+{
+    class IConnection;
+}
+namespace SQLEngine
+{
+    class PSLexer;
+
+    /// Releases a buffer of AllocateUTF8Buffer.
+    struct CStringDeleter
+    {
+        void operator()(char* in_buffer) const { delete[] in_buffer; }
+    };
+
+    /// Serves one statement: constructed, BuildParseTree once (in a derived class), destroyed.
+    /// The factories return null when memory runs out, never a thrown std::bad_alloc.
+    class PSAbstractParseTreeBuilder
+    {
+    public:
+        virtual ~PSAbstractParseTreeBuilder();
+
+        /// Takes in_node out of the pool; the result owns it (null when it is not there).
+        virtual Support::AutoPtr<PSParseNode> Remove(PSParseNode& in_node) = 0;
+
+        /// Puts in_node into the pool. When that fails the node is deleted and the failure
+        /// passes on.
+        virtual void Add(PSParseNode* in_node) = 0;
+
+        /// True for the builder of a statement inside a return escape.
+        virtual bool IsNested() const = 0;
+
+        PSNonTerminalParseNode* BuildNonTerminalNode(PSNonTerminalType in_type);
+
+        /// The new non-terminal with in_first and in_second as children; null when either is
+        /// null or adding fails (the node then stays in the pool).
+        PSNonTerminalParseNode* BuildNonTerminalNodeAndAdd(PSNonTerminalType in_type, PSParseNode* in_first,
+                                                           PSParseNode* in_second);
+
+        /// in_text is UTF-8 and never null.
+        PSIdentifierParseNode* BuildIdentifierNode(const char* in_text, bool in_isQuoted);
+
+        /// The next parameter marker: 1, 2, 3 ... in the order the grammar reduces them.
+        PSParameterParseNode* BuildParameterNode();
+
+        /// The DEFAULT parameter: index 65535; the counter does not move.
+        PSParameterParseNode* BuildDefaultParameterNode();
+
+        PSLiteralParseNode* BuildLiteralNode(const char* in_text, PSLiteralType in_type);
+        PSScalarOrAggrFnParseNode* BuildScalarOrAggrFnNode(const char* in_name);
+        PSFlagParseNode* BuildFlagNode(PSNonTerminalType in_type, PSFlagValue in_value);
+        PSNullParseNode* BuildNullNode();
+
+        /// A PS_NT_DATA_TYPE node over an interval data type node; precisions default to 9.
+        /// An out-of-range precision throws PSParserException (HY000).
+        PSNonTerminalParseNode* BuildIntervalDataTypeNode(PSIntervalDataType in_type, PSParseNode* in_leadingPrecision,
+                                                          PSParseNode* in_fractionalPrecision);
+
+        /// An interval literal; precisions default to 2 and 6 (0 without a seconds field). An
+        /// out-of-range precision throws PSParserException (HY000).
+        PSIntervalLiteralParseNode* BuildIntervalLiteralNode(PSLiteralType in_type, PSParseNode* in_sign,
+                                                             PSParseNode* in_quotedString,
+                                                             PSParseNode* in_leadingPrecision,
+                                                             PSParseNode* in_fractionalPrecision);
+
+        /// The return escape: parses the quoted statement into this builder's pool and checks
+        /// it against the connection; null when the nested parse gave no node.
+        PSNonTerminalParseNode* BuildReturnEscapeNode(PSParseNode* in_columnNameList, PSParseNode* in_quotedQuery);
+
+        /// Appends the parts of a data type node to a CAST or CONVERT node.
+        void AdaptDataTypeNodeForCastConvertParams(PSParseNode* in_target, PSParseNode* in_dataTypeNode);
+
+        /// A zero-filled buffer of in_length bytes, kept until the end of the parse; throws
+        /// std::bad_alloc when memory runs out.
+        char* AllocateUTF8Buffer(size_t in_length);
+
+        void SetRoot(PSParseNode* in_root) { m_root = in_root; }
+        PSLexer* GetLexer() { return m_lexer.Get(); }
+        PSLimitChecker* GetLimitChecker() { return m_limitChecker; }
+        DSI::IConnection* GetConnection() const { return m_connection; }
+
+        /// A grammar action could not make or link a node: Parse throws std::bad_alloc.
+        void SetOutOfMemory() { m_isOutOfMemory = true; }
+
+        /// Records the error: the message (its text from message component 4, or the message
+        /// itself when the component has none) at a byte column of the statement.
+        void SetErrorMessageAndPosition(const Support::talvo_wstring& in_message, int in_position);
+
+        /// The same for a message with parameters.
+        void SetErrorMessageAndPosition(const Support::talvo_wstring& in_message,
+                                        const std::vector<Support::talvo_wstring>& in_params, int in_position);
+
+        const PSErrorInfo& GetErrorInfo() const { return m_errorInfo; }
+
+        /// The statement as the parser reads it (UTF-8).
+        const std::string& GetStatement() const { return m_statement; }
+
+        PSAbstractParseTreeBuilder(const PSAbstractParseTreeBuilder&) = delete;
+        PSAbstractParseTreeBuilder& operator=(const PSAbstractParseTreeBuilder&) = delete;
+
+    protected:
+        /// Makes the lexer, converts the statement to UTF-8 and checks its length (which may
+        /// throw).
+        PSAbstractParseTreeBuilder(DSI::IConnection& in_connection, PSLimitChecker& in_checker,
+                                   const Support::talvo_wstring& in_statement);
+
+        /// Runs the parser over the statement. Throws on every failure; returns only after a
+        /// successful parse, with the root set.
+        void Parse();
+
+        /// The statement's top node, set by the grammar; not owned here.
+        PSParseNode* m_root;
+
+        DSI::IConnection* m_connection;
+
+        /// Throws PSParserException "ParsingFailure" (42000) with the recorded message and the
+        /// statement marked at the recorded position.
+        [[noreturn]] void ThrowParsingFailure();
+
+    private:
+        /// Puts in_node into the pool and returns it.
+        template <typename T>
+        T* AddNode(T* in_node);
+
+        /// The node in_make makes, put into the pool; null when memory ran out.
+        template <typename Make>
+        auto MakeNode(Make in_make) -> decltype(in_make());
+
+        Support::AutoPtr<PSLexer> m_lexer;
+        PSLimitChecker* m_limitChecker;
+        std::string m_statement;
+        talvo_uint16 m_parameterCounter;
+        // Set with the parameter counter; nothing reads it yet.
+        talvo_uint16 m_secondCounter;
+        PSErrorInfo m_errorInfo;
+        bool m_isOutOfMemory;
+        Support::AutoVector<char, CStringDeleter> m_utf8Buffers;
+    };
+}
+}
+
+/// The parser's error entry: records in_message (a message key or the parser's own text) at
+/// the location's last column.
+void yyerror(const YYLTYPE* in_location, Talvo::SQLEngine::PSAbstractParseTreeBuilder* in_builder,
+             const char* in_message);

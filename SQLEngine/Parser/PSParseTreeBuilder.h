@@ -1,0 +1,31 @@
+#pragma once
+// The builder of a statement's parse tree: it owns every node made during the parse.
+
+#include "SQLEngine/Parser/PSAbstractParseTreeBuilder.h"
+#include "SQLEngine/Parser/PSParseNode.h"
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+    class PSRootParseNode;
+
+    class PSParseTreeBuilder : public PSAbstractParseTreeBuilder
+    {
+    public:
+        PSParseTreeBuilder(DSI::IConnection& in_connection, PSLimitChecker& in_checker,
+                           const Support::talvo_wstring& in_statement);
+
+        /// Parses the statement; the root node, owned by the caller, takes the pool over. Throws
+        /// on every failure.
+        PSRootParseNode* BuildParseTree();
+
+        Support::AutoPtr<PSParseNode> Remove(PSParseNode& in_node) override;
+        void Add(PSParseNode* in_node) override;
+        bool IsNested() const override { return false; }
+
+    private:
+        Support::AutoVector<PSParseNode> m_pool;
+    };
+}
+}

@@ -1,0 +1,174 @@
+// The engine's exceptions and error-table rows of the parser: SQLSTATE, key and the text the
+// shipped message file gives with the parameters the throw sites pass.
+
+#include "SQLEngine/Core/SESqlEngineException.h"
+#include "Support/Exceptions/DiagState.h"
+#include "Support/Messages/DSIMessageSource.h"
+#include "Support/PlatformAbstraction/SharedPtr.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace Talvo::SQLEngine;
+using Talvo::Support::talvo_wstring;
+
+std::string Utf8(const talvo_wstring& in_text)
+{
+    return in_text.GetAsAnsiString(Talvo::Support::ENC_UTF8);
+}
+
+class SESqlEngineExceptionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* root = std::getenv("TALVO_TEST_SOURCE_DIR");
+        ASSERT_NE(nullptr, root);
+        ::setenv("ERRORMESSAGESPATH", (std::string(root) + "/Support/Messages/xml").c_str(), 1);
+        m_source = Talvo::Support::SharedPtr<Talvo::DSI::DSIMessageSource>(new Talvo::DSI::DSIMessageSource(false));
+        m_source->RegisterMessages("SQLEngineMessages", 4);
+    }
+
+    // The localised text, with the native error code in front.
+    std::string Text(const Talvo::Support::ErrorException& in_error)
+    {
+        talvo_int32 native = 0;
+        const std::string text = Utf8(in_error.GetMessageText(m_source.Get(), "en-US", native));
+        return std::to_string(native) + " " + text;
+    }
+
+    std::string Text(const char* in_key, const std::vector<talvo_wstring>& in_params)
+    {
+        talvo_int32 native = 0;
+        talvo_wstring text;
+        m_source->LoadMessage("en-US", talvo_wstring(in_key), 4, in_params, text, native);
+        return std::to_string(native) + " " + Utf8(text);
+    }
+
+    Talvo::Support::SharedPtr<Talvo::DSI::DSIMessageSource> m_source;
+};
+
+struct RowCase
+{
+    SESqlErrorType type;
+    std::vector<talvo_wstring> params;
+    const char* sqlState;
+    const char* key;
+    const char* text;
+};
+
+const RowCase ROW_CASES[] = {
+    {SE_ERR_MAX_CHAR_LITERAL_LEN_EXCEEDED, {"'abcdef'", "5"}, "42000", "MaxCharLiteralLenExceeded",
+     "4092 [SQLEngine] (4092) The character literal 'abcdef' is longer than the data source's limit of 5 bytes."},
+    {SE_ERR_MAX_STATEMENT_LEN_EXCEEDED, {"10"}, "42000", "MaxStatementLenExceeded",
+     "4095 [SQLEngine] (4095) The statement is longer than the data source's limit of 10 characters."},
+    {SE_ERR_MAX_CATALOG_NAME_LEN_EXCEEDED, {"cat", "2"}, "42000", "MaxCatalogNameLenExceeded",
+     "4096 [SQLEngine] (4096) The catalog name cat is longer than the data source's limit of 2 characters."},
+    {SE_ERR_MAX_COLUMN_NAME_LEN_EXCEEDED, {"col", "2"}, "42000", "MaxColumnNameLenExceeded",
+     "4097 [SQLEngine] (4097) The column name col is longer than the data source's limit of 2 characters."},
+    {SE_ERR_MAX_COLUMNS_IN_GROUP_BY_EXCEEDED, {"1"}, "42000", "MaxColumnsInGroupByExceeded",
+     "4098 [SQLEngine] (4098) The statement groups by more columns than the data source's limit of 1."},
+    {SE_ERR_MAX_COLUMNS_IN_ORDER_BY_EXCEEDED, {"1"}, "42000", "MaxColumnsInOrderByExceeded",
+     "4100 [SQLEngine] (4100) The statement orders by more columns than the data source's limit of 1."},
+    {SE_ERR_MAX_COLUMNS_IN_SELECT_EXCEEDED, {"2"}, "42000", "MaxColumnsInSelectExceeded",
+     "4101 [SQLEngine] (4101) The statement selects more columns than the data source's limit of 2."},
+    {SE_ERR_MAX_IDENTIFIER_LEN_EXCEEDED, {"abc", "2"}, "42000", "MaxIdentifierLenExceeded",
+     "4104 [SQLEngine] (4104) The identifier abc is longer than the data source's limit of 2 characters."},
+    {SE_ERR_MAX_PROCEDURE_NAME_LEN_EXCEEDED, {"p", "0"}, "42000", "MaxProcedureNameLenExceeded",
+     "4105 [SQLEngine] (4105) The procedure name p is longer than the data source's limit of 0 characters."},
+    {SE_ERR_MAX_SCHEMA_NAME_LEN_EXCEEDED, {"s", "0"}, "42000", "MaxSchemaNameLenExceeded",
+     "4106 [SQLEngine] (4106) The schema name s is longer than the data source's limit of 0 characters."},
+    {SE_ERR_MAX_TABLE_NAME_LEN_EXCEEDED, {"t", "0"}, "42000", "MaxTableNameLenExceeded",
+     "4107 [SQLEngine] (4107) The table name t is longer than the data source's limit of 0 characters."},
+    {SE_ERR_MAX_TABLES_IN_SELECT_EXCEEDED, {"3"}, "42000", "MaxTablesInSelectExceeded",
+     "4108 [SQLEngine] (4108) The statement reads more tables than the data source's limit of 3."},
+    {SE_ERR_RESERVED_KEYWORD_USED, {"cache"}, "42000", "ReservedKeywordUsed",
+     "4110 [SQLEngine] (4110) cache is a reserved word of the data source; write it in double quotes to use it as a name."},
+    {SE_ERR_INVALID_SQL_TYPE_SPECIFIED, {"FOO"}, "42000", "InvalidSqlDataTypeSpecified",
+     "4111 [SQLEngine] (4111) Invalid SQL data type specified: FOO."},
+    {SE_ERR_REC_DELETE_NOT_SUPPORTED, {}, "HYC00", "RECDeleteNotSupported",
+     "4159 [SQLEngine] (4159) The data source does not return values from a DELETE statement."},
+    {SE_ERR_REC_UPDATE_NOT_SUPPORTED, {}, "HYC00", "RECUpdateNotSupported",
+     "4160 [SQLEngine] (4160) The data source does not return values from an UPDATE statement."},
+    {SE_ERR_REC_SINGLE_VALUE_INSERT_NOT_SUPPORTED, {}, "HYC00", "RECSingleValueInsertNotSupported",
+     "4161 [SQLEngine] (4161) The data source does not return values from an INSERT of one row."},
+    {SE_ERR_REC_MULTI_VALUE_INSERT_NOT_SUPPORTED, {}, "HYC00", "RECMultipleValueInsertNotSupported",
+     "4162 [SQLEngine] (4162) The data source does not return values from an INSERT of several rows."},
+    {SE_ERR_REC_INSERT_SELECT_NOT_SUPPORTED, {}, "HYC00", "RECInsertSelectNotSupported",
+     "4163 [SQLEngine] (4163) The data source does not return values from an INSERT of a query's rows."},
+};
+
+TEST_F(SESqlEngineExceptionTest, ErrorTableRows)
+{
+    for (const RowCase& c : ROW_CASES)
+    {
+        SCOPED_TRACE(c.key);
+        const SESqlError error(c.type);
+        EXPECT_STREQ(c.sqlState, Talvo::Support::GetSQLStateText(error.GetDiagState()));
+        EXPECT_EQ(c.key, Utf8(talvo_wstring(error.GetMessageKey())));
+        const SESqlErrorException exception = c.params.empty() ? SESqlErrorException(error)
+                                                               : SESqlErrorException(error, c.params);
+        EXPECT_EQ(4, exception.GetComponentId());
+        EXPECT_EQ(c.params.size(), exception.GetMessageParams().size());
+        EXPECT_EQ(Talvo::Support::NO_ROW_NUMBER, exception.GetRowNumber());
+        EXPECT_EQ(Talvo::Support::NO_COLUMN_NUMBER, exception.GetColumnNumber());
+        EXPECT_EQ(c.text, Text(exception));
+    }
+}
+
+TEST_F(SESqlEngineExceptionTest, ProgrammingErrors)
+{
+    const std::vector<talvo_wstring> place = SEFileAndLine("/build/SQLEngine/Parser/PSLimitChecker.cpp", 42);
+    const SEInvalidParseTreeException parseTree(place);
+    const SESqlEngineException& asEngine = parseTree;
+    EXPECT_STREQ("HY000", Talvo::Support::GetSQLStateText(asEngine.GetStateKey()));
+    EXPECT_EQ(4, parseTree.GetComponentId());
+    EXPECT_EQ("InvalidParseTree", Utf8(parseTree.GetMessageKeyOrText()));
+    EXPECT_EQ("4004 [SQLEngine] (4004) Unexpected parse tree at PSLimitChecker.cpp:42.", Text(parseTree));
+
+    const SELogicErrorException logic(place);
+    EXPECT_EQ(Utf8(SE_EK_LOGIC_ERROR), Utf8(logic.GetMessageKeyOrText()));
+    EXPECT_STREQ("HY000", Talvo::Support::GetSQLStateText(logic.GetStateKey()));
+    EXPECT_EQ("4003 [SQLEngine] (4003) Logic error at PSLimitChecker.cpp:42.", Text(logic));
+}
+
+TEST_F(SESqlEngineExceptionTest, RowAndColumnAreKept)
+{
+    const SESqlEngineException withPlace(Talvo::Support::DIAG_GENERAL_ERROR, talvo_wstring("LogicError"), 7, 3);
+    EXPECT_EQ(7, withPlace.GetRowNumber());
+    EXPECT_EQ(3, withPlace.GetColumnNumber());
+    EXPECT_TRUE(withPlace.GetMessageParams().empty());
+    const SESqlEngineException withParams(Talvo::Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, talvo_wstring("ParsingFailure"),
+                                          {talvo_wstring("a"), talvo_wstring("b")}, -2, 5);
+    EXPECT_EQ(-2, withParams.GetRowNumber());
+    EXPECT_EQ(5, withParams.GetColumnNumber());
+    EXPECT_EQ(2u, withParams.GetMessageParams().size());
+}
+
+// The parser's own keys, with the parameters its throw sites and grammar actions pass.
+TEST_F(SESqlEngineExceptionTest, ParserMessages)
+{
+    EXPECT_EQ("4201 [SQLEngine] (4201) syntax error; the statement, marked where the parse stopped: "
+              "SELECT FROM<<< ??? >>> x",
+              Text("ParsingFailure", {talvo_wstring("syntax error"), talvo_wstring("SELECT FROM<<< ??? >>> x")}));
+    EXPECT_EQ("4211 [SQLEngine] (4211) syntax error: KEY is a reserved word; to use it as a name, write it in double "
+              "quotes, back quotes or brackets",
+              Text("SyntaxErrorAtReservedWord", {talvo_wstring("KEY")}));
+    EXPECT_EQ("4213 [SQLEngine] (4213) the statement is nested too deeply (its tree is deeper than 3000 levels)",
+              Text("StatementNestedTooDeeply", {talvo_wstring("3000")}));
+    for (const char* key : {"NulCharacterInStatement", "UknownParsingFailure", "LexerScannerInitFail", "LeadingPrecisionRangeError",
+                            "FractionalPrecisionRangeError", "SyntaxError", "TopAndLimit", "PivotColumnValuesNumberMismatch",
+                            "MeasureColumnNumberMismatch", "UnpivotColumnNumberMismatch"})
+    {
+        SCOPED_TRACE(key);
+        const std::string text = Text(key, {});
+        EXPECT_NE(std::string::npos, text.find("[SQLEngine] (42")) << text;
+        EXPECT_EQ(std::string::npos, text.find('%')) << text;
+    }
+}
+}
