@@ -5,6 +5,7 @@
 #include "SQLEngine/Parser/PSLimitChecker.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
 
+#include "ParseNodePool.h"
 #include "ParserTestConnection.h"
 #include "ParserTestOutcome.h"
 
@@ -203,7 +204,7 @@ TEST(PSLimitCheckerTest, ACopyStartsCountingAtZero)
 }
 
 // Return-escape trees as the grammar builds them.
-class EscapeTrees
+class EscapeTrees : public TalvoTest::ParseNodePool
 {
 public:
     PSNonTerminalParseNode* Escape(PSParseNode* in_statement)
@@ -236,26 +237,6 @@ public:
 private:
     PSNonTerminalParseNode* Insert(PSParseNode* in_insertList) { return Parent(PS_NT_INSERT_STATEMENT, {Table(), in_insertList}); }
     PSParseNode* Table() { return Parent(PS_NT_TABLE_NAME, {Id("t")}); }
-    PSParseNode* Id(const char* in_name) { return Make(new PSIdentifierParseNode(talvo_wstring(in_name), false)); }
-
-    template <typename T>
-    T* Make(T* in_node)
-    {
-        m_nodes.emplace_back(in_node);
-        return in_node;
-    }
-
-    PSNonTerminalParseNode* Parent(PSNonTerminalType in_type, const std::vector<PSParseNode*>& in_children)
-    {
-        PSNonTerminalParseNode* node = Make(new PSNonTerminalParseNode(in_type));
-        for (PSParseNode* child : in_children)
-        {
-            node->AddChild(child);
-        }
-        return node;
-    }
-
-    std::vector<std::unique_ptr<PSParseNode>> m_nodes;
 };
 
 struct EscapeCase

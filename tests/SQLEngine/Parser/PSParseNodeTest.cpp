@@ -4,6 +4,8 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
 
+#include "ParseNodePool.h"
+
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -46,32 +48,17 @@ std::string Outcome(const std::function<std::string()>& in_call)
     }
 }
 
-// Owns the nodes of a test, as a parse's pool does.
-class Pool
+// Make<T>(args...) builds and keeps a node.
+class Pool : public TalvoTest::ParseNodePool
 {
 public:
+    using ParseNodePool::Make;
+
     template <typename T, typename... Args>
     T* Make(Args&&... in_args)
     {
-        T* node = new T(std::forward<Args>(in_args)...);
-        m_nodes.emplace_back(node);
-        return node;
+        return ParseNodePool::Make(new T(std::forward<Args>(in_args)...));
     }
-
-    PSNonTerminalParseNode* Parent(PSNonTerminalType in_type, std::vector<PSParseNode*> in_children)
-    {
-        PSNonTerminalParseNode* node = Make<PSNonTerminalParseNode>(in_type);
-        for (PSParseNode* child : in_children)
-        {
-            node->AddChild(child);
-        }
-        return node;
-    }
-
-    PSIdentifierParseNode* Id(const char* in_text) { return Make<PSIdentifierParseNode>(talvo_wstring(in_text), false); }
-
-private:
-    std::vector<std::unique_ptr<PSParseNode>> m_nodes;
 };
 
 struct NodeCase
