@@ -488,6 +488,14 @@ TEST_F(PSParseTreeGrammarTest, LimitPlacements)
     Check(cases, sizeof(cases) / sizeof(cases[0]));
 }
 
+// An empty statement ends at once: a syntax error, marked at the start (the corpus cannot hold a
+// case without SQL).
+TEST_F(PSParseTreeGrammarTest, EmptyStatement)
+{
+    EXPECT_EQ("ERROR ParsingFailure 42000 [syntax error] [<<< ??? >>>]", Parse(""));
+    EXPECT_EQ("ERROR ParsingFailure 42000 [syntax error] [  <<< ??? >>>]", Parse("  "));
+}
+
 // The stacks start with 200 entries and grow to 10000: a statement nested deeper than 200 levels
 // parses, one that reaches 10000 runs out of stack.
 TEST_F(PSParseTreeGrammarTest, Stacks)
