@@ -9,6 +9,7 @@
 #include "SQLEngine/Parser/ParseTreePrinter.h"
 #include "SQLEngine/Parser/ParserTestConnection.h"
 #include "SQLEngine/Parser/ParserTestOutcome.h"
+#include "SQLEngine/Parser/ParserTestText.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
 #include <gtest/gtest.h>
@@ -90,12 +91,8 @@ protected:
     {
         try
         {
-            Talvo::Support::AutoPtr<PSRootParseNode> root(PSParser::Parse(
-                &m_connection,
-                Talvo::Support::talvo_wstring(in_sql.data(),
-                                              static_cast<talvo_int32>(in_sql.size()),
-                                              Talvo::Support::ENC_UTF8),
-                false));
+            Talvo::Support::AutoPtr<PSRootParseNode> root(
+                PSParser::Parse(&m_connection, TalvoTest::ParserWide(in_sql), false));
             const std::string tree = TalvoTest::PrintParseTree(root->GetRootNode());
             // A function name keeps no quoting.
             const std::string name = in_node + " " + TalvoTest::QuoteParseText(in_word) +

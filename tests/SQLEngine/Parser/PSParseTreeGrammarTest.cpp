@@ -8,6 +8,7 @@
 #include "SQLEngine/Parser/ParseTreePrinter.h"
 #include "SQLEngine/Parser/ParserTestConnection.h"
 #include "SQLEngine/Parser/ParserTestOutcome.h"
+#include "SQLEngine/Parser/ParserTestText.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
 #include <gtest/gtest.h>
@@ -69,12 +70,8 @@ protected:
     {
         try
         {
-            Talvo::Support::AutoPtr<PSRootParseNode> root(PSParser::Parse(
-                &m_connection,
-                Talvo::Support::talvo_wstring(in_sql.data(),
-                                              static_cast<talvo_int32>(in_sql.size()),
-                                              Talvo::Support::ENC_UTF8),
-                false));
+            Talvo::Support::AutoPtr<PSRootParseNode> root(
+                PSParser::Parse(&m_connection, TalvoTest::ParserWide(in_sql), false));
             return OneLine(TalvoTest::PrintParseTree(root->GetRootNode()));
         }
         catch (const Talvo::Support::ErrorException& e)
