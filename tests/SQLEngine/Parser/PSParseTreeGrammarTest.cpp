@@ -19,6 +19,9 @@
 
 using namespace Talvo::SQLEngine;
 
+// The parser's process-wide trace switch.
+extern int yydebug;
+
 namespace
 {
 // The printed tree on one line: each node's children in parentheses after it, the non-terminals
@@ -483,6 +486,29 @@ TEST_F(PSParseTreeGrammarTest, LimitPlacements)
          R"t(ID "a") NULL)))))t"},
     };
     Check(cases, sizeof(cases) / sizeof(cases[0]));
+}
+
+// With yydebug set the parser writes its steps to the standard error stream, each symbol with
+// its location (the end column is the last column minus one); by default it writes nothing.
+TEST_F(PSParseTreeGrammarTest, TraceOnlyWhenYydebugIsSet)
+{
+    ASSERT_EQ(0, yydebug);
+    ::testing::internal::CaptureStderr();
+    Parse("SELECT 1");
+    EXPECT_EQ("", ::testing::internal::GetCapturedStderr());
+
+    ::testing::internal::CaptureStderr();
+    yydebug = 1;
+    const std::string tree = Parse("SELECT 1");
+    yydebug = 0;
+    const std::string trace = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(
+        R"t(SELECT_STATEMENT(NULL NULL SELECT_LIST(DERIVED_COLUMN(LITERAL PS_LITERAL_USINT "1" NULL)) NULL NULL NULL NULL))t",
+        tree);
+    EXPECT_EQ(0u, trace.find("Starting parse\nEntering state 0\nStack now 0\nReading a token\n"));
+    EXPECT_NE(std::string::npos, trace.find("Next token is token T_SELECT (1.2-6: )\n")) << trace;
+    EXPECT_NE(std::string::npos, trace.find("Now at end of input.\n")) << trace;
+    EXPECT_NE(std::string::npos, trace.find("Reducing stack by rule 1 (line ")) << trace;
 }
 
 // An empty statement ends at once: a syntax error, marked at the start (the corpus cannot hold a
