@@ -173,6 +173,11 @@ TEST_F(PSParserTest, QuotedReservedWordsAndTrailingSemicolonsParse)
         SCOPED_TRACE(statement);
         EXPECT_EQ("ok", Outcome(statement));
     }
+
+    // The data source's own keywords are refused as names only unquoted.
+    m_connection.Set(Talvo::DSI::DSI_CONN_KEYWORDS, "CACHE,WINDOW");
+    EXPECT_EQ("ReservedKeywordUsed 42000 [cache]", Outcome("SELECT a FROM cache"));
+    EXPECT_EQ("ok", Outcome("SELECT a FROM \"cache\""));
 }
 
 TEST_F(PSParserTest, StacksGrowPastTwoHundredLevelsAndStopAtTenThousand)
