@@ -249,10 +249,16 @@ TEST_F(PSParserTest, TreeDepthCountsEachPathOnceAndStopsPastTheLimit)
     b.AddChild(&shared);
     shared.AddChild(&y);
     y.AddChild(&z);
-    EXPECT_EQ(5u, PSMeasureTreeDepth(&root, 100));
-    EXPECT_EQ(1u, PSMeasureTreeDepth(&z, 100));
-    EXPECT_EQ(0u, PSMeasureTreeDepth(nullptr, 100));
-    EXPECT_LT(2u, PSMeasureTreeDepth(&root, 2));
+    // Counted with a record of the nodes seen, and with the plain walk, which the shared node
+    // makes visit more nodes than the seven there are.
+    for (size_t nodeCount : {0, 7, 100})
+    {
+        SCOPED_TRACE(nodeCount);
+        EXPECT_EQ(5u, PSMeasureTreeDepth(&root, 100, nodeCount));
+        EXPECT_EQ(1u, PSMeasureTreeDepth(&z, 100, nodeCount));
+        EXPECT_EQ(0u, PSMeasureTreeDepth(nullptr, 100, nodeCount));
+        EXPECT_LT(2u, PSMeasureTreeDepth(&root, 2, nodeCount));
+    }
 }
 
 TEST_F(PSParserTest, RunningOutOfMemoryAnywhereEndsInBadAllocLeakingNothing)
