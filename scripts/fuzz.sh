@@ -34,10 +34,15 @@ run_target() {
   mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
   rm -f "$artifacts"/* "$log.status"
 
+  # A target's dictionary, when it has one, lists the words its input language is made of.
+  local dictionary=()
+  if [ -f "fuzz/$target.dict" ]; then
+    dictionary=(-dict="fuzz/$target.dict")
+  fi
   # The first corpus folder takes the new inputs; the seeds are only read.
   local status=0
   "$SANITIZED_BUILD/fuzz/$target" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$artifacts/" "$corpus" "fuzz/corpus/$target" \
+    -print_final_stats=1 -artifact_prefix="$artifacts/" "${dictionary[@]}" "$corpus" "fuzz/corpus/$target" \
     >"$log" 2>&1 || status=$?
   echo "$status" >"$log.status"
 }

@@ -25,7 +25,7 @@ PSRootParseNode* PSParseTreeBuilder::BuildParseTree()
     {
         return nullptr;
     }
-    if (PSMeasureTreeDepth(m_root, PS_MAX_PARSE_TREE_DEPTH) > PS_MAX_PARSE_TREE_DEPTH)
+    if (PSMeasureTreeDepth(m_root, PS_MAX_PARSE_TREE_DEPTH, m_pool.size()) > PS_MAX_PARSE_TREE_DEPTH)
     {
         // Marked at the end: the depth is the whole statement's.
         std::vector<Support::talvo_wstring> params;

@@ -13,11 +13,37 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-size_t PSMeasureTreeDepth(PSParseNode* in_root, size_t in_stopAfter)
+size_t PSMeasureTreeDepth(PSParseNode* in_root, size_t in_stopAfter, size_t in_nodeCount)
 {
     if (nullptr == in_root)
     {
         return 0;
+    }
+    if (0 != in_nodeCount)
+    {
+        // A tree visits each node once: a plain walk, until it visits more nodes than there are.
+        std::vector<std::pair<PSParseNode*, size_t>> pending;
+        pending.emplace_back(in_root, 1);
+        size_t visits = 0;
+        size_t deepest = 0;
+        while (!pending.empty() && (++visits <= in_nodeCount))
+        {
+            const std::pair<PSParseNode*, size_t> entry = pending.back();
+            pending.pop_back();
+            deepest = std::max(deepest, entry.second);
+            if (deepest > in_stopAfter)
+            {
+                return deepest;
+            }
+            for (size_t i = 0; i < entry.first->GetChildCount(); ++i)
+            {
+                pending.emplace_back(entry.first->GetChild(i), entry.second + 1);
+            }
+        }
+        if (pending.empty())
+        {
+            return deepest;
+        }
     }
     // Each node's height once, so a node reached through two parents is not walked twice; the
     // path from the root is the stack, which is cut off past in_stopAfter.

@@ -23,8 +23,10 @@ namespace SQLEngine
     constexpr size_t PS_MAX_PARSE_TREE_DEPTH = 15000;
 
     /// The depth of the tree under in_root (1 for a leaf), counted without recursion; counting
-    /// stops once it passes in_stopAfter.
-    size_t PSMeasureTreeDepth(PSParseNode* in_root, size_t in_stopAfter);
+    /// stops once it passes in_stopAfter. A node reached through two parents is counted once.
+    /// in_nodeCount, when not 0, is how many nodes there are at most (a pool's size): a tree
+    /// that keeps within it is walked without keeping a record of the nodes seen.
+    size_t PSMeasureTreeDepth(PSParseNode* in_root, size_t in_stopAfter, size_t in_nodeCount = 0);
 
     class PSParser
     {

@@ -173,6 +173,11 @@ TEST_F(PSParserTest, QuotedReservedWordsAndTrailingSemicolonsParse)
         SCOPED_TRACE(statement);
         EXPECT_EQ("ok", Outcome(statement));
     }
+
+    // The data source's own keywords are refused as names only unquoted.
+    m_connection.Set(Talvo::DSI::DSI_CONN_KEYWORDS, "CACHE,WINDOW");
+    EXPECT_EQ("ReservedKeywordUsed 42000 [cache]", Outcome("SELECT a FROM cache"));
+    EXPECT_EQ("ok", Outcome("SELECT a FROM \"cache\""));
 }
 
 TEST_F(PSParserTest, StacksGrowPastTwoHundredLevelsAndStopAtTenThousand)
@@ -180,6 +185,31 @@ TEST_F(PSParserTest, StacksGrowPastTwoHundredLevelsAndStopAtTenThousand)
     EXPECT_EQ("ok", Outcome("SELECT " + Repeat("(", 300) + "1" + Repeat(")", 300) + " FROM t"));
     const std::string tooDeep = Outcome("SELECT " + Repeat("(", 10000) + "1" + Repeat(")", 10000) + " FROM t");
     EXPECT_EQ(0u, tooDeep.rfind("ParsingFailure 42000 [memory exhausted] [SELECT ((", 0)) << tooDeep.substr(0, 80);
+}
+
+TEST_F(PSParserTest, AReturnEscapeParsesItsStatementIntoTheSamePoolAndDoesNotNest)
+{
+    m_connection.Set(Talvo::DSI::DSI_CONN_RETURN_ESCAPE_CLAUSE, "1");
+    Talvo::Support::AutoPtr<PSRootParseNode> root(
+        PSParser::Parse(&m_connection, ParserWide("{RETURN a, b FROM 'INSERT INTO t VALUES (''x'')'}"), false));
+    PSParseNode* escape = root->GetRootNode();
+    ASSERT_EQ(PS_NT_RETURN_ESCAPE, escape->GetNonTerminalType());
+    ASSERT_EQ(2u, escape->GetChildCount());
+    EXPECT_EQ(PS_NT_COLUMN_NAME_LIST, escape->GetChild(0)->GetNonTerminalType());
+    EXPECT_EQ(PS_NT_INSERT_STATEMENT, escape->GetChild(1)->GetNonTerminalType());
+    for (PSTreeWalker walker(escape); walker.HasMore();)
+    {
+        PSParseNode* node = walker.GetNext();
+        bool pooled = false;
+        for (PSParseNode* held : root->GetPool())
+        {
+            pooled = pooled || (held == node);
+        }
+        EXPECT_TRUE(pooled);
+    }
+
+    EXPECT_EQ("ParsingFailure HY000", Outcome("{RETURN a FROM '{RETURN b FROM ''INSERT INTO t VALUES (1)''}'}"));
+    EXPECT_EQ("RECMultipleValueInsertNotSupported HYC00", Outcome("{RETURN a FROM 'INSERT INTO t VALUES (1), (2)'}"));
 }
 
 TEST_F(PSParserTest, TreesDeeperThanNestingCanMakeAreRefused)
@@ -219,10 +249,16 @@ TEST_F(PSParserTest, TreeDepthCountsEachPathOnceAndStopsPastTheLimit)
     b.AddChild(&shared);
     shared.AddChild(&y);
     y.AddChild(&z);
-    EXPECT_EQ(5u, PSMeasureTreeDepth(&root, 100));
-    EXPECT_EQ(1u, PSMeasureTreeDepth(&z, 100));
-    EXPECT_EQ(0u, PSMeasureTreeDepth(nullptr, 100));
-    EXPECT_LT(2u, PSMeasureTreeDepth(&root, 2));
+    // Counted with a record of the nodes seen, and with the plain walk, which the shared node
+    // makes visit more nodes than the seven there are.
+    for (size_t nodeCount : {0, 7, 100})
+    {
+        SCOPED_TRACE(nodeCount);
+        EXPECT_EQ(5u, PSMeasureTreeDepth(&root, 100, nodeCount));
+        EXPECT_EQ(1u, PSMeasureTreeDepth(&z, 100, nodeCount));
+        EXPECT_EQ(0u, PSMeasureTreeDepth(nullptr, 100, nodeCount));
+        EXPECT_LT(2u, PSMeasureTreeDepth(&root, 2, nodeCount));
+    }
 }
 
 TEST_F(PSParserTest, RunningOutOfMemoryAnywhereEndsInBadAllocLeakingNothing)

@@ -93,6 +93,43 @@ class CheckGrammarReportTest(unittest.TestCase):
         self.assertTrue(any(failure.startswith("terminals: the report shows 176, expected 177")
                             for failure in failures), failures)
 
+    def test_lalr_tables_merge_the_four_pairs_of_states(self):
+        # The reason for IELR tables: LALR(1) merges four pairs of states, which turns into
+        # reduce/reduce conflicts between these rules (numbered from 1).
+        with open(os.path.join(PARSER, "PSParseTreeGrammar.yy"), encoding="utf-8") as stream:
+            grammar = stream.read()
+        grammar = grammar.replace("%define lr.type ielr", "%define lr.type lalr", 1)
+        grammar = re.sub(r"^%expect(-rr)? \d+$", "", grammar, flags=re.M)
+        path = os.path.join(self.folder.name, "lalr.yy")
+        with open(path, "w", encoding="utf-8") as stream:
+            stream.write(grammar)
+        report = os.path.join(self.folder.name, "lalr.output")
+        subprocess.run([shutil.which("bison") or "bison", "--report=states", "--report-file=" + report,
+                        "-o", os.path.join(self.folder.name, "lalr.cpp"), path],
+                       check=True, stderr=subprocess.DEVNULL)
+        with open(report, encoding="utf-8") as stream:
+            lines = stream.read().splitlines()
+        self.assertEqual(CheckGrammarReport.EXPECTED_STATES - 4,
+                         sum(1 for line in lines if CheckGrammarReport.STATE_RE.match(line)))
+        conflicted = {int(m.group(1)) for m in map(CheckGrammarReport.CONFLICT_SUMMARY_RE.match, lines)
+                      if m and "reduce/reduce" in m.group(2)}
+        pairs = set()
+        state, winners = None, {}
+        for line in lines:
+            match = CheckGrammarReport.STATE_RE.match(line)
+            if match:
+                state, winners = int(match.group(1)), {}
+                continue
+            if state not in conflicted:
+                continue
+            won = re.match(r"^\s+(\S+)\s+reduce using rule (\d+) ", line)
+            if won:
+                winners[won.group(1)] = int(won.group(2)) + 1
+            lost = CheckGrammarReport.LOST_REDUCTION_RE.match(line)
+            if lost and lost.group(1) in winners:
+                pairs.add((winners[lost.group(1)], int(lost.group(2)) + 1))
+        self.assertEqual({(89, 256), (90, 255), (147, 149), (148, 168)}, pairs)
+
     def test_the_command_fails_quoting_the_report(self):
         report = os.path.join(self.folder.name, "changed.output")
         with open(report, "w", encoding="utf-8") as stream:
