@@ -69,8 +69,8 @@ namespace
     }
 }
 
-const talvo_wstring SE_EK_INVALID_PT("InvalidParseTree");
-const talvo_wstring SE_EK_LOGIC_ERROR("LogicError");
+const talvo_wstring SE_EK_INVALID_PT(L"InvalidParseTree");
+const talvo_wstring SE_EK_LOGIC_ERROR(L"LogicError");
 
 SESqlError::SESqlError(SESqlErrorType in_type)
 {

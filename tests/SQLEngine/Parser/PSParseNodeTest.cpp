@@ -3,6 +3,7 @@
 
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
+#include "SQLEngine/Parser/PSParser.h"
 
 #include "ParseNodePool.h"
 
@@ -402,9 +403,10 @@ void OnSmallStack(const std::function<void()>& in_body)
 
 TEST(PSParseNodeTest, CloneOfADeepTreeNeedsNoDeepStack)
 {
-    // Far deeper than any tree the parser returns, so the depth limit is covered with room.
-    constexpr size_t depth = 100000;
+    // The deepest tree the parser returns: a leaf under depth - 1 non-terminals.
+    constexpr size_t depth = PS_MAX_PARSE_TREE_DEPTH - 1;
     Chain chain(depth);
+    ASSERT_EQ(PS_MAX_PARSE_TREE_DEPTH, PSMeasureTreeDepth(chain.Root(), PS_MAX_PARSE_TREE_DEPTH + 1));
     size_t copiedDepth = 0;
     bool leafCopied = false;
     OnSmallStack([&] {

@@ -20,12 +20,14 @@ namespace TalvoTest
     public:
         ParserTestConnection()
         {
-            // The message source reads the folder when it first loads a text.
-            const char* root = std::getenv("TALVO_TEST_SOURCE_DIR");
-            if (nullptr != root)
-            {
-                ::setenv("ERRORMESSAGESPATH", (std::string(root) + "/Support/Messages/xml").c_str(), 1);
-            }
+            // The message source reads the folder when it first loads a text. Set once: the
+            // corpus makes connections on several threads, and setenv races with getenv.
+            static const bool s_pathSet = [] {
+                const char* root = std::getenv("TALVO_TEST_SOURCE_DIR");
+                return (nullptr != root) &&
+                       (0 == ::setenv("ERRORMESSAGESPATH", (std::string(root) + "/Support/Messages/xml").c_str(), 1));
+            }();
+            (void)s_pathSet;
             m_messages = Talvo::Support::SharedPtr<Talvo::DSI::DSIMessageSource>(new Talvo::DSI::DSIMessageSource(false));
             m_messages->RegisterMessages("SQLEngineMessages", 4);
         }
