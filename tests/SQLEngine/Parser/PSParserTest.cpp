@@ -182,6 +182,31 @@ TEST_F(PSParserTest, StacksGrowPastTwoHundredLevelsAndStopAtTenThousand)
     EXPECT_EQ(0u, tooDeep.rfind("ParsingFailure 42000 [memory exhausted] [SELECT ((", 0)) << tooDeep.substr(0, 80);
 }
 
+TEST_F(PSParserTest, AReturnEscapeParsesItsStatementIntoTheSamePoolAndDoesNotNest)
+{
+    m_connection.Set(Talvo::DSI::DSI_CONN_RETURN_ESCAPE_CLAUSE, "1");
+    Talvo::Support::AutoPtr<PSRootParseNode> root(
+        PSParser::Parse(&m_connection, ParserWide("{RETURN a, b FROM 'INSERT INTO t VALUES (''x'')'}"), false));
+    PSParseNode* escape = root->GetRootNode();
+    ASSERT_EQ(PS_NT_RETURN_ESCAPE, escape->GetNonTerminalType());
+    ASSERT_EQ(2u, escape->GetChildCount());
+    EXPECT_EQ(PS_NT_COLUMN_NAME_LIST, escape->GetChild(0)->GetNonTerminalType());
+    EXPECT_EQ(PS_NT_INSERT_STATEMENT, escape->GetChild(1)->GetNonTerminalType());
+    for (PSTreeWalker walker(escape); walker.HasMore();)
+    {
+        PSParseNode* node = walker.GetNext();
+        bool pooled = false;
+        for (PSParseNode* held : root->GetPool())
+        {
+            pooled = pooled || (held == node);
+        }
+        EXPECT_TRUE(pooled);
+    }
+
+    EXPECT_EQ("ParsingFailure HY000", Outcome("{RETURN a FROM '{RETURN b FROM ''INSERT INTO t VALUES (1)''}'}"));
+    EXPECT_EQ("RECMultipleValueInsertNotSupported HYC00", Outcome("{RETURN a FROM 'INSERT INTO t VALUES (1), (2)'}"));
+}
+
 TEST_F(PSParserTest, TreesDeeperThanNestingCanMakeAreRefused)
 {
     // The deepest nestings the stacks allow stay within the limit.
