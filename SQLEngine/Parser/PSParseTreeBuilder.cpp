@@ -1,7 +1,12 @@
 #include "SQLEngine/Parser/PSParseTreeBuilder.h"
 
+#include "SQLEngine/Parser/PSParser.h"
 #include "SQLEngine/Parser/PSRootParseNode.h"
 #include "Support/Exceptions/AssertHelpers.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
+
+#include <new>
+#include <vector>
 
 namespace Talvo
 {
@@ -19,6 +24,20 @@ PSRootParseNode* PSParseTreeBuilder::BuildParseTree()
     if (nullptr == m_root)
     {
         return nullptr;
+    }
+    if (PSMeasureTreeDepth(m_root, PS_MAX_PARSE_TREE_DEPTH) > PS_MAX_PARSE_TREE_DEPTH)
+    {
+        // Marked at the end: the depth is the whole statement's.
+        std::vector<Support::talvo_wstring> params;
+        params.push_back(Support::NumberConverter::ConvertUInt32ToWString(PS_MAX_PARSE_TREE_DEPTH));
+        SetErrorMessageAndPosition(Support::talvo_wstring(L"StatementNestedTooDeeply"), params,
+                                   static_cast<int>(GetStatement().size() + 1));
+        if (!GetErrorInfo().m_isError)
+        {
+            // Recording the error ran out of memory.
+            TALVO_THROW(std::bad_alloc());
+        }
+        ThrowParsingFailure();
     }
     PSRootParseNode* root = new PSRootParseNode(m_root, m_pool);
     m_root = nullptr;

@@ -3,6 +3,8 @@
 
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 
+#include <cstddef>
+
 namespace Talvo
 {
 namespace DSI
@@ -11,7 +13,18 @@ namespace DSI
 }
 namespace SQLEngine
 {
+    class PSParseNode;
     class PSRootParseNode;
+
+    /// The depth of the deepest tree a parse returns (a leaf alone is depth 1), which stages that
+    /// walk trees recursively design for. Nested input cannot pass it within the parser's 10000
+    /// stack entries (function calls nested 4996 deep, f(f(...)), make the deepest trees: 14993);
+    /// left-recursive chains (a OR b OR ..., 1 + 1 + ...) could, and are refused past it.
+    constexpr size_t PS_MAX_PARSE_TREE_DEPTH = 15000;
+
+    /// The depth of the tree under in_root (1 for a leaf), counted without recursion; counting
+    /// stops once it passes in_stopAfter.
+    size_t PSMeasureTreeDepth(PSParseNode* in_root, size_t in_stopAfter);
 
     class PSParser
     {

@@ -7,6 +7,7 @@
 #include "SQLEngine/Parser/PSRootParseNode.h"
 #include "SQLEngine/Parser/ParserTestConnection.h"
 #include "SQLEngine/Parser/ParserTestOutcome.h"
+#include "SQLEngine/Parser/ParserTestText.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +19,17 @@ using namespace Talvo::SQLEngine;
 using Talvo::Support::talvo_wstring;
 using TalvoTest::DescribeError;
 using TalvoTest::ParserUtf8;
+using TalvoTest::ParserWide;
 
 namespace PSParseTreeBuilderTestScope
 {
-talvo_wstring Utf8(const std::string& in_text)
-{
-    return talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), Talvo::Support::ENC_UTF8);
-}
-
 /// A builder whose pool refuses nodes on request (as a full pool would), with the protected
 /// failure report open to the tests.
 class TestBuilder : public PSParseTreeBuilder
 {
 public:
     TestBuilder(Talvo::DSI::IConnection& in_connection, PSLimitChecker& in_checker, const std::string& in_statement)
-        : PSParseTreeBuilder(in_connection, in_checker, Utf8(in_statement))
+        : PSParseTreeBuilder(in_connection, in_checker, ParserWide(in_statement))
     {
     }
 
@@ -363,7 +360,7 @@ TEST_F(PSParseTreeBuilderTest, AStatementHoldingNulIsRefusedBeforeScanningMarked
     const std::string statement(text, sizeof(text) - 1);
     try
     {
-        delete PSParser::Parse(&m_connection, Utf8(statement), false);
+        delete PSParser::Parse(&m_connection, ParserWide(statement), false);
         ADD_FAILURE() << "parsed";
     }
     catch (const PSParserException& error)

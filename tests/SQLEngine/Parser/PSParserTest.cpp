@@ -1,0 +1,276 @@
+#include "SQLEngine/Parser/PSParser.h"
+
+#include "SQLEngine/Parser/PSLexer.h"
+#include "SQLEngine/Parser/PSParseTreeBuilder.h"
+#include "SQLEngine/Parser/PSParserException.h"
+#include "SQLEngine/Parser/PSRootParseNode.h"
+#include "SQLEngine/Parser/ParserTestConnection.h"
+#include "SQLEngine/Parser/ParserTestOutcome.h"
+#include "SQLEngine/Parser/ParserTestText.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+using namespace Talvo::SQLEngine;
+using Talvo::Support::talvo_wstring;
+using TalvoTest::DescribeError;
+using TalvoTest::ParserUtf8;
+using TalvoTest::ParserWide;
+
+namespace PSParserTestScope
+{
+std::string Repeat(const std::string& in_text, int in_count)
+{
+    std::string out;
+    for (int i = 0; i < in_count; ++i)
+    {
+        out += in_text;
+    }
+    return out;
+}
+
+/// A builder that fails the n-th node it is to pool, or the n-th tracked block of its lexer, as
+/// running out of memory there would.
+class FailingBuilder : public PSParseTreeBuilder
+{
+public:
+    FailingBuilder(Talvo::DSI::IConnection& in_connection, PSLimitChecker& in_checker, const std::string& in_statement)
+        : PSParseTreeBuilder(in_connection, in_checker, ParserWide(in_statement))
+    {
+    }
+
+    void Add(PSParseNode* in_node) override
+    {
+        if (0 == m_nodesBeforeFailure--)
+        {
+            delete in_node;
+            throw std::bad_alloc();
+        }
+        PSParseTreeBuilder::Add(in_node);
+    }
+
+    /// -1: never.
+    long m_nodesBeforeFailure = -1;
+};
+
+class PSParserTest : public ::testing::Test
+{
+protected:
+    /// "ok" and the root's pool size, or the error as DescribeError writes it.
+    std::string Outcome(const std::string& in_statement)
+    {
+        try
+        {
+            Talvo::Support::AutoPtr<PSRootParseNode> root(PSParser::Parse(&m_connection, ParserWide(in_statement), false));
+            return (root.IsNull() || (nullptr == root->GetRootNode())) ? "no tree" : "ok";
+        }
+        catch (const Talvo::Support::ErrorException& error)
+        {
+            return DescribeError(error);
+        }
+    }
+
+    /// The marked statement of a parse that fails with "ParsingFailure".
+    std::string Marked(const std::string& in_statement)
+    {
+        try
+        {
+            delete PSParser::Parse(&m_connection, ParserWide(in_statement), false);
+        }
+        catch (const PSParserException& error)
+        {
+            if (2 == error.GetMessageParams().size())
+            {
+                return ParserUtf8(error.GetMessageParams()[0].GetText()) + " | " +
+                       ParserUtf8(error.GetMessageParams()[1].GetText());
+            }
+            return DescribeError(error);
+        }
+        return "parsed";
+    }
+
+    TalvoTest::ParserTestConnection m_connection;
+};
+
+TEST_F(PSParserTest, AStatementBecomesARootOwningEveryNodeOfTheParse)
+{
+    Talvo::Support::AutoPtr<PSRootParseNode> root(PSParser::Parse(&m_connection, ParserWide("SELECT a, ? FROM t WHERE b = ?"), false));
+    ASSERT_FALSE(root.IsNull());
+    PSParseNode* top = root->GetRootNode();
+    ASSERT_NE(nullptr, top);
+    EXPECT_EQ(PS_DT_PARENT, top->GetDataType());
+
+    // Parameters are numbered in the order the grammar reduces them; every node reachable from
+    // the top is in the pool.
+    std::vector<int> indexes;
+    size_t reachable = 0;
+    for (PSTreeWalker walker(top); walker.HasMore();)
+    {
+        PSParseNode* node = walker.GetNext();
+        ++reachable;
+        bool pooled = false;
+        for (PSParseNode* held : root->GetPool())
+        {
+            pooled = pooled || (held == node);
+        }
+        EXPECT_TRUE(pooled);
+        if (PS_DT_PARAMETER == node->GetDataType())
+        {
+            indexes.push_back(static_cast<PSParameterParseNode*>(node)->GetIndex());
+        }
+    }
+    EXPECT_EQ((std::vector<int>{1, 2}), indexes);
+    EXPECT_LE(reachable, root->GetPool().size());
+}
+
+TEST_F(PSParserTest, TheMarkerLandsAfterTheTokenWhereTheParseStopped)
+{
+    struct MarkerCase
+    {
+        const char* m_statement;
+        const char* m_expected; // message text | marked statement
+    };
+    const MarkerCase cases[] = {
+        {"x SELECT", "syntax error | x<<< ??? >>> SELECT"},
+        {"SELECT a FROM   ", "syntax error | SELECT a FROM   <<< ??? >>>"},
+        {"", "syntax error | <<< ??? >>>"},
+        {"SELECT a FROM t WHERE", "syntax error | SELECT a FROM t WHERE<<< ??? >>>"},
+        {"SELECT a FROM /* the end */", "syntax error | SELECT a FROM /* the end */<<< ??? >>>"},
+        {"SELECT a FROM -- the end", "syntax error | SELECT a FROM -- the end<<< ??? >>>"},
+        {"SELECT a b c FROM t", "syntax error | SELECT a b c<<< ??? >>> FROM t"},
+        {"SELECT /* c */ a b c FROM x", "syntax error | SELECT /* c */ a b c<<< ??? >>> FROM x"},
+        {"SELECT a -- c\n b c FROM x", "syntax error | SELECT a -- c\n b c<<< ??? >>> FROM x"},
+        {"SELECT caf\xC3\xA9 \xE6\x97\xA5 \xE6\x9C\xAC FROM t", "syntax error | SELECT caf\xC3\xA9 \xE6\x97\xA5 \xE6\x9C\xAC<<< ??? >>> FROM t"},
+        {"SELECT 'caf\xC3\xA9' FROM t t2 t3", "syntax error | SELECT 'caf\xC3\xA9' FROM t t2 t3<<< ??? >>>"},
+        // The unclosed comment is marked at its opening.
+        {"DELETE FROM t /* WHERE k = 1", "syntax error | DELETE FROM t /*<<< ??? >>> WHERE k = 1"},
+        // A reserved word where a name would do says how to quote it.
+        {"SELECT key FROM t", "syntax error: key is a reserved word; to use it as a name, write it in double quotes, back quotes or brackets | SELECT key<<< ??? >>> FROM t"},
+        {"SELECT a FROM t; SELECT b FROM t", "syntax error: SELECT is a reserved word; to use it as a name, write it in double quotes, back quotes or brackets | SELECT a FROM t; SELECT<<< ??? >>> b FROM t"},
+        // The nested statement of a return escape is marked in its own text.
+        {"{RETURN a FROM 'INSERT INTO t VALUES (1,)'}", "syntax error | INSERT INTO t VALUES (1,)<<< ??? >>>"},
+    };
+    for (const MarkerCase& markerCase : cases)
+    {
+        SCOPED_TRACE(markerCase.m_statement);
+        EXPECT_EQ(markerCase.m_expected, Marked(markerCase.m_statement));
+    }
+}
+
+TEST_F(PSParserTest, QuotedReservedWordsAndTrailingSemicolonsParse)
+{
+    const char* const statements[] = {
+        "SELECT \"key\", `index`, [values] FROM t",
+        "SELECT 1 FROM t;;;",
+        "SELECT a FROM t -- done",
+        "SELECT --(*vendor(Microsoft),product(ODBC) fn UCASE(a) *)-- FROM t",
+    };
+    for (const char* statement : statements)
+    {
+        SCOPED_TRACE(statement);
+        EXPECT_EQ("ok", Outcome(statement));
+    }
+}
+
+TEST_F(PSParserTest, StacksGrowPastTwoHundredLevelsAndStopAtTenThousand)
+{
+    EXPECT_EQ("ok", Outcome("SELECT " + Repeat("(", 300) + "1" + Repeat(")", 300) + " FROM t"));
+    const std::string tooDeep = Outcome("SELECT " + Repeat("(", 10000) + "1" + Repeat(")", 10000) + " FROM t");
+    EXPECT_EQ(0u, tooDeep.rfind("ParsingFailure 42000 [memory exhausted] [SELECT ((", 0)) << tooDeep.substr(0, 80);
+}
+
+TEST_F(PSParserTest, TreesDeeperThanNestingCanMakeAreRefused)
+{
+    // The deepest nestings the stacks allow stay within the limit.
+    const std::string deepest[] = {
+        "SELECT " + Repeat("f(", 4996) + "a" + Repeat(")", 4996) + " FROM t",
+        "SELECT a FROM t WHERE " + Repeat("NOT (", 4994) + "a = 1" + Repeat(")", 4994),
+        "SELECT " + Repeat("-(", 4996) + "1" + Repeat(")", 4996) + " FROM t",
+    };
+    for (const std::string& statement : deepest)
+    {
+        SCOPED_TRACE(statement.substr(0, 20));
+        EXPECT_EQ("ok", Outcome(statement));
+    }
+    EXPECT_EQ(0u, Outcome("SELECT " + Repeat("f(", 4997) + "a" + Repeat(")", 4997) + " FROM t")
+                      .rfind("ParsingFailure 42000 [memory exhausted]", 0));
+
+    // A left-recursive chain grows the tree, not the stacks.
+    EXPECT_EQ("ok", Outcome("SELECT 1" + Repeat(" + 1", 14000) + " FROM t"));
+    const std::string chain = "SELECT 1" + Repeat(" + 1", 15000) + " FROM t";
+    EXPECT_EQ("ParsingFailure 42000 [the statement is nested too deeply (its tree is deeper than 15000 levels)] [" + chain +
+                  "<<< ??? >>>]",
+              Outcome(chain));
+    EXPECT_LT(14993u, PS_MAX_PARSE_TREE_DEPTH);
+}
+
+TEST_F(PSParserTest, TreeDepthCountsEachPathOnceAndStopsPastTheLimit)
+{
+    // root(a(x, shared), b(shared)), shared(y(z)): the longest path is root, a, shared, y, z.
+    PSNonTerminalParseNode root(PS_NT_AND), a(PS_NT_OR), b(PS_NT_OR), shared(PS_NT_NOT), y(PS_NT_NOT);
+    PSNullParseNode x, z;
+    root.AddChild(&a);
+    root.AddChild(&b);
+    a.AddChild(&x);
+    a.AddChild(&shared);
+    b.AddChild(&shared);
+    shared.AddChild(&y);
+    y.AddChild(&z);
+    EXPECT_EQ(5u, PSMeasureTreeDepth(&root, 100));
+    EXPECT_EQ(1u, PSMeasureTreeDepth(&z, 100));
+    EXPECT_EQ(0u, PSMeasureTreeDepth(nullptr, 100));
+    EXPECT_LT(2u, PSMeasureTreeDepth(&root, 2));
+}
+
+TEST_F(PSParserTest, RunningOutOfMemoryAnywhereEndsInBadAllocLeakingNothing)
+{
+    const std::string statements[] = {
+        "SELECT a, b + 1 FROM t WHERE c IN (1, 2, 3) ORDER BY a",
+        // Deep enough to move the stacks into tracked blocks.
+        "SELECT " + Repeat("(", 250) + "1" + Repeat(")", 250) + " FROM t",
+        "{RETURN a FROM 'INSERT INTO t VALUES (1)'}",
+    };
+    m_connection.Set(Talvo::DSI::DSI_CONN_RETURN_ESCAPE_CLAUSE, "1");
+    for (const std::string& statement : statements)
+    {
+        SCOPED_TRACE(statement.substr(0, 40));
+        for (int failTracked = 0; failTracked < 2; ++failTracked)
+        {
+            bool parsed = false;
+            long failures = 0;
+            for (long n = 0; !parsed; ++n)
+            {
+                SCOPED_TRACE(n);
+                ASSERT_LT(n, 100000);
+                PSLimitChecker checker(&m_connection, true, false);
+                FailingBuilder builder(m_connection, checker, statement);
+                if (0 != failTracked)
+                {
+                    builder.GetLexer()->GetAllocator().FailAfterBlocks(static_cast<size_t>(n));
+                }
+                else
+                {
+                    builder.m_nodesBeforeFailure = n;
+                }
+                try
+                {
+                    Talvo::Support::AutoPtr<PSRootParseNode> root(builder.BuildParseTree());
+                    ASSERT_FALSE(root.IsNull());
+                    parsed = true;
+                }
+                catch (const std::bad_alloc&)
+                {
+                    ++failures;
+                }
+            }
+            // Nodes: many; tracked blocks: the scanner's buffer record and stack at least.
+            EXPECT_LE((0 != failTracked) ? 2 : 10, failures);
+            // The next parse of the statement works.
+            EXPECT_EQ("ok", Outcome(statement));
+        }
+    }
+}
+}
