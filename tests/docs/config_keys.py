@@ -40,7 +40,7 @@ FIND_SETTING = re.compile(r"\bFindSetting\(\s*\w+\s*,\s*L\"(" + IDENT + r")\"\)"
 PREFIXED = re.compile(r"\+\s*talvo_wstring\(L\"(" + IDENT + r")\"\)")
 # The alias table: { L"Key", { L"Alias", ... } } rows and io_aliases[L"Key"] = { L"Alias" }.
 ALIAS_ROW = re.compile(r"(?:\{\s*L\"(" + IDENT + r")\"\s*,|io_aliases\[L\"(" + IDENT + r")\"\]\s*=)\s*\{([^{}]*)\}")
-CONSTANT = re.compile(r"\b([A-Z][A-Z0-9_]+)\s*=\s*L\"(" + IDENT + r")\"")
+CONSTANT = re.compile(r"\b([A-Z][A-Z0-9_]+)\s*=\s*(L?)\"(" + IDENT + r")\"")
 MEMBER_ARG = re.compile(r"&?\s*\*?\s*(?:[A-Za-z_][A-Za-z0-9_]*(?:\.|->))*(m_[A-Za-z0-9_]+)")
 LITERAL = r"(true|false|-?\d+(?:\.\d+)?|L?\"[^\"]*\")"
 MEMBER_INIT = re.compile(r"\b(m_[A-Za-z0-9_]+)\s*(?:=\s*" + LITERAL + r"\s*;|\{\s*" + LITERAL + r"\s*\}|\(\s*"
@@ -87,9 +87,10 @@ KINDS = {}  # key -> the first reader seen reading it, for --list
 
 def read_keys(root):
     files = list(sources(root))
-    constants = {}
+    constants, narrow = {}, {}
     for _, text in files:
-        constants.update(CONSTANT.findall(text))
+        for name, wide, value in CONSTANT.findall(text):
+            (constants if wide else narrow)[name] = value
     initial = {}
     for path, text in files:
         for m in MEMBER_INIT.finditer(text):
@@ -113,10 +114,16 @@ def read_keys(root):
 
     for _, text in files:
         for m in READER_CALL.finditer(text):
-            key = m.group(2) if m.group(1).startswith(("L\"", "\"")) else constants.get(m.group(3))
             # Narrow names are read from the driver-wide configuration only.
-            if m.group(1).startswith("\"") and not re.match(r"Read(\w*Setting|Switch)", m.group(0)):
-                continue
+            is_driver_wide = re.match(r"Read(\w*Setting|Switch)\(", m.group(0)) is not None
+            if m.group(1).startswith("\""):
+                if not is_driver_wide:
+                    continue
+                key = m.group(2)
+            elif m.group(1).startswith("L\""):
+                key = m.group(2)
+            else:
+                key = constants.get(m.group(3)) or (narrow.get(m.group(3)) if is_driver_wide else None)
             if not key:
                 continue
             args = split_args(text[m.start(1):])
