@@ -36,6 +36,8 @@ KEY_LIST = re.compile(r"(?:\b(?!\w*ERROR)[A-Z_]+_KEYS\[\]\s*=|optional\()\s*\{([
 PROPERTIES = re.compile(r"\bDS\w*Properties\s+s_\w+\(([^;]*)\);")
 ALTERNATE = re.compile(r"(?:in_properties|\*properties|props|DSConnectionSettingProperties\(\)|enableKey\s*=)\s*,?\s*"
                        r"(?:talvo_wstring\()?L\"(" + IDENT + r")\"")
+# ReadPort(settings, member, required, log, properties, key).
+READ_PORT = re.compile(r"\bReadPort\(\s*\w+\s*,\s*(?:\w+(?:\.|->))*(m_\w+)[^;]*?talvo_wstring\(L\"(" + IDENT + r")\"\)\)")
 FIND_SETTING = re.compile(r"\bFindSetting\(\s*\w+\s*,\s*L\"(" + IDENT + r")\"\)")
 PREFIXED = re.compile(r"\+\s*talvo_wstring\(L\"(" + IDENT + r")\"\)")
 # The alias table: { L"Key", { L"Alias", ... } } rows and io_aliases[L"Key"] = { L"Alias" }.
@@ -143,7 +145,12 @@ def read_keys(root):
                 defaults[key] = args[2].strip()
             add(key, member)
             KINDS.setdefault(key, re.match(r"\w+", m.group(0)).group(0))
+        for m in READ_PORT.finditer(text):
+            add(m.group(2), m.group(1))
         for m in TABLE_ROW.finditer(text):
+            # { CONSTANT_KEY, L"value" }: a table of defaults.
+            if m.group(2) and re.fullmatch(r"\s*" + LITERAL + r"\s*", m.group(3)) and m.group(2) in constants:
+                defaults[constants[m.group(2)]] = m.group(3).strip()
             found = re.match(r"\s*&\s*(?:\w+(?:\.|->))*(m_\w+)", m.group(3))
             # A literal in the first place is a key only where a member (or a named entry of the
             # token endpoints' map) is read from it.
