@@ -2,17 +2,19 @@
 """Checks docs/configuration.md against the connection keys the driver's sources read.
 
 The keys are taken from the settings readers' call sites: the first argument of every
-Read...Setting call (a literal or a named constant), the key tables those readers loop over
-({ L"Key", &s.m_member } pairs and lists of key names), and the driver-wide reads
-(TalvoSettingReader::ReadSetting("Key")). A key's default is the initial value of the member it
-is read into, where that member is initialised with a literal.
+Read...Setting call and of the local lambdas that wrap one (a literal or a named constant), the
+key tables those readers loop over ({ L"Key", &s.m_member } pairs and lists of key names), the
+port reader's key, the key names given to the credential, TLS and proxy property objects, and
+the driver-wide reads (TalvoSettingReader::ReadSetting("Key")). A key's default is, where one is
+written as a literal: the value a defaults table or a reading lambda gives it, the value its
+member is set to just before the read, or the member's initial value.
 
 The page lists each key as one table row whose first cell is the key in backticks:
 | `Key` | aliases | default | allowed values | effect |
 
 Fails, naming each key, when the sources read a key the page does not list, the page lists a key
-the sources do not read, or a default or the aliases differ (the alias table in
-Fenro/Utils/FenroKeys.cpp). `--list` prints what the sources read.
+the sources do not read or lists one twice, or a default or the aliases differ (the alias table
+in Fenro/Utils/FenroKeys.cpp). `--list` prints what the sources read.
 """
 
 import os
@@ -34,10 +36,12 @@ KEY_LIST = re.compile(r"(?:\b(?!\w*ERROR)[A-Z_]+_KEYS\[\]\s*=|optional\()\s*\{([
 # Key names given to the credential, TLS and proxy readers' property objects, and key names put
 # after a prefix.
 PROPERTIES = re.compile(r"\bDS\w*Properties\s+s_\w+\(([^;]*)\);")
+# The alternate key a reader is given after its properties, and the HTTP retry readers' keys.
 ALTERNATE = re.compile(r"(?:in_properties|\*properties|props|DSConnectionSettingProperties\(\)|enableKey\s*=)\s*,?\s*"
                        r"(?:talvo_wstring\()?L\"(" + IDENT + r")\"")
 # ReadPort(settings, member, required, log, properties, key).
-READ_PORT = re.compile(r"\bReadPort\(\s*\w+\s*,\s*(?:\w+(?:\.|->))*(m_\w+)[^;]*?talvo_wstring\(L\"(" + IDENT + r")\"\)\)")
+READ_PORT = re.compile(r"\bReadPort\(\s*\w+\s*,\s*(?:\w+(?:\.|->))*(m_\w+)[^;]*?talvo_wstring\(L\"("
+                       + IDENT + r")\"\)\)")
 FIND_SETTING = re.compile(r"\bFindSetting\(\s*\w+\s*,\s*L\"(" + IDENT + r")\"\)")
 PREFIXED = re.compile(r"\+\s*talvo_wstring\(L\"(" + IDENT + r")\"\)")
 # The alias table: { L"Key", { L"Alias", ... } } rows and io_aliases[L"Key"] = { L"Alias" }.
@@ -137,11 +141,13 @@ def read_keys(root):
                     break
             # A member set to a literal in the statement just before the read starts from it.
             if member:
-                before = re.search(r"\b" + member + r"\s*=\s*" + LITERAL + r"\s*;\s*$", text[max(0, m.start() - 300):m.start()])
+                before = re.search(r"\b" + member + r"\s*=\s*" + LITERAL + r"\s*;\s*$",
+                                   text[max(0, m.start() - 300):m.start()])
                 if before:
                     defaults[key] = before.group(1)
             # The reading lambdas that take a default take it third.
-            if not m.group(0).startswith(("Read", "Verify")) and len(args) > 2 and re.fullmatch(LITERAL, args[2].strip()):
+            if (not m.group(0).startswith(("Read", "Verify")) and len(args) > 2
+                    and re.fullmatch(LITERAL, args[2].strip())):
                 defaults[key] = args[2].strip()
             add(key, member)
             KINDS.setdefault(key, re.match(r"\w+", m.group(0)).group(0))
@@ -184,14 +190,14 @@ def read_aliases(root):
 ROW = re.compile(r"^\|\s*`(" + IDENT + r")`\s*\|([^|]*)\|([^|]*)\|")
 
 
-def page_keys(path):
+def page_keys(path, faults):
     rows = {}
     with open(path, encoding="utf-8") as f:
         for line in f:
             m = ROW.match(line)
             if m:
                 if m.group(1) in rows:
-                    print("listed twice: " + m.group(1))
+                    faults.append("listed twice: " + m.group(1))
                 default = m.group(3).strip().strip("`")
                 rows[m.group(1)] = ("" if default in ("", "(none)", "-") else default,
                                     re.findall(r"`([^`]+)`", m.group(2)))
@@ -206,8 +212,9 @@ def main():
         for key in sorted(read, key=str.lower):
             print("%s\t%s\t%s" % (key, "" if read[key] is None else read[key], KINDS.get(key, "")))
         return 0
-    listed = page_keys(os.path.join(root, "docs", "configuration.md"))
-    faults = ["read by the driver, missing from the page: " + k for k in sorted(set(read) - set(listed))]
+    faults = []
+    listed = page_keys(os.path.join(root, "docs", "configuration.md"), faults)
+    faults += ["read by the driver, missing from the page: " + k for k in sorted(set(read) - set(listed))]
     faults += ["listed on the page, not read by the driver: " + k for k in sorted(set(listed) - set(read))]
     aliases = read_aliases(root)
     for key in sorted(set(read) & set(listed)):
