@@ -89,6 +89,7 @@ def normalise(value):
 
 
 KINDS = {}  # key -> the first reader seen reading it, for --list
+COMPUTED = object()  # a default the connect computes
 
 
 def read_keys(root):
@@ -97,6 +98,9 @@ def read_keys(root):
     for _, text in files:
         for name, wide, value in CONSTANT.findall(text):
             (constants if wide else narrow)[name] = value
+    numbers = {}  # named numeric constants
+    for _, text in files:
+        numbers.update(re.findall(r"\b([A-Z][A-Z0-9_]+)\s*=\s*(-?\d+)\s*;", text))
     initial = {}
     for path, text in files:
         for m in MEMBER_INIT.finditer(text):
@@ -139,12 +143,19 @@ def read_keys(root):
                 if found:
                     member = found.group(1)
                     break
-            # A member set to a literal in the statement just before the read starts from it.
+            # A member set shortly before the read starts from that value: a literal is its
+            # default, an expression (a value the server reported) leaves it none.
             if member:
-                before = re.search(r"\b" + member + r"\s*=\s*" + LITERAL + r"\s*;\s*$",
-                                   text[max(0, m.start() - 300):m.start()])
+                window = text[max(0, m.start() - 400):m.start()]
+                window = window[window.rfind("\n}") + 1:]  # not past the start of this function
+                before = list(re.finditer(r"^([ \t]*)[^\n]*\b" + member + r"\s*=\s*([^;=]+?)\s*;", window, re.M))
                 if before:
-                    defaults[key] = before.group(1)
+                    last = before[-1]
+                    value = numbers.get(last.group(2), last.group(2))
+                    # Set inside a block that closes before the read (a condition), or to an
+                    # expression: the default depends on the server.
+                    closes = re.search(r"^[ \t]{0,%d}\}" % max(0, len(last.group(1)) - 1), window[last.end():], re.M)
+                    defaults[key] = value if (re.fullmatch(LITERAL, value) and not closes) else COMPUTED
             # The reading lambdas that take a default take it third.
             if (not m.group(0).startswith(("Read", "Verify")) and len(args) > 2
                     and re.fullmatch(LITERAL, args[2].strip())):
@@ -175,7 +186,8 @@ def read_keys(root):
             add(m.group(1))
         for m in FIND_SETTING.finditer(text):
             add(m.group(1))
-    return {key: defaults.get(key, initial.get(member) if member else None) for key, member in keys.items()}
+    values = {key: defaults.get(key, initial.get(member) if member else None) for key, member in keys.items()}
+    return {key: (None if value is COMPUTED else value) for key, value in values.items()}
 
 
 def read_aliases(root):
