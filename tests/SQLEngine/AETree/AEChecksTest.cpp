@@ -20,7 +20,9 @@
 #include "SQLEngine/DSIExt/DSIExtSupportedConversions.h"
 #include "SQLEngine/DSIExt/EngineTestSupport.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
+#include "SQLEngine/Parser/PSParser.h"
 #include "Support/PlatformAbstraction/Platform.h"
+#include "common/SmallStack.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +246,25 @@ TEST_F(AEChecksTest, DetermineExprTypeOverMixedExpressions)
         EXPECT_EQ(c.column, (nullptr == column) ? std::string() : AEUtils::GetQColString(column).GetAsAnsiString(Support::ENC_UTF8))
             << c.name;
     }
+}
+
+TEST_F(AEChecksTest, DetermineExprTypeAtTheParsersDepth)
+{
+    SharedPtr<AEQueryScope> scope = Scope(AE_QS_SELECT_LIST);
+    // ((SUM(a) + 1) + 1) + ... + b: the ungrouped column sits at the top of a deep chain.
+    Shared chain(new Sum(Column(scope, "a")));
+    for (size_t i = 0; i < PS_MAX_PARSE_TREE_DEPTH; ++i)
+    {
+        chain = Shared(new Add(chain, Literal(PS_LITERAL_USINT, "1")));
+    }
+    chain = Shared(new Add(chain, Column(scope, "b")));
+    int error = 0;
+    TalvoTest::OnSmallStack([&] {
+        AEColumn* column = nullptr;
+        error = ErrorOf([&] { AESemantics::DetermineExprType(*chain, *scope, column); });
+        chain.Reset();
+    });
+    EXPECT_EQ(SE_ERR_NON_GROUPING_COL, error);
 }
 
 TEST_F(AEChecksTest, SortKeysAgainstTheSelectList)
