@@ -24,6 +24,8 @@ namespace
 
     // Ordered by code.
     constexpr ErrorRow ERROR_TABLE[] = {
+        {SE_ERR_INCOMP_COLLS, Support::DIAG_INVALID_CHAR_VAL_FOR_CAST, L"IncompatibleCollations"},
+        {SE_ERR_INCOMP_BINARY_OPERAND_TYPES, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"IncompatibleBinaryOperandTypes"},
         {SE_ERR_MAX_CHAR_LITERAL_LEN_EXCEEDED, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"MaxCharLiteralLenExceeded"},
         {SE_ERR_MAX_STATEMENT_LEN_EXCEEDED, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"MaxStatementLenExceeded"},
         {SE_ERR_MAX_CATALOG_NAME_LEN_EXCEEDED, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"MaxCatalogNameLenExceeded"},

@@ -14,6 +14,8 @@ namespace SQLEngine
     /// Codes of the engine's error table; each fixes a diagnostic state and a message key.
     enum SESqlErrorType : talvo_int32
     {
+        SE_ERR_INCOMP_COLLS = 21,
+        SE_ERR_INCOMP_BINARY_OPERAND_TYPES = 40,
         SE_ERR_MAX_CHAR_LITERAL_LEN_EXCEEDED = 92,
         SE_ERR_MAX_STATEMENT_LEN_EXCEEDED = 95,
         SE_ERR_MAX_CATALOG_NAME_LEN_EXCEEDED = 96,
