@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace AESqlTypesLookupTableTestScope
+{
 namespace
 {
 using namespace Talvo::SQLEngine;
@@ -652,5 +654,6 @@ TEST_F(AESqlTypesLookupTableTest, OperatorsAndNamesOfCodes)
         EXPECT_THROW(AESqlTypesLookupTable::GetStringForLUTCode(static_cast<AELookupTableCode>(code)),
                      SEInvalidArgumentException);
     }
+}
 }
 }
