@@ -23,7 +23,10 @@ using DSI::DSIColumnMetadata;
 using Support::AutoPtr;
 using Support::SqlTypeMetadata;
 
+// Named inside the anonymous namespace: the helpers must not meet another file's in a unity batch.
 namespace
+{
+namespace MetadataCoercion
 {
     // A character result of a set operation becomes a long type from this length on.
     constexpr talvo_uint64 LONG_LENGTH = 256;
@@ -59,6 +62,7 @@ namespace
         return (0 != bytes && in_length > most / bytes) ? most : in_length * bytes;
     }
 }
+}
 
 constexpr SEOperatorID AEMetadataUtils::COMPARISON_OP;
 constexpr talvo_int16 AEMetadataUtils::MAX_PRECISION;
@@ -67,6 +71,7 @@ constexpr talvo_int16 AEMetadataUtils::MAX_SCALE;
 talvo_int16 AEMetadataUtils::CalcPrecision(SEOperatorID in_op, talvo_int16 in_p1, talvo_int16 in_p2,
                                            talvo_int16 in_s1, talvo_int16 in_s2)
 {
+    using namespace MetadataCoercion;
     const int integerDigits = std::max(in_p1 - in_s1, in_p2 - in_s2);
     const int scale = std::max(in_s1, in_s2);
     switch (in_op)
@@ -85,6 +90,7 @@ talvo_int16 AEMetadataUtils::CalcPrecision(SEOperatorID in_op, talvo_int16 in_p1
 talvo_int16 AEMetadataUtils::CalcScale(SEOperatorID in_op, talvo_int16 in_p1, talvo_int16 in_p2, talvo_int16 in_s1,
                                        talvo_int16 in_s2)
 {
+    using namespace MetadataCoercion;
     (void)in_p1;
     switch (in_op)
     {
@@ -101,6 +107,7 @@ talvo_int16 AEMetadataUtils::CalcScale(SEOperatorID in_op, talvo_int16 in_p1, ta
 
 talvo_int16 AEMetadataUtils::CalcComparePrecision(talvo_int16 in_sqlType, talvo_int16 in_p1, talvo_int16 in_p2)
 {
+    using namespace MetadataCoercion;
     const talvo_int16 precision = std::max(in_p1, in_p2);
     return TypeUtilities().IsExactNumericType(in_sqlType) ? std::min(precision, MAX_PRECISION) : precision;
 }
@@ -108,6 +115,7 @@ talvo_int16 AEMetadataUtils::CalcComparePrecision(talvo_int16 in_sqlType, talvo_
 talvo_int16 AEMetadataUtils::CalcCompareScale(talvo_int16 in_sqlType, talvo_int16 in_precision, talvo_int16 in_s1,
                                               talvo_int16 in_s2)
 {
+    using namespace MetadataCoercion;
     const talvo_int16 scale = std::max(in_s1, in_s2);
     return (TypeUtilities().IsExactNumericType(in_sqlType) && scale > in_precision) ? in_precision : scale;
 }
@@ -149,6 +157,7 @@ void AEMetadataUtils::CoerceColumnMetadata(SEOperatorID in_op, talvo_int16, bool
 void AEMetadataUtils::CoerceCollationMetadata(SEOperatorID in_op, const DSIColumnMetadata& in_left,
                                               const DSIColumnMetadata& in_right, DSIColumnMetadata& out_result)
 {
+    using namespace MetadataCoercion;
     if (in_left.m_collation.IsNull() || in_right.m_collation.IsNull())
     {
         SE_THROW_INVALID_ARG();
@@ -214,6 +223,7 @@ AutoPtr<SqlTypeMetadata> AEMetadataUtils::CoerceTypeMetadataSetOp(const SqlTypeM
                                                                   const SqlTypeMetadata& in_right,
                                                                   AELookupTableCode in_setOpCode)
 {
+    using namespace MetadataCoercion;
     TALVO_ASSERT(IsSetOperationCode(in_setOpCode));
     const SEOperatorID op = AESqlTypesLookupTable::LUTCodeToOperatorID(in_setOpCode);
     talvo_int16 type = AESqlTypesLookupTable::GetEntry(in_setOpCode, in_left, in_right);

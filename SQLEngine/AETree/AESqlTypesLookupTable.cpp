@@ -13,8 +13,8 @@ namespace SQLEngine
 {
 using Support::talvo_wstring;
 
-// Named inside the anonymous namespace: the short cell names must not meet another file's in a
-// unity batch.
+// Named inside the anonymous namespace: the short cell names and helpers must not meet another
+// file's in a unity batch.
 namespace
 {
 namespace LookupTableData
@@ -299,22 +299,19 @@ namespace LookupTableData
     };
 
     // clang-format on
-}
-
-    using LookupTableData::TYPE_COUNT;
 
     const talvo_int16 (*TableFor(AELookupTableCode in_code))[TYPE_COUNT]
     {
         switch (in_code)
         {
-            case AE_LTC_PLUS: return LookupTableData::s_binaryPlusTableHybrid;
-            case AE_LTC_MINUS: return LookupTableData::s_binaryMinusTableHybrid;
-            case AE_LTC_DIVIDE: return LookupTableData::s_divisionTable;
-            case AE_LTC_MULTIPLY: return LookupTableData::s_multiplicationTableHybrid;
-            case AE_LTC_BOOLEAN: return LookupTableData::s_booleanExprCoercionTableKiv;
+            case AE_LTC_PLUS: return s_binaryPlusTableHybrid;
+            case AE_LTC_MINUS: return s_binaryMinusTableHybrid;
+            case AE_LTC_DIVIDE: return s_divisionTable;
+            case AE_LTC_MULTIPLY: return s_multiplicationTableHybrid;
+            case AE_LTC_BOOLEAN: return s_booleanExprCoercionTableKiv;
             case AE_LTC_UNION:
             case AE_LTC_EXCEPT:
-            case AE_LTC_INTERSECT: return LookupTableData::s_setOprTable;
+            case AE_LTC_INTERSECT: return s_setOprTable;
         }
         SE_THROW_INVALID_ARG();
     }
@@ -390,6 +387,7 @@ namespace LookupTableData
         return index;
     }
 }
+}
 
 talvo_int16 AESqlTypesLookupTable::GetEntry(
     AELookupTableCode in_code,
@@ -398,6 +396,7 @@ talvo_int16 AESqlTypesLookupTable::GetEntry(
     talvo_int16 in_type2,
     bool in_isUnsigned2)
 {
+    using namespace LookupTableData;
     if (in_isUnsigned1 != in_isUnsigned2)
     {
         if (in_isUnsigned1)
@@ -412,7 +411,7 @@ talvo_int16 AESqlTypesLookupTable::GetEntry(
     const int index1 = CheckedTypeIndex(in_type1);
     const int index2 = CheckedTypeIndex(in_type2);
     const talvo_int16 result = TableFor(in_code)[index1][index2];
-    if (LookupTableData::XX == result)
+    if (XX == result)
     {
         const Support::SqlDataTypeUtilities& names = *Support::SqlDataTypeUtilitiesSingleton::GetInstance();
         TALVO_THROW(SESqlErrorException(
