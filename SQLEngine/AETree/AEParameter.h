@@ -1,21 +1,33 @@
 #pragma once
-// A dynamic parameter of an algebra tree, as far as the data-engine context keeps it.
+// A dynamic parameter: whether it takes its declared default, and its type once known.
+
+#include "SQLEngine/AETree/AETerminalExprT.h"
+#include "SQLEngine/AETree/Value/AEValueExpr.h"
 
 namespace Talvo
 {
 namespace SQLEngine
 {
-    class AEParameter
+    class AEParameter : public AETerminalExprT<AEValueExpr>
     {
     public:
-        explicit AEParameter(bool in_useDefaultValue) : m_useDefaultValue(in_useDefaultValue) {}
+        explicit AEParameter(bool in_useDefaultValue,
+                             Support::AutoPtr<Support::SqlTypeMetadata> in_metadata = Support::AutoPtr<Support::SqlTypeMetadata>());
 
-        virtual ~AEParameter() {}
+        void AcceptVisitor(AENodeVisitor& in_visitor) override;
+
+        AEParameter* Clone() const override;
+
+        AENodeType GetNodeType() const override { return AE_NT_VX_PARAMETER; }
+
+        Support::talvo_wstring GetLogString() const override;
 
         /// Whether the parameter takes its declared default instead of a value.
         bool UseDefaultValue() const { return m_useDefaultValue; }
 
     private:
+        AEParameter(const AEParameter& in_other);
+
         bool m_useDefaultValue;
     };
 }

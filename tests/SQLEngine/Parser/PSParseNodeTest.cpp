@@ -6,10 +6,9 @@
 #include "SQLEngine/Parser/PSParser.h"
 
 #include "ParseNodePool.h"
+#include "common/SmallStack.h"
 
 #include <gtest/gtest.h>
-
-#include <pthread.h>
 
 #include <functional>
 #include <memory>
@@ -385,22 +384,6 @@ struct Chain
     std::vector<std::unique_ptr<PSParseNode>> m_nodes;
 };
 
-// Runs in_body on a thread with a 1 MiB stack.
-void OnSmallStack(const std::function<void()>& in_body)
-{
-    pthread_attr_t attributes;
-    ASSERT_EQ(0, pthread_attr_init(&attributes));
-    ASSERT_EQ(0, pthread_attr_setstacksize(&attributes, 1024 * 1024));
-    pthread_t thread;
-    auto run = [](void* in_body) -> void* {
-        (*static_cast<const std::function<void()>*>(in_body))();
-        return nullptr;
-    };
-    ASSERT_EQ(0, pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&in_body)));
-    pthread_attr_destroy(&attributes);
-    ASSERT_EQ(0, pthread_join(thread, nullptr));
-}
-
 TEST(PSParseNodeTest, CloneOfADeepTreeNeedsNoDeepStack)
 {
     // The deepest tree the parser returns: a leaf under depth - 1 non-terminals.
@@ -409,7 +392,7 @@ TEST(PSParseNodeTest, CloneOfADeepTreeNeedsNoDeepStack)
     ASSERT_EQ(PS_MAX_PARSE_TREE_DEPTH, PSMeasureTreeDepth(chain.Root(), PS_MAX_PARSE_TREE_DEPTH + 1));
     size_t copiedDepth = 0;
     bool leafCopied = false;
-    OnSmallStack([&] {
+    TalvoTest::OnSmallStack([&] {
         PSParseNode* copy = chain.Root()->Clone();
         PSParseNode* node = copy;
         while (0 < node->GetChildCount())

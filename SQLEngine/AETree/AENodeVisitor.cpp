@@ -1,0 +1,466 @@
+#include "SQLEngine/AETree/AENodeVisitor.h"
+
+#include "SQLEngine/AETree/AEParameter.h"
+#include "SQLEngine/AETree/Relational/AESubQuery.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AENull.h"
+#include "SQLEngine/AETree/Value/AEProxyColumn.h"
+#include "SQLEngine/AETree/Value/AERename.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/AETree/Value/AEValueSubQuery.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+AENodeVisitor::~AENodeVisitor() {}
+
+void AENodeVisitor::DefaultVisit(AENode*)
+{
+    SE_THROW_INVALID_OPR("DefaultVisit");
+}
+
+// A slot whose class is not built yet cannot be handed to DefaultVisit; no node reaches it.
+void AENodeVisitor::VisitAnd(AEAnd*)
+{
+    SE_THROW_INVALID_OPR("VisitAnd");
+}
+
+void AENodeVisitor::VisitBooleanTrue(AEBooleanTrue*)
+{
+    SE_THROW_INVALID_OPR("VisitBooleanTrue");
+}
+
+void AENodeVisitor::VisitBooleanValue(AEBooleanValueExpr*)
+{
+    SE_THROW_INVALID_OPR("VisitBooleanValue");
+}
+
+void AENodeVisitor::VisitCastFn(AECastFn*)
+{
+    SE_THROW_INVALID_OPR("VisitCastFn");
+}
+
+void AENodeVisitor::VisitComparison(AEComparison*)
+{
+    SE_THROW_INVALID_OPR("VisitComparison");
+}
+
+void AENodeVisitor::VisitExistsPredicate(AEExistsPredicate*)
+{
+    SE_THROW_INVALID_OPR("VisitExistsPredicate");
+}
+
+void AENodeVisitor::VisitInPredicate(AEInPredicate*)
+{
+    SE_THROW_INVALID_OPR("VisitInPredicate");
+}
+
+void AENodeVisitor::VisitLikePredicate(AELikePredicate*)
+{
+    SE_THROW_INVALID_OPR("VisitLikePredicate");
+}
+
+void AENodeVisitor::VisitModifiedRows(AEModifiedRows*)
+{
+    SE_THROW_INVALID_OPR("VisitModifiedRows");
+}
+
+void AENodeVisitor::VisitNot(AENot*)
+{
+    SE_THROW_INVALID_OPR("VisitNot");
+}
+
+void AENodeVisitor::VisitNullPredicate(AENullPredicate*)
+{
+    SE_THROW_INVALID_OPR("VisitNullPredicate");
+}
+
+void AENodeVisitor::VisitOr(AEOr*)
+{
+    SE_THROW_INVALID_OPR("VisitOr");
+}
+
+void AENodeVisitor::VisitQuantifiedComparison(AEQuantifiedComparison*)
+{
+    SE_THROW_INVALID_OPR("VisitQuantifiedComparison");
+}
+
+void AENodeVisitor::VisitAggregate(AEAggregate*)
+{
+    SE_THROW_INVALID_OPR("VisitAggregate");
+}
+
+void AENodeVisitor::VisitCommonTableExpr(AECommonTableExpr*)
+{
+    SE_THROW_INVALID_OPR("VisitCommonTableExpr");
+}
+
+void AENodeVisitor::VisitCommonTableExprScope(AECommonTableExprScope*)
+{
+    SE_THROW_INVALID_OPR("VisitCommonTableExprScope");
+}
+
+void AENodeVisitor::VisitCrossJoin(AECrossJoin*)
+{
+    SE_THROW_INVALID_OPR("VisitCrossJoin");
+}
+
+void AENodeVisitor::VisitDistinct(AEDistinct*)
+{
+    SE_THROW_INVALID_OPR("VisitDistinct");
+}
+
+void AENodeVisitor::VisitDummyTable(AEDummyTable*)
+{
+    SE_THROW_INVALID_OPR("VisitDummyTable");
+}
+
+void AENodeVisitor::VisitExcept(AEExcept*)
+{
+    SE_THROW_INVALID_OPR("VisitExcept");
+}
+
+void AENodeVisitor::VisitIntersect(AEIntersect*)
+{
+    SE_THROW_INVALID_OPR("VisitIntersect");
+}
+
+void AENodeVisitor::VisitJoin(AEJoin*)
+{
+    SE_THROW_INVALID_OPR("VisitJoin");
+}
+
+void AENodeVisitor::VisitPivot(AEPivot*)
+{
+    SE_THROW_INVALID_OPR("VisitPivot");
+}
+
+void AENodeVisitor::VisitPivotColumn(AEPivotColumn*)
+{
+    SE_THROW_INVALID_OPR("VisitPivotColumn");
+}
+
+void AENodeVisitor::VisitPivotColumnList(AEPivotColumnList*)
+{
+    SE_THROW_INVALID_OPR("VisitPivotColumnList");
+}
+
+void AENodeVisitor::VisitProject(AEProject*)
+{
+    SE_THROW_INVALID_OPR("VisitProject");
+}
+
+void AENodeVisitor::VisitSelect(AESelect*)
+{
+    SE_THROW_INVALID_OPR("VisitSelect");
+}
+
+void AENodeVisitor::VisitSubQuery(AESubQuery* in_node)
+{
+    DefaultVisit(static_cast<AENode*>(in_node));
+}
+
+void AENodeVisitor::VisitTable(AETable*)
+{
+    SE_THROW_INVALID_OPR("VisitTable");
+}
+
+void AENodeVisitor::VisitTableConstructor(AETableConstructor*)
+{
+    SE_THROW_INVALID_OPR("VisitTableConstructor");
+}
+
+void AENodeVisitor::VisitTop(AETop*)
+{
+    SE_THROW_INVALID_OPR("VisitTop");
+}
+
+void AENodeVisitor::VisitTopNSort(AETopNSort*)
+{
+    SE_THROW_INVALID_OPR("VisitTopNSort");
+}
+
+void AENodeVisitor::VisitUnion(AEUnion*)
+{
+    SE_THROW_INVALID_OPR("VisitUnion");
+}
+
+void AENodeVisitor::VisitAlterTable(AEAlterTable*)
+{
+    SE_THROW_INVALID_OPR("VisitAlterTable");
+}
+
+void AENodeVisitor::VisitCreateIndex(AECreateIndex*)
+{
+    SE_THROW_INVALID_OPR("VisitCreateIndex");
+}
+
+void AENodeVisitor::VisitCreateTable(AECreateTable*)
+{
+    SE_THROW_INVALID_OPR("VisitCreateTable");
+}
+
+void AENodeVisitor::VisitCreateTableAsSelect(AECreateTableAsSelect*)
+{
+    SE_THROW_INVALID_OPR("VisitCreateTableAsSelect");
+}
+
+void AENodeVisitor::VisitCreateView(AECreateView*)
+{
+    SE_THROW_INVALID_OPR("VisitCreateView");
+}
+
+void AENodeVisitor::VisitDropIndex(AEDropIndex*)
+{
+    SE_THROW_INVALID_OPR("VisitDropIndex");
+}
+
+void AENodeVisitor::VisitDropTable(AEDropTable*)
+{
+    SE_THROW_INVALID_OPR("VisitDropTable");
+}
+
+void AENodeVisitor::VisitDropView(AEDropView*)
+{
+    SE_THROW_INVALID_OPR("VisitDropView");
+}
+
+void AENodeVisitor::VisitGrant(AEGrant*)
+{
+    SE_THROW_INVALID_OPR("VisitGrant");
+}
+
+void AENodeVisitor::VisitInsert(AEInsert*)
+{
+    SE_THROW_INVALID_OPR("VisitInsert");
+}
+
+void AENodeVisitor::VisitInsertDefaults(AEInsertDefaults*)
+{
+    SE_THROW_INVALID_OPR("VisitInsertDefaults");
+}
+
+void AENodeVisitor::VisitNativeRelationalExpr(AENativeRelationalExpr*)
+{
+    SE_THROW_INVALID_OPR("VisitNativeRelationalExpr");
+}
+
+void AENodeVisitor::VisitNativeValueExpr(AENativeValueExpr*)
+{
+    SE_THROW_INVALID_OPR("VisitNativeValueExpr");
+}
+
+void AENodeVisitor::VisitMerge(AEMerge*)
+{
+    SE_THROW_INVALID_OPR("VisitMerge");
+}
+
+void AENodeVisitor::VisitProcedure(AEProcedure*)
+{
+    SE_THROW_INVALID_OPR("VisitProcedure");
+}
+
+void AENodeVisitor::VisitQuery(AEQuery*)
+{
+    SE_THROW_INVALID_OPR("VisitQuery");
+}
+
+void AENodeVisitor::VisitRevoke(AERevoke*)
+{
+    SE_THROW_INVALID_OPR("VisitRevoke");
+}
+
+void AENodeVisitor::VisitSearchedDelete(AESearchedDelete*)
+{
+    SE_THROW_INVALID_OPR("VisitSearchedDelete");
+}
+
+void AENodeVisitor::VisitSearchedUpdate(AESearchedUpdate*)
+{
+    SE_THROW_INVALID_OPR("VisitSearchedUpdate");
+}
+
+void AENodeVisitor::VisitSearchedUpsert(AESearchedUpsert*)
+{
+    SE_THROW_INVALID_OPR("VisitSearchedUpsert");
+}
+
+void AENodeVisitor::VisitSetClause(AESetClause*)
+{
+    SE_THROW_INVALID_OPR("VisitSetClause");
+}
+
+void AENodeVisitor::VisitSetClauseList(AESetClauseList*)
+{
+    SE_THROW_INVALID_OPR("VisitSetClauseList");
+}
+
+void AENodeVisitor::VisitWithClause(AEWithClause*)
+{
+    SE_THROW_INVALID_OPR("VisitWithClause");
+}
+
+void AENodeVisitor::VisitSetCatalog(AESetCatalog*)
+{
+    SE_THROW_INVALID_OPR("VisitSetCatalog");
+}
+
+void AENodeVisitor::VisitSetSchema(AESetSchema*)
+{
+    SE_THROW_INVALID_OPR("VisitSetSchema");
+}
+
+void AENodeVisitor::VisitAdd(AEAdd*)
+{
+    SE_THROW_INVALID_OPR("VisitAdd");
+}
+
+void AENodeVisitor::VisitAggrFunction(AEAggrFunction*)
+{
+    SE_THROW_INVALID_OPR("VisitAggrFunction");
+}
+
+void AENodeVisitor::VisitColumn(AEColumn* in_node)
+{
+    DefaultVisit(static_cast<AENode*>(in_node));
+}
+
+void AENodeVisitor::VisitCountStarAggrFunction(AECountStarAggrFunction*)
+{
+    SE_THROW_INVALID_OPR("VisitCountStarAggrFunction");
+}
+
+void AENodeVisitor::VisitCustomAggregateFn(AECustomAggregateFn*)
+{
+    SE_THROW_INVALID_OPR("VisitCustomAggregateFn");
+}
+
+void AENodeVisitor::VisitCustomScalarFn(AECustomScalarFn*)
+{
+    SE_THROW_INVALID_OPR("VisitCustomScalarFn");
+}
+
+void AENodeVisitor::VisitDefault(AEDefault*)
+{
+    SE_THROW_INVALID_OPR("VisitDefault");
+}
+
+void AENodeVisitor::VisitDivide(AEDivide*)
+{
+    SE_THROW_INVALID_OPR("VisitDivide");
+}
+
+void AENodeVisitor::VisitLiteral(AELiteral* in_node)
+{
+    DefaultVisit(static_cast<AENode*>(in_node));
+}
+
+void AENodeVisitor::VisitIntervalLiteral(AEIntervalLiteral*)
+{
+    SE_THROW_INVALID_OPR("VisitIntervalLiteral");
+}
+
+void AENodeVisitor::VisitMultiply(AEMultiply*)
+{
+    SE_THROW_INVALID_OPR("VisitMultiply");
+}
+
+void AENodeVisitor::VisitNegate(AENegate*)
+{
+    SE_THROW_INVALID_OPR("VisitNegate");
+}
+
+void AENodeVisitor::VisitNull(AENull* in_node)
+{
+    DefaultVisit(static_cast<AENode*>(in_node));
+}
+
+void AENodeVisitor::VisitParameter(AEParameter* in_node)
+{
+    DefaultVisit(static_cast<AENode*>(in_node));
+}
+
+void AENodeVisitor::VisitProcedureCall(AEProcedureCall*)
+{
+    SE_THROW_INVALID_OPR("VisitProcedureCall");
+}
+
+void AENodeVisitor::VisitProxyColumn(AEProxyColumn* in_node)
+{
+    DefaultVisit(static_cast<AENode*>(in_node));
+}
+
+void AENodeVisitor::VisitRename(AERename* in_node)
+{
+    DefaultVisit(static_cast<AENode*>(in_node));
+}
+
+void AENodeVisitor::VisitScalarFn(AEScalarFn*)
+{
+    SE_THROW_INVALID_OPR("VisitScalarFn");
+}
+
+void AENodeVisitor::VisitSearchedCase(AESearchedCase*)
+{
+    SE_THROW_INVALID_OPR("VisitSearchedCase");
+}
+
+void AENodeVisitor::VisitSearchedWhenClause(AESearchedWhenClause*)
+{
+    SE_THROW_INVALID_OPR("VisitSearchedWhenClause");
+}
+
+void AENodeVisitor::VisitSimpleCase(AESimpleCase*)
+{
+    SE_THROW_INVALID_OPR("VisitSimpleCase");
+}
+
+void AENodeVisitor::VisitSimpleWhenClause(AESimpleWhenClause*)
+{
+    SE_THROW_INVALID_OPR("VisitSimpleWhenClause");
+}
+
+void AENodeVisitor::VisitSubtract(AESubtract*)
+{
+    SE_THROW_INVALID_OPR("VisitSubtract");
+}
+
+void AENodeVisitor::VisitValueSubQuery(AEValueSubQuery* in_node)
+{
+    DefaultVisit(static_cast<AENode*>(in_node));
+}
+
+void AENodeVisitor::VisitValueList(AEValueList* in_node)
+{
+    DefaultVisit(static_cast<AENode*>(in_node));
+}
+
+void AENodeVisitor::VisitSort(AESort*)
+{
+    SE_THROW_INVALID_OPR("VisitSort");
+}
+
+void AENodeVisitor::VisitInsertionTable(AEInsertionTable*)
+{
+    SE_THROW_INVALID_OPR("VisitInsertionTable");
+}
+
+void AENodeVisitor::VisitUnpivot(AEUnpivot*)
+{
+    SE_THROW_INVALID_OPR("VisitUnpivot");
+}
+
+void AENodeVisitor::VisitUnpivotGroupDefinition(AEUnpivotGroupDefinition*)
+{
+    SE_THROW_INVALID_OPR("VisitUnpivotGroupDefinition");
+}
+
+void AENodeVisitor::VisitUnpivotGroupDefinitionList(AEUnpivotGroupDefinitionList*)
+{
+    SE_THROW_INVALID_OPR("VisitUnpivotGroupDefinitionList");
+}
+}
+}
