@@ -1,7 +1,10 @@
 #include "SQLEngine/AETree/AEMetadataUtils.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
+#include "DSI/Client/DSIResultSetColumn.h"
+#include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Client/IColumn.h"
+#include "SQLEngine/AETree/Relational/AERelationalExpr.h"
 #include "SQLEngine/Core/ICoercionHandler.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/PlatformAbstraction/EncodingInfo.h"
@@ -276,6 +279,70 @@ AutoPtr<SqlTypeMetadata> AEMetadataUtils::CoerceTypeMetadataSetOp(const SqlTypeM
     else if (types.IsDatetimeType(type))
     {
         result->SetPrecision(std::max(in_left.GetPrecision(), in_right.GetPrecision()));
+    }
+    return result;
+}
+
+namespace
+{
+namespace MetadataCoercion
+{
+    ICoercionHandler::TypePtr AskSetOperationType(ICoercionHandler& in_handler, SEOperatorID in_op,
+                                                  const SqlTypeMetadata* in_left, const SqlTypeMetadata* in_right)
+    {
+        switch (in_op)
+        {
+            case SE_OP_UNION: return in_handler.CoerceUnionType(in_left, in_right);
+            case SE_OP_EXCEPT: return in_handler.CoerceExceptType(in_left, in_right);
+            default: return in_handler.CoerceIntersectType(in_left, in_right);
+        }
+    }
+
+    void AskSetOperationColumn(ICoercionHandler& in_handler, SEOperatorID in_op, const DSIColumnMetadata* in_left,
+                               const DSIColumnMetadata* in_right, DSIColumnMetadata* io_result)
+    {
+        switch (in_op)
+        {
+            case SE_OP_UNION: in_handler.CoerceUnionColumnMetadata(in_left, in_right, io_result); break;
+            case SE_OP_EXCEPT: in_handler.CoerceExceptColumnMetadata(in_left, in_right, io_result); break;
+            default: in_handler.CoerceIntersectColumnMetadata(in_left, in_right, io_result); break;
+        }
+    }
+}
+}
+
+AutoPtr<DSI::DSIResultSetColumns> AEMetadataUtils::GetMetadataColsForSetOperation(ICoercionHandler& in_handler,
+                                                                                AERelationalExpr& in_left,
+                                                                                AERelationalExpr& in_right,
+                                                                                AELookupTableCode in_setOpCode,
+                                                                                SESqlErrorType)
+{
+    using namespace MetadataCoercion;
+    TALVO_ASSERT(IsSetOperationCode(in_setOpCode));
+    const SEOperatorID op = AESqlTypesLookupTable::LUTCodeToOperatorID(in_setOpCode);
+    const talvo_uint16 count = in_left.GetColumnCount();
+    // Callers check the column counts first; reading past the right side's columns is never sound.
+    if (in_right.GetColumnCount() != count)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    AutoPtr<DSI::DSIResultSetColumns> result(new DSI::DSIResultSetColumns(true));
+    for (talvo_uint16 i = 0; i < count; ++i)
+    {
+        const DSI::IColumn& left = *in_left.GetColumn(i);
+        const DSI::IColumn& right = *in_right.GetColumn(i);
+        AutoPtr<SqlTypeMetadata> type = AskSetOperationType(in_handler, op, left.GetMetadata(), right.GetMetadata());
+        if (type.IsNull())
+        {
+            type = CoerceTypeMetadataSetOp(*left.GetMetadata(), *right.GetMetadata(), in_setOpCode);
+        }
+        AutoPtr<DSIColumnMetadata> column = left.GetColumnMetadata()->Clone();
+        CoerceColumnMetadata(op, type->GetSqlType(), type->IsUnsigned(), *left.GetColumnMetadata(),
+                             *right.GetColumnMetadata(), *column);
+        AskSetOperationColumn(in_handler, op, left.GetColumnMetadata(), right.GetColumnMetadata(), column.Get());
+        AutoPtr<DSI::DSIResultSetColumn> resultColumn(new DSI::DSIResultSetColumn(std::move(type), std::move(column)));
+        result->AddColumn(resultColumn.Get());
+        resultColumn.Detach();
     }
     return result;
 }

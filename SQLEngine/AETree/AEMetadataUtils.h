@@ -4,6 +4,7 @@
 
 #include "SQLEngine/AETree/AESqlTypesLookupTable.h"
 #include "SQLEngine/Core/SEDefinitions.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Tools/TalvoTypes.h"
 
@@ -19,11 +20,13 @@ namespace Support
 namespace DSI
 {
     class DSIColumnMetadata;
+    class DSIResultSetColumns;
     class IColumn;
 }
 
 namespace SQLEngine
 {
+    class AERelationalExpr;
     class ICoercionHandler;
 
     /// Stateless.
@@ -77,6 +80,17 @@ namespace SQLEngine
             const Support::SqlTypeMetadata& in_left,
             const Support::SqlTypeMetadata& in_right,
             AELookupTableCode in_setOpCode);
+
+        /// The result columns of a set operation of two relations with equal column counts
+        /// (otherwise SEInvalidArgumentException), owned by the caller. For each column the handler
+        /// is asked first; in_error is the caller's error for a pair without a result type, which
+        /// the tables raise as SE_ERR_INCOMP_BINARY_OPERAND_TYPES before it would apply.
+        static Support::AutoPtr<DSI::DSIResultSetColumns> GetMetadataColsForSetOperation(
+            ICoercionHandler& in_handler,
+            AERelationalExpr& in_left,
+            AERelationalExpr& in_right,
+            AELookupTableCode in_setOpCode,
+            SESqlErrorType in_error);
 
         /// The type and column metadata of one result column of a UNION of any number of
         /// branches, from the column at that position in every branch, in order. The handler is

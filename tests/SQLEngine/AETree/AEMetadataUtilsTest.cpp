@@ -5,9 +5,12 @@
 
 #include "SQLEngine/AETree/AEMetadataUtils.h"
 
+#include "AETreeTestNodes.h"
+
 #include "DSI/Client/DSIBinaryCollation.h"
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
+#include "DSI/Client/DSIResultSetColumns.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtCoercionHandler.h"
 #include "Support/PlatformAbstraction/EncodingInfo.h"
@@ -539,6 +542,140 @@ TEST_F(AEMetadataUtilsUnionTest, WithoutAnAnswerTheTablesFoldTheBranches)
     {
         EXPECT_NE(std::string::npos, std::string(e.what()).find("in_resultSetColumn.size()"));
     }
+}
+// Answers the type hook of each set operation for one pair of types; records which hooks ran.
+class SetOperationHandler : public DSIExtCoercionHandler
+{
+public:
+    SetOperationHandler(talvo_int16 in_left, talvo_int16 in_right, talvo_int16 in_answer)
+        : m_left(in_left), m_right(in_right), m_answer(in_answer)
+    {
+    }
+
+    TypePtr CoerceUnionType(Type in_left, Type in_right) override { return Answer("union", in_left, in_right); }
+    TypePtr CoerceExceptType(Type in_left, Type in_right) override { return Answer("except", in_left, in_right); }
+    TypePtr CoerceIntersectType(Type in_left, Type in_right) override
+    {
+        return Answer("intersect", in_left, in_right);
+    }
+
+    void CoerceUnionColumnMetadata(Column in_left, Column in_right, DSIColumnMetadata* io_out) override
+    {
+        Adjust("union", in_left, in_right, io_out);
+    }
+    void CoerceExceptColumnMetadata(Column in_left, Column in_right, DSIColumnMetadata* io_out) override
+    {
+        Adjust("except", in_left, in_right, io_out);
+    }
+    void CoerceIntersectColumnMetadata(Column in_left, Column in_right, DSIColumnMetadata* io_out) override
+    {
+        Adjust("intersect", in_left, in_right, io_out);
+    }
+
+    std::vector<std::string> m_calls;
+
+private:
+    TypePtr Answer(const char* in_hook, Type in_left, Type in_right)
+    {
+        m_calls.push_back(std::string(in_hook) + " type");
+        if (in_left->GetSqlType() != m_left || in_right->GetSqlType() != m_right)
+        {
+            return TypePtr();
+        }
+        return Talvo::Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(m_answer);
+    }
+
+    void Adjust(const char* in_hook, Column in_left, Column in_right, DSIColumnMetadata* io_out)
+    {
+        m_calls.push_back(std::string(in_hook) + " column");
+        // The columns' own descriptions, and the combination already made.
+        EXPECT_NE(in_left, io_out);
+        EXPECT_NE(in_right, io_out);
+        EXPECT_EQ(Talvo::DSI::DSI_NULLABLE, io_out->m_nullable);
+        io_out->m_label = talvo_wstring("adjusted");
+    }
+
+    talvo_int16 m_left;
+    talvo_int16 m_right;
+    talvo_int16 m_answer;
+};
+
+class AEMetadataUtilsSetOperationTest : public AEMetadataUtilsTest
+{
+protected:
+    // A relation of the given column types; the second one's columns may hold nulls.
+    static AutoPtr<AERelationalExpr> Relation(const std::vector<talvo_int16>& in_types, Talvo::DSI::DSINullable in_nullable)
+    {
+        AutoPtr<AETreeTest::Table> table(new AETreeTest::Table(in_types));
+        for (talvo_uint16 i = 0; i < table->GetColumnCount(); ++i)
+        {
+            table->GetColumn(i)->GetColumnMetadata()->m_nullable = in_nullable;
+        }
+        return AutoPtr<AERelationalExpr>(table.Detach());
+    }
+};
+
+TEST_F(AEMetadataUtilsSetOperationTest, EachSetOperationAsksItsOwnHooks)
+{
+    const struct
+    {
+        AELookupTableCode code;
+        const char* hook;
+    } cases[] = {{AE_LTC_UNION, "union"}, {AE_LTC_EXCEPT, "except"}, {AE_LTC_INTERSECT, "intersect"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.hook);
+        AutoPtr<AERelationalExpr> left = Relation({SQL_INTEGER, SQL_INTEGER}, Talvo::DSI::DSI_NO_NULLS);
+        AutoPtr<AERelationalExpr> right = Relation({SQL_BIGINT, SQL_VARCHAR}, Talvo::DSI::DSI_NULLABLE);
+        // The tables refuse INTEGER with VARCHAR; the handler answers for that pair.
+        SetOperationHandler handler(SQL_INTEGER, SQL_VARCHAR, SQL_WVARCHAR);
+        AutoPtr<Talvo::DSI::DSIResultSetColumns> columns = AEMetadataUtils::GetMetadataColsForSetOperation(
+            handler, *left, *right, c.code, SE_ERR_INCOMP_BINARY_OPERAND_TYPES);
+        ASSERT_EQ(2, columns->GetColumnCount());
+        EXPECT_EQ(SQL_BIGINT, columns->GetColumn(0)->GetMetadata()->GetSqlType());
+        EXPECT_EQ(SQL_WVARCHAR, columns->GetColumn(1)->GetMetadata()->GetSqlType());
+        for (talvo_uint16 i = 0; i < 2; ++i)
+        {
+            const DSIColumnMetadata& column = *columns->GetColumn(i)->GetColumnMetadata();
+            EXPECT_EQ(Talvo::DSI::DSI_NULLABLE, column.m_nullable);
+            EXPECT_EQ("adjusted", Utf8(column.m_label));
+            // Copied from the left column, which keeps its own.
+            EXPECT_EQ("c", Utf8(column.m_name));
+            EXPECT_EQ(Talvo::DSI::DSI_NO_NULLS, left->GetColumn(i)->GetColumnMetadata()->m_nullable);
+        }
+        const std::string type = std::string(c.hook) + " type";
+        const std::string column = std::string(c.hook) + " column";
+        EXPECT_EQ((std::vector<std::string>{type, column, type, column}), handler.m_calls);
+    }
+}
+
+TEST_F(AEMetadataUtilsSetOperationTest, Refusals)
+{
+    DSIExtCoercionHandler silent;
+    AutoPtr<AERelationalExpr> one = Relation({SQL_INTEGER}, Talvo::DSI::DSI_NO_NULLS);
+    AutoPtr<AERelationalExpr> two = Relation({SQL_INTEGER, SQL_INTEGER}, Talvo::DSI::DSI_NO_NULLS);
+    AutoPtr<AERelationalExpr> text = Relation({SQL_VARCHAR}, Talvo::DSI::DSI_NO_NULLS);
+    // Counts that differ would read past the shorter side.
+    EXPECT_THROW(AEMetadataUtils::GetMetadataColsForSetOperation(silent, *two, *one, AE_LTC_UNION,
+                                                                 SE_ERR_INCOMP_BINARY_OPERAND_TYPES),
+                 SEInvalidArgumentException);
+    EXPECT_THROW(AEMetadataUtils::GetMetadataColsForSetOperation(silent, *one, *two, AE_LTC_UNION,
+                                                                 SE_ERR_INCOMP_BINARY_OPERAND_TYPES),
+                 SEInvalidArgumentException);
+    try
+    {
+        AEMetadataUtils::GetMetadataColsForSetOperation(silent, *one, *text, AE_LTC_INTERSECT,
+                                                        SE_ERR_INCOMP_BINARY_OPERAND_TYPES);
+        ADD_FAILURE() << "no error";
+    }
+    catch (const SESqlErrorException& e)
+    {
+        EXPECT_EQ("IncompatibleBinaryOperandTypes", Utf8(e.GetMessageKeyOrText()));
+        EXPECT_EQ("intersect", Utf8(e.GetMessageParams().at(2).GetText()));
+    }
+    EXPECT_THROW(AEMetadataUtils::GetMetadataColsForSetOperation(silent, *one, *one, AE_LTC_BOOLEAN,
+                                                                 SE_ERR_INCOMP_BINARY_OPERAND_TYPES),
+                 std::runtime_error);
 }
 }
 }
