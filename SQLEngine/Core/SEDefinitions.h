@@ -15,8 +15,30 @@ namespace SQLEngine
     /// An arithmetic operator (+, -, *, /).
     enum SEArithmeticExprType : talvo_int32;
 
-    /// A comparison operator (=, <>, <, <=, >, >=).
-    enum SEComparisonType : talvo_int32;
+    /// A comparison operator.
+    enum SEComparisonType : talvo_int32
+    {
+        SE_COMP_EQ = 0,
+        SE_COMP_NE = 1,
+        SE_COMP_GT = 2,
+        SE_COMP_GE = 3,
+        SE_COMP_LT = 4,
+        SE_COMP_LE = 5
+    };
+
+    /// The quantifier of a quantified comparison.
+    enum SEQuantifierType : talvo_int32
+    {
+        SE_QUANT_ALL = 0,
+        SE_QUANT_ANY = 1
+    };
+
+    /// ALL or DISTINCT rows of a set function or set operation.
+    enum SESetQuantifier : talvo_int32
+    {
+        SE_SET_QUANT_ALL = 0,
+        SE_SET_QUANT_DISTINCT = 1
+    };
 
     /// The operators of the precision and scale rules; a comparison passes -1.
     enum SEOperatorID : talvo_int32

@@ -369,6 +369,42 @@ TEST(AENodeTest, AFailedCloneDestroysTheCopiesMade)
     EXPECT_EQ(before, LiveNodes::Count());
 }
 
+namespace
+{
+    // Records, once its copy is complete, the tag of its copied operand.
+    class FinishingBase : public AEUnaryExprT<AENode, AENode, Owned>
+    {
+    public:
+        explicit FinishingBase(Owned in_operand) : AEUnaryExprT(std::move(in_operand)) {}
+        FinishingBase(const FinishingBase& in_other) : AEUnaryExprT(in_other)
+        {
+            AEAfterClone([this] {
+                AENode* operand = GetOperand();
+                Finished().push_back((AE_NT_BX_NOT == operand->GetNodeType()) ? -2 : Tag(operand));
+            });
+        }
+
+        static std::vector<int>& Finished()
+        {
+            static std::vector<int> finished;
+            return finished;
+        }
+    };
+    typedef Counted<FinishingBase, AE_NT_BX_NOT> Finishing;
+}
+
+TEST(AENodeTest, WorkAfterACloneSeesTheCopiedOperandsChildrenFirst)
+{
+    Finishing tree(Owned(new Finishing(MakeLeaf(5))));
+    FinishingBase::Finished().clear();
+    AutoPtr<AENode> copy(tree.Clone());
+    // The inner copy finishes first; the outer one sees it in place.
+    EXPECT_EQ((std::vector<int>{5, -2}), FinishingBase::Finished());
+    FinishingBase::Finished().clear();
+    AutoPtr<AENode> leafCopy(tree.GetOperand()->Clone());
+    EXPECT_EQ((std::vector<int>{5}), FinishingBase::Finished());
+}
+
 TEST(AENodeTest, CastsOutsideTheFamilyThrow)
 {
     Leaf leaf(0);
