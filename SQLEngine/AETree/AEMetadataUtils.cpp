@@ -4,7 +4,11 @@
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Client/IColumn.h"
+#include "SQLEngine/AETree/AESemantics.h"
+#include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Relational/AERelationalExpr.h"
+#include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AEValueExpr.h"
 #include "SQLEngine/Core/ICoercionHandler.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/PlatformAbstraction/EncodingInfo.h"
@@ -64,6 +68,54 @@ namespace MetadataCoercion
         const talvo_uint64 most = static_cast<talvo_uint64>(std::numeric_limits<talvo_int64>::max());
         return (0 != bytes && in_length > most / bytes) ? most : in_length * bytes;
     }
+
+    // The leading precision of an interval that cannot be derived from its operands.
+    constexpr talvo_int32 DEFAULT_LEADING_PRECISION = 9;
+
+    bool IsCharacterLiteral(AEValueExpr& in_value)
+    {
+        return (AE_NT_VX_LITERAL == in_value.GetNodeType()) &&
+               (PS_LITERAL_CHARSTR == in_value.GetAsLiteral()->GetLiteralType());
+    }
+
+    // The first field of an interval type: year, month, day, hour, minute or second.
+    int LeadingField(talvo_int16 in_intervalType)
+    {
+        switch (in_intervalType)
+        {
+            case SQL_INTERVAL_YEAR:
+            case SQL_INTERVAL_YEAR_TO_MONTH: return 0;
+            case SQL_INTERVAL_MONTH: return 1;
+            case SQL_INTERVAL_DAY:
+            case SQL_INTERVAL_DAY_TO_HOUR:
+            case SQL_INTERVAL_DAY_TO_MINUTE:
+            case SQL_INTERVAL_DAY_TO_SECOND: return 2;
+            case SQL_INTERVAL_HOUR:
+            case SQL_INTERVAL_HOUR_TO_MINUTE:
+            case SQL_INTERVAL_HOUR_TO_SECOND: return 3;
+            case SQL_INTERVAL_MINUTE:
+            case SQL_INTERVAL_MINUTE_TO_SECOND: return 4;
+            default: return 5;
+        }
+    }
+
+    // The larger precision of the date-time and interval sides; in_default when neither is one.
+    talvo_int16 FractionalPrecision(const SqlTypeMetadata& in_left, const SqlTypeMetadata& in_right,
+                                    talvo_int16 in_default)
+    {
+        const auto temporal = [](const SqlTypeMetadata& in_side) {
+            return in_side.IsDatetimeType() || in_side.IsIntervalType();
+        };
+        if (temporal(in_left) && temporal(in_right))
+        {
+            return std::max(in_left.GetPrecision(), in_right.GetPrecision());
+        }
+        if (temporal(in_left))
+        {
+            return in_left.GetPrecision();
+        }
+        return temporal(in_right) ? in_right.GetPrecision() : in_default;
+    }
 }
 }
 
@@ -121,6 +173,68 @@ talvo_int16 AEMetadataUtils::CalcCompareScale(talvo_int16 in_sqlType, talvo_int1
     using namespace MetadataCoercion;
     const talvo_int16 scale = std::max(in_s1, in_s2);
     return (TypeUtilities().IsExactNumericType(in_sqlType) && scale > in_precision) ? in_precision : scale;
+}
+
+AutoPtr<SqlTypeMetadata> AEMetadataUtils::CoerceComparisonType(AEValueExpr& in_left, AEValueExpr& in_right)
+{
+    using namespace MetadataCoercion;
+    return CoerceComparisonType(*in_left.GetMetadata(), *in_right.GetMetadata(), IsCharacterLiteral(in_left),
+                                IsCharacterLiteral(in_right));
+}
+
+AutoPtr<SqlTypeMetadata> AEMetadataUtils::CoerceComparisonType(const SqlTypeMetadata& in_left,
+                                                               const SqlTypeMetadata& in_right,
+                                                               bool in_leftIsCharLiteral, bool in_rightIsCharLiteral)
+{
+    using namespace MetadataCoercion;
+    AESemantics::ValidatePredicateOperands(in_left.GetSqlType(), in_right.GetSqlType(), PS_NT_NO_PREDICATE);
+
+    // A character literal takes the other side's type.
+    talvo_int16 type = 0;
+    if (in_leftIsCharLiteral && !in_rightIsCharLiteral)
+    {
+        type = in_right.GetSqlType();
+    }
+    else if (in_rightIsCharLiteral && !in_leftIsCharLiteral)
+    {
+        type = in_left.GetSqlType();
+    }
+    else
+    {
+        type = AESqlTypesLookupTable::GetEntry(AE_LTC_BOOLEAN, in_left, in_right);
+    }
+    const bool isUnsigned = AEUtils::IsCoercedTypeUnsigned(type, in_left.IsUnsigned(), in_right.IsUnsigned());
+    AutoPtr<SqlTypeMetadata> result =
+        Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(type, isUnsigned,
+                                                                                          Support::TDW_BUFFER_OWNED);
+    if (result->IsApproximateNumericType() && (0 == result->GetUserDataType()))
+    {
+        return result;
+    }
+
+    if (result->IsIntervalType())
+    {
+        const bool sameLeadingField = in_left.IsIntervalType() && in_right.IsIntervalType() &&
+                                      (LeadingField(in_left.GetSqlType()) == LeadingField(in_right.GetSqlType()));
+        result->SetIntervalPrecision(sameLeadingField
+                                         ? std::max(in_left.GetIntervalPrecision(), in_right.GetIntervalPrecision())
+                                         : DEFAULT_LEADING_PRECISION);
+    }
+    if (result->IsCharacterOrBinaryType())
+    {
+        result->SetLength(std::max(in_left.GetLength(), in_right.GetLength()));
+    }
+
+    talvo_int16 precision = CalcComparePrecision(type, in_left.GetPrecision(), in_right.GetPrecision());
+    if (result->IsDatetimeType() || result->IsIntervalType())
+    {
+        // Fractional seconds come only from the sides that have them: a number's digits are no
+        // seconds precision, and would be refused as one.
+        precision = FractionalPrecision(in_left, in_right, result->GetPrecision());
+    }
+    result->SetPrecision(precision);
+    result->SetScale(CalcCompareScale(type, precision, in_left.GetScale(), in_right.GetScale()));
+    return result;
 }
 
 void AEMetadataUtils::CoerceColumnMetadata(SEOperatorID in_op, talvo_int16, bool, const DSIColumnMetadata& in_left,

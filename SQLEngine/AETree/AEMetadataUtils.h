@@ -27,6 +27,7 @@ namespace DSI
 namespace SQLEngine
 {
     class AERelationalExpr;
+    class AEValueExpr;
     class ICoercionHandler;
 
     /// Stateless.
@@ -59,6 +60,20 @@ namespace SQLEngine
         /// in_precision.
         static talvo_int16 CalcCompareScale(talvo_int16 in_sqlType, talvo_int16 in_precision, talvo_int16 in_s1,
                                             talvo_int16 in_s2);
+
+        /// The type both sides of a comparison are brought to, owned by the caller; a character
+        /// literal on one side takes the other side's type.
+        static Support::AutoPtr<Support::SqlTypeMetadata> CoerceComparisonType(AEValueExpr& in_left,
+                                                                              AEValueExpr& in_right);
+
+        /// The same from the two types, told which side is a character literal. Binary types
+        /// raise SE_ERR_COMP_BIN_TYPES_NOT_SUPPORTED, pairs without a common type
+        /// SE_ERR_INCOMP_BINARY_OPERAND_TYPES.
+        static Support::AutoPtr<Support::SqlTypeMetadata> CoerceComparisonType(
+            const Support::SqlTypeMetadata& in_left,
+            const Support::SqlTypeMetadata& in_right,
+            bool in_leftIsCharLiteral,
+            bool in_rightIsCharLiteral);
 
         /// Combines the flags and the collations of two columns into out_result, which may be
         /// in_left. The type arguments play no part.

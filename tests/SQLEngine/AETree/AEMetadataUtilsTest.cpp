@@ -11,6 +11,7 @@
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
+#include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtCoercionHandler.h"
 #include "Support/PlatformAbstraction/EncodingInfo.h"
@@ -167,6 +168,164 @@ TEST_F(AEMetadataUtilsTest, ComparisonPrecisionAndScale)
         EXPECT_EQ(c.precision, AEMetadataUtils::CalcComparePrecision(c.sqlType, c.p1, c.p2));
         EXPECT_EQ(c.scale, AEMetadataUtils::CalcCompareScale(c.sqlType, c.precision, c.s1, c.s2));
     }
+}
+
+// One side of a comparison: its type, sign, sizes and whether it is a character literal.
+struct Side
+{
+    talvo_int16 sqlType;
+    bool isUnsigned;
+    talvo_uint64 length;
+    talvo_int16 precision; // -1: the type's default
+    talvo_int16 scale;
+    talvo_int32 leading; // interval leading precision, -1: the type's default
+    bool charLiteral;
+};
+
+struct ComparisonCase
+{
+    const char* what;
+    Side left;
+    Side right;
+    talvo_int16 type;
+    bool isUnsigned; // checked for integer results
+    talvo_int16 precision; // -1: not checked
+    talvo_int16 scale;
+    talvo_uint64 length; // checked for text and binary results
+    talvo_int32 leading; // checked for interval results
+};
+
+constexpr Side Plain(talvo_int16 in_type)
+{
+    return {in_type, false, 0, -1, 0, -1, false};
+}
+
+const ComparisonCase COMPARISON_CASES[] = {
+    {"INTEGER column with the literal '5'", Plain(SQL_INTEGER), {SQL_VARCHAR, false, 1, -1, 0, -1, true},
+     SQL_INTEGER, false, 10, 0, 0, 0},
+    {"the literal on the left", {SQL_CHAR, false, 3, -1, 0, -1, true}, Plain(SQL_DOUBLE), SQL_DOUBLE, false, -1, 0, 0,
+     0},
+    {"two literals use the table", {SQL_CHAR, false, 3, -1, 0, -1, true}, {SQL_VARCHAR, false, 7, -1, 0, -1, true},
+     SQL_VARCHAR, false, -1, 0, 7, 0},
+    {"two columns use the table", Plain(SQL_INTEGER), Plain(SQL_DECIMAL), SQL_DECIMAL, false, 38, 0, 0, 0},
+    {"unsigned against signed widens", {SQL_INTEGER, true, 0, -1, 0, -1, false}, Plain(SQL_INTEGER), SQL_BIGINT,
+     false, 10, 0, 0, 0},
+    {"two unsigned stay unsigned", {SQL_INTEGER, true, 0, -1, 0, -1, false}, {SQL_INTEGER, true, 0, -1, 0, -1, false},
+     SQL_INTEGER, true, 10, 0, 0, 0},
+    {"precision capped, scale lowered to it", {SQL_DECIMAL, false, 0, 100, 2, -1, false},
+     {SQL_DECIMAL, false, 0, 150, 140, -1, false}, SQL_DECIMAL, false, 134, 134, 0, 0},
+    {"exact numeric precision and scale", {SQL_DECIMAL, false, 0, 10, 2, -1, false},
+     {SQL_NUMERIC, false, 0, 5, 4, -1, false}, SQL_DECIMAL, false, 10, 4, 0, 0},
+    {"approximate results keep the type's own", {SQL_DECIMAL, false, 0, 100, 2, -1, false}, Plain(SQL_REAL),
+     SQL_REAL, false, -1, 0, 0, 0},
+    {"text takes the larger length", {SQL_VARCHAR, false, 10, -1, 0, -1, false},
+     {SQL_CHAR, false, 300, -1, 0, -1, false}, SQL_VARCHAR, true, -1, 0, 300, 0},
+    {"same leading field: the larger leading precision", {SQL_INTERVAL_DAY, false, 0, -1, 0, 5, false},
+     {SQL_INTERVAL_DAY_TO_HOUR, false, 0, -1, 0, 3, false}, SQL_INTERVAL_DAY_TO_HOUR, false, -1, 0, 0, 5},
+    {"other leading fields: 9", {SQL_INTERVAL_DAY, false, 0, -1, 0, 5, false},
+     {SQL_INTERVAL_HOUR, false, 0, -1, 0, 3, false}, SQL_INTERVAL_DAY_TO_HOUR, false, -1, 0, 0, 9},
+    {"text with an interval: 9", {SQL_VARCHAR, false, 10, -1, 0, -1, false},
+     {SQL_INTERVAL_MINUTE, false, 0, -1, 0, 2, false}, SQL_INTERVAL_MINUTE, false, -1, 0, 0, 9},
+    {"TIMESTAMP with a number keeps its fractional seconds", Plain(SQL_INTEGER),
+     {SQL_TYPE_TIMESTAMP, false, 0, 3, 0, -1, false}, SQL_TYPE_TIMESTAMP, false, 3, 0, 0, 0},
+    {"TIMESTAMP with DOUBLE", {SQL_TYPE_TIMESTAMP, false, 0, 6, 0, -1, false}, Plain(SQL_DOUBLE), SQL_TYPE_TIMESTAMP,
+     false, 6, 0, 0, 0},
+    {"TIMESTAMP with DATE: the larger precision", {SQL_TYPE_TIMESTAMP, false, 0, 2, 0, -1, false},
+     Plain(SQL_TYPE_DATE), SQL_TYPE_TIMESTAMP, false, 2, 0, 0, 0},
+    {"TIME with a literal", Plain(SQL_TYPE_TIME), {SQL_CHAR, false, 8, -1, 0, -1, true}, SQL_TYPE_TIME, false, 0, 0,
+     0, 0},
+};
+
+AutoPtr<SqlTypeMetadata> Make(const Side& in_side)
+{
+    AutoPtr<SqlTypeMetadata> type = Talvo::Support::SqlTypeMetadataFactorySingleton::GetInstance()
+                                        ->CreateNewSqlTypeMetadata(in_side.sqlType, in_side.isUnsigned);
+    if (0 != in_side.length)
+    {
+        type->SetLength(in_side.length);
+    }
+    if (in_side.precision >= 0)
+    {
+        type->SetPrecision(in_side.precision);
+        type->SetScale(in_side.scale);
+    }
+    if (in_side.leading >= 0)
+    {
+        type->SetIntervalPrecision(in_side.leading);
+    }
+    return type;
+}
+
+TEST_F(AEMetadataUtilsTest, ComparisonTypes)
+{
+    for (const ComparisonCase& c : COMPARISON_CASES)
+    {
+        SCOPED_TRACE(c.what);
+        AutoPtr<SqlTypeMetadata> result = AEMetadataUtils::CoerceComparisonType(*Make(c.left), *Make(c.right),
+                                                                                c.left.charLiteral, c.right.charLiteral);
+        EXPECT_EQ(c.type, result->GetSqlType());
+        if (result->IsIntegerType())
+        {
+            EXPECT_EQ(c.isUnsigned, result->IsUnsigned());
+        }
+        if (c.precision >= 0)
+        {
+            EXPECT_EQ(c.precision, result->GetPrecision());
+            EXPECT_EQ(c.scale, result->GetScale());
+        }
+        if (result->IsCharacterOrBinaryType())
+        {
+            EXPECT_EQ(c.length, result->GetLength());
+        }
+        if (result->IsIntervalType())
+        {
+            EXPECT_EQ(c.leading, result->GetIntervalPrecision());
+        }
+    }
+}
+
+TEST_F(AEMetadataUtilsTest, ComparisonRefusals)
+{
+    const struct
+    {
+        talvo_int16 left;
+        talvo_int16 right;
+        bool rightLiteral;
+        const char* key;
+    } cases[] = {
+        {SQL_BINARY, SQL_BINARY, false, "CompareBinaryTypesNotSupported"},
+        {SQL_VARBINARY, SQL_CHAR, true, "CompareBinaryTypesNotSupported"}, // a literal does not hide it
+        {SQL_INTEGER, SQL_LONGVARBINARY, false, "CompareBinaryTypesNotSupported"},
+        {SQL_INTERVAL_YEAR, SQL_INTERVAL_DAY, false, "IncompatibleBinaryOperandTypes"},
+        {SQL_INTERVAL_DAY, SQL_VARCHAR, false, "IncompatibleBinaryOperandTypes"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.key);
+        try
+        {
+            AEMetadataUtils::CoerceComparisonType(*Type(c.left), *Type(c.right), false, c.rightLiteral);
+            ADD_FAILURE() << "no error";
+        }
+        catch (const SESqlErrorException& e)
+        {
+            EXPECT_EQ(c.key, Utf8(e.GetMessageKeyOrText()));
+        }
+    }
+}
+
+TEST_F(AEMetadataUtilsTest, ComparisonOfNodesSeesCharacterLiterals)
+{
+    const auto literal = [this](PSLiteralType in_type, talvo_int16 in_sqlType) {
+        return SharedPtr<AEValueExpr>(new AELiteral(in_type, talvo_wstring("5"), Type(in_sqlType)));
+    };
+    SharedPtr<AEValueExpr> column(new AETreeTest::Value(SQL_SMALLINT, "c"));
+    SharedPtr<AEValueExpr> text = literal(PS_LITERAL_CHARSTR, SQL_VARCHAR);
+    SharedPtr<AEValueExpr> number = literal(PS_LITERAL_USINT, SQL_INTEGER);
+    EXPECT_EQ(SQL_SMALLINT, AEMetadataUtils::CoerceComparisonType(*column, *text)->GetSqlType());
+    EXPECT_EQ(SQL_SMALLINT, AEMetadataUtils::CoerceComparisonType(*text, *column)->GetSqlType());
+    EXPECT_EQ(SQL_INTEGER, AEMetadataUtils::CoerceComparisonType(*column, *number)->GetSqlType());
+    EXPECT_EQ(SQL_VARCHAR, AEMetadataUtils::CoerceComparisonType(*text, *text)->GetSqlType());
 }
 
 // The merged coercibility and whose collation the result carries, for left coercibility (row)
