@@ -116,6 +116,28 @@ namespace MetadataCoercion
         }
         return temporal(in_right) ? in_right.GetPrecision() : in_default;
     }
+
+    ICoercionHandler::TypePtr AskSetOperationType(ICoercionHandler& in_handler, SEOperatorID in_op,
+                                                  const SqlTypeMetadata* in_left, const SqlTypeMetadata* in_right)
+    {
+        switch (in_op)
+        {
+            case SE_OP_UNION: return in_handler.CoerceUnionType(in_left, in_right);
+            case SE_OP_EXCEPT: return in_handler.CoerceExceptType(in_left, in_right);
+            default: return in_handler.CoerceIntersectType(in_left, in_right);
+        }
+    }
+
+    void AskSetOperationColumn(ICoercionHandler& in_handler, SEOperatorID in_op, const DSIColumnMetadata* in_left,
+                               const DSIColumnMetadata* in_right, DSIColumnMetadata* io_result)
+    {
+        switch (in_op)
+        {
+            case SE_OP_UNION: in_handler.CoerceUnionColumnMetadata(in_left, in_right, io_result); break;
+            case SE_OP_EXCEPT: in_handler.CoerceExceptColumnMetadata(in_left, in_right, io_result); break;
+            default: in_handler.CoerceIntersectColumnMetadata(in_left, in_right, io_result); break;
+        }
+    }
 }
 }
 
@@ -395,34 +417,6 @@ AutoPtr<SqlTypeMetadata> AEMetadataUtils::CoerceTypeMetadataSetOp(const SqlTypeM
         result->SetPrecision(std::max(in_left.GetPrecision(), in_right.GetPrecision()));
     }
     return result;
-}
-
-namespace
-{
-namespace MetadataCoercion
-{
-    ICoercionHandler::TypePtr AskSetOperationType(ICoercionHandler& in_handler, SEOperatorID in_op,
-                                                  const SqlTypeMetadata* in_left, const SqlTypeMetadata* in_right)
-    {
-        switch (in_op)
-        {
-            case SE_OP_UNION: return in_handler.CoerceUnionType(in_left, in_right);
-            case SE_OP_EXCEPT: return in_handler.CoerceExceptType(in_left, in_right);
-            default: return in_handler.CoerceIntersectType(in_left, in_right);
-        }
-    }
-
-    void AskSetOperationColumn(ICoercionHandler& in_handler, SEOperatorID in_op, const DSIColumnMetadata* in_left,
-                               const DSIColumnMetadata* in_right, DSIColumnMetadata* io_result)
-    {
-        switch (in_op)
-        {
-            case SE_OP_UNION: in_handler.CoerceUnionColumnMetadata(in_left, in_right, io_result); break;
-            case SE_OP_EXCEPT: in_handler.CoerceExceptColumnMetadata(in_left, in_right, io_result); break;
-            default: in_handler.CoerceIntersectColumnMetadata(in_left, in_right, io_result); break;
-        }
-    }
-}
 }
 
 AutoPtr<DSI::DSIResultSetColumns> AEMetadataUtils::GetMetadataColsForSetOperation(ICoercionHandler& in_handler,
