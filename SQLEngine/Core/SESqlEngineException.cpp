@@ -25,6 +25,7 @@ namespace
     // Ordered by code.
     constexpr ErrorRow ERROR_TABLE[] = {
         {SE_ERR_COMP_BIN_TYPES_NOT_SUPPORTED, Support::DIAG_INVALID_CHAR_VAL_FOR_CAST, L"CompareBinaryTypesNotSupported"},
+        {SE_ERR_INCOMP_COLLS, Support::DIAG_INVALID_CHAR_VAL_FOR_CAST, L"IncompatibleCollations"},
         {SE_ERR_LIKE_PRED_NEEDS_CHAR_TYPE, Support::DIAG_INVALID_CHAR_VAL_FOR_CAST, L"LikePredicateRequiresCharTypes"},
         {SE_ERR_LOB_IN_GROUP_BY_OR_ORDER_BY, Support::DIAG_INVALID_CHAR_VAL_FOR_CAST, L"LOBInOrderByOrGroupBy"},
         {SE_ERR_AGGR_FN_AND_SQ_IN_GROUP_BY, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"AggrFnAndSubQueryInGroupBy"},
@@ -32,6 +33,7 @@ namespace
         {SE_ERR_AGGR_FN_IN_WHERE, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"AggrFunctionInWhere"},
         {SE_ERR_AGGR_FN_NOT_IN_SELLIST_HAVING, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"AggrFunctionNotInSelListOrHaving"},
         {SE_ERR_DYN_PARAM_NOT_ALLOWED, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"DynParamNotAllowed"},
+        {SE_ERR_INCOMP_BINARY_OPERAND_TYPES, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"IncompatibleBinaryOperandTypes"},
         {SE_ERR_INCOMP_COL_TYPE_FOR_SET, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"IncompatibleSetColumnTypes"},
         {SE_ERR_INVALID_ORDER_BY_EXPR, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"InvalidOrderByExpression"},
         {SE_ERR_INVALID_ORDER_BY_COLUMN, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"InvalidOrderByColumn"},

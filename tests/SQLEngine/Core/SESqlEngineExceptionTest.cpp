@@ -63,6 +63,11 @@ struct RowCase
 };
 
 const RowCase ROW_CASES[] = {
+    {SE_ERR_INCOMP_COLLS, {}, "22018", "IncompatibleCollations",
+     "4021 [SQLEngine] (4021) The collations of the operands cannot be combined."},
+    {SE_ERR_INCOMP_BINARY_OPERAND_TYPES, {"SQL_INTERVAL_YEAR", "SQL_INTERVAL_DAY", "binary plus"}, "42000",
+     "IncompatibleBinaryOperandTypes",
+     "4040 [SQLEngine] (4040) The types SQL_INTERVAL_YEAR and SQL_INTERVAL_DAY cannot be combined in a binary plus."},
     {SE_ERR_MAX_CHAR_LITERAL_LEN_EXCEEDED, {"'abcdef'", "5"}, "42000", "MaxCharLiteralLenExceeded",
      "4092 [SQLEngine] (4092) The character literal 'abcdef' is longer than the data source's limit of 5 bytes."},
     {SE_ERR_MAX_STATEMENT_LEN_EXCEEDED, {"10"}, "42000", "MaxStatementLenExceeded",
