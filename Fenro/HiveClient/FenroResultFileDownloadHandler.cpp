@@ -570,33 +570,25 @@ void FenroResultFileDownloadHandler::ExecuteCurlDownload(CURLcode& out_code, lon
     CURL* handle = curl.Get();
     m_context.m_curl = handle;
     bool isOptionFailed = false;
+    auto check = [&](CURLcode in_code) {
+        if (!isOptionFailed && CheckCurlError(in_code, m_context, ssl))
+        {
+            out_code = in_code;
+            isOptionFailed = true;
+        }
+    };
     auto set = [&](CURLoption in_option, auto in_value) {
         if (!isOptionFailed)
         {
-            const CURLcode code = curl_easy_setopt(handle, in_option, in_value);
-            if (CheckCurlError(code, m_context, ssl))
-            {
-                out_code = code;
-                isOptionFailed = true;
-            }
+            check(curl_easy_setopt(handle, in_option, in_value));
         }
     };
 
     // Verified whatever the SSL switch says: only the settings' relaxations turn a check off.
-    const CURLcode tlsCode = DriverSupport::SetVerifiedTlsOptions(handle, ssl, log);
-    if (CheckCurlError(tlsCode, m_context, ssl))
-    {
-        out_code = tlsCode;
-        isOptionFailed = true;
-    }
+    check(DriverSupport::SetVerifiedTlsOptions(handle, ssl, log));
     if ((nullptr != settings.m_proxy) && !isOptionFailed)
     {
-        const CURLcode proxyCode = DriverSupport::SetProxyOptions(handle, *settings.m_proxy);
-        if (CheckCurlError(proxyCode, m_context, ssl))
-        {
-            out_code = proxyCode;
-            isOptionFailed = true;
-        }
+        check(DriverSupport::SetProxyOptions(handle, *settings.m_proxy));
     }
     if (settings.m_isEnableCurlDebugLogging)
     {
