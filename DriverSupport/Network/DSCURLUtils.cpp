@@ -2,6 +2,7 @@
 
 #include "DriverSupport/Core/DSDriverSupportError.h"
 #include "DriverSupport/Core/DSSSLSettings.h"
+#include "DriverSupport/Network/Uri.h"
 #include "DriverSupport/Product/DSProductHelper.h"
 #include "DriverSupport/SSL/DSCommonSSLUtils.h"
 #include "DriverSupport/SSL/DSSslVerifyCertCallback.h"
@@ -163,6 +164,45 @@ std::string DSCURLInfoHelper::StripQuery(const std::string& in_text)
     return in_text.substr(0, question) + ((std::string::npos == cutEnd) ? std::string() : in_text.substr(cutEnd));
 }
 
+std::string DSCURLInfoHelper::MaskTextRecord(const std::string& in_text, const DSSensitiveHeaderNames& in_names)
+{
+    std::string cut;
+    for (size_t at = 0; at < in_text.size();)
+    {
+        const size_t question = in_text.find('?', at);
+        if (std::string::npos == question)
+        {
+            cut += in_text.substr(at);
+            break;
+        }
+        cut += in_text.substr(at, question - at);
+        at = std::min(in_text.size(), in_text.find_first_of(" '\"]\r\n", question));
+    }
+    // libcurl's HTTP/2 and HTTP/3 code logs each request header as "[HTTP/2] [stream] [name: value]".
+    std::string result;
+    for (size_t start = 0; start < cut.size();)
+    {
+        size_t end = cut.find('\n', start);
+        end = (std::string::npos == end) ? cut.size() : end + 1;
+        std::string line = cut.substr(start, end - start);
+        start = end;
+        if (0 == line.rfind("[HTTP/", 0))
+        {
+            const size_t open = line.find("] [", line.find("] [") + 1);
+            const size_t nameStart = (std::string::npos == open) ? std::string::npos : open + 3;
+            const size_t colon = (std::string::npos == nameStart) ? std::string::npos : line.find(": ", nameStart);
+            const size_t close = line.rfind(']');
+            if ((std::string::npos != colon) && (std::string::npos != close) && (colon < close) &&
+                (0 != in_names.count(line.substr(nameStart, colon - nameStart))))
+            {
+                line = line.substr(0, colon) + MASKED_VALUE + line.substr(close);
+            }
+        }
+        result += line;
+    }
+    return result;
+}
+
 const DSSensitiveHeaderNames& DSCURLInfoHelper::GetCredentialHeaderNames()
 {
     static const DSSensitiveHeaderNames s_names = { "Authorization", "Proxy-Authorization", "Cookie", "Set-Cookie" };
@@ -213,26 +253,62 @@ int DSCURLDebugCallback(CURL*, curl_infotype in_type, char* in_data, size_t in_s
             // Bodies carry secrets and tokens; TLS records are binary.
             TALVO_LOG_DEBUG(log, DS_LOG_NAMESPACE, CURL_LOG_CLASS, fn, "Byte size: \n%d", static_cast<int>(in_size));
             return 0;
-        case CURLINFO_HEADER_OUT:
-        case CURLINFO_HEADER_IN:
-        {
-            DSSensitiveHeaderNames names = DSCURLInfoHelper::GetCredentialHeaderNames();
-            if (nullptr != context->m_sensitiveHeaderNames)
-            {
-                names.insert(context->m_sensitiveHeaderNames->begin(), context->m_sensitiveHeaderNames->end());
-            }
-            std::string text;
-            DSCURLInfoHelper::HideSensitiveHeaders(DSCURLInfoHelper::StripQuery(std::string(in_data, in_size)), names, text);
-            TALVO_LOG_DEBUG(log, DS_LOG_NAMESPACE, CURL_LOG_CLASS, fn, "Info data: \n%s", text.c_str());
-            return 0;
-        }
         default:
+            break;
+    }
+    DSSensitiveHeaderNames names = DSCURLInfoHelper::GetCredentialHeaderNames();
+    if (nullptr != context->m_sensitiveHeaderNames)
+    {
+        names.insert(context->m_sensitiveHeaderNames->begin(), context->m_sensitiveHeaderNames->end());
+    }
+    std::string text;
+    if ((CURLINFO_HEADER_OUT == in_type) || (CURLINFO_HEADER_IN == in_type))
+    {
+        DSCURLInfoHelper::HideSensitiveHeaders(DSCURLInfoHelper::StripQuery(std::string(in_data, in_size)), names, text);
+    }
+    else
+    {
+        // libcurl's own messages name the URLs it follows, and with HTTP/2 the request headers.
+        text = DSCURLInfoHelper::MaskTextRecord(std::string(in_data, in_size), names);
+    }
+    TALVO_LOG_DEBUG(log, DS_LOG_NAMESPACE, CURL_LOG_CLASS, fn, "Info data: \n%s", text.c_str());
+    return 0;
+}
+
+bool IsSafeHeaderValue(const std::string& in_text)
+{
+    for (const char c : in_text)
+    {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        if (((byte < 0x20) && ('\t' != c)) || (0x7f == byte))
         {
-            const std::string text(in_data, in_size);
-            TALVO_LOG_DEBUG(log, DS_LOG_NAMESPACE, CURL_LOG_CLASS, fn, "Info data: \n%s", text.c_str());
-            return 0;
+            return false;
         }
     }
+    return true;
+}
+
+CURLcode SetProxyOptions(CURL* in_handle, const Proxy& in_proxy)
+{
+    // libcurl copies every string it is given.
+    CURLcode code = curl_easy_setopt(in_handle, CURLOPT_PROXY, in_proxy.GetHost().c_str());
+    if (CURLE_OK == code)
+    {
+        code = curl_easy_setopt(in_handle, CURLOPT_PROXYPORT, static_cast<long>(in_proxy.GetPort()));
+    }
+    if ((CURLE_OK == code) && !in_proxy.GetUid().empty())
+    {
+        code = curl_easy_setopt(in_handle, CURLOPT_PROXYUSERNAME, in_proxy.GetUid().c_str());
+    }
+    if ((CURLE_OK == code) && !in_proxy.GetPwd().empty())
+    {
+        code = curl_easy_setopt(in_handle, CURLOPT_PROXYPASSWORD, in_proxy.GetPwd().c_str());
+    }
+    if ((CURLE_OK == code) && !in_proxy.GetIgnoreList().empty())
+    {
+        code = curl_easy_setopt(in_handle, CURLOPT_NOPROXY, in_proxy.GetIgnoreList().c_str());
+    }
+    return code;
 }
 
 DSAutoCurlList::~DSAutoCurlList()

@@ -20,6 +20,7 @@ namespace Support
 namespace DriverSupport
 {
     class DSSSLSettings;
+    class Proxy;
 
     /// Header names compared without regard to letter case.
     struct DSHeaderNameLess
@@ -54,6 +55,10 @@ namespace DriverSupport
         /// The URL or request line without its query: from the first '?' up to the next blank.
         static std::string StripQuery(const std::string& in_text);
 
+        /// A libcurl text record with every query cut (from '?' to the next blank, quote, ']' or
+        /// line end) and the value of each "[HTTP/2] [n] [name: value]" header in in_names masked.
+        static std::string MaskTextRecord(const std::string& in_text, const DSSensitiveHeaderNames& in_names);
+
         /// The names every trace masks: Authorization, Proxy-Authorization, Cookie, Set-Cookie.
         static const DSSensitiveHeaderNames& GetCredentialHeaderNames();
 
@@ -67,6 +72,14 @@ namespace DriverSupport
     /// libcurl's debug function; in_context is a DSCURLDebugTraceContext. Bodies and TLS records
     /// are logged by size only, header blocks with credentials masked and request queries cut.
     int DSCURLDebugCallback(CURL* in_handle, curl_infotype in_type, char* in_data, size_t in_size, void* in_context);
+
+    /// Whether a header value or line can go on the wire as one line: no control character
+    /// other than a tab (a CR, LF or NUL would end it early and add headers of the sender's choosing).
+    bool IsSafeHeaderValue(const std::string& in_text);
+
+    /// Sends every later transfer on in_handle through in_proxy: host, port, credentials and the
+    /// hosts that bypass it. Returns the first failing option's code.
+    CURLcode SetProxyOptions(CURL* in_handle, const Proxy& in_proxy);
 
     /// Owns one libcurl string list.
     class DSAutoCurlList

@@ -4,9 +4,8 @@
 #include "Fenro/Core/FenroDriver.h"
 #include "Fenro/HiveClient/OCITokenRefreshHandler.h"
 #include "Support/Logging/LogHelpers.h"
+#include "ThriftExtension/Utils/TEUtils.h"
 #include "ThriftExtension/thrift/TESettings.h"
-
-#include <chrono>
 
 using namespace Talvo::Support;
 
@@ -66,10 +65,7 @@ void FenroOCITokenRefreshClient::RegisterTokenRefreshHandler()
     {
         return;
     }
-    const talvo_int64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::system_clock::now().time_since_epoch())
-                                .count() /
-        1000;
+    const talvo_int64 now = ThriftExtension::TEUtils::GetEpochSeconds();
     talvo_int64 expiry = 0;
     {
         CriticalSectionLock lock(m_settings.m_ociSettings.m_tokenLock);

@@ -146,28 +146,41 @@ namespace
     }
 }
 
+namespace
+{
+    // The first word after blanks and comments in upper case, with its end in out_end; empty when
+    // the text starts with no word or with one that runs on into digits or an underscore.
+    std::string FirstWord(const std::string& in_statement, size_t& out_end)
+    {
+        const size_t start = SkipBlanksAndComments(in_statement, 0);
+        if ((std::string::npos == start) || (start >= in_statement.size()))
+        {
+            return std::string();
+        }
+        size_t end = start;
+        while ((end < in_statement.size()) && std::isalpha(static_cast<unsigned char>(in_statement[end])))
+        {
+            ++end;
+        }
+        if ((end < in_statement.size()) &&
+            (std::isalnum(static_cast<unsigned char>(in_statement[end])) || ('_' == in_statement[end])))
+        {
+            return std::string();
+        }
+        std::string word = in_statement.substr(start, end - start);
+        for (char& c : word)
+        {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        out_end = end;
+        return word;
+    }
+}
+
 bool IsReadOnlyStatement(const std::string& in_statement)
 {
-    const size_t start = SkipBlanksAndComments(in_statement, 0);
-    if ((std::string::npos == start) || (start >= in_statement.size()))
-    {
-        return false;
-    }
-    size_t end = start;
-    while ((end < in_statement.size()) && std::isalpha(static_cast<unsigned char>(in_statement[end])))
-    {
-        ++end;
-    }
-    if ((end < in_statement.size()) &&
-        (std::isalnum(static_cast<unsigned char>(in_statement[end])) || ('_' == in_statement[end])))
-    {
-        return false;
-    }
-    std::string word = in_statement.substr(start, end - start);
-    for (char& c : word)
-    {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
+    size_t end = 0;
+    const std::string word = FirstWord(in_statement, end);
     static const char* const READ_ONLY[] = { "SELECT", "SHOW", "DESC", "DESCRIBE", "EXPLAIN", "VALUES" };
     for (const char* keyword : READ_ONLY)
     {
@@ -177,6 +190,13 @@ bool IsReadOnlyStatement(const std::string& in_statement)
         }
     }
     return false;
+}
+
+bool CanBeStagingStatement(const std::string& in_statement)
+{
+    size_t end = 0;
+    const std::string word = FirstWord(in_statement, end);
+    return ("PUT" == word) || ("GET" == word) || ("REMOVE" == word);
 }
 
 FenroQueryExecutionContext::FenroQueryExecutionContext(const FenroStatementLimits* in_statement,

@@ -228,5 +228,9 @@ namespace Fenro
     /// blanks and comments it begins with SELECT, SHOW, DESC, DESCRIBE, EXPLAIN or VALUES, and
     /// no second statement follows.
     bool IsReadOnlyStatement(const std::string& in_statement);
+
+    /// Whether the statement may move a staging file: after blanks and comments it begins with
+    /// PUT, GET or REMOVE in any letter case.
+    bool CanBeStagingStatement(const std::string& in_statement);
 }
 }

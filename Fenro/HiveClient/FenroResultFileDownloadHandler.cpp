@@ -64,15 +64,16 @@ namespace
         }
     }
 
-    // true when in_code is an error; the detail is kept as the attempt's error.
-    bool CheckCurlError(CURLcode in_code, FenroResultFileDownloadHandlerContext& io_context)
+    // true when in_code is an error; the detail is kept as the attempt's error. in_ssl holds the
+    // transfer's certificate verdict.
+    bool CheckCurlError(CURLcode in_code, FenroResultFileDownloadHandlerContext& io_context,
+                        const DriverSupport::DSSSLSettings& in_ssl)
     {
         Support::ILogger& log = *io_context.m_executionContext.m_log;
         std::string detail;
         try
         {
-            DriverSupport::CheckAndThrowStandardizedError(in_code, io_context.m_executionContext.m_settings->m_sslSettings,
-                                                          log, nullptr);
+            DriverSupport::CheckAndThrowStandardizedError(in_code, in_ssl, log, nullptr);
         }
         catch (const Support::ErrorException& e)
         {
@@ -566,62 +567,38 @@ void FenroResultFileDownloadHandler::ExecuteCurlDownload(CURLcode& out_code, lon
     TALVO_LOG_FUNCTION_ENTRANCE(log, LOG_NAMESPACE, LOG_CLASS, "ExecuteCurlDownload");
     out_code = CURLE_OK;
     out_httpStatus = 0;
+    // The transfer's own copy: the verify callback writes its verdict into it from this thread.
+    DriverSupport::DSSSLSettings ssl = settings.m_sslSettings;
     AutoCurlEasy curl;
     if (nullptr == curl.Get())
     {
         out_code = CURLE_FAILED_INIT;
-        CheckCurlError(out_code, m_context);
+        CheckCurlError(out_code, m_context, ssl);
         m_context.m_isFailed = true;
         return;
     }
     CURL* handle = curl.Get();
     m_context.m_curl = handle;
     bool isOptionFailed = false;
+    auto check = [&](CURLcode in_code) {
+        if (!isOptionFailed && CheckCurlError(in_code, m_context, ssl))
+        {
+            out_code = in_code;
+            isOptionFailed = true;
+        }
+    };
     auto set = [&](CURLoption in_option, auto in_value) {
         if (!isOptionFailed)
         {
-            const CURLcode code = curl_easy_setopt(handle, in_option, in_value);
-            if (CheckCurlError(code, m_context))
-            {
-                out_code = code;
-                isOptionFailed = true;
-            }
+            check(curl_easy_setopt(handle, in_option, in_value));
         }
     };
 
-    DriverSupport::DSSSLSettings& ssl = settings.m_sslSettings;
-    if (ssl.m_isSslEnabled)
+    // Verified whatever the SSL switch says: only the settings' relaxations turn a check off.
+    check(DriverSupport::SetVerifiedTlsOptions(handle, ssl, log));
+    if ((nullptr != settings.m_proxy) && !isOptionFailed)
     {
-        set(CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-        set(CURLOPT_SSL_CTX_FUNCTION, &DriverSupport::SslCtx_Callback);
-        set(CURLOPT_SSL_CTX_DATA, static_cast<void*>(&ssl));
-        set(CURLOPT_SSL_VERIFYPEER, 1L);
-        const std::string caFile = DriverSupport::DSCURLInfoHelper::GetTrustedCertsFile(ssl);
-        if (!caFile.empty())
-        {
-            set(CURLOPT_CAINFO, caFile.c_str());
-        }
-        set(CURLOPT_SSL_VERIFYHOST, ssl.m_allowHostNameCnMismatch ? 0L : 2L);
-    }
-    const std::shared_ptr<DriverSupport::Proxy>& proxy = settings.m_proxy;
-    std::string proxyHost;
-    if (nullptr != proxy)
-    {
-        proxyHost = proxy->GetHost();
-        set(CURLOPT_PROXY, proxyHost.c_str());
-        set(CURLOPT_PROXYPORT, static_cast<long>(proxy->GetPort()));
-        if (!proxy->GetUid().empty())
-        {
-            set(CURLOPT_PROXYUSERNAME, proxy->GetUid().c_str());
-        }
-        if (!proxy->GetPwd().empty())
-        {
-            set(CURLOPT_PROXYPASSWORD, proxy->GetPwd().c_str());
-        }
-        if (!proxy->GetIgnoreList().empty())
-        {
-            set(CURLOPT_NOPROXY, proxy->GetIgnoreList().c_str());
-        }
+        check(DriverSupport::SetProxyOptions(handle, *settings.m_proxy));
     }
     if (settings.m_isEnableCurlDebugLogging)
     {
@@ -678,14 +655,14 @@ void FenroResultFileDownloadHandler::ExecuteCurlDownload(CURLcode& out_code, lon
     {
         out_code = CURLE_SEND_ERROR;
     }
-    if (CheckCurlError(out_code, m_context))
+    if (CheckCurlError(out_code, m_context, ssl))
     {
         m_context.m_isFailed = true;
         return;
     }
     out_httpStatus = 200;
     const CURLcode infoCode = curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &out_httpStatus);
-    if (CheckCurlError(infoCode, m_context))
+    if (CheckCurlError(infoCode, m_context, ssl))
     {
         out_code = infoCode;
         m_context.m_isFailed = true;

@@ -333,7 +333,8 @@ bool FenroTCLIServiceClient::IsStagingOperation(FenroHS2AutoQueryExecutionContex
         return false;
     }
     const hs2::TSparkDirectResults* direct = io_context.m_directResults;
-    if (io_context.m_metadataResp.IsNull() && (nullptr == direct))
+    if (io_context.m_metadataResp.IsNull() && (nullptr == direct) &&
+        CanBeStagingStatement(io_context.m_executeReq.statement))
     {
         // Without direct results a staging statement would pass unnoticed, its file never
         // moved; the result set reads the reply kept here.

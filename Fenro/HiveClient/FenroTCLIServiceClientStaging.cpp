@@ -19,6 +19,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <curl/curl.h>
+
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -128,6 +130,38 @@ namespace
     std::string LoggableUrl(const std::string& in_url)
     {
         return in_url.substr(0, std::min(in_url.size() / 2, in_url.find('?')));
+    }
+
+    /// Scheme, host and port of an absolute URL, the port filled in from the scheme when absent;
+    /// false when the URL does not parse.
+    bool UrlOrigin(const std::string& in_url, std::string& out_origin)
+    {
+        CURLU* url = curl_url();
+        if (nullptr == url)
+        {
+            TALVO_THROW(std::bad_alloc());
+        }
+        bool isParsed = (CURLUE_OK == curl_url_set(url, CURLUPART_URL, in_url.c_str(), 0));
+        out_origin.clear();
+        const CURLUPart parts[] = { CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT };
+        for (size_t i = 0; isParsed && (i < sizeof(parts) / sizeof(parts[0])); ++i)
+        {
+            char* part = nullptr;
+            isParsed = (CURLUE_OK == curl_url_get(url, parts[i], &part, CURLU_DEFAULT_PORT));
+            if (isParsed)
+            {
+                out_origin += Upper(part) + "|";
+            }
+            curl_free(part);
+        }
+        curl_url_cleanup(url);
+        return isParsed;
+    }
+
+    [[noreturn]] void ThrowRedirectRefused(const char* in_why)
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroRESTErr"),
+                                   { talvo_wstring(L""), talvo_wstring(L"307: ") + DriverSupport::DSFromUTF8(in_why) }));
     }
 
     /// A file beside in_target that only this call created, opened for writing.
@@ -300,25 +334,42 @@ void FenroTCLIServiceClient::StagingTransfer(const std::string& in_url, const st
                                              const std::function<void(RESTAction&)>& in_transfer)
 {
     std::string url = in_url;
+    // The reply's headers may carry credentials: they go only to the origin the server named.
+    std::vector<std::string> headers = in_headers;
     try
     {
         for (int redirects = 0;; ++redirects)
         {
             RESTAction action(url, std::string(), *m_log, m_settings->m_stagingTimeout, false,
-                              m_settings->m_stagingRetrySettings, in_headers);
+                              m_settings->m_stagingRetrySettings, headers);
             action.ApplyProxySettings(m_settings->m_proxy.get());
             action.ApplySslSettings(m_settings->m_sslSettings);
             in_transfer(action);
-            if ((307 != action.GetLastStatus()) || action.GetLocation().empty())
+            if (307 != action.GetLastStatus())
             {
                 return;
             }
+            // A 307 that names nowhere moved nothing: neither its body nor an upload is a result.
+            const std::string target = action.GetLocation();
+            std::string from;
+            std::string to;
+            if (target.empty() || !UrlOrigin(url, from) || !UrlOrigin(target, to))
+            {
+                ThrowRedirectRefused("no usable Location");
+            }
+            if ((0 == from.rfind("HTTPS|", 0)) && (0 != to.rfind("HTTPS|", 0)))
+            {
+                ThrowRedirectRefused("from https to another scheme");
+            }
             if (redirects >= MAX_STAGING_REDIRECTS)
             {
-                TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroRESTErr"),
-                                           { talvo_wstring(L""), talvo_wstring(L"307") }));
+                ThrowRedirectRefused("too many redirects");
             }
-            url = action.GetLocation();
+            if (from != to)
+            {
+                headers.clear();
+            }
+            url = target;
         }
     }
     catch (...)

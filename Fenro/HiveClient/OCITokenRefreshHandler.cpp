@@ -16,9 +16,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <chrono>
 #include <limits>
 #include <memory>
+#include <strings.h>
 
 using namespace Talvo::Support;
 
@@ -35,14 +35,6 @@ namespace
     // waits for a refresh in progress: a silent peer must not hold them for ever.
     constexpr long REFRESH_CONNECT_TIMEOUT_S = 60;
     constexpr long REFRESH_STALL_TIMEOUT_S = 60;
-
-    talvo_int64 NowSeconds()
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::system_clock::now().time_since_epoch())
-                   .count() /
-            1000;
-    }
 
     [[noreturn]] void ThrowRefreshError(const std::string& in_text)
     {
@@ -93,22 +85,9 @@ namespace
 
     // The text of a quoted header parameter: a quote or backslash goes as a quoted pair, and a
     // control character, which would end the header line or forge another, is refused.
-    bool HasControlCharacter(const std::string& in_text)
-    {
-        for (const char c : in_text)
-        {
-            const unsigned char byte = static_cast<unsigned char>(c);
-            if (((byte < 0x20) && ('\t' != c)) || (0x7f == byte))
-            {
-                return true;
-            }
-        }
-        return false;
-    }
-
     std::string HeaderQuoted(const std::string& in_text)
     {
-        if (HasControlCharacter(in_text))
+        if (!DriverSupport::IsSafeHeaderValue(in_text))
         {
             ThrowRefreshError("The session token holds a control character, which a request header cannot carry.");
         }
@@ -165,7 +144,7 @@ talvo_uint64 OCITokenRefreshHandler::GetHeartbeatInterval() const
         CriticalSectionLock lock(oci.m_tokenLock);
         expiry = static_cast<talvo_int64>(oci.m_tokenExpiry);
     }
-    const talvo_int64 now = NowSeconds();
+    const talvo_int64 now = ThriftExtension::TEUtils::GetEpochSeconds();
     if (expiry <= now)
     {
         return NO_FURTHER_REFRESH;
@@ -204,9 +183,14 @@ void OCITokenRefreshHandler::HandleSendHeartbeat()
 void OCITokenRefreshHandler::PrepareRequest()
 {
     const std::string& url = m_settings.m_ociSettings.m_tokenRefreshUrl;
-    const std::string::size_type scheme = url.find("https://");
-    const std::string::size_type hostStart = (std::string::npos == scheme) ? 0 : scheme + 8;
-    const std::string::size_type slash = url.find('/', hostStart);
+    // The request carries the session token and its signature: never in clear text.
+    const std::string scheme = "https://";
+    if ((url.size() < scheme.size()) || (0 != ::strncasecmp(url.c_str(), scheme.c_str(), scheme.size())))
+    {
+        ThrowRefreshError("The token refresh URL " + DriverSupport::DSCURLInfoHelper::StripQuery(url) +
+                          " is not an https URL.");
+    }
+    const std::string::size_type slash = url.find('/', scheme.size());
     if (std::string::npos == slash)
     {
         ThrowRefreshError("The token refresh URL " + url + " has no path.");
@@ -224,7 +208,9 @@ void OCITokenRefreshHandler::RefreshToken()
 {
     ILogger& log = *GetLogger();
     std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
-    DriverSupport::DSSSLSettings& ssl = m_settings.m_sslSettings;
+    // This attempt's own copy: the verify callback writes its verdict into it on this thread
+    // while the connection's threads read the shared settings.
+    DriverSupport::DSSSLSettings ssl = m_settings.m_sslSettings;
     if (!curl)
     {
         CheckRefreshCurlCode(CURLE_FAILED_INIT, ssl, log);
@@ -246,25 +232,9 @@ void OCITokenRefreshHandler::RefreshToken()
             m_debugData->m_logger = &log;
         }
     }
-    const std::shared_ptr<DriverSupport::Proxy>& proxy = m_settings.m_proxy;
-    std::string proxyHost;
-    if (nullptr != proxy)
+    if (nullptr != m_settings.m_proxy)
     {
-        proxyHost = proxy->GetHost();
-        set(CURLOPT_PROXY, proxyHost.c_str());
-        set(CURLOPT_PROXYPORT, static_cast<long>(proxy->GetPort()));
-        if (!proxy->GetUid().empty())
-        {
-            set(CURLOPT_PROXYUSERNAME, proxy->GetUid().c_str());
-        }
-        if (!proxy->GetPwd().empty())
-        {
-            set(CURLOPT_PROXYPASSWORD, proxy->GetPwd().c_str());
-        }
-        if (!proxy->GetIgnoreList().empty())
-        {
-            set(CURLOPT_NOPROXY, proxy->GetIgnoreList().c_str());
-        }
+        CheckRefreshCurlCode(DriverSupport::SetProxyOptions(handle, *m_settings.m_proxy), ssl, log);
     }
     set(CURLOPT_DEBUGFUNCTION, &DriverSupport::DSCURLDebugCallback);
     set(CURLOPT_DEBUGDATA, static_cast<void*>(m_debugData.Get()));
@@ -277,7 +247,7 @@ void OCITokenRefreshHandler::RefreshToken()
     set(CURLOPT_POSTFIELDSIZE, static_cast<long>(m_body.size()));
     const std::string url = m_settings.m_ociSettings.m_tokenRefreshUrl;
     set(CURLOPT_URL, url.c_str());
-    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    set(CURLOPT_PROTOCOLS_STR, "https");
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_CONNECTTIMEOUT, REFRESH_CONNECT_TIMEOUT_S);
     set(CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -351,7 +321,7 @@ void OCITokenRefreshHandler::ParseToken()
     }
     const std::string token(value.GetString(), value.GetStringLength());
     // Every request of the connection signs with it, in a header.
-    if (HasControlCharacter(token))
+    if (!DriverSupport::IsSafeHeaderValue(token))
     {
         ThrowRefreshError("The reply's token holds a control character.");
     }

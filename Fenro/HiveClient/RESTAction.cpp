@@ -13,11 +13,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <exception>
+#include <fcntl.h>
+#include <filesystem>
 #include <limits>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace Talvo::Support;
 
@@ -47,7 +51,6 @@ namespace
 {
     const char* const LOG_NAMESPACE = "Talvo::Gravlin";
     const char* const LOG_CLASS = "RESTAction";
-    const char* const LOCATION_PREFIX = "Location: ";
 
     /// The body of a PUT of the parameter, read from the start at each attempt.
     struct ParameterCursor
@@ -55,22 +58,6 @@ namespace
         const std::string* m_text;
         size_t m_offset;
     };
-
-    size_t ReadLocation(char* in_data, size_t in_size, size_t in_count, void* in_location)
-    {
-        const size_t bytes = in_size * in_count;
-        const size_t prefixLength = std::strlen(LOCATION_PREFIX);
-        if ((bytes >= prefixLength) && (0 == std::memcmp(in_data, LOCATION_PREFIX, prefixLength)))
-        {
-            std::string value(in_data + prefixLength, bytes - prefixLength);
-            while (!value.empty() && (('\r' == value.back()) || ('\n' == value.back())))
-            {
-                value.pop_back();
-            }
-            *static_cast<std::string*>(in_location) = value;
-        }
-        return bytes;
-    }
 
     size_t ReadParameter(char* out_buffer, size_t in_size, size_t in_count, void* in_cursor)
     {
@@ -124,13 +111,6 @@ namespace
             }
         }
         return bytes;
-    }
-
-    /// A header line holding CR, LF or NUL would end the line early and add headers of the
-    /// sender's choosing.
-    bool IsSafeHeaderLine(const std::string& in_line)
-    {
-        return std::string::npos == in_line.find_first_of(std::string("\r\n\0", 3));
     }
 
     talvo_int64 SteadyMilliseconds()
@@ -367,8 +347,6 @@ void RESTAction::DoAction(RequestType in_type, const std::string& in_contentType
     TALVO_LOG_FUNCTION_ENTRANCE(&m_logger, LOG_NAMESPACE, LOG_CLASS, "DoAction");
     m_location.clear();
     m_errorBuffer[0] = '\0';
-    SetOption(CURLOPT_HEADERFUNCTION, &ReadLocation);
-    SetOption(CURLOPT_HEADERDATA, static_cast<void*>(&m_location));
     std::string url = m_baseUrl + m_endpoint;
     if ((GET == in_type) && !m_parameter.empty())
     {
@@ -401,16 +379,12 @@ void RESTAction::DoAction(RequestType in_type, const std::string& in_contentType
             break;
         case PUT_FILE:
         {
-            file.Attach(new BinaryFile(DriverSupport::DSFromUTF8(m_localFile), OPENMODE_READONLY, &m_logger, true, false));
-            struct stat info;
-            if (0 != ::fstat(file->GetFD(), &info))
-            {
-                ThrowError(std::strerror(errno));
-            }
+            talvo_int64 size = 0;
+            file.Attach(OpenUploadFile(size));
             SetOption(CURLOPT_UPLOAD, 1L);
             SetOption(CURLOPT_READFUNCTION, &ReadFile);
             SetOption(CURLOPT_READDATA, static_cast<void*>(static_cast<IFile*>(file.Get())));
-            SetOption(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(info.st_size));
+            SetOption(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
             break;
         }
         default:
@@ -423,10 +397,12 @@ void RESTAction::DoAction(RequestType in_type, const std::string& in_contentType
     headers.AppendLine("Accept: " + in_accept);
     for (const std::string& line : m_headers)
     {
-        if (!IsSafeHeaderLine(line))
+        if (!DriverSupport::IsSafeHeaderValue(line))
         {
-            ThrowError("the header " + line.substr(0, std::min(line.find(':'), line.find_first_of(std::string("\r\n\0", 3)))) +
-                       " holds a line break or NUL");
+            const size_t end = std::find_if(line.begin(), line.end(), [](char c) {
+                                   return !DriverSupport::IsSafeHeaderValue(std::string(1, c));
+                               }) - line.begin();
+            ThrowError("the header " + line.substr(0, std::min(line.find(':'), end)) + " holds a control character");
         }
         headers.AppendLine(line);
     }
@@ -475,6 +451,13 @@ void RESTAction::DoAction(RequestType in_type, const std::string& in_contentType
         ThrowCurlError(info);
     }
     m_lastStatus = static_cast<talvo_int32>(status);
+    // libcurl finds the Location header whatever its letter case (HTTP/2 sends it in lower case)
+    // and resolves a relative target against the request's URL.
+    char* redirect = nullptr;
+    if ((CURLE_OK == curl_easy_getinfo(m_handle, CURLINFO_REDIRECT_URL, &redirect)) && (nullptr != redirect))
+    {
+        m_location = redirect;
+    }
     TALVO_LOG_DEBUG(&m_logger, LOG_NAMESPACE, LOG_CLASS, "DoAction", "Response code: %d", m_lastStatus);
     const bool isSuccess = ((200 <= status) && (status <= 299)) || (307 == status) ||
                            ((404 == status) && !in_notFoundIsError);
@@ -483,6 +466,37 @@ void RESTAction::DoAction(RequestType in_type, const std::string& in_contentType
         ThrowError(std::to_string(status));
     }
     m_parameter.clear();
+}
+
+BinaryFile* RESTAction::OpenUploadFile(talvo_int64& out_size)
+{
+    // The path was checked before: a link put in its place since, at the end or above, is refused,
+    // so only the file that lies at the path is read.
+    const int fd = ::open(m_localFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+    {
+        ThrowError(m_localFile + ": " + std::strerror(errno));
+    }
+    char opened[PATH_MAX + 1];
+    const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), opened, PATH_MAX);
+    struct stat info;
+    const bool isRegular = (0 == ::fstat(fd, &info)) && S_ISREG(info.st_mode);
+    // The kernel names the file opened by its path without links; a path that had one differs.
+    const std::string expected = std::filesystem::absolute(m_localFile).lexically_normal().string();
+    if (!isRegular || (length < 0) || (expected != std::string(opened, static_cast<size_t>(length))))
+    {
+        ::close(fd);
+        ThrowError(m_localFile + ": not the regular file checked at this path");
+    }
+    FILE* stream = ::fdopen(fd, "rb");
+    if (nullptr == stream)
+    {
+        const int error = errno;
+        ::close(fd);
+        ThrowError(m_localFile + ": " + std::strerror(error));
+    }
+    out_size = static_cast<talvo_int64>(info.st_size);
+    return new BinaryFile(DriverSupport::DSFromUTF8(m_localFile), stream, &m_logger);
 }
 
 void RESTAction::DoActionWithRetry(RequestType in_type, const std::string& in_contentType,

@@ -21,6 +21,7 @@ namespace DriverSupport
 
 namespace Support
 {
+    class BinaryFile;
     class IFile;
     class ILogger;
 }
@@ -98,6 +99,7 @@ namespace Fenro
 
         void Post(const std::string& in_contentType, const std::string& in_accept);
         void Put(const std::string& in_contentType, const std::string& in_accept);
+        /// A file reached through a symbolic link (the last component or above) is refused.
         void PutFile(const std::string& in_contentType, const std::string& in_accept, const std::string& in_localFile);
         void Delete();
 
@@ -113,7 +115,7 @@ namespace Fenro
         /// Replaces the clock and the sleep of the retry loop.
         void SetClock(NowFunction in_now, SleepFunction in_sleep);
 
-        /// The "Location: " value of the last response; empty when it had none.
+        /// The absolute target of the last response's Location header; empty when it had none.
         const std::string& GetLocation() const { return m_location; }
 
         /// The HTTP status of the last response; 0 before the first.
@@ -130,6 +132,9 @@ namespace Fenro
         /// DoActionWithRetry with the body going to in_sink (nowhere when it names nothing).
         void Send(RequestType in_type, const std::string& in_contentType, const std::string& in_accept,
                   const BodySink& in_sink);
+
+        /// The local file of a PUT and its size, opened only when the path leads to it without a link.
+        Support::BinaryFile* OpenUploadFile(talvo_int64& out_size);
 
         /// The constructor's options, then the applied proxy, TLS and credential options.
         void ConfigureHandle();

@@ -330,6 +330,11 @@ const wchar_t* GetJsonParseErrorKey(int in_code)
     return ((1 <= in_code) && (in_code < count)) ? JSON_PARSE_ERROR_KEYS[in_code] : JSON_PARSE_ERROR_KEYS[0];
 }
 
+talvo_int64 GetEpochSeconds()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 talvo_int64 RetriveOCITokenExpiry(const std::string& in_token)
 {
     std::vector<std::string> parts;

@@ -109,6 +109,9 @@ namespace TEUtils
     /// The token's "exp" in milliseconds since the Unix epoch.
     talvo_int64 GetJwtTokenExpiry(const std::string& in_jwt);
 
+    /// The wall clock in whole seconds since the Unix epoch, as token expiries count.
+    talvo_int64 GetEpochSeconds();
+
     /// The "exp" member (Unix seconds) of an OCI token's payload; "JSONParseError" for a payload
     /// that is not JSON.
     talvo_int64 RetriveOCITokenExpiry(const std::string& in_token);

@@ -43,6 +43,41 @@ TEST(DSCURLUtilsTest, StripQuery)
     }
 }
 
+TEST(DSCURLUtilsTest, TextRecordsLoseQueriesAndHttp2HeaderValues)
+{
+    const DSSensitiveHeaderNames names = { "Authorization", "X-Amz-Security-Token" };
+    const std::pair<const char*, const char*> cases[] = {
+        { "Issue another request to this URL: 'https://h/f?X-Amz-Signature=s1&b=2'\n",
+          "Issue another request to this URL: 'https://h/f'\n" },
+        { "[HTTP/2] [1] [:path: /files/doc?sig=s2]\n", "[HTTP/2] [1] [:path: /files/doc]\n" },
+        { "[HTTP/2] [1] [authorization: Bearer s3]\n", "[HTTP/2] [1] [authorization: **********]\n" },
+        { "[HTTP/2] [3] [x-amz-security-token: s4]\n[HTTP/2] [3] [accept: */*]\n",
+          "[HTTP/2] [3] [x-amz-security-token: **********]\n[HTTP/2] [3] [accept: */*]\n" },
+        { "[HTTP/3] [0] [Authorization: s5]", "[HTTP/3] [0] [Authorization: **********]" },
+        { "Connected to h (127.0.0.1) port 443\n", "Connected to h (127.0.0.1) port 443\n" },
+        { "what? yes", "what yes" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.second, DSCURLInfoHelper::MaskTextRecord(c.first, names)) << c.first;
+    }
+
+    // The callback applies it to libcurl's text records, with the credential names and the extra ones.
+    TalvoTest::RecordingLogger log(Talvo::Support::LOG_DEBUG);
+    const DSSensitiveHeaderNames extra = { "X-Volume-Key" };
+    DSCURLDebugTraceContext context;
+    context.m_logger = &log;
+    context.m_sensitiveHeaderNames = &extra;
+    std::string text = "[HTTP/2] [1] [cookie: s6]\n[HTTP/2] [1] [x-volume-key: s7]\nIssue another request to this "
+                       "URL: 'https://h/g?token=s8'\n";
+    DSCURLDebugCallback(nullptr, CURLINFO_TEXT, &text[0], text.size(), &context);
+    for (const char* secret : { "s6", "s7", "s8" })
+    {
+        EXPECT_EQ(std::string::npos, log.GetText().find(secret)) << secret;
+    }
+    EXPECT_NE(std::string::npos, log.GetText().find("[HTTP/2] [1] [x-volume-key: **********]"));
+}
+
 TEST(DSCURLUtilsTest, DebugCallbackMasksAndCounts)
 {
     TalvoTest::RecordingLogger log(Talvo::Support::LOG_DEBUG);

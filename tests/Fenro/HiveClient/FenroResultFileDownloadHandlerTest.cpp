@@ -186,14 +186,23 @@ TEST_F(DownloadHandlerTest, PeersAreVerifiedUnlessASettingRelaxesIt)
         { "missing CA file", "https", [](FenroSettings& s) { s.m_sslSettings.m_trustedCerts = "/nonexistent/ca.pem"; },
           "DSCaCertsFileLoadError" },
         { "SSL off still verifies an https link", "selfsigned",
-          [](FenroSettings& s) { s.m_sslSettings.m_isSslEnabled = false; }, "DSSLError(undetermined error.)" },
+          [](FenroSettings& s) { s.m_sslSettings.m_isSslEnabled = false; }, "DSSslErrorMessage(self-signed certificate)" },
+        { "SSL off keeps the relaxations", "selfsigned",
+          [](FenroSettings& s) {
+              s.m_sslSettings.m_isSslEnabled = false;
+              s.m_sslSettings.m_allowSelfSignedServerCert = true;
+          },
+          "" },
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         const FenroSettings saved = m_settings;
         c.settings(m_settings);
+        // Each transfer verifies against a copy: the connection's settings keep their own verdict.
+        m_settings.m_sslSettings.m_certVerifyError = 12345;
         const Outcome outcome = Download(Link(m_server.Url("f", "", c.listener), 0, 1, 10));
+        EXPECT_EQ(12345, static_cast<long long>(m_settings.m_sslSettings.m_certVerifyError));
         m_settings = saved;
         const std::string error = c.error;
         EXPECT_EQ(error.empty(), outcome.m_isSuccess) << outcome.m_error;

@@ -105,6 +105,27 @@ namespace
         }
     }
 
+    TEST(StagingPathsTest, OnlyPutGetAndRemoveCanBeStagingStatements)
+    {
+        const std::pair<const char*, bool> cases[] = {
+            { "PUT '/a' INTO '/b'", true },
+            { "get 'u' TO 'l'", true },
+            { "  Remove 'u'", true },
+            { "/* a /* nested */ comment */ GET 'u' TO 'l'", true },
+            { "-- a comment\nPUT 'l' INTO 'u'", true },
+            { "SELECT 'GET'", false },
+            { "GETS", false },
+            { "GET_1", false },
+            { "PUT2", false },
+            { "", false },
+            { "/* never closed GET", false },
+        };
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ(c.second, CanBeStagingStatement(c.first)) << c.first;
+        }
+    }
+
     class StagingTest : public ClientBackendTest
     {
     protected:
@@ -186,6 +207,34 @@ namespace
         EXPECT_EQ(2u, entries);
     }
 
+    TEST_F(StagingTest, WithoutDirectResultsOnlyStagingWordsAskForTheMetadata)
+    {
+        m_settings.m_isUseDirectResults = false;
+        m_settings.m_enableDirectResults = false;
+        m_files.Put("doc", "the document");
+        m_files.Put("gone", "to be removed");
+        struct Case
+        {
+            std::string m_statement;
+            size_t m_metadataRequests;
+        };
+        const Case cases[] = {
+            { "SELECT 1", 0 },
+            { "  get '" + m_files.Url("doc") + "' TO '" + Local("out") + "'", 1 },
+            { "\n REMOVE '" + m_files.Url("gone") + "'", 1 },
+            { "SELECT 'GET'", 0 },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_statement);
+            const size_t before = ServerCount("GetResultSetMetadata");
+            EXPECT_EQ("", Stage(c.m_statement));
+            EXPECT_EQ(c.m_metadataRequests, ServerCount("GetResultSetMetadata") - before);
+        }
+        EXPECT_EQ("the document", TalvoTest::ReadFileText(Local("out")));
+        EXPECT_FALSE(fs::exists(m_files.FilesFolder() + "/gone"));
+    }
+
     TEST_F(StagingTest, RepliesRetriesRedirectsAndFailures)
     {
         m_files.Put("doc", "the document");
@@ -216,6 +265,16 @@ namespace
                   Local("out") + "'", "", "the document" },
             { "a 307 is followed", "GET '" + m_files.Url("doc", "redirect=moved") + "' TO '" + Local("out") + "'", "",
               "the moved document" },
+            { "a lower-case Location is followed", "GET '" + m_files.Url("doc", "redirect=moved&redirect_header=location") +
+                  "' TO '" + Local("out") + "'", "", "the moved document" },
+            { "a relative Location is followed", "GET '" + m_files.Url("doc", "redirect_to=/files/moved") + "' TO '" +
+                  Local("out") + "'", "", "the moved document" },
+            { "a GET's 307 without a Location", "GET '" + m_files.Url("doc", "redirect=moved&redirect_header=X-Elsewhere") +
+                  "' TO '" + Local("out") + "'", "FenroRESTErr", "" },
+            { "a PUT's 307 without a Location", "PUT '" + Local("kept") + "' INTO '" +
+                  m_files.Url("put-target", "redirect=moved&redirect_header=X-Elsewhere") + "'", "FenroRESTErr", "" },
+            { "from https down to http", "GET '" + m_files.Url("doc", "redirect_to=" + m_files.Url("moved", "", "http")) +
+                  "' TO '" + Local("out") + "'", "FenroRESTErr", "" },
             { "a 500 is not retried", "GET '" + m_files.Url("doc", "fail=1&fail_status=500") + "' TO '" +
                   Local("out") + "'", "FenroRESTErr", "" },
         };
@@ -228,7 +287,12 @@ namespace
             {
                 EXPECT_EQ(c.m_written, TalvoTest::ReadFileText(Local("out")));
             }
+            if (!c.m_outcome.empty())
+            {
+                EXPECT_FALSE(fs::exists(Local("out")));
+            }
         }
+        EXPECT_FALSE(fs::exists(m_files.FilesFolder() + "/put-target"));
 
         // A failed GET leaves the file it would have replaced as it was, and no partial file.
         EXPECT_EQ("FenroRESTErr", Stage("GET '" + m_files.Url("missing") + "' TO '" + Local("kept") + "'"));
@@ -239,6 +303,42 @@ namespace
         EXPECT_EQ("", Stage("GET '" + url + "' TO '" + Local("link") + "'"));
         EXPECT_EQ("the document", TalvoTest::ReadFileText(Local("kept")));
         EXPECT_TRUE(fs::is_symlink(Local("link")));
+    }
+
+    TEST_F(StagingTest, RedirectsCarryTheHeadersOnlyToTheSameOrigin)
+    {
+        m_files.Put("moved", "the moved document");
+        struct Case
+        {
+            const char* m_name;
+            std::string m_url;
+            bool m_isKept;
+        };
+        const Case cases[] = {
+            { "same origin", m_files.Url("doc", "redirect=moved"), true },
+            { "another port", m_files.Url("doc", "redirect_to=" + m_files.Url("moved"), "http"), false },
+            { "another host", m_files.Url("doc", "redirect_to=" + m_files.Url("moved", "", "http", "127.0.0.1"), "http"),
+              false },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            EXPECT_EQ("", Stage("GET '" + c.m_url + "' TO '" + Local("out") +
+                                "' HEADERS '{\"x-amz-security-token\": \"T1\", \"Authorization\": \"Bearer T2\"}'"));
+            EXPECT_EQ("the moved document", TalvoTest::ReadFileText(Local("out")));
+            const std::vector<TalvoTest::ResultFileRequest> requests = m_files.Requests();
+            ASSERT_GE(requests.size(), 2u);
+            for (size_t i = requests.size() - 2; i < requests.size(); ++i)
+            {
+                size_t carried = 0;
+                for (const auto& header : requests[i].m_headers)
+                {
+                    carried += (("x-amz-security-token" == header.first) && ("T1" == header.second)) ||
+                               (("Authorization" == header.first) && ("Bearer T2" == header.second));
+                }
+                EXPECT_EQ(((i + 2 == requests.size()) || c.m_isKept) ? 2u : 0u, carried) << "request " << i;
+            }
+        }
     }
 
     TEST_F(StagingTest, TransfersVerifyThePeerWhateverTheSslSwitch)

@@ -209,6 +209,15 @@ namespace
                       "https://localhost:" + std::to_string(t.m_endpoints.Port("https"));
               },
               "FenroRefreshOCIError", "" },
+            { "plain http",
+              [](OCITokenRefreshTest& t) {
+                  t.m_settings.m_ociSettings.m_tokenRefreshUrl =
+                      "http://localhost:" + std::to_string(t.m_endpoints.Port("http")) + "/v1/authentication/refresh";
+              },
+              "is not an https URL", "" },
+            { "another scheme",
+              [](OCITokenRefreshTest& t) { t.m_settings.m_ociSettings.m_tokenRefreshUrl = "ftp://localhost/v1/refresh"; },
+              "is not an https URL", "" },
         };
         for (const Case& c : cases)
         {
@@ -317,8 +326,11 @@ namespace
             m_log.ClearRecords();
             c.m_settings(m_settings.m_sslSettings);
             m_settings.m_ociSettings.m_tokenRefreshUrl = Url(c.m_listener);
+            // Each attempt verifies against a copy: the connection's settings keep their own verdict.
+            m_settings.m_sslSettings.m_certVerifyError = 12345;
             OCITokenRefreshHandler handler(m_settings, m_log);
             handler.HandleSendHeartbeat();
+            EXPECT_EQ(12345, static_cast<long long>(m_settings.m_sslSettings.m_certVerifyError));
             const std::string error = c.m_error;
             EXPECT_EQ(error.empty() ? 0 : 1, handler.GetRetryCounter()) << m_log.GetText();
             EXPECT_EQ(error.empty(), "first.token" != Token());

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace RESTActionTestScope
@@ -168,6 +170,20 @@ TEST_F(RESTActionTest, RequestsOfEachType)
     EXPECT_EQ(201, action->GetLastStatus());
     EXPECT_EQ(bytes, TalvoTest::ReadFileText(m_server.FilesFolder() + "/put-file"));
 
+    // A path that leads through a symbolic link, at its end or above, uploads nothing: the link
+    // may have been swapped in after the path was checked.
+    std::filesystem::create_symlink(local, local + "-link");
+    std::filesystem::create_directory(m_server.FilesFolder() + "/../real-dir");
+    std::filesystem::create_directory_symlink(m_server.FilesFolder() + "/../real-dir", m_server.FilesFolder() + "/../dir-link");
+    std::ofstream(m_server.FilesFolder() + "/../real-dir/inner", std::ios::binary) << "inner bytes";
+    for (const std::string& linked : { local + "-link", m_server.FilesFolder() + "/../dir-link/inner" })
+    {
+        SCOPED_TRACE(linked);
+        action->SetEndpoint("/files/put-linked");
+        EXPECT_EQ("HY000|100|FenroRESTErr", ErrorPrefix([&]() { action->PutFile("", "", linked); }, 3));
+        EXPECT_FALSE(std::filesystem::exists(m_server.FilesFolder() + "/put-linked"));
+    }
+
     // A retried upload sends the whole file again, and a retried PUT the whole parameter.
     std::unique_ptr<RESTAction> retrying = NewAction(m_server.Url("put-retry", "fail=2"), m_retry);
     retrying->PutFile("", "", local);
@@ -281,12 +297,20 @@ TEST_F(RESTActionTest, DebugTraceHoldsNoSecret)
     action.Get(body);
     ASSERT_EQ("BODY-SECRET-4", body);
 
+    // A redirect that libcurl follows: its text record names the target, query and all.
+    RESTAction following(m_server.Url("secret-file", "redirect_to=" + m_server.Url("secret-file", "X-Sig=QUERY-SECRET-6")),
+                         "", log, 10000, true, none, headers);
+    following.ApplySslSettings(m_ssl);
+    following.Get(body);
+    ASSERT_EQ("BODY-SECRET-4", body);
+
     const std::string text = log.GetText();
+    EXPECT_NE(std::string::npos, text.find("Issue another request to this URL"));
     EXPECT_NE(std::string::npos, text.find("Info type: CURLINFO_HEADER_OUT"));
     EXPECT_NE(std::string::npos, text.find("Authorization: **********"));
     // The Basic credential is user:PASSWORD-SECRET-3 in Base64.
     for (const char* secret : { "QUERY-SECRET-1", "HEADER-SECRET-2", "PASSWORD-SECRET-3", "dXNlcjpQQVNTV09SRC1TRUNSRVQtMw",
-                                "BODY-SECRET-4", "COOKIE-SECRET-5" })
+                                "BODY-SECRET-4", "COOKIE-SECRET-5", "QUERY-SECRET-6" })
     {
         EXPECT_EQ(std::string::npos, text.find(secret)) << secret;
     }
