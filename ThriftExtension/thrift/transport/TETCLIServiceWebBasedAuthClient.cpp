@@ -148,12 +148,8 @@ bool TETCLIServiceWebBasedAuthClient::PrepareApiCalls(const char* in_apiName)
 
 void TETCLIServiceWebBasedAuthClient::DropRefusedAccessToken()
 {
-    if (!IsBrowserOAuth())
-    {
-        return;
-    }
-    m_settings.m_accessToken.clear();
-    if (!m_oauth2AccessTokenCache.IsNull() && m_oauth2AccessTokenCache->RemoveValue(m_presentedCredential))
+    if (IsBrowserOAuth() && !m_oauth2AccessTokenCache.IsNull() &&
+        m_oauth2AccessTokenCache->RemoveValue(m_presentedCredential))
     {
         TALVO_LOG_DEBUG(&m_log, WBA_CLIENT_LOG_NAMESPACE, WBA_CLIENT_LOG_CLASS, "DropRefusedAccessToken",
                         "The server refused the cached access token; it was removed from the cache.");
@@ -216,11 +212,9 @@ void TETCLIServiceWebBasedAuthClient::OpenSession(hs2::TOpenSessionResp& out_res
     }
     catch (ErrorException& e)
     {
-        if (IsBrowserOAuth() && (nullptr != dynamic_cast<TEOAuthTokenExpiredException*>(&e)))
+        if (nullptr != dynamic_cast<TEOAuthTokenExpiredException*>(&e))
         {
-            // Unchanged, so that the wrapper repeats the call, which signs in again.
             DropRefusedAccessToken();
-            throw;
         }
         // The hook repairs the credential (a subclass's) or rethrows; then the call runs again.
         HandleErrorException(e);

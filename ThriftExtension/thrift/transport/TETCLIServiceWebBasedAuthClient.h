@@ -158,8 +158,8 @@ namespace ThriftExtension
         bool IsBrowserOAuth() const;
         bool IsSaml() const;
 
-        /// The server refused the access token of the last call: it leaves the settings, so the
-        /// next call signs in again, and the access-token cache.
+        /// The server refused the access token of the last call (OAuth browser flow): it leaves the
+        /// access-token cache, so that later connections do not present it again.
         void DropRefusedAccessToken();
 
         Support::AutoPtr<TESamlSsoCookieCache> m_samlSsoCookieCache;

@@ -101,7 +101,7 @@ protected:
     void HandleAccessTokenExpired(const char* in_text) override
     {
         m_settings.m_httpSettings.m_resetCxnWhenRetryOrException = true;
-        // The browser flow's token counts as renewed: the sign-in client signs in again.
+        // As the backend layer answers for the browser flow: the token counts as renewed.
         throw TEOAuthTokenExpiredException(
             Talvo::Support::ErrorException(Talvo::Support::DIAG_GENERAL_ERROR, Talvo::Support::THRIFT_EXTENSION_ERROR,
                                            talvo_wstring(L"TEAuthTokenExpired"),
@@ -604,28 +604,30 @@ TEST_F(OAuthSignInTest, RefusedCachedAccessTokenLeavesTheCache)
                         .SetValue(refused, static_cast<talvo_uint64>(std::time(nullptr)) + 7200));
         const size_t opened = CountLines(m_standIn.Opened());
         Connect(settings);
+        TESettings* signedIn = &settings;
         if (c.m_isTokenExpiredAnswer)
         {
-            // Reaches the wrapper as it was thrown, which sends the call once more.
-            hs2::TOpenSessionResp response;
-            EXPECT_THROW(m_client->OpenSession(response, hs2::TOpenSessionReq()), TEOAuthTokenExpiredException);
-            EXPECT_TRUE(settings.m_accessToken.empty());
+            // The call fails; the next connection no longer finds the token in the cache.
+            EXPECT_THROW(OpenSession(settings), Talvo::Support::ErrorException);
+            EXPECT_EQ(0u, CountLines(m_standIn.Opened()) - opened);
+            signedIn = &Keep(OAuthSettings(clientId));
+            Connect(*signedIn);
         }
-        ASSERT_NO_FATAL_FAILURE(OpenSession(settings));
+        ASSERT_NO_FATAL_FAILURE(OpenSession(*signedIn));
         EXPECT_EQ(1u, CountLines(m_standIn.Opened()) - opened);
-        ASSERT_NE(refused, settings.m_accessToken);
+        ASSERT_NE(refused, signedIn->m_accessToken);
         std::string cached;
         talvo_uint64 expiry = 0;
         ASSERT_TRUE(TEOAuth2TokenCache(m_log, settings, TEOAuth2TokenCache::ACCESS_TOKEN_KEY_SUFFIX)
                         .GetValue(cached, expiry));
-        EXPECT_EQ(settings.m_accessToken, cached);
+        EXPECT_EQ(signedIn->m_accessToken, cached);
 
         // The next connection takes the new token from the cache.
         TESettings& next = Keep(OAuthSettings(clientId));
         Connect(next);
         ASSERT_NO_FATAL_FAILURE(OpenSession(next));
         EXPECT_EQ(1u, CountLines(m_standIn.Opened()) - opened);
-        EXPECT_EQ(settings.m_accessToken, next.m_accessToken);
+        EXPECT_EQ(signedIn->m_accessToken, next.m_accessToken);
     }
 }
 
