@@ -384,5 +384,23 @@ bool DSEncryptedStringCache::SetValue(const std::string& in_key, const std::stri
     }
     return false;
 }
+
+bool DSEncryptedStringCache::RemoveValue(const std::string& in_key, const std::string& in_value)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_logger, DS_LOG_NAMESPACE, LOG_CLASS, "RemoveValue");
+    try
+    {
+        std::string hex;
+        DSEncryptionUtils::EncryptToHex(in_value, hex, m_properties, false);
+        return m_cache.RemoveValue(in_key, hex);
+    }
+    catch (...)
+    {
+        TALVO_LOG_TRACE(&m_logger, DS_LOG_NAMESPACE, LOG_CLASS, "RemoveValue",
+                        "An error had occurred while attempting to remove the value with key %s from the cache.",
+                        GetKeyStrForLoggingOrErrMsg(in_key).c_str());
+    }
+    return false;
+}
 }
 }

@@ -88,6 +88,9 @@ namespace DriverSupport
 
         bool SetValue(const std::string& in_key, const std::string& in_value, talvo_uint64 in_expiry) override;
 
+        /// Encryption is deterministic: the stored form of in_value is what is compared.
+        bool RemoveValue(const std::string& in_key, const std::string& in_value) override;
+
     private:
         DSStringCache& m_cache;
         const DSEncryptionProperties& m_properties;

@@ -187,6 +187,38 @@ bool DSStringMemoryCache::SetValue(const std::string& in_key, const std::string&
     return false;
 }
 
+bool DSStringMemoryCache::RemoveValue(const std::string& in_key, const std::string& in_value)
+{
+    const char* fn = "RemoveValue";
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_logger, DS_LOG_NAMESPACE, MEMORY_CLASS, fn);
+    try
+    {
+        CriticalSectionLock lock(m_lock);
+        const auto found = m_entriesByKey.find(in_key);
+        if ((m_entriesByKey.end() == found) || (found->second->m_value != in_value))
+        {
+            return false;
+        }
+        DSStringCacheEntry* entry = found->second;
+        TALVO_LOG_TRACE(&m_logger, DS_LOG_NAMESPACE, MEMORY_CLASS, fn,
+                        "Removing the cached value %s with key %s and expiry time %lli.",
+                        GetValStrForLoggingOrErrMsg(entry->m_value).c_str(),
+                        GetKeyStrForLoggingOrErrMsg(in_key).c_str(), AsSigned(entry->m_expiry));
+        m_expiryOrder.erase(std::find(m_expiryOrder.begin(), m_expiryOrder.end(), entry));
+        m_entriesByKey.erase(found);
+        delete entry;
+        m_isUpdated = true;
+        return true;
+    }
+    catch (...)
+    {
+        TALVO_LOG_TRACE(&m_logger, DS_LOG_NAMESPACE, MEMORY_CLASS, fn,
+                        "An error had occurred while attempting to remove the value with key %s from the cache.",
+                        GetKeyStrForLoggingOrErrMsg(in_key).c_str());
+    }
+    return false;
+}
+
 bool DSStringMemoryCache::GetValues(std::vector<DSStringCacheEntry>& io_entries)
 {
     const char* fn = "GetValues";
@@ -444,12 +476,35 @@ bool DSStringFileCache::SetValue(const std::string& in_key, const std::string& i
     return false;
 }
 
-void DSStringFileCache::SyncMemoryCacheWithFileCache()
+bool DSStringFileCache::RemoveValue(const std::string& in_key, const std::string& in_value)
+{
+    const char* fn = "RemoveValue";
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_logger, DS_LOG_NAMESPACE, FILE_CLASS, fn);
+    try
+    {
+        CriticalSectionLock lock(m_lock);
+        const bool isRemoved = m_memoryCache.RemoveValue(in_key, in_value);
+        // The file may hold the value while memory does not (written by another process), and it
+        // must lose it either way: the next merge would bring it back.
+        const DSStringCacheEntry removed(in_key, in_value, 0);
+        return SyncMemoryCacheWithFileCache(&removed) || isRemoved;
+    }
+    catch (...)
+    {
+        TALVO_LOG_TRACE(&m_logger, DS_LOG_NAMESPACE, FILE_CLASS, fn,
+                        "An error had occurred while attempting to remove the value with key %s from the cache.",
+                        GetKeyStrForLoggingOrErrMsg(in_key).c_str());
+    }
+    return false;
+}
+
+bool DSStringFileCache::SyncMemoryCacheWithFileCache(const DSStringCacheEntry* in_removed)
 {
     const char* fn = "SyncMemoryCacheWithFileCache";
     TALVO_LOG_FUNCTION_ENTRANCE(&m_logger, DS_LOG_NAMESPACE, FILE_CLASS, fn);
     CriticalSectionLock pathLock(*m_pathLock);
     std::unique_ptr<Support::TextFile> file;
+    bool isRemoved = false;
     try
     {
         file = OpenTextFileAndObtainLock();
@@ -457,7 +512,7 @@ void DSStringFileCache::SyncMemoryCacheWithFileCache()
         {
             TALVO_LOG_TRACE(&m_logger, DS_LOG_NAMESPACE, FILE_CLASS, fn,
                             "Unable to open the cache file and obtain a lock. Cache sync unsuccessful.");
-            return;
+            return false;
         }
         std::vector<DSStringCacheEntry> entries;
         if (!ReadFromCacheFile(*file, entries))
@@ -467,6 +522,17 @@ void DSStringFileCache::SyncMemoryCacheWithFileCache()
         }
         else
         {
+            const size_t readCount = entries.size();
+            if (nullptr != in_removed)
+            {
+                entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                             [in_removed](const DSStringCacheEntry& in_entry) {
+                                                 return (in_entry.m_key == in_removed->m_key) &&
+                                                     (in_entry.m_value == in_removed->m_value);
+                                             }),
+                              entries.end());
+            }
+            const bool isDropped = (readCount != entries.size());
             // Rejected entries (expired, or not newer than memory's) are expected here.
             m_memoryCache.SetValues(entries);
             entries.clear();
@@ -478,6 +544,7 @@ void DSStringFileCache::SyncMemoryCacheWithFileCache()
             else
             {
                 WriteToCacheFile(*file, entries);
+                isRemoved = isDropped;
             }
         }
     }
@@ -498,6 +565,7 @@ void DSStringFileCache::SyncMemoryCacheWithFileCache()
     {
         file->Close();
     }
+    return isRemoved;
 }
 
 std::unique_ptr<Support::TextFile> DSStringFileCache::OpenTextFileAndObtainLock()

@@ -59,6 +59,11 @@ namespace DriverSupport
         /// True when the cache accepted the entry.
         virtual bool SetValue(const std::string& in_key, const std::string& in_value, talvo_uint64 in_expiry) = 0;
 
+        /// Drops the entry of in_key while it still holds in_value (one the server refused), so
+        /// that the next SetValue is accepted whatever its expiry; a different value, written
+        /// meanwhile, stays. True when an entry was dropped. Never throws.
+        virtual bool RemoveValue(const std::string& in_key, const std::string& in_value) = 0;
+
         /// "*****" when keys are masked, else the key.
         std::string GetKeyStrForLoggingOrErrMsg(const std::string& in_key) const;
 
@@ -83,6 +88,8 @@ namespace DriverSupport
         bool GetValue(const std::string& in_key, std::string& out_value, talvo_uint64& out_expiry) override;
 
         bool SetValue(const std::string& in_key, const std::string& in_value, talvo_uint64 in_expiry) override;
+
+        bool RemoveValue(const std::string& in_key, const std::string& in_value) override;
 
         /// Appends a copy of every live entry, latest expiry first.
         bool GetValues(std::vector<DSStringCacheEntry>& io_entries);
@@ -131,8 +138,13 @@ namespace DriverSupport
         /// delimiter or a line break is refused: it would corrupt the file.
         bool SetValue(const std::string& in_key, const std::string& in_value, talvo_uint64 in_expiry) override;
 
+        /// Drops the entry from memory and from the file, each only while it holds in_value.
+        bool RemoveValue(const std::string& in_key, const std::string& in_value) override;
+
     private:
-        void SyncMemoryCacheWithFileCache();
+        /// in_removed, when given, is an entry (key and value) that the file's lines lose before
+        /// the merge; true when one was lost.
+        bool SyncMemoryCacheWithFileCache(const DSStringCacheEntry* in_removed = nullptr);
         std::unique_ptr<Support::TextFile> OpenTextFileAndObtainLock();
         bool ReadFromCacheFile(Support::TextFile& in_file, std::vector<DSStringCacheEntry>& out_entries);
         void WriteToCacheFile(Support::TextFile& in_file, const std::vector<DSStringCacheEntry>& in_entries);

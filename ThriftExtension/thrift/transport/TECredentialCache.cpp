@@ -217,6 +217,25 @@ bool TECredentialCache::SetValue(const std::string& in_value, talvo_uint64 in_ex
     return false;
 }
 
+bool TECredentialCache::RemoveValue(const std::string& in_value)
+{
+    if (m_cache.IsNull() || in_value.empty())
+    {
+        return false;
+    }
+    try
+    {
+        return m_cache->RemoveValue(m_entryKey, in_value);
+    }
+    catch (...)
+    {
+        TALVO_LOG_TRACE(&m_logger, LOG_NAMESPACE, LOG_CLASS, "RemoveValue",
+                        "An error had occurred while attempting to remove the value from the cache%s.",
+                        m_isLogKey ? (" with key " + m_entryKey).c_str() : "");
+    }
+    return false;
+}
+
 std::string TECredentialCache::GetCredentialFilePath(ILogger& in_logger, const std::string& in_fileName,
                                                      const talvo_wstring& in_configKey)
 {

@@ -43,6 +43,10 @@ namespace ThriftExtension
         /// Stores the value under the entry key; false when it was not stored. Never throws.
         bool SetValue(const std::string& in_value, talvo_uint64 in_expiry);
 
+        /// Drops the entry while it still holds in_value, a credential the server refused, so that
+        /// the next SetValue is accepted whatever its expiry. Never throws.
+        bool RemoveValue(const std::string& in_value);
+
         /// Builds the process-wide file cache into io_cache, its logger into io_logger and the
         /// file's salt into io_salt (empty, with no cache, when the file or its salt cannot be
         /// trusted). The file is the configuration value of in_configKey when that is a valid

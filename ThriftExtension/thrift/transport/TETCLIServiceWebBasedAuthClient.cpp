@@ -11,6 +11,7 @@
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "ThriftExtension/thrift/TESettings.h"
 #include "ThriftExtension/thrift/transport/TEOAuth2TokenCache.h"
+#include "ThriftExtension/thrift/transport/TEOAuthTokenExpiredException.h"
 #include "ThriftExtension/thrift/transport/TESamlSsoCookieCache.h"
 
 #include <thrift/transport/TTransport.h>
@@ -128,7 +129,31 @@ bool TETCLIServiceWebBasedAuthClient::PrepareApiCalls(const char* in_apiName)
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, WBA_CLIENT_LOG_NAMESPACE, WBA_CLIENT_LOG_CLASS, in_apiName);
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, WBA_CLIENT_LOG_NAMESPACE, WBA_CLIENT_LOG_CLASS, "PrepareApiCalls");
     CheckAndResetBackendConnection();
-    return BrowserAuthenticationIfNeeded();
+    const bool isSignedIn = BrowserAuthenticationIfNeeded();
+    m_presentedCredential.clear();
+    if (!m_oauth2AccessTokenCache.IsNull())
+    {
+        m_presentedCredential = m_settings.m_accessToken;
+    }
+    else if (!m_samlSsoCookieCache.IsNull())
+    {
+        const auto cookie = m_httpSettings->m_cookies.find(m_settings.m_samlSettings.m_authCookieName);
+        if (m_httpSettings->m_cookies.end() != cookie)
+        {
+            m_presentedCredential = cookie->second.m_raw;
+        }
+    }
+    return isSignedIn;
+}
+
+void TETCLIServiceWebBasedAuthClient::DropRefusedAccessToken()
+{
+    if (IsBrowserOAuth() && !m_oauth2AccessTokenCache.IsNull() &&
+        m_oauth2AccessTokenCache->RemoveValue(m_presentedCredential))
+    {
+        TALVO_LOG_DEBUG(&m_log, WBA_CLIENT_LOG_NAMESPACE, WBA_CLIENT_LOG_CLASS, "DropRefusedAccessToken",
+                        "The server refused the cached access token; it was removed from the cache.");
+    }
 }
 
 // Every call but OpenSession: the preparation, the generated call, and for the calls of a result or
@@ -137,7 +162,15 @@ bool TETCLIServiceWebBasedAuthClient::PrepareApiCalls(const char* in_apiName)
     void TETCLIServiceWebBasedAuthClient::NAME(hs2::RESPONSE& out_response, const hs2::REQUEST& in_request)       \
     {                                                                                                              \
         const bool isSignedIn = PrepareApiCalls(#NAME);                                                            \
-        hs2::TCLIServiceClient::NAME(out_response, in_request);                                                    \
+        try                                                                                                        \
+        {                                                                                                          \
+            hs2::TCLIServiceClient::NAME(out_response, in_request);                                                \
+        }                                                                                                          \
+        catch (TEOAuthTokenExpiredException&)                                                                      \
+        {                                                                                                          \
+            DropRefusedAccessToken();                                                                              \
+            throw;                                                                                                 \
+        }                                                                                                          \
         if (AFTER_CALL)                                                                                            \
         {                                                                                                          \
             PerformActionsAfterApiCall(isSignedIn);                                                                \
@@ -179,6 +212,10 @@ void TETCLIServiceWebBasedAuthClient::OpenSession(hs2::TOpenSessionResp& out_res
     }
     catch (ErrorException& e)
     {
+        if (nullptr != dynamic_cast<TEOAuthTokenExpiredException*>(&e))
+        {
+            DropRefusedAccessToken();
+        }
         // The hook repairs the credential (a subclass's) or rethrows; then the call runs again.
         HandleErrorException(e);
         OpenSession(out_response, in_request);
@@ -303,6 +340,16 @@ bool TETCLIServiceWebBasedAuthClient::ShouldRetry(const char* in_apiName, talvo_
         {
             m_isSkipCachedAuthCookie = true;
         }
+        // The refused cookie leaves the cache, or a new one of the same expiry would not replace it.
+        if ((401 == code) && m_samlSsoCookieCache->RemoveValue(m_presentedCredential))
+        {
+            TALVO_LOG_DEBUG(&m_log, WBA_CLIENT_LOG_NAMESPACE, WBA_CLIENT_LOG_CLASS, function,
+                            "The server refused the cached auth cookie; it was removed from the cache.");
+        }
+    }
+    if (403 == code)
+    {
+        DropRefusedAccessToken();
     }
     if (0 != http.m_retriableHttpStatusCodes.count(code))
     {

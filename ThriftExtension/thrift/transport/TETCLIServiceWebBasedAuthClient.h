@@ -158,6 +158,10 @@ namespace ThriftExtension
         bool IsBrowserOAuth() const;
         bool IsSaml() const;
 
+        /// The server refused the access token of the last call (OAuth browser flow): it leaves the
+        /// access-token cache, so that later connections do not present it again.
+        void DropRefusedAccessToken();
+
         Support::AutoPtr<TESamlSsoCookieCache> m_samlSsoCookieCache;
         Support::AutoPtr<TEOAuth2TokenCache> m_oauth2TokenCache;
         Support::AutoPtr<TEOAuth2TokenCache> m_oauth2AccessTokenCache;
@@ -171,6 +175,9 @@ namespace ThriftExtension
         talvo_uint32 m_samlSsoCookieCacheExpiryBuffer;
         /// The next SAML sign-in ignores the cookie cache once.
         bool m_isSkipCachedAuthCookie;
+        /// What the last call went out with while a cache is in use (the access token, or the
+        /// SAML cookie's Set-Cookie text): the cache entry to drop when the server refuses it.
+        std::string m_presentedCredential;
 
     private:
         static OAuthProviderFactory s_oauthProviderFactory;

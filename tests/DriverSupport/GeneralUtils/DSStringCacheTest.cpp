@@ -65,6 +65,27 @@ TEST(DSStringMemoryCacheTest, AcceptanceRules)
     EXPECT_TRUE(cache.GetValue("a", value, expiry));
 }
 
+TEST(DSStringMemoryCacheTest, ARemovedValueMakesRoomForOneOfTheSameExpiry)
+{
+    TalvoTest::RecordingLogger log;
+    DSStringMemoryCache cache(log, false, false, true);
+    const talvo_uint64 now = Now();
+    ASSERT_TRUE(cache.SetValue("k", "refused", now + 100));
+    cache.ReadAndClearCacheUpdatedFlag();
+    EXPECT_FALSE(cache.RemoveValue("k", "another value"));
+    EXPECT_FALSE(cache.RemoveValue("other key", "refused"));
+    EXPECT_FALSE(cache.ReadAndClearCacheUpdatedFlag());
+    EXPECT_TRUE(cache.RemoveValue("k", "refused"));
+    EXPECT_TRUE(cache.ReadAndClearCacheUpdatedFlag());
+    std::string value;
+    talvo_uint64 expiry = 0;
+    EXPECT_FALSE(cache.GetValue("k", value, expiry));
+    EXPECT_TRUE(cache.SetValue("k", "renewed", now + 100));
+    ASSERT_TRUE(cache.GetValue("k", value, expiry));
+    EXPECT_EQ("renewed", value);
+    EXPECT_FALSE(cache.RemoveValue("k", "refused"));
+}
+
 TEST(DSStringMemoryCacheTest, EntriesExpire)
 {
     TalvoTest::RecordingLogger log;
@@ -209,6 +230,36 @@ TEST_F(DSStringFileCacheTest, TwoCachesOfOneProcessKeepEachOthersUpdates)
         EXPECT_NE(std::string::npos, text.find(",a" + std::to_string(i) + ",1\n")) << i;
         EXPECT_NE(std::string::npos, text.find(",b" + std::to_string(i) + ",2\n")) << i;
     }
+}
+
+TEST_F(DSStringFileCacheTest, ARefusedValueLeavesTheFileAndANewerOneStays)
+{
+    const talvo_uint64 now = Now();
+    auto first = MakeCache();
+    ASSERT_TRUE(first->SetValue("k", "refused", now + 100));
+    ASSERT_TRUE(first->SetValue("other", "o", now + 100));
+    std::string value;
+    talvo_uint64 expiry = 0;
+
+    // A store that never read the entry drops it from the file; the one it writes next, of the
+    // same expiry, is taken.
+    auto second = MakeCache();
+    EXPECT_TRUE(second->RemoveValue("k", "refused"));
+    EXPECT_EQ(std::string::npos, TalvoTest::ReadFileText(m_path).find(",k,"));
+    EXPECT_FALSE(MakeCache()->GetValue("k", value, expiry));
+    ASSERT_TRUE(second->SetValue("k", "renewed", now + 100));
+    EXPECT_NE(std::string::npos, TalvoTest::ReadFileText(m_path).find(",k,renewed\n"));
+    EXPECT_NE(std::string::npos, TalvoTest::ReadFileText(m_path).find(",other,o\n"));
+
+    // The first store still holds the old value; when the server refuses it there, the newer value
+    // in the file stays and takes its place.
+    EXPECT_TRUE(first->RemoveValue("k", "refused"));
+    ASSERT_TRUE(first->GetValue("k", value, expiry));
+    EXPECT_EQ("renewed", value);
+    EXPECT_NE(std::string::npos, TalvoTest::ReadFileText(m_path).find(",k,renewed\n"));
+    EXPECT_FALSE(MakeCache()->RemoveValue("k", "refused"));
+    ASSERT_TRUE(MakeCache()->GetValue("k", value, expiry));
+    EXPECT_EQ("renewed", value);
 }
 
 TEST_F(DSStringFileCacheTest, TwoProcessesShareTheFile)

@@ -8,10 +8,13 @@
 
 #include "CredentialCacheEnvironment.h"
 #include "DriverOAuthSupport/Core/OAuthProvider.h"
+#include "Support/Exceptions/DiagState.h"
+#include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "ThriftExtension/Utils/TEUtils.h"
 #include "ThriftExtension/thrift/TESettings.h"
 #include "ThriftExtension/thrift/transport/TEOAuth2TokenCache.h"
+#include "ThriftExtension/thrift/transport/TEOAuthTokenExpiredException.h"
 #include "ThriftExtension/thrift/transport/TESamlSsoCookieCache.h"
 #include "ThriftExtension/thrift/transport/TETHttpClient.h"
 #include "ThriftExtension/thrift/transport/TETSSLSocket.h"
@@ -74,6 +77,41 @@ protected:
     {
         return !m_isRandomBroken && TETCLIServiceWebBasedAuthClient::GenerateRandomBytes(out_bytes, in_count);
     }
+};
+
+/// The transport, with the clock that dates cookies stopped at *in_frozenNow when that is not 0, and
+/// the backend layer's answer to a server that says the token expired.
+class TestHttpClient : public apache::thrift::transport::TETHttpClient
+{
+public:
+    TestHttpClient(std::shared_ptr<apache::thrift::transport::TTransport> in_socket, const std::string& in_port,
+                   TESettings& in_settings, Talvo::Support::ILogger* in_log, const talvo_int64* in_frozenNow) :
+        TETHttpClient(std::move(in_socket), "localhost", in_port, in_settings, nullptr, in_log, nullptr),
+        m_settings(in_settings),
+        m_frozenNow(in_frozenNow)
+    {
+    }
+
+protected:
+    talvo_int64 GetCurrentTime() const override
+    {
+        return (0 != *m_frozenNow) ? *m_frozenNow : TETHttpClient::GetCurrentTime();
+    }
+
+    void HandleAccessTokenExpired(const char* in_text) override
+    {
+        m_settings.m_httpSettings.m_resetCxnWhenRetryOrException = true;
+        // As the backend layer answers for the browser flow: the token counts as renewed.
+        throw TEOAuthTokenExpiredException(
+            Talvo::Support::ErrorException(Talvo::Support::DIAG_GENERAL_ERROR, Talvo::Support::THRIFT_EXTENSION_ERROR,
+                                           talvo_wstring(L"TEAuthTokenExpired"),
+                                           std::vector<talvo_wstring>{ talvo_wstring(std::string(in_text)) }),
+            true);
+    }
+
+private:
+    TESettings& m_settings;
+    const talvo_int64* m_frozenNow;
 };
 
 std::string ErrorKey(const Talvo::Support::ErrorException& in_error)
@@ -187,8 +225,8 @@ protected:
         m_tlsFactory = std::make_unique<TETSSLSocketFactory>(io_settings, nullptr);
         auto socket = m_tlsFactory->createSocket("localhost", m_server->GetPort(), nullptr);
         socket->setRecvTimeout(30000);
-        m_http = std::make_shared<apache::thrift::transport::TETHttpClient>(
-            socket, "localhost", std::to_string(m_server->GetPort()), io_settings, nullptr, &m_log, nullptr);
+        m_http = std::make_shared<TestHttpClient>(socket, std::to_string(m_server->GetPort()), io_settings, &m_log,
+                                                  &m_frozenNow);
         m_http->open();
         m_client = std::make_unique<SignInClient>(std::make_shared<apache::thrift::protocol::TBinaryProtocol>(m_http),
                                                   io_settings, m_log);
@@ -272,6 +310,8 @@ protected:
     std::shared_ptr<apache::thrift::transport::TETHttpClient> m_http;
     std::unique_ptr<TETSSLSocketFactory> m_tlsFactory;
     hs2::TSessionHandle m_sessionHandle;
+    /// The time the transports date cookies with; 0: the real clock.
+    talvo_int64 m_frozenNow = 0;
 };
 
 // OAuth 2.0 -------------------------------------------------------------------------------------
@@ -524,6 +564,71 @@ TEST_F(OAuthSignInTest, ServerRefusalClearsTheTokenAndTheRetrySignsInAgain)
     EXPECT_EQ(1u, CountLines(m_standIn.Opened()));
     EXPECT_NE("opaque-token", settings.m_accessToken);
     EXPECT_NE(std::string::npos, heads.back().find("Authorization: Bearer " + settings.m_accessToken));
+}
+
+TEST_F(OAuthSignInTest, RefusedCachedAccessTokenLeavesTheCache)
+{
+    struct Case
+    {
+        const char* m_name;
+        /// The server says the token expired (a 400) instead of refusing it with 403.
+        bool m_isTokenExpiredAnswer;
+    };
+    const Case cases[] = {
+        { "403 for a token the server does not accept", false },
+        { "400 token expired for a token whose claim has not expired", true },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        StartServer([this, &c](ts::HttpServerConfig& io_http) {
+            io_http.m_auth = ts::HttpAuthCheck::OAUTH_JWT;
+            io_http.m_bearerSigningKey = m_signingKey;
+            io_http.m_statuses.clear();
+            if (c.m_isTokenExpiredAnswer)
+            {
+                ts::HttpScriptedStatus expired;
+                expired.m_code = 400;
+                expired.m_reason = "token expired";
+                expired.m_call = "OpenSession";
+                io_http.m_statuses.push_back(expired);
+            }
+        });
+        const std::string clientId = std::string("refused-") + (c.m_isTokenExpiredAnswer ? "expired" : "403");
+        TESettings& settings = Keep(OAuthSettings(clientId));
+        const std::string refused = c.m_isTokenExpiredAnswer
+                                        ? ValidToken()
+                                        : MintJwt("another key", static_cast<talvo_int64>(std::time(nullptr)) + 3600);
+        // Cached to outlive any token the sign-in brings: the store keeps the longer-lived value.
+        ASSERT_TRUE(TEOAuth2TokenCache(m_log, settings, TEOAuth2TokenCache::ACCESS_TOKEN_KEY_SUFFIX)
+                        .SetValue(refused, static_cast<talvo_uint64>(std::time(nullptr)) + 7200));
+        const size_t opened = CountLines(m_standIn.Opened());
+        Connect(settings);
+        TESettings* signedIn = &settings;
+        if (c.m_isTokenExpiredAnswer)
+        {
+            // The call fails; the next connection no longer finds the token in the cache.
+            EXPECT_THROW(OpenSession(settings), Talvo::Support::ErrorException);
+            EXPECT_EQ(0u, CountLines(m_standIn.Opened()) - opened);
+            signedIn = &Keep(OAuthSettings(clientId));
+            Connect(*signedIn);
+        }
+        ASSERT_NO_FATAL_FAILURE(OpenSession(*signedIn));
+        EXPECT_EQ(1u, CountLines(m_standIn.Opened()) - opened);
+        ASSERT_NE(refused, signedIn->m_accessToken);
+        std::string cached;
+        talvo_uint64 expiry = 0;
+        ASSERT_TRUE(TEOAuth2TokenCache(m_log, settings, TEOAuth2TokenCache::ACCESS_TOKEN_KEY_SUFFIX)
+                        .GetValue(cached, expiry));
+        EXPECT_EQ(signedIn->m_accessToken, cached);
+
+        // The next connection takes the new token from the cache.
+        TESettings& next = Keep(OAuthSettings(clientId));
+        Connect(next);
+        ASSERT_NO_FATAL_FAILURE(OpenSession(next));
+        EXPECT_EQ(1u, CountLines(m_standIn.Opened()) - opened);
+        EXPECT_EQ(signedIn->m_accessToken, next.m_accessToken);
+    }
 }
 
 TEST_F(OAuthSignInTest, PkceVerifierChallengeAndState)
@@ -784,6 +889,9 @@ TEST_F(SamlSignInTest, CachedCookieIsReusedAndRefusedOneLeadsToTheBrowser)
 {
     StartSamlServer();
     IdentityProviderPosts(SAML_TOKEN, "true");
+    // Every cookie is dated in one second: the renewed cookie expires when the refused one does,
+    // and must replace it all the same.
+    m_frozenNow = static_cast<talvo_int64>(std::time(nullptr));
     TESettings& settings = Keep(SamlSettings("reuse", true));
     Connect(settings);
     ASSERT_NO_FATAL_FAILURE(OpenSession(settings));
@@ -796,7 +904,7 @@ TEST_F(SamlSignInTest, CachedCookieIsReusedAndRefusedOneLeadsToTheBrowser)
     EXPECT_FALSE(client.BrowserAuthenticationSAML());
     const TEHTTPCookieAttr& cookie = second.m_httpSettings.m_cookies.at("hive.server2.auth");
     EXPECT_EQ(first, cookie.m_raw);
-    EXPECT_NEAR(static_cast<double>(std::time(nullptr) + 3600 - 20), static_cast<double>(cookie.m_expiry), 60.0);
+    EXPECT_EQ(m_frozenNow + 3600 - 20, cookie.m_expiry);
     ASSERT_NO_FATAL_FAILURE(OpenSession(second));
     EXPECT_EQ(1u, CountLines(m_standIn.Opened()));
     EXPECT_TRUE(second.m_samlSettings.m_isSamlBrowserSignIn) << "the flag stays while cached cookies serve";
@@ -809,6 +917,14 @@ TEST_F(SamlSignInTest, CachedCookieIsReusedAndRefusedOneLeadsToTheBrowser)
     EXPECT_EQ(0u, renewed.find("session-"));
     EXPECT_NE(first, renewed);
     EXPECT_FALSE(client.m_isSkipCachedAuthCookie);
+
+    // A third connection takes the renewed cookie: no browser.
+    TESettings& third = Keep(SamlSettings("reuse", true));
+    Connect(third);
+    ASSERT_NO_FATAL_FAILURE(OpenSession(third));
+    EXPECT_EQ(2u, CountLines(m_standIn.Opened()));
+    const std::string renewedValue = renewed.substr(0, renewed.find(';'));
+    EXPECT_NE(std::string::npos, ServerHeads().back().find("Cookie: hive.server2.auth=" + renewedValue));
 }
 
 TEST_F(SamlSignInTest, CookieIsNotCachedAfterCloseSession)
