@@ -3,7 +3,8 @@
 // connection. It loads the library it is given: a driver manager (unixODBC's libodbc.so.2) or a
 // driver itself. Every round must end with the fetching thread refused (SQL_ERROR or
 // SQL_INVALID_HANDLE) and the free succeeding; the process must survive.
-// Usage: TeardownRaceClient <library> <connection string> <rounds>
+// Usage: TeardownRaceClient <library> <connection string> <rounds> [no-statement-free]
+// With no-statement-free the rounds that free the statement are left out.
 
 #include <dlfcn.h>
 #include <sql.h>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -155,9 +157,10 @@ namespace
 
 int main(int argc, char** argv)
 {
-    if (4 != argc)
+    const bool isStatementFreeLeftOut = (5 == argc) && (0 == std::strcmp(argv[4], "no-statement-free"));
+    if ((4 != argc) && !isStatementFreeLeftOut)
     {
-        std::fprintf(stderr, "usage: TeardownRaceClient <library> <connection string> <rounds>\n");
+        std::fprintf(stderr, "usage: TeardownRaceClient <library> <connection string> <rounds> [no-statement-free]\n");
         return 2;
     }
     void* library = ::dlopen(argv[1], RTLD_NOW);
@@ -187,6 +190,10 @@ int main(int argc, char** argv)
     const int rounds = std::atoi(argv[3]);
     for (Teardown teardown : {DISCONNECT, FREE_STATEMENT, FREE_CONNECTION_AFTER_DISCONNECT})
     {
+        if (isStatementFreeLeftOut && (FREE_STATEMENT == teardown))
+        {
+            continue;
+        }
         for (int round = 0; round < rounds; ++round)
         {
             if (!Round(environment, reinterpret_cast<SQLCHAR*>(&connectionString[0]), teardown, round))

@@ -4,7 +4,10 @@
 # Each round must end with the fetching thread refused and the free succeeding.
 # With Threading=0 unixODBC locks nothing of its own, so its disconnect can free its statement
 # record while another thread is still inside its SQLGetData: now and then that crashes inside
-# libodbc itself, whatever the driver does, so those rounds run only on request.
+# libodbc itself, whatever the driver does, so those rounds run only on request. Through unixODBC
+# the statement is never freed under a fetch: the fetching thread's next call names a handle the
+# application has freed, which libodbc checks before it takes its lock, so that call can reach the
+# freed record inside libodbc whatever the driver does. Straight to the driver every round runs.
 # Usage: teardown_race.sh <driver library> <client> <this folder> [rounds]
 set -euo pipefail
 driver="$1"
@@ -32,7 +35,7 @@ for threading in "${threadings[@]}"; do
     echo "Driver=$driver"
     [ "$threading" = default ] || echo "Threading=$threading"
   } > "$work/odbcinst.ini"
-  out=$(run_client "$client" "$manager" "DSN=TalvoDSN;UID=user;PWD=secret" "$rounds" 2>&1) ||
+  out=$(run_client "$client" "$manager" "DSN=TalvoDSN;UID=user;PWD=secret" "$rounds" no-statement-free 2>&1) ||
     fail "unixODBC, threading $threading: $out"
   echo "unixODBC, threading $threading:"; echo "$out"
 done

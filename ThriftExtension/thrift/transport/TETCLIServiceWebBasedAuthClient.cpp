@@ -227,6 +227,11 @@ void TETCLIServiceWebBasedAuthClient::OpenSession(hs2::TOpenSessionResp& out_res
 void TETCLIServiceWebBasedAuthClient::HandleErrorException(ErrorException& in_error)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, WBA_CLIENT_LOG_NAMESPACE, WBA_CLIENT_LOG_CLASS, "HandleErrorException");
+    // Passed on with its type: the caller retries a token-expired answer once.
+    if (TEOAuthTokenExpiredException* expired = dynamic_cast<TEOAuthTokenExpiredException*>(&in_error))
+    {
+        throw *expired;
+    }
     throw in_error;
 }
 

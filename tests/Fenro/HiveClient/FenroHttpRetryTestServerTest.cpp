@@ -515,5 +515,23 @@ namespace
             m_server.reset();
         }
     }
+
+    // OpenSession's own token-expired answer gets the same one retry with the renewed token: the
+    // sign-in client passes the exception on with its type.
+    TEST_F(TokenExpiryTest, AnOpenSessionAnsweredTokenExpiredIsTriedOnceMore)
+    {
+        m_serverConfig.m_http.m_statuses.front().m_call = "OpenSession";
+        Start();
+        const std::string token = TalvoTest::UnsignedJwt(R"({"exp":4102444800,"iss":"test"})");
+        m_settings.m_httpAuthType = Talvo::ThriftExtension::TE_HTTP_BEARER_TOKEN;
+        m_settings.m_tokenAuthType = Talvo::ThriftExtension::TE_TOKEN_OAUTH2;
+        m_settings.m_bearerTokenFlow = Talvo::ThriftExtension::TE_FLOW_BROWSER;
+        m_settings.m_authMech = 11;
+        m_settings.m_accessToken = token;
+        m_settings.m_oauthSettings.m_accessTokenCredentials.m_pwd = token;
+        hs2::TOpenSessionResp opened;
+        EXPECT_EQ("", Outcome([&]() { m_client->OpenSession(opened, hs2::TOpenSessionReq()); }));
+        EXPECT_EQ(2u, Requests());
+    }
 }
 }  // namespace FenroHttpRetryTestServerTestScope
