@@ -172,7 +172,7 @@ PSParameterParseNode* PSAbstractParseTreeBuilder::BuildParameterNode()
 
 PSParameterParseNode* PSAbstractParseTreeBuilder::BuildDefaultParameterNode()
 {
-    return MakeNode([&] { return new PSParameterParseNode(65535, true); });
+    return MakeNode([&] { return new PSParameterParseNode(PS_DEFAULT_PARAMETER_INDEX, true); });
 }
 
 PSLiteralParseNode* PSAbstractParseTreeBuilder::BuildLiteralNode(const char* in_text, PSLiteralType in_type)

@@ -28,6 +28,9 @@ namespace SQLEngine
 {
     class PSLexer;
 
+    /// The index of the DEFAULT parameter; numbered markers stay below it.
+    constexpr talvo_uint16 PS_DEFAULT_PARAMETER_INDEX = 65535;
+
     /// Releases a buffer of AllocateUTF8Buffer.
     struct CStringDeleter
     {
@@ -63,6 +66,10 @@ namespace SQLEngine
 
         /// The next parameter marker: 1, 2, 3 ... in the order the grammar reduces them.
         PSParameterParseNode* BuildParameterNode();
+
+        /// False once 65534 markers are numbered: the next index would be the DEFAULT
+        /// parameter's 65535, and the one after it would wrap to 0.
+        bool HasParameterIndexLeft() const { return m_parameterCounter < PS_DEFAULT_PARAMETER_INDEX; }
 
         /// The DEFAULT parameter: index 65535; the counter does not move.
         PSParameterParseNode* BuildDefaultParameterNode();

@@ -2,15 +2,17 @@
 
 #include "SQLEngine/Parser/IParseTreeVisitor.h"
 
+#include <utility>
+
 namespace Talvo
 {
 namespace SQLEngine
 {
 using Support::talvo_wstring;
 
-PSIdentifierParseNode::PSIdentifierParseNode(const talvo_wstring& in_text, bool in_isQuoted) : m_isQuoted(in_isQuoted)
+PSIdentifierParseNode::PSIdentifierParseNode(talvo_wstring in_text, bool in_isQuoted) : m_isQuoted(in_isQuoted)
 {
-    m_string = in_text;
+    m_string = std::move(in_text);
 }
 
 void PSIdentifierParseNode::AcceptVisitor(IParseTreeVisitor& in_visitor)

@@ -10,7 +10,7 @@ namespace SQLEngine
     class PSIdentifierParseNode : public PSParseNode
     {
     public:
-        PSIdentifierParseNode(const Support::talvo_wstring& in_text, bool in_isQuoted);
+        PSIdentifierParseNode(Support::talvo_wstring in_text, bool in_isQuoted);
 
         PSDataType GetDataType() const override { return PS_DT_IDENTIFIER; }
         void AcceptVisitor(IParseTreeVisitor& in_visitor) override;

@@ -2,15 +2,17 @@
 
 #include "SQLEngine/Parser/IParseTreeVisitor.h"
 
+#include <utility>
+
 namespace Talvo
 {
 namespace SQLEngine
 {
 using Support::talvo_wstring;
 
-PSLiteralParseNode::PSLiteralParseNode(const talvo_wstring& in_text, PSLiteralType in_type) : m_type(in_type)
+PSLiteralParseNode::PSLiteralParseNode(talvo_wstring in_text, PSLiteralType in_type) : m_type(in_type)
 {
-    m_string = in_text;
+    m_string = std::move(in_text);
 }
 
 void PSLiteralParseNode::AcceptVisitor(IParseTreeVisitor& in_visitor)

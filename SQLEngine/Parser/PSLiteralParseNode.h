@@ -10,7 +10,7 @@ namespace SQLEngine
     class PSLiteralParseNode : public PSParseNode
     {
     public:
-        PSLiteralParseNode(const Support::talvo_wstring& in_text, PSLiteralType in_type);
+        PSLiteralParseNode(Support::talvo_wstring in_text, PSLiteralType in_type);
 
         PSDataType GetDataType() const override { return PS_DT_LITERAL; }
         void AcceptVisitor(IParseTreeVisitor& in_visitor) override;

@@ -69,7 +69,7 @@ PSNonTerminalType PSParseNode::GetNonTerminalType() const
 
 const talvo_wstring& PSParseNode::ToString() const
 {
-    return m_string;
+    return m_string.IsNull() ? talvo_wstring::Empty() : m_string;
 }
 
 void PSParseNode::SetString(const talvo_wstring& in_string)

@@ -75,7 +75,8 @@ namespace SQLEngine
         PSParseNode(const PSParseNode&) = default;
         PSParseNode& operator=(const PSParseNode&) = delete;
 
-        Support::talvo_wstring m_string = Support::talvo_wstring::Empty();
+        // Null until a node sets it: most nodes never do, and an empty copy costs an allocation.
+        Support::talvo_wstring m_string;
     };
 
     /// Deletes a tree that no pool owns (a clone): every node reachable from in_root, each once,

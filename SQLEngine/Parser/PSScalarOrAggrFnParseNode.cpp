@@ -2,13 +2,15 @@
 
 #include "SQLEngine/Parser/IParseTreeVisitor.h"
 
+#include <utility>
+
 namespace Talvo
 {
 namespace SQLEngine
 {
 using Support::talvo_wstring;
 
-PSScalarOrAggrFnParseNode::PSScalarOrAggrFnParseNode(const talvo_wstring& in_name) : m_name(in_name)
+PSScalarOrAggrFnParseNode::PSScalarOrAggrFnParseNode(talvo_wstring in_name) : m_name(std::move(in_name))
 {
 }
 

@@ -10,7 +10,7 @@ namespace SQLEngine
     class PSScalarOrAggrFnParseNode : public PSParseNode
     {
     public:
-        explicit PSScalarOrAggrFnParseNode(const Support::talvo_wstring& in_name);
+        explicit PSScalarOrAggrFnParseNode(Support::talvo_wstring in_name);
 
         PSDataType GetDataType() const override { return PS_DT_SCALARORAGGRFN; }
         void AcceptVisitor(IParseTreeVisitor& in_visitor) override;

@@ -100,7 +100,10 @@ const NodeCase NODE_CASES[] = {
     {"TakeChild removes the child",
      [](Pool& p) {
          PSNonTerminalParseNode* n = p.Parent(PS_NT_AND, {p.Id("a"), p.Id("b")});
-         return Utf8(n->TakeChild(0)->ToString()) + std::to_string(n->GetChildCount()) + Utf8(n->GetChild(0)->ToString());
+         // One statement each: the operands of + may be evaluated in any order.
+         std::string out = Utf8(n->TakeChild(0)->ToString());
+         out += std::to_string(n->GetChildCount());
+         return out + Utf8(n->GetChild(0)->ToString());
      },
      "a1b"},
     {"TakeChild past the end", [](Pool& p) { p.Parent(PS_NT_AND, {})->TakeChild(0); return std::string(); },

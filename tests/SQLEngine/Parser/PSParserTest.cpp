@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -124,6 +125,44 @@ TEST_F(PSParserTest, AStatementBecomesARootOwningEveryNodeOfTheParse)
     }
     EXPECT_EQ((std::vector<int>{1, 2}), indexes);
     EXPECT_LE(reachable, root->GetPool().size());
+}
+
+TEST_F(PSParserTest, ParameterMarkersPastTheLastIndexBelowTheDefaultOneAreRefused)
+{
+    // Numbered markers end at 65534: the next index would be the DEFAULT parameter's 65535, and
+    // the one after it would wrap to 0.
+    const auto markers = [](int in_count) {
+        return "SELECT a FROM t WHERE a IN (?" + Repeat(", ?", in_count - 1) + ")";
+    };
+    {
+        Talvo::Support::AutoPtr<PSRootParseNode> root(PSParser::Parse(&m_connection, ParserWide(markers(65534)), false));
+        ASSERT_FALSE(root.IsNull());
+        size_t count = 0;
+        int highest = 0;
+        for (PSTreeWalker walker(root->GetRootNode()); walker.HasMore();)
+        {
+            PSParseNode* node = walker.GetNext();
+            if (PS_DT_PARAMETER == node->GetDataType())
+            {
+                const int index = static_cast<PSParameterParseNode*>(node)->GetIndex();
+                EXPECT_NE(0, index);
+                highest = std::max(highest, index);
+                ++count;
+            }
+        }
+        EXPECT_EQ(65534u, count);
+        EXPECT_EQ(65534, highest);
+    }
+    for (const int count : {65535, 65536})
+    {
+        SCOPED_TRACE(count);
+        const std::string statement = markers(count);
+        // Marked right after the 65535th marker.
+        const size_t at = statement.find('?') + 65534 * 3 + 1;
+        EXPECT_EQ("ParsingFailure 42000 [the statement has more than 65534 parameter markers] [" +
+                      statement.substr(0, at) + "<<< ??? >>>" + statement.substr(at) + "]",
+                  Outcome(statement));
+    }
 }
 
 TEST_F(PSParserTest, TheMarkerLandsAfterTheTokenWhereTheParseStopped)

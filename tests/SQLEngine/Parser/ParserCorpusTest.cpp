@@ -1,5 +1,6 @@
 // Every case of the parser corpus (corpus/*.txt, one file per area; the format is in
-// ParserCorpus.h) against PSParser::Parse, serially and on eight threads at once.
+// ParserCorpus.h) against PSParser::Parse, serially and on eight threads at once; and every
+// message key the parser raises expected by some case.
 
 #include "ParserCorpus.h"
 
@@ -13,10 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <new>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,6 +93,112 @@ std::vector<CorpusCase> ReadAllCases()
     }
     EXPECT_FALSE(cases.empty());
     return cases;
+}
+
+/// The text of every file of in_folder whose extension is one of in_extensions.
+std::string ReadSources(const fs::path& in_folder, const std::set<std::string>& in_extensions)
+{
+    std::string text;
+    for (const auto& entry : fs::directory_iterator(in_folder))
+    {
+        if (entry.is_regular_file() && (0 != in_extensions.count(entry.path().extension().string())))
+        {
+            text += ReadFileText(entry.path());
+        }
+    }
+    return text;
+}
+
+TEST(ParserCorpusTest, EveryMessageKeyTheParserRaisesIsExpectedBySomeCase)
+{
+    const char* root = std::getenv("TALVO_TEST_SOURCE_DIR");
+    ASSERT_NE(nullptr, root);
+    const fs::path source(root);
+
+    // Component 4's keys with their texts, each %n% read as any text.
+    std::map<std::string, std::regex> texts;
+    const std::string messages = ReadFileText(source / "Support/Messages/xml/en-US/SQLEngineMessages.xml");
+    const std::regex message("<Message Key=\"([^\"]+)\" NativeError=\"[0-9]+\">([^<]*)</Message>");
+    for (std::sregex_iterator it(messages.begin(), messages.end(), message), end; it != end; ++it)
+    {
+        const std::string escaped = std::regex_replace((*it)[2].str(), std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)");
+        texts.emplace((*it)[1].str(), std::regex(std::regex_replace(escaped, std::regex("%[0-9]+%"), ".*")));
+    }
+    ASSERT_FALSE(texts.empty());
+
+    // What the parser raises: the keys its code names, and the keys of the engine errors it
+    // throws (from the engine error table).
+    const std::string parser = ReadSources(source / "SQLEngine/Parser", {".cpp", ".h", ".yy", ".l"});
+    std::set<std::string> raised;
+    for (const auto& entry : texts)
+    {
+        if (std::string::npos != parser.find("\"" + entry.first + "\""))
+        {
+            raised.insert(entry.first);
+        }
+    }
+    const std::string table = ReadFileText(source / "SQLEngine/Core/SESqlEngineException.cpp");
+    const std::regex row("\\{(SE_ERR_[A-Z_0-9]+),[^}]*L\"([^\"]+)\"\\}");
+    for (std::sregex_iterator it(table.begin(), table.end(), row), end; it != end; ++it)
+    {
+        const std::string name = (*it)[1].str();
+        bool named = false;
+        for (size_t at = parser.find(name); !named && (std::string::npos != at); at = parser.find(name, at + 1))
+        {
+            const size_t after = at + name.size();
+            named = (after == parser.size()) || !(std::isalnum(static_cast<unsigned char>(parser[after])) || ('_' == parser[after]));
+        }
+        if (named)
+        {
+            raised.insert((*it)[2].str());
+        }
+    }
+    EXPECT_LT(20u, raised.size());
+
+    // What the cases expect: the key of each error, and for "ParsingFailure" the key whose text
+    // its first parameter is.
+    std::set<std::string> expected;
+    const std::regex error("^error \\S+ (\\S+) ");
+    const std::regex firstParam("\nparam \"([^\n]*)\"\n");
+    for (const CorpusCase& c : ReadAllCases())
+    {
+        std::smatch found;
+        if (!std::regex_search(c.expected, found, error))
+        {
+            continue;
+        }
+        expected.insert(found[1].str());
+        if (("ParsingFailure" == found[1].str()) &&
+            std::regex_search(c.expected, found, firstParam))
+        {
+            for (const auto& entry : texts)
+            {
+                if (std::regex_match(found[1].str(), entry.second))
+                {
+                    expected.insert(entry.first);
+                }
+            }
+        }
+    }
+
+    // No statement of a case reaches these; the reason stands beside each.
+    const std::map<std::string, std::string> unreachable = {
+        {"LexerScannerInitFail", "the scanner's start fails only when memory runs out"},
+        {"UknownParsingFailure", "every parse that stops records its message first"},
+        {"StatementNestedTooDeeply", "needs a statement of 60 KB (PSParserTest)"},
+        {"TooManyParameters", "needs 65535 markers (PSParserTest)"},
+    };
+    for (const std::string& key : raised)
+    {
+        if ((0 == expected.count(key)) && (0 == unreachable.count(key)))
+        {
+            ADD_FAILURE() << "no corpus case expects \"" << key << "\"";
+        }
+    }
+    for (const auto& entry : unreachable)
+    {
+        EXPECT_EQ(1u, raised.count(entry.first)) << entry.first << " is no longer raised";
+    }
 }
 
 TEST(ParserCorpusTest, EveryCase)
