@@ -107,6 +107,12 @@ PSAbstractParseTreeBuilder::~PSAbstractParseTreeBuilder()
 {
 }
 
+int PSAbstractParseTreeBuilder::GetBareLimitColumn(const PSParseNode* in_query) const
+{
+    const auto found = m_bareLimits.find(in_query);
+    return (m_bareLimits.end() == found) ? 0 : found->second;
+}
+
 template <typename T>
 T* PSAbstractParseTreeBuilder::AddNode(T* in_node)
 {
@@ -438,7 +444,8 @@ void yyerror(const YYLTYPE* in_location, Talvo::SQLEngine::PSAbstractParseTreeBu
     try
     {
         // A reserved word where the grammar wanted something else is most often a name that
-        // needs quotes: say so.
+        // needs quotes: say so. The vendor markers --(* and *)-- share the tokens of reserved
+        // words without being words.
         const PSLexerToken& last = in_builder->GetLexer()->GetContext().GetLastToken();
         const std::string& statement = in_builder->GetStatement();
         if ((0 == std::strcmp(in_message, "syntax error")) && (last.m_lastColumn == in_location->last_column) &&
@@ -447,11 +454,16 @@ void yyerror(const YYLTYPE* in_location, Talvo::SQLEngine::PSAbstractParseTreeBu
         {
             const size_t start = static_cast<size_t>(last.m_firstColumn - 2);
             const size_t length = static_cast<size_t>(last.m_lastColumn - last.m_firstColumn + 1);
-            std::vector<Talvo::Support::talvo_wstring> params;
-            params.push_back(Talvo::SQLEngine::FromUtf8(statement.data() + start, length));
-            in_builder->SetErrorMessageAndPosition(Talvo::Support::talvo_wstring(L"SyntaxErrorAtReservedWord"),
-                                                   params, in_location->last_column);
-            return;
+            const Talvo::SQLEngine::PSKeyword* word =
+                Talvo::SQLEngine::PSLookUpKeyword(statement.data() + start, length);
+            if ((nullptr != word) && (word->m_token == last.m_code))
+            {
+                std::vector<Talvo::Support::talvo_wstring> params;
+                params.push_back(Talvo::SQLEngine::FromUtf8(statement.data() + start, length));
+                in_builder->SetErrorMessageAndPosition(Talvo::Support::talvo_wstring(L"SyntaxErrorAtReservedWord"),
+                                                       params, in_location->last_column);
+                return;
+            }
         }
         in_builder->SetErrorMessageAndPosition(
             Talvo::SQLEngine::FromUtf8(in_message, std::strlen(in_message)), in_location->last_column);

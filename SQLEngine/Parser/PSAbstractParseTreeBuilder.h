@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The parser's location type (the generated parser header defines it).
@@ -110,6 +111,14 @@ namespace SQLEngine
         /// A grammar action could not make or link a node: Parse throws std::bad_alloc.
         void SetOutOfMemory() { m_isOutOfMemory = true; }
 
+        /// Notes a query that took a LIMIT without parentheses around it, with the column that
+        /// marks the LIMIT; a parenthesised query drops its note, as its LIMIT is its own.
+        void NoteBareLimit(const PSParseNode* in_query, int in_column) { m_bareLimits[in_query] = in_column; }
+        void DropBareLimit(const PSParseNode* in_query) { m_bareLimits.erase(in_query); }
+
+        /// The column noted for in_query, or 0 when it took no bare LIMIT.
+        int GetBareLimitColumn(const PSParseNode* in_query) const;
+
         /// Records the error: the message (its text from message component 4, or the message
         /// itself when the component has none) at a byte column of the statement.
         void SetErrorMessageAndPosition(const Support::talvo_wstring& in_message, int in_position);
@@ -163,6 +172,7 @@ namespace SQLEngine
         PSErrorInfo m_errorInfo;
         bool m_isOutOfMemory;
         Support::AutoVector<char, CStringDeleter> m_utf8Buffers;
+        std::unordered_map<const PSParseNode*, int> m_bareLimits;
     };
 }
 }

@@ -18,9 +18,10 @@ namespace SQLEngine
 
     /// The depth of the deepest tree a parse returns (a leaf alone is depth 1), which stages that
     /// walk trees recursively design for. Nested input cannot pass it within the parser's 10000
-    /// stack entries (function calls nested 4996 deep, f(f(...)), make the deepest trees: 14993);
-    /// left-recursive chains (a OR b OR ..., 1 + 1 + ...) could, and are refused past it.
-    constexpr size_t PS_MAX_PARSE_TREE_DEPTH = 15000;
+    /// stack entries (a searched CASE nested in a quantified comparison's operand 4993 deep,
+    /// CASE WHEN CASE WHEN ... = ANY (SELECT 1) THEN 1 END ..., makes the deepest tree found:
+    /// 29964); left-recursive chains (a OR b OR ..., 1 + 1 + ...) could, and are refused past it.
+    constexpr size_t PS_MAX_PARSE_TREE_DEPTH = 30000;
 
     /// The depth of the tree under in_root (1 for a leaf), counted without recursion; counting
     /// stops once it passes in_stopAfter. A node reached through two parents is counted once.

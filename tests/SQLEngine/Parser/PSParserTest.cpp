@@ -253,27 +253,48 @@ TEST_F(PSParserTest, AReturnEscapeParsesItsStatementIntoTheSamePoolAndDoesNotNes
 
 TEST_F(PSParserTest, TreesDeeperThanNestingCanMakeAreRefused)
 {
-    // The deepest nestings the stacks allow stay within the limit.
-    const std::string deepest[] = {
-        "SELECT " + Repeat("f(", 4996) + "a" + Repeat(")", 4996) + " FROM t",
-        "SELECT a FROM t WHERE " + Repeat("NOT (", 4994) + "a = 1" + Repeat(")", 4994),
-        "SELECT " + Repeat("-(", 4996) + "1" + Repeat(")", 4996) + " FROM t",
-    };
-    for (const std::string& statement : deepest)
+    // The deepest nestings the stacks allow, with the depth of their trees; one level more runs
+    // out of stack. A searched CASE nested in a quantified comparison's operand gains six levels
+    // for its two stack entries and makes the deepest tree found.
+    struct Nesting
     {
-        SCOPED_TRACE(statement.substr(0, 20));
-        EXPECT_EQ("ok", Outcome(statement));
+        std::string open, inner, close, head, tail;
+        int count;
+        size_t depth;
+    };
+    const Nesting nestings[] = {
+        {"f(", "a", ")", "SELECT ", " FROM t", 4996, 14993},
+        {"NOT (", "a = 1", ")", "SELECT a FROM t WHERE ", "", 4994, 5000},
+        {"-(", "1", ")", "SELECT ", " FROM t", 4996, 5000},
+        {"CASE WHEN ", "1", " = 1 THEN 1 END", "SELECT ", " FROM t", 4996, 24984},
+        {"CASE WHEN ", "1", " = ANY (SELECT 1) THEN 1 END", "SELECT ", " FROM t", 4993, 29964},
+    };
+    size_t deepest = 0;
+    for (const Nesting& nesting : nestings)
+    {
+        auto nest = [&nesting](int in_count) {
+            return nesting.head + Repeat(nesting.open, in_count) + nesting.inner + Repeat(nesting.close, in_count) +
+                   nesting.tail;
+        };
+        SCOPED_TRACE(nest(1));
+        Talvo::Support::AutoPtr<PSRootParseNode> root(
+            PSParser::Parse(&m_connection, ParserWide(nest(nesting.count)), false));
+        const size_t depth = PSMeasureTreeDepth(root->GetRootNode(), PS_MAX_PARSE_TREE_DEPTH + 1);
+        EXPECT_EQ(nesting.depth, depth);
+        deepest = std::max(deepest, depth);
+        EXPECT_EQ(0u, Outcome(nest(nesting.count + 1)).rfind("ParsingFailure 42000 [memory exhausted]", 0));
     }
-    EXPECT_EQ(0u, Outcome("SELECT " + Repeat("f(", 4997) + "a" + Repeat(")", 4997) + " FROM t")
-                      .rfind("ParsingFailure 42000 [memory exhausted]", 0));
+    // The limit is the deepest of them, rounded up, as the decisions record gives it.
+    EXPECT_EQ(29964u, deepest);
+    EXPECT_LE(deepest, PS_MAX_PARSE_TREE_DEPTH);
+    EXPECT_GT(deepest + 100, PS_MAX_PARSE_TREE_DEPTH);
 
     // A left-recursive chain grows the tree, not the stacks.
-    EXPECT_EQ("ok", Outcome("SELECT 1" + Repeat(" + 1", 14000) + " FROM t"));
-    const std::string chain = "SELECT 1" + Repeat(" + 1", 15000) + " FROM t";
-    EXPECT_EQ("ParsingFailure 42000 [the statement is nested too deeply (its tree is deeper than 15000 levels)] [" + chain +
+    EXPECT_EQ("ok", Outcome("SELECT 1" + Repeat(" + 1", 29000) + " FROM t"));
+    const std::string chain = "SELECT 1" + Repeat(" + 1", 30000) + " FROM t";
+    EXPECT_EQ("ParsingFailure 42000 [the statement is nested too deeply (its tree is deeper than 30000 levels)] [" + chain +
                   "<<< ??? >>>]",
               Outcome(chain));
-    EXPECT_LT(14993u, PS_MAX_PARSE_TREE_DEPTH);
 }
 
 TEST_F(PSParserTest, TreeDepthCountsEachPathOnceAndStopsPastTheLimit)
