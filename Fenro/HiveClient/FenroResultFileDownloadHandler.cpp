@@ -550,6 +550,8 @@ void FenroResultFileDownloadHandler::RunDownload()
     {
         Fail(prefix + "An unknown error had occurred while attempting to download a result file.");
     }
+    // Its frame buffers go with the transfer, not with the file waiting to be consumed.
+    m_context.m_decompressor.reset();
 }
 
 void FenroResultFileDownloadHandler::CheckTransferOutcome(long in_httpStatus)
