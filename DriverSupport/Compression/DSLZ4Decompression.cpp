@@ -203,75 +203,111 @@ std::string DSLZ4FDcompress(Support::ILogger& in_logger, const char* in_compress
 void DSLZ4FDcompressInto(Support::ILogger& in_logger, const char* in_compressedData, size_t in_compressedSize,
                          char* out_data, size_t in_expectedDecompressedDataSize, const std::string& in_prefix)
 {
-    static const char* const fn = "DSLZ4FDcompress";
-    TALVO_LOG_FUNCTION_ENTRANCE(&in_logger, DS_LOG_NAMESPACE, LZ4_KNOWN_SIZE_CLASS, fn);
-    const size_t expected = in_expectedDecompressedDataSize;
-    if ((0 == in_compressedSize) || (nullptr == in_compressedData))
+    DSLZ4FStreamDecompressor stream(in_logger, out_data, in_expectedDecompressedDataSize, in_prefix);
+    if (nullptr != in_compressedData)
     {
-        TALVO_LOG_DEBUG(&in_logger, DS_LOG_NAMESPACE, LZ4_KNOWN_SIZE_CLASS, fn,
-                        "%sNo compressed data passed in. Not proceeding with decompression.", in_prefix.c_str());
-        if (0 == expected)
+        stream.Feed(in_compressedData, in_compressedSize);
+    }
+    stream.Finish();
+}
+
+DSLZ4FStreamDecompressor::DSLZ4FStreamDecompressor(Support::ILogger& in_logger, char* out_data,
+                                                   size_t in_expectedDecompressedDataSize,
+                                                   const std::string& in_prefix)
+    : m_logger(in_logger), m_prefix(in_prefix), m_output(out_data), m_expected(in_expectedDecompressedDataSize),
+      m_out(in_expectedDecompressedDataSize)
+{
+}
+
+void DSLZ4FStreamDecompressor::Feed(const char* in_data, size_t in_size)
+{
+    static const char* const fn = "DSLZ4FDcompress";
+    m_compressedSize += in_size;
+    if (0 == m_expected)
+    {
+        return;
+    }
+    // Past frames that filled the output every byte is left over, only counted for Finish.
+    if ((0 != m_inputLeft) || ((0 == m_out) && (0 == m_hint) && m_context))
+    {
+        m_inputLeft += in_size;
+        return;
+    }
+    if ((0 < in_size) && !m_context)
+    {
+        m_context.reset(new DSAutoLZ4FDecompressionCtx(m_logger, m_prefix));
+    }
+    const char* input = in_data;
+    size_t in = in_size;
+    while (0 < in)
+    {
+        size_t produced = m_out;
+        size_t consumed = in;
+        m_hint = DSLZ4FDecompressOneBlock(m_logger, *m_context, m_output, produced, input, consumed, m_prefix);
+        m_out -= produced;
+        in -= consumed;
+        input += consumed;
+        m_output += produced;
+        if ((0 == m_hint) && (0 < in) && (0 < m_out))
+        {
+            TALVO_LOG_TRACE(&m_logger, DS_LOG_NAMESPACE, LZ4_KNOWN_SIZE_CLASS, fn,
+                            "%sFrame successfully decompressed, %lli bytes of compressed data remaining. \nContinue to "
+                            "decompress next frame with DSLZ4FDecompressOneBlock.",
+                            m_prefix.c_str(), static_cast<long long>(in));
+            continue;
+        }
+        if ((0 < in) && (0 == m_out) && ((0 == m_hint) || ((0 == consumed) && (0 == produced))))
+        {
+            // The output is full and the frames go on: a frame's end mark may still come in a
+            // later piece, anything else is left over.
+            m_inputLeft += in;
+            return;
+        }
+        if ((0 < in) && (0 == consumed) && (0 == produced))
+        {
+            // Input left and room left, yet no progress: the frame library would be called for ever.
+            ThrowDecompressionError(m_prefix, "LZ4F_decompress", "no progress");
+        }
+    }
+}
+
+void DSLZ4FStreamDecompressor::Finish()
+{
+    static const char* const fn = "DSLZ4FDcompress";
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_logger, DS_LOG_NAMESPACE, LZ4_KNOWN_SIZE_CLASS, fn);
+    if (0 == m_compressedSize)
+    {
+        TALVO_LOG_DEBUG(&m_logger, DS_LOG_NAMESPACE, LZ4_KNOWN_SIZE_CLASS, fn,
+                        "%sNo compressed data passed in. Not proceeding with decompression.", m_prefix.c_str());
+        if (0 == m_expected)
         {
             return;
         }
-        DSThrowError(L"DSLZ4FMissingCompressedDataError", {DSFromUTF8(in_prefix), Count(expected)});
+        DSThrowError(L"DSLZ4FMissingCompressedDataError", {DSFromUTF8(m_prefix), Count(m_expected)});
     }
-    if (0 == expected)
+    if (0 == m_expected)
     {
-        TALVO_LOG_DEBUG(&in_logger, DS_LOG_NAMESPACE, LZ4_KNOWN_SIZE_CLASS, fn,
+        TALVO_LOG_DEBUG(&m_logger, DS_LOG_NAMESPACE, LZ4_KNOWN_SIZE_CLASS, fn,
                         "%sThe value 0 was passed in for in_expectedDecompressedDataSize. Not proceeding with "
                         "decompression.",
-                        in_prefix.c_str());
+                        m_prefix.c_str());
         DSThrowError(L"DSLZ4FIncorrectExpectedDecompressedDataSizeError",
-                     {DSFromUTF8(in_prefix), Count(in_compressedSize)});
+                     {DSFromUTF8(m_prefix), Count(m_compressedSize)});
     }
-
-    DSAutoLZ4FDecompressionCtx context(in_logger, in_prefix);
-    const char* input = in_compressedData;
-    char* output = out_data;
-    size_t in = in_compressedSize;
-    size_t out = expected;
-    while (0 < in)
+    if (0 != m_inputLeft)
     {
-        size_t produced = out;
-        size_t consumed = in;
-        const size_t hint = DSLZ4FDecompressOneBlock(in_logger, context, output, produced, input, consumed, in_prefix);
-        out -= produced;
-        in -= consumed;
-        input += consumed;
-        output += produced;
-        if ((0 == hint) && (0 < in) && (0 < out))
-        {
-            TALVO_LOG_TRACE(&in_logger, DS_LOG_NAMESPACE, LZ4_KNOWN_SIZE_CLASS, fn,
-                            "%sFrame successfully decompressed, %lli bytes of compressed data remaining. \nContinue to "
-                            "decompress next frame with DSLZ4FDecompressOneBlock.",
-                            in_prefix.c_str(), static_cast<long long>(in));
-            continue;
-        }
-        if ((0 < in) && (0 == out))
-        {
-            DSThrowError(L"DSLZ4FCompressedDataMissedError", {DSFromUTF8(in_prefix), Count(in)});
-        }
-        if (0 == in)
-        {
-            if (0 < out)
-            {
-                DSThrowError(L"DSLZ4FDecompressedDataSmallerThanExpectedError",
-                             {DSFromUTF8(in_prefix), Count(expected - out), Count(expected)});
-            }
-            // The expected bytes are there but the frame goes on: its end mark (and checksum) was
-            // cut off, or it holds more than was announced.
-            if (0 != hint)
-            {
-                ThrowDecompressionError(in_prefix, "LZ4F_decompress",
-                                        "the frame does not end where the expected size is reached");
-            }
-        }
-        else if ((0 == consumed) && (0 == produced))
-        {
-            // Input left and room left, yet no progress: the frame library would be called for ever.
-            ThrowDecompressionError(in_prefix, "LZ4F_decompress", "no progress");
-        }
+        DSThrowError(L"DSLZ4FCompressedDataMissedError", {DSFromUTF8(m_prefix), Count(m_inputLeft)});
+    }
+    if (0 < m_out)
+    {
+        DSThrowError(L"DSLZ4FDecompressedDataSmallerThanExpectedError",
+                     {DSFromUTF8(m_prefix), Count(m_expected - m_out), Count(m_expected)});
+    }
+    // The expected bytes are there but the frame goes on: its end mark (and checksum) was cut off,
+    // or it holds more than was announced.
+    if (0 != m_hint)
+    {
+        ThrowDecompressionError(m_prefix, "LZ4F_decompress", "the frame does not end where the expected size is reached");
     }
 }
 }

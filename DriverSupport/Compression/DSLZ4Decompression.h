@@ -89,5 +89,39 @@ namespace DriverSupport
     /// DSLZ4FDcompress into out_data, which holds in_expectedDecompressedDataSize bytes.
     void DSLZ4FDcompressInto(Support::ILogger& in_logger, const char* in_compressedData, size_t in_compressedSize,
                              char* out_data, size_t in_expectedDecompressedDataSize, const std::string& in_prefix);
+
+    /// DSLZ4FDcompressInto for data that arrives in pieces: each piece is decompressed as it is
+    /// fed, none is kept. Finish raises what DSLZ4FDcompressInto raises for the whole input; an LZ4
+    /// error in a piece raises at once.
+    class DSLZ4FStreamDecompressor
+    {
+    public:
+        /// out_data holds in_expectedDecompressedDataSize bytes and outlives this object; the
+        /// logger too.
+        DSLZ4FStreamDecompressor(Support::ILogger& in_logger, char* out_data, size_t in_expectedDecompressedDataSize,
+                                 const std::string& in_prefix);
+
+        DSLZ4FStreamDecompressor(const DSLZ4FStreamDecompressor&) = delete;
+        DSLZ4FStreamDecompressor& operator=(const DSLZ4FStreamDecompressor&) = delete;
+
+        void Feed(const char* in_data, size_t in_size);
+
+        /// Checks that the pieces fed were one or more whole frames of exactly the expected size.
+        void Finish();
+
+    private:
+        Support::ILogger& m_logger;
+        const std::string m_prefix;
+        char* m_output;
+        const size_t m_expected;
+        // Output room left.
+        size_t m_out;
+        size_t m_compressedSize = 0;
+        // Input fed once the output was full and the frame could take no more.
+        size_t m_inputLeft = 0;
+        // LZ4's last hint: 0 at the end of a frame.
+        size_t m_hint = 0;
+        std::unique_ptr<DSAutoLZ4FDecompressionCtx> m_context;
+    };
 }
 }

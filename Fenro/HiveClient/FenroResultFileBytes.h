@@ -19,6 +19,12 @@ namespace Fenro
     /// Gives back what FenroMapPages mapped.
     void FenroUnmapPages(void* in_pages, std::size_t in_bytes) noexcept;
 
+    /// The most bytes mapped at once since the last reset.
+    std::size_t FenroPeakMappedBytes() noexcept;
+
+    /// Starts the peak afresh at the bytes mapped now.
+    void FenroResetPeakMappedBytes() noexcept;
+
     template <typename T>
     class FenroPageAllocator
     {

@@ -94,6 +94,53 @@ namespace
         return true;
     }
 
+    // Runs one decompression step; a failure becomes the attempt's error. false when it failed.
+    template <typename Step>
+    bool Decompress(FenroResultFileDownloadHandlerContext& io_context, Step in_step)
+    {
+        const std::string& prefix = io_context.m_fileNamePrefix;
+        std::string message;
+        try
+        {
+            in_step();
+            return true;
+        }
+        catch (const Support::ErrorException& e)
+        {
+            message = prefix + "An error had occurred while attempting to decompress a result file. Error Detail: " +
+                EnglishMessage(e);
+        }
+        catch (...)
+        {
+            message = prefix + "An unknown error had occurred while attempting to decompress a result file. ";
+        }
+        TALVO_LOG_ERROR(io_context.m_executionContext.m_log, LOG_NAMESPACE, LOG_CLASS, "Run", "%s", message.c_str());
+        KeepFirstError(io_context, message);
+        io_context.m_isFailed = true;
+        return false;
+    }
+
+    // An LZ4 file's body goes through the decompressor piece by piece into a buffer of the
+    // announced size: its compressed bytes are never held whole.
+    size_t DecompressResponse(FenroResultFileDownloadHandlerContext& io_context, const char* in_data, size_t in_size)
+    {
+        io_context.m_bytesReceived += static_cast<talvo_int64>(in_size);
+        // Nothing may escape into libcurl, a failed allocation neither.
+        const bool isFed = Decompress(io_context, [&] {
+            if (!io_context.m_decompressor)
+            {
+                const size_t expected =
+                    (0 < io_context.m_link.bytesNum) ? static_cast<size_t>(io_context.m_link.bytesNum) : 0;
+                io_context.m_fileData->assign(expected, '\0');
+                io_context.m_decompressor.reset(new DriverSupport::DSLZ4FStreamDecompressor(
+                    *io_context.m_executionContext.m_log, &(*io_context.m_fileData)[0], expected,
+                    io_context.m_fileNamePrefix));
+            }
+            io_context.m_decompressor->Feed(in_data, in_size);
+        });
+        return isFed ? in_size : 0;
+    }
+
     size_t WriteResponseToString(char* in_data, size_t in_size, size_t in_count, void* in_context)
     {
         FenroResultFileDownloadHandlerContext& context = Context(in_context);
@@ -122,6 +169,10 @@ namespace
             TALVO_LOG_DEBUG(log, LOG_NAMESPACE, LOG_CLASS, "WriteResponseToString",
                             "%sStopping the result file download process.", context.m_fileNamePrefix.c_str());
             return 0;
+        }
+        if (context.m_isLZ4Compressed)
+        {
+            return DecompressResponse(context, in_data, n);
         }
         // Grown as bytes arrive, never from the announced size alone. Once they do, an announced
         // length within what the transfer may deliver is taken at once: doubling would hold up to
@@ -458,6 +509,7 @@ void FenroResultFileDownloadHandler::RunDownload()
                 m_context.m_isFailed = false;
                 m_context.m_errorMessage.clear();
                 m_context.m_bytesReceived = 0;
+                m_context.m_decompressor.reset();
                 m_context.m_fileData->clear();
                 talvo_uint64 retries = 0;
                 {
@@ -498,6 +550,8 @@ void FenroResultFileDownloadHandler::RunDownload()
     {
         Fail(prefix + "An unknown error had occurred while attempting to download a result file.");
     }
+    // Its frame buffers go with the transfer, not with the file waiting to be consumed.
+    m_context.m_decompressor.reset();
 }
 
 void FenroResultFileDownloadHandler::CheckTransferOutcome(long in_httpStatus)
@@ -519,23 +573,21 @@ void FenroResultFileDownloadHandler::CheckTransferOutcome(long in_httpStatus)
     if (m_context.m_isLZ4Compressed)
     {
         TALVO_LOG_TRACE(log, LOG_NAMESPACE, LOG_CLASS, "Run", "%sDecompressing result file.", prefix.c_str());
-        try
-        {
+        const bool isDecompressed = Decompress(m_context, [&] {
+            if (m_context.m_decompressor)
+            {
+                m_context.m_decompressor->Finish();
+                return;
+            }
+            // No body of success came (an error page, or nothing): decompressed as it was kept.
             const FenroResultFileBytes& received = *m_context.m_fileData;
             const size_t expected = (0 < m_context.m_link.bytesNum) ? static_cast<size_t>(m_context.m_link.bytesNum) : 0;
             Support::AutoPtr<FenroResultFileBytes> file(new FenroResultFileBytes(expected, '\0'));
             DriverSupport::DSLZ4FDcompressInto(*log, received.data(), received.size(), &(*file)[0], expected, prefix);
             m_context.m_fileData.Attach(file.Detach());
-        }
-        catch (const Support::ErrorException& e)
+        });
+        if (!isDecompressed)
         {
-            Fail(prefix + "An error had occurred while attempting to decompress a result file. Error Detail: " +
-                 EnglishMessage(e));
-            return;
-        }
-        catch (...)
-        {
-            Fail(prefix + "An unknown error had occurred while attempting to decompress a result file. ");
             return;
         }
     }

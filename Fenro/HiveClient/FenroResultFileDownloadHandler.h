@@ -2,6 +2,7 @@
 // Downloads one result file named by a result link into memory, on the driver's download pool or
 // on the fetching thread, and leaves behind the file's bytes (LZ4 frames removed) or why it failed.
 
+#include "DriverSupport/Compression/DSLZ4Decompression.h"
 #include "DriverSupport/Network/DSCURLUtils.h"
 #include "Fenro/HiveClient/FenroResultFileBytes.h"
 #include "Protocol/TCLIService.h"
@@ -12,6 +13,7 @@
 #include "Tools/TalvoTypes.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 namespace Talvo
@@ -42,8 +44,10 @@ namespace Fenro
         FenroResultFileDownloadHandlerContext(const FenroResultFileDownloadHandlerContext&) = delete;
         FenroResultFileDownloadHandlerContext& operator=(const FenroResultFileDownloadHandlerContext&) = delete;
 
-        /// The received bytes; after an LZ4 file's decompression, the file itself.
+        /// The received bytes; for an LZ4 file answered with success, its decompressed bytes.
         Support::AutoPtr<FenroResultFileBytes> m_fileData;
+        /// Decompresses an LZ4 file's body into m_fileData as it arrives; none before the first byte.
+        std::unique_ptr<DriverSupport::DSLZ4FStreamDecompressor> m_decompressor;
         /// The first error of the current attempt.
         std::string m_errorMessage;
         /// "File <UUID>: ", the start of every log line and error of this file.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -205,6 +206,57 @@ TEST_F(DSLZ4DecompressionTest, KnownSizeGivesExactlyThatManyBytesOrFails)
         else
         {
             EXPECT_EQ(0u, error.rfind(c.result, 0)) << error;
+        }
+    }
+}
+
+// Fed in pieces, every split point included, the frames give what the whole input gives.
+TEST_F(DSLZ4DecompressionTest, PiecesGiveWhatTheWholeInputGives)
+{
+    const std::string plain = Plain(150000);
+    const std::string frame = Compress(plain, "-B4 -BD --content-size");
+    const std::string small = Compress("abc");
+    struct Case
+    {
+        const char* name;
+        std::string input;
+        size_t expectedSize;
+    };
+    const size_t size = plain.size();
+    const Case cases[] = {
+        {"one frame", frame, size},
+        {"two frames back to back", frame + small, size + 3},
+        {"nothing given", "", 7},
+        {"nothing expected", small, 0},
+        {"trailing bytes after the frame", frame + "junk!", size},
+        {"a second frame beyond the size", frame + small, size},
+        {"expected more than the frames hold", frame + small, size + 4},
+        {"truncated inside a block", frame.substr(0, frame.size() / 2), size},
+        {"truncated end mark", frame.substr(0, frame.size() - 4), size},
+    };
+    const size_t pieceSizes[] = {1, 3, 7, 4093, 65537};
+    for (const Case& c : cases)
+    {
+        std::string whole;
+        const std::string wholeError = DSTest::ErrorOf(
+            [&] { whole = DSLZ4FDcompress(m_log, c.input.data(), c.input.size(), c.expectedSize, "F: "); });
+        for (const size_t piece : pieceSizes)
+        {
+            SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+            std::string result(c.expectedSize, '\0');
+            const std::string error = DSTest::ErrorOf([&] {
+                Talvo::DriverSupport::DSLZ4FStreamDecompressor stream(m_log, &result[0], c.expectedSize, "F: ");
+                for (size_t at = 0; at < c.input.size(); at += piece)
+                {
+                    stream.Feed(c.input.data() + at, std::min(piece, c.input.size() - at));
+                }
+                stream.Finish();
+            });
+            EXPECT_EQ(wholeError, error);
+            if ("no error" == error)
+            {
+                EXPECT_TRUE(whole == result);
+            }
         }
     }
 }

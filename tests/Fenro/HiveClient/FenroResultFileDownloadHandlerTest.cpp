@@ -130,6 +130,27 @@ TEST_F(DownloadHandlerTest, OutcomeOfOneTransfer)
     }
 }
 
+// An LZ4 body arriving in pieces of any size is decompressed as it comes: the pages mapped for
+// the download never hold more than the decompressed file.
+TEST_F(DownloadHandlerTest, LZ4PiecesAreDecompressedAsTheyArrive)
+{
+    const std::string plain = FileBytes(40000, 'q');
+    const std::string frames = Lz4(plain.substr(0, 25000)) + Lz4(plain.substr(25000));
+    m_server.Put("pieces", frames);
+    const char* const pieces[] = { "piece=1", "piece=7", "piece=4099", "" };
+    for (const char* piece : pieces)
+    {
+        SCOPED_TRACE(piece);
+        Talvo::Fenro::FenroResetPeakMappedBytes();
+        const size_t before = Talvo::Fenro::FenroPeakMappedBytes();
+        const Outcome outcome =
+            Download(Link(m_server.Url("pieces", piece), 0, 10, static_cast<talvo_int64>(plain.size())), true);
+        ASSERT_TRUE(outcome.m_isSuccess) << outcome.m_error;
+        EXPECT_TRUE(plain == outcome.m_file);
+        EXPECT_GE(before + plain.size() + 1, Talvo::Fenro::FenroPeakMappedBytes());
+    }
+}
+
 TEST_F(DownloadHandlerTest, ExpiryIsCheckedBeforeAnyRequest)
 {
     m_server.Put("f", "0123456789");
