@@ -26,7 +26,7 @@ serve() { # test server options...
     --result-files "$files/files" "https://localhost:$https_port/files/" --result-file-rows 700 \
     --result-file-links 3 --result-file-min-rows 100 "$@"
 }
-downloads() { wc -l < "$files/requests.jsonl" 2>/dev/null || echo 0; }
+downloads() { { wc -l < "$files/requests.jsonl"; } 2>/dev/null || echo 0; }
 
 # TLS to the server; TrustedCerts serves the downloads too.
 export DSN_STACK="Host=127.0.0.1\nAuthMech=3\nThriftTransport=1\nSSL=1\nTrustedCerts=$files/ca.pem"

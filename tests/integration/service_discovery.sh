@@ -23,7 +23,7 @@ mkfifo "$work/endpoints-in"
 /usr/bin/python3 "$TALVO_TEST_SOURCE_DIR/tests/fixtures/rest_endpoints.py" "$work/endpoints" \
   < "$work/endpoints-in" > "$work/endpoints.out" &
 exec 3> "$work/endpoints-in"
-for _ in $(seq 1 200); do
+for _ in $(seq 1 600); do
   [ -s "$work/endpoints.out" ] && break
   sleep 0.05
 done

@@ -46,8 +46,10 @@ start_test_server() {
   "$program" --port 0 --user alice --password wonderland --request-log "$folder/requests.log" "$@" \
     > "$folder/server.out" &
   server_pid=$!
-  for _ in $(seq 1 100); do
+  # Up to 30 s: a sanitizer build on a loaded machine of two cores can take seconds to start.
+  for _ in $(seq 1 600); do
     grep -q "listening on" "$folder/server.out" 2>/dev/null && break
+    kill -0 "$server_pid" 2>/dev/null || break
     sleep 0.05
   done
   port=$(sed -n 's/.*listening on [^:]*:\([0-9]*\).*/\1/p' "$folder/server.out")
@@ -66,8 +68,9 @@ start_file_server() {
   files_pid=$!
   exec 9> "$work/fileserver.in"
   trap 'stop_test_server; exec 9>&-; wait "$files_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     [ -s "$work/fileserver.ports" ] && break
+    kill -0 "$files_pid" 2>/dev/null || break
     sleep 0.05
   done
   https_port=$(/usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["https"])' \

@@ -12,7 +12,7 @@ trap 'rm -f "$out"' EXIT
 start() {
   "$server" --port 0 --user someone --password secret >"$out" 2>&1 &
   pid=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     grep -qE '^listening on 127\.0\.0\.1:[1-9][0-9]*$' "$out" && return 0
     sleep 0.1
   done
