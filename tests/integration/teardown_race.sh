@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
-# Freeing under a running fetch, through the test driver: straight to the driver, then through
-# unixODBC with its default threading (and with Threading=0 when TALVO_TEARDOWN_DM_THREADING0=1).
-# Each round must end with the fetching thread refused and the free succeeding.
-# With Threading=0 unixODBC locks nothing of its own, so its disconnect can free its statement
-# record while another thread is still inside its SQLGetData: now and then that crashes inside
-# libodbc itself, whatever the driver does, so those rounds run only on request. Through unixODBC
-# the statement is never freed under a fetch: the fetching thread's next call names a handle the
-# application has freed, which libodbc checks before it takes its lock, so that call can reach the
-# freed record inside libodbc whatever the driver does. Straight to the driver every round runs.
+# Freeing under a running fetch, straight to the driver: each round must end with the fetching
+# thread refused and the free succeeding. Through unixODBC (TALVO_TEARDOWN_DM=1 for its default
+# threading, TALVO_TEARDOWN_DM_THREADING0=1 for Threading=0) the rounds run only on
+# request: libodbc checks a handle before it takes its lock and frees its own statement records
+# on a disconnect, so the fetching thread's next call can reach a freed record inside libodbc
+# whatever the driver does (seen under SQLFetch and SQLGetData with the default threading).
+# Through unixODBC the statement is never freed under a fetch.
 # Usage: teardown_race.sh <driver library> <client> <this folder> [rounds]
 set -euo pipefail
 driver="$1"
@@ -27,9 +25,10 @@ INI
 export ODBCSYSINI="$work" ODBCINI="$work/odbc.ini"
 
 manager=$(loader_library libodbc.so.2)
-threadings=(default)
+threadings=()
+[ "${TALVO_TEARDOWN_DM:-0}" = 1 ] && threadings+=(default)
 [ "${TALVO_TEARDOWN_DM_THREADING0:-0}" = 1 ] && threadings+=(0)
-for threading in "${threadings[@]}"; do
+for threading in "${threadings[@]+"${threadings[@]}"}"; do
   {
     echo "[TalvoTest]"
     echo "Driver=$driver"
