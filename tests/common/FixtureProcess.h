@@ -8,7 +8,10 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,4 +88,34 @@ namespace TalvoTest
         pid_t m_pid = -1;
         int m_input = -1;
     };
+
+    /// The requests a fixture logged in in_path, one JSON object a line: the method, path and
+    /// headers go into the fields of those names, then in_readRest(entry, request) reads the rest.
+    /// Lines that are not objects (a write cut short) are skipped.
+    template <typename Request, typename ReadRest>
+    std::vector<Request> ReadRequestLog(const std::string& in_path, ReadRest in_readRest)
+    {
+        std::vector<Request> requests;
+        std::ifstream log(in_path);
+        std::string line;
+        while (std::getline(log, line))
+        {
+            rapidjson::Document entry;
+            entry.Parse(line.c_str());
+            if (entry.HasParseError() || !entry.IsObject())
+            {
+                continue;
+            }
+            Request request;
+            request.m_method = entry["method"].GetString();
+            request.m_path = entry["path"].GetString();
+            for (const auto& header : entry["headers"].GetArray())
+            {
+                request.m_headers.emplace_back(header[0].GetString(), header[1].GetString());
+            }
+            in_readRest(entry, request);
+            requests.push_back(std::move(request));
+        }
+        return requests;
+    }
 }

@@ -100,46 +100,28 @@ namespace TalvoTest
         /// Every request logged so far, in order.
         std::vector<OAuthRequest> Requests() const
         {
-            std::vector<OAuthRequest> requests;
-            std::ifstream log(m_folder.File("requests.jsonl"));
-            std::string line;
-            while (std::getline(log, line))
-            {
-                rapidjson::Document entry;
-                entry.Parse(line.c_str());
-                if (entry.HasParseError() || !entry.IsObject())
+            return ReadRequestLog<OAuthRequest>(m_folder.File("requests.jsonl"), [](const rapidjson::Value& in_entry,
+                                                                                    OAuthRequest& io_request) {
+                io_request.m_listener = in_entry["listener"].GetString();
+                io_request.m_query = in_entry["query"].GetString();
+                io_request.m_body = in_entry["body"].GetString();
+                if (in_entry["form"].IsArray())
                 {
-                    continue;
-                }
-                OAuthRequest request;
-                request.m_listener = entry["listener"].GetString();
-                request.m_method = entry["method"].GetString();
-                request.m_path = entry["path"].GetString();
-                request.m_query = entry["query"].GetString();
-                request.m_body = entry["body"].GetString();
-                for (const auto& header : entry["headers"].GetArray())
-                {
-                    request.m_headers.emplace_back(header[0].GetString(), header[1].GetString());
-                }
-                if (entry["form"].IsArray())
-                {
-                    request.m_isForm = true;
-                    for (const auto& field : entry["form"].GetArray())
+                    io_request.m_isForm = true;
+                    for (const auto& field : in_entry["form"].GetArray())
                     {
-                        request.m_form.emplace_back(field[0].GetString(), field[1].GetString());
+                        io_request.m_form.emplace_back(field[0].GetString(), field[1].GetString());
                     }
                 }
-                for (const auto& field : entry["query_fields"].GetArray())
+                for (const auto& field : in_entry["query_fields"].GetArray())
                 {
-                    request.m_queryFields.emplace_back(field[0].GetString(), field[1].GetString());
+                    io_request.m_queryFields.emplace_back(field[0].GetString(), field[1].GetString());
                 }
-                if (entry["form_error"].IsString())
+                if (in_entry["form_error"].IsString())
                 {
-                    request.m_formError = entry["form_error"].GetString();
+                    io_request.m_formError = in_entry["form_error"].GetString();
                 }
-                requests.push_back(std::move(request));
-            }
-            return requests;
+            });
         }
 
     private:

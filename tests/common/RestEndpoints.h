@@ -69,36 +69,18 @@ namespace TalvoTest
         /// Every request logged so far, in order.
         std::vector<RestEndpointRequest> Requests() const
         {
-            std::vector<RestEndpointRequest> requests;
-            std::ifstream log(m_folder.File("requests.jsonl"));
-            std::string line;
-            while (std::getline(log, line))
-            {
-                rapidjson::Document entry;
-                entry.Parse(line.c_str());
-                if (entry.HasParseError() || !entry.IsObject())
-                {
-                    continue;
-                }
-                RestEndpointRequest request;
-                request.m_method = entry["method"].GetString();
-                request.m_path = entry["path"].GetString();
-                request.m_body = entry["body"].GetString();
-                for (const auto& header : entry["headers"].GetArray())
-                {
-                    request.m_headers.emplace_back(header[0].GetString(), header[1].GetString());
-                }
-                if (entry.HasMember("verdict"))
-                {
-                    request.m_verdict = entry["verdict"].GetString();
-                }
-                if (entry.HasMember("current_token") && entry["current_token"].IsString())
-                {
-                    request.m_currentToken = entry["current_token"].GetString();
-                }
-                requests.push_back(std::move(request));
-            }
-            return requests;
+            return ReadRequestLog<RestEndpointRequest>(m_folder.File("requests.jsonl"),
+                                      [](const rapidjson::Value& in_entry, RestEndpointRequest& io_request) {
+                                          io_request.m_body = in_entry["body"].GetString();
+                                          if (in_entry.HasMember("verdict"))
+                                          {
+                                              io_request.m_verdict = in_entry["verdict"].GetString();
+                                          }
+                                          if (in_entry.HasMember("current_token") && in_entry["current_token"].IsString())
+                                          {
+                                              io_request.m_currentToken = in_entry["current_token"].GetString();
+                                          }
+                                      });
         }
 
     private:

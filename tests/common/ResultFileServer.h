@@ -62,28 +62,10 @@ namespace TalvoTest
         /// Every request logged so far, in order.
         std::vector<ResultFileRequest> Requests() const
         {
-            std::vector<ResultFileRequest> requests;
-            std::ifstream log(m_folder.File("requests.jsonl"));
-            std::string line;
-            while (std::getline(log, line))
-            {
-                rapidjson::Document entry;
-                entry.Parse(line.c_str());
-                if (entry.HasParseError() || !entry.IsObject())
-                {
-                    continue;
-                }
-                ResultFileRequest request;
-                request.m_method = entry["method"].GetString();
-                request.m_path = entry["path"].GetString();
-                request.m_query = entry["query"].GetString();
-                for (const auto& header : entry["headers"].GetArray())
-                {
-                    request.m_headers.emplace_back(header[0].GetString(), header[1].GetString());
-                }
-                requests.push_back(std::move(request));
-            }
-            return requests;
+            return ReadRequestLog<ResultFileRequest>(m_folder.File("requests.jsonl"),
+                                      [](const rapidjson::Value& in_entry, ResultFileRequest& io_request) {
+                                          io_request.m_query = in_entry["query"].GetString();
+                                      });
         }
 
     private:
