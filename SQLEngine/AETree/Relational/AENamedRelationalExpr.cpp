@@ -20,7 +20,7 @@ namespace
 {
     /// A quoted part follows the flag for quoted identifiers, an unquoted one the other flag.
     bool NamePartMatches(const AEQNamePart& in_part, const talvo_wstring& in_name, bool in_unquotedCaseSensitive,
-                     bool in_quotedCaseSensitive)
+                         bool in_quotedCaseSensitive)
     {
         return in_part.m_name.IsEqual(in_name, in_part.m_isQuoted ? in_quotedCaseSensitive : in_unquotedCaseSensitive);
     }
