@@ -102,6 +102,23 @@ namespace
         return talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), Talvo::Support::ENC_UTF8);
     }
 
+    /// The tokens of in_statement: yylex to the end of input with a builder's buffers.
+    size_t Scan(const std::string& in_statement)
+    {
+        const talvo_wstring empty(L"");
+        PSLimitChecker checker(&Connection(), true, false);
+        PSParseTreeBuilder builder(Connection(), checker, empty);
+        builder.GetLexer()->SetStringToParse(in_statement);
+        YYLTYPE location = {1, 1, 1, 1};
+        YYSTYPE value;
+        size_t tokens = 0;
+        while (0 < yylex(&value, &location, builder.GetLexer()->GetScanner(), &builder))
+        {
+            ++tokens;
+        }
+        return tokens;
+    }
+
     void Parse(benchmark::State& io_state, const std::string& in_statement)
     {
         const talvo_wstring statement = Wide(in_statement);
@@ -111,25 +128,25 @@ namespace
         }
         io_state.SetItemsProcessed(io_state.iterations());
         io_state.SetBytesProcessed(io_state.iterations() * static_cast<int64_t>(in_statement.size()));
+        // Statements differ in how many tokens and nodes a byte makes: per byte, a dense one
+        // costs more without any step growing faster than the text.
+        if (0 == io_state.thread_index())
+        {
+            PSRootParseNode* root = PSParser::Parse(&Connection(), statement, false);
+            io_state.counters["tokens"] = static_cast<double>(Scan(in_statement));
+            io_state.counters["nodes"] = static_cast<double>(root->GetPool().size());
+            delete root;
+        }
         io_state.SetLabel(std::to_string(in_statement.size()) + " bytes");
     }
 
     // The baseline: what the parser's builder and scanner do for the text without the grammar.
     void BM_Scan1K(benchmark::State& io_state)
     {
-        const talvo_wstring empty(L"");
         size_t tokens = 0;
         for (auto _ : io_state)
         {
-            PSLimitChecker checker(&Connection(), true, false);
-            PSParseTreeBuilder builder(Connection(), checker, empty);
-            builder.GetLexer()->SetStringToParse(kStatement);
-            YYLTYPE location = {1, 1, 1, 1};
-            YYSTYPE value;
-            while (0 < yylex(&value, &location, builder.GetLexer()->GetScanner(), &builder))
-            {
-                ++tokens;
-            }
+            tokens += Scan(kStatement);
         }
         benchmark::DoNotOptimize(tokens);
         io_state.SetItemsProcessed(io_state.iterations());

@@ -14,9 +14,11 @@
 
 #include "SQLEngine/Parser/PSParseTreeGrammar.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 
 namespace Talvo
 {
@@ -98,7 +100,9 @@ PSAbstractParseTreeBuilder::PSAbstractParseTreeBuilder(DSI::IConnection& in_conn
       m_statement(in_statement.GetAsAnsiString(Support::ENC_UTF8)),
       m_parameterCounter(1),
       m_secondCounter(1),
-      m_isOutOfMemory(false)
+      m_isOutOfMemory(false),
+      m_textBlock(nullptr),
+      m_textBlockLeft(0)
 {
     m_limitChecker->CheckMaxStatementLen(static_cast<talvo_uint32>(in_statement.GetLength()));
 }
@@ -111,6 +115,12 @@ int PSAbstractParseTreeBuilder::GetBareLimitColumn(const PSParseNode* in_query) 
 {
     const auto found = m_bareLimits.find(in_query);
     return (m_bareLimits.end() == found) ? 0 : found->second;
+}
+
+template <typename T, typename... Args>
+T* PSAbstractParseTreeBuilder::NewNode(Args&&... in_args)
+{
+    return new (GetNodeArena()) T(std::forward<Args>(in_args)...);
 }
 
 template <typename T>
@@ -135,7 +145,7 @@ auto PSAbstractParseTreeBuilder::MakeNode(Make in_make) -> decltype(in_make())
 
 PSNonTerminalParseNode* PSAbstractParseTreeBuilder::BuildNonTerminalNode(PSNonTerminalType in_type)
 {
-    return MakeNode([&] { return new PSNonTerminalParseNode(in_type); });
+    return MakeNode([&] { return NewNode<PSNonTerminalParseNode>(in_type); });
 }
 
 PSNonTerminalParseNode* PSAbstractParseTreeBuilder::BuildNonTerminalNodeAndAdd(PSNonTerminalType in_type,
@@ -162,13 +172,14 @@ PSNonTerminalParseNode* PSAbstractParseTreeBuilder::BuildNonTerminalNodeAndAdd(P
 PSIdentifierParseNode* PSAbstractParseTreeBuilder::BuildIdentifierNode(const char* in_identifier, bool in_isQuoted)
 {
     TALVO_FATAL_ASSERT(in_identifier);
-    return MakeNode(
-        [&] { return new PSIdentifierParseNode(FromUtf8(in_identifier, std::strlen(in_identifier)), in_isQuoted); });
+    return MakeNode([&] {
+        return NewNode<PSIdentifierParseNode>(FromUtf8(in_identifier, std::strlen(in_identifier)), in_isQuoted);
+    });
 }
 
 PSParameterParseNode* PSAbstractParseTreeBuilder::BuildParameterNode()
 {
-    PSParameterParseNode* node = MakeNode([&] { return new PSParameterParseNode(m_parameterCounter, false); });
+    PSParameterParseNode* node = MakeNode([&] { return NewNode<PSParameterParseNode>(m_parameterCounter, false); });
     if (nullptr != node)
     {
         ++m_parameterCounter;
@@ -178,29 +189,29 @@ PSParameterParseNode* PSAbstractParseTreeBuilder::BuildParameterNode()
 
 PSParameterParseNode* PSAbstractParseTreeBuilder::BuildDefaultParameterNode()
 {
-    return MakeNode([&] { return new PSParameterParseNode(PS_DEFAULT_PARAMETER_INDEX, true); });
+    return MakeNode([&] { return NewNode<PSParameterParseNode>(PS_DEFAULT_PARAMETER_INDEX, true); });
 }
 
 PSLiteralParseNode* PSAbstractParseTreeBuilder::BuildLiteralNode(const char* in_text, PSLiteralType in_type)
 {
     TALVO_ASSERT(nullptr != in_text);
-    return MakeNode([&] { return new PSLiteralParseNode(FromUtf8(in_text, std::strlen(in_text)), in_type); });
+    return MakeNode([&] { return NewNode<PSLiteralParseNode>(FromUtf8(in_text, std::strlen(in_text)), in_type); });
 }
 
 PSScalarOrAggrFnParseNode* PSAbstractParseTreeBuilder::BuildScalarOrAggrFnNode(const char* in_name)
 {
     TALVO_ASSERT(nullptr != in_name);
-    return MakeNode([&] { return new PSScalarOrAggrFnParseNode(FromUtf8(in_name, std::strlen(in_name))); });
+    return MakeNode([&] { return NewNode<PSScalarOrAggrFnParseNode>(FromUtf8(in_name, std::strlen(in_name))); });
 }
 
 PSFlagParseNode* PSAbstractParseTreeBuilder::BuildFlagNode(PSNonTerminalType in_type, PSFlagValue in_value)
 {
-    return MakeNode([&] { return new PSFlagParseNode(in_type, in_value); });
+    return MakeNode([&] { return NewNode<PSFlagParseNode>(in_type, in_value); });
 }
 
 PSNullParseNode* PSAbstractParseTreeBuilder::BuildNullNode()
 {
-    return MakeNode([&] { return new PSNullParseNode(); });
+    return MakeNode([&] { return NewNode<PSNullParseNode>(); });
 }
 
 PSNonTerminalParseNode* PSAbstractParseTreeBuilder::BuildIntervalDataTypeNode(PSIntervalDataType in_type,
@@ -224,7 +235,7 @@ PSNonTerminalParseNode* PSAbstractParseTreeBuilder::BuildIntervalDataTypeNode(PS
     }
     try
     {
-        dataType->AddChild(AddNode(new PSIntervalDataTypeParseNode(in_type, leading, fractional)));
+        dataType->AddChild(AddNode(NewNode<PSIntervalDataTypeParseNode>(in_type, leading, fractional)));
     }
     catch (const std::bad_alloc&)
     {
@@ -268,8 +279,8 @@ PSIntervalLiteralParseNode* PSAbstractParseTreeBuilder::BuildIntervalLiteralNode
                 TALVO_THROW(PSParserException(m_errorInfo, talvo_wstring(L"FractionalPrecisionRangeError")));
             }
         }
-        return AddNode(new PSIntervalLiteralParseNode(in_type, value, static_cast<talvo_uint8>(leading),
-                                                      static_cast<talvo_uint8>(fractional)));
+        return AddNode(NewNode<PSIntervalLiteralParseNode>(in_type, value, static_cast<talvo_uint8>(leading),
+                                                           static_cast<talvo_uint8>(fractional)));
     }
     catch (const std::bad_alloc&)
     {
@@ -330,12 +341,12 @@ void PSAbstractParseTreeBuilder::AdaptDataTypeNodeForCastConvertParams(PSParseNo
     }
     // An interval type travels as its plain text and its precisions in decimal.
     PSIntervalDataTypeParseNode* interval = static_cast<PSIntervalDataTypeParseNode*>(type);
-    in_target->AddChild(AddNode(new PSLiteralParseNode(interval->GetPlainTypeString(), PS_LITERAL_DATATYPE)));
-    in_target->AddChild(AddNode(new PSLiteralParseNode(
+    in_target->AddChild(AddNode(NewNode<PSLiteralParseNode>(interval->GetPlainTypeString(), PS_LITERAL_DATATYPE)));
+    in_target->AddChild(AddNode(NewNode<PSLiteralParseNode>(
         Support::NumberConverter::ConvertUInt32ToWString(interval->GetLeadingFieldPrecision()), PS_LITERAL_USINT)));
     if (PSIntervalHasSeconds(interval->GetIntervalDataType()))
     {
-        in_target->AddChild(AddNode(new PSLiteralParseNode(
+        in_target->AddChild(AddNode(NewNode<PSLiteralParseNode>(
             Support::NumberConverter::ConvertUInt32ToWString(interval->GetFractionalSecondsPrecision()),
             PS_LITERAL_USINT)));
     }
@@ -343,8 +354,24 @@ void PSAbstractParseTreeBuilder::AdaptDataTypeNodeForCastConvertParams(PSParseNo
 
 char* PSAbstractParseTreeBuilder::AllocateUTF8Buffer(size_t in_length)
 {
-    char* buffer = new char[in_length]();
-    m_utf8Buffers.push_back(buffer);
+    // Texts are cut from zero-filled blocks, a long one getting a block of its own: a long
+    // statement has tens of thousands of tokens, each freed one by one otherwise.
+    constexpr size_t blockSize = 8192;
+    if (in_length > m_textBlockLeft)
+    {
+        const size_t size = std::max(in_length, blockSize);
+        char* block = new char[size]();
+        m_utf8Buffers.push_back(block);
+        if (size > blockSize)
+        {
+            return block;
+        }
+        m_textBlock = block;
+        m_textBlockLeft = size;
+    }
+    char* buffer = m_textBlock;
+    m_textBlock += in_length;
+    m_textBlockLeft -= in_length;
     return buffer;
 }
 
@@ -401,6 +428,8 @@ void PSAbstractParseTreeBuilder::Parse()
     const int result = yyparse(this);
 
     m_utf8Buffers.clear();
+    m_textBlock = nullptr;
+    m_textBlockLeft = 0;
     if (m_isOutOfMemory)
     {
         TALVO_THROW(std::bad_alloc());

@@ -28,11 +28,12 @@ namespace DSI
 namespace SQLEngine
 {
     class PSLexer;
+    class PSParseNodeArena;
 
     /// The index of the DEFAULT parameter; numbered markers stay below it.
     constexpr talvo_uint16 PS_DEFAULT_PARAMETER_INDEX = 65535;
 
-    /// Releases a buffer of AllocateUTF8Buffer.
+    /// Releases a block of AllocateUTF8Buffer.
     struct CStringDeleter
     {
         void operator()(char* in_buffer) const { delete[] in_buffer; }
@@ -54,6 +55,10 @@ namespace SQLEngine
 
         /// True for the builder of a statement inside a return escape.
         virtual bool IsNested() const = 0;
+
+        /// Where the factories make nodes: the arena that goes with the pool. A node taken out
+        /// with Remove lives at most as long as that arena.
+        virtual PSParseNodeArena& GetNodeArena() = 0;
 
         PSNonTerminalParseNode* BuildNonTerminalNode(PSNonTerminalType in_type);
 
@@ -155,6 +160,10 @@ namespace SQLEngine
         [[noreturn]] void ThrowParsingFailure();
 
     private:
+        /// A node of type T in the arena of the pool.
+        template <typename T, typename... Args>
+        T* NewNode(Args&&... in_args);
+
         /// Puts in_node into the pool and returns it.
         template <typename T>
         T* AddNode(T* in_node);
@@ -171,7 +180,10 @@ namespace SQLEngine
         talvo_uint16 m_secondCounter;
         PSErrorInfo m_errorInfo;
         bool m_isOutOfMemory;
+        // Blocks of the token texts; the last one's free part.
         Support::AutoVector<char, CStringDeleter> m_utf8Buffers;
+        char* m_textBlock;
+        size_t m_textBlockLeft;
         std::unordered_map<const PSParseNode*, int> m_bareLimits;
     };
 }

@@ -3,14 +3,69 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/Parser/IParseTreeVisitor.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
 #include <stdexcept>
 #include <unordered_map>
+#include <vector>
 
 namespace Talvo
 {
 namespace SQLEngine
 {
 using Support::talvo_wstring;
+
+PSNonTerminalParseNode::ChildList::ChildList(const ChildList& in_other) : ChildList()
+{
+    Reserve(in_other.m_size);
+    std::copy(in_other.m_data, in_other.m_data + in_other.m_size, m_data);
+    m_size = in_other.m_size;
+}
+
+PSNonTerminalParseNode::ChildList::~ChildList()
+{
+    if (m_inline != m_data)
+    {
+        delete[] m_data;
+    }
+}
+
+void PSNonTerminalParseNode::ChildList::Reserve(size_t in_capacity)
+{
+    if (in_capacity <= m_capacity)
+    {
+        return;
+    }
+    if (in_capacity > std::numeric_limits<uint32_t>::max())
+    {
+        throw std::bad_alloc();
+    }
+    PSParseNode** data = new PSParseNode*[in_capacity];
+    std::copy(m_data, m_data + m_size, data);
+    if (m_inline != m_data)
+    {
+        delete[] m_data;
+    }
+    m_data = data;
+    m_capacity = static_cast<uint32_t>(in_capacity);
+}
+
+void PSNonTerminalParseNode::ChildList::PushBack(PSParseNode* in_child)
+{
+    if (m_size == m_capacity)
+    {
+        Reserve(2 * static_cast<size_t>(m_capacity));
+    }
+    m_data[m_size++] = in_child;
+}
+
+void PSNonTerminalParseNode::ChildList::Erase(size_t in_index)
+{
+    std::memmove(m_data + in_index, m_data + in_index + 1, (m_size - in_index - 1) * sizeof(PSParseNode*));
+    --m_size;
+}
 
 PSNonTerminalParseNode::PSNonTerminalParseNode(PSNonTerminalType in_type)
     : m_type(in_type), m_name(&PSGetNonTerminalName(in_type)), m_sqlString(&PSGetNonTerminalSqlString(in_type))
@@ -30,7 +85,7 @@ void PSNonTerminalParseNode::AddChild(PSParseNode* in_child)
     {
         SE_THROW_INVALID_ARG();
     }
-    m_children.push_back(in_child);
+    m_children.PushBack(in_child);
 }
 
 void PSNonTerminalParseNode::AddChildren(PSParseNode* in_node)
@@ -45,14 +100,14 @@ void PSNonTerminalParseNode::AddChildren(PSParseNode* in_node)
         PSParseNode* child = in_node->GetChild(i);
         if (PS_DT_NULL != child->GetDataType())
         {
-            m_children.push_back(child);
+            m_children.PushBack(child);
         }
     }
 }
 
 PSParseNode* PSNonTerminalParseNode::GetChild(size_t in_index)
 {
-    if (in_index >= m_children.size())
+    if (in_index >= m_children.Size())
     {
         SE_THROW_INVALID_ARG();
     }
@@ -62,7 +117,7 @@ PSParseNode* PSNonTerminalParseNode::GetChild(size_t in_index)
 void PSNonTerminalParseNode::SetChild(size_t in_index, PSParseNode* in_child)
 {
     // A null child would break every reader of the tree, as it does for AddChild.
-    if ((in_index >= m_children.size()) || (nullptr == in_child))
+    if ((in_index >= m_children.Size()) || (nullptr == in_child))
     {
         SE_THROW_INVALID_ARG();
     }
@@ -71,12 +126,12 @@ void PSNonTerminalParseNode::SetChild(size_t in_index, PSParseNode* in_child)
 
 PSParseNode* PSNonTerminalParseNode::TakeChild(size_t in_index)
 {
-    if (in_index >= m_children.size())
+    if (in_index >= m_children.Size())
     {
         throw std::out_of_range("PSNonTerminalParseNode::TakeChild: index out of range");
     }
     PSParseNode* child = m_children[in_index];
-    m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(in_index));
+    m_children.Erase(in_index);
     return child;
 }
 
@@ -107,7 +162,7 @@ PSParseNode* PSNonTerminalParseNode::Clone() const
     auto shallowCopy = [](const PSNonTerminalParseNode& in_source) {
         PSNonTerminalParseNode* copy = new PSNonTerminalParseNode(in_source.m_type);
         copy->m_string = in_source.m_string;
-        copy->m_children.reserve(in_source.m_children.size());
+        copy->m_children.Reserve(in_source.m_children.Size());
         return copy;
     };
     try
@@ -120,7 +175,7 @@ PSParseNode* PSNonTerminalParseNode::Clone() const
         while (!stack.empty())
         {
             Frame& top = stack.back();
-            if (top.next == top.source->m_children.size())
+            if (top.next == top.source->m_children.Size())
             {
                 stack.pop_back();
                 continue;
@@ -129,7 +184,7 @@ PSParseNode* PSNonTerminalParseNode::Clone() const
             const auto found = copies.find(child);
             if (copies.end() != found)
             {
-                top.copy->m_children.push_back(found->second);
+                top.copy->m_children.PushBack(found->second);
                 continue;
             }
             const PSNonTerminalParseNode* nonTerminal = dynamic_cast<const PSNonTerminalParseNode*>(child);
@@ -137,7 +192,7 @@ PSParseNode* PSNonTerminalParseNode::Clone() const
             PSParseNode* childCopy = (nullptr != nonTerminal) ? shallowCopy(*nonTerminal) : child->Clone();
             made.back() = childCopy;
             copies.emplace(child, childCopy);
-            top.copy->m_children.push_back(childCopy);
+            top.copy->m_children.PushBack(childCopy);
             if (nullptr != nonTerminal)
             {
                 stack.push_back({nonTerminal, static_cast<PSNonTerminalParseNode*>(childCopy), 0});

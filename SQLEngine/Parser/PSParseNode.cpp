@@ -2,7 +2,12 @@
 
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/Parser/PSNodeIterator.h"
+#include "SQLEngine/Parser/PSParseNodeArena.h"
 
+#include <sanitizer/asan_interface.h>
+
+#include <cstddef>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
@@ -11,6 +16,53 @@ namespace Talvo
 namespace SQLEngine
 {
 using Support::talvo_wstring;
+
+namespace
+{
+    // Each node is preceded by a word that says where its memory came from.
+    enum NodeMemory : size_t
+    {
+        NODE_MEMORY_HEAP = 0x4845,
+        NODE_MEMORY_ARENA = 0x4152,
+    };
+    constexpr size_t NODE_HEADER_SIZE = alignof(std::max_align_t);
+
+    void* PlaceNode(void* in_block, NodeMemory in_memory)
+    {
+        *static_cast<size_t*>(in_block) = in_memory;
+        return static_cast<char*>(in_block) + NODE_HEADER_SIZE;
+    }
+}
+
+void* PSParseNode::operator new(size_t in_size)
+{
+    return PlaceNode(::operator new(in_size + NODE_HEADER_SIZE), NODE_MEMORY_HEAP);
+}
+
+void* PSParseNode::operator new(size_t in_size, PSParseNodeArena& io_arena)
+{
+    return PlaceNode(io_arena.Allocate(in_size + NODE_HEADER_SIZE), NODE_MEMORY_ARENA);
+}
+
+void PSParseNode::operator delete(void* in_memory, size_t in_size)
+{
+    if (nullptr == in_memory)
+    {
+        return;
+    }
+    char* block = static_cast<char*>(in_memory) - NODE_HEADER_SIZE;
+    if (NODE_MEMORY_HEAP == *reinterpret_cast<size_t*>(block))
+    {
+        ::operator delete(block);
+        return;
+    }
+    // The arena frees the memory; until then a use of the deleted node is caught under ASan.
+    ASAN_POISON_MEMORY_REGION(block, in_size + NODE_HEADER_SIZE);
+}
+
+void PSParseNode::operator delete(void*, PSParseNodeArena&)
+{
+}
 
 void PSParseNode::AddChild(PSParseNode*)
 {

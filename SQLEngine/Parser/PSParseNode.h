@@ -12,6 +12,7 @@ namespace SQLEngine
 {
     class IParseTreeVisitor;
     class PSNodeIterator;
+    class PSParseNodeArena;
     class PSNonTerminalParseNode;
 
     /// A node of the parse tree: a kind, a wide string, and for non-terminals ordered children.
@@ -20,6 +21,14 @@ namespace SQLEngine
     {
     public:
         virtual ~PSParseNode() = default;
+
+        /// A node comes from the heap, or from a parse's arena (new (arena) Node(...)); delete
+        /// destroys either, and an arena node's memory goes with its arena.
+        static void* operator new(size_t in_size);
+        static void* operator new(size_t in_size, PSParseNodeArena& io_arena);
+        static void operator delete(void* in_memory, size_t in_size);
+        /// A constructor that threw: the arena keeps the memory.
+        static void operator delete(void* in_memory, PSParseNodeArena& io_arena);
 
         /// The node's kind.
         virtual PSDataType GetDataType() const = 0;

@@ -22,6 +22,7 @@ namespace SQLEngine
         Support::AutoPtr<PSParseNode> Remove(PSParseNode& in_node) override { return m_parent.Remove(in_node); }
         void Add(PSParseNode* in_node) override { m_parent.Add(in_node); }
         bool IsNested() const override { return true; }
+        PSParseNodeArena& GetNodeArena() override { return m_parent.GetNodeArena(); }
 
     private:
         PSAbstractParseTreeBuilder& m_parent;

@@ -39,7 +39,7 @@ PSRootParseNode* PSParseTreeBuilder::BuildParseTree()
         }
         ThrowParsingFailure();
     }
-    PSRootParseNode* root = new PSRootParseNode(m_root, m_pool);
+    PSRootParseNode* root = new PSRootParseNode(m_root, m_pool, m_arena);
     m_root = nullptr;
     return root;
 }

@@ -3,6 +3,7 @@
 
 #include "SQLEngine/Parser/PSAbstractParseTreeBuilder.h"
 #include "SQLEngine/Parser/PSParseNode.h"
+#include "SQLEngine/Parser/PSParseNodeArena.h"
 
 namespace Talvo
 {
@@ -23,8 +24,11 @@ namespace SQLEngine
         Support::AutoPtr<PSParseNode> Remove(PSParseNode& in_node) override;
         void Add(PSParseNode* in_node) override;
         bool IsNested() const override { return false; }
+        PSParseNodeArena& GetNodeArena() override { return m_arena; }
 
     private:
+        // Before the pool, so that it goes after the nodes in it.
+        PSParseNodeArena m_arena;
         Support::AutoVector<PSParseNode> m_pool;
     };
 }

@@ -15,5 +15,12 @@ PSRootParseNode::PSRootParseNode(PSParseNode* in_root, Support::AutoVector<PSPar
                      "The top node is not one of the pool's nodes");
     m_pool = std::move(io_pool);
 }
+
+PSRootParseNode::PSRootParseNode(PSParseNode* in_root, Support::AutoVector<PSParseNode>& io_pool,
+                                 PSParseNodeArena& io_arena)
+    : PSRootParseNode(in_root, io_pool)
+{
+    m_arena = std::move(io_arena);
+}
 }
 }

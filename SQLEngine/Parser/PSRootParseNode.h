@@ -2,6 +2,7 @@
 // The result of a parse: the statement's top node and every node the parse made.
 
 #include "SQLEngine/Parser/PSParseNode.h"
+#include "SQLEngine/Parser/PSParseNodeArena.h"
 #include "Support/PlatformAbstraction/AutoVector.h"
 
 namespace Talvo
@@ -16,6 +17,9 @@ namespace SQLEngine
         /// Takes io_pool over; in_root must be one of its nodes.
         PSRootParseNode(PSParseNode* in_root, Support::AutoVector<PSParseNode>& io_pool);
 
+        /// The same, taking over too the arena that holds the pool's nodes.
+        PSRootParseNode(PSParseNode* in_root, Support::AutoVector<PSParseNode>& io_pool, PSParseNodeArena& io_arena);
+
         PSParseNode* GetRootNode() const { return m_root; }
 
         /// The nodes of the parse, in order of creation.
@@ -26,6 +30,8 @@ namespace SQLEngine
 
     private:
         PSParseNode* m_root;
+        // Before the pool, so that it goes after the nodes in it.
+        PSParseNodeArena m_arena;
         Support::AutoVector<PSParseNode> m_pool;
     };
 }

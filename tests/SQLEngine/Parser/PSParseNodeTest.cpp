@@ -108,6 +108,33 @@ const NodeCase NODE_CASES[] = {
      "a1b"},
     {"TakeChild past the end", [](Pool& p) { p.Parent(PS_NT_AND, {})->TakeChild(0); return std::string(); },
      "throws std::out_of_range"},
+    // Past the few children a node holds in itself they move out, in order.
+    {"many children keep their order through TakeChild and SetChild",
+     [](Pool& p) {
+         PSNonTerminalParseNode* n = p.Parent(PS_NT_VALUE_LIST, {p.Id("a"), p.Id("b"), p.Id("c"), p.Id("d"), p.Id("e"),
+                                                                 p.Id("f"), p.Id("g"), p.Id("h"), p.Id("i")});
+         std::string out = Utf8(n->TakeChild(2)->ToString());
+         n->SetChild(7, p.Id("z"));
+         out += std::to_string(n->GetChildCount()) + " ";
+         for (size_t i = 0; i < n->GetChildCount(); ++i)
+         {
+             out += Utf8(n->GetChild(i)->ToString());
+         }
+         return out;
+     },
+     "c8 abdefghz"},
+    {"AddChildren of a node itself appends each child once",
+     [](Pool& p) {
+         PSNonTerminalParseNode* n = p.Parent(PS_NT_VALUE_LIST, {p.Id("a"), p.Id("b"), p.Id("c")});
+         n->AddChildren(n);
+         std::string out;
+         for (size_t i = 0; i < n->GetChildCount(); ++i)
+         {
+             out += Utf8(n->GetChild(i)->ToString());
+         }
+         return out;
+     },
+     "abcabc"},
     {"a right outer join logs under another name",
      [](Pool& p) { return Utf8(p.Make<PSNonTerminalParseNode>(PS_NT_RIGHT_OUTER_JOIN)->GetLogString()); },
      "PS_NT_OUTER_JOIN"},
