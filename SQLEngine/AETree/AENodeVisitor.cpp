@@ -3,8 +3,14 @@
 #include "SQLEngine/AETree/AEParameter.h"
 #include "SQLEngine/AETree/Boolean/AEAnd.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
+#include "SQLEngine/AETree/Boolean/AEComparison.h"
+#include "SQLEngine/AETree/Boolean/AEExistsPredicate.h"
+#include "SQLEngine/AETree/Boolean/AEInPredicate.h"
+#include "SQLEngine/AETree/Boolean/AELikePredicate.h"
 #include "SQLEngine/AETree/Boolean/AENot.h"
+#include "SQLEngine/AETree/Boolean/AENullPredicate.h"
 #include "SQLEngine/AETree/Boolean/AEOr.h"
+#include "SQLEngine/AETree/Boolean/AEQuantifiedComparison.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
@@ -47,24 +53,24 @@ void AENodeVisitor::VisitCastFn(AECastFn*)
     SE_THROW_INVALID_OPR("VisitCastFn");
 }
 
-void AENodeVisitor::VisitComparison(AEComparison*)
+void AENodeVisitor::VisitComparison(AEComparison* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitComparison");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitExistsPredicate(AEExistsPredicate*)
+void AENodeVisitor::VisitExistsPredicate(AEExistsPredicate* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitExistsPredicate");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitInPredicate(AEInPredicate*)
+void AENodeVisitor::VisitInPredicate(AEInPredicate* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitInPredicate");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitLikePredicate(AELikePredicate*)
+void AENodeVisitor::VisitLikePredicate(AELikePredicate* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitLikePredicate");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitModifiedRows(AEModifiedRows*)
@@ -77,9 +83,9 @@ void AENodeVisitor::VisitNot(AENot* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitNullPredicate(AENullPredicate*)
+void AENodeVisitor::VisitNullPredicate(AENullPredicate* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitNullPredicate");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitOr(AEOr* in_node)
@@ -87,9 +93,9 @@ void AENodeVisitor::VisitOr(AEOr* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitQuantifiedComparison(AEQuantifiedComparison*)
+void AENodeVisitor::VisitQuantifiedComparison(AEQuantifiedComparison* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitQuantifiedComparison");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitAggregate(AEAggregate*)

@@ -235,18 +235,6 @@ TEST(AEConnectivesTest, AClonedConditionCopiesMetadataAndFlagButNotTheMaterializ
 
 namespace
 {
-    class SlotRecorder : public AENodeVisitor
-    {
-    public:
-        void VisitAnd(AEAnd*) override { m_slot = "And"; }
-        void VisitOr(AEOr*) override { m_slot = "Or"; }
-        void VisitNot(AENot*) override { m_slot = "Not"; }
-        void VisitBooleanTrue(AEBooleanTrue*) override { m_slot = "BooleanTrue"; }
-        void DefaultVisit(AENode*) override { m_slot = "Default"; }
-
-        std::string m_slot;
-    };
-
     class CommonTreatment : public AENodeVisitor
     {
     public:

@@ -4,6 +4,7 @@
 
 #include "SQLEngine/AETree/AETreeTestNodes.h"
 
+#include "SQLEngine/AETree/AENodeVisitor.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanExpr.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 
@@ -34,6 +35,25 @@ namespace BooleanTest
     {
         return AutoPtr<AEBooleanExpr>(new Condition(in_tag));
     }
+
+    /// Records the slot each boolean node reached.
+    class SlotRecorder : public AENodeVisitor
+    {
+    public:
+        void VisitAnd(AEAnd*) override { m_slot = "And"; }
+        void VisitBooleanTrue(AEBooleanTrue*) override { m_slot = "BooleanTrue"; }
+        void VisitComparison(AEComparison*) override { m_slot = "Comparison"; }
+        void VisitExistsPredicate(AEExistsPredicate*) override { m_slot = "ExistsPredicate"; }
+        void VisitInPredicate(AEInPredicate*) override { m_slot = "InPredicate"; }
+        void VisitLikePredicate(AELikePredicate*) override { m_slot = "LikePredicate"; }
+        void VisitNot(AENot*) override { m_slot = "Not"; }
+        void VisitNullPredicate(AENullPredicate*) override { m_slot = "NullPredicate"; }
+        void VisitOr(AEOr*) override { m_slot = "Or"; }
+        void VisitQuantifiedComparison(AEQuantifiedComparison*) override { m_slot = "QuantifiedComparison"; }
+        void DefaultVisit(AENode*) override { m_slot = "Default"; }
+
+        std::string m_slot;
+    };
 
     /// The operation an SEInvalidOperationException of in_call names; "" when it throws none.
     inline std::string OperationOf(const std::function<void()>& in_call)
