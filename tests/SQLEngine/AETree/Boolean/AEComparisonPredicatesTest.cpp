@@ -10,7 +10,10 @@
 #include "SQLEngine/AETree/Boolean/AEComparison.h"
 #include "SQLEngine/AETree/Boolean/AEExistsPredicate.h"
 #include "SQLEngine/AETree/Boolean/AENullPredicate.h"
+#include "SQLEngine/AETree/Boolean/AEOr.h"
 #include "SQLEngine/AETree/Boolean/AEQuantifiedComparison.h"
+#include "SQLEngine/Parser/PSParser.h"
+#include "common/SmallStack.h"
 
 #include <sqlext.h>
 
@@ -394,5 +397,39 @@ TEST_F(AEComparisonPredicatesTest, EveryClassReachesItsOwnSlotAndCast)
         EXPECT_EQ(static_cast<const void*>(entry.second.get()), own);
         EXPECT_EQ("GetAsLikePredicate", OperationOf([&] { node.GetAsLikePredicate(); }));
     }
+}
+}
+
+namespace BooleanTest
+{
+TEST_F(AEComparisonPredicatesTest, AnOrChainOfComparisonsAtTheParsersDepthOnASmallStack)
+{
+    const int before = LiveNodes::Count();
+    TalvoTest::OnSmallStack([this] {
+        const Typed x{SQL_INTEGER, -1, -1, -1, -1, false, false, nullptr, "x"};
+        const Typed one{SQL_INTEGER, -1, -1, -1, -1, false, false, nullptr, "one"};
+        AutoPtr<AEBooleanExpr> chain(Compare(SE_COMP_EQ, x, one).Detach());
+        for (size_t i = 0; i < PS_MAX_PARSE_TREE_DEPTH; ++i)
+        {
+            AutoPtr<AEBooleanExpr> next(Compare((0 == i % 2) ? SE_COMP_LT : SE_COMP_GE, x, one).Detach());
+            chain = AutoPtr<AEBooleanExpr>(new AEOr(std::move(chain), std::move(next)));
+        }
+        Handler().m_calls = 0;
+        AutoPtr<AEBooleanExpr> copy(chain->Clone());
+        EXPECT_EQ(0, Handler().m_calls);
+        EXPECT_TRUE(copy->IsEquivalent(chain.Get()));
+        copy->Validate();
+        // One operator changed deep down tells the trees apart.
+        AEBooleanExpr* bottom = chain.Get();
+        while (AE_NT_BX_OR == bottom->GetNodeType())
+        {
+            bottom = bottom->GetAsOr()->GetLeftOperand();
+        }
+        bottom->GetAsComparison()->Negate();
+        EXPECT_FALSE(copy->IsEquivalent(chain.Get()));
+        chain.Clear();
+        EXPECT_EQ(SQL_INTEGER, copy->GetAsOr()->GetRightOperand()->GetMetadata()->GetSqlType());
+    });
+    EXPECT_EQ(before, LiveNodes::Count());
 }
 }
