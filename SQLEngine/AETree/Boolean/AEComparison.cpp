@@ -10,6 +10,9 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+// Named inside the anonymous namespace: the helpers must not meet another file's in a unity batch.
+namespace
+{
 namespace ComparisonOperators
 {
     // Indexed by the operator.
@@ -20,6 +23,7 @@ namespace ComparisonOperators
     {
         return (SE_COMP_EQ <= in_op) && (in_op <= SE_COMP_LE);
     }
+}
 }
 
 AEComparison::AEComparison(DSIExtDataEngineContext* in_context, SEComparisonType in_op,

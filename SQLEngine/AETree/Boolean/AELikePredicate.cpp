@@ -23,6 +23,9 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+// Named inside the anonymous namespace: the helpers must not meet another file's in a unity batch.
+namespace
+{
 namespace LikeMetadata
 {
     // The operator the collation merge is told.
@@ -52,6 +55,7 @@ namespace LikeMetadata
             io_operand->SetParent(nullptr);
         }
     }
+}
 }
 
 AELikePredicate::AELikePredicate(DSIExtDataEngineContext* in_context, Support::SharedPtr<AEValueExpr> in_value,
