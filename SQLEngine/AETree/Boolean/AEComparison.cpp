@@ -93,7 +93,7 @@ void AEComparison::InitializeMetadata()
     AEValueExpr* right = GetRightOperand()->GetChild(0)->GetAsValueExpr();
     ICoercionHandler& handler = AEPredicateMetadata::GetCoercionHandler(*m_context);
     Support::AutoPtr<Support::SqlTypeMetadata> type =
-        handler.CoerceComparisonType(left->GetMetadata(), right->GetMetadata());
+        handler.CoerceComparisonType(&AEPredicateMetadata::TypeOf(*left), &AEPredicateMetadata::TypeOf(*right));
     if (type.IsNull())
     {
         type = AEMetadataUtils::CoerceComparisonType(*left, *right);

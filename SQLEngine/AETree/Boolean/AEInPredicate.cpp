@@ -61,7 +61,7 @@ void AEInPredicate::GetRightOperandMetadata(std::vector<const Support::SqlTypeMe
         for (size_t i = 0; i < candidates.GetChildCount(); ++i)
         {
             const AEValueExpr* candidate = candidates.GetChild(i)->GetAsValueExpr();
-            out_types.push_back(candidate->GetMetadata());
+            out_types.push_back(&AEPredicateMetadata::TypeOf(*candidate));
             out_columns.push_back(candidate->GetColumnMetadata());
         }
         return;
@@ -81,7 +81,7 @@ void AEInPredicate::GetRightOperandMetadata(std::vector<const Support::SqlTypeMe
     for (talvo_uint16 i = 0; i < count; ++i)
     {
         DSI::IColumn* column = query.GetColumn(i);
-        out_types.push_back(column->GetMetadata());
+        out_types.push_back(&AEPredicateMetadata::TypeOf(*column));
         out_columns.push_back(column->GetColumnMetadata());
     }
 }
@@ -167,7 +167,7 @@ talvo_int32 AEInPredicate::ComputeCoercedIntervalPrecision(TypeSpan in_types) co
 void AEInPredicate::InitializeMetadata()
 {
     AEValueExpr& tested = GetTestedValue();
-    const Support::SqlTypeMetadata& testedType = *tested.GetMetadata();
+    const Support::SqlTypeMetadata& testedType = AEPredicateMetadata::TypeOf(tested);
     const AENodeType rightType = GetRightOperand()->GetNodeType();
     if ((AE_NT_RX_SUBQUERY != rightType) && (AE_NT_VALUELIST != rightType))
     {

@@ -162,8 +162,8 @@ void AELikePredicate::InitializeMetadata(DSIExtDataEngineContext* in_context)
 {
     const AEValueExpr& value = *GetLeftOperand();
     const AEValueExpr& pattern = *GetRightOperand();
-    const Support::SqlTypeMetadata& valueType = *value.GetMetadata();
-    const Support::SqlTypeMetadata& patternType = *pattern.GetMetadata();
+    const Support::SqlTypeMetadata& valueType = AEPredicateMetadata::TypeOf(value);
+    const Support::SqlTypeMetadata& patternType = AEPredicateMetadata::TypeOf(pattern);
     const DSIExtSupportedConversions& conversions = *in_context->GetCustomBehaviorProvider()->GetSupportedConversions();
     const talvo_int16 valueCode = LikeMetadata::MatchedType(valueType, conversions);
     const talvo_int16 patternCode = LikeMetadata::MatchedType(patternType, conversions);

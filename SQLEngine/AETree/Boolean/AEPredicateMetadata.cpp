@@ -23,6 +23,16 @@ ICoercionHandler& AEPredicateMetadata::GetCoercionHandler(DSIExtDataEngineContex
     return *handler;
 }
 
+const Support::SqlTypeMetadata& AEPredicateMetadata::TypeOf(const DSI::IColumn& in_operand)
+{
+    const Support::SqlTypeMetadata* type = in_operand.GetMetadata();
+    if (nullptr == type)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    return *type;
+}
+
 bool AEPredicateMetadata::IsCharacterLiteral(const AEValueExpr& in_value)
 {
     return (AE_NT_VX_LITERAL == in_value.GetNodeType()) &&

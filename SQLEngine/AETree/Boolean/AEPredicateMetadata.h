@@ -18,6 +18,7 @@ namespace Support
 namespace DSI
 {
     class DSIColumnMetadata;
+    class IColumn;
 }
 
 namespace SQLEngine
@@ -32,6 +33,10 @@ namespace SQLEngine
 
         /// The context's coercion handler.
         static ICoercionHandler& GetCoercionHandler(DSIExtDataEngineContext& in_context);
+
+        /// The type of an operand or candidate; one still without a type (a parameter the builder
+        /// has not typed) throws SEInvalidArgumentException.
+        static const Support::SqlTypeMetadata& TypeOf(const DSI::IColumn& in_operand);
 
         /// A literal written as a character string.
         static bool IsCharacterLiteral(const AEValueExpr& in_value);

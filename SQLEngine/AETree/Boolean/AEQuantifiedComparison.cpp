@@ -97,7 +97,7 @@ talvo_int16 AEQuantifiedComparison::ComputeCoercedScale(talvo_int16 in_type, tal
 void AEQuantifiedComparison::InitializeMetadata()
 {
     AEValueExpr& tested = GetTestedValue();
-    const Support::SqlTypeMetadata& testedType = *tested.GetMetadata();
+    const Support::SqlTypeMetadata& testedType = AEPredicateMetadata::TypeOf(tested);
     AERelationalExpr& query = GetQuery();
     const talvo_uint16 count = query.GetColumnCount();
     if (0 == count)
@@ -106,14 +106,14 @@ void AEQuantifiedComparison::InitializeMetadata()
     }
     DSI::IColumn* first = query.GetColumn(0);
     ICoercionHandler& handler = AEPredicateMetadata::GetCoercionHandler(*m_context);
-    Support::AutoPtr<Support::SqlTypeMetadata> type = handler.CoerceComparisonType(&testedType, first->GetMetadata());
+    Support::AutoPtr<Support::SqlTypeMetadata> type = handler.CoerceComparisonType(&testedType, &AEPredicateMetadata::TypeOf(*first));
     const DSI::DSIColumnMetadata* rightColumn = first->GetColumnMetadata();
     if (type.IsNull())
     {
         std::vector<const Support::SqlTypeMetadata*> columnTypes;
         for (talvo_uint16 i = 0; i < count; ++i)
         {
-            columnTypes.push_back(query.GetColumn(i)->GetMetadata());
+            columnTypes.push_back(&AEPredicateMetadata::TypeOf(*query.GetColumn(i)));
         }
         AEPredicateMetadata::RejectBinaryOperands(testedType.GetSqlType(), columnTypes);
 

@@ -107,6 +107,17 @@ TEST_F(AEComparisonPredicatesTest, ComparisonMetadataAndErrors)
     }
 }
 
+TEST_F(AEComparisonPredicatesTest, AnOperandWithoutATypeIsRefused)
+{
+    const int before = LiveNodes::Count();
+    EXPECT_THROW(AEComparison(m_context.Get(), SE_COMP_EQ, UntypedList(), List({{SQL_INTEGER}})), SEInvalidArgumentException);
+    EXPECT_THROW(AEComparison(m_context.Get(), SE_COMP_EQ, List({{SQL_INTEGER}}), UntypedList()), SEInvalidArgumentException);
+    EXPECT_THROW(AEQuantifiedComparison(m_context.Get(), SE_COMP_EQ, SE_QUANT_ANY, UntypedList(),
+                                        AutoPtr<AERelationalExpr>(SubQuery({{SQL_INTEGER}}).Detach())),
+                 SEInvalidArgumentException);
+    EXPECT_EQ(before, LiveNodes::Count());
+}
+
 TEST_F(AEComparisonPredicatesTest, ComparisonColumnMetadataMergesBothSidesAndTheHandlerHasTheLastWord)
 {
     Typed left{SQL_VARCHAR, 5, -1, -1, -1, false, false, "a", "left"};

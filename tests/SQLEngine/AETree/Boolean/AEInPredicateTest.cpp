@@ -166,6 +166,11 @@ TEST_F(AEInPredicateTest, ErrorsLeaveNothing)
                  AEInvalidAetException);
     EXPECT_THROW(InQuery({SQL_INTEGER}, {}), SEInvalidArgumentException);
     EXPECT_THROW(AEInPredicate(*m_context, List({{SQL_INTEGER}}), AutoPtr<AENode>()), SEInvalidArgumentException);
+    // A parameter the builder has not typed, tested or among the candidates.
+    EXPECT_THROW(AEInPredicate(*m_context, UntypedList(), AutoPtr<AENode>(List({{SQL_INTEGER}}).Detach())),
+                 SEInvalidArgumentException);
+    EXPECT_THROW(AEInPredicate(*m_context, List({{SQL_INTEGER}}), AutoPtr<AENode>(UntypedList().Detach())),
+                 SEInvalidArgumentException);
     EXPECT_EQ(before, LiveNodes::Count());
 }
 

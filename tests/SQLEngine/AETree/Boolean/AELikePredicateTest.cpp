@@ -165,6 +165,9 @@ TEST_F(AELikePredicateTest, AFailureLetsGoOfTheSharedOperandsDetached)
         EXPECT_EQ(nullptr, operand->GetParent());
     }
     EXPECT_THROW(AELikePredicate(m_context.Get(), SharedPtr<AEValueExpr>(), pattern, escape), SEInvalidArgumentException);
+    SharedPtr<AEValueExpr> untyped(new AEParameter(false));
+    EXPECT_THROW(AELikePredicate(m_context.Get(), pattern, untyped, escape), SEInvalidArgumentException);
+    EXPECT_EQ(nullptr, untyped->GetParent());
     EXPECT_EQ(nullptr, escape->GetParent());
 }
 

@@ -8,6 +8,7 @@
 
 #include "DSI/Client/DSIBinaryCollation.h"
 #include "DSI/Client/DSIColumnMetadata.h"
+#include "SQLEngine/AETree/AEParameter.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
@@ -247,6 +248,14 @@ namespace BooleanTest
                     new AELiteral(PS_LITERAL_CHARSTR, Support::talvo_wstring("x"), std::move(type), std::move(column)));
             }
             return SharedPtr<AEValueExpr>(new TypedValue(std::move(type), std::move(column)));
+        }
+
+        /// A list holding a parameter whose type is not known yet.
+        static AutoPtr<AEValueList> UntypedList()
+        {
+            AutoPtr<AEValueList> list(new AEValueList());
+            list->AddNode(SharedPtr<AEValueExpr>(new AEParameter(false)));
+            return list;
         }
 
         static AutoPtr<AEValueList> List(const std::vector<Typed>& in_values)
