@@ -185,7 +185,8 @@ void AELikePredicate::InitializeMetadata(DSIExtDataEngineContext* in_context)
     Support::AutoPtr<Support::SqlTypeMetadata> type = handler.CoerceLikeType(&valueType, &patternType);
     if (type.IsNull())
     {
-        const talvo_int16 matchedType = AESqlTypesLookupTable::GetEntry(AE_LTC_BOOLEAN, valueCode, true, patternCode, true);
+        const talvo_int16 matchedType =
+            AESqlTypesLookupTable::GetEntry(AE_LTC_BOOLEAN, valueCode, true, patternCode, true);
         type = in_context->GetStatement()->GetParentConnection()->GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(
             matchedType, false, Support::TDW_BUFFER_OWNED);
         const talvo_uint64 length = std::max(valueType.GetDisplaySize(), patternType.GetDisplaySize());

@@ -106,7 +106,8 @@ void AEQuantifiedComparison::InitializeMetadata()
     }
     DSI::IColumn* first = query.GetColumn(0);
     ICoercionHandler& handler = AEPredicateMetadata::GetCoercionHandler(*m_context);
-    Support::AutoPtr<Support::SqlTypeMetadata> type = handler.CoerceComparisonType(&testedType, &AEPredicateMetadata::TypeOf(*first));
+    Support::AutoPtr<Support::SqlTypeMetadata> type =
+        handler.CoerceComparisonType(&testedType, &AEPredicateMetadata::TypeOf(*first));
     const DSI::DSIColumnMetadata* rightColumn = first->GetColumnMetadata();
     if (type.IsNull())
     {
