@@ -1,6 +1,16 @@
 #include "SQLEngine/AETree/AENodeVisitor.h"
 
 #include "SQLEngine/AETree/AEParameter.h"
+#include "SQLEngine/AETree/Boolean/AEAnd.h"
+#include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
+#include "SQLEngine/AETree/Boolean/AEComparison.h"
+#include "SQLEngine/AETree/Boolean/AEExistsPredicate.h"
+#include "SQLEngine/AETree/Boolean/AEInPredicate.h"
+#include "SQLEngine/AETree/Boolean/AELikePredicate.h"
+#include "SQLEngine/AETree/Boolean/AENot.h"
+#include "SQLEngine/AETree/Boolean/AENullPredicate.h"
+#include "SQLEngine/AETree/Boolean/AEOr.h"
+#include "SQLEngine/AETree/Boolean/AEQuantifiedComparison.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
@@ -23,14 +33,14 @@ void AENodeVisitor::DefaultVisit(AENode*)
 }
 
 // A slot whose class is not built yet cannot be handed to DefaultVisit; no node reaches it.
-void AENodeVisitor::VisitAnd(AEAnd*)
+void AENodeVisitor::VisitAnd(AEAnd* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitAnd");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitBooleanTrue(AEBooleanTrue*)
+void AENodeVisitor::VisitBooleanTrue(AEBooleanTrue* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitBooleanTrue");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitBooleanValue(AEBooleanValueExpr*)
@@ -43,24 +53,24 @@ void AENodeVisitor::VisitCastFn(AECastFn*)
     SE_THROW_INVALID_OPR("VisitCastFn");
 }
 
-void AENodeVisitor::VisitComparison(AEComparison*)
+void AENodeVisitor::VisitComparison(AEComparison* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitComparison");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitExistsPredicate(AEExistsPredicate*)
+void AENodeVisitor::VisitExistsPredicate(AEExistsPredicate* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitExistsPredicate");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitInPredicate(AEInPredicate*)
+void AENodeVisitor::VisitInPredicate(AEInPredicate* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitInPredicate");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitLikePredicate(AELikePredicate*)
+void AENodeVisitor::VisitLikePredicate(AELikePredicate* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitLikePredicate");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitModifiedRows(AEModifiedRows*)
@@ -68,24 +78,24 @@ void AENodeVisitor::VisitModifiedRows(AEModifiedRows*)
     SE_THROW_INVALID_OPR("VisitModifiedRows");
 }
 
-void AENodeVisitor::VisitNot(AENot*)
+void AENodeVisitor::VisitNot(AENot* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitNot");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitNullPredicate(AENullPredicate*)
+void AENodeVisitor::VisitNullPredicate(AENullPredicate* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitNullPredicate");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitOr(AEOr*)
+void AENodeVisitor::VisitOr(AEOr* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitOr");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitQuantifiedComparison(AEQuantifiedComparison*)
+void AENodeVisitor::VisitQuantifiedComparison(AEQuantifiedComparison* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitQuantifiedComparison");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitAggregate(AEAggregate*)

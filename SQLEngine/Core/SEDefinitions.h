@@ -61,5 +61,8 @@ namespace SQLEngine
     extern const Support::talvo_wstring SE_UNION_STR;
     extern const Support::talvo_wstring SE_EXCEPT_STR;
     extern const Support::talvo_wstring SE_INTERSECT_STR;
+
+    /// "EQ", "NE", "GT", "GE", "LT" or "LE"; another value throws SEInvalidArgumentException.
+    Support::talvo_wstring SEGetStringForComparisonType(SEComparisonType in_type);
 }
 }

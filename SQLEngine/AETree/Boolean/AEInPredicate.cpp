@@ -1,0 +1,225 @@
+#include "SQLEngine/AETree/Boolean/AEInPredicate.h"
+
+#include "DSI/Client/DSIColumnMetadata.h"
+#include "DSI/Client/IColumn.h"
+#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
+#include "SQLEngine/AETree/AEMetadataUtils.h"
+#include "SQLEngine/AETree/AENodeVisitor.h"
+#include "SQLEngine/AETree/AESemantics.h"
+#include "SQLEngine/AETree/AEUtils.h"
+#include "SQLEngine/AETree/Boolean/AEPredicateMetadata.h"
+#include "SQLEngine/AETree/Relational/AERelationalExpr.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+
+#include <algorithm>
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+AEInPredicate::AEInPredicate(DSIExtDataEngineContext& in_context, Support::AutoPtr<AEValueList> in_left,
+                             Support::AutoPtr<AENode> in_right)
+    : AEBinaryExprT(std::move(in_left), std::move(in_right)), m_context(in_context)
+{
+    InitializeMetadata();
+}
+
+AEInPredicate::AEInPredicate(const AEInPredicate& in_other) : AEBinaryExprT(in_other), m_context(in_other.m_context)
+{
+}
+
+void AEInPredicate::AcceptVisitor(AENodeVisitor& in_visitor)
+{
+    in_visitor.VisitInPredicate(this);
+}
+
+AEInPredicate* AEInPredicate::Clone() const
+{
+    return new AEInPredicate(*this);
+}
+
+Support::talvo_wstring AEInPredicate::GetLogString() const
+{
+    return Support::talvo_wstring(L"AEInPredicate");
+}
+
+AEValueExpr& AEInPredicate::GetTestedValue() const
+{
+    return *GetLeftOperand()->GetChild(0)->GetAsValueExpr();
+}
+
+void AEInPredicate::GetRightOperandMetadata(std::vector<const Support::SqlTypeMetadata*>& out_types,
+                                            std::vector<const DSI::DSIColumnMetadata*>& out_columns) const
+{
+    AENode* right = GetRightOperand();
+    if (AE_NT_VALUELIST == right->GetNodeType())
+    {
+        const AEValueList& candidates = *right->GetAsValueList();
+        out_types.reserve(candidates.GetChildCount());
+        out_columns.reserve(candidates.GetChildCount());
+        for (size_t i = 0; i < candidates.GetChildCount(); ++i)
+        {
+            const AEValueExpr* candidate = candidates.GetChild(i)->GetAsValueExpr();
+            out_types.push_back(&AEPredicateMetadata::TypeOf(*candidate));
+            out_columns.push_back(candidate->GetColumnMetadata());
+        }
+        return;
+    }
+    if (AE_NT_RX_SUBQUERY != right->GetNodeType())
+    {
+        SE_THROW_INVALID_OPR("InitializeMetadata");
+    }
+    AERelationalExpr& query = *right->GetChild(0)->GetAsRelationalExpr();
+    const talvo_uint16 count = query.GetColumnCount();
+    if (0 == count)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    out_types.reserve(count);
+    out_columns.reserve(count);
+    for (talvo_uint16 i = 0; i < count; ++i)
+    {
+        DSI::IColumn* column = query.GetColumn(i);
+        out_types.push_back(&AEPredicateMetadata::TypeOf(*column));
+        out_columns.push_back(column->GetColumnMetadata());
+    }
+}
+
+void AEInPredicate::ComputeRightOprResultType(TypeSpan in_types, ColumnSpan in_columns, talvo_int16& out_type,
+                                              Support::AutoPtr<DSI::DSIColumnMetadata>& out_columnMetadata,
+                                              bool& out_allUnsigned)
+{
+    if (in_types.empty() || (in_columns.size() != in_types.size()))
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    talvo_int16 running = in_types[0]->GetSqlType();
+    bool allUnsigned = in_types[0]->IsUnsigned();
+    out_columnMetadata = in_columns[0]->Clone();
+    for (size_t i = 1; i < in_types.size(); ++i)
+    {
+        const talvo_int16 folded = AEUtils::ComputeTypeUsingPrecedence(running, in_types[i]->GetSqlType());
+        if (folded != running)
+        {
+            running = folded;
+            out_columnMetadata = in_columns[i]->Clone();
+        }
+        allUnsigned = allUnsigned && in_types[i]->IsUnsigned();
+    }
+    out_type = running;
+    out_allUnsigned = allUnsigned;
+}
+
+talvo_int16 AEInPredicate::ComputeCoercedPrecision(TypeSpan in_types, talvo_int16 in_type) const
+{
+    if (in_types.empty())
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    std::vector<const Support::SqlTypeMetadata*> operands(in_types.begin(), in_types.end());
+    operands.push_back(GetTestedValue().GetMetadata());
+    return AEPredicateMetadata::FoldPrecision(in_type, operands);
+}
+
+talvo_int16 AEInPredicate::ComputeCoercedScale(TypeSpan in_types, talvo_int16 in_type, talvo_int16 in_precision) const
+{
+    if (in_types.empty())
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    talvo_int16 scale = in_types[0]->GetScale();
+    for (size_t i = 1; i < in_types.size(); ++i)
+    {
+        scale = AEMetadataUtils::CalcCompareScale(in_type, in_precision, in_types[i]->GetScale(), scale);
+    }
+    return AEMetadataUtils::CalcCompareScale(in_type, in_precision, GetTestedValue().GetMetadata()->GetScale(), scale);
+}
+
+talvo_uint64 AEInPredicate::ComputeCoercedLength(TypeSpan in_types) const
+{
+    if (in_types.empty())
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    talvo_uint64 length = GetTestedValue().GetMetadata()->GetLength();
+    for (const Support::SqlTypeMetadata* candidate : in_types)
+    {
+        length = std::max(length, candidate->GetLength());
+    }
+    return length;
+}
+
+talvo_int32 AEInPredicate::ComputeCoercedIntervalPrecision(TypeSpan in_types) const
+{
+    if (in_types.empty())
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    talvo_int32 leading = GetTestedValue().GetMetadata()->GetIntervalPrecision();
+    for (const Support::SqlTypeMetadata* candidate : in_types)
+    {
+        leading = std::max(leading, candidate->GetIntervalPrecision());
+    }
+    return leading;
+}
+
+void AEInPredicate::InitializeMetadata()
+{
+    AEValueExpr& tested = GetTestedValue();
+    const Support::SqlTypeMetadata& testedType = AEPredicateMetadata::TypeOf(tested);
+    const AENodeType rightType = GetRightOperand()->GetNodeType();
+    if ((AE_NT_RX_SUBQUERY != rightType) && (AE_NT_VALUELIST != rightType))
+    {
+        AE_THROW_INVALID_AET();
+    }
+    std::vector<const Support::SqlTypeMetadata*> types;
+    std::vector<const DSI::DSIColumnMetadata*> columns;
+    GetRightOperandMetadata(types, columns);
+
+    ICoercionHandler& handler = AEPredicateMetadata::GetCoercionHandler(m_context);
+    Support::AutoPtr<Support::SqlTypeMetadata> type = handler.CoerceInType(&testedType, types);
+    Support::AutoPtr<DSI::DSIColumnMetadata> rightColumn;
+    if (!type.IsNull())
+    {
+        rightColumn = columns[0]->Clone();
+    }
+    else
+    {
+        // The common type of the candidates can hide a binary one behind a character type.
+        AEPredicateMetadata::RejectBinaryOperands(testedType.GetSqlType(), types);
+        talvo_int16 candidatesType = 0;
+        bool allUnsigned = false;
+        ComputeRightOprResultType(types, columns, candidatesType, rightColumn, allUnsigned);
+        AESemantics::ValidatePredicateOperands(testedType.GetSqlType(), candidatesType, PS_NT_NO_PREDICATE);
+
+        const talvo_int16 resultType = AEPredicateMetadata::IsCharacterLiteral(tested)
+                                           ? candidatesType
+                                           : AESqlTypesLookupTable::GetEntry(AE_LTC_BOOLEAN, testedType.GetSqlType(),
+                                                                             testedType.IsUnsigned(), candidatesType,
+                                                                             allUnsigned);
+        type = Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(
+            resultType, AEUtils::IsCoercedTypeUnsigned(resultType, testedType.IsUnsigned(), allUnsigned),
+            Support::TDW_BUFFER_OWNED);
+        if (!(type->IsApproximateNumericType() && (0 == type->GetUserDataType())))
+        {
+            const talvo_int16 precision = ComputeCoercedPrecision(types, resultType);
+            type->SetPrecision(precision);
+            type->SetScale(ComputeCoercedScale(types, resultType, precision));
+            if (type->IsCharacterOrBinaryType())
+            {
+                type->SetLength(ComputeCoercedLength(types));
+            }
+            else if (type->IsIntervalType())
+            {
+                type->SetIntervalPrecision(ComputeCoercedIntervalPrecision(types));
+            }
+        }
+    }
+    Support::AutoPtr<DSI::DSIColumnMetadata> column(new DSI::DSIColumnMetadata());
+    AEPredicateMetadata::CoerceComparisonColumn(handler, *type, *tested.GetColumnMetadata(), *rightColumn, *column);
+    SetMetadata(std::move(type));
+    SetColumnMetadata(std::move(column));
+}
+}
+}

@@ -1,0 +1,162 @@
+#include "SQLEngine/AETree/Boolean/AEQuantifiedComparison.h"
+
+#include "DSI/Client/DSIColumnMetadata.h"
+#include "DSI/Client/IColumn.h"
+#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
+#include "SQLEngine/AETree/AEMetadataUtils.h"
+#include "SQLEngine/AETree/AENodeVisitor.h"
+#include "SQLEngine/AETree/AESemantics.h"
+#include "SQLEngine/AETree/AEUtils.h"
+#include "SQLEngine/AETree/Boolean/AEPredicateMetadata.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+AEQuantifiedComparison::AEQuantifiedComparison(DSIExtDataEngineContext* in_context, SEComparisonType in_op,
+                                               SEQuantifierType in_quantifier, Support::AutoPtr<AEValueList> in_left,
+                                               Support::AutoPtr<AERelationalExpr> in_subquery)
+    : AEBinaryExprT(std::move(in_left), std::move(in_subquery)),
+      m_context(in_context),
+      m_op(in_op),
+      m_quantifier(in_quantifier)
+{
+    TALVO_ASSERT(in_context);
+    InitializeMetadata();
+}
+
+AEQuantifiedComparison::AEQuantifiedComparison(const AEQuantifiedComparison& in_other)
+    : AEBinaryExprT(in_other), m_context(in_other.m_context), m_op(in_other.m_op), m_quantifier(in_other.m_quantifier)
+{
+}
+
+void AEQuantifiedComparison::AcceptVisitor(AENodeVisitor& in_visitor)
+{
+    in_visitor.VisitQuantifiedComparison(this);
+}
+
+AEQuantifiedComparison* AEQuantifiedComparison::Clone() const
+{
+    return new AEQuantifiedComparison(*this);
+}
+
+Support::talvo_wstring AEQuantifiedComparison::GetLogString() const
+{
+    return Support::talvo_wstring(L"AEQuantifiedComparison: ") + SEGetStringForComparisonType(m_op);
+}
+
+bool AEQuantifiedComparison::IsEqual(const AENode* in_another) const
+{
+    if (!AENode::IsEqual(in_another))
+    {
+        return false;
+    }
+    const AEQuantifiedComparison* other = static_cast<const AEQuantifiedComparison*>(in_another);
+    return (m_op == other->m_op) && (m_quantifier == other->m_quantifier);
+}
+
+AERelationalExpr& AEQuantifiedComparison::GetQuery() const
+{
+    return *GetRightOperand()->GetChild(0)->GetAsRelationalExpr();
+}
+
+AEValueExpr& AEQuantifiedComparison::GetTestedValue() const
+{
+    return *GetLeftOperand()->GetChild(0)->GetAsValueExpr();
+}
+
+talvo_int16 AEQuantifiedComparison::ComputeCoercedPrecision(talvo_int16 in_type) const
+{
+    AERelationalExpr& query = GetQuery();
+    std::vector<const Support::SqlTypeMetadata*> operands;
+    for (talvo_uint16 i = 0; i < query.GetColumnCount(); ++i)
+    {
+        operands.push_back(query.GetColumn(i)->GetMetadata());
+    }
+    operands.push_back(GetTestedValue().GetMetadata());
+    return AEPredicateMetadata::FoldPrecision(in_type, operands);
+}
+
+talvo_int16 AEQuantifiedComparison::ComputeCoercedScale(talvo_int16 in_type, talvo_int16 in_precision) const
+{
+    AERelationalExpr& query = GetQuery();
+    talvo_int16 scale = query.GetColumn(0)->GetMetadata()->GetScale();
+    for (talvo_uint16 i = 1; i < query.GetColumnCount(); ++i)
+    {
+        scale = AEMetadataUtils::CalcCompareScale(in_type, in_precision, query.GetColumn(i)->GetMetadata()->GetScale(),
+                                                  scale);
+    }
+    return AEMetadataUtils::CalcCompareScale(in_type, in_precision, GetTestedValue().GetMetadata()->GetScale(), scale);
+}
+
+void AEQuantifiedComparison::InitializeMetadata()
+{
+    AEValueExpr& tested = GetTestedValue();
+    const Support::SqlTypeMetadata& testedType = AEPredicateMetadata::TypeOf(tested);
+    AERelationalExpr& query = GetQuery();
+    const talvo_uint16 count = query.GetColumnCount();
+    if (0 == count)
+    {
+        AE_THROW_INVALID_AET();
+    }
+    DSI::IColumn* first = query.GetColumn(0);
+    ICoercionHandler& handler = AEPredicateMetadata::GetCoercionHandler(*m_context);
+    Support::AutoPtr<Support::SqlTypeMetadata> type =
+        handler.CoerceComparisonType(&testedType, &AEPredicateMetadata::TypeOf(*first));
+    const DSI::DSIColumnMetadata* rightColumn = first->GetColumnMetadata();
+    if (type.IsNull())
+    {
+        std::vector<const Support::SqlTypeMetadata*> columnTypes;
+        for (talvo_uint16 i = 0; i < count; ++i)
+        {
+            columnTypes.push_back(&AEPredicateMetadata::TypeOf(*query.GetColumn(i)));
+        }
+        AEPredicateMetadata::RejectBinaryOperands(testedType.GetSqlType(), columnTypes);
+
+        talvo_int16 running = columnTypes[0]->GetSqlType();
+        talvo_uint64 length = columnTypes[0]->GetLength();
+        talvo_int32 leading = columnTypes[0]->GetIntervalPrecision();
+        bool allUnsigned = columnTypes[0]->IsUnsigned();
+        for (talvo_uint16 i = 1; i < count; ++i)
+        {
+            const Support::SqlTypeMetadata& column = *columnTypes[i];
+            const talvo_int16 folded = AEUtils::ComputeTypeUsingPrecedence(running, column.GetSqlType());
+            if (folded != running)
+            {
+                running = folded;
+                rightColumn = query.GetColumn(i)->GetColumnMetadata();
+            }
+            allUnsigned = allUnsigned && column.IsUnsigned();
+            length = std::max(length, column.GetLength());
+            leading = std::max(leading, column.GetIntervalPrecision());
+        }
+        AESemantics::ValidatePredicateOperands(testedType.GetSqlType(), running, PS_NT_NO_PREDICATE);
+
+        const talvo_int16 resultType =
+            AEPredicateMetadata::IsCharacterLiteral(tested)
+                ? running
+                : AESqlTypesLookupTable::GetEntry(AE_LTC_BOOLEAN, testedType, *columnTypes[count - 1]);
+        type = Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(
+            resultType, AEUtils::IsCoercedTypeUnsigned(resultType, testedType.IsUnsigned(), allUnsigned),
+            Support::TDW_BUFFER_OWNED);
+        if (!(type->IsApproximateNumericType() && (0 == type->GetUserDataType())))
+        {
+            const talvo_int16 precision = ComputeCoercedPrecision(resultType);
+            type->SetPrecision(precision);
+            type->SetScale(ComputeCoercedScale(resultType, precision));
+            type->SetLength(std::max(testedType.GetLength(), length));
+            type->SetIntervalPrecision(std::max(testedType.GetIntervalPrecision(), leading));
+        }
+    }
+    Support::AutoPtr<DSI::DSIColumnMetadata> column = tested.GetColumnMetadata()->Clone();
+    AEPredicateMetadata::CoerceComparisonColumn(handler, *type, *tested.GetColumnMetadata(), *rightColumn, *column);
+    SetMetadata(std::move(type));
+    SetColumnMetadata(std::move(column));
+}
+}
+}
