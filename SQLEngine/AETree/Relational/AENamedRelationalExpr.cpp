@@ -1,5 +1,6 @@
 #include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
 
+#include "DSI/Client/DSIColumnMetadata.h"
 #include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/AETree/AEOperandOwnership.h"
 #include "SQLEngine/AETree/AERenamedColumn.h"
