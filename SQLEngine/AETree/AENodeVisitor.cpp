@@ -1,6 +1,10 @@
 #include "SQLEngine/AETree/AENodeVisitor.h"
 
 #include "SQLEngine/AETree/AEParameter.h"
+#include "SQLEngine/AETree/Boolean/AEAnd.h"
+#include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
+#include "SQLEngine/AETree/Boolean/AENot.h"
+#include "SQLEngine/AETree/Boolean/AEOr.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
@@ -23,14 +27,14 @@ void AENodeVisitor::DefaultVisit(AENode*)
 }
 
 // A slot whose class is not built yet cannot be handed to DefaultVisit; no node reaches it.
-void AENodeVisitor::VisitAnd(AEAnd*)
+void AENodeVisitor::VisitAnd(AEAnd* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitAnd");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitBooleanTrue(AEBooleanTrue*)
+void AENodeVisitor::VisitBooleanTrue(AEBooleanTrue* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitBooleanTrue");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitBooleanValue(AEBooleanValueExpr*)
@@ -68,9 +72,9 @@ void AENodeVisitor::VisitModifiedRows(AEModifiedRows*)
     SE_THROW_INVALID_OPR("VisitModifiedRows");
 }
 
-void AENodeVisitor::VisitNot(AENot*)
+void AENodeVisitor::VisitNot(AENot* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitNot");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitNullPredicate(AENullPredicate*)
@@ -78,9 +82,9 @@ void AENodeVisitor::VisitNullPredicate(AENullPredicate*)
     SE_THROW_INVALID_OPR("VisitNullPredicate");
 }
 
-void AENodeVisitor::VisitOr(AEOr*)
+void AENodeVisitor::VisitOr(AEOr* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitOr");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitQuantifiedComparison(AEQuantifiedComparison*)
