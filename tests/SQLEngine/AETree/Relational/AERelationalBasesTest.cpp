@@ -3,6 +3,7 @@
 #include "SQLEngine/AETree/AETreeTestNodes.h"
 
 #include "SQLEngine/AETree/Relational/AEBinaryRelationalExpr.h"
+#include "SQLEngine/AETree/Relational/AEDistinct.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,57 @@ TEST(AERelationalBasesTest, BinaryBaseOperandsAndCasts)
     // A null operand: the other one is destroyed too.
     EXPECT_THROW(BinaryRelation(MakeRelation(1), Relation()), SEInvalidArgumentException);
     EXPECT_THROW(BinaryRelation(Relation(), MakeRelation(1)), SEInvalidArgumentException);
+    EXPECT_EQ(before, LiveNodes::Count());
+}
+
+TEST(AERelationalBasesTest, UnaryBaseOperandAndCasts)
+{
+    const int before = LiveNodes::Count();
+    {
+        Relation operand = MakeRelation(3);
+        AERelationalExpr* operandNode = operand.Get();
+        AEDistinct node(std::move(operand));
+        EXPECT_TRUE(node.IsUnaryRelationalExpr());
+        EXPECT_FALSE(node.IsBinaryRelationalExpr());
+        EXPECT_EQ(&node, node.GetAsUnaryRelationalExpr());
+        EXPECT_EQ(&node, static_cast<const AEDistinct&>(node).GetAsUnaryRelationalExpr());
+        EXPECT_THROW(node.GetAsBinaryRelationalExpr(), SEInvalidOperationException);
+        ASSERT_EQ(1u, node.GetChildCount());
+        EXPECT_EQ(operandNode, node.GetChild(0));
+        EXPECT_EQ(&node, operandNode->GetParent());
+        EXPECT_THROW(node.GetChild(1), SEInvalidArgumentException);
+        std::vector<AENode*> dependencies;
+        node.GetDirectDependencies(dependencies);
+        EXPECT_EQ((std::vector<AENode*>{operandNode}), dependencies);
+
+        // Operations named in their refusals; ReplaceOperand hands the old operand back detached.
+        try
+        {
+            node.SetOperand(MakeRelation(1));
+            ADD_FAILURE() << "a filled position was set";
+        }
+        catch (const SEInvalidOperationException& e)
+        {
+            EXPECT_EQ("SetOperand", e.GetMessageParams().at(0).GetText().GetAsAnsiString(Support::ENC_UTF8));
+        }
+        Relation old = node.ReplaceOperand(MakeRelation(2));
+        EXPECT_EQ(operandNode, old.Get());
+        EXPECT_EQ(nullptr, old->GetParent());
+        EXPECT_EQ(2, node.GetColumnCount());
+        Relation taken = node.TakeOperand();
+        try
+        {
+            node.TakeOperand();
+            ADD_FAILURE() << "an empty position was taken";
+        }
+        catch (const SEInvalidOperationException& e)
+        {
+            EXPECT_EQ("TakeOperand", e.GetMessageParams().at(0).GetText().GetAsAnsiString(Support::ENC_UTF8));
+        }
+        EXPECT_THROW(node.SetOperand(Relation()), SEInvalidArgumentException);
+        node.SetOperand(std::move(old));
+        EXPECT_EQ(&node, operandNode->GetParent());
+    }
     EXPECT_EQ(before, LiveNodes::Count());
 }
 }
