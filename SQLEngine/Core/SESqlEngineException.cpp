@@ -61,6 +61,8 @@ namespace
         {SE_ERR_INVALID_NUM_COLUMNS_SET, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"InvalidNumberColumnsSet"},
         {SE_ERR_DRIVER_READ_ONLY, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"InvalidOpDriverReadOnly"},
         {SE_ERR_COR_SPEC_NON_UNIQUE_COLUMNS, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"CorrelationSpecNonUniqueColumns"},
+        {SE_ERR_COR_SPEC_INVALID_NUM_COLUMNS, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"CorrelationSpecInvalidNumColumns"},
+        {SE_ERR_COLUMN_NOT_FOUND, Support::DIAG_COLUMN_NOT_FOUND, L"ColumnNotFound"},
         {SE_ERR_INVALID_DATAENGINE_PROP, Support::DIAG_GENERAL_ERROR, L"InvalidDataEngineProp"},
         {SE_ERR_INVALID_NUM_TYPE_PARAMS, Support::DIAG_GENERAL_ERROR, L"InvalidNumberTypeParameters"},
         {SE_ERR_INVALID_SQL_TYPE, Support::DIAG_INVALID_SQL_DATA_TYPE, L"InvalidSqlDataType"},

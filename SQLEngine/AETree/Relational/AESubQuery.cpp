@@ -8,6 +8,11 @@ namespace SQLEngine
 {
 AESubQuery::AESubQuery(Support::AutoPtr<AERelationalExpr> in_query) : AEUnaryExprT(std::move(in_query)) {}
 
+AESubQuery::AESubQuery(const AESubQuery& in_other) : AEUnaryExprT(in_other)
+{
+    RebaseRenamedColumnsAfterClone();
+}
+
 void AESubQuery::AcceptVisitor(AENodeVisitor& in_visitor)
 {
     in_visitor.VisitSubQuery(this);
@@ -28,14 +33,29 @@ talvo_uint16 AESubQuery::GetColumnCount() const
     return GetOperand()->GetColumnCount();
 }
 
-DSI::IColumn* AESubQuery::GetColumn(talvo_uint16 in_index)
-{
-    return GetOperand()->GetColumn(in_index);
-}
-
 void AESubQuery::SetDataNeeded(talvo_uint16 in_column, bool in_isNeeded)
 {
     GetOperand()->SetDataNeeded(in_column, in_isNeeded);
+}
+
+void AESubQuery::GetCatalogName(Support::talvo_wstring& out_catalogName)
+{
+    out_catalogName = Support::talvo_wstring::Empty();
+}
+
+void AESubQuery::GetSchemaName(Support::talvo_wstring& out_schemaName)
+{
+    out_schemaName = Support::talvo_wstring::Empty();
+}
+
+void AESubQuery::GetTableName(Support::talvo_wstring& out_tableName)
+{
+    out_tableName = m_corName;
+}
+
+DSI::IColumn* AESubQuery::GetBaseColumn(talvo_uint16 in_index)
+{
+    return GetOperand()->GetColumn(in_index);
 }
 }
 }

@@ -1,14 +1,16 @@
 #pragma once
-// A subquery as a relation: child 0 is its query, whose columns it presents.
+// A subquery as a named relation: child 0 is its query, whose columns it presents under its
+// correlation name.
 
 #include "SQLEngine/AETree/AEOperandsT.h"
-#include "SQLEngine/AETree/Relational/AERelationalExpr.h"
+#include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
 
 namespace Talvo
 {
 namespace SQLEngine
 {
-    class AESubQuery : public AEUnaryExprT<AERelationalExpr, AERelationalExpr, Support::AutoPtr<AERelationalExpr>>
+    class AESubQuery
+        : public AEUnaryExprT<AENamedRelationalExpr, AERelationalExpr, Support::AutoPtr<AERelationalExpr>>
     {
     public:
         explicit AESubQuery(Support::AutoPtr<AERelationalExpr> in_query);
@@ -23,14 +25,22 @@ namespace SQLEngine
 
         talvo_uint16 GetColumnCount() const override;
 
-        DSI::IColumn* GetColumn(talvo_uint16 in_index) override;
-
         void SetDataNeeded(talvo_uint16 in_column, bool in_isNeeded) override;
 
         bool IsUnaryRelationalExpr() const override { return true; }
 
+        /// Empty: a subquery belongs to no catalog or schema.
+        void GetCatalogName(Support::talvo_wstring& out_catalogName) override;
+        void GetSchemaName(Support::talvo_wstring& out_schemaName) override;
+
+        /// The correlation name.
+        void GetTableName(Support::talvo_wstring& out_tableName) override;
+
+        /// The query's column.
+        DSI::IColumn* GetBaseColumn(talvo_uint16 in_index) override;
+
     private:
-        AESubQuery(const AESubQuery& in_other) : AEUnaryExprT(in_other) {}
+        AESubQuery(const AESubQuery& in_other);
     };
 }
 }

@@ -14,6 +14,7 @@
 #include <sqlext.h>
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace AETreeTest
@@ -225,6 +226,19 @@ namespace AETreeTest
         talvo_uint16 m_columnCount;
     };
     typedef Counted<PairBase, AE_NT_RX_JOIN> Pair;
+
+    /// Text to compare; "<null>" for a NULL string.
+    inline std::string TextOf(const Support::talvo_wstring& in_text)
+    {
+        return in_text.IsNull() ? std::string("<null>") : in_text.GetAsAnsiString(Support::ENC_UTF8);
+    }
+
+    inline std::string NameOf(const DSI::IColumn* in_column)
+    {
+        Support::talvo_wstring name;
+        in_column->GetName(name);
+        return TextOf(name);
+    }
 
     inline Owned MakeLeaf(int in_tag)
     {
