@@ -8,6 +8,7 @@
 #include "SQLEngine/AETree/Relational/AEAggregate.h"
 #include "SQLEngine/AETree/Relational/AECrossJoin.h"
 #include "SQLEngine/AETree/Relational/AEDistinct.h"
+#include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AEExcept.h"
 #include "SQLEngine/AETree/Relational/AEIntersect.h"
 #include "SQLEngine/AETree/Relational/AEJoin.h"
@@ -124,9 +125,9 @@ void AENodeVisitor::VisitDistinct(AEDistinct* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitDummyTable(AEDummyTable*)
+void AENodeVisitor::VisitDummyTable(AEDummyTable* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitDummyTable");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitExcept(AEExcept* in_node)

@@ -10,6 +10,7 @@
 #include "SQLEngine/AETree/Relational/AEAggregate.h"
 #include "SQLEngine/AETree/Relational/AECrossJoin.h"
 #include "SQLEngine/AETree/Relational/AEDistinct.h"
+#include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AEExcept.h"
 #include "SQLEngine/AETree/Relational/AEIntersect.h"
 #include "SQLEngine/AETree/Relational/AEJoin.h"
@@ -81,6 +82,7 @@ namespace
                                         AutoPtr<AEBooleanExpr>(new AEBooleanTrue())));
          },
          false},
+        {"dummy table", "VisitDummyTable", [](ICoercionHandler&) { return Relation(new AEDummyTable()); }, false},
         {"distinct", "VisitDistinct", [](ICoercionHandler&) { return Relation(new AEDistinct(TwoColumns())); }, false},
         {"except", "VisitExcept",
          [](ICoercionHandler& in_handler) {
@@ -112,6 +114,7 @@ namespace
         void VisitAggregate(AEAggregate*) override { m_slot = "VisitAggregate"; }
         void VisitCrossJoin(AECrossJoin*) override { m_slot = "VisitCrossJoin"; }
         void VisitDistinct(AEDistinct*) override { m_slot = "VisitDistinct"; }
+        void VisitDummyTable(AEDummyTable*) override { m_slot = "VisitDummyTable"; }
         void VisitExcept(AEExcept*) override { m_slot = "VisitExcept"; }
         void VisitIntersect(AEIntersect*) override { m_slot = "VisitIntersect"; }
         void VisitJoin(AEJoin*) override { m_slot = "VisitJoin"; }

@@ -5,6 +5,7 @@
 
 #include "SQLEngine/AEBuilder/AEInvalidAetException.h"
 #include "SQLEngine/AETree/Relational/AEDistinct.h"
+#include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AEExcept.h"
 #include "SQLEngine/AETree/Relational/AEIntersect.h"
 
@@ -138,5 +139,44 @@ TEST_F(AESetOperationsTest, DistinctShowsItsOperandsColumns)
     EXPECT_THROW(distinct.GetColumnCount(), AEInvalidAetException);
     EXPECT_THROW(distinct.GetColumn(0), AEInvalidAetException);
     EXPECT_THROW(AEDistinct{Relation()}, SEInvalidArgumentException);
+}
+
+TEST_F(AESetOperationsTest, TheDummyTableHasNothing)
+{
+    AEDummyTable dummy;
+    EXPECT_EQ(0, dummy.GetColumnCount());
+    EXPECT_EQ(0u, dummy.GetChildCount());
+    EXPECT_THROW(dummy.GetChild(0), SEInvalidArgumentException);
+    dummy.SetDataNeeded(0, true);
+    Support::talvo_wstring name(L"stale");
+    dummy.GetCatalogName(name);
+    EXPECT_EQ(0, name.GetLength());
+    name = Support::talvo_wstring(L"stale");
+    dummy.GetSchemaName(name);
+    EXPECT_EQ(0, name.GetLength());
+    name = Support::talvo_wstring(L"stale");
+    dummy.GetTableName(name);
+    EXPECT_EQ(0, name.GetLength());
+    try
+    {
+        dummy.GetBaseColumn(0);
+        ADD_FAILURE() << "a column of the dummy table was given";
+    }
+    catch (const std::runtime_error& e)
+    {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("Should never be called"));
+    }
+    EXPECT_TRUE(dummy.IsNamed());
+    EXPECT_EQ(&dummy, dummy.GetAsDummyTable());
+    EXPECT_EQ(&dummy, dummy.GetAsNamedRelationalExpr());
+    EXPECT_EQ(Support::talvo_wstring("AEDummyTable"), dummy.GetLogString());
+
+    // Two dummy tables are equal; a dummy table and a table are not.
+    AEDummyTable other;
+    Table table(Cols{});
+    EXPECT_TRUE(dummy.IsEqual(&other));
+    EXPECT_TRUE(dummy.IsEquivalent(&other));
+    EXPECT_FALSE(dummy.IsEqual(&table));
+    EXPECT_FALSE(table.IsEquivalent(&dummy));
 }
 }
