@@ -7,6 +7,8 @@
 #include "SQLEngine/AETree/Value/AEColumnInfo.h"
 #include "Support/Exceptions/NumberCast.h"
 
+#include <vector>
+
 namespace Talvo
 {
 namespace SQLEngine
@@ -32,6 +34,26 @@ namespace
         }
         return *right;
     }
+
+    // Joins and cross joins are walked through without recursion, so a chain of any length is.
+    bool IsJoin(const AERelationalExpr& in_relation)
+    {
+        const AENodeType type = in_relation.GetNodeType();
+        return ((AE_NT_RX_JOIN == type) || (AE_NT_RX_CROSSJOIN == type)) && in_relation.IsBinaryRelationalExpr();
+    }
+
+    // The operand that holds column io_column of in_join, io_column renumbered for it.
+    AERelationalExpr& Route(const AEBinaryRelationalExpr& in_join, talvo_uint16& io_column)
+    {
+        AERelationalExpr& left = JoinLeft(in_join);
+        const talvo_uint16 leftCount = left.GetColumnCount();
+        if (io_column < leftCount)
+        {
+            return left;
+        }
+        io_column = static_cast<talvo_uint16>(io_column - leftCount);
+        return JoinRight(in_join);
+    }
 }
 
 AEJoinColumns::AEJoinColumns(const AEBinaryRelationalExpr& in_join)
@@ -53,23 +75,22 @@ DSI::IColumn* AEJoinColumns::GetColumn(AEBinaryRelationalExpr& in_join, talvo_ui
     {
         SE_THROW_INVALID_ARG();
     }
-    const talvo_uint16 leftCount = JoinLeft(in_join).GetColumnCount();
-    if (in_column < leftCount)
+    AERelationalExpr* operand = &in_join;
+    do
     {
-        return JoinLeft(in_join).GetColumn(in_column);
-    }
-    return JoinRight(in_join).GetColumn(static_cast<talvo_uint16>(in_column - leftCount));
+        operand = &Route(*operand->GetAsBinaryRelationalExpr(), in_column);
+    } while (IsJoin(*operand));
+    return operand->GetColumn(in_column);
 }
 
 void AEJoinColumns::SetDataNeeded(AEBinaryRelationalExpr& in_join, talvo_uint16 in_column, bool in_isNeeded)
 {
-    const talvo_uint16 leftCount = JoinLeft(in_join).GetColumnCount();
-    if (in_column < leftCount)
+    AERelationalExpr* operand = &in_join;
+    do
     {
-        JoinLeft(in_join).SetDataNeeded(in_column, in_isNeeded);
-        return;
-    }
-    JoinRight(in_join).SetDataNeeded(static_cast<talvo_uint16>(in_column - leftCount), in_isNeeded);
+        operand = &Route(*operand->GetAsBinaryRelationalExpr(), in_column);
+    } while (IsJoin(*operand));
+    operand->SetDataNeeded(in_column, in_isNeeded);
 }
 
 bool AEJoinColumns::FindQColumn(AEBinaryRelationalExpr& in_join, const AEQColumnName& in_name,
@@ -79,21 +100,34 @@ bool AEJoinColumns::FindQColumn(AEBinaryRelationalExpr& in_join, const AEQColumn
     {
         SE_THROW_INVALID_ARG();
     }
-    AEColumnInfo leftInfo;
-    const bool inLeft =
-        JoinLeft(in_join).FindQColumn(in_name, in_unquotedCaseSensitive, in_quotedCaseSensitive, leftInfo);
-    AEColumnInfo rightInfo;
-    const bool inRight =
-        JoinRight(in_join).FindQColumn(in_name, in_unquotedCaseSensitive, in_quotedCaseSensitive, rightInfo);
-    if (inLeft && inRight)
+    // Every relation under the joins is asked, left to right; a second one that knows the name
+    // makes it ambiguous.
+    bool found = false;
+    std::vector<AERelationalExpr*> pending{&JoinRight(in_join), &JoinLeft(in_join)};
+    while (!pending.empty())
     {
-        TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_NON_UNIQUE_COL_REF), {AEUtils::GetQColString(in_name)}));
+        AERelationalExpr* operand = pending.back();
+        pending.pop_back();
+        if (IsJoin(*operand))
+        {
+            pending.push_back(&JoinRight(*operand->GetAsBinaryRelationalExpr()));
+            pending.push_back(&JoinLeft(*operand->GetAsBinaryRelationalExpr()));
+            continue;
+        }
+        AEColumnInfo info;
+        if (!operand->FindQColumn(in_name, in_unquotedCaseSensitive, in_quotedCaseSensitive, info))
+        {
+            continue;
+        }
+        if (found)
+        {
+            TALVO_THROW(
+                SESqlErrorException(SESqlError(SE_ERR_NON_UNIQUE_COL_REF), {AEUtils::GetQColString(in_name)}));
+        }
+        found = true;
+        out_info = info;
     }
-    if (inLeft || inRight)
-    {
-        out_info = inLeft ? leftInfo : rightInfo;
-    }
-    return inLeft || inRight;
+    return found;
 }
 }
 }

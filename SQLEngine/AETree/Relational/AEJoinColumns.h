@@ -1,7 +1,8 @@
 #pragma once
 // The columns of a join or cross join: the left operand's, numbered from 0, then the right's.
 // They are counted once, when the join is made, as node metadata is, so a chain of joins of any
-// length is made in linear time; an operand put in place of another has as many columns.
+// length is made in linear time; an operand put in place of another has as many columns. Nested
+// joins are walked through without recursion.
 
 #include "Tools/TalvoTypes.h"
 

@@ -219,20 +219,45 @@ TEST_F(AERelationalClonesTest, ALeftDeepChainOfJoinsAtTheParsersDepth)
 {
     const int before = LiveNodes::Count();
     TalvoTest::OnSmallStack([] {
-        Relation joins = MakeTable(1);
-        for (size_t i = 0; i < PS_MAX_PARSE_TREE_DEPTH; ++i)
+        // Tables t0 to t30000; the odd ones have a column c.
+        auto table = [](size_t in_index) {
+            return Relation(new NamedTable(("t" + std::to_string(in_index)).c_str(),
+                                           (in_index % 2) ? Names{"c"} : Names{}));
+        };
+        Relation joins = table(0);
+        AERelationalExpr* t15 = nullptr;
+        for (size_t i = 1; i <= PS_MAX_PARSE_TREE_DEPTH; ++i)
         {
-            Relation right = MakeTable(i % 2);
+            Relation right = table(i);
+            if (15 == i)
+            {
+                t15 = right.Get();
+            }
             joins = (0 == i % 3) ? Relation(new AECrossJoin(std::move(joins), std::move(right)))
                                  : Relation(new AEJoin(AE_LEFT_OUTER_JOIN, std::move(joins), std::move(right),
                                                        AutoPtr<AEBooleanExpr>(new AEBooleanTrue())));
         }
-        EXPECT_EQ(15001, joins->GetColumnCount());
+        ASSERT_EQ(15000, joins->GetColumnCount());
+
+        // Column 7 is t15's, found by number and by name.
+        EXPECT_EQ(t15->GetColumn(0), joins->GetColumn(7));
+        joins->SetDataNeeded(7, true);
+        EXPECT_TRUE(AsTable(t15).m_needed[0]);
+        AEQColumnName name;
+        name.m_table.m_name = Support::talvo_wstring("t15");
+        name.m_column.m_name = Support::talvo_wstring("c");
+        AEColumnInfo info;
+        EXPECT_TRUE(joins->FindQColumn(name, false, false, info));
+        EXPECT_EQ(reinterpret_cast<AENamedRelationalExpr*>(t15), info.GetNamedRelationalExpr());
+        name.m_table.m_name = Support::talvo_wstring("");
+        EXPECT_EQ("NonUniqueColRef", KeyOf([&] { joins->FindQColumn(name, false, false, info); }));
+
         AutoPtr<AERelationalExpr> copy(joins->Clone());
         EXPECT_TRUE(copy->IsEquivalent(joins.Get()));
         copy->Validate();
         joins.Clear();
-        EXPECT_EQ(15001, copy->GetColumnCount());
+        EXPECT_EQ(15000, copy->GetColumnCount());
+        EXPECT_NE(nullptr, copy->GetColumn(14999));
     });
     EXPECT_EQ(before, LiveNodes::Count());
 }
