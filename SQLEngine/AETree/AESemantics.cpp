@@ -1,6 +1,7 @@
 #include "SQLEngine/AETree/AESemantics.h"
 
 #include "DSI/Client/IColumn.h"
+#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
 #include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/AEUtils.h"
@@ -402,6 +403,14 @@ void AESemantics::CanDynParamInferType(const AEAggregate* in_aggregate)
 
 void AESemantics::ValidateSortNode(AESort* in_sort)
 {
+    if (nullptr == in_sort)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    if (nullptr == in_sort->GetOperand())
+    {
+        AE_THROW_INVALID_AET();
+    }
     const talvo_uint16 columns = in_sort->GetOperand()->GetColumnCount();
     for (const SESortSpec& key : in_sort->GetSortSpecs())
     {

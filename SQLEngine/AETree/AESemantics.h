@@ -70,7 +70,8 @@ namespace SQLEngine
                                           AERelationalExpr& in_right, const Support::talvo_wstring& in_setOpName);
 
         /// Every key of the sort names a column of its operand, else
-        /// SE_ERR_ORDER_BY_POS_NUM_OUT_OF_RANGE.
+        /// SE_ERR_ORDER_BY_POS_NUM_OUT_OF_RANGE; a sort without its operand throws
+        /// AEInvalidAetException.
         static void ValidateSortNode(AESort* in_sort);
     };
 

@@ -4,6 +4,7 @@
 
 #include "AETreeTestNodes.h"
 
+#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
 #include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/AETree/AEParameter.h"
@@ -456,5 +457,9 @@ TEST_F(AEChecksTest, DynamicParametersAsAggregationEntriesAndSortKeysInRange)
         EXPECT_EQ(c.error, ErrorOf([&] { AESemantics::ValidateSortNode(&sort); }))
             << c.operandColumns << " " << c.key;
     }
+    AESort bare(AutoPtr<AERelationalExpr>(new Table(Cols(1, SQL_INTEGER))),
+                AutoPtr<std::vector<SESortSpec>>(new std::vector<SESortSpec>()), 0);
+    AutoPtr<AERelationalExpr> taken = bare.TakeOperand();
+    EXPECT_THROW(AESemantics::ValidateSortNode(&bare), AEInvalidAetException);
 }
 }
