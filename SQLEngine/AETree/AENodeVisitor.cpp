@@ -11,7 +11,15 @@
 #include "SQLEngine/AETree/Boolean/AENullPredicate.h"
 #include "SQLEngine/AETree/Boolean/AEOr.h"
 #include "SQLEngine/AETree/Boolean/AEQuantifiedComparison.h"
+#include "SQLEngine/AETree/Relational/AEAggregate.h"
+#include "SQLEngine/AETree/Relational/AECrossJoin.h"
+#include "SQLEngine/AETree/Relational/AEDistinct.h"
+#include "SQLEngine/AETree/Relational/AEDummyTable.h"
+#include "SQLEngine/AETree/Relational/AEExcept.h"
+#include "SQLEngine/AETree/Relational/AEIntersect.h"
+#include "SQLEngine/AETree/Relational/AEJoin.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
+#include "SQLEngine/AETree/Relational/AETopNSort.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AENull.h"
@@ -98,9 +106,9 @@ void AENodeVisitor::VisitQuantifiedComparison(AEQuantifiedComparison* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitAggregate(AEAggregate*)
+void AENodeVisitor::VisitAggregate(AEAggregate* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitAggregate");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitCommonTableExpr(AECommonTableExpr*)
@@ -113,34 +121,34 @@ void AENodeVisitor::VisitCommonTableExprScope(AECommonTableExprScope*)
     SE_THROW_INVALID_OPR("VisitCommonTableExprScope");
 }
 
-void AENodeVisitor::VisitCrossJoin(AECrossJoin*)
+void AENodeVisitor::VisitCrossJoin(AECrossJoin* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitCrossJoin");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitDistinct(AEDistinct*)
+void AENodeVisitor::VisitDistinct(AEDistinct* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitDistinct");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitDummyTable(AEDummyTable*)
+void AENodeVisitor::VisitDummyTable(AEDummyTable* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitDummyTable");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitExcept(AEExcept*)
+void AENodeVisitor::VisitExcept(AEExcept* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitExcept");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitIntersect(AEIntersect*)
+void AENodeVisitor::VisitIntersect(AEIntersect* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitIntersect");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitJoin(AEJoin*)
+void AENodeVisitor::VisitJoin(AEJoin* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitJoin");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitPivot(AEPivot*)
@@ -188,9 +196,9 @@ void AENodeVisitor::VisitTop(AETop*)
     SE_THROW_INVALID_OPR("VisitTop");
 }
 
-void AENodeVisitor::VisitTopNSort(AETopNSort*)
+void AENodeVisitor::VisitTopNSort(AETopNSort* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitTopNSort");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitUnion(AEUnion*)
@@ -448,9 +456,9 @@ void AENodeVisitor::VisitValueList(AEValueList* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitSort(AESort*)
+void AENodeVisitor::VisitSort(AESort* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitSort");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitInsertionTable(AEInsertionTable*)

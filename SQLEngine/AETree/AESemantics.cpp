@@ -1,10 +1,12 @@
 #include "SQLEngine/AETree/AESemantics.h"
 
 #include "DSI/Client/IColumn.h"
+#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
 #include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/AEUtils.h"
-#include "SQLEngine/AETree/Relational/AERelationalExpr.h"
+#include "SQLEngine/AETree/Relational/AEAggregate.h"
+#include "SQLEngine/AETree/Relational/AESort.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
@@ -379,6 +381,42 @@ void AESemantics::ValidateSetOpSelLists(DSIExtSupportedConversions& in_conversio
         {
             Raise(SE_ERR_INCOMP_COL_TYPE_FOR_SET,
                   {in_setOpName, types->GetStringForSqlType(leftType), types->GetStringForSqlType(rightType)});
+        }
+    }
+}
+
+void AESemantics::CanDynParamInferType(const AEAggregate* in_aggregate)
+{
+    if ((nullptr == in_aggregate) || (AE_NT_RX_AGGREGATE != in_aggregate->GetNodeType()))
+    {
+        return;
+    }
+    const AEValueList* entries = in_aggregate->GetAggregationList();
+    for (size_t i = 0; i < entries->GetChildCount(); ++i)
+    {
+        if (AE_NT_VX_PARAMETER == entries->GetChild(i)->GetNodeType())
+        {
+            Raise(SE_ERR_DYN_PARAM_NOT_ALLOWED, {talvo_wstring(L"GROUP BY")});
+        }
+    }
+}
+
+void AESemantics::ValidateSortNode(AESort* in_sort)
+{
+    if (nullptr == in_sort)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    if (nullptr == in_sort->GetOperand())
+    {
+        AE_THROW_INVALID_AET();
+    }
+    const talvo_uint16 columns = in_sort->GetOperand()->GetColumnCount();
+    for (const SESortSpec& key : in_sort->GetSortSpecs())
+    {
+        if (key.m_column >= columns)
+        {
+            Raise(SE_ERR_ORDER_BY_POS_NUM_OUT_OF_RANGE);
         }
     }
 }

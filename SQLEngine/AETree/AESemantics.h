@@ -14,10 +14,12 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+    class AEAggregate;
     class AEColumn;
     class AENode;
     class AEQueryScope;
     class AERelationalExpr;
+    class AESort;
     class AEValueExpr;
     class AEValueList;
     class DSIExtSupportedConversions;
@@ -26,6 +28,10 @@ namespace SQLEngine
     class AESemantics
     {
     public:
+        /// A dynamic parameter standing as an entry of an aggregation's list raises
+        /// SE_ERR_DYN_PARAM_NOT_ALLOWED naming GROUP BY; parameters inside an entry pass.
+        static void CanDynParamInferType(const AEAggregate* in_aggregate);
+
         /// Whether an aggregate may stand in the clause in_scope is building; answers the scope
         /// the aggregate belongs to (null when it reads no column).
         static Support::SharedPtr<AEQueryScope> CheckAggrFnColRefs(AEValueExpr& in_aggregate, AEQueryScope& in_scope);
@@ -62,6 +68,11 @@ namespace SQLEngine
         /// side's type.
         static void ValidateSetOpSelLists(DSIExtSupportedConversions& in_conversions, AERelationalExpr& in_left,
                                           AERelationalExpr& in_right, const Support::talvo_wstring& in_setOpName);
+
+        /// Every key of the sort names a column of its operand, else
+        /// SE_ERR_ORDER_BY_POS_NUM_OUT_OF_RANGE; a sort without its operand throws
+        /// AEInvalidAetException.
+        static void ValidateSortNode(AESort* in_sort);
     };
 
     /// No parse-node type: a comparison checked outside any predicate node.

@@ -169,6 +169,16 @@ const AEPivot* AERelationalExpr::GetAsPivot() const
     SE_THROW_INVALID_OPR("GetAsPivot");
 }
 
+AEUnaryRelationalExpr* AERelationalExpr::GetAsUnaryRelationalExpr()
+{
+    SE_THROW_INVALID_OPR("GetAsUnaryRelationalExpr");
+}
+
+const AEUnaryRelationalExpr* AERelationalExpr::GetAsUnaryRelationalExpr() const
+{
+    SE_THROW_INVALID_OPR("GetAsUnaryRelationalExpr");
+}
+
 AEUnpivot* AERelationalExpr::GetAsUnpivot()
 {
     SE_THROW_INVALID_OPR("GetAsUnpivot");

@@ -22,6 +22,7 @@ namespace SQLEngine
     class AENamedRelationalExpr;
     class AENativeRelationalExpr;
     class AEPivot;
+    class AEUnaryRelationalExpr;
     class AEUnpivot;
 
     class AERelationalExpr : public AEQueryOperation
@@ -68,6 +69,8 @@ namespace SQLEngine
         virtual const AENativeRelationalExpr* GetAsNativeRelationalExpr() const;
         virtual AEPivot* GetAsPivot();
         virtual const AEPivot* GetAsPivot() const;
+        virtual AEUnaryRelationalExpr* GetAsUnaryRelationalExpr();
+        virtual const AEUnaryRelationalExpr* GetAsUnaryRelationalExpr() const;
         virtual AEUnpivot* GetAsUnpivot();
         virtual const AEUnpivot* GetAsUnpivot() const;
 

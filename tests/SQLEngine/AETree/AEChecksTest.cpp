@@ -4,11 +4,14 @@
 
 #include "AETreeTestNodes.h"
 
+#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
 #include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/AETree/AEParameter.h"
 #include "SQLEngine/AETree/AESemantics.h"
 #include "SQLEngine/AETree/AEUtils.h"
+#include "SQLEngine/AETree/Relational/AEAggregate.h"
+#include "SQLEngine/AETree/Relational/AESort.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
@@ -391,5 +394,72 @@ TEST_F(AEChecksTest, AggregatesSubqueriesAndParametersAreFound)
     EXPECT_EQ(SE_SET_QUANT_ALL, AEUtils::GetSetQuantifier(function, 1));
     EXPECT_EQ(SE_SET_QUANT_DISTINCT, AEUtils::GetSetQuantifier(function, 2));
     EXPECT_THROW(AEUtils::GetSetQuantifier(function, 3), SEInvalidParseTreeException);
+}
+TEST_F(AEChecksTest, DynamicParametersAsAggregationEntriesAndSortKeysInRange)
+{
+    // The aggregate is made with plain entries; each row then puts its entries in place.
+    struct EntryCase
+    {
+        const char* name;
+        std::function<std::vector<Shared>()> entries;
+        int error;
+    } entryCases[] = {
+        {"columns",
+         [] { return std::vector<Shared>{Shared(new Value(SQL_INTEGER, "a")), Shared(new Value(SQL_INTEGER, "b"))}; },
+         0},
+        {"a bare parameter", [] { return std::vector<Shared>{Shared(new AEParameter(false))}; },
+         SE_ERR_DYN_PARAM_NOT_ALLOWED},
+        {"a parameter after a column",
+         [] { return std::vector<Shared>{Shared(new Value(SQL_INTEGER, "a")), Shared(new AEParameter(true))}; },
+         SE_ERR_DYN_PARAM_NOT_ALLOWED},
+        {"a parameter inside an entry",
+         [] { return std::vector<Shared>{Shared(new Sum(Shared(new AEParameter(false))))}; }, 0},
+    };
+    for (const EntryCase& c : entryCases)
+    {
+        std::vector<Shared> entries = c.entries();
+        AutoPtr<AEValueList> list(new AEValueList());
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            list->AddNode(Shared(new Value(SQL_INTEGER, "x")));
+        }
+        AEAggregate aggregate(AutoPtr<AERelationalExpr>(new Table(Cols{SQL_INTEGER})), AutoPtr<AEValueList>(), {},
+                              std::move(list), Scope(AE_QS_GROUP_BY));
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            aggregate.GetAggregationList()->ReplaceNode(i, entries[i]);
+        }
+        EXPECT_EQ(c.error, ErrorOf([&] { AESemantics::CanDynParamInferType(&aggregate); })) << c.name;
+        if (0 != c.error)
+        {
+            EXPECT_EQ("GROUP BY", FirstParam([&] { AESemantics::CanDynParamInferType(&aggregate); }));
+        }
+    }
+
+    // The sort is made over three columns; each row puts an operand of its own in place.
+    struct KeyCase
+    {
+        size_t operandColumns;
+        talvo_uint16 key;
+        int error;
+    } keyCases[] = {
+        {3, 0, 0},
+        {3, 2, 0},
+        {2, 2, SE_ERR_ORDER_BY_POS_NUM_OUT_OF_RANGE},
+        {1, 2, SE_ERR_ORDER_BY_POS_NUM_OUT_OF_RANGE},
+        {0, 0, SE_ERR_ORDER_BY_POS_NUM_OUT_OF_RANGE},
+    };
+    for (const KeyCase& c : keyCases)
+    {
+        AutoPtr<std::vector<SESortSpec>> keys(new std::vector<SESortSpec>{{0, true}, {c.key, false}});
+        AESort sort(AutoPtr<AERelationalExpr>(new Table(Cols(3, SQL_INTEGER))), std::move(keys), 0);
+        sort.ReplaceOperand(AutoPtr<AERelationalExpr>(new Table(Cols(c.operandColumns, SQL_INTEGER))));
+        EXPECT_EQ(c.error, ErrorOf([&] { AESemantics::ValidateSortNode(&sort); }))
+            << c.operandColumns << " " << c.key;
+    }
+    AESort bare(AutoPtr<AERelationalExpr>(new Table(Cols(1, SQL_INTEGER))),
+                AutoPtr<std::vector<SESortSpec>>(new std::vector<SESortSpec>()), 0);
+    AutoPtr<AERelationalExpr> taken = bare.TakeOperand();
+    EXPECT_THROW(AESemantics::ValidateSortNode(&bare), AEInvalidAetException);
 }
 }
