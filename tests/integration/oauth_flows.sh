@@ -80,15 +80,15 @@ check_no_secret() {
 # Two queries on one connection, the second once the first token is past its lifetime.
 two_queries() {
   printf 'SELECT 40 + 2 AS answer\n'
-  sleep 5
+  sleep 6
   printf 'SELECT 41 + 2 AS answer\n'
 }
 one_query() { printf 'SELECT 40 + 2 AS answer\n'; }
 
 # The server's own exchange would be at https://localhost/oidc/v1/token, on port 443: not asked for.
-# Tokens the driver counts as expired 2 s after they come (32 s less its 30 s buffer) and the
-# server refuses after 4 s.
-short_lived='"expires_in": 32, "token_lifetime": 4'
+# Tokens the driver counts as expired 2 s after they come (31 s less its 30 s buffer, in whole
+# seconds) and the server refuses 5 s after they were issued, a margin for a slow reply.
+short_lived='"expires_in": 31, "token_lifetime": 5'
 common="Host=localhost\nAuthMech=11\nThriftTransport=2\nSSL=1\nTrustedCerts=$idp/ca.pem
 OIDCDiscoveryEndpoint=https://localhost:$idp_port/.well-known/openid-configuration\nAuth_Flow=1
 EnableMandatoryTokenExchange=0"
