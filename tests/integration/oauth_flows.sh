@@ -2,11 +2,12 @@
 # The real driver under unixODBC obtains its own bearer tokens: isql runs queries over verified
 # HTTPS against the test server, which accepts only tokens signed by the loopback token endpoint
 # (tests/fixtures/oauth_endpoint.py), with the endpoints found through OpenID Connect discovery.
-# The client-credentials flow (a secret that needs form encoding) and the JWT-assertion flow
-# (an encrypted RS512 key) each sign in; a token that nears its expiry is renewed before the next
-# request, when the server would already refuse the old one. A server with another key refuses the
-# token. The driver logs at TRACE, libcurl's trace included: no secret, token or assertion is
-# found in its logs or in what isql shows.
+# The client-credentials flow (a secret that needs form encoding), the JWT-assertion flow (an
+# encrypted RS512 key), a token handed in with a refresh token and the managed identity each sign
+# in; a token that nears its expiry is renewed before the next request, when the server would
+# already refuse the old one. A server with another key refuses the token. The driver logs at
+# TRACE, libcurl's trace included: no secret, token, refresh token or assertion is found in its
+# logs or in what isql shows.
 # Usage: oauth_flows.sh <driver library> <test server> <this folder>
 set -euo pipefail
 driver="$1"
@@ -31,16 +32,17 @@ idp_script() {
   : > "$idp/requests.jsonl"
 }
 
-# token_requests <form field...>: the token endpoint's POSTs to /token, one line each, with the
-# values of the fields given ("None" for one the form lacks), separated by blanks.
+# token_requests <method> <path> <field...>: the token endpoint's requests of that method and
+# path, one line each, with the values of the fields given (from the form of a POST, the query of a
+# GET; "None" for one it lacks), separated by blanks.
 token_requests() {
   /usr/bin/python3 - "$idp/requests.jsonl" "$@" <<'PY'
 import json, sys
 for line in open(sys.argv[1]):
     r = json.loads(line)
-    if r["method"] == "POST" and r["path"] == "/token":
-        form = dict(r["form"] or [])
-        print(" ".join(str(form.get(name)) for name in sys.argv[2:]))
+    if r["method"] == sys.argv[2] and r["path"] == sys.argv[3]:
+        fields = dict(r["form"] or r["query_fields"] or [])
+        print(" ".join(str(fields.get(name)) for name in sys.argv[4:]))
 PY
 }
 
@@ -69,7 +71,7 @@ check_renewed_in_time() {
 check_no_secret() {
   local name="$1" value
   shift
-  grep -rq "Sending POST request to" "$logs" || fail "$name: the driver's log does not show the token requests"
+  grep -rq "Sending [A-Z]* request to" "$logs" || fail "$name: the driver's log does not show the token requests"
   while read -r value; do
     [ -n "$value" ] || continue
     ! grep -rqF -- "$value" "$logs" || fail "$name: a secret is in the driver's log: ${value:0:12}..."
@@ -98,7 +100,7 @@ secret='s3cr3t&scope=x+y%41'
 idp_script "\"clients\": {\"odbc-client\": \"$secret\"}, $short_lived"
 run_isql client-credentials "$common\nAuth_Client_ID=odbc-client\nAuth_Client_Secret=$secret" two_queries "$signing_key"
 grep -q -- "| 42" <<< "$out" && grep -q -- "| 43" <<< "$out" || fail "client credentials: isql said: $out"
-grants=$(token_requests grant_type client_id client_secret)
+grants=$(token_requests POST /token grant_type client_id client_secret)
 [ "$(grep -c "^client_credentials odbc-client $secret\$" <<< "$grants")" -ge 2 ] ||
   fail "client credentials: no renewal, or not the secret as given: $grants"
 [ "$(grep -c . <<< "$grants")" -eq "$(grep -c "^client_credentials odbc-client $secret\$" <<< "$grants")" ] ||
@@ -113,7 +115,7 @@ run_isql refused "$common\nAuth_Client_ID=odbc-client\nAuth_Client_Secret=$secre
 grep -q -- "| 42" <<< "$out" && fail "refused: the query ran with a token of another key: $out"
 grep -q -- "Unauthorized/Forbidden" <<< "$out" || fail "refused: isql said: $out"
 grep -rq "HTTP/1.1 403" "$logs" || fail "refused: the driver's log shows no 403"
-[ "$(token_requests grant_type | grep -c .)" -ge 1 ] || fail "refused: no token was requested"
+[ "$(token_requests POST /token grant_type | grep -c .)" -ge 1 ] || fail "refused: no token was requested"
 check_no_secret "refused" "$secret"
 echo "refused by another key: ok"
 
@@ -123,12 +125,43 @@ run_isql jwt-assertion "$common\nUseJWTAssertion=1\nAuth_Client_ID=jwt-client\nA
 Auth_JWT_Key_File=$idp/rsa-pkcs8-encrypted.pem\nAuth_JWT_Key_Passphrase=jwt-pass" two_queries "$signing_key"
 grep -q -- "| 42" <<< "$out" && grep -q -- "| 43" <<< "$out" || fail "JWT assertion: isql said: $out"
 # The endpoint checked each assertion (signature, aud, iss and sub, exp, a jti never seen before).
-forms=$(token_requests grant_type client_id client_assertion_type)
+forms=$(token_requests POST /token grant_type client_id client_assertion_type)
 [ "$(grep -c "^client_credentials jwt-client urn:ietf:params:oauth:client-assertion-type:jwt-bearer\$" <<< "$forms")" -ge 2 ] ||
   fail "JWT assertion: no renewal, or not the client id: $forms"
-mapfile -t assertions < <(token_requests client_assertion)
+mapfile -t assertions < <(token_requests POST /token client_assertion)
 mapfile -t signatures < <(printf '%s\n' "${assertions[@]}" | sed 's/.*\.//')
 check_renewed_in_time "JWT assertion"
 check_no_secret "JWT assertion" jwt-pass "${assertions[@]}" "${signatures[@]}"
 echo "JWT assertion, renewed: ok"
+
+# ---- a token handed in, renewed by its refresh token for a public client ----
+# Its "exp" is 62 s ahead and the renewal limit one minute, so it counts as expired after 2 s.
+# (Without a limit it would count as valid through the second of its "exp", which the server
+# already refuses.)
+idp_script '"clients": {"odbc-public": ""}, "refresh_tokens": {"r3fr3sh-of-the-app": "odbc-public"}'
+handed_in=$(/usr/bin/python3 -c 'import jwt, sys, time
+print(jwt.encode({"iss": "https://idp.example", "sub": "app", "exp": int(time.time()) + 62}, bytes.fromhex(sys.argv[1]),
+                 algorithm="HS256"))' "$signing_key")
+run_isql handed-in "${common/Auth_Flow=1/Auth_Flow=0}\nAuth_AccessToken=$handed_in\nAuth_RefreshToken=r3fr3sh-of-the-app
+Auth_Client_ID=odbc-public\nTokenRenewLimit=1" two_queries "$signing_key"
+grep -q -- "| 42" <<< "$out" && grep -q -- "| 43" <<< "$out" || fail "handed-in token: isql said: $out"
+refreshes=$(token_requests POST /token grant_type client_id refresh_token client_secret)
+[ "$(grep -c "^refresh_token odbc-public r3fr3sh-of-the-app None\$" <<< "$refreshes")" -ge 1 ] ||
+  fail "handed-in token: not renewed by its refresh token: $refreshes"
+! grep -rq "Failed to exchange the token" "$logs" || fail "handed-in token: a renewal failed"
+check_renewed_in_time "handed-in token"
+check_no_secret "handed-in token" "$handed_in" r3fr3sh-of-the-app
+echo "handed-in token, refreshed: ok"
+
+# ---- managed identity, from the instance-metadata endpoint over plain HTTP ----
+idp_script "$short_lived"
+application="7f3c2a9e-5b14-4d6a-9c0e-2e8b4f61d5a3"
+run_isql managed-identity "${common/Auth_Flow=1/Auth_Flow=3}
+OAuth2TokenEndPoint=http://127.0.0.1:$(fixture_port "$idp" http)/metadata/identity/oauth2/token" two_queries "$signing_key"
+grep -q -- "| 42" <<< "$out" && grep -q -- "| 43" <<< "$out" || fail "managed identity: isql said: $out"
+[ "$(token_requests GET /metadata/identity/oauth2/token api-version resource | grep -c "^2018-02-01 $application\$")" -ge 2 ] ||
+  fail "managed identity: no renewal: $(token_requests GET /metadata/identity/oauth2/token api-version resource)"
+check_renewed_in_time "managed identity"
+check_no_secret "managed identity"
+echo "managed identity, renewed: ok"
 echo "oauth flows: ok"
