@@ -236,6 +236,10 @@ void OAuthSettings::Load(
             in_connectionSettings, m_clientCredentials, in_log,
             OAuthUtils::GetClientSecretProps(in_encryption, in_driverUidPwd, true), in_props);
     }
+    else
+    {
+        ReadClientIdWithoutSecret(in_connectionSettings, in_log, in_driverUidPwd, in_props);
+    }
     if (IsAnyKeySet(m_settings, OAUTH_CREDENTIAL_ACCESS_TOKEN))
     {
         DSConnectionUtils::ReadUidPwdConnectionSettings(in_connectionSettings, m_accessTokenCredentials, in_log,
@@ -266,6 +270,31 @@ void OAuthSettings::Load(
         algorithm->second = DSFromUTF8(RectifySigningAlgorithmName(DSToUTF8(algorithm->second), in_log));
     }
     m_tokenRefreshSqlState = in_tokenRefreshSqlState;
+}
+
+void OAuthSettings::ReadClientIdWithoutSecret(
+    const DriverSupport::DSSettingsMap& in_connectionSettings,
+    ILogger& in_log,
+    const DriverSupport::DSUidPwdProperties* in_driverUidPwd,
+    const DriverSupport::DSConnectionSettingProperties& in_props)
+{
+    // A client without a secret still has an id: the issuer and subject of its JWT assertion,
+    // the client_id of a public client's refresh grant.
+    const auto loaded = [this](const wchar_t* in_key) {
+        const auto found = m_settings.find(talvo_wstring(in_key));
+        return (m_settings.end() == found) ? std::string() : DSToUTF8(found->second);
+    };
+    std::string clientId = loaded(L"Auth_Client_ID");
+    if (clientId.empty() && !loaded(CONN_AUTH_JWT_KEY_FILE_PATH_KEY).empty() && (nullptr != in_driverUidPwd))
+    {
+        // The assertion flow lists the driver's user name as the stand-in for the client id.
+        DSConnectionUtils::ReadUTF8StringSetting(in_driverUidPwd->UidKey(), in_connectionSettings, clientId, false,
+                                                 in_log, in_props);
+    }
+    if (!clientId.empty())
+    {
+        m_clientCredentials.m_uid = clientId;
+    }
 }
 
 std::string OAuthSettings::RectifySigningAlgorithmName(std::string in_value, ILogger& in_log)

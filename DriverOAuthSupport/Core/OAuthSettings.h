@@ -129,6 +129,15 @@ namespace DriverOAuthSupport
 
         /// The client id of the client-credentials and token flows, as the connection derives it.
         std::string m_clientId;
+
+    private:
+        /// Without a client secret: the client id from "Auth_Client_ID", or for a JWT assertion
+        /// from the driver's user name, into m_clientCredentials; the secret stays as it was.
+        void ReadClientIdWithoutSecret(
+            const DriverSupport::DSSettingsMap& in_connectionSettings,
+            Support::ILogger& in_log,
+            const DriverSupport::DSUidPwdProperties* in_driverUidPwd,
+            const DriverSupport::DSConnectionSettingProperties& in_props);
     };
 
     class OAuthUtils

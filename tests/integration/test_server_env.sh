@@ -56,25 +56,50 @@ start_test_server() {
   [ -n "$port" ] || fail "the test server did not start"
 }
 
-# start_file_server <folder>: starts the loopback HTTPS file server
-# (tests/fixtures/result_file_server.py) on <folder>, with its certificates there; sets files_pid
-# and https_port, or fails. It stops when descriptor 9 closes, at the latest when the script exits.
-start_file_server() {
-  local folder="$1" fixtures
-  fixtures="$(dirname "${BASH_SOURCE[0]}")/../fixtures"
+# start_fixture <fixture script> <folder>: starts tests/fixtures/<fixture script> on <folder>, where
+# it makes its certificates, and waits for the JSON line of its ports, kept in <folder>.ports; sets
+# fixture_pid, or fails. It stops when its standard input closes, at the latest when the script exits.
+fixture_pids=()
+fixture_fds=()
+start_fixture() {
+  local script="$1" folder="$2" fd
   mkdir -p "$folder"
-  mkfifo "$work/fileserver.in"
-  /usr/bin/python3 "$fixtures/result_file_server.py" "$folder" < "$work/fileserver.in" > "$work/fileserver.ports" &
-  files_pid=$!
-  exec 9> "$work/fileserver.in"
-  trap 'stop_test_server; exec 9>&-; wait "$files_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+  mkfifo "$folder.in"
+  /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/../fixtures/$script" "$folder" < "$folder.in" > "$folder.ports" &
+  fixture_pid=$!
+  exec {fd}> "$folder.in"
+  fixture_pids+=("$fixture_pid")
+  fixture_fds+=("$fd")
+  trap 'stop_test_server; stop_fixtures; rm -rf "$work"' EXIT
   for _ in $(seq 1 600); do
-    [ -s "$work/fileserver.ports" ] && break
-    kill -0 "$files_pid" 2>/dev/null || break
+    [ -s "$folder.ports" ] && break
+    kill -0 "$fixture_pid" 2>/dev/null || break
     sleep 0.05
   done
-  https_port=$(/usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["https"])' \
-    "$work/fileserver.ports") || fail "the file server did not start"
+  [ -s "$folder.ports" ] || fail "$script did not start"
+}
+
+# fixture_port <folder> <listener>: the port of a listener of the fixture started on <folder>.
+fixture_port() {
+  /usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))[sys.argv[2]])' "$1.ports" "$2" ||
+    fail "no $2 listener in $1.ports"
+}
+
+# stop_fixtures: closes the fixtures' standard input and waits for them to end.
+stop_fixtures() {
+  local fd pid
+  for fd in "${fixture_fds[@]}"; do exec {fd}>&-; done
+  for pid in "${fixture_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  fixture_fds=()
+  fixture_pids=()
+}
+
+# start_file_server <folder>: starts the loopback HTTPS file server
+# (tests/fixtures/result_file_server.py) on <folder>, with its certificates there; sets https_port,
+# or fails.
+start_file_server() {
+  start_fixture result_file_server.py "$1"
+  https_port=$(fixture_port "$1" https)
 }
 
 # write_gravlin_dsn <folder> <driver library> <DSN lines...>: the driver-wide settings file, and

@@ -17,7 +17,7 @@ namespace
     void Usage()
     {
         std::cerr << "usage: gravlin-testserver [--port N] [--user U] [--password P] [--nosasl]\n"
-                     "                          [--http] [--http-chunked] [--http-bearer TOKEN]\n"
+                     "                          [--http] [--http-chunked] [--http-bearer TOKEN] [--http-bearer-key HEX]\n"
                      "                          [--http-status CODE[:RETRY_AFTER[:METHOD[:REASON]]]]...\n"
                      "                          [--sasl-gssapi auth|auth-int|auth-conf]\n"
                      "                          [--database-dir DIR] [--schema NAME]... [--init-sql FILE]\n"
@@ -89,6 +89,23 @@ int main(int argc, char** argv)
             // Over HTTP, each request must carry "Authorization: Bearer TOKEN".
             config.m_http.m_auth = HttpAuthCheck::BEARER;
             config.m_http.m_bearerToken = value;
+        }
+        else if (option == "--http-bearer-key")
+        {
+            // Over HTTP, each request must carry a bearer JWT signed with HS256 by this key
+            // (given in hex) and not expired; others are answered 403.
+            if ((0 != value.size() % 2) || value.empty() ||
+                (std::string::npos != value.find_first_not_of("0123456789abcdefABCDEF")))
+            {
+                Usage();
+                return 2;
+            }
+            config.m_http.m_auth = HttpAuthCheck::OAUTH_JWT;
+            config.m_http.m_bearerSigningKey.clear();
+            for (std::size_t at = 0; at < value.size(); at += 2)
+            {
+                config.m_http.m_bearerSigningKey += static_cast<char>(std::stoi(value.substr(at, 2), nullptr, 16));
+            }
         }
         else if (option == "--http-status")
         {

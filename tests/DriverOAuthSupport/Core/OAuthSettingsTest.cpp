@@ -143,6 +143,13 @@ TEST_F(OAuthSettingsTest, KeysDefaultsAndLoadedCredentialsByType)
           common + ",Auth_Client_ID," + clientCredentialKeys, "", "no error", "", "", "" },
         { "5 UID without any secret key reads no credentials", 5, Settings({ { "UID", "user" }, { "PWD", "pw" } }),
           "", common + ",Auth_Client_ID," + clientCredentialKeys, "", "no error", "", "", "" },
+        // Without a secret the client id still loads: the assertion and a public client need it.
+        { "5 JWT assertion without a secret", 5,
+          Settings({ { "Auth_Client_ID", "jwt-cid" }, { "Auth_JWT_Key_File", "/keys/k.pem" } }), "Auth_Client_ID",
+          common + "," + clientCredentialKeys, "", "no error", "jwt-cid", "", "" },
+        { "5 JWT assertion with UID as its client id", 5,
+          Settings({ { "UID", "user" }, { "PWD", "pw" }, { "Auth_JWT_Key_File", "/keys/k.pem" } }), "",
+          common + ",Auth_Client_ID," + clientCredentialKeys, "", "no error", "user", "", "" },
         { "5 without UID or client id", 5, Settings({ { "Auth_Client_Secret", "s1" } }), "Auth_Client_ID",
           common + "," + clientCredentialKeys, "", "28000|2|DSIReqSettingNotFound|Auth_Client_ID", "", "", "" },
         { "6 browser", 6, Settings({}), "",
@@ -158,6 +165,12 @@ TEST_F(OAuthSettingsTest, KeysDefaultsAndLoadedCredentialsByType)
           common + ",TokenRenewLimit,Auth_AccessToken,Auth_Encrypted_Access_Token,Auth_Scope,Auth_Client_ID,"
                    "Auth_RefreshToken,Auth_Client_Secret," + retry,
           "Auth_RefreshToken?", "no error", "cid", "s3", "subject" },
+        { "8 public client: the client id without a secret", 8,
+          Settings({ { "Auth_AccessToken", "subject" }, { "Auth_Client_ID", "cid" }, { "Auth_RefreshToken", "r1" } }),
+          "",
+          common + ",TokenRenewLimit,Auth_AccessToken,Auth_Encrypted_Access_Token,Auth_Scope,Auth_Client_ID,"
+                   "Auth_RefreshToken,Auth_Client_Secret," + retry,
+          "", "no error", "cid", "", "subject" },
         { "1 has no flow", 1, Settings({ { "Auth_Client_ID", "cid" } }), "", common, "Host?", "no error", "", "", "" },
         { "9 has no flow", 9, Settings({}), "", common, "", "no error", "", "", "" },
     };

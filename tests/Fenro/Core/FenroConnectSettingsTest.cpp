@@ -547,7 +547,6 @@ TEST_F(FenroConnectSettingsTest, ProvidersMadeFromAConnectGetTokens)
     const Pairs common = { { "AuthMech", "11" },
                            { "ThriftTransport", "2" },
                            { "SSL", "1" },
-                           { "EnableOIDCDiscovery", "0" },
                            { "OAuth_TrustedCerts", endpoint.CaFile() } };
     const std::string tokenEndpoint = endpoint.Url("https") + "/token";
     std::string encryptedPassPhrase;
@@ -560,6 +559,7 @@ TEST_F(FenroConnectSettingsTest, ProvidersMadeFromAConnectGetTokens)
         Talvo::DriverOAuthSupport::OAuthType m_type;
         std::vector<std::string> m_requests;  // method, path and the resource or grant of each
         const char* m_scope = nullptr;         // the decoded scope field of the first request
+        bool m_discovers = false;              // the endpoints come from the fixture's discovery
     };
     const std::string application = Talvo::Fenro::FenroProductSettings::GetAzureApplicationId();
     const std::string management = Talvo::Fenro::FenroProductSettings::GetAzureManagementEndpoint();
@@ -591,7 +591,19 @@ TEST_F(FenroConnectSettingsTest, ProvidersMadeFromAConnectGetTokens)
           Talvo::DriverOAuthSupport::OAUTH_CLIENT_CREDENTIALS,
           { "POST /token client_credentials" },
           azureScope.c_str() },
-        // The key's pass phrase encrypted with the driver's own encryption properties.
+        // No endpoint keys: discovery at the fixture finds them, over the connection's TLS.
+        { "client credentials, endpoints discovered",
+          { { "Auth_Flow", "1" },
+            { "Auth_Client_ID", "cid" },
+            { "Auth_Client_Secret", "cs" },
+            { "TrustedCerts", endpoint.CaFile() },
+            { "OIDCDiscoveryEndpoint", endpoint.Url("https") + "/.well-known/openid-configuration" } },
+          Talvo::DriverOAuthSupport::OAUTH_CLIENT_CREDENTIALS,
+          { "GET /.well-known/openid-configuration ", "POST /token client_credentials" },
+          nullptr,
+          true },
+        // The key's pass phrase encrypted with the driver's own encryption properties; no
+        // secret, so the client id is loaded alone.
         { "JWT assertion",
           { { "Auth_Flow", "1" },
             { "UseJWTAssertion", "1" },
@@ -610,14 +622,20 @@ TEST_F(FenroConnectSettingsTest, ProvidersMadeFromAConnectGetTokens)
         SCOPED_TRACE(c.m_name);
         Pairs pairs = common;
         pairs.insert(pairs.end(), c.m_keys.begin(), c.m_keys.end());
+        if (!c.m_discovers)
+        {
+            pairs.push_back({ "EnableOIDCDiscovery", "0" });
+        }
         ASSERT_EQ("no error", BrowseAndConnect(pairs));
         TalvoTest::RecordingLogger log;
         Talvo::DriverOAuthSupport::OAuthSettings& oauth = m_connection->GetSettings().m_oauthSettings;
+        EXPECT_EQ((Talvo::DriverOAuthSupport::OAUTH_MANAGED_IDENTITY == c.m_type) ? "" : "cid",
+                  oauth.m_clientCredentials.m_uid);
         if (Talvo::DriverOAuthSupport::OAUTH_SERVICE_JWT == c.m_type)
         {
             // What the HTTP client gives the assertion flow before it creates it.
-            oauth.m_clientCredentials.m_uid = "cid";
-            oauth.m_jwtClaims = { { "aud", tokenEndpoint }, { "iss", "cid" }, { "sub", "cid" }, { "exp", "" },
+            const std::string& clientId = oauth.m_clientCredentials.m_uid;
+            oauth.m_jwtClaims = { { "aud", tokenEndpoint }, { "iss", clientId }, { "sub", clientId }, { "exp", "" },
                                   { "jti", "" } };
         }
         Talvo::Support::AutoPtr<Talvo::DriverOAuthSupport::OAuthProvider> provider =
@@ -644,6 +662,10 @@ TEST_F(FenroConnectSettingsTest, ProvidersMadeFromAConnectGetTokens)
                 subject += ("grant_type" == field.first) ? field.second : "";
             }
             EXPECT_EQ(expected, request.m_method + " " + request.m_path + " " + subject);
+            if ("POST" == request.m_method)
+            {
+                EXPECT_EQ("cid", TalvoTest::FormField(request, "client_id"));
+            }
         }
     }
 }
