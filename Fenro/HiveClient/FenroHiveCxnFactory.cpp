@@ -296,7 +296,7 @@ ThriftExtension::TETCLIServiceWebBasedAuthClient* FenroHiveCxnFactory::CreateNon
         !http.m_expectedSspForTesting.empty();
     if (FENRO_DFI == m_settings.m_serverType)
     {
-        client.Attach(new FenroOCITokenRefreshClient(protocol, m_settings, m_log));
+        client.Attach(new FenroOCITokenRefreshClient(protocol, m_settings, m_log, in_stackHttpSettings));
     }
     else if (m_settings.m_isErrorEmulationEnabled && !m_settings.m_httpRespEmulationInfo.empty())
     {
