@@ -69,8 +69,9 @@ namespace transport
         /// Sends the request: the derived client builds the head.
         void flush() override = 0;
 
-        /// A lock that the caller holds around every use of the transport and that it lets go
-        /// while it waits on the network (connect, send, receive); null for none.
+        /// A lock that the caller holds, one level deep, around every use of the transport; the
+        /// transport lets it go while it waits on the network (connect, send, receive). Null for
+        /// none.
         void SetNetworkWaitLock(const Talvo::Support::CriticalSection* in_lock) { m_networkWaitLock = in_lock; }
 
     protected:
