@@ -1262,7 +1262,36 @@ namespace
         long m_kib = -1;
         /// The largest result file, in bytes as written (0 for in-line results).
         long m_largestFile = 0;
+        /// KiB of the TLS and HTTP libraries' pages resident after the fetch (libcurl, OpenSSL,
+        /// nghttp2): code and data that a process which never used them does not count.
+        long m_tlsKib = 0;
     };
+
+    /// KiB resident now in the mappings of the TLS and HTTP libraries.
+    long TlsLibraryKib()
+    {
+        std::ifstream smaps("/proc/self/smaps");
+        std::string line;
+        bool isTls = false;
+        long kib = 0;
+        while (std::getline(smaps, line))
+        {
+            // A mapping's line starts with its address range; its fields with a name and a colon.
+            const std::string first = line.substr(0, line.find(' '));
+            const bool isMapping = (std::string::npos != first.find('-')) &&
+                (std::string::npos == first.find_first_not_of("0123456789abcdef-"));
+            if (isMapping)
+            {
+                isTls = (std::string::npos != line.find("libcurl")) || (std::string::npos != line.find("libssl")) ||
+                    (std::string::npos != line.find("libcrypto")) || (std::string::npos != line.find("libnghttp2"));
+            }
+            else if (isTls && (0 == line.rfind("Rss:", 0)))
+            {
+                kib += std::atol(line.c_str() + 4);
+            }
+        }
+        return kib;
+    }
 
     /// Peak resident memory of a fresh process fetching in_rows rows bound; in_maxBytes above 0
     /// bounds the downloads in flight.
@@ -1277,7 +1306,7 @@ namespace
         ChildPeak peak;
         if (nullptr != child)
         {
-            if (2 != std::fscanf(child, "%ld %ld", &peak.m_kib, &peak.m_largestFile))
+            if (3 != std::fscanf(child, "%ld %ld %ld", &peak.m_kib, &peak.m_largestFile, &peak.m_tlsKib))
             {
                 peak.m_kib = -1;
             }
@@ -1310,7 +1339,7 @@ namespace
         }
         rusage usage{};
         ::getrusage(RUSAGE_SELF, &usage);
-        std::printf("%ld %ld\n", usage.ru_maxrss, largest);
+        std::printf("%ld %ld %ld\n", usage.ru_maxrss, largest, TlsLibraryKib());
         return 0;
     }
 
@@ -1361,6 +1390,13 @@ namespace
             io_state.counters["within_bound"] =
                 (static_cast<double>(std::max(small.m_kib, large.m_kib)) <= boundKib) ? 1 : 0;
             io_state.counters["peak_rss_kib_default_max_bytes"] = static_cast<double>(unbounded.m_kib);
+            // The same bound with a base that has used the TLS libraries once: their pages that
+            // the in-line fetch never touches count in the base.
+            const double tlsKib = static_cast<double>(std::max(small.m_tlsKib, large.m_tlsKib) - inLine.m_tlsKib);
+            io_state.counters["tls_library_kib"] = tlsKib;
+            io_state.counters["bound_with_tls_kib"] = boundKib + tlsKib;
+            io_state.counters["within_bound_with_tls"] =
+                (static_cast<double>(std::max(small.m_kib, large.m_kib)) <= boundKib + tlsKib) ? 1 : 0;
         }
     }
 
