@@ -56,26 +56,31 @@ start_test_server() {
   [ -n "$port" ] || fail "the test server did not start"
 }
 
-# start_file_server <folder>: starts the loopback HTTPS file server
-# (tests/fixtures/result_file_server.py) on <folder>, with its certificates there; sets files_pid
-# and https_port, or fails. It stops when descriptor 9 closes, at the latest when the script exits.
-start_file_server() {
-  local folder="$1" fixtures
+# start_fixture <name> <folder>: starts tests/fixtures/<name>.py on <folder>, a loopback server that
+# makes its certificates there, prints its ports as one JSON line and stops when its standard input
+# closes, at the latest when the script exits; sets https_port, or fails.
+start_fixture() {
+  local name="$1" folder="$2" fixtures pid fd
   fixtures="$(dirname "${BASH_SOURCE[0]}")/../fixtures"
   mkdir -p "$folder"
-  mkfifo "$work/fileserver.in"
-  /usr/bin/python3 "$fixtures/result_file_server.py" "$folder" < "$work/fileserver.in" > "$work/fileserver.ports" &
-  files_pid=$!
-  exec 9> "$work/fileserver.in"
-  trap 'stop_test_server; exec 9>&-; wait "$files_pid" 2>/dev/null || true; rm -rf "$work"' EXIT
+  mkfifo "$work/$name.in"
+  /usr/bin/python3 "$fixtures/$name.py" "$folder" < "$work/$name.in" > "$work/$name.ports" &
+  pid=$!
+  exec {fd}> "$work/$name.in"
+  fixture_stops="${fixture_stops:-}exec $fd>&-; wait $pid 2>/dev/null || true; "
+  trap 'stop_test_server; eval "$fixture_stops"; rm -rf "$work"' EXIT
   for _ in $(seq 1 600); do
-    [ -s "$work/fileserver.ports" ] && break
-    kill -0 "$files_pid" 2>/dev/null || break
+    [ -s "$work/$name.ports" ] && break
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.05
   done
   https_port=$(/usr/bin/python3 -c 'import json, sys; print(json.load(open(sys.argv[1]))["https"])' \
-    "$work/fileserver.ports") || fail "the file server did not start"
+    "$work/$name.ports") || fail "$name did not start"
 }
+
+# start_file_server <folder>: starts the loopback HTTPS file server
+# (tests/fixtures/result_file_server.py) on <folder>, with its certificates there; sets https_port.
+start_file_server() { start_fixture result_file_server "$1"; }
 
 # write_gravlin_dsn <folder> <driver library> <DSN lines...>: the driver-wide settings file, and
 # odbcinst.ini and odbc.ini in <folder> with driver Gravlin and DSN GravlinDSN on the server's

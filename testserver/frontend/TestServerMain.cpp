@@ -18,6 +18,7 @@ namespace
     {
         std::cerr << "usage: gravlin-testserver [--port N] [--user U] [--password P] [--nosasl]\n"
                      "                          [--http] [--http-chunked] [--http-bearer TOKEN]\n"
+                     "                          [--http-oauth-key HEX] [--http-saml SIGN_IN_URL [--http-saml-token TOKEN]...]\n"
                      "                          [--http-status CODE[:RETRY_AFTER[:METHOD[:REASON]]]]...\n"
                      "                          [--sasl-gssapi auth|auth-int|auth-conf]\n"
                      "                          [--database-dir DIR] [--schema NAME]... [--init-sql FILE]\n"
@@ -89,6 +90,29 @@ int main(int argc, char** argv)
             // Over HTTP, each request must carry "Authorization: Bearer TOKEN".
             config.m_http.m_auth = HttpAuthCheck::BEARER;
             config.m_http.m_bearerToken = value;
+        }
+        else if (option == "--http-oauth-key")
+        {
+            // Over HTTP, each request must carry a bearer JWT signed with HS256 by this key (hex,
+            // as the OAuth fixture writes it) and not expired; any other is answered 403.
+            config.m_http.m_auth = HttpAuthCheck::OAUTH_JWT;
+            config.m_http.m_bearerSigningKey.clear();
+            for (std::size_t at = 0; at + 1 < value.size(); at += 2)
+            {
+                config.m_http.m_bearerSigningKey +=
+                    static_cast<char>(std::strtol(value.substr(at, 2).c_str(), nullptr, 16));
+            }
+        }
+        else if (option == "--http-saml")
+        {
+            // Over HTTP, a SAML service whose identity provider signs in at SIGN_IN_URL.
+            config.m_http.m_auth = HttpAuthCheck::SAML;
+            config.m_http.m_samlSignInUrl = value;
+        }
+        else if (option == "--http-saml-token")
+        {
+            // A token of the identity provider that the SAML service accepts.
+            config.m_http.m_samlTokens.push_back(value);
         }
         else if (option == "--http-status")
         {
