@@ -69,7 +69,7 @@ PY
 # its answers in <folder>/<name>.out; fails unless every query answered 42.
 run_process() {
   local folder="$1" name="$2" kind="$3" connection="${4:-DSN=GravlinDSN}"
-  export TALVO_BROWSER_LOG="$folder/opened.txt"
+  export TALVO_BROWSER_LOG="$folder/opened.txt" TALVO_BROWSER_FDS="$folder/opener-fds.txt"
   if [ "$kind" = pyodbc ]; then
     run_client /usr/bin/python3 "$here/browser_sign_in.py" "$connection" > "$folder/$name.out" 2>&1 ||
       fail "$name: $(cat "$folder/$name.out")"
@@ -129,6 +129,12 @@ run_process "$saml" other-application isql
 expect "SAML, another application: browser launches" "$(opened "$saml")" 2
 stop_test_server
 echo "SAML browser sign-in: ok"
+
+# The opener gets none of the driver's sockets (a browser that outlives the sign-in would hold its
+# connections to the server open).
+for fds in "$work"/*/opener-fds.txt; do
+  if grep -q '^socket:' "$fds"; then fail "the browser was started holding sockets: $(tr '\n' ' ' < "$fds")"; fi
+done
 
 # No secret in any log: the codes and verifiers the token endpoint received, the refresh tokens,
 # the SAML token, PWD and the pass phrase.
