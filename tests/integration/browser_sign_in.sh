@@ -9,6 +9,8 @@
 #   SAML: the first connection opens the browser and the identity provider posts the token; the
 #     second connection and a second process of the same application sign in with the cached
 #     cookie; another application (isql) has a cookie entry of its own and opens the browser.
+#   A refused credential: a 403 to the cached access token leads to a renewal with the cached
+#     refresh token, a 401 to the cached cookie to the browser, and the call is repeated.
 # The driver logs at TRACE, with the OAuth debugging trace on, and no log holds a secret.
 # Usage: browser_sign_in.sh <driver library> <test server> <this folder>
 set -euo pipefail
@@ -113,6 +115,15 @@ expect "OAuth, short tokens: browser launches after the refresh" "$(opened "$sho
 expect "OAuth, short tokens: refreshes" "$(grants refresh_token)" 1
 cp "$work/script.long" "$idp/script.json"
 stop_test_server
+# The server refuses the cached access token (403 to the first OpenSession): the token leaves the
+# cache, and the repeated call signs in with the cached refresh token, without the browser.
+start_test_server "$oauth" "$server" --http --tls-cert "$idp/good.pem" --tls-key "$idp/good.key" \
+  --http-oauth-key "$(cat "$idp/signing.key")" --http-status 403::OpenSession
+write_dsn "$oauth" "${oauth_lines[@]}" Auth_Client_ID=gravlin-e2e
+run_process "$oauth" refused isql
+expect "OAuth, refused token: browser launches" "$(opened "$oauth")" 1
+expect "OAuth, refused token: refreshes" "$(grants refresh_token)" 2
+stop_test_server
 echo "OAuth browser sign-in: ok"
 
 # SAML ----------------------------------------------------------------------------------------
@@ -127,6 +138,13 @@ run_process "$saml" second pyodbc
 expect "SAML, second process: browser launches" "$(opened "$saml")" 1
 run_process "$saml" other-application isql
 expect "SAML, another application: browser launches" "$(opened "$saml")" 2
+stop_test_server
+# A server on the same port that knows none of the cookies it gave out before refuses the cached
+# one (401): the repeated call opens the browser, and the new cookie serves the next connection.
+start_test_server "$saml" "$server" --port "$port" --http --tls-cert "$idp/good.pem" --tls-key "$idp/good.key" \
+  --http-saml "$idp_url/saml" --http-saml-token "$SAML_TOKEN"
+run_process "$saml" refused pyodbc
+expect "SAML, refused cookie: browser launches" "$(opened "$saml")" 3
 stop_test_server
 echo "SAML browser sign-in: ok"
 
