@@ -51,6 +51,15 @@ write_dsn() {
   sed -i 's/^LogLevel=.*/LogLevel=6/' "$folder/talvo.gravlin.ini"
 }
 
+# start_https_server <folder> <name> <arguments...>: the test server over HTTPS with the identity
+# provider's certificate, the heads of its requests in <folder>/<name>.http once it stops.
+start_https_server() {
+  local folder="$1" name="$2"
+  shift 2
+  start_test_server "$folder" "$server" --http --tls-cert "$idp/good.pem" --tls-key "$idp/good.key" \
+    --http-log "$folder/$name.http" "$@"
+}
+
 # opened <folder>: how often the stand-in was started for that folder's connections.
 opened() { if [ -f "$1/opened.txt" ]; then wc -l < "$1/opened.txt"; else echo 0; fi; }
 
@@ -88,8 +97,7 @@ expect() { [ "$2" -eq "$3" ] || fail "$1: $2, expected $3"; }
 # OAuth 2.0 with PKCE -------------------------------------------------------------------------
 oauth="$work/oauth"
 mkdir "$oauth"
-start_test_server "$oauth" "$server" --http --tls-cert "$idp/good.pem" --tls-key "$idp/good.key" \
-  --http-oauth-key "$(cat "$idp/signing.key")"
+start_https_server "$oauth" signed-in --http-oauth-key "$(cat "$idp/signing.key")"
 oauth_lines=(AuthMech=11 Auth_Flow=2 "Auth_Scope=sql offline_access" "OIDCDiscoveryEndpoint=$idp_url/.well-known/openid-configuration"
   "OAuth2RedirectUrlPort=$(free_port)" "TokenCachePassPhrase=$PASS_PHRASE" EnableMandatoryTokenExchange=0
   OAuthWebserverTimeout=30 OAuthTrace4InternalDebugging=1)
@@ -117,8 +125,7 @@ cp "$work/script.long" "$idp/script.json"
 stop_test_server
 # The server refuses the cached access token (403 to the first OpenSession): the token leaves the
 # cache, and the repeated call signs in with the cached refresh token, without the browser.
-start_test_server "$oauth" "$server" --http --tls-cert "$idp/good.pem" --tls-key "$idp/good.key" \
-  --http-oauth-key "$(cat "$idp/signing.key")" --http-status 403::OpenSession
+start_https_server "$oauth" refused --http-oauth-key "$(cat "$idp/signing.key")" --http-status 403::OpenSession
 write_dsn "$oauth" "${oauth_lines[@]}" Auth_Client_ID=gravlin-e2e
 run_process "$oauth" refused isql
 expect "OAuth, refused token: browser launches" "$(opened "$oauth")" 1
@@ -129,8 +136,7 @@ echo "OAuth browser sign-in: ok"
 # SAML ----------------------------------------------------------------------------------------
 saml="$work/saml"
 mkdir "$saml"
-start_test_server "$saml" "$server" --http --tls-cert "$idp/good.pem" --tls-key "$idp/good.key" \
-  --http-saml "$idp_url/saml" --http-saml-token "$SAML_TOKEN"
+start_https_server "$saml" signed-in --http-saml "$idp_url/saml" --http-saml-token "$SAML_TOKEN"
 write_dsn "$saml" AuthMech=12 UID=alice PWD=wonderland EnableSamlCookieCaching=1 SSOWebServerTimeout=30
 run_process "$saml" first pyodbc
 expect "SAML, first process: browser launches" "$(opened "$saml")" 1
@@ -141,8 +147,7 @@ expect "SAML, another application: browser launches" "$(opened "$saml")" 2
 stop_test_server
 # A server on the same port that knows none of the cookies it gave out before refuses the cached
 # one (401): the repeated call opens the browser, and the new cookie serves the next connection.
-start_test_server "$saml" "$server" --port "$port" --http --tls-cert "$idp/good.pem" --tls-key "$idp/good.key" \
-  --http-saml "$idp_url/saml" --http-saml-token "$SAML_TOKEN"
+start_https_server "$saml" refused --port "$port" --http-saml "$idp_url/saml" --http-saml-token "$SAML_TOKEN"
 run_process "$saml" refused pyodbc
 expect "SAML, refused cookie: browser launches" "$(opened "$saml")" 3
 stop_test_server
@@ -155,15 +160,30 @@ for fds in "$work"/*/opener-fds.txt; do
 done
 
 # No secret in any log: the codes and verifiers the token endpoint received, the refresh tokens,
-# the SAML token, PWD and the pass phrase.
+# the access tokens, cookie values and client identifiers the server received, the SAML token,
+# PWD and the pass phrase.
 /usr/bin/python3 - "$idp/requests.jsonl" "$work" "$SAML_TOKEN" wonderland "$PASS_PHRASE" <<'PY' || fail "a secret in a log"
-import glob, json, os, sys
+import glob, json, os, re, sys
 secrets = set(sys.argv[3:])
 for line in open(sys.argv[1]):
     form = dict(json.loads(line)["form"] or [])
     for name in ("code", "code_verifier", "refresh_token"):
         if form.get(name):
             secrets.add(form[name])
+heads = glob.glob(os.path.join(sys.argv[2], "*", "*.http"))
+if len(heads) != 4:
+    sys.exit("request heads of %d servers" % len(heads))
+found = {"tokens": set(), "identifiers": set(), "cookies": set()}
+for path in heads:
+    text = open(path, errors="replace", newline="").read()
+    found["tokens"].update(re.findall(r"^Authorization: Bearer (\S+)\r$", text, re.M))
+    found["identifiers"].update(re.findall(r"^X-Hive-Client-Identifier: (\S+)\r$", text, re.M))
+    for cookies in re.findall(r"^Cookie: (.*)\r$", text, re.M):
+        found["cookies"].update(part.split("=", 1)[1] for part in cookies.split("; ") if "=" in part)
+for kind, values in found.items():
+    if not values:
+        sys.exit("the server received no " + kind)
+    secrets.update(values)
 logs = [path for path in glob.glob(os.path.join(sys.argv[2], "*", "driver-logs", "*")) if os.path.isfile(path)]
 if not logs:
     sys.exit("no driver log")

@@ -35,7 +35,8 @@ namespace
                      "                          [--server-name TEXT] [--server-version TEXT] [--protocol-version N]\n"
                      "                          [--catalog NAME]... [--catalog-schema CATALOG.SCHEMA]...\n"
                  "                          [--table-comment [CATALOG.]SCHEMA.TABLE=TEXT]...\n"
-                 "                          [--column-comment [CATALOG.]SCHEMA.TABLE.COLUMN=TEXT]... [--request-log FILE]\n";
+                 "                          [--column-comment [CATALOG.]SCHEMA.TABLE.COLUMN=TEXT]... [--request-log FILE]\n"
+                 "                          [--http-log FILE]\n";
     }
 
     // "A:B:rest" split at the first two colons.
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
     using namespace Talvo::TestServer;
     TestServerConfig config;
     std::string requestLogFile;
+    std::string httpLogFile;
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -139,6 +141,10 @@ int main(int argc, char** argv)
         else if (option == "--request-log")
         {
             requestLogFile = value;
+        }
+        else if (option == "--http-log")
+        {
+            httpLogFile = value;
         }
         else if (option == "--sasl-gssapi")
         {
@@ -376,6 +382,15 @@ int main(int argc, char** argv)
     {
     }
     server.Stop();
+    if (!httpLogFile.empty())
+    {
+        // Over HTTP, the head of every request as received, each ending with its empty line.
+        std::ofstream log(httpLogFile);
+        for (const HttpExchange& exchange : config.m_http.m_state->Exchanges())
+        {
+            log << exchange.m_head;
+        }
+    }
     if (!requestLogFile.empty())
     {
         // One line per request: method, status code, user; for ExecuteStatement also the result
