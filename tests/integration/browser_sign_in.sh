@@ -10,7 +10,8 @@
 #     second connection and a second process of the same application sign in with the cached
 #     cookie; another application (isql) has a cookie entry of its own and opens the browser.
 #   A refused credential: a 403 to the cached access token leads to a renewal with the cached
-#     refresh token, a 401 to the cached cookie to the browser, and the call is repeated.
+#     refresh token, a 401 to a cookie (at OpenSession or at a query) to the browser, and the
+#     call is repeated.
 # The driver logs at TRACE, with the OAuth debugging trace on, and no log holds a secret.
 # Usage: browser_sign_in.sh <driver library> <test server> <this folder>
 set -euo pipefail
@@ -146,10 +147,12 @@ run_process "$saml" other-application isql
 expect "SAML, another application: browser launches" "$(opened "$saml")" 2
 stop_test_server
 # A server on the same port that knows none of the cookies it gave out before refuses the cached
-# one (401): the repeated call opens the browser, and the new cookie serves the next connection.
-start_https_server "$saml" refused --port "$port" --http-saml "$idp_url/saml" --http-saml-token "$SAML_TOKEN"
+# one (401), and then the new one on the first query: each refused call opens the browser and is
+# repeated, and the newest cookie serves the next connection.
+start_https_server "$saml" refused --port "$port" --http-saml "$idp_url/saml" --http-saml-token "$SAML_TOKEN" \
+  --http-status 401::ExecuteStatement
 run_process "$saml" refused pyodbc
-expect "SAML, refused cookie: browser launches" "$(opened "$saml")" 3
+expect "SAML, refused cookies: browser launches" "$(opened "$saml")" 4
 stop_test_server
 echo "SAML browser sign-in: ok"
 
