@@ -102,10 +102,6 @@ start_file_server() {
   https_port=$(fixture_port "$1" https)
 }
 
-# start_file_server <folder>: starts the loopback HTTPS file server
-# (tests/fixtures/result_file_server.py) on <folder>, with its certificates there; sets https_port.
-start_file_server() { start_fixture result_file_server "$1"; }
-
 # write_gravlin_dsn <folder> <driver library> <DSN lines...>: the driver-wide settings file, and
 # odbcinst.ini and odbc.ini in <folder> with driver Gravlin and DSN GravlinDSN on the server's
 # port (SASL PLAIN without TLS, or the DSN_STACK lines given instead) plus the given lines;
