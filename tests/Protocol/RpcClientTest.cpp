@@ -311,6 +311,10 @@ namespace
              {ReplyMessage("GetOperationStatus", Wire().Field(T_STRUCT, 0).Field(T_I32, 2).I32(2).Stop().Bytes())}},
             {"reply claims a 2 GiB string",
              {ReplyMessage("GetOperationStatus", Wire().Field(T_STRUCT, 0).Field(T_STRING, 3).I32(INT32_MAX).Bytes())}},
+            // The generated client would skip it and wait for, or take, the next message.
+            {"reply to another call", {ReplyMessage("GetInfo", StatusResult(0))}},
+            {"a call in place of the reply",
+             {Wire().U8(0x80).U8(0x01).U8(0x00).U8(0x01).Str("GetOperationStatus").I32(0).Stop().Bytes()}},
         };
         for (const Case& c : cases)
         {
@@ -323,6 +327,40 @@ namespace
             EXPECT_FALSE(client.IsUsable());
             EXPECT_THROW(client.GetOperationStatus(status, StatusRequest()), TTransportException);
             EXPECT_EQ(1u, server.CallNames().size());
+        }
+    }
+
+    // A reply that does not answer the call is refused as such, FetchResults included, and the
+    // connection is closed at once.
+    TEST(RpcClient, RepliesToAnotherCallAreRefused)
+    {
+        const std::string foreign = ReplyMessage("GetInfo", StatusResult(0));
+        for (int call = 0; call < 2; ++call)
+        {
+            SCOPED_TRACE(call);
+            ScriptedServer server({{foreign}});
+            Connection c = Connect(server.Port());
+            Talvo::Protocol::TCLIServiceGuardedClient client(c.protocol);
+            try
+            {
+                if (0 == call)
+                {
+                    TGetOperationStatusResp status;
+                    client.GetOperationStatus(status, StatusRequest());
+                }
+                else
+                {
+                    TFetchResultsResp fetched;
+                    client.FetchResults(fetched, TFetchResultsReq());
+                }
+                ADD_FAILURE() << "no exception";
+            }
+            catch (const TProtocolException& e)
+            {
+                EXPECT_EQ(TProtocolException::INVALID_DATA, e.getType());
+            }
+            EXPECT_FALSE(client.IsUsable());
+            EXPECT_FALSE(c.socket->isOpen());
         }
     }
 
