@@ -514,6 +514,88 @@ namespace
         }
     }
 
+    // The bytes of the argument struct after the call's header.
+    std::string Arguments(const std::string& in_call)
+    {
+        WireReader reader(in_call);
+        reader.I32();
+        reader.Str();
+        reader.I32();
+        const size_t header = in_call.size() - reader.Remaining();
+        return in_call.substr(header);
+    }
+
+    // Arguments go out as the caller gave them: no bound, no default, map entries in key order.
+    TEST(HiveServer1Definitions, ArgumentsTravelUnchanged)
+    {
+        struct Case
+        {
+            const char* m_name;
+            std::function<void(Client&)> m_call;
+            std::string m_arguments;
+        };
+        const std::string statement = "SELECT '\xc3\xa9', 1 -- \t\n";
+        const Case cases[] = {
+            {"execute", [&](Client& c) { c.execute(statement); }, Wire().Field(T_STRING, 1).Str(statement).Stop().Bytes()},
+            {"fetchN", [](Client& c) { Strings r; c.fetchN(r, -1); }, Wire().Field(T_I32, 1).I32(-1).Stop().Bytes()},
+            {"get_schema", [](Client& c) { std::vector<FieldSchema> r; c.get_schema(r, "db", "t"); },
+             Wire().Field(T_STRING, 1).Str("db").Field(T_STRING, 2).Str("t").Stop().Bytes()},
+            {"get_table_names_by_filter", [](Client& c) { Strings r; c.get_table_names_by_filter(r, "d", "f", -1); },
+             Wire().Field(T_STRING, 1).Str("d").Field(T_STRING, 2).Str("f").Field(T_I16, 3).I16(-1).Stop().Bytes()},
+            {"drop_database", [](Client& c) { c.drop_database("d", false, true); },
+             Wire().Field(T_STRING, 1).Str("d").Field(T_BOOL, 2).Bool(false).Field(T_BOOL, 3).Bool(true).Stop().Bytes()},
+            {"markPartitionForEvent",
+             [](Client& c) {
+                 c.markPartitionForEvent("d", "t", {{"b", "2"}, {"a", "1"}}, static_cast<PartitionEventType::type>(9));
+             },
+             Wire().Field(T_STRING, 1).Str("d").Field(T_STRING, 2).Str("t").Field(T_MAP, 3).Map(T_STRING, T_STRING, 2)
+                 .Str("a").Str("1").Str("b").Str("2").Field(T_I32, 4).I32(9).Stop().Bytes()},
+            {"get_partitions_by_names", [](Client& c) { std::vector<Partition> r; c.get_partitions_by_names(r, "", "", {"y", "x"}); },
+             Wire().Field(T_STRING, 1).Str("").Field(T_STRING, 2).Str("").Field(T_LIST, 3).List(T_STRING, 2).Str("y").Str("x")
+                 .Stop().Bytes()},
+            {"renew_delegation_token", [](Client& c) { c.renew_delegation_token(TMaskedString("tok")); },
+             Wire().Field(T_STRING, 1).Str("tok").Stop().Bytes()},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            Connection connection(Reply(c.m_name, ""));
+            try
+            {
+                c.m_call(connection.m_client);
+            }
+            catch (const apache::thrift::TApplicationException&)
+            {
+            }
+            EXPECT_EQ(Hex(c.m_arguments), Hex(Arguments(connection.m_transport->Written())));
+        }
+    }
+
+    // A container result replaces what the caller's container held; a reply without a result
+    // leaves it as it was.
+    TEST(HiveServer1Definitions, ResultsReplaceTheCallersValueOnlyWhenTheyArrive)
+    {
+        Connection connection(Reply("fetchN", Wire().Field(T_LIST, 0).List(T_STRING, 0).Bytes()) +
+                              Reply("get_all_databases", ExceptionField(ME1)) +
+                              Reply("get_all_databases", Wire().Field(T_LIST, 0).List(T_STRING, 2).Str("b").Str("a").Bytes()) +
+                              Reply("getSchema", Wire().Field(T_STRUCT, 0).Field(T_LIST, 1).List(T_STRUCT, 0).Stop().Bytes()));
+        Strings rows = {"old", "rows"};
+        connection.m_client.fetchN(rows, 10);
+        EXPECT_TRUE(rows.empty());
+        Strings names = {"kept"};
+        EXPECT_THROW(connection.m_client.get_all_databases(names), MetaException);
+        EXPECT_EQ(Strings{"kept"}, names);
+        connection.m_client.get_all_databases(names);
+        EXPECT_EQ((Strings{"b", "a"}), names);
+        // A schema without properties keeps the caller's.
+        Schema schema;
+        schema.properties["k"] = "v";
+        schema.fieldSchemas.resize(2);
+        connection.m_client.getSchema(schema);
+        EXPECT_TRUE(schema.fieldSchemas.empty());
+        EXPECT_EQ((StringMap{{"k", "v"}}), schema.properties);
+    }
+
     TEST(HiveServer1Definitions, TheServersExceptionReplyRaisesItsKindAndKeepsTheConnection)
     {
         for (const Method& method : Methods())
