@@ -730,20 +730,13 @@ namespace Protocol
             TMessageType type;
             int32_t seqid = 0;
             io_protocol.readMessageBegin(name, type, seqid);
+            BoundedBinaryProtocol::CheckReplyHeader("FetchResults", name, type);
             if (apache::thrift::protocol::T_EXCEPTION == type)
             {
                 apache::thrift::TApplicationException exception;
                 exception.read(&io_protocol);
                 io_transport.readEnd();
                 throw exception;
-            }
-            if ((apache::thrift::protocol::T_REPLY != type) || (0 != name.compare("FetchResults")))
-            {
-                // Read whole, so that the stream stays in step for the next call.
-                io_protocol.skip(apache::thrift::protocol::T_STRUCT);
-                io_transport.readEnd();
-                throw apache::thrift::TApplicationException(apache::thrift::TApplicationException::INVALID_MESSAGE_TYPE,
-                                                            "FetchResults failed: the reply is not its answer");
             }
             hs2::TCLIService_FetchResults_presult result;
             result.success = &out_reply;
