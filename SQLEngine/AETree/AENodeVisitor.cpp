@@ -11,7 +11,12 @@
 #include "SQLEngine/AETree/Boolean/AENullPredicate.h"
 #include "SQLEngine/AETree/Boolean/AEOr.h"
 #include "SQLEngine/AETree/Boolean/AEQuantifiedComparison.h"
+#include "SQLEngine/AETree/Relational/AECommonTableExpr.h"
+#include "SQLEngine/AETree/Relational/AECommonTableExprScope.h"
+#include "SQLEngine/AETree/Relational/AEPivot.h"
+#include "SQLEngine/AETree/Relational/AEPivotColumn.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
+#include "SQLEngine/AETree/Relational/AEWithClause.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AENull.h"
@@ -103,14 +108,14 @@ void AENodeVisitor::VisitAggregate(AEAggregate*)
     SE_THROW_INVALID_OPR("VisitAggregate");
 }
 
-void AENodeVisitor::VisitCommonTableExpr(AECommonTableExpr*)
+void AENodeVisitor::VisitCommonTableExpr(AECommonTableExpr* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitCommonTableExpr");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitCommonTableExprScope(AECommonTableExprScope*)
+void AENodeVisitor::VisitCommonTableExprScope(AECommonTableExprScope* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitCommonTableExprScope");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitCrossJoin(AECrossJoin*)
@@ -143,19 +148,19 @@ void AENodeVisitor::VisitJoin(AEJoin*)
     SE_THROW_INVALID_OPR("VisitJoin");
 }
 
-void AENodeVisitor::VisitPivot(AEPivot*)
+void AENodeVisitor::VisitPivot(AEPivot* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitPivot");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitPivotColumn(AEPivotColumn*)
+void AENodeVisitor::VisitPivotColumn(AEPivotColumn* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitPivotColumn");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitPivotColumnList(AEPivotColumnList*)
+void AENodeVisitor::VisitPivotColumnList(AEPivotColumnList* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitPivotColumnList");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitProject(AEProject*)
@@ -308,9 +313,9 @@ void AENodeVisitor::VisitSetClauseList(AESetClauseList*)
     SE_THROW_INVALID_OPR("VisitSetClauseList");
 }
 
-void AENodeVisitor::VisitWithClause(AEWithClause*)
+void AENodeVisitor::VisitWithClause(AEWithClause* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitWithClause");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitSetCatalog(AESetCatalog*)

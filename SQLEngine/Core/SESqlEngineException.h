@@ -14,14 +14,17 @@ namespace SQLEngine
     /// Codes of the engine's error table; each fixes a diagnostic state and a message key.
     enum SESqlErrorType : talvo_int32
     {
+        SE_ERR_INVALID_NUM_INSERT_VALUES = 6,
         SE_ERR_COMP_BIN_TYPES_NOT_SUPPORTED = 19,
         SE_ERR_INCOMP_COLLS = 21,
         SE_ERR_LIKE_PRED_NEEDS_CHAR_TYPE = 23,
         SE_ERR_LOB_IN_GROUP_BY_OR_ORDER_BY = 25,
+        SE_ERR_AGGR_FN_ALIAS_IN_PIVOT = 30,
         SE_ERR_AGGR_FN_AND_SQ_IN_GROUP_BY = 31,
         SE_ERR_AGGR_FN_IN_ON = 32,
         SE_ERR_AGGR_FN_IN_WHERE = 33,
         SE_ERR_AGGR_FN_NOT_IN_SELLIST_HAVING = 34,
+        SE_ERR_DUPLICATED_COL_NAME = 35,
         SE_ERR_DYN_PARAM_NOT_ALLOWED = 37,
         SE_ERR_INCOMP_BINARY_OPERAND_TYPES = 40,
         SE_ERR_INCOMP_COL_TYPE_FOR_SET = 44,
@@ -32,6 +35,8 @@ namespace SQLEngine
         SE_ERR_NON_GROUPING_COL = 74,
         SE_ERR_NON_UNIQUE_COL_REF = 75,
         SE_ERR_ORDER_BY_POS_NUM_OUT_OF_RANGE = 78,
+        SE_ERR_CTE_NOT_UNIQUE_IN_WITH_CLAUSE = 86,
+        SE_ERR_TABLE_REF_MATCHES_MULT_CTES = 87,
         SE_ERR_MAX_CHAR_LITERAL_LEN_EXCEEDED = 92,
         SE_ERR_MAX_STATEMENT_LEN_EXCEEDED = 95,
         SE_ERR_MAX_CATALOG_NAME_LEN_EXCEEDED = 96,
