@@ -13,9 +13,12 @@
 #include "SQLEngine/AETree/Boolean/AEQuantifiedComparison.h"
 #include "SQLEngine/AETree/Relational/AECommonTableExpr.h"
 #include "SQLEngine/AETree/Relational/AECommonTableExprScope.h"
+#include "SQLEngine/AETree/Relational/AEInsertionTable.h"
 #include "SQLEngine/AETree/Relational/AEPivot.h"
 #include "SQLEngine/AETree/Relational/AEPivotColumn.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
+#include "SQLEngine/AETree/Relational/AEUnpivot.h"
+#include "SQLEngine/AETree/Relational/AEUnpivotGroupDefinition.h"
 #include "SQLEngine/AETree/Relational/AEWithClause.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
@@ -458,24 +461,24 @@ void AENodeVisitor::VisitSort(AESort*)
     SE_THROW_INVALID_OPR("VisitSort");
 }
 
-void AENodeVisitor::VisitInsertionTable(AEInsertionTable*)
+void AENodeVisitor::VisitInsertionTable(AEInsertionTable* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitInsertionTable");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitUnpivot(AEUnpivot*)
+void AENodeVisitor::VisitUnpivot(AEUnpivot* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitUnpivot");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitUnpivotGroupDefinition(AEUnpivotGroupDefinition*)
+void AENodeVisitor::VisitUnpivotGroupDefinition(AEUnpivotGroupDefinition* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitUnpivotGroupDefinition");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitUnpivotGroupDefinitionList(AEUnpivotGroupDefinitionList*)
+void AENodeVisitor::VisitUnpivotGroupDefinitionList(AEUnpivotGroupDefinitionList* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitUnpivotGroupDefinitionList");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 }
 }
