@@ -14,6 +14,7 @@
 #include "SQLEngine/AETree/Relational/AECommonTableExpr.h"
 #include "SQLEngine/AETree/Relational/AECommonTableExprScope.h"
 #include "SQLEngine/AETree/Relational/AEInsertionTable.h"
+#include "SQLEngine/AETree/Relational/AENativeRelationalExpr.h"
 #include "SQLEngine/AETree/Relational/AEPivot.h"
 #include "SQLEngine/AETree/Relational/AEPivotColumn.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
@@ -261,9 +262,9 @@ void AENodeVisitor::VisitInsertDefaults(AEInsertDefaults*)
     SE_THROW_INVALID_OPR("VisitInsertDefaults");
 }
 
-void AENodeVisitor::VisitNativeRelationalExpr(AENativeRelationalExpr*)
+void AENodeVisitor::VisitNativeRelationalExpr(AENativeRelationalExpr* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitNativeRelationalExpr");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitNativeValueExpr(AENativeValueExpr*)

@@ -5,6 +5,7 @@
 
 #include "../AETreeTestNodes.h"
 
+#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
 #include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
 #include "SQLEngine/AETree/Relational/AEPivotColumn.h"
@@ -196,6 +197,10 @@ namespace RelationalTest
         catch (const SELogicErrorException&)
         {
             return "LogicError";
+        }
+        catch (const AEInvalidAetException&)
+        {
+            return "InvalidAET";
         }
         catch (const SEInvalidArgumentException&)
         {
