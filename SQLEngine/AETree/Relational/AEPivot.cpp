@@ -212,6 +212,13 @@ void AEPivot::SetOperand(AutoPtr<AENamedRelationalExpr>)
     TALVO_ASSERT_MSG(false, "%s", "Must call ReplaceNode() instead to update group by columns.");
 }
 
+AutoPtr<AENamedRelationalExpr> AEPivot::TakeOperand()
+{
+    AutoPtr<AENamedRelationalExpr> taken = AEUnaryExprT::TakeOperand();
+    m_groupByColumnSet.RemoveAllColumns();
+    return taken;
+}
+
 AutoPtr<AENamedRelationalExpr> AEPivot::ReplaceOperand(AutoPtr<AENamedRelationalExpr> in_operand)
 {
     AENamedRelationalExpr* operand = in_operand.Get();

@@ -72,6 +72,9 @@ namespace SQLEngine
         /// Refused: the group-by columns follow the operand, so ReplaceOperand is the way.
         void SetOperand(Support::AutoPtr<AENamedRelationalExpr> in_operand);
 
+        /// Hands the operand over; the group-by columns, which were its columns, are emptied.
+        Support::AutoPtr<AENamedRelationalExpr> TakeOperand();
+
         /// Installs in_operand and hands the old operand over. The new operand must have every
         /// group-by column number with the same SQL type, else SELogicErrorException and the old
         /// operand stays; the measure columns stay as they are.

@@ -53,16 +53,6 @@ namespace
         std::vector<bool> m_informed;
         std::vector<size_t> m_typeCounts;
     };
-
-    std::vector<std::string> Names(DSI::IColumns& in_columns)
-    {
-        std::vector<std::string> names;
-        for (talvo_uint16 i = 0; i < in_columns.GetColumnCount(); ++i)
-        {
-            names.push_back(NameOf(in_columns.GetColumn(i)));
-        }
-        return names;
-    }
 }
 
 class AENativeRelationalExprTest : public RelationalNodeTest

@@ -264,6 +264,13 @@ TEST_F(AEPivotTest, AReplacedOperandMustKeepTheGroupByColumnsAndTheirTypes)
         EXPECT_EQ(replacement->GetColumn(3), pivot->GetColumn(1));
         EXPECT_EQ("a", NameOf(pivot->GetColumn(2)));
     }
+    // Taken away, the operand leaves no group-by column behind that points into it.
+    AutoPtr<AEPivot> pivot = Make({{nullptr, 2, SQL_DOUBLE}}, {1}, "'a'");
+    AutoPtr<AENamedRelationalExpr> taken = pivot->TakeOperand();
+    EXPECT_EQ(nullptr, taken->GetParent());
+    EXPECT_EQ(0, pivot->GetGroupbyColumns().GetColumnCount());
+    EXPECT_EQ(nullptr, pivot->GetChild(0));
+    EXPECT_EQ("InvalidOperation", Raised([&] { pivot->ReplaceOperand(std::move(taken)); }));
 }
 
 TEST_F(AEPivotTest, ACopyHasTheSameColumnsOverItsOwnOperandAndOutlivesItsSource)
