@@ -92,9 +92,10 @@ class AEPivotTest : public RelationalNodeTest
 {
 protected:
     AutoPtr<AEPivot> Make(const std::vector<AggregateSpec>& in_aggregates, const std::vector<talvo_uint16>& in_for,
-                          const std::string& in_inList, const char* in_corName = "p")
+                          const std::string& in_inList, const char* in_corName = "p",
+                          const std::vector<ColumnSpec>& in_operand = OPERAND)
     {
-        AutoPtr<AENamedRelationalExpr> operand(new NamedTable("t", OPERAND));
+        AutoPtr<AENamedRelationalExpr> operand(new NamedTable("t", in_operand));
         AutoPtr<AEValueList> aggregates(new AEValueList());
         for (const AggregateSpec& spec : in_aggregates)
         {
@@ -166,8 +167,14 @@ TEST_F(AEPivotTest, ResultColumnsFollowTheAggregatesTheInItemsAndTheUnusedColumn
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
+        const int live = LiveNodes::Count();
         AutoPtr<AEPivot> pivot;
         EXPECT_EQ(c.raised, Raised([&] { pivot = Make(c.aggregates, c.forColumns, c.inList); }));
+        if (!c.raised.empty())
+        {
+            // The half-built node destroyed everything it was given.
+            EXPECT_EQ(live, LiveNodes::Count());
+        }
         if (!c.raised.empty())
         {
             continue;
@@ -185,6 +192,14 @@ TEST_F(AEPivotTest, ResultColumnsFollowTheAggregatesTheInItemsAndTheUnusedColumn
             EXPECT_EQ(pivot->GetOperand()->GetColumn(c.groupBy[i]), pivot->GetColumn(static_cast<talvo_uint16>(i)));
         }
     }
+}
+
+TEST_F(AEPivotTest, AGeneratedNameThatTwoOperandColumnsHaveIsAmbiguous)
+{
+    const std::vector<ColumnSpec> twice = {{"k", SQL_INTEGER}, {"c", SQL_VARCHAR}, {"x", SQL_DOUBLE}, {"K", SQL_INTEGER}};
+    EXPECT_EQ("NonUniqueColRef K", Raised([&] { Make({{nullptr, 2, SQL_DOUBLE}}, {1}, "'k'", "p", twice); }));
+    EXPECT_EQ("DuplicatedColumnName c PIVOT Clause",
+              Raised([&] { Make({{nullptr, 2, SQL_DOUBLE}}, {1}, "'c'", nullptr); }));
 }
 
 TEST_F(AEPivotTest, TheGeneratorIsAskedPerAggregateAndItemWithTheValuesAsWritten)
