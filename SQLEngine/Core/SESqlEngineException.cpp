@@ -71,6 +71,7 @@ namespace
         {SE_ERR_INVALID_SQL_TYPE, Support::DIAG_INVALID_SQL_DATA_TYPE, L"InvalidSqlDataType"},
         {SE_ERR_CATALOG_NOT_SUPPORTED, Support::DIAG_OPTL_FEAT_NOT_IMPLD, L"CatalogNotSupported"},
         {SE_ERR_SCHEMA_NOT_SUPPORTED, Support::DIAG_OPTL_FEAT_NOT_IMPLD, L"SchemaNotSupported"},
+        {SE_ERR_OPT_FEAT_NOT_IMPL, Support::DIAG_OPTL_FEAT_NOT_IMPLD, L"FeatureNotSupported"},
         {SE_ERR_REC_DELETE_NOT_SUPPORTED, Support::DIAG_OPTL_FEAT_NOT_IMPLD, L"RECDeleteNotSupported"},
         {SE_ERR_REC_UPDATE_NOT_SUPPORTED, Support::DIAG_OPTL_FEAT_NOT_IMPLD, L"RECUpdateNotSupported"},
         {SE_ERR_REC_SINGLE_VALUE_INSERT_NOT_SUPPORTED, Support::DIAG_OPTL_FEAT_NOT_IMPLD, L"RECSingleValueInsertNotSupported"},
