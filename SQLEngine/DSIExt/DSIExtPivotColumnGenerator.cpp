@@ -1,8 +1,8 @@
 #include "SQLEngine/DSIExt/DSIExtPivotColumnGenerator.h"
 
 #include "SQLEngine/AETree/Relational/AEPivotColumn.h"
-#include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/Parser/PSParseNode.h"
+#include "SQLEngine/Parser/PSSql92Generator.h"
 
 namespace Talvo
 {
@@ -16,8 +16,7 @@ namespace
     {
         if (PS_DT_PARENT == in_value.GetDataType())
         {
-            // Expressions are named by their SQL text, which the SQL-92 generator prints.
-            SE_THROW_INVALID_OPR("GenerateColumnName");
+            return PSSql92Generator(true, false).GenerateSqlFragment(&in_value);
         }
         const talvo_wstring& text = in_value.ToString();
         const talvo_int32 length = text.GetLength();

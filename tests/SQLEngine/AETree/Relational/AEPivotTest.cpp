@@ -162,6 +162,10 @@ TEST_F(AEPivotTest, ResultColumnsFollowTheAggregatesTheInItemsAndTheUnusedColumn
         {"an operand's name", {{nullptr, 2, SQL_DOUBLE}}, {1}, "'K'", "DuplicatedColumnName K p", {}, {}, {}},
         {"a consumed column's name", {{nullptr, 2, SQL_DOUBLE}}, {1}, "'X'", "DuplicatedColumnName X p", {}, {}, {}},
         {"a column inside an expression", {{nullptr, 3, SQL_DOUBLE, true}}, {1}, "1", "", {"k", "x", "1"}, {}, {0, 2}},
+        {"expression values", {{nullptr, 2, SQL_DOUBLE}}, {1}, "1 + 2, UPPER('a')", "",
+         {"k", "y", "(1 + 2)", "UPPER('a')"}, {}, {0, 3}},
+        {"a signed number", {{nullptr, 2, SQL_DOUBLE}}, {1}, "-1", "", {"k", "y", "-1"}, {}, {0, 3}},
+        {"an expression beside a literal", {{"s", 2, SQL_DOUBLE}}, {1, 0}, "('a', 2 * 3)", "", {"y", "a_(2 * 3)_s"}, {}, {3}},
         {"an outer column", {{nullptr, 2, SQL_DOUBLE, false, true}}, {1}, "1", "", {"k", "x", "y", "1"}, {}, {0, 2, 3}},
     };
     for (const Case& c : cases)
