@@ -8,6 +8,7 @@
 #include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
 #include "SQLEngine/AETree/Relational/AEUnpivotGroupDefinition.h"
 
+#include <utility>
 #include <vector>
 
 namespace Talvo
