@@ -27,8 +27,6 @@ namespace SQLEngine
 
         void SetDataNeeded(talvo_uint16 in_column, bool in_isNeeded) override;
 
-        bool IsUnaryRelationalExpr() const override { return true; }
-
         /// Empty: a subquery belongs to no catalog or schema.
         void GetCatalogName(Support::talvo_wstring& out_catalogName) override;
         void GetSchemaName(Support::talvo_wstring& out_schemaName) override;

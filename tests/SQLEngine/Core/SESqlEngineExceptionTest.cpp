@@ -1,6 +1,7 @@
 // The engine's exceptions and error-table rows of the parser: SQLSTATE, key and the text the
 // shipped message file gives with the parameters the throw sites pass.
 
+#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/Exceptions/DiagState.h"
 #include "Support/Messages/DSIMessageSource.h"
@@ -157,6 +158,10 @@ TEST_F(SESqlEngineExceptionTest, ProgrammingErrors)
     EXPECT_EQ(Utf8(SE_EK_LOGIC_ERROR), Utf8(logic.GetMessageKeyOrText()));
     EXPECT_STREQ("HY000", Talvo::Support::GetSQLStateText(logic.GetStateKey()));
     EXPECT_EQ("4003 [SQLEngine] (4003) Logic error at PSLimitChecker.cpp:42.", Text(logic));
+
+    const AEInvalidAetException tree(AE_EK_INVALID_AET, place);
+    EXPECT_EQ("InvalidAET", Utf8(tree.GetMessageKeyOrText()));
+    EXPECT_EQ("4215 [SQLEngine] (4215) Invalid algebra tree at PSLimitChecker.cpp:42.", Text(tree));
 }
 
 TEST_F(SESqlEngineExceptionTest, RowAndColumnAreKept)
