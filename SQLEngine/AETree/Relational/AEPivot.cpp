@@ -234,7 +234,9 @@ AutoPtr<AENamedRelationalExpr> AEPivot::ReplaceOperand(AutoPtr<AENamedRelational
             SE_THROW_LOGIC_ERROR();
         }
     }
-    AutoPtr<AENamedRelationalExpr> taken = AEUnaryExprT::ReplaceOperand(std::move(in_operand));
+    // The base's slots, not this node's: SetOperand refuses, and TakeOperand empties the group-by set.
+    AutoPtr<AENamedRelationalExpr> taken = AEUnaryExprT::TakeOperand();
+    AEUnaryExprT::SetOperand(std::move(in_operand));
     FillGroupByColumnSet();
     return taken;
 }

@@ -70,15 +70,15 @@ namespace SQLEngine
         DSI::IColumn* GetBaseColumn(talvo_uint16 in_index) override { return GetColumn(in_index); }
 
         /// Refused: the group-by columns follow the operand, so ReplaceOperand is the way.
-        void SetOperand(Support::AutoPtr<AENamedRelationalExpr> in_operand);
+        void SetOperand(Support::AutoPtr<AENamedRelationalExpr> in_operand) override;
 
         /// Hands the operand over; the group-by columns, which were its columns, are emptied.
-        Support::AutoPtr<AENamedRelationalExpr> TakeOperand();
+        Support::AutoPtr<AENamedRelationalExpr> TakeOperand() override;
 
         /// Installs in_operand and hands the old operand over. The new operand must have every
         /// group-by column number with the same SQL type, else SELogicErrorException and the old
         /// operand stays; the measure columns stay as they are.
-        Support::AutoPtr<AENamedRelationalExpr> ReplaceOperand(Support::AutoPtr<AENamedRelationalExpr> in_operand);
+        Support::AutoPtr<AENamedRelationalExpr> ReplaceOperand(Support::AutoPtr<AENamedRelationalExpr> in_operand) override;
 
         AEValueList* GetAggregationList() const { return m_aggregationList.Get(); }
         AEValueList* GetColumnReferenceList() const { return m_columnReferenceList.Get(); }

@@ -74,8 +74,8 @@ namespace SQLEngine
 
         /// The columns are not recomputed: an operand lacking a column number the node recorded,
         /// or with another SQL type there, throws SELogicErrorException and the node stays as it was.
-        void SetOperand(Support::AutoPtr<AERelationalExpr> in_operand);
-        Support::AutoPtr<AERelationalExpr> ReplaceOperand(Support::AutoPtr<AERelationalExpr> in_operand);
+        void SetOperand(Support::AutoPtr<AERelationalExpr> in_operand) override;
+        Support::AutoPtr<AERelationalExpr> ReplaceOperand(Support::AutoPtr<AERelationalExpr> in_operand) override;
 
         AEUnpivotGroupDefinitionList* GetUnpivotGroupDefinitionList() const { return m_groups.Get(); }
 

@@ -27,7 +27,7 @@ namespace
         {
             columns.push_back({names[i], SQL_INTEGER});
         }
-        return std::unique_ptr<AENamedRelationalExpr>(new NamedTable(in_name, columns));
+        return std::unique_ptr<AENamedRelationalExpr>(new ColumnTable(in_name, columns));
     }
 
     /// A scope over a WITH clause with the entries named, whose query refers to entry 0.
@@ -97,7 +97,7 @@ TEST_F(AECommonTableExprTest, LookupsFindTheFirstMatchAndRefuseTwoMatchesWithout
         SCOPED_TRACE(std::string(c.name) + (c.caseSensitive ? " sensitive" : " insensitive"));
         AEWithClause::CTERef ref(&with, 9);
         bool found = false;
-        EXPECT_EQ(c.raised, Raised([&] { found = with.ResolveCommonTableExpression(Wide(c.name), c.caseSensitive, ref); }));
+        EXPECT_EQ(c.raised, Raised([&] { found = with.ResolveCommonTableExpression(WideText(c.name), c.caseSensitive, ref); }));
         if (!c.raised.empty())
         {
             continue;
@@ -135,7 +135,7 @@ TEST_F(AECommonTableExprTest, TheTableNameIsTheCorrelationNameWhenOneIsSet)
     talvo_wstring name;
     ref.GetTableName(name);
     EXPECT_EQ("t", TextOf(name));
-    ref.SetCorName(Wide("x"));
+    ref.SetCorName(WideText("x"));
     ref.GetTableName(name);
     EXPECT_EQ("x", TextOf(name));
     ref.GetCatalogName(name);
@@ -151,7 +151,7 @@ TEST_F(AECommonTableExprTest, LogStringsNameTheReferenceTheDefinitionAndTheScope
     AutoPtr<AECommonTableExprScope> scope = ScopeOver({"a\"b"}, 3);
     AECommonTableExpr& ref = QueryOf(*scope);
     EXPECT_EQ("AECommonTableExpr: a\"b (CTE=\"a\"\"b\" Scope=3)", TextOf(ref.GetLogString()));
-    ref.SetCorName(Wide("c"));
+    ref.SetCorName(WideText("c"));
     EXPECT_EQ("AECommonTableExpr: c (CTE=\"a\"\"b\" Scope=3)", TextOf(ref.GetLogString()));
     AutoPtr<AECommonTableExprScope> seven = ScopeOver({"t"}, 7);
     EXPECT_EQ("AECommonTableExprScope 7", TextOf(seven->GetLogString()));
@@ -186,9 +186,9 @@ TEST_F(AECommonTableExprTest, AScopeWithoutItsClauseOrQueryDestroysWhatItWasGive
 TEST_F(AECommonTableExprTest, CopiesKeepTheScopeIdentifierAndTheReferencesStillPointAtTheirSource)
 {
     AutoPtr<AECommonTableExprScope> scope = ScopeOver({"t", "u"}, 5);
-    QueryOf(*scope).SetCorName(Wide("x"));
+    QueryOf(*scope).SetCorName(WideText("x"));
     QueryOf(*scope).SetDataNeeded(1, true);
-    QueryOf(*scope).OverrideColumnNames({Wide("p"), Wide("q"), Wide("r")});
+    QueryOf(*scope).OverrideColumnNames({WideText("p"), WideText("q"), WideText("r")});
     AutoPtr<AECommonTableExprScope> copy(scope->Clone());
     EXPECT_TRUE(copy->IsEquivalent(scope.Get()));
     EXPECT_EQ(nullptr, copy->GetParent());

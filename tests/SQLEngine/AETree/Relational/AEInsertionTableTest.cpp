@@ -25,7 +25,7 @@ namespace
         for (const char* name : {"a", "b", "c"})
         {
             AutoPtr<DSI::DSIColumnMetadata> metadata(new DSI::DSIColumnMetadata());
-            metadata->m_name = Wide(name);
+            metadata->m_name = WideText(name);
             DSI::IColumn* column =
                 new DSI::DSIResultSetColumn(Types().CreateNewSqlTypeMetadata(SQL_INTEGER), std::move(metadata));
             columns->AddColumn(column);

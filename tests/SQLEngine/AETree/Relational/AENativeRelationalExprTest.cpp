@@ -23,7 +23,7 @@ namespace
         for (const ColumnSpec& spec : in_columns)
         {
             AutoPtr<DSI::DSIColumnMetadata> metadata(new DSI::DSIColumnMetadata());
-            metadata->m_name = Wide(spec.name);
+            metadata->m_name = WideText(spec.name);
             columns->AddColumn(new DSI::DSIResultSetColumn(Types().CreateNewSqlTypeMetadata(spec.sqlType), std::move(metadata)));
         }
         return columns;
@@ -71,7 +71,7 @@ protected:
             for (const char* name : {"a", "b", "c"})
             {
                 parameters->AddNode(SharedPtr<AEValueExpr>(new LeafValue(SQL_INTEGER, name)));
-                names.push_back(Wide(name));
+                names.push_back(WideText(name));
             }
             m_types.push_back(Types().CreateNewSqlTypeMetadata(SQL_INTEGER).Detach());
             m_types.push_back(in_typed ? Types().CreateNewSqlTypeMetadata(SQL_DOUBLE).Detach() : nullptr);

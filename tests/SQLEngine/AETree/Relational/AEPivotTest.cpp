@@ -95,7 +95,7 @@ protected:
                           const std::string& in_inList, const char* in_corName = "p",
                           const std::vector<ColumnSpec>& in_operand = OPERAND)
     {
-        AutoPtr<AENamedRelationalExpr> operand(new NamedTable("t", in_operand));
+        AutoPtr<AENamedRelationalExpr> operand(new ColumnTable("t", in_operand));
         AutoPtr<AEValueList> aggregates(new AEValueList());
         for (const AggregateSpec& spec : in_aggregates)
         {
@@ -111,7 +111,7 @@ protected:
             SharedPtr<AEValueExpr> aggregate(new Aggregate(spec.sqlType, "SUM", argument));
             if (nullptr != spec.alias)
             {
-                aggregate = SharedPtr<AEValueExpr>(new AERename(Wide(spec.alias), aggregate));
+                aggregate = SharedPtr<AEValueExpr>(new AERename(WideText(spec.alias), aggregate));
             }
             aggregates->AddNode(aggregate);
         }
@@ -124,10 +124,10 @@ protected:
         }
         m_input.Attach(new PivotInput((1 < in_for.size()) ? "(" + forList + ")" : forList, in_inList));
         return AutoPtr<AEPivot>(new AEPivot(Scope(), std::move(operand), std::move(aggregates), std::move(forColumns),
-                                            m_input->PivotColumns(), m_input->m_items, Wide(in_corName)));
+                                            m_input->PivotColumns(), m_input->m_items, WideText(in_corName)));
     }
 
-    NamedTable m_outer{"o", std::vector<ColumnSpec>{{"z", SQL_INTEGER}}};
+    ColumnTable m_outer{"o", std::vector<ColumnSpec>{{"z", SQL_INTEGER}}};
     AutoPtr<PivotInput> m_input;
 };
 
@@ -237,7 +237,7 @@ TEST_F(AEPivotTest, ChildrenLogStringAndTheRefusedOperations)
     EXPECT_EQ(4u, dependencies.size());
     EXPECT_EQ("InvalidArgument", Raised([&] { pivot->GetChild(4); }));
     EXPECT_EQ("Assertion", Raised([&] { pivot->GetColumn(pivot->GetColumnCount()); }));
-    EXPECT_EQ("Assertion", Raised([&] { pivot->SetOperand(AutoPtr<AENamedRelationalExpr>(new NamedTable("u", OPERAND))); }));
+    EXPECT_EQ("Assertion", Raised([&] { pivot->SetOperand(AutoPtr<AENamedRelationalExpr>(new ColumnTable("u", OPERAND))); }));
     EXPECT_EQ("AEPivot: p", TextOf(pivot->GetLogString()));
     talvo_wstring name;
     pivot->GetTableName(name);
@@ -267,7 +267,7 @@ TEST_F(AEPivotTest, AReplacedOperandMustKeepTheGroupByColumnsAndTheirTypes)
         SCOPED_TRACE(c.name);
         AutoPtr<AEPivot> pivot = Make({{nullptr, 2, SQL_DOUBLE}}, {1}, "'a'");
         AENamedRelationalExpr* old = pivot->GetOperand();
-        NamedTable* replacement = new NamedTable("u", c.columns);
+        ColumnTable* replacement = new ColumnTable("u", c.columns);
         AutoPtr<AENamedRelationalExpr> taken;
         EXPECT_EQ(c.raised, Raised([&] { taken = pivot->ReplaceOperand(AutoPtr<AENamedRelationalExpr>(replacement)); }));
         if (!c.raised.empty())
@@ -295,7 +295,7 @@ TEST_F(AEPivotTest, AReplacedOperandMustKeepTheGroupByColumnsAndTheirTypes)
 TEST_F(AEPivotTest, ACopyHasTheSameColumnsOverItsOwnOperandAndOutlivesItsSource)
 {
     AutoPtr<AEPivot> pivot = Make({{"s", 2, SQL_DOUBLE}, {"m", 3, SQL_BIGINT}}, {1}, "1, 2", "q");
-    pivot->OverrideColumnNames({Wide("g"), Wide("h1"), Wide("h2"), Wide("h3"), Wide("h4")});
+    pivot->OverrideColumnNames({WideText("g"), WideText("h1"), WideText("h2"), WideText("h3"), WideText("h4")});
     const size_t calls = Generator().m_calls.size();
     Owned parent(new Unary(Owned(pivot->Clone())));
     AEPivot* copy = static_cast<AEPivot*>(parent->GetChild(0));

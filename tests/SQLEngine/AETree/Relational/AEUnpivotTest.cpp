@@ -48,7 +48,7 @@ namespace
         }
         AutoPtr<Support::SqlTypeMetadata> type = Types().CreateNewSqlTypeMetadata(SQL_CHAR);
         type->SetLength(std::strlen(in_text));
-        return SharedPtr<AEValueExpr>(new AELiteral(PS_LITERAL_CHARSTR, Wide(in_text), std::move(type)));
+        return SharedPtr<AEValueExpr>(new AELiteral(PS_LITERAL_CHARSTR, WideText(in_text), std::move(type)));
     }
 
     /// name:type:length:kind:mapping of each result column.
@@ -71,7 +71,7 @@ namespace
         std::vector<talvo_wstring> names;
         for (const char* name : in_names)
         {
-            names.push_back(Wide(name));
+            names.push_back(WideText(name));
         }
         return names;
     }
@@ -86,7 +86,7 @@ protected:
                             const std::vector<const char*>& in_unpivots, const std::vector<GroupSpec>& in_groups,
                             bool in_includeNulls = false)
     {
-        AutoPtr<AENamedRelationalExpr> operand(new NamedTable("t", in_operand));
+        AutoPtr<AENamedRelationalExpr> operand(new ColumnTable("t", in_operand));
         AutoPtr<AEUnpivotGroupDefinitionList> groups(new AEUnpivotGroupDefinitionList());
         for (const GroupSpec& spec : in_groups)
         {
@@ -108,7 +108,7 @@ protected:
         }
         return AutoPtr<AEUnpivot>(new AEUnpivot(AutoPtr<AERelationalExpr>(operand.Detach()), Names(in_measures),
                                                 Names(in_unpivots), std::move(groups), m_handler, in_includeNulls,
-                                                Wide("u")));
+                                                WideText("u")));
     }
 
     CountingHandler m_handler;
@@ -246,12 +246,12 @@ TEST_F(AEUnpivotTest, AnOperandSetOrReplacedMustKeepTheRecordedColumnsAndTypes)
         AutoPtr<AEUnpivot> unpivot = Make(MONTHS, {"v"}, {"n"}, {{{1}, false, {}}, {{2}, false, {}}});
         AERelationalExpr* old = unpivot->GetOperand();
         EXPECT_EQ(c.raised, Raised([&] {
-                      unpivot->ReplaceOperand(AutoPtr<AERelationalExpr>(new NamedTable("r", c.columns)));
+                      unpivot->ReplaceOperand(AutoPtr<AERelationalExpr>(new ColumnTable("r", c.columns)));
                   }));
         EXPECT_EQ(c.raised.empty(), old != unpivot->GetOperand());
         AutoPtr<AERelationalExpr> taken = unpivot->TakeOperand();
         EXPECT_EQ(c.raised, Raised([&] {
-                      unpivot->SetOperand(AutoPtr<AERelationalExpr>(new NamedTable("s", c.columns)));
+                      unpivot->SetOperand(AutoPtr<AERelationalExpr>(new ColumnTable("s", c.columns)));
                   }));
         EXPECT_EQ(c.raised.empty(), nullptr != unpivot->GetOperand());
     }
@@ -260,7 +260,7 @@ TEST_F(AEUnpivotTest, AnOperandSetOrReplacedMustKeepTheRecordedColumnsAndTypes)
 TEST_F(AEUnpivotTest, ACopyHasTheSameColumnsWithoutAskingTheHandlerAndOutlivesItsSource)
 {
     AutoPtr<AEUnpivot> unpivot = Make(MONTHS, {"v"}, {"n"}, {{{1}, true, {"a"}}, {{2}, true, {"bc"}}}, true);
-    unpivot->OverrideColumnNames({Wide("i"), Wide("val"), Wide("nm")});
+    unpivot->OverrideColumnNames({WideText("i"), WideText("val"), WideText("nm")});
     const int calls = m_handler.m_calls;
     Owned parent(new Unary(Owned(unpivot->Clone())));
     AEUnpivot* copy = static_cast<AEUnpivot*>(parent->GetChild(0));

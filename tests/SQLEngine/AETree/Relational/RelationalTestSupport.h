@@ -30,7 +30,7 @@ namespace RelationalTest
     using namespace AETreeTest;
     using Support::talvo_wstring;
 
-    inline talvo_wstring Wide(const char* in_text)
+    inline talvo_wstring WideText(const char* in_text)
     {
         return (nullptr == in_text) ? talvo_wstring() : talvo_wstring(in_text);
     }
@@ -51,8 +51,8 @@ namespace RelationalTest
         static void Describe(NodeT& io_node, talvo_int16 in_sqlType, const char* in_name)
         {
             AutoPtr<DSI::DSIColumnMetadata> column(new DSI::DSIColumnMetadata());
-            column->m_name = Wide(in_name);
-            column->m_label = Wide(in_name);
+            column->m_name = WideText(in_name);
+            column->m_label = WideText(in_name);
             column->m_unnamed = false;
             io_node.Describe(Types().CreateNewSqlTypeMetadata(in_sqlType), std::move(column));
         }
@@ -94,10 +94,10 @@ namespace RelationalTest
 
     /// A base table with columns of its own: a copy copies them, so a source's columns die with
     /// the source.
-    class NamedTableBase : public AETerminalExprT<AENamedRelationalExpr>
+    class ColumnTableBase : public AETerminalExprT<AENamedRelationalExpr>
     {
     public:
-        NamedTableBase(const char* in_table, const std::vector<ColumnSpec>& in_columns) : m_table(Wide(in_table))
+        ColumnTableBase(const char* in_table, const std::vector<ColumnSpec>& in_columns) : m_table(WideText(in_table))
         {
             for (const ColumnSpec& spec : in_columns)
             {
@@ -105,7 +105,7 @@ namespace RelationalTest
             }
         }
 
-        NamedTableBase(const NamedTableBase& in_other) : AETerminalExprT(in_other), m_table(in_other.m_table)
+        ColumnTableBase(const ColumnTableBase& in_other) : AETerminalExprT(in_other), m_table(in_other.m_table)
         {
             for (const SharedPtr<AEValueExpr>& column : in_other.m_columns)
             {
@@ -129,7 +129,7 @@ namespace RelationalTest
         talvo_wstring m_table;
         std::vector<SharedPtr<AEValueExpr>> m_columns;
     };
-    typedef Counted<NamedTableBase, AE_NT_RX_TABLE> NamedTable;
+    typedef Counted<ColumnTableBase, AE_NT_RX_TABLE> ColumnTable;
 
     /// A reference to column in_index of in_table, as the builder resolves one.
     inline SharedPtr<AEValueExpr> ColumnOf(AENamedRelationalExpr& in_table, talvo_uint16 in_index)
