@@ -12,6 +12,7 @@
 #include "ThriftExtension/Utils/TEUtils.h"
 #include "ThriftExtension/thrift/transport/TEOAuthTokenExpiredException.h"
 #include "ThriftExtension/thrift/transport/TETCLIServiceWebBasedAuthClient.h"
+#include "ThriftExtension/thrift/transport/TETHttpClient.h"
 #include "ThriftExtension/thrift/transport/TETSSLException.h"
 
 #include <thrift/TApplicationException.h>
@@ -277,6 +278,11 @@ void FenroTCLIServiceHTTPClient::Run(const char* in_api, Call&& in_call)
     if (0 == std::strcmp(in_api, "OpenSession"))
     {
         m_settings->AddSessionTagHeader(*m_log);
+        // The session starts with the configured cookies only: on this stack, and in the
+        // connection's store that the other stacks pull from and new stacks copy.
+        apache::thrift::transport::TETHttpClient::ReinitializeCookiesCache(*m_settings, nullptr);
+        apache::thrift::transport::TETHttpClient::ReinitializeCookiesCache(*m_settings, &m_http);
+        TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, LOG_CLASS, in_api, "Reinitialized cookies cache in connection settings.");
     }
     const SessionTagRemoval tagRemoval((0 == std::strcmp(in_api, "CloseSession")) ? m_settings : nullptr, *m_log);
     ResetHTTPSettings();

@@ -63,6 +63,7 @@ namespace Fenro
         /// From any thread: shuts the current stack's socket down.
         void AbortTransport() override;
 
+        /// First resets the cookies, the stack's and the connection's, to the configured names.
         void OpenSession(hs2::TOpenSessionResp& out_reply, const hs2::TOpenSessionReq& in_request) override;
         void CloseSession(hs2::TCloseSessionResp& out_reply, const hs2::TCloseSessionReq& in_request) override;
         void GetInfo(hs2::TGetInfoResp& out_reply, const hs2::TGetInfoReq& in_request) override;
