@@ -64,11 +64,17 @@ namespace
         }
     }
 
-    // The lowest address of the calling thread's stack, or null where it cannot be told.
-    const char* StackLowEnd()
+    struct StackBounds
     {
-        thread_local const char* s_low = [] {
-            const char* low = nullptr;
+        const char* low = nullptr;
+        const char* high = nullptr;
+    };
+
+    // The calling thread's stack, or none where it cannot be told.
+    const StackBounds& ThreadStack()
+    {
+        thread_local const StackBounds s_bounds = [] {
+            StackBounds bounds;
             pthread_attr_t attributes;
             if (0 == pthread_getattr_np(pthread_self(), &attributes))
             {
@@ -76,21 +82,24 @@ namespace
                 size_t size = 0;
                 if (0 == pthread_attr_getstack(&attributes, &address, &size))
                 {
-                    low = static_cast<const char*>(address);
+                    bounds.low = static_cast<const char*>(address);
+                    bounds.high = bounds.low + size;
                 }
                 pthread_attr_destroy(&attributes);
             }
-            return low;
+            return bounds;
         }();
-        return s_low;
+        return s_bounds;
     }
 
-    // Refuses a rendering that would reach into the stack's reserve.
+    // Refuses a rendering that would reach into the stack's reserve. The frame address, not a
+    // local's: a sanitizer may keep locals elsewhere.
     void CheckStackHeadroom()
     {
-        const char here = 0;
-        const char* low = StackLowEnd();
-        if ((nullptr != low) && (&here - low < static_cast<std::ptrdiff_t>(PS_SQL_GENERATION_STACK_RESERVE)))
+        const char* here = static_cast<const char*>(__builtin_frame_address(0));
+        const StackBounds& stack = ThreadStack();
+        if ((nullptr != stack.low) && (stack.low < here) && (here < stack.high) &&
+            (static_cast<size_t>(here - stack.low) < PS_SQL_GENERATION_STACK_RESERVE))
         {
             SE_THROW_INVALID_OPR("GenerateSqlFragment");
         }
