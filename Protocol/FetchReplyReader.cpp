@@ -441,6 +441,14 @@ namespace Protocol
         {
             CheckStringLength(in_size);
             const size_t length = static_cast<size_t>(in_size);
+            if (length > out_value.capacity())
+            {
+                // Room for exactly this value: grown in place, the string would double its
+                // capacity, and a batch a byte longer than the last one read into it (kept from
+                // reply to reply) would hold twice its bytes from then on.
+                std::string().swap(out_value);
+                out_value.reserve(length);
+            }
             if (static_cast<size_t>(m_end - m_pos) >= length)
             {
                 out_value.assign(reinterpret_cast<const char*>(m_pos), length);

@@ -406,6 +406,18 @@ namespace FetchReplyReaderTesting
         EXPECT_EQ(Encode(shorter), Encode(reply));
         read(ArrowReply(480 * 1024));
         EXPECT_EQ(Encode(ArrowReply(480 * 1024)), Encode(reply));
+        // A batch a little longer than the room kept takes room for its own bytes, not twice the
+        // last room (in the window or past it): the room is kept from reply to reply.
+        for (size_t bytes : {size_t(480 * 1024 + 1), size_t(100 * 1024), size_t(100 * 1024 + 16)})
+        {
+            read(ArrowReply(480 * 1024));
+            read(ArrowReply(bytes));
+        }
+        EXPECT_EQ(size_t(480 * 1024 + 1), reply.results.arrowBatches.at(0).batch.capacity());
+        read(ArrowReply(2000));
+        reply.results.arrowBatches.at(0).batch.shrink_to_fit();
+        read(ArrowReply(2001));
+        EXPECT_EQ(2001u, reply.results.arrowBatches.at(0).batch.capacity());
 
         // Columns of other kinds at the same places.
         TFetchResultsResp other = ColumnSetReply(4, 2);
