@@ -1,9 +1,14 @@
 // Every connection the driver opens to a server carries close-on-exec, so that a process the
 // application starts never inherits it: the Thrift stacks the factory builds (plain, TLS, HTTP,
-// HTTP over TLS) and a libcurl transfer, each looked at while its connection is open.
+// HTTP over TLS) and libcurl transfers (a REST request, a token-provider request, a result-file
+// download), each looked at while its connection is open.
 
 #include "tests/Fenro/HiveClient/HiveClientTestSupport.h"
 
+#include "DriverOAuthSupport/Core/OAuthRESTAction.h"
+#include "DriverOAuthSupport/Core/OAuthRESTSettings.h"
+#include "Fenro/HiveClient/FenroResultFileDownloadHandler.h"
+#include "Fenro/HiveClient/FenroStragglerManager.h"
 #include "Fenro/HiveClient/RESTAction.h"
 #include "ThriftExtension/Utils/TEUtils.h"
 
@@ -18,6 +23,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -76,21 +82,31 @@ namespace
         return found;
     }
 
+    /// What opens the connection.
+    enum class Opener
+    {
+        THRIFT_STACK,
+        REST_REQUEST,
+        TOKEN_REQUEST,
+        RESULT_FILE_DOWNLOAD
+    };
+
     struct Case
     {
         const char* m_name;
+        Opener m_opener;
         bool m_isTls;
         bool m_isHttp;
-        /// A libcurl REST request in place of a Thrift stack.
-        bool m_isCurl;
     };
 
     const Case CASES[] = {
-        { "binary", false, false, false },
-        { "binary_over_TLS", true, false, false },
-        { "HTTP", false, true, false },
-        { "HTTP_over_TLS", true, true, false },
-        { "libcurl_REST_request", false, false, true },
+        { "binary", Opener::THRIFT_STACK, false, false },
+        { "binary_over_TLS", Opener::THRIFT_STACK, true, false },
+        { "HTTP", Opener::THRIFT_STACK, false, true },
+        { "HTTP_over_TLS", Opener::THRIFT_STACK, true, true },
+        { "libcurl_REST_request", Opener::REST_REQUEST, false, false },
+        { "libcurl_token_request", Opener::TOKEN_REQUEST, false, false },
+        { "libcurl_result_file_download", Opener::RESULT_FILE_DOWNLOAD, false, false },
     };
 
     class CloseOnExecTest : public BackendTest, public ::testing::WithParamInterface<Case>
@@ -145,28 +161,73 @@ namespace
             return m_server->GetPort();
         }
 
-        /// A REST request that the file server answers after a delay, so it can be looked at while
-        /// it waits; gives "ok" once it got the file. Returns the server's port.
-        int StartRestRequest()
+        /// A transfer from the file server, which answers after a delay so that the connection can
+        /// be looked at while it waits; gives "ok" once it got the file. Returns the server's port.
+        int StartTransfer(Opener in_opener)
         {
             m_files = std::make_unique<TalvoTest::ResultFileServer>();
             m_files->Put("doc", "body");
             const std::string url = m_files->Url("doc", "delay=1500", "http", "127.0.0.1");
-            m_outcome = std::async(std::launch::async, [this, url]() -> std::string {
-                RESTAction action(url, "Staging", m_log, 20000, false, FENRO_NO_REST_ACTION_RETRY,
-                                  FENRO_NO_HTTP_HEADERS);
-                std::string body;
-                try
+            m_outcome = std::async(std::launch::async, [this, url, in_opener]() {
+                switch (in_opener)
                 {
-                    action.Get(body);
+                case Opener::REST_REQUEST:
+                    return RestRequest(url);
+                case Opener::TOKEN_REQUEST:
+                    return TokenRequest(url);
+                default:
+                    return Download(url);
                 }
-                catch (const std::exception& e)
-                {
-                    return e.what();
-                }
-                return ("body" == body) ? "ok" : "body: " + body;
             });
             return m_files->Port("http");
+        }
+
+        /// "ok" when in_get fetched the file, else its error or what it got instead.
+        static std::string FetchOutcome(const std::function<void(std::string&)>& in_get)
+        {
+            std::string body;
+            try
+            {
+                in_get(body);
+            }
+            catch (const std::exception& e)
+            {
+                return e.what();
+            }
+            return ("body" == body) ? "ok" : "body: " + body;
+        }
+
+        std::string RestRequest(const std::string& in_url)
+        {
+            RESTAction action(in_url, "Staging", m_log, 20000, false, FENRO_NO_REST_ACTION_RETRY,
+                              FENRO_NO_HTTP_HEADERS);
+            return FetchOutcome([&](std::string& out_body) { action.Get(out_body); });
+        }
+
+        /// A GET without credentials, as the instance-metadata request of a token provider.
+        std::string TokenRequest(const std::string& in_url)
+        {
+            Talvo::DriverOAuthSupport::OAuthRESTAction action(in_url, Talvo::DriverOAuthSupport::oauth_rest_settings(),
+                                                              Talvo::DriverSupport::DSSSLSettings(), &m_log);
+            return FetchOutcome([&](std::string& out_body) { action.Get(out_body); });
+        }
+
+        std::string Download(const std::string& in_url)
+        {
+            Talvo::Support::AutoPtr<FenroPooledHS2Cxn> noCxn;
+            const std::atomic<bool> notCancelled{ false };
+            FenroHS2AutoQueryExecutionContext context(noCxn, m_settings, "SELECT 1", notCancelled, m_log, nullptr,
+                                                      true, nullptr);
+            context.m_stragglerManager.Attach(new FenroStragglerManager(m_settings, m_log));
+            hs2::TSparkArrowResultLink link;
+            link.fileLink = in_url;
+            link.expiryTime = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::system_clock::now().time_since_epoch()).count() + 3600000;
+            link.rowCount = 1;
+            link.bytesNum = 4;
+            FenroResultFileDownloadHandler handler(context, link, false);
+            handler.Run();
+            return handler.IsFileDownloadedSuccessfully() ? "ok" : handler.GetErrorMessage();
         }
 
         std::unique_ptr<FenroHiveCxnFactory> m_factory;
@@ -180,7 +241,7 @@ TEST_P(CloseOnExecTest, TheConnectionToTheServerHasCloseOnExec)
 {
     const Case& c = GetParam();
     ASSERT_FALSE(TlsTestCertificates::Folder().empty()) << "no certificates";
-    const int port = c.m_isCurl ? StartRestRequest() : OpenThriftConnection(c);
+    const int port = (Opener::THRIFT_STACK == c.m_opener) ? OpenThriftConnection(c) : StartTransfer(c.m_opener);
     const std::vector<std::pair<int, bool>> connections = AwaitConnectionsTo(port);
     EXPECT_FALSE(connections.empty()) << "no connection to port " << port;
     for (const std::pair<int, bool>& connection : connections)
