@@ -1,7 +1,7 @@
 // Every connection the driver opens to a server carries close-on-exec, so that a process the
 // application starts never inherits it: the Thrift stacks the factory builds (plain, TLS, HTTP,
 // HTTP over TLS) and libcurl transfers (a REST request, a token-provider request, a result-file
-// download), each looked at while its connection is open.
+// download, an OCI token refresh), each looked at while its connection is open.
 
 #include "tests/Fenro/HiveClient/HiveClientTestSupport.h"
 
@@ -9,13 +9,17 @@
 #include "DriverOAuthSupport/Core/OAuthRESTSettings.h"
 #include "Fenro/HiveClient/FenroResultFileDownloadHandler.h"
 #include "Fenro/HiveClient/FenroStragglerManager.h"
+#include "Fenro/HiveClient/OCITokenRefreshHandler.h"
 #include "Fenro/HiveClient/RESTAction.h"
+#include "ThriftExtension/thrift/TEAutoEVPPKey.h"
 #include "ThriftExtension/Utils/TEUtils.h"
 
 #include "common/ResultFileServer.h"
 #include "common/TlsTestCertificates.h"
 
 #include <arpa/inet.h>
+#include <openssl/evp.h>
+#include <openssl/rsa.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -88,16 +92,23 @@ namespace
         THRIFT_STACK,
         REST_REQUEST,
         TOKEN_REQUEST,
-        RESULT_FILE_DOWNLOAD
+        RESULT_FILE_DOWNLOAD,
+        OCI_TOKEN_REFRESH
     };
 
     struct Case
     {
         const char* m_name;
         Opener m_opener;
+        /// The Thrift stack's transport.
         bool m_isTls;
         bool m_isHttp;
     };
+
+    void PrintTo(const Case& in_case, std::ostream* out_stream)
+    {
+        *out_stream << in_case.m_name;
+    }
 
     const Case CASES[] = {
         { "binary", Opener::THRIFT_STACK, false, false },
@@ -107,6 +118,7 @@ namespace
         { "libcurl_REST_request", Opener::REST_REQUEST, false, false },
         { "libcurl_token_request", Opener::TOKEN_REQUEST, false, false },
         { "libcurl_result_file_download", Opener::RESULT_FILE_DOWNLOAD, false, false },
+        { "libcurl_OCI_token_refresh", Opener::OCI_TOKEN_REFRESH, false, false },
     };
 
     class CloseOnExecTest : public BackendTest, public ::testing::WithParamInterface<Case>
@@ -167,7 +179,9 @@ namespace
         {
             m_files = std::make_unique<TalvoTest::ResultFileServer>();
             m_files->Put("doc", "body");
-            const std::string url = m_files->Url("doc", "delay=1500", "http", "127.0.0.1");
+            // The refresh goes to https URLs only.
+            const char* const listener = (Opener::OCI_TOKEN_REFRESH == in_opener) ? "https" : "http";
+            const std::string url = m_files->Url("doc", "delay=1500", listener, "localhost");
             m_outcome = std::async(std::launch::async, [this, url, in_opener]() {
                 switch (in_opener)
                 {
@@ -175,11 +189,13 @@ namespace
                     return RestRequest(url);
                 case Opener::TOKEN_REQUEST:
                     return TokenRequest(url);
-                default:
+                case Opener::RESULT_FILE_DOWNLOAD:
                     return Download(url);
+                default:
+                    return OciTokenRefresh(url);
                 }
             });
-            return m_files->Port("http");
+            return m_files->Port(listener);
         }
 
         /// "ok" when in_get fetched the file, else its error or what it got instead.
@@ -228,6 +244,30 @@ namespace
             FenroResultFileDownloadHandler handler(context, link, false);
             handler.Run();
             return handler.IsFileDownloadedSuccessfully() ? "ok" : handler.GetErrorMessage();
+        }
+
+        /// A refresh that the file server takes as an upload: no token comes back, which the handler
+        /// only logs; "ok" once the server got the signed POST.
+        std::string OciTokenRefresh(const std::string& in_url)
+        {
+            m_settings.m_sslSettings.m_isSslEnabled = true;
+            m_settings.m_sslSettings.m_useSystemTrustStore = false;
+            m_settings.m_sslSettings.m_trustedCerts = m_files->CaFile();
+            m_settings.m_ociSettings.m_tokenRefreshUrl = in_url;
+            m_settings.m_ociSettings.m_token = "first.token";
+            m_settings.m_ociSettings.m_tokenExpiry = std::time(nullptr) + 3600;
+            m_settings.m_ociSettings.m_privateKey = Talvo::Support::SharedPtr<Talvo::ThriftExtension::TEAutoEVPPKey>(
+                new Talvo::ThriftExtension::TEAutoEVPPKey(EVP_RSA_gen(2048)));
+            OCITokenRefreshHandler handler(m_settings, m_log);
+            handler.HandleSendHeartbeat();
+            for (const TalvoTest::ResultFileRequest& request : m_files->Requests())
+            {
+                if (("POST" == request.m_method) && ("/files/doc" == request.m_path))
+                {
+                    return "ok";
+                }
+            }
+            return "no refresh reached the server";
         }
 
         std::unique_ptr<FenroHiveCxnFactory> m_factory;
