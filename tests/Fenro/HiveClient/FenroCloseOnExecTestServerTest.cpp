@@ -17,15 +17,17 @@
 #include "common/ResultFileServer.h"
 #include "common/TlsTestCertificates.h"
 
-#include <arpa/inet.h>
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
+
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <future>
