@@ -219,6 +219,7 @@ void OAuthRESTAction::Reset()
     m_responseCode = 0;
     curl_easy_reset(m_curl);
     SetOption(CURLOPT_TCP_KEEPALIVE, 1L);
+    SetOption(CURLOPT_OPENSOCKETFUNCTION, &DriverSupport::DSCURLOpenSocketCallback);
     if (m_verbose)
     {
         SetOption(CURLOPT_DEBUGFUNCTION, &DriverSupport::DSCURLDebugCallback);

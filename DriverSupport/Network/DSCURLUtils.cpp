@@ -13,6 +13,7 @@
 
 #include <openssl/ssl.h>
 #include <strings.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace Talvo
@@ -286,6 +287,15 @@ bool IsSafeHeaderValue(const std::string& in_text)
         }
     }
     return true;
+}
+
+curl_socket_t DSCURLOpenSocketCallback(void* /* in_context */, curlsocktype /* in_purpose */,
+                                       curl_sockaddr* in_address)
+{
+    // Set as the socket is made: a flag set afterwards leaves a window for another thread's fork.
+    const int descriptor =
+        ::socket(in_address->family, in_address->socktype | SOCK_CLOEXEC, in_address->protocol);
+    return (descriptor < 0) ? CURL_SOCKET_BAD : descriptor;
 }
 
 CURLcode SetProxyOptions(CURL* in_handle, const Proxy& in_proxy)

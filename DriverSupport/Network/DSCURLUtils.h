@@ -1,7 +1,7 @@
 #pragma once
 // What every libcurl user of the driver shares: the build information in the log, a debug trace
-// with credentials masked, header lists, the standardized TLS errors, and the TLS context hook
-// that applies a connection's SSL settings.
+// with credentials masked, header lists, the standardized TLS errors, the TLS context hook that
+// applies a connection's SSL settings, and sockets that no started process inherits.
 
 #include <curl/curl.h>
 
@@ -80,6 +80,11 @@ namespace DriverSupport
     /// Sends every later transfer on in_handle through in_proxy: host, port, credentials and the
     /// hosts that bypass it. Returns the first failing option's code.
     CURLcode SetProxyOptions(CURL* in_handle, const Proxy& in_proxy);
+
+    /// libcurl's open-socket function (CURLOPT_OPENSOCKETFUNCTION, for every easy handle): the
+    /// socket libcurl asks for, made with close-on-exec, so that a process the application starts
+    /// never inherits the connection; libcurl's own sockets lack the flag.
+    curl_socket_t DSCURLOpenSocketCallback(void* in_context, curlsocktype in_purpose, curl_sockaddr* in_address);
 
     /// Owns one libcurl string list.
     class DSAutoCurlList

@@ -681,6 +681,7 @@ void FenroResultFileDownloadHandler::ExecuteCurlDownload(CURLcode& out_code, lon
     // A link names a file on an HTTP server, never a local file or another protocol.
     set(CURLOPT_PROTOCOLS_STR, "http,https");
     set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_OPENSOCKETFUNCTION, &DriverSupport::DSCURLOpenSocketCallback);
     DriverSupport::DSAutoCurlList headers;
     if (!m_context.m_link.httpHeaders.empty() && settings.m_enableAdditionalHttpHeadersForCloudFetch)
     {

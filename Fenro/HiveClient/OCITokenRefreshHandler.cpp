@@ -249,6 +249,7 @@ void OCITokenRefreshHandler::RefreshToken()
     set(CURLOPT_URL, url.c_str());
     set(CURLOPT_PROTOCOLS_STR, "https");
     set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_OPENSOCKETFUNCTION, &DriverSupport::DSCURLOpenSocketCallback);
     set(CURLOPT_CONNECTTIMEOUT, REFRESH_CONNECT_TIMEOUT_S);
     set(CURLOPT_LOW_SPEED_LIMIT, 1L);
     set(CURLOPT_LOW_SPEED_TIME, REFRESH_STALL_TIMEOUT_S);

@@ -184,6 +184,7 @@ void RESTAction::ConfigureHandle()
     SetOption(CURLOPT_PROTOCOLS_STR, "http,https");
     SetOption(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     SetOption(CURLOPT_NOSIGNAL, 1L);
+    SetOption(CURLOPT_OPENSOCKETFUNCTION, &DriverSupport::DSCURLOpenSocketCallback);
     SetOption(CURLOPT_ERRORBUFFER, m_errorBuffer);
     SetOption(CURLOPT_DEBUGFUNCTION, &DriverSupport::DSCURLDebugCallback);
     SetOption(CURLOPT_DEBUGDATA, static_cast<void*>(&m_debugData));

@@ -5,6 +5,7 @@
 
 #include <thrift/transport/TTransportException.h>
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -28,6 +29,18 @@ namespace ThriftExtension
             const int value = static_cast<int>(in_seconds);
             (void) setsockopt(in_socket, IPPROTO_TCP, in_option, &value, sizeof(value));
         }
+
+        /// Thrift makes its sockets without close-on-exec, and offers no hook between making the
+        /// socket and connecting it: a fork on another thread before this call still inherits it.
+        /// Every transport (plain, TLS, HTTP, proxied) opens through TETSocket::open.
+        void SetCloseOnExec(int in_socket)
+        {
+            const int flags = ::fcntl(in_socket, F_GETFD);
+            if (0 <= flags)
+            {
+                (void) ::fcntl(in_socket, F_SETFD, flags | FD_CLOEXEC);
+            }
+        }
     }
 
     TETSocket::TETSocket(const std::string& in_host, int in_port, const TESettings& in_settings) :
@@ -50,6 +63,7 @@ namespace ThriftExtension
             }
         }
         TSocket::open();
+        SetCloseOnExec(getSocketFD());
         {
             // An abort that came while the connection was made did not see its descriptor yet.
             std::lock_guard<std::mutex> lock(m_abortLock);

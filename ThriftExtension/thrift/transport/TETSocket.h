@@ -1,6 +1,6 @@
 #pragma once
-// The plain TCP transport: Thrift's socket, with the connection's keep-alive options applied right
-// after every connect.
+// The plain TCP transport: Thrift's socket, with close-on-exec and the connection's keep-alive
+// options applied right after every connect.
 
 #include <thrift/transport/TSocket.h>
 
@@ -21,8 +21,8 @@ namespace ThriftExtension
 
         ~TETSocket() override;
 
-        /// Connects, then applies the keep-alive options. An option the system refuses is ignored:
-        /// the connection is usable without it.
+        /// Connects, then sets close-on-exec and applies the keep-alive options. An option the
+        /// system refuses is ignored: the connection is usable without it.
         void open() override;
 
         void close() override;
