@@ -31,6 +31,7 @@ namespace SQLEngine
         Support::talvo_wstring GetLogString() const override;
 
         AEColumn* GetAsColumn() override { return this; }
+        const AEColumn* GetAsColumn() const override { return this; }
 
         AENamedRelationalExpr* GetNamedRelationalExpr() const { return m_relation; }
 

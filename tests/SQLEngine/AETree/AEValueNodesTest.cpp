@@ -83,7 +83,7 @@ TEST(AEValueNodesTest, ValuesKeepTheirMetadataThroughClones)
     EXPECT_THROW(AERename(Support::talvo_wstring("a"), SharedPtr<AEValueExpr>()), SEInvalidArgumentException);
 
     AENull null;
-    EXPECT_EQ(nullptr, null.GetMetadata());
+    EXPECT_THROW(null.GetMetadata(), SEInvalidOperationException) << "no type yet";
     EXPECT_EQ(AE_NT_VX_NULL, AutoPtr<AEValueExpr>(null.Clone())->GetNodeType());
     AEParameter parameter(true);
     EXPECT_TRUE(AutoPtr<AEParameter>(parameter.Clone())->UseDefaultValue());
