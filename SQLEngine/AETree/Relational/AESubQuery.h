@@ -29,6 +29,9 @@ namespace SQLEngine
 
         bool IsUnaryRelationalExpr() const override { return true; }
 
+        AESubQuery* GetAsSubQuery() override { return this; }
+        const AESubQuery* GetAsSubQuery() const override { return this; }
+
         /// Empty: a subquery belongs to no catalog or schema.
         void GetCatalogName(Support::talvo_wstring& out_catalogName) override;
         void GetSchemaName(Support::talvo_wstring& out_schemaName) override;

@@ -1,5 +1,6 @@
 #include "SQLEngine/AETree/Value/AEValueExpr.h"
 
+#include "SQLEngine/AETree/AERefusedCast.h"
 #include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/Logging/LogHelpers.h"
@@ -64,37 +65,26 @@ bool AEValueExpr::IsUnaryValueExpr() const
     return false;
 }
 
-#define AE_VALUE_CAST(Class)                         \
-    AE##Class* AEValueExpr::GetAs##Class()           \
-    {                                                \
-        SE_THROW_INVALID_OPR("GetAs" #Class);        \
-    }                                                \
-    const AE##Class* AEValueExpr::GetAs##Class() const \
-    {                                                \
-        SE_THROW_INVALID_OPR("GetAs" #Class);        \
-    }
+AE_REFUSED_CAST(AEValueExpr, BinaryValueExpr)
+AE_REFUSED_CAST(AEValueExpr, UnaryValueExpr)
+AE_REFUSED_CAST(AEValueExpr, AggrFunction)
+AE_REFUSED_CAST(AEValueExpr, BooleanValueExpr)
+AE_REFUSED_CAST(AEValueExpr, Column)
+AE_REFUSED_CAST(AEValueExpr, CountStarAggrFunction)
+AE_REFUSED_CAST(AEValueExpr, Default)
+AE_REFUSED_CAST(AEValueExpr, Literal)
+AE_REFUSED_CAST(AEValueExpr, IntervalLiteral)
+AE_REFUSED_CAST(AEValueExpr, Parameter)
+AE_REFUSED_CAST(AEValueExpr, ProxyColumn)
+AE_REFUSED_CAST(AEValueExpr, SearchedCase)
+AE_REFUSED_CAST(AEValueExpr, SearchedWhenClause)
+AE_REFUSED_CAST(AEValueExpr, SimpleCase)
+AE_REFUSED_CAST(AEValueExpr, SimpleWhenClause)
+AE_REFUSED_CAST(AEValueExpr, CustomAggregateFn)
+AE_REFUSED_CAST(AEValueExpr, CustomScalarFn)
+AE_REFUSED_CAST(AEValueExpr, ScalarFn)
+AE_REFUSED_CAST(AEValueExpr, Rename)
 
-AE_VALUE_CAST(BinaryValueExpr)
-AE_VALUE_CAST(UnaryValueExpr)
-AE_VALUE_CAST(AggrFunction)
-AE_VALUE_CAST(BooleanValueExpr)
-AE_VALUE_CAST(Column)
-AE_VALUE_CAST(CountStarAggrFunction)
-AE_VALUE_CAST(Default)
-AE_VALUE_CAST(Literal)
-AE_VALUE_CAST(IntervalLiteral)
-AE_VALUE_CAST(Parameter)
-AE_VALUE_CAST(ProxyColumn)
-AE_VALUE_CAST(SearchedCase)
-AE_VALUE_CAST(SearchedWhenClause)
-AE_VALUE_CAST(SimpleCase)
-AE_VALUE_CAST(SimpleWhenClause)
-AE_VALUE_CAST(CustomAggregateFn)
-AE_VALUE_CAST(CustomScalarFn)
-AE_VALUE_CAST(ScalarFn)
-AE_VALUE_CAST(Rename)
-
-#undef AE_VALUE_CAST
 
 Support::SqlTypeMetadata* AEValueExpr::GetMetadata() const
 {
