@@ -4,6 +4,7 @@
 
 #include <thrift/TConfiguration.h>
 #include <thrift/protocol/TProtocolException.h>
+#include <thrift/transport/TTransportException.h>
 
 #include <map>
 #include <string>
@@ -13,12 +14,13 @@
 using apache::thrift::protocol::TMessageType;
 using apache::thrift::protocol::TProtocolException;
 using apache::thrift::protocol::TType;
+using apache::thrift::transport::TTransportException;
 
 namespace Talvo
 {
 namespace Protocol
 {
-    BoundedBinaryProtocol::TypeCost BoundedBinaryProtocol::CostOf(TType in_type)
+    BoundedBinaryProtocol::TypeCost BoundedBinaryProtocol::CostOf(TType in_type, int64_t in_structCost)
     {
         switch (in_type)
         {
@@ -35,7 +37,7 @@ namespace Protocol
             case apache::thrift::protocol::T_STRING:
                 return {4, sizeof(std::string)};
             case apache::thrift::protocol::T_STRUCT:
-                return {1, BoundedBinaryProtocol::STRUCT_ELEMENT_COST};
+                return {1, in_structCost};
             case apache::thrift::protocol::T_LIST:
                 return {5, sizeof(std::vector<std::string>)};
             case apache::thrift::protocol::T_SET:
@@ -71,13 +73,131 @@ namespace Protocol
         return TBufferedTransport::readSlow(out_buffer, in_length);
     }
 
-    BoundedBinaryProtocol::BoundedBinaryProtocol(std::shared_ptr<apache::thrift::transport::TTransport> in_transport)
+    BoundedBinaryProtocol::BoundedBinaryProtocol(std::shared_ptr<apache::thrift::transport::TTransport> in_transport,
+                                                 int64_t in_structElementCost)
         : TVirtualProtocol(in_transport),
+          m_structElementCost(in_structElementCost),
+          m_isStepGuarded(false),
+          m_step(MessageStep::IDLE),
+          m_isReadingMessage(false),
           m_maxMessageBytes(in_transport->getConfiguration()->getMaxMessageSize()),
           m_remainingWireBytes(m_maxMessageBytes),
           m_memoryBudget(MEMORY_BUDGET_FACTOR * m_maxMessageBytes),
           m_remainingBudget(m_memoryBudget)
     {
+    }
+
+    std::shared_ptr<BoundedBinaryProtocol> BoundedBinaryProtocol::MakeHiveServer1(
+        std::shared_ptr<apache::thrift::transport::TTransport> in_transport)
+    {
+        auto protocol = std::make_shared<BoundedBinaryProtocol>(std::move(in_transport), HS1_STRUCT_ELEMENT_COST);
+        protocol->GuardMessageSteps();
+        return protocol;
+    }
+
+    void BoundedBinaryProtocol::Break()
+    {
+        m_step = MessageStep::BROKEN;
+        m_pendingCall.clear();
+        try
+        {
+            this->trans_->close();
+        }
+        catch (...)
+        {
+            // Closing a broken connection may fail again; it is unusable either way.
+        }
+    }
+
+    void BoundedBinaryProtocol::Step(MessageStep in_from, MessageStep in_to)
+    {
+        if (!m_isStepGuarded)
+        {
+            return;
+        }
+        if (MessageStep::BROKEN != m_step)
+        {
+            if (in_from == m_step)
+            {
+                m_step = in_to;
+                return;
+            }
+            Break();
+        }
+        throw TTransportException(TTransportException::NOT_OPEN,
+                                  "The connection is closed: an earlier call on it failed part-way through a message");
+    }
+
+    uint32_t BoundedBinaryProtocol::writeMessageBegin(const std::string& in_name, TMessageType in_type, int32_t in_seqid)
+    {
+        const bool isCall = (apache::thrift::protocol::T_CALL == in_type);
+        Step(MessageStep::IDLE, isCall ? MessageStep::WRITING_CALL : MessageStep::WRITING_ONEWAY);
+        if (isCall)
+        {
+            m_pendingCall = in_name;
+        }
+        else
+        {
+            m_pendingCall.clear();
+        }
+        return TBinaryProtocolT::writeMessageBegin(in_name, in_type, in_seqid);
+    }
+
+    uint32_t BoundedBinaryProtocol::writeMessageEnd()
+    {
+        if (MessageStep::WRITING_ONEWAY == m_step)
+        {
+            // No reply follows a one-way call.
+            Step(MessageStep::WRITING_ONEWAY, MessageStep::IDLE);
+        }
+        else
+        {
+            Step(MessageStep::WRITING_CALL, MessageStep::AWAITING_REPLY);
+        }
+        return TBinaryProtocolT::writeMessageEnd();
+    }
+
+    uint32_t BoundedBinaryProtocol::readMessageEnd()
+    {
+        Step(MessageStep::READING_REPLY, MessageStep::IDLE);
+        m_pendingCall.clear();
+        m_isReadingMessage = false;
+        return TBinaryProtocolT::readMessageEnd();
+    }
+
+    void BoundedBinaryProtocol::RestoreInputDepth()
+    {
+        // The library's recursion guard counts a level before it refuses it, and the refused
+        // guard never leaves it: each DEPTH_LIMIT leaves the depth one too high, and the next
+        // messages could nest less. The depth is not readable: raise it to the refusal, which
+        // leaves it at the limit plus one, then take all of that back.
+        const uint32_t limit = getRecursionLimit();
+        try
+        {
+            for (uint32_t i = 0; i <= limit; ++i)
+            {
+                incrementInputRecursionDepth();
+            }
+        }
+        catch (const TProtocolException&)
+        {
+            for (uint32_t i = 0; i <= limit; ++i)
+            {
+                decrementInputRecursionDepth();
+            }
+        }
+    }
+
+    void BoundedBinaryProtocol::CheckReplyHeader(const std::string& in_call, const std::string& in_name, TMessageType in_type)
+    {
+        const bool isReply = (apache::thrift::protocol::T_REPLY == in_type) ||
+            (apache::thrift::protocol::T_EXCEPTION == in_type);
+        if (!isReply || (in_name != in_call))
+        {
+            throw TProtocolException(TProtocolException::INVALID_DATA,
+                                     "The message " + in_name + " of type " + std::to_string(in_type) +
+                                         " is not the reply to the call " + in_call);
+        }
     }
 
     void BoundedBinaryProtocol::ResetBudget()
@@ -105,6 +225,12 @@ namespace Protocol
 
     uint32_t BoundedBinaryProtocol::readMessageBegin(std::string& out_name, TMessageType& out_type, int32_t& out_seqid)
     {
+        Step(MessageStep::AWAITING_REPLY, MessageStep::READING_REPLY);
+        if (m_isReadingMessage)
+        {
+            RestoreInputDepth();
+        }
+        m_isReadingMessage = true;
         ResetBudget();
         uint32_t result = 0;
         int32_t size = 0;
@@ -128,6 +254,18 @@ namespace Protocol
             result += readByte(type);
             out_type = ToMessageType(type);
             result += readI32(out_seqid);
+        }
+        if (!m_pendingCall.empty())
+        {
+            try
+            {
+                CheckReplyHeader(m_pendingCall, out_name, out_type);
+            }
+            catch (const TProtocolException&)
+            {
+                Break();
+                throw;
+            }
         }
         return result;
     }
@@ -205,7 +343,7 @@ namespace Protocol
         uint32_t result = readByte(elemType);
         result += readI32(count);
         out_elemType = ToWireType(elemType, false);
-        const TypeCost cost = CostOf(out_elemType);
+        const TypeCost cost = CostOf(out_elemType, m_structElementCost);
         CheckCount(count, cost.minWireSize, cost.memory + in_nodeOverhead);
         out_size = static_cast<uint32_t>(count);
         return result;
@@ -221,8 +359,8 @@ namespace Protocol
         result += readI32(count);
         out_keyType = ToWireType(keyType, false);
         out_valType = ToWireType(valType, false);
-        const TypeCost key = CostOf(out_keyType);
-        const TypeCost value = CostOf(out_valType);
+        const TypeCost key = CostOf(out_keyType, m_structElementCost);
+        const TypeCost value = CostOf(out_valType, m_structElementCost);
         CheckCount(count, key.minWireSize + value.minWireSize, key.memory + value.memory + MAP_NODE_OVERHEAD);
         out_size = static_cast<uint32_t>(count);
         return result;

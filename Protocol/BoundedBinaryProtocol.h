@@ -12,6 +12,18 @@
 //   the whole message, so nested claims cannot add up beyond it.
 // A refusal is a TProtocolException of type SIZE_LIMIT (NEGATIVE_SIZE for a negative count); a
 // message longer than the largest message is refused as ReplyTooLargeException.
+//
+// Replies carry no usable sequence id, so the protocol remembers the call it last wrote and
+// refuses a reply of another name or type (INVALID_DATA) and closes the transport: the generated
+// clients would skip such a reply and read the next message, or wait for one, as their answer.
+// One protocol must serve as both input and output protocol of its client for this check.
+//
+// A step-guarded protocol (the HiveServer1 connection's) also keeps its connection from being
+// reused out of step, below every operation of its client: a call that failed part-way through
+// writing its message or reading its reply leaves the protocol out of step, and the next call
+// closes the transport and fails with a transport exception of type NOT_OPEN, as does every
+// later one. A reply read whole (an exception reply, a declared exception, a missing result)
+// leaves it in step.
 
 #include <thrift/protocol/TBinaryProtocol.h>
 #include <thrift/protocol/TVirtualProtocol.h>
@@ -64,13 +76,46 @@ namespace Protocol
         /// map element; a test keeps it true.
         static constexpr int64_t STRUCT_ELEMENT_COST = 640;
 
-        /// Strict writing on, strict reading off; the limits come from the transport's configuration.
-        explicit BoundedBinaryProtocol(std::shared_ptr<apache::thrift::transport::TTransport> in_transport);
+        /// The same bound for the HiveServer1 and metastore records (Table, Partition and Index
+        /// are larger than any HiveServer2 element); a test keeps it true.
+        static constexpr int64_t HS1_STRUCT_ELEMENT_COST = 1024;
 
-        /// Starts a new message: the memory budget is full again.
+        /// Strict writing on, strict reading off; the limits come from the transport's
+        /// configuration. in_structElementCost bounds one struct element of a container.
+        explicit BoundedBinaryProtocol(std::shared_ptr<apache::thrift::transport::TTransport> in_transport,
+                                       int64_t in_structElementCost = STRUCT_ELEMENT_COST);
+
+        /// The protocol of a HiveServer1 connection: the HiveServer1 element cost, step-guarded.
+        static std::shared_ptr<BoundedBinaryProtocol> MakeHiveServer1(
+            std::shared_ptr<apache::thrift::transport::TTransport> in_transport);
+
+        /// Makes the protocol step-guarded (see above); before its first call.
+        void GuardMessageSteps() { m_isStepGuarded = true; }
+
+        /// False once a reply to another call has been refused, or a call has failed part-way
+        /// through a message on a step-guarded protocol.
+        bool IsUsable() const { return MessageStep::IDLE == m_step; }
+
+        /// Remembers a call, so that its reply can be checked.
+        uint32_t writeMessageBegin(const std::string& in_name,
+                                   apache::thrift::protocol::TMessageType in_type,
+                                   int32_t in_seqid);
+
+        uint32_t writeMessageEnd();
+
+        /// Starts a new message: the memory budget is full again. A reply must answer the call
+        /// last written, when there is one.
         uint32_t readMessageBegin(std::string& out_name,
                                   apache::thrift::protocol::TMessageType& out_type,
                                   int32_t& out_seqid);
+
+        uint32_t readMessageEnd();
+
+        /// Refuses (INVALID_DATA) a message that is not the reply or exception reply to the call
+        /// in_call.
+        static void CheckReplyHeader(const std::string& in_call,
+                                     const std::string& in_name,
+                                     apache::thrift::protocol::TMessageType in_type);
 
         /// Refuses a field type byte that names no wire type (INVALID_DATA), before it becomes a
         /// TType: a peer's byte outside the enumeration's range must not reach it.
@@ -124,13 +169,33 @@ namespace Protocol
         };
 
         /// What one element of in_type costs on the wire and in memory (no count passes a
-        /// type that no value has).
-        static TypeCost CostOf(apache::thrift::protocol::TType in_type);
+        /// type that no value has); a struct costs in_structCost.
+        static TypeCost CostOf(apache::thrift::protocol::TType in_type, int64_t in_structCost = STRUCT_ELEMENT_COST);
 
         /// Extra memory of a set or map element: it lives in a tree node of its own.
         static constexpr int64_t MAP_NODE_OVERHEAD = 32;
 
     private:
+        /// Where the connection stands between and within the messages of a call.
+        enum class MessageStep
+        {
+            IDLE,
+            WRITING_CALL,
+            WRITING_ONEWAY,
+            AWAITING_REPLY,
+            READING_REPLY,
+            BROKEN
+        };
+
+        /// Moves a step-guarded protocol from in_from to in_to; from any other step the
+        /// connection is out of step: closed, and NOT_OPEN.
+        void Step(MessageStep in_from, MessageStep in_to);
+
+        /// Closes the transport for good, ignoring errors while closing.
+        void Break();
+
+        /// Brings the input depth back to 0 after a read that failed part-way.
+        void RestoreInputDepth();
 
         template <typename StrType>
         uint32_t ReadStringBody(StrType& out_str, int32_t in_size)
@@ -176,6 +241,13 @@ namespace Protocol
         /// Refuses a negative count or one beyond the message or the budget, and charges it.
         void CheckCount(int32_t in_count, int64_t in_minWireSize, int64_t in_memoryCost);
 
+        int64_t m_structElementCost;
+        bool m_isStepGuarded;
+        MessageStep m_step;
+        /// The call last written whose reply is not read yet; empty when none.
+        std::string m_pendingCall;
+        /// A message has been begun and not ended on the input.
+        bool m_isReadingMessage;
         int64_t m_maxMessageBytes;
         int64_t m_remainingWireBytes;
         int64_t m_memoryBudget;

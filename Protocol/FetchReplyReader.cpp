@@ -441,6 +441,14 @@ namespace Protocol
         {
             CheckStringLength(in_size);
             const size_t length = static_cast<size_t>(in_size);
+            if (length > out_value.capacity())
+            {
+                // Room for exactly this value: grown in place, the string would double its
+                // capacity, and a batch a byte longer than the last one read into it (kept from
+                // reply to reply) would hold twice its bytes from then on.
+                std::string().swap(out_value);
+                out_value.reserve(length);
+            }
             if (static_cast<size_t>(m_end - m_pos) >= length)
             {
                 out_value.assign(reinterpret_cast<const char*>(m_pos), length);
@@ -730,20 +738,13 @@ namespace Protocol
             TMessageType type;
             int32_t seqid = 0;
             io_protocol.readMessageBegin(name, type, seqid);
+            BoundedBinaryProtocol::CheckReplyHeader("FetchResults", name, type);
             if (apache::thrift::protocol::T_EXCEPTION == type)
             {
                 apache::thrift::TApplicationException exception;
                 exception.read(&io_protocol);
                 io_transport.readEnd();
                 throw exception;
-            }
-            if ((apache::thrift::protocol::T_REPLY != type) || (0 != name.compare("FetchResults")))
-            {
-                // Read whole, so that the stream stays in step for the next call.
-                io_protocol.skip(apache::thrift::protocol::T_STRUCT);
-                io_transport.readEnd();
-                throw apache::thrift::TApplicationException(apache::thrift::TApplicationException::INVALID_MESSAGE_TYPE,
-                                                            "FetchResults failed: the reply is not its answer");
             }
             hs2::TCLIService_FetchResults_presult result;
             result.success = &out_reply;

@@ -84,8 +84,8 @@ namespace Protocol
         FetchReplyReader& operator=(const FetchReplyReader&) = delete;
 
         /// Reads the reply to a FetchResults call just sent, as the generated client does: the
-        /// server's exception reply raises TApplicationException, a reply of another name or
-        /// type is skipped and answered MISSING_RESULT. With in_store, text and bytes columns go
+        /// server's exception reply raises TApplicationException; a reply of another name or
+        /// type is refused as BoundedBinaryProtocol refuses it. With in_store, text and bytes columns go
         /// into the store and io_reply's own value lists of those columns stay empty.
         void ReadReply(apache::thrift::transport::TTransport& io_transport,
                        hs2::TFetchResultsResp& out_reply,

@@ -11,6 +11,8 @@
 #include "SQLEngine/Parser/ParseTreePrinter.h"
 #include "SQLEngine/Parser/ParserTestConnection.h"
 
+#include "ParserFuzzConnection.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -30,18 +32,6 @@ namespace
             std::abort();
         }
     }
-
-    TalvoTest::ParserTestConnection* MakeLimitedConnection()
-    {
-        TalvoTest::ParserTestConnection* connection = new TalvoTest::ParserTestConnection();
-        connection->Set(Talvo::DSI::DSI_CONN_MAX_IDENTIFIER_LEN, "4");
-        connection->Set(Talvo::DSI::DSI_CONN_MAX_CHAR_LITERAL_LEN, "6");
-        connection->Set(Talvo::DSI::DSI_CONN_MAX_COLUMNS_IN_SELECT, "3");
-        connection->Set(Talvo::DSI::DSI_CONN_MAX_TABLES_IN_SELECT, "2");
-        connection->Set(Talvo::DSI::DSI_CONN_KEYWORDS, "CACHE,WINDOW");
-        connection->Set(Talvo::DSI::DSI_CONN_RETURN_ESCAPE_CLAUSE, "277");
-        return connection;
-    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* in_data, std::size_t in_size)
@@ -50,9 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* in_data, std::size_t i
     {
         return 0;
     }
-    static TalvoTest::ParserTestConnection* const s_plain = new TalvoTest::ParserTestConnection();
-    static TalvoTest::ParserTestConnection* const s_limited = MakeLimitedConnection();
-    TalvoTest::ParserTestConnection* connection = (0 != (in_data[0] & 1)) ? s_limited : s_plain;
+    TalvoTest::ParserTestConnection* connection = TalvoFuzz::PickConnection(in_data[0]);
     const bool ignoreLimits = (0 != (in_data[0] & 2));
     const Talvo::Support::talvo_wstring statement(in_data + 1, static_cast<talvo_int32>(in_size - 1),
                                                   Talvo::Support::ENC_UTF8);

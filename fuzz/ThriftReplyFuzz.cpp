@@ -9,6 +9,7 @@
 #include "Protocol/FetchReplyReader.h"
 #include "Protocol/ProtocolLimits.h"
 #include "Protocol/TCLIService.h"
+#include "ThriftRoundTrip.h"
 
 #include <thrift/protocol/TBinaryProtocol.h>
 #include <thrift/transport/TBufferTransports.h>
@@ -25,36 +26,13 @@ using apache::thrift::transport::TMemoryBuffer;
 
 namespace
 {
-    std::shared_ptr<TMemoryBuffer> Buffer(const std::uint8_t* in_data, std::size_t in_size)
-    {
-        return std::make_shared<TMemoryBuffer>(const_cast<std::uint8_t*>(in_data), static_cast<std::uint32_t>(in_size),
-                                               TMemoryBuffer::OBSERVE,
-                                               Talvo::Protocol::MakeProtocolConfiguration(Talvo::Protocol::MIN_MAX_MESSAGE_SIZE));
-    }
+    using FuzzRoundTrip::Buffer;
+    using FuzzRoundTrip::Encode;
 
-    template <typename T>
-    std::string Encode(const T& in_message)
-    {
-        auto out = std::make_shared<TMemoryBuffer>();
-        apache::thrift::protocol::TBinaryProtocol protocol(out);
-        in_message.write(&protocol);
-        return out->getBufferAsString();
-    }
-
-    // A decoded reply survives a write and a second read unchanged.
     template <typename T>
     void CheckRoundTrip(const T& in_reply)
     {
-        const std::string first = Encode(in_reply);
-        T again;
-        auto buffer = Buffer(reinterpret_cast<const std::uint8_t*>(first.data()), first.size());
-        Talvo::Protocol::BoundedBinaryProtocol protocol(buffer);
-        again.read(&protocol);
-        if (Encode(again) != first)
-        {
-            std::fprintf(stderr, "Reply changed in a write and read round trip\n");
-            std::abort();
-        }
+        FuzzRoundTrip::Check(in_reply);
     }
 
     template <typename T, typename RecvT>

@@ -33,20 +33,22 @@ FenroFetchThread::FenroFetchThread(FenroQueryExecutionContext* in_context, const
       m_client(in_client),
       m_logger(in_logger),
       m_readIndex(0),
+      m_isHolding(false),
       m_writeIndex(0),
       m_isFilling(false),
+      m_isBufferParked(false),
       m_isCancelRaised(false)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_logger, LOG_NAMESPACE, LOG_CLASS, "GVFetchThread");
-    m_buffers.reserve(2);
-    for (int i = 0; i < 2; ++i)
+    m_buffers.reserve(FILLS_AHEAD + 1);
+    for (int i = 0; i <= FILLS_AHEAD; ++i)
     {
         m_buffers.push_back(FenroRowSetBuffer::CreateRowSetBuffer(*m_logger, in_settings));
         // Only the system-environment rows are read from the columns themselves (split into
         // key and value); every other result goes through the data retrievers.
         m_buffers.back()->m_isReadInPlace = (nullptr != in_context) && !in_context->m_isSysEnvTable;
+        m_fetchRequestedSem.Up();
     }
-    m_fetchRequestedSem.Up();
 }
 
 FenroFetchThread::~FenroFetchThread()
@@ -107,21 +109,40 @@ void FenroFetchThread::DoExecute()
             m_bufferReadySem.Up();
             continue;
         }
-        if (buffer.m_hasRows)
-        {
-            m_writeIndex.store(static_cast<talvo_uint8>(1 - m_writeIndex.load()));
-        }
-        else
+        if (!buffer.m_hasRows)
         {
             Stop();
+            m_bufferReadySem.Up();
+            continue;
         }
+        m_writeIndex.store(static_cast<talvo_uint8>((m_writeIndex.load() + 1) % m_buffers.size()));
+        const bool isFailed = IsFailedFill(buffer);
+        const bool isFile = buffer.m_isUrlBasedSet;
         m_bufferReadySem.Up();
+        if (isFailed)
+        {
+            m_retrySem.Down();
+        }
+        if (isFile && !m_isBufferParked)
+        {
+            // A buffer holds a whole result file, and the downloads run ahead of the fills
+            // already: one buffer is left unused, so files are filled one ahead of the reader.
+            m_isBufferParked = true;
+            m_fetchRequestedSem.Down();
+        }
     }
+}
+
+bool FenroFetchThread::IsFailedFill(const FenroRowSetBuffer& in_buffer)
+{
+    return in_buffer.m_isTokenExpired || in_buffer.m_isServerError || in_buffer.m_isConnectionError ||
+        in_buffer.m_isGenericFetchError || in_buffer.m_isFetchSizeTooBig || !in_buffer.m_fetchError.IsNull();
 }
 
 void FenroFetchThread::DoStop()
 {
     m_fetchRequestedSem.Up();
+    m_retrySem.Up();
 }
 
 bool FenroFetchThread::GetNextBuffer(FenroRowSetBuffer*& io_buffer)
@@ -147,7 +168,7 @@ bool FenroFetchThread::GetNextBuffer(FenroRowSetBuffer*& io_buffer)
             TALVO_LOG_DEBUG(m_logger, LOG_NAMESPACE, LOG_CLASS, "GetNextBuffer",
                             "Clearing recoverable errors and signaling fetch thread to continue.");
             io_buffer->m_isTokenExpired = false;
-            m_fetchRequestedSem.Up();
+            m_retrySem.Up();
         }
         while (!m_bufferReadySem.Down(CANCEL_POLL_MS))
         {
@@ -175,12 +196,15 @@ bool FenroFetchThread::GetNextBuffer(FenroRowSetBuffer*& io_buffer)
         }
         return false;
     }
-    m_readIndex = static_cast<talvo_uint8>(1 - m_readIndex);
-    m_client->ThrowOnFetchFailure(*io_buffer, m_context);
-    if (m_readIndex == m_writeIndex)
+    m_readIndex = static_cast<talvo_uint8>((m_readIndex + 1) % m_buffers.size());
+    if (m_isHolding)
     {
+        // The buffer read before is free to fill again; until this handover the result may
+        // still read it (a failure raised again, a wait cut by a cancel).
         m_fetchRequestedSem.Up();
     }
+    m_isHolding = true;
+    m_client->ThrowOnFetchFailure(*io_buffer, m_context);
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The prefetch thread of one open result: fills one of two row-set buffers from the server
-// while the application reads the other, never more than one fill ahead. Failures travel in
-// the buffers and are raised on the application's thread.
+// The prefetch thread of one open result: fills a ring of row-set buffers from the server while
+// the application reads one of them, never more than FILLS_AHEAD fills ahead of it (one for
+// result files). Failures travel in the buffers and are raised on the application's thread;
+// after a failed fill the thread fills nothing more until the application retries.
 
 #include "Support/PlatformAbstraction/Semaphore.h"
 #include "Support/PlatformAbstraction/Thread.h"
@@ -40,7 +41,7 @@ namespace Fenro
     class FenroFetchThread : public Support::Thread
     {
     public:
-        /// Makes both buffers and requests the first fill; Start runs it. in_cancelFlag is the
+        /// Makes the buffers and requests their fills; Start runs them. in_cancelFlag is the
         /// statement's, read before each fill.
         FenroFetchThread(FenroQueryExecutionContext* in_context, const std::atomic<bool>& in_cancelFlag,
                          IFenroRowSetFetcher* in_client, Support::ILogger* in_logger, const FenroSettings& in_settings);
@@ -62,6 +63,11 @@ namespace Fenro
         /// How long a fill in flight may still end by itself once nobody waits for it.
         static constexpr talvo_uint32 FETCH_ABORT_GRACE_MS = 1000;
 
+        /// Filled buffers the application may have waiting besides the one it reads: with one,
+        /// a fill (request, reply and decode) must fit in the time the application takes over
+        /// one buffer, which a loaded machine's wake-up delays often break.
+        static constexpr talvo_uint8 FILLS_AHEAD = 2;
+
     protected:
         void DoExecute() override;
 
@@ -76,19 +82,30 @@ namespace Fenro
         // Waits up to FETCH_ABORT_GRACE_MS for the fill in flight to end, then aborts it.
         void EndFillInFlight();
 
+        // Whether the fill just made failed: nothing more is fetched until a retry.
+        static bool IsFailedFill(const FenroRowSetBuffer& in_buffer);
+
         FenroQueryExecutionContext* m_context;
         const std::atomic<bool>& m_cancelFlag;
         IFenroRowSetFetcher* m_client;
         Support::ILogger* m_logger;
-        std::vector<FenroRowSetBuffer*> m_buffers; // owned, two
+        std::vector<FenroRowSetBuffer*> m_buffers; // owned, FILLS_AHEAD + 1, used in ring order
+        // The next buffer handed out.
         talvo_uint8 m_readIndex;
+        // Whether the application holds the buffer before m_readIndex.
+        bool m_isHolding;
         // Written by the prefetch thread only; atomic because a retry compares it while a fill
         // may be finishing.
         std::atomic<talvo_uint8> m_writeIndex;
+        // One unit per buffer free to fill: neither filled and waiting nor held.
         Support::Semaphore m_fetchRequestedSem;
         Support::Semaphore m_bufferReadySem;
+        // Woken by a retry (or a stop) after a failed fill.
+        Support::Semaphore m_retrySem;
         // Set by the prefetch thread around each fill.
         std::atomic<bool> m_isFilling;
+        // Prefetch thread only: one buffer's unit is held back once result files arrive.
+        bool m_isBufferParked;
         // A cancel seen while waiting took the handover out of step: every later call raises it.
         bool m_isCancelRaised;
     };

@@ -258,28 +258,35 @@ hs2::TCLIServiceIf* FenroHiveCxnFactory::CreateNonThreadSafeHS2NonHttpCxn(TSocke
     return client.Detach();
 }
 
-ThriftExtension::TETCLIServiceWebBasedAuthClient* FenroHiveCxnFactory::CreateNonThreadSafeHS2HttpCxn(TSocket*& out_socket)
+ThriftExtension::TETCLIServiceWebBasedAuthClient* FenroHiveCxnFactory::CreateNonThreadSafeHS2HttpCxn(
+    TSocket*& out_socket, ThriftExtension::TEHTTPSettings* in_stackHttpSettings)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "CreateNonThreadSafeHS2HttpCxn");
     ThriftExtension::TEKerberosTokenFactory* const tokenFactory =
         (ThriftExtension::TE_HTTP_NEGOTIATE == m_settings.m_httpAuthType) ? GetKerberosTokenFactory() : nullptr;
     std::shared_ptr<TSocket> socket = CreateTSocket(*this, m_settings, m_log);
     const std::string port = std::to_string(m_settings.m_port);
-    const ThriftExtension::TEHTTPSettings& http = m_settings.m_httpSettings;
+    ThriftExtension::TEHTTPSettings& http =
+        (nullptr != in_stackHttpSettings) ? *in_stackHttpSettings : m_settings.m_httpSettings;
     const bool isBrowserSignIn = (ThriftExtension::TE_HTTP_BEARER_TOKEN == m_settings.m_httpAuthType) &&
         ((ThriftExtension::TE_TOKEN_SAML2 == m_settings.m_tokenAuthType) ||
          ((ThriftExtension::TE_TOKEN_OAUTH2 == m_settings.m_tokenAuthType) &&
           (ThriftExtension::TE_FLOW_BROWSER == m_settings.m_bearerTokenFlow)));
-    std::shared_ptr<TTransport> transport;
+    std::shared_ptr<apache::thrift::transport::TETHttpClient> transport;
     if (isBrowserSignIn && (http.m_enableHttpApiRetryEmulationTest || http.m_enableHttpApiIdleEmulationTest))
     {
         transport = std::make_shared<apache::thrift::transport::TETHttpTestClient>(
-            socket, m_settings.m_host, port, m_settings, tokenFactory, &m_log, m_settings.m_httpSettings);
+            socket, m_settings.m_host, port, m_settings, tokenFactory, &m_log, http);
     }
     else
     {
         transport = std::make_shared<FenroTETHttpClient>(socket, m_settings.m_host, port, m_settings,
-                                                         m_settings.m_oauthSettings, tokenFactory, &m_log);
+                                                         m_settings.m_oauthSettings, tokenFactory, &m_log,
+                                                         in_stackHttpSettings);
+    }
+    if (nullptr != in_stackHttpSettings)
+    {
+        transport->SetNetworkWaitLock(&m_httpStateLock);
     }
     std::shared_ptr<apache::thrift::protocol::TProtocol> protocol =
         std::make_shared<Protocol::BoundedBinaryProtocol>(transport);
@@ -289,19 +296,21 @@ ThriftExtension::TETCLIServiceWebBasedAuthClient* FenroHiveCxnFactory::CreateNon
         !http.m_expectedSspForTesting.empty();
     if (FENRO_DFI == m_settings.m_serverType)
     {
-        client.Attach(new FenroOCITokenRefreshClient(protocol, m_settings, m_log));
+        client.Attach(new FenroOCITokenRefreshClient(protocol, m_settings, m_log, in_stackHttpSettings));
     }
     else if (m_settings.m_isErrorEmulationEnabled && !m_settings.m_httpRespEmulationInfo.empty())
     {
-        client.Attach(new TCLIHTTPServiceTestClient(protocol, &m_log, m_settings, m_settings));
+        client.Attach(new TCLIHTTPServiceTestClient(protocol, &m_log, m_settings, m_settings, in_stackHttpSettings));
     }
     else if (isTestClient)
     {
-        client.Attach(new ThriftExtension::TETCLIServiceIfTestClient(protocol, m_settings, m_log, nullptr));
+        client.Attach(
+            new ThriftExtension::TETCLIServiceIfTestClient(protocol, m_settings, m_log, in_stackHttpSettings));
     }
     else
     {
-        client.Attach(new ThriftExtension::TETCLIServiceWebBasedAuthClient(protocol, m_settings, m_log, nullptr));
+        client.Attach(
+            new ThriftExtension::TETCLIServiceWebBasedAuthClient(protocol, m_settings, m_log, in_stackHttpSettings));
     }
     protocol->getTransport()->open();
     out_socket = socket.get();

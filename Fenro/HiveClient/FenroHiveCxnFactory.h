@@ -46,6 +46,7 @@ namespace Support
 
 namespace ThriftExtension
 {
+    class TEHTTPSettings;
     class TEHttpProxySslSocketFactory;
     class TEKerberosTokenFactory;
     class TETCLIServiceWebBasedAuthClient;
@@ -94,12 +95,16 @@ namespace Fenro
         apache::hive::service::cli::thrift::TCLIServiceIf* CreateNonThreadSafeHS2NonHttpCxn(
             apache::thrift::transport::TSocket*& out_socket);
 
-        /// The opened RPC client of a new HTTP stack; out_socket receives its socket.
+        /// The opened RPC client of a new HTTP stack; out_socket receives its socket. With
+        /// in_stackHttpSettings, the stack keeps its per-exchange HTTP state there, and its caller
+        /// holds the HTTP state lock around every use of it: the stack lets the lock go while it
+        /// waits on the network. Without, the stack works on the settings' own HTTP settings.
         ThriftExtension::TETCLIServiceWebBasedAuthClient* CreateNonThreadSafeHS2HttpCxn(
-            apache::thrift::transport::TSocket*& out_socket);
+            apache::thrift::transport::TSocket*& out_socket,
+            ThriftExtension::TEHTTPSettings* in_stackHttpSettings = nullptr);
 
-        /// Guards the HTTP state (Retry-After table, per-call flags, transport switches) that
-        /// the HTTP connections of the connection share.
+        /// Guards what the HTTP connections of the connection share: the settings, the cookies
+        /// and the accumulated Retry-After waits. Never held while a stack waits on the network.
         const Support::CriticalSection& GetHttpStateLock() const { return m_httpStateLock; }
 
         /// Shared by every TLS socket of the connection, so they share one TLS context.

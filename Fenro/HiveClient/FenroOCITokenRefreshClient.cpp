@@ -20,8 +20,9 @@ namespace
 }
 
 FenroOCITokenRefreshClient::FenroOCITokenRefreshClient(std::shared_ptr<apache::thrift::protocol::TProtocol> in_protocol,
-                                                       ThriftExtension::TESettings& in_settings, ILogger& in_log) :
-    TETCLIServiceOCIWebBasedAuthClient(std::move(in_protocol), in_settings, in_log),
+                                                       ThriftExtension::TESettings& in_settings, ILogger& in_log,
+                                                       ThriftExtension::TEHTTPSettings* in_httpSettings) :
+    TETCLIServiceOCIWebBasedAuthClient(std::move(in_protocol), in_settings, in_log, in_httpSettings),
     m_refreshHandler(nullptr)
 {
 }

@@ -18,8 +18,10 @@ namespace Fenro
     class FenroOCITokenRefreshClient : public ThriftExtension::TETCLIServiceOCIWebBasedAuthClient
     {
     public:
+        /// A null in_httpSettings means the HTTP settings inside in_settings.
         FenroOCITokenRefreshClient(std::shared_ptr<apache::thrift::protocol::TProtocol> in_protocol,
-                                   ThriftExtension::TESettings& in_settings, Support::ILogger& in_log);
+                                   ThriftExtension::TESettings& in_settings, Support::ILogger& in_log,
+                                   ThriftExtension::TEHTTPSettings* in_httpSettings = nullptr);
 
         /// Takes its refresh handler off the manager first.
         ~FenroOCITokenRefreshClient() override;

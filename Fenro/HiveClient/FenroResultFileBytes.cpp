@@ -2,7 +2,9 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 
 namespace Talvo
 {
@@ -43,6 +45,74 @@ std::size_t FenroPeakMappedBytes() noexcept
 void FenroResetPeakMappedBytes() noexcept
 {
     s_peakMappedBytes.store(s_mappedBytes.load());
+}
+
+char FenroResultFileBytes::s_empty = '\0';
+
+FenroResultFileBytes::FenroResultFileBytes(const char* in_data, std::size_t in_size)
+{
+    append(in_data, in_size);
+}
+
+FenroResultFileBytes::~FenroResultFileBytes()
+{
+    if (nullptr != m_data)
+    {
+        FenroUnmapPages(m_data, m_capacity);
+    }
+}
+
+void FenroResultFileBytes::reserve(std::size_t in_capacity)
+{
+    if (in_capacity <= m_capacity)
+    {
+        return;
+    }
+    char* const pages = static_cast<char*>(FenroMapPages(in_capacity));
+    if (0 != m_size)
+    {
+        std::memcpy(pages, m_data, m_size);
+    }
+    if (nullptr != m_data)
+    {
+        FenroUnmapPages(m_data, m_capacity);
+    }
+    m_data = pages;
+    m_capacity = in_capacity;
+    m_touched = m_size;
+}
+
+void FenroResultFileBytes::append(const char* in_data, std::size_t in_size)
+{
+    if (0 == in_size)
+    {
+        return;
+    }
+    if (in_size > (static_cast<std::size_t>(-1) / 2) - m_size)
+    {
+        throw std::bad_alloc();
+    }
+    if (m_size + in_size > m_capacity)
+    {
+        reserve(std::max(m_size + in_size, 2 * m_capacity));
+    }
+    std::memcpy(m_data + m_size, in_data, in_size);
+    m_size += in_size;
+    m_touched = std::max(m_touched, m_size);
+}
+
+void FenroResultFileBytes::resize(std::size_t in_size)
+{
+    if (in_size > m_capacity)
+    {
+        reserve(in_size);
+    }
+    if ((in_size > m_size) && (m_touched > m_size))
+    {
+        std::memset(m_data + m_size, 0, std::min(in_size, m_touched) - m_size);
+    }
+    m_size = in_size;
+    m_touched = std::max(m_touched, m_size);
 }
 }
 }

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <new>
-#include <string>
 
 namespace Talvo
 {
@@ -25,43 +24,46 @@ namespace Fenro
     /// Starts the peak afresh at the bytes mapped now.
     void FenroResetPeakMappedBytes() noexcept;
 
-    template <typename T>
-    class FenroPageAllocator
+    /// The bytes of one result file in pages of their own. Fresh pages read as zero and take no
+    /// memory until they are written: growing the buffer writes nothing there, so a file
+    /// decompressed into it becomes resident as its bytes arrive.
+    class FenroResultFileBytes
     {
     public:
-        typedef T value_type;
+        FenroResultFileBytes() noexcept {}
 
-        FenroPageAllocator() noexcept {}
+        FenroResultFileBytes(const char* in_data, std::size_t in_size);
 
-        template <typename U>
-        FenroPageAllocator(const FenroPageAllocator<U>&) noexcept
-        {
-        }
+        ~FenroResultFileBytes();
 
-        T* allocate(std::size_t in_count)
-        {
-            if (in_count > static_cast<std::size_t>(-1) / sizeof(T))
-            {
-                throw std::bad_alloc();
-            }
-            return static_cast<T*>(FenroMapPages(in_count * sizeof(T)));
-        }
+        FenroResultFileBytes(const FenroResultFileBytes&) = delete;
+        FenroResultFileBytes& operator=(const FenroResultFileBytes&) = delete;
 
-        void deallocate(T* in_pages, std::size_t in_count) noexcept { FenroUnmapPages(in_pages, in_count * sizeof(T)); }
+        const char* data() const noexcept { return (nullptr != m_data) ? m_data : &s_empty; }
+        char* data() noexcept { return (nullptr != m_data) ? m_data : &s_empty; }
+        std::size_t size() const noexcept { return m_size; }
+        bool empty() const noexcept { return 0 == m_size; }
+        std::size_t capacity() const noexcept { return m_capacity; }
 
-        template <typename U>
-        bool operator==(const FenroPageAllocator<U>&) const noexcept
-        {
-            return true;
-        }
+        /// Room for in_capacity bytes; when it grows, the bytes held move to new pages.
+        void reserve(std::size_t in_capacity);
 
-        template <typename U>
-        bool operator!=(const FenroPageAllocator<U>&) const noexcept
-        {
-            return false;
-        }
+        void append(const char* in_data, std::size_t in_size);
+
+        /// in_size bytes; those past the old size read as zero, without a write to pages never
+        /// written.
+        void resize(std::size_t in_size);
+
+        void clear() noexcept { m_size = 0; }
+
+    private:
+        static char s_empty;
+
+        char* m_data = nullptr;
+        std::size_t m_size = 0;
+        std::size_t m_capacity = 0;
+        /// Bytes from the start that may have been written; the pages past them are still zero.
+        std::size_t m_touched = 0;
     };
-
-    typedef std::basic_string<char, std::char_traits<char>, FenroPageAllocator<char>> FenroResultFileBytes;
 }
 }

@@ -131,9 +131,11 @@ namespace
             {
                 const size_t expected =
                     (0 < io_context.m_link.bytesNum) ? static_cast<size_t>(io_context.m_link.bytesNum) : 0;
-                io_context.m_fileData->assign(expected, '\0');
+                // Sized without a write: the pages become resident as the decompressor fills them.
+                io_context.m_fileData->clear();
+                io_context.m_fileData->resize(expected);
                 io_context.m_decompressor.reset(new DriverSupport::DSLZ4FStreamDecompressor(
-                    *io_context.m_executionContext.m_log, &(*io_context.m_fileData)[0], expected,
+                    *io_context.m_executionContext.m_log, io_context.m_fileData->data(), expected,
                     io_context.m_fileNamePrefix));
             }
             io_context.m_decompressor->Feed(in_data, in_size);
@@ -582,8 +584,9 @@ void FenroResultFileDownloadHandler::CheckTransferOutcome(long in_httpStatus)
             // No body of success came (an error page, or nothing): decompressed as it was kept.
             const FenroResultFileBytes& received = *m_context.m_fileData;
             const size_t expected = (0 < m_context.m_link.bytesNum) ? static_cast<size_t>(m_context.m_link.bytesNum) : 0;
-            Support::AutoPtr<FenroResultFileBytes> file(new FenroResultFileBytes(expected, '\0'));
-            DriverSupport::DSLZ4FDcompressInto(*log, received.data(), received.size(), &(*file)[0], expected, prefix);
+            Support::AutoPtr<FenroResultFileBytes> file(new FenroResultFileBytes());
+            file->resize(expected);
+            DriverSupport::DSLZ4FDcompressInto(*log, received.data(), received.size(), file->data(), expected, prefix);
             m_context.m_fileData.Attach(file.Detach());
         });
         if (!isDecompressed)

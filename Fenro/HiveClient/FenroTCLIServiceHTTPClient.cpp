@@ -12,6 +12,7 @@
 #include "ThriftExtension/Utils/TEUtils.h"
 #include "ThriftExtension/thrift/transport/TEOAuthTokenExpiredException.h"
 #include "ThriftExtension/thrift/transport/TETCLIServiceWebBasedAuthClient.h"
+#include "ThriftExtension/thrift/transport/TETHttpClient.h"
 #include "ThriftExtension/thrift/transport/TETSSLException.h"
 
 #include <thrift/TApplicationException.h>
@@ -139,8 +140,11 @@ void FenroTCLIServiceHTTPClient::EnsureClient()
     {
         return;
     }
+    // A new stack starts from the connection's HTTP settings as they are now.
+    m_http = m_settings->m_httpSettings;
     apache::thrift::transport::TSocket* socket = nullptr;
-    AutoPtr<ThriftExtension::TETCLIServiceWebBasedAuthClient> client(m_factory->CreateNonThreadSafeHS2HttpCxn(socket));
+    AutoPtr<ThriftExtension::TETCLIServiceWebBasedAuthClient> client(
+        m_factory->CreateNonThreadSafeHS2HttpCxn(socket, &m_http));
     client->SetRetryWait([this](talvo_uint64 in_seconds) { WaitUnlocked(in_seconds); });
     std::lock_guard<std::mutex> lock(m_socketLock);
     m_client.Attach(client.Detach());
@@ -149,6 +153,69 @@ void FenroTCLIServiceHTTPClient::EnsureClient()
     {
         FenroTCLIServiceIf::SetRpcTimeout(m_rpcTimeoutMs);
     }
+}
+
+void FenroTCLIServiceHTTPClient::PullSharedState()
+{
+    const ThriftExtension::TEHTTPSettings& shared = m_settings->m_httpSettings;
+    for (auto& item : m_http.m_retryAfterSettings)
+    {
+        const auto found = shared.m_retryAfterSettings.find(item.first);
+        if (shared.m_retryAfterSettings.end() != found)
+        {
+            item.second.m_timeout = found->second.m_timeout;
+            item.second.m_waitedTime = found->second.m_waitedTime;
+            item.second.m_isEnabled = found->second.m_isEnabled;
+        }
+    }
+    // The names the stack registered itself stay, with the connection's value once it has one.
+    for (const auto& cookie : shared.m_cookies)
+    {
+        const auto own = m_http.m_cookies.find(cookie.first);
+        if (m_http.m_cookies.end() == own)
+        {
+            m_http.m_cookies.emplace(cookie.first, cookie.second);
+        }
+        else
+        {
+            own->second = cookie.second;
+        }
+    }
+    m_pulledCookies = m_http.m_cookies;
+}
+
+void FenroTCLIServiceHTTPClient::PushSharedState()
+{
+    // Only what changed here: another connection may have renewed a cookie meanwhile.
+    std::map<std::string, ThriftExtension::TEHTTPCookieAttr>& shared = m_settings->m_httpSettings.m_cookies;
+    for (const auto& cookie : m_http.m_cookies)
+    {
+        const auto pulled = m_pulledCookies.find(cookie.first);
+        const ThriftExtension::TEHTTPCookieAttr& attr = cookie.second;
+        const bool isChanged = (m_pulledCookies.end() == pulled) || (pulled->second.m_raw != attr.m_raw) ||
+            (pulled->second.m_value != attr.m_value) || (pulled->second.m_expiry != attr.m_expiry);
+        if (isChanged)
+        {
+            const auto kept = shared.find(cookie.first);
+            if (shared.end() == kept)
+            {
+                shared.emplace(cookie.first, attr);
+            }
+            else
+            {
+                kept->second = attr;
+            }
+        }
+    }
+    m_pulledCookies = m_http.m_cookies;
+}
+
+ThriftExtension::TERetryAfterSettings* FenroTCLIServiceHTTPClient::SharedRetryAfterEntry(
+    ThriftExtension::TEHTTPResponseType in_type)
+{
+    auto& table = m_settings->m_httpSettings.m_retryAfterSettings;
+    const auto found = table.find(in_type);
+    return (table.end() == found) ? nullptr : &found->second;
 }
 
 bool FenroTCLIServiceHTTPClient::IsSignInRetryCase() const
@@ -168,7 +235,7 @@ bool FenroTCLIServiceHTTPClient::IsSignInRetryCase() const
 void FenroTCLIServiceHTTPClient::ResetHTTPSettings()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "ResetHTTPSettings");
-    ThriftExtension::TEHTTPSettings& http = m_settings->m_httpSettings;
+    ThriftExtension::TEHTTPSettings& http = m_http;
     http.m_processRetryAfter = false;
     ThriftExtension::TEUtils::ResetRetryAfterValues(http.m_retryAfterSettings);
     http.m_processAuthTokenErr = false;
@@ -180,23 +247,27 @@ void FenroTCLIServiceHTTPClient::ResetHTTPSettings()
 template <typename Call>
 void FenroTCLIServiceHTTPClient::Attempt(const char* in_api, Call& in_call)
 {
-    ThriftExtension::TEHTTPSettings& http = m_settings->m_httpSettings;
+    // The stack comes first: building it takes a fresh copy of the HTTP settings.
+    EnsureClient();
+    PullSharedState();
+    ThriftExtension::TEHTTPSettings& http = m_http;
     http.m_isAllowDefaultRetryAfterForCall = (0 != http.m_apiCallsAllowingDefaultRetryAfterVal.count(in_api));
     http.m_isEmulateStatusForCall = m_settings->m_isConnectionEstablished && !http.m_emulatedHttpRespCode.empty() &&
         (http.m_apiCallForHttpRespCodeEmulation == in_api);
     try
     {
-        EnsureClient();
         in_call(*m_client);
     }
     catch (...)
     {
         http.m_isAllowDefaultRetryAfterForCall = false;
         http.m_isEmulateStatusForCall = false;
+        PushSharedState();
         throw;
     }
     http.m_isAllowDefaultRetryAfterForCall = false;
     http.m_isEmulateStatusForCall = false;
+    PushSharedState();
 }
 
 template <typename Call>
@@ -207,6 +278,11 @@ void FenroTCLIServiceHTTPClient::Run(const char* in_api, Call&& in_call)
     if (0 == std::strcmp(in_api, "OpenSession"))
     {
         m_settings->AddSessionTagHeader(*m_log);
+        // The session starts with the configured cookies only: on this stack, and in the
+        // connection's store that the other stacks pull from and new stacks copy.
+        apache::thrift::transport::TETHttpClient::ReinitializeCookiesCache(*m_settings, nullptr);
+        apache::thrift::transport::TETHttpClient::ReinitializeCookiesCache(*m_settings, &m_http);
+        TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, LOG_CLASS, in_api, "Reinitialized cookies cache in connection settings.");
     }
     const SessionTagRemoval tagRemoval((0 == std::strcmp(in_api, "CloseSession")) ? m_settings : nullptr, *m_log);
     ResetHTTPSettings();
@@ -273,7 +349,7 @@ void FenroTCLIServiceHTTPClient::Run(const char* in_api, Call&& in_call)
 ThriftExtension::TEHTTPResponseType FenroTCLIServiceHTTPClient::HandleRetryAfterResponse(TException& in_exception)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "HandleRetryAfterResponse");
-    ThriftExtension::TEHTTPSettings& http = m_settings->m_httpSettings;
+    ThriftExtension::TEHTTPSettings& http = m_http;
     const talvo_wstring text = Wide(in_exception.what());
     for (auto& item : http.m_retryAfterSettings)
     {
@@ -316,9 +392,18 @@ void FenroTCLIServiceHTTPClient::HandleRetryAfterValues(ThriftExtension::TERetry
     io_entry.m_retryAfterValue = -1;
     TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, LOG_CLASS, function, "Sleeping for %d seconds according to retry-after value",
                     wait);
-    // The entry is a node of the table, which stays in place while another connection's call runs.
     WaitUnlocked(static_cast<talvo_uint64>(wait));
-    io_entry.m_waitedTime += static_cast<talvo_uint32>(wait);
+    // The connection's total counts every connection's waits; the entry sees it as it is now.
+    ThriftExtension::TERetryAfterSettings* const shared = SharedRetryAfterEntry(io_entry.m_responseType);
+    if (nullptr != shared)
+    {
+        shared->m_waitedTime += static_cast<talvo_uint32>(wait);
+        io_entry.m_waitedTime = shared->m_waitedTime;
+    }
+    else
+    {
+        io_entry.m_waitedTime += static_cast<talvo_uint32>(wait);
+    }
     if (0 != io_entry.m_timeout)
     {
         TALVO_LOG_TRACE(m_log, LOG_NAMESPACE, LOG_CLASS, function,
@@ -328,15 +413,19 @@ void FenroTCLIServiceHTTPClient::HandleRetryAfterValues(ThriftExtension::TERetry
 
 void FenroTCLIServiceHTTPClient::ResetRetryAfterCounters(ThriftExtension::TEHTTPResponseType in_type)
 {
-    auto& table = m_settings->m_httpSettings.m_retryAfterSettings;
-    const auto found = table.find(in_type);
-    if (table.end() == found)
+    ThriftExtension::TERetryAfterSettings* const shared = SharedRetryAfterEntry(in_type);
+    if (nullptr == shared)
     {
         return;
     }
     TALVO_LOG_TRACE(m_log, LOG_NAMESPACE, LOG_CLASS, "ResetRetryAfterCounters", "Reseting timeout counter for %s settings.",
-                    found->second.GetRetryTypeName().c_str());
-    found->second.m_waitedTime = 0;
+                    shared->GetRetryTypeName().c_str());
+    shared->m_waitedTime = 0;
+    const auto own = m_http.m_retryAfterSettings.find(in_type);
+    if (m_http.m_retryAfterSettings.end() != own)
+    {
+        own->second.m_waitedTime = 0;
+    }
 }
 
 bool FenroTCLIServiceHTTPClient::CheckTokenExpiration(ThriftExtension::TEOAuthTokenExpiredException& in_exception)

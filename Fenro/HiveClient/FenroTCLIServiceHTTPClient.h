@@ -5,16 +5,20 @@
 // once after an expired token that the transport renewed, and when the sign-in client grants an
 // HTTP API retry.
 //
-// The Retry-After table, the per-call flags and the transport's switches live in the settings
-// that every backend connection of one ODBC connection shares. The factory's HTTP state lock
-// guards them: an RPC holds it from its first attempt to its end, and lets it go while it sleeps,
-// so other connections' calls run during a Retry-After or retry wait.
+// Each stack keeps its per-exchange HTTP state (the Retry-After table's answers, the per-call
+// flags, the transport's switches) in HTTP settings of its own. What the backend connections of
+// one ODBC connection share (the settings, the cookies, each response type's accumulated
+// Retry-After wait and limit) is guarded by the factory's HTTP state lock: an RPC holds it from
+// its first attempt to its end, and lets it go while it sleeps and while its stack waits on the
+// network, so the other connections' calls run meanwhile.
 
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "ThriftExtension/thrift/TEHTTPSettings.h"
 
+#include <map>
 #include <mutex>
+#include <string>
 
 namespace apache
 {
@@ -59,6 +63,7 @@ namespace Fenro
         /// From any thread: shuts the current stack's socket down.
         void AbortTransport() override;
 
+        /// First resets the cookies, the stack's and the connection's, to the configured names.
         void OpenSession(hs2::TOpenSessionResp& out_reply, const hs2::TOpenSessionReq& in_request) override;
         void CloseSession(hs2::TCloseSessionResp& out_reply, const hs2::TCloseSessionReq& in_request) override;
         void GetInfo(hs2::TGetInfoResp& out_reply, const hs2::TGetInfoReq& in_request) override;
@@ -121,7 +126,18 @@ namespace Fenro
         template <typename Call>
         void Attempt(const char* in_api, Call& in_call);
 
+        /// Builds the stack when there is none, over a fresh copy of the connection's HTTP settings.
         void EnsureClient();
+
+        /// Takes into the stack's HTTP settings what the connections share: the cookies and each
+        /// response type's limit and accumulated wait.
+        void PullSharedState();
+
+        /// Hands the cookies this stack's exchanges changed back to the connection.
+        void PushSharedState();
+
+        /// The connection's Retry-After entry of in_type; null when there is none.
+        ThriftExtension::TERetryAfterSettings* SharedRetryAfterEntry(ThriftExtension::TEHTTPResponseType in_type);
 
         /// Whether a failed call of a browser sign-in (OAuth without a token, or SAML asking to
         /// sign in again) may be retried by the inner client.
@@ -133,6 +149,10 @@ namespace Fenro
         FenroSettings* m_settings;
         FenroHiveCxnFactory* m_factory;
         const Support::CriticalSection& m_stateLock;
+        /// The stack's own HTTP settings; the stack works on them, and the caller holds m_stateLock.
+        ThriftExtension::TEHTTPSettings m_http;
+        /// The cookies as the last PullSharedState found them.
+        std::map<std::string, ThriftExtension::TEHTTPCookieAttr> m_pulledCookies;
         Support::AutoPtr<ThriftExtension::TETCLIServiceWebBasedAuthClient> m_client;
         /// Guards the socket slot and the stack's deletion against an abort from another thread.
         std::mutex m_socketLock;

@@ -178,9 +178,14 @@ void FenroTCLIServiceThreadSafeClient::OpenSession(hs2::TOpenSessionResp& out_re
                         sparkVersion.c_str());
     }
     Forward("OpenSession", [&]() {
-        apache::thrift::transport::TETHttpClient::ReinitializeCookiesCache(*m_settings, nullptr);
-        TALVO_LOG_DEBUG(m_logger, LOG_NAMESPACE, LOG_CLASS, "OpenSession",
-                        "Reinitialized cookies cache in connection settings.");
+        // Over HTTP the inner client resets the cookies under the HTTP state lock, which the
+        // connection's other backend connections hold while they use them.
+        if (ThriftExtension::TE_TRANSPORT_HTTP != m_settings->m_transportMode)
+        {
+            apache::thrift::transport::TETHttpClient::ReinitializeCookiesCache(*m_settings, nullptr);
+            TALVO_LOG_DEBUG(m_logger, LOG_NAMESPACE, LOG_CLASS, "OpenSession",
+                            "Reinitialized cookies cache in connection settings.");
+        }
         m_client->OpenSession(out_reply, in_request);
     });
     if (IsRecording())

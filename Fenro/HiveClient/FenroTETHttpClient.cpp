@@ -45,8 +45,9 @@ namespace
 FenroTETHttpClient::FenroTETHttpClient(std::shared_ptr<apache::thrift::transport::TTransport> in_transport,
                                        const std::string& in_host, const std::string& in_port,
                                        ThriftExtension::TESettings& in_settings, DriverOAuthSupport::OAuthSettings& in_oauthSettings,
-                                       ThriftExtension::ITEKerberosTokenFactory* in_krbTokenFactory, ILogger* in_logger) :
-    TETHttpClient(std::move(in_transport), in_host, in_port, in_settings, in_krbTokenFactory, in_logger, nullptr),
+                                       ThriftExtension::ITEKerberosTokenFactory* in_krbTokenFactory, ILogger* in_logger,
+                                       ThriftExtension::TEHTTPSettings* in_httpSettings) :
+    TETHttpClient(std::move(in_transport), in_host, in_port, in_settings, in_krbTokenFactory, in_logger, in_httpSettings),
     m_teSettings(in_settings),
     m_oauthSettings(in_oauthSettings),
     m_log(in_logger)
@@ -197,7 +198,7 @@ void FenroTETHttpClient::HandleAccessTokenExpired(const char* in_text)
                 break;
         }
     }
-    ThriftExtension::TEHTTPSettings& http = m_teSettings.m_httpSettings;
+    ThriftExtension::TEHTTPSettings& http = GetHttpSettings();
     http.m_processAuthTokenErr = false;
     http.m_resetCxnWhenRetryOrException = true;
     throw ThriftExtension::TEOAuthTokenExpiredException(error, isRenewed);
@@ -205,7 +206,7 @@ void FenroTETHttpClient::HandleAccessTokenExpired(const char* in_text)
 
 std::string FenroTETHttpClient::ServerErrorText(const char* in_fallback) const
 {
-    const ThriftExtension::TEHTTPSettings& http = m_teSettings.m_httpSettings;
+    const ThriftExtension::TEHTTPSettings& http = GetHttpSettings();
     if (http.m_processThriftErrorMsg && (0 != http.m_retryErrorMessage.GetLength()))
     {
         return http.m_retryErrorMessage.GetAsAnsiString(ENC_UTF8);
@@ -264,7 +265,7 @@ void FenroTETHttpClient::HandleRetryException(ThriftExtension::TERetryAfterSetti
     TALVO_LOG_TRACE(m_log, LOG_NAMESPACE, LOG_CLASS, "HandleRetryException",
                     "RetryAfter exception needed for %s to signal retry", io_entry.GetRetryTypeName().c_str());
     io_entry.m_isResponseReceived = false;
-    m_teSettings.m_httpSettings.m_processThriftErrorMsg = false;
+    GetHttpSettings().m_processThriftErrorMsg = false;
     if (io_entry.m_isThrowGenericException)
     {
         throw FenroRetryException(std::string());

@@ -24,11 +24,13 @@ namespace Fenro
     class FenroTETHttpClient : public virtual apache::thrift::transport::TETHttpClient
     {
     public:
-        /// in_port is decimal text; the HTTP path comes from in_settings.
+        /// in_port is decimal text; the HTTP path comes from in_settings. A null in_httpSettings
+        /// means the settings' own HTTP settings.
         FenroTETHttpClient(std::shared_ptr<apache::thrift::transport::TTransport> in_transport,
                            const std::string& in_host, const std::string& in_port,
                            ThriftExtension::TESettings& in_settings, DriverOAuthSupport::OAuthSettings& in_oauthSettings,
-                           ThriftExtension::ITEKerberosTokenFactory* in_krbTokenFactory, Support::ILogger* in_logger);
+                           ThriftExtension::ITEKerberosTokenFactory* in_krbTokenFactory, Support::ILogger* in_logger,
+                           ThriftExtension::TEHTTPSettings* in_httpSettings = nullptr);
 
         ~FenroTETHttpClient() override;
 

@@ -28,8 +28,9 @@ namespace
 
 TCLIHTTPServiceTestClient::TCLIHTTPServiceTestClient(std::shared_ptr<apache::thrift::protocol::TProtocol> in_protocol,
                                                      ILogger* in_log, FenroErrorEmulationSettings& in_emulationSettings,
-                                                     ThriftExtension::TESettings& in_settings) :
-    ThriftExtension::TETCLIServiceWebBasedAuthClient(std::move(in_protocol), in_settings, *in_log, nullptr),
+                                                     ThriftExtension::TESettings& in_settings,
+                                                     ThriftExtension::TEHTTPSettings* in_httpSettings) :
+    ThriftExtension::TETCLIServiceWebBasedAuthClient(std::move(in_protocol), in_settings, *in_log, in_httpSettings),
     m_emulationSettings(in_emulationSettings)
 {
 }
@@ -61,7 +62,7 @@ bool TCLIHTTPServiceTestClient::CheckHTTPEmulation()
 void TCLIHTTPServiceTestClient::EmulateHTTPResponse(FenroHTTPRespEmulationInfo in_info)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "EmulateHTTPResponse");
-    auto& retryAfter = m_settings.m_httpSettings.m_retryAfterSettings;
+    auto& retryAfter = m_httpSettings->m_retryAfterSettings;
     const auto state = retryAfter.find(in_info.m_statusCode);
     if (state != retryAfter.end())
     {

@@ -32,7 +32,8 @@ namespace Fenro
     public:
         TCLIHTTPServiceTestClient(std::shared_ptr<apache::thrift::protocol::TProtocol> in_protocol,
                                   Support::ILogger* in_log, FenroErrorEmulationSettings& in_emulationSettings,
-                                  ThriftExtension::TESettings& in_settings);
+                                  ThriftExtension::TESettings& in_settings,
+                                  ThriftExtension::TEHTTPSettings* in_httpSettings = nullptr);
 
         /// Takes the next RPC number (counted over every HTTP connection of the connection) and
         /// emulates its response when the table has a row for it: true when nothing is to be sent.

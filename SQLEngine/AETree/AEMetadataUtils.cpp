@@ -62,13 +62,6 @@ namespace MetadataCoercion
         return *Support::SqlDataTypeUtilitiesSingleton::GetInstance();
     }
 
-    talvo_uint64 CharacterOctetLength(talvo_uint64 in_length, Support::EncodingType in_encoding)
-    {
-        const talvo_uint64 bytes = Support::EncodingInfo::GetMaxBytesInCodePoint(in_encoding);
-        const talvo_uint64 most = static_cast<talvo_uint64>(std::numeric_limits<talvo_int64>::max());
-        return (0 != bytes && in_length > most / bytes) ? most : in_length * bytes;
-    }
-
     // The leading precision of an interval that cannot be derived from its operands.
     constexpr talvo_int32 DEFAULT_LEADING_PRECISION = 9;
 
@@ -187,6 +180,13 @@ talvo_int16 AEMetadataUtils::CalcComparePrecision(talvo_int16 in_sqlType, talvo_
     using namespace MetadataCoercion;
     const talvo_int16 precision = std::max(in_p1, in_p2);
     return TypeUtilities().IsExactNumericType(in_sqlType) ? std::min(precision, MAX_PRECISION) : precision;
+}
+
+talvo_uint64 AEMetadataUtils::CalcCharacterOctetLength(talvo_uint64 in_length, Support::EncodingType in_encoding)
+{
+    const talvo_uint64 bytes = Support::EncodingInfo::GetMaxBytesInCodePoint(in_encoding);
+    const talvo_uint64 most = static_cast<talvo_uint64>(std::numeric_limits<talvo_int64>::max());
+    return (0 != bytes && in_length > most / bytes) ? most : in_length * bytes;
 }
 
 talvo_int16 AEMetadataUtils::CalcCompareScale(talvo_int16 in_sqlType, talvo_int16 in_precision, talvo_int16 in_s1,
@@ -403,7 +403,7 @@ AutoPtr<SqlTypeMetadata> AEMetadataUtils::CoerceTypeMetadataSetOp(const SqlTypeM
         else
         {
             // Room for the widest character of the encoding; reported as stored.
-            result->SetOctetLength(CharacterOctetLength(length, result->GetEncoding()));
+            result->SetOctetLength(CalcCharacterOctetLength(length, result->GetEncoding()));
             result->SetCharacterLengthUnit(Support::CHARACTER_LENGTH_STORED_OCTETS);
         }
     }

@@ -6,6 +6,7 @@
 #include "SQLEngine/Core/SEDefinitions.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/EncodingType.h"
 #include "Tools/TalvoTypes.h"
 
 #include <vector>
@@ -60,6 +61,10 @@ namespace SQLEngine
         /// in_precision.
         static talvo_int16 CalcCompareScale(talvo_int16 in_sqlType, talvo_int16 in_precision, talvo_int16 in_s1,
                                             talvo_int16 in_s2);
+
+        /// The octets of in_length characters in in_encoding at most, saturated at the largest
+        /// signed 64-bit length.
+        static talvo_uint64 CalcCharacterOctetLength(talvo_uint64 in_length, Support::EncodingType in_encoding);
 
         /// The type both sides of a comparison are brought to, owned by the caller; a character
         /// literal on one side takes the other side's type.

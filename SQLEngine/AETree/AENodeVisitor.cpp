@@ -12,14 +12,23 @@
 #include "SQLEngine/AETree/Boolean/AEOr.h"
 #include "SQLEngine/AETree/Boolean/AEQuantifiedComparison.h"
 #include "SQLEngine/AETree/Relational/AEAggregate.h"
+#include "SQLEngine/AETree/Relational/AECommonTableExpr.h"
+#include "SQLEngine/AETree/Relational/AECommonTableExprScope.h"
 #include "SQLEngine/AETree/Relational/AECrossJoin.h"
 #include "SQLEngine/AETree/Relational/AEDistinct.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AEExcept.h"
+#include "SQLEngine/AETree/Relational/AEInsertionTable.h"
 #include "SQLEngine/AETree/Relational/AEIntersect.h"
 #include "SQLEngine/AETree/Relational/AEJoin.h"
+#include "SQLEngine/AETree/Relational/AENativeRelationalExpr.h"
+#include "SQLEngine/AETree/Relational/AEPivot.h"
+#include "SQLEngine/AETree/Relational/AEPivotColumn.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Relational/AETopNSort.h"
+#include "SQLEngine/AETree/Relational/AEUnpivot.h"
+#include "SQLEngine/AETree/Relational/AEUnpivotGroupDefinition.h"
+#include "SQLEngine/AETree/Relational/AEWithClause.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AENull.h"
@@ -111,14 +120,14 @@ void AENodeVisitor::VisitAggregate(AEAggregate* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitCommonTableExpr(AECommonTableExpr*)
+void AENodeVisitor::VisitCommonTableExpr(AECommonTableExpr* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitCommonTableExpr");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitCommonTableExprScope(AECommonTableExprScope*)
+void AENodeVisitor::VisitCommonTableExprScope(AECommonTableExprScope* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitCommonTableExprScope");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitCrossJoin(AECrossJoin* in_node)
@@ -151,19 +160,19 @@ void AENodeVisitor::VisitJoin(AEJoin* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitPivot(AEPivot*)
+void AENodeVisitor::VisitPivot(AEPivot* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitPivot");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitPivotColumn(AEPivotColumn*)
+void AENodeVisitor::VisitPivotColumn(AEPivotColumn* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitPivotColumn");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitPivotColumnList(AEPivotColumnList*)
+void AENodeVisitor::VisitPivotColumnList(AEPivotColumnList* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitPivotColumnList");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitProject(AEProject*)
@@ -261,9 +270,9 @@ void AENodeVisitor::VisitInsertDefaults(AEInsertDefaults*)
     SE_THROW_INVALID_OPR("VisitInsertDefaults");
 }
 
-void AENodeVisitor::VisitNativeRelationalExpr(AENativeRelationalExpr*)
+void AENodeVisitor::VisitNativeRelationalExpr(AENativeRelationalExpr* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitNativeRelationalExpr");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitNativeValueExpr(AENativeValueExpr*)
@@ -316,9 +325,9 @@ void AENodeVisitor::VisitSetClauseList(AESetClauseList*)
     SE_THROW_INVALID_OPR("VisitSetClauseList");
 }
 
-void AENodeVisitor::VisitWithClause(AEWithClause*)
+void AENodeVisitor::VisitWithClause(AEWithClause* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitWithClause");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitSetCatalog(AESetCatalog*)
@@ -461,24 +470,24 @@ void AENodeVisitor::VisitSort(AESort* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitInsertionTable(AEInsertionTable*)
+void AENodeVisitor::VisitInsertionTable(AEInsertionTable* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitInsertionTable");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitUnpivot(AEUnpivot*)
+void AENodeVisitor::VisitUnpivot(AEUnpivot* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitUnpivot");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitUnpivotGroupDefinition(AEUnpivotGroupDefinition*)
+void AENodeVisitor::VisitUnpivotGroupDefinition(AEUnpivotGroupDefinition* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitUnpivotGroupDefinition");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitUnpivotGroupDefinitionList(AEUnpivotGroupDefinitionList*)
+void AENodeVisitor::VisitUnpivotGroupDefinitionList(AEUnpivotGroupDefinitionList* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitUnpivotGroupDefinitionList");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 }
 }

@@ -2,6 +2,7 @@
 // A fixed number of owned operands, child i being operand i. The one-, two-, three- and
 // five-operand templates name its positions.
 
+#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
 #include "SQLEngine/AETree/AEOperandOwnership.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 
@@ -108,21 +109,6 @@ namespace SQLEngine
             return AEOperandOwnership<PtrAt<I>>::Take(std::get<I>(m_operands));
         }
 
-        /// Puts in_operand in the position and hands the old operand over. A null operand throws
-        /// SEInvalidArgumentException, an empty position SEInvalidOperationException; either
-        /// leaves the node as it was.
-        template <size_t I>
-        PtrAt<I> ReplaceOperandAt(PtrAt<I> in_operand, const char* in_operation)
-        {
-            if (nullptr == AEOperandOwnership<PtrAt<I>>::Get(in_operand))
-            {
-                SE_THROW_INVALID_ARG();
-            }
-            PtrAt<I> old = TakeOperandAt<I>(in_operation);
-            SetOperandAt<I>(std::move(in_operand), in_operation);
-            return old;
-        }
-
     private:
         std::array<AENode*, OPERAND_COUNT> Children() const
         {
@@ -161,19 +147,41 @@ namespace SQLEngine
     public:
         OperandT* GetOperand() const { return this->template GetOperandAt<0>(); }
 
-        void SetOperand(PtrT in_operand) { this->template SetOperandAt<0>(std::move(in_operand), "SetOperand"); }
-
-        PtrT TakeOperand() { return this->template TakeOperandAt<0>("TakeOperand"); }
-
-        PtrT ReplaceOperand(PtrT in_operand)
+        virtual void SetOperand(PtrT in_operand)
         {
-            return this->template ReplaceOperandAt<0>(std::move(in_operand), "ReplaceOperand");
+            this->template SetOperandAt<0>(std::move(in_operand), "SetOperand");
+        }
+
+        virtual PtrT TakeOperand() { return this->template TakeOperandAt<0>("TakeOperand"); }
+
+        /// TakeOperand, then SetOperand with in_operand, both as the node overrides them. A null
+        /// operand throws SEInvalidArgumentException before the old one is taken.
+        virtual PtrT ReplaceOperand(PtrT in_operand)
+        {
+            if (nullptr == AEOperandOwnership<PtrT>::Get(in_operand))
+            {
+                SE_THROW_INVALID_ARG();
+            }
+            PtrT old = TakeOperand();
+            SetOperand(std::move(in_operand));
+            return old;
         }
 
     protected:
         explicit AEUnaryExprT(PtrT in_operand) : Operands(std::move(in_operand)) {}
 
         AEUnaryExprT(const AEUnaryExprT& in_other) : Operands(in_other) {}
+
+        /// The operand; AEInvalidAetException when it has been taken away.
+        OperandT& PresentOperand() const
+        {
+            OperandT* operand = GetOperand();
+            if (nullptr == operand)
+            {
+                AE_THROW_INVALID_AET();
+            }
+            return *operand;
+        }
     };
 
     /// A left (child 0) and a right (child 1) operand.

@@ -15,10 +15,14 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtSupportedConversions.h"
 #include "SQLEngine/Parser/PSParseNode.h"
+#include "Support/Exceptions/ProductException.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 
 #include <sqlext.h>
 
+#include <cctype>
+#include <cstdint>
 #include <vector>
 
 namespace Talvo
@@ -75,20 +79,19 @@ namespace
     size_t PositionOf(const talvo_wstring& in_text, size_t in_listLength)
     {
         const std::string digits = in_text.GetAsAnsiString(Support::ENC_UTF8);
-        size_t value = 0;
-        for (char digit : digits)
+        if (digits.empty() || !std::isdigit(static_cast<unsigned char>(digits[0])))
         {
-            if ((digit < '0') || (digit > '9'))
-            {
-                return 0;
-            }
-            value = value * 10 + static_cast<size_t>(digit - '0');
-            if (value > in_listLength)
-            {
-                return 0;
-            }
+            return 0;
         }
-        return value;
+        try
+        {
+            const std::uint64_t value = Support::NumberConverter::ConvertStringToUInt64(digits, true);
+            return (value > in_listLength) ? 0 : static_cast<size_t>(value);
+        }
+        catch (const Support::NumberConversionException&)
+        {
+            return 0; // not only digits, or past any list's length
+        }
     }
 
     // One node of DetermineExprType's walk: the next child to classify and the result so far.
@@ -210,6 +213,8 @@ talvo_int32 AESemantics::DetermineExprType(AENode& in_node, AEQueryScope& in_sco
 {
     // Post-order without recursion: each node's result is combined into its parent's.
     std::vector<Classification> pending{{&in_node, 0, 0}};
+    // The error names the last column counted: a later outer column resets out_column.
+    AEColumn* counted = nullptr;
     talvo_int32 finished = 0;
     bool hasFinished = false;
     while (!pending.empty())
@@ -226,8 +231,8 @@ talvo_int32 AESemantics::DetermineExprType(AENode& in_node, AEQueryScope& in_sco
                 }
                 else if (top.result != finished)
                 {
-                    TALVO_ASSERT(out_column);
-                    Raise(SE_ERR_NON_GROUPING_COL, {AEUtils::GetQColString(out_column)});
+                    TALVO_ASSERT(counted);
+                    Raise(SE_ERR_NON_GROUPING_COL, {AEUtils::GetQColString(counted)});
                 }
             }
         }
@@ -247,6 +252,7 @@ talvo_int32 AESemantics::DetermineExprType(AENode& in_node, AEQueryScope& in_sco
                 out_column = column;
                 if (column->GetQueryScopeResolved().Get() == &in_scope)
                 {
+                    counted = column;
                     top.result = -1;
                 }
                 else

@@ -11,10 +11,10 @@ using Support::talvo_wstring;
 
 PSFlagParseNode::PSFlagParseNode(PSNonTerminalType in_type, PSFlagValue in_value) : m_type(in_type), m_value(in_value)
 {
-    const char* text = PSGetFlagText(in_value);
+    const talvo_wstring* text = PSGetFlagText(in_value);
     if (nullptr != text)
     {
-        m_string = talvo_wstring(text);
+        m_string = *text;
     }
 }
 

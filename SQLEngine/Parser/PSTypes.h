@@ -303,7 +303,7 @@ namespace SQLEngine
     const char* PSGetNonTerminalEnumName(PSNonTerminalType in_type);
 
     /// The text of a flag, or null where the flag has none (and outside the enumeration).
-    const char* PSGetFlagText(PSFlagValue in_value);
+    const Support::talvo_wstring* PSGetFlagText(PSFlagValue in_value);
 
     /// The enumerator's name of a flag ("PS_FLAG_CASCADE"); null for 20, 27 and values outside.
     const char* PSGetFlagEnumName(PSFlagValue in_value);

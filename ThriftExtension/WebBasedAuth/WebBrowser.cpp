@@ -10,6 +10,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -87,8 +88,20 @@ namespace
         // posix_spawnp, not fork: a child forked from a threaded process may block for ever on a
         // lock that another thread held at the fork, and nothing of the driver runs in this child.
         char* arguments[] = { const_cast<char*>(in_command), const_cast<char*>(in_url.c_str()), nullptr };
+        // The opener gets the standard descriptors alone: the browser it starts may outlive the
+        // sign-in and would hold the driver's connections open (and the application's files).
+        posix_spawn_file_actions_t actions;
+        int result = ::posix_spawn_file_actions_init(&actions);
         pid_t child = 0;
-        const int result = ::posix_spawnp(&child, in_command, nullptr, nullptr, arguments, environ);
+        if (0 == result)
+        {
+            result = ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+            if (0 == result)
+            {
+                result = ::posix_spawnp(&child, in_command, &actions, nullptr, arguments, environ);
+            }
+            ::posix_spawn_file_actions_destroy(&actions);
+        }
         if (0 != result)
         {
             TALVO_LOG_ERROR(&in_log, WEB_BROWSER_LOG_NAMESPACE, WEB_BROWSER_LOG_CLASS, function,

@@ -3,6 +3,7 @@
 // http://localhost:8181/ with the tokens in the URL fragment, which a page of ours sends back.
 
 #include "ThriftExtension/WebBasedAuth/WebServerSAMLSSO.h"
+#include "Tools/TalvoTypes.h"
 
 #include <string>
 

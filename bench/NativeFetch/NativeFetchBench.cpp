@@ -17,9 +17,9 @@
 // memory (against the server making the files) with the downloads in flight bounded.
 // The nine cases run interleaved in rounds (TALVO_NATIVE_BENCH_ROUNDS, at least 5): each round
 // runs every case once, in an order rotated each round, and each ratio is taken within a round;
-// the summary gives the median and range over the rounds. TALVO_NATIVE_BENCH_ROWS shortens the
-// run; --case NAME runs one case once (for a profiler); --skip-rounds runs only the memory and
-// overlap figures.
+// the summary gives the median and range over the rounds (TALVO_NATIVE_BENCH_CASES, a comma list,
+// runs only the cases it names). TALVO_NATIVE_BENCH_ROWS shortens the run; --case NAME runs one
+// case once (for a profiler); --skip-rounds runs only the memory and overlap figures.
 
 #include "ArrowIpc/ArrowReader.h"
 #include "DSI/Client/DSISqlToCBulkConverterFactory.h"
@@ -312,7 +312,10 @@ namespace
         static const std::string folder = [] {
             char name[] = "/tmp/talvo-nativebench-XXXXXX";
             const std::string path = ::mkdtemp(name);
-            std::ofstream(path + "/odbcinst.ini") << "[Gravlin]\nDriver=" << TALVO_DRIVER << "\n";
+            // TALVO_NATIVE_BENCH_DRIVER runs another build of the driver, for a comparison in one sitting.
+            const char* other = std::getenv("TALVO_NATIVE_BENCH_DRIVER");
+            const char* driver = (nullptr != other) ? other : TALVO_DRIVER;
+            std::ofstream(path + "/odbcinst.ini") << "[Gravlin]\nDriver=" << driver << "\n";
             std::ofstream(path + "/odbc.ini") << "";
             std::ofstream(path + "/talvo.gravlin.ini")
                 << "[Driver]\nLogLevel=0\nErrorMessagesPath=" << TALVO_SOURCE_DIR
@@ -610,12 +613,21 @@ namespace
             static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     }
 
+    /// Processor time of the calling thread alone (the application's, without the prefetch thread).
+    double ThreadCpuSeconds()
+    {
+        timespec now{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+    }
+
     /// Wall and processor time from its making; on a loaded machine the processor time is the
     /// steadier figure.
     struct Stopwatch
     {
         std::chrono::steady_clock::time_point m_wall = std::chrono::steady_clock::now();
         double m_cpu = CpuSeconds();
+        double m_threadCpu = ThreadCpuSeconds();
     };
 
     /// One timed run of a case.
@@ -623,13 +635,15 @@ namespace
     {
         double m_wall = 0;
         double m_cpu = 0;
+        double m_threadCpu = 0;
         long m_rows = -1;
     };
 
     Timing Finish(const Stopwatch& in_start, long in_rows)
     {
         CALLGRIND_DUMP_STATS;
-        return {Seconds(in_start.m_wall), CpuSeconds() - in_start.m_cpu, in_rows};
+        return {Seconds(in_start.m_wall), CpuSeconds() - in_start.m_cpu, ThreadCpuSeconds() - in_start.m_threadCpu,
+                in_rows};
     }
 
     /// The dumped column-set replies, decoded in memory with the generated code and walked.
@@ -1145,15 +1159,39 @@ namespace
         return {median, in_values.front(), in_values.back()};
     }
 
+    /// The cases of the rounds: every case, or those TALVO_NATIVE_BENCH_CASES names (a comma list).
+    std::vector<Case> RoundCases()
+    {
+        const char* names = std::getenv("TALVO_NATIVE_BENCH_CASES");
+        std::vector<Case> cases;
+        for (const Case& c : Cases())
+        {
+            if ((nullptr == names) || (std::string(",") + names + ",").find(std::string(",") + c.m_name + ",") !=
+                                          std::string::npos)
+            {
+                cases.push_back(c);
+            }
+        }
+        return cases;
+    }
+
     /// Every case once per round, the order rotated by one case each round, so that a change of
     /// the machine's load falls on every case alike; the ratios are taken within each round.
     /// False when a case failed.
     bool RunRounds()
     {
-        const std::vector<Case>& cases = Cases();
+        const std::vector<Case> cases = RoundCases();
+        const auto isRun = [&cases](const char* in_name) {
+            return cases.end() != std::find_if(cases.begin(), cases.end(),
+                                               [in_name](const Case& c) { return 0 == std::strcmp(in_name, c.m_name); });
+        };
         // Setup outside the timing: dumps, the servers, the connections.
         for (Form form : {Form::COLUMNS, Form::ARROW, Form::ARROW_LZ4, Form::FILES, Form::FILES_LZ4})
         {
+            if (IsFiles(form) && !isRun(Form::FILES == form ? "bound_files" : "bound_files_lz4"))
+            {
+                continue;
+            }
             if (!IsFiles(form))
             {
                 Dump(form);
@@ -1185,20 +1223,24 @@ namespace
         const double cells = static_cast<double>(ROWS) * COLUMNS;
         std::printf("\n%ld rows x %d columns, %d rounds; median [least, greatest] over the rounds\n", ROWS, COLUMNS,
                     ROUNDS);
-        std::printf("%-22s %28s %28s\n", "case", "wall ns per cell", "processor ns per cell");
+        std::printf("%-22s %28s %28s %28s\n", "case", "wall ns per cell", "processor ns per cell",
+                    "application thread's");
         for (const Case& c : cases)
         {
             std::vector<double> wall;
             std::vector<double> cpu;
+            std::vector<double> threadCpu;
             for (const auto& round : rounds)
             {
                 wall.push_back(round.at(c.m_name).m_wall * 1e9 / cells);
                 cpu.push_back(round.at(c.m_name).m_cpu * 1e9 / cells);
+                threadCpu.push_back(round.at(c.m_name).m_threadCpu * 1e9 / cells);
             }
             const Spread w = SpreadOf(wall);
             const Spread p = SpreadOf(cpu);
-            std::printf("%-22s %10.1f [%6.1f, %6.1f] %10.1f [%6.1f, %6.1f]\n", c.m_name, w.m_median, w.m_low, w.m_high,
-                        p.m_median, p.m_low, p.m_high);
+            const Spread t = SpreadOf(threadCpu);
+            std::printf("%-22s %10.1f [%6.1f, %6.1f] %10.1f [%6.1f, %6.1f] %10.1f [%6.1f, %6.1f]\n", c.m_name,
+                        w.m_median, w.m_low, w.m_high, p.m_median, p.m_low, p.m_high, t.m_median, t.m_low, t.m_high);
         }
         struct Ratio
         {
@@ -1221,6 +1263,10 @@ namespace
             auto pick = [isCpu](const Timing& in_timing) { return isCpu ? in_timing.m_cpu : in_timing.m_wall; };
             for (const Ratio& ratio : ratios)
             {
+                if (!isRun(ratio.m_case) || !isRun(ratio.m_over))
+                {
+                    continue;
+                }
                 std::vector<double> shares;
                 for (const auto& round : rounds)
                 {
@@ -1230,6 +1276,10 @@ namespace
                 std::printf("%-40s %8.3f [%.3f, %.3f]  (%s)\n",
                             (std::string(ratio.m_case) + " / " + ratio.m_over).c_str(), s.m_median, s.m_low,
                             s.m_high, ratio.m_goal);
+            }
+            if (!isRun("getdata_columns") || !isRun("thrift_decode"))
+            {
+                continue;
             }
             std::vector<double> extra;
             for (const auto& round : rounds)
@@ -1243,6 +1293,10 @@ namespace
         std::printf("\nrows per second (wall), in-line Arrow beside result files:\n");
         for (const char* name : {"bound_arrow", "bound_arrow_lz4", "bound_files", "bound_files_lz4"})
         {
+            if (!isRun(name))
+            {
+                continue;
+            }
             std::vector<double> rates;
             for (const auto& round : rounds)
             {
@@ -1262,7 +1316,36 @@ namespace
         long m_kib = -1;
         /// The largest result file, in bytes as written (0 for in-line results).
         long m_largestFile = 0;
+        /// KiB of the TLS and HTTP libraries' pages resident after the fetch (libcurl, OpenSSL,
+        /// nghttp2): code and data that a process which never used them does not count.
+        long m_tlsKib = 0;
     };
+
+    /// KiB resident now in the mappings of the TLS and HTTP libraries.
+    long TlsLibraryKib()
+    {
+        std::ifstream smaps("/proc/self/smaps");
+        std::string line;
+        bool isTls = false;
+        long kib = 0;
+        while (std::getline(smaps, line))
+        {
+            // A mapping's line starts with its address range; its fields with a name and a colon.
+            const std::string first = line.substr(0, line.find(' '));
+            const bool isMapping = (std::string::npos != first.find('-')) &&
+                (std::string::npos == first.find_first_not_of("0123456789abcdef-"));
+            if (isMapping)
+            {
+                isTls = (std::string::npos != line.find("libcurl")) || (std::string::npos != line.find("libssl")) ||
+                    (std::string::npos != line.find("libcrypto")) || (std::string::npos != line.find("libnghttp2"));
+            }
+            else if (isTls && (0 == line.rfind("Rss:", 0)))
+            {
+                kib += std::atol(line.c_str() + 4);
+            }
+        }
+        return kib;
+    }
 
     /// Peak resident memory of a fresh process fetching in_rows rows bound; in_maxBytes above 0
     /// bounds the downloads in flight.
@@ -1277,13 +1360,61 @@ namespace
         ChildPeak peak;
         if (nullptr != child)
         {
-            if (2 != std::fscanf(child, "%ld %ld", &peak.m_kib, &peak.m_largestFile))
+            if (3 != std::fscanf(child, "%ld %ld %ld", &peak.m_kib, &peak.m_largestFile, &peak.m_tlsKib))
             {
                 peak.m_kib = -1;
             }
             ::pclose(child);
         }
         return peak;
+    }
+
+    /// With TALVO_NATIVE_BENCH_RSS_MAP set: the resident KiB of each mapping (shared libraries by
+    /// file, the heap, other anonymous memory), largest first, on stderr.
+    void PrintResidentMap()
+    {
+        if (nullptr == std::getenv("TALVO_NATIVE_BENCH_RSS_MAP"))
+        {
+            return;
+        }
+        std::ifstream smaps("/proc/self/smaps");
+        std::map<std::string, long> kib;
+        std::string line;
+        std::string name;
+        while (std::getline(smaps, line))
+        {
+            std::istringstream fields(line);
+            std::string first;
+            fields >> first;
+            if (0 == first.rfind("Rss:", 0))
+            {
+                long size = 0;
+                fields >> size;
+                kib[name] += size;
+            }
+            else if ((std::string::npos != first.find('-')) && (std::string::npos == first.find(':')))
+            {
+                // An address range: the path, or [heap], [stack] or nothing (anonymous).
+                std::string permissions, offset, device, inode;
+                fields >> permissions >> offset >> device >> inode;
+                std::getline(fields, name);
+                name.erase(0, name.find_first_not_of(' '));
+                name = (name.empty() ? std::string("[anonymous]") : name) + " " + permissions;
+            }
+        }
+        std::vector<std::pair<long, std::string>> sorted;
+        for (const auto& entry : kib)
+        {
+            sorted.emplace_back(entry.second, entry.first);
+        }
+        std::sort(sorted.rbegin(), sorted.rend());
+        for (const auto& entry : sorted)
+        {
+            if (entry.first >= 64)
+            {
+                std::fprintf(stderr, "%8ld KiB %s\n", entry.first, entry.second.c_str());
+            }
+        }
     }
 
     int RssChild(long in_rows, Form in_form, long in_maxBytes)
@@ -1307,10 +1438,11 @@ namespace
                 return 1;
             }
             largest = files ? static_cast<long>(files->ClearFiles()) : 0;
+            PrintResidentMap();
         }
         rusage usage{};
         ::getrusage(RUSAGE_SELF, &usage);
-        std::printf("%ld %ld\n", usage.ru_maxrss, largest);
+        std::printf("%ld %ld %ld\n", usage.ru_maxrss, largest, TlsLibraryKib());
         return 0;
     }
 
@@ -1361,6 +1493,13 @@ namespace
             io_state.counters["within_bound"] =
                 (static_cast<double>(std::max(small.m_kib, large.m_kib)) <= boundKib) ? 1 : 0;
             io_state.counters["peak_rss_kib_default_max_bytes"] = static_cast<double>(unbounded.m_kib);
+            // The same bound with a base that has used the TLS libraries once: their pages that
+            // the in-line fetch never touches count in the base.
+            const double tlsKib = static_cast<double>(std::max(small.m_tlsKib, large.m_tlsKib) - inLine.m_tlsKib);
+            io_state.counters["tls_library_kib"] = tlsKib;
+            io_state.counters["bound_with_tls_kib"] = boundKib + tlsKib;
+            io_state.counters["within_bound_with_tls"] =
+                (static_cast<double>(std::max(small.m_kib, large.m_kib)) <= boundKib + tlsKib) ? 1 : 0;
         }
     }
 

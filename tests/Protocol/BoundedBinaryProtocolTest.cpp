@@ -3,6 +3,7 @@
 #include "Protocol/BoundedBinaryProtocol.h"
 #include "Protocol/ProtocolLimits.h"
 #include "Protocol/TCLIService_types.h"
+#include "Protocol/hive_metastore_types.h"
 #include "Protocol/WireBytes.h"
 
 #include <thrift/TConfiguration.h>
@@ -262,6 +263,26 @@ namespace
         EXPECT_LE(int64_t(sizeof(TSparkArrowResultLink)), cost);
         EXPECT_LE(int64_t(sizeof(TSparkParameter)), cost);
         EXPECT_LE(int64_t(sizeof(TGetInfoValue)), cost);
+    }
+
+    // The HiveServer1 connection's element cost bounds every record of its units that travels as
+    // a list or map element, and is no lower than the HiveServer2 cost.
+    TEST(BoundedBinaryProtocol, HiveServer1ElementCostCoversEveryElementClass)
+    {
+        namespace hive = Apache::Hadoop::Hive;
+        constexpr int64_t cost = BoundedBinaryProtocol::HS1_STRUCT_ELEMENT_COST;
+        EXPECT_LE(BoundedBinaryProtocol::STRUCT_ELEMENT_COST, cost);
+        EXPECT_LE(int64_t(sizeof(hive::FieldSchema)), cost);
+        EXPECT_LE(int64_t(sizeof(hive::Type)), cost);
+        EXPECT_LE(int64_t(sizeof(hive::Order)), cost);
+        EXPECT_LE(int64_t(sizeof(hive::Table)), cost);
+        EXPECT_LE(int64_t(sizeof(hive::Partition)), cost);
+        EXPECT_LE(int64_t(sizeof(hive::Index)), cost);
+        EXPECT_LE(int64_t(sizeof(hive::Role)), cost);
+        EXPECT_LE(int64_t(sizeof(hive::PrivilegeGrantInfo)), cost);
+        EXPECT_LE(int64_t(sizeof(hive::HiveObjectPrivilege)), cost);
+        // The HiveServer2 cost would not bound these.
+        EXPECT_GT(int64_t(sizeof(hive::Table)), BoundedBinaryProtocol::STRUCT_ELEMENT_COST);
     }
 
     TEST(BoundedBinaryProtocol, ReadsWhatThePlainProtocolReads)

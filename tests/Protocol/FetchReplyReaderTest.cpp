@@ -262,7 +262,7 @@ namespace FetchReplyReaderTesting
         EXPECT_EQ(nullptr, store.GetTextColumn(1));
     }
 
-    TEST(FetchReplyReader, TheServersExceptionAndForeignRepliesAreRefusedInStep)
+    TEST(FetchReplyReader, TheServersExceptionIsReadInStepAndForeignRepliesRefused)
     {
         auto buffer = std::make_shared<TMemoryBuffer>();
         apache::thrift::protocol::TBinaryProtocol protocol(buffer);
@@ -270,21 +270,8 @@ namespace FetchReplyReaderTesting
         apache::thrift::TApplicationException(apache::thrift::TApplicationException::INTERNAL_ERROR, "boom")
             .write(&protocol);
         protocol.writeMessageEnd();
-        const std::string foreign = ReplyMessage(ColumnSetReply(3, 3), "GetInfo");
-        struct Case
         {
-            const char* m_name;
-            std::string m_message;
-            apache::thrift::TApplicationException::TApplicationExceptionType m_type;
-        };
-        const Case cases[] = {
-            {"exception reply", buffer->getBufferAsString(), apache::thrift::TApplicationException::INTERNAL_ERROR},
-            {"another call's reply", foreign, apache::thrift::TApplicationException::INVALID_MESSAGE_TYPE},
-        };
-        for (const Case& c : cases)
-        {
-            SCOPED_TRACE(c.m_name);
-            TrickleTransport transport(c.m_message, 5, REPLY_LIMIT);
+            TrickleTransport transport(buffer->getBufferAsString(), 5, REPLY_LIMIT);
             FetchReplyReader reader;
             TFetchResultsResp reply;
             try
@@ -294,10 +281,28 @@ namespace FetchReplyReaderTesting
             }
             catch (const apache::thrift::TApplicationException& e)
             {
-                EXPECT_EQ(c.m_type, e.getType());
+                EXPECT_EQ(apache::thrift::TApplicationException::INTERNAL_ERROR, e.getType());
             }
             // Read whole: the next reply starts at the next byte.
             EXPECT_EQ(0u, transport.Unread());
+        }
+        // Another call's reply, or a message that is no reply, is no answer to this call.
+        for (const std::string& foreign :
+             {ReplyMessage(ColumnSetReply(3, 3), "GetInfo"),
+              std::string("\x80\x01\x00\x01", 4) + ReplyMessage(ColumnSetReply(3, 3)).substr(4)})
+        {
+            TrickleTransport transport(foreign, 5, REPLY_LIMIT);
+            FetchReplyReader reader;
+            TFetchResultsResp reply;
+            try
+            {
+                reader.ReadReply(transport, reply, nullptr);
+                ADD_FAILURE() << "no exception";
+            }
+            catch (const apache::thrift::protocol::TProtocolException& e)
+            {
+                EXPECT_EQ(apache::thrift::protocol::TProtocolException::INVALID_DATA, e.getType());
+            }
         }
     }
 
@@ -401,6 +406,18 @@ namespace FetchReplyReaderTesting
         EXPECT_EQ(Encode(shorter), Encode(reply));
         read(ArrowReply(480 * 1024));
         EXPECT_EQ(Encode(ArrowReply(480 * 1024)), Encode(reply));
+        // A batch a little longer than the room kept takes room for its own bytes, not twice the
+        // last room (in the window or past it): the room is kept from reply to reply.
+        for (size_t bytes : {size_t(480 * 1024 + 1), size_t(100 * 1024), size_t(100 * 1024 + 16)})
+        {
+            read(ArrowReply(480 * 1024));
+            read(ArrowReply(bytes));
+        }
+        EXPECT_EQ(size_t(480 * 1024 + 1), reply.results.arrowBatches.at(0).batch.capacity());
+        read(ArrowReply(2000));
+        reply.results.arrowBatches.at(0).batch.shrink_to_fit();
+        read(ArrowReply(2001));
+        EXPECT_EQ(2001u, reply.results.arrowBatches.at(0).batch.capacity());
 
         // Columns of other kinds at the same places.
         TFetchResultsResp other = ColumnSetReply(4, 2);

@@ -5,6 +5,7 @@
 #include "Protocol/ProtocolLimits.h"
 #include "Protocol/TCLIService.h"
 #include "Protocol/TCLIServiceGuardedClient.h"
+#include "Protocol/ThriftHive.h"
 #include "Protocol/WireBytes.h"
 
 #include <thrift/TApplicationException.h>
@@ -311,6 +312,10 @@ namespace
              {ReplyMessage("GetOperationStatus", Wire().Field(T_STRUCT, 0).Field(T_I32, 2).I32(2).Stop().Bytes())}},
             {"reply claims a 2 GiB string",
              {ReplyMessage("GetOperationStatus", Wire().Field(T_STRUCT, 0).Field(T_STRING, 3).I32(INT32_MAX).Bytes())}},
+            // The generated client would skip it and wait for, or take, the next message.
+            {"reply to another call", {ReplyMessage("GetInfo", StatusResult(0))}},
+            {"a call in place of the reply",
+             {Wire().U8(0x80).U8(0x01).U8(0x00).U8(0x01).Str("GetOperationStatus").I32(0).Stop().Bytes()}},
         };
         for (const Case& c : cases)
         {
@@ -323,6 +328,40 @@ namespace
             EXPECT_FALSE(client.IsUsable());
             EXPECT_THROW(client.GetOperationStatus(status, StatusRequest()), TTransportException);
             EXPECT_EQ(1u, server.CallNames().size());
+        }
+    }
+
+    // A reply that does not answer the call is refused as such, FetchResults included, and the
+    // connection is closed at once.
+    TEST(RpcClient, RepliesToAnotherCallAreRefused)
+    {
+        const std::string foreign = ReplyMessage("GetInfo", StatusResult(0));
+        for (int call = 0; call < 2; ++call)
+        {
+            SCOPED_TRACE(call);
+            ScriptedServer server({{foreign}});
+            Connection c = Connect(server.Port());
+            Talvo::Protocol::TCLIServiceGuardedClient client(c.protocol);
+            try
+            {
+                if (0 == call)
+                {
+                    TGetOperationStatusResp status;
+                    client.GetOperationStatus(status, StatusRequest());
+                }
+                else
+                {
+                    TFetchResultsResp fetched;
+                    client.FetchResults(fetched, TFetchResultsReq());
+                }
+                ADD_FAILURE() << "no exception";
+            }
+            catch (const TProtocolException& e)
+            {
+                EXPECT_EQ(TProtocolException::INVALID_DATA, e.getType());
+            }
+            EXPECT_FALSE(client.IsUsable());
+            EXPECT_FALSE(c.socket->isOpen());
         }
     }
 
@@ -352,5 +391,45 @@ namespace
         EXPECT_THROW(client.GetOperationStatus(tooLarge, StatusRequest()), apache::thrift::TException);
         EXPECT_FALSE(client.IsUsable());
     }
-}
 
+    // The HiveServer1 stack (plain socket, the buffered transport, the step-guarded protocol)
+    // bounds each reply by the largest-reply setting, and a refused reply closes the socket.
+    TEST(RpcClient, HiveServer1ConnectionBoundsEachReplyOverAPlainSocket)
+    {
+        const int64_t limit = Talvo::Protocol::MIN_MAX_MESSAGE_SIZE;
+        const auto tables = [](size_t in_size) {
+            return ReplyMessage("get_all_tables",
+                                Wire().Field(T_LIST, 0).List(T_STRING, 1).Str(std::string(in_size, 't')).Bytes());
+        };
+        const size_t belowLimit = static_cast<size_t>(limit * 3 / 4);
+        ScriptedServer server({{tables(belowLimit)}, {tables(belowLimit)}, {tables(belowLimit)},
+                               {tables(static_cast<size_t>(limit) + 1)}, {tables(1)}});
+        auto config = Talvo::Protocol::MakeProtocolConfiguration(limit);
+        auto socket = std::make_shared<apache::thrift::transport::TSocket>("127.0.0.1", server.Port(), config);
+        socket->setRecvTimeout(5000);
+        auto transport = std::make_shared<Talvo::Protocol::ReplyBufferedTransport>(socket, config);
+        auto protocol = Talvo::Protocol::BoundedBinaryProtocol::MakeHiveServer1(transport);
+        Apache::Hadoop::Hive::ThriftHiveClient client(protocol);
+        client.getInputProtocol()->getTransport()->open();
+        std::vector<std::string> names;
+        for (int i = 0; i < 3; ++i)
+        {
+            client.get_all_tables(names, "db");
+            ASSERT_EQ(1u, names.size());
+            EXPECT_EQ(belowLimit, names[0].size());
+        }
+        EXPECT_THROW(client.get_all_tables(names, "db"), Talvo::Protocol::ReplyTooLargeException);
+        EXPECT_FALSE(protocol->IsUsable());
+        try
+        {
+            client.get_all_tables(names, "db");
+            ADD_FAILURE() << "connection reused";
+        }
+        catch (const TTransportException& e)
+        {
+            EXPECT_EQ(TTransportException::NOT_OPEN, e.getType());
+        }
+        EXPECT_FALSE(socket->isOpen());
+        EXPECT_EQ(4u, server.CallNames().size());
+    }
+}

@@ -18,6 +18,7 @@ namespace
     {
         std::cerr << "usage: gravlin-testserver [--port N] [--user U] [--password P] [--nosasl]\n"
                      "                          [--http] [--http-chunked] [--http-bearer TOKEN] [--http-bearer-key HEX]\n"
+                     "                          [--http-saml SIGN_IN_URL [--http-saml-token TOKEN]...]\n"
                      "                          [--http-status CODE[:RETRY_AFTER[:METHOD[:REASON]]]]...\n"
                      "                          [--sasl-gssapi auth|auth-int|auth-conf]\n"
                      "                          [--database-dir DIR] [--schema NAME]... [--init-sql FILE]\n"
@@ -34,7 +35,8 @@ namespace
                      "                          [--server-name TEXT] [--server-version TEXT] [--protocol-version N]\n"
                      "                          [--catalog NAME]... [--catalog-schema CATALOG.SCHEMA]...\n"
                  "                          [--table-comment [CATALOG.]SCHEMA.TABLE=TEXT]...\n"
-                 "                          [--column-comment [CATALOG.]SCHEMA.TABLE.COLUMN=TEXT]... [--request-log FILE]\n";
+                 "                          [--column-comment [CATALOG.]SCHEMA.TABLE.COLUMN=TEXT]... [--request-log FILE]\n"
+                 "                          [--http-log FILE]\n";
     }
 
     // "A:B:rest" split at the first two colons.
@@ -58,6 +60,7 @@ int main(int argc, char** argv)
     using namespace Talvo::TestServer;
     TestServerConfig config;
     std::string requestLogFile;
+    std::string httpLogFile;
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -107,6 +110,17 @@ int main(int argc, char** argv)
                 config.m_http.m_bearerSigningKey += static_cast<char>(std::stoi(value.substr(at, 2), nullptr, 16));
             }
         }
+        else if (option == "--http-saml")
+        {
+            // Over HTTP, a SAML service whose identity provider signs in at SIGN_IN_URL.
+            config.m_http.m_auth = HttpAuthCheck::SAML;
+            config.m_http.m_samlSignInUrl = value;
+        }
+        else if (option == "--http-saml-token")
+        {
+            // A token of the identity provider that the SAML service accepts.
+            config.m_http.m_samlTokens.push_back(value);
+        }
         else if (option == "--http-status")
         {
             // Answered in order, each to the next request (for METHOD only, when named).
@@ -132,6 +146,10 @@ int main(int argc, char** argv)
         else if (option == "--request-log")
         {
             requestLogFile = value;
+        }
+        else if (option == "--http-log")
+        {
+            httpLogFile = value;
         }
         else if (option == "--sasl-gssapi")
         {
@@ -369,6 +387,15 @@ int main(int argc, char** argv)
     {
     }
     server.Stop();
+    if (!httpLogFile.empty())
+    {
+        // Over HTTP, the head of every request as received, each ending with its empty line.
+        std::ofstream log(httpLogFile);
+        for (const HttpExchange& exchange : config.m_http.m_state->Exchanges())
+        {
+            log << exchange.m_head;
+        }
+    }
     if (!requestLogFile.empty())
     {
         // One line per request: method, status code, user; for ExecuteStatement also the result

@@ -3,16 +3,15 @@
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/IColumn.h"
 #include "SQLEngine/AEBuilder/AEInvalidAetException.h"
-#include "SQLEngine/AETree/AEMetadataUtils.h"
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "SQLEngine/AETree/AESemantics.h"
+#include "SQLEngine/AETree/AESqlTypesLookupTable.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Boolean/AEPredicateMetadata.h"
 #include "SQLEngine/AETree/Relational/AERelationalExpr.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
-#include <algorithm>
 
 namespace Talvo
 {
@@ -90,25 +89,9 @@ void AEInPredicate::ComputeRightOprResultType(TypeSpan in_types, ColumnSpan in_c
                                               Support::AutoPtr<DSI::DSIColumnMetadata>& out_columnMetadata,
                                               bool& out_allUnsigned)
 {
-    if (in_types.empty() || (in_columns.size() != in_types.size()))
-    {
-        SE_THROW_INVALID_ARG();
-    }
-    talvo_int16 running = in_types[0]->GetSqlType();
-    bool allUnsigned = in_types[0]->IsUnsigned();
-    out_columnMetadata = in_columns[0]->Clone();
-    for (size_t i = 1; i < in_types.size(); ++i)
-    {
-        const talvo_int16 folded = AEUtils::ComputeTypeUsingPrecedence(running, in_types[i]->GetSqlType());
-        if (folded != running)
-        {
-            running = folded;
-            out_columnMetadata = in_columns[i]->Clone();
-        }
-        allUnsigned = allUnsigned && in_types[i]->IsUnsigned();
-    }
-    out_type = running;
-    out_allUnsigned = allUnsigned;
+    const DSI::DSIColumnMetadata* column = nullptr;
+    AEPredicateMetadata::FoldCandidateTypes(in_types, in_columns, out_type, column, out_allUnsigned);
+    out_columnMetadata = column->Clone();
 }
 
 talvo_int16 AEInPredicate::ComputeCoercedPrecision(TypeSpan in_types, talvo_int16 in_type) const
@@ -124,44 +107,17 @@ talvo_int16 AEInPredicate::ComputeCoercedPrecision(TypeSpan in_types, talvo_int1
 
 talvo_int16 AEInPredicate::ComputeCoercedScale(TypeSpan in_types, talvo_int16 in_type, talvo_int16 in_precision) const
 {
-    if (in_types.empty())
-    {
-        SE_THROW_INVALID_ARG();
-    }
-    talvo_int16 scale = in_types[0]->GetScale();
-    for (size_t i = 1; i < in_types.size(); ++i)
-    {
-        scale = AEMetadataUtils::CalcCompareScale(in_type, in_precision, in_types[i]->GetScale(), scale);
-    }
-    return AEMetadataUtils::CalcCompareScale(in_type, in_precision, GetTestedValue().GetMetadata()->GetScale(), scale);
+    return AEPredicateMetadata::FoldScale(in_type, in_precision, in_types, *GetTestedValue().GetMetadata());
 }
 
 talvo_uint64 AEInPredicate::ComputeCoercedLength(TypeSpan in_types) const
 {
-    if (in_types.empty())
-    {
-        SE_THROW_INVALID_ARG();
-    }
-    talvo_uint64 length = GetTestedValue().GetMetadata()->GetLength();
-    for (const Support::SqlTypeMetadata* candidate : in_types)
-    {
-        length = std::max(length, candidate->GetLength());
-    }
-    return length;
+    return AEPredicateMetadata::FoldLength(in_types, *GetTestedValue().GetMetadata());
 }
 
 talvo_int32 AEInPredicate::ComputeCoercedIntervalPrecision(TypeSpan in_types) const
 {
-    if (in_types.empty())
-    {
-        SE_THROW_INVALID_ARG();
-    }
-    talvo_int32 leading = GetTestedValue().GetMetadata()->GetIntervalPrecision();
-    for (const Support::SqlTypeMetadata* candidate : in_types)
-    {
-        leading = std::max(leading, candidate->GetIntervalPrecision());
-    }
-    return leading;
+    return AEPredicateMetadata::FoldIntervalPrecision(in_types, *GetTestedValue().GetMetadata());
 }
 
 void AEInPredicate::InitializeMetadata()

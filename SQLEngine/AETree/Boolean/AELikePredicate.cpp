@@ -10,14 +10,12 @@
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtSupportedConversions.h"
-#include "Support/PlatformAbstraction/EncodingInfo.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
 #include <sql.h>
 
 #include <algorithm>
-#include <limits>
 
 namespace Talvo
 {
@@ -193,9 +191,7 @@ void AELikePredicate::InitializeMetadata(DSIExtDataEngineContext* in_context)
         type->SetLength(length);
         if (Support::CHARACTER_LENGTH_STORED_OCTETS == type->GetCharacterLengthUnit())
         {
-            const talvo_uint64 bytes = Support::EncodingInfo::GetMaxBytesInCodePoint(type->GetEncoding());
-            const talvo_uint64 most = static_cast<talvo_uint64>(std::numeric_limits<talvo_int64>::max());
-            type->SetOctetLength(((0 != bytes) && (length > most / bytes)) ? most : length * bytes);
+            type->SetOctetLength(AEMetadataUtils::CalcCharacterOctetLength(length, type->GetEncoding()));
         }
     }
     SetMetadata(std::move(type));

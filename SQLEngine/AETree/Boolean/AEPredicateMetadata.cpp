@@ -3,6 +3,7 @@
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "SQLEngine/AETree/AEMetadataUtils.h"
 #include "SQLEngine/AETree/AESemantics.h"
+#include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/DSIExt/DSIExtCoercionHandler.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
@@ -16,6 +17,26 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+namespace
+{
+    // The largest value in_get reads of the tested value and the candidates (not empty).
+    template <typename GetT>
+    auto Largest(AEPredicateMetadata::Types in_candidates, const Support::SqlTypeMetadata& in_tested, GetT in_get)
+        -> decltype(in_get(in_tested))
+    {
+        if (in_candidates.empty())
+        {
+            SE_THROW_INVALID_ARG();
+        }
+        auto largest = in_get(in_tested);
+        for (const Support::SqlTypeMetadata* candidate : in_candidates)
+        {
+            largest = std::max(largest, in_get(*candidate));
+        }
+        return largest;
+    }
+}
+
 ICoercionHandler& AEPredicateMetadata::GetCoercionHandler(DSIExtDataEngineContext& in_context)
 {
     DSIExtCoercionHandler* handler = in_context.GetCustomBehaviorProvider()->GetCoercionHandler();
@@ -83,6 +104,57 @@ talvo_int16 AEPredicateMetadata::FoldPrecision(talvo_int16 in_type, Types in_ope
         found = true;
     }
     return precision;
+}
+
+void AEPredicateMetadata::FoldCandidateTypes(Types in_types, Columns in_columns, talvo_int16& out_type,
+                                             const DSI::DSIColumnMetadata*& out_column, bool& out_allUnsigned)
+{
+    if (in_types.empty() || (in_columns.size() != in_types.size()))
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    talvo_int16 running = in_types[0]->GetSqlType();
+    bool allUnsigned = in_types[0]->IsUnsigned();
+    const DSI::DSIColumnMetadata* column = in_columns[0];
+    for (size_t i = 1; i < in_types.size(); ++i)
+    {
+        const talvo_int16 folded = AEUtils::ComputeTypeUsingPrecedence(running, in_types[i]->GetSqlType());
+        if (folded != running)
+        {
+            running = folded;
+            column = in_columns[i];
+        }
+        allUnsigned = allUnsigned && in_types[i]->IsUnsigned();
+    }
+    out_type = running;
+    out_column = column;
+    out_allUnsigned = allUnsigned;
+}
+
+talvo_int16 AEPredicateMetadata::FoldScale(talvo_int16 in_type, talvo_int16 in_precision, Types in_candidates,
+                                           const Support::SqlTypeMetadata& in_tested)
+{
+    if (in_candidates.empty())
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    talvo_int16 scale = in_candidates[0]->GetScale();
+    for (size_t i = 1; i < in_candidates.size(); ++i)
+    {
+        scale = AEMetadataUtils::CalcCompareScale(in_type, in_precision, in_candidates[i]->GetScale(), scale);
+    }
+    return AEMetadataUtils::CalcCompareScale(in_type, in_precision, in_tested.GetScale(), scale);
+}
+
+talvo_uint64 AEPredicateMetadata::FoldLength(Types in_candidates, const Support::SqlTypeMetadata& in_tested)
+{
+    return Largest(in_candidates, in_tested, [](const Support::SqlTypeMetadata& in_type) { return in_type.GetLength(); });
+}
+
+talvo_int32 AEPredicateMetadata::FoldIntervalPrecision(Types in_candidates, const Support::SqlTypeMetadata& in_tested)
+{
+    return Largest(in_candidates, in_tested,
+                   [](const Support::SqlTypeMetadata& in_type) { return in_type.GetIntervalPrecision(); });
 }
 }
 }

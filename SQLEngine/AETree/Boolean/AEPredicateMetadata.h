@@ -56,6 +56,22 @@ namespace SQLEngine
         /// exact numerics. A date-time or interval type takes its fractional seconds from the
         /// operands of such types only, as a number's digits are no seconds precision.
         static talvo_int16 FoldPrecision(talvo_int16 in_type, Types in_operands);
+
+        typedef talvo_thirdparty_zrk::span<const DSI::DSIColumnMetadata* const> Columns;
+
+        /// Folds the candidates' types by precedence into out_type; out_column is the column
+        /// metadata (borrowed) of the candidate that last changed the folded type, and
+        /// out_allUnsigned tells whether every candidate is unsigned. No candidate, or not one
+        /// column for each type, throws SEInvalidArgumentException.
+        static void FoldCandidateTypes(Types in_types, Columns in_columns, talvo_int16& out_type,
+                                       const DSI::DSIColumnMetadata*& out_column, bool& out_allUnsigned);
+
+        // Each folds the candidates' values (not empty, or SEInvalidArgumentException) with the
+        // tested value's.
+        static talvo_int16 FoldScale(talvo_int16 in_type, talvo_int16 in_precision, Types in_candidates,
+                                     const Support::SqlTypeMetadata& in_tested);
+        static talvo_uint64 FoldLength(Types in_candidates, const Support::SqlTypeMetadata& in_tested);
+        static talvo_int32 FoldIntervalPrecision(Types in_candidates, const Support::SqlTypeMetadata& in_tested);
     };
 }
 }

@@ -3,15 +3,14 @@
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/IColumn.h"
 #include "SQLEngine/AEBuilder/AEInvalidAetException.h"
-#include "SQLEngine/AETree/AEMetadataUtils.h"
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "SQLEngine/AETree/AESemantics.h"
+#include "SQLEngine/AETree/AESqlTypesLookupTable.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Boolean/AEPredicateMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace Talvo
@@ -85,13 +84,12 @@ talvo_int16 AEQuantifiedComparison::ComputeCoercedPrecision(talvo_int16 in_type)
 talvo_int16 AEQuantifiedComparison::ComputeCoercedScale(talvo_int16 in_type, talvo_int16 in_precision) const
 {
     AERelationalExpr& query = GetQuery();
-    talvo_int16 scale = query.GetColumn(0)->GetMetadata()->GetScale();
-    for (talvo_uint16 i = 1; i < query.GetColumnCount(); ++i)
+    std::vector<const Support::SqlTypeMetadata*> columns;
+    for (talvo_uint16 i = 0; i < query.GetColumnCount(); ++i)
     {
-        scale = AEMetadataUtils::CalcCompareScale(in_type, in_precision, query.GetColumn(i)->GetMetadata()->GetScale(),
-                                                  scale);
+        columns.push_back(query.GetColumn(i)->GetMetadata());
     }
-    return AEMetadataUtils::CalcCompareScale(in_type, in_precision, GetTestedValue().GetMetadata()->GetScale(), scale);
+    return AEPredicateMetadata::FoldScale(in_type, in_precision, columns, *GetTestedValue().GetMetadata());
 }
 
 void AEQuantifiedComparison::InitializeMetadata()
@@ -112,29 +110,17 @@ void AEQuantifiedComparison::InitializeMetadata()
     if (type.IsNull())
     {
         std::vector<const Support::SqlTypeMetadata*> columnTypes;
+        std::vector<const DSI::DSIColumnMetadata*> columns;
         for (talvo_uint16 i = 0; i < count; ++i)
         {
             columnTypes.push_back(&AEPredicateMetadata::TypeOf(*query.GetColumn(i)));
+            columns.push_back(query.GetColumn(i)->GetColumnMetadata());
         }
         AEPredicateMetadata::RejectBinaryOperands(testedType.GetSqlType(), columnTypes);
 
-        talvo_int16 running = columnTypes[0]->GetSqlType();
-        talvo_uint64 length = columnTypes[0]->GetLength();
-        talvo_int32 leading = columnTypes[0]->GetIntervalPrecision();
-        bool allUnsigned = columnTypes[0]->IsUnsigned();
-        for (talvo_uint16 i = 1; i < count; ++i)
-        {
-            const Support::SqlTypeMetadata& column = *columnTypes[i];
-            const talvo_int16 folded = AEUtils::ComputeTypeUsingPrecedence(running, column.GetSqlType());
-            if (folded != running)
-            {
-                running = folded;
-                rightColumn = query.GetColumn(i)->GetColumnMetadata();
-            }
-            allUnsigned = allUnsigned && column.IsUnsigned();
-            length = std::max(length, column.GetLength());
-            leading = std::max(leading, column.GetIntervalPrecision());
-        }
+        talvo_int16 running = 0;
+        bool allUnsigned = false;
+        AEPredicateMetadata::FoldCandidateTypes(columnTypes, columns, running, rightColumn, allUnsigned);
         AESemantics::ValidatePredicateOperands(testedType.GetSqlType(), running, PS_NT_NO_PREDICATE);
 
         const talvo_int16 resultType =
@@ -149,8 +135,8 @@ void AEQuantifiedComparison::InitializeMetadata()
             const talvo_int16 precision = ComputeCoercedPrecision(resultType);
             type->SetPrecision(precision);
             type->SetScale(ComputeCoercedScale(resultType, precision));
-            type->SetLength(std::max(testedType.GetLength(), length));
-            type->SetIntervalPrecision(std::max(testedType.GetIntervalPrecision(), leading));
+            type->SetLength(AEPredicateMetadata::FoldLength(columnTypes, testedType));
+            type->SetIntervalPrecision(AEPredicateMetadata::FoldIntervalPrecision(columnTypes, testedType));
         }
     }
     Support::AutoPtr<DSI::DSIColumnMetadata> column = tested.GetColumnMetadata()->Clone();

@@ -44,6 +44,8 @@ namespace SQLEngine
         AECrossJoin(const AECrossJoin& in_other) : AEBinaryRelationalExpr(in_other), m_columns(in_other.m_columns) {}
 
         AEJoinColumns m_columns;
+
+        friend class AEJoinColumns;
     };
 }
 }

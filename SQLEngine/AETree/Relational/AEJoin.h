@@ -95,6 +95,8 @@ namespace SQLEngine
 
         AEJoinType m_joinType;
         AEJoinColumns m_columns;
+
+        friend class AEJoinColumns;
         Support::AutoPtr<AEBooleanExpr> m_joinCond;
     };
 }

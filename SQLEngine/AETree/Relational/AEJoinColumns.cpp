@@ -4,6 +4,8 @@
 #include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Relational/AEBinaryRelationalExpr.h"
+#include "SQLEngine/AETree/Relational/AECrossJoin.h"
+#include "SQLEngine/AETree/Relational/AEJoin.h"
 #include "SQLEngine/AETree/Value/AEColumnInfo.h"
 #include "Support/Exceptions/NumberCast.h"
 
@@ -45,6 +47,7 @@ namespace
     // The operand that holds column io_column of in_join, io_column renumbered for it.
     AERelationalExpr& Route(const AEBinaryRelationalExpr& in_join, talvo_uint16& io_column)
     {
+        in_join.GetColumnCount(); // refuses a stale count
         AERelationalExpr& left = JoinLeft(in_join);
         const talvo_uint16 leftCount = left.GetColumnCount();
         if (io_column < leftCount)
@@ -64,9 +67,21 @@ AEJoinColumns::AEJoinColumns(const AEBinaryRelationalExpr& in_join)
 
 talvo_uint16 AEJoinColumns::GetColumnCount(const AEBinaryRelationalExpr& in_join) const
 {
-    JoinLeft(in_join);
-    JoinRight(in_join);
+    if (CountOf(JoinLeft(in_join)) + CountOf(JoinRight(in_join)) != m_count)
+    {
+        AE_THROW_INVALID_AET();
+    }
     return m_count;
+}
+
+unsigned long AEJoinColumns::CountOf(const AERelationalExpr& in_operand)
+{
+    if (!IsJoin(in_operand))
+    {
+        return in_operand.GetColumnCount();
+    }
+    return (AE_NT_RX_JOIN == in_operand.GetNodeType()) ? in_operand.GetAsJoin()->m_columns.m_count
+                                                        : in_operand.GetAsCrossJoin()->m_columns.m_count;
 }
 
 DSI::IColumn* AEJoinColumns::GetColumn(AEBinaryRelationalExpr& in_join, talvo_uint16 in_column) const

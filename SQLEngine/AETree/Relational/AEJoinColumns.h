@@ -1,8 +1,9 @@
 #pragma once
 // The columns of a join or cross join: the left operand's, numbered from 0, then the right's.
 // They are counted once, when the join is made, as node metadata is, so a chain of joins of any
-// length is made in linear time; an operand put in place of another has as many columns. Nested
-// joins are walked through without recursion.
+// length is made in linear time. An operand put in place of another must have as many columns:
+// each use checks the count against the operands' own. Nested joins are walked through without
+// recursion.
 
 #include "Tools/TalvoTypes.h"
 
@@ -18,6 +19,7 @@ namespace SQLEngine
     class AEBinaryRelationalExpr;
     class AEColumnInfo;
     class AEQColumnName;
+    class AERelationalExpr;
 
     /// A missing operand throws AEInvalidAetException.
     class AEJoinColumns
@@ -27,6 +29,8 @@ namespace SQLEngine
         /// join could not number its columns.
         explicit AEJoinColumns(const AEBinaryRelationalExpr& in_join);
 
+        /// A count that no longer equals the operands' own (an operand was replaced with one of
+        /// another width) throws AEInvalidAetException.
         talvo_uint16 GetColumnCount(const AEBinaryRelationalExpr& in_join) const;
 
         /// Past the count throws SEInvalidArgumentException.
@@ -41,6 +45,9 @@ namespace SQLEngine
                                 bool in_unquotedCaseSensitive, bool in_quotedCaseSensitive, AEColumnInfo& out_info);
 
     private:
+        /// The operand's column count; a join's as it counted it, so no join below is walked.
+        static unsigned long CountOf(const AERelationalExpr& in_operand);
+
         talvo_uint16 m_count;
     };
 }

@@ -30,12 +30,12 @@ Support::talvo_wstring AESubQuery::GetLogString() const
 
 talvo_uint16 AESubQuery::GetColumnCount() const
 {
-    return GetOperand()->GetColumnCount();
+    return PresentOperand().GetColumnCount();
 }
 
 void AESubQuery::SetDataNeeded(talvo_uint16 in_column, bool in_isNeeded)
 {
-    GetOperand()->SetDataNeeded(in_column, in_isNeeded);
+    PresentOperand().SetDataNeeded(in_column, in_isNeeded);
 }
 
 void AESubQuery::GetCatalogName(Support::talvo_wstring& out_catalogName)
@@ -55,7 +55,7 @@ void AESubQuery::GetTableName(Support::talvo_wstring& out_tableName)
 
 DSI::IColumn* AESubQuery::GetBaseColumn(talvo_uint16 in_index)
 {
-    return GetOperand()->GetColumn(in_index);
+    return PresentOperand().GetColumn(in_index);
 }
 }
 }

@@ -27,8 +27,6 @@ namespace SQLEngine
 
         void SetDataNeeded(talvo_uint16 in_column, bool in_isNeeded) override;
 
-        bool IsUnaryRelationalExpr() const override { return true; }
-
         AESubQuery* GetAsSubQuery() override { return this; }
         const AESubQuery* GetAsSubQuery() const override { return this; }
 

@@ -31,8 +31,6 @@ namespace SQLEngine
 
         AEUnaryRelationalExpr(const AEUnaryRelationalExpr& in_other) : AEUnaryExprT(in_other) {}
 
-        /// The operand; AEInvalidAetException when it has been taken away.
-        AERelationalExpr& PresentOperand() const;
     };
 }
 }

@@ -1,6 +1,7 @@
 #include "SQLEngine/AETree/Value/AEValueList.h"
 
 #include "SQLEngine/AETree/AENodeVisitor.h"
+#include "Support/Exceptions/NumberCast.h"
 
 namespace Talvo
 {
@@ -33,7 +34,7 @@ DSI::IColumn* AEValueList::GetColumn(talvo_uint16 in_columnNum) const
 
 talvo_uint16 AEValueList::GetColumnCount() const
 {
-    return static_cast<talvo_uint16>(GetChildCount());
+    return Support::talvo_number_cast<talvo_uint16>(static_cast<unsigned long>(GetChildCount()));
 }
 
 void AEValueList::LogColumns(Support::ILogger* in_log) const

@@ -151,7 +151,11 @@ namespace ConversionBufferFill
         }
         if (count <= capacity)
         {
-            std::memcpy(in_target, in_bytes, static_cast<size_t>(count));
+            // An empty value may come without an address.
+            if (0 < count)
+            {
+                std::memcpy(in_target, in_bytes, static_cast<size_t>(count));
+            }
             if (in_count < 0)
             {
                 in_listener.Post(ConversionResult::MAKE_STRING_TRUNCATION());
@@ -213,7 +217,11 @@ namespace ConversionBufferFill
         unsigned char* target = static_cast<unsigned char*>(in_target);
         if (in_length + width <= capacity)
         {
-            std::memcpy(target, in_text, static_cast<size_t>(in_length));
+            // An empty value may come without an address (an empty column's byte buffer).
+            if (0 < in_length)
+            {
+                std::memcpy(target, in_text, static_cast<size_t>(in_length));
+            }
             std::memset(target + in_length, 0, static_cast<size_t>(width));
             return;
         }

@@ -252,9 +252,9 @@ std::string TECredentialCache::ResolveCredentialFilePath(const std::string& in_c
     std::string path = in_configured;
     if (!path.empty() && !DriverSupport::DSDirectoryUtils::IsValidPath(path))
     {
-        TALVO_LOG_DEBUG(&in_logger, LOG_NAMESPACE, LOG_CLASS, "CreateDriverWideCredentialFileCache",
-                        "The directory path passed in via the %s configuration is not valid. It will not be used.",
-                        DSToUTF8(in_configKey).c_str());
+        TALVO_LOG_INFO(&in_logger, LOG_NAMESPACE, LOG_CLASS, "CreateDriverWideCredentialFileCache",
+                       "The directory path passed in via the %s configuration is not valid. It will not be used.",
+                       DSToUTF8(in_configKey).c_str());
         path.clear();
     }
     if (path.empty())

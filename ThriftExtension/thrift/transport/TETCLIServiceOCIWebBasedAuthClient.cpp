@@ -22,8 +22,9 @@ namespace
 }
 
 TETCLIServiceOCIWebBasedAuthClient::TETCLIServiceOCIWebBasedAuthClient(
-    std::shared_ptr<apache::thrift::protocol::TProtocol> in_protocol, TESettings& in_settings, ILogger& in_log) :
-    TETCLIServiceWebBasedAuthClient(std::move(in_protocol), in_settings, in_log, nullptr),
+    std::shared_ptr<apache::thrift::protocol::TProtocol> in_protocol, TESettings& in_settings, ILogger& in_log,
+    TEHTTPSettings* in_httpSettings) :
+    TETCLIServiceWebBasedAuthClient(std::move(in_protocol), in_settings, in_log, in_httpSettings),
     m_isStartTimeSet(false)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, OCI_CLIENT_LOG_NAMESPACE, OCI_CLIENT_LOG_CLASS,

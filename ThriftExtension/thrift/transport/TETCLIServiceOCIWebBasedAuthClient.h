@@ -17,9 +17,10 @@ namespace ThriftExtension
     class TETCLIServiceOCIWebBasedAuthClient : public TETCLIServiceWebBasedAuthClient
     {
     public:
-        /// Uses the HTTP settings inside in_settings.
+        /// A null in_httpSettings means the HTTP settings inside in_settings.
         TETCLIServiceOCIWebBasedAuthClient(std::shared_ptr<apache::thrift::protocol::TProtocol> in_protocol,
-                                           TESettings& in_settings, Support::ILogger& in_log);
+                                           TESettings& in_settings, Support::ILogger& in_log,
+                                           TEHTTPSettings* in_httpSettings = nullptr);
 
         ~TETCLIServiceOCIWebBasedAuthClient() override;
 

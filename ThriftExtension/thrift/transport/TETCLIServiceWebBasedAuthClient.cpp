@@ -33,6 +33,19 @@ namespace
     {
         return DriverSupport::DSLoggerFactory::GetErrorMessageEnUS(in_error).GetAsAnsiString(ENC_UTF8);
     }
+
+    /// The status code of the text, 0 when it is none; logs nothing.
+    talvo_uint16 QuietStatusCode(const talvo_wstring& in_status)
+    {
+        try
+        {
+            return NumberConverter::ConvertWStringToUInt16(in_status, true);
+        }
+        catch (...)
+        {
+            return 0;
+        }
+    }
 }
 
 TETCLIServiceWebBasedAuthClient::OAuthProviderFactory TETCLIServiceWebBasedAuthClient::s_oauthProviderFactory =
@@ -321,7 +334,10 @@ bool TETCLIServiceWebBasedAuthClient::ShouldRetry(const char* in_apiName, talvo_
         return false;
     }
     const std::string apiName = (nullptr != in_apiName) ? in_apiName : "";
-    if (0 == http.m_retriableHttpApiNames.count(apiName))
+    // A status that refuses the request before it runs (a refused credential among them) is
+    // retriable for every call, also one left out of the list (TEHTTPSettings::IsRetriableHttpApiCall).
+    if ((0 == http.m_retriableHttpApiNames.count(apiName)) &&
+        !http.IsRetriableHttpApiCall(apiName, QuietStatusCode(http.m_lastHttpStatusCode)))
     {
         return false;
     }
@@ -356,7 +372,7 @@ bool TETCLIServiceWebBasedAuthClient::ShouldRetry(const char* in_apiName, talvo_
     {
         DropRefusedAccessToken();
     }
-    if (0 != http.m_retriableHttpStatusCodes.count(code))
+    if (http.IsRetriableHttpApiCall(apiName, code))
     {
         WaitAndResetTransportForHttpRetry(io_remainingRetries);
         return true;

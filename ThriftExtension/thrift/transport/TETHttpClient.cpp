@@ -291,6 +291,7 @@ namespace transport
 
     void TETHttpClient::Send(const std::string& in_head, const uint8_t* in_body, uint32_t in_bodyLength)
     {
+        const NetworkWait wait(*this);
         m_transport->write(reinterpret_cast<const uint8_t*>(in_head.data()), static_cast<uint32_t>(in_head.size()));
         if (0 != in_bodyLength)
         {
@@ -356,6 +357,7 @@ namespace transport
         bool isHeadWritten = false;
         try
         {
+            const NetworkWait wait(*this);
             m_transport->write(reinterpret_cast<const uint8_t*>(head.data()), static_cast<uint32_t>(head.size()));
             isHeadWritten = true;
             if (0 != bodyLength)

@@ -105,6 +105,9 @@ namespace transport
         /// The host as it is written in a request (an IPv6 literal in brackets) and the port suffix.
         const std::string& GetHostAndPort() const { return m_hostAndPort; }
 
+        /// The HTTP settings this client works on.
+        Talvo::ThriftExtension::TEHTTPSettings& GetHttpSettings() const { return *m_httpSettings; }
+
     private:
         /// The members from the constructor's arguments; registers the configured cookie names.
         void Init(const std::string& in_host, const std::string& in_port,

@@ -1,5 +1,6 @@
 #include "ThriftExtension/thrift/transport/TETHttpTransport.h"
 
+#include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/TypeConverter.h"
 
 #include <cstdlib>
@@ -113,8 +114,26 @@ namespace transport
         m_readBuffer.resetBuffer();
     }
 
+    TETHttpTransport::NetworkWait::NetworkWait(const TETHttpTransport& in_transport) :
+        m_lock(in_transport.m_networkWaitLock)
+    {
+        if (nullptr != m_lock)
+        {
+            m_lock->Leave();
+        }
+    }
+
+    TETHttpTransport::NetworkWait::~NetworkWait()
+    {
+        if (nullptr != m_lock)
+        {
+            m_lock->Enter();
+        }
+    }
+
     bool TETHttpTransport::peek()
     {
+        const NetworkWait wait(*this);
         return m_transport->peek();
     }
 
@@ -122,6 +141,7 @@ namespace transport
     {
         ResetResponseState();
         init();
+        const NetworkWait wait(*this);
         m_transport->open();
     }
 
@@ -199,8 +219,11 @@ namespace transport
             m_lineBuffer = buffer;
             m_bufferSize = grown;
         }
-        const uint32_t count =
-            m_transport->read(reinterpret_cast<uint8_t*>(m_lineBuffer + m_length), m_bufferSize - m_length);
+        uint32_t count = 0;
+        {
+            const NetworkWait wait(*this);
+            count = m_transport->read(reinterpret_cast<uint8_t*>(m_lineBuffer + m_length), m_bufferSize - m_length);
+        }
         m_length += count;
         m_lineBuffer[m_length] = '\0';
         if (0 == count)
@@ -336,7 +359,11 @@ namespace transport
         while (0 != remaining)
         {
             uint8_t* const target = m_readBuffer.getWritePtr(remaining);
-            const uint32_t count = m_transport->read(target, remaining);
+            uint32_t count = 0;
+            {
+                const NetworkWait wait(*this);
+                count = m_transport->read(target, remaining);
+            }
             if (0 == count)
             {
                 Fail("Could not refill buffer");

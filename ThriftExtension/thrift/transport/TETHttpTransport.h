@@ -14,6 +14,14 @@
 #include <memory>
 #include <string>
 
+namespace Talvo
+{
+namespace Support
+{
+    class CriticalSection;
+}
+}
+
 namespace apache
 {
 namespace thrift
@@ -61,7 +69,25 @@ namespace transport
         /// Sends the request: the derived client builds the head.
         void flush() override = 0;
 
+        /// A lock that the caller holds, one level deep, around every use of the transport; the
+        /// transport lets it go while it waits on the network (connect, send, receive). Null for
+        /// none.
+        void SetNetworkWaitLock(const Talvo::Support::CriticalSection* in_lock) { m_networkWaitLock = in_lock; }
+
     protected:
+        /// Lets the network-wait lock go for its scope.
+        class NetworkWait
+        {
+        public:
+            explicit NetworkWait(const TETHttpTransport& in_transport);
+            ~NetworkWait();
+            NetworkWait(const NetworkWait&) = delete;
+            NetworkWait& operator=(const NetworkWait&) = delete;
+
+        private:
+            const Talvo::Support::CriticalSection* m_lock;
+        };
+
         /// Allocates the line buffer (bufferSize + 1 bytes, NUL-terminated at length).
         virtual void init();
 
@@ -127,6 +153,7 @@ namespace transport
         uint32_t m_bufferSize;
         uint32_t m_headBytes;
         uint64_t m_bodyBytes;
+        const Talvo::Support::CriticalSection* m_networkWaitLock = nullptr;
     };
 }
 }

@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -33,8 +34,12 @@ enum class Fill
     TOKEN_EXPIRED, // the access token ran out during the fetch
     ROWS_THEN_CANCEL, // rows, and the statement is cancelled meanwhile
     SLOW,          // rows after 300 ms
-    THROW          // an error escapes despite the contract
+    THROW,         // an error escapes despite the contract
+    SERVER_ERROR,  // the server refused the fetch
+    FILE           // a row set of a downloaded result file
 };
+
+constexpr int AHEAD = FenroFetchThread::FILLS_AHEAD;
 
 class ScriptedClient : public IFenroRowSetFetcher
 {
@@ -62,13 +67,15 @@ public:
             case Fill::ROWS_THEN_CANCEL: m_cancel.store(true); break;
             case Fill::SLOW: std::this_thread::sleep_for(std::chrono::milliseconds(300)); break;
             case Fill::THROW: ++m_fills; throw std::runtime_error("unexpected");
+            case Fill::SERVER_ERROR: io_buffer.m_isServerError = true; break;
+            case Fill::FILE: io_buffer.m_isUrlBasedSet = true; break;
         }
         ++m_fills;
     }
 
     void ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, FenroQueryExecutionContext*) override
     {
-        if (in_buffer.m_isGenericFetchError)
+        if (in_buffer.m_isGenericFetchError || in_buffer.m_isServerError)
         {
             throw ErrorException(Talvo::Support::DIAG_GENERAL_ERROR, Talvo::Support::FENRO_ERROR,
                                  talvo_wstring(L"FenroGenericRSFetchError"));
@@ -100,9 +107,9 @@ class FenroFetchThreadTest : public ::testing::Test
 protected:
     FenroFetchThreadTest() : m_settings(&m_a, &m_b, &m_c), m_client(m_cancel) {}
 
-    void Start(std::initializer_list<Fill> in_script)
+    void Start(const std::vector<Fill>& in_script)
     {
-        m_client.m_script = in_script;
+        m_client.m_script.assign(in_script.begin(), in_script.end());
         m_thread.reset(new FenroFetchThread(nullptr, m_cancel, &m_client, &m_log, m_settings));
         m_thread->Start();
     }
@@ -143,28 +150,65 @@ TEST_F(FenroFetchThreadTest, AnEmptyResultEndsAtOnceAndStaysEnded)
     EXPECT_EQ(1, m_client.m_fills.load());
 }
 
-TEST_F(FenroFetchThreadTest, BlocksArriveInOrderOneFillAhead)
+// The fills made once they can be and the thread has settled.
+#define EXPECT_FILLS(in_count)                                       \
+    m_client.WaitForFills(in_count);                                 \
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));      \
+    EXPECT_EQ(in_count, m_client.m_fills.load())
+
+TEST_F(FenroFetchThreadTest, BlocksArriveInOrderAtMostTheDepthAhead)
 {
-    Start({Fill::ROWS, Fill::ROWS, Fill::ROWS, Fill::END});
+    Start({Fill::ROWS, Fill::ROWS, Fill::ROWS, Fill::ROWS, Fill::ROWS, Fill::END});
     EXPECT_EQ("rows 1", Next());
+    // Never more than FILLS_AHEAD fills ahead of the buffer read.
+    EXPECT_FILLS(1 + AHEAD);
     EXPECT_EQ("rows 2", Next());
-    // Never more than one fill ahead of the reader.
-    m_client.WaitForFills(3);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(3, m_client.m_fills.load());
-    EXPECT_EQ("rows 3", Next());
+    EXPECT_FILLS(2 + AHEAD);
+    for (int row = 3; row <= 5; ++row)
+    {
+        EXPECT_EQ("rows " + std::to_string(row), Next());
+    }
     EXPECT_EQ("end", Next());
     EXPECT_EQ("end", Next());
 }
 
+TEST_F(FenroFetchThreadTest, ResultFilesAreFilledOneAhead)
+{
+    // Each buffer holds a whole file, and the downloads run ahead already.
+    Start({Fill::FILE, Fill::FILE, Fill::FILE, Fill::FILE, Fill::END});
+    EXPECT_EQ("rows 1", Next());
+    EXPECT_FILLS(2);
+    EXPECT_EQ("rows 2", Next());
+    EXPECT_FILLS(3);
+    EXPECT_EQ("rows 3", Next());
+    EXPECT_EQ("rows 4", Next());
+    EXPECT_EQ("end", Next());
+}
+
+TEST_F(FenroFetchThreadTest, NothingIsFetchedAfterAFailedFill)
+{
+    Start({Fill::ROWS, Fill::SERVER_ERROR, Fill::ROWS, Fill::ROWS, Fill::ROWS});
+    // Free buffers wait, but the failure ends the fills ahead.
+    EXPECT_FILLS(2);
+    EXPECT_EQ("rows 1", Next());
+    EXPECT_EQ("HY000|100|FenroGenericRSFetchError", Next());
+    EXPECT_FILLS(2);
+}
+
 TEST_F(FenroFetchThreadTest, ACancelEndsTheResultAtTheNextFillWithHY008)
 {
-    Start({Fill::ROWS, Fill::ROWS_THEN_CANCEL, Fill::ROWS});
+    std::vector<Fill> script(1 + AHEAD, Fill::ROWS);
+    script.push_back(Fill::ROWS_THEN_CANCEL);
+    script.push_back(Fill::ROWS);
+    Start(script);
     EXPECT_EQ("rows 1", Next());
-    // Never read as the end of the rows, nor as the rows of the fill it interrupted.
+    // The fill that cancels comes once the second buffer is handed out.
+    EXPECT_EQ("rows 2", Next());
+    m_client.WaitForFills(2 + AHEAD);
+    // Never read as the end of the rows, nor as the rows of the fills ahead.
     EXPECT_EQ("HY008|100|FenroQueryCancelled", Next());
     EXPECT_EQ("HY008|100|FenroQueryCancelled", Next());
-    EXPECT_EQ(2, m_client.m_fills.load());
+    EXPECT_EQ(2 + AHEAD, m_client.m_fills.load());
 
     // Cancelled while the application reads: the next fill ends the rows early.
     TearDown();
@@ -214,10 +258,9 @@ TEST_F(FenroFetchThreadTest, AnExpiredTokenIsRaisedThenTheFetchIsRetried)
 
 TEST_F(FenroFetchThreadTest, ARetryWhileAFillIsAheadIsRefused)
 {
-    Start({Fill::ROWS, Fill::ROWS, Fill::END});
+    Start({Fill::ROWS, Fill::ROWS, Fill::ROWS, Fill::ROWS, Fill::END});
     EXPECT_EQ("rows 1", Next());
-    m_client.WaitForFills(2);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FILLS(1 + AHEAD);
     m_current->m_isTokenExpired = true;
     EXPECT_EQ("end", Next());
     bool warned = false;
@@ -238,16 +281,27 @@ TEST_F(FenroFetchThreadTest, AnEscapingErrorEndsTheResultAsAFetchError)
     EXPECT_EQ(2, m_client.m_fills.load());
 }
 
-TEST_F(FenroFetchThreadTest, StoppingWakesAThreadThatWaitsForARequest)
+TEST_F(FenroFetchThreadTest, StoppingWakesAThreadThatWaitsForAFreeBuffer)
 {
-    Start({Fill::ROWS, Fill::ROWS});
-    m_client.WaitForFills(1);
+    Start({Fill::ROWS, Fill::ROWS, Fill::ROWS, Fill::ROWS, Fill::ROWS});
+    EXPECT_FILLS(1 + AHEAD);
     const auto before = std::chrono::steady_clock::now();
     m_thread->Stop();
     m_thread->Join();
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
-    EXPECT_EQ(1, m_client.m_fills.load());
-    // The fill already made is still handed out.
+    EXPECT_EQ(1 + AHEAD, m_client.m_fills.load());
+    // The fills already made are still handed out.
     EXPECT_EQ("rows 1", Next());
+}
+
+TEST_F(FenroFetchThreadTest, StoppingWakesAThreadThatWaitsForARetry)
+{
+    Start({Fill::ROWS, Fill::TOKEN_EXPIRED, Fill::ROWS});
+    EXPECT_FILLS(2);
+    const auto before = std::chrono::steady_clock::now();
+    m_thread->Stop();
+    m_thread->Join();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    EXPECT_EQ(2, m_client.m_fills.load());
 }
 }

@@ -401,6 +401,150 @@ namespace
         EXPECT_EQ(0u, State(503).m_waitedTime);
     }
 
+    TEST_F(HttpRetryTest, AStalledExchangeHoldsUpNoCallOfAnotherConnection)
+    {
+        // One connection's GetInfo stalls at the server; a second connection of the same ODBC
+        // connection sends its calls and has their replies meanwhile.
+        const int stallMs = 3000;
+        Start();
+        RecordedWaitClient second(m_settings, *m_factory, m_log);
+        hs2::TOpenSessionResp opened;
+        ASSERT_EQ("", Outcome([&]() { second.OpenSession(opened, hs2::TOpenSessionReq()); }));
+        ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, opened.status.statusCode) << opened.status.errorMessage;
+        struct Case
+        {
+            const char* m_name;
+            std::function<void()> m_call;
+        };
+        const Case cases[] = {
+            { "CancelOperation",
+              [&]() {
+                  hs2::TCancelOperationReq cancel;
+                  cancel.operationHandle.operationId.guid = "unknown-operation";
+                  hs2::TCancelOperationResp cancelled;
+                  second.CancelOperation(cancelled, cancel);
+              } },
+            { "another statement's ExecuteStatement",
+              [&]() {
+                  hs2::TExecuteStatementReq execute;
+                  execute.sessionHandle = opened.sessionHandle;
+                  execute.statement = "SELECT 1";
+                  hs2::TExecuteStatementResp executed;
+                  second.ExecuteStatement(executed, execute);
+                  EXPECT_EQ(hs2::TStatusCode::SUCCESS_STATUS, executed.status.statusCode)
+                      << executed.status.errorMessage;
+              } },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            ts::FaultRule slow;
+            slow.m_method = "GetInfo";
+            slow.m_action = ts::FaultAction::DELAY;
+            slow.m_delayMs = stallMs;
+            slow.m_times = 1;
+            m_server->GetFaults().Add(slow);
+            std::string stalledOutcome = "not run";
+            const auto start = std::chrono::steady_clock::now();
+            std::thread stalled([&]() {
+                hs2::TGetInfoResp reply;
+                stalledOutcome = Outcome([&]() { m_client->GetInfo(reply, hs2::TGetInfoReq()); });
+            });
+            // Time enough for the GetInfo to reach the server and start stalling there.
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            const auto sent = std::chrono::steady_clock::now();
+            EXPECT_EQ("", Outcome(c.m_call));
+            const auto answered = std::chrono::steady_clock::now() - sent;
+            stalled.join();
+            EXPECT_EQ("", stalledOutcome);
+            EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(stallMs));
+            EXPECT_LT(answered, std::chrono::milliseconds(1500))
+                << std::chrono::duration_cast<std::chrono::milliseconds>(answered).count() << " ms";
+        }
+    }
+
+    TEST_F(HttpRetryTest, ASignInCookieOneConnectionReceivedSignsInTheOthers)
+    {
+        m_serverConfig.m_http.m_signInCookie = "hive.server2.auth=cookie-1";
+        Start();
+        m_settings.m_httpAuthCookies = "hive.server2.auth";
+        m_settings.m_removeAuthHeader = true;
+        RecordedWaitClient second(m_settings, *m_factory, m_log);
+        EXPECT_EQ("", GetInfo());
+        hs2::TGetInfoResp reply;
+        EXPECT_EQ("", Outcome([&]() { second.GetInfo(reply, hs2::TGetInfoReq()); }));
+        const auto exchanges = m_serverConfig.m_http.m_state->Exchanges();
+        ASSERT_EQ(2u, exchanges.size());
+        EXPECT_NE(std::string::npos, exchanges[0].m_head.find("Authorization: Basic "));
+        EXPECT_NE(std::string::npos, exchanges[1].m_head.find("Cookie: hive.server2.auth=cookie-1\r\n"));
+        EXPECT_EQ(std::string::npos, exchanges[1].m_head.find("Authorization:"));
+        EXPECT_EQ("cookie-1", m_settings.m_httpSettings.m_cookies.at("hive.server2.auth").m_value);
+    }
+
+    TEST_F(HttpRetryTest, ANewSessionStartsWithTheConfiguredCookiesOnly)
+    {
+        // A cookie kept from an earlier session is not sent with OpenSession, nor after it, by the
+        // stack that opens the session: neither a configured one nor a SAML authentication cookie
+        // whose name is not configured (put back from the cookie cache).
+        Start();
+        m_settings.m_httpAuthCookies = "hive.server2.auth";
+        for (const char* name : { "hive.server2.auth", "saml-only" })
+        {
+            SCOPED_TRACE(name);
+            m_settings.m_httpSettings.m_cookies.erase("saml-only");
+            m_settings.m_httpSettings.m_cookies.insert_or_assign(
+                name, Talvo::ThriftExtension::TEHTTPCookieAttr(
+                          "old-session", "old-session", "", "", false,
+                          Talvo::ThriftExtension::TEHTTPCookieAttr::NEVER_EXPIRES));
+            std::unique_ptr<FenroTCLIServiceIf> cxn(m_factory->CreateHS2Cxn(false));
+            const size_t first = Requests();
+            hs2::TGetInfoResp info;
+            ASSERT_EQ("", Outcome([&]() { cxn->GetInfo(info, hs2::TGetInfoReq()); }));
+            hs2::TOpenSessionResp opened;
+            ASSERT_EQ("", Outcome([&]() { cxn->OpenSession(opened, hs2::TOpenSessionReq()); }));
+            ASSERT_EQ("", Outcome([&]() { cxn->GetInfo(info, hs2::TGetInfoReq()); }));
+            const auto exchanges = m_serverConfig.m_http.m_state->Exchanges();
+            ASSERT_EQ(first + 3, exchanges.size());
+            EXPECT_NE(std::string::npos, exchanges[first].m_head.find(std::string("Cookie: ") + name + "=old-session"));
+            EXPECT_EQ(std::string::npos, exchanges[first + 1].m_head.find("Cookie:"));
+            EXPECT_EQ(std::string::npos, exchanges[first + 2].m_head.find("Cookie:"));
+            const auto& cookies = m_settings.m_httpSettings.m_cookies;
+            ASSERT_EQ(1u, cookies.size());
+            EXPECT_EQ("", cookies.at("hive.server2.auth").m_value);
+        }
+    }
+
+    TEST_F(HttpRetryTest, OneConnectionOpensSessionsWhileAnotherRunsCalls)
+    {
+        // The cookie store's reset at OpenSession and the other connection's use of it take the
+        // HTTP state lock both: a ThreadSanitizer build sees no race here. Many cookie names make
+        // the reset and the other's copying long enough to meet.
+        Start();
+        std::string names = "hive.server2.auth";
+        for (int i = 0; i < 500; ++i)
+        {
+            names += ",cookie" + std::to_string(i);
+        }
+        m_settings.m_httpAuthCookies = names;
+        std::unique_ptr<FenroTCLIServiceIf> opening(m_factory->CreateHS2Cxn(false));
+        const int calls = 40;
+        std::vector<std::string> outcomes(2 * calls);
+        std::thread other([&]() {
+            for (int i = 0; i < calls; ++i)
+            {
+                hs2::TGetInfoResp reply;
+                outcomes[calls + i] = Outcome([&]() { m_client->GetInfo(reply, hs2::TGetInfoReq()); });
+            }
+        });
+        for (int i = 0; i < calls; ++i)
+        {
+            hs2::TOpenSessionResp opened;
+            outcomes[i] = Outcome([&]() { opening->OpenSession(opened, hs2::TOpenSessionReq()); });
+        }
+        other.join();
+        EXPECT_EQ(std::vector<std::string>(2 * calls), outcomes);
+    }
+
     TEST_F(HttpRetryTest, CallsOfTwoConnectionsAtOnceKeepTheSharedStateWhole)
     {
         // Six 503 answers with Retry-After 0 fall to whichever calls come first.

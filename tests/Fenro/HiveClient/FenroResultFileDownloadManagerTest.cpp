@@ -18,7 +18,10 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace FenroResultFileDownloadManagerTestScope
 {
@@ -279,21 +282,38 @@ TEST_F(DownloadManagerTest, TheConsumedFileIsFreedFirst)
     EXPECT_TRUE(buffer.m_resultFileData.IsNull());
 }
 
-// A file's pages go back to the system when it is freed, whichever thread received it.
-TEST(ResultFileBytesTest, FreedPagesAreUnmapped)
+// A file's pages go back to the system when it is freed, whichever thread received it. Growing a
+// file writes nothing to pages it never wrote: they take no memory until its bytes arrive.
+TEST(ResultFileBytesTest, PagesAreResidentOnceWrittenAndUnmappedWhenFreed)
 {
-    const size_t bytes = 3 * 4096 + 100;
-    Talvo::Fenro::FenroPageAllocator<char> allocator;
-    char* pages = allocator.allocate(bytes);
-    ASSERT_EQ(0u, reinterpret_cast<uintptr_t>(pages) % 4096);
+    const size_t page = 4096;
+    const size_t bytes = 64 * page + 100;
+    std::vector<unsigned char> resident(65);
+    const auto residentPages = [&](const char* in_pages) {
+        EXPECT_EQ(0, ::mincore(const_cast<char*>(in_pages), bytes, resident.data()));
+        return std::count_if(resident.begin(), resident.end(), [](unsigned char in_flag) { return 0 != (in_flag & 1); });
+    };
+    std::unique_ptr<Talvo::Fenro::FenroResultFileBytes> file(new Talvo::Fenro::FenroResultFileBytes());
+    file->resize(bytes);
+    char* const pages = file->data();
+    ASSERT_EQ(0u, reinterpret_cast<uintptr_t>(pages) % page);
+    EXPECT_EQ(0, residentPages(pages));
     pages[0] = 'a';
     pages[bytes - 1] = 'z';
-    unsigned char resident[4] = {};
-    EXPECT_EQ(0, ::mincore(pages, bytes, resident));
-    allocator.deallocate(pages, bytes);
-    EXPECT_EQ(-1, ::mincore(pages, bytes, resident));
+    EXPECT_EQ(2, residentPages(pages));
+    // Shrunk and grown again in place: what it kept stays, the rest reads as zero again.
+    file->resize(1);
+    file->resize(bytes);
+    EXPECT_EQ(pages, file->data());
+    EXPECT_EQ('a', pages[0]);
+    EXPECT_EQ('\0', pages[bytes - 1]);
+    file->append("end", 3);
+    EXPECT_EQ(std::string("aend"), std::string(file->data(), 1) + std::string(file->data() + bytes, 3));
+    const char* const moved = file->data();
+    file.reset();
+    EXPECT_EQ(-1, ::mincore(const_cast<char*>(moved), bytes, resident.data()));
     EXPECT_EQ(ENOMEM, errno);
-    EXPECT_THROW(allocator.allocate(static_cast<size_t>(-1)), std::bad_alloc);
+    EXPECT_THROW(Talvo::Fenro::FenroMapPages(static_cast<size_t>(-1)), std::bad_alloc);
 }
 
 TEST_F(DownloadManagerTest, CancellingDuringDownloadsLeavesNothingQueued)

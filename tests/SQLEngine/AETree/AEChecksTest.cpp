@@ -229,6 +229,12 @@ TEST_F(AEChecksTest, DetermineExprTypeOverMixedExpressions)
          -SE_ERR_NON_GROUPING_COL, "t.b"},
         {"b + SUM(a)", [&] { return Shared(new Add(Column(scope, "b"), Shared(new Sum(Column(scope, "a"))))); },
          -SE_ERR_NON_GROUPING_COL, "t.b"},
+        {"b + outer c + SUM(a)",
+         [&] {
+             return Shared(new Add(Shared(new Add(Column(scope, "b"), Column(outer, "c"))),
+                                   Shared(new Sum(Column(scope, "a")))));
+         },
+         -SE_ERR_NON_GROUPING_COL, "t.b"},
         {"proxy + column",
          [&] { return Shared(new Add(Shared(new AEProxyColumn(scope, 0, {}, {})), Column(scope, "c"))); }, -1, "t.c"},
     };

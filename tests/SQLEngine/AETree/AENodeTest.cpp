@@ -196,6 +196,43 @@ TEST(AENodeTemplatesTest, ReplaceOperandHandsTheOldOneOver)
     EXPECT_EQ(before, LiveNodes::Count());
 }
 
+namespace
+{
+    // Records its calls of the one-operand slots.
+    class RecordingUnary : public Unary
+    {
+    public:
+        using Unary::Unary;
+        void SetOperand(Owned in_operand) { m_calls += "Set "; Unary::SetOperand(std::move(in_operand)); }
+        Owned TakeOperand() { m_calls += "Take "; return Unary::TakeOperand(); }
+        std::string m_calls;
+    };
+}
+
+TEST(AENodeTemplatesTest, TheOneOperandSlotsAreVirtual)
+{
+    const int before = LiveNodes::Count();
+    {
+        RecordingUnary node(MakeLeaf(1));
+        Unary& asBase = node;
+        Owned old = asBase.ReplaceOperand(MakeLeaf(2));
+        EXPECT_EQ("Take Set ", node.m_calls);
+        EXPECT_EQ(1, Tag(old.Get()));
+        EXPECT_EQ(2, Tag(node.GetOperand()));
+
+        node.m_calls.clear();
+        old = asBase.TakeOperand();
+        asBase.SetOperand(MakeLeaf(3));
+        EXPECT_EQ("Take Set ", node.m_calls);
+        // A null operand is refused before the old one is taken.
+        node.m_calls.clear();
+        EXPECT_THROW(asBase.ReplaceOperand(Owned()), SEInvalidArgumentException);
+        EXPECT_EQ("", node.m_calls);
+        EXPECT_EQ(3, Tag(node.GetOperand()));
+    }
+    EXPECT_EQ(before, LiveNodes::Count());
+}
+
 TEST(AENodeTemplatesTest, ListsAddAndReplaceElements)
 {
     List list;

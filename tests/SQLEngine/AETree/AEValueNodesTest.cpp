@@ -162,6 +162,42 @@ TEST(AEValueNodesTest, SubqueriesPresentTheirQuerysColumns)
     EXPECT_EQ(copy.Get(), copy->GetChild(0)->GetParent());
 }
 
+TEST(AEValueNodesTest, ASubqueryIsANamedRelationOverAnOperandItMayLose)
+{
+    AESubQuery subquery(MakeTable(Cols{SQL_INTEGER, SQL_CHAR}));
+    EXPECT_TRUE(subquery.IsNamed());
+    EXPECT_FALSE(subquery.IsUnaryRelationalExpr());
+    EXPECT_THROW(subquery.GetAsUnaryRelationalExpr(), SEInvalidOperationException);
+
+    AutoPtr<AERelationalExpr> query = subquery.TakeOperand();
+    EXPECT_THROW(subquery.GetColumnCount(), AEInvalidAetException);
+    EXPECT_THROW(subquery.SetDataNeeded(0, true), AEInvalidAetException);
+    EXPECT_THROW(subquery.GetBaseColumn(0), AEInvalidAetException);
+    subquery.SetOperand(std::move(query));
+    EXPECT_EQ(2, subquery.GetColumnCount());
+}
+
+TEST(AEValueNodesTest, AValueListCountsItsColumnsIn16Bits)
+{
+    AEValueList list;
+    for (int i = 0; i < 65535; ++i)
+    {
+        list.AddNode(MakeValue(SQL_INTEGER, "a"));
+    }
+    EXPECT_EQ(65535, list.GetColumnCount());
+    list.AddNode(MakeValue(SQL_INTEGER, "a"));
+    // 65536 columns would count as 0.
+    try
+    {
+        list.GetColumnCount();
+        FAIL();
+    }
+    catch (const Support::ErrorException& e)
+    {
+        EXPECT_EQ(Support::talvo_wstring("NumberCastError"), e.GetMessageKeyOrText());
+    }
+}
+
 TEST(AEValueNodesTest, SetOperationsCopyTheirAllFlag)
 {
     SetOperation except(MakeTable(Cols{SQL_INTEGER}), MakeTable(Cols{SQL_INTEGER}), true);

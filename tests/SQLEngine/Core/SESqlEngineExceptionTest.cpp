@@ -1,6 +1,7 @@
 // The engine's exceptions and error-table rows of the parser: SQLSTATE, key and the text the
 // shipped message file gives with the parameters the throw sites pass.
 
+#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/Exceptions/DiagState.h"
 #include "Support/Messages/DSIMessageSource.h"
@@ -73,6 +74,8 @@ struct RowCase
 };
 
 const RowCase ROW_CASES[] = {
+    {SE_ERR_INVALID_NUM_INSERT_VALUES, {"3", "2"}, "21S01", "InvalidNumberInsertValues",
+     "4006 [SQLEngine] (4006) The insert has 3 columns but a row gives 2 values."},
     {SE_ERR_INCOMP_COLLS, {}, "22018", "IncompatibleCollations",
      "4021 [SQLEngine] (4021) The collations of the operands cannot be combined."},
     {SE_ERR_INCOMP_BINARY_OPERAND_TYPES, {"SQL_INTERVAL_YEAR", "SQL_INTERVAL_DAY", "binary plus"}, "42000",
@@ -82,6 +85,14 @@ const RowCase ROW_CASES[] = {
      "4042 [SQLEngine] (4042) The operands of EXCEPT have incompatible column types."},
     {SE_ERR_INCOMP_INTERSECT_COL_TYPES, {}, "42000", "IncompatibleIntersectColumnTypes",
      "4043 [SQLEngine] (4043) The operands of INTERSECT have incompatible column types."},
+    {SE_ERR_AGGR_FN_ALIAS_IN_PIVOT, {}, "42000", "AggrFunctionAliasInPivot",
+     "4030 [SQLEngine] (4030) Every aggregate function of a PIVOT with more than one needs an alias."},
+    {SE_ERR_DUPLICATED_COL_NAME, {"a", "p"}, "42000", "DuplicatedColumnName",
+     "4035 [SQLEngine] (4035) The column name a appears more than once in p."},
+    {SE_ERR_CTE_NOT_UNIQUE_IN_WITH_CLAUSE, {"t"}, "42000", "CteNameNotUniqueWithinWithClause",
+     "4086 [SQLEngine] (4086) The common table expression t is named twice in one WITH clause."},
+    {SE_ERR_TABLE_REF_MATCHES_MULT_CTES, {"t"}, "42000", "TableRefMatchesMultipleCtes",
+     "4087 [SQLEngine] (4087) The table reference t matches more than one common table expression."},
     {SE_ERR_MAX_CHAR_LITERAL_LEN_EXCEEDED, {"'abcdef'", "5"}, "42000", "MaxCharLiteralLenExceeded",
      "4092 [SQLEngine] (4092) The character literal 'abcdef' is longer than the data source's limit of 5 bytes."},
     {SE_ERR_MAX_STATEMENT_LEN_EXCEEDED, {"10"}, "42000", "MaxStatementLenExceeded",
@@ -158,6 +169,10 @@ TEST_F(SESqlEngineExceptionTest, ProgrammingErrors)
     EXPECT_EQ(Utf8(SE_EK_LOGIC_ERROR), Utf8(logic.GetMessageKeyOrText()));
     EXPECT_STREQ("HY000", Talvo::Support::GetSQLStateText(logic.GetStateKey()));
     EXPECT_EQ("4003 [SQLEngine] (4003) Logic error at PSLimitChecker.cpp:42.", Text(logic));
+
+    const AEInvalidAetException tree(AE_EK_INVALID_AET, place);
+    EXPECT_EQ("InvalidAET", Utf8(tree.GetMessageKeyOrText()));
+    EXPECT_EQ("4215 [SQLEngine] (4215) Invalid algebra tree at PSLimitChecker.cpp:42.", Text(tree));
     try
     {
         throw logic;

@@ -21,6 +21,10 @@
 #include "Support/Exceptions/DiagState.h"
 #include "Support/Exceptions/ErrorException.h"
 
+#include "common/FileText.h"
+
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <stdexcept>
@@ -236,5 +240,29 @@ namespace TalvoTest
         return in_case.file + ":" + std::to_string(in_case.line) + ": " + in_case.title + "\n" + in_case.sql +
                "\n--- expected:\n" + (in_case.expected.empty() ? std::string("(nothing written yet)\n") : in_case.expected) +
                "--- actual:\n" + actual;
+    }
+    /// Every case of the corpus files (*.txt) in in_folder, the files in name order.
+    inline std::vector<CorpusCase> ReadCorpusFolder(const std::filesystem::path& in_folder)
+    {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(in_folder))
+        {
+            if (entry.is_regular_file() && (".txt" == entry.path().extension()))
+            {
+                files.push_back(entry.path());
+            }
+        }
+        std::sort(files.begin(), files.end());
+        std::vector<CorpusCase> cases;
+        for (const std::filesystem::path& file : files)
+        {
+            const std::vector<CorpusCase> ofFile = ReadCorpus(ReadFileText(file), file.filename().string());
+            if (ofFile.empty())
+            {
+                throw std::runtime_error("no case in " + file.string());
+            }
+            cases.insert(cases.end(), ofFile.begin(), ofFile.end());
+        }
+        return cases;
     }
 }

@@ -75,22 +75,7 @@ std::vector<CorpusCase> ReadAllCases()
         ADD_FAILURE() << "TALVO_TEST_SOURCE_DIR is not set";
         return {};
     }
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(fs::path(root) / "tests/SQLEngine/Parser/corpus"))
-    {
-        if (entry.is_regular_file() && (".txt" == entry.path().extension()))
-        {
-            files.push_back(entry.path());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    std::vector<CorpusCase> cases;
-    for (const fs::path& file : files)
-    {
-        const std::vector<CorpusCase> ofFile = ReadCorpus(ReadFileText(file), file.filename().string());
-        EXPECT_FALSE(ofFile.empty()) << file;
-        cases.insert(cases.end(), ofFile.begin(), ofFile.end());
-    }
+    const std::vector<CorpusCase> cases = ReadCorpusFolder(fs::path(root) / "tests/SQLEngine/Parser/corpus");
     EXPECT_FALSE(cases.empty());
     return cases;
 }
@@ -187,6 +172,7 @@ TEST(ParserCorpusTest, EveryMessageKeyTheParserRaisesIsExpectedBySomeCase)
         {"UknownParsingFailure", "every parse that stops records its message first"},
         {"StatementNestedTooDeeply", "needs a statement of 60 KB (PSParserTest)"},
         {"TooManyParameters", "needs 65535 markers (PSParserTest)"},
+        {"FeatureNotSupported", "the SQL-92 generator's refusal, not the parser's (PSSql92GeneratorTest)"},
     };
     for (const std::string& key : raised)
     {

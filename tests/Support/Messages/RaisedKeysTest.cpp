@@ -10,6 +10,7 @@
 
 #include "common/FileText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -65,8 +66,10 @@ bool IsIdentChar(char in_char)
     return std::isalnum(static_cast<unsigned char>(in_char)) || ('_' == in_char);
 }
 
+void AppendMacro(std::string in_directive, int in_line, std::vector<Token>& io_tokens);
+
 // Identifiers, string literals (adjacent ones joined) and punctuation; comments, character
-// literals, numbers and preprocessor lines are dropped.
+// literals, numbers and preprocessor lines other than macro definitions are dropped.
 std::vector<Token> Tokenize(const std::string& in_text)
 {
     std::vector<Token> tokens;
@@ -108,11 +111,14 @@ std::vector<Token> Tokenize(const std::string& in_text)
         if (lineStart && ('#' == c))
         {
             // A directive, with its continuation lines.
+            const size_t start = i;
+            const int at = line;
             while ((i < n) && !(('\n' == in_text[i]) && ('\\' != in_text[i - 1])))
             {
                 line += ('\n' == in_text[i]) ? 1 : 0;
                 ++i;
             }
+            AppendMacro(in_text.substr(start, i - start), at, tokens);
             continue;
         }
         lineStart = false;
@@ -219,6 +225,77 @@ std::vector<Token> Tokenize(const std::string& in_text)
     return tokens;
 }
 
+// A macro definition read as code: "#define NAME(a, b) body" as the function "NAME(a, b) { body; }"
+// and "#define NAME L"text"" as a constant of that text, so that keys raised in macro bodies or
+// named by macros are seen. A body whose brackets do not balance is dropped.
+void AppendMacro(std::string in_directive, int in_line, std::vector<Token>& io_tokens)
+{
+    for (size_t at = in_directive.find("\\\n"); at != std::string::npos; at = in_directive.find("\\\n", at))
+    {
+        in_directive.replace(at, 2, "  ");
+    }
+    size_t at = in_directive.find_first_not_of(" \t", 1);
+    if ((std::string::npos == at) || (0 != in_directive.compare(at, 6, "define")))
+    {
+        return;
+    }
+    const size_t name = in_directive.find_first_not_of(" \t", at + 6);
+    size_t end = name;
+    while ((end < in_directive.size()) && IsIdentChar(in_directive[end]))
+    {
+        ++end;
+    }
+    if ((std::string::npos == name) || (end == name))
+    {
+        return;
+    }
+    std::string head = in_directive.substr(name, end - name);
+    size_t body = end;
+    if ((end < in_directive.size()) && ('(' == in_directive[end]))
+    {
+        const size_t close = in_directive.find(')', end);
+        if (std::string::npos == close)
+        {
+            return;
+        }
+        head += in_directive.substr(end, close + 1 - end);
+        body = close + 1;
+    }
+    const std::string text = in_directive.substr(body);
+    std::vector<Token> bodyTokens = Tokenize(text);
+    std::vector<Token> macro;
+    if ((head.find('(') == std::string::npos) && (1 == bodyTokens.size()) && (Token::STRING == bodyTokens[0].m_kind))
+    {
+        macro = Tokenize("const talvo_wstring " + head + "(\"" + bodyTokens[0].m_text + "\");");
+    }
+    else
+    {
+        macro = Tokenize(head + ((head.find('(') == std::string::npos) ? "()" : "") + " { " + text + " ; }");
+    }
+    int depth = 0;
+    for (const Token& token : macro)
+    {
+        if (Token::PUNCT == token.m_kind)
+        {
+            depth += ("(" == token.m_text || "{" == token.m_text || "[" == token.m_text) ? 1 : 0;
+            depth -= (")" == token.m_text || "}" == token.m_text || "]" == token.m_text) ? 1 : 0;
+        }
+        if (depth < 0)
+        {
+            return;
+        }
+    }
+    if (0 != depth)
+    {
+        return;
+    }
+    for (Token& token : macro)
+    {
+        token.m_line += in_line - 1;
+        io_tokens.push_back(token);
+    }
+}
+
 /// A key raised with a component at a place in the sources.
 struct Raise
 {
@@ -268,6 +345,12 @@ struct Facts
     std::vector<Raise> m_raises;
     std::set<Helper> m_helpers;
     std::vector<Call> m_calls;
+    /// Text constants defined outside functions ("const talvo_wstring NAME(L"...")" or
+    /// "... NAME = L"...""): unqualified name -> (file, text) of each definition.
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> m_constants;
+    /// Declarations (a header's, with the defaults its definition leaves out): name -> (least,
+    /// most) arguments of each.
+    std::map<std::string, std::vector<std::pair<size_t, size_t>>> m_declared;
 };
 
 class Scanner
@@ -296,6 +379,10 @@ public:
             if (":" == t.m_text && !m_pending.m_name.empty() && m_pending.m_isStatementLevel)
             {
                 m_initializer = m_pending; // a constructor's initializer list follows
+            }
+            if ((";" == t.m_text) && !m_pending.m_name.empty() && m_pending.m_isStatementLevel)
+            {
+                m_facts.m_declared[m_pending.m_name].push_back({ m_pending.m_minArgs, m_pending.m_maxArgs });
             }
             if (!m_pending.m_name.empty() && !IsSignatureTail(t))
             {
@@ -441,6 +528,12 @@ private:
         if (!frame.m_callee.empty() && (KEYWORDS.count(frame.m_callee) == 0))
         {
             Record(frame);
+            const Token* single = (1 == frame.m_args.size()) ? Single(frame.m_args[0]) : nullptr;
+            if (frame.m_isStatementLevel && m_functions.empty() && (nullptr != single) &&
+                (Token::STRING == single->m_kind) && IsConstantDefinition())
+            {
+                m_facts.m_constants[frame.m_callee].push_back({ m_file, single->m_text });
+            }
             // A call at statement level followed by "{" or ":" is a definition.
             Signature signature{ frame.m_callee, {}, frame.m_isStatementLevel };
             for (const ArgState& arg : frame.m_args)
@@ -515,6 +608,15 @@ private:
     {
         if (m_functions.empty())
         {
+            // "const ... NAME = L"text";" outside a function.
+            for (size_t i = 0; (i + 2 < m_statement.size()) && IsConstantDefinition(); ++i)
+            {
+                if ((Token::IDENT == m_statement[i].m_kind) && ("=" == m_statement[i + 1].m_text) &&
+                    (Token::STRING == m_statement[i + 2].m_kind) && (i + 3 == m_statement.size()))
+                {
+                    m_facts.m_constants[LastPart(m_statement[i].m_text)].push_back({ m_file, m_statement[i + 2].m_text });
+                }
+            }
             m_statement.clear();
             return;
         }
@@ -533,6 +635,18 @@ private:
             }
         }
         m_statement.clear();
+    }
+
+    bool IsConstantDefinition() const
+    {
+        for (const Token& token : m_statement)
+        {
+            if ("const" == token.m_text || "constexpr" == token.m_text)
+            {
+                return true;
+            }
+        }
+        return false;
     }
 
     int ParamOfEnclosing(const std::string& in_name) const
@@ -631,6 +745,25 @@ void Resolve(Facts& io_facts)
         {
             io_facts.m_raises.push_back({ in_component, key, where });
         }
+        // A constant: its definitions in the raising file, or else all of them.
+        const auto constant = (Token::IDENT == in_arg.m_kind) && (in_arg.m_paramOfEnclosing < 0) && in_arg.m_assigned.empty()
+            ? io_facts.m_constants.find(LastPart(in_arg.m_text))
+            : io_facts.m_constants.end();
+        if (constant != io_facts.m_constants.end())
+        {
+            bool inFile = false;
+            for (const auto& definition : constant->second)
+            {
+                inFile = inFile || (definition.first == in_call.m_file);
+            }
+            for (const auto& definition : constant->second)
+            {
+                if (!inFile || (definition.first == in_call.m_file))
+                {
+                    io_facts.m_raises.push_back({ in_component, definition.second, where });
+                }
+            }
+        }
         if ((in_arg.m_paramOfEnclosing >= 0) && !in_call.m_enclosing.empty())
         {
             io_facts.m_helpers.insert({ in_call.m_file, in_call.m_enclosing, in_call.m_enclosingMinArgs,
@@ -669,7 +802,15 @@ void Resolve(Facts& io_facts)
             std::vector<Facts::Helper> matches[3];
             for (const Facts::Helper& helper : named->second)
             {
-                if ((call.m_args.size() < helper.m_minArgs) || (call.m_args.size() > helper.m_maxArgs))
+                // A definition names no defaults: a declaration of as many parameters may.
+                size_t least = helper.m_minArgs;
+                const auto declared = io_facts.m_declared.find(helper.m_name);
+                for (size_t d = 0; (declared != io_facts.m_declared.end()) && (d < declared->second.size()); ++d)
+                {
+                    least = (declared->second[d].second == helper.m_maxArgs) ? std::min(least, declared->second[d].first)
+                                                                            : least;
+                }
+                if ((call.m_args.size() < least) || (call.m_args.size() > helper.m_maxArgs))
                 {
                     continue;
                 }
@@ -749,11 +890,21 @@ std::string Describe(const std::vector<Raise>& in_raises)
 
 using namespace RaisedKeys;
 
-// The scanner itself, on the shapes of raise the libraries use.
+// The scanner itself, on the shapes of raise the libraries use, macros and constants included.
 TEST(RaisedKeysTest, ScannerFindsKeysThroughHelpersVariablesAndInitializerLists)
 {
     const std::string text = R"(
-        #define IGNORED(x) ErrorException(DIAG, FENRO_ERROR, L"InMacro")
+        #define IN_MACRO(x) ErrorException(DIAG, FENRO_ERROR, L"InMacro")
+        #define RAISE_KEY(key) \
+            ThrowTE(key)
+        #define NAMED_KEY L"ThroughMacroConstant"
+        #define RAISE_CONSTANT() ErrorException(DIAG, Support::SQL_ENGINE_ERROR, ::Talvo::KEY_CONSTANT)
+        #include "Ignored.h"
+        const Support::talvo_wstring KEY_CONSTANT(L"ThroughConstant");
+        const wchar_t* const OTHER_CONSTANT = L"ThroughAssignedConstant";
+        const Support::talvo_wstring UNRAISED(L"NeverRaised");
+        Declared::Declared(const talvo_wstring& in_key, int in_row = 0);
+        Declared::Declared(const talvo_wstring& in_key, int in_row) : ErrorException(DIAG_X, ODBC_ERROR, in_key, in_row) {}
         namespace
         {
             [[noreturn]] void ThrowTE(const wchar_t* in_key, std::vector<talvo_wstring> in_parameters = {})
@@ -776,13 +927,18 @@ TEST(RaisedKeysTest, ScannerFindsKeysThroughHelpersVariablesAndInitializerLists)
             raise(DIAG_X, L"ThroughLambda");
             throw ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, key);
             Log("FENRO_ERROR", FENRO_ERROR);
+            RAISE_KEY(L"ThroughMacro");
+            throw Declared(L"ThroughDeclaredDefault");
+            throw ErrorException(DIAG_X, SQL_ENGINE_ERROR, OTHER_CONSTANT);
+            throw ErrorException(DIAG_X, SQL_ENGINE_ERROR, NAMED_KEY);
         }
     )";
     Facts facts;
     ScanText("Fenro/Fixture.cpp", text, facts);
     Resolve(facts);
-    EXPECT_EQ("1:ThroughInitializer 100:Assigned 100:AssignedThree 100:AssignedToo 100:Direct 110:ThroughLambda "
-              "200:ThroughHelper 200:TwoHelpersDeep",
+    EXPECT_EQ("1:ThroughDeclaredDefault 1:ThroughInitializer 4:ThroughAssignedConstant 4:ThroughConstant 4:ThroughMacroConstant "
+              "100:Assigned 100:AssignedThree 100:AssignedToo 100:Direct 100:InMacro 110:ThroughLambda "
+              "200:ThroughHelper 200:ThroughMacro 200:TwoHelpersDeep",
               Describe(facts.m_raises));
 }
 

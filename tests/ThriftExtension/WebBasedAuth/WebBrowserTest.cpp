@@ -17,8 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -164,6 +166,27 @@ TEST(WebBrowserTest, LaunchWhileTheLogIsLocked)
     holder.join();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ("execvp command failed\n", log.m_errors);
+}
+
+// The browser an opener starts may outlive the sign-in: it must hold none of the process's
+// descriptors, such as a connection to the server opened without close-on-exec.
+TEST(WebBrowserTest, OpenerGetsOnlyTheStandardDescriptors)
+{
+    TalvoTest::RecordingLogger log;
+    BrowserStandIn standIn("nothing");
+    TalvoTest::TempDirectory folder;
+    const std::string fds = folder.File("fds.txt");
+    ::setenv("TALVO_BROWSER_FDS", fds.c_str(), 1);
+    int sockets[2] = { -1, -1 };
+    ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets));
+    EXPECT_EQ("no error", TalvoTest::ErrorPrefix([&]() { WebBrowser::OpenBrowser("https://idp.example/", log); }, 3));
+    ::unsetenv("TALVO_BROWSER_FDS");
+    ::close(sockets[0]);
+    ::close(sockets[1]);
+    // The stand-in's own script is all it holds besides 0, 1 and 2.
+    const std::string held = TalvoTest::ReadFileText(fds);
+    EXPECT_EQ(std::string::npos, held.find("socket:")) << held;
+    EXPECT_EQ(1, std::count(held.begin(), held.end(), '\n')) << held;
 }
 
 TEST(WebBrowserTest, RedirectReachesTheOAuthServer)

@@ -161,7 +161,8 @@ TEST(AEConnectivesTest, NotTakesSetsAndReplacesItsOperand)
     EXPECT_EQ(second, taken.Get());
     EXPECT_EQ(nullptr, node.GetChild(0));
     EXPECT_EQ("TakeOperand", OperationOf([&] { node.TakeOperand(); }));
-    EXPECT_EQ("ReplaceOperand", OperationOf([&] { node.ReplaceOperand(MakeCondition(3)); }));
+    // ReplaceOperand takes through TakeOperand, which names itself.
+    EXPECT_EQ("TakeOperand", OperationOf([&] { node.ReplaceOperand(MakeCondition(3)); }));
     EXPECT_THROW(node.SetOperand(Cond()), SEInvalidArgumentException);
     node.SetOperand(std::move(taken));
     EXPECT_EQ(second, node.GetOperand());

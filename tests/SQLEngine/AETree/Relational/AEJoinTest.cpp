@@ -265,4 +265,35 @@ TEST(AEJoinTest, AColumnCountPast65535IsRefused)
         EXPECT_EQ(before, LiveNodes::Count());
     }
 }
+
+TEST(AEJoinTest, AnOperandReplacedWithAnotherColumnCountIsRefused)
+{
+    for (const JoinKind& kind : JOIN_KINDS)
+    {
+        SCOPED_TRACE(kind.name);
+        AutoPtr<AEBinaryRelationalExpr> join = kind.make(MakeTable(2), MakeTable(3));
+        Relation right = join->TakeRightOperand();
+        join->SetRightOperand(MakeTable(1));
+        // The counted 5 columns would send column 3 to a right operand of one column.
+        EXPECT_THROW(join->GetColumnCount(), AEInvalidAetException);
+        EXPECT_THROW(join->GetColumn(2), AEInvalidAetException);
+        EXPECT_THROW(join->SetDataNeeded(3, true), AEInvalidAetException);
+
+        // Inside a chain the stale join is met on the way down.
+        AutoPtr<AEBinaryRelationalExpr> inner = kind.make(MakeTable(2), MakeTable(3));
+        AEBinaryRelationalExpr* innerNode = inner.Get();
+        AutoPtr<AEBinaryRelationalExpr> chain = kind.make(MakeTable(1), Relation(inner.Detach()));
+        right = innerNode->TakeRightOperand();
+        innerNode->SetRightOperand(MakeTable(1));
+        EXPECT_THROW(chain->GetColumn(3), AEInvalidAetException);
+        EXPECT_THROW(chain->SetDataNeeded(3, true), AEInvalidAetException);
+
+        // An operand of the same width keeps the join usable.
+        AutoPtr<AEBinaryRelationalExpr> same = kind.make(MakeTable(2), MakeTable(3));
+        right = same->TakeRightOperand();
+        same->SetRightOperand(MakeTable(3));
+        EXPECT_EQ(5, same->GetColumnCount());
+        EXPECT_EQ(same->GetRightOperand()->GetColumn(2), same->GetColumn(4));
+    }
+}
 }

@@ -370,4 +370,23 @@ TEST(NullTargetAndNarrowBufferTest, NegativeValueLengthsStayInsideTheBuffer)
         }
     }
 }
+// An empty value may come without an address (a row set whose text column holds only empty
+// values has no bytes): nothing is read from it, text gets its terminator, both report 0.
+TEST(NullTargetAndNarrowBufferTest, EmptyValuesWithoutAnAddress)
+{
+    SingleRowConversionListener listener;
+    unsigned char buffer[4] = { ConversionFixture::GUARD, ConversionFixture::GUARD, ConversionFixture::GUARD,
+                                ConversionFixture::GUARD };
+    talvo_int64 length = sizeof(buffer);
+    ConversionBufferFill::WriteTextBytes(nullptr, 0, buffer, length, ENC_UTF16_LE, listener);
+    EXPECT_EQ(0, length);
+    EXPECT_EQ(0, buffer[0]);
+    EXPECT_EQ(0, buffer[1]);
+    EXPECT_EQ(ConversionFixture::GUARD, buffer[2]);
+    length = sizeof(buffer);
+    ConversionBufferFill::WriteBytes(nullptr, 0, buffer + 2, length, listener);
+    EXPECT_EQ(0, length);
+    EXPECT_EQ(ConversionFixture::GUARD, buffer[2]);
+    EXPECT_EQ(nullptr, listener.GetResult());
+}
 }  // namespace NullTargetAndNarrowBufferTestScope

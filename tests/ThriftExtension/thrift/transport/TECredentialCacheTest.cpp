@@ -121,7 +121,12 @@ TEST(TECredentialCacheTest, PathRules)
         EXPECT_EQ(c.path, TECredentialCache::GetCredentialFilePath(log, "tokens", talvo_wstring(c.key)));
         const std::string warning = "The directory path passed in via the " +
             talvo_wstring(c.key).GetAsAnsiString(Talvo::Support::ENC_UTF8) + " configuration is not valid";
-        EXPECT_EQ(c.isWarned, std::string::npos != Records(log).find(warning));
+        bool isWarned = false;
+        for (const std::string& record : log.GetRecords())
+        {
+            isWarned = isWarned || ((0 == record.rfind("INFO ", 0)) && (std::string::npos != record.find(warning)));
+        }
+        EXPECT_EQ(c.isWarned, isWarned);
     }
 
     TalvoTest::RecordingLogger log;

@@ -128,8 +128,13 @@ TEST(TETCLIServiceWebBasedAuthClientTest, ShouldRetryTable)
         { "second retry waits 2 s", true, "ExecuteStatement", 2, L"403", { 403 }, -1, 0, true, { 2 }, 1, false },
         { "third retry waits 3 s", true, "FetchResults", 1, L"403", { 403 }, -1, 0, true, { 3 }, 0, false },
         { "no retries left", true, "FetchResults", 0, L"403", { 403 }, -1, 0, false, {}, 0, false },
-        { "name not listed", true, "GetLog", 3, L"403", { 403 }, -1, 0, false, {}, 3, false },
-        { "name compared with its case", true, "openSession", 3, L"403", { 403 }, -1, 0, false, {}, 3, false },
+        { "name not listed", true, "GetLog", 3, L"500", { 500 }, -1, 0, false, {}, 3, false },
+        { "name compared with its case", true, "openSession", 3, L"500", { 500 }, -1, 0, false, {}, 3, false },
+        // A refusal comes before the call runs: retried for a call the list leaves out too, such
+        // as ExecuteStatement and OpenSession, which the connect's default list leaves out.
+        { "refusal of a call not listed", true, "GetLog", 3, L"403", { 403 }, -1, 0, true, { 1 }, 2, false },
+        { "refusal not retriable, not listed", true, "GetLog", 3, L"401", { 403 }, -1, 0, false, {}, 3, false },
+        { "SAML 401 of a call not listed", true, "GetLog", 3, L"401", { 401 }, -1, 2, true, { 1 }, 2, true },
         { "status not retriable", true, "OpenSession", 3, L"401", { 403 }, -1, 0, false, {}, 3, false },
         { "500 retriable", true, "GetInfo", 3, L"500", { 500 }, -1, 0, true, { 1 }, 2, false },
         { "status abc", true, "OpenSession", 3, L"abc", { 403 }, -1, 0, false, {}, 3, false },

@@ -1,0 +1,62 @@
+#pragma once
+// One IN item of a PIVOT: its values (one per FOR column) and its alias; and the list of them.
+
+#include "SQLEngine/AETree/AENodeListT.h"
+#include "SQLEngine/AETree/AEOperandsT.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+    class AEPivotColumn : public AEUnaryExprT<AENode, AEValueList, Support::SharedPtr<AEValueList>>,
+                          public Support::UnsafeSharedObject
+    {
+    public:
+        /// in_name is NULL for an item without alias; a null value list throws
+        /// SEInvalidArgumentException.
+        AEPivotColumn(Support::SharedPtr<AEValueList> in_values, const Support::talvo_wstring& in_name);
+
+        void AcceptVisitor(AENodeVisitor& in_visitor) override;
+
+        AEPivotColumn* Clone() const override;
+
+        AENodeType GetNodeType() const override { return AE_NT_PIVOT_COLUMN; }
+
+        Support::talvo_wstring GetLogString() const override;
+
+        /// The alias; NULL without one.
+        const Support::talvo_wstring& GetName() const { return m_name; }
+
+        /// The same alias.
+        bool IsEqual(const AENode* in_another) const override;
+
+    private:
+        AEPivotColumn(const AEPivotColumn& in_other);
+
+        Support::talvo_wstring m_name;
+    };
+
+    class AEPivotColumnList : public AENodeListT<AENode, AEPivotColumn, Support::SharedPtr<AEPivotColumn>>
+    {
+    public:
+        AEPivotColumnList() {}
+
+        void AcceptVisitor(AENodeVisitor& in_visitor) override;
+
+        AEPivotColumnList* Clone() const override;
+
+        AENodeType GetNodeType() const override { return AE_NT_PIVOT_COLUMN_LIST; }
+
+        Support::talvo_wstring GetLogString() const override;
+
+        AEPivotColumn* GetPivotColumn(size_t in_index) const
+        {
+            return static_cast<AEPivotColumn*>(const_cast<AENode*>(GetChild(in_index)));
+        }
+
+    private:
+        AEPivotColumnList(const AEPivotColumnList& in_other) : AENodeListT(in_other) {}
+    };
+}
+}

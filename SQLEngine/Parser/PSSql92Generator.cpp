@@ -1,0 +1,321 @@
+#include "SQLEngine/Parser/PSSql92Generator.h"
+
+#include "SQLEngine/Parser/PSParseTreeSqlVisitor.h"
+#include "SQLEngine/Parser/PSRootParseNode.h"
+#include "SQLEngine/Parser/PSSql92GeneratorHelpers.h"
+#include "SQLEngine/Parser/PSSqlSyntax.h"
+
+#include <pthread.h>
+
+#include <cstddef>
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+using Support::talvo_wstring;
+using namespace Sql92;
+
+namespace
+{
+    bool IsRefusedStatement(PSNonTerminalType in_type)
+    {
+        switch (in_type)
+        {
+            case PS_NT_ALTER_TABLE_STATEMENT:
+            case PS_NT_CREATE_INDEX_STATEMENT:
+            case PS_NT_CREATE_TABLE_AS_SELECT_STATEMENT:
+            case PS_NT_CREATE_VIEW_STATEMENT:
+            case PS_NT_DELETE_STATEMENT_SEARCHED:
+            case PS_NT_DROP_INDEX_STATEMENT:
+            case PS_NT_DROP_TABLE_STATEMENT:
+            case PS_NT_DROP_VIEW_STATEMENT:
+            case PS_NT_GRANT_STATEMENT:
+            case PS_NT_INSERT_STATEMENT:
+            case PS_NT_MERGE_STATEMENT:
+            case PS_NT_RETURN_ESCAPE:
+            case PS_NT_REVOKE_STATEMENT:
+            case PS_NT_SET_CATALOG:
+            case PS_NT_SET_SCHEMA:
+            case PS_NT_UPDATE_STATEMENT_SEARCHED:
+            case PS_NT_UPSERT_STATEMENT_SEARCHED:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    // The fragment types that print exactly as statements.
+    bool IsStatementFragment(PSNonTerminalType in_type)
+    {
+        switch (in_type)
+        {
+            case PS_NT_CREATE_TABLE_STATEMENT:
+            case PS_NT_PROCEDURE_CALL:
+            case PS_NT_SELECT_STATEMENT:
+            case PS_NT_TOP_LEVEL_SELECT_STATEMENT:
+            case PS_NT_QUERY_SPEC_WITH_WITH_CLAUSE:
+                return true;
+            case PS_NT_RETURN_ESCAPE:
+                // Reaches the visitor, which has no entry for it.
+                return false;
+            default:
+                return IsRefusedStatement(in_type);
+        }
+    }
+
+    struct StackBounds
+    {
+        const char* low = nullptr;
+        const char* high = nullptr;
+    };
+
+    // The calling thread's stack, or none where it cannot be told.
+    const StackBounds& ThreadStack()
+    {
+        thread_local const StackBounds s_bounds = [] {
+            StackBounds bounds;
+            pthread_attr_t attributes;
+            if (0 == pthread_getattr_np(pthread_self(), &attributes))
+            {
+                void* address = nullptr;
+                size_t size = 0;
+                if (0 == pthread_attr_getstack(&attributes, &address, &size))
+                {
+                    bounds.low = static_cast<const char*>(address);
+                    bounds.high = bounds.low + size;
+                }
+                pthread_attr_destroy(&attributes);
+            }
+            return bounds;
+        }();
+        return s_bounds;
+    }
+
+    // Refuses a rendering that would reach into the stack's reserve. The frame address, not a
+    // local's: a sanitizer may keep locals elsewhere.
+    void CheckStackHeadroom()
+    {
+        const char* here = static_cast<const char*>(__builtin_frame_address(0));
+        const StackBounds& stack = ThreadStack();
+        if ((nullptr != stack.low) && (stack.low < here) && (here < stack.high) &&
+            (static_cast<size_t>(here - stack.low) < PS_SQL_GENERATION_STACK_RESERVE))
+        {
+            SE_THROW_INVALID_OPR("GenerateSqlFragment");
+        }
+    }
+}
+
+PSSql92Generator::PSSql92Generator(bool in_first, bool in_trailingLimit)
+    : m_root(nullptr),
+      m_visitor(new PSParseTreeSqlVisitor(*this)),
+      m_first(in_first),
+      m_trailingLimit(in_trailingLimit)
+{
+}
+
+PSSql92Generator::~PSSql92Generator() = default;
+
+talvo_wstring PSSql92Generator::GenerateSqlStatement()
+{
+    if (nullptr == m_root)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    return GenerateSqlStatement(m_root->GetRootNode());
+}
+
+void PSSql92Generator::SetRootNode(PSRootParseNode* in_root)
+{
+    TALVO_ASSERT(in_root);
+    m_root = in_root;
+}
+
+talvo_wstring PSSql92Generator::GenerateSqlFragment(PSParseNode* in_node)
+{
+    if (nullptr == in_node)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    // Asking a terminal other than a flag for its type is the node's own refusal.
+    const PSNonTerminalType type = in_node->GetNonTerminalType();
+    if ((PS_DT_PARENT == in_node->GetDataType()) && IsStatementFragment(type))
+    {
+        return GenerateSqlStatement(in_node);
+    }
+    if (IsNonTerminal(in_node, PS_NT_SORTED_SELECT_STATEMENT))
+    {
+        CheckStackHeadroom();
+        return GenerateSortedSelect(in_node);
+    }
+    return Render(in_node);
+}
+
+talvo_wstring PSSql92Generator::GenerateSqlStatement(PSParseNode* in_node)
+{
+    if (nullptr == in_node)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    CheckStackHeadroom();
+    const PSNonTerminalType type = in_node->GetNonTerminalType();
+    if (PS_DT_PARENT == in_node->GetDataType())
+    {
+        switch (type)
+        {
+            case PS_NT_SELECT_STATEMENT:
+                return GenerateSelectStmt(in_node) + TrailingLimit(in_node);
+            case PS_NT_TOP_LEVEL_SELECT_STATEMENT:
+                return GenerateTopLevelSelect(in_node);
+            case PS_NT_QUERY_SPEC_WITH_WITH_CLAUSE:
+                return GenerateQuerySpecificationWithWithClause(in_node);
+            case PS_NT_UNION:
+                return GenerateUnion(in_node);
+            case PS_NT_UNION_ALL:
+                return GenerateUnionAll(in_node);
+            case PS_NT_EXCEPT:
+                return GenerateExcept(in_node);
+            case PS_NT_EXCEPT_ALL:
+                return GenerateExceptAll(in_node);
+            case PS_NT_INTERSECT:
+                return GenerateIntersect(in_node);
+            case PS_NT_INTERSECT_ALL:
+                return GenerateIntersectAll(in_node);
+            case PS_NT_CREATE_TABLE_STATEMENT:
+                return GenerateCreateTable(in_node);
+            case PS_NT_PROCEDURE_CALL:
+                return GenerateProcedureCall(in_node);
+            default:
+                if (IsRefusedStatement(type))
+                {
+                    TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_OPT_FEAT_NOT_IMPL)));
+                }
+                break;
+        }
+    }
+    SE_THROW_INVALID_OPR("GenerateSqlStatement");
+}
+
+void PSSql92Generator::AddWord(talvo_wstring& io_text, const talvo_wstring& in_word)
+{
+    if (!in_word.IsNull())
+    {
+        io_text += in_word;
+    }
+}
+
+void PSSql92Generator::AddWordWithSpace(talvo_wstring& io_text, const talvo_wstring& in_word)
+{
+    if (!in_word.IsNull())
+    {
+        io_text += in_word;
+        io_text += PS_SPACE_STR();
+    }
+}
+
+void PSSql92Generator::AddWordWithComma(talvo_wstring& io_text, const talvo_wstring& in_word)
+{
+    if (!in_word.IsNull())
+    {
+        io_text += in_word;
+        io_text += PS_COMMA_STR();
+        io_text += PS_SPACE_STR();
+    }
+}
+
+void PSSql92Generator::AddWordWithPeriod(talvo_wstring& io_text, const talvo_wstring& in_word)
+{
+    if (!in_word.IsNull())
+    {
+        io_text += in_word;
+        io_text += PS_PERIOD_STR();
+    }
+}
+
+talvo_wstring PSSql92Generator::Render(PSParseNode* in_child)
+{
+    if (nullptr == in_child)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    CheckStackHeadroom();
+    in_child->AcceptVisitor(*m_visitor);
+    return m_visitor->GetString();
+}
+
+talvo_wstring PSSql92Generator::ProcessList(PSParseNode* in_list)
+{
+    if (nullptr == in_list)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    bool isList = false;
+    if (PS_DT_PARENT == in_list->GetDataType())
+    {
+        switch (in_list->GetNonTerminalType())
+        {
+            case PS_NT_COALESCE_LIST:
+            case PS_NT_COLUMN_DEFINITION_LIST:
+            case PS_NT_COLUMN_NAME_LIST:
+            case PS_NT_DATA_TYPE_ATTRIBUTE_LIST:
+            case PS_NT_GROUPBY_EXPRESSION_LIST:
+            case PS_NT_PARAMETER_LIST:
+            case PS_NT_ROW_VALUE_LIST:
+            case PS_NT_SELECT_LIST:
+            case PS_NT_SORT_SPECIFICATION_LIST:
+            case PS_NT_TABLE_CONSTRAINT_DEFINITION_LIST:
+            case PS_NT_VALUE_LIST:
+            case PS_NT_WITH_CLAUSE_LIST:
+                isList = true;
+                break;
+            default:
+                break;
+        }
+    }
+    if (!isList)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    talvo_wstring text;
+    const size_t count = in_list->GetChildCount();
+    for (size_t i = 0; i < count; ++i)
+    {
+        const talvo_wstring item = Render(in_list->GetChild(i));
+        if (i + 1 < count)
+        {
+            AddWordWithComma(text, item);
+        }
+        else
+        {
+            AddWord(text, item);
+        }
+    }
+    return text;
+}
+
+talvo_wstring PSSql92Generator::ProcessBinary(PSParseNode* in_node, const talvo_wstring& in_operator)
+{
+    if ((nullptr == in_node) || (2 != in_node->GetChildCount()))
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    talvo_wstring text;
+    AddWordWithSpace(text, Render(in_node->GetChild(0)));
+    AddWordWithSpace(text, in_operator);
+    AddWord(text, Render(in_node->GetChild(1)));
+    return text;
+}
+
+talvo_wstring PSSql92Generator::ProcessUnary(PSParseNode* in_node, const talvo_wstring& in_operator)
+{
+    if ((nullptr == in_node) || (1 != in_node->GetChildCount()))
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    talvo_wstring text;
+    AddWordWithSpace(text, in_operator);
+    AddWord(text, Render(in_node->GetChild(0)));
+    return text;
+}
+}
+}
