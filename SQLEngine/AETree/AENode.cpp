@@ -1,5 +1,6 @@
 #include "SQLEngine/AETree/AENode.h"
 
+#include "SQLEngine/AETree/AERefusedCast.h"
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 
@@ -94,28 +95,17 @@ bool AENode::IsValueExpr() const
     return false;
 }
 
-#define AE_NODE_CAST(Class)                   \
-    AE##Class* AENode::GetAs##Class()         \
-    {                                         \
-        SE_THROW_INVALID_OPR("GetAs" #Class); \
-    }                                         \
-    const AE##Class* AENode::GetAs##Class() const \
-    {                                         \
-        SE_THROW_INVALID_OPR("GetAs" #Class); \
-    }
+AE_REFUSED_CAST(AENode, BooleanExpr)
+AE_REFUSED_CAST(AENode, QueryOperation)
+AE_REFUSED_CAST(AENode, RelationalExpr)
+AE_REFUSED_CAST(AENode, SetClause)
+AE_REFUSED_CAST(AENode, SetClauseList)
+AE_REFUSED_CAST(AENode, Statement)
+AE_REFUSED_CAST(AENode, UnpivotGroupDefinition)
+AE_REFUSED_CAST(AENode, ValueExpr)
+AE_REFUSED_CAST(AENode, ValueList)
+AE_REFUSED_CAST(AENode, WithClause)
 
-AE_NODE_CAST(BooleanExpr)
-AE_NODE_CAST(QueryOperation)
-AE_NODE_CAST(RelationalExpr)
-AE_NODE_CAST(SetClause)
-AE_NODE_CAST(SetClauseList)
-AE_NODE_CAST(Statement)
-AE_NODE_CAST(UnpivotGroupDefinition)
-AE_NODE_CAST(ValueExpr)
-AE_NODE_CAST(ValueList)
-AE_NODE_CAST(WithClause)
-
-#undef AE_NODE_CAST
 
 void AENode::GetDirectDependencies(std::vector<AENode*>&) {}
 

@@ -22,6 +22,9 @@ namespace SQLEngine
 
         Support::talvo_wstring GetLogString() const override;
 
+        AEParameter* GetAsParameter() override { return this; }
+        const AEParameter* GetAsParameter() const override { return this; }
+
         /// Whether the parameter takes its declared default instead of a value.
         bool UseDefaultValue() const { return m_useDefaultValue; }
 

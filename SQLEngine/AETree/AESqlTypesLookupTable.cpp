@@ -449,14 +449,14 @@ talvo_wstring AESqlTypesLookupTable::GetStringForLUTCode(AELookupTableCode in_co
 {
     switch (in_code)
     {
-        case AE_LTC_PLUS: return SE_ADD_STR;
-        case AE_LTC_MINUS: return SE_SUBTRACT_STR;
-        case AE_LTC_DIVIDE: return SE_DIVIDE_STR;
-        case AE_LTC_MULTIPLY: return SE_MULTIPLY_STR;
-        case AE_LTC_BOOLEAN: return SE_BOOLEAN_STR;
-        case AE_LTC_UNION: return SE_UNION_STR;
-        case AE_LTC_EXCEPT: return SE_EXCEPT_STR;
-        case AE_LTC_INTERSECT: return SE_INTERSECT_STR;
+        case AE_LTC_PLUS: return SE_ADD_STR();
+        case AE_LTC_MINUS: return SE_SUBTRACT_STR();
+        case AE_LTC_DIVIDE: return SE_DIVIDE_STR();
+        case AE_LTC_MULTIPLY: return SE_MULTIPLY_STR();
+        case AE_LTC_BOOLEAN: return SE_BOOLEAN_STR();
+        case AE_LTC_UNION: return SE_UNION_STR();
+        case AE_LTC_EXCEPT: return SE_EXCEPT_STR();
+        case AE_LTC_INTERSECT: return SE_INTERSECT_STR();
     }
     SE_THROW_INVALID_ARG();
 }

@@ -1,5 +1,6 @@
 #include "SQLEngine/AETree/Boolean/AEBooleanExpr.h"
 
+#include "SQLEngine/AETree/AERefusedCast.h"
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
@@ -96,28 +97,17 @@ bool AEBooleanExpr::HasBeenOptimized() const
     return m_hasBeenOptimized;
 }
 
-#define AE_BOOLEAN_CAST(Class)                           \
-    AE##Class* AEBooleanExpr::GetAs##Class()             \
-    {                                                    \
-        SE_THROW_INVALID_OPR("GetAs" #Class);            \
-    }                                                    \
-    const AE##Class* AEBooleanExpr::GetAs##Class() const \
-    {                                                    \
-        SE_THROW_INVALID_OPR("GetAs" #Class);            \
-    }
+AE_REFUSED_CAST(AEBooleanExpr, And)
+AE_REFUSED_CAST(AEBooleanExpr, BooleanTrue)
+AE_REFUSED_CAST(AEBooleanExpr, Comparison)
+AE_REFUSED_CAST(AEBooleanExpr, ExistsPredicate)
+AE_REFUSED_CAST(AEBooleanExpr, InPredicate)
+AE_REFUSED_CAST(AEBooleanExpr, LikePredicate)
+AE_REFUSED_CAST(AEBooleanExpr, Not)
+AE_REFUSED_CAST(AEBooleanExpr, NullPredicate)
+AE_REFUSED_CAST(AEBooleanExpr, Or)
+AE_REFUSED_CAST(AEBooleanExpr, QuantifiedComparison)
 
-AE_BOOLEAN_CAST(And)
-AE_BOOLEAN_CAST(BooleanTrue)
-AE_BOOLEAN_CAST(Comparison)
-AE_BOOLEAN_CAST(ExistsPredicate)
-AE_BOOLEAN_CAST(InPredicate)
-AE_BOOLEAN_CAST(LikePredicate)
-AE_BOOLEAN_CAST(Not)
-AE_BOOLEAN_CAST(NullPredicate)
-AE_BOOLEAN_CAST(Or)
-AE_BOOLEAN_CAST(QuantifiedComparison)
-
-#undef AE_BOOLEAN_CAST
 
 void AEBooleanExpr::SetMaterializedExpr(ETBooleanExpr* in_materializedExpr)
 {

@@ -1,13 +1,69 @@
 #include "SQLEngine/AETree/Relational/AERelationalExpr.h"
 
+#include "SQLEngine/AETree/AERefusedCast.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Talvo
 {
 namespace SQLEngine
 {
+AERelationalExpr::AERelationalExpr()
+    : m_indexes(false), m_canUseCache(false), m_materializedExpr(nullptr), m_origin(nullptr), m_isOuterJoinExpr(false)
+{
+}
+
+AERelationalExpr::AERelationalExpr(const AERelationalExpr& in_other)
+    : AEQueryOperation(in_other),
+      m_indexes(false),
+      m_canUseCache(in_other.m_canUseCache),
+      m_materializedExpr(nullptr),
+      m_origin(const_cast<AERelationalExpr*>(&in_other)),
+      m_isOuterJoinExpr(in_other.m_isOuterJoinExpr)
+{
+}
+
+AERelationalExpr::~AERelationalExpr()
+{
+    // The subclass has destroyed its children; columns that outlive the node must not ask it or
+    // deregister from it.
+    for (AEColumn* column : m_referencedColumns)
+    {
+        if (nullptr != column)
+        {
+            column->NotifyNamedRelationDestroyed(this);
+        }
+    }
+}
+
+const DSIExtIndexMetadataList* AERelationalExpr::GetIndexes() const
+{
+    return &m_indexes;
+}
+
+void AERelationalExpr::AddReferencedColumn(AEColumn* in_column)
+{
+    m_referencedColumns.push_back(in_column);
+}
+
+const std::vector<AEColumn*>& AERelationalExpr::GetReferencedColumns() const
+{
+    return m_referencedColumns;
+}
+
+void AERelationalExpr::RemoveReferencedColumn(AEColumn* in_column)
+{
+    const std::vector<AEColumn*>::iterator found =
+        std::find(m_referencedColumns.begin(), m_referencedColumns.end(), in_column);
+    if (m_referencedColumns.end() != found)
+    {
+        m_referencedColumns.erase(found);
+    }
+}
+
 bool AERelationalExpr::FindQColumn(const AEQColumnName&, bool, bool, AEColumnInfo&)
 {
     SE_THROW_INVALID_OPR("FindQColumn");
@@ -49,144 +105,27 @@ void AERelationalExpr::SetCanUseCache(bool in_canUseCache)
     }
 }
 
-AEAggregate* AERelationalExpr::GetAsAggregate()
-{
-    SE_THROW_INVALID_OPR("GetAsAggregate");
-}
-
-const AEAggregate* AERelationalExpr::GetAsAggregate() const
-{
-    SE_THROW_INVALID_OPR("GetAsAggregate");
-}
-
-AEBinaryRelationalExpr* AERelationalExpr::GetAsBinaryRelationalExpr()
-{
-    SE_THROW_INVALID_OPR("GetAsBinaryRelationalExpr");
-}
-
-const AEBinaryRelationalExpr* AERelationalExpr::GetAsBinaryRelationalExpr() const
-{
-    SE_THROW_INVALID_OPR("GetAsBinaryRelationalExpr");
-}
-
-AECrossJoin* AERelationalExpr::GetAsCrossJoin()
-{
-    SE_THROW_INVALID_OPR("GetAsCrossJoin");
-}
-
-const AECrossJoin* AERelationalExpr::GetAsCrossJoin() const
-{
-    SE_THROW_INVALID_OPR("GetAsCrossJoin");
-}
-
-AEDistinct* AERelationalExpr::GetAsDistinct()
-{
-    SE_THROW_INVALID_OPR("GetAsDistinct");
-}
-
-const AEDistinct* AERelationalExpr::GetAsDistinct() const
-{
-    SE_THROW_INVALID_OPR("GetAsDistinct");
-}
-
-AEDummyTable* AERelationalExpr::GetAsDummyTable()
-{
-    SE_THROW_INVALID_OPR("GetAsDummyTable");
-}
-
-const AEDummyTable* AERelationalExpr::GetAsDummyTable() const
-{
-    SE_THROW_INVALID_OPR("GetAsDummyTable");
-}
-
-AEExcept* AERelationalExpr::GetAsExcept()
-{
-    SE_THROW_INVALID_OPR("GetAsExcept");
-}
-
-const AEExcept* AERelationalExpr::GetAsExcept() const
-{
-    SE_THROW_INVALID_OPR("GetAsExcept");
-}
-
-AEIntersect* AERelationalExpr::GetAsIntersect()
-{
-    SE_THROW_INVALID_OPR("GetAsIntersect");
-}
-
-const AEIntersect* AERelationalExpr::GetAsIntersect() const
-{
-    SE_THROW_INVALID_OPR("GetAsIntersect");
-}
-
-AEJoin* AERelationalExpr::GetAsJoin()
-{
-    SE_THROW_INVALID_OPR("GetAsJoin");
-}
-
-const AEJoin* AERelationalExpr::GetAsJoin() const
-{
-    SE_THROW_INVALID_OPR("GetAsJoin");
-}
-
-AEInsertionTable* AERelationalExpr::GetAsInsertionTable()
-{
-    SE_THROW_INVALID_OPR("GetAsInsertionTable");
-}
-
-const AEInsertionTable* AERelationalExpr::GetAsInsertionTable() const
-{
-    SE_THROW_INVALID_OPR("GetAsInsertionTable");
-}
-
-AENamedRelationalExpr* AERelationalExpr::GetAsNamedRelationalExpr()
-{
-    SE_THROW_INVALID_OPR("GetAsNamedRelationalExpr");
-}
-
-const AENamedRelationalExpr* AERelationalExpr::GetAsNamedRelationalExpr() const
-{
-    SE_THROW_INVALID_OPR("GetAsNamedRelationalExpr");
-}
-
-AENativeRelationalExpr* AERelationalExpr::GetAsNativeRelationalExpr()
-{
-    SE_THROW_INVALID_OPR("GetAsNativeRelationalExpr");
-}
-
-const AENativeRelationalExpr* AERelationalExpr::GetAsNativeRelationalExpr() const
-{
-    SE_THROW_INVALID_OPR("GetAsNativeRelationalExpr");
-}
-
-AEPivot* AERelationalExpr::GetAsPivot()
-{
-    SE_THROW_INVALID_OPR("GetAsPivot");
-}
-
-const AEPivot* AERelationalExpr::GetAsPivot() const
-{
-    SE_THROW_INVALID_OPR("GetAsPivot");
-}
-
-AEUnaryRelationalExpr* AERelationalExpr::GetAsUnaryRelationalExpr()
-{
-    SE_THROW_INVALID_OPR("GetAsUnaryRelationalExpr");
-}
-
-const AEUnaryRelationalExpr* AERelationalExpr::GetAsUnaryRelationalExpr() const
-{
-    SE_THROW_INVALID_OPR("GetAsUnaryRelationalExpr");
-}
-
-AEUnpivot* AERelationalExpr::GetAsUnpivot()
-{
-    SE_THROW_INVALID_OPR("GetAsUnpivot");
-}
-
-const AEUnpivot* AERelationalExpr::GetAsUnpivot() const
-{
-    SE_THROW_INVALID_OPR("GetAsUnpivot");
-}
+AE_REFUSED_CAST(AERelationalExpr, Aggregate)
+AE_REFUSED_CAST(AERelationalExpr, BinaryRelationalExpr)
+AE_REFUSED_CAST(AERelationalExpr, CrossJoin)
+AE_REFUSED_CAST(AERelationalExpr, Distinct)
+AE_REFUSED_CAST(AERelationalExpr, DummyTable)
+AE_REFUSED_CAST(AERelationalExpr, Except)
+AE_REFUSED_CAST(AERelationalExpr, Intersect)
+AE_REFUSED_CAST(AERelationalExpr, Join)
+AE_REFUSED_CAST(AERelationalExpr, InsertionTable)
+AE_REFUSED_CAST(AERelationalExpr, NamedRelationalExpr)
+AE_REFUSED_CAST(AERelationalExpr, NativeRelationalExpr)
+AE_REFUSED_CAST(AERelationalExpr, Pivot)
+AE_REFUSED_CAST(AERelationalExpr, UnaryRelationalExpr)
+AE_REFUSED_CAST(AERelationalExpr, Unpivot)
+AE_REFUSED_CAST(AERelationalExpr, Procedure)
+AE_REFUSED_CAST(AERelationalExpr, Project)
+AE_REFUSED_CAST(AERelationalExpr, Select)
+AE_REFUSED_CAST(AERelationalExpr, SubQuery)
+AE_REFUSED_CAST(AERelationalExpr, Table)
+AE_REFUSED_CAST(AERelationalExpr, TableConstructor)
+AE_REFUSED_CAST(AERelationalExpr, Top)
+AE_REFUSED_CAST(AERelationalExpr, Union)
 }
 }

@@ -1,13 +1,19 @@
 #pragma once
 // The base of every relational node: its columns, the columns its parent needs, column lookup by
-// qualified name, the outer-join and may-use-cache flags and the casts to the relational classes.
+// qualified name, the outer-join and may-use-cache flags, the casts to the relational classes, and
+// the links to the rest of the engine: the column references bound to it, the execution node built
+// for it and the node it was copied from.
 
 #include "SQLEngine/AETree/AEQueryOperation.h"
+#include "SQLEngine/DSIExt/DSIExtIndexMetadataList.h"
+
+#include <vector>
 
 namespace Talvo
 {
 namespace SQLEngine
 {
+    class AEColumn;
     class AEColumnInfo;
     class AEQColumnName;
     class AEAggregate;
@@ -22,12 +28,24 @@ namespace SQLEngine
     class AENamedRelationalExpr;
     class AENativeRelationalExpr;
     class AEPivot;
+    class AEProcedure;
+    class AEProject;
+    class AESelect;
+    class AESubQuery;
+    class AETable;
+    class AETableConstructor;
+    class AETop;
     class AEUnaryRelationalExpr;
+    class AEUnion;
     class AEUnpivot;
+    class ETRelationalExpr;
 
     class AERelationalExpr : public AEQueryOperation
     {
     public:
+        /// Tells every column reference still bound to the node that it is gone.
+        ~AERelationalExpr() override;
+
         AERelationalExpr* Clone() const override = 0;
 
         /// Tells the node whether its parent reads column in_column.
@@ -39,6 +57,18 @@ namespace SQLEngine
 
         /// Decides where cached results may be used; nothing here.
         virtual void EvaluateUseCaching();
+
+        /// The indexes the node offers; an empty list here. Not owned by the caller.
+        virtual const DSIExtIndexMetadataList* GetIndexes() const;
+
+        /// Appends a column reference bound to this node; duplicates are kept.
+        virtual void AddReferencedColumn(AEColumn* in_column);
+
+        /// The bound column references, in registration order.
+        virtual const std::vector<AEColumn*>& GetReferencedColumns() const;
+
+        /// Removes the first entry equal to in_column; an absent one changes nothing.
+        virtual void RemoveReferencedColumn(AEColumn* in_column);
 
         virtual bool IsNamed() const;
         virtual bool IsUnaryRelationalExpr() const;
@@ -69,6 +99,22 @@ namespace SQLEngine
         virtual const AENativeRelationalExpr* GetAsNativeRelationalExpr() const;
         virtual AEPivot* GetAsPivot();
         virtual const AEPivot* GetAsPivot() const;
+        virtual AEProcedure* GetAsProcedure();
+        virtual const AEProcedure* GetAsProcedure() const;
+        virtual AEProject* GetAsProject();
+        virtual const AEProject* GetAsProject() const;
+        virtual AESelect* GetAsSelect();
+        virtual const AESelect* GetAsSelect() const;
+        virtual AESubQuery* GetAsSubQuery();
+        virtual const AESubQuery* GetAsSubQuery() const;
+        virtual AETable* GetAsTable();
+        virtual const AETable* GetAsTable() const;
+        virtual AETableConstructor* GetAsTableConstructor();
+        virtual const AETableConstructor* GetAsTableConstructor() const;
+        virtual AETop* GetAsTop();
+        virtual const AETop* GetAsTop() const;
+        virtual AEUnion* GetAsUnion();
+        virtual const AEUnion* GetAsUnion() const;
         virtual AEUnaryRelationalExpr* GetAsUnaryRelationalExpr();
         virtual const AEUnaryRelationalExpr* GetAsUnaryRelationalExpr() const;
         virtual AEUnpivot* GetAsUnpivot();
@@ -89,19 +135,31 @@ namespace SQLEngine
 
         bool CanUseCache() const { return m_canUseCache; }
 
-    protected:
-        AERelationalExpr() : m_isOuterJoinExpr(false), m_canUseCache(false) {}
+        /// The execution node built for this one; not owned, null until the materializer sets it
+        /// and again after the statement's reset.
+        ETRelationalExpr* GetMaterializedExpr() const { return m_materializedExpr; }
 
-        AERelationalExpr(const AERelationalExpr& in_other)
-            : AEQueryOperation(in_other),
-              m_isOuterJoinExpr(in_other.m_isOuterJoinExpr),
-              m_canUseCache(in_other.m_canUseCache)
-        {
-        }
+        void SetMaterializedExpr(ETRelationalExpr* in_materializedExpr) { m_materializedExpr = in_materializedExpr; }
+
+        /// The node this one was copied from (not that node's origin); null for a node not made by
+        /// copying. Not owned.
+        AERelationalExpr* GetOrigin() const { return m_origin; }
+
+    protected:
+        AERelationalExpr();
+
+        /// Copies both flags and remembers the source; nothing materialized, no bound columns, no
+        /// indexes.
+        AERelationalExpr(const AERelationalExpr& in_other);
 
     private:
-        bool m_isOuterJoinExpr;
+        // Nothing adds entries here: nodes that offer indexes override GetIndexes.
+        DSIExtIndexMetadataList m_indexes;
         bool m_canUseCache;
+        ETRelationalExpr* m_materializedExpr;
+        AERelationalExpr* m_origin;
+        std::vector<AEColumn*> m_referencedColumns;
+        bool m_isOuterJoinExpr;
     };
 }
 }

@@ -27,6 +27,9 @@ namespace SQLEngine
 
         void SetDataNeeded(talvo_uint16 in_column, bool in_isNeeded) override;
 
+        AESubQuery* GetAsSubQuery() override { return this; }
+        const AESubQuery* GetAsSubQuery() const override { return this; }
+
         /// Empty: a subquery belongs to no catalog or schema.
         void GetCatalogName(Support::talvo_wstring& out_catalogName) override;
         void GetSchemaName(Support::talvo_wstring& out_schemaName) override;

@@ -24,6 +24,7 @@ namespace SQLEngine
         Support::talvo_wstring GetLogString() const override;
 
         AELiteral* GetAsLiteral() override { return this; }
+        const AELiteral* GetAsLiteral() const override { return this; }
 
         PSLiteralType GetLiteralType() const { return m_literalType; }
 

@@ -28,6 +28,7 @@ namespace SQLEngine
         Support::talvo_wstring GetLogString() const override;
 
         AEProxyColumn* GetAsProxyColumn() override { return this; }
+        const AEProxyColumn* GetAsProxyColumn() const override { return this; }
 
         const Support::SharedPtr<AEQueryScope>& GetQueryScopeResolved() const { return m_scope; }
 

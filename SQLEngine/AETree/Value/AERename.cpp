@@ -14,12 +14,8 @@ AERename::AERename(const Support::talvo_wstring& in_name, Support::SharedPtr<AEV
     columnMetadata->m_name = in_name;
     columnMetadata->m_label = in_name;
     columnMetadata->m_unnamed = false;
-    Support::AutoPtr<Support::SqlTypeMetadata> metadata;
-    if (nullptr != operand->GetMetadata())
-    {
-        metadata = operand->GetMetadata()->Clone();
-    }
-    SetColumnMetadata(std::move(metadata), std::move(columnMetadata));
+    // A copy, not a forward to the operand: a chain of renames answers without recursion.
+    SetColumnMetadata(operand->GetMetadata()->Clone(), std::move(columnMetadata));
 }
 
 AERename::AERename(const AERename& in_other) : AEUnaryExprT(in_other)

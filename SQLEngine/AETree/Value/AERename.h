@@ -23,6 +23,7 @@ namespace SQLEngine
         Support::talvo_wstring GetLogString() const override;
 
         AERename* GetAsRename() override { return this; }
+        const AERename* GetAsRename() const override { return this; }
 
         /// The same name.
         bool IsEqual(const AENode* in_another) const override;

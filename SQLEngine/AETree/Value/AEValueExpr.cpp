@@ -1,5 +1,7 @@
 #include "SQLEngine/AETree/Value/AEValueExpr.h"
 
+#include "SQLEngine/AETree/AERefusedCast.h"
+#include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/Logging/LogHelpers.h"
 
@@ -11,130 +13,232 @@ namespace SQLEngine
 {
 using Support::talvo_wstring;
 
-AEValueExpr::AEValueExpr() : m_columnMetadata(new DSI::DSIColumnMetadata()) {}
-
-void AEValueExpr::SetColumnMetadata(Support::AutoPtr<Support::SqlTypeMetadata> in_metadata,
-                                    Support::AutoPtr<DSI::DSIColumnMetadata> in_columnMetadata)
+namespace
 {
-    m_metadata = std::move(in_metadata);
-    m_columnMetadata = in_columnMetadata.IsNull() ? Support::AutoPtr<DSI::DSIColumnMetadata>(new DSI::DSIColumnMetadata())
-                                                  : std::move(in_columnMetadata);
+    // An empty qualifier matches anything; a given one must equal the expression's part.
+    bool QualifierMatches(const AEQNamePart& in_part, const talvo_wstring& in_own, bool in_caseSensitive,
+                          bool in_quotedCaseSensitive)
+    {
+        if (in_part.m_name.IsNull() || (0 == in_part.m_name.GetLength()))
+        {
+            return true;
+        }
+        return in_part.m_name.IsEqual(in_own, in_part.m_isQuoted ? in_quotedCaseSensitive : in_caseSensitive);
+    }
+}
+
+AEValueExpr::AEValueExpr()
+    : m_colMetadata(new DSI::DSIColumnMetadata()),
+      m_hasDynamicParameter(false),
+      m_isAlwaysNull(false),
+      m_materializedValueExpr(nullptr)
+{
 }
 
 AEValueExpr::AEValueExpr(const AEValueExpr& in_other)
     : AENode(in_other),
       DSI::IColumn(),
       Support::UnsafeSharedObject(),
-      m_metadata(in_other.m_metadata.IsNull() ? nullptr : in_other.m_metadata->Clone().Detach()),
-      m_columnMetadata(in_other.m_columnMetadata->Clone())
+      m_typeMetadata(in_other.m_typeMetadata.IsNull() ? nullptr : in_other.m_typeMetadata->Clone().Detach()),
+      m_colMetadata(in_other.m_colMetadata.IsNull() ? nullptr : in_other.m_colMetadata->Clone().Detach()),
+      m_hasDynamicParameter(in_other.m_hasDynamicParameter),
+      m_isAlwaysNull(in_other.m_isAlwaysNull),
+      m_materializedValueExpr(nullptr)
 {
 }
 
-AELiteral* AEValueExpr::GetAsLiteral()
+void AEValueExpr::SetColumnMetadata(Support::AutoPtr<Support::SqlTypeMetadata> in_metadata,
+                                    Support::AutoPtr<DSI::DSIColumnMetadata> in_columnMetadata)
 {
-    SE_THROW_INVALID_OPR("GetAsLiteral");
+    m_typeMetadata = std::move(in_metadata);
+    m_colMetadata = in_columnMetadata.IsNull() ? Support::AutoPtr<DSI::DSIColumnMetadata>(new DSI::DSIColumnMetadata())
+                                               : std::move(in_columnMetadata);
 }
 
-AEColumn* AEValueExpr::GetAsColumn()
+bool AEValueExpr::IsBinaryValueExpr() const
 {
-    SE_THROW_INVALID_OPR("GetAsColumn");
+    return false;
 }
 
-AEProxyColumn* AEValueExpr::GetAsProxyColumn()
+bool AEValueExpr::IsUnaryValueExpr() const
 {
-    SE_THROW_INVALID_OPR("GetAsProxyColumn");
+    return false;
 }
 
-AERename* AEValueExpr::GetAsRename()
+AE_REFUSED_CAST(AEValueExpr, BinaryValueExpr)
+AE_REFUSED_CAST(AEValueExpr, UnaryValueExpr)
+AE_REFUSED_CAST(AEValueExpr, AggrFunction)
+AE_REFUSED_CAST(AEValueExpr, BooleanValueExpr)
+AE_REFUSED_CAST(AEValueExpr, Column)
+AE_REFUSED_CAST(AEValueExpr, CountStarAggrFunction)
+AE_REFUSED_CAST(AEValueExpr, Default)
+AE_REFUSED_CAST(AEValueExpr, Literal)
+AE_REFUSED_CAST(AEValueExpr, IntervalLiteral)
+AE_REFUSED_CAST(AEValueExpr, Parameter)
+AE_REFUSED_CAST(AEValueExpr, ProxyColumn)
+AE_REFUSED_CAST(AEValueExpr, SearchedCase)
+AE_REFUSED_CAST(AEValueExpr, SearchedWhenClause)
+AE_REFUSED_CAST(AEValueExpr, SimpleCase)
+AE_REFUSED_CAST(AEValueExpr, SimpleWhenClause)
+AE_REFUSED_CAST(AEValueExpr, CustomAggregateFn)
+AE_REFUSED_CAST(AEValueExpr, CustomScalarFn)
+AE_REFUSED_CAST(AEValueExpr, ScalarFn)
+AE_REFUSED_CAST(AEValueExpr, Rename)
+
+
+Support::SqlTypeMetadata* AEValueExpr::GetMetadata() const
 {
-    SE_THROW_INVALID_OPR("GetAsRename");
+    if (m_typeMetadata.IsNull())
+    {
+        SE_THROW_INVALID_OPR("GetMetadata");
+    }
+    return m_typeMetadata.Get();
+}
+
+DSI::DSIColumnMetadata* AEValueExpr::GetColumnMetadata() const
+{
+    if (m_colMetadata.IsNull())
+    {
+        SE_THROW_INVALID_OPR("GetColumnMetadata");
+    }
+    return m_colMetadata.Get();
 }
 
 talvo_int32 AEValueExpr::GetSearchable() const
 {
-    return m_columnMetadata->m_searchable;
+    return GetColumnMetadata()->m_searchable;
 }
 
 void AEValueExpr::GetLabel(talvo_wstring& out_label) const
 {
-    out_label = m_columnMetadata->m_label;
+    out_label = GetColumnMetadata()->m_label;
 }
 
 talvo_wstring AEValueExpr::GetBaseName() const
 {
-    return m_columnMetadata->m_baseColumnName;
+    const DSI::DSIColumnMetadata* column = GetColumnMetadata();
+    return column->m_baseColumnName.IsNull() ? column->m_name : column->m_baseColumnName;
 }
 
 void AEValueExpr::GetName(talvo_wstring& out_name) const
 {
-    out_name = m_columnMetadata->m_name;
+    out_name = GetColumnMetadata()->m_name;
 }
 
 talvo_wstring AEValueExpr::GetBaseTableName() const
 {
-    return m_columnMetadata->m_baseTableName;
+    const DSI::DSIColumnMetadata* column = GetColumnMetadata();
+    return column->m_baseTableName.IsNull() ? column->m_tableName : column->m_baseTableName;
 }
 
 void AEValueExpr::GetTableName(talvo_wstring& out_tableName) const
 {
-    out_tableName = m_columnMetadata->m_tableName;
+    out_tableName = GetColumnMetadata()->m_tableName;
 }
 
 void AEValueExpr::GetCatalogName(talvo_wstring& out_catalogName) const
 {
-    out_catalogName = m_columnMetadata->m_catalogName;
+    out_catalogName = GetColumnMetadata()->m_catalogName;
 }
 
 void AEValueExpr::GetSchemaName(talvo_wstring& out_schemaName) const
 {
-    out_schemaName = m_columnMetadata->m_schemaName;
+    out_schemaName = GetColumnMetadata()->m_schemaName;
 }
 
 talvo_int32 AEValueExpr::GetUpdatable() const
 {
-    return m_columnMetadata->m_updatable;
+    return GetColumnMetadata()->m_updatable;
 }
 
 void AEValueExpr::LogColumn(Support::ILogger* in_log) const
 {
     TALVO_ASSERT(in_log);
-    const std::string line = "\tName: " + m_columnMetadata->m_name.GetAsAnsiString(Support::ENC_UTF8);
-    in_log->LogTrace("Talvo::SQLEngine", "AEValueExpr", "LogColumn", "%s", line.c_str());
+    TALVO_LOG_FUNCTION_ENTRANCE(in_log, "Talvo::SQLEngine", "AEValueExpr", "LogColumn");
+    talvo_wstring name;
+    GetName(name);
+    // Handed over as "%s" arguments, so a "%" in a name is written as it stands.
+    const std::string nameLine = "\tName: " + name.GetAsAnsiString(Support::ENC_UTF8);
+    in_log->LogTrace("Talvo::DSI", "DSIColumn", "LogColumn", "%s", nameLine.c_str());
+    const std::string typeLine = "\tType: " + GetMetadata()->GetTypeName().GetAsAnsiString(Support::ENC_UTF8);
+    in_log->LogTrace("Talvo::DSI", "DSIColumn", "LogColumn", "%s", typeLine.c_str());
 }
 
 bool AEValueExpr::IsAutoUnique() const
 {
-    return m_columnMetadata->m_autoUnique;
+    return GetColumnMetadata()->m_autoUnique;
 }
 
 bool AEValueExpr::IsCaseSensitive() const
 {
-    return m_columnMetadata->m_caseSensitive;
+    return GetColumnMetadata()->m_caseSensitive;
 }
 
 DSI::DSINullable AEValueExpr::IsNullable() const
 {
-    return m_columnMetadata->m_nullable;
+    return GetColumnMetadata()->m_nullable;
 }
 
 bool AEValueExpr::IsUnnamed() const
 {
-    return m_columnMetadata->m_unnamed;
+    return GetColumnMetadata()->m_unnamed;
 }
 
 bool AEValueExpr::IsSortable() const
 {
-    return m_columnMetadata->m_sortable;
+    return GetColumnMetadata()->m_sortable;
 }
 
 talvo_int32 AEValueExpr::GetCollatingCoercibility() const
 {
-    return m_columnMetadata->m_collatingCoercibility;
+    return GetColumnMetadata()->m_collatingCoercibility;
 }
 
 Support::SharedPtr<DSI::ICollation> AEValueExpr::GetCollation() const
 {
-    return m_columnMetadata->m_collation;
+    return GetColumnMetadata()->m_collation;
+}
+
+void AEValueExpr::GetQColName(AEQColumnName& out_qColName) const
+{
+    GetName(out_qColName.m_column.m_name);
+    GetTableName(out_qColName.m_table.m_name);
+    GetSchemaName(out_qColName.m_schema.m_name);
+    GetCatalogName(out_qColName.m_catalog.m_name);
+}
+
+bool AEValueExpr::MatchName(const AEQColumnName& in_qColName, bool in_caseSensitive, bool in_quotedCaseSensitive) const
+{
+    TALVO_ASSERT(in_qColName.m_column.m_name.GetLength() > 0);
+    talvo_wstring name;
+    talvo_wstring table;
+    talvo_wstring schema;
+    talvo_wstring catalog;
+    GetName(name);
+    GetTableName(table);
+    GetSchemaName(schema);
+    GetCatalogName(catalog);
+    if (name.IsNull() || (0 == name.GetLength()))
+    {
+        return false;
+    }
+    const AEQNamePart& column = in_qColName.m_column;
+    if (!column.m_name.IsEqual(name, column.m_isQuoted ? in_quotedCaseSensitive : in_caseSensitive))
+    {
+        return false;
+    }
+    return QualifierMatches(in_qColName.m_table, table, in_caseSensitive, in_quotedCaseSensitive) &&
+           QualifierMatches(in_qColName.m_schema, schema, in_caseSensitive, in_quotedCaseSensitive) &&
+           QualifierMatches(in_qColName.m_catalog, catalog, in_caseSensitive, in_quotedCaseSensitive);
+}
+
+void AEValueExpr::SetName(const talvo_wstring& in_name)
+{
+    TALVO_ASSERT(m_colMetadata->m_unnamed);
+    m_colMetadata->m_name = in_name;
+    m_colMetadata->m_baseColumnName = talvo_wstring();
+    m_colMetadata->m_label = in_name;
+    m_colMetadata->m_unnamed = false;
 }
 }
 }

@@ -56,7 +56,7 @@ namespace
                 try
                 {
                     SESqlError row(static_cast<SESqlErrorType>(type));
-                    if (e.GetMessageKeyOrText() == talvo_wstring(row.GetMessageKey()))
+                    if (e.GetMessageKeyOrText() == row.GetMsgKey())
                     {
                         return type;
                     }

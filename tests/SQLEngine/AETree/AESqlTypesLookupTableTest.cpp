@@ -602,7 +602,7 @@ TEST_F(AESqlTypesLookupTableTest, Failures)
             AESqlTypesLookupTable::GetEntry(c.code, c.left, c.leftUnsigned, c.right, false);
             ADD_FAILURE() << "no exception";
         }
-        catch (const SESqlEngineException& e)
+        catch (const Talvo::Support::ErrorException& e)
         {
             EXPECT_EQ(c.key, Utf8(e.GetMessageKeyOrText()));
             const auto& params = e.GetMessageParams();

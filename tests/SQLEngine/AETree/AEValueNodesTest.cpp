@@ -6,6 +6,7 @@
 #include "SQLEngine/AEBuilder/AEInvalidAetException.h"
 #include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/AETree/AEParameter.h"
+#include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AESetOperation.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
@@ -83,7 +84,7 @@ TEST(AEValueNodesTest, ValuesKeepTheirMetadataThroughClones)
     EXPECT_THROW(AERename(Support::talvo_wstring("a"), SharedPtr<AEValueExpr>()), SEInvalidArgumentException);
 
     AENull null;
-    EXPECT_EQ(nullptr, null.GetMetadata());
+    EXPECT_THROW(null.GetMetadata(), SEInvalidOperationException) << "no type yet";
     EXPECT_EQ(AE_NT_VX_NULL, AutoPtr<AEValueExpr>(null.Clone())->GetNodeType());
     AEParameter parameter(true);
     EXPECT_TRUE(AutoPtr<AEParameter>(parameter.Clone())->UseDefaultValue());
@@ -93,8 +94,9 @@ TEST(AEValueNodesTest, ColumnsCompareByRelationAndNumber)
 {
     SharedPtr<AEQueryScope> scope(new AEQueryScope(nullptr));
     scope->SetCurrentClause(AE_QS_WHERE);
-    // Only the relation's address matters here.
-    AENamedRelationalExpr* relation = reinterpret_cast<AENamedRelationalExpr*>(&scope);
+    // Columns register with their relation: it must be a real one.
+    AEDummyTable table;
+    AENamedRelationalExpr* relation = &table;
     AEColumn column(relation, 2, scope, Types().CreateNewSqlTypeMetadata(SQL_INTEGER), {});
     AutoPtr<AEValueExpr> copy(column.Clone());
     EXPECT_EQ(relation, copy->GetAsColumn()->GetNamedRelationalExpr());

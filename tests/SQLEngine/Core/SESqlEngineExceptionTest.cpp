@@ -10,7 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -33,6 +41,8 @@ protected:
         ::setenv("ERRORMESSAGESPATH", (std::string(root) + "/Support/Messages/xml").c_str(), 1);
         m_source = Talvo::Support::SharedPtr<Talvo::DSI::DSIMessageSource>(new Talvo::DSI::DSIMessageSource(false));
         m_source->RegisterMessages("SQLEngineMessages", 4);
+        // SEInvalidOperationException is looked up in the support library's file.
+        m_source->RegisterMessages("ODBCMessages", 3);
     }
 
     // The localised text, with the native error code in front.
@@ -133,7 +143,7 @@ TEST_F(SESqlEngineExceptionTest, ErrorTableRows)
         SCOPED_TRACE(c.key);
         const SESqlError error(c.type);
         EXPECT_STREQ(c.sqlState, Talvo::Support::GetSQLStateText(error.GetDiagState()));
-        EXPECT_EQ(c.key, Utf8(talvo_wstring(error.GetMessageKey())));
+        EXPECT_EQ(c.key, Utf8(error.GetMsgKey()));
         const SESqlErrorException exception = c.params.empty() ? SESqlErrorException(error)
                                                                : SESqlErrorException(error, c.params);
         EXPECT_EQ(4, exception.GetComponentId());
@@ -148,6 +158,7 @@ TEST_F(SESqlEngineExceptionTest, ProgrammingErrors)
 {
     const std::vector<talvo_wstring> place = SEFileAndLine("/build/SQLEngine/Parser/PSLimitChecker.cpp", 42);
     const SEInvalidParseTreeException parseTree(place);
+    static_assert(std::is_base_of<SESqlEngineException, SEInvalidParseTreeException>::value, "an engine exception");
     const SESqlEngineException& asEngine = parseTree;
     EXPECT_STREQ("HY000", Talvo::Support::GetSQLStateText(asEngine.GetStateKey()));
     EXPECT_EQ(4, parseTree.GetComponentId());
@@ -162,6 +173,198 @@ TEST_F(SESqlEngineExceptionTest, ProgrammingErrors)
     const AEInvalidAetException tree(AE_EK_INVALID_AET, place);
     EXPECT_EQ("InvalidAET", Utf8(tree.GetMessageKeyOrText()));
     EXPECT_EQ("4215 [SQLEngine] (4215) Invalid algebra tree at PSLimitChecker.cpp:42.", Text(tree));
+    try
+    {
+        throw logic;
+    }
+    catch (const SESqlEngineException& e)
+    {
+        EXPECT_EQ(4, e.GetComponentId());
+    }
+}
+
+// The two argument and operation errors are support-library exceptions: a handler for the
+// engine's exceptions lets them pass, their own bases and ErrorException catch them.
+TEST_F(SESqlEngineExceptionTest, ArgumentAndOperationErrorsAreSupportExceptions)
+{
+    static_assert(!std::is_base_of<SESqlEngineException, SEInvalidArgumentException>::value, "support exception");
+    static_assert(!std::is_base_of<SESqlEngineException, SEInvalidOperationException>::value, "support exception");
+
+    const std::vector<talvo_wstring> place = SEFileAndLine("/src/SQLEngine/AETree/Value/AEValueExpr.cpp", 12);
+    const SEInvalidArgumentException argument(place);
+    EXPECT_EQ(4, argument.GetComponentId());
+    EXPECT_STREQ("HY000", Talvo::Support::GetSQLStateText(argument.GetStateKey()));
+    EXPECT_EQ(Utf8(Talvo::Support::QV_EK_INVALID_ARG), Utf8(argument.GetMessageKeyOrText()));
+    EXPECT_EQ("4001 [SQLEngine] (4001) Invalid argument at AEValueExpr.cpp:12.", Text(argument));
+
+    const SEInvalidOperationException operation(SEOperationFileAndLine("GetAsColumn", "/src/AEValueExpr.cpp", 12));
+    EXPECT_EQ(3, operation.GetComponentId());
+    EXPECT_STREQ("HY000", Talvo::Support::GetSQLStateText(operation.GetStateKey()));
+    EXPECT_EQ(Utf8(Talvo::Support::QV_EK_INVALID_OPR), Utf8(operation.GetMessageKeyOrText()));
+    EXPECT_EQ("3123 [Support] (3123) Invalid operation GetAsColumn (AEValueExpr.cpp, line 12).", Text(operation));
+
+    // What each handler catches.
+    const auto caughtBy = [](const std::function<void()>& in_throw) {
+        try
+        {
+            in_throw();
+        }
+        catch (const SESqlEngineException&)
+        {
+            return std::string("engine");
+        }
+        catch (const Talvo::Support::InvalidArgumentException&)
+        {
+            return std::string("argument");
+        }
+        catch (const Talvo::Support::InvalidOperationException&)
+        {
+            return std::string("operation");
+        }
+        return std::string("none");
+    };
+    EXPECT_EQ("argument", caughtBy([&] { throw argument; }));
+    EXPECT_EQ("operation", caughtBy([&] { throw operation; }));
+    EXPECT_EQ("engine", caughtBy([&] { throw SELogicErrorException(place); }));
+    EXPECT_EQ("engine", caughtBy([&] { throw SESqlErrorException(SESqlError(SE_ERR_DIVISION_BY_ZERO)); }));
+}
+
+struct LookupCase
+{
+    int type;
+    const char* sqlState;
+    const char* key;
+};
+
+// Rows read back by number, across every diagnostic state the table uses.
+const LookupCase LOOKUP_CASES[] = {
+    {0, "07002", "InvalidNumberParameters"},
+    {1, "07006", "RestrictedDataTypeViolation"},
+    {5, "21000", "InvalidValueSubQuery"},
+    {6, "21S01", "InvalidNumberInsertValues"},
+    {7, "22001", "RightDataTruncation"},
+    {13, "22003", "ArithmeticOverflowError"},
+    {14, "22012", "DivisionByZero"},
+    {15, "HY000", "VuziroriNextError"},
+    {17, "22015", "LeadingPrecisionRangeError"},
+    {28, "22019", "InvalidEscapeChar"},
+    {29, "22025", "InvalidEscapeSequence"},
+    {40, "42000", "IncompatibleBinaryOperandTypes"},
+    {115, "42000", "TopAndLimit"},
+    {123, "42S01", "TableOrViewAlreadyExists"},
+    {124, "42S02", "TableOrViewNotFound"},
+    {125, "42S11", "IndexAlreadyExists"},
+    {126, "42S12", "IndexNotFound"},
+    {130, "42S22", "RECInvalidColumns"},
+    {149, "HY004", "InvalidSqlDataType"},
+    {150, "HY105", "InvalidOutputParameter"},
+    {158, "HYC00", "FeatureNotSupported"},
+    {164, "42000", "UPSERTValueExpressionReferencesTable"},
+    {167, "HY001", "HashAggInsufficientMemory"},
+    {168, "22003", "RangeOverflowError"},
+    {169, "HY000", "InvalidValueError"},
+};
+
+TEST_F(SESqlEngineExceptionTest, RowsByNumber)
+{
+    EXPECT_EQ(0, SE_ERR_MIN);
+    EXPECT_EQ(169, SE_ERR_MAX);
+    for (const LookupCase& c : LOOKUP_CASES)
+    {
+        SCOPED_TRACE(c.key);
+        const SESqlError error(static_cast<SESqlErrorType>(c.type));
+        EXPECT_STREQ(c.sqlState, Talvo::Support::GetSQLStateText(error.GetDiagState()));
+        EXPECT_EQ(c.key, Utf8(error.GetMsgKey()));
+        EXPECT_EQ(-1, error.GetRowNumber());
+        EXPECT_EQ(-1, error.GetColNumber());
+    }
+}
+
+TEST_F(SESqlEngineExceptionTest, TypesOutsideTheTableFailTheAssertion)
+{
+    const struct
+    {
+        int type;
+        const char* condition;
+    } cases[] = {{170, "in_sqlErrType <= SE_ERR_MAX"}, {-1, "in_sqlErrType >= SE_ERR_MIN"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type);
+        try
+        {
+            SESqlError error(static_cast<SESqlErrorType>(c.type));
+            ADD_FAILURE() << "no assertion";
+        }
+        catch (const std::runtime_error& e)
+        {
+            const std::string text = e.what();
+            EXPECT_EQ(0u, text.find("Assertion Failed at GetErrorRec")) << text;
+            EXPECT_NE(std::string::npos, text.find(c.condition)) << text;
+        }
+    }
+}
+
+// The row and column of an error reach the exception; only errors that name them pass them.
+TEST_F(SESqlEngineExceptionTest, RowAndColumnOfAnError)
+{
+    const SESqlError error(SE_ERR_RIGHT_DATA_TRUNCATION, Talvo::Support::ROW_NUMBER_UNKNOWN, 3);
+    EXPECT_EQ(-2, error.GetRowNumber());
+    EXPECT_EQ(3, error.GetColNumber());
+    const SESqlErrorException exception(error);
+    EXPECT_STREQ("22001", Talvo::Support::GetSQLStateText(exception.GetStateKey()));
+    EXPECT_EQ("RightDataTruncation", Utf8(exception.GetMessageKeyOrText()));
+    EXPECT_EQ(-2, exception.GetRowNumber());
+    EXPECT_EQ(3, exception.GetColumnNumber());
+    EXPECT_EQ(4, exception.GetComponentId());
+
+    const SESqlErrorException withParams(SESqlError(SE_ERR_INVALID_NUM_INSERT_VALUES, 5, 2),
+                                         {talvo_wstring("3"), talvo_wstring("2")});
+    EXPECT_EQ(5, withParams.GetRowNumber());
+    EXPECT_EQ(2, withParams.GetColumnNumber());
+    EXPECT_EQ("4006 [SQLEngine] (4006) The insert has 3 columns but a row gives 2 values.", Text(withParams));
+}
+
+// Every key of the table has one message in the engine's file, whose placeholders run from %1%
+// without a gap; the file's own keys are unique.
+TEST_F(SESqlEngineExceptionTest, EveryKeyHasAMessage)
+{
+    std::ifstream file(std::string(std::getenv("TALVO_TEST_SOURCE_DIR")) +
+                       "/Support/Messages/xml/en-US/SQLEngineMessages.xml");
+    std::stringstream content;
+    content << file.rdbuf();
+    const std::string xml = content.str();
+    const std::regex message("<Message Key=\"([^\"]+)\" NativeError=\"([0-9]+)\">([^<]*)</Message>");
+    std::map<std::string, std::string> texts;
+    for (std::sregex_iterator it(xml.begin(), xml.end(), message), end; it != end; ++it)
+    {
+        EXPECT_TRUE(texts.emplace((*it)[1].str(), (*it)[3].str()).second) << "key twice: " << (*it)[1].str();
+    }
+
+    std::set<std::string> keys;
+    for (int type = SE_ERR_MIN; type <= SE_ERR_MAX; ++type)
+    {
+        const std::string key = Utf8(SESqlError(static_cast<SESqlErrorType>(type)).GetMsgKey());
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(keys.insert(key).second) << "two rows share the key";
+        const auto found = texts.find(key);
+        ASSERT_NE(texts.end(), found) << "no message";
+
+        std::set<int> places;
+        const std::regex place("%([0-9]+)%");
+        for (std::sregex_iterator it(found->second.begin(), found->second.end(), place), end; it != end; ++it)
+        {
+            places.insert(std::stoi((*it)[1].str()));
+        }
+        int expected = 1;
+        for (const int number : places)
+        {
+            EXPECT_EQ(expected++, number) << found->second;
+        }
+
+        // The message source finds it under component 4.
+        EXPECT_EQ(std::string::npos, Text(key.c_str(), {}).find("An error occurred while attempting"));
+    }
+    EXPECT_EQ(170u, keys.size());
 }
 
 TEST_F(SESqlEngineExceptionTest, RowAndColumnAreKept)

@@ -159,7 +159,7 @@ TEST(DSIExtSimpleResultSetTest, APlainTableRefusesWhatItCannotDo)
 {
     RowsTable table(1, false);
     ListSource source({1});
-    EXPECT_EQ(0u, TalvoTest::ErrorOf([&] { table.SetBookmarkSource(&source); }).rfind("HY000|4|InvalidOperation|SetBookmarkSource|", 0));
+    EXPECT_EQ(0u, TalvoTest::ErrorOf([&] { table.SetBookmarkSource(&source); }).rfind("HY000|3|InvalidOperation|SetBookmarkSource|", 0));
     table.SetBookmarkSource(nullptr);
 
     EXPECT_EQ("HY000|2|CursorTypeNotSupported|1",
@@ -186,7 +186,7 @@ TEST(DSIExtSimpleResultSetTest, APlainTableRefusesWhatItCannotDo)
     for (const Refused& r : refused)
     {
         const std::string error = TalvoTest::ErrorOf(r.call);
-        EXPECT_EQ(0u, error.rfind(std::string("HY000|4|InvalidOperation|") + r.operation + "|", 0)) << error;
+        EXPECT_EQ(0u, error.rfind(std::string("HY000|3|InvalidOperation|") + r.operation + "|", 0)) << error;
     }
     EXPECT_EQ(0u, table.GetBookmarkSize());
     EXPECT_TRUE(table.GetIndexes().IsEmpty());
@@ -196,6 +196,6 @@ TEST(DSIExtSimpleResultSetTest, APlainTableRefusesWhatItCannotDo)
 TEST(DSIExtSimpleResultSetTest, ABookmarkSourceWithoutABookmarkRefusesToGiveOne)
 {
     ListSource source({});
-    EXPECT_EQ(0u, TalvoTest::ErrorOf([&] { source.GetBookmark(); }).rfind("HY000|4|InvalidOperation|GetBookmark|", 0));
+    EXPECT_EQ(0u, TalvoTest::ErrorOf([&] { source.GetBookmark(); }).rfind("HY000|3|InvalidOperation|GetBookmark|", 0));
 }
 }

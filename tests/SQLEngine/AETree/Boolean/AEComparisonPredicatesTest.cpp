@@ -110,11 +110,11 @@ TEST_F(AEComparisonPredicatesTest, ComparisonMetadataAndErrors)
 TEST_F(AEComparisonPredicatesTest, AnOperandWithoutATypeIsRefused)
 {
     const int before = LiveNodes::Count();
-    EXPECT_THROW(AEComparison(m_context.Get(), SE_COMP_EQ, UntypedList(), List({{SQL_INTEGER}})), SEInvalidArgumentException);
-    EXPECT_THROW(AEComparison(m_context.Get(), SE_COMP_EQ, List({{SQL_INTEGER}}), UntypedList()), SEInvalidArgumentException);
+    EXPECT_THROW(AEComparison(m_context.Get(), SE_COMP_EQ, UntypedList(), List({{SQL_INTEGER}})), SEInvalidOperationException);
+    EXPECT_THROW(AEComparison(m_context.Get(), SE_COMP_EQ, List({{SQL_INTEGER}}), UntypedList()), SEInvalidOperationException);
     EXPECT_THROW(AEQuantifiedComparison(m_context.Get(), SE_COMP_EQ, SE_QUANT_ANY, UntypedList(),
                                         AutoPtr<AERelationalExpr>(SubQuery({{SQL_INTEGER}}).Detach())),
-                 SEInvalidArgumentException);
+                 SEInvalidOperationException);
     EXPECT_EQ(before, LiveNodes::Count());
 }
 

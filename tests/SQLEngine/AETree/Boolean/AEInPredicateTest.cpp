@@ -168,9 +168,9 @@ TEST_F(AEInPredicateTest, ErrorsLeaveNothing)
     EXPECT_THROW(AEInPredicate(*m_context, List({{SQL_INTEGER}}), AutoPtr<AENode>()), SEInvalidArgumentException);
     // A parameter the builder has not typed, tested or among the candidates.
     EXPECT_THROW(AEInPredicate(*m_context, UntypedList(), AutoPtr<AENode>(List({{SQL_INTEGER}}).Detach())),
-                 SEInvalidArgumentException);
+                 SEInvalidOperationException);
     EXPECT_THROW(AEInPredicate(*m_context, List({{SQL_INTEGER}}), AutoPtr<AENode>(UntypedList().Detach())),
-                 SEInvalidArgumentException);
+                 SEInvalidOperationException);
     EXPECT_EQ(before, LiveNodes::Count());
 }
 

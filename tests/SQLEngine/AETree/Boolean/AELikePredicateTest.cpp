@@ -166,7 +166,7 @@ TEST_F(AELikePredicateTest, AFailureLetsGoOfTheSharedOperandsDetached)
     }
     EXPECT_THROW(AELikePredicate(m_context.Get(), SharedPtr<AEValueExpr>(), pattern, escape), SEInvalidArgumentException);
     SharedPtr<AEValueExpr> untyped(new AEParameter(false));
-    EXPECT_THROW(AELikePredicate(m_context.Get(), pattern, untyped, escape), SEInvalidArgumentException);
+    EXPECT_THROW(AELikePredicate(m_context.Get(), pattern, untyped, escape), SEInvalidOperationException);
     EXPECT_EQ(nullptr, untyped->GetParent());
     EXPECT_EQ(nullptr, escape->GetParent());
 }

@@ -122,8 +122,9 @@ TEST(AEAggregateTest, RefusalsDestroyWhatTheyWereGiven)
                               Scope());
               }));
     EXPECT_EQ("", KeyOf([] {
-                  SharedPtr<AEValueExpr> named(new AERename(Support::talvo_wstring("p"),
-                                                            SharedPtr<AEValueExpr>(new AEParameter(false))));
+                  SharedPtr<AEValueExpr> typed(new AEParameter(
+                      false, Types().CreateNewSqlTypeMetadata(SQL_INTEGER)));
+                  SharedPtr<AEValueExpr> named(new AERename(Support::talvo_wstring("p"), typed));
                   AEAggregate(MakeTable(1), List(), {}, ListOf({named}), Scope());
               }));
     EXPECT_THROW(AEAggregate(Relation(), List(), {}, ListOf({Entry("a")}), Scope()), SEInvalidArgumentException);
