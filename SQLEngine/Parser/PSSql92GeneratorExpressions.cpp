@@ -2,8 +2,11 @@
 
 #include "SQLEngine/Parser/PSSql92Generator.h"
 
+#include "SQLEngine/Parser/PSKeywordTable.h"
 #include "SQLEngine/Parser/PSSql92GeneratorHelpers.h"
 #include "SQLEngine/Parser/PSSqlSyntax.h"
+
+#include <strings.h>
 
 namespace Talvo
 {
@@ -30,6 +33,29 @@ namespace
             }
         }
         return 0 < length;
+    }
+
+    // A reserved word as a function name reads back bare only where the grammar makes the
+    // function itself (LEFT, say); any other came from a quoted name.
+    bool IsQuotedReservedWord(const talvo_wstring& in_name)
+    {
+        static const char* const GRAMMAR_FUNCTIONS[] = {
+            "CAST", "CONVERT", "CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP", "EXTRACT", "INSERT",
+            "LEFT", "LOCATE", "NULL", "RIGHT", "TIMESTAMPADD", "TIMESTAMPDIFF", "USER"};
+        std::string ascii;
+        for (talvo_int32 i = 0; i < in_name.GetLength(); ++i)
+        {
+            ascii.push_back(static_cast<char>(in_name.CharAt(i)));
+        }
+        for (const char* function : GRAMMAR_FUNCTIONS)
+        {
+            if (0 == strcasecmp(ascii.c_str(), function))
+            {
+                return false;
+            }
+        }
+        const PSKeyword* keyword = PSLookUpKeyword(ascii.data(), ascii.size());
+        return (nullptr != keyword) && keyword->m_isReserved;
     }
 
     // "NOT " for a NOT flag, else nothing.
@@ -331,8 +357,10 @@ talvo_wstring PSSql92Generator::GenerateScalarFn(PSParseNode* in_node)
     RequireNodeType(in_node, PS_NT_SCALAR_OR_AGGR_FN);
     PSParseNode* function = in_node->GetChild(0);
     PSParseNode* name = function->GetChild(0);
-    // A name that was quoted in the statement (a blank in it, say) is quoted again.
-    talvo_wstring text = (IsRegularName(name->ToString()) ? name->ToString() : GenerateIdentifier(name)) + PS_LPAREN_STR();
+    // A name that was quoted in the statement (a blank in it, or a reserved word) is quoted again.
+    const talvo_wstring& written = name->ToString();
+    const bool isBare = IsRegularName(written) && !IsQuotedReservedWord(written);
+    talvo_wstring text = (isBare ? written : GenerateIdentifier(name)) + PS_LPAREN_STR();
     PSParseNode* arguments = nullptr;
     if (IsNonTerminal(function, PS_NT_CUSTOM_AGGR))
     {

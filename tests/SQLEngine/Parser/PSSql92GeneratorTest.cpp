@@ -352,6 +352,8 @@ const TextCase TEXT_CASES[] = {
      "CREATE TABLE \"t\" (\"a\" INT , \"b\" VARCHAR(5) NOT NULL )"},
     {"CREATE TABLE t (a \"My Type\"(5))", {}, false, "CREATE TABLE \"t\" (\"a\" \"My Type\"(5) )"},
     {"SELECT \"My Fn\"(1, 2), f(1)", {}, false, "SELECT \"My Fn\"(1, 2), f(1)"},
+    // A quoted reserved word as a function name keeps its quotes; the grammar's own LEFT stays bare.
+    {"SELECT \"COLUMN\"(1, 2), LEFT('ab', 1)", {}, false, "SELECT \"COLUMN\"(1, 2), LEFT('ab', 1)"},
     {"CREATE TABLE t (a INT, PRIMARY KEY (a))", {}, false, "CREATE TABLE \"t\" (\"a\" INT , PRIMARY KEY (\"a\") )"},
     {"{? = CALL p}", {}, false, "{? =  CALL \"p\" }"},
     {"{CALL s.p(1, ?)}", {}, false, "{CALL \"s\".\"p\" (1, ?) }"},
