@@ -4,6 +4,7 @@
 
 #include "testserver/FaultInjector.h"
 #include "testserver/RequestLog.h"
+#include "testserver/SqliteDatabase.h"
 #include "testserver/TestServerConfig.h"
 
 #include <atomic>
@@ -88,6 +89,8 @@ namespace TestServer
         RequestLog m_log;
         std::string m_directory;
         bool m_ownsDirectory = false;
+        /// The databases' layout, known once Start has prepared it.
+        DatabaseLayout m_layout;
         int m_port = 0;
 
         std::shared_ptr<ServiceHandler> m_handler;
