@@ -129,7 +129,7 @@ namespace
         {
             SqliteDatabase(layout).ExecuteScript(m_config.m_initSql);
         }
-        m_layout = layout;
+        m_layout = std::make_shared<const DatabaseLayout>(layout);
         m_handler = std::make_shared<ServiceHandler>(m_config, layout, m_faults, m_log);
         if (!m_config.m_replayFetchFile.empty())
         {
@@ -217,7 +217,7 @@ namespace
             if (m_config.m_isHiveServer1)
             {
                 processor = MakeHiveServer1Processor(
-                    std::make_shared<HiveServer1Handler>(m_config, m_layout, m_faults, m_log));
+                    std::make_shared<HiveServer1Handler>(m_config, *m_layout, m_faults, m_log));
             }
             else
             {

@@ -4,7 +4,6 @@
 
 #include "testserver/FaultInjector.h"
 #include "testserver/RequestLog.h"
-#include "testserver/SqliteDatabase.h"
 #include "testserver/TestServerConfig.h"
 
 #include <atomic>
@@ -32,6 +31,7 @@ namespace Talvo
 namespace TestServer
 {
     class ServiceHandler;
+    struct DatabaseLayout;
 
     class TestServer
     {
@@ -90,7 +90,7 @@ namespace TestServer
         std::string m_directory;
         bool m_ownsDirectory = false;
         /// The databases' layout, known once Start has prepared it.
-        DatabaseLayout m_layout;
+        std::shared_ptr<const DatabaseLayout> m_layout;
         int m_port = 0;
 
         std::shared_ptr<ServiceHandler> m_handler;
