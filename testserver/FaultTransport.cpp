@@ -17,10 +17,11 @@ namespace TestServer
         m_reply.clear();
     }
 
-    void FaultTransport::ArmMalformed(const std::string& in_method)
+    void FaultTransport::ArmMalformed(const std::string& in_method, bool in_isFieldZeroString)
     {
         m_armed = Armed::MALFORMED;
         m_method = in_method;
+        m_isFieldZeroString = in_isFieldZeroString;
         m_reply.clear();
     }
 
@@ -52,14 +53,22 @@ namespace TestServer
         if (Armed::MALFORMED == armed)
         {
             // A reply envelope whose result struct holds field 0 (the response), whose first
-            // field, the status, is a string field claiming 0x7FFFFFF0 bytes.
+            // field, the status, is a string field claiming 0x7FFFFFF0 bytes; or whose field 0
+            // is that string.
             auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
             apache::thrift::protocol::TBinaryProtocol protocol(buffer);
             protocol.writeMessageBegin(m_method, apache::thrift::protocol::T_REPLY, 0);
             protocol.writeStructBegin("result");
-            protocol.writeFieldBegin("success", apache::thrift::protocol::T_STRUCT, 0);
-            protocol.writeStructBegin("response");
-            protocol.writeFieldBegin("status", apache::thrift::protocol::T_STRING, 1);
+            if (m_isFieldZeroString)
+            {
+                protocol.writeFieldBegin("success", apache::thrift::protocol::T_STRING, 0);
+            }
+            else
+            {
+                protocol.writeFieldBegin("success", apache::thrift::protocol::T_STRUCT, 0);
+                protocol.writeStructBegin("response");
+                protocol.writeFieldBegin("status", apache::thrift::protocol::T_STRING, 1);
+            }
             protocol.writeI32(0x7FFFFFF0);
             const std::string bytes = buffer->getBufferAsString() + "truncated";
             m_next->write(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()));

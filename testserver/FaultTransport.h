@@ -21,8 +21,9 @@ namespace TestServer
         void ArmDrop();
 
         /// The next reply is replaced by a reply to in_method whose first field claims a string
-        /// of 2 GiB, so the client's size bounds are tested.
-        void ArmMalformed(const std::string& in_method);
+        /// of 2 GiB, so the client's size bounds are tested: the status of the response in field
+        /// 0, or with in_isFieldZeroString field 0 itself (a HiveServer1 result).
+        void ArmMalformed(const std::string& in_method, bool in_isFieldZeroString = false);
 
         /// True once a dropped reply has closed the connection.
         bool IsDropped() const { return m_dropped; }
@@ -54,6 +55,7 @@ namespace TestServer
         std::shared_ptr<apache::thrift::transport::TTransport> m_next;
         Armed m_armed = Armed::NONE;
         std::string m_method;
+        bool m_isFieldZeroString = false;
         std::string m_reply;
         bool m_dropped = false;
     };

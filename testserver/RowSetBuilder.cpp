@@ -121,6 +121,24 @@ namespace
         return 0 != sqlite3_column_int64(in_statement, in_column);
     }
 
+    std::string BlobValue(sqlite3_stmt* in_statement, int in_column)
+    {
+        const void* blob = sqlite3_column_blob(in_statement, in_column);
+        const int bytes = sqlite3_column_bytes(in_statement, in_column);
+        return blob && bytes > 0 ? std::string(static_cast<const char*>(blob), static_cast<std::size_t>(bytes))
+                                 : std::string();
+    }
+
+    std::string StringCellText(sqlite3_stmt* in_statement, int in_column, const ColumnType& in_type)
+    {
+        if (TTypeId::DECIMAL_TYPE == in_type.m_typeId)
+        {
+            return DecimalText(in_statement, in_column, in_type.m_scale);
+        }
+        return TTypeId::TIMESTAMP_TYPE == in_type.m_typeId ? TimestampText(in_statement, in_column)
+                                                           : TextValue(in_statement, in_column);
+    }
+
     // Appends the current row's value of one column; returns its size in bytes on the wire.
     int64_t AppendValue(sqlite3_stmt* in_statement, int in_column, const ColumnType& in_type, WireKind in_kind,
                         bool in_null, TColumn& io_column)
@@ -153,10 +171,7 @@ namespace
                 std::string value;
                 if (!in_null)
                 {
-                    value = TTypeId::DECIMAL_TYPE == in_type.m_typeId
-                                ? DecimalText(in_statement, in_column, in_type.m_scale)
-                                : (TTypeId::TIMESTAMP_TYPE == in_type.m_typeId ? TimestampText(in_statement, in_column)
-                                                                              : TextValue(in_statement, in_column));
+                    value = StringCellText(in_statement, in_column, in_type);
                 }
                 const int64_t size = 4 + static_cast<int64_t>(value.size());
                 io_column.stringVal.values.push_back(std::move(value));
@@ -164,16 +179,7 @@ namespace
             }
             case WireKind::BINARY:
             {
-                std::string value;
-                if (!in_null)
-                {
-                    const void* blob = sqlite3_column_blob(in_statement, in_column);
-                    const int bytes = sqlite3_column_bytes(in_statement, in_column);
-                    if (blob && bytes > 0)
-                    {
-                        value.assign(static_cast<const char*>(blob), static_cast<std::size_t>(bytes));
-                    }
-                }
+                std::string value = in_null ? std::string() : BlobValue(in_statement, in_column);
                 const int64_t size = 4 + static_cast<int64_t>(value.size());
                 io_column.binaryVal.values.push_back(std::move(value));
                 return size;
@@ -182,6 +188,31 @@ namespace
         return 0;
     }
 }
+
+    std::string CellText(sqlite3_stmt* in_statement, int in_column, const ColumnType& in_type)
+    {
+        if (SQLITE_NULL == sqlite3_column_type(in_statement, in_column))
+        {
+            return "NULL";
+        }
+        switch (GetWireKind(in_type.m_typeId))
+        {
+            case WireKind::BOOL:
+                return BoolValue(in_statement, in_column) ? "true" : "false";
+            case WireKind::BYTE:
+            case WireKind::I16:
+            case WireKind::I32:
+            case WireKind::I64:
+                return std::to_string(sqlite3_column_int64(in_statement, in_column));
+            case WireKind::DOUBLE:
+                return TextValue(in_statement, in_column);
+            case WireKind::STRING:
+                return StringCellText(in_statement, in_column, in_type);
+            case WireKind::BINARY:
+                break;
+        }
+        return BlobValue(in_statement, in_column);
+    }
 
     TRowSet MakeEmptyRowSet(const SqliteCursor& in_cursor, int64_t in_startRowOffset)
     {

@@ -18,12 +18,13 @@ namespace TestServer
     ServerTransportStack MakeServerTransportStack(const TestServerConfig& in_config, std::shared_ptr<TTransport> in_socket)
     {
         ServerTransportStack stack;
-        if (!in_config.m_tlsCertificateFile.empty())
+        // HiveServer1 has the plain socket only.
+        if (!in_config.m_tlsCertificateFile.empty() && !in_config.m_isHiveServer1)
         {
             in_socket = std::make_shared<TlsServerTransport>(in_config, in_socket);
         }
         std::shared_ptr<TTransport> transport = std::make_shared<TBufferedTransport>(in_socket);
-        switch (in_config.m_transportMode)
+        switch (in_config.m_isHiveServer1 ? TransportMode::NO_SASL : in_config.m_transportMode)
         {
             case TransportMode::SASL_PLAIN:
             {

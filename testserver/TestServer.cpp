@@ -3,6 +3,7 @@
 #include "testserver/ConnectionContext.h"
 #include "testserver/FaultTransport.h"
 #include "testserver/FetchReplayProcessor.h"
+#include "testserver/HiveServer1Handler.h"
 #include "testserver/ReplyDumpTransport.h"
 #include "testserver/ServerTransportStack.h"
 #include "testserver/ServiceHandler.h"
@@ -128,6 +129,7 @@ namespace
         {
             SqliteDatabase(layout).ExecuteScript(m_config.m_initSql);
         }
+        m_layout = std::make_shared<const DatabaseLayout>(layout);
         m_handler = std::make_shared<ServiceHandler>(m_config, layout, m_faults, m_log);
         if (!m_config.m_replayFetchFile.empty())
         {
@@ -211,10 +213,19 @@ namespace
             }
             auto protocol =
                 std::make_shared<apache::thrift::protocol::TBinaryProtocol>(transport, limit, limit, false, true);
-            FetchReplayProcessor processor(m_handler, m_config.m_unknownMethods,
-                                           m_config.m_replayFetchFile.empty() ? nullptr : &m_replayedReplies,
-                                           FetchDelayMs(m_config));
-            while (!m_stopping && !stack.m_top->IsDropped() && processor.process(protocol, protocol, nullptr))
+            std::shared_ptr<apache::thrift::TProcessor> processor;
+            if (m_config.m_isHiveServer1)
+            {
+                processor = MakeHiveServer1Processor(
+                    std::make_shared<HiveServer1Handler>(m_config, *m_layout, m_faults, m_log));
+            }
+            else
+            {
+                processor = std::make_shared<FetchReplayProcessor>(
+                    m_handler, m_config.m_unknownMethods,
+                    m_config.m_replayFetchFile.empty() ? nullptr : &m_replayedReplies, FetchDelayMs(m_config));
+            }
+            while (!m_stopping && !stack.m_top->IsDropped() && processor->process(protocol, protocol, nullptr))
             {
             }
         }

@@ -31,6 +31,7 @@ namespace Talvo
 namespace TestServer
 {
     class ServiceHandler;
+    struct DatabaseLayout;
 
     class TestServer
     {
@@ -88,6 +89,8 @@ namespace TestServer
         RequestLog m_log;
         std::string m_directory;
         bool m_ownsDirectory = false;
+        /// The databases' layout, known once Start has prepared it.
+        std::shared_ptr<const DatabaseLayout> m_layout;
         int m_port = 0;
 
         std::shared_ptr<ServiceHandler> m_handler;

@@ -62,6 +62,14 @@ namespace TestServer
         int m_port = 0;
         TransportMode m_transportMode = TransportMode::SASL_PLAIN;
 
+        /// Serves the HiveServer1 service (with the metastore calls) instead of TCLIService: the
+        /// binary protocol straight over the buffered socket, one statement per connection.
+        bool m_isHiveServer1 = false;
+        /// The Hive version "M.m" the HiveServer1 mode's "set -v" shows in its class path.
+        std::string m_hiveVersion = "0.13";
+        /// The HiveServer1 mode's "set -v" leaves out system:sun.java.command.
+        bool m_isJavaCommandOmitted = false;
+
         /// Credentials a client must present (SASL PLAIN, or OpenSession without SASL).
         std::string m_user = "gravlin";
         std::string m_password = "gravlin-secret";

@@ -14,6 +14,23 @@ namespace Talvo
 {
 namespace TestServer
 {
+    /// Reads the call's arguments past and answers the call as a server without the method does.
+    inline void AnswerUnknownMethod(apache::thrift::protocol::TProtocol* in_input,
+                                    apache::thrift::protocol::TProtocol* in_output, const std::string& in_name,
+                                    int32_t in_sequenceId)
+    {
+        in_input->skip(apache::thrift::protocol::T_STRUCT);
+        in_input->readMessageEnd();
+        in_input->getTransport()->readEnd();
+        apache::thrift::TApplicationException error(apache::thrift::TApplicationException::UNKNOWN_METHOD,
+                                                    "Invalid method name: '" + in_name + "'");
+        in_output->writeMessageBegin(in_name, apache::thrift::protocol::T_EXCEPTION, in_sequenceId);
+        error.write(in_output);
+        in_output->writeMessageEnd();
+        in_output->getTransport()->writeEnd();
+        in_output->getTransport()->flush();
+    }
+
     class UnknownMethodProcessor : public apache::hive::service::cli::thrift::TCLIServiceProcessor
     {
         typedef apache::hive::service::cli::thrift::TCLIServiceProcessor Base;
@@ -33,16 +50,7 @@ namespace TestServer
             {
                 return Base::dispatchCall(in_input, in_output, in_name, in_sequenceId, in_context);
             }
-            in_input->skip(apache::thrift::protocol::T_STRUCT);
-            in_input->readMessageEnd();
-            in_input->getTransport()->readEnd();
-            apache::thrift::TApplicationException error(apache::thrift::TApplicationException::UNKNOWN_METHOD,
-                                                        "Invalid method name: '" + in_name + "'");
-            in_output->writeMessageBegin(in_name, apache::thrift::protocol::T_EXCEPTION, in_sequenceId);
-            error.write(in_output);
-            in_output->writeMessageEnd();
-            in_output->getTransport()->writeEnd();
-            in_output->getTransport()->flush();
+            AnswerUnknownMethod(in_input, in_output, in_name, in_sequenceId);
             return true;
         }
 

@@ -1,9 +1,14 @@
 // The test server's traffic read back by an independent decoder: Wireshark's Thrift dissector
 // (tshark). A session of sign-in, a query with typed rows, a catalog call and an error is recorded
 // on the client's side of the socket, turned into a capture file by text2pcap, and every message
-// must decode without a malformed or short frame, with method names and message types in step.
+// must decode without a malformed or short frame, with method names and message types in step;
+// likewise a HiveServer1 session of statements, rows, metastore calls and exceptions.
 
 #include "testserver/TestServerClient.h"
+
+#include "Protocol/ThriftHive.h"
+
+#include <thrift/TApplicationException.h>
 
 #include <thrift/transport/TVirtualTransport.h>
 
@@ -143,6 +148,80 @@ namespace
     class WireDecodeTest : public TestServerFixture
     {
     protected:
+        /// The method and type of every message the decoder finds in the chunks, in order; fails
+        /// the test for anything it finds wrong. The capture files go into in_folder.
+        std::vector<std::string> Decode(const std::vector<RecordingTransport::Chunk>& in_chunks,
+                                        const std::filesystem::path& in_folder, const std::string& in_name)
+        {
+            const std::string dump = (in_folder / (in_name + ".txt")).string();
+            const std::string capture = (in_folder / (in_name + ".pcap")).string();
+            WriteHexDump(in_chunks, dump);
+            RunCommand("text2pcap -q -D -T " + std::to_string(CLIENT_PORT) + "," + std::to_string(SERVER_PORT) +
+                       " '" + dump + "' '" + capture + "' 2>&1");
+
+            const std::string decode = "tshark -r '" + capture + "' -d tcp.port==" + std::to_string(SERVER_PORT) +
+                                       ",thrift -o tcp.desegment_tcp_streams:TRUE";
+            std::vector<std::string> messages;
+            for (const std::string& line :
+                 Lines(RunCommand(decode + " -Y thrift -T fields -E occurrence=a -e thrift.method -e thrift.mtype"
+                                           " 2>/dev/null")))
+            {
+                std::istringstream fields(line);
+                std::string methods;
+                std::string types;
+                std::getline(fields, methods, '\t');
+                std::getline(fields, types, '\t');
+                std::istringstream methodList(methods);
+                std::istringstream typeList(types);
+                std::string method;
+                std::string type;
+                while (std::getline(methodList, method, ',') && std::getline(typeList, type, ','))
+                {
+                    messages.push_back(method + " " + std::to_string(std::stoi(type, nullptr, 16)));
+                }
+            }
+
+            // Nothing the decoder found wrong: no malformed packet, no short or long frame, no
+            // unexpected type, no length it could not take.
+            const std::vector<std::string> complaints = Lines(RunCommand(
+                decode + " -Y '_ws.malformed || thrift.wrong_type || thrift.not_enough_data || thrift.frame_too_short"
+                         " || thrift.frame_too_long || thrift.negative_length || thrift.wrong_proto_version'"
+                         " 2>/dev/null"));
+            EXPECT_TRUE(complaints.empty()) << complaints.size() << " packets: " << complaints.front();
+            return messages;
+        }
+
+        /// A plain HiveServer1 client session through the recording transport.
+        std::vector<RecordingTransport::Chunk> RecordHiveServer1Session()
+        {
+            namespace hs1 = Apache::Hadoop::Hive;
+            auto socket = std::make_shared<apache::thrift::transport::TSocket>("127.0.0.1", m_server->GetPort());
+            socket->setRecvTimeout(60000);
+            auto recording = std::make_shared<RecordingTransport>(
+                std::make_shared<apache::thrift::transport::TBufferedTransport>(socket));
+            recording->open();
+            hs1::ThriftHiveClient client(std::make_shared<apache::thrift::protocol::TBinaryProtocol>(recording));
+
+            client.execute("SELECT id, CAST(id AS STRING) AS name, id * 0.5 AS half FROM generate_rows(25)");
+            hs1::Schema schema;
+            client.getSchema(schema);
+            EXPECT_EQ(3u, schema.fieldSchemas.size());
+            std::vector<std::string> rows;
+            client.fetchN(rows, 20);
+            EXPECT_EQ(20u, rows.size());
+            client.fetchAll(rows);
+            EXPECT_EQ(5u, rows.size());
+            client.get_all_tables(rows, "default");
+            std::vector<hs1::FieldSchema> fields;
+            EXPECT_THROW(client.get_schema(fields, "default", "no_such_table"), hs1::UnknownTableException);
+            EXPECT_THROW(client.execute("SELECT * FROM no_such_table"), hs1::HiveServerException);
+            hs1::Table table;
+            EXPECT_THROW(client.get_table(table, "default", "t"), apache::thrift::TApplicationException);
+            client.clean();
+            recording->close();
+            return recording->GetChunks();
+        }
+
         /// A client session through the recording transport; returns what crossed the socket.
         std::vector<RecordingTransport::Chunk> RecordSession(bool in_sasl)
         {
@@ -245,44 +324,31 @@ namespace
             m_server->Stop();
             m_server.reset();
 
-            const std::string dump = (folder / (std::string(c.m_name) + ".txt")).string();
-            const std::string capture = (folder / (std::string(c.m_name) + ".pcap")).string();
-            WriteHexDump(chunks, dump);
-            RunCommand("text2pcap -q -D -T " + std::to_string(CLIENT_PORT) + "," + std::to_string(SERVER_PORT) +
-                       " '" + dump + "' '" + capture + "' 2>&1");
-
-            const std::string decode = "tshark -r '" + capture + "' -d tcp.port==" + std::to_string(SERVER_PORT) +
-                                       ",thrift -o tcp.desegment_tcp_streams:TRUE";
-            // Method and type of every message, in order.
-            std::vector<std::string> messages;
-            for (const std::string& line :
-                 Lines(RunCommand(decode + " -Y thrift -T fields -E occurrence=a -e thrift.method -e thrift.mtype"
-                                           " 2>/dev/null")))
-            {
-                std::istringstream fields(line);
-                std::string methods;
-                std::string types;
-                std::getline(fields, methods, '\t');
-                std::getline(fields, types, '\t');
-                std::istringstream methodList(methods);
-                std::istringstream typeList(types);
-                std::string method;
-                std::string type;
-                while (std::getline(methodList, method, ',') && std::getline(typeList, type, ','))
-                {
-                    messages.push_back(method + " " + std::to_string(std::stoi(type, nullptr, 16)));
-                }
-            }
-            EXPECT_EQ(EXPECTED, messages);
-
-            // Nothing the decoder found wrong: no malformed packet, no short or long frame, no
-            // unexpected type, no length it could not take.
-            const std::vector<std::string> complaints = Lines(RunCommand(
-                decode + " -Y '_ws.malformed || thrift.wrong_type || thrift.not_enough_data || thrift.frame_too_short"
-                         " || thrift.frame_too_long || thrift.negative_length || thrift.wrong_proto_version'"
-                         " 2>/dev/null"));
-            EXPECT_TRUE(complaints.empty()) << complaints.size() << " packets: " << complaints.front();
+            EXPECT_EQ(EXPECTED, Decode(chunks, folder, c.m_name));
         }
+        std::filesystem::remove_all(folder);
+    }
+
+    TEST_F(WireDecodeTest, IndependentDecoderReadsEveryHiveServer1Message)
+    {
+        ASSERT_EQ(0, std::system("command -v tshark >/dev/null && command -v text2pcap >/dev/null"))
+            << "tshark and text2pcap are needed: run scripts/install-deps.sh";
+        const std::vector<std::string> EXPECTED = {
+            "execute 1",        "execute 2",        "getSchema 1",      "getSchema 2",
+            "fetchN 1",         "fetchN 2",         "fetchAll 1",       "fetchAll 2",
+            "get_all_tables 1", "get_all_tables 2", "get_schema 1",     "get_schema 2",
+            "execute 1",        "execute 2",        "get_table 1",      "get_table 3",
+            "clean 1",          "clean 2",
+        };
+        m_config.m_isHiveServer1 = true;
+        StartServer();
+        const std::vector<RecordingTransport::Chunk> chunks = RecordHiveServer1Session();
+        m_server->Stop();
+
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path() / ("talvo-wire-hs1-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        EXPECT_EQ(EXPECTED, Decode(chunks, folder, "hiveserver1"));
         std::filesystem::remove_all(folder);
     }
 }

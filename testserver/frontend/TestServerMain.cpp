@@ -17,6 +17,7 @@ namespace
     void Usage()
     {
         std::cerr << "usage: gravlin-testserver [--port N] [--user U] [--password P] [--nosasl]\n"
+                     "                          [--hiveserver1 [--hive-version M.m] [--no-java-command]]\n"
                      "                          [--http] [--http-chunked] [--http-bearer TOKEN] [--http-bearer-key HEX]\n"
                      "                          [--http-saml SIGN_IN_URL [--http-saml-token TOKEN]...]\n"
                      "                          [--http-status CODE[:RETRY_AFTER[:METHOD[:REASON]]]]...\n"
@@ -68,6 +69,16 @@ int main(int argc, char** argv)
         const std::string value = hasValue ? argv[i + 1] : "";
         std::string first, second, rest;
         FaultRule rule;
+        if (option == "--hiveserver1")
+        {
+            config.m_isHiveServer1 = true;
+            continue;
+        }
+        if (option == "--no-java-command")
+        {
+            config.m_isJavaCommandOmitted = true;
+            continue;
+        }
         if (option == "--nosasl")
         {
             config.m_transportMode = TransportMode::NO_SASL;
@@ -87,7 +98,11 @@ int main(int argc, char** argv)
             return 2;
         }
         ++i;
-        if (option == "--http-bearer")
+        if (option == "--hive-version")
+        {
+            config.m_hiveVersion = value;
+        }
+        else if (option == "--http-bearer")
         {
             // Over HTTP, each request must carry "Authorization: Bearer TOKEN".
             config.m_http.m_auth = HttpAuthCheck::BEARER;
