@@ -12,8 +12,8 @@ The sub-folders, from the bottom:
 - DataEngine/: the data engine, query executor, result sets and catalog metadata.
 
 A file may include headers of its own folder and of the folders below it, never of one above.
-Every include line of every source under Fenro/ is read; a failure names the file, the line and
-the include. A sub-folder missing from LAYERS fails too, so a new one gets its place here.
+Every include line of every source under Fenro/ is read, "Fenro/Folder/..." and paths relative to
+the including file alike; a failure names the file, the line and the include. A sub-folder missing from LAYERS fails too, so a new one gets its place here.
 Usage: check-fenro-layers.py [source root]; the root defaults to this checkout.
 """
 
@@ -23,7 +23,19 @@ import sys
 
 LAYERS = ["Utils", "Core", "SQLizer", "HiveClient", "DataEngine"]
 SOURCE_SUFFIXES = (".h", ".hpp", ".inl", ".c", ".cc", ".cpp")
-INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]Fenro/([^/">]+)/[^">]*[">]')
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+
+
+def target_folder(include, quoted, folder, fenro):
+    """The sub-folder of Fenro/ that an include names, or None for a header outside Fenro/."""
+    parts = include.split("/")
+    if len(parts) > 2 and parts[0] == "Fenro":
+        return parts[1]
+    if quoted:
+        relative = os.path.relpath(os.path.normpath(os.path.join(folder, include)), fenro).split(os.sep)
+        if len(relative) > 1 and relative[0] != "..":
+            return relative[0]
+    return None
 
 
 def check(root):
@@ -31,8 +43,7 @@ def check(root):
     fenro = os.path.join(root, "Fenro")
     rank = {name: index for index, name in enumerate(LAYERS)}
     failures = []
-    for folder, subfolders, files in sorted(os.walk(fenro)):
-        subfolders.sort()
+    for folder, _, files in sorted(os.walk(fenro)):
         relative = os.path.relpath(folder, fenro)
         if relative == ".":
             continue
@@ -48,9 +59,9 @@ def check(root):
             with open(path, encoding="utf-8", errors="replace") as stream:
                 for number, line in enumerate(stream, 1):
                     match = INCLUDE.match(line)
-                    if not match:
+                    target = match and target_folder(match.group(2), match.group(1) == '"', folder, fenro)
+                    if not target:
                         continue
-                    target = match.group(1)
                     if target not in rank:
                         failures.append("%s:%d: %s: Fenro/%s has no place in the layer order"
                                         % (shown, number, line.strip(), target))

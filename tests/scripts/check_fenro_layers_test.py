@@ -20,6 +20,8 @@ CASES = [
      [(2, '#include "Fenro/HiveClient/IFenroHiveClient.h": Core/ may not include HiveClient/')]),
     ("HiveClient/A.cpp", '#include "Fenro/Core/B.h"\n  #  include <Fenro/DataEngine/C.h>\n',
      [(2, "#  include <Fenro/DataEngine/C.h>: HiveClient/ may not include DataEngine/")]),
+    ("Core/B.cpp", '#include "../DataEngine/C.h"\n#include "../Utils/D.h"\n#include "E.h"\n',
+     [(1, '#include "../DataEngine/C.h": Core/ may not include DataEngine/')]),
     ("SQLizer/A.cpp", '// #include "Fenro/DataEngine/C.h"\n#include "Fenro/Nowhere/D.h"\n',
      [(2, "Fenro/Nowhere has no place in the layer order")]),
 ]
