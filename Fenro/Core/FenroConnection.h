@@ -4,9 +4,9 @@
 
 #include "DriverOAuthSupport/Core/OAuthConnection.h"
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
-#include "Fenro/Core/FenroSettings.h"
-#include "Fenro/HiveClient/FenroQuotedIDManager.h"
-#include "Fenro/HiveClient/FenroUniqueColumnNameManager.h"
+#include "Fenro/Core/FenroQuotedIDManager.h"
+#include "Fenro/Core/FenroUniqueColumnNameManager.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/AutoValueMap.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"

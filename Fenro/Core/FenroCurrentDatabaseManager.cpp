@@ -1,8 +1,8 @@
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
 
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Core/FenroTCLIServiceUtils.h"
 #include "Fenro/Core/IFenroHiveClientFactory.h"
-#include "Fenro/HiveClient/FenroTCLIServiceUtils.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "Protocol/TCLIService.h"
 #include "Support/Exceptions/AssertHelpers.h"

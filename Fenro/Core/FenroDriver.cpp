@@ -1,8 +1,5 @@
 #include "Fenro/Core/FenroDriver.h"
 
-#include "Fenro/Core/IFenroHiveClientFactory.h"
-#include "Fenro/HiveClient/FenroHiveClientFactory.h"
-
 #include "DSI/Client/DSISqlToCBulkConverterFactory.h"
 #include "DSI/Core/DSIBulkConverterHooks.h"
 #include "DSI/Core/DSIDriverFactory.h"
@@ -57,7 +54,6 @@ FenroDriver::FenroDriver(const talvo_wstring& in_vendorName, const talvo_wstring
 {
     TALVO_LOG_FUNCTION_ENTRANCE(GetDriverLog(), LOG_NAMESPACE, LOG_CLASS, "FenroDriver");
     SetDriverPropertyValues(in_driverName);
-    SetDefaultFenroHiveClientFactoryMaker(&FenroHiveClientFactory::Make);
     ThriftExtension::TETCLIServiceWebBasedAuthClient::SetOAuthProviderFactory(
         &DriverOAuthSupport::OAuthProvider::CreateBrowserFlowProvider);
 

@@ -5,7 +5,6 @@
 
 #include "DriverSupport/Core/DSConnectionUtils.h"
 #include "DriverSupport/GeneralUtils/DSStringUtils.h"
-#include "Fenro/HiveClient/RESTAction.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"

@@ -3,7 +3,7 @@
 // use, and the clients that factory makes. The backend layer installs the maker of its factory;
 // tests install doubles.
 
-#include "Fenro/HiveClient/IFenroHiveClient.h"
+#include "Fenro/Core/IFenroHiveClient.h"
 #include "Tools/TalvoTypes.h"
 
 #include <string>

@@ -3,7 +3,7 @@
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "Fenro/DataEngine/FenroSupportedConversions.h"
-#include "Fenro/HiveClient/FenroHiveResultSetUtilities.h"
+#include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 using namespace Talvo::Support;

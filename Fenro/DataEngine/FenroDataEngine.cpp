@@ -2,11 +2,11 @@
 
 #include "DSI/Client/DSIMetadataSource.h"
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
-#include "Fenro/Core/FenroSettings.h"
 #include "Fenro/Core/FenroStatement.h"
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroQueryExecutor.h"
-#include "Fenro/HiveClient/FenroHiveResultSetUtilities.h"
+#include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"

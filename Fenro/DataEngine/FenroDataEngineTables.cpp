@@ -3,12 +3,12 @@
 
 #include "Fenro/DataEngine/FenroDataEngine.h"
 
-#include "Fenro/Core/FenroSettings.h"
 #include "Fenro/Core/FenroStatement.h"
 #include "Fenro/DataEngine/FenroCustomBehaviorProvider.h"
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroMetadataHelper.h"
 #include "Fenro/DataEngine/FenroTable.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"

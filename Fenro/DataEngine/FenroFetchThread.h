@@ -4,6 +4,7 @@
 // result files). Failures travel in the buffers and are raised on the application's thread;
 // after a failed fill the thread fills nothing more until the application retries.
 
+#include "Fenro/HiveClient/IFenroRowSetFetcher.h"
 #include "Support/PlatformAbstraction/Semaphore.h"
 #include "Support/PlatformAbstraction/Thread.h"
 #include "Tools/TalvoTypes.h"
@@ -23,20 +24,6 @@ namespace Fenro
     class FenroQueryExecutionContext;
     class FenroRowSetBuffer;
     class FenroSettings;
-
-    /// What the prefetch thread needs of the backend client.
-    class IFenroRowSetFetcher
-    {
-    public:
-        virtual ~IFenroRowSetFetcher() {}
-
-        /// Fills the buffer with the next row set; records every failure in the buffer and
-        /// clears m_hasRows at the end of the result. Must not throw.
-        virtual void FetchNext(FenroRowSetBuffer& io_buffer, FenroQueryExecutionContext* io_context) = 0;
-
-        /// Raises the failure recorded in the buffer, if any.
-        virtual void ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, FenroQueryExecutionContext* io_context) = 0;
-    };
 
     class FenroFetchThread : public Support::Thread
     {

@@ -1,8 +1,8 @@
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 
 #include "DSI/Client/IColumn.h"
-#include "Fenro/Core/FenroSettings.h"
-#include "Fenro/HiveClient/IFenroHiveClient.h"
+#include "Fenro/Core/IFenroHiveClient.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"

@@ -3,9 +3,9 @@
 // Each level is asked for once; nothing expires while the cache lives. Names are UTF-8 inside.
 // Used by the thread of one statement's calls only.
 
-#include "DSI/Client/DSIResultSetColumns.h"
 #include "DriverSupport/DataEngine/Metadata/DSMetadataHelpers.h"
-#include "Fenro/DataEngine/IFenroCatalogClient.h"
+#include "Fenro/HiveClient/FenroCatalogMetadataCache.h"
+#include "Fenro/HiveClient/IFenroCatalogClient.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
@@ -26,53 +26,6 @@ namespace Fenro
 {
     class FenroSettings;
     class IFenroHiveClient;
-
-    /// Orders table descriptions by name alone, byte by byte.
-    struct FenroTableDescriptionCmp
-    {
-        bool operator()(const FenroTableDescription& in_left, const FenroTableDescription& in_right) const
-        {
-            return in_left.m_tableName < in_right.m_tableName;
-        }
-    };
-
-    typedef std::set<FenroTableDescription, FenroTableDescriptionCmp> FenroTableDescriptionSet;
-
-    /// The columns of one table (null after a failed request) and their remarks (NULL: none).
-    struct FenroTableMetadata
-    {
-        Support::AutoPtr<DSI::DSIResultSetColumns> m_columns;
-        FenroColumnRemarkMap m_columnRemarks;
-    };
-
-    /// The tables of one catalog and schema.
-    struct FenroTablesMetadataCache
-    {
-        FenroTableDescriptionSet m_tables;
-        bool m_isTablesFetched = false;
-        std::map<std::string, FenroTableMetadata> m_tableMetadata;
-    };
-
-    /// The schemas of one catalog.
-    struct FenroSchemasMetadataCache
-    {
-        std::set<std::string> m_schemas;
-        bool m_isSchemasFetched = false;
-        std::map<std::string, FenroTablesMetadataCache> m_tablesCaches;
-    };
-
-    /// The whole catalog tree; a client's bulk tables request fills it directly.
-    class FenroCatalogMetadataCache
-    {
-    public:
-        virtual ~FenroCatalogMetadataCache() {}
-
-        std::map<std::string, FenroSchemasMetadataCache> m_schemasCaches;
-        std::set<std::string> m_catalogs;
-        std::vector<Support::talvo_wstring> m_catalogNames;
-        bool m_isCatalogsFetched = false;
-        bool m_isCatalogNamesBuilt = false;
-    };
 
     /// The synthetic schema and table of the driver's system-environment table.
     constexpr const char* SYS_ENV_SCHEMA = "spark_system";

@@ -4,11 +4,11 @@
 #include "DSI/Client/DSIOutputMetadataColumn.h"
 #include "DSI/Client/DSIOutputMetadataColumnFactory.h"
 #include "DSI/Core/DSIResultTypes.h"
-#include "Fenro/Core/FenroSettings.h"
 #include "Fenro/Core/FenroStatement.h"
+#include "Fenro/Core/IFenroHiveClient.h"
 #include "Fenro/DataEngine/FenroFetchThread.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
-#include "Fenro/HiveClient/IFenroHiveClient.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 

@@ -1,6 +1,6 @@
 #include "Fenro/DataEngine/FenroResultSet.h"
 
-#include "Fenro/HiveClient/FenroHiveResultSetUtilities.h"
+#include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/TypedDataWrapper/SqlData.h"

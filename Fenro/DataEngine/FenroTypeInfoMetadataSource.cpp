@@ -1,6 +1,6 @@
 #include "Fenro/DataEngine/FenroTypeInfoMetadataSource.h"
 
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/Logging/LogHelpers.h"
 
 #include <sqlext.h>

@@ -4,7 +4,7 @@
 #include "DriverSupport/Compression/DSLZ4Decompression.h"
 #include "DriverSupport/Core/DSDriverSupportError.h"
 #include "DriverSupport/DataConversion/DSConversionUtils.h"
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"

@@ -1,10 +1,10 @@
 #include "Fenro/HiveClient/FenroHiveClientFactory.h"
 
-#include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"
 #include "Fenro/HiveClient/FenroTCLICancelTestServiceClient.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -38,6 +38,11 @@ FenroHiveClientFactory::~FenroHiveClientFactory()
 IFenroHiveClientFactory* FenroHiveClientFactory::Make(const FenroClientFactoryContext& in_context)
 {
     return new FenroHiveClientFactory(in_context);
+}
+
+void InstallFenroHiveClientFactory()
+{
+    SetDefaultFenroHiveClientFactoryMaker(&FenroHiveClientFactory::Make);
 }
 
 IFenroHiveClient* FenroHiveClientFactory::CreateClient(IWarningListener* in_listener)

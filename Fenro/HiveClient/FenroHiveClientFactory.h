@@ -51,5 +51,8 @@ namespace Fenro
         Support::AutoPtr<FenroSessionManager> m_sessionManager;
         Support::CriticalSection m_lock;
     };
+
+    /// Installs the driver's backend connection layer unless a maker is installed already.
+    void InstallFenroHiveClientFactory();
 }
 }

@@ -1,9 +1,9 @@
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
 
-#include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroHiveCxnFactory.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
 #include "Fenro/HiveClient/FenroTCLIServiceTestClient.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/Logging/LogHelpers.h"
 
 #include <thrift/transport/TSocket.h>

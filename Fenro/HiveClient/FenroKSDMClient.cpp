@@ -1,7 +1,7 @@
 #include "Fenro/HiveClient/FenroKSDMClient.h"
 
-#include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/RESTAction.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroText.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "Support/Exceptions/ErrorException.h"

@@ -1,13 +1,13 @@
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 
 #include "DriverSupport/GeneralUtils/DSHeartbeat.h"
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Core/FenroTCLIServiceUtils.h"
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
 #include "Fenro/HiveClient/FenroResultFileDownloadHandler.h"
 #include "Fenro/HiveClient/FenroStragglerManager.h"
-#include "Fenro/HiveClient/FenroTCLIServiceIf.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
-#include "Fenro/HiveClient/FenroTCLIServiceUtils.h"
+#include "Fenro/HiveClient/FenroTCLIServiceIf.h"
+#include "Fenro/Utils/FenroSettings.h"
 
 #include <cctype>
 

@@ -5,7 +5,7 @@
 #include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
 #include "Fenro/HiveClient/FenroPooledHiveCxnWrapper.h"
 #include "Fenro/HiveClient/FenroResultSetSchema.h"
-#include "Fenro/HiveClient/FenroSSPropertyManager.h"
+#include "Fenro/Core/FenroSSPropertyManager.h"
 #include "Protocol/TCLIService.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"

@@ -1,7 +1,7 @@
 #include "Fenro/HiveClient/FenroStragglerManager.h"
 
-#include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroDownloadClock.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/Logging/LogHelpers.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "Fenro/HiveClient/FenroTCLICancelTestServiceClient.h"
 
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/OperationCanceledException.h"

@@ -3,14 +3,14 @@
 // results, time-outs, cancel, one reconnect and one lost-session recovery; server information,
 // the connection test and fetch heartbeats.
 
+#include "Fenro/Core/FenroSSPropertyManager.h"
+#include "Fenro/Core/IFenroHiveClient.h"
 #include "Fenro/HiveClient/FenroCatalogColumnDescCaches.h"
-#include "Fenro/DataEngine/IFenroCatalogClient.h"
-#include "Fenro/DataEngine/IFenroResultSetClient.h"
 #include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
 #include "Fenro/HiveClient/FenroPooledHiveCxnWrapper.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
-#include "Fenro/HiveClient/FenroSSPropertyManager.h"
-#include "Fenro/HiveClient/IFenroHiveClient.h"
+#include "Fenro/HiveClient/IFenroCatalogClient.h"
+#include "Fenro/HiveClient/IFenroResultSetClient.h"
 #include "Protocol/TCLIService.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"

@@ -2,12 +2,12 @@
 
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 
-#include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroCatalogSupport.h"
 #include "Fenro/HiveClient/FenroHS2AutoQueryExecutionContextForMetadata.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"

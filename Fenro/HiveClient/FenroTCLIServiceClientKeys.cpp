@@ -3,14 +3,14 @@
 
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Core/FenroTCLIServiceUtils.h"
 #include "Fenro/HiveClient/FenroCatalogSupport.h"
 #include "Fenro/HiveClient/FenroHS2AutoQueryExecutionContextForMetadata.h"
-#include "Fenro/HiveClient/FenroHiveResultSetUtilities.h"
 #include "Fenro/HiveClient/FenroResultSetSchema.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
-#include "Fenro/HiveClient/FenroTCLIServiceUtils.h"
+#include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/Variant.h"
 

@@ -2,10 +2,10 @@
 
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 
-#include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroCatalogSupport.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/Logging/LogHelpers.h"
 
 namespace Talvo

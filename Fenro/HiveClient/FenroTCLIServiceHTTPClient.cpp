@@ -1,8 +1,8 @@
 #include "Fenro/HiveClient/FenroTCLIServiceHTTPClient.h"
 
-#include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroHiveCxnFactory.h"
 #include "Fenro/HiveClient/FenroRetryException.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroText.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"

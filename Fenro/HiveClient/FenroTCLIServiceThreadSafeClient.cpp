@@ -1,6 +1,6 @@
 #include "Fenro/HiveClient/FenroTCLIServiceThreadSafeClient.h"
 
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "Protocol/BoundedBinaryProtocol.h"
 #include "Support/Exceptions/AssertHelpers.h"

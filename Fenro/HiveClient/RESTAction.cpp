@@ -3,7 +3,7 @@
 #include "DriverSupport/Core/DSDriverSupportError.h"
 #include "DriverSupport/Network/DSUidPwdSettings.h"
 #include "DriverSupport/Network/Uri.h"
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -31,7 +31,6 @@ namespace Fenro
 {
 const RESTActionRetrySettings FENRO_NO_REST_ACTION_RETRY;
 const std::vector<std::string> FENRO_NO_HTTP_HEADERS;
-const char* const FENRO_DEFAULT_REST_ACTION_RETRIABLE_CODE = "408, 429, 502, 503, 504";
 
 const char* const RESTAction::ALL = "*/*";
 const char* const RESTAction::PROTOBUF = "application/x-protobuf";

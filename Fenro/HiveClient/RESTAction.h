@@ -36,9 +36,6 @@ namespace Fenro
     /// No extra header lines.
     extern const std::vector<std::string> FENRO_NO_HTTP_HEADERS;
 
-    /// The retriable codes of staging requests when StagingRetriableCode is absent.
-    extern const char* const FENRO_DEFAULT_REST_ACTION_RETRIABLE_CODE;
-
     class RESTAction
     {
     public:

@@ -3,7 +3,7 @@
 // HTTPRetryRespEmulationInfo names, it answers in the server's place as the HTTP layer would on a
 // Retry-After, time-out, unknown-status or server-error response, without sending anything.
 
-#include "Fenro/Core/FenroErrorEmulationSettings.h"
+#include "Fenro/Utils/FenroErrorEmulationSettings.h"
 #include "ThriftExtension/thrift/transport/TETCLIServiceWebBasedAuthClient.h"
 
 #include <memory>

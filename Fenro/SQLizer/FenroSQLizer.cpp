@@ -1,6 +1,6 @@
 #include "Fenro/SQLizer/FenroSQLizer.h"
 
-#include "Fenro/HiveClient/FenroHiveResultSetUtilities.h"
+#include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 
 namespace Talvo
 {

@@ -1,7 +1,7 @@
 #include "Fenro/Utils/FenroUtils.h"
 
 #include "DriverSupport/Core/DSDriverSupportError.h"
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroSettings.h"
 
 #include <set>
 #include <string>

@@ -1,8 +1,8 @@
 #include "Fenro/Utils/FenroUtils.h"
 
 #include "DriverSupport/Product/DSProductHelper.h"
-#include "Fenro/Core/FenroSettings.h"
 #include "Fenro/Utils/FenroProductSettings.h"
+#include "Fenro/Utils/FenroSettings.h"
 
 #include <cstring>
 

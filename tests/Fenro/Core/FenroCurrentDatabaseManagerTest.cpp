@@ -3,8 +3,8 @@
 
 #include "DSI/Core/DSICoreTestSupport.h"
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
-#include "Fenro/Core/FenroSettings.h"
 #include "Fenro/Core/IFenroHiveClientFactory.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "common/RecordingLogger.h"

@@ -3,7 +3,7 @@
 
 #include "DSI/Core/DSICoreTestSupport.h"
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "common/RecordingLogger.h"
 #include "testserver/TestServerClient.h"

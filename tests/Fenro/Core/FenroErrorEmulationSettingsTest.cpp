@@ -5,8 +5,8 @@
 
 #include "DSI/Core/DSICoreTestSupport.h"
 #include "Fenro/Core/FenroConnection.h"
-#include "Fenro/Core/FenroErrorEmulationSettings.h"
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroErrorEmulationSettings.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "common/RecordingLogger.h"
 

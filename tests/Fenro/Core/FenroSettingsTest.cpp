@@ -1,7 +1,7 @@
 // The settings records of a connection: defaults, copies (deep, but sharing the proxy, the
 // private key and the connection's locks), the session tag and the transport settings log.
 
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroSettings.h"
 
 #include "DriverSupport/Network/Uri.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"

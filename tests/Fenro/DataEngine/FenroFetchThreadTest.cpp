@@ -2,8 +2,8 @@
 
 #include "Fenro/DataEngine/FenroFetchThread.h"
 
-#include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"

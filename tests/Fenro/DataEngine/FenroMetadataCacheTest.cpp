@@ -5,7 +5,7 @@
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 
 #include "DataEngineTestSupport.h"
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/TypedDataWrapper/ConversionTestSupport.h"
 #include "common/ErrorText.h"

@@ -3,7 +3,7 @@
 
 #include "Fenro/DataEngine/FenroTypeInfoMetadataSource.h"
 
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "SQLEngine/Metadata/CatalogSourceTestSupport.h"
 #include "SQLEngine/Metadata/TypeInfoTestSupport.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"

@@ -2,10 +2,10 @@
 // What the result-file download tests share: a query's execution context over settings that trust
 // the file server's test CA, a clock the test moves, links to the server's files and LZ4 frames.
 
-#include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroStragglerManager.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 

@@ -10,7 +10,7 @@
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroSqlTypeMetadataFactory.h"
 #include "Fenro/HiveClient/FenroHS2AutoQueryExecutionContextForMetadata.h"
-#include "Fenro/HiveClient/FenroHiveResultSetUtilities.h"
+#include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"

@@ -4,9 +4,9 @@
 
 #include "tests/Fenro/HiveClient/HiveClientTestSupport.h"
 
+#include "Fenro/Core/FenroQuotedIDManager.h"
 #include "Fenro/HiveClient/FenroHiveClientFactory.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
-#include "Fenro/HiveClient/FenroQuotedIDManager.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 #include "Fenro/HiveClient/SSPTestContext.h"

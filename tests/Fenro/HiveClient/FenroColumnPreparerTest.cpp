@@ -3,7 +3,7 @@
 
 #include "Fenro/HiveClient/FenroHS2ColumnarResultColPreparer.h"
 
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "common/ErrorText.h"
 #include "common/RecordingLogger.h"

@@ -4,10 +4,10 @@
 
 #include "Fenro/HiveClient/FenroDataRetriever.h"
 
-#include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroColumnSegmentFill.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 #include "Fenro/HiveClient/FenroTextValueDataRetrievers.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Protocol/FetchReplyReader.h"
 #include "Protocol/TCLIService.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"

@@ -5,11 +5,11 @@
 #include "Fenro/FenroTestSupport.h"
 
 #include "Fenro/Core/FenroConnection.h"
+#include "Fenro/Core/IFenroHiveClient.h"
 #include "Fenro/Core/IFenroHiveClientFactory.h"
 #include "Fenro/HiveClient/FenroHiveClientFactory.h"
-#include "Fenro/HiveClient/IFenroHiveClient.h"
-#include "testserver/TestServer.h"
 #include "tests/Support/TypedDataWrapper/ConversionTestSupport.h"
+#include "testserver/TestServer.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "tests/Fenro/HiveClient/HiveClientTestSupport.h"
 
 #include "DriverSupport/GeneralUtils/DSHeartbeat.h"
-#include "Fenro/DataEngine/FenroFetchHeartbeatHandler.h"
+#include "Fenro/HiveClient/FenroFetchHeartbeatHandler.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"

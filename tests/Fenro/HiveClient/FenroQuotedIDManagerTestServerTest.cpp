@@ -2,9 +2,9 @@
 // off, the server refuses back-quoted names in DESC, and the DESC statements the manager writes
 // follow the setting; a refused setting statement changes nothing.
 
-#include "Fenro/Core/FenroSettings.h"
-#include "Fenro/HiveClient/FenroQuotedIDManager.h"
+#include "Fenro/Core/FenroQuotedIDManager.h"
 #include "Fenro/HiveClient/SSPTestContext.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "common/RecordingLogger.h"
 #include "testserver/TestServerClient.h"
 

@@ -3,8 +3,8 @@
 // never reach the application as an SQLSTATE unless they are one.
 
 #include "DSI/Core/DSICoreTestSupport.h"
-#include "Fenro/Core/FenroSettings.h"
-#include "Fenro/HiveClient/FenroTCLIServiceUtils.h"
+#include "Fenro/Core/FenroTCLIServiceUtils.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "common/RecordingLogger.h"
 #include "testserver/TestServerClient.h"

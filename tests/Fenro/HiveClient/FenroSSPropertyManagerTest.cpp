@@ -2,9 +2,9 @@
 // after success only, generated DESC statements, the property lock on every way out, and the
 // refresh from the server after a new session.
 
-#include "Fenro/Core/FenroSettings.h"
-#include "Fenro/HiveClient/FenroQuotedIDManager.h"
+#include "Fenro/Core/FenroQuotedIDManager.h"
 #include "Fenro/HiveClient/SSPTestContext.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "common/RecordingLogger.h"

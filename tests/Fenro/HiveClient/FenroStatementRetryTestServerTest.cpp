@@ -5,7 +5,7 @@
 #include "tests/Fenro/HiveClient/HiveClientTestSupport.h"
 
 #include "DSI/Client/DSIResultSetColumns.h"
-#include "Fenro/HiveClient/FenroTableDescription.h"
+#include "Fenro/Core/FenroTableDescription.h"
 #include "common/LoopbackPort.h"
 
 #include <chrono>

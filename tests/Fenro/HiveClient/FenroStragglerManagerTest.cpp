@@ -3,7 +3,7 @@
 
 #include "Fenro/HiveClient/FenroStragglerManager.h"
 
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 
 #include "Fenro/HiveClient/DownloadTestClock.h"

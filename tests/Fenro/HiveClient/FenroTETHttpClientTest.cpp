@@ -2,10 +2,10 @@
 // bearer request, the handling of an expired token by flow, and the Retry-After hooks with the
 // raise flag on and off.
 
-#include "Fenro/Core/FenroSettings.h"
+#include "DriverOAuthSupport/Core/OAuthProvider.h"
 #include "Fenro/HiveClient/FenroRetryException.h"
 #include "Fenro/HiveClient/FenroTETHttpClient.h"
-#include "DriverOAuthSupport/Core/OAuthProvider.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "ThriftExtension/thrift/transport/TEOAuthTokenExpiredException.h"

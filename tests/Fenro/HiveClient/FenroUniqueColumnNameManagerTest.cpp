@@ -1,9 +1,9 @@
 // The unique-column-name property: the flag follows the SET statements that succeed, reads the
 // value as the server reads a boolean, and waits while a SET of it runs.
 
-#include "Fenro/Core/FenroSettings.h"
-#include "Fenro/HiveClient/FenroUniqueColumnNameManager.h"
+#include "Fenro/Core/FenroUniqueColumnNameManager.h"
 #include "Fenro/HiveClient/SSPTestContext.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "common/RecordingLogger.h"
 

@@ -4,15 +4,15 @@
 // server's place.
 
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Core/FenroSSPropertyManager.h"
 #include "Fenro/DataEngine/FenroSqlTypeMetadataFactory.h"
 #include "Fenro/HiveClient/FenroHiveCxnFactory.h"
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
-#include "Fenro/HiveClient/FenroSSPropertyManager.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"

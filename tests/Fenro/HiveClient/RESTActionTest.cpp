@@ -5,7 +5,7 @@
 #include "Fenro/HiveClient/RESTAction.h"
 
 #include "DriverSupport/Network/DSUidPwdSettings.h"
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroSettings.h"
 
 #include "common/ErrorText.h"
 #include "common/FileText.h"

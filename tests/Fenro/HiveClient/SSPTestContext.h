@@ -1,7 +1,7 @@
 #pragma once
 // One statement execution as the server-side property managers see it, for their tests.
 
-#include "Fenro/HiveClient/FenroSSPropertyManager.h"
+#include "Fenro/Core/FenroSSPropertyManager.h"
 
 #include <string>
 

@@ -3,9 +3,9 @@
 // would answer a Retry-After, time-out, unknown-status or server-error response; the others reach
 // the server.
 
-#include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroRetryException.h"
 #include "Fenro/HiveClient/TCLIHTTPServiceTestClient.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/Exceptions/DiagState.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"

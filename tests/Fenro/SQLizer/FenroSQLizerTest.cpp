@@ -2,7 +2,7 @@
 
 #include "Fenro/SQLizer/FenroSQLizer.h"
 
-#include "Fenro/HiveClient/FenroHiveResultSetUtilities.h"
+#include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "Fenro/Utils/FenroUtils.h"
 
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "DSI/Core/DSICoreTestSupport.h"
 #include "DriverSupport/GeneralUtils/DSEncryptionUtils.h"
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "common/RecordingLogger.h"
 #include "common/TempDirectory.h"

@@ -3,8 +3,8 @@
 
 #include "Fenro/Utils/FenroUtils.h"
 
-#include "Fenro/Core/FenroSettings.h"
 #include "Fenro/Utils/FenroKeys.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "common/RecordingLogger.h"
 

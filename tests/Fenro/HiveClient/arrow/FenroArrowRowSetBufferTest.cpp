@@ -5,7 +5,7 @@
 
 #include "ArrowIpc/ArrowMessageReader.h"
 #include "ArrowIpc/ArrowSchema.h"
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "common/ArrowJsFixtures.h"
 #include "common/ErrorText.h"

@@ -3,8 +3,8 @@
 
 #include "testserver/TestServerClient.h"
 
-#include "Fenro/Core/FenroSettings.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "common/ErrorText.h"
 #include "common/RecordingLogger.h"

@@ -2,7 +2,7 @@
 // The bulk tables request a metadata cache sends through a backend client, which fills the cache's
 // tree itself. A client that answers it implements this next to IFenroHiveClient.
 
-#include "Fenro/HiveClient/FenroTableDescription.h"
+#include "Fenro/Core/FenroTableDescription.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 
 namespace Talvo

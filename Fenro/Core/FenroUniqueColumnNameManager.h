@@ -2,7 +2,7 @@
 // Follows "hive.resultset.use.unique.column.names" on one connection, so the query executor knows
 // whether the server qualifies result column names with their tables.
 
-#include "Fenro/HiveClient/FenroSSPropertyManager.h"
+#include "Fenro/Core/FenroSSPropertyManager.h"
 
 namespace Talvo
 {

@@ -1,4 +1,4 @@
-#include "Fenro/HiveClient/FenroQuotedIDManager.h"
+#include "Fenro/Core/FenroQuotedIDManager.h"
 
 #include "Fenro/Utils/FenroUtils.h"
 #include "Support/Logging/LogHelpers.h"

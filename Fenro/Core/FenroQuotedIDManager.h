@@ -2,7 +2,7 @@
 // Follows "hive.support.quoted.identifiers": while it is "none", the DESC statements the driver
 // generates name their tables without back quotes.
 
-#include "Fenro/HiveClient/FenroSSPropertyManager.h"
+#include "Fenro/Core/FenroSSPropertyManager.h"
 
 namespace Talvo
 {

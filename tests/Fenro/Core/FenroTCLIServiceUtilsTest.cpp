@@ -1,8 +1,8 @@
 // Reply statuses judged into driver errors, the status log text, and closing operations.
 
 #include "DSI/Core/DSICoreTestSupport.h"
-#include "Fenro/Core/FenroSettings.h"
-#include "Fenro/HiveClient/FenroTCLIServiceUtils.h"
+#include "Fenro/Core/FenroTCLIServiceUtils.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Protocol/TCLIService.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"

@@ -1,4 +1,4 @@
-#include "Fenro/Core/FenroErrorEmulationSettings.h"
+#include "Fenro/Utils/FenroErrorEmulationSettings.h"
 
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"

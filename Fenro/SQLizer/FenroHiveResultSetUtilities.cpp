@@ -1,9 +1,9 @@
-#include "Fenro/HiveClient/FenroHiveResultSetUtilities.h"
+#include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroText.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"

@@ -5,7 +5,7 @@
 
 #include "DriverSupport/Core/DSSSLSettings.h"
 #include "DriverSupport/Network/DSUidPwdSettings.h"
-#include "Fenro/Core/FenroErrorEmulationSettings.h"
+#include "Fenro/Utils/FenroErrorEmulationSettings.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 #include "ThriftExtension/thrift/TESettings.h"
 
@@ -75,6 +75,9 @@ namespace Fenro
         talvo_int32 m_defaultRetryIntervalSec = 0;
         talvo_int32 m_retryTimeoutMs = 0;
     };
+
+    /// The retriable codes of staging requests when StagingRetriableCode is absent.
+    extern const char* const FENRO_DEFAULT_REST_ACTION_RETRIABLE_CODE;
 
     class FenroSettings : public ThriftExtension::TESettings, public FenroErrorEmulationSettings
     {

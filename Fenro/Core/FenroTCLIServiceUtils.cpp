@@ -1,6 +1,6 @@
-#include "Fenro/HiveClient/FenroTCLIServiceUtils.h"
+#include "Fenro/Core/FenroTCLIServiceUtils.h"
 
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroText.h"
 #include "Protocol/TCLIService.h"
 #include "Support/Exceptions/AssertHelpers.h"

@@ -2,7 +2,7 @@
 // The backend client through which the driver objects, the data engine and result fetching
 // reach the server. One per statement or internal task.
 
-#include "Fenro/HiveClient/FenroTableDescription.h"
+#include "Fenro/Core/FenroTableDescription.h"
 #include "Fenro/Utils/FenroUtils.h"
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "Fenro/Core/FenroSettings.h"
+#include "Fenro/Utils/FenroSettings.h"
 
 #include "Fenro/Utils/FenroProductSettings.h"
 #include "Support/Logging/LogHelpers.h"
@@ -35,6 +35,8 @@ const char* const FENRO_AUTH_MECH_NAMES[14] = {
 const talvo_int32 FENRO_AM_DEFAULT_TT[14] = { 0, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 1 };
 
 const char* const FENRO_SD_MODE_NAMES[4] = { "No Service Discovery", "ZooKeeper", "KSDM", "Unknown" };
+
+const char* const FENRO_DEFAULT_REST_ACTION_RETRIABLE_CODE = "408, 429, 502, 503, 504";
 
 FenroSettings::FenroSettings(const Support::CriticalSection* in_capabilityLock,
                              const Support::CriticalSection* in_errorEmulationLock,

@@ -1,4 +1,4 @@
-#include "Fenro/HiveClient/FenroSSPropertyManager.h"
+#include "Fenro/Core/FenroSSPropertyManager.h"
 
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/IMessageSource.h"

@@ -3,7 +3,7 @@
 // thread's fetches, the result's columns, its retrievers and read position, and the stored
 // fetch failure of a context. A client that fetches rows implements it next to IFenroHiveClient.
 
-#include "Fenro/DataEngine/FenroFetchThread.h"
+#include "Fenro/HiveClient/IFenroRowSetFetcher.h"
 
 #include <vector>
 

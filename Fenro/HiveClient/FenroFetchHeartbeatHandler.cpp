@@ -1,4 +1,4 @@
-#include "Fenro/DataEngine/FenroFetchHeartbeatHandler.h"
+#include "Fenro/HiveClient/FenroFetchHeartbeatHandler.h"
 
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 #include "Support/Logging/LogHelpers.h"

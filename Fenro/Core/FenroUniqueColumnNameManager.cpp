@@ -1,4 +1,4 @@
-#include "Fenro/HiveClient/FenroUniqueColumnNameManager.h"
+#include "Fenro/Core/FenroUniqueColumnNameManager.h"
 
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"

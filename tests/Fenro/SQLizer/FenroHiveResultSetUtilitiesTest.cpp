@@ -1,13 +1,13 @@
 // Server type names to result columns under the driver's settings, statement classification,
 // and the rebuilt column lists.
 
-#include "Fenro/HiveClient/FenroHiveResultSetUtilities.h"
+#include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
-#include "Fenro/Core/FenroSettings.h"
 #include "Fenro/DataEngine/FenroSqlTypeMetadataFactory.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
