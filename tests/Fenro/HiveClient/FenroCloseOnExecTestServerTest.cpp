@@ -20,17 +20,16 @@
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <future>
+#include <set>
+#include <sstream>
 #include <thread>
 
 namespace FenroCloseOnExecTestServerTestScope
@@ -43,34 +42,49 @@ using TalvoTest::TlsTestCertificates;
 
 namespace
 {
+    /// The inodes of the TCP sockets (IPv4 and IPv6) whose remote port is in_port.
+    std::set<std::string> SocketInodesTo(int in_port)
+    {
+        std::set<std::string> inodes;
+        for (const char* table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"})
+        {
+            std::ifstream lines(table);
+            std::string line;
+            std::getline(lines, line);
+            while (std::getline(lines, line))
+            {
+                std::istringstream fields(line);
+                std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+                fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+                const size_t colon = remote.rfind(':');
+                if ((std::string::npos != colon) && (in_port == std::stoi(remote.substr(colon + 1), nullptr, 16)))
+                {
+                    inodes.insert(inode);
+                }
+            }
+        }
+        return inodes;
+    }
+
     /// This process's descriptors connected to in_port, each with whether it has close-on-exec.
+    /// Descriptors are matched by their socket inode, read from /proc, so no call touches one the
+    /// in-process server may be closing on its own thread.
     std::vector<std::pair<int, bool>> ConnectionsTo(int in_port)
     {
+        const std::set<std::string> inodes = SocketInodesTo(in_port);
         std::vector<std::pair<int, bool>> found;
         for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
         {
-            const int fd = std::stoi(entry.path().filename().string());
-            struct stat status{};
-            sockaddr_storage peer{};
-            socklen_t length = sizeof(peer);
-            if ((0 != ::fstat(fd, &status)) || !S_ISSOCK(status.st_mode) ||
-                (0 != ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length)))
+            std::error_code error;
+            const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+            const std::string prefix = "socket:[";
+            if (error || (0 != target.rfind(prefix, 0)) ||
+                (0 == inodes.count(target.substr(prefix.size(), target.size() - prefix.size() - 1))))
             {
                 continue;
             }
-            int port = -1;
-            if (AF_INET == peer.ss_family)
-            {
-                port = ntohs(reinterpret_cast<const sockaddr_in&>(peer).sin_port);
-            }
-            else if (AF_INET6 == peer.ss_family)
-            {
-                port = ntohs(reinterpret_cast<const sockaddr_in6&>(peer).sin6_port);
-            }
-            if (in_port == port)
-            {
-                found.emplace_back(fd, 0 != (::fcntl(fd, F_GETFD) & FD_CLOEXEC));
-            }
+            const int fd = std::stoi(entry.path().filename().string());
+            found.emplace_back(fd, 0 != (::fcntl(fd, F_GETFD) & FD_CLOEXEC));
         }
         return found;
     }
