@@ -42,19 +42,15 @@ namespace
         static const char* const GRAMMAR_FUNCTIONS[] = {
             "CAST", "CONVERT", "CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP", "EXTRACT", "INSERT",
             "LEFT", "LOCATE", "NULL", "RIGHT", "TIMESTAMPADD", "TIMESTAMPDIFF", "USER"};
-        std::string ascii;
-        for (talvo_int32 i = 0; i < in_name.GetLength(); ++i)
-        {
-            ascii.push_back(static_cast<char>(in_name.CharAt(i)));
-        }
+        const std::string text = in_name.GetAsAnsiString(Support::ENC_UTF8);
         for (const char* function : GRAMMAR_FUNCTIONS)
         {
-            if (0 == strcasecmp(ascii.c_str(), function))
+            if (0 == strcasecmp(text.c_str(), function))
             {
                 return false;
             }
         }
-        const PSKeyword* keyword = PSLookUpKeyword(ascii.data(), ascii.size());
+        const PSKeyword* keyword = PSLookUpKeyword(text.data(), text.size());
         return (nullptr != keyword) && keyword->m_isReserved;
     }
 
