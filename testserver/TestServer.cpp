@@ -125,9 +125,10 @@ namespace
             const std::string schema = SqliteSchemaName(m_config.m_catalogName, comment.m_catalog, comment.m_schema);
             layout.m_columnComments[{schema, comment.m_table, comment.m_column}] = comment.m_comment;
         }
+        m_keptOpen = std::make_shared<SqliteDatabase>(layout);
         if (!m_config.m_initSql.empty())
         {
-            SqliteDatabase(layout).ExecuteScript(m_config.m_initSql);
+            m_keptOpen->ExecuteScript(m_config.m_initSql);
         }
         m_layout = std::make_shared<const DatabaseLayout>(layout);
         m_handler = std::make_shared<ServiceHandler>(m_config, layout, m_faults, m_log);
@@ -263,6 +264,7 @@ namespace
             m_listener.reset();
         }
         m_handler.reset();
+        m_keptOpen.reset();
         if (m_ownsDirectory)
         {
             ::nftw(m_directory.c_str(), &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);

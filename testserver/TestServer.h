@@ -32,6 +32,7 @@ namespace TestServer
 {
     class ServiceHandler;
     struct DatabaseLayout;
+    class SqliteDatabase;
 
     class TestServer
     {
@@ -91,6 +92,8 @@ namespace TestServer
         bool m_ownsDirectory = false;
         /// The databases' layout, known once Start has prepared it.
         std::shared_ptr<const DatabaseLayout> m_layout;
+        /// Held open while the server runs, so sessions never race over rebuilding the WAL.
+        std::shared_ptr<SqliteDatabase> m_keptOpen;
         int m_port = 0;
 
         std::shared_ptr<ServiceHandler> m_handler;
