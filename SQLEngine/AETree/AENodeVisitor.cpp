@@ -31,6 +31,7 @@
 #include "SQLEngine/AETree/Relational/AEWithClause.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AENativeValueExpr.h"
 #include "SQLEngine/AETree/Value/AENull.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AERename.h"
@@ -275,9 +276,9 @@ void AENodeVisitor::VisitNativeRelationalExpr(AENativeRelationalExpr* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitNativeValueExpr(AENativeValueExpr*)
+void AENodeVisitor::VisitNativeValueExpr(AENativeValueExpr* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitNativeValueExpr");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitMerge(AEMerge*)
