@@ -23,6 +23,7 @@
 #include "SQLEngine/AETree/Relational/AENativeRelationalExpr.h"
 #include "SQLEngine/AETree/Relational/AEPivot.h"
 #include "SQLEngine/AETree/Relational/AEPivotColumn.h"
+#include "SQLEngine/AETree/Relational/AEProcedure.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Relational/AETopNSort.h"
 #include "SQLEngine/AETree/Relational/AEUnpivot.h"
@@ -286,9 +287,9 @@ void AENodeVisitor::VisitMerge(AEMerge*)
     SE_THROW_INVALID_OPR("VisitMerge");
 }
 
-void AENodeVisitor::VisitProcedure(AEProcedure*)
+void AENodeVisitor::VisitProcedure(AEProcedure* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitProcedure");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitQuery(AEQuery*)
