@@ -180,9 +180,8 @@ talvo_thirdparty_zrk::span<SqlTypeMetadata* const> AEProcedure::GetExpectedArgMe
 DSI::IResult* AEProcedure::GetCurrentResult() const
 {
     TALVO_ASSERT(!m_procedure.IsNull());
-    DSI::IResults* results = m_procedure->GetResults();
-    TALVO_ASSERT(results);
-    return results->GetCurrentResult();
+    TALVO_ASSERT(m_procedure->GetResults());
+    return m_procedure->GetResults()->GetCurrentResult();
 }
 
 void AEProcedure::InitializeExpectedArgMetadata()
