@@ -28,6 +28,7 @@
 #include "SQLEngine/AETree/Relational/AEUnpivot.h"
 #include "SQLEngine/AETree/Relational/AEUnpivotGroupDefinition.h"
 #include "SQLEngine/AETree/Relational/AEWithClause.h"
+#include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AENull.h"
@@ -290,9 +291,9 @@ void AENodeVisitor::VisitProcedure(AEProcedure*)
     SE_THROW_INVALID_OPR("VisitProcedure");
 }
 
-void AENodeVisitor::VisitQuery(AEQuery*)
+void AENodeVisitor::VisitQuery(AEQuery* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitQuery");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitRevoke(AERevoke*)
