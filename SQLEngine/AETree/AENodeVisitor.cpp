@@ -28,6 +28,11 @@
 #include "SQLEngine/AETree/Relational/AEUnpivot.h"
 #include "SQLEngine/AETree/Relational/AEUnpivotGroupDefinition.h"
 #include "SQLEngine/AETree/Relational/AEWithClause.h"
+#include "SQLEngine/AETree/Statement/AECreateIndex.h"
+#include "SQLEngine/AETree/Statement/AECreateTable.h"
+#include "SQLEngine/AETree/Statement/AECreateTableAsSelect.h"
+#include "SQLEngine/AETree/Statement/AEDropIndex.h"
+#include "SQLEngine/AETree/Statement/AEDropTable.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
@@ -221,19 +226,19 @@ void AENodeVisitor::VisitAlterTable(AEAlterTable*)
     SE_THROW_INVALID_OPR("VisitAlterTable");
 }
 
-void AENodeVisitor::VisitCreateIndex(AECreateIndex*)
+void AENodeVisitor::VisitCreateIndex(AECreateIndex* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitCreateIndex");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitCreateTable(AECreateTable*)
+void AENodeVisitor::VisitCreateTable(AECreateTable* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitCreateTable");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitCreateTableAsSelect(AECreateTableAsSelect*)
+void AENodeVisitor::VisitCreateTableAsSelect(AECreateTableAsSelect* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitCreateTableAsSelect");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitCreateView(AECreateView*)
@@ -241,14 +246,14 @@ void AENodeVisitor::VisitCreateView(AECreateView*)
     SE_THROW_INVALID_OPR("VisitCreateView");
 }
 
-void AENodeVisitor::VisitDropIndex(AEDropIndex*)
+void AENodeVisitor::VisitDropIndex(AEDropIndex* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitDropIndex");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitDropTable(AEDropTable*)
+void AENodeVisitor::VisitDropTable(AEDropTable* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitDropTable");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitDropView(AEDropView*)
