@@ -377,5 +377,13 @@ TEST_F(AEQueryTest, AQueryCopyInsideALargerCopyIsValidatedOnceTheTreeIsComplete)
     EXPECT_TRUE(Inside(references[0].first, copy.Get()));
     source.Clear();
     EXPECT_EQ("a", NameOf(copy->GetOperand()->GetChild(0)->GetChild(1)->GetAsRelationalExpr()->GetColumn(0)));
+
+    // A query whose validation fails makes the larger copy fail, and nothing of it is left.
+    AEWithClause outside;
+    outside.AddCommonTableExpression(Entry("a"));
+    Holder leaning(AutoPtr<AEStatement>(new AEQuery(AutoPtr<AEQueryOperation>(Ref(&outside, 0).Detach()))));
+    const int before = LiveNodes::Count();
+    EXPECT_EQ("LogicError", Raised([&] { AutoPtr<Holder> refused(leaning.Clone()); }));
+    EXPECT_EQ(before, LiveNodes::Count());
 }
 }
