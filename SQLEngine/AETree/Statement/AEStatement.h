@@ -5,6 +5,7 @@
 
 #include "DSI/Core/ExecutedSQLInfo.h"
 #include "SQLEngine/AETree/AENode.h"
+#include "SQLEngine/ETree/ETParameterData.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/AutoVector.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
@@ -40,7 +41,6 @@ namespace SQLEngine
     class AESearchedUpsert;
     class AESetCatalog;
     class AESetSchema;
-    class ETParameterData;
 
     class AEStatement : public AENode
     {
