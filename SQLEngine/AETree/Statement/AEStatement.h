@@ -5,6 +5,7 @@
 
 #include "DSI/Core/ExecutedSQLInfo.h"
 #include "SQLEngine/AETree/AENode.h"
+#include "SQLEngine/ETree/ETParameterData.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/AutoVector.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
@@ -40,7 +41,6 @@ namespace SQLEngine
     class AESearchedUpsert;
     class AESetCatalog;
     class AESetSchema;
-    class ETParameterData;
 
     class AEStatement : public AENode
     {
@@ -122,7 +122,9 @@ namespace SQLEngine
         std::vector<AENamedRelationalExpr*>& GetReferencedNamedRelations();
 
         /// Prepares a new materialization: drops the caches and the parameter data, and clears
-        /// every link of the tree to execution nodes.
+        /// every link of the tree to execution nodes: those of value and relational nodes, a
+        /// column's materialized relation and column number there, a proxy's materialized
+        /// relation.
         void Reset();
 
     protected:
