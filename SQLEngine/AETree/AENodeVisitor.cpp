@@ -25,6 +25,8 @@
 #include "SQLEngine/AETree/Relational/AEPivot.h"
 #include "SQLEngine/AETree/Relational/AEPivotColumn.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
+#include "SQLEngine/AETree/Relational/AETable.h"
+#include "SQLEngine/AETree/Relational/AETableConstructor.h"
 #include "SQLEngine/AETree/Relational/AETopNSort.h"
 #include "SQLEngine/AETree/Relational/AEUnpivot.h"
 #include "SQLEngine/AETree/Relational/AEUnpivotGroupDefinition.h"
@@ -190,14 +192,14 @@ void AENodeVisitor::VisitSubQuery(AESubQuery* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitTable(AETable*)
+void AENodeVisitor::VisitTable(AETable* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitTable");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitTableConstructor(AETableConstructor*)
+void AENodeVisitor::VisitTableConstructor(AETableConstructor* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitTableConstructor");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitTop(AETop*)
