@@ -14,6 +14,8 @@
 #include "SQLEngine/AETree/Relational/AETable.h"
 #include "SQLEngine/AETree/Relational/AETop.h"
 #include "SQLEngine/DSIExt/TableResultSetDouble.h"
+#include "SQLEngine/Parser/PSParser.h"
+#include "common/SmallStack.h"
 
 #include <gtest/gtest.h>
 
@@ -286,5 +288,31 @@ TEST_F(AESubQueryTopTest, EachClassReachesItsOwnSlot)
     EXPECT_EQ(&top, top.GetAsUnaryRelationalExpr());
     EXPECT_THROW(subquery.GetAsTop(), SEInvalidOperationException);
     EXPECT_THROW(top.GetAsSubQuery(), SEInvalidOperationException);
+}
+
+TEST_F(AESubQueryTopTest, NestedLimitedSubqueriesAtTheParsersDepth)
+{
+    const int before = LiveNodes::Count();
+    TalvoTest::OnSmallStack([] {
+        // (SELECT ... LIMIT n) AS d, nested: a subquery over a TOP over a subquery, and so on.
+        Relation nested = SqtTable("t");
+        for (size_t i = 0; i < PS_MAX_PARSE_TREE_DEPTH; ++i)
+        {
+            nested = (0 == i % 2) ? Relation(new AETop(std::move(nested), SqtNumber(1), SqtNumber(2)))
+                                  : Relation(new AESubQuery(std::move(nested), Support::talvo_wstring("d"),
+                                                            0 == i % 3, AE_QS_FROM));
+        }
+        AutoPtr<AERelationalExpr> copy(nested->Clone());
+        EXPECT_TRUE(copy->IsEquivalent(nested.Get()));
+        nested.Clear();
+        copy->Validate();
+        copy->EvaluateUseCaching();
+        EXPECT_FALSE(copy->CanUseCache());
+        AERelationalExpr* top = copy->GetChild(0)->GetAsRelationalExpr();
+        EXPECT_TRUE(top->CanUseCache());
+        copy->SetCanUseCache(false);
+        EXPECT_FALSE(top->CanUseCache());
+    });
+    EXPECT_EQ(before, LiveNodes::Count());
 }
 }

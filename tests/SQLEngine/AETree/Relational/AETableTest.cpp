@@ -6,6 +6,7 @@
 
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
+#include "SQLEngine/AETree/Relational/AEProject.h"
 #include "SQLEngine/AETree/Relational/AETable.h"
 #include "SQLEngine/AETree/Relational/AETableConstructor.h"
 #include "SQLEngine/DSIExt/TableResultSetDouble.h"
@@ -299,6 +300,14 @@ TEST_F(AETableTest, ACopyStandsOnAClonedResultSet)
     EXPECT_EQ("AETable", params[0]);
     EXPECT_EQ("AETable.cpp", params[1]);
     EXPECT_THROW(fixed->Clone(), SEInvalidOperationException);
+
+    // Deep in a tree, the copy fails whole and what it had copied is destroyed.
+    const int before = LiveNodes::Count();
+    AutoPtr<AEValueList> list(new AEValueList());
+    list->AddNode(SharedPtr<AEValueExpr>(new Value(SQL_INTEGER, "v")));
+    AEProject project(Relation(fixed.Detach()), std::move(list));
+    EXPECT_THROW(project.Clone(), SEInvalidOperationException);
+    EXPECT_EQ(before + 1, LiveNodes::Count());
 }
 
 TEST_F(AETableTest, ARowOfValuesIsARelation)
