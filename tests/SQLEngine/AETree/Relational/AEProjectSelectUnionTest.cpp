@@ -112,6 +112,13 @@ TEST_F(AEProjectSelectUnionTest, AProjectionsColumnsAreItsListsEntries)
     EXPECT_THROW(empty.GetColumn(0), SEInvalidArgumentException);
     Relation taken = empty.TakeOperand();
     EXPECT_TRUE(FailsAssertion([&] { empty.GetIndexes(); }));
+
+    AutoPtr<AEValueList> wide = PsuList(Cols(65535, SQL_INTEGER));
+    AEValueList* wideList = wide.Get();
+    AEProject widest(MakeTable(1), std::move(wide));
+    EXPECT_EQ(65535, widest.GetColumnCount());
+    wideList->AddNode(SharedPtr<AEValueExpr>(new Value(SQL_INTEGER, "v")));
+    EXPECT_EQ("NumberCastError", KeyOf([&] { widest.GetColumnCount(); }));
 }
 
 TEST_F(AEProjectSelectUnionTest, ASelectionShowsItsOperandsVeryColumns)
