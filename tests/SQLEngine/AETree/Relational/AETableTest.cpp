@@ -180,6 +180,9 @@ TEST_F(AETableTest, EqualityComparesTheTablesOwnNamesAndTheCorrelationNames)
     }
     AEDummyTable dummy;
     EXPECT_FALSE(TblOver(TblOrders())->IsEqual(&dummy));
+    // A relation of the table's node type that is no table reference.
+    Table other(Cols{SQL_INTEGER, SQL_VARCHAR});
+    EXPECT_FALSE(TblOver(TblOrders())->IsEqual(&other));
     EXPECT_TRUE(FailsAssertion([] { TblOver(TblOrders())->IsEqual(nullptr); }));
 }
 
