@@ -42,6 +42,8 @@ namespace
 
     const std::string DIGITS_135(135, '7');
     const std::string DIGITS_60 = std::string(60, '9');
+    // A literal keeps every fraction digit it is written with, past the scale of results.
+    const std::string FRACTION_40 = "0." + std::string(39, '0') + "1";
 
     const LiteralCase LITERAL_CASES[] = {
         {PS_LITERAL_CHARSTR, "'abc'", false, true, "", SQL_CHAR, PS_LITERAL_CHARSTR, "abc", 0, 0, 3},
@@ -67,6 +69,9 @@ namespace
         {PS_LITERAL_USINT, "1x", false, true, "StrToNumConvFailed"},
         {PS_LITERAL_DECIMAL, "1.5", false, true, "", SQL_DECIMAL, PS_LITERAL_DECIMAL, "1.5", 38, 1},
         {PS_LITERAL_DECIMAL, "0.001", false, true, "", SQL_DECIMAL, PS_LITERAL_DECIMAL, "0.001", 38, 3},
+        {PS_LITERAL_DECIMAL, FRACTION_40.c_str(), false, true, "", SQL_DECIMAL, PS_LITERAL_DECIMAL, FRACTION_40.c_str(), 40,
+         40},
+        {PS_LITERAL_APPROXNUM, "25E-3", false, true, "", SQL_DECIMAL, PS_LITERAL_DECIMAL, "25E-3", 38, 3},
         {PS_LITERAL_APPROXNUM, "1.5E3", false, true, "", SQL_DECIMAL, PS_LITERAL_DECIMAL, "1.5E3", 38, 0},
         {PS_LITERAL_APPROXNUM, "1E200", false, true, "", SQL_DOUBLE, PS_LITERAL_APPROXNUM, "1E200"},
         {PS_LITERAL_DECIMAL, DIGITS_60.c_str(), false, true, "", SQL_DECIMAL, PS_LITERAL_DECIMAL, DIGITS_60.c_str(), 60, 0},

@@ -376,6 +376,19 @@ TEST_F(AEOperatorNodesTest, NegationIsItsOperandsColumn)
     EXPECT_EQ(1, column.GetCollatingCoercibility());
     EXPECT_EQ(x->GetCollation().Get(), column.GetCollation().Get());
     EXPECT_EQ("AENegate", Text(minus.GetLogString()));
+    // Names are the negation's own: unnamed, whatever its operand is called, until it is named.
+    talvo_wstring name;
+    column.GetName(name);
+    EXPECT_EQ("", Text(name));
+    EXPECT_TRUE(column.IsUnnamed());
+    x->GetName(name);
+    EXPECT_EQ("v", Text(name));
+    minus.SetName(talvo_wstring("n"));
+    column.GetLabel(name);
+    EXPECT_EQ("n", Text(name));
+    EXPECT_EQ("n", Text(column.GetBaseName()));
+    EXPECT_FALSE(column.IsUnnamed());
+    EXPECT_EQ(DSI::DSI_NO_NULLS, column.IsNullable()) << "the flags stay the operand's";
     EXPECT_TRUE(minus.IsUnaryValueExpr());
     EXPECT_EQ(&minus, minus.GetAsUnaryValueExpr());
     EXPECT_EQ("GetAsRename", RaisedBy([&] { minus.GetAsRename(); }).params.at(0));
