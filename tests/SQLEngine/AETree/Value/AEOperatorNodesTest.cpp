@@ -209,6 +209,8 @@ namespace
          Lit(PS_LITERAL_CHARSTR, "'cd'"), SQL_VARCHAR, "", "", SQL_VARCHAR, 0, 0, 0, true, false, SQL_CHAR, SQL_CHAR},
         {"the handler answers after the literal is retyped", ADD, Lit(PS_LITERAL_USINT, "1"), Col(SQL_DECIMAL, 12, 4),
          SQL_DOUBLE, "", "", SQL_DOUBLE, 0, 0, 0, true, false, SQL_DECIMAL, 0},
+        {"1E200 + a DECIMAL column: the literal cannot be a DECIMAL", ADD, Lit(PS_LITERAL_APPROXNUM, "1E200"),
+         Col(SQL_DECIMAL, 10, 2), 0, "MaxPrecisionExceeded", "134"},
         {"a NULL operand asks no handler", MULTIPLY, Col(SQL_INTEGER), NULL_OPERAND, SQL_BIGINT, "", "", SQL_INTEGER, 0, 0, 0,
          true, true},
     };
@@ -308,6 +310,19 @@ TEST_F(AEOperatorNodesTest, UpdateMetadataRecomputesOnlyWhenTheTableEntryChanges
     EXPECT_FALSE(product.GetConvertOperands());
     static_cast<TypedValue&>(*right).SetType(SQL_CHAR, 0, 0, 3);
     EXPECT_EQ("IncompatibleBinaryOperandTypes", RaisedBy([&] { product.UpdateMetadata(*context); }).key);
+}
+
+TEST_F(AEOperatorNodesTest, ADynamicParameterInAnOperandMarksTheNode)
+{
+    DSIExtCoercionHandler handler;
+    SharedPtr<AEValueExpr> parameter = Typed(SQL_INTEGER);
+    static_cast<TypedValue&>(*parameter).MarkDynamic();
+    SharedPtr<AEValueExpr> negation(new AENegate(parameter));
+    EXPECT_TRUE(negation->HasDynamicParameter());
+    EXPECT_TRUE(AEDivide(&handler, Typed(SQL_DOUBLE), negation).HasDynamicParameter());
+    EXPECT_TRUE(AESubtract(&handler, parameter, Typed(SQL_DOUBLE)).HasDynamicParameter());
+    EXPECT_FALSE(AEAdd(&handler, Typed(SQL_DOUBLE), Typed(SQL_DOUBLE)).HasDynamicParameter());
+    EXPECT_FALSE(AENegate(Typed(SQL_DOUBLE)).HasDynamicParameter());
 }
 
 TEST_F(AEOperatorNodesTest, RefusedConstructionsLeaveTheOperandsFree)
@@ -549,6 +564,25 @@ TEST_F(AEOperatorNodesTest, EveryClassReachesItsOwnSlotAndAnswersItsOwnCastsOnly
         EXPECT_EQ(node.IsNullable(), column.IsNullable());
         EXPECT_EQ(node.GetSearchable(), column.GetSearchable());
         EXPECT_EQ(node.GetCollatingCoercibility(), column.GetCollatingCoercibility());
+        EXPECT_EQ(node.GetCollation().Get(), column.GetCollation().Get());
+        EXPECT_EQ(node.IsAutoUnique(), column.IsAutoUnique());
+        EXPECT_EQ(node.IsCaseSensitive(), column.IsCaseSensitive());
+        EXPECT_EQ(node.IsUnnamed(), column.IsUnnamed());
+        EXPECT_EQ(node.IsSortable(), column.IsSortable());
+        EXPECT_EQ(node.GetUpdatable(), column.GetUpdatable());
+        talvo_wstring viaNode;
+        talvo_wstring viaColumn;
+        node.GetName(viaNode);
+        column.GetName(viaColumn);
+        EXPECT_EQ(Text(viaNode), Text(viaColumn));
+        node.GetLabel(viaNode);
+        column.GetLabel(viaColumn);
+        EXPECT_EQ(Text(viaNode), Text(viaColumn));
+        node.GetTableName(viaNode);
+        column.GetTableName(viaColumn);
+        EXPECT_EQ(Text(viaNode), Text(viaColumn));
+        EXPECT_EQ(Text(node.GetBaseName()), Text(column.GetBaseName()));
+        EXPECT_EQ(Text(node.GetBaseTableName()), Text(column.GetBaseTableName()));
         for (const auto& cast : casts)
         {
             SCOPED_TRACE(cast.first);

@@ -105,6 +105,9 @@ namespace ValueNodeTest
 
         DSI::DSIColumnMetadata& Column() { return *m_colMetadata; }
 
+        /// Stands for a dynamic parameter.
+        void MarkDynamic() { m_hasDynamicParameter = true; }
+
         void AcceptVisitor(AENodeVisitor& in_visitor) override { in_visitor.DefaultVisit(this); }
         TypedValue* Clone() const override { return new TypedValue(*this); }
         AENodeType GetNodeType() const override { return AE_NT_VX_NATIVE; }
