@@ -30,7 +30,13 @@ Support::talvo_wstring AESubQuery::GetLogString() const
 
 talvo_uint16 AESubQuery::GetColumnCount() const
 {
-    return PresentOperand().GetColumnCount();
+    // Subqueries nested directly count their innermost query's columns, without recursion.
+    const AERelationalExpr* query = &PresentOperand();
+    while (AE_NT_RX_SUBQUERY == query->GetNodeType())
+    {
+        query = &static_cast<const AESubQuery*>(query)->PresentOperand();
+    }
+    return query->GetColumnCount();
 }
 
 void AESubQuery::SetDataNeeded(talvo_uint16 in_column, bool in_isNeeded)
@@ -55,7 +61,13 @@ void AESubQuery::GetTableName(Support::talvo_wstring& out_tableName)
 
 DSI::IColumn* AESubQuery::GetBaseColumn(talvo_uint16 in_index)
 {
-    return PresentOperand().GetColumn(in_index);
+    // Down through directly nested subqueries that rename nothing, without recursion.
+    AERelationalExpr* query = &PresentOperand();
+    while ((AE_NT_RX_SUBQUERY == query->GetNodeType()) && !static_cast<AESubQuery*>(query)->HasRenamedColumns())
+    {
+        query = &static_cast<AESubQuery*>(query)->PresentOperand();
+    }
+    return query->GetColumn(in_index);
 }
 }
 }
