@@ -30,11 +30,17 @@ Support::talvo_wstring AESubQuery::GetLogString() const
 
 talvo_uint16 AESubQuery::GetColumnCount() const
 {
-    // Subqueries nested directly count their innermost query's columns, without recursion.
+    // Subqueries nested directly count their innermost query's columns, without recursion; one
+    // that renames its columns has as many renames as columns.
     const AERelationalExpr* query = &PresentOperand();
     while (AE_NT_RX_SUBQUERY == query->GetNodeType())
     {
-        query = &static_cast<const AESubQuery*>(query)->PresentOperand();
+        const AESubQuery* nested = static_cast<const AESubQuery*>(query);
+        if (nested->HasRenamedColumns())
+        {
+            return static_cast<talvo_uint16>(nested->GetRenamedColumnCount());
+        }
+        query = &nested->PresentOperand();
     }
     return query->GetColumnCount();
 }
