@@ -29,11 +29,19 @@
 #include "SQLEngine/AETree/Relational/AEUnpivot.h"
 #include "SQLEngine/AETree/Relational/AEUnpivotGroupDefinition.h"
 #include "SQLEngine/AETree/Relational/AEWithClause.h"
+#include "SQLEngine/AETree/Value/AEAdd.h"
+#include "SQLEngine/AETree/Value/AEBooleanValueExpr.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/Value/AEDefault.h"
+#include "SQLEngine/AETree/Value/AEDivide.h"
+#include "SQLEngine/AETree/Value/AEIntervalLiteral.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AEMultiply.h"
+#include "SQLEngine/AETree/Value/AENegate.h"
 #include "SQLEngine/AETree/Value/AENull.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AERename.h"
+#include "SQLEngine/AETree/Value/AESubtract.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/AETree/Value/AEValueSubQuery.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
@@ -60,9 +68,9 @@ void AENodeVisitor::VisitBooleanTrue(AEBooleanTrue* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitBooleanValue(AEBooleanValueExpr*)
+void AENodeVisitor::VisitBooleanValue(AEBooleanValueExpr* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitBooleanValue");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitCastFn(AECastFn*)
@@ -340,9 +348,9 @@ void AENodeVisitor::VisitSetSchema(AESetSchema*)
     SE_THROW_INVALID_OPR("VisitSetSchema");
 }
 
-void AENodeVisitor::VisitAdd(AEAdd*)
+void AENodeVisitor::VisitAdd(AEAdd* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitAdd");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitAggrFunction(AEAggrFunction*)
@@ -370,14 +378,14 @@ void AENodeVisitor::VisitCustomScalarFn(AECustomScalarFn*)
     SE_THROW_INVALID_OPR("VisitCustomScalarFn");
 }
 
-void AENodeVisitor::VisitDefault(AEDefault*)
+void AENodeVisitor::VisitDefault(AEDefault* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitDefault");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitDivide(AEDivide*)
+void AENodeVisitor::VisitDivide(AEDivide* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitDivide");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitLiteral(AELiteral* in_node)
@@ -385,19 +393,19 @@ void AENodeVisitor::VisitLiteral(AELiteral* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitIntervalLiteral(AEIntervalLiteral*)
+void AENodeVisitor::VisitIntervalLiteral(AEIntervalLiteral* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitIntervalLiteral");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitMultiply(AEMultiply*)
+void AENodeVisitor::VisitMultiply(AEMultiply* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitMultiply");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitNegate(AENegate*)
+void AENodeVisitor::VisitNegate(AENegate* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitNegate");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitNull(AENull* in_node)
@@ -450,9 +458,9 @@ void AENodeVisitor::VisitSimpleWhenClause(AESimpleWhenClause*)
     SE_THROW_INVALID_OPR("VisitSimpleWhenClause");
 }
 
-void AENodeVisitor::VisitSubtract(AESubtract*)
+void AENodeVisitor::VisitSubtract(AESubtract* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitSubtract");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitValueSubQuery(AEValueSubQuery* in_node)
