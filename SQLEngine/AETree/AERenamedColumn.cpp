@@ -22,11 +22,19 @@ namespace
         renamed->m_unnamed = false;
         return renamed;
     }
+
+    // A renamed column answers everything but its names from its base column, so a rename of a
+    // rename answers the same from the column that rename holds.
+    DSI::IColumn* Answering(DSI::IColumn* in_baseColumn)
+    {
+        const AERenamedColumn* renamed = dynamic_cast<const AERenamedColumn*>(in_baseColumn);
+        return (nullptr == renamed) ? in_baseColumn : renamed->GetAnsweringColumn();
+    }
 }
 
 AERenamedColumn::AERenamedColumn(DSI::IColumn* in_baseColumn,
                                  Support::AutoPtr<DSI::DSIColumnMetadata> in_columnMetadata)
-    : AEColumnHolder(in_baseColumn), m_columnMetadata(std::move(in_columnMetadata))
+    : AEColumnHolder(Answering(in_baseColumn)), m_baseColumn(in_baseColumn), m_columnMetadata(std::move(in_columnMetadata))
 {
     TALVO_ASSERT(!m_columnMetadata.IsNull());
 }

@@ -27,7 +27,10 @@ namespace SQLEngine
         ~AERenamedColumn() override;
 
         /// The column renamed.
-        DSI::IColumn* GetBaseColumn() const { return GetHeldColumn(); }
+        DSI::IColumn* GetBaseColumn() const { return m_baseColumn; }
+
+        /// The column that answers every query but the names.
+        DSI::IColumn* GetAnsweringColumn() const { return GetHeldColumn(); }
 
         void GetLabel(Support::talvo_wstring& out_label) const override;
         Support::talvo_wstring GetBaseName() const override;
@@ -37,6 +40,9 @@ namespace SQLEngine
         bool IsUnnamed() const override;
 
     private:
+        // Not owned. The held column answers the rest: the base column, or the one a renamed
+        // base column holds, so renames over renames answer without recursion.
+        DSI::IColumn* m_baseColumn;
         Support::AutoPtr<DSI::DSIColumnMetadata> m_columnMetadata;
     };
 }

@@ -75,6 +75,9 @@ namespace SQLEngine
 
         bool HasRenamedColumns() const { return !m_renamedColumns.empty(); }
 
+        /// As many as the columns when they are renamed, 0 otherwise.
+        size_t GetRenamedColumnCount() const { return m_renamedColumns.size(); }
+
         /// The names of the renamed columns in column order; empty without renames.
         void GetColumnNames(std::vector<Support::talvo_wstring>& out_names) const;
 

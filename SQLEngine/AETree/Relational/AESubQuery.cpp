@@ -47,7 +47,19 @@ Support::talvo_wstring AESubQuery::GetLogString() const
 
 talvo_uint16 AESubQuery::GetColumnCount() const
 {
-    return PresentOperand().GetColumnCount();
+    // Subqueries nested directly count their innermost query's columns, without recursion; one
+    // that renames its columns has as many renames as columns.
+    const AERelationalExpr* query = &PresentOperand();
+    while (AE_NT_RX_SUBQUERY == query->GetNodeType())
+    {
+        const AESubQuery* nested = static_cast<const AESubQuery*>(query);
+        if (nested->HasRenamedColumns())
+        {
+            return static_cast<talvo_uint16>(nested->GetRenamedColumnCount());
+        }
+        query = &nested->PresentOperand();
+    }
+    return query->GetColumnCount();
 }
 
 void AESubQuery::SetDataNeeded(talvo_uint16 in_column, bool in_isNeeded)
@@ -91,7 +103,13 @@ void AESubQuery::GetTableName(Support::talvo_wstring& out_tableName)
 
 DSI::IColumn* AESubQuery::GetBaseColumn(talvo_uint16 in_index)
 {
-    return PresentOperand().GetColumn(in_index);
+    // Down through directly nested subqueries that rename nothing, without recursion.
+    AERelationalExpr* query = &PresentOperand();
+    while ((AE_NT_RX_SUBQUERY == query->GetNodeType()) && !static_cast<AESubQuery*>(query)->HasRenamedColumns())
+    {
+        query = &static_cast<AESubQuery*>(query)->PresentOperand();
+    }
+    return query->GetColumn(in_index);
 }
 }
 }

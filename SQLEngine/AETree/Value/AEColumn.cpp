@@ -37,6 +37,13 @@ namespace
         return talvo_wstring(L"\"") + in_name + talvo_wstring(L"\"");
     }
 
+    const AEColumn* AsColumnReference(DSI::IColumn* in_column)
+    {
+        const AEValueExpr* value = dynamic_cast<const AEValueExpr*>(in_column);
+        return ((nullptr != value) && (AE_NT_VX_COLUMN == value->GetNodeType())) ? static_cast<const AEColumn*>(value)
+                                                                                 : nullptr;
+    }
+
     AEColumnInfo ValidInfo(const AEColumnInfo& in_info)
     {
         if (!in_info.IsValid())
@@ -188,6 +195,26 @@ DSI::IColumn* AEColumn::GetNameColumn() const
     return GetColumn();
 }
 
+DSI::IColumn* AEColumn::NamingColumn() const
+{
+    DSI::IColumn* column = GetNameColumn();
+    for (const AEColumn* reference = AsColumnReference(column); nullptr != reference; reference = AsColumnReference(column))
+    {
+        column = reference->GetNameColumn();
+    }
+    return column;
+}
+
+DSI::IColumn* AEColumn::AnsweringColumn() const
+{
+    DSI::IColumn* column = GetColumn();
+    for (const AEColumn* reference = AsColumnReference(column); nullptr != reference; reference = AsColumnReference(column))
+    {
+        column = reference->GetColumn();
+    }
+    return column;
+}
+
 void AEColumn::SetNamedRelationalExpr(AENamedRelationalExpr* in_relation)
 {
     TALVO_ASSERT(in_relation);
@@ -237,92 +264,92 @@ void AEColumn::ClearMaterializedRelationalExpr()
 
 void AEColumn::GetLabel(talvo_wstring& out_label) const
 {
-    GetNameColumn()->GetLabel(out_label);
+    NamingColumn()->GetLabel(out_label);
 }
 
 talvo_wstring AEColumn::GetBaseName() const
 {
-    return GetColumn()->GetBaseName();
+    return AnsweringColumn()->GetBaseName();
 }
 
 void AEColumn::GetName(talvo_wstring& out_name) const
 {
-    GetNameColumn()->GetName(out_name);
+    NamingColumn()->GetName(out_name);
 }
 
 talvo_wstring AEColumn::GetBaseTableName() const
 {
-    return GetColumn()->GetBaseTableName();
+    return AnsweringColumn()->GetBaseTableName();
 }
 
 void AEColumn::GetTableName(talvo_wstring& out_tableName) const
 {
-    GetNameColumn()->GetTableName(out_tableName);
+    NamingColumn()->GetTableName(out_tableName);
 }
 
 void AEColumn::GetCatalogName(talvo_wstring& out_catalogName) const
 {
-    GetNameColumn()->GetCatalogName(out_catalogName);
+    NamingColumn()->GetCatalogName(out_catalogName);
 }
 
 void AEColumn::GetSchemaName(talvo_wstring& out_schemaName) const
 {
-    GetNameColumn()->GetSchemaName(out_schemaName);
+    NamingColumn()->GetSchemaName(out_schemaName);
 }
 
 talvo_int32 AEColumn::GetUpdatable() const
 {
-    return GetColumn()->GetUpdatable();
+    return AnsweringColumn()->GetUpdatable();
 }
 
 talvo_int32 AEColumn::GetSearchable() const
 {
-    return GetColumn()->GetSearchable();
+    return AnsweringColumn()->GetSearchable();
 }
 
 bool AEColumn::IsAutoUnique() const
 {
-    return GetColumn()->IsAutoUnique();
+    return AnsweringColumn()->IsAutoUnique();
 }
 
 bool AEColumn::IsCaseSensitive() const
 {
-    return GetColumn()->IsCaseSensitive();
+    return AnsweringColumn()->IsCaseSensitive();
 }
 
 DSI::DSINullable AEColumn::IsNullable() const
 {
-    return GetColumn()->IsNullable();
+    return AnsweringColumn()->IsNullable();
 }
 
 bool AEColumn::IsUnnamed() const
 {
-    return GetNameColumn()->IsUnnamed();
+    return NamingColumn()->IsUnnamed();
 }
 
 bool AEColumn::IsSortable() const
 {
-    return GetColumn()->IsSortable();
+    return AnsweringColumn()->IsSortable();
 }
 
 talvo_int32 AEColumn::GetCollatingCoercibility() const
 {
-    return GetColumn()->GetCollatingCoercibility();
+    return AnsweringColumn()->GetCollatingCoercibility();
 }
 
 Support::SharedPtr<DSI::ICollation> AEColumn::GetCollation() const
 {
-    return GetColumn()->GetCollation();
+    return AnsweringColumn()->GetCollation();
 }
 
 Support::SqlTypeMetadata* AEColumn::GetMetadata() const
 {
-    return GetColumn()->GetMetadata();
+    return AnsweringColumn()->GetMetadata();
 }
 
 DSI::DSIColumnMetadata* AEColumn::GetColumnMetadata() const
 {
-    return GetColumn()->GetColumnMetadata();
+    return AnsweringColumn()->GetColumnMetadata();
 }
 }
 }

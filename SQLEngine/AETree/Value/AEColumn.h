@@ -116,6 +116,12 @@ namespace SQLEngine
         // The named relation's column while it is alive, GetColumn() afterwards.
         DSI::IColumn* GetNameColumn() const;
 
+        // The columns that answer the names and the other queries: where GetNameColumn() or
+        // GetColumn() is itself a column reference (the column of a derived table), the one it
+        // asks in turn, so derived tables nested to any depth answer without recursion.
+        DSI::IColumn* NamingColumn() const;
+        DSI::IColumn* AnsweringColumn() const;
+
         AEColumnInfo m_colInfo;
         // Registered with a live named relation.
         bool m_hasNamedRelation;

@@ -1,6 +1,5 @@
 #include "SQLEngine/AETree/Value/AERename.h"
 
-#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 
@@ -64,7 +63,7 @@ void AERename::SetName(const talvo_wstring& in_name)
     m_colMetadata->m_unnamed = false;
 }
 
-const AEValueExpr& AERename::Renamed() const
+const AEValueExpr& AERename::Renamed(const char* in_query) const
 {
     const AEValueExpr* node = GetOperand();
     while ((nullptr != node) && (AE_NT_VX_RENAME == node->GetNodeType()))
@@ -73,7 +72,7 @@ const AEValueExpr& AERename::Renamed() const
     }
     if (nullptr == node)
     {
-        AE_THROW_INVALID_AET();
+        SE_THROW_INVALID_OPR(in_query);
     }
     return *node;
 }
@@ -82,7 +81,7 @@ DSI::DSIColumnMetadata* AERename::GetColumnMetadata() const
 {
     // Copied on every call, in place, so a pointer handed out earlier stays valid and every
     // answer follows the operand as it is now.
-    const DSI::DSIColumnMetadata& source = *Renamed().GetColumnMetadata();
+    const DSI::DSIColumnMetadata& source = *Renamed("GetColumnMetadata").GetColumnMetadata();
     DSI::DSIColumnMetadata& own = *m_colMetadata;
     const talvo_wstring alias = own.m_name;
     own.m_collation = source.m_collation;
@@ -106,37 +105,37 @@ DSI::DSIColumnMetadata* AERename::GetColumnMetadata() const
 
 talvo_int32 AERename::GetSearchable() const
 {
-    return Renamed().GetSearchable();
+    return Renamed("GetSearchable").GetSearchable();
 }
 
 bool AERename::IsAutoUnique() const
 {
-    return Renamed().IsAutoUnique();
+    return Renamed("IsAutoUnique").IsAutoUnique();
 }
 
 bool AERename::IsCaseSensitive() const
 {
-    return Renamed().IsCaseSensitive();
+    return Renamed("IsCaseSensitive").IsCaseSensitive();
 }
 
 DSI::DSINullable AERename::IsNullable() const
 {
-    return Renamed().IsNullable();
+    return Renamed("IsNullable").IsNullable();
 }
 
 talvo_int32 AERename::GetCollatingCoercibility() const
 {
-    return Renamed().GetCollatingCoercibility();
+    return Renamed("GetCollatingCoercibility").GetCollatingCoercibility();
 }
 
 Support::SharedPtr<DSI::ICollation> AERename::GetCollation() const
 {
-    return Renamed().GetCollation();
+    return Renamed("GetCollation").GetCollation();
 }
 
 Support::SqlTypeMetadata* AERename::GetMetadata() const
 {
-    return Renamed().GetMetadata();
+    return Renamed("GetMetadata").GetMetadata();
 }
 }
 }

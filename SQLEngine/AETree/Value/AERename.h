@@ -51,8 +51,9 @@ namespace SQLEngine
 
         // The first operand down the chain of renames that is not one: a rename of a rename
         // answers as a rename of that operand, and a chain of any length answers without
-        // recursion. A taken operand throws AEInvalidAetException.
-        const AEValueExpr& Renamed() const;
+        // recursion. A taken operand throws SEInvalidOperationException naming in_query, as the
+        // unary base does.
+        const AEValueExpr& Renamed(const char* in_query) const;
     };
 }
 }

@@ -17,12 +17,18 @@ AEValueSubQuery::AEValueSubQuery(Support::AutoPtr<AERelationalExpr> in_operand, 
     TALVO_ASSERT(query->GetColumnCount() >= 1);
     if (m_isCorrelated)
     {
-        // Its value follows the outer row: only the tables' own rows may come from a cache.
+        // Its value follows the outer row: only the tables' own rows may come from a cache. A
+        // scalar subquery inside was built first and has marked its tables already, so nested
+        // ones cost one walk each, not one per enclosing level.
         AETreeWalker walker(query);
         while (walker.HasMore())
         {
             AENode* node = walker.GetNext();
-            if (AE_NT_RX_TABLE == node->GetNodeType())
+            if (AE_NT_VX_VALUE_SUBQUERY == node->GetNodeType())
+            {
+                walker.SkipCurSubTree();
+            }
+            else if (AE_NT_RX_TABLE == node->GetNodeType())
             {
                 node->GetAsRelationalExpr()->SetCanUseCache(true);
             }

@@ -491,9 +491,7 @@ TEST(AENamedRelationalExprTest, ACopyWithoutRenamesUsesItsOwnBaseColumns)
 TEST(AENamedRelationalExprTest, RenamedSubqueriesNestedToTheParsersDepth)
 {
     const int before = LiveNodes::Count();
-    // Built on the test's own stack: a subquery's column count is its query's, asked level by
-    // level, as a renamed column asks its base column. Every hundredth level is renamed, so
-    // those questions stay short on the small stack where the chain is copied and destroyed.
+    // Every hundredth level is renamed; the chain is copied and destroyed on the small stack.
     constexpr size_t EVERY = 100;
     AutoPtr<NamedTable> table = MakeTable({"a"});
     table->OverrideColumnNames(Texts({"n"}));

@@ -338,6 +338,10 @@ TEST(AEColumnTest, RenamesAreNamedOnce)
     rename.GetDirectDependencies(dependencies);
     EXPECT_EQ((std::vector<AENode*>{operand.Get()}), dependencies);
     EXPECT_EQ("x", NameOf(operand.Get())) << "the operand keeps its own name";
+    SharedPtr<AEValueExpr> taken = rename.TakeOperand();
+    EXPECT_EQ("InvalidOperation", ColumnRaised([&] { rename.GetMetadata(); }));
+    EXPECT_EQ("InvalidOperation", ColumnRaised([&] { NameOf(&rename); }));
+    EXPECT_EQ("AERename: b", TextOf(rename.GetLogString()));
 }
 
 // Every class here: a copy is equivalent, detached, over copies of its children, and answers
