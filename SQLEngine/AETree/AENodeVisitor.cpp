@@ -29,7 +29,9 @@
 #include "SQLEngine/AETree/Relational/AEUnpivot.h"
 #include "SQLEngine/AETree/Relational/AEUnpivotGroupDefinition.h"
 #include "SQLEngine/AETree/Relational/AEWithClause.h"
+#include "SQLEngine/AETree/Value/AECastFn.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/Value/AECustomScalarFn.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AENull.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
@@ -65,9 +67,9 @@ void AENodeVisitor::VisitBooleanValue(AEBooleanValueExpr*)
     SE_THROW_INVALID_OPR("VisitBooleanValue");
 }
 
-void AENodeVisitor::VisitCastFn(AECastFn*)
+void AENodeVisitor::VisitCastFn(AECastFn* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitCastFn");
+    VisitScalarFn(in_node);
 }
 
 void AENodeVisitor::VisitComparison(AEComparison* in_node)
@@ -365,9 +367,9 @@ void AENodeVisitor::VisitCustomAggregateFn(AECustomAggregateFn*)
     SE_THROW_INVALID_OPR("VisitCustomAggregateFn");
 }
 
-void AENodeVisitor::VisitCustomScalarFn(AECustomScalarFn*)
+void AENodeVisitor::VisitCustomScalarFn(AECustomScalarFn* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitCustomScalarFn");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitDefault(AEDefault*)
@@ -425,9 +427,9 @@ void AENodeVisitor::VisitRename(AERename* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitScalarFn(AEScalarFn*)
+void AENodeVisitor::VisitScalarFn(AEScalarFn* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitScalarFn");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitSearchedCase(AESearchedCase*)
