@@ -36,6 +36,10 @@
 #include "SQLEngine/AETree/Value/AENull.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AERename.h"
+#include "SQLEngine/AETree/Value/AESearchedCase.h"
+#include "SQLEngine/AETree/Value/AESearchedWhenClause.h"
+#include "SQLEngine/AETree/Value/AESimpleCase.h"
+#include "SQLEngine/AETree/Value/AESimpleWhenClause.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/AETree/Value/AEValueSubQuery.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
@@ -432,24 +436,24 @@ void AENodeVisitor::VisitScalarFn(AEScalarFn* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitSearchedCase(AESearchedCase*)
+void AENodeVisitor::VisitSearchedCase(AESearchedCase* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitSearchedCase");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitSearchedWhenClause(AESearchedWhenClause*)
+void AENodeVisitor::VisitSearchedWhenClause(AESearchedWhenClause* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitSearchedWhenClause");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitSimpleCase(AESimpleCase*)
+void AENodeVisitor::VisitSimpleCase(AESimpleCase* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitSimpleCase");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitSimpleWhenClause(AESimpleWhenClause*)
+void AENodeVisitor::VisitSimpleWhenClause(AESimpleWhenClause* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitSimpleWhenClause");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitSubtract(AESubtract*)
