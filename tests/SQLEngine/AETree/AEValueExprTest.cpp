@@ -2,6 +2,7 @@
 // and through IColumn, the checked casts, name matching and naming, copies and the column log.
 
 #include "AETreeTestNodes.h"
+#include "Value/ValueTestSupport.h"
 
 #include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/AEBuilder/AEQueryScope.h"
@@ -156,6 +157,8 @@ TEST(AEValueExprTest, EveryClassAnswersAlikeThroughBothViewsAndOnlyItsOwnCasts)
         return column;
     };
     std::shared_ptr<Plain> plain = NamedValue("x", "t");
+    AutoPtr<NamedColumns> table(new NamedColumns("c", "s", "t", std::vector<SharedPtr<AEValueExpr>>{SharedPtr<AEValueExpr>(
+                                                                    new DescribedValue(SQL_CHAR, columnNamed("col")))}));
     struct Entry
     {
         const char* cast;
@@ -164,13 +167,12 @@ TEST(AEValueExprTest, EveryClassAnswersAlikeThroughBothViewsAndOnlyItsOwnCasts)
     const std::vector<Entry> entries = {
         {"GetAsLiteral", std::make_shared<AELiteral>(PS_LITERAL_USINT, Support::talvo_wstring("1"),
                                                      Types().CreateNewSqlTypeMetadata(SQL_INTEGER), columnNamed("lit"))},
-        {"GetAsColumn", std::make_shared<AEColumn>(nullptr, 0, scope, Types().CreateNewSqlTypeMetadata(SQL_CHAR),
-                                                   columnNamed("col"))},
-        {"GetAsProxyColumn", std::make_shared<AEProxyColumn>(scope, 0, Types().CreateNewSqlTypeMetadata(SQL_DOUBLE),
-                                                             columnNamed("proxy"))},
-        {"GetAsRename", std::make_shared<AERename>(Support::talvo_wstring("alias"), MakeOwnValue(SQL_INTEGER, "x"))},
+        {"GetAsColumn", std::make_shared<AEColumn>(table.Get(), 0, scope)},
+        {"GetAsProxyColumn", std::make_shared<AEProxyColumn>(SharedPtr<AEValueExpr>(new DescribedValue(SQL_DOUBLE, columnNamed("proxy"))),
+                                                             scope, table.Get(), 0)},
+        {"GetAsUnaryValueExpr", std::make_shared<AERename>(MakeOwnValue(SQL_INTEGER, "x"), Support::talvo_wstring("alias"))},
         {"GetAsParameter", std::make_shared<AEParameter>(false, Types().CreateNewSqlTypeMetadata(SQL_VARCHAR))},
-        {nullptr, std::make_shared<AEValueSubQuery>(MakeOwnTable(Cols{SQL_BIGINT}))},
+        {nullptr, std::make_shared<AEValueSubQuery>(MakeOwnTable(Cols{SQL_BIGINT}), false)},
         {nullptr, plain},
     };
     typedef std::function<void(AEValueExpr&)> Cast;
@@ -184,7 +186,6 @@ TEST(AEValueExprTest, EveryClassAnswersAlikeThroughBothViewsAndOnlyItsOwnCasts)
         CAST_PAIR(Parameter),        CAST_PAIR(ProxyColumn),       CAST_PAIR(SearchedCase),
         CAST_PAIR(SearchedWhenClause), CAST_PAIR(SimpleCase),      CAST_PAIR(SimpleWhenClause),
         CAST_PAIR(CustomAggregateFn), CAST_PAIR(CustomScalarFn),   CAST_PAIR(ScalarFn),
-        CAST_PAIR(Rename),
 #undef CAST_PAIR
     };
 
@@ -235,7 +236,7 @@ TEST(AEValueExprTest, EveryClassAnswersAlikeThroughBothViewsAndOnlyItsOwnCasts)
         }
     }
     EXPECT_EQ(entries[0].node.get(), entries[0].node->GetAsLiteral());
-    EXPECT_EQ(entries[3].node.get(), static_cast<const AEValueExpr&>(*entries[3].node).GetAsRename());
+    EXPECT_EQ(entries[3].node.get(), static_cast<const AEValueExpr&>(*entries[3].node).GetAsUnaryValueExpr()->GetAsRename());
 }
 
 struct MatchCase

@@ -124,7 +124,7 @@ TEST(AEAggregateTest, RefusalsDestroyWhatTheyWereGiven)
     EXPECT_EQ("", KeyOf([] {
                   SharedPtr<AEValueExpr> typed(new AEParameter(
                       false, Types().CreateNewSqlTypeMetadata(SQL_INTEGER)));
-                  SharedPtr<AEValueExpr> named(new AERename(Support::talvo_wstring("p"), typed));
+                  SharedPtr<AEValueExpr> named(new AERename(typed, Support::talvo_wstring("p")));
                   AEAggregate(MakeTable(1), List(), {}, ListOf({named}), Scope());
               }));
     EXPECT_THROW(AEAggregate(Relation(), List(), {}, ListOf({Entry("a")}), Scope()), SEInvalidArgumentException);
