@@ -30,9 +30,12 @@
 #include "SQLEngine/AETree/Relational/AEUnpivotGroupDefinition.h"
 #include "SQLEngine/AETree/Relational/AEWithClause.h"
 #include "SQLEngine/AETree/Value/AEAdd.h"
+#include "SQLEngine/AETree/Value/AEAggrFunction.h"
 #include "SQLEngine/AETree/Value/AEBooleanValueExpr.h"
 #include "SQLEngine/AETree/Value/AECastFn.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/Value/AECountStarAggrFunction.h"
+#include "SQLEngine/AETree/Value/AECustomAggregateFn.h"
 #include "SQLEngine/AETree/Value/AECustomScalarFn.h"
 #include "SQLEngine/AETree/Value/AEDefault.h"
 #include "SQLEngine/AETree/Value/AEDivide.h"
@@ -359,9 +362,9 @@ void AENodeVisitor::VisitAdd(AEAdd* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitAggrFunction(AEAggrFunction*)
+void AENodeVisitor::VisitAggrFunction(AEAggrFunction* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitAggrFunction");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitColumn(AEColumn* in_node)
@@ -369,14 +372,14 @@ void AENodeVisitor::VisitColumn(AEColumn* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitCountStarAggrFunction(AECountStarAggrFunction*)
+void AENodeVisitor::VisitCountStarAggrFunction(AECountStarAggrFunction* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitCountStarAggrFunction");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitCustomAggregateFn(AECustomAggregateFn*)
+void AENodeVisitor::VisitCustomAggregateFn(AECustomAggregateFn* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitCustomAggregateFn");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitCustomScalarFn(AECustomScalarFn* in_node)
