@@ -8,9 +8,12 @@
 #include "SQLEngine/AETree/Value/AECountStarAggrFunction.h"
 #include "SQLEngine/AETree/Value/AECustomAggregateFn.h"
 
+// Inside the helpers' namespace, so the folder's other files, compiled in one unit with this
+// one, cannot make a helper's name ambiguous.
+namespace FunctionTest
+{
 namespace
 {
-using namespace FunctionTest;
 
 std::string AggregateTypeText(const SqlTypeMetadata* in_type)
 {
@@ -307,5 +310,6 @@ TEST_F(AEAggrFunctionTest, EachClassReachesItsSlot)
     EXPECT_EQ("InvalidOperation DefaultVisit", Raised([&] { custom.AcceptVisitor(base); }));
     EXPECT_EQ("InvalidOperation GetAsAggrFunction", Raised([&] { star.GetAsAggrFunction(); }));
     EXPECT_EQ(&star, star.GetAsCountStarAggrFunction());
+}
 }
 }

@@ -11,9 +11,12 @@
 #include "SQLEngine/AETree/Value/AESimpleCase.h"
 #include "SQLEngine/AETree/Value/AESimpleWhenClause.h"
 
+// Inside the helpers' namespace, so the folder's other files, compiled in one unit with this
+// one, cannot make a helper's name ambiguous.
+namespace FunctionTest
+{
 namespace
 {
-using namespace FunctionTest;
 
 /// One branch value: the NULL keyword of a type, a character literal or a value.
 struct CaseValue
@@ -538,5 +541,6 @@ TEST_F(AECaseTest, EachClassReachesItsSlot)
     EXPECT_EQ("AESimpleCase", TextOf(simple->GetLogString()));
     EXPECT_EQ("AESimpleWhenClause", TextOf(simple->GetWhenClauseList()->GetChild(0)->GetLogString()));
     EXPECT_EQ("AESearchedWhenClause", TextOf(searched->GetWhenClauseList()->GetChild(0)->GetLogString()));
+}
 }
 }

@@ -14,9 +14,12 @@
 #include "SQLEngine/AETree/Value/AESimpleWhenClause.h"
 #include "SQLEngine/Parser/PSParser.h"
 
+// Inside the helpers' namespace, so the folder's other files, compiled in one unit with this
+// one, cannot make a helper's name ambiguous.
+namespace FunctionTest
+{
 namespace
 {
-using namespace FunctionTest;
 
 constexpr size_t NESTING = PS_MAX_PARSE_TREE_DEPTH;
 
@@ -121,5 +124,6 @@ TEST_F(AEFunctionDepthTest, NestedAtTheParsersDepthOnASmallStack)
         }
     });
     EXPECT_EQ(before, LiveNodes::Count());
+}
 }
 }

@@ -20,9 +20,12 @@
 #include <algorithm>
 #include <set>
 
+// Inside the helpers' namespace, so the folder's other files, compiled in one unit with this
+// one, cannot make a helper's name ambiguous.
+namespace FunctionTest
+{
 namespace
 {
-using namespace FunctionTest;
 
 class AEFunctionViewsTest : public FunctionNodeTest
 {
@@ -169,5 +172,6 @@ TEST_F(AEFunctionViewsTest, ClonesOfEveryClass)
         EXPECT_EQ(log, TextOf(copy->GetLogString()));
         copy->Validate();
     }
+}
 }
 }

@@ -7,9 +7,12 @@
 #include "SQLEngine/AETree/Value/AECustomScalarFn.h"
 #include "SQLEngine/AETree/Value/AEScalarFn.h"
 
+// Inside the helpers' namespace, so the folder's other files, compiled in one unit with this
+// one, cannot make a helper's name ambiguous.
+namespace FunctionTest
+{
 namespace
 {
-using namespace FunctionTest;
 
 /// A call of in_id with the arguments given (none: no list) and the rules' types.
 AutoPtr<AEScalarFn> ScalarCall(const char* in_name, SEScalarFnID in_id, AutoPtr<AEValueList> in_arguments,
@@ -493,5 +496,6 @@ TEST_F(AEScalarFnTest, EachClassReachesItsSlotAndACastDefaultsToTheScalarFunctio
     EXPECT_EQ("InvalidOperation DefaultVisit", Raised([&] { fn->AcceptVisitor(base); }));
     EXPECT_EQ("InvalidOperation DefaultVisit", Raised([&] { cast->AcceptVisitor(base); }));
     EXPECT_EQ("InvalidOperation DefaultVisit", Raised([&] { custom.AcceptVisitor(base); }));
+}
 }
 }
