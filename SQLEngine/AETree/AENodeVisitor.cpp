@@ -42,8 +42,13 @@
 #include "SQLEngine/AETree/Statement/AEDropTable.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/AETree/Value/AEAdd.h"
+#include "SQLEngine/AETree/Value/AEAggrFunction.h"
 #include "SQLEngine/AETree/Value/AEBooleanValueExpr.h"
+#include "SQLEngine/AETree/Value/AECastFn.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/Value/AECountStarAggrFunction.h"
+#include "SQLEngine/AETree/Value/AECustomAggregateFn.h"
+#include "SQLEngine/AETree/Value/AECustomScalarFn.h"
 #include "SQLEngine/AETree/Value/AEDefault.h"
 #include "SQLEngine/AETree/Value/AEDivide.h"
 #include "SQLEngine/AETree/Value/AEIntervalLiteral.h"
@@ -55,6 +60,10 @@
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AERename.h"
+#include "SQLEngine/AETree/Value/AESearchedCase.h"
+#include "SQLEngine/AETree/Value/AESearchedWhenClause.h"
+#include "SQLEngine/AETree/Value/AESimpleCase.h"
+#include "SQLEngine/AETree/Value/AESimpleWhenClause.h"
 #include "SQLEngine/AETree/Value/AESubtract.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/AETree/Value/AEValueSubQuery.h"
@@ -87,9 +96,9 @@ void AENodeVisitor::VisitBooleanValue(AEBooleanValueExpr* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitCastFn(AECastFn*)
+void AENodeVisitor::VisitCastFn(AECastFn* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitCastFn");
+    VisitScalarFn(in_node);
 }
 
 void AENodeVisitor::VisitComparison(AEComparison* in_node)
@@ -367,9 +376,9 @@ void AENodeVisitor::VisitAdd(AEAdd* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitAggrFunction(AEAggrFunction*)
+void AENodeVisitor::VisitAggrFunction(AEAggrFunction* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitAggrFunction");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitColumn(AEColumn* in_node)
@@ -377,19 +386,19 @@ void AENodeVisitor::VisitColumn(AEColumn* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitCountStarAggrFunction(AECountStarAggrFunction*)
+void AENodeVisitor::VisitCountStarAggrFunction(AECountStarAggrFunction* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitCountStarAggrFunction");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitCustomAggregateFn(AECustomAggregateFn*)
+void AENodeVisitor::VisitCustomAggregateFn(AECustomAggregateFn* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitCustomAggregateFn");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitCustomScalarFn(AECustomScalarFn*)
+void AENodeVisitor::VisitCustomScalarFn(AECustomScalarFn* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitCustomScalarFn");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitDefault(AEDefault* in_node)
@@ -447,29 +456,29 @@ void AENodeVisitor::VisitRename(AERename* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitScalarFn(AEScalarFn*)
+void AENodeVisitor::VisitScalarFn(AEScalarFn* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitScalarFn");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitSearchedCase(AESearchedCase*)
+void AENodeVisitor::VisitSearchedCase(AESearchedCase* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitSearchedCase");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitSearchedWhenClause(AESearchedWhenClause*)
+void AENodeVisitor::VisitSearchedWhenClause(AESearchedWhenClause* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitSearchedWhenClause");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitSimpleCase(AESimpleCase*)
+void AENodeVisitor::VisitSimpleCase(AESimpleCase* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitSimpleCase");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitSimpleWhenClause(AESimpleWhenClause*)
+void AENodeVisitor::VisitSimpleWhenClause(AESimpleWhenClause* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitSimpleWhenClause");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitSubtract(AESubtract* in_node)

@@ -230,8 +230,20 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-    /// An aggregate function (AVG, COUNT, MIN, MAX, SUM, ...).
-    enum SEAggrFunctionID : talvo_int32;
+    /// An aggregate function. 2 stands for COUNT(*), which has a node class of its own and no name.
+    enum SEAggrFunctionID : talvo_int32
+    {
+        SE_FUNCT_AVG = 0,
+        SE_FUNCT_COUNT = 1,
+        SE_FUNCT_COUNT_STAR = 2,
+        SE_FUNCT_MAX = 3,
+        SE_FUNCT_MIN = 4,
+        SE_FUNCT_STDDEV = 5,
+        SE_FUNCT_STDDEV_POP = 6,
+        SE_FUNCT_SUM = 7,
+        SE_FUNCT_VAR = 8,
+        SE_FUNCT_VAR_POP = 9
+    };
 
     /// An arithmetic operator (+, -, *, /).
     enum SEArithmeticExprType : talvo_int32;
@@ -258,7 +270,9 @@ namespace SQLEngine
     enum SESetQuantifier : talvo_int32
     {
         SE_SET_QUANT_ALL = 0,
-        SE_SET_QUANT_DISTINCT = 1
+        SE_SET_QUANT_DISTINCT = 1,
+        SE_SQ_ALL = SE_SET_QUANT_ALL,
+        SE_SQ_DISTINCT = SE_SET_QUANT_DISTINCT
     };
 
     /// The operators of the precision and scale rules; a comparison passes -1.

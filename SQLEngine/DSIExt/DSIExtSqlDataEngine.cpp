@@ -3,12 +3,14 @@
 #include "DSI/Core/DSIPropertyErrors.h"
 #include "DSI/Core/IStatement.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/DSIExt/DSIExtAggregateFunction.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtNativeValueExpression.h"
 #include "SQLEngine/DSIExt/DSIExtPassdownInformation.h"
 #include "SQLEngine/DSIExt/DSIExtProcedure.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
+#include "SQLEngine/DSIExt/DSIExtScalarFunction.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/LocalizableStringVecBuilder.h"
@@ -152,6 +154,17 @@ Support::SharedPtr<DSIExtNativeValueExpression> DSIExtSqlDataEngine::CreateNativ
     const talvo_wstring&, const std::vector<talvo_wstring>&)
 {
     DSI::ThrowFuncNotSupported();
+}
+
+Support::SharedPtr<DSIExtScalarFunction> DSIExtSqlDataEngine::OpenScalarFunction(const talvo_wstring&, size_t)
+{
+    return Support::SharedPtr<DSIExtScalarFunction>();
+}
+
+Support::SharedPtr<DSIExtAggregateFunction> DSIExtSqlDataEngine::OpenAggregateFunction(const talvo_wstring&,
+                                                                                     SESetQuantifier, size_t)
+{
+    return Support::SharedPtr<DSIExtAggregateFunction>();
 }
 
 Support::AutoPtr<DSIExtPassdownInformation> DSIExtSqlDataEngine::CreatePassdownInformation()

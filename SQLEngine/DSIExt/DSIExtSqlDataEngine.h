@@ -26,6 +26,9 @@ namespace SQLEngine
     class DSIExtPassdownInformation;
     class DSIExtProcedure;
     class DSIExtResultSet;
+    class DSIExtAggregateFunction;
+    class DSIExtScalarFunction;
+    enum SESetQuantifier : talvo_int32;
 
     /// How the engine opens a table.
     enum DSIExtTableOpenType : talvo_int32
@@ -97,6 +100,15 @@ namespace SQLEngine
         /// Here none: DSIException "FuncNotSupported".
         virtual Support::SharedPtr<DSIExtNativeValueExpression> CreateNativeValueExpression(
             const Support::talvo_wstring& in_nativeText, const std::vector<Support::talvo_wstring>& in_paramNames);
+
+        /// The data store's scalar function of that name and argument count; none here.
+        virtual Support::SharedPtr<DSIExtScalarFunction> OpenScalarFunction(const Support::talvo_wstring& in_name,
+                                                                            size_t in_argumentCount);
+
+        /// The data store's aggregate function of that name, quantifier and argument count; none here.
+        virtual Support::SharedPtr<DSIExtAggregateFunction> OpenAggregateFunction(const Support::talvo_wstring& in_name,
+                                                                                  SESetQuantifier in_quantifier,
+                                                                                  size_t in_argumentCount);
 
         /// What the optimizer may hand to the data store.
         virtual Support::AutoPtr<DSIExtPassdownInformation> CreatePassdownInformation();
