@@ -1,6 +1,5 @@
 #include "SQLEngine/AETree/AENodeVisitor.h"
 
-#include "SQLEngine/AETree/AEParameter.h"
 #include "SQLEngine/AETree/Boolean/AEAnd.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
 #include "SQLEngine/AETree/Boolean/AEComparison.h"
@@ -24,6 +23,7 @@
 #include "SQLEngine/AETree/Relational/AENativeRelationalExpr.h"
 #include "SQLEngine/AETree/Relational/AEPivot.h"
 #include "SQLEngine/AETree/Relational/AEPivotColumn.h"
+#include "SQLEngine/AETree/Relational/AEProcedure.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Relational/AETopNSort.h"
 #include "SQLEngine/AETree/Relational/AEUnpivot.h"
@@ -31,7 +31,9 @@
 #include "SQLEngine/AETree/Relational/AEWithClause.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AENativeValueExpr.h"
 #include "SQLEngine/AETree/Value/AENull.h"
+#include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AERename.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
@@ -275,9 +277,9 @@ void AENodeVisitor::VisitNativeRelationalExpr(AENativeRelationalExpr* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitNativeValueExpr(AENativeValueExpr*)
+void AENodeVisitor::VisitNativeValueExpr(AENativeValueExpr* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitNativeValueExpr");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitMerge(AEMerge*)
@@ -285,9 +287,9 @@ void AENodeVisitor::VisitMerge(AEMerge*)
     SE_THROW_INVALID_OPR("VisitMerge");
 }
 
-void AENodeVisitor::VisitProcedure(AEProcedure*)
+void AENodeVisitor::VisitProcedure(AEProcedure* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitProcedure");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitQuery(AEQuery*)

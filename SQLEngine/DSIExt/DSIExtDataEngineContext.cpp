@@ -5,7 +5,7 @@
 #include "DSI/Core/IStatement.h"
 #include "DSI/Client/IColumn.h"
 #include "DSI/Client/IColumns.h"
-#include "SQLEngine/AETree/AEParameter.h"
+#include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "SQLEngine/DSIExt/DSIExtRNG.h"

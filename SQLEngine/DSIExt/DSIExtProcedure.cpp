@@ -13,6 +13,21 @@ namespace SQLEngine
 {
 using Support::talvo_wstring;
 
+DSIExtParameterMetadata::DSIExtParameterMetadata(talvo_int16 in_parameterType, talvo_uint16 in_parameterNumber,
+                                                 Support::AutoPtr<Support::SqlTypeMetadata> in_sqlType,
+                                                 bool in_hasDefaultValue, const talvo_wstring& in_name,
+                                                 bool in_isCaseSensitive)
+    : m_parameterType(in_parameterType),
+      m_parameterNumber(in_parameterNumber),
+      m_sqlType(std::move(in_sqlType)),
+      m_hasDefaultValue(in_hasDefaultValue),
+      m_name(in_name),
+      m_isCaseSensitive(in_isCaseSensitive)
+{
+}
+
+DSIExtParameterMetadata::~DSIExtParameterMetadata() {}
+
 DSIExtProcedure::DSIExtProcedure(const talvo_wstring& in_catalogName, const talvo_wstring& in_schemaName,
                                  const talvo_wstring& in_procedureName)
     : m_catalogName(in_catalogName), m_schemaName(in_schemaName), m_procedureName(in_procedureName)

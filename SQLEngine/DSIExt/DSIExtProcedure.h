@@ -5,6 +5,7 @@
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/UnsafeSharedObject.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 #include <vector>
 
@@ -22,20 +23,47 @@ namespace SQLEngine
     {
     public:
         /// in_parameterType is the ODBC parameter type (SQL_PARAM_INPUT ... SQL_RETURN_VALUE).
+        /// Number 0, no SQL type, unnamed.
         DSIExtParameterMetadata(talvo_int16 in_parameterType, bool in_hasDefaultValue)
-            : m_parameterType(in_parameterType), m_hasDefaultValue(in_hasDefaultValue)
+            : DSIExtParameterMetadata(in_parameterType, 0, Support::AutoPtr<Support::SqlTypeMetadata>(),
+                                      in_hasDefaultValue)
         {
         }
 
-        virtual ~DSIExtParameterMetadata() {}
+        /// in_parameterNumber is the 0-based position; an empty name means an unnamed parameter.
+        DSIExtParameterMetadata(talvo_int16 in_parameterType, talvo_uint16 in_parameterNumber,
+                                Support::AutoPtr<Support::SqlTypeMetadata> in_sqlType, bool in_hasDefaultValue,
+                                const Support::talvo_wstring& in_name = Support::talvo_wstring(),
+                                bool in_isCaseSensitive = false);
+
+        virtual ~DSIExtParameterMetadata();
 
         talvo_int16 GetParameterType() const { return m_parameterType; }
 
+        talvo_uint16 GetParameterNumber() const { return m_parameterNumber; }
+
+        /// The parameter's SQL type, still the parameter's (callers keep a Clone); null when the
+        /// data store gave none.
+        Support::SqlTypeMetadata* GetMetadata() const { return m_sqlType.Get(); }
+
         bool HasDefaultValue() const { return m_hasDefaultValue; }
 
+        const Support::talvo_wstring& GetName() const { return m_name; }
+
+        bool IsUnnamed() const { return m_name.IsNull() || (0 == m_name.GetLength()); }
+
+        bool IsCaseSensitive() const { return m_isCaseSensitive; }
+
     private:
+        DSIExtParameterMetadata(const DSIExtParameterMetadata&) = delete;
+        DSIExtParameterMetadata& operator=(const DSIExtParameterMetadata&) = delete;
+
         talvo_int16 m_parameterType;
+        talvo_uint16 m_parameterNumber;
+        Support::AutoPtr<Support::SqlTypeMetadata> m_sqlType;
         bool m_hasDefaultValue;
+        Support::talvo_wstring m_name;
+        bool m_isCaseSensitive;
     };
 
     class DSIExtProcedure : public Support::UnsafeSharedObject

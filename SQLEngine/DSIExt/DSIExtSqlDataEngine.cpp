@@ -1,9 +1,11 @@
 #include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
 
+#include "DSI/Core/DSIPropertyErrors.h"
 #include "DSI/Core/IStatement.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+#include "SQLEngine/DSIExt/DSIExtNativeValueExpression.h"
 #include "SQLEngine/DSIExt/DSIExtPassdownInformation.h"
 #include "SQLEngine/DSIExt/DSIExtProcedure.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
@@ -144,6 +146,12 @@ void DSIExtSqlDataEngine::ThrowInvalidMetadataTableID(DSIMetadataTableID in_id)
 Support::SharedPtr<DSIExtProcedure> DSIExtSqlDataEngine::OpenProcedure(const talvo_wstring&, const talvo_wstring&, const talvo_wstring&)
 {
     return Support::SharedPtr<DSIExtProcedure>();
+}
+
+Support::SharedPtr<DSIExtNativeValueExpression> DSIExtSqlDataEngine::CreateNativeValueExpression(
+    const talvo_wstring&, const std::vector<talvo_wstring>&)
+{
+    DSI::ThrowFuncNotSupported();
 }
 
 Support::AutoPtr<DSIExtPassdownInformation> DSIExtSqlDataEngine::CreatePassdownInformation()

@@ -22,6 +22,7 @@ namespace SQLEngine
     class DSIExtCustomBehaviorProvider;
     class DSIExtDataEngineContext;
     class DSIExtMetadataHelper;
+    class DSIExtNativeValueExpression;
     class DSIExtPassdownInformation;
     class DSIExtProcedure;
     class DSIExtResultSet;
@@ -91,6 +92,11 @@ namespace SQLEngine
         virtual Support::SharedPtr<DSIExtProcedure> OpenProcedure(const Support::talvo_wstring& in_catalog,
                                                                   const Support::talvo_wstring& in_schema,
                                                                   const Support::talvo_wstring& in_procedure);
+
+        /// The data store's object for a native expression and the names of its passed values.
+        /// Here none: DSIException "FuncNotSupported".
+        virtual Support::SharedPtr<DSIExtNativeValueExpression> CreateNativeValueExpression(
+            const Support::talvo_wstring& in_nativeText, const std::vector<Support::talvo_wstring>& in_paramNames);
 
         /// What the optimizer may hand to the data store.
         virtual Support::AutoPtr<DSIExtPassdownInformation> CreatePassdownInformation();

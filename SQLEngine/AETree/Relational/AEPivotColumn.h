@@ -13,8 +13,10 @@ namespace SQLEngine
                           public Support::UnsafeSharedObject
     {
     public:
-        /// in_name is NULL for an item without alias; a null value list throws
-        /// SEInvalidArgumentException.
+        /// An item without alias; a null value list throws SEInvalidArgumentException.
+        explicit AEPivotColumn(Support::SharedPtr<AEValueList> in_values);
+
+        /// in_name is NULL for an item without alias, else set through SetName.
         AEPivotColumn(Support::SharedPtr<AEValueList> in_values, const Support::talvo_wstring& in_name);
 
         void AcceptVisitor(AENodeVisitor& in_visitor) override;
@@ -27,6 +29,10 @@ namespace SQLEngine
 
         /// The alias; NULL without one.
         const Support::talvo_wstring& GetName() const { return m_name; }
+
+        /// The alias written with AS; an empty one throws SEInvalidArgumentException and the
+        /// item keeps its alias.
+        void SetName(const Support::talvo_wstring& in_name);
 
         /// The same alias.
         bool IsEqual(const AENode* in_another) const override;
@@ -54,6 +60,9 @@ namespace SQLEngine
         {
             return static_cast<AEPivotColumn*>(const_cast<AENode*>(GetChild(in_index)));
         }
+
+        virtual AEPivotColumnList* GetAsPivotColumnList() { return this; }
+        virtual const AEPivotColumnList* GetAsPivotColumnList() const { return this; }
 
     private:
         AEPivotColumnList(const AEPivotColumnList& in_other) : AENodeListT(in_other) {}

@@ -24,6 +24,12 @@ AEUnpivotGroupDefinition::AEUnpivotGroupDefinition(SharedPtr<AEValueList> in_col
     }
 }
 
+AEUnpivotGroupDefinition::AEUnpivotGroupDefinition(Support::AutoPtr<AEValueList> in_columns,
+                                                   Support::AutoPtr<AEValueList> in_aliases)
+    : AEUnpivotGroupDefinition(SharedPtr<AEValueList>(in_columns.Detach()), SharedPtr<AEValueList>(in_aliases.Detach()))
+{
+}
+
 AEUnpivotGroupDefinition::AEUnpivotGroupDefinition(const AEUnpivotGroupDefinition& in_other)
     : AENode(in_other), Support::UnsafeSharedObject()
 {
@@ -54,7 +60,7 @@ Support::talvo_wstring AEUnpivotGroupDefinition::GetLogString() const
 
 size_t AEUnpivotGroupDefinition::GetChildCount() const
 {
-    return (nullptr == m_aliases.Get()) ? 1 : 2;
+    return HasAlias() ? 2 : 1;
 }
 
 const AENode* AEUnpivotGroupDefinition::GetChild(size_t in_index) const

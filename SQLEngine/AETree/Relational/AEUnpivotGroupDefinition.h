@@ -15,6 +15,9 @@ namespace SQLEngine
         /// A null column list throws SEInvalidArgumentException; in_aliases may be null.
         AEUnpivotGroupDefinition(Support::SharedPtr<AEValueList> in_columns, Support::SharedPtr<AEValueList> in_aliases);
 
+        /// The same, taking both lists over.
+        AEUnpivotGroupDefinition(Support::AutoPtr<AEValueList> in_columns, Support::AutoPtr<AEValueList> in_aliases);
+
         ~AEUnpivotGroupDefinition() override;
 
         void AcceptVisitor(AENodeVisitor& in_visitor) override;
@@ -39,6 +42,9 @@ namespace SQLEngine
 
         /// Null without aliases.
         AEValueList* GetAliases() const { return m_aliases.Get(); }
+
+        /// Aliases were written after AS.
+        bool HasAlias() const { return nullptr != m_aliases.Get(); }
 
     private:
         AEUnpivotGroupDefinition(const AEUnpivotGroupDefinition& in_other);

@@ -158,7 +158,8 @@ namespace SQLEngine
                                Support::AutoPtr<DSI::DSIColumnMetadata> in_columnMetadata);
 
         // Subclasses compute these.
-        Support::AutoPtr<Support::SqlTypeMetadata> m_typeMetadata;
+        // Mutable: a parameter types itself on the first const request.
+        mutable Support::AutoPtr<Support::SqlTypeMetadata> m_typeMetadata;
         Support::AutoPtr<DSI::DSIColumnMetadata> m_colMetadata;
         bool m_hasDynamicParameter;
         bool m_isAlwaysNull;

@@ -1,6 +1,7 @@
 #include "SQLEngine/AETree/Value/AEValueList.h"
 
 #include "SQLEngine/AETree/AENodeVisitor.h"
+#include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/NumberCast.h"
 
 namespace Talvo
@@ -11,6 +12,8 @@ AEValueList::AEValueList(const AEValueList& in_other)
     : AENodeListT(in_other), DSI::IColumns(), Support::UnsafeSharedObject()
 {
 }
+
+AEValueList::~AEValueList() {}
 
 void AEValueList::AcceptVisitor(AENodeVisitor& in_visitor)
 {
@@ -39,10 +42,28 @@ talvo_uint16 AEValueList::GetColumnCount() const
 
 void AEValueList::LogColumns(Support::ILogger* in_log) const
 {
-    for (talvo_uint16 i = 0; i < GetColumnCount(); ++i)
+    for (size_t i = 0; i < GetChildCount(); ++i)
     {
-        GetColumn(i)->LogColumn(in_log);
+        static_cast<const AEValueExpr*>(GetChild(i))->LogColumn(in_log);
     }
+}
+
+bool AEValueList::IsEqual(const AENode* in_another) const
+{
+    TALVO_ASSERT(in_another);
+    return (AE_NT_VALUELIST == in_another->GetNodeType()) && (GetChildCount() == in_another->GetChildCount());
+}
+
+bool AEValueList::HasDynamicParameterExpr() const
+{
+    for (size_t i = 0; i < GetChildCount(); ++i)
+    {
+        if (static_cast<const AEValueExpr*>(GetChild(i))->HasDynamicParameter())
+        {
+            return true;
+        }
+    }
+    return false;
 }
 }
 }

@@ -18,6 +18,8 @@ namespace SQLEngine
 
         AEValueList(const AEValueList& in_other);
 
+        ~AEValueList() override;
+
         void AcceptVisitor(AENodeVisitor& in_visitor) override;
 
         AEValueList* Clone() const override;
@@ -31,9 +33,17 @@ namespace SQLEngine
 
         DSI::IColumn* GetColumn(talvo_uint16 in_columnNum) const override;
 
+        /// A list of more than 65535 elements throws "NumberCastError".
         talvo_uint16 GetColumnCount() const override;
 
         void LogColumns(Support::ILogger* in_log) const override;
+
+        /// Another list of as many elements; the elements are IsEquivalent's to compare. A null
+        /// node fails an assertion.
+        bool IsEqual(const AENode* in_another) const override;
+
+        /// Whether an element is or contains a dynamic parameter.
+        bool HasDynamicParameterExpr() const;
     };
 }
 }

@@ -2,12 +2,12 @@
 // classification, ORDER BY keys, predicate and set-operation operands, catalog and schema
 // defaulting, the read-only check, qualified names, name uniqueness and type precedence.
 
+#include "SQLEngine/AETree/ParameterTestSupport.h"
 #include "AETreeTestNodes.h"
 
 #include "SQLEngine/AEBuilder/AEInvalidAetException.h"
 #include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/AEBuilder/AEQueryScope.h"
-#include "SQLEngine/AETree/AEParameter.h"
 #include "SQLEngine/AETree/AESemantics.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Relational/AEAggregate.h"
@@ -298,7 +298,7 @@ TEST_F(AEChecksTest, SortKeysAgainstTheSelectList)
         {"a renamed unsortable column", [] { return Literal(PS_LITERAL_USINT, "2"); }, SE_ERR_INVALID_ORDER_BY_COLUMN},
         {"a character literal", [] { return Literal(PS_LITERAL_CHARSTR, "'5'"); }, 0},
         {"a rename", [&] { return Shared(new AERename(talvo_wstring("q"), Column(scope, "a"))); }, 0},
-        {"a parameter", [] { return Shared(new AEParameter(false)); }, SE_ERR_INVALID_ORDER_BY_EXPR},
+        {"a parameter", [] { return Shared(TalvoTest::NewParameter()); }, SE_ERR_INVALID_ORDER_BY_EXPR},
         {"a proxy column", [&] { return Shared(new AEProxyColumn(scope, 0, {}, {})); }, SE_ERR_INVALID_ORDER_BY_EXPR},
         {"an aggregate", [&] { return Shared(new Sum(Column(scope, "a"))); }, 0},
     };
@@ -371,8 +371,8 @@ TEST_F(AEChecksTest, AggregatesSubqueriesAndParametersAreFound)
     Shared withSubquery(new Add(Column(scope, "a"), Shared(new AEValueSubQuery(AutoPtr<AERelationalExpr>(new Table(Cols{SQL_INTEGER}))))));
     EXPECT_TRUE(AESemantics::FindSetFnsAndSubQueries(withSubquery.Get()));
 
-    AEParameter parameter(false);
-    EXPECT_TRUE(AEUtils::IsDynamicParameter(parameter));
+    AutoPtr<AEParameter> parameter(TalvoTest::NewParameter());
+    EXPECT_TRUE(AEUtils::IsDynamicParameter(*parameter));
     EXPECT_FALSE(AEUtils::IsDynamicParameter(*Column(scope, "a")));
 
     // GROUP BY a, ? + 1: the parameter inside the second entry is found.
@@ -413,13 +413,13 @@ TEST_F(AEChecksTest, DynamicParametersAsAggregationEntriesAndSortKeysInRange)
         {"columns",
          [] { return std::vector<Shared>{Shared(new Value(SQL_INTEGER, "a")), Shared(new Value(SQL_INTEGER, "b"))}; },
          0},
-        {"a bare parameter", [] { return std::vector<Shared>{Shared(new AEParameter(false))}; },
+        {"a bare parameter", [] { return std::vector<Shared>{Shared(TalvoTest::NewParameter())}; },
          SE_ERR_DYN_PARAM_NOT_ALLOWED},
         {"a parameter after a column",
-         [] { return std::vector<Shared>{Shared(new Value(SQL_INTEGER, "a")), Shared(new AEParameter(true))}; },
+         [] { return std::vector<Shared>{Shared(new Value(SQL_INTEGER, "a")), Shared(TalvoTest::NewParameter(1, true))}; },
          SE_ERR_DYN_PARAM_NOT_ALLOWED},
         {"a parameter inside an entry",
-         [] { return std::vector<Shared>{Shared(new Sum(Shared(new AEParameter(false))))}; }, 0},
+         [] { return std::vector<Shared>{Shared(new Sum(Shared(TalvoTest::NewParameter())))}; }, 0},
     };
     for (const EntryCase& c : entryCases)
     {

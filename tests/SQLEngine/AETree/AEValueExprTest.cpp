@@ -1,11 +1,11 @@
 // The value expression base: the default column description, the column queries through the node
 // and through IColumn, the checked casts, name matching and naming, copies and the column log.
 
+#include "SQLEngine/AETree/ParameterTestSupport.h"
 #include "AETreeTestNodes.h"
 
 #include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/AEBuilder/AEQueryScope.h"
-#include "SQLEngine/AETree/AEParameter.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AENull.h"
@@ -169,7 +169,11 @@ TEST(AEValueExprTest, EveryClassAnswersAlikeThroughBothViewsAndOnlyItsOwnCasts)
         {"GetAsProxyColumn", std::make_shared<AEProxyColumn>(scope, 0, Types().CreateNewSqlTypeMetadata(SQL_DOUBLE),
                                                              columnNamed("proxy"))},
         {"GetAsRename", std::make_shared<AERename>(Support::talvo_wstring("alias"), MakeOwnValue(SQL_INTEGER, "x"))},
-        {"GetAsParameter", std::make_shared<AEParameter>(false, Types().CreateNewSqlTypeMetadata(SQL_VARCHAR))},
+        {"GetAsParameter", [] {
+             std::shared_ptr<AEParameter> parameter(TalvoTest::NewParameter());
+             parameter->SetMetadata(Types().CreateNewSqlTypeMetadata(SQL_VARCHAR));
+             return parameter;
+         }()},
         {nullptr, std::make_shared<AEValueSubQuery>(MakeOwnTable(Cols{SQL_BIGINT}))},
         {nullptr, plain},
     };

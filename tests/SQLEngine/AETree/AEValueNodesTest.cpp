@@ -1,11 +1,11 @@
 // The value nodes, the subquery and set-operation bases, the scope and exception of the builder,
 // and the visitor: each class reaches its own slot and the default visit throws.
 
+#include "SQLEngine/AETree/ParameterTestSupport.h"
 #include "AETreeTestNodes.h"
 
 #include "SQLEngine/AEBuilder/AEInvalidAetException.h"
 #include "SQLEngine/AEBuilder/AEQueryScope.h"
-#include "SQLEngine/AETree/AEParameter.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AESetOperation.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
@@ -86,8 +86,8 @@ TEST(AEValueNodesTest, ValuesKeepTheirMetadataThroughClones)
     AENull null;
     EXPECT_THROW(null.GetMetadata(), SEInvalidOperationException) << "no type yet";
     EXPECT_EQ(AE_NT_VX_NULL, AutoPtr<AEValueExpr>(null.Clone())->GetNodeType());
-    AEParameter parameter(true);
-    EXPECT_TRUE(AutoPtr<AEParameter>(parameter.Clone())->UseDefaultValue());
+    AutoPtr<AEParameter> parameter(TalvoTest::NewParameter(1, true));
+    EXPECT_TRUE(AutoPtr<AEParameter>(parameter->Clone())->UseDefaultValue());
 }
 
 TEST(AEValueNodesTest, ColumnsCompareByRelationAndNumber)
@@ -263,7 +263,7 @@ TEST(AENodeVisitorTest, EveryClassReachesItsOwnSlot)
     add("Column", new AEColumn(nullptr, 0, scope, {}, {}));
     add("ProxyColumn", new AEProxyColumn(scope, 0, {}, {}));
     add("Rename", new AERename(Support::talvo_wstring("r"), MakeValue(SQL_INTEGER, "x")));
-    add("Parameter", new AEParameter(false));
+    add("Parameter", TalvoTest::NewParameter());
     add("Null", new AENull());
     add("ValueSubQuery", new AEValueSubQuery(MakeTable(Cols{SQL_INTEGER})));
     for (auto& entry : nodes)

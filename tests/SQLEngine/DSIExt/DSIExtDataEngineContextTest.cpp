@@ -3,7 +3,7 @@
 
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 
-#include "SQLEngine/AETree/AEParameter.h"
+#include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/DSIExt/DSIExtRNG.h"
 #include "SQLEngine/DSIExt/EngineTestSupport.h"
 #include "Support/PlatformAbstraction/Platform.h"
@@ -138,7 +138,7 @@ TEST_F(DSIExtDataEngineContextTest, ParametersAreSplitByDefaultUse)
 {
     MemoryEngine engine(&m_statement);
     SharedPtr<DSIExtDataEngineContext> context = engine.GetContext();
-    AEParameter first(false), second(true), third(false);
+    AEParameter first(1, false, context.Get()), second(2, true, context.Get()), third(3, false, context.Get());
     for (AEParameter* parameter : {&first, &second, &third})
     {
         context->AddParameter(parameter);

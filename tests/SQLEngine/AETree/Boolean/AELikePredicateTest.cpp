@@ -165,7 +165,7 @@ TEST_F(AELikePredicateTest, AFailureLetsGoOfTheSharedOperandsDetached)
         EXPECT_EQ(nullptr, operand->GetParent());
     }
     EXPECT_THROW(AELikePredicate(m_context.Get(), SharedPtr<AEValueExpr>(), pattern, escape), SEInvalidArgumentException);
-    SharedPtr<AEValueExpr> untyped(new AEParameter(false));
+    SharedPtr<AEValueExpr> untyped(new TypedValue(AutoPtr<SqlTypeMetadata>(), AutoPtr<DSIColumnMetadata>()));
     EXPECT_THROW(AELikePredicate(m_context.Get(), pattern, untyped, escape), SEInvalidOperationException);
     EXPECT_EQ(nullptr, untyped->GetParent());
     EXPECT_EQ(nullptr, escape->GetParent());

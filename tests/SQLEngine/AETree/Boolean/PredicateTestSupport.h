@@ -8,7 +8,6 @@
 
 #include "DSI/Client/DSIBinaryCollation.h"
 #include "DSI/Client/DSIColumnMetadata.h"
-#include "SQLEngine/AETree/AEParameter.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
@@ -250,11 +249,11 @@ namespace BooleanTest
             return SharedPtr<AEValueExpr>(new TypedValue(std::move(type), std::move(column)));
         }
 
-        /// A list holding a parameter whose type is not known yet.
+        /// A list holding a value whose type is not known yet.
         static AutoPtr<AEValueList> UntypedList()
         {
             AutoPtr<AEValueList> list(new AEValueList());
-            list->AddNode(SharedPtr<AEValueExpr>(new AEParameter(false)));
+            list->AddNode(SharedPtr<AEValueExpr>(new TypedValue(AutoPtr<SqlTypeMetadata>(), AutoPtr<DSIColumnMetadata>())));
             return list;
         }
 

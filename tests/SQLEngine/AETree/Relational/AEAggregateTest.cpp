@@ -1,10 +1,10 @@
 // GROUP BY and aggregation: the columns are the aggregation list's entries, the children with and
 // without grouping, the refusal of a bare parameter and the column count that does not fit.
 
+#include "SQLEngine/AETree/ParameterTestSupport.h"
 #include "SQLEngine/AETree/Relational/RelationalTestNodes.h"
 
 #include "SQLEngine/AEBuilder/AEQueryScope.h"
-#include "SQLEngine/AETree/AEParameter.h"
 #include "SQLEngine/AETree/Relational/AEAggregate.h"
 #include "SQLEngine/AETree/Value/AERename.h"
 
@@ -115,16 +115,16 @@ TEST(AEAggregateTest, RefusalsDestroyWhatTheyWereGiven)
     // A bare parameter is refused; one inside an entry is not looked at here.
     EXPECT_EQ("DynParamNotAllowed", KeyOf([] {
                   AEAggregate(MakeTable(1), ListOf({Entry("a")}), {},
-                              ListOf({Entry("a"), SharedPtr<AEValueExpr>(new AEParameter(false))}), Scope());
+                              ListOf({Entry("a"), SharedPtr<AEValueExpr>(TalvoTest::NewParameter())}), Scope());
               }));
     EXPECT_EQ((std::vector<std::string>{"GROUP BY"}), ParamsOf([] {
-                  AEAggregate(MakeTable(1), List(), {}, ListOf({SharedPtr<AEValueExpr>(new AEParameter(false))}),
+                  AEAggregate(MakeTable(1), List(), {}, ListOf({SharedPtr<AEValueExpr>(TalvoTest::NewParameter())}),
                               Scope());
               }));
     EXPECT_EQ("", KeyOf([] {
-                  SharedPtr<AEValueExpr> typed(new AEParameter(
-                      false, Types().CreateNewSqlTypeMetadata(SQL_INTEGER)));
-                  SharedPtr<AEValueExpr> named(new AERename(Support::talvo_wstring("p"), typed));
+                  SharedPtr<AEParameter> typed(TalvoTest::NewParameter());
+                  typed->SetMetadata(Types().CreateNewSqlTypeMetadata(SQL_INTEGER));
+                  SharedPtr<AEValueExpr> named(new AERename(Support::talvo_wstring("p"), SharedPtr<AEValueExpr>(typed)));
                   AEAggregate(MakeTable(1), List(), {}, ListOf({named}), Scope());
               }));
     EXPECT_THROW(AEAggregate(Relation(), List(), {}, ListOf({Entry("a")}), Scope()), SEInvalidArgumentException);

@@ -1,0 +1,54 @@
+#pragma once
+// For the statement tests: a statement over one relational operand, dynamic parameters, and
+// stand-ins for execution nodes, which the algebra nodes only point at.
+
+#include "../ParameterTestSupport.h"
+#include "../Relational/RelationalTestSupport.h"
+
+#include "SQLEngine/AETree/Statement/AEStatement.h"
+#include "SQLEngine/AETree/Value/AEParameter.h"
+
+#include <memory>
+
+namespace StatementTest
+{
+    using namespace RelationalTest;
+
+    /// A statement of no particular kind over one relational operand.
+    class PlainStatement : public AEUnaryExprT<AEStatement, AERelationalExpr, AutoPtr<AERelationalExpr>>
+    {
+    public:
+        explicit PlainStatement(AutoPtr<AERelationalExpr> in_operand) : AEUnaryExprT(std::move(in_operand)) {}
+        PlainStatement(const PlainStatement& in_other) : AEUnaryExprT(in_other) {}
+
+        void AcceptVisitor(AENodeVisitor& in_visitor) override { in_visitor.DefaultVisit(this); }
+        PlainStatement* Clone() const override { return new PlainStatement(*this); }
+        AENodeType GetNodeType() const override { return AE_NT_STMT_QUERY; }
+        talvo_wstring GetLogString() const override { return talvo_wstring(L"PlainStatement"); }
+        const DSI::ExecutedSQLInfo& GetExecutedSQLInfo() const override { return DSI::ExecutedSQLInfo::SELECT_CURSOR; }
+    };
+
+    /// A named table with the given columns.
+    inline ColumnTable* NamedTable(const char* in_name, const std::vector<ColumnSpec>& in_columns)
+    {
+        return new ColumnTable(in_name, in_columns);
+    }
+
+    /// Memory that an execution node would occupy: the algebra nodes only keep its address, so
+    /// once freed, any read through a link left behind is a use after free.
+    class ExecutionNodes
+    {
+    public:
+        template <typename T>
+        T* Make()
+        {
+            m_blocks.emplace_back(new char[64]);
+            return reinterpret_cast<T*>(m_blocks.back().get());
+        }
+
+        void DestroyAll() { m_blocks.clear(); }
+
+    private:
+        std::vector<std::unique_ptr<char[]>> m_blocks;
+    };
+}
