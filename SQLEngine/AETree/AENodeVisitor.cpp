@@ -29,6 +29,12 @@
 #include "SQLEngine/AETree/Relational/AEUnpivot.h"
 #include "SQLEngine/AETree/Relational/AEUnpivotGroupDefinition.h"
 #include "SQLEngine/AETree/Relational/AEWithClause.h"
+#include "SQLEngine/AETree/Statement/AECreateIndex.h"
+#include "SQLEngine/AETree/Statement/AECreateTable.h"
+#include "SQLEngine/AETree/Statement/AECreateTableAsSelect.h"
+#include "SQLEngine/AETree/Statement/AEDropIndex.h"
+#include "SQLEngine/AETree/Statement/AEDropTable.h"
+#include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AENativeValueExpr.h"
@@ -222,19 +228,19 @@ void AENodeVisitor::VisitAlterTable(AEAlterTable*)
     SE_THROW_INVALID_OPR("VisitAlterTable");
 }
 
-void AENodeVisitor::VisitCreateIndex(AECreateIndex*)
+void AENodeVisitor::VisitCreateIndex(AECreateIndex* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitCreateIndex");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitCreateTable(AECreateTable*)
+void AENodeVisitor::VisitCreateTable(AECreateTable* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitCreateTable");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitCreateTableAsSelect(AECreateTableAsSelect*)
+void AENodeVisitor::VisitCreateTableAsSelect(AECreateTableAsSelect* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitCreateTableAsSelect");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitCreateView(AECreateView*)
@@ -242,14 +248,14 @@ void AENodeVisitor::VisitCreateView(AECreateView*)
     SE_THROW_INVALID_OPR("VisitCreateView");
 }
 
-void AENodeVisitor::VisitDropIndex(AEDropIndex*)
+void AENodeVisitor::VisitDropIndex(AEDropIndex* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitDropIndex");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitDropTable(AEDropTable*)
+void AENodeVisitor::VisitDropTable(AEDropTable* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitDropTable");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitDropView(AEDropView*)
@@ -292,9 +298,9 @@ void AENodeVisitor::VisitProcedure(AEProcedure* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitQuery(AEQuery*)
+void AENodeVisitor::VisitQuery(AEQuery* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitQuery");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitRevoke(AERevoke*)

@@ -89,6 +89,12 @@ void AECommonTableExpr::GetTableName(talvo_wstring& out_tableName)
     m_cteRef.GetDefinition()->GetTableName(out_tableName);
 }
 
+void AECommonTableExpr::SetWithClause(AEWithClause* in_withClause)
+{
+    m_cteRef.m_withClause = in_withClause;
+    RebaseRenamedColumnsAfterClone();
+}
+
 DSI::IColumn* AECommonTableExpr::GetBaseColumn(talvo_uint16 in_index)
 {
     return m_cteRef.GetDefinition()->GetColumn(in_index);

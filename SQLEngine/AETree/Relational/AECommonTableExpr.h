@@ -18,7 +18,8 @@ namespace SQLEngine
 
         void AcceptVisitor(AENodeVisitor& in_visitor) override;
 
-        /// The copy still refers to the clause of the tree it was copied from.
+        /// The copy still refers to the clause of the tree it was copied from, until the copied
+        /// statement's clone validation moves it to the copied clause.
         AECommonTableExpr* Clone() const override;
 
         AENodeType GetNodeType() const override { return AE_NT_RX_COMMON_TABLE_EXPR; }
@@ -40,6 +41,10 @@ namespace SQLEngine
         DSI::IColumn* GetBaseColumn(talvo_uint16 in_index) override;
 
         const AEWithClause::CTERef& GetCTERef() const { return m_cteRef; }
+
+        /// Refers to the entry of the same index in in_withClause (the copy of the clause), and
+        /// rebuilds the renamed columns over that entry.
+        void SetWithClause(AEWithClause* in_withClause);
 
         const std::vector<talvo_uint8>& GetDataNeededColumns() const { return m_dataNeeded; }
 

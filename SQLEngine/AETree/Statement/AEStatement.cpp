@@ -4,7 +4,9 @@
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanExpr.h"
 #include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
+#include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AEValueExpr.h"
 #include "SQLEngine/ETree/ETParameterData.h"
 
@@ -110,7 +112,18 @@ void AEStatement::Reset()
         AENode* node = walker.GetNext();
         if (node->IsValueExpr())
         {
-            node->GetAsValueExpr()->SetMaterializedValueExpr(nullptr);
+            AEValueExpr* value = node->GetAsValueExpr();
+            value->SetMaterializedValueExpr(nullptr);
+            // A column redirected to an execution join, and a proxy given its execution
+            // relation, would otherwise keep them into the next materialization.
+            if (AE_NT_VX_COLUMN == value->GetNodeType())
+            {
+                value->GetAsColumn()->ClearMaterializedRelationalExpr();
+            }
+            else if (AE_NT_VX_PROXY_COLUMN == value->GetNodeType())
+            {
+                value->GetAsProxyColumn()->ClearMaterializedRelationalExpr();
+            }
         }
         else if (node->IsRelationalExpr())
         {

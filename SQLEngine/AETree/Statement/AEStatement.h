@@ -122,7 +122,9 @@ namespace SQLEngine
         std::vector<AENamedRelationalExpr*>& GetReferencedNamedRelations();
 
         /// Prepares a new materialization: drops the caches and the parameter data, and clears
-        /// every link of the tree to execution nodes.
+        /// every link of the tree to execution nodes: those of value and relational nodes, a
+        /// column's materialized relation and column number there, a proxy's materialized
+        /// relation.
         void Reset();
 
     protected:

@@ -1,18 +1,74 @@
 #include "SQLEngine/AETree/Value/AEColumn.h"
 
 #include "SQLEngine/AETree/AENodeVisitor.h"
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/ETree/ETRelationalExpr.h"
+#include "Support/Exceptions/AssertHelpers.h"
 
 namespace Talvo
 {
 namespace SQLEngine
 {
-AEColumn::AEColumn(AENamedRelationalExpr* in_relation, talvo_uint16 in_columnNum,
-                   const Support::SharedPtr<AEQueryScope>& in_scope, Support::AutoPtr<Support::SqlTypeMetadata> in_metadata, Support::AutoPtr<DSI::DSIColumnMetadata> in_columnMetadata)
-    : m_relation(in_relation), m_hasNamedRelation(false), m_columnNum(in_columnNum), m_scope(in_scope)
+using Support::talvo_wstring;
+
+namespace
 {
-    SetColumnMetadata(std::move(in_metadata), std::move(in_columnMetadata));
+    // The execution joins whose output columns a reference reads once they supply it; an inner
+    // join keeps the named relation's columns.
+    bool IsOutputReadFrom(const ETRelationalExpr& in_relation)
+    {
+        switch (in_relation.GetNodeType())
+        {
+        case ET_NT_CONDITIONED_JOIN:
+        case ET_NT_CROSS_JOIN:
+        case ET_NT_FULL_OUTER_JOIN:
+        case ET_NT_LEFT_OUTER_JOIN:
+        case ET_NT_RIGHT_OUTER_JOIN:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // A name part between double quotes, as the log string writes it.
+    talvo_wstring Quoted(const talvo_wstring& in_name)
+    {
+        return talvo_wstring(L"\"") + in_name + talvo_wstring(L"\"");
+    }
+
+    AEColumnInfo ValidInfo(const AEColumnInfo& in_info)
+    {
+        if (!in_info.IsValid())
+        {
+            SE_THROW_INVALID_ARG();
+        }
+        return in_info;
+    }
+
+    AEColumnInfo ScopedInfo(AENamedRelationalExpr* in_relation, talvo_uint16 in_column,
+                            Support::SharedPtr<AEQueryScope> in_scope)
+    {
+        AEColumnInfo info(in_relation, in_column);
+        info.SetQueryScopeResolved(in_scope);
+        return info;
+    }
+}
+
+AEColumn::AEColumn(AEColumnInfo& in_info) : m_colInfo(ValidInfo(in_info)), m_hasNamedRelation(false)
+{
+    Register();
+}
+
+AEColumn::AEColumn(AENamedRelationalExpr* in_relation, talvo_uint16 in_column)
+    : m_colInfo(in_relation, in_column), m_hasNamedRelation(false)
+{
+    Register();
+}
+
+AEColumn::AEColumn(AENamedRelationalExpr* in_relation, talvo_uint16 in_column, Support::SharedPtr<AEQueryScope> in_scope)
+    : m_colInfo(ScopedInfo(in_relation, in_column, in_scope)), m_hasNamedRelation(false)
+{
     Register();
 }
 
@@ -20,18 +76,16 @@ AEColumn::~AEColumn()
 {
     if (m_hasNamedRelation)
     {
-        m_relation->RemoveReferencedColumn(this);
+        m_colInfo.GetNamedRelationalExpr()->RemoveReferencedColumn(this);
     }
 }
 
-// A copy registers with the source's relation; the clone validator moves it to the copied one.
+// The source's relation may be gone already: then the copy is bound to nothing until the clone
+// validator gives it the copied relation.
 AEColumn::AEColumn(const AEColumn& in_other)
-    : AETerminalExprT(in_other),
-      m_relation(in_other.m_relation),
-      m_hasNamedRelation(false),
-      m_columnNum(in_other.m_columnNum),
-      m_scope(in_other.m_scope)
+    : AETerminalExprT(in_other), m_colInfo(in_other.m_colInfo), m_hasNamedRelation(false)
 {
+    TALVO_ASSERT(m_colInfo.GetNamedRelationalExpr());
     if (in_other.m_hasNamedRelation)
     {
         Register();
@@ -40,17 +94,14 @@ AEColumn::AEColumn(const AEColumn& in_other)
 
 void AEColumn::Register()
 {
-    if (nullptr != m_relation)
-    {
-        m_relation->AddReferencedColumn(this);
-        m_hasNamedRelation = true;
-    }
+    m_colInfo.GetNamedRelationalExpr()->AddReferencedColumn(this);
+    m_hasNamedRelation = true;
 }
 
 void AEColumn::NotifyNamedRelationDestroyed(AERelationalExpr* in_relation)
 {
     // A column registered twice is told twice; the second notice finds nothing to clear.
-    if (m_hasNamedRelation && (static_cast<AERelationalExpr*>(m_relation) == in_relation))
+    if (m_hasNamedRelation && (static_cast<AERelationalExpr*>(m_colInfo.GetNamedRelationalExpr()) == in_relation))
     {
         m_hasNamedRelation = false;
     }
@@ -66,19 +117,212 @@ AEColumn* AEColumn::Clone() const
     return new AEColumn(*this);
 }
 
-Support::talvo_wstring AEColumn::GetLogString() const
+talvo_wstring AEColumn::GetLogString() const
 {
-    return Support::talvo_wstring(L"AEColumn");
+    if (!m_hasNamedRelation)
+    {
+        SE_THROW_LOGIC_ERROR();
+    }
+    AENamedRelationalExpr* relation = m_colInfo.GetNamedRelationalExpr();
+    talvo_wstring qualifier[3];
+    relation->GetCatalogName(qualifier[0]);
+    relation->GetSchemaName(qualifier[1]);
+    relation->GetTableName(qualifier[2]);
+    talvo_wstring text(L"AEColumn: ");
+    for (const talvo_wstring& part : qualifier)
+    {
+        if (!part.IsNull() && (0 < part.GetLength()))
+        {
+            text += Quoted(part) + talvo_wstring(L".");
+        }
+    }
+    talvo_wstring name;
+    GetColumn()->GetName(name);
+    return text + Quoted(name);
+}
+
+void AEColumn::GetDirectDependencies(std::vector<AENode*>& out_dependencies)
+{
+    // A relation that is gone is no dependency any more.
+    if (m_hasNamedRelation)
+    {
+        out_dependencies.push_back(m_colInfo.GetNamedRelationalExpr());
+    }
 }
 
 bool AEColumn::IsEqual(const AENode* in_another) const
 {
-    if (!AENode::IsEqual(in_another))
+    TALVO_ASSERT(in_another);
+    if (AE_NT_VX_COLUMN != in_another->GetNodeType())
     {
         return false;
     }
-    const AEColumn* other = static_cast<const AEColumn*>(in_another);
-    return (m_relation == other->m_relation) && (m_columnNum == other->m_columnNum);
+    const AEColumnInfo& other = static_cast<const AEColumn*>(in_another)->m_colInfo;
+    return (m_colInfo.GetColumnNumberInNamedRelationalExpr() == other.GetColumnNumberInNamedRelationalExpr()) &&
+           (m_colInfo.GetNamedRelationalExpr() == other.GetNamedRelationalExpr()) &&
+           (m_colInfo.GetMaterializedRelationalExpr() == other.GetMaterializedRelationalExpr()) &&
+           (m_colInfo.GetColumnNumberInMaterializedRelationalExpr() == other.GetColumnNumberInMaterializedRelationalExpr());
+}
+
+DSI::IColumn* AEColumn::GetColumn() const
+{
+    ETRelationalExpr* materialized = m_colInfo.GetMaterializedRelationalExpr();
+    const talvo_uint16 materializedColumn = m_colInfo.GetColumnNumberInMaterializedRelationalExpr();
+    if ((nullptr != materialized) && (SE_INVALID_COLUMN_NUMBER != materializedColumn) && IsOutputReadFrom(*materialized))
+    {
+        return materialized->GetColumn(materializedColumn);
+    }
+    if (!m_hasNamedRelation)
+    {
+        SE_THROW_LOGIC_ERROR();
+    }
+    return m_colInfo.GetNamedRelationalExpr()->GetColumn(m_colInfo.GetColumnNumberInNamedRelationalExpr());
+}
+
+DSI::IColumn* AEColumn::GetNameColumn() const
+{
+    if (m_hasNamedRelation)
+    {
+        return m_colInfo.GetNamedRelationalExpr()->GetColumn(m_colInfo.GetColumnNumberInNamedRelationalExpr());
+    }
+    return GetColumn();
+}
+
+void AEColumn::SetNamedRelationalExpr(AENamedRelationalExpr* in_relation)
+{
+    TALVO_ASSERT(in_relation);
+    if (m_hasNamedRelation)
+    {
+        m_colInfo.GetNamedRelationalExpr()->RemoveReferencedColumn(this);
+        m_hasNamedRelation = false;
+    }
+    m_colInfo.SetNamedRelationalExpr(in_relation);
+    Register();
+}
+
+talvo_uint16 AEColumn::GetColumnNum() const
+{
+    return (nullptr != m_colInfo.GetMaterializedRelationalExpr()) ? m_colInfo.GetColumnNumberInMaterializedRelationalExpr()
+                                                                  : m_colInfo.GetColumnNumberInNamedRelationalExpr();
+}
+
+void AEColumn::SetColumnNum(talvo_uint16 in_column)
+{
+    if (nullptr != m_colInfo.GetMaterializedRelationalExpr())
+    {
+        m_colInfo.SetColumnNumberInMaterializedRelationalExpr(in_column);
+    }
+    else
+    {
+        m_colInfo.SetColumnNumberInNamedRelationalExpr(in_column);
+    }
+}
+
+Support::SharedPtr<AEQueryScope> AEColumn::GetQueryScopeResolved() const
+{
+    TALVO_ASSERT(!m_colInfo.GetQueryScopeResolved().IsNull());
+    return m_colInfo.GetQueryScopeResolved();
+}
+
+void AEColumn::SetMaterializedRelationalExpr(ETRelationalExpr* in_relation)
+{
+    m_colInfo.SetMaterializedRelationalExpr(in_relation);
+}
+
+void AEColumn::ClearMaterializedRelationalExpr()
+{
+    m_colInfo.SetMaterializedRelationalExpr(nullptr);
+    m_colInfo.SetColumnNumberInMaterializedRelationalExpr(SE_INVALID_COLUMN_NUMBER);
+}
+
+void AEColumn::GetLabel(talvo_wstring& out_label) const
+{
+    GetNameColumn()->GetLabel(out_label);
+}
+
+talvo_wstring AEColumn::GetBaseName() const
+{
+    return GetColumn()->GetBaseName();
+}
+
+void AEColumn::GetName(talvo_wstring& out_name) const
+{
+    GetNameColumn()->GetName(out_name);
+}
+
+talvo_wstring AEColumn::GetBaseTableName() const
+{
+    return GetColumn()->GetBaseTableName();
+}
+
+void AEColumn::GetTableName(talvo_wstring& out_tableName) const
+{
+    GetNameColumn()->GetTableName(out_tableName);
+}
+
+void AEColumn::GetCatalogName(talvo_wstring& out_catalogName) const
+{
+    GetNameColumn()->GetCatalogName(out_catalogName);
+}
+
+void AEColumn::GetSchemaName(talvo_wstring& out_schemaName) const
+{
+    GetNameColumn()->GetSchemaName(out_schemaName);
+}
+
+talvo_int32 AEColumn::GetUpdatable() const
+{
+    return GetColumn()->GetUpdatable();
+}
+
+talvo_int32 AEColumn::GetSearchable() const
+{
+    return GetColumn()->GetSearchable();
+}
+
+bool AEColumn::IsAutoUnique() const
+{
+    return GetColumn()->IsAutoUnique();
+}
+
+bool AEColumn::IsCaseSensitive() const
+{
+    return GetColumn()->IsCaseSensitive();
+}
+
+DSI::DSINullable AEColumn::IsNullable() const
+{
+    return GetColumn()->IsNullable();
+}
+
+bool AEColumn::IsUnnamed() const
+{
+    return GetNameColumn()->IsUnnamed();
+}
+
+bool AEColumn::IsSortable() const
+{
+    return GetColumn()->IsSortable();
+}
+
+talvo_int32 AEColumn::GetCollatingCoercibility() const
+{
+    return GetColumn()->GetCollatingCoercibility();
+}
+
+Support::SharedPtr<DSI::ICollation> AEColumn::GetCollation() const
+{
+    return GetColumn()->GetCollation();
+}
+
+Support::SqlTypeMetadata* AEColumn::GetMetadata() const
+{
+    return GetColumn()->GetMetadata();
+}
+
+DSI::DSIColumnMetadata* AEColumn::GetColumnMetadata() const
+{
+    return GetColumn()->GetColumnMetadata();
 }
 }
 }

@@ -12,6 +12,7 @@
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Relational/AEAggregate.h"
 #include "SQLEngine/AETree/Relational/AESort.h"
+#include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
@@ -125,6 +126,48 @@ namespace
     };
     typedef Counted<CountStarBase, AE_NT_VX_COUNTSTAR> CountStar;
 
+    // A column of table t, with the metadata a column reference reads from it.
+    class ChecksColumnValue : public AETerminalExprT<AEValueExpr>
+    {
+    public:
+        ChecksColumnValue(AutoPtr<Support::SqlTypeMetadata> in_type, AutoPtr<DSI::DSIColumnMetadata> in_column)
+        {
+            SetColumnMetadata(std::move(in_type), std::move(in_column));
+        }
+        ChecksColumnValue(const ChecksColumnValue& in_other) : AETerminalExprT(in_other) {}
+        void AcceptVisitor(AENodeVisitor& in_visitor) override { in_visitor.DefaultVisit(this); }
+        ChecksColumnValue* Clone() const override { return new ChecksColumnValue(*this); }
+        AENodeType GetNodeType() const override { return AE_NT_VX_NATIVE; }
+        talvo_wstring GetLogString() const override { return talvo_wstring(L"ChecksColumnValue"); }
+    };
+
+    // Table t, whose columns are the ones Column makes; it lives as long as the process, so every
+    // column reference of these tests has a live relation.
+    class ChecksTable : public AETerminalExprT<AENamedRelationalExpr>
+    {
+    public:
+        ChecksTable() {}
+        ChecksTable(const ChecksTable& in_other) : AETerminalExprT(in_other), m_columns(in_other.m_columns) {}
+        void AcceptVisitor(AENodeVisitor& in_visitor) override { in_visitor.DefaultVisit(this); }
+        ChecksTable* Clone() const override { return new ChecksTable(*this); }
+        AENodeType GetNodeType() const override { return AE_NT_RX_TABLE; }
+        talvo_wstring GetLogString() const override { return talvo_wstring(L"ChecksTable"); }
+        talvo_uint16 GetColumnCount() const override { return static_cast<talvo_uint16>(m_columns.size()); }
+        void SetDataNeeded(talvo_uint16, bool) override {}
+        void GetCatalogName(talvo_wstring& out_name) override { out_name = talvo_wstring::Empty(); }
+        void GetSchemaName(talvo_wstring& out_name) override { out_name = talvo_wstring::Empty(); }
+        void GetTableName(talvo_wstring& out_name) override { out_name = talvo_wstring("t"); }
+        DSI::IColumn* GetBaseColumn(talvo_uint16 in_index) override { return m_columns.at(in_index).Get(); }
+
+        static ChecksTable& Instance()
+        {
+            static ChecksTable table;
+            return table;
+        }
+
+        std::vector<Shared> m_columns;
+    };
+
     Shared Column(const SharedPtr<AEQueryScope>& in_scope, const char* in_name, bool in_sortable = true,
                   talvo_int16 in_type = SQL_INTEGER)
     {
@@ -132,7 +175,9 @@ namespace
         column->m_name = talvo_wstring(in_name);
         column->m_tableName = talvo_wstring("t");
         column->m_sortable = in_sortable;
-        return Shared(new AEColumn(nullptr, 0, in_scope, Types().CreateNewSqlTypeMetadata(in_type), std::move(column)));
+        ChecksTable& table = ChecksTable::Instance();
+        table.m_columns.emplace_back(new ChecksColumnValue(Types().CreateNewSqlTypeMetadata(in_type), std::move(column)));
+        return Shared(new AEColumn(&table, static_cast<talvo_uint16>(table.m_columns.size() - 1), in_scope));
     }
 
     Shared Literal(PSLiteralType in_type, const char* in_text)
@@ -236,7 +281,7 @@ TEST_F(AEChecksTest, DetermineExprTypeOverMixedExpressions)
          },
          -SE_ERR_NON_GROUPING_COL, "t.b"},
         {"proxy + column",
-         [&] { return Shared(new Add(Shared(new AEProxyColumn(scope, 0, {}, {})), Column(scope, "c"))); }, -1, "t.c"},
+         [&] { return Shared(new Add(Shared(new AEProxyColumn(Literal(PS_LITERAL_USINT, "1"), scope, nullptr, 0)), Column(scope, "c"))); }, -1, "t.c"},
     };
     for (const Case& c : cases)
     {
@@ -281,8 +326,8 @@ TEST_F(AEChecksTest, SortKeysAgainstTheSelectList)
     SharedPtr<AEQueryScope> scope = Scope(AE_QS_ORDER_BY);
     AEValueList selectList;
     selectList.AddNode(Column(scope, "a"));
-    selectList.AddNode(Shared(new AERename(talvo_wstring("r"), Column(scope, "hidden", false))));
-    selectList.AddNode(Shared(new AERename(talvo_wstring("s"), Literal(PS_LITERAL_CHARSTR, "'x'"))));
+    selectList.AddNode(Shared(new AERename(Column(scope, "hidden", false), talvo_wstring("r"))));
+    selectList.AddNode(Shared(new AERename(Literal(PS_LITERAL_CHARSTR, "'x'"), talvo_wstring("s"))));
     struct Case
     {
         const char* name;
@@ -297,9 +342,9 @@ TEST_F(AEChecksTest, SortKeysAgainstTheSelectList)
          SE_ERR_ORDER_BY_POS_NUM_OUT_OF_RANGE},
         {"a renamed unsortable column", [] { return Literal(PS_LITERAL_USINT, "2"); }, SE_ERR_INVALID_ORDER_BY_COLUMN},
         {"a character literal", [] { return Literal(PS_LITERAL_CHARSTR, "'5'"); }, 0},
-        {"a rename", [&] { return Shared(new AERename(talvo_wstring("q"), Column(scope, "a"))); }, 0},
+        {"a rename", [&] { return Shared(new AERename(Column(scope, "a"), talvo_wstring("q"))); }, 0},
         {"a parameter", [] { return Shared(TalvoTest::NewParameter()); }, SE_ERR_INVALID_ORDER_BY_EXPR},
-        {"a proxy column", [&] { return Shared(new AEProxyColumn(scope, 0, {}, {})); }, SE_ERR_INVALID_ORDER_BY_EXPR},
+        {"a proxy column", [&] { return Shared(new AEProxyColumn(Literal(PS_LITERAL_USINT, "1"), scope, nullptr, 0)); }, SE_ERR_INVALID_ORDER_BY_EXPR},
         {"an aggregate", [&] { return Shared(new Sum(Column(scope, "a"))); }, 0},
     };
     for (const Case& c : cases)
@@ -333,8 +378,8 @@ TEST_F(AEChecksTest, PredicateSubqueryAndSetOperationOperands)
     }
 
     AESubQuery two(AutoPtr<AERelationalExpr>(new Table(Cols{SQL_INTEGER, SQL_CHAR})));
-    AEValueSubQuery one(AutoPtr<AERelationalExpr>(new Table(Cols{SQL_INTEGER})));
-    AEValueSubQuery scalarOfTwo(AutoPtr<AERelationalExpr>(new Table(Cols{SQL_INTEGER, SQL_CHAR})));
+    AEValueSubQuery one(AutoPtr<AERelationalExpr>(new Table(Cols{SQL_INTEGER})), false);
+    AEValueSubQuery scalarOfTwo(AutoPtr<AERelationalExpr>(new Table(Cols{SQL_INTEGER, SQL_CHAR})), false);
     EXPECT_EQ(SE_ERR_MULTI_EXPR_IN_SUB_QUERY, ErrorOf([&] { AESemantics::RejectSQWithMultiExprs(&two); }));
     EXPECT_EQ(0, ErrorOf([&] { AESemantics::RejectSQWithMultiExprs(&one); }));
     EXPECT_EQ(SE_ERR_MULTI_EXPR_IN_SUB_QUERY, ErrorOf([&] { AESemantics::RejectSQWithMultiExprs(&scalarOfTwo); }));
@@ -368,7 +413,7 @@ TEST_F(AEChecksTest, AggregatesSubqueriesAndParametersAreFound)
     EXPECT_FALSE(AESemantics::FindSetFnsAndSubQueries(plain.Get()));
     Shared withCount(new Add(Column(scope, "a"), Shared(new CountStar())));
     EXPECT_TRUE(AESemantics::FindSetFnsAndSubQueries(withCount.Get()));
-    Shared withSubquery(new Add(Column(scope, "a"), Shared(new AEValueSubQuery(AutoPtr<AERelationalExpr>(new Table(Cols{SQL_INTEGER}))))));
+    Shared withSubquery(new Add(Column(scope, "a"), Shared(new AEValueSubQuery(AutoPtr<AERelationalExpr>(new Table(Cols{SQL_INTEGER})), false))));
     EXPECT_TRUE(AESemantics::FindSetFnsAndSubQueries(withSubquery.Get()));
 
     AutoPtr<AEParameter> parameter(TalvoTest::NewParameter());

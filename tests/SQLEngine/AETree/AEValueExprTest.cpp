@@ -3,6 +3,7 @@
 
 #include "SQLEngine/AETree/ParameterTestSupport.h"
 #include "AETreeTestNodes.h"
+#include "Value/ValueTestSupport.h"
 
 #include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/AEBuilder/AEQueryScope.h"
@@ -156,6 +157,8 @@ TEST(AEValueExprTest, EveryClassAnswersAlikeThroughBothViewsAndOnlyItsOwnCasts)
         return column;
     };
     std::shared_ptr<Plain> plain = NamedValue("x", "t");
+    AutoPtr<NamedColumns> table(new NamedColumns("c", "s", "t", std::vector<SharedPtr<AEValueExpr>>{SharedPtr<AEValueExpr>(
+                                                                    new DescribedValue(SQL_CHAR, columnNamed("col")))}));
     struct Entry
     {
         const char* cast;
@@ -164,17 +167,16 @@ TEST(AEValueExprTest, EveryClassAnswersAlikeThroughBothViewsAndOnlyItsOwnCasts)
     const std::vector<Entry> entries = {
         {"GetAsLiteral", std::make_shared<AELiteral>(PS_LITERAL_USINT, Support::talvo_wstring("1"),
                                                      Types().CreateNewSqlTypeMetadata(SQL_INTEGER), columnNamed("lit"))},
-        {"GetAsColumn", std::make_shared<AEColumn>(nullptr, 0, scope, Types().CreateNewSqlTypeMetadata(SQL_CHAR),
-                                                   columnNamed("col"))},
-        {"GetAsProxyColumn", std::make_shared<AEProxyColumn>(scope, 0, Types().CreateNewSqlTypeMetadata(SQL_DOUBLE),
-                                                             columnNamed("proxy"))},
-        {"GetAsRename", std::make_shared<AERename>(Support::talvo_wstring("alias"), MakeOwnValue(SQL_INTEGER, "x"))},
+        {"GetAsColumn", std::make_shared<AEColumn>(table.Get(), 0, scope)},
+        {"GetAsProxyColumn", std::make_shared<AEProxyColumn>(SharedPtr<AEValueExpr>(new DescribedValue(SQL_DOUBLE, columnNamed("proxy"))),
+                                                             scope, table.Get(), 0)},
+        {"GetAsRename", std::make_shared<AERename>(MakeOwnValue(SQL_INTEGER, "x"), Support::talvo_wstring("alias"))},
         {"GetAsParameter", [] {
              std::shared_ptr<AEParameter> parameter(TalvoTest::NewParameter());
              parameter->SetMetadata(Types().CreateNewSqlTypeMetadata(SQL_VARCHAR));
              return parameter;
          }()},
-        {nullptr, std::make_shared<AEValueSubQuery>(MakeOwnTable(Cols{SQL_BIGINT}))},
+        {nullptr, std::make_shared<AEValueSubQuery>(MakeOwnTable(Cols{SQL_BIGINT}), false)},
         {nullptr, plain},
     };
     typedef std::function<void(AEValueExpr&)> Cast;

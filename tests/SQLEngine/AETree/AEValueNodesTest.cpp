@@ -3,6 +3,7 @@
 
 #include "SQLEngine/AETree/ParameterTestSupport.h"
 #include "AETreeTestNodes.h"
+#include "Value/ValueTestSupport.h"
 
 #include "SQLEngine/AEBuilder/AEInvalidAetException.h"
 #include "SQLEngine/AEBuilder/AEQueryScope.h"
@@ -74,14 +75,14 @@ TEST(AEValueNodesTest, ValuesKeepTheirMetadataThroughClones)
     EXPECT_THROW(literal->GetAsColumn(), SEInvalidOperationException);
     EXPECT_THROW(literal->GetAsRename(), SEInvalidOperationException);
 
-    AERename rename(Support::talvo_wstring("alias"), MakeValue(SQL_INTEGER, "x"));
+    AERename rename(MakeValue(SQL_INTEGER, "x"), Support::talvo_wstring("alias"));
     EXPECT_EQ("alias", Name(&rename));
     EXPECT_EQ("x", Name(rename.GetOperand()));
     EXPECT_EQ(SQL_INTEGER, rename.GetMetadata()->GetSqlType());
     EXPECT_FALSE(rename.IsUnnamed());
-    AERename otherName(Support::talvo_wstring("beta"), MakeValue(SQL_INTEGER, "x"));
+    AERename otherName(MakeValue(SQL_INTEGER, "x"), Support::talvo_wstring("beta"));
     EXPECT_FALSE(otherName.IsEquivalent(&rename));
-    EXPECT_THROW(AERename(Support::talvo_wstring("a"), SharedPtr<AEValueExpr>()), SEInvalidArgumentException);
+    EXPECT_THROW(AERename(SharedPtr<AEValueExpr>(), Support::talvo_wstring("a")), SEInvalidArgumentException);
 
     AENull null;
     EXPECT_THROW(null.GetMetadata(), SEInvalidOperationException) << "no type yet";
@@ -95,20 +96,20 @@ TEST(AEValueNodesTest, ColumnsCompareByRelationAndNumber)
     SharedPtr<AEQueryScope> scope(new AEQueryScope(nullptr));
     scope->SetCurrentClause(AE_QS_WHERE);
     // Columns register with their relation: it must be a real one.
-    AEDummyTable table;
-    AENamedRelationalExpr* relation = &table;
-    AEColumn column(relation, 2, scope, Types().CreateNewSqlTypeMetadata(SQL_INTEGER), {});
+    AutoPtr<NamedColumns> table = MakeNamedColumns("t", {"a", "b", "c", "d"});
+    AENamedRelationalExpr* relation = table.Get();
+    AEColumn column(relation, 2, scope);
     AutoPtr<AEValueExpr> copy(column.Clone());
     EXPECT_EQ(relation, copy->GetAsColumn()->GetNamedRelationalExpr());
     EXPECT_EQ(2, copy->GetAsColumn()->GetColumnNum());
     EXPECT_EQ(AE_QS_WHERE, copy->GetAsColumn()->GetQueryScopeResolved()->GetCurrentClause());
     EXPECT_TRUE(copy->IsEquivalent(&column));
-    AEColumn another(relation, 3, scope, Types().CreateNewSqlTypeMetadata(SQL_INTEGER), {});
+    AEColumn another(relation, 3, scope);
     EXPECT_FALSE(another.IsEquivalent(&column));
 
-    AEProxyColumn proxy(scope, 1, Types().CreateNewSqlTypeMetadata(SQL_DOUBLE), {});
+    AEProxyColumn proxy(MakeValue(SQL_DOUBLE, "sum"), scope, relation, 1);
     EXPECT_EQ(scope, AutoPtr<AEValueExpr>(proxy.Clone())->GetAsProxyColumn()->GetQueryScopeResolved());
-    AEProxyColumn otherPosition(scope, 0, Types().CreateNewSqlTypeMetadata(SQL_DOUBLE), {});
+    AEProxyColumn otherPosition(MakeValue(SQL_DOUBLE, "sum"), scope, relation, 0);
     EXPECT_FALSE(otherPosition.IsEquivalent(&proxy));
 }
 
@@ -119,7 +120,7 @@ TEST(AEValueNodesTest, SharedOperandsAtTheParsersDepth)
         SharedPtr<AEValueExpr> chain = MakeValue(SQL_INTEGER, "x");
         for (size_t i = 0; i < PS_MAX_PARSE_TREE_DEPTH; ++i)
         {
-            chain = SharedPtr<AEValueExpr>(new AERename(Support::talvo_wstring("r"), chain));
+            chain = SharedPtr<AEValueExpr>(new AERename(chain, Support::talvo_wstring("r")));
         }
         SharedPtr<AEValueExpr> copy(chain->Clone());
         EXPECT_TRUE(copy->IsEquivalent(chain.Get()));
@@ -155,7 +156,7 @@ TEST(AEValueNodesTest, SubqueriesPresentTheirQuerysColumns)
     EXPECT_EQ(subquery.GetOperand(), subquery.GetChild(0)->GetAsRelationalExpr());
     EXPECT_THROW(AESubQuery(AutoPtr<AERelationalExpr>()), SEInvalidArgumentException);
 
-    AEValueSubQuery scalar(MakeTable(Cols{SQL_DOUBLE}));
+    AEValueSubQuery scalar(MakeTable(Cols{SQL_DOUBLE}), false);
     EXPECT_EQ(SQL_DOUBLE, scalar.GetMetadata()->GetSqlType());
     AutoPtr<AEValueExpr> copy(scalar.Clone());
     EXPECT_EQ(SQL_DOUBLE, copy->GetMetadata()->GetSqlType());
@@ -260,12 +261,13 @@ TEST(AENodeVisitorTest, EveryClassReachesItsOwnSlot)
     add("SubQuery", new AESubQuery(MakeTable(Cols{SQL_INTEGER})));
     add("ValueList", new AEValueList());
     add("Literal", new AELiteral(PS_LITERAL_USINT, Support::talvo_wstring("1"), {}));
-    add("Column", new AEColumn(nullptr, 0, scope, {}, {}));
-    add("ProxyColumn", new AEProxyColumn(scope, 0, {}, {}));
-    add("Rename", new AERename(Support::talvo_wstring("r"), MakeValue(SQL_INTEGER, "x")));
+    AutoPtr<NamedColumns> table = MakeNamedColumns("t", {"a"});
+    add("Column", new AEColumn(table.Get(), 0, scope));
+    add("ProxyColumn", new AEProxyColumn(MakeValue(SQL_INTEGER, "x"), scope, nullptr, 0));
+    add("Rename", new AERename(MakeValue(SQL_INTEGER, "x"), Support::talvo_wstring("r")));
     add("Parameter", TalvoTest::NewParameter());
     add("Null", new AENull());
-    add("ValueSubQuery", new AEValueSubQuery(MakeTable(Cols{SQL_INTEGER})));
+    add("ValueSubQuery", new AEValueSubQuery(MakeTable(Cols{SQL_INTEGER}), false));
     for (auto& entry : nodes)
     {
         SlotRecorder recorder;

@@ -124,7 +124,7 @@ TEST(AEAggregateTest, RefusalsDestroyWhatTheyWereGiven)
     EXPECT_EQ("", KeyOf([] {
                   SharedPtr<AEParameter> typed(TalvoTest::NewParameter());
                   typed->SetMetadata(Types().CreateNewSqlTypeMetadata(SQL_INTEGER));
-                  SharedPtr<AEValueExpr> named(new AERename(Support::talvo_wstring("p"), SharedPtr<AEValueExpr>(typed)));
+                  SharedPtr<AEValueExpr> named(new AERename(SharedPtr<AEValueExpr>(typed), Support::talvo_wstring("p")));
                   AEAggregate(MakeTable(1), List(), {}, ListOf({named}), Scope());
               }));
     EXPECT_THROW(AEAggregate(Relation(), List(), {}, ListOf({Entry("a")}), Scope()), SEInvalidArgumentException);

@@ -111,7 +111,7 @@ protected:
             SharedPtr<AEValueExpr> aggregate(new Aggregate(spec.sqlType, "SUM", argument));
             if (nullptr != spec.alias)
             {
-                aggregate = SharedPtr<AEValueExpr>(new AERename(WideText(spec.alias), aggregate));
+                aggregate = SharedPtr<AEValueExpr>(new AERename(aggregate, WideText(spec.alias)));
             }
             aggregates->AddNode(aggregate);
         }

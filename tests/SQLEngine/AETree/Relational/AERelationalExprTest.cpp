@@ -41,8 +41,7 @@ namespace
 
     AEColumn* NewColumn(AENamedRelationalExpr* in_relation, talvo_uint16 in_number)
     {
-        return new AEColumn(in_relation, in_number, SharedPtr<AEQueryScope>(new AEQueryScope(nullptr)),
-                            Types().CreateNewSqlTypeMetadata(SQL_INTEGER), {});
+        return new AEColumn(in_relation, in_number, SharedPtr<AEQueryScope>(new AEQueryScope(nullptr)));
     }
 
     std::string RefusedCast(const std::function<void()>& in_call)
@@ -178,7 +177,10 @@ TEST(AERelationalExprLinksTest, CacheMarkingStopsAtValueChildren)
 {
     AutoPtr<AERelationalExpr> inner(new Table(Cols{SQL_INTEGER}));
     AERelationalExpr* innerTable = inner.Get();
-    SharedPtr<AEValueExpr> condition(new AEValueSubQuery(std::move(inner)));
+    SharedPtr<AEValueExpr> condition(new AEValueSubQuery(std::move(inner), false));
+    // The scalar subquery marked its query when it was built.
+    ASSERT_TRUE(innerTable->CanUseCache());
+    innerTable->SetCanUseCache(false);
     AutoPtr<AERelationalExpr> scanned(new Table(Cols{SQL_INTEGER}));
     AERelationalExpr* scannedTable = scanned.Get();
     AutoPtr<AERelationalExpr> filter(new Filter(std::move(scanned), condition));
@@ -190,8 +192,10 @@ TEST(AERelationalExprLinksTest, CacheMarkingStopsAtValueChildren)
     EXPECT_TRUE(scannedTable->CanUseCache());
     EXPECT_FALSE(innerTable->CanUseCache());
 
+    innerTable->SetCanUseCache(true);
     top.SetCanUseCache(false);
     EXPECT_FALSE(top.GetOperand()->CanUseCache());
     EXPECT_FALSE(scannedTable->CanUseCache());
+    EXPECT_TRUE(innerTable->CanUseCache());
 }
 }

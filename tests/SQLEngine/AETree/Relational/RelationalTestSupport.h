@@ -134,10 +134,7 @@ namespace RelationalTest
     /// A reference to column in_index of in_table, as the builder resolves one.
     inline SharedPtr<AEValueExpr> ColumnOf(AENamedRelationalExpr& in_table, talvo_uint16 in_index)
     {
-        DSI::IColumn* column = in_table.GetColumn(in_index);
-        return SharedPtr<AEValueExpr>(new AEColumn(&in_table, in_index, SharedPtr<AEQueryScope>(),
-                                                   column->GetMetadata()->Clone(),
-                                                   column->GetColumnMetadata()->Clone()));
+        return SharedPtr<AEValueExpr>(new AEColumn(&in_table, in_index));
     }
 
     /// What the pivot column generator was asked: the aggregate alias, the item's alias and the

@@ -9,6 +9,9 @@
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AEJoin.h"
 #include "SQLEngine/AETree/Statement/AERowCountStatement.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/Value/AEColumnInfo.h"
+#include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/ETree/ETParameterData.h"
 #include "SQLEngine/Parser/PSParser.h"
@@ -123,7 +126,17 @@ TEST_F(AEStatementTest, ResetLeavesNoLinkToAnExecutionNode)
 {
     const int before = LiveNodes::Count();
     {
-        PlainStatement statement(AutoPtr<AERelationalExpr>(new AEDistinct(Join(0, 0, false))));
+        // DISTINCT over t JOIN u ON t.b = <proxy>: value and relational nodes, a column and a
+        // proxy.
+        AutoPtr<ColumnTable> t(NamedTable("t", {{"a", SQL_INTEGER}, {"b", SQL_INTEGER}}));
+        AutoPtr<ColumnTable> u(NamedTable("u", {{"c", SQL_INTEGER}}));
+        SharedPtr<AEValueExpr> proxy(
+            new AEProxyColumn(SharedPtr<AEValueExpr>(new LeafValue(SQL_INTEGER, "p")), Scope(), nullptr, 0));
+        AutoPtr<AEBooleanExpr> condition(
+            new AEComparison(m_context.Get(), SE_COMP_EQ, ListOf(ColumnOf(*t, 1)), ListOf(proxy)));
+        PlainStatement statement(AutoPtr<AERelationalExpr>(new AEDistinct(AutoPtr<AERelationalExpr>(
+            new AEJoin(AE_INNER_JOIN, AutoPtr<AERelationalExpr>(t.Detach()), AutoPtr<AERelationalExpr>(u.Detach()),
+                       std::move(condition))))));
         AutoPtr<AEParameter> parameter(TalvoTest::NewParameter(1));
         statement.GetOrCreateParameterData(parameter.Get());
         statement.CacheValueExpr(SharedPtr<AEValueExpr>(new LeafValue(SQL_INTEGER, "cached")));
@@ -131,37 +144,66 @@ TEST_F(AEStatementTest, ResetLeavesNoLinkToAnExecutionNode)
         statement.CacheBooleanExpr(AutoPtr<AEBooleanExpr>());
         const int withCaches = LiveNodes::Count();
 
+        // Every link the materializer sets, to execution nodes that are then destroyed.
         ExecutionNodes executionNodes;
-        size_t values = 0;
-        size_t relations = 0;
+        std::vector<std::string> linked;
         for (AETreeWalker walker(&statement); walker.HasMore();)
         {
             AENode* node = walker.GetNext();
             if (node->IsValueExpr())
             {
-                node->GetAsValueExpr()->SetMaterializedValueExpr(executionNodes.Make<ETValueExpr>());
-                ++values;
+                AEValueExpr* value = node->GetAsValueExpr();
+                value->SetMaterializedValueExpr(executionNodes.Value());
+                if (AE_NT_VX_COLUMN == value->GetNodeType())
+                {
+                    // Redirected to a join over its table.
+                    value->GetAsColumn()->SetMaterializedRelationalExpr(executionNodes.Relation(ET_NT_LEFT_OUTER_JOIN));
+                    value->GetAsColumn()->SetColumnNum(7);
+                    linked.push_back("column");
+                }
+                else if (AE_NT_VX_PROXY_COLUMN == value->GetNodeType())
+                {
+                    value->GetAsProxyColumn()->SetMaterializedRelationalExpr(executionNodes.Relation(ET_NT_CROSS_JOIN));
+                    linked.push_back("proxy");
+                }
             }
             else if (node->IsRelationalExpr())
             {
-                node->GetAsRelationalExpr()->SetMaterializedExpr(executionNodes.Make<ETRelationalExpr>());
-                ++relations;
+                node->GetAsRelationalExpr()->SetMaterializedExpr(executionNodes.Relation(ET_NT_INNER_JOIN));
+                linked.push_back(std::to_string(node->GetNodeType()));
             }
         }
-        EXPECT_EQ(2u, values) << "the two columns of the condition";
-        EXPECT_EQ(4u, relations) << "DISTINCT, the join and its two tables";
+        // DISTINCT, the join, its two tables, the column and the proxy.
+        EXPECT_EQ((std::vector<std::string>{"15", "19", "26", "26", "column", "proxy"}), linked);
         executionNodes.DestroyAll();
 
         statement.Reset();
         EXPECT_TRUE(statement.GetParameterDatas().empty());
         EXPECT_EQ(withCaches - 1, LiveNodes::Count()) << "the cached value is released";
+        ExecutionNodes next;
         for (AETreeWalker walker(&statement); walker.HasMore();)
         {
             AENode* node = walker.GetNext();
-            SCOPED_TRACE(TextOf(node->GetLogString()));
+            SCOPED_TRACE(node->GetNodeType());
             if (node->IsValueExpr())
             {
-                EXPECT_EQ(nullptr, node->GetAsValueExpr()->GetMaterializedValueExpr());
+                AEValueExpr* value = node->GetAsValueExpr();
+                EXPECT_EQ(nullptr, value->GetMaterializedValueExpr());
+                if (AE_NT_VX_COLUMN == value->GetNodeType())
+                {
+                    AEColumn* column = value->GetAsColumn();
+                    EXPECT_EQ(nullptr, column->GetMaterializedRelationalExpr());
+                    EXPECT_EQ(1, column->GetColumnNum()) << "its number in its table again";
+                    // A materializer that sets the relation again finds no column number left.
+                    column->SetMaterializedRelationalExpr(next.Relation(ET_NT_LEFT_OUTER_JOIN));
+                    EXPECT_EQ(SE_INVALID_COLUMN_NUMBER, column->GetColumnNum());
+                    column->ClearMaterializedRelationalExpr();
+                    EXPECT_EQ(SQL_INTEGER, column->GetMetadata()->GetSqlType()) << "read from its table";
+                }
+                else if (AE_NT_VX_PROXY_COLUMN == value->GetNodeType())
+                {
+                    EXPECT_EQ(nullptr, value->GetAsProxyColumn()->GetMaterializedRelationalExpr());
+                }
             }
             else if (node->IsRelationalExpr())
             {

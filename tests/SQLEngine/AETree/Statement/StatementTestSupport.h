@@ -4,6 +4,7 @@
 
 #include "../ParameterTestSupport.h"
 #include "../Relational/RelationalTestSupport.h"
+#include "../Value/ValueTestSupport.h"
 
 #include "SQLEngine/AETree/Statement/AEStatement.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
@@ -34,21 +35,32 @@ namespace StatementTest
         return new ColumnTable(in_name, in_columns);
     }
 
-    /// Memory that an execution node would occupy: the algebra nodes only keep its address, so
-    /// once freed, any read through a link left behind is a use after free.
+    /// Execution nodes for the links the materializer sets. An execution value expression is
+    /// only declared, so its stand-in is memory of its own: once freed, a read through a link
+    /// left behind is a use after free.
     class ExecutionNodes
     {
     public:
-        template <typename T>
-        T* Make()
+        ETRelationalExpr* Relation(ETNodeType in_type)
         {
-            m_blocks.emplace_back(new char[64]);
-            return reinterpret_cast<T*>(m_blocks.back().get());
+            m_relations.emplace_back(new ExecutionNode(in_type, 8));
+            return m_relations.back().get();
         }
 
-        void DestroyAll() { m_blocks.clear(); }
+        ETValueExpr* Value()
+        {
+            m_values.emplace_back(new char[64]);
+            return reinterpret_cast<ETValueExpr*>(m_values.back().get());
+        }
+
+        void DestroyAll()
+        {
+            m_relations.clear();
+            m_values.clear();
+        }
 
     private:
-        std::vector<std::unique_ptr<char[]>> m_blocks;
+        std::vector<std::unique_ptr<ExecutionNode>> m_relations;
+        std::vector<std::unique_ptr<char[]>> m_values;
     };
 }
