@@ -125,10 +125,10 @@ bool FenroResultSetBase::IsOffsetSupported()
     return false;
 }
 
-FenroResultSetBase* FenroResultSetBase::Clone()
+SharedPtr<SQLEngine::DSIExtResultSet> FenroResultSetBase::Clone() const
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "Clone");
-    return new FenroResultSetBase(*m_statement, *m_settings, m_context);
+    return SharedPtr<SQLEngine::DSIExtResultSet>(new FenroResultSetBase(*m_statement, *m_settings, m_context));
 }
 
 void FenroResultSetBase::SetCurrentRow(FenroRowSetBuffer& io_buffer, talvo_uint64 in_rowIdx)

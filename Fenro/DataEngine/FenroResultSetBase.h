@@ -65,7 +65,7 @@ namespace Fenro
         bool IsOffsetSupported() override;
 
         /// A new result over the same statement, settings and context.
-        virtual FenroResultSetBase* Clone();
+        Support::SharedPtr<SQLEngine::DSIExtResultSet> Clone() const override;
 
     protected:
         /// The current row's cell of in_column through the column's retriever; true when more

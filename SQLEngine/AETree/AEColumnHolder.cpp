@@ -15,6 +15,12 @@ AEColumnHolder::AEColumnHolder(DSI::IColumn* in_column) : m_column(in_column)
     TALVO_ASSERT(in_column);
 }
 
+void AEColumnHolder::Reset(DSI::IColumn* in_column)
+{
+    TALVO_ASSERT(in_column);
+    m_column = in_column;
+}
+
 talvo_int32 AEColumnHolder::GetSearchable() const
 {
     return m_column->GetSearchable();

@@ -13,6 +13,9 @@ namespace SQLEngine
         /// The column is not owned and must outlive the holder; a null one fails an assertion.
         explicit AEColumnHolder(DSI::IColumn* in_column);
 
+        /// Holds in_column instead; a null one fails an assertion.
+        void Reset(DSI::IColumn* in_column);
+
         talvo_int32 GetSearchable() const override;
         void GetLabel(Support::talvo_wstring& out_label) const override;
         Support::talvo_wstring GetBaseName() const override;

@@ -24,8 +24,13 @@
 #include "SQLEngine/AETree/Relational/AEPivot.h"
 #include "SQLEngine/AETree/Relational/AEPivotColumn.h"
 #include "SQLEngine/AETree/Relational/AEProcedure.h"
+#include "SQLEngine/AETree/Relational/AEProject.h"
+#include "SQLEngine/AETree/Relational/AESelect.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
+#include "SQLEngine/AETree/Relational/AETable.h"
+#include "SQLEngine/AETree/Relational/AETableConstructor.h"
 #include "SQLEngine/AETree/Relational/AETopNSort.h"
+#include "SQLEngine/AETree/Relational/AEUnion.h"
 #include "SQLEngine/AETree/Relational/AEUnpivot.h"
 #include "SQLEngine/AETree/Relational/AEUnpivotGroupDefinition.h"
 #include "SQLEngine/AETree/Relational/AEWithClause.h"
@@ -183,14 +188,14 @@ void AENodeVisitor::VisitPivotColumnList(AEPivotColumnList* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitProject(AEProject*)
+void AENodeVisitor::VisitProject(AEProject* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitProject");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitSelect(AESelect*)
+void AENodeVisitor::VisitSelect(AESelect* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitSelect");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitSubQuery(AESubQuery* in_node)
@@ -198,14 +203,14 @@ void AENodeVisitor::VisitSubQuery(AESubQuery* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitTable(AETable*)
+void AENodeVisitor::VisitTable(AETable* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitTable");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitTableConstructor(AETableConstructor*)
+void AENodeVisitor::VisitTableConstructor(AETableConstructor* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitTableConstructor");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitTop(AETop*)
@@ -218,9 +223,9 @@ void AENodeVisitor::VisitTopNSort(AETopNSort* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitUnion(AEUnion*)
+void AENodeVisitor::VisitUnion(AEUnion* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitUnion");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitAlterTable(AEAlterTable*)

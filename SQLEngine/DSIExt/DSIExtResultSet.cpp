@@ -37,6 +37,11 @@ void DSIExtResultSet::AppendRow()
     SE_THROW_INVALID_OPR("AppendRow");
 }
 
+Support::SharedPtr<DSIExtResultSet> DSIExtResultSet::Clone() const
+{
+    return Support::SharedPtr<DSIExtResultSet>();
+}
+
 void DSIExtResultSet::CreateIndex(const Support::talvo_wstring&, const std::vector<talvo_uint16>&)
 {
     SE_THROW_INVALID_OPR("CreateIndex");

@@ -5,6 +5,7 @@
 
 #include "DSI/Core/IResult.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/SharedPtr.h"
 #include "Support/PlatformAbstraction/UnsafeSharedObject.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 
@@ -45,6 +46,10 @@ namespace SQLEngine
         void SetFetchRowsetSize(talvo_uint64 in_rowsetSize) override;
 
         virtual void AppendRow();
+
+        /// A new result set over the same table, with the same columns; null here, for a table
+        /// that cannot be opened twice.
+        virtual Support::SharedPtr<DSIExtResultSet> Clone() const;
 
         virtual void CreateIndex(const Support::talvo_wstring& in_name, const std::vector<talvo_uint16>& in_columns);
 

@@ -5,6 +5,8 @@
 #include "SQLEngine/AETree/AEMetadataUtils.h"
 #include "SQLEngine/AETree/Relational/AESetOperation.h"
 
+#include <vector>
+
 namespace Talvo
 {
 namespace SQLEngine
@@ -48,14 +50,28 @@ DSI::IColumn* AESetOperationColumns::GetColumn(talvo_uint16 in_column) const
 
 void AESetOperationColumns::SetDataNeeded(AESetOperation& in_node, talvo_uint16 in_column, bool in_isNeeded)
 {
-    AERelationalExpr* left = in_node.GetLeftOperand();
-    AERelationalExpr* right = in_node.GetRightOperand();
-    if ((nullptr == left) || (nullptr == right))
+    // Set operations below pass the call on as this one does, so they are walked from a list: a
+    // chain of them as long as a VALUES list of many rows takes no stack.
+    std::vector<AERelationalExpr*> pending{&in_node};
+    while (!pending.empty())
     {
-        AE_THROW_INVALID_AET();
+        AERelationalExpr* node = pending.back();
+        pending.pop_back();
+        AESetOperation* setOperation = dynamic_cast<AESetOperation*>(node);
+        if (nullptr == setOperation)
+        {
+            node->SetDataNeeded(in_column, in_isNeeded);
+            continue;
+        }
+        AERelationalExpr* left = setOperation->GetLeftOperand();
+        AERelationalExpr* right = setOperation->GetRightOperand();
+        if ((nullptr == left) || (nullptr == right))
+        {
+            AE_THROW_INVALID_AET();
+        }
+        pending.push_back(right);
+        pending.push_back(left);
     }
-    left->SetDataNeeded(in_column, in_isNeeded);
-    right->SetDataNeeded(in_column, in_isNeeded);
 }
 }
 }

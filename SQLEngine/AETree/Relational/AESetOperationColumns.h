@@ -1,6 +1,7 @@
 #pragma once
-// The result columns of EXCEPT and INTERSECT: objects of the node's own, one per pair of operand
-// columns, worked out when the node is made and again for each copy once its operands exist.
+// The result columns of EXCEPT, INTERSECT and UNION: objects of the node's own, one per pair of
+// operand columns, worked out when the node is made and again for each copy once its operands
+// exist.
 
 #include "DSI/Client/IColumns.h"
 #include "SQLEngine/AETree/AESqlTypesLookupTable.h"
@@ -35,7 +36,8 @@ namespace SQLEngine
         /// Past the count throws SEInvalidArgumentException.
         DSI::IColumn* GetColumn(talvo_uint16 in_column) const;
 
-        /// Passes the column number and the flag to both operands of in_node.
+        /// Passes the column number and the flag to both operands of in_node, left first, without
+        /// recursion through the set operations below.
         static void SetDataNeeded(AESetOperation& in_node, talvo_uint16 in_column, bool in_isNeeded);
 
     private:

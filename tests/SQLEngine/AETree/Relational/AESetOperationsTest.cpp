@@ -1,4 +1,4 @@
-// EXCEPT, INTERSECT and DISTINCT: columns of the set operations' own, the refusal of operand
+// EXCEPT, INTERSECT, UNION and DISTINCT: columns of the set operations' own, the refusal of operand
 // types that do not combine, and what each passes to its operands.
 
 #include "SQLEngine/AETree/Relational/RelationalTestNodes.h"
@@ -8,6 +8,7 @@
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AEExcept.h"
 #include "SQLEngine/AETree/Relational/AEIntersect.h"
+#include "SQLEngine/AETree/Relational/AEUnion.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ namespace
     public:
         TypePtr CoerceExceptType(Type in_left, Type in_right) override { return Answer(in_left, in_right); }
         TypePtr CoerceIntersectType(Type in_left, Type in_right) override { return Answer(in_left, in_right); }
+        TypePtr CoerceUnionType(Type in_left, Type in_right) override { return Answer(in_left, in_right); }
 
     private:
         static TypePtr Answer(Type in_left, Type in_right)
@@ -53,6 +55,10 @@ namespace
          [](ICoercionHandler& in_handler, Relation in_left, Relation in_right, bool in_isAll) {
              return AutoPtr<AESetOperation>(
                  new AEIntersect(in_handler, std::move(in_left), std::move(in_right), in_isAll));
+         }},
+        {"union",
+         [](ICoercionHandler& in_handler, Relation in_left, Relation in_right, bool in_isAll) {
+             return AutoPtr<AESetOperation>(new AEUnion(&in_handler, std::move(in_left), std::move(in_right), in_isAll));
          }},
     };
 }

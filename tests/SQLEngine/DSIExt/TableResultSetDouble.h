@@ -1,0 +1,117 @@
+#pragma once
+// A table of the data engine for the algebra-tree tests: catalog, schema and table names, typed
+// columns and an index list of the test's choosing, and a Clone that answers with a new table of
+// the same description, or with null. It records what SetDataNeeded was told.
+
+#include "DSI/Client/DSIColumnMetadata.h"
+#include "DSI/Client/DSIResultSetColumn.h"
+#include "DSI/Client/DSIResultSetColumns.h"
+#include "SQLEngine/DSIExt/DSIExtIndexMetadataList.h"
+#include "SQLEngine/DSIExt/DSIExtResultSet.h"
+#include "Support/PlatformAbstraction/SharedPtr.h"
+#include "Support/PlatformAbstraction/talvo_wstring.h"
+#include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace TalvoTest
+{
+    /// What a table double is: its names, columns and indexes, and whether it can be cloned.
+    struct TableDescription
+    {
+        struct Column
+        {
+            std::string name;
+            talvo_int16 sqlType;
+        };
+
+        std::string catalog;
+        std::string schema;
+        std::string table;
+        std::vector<Column> columns;
+        bool indexNamesCaseSensitive = false;
+        bool isClonable = true;
+        /// A table without select columns at all.
+        bool hasNoSelectColumns = false;
+    };
+
+    class TableResultSetDouble : public Talvo::SQLEngine::DSIExtResultSet
+    {
+    public:
+        explicit TableResultSetDouble(const TableDescription& in_description)
+            : m_description(in_description), m_indexes(in_description.indexNamesCaseSensitive)
+        {
+            for (const TableDescription::Column& column : in_description.columns)
+            {
+                Talvo::Support::AutoPtr<Talvo::DSI::DSIColumnMetadata> metadata(new Talvo::DSI::DSIColumnMetadata());
+                metadata->m_name = Talvo::Support::talvo_wstring(column.name);
+                metadata->m_label = metadata->m_name;
+                metadata->m_tableName = Talvo::Support::talvo_wstring(in_description.table);
+                metadata->m_unnamed = false;
+                m_columns.AddColumn(Talvo::Support::AutoPtr<Talvo::DSI::IColumn>(new Talvo::DSI::DSIResultSetColumn(
+                    Types().CreateNewSqlTypeMetadata(column.sqlType), std::move(metadata))));
+            }
+        }
+
+        static Talvo::Support::SharedPtr<Talvo::SQLEngine::DSIExtResultSet> Make(const TableDescription& in_description)
+        {
+            return Talvo::Support::SharedPtr<Talvo::SQLEngine::DSIExtResultSet>(new TableResultSetDouble(in_description));
+        }
+
+        /// A new table of the same description, or null for one that is not clonable.
+        Talvo::Support::SharedPtr<Talvo::SQLEngine::DSIExtResultSet> Clone() const override
+        {
+            ++m_cloneCalls;
+            if (!m_description.isClonable)
+            {
+                return Talvo::Support::SharedPtr<Talvo::SQLEngine::DSIExtResultSet>();
+            }
+            return Make(m_description);
+        }
+
+        void SetDataNeeded(talvo_uint16 in_column, bool in_dataNeeded) override { m_dataNeeded[in_column] = in_dataNeeded; }
+        bool GetDataNeeded(talvo_uint16 in_column) override { return m_dataNeeded[in_column]; }
+
+        Talvo::DSI::IColumns* GetSelectColumns() override
+        {
+            return m_description.hasNoSelectColumns ? nullptr : &m_columns;
+        }
+
+        void GetCatalogName(Talvo::Support::talvo_wstring& out_name) override { out_name = Text(m_description.catalog); }
+        void GetSchemaName(Talvo::Support::talvo_wstring& out_name) override { out_name = Text(m_description.schema); }
+        void GetTableName(Talvo::Support::talvo_wstring& out_name) override { out_name = Text(m_description.table); }
+
+        const Talvo::SQLEngine::DSIExtIndexMetadataList& GetIndexes() const override { return m_indexes; }
+
+        void CloseCursor() override {}
+        void MarkCell(talvo_uint16) override {}
+        bool HasRowCount() override { return false; }
+        void SetCursorType(Talvo::DSI::DSICursorType) override {}
+        bool Move(Talvo::DSI::DSIDirection, talvo_int64) override { return false; }
+        bool RetrieveData(talvo_uint16, Talvo::Support::SqlData*, talvo_int64, talvo_int64) override { return false; }
+        void OpenIndex(Talvo::SQLEngine::DSIExtIndexMetadata*) override {}
+        void Reset() override {}
+
+        const TableDescription m_description;
+        mutable int m_cloneCalls = 0;
+        std::map<talvo_uint16, bool> m_dataNeeded;
+
+    private:
+        static Talvo::Support::SqlTypeMetadataFactory& Types()
+        {
+            static Talvo::Support::SqlDataTypeUtilities utilities;
+            static Talvo::Support::SqlTypeMetadataFactory types(&utilities, Talvo::Support::ENC_UTF8,
+                                                                Talvo::Support::ENC_UTF16_LE);
+            return types;
+        }
+
+        static Talvo::Support::talvo_wstring Text(const std::string& in_text) { return Talvo::Support::talvo_wstring(in_text); }
+
+        Talvo::SQLEngine::DSIExtIndexMetadataList m_indexes;
+        Talvo::DSI::DSIResultSetColumns m_columns;
+    };
+}
