@@ -28,41 +28,75 @@ void AENode::Validate()
 
 void AENode::ValidateNode() {}
 
+namespace
+{
+    // One pair of nodes under comparison: the next child to compare, and whether a commutative
+    // pair compares its children crossed, after they failed in order.
+    struct EquivalenceFrame
+    {
+        const AENode* mine;
+        const AENode* theirs;
+        size_t count;
+        size_t next;
+        bool crossed;
+    };
+
+    bool AreAlike(const AENode* in_mine, const AENode* in_theirs)
+    {
+        return in_mine->IsEqual(in_theirs) && (in_mine->GetChildCount() == in_theirs->GetChildCount());
+    }
+}
+
 bool AENode::IsEquivalent(const AENode* in_another) const
 {
     TALVO_ASSERT(in_another);
-    std::vector<std::pair<const AENode*, const AENode*>> pending{{this, in_another}};
-    while (!pending.empty())
+    if (!AreAlike(this, in_another))
     {
-        const AENode* mine = pending.back().first;
-        const AENode* theirs = pending.back().second;
-        pending.pop_back();
-        if (!mine->IsEqual(theirs))
+        return false;
+    }
+    // Each frame hands its result to the one below it through matched, so no call recurses.
+    std::vector<EquivalenceFrame> frames{{this, in_another, GetChildCount(), 0, false}};
+    bool matched = true;
+    while (!frames.empty())
+    {
+        EquivalenceFrame& top = frames.back();
+        if (!matched)
         {
-            return false;
-        }
-        const size_t count = mine->GetChildCount();
-        if (count != theirs->GetChildCount())
-        {
-            return false;
-        }
-        // Pushed last to first, so child 0 is compared first.
-        for (size_t i = count; i-- > 0;)
-        {
-            const AENode* myChild = mine->GetChild(i);
-            const AENode* theirChild = theirs->GetChild(i);
-            if ((nullptr == myChild) || (nullptr == theirChild))
+            if (!top.crossed && (2 == top.count) && top.mine->IsCommutative())
             {
-                if (myChild != theirChild)
-                {
-                    return false;
-                }
+                top.crossed = true;
+                top.next = 0;
+                matched = true;
                 continue;
             }
-            pending.emplace_back(myChild, theirChild);
+            frames.pop_back();
+            continue;
+        }
+        if (top.next == top.count)
+        {
+            frames.pop_back();
+            continue;
+        }
+        const size_t index = top.next++;
+        const AENode* myChild = top.mine->GetChild(index);
+        const AENode* theirChild = top.theirs->GetChild(top.crossed ? (1 - index) : index);
+        if ((nullptr == myChild) || (nullptr == theirChild))
+        {
+            matched = (myChild == theirChild);
+            continue;
+        }
+        matched = AreAlike(myChild, theirChild);
+        if (matched)
+        {
+            frames.push_back({myChild, theirChild, myChild->GetChildCount(), 0, false});
         }
     }
-    return true;
+    return matched;
+}
+
+bool AENode::IsCommutative() const
+{
+    return false;
 }
 
 bool AENode::IsEqual(const AENode* in_another) const

@@ -52,7 +52,8 @@ namespace SQLEngine
         virtual void Validate();
 
         /// Structural equality: IsEqual on each pair of nodes and equal child counts, over the
-        /// whole subtree, without recursion.
+        /// whole subtree, without recursion. The two operands of a commutative node may also
+        /// match crossed.
         virtual bool IsEquivalent(const AENode* in_another) const;
 
         virtual bool IsBooleanExpr() const;
@@ -109,6 +110,9 @@ namespace SQLEngine
 
         /// The node's own checks, children aside; nothing here.
         virtual void ValidateNode();
+
+        /// Whether the node's two children may be swapped without changing its value; false here.
+        virtual bool IsCommutative() const;
 
     private:
         AENode& operator=(const AENode&) = delete;

@@ -40,13 +40,21 @@
 #include "SQLEngine/AETree/Statement/AEDropIndex.h"
 #include "SQLEngine/AETree/Statement/AEDropTable.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
+#include "SQLEngine/AETree/Value/AEAdd.h"
+#include "SQLEngine/AETree/Value/AEBooleanValueExpr.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/Value/AEDefault.h"
+#include "SQLEngine/AETree/Value/AEDivide.h"
+#include "SQLEngine/AETree/Value/AEIntervalLiteral.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AEMultiply.h"
 #include "SQLEngine/AETree/Value/AENativeValueExpr.h"
+#include "SQLEngine/AETree/Value/AENegate.h"
 #include "SQLEngine/AETree/Value/AENull.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AERename.h"
+#include "SQLEngine/AETree/Value/AESubtract.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/AETree/Value/AEValueSubQuery.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
@@ -73,9 +81,9 @@ void AENodeVisitor::VisitBooleanTrue(AEBooleanTrue* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitBooleanValue(AEBooleanValueExpr*)
+void AENodeVisitor::VisitBooleanValue(AEBooleanValueExpr* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitBooleanValue");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitCastFn(AECastFn*)
@@ -353,9 +361,9 @@ void AENodeVisitor::VisitSetSchema(AESetSchema*)
     SE_THROW_INVALID_OPR("VisitSetSchema");
 }
 
-void AENodeVisitor::VisitAdd(AEAdd*)
+void AENodeVisitor::VisitAdd(AEAdd* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitAdd");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitAggrFunction(AEAggrFunction*)
@@ -383,14 +391,14 @@ void AENodeVisitor::VisitCustomScalarFn(AECustomScalarFn*)
     SE_THROW_INVALID_OPR("VisitCustomScalarFn");
 }
 
-void AENodeVisitor::VisitDefault(AEDefault*)
+void AENodeVisitor::VisitDefault(AEDefault* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitDefault");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitDivide(AEDivide*)
+void AENodeVisitor::VisitDivide(AEDivide* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitDivide");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitLiteral(AELiteral* in_node)
@@ -398,19 +406,19 @@ void AENodeVisitor::VisitLiteral(AELiteral* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitIntervalLiteral(AEIntervalLiteral*)
+void AENodeVisitor::VisitIntervalLiteral(AEIntervalLiteral* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitIntervalLiteral");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitMultiply(AEMultiply*)
+void AENodeVisitor::VisitMultiply(AEMultiply* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitMultiply");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitNegate(AENegate*)
+void AENodeVisitor::VisitNegate(AENegate* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitNegate");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitNull(AENull* in_node)
@@ -463,9 +471,9 @@ void AENodeVisitor::VisitSimpleWhenClause(AESimpleWhenClause*)
     SE_THROW_INVALID_OPR("VisitSimpleWhenClause");
 }
 
-void AENodeVisitor::VisitSubtract(AESubtract*)
+void AENodeVisitor::VisitSubtract(AESubtract* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitSubtract");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitValueSubQuery(AEValueSubQuery* in_node)

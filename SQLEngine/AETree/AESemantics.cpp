@@ -192,7 +192,7 @@ void AESemantics::CheckSortKey(AEValueList* in_selectList, SharedPtr<AEValueExpr
     }
     if (AE_NT_VX_RENAME == key->GetNodeType())
     {
-        key = SharedPtr<AEValueExpr>(key->GetAsRename()->GetOperand());
+        key = SharedPtr<AEValueExpr>(key->GetAsUnaryValueExpr()->GetAsRename()->GetOperand());
     }
     const AENodeType type = key->GetNodeType();
     if (AE_NT_VX_COLUMN == type)

@@ -323,7 +323,7 @@ void AEPivot::GenerateAggregateColumns(AEValueExpr& in_aggregate, std::vector<PS
     AEValueExpr* source = &in_aggregate;
     if (AE_NT_VX_RENAME == in_aggregate.GetNodeType())
     {
-        AERename* rename = in_aggregate.GetAsRename();
+        AERename* rename = in_aggregate.GetAsUnaryValueExpr()->GetAsRename();
         rename->GetName(alias);
         source = rename->GetOperand();
     }

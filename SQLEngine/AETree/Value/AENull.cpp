@@ -1,17 +1,27 @@
 #include "SQLEngine/AETree/Value/AENull.h"
 
 #include "SQLEngine/AETree/AENodeVisitor.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+
+#include <sqlext.h>
 
 namespace Talvo
 {
 namespace SQLEngine
 {
-AENull::AENull(Support::AutoPtr<Support::SqlTypeMetadata> in_metadata)
+AENull::AENull(Support::AutoPtr<Support::SqlTypeMetadata> in_metadata) : m_metadata(std::move(in_metadata))
 {
-    SetColumnMetadata(std::move(in_metadata), Support::AutoPtr<DSI::DSIColumnMetadata>());
+    if (m_metadata.IsNull())
+    {
+        m_metadata = Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(
+            SQL_WCHAR, false, Support::TDW_BUFFER_OWNED);
+        m_metadata->SetLength(1);
+    }
+    m_colMetadata->m_collatingCoercibility = 0;
+    m_isAlwaysNull = true;
 }
 
-AENull::AENull(const AENull& in_other) : AETerminalExprT(in_other)
+AENull::AENull(const AENull& in_other) : AETerminalExprT(in_other), m_metadata(in_other.m_metadata->Clone())
 {
 }
 

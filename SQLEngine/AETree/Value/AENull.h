@@ -1,5 +1,6 @@
 #pragma once
-// The NULL literal.
+// The NULL literal: always null, typed as a one-character wide string until an operator or a
+// statement gives it another type.
 
 #include "SQLEngine/AETree/AETerminalExprT.h"
 #include "SQLEngine/AETree/Value/AEValueExpr.h"
@@ -11,7 +12,7 @@ namespace SQLEngine
     class AENull : public AETerminalExprT<AEValueExpr>
     {
     public:
-        /// A null type stands for a NULL whose type is not known yet.
+        /// A null type gives the NULL keyword's own type: SQL_WCHAR of length 1.
         explicit AENull(Support::AutoPtr<Support::SqlTypeMetadata> in_metadata = Support::AutoPtr<Support::SqlTypeMetadata>());
 
         void AcceptVisitor(AENodeVisitor& in_visitor) override;
@@ -22,9 +23,13 @@ namespace SQLEngine
 
         Support::talvo_wstring GetLogString() const override;
 
+        /// The node's own type; borrowed.
+        Support::SqlTypeMetadata* GetMetadata() const override { return m_metadata.Get(); }
+
     private:
         AENull(const AENull& in_other);
 
+        Support::AutoPtr<Support::SqlTypeMetadata> m_metadata;
     };
 }
 }

@@ -25,12 +25,12 @@ namespace
 }
 
 AERename::AERename(Support::SharedPtr<AEValueExpr> in_operand, const talvo_wstring& in_name)
-    : AEUnaryExprT(NamedOperand(std::move(in_operand), in_name))
+    : AEUnaryValueExpr(NamedOperand(std::move(in_operand), in_name))
 {
     SetName(in_name);
 }
 
-AERename::AERename(const AERename& in_other) : AEUnaryExprT(in_other) {}
+AERename::AERename(const AERename& in_other) : AEUnaryValueExpr(in_other) {}
 
 void AERename::AcceptVisitor(AENodeVisitor& in_visitor)
 {

@@ -3,14 +3,13 @@
 // Its names and descriptive flags are its operand's column metadata under the alias; type,
 // nullability, searchability, case, collation and uniqueness are the operand's.
 
-#include "SQLEngine/AETree/AEOperandsT.h"
-#include "SQLEngine/AETree/Value/AEValueExpr.h"
+#include "SQLEngine/AETree/Value/AEUnaryValueExpr.h"
 
 namespace Talvo
 {
 namespace SQLEngine
 {
-    class AERename : public AEUnaryExprT<AEValueExpr, AEValueExpr, Support::SharedPtr<AEValueExpr>>
+    class AERename : public AEUnaryValueExpr
     {
     public:
         /// A null operand or an empty name throws SEInvalidArgumentException.

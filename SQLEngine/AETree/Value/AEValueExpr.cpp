@@ -83,7 +83,6 @@ AE_REFUSED_CAST(AEValueExpr, SimpleWhenClause)
 AE_REFUSED_CAST(AEValueExpr, CustomAggregateFn)
 AE_REFUSED_CAST(AEValueExpr, CustomScalarFn)
 AE_REFUSED_CAST(AEValueExpr, ScalarFn)
-AE_REFUSED_CAST(AEValueExpr, Rename)
 
 
 Support::SqlTypeMetadata* AEValueExpr::GetMetadata() const

@@ -26,7 +26,6 @@ namespace SQLEngine
     class AEParameter;
     class AEProxyColumn;
     class AEQColumnName;
-    class AERename;
     class AEScalarFn;
     class AESearchedCase;
     class AESearchedWhenClause;
@@ -85,9 +84,6 @@ namespace SQLEngine
         virtual const AECustomScalarFn* GetAsCustomScalarFn() const;
         virtual AEScalarFn* GetAsScalarFn();
         virtual const AEScalarFn* GetAsScalarFn() const;
-        /// Until the unary value base stands, the rename's cast lives here.
-        virtual AERename* GetAsRename();
-        virtual const AERename* GetAsRename() const;
 
         /// Borrowed. A node without a type throws SEInvalidOperationException.
         Support::SqlTypeMetadata* GetMetadata() const override;

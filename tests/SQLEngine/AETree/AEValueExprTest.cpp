@@ -170,7 +170,7 @@ TEST(AEValueExprTest, EveryClassAnswersAlikeThroughBothViewsAndOnlyItsOwnCasts)
         {"GetAsColumn", std::make_shared<AEColumn>(table.Get(), 0, scope)},
         {"GetAsProxyColumn", std::make_shared<AEProxyColumn>(SharedPtr<AEValueExpr>(new DescribedValue(SQL_DOUBLE, columnNamed("proxy"))),
                                                              scope, table.Get(), 0)},
-        {"GetAsRename", std::make_shared<AERename>(MakeOwnValue(SQL_INTEGER, "x"), Support::talvo_wstring("alias"))},
+        {"GetAsUnaryValueExpr", std::make_shared<AERename>(MakeOwnValue(SQL_INTEGER, "x"), Support::talvo_wstring("alias"))},
         {"GetAsParameter", [] {
              std::shared_ptr<AEParameter> parameter(TalvoTest::NewParameter());
              parameter->SetMetadata(Types().CreateNewSqlTypeMetadata(SQL_VARCHAR));
@@ -190,7 +190,6 @@ TEST(AEValueExprTest, EveryClassAnswersAlikeThroughBothViewsAndOnlyItsOwnCasts)
         CAST_PAIR(Parameter),        CAST_PAIR(ProxyColumn),       CAST_PAIR(SearchedCase),
         CAST_PAIR(SearchedWhenClause), CAST_PAIR(SimpleCase),      CAST_PAIR(SimpleWhenClause),
         CAST_PAIR(CustomAggregateFn), CAST_PAIR(CustomScalarFn),   CAST_PAIR(ScalarFn),
-        CAST_PAIR(Rename),
 #undef CAST_PAIR
     };
 
@@ -241,7 +240,7 @@ TEST(AEValueExprTest, EveryClassAnswersAlikeThroughBothViewsAndOnlyItsOwnCasts)
         }
     }
     EXPECT_EQ(entries[0].node.get(), entries[0].node->GetAsLiteral());
-    EXPECT_EQ(entries[3].node.get(), static_cast<const AEValueExpr&>(*entries[3].node).GetAsRename());
+    EXPECT_EQ(entries[3].node.get(), static_cast<const AEValueExpr&>(*entries[3].node).GetAsUnaryValueExpr()->GetAsRename());
 }
 
 struct MatchCase

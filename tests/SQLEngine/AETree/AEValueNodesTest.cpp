@@ -73,7 +73,7 @@ TEST(AEValueNodesTest, ValuesKeepTheirMetadataThroughClones)
     AELiteral other(PS_LITERAL_CHARSTR, Support::talvo_wstring("abd"), Types().CreateNewSqlTypeMetadata(SQL_CHAR));
     EXPECT_FALSE(other.IsEquivalent(literal.Get()));
     EXPECT_THROW(literal->GetAsColumn(), SEInvalidOperationException);
-    EXPECT_THROW(literal->GetAsRename(), SEInvalidOperationException);
+    EXPECT_THROW(literal->GetAsUnaryValueExpr(), SEInvalidOperationException);
 
     AERename rename(MakeValue(SQL_INTEGER, "x"), Support::talvo_wstring("alias"));
     EXPECT_EQ("alias", Name(&rename));
@@ -84,8 +84,9 @@ TEST(AEValueNodesTest, ValuesKeepTheirMetadataThroughClones)
     EXPECT_FALSE(otherName.IsEquivalent(&rename));
     EXPECT_THROW(AERename(SharedPtr<AEValueExpr>(), Support::talvo_wstring("a")), SEInvalidArgumentException);
 
-    AENull null;
-    EXPECT_THROW(null.GetMetadata(), SEInvalidOperationException) << "no type yet";
+    AENull null(Types().CreateNewSqlTypeMetadata(SQL_CHAR));
+    EXPECT_EQ(SQL_CHAR, null.GetMetadata()->GetSqlType());
+    EXPECT_TRUE(null.IsAlwaysNull());
     EXPECT_EQ(AE_NT_VX_NULL, AutoPtr<AEValueExpr>(null.Clone())->GetNodeType());
     AutoPtr<AEParameter> parameter(TalvoTest::NewParameter(1, true));
     EXPECT_TRUE(AutoPtr<AEParameter>(parameter->Clone())->UseDefaultValue());
@@ -266,7 +267,7 @@ TEST(AENodeVisitorTest, EveryClassReachesItsOwnSlot)
     add("ProxyColumn", new AEProxyColumn(MakeValue(SQL_INTEGER, "x"), scope, nullptr, 0));
     add("Rename", new AERename(MakeValue(SQL_INTEGER, "x"), Support::talvo_wstring("r")));
     add("Parameter", TalvoTest::NewParameter());
-    add("Null", new AENull());
+    add("Null", new AENull(Types().CreateNewSqlTypeMetadata(SQL_WCHAR)));
     add("ValueSubQuery", new AEValueSubQuery(MakeTable(Cols{SQL_INTEGER}), false));
     for (auto& entry : nodes)
     {
