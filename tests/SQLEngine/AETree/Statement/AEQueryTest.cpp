@@ -6,11 +6,16 @@
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/Relational/AECommonTableExpr.h"
 #include "SQLEngine/AETree/Relational/AECommonTableExprScope.h"
+#include "SQLEngine/AETree/Boolean/AEComparison.h"
 #include "SQLEngine/AETree/Relational/AECrossJoin.h"
+#include "SQLEngine/AETree/Relational/AEJoin.h"
 #include "SQLEngine/AETree/Relational/AEWithClause.h"
 #include "SQLEngine/AETree/Statement/AECloneValidator.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/AETree/Statement/AEStatements.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/Value/AEProxyColumn.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
 
 #include <memory>
 
@@ -20,6 +25,13 @@ using namespace StatementTest;
 
 class AEQueryTest : public RelationalNodeTest
 {
+protected:
+    static AutoPtr<AEValueList> ListOf(SharedPtr<AEValueExpr> in_value)
+    {
+        AutoPtr<AEValueList> list(new AEValueList());
+        list->AddNode(std::move(in_value));
+        return list;
+    }
 };
 
 AutoPtr<AEQueryOperation> Operation(AERelationalExpr* in_relation)
@@ -230,13 +242,98 @@ TEST_F(AEQueryTest, ACopyWhoseReferenceLeavesItIsRefusedAndDestroyed)
     EXPECT_EQ(before, LiveNodes::Count()) << "nothing half-built is left";
 
     // Lenient validation leaves such a reference where it is.
-    AutoPtr<AENode> piece(Ref(&outside, 0).Detach());
+    AutoPtr<AENode> piece(Ref(&outside, 0)->Clone());
     AECloneValidator(false).Validate(piece.Get());
     EXPECT_EQ(&outside, static_cast<AECommonTableExpr*>(piece.Get())->GetCTERef().m_withClause);
-    // A WITH clause that is not a copy is refused.
+    // A WITH clause or relational node that is not a copy is refused.
     AEWithClause original;
     EXPECT_EQ("InvalidArgument", Raised([&] { AECloneValidator(true).Validate(&original); }));
+    EXPECT_EQ("InvalidArgument", Raised([&] { AECloneValidator(false).Validate(query.GetOperand()); }));
     EXPECT_EQ("Assertion", Raised([] { AECloneValidator(true).Validate(nullptr); }));
+}
+
+TEST_F(AEQueryTest, CopiedColumnsAndProxiesLeadToTheCopiedRelations)
+{
+    // t JOIN u ON t.b = u.c AND ... with a proxy standing for column 0 of t: references into
+    // both operands of the join.
+    AutoPtr<ColumnTable> t(NamedTable("t", {{"a", SQL_INTEGER}, {"b", SQL_CHAR}}));
+    AutoPtr<ColumnTable> u(NamedTable("u", {{"c", SQL_CHAR}}));
+    SharedPtr<AEValueExpr> proxy(
+        new AEProxyColumn(SharedPtr<AEValueExpr>(new LeafValue(SQL_INTEGER, "p")), Scope(), t.Get(), 0));
+    AutoPtr<AEValueList> left(new AEValueList());
+    left->AddNode(ColumnOf(*t, 1));
+    left->AddNode(proxy);
+    AutoPtr<AEValueList> right(new AEValueList());
+    right->AddNode(ColumnOf(*u, 0));
+    right->AddNode(ColumnOf(*t, 0));
+    AutoPtr<AEBooleanExpr> condition(new AEComparison(m_context.Get(), SE_COMP_EQ, std::move(left), std::move(right)));
+    AutoPtr<AEQuery> source(new AEQuery(AutoPtr<AEQueryOperation>(
+        new AEJoin(AE_INNER_JOIN, AutoPtr<AERelationalExpr>(t.Detach()), AutoPtr<AERelationalExpr>(u.Detach()),
+                   std::move(condition)))));
+    const int before = LiveNodes::Count();
+    AutoPtr<AEQuery> copy(source->Clone());
+    std::vector<std::string> sourceLog;
+    for (AETreeWalker walker(source.Get()); walker.HasMore();)
+    {
+        sourceLog.push_back(TextOf(walker.GetNext()->GetLogString()));
+    }
+    source.Clear();
+    std::vector<std::string> copyLog;
+    size_t references = 0;
+    for (AETreeWalker walker(copy.Get()); walker.HasMore();)
+    {
+        AENode* node = walker.GetNext();
+        copyLog.push_back(TextOf(node->GetLogString()));
+        if (AE_NT_VX_COLUMN == node->GetNodeType())
+        {
+            AEColumn* column = node->GetAsValueExpr()->GetAsColumn();
+            EXPECT_TRUE(Inside(column->GetNamedRelationalExpr(), copy.Get()));
+            EXPECT_NE(nullptr, column->GetMetadata()) << "read from the copied table";
+            ++references;
+        }
+        else if (AE_NT_VX_PROXY_COLUMN == node->GetNodeType())
+        {
+            EXPECT_TRUE(Inside(node->GetAsValueExpr()->GetAsProxyColumn()->GetRelationalExpr(), copy.Get()));
+            ++references;
+        }
+    }
+    EXPECT_EQ(4u, references);
+    EXPECT_EQ(sourceLog, copyLog);
+    copy->Validate();
+    EXPECT_EQ(SQL_CHAR, copy->GetOperand()->GetColumn(1)->GetMetadata()->GetSqlType());
+    copy.Clear();
+    EXPECT_GT(before, LiveNodes::Count());
+}
+
+TEST_F(AEQueryTest, AColumnOfARelationOutsideTheCopy)
+{
+    // A correlated piece: its column refers to a table the piece does not hold.
+    AutoPtr<ColumnTable> outer(NamedTable("outer", {{"a", SQL_INTEGER}}));
+    AutoPtr<ColumnTable> inner(NamedTable("inner", {{"b", SQL_INTEGER}}));
+    AutoPtr<AEBooleanExpr> condition(
+        new AEComparison(m_context.Get(), SE_COMP_EQ, ListOf(ColumnOf(*inner, 0)), ListOf(ColumnOf(*outer, 0))));
+    AEQuery query(AutoPtr<AEQueryOperation>(
+        new AEJoin(AE_INNER_JOIN, AutoPtr<AERelationalExpr>(inner.Detach()),
+                   AutoPtr<AERelationalExpr>(NamedTable("other", {{"c", SQL_INTEGER}})), std::move(condition))));
+    const int before = LiveNodes::Count();
+    EXPECT_EQ("LogicError", Raised([&] { AutoPtr<AEQuery> copy(query.Clone()); }));
+    EXPECT_EQ(before, LiveNodes::Count());
+
+    // Lenient: the inner column moves, the outer one stays on the outer table.
+    AutoPtr<AERelationalExpr> piece(query.GetOperand()->GetAsRelationalExpr()->Clone());
+    AECloneValidator(false).Validate(piece.Get());
+    std::vector<AENamedRelationalExpr*> relations;
+    for (AETreeWalker walker(piece.Get()); walker.HasMore();)
+    {
+        AENode* node = walker.GetNext();
+        if (AE_NT_VX_COLUMN == node->GetNodeType())
+        {
+            relations.push_back(node->GetAsValueExpr()->GetAsColumn()->GetNamedRelationalExpr());
+        }
+    }
+    ASSERT_EQ(2u, relations.size());
+    EXPECT_TRUE(Inside(relations[0], piece.Get()));
+    EXPECT_EQ(outer.Get(), relations[1]);
 }
 
 TEST_F(AEQueryTest, ACopiedReferenceWithRenamedColumnsReadsTheCopiedEntry)

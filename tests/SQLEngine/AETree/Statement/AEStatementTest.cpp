@@ -8,6 +8,7 @@
 #include "SQLEngine/AETree/Relational/AEDistinct.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AEJoin.h"
+#include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/AETree/Statement/AERowCountStatement.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AEColumnInfo.h"
@@ -296,7 +297,7 @@ TEST_F(AEStatementTest, OnlyTheStatementCastsOfTheNodesOwnKindAnswer)
     }
 }
 
-TEST_F(AEStatementTest, ResetAndRelationsAtTheParsersDepth)
+TEST_F(AEStatementTest, ResetRelationsAndValidatedCopiesAtTheParsersDepth)
 {
     TalvoTest::OnSmallStack([] {
         AutoPtr<AERelationalExpr> tree(NamedTable("t", {{"a", SQL_INTEGER}}));
@@ -304,11 +305,13 @@ TEST_F(AEStatementTest, ResetAndRelationsAtTheParsersDepth)
         {
             tree = AutoPtr<AERelationalExpr>(new AEDistinct(std::move(tree)));
         }
-        PlainStatement statement(std::move(tree));
+        AEQuery statement(AutoPtr<AEQueryOperation>(tree.Detach()));
         statement.Reset();
         EXPECT_TRUE(statement.GetReferencedNamedRelations().empty());
-        AutoPtr<PlainStatement> copy(statement.Clone());
+        // Copied, then validated by two walks over the copy.
+        AutoPtr<AEQuery> copy(statement.Clone());
         copy->Reset();
+        EXPECT_TRUE(copy->IsEquivalent(&statement));
     });
 }
 }
