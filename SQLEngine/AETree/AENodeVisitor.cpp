@@ -29,6 +29,7 @@
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Relational/AETable.h"
 #include "SQLEngine/AETree/Relational/AETableConstructor.h"
+#include "SQLEngine/AETree/Relational/AETop.h"
 #include "SQLEngine/AETree/Relational/AETopNSort.h"
 #include "SQLEngine/AETree/Relational/AEUnion.h"
 #include "SQLEngine/AETree/Relational/AEUnpivot.h"
@@ -221,9 +222,9 @@ void AENodeVisitor::VisitTableConstructor(AETableConstructor* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitTop(AETop*)
+void AENodeVisitor::VisitTop(AETop* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitTop");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitTopNSort(AETopNSort* in_node)

@@ -1,14 +1,26 @@
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 
 #include "SQLEngine/AETree/AENodeVisitor.h"
+#include "SQLEngine/AETree/AETreeWalker.h"
 
 namespace Talvo
 {
 namespace SQLEngine
 {
-AESubQuery::AESubQuery(Support::AutoPtr<AERelationalExpr> in_query) : AEUnaryExprT(std::move(in_query)) {}
+AESubQuery::AESubQuery(Support::AutoPtr<AERelationalExpr> in_query)
+    : AEUnaryExprT(std::move(in_query)), m_isCorrelated(false), m_clauseType(AE_QS_NO_CLAUSE)
+{
+}
 
-AESubQuery::AESubQuery(const AESubQuery& in_other) : AEUnaryExprT(in_other)
+AESubQuery::AESubQuery(Support::AutoPtr<AERelationalExpr> in_query, const Support::talvo_wstring& in_name,
+                       bool in_isCorrelated, AEQSClauseType in_clause)
+    : AEUnaryExprT(std::move(in_query)), m_isCorrelated(in_isCorrelated), m_clauseType(in_clause)
+{
+    SetCorName(in_name);
+}
+
+AESubQuery::AESubQuery(const AESubQuery& in_other)
+    : AEUnaryExprT(in_other), m_isCorrelated(in_other.m_isCorrelated), m_clauseType(in_other.m_clauseType)
 {
     RebaseRenamedColumnsAfterClone();
 }
@@ -25,7 +37,12 @@ AESubQuery* AESubQuery::Clone() const
 
 Support::talvo_wstring AESubQuery::GetLogString() const
 {
-    return Support::talvo_wstring(L"AESubQuery");
+    Support::talvo_wstring text(L"AESubQuery: ");
+    if (!m_corName.IsNull())
+    {
+        text += m_corName;
+    }
+    return text;
 }
 
 talvo_uint16 AESubQuery::GetColumnCount() const
@@ -36,6 +53,25 @@ talvo_uint16 AESubQuery::GetColumnCount() const
 void AESubQuery::SetDataNeeded(talvo_uint16 in_column, bool in_isNeeded)
 {
     PresentOperand().SetDataNeeded(in_column, in_isNeeded);
+}
+
+void AESubQuery::EvaluateUseCaching()
+{
+    AERelationalExpr& query = PresentOperand();
+    if (!m_isCorrelated)
+    {
+        query.SetCanUseCache(true);
+        return;
+    }
+    AETreeWalker walker(&query);
+    while (walker.HasMore())
+    {
+        AENode* node = walker.GetNext();
+        if (AE_NT_RX_TABLE == node->GetNodeType())
+        {
+            node->GetAsRelationalExpr()->SetCanUseCache(true);
+        }
+    }
 }
 
 void AESubQuery::GetCatalogName(Support::talvo_wstring& out_catalogName)

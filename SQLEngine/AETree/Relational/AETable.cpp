@@ -111,11 +111,12 @@ talvo_wstring AETable::GetLogString() const
 bool AETable::IsEqual(const AENode* in_another) const
 {
     TALVO_ASSERT(in_another);
-    if (AE_NT_RX_TABLE != in_another->GetNodeType())
+    const AETable* another =
+        (AE_NT_RX_TABLE == in_another->GetNodeType()) ? dynamic_cast<const AETable*>(in_another) : nullptr;
+    if (nullptr == another)
     {
         return false;
     }
-    const AETable* another = static_cast<const AETable*>(in_another);
     const talvo_wstring none = talvo_wstring::Empty();
     const talvo_wstring& mine = HasCorrelationName() ? m_corName : none;
     const talvo_wstring& theirs = another->HasCorrelationName() ? another->m_corName : none;

@@ -12,10 +12,8 @@ AETopNSort::AETopNSort(Support::AutoPtr<AERelationalExpr> in_operand,
                        Support::AutoPtr<std::vector<SESortSpec>> in_sortSpecs,
                        talvo_uint16 in_restrictedColCount)
     : AESort(std::move(in_operand), std::move(in_sortSpecs), in_restrictedColCount),
-      m_topValue(std::move(in_topValue)),
-      m_isPercent(in_isPercent)
+      AERowLimit(this, std::move(in_topValue), in_isPercent)
 {
-    AttachValues(false);
 }
 
 AETopNSort::AETopNSort(Support::AutoPtr<AERelationalExpr> in_operand,
@@ -24,37 +22,11 @@ AETopNSort::AETopNSort(Support::AutoPtr<AERelationalExpr> in_operand,
                        Support::AutoPtr<std::vector<SESortSpec>> in_sortSpecs,
                        talvo_uint16 in_restrictedColCount)
     : AESort(std::move(in_operand), std::move(in_sortSpecs), in_restrictedColCount),
-      m_skipValue(std::move(in_skipValue)),
-      m_topValue(std::move(in_topValue)),
-      m_isPercent(false)
+      AERowLimit(this, std::move(in_skipValue), std::move(in_topValue))
 {
-    AttachValues(true);
 }
 
-AETopNSort::AETopNSort(const AETopNSort& in_other) : AESort(in_other), m_isPercent(in_other.m_isPercent)
-{
-    AECloneOperand(in_other.m_skipValue, m_skipValue, this);
-    AECloneOperand(in_other.m_topValue, m_topValue, this);
-}
-
-AETopNSort::~AETopNSort()
-{
-    AEOperandOwnership<Support::SharedPtr<AEValueExpr>>::Dispose(m_topValue);
-    AEOperandOwnership<Support::SharedPtr<AEValueExpr>>::Dispose(m_skipValue);
-}
-
-void AETopNSort::AttachValues(bool in_hasSkipForm)
-{
-    if (m_topValue.IsNull() || (in_hasSkipForm && m_skipValue.IsNull()))
-    {
-        SE_THROW_INVALID_ARG();
-    }
-    m_topValue->SetParent(this);
-    if (in_hasSkipForm)
-    {
-        m_skipValue->SetParent(this);
-    }
-}
+AETopNSort::AETopNSort(const AETopNSort& in_other) : AESort(in_other), AERowLimit(this, in_other) {}
 
 void AETopNSort::AcceptVisitor(AENodeVisitor& in_visitor)
 {
@@ -73,7 +45,7 @@ Support::talvo_wstring AETopNSort::GetLogString() const
 
 size_t AETopNSort::GetChildCount() const
 {
-    return m_skipValue.IsNull() ? 2 : 3;
+    return (nullptr == GetSkipValueExpr()) ? 2 : 3;
 }
 
 AENode* AETopNSort::GetChild(size_t in_index)
@@ -93,11 +65,11 @@ AENode* AETopNSort::ChildAt(size_t in_index) const
         case 0:
             return GetOperand();
         case 1:
-            return m_topValue.Get();
+            return GetTopValueExpr();
         case 2:
-            if (!m_skipValue.IsNull())
+            if (nullptr != GetSkipValueExpr())
             {
-                return m_skipValue.Get();
+                return GetSkipValueExpr();
             }
             break;
         default:
@@ -108,7 +80,7 @@ AENode* AETopNSort::ChildAt(size_t in_index) const
 
 bool AETopNSort::IsEqual(const AENode* in_another) const
 {
-    return AESort::IsEqual(in_another) && (m_isPercent == static_cast<const AETopNSort*>(in_another)->m_isPercent);
+    return AESort::IsEqual(in_another) && (IsPercent() == static_cast<const AETopNSort*>(in_another)->IsPercent());
 }
 }
 }

@@ -2,15 +2,14 @@
 // A sort that keeps only its first rows: TOP n, TOP n PERCENT, or a row limit after rows skipped.
 // Child 0 is the operand, child 1 the top value, child 2 the skip value when there is one.
 
+#include "SQLEngine/AETree/Relational/AERowLimit.h"
 #include "SQLEngine/AETree/Relational/AESort.h"
-#include "SQLEngine/AETree/Value/AEValueExpr.h"
-#include "Support/PlatformAbstraction/SharedPtr.h"
 
 namespace Talvo
 {
 namespace SQLEngine
 {
-    class AETopNSort : public AESort
+    class AETopNSort : public AESort, public AERowLimit
     {
     public:
         /// Without a skip value. The operand, keys and count as for AESort; a null top value throws
@@ -29,8 +28,6 @@ namespace SQLEngine
                    Support::AutoPtr<std::vector<SESortSpec>> in_sortSpecs,
                    talvo_uint16 in_restrictedColCount);
 
-        ~AETopNSort() override;
-
         void AcceptVisitor(AENodeVisitor& in_visitor) override;
 
         AETopNSort* Clone() const override;
@@ -48,31 +45,13 @@ namespace SQLEngine
         AETopNSort* GetAsTopNSort() override { return this; }
         const AETopNSort* GetAsTopNSort() const override { return this; }
 
-        AEValueExpr* GetTopValueExpr() const { return m_topValue.Get(); }
-
-        /// Null when there is none.
-        AEValueExpr* GetSkipValueExpr() const { return m_skipValue.Get(); }
-
-        Support::SharedPtr<AEValueExpr> GetTopValueExprSharedPtr() const { return m_topValue; }
-
-        Support::SharedPtr<AEValueExpr> GetSkipValueExprSharedPtr() const { return m_skipValue; }
-
-        bool IsPercent() const { return m_isPercent; }
-
         /// The sort's attributes and the same percent flag.
         bool IsEqual(const AENode* in_another) const override;
 
     private:
         AETopNSort(const AETopNSort& in_other);
 
-        /// Refuses a missing value and makes the node the values' parent.
-        void AttachValues(bool in_hasSkipForm);
-
         AENode* ChildAt(size_t in_index) const;
-
-        Support::SharedPtr<AEValueExpr> m_skipValue;
-        Support::SharedPtr<AEValueExpr> m_topValue;
-        bool m_isPercent;
     };
 }
 }

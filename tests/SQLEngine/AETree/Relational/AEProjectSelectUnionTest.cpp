@@ -26,9 +26,9 @@ namespace
     {
     };
 
-    typedef AutoPtr<AEBooleanExpr> Condition;
+    typedef AutoPtr<AEBooleanExpr> PsuCondition;
 
-    AutoPtr<AEValueList> ListOf(const Cols& in_types)
+    AutoPtr<AEValueList> PsuList(const Cols& in_types)
     {
         AutoPtr<AEValueList> list(new AEValueList());
         for (talvo_int16 type : in_types)
@@ -38,13 +38,13 @@ namespace
         return list;
     }
 
-    Condition True()
+    PsuCondition PsuTrue()
     {
-        return Condition(new AEBooleanTrue());
+        return PsuCondition(new AEBooleanTrue());
     }
 
     // Answers BIGINT for every pair of union columns once switched on.
-    class SwitchedHandler : public DSIExtCoercionHandler
+    class PsuSwitchedHandler : public DSIExtCoercionHandler
     {
     public:
         TypePtr CoerceUnionType(Type, Type) override
@@ -57,7 +57,7 @@ namespace
         int m_calls = 0;
     };
 
-    std::vector<AENode*> PreOrder(AENode* in_root)
+    std::vector<AENode*> PsuPreOrder(AENode* in_root)
     {
         std::vector<AENode*> nodes;
         AETreeWalker walker(in_root);
@@ -68,14 +68,14 @@ namespace
         return nodes;
     }
 
-    std::vector<AENode*> Dependencies(AENode& in_node)
+    std::vector<AENode*> PsuDependencies(AENode& in_node)
     {
         std::vector<AENode*> dependencies;
         in_node.GetDirectDependencies(dependencies);
         return dependencies;
     }
 
-    class Slots : public AENodeVisitor
+    class PsuSlots : public AENodeVisitor
     {
     public:
         void VisitProject(AEProject*) override { m_slot = "VisitProject"; }
@@ -87,7 +87,7 @@ namespace
 
 TEST_F(AEProjectSelectUnionTest, AProjectionsColumnsAreItsListsEntries)
 {
-    AEProject project(MakeTable(2), ListOf(Cols{SQL_DOUBLE, SQL_CHAR, SQL_DATE}));
+    AEProject project(MakeTable(2), PsuList(Cols{SQL_DOUBLE, SQL_CHAR, SQL_DATE}));
     AEValueList* list = project.GetProjectionList();
     EXPECT_EQ(AE_NT_RX_PROJECT, project.GetNodeType());
     EXPECT_EQ("AEProject", TextOf(project.GetLogString()));
@@ -102,31 +102,28 @@ TEST_F(AEProjectSelectUnionTest, AProjectionsColumnsAreItsListsEntries)
     EXPECT_EQ(project.GetOperand(), project.GetChild(0));
     EXPECT_EQ(list, project.GetChild(1));
     EXPECT_THROW(project.GetChild(2), SEInvalidArgumentException);
-    EXPECT_EQ((std::vector<AENode*>{list}), Dependencies(project));
+    EXPECT_EQ((std::vector<AENode*>{list}), PsuDependencies(project));
     EXPECT_EQ(project.GetOperand()->GetIndexes(), project.GetIndexes());
     project.SetDataNeeded(1, true);
     EXPECT_EQ((std::vector<bool>{false, true}), AsTable(project.GetOperand()).m_needed);
 
-    AEProject empty(MakeTable(1), ListOf(Cols{}));
+    AEProject empty(MakeTable(1), PsuList(Cols{}));
     EXPECT_EQ(0, empty.GetColumnCount());
     EXPECT_THROW(empty.GetColumn(0), SEInvalidArgumentException);
     Relation taken = empty.TakeOperand();
-    EXPECT_EQ("Assertion", [&] {
-        try
-        {
-            empty.GetIndexes();
-        }
-        catch (const std::runtime_error& e)
-        {
-            return std::string(e.what()).substr(0, 9);
-        }
-        return std::string();
-    }());
+    EXPECT_TRUE(FailsAssertion([&] { empty.GetIndexes(); }));
+
+    AutoPtr<AEValueList> wide = PsuList(Cols(65535, SQL_INTEGER));
+    AEValueList* wideList = wide.Get();
+    AEProject widest(MakeTable(1), std::move(wide));
+    EXPECT_EQ(65535, widest.GetColumnCount());
+    wideList->AddNode(SharedPtr<AEValueExpr>(new Value(SQL_INTEGER, "v")));
+    EXPECT_EQ("NumberCastError", KeyOf([&] { widest.GetColumnCount(); }));
 }
 
 TEST_F(AEProjectSelectUnionTest, ASelectionShowsItsOperandsVeryColumns)
 {
-    AESelect select(MakeTable(Cols{SQL_INTEGER, SQL_CHAR}), True());
+    AESelect select(MakeTable(Cols{SQL_INTEGER, SQL_CHAR}), PsuTrue());
     AEBooleanExpr* condition = select.GetSelectCond();
     EXPECT_EQ(AE_NT_RX_SELECT, select.GetNodeType());
     EXPECT_EQ("AESelect", TextOf(select.GetLogString()));
@@ -137,7 +134,7 @@ TEST_F(AEProjectSelectUnionTest, ASelectionShowsItsOperandsVeryColumns)
     EXPECT_THROW(select.GetColumn(2), std::out_of_range);
     EXPECT_EQ(condition, select.GetChild(1));
     EXPECT_THROW(select.GetChild(2), SEInvalidArgumentException);
-    EXPECT_EQ((std::vector<AENode*>{select.GetOperand()}), Dependencies(select));
+    EXPECT_EQ((std::vector<AENode*>{select.GetOperand()}), PsuDependencies(select));
     EXPECT_EQ(select.GetOperand()->GetIndexes(), select.GetIndexes());
 
     Relation taken = select.TakeOperand();
@@ -159,8 +156,8 @@ TEST_F(AEProjectSelectUnionTest, TheConditionIsTakenAndSetInTurn)
     };
     const int before = LiveNodes::Count();
     {
-        AESelect select(MakeTable(1), True());
-        Condition held;
+        AESelect select(MakeTable(1), PsuTrue());
+        PsuCondition held;
         for (const Step& step : steps)
         {
             SCOPED_TRACE(step.call);
@@ -175,11 +172,11 @@ TEST_F(AEProjectSelectUnionTest, TheConditionIsTakenAndSetInTurn)
                 }
                 else if ("set" == call)
                 {
-                    select.SetSelectCond(Condition(new AEBooleanTrue()));
+                    select.SetSelectCond(PsuCondition(new AEBooleanTrue()));
                 }
                 else
                 {
-                    select.SetSelectCond(Condition());
+                    select.SetSelectCond(PsuCondition());
                 }
             }
             catch (const SEInvalidOperationException& e)
@@ -203,10 +200,10 @@ TEST_F(AEProjectSelectUnionTest, FailedConstructionsLeaveNothing)
 {
     const int before = LiveNodes::Count();
     DSIExtCoercionHandler silent;
-    EXPECT_THROW(AEProject(Relation(), ListOf(Cols{SQL_INTEGER})), SEInvalidArgumentException);
+    EXPECT_THROW(AEProject(Relation(), PsuList(Cols{SQL_INTEGER})), SEInvalidArgumentException);
     EXPECT_THROW(AEProject(MakeTable(1), AutoPtr<AEValueList>()), SEInvalidArgumentException);
-    EXPECT_THROW(AESelect(Relation(), True()), SEInvalidArgumentException);
-    EXPECT_THROW(AESelect(MakeTable(1), Condition()), SEInvalidArgumentException);
+    EXPECT_THROW(AESelect(Relation(), PsuTrue()), SEInvalidArgumentException);
+    EXPECT_THROW(AESelect(MakeTable(1), PsuCondition()), SEInvalidArgumentException);
     EXPECT_THROW(AEUnion(&silent, MakeTable(1), Relation(), false), SEInvalidArgumentException);
     EXPECT_EQ("IncompatibleBinaryOperandTypes",
               KeyOf([&] { AEUnion(&silent, MakeTable(Cols{SQL_DATE}), MakeTable(Cols{SQL_GUID}), false); }));
@@ -215,13 +212,13 @@ TEST_F(AEProjectSelectUnionTest, FailedConstructionsLeaveNothing)
 
 TEST_F(AEProjectSelectUnionTest, AUnionPassesNeedsToBothSidesAndAsksAgainForACopy)
 {
-    SwitchedHandler handler;
+    PsuSwitchedHandler handler;
     AEUnion all(&handler, MakeTable(4), MakeTable(4), true);
     EXPECT_EQ(AE_NT_RX_UNION, all.GetNodeType());
     EXPECT_EQ("AEUnion", TextOf(all.GetLogString()));
     EXPECT_EQ(&all, all.GetAsUnion());
     EXPECT_THROW(all.GetChild(2), SEInvalidArgumentException);
-    EXPECT_EQ((std::vector<AENode*>{all.GetLeftOperand(), all.GetRightOperand()}), Dependencies(all));
+    EXPECT_EQ((std::vector<AENode*>{all.GetLeftOperand(), all.GetRightOperand()}), PsuDependencies(all));
     all.SetDataNeeded(3, true);
     EXPECT_EQ((std::vector<bool>{false, false, false, true}), AsTable(all.GetLeftOperand()).m_needed);
     EXPECT_EQ((std::vector<bool>{false, false, false, true}), AsTable(all.GetRightOperand()).m_needed);
@@ -251,18 +248,18 @@ TEST_F(AEProjectSelectUnionTest, CopiesStandOnTheirOwn)
     };
     const Case cases[] = {
         {"project", "VisitProject",
-         [](ICoercionHandler&) { return Relation(new AEProject(MakeTable(1), ListOf(Cols{SQL_INTEGER, SQL_CHAR}))); },
+         [](ICoercionHandler&) { return Relation(new AEProject(MakeTable(1), PsuList(Cols{SQL_INTEGER, SQL_CHAR}))); },
          false},
         {"select", "VisitSelect",
          [](ICoercionHandler&) {
-             Relation project(new AEProject(MakeTable(1), ListOf(Cols{SQL_INTEGER, SQL_CHAR})));
-             return Relation(new AESelect(std::move(project), True()));
+             Relation project(new AEProject(MakeTable(1), PsuList(Cols{SQL_INTEGER, SQL_CHAR})));
+             return Relation(new AESelect(std::move(project), PsuTrue()));
          },
          false},
         {"union over rows", "VisitUnion",
          [](ICoercionHandler& in_handler) {
-             return Relation(new AEUnion(&in_handler, Relation(new AETableConstructor(ListOf(Cols{SQL_INTEGER}))),
-                                         Relation(new AETableConstructor(ListOf(Cols{SQL_DOUBLE}))), true));
+             return Relation(new AEUnion(&in_handler, Relation(new AETableConstructor(PsuList(Cols{SQL_INTEGER}))),
+                                         Relation(new AETableConstructor(PsuList(Cols{SQL_DOUBLE}))), true));
          },
          true},
     };
@@ -281,8 +278,8 @@ TEST_F(AEProjectSelectUnionTest, CopiesStandOnTheirOwn)
         EXPECT_TRUE(copy->CanUseCache());
         EXPECT_TRUE(copy->IsEquivalent(source.Get()));
 
-        const std::vector<AENode*> sourceNodes = PreOrder(source.Get());
-        const std::vector<AENode*> copyNodes = PreOrder(copy.Get());
+        const std::vector<AENode*> sourceNodes = PsuPreOrder(source.Get());
+        const std::vector<AENode*> copyNodes = PsuPreOrder(copy.Get());
         ASSERT_EQ(sourceNodes.size(), copyNodes.size());
         const std::set<AENode*> sourceSet(sourceNodes.begin(), sourceNodes.end());
         for (AENode* node : copyNodes)
@@ -309,7 +306,7 @@ TEST_F(AEProjectSelectUnionTest, CopiesStandOnTheirOwn)
             EXPECT_EQ(types[i], copy->GetColumn(i)->GetMetadata()->GetSqlType());
         }
 
-        Slots slots;
+        PsuSlots slots;
         copy->AcceptVisitor(slots);
         EXPECT_EQ(c.slot, slots.m_slot);
         AENodeVisitor plain;
@@ -330,7 +327,7 @@ TEST_F(AEProjectSelectUnionTest, ChainsAtTheParsersDepth)
         for (size_t i = 0; i < PS_MAX_PARSE_TREE_DEPTH; ++i)
         {
             rows = Relation(new AEUnion(&silent, std::move(rows),
-                                        Relation(new AETableConstructor(ListOf(Cols{SQL_INTEGER, SQL_CHAR}))), true));
+                                        Relation(new AETableConstructor(PsuList(Cols{SQL_INTEGER, SQL_CHAR}))), true));
         }
         ASSERT_EQ(2, rows->GetColumnCount());
         const talvo_int16 type = rows->GetColumn(1)->GetMetadata()->GetSqlType();
@@ -348,8 +345,8 @@ TEST_F(AEProjectSelectUnionTest, ChainsAtTheParsersDepth)
         Relation nested = MakeTable(1);
         for (size_t i = 0; i < PS_MAX_PARSE_TREE_DEPTH; ++i)
         {
-            nested = (0 == i % 2) ? Relation(new AESelect(std::move(nested), True()))
-                                  : Relation(new AEProject(std::move(nested), ListOf(Cols{SQL_INTEGER})));
+            nested = (0 == i % 2) ? Relation(new AESelect(std::move(nested), PsuTrue()))
+                                  : Relation(new AEProject(std::move(nested), PsuList(Cols{SQL_INTEGER})));
         }
         AutoPtr<AERelationalExpr> nestedCopy(nested->Clone());
         EXPECT_TRUE(nestedCopy->IsEquivalent(nested.Get()));

@@ -6,6 +6,7 @@
 
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
+#include "SQLEngine/AETree/Relational/AEProject.h"
 #include "SQLEngine/AETree/Relational/AETable.h"
 #include "SQLEngine/AETree/Relational/AETableConstructor.h"
 #include "SQLEngine/DSIExt/TableResultSetDouble.h"
@@ -18,27 +19,27 @@ namespace
 {
     using TalvoTest::TableDescription;
     using TalvoTest::TableResultSetDouble;
-    typedef SharedPtr<DSIExtResultSet> ResultSet;
+    typedef SharedPtr<DSIExtResultSet> TblResultSet;
 
     class AETableTest : public WithTypeSingletons
     {
     };
 
-    TableDescription Orders()
+    TableDescription TblOrders()
     {
         return TableDescription{"shop", "sales", "orders", {{"id", SQL_INTEGER}, {"note", SQL_VARCHAR}}};
     }
 
-    TableDescription Described(const char* in_catalog, const char* in_schema, const char* in_table)
+    TableDescription TblDescribed(const char* in_catalog, const char* in_schema, const char* in_table)
     {
-        TableDescription description = Orders();
+        TableDescription description = TblOrders();
         description.catalog = in_catalog;
         description.schema = in_schema;
         description.table = in_table;
         return description;
     }
 
-    AutoPtr<AETable> TableOver(const TableDescription& in_description, const char* in_corName = nullptr)
+    AutoPtr<AETable> TblOver(const TableDescription& in_description, const char* in_corName = nullptr)
     {
         AutoPtr<AETable> table(new AETable(TableResultSetDouble::Make(in_description)));
         if (nullptr != in_corName)
@@ -48,12 +49,12 @@ namespace
         return table;
     }
 
-    TableResultSetDouble& DoubleOf(const AETable& in_table)
+    TableResultSetDouble& TblDouble(const AETable& in_table)
     {
         return *static_cast<TableResultSetDouble*>(in_table.GetTable().Get());
     }
 
-    std::string ReportedNames(AETable& in_table)
+    std::string TblNames(AETable& in_table)
     {
         Support::talvo_wstring catalog;
         Support::talvo_wstring schema;
@@ -64,7 +65,7 @@ namespace
         return TextOf(catalog) + "|" + TextOf(schema) + "|" + TextOf(table);
     }
 
-    Names ColumnNames(AERelationalExpr& in_relation)
+    Names TblColumnNames(AERelationalExpr& in_relation)
     {
         Names names;
         for (talvo_uint16 i = 0; i < in_relation.GetColumnCount(); ++i)
@@ -74,21 +75,7 @@ namespace
         return names;
     }
 
-    /// Whether in_call fails an assertion.
-    bool FailsAssertion(const std::function<void()>& in_call)
-    {
-        try
-        {
-            in_call();
-        }
-        catch (const std::runtime_error& e)
-        {
-            return 0 == std::string(e.what()).rfind("Assertion Failed", 0);
-        }
-        return false;
-    }
-
-    class TableSlots : public AENodeVisitor
+    class TblSlots : public AENodeVisitor
     {
     public:
         void VisitTable(AETable*) override { m_slot = "VisitTable"; }
@@ -99,12 +86,12 @@ namespace
 
 TEST_F(AETableTest, ColumnsAreHoldersOverTheResultSetsColumns)
 {
-    AutoPtr<AETable> table = TableOver(Orders());
+    AutoPtr<AETable> table = TblOver(TblOrders());
     EXPECT_EQ(AE_NT_RX_TABLE, table->GetNodeType());
     EXPECT_EQ(0u, table->GetChildCount());
     EXPECT_THROW(table->GetChild(0), SEInvalidArgumentException);
     ASSERT_EQ(2, table->GetColumnCount());
-    EXPECT_EQ((Names{"id", "note"}), ColumnNames(*table));
+    EXPECT_EQ((Names{"id", "note"}), TblColumnNames(*table));
     EXPECT_EQ(SQL_VARCHAR, table->GetColumn(1)->GetMetadata()->GetSqlType());
     DSI::IColumns* columns = table->GetTable()->GetSelectColumns();
     // Holders of the node's own, answering with the result set's columns.
@@ -112,18 +99,18 @@ TEST_F(AETableTest, ColumnsAreHoldersOverTheResultSetsColumns)
     EXPECT_EQ(columns->GetColumn(1)->GetMetadata(), table->GetColumn(1)->GetMetadata());
     EXPECT_EQ(table->GetColumn(0), table->GetBaseColumn(0));
     EXPECT_EQ("InvalidColumnNum", KeyOf([&] { table->GetBaseColumn(2); }));
-    EXPECT_EQ(&DoubleOf(*table).GetIndexes(), table->GetIndexes());
+    EXPECT_EQ(&TblDouble(*table).GetIndexes(), table->GetIndexes());
 
     table->SetDataNeeded(1, true);
-    EXPECT_EQ((std::map<talvo_uint16, bool>{{1, true}}), DoubleOf(*table).m_dataNeeded);
+    EXPECT_EQ((std::map<talvo_uint16, bool>{{1, true}}), TblDouble(*table).m_dataNeeded);
 
-    TableDescription empty = Orders();
+    TableDescription empty = TblOrders();
     empty.columns.clear();
-    EXPECT_EQ(0, TableOver(empty)->GetColumnCount());
-    TableDescription noColumns = Orders();
+    EXPECT_EQ(0, TblOver(empty)->GetColumnCount());
+    TableDescription noColumns = TblOrders();
     noColumns.hasNoSelectColumns = true;
-    EXPECT_THROW(TableOver(noColumns), AEInvalidAetException);
-    EXPECT_THROW(AETable{ResultSet()}, SEInvalidArgumentException);
+    EXPECT_THROW(TblOver(noColumns), AEInvalidAetException);
+    EXPECT_THROW(AETable{TblResultSet()}, SEInvalidArgumentException);
 }
 
 TEST_F(AETableTest, NamesAndLogStrings)
@@ -149,11 +136,11 @@ TEST_F(AETableTest, NamesAndLogStrings)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.log);
-        AutoPtr<AETable> table = TableOver(Described(c.catalog, c.schema, c.table), c.corName);
-        EXPECT_EQ(c.names, ReportedNames(*table));
+        AutoPtr<AETable> table = TblOver(TblDescribed(c.catalog, c.schema, c.table), c.corName);
+        EXPECT_EQ(c.names, TblNames(*table));
         EXPECT_EQ(c.log, TextOf(table->GetLogString()));
     }
-    EXPECT_TRUE(FailsAssertion([] { TableOver(Described("shop", "sales", ""))->GetLogString(); }));
+    EXPECT_TRUE(FailsAssertion([] { TblOver(TblDescribed("shop", "sales", ""))->GetLogString(); }));
 }
 
 TEST_F(AETableTest, EqualityComparesTheTablesOwnNamesAndTheCorrelationNames)
@@ -169,52 +156,55 @@ TEST_F(AETableTest, EqualityComparesTheTablesOwnNamesAndTheCorrelationNames)
         bool isEqualComprehensive;
     };
     const Case cases[] = {
-        {"one table", Orders(), nullptr, Orders(), nullptr, true, true},
-        {"one table, one alias", Orders(), "x", Orders(), "x", true, true},
+        {"one table", TblOrders(), nullptr, TblOrders(), nullptr, true, true},
+        {"one table, one alias", TblOrders(), "x", TblOrders(), "x", true, true},
         // Two tables under one alias are not one table.
-        {"two tables, one alias", Orders(), "x", Described("shop", "sales", "lines"), "x", false, false},
-        {"one table, two aliases", Orders(), "x", Orders(), "y", false, true},
-        {"one table, aliased once", Orders(), "x", Orders(), nullptr, false, true},
-        {"an alias that is the other's name", Described("shop", "sales", "t"), nullptr,
-         Described("shop", "sales", "u"), "t", false, false},
-        {"another schema", Orders(), nullptr, Described("shop", "archive", "orders"), nullptr, false, false},
-        {"another catalog", Orders(), nullptr, Described("depot", "sales", "orders"), nullptr, false, false},
-        {"names differing in case", Orders(), nullptr, Described("shop", "sales", "ORDERS"), nullptr, false, false},
+        {"two tables, one alias", TblOrders(), "x", TblDescribed("shop", "sales", "lines"), "x", false, false},
+        {"one table, two aliases", TblOrders(), "x", TblOrders(), "y", false, true},
+        {"one table, aliased once", TblOrders(), "x", TblOrders(), nullptr, false, true},
+        {"an alias that is the other's name", TblDescribed("shop", "sales", "t"), nullptr,
+         TblDescribed("shop", "sales", "u"), "t", false, false},
+        {"another schema", TblOrders(), nullptr, TblDescribed("shop", "archive", "orders"), nullptr, false, false},
+        {"another catalog", TblOrders(), nullptr, TblDescribed("depot", "sales", "orders"), nullptr, false, false},
+        {"names differing in case", TblOrders(), nullptr, TblDescribed("shop", "sales", "ORDERS"), nullptr, false, false},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        AutoPtr<AETable> left = TableOver(c.left, c.leftCorName);
-        AutoPtr<AETable> right = TableOver(c.right, c.rightCorName);
+        AutoPtr<AETable> left = TblOver(c.left, c.leftCorName);
+        AutoPtr<AETable> right = TblOver(c.right, c.rightCorName);
         EXPECT_EQ(c.isEqual, left->IsEqual(right.Get()));
         EXPECT_EQ(c.isEqual, right->IsEqual(left.Get()));
         EXPECT_EQ(c.isEqual, left->IsEquivalent(right.Get()));
         EXPECT_EQ(c.isEqualComprehensive, left->IsEqualComprehensive(right.Get()));
     }
     AEDummyTable dummy;
-    EXPECT_FALSE(TableOver(Orders())->IsEqual(&dummy));
-    EXPECT_TRUE(FailsAssertion([] { TableOver(Orders())->IsEqual(nullptr); }));
+    EXPECT_FALSE(TblOver(TblOrders())->IsEqual(&dummy));
+    // A relation of the table's node type that is no table reference.
+    Table other(Cols{SQL_INTEGER, SQL_VARCHAR});
+    EXPECT_FALSE(TblOver(TblOrders())->IsEqual(&other));
+    EXPECT_TRUE(FailsAssertion([] { TblOver(TblOrders())->IsEqual(nullptr); }));
 }
 
 TEST_F(AETableTest, ExchangingTheResultSetKeepsTheHolders)
 {
-    AutoPtr<AETable> table = TableOver(Orders());
+    AutoPtr<AETable> table = TblOver(TblOrders());
     DSI::IColumn* holder = table->GetColumn(1);
-    TableDescription renamed = Orders();
+    TableDescription renamed = TblOrders();
     renamed.columns = {{"key", SQL_BIGINT}, {"text", SQL_WVARCHAR}};
-    ResultSet replacement = TableResultSetDouble::Make(renamed);
+    TblResultSet replacement = TableResultSetDouble::Make(renamed);
     table->SetTable(replacement);
     EXPECT_EQ(replacement.Get(), table->GetTable().Get());
     EXPECT_EQ(holder, table->GetColumn(1));
-    EXPECT_EQ((Names{"key", "text"}), ColumnNames(*table));
+    EXPECT_EQ((Names{"key", "text"}), TblColumnNames(*table));
     EXPECT_EQ(SQL_WVARCHAR, holder->GetMetadata()->GetSqlType());
 
-    TableDescription narrower = Orders();
+    TableDescription narrower = TblOrders();
     narrower.columns.pop_back();
     EXPECT_THROW(table->SetTable(TableResultSetDouble::Make(narrower)), SEInvalidArgumentException);
-    EXPECT_THROW(table->SetTable(ResultSet()), SEInvalidArgumentException);
+    EXPECT_THROW(table->SetTable(TblResultSet()), SEInvalidArgumentException);
     EXPECT_EQ(replacement.Get(), table->GetTable().Get());
-    EXPECT_EQ((Names{"key", "text"}), ColumnNames(*table));
+    EXPECT_EQ((Names{"key", "text"}), TblColumnNames(*table));
 }
 
 TEST_F(AETableTest, StatementMarksAndUpdatedColumns)
@@ -238,7 +228,7 @@ TEST_F(AETableTest, StatementMarksAndUpdatedColumns)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        AutoPtr<AETable> table = TableOver(Orders());
+        AutoPtr<AETable> table = TblOver(TblOrders());
         c.mark(*table);
         EXPECT_EQ(c.isUpdate, table->IsUpdate());
         EXPECT_EQ(c.isDelete, table->IsDelete());
@@ -259,33 +249,33 @@ TEST_F(AETableTest, StatementMarksAndUpdatedColumns)
 
 TEST_F(AETableTest, ATableInPlaceOfAnotherTakesItsCorrelationSpec)
 {
-    AutoPtr<AETable> replaced = TableOver(Orders(), "o");
+    AutoPtr<AETable> replaced = TblOver(TblOrders(), "o");
     replaced->OverrideColumnNames({Support::talvo_wstring("a"), Support::talvo_wstring("b")});
-    TableDescription passedDown = Described("", "", "result");
+    TableDescription passedDown = TblDescribed("", "", "result");
     passedDown.columns = {{"x", SQL_INTEGER}, {"y", SQL_INTEGER}};
     AETable table(TableResultSetDouble::Make(passedDown), replaced.Get(), SESortInfo(7, {{1, false}}));
-    EXPECT_EQ("||o", ReportedNames(table));
-    EXPECT_EQ((Names{"a", "b"}), ColumnNames(table));
+    EXPECT_EQ("||o", TblNames(table));
+    EXPECT_EQ((Names{"a", "b"}), TblColumnNames(table));
     EXPECT_EQ(7, table.GetSortInfo().m_sortCode);
     ASSERT_EQ(1u, table.GetSortInfo().m_sortSpecs.size());
     EXPECT_EQ(1, table.GetSortInfo().m_sortSpecs[0].m_column);
-    EXPECT_EQ(-1, TableOver(Orders())->GetSortInfo().m_sortCode);
+    EXPECT_EQ(-1, TblOver(TblOrders())->GetSortInfo().m_sortCode);
     EXPECT_THROW(AETable(TableResultSetDouble::Make(passedDown), nullptr, SESortInfo()), SEInvalidArgumentException);
 }
 
 TEST_F(AETableTest, ACopyStandsOnAClonedResultSet)
 {
-    AutoPtr<AETable> source = TableOver(Orders(), "o");
+    AutoPtr<AETable> source = TblOver(TblOrders(), "o");
     source->OverrideColumnNames({Support::talvo_wstring("a"), Support::talvo_wstring("b")});
     source->SetIsUpsert();
     source->SetUpdatedColumnIndexes({0});
     source->SetCanUseCache(true);
-    AETable sorted(TableResultSetDouble::Make(Orders()), source.Get(), SESortInfo(3, {{0, true}}));
+    AETable sorted(TableResultSetDouble::Make(TblOrders()), source.Get(), SESortInfo(3, {{0, true}}));
     sorted.SetIsUpsert();
     sorted.SetUpdatedColumnIndexes({0});
 
     AutoPtr<AETable> copy(sorted.Clone());
-    EXPECT_EQ(1, DoubleOf(sorted).m_cloneCalls);
+    EXPECT_EQ(1, TblDouble(sorted).m_cloneCalls);
     EXPECT_NE(sorted.GetTable().Get(), copy->GetTable().Get());
     EXPECT_EQ(nullptr, copy->GetParent());
     EXPECT_EQ(&sorted, copy->GetOrigin());
@@ -300,19 +290,27 @@ TEST_F(AETableTest, ACopyStandsOnAClonedResultSet)
     // The copy reads only what it owns once the source is gone.
     AutoPtr<AETable> alone(copy->Clone());
     copy.Clear();
-    EXPECT_EQ("||o", ReportedNames(*alone));
-    EXPECT_EQ((Names{"a", "b"}), ColumnNames(*alone));
+    EXPECT_EQ("||o", TblNames(*alone));
+    EXPECT_EQ((Names{"a", "b"}), TblColumnNames(*alone));
     EXPECT_EQ(SQL_VARCHAR, alone->GetColumn(1)->GetMetadata()->GetSqlType());
     EXPECT_EQ("AETable: o", TextOf(alone->GetLogString()));
 
-    TableDescription unclonable = Orders();
+    TableDescription unclonable = TblOrders();
     unclonable.isClonable = false;
-    AutoPtr<AETable> fixed = TableOver(unclonable);
+    AutoPtr<AETable> fixed = TblOver(unclonable);
     const std::vector<std::string> params = ParamsOf([&] { fixed->Clone(); });
     ASSERT_EQ(3u, params.size());
     EXPECT_EQ("AETable", params[0]);
     EXPECT_EQ("AETable.cpp", params[1]);
     EXPECT_THROW(fixed->Clone(), SEInvalidOperationException);
+
+    // Deep in a tree, the copy fails whole and what it had copied is destroyed.
+    const int before = LiveNodes::Count();
+    AutoPtr<AEValueList> list(new AEValueList());
+    list->AddNode(SharedPtr<AEValueExpr>(new Value(SQL_INTEGER, "v")));
+    AEProject project(Relation(fixed.Detach()), std::move(list));
+    EXPECT_THROW(project.Clone(), SEInvalidOperationException);
+    EXPECT_EQ(before + 1, LiveNodes::Count());
 }
 
 TEST_F(AETableTest, ARowOfValuesIsARelation)
@@ -353,13 +351,13 @@ TEST_F(AETableTest, ARowOfValuesIsARelation)
 
 TEST_F(AETableTest, EachClassReachesItsOwnSlot)
 {
-    AutoPtr<AETable> table = TableOver(Orders());
+    AutoPtr<AETable> table = TblOver(TblOrders());
     AETableConstructor row(AutoPtr<AEValueList>(new AEValueList()));
     const std::vector<std::pair<AENode*, const char*>> nodes{{table.Get(), "VisitTable"},
                                                               {&row, "VisitTableConstructor"}};
     for (const auto& node : nodes)
     {
-        TableSlots slots;
+        TblSlots slots;
         node.first->AcceptVisitor(slots);
         EXPECT_EQ(node.second, slots.m_slot);
         AENodeVisitor plain;

@@ -145,6 +145,20 @@ namespace RelationalTest
         return params;
     }
 
+    /// Whether in_call fails an assertion.
+    inline bool FailsAssertion(const std::function<void()>& in_call)
+    {
+        try
+        {
+            in_call();
+        }
+        catch (const std::runtime_error& e)
+        {
+            return 0 == std::string(e.what()).rfind("Assertion Failed", 0);
+        }
+        return false;
+    }
+
     /// Set operations work out their columns through the type singletons.
     class WithTypeSingletons : public ::testing::Test
     {

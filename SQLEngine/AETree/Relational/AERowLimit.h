@@ -1,0 +1,56 @@
+#pragma once
+// The row limit of TOP and of a top-N sort, a base of both: the value that limits the rows, the
+// optional value of the rows to skip first, and whether the limit is a percentage. The values are
+// shared expressions whose parent is the node.
+
+#include "SQLEngine/AETree/Value/AEValueExpr.h"
+#include "Support/PlatformAbstraction/SharedPtr.h"
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+    class AERowLimit
+    {
+    public:
+        AEValueExpr* GetTopValueExpr() const { return m_topValue.Get(); }
+
+        /// Null when no row is skipped.
+        AEValueExpr* GetSkipValueExpr() const { return m_skipValue.Get(); }
+
+        Support::SharedPtr<AEValueExpr> GetTopValueExprSharedPtr() const { return m_topValue; }
+
+        Support::SharedPtr<AEValueExpr> GetSkipValueExprSharedPtr() const { return m_skipValue; }
+
+        bool IsPercent() const { return m_isPercent; }
+
+    protected:
+        /// No rows skipped. A null top value throws SEInvalidArgumentException.
+        AERowLimit(AENode* in_owner, Support::SharedPtr<AEValueExpr> in_topValue, bool in_isPercent);
+
+        /// Rows skipped, then a limit that is no percentage. A null value throws
+        /// SEInvalidArgumentException.
+        AERowLimit(AENode* in_owner, Support::SharedPtr<AEValueExpr> in_skipValue,
+                   Support::SharedPtr<AEValueExpr> in_topValue);
+
+        /// Copies of in_other's values, made with the copy of the tree under way, for in_owner.
+        AERowLimit(AENode* in_owner, const AERowLimit& in_other);
+
+        ~AERowLimit();
+
+        /// The same percent flag and equivalent values, a skip value on both or neither.
+        bool IsSameLimit(const AERowLimit& in_other) const;
+
+    private:
+        AERowLimit(const AERowLimit&) = delete;
+        AERowLimit& operator=(const AERowLimit&) = delete;
+
+        /// Refuses a missing value and makes in_owner the values' parent.
+        void Attach(AENode* in_owner, bool in_hasSkipForm);
+
+        Support::SharedPtr<AEValueExpr> m_skipValue;
+        Support::SharedPtr<AEValueExpr> m_topValue;
+        bool m_isPercent;
+    };
+}
+}
