@@ -1,5 +1,7 @@
 #include "SQLEngine/DSIExt/DSIExtIndexColumn.h"
 
+#include "Support/PlatformAbstraction/talvo_wstring.h"
+
 namespace Talvo
 {
 namespace SQLEngine
