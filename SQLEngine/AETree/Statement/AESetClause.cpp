@@ -10,7 +10,17 @@ namespace SQLEngine
 AESetClause::AESetClause(Support::SharedPtr<AEColumn> in_column, Support::SharedPtr<AEValueExpr> in_value)
     : UnsafeSharedObjectT(std::move(in_column), std::move(in_value))
 {
-    AERetypeLiteralForTarget(*GetRightOperand(), *GetLeftOperand()->GetMetadata());
+    try
+    {
+        AERetypeLiteralForTarget(*GetRightOperand(), *GetLeftOperand()->GetMetadata());
+    }
+    catch (...)
+    {
+        // The caller may still hold them.
+        GetLeftOperand()->SetParent(nullptr);
+        GetRightOperand()->SetParent(nullptr);
+        throw;
+    }
 }
 
 AESetClause::AESetClause(const AESetClause& in_other) : UnsafeSharedObjectT(in_other) {}

@@ -23,8 +23,11 @@
 #include "SQLEngine/AETree/Statement/AESearchedUpsert.h"
 #include "SQLEngine/AETree/Value/AEDefault.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AENegate.h"
 #include "SQLEngine/DSIExt/DSIExtSupportedConversions.h"
 #include "SQLEngine/DSIExt/TableResultSetDouble.h"
+#include "SQLEngine/Parser/PSParser.h"
+#include "common/SmallStack.h"
 
 #include <algorithm>
 #include <functional>
@@ -32,6 +35,8 @@
 #include <string>
 #include <vector>
 
+namespace AEDataModificationTestScope
+{
 namespace
 {
 using namespace StatementTest;
@@ -748,5 +753,35 @@ TEST_F(AEDataModificationTest, EveryClassReachesItsSlot)
         AENodeVisitor plain;
         EXPECT_EQ("InvalidOperation", Raised([&] { entry.second->AcceptVisitor(plain); })) << entry.first;
     }
+}
+
+// Values as deep as the parser makes them are walked for IsRecursive and the DEFAULT step, and
+// validated, copied and destroyed on a small stack.
+TEST_F(AEDataModificationTest, StatementsAtTheParsersDepth)
+{
+    TalvoTest::OnSmallStack([this] {
+        const auto deep = [] {
+            SharedPtr<AEValueExpr> value = Number("1");
+            for (size_t i = 0; i < PS_MAX_PARSE_TREE_DEPTH; ++i)
+            {
+                value = SharedPtr<AEValueExpr>(new AENegate(value));
+            }
+            return value;
+        };
+        std::vector<AutoPtr<AEStatement>> statements;
+        statements.emplace_back(Insert(Table("t"), {2, 0}, Row({deep(), Default()})).Detach());
+        statements.emplace_back(Update({{0, deep()}, {1, Default()}}).Detach());
+        statements.emplace_back(Merge({0, 4}, {deep(), Default()}).Detach());
+        EXPECT_FALSE(statements[0]->GetAsInsert()->IsRecursive());
+        for (AutoPtr<AEStatement>& statement : statements)
+        {
+            SCOPED_TRACE(TextOf(statement->GetLogString()));
+            AutoPtr<AEStatement> copy(statement->Clone()->GetAsStatement());
+            statement.Attach(nullptr);
+            copy->Validate();
+            EXPECT_TRUE(SelfContained(copy.Get()));
+        }
+    });
+}
 }
 }
