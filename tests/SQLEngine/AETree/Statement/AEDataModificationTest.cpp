@@ -29,9 +29,9 @@
 #include "SQLEngine/Parser/PSParser.h"
 #include "common/SmallStack.h"
 
-#include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -595,23 +595,23 @@ std::vector<std::string> Shape(AENode* in_root)
 ::testing::AssertionResult SelfContained(AENode* in_copy)
 {
     std::vector<AENode*> nodes;
-    std::vector<const Support::SqlTypeMetadata*> tableTypes;
+    std::set<const AENode*> inCopy;
+    std::set<const Support::SqlTypeMetadata*> tableTypes;
     for (AETreeWalker walker(in_copy); walker.HasMore();)
     {
         AENode* node = walker.GetNext();
         nodes.push_back(node);
+        inCopy.insert(node);
         if (AE_NT_RX_TABLE == node->GetNodeType())
         {
             AERelationalExpr& table = *node->GetAsRelationalExpr();
             for (talvo_uint16 i = 0; i < table.GetColumnCount(); ++i)
             {
-                tableTypes.push_back(table.GetColumn(i)->GetMetadata());
+                tableTypes.insert(table.GetColumn(i)->GetMetadata());
             }
         }
     }
-    const auto inside = [&](const AENode* in_node) {
-        return std::find(nodes.begin(), nodes.end(), in_node) != nodes.end();
-    };
+    const auto inside = [&](const AENode* in_node) { return 0 < inCopy.count(in_node); };
     if (nullptr != in_copy->GetParent())
     {
         return ::testing::AssertionFailure() << "the copy has a parent";
@@ -628,7 +628,7 @@ std::vector<std::string> Shape(AENode* in_root)
             return ::testing::AssertionFailure() << TextOf(node->GetLogString()) << " reads a relation outside";
         }
         if ((AE_NT_VX_DEFAULT == node->GetNodeType()) &&
-            (tableTypes.end() == std::find(tableTypes.begin(), tableTypes.end(), node->GetAsValueExpr()->GetMetadata())))
+            (0 == tableTypes.count(node->GetAsValueExpr()->GetMetadata())))
         {
             return ::testing::AssertionFailure() << "a DEFAULT has a type outside";
         }
@@ -750,8 +750,17 @@ TEST_F(AEDataModificationTest, EveryClassReachesItsSlot)
         SlotRecorder recorder;
         entry.second->AcceptVisitor(recorder);
         EXPECT_EQ(entry.first, recorder.m_slot);
+        // The base's slot hands the node on to DefaultVisit.
         AENodeVisitor plain;
-        EXPECT_EQ("InvalidOperation", Raised([&] { entry.second->AcceptVisitor(plain); })) << entry.first;
+        try
+        {
+            entry.second->AcceptVisitor(plain);
+            ADD_FAILURE() << entry.first << " reached no DefaultVisit";
+        }
+        catch (const SEInvalidOperationException& e)
+        {
+            EXPECT_EQ("DefaultVisit", TextOf(e.GetMessageParams().at(0).GetText())) << entry.first;
+        }
     }
 }
 
