@@ -225,6 +225,25 @@ TEST_F(AEDataModificationTest, LiteralsTakeTheirNumericTargetsType)
     }
 }
 
+// A literal that cannot take its column's type fails the statement, and a SET clause that fails
+// lets go of its column and value.
+TEST_F(AEDataModificationTest, RetypingThatFails)
+{
+    const auto huge = [] {
+        return SharedPtr<AEValueExpr>(new AELiteral(PS_LITERAL_APPROXNUM, talvo_wstring("1E200"), false, true));
+    };
+    AutoPtr<AETable> table = Table("t", Wide());
+    SharedPtr<AEColumn> column(new AEColumn(table.Get(), 4));
+    SharedPtr<AEValueExpr> value = huge();
+    const std::string raised = Raised([&] { AESetClause(column, value); });
+    EXPECT_EQ("MaxPrecisionExceeded 1E200 134", raised);
+    EXPECT_EQ(nullptr, column->GetParent());
+    EXPECT_EQ(nullptr, value->GetParent());
+    EXPECT_EQ(SQL_DOUBLE, value->GetMetadata()->GetSqlType()) << "the literal stays as it was";
+    EXPECT_EQ(raised, Raised([&] { Insert(Table("t", Wide()), {4}, Row({huge()})); }));
+    EXPECT_EQ(raised, Raised([&] { Merge({4}, {huge()}); }));
+}
+
 // A DEFAULT takes its target column's type: the table's own column object, in every statement.
 TEST_F(AEDataModificationTest, DefaultsPointAtTheirTargetColumns)
 {
