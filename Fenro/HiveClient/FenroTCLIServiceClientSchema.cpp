@@ -10,6 +10,7 @@
 #include "Fenro/HiveClient/FenroDataRetriever.h"
 #include "Fenro/HiveClient/FenroHS2ColumnarResultColPreparer.h"
 #include "Fenro/HiveClient/FenroHiveClientTypeTables.h"
+#include "Fenro/HiveClient/FenroHiveClientUtils.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClientHelpers.h"
@@ -163,58 +164,7 @@ DSI::IColumns* FenroTCLIServiceClient::GetResultSetSchema(FenroQueryExecutionCon
 bool FenroTCLIServiceClient::GetResultSetSchemaWithLimitZeroQuery(FenroQueryExecutionContext& io_context)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetResultSetSchemaWithLimitZeroQuery");
-    const std::string statement = io_context.GetStatement();
-    // The probe runs in a context of its own, so the executor's statements are probed too; a
-    // WITH that is no query fails inside the probe's SELECT and changes nothing.
-    const bool isQuery = FenroSQLizer::IsQueryBeginsWithSelect(statement) ||
-                         FenroHiveResultSetUtilities::BeginsWithKeyword(statement, "WITH");
-    if (m_settings->m_disableLimitZero || !isQuery ||
-        ((0 == m_settings->m_hiveMajorVersion) && (m_settings->m_hiveMinorVersion < 14)) || io_context.m_hasCachedSchema)
-    {
-        return false;
-    }
-    const FenroStatementLimits* limits = io_context.m_hasStatement ? &io_context.m_statement : nullptr;
-    auto makeProbe = [&](const std::string& in_text) {
-        AutoPtr<FenroQueryExecutionContext> probe(CreateQueryExecutionContext(
-            FenroSQLizer::GenerateLimitZeroQuery(in_text), io_context.m_cancelFlag, false, limits, nullptr));
-        probe->m_resultSetSchema->m_givenColumns = io_context.m_resultSetSchema->m_givenColumns;
-        probe->m_isLimitZeroQuery = true;
-        return probe;
-    };
-    AutoPtr<FenroQueryExecutionContext> probe = makeProbe(statement);
-    try
-    {
-        Execute(*probe);
-    }
-    catch (...)
-    {
-        if (io_context.m_fallbackQuery.IsNull())
-        {
-            return false;
-        }
-        try
-        {
-            AutoPtr<FenroQueryExecutionContext> second = makeProbe(*io_context.m_fallbackQuery);
-            probe = std::move(second);
-            Execute(*probe);
-        }
-        catch (...)
-        {
-            return false;
-        }
-    }
-    _FenroResultSetSchema& target = *io_context.m_resultSetSchema;
-    target.m_ownedColumns.Attach(new DSI::DSIResultSetColumns());
-    DSI::DSIResultSetColumns* probeColumns = probe->m_resultSetSchema->m_ownedColumns.Get();
-    if (nullptr != probeColumns)
-    {
-        const talvo_uint16 count = probeColumns->GetColumnCount();
-        for (talvo_uint16 i = 0; i < count; ++i)
-        {
-            target.m_ownedColumns->AddColumn(AutoPtr<DSI::IColumn>(probeColumns->RemoveColumn(0)));
-        }
-    }
-    return true;
+    return FenroHiveClientUtils::GetResultSetSchemaWithLimitZeroQueryBase(io_context, *this, *m_settings);
 }
 
 void FenroTCLIServiceClient::GetResultSetSchemaInternal(FenroHS2AutoQueryExecutionContext& io_context)
