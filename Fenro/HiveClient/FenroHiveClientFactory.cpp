@@ -5,6 +5,7 @@
 #include "Fenro/HiveClient/FenroTCLICancelTestServiceClient.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 #include "Fenro/Utils/FenroSettings.h"
+#include "Protocol/TCLIService.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -83,6 +84,12 @@ FenroHiveCxnPool* FenroHiveClientFactory::GetBackendCxnPool()
 
 talvo_int32 FenroHiveClientFactory::GetProtocolVersion()
 {
+    // HiveServer1 has no session to negotiate one: the oldest, so no later protocol's feature
+    // is assumed.
+    if (FENRO_SHARK_SERVER == m_context.m_settings.m_serverType)
+    {
+        return apache::hive::service::cli::thrift::TProtocolVersion::HIVE_CLI_SERVICE_PROTOCOL_V1;
+    }
     return GetSessionManager()->GetProtocolVersion();
 }
 
@@ -107,8 +114,9 @@ void FenroHiveClientFactory::ResetBackendConnections()
     {
         return;
     }
-    // Not for the OCI endpoint (server type 4): its session stays.
-    if (FENRO_DFI != m_context.m_settings.m_serverType)
+    // Not for the OCI endpoint (server type 4): its session stays; HiveServer1 has none.
+    const FenroServerType serverType = m_context.m_settings.m_serverType;
+    if ((FENRO_DFI != serverType) && (FENRO_SHARK_SERVER != serverType))
     {
         AutoPtr<FenroPooledHS2Cxn> idle(m_pool->GetIdleHS2Cxn());
         if (!idle.IsNull())
