@@ -8,6 +8,7 @@
 #include "Fenro/SQLizer/FenroSQLizer.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroText.h"
+#include "Fenro/Utils/FenroUtils.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -51,6 +52,71 @@ namespace Fenro
                 TALVO_LOG_WARNING(in_log, "Talvo::Gravlin", "FenroHiveClientUtils", "ExecuteBase",
                                   "Error occured while executing query for system table: %s", EnglishText(e).c_str());
             }
+        }
+
+        /// The context's result columns (may be empty): after execution from the server's
+        /// schema (in_describe), before it from the zero-row probe, the given columns, none at
+        /// all, or a run of the statement itself. The application's own statement is run at
+        /// prepare only when running it cannot change data.
+        template <typename Client, typename Describe>
+        static DSI::IColumns* GetResultSetSchemaBase(FenroQueryExecutionContext& io_context, Client& in_client,
+                                                     const FenroSettings& in_settings, Describe&& in_describe)
+        {
+            _FenroResultSetSchema& schema = *io_context.m_resultSetSchema;
+            if (io_context.m_isSysEnvTable)
+            {
+                return schema.m_currentColumns;
+            }
+            if (io_context.m_isExecuted)
+            {
+                in_describe(io_context);
+                return schema.m_currentColumns;
+            }
+            if (nullptr != schema.m_currentColumns)
+            {
+                return schema.m_currentColumns;
+            }
+            const std::string statement = io_context.GetStatement();
+            // Native parameters stop a prepare-time probe only when the statement has markers to bind.
+            const bool isNativeParameterized = in_settings.m_isNativeParameterizedQueryActive &&
+                                               (0 != FenroUtils::CountParameterMarkers(statement));
+            if (!isNativeParameterized && in_client.GetResultSetSchemaWithLimitZeroQuery(io_context))
+            {
+                schema.m_currentColumns = schema.m_ownedColumns.Get();
+                return schema.m_currentColumns;
+            }
+            if (nullptr != schema.m_givenColumns)
+            {
+                schema.m_currentColumns = schema.m_givenColumns;
+                return schema.m_currentColumns;
+            }
+            const bool isFast = in_settings.m_fastSQLPrepare;
+            const bool isEmptyAnswer =
+                isNativeParameterized || (isFast && in_settings.m_applyFastSQLPrepareToAllQueries) ||
+                (isFast && FenroHiveResultSetUtilities::HasRowCountResult(statement, in_settings)) ||
+                (isFast && FenroSQLizer::IsQueryBeginsWithSelect(statement)) ||
+                (isFast && FenroHiveResultSetUtilities::BeginsWithKeyword(statement, "WITH"));
+            // The executor's own statement is run at prepare only when running it cannot change
+            // data; its columns then come from that run, which the execution reads.
+            const bool isUserQuery = io_context.m_isUserQuery;
+            if (isUserQuery && (isEmptyAnswer || !IsReadOnlyStatement(statement)))
+            {
+                // Not kept: the execution describes the statement afresh.
+                static DSI::DSIResultSetColumns s_noColumns;
+                return &s_noColumns;
+            }
+            if (isEmptyAnswer)
+            {
+                schema.m_ownedColumns.Attach(new DSI::DSIResultSetColumns());
+                schema.m_currentColumns = schema.m_ownedColumns.Get();
+                return schema.m_currentColumns;
+            }
+            in_client.Execute(io_context);
+            if (isUserQuery && io_context.m_isExecuted)
+            {
+                in_describe(io_context);
+            }
+            return schema.m_currentColumns;
         }
 
         /// Prepare-time columns of a query (SELECT or WITH) from its zero-row form, run in a

@@ -105,60 +105,9 @@ namespace
 DSI::IColumns* FenroTCLIServiceClient::GetResultSetSchema(FenroQueryExecutionContext& io_context)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetResultSetSchema");
-    _FenroResultSetSchema& schema = *io_context.m_resultSetSchema;
-    if (io_context.m_isSysEnvTable)
-    {
-        return schema.m_currentColumns;
-    }
-    if (io_context.m_isExecuted)
-    {
-        GetResultSetSchemaInternal(AsHS2(io_context));
-        return schema.m_currentColumns;
-    }
-    if (nullptr != schema.m_currentColumns)
-    {
-        return schema.m_currentColumns;
-    }
-    const std::string statement = io_context.GetStatement();
-    // Native parameters stop a prepare-time probe only when the statement has markers to bind.
-    const bool isNativeParameterized = m_settings->m_isNativeParameterizedQueryActive &&
-                                       (0 != FenroUtils::CountParameterMarkers(statement));
-    if (!isNativeParameterized && GetResultSetSchemaWithLimitZeroQuery(io_context))
-    {
-        schema.m_currentColumns = schema.m_ownedColumns.Get();
-        return schema.m_currentColumns;
-    }
-    if (nullptr != schema.m_givenColumns)
-    {
-        schema.m_currentColumns = schema.m_givenColumns;
-        return schema.m_currentColumns;
-    }
-    const bool isFast = m_settings->m_fastSQLPrepare;
-    const bool isEmptyAnswer = isNativeParameterized || (isFast && m_settings->m_applyFastSQLPrepareToAllQueries) ||
-                               (isFast && FenroHiveResultSetUtilities::HasRowCountResult(statement, *m_settings)) ||
-                               (isFast && FenroSQLizer::IsQueryBeginsWithSelect(statement)) ||
-                               (isFast && FenroHiveResultSetUtilities::BeginsWithKeyword(statement, "WITH"));
-    // The executor's own statement is run at prepare only when running it cannot change data;
-    // its columns then come from that run, which the execution reads.
-    const bool isUserQuery = io_context.m_isUserQuery;
-    if (isUserQuery && (isEmptyAnswer || !IsReadOnlyStatement(statement)))
-    {
-        // Not kept: the execution describes the statement afresh.
-        static DSI::DSIResultSetColumns s_noColumns;
-        return &s_noColumns;
-    }
-    if (isEmptyAnswer)
-    {
-        schema.m_ownedColumns.Attach(new DSI::DSIResultSetColumns());
-        schema.m_currentColumns = schema.m_ownedColumns.Get();
-        return schema.m_currentColumns;
-    }
-    Execute(io_context);
-    if (isUserQuery && io_context.m_isExecuted)
-    {
-        GetResultSetSchemaInternal(AsHS2(io_context));
-    }
-    return schema.m_currentColumns;
+    return FenroHiveClientUtils::GetResultSetSchemaBase(
+        io_context, *this, *m_settings,
+        [this](FenroQueryExecutionContext& io_executed) { GetResultSetSchemaInternal(AsHS2(io_executed)); });
 }
 
 bool FenroTCLIServiceClient::GetResultSetSchemaWithLimitZeroQuery(FenroQueryExecutionContext& io_context)
