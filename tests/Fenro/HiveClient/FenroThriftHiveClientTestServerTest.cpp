@@ -463,6 +463,12 @@ namespace
             columns.GetColumn(1)->GetTableName(text);
             EXPECT_EQ(c.m_columnTable, text.GetAsAnsiString(Talvo::Support::ENC_UTF8));
             EXPECT_EQ(c.m_calls, Calls());
+            // A back quote inside a name stays inside one identifier.
+            Talvo::DSI::DSIResultSetColumns odd;
+            m_client->GetTableSchema(odd, L"SPARK", "", L"my db", L"odd`name", nullptr);
+            ASSERT_EQ(1u, odd.GetColumnCount());
+            odd.GetColumn(0)->GetName(text);
+            EXPECT_EQ("x", text.GetAsAnsiString(Talvo::Support::ENC_UTF8));
 
             // The system environment table needs no server call.
             m_server->GetRequestLog().Clear();
@@ -511,5 +517,65 @@ namespace
         EXPECT_TRUE(std::is_sorted(names->begin(), names->end()));
         m_client->GetFunctions();
         EXPECT_EQ(1u, m_server->GetRequestLog().Entries("fetchAll").size());
+    }
+
+    TEST_F(ThriftHiveClientTest, FetchFailuresAreRaisedGenericThenServerThenConnection)
+    {
+        struct Case
+        {
+            bool m_isGeneric;
+            bool m_isServer;
+            bool m_isConnection;
+            const char* m_error;
+        };
+        const Case cases[] = {
+            { false, false, false, "" },
+            { true, true, true, "FenroGenericRSFetchError HY000" },
+            { false, true, true, "FenroThriftHiveClientError HY000" },
+            { false, false, true, "FenroConnFailedWithError 08S01" },
+        };
+        m_pool = std::make_unique<FenroHiveCxnPool>(m_settings, m_log, nullptr, &m_currentDatabaseManager);
+        m_client = std::make_unique<FenroThriftHiveClient>(m_log, m_settings, m_warnings, &m_warnings, *m_pool);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_error);
+            AutoPtr<FenroRowSetBuffer> buffer(FenroRowSetBuffer::CreateRowSetBuffer(m_log, m_settings));
+            buffer->m_isGenericFetchError = c.m_isGeneric;
+            buffer->m_isServerError = c.m_isServer;
+            buffer->m_serverErrorMsg = "refused";
+            buffer->m_isConnectionError = c.m_isConnection;
+            buffer->m_connErrorMsg = "lost";
+            EXPECT_EQ(c.m_error, ErrorOf([&]() { m_client->ThrowOnFetchFailure(*buffer); }));
+        }
+        // A context that never ran fetches nothing.
+        AutoPtr<FenroQueryExecutionContext> context = Context("SELECT 1");
+        AutoPtr<FenroRowSetBuffer> buffer(FenroRowSetBuffer::CreateRowSetBuffer(m_log, m_settings));
+        m_client->FetchNext(*buffer, context.Get());
+        EXPECT_FALSE(buffer->m_hasRows);
+        EXPECT_EQ("", ErrorOf([&]() { m_client->ThrowOnFetchFailure(*buffer); }));
+    }
+
+    TEST_F(ThriftHiveClientTest, MoreColumnsThanAListCountsAreRefused)
+    {
+        m_pool = std::make_unique<FenroHiveCxnPool>(m_settings, m_log, nullptr, &m_currentDatabaseManager);
+        m_client = std::make_unique<FenroThriftHiveClient>(m_log, m_settings, m_warnings, &m_warnings, *m_pool);
+        for (size_t count : { size_t(65535), size_t(65536) })
+        {
+            SCOPED_TRACE(count);
+            AutoPtr<FenroQueryExecutionContext> context = Context("SELECT wide");
+            FenroHS1AutoQueryExecutionContext& hs1 = HS1Helpers::AsHS1(*context);
+            hs1.m_hiveSchema.Attach(new Apache::Hadoop::Hive::Schema());
+            hs1.m_hiveSchema->fieldSchemas.resize(count);
+            for (Apache::Hadoop::Hive::FieldSchema& field : hs1.m_hiveSchema->fieldSchemas)
+            {
+                field.name = "c";
+                field.type = "int";
+            }
+            hs1.m_isExecuted = true;
+            EXPECT_EQ((65536 == count) ? "FenroGetRSSchemaError HY000" : "",
+                      ErrorOf([&]() { m_client->GetResultSetSchemaInternal(hs1); }));
+            // Nothing to clean on a connection the client never took.
+            hs1.m_isExecuted = false;
+        }
     }
 }
