@@ -30,6 +30,9 @@ using namespace HS1Helpers;
 namespace
 {
     const char* const FENRO_HQL_SHOW_FUNCTIONS = "SHOW FUNCTIONS";
+    // The schema the metadata cache asks for a session's temporary tables, taking the default
+    // database's tables from the same answer; HiveServer1 has no temporary tables.
+    const char* const TEMP_SCHEMA = "#temp";
 
     std::string BackQuoted(const std::string& in_name)
     {
@@ -101,18 +104,19 @@ void FenroThriftHiveClient::GetTables(std::vector<FenroTableDescription>& out_ta
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetTables");
     out_tables.clear();
+    const std::string database = IsEqualCI(in_schema, std::string(TEMP_SCHEMA)) ? FENRO_DEFAULT_DATABASE : in_schema;
     try
     {
         std::vector<std::string> names;
         if (IsCatalogByStatement())
         {
-            GetTablesWithQuery(in_schema, names);
+            GetTablesWithQuery(database, names);
         }
         else
         {
             CallMetastore("GetTableNames", [&](hive::ThriftHiveIf& in_cxn) {
                 names.clear();
-                in_cxn.get_all_tables(names, in_schema);
+                in_cxn.get_all_tables(names, database);
             });
         }
         out_tables.reserve(names.size());

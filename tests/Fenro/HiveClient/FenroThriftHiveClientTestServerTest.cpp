@@ -420,15 +420,18 @@ namespace
         };
         const Case cases[] = {
             { 0, 8,
-              { "get_all_databases", "get_all_tables sales", "get_all_tables my db", "get_schema sales.orders" },
+              { "get_all_databases", "get_all_tables sales", "get_all_tables my db", "get_all_tables default",
+                "get_schema sales.orders" },
               "orders" },
             { 0, 13,
               { "execute SHOW DATABASES", "fetchAll", "clean", "execute SHOW TABLES FROM `sales`", "fetchAll", "clean",
-                "execute SHOW TABLES FROM `my db`", "fetchAll", "clean", "execute SELECT * FROM `sales`.`orders`",
+                "execute SHOW TABLES FROM `my db`", "fetchAll", "clean", "execute SHOW TABLES FROM `default`",
+                "fetchAll", "clean", "execute SELECT * FROM `sales`.`orders`",
                 "getSchema", "clean" },
               "ResultSetTable" },
             { 1, 2,
-              { "get_all_databases", "get_all_tables sales", "get_all_tables my db", "get_schema sales.orders" },
+              { "get_all_databases", "get_all_tables sales", "get_all_tables my db", "get_all_tables default",
+                "get_schema sales.orders" },
               "orders" },
         };
         for (const Case& c : cases)
@@ -454,6 +457,12 @@ namespace
             m_client->GetTables(tables, unused, unused, "", "", "my db");
             ASSERT_EQ(1u, tables.size());
             EXPECT_EQ("odd`name", tables[0].m_tableName);
+            // The metadata cache asks for the session's temporary tables with the default
+            // database's: there are only the latter.
+            m_client->GetTables(tables, unused, unused, "", "", "#temp");
+            ASSERT_EQ(1u, tables.size());
+            EXPECT_EQ("t", tables[0].m_tableName);
+            EXPECT_TRUE(unused.empty());
             Talvo::DSI::DSIResultSetColumns columns;
             m_client->GetTableSchema(columns, L"SPARK", "", L"sales", L"orders", nullptr);
             ASSERT_EQ(2u, columns.GetColumnCount());
