@@ -6,6 +6,7 @@
 #include "Protocol/ProtocolLimits.h"
 #include "Protocol/ScriptedTransport.h"
 #include "Protocol/WireBytes.h"
+#include "Tools/TalvoTrace.h"
 #include "common/RecordingLogger.h"
 #include "testserver/TestServerClient.h"
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
@@ -113,19 +115,25 @@ namespace
         struct Case
         {
             LogLevel m_level;
+            const char* m_trace;
             std::vector<std::string> m_lines;
         };
         const std::string prefix = "INFO Talvo::Gravlin::GVThriftHiveThreadSafeClient::";
+        const std::string execute = prefix + "execute: \n    query = SELECT a=1";
+        const std::string tables = prefix + "get_all_tables: \n    db_name = sales";
+        const std::string schema = prefix + "get_schema: \n    db_name = sales\n    table_name = t";
+        // The debug trace alone does not write the line of fetchN, sent once per block.
         const Case cases[] = {
-            { Talvo::Support::LOG_INFO, {} },
-            { Talvo::Support::LOG_DEBUG,
-              { prefix + "execute: \n    query = SELECT a=1", prefix + "fetchN: \n    numRows = 500",
-                prefix + "get_all_tables: \n    db_name = sales",
-                prefix + "get_schema: \n    db_name = sales\n    table_name = t" } },
+            { Talvo::Support::LOG_INFO, "0", {} },
+            { Talvo::Support::LOG_INFO, "2", {} },
+            { Talvo::Support::LOG_INFO, "3", { execute, tables, schema } },
+            { Talvo::Support::LOG_DEBUG, "0", { execute, prefix + "fetchN: \n    numRows = 500", tables, schema } },
         };
+        const std::string traceFile = ::testing::TempDir() + "hs1-parameter-lines.trace";
         for (const Case& c : cases)
         {
-            SCOPED_TRACE(c.m_level);
+            SCOPED_TRACE(std::to_string(c.m_level) + " trace " + c.m_trace);
+            Talvo::_talvo_trace_check((std::string(c.m_trace) + ":" + traceFile).c_str());
             Scripted scripted(replies, c.m_level);
             scripted.m_client.execute("SELECT a=1");
             std::vector<std::string> rows;
@@ -136,6 +144,7 @@ namespace
             std::vector<hs1::FieldSchema> fields;
             scripted.m_client.get_schema(fields, "sales", "t");
             scripted.m_client.clean();
+            Talvo::_talvo_trace_check("0");
             EXPECT_EQ(c.m_lines, scripted.InfoLines());
             // The profile lines do not depend on the level.
             const std::vector<std::string> profile = scripted.m_log.Profile();
@@ -144,6 +153,7 @@ namespace
             EXPECT_EQ("GVThriftHiveThreadSafeClient::execute: +++++ profile leave +++++", profile[1]);
             EXPECT_EQ("GVThriftHiveThreadSafeClient::clean: +++++ profile leave +++++", profile[9]);
         }
+        std::remove(traceFile.c_str());
     }
 
     TEST(FenroThriftHiveThreadSafeClientTest, SetValuesAreMasked)
