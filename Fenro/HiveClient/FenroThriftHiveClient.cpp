@@ -189,6 +189,8 @@ void FenroThriftHiveClient::ExecuteWithConnRetry(FenroQueryExecutionContext& io_
             TTransportException cut(TTransportException::NOT_OPEN, "The connection failed in an earlier exchange");
             ReconnectInternal(cut);
         }
+        // A connection that cannot be opened is reported as it is: no statement went out.
+        GetBackendCxn();
         try
         {
             ExecuteWithFallback(context);
