@@ -4,11 +4,10 @@
 #include "Fenro/HiveClient/FenroSessionManager.h"
 #include "Fenro/HiveClient/FenroTCLICancelTestServiceClient.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
+#include "Fenro/HiveClient/FenroThriftHiveClient.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Protocol/TCLIService.h"
 #include "Support/Exceptions/AssertHelpers.h"
-#include "Support/Exceptions/ErrorComponents.h"
-#include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
 
 using namespace Talvo::Support;
@@ -52,8 +51,9 @@ IFenroHiveClient* FenroHiveClientFactory::CreateClient(IWarningListener* in_list
     if (FENRO_SHARK_SERVER == m_context.m_settings.m_serverType)
     {
         TALVO_LOG_DEBUG(&m_context.m_log, LOG_NAMESPACE, LOG_CLASS, "CreateClient", "Create HS1 client.");
-        // The HiveServer1 client comes with its protocol.
-        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroHS1ClientUnavailable")));
+        TALVO_ASSERT(nullptr != m_context.m_warningListener);
+        return new FenroThriftHiveClient(m_context.m_log, m_context.m_settings, *m_context.m_warningListener,
+                                         in_listener, *GetBackendCxnPool());
     }
     TALVO_LOG_DEBUG(&m_context.m_log, LOG_NAMESPACE, LOG_CLASS, "CreateClient", "Create HS2 client.");
     FenroHiveCxnPool* pool = GetBackendCxnPool();

@@ -402,13 +402,20 @@ namespace
         EXPECT_EQ(0u, manager.GetDatabaseChangeCount());
     }
 
-    TEST_F(HS1CxnTest, TheClientFactoryOfHiveServer1AnswersTheOldestProtocolWithoutASession)
+    TEST_F(HS1CxnTest, TheClientFactoryOfHiveServer1MakesClientsAndAnswersTheOldestProtocolWithoutASession)
     {
         StartServer();
-        FenroClientFactoryContext context{ m_settings, m_log, nullptr, nullptr, &m_currentDatabaseManager, nullptr };
+        ConvTest::RecordingWarningListener warnings;
+        FenroClientFactoryContext context{ m_settings, m_log, &warnings, nullptr, &m_currentDatabaseManager, nullptr };
         FenroHiveClientFactory factory(context);
         EXPECT_EQ(0, factory.GetProtocolVersion());
+        AutoPtr<IFenroHiveClient> first(factory.CreateClient(nullptr));
+        AutoPtr<IFenroHiveClient> second(factory.CreateClient(nullptr));
+        EXPECT_NE(first.Get(), second.Get());
+        first->TestConnection();
         EXPECT_EQ(nullptr, factory.GetInitialNamespace());
+        first.Attach(nullptr);
+        second.Attach(nullptr);
         AutoPtr<FenroPooledHS1Cxn> cxn(factory.GetBackendCxnPool()->GetHS1Cxn());
         cxn.Attach(nullptr);
         factory.ResetBackendConnections();
