@@ -3,6 +3,7 @@
 // rule, the version gates and the row splitting. Internal to the client's sources.
 
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
+#include "Fenro/HiveClient/FenroTCLIServiceClientHelpers.h"
 #include "Fenro/HiveClient/FenroThriftHiveClient.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroText.h"
@@ -27,12 +28,7 @@ namespace HS1Helpers
     constexpr const char* LOG_NAMESPACE = "Talvo::Gravlin";
     constexpr const char* LOG_CLASS = "GVThriftHiveClient";
 
-    /// Raises a driver error with one text parameter.
-    [[noreturn]] inline void Throw(Support::DiagState in_state, const wchar_t* in_key, const std::string& in_parameter)
-    {
-        TALVO_THROW(Support::ErrorException(in_state, Support::FENRO_ERROR, Support::talvo_wstring(in_key),
-                                            std::vector<Support::talvo_wstring>{ Wide(in_parameter) }));
-    }
+    using ClientHelpers::Throw;
 
     inline FenroHS1AutoQueryExecutionContext& AsHS1(FenroQueryExecutionContext& io_context)
     {
