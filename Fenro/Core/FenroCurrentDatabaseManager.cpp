@@ -5,6 +5,7 @@
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "Protocol/TCLIService.h"
+#include "Protocol/ThriftHive.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -162,6 +163,22 @@ namespace
     }
 }
 
+bool IsHS1CleanNeeded(const FenroSettings& in_settings)
+{
+    return !in_settings.m_disableHS1QueryCleanup &&
+           ((0 != in_settings.m_hiveMajorVersion) || (8 <= in_settings.m_hiveMinorVersion));
+}
+
+void ExecuteHS1Statement(Apache::Hadoop::Hive::ThriftHiveIf& in_cxn, const std::string& in_statement,
+                         const FenroSettings& in_settings)
+{
+    in_cxn.execute(in_statement);
+    if (IsHS1CleanNeeded(in_settings))
+    {
+        in_cxn.clean();
+    }
+}
+
 bool ParseDatabaseOrCatalogSettingStatement(const std::string& in_statement,
                                             std::string& out_name,
                                             bool& out_isDatabase,
@@ -226,7 +243,8 @@ FenroCurrentDatabaseManager::FenroCurrentDatabaseManager(ILogger& in_log,
     m_settings(in_settings),
     m_connection(in_connection),
     m_currentCatalog(FENRO_CATALOG),
-    m_currentDatabase(FENRO_DEFAULT_DATABASE)
+    m_currentDatabase(FENRO_DEFAULT_DATABASE),
+    m_databaseChangeCount(0)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "FenroCurrentDatabaseManager");
 }
@@ -253,7 +271,7 @@ void FenroCurrentDatabaseManager::SetCurrentDatabase(const std::string& in_datab
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "SetCurrentDatabase");
     CriticalSectionLock lock(m_lock);
-    m_currentDatabase = in_database;
+    StoreDatabase(in_database);
     if (IFenroInitialNamespace* session = m_connection.GetInitialNamespace())
     {
         session->SetSchemaInInitialNamespace(in_database);
@@ -280,7 +298,10 @@ void FenroCurrentDatabaseManager::SetCurrentCatalog(const std::string& in_catalo
                 {
                     session->SetCatalogInInitialNamespace(in_catalog);
                 }
-                m_currentCatalog = in_catalog;
+                {
+                    CriticalSectionLock namesLock(m_namesLock);
+                    m_currentCatalog = in_catalog;
+                }
                 SetCurrentDatabase(FENRO_DEFAULT_DATABASE);
             }
         }
@@ -329,12 +350,35 @@ void FenroCurrentDatabaseManager::StoreName(const std::string& in_name, bool in_
     if (in_isDatabase)
     {
         // The server has switched already: the session manager is not told.
-        m_currentDatabase = in_name;
+        StoreDatabase(in_name);
     }
     else
     {
         SetCurrentCatalog(in_name);
     }
+}
+
+void FenroCurrentDatabaseManager::StoreDatabase(const std::string& in_database)
+{
+    CriticalSectionLock namesLock(m_namesLock);
+    if (in_database != m_currentDatabase)
+    {
+        m_currentDatabase = in_database;
+        ++m_databaseChangeCount;
+    }
+}
+
+std::string FenroCurrentDatabaseManager::PeekCurrentDatabase(talvo_uint64& out_changeCount) const
+{
+    CriticalSectionLock namesLock(m_namesLock);
+    out_changeCount = m_databaseChangeCount;
+    return m_currentDatabase;
+}
+
+talvo_uint64 FenroCurrentDatabaseManager::GetDatabaseChangeCount() const
+{
+    CriticalSectionLock namesLock(m_namesLock);
+    return m_databaseChangeCount;
 }
 
 bool FenroCurrentDatabaseManager::ExecuteDatabaseOrCatalogSettingStatement(const std::string& in_statement,
@@ -376,6 +420,29 @@ bool FenroCurrentDatabaseManager::ExecuteDatabaseOrCatalogSettingStatement(const
         StoreName(name, isDatabase);
     }
     FenroTCLIServiceUtils::CloseOperation(reply.operationHandle, in_service);
+    return true;
+}
+
+bool FenroCurrentDatabaseManager::ExecuteDatabaseOrCatalogSettingStatement(const std::string& in_statement,
+                                                                           Apache::Hadoop::Hive::ThriftHiveIf& in_cxn)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "ExecuteDatabaseOrCatalogSettingStatement");
+    std::string name;
+    bool isDatabase = false;
+    bool isCatalogSetting = false;
+    if (!ParseDatabaseOrCatalogSettingStatement(in_statement, name, isDatabase, isCatalogSetting) || !isDatabase)
+    {
+        return false;
+    }
+    {
+        CriticalSectionLock lock(m_lock);
+        in_cxn.execute(in_statement);
+        StoreDatabase(name);
+    }
+    if (IsHS1CleanNeeded(m_settings))
+    {
+        in_cxn.clean();
+    }
     return true;
 }
 }

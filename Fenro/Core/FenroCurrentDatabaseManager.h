@@ -4,8 +4,20 @@
 // them, and records the new names under one re-entrant lock.
 
 #include "Support/PlatformAbstraction/CriticalSection.h"
+#include "Tools/TalvoTypes.h"
 
 #include <string>
+
+namespace Apache
+{
+namespace Hadoop
+{
+namespace Hive
+{
+    class ThriftHiveIf;
+}
+}
+}
 
 namespace apache
 {
@@ -83,6 +95,14 @@ namespace Fenro
         bool& out_isDatabase,
         bool& out_isCatalogSetting);
 
+    /// Whether a HiveServer1 statement is followed by clean: Hive 0.8 and later, unless
+    /// DisableHS1QueryCleanup.
+    bool IsHS1CleanNeeded(const FenroSettings& in_settings);
+
+    /// Runs one statement on a HiveServer1 connection, then clean when the server wants it.
+    void ExecuteHS1Statement(Apache::Hadoop::Hive::ThriftHiveIf& in_cxn, const std::string& in_statement,
+                             const FenroSettings& in_settings);
+
     class FenroCurrentDatabaseManager
     {
     public:
@@ -118,8 +138,24 @@ namespace Fenro
             apache::hive::service::cli::thrift::TCLIServiceIf& in_service,
             const apache::hive::service::cli::thrift::TSessionHandle& in_session);
 
+        /// The same over a HiveServer1 connection, for database statements only (catalog
+        /// statements answer false).
+        bool ExecuteDatabaseOrCatalogSettingStatement(const std::string& in_statement,
+                                                      Apache::Hadoop::Hive::ThriftHiveIf& in_cxn);
+
+        /// The current database without waiting for a switch under way, with the count of
+        /// database changes it results from. Its lock is never held during a call to the
+        /// server, so a backend connection may be set up with it under the pool's lock.
+        std::string PeekCurrentDatabase(talvo_uint64& out_changeCount) const;
+
+        /// How often the current database has changed; read as PeekCurrentDatabase.
+        talvo_uint64 GetDatabaseChangeCount() const;
+
     private:
         void StoreName(const std::string& in_name, bool in_isDatabase);
+
+        /// Under both locks.
+        void StoreDatabase(const std::string& in_database);
 
         Support::ILogger& m_log;
         const FenroSettings& m_settings;
@@ -127,6 +163,10 @@ namespace Fenro
         std::string m_currentCatalog;
         std::string m_currentDatabase;
         Support::CriticalSection m_lock;
+        /// Guards the names and the change count, innermost: writers hold m_lock too, so holders
+        /// of m_lock read the names without it.
+        Support::CriticalSection m_namesLock;
+        talvo_uint64 m_databaseChangeCount;
     };
 }
 }

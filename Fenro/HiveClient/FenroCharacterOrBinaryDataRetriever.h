@@ -65,7 +65,7 @@ namespace Fenro
                                  unsigned long, talvo_uint16 in_column, long in_offset, long in_maxSize,
                                  const Support::SqlTypeMetadata&, Support::IWarningListener*)
         {
-            if constexpr ((FENRO_C_STRING == S) || (FENRO_C_BINARY == S))
+            if constexpr ((FENRO_C_STRING == S) || (FENRO_C_BINARY == S) || (FENRO_C_STRING_CELL_INFO == S))
             {
                 return CopyPiece(FenroHS2TResultDataRetriever<L, S>::GetValue(in_context, in_column), io_data, in_offset,
                                  in_maxSize);

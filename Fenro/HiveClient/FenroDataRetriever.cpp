@@ -3,6 +3,7 @@
 #include "Fenro/HiveClient/FenroCharacterOrBinaryDataRetriever.h"
 #include "Fenro/HiveClient/FenroColumnSegmentFill.h"
 #include "Fenro/HiveClient/FenroFixLengthNumericDataRetriever.h"
+#include "Fenro/HiveClient/FenroHS1DataAccess.h"
 #include "Fenro/HiveClient/FenroHiveClientTypeTables.h"
 #include "Fenro/HiveClient/FenroTextValueDataRetrievers.h"
 #include "Support/Exceptions/AssertHelpers.h"
@@ -237,6 +238,25 @@ namespace
     }
 }
 
+namespace
+{
+    template <typename K>
+    AutoPtr<IFenroDataRetriever> MakeHS1(const Args& in_args)
+    {
+        return AutoPtr<IFenroDataRetriever>(new FenroDataRetriever<K, FenroHS1NullChecker>(
+            in_args.metadata, in_args.listener, in_args.context, in_args.column));
+    }
+
+    constexpr FenroHS2TResultType HS1_LAYOUT = FenroHS1NullChecker::LAYOUT;
+    constexpr FenroCType HS1_CELL = FENRO_C_STRING_CELL_INFO;
+
+    template <FenroCType Target>
+    AutoPtr<IFenroDataRetriever> MakeHS1Numeric(const Args& in_args)
+    {
+        return MakeHS1<FenroFixLengthNumericDataRetriever<HS1_LAYOUT, HS1_CELL, Target>>(in_args);
+    }
+}
+
 const char* const C_TYPENAME_MAP[15] = {"bool",   "bit",    "int8",     "uint8",    "int16",
                                         "uint16", "int32",  "uint32",   "int64",    "uint64",
                                         "double32", "double64", "string", "string cell info", "binary"};
@@ -248,6 +268,50 @@ FenroCType FenroGetSourceCType(talvo_int32 in_typeId, bool in_isPrimitive, bool 
         return FENRO_C_STRING;
     }
     return GetCTypeOfHiveType(in_typeId);
+}
+
+AutoPtr<IFenroDataRetriever> FenroCreateHS1DataRetriever(const SqlTypeMetadata* in_metadata,
+                                                         IWarningListener* in_warningListener,
+                                                         FenroResultSetCurrentRowContext* in_rowContext,
+                                                         talvo_uint16 in_column)
+{
+    TALVO_ASSERT(nullptr != in_metadata);
+    const Args args = {in_metadata, in_warningListener, in_rowContext, in_column};
+    switch (in_metadata->GetTDWType())
+    {
+        case TDW_SQL_CHAR:
+        case TDW_SQL_VARCHAR:
+        case TDW_SQL_LONGVARCHAR:
+        case TDW_SQL_WCHAR:
+        case TDW_SQL_WVARCHAR:
+        case TDW_SQL_WLONGVARCHAR:
+        case TDW_SQL_BINARY:
+        case TDW_SQL_VARBINARY:
+        case TDW_SQL_LONGVARBINARY:
+            // The server's text, binary columns included, passes as it is.
+            return MakeHS1<FenroCharacterOrBinaryDataRetriever<HS1_LAYOUT, HS1_CELL, false>>(args);
+        case TDW_SQL_BIT: return MakeHS1Numeric<FENRO_C_BIT>(args);
+        case TDW_SQL_STINYINT: return MakeHS1Numeric<FENRO_C_INT8>(args);
+        case TDW_SQL_UTINYINT: return MakeHS1Numeric<FENRO_C_UINT8>(args);
+        case TDW_SQL_SSMALLINT: return MakeHS1Numeric<FENRO_C_INT16>(args);
+        case TDW_SQL_USMALLINT: return MakeHS1Numeric<FENRO_C_UINT16>(args);
+        case TDW_SQL_SINTEGER: return MakeHS1Numeric<FENRO_C_INT32>(args);
+        case TDW_SQL_UINTEGER: return MakeHS1Numeric<FENRO_C_UINT32>(args);
+        case TDW_SQL_SBIGINT: return MakeHS1Numeric<FENRO_C_INT64>(args);
+        case TDW_SQL_UBIGINT: return MakeHS1Numeric<FENRO_C_UINT64>(args);
+        case TDW_SQL_REAL: return MakeHS1Numeric<FENRO_C_DOUBLE32>(args);
+        case TDW_SQL_FLOAT:
+        case TDW_SQL_DOUBLE: return MakeHS1Numeric<FENRO_C_DOUBLE64>(args);
+        case TDW_SQL_DECIMAL: return MakeHS1<FenroDecimalDataRetriever<HS1_LAYOUT, HS1_CELL>>(args);
+        case TDW_SQL_TYPE_DATE: return MakeHS1<FenroDateDataRetriever<HS1_LAYOUT, HS1_CELL>>(args);
+        case TDW_SQL_TYPE_TIMESTAMP: return MakeHS1<FenroTimestampDataRetriever<HS1_LAYOUT, HS1_CELL>>(args);
+        // The parsers write these two classes; the other interval types hold other classes.
+        case TDW_SQL_INTERVAL_YEAR_TO_MONTH:
+            return MakeHS1<FenroIntervalYearMonthDataRetriever<HS1_LAYOUT, HS1_CELL>>(args);
+        case TDW_SQL_INTERVAL_DAY_TO_SECOND:
+            return MakeHS1<FenroIntervalDaySecondDataRetriever<HS1_LAYOUT, HS1_CELL>>(args);
+        default: ThrowUnknownType();
+    }
 }
 
 AutoPtr<IFenroDataRetriever> FenroCreateDataRetriever(FenroHS2TResultType in_layout, FenroCType in_source,

@@ -51,5 +51,12 @@ namespace Fenro
                                                                    Support::IWarningListener* in_warningListener,
                                                                    FenroResultSetCurrentRowContext* in_rowContext,
                                                                    talvo_uint16 in_column);
+
+    /// The retriever of a HiveServer1 result column of SQL type in_metadata's TDWType, reading
+    /// the text cells of the current row. Raises "FenroUnknownType" for a type without one.
+    Support::AutoPtr<IFenroDataRetriever> FenroCreateHS1DataRetriever(const Support::SqlTypeMetadata* in_metadata,
+                                                                      Support::IWarningListener* in_warningListener,
+                                                                      FenroResultSetCurrentRowContext* in_rowContext,
+                                                                      talvo_uint16 in_column);
 }
 }

@@ -155,7 +155,7 @@ namespace Fenro
 
         static TargetType Convert(std::string_view in_value)
         {
-            if constexpr (FENRO_C_STRING == Source)
+            if constexpr ((FENRO_C_STRING == Source) || (FENRO_C_STRING_CELL_INFO == Source))
             {
                 return ConvertText(in_value);
             }
@@ -170,7 +170,22 @@ namespace Fenro
             typedef Support::NumberConverter NC;
             const char* text = in_value.data();
             const size_t length = in_value.size();
-            if constexpr (FENRO_C_BIT == Target)
+            if constexpr ((FENRO_C_BIT == Target) && (FENRO_C_STRING_CELL_INFO == Source))
+            {
+                // HiveServer1 writes booleans as the words, in lower case.
+                (void)text;
+                (void)length;
+                if (in_value == "true")
+                {
+                    return 1;
+                }
+                if (in_value == "false")
+                {
+                    return 0;
+                }
+                Error::Throw(std::string(in_value));
+            }
+            else if constexpr (FENRO_C_BIT == Target)
             {
                 const talvo_uint8 value = NC::ConvertStringToUInt8(text, length, true);
                 if (value > 1)

@@ -4,10 +4,10 @@
 #include "Fenro/HiveClient/FenroSessionManager.h"
 #include "Fenro/HiveClient/FenroTCLICancelTestServiceClient.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
+#include "Fenro/HiveClient/FenroThriftHiveClient.h"
 #include "Fenro/Utils/FenroSettings.h"
+#include "Protocol/TCLIService.h"
 #include "Support/Exceptions/AssertHelpers.h"
-#include "Support/Exceptions/ErrorComponents.h"
-#include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
 
 using namespace Talvo::Support;
@@ -51,8 +51,9 @@ IFenroHiveClient* FenroHiveClientFactory::CreateClient(IWarningListener* in_list
     if (FENRO_SHARK_SERVER == m_context.m_settings.m_serverType)
     {
         TALVO_LOG_DEBUG(&m_context.m_log, LOG_NAMESPACE, LOG_CLASS, "CreateClient", "Create HS1 client.");
-        // The HiveServer1 client comes with its protocol.
-        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroHS1ClientUnavailable")));
+        TALVO_ASSERT(nullptr != m_context.m_warningListener);
+        return new FenroThriftHiveClient(m_context.m_log, m_context.m_settings, *m_context.m_warningListener,
+                                         in_listener, *GetBackendCxnPool());
     }
     TALVO_LOG_DEBUG(&m_context.m_log, LOG_NAMESPACE, LOG_CLASS, "CreateClient", "Create HS2 client.");
     FenroHiveCxnPool* pool = GetBackendCxnPool();
@@ -83,6 +84,12 @@ FenroHiveCxnPool* FenroHiveClientFactory::GetBackendCxnPool()
 
 talvo_int32 FenroHiveClientFactory::GetProtocolVersion()
 {
+    // HiveServer1 has no session to negotiate one: the oldest, so no later protocol's feature
+    // is assumed.
+    if (FENRO_SHARK_SERVER == m_context.m_settings.m_serverType)
+    {
+        return apache::hive::service::cli::thrift::TProtocolVersion::HIVE_CLI_SERVICE_PROTOCOL_V1;
+    }
     return GetSessionManager()->GetProtocolVersion();
 }
 
@@ -107,8 +114,9 @@ void FenroHiveClientFactory::ResetBackendConnections()
     {
         return;
     }
-    // Not for the OCI endpoint (server type 4): its session stays.
-    if (FENRO_DFI != m_context.m_settings.m_serverType)
+    // Not for the OCI endpoint (server type 4): its session stays; HiveServer1 has none.
+    const FenroServerType serverType = m_context.m_settings.m_serverType;
+    if ((FENRO_DFI != serverType) && (FENRO_SHARK_SERVER != serverType))
     {
         AutoPtr<FenroPooledHS2Cxn> idle(m_pool->GetIdleHS2Cxn());
         if (!idle.IsNull())

@@ -3,8 +3,10 @@
 #include "DriverSupport/Network/Uri.h"
 #include "Fenro/HiveClient/FenroKSDMClient.h"
 #include "Fenro/HiveClient/FenroOCITokenRefreshClient.h"
+#include "Fenro/HiveClient/FenroSessionManager.h"
 #include "Fenro/HiveClient/FenroTCLIServiceHTTPClient.h"
 #include "Fenro/HiveClient/FenroTCLIServiceThreadSafeClient.h"
+#include "Fenro/HiveClient/FenroThriftHiveThreadSafeClient.h"
 #include "Fenro/HiveClient/FenroTETHttpClient.h"
 #include "Fenro/HiveClient/TCLIHTTPServiceTestClient.h"
 #include "Fenro/Utils/FenroSettings.h"
@@ -104,6 +106,10 @@ namespace
             transport = std::make_shared<Protocol::ReplyBufferedTransport>(out_socket, out_socket->getConfiguration());
         }
         TALVO_LOG_DEBUG(&in_log, LOG_NAMESPACE, LOG_CLASS, "CreateNonHttpTTransport", "+++++ exit +++++: ");
+        if (FENRO_SHARK_SERVER == in_settings.m_serverType)
+        {
+            return Protocol::BoundedBinaryProtocol::MakeHiveServer1(transport);
+        }
         return std::make_shared<Protocol::BoundedBinaryProtocol>(transport);
     }
 }
@@ -141,6 +147,19 @@ FenroHiveCxnFactory::FenroHiveCxnFactory(FenroSettings& in_settings, ILogger& in
 FenroHiveCxnFactory::~FenroHiveCxnFactory()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "~GVHiveCxnFactory");
+}
+
+Apache::Hadoop::Hive::ThriftHiveIf* FenroHiveCxnFactory::CreateHS1Cxn()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "CreateHS1Cxn");
+    TALVO_ASSERT(nullptr != m_currentDatabaseManager);
+    std::shared_ptr<TSocket> socket;
+    std::shared_ptr<apache::thrift::protocol::TProtocol> protocol =
+        CreateNonHttpTProtocol(*this, m_settings, m_log, socket);
+    AutoPtr<Apache::Hadoop::Hive::ThriftHiveIf> client(new FenroThriftHiveThreadSafeClient(protocol, &m_log));
+    protocol->getTransport()->open();
+    FenroSessionManager::InitializeHS1Session(*client, m_settings, *m_currentDatabaseManager, m_log);
+    return client.Detach();
 }
 
 FenroTCLIServiceIf* FenroHiveCxnFactory::CreateHS2Cxn(bool in_forceServiceDiscovery)

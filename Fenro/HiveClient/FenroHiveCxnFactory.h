@@ -8,6 +8,17 @@
 #include <memory>
 #include <vector>
 
+namespace Apache
+{
+namespace Hadoop
+{
+namespace Hive
+{
+    class ThriftHiveIf;
+}
+}
+}
+
 namespace apache
 {
 namespace thrift
@@ -85,6 +96,11 @@ namespace Fenro
                             FenroCurrentDatabaseManager* in_currentDatabaseManager);
 
         ~FenroHiveCxnFactory();
+
+        /// A new HiveServer1 connection, opened and set up (server-side properties, current
+        /// database), owned by the caller. Always a plain or TLS socket under a buffered
+        /// transport.
+        Apache::Hadoop::Hive::ThriftHiveIf* CreateHS1Cxn();
 
         /// A new thread-safe HiveServer2 connection, owned by the caller.
         FenroTCLIServiceIf* CreateHS2Cxn(bool in_forceServiceDiscovery);

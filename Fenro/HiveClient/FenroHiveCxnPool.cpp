@@ -1,14 +1,18 @@
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
 
+#include "Fenro/Core/FenroCurrentDatabaseManager.h"
 #include "Fenro/HiveClient/FenroHiveCxnFactory.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
 #include "Fenro/HiveClient/FenroTCLIServiceTestClient.h"
+#include "Fenro/HiveClient/FenroThriftHiveThreadSafeClient.h"
 #include "Fenro/Utils/FenroSettings.h"
+#include "Fenro/Utils/FenroUtils.h"
 #include "Support/Logging/LogHelpers.h"
 
 #include <thrift/transport/TSocket.h>
 
 using namespace Talvo::Support;
+using Apache::Hadoop::Hive::ThriftHiveIf;
 
 namespace Talvo
 {
@@ -18,6 +22,13 @@ namespace
 {
     const char* const LOG_NAMESPACE = "Talvo::Gravlin";
     const char* const LOG_CLASS = "GVHiveCxnPool";
+
+    /// False once a call failed part-way: every later call would fail NOT_OPEN.
+    bool IsHS1CxnUsable(ThriftHiveIf& in_cxn)
+    {
+        const FenroThriftHiveThreadSafeClient* client = dynamic_cast<const FenroThriftHiveThreadSafeClient*>(&in_cxn);
+        return (nullptr == client) || client->IsUsable();
+    }
 }
 
 FenroHiveCxnPool::FenroHiveCxnPool(FenroSettings& in_settings, ILogger& in_log, DSI::ICredentials* in_credentials,
@@ -34,10 +45,125 @@ FenroHiveCxnPool::FenroHiveCxnPool(FenroSettings& in_settings, ILogger& in_log, 
 FenroHiveCxnPool::~FenroHiveCxnPool()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "~GVHiveCxnPool");
+    for (const auto& cxn : m_allHS1Cxns)
+    {
+        delete cxn.first;
+    }
     for (FenroTCLIServiceIf* cxn : m_allHS2Cxns)
     {
         delete cxn;
     }
+}
+
+template <typename T>
+AutoPtr<FenroPooledHiveCxnWrapper<T>> FenroHiveCxnPool::Wrap(T* in_cxn)
+{
+    return AutoPtr<FenroPooledHiveCxnWrapper<T>>(
+        new FenroPooledHiveCxnWrapper<T>(m_settings.m_host, this, in_cxn, m_settings.m_port));
+}
+
+AutoPtr<FenroPooledHS1Cxn> FenroHiveCxnPool::GetHS1Cxn()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetHS1Cxn");
+    CriticalSectionLock lock(m_lock);
+    while (!m_idleHS1Cxns.empty())
+    {
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetHS1Cxn", "Get HS1 connection from pool.");
+        ThriftHiveIf* cxn = m_idleHS1Cxns.back();
+        m_idleHS1Cxns.pop_back();
+        if (BringToCurrentDatabase(cxn))
+        {
+            return Wrap(cxn);
+        }
+        DeleteHS1Cxn(cxn);
+    }
+    TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetHS1Cxn", "Create HS1 connection.");
+    return CreateHS1Cxn();
+}
+
+bool FenroHiveCxnPool::BringToCurrentDatabase(ThriftHiveIf* in_cxn)
+{
+    if (nullptr == m_currentDatabaseManager)
+    {
+        return true;
+    }
+    talvo_uint64& setTo = m_allHS1Cxns[in_cxn];
+    talvo_uint64 changeCount = 0;
+    const std::string database = m_currentDatabaseManager->PeekCurrentDatabase(changeCount);
+    if (changeCount == setTo)
+    {
+        return true;
+    }
+    std::string quoted;
+    FenroUtils::EscapeBackQuotesAndSurroundWithBackQuotes(database, quoted);
+    const std::string statement = "use " + quoted;
+    TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetHS1Cxn", "Switching an idle connection with query: %s",
+                    statement.c_str());
+    try
+    {
+        ExecuteHS1Statement(*in_cxn, statement, m_settings);
+    }
+    catch (const std::exception& e)
+    {
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetHS1Cxn",
+                        "Closing the idle connection, which could not be switched: %s", e.what());
+        return false;
+    }
+    catch (...)
+    {
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetHS1Cxn",
+                        "Closing the idle connection, which could not be switched.");
+        return false;
+    }
+    setTo = changeCount;
+    return true;
+}
+
+AutoPtr<FenroPooledHS1Cxn> FenroHiveCxnPool::CreateHS1Cxn()
+{
+    FenroHiveCxnFactory* factory = GetCxnFactory();
+    // Read before the set-up reads the name: a change in between leaves the count behind, and
+    // the connection is switched again when next lent.
+    const talvo_uint64 changeCount =
+        (nullptr == m_currentDatabaseManager) ? 0 : m_currentDatabaseManager->GetDatabaseChangeCount();
+    ThriftHiveIf* cxn = factory->CreateHS1Cxn();
+    m_allHS1Cxns[cxn] = changeCount;
+    return Wrap(cxn);
+}
+
+AutoPtr<FenroPooledHS1Cxn> FenroHiveCxnPool::Reconnect(AutoPtr<FenroPooledHS1Cxn>& io_wrapper)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "Reconnect (HS1)");
+    CriticalSectionLock lock(m_lock);
+    if (!io_wrapper.IsNull() && (nullptr != io_wrapper->Get()))
+    {
+        DeleteHS1Cxn(io_wrapper->Detach());
+    }
+    return CreateHS1Cxn();
+}
+
+void FenroHiveCxnPool::DeleteHS1Cxn(ThriftHiveIf* in_cxn)
+{
+    m_allHS1Cxns.erase(in_cxn);
+    delete in_cxn;
+}
+
+void FenroHiveCxnPool::ReleaseBackendCxn(ThriftHiveIf* in_cxn)
+{
+    if (nullptr == in_cxn)
+    {
+        return;
+    }
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "ReleaseBackendCxn");
+    CriticalSectionLock lock(m_lock);
+    if (IsHS1CxnUsable(*in_cxn) && (m_idleHS1Cxns.size() < m_settings.m_maxNumIdleCxns))
+    {
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "ReleaseBackendCxn", "Add HS1 connection back to pool.");
+        m_idleHS1Cxns.push_back(in_cxn);
+        return;
+    }
+    TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "ReleaseBackendCxn", "Close HS1 connection.");
+    DeleteHS1Cxn(in_cxn);
 }
 
 AutoPtr<FenroPooledHS2Cxn> FenroHiveCxnPool::GetHS2Cxn()
@@ -83,11 +209,6 @@ AutoPtr<FenroPooledHS2Cxn> FenroHiveCxnPool::CreateHS2Cxn(bool in_forceServiceDi
     }
     m_allHS2Cxns.insert(cxn);
     return Wrap(cxn);
-}
-
-AutoPtr<FenroPooledHS2Cxn> FenroHiveCxnPool::Wrap(FenroTCLIServiceIf* in_cxn)
-{
-    return AutoPtr<FenroPooledHS2Cxn>(new FenroPooledHS2Cxn(m_settings.m_host, this, in_cxn, m_settings.m_port));
 }
 
 FenroHiveCxnFactory* FenroHiveCxnPool::GetCxnFactory()
@@ -160,6 +281,11 @@ void FenroHiveCxnPool::CloseIdleConnections()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "CloseIdleConnections");
     CriticalSectionLock lock(m_lock);
+    for (ThriftHiveIf* cxn : m_idleHS1Cxns)
+    {
+        DeleteHS1Cxn(cxn);
+    }
+    m_idleHS1Cxns.clear();
     for (FenroTCLIServiceIf* cxn : m_idleHS2Cxns)
     {
         DeleteHS2Cxn(cxn);
@@ -218,6 +344,18 @@ size_t FenroHiveCxnPool::GetIdleHS2CxnCount()
 {
     CriticalSectionLock lock(m_lock);
     return m_idleHS2Cxns.size();
+}
+
+size_t FenroHiveCxnPool::GetHS1CxnCount()
+{
+    CriticalSectionLock lock(m_lock);
+    return m_allHS1Cxns.size();
+}
+
+size_t FenroHiveCxnPool::GetIdleHS1CxnCount()
+{
+    CriticalSectionLock lock(m_lock);
+    return m_idleHS1Cxns.size();
 }
 }
 }

@@ -8,6 +8,7 @@
 #include "Support/PlatformAbstraction/CriticalSection.h"
 
 #include <functional>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -37,6 +38,19 @@ namespace Fenro
 
         /// Deletes every connection, lent ones included: all clients go first.
         ~FenroHiveCxnPool();
+
+        /// The most recently returned idle HiveServer1 connection, else a new one. An idle one
+        /// is first switched to the current database when it changed since the connection was
+        /// last set to it; one that fails the switch is closed and the next is tried.
+        Support::AutoPtr<FenroPooledHS1Cxn> GetHS1Cxn();
+
+        /// Deletes the wrapper's HiveServer1 connection (the wrapper becomes empty) and returns
+        /// a new one.
+        Support::AutoPtr<FenroPooledHS1Cxn> Reconnect(Support::AutoPtr<FenroPooledHS1Cxn>& io_wrapper);
+
+        /// Keeps the connection idle, or deletes it when the idle stack is full or its protocol
+        /// is out of step after a failure. Null does nothing.
+        void ReleaseBackendCxn(Apache::Hadoop::Hive::ThriftHiveIf* in_cxn);
 
         /// The most recently returned idle connection, else a new one.
         Support::AutoPtr<FenroPooledHS2Cxn> GetHS2Cxn();
@@ -81,12 +95,25 @@ namespace Fenro
 
         size_t GetIdleHS2CxnCount();
 
+        size_t GetHS1CxnCount();
+
+        size_t GetIdleHS1CxnCount();
+
     private:
+        Support::AutoPtr<FenroPooledHS1Cxn> CreateHS1Cxn();
+
+        /// Runs one quoted "use" of the current database on an idle connection that missed a
+        /// change; false when that failed.
+        bool BringToCurrentDatabase(Apache::Hadoop::Hive::ThriftHiveIf* in_cxn);
+
+        void DeleteHS1Cxn(Apache::Hadoop::Hive::ThriftHiveIf* in_cxn);
+
         Support::AutoPtr<FenroPooledHS2Cxn> GetIdleHS2CxnInternal();
 
         Support::AutoPtr<FenroPooledHS2Cxn> CreateHS2Cxn(bool in_forceServiceDiscovery);
 
-        Support::AutoPtr<FenroPooledHS2Cxn> Wrap(FenroTCLIServiceIf* in_cxn);
+        template <typename T>
+        Support::AutoPtr<FenroPooledHiveCxnWrapper<T>> Wrap(T* in_cxn);
 
         FenroHiveCxnFactory* GetCxnFactory();
 
@@ -97,7 +124,10 @@ namespace Fenro
         DSI::ICredentials* m_credentials;
         Support::AutoPtr<FenroHiveCxnFactory> m_cxnFactory;
         FenroCurrentDatabaseManager* m_currentDatabaseManager;
+        std::vector<Apache::Hadoop::Hive::ThriftHiveIf*> m_idleHS1Cxns;
         std::vector<FenroTCLIServiceIf*> m_idleHS2Cxns;
+        /// Every HiveServer1 connection, with the database change count it was last set to.
+        std::map<Apache::Hadoop::Hive::ThriftHiveIf*, talvo_uint64> m_allHS1Cxns;
         std::set<FenroTCLIServiceIf*> m_allHS2Cxns;
         Support::CriticalSection m_lock;
         FenroTCLIServiceIf* m_sessionOpeningCxn;

@@ -5,6 +5,17 @@
 
 #include <string>
 
+namespace Apache
+{
+namespace Hadoop
+{
+namespace Hive
+{
+    class ThriftHiveIf;
+}
+}
+}
+
 namespace Talvo
 {
 namespace Fenro
@@ -53,5 +64,6 @@ namespace Fenro
     };
 
     typedef FenroPooledHiveCxnWrapper<FenroTCLIServiceIf> FenroPooledHS2Cxn;
+    typedef FenroPooledHiveCxnWrapper<Apache::Hadoop::Hive::ThriftHiveIf> FenroPooledHS1Cxn;
 }
 }

@@ -15,6 +15,10 @@
 #include "Support/Exceptions/IWarningListener.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
+#include "Protocol/ThriftHive.h"
+
+#include <thrift/protocol/TProtocolException.h>
+#include <thrift/transport/TTransportException.h>
 
 #include <cctype>
 
@@ -77,6 +81,35 @@ namespace
     bool HasLineBreakOrNul(const std::string& in_text)
     {
         return std::string::npos != in_text.find_first_of(std::string("\r\n\0", 3));
+    }
+
+    /// Runs a HiveServer1 statement. A refusal by the server (its exception, or an exception
+    /// reply) gives false and its text; a lost connection propagates.
+    bool TryHS1Statement(Apache::Hadoop::Hive::ThriftHiveIf& in_cxn, const std::string& in_statement,
+                         const FenroSettings& in_settings, std::string& out_error)
+    {
+        try
+        {
+            ExecuteHS1Statement(in_cxn, in_statement, in_settings);
+            return true;
+        }
+        catch (const apache::thrift::transport::TTransportException&)
+        {
+            throw;
+        }
+        catch (const apache::thrift::protocol::TProtocolException&)
+        {
+            throw;
+        }
+        catch (const Apache::Hadoop::Hive::HiveServerException& e)
+        {
+            out_error = e.message;
+        }
+        catch (const apache::thrift::TException& e)
+        {
+            out_error = e.what();
+        }
+        return false;
     }
 
     bool IsSameSession(const hs2::TSessionHandle& in_left, const hs2::TSessionHandle& in_right)
@@ -763,6 +796,68 @@ void FenroSessionManager::InitializeSchema(FenroTCLIServiceIf& in_cxn, bool in_i
                         candidate.c_str(), retry.c_str(), retryText.c_str());
         ThrowSchemaError(e, candidate, firstText, retryText);
     }
+}
+void FenroSessionManager::InitializeHS1Session(Apache::Hadoop::Hive::ThriftHiveIf& in_cxn, FenroSettings& in_settings,
+                                               FenroCurrentDatabaseManager& in_manager, ILogger& in_log)
+{
+    const char* const function = "InitializeHS1Session";
+    TALVO_LOG_FUNCTION_ENTRANCE(&in_log, LOG_NAMESPACE, LOG_CLASS, function);
+    for (const auto& property : in_settings.m_serverSideProperties)
+    {
+        // A line break or NUL would let a value end the statement and start another.
+        if (HasLineBreakOrNul(property.first) || HasLineBreakOrNul(property.second))
+        {
+            TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR,
+                                       talvo_wstring(L"FenroInvalidServerSidePropertyError"),
+                                       std::vector<talvo_wstring>{ Wide(property.first) }));
+        }
+    }
+    for (const auto& property : in_settings.m_serverSideProperties)
+    {
+        // Values can be credentials: the log names the key only.
+        TALVO_LOG_DEBUG(&in_log, LOG_NAMESPACE, LOG_CLASS, function, "Apply SSP with query: set %s=*****",
+                        property.first.c_str());
+        std::string error;
+        if (!TryHS1Statement(in_cxn, "set " + property.first + "=" + property.second, in_settings, error))
+        {
+            TALVO_LOG_WARNING(&in_log, LOG_NAMESPACE, LOG_CLASS, function,
+                              "The server refused the server-side property %s.", property.first.c_str());
+        }
+    }
+
+    talvo_uint64 changeCount = 0;
+    const std::string database = in_manager.PeekCurrentDatabase(changeCount);
+    std::string quoted;
+    FenroUtils::EscapeBackQuotesAndSurroundWithBackQuotes(database, quoted);
+    const bool isBare = IsBareName(database);
+    const std::string first = "use " + (isBare ? database : quoted);
+    TALVO_LOG_DEBUG(&in_log, LOG_NAMESPACE, LOG_CLASS, function, "Setting initial database with query: %s",
+                    first.c_str());
+    std::string firstError;
+    if (TryHS1Statement(in_cxn, first, in_settings, firstError))
+    {
+        return;
+    }
+    TALVO_LOG_DEBUG(&in_log, LOG_NAMESPACE, LOG_CLASS, function,
+                    "Error occurred while trying to set the database %s using query: %s \n Error message: %s",
+                    database.c_str(), first.c_str(), firstError.c_str());
+    // A name quoted at once is not sent a second time the same way.
+    std::string retryError = firstError;
+    if (isBare)
+    {
+        const std::string retry = "use " + quoted;
+        TALVO_LOG_DEBUG(&in_log, LOG_NAMESPACE, LOG_CLASS, function, "Setting initial database with query: %s",
+                        retry.c_str());
+        if (TryHS1Statement(in_cxn, retry, in_settings, retryError))
+        {
+            return;
+        }
+        TALVO_LOG_DEBUG(&in_log, LOG_NAMESPACE, LOG_CLASS, function,
+                        "Error occurred while trying to set the database %s using query: %s \n Error message: %s",
+                        database.c_str(), retry.c_str(), retryError.c_str());
+    }
+    TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroSetInitialDatabaseError"),
+                               std::vector<talvo_wstring>{ Wide(database), Wide(firstError), Wide(retryError) }));
 }
 }
 }

@@ -12,6 +12,17 @@
 #include <string>
 #include <vector>
 
+namespace Apache
+{
+namespace Hadoop
+{
+namespace Hive
+{
+    class ThriftHiveIf;
+}
+}
+}
+
 namespace apache
 {
 namespace hive
@@ -91,6 +102,14 @@ namespace Fenro
 
         /// Whether a session is open now.
         bool IsSessionOpen();
+
+        /// Sets up a new HiveServer1 connection: every server-side property as "set key=value"
+        /// (one the server refuses is logged by its key and skipped), then "use" of the current
+        /// database, retried quoted when the server refuses the bare name. The database is read
+        /// without the manager's statement lock and nothing is stored, so the pool may run this
+        /// under its own lock. Transport failures propagate.
+        static void InitializeHS1Session(Apache::Hadoop::Hive::ThriftHiveIf& in_cxn, FenroSettings& in_settings,
+                                         FenroCurrentDatabaseManager& in_manager, Support::ILogger& in_log);
 
     private:
         void CleanUp(FenroTCLIServiceIf& in_cxn);

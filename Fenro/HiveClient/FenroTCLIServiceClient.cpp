@@ -8,6 +8,7 @@
 #include "Fenro/Core/FenroTCLIServiceUtils.h"
 #include "Fenro/HiveClient/FenroFetchHeartbeatHandler.h"
 #include "Fenro/HiveClient/FenroHiveCxnFactory.h"
+#include "Fenro/HiveClient/FenroHiveClientUtils.h"
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroResultFileDownloadManager.h"
@@ -250,27 +251,7 @@ void FenroTCLIServiceClient::Execute(const std::string& in_statement)
 
 void FenroTCLIServiceClient::ExecuteBase(FenroHS2AutoQueryExecutionContext& io_context)
 {
-    if (io_context.m_isExecuted)
-    {
-        return;
-    }
-    if (io_context.m_executeReq.statement.empty())
-    {
-        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroExecuteNullQueryError")));
-    }
-    try
-    {
-        ExecuteWithConnRetry(io_context);
-    }
-    catch (const ErrorException& e)
-    {
-        if (!io_context.m_isSysEnvTable)
-        {
-            throw;
-        }
-        TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, "FenroHiveClientUtils", "ExecuteBase",
-                          "Error occured while executing query for system table: %s", EnglishText(e).c_str());
-    }
+    FenroHiveClientUtils::ExecuteBase(*this, io_context, m_log);
 }
 
 void FenroTCLIServiceClient::Execute(FenroQueryExecutionContext& io_context)

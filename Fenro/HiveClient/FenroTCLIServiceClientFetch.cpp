@@ -899,21 +899,15 @@ void FenroTCLIServiceClient::ParseCurrentRow(FenroQueryExecutionContext& io_cont
         }
         text = &rowSet.rows[index].colVals[0].stringVal.value;
     }
-    // Pieces between "=" fill the cells in order; an "=" met once every cell is filled ends the
-    // cutting, and cells left over are the text "NULL".
+    // The key ends at the first "=": keys never hold one, values may (JDBC URLs, options).
+    // Cells left over are the text "NULL".
     const size_t cellCount = std::max<size_t>(2, row.m_columnCount);
     std::vector<std::string> cells;
-    size_t start = 0;
-    while (cells.size() < cellCount)
+    const size_t equals = text->find('=');
+    cells.push_back(text->substr(0, equals));
+    if (std::string::npos != equals)
     {
-        const size_t equals = text->find('=', start);
-        if (std::string::npos == equals)
-        {
-            cells.push_back(text->substr(start));
-            break;
-        }
-        cells.push_back(text->substr(start, equals - start));
-        start = equals + 1;
+        cells.push_back(text->substr(equals + 1));
     }
     cells.resize(cellCount, "NULL");
     if (m_isColumnar)

@@ -10,6 +10,7 @@
 #include "Fenro/HiveClient/FenroDataRetriever.h"
 #include "Fenro/HiveClient/FenroHS2ColumnarResultColPreparer.h"
 #include "Fenro/HiveClient/FenroHiveClientTypeTables.h"
+#include "Fenro/HiveClient/FenroHiveClientUtils.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClientHelpers.h"
@@ -104,117 +105,15 @@ namespace
 DSI::IColumns* FenroTCLIServiceClient::GetResultSetSchema(FenroQueryExecutionContext& io_context)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetResultSetSchema");
-    _FenroResultSetSchema& schema = *io_context.m_resultSetSchema;
-    if (io_context.m_isSysEnvTable)
-    {
-        return schema.m_currentColumns;
-    }
-    if (io_context.m_isExecuted)
-    {
-        GetResultSetSchemaInternal(AsHS2(io_context));
-        return schema.m_currentColumns;
-    }
-    if (nullptr != schema.m_currentColumns)
-    {
-        return schema.m_currentColumns;
-    }
-    const std::string statement = io_context.GetStatement();
-    // Native parameters stop a prepare-time probe only when the statement has markers to bind.
-    const bool isNativeParameterized = m_settings->m_isNativeParameterizedQueryActive &&
-                                       (0 != FenroUtils::CountParameterMarkers(statement));
-    if (!isNativeParameterized && GetResultSetSchemaWithLimitZeroQuery(io_context))
-    {
-        schema.m_currentColumns = schema.m_ownedColumns.Get();
-        return schema.m_currentColumns;
-    }
-    if (nullptr != schema.m_givenColumns)
-    {
-        schema.m_currentColumns = schema.m_givenColumns;
-        return schema.m_currentColumns;
-    }
-    const bool isFast = m_settings->m_fastSQLPrepare;
-    const bool isEmptyAnswer = isNativeParameterized || (isFast && m_settings->m_applyFastSQLPrepareToAllQueries) ||
-                               (isFast && FenroHiveResultSetUtilities::HasRowCountResult(statement, *m_settings)) ||
-                               (isFast && FenroSQLizer::IsQueryBeginsWithSelect(statement)) ||
-                               (isFast && FenroHiveResultSetUtilities::BeginsWithKeyword(statement, "WITH"));
-    // The executor's own statement is run at prepare only when running it cannot change data;
-    // its columns then come from that run, which the execution reads.
-    const bool isUserQuery = io_context.m_isUserQuery;
-    if (isUserQuery && (isEmptyAnswer || !IsReadOnlyStatement(statement)))
-    {
-        // Not kept: the execution describes the statement afresh.
-        static DSI::DSIResultSetColumns s_noColumns;
-        return &s_noColumns;
-    }
-    if (isEmptyAnswer)
-    {
-        schema.m_ownedColumns.Attach(new DSI::DSIResultSetColumns());
-        schema.m_currentColumns = schema.m_ownedColumns.Get();
-        return schema.m_currentColumns;
-    }
-    Execute(io_context);
-    if (isUserQuery && io_context.m_isExecuted)
-    {
-        GetResultSetSchemaInternal(AsHS2(io_context));
-    }
-    return schema.m_currentColumns;
+    return FenroHiveClientUtils::GetResultSetSchemaBase(
+        io_context, *this, *m_settings,
+        [this](FenroQueryExecutionContext& io_executed) { GetResultSetSchemaInternal(AsHS2(io_executed)); });
 }
 
 bool FenroTCLIServiceClient::GetResultSetSchemaWithLimitZeroQuery(FenroQueryExecutionContext& io_context)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetResultSetSchemaWithLimitZeroQuery");
-    const std::string statement = io_context.GetStatement();
-    // The probe runs in a context of its own, so the executor's statements are probed too; a
-    // WITH that is no query fails inside the probe's SELECT and changes nothing.
-    const bool isQuery = FenroSQLizer::IsQueryBeginsWithSelect(statement) ||
-                         FenroHiveResultSetUtilities::BeginsWithKeyword(statement, "WITH");
-    if (m_settings->m_disableLimitZero || !isQuery ||
-        ((0 == m_settings->m_hiveMajorVersion) && (m_settings->m_hiveMinorVersion < 14)) || io_context.m_hasCachedSchema)
-    {
-        return false;
-    }
-    const FenroStatementLimits* limits = io_context.m_hasStatement ? &io_context.m_statement : nullptr;
-    auto makeProbe = [&](const std::string& in_text) {
-        AutoPtr<FenroQueryExecutionContext> probe(CreateQueryExecutionContext(
-            FenroSQLizer::GenerateLimitZeroQuery(in_text), io_context.m_cancelFlag, false, limits, nullptr));
-        probe->m_resultSetSchema->m_givenColumns = io_context.m_resultSetSchema->m_givenColumns;
-        probe->m_isLimitZeroQuery = true;
-        return probe;
-    };
-    AutoPtr<FenroQueryExecutionContext> probe = makeProbe(statement);
-    try
-    {
-        Execute(*probe);
-    }
-    catch (...)
-    {
-        if (io_context.m_fallbackQuery.IsNull())
-        {
-            return false;
-        }
-        try
-        {
-            AutoPtr<FenroQueryExecutionContext> second = makeProbe(*io_context.m_fallbackQuery);
-            probe = std::move(second);
-            Execute(*probe);
-        }
-        catch (...)
-        {
-            return false;
-        }
-    }
-    _FenroResultSetSchema& target = *io_context.m_resultSetSchema;
-    target.m_ownedColumns.Attach(new DSI::DSIResultSetColumns());
-    DSI::DSIResultSetColumns* probeColumns = probe->m_resultSetSchema->m_ownedColumns.Get();
-    if (nullptr != probeColumns)
-    {
-        const talvo_uint16 count = probeColumns->GetColumnCount();
-        for (talvo_uint16 i = 0; i < count; ++i)
-        {
-            target.m_ownedColumns->AddColumn(AutoPtr<DSI::IColumn>(probeColumns->RemoveColumn(0)));
-        }
-    }
-    return true;
+    return FenroHiveClientUtils::GetResultSetSchemaWithLimitZeroQueryBase(io_context, *this, *m_settings);
 }
 
 void FenroTCLIServiceClient::GetResultSetSchemaInternal(FenroHS2AutoQueryExecutionContext& io_context)

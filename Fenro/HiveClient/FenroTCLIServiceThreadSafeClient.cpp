@@ -11,7 +11,6 @@
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "ThriftExtension/thrift/transport/TETHttpClient.h"
 
-#include <strings.h>
 
 using namespace Talvo::Support;
 
@@ -30,20 +29,6 @@ namespace
         std::string text;
         FenroUtils::EncodeToHex(in_bytes, text);
         return text;
-    }
-
-    /// "set key=value" written as "set key=*****": server-side property values can be
-    /// credentials.
-    std::string MaskSetValue(const std::string& in_statement)
-    {
-        const size_t start = in_statement.find_first_not_of(" \t\n\v\f\r");
-        const size_t equals = in_statement.find('=');
-        if ((std::string::npos == start) || (std::string::npos == equals) ||
-            (0 != strncasecmp(in_statement.c_str() + start, "set ", 4)))
-        {
-            return in_statement;
-        }
-        return in_statement.substr(0, equals + 1) + "*****";
     }
 
     std::string ProtocolName(talvo_int64 in_version)
@@ -159,7 +144,7 @@ std::string FenroTCLIServiceThreadSafeClient::FormatExecuteStatementRequest(cons
         }
     }
     return "TExecuteStatementReq\n    sessionHandle.sessionId.guid = " + Hex(in_request.sessionHandle.sessionId.guid) +
-           "\n    statement = " + MaskSetValue(in_request.statement) + "\n    runAsync = " +
+           "\n    statement = " + FenroUtils::MaskSetStatementValue(in_request.statement) + "\n    runAsync = " +
            (in_request.runAsync ? "true" : "false") + "\n" + parameters;
 }
 

@@ -84,7 +84,7 @@ namespace Fenro
                           talvo_uint16 in_column, const Support::SqlTypeMetadata& in_metadata,
                           Support::IWarningListener* in_listener)
         {
-            if constexpr ((FENRO_C_STRING == S) || (FENRO_C_BINARY == S))
+            if constexpr ((FENRO_C_STRING == S) || (FENRO_C_BINARY == S) || (FENRO_C_STRING_CELL_INFO == S))
             {
                 ParseDecimalText(in_value.data(), in_value.size(), out_value, in_row, in_column, in_metadata, in_listener);
             }
@@ -109,16 +109,16 @@ namespace Fenro
         }
     };
 
-    /// Text parsed by the value class V of the SqlData (TDWDate, TDWTimestamp and the intervals).
-    template <FenroHS2TResultType L, typename V>
+    /// Text parsed by the value class V of the SqlData (TDWDate, TDWTimestamp and the intervals);
+    /// the text comes in form S (text, or a HiveServer1 cell).
+    template <FenroHS2TResultType L, typename V, FenroCType S = FENRO_C_STRING>
     struct FenroTextParsedDataRetriever
     {
         static bool RetrieveData(const FenroResultSetCurrentRowContext& in_context, Support::SqlData& io_data,
                                  unsigned long, talvo_uint16 in_column, long, long, const Support::SqlTypeMetadata&,
                                  Support::IWarningListener*)
         {
-            return RetrieveValue(FenroHS2TResultDataRetriever<L, FENRO_C_STRING>::GetValue(in_context, in_column), io_data,
-                                 0, 0);
+            return RetrieveValue(FenroHS2TResultDataRetriever<L, S>::GetValue(in_context, in_column), io_data, 0, 0);
         }
 
         /// Rows of the sub-page parsed into an array of V.
@@ -142,13 +142,13 @@ namespace Fenro
         }
     };
 
-    template <FenroHS2TResultType L>
-    using FenroDateDataRetriever = FenroTextParsedDataRetriever<L, Support::TDWDate>;
-    template <FenroHS2TResultType L>
-    using FenroTimestampDataRetriever = FenroTextParsedDataRetriever<L, Support::TDWTimestamp>;
-    template <FenroHS2TResultType L>
-    using FenroIntervalYearMonthDataRetriever = FenroTextParsedDataRetriever<L, Support::TDWYearMonthInterval>;
-    template <FenroHS2TResultType L>
-    using FenroIntervalDaySecondDataRetriever = FenroTextParsedDataRetriever<L, Support::TDWDaySecondInterval>;
+    template <FenroHS2TResultType L, FenroCType S = FENRO_C_STRING>
+    using FenroDateDataRetriever = FenroTextParsedDataRetriever<L, Support::TDWDate, S>;
+    template <FenroHS2TResultType L, FenroCType S = FENRO_C_STRING>
+    using FenroTimestampDataRetriever = FenroTextParsedDataRetriever<L, Support::TDWTimestamp, S>;
+    template <FenroHS2TResultType L, FenroCType S = FENRO_C_STRING>
+    using FenroIntervalYearMonthDataRetriever = FenroTextParsedDataRetriever<L, Support::TDWYearMonthInterval, S>;
+    template <FenroHS2TResultType L, FenroCType S = FENRO_C_STRING>
+    using FenroIntervalDaySecondDataRetriever = FenroTextParsedDataRetriever<L, Support::TDWDaySecondInterval, S>;
 }
 }

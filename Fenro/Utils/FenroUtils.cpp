@@ -5,6 +5,7 @@
 #include "Fenro/Utils/FenroSettings.h"
 
 #include <cstring>
+#include <strings.h>
 
 using Talvo::Support::talvo_wstring;
 
@@ -141,6 +142,18 @@ void FenroUtils::EscapeCharactersInString(const std::map<char, std::string>& in_
         }
     }
     out_text.swap(result);
+}
+
+std::string FenroUtils::MaskSetStatementValue(const std::string& in_statement)
+{
+    const size_t start = in_statement.find_first_not_of(" \t\n\v\f\r");
+    const size_t equals = in_statement.find('=');
+    if ((std::string::npos == start) || (std::string::npos == equals) ||
+        (0 != strncasecmp(in_statement.c_str() + start, "set ", 4)))
+    {
+        return in_statement;
+    }
+    return in_statement.substr(0, equals + 1) + "*****";
 }
 
 void FenroUtils::EncodeToHex(const std::string& in_bytes, std::string& out_text)

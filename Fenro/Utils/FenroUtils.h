@@ -92,6 +92,10 @@ namespace Fenro
         /// Two lower-case hexadecimal digits per byte; an empty input leaves out untouched.
         static void EncodeToHex(const std::string& in_bytes, std::string& out_text);
 
+        /// A statement for the log: "set key=value" as "set key=*****", since server-side
+        /// property values can be credentials; any other statement as it is.
+        static std::string MaskSetStatementValue(const std::string& in_statement);
+
         /// Path join: one separator between the two texts unless either side already has it.
         static void Concat(std::string& io_text, const std::string& in_other, char in_separator);
 

@@ -162,7 +162,7 @@ namespace
         EXPECT_EQ(secondCxn, again->Get());
         AutoPtr<FenroPooledHS2Cxn> next(pool->GetHS2Cxn());
         EXPECT_EQ(firstCxn, next->Get());
-        pool->ReleaseBackendCxn(nullptr);
+        pool->ReleaseBackendCxn(static_cast<FenroTCLIServiceIf*>(nullptr));
     }
 
     TEST_F(BackendCxnTest, ReconnectReplacesTheConnectionAndForgetsTheSessionOpener)

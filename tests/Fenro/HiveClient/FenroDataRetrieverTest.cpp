@@ -13,8 +13,10 @@
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/ConversionTestSupport.h"
+#include "Support/TypedDataWrapper/TDWDate.h"
 #include "Support/TypedDataWrapper/TDWDaySecondInterval.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
+#include "Support/TypedDataWrapper/TDWTimestamp.h"
 #include "Support/TypedDataWrapper/TDWYearMonthInterval.h"
 #include "common/ErrorText.h"
 #include "common/RecordingLogger.h"
@@ -896,4 +898,185 @@ TEST_F(FenroDataRetrieverTest, SegmentsFailAsTheirFirstFailingCell)
     // A row-based row set is not read in segments.
     AutoPtr<SqlTypeMetadata> integer = SqlType(SQL_INTEGER);
     EXPECT_FALSE(Retriever(FENRO_HS2_ROW_BASED, FENRO_C_INT32, *integer)->IsBulkReadable());
+}
+
+// HiveServer1 text cells: one row's cells set as the client's row splitting sets them.
+class FenroHS1DataRetrieverTest : public FenroDataRetrieverTest
+{
+protected:
+    void SetCell(const std::string& in_cell)
+    {
+        m_row = in_cell;
+        m_context.m_hs1Cells.assign(1, std::make_pair(m_row.data(), m_row.size()));
+    }
+
+    // The cell read into a column of in_metadata's type, as text: the value, "NULL" or the error.
+    std::string ReadHS1(const std::string& in_cell, const SqlTypeMetadata& in_metadata,
+                        IWarningListener* in_listener = nullptr)
+    {
+        SetCell(in_cell);
+        std::string text;
+        const std::string error = TalvoTest::ErrorOf([&] {
+            AutoPtr<IFenroDataRetriever> retriever =
+                FenroCreateHS1DataRetriever(&in_metadata, in_listener, &m_context, 0);
+            AutoPtr<SqlData> data = m_dataFactory.CreateNewSqlData(in_metadata);
+            data->SetNull(false);
+            EXPECT_FALSE(retriever->RetrieveData(*data, 3, 0, -1));
+            const TDWType type = in_metadata.GetTDWType();
+            if (data->IsNull() || ((TDW_SQL_TYPE_DATE != type) && (TDW_SQL_TYPE_TIMESTAMP != type)))
+            {
+                text = ValueText(*data);
+            }
+            else if (TDW_SQL_TYPE_DATE == type)
+            {
+                text = static_cast<const TDWDate*>(data->GetBuffer())->ToString();
+            }
+            else
+            {
+                text = static_cast<const TDWTimestamp*>(data->GetBuffer())->ToString(3, true);
+            }
+        });
+        return ("no error" == error) ? text : error;
+    }
+
+    std::string m_row;
+};
+
+TEST_F(FenroHS1DataRetrieverTest, CellsByColumnType)
+{
+    struct Case
+    {
+        const char* cell;
+        talvo_int16 sqlType;
+        bool isUnsigned;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"NULL", SQL_VARCHAR, false, "NULL"},
+        {"NULL", SQL_BIT, false, "NULL"},
+        {"NULL", SQL_INTEGER, false, "NULL"},
+        {"NULL", SQL_DOUBLE, false, "NULL"},
+        {"NULL", SQL_DECIMAL, false, "NULL"},
+        {"NULL", SQL_TYPE_DATE, false, "NULL"},
+        {"NULL", SQL_TYPE_TIMESTAMP, false, "NULL"},
+        {"NULL", SQL_VARBINARY, false, "NULL"},
+        {"null", SQL_VARCHAR, false, "null"},
+        {"NULLS", SQL_VARCHAR, false, "NULLS"},
+        {"", SQL_VARCHAR, false, ""},
+        {"x\ty", SQL_WVARCHAR, false, "x\ty"},
+        {"true", SQL_BIT, false, "1"},
+        {"false", SQL_BIT, false, "0"},
+        {"TRUE", SQL_BIT, false, "HY000|100|DataConversionError|TRUE|string cell info|bit"},
+        {"null", SQL_BIT, false, "HY000|100|DataConversionError|null|string cell info|bit"},
+        {"1", SQL_BIT, false, "HY000|100|DataConversionError|1|string cell info|bit"},
+        {"12abc", SQL_INTEGER, false, "12"},
+        {"-128", SQL_TINYINT, false, "-128"},
+        {"255", SQL_TINYINT, true, "255"},
+        {"32767", SQL_SMALLINT, false, "32767"},
+        {"4294967295", SQL_INTEGER, true, "4294967295"},
+        {"-9223372036854775808", SQL_BIGINT, false, "-9223372036854775808"},
+        {"18446744073709551615", SQL_BIGINT, true, "18446744073709551615"},
+        {"2147483648", SQL_INTEGER, false, "HY000|3|StrToNumConvFailedOverflow|2147483648"},
+        {"128", SQL_TINYINT, false, "HY000|3|StrToNumConvFailedOverflow|128"},
+        {"1.5", SQL_DOUBLE, false, "1.5"},
+        {"1e40", SQL_REAL, false, "INFINITY"},
+        {"1e40", SQL_DOUBLE, false, "1e+040"},
+        {"12.50", SQL_DECIMAL, false, "12.50"},
+        {"12x", SQL_DECIMAL, false, "22018|3|TDWNumericStringError|12x|ToString"},
+        {"2024-01-02", SQL_TYPE_DATE, false, "2024-01-02"},
+        {"2024-01-02 03:04:05.5", SQL_TYPE_TIMESTAMP, false, "2024-01-02 03:04:05.500"},
+        {"abc", SQL_VARBINARY, false, "abc"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.cell) + " as " + std::to_string(c.sqlType));
+        AutoPtr<SqlTypeMetadata> metadata = SqlType(c.sqlType, c.isUnsigned);
+        if (SQL_DECIMAL == c.sqlType)
+        {
+            metadata->SetPrecision(38);
+            metadata->SetScale(2);
+        }
+        EXPECT_EQ(c.expected, ReadHS1(c.cell, *metadata));
+    }
+}
+
+TEST_F(FenroHS1DataRetrieverTest, NotANumberAndInfinityReadAsTheirValues)
+{
+    AutoPtr<SqlTypeMetadata> metadata = SqlType(SQL_DOUBLE);
+    for (const char* cell : {"NaN", "Infinity", "-Infinity"})
+    {
+        SCOPED_TRACE(cell);
+        SetCell(cell);
+        AutoPtr<IFenroDataRetriever> retriever = FenroCreateHS1DataRetriever(metadata.Get(), nullptr, &m_context, 0);
+        AutoPtr<SqlData> data = m_dataFactory.CreateNewSqlData(*metadata);
+        data->SetNull(false);
+        retriever->RetrieveData(*data, 0, 0, -1);
+        const double value = *static_cast<const double*>(data->GetBuffer());
+        if ('N' == cell[0])
+        {
+            EXPECT_TRUE(std::isnan(value));
+        }
+        else
+        {
+            EXPECT_TRUE(std::isinf(value));
+            EXPECT_EQ('-' == cell[0], value < 0);
+        }
+    }
+}
+
+TEST_F(FenroHS1DataRetrieverTest, TypesWithoutARetrieverAreRefused)
+{
+    for (talvo_int16 sqlType : {SQL_NUMERIC, SQL_TYPE_TIME, SQL_GUID, SQL_INTERVAL_DAY, SQL_INTERVAL_YEAR,
+                                SQL_INTERVAL_HOUR_TO_SECOND})
+    {
+        SCOPED_TRACE(sqlType);
+        AutoPtr<SqlTypeMetadata> metadata = SqlType(sqlType);
+        EXPECT_EQ("HY000|100|FenroUnknownType", TalvoTest::ErrorOf([&] {
+                      FenroCreateHS1DataRetriever(metadata.Get(), nullptr, &m_context, 0);
+                  }));
+    }
+    for (talvo_int16 sqlType : {SQL_INTERVAL_DAY_TO_SECOND, SQL_INTERVAL_YEAR_TO_MONTH})
+    {
+        AutoPtr<SqlTypeMetadata> metadata = SqlType(sqlType);
+        EXPECT_EQ("no error", TalvoTest::ErrorOf([&] {
+                      FenroCreateHS1DataRetriever(metadata.Get(), nullptr, &m_context, 0);
+                  }));
+    }
+}
+
+TEST_F(FenroHS1DataRetrieverTest, TextIsReadInPieces)
+{
+    AutoPtr<SqlTypeMetadata> metadata = SqlType(SQL_VARCHAR);
+    SetCell("0123456789");
+    AutoPtr<IFenroDataRetriever> retriever = FenroCreateHS1DataRetriever(metadata.Get(), nullptr, &m_context, 0);
+    struct Case
+    {
+        long offset;
+        const char* piece;
+        bool hasMore;
+    };
+    // An offset past the end gives an empty piece rather than reading outside the row.
+    const Case cases[] = {{0, "0123", true}, {4, "4567", true}, {8, "89", false}, {12, "", false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.offset);
+        AutoPtr<SqlData> data = m_dataFactory.CreateNewSqlData(*metadata);
+        data->SetNull(false);
+        EXPECT_EQ(c.hasMore, retriever->RetrieveData(*data, 0, c.offset, 4));
+        EXPECT_EQ(c.piece, ValueText(*data));
+    }
+}
+
+TEST_F(FenroHS1DataRetrieverTest, DecimalsAreCutToTheColumnScaleOnlyWithAListener)
+{
+    AutoPtr<SqlTypeMetadata> decimal = SqlType(SQL_DECIMAL);
+    decimal->SetPrecision(38);
+    decimal->SetScale(2);
+    m_listener.m_records.clear();
+    EXPECT_EQ("1.23", ReadHS1("1.2345", *decimal, &m_listener));
+    EXPECT_EQ(std::vector<std::string>{"W 01000 FenroDecimalRightTruncationWarning (1.2345) r3 c0"},
+              m_listener.m_records);
+    m_listener.m_records.clear();
+    EXPECT_EQ("1.2345", ReadHS1("1.2345", *decimal));
+    EXPECT_TRUE(m_listener.m_records.empty());
 }

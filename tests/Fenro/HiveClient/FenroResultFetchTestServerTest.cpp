@@ -898,7 +898,8 @@ namespace
         const Case cases[] = {
             { "k=v", false, "k", "v" },
             { "key only", false, "key only", "old" },
-            { "a=b=c", false, "a", "b" },
+            { "a=b=c", false, "a", "b=c" },
+            { "url=jdbc:x://h/db;k=v", false, "url", "jdbc:x://h/db;k=v" },
             { "=v", false, "", "v" },
             { "k=", false, "k", "" },
             { "x=y", true, "x=y", "old" },

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The real driver end to end against the test server's HiveServer1 mode (SparkServerType=1) at
+# Hive 0.8 and 0.13, under unixODBC (isql, pyodbc, our client): rows of every type through
+# SQLGetData in pieces and through bound row arrays, a failing statement, USE seen by a second
+# statement, the catalog functions; no OpenSession is ever sent, the Hive version from "set -v"
+# decides whether clean follows a statement, a server without SharkServer in its java command is
+# refused; a connection dropped at a SELECT's first fetch (executed again) and at a later one
+# (08S01); a DEBUG log that never shows a server-side property's secret value.
+# Usage: hiveserver1.sh <driver library> <test server> <EndToEndClient> <this folder>
+set -euo pipefail
+driver="$1"
+server="$2"
+client="$3"
+here="$4"
+
+source "$here/client_env.sh"
+source "$here/test_server_env.sh"
+make_work gravlin-hs1
+
+cat > "$work/init.sql" <<'SQL'
+CREATE TABLE sales.orders (id INT, amount DECIMAL(8,3));
+INSERT INTO sales.orders VALUES (1, 12.5), (2, NULL);
+SQL
+unixodbc=$(loader_library libodbc.so.2)
+export DSN_STACK="Host=127.0.0.1\nSparkServerType=1"
+query="SELECT * FROM generate_rows(12)"
+
+# start_hs1 <server options...>: the server in its HiveServer1 mode and a DSN for it.
+start_hs1() {
+  start_test_server "$work" "$server" --hiveserver1 --schema sales --init-sql "$work/init.sql" "$@"
+  write_gravlin_dsn "$work" "$driver"
+}
+
+for version in 0.8 0.13; do
+  start_hs1 --hive-version "$version"
+  run_client "$client" "$unixodbc" 2 "DSN=GravlinDSN" getdata "$query" > "$work/getdata" ||
+    fail "Hive $version, SQLGetData: $(cat "$work/getdata")"
+  [ "$(wc -l < "$work/getdata")" -eq 12 ] || fail "Hive $version: not 12 rows: $(cat "$work/getdata")"
+  run_client "$client" "$unixodbc" 2 "DSN=GravlinDSN" bound "$query" > "$work/bound" ||
+    fail "Hive $version, bound: $(cat "$work/bound")"
+  diff "$work/getdata" "$work/bound" > "$work/diff" || fail "Hive $version, SQLGetData and bound differ: $(cat "$work/diff")"
+  printf '%s\n' "SELECT id, amount FROM sales.orders ORDER BY id" |
+    run_client isql -b -d'|' GravlinDSN > "$work/isql" 2>&1 || fail "isql, Hive $version: $(cat "$work/isql")"
+  [ "$(cat "$work/isql")" = "$(printf '1|12.500\n2|')" ] || fail "isql, Hive $version: $(cat "$work/isql")"
+  run_client /usr/bin/python3 "$here/hiveserver1.py" statements "DSN=GravlinDSN" ||
+    fail "pyodbc statements, Hive $version"
+  run_client /usr/bin/python3 "$here/hiveserver1.py" pkfk "DSN=GravlinDSN;EnablePKFK=1" ||
+    fail "pyodbc primary keys, Hive $version"
+  stop_test_server INT
+  log="$work/requests.log"
+  if grep -q "^OpenSession" "$log"; then fail "Hive $version: an OpenSession was sent: $(cat "$log")"; fi
+  grep -q "^execute	0	.*set -v" "$log" || fail "Hive $version: no set -v: $(cat "$log")"
+  grep -q "^clean	0" "$log" || fail "Hive $version: no clean: $(cat "$log")"
+done
+
+# Before Hive 0.8 no clean follows a statement.
+start_hs1 --hive-version 0.7
+printf '%s\n' "SELECT id FROM sales.orders" | run_client isql -b GravlinDSN > "$work/isql" 2>&1 ||
+  fail "isql, Hive 0.7: $(cat "$work/isql")"
+stop_test_server INT
+if grep -q "^clean" "$work/requests.log"; then fail "Hive 0.7: clean sent: $(cat "$work/requests.log")"; fi
+
+# No SharkServer in the java command: not a Spark server.
+start_hs1 --no-java-command
+run_client /usr/bin/python3 "$here/hiveserver1.py" refused "DSN=GravlinDSN" > "$work/refused" ||
+  fail "refused: $(cat "$work/refused")"
+grep -q "^HY000 .*The server is not a Spark server" "$work/refused" || fail "refused with: $(cat "$work/refused")"
+stop_test_server
+
+# The fetches a connect makes before the SELECT goes out (those of "set -v").
+start_hs1
+run_client "$client" "$unixodbc" 2 "DSN=GravlinDSN;RowsFetchedPerBlock=5" getdata "$query" > "$work/out" ||
+  fail "blocks of 5: $(cat "$work/out")"
+stop_test_server INT
+connect_fetches=$(awk '/^execute\t.*generate_rows/ { exit } /^fetchN\t/ { n++ } END { print n + 0 }' "$work/requests.log")
+
+# The link lost at the first fetch: the SELECT runs again and every row arrives.
+start_hs1 --drop-after "fetchN:$connect_fetches"
+run_client "$client" "$unixodbc" 2 "DSN=GravlinDSN;RowsFetchedPerBlock=5" getdata "$query" > "$work/again" ||
+  fail "dropped at the first fetch: $(cat "$work/again")"
+diff "$work/getdata" "$work/again" > "$work/diff" || fail "rows after the first fetch dropped: $(cat "$work/diff")"
+stop_test_server INT
+[ "$(grep -c "^execute	.*generate_rows" "$work/requests.log")" -eq 2 ] ||
+  fail "not executed twice: $(cat "$work/requests.log")"
+
+# Lost after the first rows: those rows, then 08S01.
+start_hs1 --drop-after "fetchN:$((connect_fetches + 1))"
+run_client "$client" "$unixodbc" 2 "DSN=GravlinDSN;RowsFetchedPerBlock=5" getdata "$query" > "$work/out" &&
+  fail "the lost fetch succeeded: $(cat "$work/out")"
+head -5 "$work/getdata" | diff - <(head -5 "$work/out") > "$work/diff" || fail "rows before the loss: $(cat "$work/diff")"
+grep -q "^08S01|" "$work/out" || fail "the loss: $(cat "$work/out")"
+stop_test_server INT
+[ "$(grep -c "^execute	.*generate_rows" "$work/requests.log")" -eq 1 ] ||
+  fail "executed again after rows were read: $(cat "$work/requests.log")"
+
+# A server-side property's value stays out of a DEBUG log, and reaches the server.
+start_hs1
+write_gravlin_dsn "$work" "$driver" "SSP_hive.secret.key=hunter2-in-the-log"
+sed -i 's/^LogLevel=.*/LogLevel=6/' "$work/talvo.gravlin.ini"
+rm -f "$work/driver-logs/"*
+printf '%s\n' "SELECT id FROM sales.orders" | run_client isql -b GravlinDSN > "$work/isql" 2>&1 ||
+  fail "isql with a secret: $(cat "$work/isql")"
+stop_test_server INT
+expect_settings_read "$work/driver-logs"
+if grep -rq "hunter2-in-the-log" "$work/driver-logs"; then fail "the secret is in the log"; fi
+grep -rq "set hive.secret.key=\*\*\*\*\*" "$work/driver-logs" || fail "no masked set statement in the log"
+grep -q "^execute	0	.*set hive.secret.key=hunter2-in-the-log" "$work/requests.log" ||
+  fail "the property did not reach the server: $(cat "$work/requests.log")"
+echo "hiveserver1: ok"
