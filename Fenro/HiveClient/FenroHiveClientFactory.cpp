@@ -143,6 +143,21 @@ void FenroHiveClientFactory::UpdateHS2BackendCxnsSocketTimeout()
 
 void FenroHiveClientFactory::ReinitializeSession()
 {
+    if (FENRO_SHARK_SERVER == m_context.m_settings.m_serverType)
+    {
+        // Each HiveServer1 connection holds its own settings and database: the idle ones go, and
+        // the database is the configured one again, to which the lent ones are switched when
+        // next lent.
+        if (!m_pool.IsNull())
+        {
+            m_pool->CloseIdleConnections();
+        }
+        if (nullptr != m_context.m_currentDatabaseManager)
+        {
+            m_context.m_currentDatabaseManager->SetCurrentDatabase(m_context.m_settings.m_database);
+        }
+        return;
+    }
     if (!m_sessionManager.IsNull())
     {
         m_sessionManager->ReinitializeSession();

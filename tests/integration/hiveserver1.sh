@@ -39,6 +39,10 @@ for version in 0.8 0.13; do
   run_client "$client" "$unixodbc" 2 "DSN=GravlinDSN" bound "$query" > "$work/bound" ||
     fail "Hive $version, bound: $(cat "$work/bound")"
   diff "$work/getdata" "$work/bound" > "$work/diff" || fail "Hive $version, SQLGetData and bound differ: $(cat "$work/diff")"
+  # The values HiveServer2 gives, but for the binary and the two interval columns: a text row
+  # cannot carry a binary value that holds a TAB byte.
+  diff <(cut -d'|' -f1-14 "$here/generate_rows_12.expected") <(cut -d'|' -f1-14 "$work/getdata") > "$work/diff" ||
+    fail "Hive $version, the values: $(cat "$work/diff")"
   printf '%s\n' "SELECT id, amount FROM sales.orders ORDER BY id" |
     run_client isql -b -d'|' GravlinDSN > "$work/isql" 2>&1 || fail "isql, Hive $version: $(cat "$work/isql")"
   [ "$(cat "$work/isql")" = "$(printf '1|12.500\n2|')" ] || fail "isql, Hive $version: $(cat "$work/isql")"

@@ -404,6 +404,7 @@ namespace
 
     TEST_F(HS1CxnTest, TheClientFactoryOfHiveServer1MakesClientsAndAnswersTheOldestProtocolWithoutASession)
     {
+        m_serverConfig.m_extraSchemas = { "sales" };
         StartServer();
         ConvTest::RecordingWarningListener warnings;
         FenroClientFactoryContext context{ m_settings, m_log, &warnings, nullptr, &m_currentDatabaseManager, nullptr };
@@ -419,6 +420,17 @@ namespace
         AutoPtr<FenroPooledHS1Cxn> cxn(factory.GetBackendCxnPool()->GetHS1Cxn());
         cxn.Attach(nullptr);
         factory.ResetBackendConnections();
+        EXPECT_EQ(nullptr, factory.GetInitialNamespace());
+        EXPECT_EQ(0u, factory.GetBackendCxnPool()->GetHS1CxnCount());
+
+        // A connection reset: the configured database again, and no idle connection that kept
+        // the application's settings.
+        m_settings.m_database = "default";
+        cxn = factory.GetBackendCxnPool()->GetHS1Cxn();
+        EXPECT_TRUE(m_currentDatabaseManager.ExecuteDatabaseOrCatalogSettingStatement("use sales", *cxn->Get()));
+        cxn.Attach(nullptr);
+        factory.ReinitializeSession();
+        EXPECT_EQ("default", m_currentDatabaseManager.GetCurrentDatabase());
         EXPECT_EQ(nullptr, factory.GetInitialNamespace());
         EXPECT_EQ(0u, factory.GetBackendCxnPool()->GetHS1CxnCount());
         EXPECT_EQ(0u, factory.GetBackendCxnPool()->GetHS2CxnCount());
