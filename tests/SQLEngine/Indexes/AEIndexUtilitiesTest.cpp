@@ -74,7 +74,11 @@ namespace
                                  {"w", SQL_WVARCHAR},
                                  {"hs", SQL_INTERVAL_HOUR_TO_SECOND},
                                  {"dy", SQL_INTERVAL_DAY},
-                                 {"u", SQL_INTEGER}}};
+                                 {"u", SQL_INTEGER}},
+                                false,
+                                true,
+                                false,
+                                {{"by_a", {0}, true}, {"by_c_b", {2, 1}, false}}};
     }
 
     class AEIndexUtilitiesTest : public PredicateTest
@@ -582,6 +586,33 @@ namespace
                 EXPECT_EQ(expected, AEIndexUtilities::IsSupportedConversionForIndexing(*valueType, *columnType));
             }
         }
+    }
+
+    TEST_F(AEIndexUtilitiesTest, ThePredicatesNameTheColumnsTheTablesIndexesKeep)
+    {
+        // The materializer offers each predicate to the indexes of the predicate's relation.
+        Extract("c LIKE ab% AND a = 1 AND b > 2");
+        const DSIExtIndexMetadataList* indexes = m_t->GetIndexes();
+        ASSERT_NE(nullptr, indexes);
+        ASSERT_EQ(2u, indexes->GetIndexCount());
+        std::vector<std::string> leading;
+        for (size_t i = 0; i < m_predicates.size(); ++i)
+        {
+            Support::talvo_wstring name;
+            m_t->GetColumn(m_predicates[i]->GetIndexedColumn().second)->GetName(name);
+            std::string found = "none";
+            for (size_t k = 0; k < indexes->GetIndexCount(); ++k)
+            {
+                Support::talvo_wstring first;
+                indexes->GetIndexMetadata(k)->GetIndexColumns().front().GetName(first);
+                if (first == name)
+                {
+                    found = Text(indexes->GetIndexMetadata(k)->GetName());
+                }
+            }
+            leading.push_back(found);
+        }
+        EXPECT_EQ((std::vector<std::string>{"by_c_b", "by_a", "none"}), leading);
     }
 
     TEST_F(AEIndexUtilitiesTest, IntervalColumnsInFilters)
