@@ -1,10 +1,10 @@
 #pragma once
-// The indexes of a table that the engine may search. Tables of this driver have none; the list
-// holds what a data store with indexes registers.
+// The indexes of a table that the engine may search, owned by the list. Tables of this driver
+// have none; the list holds what a data store with indexes registers.
 
+#include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/AutoVector.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
-
-#include <vector>
 
 namespace Talvo
 {
@@ -15,17 +15,34 @@ namespace SQLEngine
     class DSIExtIndexMetadataList
     {
     public:
-        explicit DSIExtIndexMetadataList(bool in_isCaseSensitive) : m_isCaseSensitive(in_isCaseSensitive) {}
+        /// in_isCaseSensitive: how index names are matched.
+        explicit DSIExtIndexMetadataList(bool in_isCaseSensitive);
+
+        /// Deletes every index it holds.
+        ~DSIExtIndexMetadataList();
+
+        DSIExtIndexMetadataList(const DSIExtIndexMetadataList&) = delete;
+        DSIExtIndexMetadataList& operator=(const DSIExtIndexMetadataList&) = delete;
 
         bool IsCaseSensitive() const { return m_isCaseSensitive; }
 
-        size_t GetCount() const { return m_indexes.size(); }
+        size_t GetIndexCount() const { return m_indexes.size(); }
 
         bool IsEmpty() const { return m_indexes.empty(); }
 
+        /// A position at or past the count throws SEInvalidArgumentException.
+        DSIExtIndexMetadata* GetIndexMetadata(size_t in_position) const;
+
+        /// The first index of that name, matched as the list's case sensitivity says; null when
+        /// none has it.
+        DSIExtIndexMetadata* GetIndexMetadata(const Support::talvo_wstring& in_name) const;
+
+        /// Appends an index; a null one throws SEInvalidArgumentException.
+        void AddIndexMetadata(Support::AutoPtr<DSIExtIndexMetadata> in_index);
+
     private:
         bool m_isCaseSensitive;
-        std::vector<DSIExtIndexMetadata*> m_indexes;
+        Support::AutoVector<DSIExtIndexMetadata> m_indexes;
     };
 }
 }

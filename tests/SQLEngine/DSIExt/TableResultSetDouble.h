@@ -1,11 +1,12 @@
 #pragma once
 // A table of the data engine for the algebra-tree tests: catalog, schema and table names, typed
-// columns and an index list of the test's choosing, and a Clone that answers with a new table of
+// columns and indexes of the test's choosing, and a Clone that answers with a new table of
 // the same description, or with null. It records what SetDataNeeded was told.
 
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
+#include "SQLEngine/DSIExt/DSIExtIndexMetadata.h"
 #include "SQLEngine/DSIExt/DSIExtIndexMetadataList.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
@@ -29,6 +30,14 @@ namespace TalvoTest
             talvo_int16 sqlType;
         };
 
+        /// An index over the table's columns at the given positions, kept ascending.
+        struct Index
+        {
+            std::string name;
+            std::vector<talvo_uint16> columns;
+            bool isUnique = false;
+        };
+
         std::string catalog;
         std::string schema;
         std::string table;
@@ -37,6 +46,32 @@ namespace TalvoTest
         bool isClonable = true;
         /// A table without select columns at all.
         bool hasNoSelectColumns = false;
+        std::vector<Index> indexes{};
+    };
+
+    /// An index of a table double (type 0, never the primary key).
+    class IndexMetadataDouble : public Talvo::SQLEngine::DSIExtIndexMetadata
+    {
+    public:
+        IndexMetadataDouble(const TableDescription::Index& in_index, Talvo::DSI::IColumns& in_columns)
+            : m_name(in_index.name), m_isUnique(in_index.isUnique)
+        {
+            for (talvo_uint16 column : in_index.columns)
+            {
+                m_columns.emplace_back(in_columns.GetColumn(column), Talvo::SQLEngine::DSIEXT_SORT_ASCENDING);
+            }
+        }
+
+        const std::vector<Talvo::SQLEngine::DSIExtIndexColumn>& GetIndexColumns() const override { return m_columns; }
+        const Talvo::Support::talvo_wstring& GetName() const override { return m_name; }
+        talvo_uint16 GetType() const override { return 0; }
+        bool IsPrimaryKey() const override { return false; }
+        bool IsUnique() const override { return m_isUnique; }
+
+    private:
+        std::vector<Talvo::SQLEngine::DSIExtIndexColumn> m_columns;
+        Talvo::Support::talvo_wstring m_name;
+        bool m_isUnique;
     };
 
     class TableResultSetDouble : public Talvo::SQLEngine::DSIExtResultSet
@@ -54,6 +89,11 @@ namespace TalvoTest
                 metadata->m_unnamed = false;
                 m_columns.AddColumn(Talvo::Support::AutoPtr<Talvo::DSI::IColumn>(new Talvo::DSI::DSIResultSetColumn(
                     Types().CreateNewSqlTypeMetadata(column.sqlType), std::move(metadata))));
+            }
+            for (const TableDescription::Index& index : in_description.indexes)
+            {
+                m_indexes.AddIndexMetadata(Talvo::Support::AutoPtr<Talvo::SQLEngine::DSIExtIndexMetadata>(
+                    new IndexMetadataDouble(index, m_columns)));
             }
         }
 
