@@ -5,6 +5,7 @@
 #include "SQLEngine/AETree/Relational/AECommonTableExpr.h"
 #include "SQLEngine/AETree/Relational/AETableConstructor.h"
 #include "SQLEngine/AETree/Statement/AETargetTypes.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtSupportedConversions.h"
