@@ -2,7 +2,8 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer that serves the tests and the fuzz targets (the
 # libraries carry libFuzzer's coverage hooks). -O0: optimising the instrumented code triples the
 # compile, which costs CI more than the slower test and fuzz runs it saves. Line tables only
-# (-g1): stack traces keep file and line.
+# (-g1): stack traces keep file and line. lld links the hundred-odd test programs about four
+# times faster than ld.
 # A build/test configured with another compiler (gcc, as before) is configured afresh.
 SANITIZED_BUILD="$PWD/build/test"
 fresh=()
@@ -12,4 +13,4 @@ if [ -f "$SANITIZED_BUILD/CMakeCache.txt" ] &&
 fi
 cmake "${fresh[@]}" -S . -B "$SANITIZED_BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-  -DTALVO_SANITIZE=ON -DTALVO_BUILD_FUZZ=ON -DTALVO_BUILD_TESTS=ON >/dev/null
+  -DTALVO_SANITIZE=ON -DTALVO_BUILD_FUZZ=ON -DTALVO_BUILD_TESTS=ON -DTALVO_LLD=ON >/dev/null
