@@ -17,6 +17,8 @@ namespace Support
 namespace SQLEngine
 {
     class AEProcedure;
+    class AETable;
+    class AEValueList;
     class DSIExtDataEngineContext;
 
     class AEParameter : public AETerminalExprT<AEValueExpr>
@@ -99,6 +101,10 @@ namespace SQLEngine
         /// The expected type of the function argument that is this node.
         void InitializeFunctionArgument(talvo_thirdparty_zrk::span<const Support::SqlTypeMetadata* const> in_expected,
                                         const AENode& in_arguments) const;
+
+        /// The node is value i of the row in_row that an INSERT or a MERGE writes: the type of
+        /// insert column i, or of table column i when there are no insert columns.
+        void InitializeInsertParameter(const AENode& in_row, const AEValueList& in_insertColumns, AETable& in_table) const;
 
         /// The type of the operand this node meets at in_node, coming from in_from, with that
         /// operand's nullability and case sensitivity; null when none gives one.

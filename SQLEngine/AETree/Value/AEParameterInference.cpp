@@ -1,13 +1,17 @@
 // How a dynamic parameter types itself from where it stands: the procedure or function parameter
-// it is passed to, the TOP clause, or the operand it meets in its parent, found by walking up
-// and across the tree in a loop, so a chain of any depth above the parameter costs no stack.
+// it is passed to, the column an INSERT or MERGE writes it to, the TOP clause, or the operand it
+// meets in its parent, found by walking up and across the tree in a loop, so a chain of any depth
+// above the parameter costs no stack.
 
 #include "SQLEngine/AETree/Value/AEParameter.h"
 
 #include "SQLEngine/AEBuilder/AEInvalidAetException.h"
 #include "SQLEngine/AETree/AEMetadataUtils.h"
 #include "SQLEngine/AETree/Relational/AEProcedure.h"
+#include "SQLEngine/AETree/Relational/AETable.h"
 #include "SQLEngine/AETree/Relational/AETop.h"
+#include "SQLEngine/AETree/Statement/AEInsert.h"
+#include "SQLEngine/AETree/Statement/AEMerge.h"
 #include "SQLEngine/AETree/Value/AECustomScalarFn.h"
 #include "SQLEngine/AETree/Value/AEScalarFn.h"
 #include "SQLEngine/AETree/Value/AESearchedCase.h"
@@ -154,8 +158,30 @@ void AEParameter::InitializeMetadata() const
                 InitializeFunctionArgument(
                     grandparent->GetAsValueExpr()->GetAsCustomScalarFn()->GetExpectedArgMetadata(), *parent);
                 return;
-            default:
+            case AE_NT_STMT_MERGE:
+            {
+                // The values of WHEN NOT MATCHED THEN INSERT go to their columns, as INSERT's do.
+                const AEMerge& merge = *grandparent->GetAsStatement()->GetAsMerge();
+                if (parent == merge.GetFifthOperand())
+                {
+                    InitializeInsertParameter(*parent, *merge.GetInsertColumnList(), *merge.GetFirstOperand());
+                    return;
+                }
                 break;
+            }
+            default:
+            {
+                const AENode* statement = grandparent->GetParent();
+                if (((AE_NT_RX_TABLE_CONSTRUCTOR == grandparent->GetNodeType()) ||
+                     (AE_NT_RX_INSERTION_TABLE == grandparent->GetNodeType())) &&
+                    (nullptr != statement) && (AE_NT_STMT_INSERT == statement->GetNodeType()))
+                {
+                    const AEInsert& insert = *statement->GetAsStatement()->GetAsInsert();
+                    InitializeInsertParameter(*parent, *insert.GetInsertColumns(), *insert.GetLeftOperand());
+                    return;
+                }
+                break;
+            }
         }
     }
     if ((nullptr != parent) && (AE_NT_RX_TOP == parent->GetNodeType()))
@@ -225,6 +251,23 @@ void AEParameter::InitializeProcedureArgument(const AEProcedure& in_procedure, c
         m_colMetadata->m_name = parameter.GetName();
         m_colMetadata->m_unnamed = false;
     }
+}
+
+void AEParameter::InitializeInsertParameter(const AENode& in_row, const AEValueList& in_insertColumns,
+                                            AETable& in_table) const
+{
+    size_t position = 0;
+    while ((position < in_row.GetChildCount()) && (in_row.GetChild(position) != this))
+    {
+        ++position;
+    }
+    TALVO_ASSERT_MSG(position < in_row.GetChildCount(), "Shouldn't reach here.");
+    const DSI::IColumn& target = (0 < in_insertColumns.GetChildCount())
+                                     ? static_cast<const DSI::IColumn&>(*in_insertColumns.GetChild(position)->GetAsValueExpr())
+                                     : *in_table.GetColumn(static_cast<talvo_uint16>(position));
+    SetMetadataFromContext(*target.GetMetadata());
+    m_nullable = target.IsNullable();
+    m_colMetadata->m_caseSensitive = target.IsCaseSensitive();
 }
 
 void AEParameter::InitializeFunctionArgument(talvo_thirdparty_zrk::span<const SqlTypeMetadata* const> in_expected,

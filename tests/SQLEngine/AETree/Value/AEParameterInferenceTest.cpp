@@ -1,7 +1,8 @@
 // Dynamic parameters typed by where they stand: one table of contexts (operators, comparisons and
 // predicates, negations and renames, select lists, TOP, aggregates, functions and CAST, CASE),
 // the widening to the connection's literal lengths, procedure arguments with and without a
-// return-value placeholder, the refusals, and a parameter under the parser's depth of negations.
+// return-value placeholder, the columns INSERT, UPDATE, UPSERT and MERGE write to, the refusals,
+// and a parameter under the parser's depth of negations.
 
 #include "../ParameterTestSupport.h"
 #include "FunctionTestSupport.h"
@@ -12,13 +13,24 @@
 #include "SQLEngine/AETree/Boolean/AEComparison.h"
 #include "SQLEngine/AETree/Boolean/AEInPredicate.h"
 #include "SQLEngine/AETree/Boolean/AELikePredicate.h"
+#include "DSI/Client/DSIResultSetColumn.h"
+#include "DSI/Client/DSIResultSetColumns.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
+#include "SQLEngine/AETree/Relational/AEInsertionTable.h"
 #include "SQLEngine/AETree/Relational/AEProcedure.h"
 #include "SQLEngine/AETree/Relational/AEProject.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
+#include "SQLEngine/AETree/Relational/AETable.h"
+#include "SQLEngine/AETree/Relational/AETableConstructor.h"
 #include "SQLEngine/AETree/Relational/AETop.h"
 #include "SQLEngine/AETree/Relational/AETopNSort.h"
+#include "SQLEngine/AETree/Statement/AEInsert.h"
+#include "SQLEngine/AETree/Statement/AEMerge.h"
+#include "SQLEngine/AETree/Statement/AEProcedureCall.h"
+#include "SQLEngine/AETree/Statement/AESearchedUpdate.h"
+#include "SQLEngine/AETree/Statement/AESearchedUpsert.h"
 #include "SQLEngine/AETree/Value/AEAdd.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AEAggrFunction.h"
 #include "SQLEngine/AETree/Value/AECastFn.h"
 #include "SQLEngine/AETree/Value/AECustomScalarFn.h"
@@ -33,6 +45,8 @@
 #include "SQLEngine/AETree/Value/AESimpleCase.h"
 #include "SQLEngine/AETree/Value/AESimpleWhenClause.h"
 #include "SQLEngine/AETree/Value/AESubtract.h"
+#include "SQLEngine/DSIExt/DSIExtSupportedConversions.h"
+#include "SQLEngine/DSIExt/TableResultSetDouble.h"
 #include "SQLEngine/Parser/PSParser.h"
 
 #include <memory>
@@ -192,9 +206,13 @@ namespace
         std::vector<SharedPtr<AEValueExpr>> m_values;
         std::vector<AEParameter*> m_parameters;
 
+        DSIExtDataEngineContext* Context() const { return m_context; }
+
     private:
         DSIExtDataEngineContext* m_context;
     };
+
+    typedef SharedPtr<AEValueExpr> V;
 
     std::unique_ptr<Tree> MakeTree(DSIExtDataEngineContext* in_context, const std::function<AENode*(Tree&)>& in_build)
     {
@@ -226,7 +244,6 @@ protected:
 
 TEST_F(AEParameterInferenceTest, EachContextGivesItsOperandsType)
 {
-    typedef SharedPtr<AEValueExpr> V;
     typedef std::pair<V, V> When;
     struct Case
     {
@@ -646,5 +663,161 @@ TEST_F(AEParameterInferenceTest, ThroughTheParsersDepthOfNegations)
             ExpectInferred(inSelectList ? kInteger : kCol, *tree.m_parameters[0]);
         }
     });
+}
+
+namespace
+{
+    /// Table t of a INTEGER and b VARCHAR, b neither nullable nor case sensitive.
+    AutoPtr<AETable> TargetTable()
+    {
+        AutoPtr<AETable> table(new AETable(TalvoTest::TableResultSetDouble::Make(
+            TalvoTest::TableDescription{"c", "s", "t", {{"a", SQL_INTEGER}, {"b", SQL_VARCHAR}}})));
+        DSI::DSIColumnMetadata& b = *table->GetColumn(1)->GetColumnMetadata();
+        b.m_nullable = DSI::DSI_NO_NULLS;
+        b.m_caseSensitive = false;
+        return table;
+    }
+
+    AutoPtr<AEValueList> ColumnsOf(AETable& in_table, const std::vector<talvo_uint16>& in_indexes)
+    {
+        AutoPtr<AEValueList> list(new AEValueList());
+        for (talvo_uint16 index : in_indexes)
+        {
+            list->AddNode(SharedPtr<AEValueExpr>(new AEColumn(&in_table, index)));
+        }
+        return list;
+    }
+
+    AutoPtr<AESetClauseList> SetOf(AETable& in_table, talvo_uint16 in_column, SharedPtr<AEValueExpr> in_value)
+    {
+        AutoPtr<AESetClauseList> sets(new AESetClauseList());
+        sets->AddNode(SharedPtr<AESetClause>(
+            new AESetClause(SharedPtr<AEColumn>(new AEColumn(&in_table, in_column)), in_value)));
+        return sets;
+    }
+
+    /// UPDATE t SET b = ? and the like.
+    template <typename StatementT>
+    AENode* SetB(Tree& io_tree)
+    {
+        AutoPtr<AETable> table = TargetTable();
+        AutoPtr<AESetClauseList> sets = SetOf(*table, 1, io_tree.Param());
+        return new StatementT(std::move(table), std::move(sets), AutoPtr<AEBooleanExpr>(new AEBooleanTrue()));
+    }
+
+    /// MERGE INTO the table with the given SET clauses, insert columns and insert values.
+    AENode* Merge(AutoPtr<AETable> in_table, AutoPtr<AESetClauseList> in_sets, const std::vector<talvo_uint16>& in_columns,
+                  AutoPtr<AEValueList> in_values, DSIExtSupportedConversions& in_conversions)
+    {
+        AutoPtr<AEValueList> columns = ColumnsOf(*in_table, in_columns);
+        return new AEMerge(std::move(in_table), AutoPtr<AERelationalExpr>(new AEDummyTable()),
+                           AutoPtr<AEBooleanExpr>(new AEBooleanTrue()), std::move(in_sets), std::move(columns),
+                           std::move(in_values), in_conversions);
+    }
+
+    /// What a written value takes from its column: the type, and the nullability as GetNullable
+    /// (INSERT and MERGE values) or IsNullable (SET clauses) tells it.
+    struct Written
+    {
+        talvo_int16 sqlType;
+        DSINullable nullable;
+        bool caseSensitive;
+    };
+    const Written kA{SQL_INTEGER, DSI::DSI_NULLABLE_UNKNOWN, true};
+    const Written kB{SQL_VARCHAR, DSI::DSI_NO_NULLS, false};
+}
+
+TEST_F(AEParameterInferenceTest, StatementsGiveTheColumnTheValueIsWrittenTo)
+{
+    DSIExtSupportedConversions conversions;
+    struct Case
+    {
+        const char* statement;
+        std::function<AENode*(Tree&)> build;
+        bool isSet; // the value of a SET clause
+        std::vector<Written> parameters;
+    };
+    const Case cases[] = {
+        {"INSERT INTO t (b, a) VALUES (?, ?)",
+         [&](Tree& t) {
+             AutoPtr<AETable> table = TargetTable();
+             AutoPtr<AEValueList> columns = ColumnsOf(*table, {1, 0});
+             V first = t.Param();
+             AutoPtr<AERelationalExpr> row(new AETableConstructor(ListOf({first, t.Param()})));
+             return new AEInsert(std::move(table), std::move(columns), std::move(row), t.Context());
+         },
+         false, {kB, kA}},
+        {"INSERT INTO t VALUES (?, ?)",
+         [&](Tree& t) {
+             V first = t.Param();
+             AutoPtr<AERelationalExpr> row(new AETableConstructor(ListOf({first, t.Param()})));
+             return new AEInsert(TargetTable(), AutoPtr<AEValueList>(new AEValueList()), std::move(row), t.Context());
+         },
+         false, {kA, kB}},
+        {"INSERT INTO t (b, a) VALUES (?, 1), (2, ?)",
+         [&](Tree& t) {
+             AutoPtr<AETable> table = TargetTable();
+             AutoPtr<AEValueList> columns = ColumnsOf(*table, {1, 0});
+             AutoPtr<DSI::DSIResultSetColumns> targets(new DSI::DSIResultSetColumns(true));
+             for (talvo_int16 type : {SQL_VARCHAR, SQL_INTEGER})
+             {
+                 targets->AddColumn(new DSI::DSIResultSetColumn(MakeType({type}),
+                                                                AutoPtr<DSIColumnMetadata>(new DSIColumnMetadata())));
+             }
+             Support::AutoVector<AEValueList> rows;
+             rows.push_back(ListOf({t.Param(), Number("1")}).Detach());
+             rows.push_back(ListOf({Text("2"), t.Param()}).Detach());
+             AutoPtr<AERelationalExpr> source(new AEInsertionTable(AutoPtr<DSI::IColumns>(targets.Detach()), rows));
+             return new AEInsert(std::move(table), std::move(columns), std::move(source), t.Context());
+         },
+         false, {kB, kA}},
+        {"UPDATE t SET b = ?", [](Tree& t) { return SetB<AESearchedUpdate>(t); }, true, {kB}},
+        {"UPSERT t SET b = ?", [](Tree& t) { return SetB<AESearchedUpsert>(t); }, true, {kB}},
+        {"MERGE ... WHEN MATCHED THEN UPDATE SET b = ?",
+         [&](Tree& t) {
+             AutoPtr<AETable> table = TargetTable();
+             AutoPtr<AESetClauseList> sets = SetOf(*table, 1, t.Param());
+             return Merge(std::move(table), std::move(sets), {}, AutoPtr<AEValueList>(new AEValueList()), conversions);
+         },
+         true, {kB}},
+        {"MERGE ... WHEN NOT MATCHED THEN INSERT (b, a) VALUES (?, ?)",
+         [&](Tree& t) {
+             V first = t.Param();
+             return Merge(TargetTable(), AutoPtr<AESetClauseList>(new AESetClauseList()), {1, 0},
+                          ListOf({first, t.Param()}), conversions);
+         },
+         false, {kB, kA}},
+        {"MERGE ... WHEN NOT MATCHED THEN INSERT VALUES (?, ?)",
+         [&](Tree& t) {
+             V first = t.Param();
+             return Merge(TargetTable(), AutoPtr<AESetClauseList>(new AESetClauseList()), {},
+                          ListOf({first, t.Param()}), conversions);
+         },
+         false, {kA, kB}},
+        {"{? = CALL p(?, ?)}: the procedure's",
+         [&](Tree& t) {
+             V placeholder = t.Param();
+             V who = t.Param();
+             AutoPtr<AEProcedure> procedure(new AEProcedure(SharedPtr<DSIExtProcedure>(new DescribedProcedure(false)),
+                                                            ListOf({placeholder, who, t.Param()}), true));
+             return new AEProcedureCall(std::move(procedure));
+         },
+         false, {{SQL_INTEGER, DSI::DSI_NULLABLE, true}, {SQL_VARCHAR, DSI::DSI_NULLABLE, true},
+                 {SQL_TYPE_DATE, DSI::DSI_NULLABLE, false}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.statement);
+        std::unique_ptr<Tree> tree = MakeTree(Context(), c.build);
+        ASSERT_EQ(c.parameters.size(), tree->m_parameters.size());
+        for (size_t i = 0; i < c.parameters.size(); ++i)
+        {
+            SCOPED_TRACE("parameter " + std::to_string(i + 1));
+            const AEParameter& parameter = *tree->m_parameters[i];
+            EXPECT_EQ(c.parameters[i].sqlType, parameter.GetMetadata()->GetSqlType());
+            EXPECT_EQ(c.parameters[i].nullable, c.isSet ? parameter.IsNullable() : parameter.GetNullable());
+            EXPECT_EQ(c.parameters[i].caseSensitive, parameter.IsCaseSensitive());
+        }
+    }
 }
 }
