@@ -94,8 +94,8 @@ namespace SQLEngine
         /// from its own context, it throws SELogicErrorException.
         void InitializeMetadata() const;
 
-        /// The position of this node in the argument list of a procedure call, mapped to the
-        /// procedure's parameter.
+        /// The procedure parameter that this node's position among the call's arguments maps to,
+        /// or an output INTEGER for a return-value placeholder the procedure does not fill.
         void InitializeProcedureArgument(const AEProcedure& in_procedure, const AENode& in_arguments) const;
 
         /// The expected type of the function argument that is this node.
@@ -104,7 +104,8 @@ namespace SQLEngine
 
         /// The node is value i of the row in_row that an INSERT or a MERGE writes: the type of
         /// insert column i, or of table column i when there are no insert columns.
-        void InitializeInsertParameter(const AENode& in_row, const AEValueList& in_insertColumns, AETable& in_table) const;
+        void InitializeInsertParameter(const AENode& in_row, const AEValueList& in_insertColumns,
+                                       AETable& in_table) const;
 
         /// The type of the operand this node meets at in_node, coming from in_from, with that
         /// operand's nullability and case sensitivity; null when none gives one.

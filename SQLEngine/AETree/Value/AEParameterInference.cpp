@@ -262,12 +262,12 @@ void AEParameter::InitializeInsertParameter(const AENode& in_row, const AEValueL
         ++position;
     }
     TALVO_ASSERT_MSG(position < in_row.GetChildCount(), "Shouldn't reach here.");
-    const DSI::IColumn& target = (0 < in_insertColumns.GetChildCount())
-                                     ? static_cast<const DSI::IColumn&>(*in_insertColumns.GetChild(position)->GetAsValueExpr())
-                                     : *in_table.GetColumn(static_cast<talvo_uint16>(position));
-    SetMetadataFromContext(*target.GetMetadata());
-    m_nullable = target.IsNullable();
-    m_colMetadata->m_caseSensitive = target.IsCaseSensitive();
+    const DSI::IColumn* target = (0 < in_insertColumns.GetChildCount())
+                                     ? in_insertColumns.GetChild(position)->GetAsValueExpr()
+                                     : in_table.GetColumn(static_cast<talvo_uint16>(position));
+    SetMetadataFromContext(*target->GetMetadata());
+    m_nullable = target->IsNullable();
+    m_colMetadata->m_caseSensitive = target->IsCaseSensitive();
 }
 
 void AEParameter::InitializeFunctionArgument(talvo_thirdparty_zrk::span<const SqlTypeMetadata* const> in_expected,
@@ -419,7 +419,8 @@ void AEParameter::SetMetadataFromContext(const SqlTypeMetadata& in_source) const
             type->SetLength(m_maxCharLiteralLength);
             if (Support::CHARACTER_LENGTH_STORED_OCTETS == type->GetCharacterLengthUnit())
             {
-                type->SetOctetLength(AEMetadataUtils::CalcCharacterOctetLength(m_maxCharLiteralLength, type->GetEncoding()));
+                type->SetOctetLength(
+                    AEMetadataUtils::CalcCharacterOctetLength(m_maxCharLiteralLength, type->GetEncoding()));
             }
         }
         else if (type->IsBinaryType() && (type->GetLength() < m_maxBinaryLiteralLength))
