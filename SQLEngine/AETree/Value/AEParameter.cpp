@@ -4,9 +4,6 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
-#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
-
-#include <sqlext.h>
 
 namespace Talvo
 {
@@ -29,7 +26,8 @@ AEParameter::AEParameter(talvo_uint16 in_index, bool in_useDefaultValue, DSIExtD
       m_hasDefaultValue(false),
       m_useDefaultValue(in_useDefaultValue),
       m_valueVariesDuringExecution(false),
-      m_useMaxLiteralLengths(false)
+      m_useMaxLiteralLengths(false),
+      m_isInferring(false)
 {
     TALVO_ASSERT(in_context);
     if ((0 == in_index) || ((STATIC_DEFAULT_INDEX == in_index) && !in_useDefaultValue))
@@ -58,7 +56,8 @@ AEParameter::AEParameter(const AEParameter& in_other)
       m_hasDefaultValue(in_other.m_hasDefaultValue),
       m_useDefaultValue(in_other.m_useDefaultValue),
       m_valueVariesDuringExecution(in_other.m_valueVariesDuringExecution),
-      m_useMaxLiteralLengths(in_other.m_useMaxLiteralLengths)
+      m_useMaxLiteralLengths(in_other.m_useMaxLiteralLengths),
+      m_isInferring(false)
 {
 }
 
@@ -95,13 +94,6 @@ Support::SqlTypeMetadata* AEParameter::GetMetadata() const
         InitializeMetadata();
     }
     return m_typeMetadata.Get();
-}
-
-void AEParameter::InitializeMetadata() const
-{
-    TALVO_ASSERT(m_typeMetadata.IsNull());
-    // The inference's last resort, until the node reads its type from where it stands.
-    m_typeMetadata = Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(SQL_INTEGER, false);
 }
 
 void AEParameter::CheckValueReadable() const

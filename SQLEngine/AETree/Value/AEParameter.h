@@ -5,6 +5,7 @@
 
 #include "SQLEngine/AETree/AETerminalExprT.h"
 #include "SQLEngine/AETree/Value/AEValueExpr.h"
+#include "Support/PlatformAbstraction/span.h"
 
 namespace Talvo
 {
@@ -15,6 +16,9 @@ namespace Support
 
 namespace SQLEngine
 {
+    class AEProcedure;
+    class AETable;
+    class AEValueList;
     class DSIExtDataEngineContext;
 
     class AEParameter : public AETerminalExprT<AEValueExpr>
@@ -40,7 +44,10 @@ namespace SQLEngine
         /// The same index and direction.
         bool IsEqual(const AENode* in_another) const override;
 
-        /// The type, inferred on the first request: a signed INTEGER for now.
+        /// The type, inferred on the first request from where the node stands: the procedure or
+        /// function parameter it is passed to, the INSERT target column, the TOP clause, or the
+        /// operand it meets; a signed INTEGER when none gives one. A failed inference leaves the
+        /// node without a type, and the next request tries again.
         Support::SqlTypeMetadata* GetMetadata() const override;
 
         AEParameter* GetAsParameter() override { return this; }
@@ -83,24 +90,51 @@ namespace SQLEngine
     private:
         AEParameter(const AEParameter& in_other);
 
-        /// Types the node from where it stands; runs only while it has no type.
+        /// Types the node from where it stands; runs only while it has no type. Reached again
+        /// from its own context, it throws SELogicErrorException.
         void InitializeMetadata() const;
+
+        /// The procedure parameter that this node's position among the call's arguments maps to,
+        /// or an output INTEGER for a return-value placeholder the procedure does not fill.
+        void InitializeProcedureArgument(const AEProcedure& in_procedure, const AENode& in_arguments) const;
+
+        /// The expected type of the function argument that is this node.
+        void InitializeFunctionArgument(talvo_thirdparty_zrk::span<const Support::SqlTypeMetadata* const> in_expected,
+                                        const AENode& in_arguments) const;
+
+        /// The node is value i of the row in_row that an INSERT or a MERGE writes: the type of
+        /// insert column i, or of table column i when there are no insert columns.
+        void InitializeInsertParameter(const AENode& in_row, const AEValueList& in_insertColumns,
+                                       AETable& in_table) const;
+
+        /// The type of the operand this node meets at in_node, coming from in_from, with that
+        /// operand's nullability and case sensitivity; null when none gives one.
+        const Support::SqlTypeMetadata* GetSiblingMetadata(const AENode* in_node, const AENode* in_from,
+                                                           DSI::DSINullable& out_nullable,
+                                                           bool& out_caseSensitive) const;
+
+        /// A copy of in_source becomes the type, character and binary lengths raised to the
+        /// connection's literal maxima when the engine widens them.
+        void SetMetadataFromContext(const Support::SqlTypeMetadata& in_source) const;
 
         /// Throws while the value may not be read.
         void CheckValueReadable() const;
 
-        talvo_int32 m_parameterType;
+        // Mutable: the inference sets these on the first const request for the type.
+        mutable talvo_int32 m_parameterType;
         const void* m_inputData;
         Support::SqlData* m_outputData;
         talvo_uint16 m_index;
         talvo_uint32 m_inputDataLength;
         talvo_uint32 m_maxCharLiteralLength;
         talvo_uint32 m_maxBinaryLiteralLength;
-        DSI::DSINullable m_nullable;
-        bool m_hasDefaultValue;
+        mutable DSI::DSINullable m_nullable;
+        mutable bool m_hasDefaultValue;
         bool m_useDefaultValue;
         bool m_valueVariesDuringExecution;
         bool m_useMaxLiteralLengths;
+        // Set while InitializeMetadata runs, so a context that leads back here is refused.
+        mutable bool m_isInferring;
     };
 }
 }

@@ -1,9 +1,10 @@
 // Dynamic parameters: construction checks, the state a new parameter starts in, reads refused
-// while the value varies, equality, copies and the type given until inference exists.
+// while the value varies, equality, copies, and the inference's last resort through both views.
 #include "../ParameterTestSupport.h"
 #include "../Relational/RelationalTestSupport.h"
 
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
 
 #include <gtest/gtest.h>
@@ -65,9 +66,10 @@ TEST_F(AEParameterTest, ANewParameterIsAnUnboundNullableInput)
 
 TEST_F(AEParameterTest, WithoutATypeItIsASignedIntegerThroughBothViews)
 {
-    // Alone, without a parent: until the node reads its type from where it stands, the last
-    // resort of the inference.
-    AutoPtr<AEParameter> parameter(TalvoTest::NewParameter());
+    // Alone in a list: nothing gives it a type, so it takes the inference's last resort.
+    AEValueList list;
+    AEParameter* parameter = TalvoTest::NewParameter();
+    list.AddNode(SharedPtr<AEValueExpr>(parameter));
     const DSI::IColumn& column = *parameter;
     Support::SqlTypeMetadata* type = column.GetMetadata();
     ASSERT_NE(nullptr, type);
