@@ -6,8 +6,10 @@
 #include "../Relational/RelationalTestSupport.h"
 #include "../Value/ValueTestSupport.h"
 
+#include "SQLEngine/AETree/Relational/AETable.h"
 #include "SQLEngine/AETree/Statement/AEStatement.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
+#include "SQLEngine/DSIExt/TableResultSetDouble.h"
 
 #include <memory>
 
@@ -33,6 +35,13 @@ namespace StatementTest
     inline ColumnTable* NamedTable(const char* in_name, const std::vector<ColumnSpec>& in_columns)
     {
         return new ColumnTable(in_name, in_columns);
+    }
+
+    /// A table reference over a data-engine table of catalog c and schema s. Unlike the named
+    /// table above, the clone validator walks it, as it walks every node class it knows.
+    inline AETable* EngineTable(const char* in_name, const std::vector<TalvoTest::TableDescription::Column>& in_columns)
+    {
+        return new AETable(TalvoTest::TableResultSetDouble::Make(TalvoTest::TableDescription{"c", "s", in_name, in_columns}));
     }
 
     /// Execution nodes for the links the materializer sets. An execution value expression is
