@@ -40,7 +40,17 @@
 #include "SQLEngine/AETree/Statement/AECreateTableAsSelect.h"
 #include "SQLEngine/AETree/Statement/AEDropIndex.h"
 #include "SQLEngine/AETree/Statement/AEDropTable.h"
+#include "SQLEngine/AETree/Statement/AEInsert.h"
+#include "SQLEngine/AETree/Statement/AEInsertDefaults.h"
+#include "SQLEngine/AETree/Statement/AEMerge.h"
+#include "SQLEngine/AETree/Statement/AEModifiedRows.h"
+#include "SQLEngine/AETree/Statement/AEProcedureCall.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
+#include "SQLEngine/AETree/Statement/AESearchedDelete.h"
+#include "SQLEngine/AETree/Statement/AESearchedUpdate.h"
+#include "SQLEngine/AETree/Statement/AESearchedUpsert.h"
+#include "SQLEngine/AETree/Statement/AESetClause.h"
+#include "SQLEngine/AETree/Statement/AESetClauseList.h"
 #include "SQLEngine/AETree/Value/AEAdd.h"
 #include "SQLEngine/AETree/Value/AEAggrFunction.h"
 #include "SQLEngine/AETree/Value/AEBooleanValueExpr.h"
@@ -121,9 +131,9 @@ void AENodeVisitor::VisitLikePredicate(AELikePredicate* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitModifiedRows(AEModifiedRows*)
+void AENodeVisitor::VisitModifiedRows(AEModifiedRows* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitModifiedRows");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitNot(AENot* in_node)
@@ -291,14 +301,14 @@ void AENodeVisitor::VisitGrant(AEGrant*)
     SE_THROW_INVALID_OPR("VisitGrant");
 }
 
-void AENodeVisitor::VisitInsert(AEInsert*)
+void AENodeVisitor::VisitInsert(AEInsert* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitInsert");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitInsertDefaults(AEInsertDefaults*)
+void AENodeVisitor::VisitInsertDefaults(AEInsertDefaults* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitInsertDefaults");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitNativeRelationalExpr(AENativeRelationalExpr* in_node)
@@ -311,9 +321,9 @@ void AENodeVisitor::VisitNativeValueExpr(AENativeValueExpr* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitMerge(AEMerge*)
+void AENodeVisitor::VisitMerge(AEMerge* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitMerge");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitProcedure(AEProcedure* in_node)
@@ -331,29 +341,29 @@ void AENodeVisitor::VisitRevoke(AERevoke*)
     SE_THROW_INVALID_OPR("VisitRevoke");
 }
 
-void AENodeVisitor::VisitSearchedDelete(AESearchedDelete*)
+void AENodeVisitor::VisitSearchedDelete(AESearchedDelete* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitSearchedDelete");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitSearchedUpdate(AESearchedUpdate*)
+void AENodeVisitor::VisitSearchedUpdate(AESearchedUpdate* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitSearchedUpdate");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitSearchedUpsert(AESearchedUpsert*)
+void AENodeVisitor::VisitSearchedUpsert(AESearchedUpsert* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitSearchedUpsert");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitSetClause(AESetClause*)
+void AENodeVisitor::VisitSetClause(AESetClause* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitSetClause");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitSetClauseList(AESetClauseList*)
+void AENodeVisitor::VisitSetClauseList(AESetClauseList* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitSetClauseList");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitWithClause(AEWithClause* in_node)
@@ -441,9 +451,9 @@ void AENodeVisitor::VisitParameter(AEParameter* in_node)
     DefaultVisit(static_cast<AENode*>(in_node));
 }
 
-void AENodeVisitor::VisitProcedureCall(AEProcedureCall*)
+void AENodeVisitor::VisitProcedureCall(AEProcedureCall* in_node)
 {
-    SE_THROW_INVALID_OPR("VisitProcedureCall");
+    DefaultVisit(static_cast<AENode*>(in_node));
 }
 
 void AENodeVisitor::VisitProxyColumn(AEProxyColumn* in_node)

@@ -38,7 +38,15 @@
 #include "SQLEngine/AETree/Relational/AEUnpivotGroupDefinition.h"
 #include "SQLEngine/AETree/Relational/AEWithClause.h"
 #include "SQLEngine/AETree/Statement/AECreateTableAsSelect.h"
+#include "SQLEngine/AETree/Statement/AEInsert.h"
+#include "SQLEngine/AETree/Statement/AEMerge.h"
+#include "SQLEngine/AETree/Statement/AEProcedureCall.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
+#include "SQLEngine/AETree/Statement/AESearchedDelete.h"
+#include "SQLEngine/AETree/Statement/AESearchedUpdate.h"
+#include "SQLEngine/AETree/Statement/AESearchedUpsert.h"
+#include "SQLEngine/AETree/Statement/AESetClause.h"
+#include "SQLEngine/AETree/Statement/AESetClauseList.h"
 #include "SQLEngine/AETree/Value/AEAdd.h"
 #include "SQLEngine/AETree/Value/AEAggrFunction.h"
 #include "SQLEngine/AETree/Value/AEBooleanValueExpr.h"
@@ -387,6 +395,12 @@ void AECloneValidator::VisitCreateTableAsSelect(AECreateTableAsSelect* in_node)
     ValidateOperand(in_node);
 }
 
+void AECloneValidator::VisitInsert(AEInsert* in_node)
+{
+    ValidateOperands(in_node);
+    Validate(in_node->GetInsertColumns());
+}
+
 void AECloneValidator::VisitNativeRelationalExpr(AENativeRelationalExpr* in_node)
 {
     TALVO_ASSERT(in_node);
@@ -405,6 +419,13 @@ void AECloneValidator::VisitNativeValueExpr(AENativeValueExpr* in_node)
     }
 }
 
+void AECloneValidator::VisitMerge(AEMerge* in_node)
+{
+    // The target, the source, the ON condition, the SET list, the insert columns when named and
+    // the insert values: the target and the source before what refers to them.
+    ValidateChildren(in_node);
+}
+
 void AECloneValidator::VisitProcedure(AEProcedure* in_node)
 {
     // Its one child is the argument list, when it has one.
@@ -414,6 +435,35 @@ void AECloneValidator::VisitProcedure(AEProcedure* in_node)
 void AECloneValidator::VisitQuery(AEQuery* in_node)
 {
     ValidateOperand(in_node);
+}
+
+void AECloneValidator::VisitSearchedDelete(AESearchedDelete* in_node)
+{
+    ValidateOperands(in_node);
+}
+
+void AECloneValidator::VisitSearchedUpdate(AESearchedUpdate* in_node)
+{
+    TALVO_ASSERT(in_node);
+    Validate(in_node->GetFirstOperand());
+    Validate(in_node->GetSecondOperand());
+    Validate(in_node->GetThirdOperand());
+}
+
+void AECloneValidator::VisitSearchedUpsert(AESearchedUpsert* in_node)
+{
+    // The table, the SET list and the condition, as UPDATE's.
+    ValidateChildren(in_node);
+}
+
+void AECloneValidator::VisitSetClause(AESetClause* in_node)
+{
+    ValidateOperands(in_node);
+}
+
+void AECloneValidator::VisitSetClauseList(AESetClauseList* in_node)
+{
+    ValidateChildren(in_node);
 }
 
 void AECloneValidator::VisitWithClause(AEWithClause* in_node)
@@ -506,6 +556,11 @@ void AECloneValidator::VisitNull(AENull* in_node)
 void AECloneValidator::VisitParameter(AEParameter* in_node)
 {
     TALVO_ASSERT(in_node);
+}
+
+void AECloneValidator::VisitProcedureCall(AEProcedureCall* in_node)
+{
+    ValidateOperand(in_node);
 }
 
 void AECloneValidator::VisitProxyColumn(AEProxyColumn* in_node)

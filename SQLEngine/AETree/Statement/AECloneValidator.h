@@ -71,10 +71,17 @@ namespace SQLEngine
         void VisitTopNSort(AETopNSort* in_node) override;
         void VisitUnion(AEUnion* in_node) override;
         void VisitCreateTableAsSelect(AECreateTableAsSelect* in_node) override;
+        void VisitInsert(AEInsert* in_node) override;
         void VisitNativeRelationalExpr(AENativeRelationalExpr* in_node) override;
         void VisitNativeValueExpr(AENativeValueExpr* in_node) override;
+        void VisitMerge(AEMerge* in_node) override;
         void VisitProcedure(AEProcedure* in_node) override;
         void VisitQuery(AEQuery* in_node) override;
+        void VisitSearchedDelete(AESearchedDelete* in_node) override;
+        void VisitSearchedUpdate(AESearchedUpdate* in_node) override;
+        void VisitSearchedUpsert(AESearchedUpsert* in_node) override;
+        void VisitSetClause(AESetClause* in_node) override;
+        void VisitSetClauseList(AESetClauseList* in_node) override;
         void VisitWithClause(AEWithClause* in_node) override;
         void VisitAdd(AEAdd* in_node) override;
         void VisitAggrFunction(AEAggrFunction* in_node) override;
@@ -90,6 +97,7 @@ namespace SQLEngine
         void VisitNegate(AENegate* in_node) override;
         void VisitNull(AENull* in_node) override;
         void VisitParameter(AEParameter* in_node) override;
+        void VisitProcedureCall(AEProcedureCall* in_node) override;
         void VisitProxyColumn(AEProxyColumn* in_node) override;
         void VisitRename(AERename* in_node) override;
         void VisitScalarFn(AEScalarFn* in_node) override;
