@@ -143,13 +143,7 @@ protected:
     static AutoPtr<AESetClauseList> Sets(AETable& in_table,
                                          const std::vector<std::pair<talvo_uint16, SharedPtr<AEValueExpr>>>& in_sets)
     {
-        AutoPtr<AESetClauseList> list(new AESetClauseList());
-        for (const auto& set : in_sets)
-        {
-            SharedPtr<AEColumn> column(new AEColumn(&in_table, set.first));
-            list->AddNode(SharedPtr<AESetClause>(new AESetClause(column, set.second)));
-        }
-        return list;
+        return SetsOf(in_table, in_sets);
     }
 
     AutoPtr<AEInsert> Insert(AutoPtr<AETable> in_table, const std::vector<talvo_uint16>& in_columns,
