@@ -5,6 +5,7 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace Talvo
@@ -47,6 +48,7 @@ const DSIExtIndexMetadataList* AERelationalExpr::GetIndexes() const
 void AERelationalExpr::AddReferencedColumn(AEColumn* in_column)
 {
     m_referencedColumns.push_back(in_column);
+    ++m_referenceCounts[in_column];
 }
 
 const std::vector<AEColumn*>& AERelationalExpr::GetReferencedColumns() const
@@ -56,12 +58,22 @@ const std::vector<AEColumn*>& AERelationalExpr::GetReferencedColumns() const
 
 void AERelationalExpr::RemoveReferencedColumn(AEColumn* in_column)
 {
-    const std::vector<AEColumn*>::iterator found =
-        std::find(m_referencedColumns.begin(), m_referencedColumns.end(), in_column);
-    if (m_referencedColumns.end() != found)
+    const auto count = m_referenceCounts.find(in_column);
+    if (m_referenceCounts.end() == count)
     {
-        m_referencedColumns.erase(found);
+        return;
     }
+    // The clone validator moves each column of a copy, which registered last, to the copied
+    // relation: searched from the front, a copy of n references to one table took n * n steps.
+    if (1 == count->second)
+    {
+        m_referenceCounts.erase(count);
+        m_referencedColumns.erase(
+            std::next(std::find(m_referencedColumns.rbegin(), m_referencedColumns.rend(), in_column)).base());
+        return;
+    }
+    --count->second;
+    m_referencedColumns.erase(std::find(m_referencedColumns.begin(), m_referencedColumns.end(), in_column));
 }
 
 bool AERelationalExpr::FindQColumn(const AEQColumnName&, bool, bool, AEColumnInfo&)

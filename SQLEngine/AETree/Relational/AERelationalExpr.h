@@ -7,6 +7,7 @@
 #include "SQLEngine/AETree/AEQueryOperation.h"
 #include "SQLEngine/DSIExt/DSIExtIndexMetadataList.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace Talvo
@@ -159,6 +160,9 @@ namespace SQLEngine
         ETRelationalExpr* m_materializedExpr;
         AERelationalExpr* m_origin;
         std::vector<AEColumn*> m_referencedColumns;
+        // How often each column stands in m_referencedColumns: a column registered once is
+        // looked for from the end, where the columns of a fresh copy stand.
+        std::unordered_map<AEColumn*, size_t> m_referenceCounts;
         bool m_isOuterJoinExpr;
     };
 }

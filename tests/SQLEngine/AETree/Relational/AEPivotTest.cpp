@@ -34,23 +34,6 @@ namespace
         bool outerColumn = false; // also a column of an outer query
     };
 
-    void CollectPivotColumns(PSParseNode* in_node, std::vector<PSParseNode*>& out_items)
-    {
-        if ((nullptr == in_node) || (PS_DT_PARENT != in_node->GetDataType()))
-        {
-            return;
-        }
-        if (PS_NT_PIVOT_COLUMN == in_node->GetNonTerminalType())
-        {
-            out_items.push_back(in_node);
-            return;
-        }
-        for (size_t i = 0; i < in_node->GetChildCount(); ++i)
-        {
-            CollectPivotColumns(in_node->GetChild(i), out_items);
-        }
-    }
-
     /// The parse of a PIVOT with the IN list given, and what the builder would hand the node.
     class PivotInput
     {

@@ -137,6 +137,24 @@ namespace RelationalTest
         return SharedPtr<AEValueExpr>(new AEColumn(&in_table, in_index));
     }
 
+    /// The IN items of a parsed PIVOT, in written order, which the node is built from.
+    inline void CollectPivotColumns(PSParseNode* in_node, std::vector<PSParseNode*>& out_items)
+    {
+        if ((nullptr == in_node) || (PS_DT_PARENT != in_node->GetDataType()))
+        {
+            return;
+        }
+        if (PS_NT_PIVOT_COLUMN == in_node->GetNonTerminalType())
+        {
+            out_items.push_back(in_node);
+            return;
+        }
+        for (size_t i = 0; i < in_node->GetChildCount(); ++i)
+        {
+            CollectPivotColumns(in_node->GetChild(i), out_items);
+        }
+    }
+
     /// What the pivot column generator was asked: the aggregate alias, the item's alias and the
     /// texts of the value nodes, joined by "|".
     class RecordingGenerator : public DSIExtPivotColumnGenerator

@@ -87,7 +87,7 @@ protected:
         return specification;
     }
 
-    AutoPtr<AERelationalExpr> Query() { return AutoPtr<AERelationalExpr>(NamedTable("q", {{"x", SQL_INTEGER}})); }
+    AutoPtr<AERelationalExpr> Query() { return AutoPtr<AERelationalExpr>(EngineTable("q", {{"x", SQL_INTEGER}})); }
 };
 
 /// Records the visit slot a node reached.
@@ -236,7 +236,7 @@ TEST_F(AEDDLStatementsTest, CreateTableAsSelectTakesTheSchemaFirstAndValidatesIt
 
     // A query over a WITH clause: the copy's reference leads to the copied clause.
     AutoPtr<AEWithClause> with(new AEWithClause());
-    with->AddCommonTableExpression(std::unique_ptr<AENamedRelationalExpr>(NamedTable("e", {{"a", SQL_INTEGER}})));
+    with->AddCommonTableExpression(std::unique_ptr<AENamedRelationalExpr>(EngineTable("e", {{"a", SQL_INTEGER}})));
     AutoPtr<AERelationalExpr> reference(new AECommonTableExpr(AEWithClause::CTERef(with.Get(), 0)));
     AutoPtr<AERelationalExpr> scope(new AECommonTableExprScope(std::move(with), std::move(reference), 1));
     AutoPtr<AECreateTableAsSelect> withQuery(new AECreateTableAsSelect(talvo_wstring(L"s"), talvo_wstring(L"c"),

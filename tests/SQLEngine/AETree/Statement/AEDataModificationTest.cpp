@@ -143,13 +143,7 @@ protected:
     static AutoPtr<AESetClauseList> Sets(AETable& in_table,
                                          const std::vector<std::pair<talvo_uint16, SharedPtr<AEValueExpr>>>& in_sets)
     {
-        AutoPtr<AESetClauseList> list(new AESetClauseList());
-        for (const auto& set : in_sets)
-        {
-            SharedPtr<AEColumn> column(new AEColumn(&in_table, set.first));
-            list->AddNode(SharedPtr<AESetClause>(new AESetClause(column, set.second)));
-        }
-        return list;
+        return SetsOf(in_table, in_sets);
     }
 
     AutoPtr<AEInsert> Insert(AutoPtr<AETable> in_table, const std::vector<talvo_uint16>& in_columns,
@@ -163,7 +157,7 @@ protected:
                            const std::vector<talvo_uint16>& in_columns, const std::vector<SharedPtr<AEValueExpr>>& in_values)
     {
         AutoPtr<AEValueList> columns = ColumnsOf(*in_table, in_columns);
-        AutoPtr<AERelationalExpr> source(NamedTable("src", {{"x", SQL_INTEGER}}));
+        AutoPtr<AERelationalExpr> source(EngineTable("src", {{"x", SQL_INTEGER}}));
         return AutoPtr<AEMerge>(new AEMerge(std::move(in_table), std::move(source), True(), std::move(in_sets),
                                             std::move(columns), List(in_values), m_conversions));
     }

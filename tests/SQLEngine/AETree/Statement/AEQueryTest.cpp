@@ -41,7 +41,7 @@ AutoPtr<AEQueryOperation> Operation(AERelationalExpr* in_relation)
 
 std::unique_ptr<AENamedRelationalExpr> Entry(const char* in_name)
 {
-    return std::unique_ptr<AENamedRelationalExpr>(NamedTable(in_name, {{"a", SQL_INTEGER}, {"b", SQL_CHAR}}));
+    return std::unique_ptr<AENamedRelationalExpr>(EngineTable(in_name, {{"a", SQL_INTEGER}, {"b", SQL_CHAR}}));
 }
 
 AutoPtr<AERelationalExpr> Ref(AEWithClause* in_with, size_t in_index)
@@ -256,8 +256,8 @@ TEST_F(AEQueryTest, CopiedColumnsAndProxiesLeadToTheCopiedRelations)
 {
     // t JOIN u ON t.b = u.c AND ... with a proxy standing for column 0 of t: references into
     // both operands of the join.
-    AutoPtr<ColumnTable> t(NamedTable("t", {{"a", SQL_INTEGER}, {"b", SQL_CHAR}}));
-    AutoPtr<ColumnTable> u(NamedTable("u", {{"c", SQL_CHAR}}));
+    AutoPtr<AETable> t(EngineTable("t", {{"a", SQL_INTEGER}, {"b", SQL_CHAR}}));
+    AutoPtr<AETable> u(EngineTable("u", {{"c", SQL_CHAR}}));
     SharedPtr<AEValueExpr> proxy(
         new AEProxyColumn(SharedPtr<AEValueExpr>(new LeafValue(SQL_INTEGER, "p")), Scope(), t.Get(), 0));
     AutoPtr<AEValueList> left(new AEValueList());
@@ -278,6 +278,8 @@ TEST_F(AEQueryTest, CopiedColumnsAndProxiesLeadToTheCopiedRelations)
         sourceLog.push_back(TextOf(walker.GetNext()->GetLogString()));
     }
     source.Clear();
+    // The proxied value goes too: a copied proxy stands for its column through the copied table.
+    proxy.Reset();
     std::vector<std::string> copyLog;
     size_t references = 0;
     for (AETreeWalker walker(copy.Get()); walker.HasMore();)
@@ -308,13 +310,13 @@ TEST_F(AEQueryTest, CopiedColumnsAndProxiesLeadToTheCopiedRelations)
 TEST_F(AEQueryTest, AColumnOfARelationOutsideTheCopy)
 {
     // A correlated piece: its column refers to a table the piece does not hold.
-    AutoPtr<ColumnTable> outer(NamedTable("outer", {{"a", SQL_INTEGER}}));
-    AutoPtr<ColumnTable> inner(NamedTable("inner", {{"b", SQL_INTEGER}}));
+    AutoPtr<AETable> outer(EngineTable("outer", {{"a", SQL_INTEGER}}));
+    AutoPtr<AETable> inner(EngineTable("inner", {{"b", SQL_INTEGER}}));
     AutoPtr<AEBooleanExpr> condition(
         new AEComparison(m_context.Get(), SE_COMP_EQ, ListOf(ColumnOf(*inner, 0)), ListOf(ColumnOf(*outer, 0))));
     AEQuery query(AutoPtr<AEQueryOperation>(
         new AEJoin(AE_INNER_JOIN, AutoPtr<AERelationalExpr>(inner.Detach()),
-                   AutoPtr<AERelationalExpr>(NamedTable("other", {{"c", SQL_INTEGER}})), std::move(condition))));
+                   AutoPtr<AERelationalExpr>(EngineTable("other", {{"c", SQL_INTEGER}})), std::move(condition))));
     const int before = LiveNodes::Count();
     EXPECT_EQ("LogicError", Raised([&] { AutoPtr<AEQuery> copy(query.Clone()); }));
     EXPECT_EQ(before, LiveNodes::Count());

@@ -300,7 +300,7 @@ TEST_F(AEStatementTest, OnlyTheStatementCastsOfTheNodesOwnKindAnswer)
 TEST_F(AEStatementTest, ResetRelationsAndValidatedCopiesAtTheParsersDepth)
 {
     TalvoTest::OnSmallStack([] {
-        AutoPtr<AERelationalExpr> tree(NamedTable("t", {{"a", SQL_INTEGER}}));
+        AutoPtr<AERelationalExpr> tree(EngineTable("t", {{"a", SQL_INTEGER}}));
         for (size_t i = 0; i < PS_MAX_PARSE_TREE_DEPTH; ++i)
         {
             tree = AutoPtr<AERelationalExpr>(new AEDistinct(std::move(tree)));
@@ -308,7 +308,7 @@ TEST_F(AEStatementTest, ResetRelationsAndValidatedCopiesAtTheParsersDepth)
         AEQuery statement(AutoPtr<AEQueryOperation>(tree.Detach()));
         statement.Reset();
         EXPECT_TRUE(statement.GetReferencedNamedRelations().empty());
-        // Copied, then validated by two walks over the copy.
+        // Copied, then validated by the clone validator's walk over the copy.
         AutoPtr<AEQuery> copy(statement.Clone());
         copy->Reset();
         EXPECT_TRUE(copy->IsEquivalent(&statement));

@@ -6,8 +6,12 @@
 #include "../Relational/RelationalTestSupport.h"
 #include "../Value/ValueTestSupport.h"
 
+#include "SQLEngine/AETree/Relational/AETable.h"
+#include "SQLEngine/AETree/Statement/AESetClause.h"
+#include "SQLEngine/AETree/Statement/AESetClauseList.h"
 #include "SQLEngine/AETree/Statement/AEStatement.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
+#include "SQLEngine/DSIExt/TableResultSetDouble.h"
 
 #include <memory>
 
@@ -33,6 +37,26 @@ namespace StatementTest
     inline ColumnTable* NamedTable(const char* in_name, const std::vector<ColumnSpec>& in_columns)
     {
         return new ColumnTable(in_name, in_columns);
+    }
+
+    /// A table reference over a data-engine table of catalog c and schema s. Unlike the named
+    /// table above, the clone validator walks it, as it walks every node class it knows.
+    inline AETable* EngineTable(const char* in_name, const std::vector<TalvoTest::TableDescription::Column>& in_columns)
+    {
+        return new AETable(TalvoTest::TableResultSetDouble::Make(TalvoTest::TableDescription{"c", "s", in_name, in_columns}));
+    }
+
+    /// SET column i = value, for each pair, over columns of in_table.
+    inline AutoPtr<AESetClauseList> SetsOf(AETable& in_table,
+                                           const std::vector<std::pair<talvo_uint16, SharedPtr<AEValueExpr>>>& in_sets)
+    {
+        AutoPtr<AESetClauseList> list(new AESetClauseList());
+        for (const auto& set : in_sets)
+        {
+            SharedPtr<AEColumn> column(new AEColumn(&in_table, set.first));
+            list->AddNode(SharedPtr<AESetClause>(new AESetClause(column, set.second)));
+        }
+        return list;
     }
 
     /// Execution nodes for the links the materializer sets. An execution value expression is
