@@ -12,6 +12,8 @@
 #include "Fenro/Utils/FenroKeys.h"
 #include "Fenro/Utils/FenroProductSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Exceptions/LocalizableString.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
 

@@ -1,5 +1,6 @@
 #include "Fenro/DataEngine/FenroEngineServices.h"
 
+#include "DSI/Client/IColumn.h"
 #include "DSI/Core/DSIResultTypes.h"
 #include "Fenro/Core/FenroStatement.h"
 #include "Fenro/DataEngine/FenroDataEngine.h"

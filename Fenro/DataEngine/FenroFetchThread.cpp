@@ -2,6 +2,7 @@
 
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
+#include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/OperationCanceledException.h"
 #include "Support/Logging/LogHelpers.h"

@@ -1,6 +1,7 @@
 #include "SQLEngine/AETree/AETreeLog.h"
 
 #include "SQLEngine/AETree/AETreeWalker.h"
+#include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/NumberCast.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/TalvoSettingReader.h"
