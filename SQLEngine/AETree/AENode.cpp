@@ -4,7 +4,10 @@
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 
+#include <functional>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace Talvo
 {
@@ -45,6 +48,81 @@ namespace
     {
         return in_mine->IsEqual(in_theirs) && (in_mine->GetChildCount() == in_theirs->GetChildCount());
     }
+
+    size_t Mix(size_t in_seed, size_t in_value)
+    {
+        return in_seed ^ (in_value + 0x9e3779b97f4a7c15ULL + (in_seed << 6) + (in_seed >> 2));
+    }
+
+    typedef std::pair<const AENode*, const AENode*> NodePair;
+
+    struct NodePairHash
+    {
+        size_t operator()(const NodePair& in_pair) const
+        {
+            return Mix(std::hash<const AENode*>()(in_pair.first), std::hash<const AENode*>()(in_pair.second));
+        }
+    };
+
+    // A digest of the subtree's shape and node types that equivalent subtrees share: the two
+    // operands of a commutative node count in either order. Kept per node, so a shared subtree
+    // is read once, and worked out without recursion.
+    class ShapeDigests
+    {
+    public:
+        /// in_canCross tells the nodes whose two operands may match crossed.
+        explicit ShapeDigests(std::function<bool(const AENode*)> in_canCross) : m_canCross(std::move(in_canCross)) {}
+
+        size_t Of(const AENode* in_root)
+        {
+            std::vector<std::pair<const AENode*, bool>> pending{{in_root, false}};
+            while (!pending.empty())
+            {
+                const AENode* node = pending.back().first;
+                if (m_digests.count(node))
+                {
+                    pending.pop_back();
+                    continue;
+                }
+                const size_t count = node->GetChildCount();
+                if (!pending.back().second)
+                {
+                    pending.back().second = true;
+                    for (size_t i = 0; i < count; ++i)
+                    {
+                        const AENode* child = node->GetChild(i);
+                        if ((nullptr != child) && !m_digests.count(child))
+                        {
+                            pending.emplace_back(child, false);
+                        }
+                    }
+                    continue;
+                }
+                std::vector<size_t> children;
+                for (size_t i = 0; i < count; ++i)
+                {
+                    const AENode* child = node->GetChild(i);
+                    children.push_back((nullptr == child) ? 0 : m_digests.at(child));
+                }
+                if (m_canCross(node) && (children[1] < children[0]))
+                {
+                    std::swap(children[0], children[1]);
+                }
+                size_t digest = Mix(static_cast<size_t>(node->GetNodeType()), count);
+                for (size_t child : children)
+                {
+                    digest = Mix(digest, child);
+                }
+                m_digests.emplace(node, digest);
+                pending.pop_back();
+            }
+            return m_digests.at(in_root);
+        }
+
+    private:
+        std::function<bool(const AENode*)> m_canCross;
+        std::unordered_map<const AENode*, size_t> m_digests;
+    };
 }
 
 bool AENode::IsEquivalent(const AENode* in_another) const
@@ -55,25 +133,33 @@ bool AENode::IsEquivalent(const AENode* in_another) const
         return false;
     }
     // Each frame hands its result to the one below it through matched, so no call recurses.
+    // Shared values reach a pair of nodes more than once: each pair's answer is kept, so no pair
+    // is compared twice. The operands of a commutative node are compared, in either order, only
+    // when their digests agree, so a sum does not walk both orders of operands that cannot match.
     std::vector<EquivalenceFrame> frames{{this, in_another, GetChildCount(), 0, false}};
+    const auto canCross = [](const AENode* in_node) { return (2 == in_node->GetChildCount()) && in_node->IsCommutative(); };
+    std::unordered_map<NodePair, bool, NodePairHash> answers;
+    ShapeDigests digests(canCross);
     bool matched = true;
     while (!frames.empty())
     {
         EquivalenceFrame& top = frames.back();
         if (!matched)
         {
-            if (!top.crossed && (2 == top.count) && top.mine->IsCommutative())
+            if (!top.crossed && canCross(top.mine))
             {
                 top.crossed = true;
                 top.next = 0;
                 matched = true;
                 continue;
             }
+            answers.emplace(NodePair(top.mine, top.theirs), false);
             frames.pop_back();
             continue;
         }
         if (top.next == top.count)
         {
+            answers.emplace(NodePair(top.mine, top.theirs), true);
             frames.pop_back();
             continue;
         }
@@ -85,7 +171,14 @@ bool AENode::IsEquivalent(const AENode* in_another) const
             matched = (myChild == theirChild);
             continue;
         }
-        matched = AreAlike(myChild, theirChild);
+        const auto known = answers.find(NodePair(myChild, theirChild));
+        if (answers.end() != known)
+        {
+            matched = known->second;
+            continue;
+        }
+        matched = AreAlike(myChild, theirChild) &&
+                  (!canCross(top.mine) || (digests.Of(myChild) == digests.Of(theirChild)));
         if (matched)
         {
             frames.push_back({myChild, theirChild, myChild->GetChildCount(), 0, false});

@@ -248,15 +248,15 @@ SESetQuantifier AEUtils::GetSetQuantifier(PSParseNode* in_parent, size_t in_inde
     TALVO_ASSERT(child);
     if (PS_DT_NULL == child->GetDataType())
     {
-        return SE_SET_QUANT_ALL;
+        return SE_SQ_ALL;
     }
     TALVO_ASSERT(PS_DT_FLAG == child->GetDataType());
     switch (child->GetFlagValue())
     {
     case PS_FLAG_ALL:
-        return SE_SET_QUANT_ALL;
+        return SE_SQ_ALL;
     case PS_FLAG_DISTINCT:
-        return SE_SET_QUANT_DISTINCT;
+        return SE_SQ_DISTINCT;
     default:
         SE_THROW_INVALID_PT();
     }

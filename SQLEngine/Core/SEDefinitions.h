@@ -269,10 +269,8 @@ namespace SQLEngine
     /// ALL or DISTINCT rows of a set function or set operation.
     enum SESetQuantifier : talvo_int32
     {
-        SE_SET_QUANT_ALL = 0,
-        SE_SET_QUANT_DISTINCT = 1,
-        SE_SQ_ALL = SE_SET_QUANT_ALL,
-        SE_SQ_DISTINCT = SE_SET_QUANT_DISTINCT
+        SE_SQ_ALL = 0,
+        SE_SQ_DISTINCT = 1
     };
 
     /// The operators of the precision and scale rules; a comparison passes -1.

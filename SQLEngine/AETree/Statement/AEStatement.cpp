@@ -4,11 +4,14 @@
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanExpr.h"
 #include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
+#include "SQLEngine/AETree/Relational/AETop.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AEValueExpr.h"
 #include "SQLEngine/ETree/ETParameterData.h"
+
+#include <vector>
 
 namespace Talvo
 {
@@ -106,28 +109,47 @@ void AEStatement::Reset()
     m_cachedBooleanExprs.clear();
     m_cachedValueExprs.clear();
     m_parameterDatas.clear();
-    AETreeWalker walker(this);
-    while (walker.HasMore())
+    // A TOP's row counts are no children, so the walk does not reach them: each is walked on
+    // its own, as the materializer builds them too.
+    std::vector<AENode*> roots{this};
+    while (!roots.empty())
     {
-        AENode* node = walker.GetNext();
-        if (node->IsValueExpr())
+        AETreeWalker walker(roots.back());
+        roots.pop_back();
+        while (walker.HasMore())
         {
-            AEValueExpr* value = node->GetAsValueExpr();
-            value->SetMaterializedValueExpr(nullptr);
-            // A column redirected to an execution join, and a proxy given its execution
-            // relation, would otherwise keep them into the next materialization.
-            if (AE_NT_VX_COLUMN == value->GetNodeType())
+            AENode* node = walker.GetNext();
+            if (node->IsValueExpr())
             {
-                value->GetAsColumn()->ClearMaterializedRelationalExpr();
+                AEValueExpr* value = node->GetAsValueExpr();
+                value->SetMaterializedValueExpr(nullptr);
+                // A column redirected to an execution join, and a proxy given its execution
+                // relation, would otherwise keep them into the next materialization.
+                if (AE_NT_VX_COLUMN == value->GetNodeType())
+                {
+                    value->GetAsColumn()->ClearMaterializedRelationalExpr();
+                }
+                else if (AE_NT_VX_PROXY_COLUMN == value->GetNodeType())
+                {
+                    value->GetAsProxyColumn()->ClearMaterializedRelationalExpr();
+                }
             }
-            else if (AE_NT_VX_PROXY_COLUMN == value->GetNodeType())
+            else if (node->IsRelationalExpr())
             {
-                value->GetAsProxyColumn()->ClearMaterializedRelationalExpr();
+                AERelationalExpr* relation = node->GetAsRelationalExpr();
+                relation->SetMaterializedExpr(nullptr);
+                if (AE_NT_RX_TOP == relation->GetNodeType())
+                {
+                    const AETop* top = relation->GetAsTop();
+                    for (AEValueExpr* count : {top->GetTopValueExpr(), top->GetSkipValueExpr()})
+                    {
+                        if (nullptr != count)
+                        {
+                            roots.push_back(count);
+                        }
+                    }
+                }
             }
-        }
-        else if (node->IsRelationalExpr())
-        {
-            node->GetAsRelationalExpr()->SetMaterializedExpr(nullptr);
         }
     }
 }

@@ -63,8 +63,10 @@ AEAggrFunction::AEAggrFunction(SEAggrFunctionID in_functionID, SESetQuantifier i
       m_setQuantifier(in_setQuantifier),
       m_coercionHandler(in_coercionHandler)
 {
-    ValidateOperandType(*GetOperand());
-    InitializeMetadata();
+    InitializeOrUnlink({GetOperand()}, [this] {
+        ValidateOperandType(*GetOperand());
+        InitializeMetadata();
+    });
 }
 
 AEAggrFunction::AEAggrFunction(const AEAggrFunction& in_other)

@@ -138,16 +138,7 @@ AEBinaryValueExpr::AEBinaryValueExpr(const AEBinaryValueExpr& in_other)
 
 void AEBinaryValueExpr::InitializeNewNode(AELookupTableCode in_code)
 {
-    try
-    {
-        InitializeMetadata(in_code);
-    }
-    catch (...)
-    {
-        GetLeftOperand()->SetParent(nullptr);
-        GetRightOperand()->SetParent(nullptr);
-        throw;
-    }
+    InitializeOrUnlink({GetLeftOperand(), GetRightOperand()}, [&] { InitializeMetadata(in_code); });
 }
 
 void AEBinaryValueExpr::UpdateLiteralMetadata(AELookupTableCode in_code)

@@ -8,16 +8,30 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+namespace
+{
+    // The function is checked before the operand is taken, so a refused node leaves no parent
+    // link on the operand.
+    Support::SharedPtr<AEValueExpr> OperandOfFunction(const Support::SharedPtr<DSIExtAggregateFunction>& in_function,
+                                                      Support::SharedPtr<AEValueExpr> in_operand)
+    {
+        if (in_function.IsNull())
+        {
+            SE_THROW_INVALID_ARG();
+        }
+        return in_operand;
+    }
+}
+
 AECustomAggregateFn::AECustomAggregateFn(Support::SharedPtr<DSIExtAggregateFunction> in_function,
                                          Support::SharedPtr<AEValueExpr> in_operand)
-    : AEUnaryValueExpr(std::move(in_operand)), m_customAggrFn(std::move(in_function))
+    : AEUnaryValueExpr(OperandOfFunction(in_function, std::move(in_operand))), m_customAggrFn(std::move(in_function))
 {
-    if (m_customAggrFn.IsNull())
-    {
-        SE_THROW_INVALID_ARG();
-    }
-    m_customAggrFn->GetName(m_aggrFnName);
-    m_typeMetadata = m_customAggrFn->GetOutputMetadata()->Clone();
+    // The function object is the data store's: it may throw.
+    InitializeOrUnlink({GetOperand()}, [this] {
+        m_customAggrFn->GetName(m_aggrFnName);
+        m_typeMetadata = m_customAggrFn->GetOutputMetadata()->Clone();
+    });
     m_colMetadata->m_collatingCoercibility = 0;
 }
 

@@ -4,7 +4,9 @@
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "Support/Exceptions/SupportException.h"
+#include "Support/PlatformAbstraction/IWStringConverter.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/PlatformAbstraction/Platform.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
@@ -115,21 +117,6 @@ namespace
         }
     }
 
-    // Code points, counting a surrogate pair once.
-    talvo_uint64 CodePoints(const talvo_wstring& in_text)
-    {
-        talvo_uint64 count = 0;
-        for (talvo_int32 i = 0; i < in_text.GetLength(); ++i)
-        {
-            const UChar unit = in_text.CharAt(i);
-            if ((unit < 0xDC00) || (unit > 0xDFFF))
-            {
-                ++count;
-            }
-        }
-        return count;
-    }
-
     // The length of the text in the units of in_encoding: UTF-16 and UTF-32 code units, bytes
     // of any other encoding.
     talvo_uint64 LengthIn(const talvo_wstring& in_text, Support::EncodingType in_encoding)
@@ -138,11 +125,9 @@ namespace
         {
             return static_cast<talvo_uint64>(in_text.GetLength());
         }
-        if ((Support::ENC_UTF32_LE == in_encoding) || (Support::ENC_UTF32_BE == in_encoding))
-        {
-            return CodePoints(in_text);
-        }
-        return in_text.GetAsAnsiString(in_encoding).size();
+        const talvo_uint64 bytes =
+            Support::Platform::GetPlatform()->GetWStringConverter()->GetLengthAsEncoding(in_text, in_encoding);
+        return ((Support::ENC_UTF32_LE == in_encoding) || (Support::ENC_UTF32_BE == in_encoding)) ? (bytes / 4) : bytes;
     }
 }
 

@@ -21,10 +21,6 @@ namespace SQLEngine
         AELiteral(PSLiteralType in_literalType, const Support::talvo_wstring& in_text, bool in_isWide,
                   bool in_isUnsigned);
 
-        /// A literal of the type given, taken as it stands: the text is neither read nor checked.
-        AELiteral(PSLiteralType in_literalType, const Support::talvo_wstring& in_value, Support::AutoPtr<Support::SqlTypeMetadata> in_metadata,
-                  Support::AutoPtr<DSI::DSIColumnMetadata> in_columnMetadata = Support::AutoPtr<DSI::DSIColumnMetadata>());
-
         void AcceptVisitor(AENodeVisitor& in_visitor) override;
 
         AELiteral* Clone() const override;
@@ -51,6 +47,12 @@ namespace SQLEngine
         /// stays as it was; an exact numeric type for a number needing more than 134 digits
         /// raises SE_ERR_MAX_PRECISION_EXCEEDED. Character types take any text.
         void UpdateSqlType(talvo_int16 in_sqlType);
+
+    protected:
+        /// A literal of the type given, taken as it stands: the text is neither read nor checked,
+        /// so the kind may disagree with the type. For test doubles only.
+        AELiteral(PSLiteralType in_literalType, const Support::talvo_wstring& in_value, Support::AutoPtr<Support::SqlTypeMetadata> in_metadata,
+                  Support::AutoPtr<DSI::DSIColumnMetadata> in_columnMetadata = Support::AutoPtr<DSI::DSIColumnMetadata>());
 
     private:
         AELiteral(const AELiteral& in_other);

@@ -21,19 +21,6 @@ namespace SQLEngine
 
         Support::talvo_wstring GetLogString() const override;
 
-        // The node's own names, from its own column metadata: a negation is unnamed until it is
-        // given a name, whatever its operand is called.
-        void GetLabel(Support::talvo_wstring& out_label) const override;
-        Support::talvo_wstring GetBaseName() const override;
-        void GetName(Support::talvo_wstring& out_name) const override;
-        Support::talvo_wstring GetBaseTableName() const override;
-        void GetTableName(Support::talvo_wstring& out_tableName) const override;
-        void GetCatalogName(Support::talvo_wstring& out_catalogName) const override;
-        void GetSchemaName(Support::talvo_wstring& out_schemaName) const override;
-        talvo_int32 GetUpdatable() const override;
-        bool IsUnnamed() const override;
-        bool IsSortable() const override;
-
     private:
         AENegate(const AENegate& in_other);
     };

@@ -103,6 +103,11 @@ DSI::DSIColumnMetadata* AERename::GetColumnMetadata() const
     return &own;
 }
 
+const DSI::DSIColumnMetadata& AERename::OwnColumnMetadata() const
+{
+    return *GetColumnMetadata();
+}
+
 talvo_int32 AERename::GetSearchable() const
 {
     return Renamed("GetSearchable").GetSearchable();

@@ -46,6 +46,10 @@ namespace SQLEngine
         Support::SharedPtr<DSI::ICollation> GetCollation() const override;
         Support::SqlTypeMetadata* GetMetadata() const override;
 
+    protected:
+        /// The refreshed copy of GetColumnMetadata(), so the name queries answer under the alias.
+        const DSI::DSIColumnMetadata& OwnColumnMetadata() const override;
+
     private:
         AERename(const AERename& in_other);
 

@@ -22,7 +22,7 @@ AESearchedCase::AESearchedCase(Support::AutoPtr<AEValueList> in_whenClauseList,
     {
         AESetCaseValue(m_elseClause, std::move(in_elseClause), this, "SetElseClause");
     }
-    InitializeMetadata();
+    InitializeOrUnlink({m_elseClause.Get()}, [this] { InitializeMetadata(); });
 }
 
 AESearchedCase::AESearchedCase(const AESearchedCase& in_other)

@@ -47,7 +47,7 @@ AESimpleCase::AESimpleCase(Support::SharedPtr<AEValueExpr> in_caseOperand, AutoP
     {
         AESetCaseValue(m_elseClause, std::move(in_elseClause), this, "SetElseClause");
     }
-    InitializeMetadata();
+    InitializeOrUnlink({m_caseOperand.Get(), m_elseClause.Get()}, [this] { InitializeMetadata(); });
 }
 
 AESimpleCase::AESimpleCase(const AESimpleCase& in_other)

@@ -67,5 +67,62 @@ DSI::DSIColumnMetadata* AEUnaryValueExpr::GetColumnMetadata() const
 {
     return ColumnSource("GetColumnMetadata").GetColumnMetadata();
 }
+
+const DSI::DSIColumnMetadata& AEUnaryValueExpr::OwnColumnMetadata() const
+{
+    return *AEValueExpr::GetColumnMetadata();
+}
+
+void AEUnaryValueExpr::GetLabel(Support::talvo_wstring& out_label) const
+{
+    out_label = OwnColumnMetadata().m_label;
+}
+
+Support::talvo_wstring AEUnaryValueExpr::GetBaseName() const
+{
+    const DSI::DSIColumnMetadata& column = OwnColumnMetadata();
+    return column.m_baseColumnName.IsNull() ? column.m_name : column.m_baseColumnName;
+}
+
+void AEUnaryValueExpr::GetName(Support::talvo_wstring& out_name) const
+{
+    out_name = OwnColumnMetadata().m_name;
+}
+
+Support::talvo_wstring AEUnaryValueExpr::GetBaseTableName() const
+{
+    const DSI::DSIColumnMetadata& column = OwnColumnMetadata();
+    return column.m_baseTableName.IsNull() ? column.m_tableName : column.m_baseTableName;
+}
+
+void AEUnaryValueExpr::GetTableName(Support::talvo_wstring& out_tableName) const
+{
+    out_tableName = OwnColumnMetadata().m_tableName;
+}
+
+void AEUnaryValueExpr::GetCatalogName(Support::talvo_wstring& out_catalogName) const
+{
+    out_catalogName = OwnColumnMetadata().m_catalogName;
+}
+
+void AEUnaryValueExpr::GetSchemaName(Support::talvo_wstring& out_schemaName) const
+{
+    out_schemaName = OwnColumnMetadata().m_schemaName;
+}
+
+talvo_int32 AEUnaryValueExpr::GetUpdatable() const
+{
+    return OwnColumnMetadata().m_updatable;
+}
+
+bool AEUnaryValueExpr::IsUnnamed() const
+{
+    return OwnColumnMetadata().m_unnamed;
+}
+
+bool AEUnaryValueExpr::IsSortable() const
+{
+    return OwnColumnMetadata().m_sortable;
+}
 }
 }

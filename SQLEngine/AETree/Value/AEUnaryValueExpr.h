@@ -35,12 +35,28 @@ namespace SQLEngine
         Support::SqlTypeMetadata* GetMetadata() const override;
         DSI::DSIColumnMetadata* GetColumnMetadata() const override;
 
+        // The node's own names and descriptive flags, from OwnColumnMetadata(): an unnamed node
+        // stays unnamed until it is given a name, whatever its operand is called.
+        void GetLabel(Support::talvo_wstring& out_label) const override;
+        Support::talvo_wstring GetBaseName() const override;
+        void GetName(Support::talvo_wstring& out_name) const override;
+        Support::talvo_wstring GetBaseTableName() const override;
+        void GetTableName(Support::talvo_wstring& out_tableName) const override;
+        void GetCatalogName(Support::talvo_wstring& out_catalogName) const override;
+        void GetSchemaName(Support::talvo_wstring& out_schemaName) const override;
+        talvo_int32 GetUpdatable() const override;
+        bool IsUnnamed() const override;
+        bool IsSortable() const override;
+
     protected:
         /// A null operand throws SEInvalidArgumentException.
         explicit AEUnaryValueExpr(Support::SharedPtr<AEValueExpr> in_operand);
 
         /// Copies the operand.
         AEUnaryValueExpr(const AEUnaryValueExpr& in_other);
+
+        /// The column metadata that answers the name queries: the node's own.
+        virtual const DSI::DSIColumnMetadata& OwnColumnMetadata() const;
 
     private:
         /// The node that answers the forwarded queries: the operand, past any chain of

@@ -94,6 +94,25 @@ Support::SqlTypeMetadata* AEValueExpr::GetMetadata() const
     return m_typeMetadata.Get();
 }
 
+void AEValueExpr::InitializeOrUnlink(std::initializer_list<AEValueExpr*> in_operands, const std::function<void()>& in_step)
+{
+    try
+    {
+        in_step();
+    }
+    catch (...)
+    {
+        for (AEValueExpr* operand : in_operands)
+        {
+            if ((nullptr != operand) && (this == operand->GetParent()))
+            {
+                operand->SetParent(nullptr);
+            }
+        }
+        throw;
+    }
+}
+
 DSI::DSIColumnMetadata* AEValueExpr::GetColumnMetadata() const
 {
     if (m_colMetadata.IsNull())

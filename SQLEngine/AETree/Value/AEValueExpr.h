@@ -9,6 +9,9 @@
 #include "Support/PlatformAbstraction/UnsafeSharedObject.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
+#include <functional>
+#include <initializer_list>
+
 namespace Talvo
 {
 namespace SQLEngine
@@ -152,6 +155,11 @@ namespace SQLEngine
         /// Sets both metadata objects; a null column metadata gets the defaults.
         void SetColumnMetadata(Support::AutoPtr<Support::SqlTypeMetadata> in_metadata,
                                Support::AutoPtr<DSI::DSIColumnMetadata> in_columnMetadata);
+
+        /// Runs a constructor's step; when it throws, each of in_operands (null ones skipped)
+        /// that names this node as its parent loses that link, so a value shared elsewhere does
+        /// not point at the node that was never made.
+        void InitializeOrUnlink(std::initializer_list<AEValueExpr*> in_operands, const std::function<void()>& in_step);
 
         // Subclasses compute these.
         // Mutable: a parameter types itself on the first const request.

@@ -15,6 +15,7 @@
 #include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/TypedLiteral.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AERename.h"
@@ -182,7 +183,7 @@ namespace
 
     Shared Literal(PSLiteralType in_type, const char* in_text)
     {
-        return Shared(new AELiteral(in_type, talvo_wstring(in_text), Types().CreateNewSqlTypeMetadata(SQL_INTEGER)));
+        return Shared(new TypedLiteral(in_type, talvo_wstring(in_text), Types().CreateNewSqlTypeMetadata(SQL_INTEGER)));
     }
 
     SharedPtr<AEQueryScope> Scope(AEQSClauseType in_clause)
@@ -441,9 +442,9 @@ TEST_F(AEChecksTest, AggregatesSubqueriesAndParametersAreFound)
     function->AddChild(make(new PSFlagParseNode(PS_NT_AGGR_EXPRESSION, PS_FLAG_ALL)));
     function->AddChild(make(new PSFlagParseNode(PS_NT_AGGR_EXPRESSION, PS_FLAG_DISTINCT)));
     function->AddChild(make(new PSFlagParseNode(PS_NT_AGGR_EXPRESSION, PS_FLAG_ANY)));
-    EXPECT_EQ(SE_SET_QUANT_ALL, AEUtils::GetSetQuantifier(function, 0));
-    EXPECT_EQ(SE_SET_QUANT_ALL, AEUtils::GetSetQuantifier(function, 1));
-    EXPECT_EQ(SE_SET_QUANT_DISTINCT, AEUtils::GetSetQuantifier(function, 2));
+    EXPECT_EQ(SE_SQ_ALL, AEUtils::GetSetQuantifier(function, 0));
+    EXPECT_EQ(SE_SQ_ALL, AEUtils::GetSetQuantifier(function, 1));
+    EXPECT_EQ(SE_SQ_DISTINCT, AEUtils::GetSetQuantifier(function, 2));
     EXPECT_THROW(AEUtils::GetSetQuantifier(function, 3), SEInvalidParseTreeException);
 }
 TEST_F(AEChecksTest, DynamicParametersAsAggregationEntriesAndSortKeysInRange)

@@ -11,6 +11,7 @@
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
+#include "SQLEngine/AETree/TypedLiteral.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtCoercionHandler.h"
@@ -317,7 +318,7 @@ TEST_F(AEMetadataUtilsTest, ComparisonRefusals)
 TEST_F(AEMetadataUtilsTest, ComparisonOfNodesSeesCharacterLiterals)
 {
     const auto literal = [this](PSLiteralType in_type, talvo_int16 in_sqlType) {
-        return SharedPtr<AEValueExpr>(new AELiteral(in_type, talvo_wstring("5"), Type(in_sqlType)));
+        return SharedPtr<AEValueExpr>(new TypedLiteral(in_type, talvo_wstring("5"), Type(in_sqlType)));
     };
     SharedPtr<AEValueExpr> column(new AETreeTest::Value(SQL_SMALLINT, "c"));
     SharedPtr<AEValueExpr> text = literal(PS_LITERAL_CHARSTR, SQL_VARCHAR);

@@ -8,6 +8,7 @@
 #include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/TypedLiteral.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AENull.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
@@ -165,8 +166,8 @@ TEST(AEValueExprTest, EveryClassAnswersAlikeThroughBothViewsAndOnlyItsOwnCasts)
         std::shared_ptr<AEValueExpr> node;
     };
     const std::vector<Entry> entries = {
-        {"GetAsLiteral", std::make_shared<AELiteral>(PS_LITERAL_USINT, Support::talvo_wstring("1"),
-                                                     Types().CreateNewSqlTypeMetadata(SQL_INTEGER), columnNamed("lit"))},
+        {"GetAsLiteral", std::make_shared<TypedLiteral>(PS_LITERAL_USINT, Support::talvo_wstring("1"),
+                                                        Types().CreateNewSqlTypeMetadata(SQL_INTEGER), columnNamed("lit"))},
         {"GetAsColumn", std::make_shared<AEColumn>(table.Get(), 0, scope)},
         {"GetAsProxyColumn", std::make_shared<AEProxyColumn>(SharedPtr<AEValueExpr>(new DescribedValue(SQL_DOUBLE, columnNamed("proxy"))),
                                                              scope, table.Get(), 0)},

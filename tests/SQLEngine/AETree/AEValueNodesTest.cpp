@@ -11,6 +11,7 @@
 #include "SQLEngine/AETree/Relational/AESetOperation.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/TypedLiteral.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AENull.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
@@ -62,7 +63,7 @@ namespace
 
 TEST(AEValueNodesTest, ValuesKeepTheirMetadataThroughClones)
 {
-    SharedPtr<AEValueExpr> literal(new AELiteral(PS_LITERAL_CHARSTR, Support::talvo_wstring("abc"),
+    SharedPtr<AEValueExpr> literal(new TypedLiteral(PS_LITERAL_CHARSTR, Support::talvo_wstring("abc"),
                                                  Types().CreateNewSqlTypeMetadata(SQL_CHAR)));
     AutoPtr<AEValueExpr> copy(literal->Clone());
     EXPECT_EQ(PS_LITERAL_CHARSTR, copy->GetAsLiteral()->GetLiteralType());
@@ -70,7 +71,7 @@ TEST(AEValueNodesTest, ValuesKeepTheirMetadataThroughClones)
     EXPECT_EQ(SQL_CHAR, copy->GetMetadata()->GetSqlType());
     EXPECT_NE(literal->GetMetadata(), copy->GetMetadata()) << "the copy owns its metadata";
     EXPECT_TRUE(copy->IsEquivalent(literal.Get()));
-    AELiteral other(PS_LITERAL_CHARSTR, Support::talvo_wstring("abd"), Types().CreateNewSqlTypeMetadata(SQL_CHAR));
+    TypedLiteral other(PS_LITERAL_CHARSTR, Support::talvo_wstring("abd"), Types().CreateNewSqlTypeMetadata(SQL_CHAR));
     EXPECT_FALSE(other.IsEquivalent(literal.Get()));
     EXPECT_THROW(literal->GetAsColumn(), SEInvalidOperationException);
     EXPECT_THROW(literal->GetAsUnaryValueExpr(), SEInvalidOperationException);
@@ -261,7 +262,7 @@ TEST(AENodeVisitorTest, EveryClassReachesItsOwnSlot)
     auto add = [&nodes](const char* in_slot, AENode* in_node) { nodes.emplace_back(in_slot, std::shared_ptr<AENode>(in_node)); };
     add("SubQuery", new AESubQuery(MakeTable(Cols{SQL_INTEGER})));
     add("ValueList", new AEValueList());
-    add("Literal", new AELiteral(PS_LITERAL_USINT, Support::talvo_wstring("1"), {}));
+    add("Literal", new TypedLiteral(PS_LITERAL_USINT, Support::talvo_wstring("1"), {}));
     AutoPtr<NamedColumns> table = MakeNamedColumns("t", {"a"});
     add("Column", new AEColumn(table.Get(), 0, scope));
     add("ProxyColumn", new AEProxyColumn(MakeValue(SQL_INTEGER, "x"), scope, nullptr, 0));

@@ -9,6 +9,7 @@
 #include "DSI/Client/DSIBinaryCollation.h"
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
+#include "SQLEngine/AETree/TypedLiteral.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/DSIExt/DSIExtCoercionHandler.h"
@@ -244,7 +245,7 @@ namespace BooleanTest
             if (in_typed.charLiteral)
             {
                 return SharedPtr<AEValueExpr>(
-                    new AELiteral(PS_LITERAL_CHARSTR, Support::talvo_wstring("x"), std::move(type), std::move(column)));
+                    new TypedLiteral(PS_LITERAL_CHARSTR, Support::talvo_wstring("x"), std::move(type), std::move(column)));
             }
             return SharedPtr<AEValueExpr>(new TypedValue(std::move(type), std::move(column)));
         }

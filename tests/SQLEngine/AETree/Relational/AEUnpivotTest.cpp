@@ -4,6 +4,7 @@
 #include "RelationalTestSupport.h"
 
 #include "SQLEngine/AETree/Relational/AEUnpivot.h"
+#include "SQLEngine/AETree/TypedLiteral.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AENull.h"
 #include "SQLEngine/DSIExt/DSIExtCoercionHandler.h"
@@ -48,7 +49,7 @@ namespace
         }
         AutoPtr<Support::SqlTypeMetadata> type = Types().CreateNewSqlTypeMetadata(SQL_CHAR);
         type->SetLength(std::strlen(in_text));
-        return SharedPtr<AEValueExpr>(new AELiteral(PS_LITERAL_CHARSTR, WideText(in_text), std::move(type)));
+        return SharedPtr<AEValueExpr>(new TypedLiteral(PS_LITERAL_CHARSTR, WideText(in_text), std::move(type)));
     }
 
     /// name:type:length:kind:mapping of each result column.

@@ -8,6 +8,7 @@
 #include "SQLEngine/AETree/Relational/AEDistinct.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AEJoin.h"
+#include "SQLEngine/AETree/Relational/AETop.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/AETree/Statement/AERowCountStatement.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
@@ -127,17 +128,21 @@ TEST_F(AEStatementTest, ResetLeavesNoLinkToAnExecutionNode)
 {
     const int before = LiveNodes::Count();
     {
-        // DISTINCT over t JOIN u ON t.b = <proxy>: value and relational nodes, a column and a
-        // proxy.
+        // LIMIT 1 OFFSET 2 over DISTINCT over t JOIN u ON t.b = <proxy>: value and relational
+        // nodes, a column, a proxy and the row counts, which are no children.
         AutoPtr<ColumnTable> t(NamedTable("t", {{"a", SQL_INTEGER}, {"b", SQL_INTEGER}}));
         AutoPtr<ColumnTable> u(NamedTable("u", {{"c", SQL_INTEGER}}));
         SharedPtr<AEValueExpr> proxy(
             new AEProxyColumn(SharedPtr<AEValueExpr>(new LeafValue(SQL_INTEGER, "p")), Scope(), nullptr, 0));
         AutoPtr<AEBooleanExpr> condition(
             new AEComparison(m_context.Get(), SE_COMP_EQ, ListOf(ColumnOf(*t, 1)), ListOf(proxy)));
-        PlainStatement statement(AutoPtr<AERelationalExpr>(new AEDistinct(AutoPtr<AERelationalExpr>(
-            new AEJoin(AE_INNER_JOIN, AutoPtr<AERelationalExpr>(t.Detach()), AutoPtr<AERelationalExpr>(u.Detach()),
-                       std::move(condition))))));
+        SharedPtr<AEValueExpr> skip(new LeafValue(SQL_INTEGER, "skip"));
+        SharedPtr<AEValueExpr> count(new LeafValue(SQL_INTEGER, "count"));
+        PlainStatement statement(AutoPtr<AERelationalExpr>(new AETop(
+            AutoPtr<AERelationalExpr>(new AEDistinct(AutoPtr<AERelationalExpr>(
+                new AEJoin(AE_INNER_JOIN, AutoPtr<AERelationalExpr>(t.Detach()), AutoPtr<AERelationalExpr>(u.Detach()),
+                           std::move(condition))))),
+            skip, count)));
         AutoPtr<AEParameter> parameter(TalvoTest::NewParameter(1));
         statement.GetOrCreateParameterData(parameter.Get());
         statement.CacheValueExpr(SharedPtr<AEValueExpr>(new LeafValue(SQL_INTEGER, "cached")));
@@ -174,8 +179,10 @@ TEST_F(AEStatementTest, ResetLeavesNoLinkToAnExecutionNode)
                 linked.push_back(std::to_string(node->GetNodeType()));
             }
         }
-        // DISTINCT, the join, its two tables, the column and the proxy.
-        EXPECT_EQ((std::vector<std::string>{"15", "19", "26", "26", "column", "proxy"}), linked);
+        // TOP, DISTINCT, the join, its two tables, the column and the proxy.
+        EXPECT_EQ((std::vector<std::string>{"28", "15", "19", "26", "26", "column", "proxy"}), linked);
+        skip->SetMaterializedValueExpr(executionNodes.Value());
+        count->SetMaterializedValueExpr(executionNodes.Value());
         executionNodes.DestroyAll();
 
         statement.Reset();
@@ -211,6 +218,8 @@ TEST_F(AEStatementTest, ResetLeavesNoLinkToAnExecutionNode)
                 EXPECT_EQ(nullptr, node->GetAsRelationalExpr()->GetMaterializedExpr());
             }
         }
+        EXPECT_EQ(nullptr, skip->GetMaterializedValueExpr());
+        EXPECT_EQ(nullptr, count->GetMaterializedValueExpr());
         // A second materialization starts afresh.
         EXPECT_NE(nullptr, statement.GetOrCreateParameterData(parameter.Get()).Get());
     }

@@ -7,6 +7,8 @@
 #include "SQLEngine/AETree/Value/AEAggrFunction.h"
 #include "SQLEngine/AETree/Value/AECountStarAggrFunction.h"
 #include "SQLEngine/AETree/Value/AECustomAggregateFn.h"
+#include "SQLEngine/AETree/Value/AENegate.h"
+#include "SQLEngine/AETree/Value/AERename.h"
 
 // Inside the helpers' namespace, so the folder's other files, compiled in one unit with this
 // one, cannot make a helper's name ambiguous.
@@ -43,6 +45,21 @@ AutoPtr<AEAggrFunction> Aggregate(SEAggrFunctionID in_id, const TypeSpec& in_ope
 class AEAggrFunctionTest : public FunctionNodeTest
 {
 };
+
+/// A named DECIMAL(10,2) column "price" of c.s.t, labelled "Price", with base names.
+SharedPtr<AEValueExpr> PriceColumn()
+{
+    SharedPtr<AEValueExpr> operand = Val({SQL_DECIMAL, 10, 2}, "price");
+    DSIColumnMetadata* source = operand->GetColumnMetadata();
+    source->m_label = talvo_wstring("Price");
+    source->m_tableName = talvo_wstring("t");
+    source->m_schemaName = talvo_wstring("s");
+    source->m_catalogName = talvo_wstring("c");
+    source->m_baseColumnName = talvo_wstring("price_base");
+    source->m_baseTableName = talvo_wstring("t_base");
+    source->m_unnamed = false;
+    return operand;
+}
 
 TEST_F(AEAggrFunctionTest, AggregateByOperandType)
 {
@@ -135,17 +152,36 @@ TEST_F(AEAggrFunctionTest, RefusedConstructions)
     }
 }
 
+// A refused aggregate leaves no parent link on its operand, which may be shared elsewhere.
+TEST_F(AEAggrFunctionTest, ARefusedAggregateUnlinksItsOperand)
+{
+    struct Case
+    {
+        const char* trace;
+        std::function<void(SharedPtr<AEValueExpr>)> make;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"SUM over a character string",
+         [](SharedPtr<AEValueExpr> in_op) { AEAggrFunction bad(SE_FUNCT_SUM, SE_SQ_ALL, in_op, nullptr); },
+         "InvalidOperandTypeForSetFn SQL_VARCHAR SUM"},
+        {"a data store's aggregate without a function",
+         [](SharedPtr<AEValueExpr> in_op) { AECustomAggregateFn bad(SharedPtr<DSIExtAggregateFunction>(), in_op); },
+         "InvalidArgument"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.trace);
+        SharedPtr<AEValueExpr> operand = Val({SQL_VARCHAR});
+        EXPECT_EQ(c.error, Raised([&] { c.make(operand); }));
+        EXPECT_EQ(nullptr, operand->GetParent());
+    }
+}
+
 TEST_F(AEAggrFunctionTest, TheColumnDescriptionComesFromTheOperand)
 {
-    SharedPtr<AEValueExpr> operand = Val({SQL_DECIMAL, 10, 2}, "price");
+    SharedPtr<AEValueExpr> operand = PriceColumn();
     DSIColumnMetadata* source = operand->GetColumnMetadata();
-    source->m_label = talvo_wstring("Price");
-    source->m_tableName = talvo_wstring("t");
-    source->m_schemaName = talvo_wstring("s");
-    source->m_catalogName = talvo_wstring("c");
-    source->m_baseColumnName = talvo_wstring("price_base");
-    source->m_baseTableName = talvo_wstring("t_base");
-    source->m_unnamed = false;
 
     AEAggrFunction sum(SE_FUNCT_SUM, SE_SQ_ALL, operand, nullptr);
     const DSIColumnMetadata* result = sum.GetColumnMetadata();
@@ -280,6 +316,59 @@ TEST_F(AEAggrFunctionTest, ADataStoresAggregate)
     EXPECT_EQ("InvalidArgument",
               Raised([&] { AECustomAggregateFn none(SharedPtr<DSIExtAggregateFunction>(), Val({SQL_INTEGER})); }));
     EXPECT_EQ("InvalidArgument", Raised([&] { AECustomAggregateFn none(function, SharedPtr<AEValueExpr>()); }));
+}
+
+// Every unary node answers the name queries from its own column metadata, the flags from its
+// operand; only a rename answers under its alias.
+TEST_F(AEAggrFunctionTest, UnaryNodesAnswerNamesFromTheirOwnColumn)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<AEUnaryValueExpr*(SharedPtr<AEValueExpr>)> make;
+        const char* name;
+        const char* label;
+        const char* table;
+        bool unnamed;
+    };
+    SharedPtr<TestAggregateFunction> function(new TestAggregateFunction("myAgg", SE_SQ_ALL, {SQL_DOUBLE}));
+    const std::vector<Case> cases = {
+        {"custom aggregate", [&](SharedPtr<AEValueExpr> in_op) { return new AECustomAggregateFn(function, in_op); }, "",
+         "<null>", "", true},
+        {"aggregate", [](SharedPtr<AEValueExpr> in_op) { return new AEAggrFunction(SE_FUNCT_MAX, SE_SQ_ALL, in_op, nullptr); },
+         "<null>", "Price", "<null>", true},
+        {"negation", [](SharedPtr<AEValueExpr> in_op) { return new AENegate(in_op); }, "", "<null>", "", true},
+        {"rename", [](SharedPtr<AEValueExpr> in_op) { return new AERename(in_op, talvo_wstring("a")); }, "a", "a", "t",
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SharedPtr<AEValueExpr> operand = PriceColumn();
+        operand->GetColumnMetadata()->m_nullable = DSI::DSI_NO_NULLS;
+        AutoPtr<AEUnaryValueExpr> node(c.make(operand));
+        const DSI::IColumn& column = *node;
+        talvo_wstring text;
+        column.GetName(text);
+        EXPECT_EQ(c.name, TextOf(text));
+        column.GetLabel(text);
+        EXPECT_EQ(c.label, TextOf(text));
+        column.GetTableName(text);
+        EXPECT_EQ(c.table, TextOf(text));
+        EXPECT_EQ(c.unnamed, column.IsUnnamed());
+        EXPECT_EQ(DSI::DSI_NO_NULLS, column.IsNullable()) << "the flags stay the operand's";
+
+        // A name the optimizer gives shows (a rename only accepts its own SetName).
+        if (AE_NT_VX_RENAME != node->GetNodeType())
+        {
+            node->SetName(talvo_wstring("n"));
+            column.GetName(text);
+            EXPECT_EQ("n", TextOf(text));
+            node->GetName(text);
+            EXPECT_EQ("n", TextOf(text));
+        }
+        EXPECT_EQ("price", NameOf(operand.Get()));
+    }
 }
 
 /// Records which slot each node reached.

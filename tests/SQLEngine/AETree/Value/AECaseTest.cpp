@@ -4,6 +4,7 @@
 #include "FunctionTestSupport.h"
 
 #include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
+#include "SQLEngine/AETree/TypedLiteral.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AENull.h"
 #include "SQLEngine/AETree/Value/AESearchedCase.h"
@@ -44,7 +45,7 @@ SharedPtr<AEValueExpr> MakeCaseValue(const CaseValue& in_value)
             AutoPtr<DSIColumnMetadata> column(new DSIColumnMetadata());
             column->m_name = talvo_wstring(in_value.name);
             return SharedPtr<AEValueExpr>(
-                new AELiteral(PS_LITERAL_CHARSTR, talvo_wstring("a"), MakeType(in_value.type), std::move(column)));
+                new TypedLiteral(PS_LITERAL_CHARSTR, talvo_wstring("a"), MakeType(in_value.type), std::move(column)));
         }
         case CaseValue::VALUE:
             break;
@@ -356,6 +357,56 @@ TEST_F(AECaseTest, RefusedShapes)
         const int before = LiveNodes::Count();
         EXPECT_EQ(c.error, Raised(c.make));
         EXPECT_EQ(before, LiveNodes::Count());
+    }
+}
+
+// A refused CASE leaves no parent link on the values it was given, so values shared elsewhere
+// do not point at the node that was never made.
+TEST_F(AECaseTest, ARefusedCaseUnlinksItsSharedValues)
+{
+    struct Case
+    {
+        const char* trace;
+        bool simple;
+        TypeSpec when;
+        TypeSpec elseType;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"searched, ELSE of no common type", false, kInteger, {SQL_TYPE_DATE},
+         "IncompatibleBinaryOperandTypes SQL_INTEGER SQL_TYPE_DATE union"},
+        {"simple, ELSE of no common type", true, kInteger, {SQL_TYPE_DATE},
+         "IncompatibleBinaryOperandTypes SQL_INTEGER SQL_TYPE_DATE union"},
+        {"simple, WHEN value not comparable with the operand", true, {SQL_BINARY}, kInteger,
+         "CompareBinaryTypesNotSupported"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.trace);
+        SharedPtr<AEValueExpr> operand = MakeCaseValue({kInteger});
+        SharedPtr<AEValueExpr> elseValue = MakeCaseValue({c.elseType});
+        AutoPtr<AEValueList> clauses(new AEValueList());
+        if (c.simple)
+        {
+            clauses->AddNode(SharedPtr<AEValueExpr>(new AESimpleWhenClause(MakeCaseValue({c.when}), MakeCaseValue({kInteger}))));
+        }
+        else
+        {
+            clauses->AddNode(SharedPtr<AEValueExpr>(
+                new AESearchedWhenClause(AutoPtr<AEBooleanExpr>(new AEBooleanTrue()), MakeCaseValue({c.when}))));
+        }
+        EXPECT_EQ(c.error, Raised([&] {
+                      if (c.simple)
+                      {
+                          AESimpleCase bad(operand, std::move(clauses), elseValue, &m_handler);
+                      }
+                      else
+                      {
+                          AESearchedCase bad(std::move(clauses), elseValue, &m_handler);
+                      }
+                  }));
+        EXPECT_EQ(nullptr, operand->GetParent());
+        EXPECT_EQ(nullptr, elseValue->GetParent());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "SQLEngine/AETree/Value/AENull.h"
 
 #include <memory>
+#include <type_traits>
 
 namespace ValueNodeTest
 {
@@ -132,6 +133,20 @@ TEST_F(AELiteralTest, KindAndTextGiveTheType)
         EXPECT_EQ(DSI::DSI_NULLABLE_UNKNOWN, literal->IsNullable());
         EXPECT_FALSE(literal->IsAlwaysNull());
     }
+}
+
+// Only test doubles can give a literal a type its kind and text do not give: a literal built in
+// the engine always has the kind its text reads as.
+TEST_F(AELiteralTest, NoPublicConstructorTakesATypeAsGiven)
+{
+    static_assert(!std::is_constructible<AELiteral, PSLiteralType, const talvo_wstring&,
+                                         Support::AutoPtr<Support::SqlTypeMetadata>>::value,
+                  "a literal typed as given");
+    static_assert(!std::is_constructible<AELiteral, PSLiteralType, const talvo_wstring&, Support::AutoPtr<Support::SqlTypeMetadata>,
+                                         Support::AutoPtr<DSI::DSIColumnMetadata>>::value,
+                  "a literal typed as given");
+    static_assert(std::is_constructible<AELiteral, PSLiteralType, const talvo_wstring&, bool, bool>::value,
+                  "the typing constructor stays public");
 }
 
 TEST_F(AELiteralTest, ErrorsNameTheText)

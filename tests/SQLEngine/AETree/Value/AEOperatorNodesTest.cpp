@@ -20,6 +20,8 @@
 #include "SQLEngine/Parser/PSParser.h"
 #include "common/SmallStack.h"
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace ValueNodeTest
@@ -629,6 +631,62 @@ TEST_F(AEOperatorNodesTest, CopiesHaveTheirOwnOperandsAndAskNothingAgain)
             EXPECT_EQ(&handler, copy->GetAsBinaryValueExpr()->GetCoercionHandler());
         }
         copy->Validate();
+    }
+}
+
+// Balanced sums whose leaves are alike but one: every level may be retried crossed, and shared
+// subtrees are reached many times over; neither may cost a walk of the whole tree per level.
+TEST_F(AEOperatorNodesTest, BalancedSumsCompareInTime)
+{
+    DSIExtCoercionHandler handler;
+    auto sum = [&handler](SharedPtr<AEValueExpr> in_left, SharedPtr<AEValueExpr> in_right) {
+        return SharedPtr<AEValueExpr>(new AEAdd(&handler, in_left, in_right));
+    };
+    // 2^depth alike leaves, built afresh or shared between the two sides of each level.
+    std::function<SharedPtr<AEValueExpr>(size_t, bool)> alike = [&](size_t in_depth, bool in_shared) {
+        SharedPtr<AEValueExpr> tree = Typed(SQL_INTEGER);
+        for (size_t level = 0; in_shared && (level < in_depth); ++level)
+        {
+            tree = sum(tree, tree);
+        }
+        return (in_shared || (0 == in_depth)) ? tree : sum(alike(in_depth - 1, false), alike(in_depth - 1, false));
+    };
+    // The odd leaf at the bottom right, or at the bottom left with every level mirrored.
+    auto balanced = [&](size_t in_depth, bool in_shared, bool in_mirrored, const char* in_odd) {
+        SharedPtr<AEValueExpr> tree = Literal(PS_LITERAL_USINT, in_odd);
+        for (size_t level = 0; level < in_depth; ++level)
+        {
+            tree = in_mirrored ? sum(tree, alike(level, in_shared)) : sum(alike(level, in_shared), tree);
+        }
+        return tree;
+    };
+    struct Case
+    {
+        const char* what;
+        size_t depth;
+        bool shared;
+        bool mirrored;
+        const char* theirOdd;
+        bool equivalent;
+    };
+    const Case cases[] = {
+        {"shared subtrees, one leaf differs", 20, true, false, "2", false},
+        {"shared subtrees, every level mirrored", 20, true, true, "1", true},
+        {"shared subtrees, mirrored and one leaf differs", 20, true, true, "2", false},
+        {"no shared node, one leaf differs", 10, false, false, "2", false},
+        {"no shared node, every level mirrored", 10, false, true, "1", true},
+        {"no shared node, mirrored and one leaf differs", 10, false, true, "2", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SharedPtr<AEValueExpr> mine = balanced(c.depth, c.shared, false, "1");
+        SharedPtr<AEValueExpr> theirs = balanced(c.depth, c.shared, c.mirrored, c.theirOdd);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(c.equivalent, mine->IsEquivalent(theirs.Get()));
+        EXPECT_EQ(c.equivalent, theirs->IsEquivalent(mine.Get()));
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(elapsed, std::chrono::milliseconds(500));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "../AETreeTestNodes.h"
 
+#include "SQLEngine/AETree/TypedLiteral.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
@@ -27,7 +28,7 @@ namespace
     SharedPtr<AEValueExpr> ListLiteral(const char* in_text)
     {
         return SharedPtr<AEValueExpr>(
-            new AELiteral(PS_LITERAL_USINT, Support::talvo_wstring(in_text), Types().CreateNewSqlTypeMetadata(SQL_INTEGER)));
+            new TypedLiteral(PS_LITERAL_USINT, Support::talvo_wstring(in_text), Types().CreateNewSqlTypeMetadata(SQL_INTEGER)));
     }
 
     SharedPtr<AEValueList> ListOf(const std::vector<SharedPtr<AEValueExpr>>& in_elements)

@@ -44,6 +44,14 @@ namespace ValueNodeTest
             new Support::SqlTypeMetadataFactory(in_charEncoding, in_wcharEncoding));
     }
 
+    /// The platform for as long as the object lives; the base, so it goes last.
+    struct PlatformScope
+    {
+        PlatformScope() { Support::Platform::InitializePlatform(false, Support::Platform::ODBC_DRIVER); }
+        ~PlatformScope() { Support::Platform::UninitializePlatform(); }
+    };
+
+    /// Value types, and the platform, whose text converter literals measure their text with.
     class WithValueTypes : public ::testing::Test
     {
     protected:
@@ -54,13 +62,9 @@ namespace ValueNodeTest
             Support::SqlTypeMetadataFactorySingleton::DeleteInstance();
             Support::SqlDataTypeUtilitiesSingleton::DeleteInstance();
         }
-    };
 
-    /// The platform for as long as the object lives; the base, so it goes last.
-    struct PlatformScope
-    {
-        PlatformScope() { Support::Platform::InitializePlatform(false, Support::Platform::ODBC_DRIVER); }
-        ~PlatformScope() { Support::Platform::UninitializePlatform(); }
+    private:
+        PlatformScope m_platform;
     };
 
     /// A data-engine context over a statement of the engine tests, for UpdateMetadata.
