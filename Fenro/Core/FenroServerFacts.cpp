@@ -758,6 +758,12 @@ void FenroConnection::ConnectToServer(const DSSettingsMap& in_settings,
         timeout = 0;
     }
     EstablishInternal(timeout);
+    if (FENRO_SHARK_SERVER == s.m_serverType)
+    {
+        // No session names the synthetic catalog current here, as a HiveServer2 session does for
+        // a server without catalogs; a catalog function without a catalog matches it.
+        GetCurrentDatabaseManager()->SetCurrentCatalog(FENRO_CATALOG);
+    }
 
     // 4 and 5. Name, versions and protocol.
     bool isSparkSql = false;

@@ -48,6 +48,11 @@ def statements(connection_string):
     check(("sales", "orders") in listed, "SQLTables in sales: %r" % (listed,))
     columns = [(row.column_name, row.type_name) for row in connection.cursor().columns(catalog="SPARK", table="orders", schema="sales")]
     check([name for name, _ in columns] == ["id", "amount"], "SQLColumns of sales.orders: %r" % (columns,))
+    # Without a catalog, as pyodbc's defaults call them: the synthetic catalog is the current one.
+    listed = [(row.table_cat, row.table_schem, row.table_name) for row in connection.cursor().tables(schema="sales")]
+    check(("SPARK", "sales", "orders") in listed, "SQLTables without a catalog: %r" % (listed,))
+    columns = [row.column_name for row in connection.cursor().columns(table="orders", schema="sales")]
+    check(columns == ["id", "amount"], "SQLColumns without a catalog: %r" % (columns,))
     connection.close()
     print("statements: ok")
 

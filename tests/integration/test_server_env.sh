@@ -43,6 +43,9 @@ stop_test_server() {
 start_test_server() {
   local folder="$1" program="$2"
   shift 2
+  # Emptied before the start: a server started again in the same folder must not be taken as up
+  # from the last one's line.
+  : >"$folder/server.out"
   "$program" --port 0 --user alice --password wonderland --request-log "$folder/requests.log" "$@" \
     > "$folder/server.out" &
   server_pid=$!

@@ -11,6 +11,9 @@ trap 'rm -f "$out"' EXIT
 
 # start: runs the server in the background (pid) and waits until it reports its port.
 start() {
+  # Emptied here, not by the background job's redirection, which may run after the wait below
+  # has already read the last round's port.
+  : >"$out"
   "$server" --port 0 --user someone --password secret "$@" >"$out" 2>&1 &
   pid=$!
   for _ in $(seq 300); do

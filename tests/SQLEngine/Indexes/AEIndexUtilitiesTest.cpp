@@ -4,6 +4,7 @@
 // that may seek.
 
 #include "SQLEngine/AETree/Boolean/PredicateTestSupport.h"
+#include "SQLEngine/AETree/TypedLiteral.h"
 
 #include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/AETree/Boolean/AEComparison.h"
@@ -156,8 +157,8 @@ namespace
             AutoPtr<SqlTypeMetadata> type =
                 Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(SQL_VARCHAR);
             AutoPtr<DSIColumnMetadata> column(new DSIColumnMetadata());
-            return SharedPtr<AEValueExpr>(new AELiteral(PS_LITERAL_CHARSTR, Support::talvo_wstring(in_text),
-                                                        std::move(type), std::move(column)));
+            return SharedPtr<AEValueExpr>(new TypedLiteral(PS_LITERAL_CHARSTR, Support::talvo_wstring(in_text),
+                                                           std::move(type), std::move(column)));
         }
 
         /// "X op Y" (op one of = <> > >= < <=), "X IN V,W", "X LIKE pattern [ESCAPE e]" (a
