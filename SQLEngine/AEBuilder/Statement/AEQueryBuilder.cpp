@@ -1,6 +1,8 @@
 #include "SQLEngine/AEBuilder/Statement/AEQueryBuilder.h"
 
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
+#include "SQLEngine/AEBuilder/Relational/AERelationalExprBuilder.h"
+#include "SQLEngine/AETree/Relational/AESort.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
 
@@ -21,7 +23,8 @@ void AEQueryBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
     else
     {
         // Each query specification inside gets a scope of its own below this one.
-        AERefuseUnbuiltPath("AERelationalExprBuilder");
+        AERelationalExprBuilder builder(scope, true);
+        relation = builder.Build(in_node);
     }
     m_nodePtr.Attach(new AEQuery(std::move(relation)));
     TALVO_ASSERT(!m_nodePtr.IsNull());
@@ -39,5 +42,14 @@ AutoPtr<AERelationalExpr> AEQueryBuilder::BuildTopLevelSelectStatement(PSNonTerm
     in_scope->SetPtSortSpecList(in_node.GetChild(1)->GetChild(0));
     in_scope->SetHasOrderBy(true);
     // The select's query specification uses this very scope and leaves its sort there.
-    AERefuseUnbuiltPath("AERelationalExprBuilder");
+    AERelationalExprBuilder builder(in_scope, false);
+    PSParseNode* select = in_node.GetChild(0);
+    AutoPtr<AERelationalExpr> relation = builder.Build(select);
+    if ((PS_DT_PARENT == select->GetDataType()) && (PS_NT_SELECT_STATEMENT == select->GetNonTerminalType()) &&
+        (1 < select->GetChildCount()) && !IsNull(select->GetChild(1)))
+    {
+        return BuildTopNSortNode(select->GetChild(1)->GetAsNonTerminalParseNode(), std::move(relation), in_scope);
+    }
+    return AutoPtr<AERelationalExpr>(
+        new AESort(std::move(relation), in_scope->TakeSortSpec(), in_scope->GetSelectItemCount()));
 }

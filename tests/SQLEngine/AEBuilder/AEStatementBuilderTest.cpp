@@ -1,11 +1,8 @@
 // The builder frame: statement dispatch over parser trees, the shapes the query builder refuses,
 // the builder base's hand-over of its node, and the generated names of a VALUES statement's unions.
 
-#include "SQLEngine/AETree/Relational/RelationalTestSupport.h"
-#include "SQLEngine/Parser/ParserTestConnection.h"
-#include "SQLEngine/Parser/ParserTestText.h"
+#include "SQLEngine/AEBuilder/BuilderTestSupport.h"
 
-#include "SQLEngine/AEBuilder/AEAetBuilder.h"
 #include "SQLEngine/AEBuilder/AEBuilderBaseT.h"
 #include "SQLEngine/AEBuilder/Statement/AEQueryBuilder.h"
 #include "SQLEngine/AEBuilder/Statement/AEStatementBuilder.h"
@@ -28,40 +25,8 @@ namespace
 {
     typedef std::vector<ColumnSpec> Columns;
 
-    // The refusal as text: an unfinished path or refused statement names its operation.
-    std::string Refusal(const std::function<void()>& in_call)
+    class AEStatementBuilderTest : public BuilderTest
     {
-        try
-        {
-            in_call();
-        }
-        catch (const SEInvalidOperationException& e)
-        {
-            return "InvalidOperation " + TextOf(e.GetMessageParams().at(0).GetText());
-        }
-        catch (const SEInvalidParseTreeException&)
-        {
-            return "InvalidParseTree";
-        }
-        catch (...)
-        {
-            return Raised([] { throw; });
-        }
-        return "";
-    }
-
-    class AEStatementBuilderTest : public RelationalNodeTest
-    {
-    protected:
-        std::string Build(const std::string& in_sql)
-        {
-            std::unique_ptr<PSRootParseNode> root(
-                PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide(in_sql), false));
-            std::string result = Refusal([&] { AEAetBuilder::Build(root->GetRootNode(), &m_engine); });
-            return result.empty() ? "built" : result;
-        }
-
-        TalvoTest::ParserTestConnection m_parserConnection;
     };
 
     TEST_F(AEStatementBuilderTest, DispatchesEveryStatementKind)
@@ -72,12 +37,12 @@ namespace
             const char* expected;
         } cases[] = {
             // The paths whose builders come later refuse naming the builder.
-            {"SELECT a FROM t", "InvalidOperation AERelationalExprBuilder"},
-            {"SELECT a FROM t ORDER BY a", "InvalidOperation AERelationalExprBuilder"},
-            {"SELECT a FROM t UNION SELECT a FROM u", "InvalidOperation AERelationalExprBuilder"},
-            {"SELECT a FROM t EXCEPT ALL SELECT a FROM u", "InvalidOperation AERelationalExprBuilder"},
-            {"WITH w AS (SELECT 1 AS x) SELECT x FROM w", "InvalidOperation AERelationalExprBuilder"},
-            {"VALUES (1, 2), (3, 4)", "InvalidOperation AERelationalExprBuilder"},
+            {"SELECT a FROM t", "InvalidOperation AEQuerySpecBuilder"},
+            {"SELECT a FROM t ORDER BY a", "InvalidOperation AEQuerySpecBuilder"},
+            {"SELECT a FROM t UNION SELECT a FROM u", "InvalidOperation AESetOperationBuilder"},
+            {"SELECT a FROM t EXCEPT ALL SELECT a FROM u", "InvalidOperation AESetOperationBuilder"},
+            {"WITH w AS (SELECT 1 AS x) SELECT x FROM w", "InvalidOperation AEQuerySpecBuilder"},
+            {"VALUES (1, 2), (3, 4)", "InvalidOperation AETableConstructorListBuilder"},
             {"{call p(1)}", "InvalidOperation AEProcedureBuilder"},
             {"{?=call p(1)}", "InvalidOperation AEProcedureBuilder"},
             {"CREATE TABLE n (a INTEGER)", "InvalidOperation AEDdlStatementBuilder"},
@@ -101,16 +66,16 @@ namespace
 
     TEST_F(AEStatementBuilderTest, RefusesRootsOfNoStatementKind)
     {
-        EXPECT_EQ("InvalidArgument", Refusal([&] { AEAetBuilder::Build(nullptr, &m_engine); }));
+        EXPECT_EQ("InvalidArgument", BuilderRefusal([&] { AEAetBuilder::Build(nullptr, &m_engine); }));
         PSNullParseNode null;
-        EXPECT_EQ("InvalidParseTree", Refusal([&] { AEAetBuilder::Build(&null, &m_engine); }));
+        EXPECT_EQ("InvalidParseTree", BuilderRefusal([&] { AEAetBuilder::Build(&null, &m_engine); }));
         for (PSNonTerminalType type : {PS_NT_SORTED_SELECT_STATEMENT, PS_NT_SET_CATALOG, PS_NT_SET_SCHEMA, PS_NT_ORDER_BY})
         {
             PSNonTerminalParseNode node(type);
-            EXPECT_EQ("InvalidParseTree", Refusal([&] { AEAetBuilder::Build(&node, &m_engine); })) << type;
+            EXPECT_EQ("InvalidParseTree", BuilderRefusal([&] { AEAetBuilder::Build(&node, &m_engine); })) << type;
         }
         PSNonTerminalParseNode select(PS_NT_SELECT_STATEMENT);
-        EXPECT_EQ("InvalidArgument", Refusal([&] { AEAetBuilder::Build(&select, nullptr); }));
+        EXPECT_EQ("InvalidArgument", BuilderRefusal([&] { AEAetBuilder::Build(&select, nullptr); }));
     }
 
     TEST_F(AEStatementBuilderTest, SortedSelectsOfAnotherShapeAreInvalidTrees)
@@ -144,14 +109,14 @@ namespace
                 node.AddChild(child);
             }
             SharedPtr<AEQueryScope> scope = AEQueryScope::CreateQueryScope(m_engine);
-            EXPECT_EQ("InvalidParseTree", Refusal([&] { AEQueryBuilder::BuildTopLevelSelectStatement(node, scope); }));
+            EXPECT_EQ("InvalidParseTree", BuilderRefusal([&] { AEQueryBuilder::BuildTopLevelSelectStatement(node, scope); }));
             EXPECT_FALSE(scope->HasOrderBy());
             while (0 < node.GetChildCount())
             {
                 node.TakeChild(0);
             }
         }
-        EXPECT_EQ("InvalidArgument", Refusal([] { AEStatementBuilder builder(nullptr); }));
+        EXPECT_EQ("InvalidArgument", BuilderRefusal([] { AEStatementBuilder builder(nullptr); }));
     }
 
     // Builds a value of its own for every identifier, or nothing for a literal.
@@ -181,7 +146,7 @@ namespace
         PSLiteralParseNode literal(talvo_wstring("1"), PS_LITERAL_USINT);
         EXPECT_EQ("Assertion", Raised([&] { builder.Build(&literal); }));
         PSNullParseNode null;
-        EXPECT_EQ("InvalidParseTree", Refusal([&] { builder.Build(&null); }));
+        EXPECT_EQ("InvalidParseTree", BuilderRefusal([&] { builder.Build(&null); }));
         EXPECT_EQ("InvalidArgument", Raised([&] { builder.Build(nullptr); }));
         EXPECT_TRUE(IsNull(&null));
         EXPECT_FALSE(IsNull(&identifier));
