@@ -8,9 +8,15 @@
 
 namespace Talvo
 {
+namespace DSI
+{
+    class IColumn;
+}
+
 namespace SQLEngine
 {
     class PSNonTerminalParseNode;
+    class PSParseNode;
 
     /// Refuses a path whose builder is not available yet: SEInvalidOperationException naming it.
     [[noreturn]] void AERefuseUnbuiltPath(const char* in_builder);
@@ -20,5 +26,9 @@ namespace SQLEngine
     Support::AutoPtr<AERelationalExpr> BuildTopNSortNode(PSNonTerminalParseNode* in_selLimitNode,
                                                          Support::AutoPtr<AERelationalExpr> in_relExpr,
                                                          Support::SharedPtr<AEQueryScope> in_queryScope);
+
+    /// The column a column definition of a native query, or a RETURNING clause, declares, made
+    /// by the engine's column factory (which refuses a type it does not know); the caller owns it.
+    Support::AutoPtr<DSI::IColumn> CreateColumn(PSParseNode* in_node, AEQueryScope& in_scope);
 }
 }

@@ -4,6 +4,7 @@
 #include "SQLEngine/AEBuilder/BuilderTestSupport.h"
 
 #include "SQLEngine/AEBuilder/AEBuilderBaseT.h"
+#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/Statement/AEQueryBuilder.h"
 #include "SQLEngine/AEBuilder/Statement/AEStatementBuilder.h"
 #include "SQLEngine/AETree/Relational/AEUnion.h"
@@ -12,6 +13,8 @@
 #include "SQLEngine/Parser/PSParseNodes.h"
 #include "SQLEngine/Parser/PSParser.h"
 #include "SQLEngine/Parser/PSRootParseNode.h"
+#include "SQLEngine/Parser/PSTreeWalker.h"
+#include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
 
@@ -203,6 +206,55 @@ namespace
         EXPECT_EQ("7", TextOf(error.GetMessageParams()[1].GetText()));
         EXPECT_EQ(Support::DIAG_GENERAL_ERROR, error.GetStateKey());
         EXPECT_EQ(Support::NO_ROW_NUMBER, error.GetRowNumber());
+    }
+}
+}
+
+namespace RelationalTest
+{
+namespace
+{
+    class AECreateColumnTest : public BuilderTest
+    {
+    protected:
+        // The columns of the definitions of in_sql's CREATE TABLE, each as name, type and length.
+        std::vector<std::string> Columns(const std::string& in_sql)
+        {
+            std::unique_ptr<PSRootParseNode> root(
+                PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide(in_sql), false));
+            SharedPtr<AEQueryScope> scope = AEQueryScope::CreateQueryScope(m_engine);
+            std::vector<std::string> columns;
+            for (PSTreeWalker walker(root->GetRootNode()); walker.HasMore();)
+            {
+                PSParseNode* node = walker.GetNext();
+                if ((PS_DT_PARENT != node->GetDataType()) || (PS_NT_COLUMN_DEFINITION != node->GetNonTerminalType()))
+                {
+                    continue;
+                }
+                std::string text;
+                const std::string error = Raised([&] {
+                    AutoPtr<DSI::IColumn> column = CreateColumn(node, *scope);
+                    talvo_wstring name;
+                    column->GetName(name);
+                    text = TextOf(name) + " " + std::to_string(column->GetMetadata()->GetSqlType()) + " " +
+                           std::to_string(column->GetMetadata()->GetColumnSize());
+                });
+                columns.push_back(error.empty() ? text : error);
+            }
+            return columns;
+        }
+    };
+
+    TEST_F(AECreateColumnTest, ColumnsOfTheTypesTheEngineKnows)
+    {
+        const talvo_wstring interval =
+            m_context->GetSqlDataTypeUtilities().GetStringForSqlType(SQL_INTERVAL_DAY_TO_SECOND);
+        m_engine.m_typeRows = {TalvoTest::TypeRow("VARCHAR", SQL_VARCHAR), TalvoTest::TypeRow("INTEGER", SQL_INTEGER),
+                               TalvoTest::TypeRow(TextOf(interval).c_str(), SQL_INTERVAL_DAY_TO_SECOND)};
+        const std::vector<std::string> expected = {"a 12 20", "b 4 10", "c 110 " + std::to_string(3 + 10 + 2),
+                                                   "InvalidSqlDataTypeSpecified NOSUCH"};
+        EXPECT_EQ(expected, Columns("CREATE TABLE n (a VARCHAR(20), b INTEGER, c INTERVAL DAY(3) TO SECOND(2), "
+                                    "d NOSUCH)"));
     }
 }
 }
