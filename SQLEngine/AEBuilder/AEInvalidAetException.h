@@ -10,11 +10,18 @@ namespace SQLEngine
     /// "InvalidAET".
     extern const Support::talvo_wstring AE_EK_INVALID_AET;
 
+    /// "TypeUnsupported".
+    extern const Support::talvo_wstring AE_EK_UNSUPPORTED_TYPE;
+
     class AEInvalidAetException : public SESqlEngineException
     {
     public:
         /// Parameters: source file and line.
         AEInvalidAetException(const Support::talvo_wstring& in_key, const std::vector<Support::talvo_wstring>& in_params);
+
+        /// HY000 with the engine's message in_key and in_params, naming no row or column.
+        AEInvalidAetException(const Support::talvo_wstring& in_key,
+                              const std::vector<Support::LocalizableString>& in_params);
     };
 }
 }

@@ -162,6 +162,11 @@ SharedPtr<AEQueryScope> AESemantics::CheckAggrFnColRefs(AEValueExpr& in_aggregat
         {
             Raise(SE_ERR_AGGR_FN_IN_WHERE);
         }
+        // DML values and conditions, and the inside of an UNPIVOT, aggregate nothing.
+        if ((AE_QS_NONE == clause) || (AE_QS_UNPIVOT == clause))
+        {
+            Raise(SE_ERR_AGGR_FN_NOT_IN_SELLIST_HAVING);
+        }
         return owner;
     }
     // An outer reference: the outer query must be building its HAVING clause or select list.

@@ -28,7 +28,13 @@ AEProxyColumn::AEProxyColumn(Support::SharedPtr<AEValueExpr> in_refVal, Support:
     }
 }
 
-AEProxyColumn::~AEProxyColumn() {}
+AEProxyColumn::~AEProxyColumn()
+{
+    if (!m_qsResolved.IsNull())
+    {
+        m_qsResolved->DeregisterProxyColumn(this);
+    }
+}
 
 AEProxyColumn::AEProxyColumn(const AEProxyColumn& in_other)
     : AETerminalExprT(in_other),

@@ -1,0 +1,85 @@
+#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
+
+#include "SQLEngine/AEBuilder/AEParseTreeVisitor.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/DSIExt/DSIExtColumnFactory.h"
+#include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+#include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
+
+#include "DSI/Client/IColumn.h"
+#include "SQLEngine/Parser/PSParseNodes.h"
+#include "Support/Exceptions/AssertHelpers.h"
+
+using namespace Talvo;
+using namespace Talvo::SQLEngine;
+
+void Talvo::SQLEngine::AERefuseUnbuiltPath(const char* in_builder)
+{
+    SE_THROW_INVALID_OPR(in_builder);
+}
+
+Support::AutoPtr<AERelationalExpr> Talvo::SQLEngine::BuildTopNSortNode(PSNonTerminalParseNode* in_selLimitNode,
+                                                                       Support::AutoPtr<AERelationalExpr> in_relExpr,
+                                                                       Support::SharedPtr<AEQueryScope> in_queryScope)
+{
+    TALVO_ASSERT((nullptr != in_selLimitNode) && !in_relExpr.IsNull() && !in_queryScope.IsNull());
+    const PSNonTerminalType type = in_selLimitNode->GetNonTerminalType();
+    if ((PS_NT_SELECT_LIMIT != type) && (PS_NT_SELECT_LIMIT_SKIP != type))
+    {
+        SE_THROW_INVALID_PT();
+    }
+    in_queryScope->SetCurrentClause(AE_QS_NONE);
+    // The row counts are values.
+    AERefuseUnbuiltPath("AEValueExprBuilder");
+}
+
+Support::AutoPtr<DSI::IColumn> Talvo::SQLEngine::CreateColumn(PSParseNode* in_node, AEQueryScope& in_scope)
+{
+    using Support::talvo_wstring;
+    TALVO_ASSERT((nullptr != in_node) && (PS_DT_PARENT == in_node->GetDataType()));
+    const PSNonTerminalType type = in_node->GetNonTerminalType();
+    TALVO_ASSERT((PS_NT_COLUMN_DEFINITION == type) || (PS_NT_RETURNING_CLAUSE == type));
+    talvo_wstring name(talvo_wstring::Empty());
+    PSParseNode* dataType = in_node->GetChild(0);
+    if (PS_NT_COLUMN_DEFINITION == type)
+    {
+        TALVO_ASSERT(3 == in_node->GetChildCount());
+        if (!IsNull(in_node->GetChild(0)))
+        {
+            name = in_node->GetChild(0)->ToString();
+        }
+        dataType = in_node->GetChild(1);
+    }
+    Support::SharedPtr<DSIExtDataEngineContext> context = in_scope.GetDataEngine()->GetContext();
+    PSParseNode* typeNode = dataType->GetChild(0);
+    talvo_wstring typeName(talvo_wstring::Empty());
+    std::vector<talvo_wstring> parameters;
+    if (PS_DT_INTERVAL_DATATYPE == typeNode->GetDataType())
+    {
+        // Both precisions, whatever else the definition writes.
+        PSIntervalDataTypeParseNode* interval = static_cast<PSIntervalDataTypeParseNode*>(typeNode);
+        typeName = context->GetSqlDataTypeUtilities().GetStringForSqlType(interval->GetSqlType());
+        parameters.push_back(Support::NumberConverter::ConvertUInt32ToWString(interval->GetLeadingFieldPrecision()));
+        parameters.push_back(
+            Support::NumberConverter::ConvertUInt32ToWString(interval->GetFractionalSecondsPrecision()));
+    }
+    else
+    {
+        if (!IsNull(typeNode))
+        {
+            typeName = typeNode->ToString();
+        }
+        PSParseNode* list = dataType->GetChild(1);
+        for (size_t i = 0; !IsNull(list) && (i < list->GetChildCount()); ++i)
+        {
+            PSParseNode* parameter = list->GetChild(i);
+            parameters.push_back(IsNull(parameter) ? talvo_wstring::Empty() : parameter->ToString());
+        }
+    }
+    return context->GetCustomBehaviorProvider()->GetColumnFactory()->CreateColumn(
+        talvo_wstring::Empty(), talvo_wstring::Empty(), talvo_wstring::Empty(), name, typeName, parameters,
+        DSI::DSI_NULLABLE_UNKNOWN);
+}

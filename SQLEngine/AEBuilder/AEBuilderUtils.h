@@ -1,0 +1,34 @@
+#pragma once
+// What several builders share.
+
+#include "SQLEngine/AEBuilder/AEQueryScope.h"
+#include "SQLEngine/AETree/Relational/AERelationalExpr.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/SharedPtr.h"
+
+namespace Talvo
+{
+namespace DSI
+{
+    class IColumn;
+}
+
+namespace SQLEngine
+{
+    class PSNonTerminalParseNode;
+    class PSParseNode;
+
+    /// Refuses a path whose builder is not available yet: SEInvalidOperationException naming it.
+    [[noreturn]] void AERefuseUnbuiltPath(const char* in_builder);
+
+    /// TOP or LIMIT over the sorted in_relExpr, with in_queryScope's sort specifications and
+    /// visible-column count; a limit node of another kind: SEInvalidParseTreeException.
+    Support::AutoPtr<AERelationalExpr> BuildTopNSortNode(PSNonTerminalParseNode* in_selLimitNode,
+                                                         Support::AutoPtr<AERelationalExpr> in_relExpr,
+                                                         Support::SharedPtr<AEQueryScope> in_queryScope);
+
+    /// The column a column definition of a native query, or a RETURNING clause, declares, made
+    /// by the engine's column factory (which refuses a type it does not know); the caller owns it.
+    Support::AutoPtr<DSI::IColumn> CreateColumn(PSParseNode* in_node, AEQueryScope& in_scope);
+}
+}

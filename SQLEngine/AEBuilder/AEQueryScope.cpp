@@ -1,0 +1,359 @@
+#include "SQLEngine/AEBuilder/AEQueryScope.h"
+
+#include "SQLEngine/AEBuilder/AEColumnIterator.h"
+#include "SQLEngine/AEBuilder/AEQTableName.h"
+#include "SQLEngine/AETree/AEUtils.h"
+#include "SQLEngine/AETree/Relational/AEJoin.h"
+#include "SQLEngine/AETree/Relational/AEWithClause.h"
+#include "SQLEngine/AETree/Value/AEColumnInfo.h"
+#include "SQLEngine/AETree/Value/AEProxyColumn.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+#include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
+
+#include <sqlext.h>
+
+#include <algorithm>
+
+using namespace Talvo;
+using namespace Talvo::SQLEngine;
+using Support::AutoPtr;
+using Support::SharedPtr;
+using Support::talvo_wstring;
+
+const wchar_t* const Talvo::SQLEngine::EXPR_COL_NAME = L"EXPR_";
+
+namespace
+{
+    [[noreturn]] void RaiseScopeError(SESqlErrorType in_type, const std::vector<talvo_wstring>& in_params = {})
+    {
+        if (in_params.empty())
+        {
+            TALVO_THROW(SESqlErrorException(SESqlError(in_type)));
+        }
+        TALVO_THROW(SESqlErrorException(SESqlError(in_type), in_params));
+    }
+
+    bool IsCaseSensitiveProperty(DSIExtDataEngineContext& in_context, DSI::DSIConnPropertyKey in_key)
+    {
+        const Support::AttributeData* value = in_context.GetProperty(in_key);
+        return (nullptr != value) && (SQL_IC_SENSITIVE == value->GetUInt16Value());
+    }
+}
+
+AEQueryScope::AEQueryScope(DSIExtSqlDataEngine* in_dataEngine) : AEQueryScope(in_dataEngine, false, false, true) {}
+
+AEQueryScope::AEQueryScope(DSIExtSqlDataEngine* in_dataEngine, bool in_identifierCaseSensitive,
+                           bool in_quotedIdentifierCaseSensitive, bool in_coalesceGroupingExprs) :
+    m_identifierCaseSensitive(in_identifierCaseSensitive),
+    m_quotedIdentifierCaseSensitive(in_quotedIdentifierCaseSensitive),
+    m_dataEngine(in_dataEngine),
+    m_tableOpenType(TABLE_OPEN_READ_ONLY),
+    m_currentJoin(nullptr),
+    m_withClause(nullptr),
+    m_currentClause(AE_QS_FROM),
+    m_symbols(in_identifierCaseSensitive, in_quotedIdentifierCaseSensitive),
+    m_ptSortSpecList(nullptr),
+    m_hasSetOperation(false),
+    m_exprCounter(1),
+    m_isQueryCorrelated(false),
+    m_coalesceGroupingExprs(in_coalesceGroupingExprs),
+    m_unnamedExprsAllowed(true),
+    m_isUpsertStmt(false),
+    m_isImpliedGroupBy(false)
+{
+}
+
+AEQueryScope::~AEQueryScope() = default;
+
+SharedPtr<AEQueryScope> AEQueryScope::CreateQueryScope(DSIExtSqlDataEngine& in_engine)
+{
+    SharedPtr<DSIExtDataEngineContext> context = in_engine.GetContext();
+    const Support::AttributeData* coalesce = context->GetProperty(DSIEXT_DATAENGINE_COLLAPSE_GROUP_BY);
+    return SharedPtr<AEQueryScope>(
+        new AEQueryScope(&in_engine, IsCaseSensitiveProperty(*context, DSI::DSI_CONN_IDENTIFIER_CASE),
+                         IsCaseSensitiveProperty(*context, DSI::DSI_CONN_QUOTED_IDENTIFIER_CASE),
+                         (nullptr != coalesce) && (talvo_wstring(L"Y") == coalesce->GetWStringValue())));
+}
+
+SharedPtr<AEQueryScope> AEQueryScope::CreateQueryScope(SharedPtr<AEQueryScope> in_parent)
+{
+    TALVO_ASSERT(!in_parent.IsNull());
+    SharedPtr<AEQueryScope> scope(new AEQueryScope(in_parent->m_dataEngine, in_parent->m_identifierCaseSensitive,
+                                                   in_parent->m_quotedIdentifierCaseSensitive,
+                                                   in_parent->m_coalesceGroupingExprs));
+    scope->m_unnamedExprsAllowed = in_parent->m_unnamedExprsAllowed;
+    scope->m_parent = in_parent;
+    return scope;
+}
+
+SharedPtr<AEQueryScope> AEQueryScope::Clone()
+{
+    SharedPtr<AEQueryScope> copy(new AEQueryScope(m_dataEngine, m_identifierCaseSensitive,
+                                                  m_quotedIdentifierCaseSensitive, m_coalesceGroupingExprs));
+    copy->m_parent = m_parent;
+    copy->m_tableOpenType = m_tableOpenType;
+    copy->m_currentJoin = m_currentJoin;
+    copy->m_withClause = m_withClause;
+    copy->m_currentClause = m_currentClause;
+    for (AETableSymbols::Iterator it = m_symbols.Begin(); it != m_symbols.End(); ++it)
+    {
+        copy->m_symbols.AddTable(*it);
+    }
+    copy->m_querySpecInfo.TakeAggrList();
+    m_querySpecInfo.MoveAggrListTo(copy->m_querySpecInfo);
+    copy->m_querySpecInfo.CopyFlagsFrom(m_querySpecInfo);
+    copy->m_ptSortSpecList = m_ptSortSpecList;
+    copy->m_sortSpec = std::move(m_sortSpec);
+    copy->m_hasSetOperation = m_hasSetOperation;
+    copy->m_proxyColumns = m_proxyColumns;
+    copy->m_heldProxyColumns = m_heldProxyColumns;
+    for (AEProxyColumn* proxy : m_proxyColumns)
+    {
+        copy->m_heldProxyColumns.emplace_back(proxy);
+    }
+    copy->m_selListSubQueryColRefs = m_selListSubQueryColRefs;
+    copy->m_exprCounter = m_exprCounter;
+    copy->m_isQueryCorrelated = m_isQueryCorrelated;
+    copy->m_unnamedExprsAllowed = m_unnamedExprsAllowed;
+    copy->m_isUpsertStmt = m_isUpsertStmt;
+    copy->m_isImpliedGroupBy = m_isImpliedGroupBy;
+    return copy;
+}
+
+AEQSClauseType AEQueryScope::GetParentClause() const
+{
+    if (m_parent.IsNull())
+    {
+        SE_THROW_INVALID_OPR("AEQueryScope::GetParentClause");
+    }
+    return m_parent->m_currentClause;
+}
+
+void AEQueryScope::SetPtSortSpecList(PSParseNode* in_sortSpecList)
+{
+    if (nullptr == in_sortSpecList)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    m_ptSortSpecList = in_sortSpecList;
+}
+
+void AEQueryScope::RegisterSelListSubQueryColRef(AEColumn* in_column)
+{
+    TALVO_ASSERT(nullptr != in_column);
+    m_selListSubQueryColRefs.push_back(in_column);
+}
+
+AutoPtr<AEValueList> AEQueryScope::TakeAggrList()
+{
+    return m_querySpecInfo.TakeAggrList();
+}
+
+void AEQueryScope::AddTableSymbol(AENamedRelationalExpr* in_relation)
+{
+    m_symbols.AddTable(in_relation);
+}
+
+bool AEQueryScope::ShouldSearchParent() const
+{
+    if (m_parent.IsNull() || (AE_QS_GROUP_BY == m_currentClause))
+    {
+        return false;
+    }
+    if (AE_QS_GROUP_BY == m_parent->m_currentClause)
+    {
+        // A subquery inside a GROUP BY expression refers to nothing outside it.
+        RaiseScopeError(SE_ERR_AGGR_FN_AND_SQ_IN_GROUP_BY);
+    }
+    return true;
+}
+
+bool AEQueryScope::FindColumnHelper(const AEQColumnName& in_qColName, AEColumnInfo& out_colInfo)
+{
+    AEQueryScope* scope = this;
+    while (true)
+    {
+        bool found = false;
+        if (AE_QS_FROM == scope->m_currentClause)
+        {
+            // While FROM is built only the current join's operands are visible.
+            found = (nullptr != scope->m_currentJoin) &&
+                    scope->m_currentJoin->FindQColumn(in_qColName, scope->m_identifierCaseSensitive,
+                                                      scope->m_quotedIdentifierCaseSensitive, out_colInfo);
+        }
+        else
+        {
+            found = scope->m_symbols.FindUniqueColumn(in_qColName, out_colInfo);
+        }
+        if (found)
+        {
+            out_colInfo.SetQueryScopeResolved(SharedPtr<AEQueryScope>(scope));
+            return true;
+        }
+        if (!scope->ShouldSearchParent())
+        {
+            return false;
+        }
+        TALVO_ASSERT(!scope->m_parent.IsNull());
+        scope = scope->m_parent.Get();
+    }
+}
+
+void AEQueryScope::ResolveColumn(const AEQColumnName& in_qColName, AEColumnInfo& out_colInfo)
+{
+    if (!FindColumnHelper(in_qColName, out_colInfo))
+    {
+        const bool qualified = !in_qColName.m_table.m_name.IsNull() && (0 < in_qColName.m_table.m_name.GetLength());
+        RaiseScopeError(qualified ? SE_ERR_MULTI_PART_COL_NOT_BOUND : SE_ERR_COLUMN_NOT_FOUND,
+              {AEUtils::GetQColString(in_qColName)});
+    }
+    AEQueryScope* resolved = out_colInfo.GetQueryScopeResolved().Get();
+    TALVO_ASSERT(nullptr != resolved);
+    TALVO_ASSERT(nullptr != out_colInfo.GetNamedRelationalExpr());
+    TALVO_ASSERT(SE_INVALID_COLUMN_NUMBER != out_colInfo.GetColumnNumberInNamedRelationalExpr());
+    // Every scope below the resolving one is correlated; the resolving one is not.
+    for (AEQueryScope* scope = this; scope != resolved; scope = scope->m_parent.Get())
+    {
+        TALVO_ASSERT(!scope->m_parent.IsNull());
+        scope->m_isQueryCorrelated = true;
+    }
+    out_colInfo.SetOuterRef(resolved != this);
+}
+
+AEColumnIterator AEQueryScope::GetColumns() const
+{
+    return AEColumnIterator(m_symbols.Begin(), m_symbols.End());
+}
+
+AEColumnIterator AEQueryScope::GetColumns(const AEQTableName& in_qTabName) const
+{
+    AETableSymbols::Iterator match = m_symbols.End();
+    for (AETableSymbols::Iterator it = m_symbols.Begin(); it != m_symbols.End(); ++it)
+    {
+        if ((*it)->MatchName(in_qTabName, m_identifierCaseSensitive, m_quotedIdentifierCaseSensitive))
+        {
+            if (match != m_symbols.End())
+            {
+                // Registration keeps the names unique.
+                SE_THROW_LOGIC_ERROR();
+            }
+            match = it;
+        }
+    }
+    if (match == m_symbols.End())
+    {
+        RaiseScopeError(SE_ERR_INVALID_COL_PREFIX, {AEUtils::GetQualifier(in_qTabName)});
+    }
+    return AEColumnIterator(match, match + 1);
+}
+
+talvo_wstring AEQueryScope::GetNextExprColumnName()
+{
+    talvo_wstring name(EXPR_COL_NAME);
+    name += Support::NumberConverter::ConvertUInt32ToWString(m_exprCounter++);
+    return name;
+}
+
+bool AEQueryScope::ResolveCommonTableExpression(const talvo_wstring& in_name, bool in_caseSensitive,
+                                                AEWithClause*& out_withClause, size_t& out_index) const
+{
+    for (const AEQueryScope* scope = this; nullptr != scope; scope = scope->m_parent.Get())
+    {
+        AEWithClause::CTERef ref;
+        if ((nullptr != scope->m_withClause) &&
+            scope->m_withClause->ResolveCommonTableExpression(in_name, in_caseSensitive, ref))
+        {
+            out_withClause = ref.m_withClause;
+            out_index = ref.m_index;
+            return true;
+        }
+    }
+    return false;
+}
+
+SharedPtr<AEProxyColumn> AEQueryScope::AddAggrFunction(SharedPtr<AEValueExpr> in_aggrFn)
+{
+    TALVO_ASSERT(!in_aggrFn.IsNull());
+    TALVO_ASSERT(AE_QS_GROUP_BY != m_currentClause);
+    SharedPtr<AEValueExpr> registered;
+    const talvo_uint16 position = m_querySpecInfo.AddAggrFunctionIfNotFound(in_aggrFn, m_currentClause, registered);
+    TALVO_ASSERT(!registered.IsNull());
+    SharedPtr<AEProxyColumn> proxy(new AEProxyColumn(registered, SharedPtr<AEQueryScope>(this), nullptr, position));
+    RegisterProxyColumn(proxy);
+    return proxy;
+}
+
+SharedPtr<AEProxyColumn> AEQueryScope::AddGroupingExpr(SharedPtr<AEValueExpr> in_grpExpr)
+{
+    TALVO_ASSERT(!in_grpExpr.IsNull());
+    TALVO_ASSERT((AE_QS_GROUP_BY == m_currentClause) || (AE_QS_PIVOT == m_currentClause));
+    talvo_uint16 position = SE_INVALID_COLUMN_NUMBER;
+    SharedPtr<AEValueExpr> registered;
+    if (m_coalesceGroupingExprs && m_querySpecInfo.FindGroupingExpr(in_grpExpr.Get(), position, registered))
+    {
+        return SharedPtr<AEProxyColumn>();
+    }
+    position = m_querySpecInfo.AddGroupingExpr(in_grpExpr);
+    SharedPtr<AEProxyColumn> proxy(new AEProxyColumn(in_grpExpr, SharedPtr<AEQueryScope>(this), nullptr, position));
+    RegisterProxyColumn(proxy);
+    return proxy;
+}
+
+SharedPtr<AEProxyColumn> AEQueryScope::ProxyGroupingExpr(AEValueExpr* in_grpExpr)
+{
+    TALVO_ASSERT(nullptr != in_grpExpr);
+    talvo_uint16 position = SE_INVALID_COLUMN_NUMBER;
+    SharedPtr<AEValueExpr> registered;
+    if (!m_querySpecInfo.FindGroupingExpr(in_grpExpr, position, registered))
+    {
+        return SharedPtr<AEProxyColumn>();
+    }
+    TALVO_ASSERT(SE_INVALID_COLUMN_NUMBER != position);
+    SharedPtr<AEProxyColumn> proxy(new AEProxyColumn(registered, SharedPtr<AEQueryScope>(this), nullptr, position));
+    RegisterProxyColumn(proxy);
+    return proxy;
+}
+
+void AEQueryScope::RegisterProxyColumn(SharedPtr<AEProxyColumn> in_proxyColumn)
+{
+    TALVO_ASSERT(!in_proxyColumn.IsNull());
+    m_proxyColumns.push_back(in_proxyColumn.Get());
+}
+
+void AEQueryScope::DeregisterProxyColumn(AEProxyColumn* in_proxyColumn)
+{
+    m_proxyColumns.erase(std::remove(m_proxyColumns.begin(), m_proxyColumns.end(), in_proxyColumn),
+                         m_proxyColumns.end());
+}
+
+bool AEQueryScope::HasAggregation() const
+{
+    return m_querySpecInfo.HasAggrEntries() || m_isImpliedGroupBy;
+}
+
+void AEQueryScope::SetSortSpec(AutoPtr<std::vector<SESortSpec>> in_sortSpec)
+{
+    if (in_sortSpec.IsNull())
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    if (!m_sortSpec.IsNull())
+    {
+        SE_THROW_INVALID_OPR("AEQueryScope::SetSortSpec");
+    }
+    m_sortSpec = std::move(in_sortSpec);
+}
+
+AutoPtr<std::vector<SESortSpec>> AEQueryScope::TakeSortSpec()
+{
+    if (m_sortSpec.IsNull())
+    {
+        SE_THROW_INVALID_OPR("AEQueryScope::TakeSortSpec");
+    }
+    return std::move(m_sortSpec);
+}

@@ -1,0 +1,163 @@
+#include "SQLEngine/AEBuilder/AEQuerySpecInfo.h"
+
+#include "SQLEngine/AETree/AENodeType.h"
+#include "SQLEngine/AETree/Value/AEColumnInfo.h"
+#include "SQLEngine/AETree/Value/AEValueExpr.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
+#include "Support/Exceptions/AssertHelpers.h"
+
+using namespace Talvo::SQLEngine;
+using Talvo::Support::AutoPtr;
+using Talvo::Support::SharedPtr;
+
+namespace
+{
+    // The highest position a list may hand out.
+    constexpr talvo_uint16 MAX_POSITION = 65534;
+
+    bool IsAggregateNode(const AEValueExpr& in_expr)
+    {
+        const AENodeType type = in_expr.GetNodeType();
+        return (AE_NT_VX_AGGR_FN == type) || (AE_NT_VX_COUNTSTAR == type) || (AE_NT_VX_CUSTOM_AGGR_FN == type);
+    }
+}
+
+AEQuerySpecInfo::AEQuerySpecInfo() :
+    m_aggrList(new AEValueList()),
+    m_lastClause(AE_QS_GROUP_BY),
+    m_groupingCount(0),
+    m_selectItemCount(0),
+    m_hasDistinct(false),
+    m_hasOrderBy(false),
+    m_isProjectionNeeded(false)
+{
+}
+
+AEQuerySpecInfo::~AEQuerySpecInfo() = default;
+
+AEValueList& AEQuerySpecInfo::List(const char* in_operation) const
+{
+    if (m_aggrList.IsNull())
+    {
+        SE_THROW_INVALID_OPR(in_operation);
+    }
+    return *m_aggrList;
+}
+
+talvo_uint16 AEQuerySpecInfo::AddAggrFunctionIfNotFound(SharedPtr<AEValueExpr> in_aggrFn, AEQSClauseType in_clause,
+                                                        SharedPtr<AEValueExpr>& out_refExpr)
+{
+    TALVO_ASSERT(!in_aggrFn.IsNull() && IsAggregateNode(*in_aggrFn));
+    AEValueList& list = List("AddAggrFunctionIfNotFound");
+    if ((AE_QS_GROUP_BY == in_clause) || (in_clause < m_lastClause))
+    {
+        SE_THROW_LOGIC_ERROR();
+    }
+    talvo_uint16 position = SE_INVALID_COLUMN_NUMBER;
+    if (!FindInAggrList(in_aggrFn.Get(), m_groupingCount, list.GetChildCount(), position, out_refExpr))
+    {
+        if ((AE_QS_HAVING != in_clause) && (AE_QS_PIVOT != in_clause) && (AE_QS_SELECT_LIST != in_clause) &&
+            (AE_QS_ORDER_BY != in_clause))
+        {
+            SE_THROW_INVALID_ARG();
+        }
+        const size_t index = list.AddNode(in_aggrFn);
+        TALVO_ASSERT(index <= MAX_POSITION);
+        if (AE_QS_ORDER_BY == in_clause)
+        {
+            // This aggregate exists only for the sort.
+            m_isProjectionNeeded = true;
+        }
+        position = static_cast<talvo_uint16>(index);
+        out_refExpr = in_aggrFn;
+    }
+    m_lastClause = in_clause;
+    TALVO_ASSERT(SE_INVALID_COLUMN_NUMBER != position);
+    return position;
+}
+
+talvo_uint16 AEQuerySpecInfo::AddGroupingExpr(SharedPtr<AEValueExpr> in_grpExpr)
+{
+    TALVO_ASSERT(!in_grpExpr.IsNull());
+    AEValueList& list = List("AddGroupingExpr");
+    if (AE_QS_GROUP_BY != m_lastClause)
+    {
+        SE_THROW_LOGIC_ERROR();
+    }
+    const size_t index = list.AddNode(in_grpExpr);
+    TALVO_ASSERT(index <= MAX_POSITION);
+    ++m_groupingCount;
+    return static_cast<talvo_uint16>(index);
+}
+
+bool AEQuerySpecInfo::FindInAggrList(AEValueExpr* in_valExpr, size_t in_begin, size_t in_end,
+                                     talvo_uint16& out_index, SharedPtr<AEValueExpr>& out_refExpr) const
+{
+    TALVO_ASSERT(nullptr != in_valExpr);
+    AEValueList& list = List("FindInAggrList");
+    TALVO_ASSERT(in_end <= list.GetChildCount());
+    for (size_t i = in_begin; i < in_end; ++i)
+    {
+        AEValueExpr* entry = list.GetChild(i)->GetAsValueExpr();
+        if (entry->IsEquivalent(in_valExpr))
+        {
+            TALVO_ASSERT(i <= MAX_POSITION);
+            out_index = static_cast<talvo_uint16>(i);
+            out_refExpr = SharedPtr<AEValueExpr>(entry);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AEQuerySpecInfo::FindGroupingExpr(AEValueExpr* in_expr, talvo_uint16& out_index,
+                                       SharedPtr<AEValueExpr>& out_refExpr) const
+{
+    List("FindGroupingExpr");
+    return (0 != m_groupingCount) && FindInAggrList(in_expr, 0, m_groupingCount, out_index, out_refExpr);
+}
+
+AEValueList* AEQuerySpecInfo::GetAggrList() const
+{
+    return &List("GetAggrList");
+}
+
+AutoPtr<AEValueList> AEQuerySpecInfo::TakeAggrList()
+{
+    List("TakeAggrList");
+    return std::move(m_aggrList);
+}
+
+void AEQuerySpecInfo::MoveAggrListTo(AEQuerySpecInfo& io_target)
+{
+    TALVO_ASSERT(io_target.m_aggrList.IsNull());
+    io_target.m_aggrList = std::move(m_aggrList);
+}
+
+bool AEQuerySpecInfo::HasAggrEntries() const
+{
+    return 0 != List("HasAggregation").GetChildCount();
+}
+
+void AEQuerySpecInfo::SetHasDistinct(bool in_hasDistinct)
+{
+    TALVO_ASSERT(!m_hasDistinct);
+    m_hasDistinct = in_hasDistinct;
+}
+
+void AEQuerySpecInfo::SetHasOrderBy(bool in_hasOrderBy)
+{
+    TALVO_ASSERT(!m_hasOrderBy);
+    m_hasOrderBy = in_hasOrderBy;
+}
+
+void AEQuerySpecInfo::CopyFlagsFrom(const AEQuerySpecInfo& in_other)
+{
+    m_lastClause = in_other.m_lastClause;
+    m_groupingCount = in_other.m_groupingCount;
+    m_selectItemCount = in_other.m_selectItemCount;
+    m_hasDistinct = in_other.m_hasDistinct;
+    m_hasOrderBy = in_other.m_hasOrderBy;
+    m_isProjectionNeeded = in_other.m_isProjectionNeeded;
+}

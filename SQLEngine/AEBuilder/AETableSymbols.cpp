@@ -1,0 +1,128 @@
+#include "SQLEngine/AEBuilder/AETableSymbols.h"
+
+#include "SQLEngine/AEBuilder/AEColumnIterator.h"
+#include "SQLEngine/AEBuilder/AEQTableName.h"
+#include "SQLEngine/AETree/AEUtils.h"
+#include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
+#include "Support/Exceptions/AssertHelpers.h"
+
+#include "DSI/Client/IColumn.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
+
+using namespace Talvo::SQLEngine;
+using namespace Talvo;
+using Talvo::Support::talvo_wstring;
+
+namespace
+{
+    [[noreturn]] void RaiseSymbolError(SESqlErrorType in_type, const std::vector<talvo_wstring>& in_params)
+    {
+        TALVO_THROW(SESqlErrorException(SESqlError(in_type), in_params));
+    }
+
+    bool IsBlankSymbolName(const talvo_wstring& in_text)
+    {
+        return in_text.IsNull() || (0 == in_text.GetLength());
+    }
+}
+
+AETableSymbols::AETableSymbols(bool in_identifierCaseSensitive, bool in_quotedIdentifierCaseSensitive) :
+    m_identifierCaseSensitive(in_identifierCaseSensitive),
+    m_quotedIdentifierCaseSensitive(in_quotedIdentifierCaseSensitive)
+{
+}
+
+void AETableSymbols::AddTable(AENamedRelationalExpr* in_relation)
+{
+    if (nullptr == in_relation)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    talvo_wstring name;
+    in_relation->GetTableName(name);
+    const bool caseSensitive = m_identifierCaseSensitive || m_quotedIdentifierCaseSensitive;
+    for (AENamedRelationalExpr* registered : m_relations)
+    {
+        talvo_wstring registeredName;
+        registered->GetTableName(registeredName);
+        if (name.IsEqual(registeredName, caseSensitive))
+        {
+            RaiseSymbolError(SE_ERR_TABLE_OR_COR_NAME_NOT_UNIQUE, {name});
+        }
+    }
+    const talvo_uint16 count = in_relation->GetColumnCount();
+    for (talvo_uint16 i = 0; i < count; ++i)
+    {
+        talvo_wstring columnName;
+        in_relation->GetColumn(i)->GetName(columnName);
+        if (IsBlankSymbolName(columnName))
+        {
+            RaiseSymbolError(SE_ERR_NO_COL_NAME_SPECIFIED,
+                  {Support::NumberConverter::ConvertUInt32ToWString(static_cast<talvo_uint32>(i) + 1), name});
+        }
+    }
+    m_relations.push_back(in_relation);
+}
+
+bool AETableSymbols::FindUniqueColumn(const AEQColumnName& in_name, AEColumnInfo& out_info) const
+{
+    const bool qualified = !IsBlankSymbolName(in_name.m_table.m_name);
+    if (!qualified && (!IsBlankSymbolName(in_name.m_catalog.m_name) || !IsBlankSymbolName(in_name.m_schema.m_name)))
+    {
+        RaiseSymbolError(SE_ERR_MULTI_PART_COL_NOT_BOUND, {AEUtils::GetQColString(in_name)});
+    }
+    const bool caseSensitive =
+        in_name.m_column.m_isQuoted ? m_quotedIdentifierCaseSensitive : m_identifierCaseSensitive;
+    bool found = false;
+    for (AENamedRelationalExpr* relation : m_relations)
+    {
+        if (qualified && !relation->MatchName(in_name, m_identifierCaseSensitive, m_quotedIdentifierCaseSensitive))
+        {
+            continue;
+        }
+        talvo_uint16 index = 0;
+        if (relation->FindColumn(in_name.m_column.m_name, index, caseSensitive))
+        {
+            if (found)
+            {
+                RaiseSymbolError(SE_ERR_NON_UNIQUE_COL_REF, {AEUtils::GetQColString(in_name)});
+            }
+            found = true;
+            out_info.SetNamedRelationalExpr(relation);
+            out_info.SetColumnNumberInNamedRelationalExpr(index);
+        }
+        else if (qualified)
+        {
+            // The qualifier names this relation: no other relation or scope may answer.
+            RaiseSymbolError(SE_ERR_MULTI_PART_COL_NOT_BOUND, {AEUtils::GetQColString(in_name)});
+        }
+    }
+    return found;
+}
+
+AEColumnIterator::AEColumnIterator(AETableSymbols::Iterator in_begin, AETableSymbols::Iterator in_end) :
+    m_current(in_begin), m_end(in_end), m_curColIndex(0)
+{
+    if (in_begin == in_end)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+}
+
+AEColumnInfo AEColumnIterator::Next()
+{
+    if (!HasNext())
+    {
+        SE_THROW_INVALID_OPR("AEColumnIterator::Next");
+    }
+    AENamedRelationalExpr* relation = *m_current;
+    TALVO_ASSERT(m_curColIndex < relation->GetColumnCount());
+    AEColumnInfo info(relation, m_curColIndex);
+    if (++m_curColIndex == relation->GetColumnCount())
+    {
+        m_curColIndex = 0;
+        ++m_current;
+    }
+    return info;
+}

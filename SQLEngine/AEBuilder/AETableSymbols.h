@@ -1,0 +1,43 @@
+#pragma once
+// The named relations of one query scope, in registration order, with the rules that keep their
+// names unique and find one column among them.
+
+#include "Tools/TalvoTypes.h"
+
+#include <vector>
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+    class AEColumnInfo;
+    class AENamedRelationalExpr;
+    class AEQColumnName;
+
+    class AETableSymbols
+    {
+    public:
+        typedef std::vector<AENamedRelationalExpr*>::const_iterator Iterator;
+
+        AETableSymbols(bool in_identifierCaseSensitive, bool in_quotedIdentifierCaseSensitive);
+
+        /// Not owned. Null: SEInvalidArgumentException. A name already registered raises
+        /// SE_ERR_TABLE_OR_COR_NAME_NOT_UNIQUE; a column without a name SE_ERR_NO_COL_NAME_SPECIFIED.
+        void AddTable(AENamedRelationalExpr* in_relation);
+
+        /// Fills the relation and column number; false when no relation has the column. A column
+        /// in two relations raises SE_ERR_NON_UNIQUE_COL_REF; a qualified name whose relation
+        /// lacks the column, or a catalog or schema without table, SE_ERR_MULTI_PART_COL_NOT_BOUND.
+        bool FindUniqueColumn(const AEQColumnName& in_name, AEColumnInfo& out_info) const;
+
+        Iterator Begin() const { return m_relations.begin(); }
+
+        Iterator End() const { return m_relations.end(); }
+
+    private:
+        std::vector<AENamedRelationalExpr*> m_relations;
+        bool m_identifierCaseSensitive;
+        bool m_quotedIdentifierCaseSensitive;
+    };
+}
+}

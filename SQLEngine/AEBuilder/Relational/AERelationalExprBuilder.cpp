@@ -1,0 +1,222 @@
+#include "SQLEngine/AEBuilder/Relational/AERelationalExprBuilder.h"
+
+#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
+#include "SQLEngine/AEBuilder/Statement/AEQueryBuilder.h"
+#include "SQLEngine/AETree/Relational/AECommonTableExprScope.h"
+#include "SQLEngine/AETree/Relational/AESubQuery.h"
+#include "SQLEngine/AETree/Relational/AEWithClause.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+#include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
+#include "SQLEngine/Parser/PSParseNodes.h"
+
+#include <memory>
+
+using namespace Talvo;
+using namespace Talvo::SQLEngine;
+using Support::AutoPtr;
+using Support::SharedPtr;
+using Support::talvo_wstring;
+
+namespace
+{
+    [[noreturn]] void RaiseRelationalError(SESqlErrorType in_type)
+    {
+        TALVO_THROW(SESqlErrorException(SESqlError(in_type)));
+    }
+
+    bool IsNonTerminalOf(PSParseNode* in_node, PSNonTerminalType in_type)
+    {
+        return (PS_DT_PARENT == in_node->GetDataType()) && (in_type == in_node->GetNonTerminalType());
+    }
+
+    // Clears the scope's WITH clause however the WITH query's build ends.
+    class WithClauseInScope
+    {
+    public:
+        WithClauseInScope(AEQueryScope& io_scope, AEWithClause* in_withClause) : m_scope(io_scope)
+        {
+            m_scope.SetWithClause(in_withClause);
+        }
+
+        ~WithClauseInScope() { m_scope.SetWithClause(nullptr); }
+
+    private:
+        AEQueryScope& m_scope;
+    };
+}
+
+AERelationalExprBuilder::AERelationalExprBuilder(SharedPtr<AEQueryScope> in_scope, bool in_newScope) :
+    AEBuilderBaseT(std::move(in_scope)), m_isNewScope(in_newScope), m_isCorrelated(false)
+{
+    if (m_queryScope.IsNull())
+    {
+        SE_THROW_INVALID_ARG();
+    }
+}
+
+SharedPtr<AEQueryScope> AERelationalExprBuilder::QueryScope() const
+{
+    return m_isNewScope ? AEQueryScope::CreateQueryScope(m_queryScope) : m_queryScope;
+}
+
+void AERelationalExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
+{
+    TALVO_ASSERT((nullptr != in_node) && !m_queryScope.IsNull());
+    switch (in_node->GetNonTerminalType())
+    {
+        case PS_NT_SELECT_STATEMENT:
+            BuildSelectStatement(in_node);
+            break;
+        case PS_NT_SORTED_SELECT_STATEMENT:
+            BuildSortedSelectStatement(in_node);
+            break;
+        case PS_NT_NATIVE_QUERY:
+            BuildNativeQuery(in_node);
+            break;
+        case PS_NT_TABLE_VALUE_LIST:
+            AERefuseUnbuiltPath("AETableConstructorListBuilder");
+        case PS_NT_TOP_LEVEL_SELECT_STATEMENT:
+            m_nodePtr = AEQueryBuilder::BuildTopLevelSelectStatement(*in_node, QueryScope());
+            break;
+        case PS_NT_UNION:
+        case PS_NT_UNION_ALL:
+        case PS_NT_EXCEPT:
+        case PS_NT_EXCEPT_ALL:
+        case PS_NT_INTERSECT:
+        case PS_NT_INTERSECT_ALL:
+            if (!m_isNewScope)
+            {
+                // The ORDER BY of this level belongs to the set operation.
+                m_queryScope->SetHasSetOperation(true);
+            }
+            AERefuseUnbuiltPath("AESetOperationBuilder");
+        case PS_NT_QUERY_SPEC_WITH_WITH_CLAUSE:
+            BuildCommonTableExprScope(in_node);
+            break;
+        default:
+            SE_THROW_INVALID_PT();
+    }
+}
+
+void AERelationalExprBuilder::BuildSelectStatement(PSNonTerminalParseNode* in_node)
+{
+    TALVO_ASSERT((nullptr != in_node) && (PS_NT_SELECT_STATEMENT == in_node->GetNonTerminalType()));
+    SharedPtr<AEQueryScope> scope = QueryScope();
+    TALVO_ASSERT(!scope.IsNull());
+    AERefuseUnbuiltPath("AEQuerySpecBuilder");
+}
+
+void AERelationalExprBuilder::BuildNativeQuery(PSNonTerminalParseNode* in_node)
+{
+    TALVO_ASSERT((nullptr != in_node) && (PS_NT_NATIVE_QUERY == in_node->GetNonTerminalType()));
+    SharedPtr<AEQueryScope> scope = QueryScope();
+    TALVO_ASSERT(!scope.IsNull());
+    AERefuseUnbuiltPath("AENativeRelationExprBuilder");
+}
+
+void AERelationalExprBuilder::BuildSortedSelectStatement(PSNonTerminalParseNode* in_node)
+{
+    TALVO_ASSERT((nullptr != in_node) && (PS_NT_SORTED_SELECT_STATEMENT == in_node->GetNonTerminalType()));
+    if ((2 != in_node->GetChildCount()) || !IsNonTerminalOf(in_node->GetChild(0), PS_NT_SELECT_STATEMENT))
+    {
+        SE_THROW_INVALID_PT();
+    }
+    PSParseNode* select = in_node->GetChild(0);
+    if ((select->GetChildCount() < 2) || IsNull(select->GetChild(1)))
+    {
+        // Below the top level ORDER BY only picks the rows of a TOP or LIMIT.
+        RaiseRelationalError(SE_ERR_ORDER_BY_IN_SUBQUERY_WITHOUT_TOP);
+    }
+    SharedPtr<AEQueryScope> scope = AEQueryScope::CreateQueryScope(m_queryScope);
+    PSParseNode* orderBy = in_node->GetChild(1);
+    if (!IsNonTerminalOf(orderBy, PS_NT_ORDER_BY) || (1 != orderBy->GetChildCount()))
+    {
+        SE_THROW_INVALID_PT();
+    }
+    scope->SetPtSortSpecList(orderBy->GetChild(0));
+    scope->SetHasOrderBy(true);
+    AERelationalExprBuilder builder(scope, false);
+    AutoPtr<AERelationalExpr> query = builder.Build(select);
+    m_isCorrelated = scope->IsQueryCorrelated();
+    m_nodePtr = BuildTopNSortNode(select->GetChild(1)->GetAsNonTerminalParseNode(), std::move(query), scope);
+}
+
+void AERelationalExprBuilder::BuildCommonTableExprScope(PSNonTerminalParseNode* in_node)
+{
+    TALVO_ASSERT((nullptr != in_node) && (PS_NT_QUERY_SPEC_WITH_WITH_CLAUSE == in_node->GetNonTerminalType()));
+    if ((3 != in_node->GetChildCount()) || !IsNonTerminalOf(in_node->GetChild(0), PS_NT_WITH_CLAUSE_LIST))
+    {
+        SE_THROW_INVALID_PT();
+    }
+    PSParseNode* kind = in_node->GetChild(2);
+    if (!IsNull(kind))
+    {
+        if ((PS_DT_FLAG == kind->GetDataType()) && (PS_FLAG_RECURSIVE == kind->GetFlagValue()))
+        {
+            RaiseRelationalError(SE_ERR_RECURSIVE_WITH_CLAUSE_NOT_SUPP);
+        }
+        SE_THROW_INVALID_PT();
+    }
+    AutoPtr<AEWithClause> withClause(new AEWithClause());
+    SharedPtr<AEQueryScope> scope = AEQueryScope::CreateQueryScope(m_queryScope);
+    AutoPtr<AERelationalExpr> body;
+    {
+        WithClauseInScope visible(*scope, withClause.Get());
+        PSParseNode* entries = in_node->GetChild(0);
+        for (size_t i = 0; i < entries->GetChildCount(); ++i)
+        {
+            BuildWithClauseElement(entries->GetChild(i), scope, *withClause);
+        }
+        AERelationalExprBuilder bodyBuilder(scope, false);
+        body = bodyBuilder.Build(in_node->GetChild(1));
+        m_isCorrelated = m_isCorrelated || bodyBuilder.IsQueryCorrelated();
+    }
+    // Taken last, so that a WITH query nested in an entry or the body numbers before this one.
+    const talvo_uint32 id = scope->GetDataEngine()->GetContext()->GenerateCommonTableExprScopeID();
+    m_nodePtr.Attach(new AECommonTableExprScope(std::move(withClause), std::move(body), id));
+}
+
+void AERelationalExprBuilder::BuildWithClauseElement(PSParseNode* in_node, const SharedPtr<AEQueryScope>& in_scope,
+                                                     AEWithClause& io_withClause)
+{
+    if (!IsNonTerminalOf(in_node, PS_NT_COMMON_TABLE_EXPRESSION) || (4 != in_node->GetChildCount()) ||
+        (PS_DT_IDENTIFIER != in_node->GetChild(1)->GetDataType()))
+    {
+        SE_THROW_INVALID_PT();
+    }
+    PSParseNode* searchOrCycle = in_node->GetChild(3);
+    if (!IsNull(searchOrCycle))
+    {
+        if (IsNonTerminalOf(searchOrCycle, PS_NT_SEARCH_OR_CYCLE_CLAUSE))
+        {
+            // SEARCH and CYCLE need WITH RECURSIVE.
+            RaiseRelationalError(SE_ERR_SEARCH_OR_CYCLE_WITHOUT_REC);
+        }
+        SE_THROW_INVALID_PT();
+    }
+    AERelationalExprBuilder builder(in_scope, true);
+    AutoPtr<AERelationalExpr> query = builder.Build(in_node->GetChild(0));
+    std::unique_ptr<AENamedRelationalExpr> entry(
+        new AESubQuery(std::move(query), in_node->GetChild(1)->ToString(), builder.IsQueryCorrelated(), AE_QS_NO_CLAUSE));
+    PSParseNode* columnNames = in_node->GetChild(2);
+    if (!IsNull(columnNames))
+    {
+        if (!IsNonTerminalOf(columnNames, PS_NT_COLUMN_NAME_LIST))
+        {
+            SE_THROW_INVALID_PT();
+        }
+        std::vector<talvo_wstring> names;
+        for (size_t i = 0; i < columnNames->GetChildCount(); ++i)
+        {
+            PSParseNode* name = columnNames->GetChild(i);
+            if (PS_DT_IDENTIFIER != name->GetDataType())
+            {
+                SE_THROW_INVALID_PT();
+            }
+            names.push_back(name->ToString());
+        }
+        entry->OverrideColumnNames(names);
+    }
+    m_isCorrelated = m_isCorrelated || builder.IsQueryCorrelated();
+    io_withClause.AddCommonTableExpression(std::move(entry));
+}
