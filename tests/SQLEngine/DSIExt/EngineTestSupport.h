@@ -7,13 +7,31 @@
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
 #include "SQLEngine/Metadata/DSIExtMetadataHelper.h"
+#include "Support/PlatformAbstraction/Platform.h"
 #include "Support/TypedDataWrapper/ConversionTestSupport.h"
 #include "Support/TypedDataWrapper/SqlCDataPool.h"
+#include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
 #include <map>
 
 namespace TalvoTest
 {
+    /// The platform and the type singletons the engine's nodes read; the singletons stay once made.
+    inline void InstallEngineTypes()
+    {
+        Talvo::Support::Platform::InitializePlatform(false, Talvo::Support::Platform::ODBC_DRIVER);
+        if (!Talvo::Support::SqlDataTypeUtilitiesSingleton::HasInstance())
+        {
+            Talvo::Support::SqlDataTypeUtilitiesSingleton::SetInstance(new Talvo::Support::SqlDataTypeUtilities());
+        }
+        if (!Talvo::Support::SqlTypeMetadataFactorySingleton::HasInstance())
+        {
+            Talvo::Support::SqlTypeMetadataFactorySingleton::SetInstance(
+                new Talvo::Support::SqlTypeMetadataFactory(Talvo::Support::ENC_UTF8, Talvo::Support::ENC_UTF16_LE));
+        }
+    }
+
     class EngineTestConnection : public PipelineTestConnection
     {
     public:

@@ -236,19 +236,7 @@ namespace RelationalTest
     class RelationalNodeTest : public ::testing::Test
     {
     protected:
-        static void SetUpTestSuite()
-        {
-            Support::Platform::InitializePlatform(false, Support::Platform::ODBC_DRIVER);
-            if (!Support::SqlDataTypeUtilitiesSingleton::HasInstance())
-            {
-                Support::SqlDataTypeUtilitiesSingleton::SetInstance(new Support::SqlDataTypeUtilities());
-            }
-            if (!Support::SqlTypeMetadataFactorySingleton::HasInstance())
-            {
-                Support::SqlTypeMetadataFactorySingleton::SetInstance(
-                    new Support::SqlTypeMetadataFactory(Support::ENC_UTF8, Support::ENC_UTF16_LE));
-            }
-        }
+        static void SetUpTestSuite() { TalvoTest::InstallEngineTypes(); }
 
         static void TearDownTestSuite() { Support::Platform::UninitializePlatform(); }
 
