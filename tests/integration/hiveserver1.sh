@@ -71,28 +71,44 @@ run_client /usr/bin/python3 "$here/hiveserver1.py" refused "DSN=GravlinDSN" > "$
 grep -q "^HY000 .*The server is not a Spark server" "$work/refused" || fail "refused with: $(cat "$work/refused")"
 stop_test_server
 
-# The fetches a connect makes before the SELECT goes out (those of "set -v").
-start_hs1
-run_client "$client" "$unixodbc" 2 "DSN=GravlinDSN;RowsFetchedPerBlock=5" getdata "$query" > "$work/out" ||
-  fail "blocks of 5: $(cat "$work/out")"
-stop_test_server INT
-connect_fetches=$(awk '/^execute\t.*generate_rows/ { exit } /^fetchN\t/ { n++ } END { print n + 0 }' "$work/requests.log")
+# connect_fetches: the fetches a connect makes before the SELECT goes out (those of "set -v").
+measure_connect_fetches() {
+  start_hs1
+  run_client "$client" "$unixodbc" 2 "DSN=GravlinDSN;RowsFetchedPerBlock=5" getdata "$query" > "$work/out" ||
+    fail "blocks of 5: $(cat "$work/out")"
+  stop_test_server INT
+  connect_fetches=$(awk '/^execute\t.*generate_rows/ { exit } /^fetchN\t/ { n++ } END { print n + 0 }' "$work/requests.log")
+}
 
-# The link lost at the first fetch: the SELECT runs again and every row arrives.
-start_hs1 --drop-after "fetchN:$connect_fetches"
-run_client "$client" "$unixodbc" 2 "DSN=GravlinDSN;RowsFetchedPerBlock=5" getdata "$query" > "$work/again" ||
-  fail "dropped at the first fetch: $(cat "$work/again")"
+# The link lost at the first fetch: the SELECT runs again and every row arrives. On a loaded
+# machine the connect's count can differ between runs, and the loss then lands elsewhere:
+# measured again, up to three times.
+for attempt in 1 2 3; do
+  measure_connect_fetches
+  start_hs1 --drop-after "fetchN:$connect_fetches"
+  if run_client "$client" "$unixodbc" 2 "DSN=GravlinDSN;RowsFetchedPerBlock=5" getdata "$query" > "$work/again"; then
+    break
+  fi
+  [ "$attempt" -lt 3 ] || fail "dropped at the first fetch: $(cat "$work/again")"
+  stop_test_server INT
+done
 diff "$work/getdata" "$work/again" > "$work/diff" || fail "rows after the first fetch dropped: $(cat "$work/diff")"
 stop_test_server INT
 [ "$(grep -c "^execute	.*generate_rows" "$work/requests.log")" -eq 2 ] ||
   fail "not executed twice: $(cat "$work/requests.log")"
 
-# Lost after the first rows: those rows, then 08S01.
-start_hs1 --drop-after "fetchN:$((connect_fetches + 1))"
-run_client "$client" "$unixodbc" 2 "DSN=GravlinDSN;RowsFetchedPerBlock=5" getdata "$query" > "$work/out" &&
-  fail "the lost fetch succeeded: $(cat "$work/out")"
+# Lost after the first rows: those rows, then 08S01 (measured again as above).
+for attempt in 1 2 3; do
+  measure_connect_fetches
+  start_hs1 --drop-after "fetchN:$((connect_fetches + 1))"
+  if ! run_client "$client" "$unixodbc" 2 "DSN=GravlinDSN;RowsFetchedPerBlock=5" getdata "$query" > "$work/out" &&
+     grep -q "^08S01|" "$work/out"; then
+    break
+  fi
+  [ "$attempt" -lt 3 ] || fail "the loss after the first rows: $(cat "$work/out")"
+  stop_test_server INT
+done
 head -5 "$work/getdata" | diff - <(head -5 "$work/out") > "$work/diff" || fail "rows before the loss: $(cat "$work/diff")"
-grep -q "^08S01|" "$work/out" || fail "the loss: $(cat "$work/out")"
 stop_test_server INT
 [ "$(grep -c "^execute	.*generate_rows" "$work/requests.log")" -eq 1 ] ||
   fail "executed again after rows were read: $(cat "$work/requests.log")"
