@@ -31,6 +31,8 @@
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "DSI/Client/DSIColumnMetadata.h"
 
+#include <vector>
+
 using namespace Talvo;
 using namespace Talvo::SQLEngine;
 using Support::AutoPtr;
@@ -191,38 +193,87 @@ void AEValueExprBuilder::BuildScalarSubQuery(PSNonTerminalParseNode* in_node)
     AESemantics::RejectSQWithMultiExprs(m_nodePtr.Get());
 }
 
+namespace
+{
+    bool IsBinaryArithmetic(PSParseNode* in_node)
+    {
+        if (PS_DT_PARENT != in_node->GetDataType())
+        {
+            return false;
+        }
+        switch (in_node->GetNonTerminalType())
+        {
+            case PS_NT_BINARY_PLUS_SIGN:
+            case PS_NT_BINARY_MINUS_SIGN:
+            case PS_NT_MULTIPLICATION_SIGN:
+            case PS_NT_DIVISION_SIGN:
+            case PS_NT_CONCAT_SIGN:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    bool IsUnarySign(PSParseNode* in_node)
+    {
+        return (PS_DT_PARENT == in_node->GetDataType()) &&
+               ((PS_NT_UNARY_MINUS_SIGN == in_node->GetNonTerminalType()) ||
+                (PS_NT_UNARY_PLUS_SIGN == in_node->GetNonTerminalType()));
+    }
+}
+
 void AEValueExprBuilder::BuildBinaryArithmetic(PSNonTerminalParseNode* in_node)
 {
-    CheckOperands(in_node, 2);
-    AEValueExprBuilder builder(m_queryScope);
-    SharedPtr<AEValueExpr> left = builder.Build(in_node->GetChild(0));
-    SharedPtr<AEValueExpr> right = builder.Build(in_node->GetChild(1));
-    ICoercionHandler* handler = CoercionHandlerOf(m_queryScope);
-    switch (in_node->GetNonTerminalType())
+    // a + b + ... is deep down its left operands: walked in a loop, not by recursion.
+    std::vector<PSParseNode*> spine;
+    PSParseNode* node = in_node;
+    do
     {
-        case PS_NT_BINARY_MINUS_SIGN:
-            m_nodePtr = SharedPtr<AEValueExpr>(new AESubtract(handler, left, right));
-            break;
-        case PS_NT_BINARY_PLUS_SIGN:
-        case PS_NT_CONCAT_SIGN:
-            // Concatenation is a sum of character values.
-            m_nodePtr = SharedPtr<AEValueExpr>(new AEAdd(handler, left, right));
-            break;
-        case PS_NT_DIVISION_SIGN:
-            m_nodePtr = SharedPtr<AEValueExpr>(new AEDivide(handler, left, right));
-            break;
-        case PS_NT_MULTIPLICATION_SIGN:
-            m_nodePtr = SharedPtr<AEValueExpr>(new AEMultiply(handler, left, right));
-            break;
-        default:
-            SE_THROW_INVALID_PT();
+        CheckOperands(node, 2);
+        spine.push_back(node);
+        node = node->GetChild(0);
+    } while (IsBinaryArithmetic(node));
+    AEValueExprBuilder builder(m_queryScope);
+    SharedPtr<AEValueExpr> left = builder.Build(node);
+    ICoercionHandler* handler = CoercionHandlerOf(m_queryScope);
+    for (auto it = spine.rbegin(); it != spine.rend(); ++it)
+    {
+        SharedPtr<AEValueExpr> right = builder.Build((*it)->GetChild(1));
+        switch ((*it)->GetNonTerminalType())
+        {
+            case PS_NT_BINARY_MINUS_SIGN:
+                left = SharedPtr<AEValueExpr>(new AESubtract(handler, left, right));
+                break;
+            case PS_NT_BINARY_PLUS_SIGN:
+            case PS_NT_CONCAT_SIGN:
+                // Concatenation is a sum of character values.
+                left = SharedPtr<AEValueExpr>(new AEAdd(handler, left, right));
+                break;
+            case PS_NT_DIVISION_SIGN:
+                left = SharedPtr<AEValueExpr>(new AEDivide(handler, left, right));
+                break;
+            case PS_NT_MULTIPLICATION_SIGN:
+                left = SharedPtr<AEValueExpr>(new AEMultiply(handler, left, right));
+                break;
+            default:
+                SE_THROW_INVALID_PT();
+        }
     }
+    m_nodePtr = left;
 }
 
 void AEValueExprBuilder::BuildUnarySign(PSNonTerminalParseNode* in_node, bool in_isMinus)
 {
+    // Nested signs are walked in a loop too; each minus is a negation, a plus nothing.
+    std::vector<bool> isMinus{in_isMinus};
     CheckOperands(in_node, 1);
     PSParseNode* child = in_node->GetChild(0);
+    while (IsUnarySign(child))
+    {
+        CheckOperands(child, 1);
+        isMinus.push_back(PS_NT_UNARY_MINUS_SIGN == child->GetNonTerminalType());
+        child = child->GetChild(0);
+    }
     SharedPtr<AEValueExpr> operand;
     if (PS_DT_LITERAL == child->GetDataType())
     {
@@ -235,7 +286,14 @@ void AEValueExprBuilder::BuildUnarySign(PSNonTerminalParseNode* in_node, bool in
         AEValueExprBuilder builder(m_queryScope);
         operand = builder.Build(child);
     }
-    m_nodePtr = in_isMinus ? SharedPtr<AEValueExpr>(new AENegate(operand)) : operand;
+    for (auto it = isMinus.rbegin(); it != isMinus.rend(); ++it)
+    {
+        if (*it)
+        {
+            operand = SharedPtr<AEValueExpr>(new AENegate(operand));
+        }
+    }
+    m_nodePtr = operand;
 }
 
 void AEValueExprBuilder::BuildAggrFunction(SEAggrFunctionID in_id, PSNonTerminalParseNode* in_node)

@@ -2,6 +2,7 @@
 // arithmetic nodes, aggregates and their checks, parameters, the escapes, columns and stars.
 
 #include "SQLEngine/AEBuilder/BuilderTestSupport.h"
+#include "common/SmallStack.h"
 
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/Value/AEColumnBuilder.h"
@@ -10,6 +11,7 @@
 #include "SQLEngine/AETree/Relational/AETopNSort.h"
 #include "SQLEngine/AETree/Value/AEAggrFunction.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
 
@@ -296,6 +298,100 @@ namespace
         for (const auto& c : cases)
         {
             EXPECT_EQ(c.expected, SelectList(c.items)) << c.items;
+        }
+    }
+}
+}
+
+namespace RelationalTest
+{
+namespace
+{
+    class ParameterSettlingTest : public BuilderTest
+    {
+    protected:
+        AEParameter* Register(talvo_uint16 in_index, bool in_default)
+        {
+            m_nodes.emplace_back(new AEParameter(in_index, in_default, m_context.Get()));
+            m_context->AddParameter(m_nodes.back().get());
+            return m_nodes.back().get();
+        }
+
+        static std::string Indices(const std::vector<AEParameter*>& in_list)
+        {
+            std::string text;
+            for (const AEParameter* parameter : in_list)
+            {
+                text += std::to_string(parameter->GetIndex()) + " ";
+            }
+            return text;
+        }
+
+        std::vector<std::unique_ptr<AEParameter>> m_nodes;
+    };
+
+    TEST_F(ParameterSettlingTest, EachMarkerOnceInMarkerOrderOrNoneOnFailure)
+    {
+        Register(7, false);   // an earlier registration stays as it is
+        const size_t mark = m_context->GetParameters().size();
+        // x = ? AND y = ? AND z = ? built right first, and COALESCE(?, a) building its first twice.
+        AEParameter* first = Register(3, false);
+        Register(1, true);
+        Register(2, false);
+        Register(3, false);
+        m_context->SettleParameters(mark, true);
+        EXPECT_EQ("7 1 2 3 ", Indices(m_context->GetParameters()));
+        EXPECT_EQ("7 2 3 ", Indices(m_context->GetNonDefaultParameters()));
+        EXPECT_EQ(first, m_context->GetParameters().back());
+
+        const size_t next = m_context->GetParameters().size();
+        Register(4, false);
+        Register(5, true);
+        m_context->SettleParameters(next, false);
+        EXPECT_EQ("7 1 2 3 ", Indices(m_context->GetParameters()));
+        EXPECT_EQ("7 2 3 ", Indices(m_context->GetNonDefaultParameters()));
+    }
+}
+}
+
+namespace RelationalTest
+{
+namespace
+{
+    class ValueDepthTest : public AEValueExprBuilderTest
+    {
+    };
+
+    // Chains as deep as the parser accepts are built in a loop, on a 1 MiB stack.
+    TEST_F(ValueDepthTest, ChainsAtTheParsersDepthOnASmallStack)
+    {
+        const size_t terms = PS_MAX_PARSE_TREE_DEPTH - 10;
+        std::string sum = "b";
+        std::string negations = "b";
+        for (size_t i = 1; i < terms; ++i)
+        {
+            sum += (0 == i % 2) ? " + b" : " - b";
+        }
+        // Nested parentheses exhaust the parser's own stack far sooner.
+        const size_t signs = 2000;
+        for (size_t i = 0; i < signs; ++i)
+        {
+            negations = "-(" + negations + ")";
+        }
+        for (const std::string& value : {sum, negations})
+        {
+            PSParseNode* item = FindNode(Parse("SELECT " + value + " FROM t"), PS_NT_DERIVED_COLUMN);
+            ASSERT_NE(nullptr, item);
+            size_t depth = 0;
+            TalvoTest::OnSmallStack([&] {
+                AEValueExprBuilder builder(m_scope);
+                SharedPtr<AEValueExpr> built = builder.Build(item->GetChild(0));
+                for (const AENode* node = built.Get(); 0 < node->GetChildCount(); node = node->GetChild(0))
+                {
+                    ++depth;
+                }
+            });
+            EXPECT_EQ((value == sum) ? terms - 1 : signs, depth);
         }
     }
 }
