@@ -396,3 +396,57 @@ namespace
     }
 }
 }
+
+namespace RelationalTest
+{
+namespace
+{
+    class TopNSortTest : public AEValueExprBuilderTest
+    {
+    };
+
+    // TOP and LIMIT build their counts as values, in the clause of no query part.
+    TEST_F(TopNSortTest, RowCountsAndThePercentOption)
+    {
+        PSLiteralParseNode five(talvo_wstring("5"), PS_LITERAL_USINT);
+        PSFlagParseNode percent(PS_NT_TOP_PERCENT_OPT, static_cast<PSFlagValue>(20));
+        PSNonTerminalParseNode handMade(PS_NT_SELECT_LIMIT);
+        handMade.AddChild(&five);
+        handMade.AddChild(&percent);
+        const struct
+        {
+            const char* sql;
+            bool percent;
+            const char* top;
+            const char* skip;
+        } cases[] = {
+            {"SELECT TOP 5 b FROM t", false, "AELiteral 5 type 5", ""},
+            // The grammar writes no PERCENT: the flag comes from a tree made by hand.
+            {nullptr, true, "AELiteral 5 type 5", ""},
+            {"SELECT b FROM t LIMIT ?", false, "AEParameter", ""},
+            {"SELECT b FROM t LIMIT 3, 10", false, "AELiteral 10 type 5", "AELiteral 3 type 5"},
+        };
+        for (const auto& c : cases)
+        {
+            PSParseNode* limit = &handMade;
+            if (nullptr != c.sql)
+            {
+                PSParseNode* select = Parse(c.sql);
+                limit = FindNode(select, PS_NT_SELECT_LIMIT);
+                limit = (nullptr == limit) ? FindNode(select, PS_NT_SELECT_LIMIT_SKIP) : limit;
+                ASSERT_NE(nullptr, limit) << (c.sql ? c.sql : "TOP 5 PERCENT");
+            }
+            m_scope->SetSortSpec(AutoPtr<std::vector<SESortSpec>>(new std::vector<SESortSpec>{SESortSpec(0, true)}));
+            AutoPtr<AERelationalExpr> sorted = BuildTopNSortNode(
+                limit->GetAsNonTerminalParseNode(),
+                AutoPtr<AERelationalExpr>(new ColumnTable("v", Columns{{"b", SQL_INTEGER}})), m_scope);
+            EXPECT_EQ(AE_QS_NONE, m_scope->GetCurrentClause());
+            ASSERT_EQ(AE_NT_RX_TOPNSORT, sorted->GetNodeType()) << (c.sql ? c.sql : "TOP 5 PERCENT");
+            const AETopNSort* top = static_cast<const AETopNSort*>(sorted.Get());
+            EXPECT_EQ(c.percent, top->IsPercent()) << (c.sql ? c.sql : "TOP 5 PERCENT");
+            EXPECT_EQ(c.top, Shape(*top->GetTopValueExpr())) << (c.sql ? c.sql : "TOP 5 PERCENT");
+            EXPECT_EQ(c.skip, (nullptr == top->GetSkipValueExpr()) ? "" : Shape(*top->GetSkipValueExpr())) << (c.sql ? c.sql : "TOP 5 PERCENT");
+        }
+    }
+}
+}
