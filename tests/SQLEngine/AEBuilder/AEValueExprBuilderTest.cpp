@@ -10,6 +10,7 @@
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
 #include "SQLEngine/AETree/Relational/AETopNSort.h"
 #include "SQLEngine/AETree/Value/AEAggrFunction.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
@@ -186,6 +187,9 @@ namespace
             {"t.zz", "MultiPartColNameNotBound t.zz"},
             {"a", "NonUniqueColRef a"},
             {"cat.sch.t.a", "SchemaNotSupported"},
+            // USER goes to the function rules, which have none for it until the built-in rules
+            // are installed.
+            {"USER", "InvalidScalarFnName USER"},
         };
         for (const auto& c : cases)
         {
@@ -298,6 +302,14 @@ namespace
         for (const auto& c : cases)
         {
             EXPECT_EQ(c.expected, SelectList(c.items)) << c.items;
+        }
+        // A star's columns are resolved in the select list's scope.
+        AESelectListBuilder builder(m_scope);
+        AutoPtr<AEValueList> items = builder.Build(FindNode(Parse("SELECT * FROM t, u"), PS_NT_SELECT_LIST));
+        for (size_t i = 0; i < items->GetChildCount(); ++i)
+        {
+            ASSERT_EQ(AE_NT_VX_COLUMN, items->GetChild(i)->GetNodeType());
+            EXPECT_EQ(m_scope.Get(), static_cast<AEColumn*>(items->GetChild(i))->GetQueryScopeResolved().Get());
         }
     }
 }
