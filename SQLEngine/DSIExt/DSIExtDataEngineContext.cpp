@@ -26,6 +26,7 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
 #include <string>
 
 namespace Talvo
@@ -177,6 +178,34 @@ void DSIExtDataEngineContext::AddParameter(AEParameter* in_parameter)
 {
     m_parameters.push_back(in_parameter);
     (in_parameter->UseDefaultValue() ? m_defaultParameters : m_nonDefaultParameters).push_back(in_parameter);
+}
+
+void DSIExtDataEngineContext::SettleParameters(size_t in_mark, bool in_keep)
+{
+    TALVO_ASSERT(in_mark <= m_parameters.size());
+    std::vector<AEParameter*> added(m_parameters.begin() + static_cast<std::ptrdiff_t>(in_mark), m_parameters.end());
+    m_parameters.resize(in_mark);
+    if (in_keep)
+    {
+        std::stable_sort(added.begin(), added.end(),
+                         [](const AEParameter* in_left, const AEParameter* in_right) {
+                             return in_left->GetIndex() < in_right->GetIndex();
+                         });
+        for (AEParameter* parameter : added)
+        {
+            if ((m_parameters.size() == in_mark) || (m_parameters.back()->GetIndex() != parameter->GetIndex()))
+            {
+                m_parameters.push_back(parameter);
+            }
+        }
+    }
+    // Both kinds keep the order of the whole list.
+    m_defaultParameters.clear();
+    m_nonDefaultParameters.clear();
+    for (AEParameter* parameter : m_parameters)
+    {
+        (parameter->UseDefaultValue() ? m_defaultParameters : m_nonDefaultParameters).push_back(parameter);
+    }
 }
 
 DSIExtCustomBehaviorProvider* DSIExtDataEngineContext::GetCustomBehaviorProvider()

@@ -59,6 +59,10 @@ namespace SQLEngine
 
         const std::vector<AEParameter*>& GetParameters() const { return m_parameters; }
 
+        /// Leaves the registrations made since the first in_mark ones once per marker, in marker
+        /// order (the first node registered for a marker stays); with in_keep false drops them.
+        void SettleParameters(size_t in_mark, bool in_keep);
+
         /// The registered parameters that do not take their default.
         const std::vector<AEParameter*>& GetNonDefaultParameters() const { return m_nonDefaultParameters; }
 
