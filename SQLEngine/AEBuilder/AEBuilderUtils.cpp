@@ -1,6 +1,8 @@
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 
 #include "SQLEngine/AEBuilder/AEParseTreeVisitor.h"
+#include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
+#include "SQLEngine/AETree/Relational/AETopNSort.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtColumnFactory.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
@@ -15,6 +17,12 @@
 
 using namespace Talvo;
 using namespace Talvo::SQLEngine;
+
+namespace
+{
+    // The flag of TOP n PERCENT.
+    const PSFlagValue PERCENT_FLAG = static_cast<PSFlagValue>(20);
+}
 
 void Talvo::SQLEngine::AERefuseUnbuiltPath(const char* in_builder)
 {
@@ -32,8 +40,23 @@ Support::AutoPtr<AERelationalExpr> Talvo::SQLEngine::BuildTopNSortNode(PSNonTerm
         SE_THROW_INVALID_PT();
     }
     in_queryScope->SetCurrentClause(AE_QS_NONE);
-    // The row counts are values.
-    AERefuseUnbuiltPath("AEValueExprBuilder");
+    if (PS_NT_SELECT_LIMIT == type)
+    {
+        AEValueExprBuilder builder(in_queryScope);
+        Support::SharedPtr<AEValueExpr> rowCount = builder.Build(in_selLimitNode->GetChild(0));
+        PSParseNode* option = in_selLimitNode->GetChild(1);
+        const bool isPercent = !IsNull(option) && (PERCENT_FLAG == option->GetFlagValue());
+        const talvo_uint16 count = in_queryScope->GetSelectItemCount();
+        return Support::AutoPtr<AERelationalExpr>(
+            new AETopNSort(std::move(in_relExpr), rowCount, isPercent, in_queryScope->TakeSortSpec(), count));
+    }
+    AEValueExprBuilder skipBuilder(in_queryScope);
+    Support::SharedPtr<AEValueExpr> skip = skipBuilder.Build(in_selLimitNode->GetChild(0));
+    AEValueExprBuilder countBuilder(in_queryScope);
+    Support::SharedPtr<AEValueExpr> rowCount = countBuilder.Build(in_selLimitNode->GetChild(1));
+    const talvo_uint16 count = in_queryScope->GetSelectItemCount();
+    return Support::AutoPtr<AERelationalExpr>(
+        new AETopNSort(std::move(in_relExpr), skip, rowCount, in_queryScope->TakeSortSpec(), count));
 }
 
 Support::AutoPtr<DSI::IColumn> Talvo::SQLEngine::CreateColumn(PSParseNode* in_node, AEQueryScope& in_scope)

@@ -1,0 +1,302 @@
+// Value expressions and select lists built from parsed statements: literals under signs, the
+// arithmetic nodes, aggregates and their checks, parameters, the escapes, columns and stars.
+
+#include "SQLEngine/AEBuilder/BuilderTestSupport.h"
+
+#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
+#include "SQLEngine/AEBuilder/Value/AEColumnBuilder.h"
+#include "SQLEngine/AEBuilder/Value/AESelectListBuilder.h"
+#include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
+#include "SQLEngine/AETree/Relational/AETopNSort.h"
+#include "SQLEngine/AETree/Value/AEAggrFunction.h"
+#include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/Parser/PSParseNodes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace RelationalTest
+{
+namespace
+{
+    typedef std::vector<ColumnSpec> Columns;
+    using Support::AttributeData;
+
+    PSParseNode* FindNode(PSParseNode* in_node, PSNonTerminalType in_type)
+    {
+        if ((nullptr == in_node) || (PS_DT_PARENT != in_node->GetDataType()))
+        {
+            return nullptr;
+        }
+        if (in_type == in_node->GetNonTerminalType())
+        {
+            return in_node;
+        }
+        for (size_t i = 0; i < in_node->GetChildCount(); ++i)
+        {
+            if (PSParseNode* found = FindNode(in_node->GetChild(i), in_type))
+            {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    // A node as its kind and its text where it has one, its children in brackets.
+    std::string Shape(const AENode& in_node)
+    {
+        std::string text = TextOf(in_node.GetLogString());
+        const size_t colon = text.find(':');
+        std::string shape = text.substr(0, colon);
+        if (AE_NT_VX_LITERAL == in_node.GetNodeType())
+        {
+            const AELiteral& literal = static_cast<const AELiteral&>(in_node);
+            shape += " " + TextOf(literal.GetLiteralValue()) + " type " +
+                     std::to_string(const_cast<AELiteral&>(literal).GetMetadata()->GetSqlType());
+        }
+        if (AE_NT_VX_AGGR_FN == in_node.GetNodeType())
+        {
+            const AEAggrFunction& aggregate = static_cast<const AEAggrFunction&>(in_node);
+            shape += " " + std::to_string(aggregate.GetFunctionID()) +
+                     (SE_SQ_DISTINCT == aggregate.GetSetQuantifier() ? " DISTINCT" : "");
+        }
+        if (0 < in_node.GetChildCount())
+        {
+            shape += "(";
+            for (size_t i = 0; i < in_node.GetChildCount(); ++i)
+            {
+                shape += (0 < i ? ", " : "") + Shape(*in_node.GetChild(i));
+            }
+            shape += ")";
+        }
+        return shape;
+    }
+
+    // t(a, b, c) and u(a, x) in the scope of a select list.
+    class AEValueExprBuilderTest : public BuilderTest
+    {
+    protected:
+        void SetUp() override
+        {
+            // Catalogs but no schemas.
+            m_statement.m_engineConnection.Set(DSI::DSI_CONN_SCHEMA_TERM,
+                                               AttributeData::MakeNewWStringAttributeData(talvo_wstring("")));
+            m_scope = AEQueryScope::CreateQueryScope(m_engine);
+            m_scope->AddTableSymbol(&m_t);
+            m_scope->AddTableSymbol(&m_u);
+            m_scope->SetCurrentClause(AE_QS_SELECT_LIST);
+        }
+
+        PSParseNode* Parse(const std::string& in_sql)
+        {
+            m_roots.emplace_back(PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide(in_sql), false));
+            return m_roots.back()->GetRootNode();
+        }
+
+        // The shape of each select-list item of "SELECT in_items FROM t, u", or the refusal.
+        std::string SelectList(const std::string& in_items)
+        {
+            PSParseNode* list = FindNode(Parse("SELECT " + in_items + " FROM t, u"), PS_NT_SELECT_LIST);
+            EXPECT_NE(nullptr, list) << in_items;
+            std::string shape;
+            const std::string refusal = BuilderRefusal([&] {
+                AESelectListBuilder builder(m_scope);
+                AutoPtr<AEValueList> items = builder.Build(list);
+                for (size_t i = 0; i < items->GetChildCount(); ++i)
+                {
+                    shape += (0 < i ? "; " : "") + Shape(*items->GetChild(i));
+                }
+            });
+            return refusal.empty() ? shape : refusal;
+        }
+
+        // The shape of the value in_value, the first item of its select list.
+        std::string Value(const std::string& in_value)
+        {
+            PSParseNode* item = FindNode(Parse("SELECT " + in_value + " FROM t"), PS_NT_DERIVED_COLUMN);
+            EXPECT_NE(nullptr, item) << in_value;
+            std::string shape;
+            const std::string refusal = BuilderRefusal([&] {
+                AEValueExprBuilder builder(m_scope);
+                try
+                {
+                    shape = Shape(*builder.Build(item->GetChild(0)));
+                }
+                catch (const SESqlErrorException&)
+                {
+                    throw;
+                }
+                catch (const SEInvalidOperationException&)
+                {
+                    throw;
+                }
+                catch (const SEInvalidParseTreeException&)
+                {
+                    throw;
+                }
+                catch (const Support::ErrorException& e)
+                {
+                    // A malformed literal value.
+                    shape = TextOf(e.GetMessageKeyOrText());
+                }
+            });
+            return refusal.empty() ? shape : refusal;
+        }
+
+        ColumnTable m_t{"t", Columns{{"a", SQL_INTEGER}, {"b", SQL_INTEGER}, {"c", SQL_VARCHAR, 20}}};
+        ColumnTable m_u{"u", Columns{{"a", SQL_INTEGER}, {"x", SQL_DOUBLE}}};
+        SharedPtr<AEQueryScope> m_scope;
+        std::vector<std::unique_ptr<PSRootParseNode>> m_roots;
+    };
+
+    TEST_F(AEValueExprBuilderTest, LiteralsSignsAndArithmetic)
+    {
+        const struct
+        {
+            const char* value;
+            const char* expected;
+        } cases[] = {
+            // Under a sign a literal is typed as signed; the sign is a negation or nothing.
+            {"40000", "AELiteral 40000 type 4"},
+            {"-40000", "AENegate(AELiteral 40000 type -5)"},
+            {"+40000", "AELiteral 40000 type 4"},   // the parser drops the sign
+            {"b", "AEColumn"},
+            {"-(b)", "AENegate(AEColumn)"},
+            {"+(b)", "AEColumn"},
+            {"-(-b)", "AENegate(AENegate(AEColumn))"},
+            {"b - 1", "AESubtract(AEColumn, AELiteral 1 type 8)"},
+            {"b * 2 / 3", "AEDivide(AEMultiply(AEColumn, AELiteral 2 type 8), AELiteral 3 type 8)"},
+            // Concatenation is a sum, its operands in order.
+            {"c || 'x'", "AEAdd(AEColumn, AELiteral x type -8)"},
+            {"'x'", "AELiteral x type -8"},
+            {"NULL", "AENull"},
+            {"0x0A", "AELiteral 0A type -2"},
+            {"0x0A1", "OddNumberHexDigitsNotSupported 0x0A1"},
+            {"{d '2024-02-29'}", "AELiteral 2024-02-29 type 91"},
+            {"{d '2023-02-29'}", "InvalidDateValue"},
+            {"{t '10:11:12'}", "AELiteral 10:11:12 type 92"},
+            {"{ts '2024-01-02 10:11:12.5'}", "AELiteral 2024-01-02 10:11:12.5 type 93"},
+            {"{guid '12345678-1234-1234-1234-123456789012'}", "AELiteral 12345678-1234-1234-1234-123456789012 type -11"},
+            {"INTERVAL '3' DAY", "AEIntervalLiteral"},
+            {"zz", "ColumnNotFound zz"},
+            {"t.zz", "MultiPartColNameNotBound t.zz"},
+            {"a", "NonUniqueColRef a"},
+            {"cat.sch.t.a", "SchemaNotSupported"},
+        };
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ(c.expected, Value(c.value)) << c.value;
+        }
+    }
+
+    TEST_F(AEValueExprBuilderTest, AggregatesAndTheirChecks)
+    {
+        const struct
+        {
+            const char* value;
+            const char* expected;
+        } cases[] = {
+            {"COUNT(*)", "AECountStarAggrFunction"},
+            {"COUNT(b)", "AEAggrFunction 1(AEColumn)"},
+            {"COUNT(DISTINCT b)", "AEAggrFunction 1 DISTINCT(AEColumn)"},
+            {"SUM(ALL b)", "AEAggrFunction 7(AEColumn)"},
+            {"AVG(b)", "AEAggrFunction 0(AEColumn)"},
+            {"MAX(c)", "AEAggrFunction 3(AEColumn)"},
+            {"SUM(AVG(b))", "NestedAggrFunctionNotAllowed"},
+            {"SUM(b + COUNT(*))", "NestedAggrFunctionNotAllowed"},
+        };
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ(c.expected, Value(c.value)) << c.value;
+        }
+        m_scope->SetCurrentClause(AE_QS_WHERE);
+        EXPECT_EQ("AggrFunctionInWhere", Value("SUM(b)"));
+    }
+
+    TEST_F(AEValueExprBuilderTest, PathsOfLaterBuildersAreRefusedByName)
+    {
+        const struct
+        {
+            const char* value;
+            const char* expected;
+        } cases[] = {
+            {"b = 1", "InvalidOperation AEBooleanExprBuilder"},
+            {"CASE WHEN b = 1 THEN 1 END", "InvalidOperation AECaseExprBuilder"},
+            {"COALESCE(b, 1)", "InvalidOperation AECaseExprBuilder"},
+            {"{fn ABS(b)}", "InvalidOperation AEScalarOrAggrFnBuilder"},
+            {"(SELECT b FROM t)", "InvalidOperation AEQuerySpecBuilder"},
+            {"(SELECT b FROM t UNION SELECT b FROM t)", "InvalidOperation AESetOperationBuilder"},
+        };
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ(c.expected, Value(c.value)) << c.value;
+        }
+    }
+
+    TEST_F(AEValueExprBuilderTest, ParametersAreRegisteredWithTheContext)
+    {
+        const size_t before = m_context->GetParameters().size();
+        EXPECT_EQ("AEParameter", Value("?"));
+        EXPECT_EQ("AEAdd(AEColumn, AEParameter)", Value("b + ?"));
+        ASSERT_EQ(before + 2, m_context->GetParameters().size());
+    }
+
+    TEST_F(AEValueExprBuilderTest, HandBuiltFlagsAndShapes)
+    {
+        PSFlagParseNode nullFlag(PS_NT_VALUE, PS_FLAG_NULL);
+        PSFlagParseNode defaultFlag(PS_NT_VALUE, PS_FLAG_DEFAULT);
+        PSFlagParseNode other(PS_NT_VALUE, PS_FLAG_ALL);
+        PSNonTerminalParseNode lonePlus(PS_NT_BINARY_PLUS_SIGN);
+        PSNullParseNode absent;
+        PSNonTerminalParseNode unknown(PS_NT_ORDER_BY);
+        PSLiteralParseNode number(talvo_wstring("40000"), PS_LITERAL_USINT);
+        PSNonTerminalParseNode plus(PS_NT_UNARY_PLUS_SIGN);
+        plus.AddChild(&number);
+        const struct
+        {
+            PSParseNode* node;
+            const char* expected;
+        } cases[] = {
+            {&nullFlag, "AENull"},
+            // A literal under a plus sign is the signed literal itself.
+            {&plus, "AELiteral 40000 type -5"},
+            {&defaultFlag, "AEDefault"},
+            {&other, "InvalidParseTree"},
+            {&lonePlus, "InvalidParseTree"},
+            {&absent, "InvalidParseTree"},
+            {&unknown, "InvalidParseTree"},
+        };
+        for (const auto& c : cases)
+        {
+            std::string shape;
+            const std::string refusal = BuilderRefusal([&] {
+                AEValueExprBuilder builder(m_scope);
+                shape = Shape(*builder.Build(c.node));
+            });
+            EXPECT_EQ(c.expected, refusal.empty() ? shape : refusal) << TextOf(c.node->GetLogString());
+        }
+    }
+
+    TEST_F(AEValueExprBuilderTest, SelectListsExpandStarsInPlace)
+    {
+        const struct
+        {
+            const char* items;
+            const char* expected;
+        } cases[] = {
+            {"*", "AEColumn; AEColumn; AEColumn; AEColumn; AEColumn"},
+            {"u.*", "AEColumn; AEColumn"},
+            {"b AS z, u.*, 1", "AERename(AEColumn); AEColumn; AEColumn; AELiteral 1 type 5"},
+            {"x.*", "InvalidColumnPrefix x"},
+            {"cat.sch.u.*", "SchemaNotSupported"},
+            {"b, zz", "ColumnNotFound zz"},
+        };
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ(c.expected, SelectList(c.items)) << c.items;
+        }
+    }
+}
+}
