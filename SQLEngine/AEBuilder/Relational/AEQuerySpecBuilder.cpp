@@ -2,15 +2,24 @@
 
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/Relational/AETableRefListBuilder.h"
+#include "SQLEngine/AEBuilder/Value/AESelectListBuilder.h"
+#include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
+#include "SQLEngine/AEBuilder/Value/AEValueExprOuterRefProcessor.h"
 #include "SQLEngine/AEManipulator/AETreeManipulator.h"
 #include "SQLEngine/AETree/AESemantics.h"
+#include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Relational/AEDistinct.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AEProject.h"
 #include "SQLEngine/AETree/Relational/AESelect.h"
+#include "SQLEngine/AETree/Relational/AETop.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/Value/AEColumnInfo.h"
 #include "SQLEngine/AETree/Value/AERename.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
+
+#include <exception>
 
 using namespace Talvo;
 using namespace Talvo::SQLEngine;
@@ -19,20 +28,30 @@ using Support::SharedPtr;
 
 namespace
 {
+    // The highest select-list position.
+    constexpr size_t SE_MAX_COLUMN_NUMBER = 65534;
+
+    // The flag of TOP n PERCENT.
+    const PSFlagValue TOP_PERCENT_FLAG = static_cast<PSFlagValue>(20);
+
     bool IsClauseOf(PSParseNode* in_node, PSNonTerminalType in_type)
     {
         return (PS_DT_PARENT == in_node->GetDataType()) && (in_type == in_node->GetNonTerminalType());
     }
 
-    // Takes the scope's aggregate list when the build ends without having taken it.
+    // Takes the scope's aggregate list when the build fails before it was taken. A build that
+    // passes leaves an untaken list, which is then empty, for later questions about aggregates.
     class AggrListRelease
     {
     public:
-        AggrListRelease(AEQueryScope& in_scope, const bool& in_isTaken) : m_scope(in_scope), m_isTaken(in_isTaken) {}
+        AggrListRelease(AEQueryScope& in_scope, const bool& in_isTaken) :
+            m_scope(in_scope), m_isTaken(in_isTaken), m_exceptions(std::uncaught_exceptions())
+        {
+        }
 
         ~AggrListRelease()
         {
-            if (!m_isTaken)
+            if (!m_isTaken && (std::uncaught_exceptions() > m_exceptions))
             {
                 AutoPtr<AEValueList> dropped = m_scope.TakeAggrList();
             }
@@ -41,6 +60,7 @@ namespace
     private:
         AEQueryScope& m_scope;
         const bool& m_isTaken;
+        const int m_exceptions;
     };
 }
 
@@ -152,7 +172,47 @@ void AEQuerySpecBuilder::ProcessSelectList(PSParseNode* in_selListNode)
         SE_THROW_INVALID_PT();
     }
     m_queryScope->SetCurrentClause(AE_QS_SELECT_LIST);
-    AERefuseUnbuiltPath("AESelectListBuilder");
+    AESelectListBuilder builder(m_queryScope);
+    m_selectList = builder.Build(in_selListNode);
+    TALVO_ASSERT(!m_selectList.IsNull() && (m_selectList->GetChildCount() <= SE_MAX_COLUMN_NUMBER));
+    // The visible columns, before any hidden sort column.
+    m_queryScope->SetSelectItemCount(static_cast<talvo_uint16>(m_selectList->GetChildCount()));
+    m_queryScope->SetProjectionNeeded();
+    if (nullptr != m_queryScope->GetPtSortSpecList())
+    {
+        ProcessOrderBy(m_queryScope->GetPtSortSpecList());
+    }
+    if (!m_queryScope->IsTopMost())
+    {
+        AEValueExprOuterRefProcessor::Process(*m_selectList, m_queryScope);
+    }
+    if (m_queryScope->HasAggregation())
+    {
+        AERefuseUnbuiltPath("AEValueExprComposer");
+    }
+    AEColumn* column = nullptr;
+    if (1 == AESemantics::DetermineExprType(*m_selectList, *m_queryScope, column))
+    {
+        const std::vector<AEColumn*>& subQueryRefs = m_queryScope->GetSelListSubQueryColRefs();
+        if (!subQueryRefs.empty())
+        {
+            // Referenced from a subquery of an aggregate query without GROUP BY: not grouped.
+            TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_NON_GROUPING_COL),
+                                            {AEUtils::GetQColString(subQueryRefs.front())}));
+        }
+        AERefuseUnbuiltPath("AEValueExprComposer");
+    }
+}
+
+void AEQuerySpecBuilder::ProcessOrderBy(PSParseNode* in_sortSpecList)
+{
+    TALVO_ASSERT(nullptr != in_sortSpecList);
+    if (!IsClauseOf(in_sortSpecList, PS_NT_SORT_SPECIFICATION_LIST))
+    {
+        SE_THROW_INVALID_PT();
+    }
+    m_queryScope->SetCurrentClause(AE_QS_ORDER_BY);
+    AERefuseUnbuiltPath("AESortSpecListBuilder");
 }
 
 void AEQuerySpecBuilder::ConstructNodesInMiddle()
@@ -223,6 +283,16 @@ void AEQuerySpecBuilder::ProcessSelectLimit(PSParseNode* in_selLimitNode)
         return;
     }
     m_queryScope->SetCurrentClause(AE_QS_NONE);
-    // The row counts are values.
-    AERefuseUnbuiltPath("AEValueExprBuilder");
+    // The counts stay expressions: they are checked when the query runs.
+    if (IsClauseOf(in_selLimitNode, PS_NT_SELECT_LIMIT))
+    {
+        SharedPtr<AEValueExpr> rowCount = AEValueExprBuilder(m_queryScope).Build(in_selLimitNode->GetChild(0));
+        PSParseNode* option = in_selLimitNode->GetChild(1);
+        const bool isPercent = !IsNull(option) && (TOP_PERCENT_FLAG == option->GetFlagValue());
+        m_nodePtr.Attach(new AETop(std::move(m_nodePtr), rowCount, isPercent));
+        return;
+    }
+    SharedPtr<AEValueExpr> skip = AEValueExprBuilder(m_queryScope).Build(in_selLimitNode->GetChild(0));
+    SharedPtr<AEValueExpr> rowCount = AEValueExprBuilder(m_queryScope).Build(in_selLimitNode->GetChild(1));
+    m_nodePtr.Attach(new AETop(std::move(m_nodePtr), skip, rowCount));
 }

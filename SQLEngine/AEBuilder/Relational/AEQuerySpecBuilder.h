@@ -27,6 +27,7 @@ namespace SQLEngine
         void ProcessGroupBy(PSParseNode* in_groupNode, PSParseNode* in_selectListNode);
         void ProcessHaving(PSParseNode* in_havingNode);
         void ProcessSelectList(PSParseNode* in_selListNode);
+        void ProcessOrderBy(PSParseNode* in_sortSpecList);
         void ConstructNodesInMiddle();
         void NameUnnamedExpressions();
         void ProcessSelectLimit(PSParseNode* in_selLimitNode);
@@ -35,8 +36,8 @@ namespace SQLEngine
         AEAggregate::GroupingOrdinalMap m_groupingOrdinalMap;
         Support::AutoPtr<AEBooleanExpr> m_havingCond;
         Support::AutoPtr<AEValueList> m_selectList;
-        // The scope's aggregate list holds nodes that keep the scope alive: it is taken on every
-        // path, a failed build included.
+        // The scope's aggregate list holds nodes that keep the scope alive: it is taken when the
+        // aggregation is built, and dropped when the build fails.
         bool m_isAggrListTaken;
     };
 }

@@ -67,9 +67,9 @@ namespace
              "SearchOrCycleClauseWithoutRecursive"},
             {"WITH x AS (SELECT a FROM t ORDER BY a) SELECT a FROM x", "OrderByInSubQueryWithoutTop"},
             // The entry's query specification is built next, below the WITH clause's scope.
-            {"WITH x AS (SELECT TOP 1 a FROM t ORDER BY a) SELECT a FROM x", "InvalidOperation AESelectListBuilder"},
-            {"WITH x AS (SELECT a FROM t ORDER BY a LIMIT 1) SELECT a FROM x", "InvalidOperation AESelectListBuilder"},
-            {"WITH x AS (SELECT a FROM t) SELECT a FROM x ORDER BY a", "InvalidOperation AESelectListBuilder"},
+            {"WITH x AS (SELECT TOP 1 a FROM t ORDER BY a) SELECT a FROM x", "InvalidOperation AESortSpecListBuilder"},
+            {"WITH x AS (SELECT a FROM t ORDER BY a LIMIT 1) SELECT a FROM x", "InvalidOperation AESortSpecListBuilder"},
+            {"WITH x AS (SELECT a FROM t) SELECT a FROM x ORDER BY a", "InvalidOperation AESortSpecListBuilder"},
         };
         for (const auto& c : cases)
         {

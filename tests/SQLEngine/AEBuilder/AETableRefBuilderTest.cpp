@@ -15,6 +15,8 @@
 #include "SQLEngine/AETree/Relational/AEBinaryRelationalExpr.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Relational/AETable.h"
+#include "SQLEngine/AETree/Relational/AETop.h"
+#include "SQLEngine/AETree/Relational/AEUnaryRelationalExpr.h"
 #include "SQLEngine/AETree/Relational/AEWithClause.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
@@ -138,7 +140,10 @@ namespace
             {"t JOIN u ON t.a = u.a", "InvalidOperation AEJoinedTableBuilder"},
             {"t PIVOT (SUM(b) FOR c IN ('x'))", "InvalidOperation AEPivotBuilder"},
             {"t UNPIVOT (v FOR n IN (a, b))", "InvalidOperation AEUnpivotBuilder"},
-            {"(SELECT a FROM u) d", "InvalidOperation AESelectListBuilder"},
+            {"(SELECT a FROM u) d", "d(a)"},
+            {"(SELECT a FROM u) AS d (p)", "d(p)"},
+            {"(SELECT a FROM u) d (p, q)", "CorrelationSpecInvalidNumColumns d 1 2"},
+            {"(SELECT x FROM u) d, (SELECT y FROM u) d", "TableOrCorNameNotUnique d"},
         };
         for (const auto& c : cases)
         {
@@ -222,27 +227,100 @@ namespace
                   GetRenamedColumnNames(node(PS_NT_COLUMN_NAME_LIST, {name("p"), name("q")})));
     }
 
-    TEST_F(AETableRefBuilderTest, QuerySpecificationsBuildTheirClausesInOrder)
+    // A relation as its stacked nodes, with the column names of each projection.
+    std::string Tree(AERelationalExpr& in_relation)
+    {
+        auto operand = [&](const char* in_kind) {
+            return std::string(in_kind) + "(" +
+                   Tree(*static_cast<AEUnaryRelationalExpr&>(in_relation).GetOperand()) + ")";
+        };
+        switch (in_relation.GetNodeType())
+        {
+            case AE_NT_RX_PROJECT:
+            {
+                std::string names;
+                for (const std::string& name : ColumnNames(in_relation))
+                {
+                    names += (names.empty() ? "" : " ") + name;
+                }
+                return "Project[" + names + "](" +
+                       Tree(*static_cast<AEUnaryRelationalExpr&>(in_relation).GetOperand()) + ")";
+            }
+            case AE_NT_RX_DISTINCT:
+                return operand("Distinct");
+            case AE_NT_RX_TOP:
+            {
+                AETop& top = static_cast<AETop&>(in_relation);
+                return operand(nullptr != top.GetSkipValueExpr() ? "TopSkip" : "Top");
+            }
+            case AE_NT_RX_DUMMY_TABLE:
+                return "Dummy";
+            case AE_NT_RX_SUBQUERY:
+            {
+                talvo_wstring name;
+                in_relation.GetAsNamedRelationalExpr()->GetTableName(name);
+                return "Sub " + std::to_string(name.GetLength()) + "(" +
+                       Tree(*static_cast<AESubQuery&>(in_relation).GetOperand()) + ")";
+            }
+            default:
+                return Shape(in_relation);
+        }
+    }
+
+    TEST_F(AETableRefBuilderTest, QuerySpecificationsStackTheNodesOfTheirClauses)
     {
         const struct
         {
             const char* sql;
             const char* expected;
         } cases[] = {
-            {"SELECT 1", "InvalidOperation AESelectListBuilder"},
-            {"SELECT a FROM t", "InvalidOperation AESelectListBuilder"},
+            {"SELECT 1", "Project[EXPR_1](Dummy)"},
+            {"SELECT a FROM t", "Project[a](t(a b c))"},
+            {"SELECT *, b + 1, 2 AS two, c FROM t", "Project[a b c EXPR_1 two c](t(a b c))"},
+            // A generated name may equal a written one.
+            {"SELECT a AS EXPR_1, b + 1 FROM t", "Project[EXPR_1 EXPR_1](t(a b c))"},
+            {"SELECT EXPR_1 FROM (SELECT a AS EXPR_1, b + 1 FROM t) d", "NonUniqueColRef EXPR_1"},
+            {"SELECT DISTINCT a FROM t", "Distinct(Project[a](t(a b c)))"},
+            {"SELECT DISTINCT TOP 3 a FROM t", "Top(Distinct(Project[a](t(a b c))))"},
+            {"SELECT a FROM t LIMIT 2", "Top(Project[a](t(a b c)))"},
+            {"SELECT a FROM t LIMIT 1, 2", "TopSkip(Project[a](t(a b c)))"},
+            // A derived table without a correlation name gets a generated 30-character one.
+            {"SELECT * FROM (SELECT a FROM u)", "Project[a](Sub 30(Project[a](u(a x y k))))"},
+            {"SELECT x.* FROM (SELECT b + 1 FROM t) x", "Project[EXPR_1](Sub 1(Project[EXPR_1](t(a b c))))"},
             // FROM comes first: its errors win over the later clauses.
             {"SELECT a FROM nosuch WHERE a = 1", "TableOrViewNotFound ..nosuch"},
+            {"SELECT zz FROM t", "ColumnNotFound zz"},
+            {"SELECT a FROM t, u", "NonUniqueColRef a"},
             {"SELECT a FROM t WHERE a = 1", "InvalidOperation AEWhereSearchCondBuilder"},
             {"SELECT a FROM t GROUP BY a + ?", "DynParamNotAllowed GROUP BY"},
             {"SELECT a FROM t GROUP BY a", "InvalidOperation AEGroupListBuilder"},
             {"SELECT a FROM t HAVING a > 1", "InvalidOperation AEBooleanExprBuilder"},
-            {"SELECT * FROM (SELECT a FROM t) d", "InvalidOperation AESelectListBuilder"},
+            {"SELECT COUNT(*) FROM t", "InvalidOperation AEValueExprComposer"},
+            {"SELECT a, COUNT(*) FROM t", "NonGroupingColInSelList t.a"},
         };
         for (const auto& c : cases)
         {
-            EXPECT_EQ(c.expected, Build(c.sql)) << c.sql;
+            Parse(c.sql);
+            std::string tree;
+            const std::string refusal = BuilderRefusal([&] {
+                AEQuerySpecBuilder builder(AEQueryScope::CreateQueryScope(m_tableEngine));
+                AutoPtr<AERelationalExpr> built = builder.Build(FindNode(m_root->GetRootNode(), PS_NT_SELECT_STATEMENT));
+                tree = Tree(*built);
+            });
+            EXPECT_EQ(c.expected, refusal.empty() ? tree : refusal) << c.sql;
         }
+    }
+
+    TEST_F(AETableRefBuilderTest, UnnamedItemsWhereNamesAreRequired)
+    {
+        Parse("SELECT a, a + b FROM t");
+        SharedPtr<AEQueryScope> scope = AEQueryScope::CreateQueryScope(m_tableEngine);
+        scope->SetUnnamedExprsAllowedInQuerySpec(false);
+        EXPECT_EQ("NoColumnNameSpecifiedRelationNameUnknown 2", BuilderRefusal([&] {
+                      AEQuerySpecBuilder(scope).Build(FindNode(m_root->GetRootNode(), PS_NT_SELECT_STATEMENT));
+                  }));
+        // A statement's own query names its columns from its scope's counter.
+        EXPECT_EQ("built", Build("SELECT 1, a + b FROM t"));
     }
 
     TEST_F(AETableRefBuilderTest, AFailedQuerySpecificationTakesTheAggregateList)
@@ -253,7 +331,7 @@ namespace
         scope->SetCurrentClause(AE_QS_GROUP_BY);
         scope->AddGroupingExpr(ColumnOf(table, 0));
         EXPECT_TRUE(scope->HasAggregation());
-        EXPECT_EQ("InvalidOperation AESelectListBuilder", BuilderRefusal([&] {
+        EXPECT_EQ("InvalidOperation AEValueExprComposer", BuilderRefusal([&] {
                       AEQuerySpecBuilder(scope).Build(FindNode(m_root->GetRootNode(), PS_NT_SELECT_STATEMENT));
                   }));
         EXPECT_EQ("InvalidOperation", Raised([&] { scope->HasAggregation(); }));
