@@ -1,6 +1,8 @@
 #include "SQLEngine/AEBuilder/Relational/AERelationalExprBuilder.h"
 
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
+#include "SQLEngine/AEBuilder/Relational/AEQuerySpecBuilder.h"
+#include "SQLEngine/AEBuilder/Relational/AETableRefBuilder.h"
 #include "SQLEngine/AEBuilder/Statement/AEQueryBuilder.h"
 #include "SQLEngine/AETree/Relational/AECommonTableExprScope.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
@@ -15,7 +17,6 @@ using namespace Talvo;
 using namespace Talvo::SQLEngine;
 using Support::AutoPtr;
 using Support::SharedPtr;
-using Support::talvo_wstring;
 
 namespace
 {
@@ -103,7 +104,9 @@ void AERelationalExprBuilder::BuildSelectStatement(PSNonTerminalParseNode* in_no
     TALVO_ASSERT((nullptr != in_node) && (PS_NT_SELECT_STATEMENT == in_node->GetNonTerminalType()));
     SharedPtr<AEQueryScope> scope = QueryScope();
     TALVO_ASSERT(!scope.IsNull());
-    AERefuseUnbuiltPath("AEQuerySpecBuilder");
+    AEQuerySpecBuilder builder(scope);
+    m_nodePtr = builder.Build(in_node);
+    m_isCorrelated = scope->IsQueryCorrelated();
 }
 
 void AERelationalExprBuilder::BuildNativeQuery(PSNonTerminalParseNode* in_node)
@@ -201,21 +204,7 @@ void AERelationalExprBuilder::BuildWithClauseElement(PSParseNode* in_node, const
     PSParseNode* columnNames = in_node->GetChild(2);
     if (!IsNull(columnNames))
     {
-        if (!IsNonTerminalOf(columnNames, PS_NT_COLUMN_NAME_LIST))
-        {
-            SE_THROW_INVALID_PT();
-        }
-        std::vector<talvo_wstring> names;
-        for (size_t i = 0; i < columnNames->GetChildCount(); ++i)
-        {
-            PSParseNode* name = columnNames->GetChild(i);
-            if (PS_DT_IDENTIFIER != name->GetDataType())
-            {
-                SE_THROW_INVALID_PT();
-            }
-            names.push_back(name->ToString());
-        }
-        entry->OverrideColumnNames(names);
+        entry->OverrideColumnNames(GetRenamedColumnNames(columnNames));
     }
     m_isCorrelated = m_isCorrelated || builder.IsQueryCorrelated();
     io_withClause.AddCommonTableExpression(std::move(entry));

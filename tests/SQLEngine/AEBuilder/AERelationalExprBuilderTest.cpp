@@ -67,9 +67,9 @@ namespace
              "SearchOrCycleClauseWithoutRecursive"},
             {"WITH x AS (SELECT a FROM t ORDER BY a) SELECT a FROM x", "OrderByInSubQueryWithoutTop"},
             // The entry's query specification is built next, below the WITH clause's scope.
-            {"WITH x AS (SELECT TOP 1 a FROM t ORDER BY a) SELECT a FROM x", "InvalidOperation AEQuerySpecBuilder"},
-            {"WITH x AS (SELECT a FROM t ORDER BY a LIMIT 1) SELECT a FROM x", "InvalidOperation AEQuerySpecBuilder"},
-            {"WITH x AS (SELECT a FROM t) SELECT a FROM x ORDER BY a", "InvalidOperation AEQuerySpecBuilder"},
+            {"WITH x AS (SELECT TOP 1 a FROM t ORDER BY a) SELECT a FROM x", "InvalidOperation AESortSpecListBuilder"},
+            {"WITH x AS (SELECT a FROM t ORDER BY a LIMIT 1) SELECT a FROM x", "InvalidOperation AESortSpecListBuilder"},
+            {"WITH x AS (SELECT a FROM t) SELECT a FROM x ORDER BY a", "InvalidOperation AESortSpecListBuilder"},
         };
         for (const auto& c : cases)
         {
@@ -108,10 +108,10 @@ namespace
                   {Node(PS_NT_WITH_CLAUSE_LIST, {Node(PS_NT_COMMON_TABLE_EXPRESSION, {Node(PS_NT_SELECT_STATEMENT)})}),
                    Node(PS_NT_SELECT_STATEMENT), Null()}),
              "InvalidParseTree"},
-            // Without entries the body is built at once.
+            // Without entries the body is built at once, and its query specification has no children.
             {Node(PS_NT_QUERY_SPEC_WITH_WITH_CLAUSE,
                   {Node(PS_NT_WITH_CLAUSE_LIST), Node(PS_NT_SELECT_STATEMENT), Null()}),
-             "InvalidOperation AEQuerySpecBuilder"},
+             "InvalidParseTree"},
         };
         for (const auto& c : cases)
         {

@@ -40,11 +40,11 @@ namespace
             const char* expected;
         } cases[] = {
             // The paths whose builders come later refuse naming the builder.
-            {"SELECT a FROM t", "InvalidOperation AEQuerySpecBuilder"},
-            {"SELECT a FROM t ORDER BY a", "InvalidOperation AEQuerySpecBuilder"},
+            {"SELECT a FROM t", "built"},
+            {"SELECT a FROM t ORDER BY a", "InvalidOperation AESortSpecListBuilder"},
             {"SELECT a FROM t UNION SELECT a FROM u", "InvalidOperation AESetOperationBuilder"},
             {"SELECT a FROM t EXCEPT ALL SELECT a FROM u", "InvalidOperation AESetOperationBuilder"},
-            {"WITH w AS (SELECT 1 AS x) SELECT x FROM w", "InvalidOperation AEQuerySpecBuilder"},
+            {"WITH w AS (SELECT 1 AS x) SELECT x FROM w", "built"},
             {"VALUES (1, 2), (3, 4)", "InvalidOperation AETableConstructorListBuilder"},
             {"{call p(1)}", "InvalidOperation AEProcedureBuilder"},
             {"{?=call p(1)}", "InvalidOperation AEProcedureBuilder"},
