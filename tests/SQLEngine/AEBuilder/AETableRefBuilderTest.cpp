@@ -30,26 +30,6 @@ namespace RelationalTest
 {
 namespace
 {
-    PSParseNode* FindNode(PSParseNode* in_node, PSNonTerminalType in_type)
-    {
-        if ((nullptr == in_node) || (PS_DT_PARENT != in_node->GetDataType()))
-        {
-            return nullptr;
-        }
-        if (in_type == in_node->GetNonTerminalType())
-        {
-            return in_node;
-        }
-        for (size_t i = 0; i < in_node->GetChildCount(); ++i)
-        {
-            if (PSParseNode* found = FindNode(in_node->GetChild(i), in_type))
-            {
-                return found;
-            }
-        }
-        return nullptr;
-    }
-
     // A relation as "name(columns)" for named ones and "kind(left, right)" for cross joins.
     std::string Shape(AERelationalExpr& in_relation)
     {

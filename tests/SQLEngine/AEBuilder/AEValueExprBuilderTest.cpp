@@ -27,26 +27,6 @@ namespace
     typedef std::vector<ColumnSpec> Columns;
     using Support::AttributeData;
 
-    PSParseNode* FindNode(PSParseNode* in_node, PSNonTerminalType in_type)
-    {
-        if ((nullptr == in_node) || (PS_DT_PARENT != in_node->GetDataType()))
-        {
-            return nullptr;
-        }
-        if (in_type == in_node->GetNonTerminalType())
-        {
-            return in_node;
-        }
-        for (size_t i = 0; i < in_node->GetChildCount(); ++i)
-        {
-            if (PSParseNode* found = FindNode(in_node->GetChild(i), in_type))
-            {
-                return found;
-            }
-        }
-        return nullptr;
-    }
-
     // A node as its kind and its text where it has one, its children in brackets.
     std::string Shape(const AENode& in_node)
     {

@@ -104,4 +104,25 @@ namespace RelationalTest
         TalvoTest::ParserTestConnection m_parserConnection;
         TableEngine m_tableEngine{&m_statement};
     };
+
+    /// The first node of that kind in a parse tree, depth first; null when there is none.
+    inline PSParseNode* FindNode(PSParseNode* in_node, PSNonTerminalType in_type)
+    {
+        if ((nullptr == in_node) || (PS_DT_PARENT != in_node->GetDataType()))
+        {
+            return nullptr;
+        }
+        if (in_type == in_node->GetNonTerminalType())
+        {
+            return in_node;
+        }
+        for (size_t i = 0; i < in_node->GetChildCount(); ++i)
+        {
+            if (PSParseNode* found = FindNode(in_node->GetChild(i), in_type))
+            {
+                return found;
+            }
+        }
+        return nullptr;
+    }
 }

@@ -7,6 +7,7 @@
 #include "SQLEngine/DSIExt/TableResultSetDouble.h"
 
 #include <gtest/gtest.h>
+#include <sqlext.h>
 
 #include <string>
 
