@@ -5,6 +5,9 @@
 #include "SQLEngine/AETree/Relational/AERelationalExpr.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
+#include "Support/PlatformAbstraction/talvo_wstring.h"
+
+#include <vector>
 
 namespace Talvo
 {
@@ -16,6 +19,7 @@ namespace DSI
 namespace SQLEngine
 {
     class AEValueExpr;
+    class DSIExtDataEngineContext;
     class AEValueList;
     class PSNonTerminalParseNode;
     class PSParseNode;
@@ -32,6 +36,11 @@ namespace SQLEngine
     Support::AutoPtr<AERelationalExpr> BuildTopNSortNode(PSNonTerminalParseNode* in_selLimitNode,
                                                          Support::AutoPtr<AERelationalExpr> in_relExpr,
                                                          Support::SharedPtr<AEQueryScope> in_queryScope);
+
+    /// The type name and the written parameters of a data-type node, both precisions for an
+    /// interval type; answers whether it is one.
+    bool AEReadDataType(PSParseNode* in_dataType, DSIExtDataEngineContext& in_context, Support::talvo_wstring& out_typeName,
+                        std::vector<Support::talvo_wstring>& out_parameters);
 
     /// The column a column definition of a native query, or a RETURNING clause, declares, made
     /// by the engine's column factory (which refuses a type it does not know); the caller owns it.
