@@ -25,13 +25,18 @@ namespace
     const PSFlagValue PERCENT_FLAG = static_cast<PSFlagValue>(20);
 }
 
-void Talvo::SQLEngine::AEReplaceRewrittenElement(AEValueList& io_list, size_t in_index,
-                                                     Support::SharedPtr<AEValueExpr> in_value)
+void Talvo::SQLEngine::AERaiseSqlError(SESqlErrorType in_error, const std::vector<Support::talvo_wstring>& in_params)
+{
+    TALVO_THROW(SESqlErrorException(SESqlError(in_error), in_params));
+}
+
+Support::SharedPtr<AEValueExpr> Talvo::SQLEngine::AEReplaceRewrittenElement(AEValueList& io_list, size_t in_index,
+                                                                           Support::SharedPtr<AEValueExpr> in_value)
 {
     AENode* element = io_list.GetChild(in_index);
     if (in_value.Get() == element)
     {
-        return;
+        return Support::SharedPtr<AEValueExpr>();
     }
     Support::SharedPtr<AEValueExpr> held(static_cast<AEValueExpr*>(element));
     AENode* parent = element->GetParent();
@@ -39,6 +44,15 @@ void Talvo::SQLEngine::AEReplaceRewrittenElement(AEValueList& io_list, size_t in
     if (parent != &io_list)
     {
         element->SetParent(parent);
+    }
+    return held;
+}
+
+void Talvo::SQLEngine::AEReleaseNewestFirst(std::vector<Support::SharedPtr<AEValueExpr>>& io_values)
+{
+    while (!io_values.empty())
+    {
+        io_values.pop_back();
     }
 }
 
