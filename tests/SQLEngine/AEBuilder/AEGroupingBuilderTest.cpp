@@ -168,6 +168,21 @@ namespace
                     walker.GetNext();
                 }
                 tree = Relation(*static_cast<AEQuery&>(*statement).GetOperand()->GetAsRelationalExpr());
+                // A copy logs as its source did once the source is gone: its proxies read the
+                // copied aggregation (ASan).
+                std::vector<std::string> logged;
+                for (AETreeWalker walker(statement.Get()); walker.HasMore();)
+                {
+                    logged.push_back(TextOf(walker.GetNext()->GetLogString()));
+                }
+                AutoPtr<AEStatement> copy(statement->Clone()->GetAsStatement());
+                statement.Clear();
+                std::vector<std::string> copied;
+                for (AETreeWalker walker(copy.Get()); walker.HasMore();)
+                {
+                    copied.push_back(TextOf(walker.GetNext()->GetLogString()));
+                }
+                EXPECT_EQ(logged, copied) << in_sql;
             });
             return refusal.empty() ? tree : refusal;
         }
@@ -321,7 +336,13 @@ namespace
             chain += (0 == i % 2) ? " + b" : " - b";
             having += " OR b = " + std::to_string(i % 7);
         }
+        std::string negations = "b";
+        for (size_t i = 0; i < 2000; ++i)
+        {
+            negations = "-(" + negations + ")";
+        }
         for (const std::string& sql : {"SELECT SUM(a) + " + chain + " AS s FROM t GROUP BY b",
+                                       "SELECT " + negations + " AS s, SUM(a) AS z FROM t GROUP BY b",
                                        "SELECT b + 1 AS s FROM t GROUP BY b HAVING " + having,
                                        "SELECT " + chain + " AS s FROM t GROUP BY " + chain})
         {
