@@ -30,6 +30,8 @@
 
 namespace RelationalTest
 {
+namespace AEGroupingBuilderTestScope
+{
 namespace
 {
     std::string Relation(AERelationalExpr& in_relation);
@@ -387,5 +389,6 @@ namespace
             EXPECT_EQ(c.expected, io_test.Tree(c.sql)) << c.sql;
         }
     }
+}
 }
 }
