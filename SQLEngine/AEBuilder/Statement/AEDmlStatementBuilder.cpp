@@ -1,12 +1,14 @@
 #include "SQLEngine/AEBuilder/Statement/AEDmlStatementBuilder.h"
 
-#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/AEInvalidAetException.h"
+#include "SQLEngine/AEBuilder/Boolean/AEBooleanExprBuilder.h"
+#include "SQLEngine/AEBuilder/Boolean/AEWhereSearchCondBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AEInsertionTableBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AERelationalExprBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AETableNameBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AETableRefBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEColumnBuilder.h"
+#include "SQLEngine/AEBuilder/Value/AERowValueListBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
@@ -117,7 +119,7 @@ namespace
             return AutoPtr<AEBooleanExpr>(new AEBooleanTrue());
         }
         in_scope->SetCurrentClause(AE_QS_WHERE);
-        AERefuseUnbuiltPath("AEWhereSearchCondBuilder");
+        return AEWhereSearchCondBuilder(in_scope).Build(in_node);
     }
 
     std::set<talvo_uint16> AssignedColumns(AESetClauseList& in_list)
@@ -480,8 +482,7 @@ void AEDmlStatementBuilder::BuildMerge(PSNonTerminalParseNode& in_node)
     }
     AETableRefBuilder sourceBuilder(scope);
     AutoPtr<AERelationalExpr> source = sourceBuilder.Build(sourceNode);
-    AERefuseUnbuiltPath("AEBooleanExprBuilder");
-    AutoPtr<AEBooleanExpr> condition;
+    AutoPtr<AEBooleanExpr> condition = AEBooleanExprBuilder(scope).Build(in_node.GetChild(3));
 
     PSParseNode* operations = in_node.GetChild(4);
     if (!IsDmlNodeOf(operations, PS_NT_MERGE_OPERATION_SPECIFICATION) || (2 != operations->GetChildCount()) ||
@@ -550,10 +551,15 @@ void AEDmlStatementBuilder::BuildWhenNotMatchedClause(PSParseNode& in_clause, Sh
         SE_THROW_INVALID_PT();
     }
     io_insertColumns = BuildColumnList(*in_clause.GetChild(0), in_targetScope);
-    (void)in_statementScope;
-    (void)in_target;
-    (void)io_insertValues;
-    AERefuseUnbuiltPath("AERowValueListBuilder");
+    io_insertValues = AERowValueListBuilder(in_statementScope).Build(in_clause.GetChild(1));
+    for (size_t i = 0; i < io_insertValues->GetChildCount(); ++i)
+    {
+        if (AEColumn* column = FindTargetColumn(*io_insertValues->GetChild(i)->GetAsValueExpr(), in_target))
+        {
+            // The row is inserted where nothing matched: the target has no row to read from.
+            TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_COLUMN_NOT_FOUND), {AEUtils::GetQColString(column)}));
+        }
+    }
 }
 
 void AEDmlStatementBuilder::BuildUpsert(PSNonTerminalParseNode* in_node)
