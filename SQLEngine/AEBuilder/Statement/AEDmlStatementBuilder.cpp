@@ -32,6 +32,8 @@
 
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIMetadataTableID.h"
+#include "DSI/Client/DSIResultSetColumn.h"
+#include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Client/IColumn.h"
 #include "DSI/Client/IColumns.h"
 #include "DSI/Core/IResult.h"
@@ -41,6 +43,7 @@
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/PlatformAbstraction/Variant.h"
 
+#include <numeric>
 #include <set>
 #include <utility>
 #include <vector>
@@ -186,6 +189,21 @@ namespace
             }
         }
         return nullptr;
+    }
+
+    // Copies of the listed columns of in_table: an insertion table and its copies outlive the
+    // table node, whose own columns die with it.
+    AutoPtr<DSI::IColumns> CopyColumns(AETable& in_table, const std::vector<talvo_uint16>& in_numbers)
+    {
+        AutoPtr<DSI::DSIResultSetColumns> columns(new DSI::DSIResultSetColumns(true));
+        for (talvo_uint16 number : in_numbers)
+        {
+            DSI::IColumn* column = in_table.GetColumn(number);
+            columns->AddColumn(AutoPtr<DSI::IColumn>(new DSI::DSIResultSetColumn(
+                column->GetMetadata()->Clone(),
+                AutoPtr<DSI::DSIColumnMetadata>(new DSI::DSIColumnMetadata(*column->GetColumnMetadata())))));
+        }
+        return AutoPtr<DSI::IColumns>(columns.Detach());
     }
 
     // The kind of INSERT the return escape wraps: the masks of its ROWID and ANY returns.
@@ -424,19 +442,16 @@ void AEDmlStatementBuilder::BuildInsert(PSNonTerminalParseNode& in_node, IUseQue
         SE_THROW_INVALID_PT();
     }
     AutoPtr<AEValueList> insertColumns = BuildColumnList(*insertList->GetChild(0), scope);
-    AutoPtr<DSI::DSIResultSetColumns> targetColumns;
-    if (0 == insertColumns->GetChildCount())
+    std::vector<talvo_uint16> numbers;
+    for (size_t i = 0; i < insertColumns->GetChildCount(); ++i)
     {
-        targetColumns = table->CreateResultSetColumns();
+        numbers.push_back(insertColumns->GetChild(i)->GetAsValueExpr()->GetAsColumn()->GetColumnNum());
     }
-    else
+    if (numbers.empty())
     {
-        std::vector<talvo_uint16> numbers;
-        for (size_t i = 0; i < insertColumns->GetChildCount(); ++i)
-        {
-            numbers.push_back(insertColumns->GetChild(i)->GetAsValueExpr()->GetAsColumn()->GetColumnNum());
-        }
-        targetColumns = table->CreateResultSetColumns(numbers);
+        // No column list: every column in table order.
+        numbers.resize(table->GetColumnCount());
+        std::iota(numbers.begin(), numbers.end(), talvo_uint16(0));
     }
 
     // The source sees none of the target's columns.
@@ -445,7 +460,7 @@ void AEDmlStatementBuilder::BuildInsert(PSNonTerminalParseNode& in_node, IUseQue
     AutoPtr<AERelationalExpr> values;
     if (IsDmlNodeOf(source, PS_NT_TABLE_VALUE_LIST))
     {
-        AEInsertionTableBuilder builder(sourceScope, AutoPtr<DSI::IColumns>(targetColumns.Detach()));
+        AEInsertionTableBuilder builder(sourceScope, CopyColumns(*table, numbers));
         values = builder.Build(source);
     }
     else

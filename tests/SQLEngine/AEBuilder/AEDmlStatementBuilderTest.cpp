@@ -2,6 +2,7 @@
 // procedure p (return value, input, input), a native result set and special columns for t.
 
 #include "BuilderTestSupport.h"
+#include "common/SmallStack.h"
 
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
@@ -537,7 +538,10 @@ TEST_F(AEDmlStatementBuilderTest, CopiesOfBuiltStatementsOutliveTheirSources)
 {
     for (const char* sql : {"{? = call p(?, 2)}", "DELETE FROM t", "UPDATE t SET a = b + 1", "UPSERT t SET c = 'x'",
                             "INSERT INTO t DEFAULT VALUES", "INSERT INTO t (a) SELECT x FROM u",
-                            "{RETURN a, b FROM 'UPDATE t SET a = 1'}"})
+                            "{RETURN a, b FROM 'UPDATE t SET a = 1'}", "INSERT INTO t (c, a) VALUES ('x', ?), ('y', 2)",
+                            "DELETE FROM t WHERE a IN (SELECT x FROM u WHERE u.k = t.b)",
+                            "MERGE INTO t AS z USING u ON z.a = u.a WHEN MATCHED THEN UPDATE SET b = u.x, c = DEFAULT "
+                            "WHEN NOT MATCHED THEN INSERT (a, c) VALUES (u.a, DEFAULT)"})
     {
         SCOPED_TRACE(sql);
         DmlWorld world;
@@ -650,5 +654,40 @@ TEST_F(AEDmlStatementBuilderTest, MergeResolvesTargetAndSourceInTheirOwnScopes)
     DmlWorld world;
     ASSERT_EQ("built", world.Build(both));
     EXPECT_EQ((std::vector<std::string>{"main||t|1", "main||u|1"}), world.m_engine.m_opened);
+}
+TEST_F(AEDmlStatementBuilderTest, LongRowListsAndDeepValuesBuildOnASmallStack)
+{
+    const size_t terms = PS_MAX_PARSE_TREE_DEPTH - 10;
+    std::string rows = "(1)";
+    std::string sum = "u.a";
+    std::string sumOfB = "b";
+    for (size_t i = 1; i < terms; ++i)
+    {
+        rows += ", (" + std::to_string(i) + ")";
+        sum += " + u.a";
+        sumOfB += " - b";
+    }
+    struct Case
+    {
+        std::string sql;
+        std::string outcome;
+    };
+    const std::vector<Case> cases = {
+        {"INSERT INTO t (a) VALUES " + rows, "built"},
+        {"UPDATE t SET a = " + sumOfB + " WHERE b = 1", "built"},
+        {"MERGE INTO t USING u ON t.a = u.a WHEN NOT MATCHED THEN INSERT (a) VALUES (" + sum + " + t.b)",
+         "ColumnNotFound t.b"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.sql.substr(0, 40));
+        DmlWorld world;
+        world.m_root.reset(PSParser::Parse(&world.m_parserConnection, TalvoTest::ParserWide(c.sql), false));
+        std::string outcome;
+        TalvoTest::OnSmallStack([&] {
+            outcome = BuilderRefusal([&] { world.m_built = AEAetBuilder::Build(world.m_root->GetRootNode(), &world.m_engine); });
+        });
+        EXPECT_EQ(c.outcome, outcome.empty() ? "built" : outcome);
+    }
 }
 }
