@@ -208,7 +208,9 @@ void DSIExtDataEngineContext::SettleParameters(size_t in_mark, bool in_keep)
     m_nonDefaultParameters.clear();
     for (AEParameter* parameter : added)
     {
-        if (m_parameters.empty() || (m_parameters.back()->GetIndex() != parameter->GetIndex()))
+        // Omitted procedure arguments share one index, and each keeps its default.
+        if (m_parameters.empty() || parameter->UseDefaultValue() ||
+            (m_parameters.back()->GetIndex() != parameter->GetIndex()))
         {
             m_parameters.push_back(parameter);
             (parameter->UseDefaultValue() ? m_defaultParameters : m_nonDefaultParameters).push_back(parameter);
