@@ -167,9 +167,7 @@ namespace
             {"t.zz", "MultiPartColNameNotBound t.zz"},
             {"a", "NonUniqueColRef a"},
             {"cat.sch.t.a", "SchemaNotSupported"},
-            // USER goes to the function rules, which have none for it until the built-in rules
-            // are installed.
-            {"USER", "InvalidScalarFnName USER"},
+            {"USER", "AEScalarFn"},
         };
         for (const auto& c : cases)
         {
