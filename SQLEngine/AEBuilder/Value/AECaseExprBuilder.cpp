@@ -1,6 +1,8 @@
 #include "SQLEngine/AEBuilder/Value/AECaseExprBuilder.h"
 
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
+#include "SQLEngine/AEBuilder/Boolean/AEBooleanExprBuilder.h"
+#include "SQLEngine/AEBuilder/Value/AERowValueListBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEWhenClauseListBuilder.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanExpr.h"
@@ -28,16 +30,6 @@ namespace
         {
             SE_THROW_INVALID_PT();
         }
-    }
-
-    AutoPtr<AEBooleanExpr> BuildCondition(const SharedPtr<AEQueryScope>&, PSParseNode*)
-    {
-        AERefuseUnbuiltPath("AEBooleanExprBuilder");
-    }
-
-    AutoPtr<AEValueList> BuildRowValueList(const SharedPtr<AEQueryScope>&, PSParseNode*)
-    {
-        AERefuseUnbuiltPath("AERowValueListBuilder");
     }
 
     bool IsRowValueList(PSParseNode* in_node)
@@ -121,7 +113,8 @@ void AECaseExprBuilder::BuildCoalesce(PSNonTerminalParseNode& in_node)
         TALVO_ASSERT(IsRowValueList(argument));
         // Each argument is built twice, for its test and as its value; the build settles the
         // parameter lists afterwards.
-        AutoPtr<AEBooleanExpr> isNull(new AENullPredicate(BuildRowValueList(m_queryScope, argument)));
+        AERowValueListBuilder listBuilder(m_queryScope);
+        AutoPtr<AEBooleanExpr> isNull(new AENullPredicate(listBuilder.Build(argument)));
         AutoPtr<AEBooleanExpr> condition(new AENot(std::move(isNull)));
         AEValueExprBuilder builder(m_queryScope);
         SharedPtr<AEValueExpr> value = builder.Build(argument->GetChild(0));
@@ -135,8 +128,10 @@ void AECaseExprBuilder::BuildNullIf(PSNonTerminalParseNode& in_node)
 {
     TALVO_ASSERT((2 == in_node.GetChildCount()) && IsRowValueList(in_node.GetChild(0)) &&
                  IsRowValueList(in_node.GetChild(1)));
-    AutoPtr<AEValueList> left = BuildRowValueList(m_queryScope, in_node.GetChild(0));
-    AutoPtr<AEValueList> right = BuildRowValueList(m_queryScope, in_node.GetChild(1));
+    AERowValueListBuilder leftBuilder(m_queryScope);
+    AutoPtr<AEValueList> left = leftBuilder.Build(in_node.GetChild(0));
+    AERowValueListBuilder rightBuilder(m_queryScope);
+    AutoPtr<AEValueList> right = rightBuilder.Build(in_node.GetChild(1));
     AutoPtr<AEBooleanExpr> condition(
         new AEComparison(AEGetContext(*m_queryScope), SE_COMP_EQ, std::move(left), std::move(right)));
     AutoPtr<AEValueList> whenClauses(new AEValueList());
@@ -151,7 +146,8 @@ void AECaseExprBuilder::BuildNullIf(PSNonTerminalParseNode& in_node)
 void AECaseExprBuilder::BuildIf(PSNonTerminalParseNode& in_node)
 {
     TALVO_ASSERT(3 == in_node.GetChildCount());
-    AutoPtr<AEBooleanExpr> condition = BuildCondition(m_queryScope, in_node.GetChild(0));
+    AEBooleanExprBuilder conditionBuilder(m_queryScope);
+    AutoPtr<AEBooleanExpr> condition = conditionBuilder.Build(in_node.GetChild(0));
     AEValueExprBuilder builder(m_queryScope);
     SharedPtr<AEValueExpr> whenTrue = builder.Build(in_node.GetChild(1));
     AutoPtr<AEValueList> whenClauses(new AEValueList());

@@ -1,6 +1,6 @@
 #include "SQLEngine/AEBuilder/Value/AEWhenClauseListBuilder.h"
 
-#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
+#include "SQLEngine/AEBuilder/Boolean/AEBooleanExprBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanExpr.h"
 #include "SQLEngine/AETree/Value/AESearchedWhenClause.h"
@@ -68,7 +68,12 @@ void AEWhenClauseListBuilder::BuildWhenClauseList(PSNonTerminalParseNode& in_nod
 SharedPtr<AEValueExpr> AEWhenClauseListBuilder::BuildSearchedWhenClauseListItem(PSParseNode& in_clause)
 {
     CheckClauseShape(in_clause);
-    AERefuseUnbuiltPath("AEBooleanExprBuilder");
+    AEBooleanExprBuilder conditionBuilder(m_queryScope);
+    AutoPtr<AEBooleanExpr> condition = conditionBuilder.Build(in_clause.GetChild(0));
+    AEValueExprBuilder thenBuilder(m_queryScope);
+    SharedPtr<AEValueExpr> thenValue = thenBuilder.Build(in_clause.GetChild(1));
+    TALVO_ASSERT(!condition.IsNull() && !thenValue.IsNull());
+    return SharedPtr<AEValueExpr>(new AESearchedWhenClause(std::move(condition), thenValue));
 }
 
 SharedPtr<AEValueExpr> AEWhenClauseListBuilder::BuildSimpleWhenClauseListItem(PSParseNode& in_clause)

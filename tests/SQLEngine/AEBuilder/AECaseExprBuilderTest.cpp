@@ -7,6 +7,7 @@
 #include "SQLEngine/AEBuilder/Value/AECaseExprBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEWhenClauseListBuilder.h"
+#include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,79 @@ namespace
         {
             const std::string built = Value(c.value);
             EXPECT_EQ(c.expected, built.substr(0, std::string(c.expected).size())) << c.value;
+        }
+    }
+
+    TEST_F(AECaseExprBuilderTest, SearchedCaseAndTheFormsThatBecomeOne)
+    {
+        const struct
+        {
+            const char* value;
+            const char* expected;
+        } cases[] = {
+            {"CASE WHEN b > 0 THEN 'p' END",
+             "AESearchedCase(AEValueList(AESearchedWhenClause(AEComparison GT(AEValueList(AEColumn), "
+             "AEValueList(AELiteral 0)), AELiteral p)))"},
+            {"CASE WHEN b > 0 THEN 'p' WHEN b < 0 OR a IS NULL THEN 'n' ELSE 'z' END",
+             "AESearchedCase(AEValueList(AESearchedWhenClause(AEComparison GT(AEValueList(AEColumn), "
+             "AEValueList(AELiteral 0)), AELiteral p), AESearchedWhenClause(AEOr(AEComparison LT(AEValueList(AEColumn), "
+             "AEValueList(AELiteral 0)), AENullPredicate(AEValueList(AEColumn))), AELiteral n)), AELiteral z)"},
+            // Each argument twice: in its test and as its value.
+            {"COALESCE(a, b, c)", "IncompatibleBinaryOperandTypes SQL_INTEGER SQL_VARCHAR union"},
+            {"COALESCE(a, b, 1)",
+             "AESearchedCase(AEValueList(AESearchedWhenClause(AENot(AENullPredicate(AEValueList(AEColumn))), AEColumn), "
+             "AESearchedWhenClause(AENot(AENullPredicate(AEValueList(AEColumn))), AEColumn), "
+             "AESearchedWhenClause(AENot(AENullPredicate(AEValueList(AELiteral 1))), AELiteral 1)))"},
+            {"NULLIF(a, b)",
+             "AESearchedCase(AEValueList(AESearchedWhenClause(AEComparison EQ(AEValueList(AEColumn), AEValueList(AEColumn)), "
+             "AENull)), AEColumn)"},
+            {"IF(b > 0, a, b)",
+             "AESearchedCase(AEValueList(AESearchedWhenClause(AEComparison GT(AEValueList(AEColumn), "
+             "AEValueList(AELiteral 0)), AEColumn)), AEColumn)"},
+            // Nested in a condition, and a predicate as a THEN value.
+            {"CASE WHEN CASE b WHEN 1 THEN 1 END = 1 THEN b = 2 END",
+             "AESearchedCase(AEValueList(AESearchedWhenClause(AEComparison EQ(AEValueList(AESimpleCase(AEColumn, "
+             "AEValueList(AESimpleWhenClause(AELiteral 1, AELiteral 1)))), AEValueList(AELiteral 1)), "
+             "AEBooleanValueExpr(AEComparison EQ(AEValueList(AEColumn), AEValueList(AELiteral 2))))))"},
+            {"CASE WHEN zz > 0 THEN 1 END", "ColumnNotFound zz"},
+            {"COALESCE(a, zz)", "ColumnNotFound zz"},
+            {"NULLIF(zz, 1)", "ColumnNotFound zz"},
+            {"IF(b > 0, 1, zz)", "ColumnNotFound zz"},
+            {"NULLIF(c, 0x01)", "CompareBinaryTypesNotSupported"},
+        };
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ(c.expected, Value(c.value)) << c.value;
+        }
+    }
+
+    TEST_F(AECaseExprBuilderTest, ArgumentsBuiltTwiceListTheirMarkersOnce)
+    {
+        const struct
+        {
+            const char* sql;
+            const char* markers;
+        } cases[] = {
+            {"SELECT COALESCE(?, a) FROM t", "1 "},
+            {"SELECT COALESCE(a, ?, ?) FROM t", "1 2 "},
+            {"SELECT NULLIF(?, ?), IF(a = ?, ?, ?) FROM t", "1 2 3 4 5 "},
+            {"SELECT CASE ? WHEN ? THEN ? ELSE COALESCE(?, b) END FROM t", "1 2 3 4 "},
+        };
+        std::vector<AutoPtr<AEStatement>> statements;
+        for (const auto& c : cases)
+        {
+            const size_t before = m_tableEngine.GetContext()->GetParameters().size();
+            // The context lists the statements' own nodes: the statements stay while it is read.
+            EXPECT_EQ("", BuilderRefusal([&] {
+                          statements.push_back(AEAetBuilder::Build(Parse(c.sql), &m_tableEngine));
+                      })) << c.sql;
+            std::string markers;
+            const std::vector<AEParameter*>& parameters = m_tableEngine.GetContext()->GetParameters();
+            for (size_t i = before; i < parameters.size(); ++i)
+            {
+                markers += std::to_string(parameters[i]->GetIndex()) + " ";
+            }
+            EXPECT_EQ(c.markers, markers) << c.sql;
         }
     }
 

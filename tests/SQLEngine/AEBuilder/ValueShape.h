@@ -12,12 +12,16 @@
 
 namespace RelationalTest
 {
-    /// The node's kind; a literal's text, a built-in function's name and identifier, a data
+    /// The node's kind; a comparison's operator, a literal's text, a built-in function's name and identifier, a data
     /// engine's function's name; then the children in brackets, "none" for an absent one.
     inline std::string ValueShape(const AENode& in_node)
     {
         const std::string text = TextOf(in_node.GetLogString());
         std::string shape = text.substr(0, text.find(':'));
+        if ((AE_NT_BX_COMPARISON == in_node.GetNodeType()) && (std::string::npos != text.find(": ")))
+        {
+            shape += " " + text.substr(text.find(": ") + 2);
+        }
         if (AE_NT_VX_LITERAL == in_node.GetNodeType())
         {
             shape += " " + TextOf(static_cast<const AELiteral&>(in_node).GetLiteralValue());
