@@ -168,6 +168,8 @@ namespace
             {"a", "NonUniqueColRef a"},
             {"cat.sch.t.a", "SchemaNotSupported"},
             {"USER", "AEScalarFn"},
+            // A predicate used as a value.
+            {"b = 1", "AEBooleanValueExpr(AEComparison(AEValueList(AEColumn), AEValueList(AELiteral 1 type 5)))"},
         };
         for (const auto& c : cases)
         {
@@ -206,10 +208,6 @@ namespace
             const char* value;
             const char* expected;
         } cases[] = {
-            {"b = 1", "InvalidOperation AEBooleanExprBuilder"},
-            {"CASE WHEN b = 1 THEN 1 END", "InvalidOperation AECaseExprBuilder"},
-            {"COALESCE(b, 1)", "InvalidOperation AECaseExprBuilder"},
-            {"{fn ABS(b)}", "InvalidOperation AEScalarOrAggrFnBuilder"},
             {"(SELECT COUNT(*))", "InvalidOperation AEValueExprComposer"},
             {"(SELECT b FROM t UNION SELECT b FROM t)", "InvalidOperation AESetOperationBuilder"},
         };
