@@ -96,6 +96,13 @@ namespace
             {"SELECT {fn TIMESTAMPDIFF(SQL_TSI_HOUR, d, ts)} FROM f",
              "SQL_BIGINT <- SQL_VARCHAR(256) SQL_TYPE_TIMESTAMP(9) SQL_TYPE_TIMESTAMP(9)"},
             {"SELECT CURRENT_TIMESTAMP(3) FROM f", "SQL_TYPE_TIMESTAMP(3) <- SQL_INTEGER"},
+            {"SELECT CAST(i AS INTERVAL DAY) FROM f", "SQL_INTERVAL_DAY(9,0) <- SQL_INTERVAL_DAY(9,0) SQL_VARCHAR(256)"},
+            // An interval target takes the widest precisions, whatever is written.
+            {"SELECT CAST(c AS INTERVAL HOUR(2) TO SECOND(3)) FROM f",
+             "SQL_INTERVAL_HOUR_TO_SECOND(9,9) <- SQL_INTERVAL_HOUR_TO_SECOND(9,9) SQL_VARCHAR(256)"},
+            {"SELECT CAST(c AS TIME(2)) FROM f", "SQL_TYPE_TIME(2) <- SQL_TYPE_TIME(2) SQL_VARCHAR(256)"},
+            {"SELECT CAST(c AS DOUBLE PRECISION) FROM f", "SQL_DOUBLE <- SQL_DOUBLE SQL_VARCHAR(256)"},
+            {"SELECT CAST(c AS CHAR VARYING(7)) FROM f", "SQL_VARCHAR(7) <- SQL_VARCHAR(7) SQL_VARCHAR(256)"},
             // Refusals of the user's statement.
             {"SELECT {fn CONVERT(i, VARCHAR)} FROM f", "InvalidSecondArgForConvertFn"},
             {"SELECT CAST(i AS DECIMAL(10.5)) FROM f", "InvalidTypeParamForCastOrConvert 10.5 CAST"},
