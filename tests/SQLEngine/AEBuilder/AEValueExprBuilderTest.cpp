@@ -167,11 +167,9 @@ namespace
             {"t.zz", "MultiPartColNameNotBound t.zz"},
             {"a", "NonUniqueColRef a"},
             {"cat.sch.t.a", "SchemaNotSupported"},
+            {"USER", "AEScalarFn"},
             // A predicate used as a value.
             {"b = 1", "AEBooleanValueExpr(AEComparison(AEValueList(AEColumn), AEValueList(AELiteral 1 type 5)))"},
-            // USER goes to the function rules, which have none for it until the built-in rules
-            // are installed.
-            {"USER", "InvalidScalarFnName USER"},
         };
         for (const auto& c : cases)
         {
@@ -210,9 +208,6 @@ namespace
             const char* value;
             const char* expected;
         } cases[] = {
-            {"CASE WHEN b = 1 THEN 1 END", "InvalidOperation AECaseExprBuilder"},
-            {"COALESCE(b, 1)", "InvalidOperation AECaseExprBuilder"},
-            {"{fn ABS(b)}", "InvalidOperation AEScalarOrAggrFnBuilder"},
             {"(SELECT COUNT(*))", "InvalidOperation AEValueExprComposer"},
             {"(SELECT b FROM t UNION SELECT b FROM t)", "InvalidOperation AESetOperationBuilder"},
         };
