@@ -2,8 +2,10 @@
 
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/Relational/AERelationalExprBuilder.h"
+#include "SQLEngine/AEBuilder/Value/AECaseExprBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEColumnBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEScalarFnMetadataFactory.h"
+#include "SQLEngine/AEBuilder/Value/AEScalarOrAggrFnBuilder.h"
 #include "SQLEngine/AETree/AESemantics.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Value/AEAdd.h"
@@ -150,7 +152,11 @@ void AEValueExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_no
         case PS_NT_COALESCE:
         case PS_NT_NULLIF:
         case PS_NT_IF:
-            AERefuseUnbuiltPath("AECaseExprBuilder");
+        {
+            AECaseExprBuilder builder(m_queryScope);
+            m_nodePtr = builder.Build(in_node);
+            return;
+        }
         case PS_NT_COLUMN_REFERENCE:
         {
             AEColumnBuilder builder(m_queryScope);
@@ -160,7 +166,11 @@ void AEValueExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_no
         case PS_NT_NATIVE_VALUE:
             AERefuseUnbuiltPath("AENativeValueExprBuilder");
         case PS_NT_SCALAR_OR_AGGR_FN:
-            AERefuseUnbuiltPath("AEScalarOrAggrFnBuilder");
+        {
+            AEScalarOrAggrFnBuilder builder(m_queryScope);
+            m_nodePtr = builder.Build(in_node);
+            return;
+        }
         case PS_NT_DATE_LITERAL:
             return BuildDatetimeOrGUIDLiteral(in_node, PS_LITERAL_DATE);
         case PS_NT_TIME_LITERAL:

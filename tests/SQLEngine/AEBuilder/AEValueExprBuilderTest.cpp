@@ -207,9 +207,8 @@ namespace
             const char* expected;
         } cases[] = {
             {"b = 1", "InvalidOperation AEBooleanExprBuilder"},
-            {"CASE WHEN b = 1 THEN 1 END", "InvalidOperation AECaseExprBuilder"},
-            {"COALESCE(b, 1)", "InvalidOperation AECaseExprBuilder"},
-            {"{fn ABS(b)}", "InvalidOperation AEScalarOrAggrFnBuilder"},
+            {"CASE WHEN b = 1 THEN 1 END", "InvalidOperation AEBooleanExprBuilder"},
+            {"COALESCE(b, 1)", "InvalidOperation AERowValueListBuilder"},
             {"(SELECT COUNT(*))", "InvalidOperation AEValueExprComposer"},
             {"(SELECT b FROM t UNION SELECT b FROM t)", "InvalidOperation AESetOperationBuilder"},
         };
