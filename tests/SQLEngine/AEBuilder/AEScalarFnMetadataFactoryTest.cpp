@@ -14,6 +14,8 @@
 #include "Support/TypedDataWrapper/AttributeData.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 
+#include <unicode/locid.h>
+
 #include <cmath>
 #include <limits>
 
@@ -484,6 +486,55 @@ namespace
             number.Set(talvo_wstring(divisor.first), true);
             EXPECT_EQ(divisor.second, Raised([&] { F::ValidateModArgs(number); })) << divisor.first;
         }
+    }
+
+    TEST_F(AEScalarFnMetadataFactoryTest, StatementsReachTheChecks)
+    {
+        const std::pair<const char*, const char*> cases[] = {
+            {"SELECT {fn ACOS(1)}, {fn ACOS(-1)}, {fn ACOS(a)} FROM t", "built"},
+            {"SELECT {fn ACOS(2)} FROM t", "ScalarFnDomainError ACOS"},
+            {"SELECT {fn acos(-1.5)} FROM t", "ScalarFnDomainError ACOS"},
+            {"SELECT {fn MOD(a, b)}, {fn MOD(0, a)} FROM t", "built"},
+            {"SELECT {fn MOD(a, 0)} FROM t", "DivisionByZero"},
+            {"SELECT {fn MOD(a, -0.0)} FROM t", "DivisionByZero"},
+            {"SELECT {fn POWER(0, -1)} FROM t", "ScalarFnDomainError POWER"},
+            {"SELECT {fn ATAN2(0, 0)} FROM t", "ScalarFnDomainError ATAN2"},
+            {"SELECT {fn SQRT(-a)}, {fn ABS(NULL)} FROM t", "built"},
+            {"SELECT {fn LOG10(0)} FROM t", "ScalarFnDomainError LOG10"},
+            {"SELECT {fn DAYNAME('nope')} FROM t", "ScalarFnLiteralConvError nope"},
+            {"SELECT {fn MONTH('nope')} FROM t", "built"},
+            {"SELECT {fn ABS(1, 2)} FROM t", "InvalidScalarFnArgCount ABS"},
+            {"SELECT {fn Acos(1, 2)} FROM t", "InvalidScalarFnArgCount ACOS"},
+            {"SELECT {fn NOW(1)} FROM t", "InvalidScalarFnArgCount NOW"},
+            {"SELECT {fn LOCATE('a')} FROM t", "InvalidScalarFnArgCount LOCATE"},
+            {"SELECT {fn nosuch(1)} FROM t", "InvalidScalarFnName nosuch"},
+            {"SELECT {fn PI()}, {fn NOW()}, {fn CURDATE()}, {fn DATABASE()}, USER FROM t", "built"},
+        };
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ(c.second, Build(c.first)) << c.first;
+        }
+        // Last: the context keeps the parameters it registers, and Build drops the statement.
+        EXPECT_EQ("built", Build("SELECT {fn MOD(?, 3)}, {fn LOG(?)}, {fn SIGN(?)} FROM t"));
+    }
+
+    TEST_F(AEScalarFnMetadataFactoryTest, KeywordsUnderATurkishLocale)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Locale saved = icu::Locale::getDefault();
+        icu::Locale::setDefault(icu::Locale("tr", "TR"), status);
+        ASSERT_TRUE(U_SUCCESS(status));
+        // Under this locale the process's own upper-casing turns i into a dotted capital I.
+        const std::string minute = Check(SE_FN_TIMESTAMPADD, {"'sql_tsi_minute'", "1", "ts"}, "TIMESTAMPADD");
+        const std::string quarter = Check(SE_FN_TIMESTAMPDIFF, {"'Sql_Tsi_Quarter'", "d", "ts"}, "TIMESTAMPDIFF");
+        OwnEngine own;
+        own.m_engine.SetProperty(DSIEXT_DATAENGINE_FRACTIONAL_POWER_EXPONENT,
+                                 AttributeData::MakeNewWStringAttributeData(talvo_wstring("y")).Detach());
+        const std::string power = Call(SE_FN_POWER, {"a", "s"}, "F", own.m_engine.GetContext().Get());
+        icu::Locale::setDefault(saved, status);
+        EXPECT_EQ("", minute);
+        EXPECT_EQ("", quarter);
+        EXPECT_EQ("DOUBLE col:none args:DOUBLE,DOUBLE", power);
     }
 }
 }
