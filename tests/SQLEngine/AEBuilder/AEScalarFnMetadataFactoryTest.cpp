@@ -509,6 +509,15 @@ namespace
             {"SELECT {fn LOCATE('a')} FROM t", "InvalidScalarFnArgCount LOCATE"},
             {"SELECT {fn nosuch(1)} FROM t", "InvalidScalarFnName nosuch"},
             {"SELECT {fn PI()}, {fn NOW()}, {fn CURDATE()}, {fn DATABASE()}, USER FROM t", "built"},
+            // A quoted name lets a column or a parameter stand where the keyword goes.
+            {"SELECT {fn TIMESTAMPADD(SQL_TSI_DAY, 1, {ts '2020-01-01 10:00:00'})} FROM t", "built"},
+            {"SELECT \"timestampadd\"(a, 1, {ts '2020-01-01 10:00:00'}) FROM t", "InvalidFirstArgForTSAddFn"},
+            {"SELECT \"timestampadd\"(?, 1, {ts '2020-01-01 10:00:00'}) FROM t", "InvalidFirstArgForTSAddFn"},
+            {"SELECT \"TIMESTAMPDIFF\"(c, {d '2020-01-01'}, {d '2020-01-02'}) FROM t",
+             "InvalidFirstArgForTSDiffFn"},
+            {"SELECT {fn TIMESTAMPDIFF(SQL_TSI_HOUR, {d '2020-01-01'}, 'nope')} FROM t", "ScalarFnLiteralConvError nope"},
+            {"SELECT {fn Lower(c, c)} FROM t", "InvalidScalarFnArgCount Lower"},
+            {"SELECT {fn CURRENT_TIMESTAMP('x')} FROM t", "ScalarFnIntegerLiteralConvError x"},
         };
         for (const auto& c : cases)
         {
