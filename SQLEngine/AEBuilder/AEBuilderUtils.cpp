@@ -5,6 +5,7 @@
 #include "SQLEngine/AETree/Relational/AETopNSort.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/DSIExt/DSIExtCoercionHandler.h"
 #include "SQLEngine/DSIExt/DSIExtColumnFactory.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
@@ -59,6 +60,19 @@ void Talvo::SQLEngine::AEReleaseNewestFirst(std::vector<Support::SharedPtr<AEVal
 void Talvo::SQLEngine::AERefuseUnbuiltPath(const char* in_builder)
 {
     SE_THROW_INVALID_OPR(in_builder);
+}
+
+DSIExtDataEngineContext* Talvo::SQLEngine::AEGetContext(const AEQueryScope& in_scope)
+{
+    TALVO_ASSERT(nullptr != in_scope.GetDataEngine());
+    DSIExtDataEngineContext* context = in_scope.GetDataEngine()->GetContext().Get();
+    TALVO_ASSERT(nullptr != context);
+    return context;
+}
+
+ICoercionHandler* Talvo::SQLEngine::AEGetCoercionHandler(const AEQueryScope& in_scope)
+{
+    return AEGetContext(in_scope)->GetCustomBehaviorProvider()->GetCoercionHandler();
 }
 
 Support::AutoPtr<AERelationalExpr> Talvo::SQLEngine::BuildTopNSortNode(PSNonTerminalParseNode* in_selLimitNode,

@@ -20,8 +20,9 @@ namespace DSI
 namespace SQLEngine
 {
     class AEValueExpr;
-    class DSIExtDataEngineContext;
     class AEValueList;
+    class DSIExtDataEngineContext;
+    class ICoercionHandler;
     class PSNonTerminalParseNode;
     class PSParseNode;
 
@@ -39,6 +40,12 @@ namespace SQLEngine
 
     /// Refuses a path whose builder is not available yet: SEInvalidOperationException naming it.
     [[noreturn]] void AERefuseUnbuiltPath(const char* in_builder);
+
+    /// The context of the scope's data engine; a scope without either fails an assertion.
+    DSIExtDataEngineContext* AEGetContext(const AEQueryScope& in_scope);
+
+    /// The coercion handler of the scope's data engine, which types operators and CASE.
+    ICoercionHandler* AEGetCoercionHandler(const AEQueryScope& in_scope);
 
     /// TOP or LIMIT over the sorted in_relExpr, with in_queryScope's sort specifications and
     /// visible-column count; a limit node of another kind: SEInvalidParseTreeException.
