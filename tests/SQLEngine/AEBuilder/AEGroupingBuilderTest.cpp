@@ -5,11 +5,13 @@
 #include "SQLEngine/AEBuilder/BuilderTestSupport.h"
 #include "common/SmallStack.h"
 
+#include "SQLEngine/AEBuilder/Boolean/AEBooleanExprProcessor.h"
 #include "SQLEngine/AEBuilder/Relational/AEQuerySpecBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEGroupListBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprComposer.h"
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/AEUtils.h"
+#include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
 #include "SQLEngine/AETree/Relational/AEAggregate.h"
 #include "SQLEngine/AETree/Relational/AEProject.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
@@ -253,6 +255,11 @@ namespace
              "(Aggregate[P0<t.c> | t.c](t)))"},
             {"SELECT a FROM t GROUP BY a HAVING b > 1", "NonGroupingColInSelList t.b"},
             {"SELECT a FROM t GROUP BY a HAVING a > 1 OR b LIKE 'x'", "NonGroupingColInSelList t.b"},
+            // LIKE composes its value, then its pattern, then its escape: the aggregates register
+            // in that order.
+            {"SELECT COUNT(*) FROM t HAVING MIN(c) LIKE MAX(c) ESCAPE '!'",
+             "Project[P2<COUNT(*)> AS EXPR_1](Select{AELikePredicate(P0<MIN(t.c)>, P1<MAX(t.c)>, !)}"
+             "(Aggregate[ | MIN(t.c), MAX(t.c), COUNT(*)](t)))"},
             // A predicate standing as a value is composed through its condition.
             {"SELECT b > 1 FROM t GROUP BY a", "NonGroupingColInSelList t.b"},
         });
@@ -380,6 +387,18 @@ namespace
             << tree.substr(0, 80);
         EXPECT_NE(std::string::npos, tree.find(", P" + std::to_string(count) + "<SUM(w.c0)> AS EXPR_1]"))
             << tree.substr(0, 80);
+    }
+
+    // What no parse tree reaches: a condition of no predicate kind, an empty list.
+    TEST_F(AEGroupingBuilderTest, RefusesNodesAndListsItCannotCompose)
+    {
+        SharedPtr<AEQueryScope> scope = AEQueryScope::CreateQueryScope(m_tableEngine);
+        AEBooleanTrue always;
+        EXPECT_EQ("InvalidOperation AEBooleanExprProcessor::DefaultVisit",
+                  BuilderRefusal([&] { AEBooleanExprProcessor::Process(always, scope); }));
+        AEValueList empty;
+        EXPECT_EQ("InvalidArgument", Raised([&] { AEValueExprComposer::Compose(empty, scope); }));
+        AutoPtr<AEValueList> list = scope->TakeAggrList();
     }
 
     void ExpectTrees(AEGroupingBuilderTest& io_test, std::initializer_list<Case> in_cases)
