@@ -36,17 +36,12 @@
 
 #include <vector>
 
-
 using namespace Talvo;
 using namespace Talvo::SQLEngine;
 using Support::SharedPtr;
 
 void AEValueExprComposer::Compose(AEValueList& io_list, SharedPtr<AEQueryScope> in_scope)
 {
-    if (0 == io_list.GetChildCount())
-    {
-        SE_THROW_INVALID_ARG();
-    }
     std::vector<SharedPtr<AEValueExpr>> replaced;
     Compose(io_list, std::move(in_scope), replaced);
     AEReleaseNewestFirst(replaced);
