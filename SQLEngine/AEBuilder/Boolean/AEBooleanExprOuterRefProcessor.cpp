@@ -15,6 +15,8 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/Exceptions/AssertHelpers.h"
 
+#include <iterator>
+
 using namespace Talvo;
 using namespace Talvo::SQLEngine;
 using Support::SharedPtr;
@@ -26,29 +28,55 @@ void AEBooleanExprOuterRefProcessor::Process(AEBooleanExpr& io_expr, SharedPtr<A
 }
 
 AEBooleanExprOuterRefProcessor::AEBooleanExprOuterRefProcessor(SharedPtr<AEQueryScope> in_scope) :
-    m_queryScope(std::move(in_scope))
+    m_queryScope(std::move(in_scope)), m_isWalking(false)
 {
     TALVO_ASSERT(!m_queryScope.IsNull());
 }
 
+void AEBooleanExprOuterRefProcessor::Walk(std::initializer_list<AENode*> in_operands)
+{
+    // Pushed last first, so that each connective's operands are processed in order.
+    for (auto it = std::rbegin(in_operands); it != std::rend(in_operands); ++it)
+    {
+        TALVO_ASSERT(nullptr != *it);
+        m_pending.push_back(*it);
+    }
+    if (m_isWalking)
+    {
+        return;
+    }
+    m_isWalking = true;
+    try
+    {
+        while (!m_pending.empty())
+        {
+            AENode* node = m_pending.back();
+            m_pending.pop_back();
+            node->AcceptVisitor(*this);
+        }
+    }
+    catch (...)
+    {
+        m_pending.clear();
+        m_isWalking = false;
+        throw;
+    }
+    m_isWalking = false;
+}
+
 void AEBooleanExprOuterRefProcessor::VisitAnd(AEAnd* in_node)
 {
-    TALVO_ASSERT((nullptr != in_node->GetLeftOperand()) && (nullptr != in_node->GetRightOperand()));
-    in_node->GetLeftOperand()->AcceptVisitor(*this);
-    in_node->GetRightOperand()->AcceptVisitor(*this);
+    Walk({in_node->GetLeftOperand(), in_node->GetRightOperand()});
 }
 
 void AEBooleanExprOuterRefProcessor::VisitOr(AEOr* in_node)
 {
-    TALVO_ASSERT((nullptr != in_node->GetLeftOperand()) && (nullptr != in_node->GetRightOperand()));
-    in_node->GetLeftOperand()->AcceptVisitor(*this);
-    in_node->GetRightOperand()->AcceptVisitor(*this);
+    Walk({in_node->GetLeftOperand(), in_node->GetRightOperand()});
 }
 
 void AEBooleanExprOuterRefProcessor::VisitNot(AENot* in_node)
 {
-    TALVO_ASSERT(nullptr != in_node->GetOperand());
-    in_node->GetOperand()->AcceptVisitor(*this);
+    Walk({in_node->GetOperand()});
 }
 
 void AEBooleanExprOuterRefProcessor::VisitComparison(AEComparison* in_node)

@@ -6,6 +6,9 @@
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 
+#include <initializer_list>
+#include <vector>
+
 namespace Talvo
 {
 namespace SQLEngine
@@ -35,7 +38,13 @@ namespace SQLEngine
         void DefaultVisit(AENode* in_node) override;
 
     private:
+        /// Processes in_operands, and the connectives' operands under them, from a work list:
+        /// AND and OR chains are as deep as the parser allows.
+        void Walk(std::initializer_list<AENode*> in_operands);
+
         Support::SharedPtr<AEQueryScope> m_queryScope;
+        std::vector<AENode*> m_pending;
+        bool m_isWalking;
     };
 }
 }

@@ -2,6 +2,8 @@
 
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/AESortSpecListBuilder.h"
+#include "SQLEngine/AEBuilder/Boolean/AEBooleanExprOuterRefProcessor.h"
+#include "SQLEngine/AEBuilder/Boolean/AEWhereSearchCondBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AETableRefListBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AESelectListBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
@@ -131,7 +133,12 @@ void AEQuerySpecBuilder::ProcessWhere(PSParseNode* in_whereNode)
         SE_THROW_INVALID_PT();
     }
     m_queryScope->SetCurrentClause(AE_QS_WHERE);
-    AERefuseUnbuiltPath("AEWhereSearchCondBuilder");
+    AutoPtr<AEBooleanExpr> condition = AEWhereSearchCondBuilder(m_queryScope).Build(in_whereNode);
+    if (!m_queryScope->IsTopMost())
+    {
+        AEBooleanExprOuterRefProcessor::Process(*condition, m_queryScope);
+    }
+    m_nodePtr.Attach(new AESelect(std::move(m_nodePtr), std::move(condition)));
 }
 
 void AEQuerySpecBuilder::ProcessGroupBy(PSParseNode* in_groupNode, PSParseNode* in_selectListNode)

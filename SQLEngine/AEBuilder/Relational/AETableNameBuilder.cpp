@@ -6,6 +6,7 @@
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
 
 using namespace Talvo;
 using namespace Talvo::SQLEngine;

@@ -1,13 +1,16 @@
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
 
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
+#include "SQLEngine/AEBuilder/Boolean/AEBooleanExprBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AERelationalExprBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEColumnBuilder.h"
+#include "SQLEngine/AEBuilder/Value/AENativeValueExprBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEScalarFnMetadataFactory.h"
 #include "SQLEngine/AETree/AESemantics.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Value/AEAdd.h"
 #include "SQLEngine/AETree/Value/AEAggrFunction.h"
+#include "SQLEngine/AETree/Value/AEBooleanValueExpr.h"
 #include "SQLEngine/AETree/Value/AECountStarAggrFunction.h"
 #include "SQLEngine/AETree/Value/AEDefault.h"
 #include "SQLEngine/AETree/Value/AEDivide.h"
@@ -110,8 +113,12 @@ void AEValueExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_no
         case PS_NT_LIKE:
         case PS_NT_NULL:
         case PS_NT_QUANTIFIED_COMPARISON_PREDICATE:
+        {
             // A predicate used as a value.
-            AERefuseUnbuiltPath("AEBooleanExprBuilder");
+            AEBooleanExprBuilder builder(m_queryScope);
+            m_nodePtr = SharedPtr<AEValueExpr>(new AEBooleanValueExpr(builder.Build(in_node)));
+            return;
+        }
         case PS_NT_AVG:
             return BuildAggrFunction(SE_FUNCT_AVG, in_node);
         case PS_NT_MAX:
@@ -158,7 +165,11 @@ void AEValueExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_no
             return;
         }
         case PS_NT_NATIVE_VALUE:
-            AERefuseUnbuiltPath("AENativeValueExprBuilder");
+        {
+            AENativeValueExprBuilder builder(m_queryScope);
+            m_nodePtr = builder.Build(in_node);
+            return;
+        }
         case PS_NT_SCALAR_OR_AGGR_FN:
             AERefuseUnbuiltPath("AEScalarOrAggrFnBuilder");
         case PS_NT_DATE_LITERAL:

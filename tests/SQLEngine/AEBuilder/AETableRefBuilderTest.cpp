@@ -271,7 +271,6 @@ namespace
             {"SELECT a FROM nosuch WHERE a = 1", "TableOrViewNotFound ..nosuch"},
             {"SELECT zz FROM t", "ColumnNotFound zz"},
             {"SELECT a FROM t, u", "NonUniqueColRef a"},
-            {"SELECT a FROM t WHERE a = 1", "InvalidOperation AEWhereSearchCondBuilder"},
             {"SELECT a FROM t GROUP BY a + ?", "DynParamNotAllowed GROUP BY"},
             {"SELECT a FROM t GROUP BY a", "InvalidOperation AEGroupListBuilder"},
             {"SELECT a FROM t HAVING a > 1", "InvalidOperation AEBooleanExprBuilder"},

@@ -167,6 +167,8 @@ namespace
             {"t.zz", "MultiPartColNameNotBound t.zz"},
             {"a", "NonUniqueColRef a"},
             {"cat.sch.t.a", "SchemaNotSupported"},
+            // A predicate used as a value.
+            {"b = 1", "AEBooleanValueExpr(AEComparison(AEValueList(AEColumn), AEValueList(AELiteral 1 type 5)))"},
             // USER goes to the function rules, which have none for it until the built-in rules
             // are installed.
             {"USER", "InvalidScalarFnName USER"},
@@ -208,7 +210,6 @@ namespace
             const char* value;
             const char* expected;
         } cases[] = {
-            {"b = 1", "InvalidOperation AEBooleanExprBuilder"},
             {"CASE WHEN b = 1 THEN 1 END", "InvalidOperation AECaseExprBuilder"},
             {"COALESCE(b, 1)", "InvalidOperation AECaseExprBuilder"},
             {"{fn ABS(b)}", "InvalidOperation AEScalarOrAggrFnBuilder"},

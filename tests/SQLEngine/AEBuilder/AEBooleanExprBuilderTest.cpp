@@ -1,0 +1,385 @@
+// Search conditions built from parsed statements: the AND and OR shapes, NOT, the predicates and
+// their operands, IN, EXISTS and quantified comparisons over subqueries, parameters of operands
+// built twice or out of order, and chains as deep as the parser accepts.
+
+#include "SQLEngine/AEBuilder/BuilderTestSupport.h"
+#include "common/SmallStack.h"
+
+#include "SQLEngine/AEBuilder/Boolean/AEBetweenPredicateBuilder.h"
+#include "SQLEngine/AEBuilder/Boolean/AEBooleanExprBuilder.h"
+#include "SQLEngine/AEBuilder/Boolean/AEInPredicateBuilder.h"
+#include "SQLEngine/AEBuilder/Boolean/AELikePredicateBuilder.h"
+#include "SQLEngine/AEBuilder/Boolean/AEQuantifiedComparisonPredicateBuilder.h"
+#include "SQLEngine/AEBuilder/Boolean/AEWhereSearchCondBuilder.h"
+#include "SQLEngine/AETree/Boolean/AEComparison.h"
+#include "SQLEngine/AETree/Boolean/AEQuantifiedComparison.h"
+#include "SQLEngine/AETree/Relational/AESelect.h"
+#include "SQLEngine/AETree/Relational/AESubQuery.h"
+#include "SQLEngine/AETree/Statement/AEStatement.h"
+#include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AEParameter.h"
+#include "SQLEngine/Parser/PSParseNodes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace RelationalTest
+{
+namespace
+{
+    // A condition as its connectives and predicates: comparisons by operator, columns by name,
+    // literals by text, parameters by number, subqueries with their correlated flag and clause.
+    std::string Condition(const AENode& in_node)
+    {
+        auto children = [&](size_t in_from) {
+            std::string text;
+            for (size_t i = in_from; i < in_node.GetChildCount(); ++i)
+            {
+                text += (in_from < i ? ", " : "") + Condition(*in_node.GetChild(i));
+            }
+            return text;
+        };
+        const std::string log = TextOf(in_node.GetLogString());
+        switch (in_node.GetNodeType())
+        {
+            case AE_NT_BX_AND:
+                return "AND(" + children(0) + ")";
+            case AE_NT_BX_OR:
+                return "OR(" + children(0) + ")";
+            case AE_NT_BX_NOT:
+                return "NOT(" + children(0) + ")";
+            case AE_NT_BX_COMPARISON:
+                return log.substr(log.find(": ") + 2) + "(" + children(0) + ")";
+            case AE_NT_BX_QUANTIFIED_COMPARISON:
+            {
+                const AEQuantifiedComparison& node = static_cast<const AEQuantifiedComparison&>(in_node);
+                return log.substr(log.find(": ") + 2) + (SE_QUANT_ALL == node.GetQuantifierType() ? " ALL(" : " ANY(") +
+                       children(0) + ")";
+            }
+            case AE_NT_BX_NULL:
+                return "ISNULL(" + children(0) + ")";
+            case AE_NT_BX_LIKE:
+                return "LIKE(" + children(0) + ")";
+            case AE_NT_BX_IN:
+                return "IN(" + children(0) + ")";
+            case AE_NT_BX_EXISTS:
+                return "EXISTS(" + children(0) + ")";
+            case AE_NT_VALUELIST:
+                return (1 == in_node.GetChildCount()) ? children(0) : "[" + children(0) + "]";
+            case AE_NT_VX_COLUMN:
+            {
+                // The log string quotes the qualified name.
+                const std::string name = log.substr(log.rfind('.') + 1);
+                return name.substr(1, name.size() - 2);
+            }
+            case AE_NT_VX_LITERAL:
+                return TextOf(static_cast<const AELiteral&>(in_node).GetLiteralValue());
+            case AE_NT_VX_PARAMETER:
+                return "?" + std::to_string(static_cast<const AEParameter&>(in_node).GetIndex());
+            case AE_NT_RX_SUBQUERY:
+            {
+                const AESubQuery& node = static_cast<const AESubQuery&>(in_node);
+                return std::string("SUB") + (node.IsCorrelated() ? " correlated" : "") +
+                       (const_cast<AESubQuery&>(node).IsInFromClause() ? " FROM" : "");
+            }
+            default:
+                return log.substr(0, log.find(':')) + (0 < in_node.GetChildCount() ? "(" + children(0) + ")" : "");
+        }
+    }
+
+    // The first selection under in_node, depth first.
+    const AESelect* FindSelect(const AENode& in_node)
+    {
+        if (AE_NT_RX_SELECT == in_node.GetNodeType())
+        {
+            return static_cast<const AESelect*>(&in_node);
+        }
+        for (size_t i = 0; i < in_node.GetChildCount(); ++i)
+        {
+            if (const AESelect* found = FindSelect(*in_node.GetChild(i)))
+            {
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    // t(a, b, c, d, bin) and u(a, x, y, k).
+    class AEBooleanExprBuilderTest : public BuilderTest
+    {
+    protected:
+        AEBooleanExprBuilderTest()
+        {
+            m_tableEngine.m_tables[0].columns.push_back({"d", SQL_TYPE_DATE});
+            m_tableEngine.m_tables[0].columns.push_back({"bin", SQL_BINARY});
+        }
+
+        PSParseNode* Parse(const std::string& in_sql)
+        {
+            m_roots.emplace_back(PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide(in_sql), false));
+            return m_roots.back()->GetRootNode();
+        }
+
+        // The condition of the first selection of in_sql's statement, or the build's refusal.
+        std::string Where(const std::string& in_sql)
+        {
+            PSParseNode* root = Parse(in_sql);
+            std::string condition;
+            const std::string refusal = BuilderRefusal([&] {
+                AutoPtr<AEStatement> statement = AEAetBuilder::Build(root, &m_tableEngine);
+                const AESelect* select = FindSelect(*statement);
+                condition = (nullptr == select) ? "no selection" : Condition(*select->GetSelectCond());
+            });
+            // The statement's parameters are gone with it.
+            m_tableEngine.GetContext()->SettleParameters(0, false);
+            return refusal.empty() ? condition : refusal;
+        }
+
+        // The markers the context lists after in_sql's build, in list order.
+        std::string Markers(const std::string& in_sql)
+        {
+            m_built = AutoPtr<AEStatement>();
+            PSParseNode* root = Parse(in_sql);
+            BuilderRefusal([&] { m_built = AEAetBuilder::Build(root, &m_tableEngine); });
+            std::string text;
+            for (const AEParameter* parameter : m_tableEngine.GetContext()->GetParameters())
+            {
+                text += (text.empty() ? "" : " ") + std::to_string(parameter->GetIndex());
+            }
+            return text;
+        }
+
+        std::vector<std::unique_ptr<PSRootParseNode>> m_roots;
+        AutoPtr<AEStatement> m_built;
+    };
+
+    TEST_F(AEBooleanExprBuilderTest, ConjunctionsOnTheLeftMoveToTheRight)
+    {
+        const struct
+        {
+            const char* condition;
+            const char* expected;
+        } cases[] = {
+            {"a = 1 AND a = 2", "AND(EQ(a, 1), EQ(a, 2))"},
+            {"(a = 1 AND a = 2) AND a = 3", "AND(EQ(a, 3), AND(EQ(a, 1), EQ(a, 2)))"},
+            {"(a = 1 AND a = 2) OR a = 3", "OR(EQ(a, 3), AND(EQ(a, 1), EQ(a, 2)))"},
+            {"a = 1 AND (a = 2 AND a = 3)", "AND(EQ(a, 1), AND(EQ(a, 2), EQ(a, 3)))"},
+            {"a = 1 OR (a = 2 AND a = 3)", "OR(EQ(a, 1), AND(EQ(a, 2), EQ(a, 3)))"},
+            {"(a = 1 OR a = 2) AND a = 3", "AND(OR(EQ(a, 1), EQ(a, 2)), EQ(a, 3))"},
+            {"(a = 1 AND a = 2) AND (a = 3 AND a = 4)", "AND(EQ(a, 4), AND(EQ(a, 3), AND(EQ(a, 1), EQ(a, 2))))"},
+            {"(a = 1 AND a = 2) OR (a = 3 AND a = 4)", "OR(AND(EQ(a, 3), EQ(a, 4)), AND(EQ(a, 1), EQ(a, 2)))"},
+            // A chain is left-deep in the parse tree: it ends up right-deep, last term first.
+            {"a = 1 AND a = 2 AND a = 3 AND a = 4", "AND(EQ(a, 4), AND(EQ(a, 3), AND(EQ(a, 1), EQ(a, 2))))"},
+            {"a = 1 OR a = 2 OR a = 3", "OR(OR(EQ(a, 1), EQ(a, 2)), EQ(a, 3))"},
+            {"a = 1 AND a = 2 OR a = 3 AND a = 4", "OR(AND(EQ(a, 3), EQ(a, 4)), AND(EQ(a, 1), EQ(a, 2)))"},
+            {"(a = 1 AND a = 2) AND ((a = 3 AND a = 4) AND a = 5)",
+             "AND(AND(EQ(a, 3), EQ(a, 4)), AND(EQ(a, 5), AND(EQ(a, 1), EQ(a, 2))))"},
+            {"NOT a = 1", "NOT(EQ(a, 1))"},
+            {"NOT (NOT (a = 1 AND a = 2))", "NOT(NOT(AND(EQ(a, 1), EQ(a, 2))))"},
+            {"NOT (a = 1 AND a = 2) AND a = 3", "AND(NOT(AND(EQ(a, 1), EQ(a, 2))), EQ(a, 3))"},
+            // The right operand of a conjunction on the left is built first, so its error wins.
+            {"(zz = 1 AND a = 2) AND yy = 3", "ColumnNotFound yy"},
+            {"zz = 1 AND yy = 3", "ColumnNotFound zz"},
+        };
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ(c.expected, Where(std::string("SELECT a FROM t WHERE ") + c.condition)) << c.condition;
+        }
+    }
+
+    TEST_F(AEBooleanExprBuilderTest, PredicatesAndTheirOperands)
+    {
+        const struct
+        {
+            const char* condition;
+            const char* expected;
+        } cases[] = {
+            {"a <> 1", "NE(a, 1)"},
+            {"a > 1", "GT(a, 1)"},
+            {"a >= 1", "GE(a, 1)"},
+            {"a < 1", "LT(a, 1)"},
+            {"a <= b", "LE(a, b)"},
+            {"(a, b) = (1, 2)", "EQ([a, b], [1, 2])"},
+            {"a BETWEEN 1 AND 5", "AND(GE(a, 1), LE(a, 5))"},
+            {"a NOT BETWEEN 1 AND 5", "OR(LT(a, 1), GT(a, 5))"},
+            {"a IS NULL", "ISNULL(a)"},
+            {"a IS NOT NULL", "NOT(ISNULL(a))"},
+            {"(a, b) IS NULL", "ISNULL([a, b])"},
+            {"c LIKE 'x%'", "LIKE(c, x%)"},
+            {"c NOT LIKE 'x%'", "NOT(LIKE(c, x%))"},
+            {"c LIKE 'x!%' ESCAPE '!'", "LIKE(c, x!%, !)"},
+            {"c LIKE ? ESCAPE ?", "LIKE(c, ?1, ?2)"},
+            {"a IN (1, 2, 3)", "IN(a, [1, 2, 3])"},
+            {"a NOT IN (1, 2)", "NOT(IN(a, [1, 2]))"},
+            {"a IN (b, ?, (SELECT x FROM u))", "IN(a, [b, ?1, AEValueSubQuery(AEProject(AETable, x))])"},
+            {"a IN (SELECT x FROM u)", "IN(a, SUB)"},
+            {"(a, b) IN (SELECT x FROM u)", "IN([a, b], SUB)"},
+            {"a IN (SELECT x FROM u WHERE u.y = t.b)", "IN(a, SUB correlated)"},
+            {"EXISTS (SELECT x, y FROM u)", "EXISTS(SUB)"},
+            {"EXISTS (SELECT x FROM u WHERE u.y = t.b)", "EXISTS(SUB correlated)"},
+            {"a = ANY (SELECT x FROM u)", "EQ ANY(a, SUB)"},
+            {"a > ALL (SELECT x FROM u)", "GT ALL(a, SUB)"},
+            {"NOT a > ALL (SELECT x FROM u)", "NOT(GT ALL(a, SUB))"},
+            // Refusals of the operands, the subqueries and the predicate nodes.
+            {"a IN (SELECT x, y FROM u)", "MultiExprsInSubQuery"},
+            {"a = ANY (SELECT x, y FROM u)", "MultiExprsInSubQuery"},
+            {"bin = bin", "CompareBinaryTypesNotSupported"},
+            {"bin IN (SELECT x FROM u)", "CompareBinaryTypesNotSupported"},
+            {"SUM(b) > 1", "AggrFunctionInWhere"},
+            {"zz IS NULL", "ColumnNotFound zz"},
+            {"a = (SELECT x, y FROM u)", "MultiExprsInSubQuery"},
+        };
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ(c.expected, Where(std::string("SELECT a FROM t WHERE ") + c.condition)) << c.condition;
+        }
+    }
+
+    TEST_F(AEBooleanExprBuilderTest, WhereStacksASelectionOverTheFromRelation)
+    {
+        PSParseNode* root = Parse("SELECT a FROM t WHERE a = 1");
+        AutoPtr<AEStatement> statement = AEAetBuilder::Build(root, &m_tableEngine);
+        EXPECT_EQ("AEQuery(AEProject(AESelect(AETable, EQ(a, 1)), a))", Condition(*statement));
+    }
+
+    // The two comparisons of BETWEEN each own an operand built from the one parse node.
+    TEST_F(AEBooleanExprBuilderTest, BetweenBuildsItsOperandTwice)
+    {
+        for (const char* sql : {"SELECT a FROM t WHERE b BETWEEN 1 AND 5", "SELECT a FROM t WHERE b NOT BETWEEN 1 AND 5"})
+        {
+            AutoPtr<AEStatement> statement = AEAetBuilder::Build(Parse(sql), &m_tableEngine);
+            const AENode* condition = FindSelect(*statement)->GetSelectCond();
+            const AENode* first = condition->GetChild(0)->GetChild(0)->GetChild(0);
+            const AENode* second = condition->GetChild(1)->GetChild(0)->GetChild(0);
+            EXPECT_NE(first, second) << sql;
+            EXPECT_TRUE(first->IsEquivalent(second)) << sql;
+            EXPECT_EQ(condition->GetChild(1)->GetChild(0), second->GetParent()) << sql;
+        }
+    }
+
+    // After a build the context lists each marker once, in marker order; a failed build adds none.
+    TEST_F(AEBooleanExprBuilderTest, ParametersOnceInMarkerOrder)
+    {
+        const struct
+        {
+            const char* sql;
+            const char* expected;
+        } cases[] = {
+            // Built right first: markers 3, 1, 2.
+            {"SELECT a FROM t WHERE a = ? AND b = ? AND c = ?", "1 2 3"},
+            {"SELECT a FROM t WHERE (a = ? AND b = ?) AND (c = ? AND a = ?)", "1 2 3 4"},
+            // The tested operand is built twice.
+            {"SELECT a FROM t WHERE ? BETWEEN a AND ?", "1 2"},
+            {"SELECT a FROM t WHERE ? NOT BETWEEN ? AND ?", "1 2 3"},
+            {"SELECT a FROM t WHERE (?, ?) IN (SELECT x FROM u WHERE y = ?) OR c LIKE ?", "1 2 3 4"},
+            {"SELECT a FROM t WHERE a = ? AND zz = ?", ""},
+        };
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ(c.expected, Markers(c.sql)) << c.sql;
+            m_built = AutoPtr<AEStatement>();
+            m_tableEngine.GetContext()->SettleParameters(0, false);
+        }
+        // The listed node is one of the tree's.
+        EXPECT_EQ("1", Markers("SELECT a FROM t WHERE ? BETWEEN 1 AND 2"));
+        const AENode* condition = FindSelect(*m_built)->GetSelectCond();
+        const AENode* listed = m_tableEngine.GetContext()->GetParameters().front();
+        EXPECT_TRUE((listed == condition->GetChild(0)->GetChild(0)->GetChild(0)) ||
+                    (listed == condition->GetChild(1)->GetChild(0)->GetChild(0)));
+        m_built = AutoPtr<AEStatement>();
+        m_tableEngine.GetContext()->SettleParameters(0, false);
+    }
+
+    // A quantified comparison's subquery stands in the clause it is built in, an IN or EXISTS
+    // subquery in none: in a join condition (FROM) only the first answers IsInFromClause.
+    TEST_F(AEBooleanExprBuilderTest, SubqueryClauseKinds)
+    {
+        PSParseNode* where = FindNode(
+            Parse("SELECT a FROM t WHERE 1 = ANY (SELECT x FROM u) AND 1 IN (SELECT x FROM u) AND EXISTS (SELECT x FROM u)"),
+            PS_NT_WHERE_CLAUSE);
+        ASSERT_NE(nullptr, where);
+        SharedPtr<AEQueryScope> scope = AEQueryScope::CreateQueryScope(m_tableEngine);
+        for (const AEQSClauseType clause : {AE_QS_FROM, AE_QS_WHERE})
+        {
+            scope->SetCurrentClause(clause);
+            AutoPtr<AEBooleanExpr> built = AEBooleanExprBuilder(scope).Build(where->GetChild(0));
+            EXPECT_EQ(AE_QS_FROM == clause ? "AND(EXISTS(SUB), AND(EQ ANY(1, SUB FROM), IN(1, SUB)))"
+                                           : "AND(EXISTS(SUB), AND(EQ ANY(1, SUB), IN(1, SUB)))",
+                      Condition(*built));
+        }
+    }
+
+    TEST_F(AEBooleanExprBuilderTest, MalformedTreesAreRefused)
+    {
+        PSNullParseNode absent;
+        PSLiteralParseNode one(talvo_wstring("1"), PS_LITERAL_USINT);
+        PSNonTerminalParseNode list(PS_NT_ROW_VALUE_LIST);
+        list.AddChild(&one);
+        PSNonTerminalParseNode equals(PS_NT_EQUALS_OP);
+        equals.AddChild(&list);
+        equals.AddChild(&list);
+        PSNonTerminalParseNode emptyWhere(PS_NT_WHERE_CLAUSE);
+        emptyWhere.AddChild(&absent);
+        PSNonTerminalParseNode notWhere(PS_NT_HAVING);
+        notWhere.AddChild(&equals);
+        PSNonTerminalParseNode loneAnd(PS_NT_AND);
+        loneAnd.AddChild(&equals);
+        PSNonTerminalParseNode orWithAbsent(PS_NT_OR);
+        orWithAbsent.AddChild(&equals);
+        orWithAbsent.AddChild(&absent);
+        PSNonTerminalParseNode emptyNot(PS_NT_NOT);
+        PSNonTerminalParseNode deepBad(PS_NT_AND);
+        deepBad.AddChild(&equals);
+        deepBad.AddChild(&emptyNot);
+        PSNonTerminalParseNode unknown(PS_NT_ORDER_BY);
+        PSNonTerminalParseNode loneComparison(PS_NT_LESS_THAN_OP);
+        loneComparison.AddChild(&list);
+        PSFlagParseNode flag(PS_NT_VALUE, PS_FLAG_NULL);
+        PSNonTerminalParseNode between(PS_NT_BETWEEN);
+        PSNonTerminalParseNode like(PS_NT_LIKE);
+        PSNonTerminalParseNode in(PS_NT_IN);
+        PSFlagParseNode other(PS_NT_QUANTIFIER, PS_FLAG_NOT);
+        PSNonTerminalParseNode quantified(PS_NT_QUANTIFIED_COMPARISON_PREDICATE);
+        PSNonTerminalParseNode subqueryComparison(PS_NT_EQUALS_OP);
+        subqueryComparison.AddChild(&list);
+        subqueryComparison.AddChild(&list);
+        quantified.AddChild(&subqueryComparison);
+        quantified.AddChild(&other);
+        SharedPtr<AEQueryScope> scope = AEQueryScope::CreateQueryScope(m_tableEngine);
+        auto boolean = [&](PSParseNode* in_node) {
+            return [=] { AEBooleanExprBuilder(scope).Build(in_node); };
+        };
+        const struct
+        {
+            std::function<void()> build;
+            const char* expected;
+        } cases[] = {
+            {[&] { AEWhereSearchCondBuilder(scope).Build(&emptyWhere); }, "InvalidParseTree"},
+            {[&] { AEWhereSearchCondBuilder(scope).Build(&notWhere); }, "InvalidParseTree"},
+            {[&] { AEWhereSearchCondBuilder(scope).Build(&absent); }, "InvalidParseTree"},
+            {boolean(&loneAnd), "InvalidParseTree"},
+            {boolean(&orWithAbsent), "InvalidParseTree"},
+            {boolean(&emptyNot), "InvalidParseTree"},
+            {boolean(&deepBad), "InvalidParseTree"},
+            {boolean(&unknown), "InvalidParseTree"},
+            {boolean(&loneComparison), "InvalidParseTree"},
+            {boolean(&flag), "InvalidParseTree"},
+            {boolean(&between), "InvalidParseTree"},
+            // The predicate builders given another kind of node.
+            {[&] { AEBetweenPredicateBuilder(scope).Build(&like); }, "InvalidOperation AEBetweenPredicateBuilder::VisitNonTerminalParseNode"},
+            {[&] { AELikePredicateBuilder(scope).Build(&between); }, "InvalidOperation AELikePredicateBuilder::VisitNonTerminalParseNode"},
+            {[&] { AEInPredicateBuilder(scope).Build(&like); }, "InvalidOperation AEInPredicateBuilder::VisitNonTerminalParseNode"},
+            {boolean(&in), "InvalidParseTree"},
+            // A quantified comparison over a row instead of a query.
+            {boolean(&quantified), "InvalidParseTree"},
+        };
+        for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i)
+        {
+            EXPECT_EQ(cases[i].expected, BuilderRefusal(cases[i].build)) << i;
+        }
+        // The well-formed comparison builds.
+        EXPECT_EQ("EQ(1, 1)", Condition(*AEBooleanExprBuilder(scope).Build(&equals)));
+    }
+}
+}
