@@ -163,6 +163,44 @@ namespace
         EXPECT_EQ("InvalidParseTree", BuilderRefusal([&] { AETableConstructorListBuilder(scope).Build(&noRows); }));
     }
 
+    TEST_F(AESetOperationBuilderTest, ValuesRowsChainedByUnionAll)
+    {
+        const struct
+        {
+            const char* sql;
+            const char* expected;
+        } cases[] = {
+            {"VALUES (1)", "TableConstructor"},
+            {"VALUES (1, 'a'), (2, 'b'), (3, 'c')", "Union ALL(Union ALL(TableConstructor, TableConstructor), TableConstructor)"},
+            {"SELECT * FROM (VALUES (1, 2), (3, 4)) AS d (p, q)",
+             "Project[p q](SubQuery d(Union ALL(TableConstructor, TableConstructor)))"},
+            {"SELECT a FROM t UNION VALUES (1), (2)",
+             "Union(Project[a](Table t), Union ALL(TableConstructor, TableConstructor))"},
+            {"VALUES (1, 'a') EXCEPT SELECT a, c FROM t", "Except(TableConstructor, Project[a c](Table t))"},
+            {"VALUES (1, 2) INTERSECT SELECT a FROM t", "InvalidNumberColumnsSet INTERSECT"},
+            // Nothing of the VALUES list's own level reads an ORDER BY.
+            {"VALUES (1), (2) ORDER BY 1", "OrderByExprNotInSelectList"},
+            {"VALUES (1) UNION SELECT a FROM t ORDER BY 1", "OrderByExprNotInSelectList"},
+            {"SELECT a FROM t UNION VALUES (1) ORDER BY 1",
+             "Sort{0a /1}(Union(Project[a](Table t), TableConstructor))"},
+        };
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ(c.expected, Tree(c.sql)) << c.sql;
+        }
+    }
+
+    // A VALUES statement names its unions' unnamed columns from one scope.
+    TEST_F(AESetOperationBuilderTest, ValuesStatementNamesItsColumns)
+    {
+        std::unique_ptr<PSRootParseNode> root(
+            PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide("VALUES (1, 2), (3, 4), (5, 6)"), false));
+        AutoPtr<AEStatement> statement = AEAetBuilder::Build(root->GetRootNode(), &m_tableEngine);
+        AERelationalExpr* outer = statement->GetChild(0)->GetAsRelationalExpr();
+        EXPECT_EQ((std::vector<std::string>{"EXPR_1", "EXPR_2"}), ColumnNames(*outer));
+        EXPECT_EQ((std::vector<std::string>{"EXPR_3", "EXPR_4"}), ColumnNames(*outer->GetChild(0)->GetAsRelationalExpr()));
+    }
+
     TEST_F(AESetOperationBuilderTest, ValuesRowsOfOneLengthUpToTheParsersDepth)
     {
         EXPECT_EQ("TableValueConstructorRowsInconsistentCardinality", Tree("VALUES (1), (2, 3)"));
@@ -175,6 +213,19 @@ namespace
             rows += ", 1";
         }
         EXPECT_EQ("StatementNestedTooDeeply 30000", Refusal([&] { Tree(rows); }));
+        // At the depth the rows build, on a 1 MiB stack.
+        rows.resize(rows.size() - 3);
+        std::unique_ptr<PSRootParseNode> root(PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide(rows), false));
+        size_t unions = 0;
+        TalvoTest::OnSmallStack([&] {
+            AutoPtr<AEStatement> statement = AEAetBuilder::Build(root->GetRootNode(), &m_tableEngine);
+            for (const AENode* node = statement->GetChild(0); AE_NT_RX_UNION == node->GetNodeType();
+                 node = node->GetChild(0))
+            {
+                ++unions;
+            }
+        });
+        EXPECT_EQ(PS_MAX_PARSE_TREE_DEPTH - 1, unions);
     }
 
     // A chain of set operations as long as the parser accepts builds on a 1 MiB stack.
