@@ -86,8 +86,16 @@ namespace
             // Each operand names its items in a scope of its own.
             {"SELECT a + 1 FROM t UNION SELECT x + 1 FROM u",
              "Union(Project[EXPR_1](Table t), Project[EXPR_1](Table u))"},
-            // The right operand sees none of the left operand's tables.
+            // The right operand sees none of the left operand's tables, also where the left
+            // operand's query specification is the statement's own (with ORDER BY).
             {"SELECT a FROM t UNION SELECT b FROM u", "ColumnNotFound b"},
+            {"SELECT a FROM t UNION SELECT t.b FROM u", "MultiPartColNameNotBound t.b"},
+            {"SELECT a FROM t UNION SELECT b FROM u ORDER BY 1", "ColumnNotFound b"},
+            {"SELECT a FROM t UNION SELECT x FROM u UNION SELECT t.b FROM u ORDER BY 1", "MultiPartColNameNotBound t.b"},
+            {"WITH w AS (SELECT a FROM t) SELECT a FROM w UNION SELECT w.a FROM u ORDER BY 1",
+             "MultiPartColNameNotBound w.a"},
+            {"WITH w AS (SELECT a FROM t) SELECT x FROM u UNION SELECT a FROM w ORDER BY 1",
+             "CommonTableExprScope(Sort{0a /1}(Union(Project[x](Table u), Project[a](CommonTableExpr w))))"},
             {"SELECT * FROM (SELECT a FROM t UNION SELECT x FROM u) AS d",
              "Project[a](SubQuery d(Union(Project[a](Table t), Project[x](Table u))))"},
             {"WITH w AS (SELECT a FROM t UNION SELECT x FROM u) SELECT a FROM w",
