@@ -7,6 +7,8 @@
 
 #include "SQLEngine/AEBuilder/Relational/AESetOperationBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AETableConstructorListBuilder.h"
+#include "SQLEngine/AETree/Value/AEParameter.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
 #include "SQLEngine/Parser/PSParser.h"
 
@@ -146,6 +148,45 @@ namespace
                   Tree("SELECT (SELECT x FROM u UNION SELECT t.b FROM u UNION SELECT k FROM u) FROM t"));
     }
 
+    // Markers of every operand and row are listed once, in marker order; a refused statement
+    // leaves none.
+    TEST_F(AESetOperationBuilderTest, ParametersInMarkerOrder)
+    {
+        const struct
+        {
+            const char* sql;
+            const char* expected;
+        } cases[] = {
+            {"SELECT a FROM t WHERE a = ? UNION SELECT x FROM u WHERE x = ? ORDER BY 1", "1 2"},
+            {"SELECT a + ? FROM t EXCEPT SELECT x FROM u WHERE ? = x INTERSECT SELECT ? FROM u", "1 2 3"},
+            {"SELECT TOP ? a FROM t UNION SELECT x FROM u ORDER BY 1", "1"},
+            {"VALUES (1, ?), (?, 2), (3, 4)", "1 2"},
+            {"SELECT a FROM t WHERE a = ? UNION SELECT x, y FROM u WHERE y = ?", "InvalidNumberColumnsSet UNION"},
+        };
+        for (const auto& c : cases)
+        {
+            // An engine of its own: the context's list would still hold the last statement's.
+            TableEngine engine{&m_statement};
+            SharedPtr<DSIExtDataEngineContext> context = engine.GetContext();
+            const size_t before = context->GetParameters().size();
+            std::string indices;
+            const std::string refusal = BuilderRefusal([&] {
+                std::unique_ptr<PSRootParseNode> root(
+                    PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide(c.sql), false));
+                AutoPtr<AEStatement> statement = AEAetBuilder::Build(root->GetRootNode(), &engine);
+                for (size_t i = before; i < context->GetParameters().size(); ++i)
+                {
+                    indices += (indices.empty() ? "" : " ") + std::to_string(context->GetParameters()[i]->GetIndex());
+                }
+            });
+            EXPECT_EQ(c.expected, refusal.empty() ? indices : refusal) << c.sql;
+            if (!refusal.empty())
+            {
+                EXPECT_EQ(before, context->GetParameters().size()) << c.sql;
+            }
+        }
+    }
+
     TEST_F(AESetOperationBuilderTest, TreesOfAnotherShape)
     {
         SharedPtr<AEQueryScope> scope = AEQueryScope::CreateQueryScope(m_tableEngine);
@@ -186,6 +227,9 @@ namespace
              "Union(Project[a](Table t), Union ALL(TableConstructor, TableConstructor))"},
             {"VALUES (1, 'a') EXCEPT SELECT a, c FROM t", "Except(TableConstructor, Project[a c](Table t))"},
             {"VALUES (1, 2) INTERSECT SELECT a FROM t", "InvalidNumberColumnsSet INTERSECT"},
+            // Rows are not checked against each other; the unions coerce their types.
+            {"VALUES (1), (2.5)", "Union ALL(TableConstructor, TableConstructor)"},
+            {"VALUES (1), ({d '2020-01-01'})", "IncompatibleBinaryOperandTypes SQL_SMALLINT SQL_TYPE_DATE union"},
             // Nothing of the VALUES list's own level reads an ORDER BY.
             {"VALUES (1), (2) ORDER BY 1", "OrderByExprNotInSelectList"},
             {"VALUES (1) UNION SELECT a FROM t ORDER BY 1", "OrderByExprNotInSelectList"},
