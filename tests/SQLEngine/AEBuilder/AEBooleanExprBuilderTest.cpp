@@ -412,19 +412,11 @@ namespace
         return low;
     }
 
-    // A 1 MiB stack, the release build's figure for engine threads; the sanitized build's frames
-    // are about eight times larger, so it gets eight times as much.
-#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
-    constexpr size_t DEPTH_TEST_STACK = 8u << 20;
-#else
-    constexpr size_t DEPTH_TEST_STACK = 1u << 20;
-#endif
-
     class BooleanDepthTest : public AEBooleanExprBuilderTest
     {
     protected:
-        // in_sql's statement built on a thread with in_stack bytes: "built", or the refusal.
-        std::string BuildOnStack(const std::string& in_sql, size_t in_stack = DEPTH_TEST_STACK)
+        // in_sql's statement built on a 1 MiB stack: "built", or the refusal without its figure.
+        std::string BuildOnStack(const std::string& in_sql)
         {
             PSParseNode* root = Parse(in_sql);
             std::string outcome;
@@ -435,9 +427,9 @@ namespace
                 }
                 catch (const SESqlEngineException& e)
                 {
-                    outcome = TextOf(e.GetMessageKeyOrText()) + " " + TextOf(e.GetMessageParams().at(0).GetText());
+                    outcome = TextOf(e.GetMessageKeyOrText());
                 }
-            }, in_stack);
+            });
             return outcome.empty() ? "built" : outcome;
         }
 
@@ -477,11 +469,12 @@ namespace
         EXPECT_EQ("built", BuildOnStack(where + Nested("b = 2 OR (", ")", 3329)));
     }
 
-    // Subqueries nest by recursion: the deepest nesting the depth check lets through builds on a
-    // small stack, one level more is refused as the parser refuses a tree too deep.
-    TEST_F(BooleanDepthTest, NestedSubqueriesStopAtTheDepthCheck)
+    // Subqueries nest by recursion: 500 deep, which the parser accepts, they are refused as the
+    // parser refuses a tree too deep, and the deepest nesting a 1 MiB stack holds builds there.
+    TEST_F(BooleanDepthTest, NestedSubqueriesStopBeforeTheStackRunsOut)
     {
-        const std::string refused = "StatementNestedTooDeeply " + std::to_string(AE_MAX_BUILD_DEPTH);
+        const std::string refused = "StatementNestedTooDeeply";
+        const size_t parsed = 500;
         const struct
         {
             const char* before;
@@ -499,17 +492,17 @@ namespace
             auto sql = [&](size_t in_levels) {
                 return "SELECT a FROM t WHERE " + Nested(kind.before, kind.after, in_levels, kind.inner);
             };
-            // Each level costs a few nested builds: the last accepted level, found on a large stack.
+            EXPECT_EQ(refused, BuildOnStack(sql(parsed))) << kind.before;
             size_t accepted = 1;
-            size_t refusedAt = AE_MAX_BUILD_DEPTH;
+            size_t refusedAt = parsed;
             while (accepted + 1 < refusedAt)
             {
                 const size_t middle = (accepted + refusedAt) / 2;
-                const std::string outcome = BuildOnStack(sql(middle), 64u << 20);
+                const std::string outcome = BuildOnStack(sql(middle));
                 (("built" == outcome) ? accepted : refusedAt) = middle;
                 ASSERT_TRUE(("built" == outcome) || (refused == outcome)) << outcome.substr(0, 200);
             }
-            EXPECT_LT(AE_MAX_BUILD_DEPTH / 10, accepted) << kind.before;
+            EXPECT_LE(20u, accepted) << kind.before;
             EXPECT_EQ("built", BuildOnStack(sql(accepted))) << kind.before;
             EXPECT_EQ(refused, BuildOnStack(sql(accepted + 1))) << kind.before;
             EXPECT_EQ(0u, AEBuildDepthGuard::GetDepth());
