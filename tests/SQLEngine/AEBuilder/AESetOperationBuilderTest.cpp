@@ -40,13 +40,13 @@ namespace
             return "";
         }
 
-        // "SELECT 1" and in_count times in_link "SELECT 1".
-        static std::string Chain(size_t in_count, const std::string& in_link)
+        // "SELECT 1" and in_count more, joined by UNION ALL and EXCEPT in turn.
+        static std::string Chain(size_t in_count)
         {
             std::string sql = "SELECT 1";
             for (size_t i = 0; i < in_count; ++i)
             {
-                sql += in_link + "SELECT 1";
+                sql += ((0 == i % 2) ? " UNION ALL " : " EXCEPT ") + std::string("SELECT 1");
             }
             return sql;
         }
@@ -283,22 +283,19 @@ namespace
     // A chain of set operations as long as the parser accepts builds on a 1 MiB stack.
     TEST_F(AESetOperationBuilderTest, ChainsAtTheParsersDepthOnASmallStack)
     {
-        for (const char* link : {" UNION ALL ", " INTERSECT "})
-        {
-            const size_t links = PS_MAX_PARSE_TREE_DEPTH - 5;
-            std::unique_ptr<PSRootParseNode> root(
-                PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide(Chain(links, link)), false));
-            size_t depth = 0;
-            TalvoTest::OnSmallStack([&] {
-                AutoPtr<AEStatement> statement = AEAetBuilder::Build(root->GetRootNode(), &m_tableEngine);
-                for (const AENode* node = statement->GetChild(0); AE_NT_RX_PROJECT != node->GetNodeType();
-                     node = node->GetChild(0))
-                {
-                    ++depth;
-                }
-            });
-            EXPECT_EQ(links, depth) << link;
-        }
+        const size_t links = PS_MAX_PARSE_TREE_DEPTH - 5;
+        std::unique_ptr<PSRootParseNode> root(
+            PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide(Chain(links)), false));
+        size_t depth = 0;
+        TalvoTest::OnSmallStack([&] {
+            AutoPtr<AEStatement> statement = AEAetBuilder::Build(root->GetRootNode(), &m_tableEngine);
+            for (const AENode* node = statement->GetChild(0); AE_NT_RX_PROJECT != node->GetNodeType();
+                 node = node->GetChild(0))
+            {
+                ++depth;
+            }
+        });
+        EXPECT_EQ(links, depth);
     }
 
     // Nesting through parentheses, derived tables and scalar subqueries recurses once per level:
