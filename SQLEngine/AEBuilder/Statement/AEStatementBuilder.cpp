@@ -2,6 +2,7 @@
 
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/Relational/AEProcedureBuilder.h"
+#include "SQLEngine/AEBuilder/Statement/AEDdlStatementBuilder.h"
 #include "SQLEngine/AEBuilder/Statement/AEDmlStatementBuilder.h"
 #include "SQLEngine/AEBuilder/Statement/AEQueryBuilder.h"
 #include "SQLEngine/AETree/AETreeWalker.h"
@@ -123,7 +124,8 @@ void AEStatementBuilder::BuildProcedure(PSNonTerminalParseNode* in_node)
 void AEStatementBuilder::BuildDdl(PSNonTerminalParseNode* in_node)
 {
     TALVO_ASSERT(nullptr != in_node);
-    AERefuseUnbuiltPath("AEDdlStatementBuilder");
+    AEDdlStatementBuilder builder(GetDataEngine());
+    m_nodePtr = builder.Build(in_node);
 }
 
 void AEStatementBuilder::BuildDml(PSNonTerminalParseNode* in_node)

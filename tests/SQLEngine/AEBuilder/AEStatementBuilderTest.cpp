@@ -49,9 +49,9 @@ namespace
             // The table engine has no procedures.
             {"{call p(1)}", "StoredProcedureNotFound p"},
             {"{?=call p(1)}", "StoredProcedureNotFound p"},
-            {"CREATE TABLE n (a INTEGER)", "InvalidOperation AEDdlStatementBuilder"},
-            {"DROP TABLE n", "InvalidOperation AEDdlStatementBuilder"},
-            {"CREATE INDEX i ON t (a)", "InvalidOperation AEDdlStatementBuilder"},
+            {"CREATE TABLE n (a INTEGER)", "CreateTableNotSupported"},
+            {"DROP TABLE n", "DropTableNotSupported"},
+            {"CREATE INDEX i ON t (a)", "CreateIndexNotSupported"},
             // The statements the engine does not build.
             {"ALTER TABLE t ADD COLUMN z INTEGER", "InvalidOperation AEStatementBuilder::VisitNonTerminalParseNode"},
             {"CREATE VIEW v AS SELECT a FROM t", "InvalidOperation AEStatementBuilder::VisitNonTerminalParseNode"},
