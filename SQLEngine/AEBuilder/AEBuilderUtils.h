@@ -49,7 +49,6 @@ namespace SQLEngine
     /// Stack that a build leaves for the work below its deepest query.
     constexpr size_t AE_BUILD_STACK_RESERVE = 256 * 1024;
 
-
     /// TOP or LIMIT over the sorted in_relExpr, with in_queryScope's sort specifications and
     /// visible-column count; a limit node of another kind: SEInvalidParseTreeException.
     Support::AutoPtr<AERelationalExpr> BuildTopNSortNode(PSNonTerminalParseNode* in_selLimitNode,

@@ -267,11 +267,11 @@ void AEQuerySpecBuilder::ResolveSortSpec(SESortSpec& io_spec, SharedPtr<AEValueE
     }
     if (m_queryScope->HasDistinct())
     {
-        TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_ORDER_BY_EXPR_NOT_IN_SEL_DIST)));
+        AERaiseSqlError(SE_ERR_ORDER_BY_EXPR_NOT_IN_SEL_DIST);
     }
     if (m_queryScope->HasSetOperation())
     {
-        TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_ORDER_BY_EXPR_NOT_IN_SEL_LIST)));
+        AERaiseSqlError(SE_ERR_ORDER_BY_EXPR_NOT_IN_SEL_LIST);
     }
     // A hidden sort column: the sort node exposes only the visible ones.
     const size_t position = m_selectList->AddNode(in_sortExpr);
