@@ -75,6 +75,13 @@ ICoercionHandler* Talvo::SQLEngine::AEGetCoercionHandler(const AEQueryScope& in_
     return AEGetContext(in_scope)->GetCustomBehaviorProvider()->GetCoercionHandler();
 }
 
+void Talvo::SQLEngine::AERaiseNestedTooDeeply(size_t in_levels)
+{
+    TALVO_THROW(SESqlEngineException(Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION,
+                                     Support::talvo_wstring(L"StatementNestedTooDeeply"),
+                                     {Support::NumberConverter::ConvertUInt64ToWString(in_levels)}));
+}
+
 Support::AutoPtr<AERelationalExpr> Talvo::SQLEngine::BuildTopNSortNode(PSNonTerminalParseNode* in_selLimitNode,
                                                                        Support::AutoPtr<AERelationalExpr> in_relExpr,
                                                                        Support::SharedPtr<AEQueryScope> in_queryScope)

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include <cstddef>
+
 namespace Talvo
 {
 namespace DSI
@@ -46,6 +48,13 @@ namespace SQLEngine
 
     /// The coercion handler of the scope's data engine, which types operators and CASE.
     ICoercionHandler* AEGetCoercionHandler(const AEQueryScope& in_scope);
+
+    /// Refuses a statement whose tree is deeper than in_levels, with the parser's
+    /// "StatementNestedTooDeeply".
+    [[noreturn]] void AERaiseNestedTooDeeply(size_t in_levels);
+
+    /// Stack that a build leaves for the work below its deepest query.
+    constexpr size_t AE_BUILD_STACK_RESERVE = 256 * 1024;
 
     /// TOP or LIMIT over the sorted in_relExpr, with in_queryScope's sort specifications and
     /// visible-column count; a limit node of another kind: SEInvalidParseTreeException.

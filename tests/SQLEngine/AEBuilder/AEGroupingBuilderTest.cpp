@@ -32,6 +32,7 @@
 
 namespace RelationalTest
 {
+// Its helpers' names stand in other files of the folder's batches.
 namespace AEGroupingBuilderTestScope
 {
 namespace

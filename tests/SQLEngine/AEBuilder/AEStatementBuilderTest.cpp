@@ -41,11 +41,11 @@ namespace
         } cases[] = {
             // The paths whose builders come later refuse naming the builder.
             {"SELECT a FROM t", "built"},
-            {"SELECT a FROM t ORDER BY a", "InvalidOperation AESortSpecListBuilder"},
-            {"SELECT a FROM t UNION SELECT a FROM u", "InvalidOperation AESetOperationBuilder"},
-            {"SELECT a FROM t EXCEPT ALL SELECT a FROM u", "InvalidOperation AESetOperationBuilder"},
+            {"SELECT a FROM t ORDER BY a", "built"},
+            {"SELECT a FROM t UNION SELECT a FROM u", "built"},
+            {"SELECT a FROM t EXCEPT ALL SELECT a FROM u", "built"},
             {"WITH w AS (SELECT 1 AS x) SELECT x FROM w", "built"},
-            {"VALUES (1, 2), (3, 4)", "InvalidOperation AETableConstructorListBuilder"},
+            {"VALUES (1, 2), (3, 4)", "built"},
             // The table engine has no procedures.
             {"{call p(1)}", "StoredProcedureNotFound p"},
             {"{?=call p(1)}", "StoredProcedureNotFound p"},

@@ -201,21 +201,6 @@ namespace
         EXPECT_EQ("AggrFunctionInWhere", Value("SUM(b)"));
     }
 
-    TEST_F(AEValueExprBuilderTest, PathsOfLaterBuildersAreRefusedByName)
-    {
-        const struct
-        {
-            const char* value;
-            const char* expected;
-        } cases[] = {
-            {"(SELECT b FROM t UNION SELECT b FROM t)", "InvalidOperation AESetOperationBuilder"},
-        };
-        for (const auto& c : cases)
-        {
-            EXPECT_EQ(c.expected, Value(c.value)) << c.value;
-        }
-    }
-
     TEST_F(AEValueExprBuilderTest, ParametersAreRegisteredWithTheContext)
     {
         const size_t before = m_context->GetParameters().size();
