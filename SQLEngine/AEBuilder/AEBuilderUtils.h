@@ -7,6 +7,8 @@
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 
+#include <cstddef>
+
 namespace Talvo
 {
 namespace DSI
@@ -21,6 +23,28 @@ namespace SQLEngine
 
     /// Refuses a path whose builder is not available yet: SEInvalidOperationException naming it.
     [[noreturn]] void AERefuseUnbuiltPath(const char* in_builder);
+
+    /// Refuses a statement whose tree is deeper than in_levels, with the parser's
+    /// "StatementNestedTooDeeply".
+    [[noreturn]] void AERaiseNestedTooDeeply(size_t in_levels);
+
+    /// Stack that a build leaves for the work below its deepest query.
+    constexpr size_t AE_BUILD_STACK_RESERVE = 256 * 1024;
+
+    /// Held while a query expression is built: one level of the thread's query nesting. A level
+    /// that would leave less than AE_BUILD_STACK_RESERVE of the stack refuses the statement as
+    /// nested too deeply, naming the levels reached.
+    class AEQueryNestingLevel
+    {
+    public:
+        AEQueryNestingLevel();
+
+        ~AEQueryNestingLevel();
+
+    private:
+        AEQueryNestingLevel(const AEQueryNestingLevel&) = delete;
+        AEQueryNestingLevel& operator=(const AEQueryNestingLevel&) = delete;
+    };
 
     /// TOP or LIMIT over the sorted in_relExpr, with in_queryScope's sort specifications and
     /// visible-column count; a limit node of another kind: SEInvalidParseTreeException.

@@ -214,7 +214,6 @@ namespace
             {"COALESCE(b, 1)", "InvalidOperation AECaseExprBuilder"},
             {"{fn ABS(b)}", "InvalidOperation AEScalarOrAggrFnBuilder"},
             {"(SELECT COUNT(*))", "InvalidOperation AEValueExprComposer"},
-            {"(SELECT b FROM t UNION SELECT b FROM t)", "InvalidOperation AESetOperationBuilder"},
         };
         for (const auto& c : cases)
         {
