@@ -63,6 +63,8 @@ void AEUnpivotBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node
     m_measureColumnNames.clear();
     m_unpivotColumnNames.clear();
     m_includeNulls = false;
+    // Clauses nest through their operands (a join holding another clause): one level each.
+    AEQueryNestingLevel level;
     // Set before the operand is built: a derived table as operand records the clause.
     m_newQueryScope = AEQueryScope::CreateQueryScope(m_queryScope);
     m_newQueryScope->SetCurrentClause(AE_QS_UNPIVOT);
