@@ -1,7 +1,7 @@
 #include "SQLEngine/AEBuilder/AEBuildDepth.h"
 
-#include "SQLEngine/Core/SESqlEngineException.h"
-#include "Support/PlatformAbstraction/NumberConverter.h"
+#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
+#include "SQLEngine/Core/SEStackHeadroom.h"
 
 using namespace Talvo;
 using namespace Talvo::SQLEngine;
@@ -13,12 +13,9 @@ namespace
 
 AEBuildDepthGuard::AEBuildDepthGuard()
 {
-    if (AE_MAX_BUILD_DEPTH <= t_buildDepth)
+    if (SEStackLeft() < AE_BUILD_STACK_RESERVE)
     {
-        // The parser's refusal of a tree too deep to walk.
-        TALVO_THROW(SESqlEngineException(
-            Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, Support::talvo_wstring(L"StatementNestedTooDeeply"),
-            {Support::NumberConverter::ConvertUInt32ToWString(static_cast<talvo_uint32>(AE_MAX_BUILD_DEPTH))}));
+        AERaiseNestedTooDeeply(t_buildDepth);
     }
     ++t_buildDepth;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The depth of nested builds on the calling thread. Chains (AND, OR, sums, FROM lists) are built
-// in loops; what still nests (subqueries, CASE, functions, predicates used as values) counts one
-// level per builder that is building, and a statement nested past the figure is refused before
-// the builders' recursion could exhaust a 1 MiB stack.
+// The depth of nested builds on the calling thread. Chains (AND, OR, sums, FROM lists, set
+// operations) are built in loops; what still nests (subqueries, CASE, function calls, predicates
+// used as values) goes one level deeper per builder that is building, and each level first checks
+// the thread's stack, so a statement nested deeper than the stack holds is refused, not overflowed.
 
 #include <cstddef>
 
@@ -10,11 +10,9 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-    /// The most builds nested on one thread.
-    constexpr size_t AE_MAX_BUILD_DEPTH = 1500;
-
-    /// One level for as long as it lives; past AE_MAX_BUILD_DEPTH the constructor raises
-    /// "StatementNestedTooDeeply" (SQLSTATE 42000) with the figure.
+    /// One level for as long as it lives. Where less than AE_BUILD_STACK_RESERVE of the thread's
+    /// stack is left, the constructor raises "StatementNestedTooDeeply" (SQLSTATE 42000) naming
+    /// the levels already open.
     class AEBuildDepthGuard
     {
     public:

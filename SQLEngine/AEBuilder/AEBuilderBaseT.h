@@ -27,8 +27,8 @@ namespace SQLEngine
         {
         }
 
-        /// The node built for in_node (null: SEInvalidArgumentException). Builds nested past
-        /// AE_MAX_BUILD_DEPTH are refused as "StatementNestedTooDeeply".
+        /// The node built for in_node (null: SEInvalidArgumentException). A build nested deeper
+        /// than the thread's stack holds is refused as "StatementNestedTooDeeply".
         PtrT Build(PSParseNode* in_node)
         {
             if (nullptr == in_node)

@@ -31,20 +31,6 @@ namespace SQLEngine
     /// Stack that a build leaves for the work below its deepest query.
     constexpr size_t AE_BUILD_STACK_RESERVE = 256 * 1024;
 
-    /// Held while a query expression is built: one level of the thread's query nesting. A level
-    /// that would leave less than AE_BUILD_STACK_RESERVE of the stack refuses the statement as
-    /// nested too deeply, naming the levels reached.
-    class AEQueryNestingLevel
-    {
-    public:
-        AEQueryNestingLevel();
-
-        ~AEQueryNestingLevel();
-
-    private:
-        AEQueryNestingLevel(const AEQueryNestingLevel&) = delete;
-        AEQueryNestingLevel& operator=(const AEQueryNestingLevel&) = delete;
-    };
 
     /// TOP or LIMIT over the sorted in_relExpr, with in_queryScope's sort specifications and
     /// visible-column count; a limit node of another kind: SEInvalidParseTreeException.

@@ -281,7 +281,8 @@ void AEValueExprOuterRefProcessor::VisitNativeValueExpr(AENativeValueExpr* in_no
     {
         return;
     }
-    if (in_node->HasParamsList())
+    // Without PASSING the list is empty.
+    if (in_node->HasParamsList() && (0 < in_node->GetParamList()->GetChildCount()))
     {
         Process(*in_node->GetParamList(), m_queryScope);
     }

@@ -12,14 +12,18 @@
 #include "SQLEngine/AEBuilder/Boolean/AELikePredicateBuilder.h"
 #include "SQLEngine/AEBuilder/Boolean/AEQuantifiedComparisonPredicateBuilder.h"
 #include "SQLEngine/AEBuilder/Boolean/AEWhereSearchCondBuilder.h"
+#include "SQLEngine/AEBuilder/Value/AENativeValueExprBuilder.h"
 #include "SQLEngine/AETree/Boolean/AEComparison.h"
 #include "SQLEngine/AETree/Boolean/AEQuantifiedComparison.h"
 #include "SQLEngine/AETree/Relational/AESelect.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Statement/AEStatement.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AENativeValueExpr.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
+#include "SQLEngine/DSIExt/DSIExtNativeValueExpression.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
+#include "Support/PlatformAbstraction/AutoVector.h"
 
 #include <gtest/gtest.h>
 
@@ -412,19 +416,11 @@ namespace
         return low;
     }
 
-    // A 1 MiB stack, the release build's figure for engine threads; the sanitized build's frames
-    // are about eight times larger, so it gets eight times as much.
-#if defined(__SANITIZE_ADDRESS__) || (defined(__has_feature) && __has_feature(address_sanitizer))
-    constexpr size_t DEPTH_TEST_STACK = 8u << 20;
-#else
-    constexpr size_t DEPTH_TEST_STACK = 1u << 20;
-#endif
-
     class BooleanDepthTest : public AEBooleanExprBuilderTest
     {
     protected:
-        // in_sql's statement built on a thread with in_stack bytes: "built", or the refusal.
-        std::string BuildOnStack(const std::string& in_sql, size_t in_stack = DEPTH_TEST_STACK)
+        // in_sql's statement built on a 1 MiB stack: "built", or the refusal without its figure.
+        std::string BuildOnStack(const std::string& in_sql)
         {
             PSParseNode* root = Parse(in_sql);
             std::string outcome;
@@ -435,9 +431,9 @@ namespace
                 }
                 catch (const SESqlEngineException& e)
                 {
-                    outcome = TextOf(e.GetMessageKeyOrText()) + " " + TextOf(e.GetMessageParams().at(0).GetText());
+                    outcome = TextOf(e.GetMessageKeyOrText());
                 }
-            }, in_stack);
+            });
             return outcome.empty() ? "built" : outcome;
         }
 
@@ -477,11 +473,12 @@ namespace
         EXPECT_EQ("built", BuildOnStack(where + Nested("b = 2 OR (", ")", 3329)));
     }
 
-    // Subqueries nest by recursion: the deepest nesting the depth check lets through builds on a
-    // small stack, one level more is refused as the parser refuses a tree too deep.
-    TEST_F(BooleanDepthTest, NestedSubqueriesStopAtTheDepthCheck)
+    // Subqueries nest by recursion: 500 deep, which the parser accepts, they are refused as the
+    // parser refuses a tree too deep, and the deepest nesting a 1 MiB stack holds builds there.
+    TEST_F(BooleanDepthTest, NestedSubqueriesStopBeforeTheStackRunsOut)
     {
-        const std::string refused = "StatementNestedTooDeeply " + std::to_string(AE_MAX_BUILD_DEPTH);
+        const std::string refused = "StatementNestedTooDeeply";
+        const size_t parsed = 500;
         const struct
         {
             const char* before;
@@ -499,21 +496,164 @@ namespace
             auto sql = [&](size_t in_levels) {
                 return "SELECT a FROM t WHERE " + Nested(kind.before, kind.after, in_levels, kind.inner);
             };
-            // Each level costs a few nested builds: the last accepted level, found on a large stack.
+            EXPECT_EQ(refused, BuildOnStack(sql(parsed))) << kind.before;
             size_t accepted = 1;
-            size_t refusedAt = AE_MAX_BUILD_DEPTH;
+            size_t refusedAt = parsed;
             while (accepted + 1 < refusedAt)
             {
                 const size_t middle = (accepted + refusedAt) / 2;
-                const std::string outcome = BuildOnStack(sql(middle), 64u << 20);
+                const std::string outcome = BuildOnStack(sql(middle));
                 (("built" == outcome) ? accepted : refusedAt) = middle;
                 ASSERT_TRUE(("built" == outcome) || (refused == outcome)) << outcome.substr(0, 200);
             }
-            EXPECT_LT(AE_MAX_BUILD_DEPTH / 10, accepted) << kind.before;
+            EXPECT_LE(20u, accepted) << kind.before;
             EXPECT_EQ("built", BuildOnStack(sql(accepted))) << kind.before;
             EXPECT_EQ(refused, BuildOnStack(sql(accepted + 1))) << kind.before;
             EXPECT_EQ(0u, AEBuildDepthGuard::GetDepth());
         }
+    }
+
+    // A native value's object: records what it is handed, and may drop a passed value's type.
+    class NativeValueDouble : public DSIExtNativeValueExpression
+    {
+    public:
+        explicit NativeValueDouble(bool in_dropsFirstType) : m_dropsFirstType(in_dropsFirstType) {}
+
+        void SetParameterMetadata(Support::AutoVector<Support::SqlTypeMetadata>& io_types, bool in_isFirst) override
+        {
+            m_calls.push_back(std::to_string(io_types.size()) + (in_isFirst ? " first" : " again"));
+            if (m_dropsFirstType && !io_types.empty())
+            {
+                auto first = io_types.begin();
+                delete *first;
+                *first = nullptr;
+            }
+        }
+
+        std::vector<std::string> m_calls;
+
+    private:
+        const bool m_dropsFirstType;
+    };
+
+    // Evaluates native value expressions when m_isNative, recording the text and names asked for.
+    class NativeEngine : public TableEngine
+    {
+    public:
+        using TableEngine::TableEngine;
+
+        SharedPtr<DSIExtNativeValueExpression> CreateNativeValueExpression(
+            const talvo_wstring& in_text, const std::vector<talvo_wstring>& in_names) override
+        {
+            std::string asked = TextOf(in_text);
+            for (const talvo_wstring& name : in_names)
+            {
+                asked += "|" + TextOf(name);
+            }
+            m_asked.push_back(asked);
+            if (!m_isNative)
+            {
+                return TableEngine::CreateNativeValueExpression(in_text, in_names);
+            }
+            m_native = SharedPtr<NativeValueDouble>(new NativeValueDouble(m_dropsFirstType));
+            return m_native;
+        }
+
+        bool m_isNative = false;
+        bool m_dropsFirstType = false;
+        std::vector<std::string> m_asked;
+        SharedPtr<NativeValueDouble> m_native;
+    };
+
+    class NativeValueBuilderTest : public AEBooleanExprBuilderTest
+    {
+    protected:
+        NativeValueBuilderTest()
+        {
+            m_native.m_typeRows = {TalvoTest::TypeRow("INTEGER", SQL_INTEGER), TalvoTest::TypeRow("VARCHAR", SQL_VARCHAR)};
+        }
+
+        // The native value of "SELECT in_value FROM t" as its result type and passed values, or
+        // the refusal.
+        std::string Native(const std::string& in_value)
+        {
+            PSParseNode* root = Parse("SELECT " + in_value + " FROM t");
+            std::string shape;
+            try
+            {
+                const std::string refusal = BuilderRefusal([&] {
+                    AutoPtr<AEStatement> statement = AEAetBuilder::Build(root, &m_native);
+                    const AENode* project = statement->GetChild(0);
+                    const AENode* item = project->GetChild(1)->GetChild(0);
+                    item = (AE_NT_VX_RENAME == item->GetNodeType()) ? item->GetChild(0) : item;
+                    EXPECT_EQ(AE_NT_VX_NATIVE, item->GetNodeType());
+                    const AENativeValueExpr& native = static_cast<const AENativeValueExpr&>(*item);
+                    shape = std::to_string(const_cast<AENativeValueExpr&>(native).GetMetadata()->GetSqlType()) +
+                            " passing " + Condition(*native.GetParamList());
+                    for (const Support::SqlTypeMetadata* type : const_cast<AENativeValueExpr&>(native).GetParamMetadata())
+                    {
+                        shape += " " + std::to_string(type->GetSqlType());
+                    }
+                });
+                m_native.GetContext()->SettleParameters(0, false);
+                return refusal.empty() ? shape : refusal;
+            }
+            catch (const Support::ErrorException& e)
+            {
+                m_native.GetContext()->SettleParameters(0, false);
+                return TextOf(e.GetMessageKeyOrText());
+            }
+        }
+
+        NativeEngine m_native{&m_statement};
+    };
+
+    TEST_F(NativeValueBuilderTest, TheDataEngineDecides)
+    {
+        // This system's data engine evaluates no native text, once the passed values are built.
+        EXPECT_EQ("FuncNotSupported", Native("{NATIVE 'abs(-1)' RETURNING INTEGER}"));
+        EXPECT_EQ("FuncNotSupported", Native("{NATIVE 'f(?)' PASSING (a : VARCHAR AS p) RETURNING INTEGER}"));
+        EXPECT_EQ("ColumnNotFound zz", Native("{NATIVE 'f(?)' PASSING (zz AS p) RETURNING INTEGER}"));
+        EXPECT_EQ("InvalidSqlDataTypeSpecified NOSUCH", Native("{NATIVE 'x' RETURNING NOSUCH}"));
+        EXPECT_EQ((std::vector<std::string>{"abs(-1)", "f(?)|p"}), m_native.m_asked);
+
+        m_native.m_isNative = true;
+        EXPECT_EQ("4 passing []", Native("{NATIVE 'abs(-1)' RETURNING INTEGER}"));
+        EXPECT_EQ((std::vector<std::string>{"0 first"}), m_native.m_native->m_calls);
+        EXPECT_EQ("12 passing [a, ?1] 12 4", Native("{NATIVE 'f(?, ?)' PASSING (a : VARCHAR AS p, ? : INTEGER) RETURNING VARCHAR(10)}"));
+        EXPECT_EQ("f(?, ?)|p|", m_native.m_asked.back());
+        EXPECT_EQ((std::vector<std::string>{"2 first"}), m_native.m_native->m_calls);
+        // A passed value the native object leaves without a type.
+        m_native.m_dropsFirstType = true;
+        EXPECT_EQ("InvalidSqlDataTypeSpecified NULL", Native("{NATIVE 'f(?)' PASSING (a AS p) RETURNING INTEGER}"));
+    }
+
+    TEST_F(NativeValueBuilderTest, MalformedNativeValuesAreRefusedBeforeTheEngineIsAsked)
+    {
+        m_native.m_isNative = true;
+        PSParseNode* native = FindNode(Parse("SELECT {NATIVE 'x' RETURNING INTEGER} FROM t"), PS_NT_NATIVE_VALUE);
+        ASSERT_NE(nullptr, native);
+        PSIdentifierParseNode identifier(talvo_wstring("x"), false);
+        PSNullParseNode absent;
+        PSNonTerminalParseNode byName(PS_NT_NATIVE_VALUE);
+        byName.AddChild(&identifier);
+        byName.AddChild(&absent);
+        byName.AddChild(native->GetChild(2));
+        PSNonTerminalParseNode noReturning(PS_NT_NATIVE_VALUE);
+        noReturning.AddChild(native->GetChild(0));
+        noReturning.AddChild(&absent);
+        noReturning.AddChild(&absent);
+        PSNonTerminalParseNode twoChildren(PS_NT_NATIVE_VALUE);
+        twoChildren.AddChild(native->GetChild(0));
+        twoChildren.AddChild(native->GetChild(2));
+        SharedPtr<AEQueryScope> scope = AEQueryScope::CreateQueryScope(m_native);
+        for (PSParseNode* node : {static_cast<PSParseNode*>(&byName), static_cast<PSParseNode*>(&noReturning),
+                                  static_cast<PSParseNode*>(&twoChildren)})
+        {
+            EXPECT_EQ("InvalidParseTree", BuilderRefusal([&] { AENativeValueExprBuilder(scope).Build(node); }));
+        }
+        EXPECT_TRUE(m_native.m_asked.empty());
+        EXPECT_EQ(AE_NT_VX_NATIVE, AENativeValueExprBuilder(scope).Build(native)->GetNodeType());
     }
 }
 }
