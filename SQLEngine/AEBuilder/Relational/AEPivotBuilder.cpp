@@ -36,8 +36,6 @@ void AEPivotBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
     {
         SE_THROW_INVALID_PT();
     }
-    // Clauses nest through their operands (a join holding another clause): one level each.
-    AEQueryNestingLevel level;
     // Set before the operand is built: a derived table as operand records the clause.
     m_newQueryScope = AEQueryScope::CreateQueryScope(m_queryScope);
     m_newQueryScope->SetCurrentClause(AE_QS_PIVOT);

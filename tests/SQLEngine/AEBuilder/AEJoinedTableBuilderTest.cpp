@@ -201,7 +201,12 @@ namespace
             {"SELECT b FROM t CROSS JOIN (o CROSS JOIN t z)", "NonUniqueColRef b"},
             {"SELECT t.x FROM t CROSS JOIN u", "MultiPartColNameNotBound t.x"},
             {"SELECT zz FROM {oj t CROSS JOIN u}", "ColumnNotFound zz"},
+            // A table without columns adds none to a star.
+            {"SELECT * FROM e, o CROSS JOIN e f", "o.0"},
+            // A star of no column leaves the select list empty, which no statement can write.
+            {"SELECT * FROM e", "InvalidParseTree"},
         };
+        m_tableEngine.m_tables.push_back({"main", "s", "e", {}});
         for (const auto& c : cases)
         {
             const std::string refusal = Query(c.sql);
