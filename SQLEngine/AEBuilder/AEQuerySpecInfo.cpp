@@ -109,7 +109,7 @@ talvo_uint16 AEQuerySpecInfo::AddAggrFunctionIfNotFound(SharedPtr<AEValueExpr> i
 talvo_uint16 AEQuerySpecInfo::AddGroupingExpr(SharedPtr<AEValueExpr> in_grpExpr)
 {
     TALVO_ASSERT(!in_grpExpr.IsNull());
-    AEValueList& list = List("AddGroupingExpr");
+    List("AddGroupingExpr"); // refuses once the list is taken
     if (AE_QS_GROUP_BY != m_lastClause)
     {
         SE_THROW_LOGIC_ERROR();
