@@ -224,6 +224,10 @@ namespace
             {"a IN (SELECT x FROM u WHERE u.y = t.b)", "IN(a, SUB correlated)"},
             {"EXISTS (SELECT x, y FROM u)", "EXISTS(SUB)"},
             {"EXISTS (SELECT x FROM u WHERE u.y = t.b)", "EXISTS(SUB correlated)"},
+            // The tested values of IN refer outward too, as the candidates may.
+            {"EXISTS (SELECT x FROM u WHERE t.c IN ('p', 'q'))", "EXISTS(SUB correlated)"},
+            {"EXISTS (SELECT x FROM u WHERE u.x IN (t.a, 2))", "EXISTS(SUB correlated)"},
+            {"EXISTS (SELECT x FROM u WHERE u.x IN (1, 2))", "EXISTS(SUB)"},
             {"a = ANY (SELECT x FROM u)", "EQ ANY(a, SUB)"},
             {"a > ALL (SELECT x FROM u)", "GT ALL(a, SUB)"},
             {"NOT a > ALL (SELECT x FROM u)", "NOT(GT ALL(a, SUB))"},
@@ -231,6 +235,10 @@ namespace
             {"a IN (SELECT x, y FROM u)", "MultiExprsInSubQuery"},
             {"a = ANY (SELECT x, y FROM u)", "MultiExprsInSubQuery"},
             {"bin = bin", "CompareBinaryTypesNotSupported"},
+            // LIKE matches values that convert to character data.
+            {"bin LIKE 'x'", "LIKE(bin, x)"},
+            {"a LIKE 'x'", "LIKE(a, x)"},
+            {"bin IS NULL", "ISNULL(bin)"},
             {"bin IN (SELECT x FROM u)", "CompareBinaryTypesNotSupported"},
             {"SUM(b) > 1", "AggrFunctionInWhere"},
             {"zz IS NULL", "ColumnNotFound zz"},
