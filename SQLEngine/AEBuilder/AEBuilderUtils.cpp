@@ -3,6 +3,7 @@
 #include "SQLEngine/AEBuilder/AEParseTreeVisitor.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
 #include "SQLEngine/AETree/Relational/AETopNSort.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/Core/SEStackHeadroom.h"
 #include "SQLEngine/DSIExt/DSIExtColumnFactory.h"
@@ -26,6 +27,23 @@ namespace
 
     // The query expressions being built on this thread, one inside the other.
     thread_local size_t t_queryNesting = 0;
+}
+
+void Talvo::SQLEngine::AEReplaceRewrittenElement(AEValueList& io_list, size_t in_index,
+                                                     Support::SharedPtr<AEValueExpr> in_value)
+{
+    AENode* element = io_list.GetChild(in_index);
+    if (in_value.Get() == element)
+    {
+        return;
+    }
+    Support::SharedPtr<AEValueExpr> held(static_cast<AEValueExpr*>(element));
+    AENode* parent = element->GetParent();
+    io_list.ReplaceNode(in_index, std::move(in_value));
+    if (parent != &io_list)
+    {
+        element->SetParent(parent);
+    }
 }
 
 void Talvo::SQLEngine::AERefuseUnbuiltPath(const char* in_builder)

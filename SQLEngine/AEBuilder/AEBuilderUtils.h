@@ -17,8 +17,14 @@ namespace DSI
 
 namespace SQLEngine
 {
+    class AEValueExpr;
+    class AEValueList;
     class PSNonTerminalParseNode;
     class PSParseNode;
+
+    /// Puts in_value at in_index of io_list unless it is the element already there. An old
+    /// element that a scope's aggregate list took meanwhile keeps that list as its parent.
+    void AEReplaceRewrittenElement(AEValueList& io_list, size_t in_index, Support::SharedPtr<AEValueExpr> in_value);
 
     /// Refuses a path whose builder is not available yet: SEInvalidOperationException naming it.
     [[noreturn]] void AERefuseUnbuiltPath(const char* in_builder);

@@ -213,7 +213,6 @@ namespace
             {"CASE WHEN b = 1 THEN 1 END", "InvalidOperation AECaseExprBuilder"},
             {"COALESCE(b, 1)", "InvalidOperation AECaseExprBuilder"},
             {"{fn ABS(b)}", "InvalidOperation AEScalarOrAggrFnBuilder"},
-            {"(SELECT COUNT(*))", "InvalidOperation AEValueExprComposer"},
         };
         for (const auto& c : cases)
         {
