@@ -521,6 +521,33 @@ namespace
         }
     }
 
+    // The tested values of IN inside a subquery of a grouped query name a grouping expression,
+    // as any outer reference there must, and point at the aggregation's proxy for it.
+    TEST_F(AEBooleanExprBuilderTest, TestedValuesOfInUnderAGroupedQuery)
+    {
+        const struct
+        {
+            const char* sql;
+            const char* expected;
+        } cases[] = {
+            {"SELECT a, (SELECT COUNT(*) FROM u WHERE t.c IN ('p')) FROM t GROUP BY a", "NonGroupingColInSelList t.c"},
+            {"SELECT c, (SELECT COUNT(*) FROM u WHERE t.c IN ('p')) FROM t GROUP BY c",
+             "AEQuery(AEProject(AEAggregate(AETable, c, AEProxyColumn), [AEProxyColumn, AERename(AEValueSubQuery("
+             "AEProject(AEAggregate(AESelect(AETable, IN(AEProxyColumn, p)), AECountStarAggrFunction), "
+             "AERename(AEProxyColumn))))]))"},
+        };
+        for (const auto& c : cases)
+        {
+            PSParseNode* root = Parse(c.sql);
+            std::string tree;
+            const std::string refusal = BuilderRefusal([&] {
+                AutoPtr<AEStatement> statement = AEAetBuilder::Build(root, &m_tableEngine);
+                tree = Condition(*statement);
+            });
+            EXPECT_EQ(c.expected, refusal.empty() ? tree : refusal) << c.sql;
+        }
+    }
+
     // A native value's object: records what it is handed, and may drop a passed value's type.
     class NativeValueDouble : public DSIExtNativeValueExpression
     {
