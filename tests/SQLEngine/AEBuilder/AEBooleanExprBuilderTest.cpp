@@ -230,6 +230,7 @@ namespace
             {"EXISTS (SELECT x FROM u WHERE u.x IN (1, 2))", "EXISTS(SUB)"},
             {"a = ANY (SELECT x FROM u)", "EQ ANY(a, SUB)"},
             {"a > ALL (SELECT x FROM u)", "GT ALL(a, SUB)"},
+            {"a = ANY (SELECT x FROM u WHERE x = t.b)", "EQ ANY(a, SUB correlated)"},
             {"NOT a > ALL (SELECT x FROM u)", "NOT(GT ALL(a, SUB))"},
             // Refusals of the operands, the subqueries and the predicate nodes.
             {"a IN (SELECT x, y FROM u)", "MultiExprsInSubQuery"},
@@ -322,6 +323,17 @@ namespace
                                            : "AND(EXISTS(SUB), AND(EQ ANY(1, SUB), IN(1, SUB)))",
                       Condition(*built));
         }
+    }
+
+    // In a join condition a quantified comparison's subquery stands in FROM; IN's and EXISTS's in
+    // no clause.
+    TEST_F(AEBooleanExprBuilderTest, SubqueriesOfAJoinCondition)
+    {
+        PSParseNode* root = Parse("SELECT t.a FROM t JOIN u ON t.a = ANY (SELECT x FROM u) AND t.b IN (SELECT y FROM u) "
+                                  "AND EXISTS (SELECT k FROM u)");
+        std::string tree;
+        const std::string refusal = BuilderRefusal([&] { tree = Condition(*AEAetBuilder::Build(root, &m_tableEngine)); });
+        EXPECT_NE(std::string::npos, tree.find("AND(EXISTS(SUB), AND(EQ ANY(a, SUB FROM), IN(b, SUB)))")) << refusal << tree;
     }
 
     TEST_F(AEBooleanExprBuilderTest, MalformedTreesAreRefused)
