@@ -6,6 +6,7 @@
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/Core/SEStackHeadroom.h"
+#include "SQLEngine/DSIExt/DSIExtCoercionHandler.h"
 #include "SQLEngine/DSIExt/DSIExtColumnFactory.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
@@ -70,6 +71,19 @@ AEQueryNestingLevel::AEQueryNestingLevel()
 AEQueryNestingLevel::~AEQueryNestingLevel()
 {
     --t_queryNesting;
+}
+
+DSIExtDataEngineContext* Talvo::SQLEngine::AEGetContext(const AEQueryScope& in_scope)
+{
+    TALVO_ASSERT(nullptr != in_scope.GetDataEngine());
+    DSIExtDataEngineContext* context = in_scope.GetDataEngine()->GetContext().Get();
+    TALVO_ASSERT(nullptr != context);
+    return context;
+}
+
+ICoercionHandler* Talvo::SQLEngine::AEGetCoercionHandler(const AEQueryScope& in_scope)
+{
+    return AEGetContext(in_scope)->GetCustomBehaviorProvider()->GetCoercionHandler();
 }
 
 Support::AutoPtr<AERelationalExpr> Talvo::SQLEngine::BuildTopNSortNode(PSNonTerminalParseNode* in_selLimitNode,

@@ -20,6 +20,8 @@ namespace SQLEngine
 {
     class AEValueExpr;
     class AEValueList;
+    class DSIExtDataEngineContext;
+    class ICoercionHandler;
     class PSNonTerminalParseNode;
     class PSParseNode;
 
@@ -51,6 +53,11 @@ namespace SQLEngine
         AEQueryNestingLevel(const AEQueryNestingLevel&) = delete;
         AEQueryNestingLevel& operator=(const AEQueryNestingLevel&) = delete;
     };
+    /// The context of the scope's data engine; a scope without either fails an assertion.
+    DSIExtDataEngineContext* AEGetContext(const AEQueryScope& in_scope);
+
+    /// The coercion handler of the scope's data engine, which types operators and CASE.
+    ICoercionHandler* AEGetCoercionHandler(const AEQueryScope& in_scope);
 
     /// TOP or LIMIT over the sorted in_relExpr, with in_queryScope's sort specifications and
     /// visible-column count; a limit node of another kind: SEInvalidParseTreeException.

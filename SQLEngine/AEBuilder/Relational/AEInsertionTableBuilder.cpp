@@ -1,6 +1,6 @@
 #include "SQLEngine/AEBuilder/Relational/AEInsertionTableBuilder.h"
 
-#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
+#include "SQLEngine/AEBuilder/Value/AERowValueListBuilder.h"
 #include "SQLEngine/AETree/Relational/AEInsertionTable.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
@@ -29,7 +29,8 @@ void AEInsertionTableBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* 
     Support::AutoVector<AEValueList> rows;
     for (size_t i = 0; i < in_node->GetChildCount(); ++i)
     {
-        AERefuseUnbuiltPath("AERowValueListBuilder");
+        AERowValueListBuilder builder(m_queryScope);
+        rows.push_back(builder.Build(in_node->GetChild(i)).Detach());
     }
     m_nodePtr.Attach(new AEInsertionTable(std::move(m_targetColumns), rows));
 }

@@ -1,12 +1,14 @@
 #include "SQLEngine/AEBuilder/Statement/AEDmlStatementBuilder.h"
 
-#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/AEInvalidAetException.h"
+#include "SQLEngine/AEBuilder/Boolean/AEBooleanExprBuilder.h"
+#include "SQLEngine/AEBuilder/Boolean/AEWhereSearchCondBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AEInsertionTableBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AERelationalExprBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AETableNameBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AETableRefBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEColumnBuilder.h"
+#include "SQLEngine/AEBuilder/Value/AERowValueListBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
@@ -30,6 +32,8 @@
 
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIMetadataTableID.h"
+#include "DSI/Client/DSIResultSetColumn.h"
+#include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Client/IColumn.h"
 #include "DSI/Client/IColumns.h"
 #include "DSI/Core/IResult.h"
@@ -39,6 +43,7 @@
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/PlatformAbstraction/Variant.h"
 
+#include <numeric>
 #include <set>
 #include <utility>
 #include <vector>
@@ -117,7 +122,7 @@ namespace
             return AutoPtr<AEBooleanExpr>(new AEBooleanTrue());
         }
         in_scope->SetCurrentClause(AE_QS_WHERE);
-        AERefuseUnbuiltPath("AEWhereSearchCondBuilder");
+        return AEWhereSearchCondBuilder(in_scope).Build(in_node);
     }
 
     std::set<talvo_uint16> AssignedColumns(AESetClauseList& in_list)
@@ -184,6 +189,21 @@ namespace
             }
         }
         return nullptr;
+    }
+
+    // Copies of the listed columns of in_table: an insertion table and its copies outlive the
+    // table node, whose own columns die with it.
+    AutoPtr<DSI::IColumns> CopyColumns(AETable& in_table, const std::vector<talvo_uint16>& in_numbers)
+    {
+        AutoPtr<DSI::DSIResultSetColumns> columns(new DSI::DSIResultSetColumns(true));
+        for (talvo_uint16 number : in_numbers)
+        {
+            DSI::IColumn* column = in_table.GetColumn(number);
+            columns->AddColumn(AutoPtr<DSI::IColumn>(new DSI::DSIResultSetColumn(
+                column->GetMetadata()->Clone(),
+                AutoPtr<DSI::DSIColumnMetadata>(new DSI::DSIColumnMetadata(*column->GetColumnMetadata())))));
+        }
+        return AutoPtr<DSI::IColumns>(columns.Detach());
     }
 
     // The kind of INSERT the return escape wraps: the masks of its ROWID and ANY returns.
@@ -422,19 +442,16 @@ void AEDmlStatementBuilder::BuildInsert(PSNonTerminalParseNode& in_node, IUseQue
         SE_THROW_INVALID_PT();
     }
     AutoPtr<AEValueList> insertColumns = BuildColumnList(*insertList->GetChild(0), scope);
-    AutoPtr<DSI::DSIResultSetColumns> targetColumns;
-    if (0 == insertColumns->GetChildCount())
+    std::vector<talvo_uint16> numbers;
+    for (size_t i = 0; i < insertColumns->GetChildCount(); ++i)
     {
-        targetColumns = table->CreateResultSetColumns();
+        numbers.push_back(insertColumns->GetChild(i)->GetAsValueExpr()->GetAsColumn()->GetColumnNum());
     }
-    else
+    if (numbers.empty())
     {
-        std::vector<talvo_uint16> numbers;
-        for (size_t i = 0; i < insertColumns->GetChildCount(); ++i)
-        {
-            numbers.push_back(insertColumns->GetChild(i)->GetAsValueExpr()->GetAsColumn()->GetColumnNum());
-        }
-        targetColumns = table->CreateResultSetColumns(numbers);
+        // No column list: every column in table order.
+        numbers.resize(table->GetColumnCount());
+        std::iota(numbers.begin(), numbers.end(), talvo_uint16(0));
     }
 
     // The source sees none of the target's columns.
@@ -443,7 +460,7 @@ void AEDmlStatementBuilder::BuildInsert(PSNonTerminalParseNode& in_node, IUseQue
     AutoPtr<AERelationalExpr> values;
     if (IsDmlNodeOf(source, PS_NT_TABLE_VALUE_LIST))
     {
-        AEInsertionTableBuilder builder(sourceScope, AutoPtr<DSI::IColumns>(targetColumns.Detach()));
+        AEInsertionTableBuilder builder(sourceScope, CopyColumns(*table, numbers));
         values = builder.Build(source);
     }
     else
@@ -480,8 +497,7 @@ void AEDmlStatementBuilder::BuildMerge(PSNonTerminalParseNode& in_node)
     }
     AETableRefBuilder sourceBuilder(scope);
     AutoPtr<AERelationalExpr> source = sourceBuilder.Build(sourceNode);
-    AERefuseUnbuiltPath("AEBooleanExprBuilder");
-    AutoPtr<AEBooleanExpr> condition;
+    AutoPtr<AEBooleanExpr> condition = AEBooleanExprBuilder(scope).Build(in_node.GetChild(3));
 
     PSParseNode* operations = in_node.GetChild(4);
     if (!IsDmlNodeOf(operations, PS_NT_MERGE_OPERATION_SPECIFICATION) || (2 != operations->GetChildCount()) ||
@@ -550,10 +566,15 @@ void AEDmlStatementBuilder::BuildWhenNotMatchedClause(PSParseNode& in_clause, Sh
         SE_THROW_INVALID_PT();
     }
     io_insertColumns = BuildColumnList(*in_clause.GetChild(0), in_targetScope);
-    (void)in_statementScope;
-    (void)in_target;
-    (void)io_insertValues;
-    AERefuseUnbuiltPath("AERowValueListBuilder");
+    io_insertValues = AERowValueListBuilder(in_statementScope).Build(in_clause.GetChild(1));
+    for (size_t i = 0; i < io_insertValues->GetChildCount(); ++i)
+    {
+        if (AEColumn* column = FindTargetColumn(*io_insertValues->GetChild(i)->GetAsValueExpr(), in_target))
+        {
+            // The row is inserted where nothing matched: the target has no row to read from.
+            TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_COLUMN_NOT_FOUND), {AEUtils::GetQColString(column)}));
+        }
+    }
 }
 
 void AEDmlStatementBuilder::BuildUpsert(PSNonTerminalParseNode* in_node)

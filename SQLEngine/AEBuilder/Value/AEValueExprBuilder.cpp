@@ -3,9 +3,11 @@
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/Boolean/AEBooleanExprBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AERelationalExprBuilder.h"
+#include "SQLEngine/AEBuilder/Value/AECaseExprBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEColumnBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AENativeValueExprBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEScalarFnMetadataFactory.h"
+#include "SQLEngine/AEBuilder/Value/AEScalarOrAggrFnBuilder.h"
 #include "SQLEngine/AETree/AESemantics.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Value/AEAdd.h"
@@ -157,7 +159,11 @@ void AEValueExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_no
         case PS_NT_COALESCE:
         case PS_NT_NULLIF:
         case PS_NT_IF:
-            AERefuseUnbuiltPath("AECaseExprBuilder");
+        {
+            AECaseExprBuilder builder(m_queryScope);
+            m_nodePtr = builder.Build(in_node);
+            return;
+        }
         case PS_NT_COLUMN_REFERENCE:
         {
             AEColumnBuilder builder(m_queryScope);
@@ -171,7 +177,11 @@ void AEValueExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_no
             return;
         }
         case PS_NT_SCALAR_OR_AGGR_FN:
-            AERefuseUnbuiltPath("AEScalarOrAggrFnBuilder");
+        {
+            AEScalarOrAggrFnBuilder builder(m_queryScope);
+            m_nodePtr = builder.Build(in_node);
+            return;
+        }
         case PS_NT_DATE_LITERAL:
             return BuildDatetimeOrGUIDLiteral(in_node, PS_LITERAL_DATE);
         case PS_NT_TIME_LITERAL:

@@ -2,6 +2,7 @@
 // procedure p (return value, input, input), a native result set and special columns for t.
 
 #include "BuilderTestSupport.h"
+#include "common/SmallStack.h"
 
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
@@ -12,6 +13,7 @@
 #include "SQLEngine/AETree/Relational/ProcedureDoubles.h"
 #include "SQLEngine/AETree/Statement/AEInsert.h"
 #include "SQLEngine/AETree/Statement/AEInsertDefaults.h"
+#include "SQLEngine/AETree/Statement/AEMerge.h"
 #include "SQLEngine/AETree/Statement/AEModifiedRows.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/AETree/Statement/AEProcedureCall.h"
@@ -329,6 +331,9 @@ TEST_F(AEDmlStatementBuilderTest, NativeQueriesHandTheirTextNamesAndTypesToTheEn
         AERelationalExpr* relation = static_cast<AEQuery*>(world.m_built.Get())->GetOperand()->GetAsRelationalExpr();
         ASSERT_EQ(AE_NT_RX_NATIVE, relation->GetNodeType());
         EXPECT_EQ(c.columns, ColumnNames(*relation));
+        AutoPtr<AENode> copy(world.m_built->Clone());
+        world.m_built = AutoPtr<AEStatement>();
+        EXPECT_EQ(c.columns, ColumnNames(*static_cast<AEQuery*>(copy.Get())->GetOperand()->GetAsRelationalExpr()));
     }
 }
 
@@ -420,7 +425,18 @@ TEST_F(AEDmlStatementBuilderTest, StatementsAndTheirRefusalsInTheOrderOfTheCheck
         {"INSERT INTO t (zz) SELECT x FROM u", false, "ColumnNotFound zz"},
         // The source cannot see the target's columns.
         {"INSERT INTO t (a) SELECT b", false, "ColumnNotFound b"},
-        {"UPDATE t SET a = 1 WHERE b = 2", false, "InvalidOperation AEWhereSearchCondBuilder"},
+        {"DELETE FROM t WHERE zz = 1", false, "ColumnNotFound zz"},
+        {"DELETE FROM t WHERE SUM(a) > 1", false, "AggrFunctionInWhere"},
+        {"UPDATE t SET a = 1 WHERE COUNT(*) > 1", false, "AggrFunctionInWhere"},
+        // The SET list is built before the condition.
+        {"UPDATE t SET zz = 1 WHERE yy = 2", false, "ColumnNotFound zz"},
+        {"UPSERT t SET a = 1 WHERE zz IS NULL", false, "ColumnNotFound zz"},
+        {"INSERT INTO t (a, a) VALUES (1, 2)", false, "DuplicateInsertColumn a"},
+        {"INSERT INTO t (c, a) VALUES ('x', 1, 2)", false, "InvalidNumberInsertValues 2 3"},
+        {"INSERT INTO t (a, b) VALUES (1, 2), (3)", false, "InvalidNumberInsertValues 2 1"},
+        {"INSERT INTO t (a) VALUES (b)", false, "ColumnNotFound b"},
+        {"INSERT INTO t (a) VALUES (COUNT(*))", false, "AggrFunctionNotInSelListOrHaving"},
+        {"INSERT INTO t (a) VALUES (MAX(1))", false, "AggrFunctionNotInSelListOrHaving"},
     };
     for (const Case& c : cases)
     {
@@ -445,6 +461,12 @@ TEST_F(AEDmlStatementBuilderTest, MarkersInEveryValuePositionOfDml)
         {"UPDATE t SET a = ?, b = ? + 1", {"1", "2"}},
         {"UPSERT t SET c = ?", {"1"}},
         {"INSERT INTO t (a, b) SELECT ?, x + ? FROM u", {"1", "2"}},
+        {"INSERT INTO t (a, b) VALUES (?, ?), (?, ? + 1)", {"1", "2", "3", "4"}},
+        {"UPDATE t SET a = ? WHERE b = ? AND c = ?", {"1", "2", "3"}},
+        {"DELETE FROM t WHERE a BETWEEN ? AND ?", {"1", "2"}},
+        {"UPSERT t SET a = ? WHERE b IN (?, ?)", {"1", "2", "3"}},
+        {"MERGE INTO t USING u ON t.a = ? WHEN MATCHED THEN UPDATE SET b = ? WHEN NOT MATCHED THEN INSERT (a) VALUES (?)",
+         {"1", "2", "3"}},
     };
     for (const Case& c : cases)
     {
@@ -478,6 +500,11 @@ TEST_F(AEDmlStatementBuilderTest, ReturnEscapeOfEachKindChecksTheRowIdentifierOn
         // Another kind's ANY mask does not lift the check of this kind.
         {"{RETURN b FROM 'INSERT INTO t (a) SELECT x FROM u'}", 0x13, "RECInvalidColumns b", AE_NT_STMT_INSERT},
         {"{RETURN b FROM 'INSERT INTO t DEFAULT VALUES'}", 0x31, "RECInvalidColumns b", AE_NT_STMT_INSERT_DEFAULTS},
+        {"{RETURN b FROM 'INSERT INTO t (a) VALUES (1)'}", 0x3, "built", AE_NT_STMT_INSERT},
+        {"{RETURN b FROM 'INSERT INTO t (a) VALUES (1), (2)'}", 0x5, "RECInvalidColumns b", AE_NT_STMT_INSERT},
+        {"{RETURN b FROM 'INSERT INTO t (a) VALUES (1), (2)'}", 0x7, "RECInvalidColumns b", AE_NT_STMT_INSERT},
+        {"{RETURN b FROM 'INSERT INTO t (a) VALUES (1), (2)'}", 0xF, "built", AE_NT_STMT_INSERT},
+        {"{RETURN a FROM 'DELETE FROM t WHERE b = 1'}", 0x100, "built", AE_NT_STMT_SEARCHEDDELETE},
         {"{RETURN zz FROM 'DELETE FROM t'}", 0x300, "ColumnNotFound zz", AE_NT_STMT_SEARCHEDDELETE},
     };
     for (const Case& c : cases)
@@ -514,7 +541,10 @@ TEST_F(AEDmlStatementBuilderTest, CopiesOfBuiltStatementsOutliveTheirSources)
 {
     for (const char* sql : {"{? = call p(?, 2)}", "DELETE FROM t", "UPDATE t SET a = b + 1", "UPSERT t SET c = 'x'",
                             "INSERT INTO t DEFAULT VALUES", "INSERT INTO t (a) SELECT x FROM u",
-                            "{RETURN a, b FROM 'UPDATE t SET a = 1'}"})
+                            "{RETURN a, b FROM 'UPDATE t SET a = 1'}", "INSERT INTO t (c, a) VALUES ('x', ?), ('y', 2)",
+                            "DELETE FROM t WHERE a IN (SELECT x FROM u WHERE u.k = t.b)",
+                            "MERGE INTO t AS z USING u ON z.a = u.a WHEN MATCHED THEN UPDATE SET b = u.x, c = DEFAULT "
+                            "WHEN NOT MATCHED THEN INSERT (a, c) VALUES (u.a, DEFAULT)"})
     {
         SCOPED_TRACE(sql);
         DmlWorld world;
@@ -526,6 +556,141 @@ TEST_F(AEDmlStatementBuilderTest, CopiesOfBuiltStatementsOutliveTheirSources)
         world.m_root.reset();
         EXPECT_EQ(nullptr, copy->GetParent());
         copy->Validate();
+    }
+}
+TEST_F(AEDmlStatementBuilderTest, ConditionsOfDeleteUpdateAndUpsertSeeTheTarget)
+{
+    DmlWorld world;
+    ASSERT_EQ("built", world.Build("DELETE FROM t WHERE a = 1"));
+    EXPECT_EQ(AE_NT_BX_COMPARISON, world.m_built->GetAsSearchedDelete()->GetRightOperand()->GetNodeType());
+    ASSERT_EQ("built", world.Build("UPDATE t SET a = b + 1 WHERE c = 'x' AND b > 0"));
+    EXPECT_EQ(AE_NT_BX_AND, world.m_built->GetAsSearchedUpdate()->GetThirdOperand()->GetNodeType());
+    ASSERT_EQ("built", world.Build("UPSERT t SET a = 1 WHERE b IS NULL"));
+    EXPECT_EQ(AE_NT_BX_NULL, world.m_built->GetAsSearchedUpsert()->GetThirdOperand()->GetNodeType());
+    // A subquery of the condition may refer to the target.
+    EXPECT_EQ("built", world.Build("DELETE FROM t WHERE a IN (SELECT x FROM u WHERE u.k = t.b)"));
+}
+
+TEST_F(AEDmlStatementBuilderTest, InsertValuesBecomeOneInsertionTableOverTheTargetColumns)
+{
+    struct Case
+    {
+        const char* sql;
+        size_t rows;
+        std::vector<talvo_int16> types; // of the insertion table's columns
+    };
+    const std::vector<Case> cases = {
+        {"INSERT INTO t VALUES (1, 2, 'x')", 1, {SQL_INTEGER, SQL_INTEGER, SQL_VARCHAR}},
+        {"INSERT INTO t (c, a) VALUES ('x', 1), ('y', 2), (DEFAULT, 3)", 3, {SQL_VARCHAR, SQL_INTEGER}},
+        {"INSERT INTO t VALUES (1, DEFAULT, NULL)", 1, {SQL_INTEGER, SQL_INTEGER, SQL_VARCHAR}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.sql);
+        DmlWorld world;
+        ASSERT_EQ("built", world.Build(c.sql));
+        AEInsert* insert = world.m_built->GetAsInsert();
+        ASSERT_EQ(AE_NT_RX_INSERTION_TABLE, insert->GetRightOperand()->GetNodeType());
+        AERelationalExpr& values = *insert->GetRightOperand();
+        EXPECT_EQ(c.types, ColumnTypes(values));
+        EXPECT_EQ(c.rows, values.GetChildCount());
+    }
+}
+
+TEST_F(AEDmlStatementBuilderTest, MergeResolvesTargetAndSourceInTheirOwnScopes)
+{
+    struct Case
+    {
+        const char* sql;
+        std::string outcome;
+        size_t setClauses;
+        size_t insertValues;
+    };
+    const char* both = "MERGE INTO t USING u ON t.a = u.a WHEN MATCHED THEN UPDATE SET b = u.x "
+                       "WHEN NOT MATCHED THEN INSERT (a, b) VALUES (u.a, u.x)";
+    const std::vector<Case> cases = {
+        {both, "built", 1, 2},
+        {"MERGE INTO t USING u ON t.a = u.a WHEN NOT MATCHED THEN INSERT VALUES (u.a, u.x, 'c')", "built", 0, 3},
+        {"MERGE INTO t USING u ON t.a = u.a WHEN MATCHED THEN UPDATE SET b = t.b + u.x, c = DEFAULT", "built", 2, 0},
+        {"MERGE INTO t AS z USING u ON z.a = u.a WHEN MATCHED THEN UPDATE SET b = z.b + u.x", "built", 1, 0},
+        {"MERGE INTO t USING (SELECT a, x FROM u) AS s ON t.a = s.a WHEN NOT MATCHED THEN INSERT (a) VALUES (s.x)",
+         "built", 0, 1},
+        // A value of the target where no row matched; also inside a larger expression, not in a subquery.
+        {"MERGE INTO t USING u ON t.a = u.a WHEN NOT MATCHED THEN INSERT (a) VALUES (t.a)", "ColumnNotFound t.a", 0, 0},
+        {"MERGE INTO t USING u ON t.a = u.a WHEN NOT MATCHED THEN INSERT (a) VALUES (t.a + 1)", "ColumnNotFound t.a", 0, 0},
+        {"MERGE INTO t AS z USING u ON z.a = u.a WHEN NOT MATCHED THEN INSERT (a) VALUES (u.a * (1 + z.b))",
+         "ColumnNotFound t.b", 0, 0},
+        {"MERGE INTO t USING u ON t.a = u.a WHEN NOT MATCHED THEN INSERT (a) VALUES ((SELECT v.x FROM u AS v WHERE v.k = t.b))",
+         "built", 0, 1},
+        // SET targets are columns of the target only.
+        {"MERGE INTO t USING u ON t.a = u.a WHEN MATCHED THEN UPDATE SET x = 1", "ColumnNotFound x", 0, 0},
+        {"MERGE INTO t USING u ON t.a = u.a WHEN NOT MATCHED THEN INSERT (x) VALUES (1)", "ColumnNotFound x", 0, 0},
+        {"MERGE INTO t USING u ON t.a = u.a WHEN MATCHED THEN UPDATE SET b = 1, b = 2", "DuplicatedUpdateColumnName b",
+         0, 0},
+        {"MERGE INTO t USING u ON t.a = u.a WHEN MATCHED THEN UPDATE SET b = SUM(u.x)",
+         "AggrFunctionNotInSelListOrHaving", 0, 0},
+        {"MERGE INTO t USING u ON SUM(u.x) = 1 WHEN MATCHED THEN UPDATE SET b = 1", "AggrFunctionNotInSelListOrHaving",
+         0, 0},
+        {"MERGE INTO t USING u ON t.a = u.a WHEN NOT MATCHED THEN INSERT (a, b) VALUES (1)", "InvalidNumberInsertValues",
+         0, 0},
+        {"MERGE INTO t USING nosuch ON t.a = 1 WHEN MATCHED THEN UPDATE SET b = 1", "TableOrViewNotFound", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.sql);
+        DmlWorld world;
+        const std::string outcome = world.Build(c.sql);
+        ASSERT_EQ(c.outcome, outcome.substr(0, c.outcome.size()));
+        if ("built" != c.outcome)
+        {
+            continue;
+        }
+        ASSERT_EQ(AE_NT_STMT_MERGE, world.m_built->GetNodeType());
+        AEMerge* merge = static_cast<AEMerge*>(world.m_built.Get());
+        // Every column of the target counts as updated, whatever WHEN MATCHED assigns.
+        EXPECT_TRUE(merge->GetFirstOperand()->IsUpdate());
+        EXPECT_EQ((std::vector<talvo_uint16>{0, 1, 2}), IndexesOf(*merge->GetFirstOperand()));
+        EXPECT_EQ(c.setClauses, merge->GetFourthOperand()->GetChildCount());
+        EXPECT_EQ(c.insertValues, merge->GetFifthOperand()->GetChildCount());
+    }
+    // The source is opened while the statement's scope is writable.
+    DmlWorld world;
+    ASSERT_EQ("built", world.Build(both));
+    EXPECT_EQ((std::vector<std::string>{"main||t|1", "main||u|1"}), world.m_engine.m_opened);
+}
+TEST_F(AEDmlStatementBuilderTest, LongRowListsAndDeepValuesBuildOnASmallStack)
+{
+    const size_t terms = PS_MAX_PARSE_TREE_DEPTH - 10;
+    std::string rows = "(1)";
+    std::string sum = "u.a";
+    std::string sumOfB = "b";
+    for (size_t i = 1; i < terms; ++i)
+    {
+        rows += ", (" + std::to_string(i) + ")";
+        sum += " + u.a";
+        sumOfB += " - b";
+    }
+    struct Case
+    {
+        std::string sql;
+        std::string outcome;
+    };
+    const std::vector<Case> cases = {
+        {"INSERT INTO t (a) VALUES " + rows, "built"},
+        {"UPDATE t SET a = " + sumOfB + " WHERE b = 1", "built"},
+        {"MERGE INTO t USING u ON t.a = u.a WHEN NOT MATCHED THEN INSERT (a) VALUES (" + sum + " + t.b)",
+         "ColumnNotFound t.b"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.sql.substr(0, 40));
+        DmlWorld world;
+        world.m_root.reset(PSParser::Parse(&world.m_parserConnection, TalvoTest::ParserWide(c.sql), false));
+        std::string outcome;
+        TalvoTest::OnSmallStack([&] {
+            outcome = BuilderRefusal([&] { world.m_built = AEAetBuilder::Build(world.m_root->GetRootNode(), &world.m_engine); });
+        });
+        EXPECT_EQ(c.outcome, outcome.empty() ? "built" : outcome);
     }
 }
 }
