@@ -224,13 +224,22 @@ namespace
             {"a IN (SELECT x FROM u WHERE u.y = t.b)", "IN(a, SUB correlated)"},
             {"EXISTS (SELECT x, y FROM u)", "EXISTS(SUB)"},
             {"EXISTS (SELECT x FROM u WHERE u.y = t.b)", "EXISTS(SUB correlated)"},
+            // The tested values of IN refer outward too, as the candidates may.
+            {"EXISTS (SELECT x FROM u WHERE t.c IN ('p', 'q'))", "EXISTS(SUB correlated)"},
+            {"EXISTS (SELECT x FROM u WHERE u.x IN (t.a, 2))", "EXISTS(SUB correlated)"},
+            {"EXISTS (SELECT x FROM u WHERE u.x IN (1, 2))", "EXISTS(SUB)"},
             {"a = ANY (SELECT x FROM u)", "EQ ANY(a, SUB)"},
             {"a > ALL (SELECT x FROM u)", "GT ALL(a, SUB)"},
+            {"a = ANY (SELECT x FROM u WHERE x = t.b)", "EQ ANY(a, SUB correlated)"},
             {"NOT a > ALL (SELECT x FROM u)", "NOT(GT ALL(a, SUB))"},
             // Refusals of the operands, the subqueries and the predicate nodes.
             {"a IN (SELECT x, y FROM u)", "MultiExprsInSubQuery"},
             {"a = ANY (SELECT x, y FROM u)", "MultiExprsInSubQuery"},
             {"bin = bin", "CompareBinaryTypesNotSupported"},
+            // LIKE matches values that convert to character data.
+            {"bin LIKE 'x'", "LIKE(bin, x)"},
+            {"a LIKE 'x'", "LIKE(a, x)"},
+            {"bin IS NULL", "ISNULL(bin)"},
             {"bin IN (SELECT x FROM u)", "CompareBinaryTypesNotSupported"},
             {"SUM(b) > 1", "AggrFunctionInWhere"},
             {"zz IS NULL", "ColumnNotFound zz"},
@@ -314,6 +323,17 @@ namespace
                                            : "AND(EXISTS(SUB), AND(EQ ANY(1, SUB), IN(1, SUB)))",
                       Condition(*built));
         }
+    }
+
+    // In a join condition a quantified comparison's subquery stands in FROM; IN's and EXISTS's in
+    // no clause.
+    TEST_F(AEBooleanExprBuilderTest, SubqueriesOfAJoinCondition)
+    {
+        PSParseNode* root = Parse("SELECT t.a FROM t JOIN u ON t.a = ANY (SELECT x FROM u) AND t.b IN (SELECT y FROM u) "
+                                  "AND EXISTS (SELECT k FROM u)");
+        std::string tree;
+        const std::string refusal = BuilderRefusal([&] { tree = Condition(*AEAetBuilder::Build(root, &m_tableEngine)); });
+        EXPECT_NE(std::string::npos, tree.find("AND(EXISTS(SUB), AND(EQ ANY(a, SUB FROM), IN(b, SUB)))")) << refusal << tree;
     }
 
     TEST_F(AEBooleanExprBuilderTest, MalformedTreesAreRefused)
@@ -510,6 +530,33 @@ namespace
             EXPECT_EQ("built", BuildOnStack(sql(accepted))) << kind.before;
             EXPECT_EQ(refused, BuildOnStack(sql(accepted + 1))) << kind.before;
             EXPECT_EQ(0u, AEBuildDepthGuard::GetDepth());
+        }
+    }
+
+    // The tested values of IN inside a subquery of a grouped query name a grouping expression,
+    // as any outer reference there must, and point at the aggregation's proxy for it.
+    TEST_F(AEBooleanExprBuilderTest, TestedValuesOfInUnderAGroupedQuery)
+    {
+        const struct
+        {
+            const char* sql;
+            const char* expected;
+        } cases[] = {
+            {"SELECT a, (SELECT COUNT(*) FROM u WHERE t.c IN ('p')) FROM t GROUP BY a", "NonGroupingColInSelList t.c"},
+            {"SELECT c, (SELECT COUNT(*) FROM u WHERE t.c IN ('p')) FROM t GROUP BY c",
+             "AEQuery(AEProject(AEAggregate(AETable, c, AEProxyColumn), [AEProxyColumn, AERename(AEValueSubQuery("
+             "AEProject(AEAggregate(AESelect(AETable, IN(AEProxyColumn, p)), AECountStarAggrFunction), "
+             "AERename(AEProxyColumn))))]))"},
+        };
+        for (const auto& c : cases)
+        {
+            PSParseNode* root = Parse(c.sql);
+            std::string tree;
+            const std::string refusal = BuilderRefusal([&] {
+                AutoPtr<AEStatement> statement = AEAetBuilder::Build(root, &m_tableEngine);
+                tree = Condition(*statement);
+            });
+            EXPECT_EQ(c.expected, refusal.empty() ? tree : refusal) << c.sql;
         }
     }
 

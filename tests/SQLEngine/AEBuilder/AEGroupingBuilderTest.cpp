@@ -41,7 +41,7 @@ namespace
 
     // A value as its kind and children; a column by its qualified name (^ when it refers outward),
     // a proxy by its column number and what it stands for.
-    std::string Value(const AENode& in_node)
+    std::string GroupedValueText(const AENode& in_node)
     {
         if (in_node.IsRelationalExpr())
         {
@@ -59,7 +59,7 @@ namespace
             case AE_NT_VX_PROXY_COLUMN:
             {
                 const AEProxyColumn& proxy = static_cast<const AEProxyColumn&>(in_node);
-                return "P" + std::to_string(proxy.GetColumnNum()) + "<" + Value(*proxy.GetRefVal()) + ">";
+                return "P" + std::to_string(proxy.GetColumnNum()) + "<" + GroupedValueText(*proxy.GetRefVal()) + ">";
             }
             case AE_NT_VX_LITERAL:
                 return TextOf(static_cast<const AELiteral&>(in_node).GetLiteralValue());
@@ -67,14 +67,14 @@ namespace
             {
                 talvo_wstring name;
                 static_cast<const AEValueExpr&>(in_node).GetLabel(name);
-                return Value(*in_node.GetChild(0)) + " AS " + TextOf(name);
+                return GroupedValueText(*in_node.GetChild(0)) + " AS " + TextOf(name);
             }
             case AE_NT_VX_AGGR_FN:
             {
                 static const char* const names[] = {"AVG", "COUNT", "COUNT(*)", "MAX", "MIN",
                                                     "STDDEV", "STDDEV_POP", "SUM", "VAR", "VAR_POP"};
                 return std::string(names[static_cast<const AEAggrFunction&>(in_node).GetFunctionID()]) + "(" +
-                       Value(*in_node.GetChild(0)) + ")";
+                       GroupedValueText(*in_node.GetChild(0)) + ")";
             }
             case AE_NT_VX_COUNTSTAR:
                 return "COUNT(*)";
@@ -97,7 +97,7 @@ namespace
             shape += "(";
             for (size_t i = 0; i < in_node.GetChildCount(); ++i)
             {
-                shape += (0 < i ? ", " : "") + Value(*in_node.GetChild(i));
+                shape += (0 < i ? ", " : "") + GroupedValueText(*in_node.GetChild(i));
             }
             shape += ")";
         }
@@ -109,7 +109,7 @@ namespace
         std::string text;
         for (size_t i = 0; (nullptr != in_list) && (i < in_list->GetChildCount()); ++i)
         {
-            text += (0 < i ? ", " : "") + Value(*in_list->GetChild(i));
+            text += (0 < i ? ", " : "") + GroupedValueText(*in_list->GetChild(i));
         }
         return text;
     }
