@@ -408,34 +408,6 @@ namespace
         EXPECT_EQ("EQ(1, 1)", Condition(*AEBooleanExprBuilder(scope).Build(&equals)));
     }
 
-    // The deepest nesting of in_wrap around "a = 1" that the parser accepts, within in_most.
-    size_t DeepestNesting(TalvoTest::ParserTestConnection& io_connection,
-                          const std::function<std::string(const std::string&)>& in_wrap, size_t in_most)
-    {
-        size_t low = 1;
-        size_t high = in_most;
-        while (low < high)
-        {
-            const size_t middle = (low + high + 1) / 2;
-            std::string condition = "a = 1";
-            for (size_t i = 0; i < middle; ++i)
-            {
-                condition = in_wrap(condition);
-            }
-            try
-            {
-                std::unique_ptr<PSRootParseNode> root(PSParser::Parse(
-                    &io_connection, TalvoTest::ParserWide("SELECT a FROM t WHERE " + condition), false));
-                low = middle;
-            }
-            catch (const SESqlEngineException&)
-            {
-                high = middle - 1;
-            }
-        }
-        return low;
-    }
-
     class BooleanDepthTest : public AEBooleanExprBuilderTest
     {
     protected:
