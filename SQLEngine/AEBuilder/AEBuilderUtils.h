@@ -5,6 +5,9 @@
 #include "SQLEngine/AETree/Relational/AERelationalExpr.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
+#include "Support/PlatformAbstraction/talvo_wstring.h"
+
+#include <vector>
 
 #include <cstddef>
 
@@ -17,10 +20,16 @@ namespace DSI
 
 namespace SQLEngine
 {
+    class AEValueExpr;
+    class AEValueList;
     class DSIExtDataEngineContext;
     class ICoercionHandler;
     class PSNonTerminalParseNode;
     class PSParseNode;
+
+    /// Puts in_value at in_index of io_list unless it is the element already there. An old
+    /// element that a scope's aggregate list took meanwhile keeps that list as its parent.
+    void AEReplaceRewrittenElement(AEValueList& io_list, size_t in_index, Support::SharedPtr<AEValueExpr> in_value);
 
     /// Refuses a path whose builder is not available yet: SEInvalidOperationException naming it.
     [[noreturn]] void AERefuseUnbuiltPath(const char* in_builder);
@@ -58,6 +67,11 @@ namespace SQLEngine
     Support::AutoPtr<AERelationalExpr> BuildTopNSortNode(PSNonTerminalParseNode* in_selLimitNode,
                                                          Support::AutoPtr<AERelationalExpr> in_relExpr,
                                                          Support::SharedPtr<AEQueryScope> in_queryScope);
+
+    /// The type name and the written parameters of a data-type node, both precisions for an
+    /// interval type; answers whether it is one.
+    bool AEReadDataType(PSParseNode* in_dataType, DSIExtDataEngineContext& in_context, Support::talvo_wstring& out_typeName,
+                        std::vector<Support::talvo_wstring>& out_parameters);
 
     /// The column a column definition of a native query, or a RETURNING clause, declares, made
     /// by the engine's column factory (which refuses a type it does not know); the caller owns it.

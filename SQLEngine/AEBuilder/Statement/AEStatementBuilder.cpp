@@ -1,6 +1,7 @@
 #include "SQLEngine/AEBuilder/Statement/AEStatementBuilder.h"
 
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
+#include "SQLEngine/AEBuilder/Statement/AEDdlStatementBuilder.h"
 #include "SQLEngine/AEBuilder/Statement/AEQueryBuilder.h"
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/Relational/AEUnion.h"
@@ -119,7 +120,8 @@ void AEStatementBuilder::BuildProcedure(PSNonTerminalParseNode* in_node)
 void AEStatementBuilder::BuildDdl(PSNonTerminalParseNode* in_node)
 {
     TALVO_ASSERT(nullptr != in_node);
-    AERefuseUnbuiltPath("AEDdlStatementBuilder");
+    AEDdlStatementBuilder builder(GetDataEngine());
+    m_nodePtr = builder.Build(in_node);
 }
 
 void AEStatementBuilder::BuildDml(PSNonTerminalParseNode* in_node)

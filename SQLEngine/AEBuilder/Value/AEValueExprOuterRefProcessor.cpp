@@ -1,5 +1,6 @@
 #include "SQLEngine/AEBuilder/Value/AEValueExprOuterRefProcessor.h"
 
+#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/Boolean/AEBooleanExprOuterRefProcessor.h"
 #include "SQLEngine/AETree/AESemantics.h"
 #include "SQLEngine/AETree/AEUtils.h"
@@ -59,7 +60,7 @@ void AEValueExprOuterRefProcessor::Process(AEValueList& io_list, SharedPtr<AEQue
     for (size_t i = 0; i < io_list.GetChildCount(); ++i)
     {
         AEValueExprOuterRefProcessor processor(in_scope);
-        io_list.ReplaceNode(i, processor.Process(io_list.GetChild(i)));
+        AEReplaceRewrittenElement(io_list, i, processor.Process(io_list.GetChild(i)));
     }
 }
 

@@ -235,6 +235,8 @@ namespace
             }
             case AE_NT_RX_DUMMY_TABLE:
                 return "Dummy";
+            case AE_NT_RX_AGGREGATE:
+                return "Aggregate";
             case AE_NT_RX_SUBQUERY:
             {
                 talvo_wstring name;
@@ -272,9 +274,9 @@ namespace
             {"SELECT zz FROM t", "ColumnNotFound zz"},
             {"SELECT a FROM t, u", "NonUniqueColRef a"},
             {"SELECT a FROM t GROUP BY a + ?", "DynParamNotAllowed GROUP BY"},
-            {"SELECT a FROM t GROUP BY a", "InvalidOperation AEGroupListBuilder"},
+            {"SELECT a FROM t GROUP BY a", "Project[a](Aggregate)"},
             {"SELECT a FROM t HAVING a > 1", "InvalidOperation AEBooleanExprBuilder"},
-            {"SELECT COUNT(*) FROM t", "InvalidOperation AEValueExprComposer"},
+            {"SELECT COUNT(*) FROM t", "Project[EXPR_1](Aggregate)"},
             {"SELECT a, COUNT(*) FROM t", "NonGroupingColInSelList t.a"},
         };
         for (const auto& c : cases)
@@ -310,7 +312,7 @@ namespace
         scope->SetCurrentClause(AE_QS_GROUP_BY);
         scope->AddGroupingExpr(ColumnOf(table, 0));
         EXPECT_TRUE(scope->HasAggregation());
-        EXPECT_EQ("InvalidOperation AEValueExprComposer", BuilderRefusal([&] {
+        EXPECT_EQ("NonGroupingColInSelList t.a", BuilderRefusal([&] {
                       AEQuerySpecBuilder(scope).Build(FindNode(m_root->GetRootNode(), PS_NT_SELECT_STATEMENT));
                   }));
         EXPECT_EQ("InvalidOperation", Raised([&] { scope->HasAggregation(); }));
