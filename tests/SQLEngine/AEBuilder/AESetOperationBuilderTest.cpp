@@ -86,8 +86,16 @@ namespace
             // Each operand names its items in a scope of its own.
             {"SELECT a + 1 FROM t UNION SELECT x + 1 FROM u",
              "Union(Project[EXPR_1](Table t), Project[EXPR_1](Table u))"},
-            // The right operand sees none of the left operand's tables.
+            // The right operand sees none of the left operand's tables, also where the left
+            // operand's query specification is the statement's own (with ORDER BY).
             {"SELECT a FROM t UNION SELECT b FROM u", "ColumnNotFound b"},
+            {"SELECT a FROM t UNION SELECT t.b FROM u", "MultiPartColNameNotBound t.b"},
+            {"SELECT a FROM t UNION SELECT b FROM u ORDER BY 1", "ColumnNotFound b"},
+            {"SELECT a FROM t UNION SELECT x FROM u UNION SELECT t.b FROM u ORDER BY 1", "MultiPartColNameNotBound t.b"},
+            {"WITH w AS (SELECT a FROM t) SELECT a FROM w UNION SELECT w.a FROM u ORDER BY 1",
+             "MultiPartColNameNotBound w.a"},
+            {"WITH w AS (SELECT a FROM t) SELECT x FROM u UNION SELECT a FROM w ORDER BY 1",
+             "CommonTableExprScope(Sort{0a /1}(Union(Project[x](Table u), Project[a](CommonTableExpr w))))"},
             {"SELECT * FROM (SELECT a FROM t UNION SELECT x FROM u) AS d",
              "Project[a](SubQuery d(Union(Project[a](Table t), Project[x](Table u))))"},
             {"WITH w AS (SELECT a FROM t UNION SELECT x FROM u) SELECT a FROM w",
@@ -163,6 +171,44 @@ namespace
         EXPECT_EQ("InvalidParseTree", BuilderRefusal([&] { AETableConstructorListBuilder(scope).Build(&noRows); }));
     }
 
+    TEST_F(AESetOperationBuilderTest, ValuesRowsChainedByUnionAll)
+    {
+        const struct
+        {
+            const char* sql;
+            const char* expected;
+        } cases[] = {
+            {"VALUES (1)", "TableConstructor"},
+            {"VALUES (1, 'a'), (2, 'b'), (3, 'c')", "Union ALL(Union ALL(TableConstructor, TableConstructor), TableConstructor)"},
+            {"SELECT * FROM (VALUES (1, 2), (3, 4)) AS d (p, q)",
+             "Project[p q](SubQuery d(Union ALL(TableConstructor, TableConstructor)))"},
+            {"SELECT a FROM t UNION VALUES (1), (2)",
+             "Union(Project[a](Table t), Union ALL(TableConstructor, TableConstructor))"},
+            {"VALUES (1, 'a') EXCEPT SELECT a, c FROM t", "Except(TableConstructor, Project[a c](Table t))"},
+            {"VALUES (1, 2) INTERSECT SELECT a FROM t", "InvalidNumberColumnsSet INTERSECT"},
+            // Nothing of the VALUES list's own level reads an ORDER BY.
+            {"VALUES (1), (2) ORDER BY 1", "OrderByExprNotInSelectList"},
+            {"VALUES (1) UNION SELECT a FROM t ORDER BY 1", "OrderByExprNotInSelectList"},
+            {"SELECT a FROM t UNION VALUES (1) ORDER BY 1",
+             "Sort{0a /1}(Union(Project[a](Table t), TableConstructor))"},
+        };
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ(c.expected, Tree(c.sql)) << c.sql;
+        }
+    }
+
+    // A VALUES statement names its unions' unnamed columns from one scope.
+    TEST_F(AESetOperationBuilderTest, ValuesStatementNamesItsColumns)
+    {
+        std::unique_ptr<PSRootParseNode> root(
+            PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide("VALUES (1, 2), (3, 4), (5, 6)"), false));
+        AutoPtr<AEStatement> statement = AEAetBuilder::Build(root->GetRootNode(), &m_tableEngine);
+        AERelationalExpr* outer = statement->GetChild(0)->GetAsRelationalExpr();
+        EXPECT_EQ((std::vector<std::string>{"EXPR_1", "EXPR_2"}), ColumnNames(*outer));
+        EXPECT_EQ((std::vector<std::string>{"EXPR_3", "EXPR_4"}), ColumnNames(*outer->GetChild(0)->GetAsRelationalExpr()));
+    }
+
     TEST_F(AESetOperationBuilderTest, ValuesRowsOfOneLengthUpToTheParsersDepth)
     {
         EXPECT_EQ("TableValueConstructorRowsInconsistentCardinality", Tree("VALUES (1), (2, 3)"));
@@ -175,6 +221,19 @@ namespace
             rows += ", 1";
         }
         EXPECT_EQ("StatementNestedTooDeeply 30000", Refusal([&] { Tree(rows); }));
+        // At the depth the rows build, on a 1 MiB stack.
+        rows.resize(rows.size() - 3);
+        std::unique_ptr<PSRootParseNode> root(PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide(rows), false));
+        size_t unions = 0;
+        TalvoTest::OnSmallStack([&] {
+            AutoPtr<AEStatement> statement = AEAetBuilder::Build(root->GetRootNode(), &m_tableEngine);
+            for (const AENode* node = statement->GetChild(0); AE_NT_RX_UNION == node->GetNodeType();
+                 node = node->GetChild(0))
+            {
+                ++unions;
+            }
+        });
+        EXPECT_EQ(PS_MAX_PARSE_TREE_DEPTH - 1, unions);
     }
 
     // A chain of set operations as long as the parser accepts builds on a 1 MiB stack.

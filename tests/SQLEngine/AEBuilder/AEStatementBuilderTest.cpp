@@ -45,7 +45,7 @@ namespace
             {"SELECT a FROM t UNION SELECT a FROM u", "built"},
             {"SELECT a FROM t EXCEPT ALL SELECT a FROM u", "built"},
             {"WITH w AS (SELECT 1 AS x) SELECT x FROM w", "built"},
-            {"VALUES (1, 2), (3, 4)", "InvalidOperation AERowValueListBuilder"},
+            {"VALUES (1, 2), (3, 4)", "built"},
             {"{call p(1)}", "InvalidOperation AEProcedureBuilder"},
             {"{?=call p(1)}", "InvalidOperation AEProcedureBuilder"},
             {"CREATE TABLE n (a INTEGER)", "CreateTableNotSupported"},
