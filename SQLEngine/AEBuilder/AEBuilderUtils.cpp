@@ -174,3 +174,9 @@ Support::AutoPtr<DSI::IColumn> Talvo::SQLEngine::CreateColumn(PSParseNode* in_no
         talvo_wstring::Empty(), talvo_wstring::Empty(), talvo_wstring::Empty(), name, typeName, parameters,
         DSI::DSI_NULLABLE_UNKNOWN);
 }
+
+bool Talvo::SQLEngine::IsNonTerminalOfType(PSParseNode* in_node, PSNonTerminalType in_type)
+{
+    TALVO_ASSERT(nullptr != in_node);
+    return (PS_DT_PARENT == in_node->GetDataType()) && (in_type == in_node->GetNonTerminalType());
+}

@@ -3,6 +3,7 @@
 
 #include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/AETree/Relational/AERelationalExpr.h"
+#include "SQLEngine/Parser/PSTypes.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
@@ -76,5 +77,8 @@ namespace SQLEngine
     /// The column a column definition of a native query, or a RETURNING clause, declares, made
     /// by the engine's column factory (which refuses a type it does not know); the caller owns it.
     Support::AutoPtr<DSI::IColumn> CreateColumn(PSParseNode* in_node, AEQueryScope& in_scope);
+
+    /// Whether in_node (not null) is a non-terminal of type in_type.
+    bool IsNonTerminalOfType(PSParseNode* in_node, PSNonTerminalType in_type);
 }
 }
