@@ -8,9 +8,8 @@
 #include "Support/PlatformAbstraction/SharedPtr.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 
-#include <vector>
-
 #include <cstddef>
+#include <vector>
 
 namespace Talvo
 {

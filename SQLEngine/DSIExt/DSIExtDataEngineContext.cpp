@@ -193,7 +193,9 @@ void DSIExtDataEngineContext::SettleParameters(size_t in_mark, bool in_keep)
                          });
         for (AEParameter* parameter : added)
         {
-            if ((m_parameters.size() == in_mark) || (m_parameters.back()->GetIndex() != parameter->GetIndex()))
+            // Omitted procedure arguments share one index, and each keeps its default.
+            if ((m_parameters.size() == in_mark) || parameter->UseDefaultValue() ||
+                (m_parameters.back()->GetIndex() != parameter->GetIndex()))
             {
                 m_parameters.push_back(parameter);
             }

@@ -1,6 +1,7 @@
 #include "SQLEngine/AEBuilder/Relational/AERelationalExprBuilder.h"
 
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
+#include "SQLEngine/AEBuilder/Relational/AENativeRelationExprBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AEQuerySpecBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AESetOperationBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AETableConstructorListBuilder.h"
@@ -128,7 +129,8 @@ void AERelationalExprBuilder::BuildNativeQuery(PSNonTerminalParseNode* in_node)
     TALVO_ASSERT((nullptr != in_node) && (PS_NT_NATIVE_QUERY == in_node->GetNonTerminalType()));
     SharedPtr<AEQueryScope> scope = QueryScope();
     TALVO_ASSERT(!scope.IsNull());
-    AERefuseUnbuiltPath("AENativeRelationExprBuilder");
+    AENativeRelationExprBuilder builder(scope);
+    m_nodePtr = builder.Build(in_node);
 }
 
 void AERelationalExprBuilder::BuildSortedSelectStatement(PSNonTerminalParseNode* in_node)

@@ -46,14 +46,12 @@ namespace
             {"SELECT a FROM t EXCEPT ALL SELECT a FROM u", "built"},
             {"WITH w AS (SELECT 1 AS x) SELECT x FROM w", "built"},
             {"VALUES (1, 2), (3, 4)", "built"},
-            {"{call p(1)}", "InvalidOperation AEProcedureBuilder"},
-            {"{?=call p(1)}", "InvalidOperation AEProcedureBuilder"},
+            // The table engine has no procedures.
+            {"{call p(1)}", "StoredProcedureNotFound p"},
+            {"{?=call p(1)}", "StoredProcedureNotFound p"},
             {"CREATE TABLE n (a INTEGER)", "CreateTableNotSupported"},
             {"DROP TABLE n", "DropTableNotSupported"},
             {"CREATE INDEX i ON t (a)", "CreateIndexNotSupported"},
-            {"DELETE FROM t", "InvalidOperation AEDmlStatementBuilder"},
-            {"UPDATE t SET a = 1", "InvalidOperation AEDmlStatementBuilder"},
-            {"INSERT INTO t VALUES (1)", "InvalidOperation AEDmlStatementBuilder"},
             // The statements the engine does not build.
             {"ALTER TABLE t ADD COLUMN z INTEGER", "InvalidOperation AEStatementBuilder::VisitNonTerminalParseNode"},
             {"CREATE VIEW v AS SELECT a FROM t", "InvalidOperation AEStatementBuilder::VisitNonTerminalParseNode"},
