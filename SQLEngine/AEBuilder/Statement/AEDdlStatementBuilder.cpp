@@ -21,6 +21,7 @@
 #include "SQLEngine/Parser/PSParseNodes.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Client/IColumn.h"
 

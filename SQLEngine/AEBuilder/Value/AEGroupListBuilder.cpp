@@ -17,7 +17,7 @@ using Support::SharedPtr;
 
 namespace
 {
-    [[noreturn]] void Raise(SESqlErrorType in_error, std::vector<Support::talvo_wstring> in_params = {})
+    [[noreturn]] void RaiseGroupListError(SESqlErrorType in_error, std::vector<Support::talvo_wstring> in_params = {})
     {
         TALVO_THROW(SESqlErrorException(SESqlError(in_error), std::move(in_params)));
     }
@@ -80,17 +80,17 @@ bool AEGroupListBuilder::ProcessColumnNumber(AEValueExpr* in_expr, talvo_uint16&
     {
         if ((digit < '0') || (digit > '9'))
         {
-            Raise(SE_ERR_GROUP_BY_POS_NUM_OUT_OF_RANGE);
+            RaiseGroupListError(SE_ERR_GROUP_BY_POS_NUM_OUT_OF_RANGE);
         }
         value = value * 10 + static_cast<unsigned long>(digit - '0');
         if (value > 65535)
         {
-            Raise(SE_ERR_GROUP_BY_POS_NUM_OUT_OF_RANGE);
+            RaiseGroupListError(SE_ERR_GROUP_BY_POS_NUM_OUT_OF_RANGE);
         }
     }
     if (0 == value)
     {
-        Raise(SE_ERR_GROUP_BY_POS_NUM_OUT_OF_RANGE);
+        RaiseGroupListError(SE_ERR_GROUP_BY_POS_NUM_OUT_OF_RANGE);
     }
     out_position = static_cast<talvo_uint16>(value - 1);
     return true;
@@ -117,27 +117,27 @@ void AEGroupListBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_no
         {
             if (m_hasStar)
             {
-                Raise(SE_ERR_GROUP_BY_POS_NUM_WITH_STAR);
+                RaiseGroupListError(SE_ERR_GROUP_BY_POS_NUM_WITH_STAR);
             }
             if (position >= m_selectListExprs.size())
             {
-                Raise(SE_ERR_GROUP_BY_POS_NUM_OUT_OF_RANGE);
+                RaiseGroupListError(SE_ERR_GROUP_BY_POS_NUM_OUT_OF_RANGE);
             }
             // The item again, without its alias.
             expression = builder.Build(m_selectListExprs[position]);
             if (HoldsParameter(expression.Get()))
             {
-                Raise(SE_ERR_DYN_PARAM_NOT_ALLOWED, {Support::talvo_wstring(L"GROUP BY")});
+                RaiseGroupListError(SE_ERR_DYN_PARAM_NOT_ALLOWED, {Support::talvo_wstring(L"GROUP BY")});
             }
         }
         if (AESemantics::FindSetFnsAndSubQueries(expression.Get()))
         {
-            Raise(SE_ERR_AGGR_FN_AND_SQ_IN_GROUP_BY);
+            RaiseGroupListError(SE_ERR_AGGR_FN_AND_SQ_IN_GROUP_BY);
         }
         SharedPtr<AEQueryScope> owner = AESemantics::FindUniqueQueryScope(*expression, true);
         if (owner.Get() != m_queryScope.Get())
         {
-            Raise(SE_ERR_EXPR_IN_GROUP_BY_NOT_ROW_BASED);
+            RaiseGroupListError(SE_ERR_EXPR_IN_GROUP_BY_NOT_ROW_BASED);
         }
         SharedPtr<AEProxyColumn> proxy = m_queryScope->AddGroupingExpr(expression);
         if (proxy.IsNull())
