@@ -45,7 +45,7 @@ namespace RelationalTest
         };
 
         SizedTable(const TalvoTest::TableDescription& in_description, const std::vector<Size>& in_sizes)
-            : TableResultSetDouble(in_description)
+            : TableResultSetDouble(in_description), m_sizes(in_sizes)
         {
             DSI::IColumns* columns = GetSelectColumns();
             for (size_t i = 0; (nullptr != columns) && (i < in_sizes.size()); ++i)
@@ -67,6 +67,20 @@ namespace RelationalTest
                 }
             }
         }
+
+        /// A new table of the same description and sizes, or null for one that is not clonable.
+        SharedPtr<DSIExtResultSet> Clone() const override
+        {
+            ++m_cloneCalls;
+            if (!m_description.isClonable)
+            {
+                return SharedPtr<DSIExtResultSet>();
+            }
+            return SharedPtr<DSIExtResultSet>(new SizedTable(m_description, m_sizes));
+        }
+
+    private:
+        const std::vector<Size> m_sizes;
     };
 
     /// A fixture table: its description and the sizes of its columns, by position.
