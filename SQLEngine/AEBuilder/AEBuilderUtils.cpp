@@ -5,7 +5,6 @@
 #include "SQLEngine/AETree/Relational/AETopNSort.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
-#include "SQLEngine/Core/SEStackHeadroom.h"
 #include "SQLEngine/DSIExt/DSIExtCoercionHandler.h"
 #include "SQLEngine/DSIExt/DSIExtColumnFactory.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
@@ -25,18 +24,20 @@ namespace
 {
     // The flag of TOP n PERCENT.
     const PSFlagValue PERCENT_FLAG = static_cast<PSFlagValue>(20);
-
-    // The query expressions being built on this thread, one inside the other.
-    thread_local size_t t_queryNesting = 0;
 }
 
-void Talvo::SQLEngine::AEReplaceRewrittenElement(AEValueList& io_list, size_t in_index,
-                                                     Support::SharedPtr<AEValueExpr> in_value)
+void Talvo::SQLEngine::AERaiseSqlError(SESqlErrorType in_error, const std::vector<Support::talvo_wstring>& in_params)
+{
+    TALVO_THROW(SESqlErrorException(SESqlError(in_error), in_params));
+}
+
+Support::SharedPtr<AEValueExpr> Talvo::SQLEngine::AEReplaceRewrittenElement(AEValueList& io_list, size_t in_index,
+                                                                           Support::SharedPtr<AEValueExpr> in_value)
 {
     AENode* element = io_list.GetChild(in_index);
     if (in_value.Get() == element)
     {
-        return;
+        return Support::SharedPtr<AEValueExpr>();
     }
     Support::SharedPtr<AEValueExpr> held(static_cast<AEValueExpr*>(element));
     AENode* parent = element->GetParent();
@@ -44,6 +45,15 @@ void Talvo::SQLEngine::AEReplaceRewrittenElement(AEValueList& io_list, size_t in
     if (parent != &io_list)
     {
         element->SetParent(parent);
+    }
+    return held;
+}
+
+void Talvo::SQLEngine::AEReleaseNewestFirst(std::vector<Support::SharedPtr<AEValueExpr>>& io_values)
+{
+    while (!io_values.empty())
+    {
+        io_values.pop_back();
     }
 }
 
@@ -70,20 +80,6 @@ void Talvo::SQLEngine::AERaiseNestedTooDeeply(size_t in_levels)
     TALVO_THROW(SESqlEngineException(Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION,
                                      Support::talvo_wstring(L"StatementNestedTooDeeply"),
                                      {Support::NumberConverter::ConvertUInt64ToWString(in_levels)}));
-}
-
-AEQueryNestingLevel::AEQueryNestingLevel()
-{
-    if (SEStackLeft() < AE_BUILD_STACK_RESERVE)
-    {
-        AERaiseNestedTooDeeply(t_queryNesting);
-    }
-    ++t_queryNesting;
-}
-
-AEQueryNestingLevel::~AEQueryNestingLevel()
-{
-    --t_queryNesting;
 }
 
 Support::AutoPtr<AERelationalExpr> Talvo::SQLEngine::BuildTopNSortNode(PSNonTerminalParseNode* in_selLimitNode,

@@ -2,14 +2,16 @@
 // What several builders share.
 
 #include "SQLEngine/AEBuilder/AEQueryScope.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/AETree/Relational/AERelationalExpr.h"
 #include "SQLEngine/Parser/PSTypes.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 
-#include <cstddef>
 #include <vector>
+
+#include <cstddef>
 
 namespace Talvo
 {
@@ -27,9 +29,17 @@ namespace SQLEngine
     class PSNonTerminalParseNode;
     class PSParseNode;
 
-    /// Puts in_value at in_index of io_list unless it is the element already there. An old
-    /// element that a scope's aggregate list took meanwhile keeps that list as its parent.
-    void AEReplaceRewrittenElement(AEValueList& io_list, size_t in_index, Support::SharedPtr<AEValueExpr> in_value);
+    /// Puts in_value at in_index of io_list unless it is the element already there, and answers
+    /// the old element (empty when none was replaced). An old element that a scope's aggregate
+    /// list took meanwhile keeps that list as its parent.
+    Support::SharedPtr<AEValueExpr> AEReplaceRewrittenElement(AEValueList& io_list, size_t in_index,
+                                                              Support::SharedPtr<AEValueExpr> in_value);
+
+    /// Releases the values newest first: a column leaves its relation's list from the back.
+    void AEReleaseNewestFirst(std::vector<Support::SharedPtr<AEValueExpr>>& io_values);
+
+    /// The user error in_error with its message parameters.
+    [[noreturn]] void AERaiseSqlError(SESqlErrorType in_error, const std::vector<Support::talvo_wstring>& in_params = {});
 
     /// Refuses a path whose builder is not available yet: SEInvalidOperationException naming it.
     [[noreturn]] void AERefuseUnbuiltPath(const char* in_builder);
@@ -46,21 +56,6 @@ namespace SQLEngine
 
     /// Stack that a build leaves for the work below its deepest query.
     constexpr size_t AE_BUILD_STACK_RESERVE = 256 * 1024;
-
-    /// Held while a query expression is built: one level of the thread's query nesting. A level
-    /// that would leave less than AE_BUILD_STACK_RESERVE of the stack refuses the statement as
-    /// nested too deeply, naming the levels reached.
-    class AEQueryNestingLevel
-    {
-    public:
-        AEQueryNestingLevel();
-
-        ~AEQueryNestingLevel();
-
-    private:
-        AEQueryNestingLevel(const AEQueryNestingLevel&) = delete;
-        AEQueryNestingLevel& operator=(const AEQueryNestingLevel&) = delete;
-    };
 
     /// TOP or LIMIT over the sorted in_relExpr, with in_queryScope's sort specifications and
     /// visible-column count; a limit node of another kind: SEInvalidParseTreeException.

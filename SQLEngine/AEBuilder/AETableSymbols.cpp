@@ -104,6 +104,16 @@ AEColumnIterator::AEColumnIterator(AETableSymbols::Iterator in_begin, AETableSym
     {
         SE_THROW_INVALID_ARG();
     }
+    SkipRelationsWithoutColumns();
+}
+
+void AEColumnIterator::SkipRelationsWithoutColumns()
+{
+    // A data engine's table may have no columns: it adds none.
+    while ((m_current != m_end) && (0 == (*m_current)->GetColumnCount()))
+    {
+        ++m_current;
+    }
 }
 
 AEColumnInfo AEColumnIterator::Next()
@@ -119,6 +129,7 @@ AEColumnInfo AEColumnIterator::Next()
     {
         m_curColIndex = 0;
         ++m_current;
+        SkipRelationsWithoutColumns();
     }
     return info;
 }

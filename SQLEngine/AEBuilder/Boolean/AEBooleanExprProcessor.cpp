@@ -1,5 +1,6 @@
 #include "SQLEngine/AEBuilder/Boolean/AEBooleanExprProcessor.h"
 
+#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprComposer.h"
 #include "SQLEngine/AETree/AENodeType.h"
 #include "SQLEngine/AETree/Boolean/AEAnd.h"
@@ -30,6 +31,7 @@ void AEBooleanExprProcessor::Process(AEBooleanExpr& io_expr, SharedPtr<AEQuerySc
         processor.m_pending.pop_back();
         next->AcceptVisitor(processor);
     }
+    AEReleaseNewestFirst(processor.m_replaced);
 }
 
 AEBooleanExprProcessor::AEBooleanExprProcessor(SharedPtr<AEQueryScope> in_scope) : m_queryScope(std::move(in_scope))
@@ -46,7 +48,7 @@ SharedPtr<AEValueExpr> AEBooleanExprProcessor::ProcessValue(AEValueExpr* in_expr
 void AEBooleanExprProcessor::ProcessValueList(AEValueList* in_list)
 {
     TALVO_ASSERT(nullptr != in_list);
-    AEValueExprComposer::Compose(*in_list, m_queryScope);
+    AEValueExprComposer::Compose(*in_list, m_queryScope, m_replaced);
 }
 
 void AEBooleanExprProcessor::VisitAnd(AEAnd* in_node)
@@ -98,14 +100,14 @@ void AEBooleanExprProcessor::VisitInPredicate(AEInPredicate* in_node)
 
 void AEBooleanExprProcessor::VisitLikePredicate(AELikePredicate* in_node)
 {
-    SharedPtr<AEValueExpr> value = in_node->TakeLeftOperand();
-    in_node->SetLeftOperand(ProcessValue(value.Get()));
-    SharedPtr<AEValueExpr> pattern = in_node->TakeRightOperand();
-    in_node->SetRightOperand(ProcessValue(pattern.Get()));
+    m_replaced.push_back(in_node->TakeLeftOperand());
+    in_node->SetLeftOperand(ProcessValue(m_replaced.back().Get()));
+    m_replaced.push_back(in_node->TakeRightOperand());
+    in_node->SetRightOperand(ProcessValue(m_replaced.back().Get()));
     if (in_node->HasEscapeCharacter())
     {
-        SharedPtr<AEValueExpr> escape = in_node->TakeEscapeCharacter();
-        in_node->SetEscapeCharacter(ProcessValue(escape.Get()));
+        m_replaced.push_back(in_node->TakeEscapeCharacter());
+        in_node->SetEscapeCharacter(ProcessValue(m_replaced.back().Get()));
     }
 }
 

@@ -48,6 +48,8 @@ namespace SQLEngine
         Support::SharedPtr<AEQueryScope> m_queryScope;
         // The connectives' operands still to process, the next one last.
         std::vector<AEBooleanExpr*> m_pending;
+        // The values composition replaced, released newest first at the end.
+        std::vector<Support::SharedPtr<AEValueExpr>> m_replaced;
     };
 }
 }

@@ -33,7 +33,7 @@ namespace
         }
     }
 
-    void CheckChildren(PSNonTerminalParseNode& in_node, size_t in_count)
+    void CheckJoinChildren(PSNonTerminalParseNode& in_node, size_t in_count)
     {
         if (in_count != in_node.GetChildCount())
         {
@@ -106,7 +106,7 @@ PSNonTerminalParseNode* AEJoinedTableBuilder::JoinNodeOf(PSParseNode* in_node)
     // {oj ...} adds no node, and holds a join (or another escape), never a plain table.
     while (PS_NT_OUTER_JOIN_VT == node->GetNonTerminalType())
     {
-        CheckChildren(*node, 1);
+        CheckJoinChildren(*node, 1);
         PSParseNode* child = node->GetChild(0);
         if (PS_DT_PARENT != child->GetDataType())
         {
@@ -117,13 +117,13 @@ PSNonTerminalParseNode* AEJoinedTableBuilder::JoinNodeOf(PSParseNode* in_node)
     switch (node->GetNonTerminalType())
     {
         case PS_NT_CROSS_JOIN:
-            CheckChildren(*node, 2);
+            CheckJoinChildren(*node, 2);
             return node;
         case PS_NT_INNER_JOIN:
         case PS_NT_LEFT_OUTER_JOIN:
         case PS_NT_RIGHT_OUTER_JOIN:
         case PS_NT_FULL_OUTER_JOIN:
-            CheckChildren(*node, 3);
+            CheckJoinChildren(*node, 3);
             return node;
         default:
             SE_THROW_INVALID_PT();

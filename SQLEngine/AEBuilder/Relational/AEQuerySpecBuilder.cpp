@@ -3,6 +3,8 @@
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/AESortSpecListBuilder.h"
 #include "SQLEngine/AEBuilder/Boolean/AEBooleanExprOuterRefProcessor.h"
+#include "SQLEngine/AEBuilder/Boolean/AEBooleanExprBuilder.h"
+#include "SQLEngine/AEBuilder/Boolean/AEBooleanExprProcessor.h"
 #include "SQLEngine/AEBuilder/Boolean/AEWhereSearchCondBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AETableRefListBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEGroupListBuilder.h"
@@ -171,7 +173,13 @@ void AEQuerySpecBuilder::ProcessHaving(PSParseNode* in_havingNode)
     m_queryScope->SetCurrentClause(AE_QS_HAVING);
     // HAVING without GROUP BY makes the whole input one group.
     m_queryScope->SetImpliedGroupBy();
-    AERefuseUnbuiltPath("AEBooleanExprBuilder");
+    m_havingCond = AEBooleanExprBuilder(m_queryScope).Build(in_havingNode->GetChild(0));
+    if (!m_queryScope->IsTopMost())
+    {
+        AEBooleanExprOuterRefProcessor::Process(*m_havingCond, m_queryScope);
+    }
+    // Over the aggregation: its aggregates are registered, its other columns must be grouped.
+    AEBooleanExprProcessor::Process(*m_havingCond, m_queryScope);
 }
 
 void AEQuerySpecBuilder::ProcessSelectList(PSParseNode* in_selListNode)
@@ -259,11 +267,11 @@ void AEQuerySpecBuilder::ResolveSortSpec(SESortSpec& io_spec, SharedPtr<AEValueE
     }
     if (m_queryScope->HasDistinct())
     {
-        TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_ORDER_BY_EXPR_NOT_IN_SEL_DIST)));
+        AERaiseSqlError(SE_ERR_ORDER_BY_EXPR_NOT_IN_SEL_DIST);
     }
     if (m_queryScope->HasSetOperation())
     {
-        TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_ORDER_BY_EXPR_NOT_IN_SEL_LIST)));
+        AERaiseSqlError(SE_ERR_ORDER_BY_EXPR_NOT_IN_SEL_LIST);
     }
     // A hidden sort column: the sort node exposes only the visible ones.
     const size_t position = m_selectList->AddNode(in_sortExpr);

@@ -66,8 +66,6 @@ SharedPtr<AEQueryScope> AERelationalExprBuilder::QueryScope() const
 void AERelationalExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
 {
     TALVO_ASSERT((nullptr != in_node) && !m_queryScope.IsNull());
-    // Queries nest through derived tables, subqueries and set operations' right operands.
-    AEQueryNestingLevel level;
     switch (in_node->GetNonTerminalType())
     {
         case PS_NT_SELECT_STATEMENT:

@@ -38,8 +38,7 @@ void AETableConstructorListBuilder::VisitNonTerminalParseNode(PSNonTerminalParse
     {
         if (in_node->GetChild(i)->GetChildCount() != width)
         {
-            TALVO_THROW(
-                SESqlErrorException(SESqlError(SE_ERR_TABLE_VALUE_CONSTRUCTOR_ROWS_INCONSISTENT_CARDINALITY)));
+            AERaiseSqlError(SE_ERR_TABLE_VALUE_CONSTRUCTOR_ROWS_INCONSISTENT_CARDINALITY);
         }
     }
     // Each row after the first adds a level of union.

@@ -25,7 +25,7 @@ namespace
     constexpr size_t UNPIVOT_CHILD_COUNT = 6;
 
     // The identifiers of a measure or unpivot column list.
-    void AppendNames(PSParseNode* in_node, PSNonTerminalType in_type, std::vector<talvo_wstring>& io_names)
+    void AppendClauseNames(PSParseNode* in_node, PSNonTerminalType in_type, std::vector<talvo_wstring>& io_names)
     {
         if (IsNull(in_node) || !IsNonTerminalOfType(in_node, in_type))
         {
@@ -105,12 +105,12 @@ void AEUnpivotBuilder::ProcessNullsOpt(PSParseNode* in_node)
 
 void AEUnpivotBuilder::ProcessMeasureColumnList(PSParseNode* in_node)
 {
-    AppendNames(in_node, PS_NT_MEASURE_COLUMN_LIST, m_measureColumnNames);
+    AppendClauseNames(in_node, PS_NT_MEASURE_COLUMN_LIST, m_measureColumnNames);
 }
 
 void AEUnpivotBuilder::ProcessUnpivotColumnList(PSParseNode* in_node)
 {
-    AppendNames(in_node, PS_NT_UNPIVOT_COLUMN_LIST, m_unpivotColumnNames);
+    AppendClauseNames(in_node, PS_NT_UNPIVOT_COLUMN_LIST, m_unpivotColumnNames);
 }
 
 void AEUnpivotBuilder::ProcessUnpivotGroupDefinitionList(PSParseNode* in_node, AERelationalExpr& in_operand)

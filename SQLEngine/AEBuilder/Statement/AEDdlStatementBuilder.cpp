@@ -51,11 +51,6 @@ namespace
         talvo_wstring m_table = talvo_wstring::Empty();
     };
 
-    [[noreturn]] void Raise(SESqlErrorType in_error, std::vector<talvo_wstring> in_params = {})
-    {
-        TALVO_THROW(SESqlErrorException(SESqlError(in_error), std::move(in_params)));
-    }
-
     bool IsOfType(PSParseNode* in_node, PSNonTerminalType in_type)
     {
         return (nullptr != in_node) && (PS_DT_PARENT == in_node->GetDataType()) &&
@@ -199,7 +194,7 @@ void AEDdlStatementBuilder::VerifyConnectionModeAndCreateTableSupport(const unsi
 {
     if (0 == (in_createTableBits & CREATE_TABLE_BIT))
     {
-        Raise(SE_ERR_CREATE_TABLE_NOT_SUPPORTED);
+        AERaiseSqlError(SE_ERR_CREATE_TABLE_NOT_SUPPORTED);
     }
     AEUtils::CheckReadOnly(&Context(), SE_CREATE_STR());
 }
@@ -210,7 +205,7 @@ void AEDdlStatementBuilder::BuildCreateIndex(PSNonTerminalParseNode* in_node)
     DSIExtDataEngineContext& context = Context();
     if (0 == (Bits(context, DSI::DSI_CONN_DDL_INDEX) & CREATE_INDEX_BIT))
     {
-        Raise(SE_ERR_CREATE_INDEX_NOT_SUPPORTED);
+        AERaiseSqlError(SE_ERR_CREATE_INDEX_NOT_SUPPORTED);
     }
     AEUtils::CheckReadOnly(&context, SE_CREATE_STR());
     if ((5 != in_node->GetChildCount()) || IsNull(in_node->GetChild(2)) || IsNull(in_node->GetChild(3)) ||
@@ -228,7 +223,7 @@ void AEDdlStatementBuilder::BuildCreateIndex(PSNonTerminalParseNode* in_node)
     const TableName name = ReadTableName(in_node->GetChild(3), context);
     if (!GetDataEngine()->DoesTableExist(name.m_catalog, name.m_schema, name.m_table))
     {
-        Raise(SE_ERR_TABLE_OR_VIEW_NOT_FOUND, {name.m_table});
+        AERaiseSqlError(SE_ERR_TABLE_OR_VIEW_NOT_FOUND, {name.m_table});
     }
     SharedPtr<DSIExtResultSet> table =
         GetDataEngine()->OpenTable(name.m_catalog, name.m_schema, name.m_table, TABLE_OPEN_READ_WRITE);
@@ -240,7 +235,7 @@ void AEDdlStatementBuilder::BuildCreateIndex(PSNonTerminalParseNode* in_node)
     DSI::IColumns* columns = table.IsNull() ? nullptr : table->GetSelectColumns();
     if (nullptr == columns)
     {
-        Raise(SE_ERR_COLUMN_NOT_FOUND, {TextOf(list->GetChild(0)->GetChild(0))});
+        AERaiseSqlError(SE_ERR_COLUMN_NOT_FOUND, {TextOf(list->GetChild(0)->GetChild(0))});
     }
     std::vector<DSIExtIndexColumn> indexColumns;
     for (size_t i = 0; i < list->GetChildCount(); ++i)
@@ -255,7 +250,7 @@ void AEDdlStatementBuilder::BuildCreateIndex(PSNonTerminalParseNode* in_node)
         talvo_uint16 position = 0;
         if (!FindColumn(*columns, written->ToString(), caseSensitive, position))
         {
-            Raise(SE_ERR_COLUMN_NOT_FOUND, {written->ToString()});
+            AERaiseSqlError(SE_ERR_COLUMN_NOT_FOUND, {written->ToString()});
         }
         DSI::IColumn* column = columns->GetColumn(position);
         const talvo_wstring columnName = NameOf(column);
@@ -264,7 +259,7 @@ void AEDdlStatementBuilder::BuildCreateIndex(PSNonTerminalParseNode* in_node)
             const talvo_wstring earlierName = NameOf(earlier.GetColumn());
             if (earlierName.IsEqual(columnName, caseSensitive))
             {
-                Raise(SE_ERR_NON_UNIQUE_COL_REF, {earlierName});
+                AERaiseSqlError(SE_ERR_NON_UNIQUE_COL_REF, {earlierName});
             }
         }
         ColumnSortOrder order = DSIEXT_SORT_UNKNOWN;
@@ -296,7 +291,7 @@ void AEDdlStatementBuilder::BuildCreateTable(PSNonTerminalParseNode* in_node)
     const TableName name = ReadTableName(in_node->GetChild(0), context);
     if (GetDataEngine()->DoesTableExist(name.m_catalog, name.m_schema, name.m_table))
     {
-        Raise(SE_ERR_TABLE_OR_VIEW_ALREADY_EXISTS, {name.m_table});
+        AERaiseSqlError(SE_ERR_TABLE_OR_VIEW_ALREADY_EXISTS, {name.m_table});
     }
     AutoPtr<DSI::DSIResultSetColumns> columns(new DSI::DSIResultSetColumns());
     DSIExtColumnFactory* factory = context.GetCustomBehaviorProvider()->GetColumnFactory();
@@ -315,7 +310,7 @@ void AEDdlStatementBuilder::BuildCreateTable(PSNonTerminalParseNode* in_node)
         talvo_uint16 position = 0;
         if (FindColumn(*columns, columnName, caseSensitive, position))
         {
-            Raise(SE_ERR_NON_UNIQUE_COL_REF, {columnName});
+            AERaiseSqlError(SE_ERR_NON_UNIQUE_COL_REF, {columnName});
         }
         columns->AddColumn(std::move(column));
     }
@@ -325,7 +320,7 @@ void AEDdlStatementBuilder::BuildCreateTable(PSNonTerminalParseNode* in_node)
     {
         if (0 == (createTableBits & TABLE_CONSTRAINT_BIT))
         {
-            Raise(SE_ERR_TABLE_CONSTRAINTS_NOT_SUPPORTED);
+            AERaiseSqlError(SE_ERR_TABLE_CONSTRAINTS_NOT_SUPPORTED);
         }
         const bool caseSensitive = IsCaseSensitive(context, false);
         for (size_t i = 0; i < constraintList->GetChildCount(); ++i)
@@ -388,13 +383,13 @@ AutoPtr<TableConstraint> AEDdlStatementBuilder::CreateTableConstraint(PSParseNod
         talvo_uint16 position = 0;
         if (!FindColumn(*in_tableColumns, written->ToString(), caseSensitive, position))
         {
-            Raise(SE_ERR_COLUMN_NOT_FOUND, {written->ToString()});
+            AERaiseSqlError(SE_ERR_COLUMN_NOT_FOUND, {written->ToString()});
         }
         for (talvo_uint16 earlier : positions)
         {
             if (earlier == position)
             {
-                Raise(SE_ERR_DUPLICATED_COL_NAME, {NameOf(in_tableColumns->GetColumn(position))});
+                AERaiseSqlError(SE_ERR_DUPLICATED_COL_NAME, {NameOf(in_tableColumns->GetColumn(position))});
             }
         }
         positions.push_back(position);
@@ -427,7 +422,7 @@ void AEDdlStatementBuilder::BuildCreateTableAsSelect(PSNonTerminalParseNode* in_
     const TableName name = ReadTableName(in_node->GetChild(0), context);
     if (GetDataEngine()->DoesTableExist(name.m_catalog, name.m_schema, name.m_table))
     {
-        Raise(SE_ERR_TABLE_OR_VIEW_ALREADY_EXISTS, {name.m_table});
+        AERaiseSqlError(SE_ERR_TABLE_OR_VIEW_ALREADY_EXISTS, {name.m_table});
     }
     const std::vector<talvo_wstring> names = ReadColumnNameList(in_node->GetChild(1));
     SharedPtr<AEQueryScope> scope = AEQueryScope::CreateQueryScope(*GetDataEngine());
@@ -447,7 +442,7 @@ void AEDdlStatementBuilder::BuildCreateTableAsSelect(PSNonTerminalParseNode* in_
         // Full lengths: a list of 65,537 names is not one of 1.
         if (queryColumns != names.size())
         {
-            Raise(SE_ERR_AS_CLAUSE_INVALID_NUM_COLUMNS,
+            AERaiseSqlError(SE_ERR_AS_CLAUSE_INVALID_NUM_COLUMNS,
                   {Support::NumberConverter::ConvertUInt64ToWString(queryColumns),
                    Support::NumberConverter::ConvertUInt64ToWString(names.size())});
         }
@@ -472,7 +467,7 @@ void AEDdlStatementBuilder::BuildDropIndex(PSNonTerminalParseNode* in_node)
     DSIExtDataEngineContext& context = Context();
     if (0 == (Bits(context, DSI::DSI_CONN_DDL_INDEX) & DROP_INDEX_BIT))
     {
-        Raise(SE_ERR_DROP_INDEX_NOT_SUPPORTED);
+        AERaiseSqlError(SE_ERR_DROP_INDEX_NOT_SUPPORTED);
     }
     AEUtils::CheckReadOnly(&context, SE_DROP_STR());
     if ((2 != in_node->GetChildCount()) || IsNull(in_node->GetChild(0)) || IsNull(in_node->GetChild(1)))
@@ -483,7 +478,7 @@ void AEDdlStatementBuilder::BuildDropIndex(PSNonTerminalParseNode* in_node)
     const TableName name = ReadTableName(in_node->GetChild(1), context);
     if (!GetDataEngine()->DoesTableExist(name.m_catalog, name.m_schema, name.m_table))
     {
-        Raise(SE_ERR_TABLE_OR_VIEW_NOT_FOUND, {name.m_table});
+        AERaiseSqlError(SE_ERR_TABLE_OR_VIEW_NOT_FOUND, {name.m_table});
     }
     // The index itself is not looked up.
     m_nodePtr.Attach(new AEDropIndex(
@@ -496,7 +491,7 @@ void AEDdlStatementBuilder::BuildDropTable(PSNonTerminalParseNode* in_node)
     DSIExtDataEngineContext& context = Context();
     if (0 == (Bits(context, DSI::DSI_CONN_DROP_TABLE) & DROP_TABLE_BIT))
     {
-        Raise(SE_ERR_DROP_TABLE_NOT_SUPPORTED);
+        AERaiseSqlError(SE_ERR_DROP_TABLE_NOT_SUPPORTED);
     }
     AEUtils::CheckReadOnly(&context, SE_DROP_STR());
     if ((1 != in_node->GetChildCount()) || IsNull(in_node->GetChild(0)))
@@ -506,7 +501,7 @@ void AEDdlStatementBuilder::BuildDropTable(PSNonTerminalParseNode* in_node)
     const TableName name = ReadTableName(in_node->GetChild(0), context);
     if (!GetDataEngine()->DoesTableExist(name.m_catalog, name.m_schema, name.m_table))
     {
-        Raise(SE_ERR_TABLE_OR_VIEW_NOT_FOUND, {name.m_table});
+        AERaiseSqlError(SE_ERR_TABLE_OR_VIEW_NOT_FOUND, {name.m_table});
     }
     m_nodePtr.Attach(new AEDropTable(name.m_catalog, name.m_schema, name.m_table));
 }

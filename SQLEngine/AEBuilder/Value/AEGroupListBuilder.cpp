@@ -1,5 +1,6 @@
 #include "SQLEngine/AEBuilder/Value/AEGroupListBuilder.h"
 
+#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
 #include "SQLEngine/AETree/AESemantics.h"
 #include "SQLEngine/AETree/AETreeWalker.h"
@@ -17,11 +18,6 @@ using Support::SharedPtr;
 
 namespace
 {
-    [[noreturn]] void RaiseGroupListError(SESqlErrorType in_error, std::vector<Support::talvo_wstring> in_params = {})
-    {
-        TALVO_THROW(SESqlErrorException(SESqlError(in_error), std::move(in_params)));
-    }
-
     bool HoldsParameter(AEValueExpr* in_expr)
     {
         for (AETreeWalker walker(in_expr); walker.HasMore();)
@@ -80,17 +76,17 @@ bool AEGroupListBuilder::ProcessColumnNumber(AEValueExpr* in_expr, talvo_uint16&
     {
         if ((digit < '0') || (digit > '9'))
         {
-            RaiseGroupListError(SE_ERR_GROUP_BY_POS_NUM_OUT_OF_RANGE);
+            AERaiseSqlError(SE_ERR_GROUP_BY_POS_NUM_OUT_OF_RANGE);
         }
         value = value * 10 + static_cast<unsigned long>(digit - '0');
         if (value > 65535)
         {
-            RaiseGroupListError(SE_ERR_GROUP_BY_POS_NUM_OUT_OF_RANGE);
+            AERaiseSqlError(SE_ERR_GROUP_BY_POS_NUM_OUT_OF_RANGE);
         }
     }
     if (0 == value)
     {
-        RaiseGroupListError(SE_ERR_GROUP_BY_POS_NUM_OUT_OF_RANGE);
+        AERaiseSqlError(SE_ERR_GROUP_BY_POS_NUM_OUT_OF_RANGE);
     }
     out_position = static_cast<talvo_uint16>(value - 1);
     return true;
@@ -117,27 +113,27 @@ void AEGroupListBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_no
         {
             if (m_hasStar)
             {
-                RaiseGroupListError(SE_ERR_GROUP_BY_POS_NUM_WITH_STAR);
+                AERaiseSqlError(SE_ERR_GROUP_BY_POS_NUM_WITH_STAR);
             }
             if (position >= m_selectListExprs.size())
             {
-                RaiseGroupListError(SE_ERR_GROUP_BY_POS_NUM_OUT_OF_RANGE);
+                AERaiseSqlError(SE_ERR_GROUP_BY_POS_NUM_OUT_OF_RANGE);
             }
             // The item again, without its alias.
             expression = builder.Build(m_selectListExprs[position]);
             if (HoldsParameter(expression.Get()))
             {
-                RaiseGroupListError(SE_ERR_DYN_PARAM_NOT_ALLOWED, {Support::talvo_wstring(L"GROUP BY")});
+                AERaiseSqlError(SE_ERR_DYN_PARAM_NOT_ALLOWED, {Support::talvo_wstring(L"GROUP BY")});
             }
         }
         if (AESemantics::FindSetFnsAndSubQueries(expression.Get()))
         {
-            RaiseGroupListError(SE_ERR_AGGR_FN_AND_SQ_IN_GROUP_BY);
+            AERaiseSqlError(SE_ERR_AGGR_FN_AND_SQ_IN_GROUP_BY);
         }
         SharedPtr<AEQueryScope> owner = AESemantics::FindUniqueQueryScope(*expression, true);
         if (owner.Get() != m_queryScope.Get())
         {
-            RaiseGroupListError(SE_ERR_EXPR_IN_GROUP_BY_NOT_ROW_BASED);
+            AERaiseSqlError(SE_ERR_EXPR_IN_GROUP_BY_NOT_ROW_BASED);
         }
         SharedPtr<AEProxyColumn> proxy = m_queryScope->AddGroupingExpr(expression);
         if (proxy.IsNull())

@@ -2,8 +2,8 @@
 
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/Boolean/AEBooleanExprProcessor.h"
+#include "SQLEngine/AEBuilder/Value/AEValueChain.h"
 #include "SQLEngine/AETree/AESemantics.h"
-#include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanExpr.h"
 #include "SQLEngine/AETree/Value/AEAdd.h"
@@ -40,90 +40,15 @@ using namespace Talvo;
 using namespace Talvo::SQLEngine;
 using Support::SharedPtr;
 
-namespace
+void AEValueExprComposer::Compose(AEValueList& io_list, SharedPtr<AEQueryScope> in_scope)
 {
-    // The query scopes a value's columns and proxies belong to, subqueries aside.
-    struct Owners
-    {
-        AEQueryScope* m_scope = nullptr;
-        bool m_isMany = false;
-
-        void Add(const Owners& in_other)
-        {
-            if (m_isMany || in_other.m_isMany)
-            {
-                m_isMany = true;
-            }
-            else if (nullptr == m_scope)
-            {
-                m_scope = in_other.m_scope;
-            }
-            else if ((nullptr != in_other.m_scope) && (m_scope != in_other.m_scope))
-            {
-                m_isMany = true;
-            }
-        }
-
-        AEQueryScope* Unique() const { return m_isMany ? nullptr : m_scope; }
-    };
-
-    Owners OwnersOf(AEValueExpr* in_expr)
-    {
-        Owners owners;
-        AETreeWalker walker(in_expr);
-        while (walker.HasMore() && !owners.m_isMany)
-        {
-            AENode* node = walker.GetNext();
-            Owners one;
-            switch (node->GetNodeType())
-            {
-                case AE_NT_RX_SUBQUERY:
-                case AE_NT_VX_VALUE_SUBQUERY:
-                    walker.SkipCurSubTree();
-                    continue;
-                case AE_NT_VX_COLUMN:
-                    one.m_scope = static_cast<AEColumn*>(node->GetAsValueExpr())->GetQueryScopeResolved().Get();
-                    break;
-                case AE_NT_VX_PROXY_COLUMN:
-                    one.m_scope = static_cast<AEProxyColumn*>(node->GetAsValueExpr())->GetQueryScopeResolved().Get();
-                    break;
-                default:
-                    continue;
-            }
-            TALVO_ASSERT(nullptr != one.m_scope);
-            owners.Add(one);
-        }
-        return owners;
-    }
-
-    bool IsArithmetic(const AEValueExpr* in_expr)
-    {
-        switch (in_expr->GetNodeType())
-        {
-            case AE_NT_VX_ADD:
-            case AE_NT_VX_SUBTRACT:
-            case AE_NT_VX_MULTIPLY:
-            case AE_NT_VX_DIVIDE:
-                return true;
-            default:
-                return false;
-        }
-    }
-
-    bool IsChainLink(const AEValueExpr* in_expr)
-    {
-        return IsArithmetic(in_expr) || (AE_NT_VX_NEGATE == in_expr->GetNodeType());
-    }
-
-    // The operand the chain goes on through: the left one of an operator, a negation's only one.
-    AEValueExpr* NextLink(AEValueExpr* in_link)
-    {
-        return IsArithmetic(in_link) ? in_link->GetAsBinaryValueExpr()->GetLeftOperand()
-                                     : in_link->GetAsUnaryValueExpr()->GetOperand();
-    }
+    std::vector<SharedPtr<AEValueExpr>> replaced;
+    Compose(io_list, std::move(in_scope), replaced);
+    AEReleaseNewestFirst(replaced);
 }
 
-void AEValueExprComposer::Compose(AEValueList& io_list, SharedPtr<AEQueryScope> in_scope)
+void AEValueExprComposer::Compose(AEValueList& io_list, SharedPtr<AEQueryScope> in_scope,
+                                  std::vector<SharedPtr<AEValueExpr>>& io_replaced)
 {
     if (0 == io_list.GetChildCount())
     {
@@ -132,7 +57,7 @@ void AEValueExprComposer::Compose(AEValueList& io_list, SharedPtr<AEQueryScope> 
     for (size_t i = 0; i < io_list.GetChildCount(); ++i)
     {
         AEValueExprComposer composer(in_scope);
-        AEReplaceRewrittenElement(io_list, i, composer.Compose(io_list.GetChild(i)));
+        io_replaced.push_back(AEReplaceRewrittenElement(io_list, i, composer.Compose(io_list.GetChild(i))));
     }
 }
 
@@ -184,7 +109,7 @@ bool AEValueExprComposer::CreateEquivalent(AEValueExpr* in_expr)
     {
         return false;
     }
-    SharedPtr<AEValueExpr> proxy = GroupingProxy(in_expr, OwnersOf(in_expr).Unique());
+    SharedPtr<AEValueExpr> proxy = GroupingProxy(in_expr, AEUniqueOwnerOf(in_expr));
     if (proxy.IsNull())
     {
         return false;
@@ -195,73 +120,10 @@ bool AEValueExprComposer::CreateEquivalent(AEValueExpr* in_expr)
 
 void AEValueExprComposer::ComposeChain(AEValueExpr* in_top)
 {
-    // a + b + ... and - - a are deep down one operand: walked in a loop, not by recursion. Each
-    // link's owners come from the one below and its right operand, so the walk stays linear.
-    std::vector<AEValueExpr*> links;
-    for (AEValueExpr* link = in_top; IsChainLink(link); link = NextLink(link))
-    {
-        links.push_back(link);
-    }
-    AEValueExpr* bottom = NextLink(links.back());
-    std::vector<Owners> owners(links.size());
-    const bool isGrouped = (0 != m_queryScope->GetQuerySpecInfo().GetGroupingCount());
-    if (isGrouped)
-    {
-        Owners below = OwnersOf(bottom);
-        for (size_t i = links.size(); 0 < i--;)
-        {
-            if (IsArithmetic(links[i]))
-            {
-                below.Add(OwnersOf(links[i]->GetAsBinaryValueExpr()->GetRightOperand()));
-            }
-            owners[i] = below;
-        }
-    }
-    // From the top, as recursion would: the first link the query groups by ends the chain.
-    SharedPtr<AEValueExpr> composed;
-    size_t kept = links.size();
-    for (size_t i = 0; isGrouped && (i < links.size()); ++i)
-    {
-        composed = GroupingProxy(links[i], owners[i].Unique());
-        if (!composed.IsNull())
-        {
-            kept = i;
-            break;
-        }
-    }
-    if (composed.IsNull())
-    {
-        // Taken out first: an aggregate registered with the scope gets the scope's list as parent.
-        SharedPtr<AEValueExpr> taken = IsArithmetic(links.back())
-                                           ? links.back()->GetAsBinaryValueExpr()->TakeLeftOperand()
-                                           : links.back()->GetAsUnaryValueExpr()->TakeOperand();
-        composed = Compose(*taken, m_queryScope);
-    }
-    for (size_t i = kept; 0 < i--;)
-    {
-        if (IsArithmetic(links[i]))
-        {
-            AEBinaryValueExpr* link = links[i]->GetAsBinaryValueExpr();
-            if (nullptr != link->GetLeftOperand())
-            {
-                SharedPtr<AEValueExpr> left = link->TakeLeftOperand();
-            }
-            link->SetLeftOperand(composed);
-            SharedPtr<AEValueExpr> right = link->TakeRightOperand();
-            link->SetRightOperand(Compose(*right, m_queryScope));
-        }
-        else
-        {
-            AEUnaryValueExpr* link = links[i]->GetAsUnaryValueExpr();
-            if (nullptr != link->GetOperand())
-            {
-                SharedPtr<AEValueExpr> operand = link->TakeOperand();
-            }
-            link->SetOperand(composed);
-        }
-        composed = SharedPtr<AEValueExpr>(links[i]);
-    }
-    SetResult(composed);
+    // a + b + ... and - - a are deep down one operand: composed in a loop, not by recursion.
+    SetResult(AERewriteValueChain(
+        in_top, [this](AEValueExpr* in_link, AEQueryScope* in_owner) { return GroupingProxy(in_link, in_owner); },
+        [this](AEValueExpr& io_operand) { return Compose(io_operand, m_queryScope); }));
 }
 
 void AEValueExprComposer::ComposeBinary(AEBinaryValueExpr* in_node)

@@ -8,6 +8,8 @@
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 
+#include <vector>
+
 namespace Talvo
 {
 namespace SQLEngine
@@ -23,6 +25,11 @@ namespace SQLEngine
         /// Replaces every element of in_list, first to last, by its composition; an empty list
         /// throws SEInvalidArgumentException. What was replaced before an error stays replaced.
         static void Compose(AEValueList& io_list, Support::SharedPtr<AEQueryScope> in_scope);
+
+        /// As above, handing the replaced elements to io_replaced, for the caller to release
+        /// newest first.
+        static void Compose(AEValueList& io_list, Support::SharedPtr<AEQueryScope> in_scope,
+                            std::vector<Support::SharedPtr<AEValueExpr>>& io_replaced);
 
         /// The composition of in_expr: the same node, perhaps with replaced operands, or a proxy.
         static Support::SharedPtr<AEValueExpr> Compose(AEValueExpr& io_expr, Support::SharedPtr<AEQueryScope> in_scope);

@@ -20,6 +20,8 @@
 
 namespace RelationalTest
 {
+namespace AEDdlStatementBuilderTestScope
+{
 namespace
 {
     using Support::AttributeData;
@@ -282,5 +284,6 @@ namespace
         SetCase(4, 4);
         Expect({{"CREATE TABLE n (p, P) AS SELECT a, b FROM t", "CreateTableAsSelect n [ p P ]"}});
     }
+}
 }
 }

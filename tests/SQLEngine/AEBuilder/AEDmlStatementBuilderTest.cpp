@@ -331,6 +331,9 @@ TEST_F(AEDmlStatementBuilderTest, NativeQueriesHandTheirTextNamesAndTypesToTheEn
         AERelationalExpr* relation = static_cast<AEQuery*>(world.m_built.Get())->GetOperand()->GetAsRelationalExpr();
         ASSERT_EQ(AE_NT_RX_NATIVE, relation->GetNodeType());
         EXPECT_EQ(c.columns, ColumnNames(*relation));
+        AutoPtr<AENode> copy(world.m_built->Clone());
+        world.m_built = AutoPtr<AEStatement>();
+        EXPECT_EQ(c.columns, ColumnNames(*static_cast<AEQuery*>(copy.Get())->GetOperand()->GetAsRelationalExpr()));
     }
 }
 

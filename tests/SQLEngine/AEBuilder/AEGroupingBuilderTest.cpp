@@ -5,11 +5,13 @@
 #include "SQLEngine/AEBuilder/BuilderTestSupport.h"
 #include "common/SmallStack.h"
 
+#include "SQLEngine/AEBuilder/Boolean/AEBooleanExprProcessor.h"
 #include "SQLEngine/AEBuilder/Relational/AEQuerySpecBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEGroupListBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprComposer.h"
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/AEUtils.h"
+#include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
 #include "SQLEngine/AETree/Relational/AEAggregate.h"
 #include "SQLEngine/AETree/Relational/AEProject.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
@@ -30,14 +32,21 @@
 
 namespace RelationalTest
 {
+// Its helpers' names stand in other files of the folder's batches.
+namespace AEGroupingBuilderTestScope
+{
 namespace
 {
     std::string Relation(AERelationalExpr& in_relation);
 
     // A value as its kind and children; a column by its qualified name (^ when it refers outward),
     // a proxy by its column number and what it stands for.
-    std::string Value(const AENode& in_node)
+    std::string GroupedValueText(const AENode& in_node)
     {
+        if (in_node.IsRelationalExpr())
+        {
+            return Relation(const_cast<AERelationalExpr&>(*in_node.GetAsRelationalExpr()));
+        }
         std::string text = TextOf(in_node.GetLogString());
         std::string shape = text.substr(0, text.find(':'));
         switch (in_node.GetNodeType())
@@ -50,7 +59,7 @@ namespace
             case AE_NT_VX_PROXY_COLUMN:
             {
                 const AEProxyColumn& proxy = static_cast<const AEProxyColumn&>(in_node);
-                return "P" + std::to_string(proxy.GetColumnNum()) + "<" + Value(*proxy.GetRefVal()) + ">";
+                return "P" + std::to_string(proxy.GetColumnNum()) + "<" + GroupedValueText(*proxy.GetRefVal()) + ">";
             }
             case AE_NT_VX_LITERAL:
                 return TextOf(static_cast<const AELiteral&>(in_node).GetLiteralValue());
@@ -58,17 +67,26 @@ namespace
             {
                 talvo_wstring name;
                 static_cast<const AEValueExpr&>(in_node).GetLabel(name);
-                return Value(*in_node.GetChild(0)) + " AS " + TextOf(name);
+                return GroupedValueText(*in_node.GetChild(0)) + " AS " + TextOf(name);
             }
             case AE_NT_VX_AGGR_FN:
             {
                 static const char* const names[] = {"AVG", "COUNT", "COUNT(*)", "MAX", "MIN",
                                                     "STDDEV", "STDDEV_POP", "SUM", "VAR", "VAR_POP"};
                 return std::string(names[static_cast<const AEAggrFunction&>(in_node).GetFunctionID()]) + "(" +
-                       Value(*in_node.GetChild(0)) + ")";
+                       GroupedValueText(*in_node.GetChild(0)) + ")";
             }
             case AE_NT_VX_COUNTSTAR:
                 return "COUNT(*)";
+            case AE_NT_VALUELIST:
+            {
+                std::string items;
+                for (size_t i = 0; i < in_node.GetChildCount(); ++i)
+                {
+                    items += (0 < i ? ", " : "") + Value(*in_node.GetChild(i));
+                }
+                return "[" + items + "]";
+            }
             case AE_NT_VX_VALUE_SUBQUERY:
                 return "(" + Relation(*static_cast<const AEValueSubQuery&>(in_node).GetOperand()) + ")";
             default:
@@ -79,7 +97,7 @@ namespace
             shape += "(";
             for (size_t i = 0; i < in_node.GetChildCount(); ++i)
             {
-                shape += (0 < i ? ", " : "") + Value(*in_node.GetChild(i));
+                shape += (0 < i ? ", " : "") + GroupedValueText(*in_node.GetChild(i));
             }
             shape += ")";
         }
@@ -91,7 +109,7 @@ namespace
         std::string text;
         for (size_t i = 0; (nullptr != in_list) && (i < in_list->GetChildCount()); ++i)
         {
-            text += (0 < i ? ", " : "") + Value(*in_list->GetChild(i));
+            text += (0 < i ? ", " : "") + GroupedValueText(*in_list->GetChild(i));
         }
         return text;
     }
@@ -119,7 +137,7 @@ namespace
                        Values(aggregate.GetAggregationList()) + "]" + below();
             }
             case AE_NT_RX_SELECT:
-                return "Select" + below();
+                return "Select{" + Value(*in_relation.GetChild(1)) + "}" + below();
             case AE_NT_RX_DISTINCT:
                 return "Distinct" + below();
             case AE_NT_RX_TOP:
@@ -127,7 +145,7 @@ namespace
             case AE_NT_RX_DUMMY_TABLE:
                 return "Dummy";
             case AE_NT_RX_SUBQUERY:
-                return "Sub" + below();
+                return "Sub(" + Relation(*static_cast<AESubQuery&>(in_relation).GetOperand()) + ")";
             default:
             {
                 talvo_wstring name;
@@ -155,6 +173,21 @@ namespace
                     walker.GetNext();
                 }
                 tree = Relation(*static_cast<AEQuery&>(*statement).GetOperand()->GetAsRelationalExpr());
+                // A copy logs as its source did once the source is gone: its proxies read the
+                // copied aggregation (ASan).
+                std::vector<std::string> logged;
+                for (AETreeWalker walker(statement.Get()); walker.HasMore();)
+                {
+                    logged.push_back(TextOf(walker.GetNext()->GetLogString()));
+                }
+                AutoPtr<AEStatement> copy(statement->Clone()->GetAsStatement());
+                statement.Clear();
+                std::vector<std::string> copied;
+                for (AETreeWalker walker(copy.Get()); walker.HasMore();)
+                {
+                    copied.push_back(TextOf(walker.GetNext()->GetLogString()));
+                }
+                EXPECT_EQ(logged, copied) << in_sql;
             });
             return refusal.empty() ? tree : refusal;
         }
@@ -199,7 +232,37 @@ namespace
             {"SELECT a AS EXPR_1, SUM(b) FROM t GROUP BY a",
              "Project[P0<t.a> AS EXPR_1, P1<SUM(t.b)> AS EXPR_1](Aggregate[P0<t.a> | t.a, SUM(t.b)](t))"},
             {"SELECT EXPR_1 FROM (SELECT a AS EXPR_1, SUM(b) FROM t GROUP BY a) d", "NonUniqueColRef EXPR_1"},
-            {"SELECT a FROM t HAVING a > 1", "InvalidOperation AEBooleanExprBuilder"},
+        });
+    }
+
+    TEST_F(AEGroupingBuilderTest, HavingComposesItsPredicatesOverTheAggregation)
+    {
+        ExpectTrees(*this, {
+            // HAVING alone groups the whole table; an ungrouped column is refused while it composes.
+            {"SELECT a FROM t HAVING a > 1", "NonGroupingColInSelList t.a"},
+            {"SELECT a, SUM(b) FROM t WHERE c > 'x' GROUP BY a HAVING SUM(b) > 10",
+             "Project[P0<t.a>, P1<SUM(t.b)> AS EXPR_1](Select{AEComparison([P1<SUM(t.b)>], [10])}"
+             "(Aggregate[P0<t.a> | t.a, SUM(t.b)](Select{AEComparison([t.c], [x])}(t))))"},
+            // HAVING registers its aggregates before the select list does.
+            {"SELECT COUNT(*) FROM t HAVING SUM(a) > 10",
+             "Project[P1<COUNT(*)> AS EXPR_1](Select{AEComparison([P0<SUM(t.a)>], [10])}"
+             "(Aggregate[ | SUM(t.a), COUNT(*)](t)))"},
+            {"SELECT a FROM t GROUP BY a HAVING EXISTS (SELECT x FROM u)",
+             "Project[P0<t.a>](Select{AEExistsPredicate(Sub(Project[u.x](u)))}(Aggregate[P0<t.a> | t.a](t)))"},
+            {"SELECT a FROM t GROUP BY a HAVING a IN (SELECT x FROM u)",
+             "Project[P0<t.a>](Select{AEInPredicate([P0<t.a>], Sub(Project[u.x](u)))}(Aggregate[P0<t.a> | t.a](t)))"},
+            {"SELECT c FROM t GROUP BY c HAVING c LIKE 'x%' ESCAPE '!' AND NOT c IS NULL",
+             "Project[P0<t.c>](Select{AEAnd(AELikePredicate(P0<t.c>, x%, !), AENot(AENullPredicate([P0<t.c>])))}"
+             "(Aggregate[P0<t.c> | t.c](t)))"},
+            {"SELECT a FROM t GROUP BY a HAVING b > 1", "NonGroupingColInSelList t.b"},
+            {"SELECT a FROM t GROUP BY a HAVING a > 1 OR b LIKE 'x'", "NonGroupingColInSelList t.b"},
+            // LIKE composes its value, then its pattern, then its escape: the aggregates register
+            // in that order.
+            {"SELECT COUNT(*) FROM t HAVING MIN(c) LIKE MAX(c) ESCAPE '!'",
+             "Project[P2<COUNT(*)> AS EXPR_1](Select{AELikePredicate(P0<MIN(t.c)>, P1<MAX(t.c)>, !)}"
+             "(Aggregate[ | MIN(t.c), MAX(t.c), COUNT(*)](t)))"},
+            // A predicate standing as a value is composed through its condition.
+            {"SELECT b > 1 FROM t GROUP BY a", "NonGroupingColInSelList t.b"},
         });
     }
 
@@ -254,8 +317,89 @@ namespace
             {"SELECT (SELECT t.b FROM u) FROM t GROUP BY a", "NonGroupingColInSelList t.b"},
             {"SELECT SUM(a), (SELECT t.b FROM u) FROM t", "NonGroupingColInSelList t.b"},
             {"SELECT (SELECT SUM(t.a + x) FROM u) FROM t", "MultiColumnsInAggrFn"},
-            {"SELECT a FROM t GROUP BY a HAVING (SELECT SUM(t.b) FROM u) > 1", "InvalidOperation AEBooleanExprBuilder"},
+            // By the clause of the enclosing query: HAVING takes the outer aggregate, WHERE does not.
+            {"SELECT a FROM t GROUP BY a HAVING EXISTS (SELECT x FROM u WHERE u.x = SUM(t.b))",
+             "Project[P0<t.a>](Select{AEExistsPredicate(Sub(Project[u.x](Select{AEComparison([u.x], [P1<SUM(t.b^)>])}(u))))}"
+             "(Aggregate[P0<t.a> | t.a, SUM(t.b^)](t)))"},
+            {"SELECT a FROM t WHERE EXISTS (SELECT SUM(t.b) FROM u)", "AggrFunctionNotInSelListOrHaving"},
+            {"SELECT a FROM t WHERE SUM(b) > 1", "AggrFunctionInWhere"},
+            {"SELECT a FROM t WHERE EXISTS (SELECT x FROM u HAVING SUM(t.b) > 1)", "AggrFunctionNotInSelListOrHaving"},
+            // The tested values of IN refer outward like any other value.
+            {"SELECT a FROM t GROUP BY a HAVING EXISTS (SELECT x FROM u WHERE t.c IN (1, 2))",
+             "NonGroupingColInSelList t.c"},
+            {"SELECT a FROM t GROUP BY a HAVING EXISTS (SELECT x FROM u WHERE t.a IN (1, 2))",
+             "Project[P0<t.a>](Select{AEExistsPredicate(Sub(Project[u.x](Select{AEInPredicate([P0<t.a>], [1, 2])}(u))))}"
+             "(Aggregate[P0<t.a> | t.a](t)))"},
         });
+    }
+
+    // Sums in a grouped select list, a sum grouped as a whole and an OR chain in HAVING, as deep
+    // as the parser accepts, compose in a loop on a 1 MiB stack, and in linear time: each
+    // replaced column leaves its table's list from the back.
+    TEST_F(AEGroupingBuilderTest, ChainsAtTheParsersDepthComposeOnASmallStack)
+    {
+        const size_t terms = PS_MAX_PARSE_TREE_DEPTH - 10;
+        std::string chain = "b";
+        std::string having = "b = 0";
+        for (size_t i = 1; i < terms; ++i)
+        {
+            chain += (0 == i % 2) ? " + b" : " - b";
+            having += " OR b = " + std::to_string(i % 7);
+        }
+        std::string negations = "b";
+        for (size_t i = 0; i < 2000; ++i)
+        {
+            negations = "-(" + negations + ")";
+        }
+        for (const std::string& sql : {"SELECT SUM(a) + " + chain + " AS s FROM t GROUP BY b",
+                                       "SELECT " + negations + " AS s, SUM(a) AS z FROM t GROUP BY b",
+                                       "SELECT b + 1 AS s FROM t GROUP BY b HAVING " + having,
+                                       "SELECT " + chain + " AS s FROM t GROUP BY " + chain})
+        {
+            std::unique_ptr<PSRootParseNode> root(PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide(sql), false));
+            ASSERT_NE(nullptr, root.get());
+            std::string refusal = "not run";
+            TalvoTest::OnSmallStack([&] {
+                refusal = BuilderRefusal([&] { AEAetBuilder::Build(root->GetRootNode(), &m_tableEngine); });
+            });
+            EXPECT_EQ("", refusal) << sql.substr(0, 60);
+        }
+    }
+
+    // Many grouped columns: each select item finds its grouping expression (a repeat is dropped)
+    // among the few entries that can match, not by a pass over all of them.
+    TEST_F(AEGroupingBuilderTest, ManyGroupedItemsFindTheirGroupingExpressions)
+    {
+        const size_t count = 600;
+        TalvoTest::TableDescription wide{"main", "s", "w", {}};
+        std::string items;
+        std::string grouping;
+        for (size_t i = 0; i < count; ++i)
+        {
+            wide.columns.push_back({"c" + std::to_string(i), SQL_INTEGER});
+            items += (0 < i ? ", c" : "c") + std::to_string(count - 1 - i);
+            grouping += (0 < i ? ", c" : "c") + std::to_string(i);
+        }
+        m_tableEngine.m_tables.push_back(wide);
+        const std::string tree = Tree("SELECT " + items + ", SUM(c0) FROM w GROUP BY " + grouping + ", c7");
+        // The select list names the columns in reverse order of the grouping list.
+        EXPECT_EQ(0u, tree.find("Project[P" + std::to_string(count - 1) + "<w.c" + std::to_string(count - 1) +
+                                ">, P" + std::to_string(count - 2) + "<w.c" + std::to_string(count - 2) + ">, "))
+            << tree.substr(0, 80);
+        EXPECT_NE(std::string::npos, tree.find(", P" + std::to_string(count) + "<SUM(w.c0)> AS EXPR_1]"))
+            << tree.substr(0, 80);
+    }
+
+    // What no parse tree reaches: a condition of no predicate kind, an empty list.
+    TEST_F(AEGroupingBuilderTest, RefusesNodesAndListsItCannotCompose)
+    {
+        SharedPtr<AEQueryScope> scope = AEQueryScope::CreateQueryScope(m_tableEngine);
+        AEBooleanTrue always;
+        EXPECT_EQ("InvalidOperation AEBooleanExprProcessor::DefaultVisit",
+                  BuilderRefusal([&] { AEBooleanExprProcessor::Process(always, scope); }));
+        AEValueList empty;
+        EXPECT_EQ("InvalidArgument", Raised([&] { AEValueExprComposer::Compose(empty, scope); }));
+        AutoPtr<AEValueList> list = scope->TakeAggrList();
     }
 
     void ExpectTrees(AEGroupingBuilderTest& io_test, std::initializer_list<Case> in_cases)
@@ -265,5 +409,6 @@ namespace
             EXPECT_EQ(c.expected, io_test.Tree(c.sql)) << c.sql;
         }
     }
+}
 }
 }

@@ -13,6 +13,7 @@
 #include "SQLEngine/AETree/Relational/AEProject.h"
 #include "SQLEngine/AETree/Relational/AEUnaryRelationalExpr.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AEValueSubQuery.h"
 
 #include <gtest/gtest.h>
@@ -201,7 +202,12 @@ namespace
             {"SELECT b FROM t CROSS JOIN (o CROSS JOIN t z)", "NonUniqueColRef b"},
             {"SELECT t.x FROM t CROSS JOIN u", "MultiPartColNameNotBound t.x"},
             {"SELECT zz FROM {oj t CROSS JOIN u}", "ColumnNotFound zz"},
+            // A table without columns adds none to a star.
+            {"SELECT * FROM e, o CROSS JOIN e f", "o.0"},
+            // A star of no column leaves the select list empty, which no statement can write.
+            {"SELECT * FROM e", "InvalidParseTree"},
         };
+        m_tableEngine.m_tables.push_back({"main", "s", "e", {}});
         for (const auto& c : cases)
         {
             const std::string refusal = Query(c.sql);
@@ -269,6 +275,48 @@ namespace
             EXPECT_EQ(c.expected, ConditionColumns(*static_cast<AEJoin*>(inner->GetOperand())->GetJoinCond()))
                 << c.sql;
         }
+    }
+
+    // In a nested query the condition is processed for outer references: against a grouped
+    // enclosing query a grouped column becomes its proxy and an ungrouped one is refused.
+    TEST_F(AEJoinedTableBuilderTest, AConditionInAGroupedQuerysSubqueryIsProcessed)
+    {
+        ColumnTable outerTable("p", std::vector<ColumnSpec>{{"q", SQL_INTEGER}, {"r", SQL_INTEGER}});
+        SharedPtr<AEQueryScope> outer = AEQueryScope::CreateQueryScope(m_tableEngine);
+        outer->AddTableSymbol(&outerTable);
+        outer->SetCurrentClause(AE_QS_GROUP_BY);
+        SharedPtr<AEProxyColumn> grouping = outer->AddGroupingExpr(ColumnOf(outerTable, 0));
+        outer->SetCurrentClause(AE_QS_SELECT_LIST);
+        const struct
+        {
+            const char* sql;
+            const char* expected;
+        } cases[] = {
+            {"SELECT * FROM t JOIN u ON t.a = p.q", "column, proxy"},
+            {"SELECT * FROM t JOIN u ON t.a = p.r", "NonGroupingColInSelList r"},
+        };
+        for (const auto& c : cases)
+        {
+            PSParseNode* join = FindNode(Parse(c.sql), PS_NT_INNER_JOIN);
+            std::string shape;
+            const std::string refusal = BuilderRefusal([&] {
+                AutoPtr<AERelationalExpr> built = AEJoinedTableBuilder(AEQueryScope::CreateQueryScope(outer)).Build(join);
+                AENode& condition = *static_cast<AEJoin&>(*built).GetJoinCond();
+                for (size_t i = 0; i < condition.GetChildCount(); ++i)
+                {
+                    AENode* operand = condition.GetChild(i);
+                    while ((AE_NT_VX_COLUMN != operand->GetNodeType()) &&
+                           (AE_NT_VX_PROXY_COLUMN != operand->GetNodeType()) && (0 < operand->GetChildCount()))
+                    {
+                        operand = operand->GetChild(0);
+                    }
+                    shape += std::string(0 == i ? "" : ", ") +
+                             ((AE_NT_VX_PROXY_COLUMN == operand->GetNodeType()) ? "proxy" : "column");
+                }
+            });
+            EXPECT_EQ(c.expected, refusal.empty() ? shape : refusal) << c.sql;
+        }
+        AutoPtr<AEValueList> list = outer->TakeAggrList();
     }
 
     // A failed condition leaves the scope's current join as it found it.

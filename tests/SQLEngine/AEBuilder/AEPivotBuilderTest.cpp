@@ -2,6 +2,7 @@
 // correlation names, where the clause's names bind, the refusals, and the malformed clauses.
 
 #include "SQLEngine/AEBuilder/FromClauseTestSupport.h"
+#include "common/SmallStack.h"
 
 #include "SQLEngine/AEBuilder/AEColumnIterator.h"
 #include "SQLEngine/AEBuilder/AEQTableName.h"
@@ -283,6 +284,62 @@ namespace
             m_relation = AutoPtr<AERelationalExpr>();
             m_roots.clear();
             EXPECT_EQ(shape, Named(*copy)) << from;
+        }
+    }
+}
+}
+
+namespace RelationalTest
+{
+namespace
+{
+    class ClauseDepthTest : public AEPivotBuilderTest
+    {
+    protected:
+        // in_levels clauses, each over a join of the one before with another table.
+        static std::string Nested(size_t in_levels, const std::string& in_clause)
+        {
+            std::string from = "o j0";
+            for (size_t i = 1; i <= in_levels; ++i)
+            {
+                const std::string level = std::to_string(i);
+                from = "(" + from + " CROSS JOIN t j" + level + ") " + in_clause + " p" + level;
+            }
+            return from;
+        }
+
+        // The refusal of the FROM list in_from built on a 1 MiB stack, the key of an engine error.
+        std::string BuildOnSmallStack(const std::string& in_from)
+        {
+            PSParseNode* list = FindNode(Parse("SELECT * FROM " + in_from), PS_NT_TABLE_REFERENCE_LIST);
+            std::string refusal;
+            TalvoTest::OnSmallStack([&] {
+                try
+                {
+                    refusal = BuilderRefusal([&] {
+                        AETableRefListBuilder(AEQueryScope::CreateQueryScope(m_tableEngine)).Build(list);
+                    });
+                }
+                catch (const SESqlEngineException& e)
+                {
+                    refusal = TextOf(e.GetMessageKeyOrText());
+                }
+            });
+            return refusal;
+        }
+    };
+
+    // A clause over a join is refused once built, so the builders go down every level first:
+    // nested deeper than the stack holds, the statement is refused before the stack runs out.
+    TEST_F(ClauseDepthTest, ClausesNestedPastTheStackAreRefused)
+    {
+        for (const char* clause : {"PIVOT (SUM(v) FOR v IN (1))", "UNPIVOT (w FOR n IN (v))"})
+        {
+            // The parser accepts 9,981 levels of this (its own stack ends there), but takes long to;
+            // the builders refuse past the same level of the stack whatever the depth beyond.
+            const size_t levels = 2000;
+            EXPECT_EQ("StatementNestedTooDeeply", BuildOnSmallStack(Nested(levels, clause))) << clause;
+            EXPECT_EQ("InvalidOperation GetAsNamedRelationalExpr", BuildOnSmallStack(Nested(3, clause))) << clause;
         }
     }
 }

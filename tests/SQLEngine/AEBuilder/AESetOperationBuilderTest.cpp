@@ -7,6 +7,8 @@
 
 #include "SQLEngine/AEBuilder/Relational/AESetOperationBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AETableConstructorListBuilder.h"
+#include "SQLEngine/AETree/Value/AEParameter.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
 #include "SQLEngine/Parser/PSParser.h"
 
@@ -38,13 +40,13 @@ namespace
             return "";
         }
 
-        // "SELECT 1" and in_count times in_link "SELECT 1".
-        static std::string Chain(size_t in_count, const std::string& in_link)
+        // "SELECT 1" and in_count more, joined by UNION ALL and EXCEPT in turn.
+        static std::string Chain(size_t in_count)
         {
             std::string sql = "SELECT 1";
             for (size_t i = 0; i < in_count; ++i)
             {
-                sql += in_link + "SELECT 1";
+                sql += ((0 == i % 2) ? " UNION ALL " : " EXCEPT ") + std::string("SELECT 1");
             }
             return sql;
         }
@@ -146,6 +148,45 @@ namespace
                   Tree("SELECT (SELECT x FROM u UNION SELECT t.b FROM u UNION SELECT k FROM u) FROM t"));
     }
 
+    // Markers of every operand and row are listed once, in marker order; a refused statement
+    // leaves none.
+    TEST_F(AESetOperationBuilderTest, ParametersInMarkerOrder)
+    {
+        const struct
+        {
+            const char* sql;
+            const char* expected;
+        } cases[] = {
+            {"SELECT a FROM t WHERE a = ? UNION SELECT x FROM u WHERE x = ? ORDER BY 1", "1 2"},
+            {"SELECT a + ? FROM t EXCEPT SELECT x FROM u WHERE ? = x INTERSECT SELECT ? FROM u", "1 2 3"},
+            {"SELECT TOP ? a FROM t UNION SELECT x FROM u ORDER BY 1", "1"},
+            {"VALUES (1, ?), (?, 2), (3, 4)", "1 2"},
+            {"SELECT a FROM t WHERE a = ? UNION SELECT x, y FROM u WHERE y = ?", "InvalidNumberColumnsSet UNION"},
+        };
+        for (const auto& c : cases)
+        {
+            // An engine of its own: the context's list would still hold the last statement's.
+            TableEngine engine{&m_statement};
+            SharedPtr<DSIExtDataEngineContext> context = engine.GetContext();
+            const size_t before = context->GetParameters().size();
+            std::string indices;
+            const std::string refusal = BuilderRefusal([&] {
+                std::unique_ptr<PSRootParseNode> root(
+                    PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide(c.sql), false));
+                AutoPtr<AEStatement> statement = AEAetBuilder::Build(root->GetRootNode(), &engine);
+                for (size_t i = before; i < context->GetParameters().size(); ++i)
+                {
+                    indices += (indices.empty() ? "" : " ") + std::to_string(context->GetParameters()[i]->GetIndex());
+                }
+            });
+            EXPECT_EQ(c.expected, refusal.empty() ? indices : refusal) << c.sql;
+            if (!refusal.empty())
+            {
+                EXPECT_EQ(before, context->GetParameters().size()) << c.sql;
+            }
+        }
+    }
+
     TEST_F(AESetOperationBuilderTest, TreesOfAnotherShape)
     {
         SharedPtr<AEQueryScope> scope = AEQueryScope::CreateQueryScope(m_tableEngine);
@@ -186,6 +227,9 @@ namespace
              "Union(Project[a](Table t), Union ALL(TableConstructor, TableConstructor))"},
             {"VALUES (1, 'a') EXCEPT SELECT a, c FROM t", "Except(TableConstructor, Project[a c](Table t))"},
             {"VALUES (1, 2) INTERSECT SELECT a FROM t", "InvalidNumberColumnsSet INTERSECT"},
+            // Rows are not checked against each other; the unions coerce their types.
+            {"VALUES (1), (2.5)", "Union ALL(TableConstructor, TableConstructor)"},
+            {"VALUES (1), ({d '2020-01-01'})", "IncompatibleBinaryOperandTypes SQL_SMALLINT SQL_TYPE_DATE union"},
             // Nothing of the VALUES list's own level reads an ORDER BY.
             {"VALUES (1), (2) ORDER BY 1", "OrderByExprNotInSelectList"},
             {"VALUES (1) UNION SELECT a FROM t ORDER BY 1", "OrderByExprNotInSelectList"},
@@ -239,22 +283,19 @@ namespace
     // A chain of set operations as long as the parser accepts builds on a 1 MiB stack.
     TEST_F(AESetOperationBuilderTest, ChainsAtTheParsersDepthOnASmallStack)
     {
-        for (const char* link : {" UNION ALL ", " INTERSECT "})
-        {
-            const size_t links = PS_MAX_PARSE_TREE_DEPTH - 5;
-            std::unique_ptr<PSRootParseNode> root(
-                PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide(Chain(links, link)), false));
-            size_t depth = 0;
-            TalvoTest::OnSmallStack([&] {
-                AutoPtr<AEStatement> statement = AEAetBuilder::Build(root->GetRootNode(), &m_tableEngine);
-                for (const AENode* node = statement->GetChild(0); AE_NT_RX_PROJECT != node->GetNodeType();
-                     node = node->GetChild(0))
-                {
-                    ++depth;
-                }
-            });
-            EXPECT_EQ(links, depth) << link;
-        }
+        const size_t links = PS_MAX_PARSE_TREE_DEPTH - 5;
+        std::unique_ptr<PSRootParseNode> root(
+            PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide(Chain(links)), false));
+        size_t depth = 0;
+        TalvoTest::OnSmallStack([&] {
+            AutoPtr<AEStatement> statement = AEAetBuilder::Build(root->GetRootNode(), &m_tableEngine);
+            for (const AENode* node = statement->GetChild(0); AE_NT_RX_PROJECT != node->GetNodeType();
+                 node = node->GetChild(0))
+            {
+                ++depth;
+            }
+        });
+        EXPECT_EQ(links, depth);
     }
 
     // Nesting through parentheses, derived tables and scalar subqueries recurses once per level:

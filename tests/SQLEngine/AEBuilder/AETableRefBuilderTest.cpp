@@ -272,7 +272,7 @@ namespace
             {"SELECT a FROM t, u", "NonUniqueColRef a"},
             {"SELECT a FROM t GROUP BY a + ?", "DynParamNotAllowed GROUP BY"},
             {"SELECT a FROM t GROUP BY a", "Project[a](Aggregate)"},
-            {"SELECT a FROM t HAVING a > 1", "InvalidOperation AEBooleanExprBuilder"},
+            {"SELECT a FROM t HAVING a > 1", "NonGroupingColInSelList t.a"},
             {"SELECT COUNT(*) FROM t", "Project[EXPR_1](Aggregate)"},
             {"SELECT a, COUNT(*) FROM t", "NonGroupingColInSelList t.a"},
         };
