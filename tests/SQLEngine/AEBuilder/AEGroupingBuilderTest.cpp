@@ -83,7 +83,7 @@ namespace
                 std::string items;
                 for (size_t i = 0; i < in_node.GetChildCount(); ++i)
                 {
-                    items += (0 < i ? ", " : "") + Value(*in_node.GetChild(i));
+                    items += (0 < i ? ", " : "") + GroupedValueText(*in_node.GetChild(i));
                 }
                 return "[" + items + "]";
             }
@@ -137,7 +137,7 @@ namespace
                        Values(aggregate.GetAggregationList()) + "]" + below();
             }
             case AE_NT_RX_SELECT:
-                return "Select{" + Value(*in_relation.GetChild(1)) + "}" + below();
+                return "Select{" + GroupedValueText(*in_relation.GetChild(1)) + "}" + below();
             case AE_NT_RX_DISTINCT:
                 return "Distinct" + below();
             case AE_NT_RX_TOP:
