@@ -297,7 +297,7 @@ namespace
             {"{fn abs(b)}", "AECustomScalarFn abs(AEValueList(AEColumn))", "scalar abs/1"},
             {"\"My Fn\"(b, 'x')", "AECustomScalarFn My Fn(AEValueList(AEColumn, AELiteral x))", "scalar My Fn/2"},
             // Another count is not the engine's function: the built-in rules decide.
-            {"{fn abs(b, 1)}", "InvalidScalarFnName abs", "scalar abs/2"},
+            {"{fn abs(b, 1)}", "InvalidScalarFnArgCount ABS", "scalar abs/2"},
             // A name the engine knows only as an aggregate is that aggregate for one argument.
             {"MYAGG(b)", "AECustomAggregateFn MYAGG(AEColumn)", "scalar MYAGG/1 aggregate MYAGG/1"},
             {"{fn MYAGG(b + 1)}", "AECustomAggregateFn MYAGG(AEAdd(AEColumn, AELiteral 1))",

@@ -169,9 +169,7 @@ namespace
             {"cat.sch.t.a", "SchemaNotSupported"},
             // A predicate used as a value.
             {"b = 1", "AEBooleanValueExpr(AEComparison(AEValueList(AEColumn), AEValueList(AELiteral 1 type 5)))"},
-            // USER goes to the function rules, which have none for it until the built-in rules
-            // are installed.
-            {"USER", "InvalidScalarFnName USER"},
+            {"USER", "AEScalarFn"},
         };
         for (const auto& c : cases)
         {

@@ -1,8 +1,9 @@
 // Scalar function nodes: the engine's functions, CAST and a data store's function: children and
-// flags, equality, logs, metadata updates through the factory's rules, copies, the visitor.
+// flags, equality, logs, metadata updates through the factory, copies, the visitor.
 
 #include "FunctionTestSupport.h"
 
+#include "SQLEngine/AEBuilder/Value/AEScalarFnMetadataFactory.h"
 #include "SQLEngine/AETree/Value/AECastFn.h"
 #include "SQLEngine/AETree/Value/AECustomScalarFn.h"
 #include "SQLEngine/AETree/Value/AEScalarFn.h"
@@ -14,7 +15,7 @@ namespace FunctionTest
 namespace
 {
 
-/// A call of in_id with the arguments given (none: no list) and the rules' types.
+/// A call of in_id with the arguments given (none: no list) and the types given.
 AutoPtr<AEScalarFn> ScalarCall(const char* in_name, SEScalarFnID in_id, AutoPtr<AEValueList> in_arguments,
                          const TypeSpec& in_result = {SQL_INTEGER}, const std::vector<TypeSpec>& in_args = {},
                          AutoPtr<DSIColumnMetadata> in_column = AutoPtr<DSIColumnMetadata>())
@@ -218,77 +219,69 @@ TEST_F(AEScalarFnTest, OnlyACastAnswersTheCastCast)
 
 TEST_F(AEScalarFnTest, UpdateMetadataTakesWhatChanged)
 {
+    // The factory's answer follows the arguments' present types: ABS passes a numeric type
+    // through, IFNULL widens a character type to the longer argument.
     struct Case
     {
         const char* trace;
+        SEScalarFnID id;
+        std::vector<TypeSpec> arguments;
         TypeSpec before;
         std::vector<TypeSpec> argsBefore;
-        TypeSpec after;
-        std::vector<TypeSpec> argsAfter;
         bool resultTaken;
         bool argsTaken;
     };
     const TypeSpec integer{SQL_INTEGER};
     const TypeSpec varchar10{SQL_VARCHAR, -1, -1, 10};
     const Case cases[] = {
-        {"nothing changed", integer, {varchar10}, integer, {varchar10}, false, false},
-        {"LENGTH(?) bound to another type", integer, {varchar10}, integer, {TypeSpec{SQL_WVARCHAR, -1, -1, 10}}, false, true},
-        {"an argument's length", integer, {varchar10}, integer, {TypeSpec{SQL_VARCHAR, -1, -1, 30}}, false, true},
-        {"one argument more", integer, {varchar10}, integer, {varchar10, integer}, false, true},
-        {"the SQL type", integer, {varchar10}, TypeSpec{SQL_BIGINT}, {varchar10}, true, false},
-        {"the sign", integer, {}, TypeSpec{SQL_INTEGER, -1, -1, -1, true}, {}, true, false},
-        {"the length", varchar10, {}, TypeSpec{SQL_VARCHAR, -1, -1, 11}, {}, true, false},
-        {"the precision", TypeSpec{SQL_DECIMAL, 10, 2}, {}, TypeSpec{SQL_DECIMAL, 12, 2}, {}, true, false},
-        {"the scale", TypeSpec{SQL_DECIMAL, 10, 2}, {}, TypeSpec{SQL_DECIMAL, 10, 3}, {}, true, false},
-        {"both", integer, {integer}, TypeSpec{SQL_DOUBLE}, {TypeSpec{SQL_DOUBLE}}, true, true},
+        {"nothing changed", SE_FN_ABS, {integer}, integer, {integer}, false, false},
+        {"an argument bound to another type", SE_FN_ABS, {integer}, integer, {varchar10}, false, true},
+        {"one argument less", SE_FN_ABS, {integer}, integer, {integer, integer}, false, true},
+        {"the SQL type", SE_FN_ABS, {TypeSpec{SQL_BIGINT}}, integer, {TypeSpec{SQL_BIGINT}}, true, false},
+        {"the sign", SE_FN_ABS, {TypeSpec{SQL_INTEGER, -1, -1, -1, true}}, integer,
+         {TypeSpec{SQL_INTEGER, -1, -1, -1, true}}, true, false},
+        {"the length", SE_FN_IFNULL, {varchar10, TypeSpec{SQL_VARCHAR, -1, -1, 11}}, varchar10,
+         {TypeSpec{SQL_VARCHAR, -1, -1, 11}, TypeSpec{SQL_VARCHAR, -1, -1, 11}}, true, false},
+        {"the precision", SE_FN_ABS, {TypeSpec{SQL_DECIMAL, 12, 2}}, TypeSpec{SQL_DECIMAL, 10, 2},
+         {TypeSpec{SQL_DECIMAL, 12, 2}}, true, false},
+        {"the scale", SE_FN_ABS, {TypeSpec{SQL_DECIMAL, 10, 3}}, TypeSpec{SQL_DECIMAL, 10, 2},
+         {TypeSpec{SQL_DECIMAL, 10, 3}}, true, false},
+        {"both", SE_FN_ABS, {TypeSpec{SQL_DOUBLE}}, integer, {integer}, true, true},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.trace);
-        AutoPtr<AEScalarFn> fn = ScalarCall("F", SE_FN_LENGTH, ListOf({Val({SQL_VARCHAR})}), c.before, c.argsBefore);
+        std::vector<SharedPtr<AEValueExpr>> arguments;
+        for (const TypeSpec& argument : c.arguments)
+        {
+            arguments.push_back(Val(argument));
+        }
+        AutoPtr<DSIColumnMetadata> named(new DSIColumnMetadata());
+        named->m_label = talvo_wstring("as built");
+        AutoPtr<AEScalarFn> fn = ScalarCall("F", c.id, ListOf(arguments), c.before, c.argsBefore, std::move(named));
         const SqlTypeMetadata* oldType = fn->GetMetadata();
-        const DSIColumnMetadata* oldColumn = fn->GetColumnMetadata();
         const std::vector<std::string> oldArgs = ArgTypeNames(fn->GetExpectedArgMetadata());
-        const SqlTypeMetadata* oldFirstArg = c.argsBefore.empty() ? nullptr : fn->GetExpectedArgMetadata()[0];
-        TestRules rules;
-        rules.m_result = c.after;
-        rules.m_args = c.argsAfter;
-        rules.m_columnLabel = "from the rules";
+        const SqlTypeMetadata* oldFirstArg = fn->GetExpectedArgMetadata()[0];
         fn->UpdateMetadata(*m_context);
-        EXPECT_EQ(1, rules.m_makes);
-        EXPECT_EQ(1, rules.m_validates);
-        EXPECT_EQ(m_context.Get(), rules.m_context);
-        EXPECT_EQ("F", rules.m_name);
-        EXPECT_EQ(SE_FN_LENGTH, rules.m_id);
-        EXPECT_EQ(fn->GetArguments(), rules.m_arguments);
 
         EXPECT_EQ(!c.resultTaken, oldType == fn->GetMetadata());
-        EXPECT_EQ(c.resultTaken ? c.after.sqlType : c.before.sqlType, fn->GetMetadata()->GetSqlType());
-        EXPECT_EQ(!c.resultTaken, oldColumn == fn->GetColumnMetadata());
-        talvo_wstring label;
-        fn->GetLabel(label);
-        EXPECT_EQ(c.resultTaken, "from the rules" == TextOf(label));
+        const TypeSpec& resultType = c.resultTaken ? c.arguments.back() : c.before;
+        EXPECT_EQ(resultType.sqlType, fn->GetMetadata()->GetSqlType());
+        EXPECT_EQ(MakeType(resultType)->IsUnsigned(), fn->GetMetadata()->IsUnsigned());
         EXPECT_TRUE(fn->IsUnnamed());
         EXPECT_EQ("<null>", NameOf(fn.Get()));
 
         const std::vector<std::string> newArgs = ArgTypeNames(fn->GetExpectedArgMetadata());
         if (c.argsTaken)
         {
-            EXPECT_EQ(c.argsAfter.size(), newArgs.size());
-            EXPECT_EQ(c.argsAfter.front().sqlType, fn->GetExpectedArgMetadata()[0]->GetSqlType());
-            if (c.argsAfter.front().length >= 0)
-            {
-                EXPECT_EQ(static_cast<talvo_uint64>(c.argsAfter.front().length),
-                          fn->GetExpectedArgMetadata()[0]->GetLength());
-            }
+            EXPECT_NE(oldArgs, newArgs);
+            EXPECT_NE(oldFirstArg, fn->GetExpectedArgMetadata()[0]);
+            EXPECT_EQ(c.arguments.size(), newArgs.size());
         }
         else
         {
             EXPECT_EQ(oldArgs, newArgs);
-            if (nullptr != oldFirstArg)
-            {
-                EXPECT_EQ(oldFirstArg, fn->GetExpectedArgMetadata()[0]);
-            }
+            EXPECT_EQ(oldFirstArg, fn->GetExpectedArgMetadata()[0]);
         }
     }
 }
@@ -298,32 +291,29 @@ TEST_F(AEScalarFnTest, AFailedUpdateLeavesTheNodeAsItWas)
     struct Case
     {
         const char* trace;
-        bool installRules;
-        bool failMake;
-        bool failValidate;
+        const char* name;
+        SEScalarFnID id;
+        std::vector<TypeSpec> arguments;
         const char* error;
     };
     const Case cases[] = {
-        {"no rules installed: every function is unknown", false, false, false, "InvalidScalarFnName MYFN"},
-        {"the rules refuse the arguments", true, true, false, "InvalidScalarFnArgCount MYFN"},
-        {"a literal outside the domain", true, false, true, "ScalarFnDomainError"},
+        {"a function outside the engine's", "MYFN", SE_FN_UNKNOWN, {TypeSpec{SQL_DOUBLE}}, "InvalidScalarFnName MYFN"},
+        {"the factory refuses the count", "ABS", SE_FN_ABS, {TypeSpec{SQL_DOUBLE}, TypeSpec{SQL_DOUBLE}},
+         "InvalidScalarFnArgCount ABS"},
+        {"the validation refuses the count", "ACOS", SE_FN_ACOS, {TypeSpec{SQL_DOUBLE}, TypeSpec{SQL_DOUBLE}},
+         "InvalidScalarFnArgCount ACOS"},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.trace);
-        AutoPtr<AEScalarFn> fn =
-            ScalarCall("MYFN", SE_FN_UNKNOWN, ListOf({Val({SQL_INTEGER})}), {SQL_INTEGER}, {TypeSpec{SQL_INTEGER}});
+        std::vector<SharedPtr<AEValueExpr>> arguments;
+        for (const TypeSpec& argument : c.arguments)
+        {
+            arguments.push_back(Val(argument));
+        }
+        AutoPtr<AEScalarFn> fn = ScalarCall(c.name, c.id, ListOf(arguments), {SQL_INTEGER}, {TypeSpec{SQL_INTEGER}});
         const SqlTypeMetadata* oldType = fn->GetMetadata();
         const SqlTypeMetadata* oldArg = fn->GetExpectedArgMetadata()[0];
-        AutoPtr<TestRules> rules;
-        if (c.installRules)
-        {
-            rules.Attach(new TestRules());
-            rules->m_result = {SQL_DOUBLE};
-            rules->m_args = {TypeSpec{SQL_DOUBLE}, TypeSpec{SQL_DOUBLE}};
-            rules->m_failMake = c.failMake;
-            rules->m_failValidate = c.failValidate;
-        }
         EXPECT_EQ(c.error, Raised([&] { fn->UpdateMetadata(*m_context); }));
         EXPECT_EQ(oldType, fn->GetMetadata());
         EXPECT_EQ(SQL_INTEGER, fn->GetMetadata()->GetSqlType());
@@ -334,7 +324,6 @@ TEST_F(AEScalarFnTest, AFailedUpdateLeavesTheNodeAsItWas)
 
 TEST_F(AEScalarFnTest, TheFactoryRefusesFilledOutputs)
 {
-    TestRules rules;
     AutoPtr<SqlTypeMetadata> type = MakeType({SQL_INTEGER});
     AutoPtr<DSIColumnMetadata> column;
     std::vector<SqlTypeMetadata*> args;
@@ -349,12 +338,10 @@ TEST_F(AEScalarFnTest, TheFactoryRefusesFilledOutputs)
                   AEScalarFnMetadataFactory::MakeNewMetadata(m_context.Get(), talvo_wstring("F"), SE_FN_ABS, nullptr,
                                                              empty, column, args);
               }));
-    EXPECT_EQ(0, rules.m_makes);
 }
 
-TEST_F(AEScalarFnTest, ClonesCopyWithoutAskingTheRules)
+TEST_F(AEScalarFnTest, ClonesCopyWithoutAskingTheFactory)
 {
-    TestRules rules;
     AutoPtr<DSIColumnMetadata> column(new DSIColumnMetadata());
     column->m_label = talvo_wstring("label");
     std::vector<SqlTypeMetadata*> expected{MakeType({SQL_DECIMAL, 12, 4}).Detach()};
@@ -366,7 +353,6 @@ TEST_F(AEScalarFnTest, ClonesCopyWithoutAskingTheRules)
     AECastFn* cast = copy->GetAsScalarFn()->GetAsCastFn();
     EXPECT_TRUE(copy->IsEquivalent(source.Get()));
     EXPECT_EQ(nullptr, copy->GetParent());
-    EXPECT_EQ(0, rules.m_makes);
     EXPECT_NE(source->GetArguments(), cast->GetArguments());
     EXPECT_EQ(copy.Get(), cast->GetArguments()->GetParent());
     EXPECT_NE(source->GetArguments()->GetChild(0), cast->GetArguments()->GetChild(0));

@@ -1,12 +1,10 @@
 #pragma once
 // Doubles for the function, aggregate and CASE tests: typed values (one that holds a dynamic
-// parameter), a coercion handler that counts its questions and can be told to answer, metadata
-// rules of the tests' own for the scalar-function factory, and a data-store scalar and aggregate
-// function.
+// parameter), a coercion handler that counts its questions and can be told to answer, and a
+// data-store scalar and aggregate function.
 
 #include "../AETreeTestNodes.h"
 
-#include "SQLEngine/AEBuilder/Value/AEScalarFnMetadataFactory.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtAggregateFunction.h"
@@ -131,66 +129,6 @@ namespace FunctionTest
                 io_out->m_label = talvo_wstring("handled");
             }
         }
-    };
-
-    /// Scalar-function rules of the tests' own: every function gets m_result and one type of
-    /// m_args per argument position given; the rules count their calls and can fail either step.
-    class TestRules : public AEScalarFnMetadataFactory::Rules
-    {
-    public:
-        TestRules() { m_previous = AEScalarFnMetadataFactory::InstallRules(this); }
-        ~TestRules() override { AEScalarFnMetadataFactory::InstallRules(m_previous); }
-
-        void MakeNewMetadata(DSIExtDataEngineContext* in_context, const talvo_wstring& in_name, SEScalarFnID in_id,
-                             AEValueList* in_arguments, AutoPtr<SqlTypeMetadata>& out_type,
-                             AutoPtr<DSIColumnMetadata>& out_column, std::vector<SqlTypeMetadata*>& out_args) override
-        {
-            ++m_makes;
-            m_context = in_context;
-            m_name = TextOf(in_name);
-            m_id = in_id;
-            m_arguments = in_arguments;
-            for (const TypeSpec& arg : m_args)
-            {
-                out_args.push_back(MakeType(arg).Detach());
-            }
-            if (m_failMake)
-            {
-                TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_INVALID_SCALAR_FN_ARG_COUNT), {in_name}));
-            }
-            out_type = MakeType(m_result);
-            if (nullptr != m_columnLabel)
-            {
-                out_column.Attach(new DSIColumnMetadata());
-                out_column->m_name = talvo_wstring("named");
-                out_column->m_label = talvo_wstring(m_columnLabel);
-                out_column->m_unnamed = false;
-            }
-        }
-
-        void ValidateMetadata(DSIExtDataEngineContext*, const talvo_wstring&, SEScalarFnID, AEValueList*) override
-        {
-            ++m_validates;
-            if (m_failValidate)
-            {
-                TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_SCALAR_FN_DOMAIN_ERROR)));
-            }
-        }
-
-        TypeSpec m_result{SQL_INTEGER};
-        std::vector<TypeSpec> m_args;
-        const char* m_columnLabel = nullptr;
-        bool m_failMake = false;
-        bool m_failValidate = false;
-        int m_makes = 0;
-        int m_validates = 0;
-        DSIExtDataEngineContext* m_context = nullptr;
-        std::string m_name;
-        SEScalarFnID m_id = SE_FN_ASCII;
-        AEValueList* m_arguments = nullptr;
-
-    private:
-        AEScalarFnMetadataFactory::Rules* m_previous;
     };
 
     /// What a data store's function was told by UpdateMetadata; it answers a change to m_next
