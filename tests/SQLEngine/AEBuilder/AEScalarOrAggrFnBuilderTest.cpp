@@ -98,7 +98,7 @@ namespace
         }
 
         FunctionEngine m_functions{&m_statement};
-        ColumnTable m_t{"t", FnColumns{{"a", SQL_INTEGER}, {"b", SQL_INTEGER}, {"c", SQL_VARCHAR, 20}}};
+        ColumnTable m_t{"t", FnColumns{{"a", SQL_INTEGER}, {"b", SQL_INTEGER}, {"c", SQL_VARCHAR, 20}, {"d", SQL_TYPE_DATE}}};
         ColumnTable m_u{"u", FnColumns{{"x", SQL_DOUBLE}}};
         SharedPtr<AEQueryScope> m_scope;
         SharedPtr<AEValueExpr> m_built;
@@ -281,6 +281,63 @@ namespace
         // None of them reached an engine function of that name without asking the engine first.
         EXPECT_NE(m_functions.m_asked.end(),
                   std::find(m_functions.m_asked.begin(), m_functions.m_asked.end(), "scalar NoSuch/1"));
+    }
+
+    // Built-in calls through the function rules: the node keeps the name as written, the
+    // identifier, the result type and one expected type per argument.
+    TEST_F(AEScalarOrAggrFnBuilderTest, BuiltInCallsBecomeFunctionNodes)
+    {
+        const struct
+        {
+            const char* value;
+            const char* expected;
+            talvo_int16 type;
+            size_t expectedArgs;
+        } cases[] = {
+            {"{fn abs(b)}", "AEScalarFn abs 43(AEValueList(AEColumn))", SQL_INTEGER, 1},
+            {"{fn Mod(b, 3)}", "AEScalarFn Mod 56(AEValueList(AEColumn, AELiteral 3))", SQL_INTEGER, 2},
+            {"{fn pi()}", "AEScalarFn pi 57", SQL_DOUBLE, 0},
+            {"{fn RAND()}", "AEScalarFn RAND 60", SQL_DOUBLE, 0},
+            {"{fn rand(b)}", "AEScalarFn rand 61(AEValueList(AEColumn))", SQL_DOUBLE, 1},
+            {"{fn DAYOFMONTH(d)}", "AEScalarFn DAYOFMONTH 27(AEValueList(AEColumn))", SQL_INTEGER, 1},
+            {"{fn USER()}", "AEScalarFn USER 71", SQL_WVARCHAR, 0},
+            {"{fn abs(-b)}", "AEScalarFn abs 43(AEValueList(AENegate(AEColumn)))", SQL_INTEGER, 1},
+            {"{fn abs({fn abs(b)})}", "AEScalarFn abs 43(AEValueList(AEScalarFn abs 43(AEValueList(AEColumn))))",
+             SQL_INTEGER, 1},
+        };
+        for (const auto& c : cases)
+        {
+            ASSERT_EQ(c.expected, Value(c.value)) << c.value;
+            EXPECT_EQ(c.type, m_built->GetMetadata()->GetSqlType()) << c.value;
+            EXPECT_EQ(c.expectedArgs, m_built->GetAsScalarFn()->GetExpectedArgMetadata().size()) << c.value;
+        }
+        // The counts, types and values the rules refuse, after the call is built.
+        const struct
+        {
+            const char* value;
+            const char* expected;
+        } refusals[] = {
+            {"{fn NOW(1)}", "InvalidScalarFnArgCount NOW"},
+            {"{fn ABS()}", "InvalidScalarFnArgCount ABS"},
+            {"{fn ABS(b, 2)}", "InvalidScalarFnArgCount ABS"},
+            {"{fn ACOS(2)}", "ScalarFnDomainError"},
+            {"{fn MOD(b, 0)}", "DivisionByZero"},
+            {"{fn nosuch(1)}", "InvalidScalarFnName nosuch"},
+        };
+        for (const auto& c : refusals)
+        {
+            const std::string refusal = Value(c.value);
+            EXPECT_EQ(c.expected, refusal.substr(0, std::string(c.expected).size())) << c.value << ": " << refusal;
+        }
+    }
+
+    // Names the process's Turkish mapping would miss are the built-in functions.
+    TEST_F(AEScalarOrAggrFnBuilderTest, CallsUnderATurkishLocale)
+    {
+        DefaultLocale turkish(icu::Locale("tr", "TR"));
+        EXPECT_EQ("AEScalarFn sin 64(AEValueList(AEColumn))", Value("{fn sin(b)}"));
+        EXPECT_EQ("AEScalarFn pi 57", Value("{fn pi()}"));
+        EXPECT_EQ("AEScalarFn Sign 63(AEValueList(AEColumn))", Value("{fn Sign(b)}"));
     }
 
     TEST_F(AEScalarOrAggrFnBuilderTest, TheDataEnginesFunctionsComeFirst)
