@@ -267,6 +267,11 @@ namespace
             {"CAST(b AS DECIMAL(10, 'x'))", "InvalidTypeParamForCastOrConvert 'x' CAST"},
             {"CAST(b AS DECIMAL(+2.5))", "InvalidTypeParamForCastOrConvert +2.5 CAST"},
             {"CAST(b AS VARCHAR(max))", "InvalidTypeParamForCastOrConvert max CAST"},
+            // From 2^63 on, the parser reads a number as a decimal.
+            {"CAST(b AS VARCHAR(18446744073709551616))",
+             "InvalidTypeParamForCastOrConvert 18446744073709551616 CAST"},
+            {"CAST(b AS VARCHAR(+9223372036854775808))", "InvalidTypeParamForCastOrConvert +9223372036854775808 CAST"},
+            {"CAST(zz AS VARCHAR(9223372036854775807))", "ColumnNotFound zz"},
             {"{fn CONVERT(b, SQL_DECIMAL(10.5))}", "InvalidTypeParamForCastOrConvert 10.5 CONVERT"},
             {"{fn CONVERT(b, SQL_VARCHAR(n))}", "InvalidTypeParamForCastOrConvert n CONVERT"},
             {"{fn CONVERT(b, SQL_DECIMAL(10, -1))}", "InvalidTypeParamForCastOrConvert -1 CONVERT"},
