@@ -336,6 +336,59 @@ namespace
         }
     }
 
+    // CAST, CONVERT, EXTRACT, TIMESTAMPADD and the string functions: the target type is a
+    // character literal among the arguments, CAST's FORMAT text stays with the node.
+    TEST_F(AEScalarOrAggrFnBuilderTest, ConversionsKeywordArgumentsAndStrings)
+    {
+        const struct
+        {
+            const char* value;
+            const char* expected;
+        } cases[] = {
+            {"CAST(b AS VARCHAR(10))",
+             "AECastFn CAST 73(AEValueList(AEColumn, AELiteral VARCHAR, AELiteral 10)) type 12 no format"},
+            {"CAST(c AS DECIMAL(10, 2))",
+             "AECastFn CAST 73(AEValueList(AEColumn, AELiteral DECIMAL, AELiteral 10, AELiteral 2)) type 3 no format"},
+            {"CAST(c AS TIMESTAMP(3) FORMAT 'yyyy-mm-dd')",
+             "AECastFn CAST 73(AEValueList(AEColumn, AELiteral TIMESTAMP, AELiteral 3)) type 93 format yyyy-mm-dd"},
+            {"CAST(b AS INTERVAL DAY(3))",
+             "AECastFn CAST 73(AEValueList(AEColumn, AELiteral INTERVAL DAY, AELiteral 3)) type 103 no format"},
+            {"{fn CONVERT(b, SQL_VARCHAR)}",
+             "AEScalarFn CONVERT 72(AEValueList(AEColumn, AELiteral SQL_VARCHAR)) type 12"},
+            {"{fn CONVERT(c, SQL_DECIMAL(10, 2))}",
+             "AEScalarFn CONVERT 72(AEValueList(AEColumn, AELiteral SQL_DECIMAL, AELiteral 10, AELiteral 2)) type 3"},
+            {"{fn CONVERT(b, VARCHAR)}", "InvalidSecondArgForConvertFn"},
+            {"EXTRACT(YEAR FROM d)", "AEScalarFn EXTRACT 30(AEValueList(AELiteral YEAR, AEColumn)) type 4"},
+            {"EXTRACT(HOUR FROM d)", "InvalidExtractType SQL_TYPE_DATE HOUR"},
+            {"{fn TIMESTAMPADD(SQL_TSI_DAY, 1, d)}",
+             "AEScalarFn TIMESTAMPADD 38(AEValueList(AELiteral SQL_TSI_DAY, AELiteral 1, AEColumn)) type 93"},
+            {"\"timestampadd\"(?, 1, d)", "InvalidFirstArgForTSAddFn"},
+            {"\"timestampdiff\"(b, d, d)", "InvalidFirstArgForTSDiffFn"},
+            {"{fn substring(c, 1, 2)}",
+             "AEScalarFn substring 16(AEValueList(AEColumn, AELiteral 1, AELiteral 2)) type 12"},
+            {"{fn SubString(c, 1)}", "AEScalarFn SubString 17(AEValueList(AEColumn, AELiteral 1)) type 12"},
+            {"{fn LOCATE('a', c)}", "AEScalarFn LOCATE 7(AEValueList(AELiteral a, AEColumn)) type 4"},
+            {"{fn locate('a', c, 2)}", "AEScalarFn locate 8(AEValueList(AELiteral a, AEColumn, AELiteral 2)) type 4"},
+            {"{fn ltrim(c)}", "AEScalarFn ltrim 9(AEValueList(AEColumn)) type 12"},
+            {"CURRENT_TIME(3)", "AEScalarFn CURRENT_TIME 23(AEValueList(AELiteral 3)) type 92"},
+            {"CURRENT_TIMESTAMP", "AEScalarFn CURRENT_TIMESTAMP 24 type 93"},
+        };
+        for (const auto& c : cases)
+        {
+            std::string shape = Value(c.value);
+            if (!m_built.IsNull() && (nullptr != m_built->GetAsScalarFn()) && ("A" == shape.substr(0, 1)))
+            {
+                shape += " type " + std::to_string(m_built->GetMetadata()->GetSqlType());
+                if (const AECastFn* cast = dynamic_cast<const AECastFn*>(m_built.Get()))
+                {
+                    shape += cast->GetFormatString().IsNull() ? " no format" : " format " + TextOf(cast->GetFormatString());
+                }
+            }
+            EXPECT_EQ(c.expected, shape) << c.value;
+            m_built = SharedPtr<AEValueExpr>();
+        }
+    }
+
     // Names the process's Turkish mapping would miss are the built-in functions.
     TEST_F(AEScalarOrAggrFnBuilderTest, CallsUnderATurkishLocale)
     {
@@ -343,6 +396,8 @@ namespace
         EXPECT_EQ("AEScalarFn sin 64(AEValueList(AEColumn))", Value("{fn sin(b)}"));
         EXPECT_EQ("AEScalarFn pi 57", Value("{fn pi()}"));
         EXPECT_EQ("AEScalarFn Sign 63(AEValueList(AEColumn))", Value("{fn Sign(b)}"));
+        EXPECT_EQ("AEScalarFn ltrim 9(AEValueList(AEColumn))", Value("{fn ltrim(c)}"));
+        EXPECT_EQ("AEScalarFn Lcase 4(AEValueList(AEColumn))", Value("{fn Lcase(c)}"));
     }
 
     TEST_F(AEScalarOrAggrFnBuilderTest, TheDataEnginesFunctionsComeFirst)
