@@ -9,6 +9,7 @@
 #include "SQLEngine/AEBuilder/Value/AEScalarOrAggrFnBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
 #include "SQLEngine/AETree/Value/AECastFn.h"
+#include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
 
 #include <gtest/gtest.h>
@@ -387,6 +388,27 @@ namespace
             EXPECT_EQ(c.expected, shape) << c.value;
             m_built = SharedPtr<AEValueExpr>();
         }
+    }
+
+    // Parameters among the arguments take their types from the function and are listed once,
+    // in marker order, by the whole statement's build.
+    TEST_F(AEScalarOrAggrFnBuilderTest, ParametersAmongTheArguments)
+    {
+        m_functions.m_scalars = {{"F", 1}};
+        std::unique_ptr<PSRootParseNode> root(PSParser::Parse(
+            &m_parserConnection,
+            TalvoTest::ParserWide("SELECT {fn ABS(?)}, CAST(? AS VARCHAR(10)), {fn MOD(b, ?)}, F(?) FROM t"), false));
+        AutoPtr<AEStatement> statement;
+        ASSERT_EQ("", BuilderRefusal([&] { statement = AEAetBuilder::Build(root->GetRootNode(), &m_functions); }));
+        std::string markers;
+        for (AEParameter* parameter : m_functions.GetContext()->GetParameters())
+        {
+            markers += std::to_string(parameter->GetIndex()) + ":" +
+                       std::to_string(parameter->GetMetadata()->GetSqlType()) + " ";
+        }
+        // The data engine's function expects a DOUBLE, and was told one for its parameter.
+        EXPECT_EQ("1:8 2:-8 3:4 4:8 ", markers);
+        EXPECT_EQ(std::vector<talvo_int16>{SQL_DOUBLE}, m_functions.m_lastScalar->m_update.m_told);
     }
 
     // Names the process's Turkish mapping would miss are the built-in functions.
