@@ -1,6 +1,7 @@
 #pragma once
 // The base of every builder: the node the last visit built and the scope the builder works in.
 
+#include "SQLEngine/AEBuilder/AEBuildDepth.h"
 #include "SQLEngine/AEBuilder/AEParseTreeVisitor.h"
 #include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
@@ -26,13 +27,15 @@ namespace SQLEngine
         {
         }
 
-        /// The node built for in_node (null: SEInvalidArgumentException).
+        /// The node built for in_node (null: SEInvalidArgumentException). A build nested deeper
+        /// than the thread's stack holds is refused as "StatementNestedTooDeeply".
         PtrT Build(PSParseNode* in_node)
         {
             if (nullptr == in_node)
             {
                 SE_THROW_INVALID_ARG();
             }
+            AEBuildDepthGuard depth;
             m_nodePtr = PtrT();
             in_node->AcceptVisitor(*this);
             TALVO_ASSERT(!this->m_nodePtr.IsNull());

@@ -4,6 +4,7 @@
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
 #include "SQLEngine/AETree/Relational/AETopNSort.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/Core/SEStackHeadroom.h"
 #include "SQLEngine/DSIExt/DSIExtCoercionHandler.h"
 #include "SQLEngine/DSIExt/DSIExtColumnFactory.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
@@ -23,6 +24,9 @@ namespace
 {
     // The flag of TOP n PERCENT.
     const PSFlagValue PERCENT_FLAG = static_cast<PSFlagValue>(20);
+
+    // The query expressions being built on this thread, one inside the other.
+    thread_local size_t t_queryNesting = 0;
 }
 
 void Talvo::SQLEngine::AERefuseUnbuiltPath(const char* in_builder)
@@ -41,6 +45,27 @@ DSIExtDataEngineContext* Talvo::SQLEngine::AEGetContext(const AEQueryScope& in_s
 ICoercionHandler* Talvo::SQLEngine::AEGetCoercionHandler(const AEQueryScope& in_scope)
 {
     return AEGetContext(in_scope)->GetCustomBehaviorProvider()->GetCoercionHandler();
+}
+
+void Talvo::SQLEngine::AERaiseNestedTooDeeply(size_t in_levels)
+{
+    TALVO_THROW(SESqlEngineException(Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION,
+                                     Support::talvo_wstring(L"StatementNestedTooDeeply"),
+                                     {Support::NumberConverter::ConvertUInt64ToWString(in_levels)}));
+}
+
+AEQueryNestingLevel::AEQueryNestingLevel()
+{
+    if (SEStackLeft() < AE_BUILD_STACK_RESERVE)
+    {
+        AERaiseNestedTooDeeply(t_queryNesting);
+    }
+    ++t_queryNesting;
+}
+
+AEQueryNestingLevel::~AEQueryNestingLevel()
+{
+    --t_queryNesting;
 }
 
 Support::AutoPtr<AERelationalExpr> Talvo::SQLEngine::BuildTopNSortNode(PSNonTerminalParseNode* in_selLimitNode,

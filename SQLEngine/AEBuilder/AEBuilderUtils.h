@@ -6,6 +6,8 @@
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 
+#include <cstddef>
+
 namespace Talvo
 {
 namespace DSI
@@ -28,6 +30,28 @@ namespace SQLEngine
 
     /// The coercion handler of the scope's data engine, which types operators and CASE.
     ICoercionHandler* AEGetCoercionHandler(const AEQueryScope& in_scope);
+
+    /// Refuses a statement whose tree is deeper than in_levels, with the parser's
+    /// "StatementNestedTooDeeply".
+    [[noreturn]] void AERaiseNestedTooDeeply(size_t in_levels);
+
+    /// Stack that a build leaves for the work below its deepest query.
+    constexpr size_t AE_BUILD_STACK_RESERVE = 256 * 1024;
+
+    /// Held while a query expression is built: one level of the thread's query nesting. A level
+    /// that would leave less than AE_BUILD_STACK_RESERVE of the stack refuses the statement as
+    /// nested too deeply, naming the levels reached.
+    class AEQueryNestingLevel
+    {
+    public:
+        AEQueryNestingLevel();
+
+        ~AEQueryNestingLevel();
+
+    private:
+        AEQueryNestingLevel(const AEQueryNestingLevel&) = delete;
+        AEQueryNestingLevel& operator=(const AEQueryNestingLevel&) = delete;
+    };
 
     /// TOP or LIMIT over the sorted in_relExpr, with in_queryScope's sort specifications and
     /// visible-column count; a limit node of another kind: SEInvalidParseTreeException.

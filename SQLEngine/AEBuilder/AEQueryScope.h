@@ -188,6 +188,9 @@ namespace SQLEngine
         /// None stored: SEInvalidOperationException.
         Support::AutoPtr<std::vector<SESortSpec>> TakeSortSpec();
 
+        /// Whether sort specifications are stored (not yet taken).
+        bool HasSortSpec() const { return !m_sortSpec.IsNull(); }
+
         AEQuerySpecInfo& GetQuerySpecInfo() { return m_querySpecInfo; }
 
     private:

@@ -1,11 +1,10 @@
 #include "SQLEngine/Parser/PSSql92Generator.h"
 
+#include "SQLEngine/Core/SEStackHeadroom.h"
 #include "SQLEngine/Parser/PSParseTreeSqlVisitor.h"
 #include "SQLEngine/Parser/PSRootParseNode.h"
 #include "SQLEngine/Parser/PSSql92GeneratorHelpers.h"
 #include "SQLEngine/Parser/PSSqlSyntax.h"
-
-#include <pthread.h>
 
 #include <cstddef>
 
@@ -64,42 +63,9 @@ namespace
         }
     }
 
-    struct StackBounds
-    {
-        const char* low = nullptr;
-        const char* high = nullptr;
-    };
-
-    // The calling thread's stack, or none where it cannot be told.
-    const StackBounds& ThreadStack()
-    {
-        thread_local const StackBounds s_bounds = [] {
-            StackBounds bounds;
-            pthread_attr_t attributes;
-            if (0 == pthread_getattr_np(pthread_self(), &attributes))
-            {
-                void* address = nullptr;
-                size_t size = 0;
-                if (0 == pthread_attr_getstack(&attributes, &address, &size))
-                {
-                    bounds.low = static_cast<const char*>(address);
-                    bounds.high = bounds.low + size;
-                }
-                pthread_attr_destroy(&attributes);
-            }
-            return bounds;
-        }();
-        return s_bounds;
-    }
-
-    // Refuses a rendering that would reach into the stack's reserve. The frame address, not a
-    // local's: a sanitizer may keep locals elsewhere.
     void CheckStackHeadroom()
     {
-        const char* here = static_cast<const char*>(__builtin_frame_address(0));
-        const StackBounds& stack = ThreadStack();
-        if ((nullptr != stack.low) && (stack.low < here) && (here < stack.high) &&
-            (static_cast<size_t>(here - stack.low) < PS_SQL_GENERATION_STACK_RESERVE))
+        if (SEStackLeft() < PS_SQL_GENERATION_STACK_RESERVE)
         {
             SE_THROW_INVALID_OPR("GenerateSqlFragment");
         }

@@ -1,5 +1,6 @@
 #pragma once
-// Runs a test body on a thread with a 1 MiB stack, the release build's figure for engine threads.
+// Runs a test body on a thread with a 1 MiB stack, the release build's figure for engine threads,
+// or with the stack size given.
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,11 @@
 
 namespace TalvoTest
 {
-    inline void OnSmallStack(const std::function<void()>& in_body)
+    inline void OnSmallStack(const std::function<void()>& in_body, size_t in_stackSize = 1024 * 1024)
     {
         pthread_attr_t attributes;
         ASSERT_EQ(0, pthread_attr_init(&attributes));
-        ASSERT_EQ(0, pthread_attr_setstacksize(&attributes, 1024 * 1024));
+        ASSERT_EQ(0, pthread_attr_setstacksize(&attributes, in_stackSize));
         pthread_t thread;
         auto run = [](void* in_body) -> void* {
             (*static_cast<const std::function<void()>*>(in_body))();

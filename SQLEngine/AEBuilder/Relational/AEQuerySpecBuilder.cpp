@@ -1,6 +1,7 @@
 #include "SQLEngine/AEBuilder/Relational/AEQuerySpecBuilder.h"
 
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
+#include "SQLEngine/AEBuilder/AESortSpecListBuilder.h"
 #include "SQLEngine/AEBuilder/Boolean/AEBooleanExprOuterRefProcessor.h"
 #include "SQLEngine/AEBuilder/Boolean/AEWhereSearchCondBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AETableRefListBuilder.h"
@@ -30,9 +31,6 @@ using Support::SharedPtr;
 
 namespace
 {
-    // The highest select-list position.
-    constexpr size_t SE_MAX_COLUMN_NUMBER = 65534;
-
     // The flag of TOP n PERCENT.
     const PSFlagValue TOP_PERCENT_FLAG = static_cast<PSFlagValue>(20);
 
@@ -219,7 +217,51 @@ void AEQuerySpecBuilder::ProcessOrderBy(PSParseNode* in_sortSpecList)
         SE_THROW_INVALID_PT();
     }
     m_queryScope->SetCurrentClause(AE_QS_ORDER_BY);
-    AERefuseUnbuiltPath("AESortSpecListBuilder");
+    AESortSpecListBuilder builder(m_queryScope, *m_selectList);
+    AutoPtr<AEValueList> sortExprs = builder.Build(in_sortSpecList);
+    AutoPtr<std::vector<SESortSpec>> specs = builder.TakeSortSpecs();
+    TALVO_ASSERT(!specs.IsNull() && (specs->size() == sortExprs->GetChildCount()));
+    for (size_t i = 0; i < specs->size(); ++i)
+    {
+        SESortSpec& spec = (*specs)[i];
+        if (SE_INVALID_COLUMN_NUMBER == spec.m_column)
+        {
+            ResolveSortSpec(spec, SharedPtr<AEValueExpr>(sortExprs->GetChild(i)->GetAsValueExpr()));
+            TALVO_ASSERT(SE_INVALID_COLUMN_NUMBER != spec.m_column);
+        }
+    }
+    m_queryScope->SetSortSpec(std::move(specs));
+}
+
+void AEQuerySpecBuilder::ResolveSortSpec(SESortSpec& io_spec, SharedPtr<AEValueExpr> in_sortExpr)
+{
+    TALVO_ASSERT((SE_INVALID_COLUMN_NUMBER == io_spec.m_column) && !in_sortExpr.IsNull());
+    const size_t count = m_selectList->GetChildCount();
+    for (size_t i = 0; i < count; ++i)
+    {
+        AEValueExpr* item = m_selectList->GetChild(i)->GetAsValueExpr();
+        if (item->IsEquivalent(in_sortExpr.Get()) ||
+            ((AE_NT_VX_RENAME == item->GetNodeType()) &&
+             item->GetAsUnaryValueExpr()->GetAsRename()->GetOperand()->IsEquivalent(in_sortExpr.Get())))
+        {
+            TALVO_ASSERT(i <= SE_MAX_COLUMN_NUMBER);
+            io_spec.m_column = static_cast<talvo_uint16>(i);
+            return;
+        }
+    }
+    if (m_queryScope->HasDistinct())
+    {
+        TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_ORDER_BY_EXPR_NOT_IN_SEL_DIST)));
+    }
+    if (m_queryScope->HasSetOperation())
+    {
+        TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_ORDER_BY_EXPR_NOT_IN_SEL_LIST)));
+    }
+    // A hidden sort column: the sort node exposes only the visible ones.
+    const size_t position = m_selectList->AddNode(in_sortExpr);
+    TALVO_ASSERT(position <= SE_MAX_COLUMN_NUMBER);
+    m_queryScope->SetProjectionNeeded();
+    io_spec.m_column = static_cast<talvo_uint16>(position);
 }
 
 void AEQuerySpecBuilder::ConstructNodesInMiddle()
@@ -284,9 +326,10 @@ void AEQuerySpecBuilder::ProcessSelectLimit(PSParseNode* in_selLimitNode)
     {
         SE_THROW_INVALID_PT();
     }
-    if (m_queryScope->HasOrderBy() && (!m_queryScope->IsTopMost() || !m_queryScope->HasSetOperation()))
+    if (m_queryScope->HasOrderBy() && !m_queryScope->HasSetOperation())
     {
-        // The sort node takes the row limit.
+        // The sort node takes the row limit; the ORDER BY of a set operation sorts the whole
+        // operation, so the first operand keeps its own TOP.
         return;
     }
     m_queryScope->SetCurrentClause(AE_QS_NONE);

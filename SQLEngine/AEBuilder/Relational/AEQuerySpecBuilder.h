@@ -6,6 +6,7 @@
 #include "SQLEngine/AETree/Boolean/AEBooleanExpr.h"
 #include "SQLEngine/AETree/Relational/AEAggregate.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/Core/SESortSpec.h"
 
 
 namespace Talvo
@@ -28,6 +29,7 @@ namespace SQLEngine
         void ProcessHaving(PSParseNode* in_havingNode);
         void ProcessSelectList(PSParseNode* in_selListNode);
         void ProcessOrderBy(PSParseNode* in_sortSpecList);
+        void ResolveSortSpec(SESortSpec& io_spec, Support::SharedPtr<AEValueExpr> in_sortExpr);
         void ConstructNodesInMiddle();
         void NameUnnamedExpressions();
         void ProcessSelectLimit(PSParseNode* in_selLimitNode);

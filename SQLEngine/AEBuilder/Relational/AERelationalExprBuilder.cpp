@@ -2,6 +2,8 @@
 
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/Relational/AEQuerySpecBuilder.h"
+#include "SQLEngine/AEBuilder/Relational/AESetOperationBuilder.h"
+#include "SQLEngine/AEBuilder/Relational/AETableConstructorListBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AETableRefBuilder.h"
 #include "SQLEngine/AEBuilder/Statement/AEQueryBuilder.h"
 #include "SQLEngine/AETree/Relational/AECommonTableExprScope.h"
@@ -63,6 +65,8 @@ SharedPtr<AEQueryScope> AERelationalExprBuilder::QueryScope() const
 void AERelationalExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
 {
     TALVO_ASSERT((nullptr != in_node) && !m_queryScope.IsNull());
+    // Queries nest through derived tables, subqueries and set operations' right operands.
+    AEQueryNestingLevel level;
     switch (in_node->GetNonTerminalType())
     {
         case PS_NT_SELECT_STATEMENT:
@@ -75,7 +79,12 @@ void AERelationalExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* 
             BuildNativeQuery(in_node);
             break;
         case PS_NT_TABLE_VALUE_LIST:
-            AERefuseUnbuiltPath("AETableConstructorListBuilder");
+        {
+            // The caller's own scope, whatever the flag.
+            AETableConstructorListBuilder builder(m_queryScope);
+            m_nodePtr = builder.Build(in_node);
+            break;
+        }
         case PS_NT_TOP_LEVEL_SELECT_STATEMENT:
             m_nodePtr = AEQueryBuilder::BuildTopLevelSelectStatement(*in_node, QueryScope());
             break;
@@ -90,7 +99,12 @@ void AERelationalExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* 
                 // The ORDER BY of this level belongs to the set operation.
                 m_queryScope->SetHasSetOperation(true);
             }
-            AERefuseUnbuiltPath("AESetOperationBuilder");
+            {
+                AESetOperationBuilder builder(m_queryScope, m_isNewScope);
+                m_nodePtr = builder.Build(in_node);
+                m_isCorrelated = builder.IsQueryCorrelated();
+            }
+            break;
         case PS_NT_QUERY_SPEC_WITH_WITH_CLAUSE:
             BuildCommonTableExprScope(in_node);
             break;
@@ -120,6 +134,13 @@ void AERelationalExprBuilder::BuildNativeQuery(PSNonTerminalParseNode* in_node)
 void AERelationalExprBuilder::BuildSortedSelectStatement(PSNonTerminalParseNode* in_node)
 {
     TALVO_ASSERT((nullptr != in_node) && (PS_NT_SORTED_SELECT_STATEMENT == in_node->GetNonTerminalType()));
+    if ((2 == in_node->GetChildCount()) &&
+        (AESetOperationBuilder::IsSetOperation(in_node->GetChild(0)) ||
+         IsNonTerminalOf(in_node->GetChild(0), PS_NT_TABLE_VALUE_LIST)))
+    {
+        // A set operation or a VALUES list has no TOP or LIMIT of its own to sort for.
+        RaiseRelationalError(SE_ERR_ORDER_BY_IN_SUBQUERY_WITHOUT_TOP);
+    }
     if ((2 != in_node->GetChildCount()) || !IsNonTerminalOf(in_node->GetChild(0), PS_NT_SELECT_STATEMENT))
     {
         SE_THROW_INVALID_PT();

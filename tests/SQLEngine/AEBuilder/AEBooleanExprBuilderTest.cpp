@@ -5,6 +5,7 @@
 #include "SQLEngine/AEBuilder/BuilderTestSupport.h"
 #include "common/SmallStack.h"
 
+#include "SQLEngine/AEBuilder/AEBuildDepth.h"
 #include "SQLEngine/AEBuilder/Boolean/AEBetweenPredicateBuilder.h"
 #include "SQLEngine/AEBuilder/Boolean/AEBooleanExprBuilder.h"
 #include "SQLEngine/AEBuilder/Boolean/AEInPredicateBuilder.h"
@@ -22,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace RelationalTest
@@ -380,6 +382,131 @@ namespace
         }
         // The well-formed comparison builds.
         EXPECT_EQ("EQ(1, 1)", Condition(*AEBooleanExprBuilder(scope).Build(&equals)));
+    }
+
+    // The deepest nesting of in_wrap around "a = 1" that the parser accepts, within in_most.
+    size_t DeepestNesting(TalvoTest::ParserTestConnection& io_connection,
+                          const std::function<std::string(const std::string&)>& in_wrap, size_t in_most)
+    {
+        size_t low = 1;
+        size_t high = in_most;
+        while (low < high)
+        {
+            const size_t middle = (low + high + 1) / 2;
+            std::string condition = "a = 1";
+            for (size_t i = 0; i < middle; ++i)
+            {
+                condition = in_wrap(condition);
+            }
+            try
+            {
+                std::unique_ptr<PSRootParseNode> root(PSParser::Parse(
+                    &io_connection, TalvoTest::ParserWide("SELECT a FROM t WHERE " + condition), false));
+                low = middle;
+            }
+            catch (const SESqlEngineException&)
+            {
+                high = middle - 1;
+            }
+        }
+        return low;
+    }
+
+    class BooleanDepthTest : public AEBooleanExprBuilderTest
+    {
+    protected:
+        // in_sql's statement built on a 1 MiB stack: "built", or the refusal without its figure.
+        std::string BuildOnStack(const std::string& in_sql)
+        {
+            PSParseNode* root = Parse(in_sql);
+            std::string outcome;
+            TalvoTest::OnSmallStack([&] {
+                try
+                {
+                    outcome = BuilderRefusal([&] { AEAetBuilder::Build(root, &m_tableEngine); });
+                }
+                catch (const SESqlEngineException& e)
+                {
+                    outcome = TextOf(e.GetMessageKeyOrText());
+                }
+            });
+            return outcome.empty() ? "built" : outcome;
+        }
+
+        static std::string Nested(const std::string& in_before, const std::string& in_after, size_t in_levels,
+                                  const std::string& in_inner = "a = 1")
+        {
+            std::string text = in_inner;
+            for (size_t i = 0; i < in_levels; ++i)
+            {
+                text = in_before + text + in_after;
+            }
+            return text;
+        }
+    };
+
+    // Chains as long as the parser accepts, and nesting as deep, build on a small stack, also in a
+    // subquery, whose condition is walked again for outer references.
+    TEST_F(BooleanDepthTest, ChainsAndNestingAtTheParsersDepth)
+    {
+        const size_t terms = PS_MAX_PARSE_TREE_DEPTH - 10;
+        std::string conjunction = "a = 1";
+        std::string disjunction = "a = 1";
+        std::string mixed = "u.x = 1";
+        for (size_t i = 1; i < terms; ++i)
+        {
+            conjunction += " AND a = 1";
+            disjunction += " OR b = 2";
+            mixed += (0 == i % 2) ? " OR t.a = 1" : " AND u.x = 2";
+        }
+        const std::string where = "SELECT a FROM t WHERE ";
+        EXPECT_EQ("built", BuildOnStack(where + conjunction));
+        EXPECT_EQ("built", BuildOnStack(where + disjunction));
+        EXPECT_EQ("built", BuildOnStack(where + "EXISTS (SELECT x FROM u WHERE " + mixed + ")"));
+        // The deepest the parser's own stack allows.
+        EXPECT_EQ("built", BuildOnStack(where + Nested("NOT (", ")", 4994)));
+        EXPECT_EQ("built", BuildOnStack(where + Nested("a = 2 AND (", ")", 3329)));
+        EXPECT_EQ("built", BuildOnStack(where + Nested("b = 2 OR (", ")", 3329)));
+    }
+
+    // Subqueries nest by recursion: 500 deep, which the parser accepts, they are refused as the
+    // parser refuses a tree too deep, and the deepest nesting a 1 MiB stack holds builds there.
+    TEST_F(BooleanDepthTest, NestedSubqueriesStopBeforeTheStackRunsOut)
+    {
+        const std::string refused = "StatementNestedTooDeeply";
+        const size_t parsed = 500;
+        const struct
+        {
+            const char* before;
+            const char* after;
+            const char* inner;
+        } kinds[] = {
+            {"EXISTS (SELECT x FROM u WHERE ", ")", "a = 1"},
+            {"a = (SELECT x FROM u WHERE ", ")", "a = 1"},
+            {"a IN (SELECT x FROM u WHERE ", ")", "a = 1"},
+            {"a > ALL (SELECT x FROM u WHERE ", ")", "a = 1"},
+            {"a = (SELECT ", " FROM u)", "x"},
+        };
+        for (const auto& kind : kinds)
+        {
+            auto sql = [&](size_t in_levels) {
+                return "SELECT a FROM t WHERE " + Nested(kind.before, kind.after, in_levels, kind.inner);
+            };
+            EXPECT_EQ(refused, BuildOnStack(sql(parsed))) << kind.before;
+            size_t accepted = 1;
+            size_t refusedAt = parsed;
+            while (accepted + 1 < refusedAt)
+            {
+                const size_t middle = (accepted + refusedAt) / 2;
+                const std::string outcome = BuildOnStack(sql(middle));
+                (("built" == outcome) ? accepted : refusedAt) = middle;
+                ASSERT_TRUE(("built" == outcome) || (refused == outcome)) << outcome.substr(0, 200);
+            }
+            EXPECT_LE(20u, accepted) << kind.before;
+            EXPECT_EQ("built", BuildOnStack(sql(accepted))) << kind.before;
+            EXPECT_EQ(refused, BuildOnStack(sql(accepted + 1))) << kind.before;
+            EXPECT_EQ(0u, AEBuildDepthGuard::GetDepth());
+        }
     }
 }
 }

@@ -66,10 +66,10 @@ namespace
             {"WITH x AS (SELECT 1 AS c) SEARCH DEPTH FIRST BY c SET o SELECT c FROM x",
              "SearchOrCycleClauseWithoutRecursive"},
             {"WITH x AS (SELECT a FROM t ORDER BY a) SELECT a FROM x", "OrderByInSubQueryWithoutTop"},
-            // The entry's query specification is built next, below the WITH clause's scope.
-            {"WITH x AS (SELECT TOP 1 a FROM t ORDER BY a) SELECT a FROM x", "InvalidOperation AESortSpecListBuilder"},
-            {"WITH x AS (SELECT a FROM t ORDER BY a LIMIT 1) SELECT a FROM x", "InvalidOperation AESortSpecListBuilder"},
-            {"WITH x AS (SELECT a FROM t) SELECT a FROM x ORDER BY a", "InvalidOperation AESortSpecListBuilder"},
+            // With TOP or LIMIT the entry's query specification is built, below the WITH clause's scope.
+            {"WITH x AS (SELECT TOP 1 a FROM t ORDER BY a) SELECT a FROM x", "built"},
+            {"WITH x AS (SELECT a FROM t ORDER BY a LIMIT 1) SELECT a FROM x", "built"},
+            {"WITH x AS (SELECT a FROM t) SELECT a FROM x ORDER BY a", "built"},
         };
         for (const auto& c : cases)
         {
@@ -90,7 +90,8 @@ namespace
         } cases[] = {
             {Node(PS_NT_ORDER_BY), "InvalidParseTree"},
             {Node(PS_NT_SORTED_SELECT_STATEMENT, {Node(PS_NT_SELECT_STATEMENT)}), "InvalidParseTree"},
-            {Node(PS_NT_SORTED_SELECT_STATEMENT, {Node(PS_NT_UNION), Node(PS_NT_ORDER_BY)}), "InvalidParseTree"},
+            // A set operation has no TOP for a subquery's ORDER BY.
+            {Node(PS_NT_SORTED_SELECT_STATEMENT, {Node(PS_NT_UNION), Node(PS_NT_ORDER_BY)}), "OrderByInSubQueryWithoutTop"},
             // A TOP is there, but the ORDER BY holds no single list.
             {Node(PS_NT_SORTED_SELECT_STATEMENT,
                   {Node(PS_NT_SELECT_STATEMENT, {Null(), Node(PS_NT_SELECT_LIMIT)}), Node(PS_NT_ORDER_BY)}),
@@ -124,7 +125,8 @@ namespace
         for (bool newScope : {true, false})
         {
             SharedPtr<AEQueryScope> scope = AEQueryScope::CreateQueryScope(m_engine);
-            EXPECT_EQ("InvalidOperation AESetOperationBuilder", BuildNode(*Node(PS_NT_INTERSECT_ALL), scope, newScope));
+            // Without operands the set-operation builder refuses it, after the mark.
+            EXPECT_EQ("InvalidParseTree", BuildNode(*Node(PS_NT_INTERSECT_ALL), scope, newScope));
             EXPECT_EQ(!newScope, scope->HasSetOperation());
         }
     }

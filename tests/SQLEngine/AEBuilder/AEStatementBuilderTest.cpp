@@ -41,11 +41,11 @@ namespace
         } cases[] = {
             // The paths whose builders come later refuse naming the builder.
             {"SELECT a FROM t", "built"},
-            {"SELECT a FROM t ORDER BY a", "InvalidOperation AESortSpecListBuilder"},
-            {"SELECT a FROM t UNION SELECT a FROM u", "InvalidOperation AESetOperationBuilder"},
-            {"SELECT a FROM t EXCEPT ALL SELECT a FROM u", "InvalidOperation AESetOperationBuilder"},
+            {"SELECT a FROM t ORDER BY a", "built"},
+            {"SELECT a FROM t UNION SELECT a FROM u", "built"},
+            {"SELECT a FROM t EXCEPT ALL SELECT a FROM u", "built"},
             {"WITH w AS (SELECT 1 AS x) SELECT x FROM w", "built"},
-            {"VALUES (1, 2), (3, 4)", "InvalidOperation AETableConstructorListBuilder"},
+            {"VALUES (1, 2), (3, 4)", "InvalidOperation AERowValueListBuilder"},
             {"{call p(1)}", "InvalidOperation AEProcedureBuilder"},
             {"{?=call p(1)}", "InvalidOperation AEProcedureBuilder"},
             {"CREATE TABLE n (a INTEGER)", "InvalidOperation AEDdlStatementBuilder"},

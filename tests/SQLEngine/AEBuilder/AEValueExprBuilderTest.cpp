@@ -209,7 +209,6 @@ namespace
             const char* expected;
         } cases[] = {
             {"(SELECT COUNT(*))", "InvalidOperation AEValueExprComposer"},
-            {"(SELECT b FROM t UNION SELECT b FROM t)", "InvalidOperation AESetOperationBuilder"},
         };
         for (const auto& c : cases)
         {

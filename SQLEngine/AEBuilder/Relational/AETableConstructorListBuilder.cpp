@@ -1,0 +1,51 @@
+#include "SQLEngine/AEBuilder/Relational/AETableConstructorListBuilder.h"
+
+#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
+#include "SQLEngine/AETree/Relational/AETableConstructor.h"
+#include "SQLEngine/AETree/Relational/AEUnion.h"
+#include "SQLEngine/DSIExt/DSIExtCoercionHandler.h"
+#include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+#include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
+#include "SQLEngine/Parser/PSParseNodes.h"
+#include "SQLEngine/Parser/PSParser.h"
+
+using namespace Talvo;
+using namespace Talvo::SQLEngine;
+using Support::AutoPtr;
+using Support::SharedPtr;
+
+AETableConstructorListBuilder::AETableConstructorListBuilder(SharedPtr<AEQueryScope> in_queryScope) :
+    AEBuilderBaseT(std::move(in_queryScope))
+{
+    if (m_queryScope.IsNull())
+    {
+        SE_THROW_INVALID_ARG();
+    }
+}
+
+void AETableConstructorListBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
+{
+    TALVO_ASSERT((nullptr != in_node) && (PS_NT_TABLE_VALUE_LIST == in_node->GetNonTerminalType()));
+    const size_t rows = in_node->GetChildCount();
+    if (0 == rows)
+    {
+        SE_THROW_INVALID_PT();
+    }
+    const size_t width = in_node->GetChild(0)->GetChildCount();
+    for (size_t i = 1; i < rows; ++i)
+    {
+        if (in_node->GetChild(i)->GetChildCount() != width)
+        {
+            TALVO_THROW(
+                SESqlErrorException(SESqlError(SE_ERR_TABLE_VALUE_CONSTRUCTOR_ROWS_INCONSISTENT_CARDINALITY)));
+        }
+    }
+    // Each row after the first adds a level of union.
+    if (rows > PS_MAX_PARSE_TREE_DEPTH)
+    {
+        AERaiseNestedTooDeeply(PS_MAX_PARSE_TREE_DEPTH);
+    }
+    // The rows' values come from the row value list builder.
+    AERefuseUnbuiltPath("AERowValueListBuilder");
+}
