@@ -130,14 +130,14 @@ namespace
         sqlite3_result_text(io_context, catalog.c_str(), -1, SQLITE_TRANSIENT);
     }
 
-    void TableComment(sqlite3_context* io_context, int, sqlite3_value** in_argv)
+    void TableCommentOf(sqlite3_context* io_context, int, sqlite3_value** in_argv)
     {
         const std::string comment =
             DatabaseOf(io_context).TableComment(TextArgument(in_argv[0]), TextArgument(in_argv[1]));
         sqlite3_result_text(io_context, comment.c_str(), -1, SQLITE_TRANSIENT);
     }
 
-    void ColumnComment(sqlite3_context* io_context, int, sqlite3_value** in_argv)
+    void ColumnCommentOf(sqlite3_context* io_context, int, sqlite3_value** in_argv)
     {
         const std::string comment = DatabaseOf(io_context).ColumnComment(
             TextArgument(in_argv[0]), TextArgument(in_argv[1]), TextArgument(in_argv[2]));
@@ -164,7 +164,7 @@ namespace
             void (*m_function)(sqlite3_context*, int, sqlite3_value**);
         };
         const Named named[] = {{"hs2_schema", 1, SchemaName}, {"hs2_catalog", 1, CatalogName},
-                               {"hs2_table_comment", 2, TableComment}, {"hs2_column_comment", 3, ColumnComment}};
+                               {"hs2_table_comment", 2, TableCommentOf}, {"hs2_column_comment", 3, ColumnCommentOf}};
         void* database = const_cast<SqliteDatabase*>(&in_database);
         for (const Named& function : named)
         {

@@ -27,7 +27,7 @@ namespace
     };
 
     // GSSAPI tokens are a few kilobytes.
-    constexpr uint32_t MAX_NEGOTIATION_BYTES = 64 * 1024;
+    constexpr uint32_t MAX_GSSAPI_NEGOTIATION_BYTES = 64 * 1024;
 
     void StartServerLibrary()
     {
@@ -96,7 +96,7 @@ namespace
         uint8_t status = 0;
         m_next->readAll(&status, 1);
         const uint32_t length = ReadSaslLength(*m_next);
-        if (length > MAX_NEGOTIATION_BYTES)
+        if (length > MAX_GSSAPI_NEGOTIATION_BYTES)
         {
             Refuse("SASL message of " + std::to_string(length) + " bytes is too long");
         }

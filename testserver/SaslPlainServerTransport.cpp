@@ -14,7 +14,7 @@ namespace TestServer
 namespace
 {
     // Negotiation messages are small: a mechanism name, or authzid, user and password.
-    constexpr uint32_t MAX_NEGOTIATION_BYTES = 64 * 1024;
+    constexpr uint32_t MAX_PLAIN_NEGOTIATION_BYTES = 64 * 1024;
 }
 
     SaslPlainServerTransport::SaslPlainServerTransport(std::shared_ptr<TTransport> in_next, std::string in_user,
@@ -64,7 +64,7 @@ namespace
     void SaslPlainServerTransport::Negotiate()
     {
         std::string payload;
-        if (START != ReadMessage(payload, MAX_NEGOTIATION_BYTES))
+        if (START != ReadMessage(payload, MAX_PLAIN_NEGOTIATION_BYTES))
         {
             Refuse("Expected START status");
         }
@@ -72,7 +72,7 @@ namespace
         {
             Refuse("Unsupported mechanism type " + payload);
         }
-        const uint8_t status = ReadMessage(payload, MAX_NEGOTIATION_BYTES);
+        const uint8_t status = ReadMessage(payload, MAX_PLAIN_NEGOTIATION_BYTES);
         if (OK != status && COMPLETE != status)
         {
             Refuse("Expected the PLAIN response");

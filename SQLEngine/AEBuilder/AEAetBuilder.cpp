@@ -9,7 +9,8 @@ using namespace Talvo::SQLEngine;
 Talvo::Support::AutoPtr<AEStatement> AEAetBuilder::Build(PSParseNode* in_root, DSIExtSqlDataEngine* in_engine)
 {
     // Parse nodes built twice, or out of marker order, register their parameters as they are
-    // built; the context ends with each marker once, in marker order, or with none on failure.
+    // built; the context ends with the statement's markers once each, in marker order, or as it
+    // was on failure.
     Support::SharedPtr<DSIExtDataEngineContext> context =
         (nullptr == in_engine) ? Support::SharedPtr<DSIExtDataEngineContext>() : in_engine->GetContext();
     const size_t mark = context.IsNull() ? 0 : context->GetParameters().size();

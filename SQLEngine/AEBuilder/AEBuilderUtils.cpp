@@ -3,8 +3,8 @@
 #include "SQLEngine/AEBuilder/AEParseTreeVisitor.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
 #include "SQLEngine/AETree/Relational/AETopNSort.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
-#include "SQLEngine/Core/SEStackHeadroom.h"
 #include "SQLEngine/DSIExt/DSIExtCoercionHandler.h"
 #include "SQLEngine/DSIExt/DSIExtColumnFactory.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
@@ -24,9 +24,37 @@ namespace
 {
     // The flag of TOP n PERCENT.
     const PSFlagValue PERCENT_FLAG = static_cast<PSFlagValue>(20);
+}
 
-    // The query expressions being built on this thread, one inside the other.
-    thread_local size_t t_queryNesting = 0;
+void Talvo::SQLEngine::AERaiseSqlError(SESqlErrorType in_error, const std::vector<Support::talvo_wstring>& in_params)
+{
+    TALVO_THROW(SESqlErrorException(SESqlError(in_error), in_params));
+}
+
+Support::SharedPtr<AEValueExpr> Talvo::SQLEngine::AEReplaceRewrittenElement(AEValueList& io_list, size_t in_index,
+                                                                           Support::SharedPtr<AEValueExpr> in_value)
+{
+    AENode* element = io_list.GetChild(in_index);
+    if (in_value.Get() == element)
+    {
+        return Support::SharedPtr<AEValueExpr>();
+    }
+    Support::SharedPtr<AEValueExpr> held(static_cast<AEValueExpr*>(element));
+    AENode* parent = element->GetParent();
+    io_list.ReplaceNode(in_index, std::move(in_value));
+    if (parent != &io_list)
+    {
+        element->SetParent(parent);
+    }
+    return held;
+}
+
+void Talvo::SQLEngine::AEReleaseNewestFirst(std::vector<Support::SharedPtr<AEValueExpr>>& io_values)
+{
+    while (!io_values.empty())
+    {
+        io_values.pop_back();
+    }
 }
 
 void Talvo::SQLEngine::AERefuseUnbuiltPath(const char* in_builder)
@@ -52,20 +80,6 @@ void Talvo::SQLEngine::AERaiseNestedTooDeeply(size_t in_levels)
     TALVO_THROW(SESqlEngineException(Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION,
                                      Support::talvo_wstring(L"StatementNestedTooDeeply"),
                                      {Support::NumberConverter::ConvertUInt64ToWString(in_levels)}));
-}
-
-AEQueryNestingLevel::AEQueryNestingLevel()
-{
-    if (SEStackLeft() < AE_BUILD_STACK_RESERVE)
-    {
-        AERaiseNestedTooDeeply(t_queryNesting);
-    }
-    ++t_queryNesting;
-}
-
-AEQueryNestingLevel::~AEQueryNestingLevel()
-{
-    --t_queryNesting;
 }
 
 Support::AutoPtr<AERelationalExpr> Talvo::SQLEngine::BuildTopNSortNode(PSNonTerminalParseNode* in_selLimitNode,
@@ -98,6 +112,39 @@ Support::AutoPtr<AERelationalExpr> Talvo::SQLEngine::BuildTopNSortNode(PSNonTerm
         new AETopNSort(std::move(in_relExpr), skip, rowCount, in_queryScope->TakeSortSpec(), count));
 }
 
+bool Talvo::SQLEngine::AEReadDataType(PSParseNode* in_dataType, DSIExtDataEngineContext& in_context,
+                                      Support::talvo_wstring& out_typeName,
+                                      std::vector<Support::talvo_wstring>& out_parameters)
+{
+    using Support::talvo_wstring;
+    TALVO_ASSERT((nullptr != in_dataType) && (0 < in_dataType->GetChildCount()));
+    PSParseNode* typeNode = in_dataType->GetChild(0);
+    const bool isInterval = (PS_DT_INTERVAL_DATATYPE == typeNode->GetDataType());
+    if (isInterval)
+    {
+        // Both precisions, whatever else the definition writes.
+        PSIntervalDataTypeParseNode* interval = static_cast<PSIntervalDataTypeParseNode*>(typeNode);
+        out_typeName = in_context.GetSqlDataTypeUtilities().GetStringForSqlType(interval->GetSqlType());
+        out_parameters.push_back(Support::NumberConverter::ConvertUInt32ToWString(interval->GetLeadingFieldPrecision()));
+        out_parameters.push_back(
+            Support::NumberConverter::ConvertUInt32ToWString(interval->GetFractionalSecondsPrecision()));
+    }
+    else
+    {
+        if (!IsNull(typeNode))
+        {
+            out_typeName = typeNode->ToString();
+        }
+        PSParseNode* list = in_dataType->GetChild(1);
+        for (size_t i = 0; !IsNull(list) && (i < list->GetChildCount()); ++i)
+        {
+            PSParseNode* parameter = list->GetChild(i);
+            out_parameters.push_back(IsNull(parameter) ? talvo_wstring::Empty() : parameter->ToString());
+        }
+    }
+    return isInterval;
+}
+
 Support::AutoPtr<DSI::IColumn> Talvo::SQLEngine::CreateColumn(PSParseNode* in_node, AEQueryScope& in_scope)
 {
     using Support::talvo_wstring;
@@ -116,32 +163,16 @@ Support::AutoPtr<DSI::IColumn> Talvo::SQLEngine::CreateColumn(PSParseNode* in_no
         dataType = in_node->GetChild(1);
     }
     Support::SharedPtr<DSIExtDataEngineContext> context = in_scope.GetDataEngine()->GetContext();
-    PSParseNode* typeNode = dataType->GetChild(0);
     talvo_wstring typeName(talvo_wstring::Empty());
     std::vector<talvo_wstring> parameters;
-    if (PS_DT_INTERVAL_DATATYPE == typeNode->GetDataType())
-    {
-        // Both precisions, whatever else the definition writes.
-        PSIntervalDataTypeParseNode* interval = static_cast<PSIntervalDataTypeParseNode*>(typeNode);
-        typeName = context->GetSqlDataTypeUtilities().GetStringForSqlType(interval->GetSqlType());
-        parameters.push_back(Support::NumberConverter::ConvertUInt32ToWString(interval->GetLeadingFieldPrecision()));
-        parameters.push_back(
-            Support::NumberConverter::ConvertUInt32ToWString(interval->GetFractionalSecondsPrecision()));
-    }
-    else
-    {
-        if (!IsNull(typeNode))
-        {
-            typeName = typeNode->ToString();
-        }
-        PSParseNode* list = dataType->GetChild(1);
-        for (size_t i = 0; !IsNull(list) && (i < list->GetChildCount()); ++i)
-        {
-            PSParseNode* parameter = list->GetChild(i);
-            parameters.push_back(IsNull(parameter) ? talvo_wstring::Empty() : parameter->ToString());
-        }
-    }
+    AEReadDataType(dataType, *context, typeName, parameters);
     return context->GetCustomBehaviorProvider()->GetColumnFactory()->CreateColumn(
         talvo_wstring::Empty(), talvo_wstring::Empty(), talvo_wstring::Empty(), name, typeName, parameters,
         DSI::DSI_NULLABLE_UNKNOWN);
+}
+
+bool Talvo::SQLEngine::IsNonTerminalOfType(PSParseNode* in_node, PSNonTerminalType in_type)
+{
+    TALVO_ASSERT(nullptr != in_node);
+    return (PS_DT_PARENT == in_node->GetDataType()) && (in_type == in_node->GetNonTerminalType());
 }

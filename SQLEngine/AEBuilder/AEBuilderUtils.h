@@ -2,9 +2,14 @@
 // What several builders share.
 
 #include "SQLEngine/AEBuilder/AEQueryScope.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/AETree/Relational/AERelationalExpr.h"
+#include "SQLEngine/Parser/PSTypes.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
+#include "Support/PlatformAbstraction/talvo_wstring.h"
+
+#include <vector>
 
 #include <cstddef>
 
@@ -17,10 +22,24 @@ namespace DSI
 
 namespace SQLEngine
 {
+    class AEValueExpr;
+    class AEValueList;
     class DSIExtDataEngineContext;
     class ICoercionHandler;
     class PSNonTerminalParseNode;
     class PSParseNode;
+
+    /// Puts in_value at in_index of io_list unless it is the element already there, and answers
+    /// the old element (empty when none was replaced). An old element that a scope's aggregate
+    /// list took meanwhile keeps that list as its parent.
+    Support::SharedPtr<AEValueExpr> AEReplaceRewrittenElement(AEValueList& io_list, size_t in_index,
+                                                              Support::SharedPtr<AEValueExpr> in_value);
+
+    /// Releases the values newest first: a column leaves its relation's list from the back.
+    void AEReleaseNewestFirst(std::vector<Support::SharedPtr<AEValueExpr>>& io_values);
+
+    /// The user error in_error with its message parameters.
+    [[noreturn]] void AERaiseSqlError(SESqlErrorType in_error, const std::vector<Support::talvo_wstring>& in_params = {});
 
     /// Refuses a path whose builder is not available yet: SEInvalidOperationException naming it.
     [[noreturn]] void AERefuseUnbuiltPath(const char* in_builder);
@@ -38,29 +57,22 @@ namespace SQLEngine
     /// Stack that a build leaves for the work below its deepest query.
     constexpr size_t AE_BUILD_STACK_RESERVE = 256 * 1024;
 
-    /// Held while a query expression is built: one level of the thread's query nesting. A level
-    /// that would leave less than AE_BUILD_STACK_RESERVE of the stack refuses the statement as
-    /// nested too deeply, naming the levels reached.
-    class AEQueryNestingLevel
-    {
-    public:
-        AEQueryNestingLevel();
-
-        ~AEQueryNestingLevel();
-
-    private:
-        AEQueryNestingLevel(const AEQueryNestingLevel&) = delete;
-        AEQueryNestingLevel& operator=(const AEQueryNestingLevel&) = delete;
-    };
-
     /// TOP or LIMIT over the sorted in_relExpr, with in_queryScope's sort specifications and
     /// visible-column count; a limit node of another kind: SEInvalidParseTreeException.
     Support::AutoPtr<AERelationalExpr> BuildTopNSortNode(PSNonTerminalParseNode* in_selLimitNode,
                                                          Support::AutoPtr<AERelationalExpr> in_relExpr,
                                                          Support::SharedPtr<AEQueryScope> in_queryScope);
 
+    /// The type name and the written parameters of a data-type node, both precisions for an
+    /// interval type; answers whether it is one.
+    bool AEReadDataType(PSParseNode* in_dataType, DSIExtDataEngineContext& in_context, Support::talvo_wstring& out_typeName,
+                        std::vector<Support::talvo_wstring>& out_parameters);
+
     /// The column a column definition of a native query, or a RETURNING clause, declares, made
     /// by the engine's column factory (which refuses a type it does not know); the caller owns it.
     Support::AutoPtr<DSI::IColumn> CreateColumn(PSParseNode* in_node, AEQueryScope& in_scope);
+
+    /// Whether in_node (not null) is a non-terminal of type in_type.
+    bool IsNonTerminalOfType(PSParseNode* in_node, PSNonTerminalType in_type);
 }
 }

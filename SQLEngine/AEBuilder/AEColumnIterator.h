@@ -20,6 +20,8 @@ namespace SQLEngine
         AEColumnInfo Next();
 
     private:
+        void SkipRelationsWithoutColumns();
+
         AETableSymbols::Iterator m_current;
         AETableSymbols::Iterator m_end;
         talvo_uint16 m_curColIndex;

@@ -327,8 +327,12 @@ void AEQueryScope::RegisterProxyColumn(SharedPtr<AEProxyColumn> in_proxyColumn)
 
 void AEQueryScope::DeregisterProxyColumn(AEProxyColumn* in_proxyColumn)
 {
-    m_proxyColumns.erase(std::remove(m_proxyColumns.begin(), m_proxyColumns.end(), in_proxyColumn),
-                         m_proxyColumns.end());
+    // Registered once each; searched from the back, where the newest proxies, freed first, stand.
+    const auto found = std::find(m_proxyColumns.rbegin(), m_proxyColumns.rend(), in_proxyColumn);
+    if (m_proxyColumns.rend() != found)
+    {
+        m_proxyColumns.erase(std::next(found).base());
+    }
 }
 
 bool AEQueryScope::HasAggregation() const

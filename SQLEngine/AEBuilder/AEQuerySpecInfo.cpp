@@ -1,11 +1,14 @@
 #include "SQLEngine/AEBuilder/AEQuerySpecInfo.h"
 
 #include "SQLEngine/AETree/AENodeType.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AEColumnInfo.h"
 #include "SQLEngine/AETree/Value/AEValueExpr.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/Exceptions/AssertHelpers.h"
+
+#include <functional>
 
 using namespace Talvo::SQLEngine;
 using Talvo::Support::AutoPtr;
@@ -20,6 +23,32 @@ namespace
     {
         const AENodeType type = in_expr.GetNodeType();
         return (AE_NT_VX_AGGR_FN == type) || (AE_NT_VX_COUNTSTAR == type) || (AE_NT_VX_CUSTOM_AGGR_FN == type);
+    }
+
+    size_t Mix(size_t in_seed, size_t in_value)
+    {
+        return in_seed ^ (in_value + 0x9e3779b97f4a7c15ULL + (in_seed << 6) + (in_seed >> 2));
+    }
+
+    // Equivalent values share it: their roots are equal, and so are the columns under an
+    // aggregate of one operand.
+    size_t DigestOf(const AEValueExpr& in_expr)
+    {
+        const AENode* column = &in_expr;
+        const AENodeType type = in_expr.GetNodeType();
+        if (((AE_NT_VX_AGGR_FN == type) || (AE_NT_VX_CUSTOM_AGGR_FN == type)) && (1 == in_expr.GetChildCount()))
+        {
+            column = in_expr.GetChild(0);
+        }
+        size_t digest = static_cast<size_t>(type);
+        if ((nullptr != column) && (AE_NT_VX_COLUMN == column->GetNodeType()))
+        {
+            const AEColumn* found = static_cast<const AEColumn*>(column);
+            digest = Mix(digest, std::hash<const void*>()(found->GetNamedRelationalExpr()));
+            digest = Mix(digest, std::hash<const void*>()(found->GetMaterializedRelationalExpr()));
+            digest = Mix(digest, found->GetColumnNum());
+        }
+        return digest;
     }
 }
 
@@ -62,7 +91,7 @@ talvo_uint16 AEQuerySpecInfo::AddAggrFunctionIfNotFound(SharedPtr<AEValueExpr> i
         {
             SE_THROW_INVALID_ARG();
         }
-        const size_t index = list.AddNode(in_aggrFn);
+        const size_t index = AddEntry(in_aggrFn);
         TALVO_ASSERT(index <= MAX_POSITION);
         if (AE_QS_ORDER_BY == in_clause)
         {
@@ -80,15 +109,23 @@ talvo_uint16 AEQuerySpecInfo::AddAggrFunctionIfNotFound(SharedPtr<AEValueExpr> i
 talvo_uint16 AEQuerySpecInfo::AddGroupingExpr(SharedPtr<AEValueExpr> in_grpExpr)
 {
     TALVO_ASSERT(!in_grpExpr.IsNull());
-    AEValueList& list = List("AddGroupingExpr");
+    List("AddGroupingExpr"); // refuses once the list is taken
     if (AE_QS_GROUP_BY != m_lastClause)
     {
         SE_THROW_LOGIC_ERROR();
     }
-    const size_t index = list.AddNode(in_grpExpr);
+    const size_t index = AddEntry(in_grpExpr);
     TALVO_ASSERT(index <= MAX_POSITION);
     ++m_groupingCount;
     return static_cast<talvo_uint16>(index);
+}
+
+size_t AEQuerySpecInfo::AddEntry(SharedPtr<AEValueExpr> in_expr)
+{
+    const size_t digest = DigestOf(*in_expr);
+    const size_t index = List("AddEntry").AddNode(std::move(in_expr));
+    m_index[digest].push_back(index);
+    return index;
 }
 
 bool AEQuerySpecInfo::FindInAggrList(AEValueExpr* in_valExpr, size_t in_begin, size_t in_end,
@@ -97,8 +134,17 @@ bool AEQuerySpecInfo::FindInAggrList(AEValueExpr* in_valExpr, size_t in_begin, s
     TALVO_ASSERT(nullptr != in_valExpr);
     AEValueList& list = List("FindInAggrList");
     TALVO_ASSERT(in_end <= list.GetChildCount());
-    for (size_t i = in_begin; i < in_end; ++i)
+    const auto bucket = m_index.find(DigestOf(*in_valExpr));
+    if (m_index.end() == bucket)
     {
+        return false;
+    }
+    for (size_t i : bucket->second)
+    {
+        if ((i < in_begin) || (i >= in_end))
+        {
+            continue;
+        }
         AEValueExpr* entry = list.GetChild(i)->GetAsValueExpr();
         if (entry->IsEquivalent(in_valExpr))
         {
@@ -126,6 +172,7 @@ AEValueList* AEQuerySpecInfo::GetAggrList() const
 AutoPtr<AEValueList> AEQuerySpecInfo::TakeAggrList()
 {
     List("TakeAggrList");
+    m_index.clear();
     return std::move(m_aggrList);
 }
 
@@ -133,6 +180,8 @@ void AEQuerySpecInfo::MoveAggrListTo(AEQuerySpecInfo& io_target)
 {
     TALVO_ASSERT(io_target.m_aggrList.IsNull());
     io_target.m_aggrList = std::move(m_aggrList);
+    io_target.m_index = std::move(m_index);
+    m_index.clear();
 }
 
 bool AEQuerySpecInfo::HasAggrEntries() const

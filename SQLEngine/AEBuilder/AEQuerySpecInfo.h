@@ -9,6 +9,8 @@
 #include "Tools/TalvoTypes.h"
 
 #include <cstddef>
+#include <unordered_map>
+#include <vector>
 
 namespace Talvo
 {
@@ -82,7 +84,14 @@ namespace SQLEngine
 
         AEValueList& List(const char* in_operation) const;
 
+        /// Appends to the list and to the index.
+        size_t AddEntry(Support::SharedPtr<AEValueExpr> in_expr);
+
         Support::AutoPtr<AEValueList> m_aggrList;
+        // The list's positions by a digest that equivalent entries share (the node type; for a
+        // column, or an aggregate over one, also the column's relation and number), in list
+        // order: a lookup compares only the few entries that can match.
+        std::unordered_map<size_t, std::vector<size_t>> m_index;
         AEQSClauseType m_lastClause;
         talvo_uint16 m_groupingCount;
         talvo_uint16 m_selectItemCount;

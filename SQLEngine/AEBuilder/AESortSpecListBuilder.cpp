@@ -1,5 +1,6 @@
 #include "SQLEngine/AEBuilder/AESortSpecListBuilder.h"
 
+#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/AEBuilder/Value/AEColumnBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
@@ -16,14 +17,6 @@ using namespace Talvo;
 using namespace Talvo::SQLEngine;
 using Support::AutoPtr;
 using Support::SharedPtr;
-
-namespace
-{
-    [[noreturn]] void RaiseSortKeyError(SESqlErrorType in_type, const std::vector<Support::talvo_wstring>& in_params = {})
-    {
-        TALVO_THROW(SESqlErrorException(SESqlError(in_type), in_params));
-    }
-}
 
 AESortSpecListBuilder::AESortSpecListBuilder(SharedPtr<AEQueryScope> in_queryScope, AEValueList& in_selectList) :
     AEBuilderBaseT(std::move(in_queryScope)), m_selectList(&in_selectList)
@@ -109,7 +102,7 @@ bool AESortSpecListBuilder::FindColumnInSelList(PSParseNode* in_columnRef, talvo
         {
             AEQColumnName itemName;
             item->GetQColName(itemName);
-            RaiseSortKeyError(SE_ERR_INVALID_ORDER_BY_COLUMN, {AEUtils::GetQColString(itemName)});
+            AERaiseSqlError(SE_ERR_INVALID_ORDER_BY_COLUMN, {AEUtils::GetQColString(itemName)});
         }
         if (nullptr == first)
         {
@@ -118,7 +111,7 @@ bool AESortSpecListBuilder::FindColumnInSelList(PSParseNode* in_columnRef, talvo
         }
         else if (!first->IsEquivalent(item))
         {
-            RaiseSortKeyError(SE_ERR_NON_UNIQUE_COL_REF, {AEUtils::GetQColString(name)});
+            AERaiseSqlError(SE_ERR_NON_UNIQUE_COL_REF, {AEUtils::GetQColString(name)});
         }
     }
     if (nullptr == first)
@@ -136,7 +129,7 @@ talvo_uint16 AESortSpecListBuilder::DecodeColumnNumber(AEValueExpr* in_valueExpr
     const AELiteral* literal = in_valueExpr->GetAsLiteral();
     if (PS_LITERAL_USINT != literal->GetLiteralType())
     {
-        RaiseSortKeyError(SE_ERR_INVALID_ORDER_BY_EXPR);
+        AERaiseSqlError(SE_ERR_INVALID_ORDER_BY_EXPR);
     }
     talvo_uint16 position = 0;
     try
@@ -146,11 +139,11 @@ talvo_uint16 AESortSpecListBuilder::DecodeColumnNumber(AEValueExpr* in_valueExpr
     catch (const Support::NumberConversionException&)
     {
         // Past any select list.
-        RaiseSortKeyError(SE_ERR_ORDER_BY_POS_NUM_OUT_OF_RANGE);
+        AERaiseSqlError(SE_ERR_ORDER_BY_POS_NUM_OUT_OF_RANGE);
     }
     if (0 == position)
     {
-        RaiseSortKeyError(SE_ERR_ORDER_BY_POS_NUM_OUT_OF_RANGE);
+        AERaiseSqlError(SE_ERR_ORDER_BY_POS_NUM_OUT_OF_RANGE);
     }
     return static_cast<talvo_uint16>(position - 1);
 }

@@ -28,6 +28,7 @@ namespace
 }
 
 AETableSymbols::AETableSymbols(bool in_identifierCaseSensitive, bool in_quotedIdentifierCaseSensitive) :
+    m_names(NameOrder{in_identifierCaseSensitive || in_quotedIdentifierCaseSensitive}),
     m_identifierCaseSensitive(in_identifierCaseSensitive),
     m_quotedIdentifierCaseSensitive(in_quotedIdentifierCaseSensitive)
 {
@@ -41,15 +42,9 @@ void AETableSymbols::AddTable(AENamedRelationalExpr* in_relation)
     }
     talvo_wstring name;
     in_relation->GetTableName(name);
-    const bool caseSensitive = m_identifierCaseSensitive || m_quotedIdentifierCaseSensitive;
-    for (AENamedRelationalExpr* registered : m_relations)
+    if (m_names.end() != m_names.find(name))
     {
-        talvo_wstring registeredName;
-        registered->GetTableName(registeredName);
-        if (name.IsEqual(registeredName, caseSensitive))
-        {
-            RaiseSymbolError(SE_ERR_TABLE_OR_COR_NAME_NOT_UNIQUE, {name});
-        }
+        RaiseSymbolError(SE_ERR_TABLE_OR_COR_NAME_NOT_UNIQUE, {name});
     }
     const talvo_uint16 count = in_relation->GetColumnCount();
     for (talvo_uint16 i = 0; i < count; ++i)
@@ -62,6 +57,7 @@ void AETableSymbols::AddTable(AENamedRelationalExpr* in_relation)
                   {Support::NumberConverter::ConvertUInt32ToWString(static_cast<talvo_uint32>(i) + 1), name});
         }
     }
+    m_names.insert(name);
     m_relations.push_back(in_relation);
 }
 
@@ -108,6 +104,16 @@ AEColumnIterator::AEColumnIterator(AETableSymbols::Iterator in_begin, AETableSym
     {
         SE_THROW_INVALID_ARG();
     }
+    SkipRelationsWithoutColumns();
+}
+
+void AEColumnIterator::SkipRelationsWithoutColumns()
+{
+    // A data engine's table may have no columns: it adds none.
+    while ((m_current != m_end) && (0 == (*m_current)->GetColumnCount()))
+    {
+        ++m_current;
+    }
 }
 
 AEColumnInfo AEColumnIterator::Next()
@@ -123,6 +129,7 @@ AEColumnInfo AEColumnIterator::Next()
     {
         m_curColIndex = 0;
         ++m_current;
+        SkipRelationsWithoutColumns();
     }
     return info;
 }

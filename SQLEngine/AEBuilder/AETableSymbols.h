@@ -2,8 +2,10 @@
 // The named relations of one query scope, in registration order, with the rules that keep their
 // names unique and find one column among them.
 
+#include "Support/PlatformAbstraction/talvo_wstring.h"
 #include "Tools/TalvoTypes.h"
 
+#include <set>
 #include <vector>
 
 namespace Talvo
@@ -35,7 +37,21 @@ namespace SQLEngine
         Iterator End() const { return m_relations.end(); }
 
     private:
+        // Orders names as registration compares them, with or without regard to case.
+        struct NameOrder
+        {
+            bool caseSensitive;
+
+            bool operator()(const Support::talvo_wstring& in_left, const Support::talvo_wstring& in_right) const
+            {
+                return in_left.Compare(in_right, caseSensitive) < 0;
+            }
+        };
+
         std::vector<AENamedRelationalExpr*> m_relations;
+        // The names registered, so that a FROM clause of thousands of tables registers each in
+        // logarithmic time.
+        std::set<Support::talvo_wstring, NameOrder> m_names;
         bool m_identifierCaseSensitive;
         bool m_quotedIdentifierCaseSensitive;
     };

@@ -59,8 +59,9 @@ namespace SQLEngine
 
         const std::vector<AEParameter*>& GetParameters() const { return m_parameters; }
 
-        /// Leaves the registrations made since the first in_mark ones once per marker, in marker
-        /// order (the first node registered for a marker stays); with in_keep false drops them.
+        /// Ends a statement's build, whose registrations followed the first in_mark ones. Kept:
+        /// the lists hold that statement's markers alone, once each, in marker order (the first
+        /// node registered for a marker stays). Dropped: the lists are as before the build.
         void SettleParameters(size_t in_mark, bool in_keep);
 
         /// The registered parameters that do not take their default.

@@ -6,6 +6,7 @@
 #include "SQLEngine/DSIExt/DSIExtAggregateFunction.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+#include "SQLEngine/DSIExt/DSIExtNativeResultSet.h"
 #include "SQLEngine/DSIExt/DSIExtNativeValueExpression.h"
 #include "SQLEngine/DSIExt/DSIExtPassdownInformation.h"
 #include "SQLEngine/DSIExt/DSIExtProcedure.h"
@@ -148,6 +149,12 @@ void DSIExtSqlDataEngine::ThrowInvalidMetadataTableID(DSIMetadataTableID in_id)
 Support::SharedPtr<DSIExtProcedure> DSIExtSqlDataEngine::OpenProcedure(const talvo_wstring&, const talvo_wstring&, const talvo_wstring&)
 {
     return Support::SharedPtr<DSIExtProcedure>();
+}
+
+Support::SharedPtr<DSIExtNativeResultSet> DSIExtSqlDataEngine::CreateNativeResultSet(const talvo_wstring&,
+                                                                                 const std::vector<talvo_wstring>&)
+{
+    DSI::ThrowFuncNotSupported();
 }
 
 Support::SharedPtr<DSIExtNativeValueExpression> DSIExtSqlDataEngine::CreateNativeValueExpression(

@@ -22,6 +22,7 @@ namespace SQLEngine
     class DSIExtCustomBehaviorProvider;
     class DSIExtDataEngineContext;
     class DSIExtMetadataHelper;
+    class DSIExtNativeResultSet;
     class DSIExtNativeValueExpression;
     class DSIExtPassdownInformation;
     class DSIExtProcedure;
@@ -95,6 +96,11 @@ namespace SQLEngine
         virtual Support::SharedPtr<DSIExtProcedure> OpenProcedure(const Support::talvo_wstring& in_catalog,
                                                                   const Support::talvo_wstring& in_schema,
                                                                   const Support::talvo_wstring& in_procedure);
+
+        /// The data store's result of a native query and the names of its passed values. Here
+        /// none: DSIException "FuncNotSupported".
+        virtual Support::SharedPtr<DSIExtNativeResultSet> CreateNativeResultSet(
+            const Support::talvo_wstring& in_nativeText, const std::vector<Support::talvo_wstring>& in_paramNames);
 
         /// The data store's object for a native expression and the names of its passed values.
         /// Here none: DSIException "FuncNotSupported".

@@ -35,6 +35,8 @@
 #include <cstring>
 #include <string>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -47,6 +49,36 @@ namespace
 
     int s_passed = 0;
     int s_failed = 0;
+
+    /// Whether the fetching thread is inside SQLFetch: a cancel test cancels only then, since a
+    /// cancel between two calls has no effect (the next call goes on as if none came).
+    struct FetchGate
+    {
+        std::mutex m_lock;
+        std::condition_variable m_changed;
+        bool m_inFetch = false;
+        bool m_done = false;
+
+        void Set(bool in_inFetch)
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_inFetch = in_inFetch;
+            m_changed.notify_all();
+        }
+
+        /// Runs in_cancel once a fetch is running, holding the gate so that fetch cannot end
+        /// first; nothing once the fetching is done.
+        template <typename Cancel>
+        void WhileFetching(Cancel in_cancel)
+        {
+            std::unique_lock<std::mutex> lock(m_lock);
+            m_changed.wait(lock, [this] { return m_inFetch || m_done; });
+            if (m_inFetch)
+            {
+                in_cancel();
+            }
+        }
+    } s_fetchGate;
 
     void Check(bool in_ok, const std::string& in_what)
     {
@@ -497,7 +529,9 @@ namespace
             Ok(SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(in_size), 0),
                "rowset size", SQL_HANDLE_STMT, m_statement);
             io_buffers.Fill();
+            s_fetchGate.Set(true);
             const SQLRETURN code = SQLFetch(m_statement);
+            s_fetchGate.Set(false);
             if (SQL_NO_DATA == code)
             {
                 io_seen.m_end = "end";
@@ -596,9 +630,10 @@ namespace
         {
             // A cancel while the rows are read.
             SQLHSTMT handle = statement.m_statement;
+            s_fetchGate.m_done = false;
             canceller = std::thread([handle, in_cancelAfterMs] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(in_cancelAfterMs));
-                SQLCancel(handle);
+                s_fetchGate.WhileFetching([handle] { SQLCancel(handle); });
             });
         }
         for (size_t fetch = 0;; ++fetch)
@@ -616,6 +651,11 @@ namespace
         }
         if (canceller.joinable())
         {
+            {
+                std::lock_guard<std::mutex> lock(s_fetchGate.m_lock);
+                s_fetchGate.m_done = true;
+                s_fetchGate.m_changed.notify_all();
+            }
             canceller.join();
         }
         return seen;

@@ -28,8 +28,6 @@ INSERT INTO fails SELECT id, CASE WHEN id % 37 = 5 OR id = 200 THEN 100000 + id 
 SQL
 start_test_server "$work" "$server" --schema sales --init-sql "$work/init.sql"
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=1
-# The driver logs at TRACE into its own folder: the bulk road must show.
-sed -i 's/^LogLevel=.*/LogLevel=6/' "$work/talvo.gravlin.ini"
 credentials="UID=alice;PWD=wonderland"
 base="DRIVER={Gravlin};Host=127.0.0.1;Port=$port;AuthMech=3;ThriftTransport=1;SSL=0;UseNativeQuery=1;$credentials;RowsFetchedPerBlock=100"
 forms=("EnableArrow=0" "EnableArrow=1;EnableQueryResultLZ4Compression=0" "EnableArrow=1;EnableQueryResultLZ4Compression=1")
@@ -41,15 +39,18 @@ for settings in "${forms[@]}"; do
   run_client "$client" matrix "$base;$settings" "$rows" > "$work/out" 2> "$work/err" ||
     fail "rows ($settings): $(tail -c 4000 "$work/err")"
   grep -q ' passed, 0 failed$' "$work/out" || fail "rows ($settings): $(cat "$work/out")"
+  # The driver logs this short one at TRACE into its own folder: the bulk road must show. (TRACE
+  # over the long ones made them half as slow again under the sanitizers.)
+  sed -i 's/^LogLevel=.*/LogLevel=6/' "$work/talvo.gravlin.ini"
   run_client "$client" matrix "$base;$settings" "SELECT k, d, v FROM cut ORDER BY k" failing > "$work/out" 2> "$work/err" ||
     fail "decimal cut ($settings): $(tail -c 4000 "$work/err")"
+  sed -i 's/^LogLevel=.*/LogLevel=4/' "$work/talvo.gravlin.ini"
   grep -q '^01000 records: 2$' "$work/out" || fail "decimal cut ($settings): $(cat "$work/out")"
   run_client "$client" matrix "$base;$settings" "SELECT k, * FROM fails ORDER BY k" failing > "$work/out" 2> "$work/err" ||
     fail "values that fail ($settings): $(tail -c 4000 "$work/err")"
   grep -q ' passed, 0 failed$' "$work/out" || fail "values that fail ($settings): $(cat "$work/out")"
 done
 grep -rq "FetchSegments" "$work/driver-logs" || fail "no fetch took the bulk road"
-sed -i 's/^LogLevel=.*/LogLevel=4/' "$work/talvo.gravlin.ini"
 stop_test_server INT
 
 # A fetch that fails on the second block of 5 rows: the same rows, then the same error twice.

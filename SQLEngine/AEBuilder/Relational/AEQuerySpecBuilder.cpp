@@ -3,9 +3,13 @@
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/AESortSpecListBuilder.h"
 #include "SQLEngine/AEBuilder/Boolean/AEBooleanExprOuterRefProcessor.h"
+#include "SQLEngine/AEBuilder/Boolean/AEBooleanExprBuilder.h"
+#include "SQLEngine/AEBuilder/Boolean/AEBooleanExprProcessor.h"
 #include "SQLEngine/AEBuilder/Boolean/AEWhereSearchCondBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AETableRefListBuilder.h"
+#include "SQLEngine/AEBuilder/Value/AEGroupListBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AESelectListBuilder.h"
+#include "SQLEngine/AEBuilder/Value/AEValueExprComposer.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprOuterRefProcessor.h"
 #include "SQLEngine/AEManipulator/AETreeManipulator.h"
@@ -144,7 +148,8 @@ void AEQuerySpecBuilder::ProcessWhere(PSParseNode* in_whereNode)
 void AEQuerySpecBuilder::ProcessGroupBy(PSParseNode* in_groupNode, PSParseNode* in_selectListNode)
 {
     TALVO_ASSERT((nullptr != in_groupNode) && (nullptr != in_selectListNode) && m_groupingList.IsNull());
-    if (IsNull(in_selectListNode) || !IsClauseOf(in_groupNode, PS_NT_GROUP_BY) ||
+    if (IsNull(in_selectListNode) || !IsClauseOf(in_selectListNode, PS_NT_SELECT_LIST) ||
+        !IsClauseOf(in_groupNode, PS_NT_GROUP_BY) ||
         (1 != in_groupNode->GetChildCount()) ||
         !IsClauseOf(in_groupNode->GetChild(0), PS_NT_GROUPBY_EXPRESSION_LIST))
     {
@@ -152,7 +157,9 @@ void AEQuerySpecBuilder::ProcessGroupBy(PSParseNode* in_groupNode, PSParseNode* 
     }
     AESemantics::RejectDynParamsInList(in_groupNode->GetChild(0), L"GROUP BY");
     m_queryScope->SetCurrentClause(AE_QS_GROUP_BY);
-    AERefuseUnbuiltPath("AEGroupListBuilder");
+    AEGroupListBuilder builder(m_queryScope, static_cast<PSNonTerminalParseNode*>(in_selectListNode));
+    m_groupingList = builder.Build(in_groupNode->GetChild(0));
+    m_groupingOrdinalMap = builder.GetGroupingListOrdinalReferenceMap();
 }
 
 void AEQuerySpecBuilder::ProcessHaving(PSParseNode* in_havingNode)
@@ -166,7 +173,13 @@ void AEQuerySpecBuilder::ProcessHaving(PSParseNode* in_havingNode)
     m_queryScope->SetCurrentClause(AE_QS_HAVING);
     // HAVING without GROUP BY makes the whole input one group.
     m_queryScope->SetImpliedGroupBy();
-    AERefuseUnbuiltPath("AEBooleanExprBuilder");
+    m_havingCond = AEBooleanExprBuilder(m_queryScope).Build(in_havingNode->GetChild(0));
+    if (!m_queryScope->IsTopMost())
+    {
+        AEBooleanExprOuterRefProcessor::Process(*m_havingCond, m_queryScope);
+    }
+    // Over the aggregation: its aggregates are registered, its other columns must be grouped.
+    AEBooleanExprProcessor::Process(*m_havingCond, m_queryScope);
 }
 
 void AEQuerySpecBuilder::ProcessSelectList(PSParseNode* in_selListNode)
@@ -193,7 +206,9 @@ void AEQuerySpecBuilder::ProcessSelectList(PSParseNode* in_selListNode)
     }
     if (m_queryScope->HasAggregation())
     {
-        AERefuseUnbuiltPath("AEValueExprComposer");
+        // Over the aggregation: ungrouped columns are refused there.
+        AEValueExprComposer::Compose(*m_selectList, m_queryScope);
+        return;
     }
     AEColumn* column = nullptr;
     if (1 == AESemantics::DetermineExprType(*m_selectList, *m_queryScope, column))
@@ -205,7 +220,8 @@ void AEQuerySpecBuilder::ProcessSelectList(PSParseNode* in_selListNode)
             TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_NON_GROUPING_COL),
                                             {AEUtils::GetQColString(subQueryRefs.front())}));
         }
-        AERefuseUnbuiltPath("AEValueExprComposer");
+        // Registers the aggregates, which gives the query its aggregation.
+        AEValueExprComposer::Compose(*m_selectList, m_queryScope);
     }
 }
 
@@ -251,11 +267,11 @@ void AEQuerySpecBuilder::ResolveSortSpec(SESortSpec& io_spec, SharedPtr<AEValueE
     }
     if (m_queryScope->HasDistinct())
     {
-        TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_ORDER_BY_EXPR_NOT_IN_SEL_DIST)));
+        AERaiseSqlError(SE_ERR_ORDER_BY_EXPR_NOT_IN_SEL_DIST);
     }
     if (m_queryScope->HasSetOperation())
     {
-        TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_ORDER_BY_EXPR_NOT_IN_SEL_LIST)));
+        AERaiseSqlError(SE_ERR_ORDER_BY_EXPR_NOT_IN_SEL_LIST);
     }
     // A hidden sort column: the sort node exposes only the visible ones.
     const size_t position = m_selectList->AddNode(in_sortExpr);

@@ -1,6 +1,7 @@
 #include "SQLEngine/AEBuilder/Relational/AERelationalExprBuilder.h"
 
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
+#include "SQLEngine/AEBuilder/Relational/AENativeRelationExprBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AEQuerySpecBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AESetOperationBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AETableConstructorListBuilder.h"
@@ -65,8 +66,6 @@ SharedPtr<AEQueryScope> AERelationalExprBuilder::QueryScope() const
 void AERelationalExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
 {
     TALVO_ASSERT((nullptr != in_node) && !m_queryScope.IsNull());
-    // Queries nest through derived tables, subqueries and set operations' right operands.
-    AEQueryNestingLevel level;
     switch (in_node->GetNonTerminalType())
     {
         case PS_NT_SELECT_STATEMENT:
@@ -128,7 +127,8 @@ void AERelationalExprBuilder::BuildNativeQuery(PSNonTerminalParseNode* in_node)
     TALVO_ASSERT((nullptr != in_node) && (PS_NT_NATIVE_QUERY == in_node->GetNonTerminalType()));
     SharedPtr<AEQueryScope> scope = QueryScope();
     TALVO_ASSERT(!scope.IsNull());
-    AERefuseUnbuiltPath("AENativeRelationExprBuilder");
+    AENativeRelationExprBuilder builder(scope);
+    m_nodePtr = builder.Build(in_node);
 }
 
 void AERelationalExprBuilder::BuildSortedSelectStatement(PSNonTerminalParseNode* in_node)

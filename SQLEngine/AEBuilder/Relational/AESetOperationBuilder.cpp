@@ -66,11 +66,21 @@ void AESetOperationBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in
     AERelationalExprBuilder leftBuilder(m_queryScope, m_isNewScope);
     AutoPtr<AERelationalExpr> built = leftBuilder.Build(node);
     m_isCorrelated = leftBuilder.IsQueryCorrelated();
+    // Without a new scope the first operand's relations stand in this very scope, where the
+    // right operands' scopes would find them as outer ones. As while FROM is built, the scope
+    // then shows none of them; its WITH clause and its own outer scopes stay visible. With a
+    // new scope this one is the enclosing query's, whose columns the operands may refer to.
+    const AEQSClauseType clause = m_queryScope->GetCurrentClause();
+    if (!m_isNewScope)
+    {
+        m_queryScope->SetCurrentClause(AE_QS_FROM);
+    }
     for (auto level = chain.rbegin(); level != chain.rend(); ++level)
     {
         Combine(*level, std::move(built));
         built = std::move(m_nodePtr);
     }
+    m_queryScope->SetCurrentClause(clause);
     m_nodePtr = std::move(built);
 }
 

@@ -1,6 +1,7 @@
 #include "SQLEngine/AEBuilder/Relational/AETableConstructorListBuilder.h"
 
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
+#include "SQLEngine/AEBuilder/Value/AERowValueListBuilder.h"
 #include "SQLEngine/AETree/Relational/AETableConstructor.h"
 #include "SQLEngine/AETree/Relational/AEUnion.h"
 #include "SQLEngine/DSIExt/DSIExtCoercionHandler.h"
@@ -37,8 +38,7 @@ void AETableConstructorListBuilder::VisitNonTerminalParseNode(PSNonTerminalParse
     {
         if (in_node->GetChild(i)->GetChildCount() != width)
         {
-            TALVO_THROW(
-                SESqlErrorException(SESqlError(SE_ERR_TABLE_VALUE_CONSTRUCTOR_ROWS_INCONSISTENT_CARDINALITY)));
+            AERaiseSqlError(SE_ERR_TABLE_VALUE_CONSTRUCTOR_ROWS_INCONSISTENT_CARDINALITY);
         }
     }
     // Each row after the first adds a level of union.
@@ -46,6 +46,18 @@ void AETableConstructorListBuilder::VisitNonTerminalParseNode(PSNonTerminalParse
     {
         AERaiseNestedTooDeeply(PS_MAX_PARSE_TREE_DEPTH);
     }
-    // The rows' values come from the row value list builder.
-    AERefuseUnbuiltPath("AERowValueListBuilder");
+    ICoercionHandler* handler =
+        m_queryScope->GetDataEngine()->GetContext()->GetCustomBehaviorProvider()->GetCoercionHandler();
+    AERowValueListBuilder rowBuilder(m_queryScope);
+    for (size_t i = 0; i < rows; ++i)
+    {
+        AutoPtr<AERelationalExpr> row(new AETableConstructor(rowBuilder.Build(in_node->GetChild(i))));
+        if (0 == i)
+        {
+            m_nodePtr = std::move(row);
+            continue;
+        }
+        // UNION ALL keeps duplicate rows.
+        m_nodePtr.Attach(new AEUnion(handler, std::move(m_nodePtr), std::move(row), true));
+    }
 }

@@ -1,8 +1,10 @@
 #include "SQLEngine/AEBuilder/Relational/AETableRefBuilder.h"
 
-#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
+#include "SQLEngine/AEBuilder/Relational/AEJoinedTableBuilder.h"
+#include "SQLEngine/AEBuilder/Relational/AEPivotBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AERelationalExprBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AETableNameBuilder.h"
+#include "SQLEngine/AEBuilder/Relational/AEUnpivotBuilder.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
@@ -51,13 +53,25 @@ void AETableRefBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_nod
     switch (in_node->GetNonTerminalType())
     {
         case PS_NT_PIVOT_CLAUSE:
-            AERefuseUnbuiltPath("AEPivotBuilder");
+        {
+            AEPivotBuilder builder(m_queryScope);
+            m_nodePtr = builder.Build(in_node);
+            return;
+        }
         case PS_NT_UNPIVOT_CLAUSE:
-            AERefuseUnbuiltPath("AEUnpivotBuilder");
+        {
+            AEUnpivotBuilder builder(m_queryScope);
+            m_nodePtr = builder.Build(in_node);
+            return;
+        }
         case PS_NT_TABLE_REFERENCE:
             break;
         default:
-            AERefuseUnbuiltPath("AEJoinedTableBuilder");
+        {
+            AEJoinedTableBuilder builder(m_queryScope);
+            m_nodePtr = builder.Build(in_node);
+            return;
+        }
     }
     if (3 != in_node->GetChildCount())
     {

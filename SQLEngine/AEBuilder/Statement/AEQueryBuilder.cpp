@@ -49,7 +49,7 @@ AutoPtr<AERelationalExpr> AEQueryBuilder::BuildTopLevelSelectStatement(PSNonTerm
     {
         // No query specification of this level took the ORDER BY: a VALUES list, or a set
         // operation whose first operand is a VALUES list or a query of its own scope.
-        TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_ORDER_BY_EXPR_NOT_IN_SEL_LIST)));
+        AERaiseSqlError(SE_ERR_ORDER_BY_EXPR_NOT_IN_SEL_LIST);
     }
     if ((PS_DT_PARENT == select->GetDataType()) && (PS_NT_SELECT_STATEMENT == select->GetNonTerminalType()) &&
         (1 < select->GetChildCount()) && !IsNull(select->GetChild(1)))

@@ -1,9 +1,13 @@
 #include "SQLEngine/AEBuilder/Statement/AEStatementBuilder.h"
 
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
+#include "SQLEngine/AEBuilder/Relational/AEProcedureBuilder.h"
+#include "SQLEngine/AEBuilder/Statement/AEDdlStatementBuilder.h"
+#include "SQLEngine/AEBuilder/Statement/AEDmlStatementBuilder.h"
 #include "SQLEngine/AEBuilder/Statement/AEQueryBuilder.h"
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/Relational/AEUnion.h"
+#include "SQLEngine/AETree/Statement/AEProcedureCall.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
@@ -113,17 +117,20 @@ void AEStatementBuilder::NameUnionColumns(AEStatement& io_statement, AEQueryScop
 void AEStatementBuilder::BuildProcedure(PSNonTerminalParseNode* in_node)
 {
     TALVO_ASSERT(nullptr != in_node);
-    AERefuseUnbuiltPath("AEProcedureBuilder");
+    AEProcedureBuilder builder(GetDataEngine());
+    m_nodePtr.Attach(new AEProcedureCall(builder.Build(in_node)));
 }
 
 void AEStatementBuilder::BuildDdl(PSNonTerminalParseNode* in_node)
 {
     TALVO_ASSERT(nullptr != in_node);
-    AERefuseUnbuiltPath("AEDdlStatementBuilder");
+    AEDdlStatementBuilder builder(GetDataEngine());
+    m_nodePtr = builder.Build(in_node);
 }
 
 void AEStatementBuilder::BuildDml(PSNonTerminalParseNode* in_node)
 {
     TALVO_ASSERT(nullptr != in_node);
-    AERefuseUnbuiltPath("AEDmlStatementBuilder");
+    AEDmlStatementBuilder builder(GetDataEngine());
+    m_nodePtr = builder.Build(in_node);
 }

@@ -1,6 +1,7 @@
 #include "SQLEngine/AEBuilder/Value/AENativeValueExprBuilder.h"
 
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
+#include "SQLEngine/AEBuilder/Relational/AENativeRelationExprBuilder.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Value/AENativeValueExpr.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
@@ -50,7 +51,7 @@ void AENativeValueExprBuilder::BuildNativeValueExpr(PSNonTerminalParseNode* in_n
     std::vector<Support::talvo_wstring> passedNames;
     if (!IsNull(in_node->GetChild(1)))
     {
-        AERefuseUnbuiltPath("BuildNativePassingClause");
+        BuildNativePassingClause(*in_node->GetChild(1), m_queryScope, *passed, passedTypes, passedNames);
     }
     SharedPtr<DSIExtNativeValueExpression> native =
         m_queryScope->GetDataEngine()->CreateNativeValueExpression(text->ToString(), passedNames);

@@ -139,14 +139,21 @@ namespace
              talvo_wstring(std::to_string(in_position)), in_functionName}));
     }
 
+    // Appends in_type, which stays owned until the vector has room for it.
+    void AddArgType(std::vector<SqlTypeMetadata*>& io_types, AutoPtr<SqlTypeMetadata> in_type)
+    {
+        io_types.push_back(nullptr);
+        io_types.back() = in_type.Detach();
+    }
+
     void AddNewType(std::vector<SqlTypeMetadata*>& io_types, talvo_int16 in_sqlType)
     {
-        io_types.push_back(NewSqlTypeMetadata(in_sqlType).Detach());
+        AddArgType(io_types, NewSqlTypeMetadata(in_sqlType));
     }
 
     void AddCopy(std::vector<SqlTypeMetadata*>& io_types, const SqlTypeMetadata& in_type)
     {
-        io_types.push_back(in_type.Clone().Detach());
+        AddArgType(io_types, in_type.Clone());
     }
 
     // A copy of a numeric type, or a new DOUBLE for any other.
@@ -395,7 +402,7 @@ void AEScalarFnMetadataFactory::MakeNewMetadataSign(AEValueList* in_arguments,
         AddNewType(out_argsMetadata, SQL_DOUBLE);
         return;
     }
-    out_argsMetadata.push_back(NumericOrDouble(type).Detach());
+    AddArgType(out_argsMetadata, NumericOrDouble(type));
 }
 
 void AEScalarFnMetadataFactory::MakeNewMetadataMod(AEValueList* in_arguments,

@@ -326,6 +326,8 @@ void AEValueExprBuilder::BuildAggrFunction(SEAggrFunctionID in_id, PSNonTerminal
             SE_THROW_INVALID_PT();
         }
         m_nodePtr = SharedPtr<AEValueExpr>(new AECountStarAggrFunction());
+        // Over no column: placed by the clause alone.
+        AESemantics::CheckAggrFnColRefs(*m_nodePtr, *m_queryScope);
         return;
     }
     if ((2 != in_node->GetChildCount()) || (nullptr == in_node->GetChild(1)) || IsNull(in_node->GetChild(1)))

@@ -1,6 +1,8 @@
 #include "SQLEngine/AEBuilder/Value/AEValueExprOuterRefProcessor.h"
 
+#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/Boolean/AEBooleanExprOuterRefProcessor.h"
+#include "SQLEngine/AEBuilder/Value/AEValueChain.h"
 #include "SQLEngine/AETree/AESemantics.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanExpr.h"
@@ -32,6 +34,8 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/Exceptions/AssertHelpers.h"
 
+#include <vector>
+
 using namespace Talvo;
 using namespace Talvo::SQLEngine;
 using Support::SharedPtr;
@@ -56,11 +60,13 @@ void AEValueExprOuterRefProcessor::Process(AEValueList& io_list, SharedPtr<AEQue
     {
         SE_THROW_INVALID_ARG();
     }
+    std::vector<SharedPtr<AEValueExpr>> replaced;
     for (size_t i = 0; i < io_list.GetChildCount(); ++i)
     {
         AEValueExprOuterRefProcessor processor(in_scope);
-        io_list.ReplaceNode(i, processor.Process(io_list.GetChild(i)));
+        replaced.push_back(AEReplaceRewrittenElement(io_list, i, processor.Process(io_list.GetChild(i))));
     }
+    AEReleaseNewestFirst(replaced);
 }
 
 SharedPtr<AEValueExpr> AEValueExprOuterRefProcessor::Process(AEValueExpr& io_expr, SharedPtr<AEQueryScope> in_scope)
@@ -97,18 +103,32 @@ void AEValueExprOuterRefProcessor::SetResult(SharedPtr<AEValueExpr> in_expr)
 
 bool AEValueExprOuterRefProcessor::CreateEquivalent(AEValueExpr* in_expr)
 {
-    SharedPtr<AEQueryScope> owner = AESemantics::FindUniqueQueryScope(*in_expr, false);
-    if (owner.IsNull() || (owner.Get() == m_queryScope.Get()) || !AEIsGroupedScope(*owner))
-    {
-        return false;
-    }
-    SharedPtr<AEProxyColumn> proxy = owner->ProxyGroupingExpr(in_expr);
+    SharedPtr<AEValueExpr> proxy = EnclosingGroupingProxy(in_expr, AEUniqueOwnerOf(in_expr));
     if (proxy.IsNull())
     {
         return false;
     }
-    SetResult(SharedPtr<AEValueExpr>(proxy.Get()));
+    SetResult(proxy);
     return true;
+}
+
+SharedPtr<AEValueExpr> AEValueExprOuterRefProcessor::EnclosingGroupingProxy(AEValueExpr* in_expr, AEQueryScope* in_owner)
+{
+    if ((nullptr == in_owner) || (in_owner == m_queryScope.Get()) || !AEIsGroupedScope(*in_owner))
+    {
+        return SharedPtr<AEValueExpr>();
+    }
+    SharedPtr<AEProxyColumn> proxy = in_owner->ProxyGroupingExpr(in_expr);
+    return SharedPtr<AEValueExpr>(proxy.Get());
+}
+
+void AEValueExprOuterRefProcessor::ProcessChain(AEValueExpr* in_top)
+{
+    // a + b + ... and - - a are deep down one operand: processed in a loop, not by recursion.
+    SetResult(AERewriteValueChain(
+        in_top,
+        [this](AEValueExpr* in_link, AEQueryScope* in_owner) { return EnclosingGroupingProxy(in_link, in_owner); },
+        [this](AEValueExpr& io_operand) { return Process(io_operand, m_queryScope); }));
 }
 
 template <typename NodeT>
@@ -127,22 +147,22 @@ void AEValueExprOuterRefProcessor::ProcessBinary(NodeT* in_node)
 
 void AEValueExprOuterRefProcessor::VisitAdd(AEAdd* in_node)
 {
-    ProcessBinary(in_node);
+    ProcessChain(in_node);
 }
 
 void AEValueExprOuterRefProcessor::VisitSubtract(AESubtract* in_node)
 {
-    ProcessBinary(in_node);
+    ProcessChain(in_node);
 }
 
 void AEValueExprOuterRefProcessor::VisitMultiply(AEMultiply* in_node)
 {
-    ProcessBinary(in_node);
+    ProcessChain(in_node);
 }
 
 void AEValueExprOuterRefProcessor::VisitDivide(AEDivide* in_node)
 {
-    ProcessBinary(in_node);
+    ProcessChain(in_node);
 }
 
 void AEValueExprOuterRefProcessor::VisitColumn(AEColumn* in_node)
@@ -233,13 +253,7 @@ void AEValueExprOuterRefProcessor::VisitValueSubQuery(AEValueSubQuery* in_node)
 
 void AEValueExprOuterRefProcessor::VisitNegate(AENegate* in_node)
 {
-    if (CreateEquivalent(in_node))
-    {
-        return;
-    }
-    SharedPtr<AEValueExpr> operand = in_node->TakeOperand();
-    in_node->SetOperand(Process(*operand, m_queryScope));
-    SetResult(in_node);
+    ProcessChain(in_node);
 }
 
 void AEValueExprOuterRefProcessor::VisitRename(AERename* in_node)
@@ -281,7 +295,8 @@ void AEValueExprOuterRefProcessor::VisitNativeValueExpr(AENativeValueExpr* in_no
     {
         return;
     }
-    if (in_node->HasParamsList())
+    // Without PASSING the list is empty.
+    if (in_node->HasParamsList() && (0 < in_node->GetParamList()->GetChildCount()))
     {
         Process(*in_node->GetParamList(), m_queryScope);
     }

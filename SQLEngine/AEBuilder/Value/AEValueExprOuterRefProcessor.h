@@ -71,6 +71,13 @@ namespace SQLEngine
         template <typename NodeT>
         void ProcessBinary(NodeT* in_node);
 
+        /// Arithmetic and negation, down the chain of left operands in a loop.
+        void ProcessChain(AEValueExpr* in_top);
+
+        /// The proxy of in_owner's grouping expression equivalent to in_expr, when in_owner is an
+        /// enclosing scope that groups.
+        Support::SharedPtr<AEValueExpr> EnclosingGroupingProxy(AEValueExpr* in_expr, AEQueryScope* in_owner);
+
         void ProcessAggregate(AEValueExpr* in_node, AEValueExpr* in_operand);
 
         Support::SharedPtr<AEQueryScope> m_queryScope;

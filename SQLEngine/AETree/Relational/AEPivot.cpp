@@ -182,7 +182,7 @@ talvo_uint16 AEPivot::GetColumnCount() const
     return static_cast<talvo_uint16>(m_groupByColumns.size() + m_pivotMeasureColumns.GetColumnCount());
 }
 
-DSI::IColumn* AEPivot::GetColumn(talvo_uint16 in_columnNum)
+DSI::IColumn* AEPivot::GetBaseColumn(talvo_uint16 in_columnNum)
 {
     TALVO_ASSERT(in_columnNum < m_groupByColumns.size() + m_pivotMeasureColumns.GetColumnCount());
     if (in_columnNum < m_groupByColumns.size())

@@ -53,9 +53,6 @@ namespace SQLEngine
 
         talvo_uint16 GetColumnCount() const override;
 
-        /// The group-by columns, then the measure columns; renamed columns are not consulted.
-        DSI::IColumn* GetColumn(talvo_uint16 in_columnNum) override;
-
         AEPivot* GetAsPivot() override { return this; }
         const AEPivot* GetAsPivot() const override { return this; }
 
@@ -67,7 +64,9 @@ namespace SQLEngine
         /// The correlation name.
         void GetTableName(Support::talvo_wstring& out_tableName) override;
 
-        DSI::IColumn* GetBaseColumn(talvo_uint16 in_index) override { return GetColumn(in_index); }
+        /// The group-by columns, then the measure columns, which the column aliases of the
+        /// clause rename (GetColumn answers the renamed ones).
+        DSI::IColumn* GetBaseColumn(talvo_uint16 in_columnNum) override;
 
         /// Refused: the group-by columns follow the operand, so ReplaceOperand is the way.
         void SetOperand(Support::AutoPtr<AENamedRelationalExpr> in_operand) override;

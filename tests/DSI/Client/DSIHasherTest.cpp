@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+// Helper names repeat those of other files of this folder's batch.
+namespace DSIHasherTestScope
+{
+
 using namespace Talvo::DSI;
 using namespace Talvo::Support;
 
@@ -172,4 +176,5 @@ namespace
         const TDWDate date(2026, 12, 17);
         EXPECT_THROW(dateHasher.Hash(BytesOf(date), sizeof(TDWDate) + 1), std::runtime_error);
     }
+}
 }

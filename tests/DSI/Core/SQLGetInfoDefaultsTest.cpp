@@ -10,9 +10,14 @@
 
 #include <string>
 
+// Helper names repeat those of other files of this folder's batch.
+namespace SQLGetInfoDefaultsTestScope
+{
+
 using namespace Talvo::DSI;
 using namespace Talvo::Support;
 using namespace TalvoTest;
+using TalvoTest::Narrow;
 
 // The default SQLGetInfo answers of a fresh driver, environment and connection, code by code,
 // written with the ODBC names of the codes and of the bits so that a wrong code or a wrong bit
@@ -424,4 +429,5 @@ namespace
         EXPECT_EQ("10.03.1003", Narrow(before->GetWStringValue()));
         EXPECT_EQ("02.05.0017", Narrow(after->GetWStringValue()));
     }
+}
 }

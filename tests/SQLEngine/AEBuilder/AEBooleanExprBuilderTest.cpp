@@ -12,14 +12,18 @@
 #include "SQLEngine/AEBuilder/Boolean/AELikePredicateBuilder.h"
 #include "SQLEngine/AEBuilder/Boolean/AEQuantifiedComparisonPredicateBuilder.h"
 #include "SQLEngine/AEBuilder/Boolean/AEWhereSearchCondBuilder.h"
+#include "SQLEngine/AEBuilder/Value/AENativeValueExprBuilder.h"
 #include "SQLEngine/AETree/Boolean/AEComparison.h"
 #include "SQLEngine/AETree/Boolean/AEQuantifiedComparison.h"
 #include "SQLEngine/AETree/Relational/AESelect.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Statement/AEStatement.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AENativeValueExpr.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
+#include "SQLEngine/DSIExt/DSIExtNativeValueExpression.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
+#include "Support/PlatformAbstraction/AutoVector.h"
 
 #include <gtest/gtest.h>
 
@@ -220,13 +224,22 @@ namespace
             {"a IN (SELECT x FROM u WHERE u.y = t.b)", "IN(a, SUB correlated)"},
             {"EXISTS (SELECT x, y FROM u)", "EXISTS(SUB)"},
             {"EXISTS (SELECT x FROM u WHERE u.y = t.b)", "EXISTS(SUB correlated)"},
+            // The tested values of IN refer outward too, as the candidates may.
+            {"EXISTS (SELECT x FROM u WHERE t.c IN ('p', 'q'))", "EXISTS(SUB correlated)"},
+            {"EXISTS (SELECT x FROM u WHERE u.x IN (t.a, 2))", "EXISTS(SUB correlated)"},
+            {"EXISTS (SELECT x FROM u WHERE u.x IN (1, 2))", "EXISTS(SUB)"},
             {"a = ANY (SELECT x FROM u)", "EQ ANY(a, SUB)"},
             {"a > ALL (SELECT x FROM u)", "GT ALL(a, SUB)"},
+            {"a = ANY (SELECT x FROM u WHERE x = t.b)", "EQ ANY(a, SUB correlated)"},
             {"NOT a > ALL (SELECT x FROM u)", "NOT(GT ALL(a, SUB))"},
             // Refusals of the operands, the subqueries and the predicate nodes.
             {"a IN (SELECT x, y FROM u)", "MultiExprsInSubQuery"},
             {"a = ANY (SELECT x, y FROM u)", "MultiExprsInSubQuery"},
             {"bin = bin", "CompareBinaryTypesNotSupported"},
+            // LIKE matches values that convert to character data.
+            {"bin LIKE 'x'", "LIKE(bin, x)"},
+            {"a LIKE 'x'", "LIKE(a, x)"},
+            {"bin IS NULL", "ISNULL(bin)"},
             {"bin IN (SELECT x FROM u)", "CompareBinaryTypesNotSupported"},
             {"SUM(b) > 1", "AggrFunctionInWhere"},
             {"zz IS NULL", "ColumnNotFound zz"},
@@ -312,6 +325,17 @@ namespace
         }
     }
 
+    // In a join condition a quantified comparison's subquery stands in FROM; IN's and EXISTS's in
+    // no clause.
+    TEST_F(AEBooleanExprBuilderTest, SubqueriesOfAJoinCondition)
+    {
+        PSParseNode* root = Parse("SELECT t.a FROM t JOIN u ON t.a = ANY (SELECT x FROM u) AND t.b IN (SELECT y FROM u) "
+                                  "AND EXISTS (SELECT k FROM u)");
+        std::string tree;
+        const std::string refusal = BuilderRefusal([&] { tree = Condition(*AEAetBuilder::Build(root, &m_tableEngine)); });
+        EXPECT_NE(std::string::npos, tree.find("AND(EXISTS(SUB), AND(EQ ANY(a, SUB FROM), IN(b, SUB)))")) << refusal << tree;
+    }
+
     TEST_F(AEBooleanExprBuilderTest, MalformedTreesAreRefused)
     {
         PSNullParseNode absent;
@@ -382,34 +406,6 @@ namespace
         }
         // The well-formed comparison builds.
         EXPECT_EQ("EQ(1, 1)", Condition(*AEBooleanExprBuilder(scope).Build(&equals)));
-    }
-
-    // The deepest nesting of in_wrap around "a = 1" that the parser accepts, within in_most.
-    size_t DeepestNesting(TalvoTest::ParserTestConnection& io_connection,
-                          const std::function<std::string(const std::string&)>& in_wrap, size_t in_most)
-    {
-        size_t low = 1;
-        size_t high = in_most;
-        while (low < high)
-        {
-            const size_t middle = (low + high + 1) / 2;
-            std::string condition = "a = 1";
-            for (size_t i = 0; i < middle; ++i)
-            {
-                condition = in_wrap(condition);
-            }
-            try
-            {
-                std::unique_ptr<PSRootParseNode> root(PSParser::Parse(
-                    &io_connection, TalvoTest::ParserWide("SELECT a FROM t WHERE " + condition), false));
-                low = middle;
-            }
-            catch (const SESqlEngineException&)
-            {
-                high = middle - 1;
-            }
-        }
-        return low;
     }
 
     class BooleanDepthTest : public AEBooleanExprBuilderTest
@@ -507,6 +503,176 @@ namespace
             EXPECT_EQ(refused, BuildOnStack(sql(accepted + 1))) << kind.before;
             EXPECT_EQ(0u, AEBuildDepthGuard::GetDepth());
         }
+    }
+
+    // The tested values of IN inside a subquery of a grouped query name a grouping expression,
+    // as any outer reference there must, and point at the aggregation's proxy for it.
+    TEST_F(AEBooleanExprBuilderTest, TestedValuesOfInUnderAGroupedQuery)
+    {
+        const struct
+        {
+            const char* sql;
+            const char* expected;
+        } cases[] = {
+            {"SELECT a, (SELECT COUNT(*) FROM u WHERE t.c IN ('p')) FROM t GROUP BY a", "NonGroupingColInSelList t.c"},
+            {"SELECT c, (SELECT COUNT(*) FROM u WHERE t.c IN ('p')) FROM t GROUP BY c",
+             "AEQuery(AEProject(AEAggregate(AETable, c, AEProxyColumn), [AEProxyColumn, AERename(AEValueSubQuery("
+             "AEProject(AEAggregate(AESelect(AETable, IN(AEProxyColumn, p)), AECountStarAggrFunction), "
+             "AERename(AEProxyColumn))))]))"},
+        };
+        for (const auto& c : cases)
+        {
+            PSParseNode* root = Parse(c.sql);
+            std::string tree;
+            const std::string refusal = BuilderRefusal([&] {
+                AutoPtr<AEStatement> statement = AEAetBuilder::Build(root, &m_tableEngine);
+                tree = Condition(*statement);
+            });
+            EXPECT_EQ(c.expected, refusal.empty() ? tree : refusal) << c.sql;
+        }
+    }
+
+    // A native value's object: records what it is handed, and may drop a passed value's type.
+    class NativeValueDouble : public DSIExtNativeValueExpression
+    {
+    public:
+        explicit NativeValueDouble(bool in_dropsFirstType) : m_dropsFirstType(in_dropsFirstType) {}
+
+        void SetParameterMetadata(Support::AutoVector<Support::SqlTypeMetadata>& io_types, bool in_isFirst) override
+        {
+            m_calls.push_back(std::to_string(io_types.size()) + (in_isFirst ? " first" : " again"));
+            if (m_dropsFirstType && !io_types.empty())
+            {
+                auto first = io_types.begin();
+                delete *first;
+                *first = nullptr;
+            }
+        }
+
+        std::vector<std::string> m_calls;
+
+    private:
+        const bool m_dropsFirstType;
+    };
+
+    // Evaluates native value expressions when m_isNative, recording the text and names asked for.
+    class NativeEngine : public TableEngine
+    {
+    public:
+        using TableEngine::TableEngine;
+
+        SharedPtr<DSIExtNativeValueExpression> CreateNativeValueExpression(
+            const talvo_wstring& in_text, const std::vector<talvo_wstring>& in_names) override
+        {
+            std::string asked = TextOf(in_text);
+            for (const talvo_wstring& name : in_names)
+            {
+                asked += "|" + TextOf(name);
+            }
+            m_asked.push_back(asked);
+            if (!m_isNative)
+            {
+                return TableEngine::CreateNativeValueExpression(in_text, in_names);
+            }
+            m_native = SharedPtr<NativeValueDouble>(new NativeValueDouble(m_dropsFirstType));
+            return m_native;
+        }
+
+        bool m_isNative = false;
+        bool m_dropsFirstType = false;
+        std::vector<std::string> m_asked;
+        SharedPtr<NativeValueDouble> m_native;
+    };
+
+    class NativeValueBuilderTest : public AEBooleanExprBuilderTest
+    {
+    protected:
+        NativeValueBuilderTest()
+        {
+            m_native.m_typeRows = {TalvoTest::TypeRow("INTEGER", SQL_INTEGER), TalvoTest::TypeRow("VARCHAR", SQL_VARCHAR)};
+        }
+
+        // The native value of "SELECT in_value FROM t" as its result type and passed values, or
+        // the refusal.
+        std::string Native(const std::string& in_value)
+        {
+            PSParseNode* root = Parse("SELECT " + in_value + " FROM t");
+            std::string shape;
+            try
+            {
+                const std::string refusal = BuilderRefusal([&] {
+                    AutoPtr<AEStatement> statement = AEAetBuilder::Build(root, &m_native);
+                    const AENode* project = statement->GetChild(0);
+                    const AENode* item = project->GetChild(1)->GetChild(0);
+                    item = (AE_NT_VX_RENAME == item->GetNodeType()) ? item->GetChild(0) : item;
+                    EXPECT_EQ(AE_NT_VX_NATIVE, item->GetNodeType());
+                    const AENativeValueExpr& native = static_cast<const AENativeValueExpr&>(*item);
+                    shape = std::to_string(const_cast<AENativeValueExpr&>(native).GetMetadata()->GetSqlType()) +
+                            " passing " + Condition(*native.GetParamList());
+                    for (const Support::SqlTypeMetadata* type : const_cast<AENativeValueExpr&>(native).GetParamMetadata())
+                    {
+                        shape += " " + std::to_string(type->GetSqlType());
+                    }
+                });
+                m_native.GetContext()->SettleParameters(0, false);
+                return refusal.empty() ? shape : refusal;
+            }
+            catch (const Support::ErrorException& e)
+            {
+                m_native.GetContext()->SettleParameters(0, false);
+                return TextOf(e.GetMessageKeyOrText());
+            }
+        }
+
+        NativeEngine m_native{&m_statement};
+    };
+
+    TEST_F(NativeValueBuilderTest, TheDataEngineDecides)
+    {
+        // This system's data engine evaluates no native text, once the passed values are built.
+        EXPECT_EQ("FuncNotSupported", Native("{NATIVE 'abs(-1)' RETURNING INTEGER}"));
+        EXPECT_EQ("FuncNotSupported", Native("{NATIVE 'f(?)' PASSING (a : VARCHAR AS p) RETURNING INTEGER}"));
+        EXPECT_EQ("ColumnNotFound zz", Native("{NATIVE 'f(?)' PASSING (zz AS p) RETURNING INTEGER}"));
+        EXPECT_EQ("InvalidSqlDataTypeSpecified NOSUCH", Native("{NATIVE 'x' RETURNING NOSUCH}"));
+        EXPECT_EQ((std::vector<std::string>{"abs(-1)", "f(?)|p"}), m_native.m_asked);
+
+        m_native.m_isNative = true;
+        EXPECT_EQ("4 passing []", Native("{NATIVE 'abs(-1)' RETURNING INTEGER}"));
+        EXPECT_EQ((std::vector<std::string>{"0 first"}), m_native.m_native->m_calls);
+        EXPECT_EQ("12 passing [a, ?1] 12 4", Native("{NATIVE 'f(?, ?)' PASSING (a : VARCHAR AS p, ? : INTEGER) RETURNING VARCHAR(10)}"));
+        EXPECT_EQ("f(?, ?)|p|", m_native.m_asked.back());
+        EXPECT_EQ((std::vector<std::string>{"2 first"}), m_native.m_native->m_calls);
+        // A passed value the native object leaves without a type.
+        m_native.m_dropsFirstType = true;
+        EXPECT_EQ("InvalidSqlDataTypeSpecified NULL", Native("{NATIVE 'f(?)' PASSING (a AS p) RETURNING INTEGER}"));
+    }
+
+    TEST_F(NativeValueBuilderTest, MalformedNativeValuesAreRefusedBeforeTheEngineIsAsked)
+    {
+        m_native.m_isNative = true;
+        PSParseNode* native = FindNode(Parse("SELECT {NATIVE 'x' RETURNING INTEGER} FROM t"), PS_NT_NATIVE_VALUE);
+        ASSERT_NE(nullptr, native);
+        PSIdentifierParseNode identifier(talvo_wstring("x"), false);
+        PSNullParseNode absent;
+        PSNonTerminalParseNode byName(PS_NT_NATIVE_VALUE);
+        byName.AddChild(&identifier);
+        byName.AddChild(&absent);
+        byName.AddChild(native->GetChild(2));
+        PSNonTerminalParseNode noReturning(PS_NT_NATIVE_VALUE);
+        noReturning.AddChild(native->GetChild(0));
+        noReturning.AddChild(&absent);
+        noReturning.AddChild(&absent);
+        PSNonTerminalParseNode twoChildren(PS_NT_NATIVE_VALUE);
+        twoChildren.AddChild(native->GetChild(0));
+        twoChildren.AddChild(native->GetChild(2));
+        SharedPtr<AEQueryScope> scope = AEQueryScope::CreateQueryScope(m_native);
+        for (PSParseNode* node : {static_cast<PSParseNode*>(&byName), static_cast<PSParseNode*>(&noReturning),
+                                  static_cast<PSParseNode*>(&twoChildren)})
+        {
+            EXPECT_EQ("InvalidParseTree", BuilderRefusal([&] { AENativeValueExprBuilder(scope).Build(node); }));
+        }
+        EXPECT_TRUE(m_native.m_asked.empty());
+        EXPECT_EQ(AE_NT_VX_NATIVE, AENativeValueExprBuilder(scope).Build(native)->GetNodeType());
     }
 }
 }

@@ -151,16 +151,15 @@ namespace
         std::vector<AutoPtr<AEStatement>> statements;
         for (const auto& c : cases)
         {
-            const size_t before = m_tableEngine.GetContext()->GetParameters().size();
-            // The context lists the statements' own nodes: the statements stay while it is read.
+            // The context lists the last statement's own nodes: it stays while the list is read.
             EXPECT_EQ("", BuilderRefusal([&] {
                           statements.push_back(AEAetBuilder::Build(Parse(c.sql), &m_tableEngine));
                       })) << c.sql;
             std::string markers;
             const std::vector<AEParameter*>& parameters = m_tableEngine.GetContext()->GetParameters();
-            for (size_t i = before; i < parameters.size(); ++i)
+            for (const AEParameter* parameter : parameters)
             {
-                markers += std::to_string(parameters[i]->GetIndex()) + " ";
+                markers += std::to_string(parameter->GetIndex()) + " ";
             }
             EXPECT_EQ(c.markers, markers) << c.sql;
         }

@@ -107,6 +107,11 @@ namespace
             {"CONVERT('1.25', SQL_INTERVAL_SECOND)", SE_FN_CONVERT,
              [] { return std::vector<Arg>{Text(L"1.25"), TypeName(L"sql_interval_second")}; },
              "SQL_INTERVAL_SECOND(9,2)", "SQL_INTERVAL_SECOND(9,2) SQL_VARCHAR(256)", "none"},
+            {"CAST(NULL AS VARCHAR(5))", SE_FN_CAST,
+             [] { return std::vector<Arg>{Null(), TypeName(L"VARCHAR"), Number(L"5")}; }, "SQL_VARCHAR(5)",
+             "SQL_VARCHAR(5) SQL_VARCHAR(256)", "copy null"},
+            {"EXTRACT(MONTH FROM NULL)", SE_FN_EXTRACT, [] { return std::vector<Arg>{Text(L"MONTH"), Null()}; },
+             "SQL_INTEGER", "SQL_VARCHAR(256) SQL_TYPE_TIMESTAMP(9)", "none"},
             {"EXTRACT(YEAR FROM d)", SE_FN_EXTRACT, [] { return std::vector<Arg>{Text(L"YEAR"), Col({SQL_TYPE_DATE})}; },
              "SQL_INTEGER", "SQL_VARCHAR(256) SQL_TYPE_DATE", "none"},
             {"EXTRACT(second FROM ts6)", SE_FN_EXTRACT, [=] { return std::vector<Arg>{Text(L"second"), Col(timestamp6)}; },
@@ -163,6 +168,13 @@ namespace
             {
                 ASSERT_FALSE(made.m_column.IsNull());
                 EXPECT_EQ("c", TextOf(made.m_column->m_name));
+            }
+            else if ("copy null" == column)
+            {
+                // NULL's own column metadata, not a fresh one.
+                ASSERT_FALSE(made.m_column.IsNull());
+                EXPECT_EQ(m_list->GetChild(0)->GetAsValueExpr()->GetColumnMetadata()->m_collatingCoercibility,
+                          made.m_column->m_collatingCoercibility);
             }
             else
             {

@@ -7,6 +7,8 @@
 
 #include "SQLEngine/AEBuilder/Relational/AESetOperationBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AETableConstructorListBuilder.h"
+#include "SQLEngine/AETree/Value/AEParameter.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
 #include "SQLEngine/Parser/PSParser.h"
 
@@ -38,13 +40,13 @@ namespace
             return "";
         }
 
-        // "SELECT 1" and in_count times in_link "SELECT 1".
-        static std::string Chain(size_t in_count, const std::string& in_link)
+        // "SELECT 1" and in_count more, joined by UNION ALL and EXCEPT in turn.
+        static std::string Chain(size_t in_count)
         {
             std::string sql = "SELECT 1";
             for (size_t i = 0; i < in_count; ++i)
             {
-                sql += in_link + "SELECT 1";
+                sql += ((0 == i % 2) ? " UNION ALL " : " EXCEPT ") + std::string("SELECT 1");
             }
             return sql;
         }
@@ -86,8 +88,16 @@ namespace
             // Each operand names its items in a scope of its own.
             {"SELECT a + 1 FROM t UNION SELECT x + 1 FROM u",
              "Union(Project[EXPR_1](Table t), Project[EXPR_1](Table u))"},
-            // The right operand sees none of the left operand's tables.
+            // The right operand sees none of the left operand's tables, also where the left
+            // operand's query specification is the statement's own (with ORDER BY).
             {"SELECT a FROM t UNION SELECT b FROM u", "ColumnNotFound b"},
+            {"SELECT a FROM t UNION SELECT t.b FROM u", "MultiPartColNameNotBound t.b"},
+            {"SELECT a FROM t UNION SELECT b FROM u ORDER BY 1", "ColumnNotFound b"},
+            {"SELECT a FROM t UNION SELECT x FROM u UNION SELECT t.b FROM u ORDER BY 1", "MultiPartColNameNotBound t.b"},
+            {"WITH w AS (SELECT a FROM t) SELECT a FROM w UNION SELECT w.a FROM u ORDER BY 1",
+             "MultiPartColNameNotBound w.a"},
+            {"WITH w AS (SELECT a FROM t) SELECT x FROM u UNION SELECT a FROM w ORDER BY 1",
+             "CommonTableExprScope(Sort{0a /1}(Union(Project[x](Table u), Project[a](CommonTableExpr w))))"},
             {"SELECT * FROM (SELECT a FROM t UNION SELECT x FROM u) AS d",
              "Project[a](SubQuery d(Union(Project[a](Table t), Project[x](Table u))))"},
             {"WITH w AS (SELECT a FROM t UNION SELECT x FROM u) SELECT a FROM w",
@@ -138,6 +148,45 @@ namespace
                   Tree("SELECT (SELECT x FROM u UNION SELECT t.b FROM u UNION SELECT k FROM u) FROM t"));
     }
 
+    // Markers of every operand and row are listed once, in marker order; a refused statement
+    // leaves none.
+    TEST_F(AESetOperationBuilderTest, ParametersInMarkerOrder)
+    {
+        const struct
+        {
+            const char* sql;
+            const char* expected;
+        } cases[] = {
+            {"SELECT a FROM t WHERE a = ? UNION SELECT x FROM u WHERE x = ? ORDER BY 1", "1 2"},
+            {"SELECT a + ? FROM t EXCEPT SELECT x FROM u WHERE ? = x INTERSECT SELECT ? FROM u", "1 2 3"},
+            {"SELECT TOP ? a FROM t UNION SELECT x FROM u ORDER BY 1", "1"},
+            {"VALUES (1, ?), (?, 2), (3, 4)", "1 2"},
+            {"SELECT a FROM t WHERE a = ? UNION SELECT x, y FROM u WHERE y = ?", "InvalidNumberColumnsSet UNION"},
+        };
+        for (const auto& c : cases)
+        {
+            // An engine of its own: the context's list would still hold the last statement's.
+            TableEngine engine{&m_statement};
+            SharedPtr<DSIExtDataEngineContext> context = engine.GetContext();
+            const size_t before = context->GetParameters().size();
+            std::string indices;
+            const std::string refusal = BuilderRefusal([&] {
+                std::unique_ptr<PSRootParseNode> root(
+                    PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide(c.sql), false));
+                AutoPtr<AEStatement> statement = AEAetBuilder::Build(root->GetRootNode(), &engine);
+                for (size_t i = before; i < context->GetParameters().size(); ++i)
+                {
+                    indices += (indices.empty() ? "" : " ") + std::to_string(context->GetParameters()[i]->GetIndex());
+                }
+            });
+            EXPECT_EQ(c.expected, refusal.empty() ? indices : refusal) << c.sql;
+            if (!refusal.empty())
+            {
+                EXPECT_EQ(before, context->GetParameters().size()) << c.sql;
+            }
+        }
+    }
+
     TEST_F(AESetOperationBuilderTest, TreesOfAnotherShape)
     {
         SharedPtr<AEQueryScope> scope = AEQueryScope::CreateQueryScope(m_tableEngine);
@@ -163,6 +212,47 @@ namespace
         EXPECT_EQ("InvalidParseTree", BuilderRefusal([&] { AETableConstructorListBuilder(scope).Build(&noRows); }));
     }
 
+    TEST_F(AESetOperationBuilderTest, ValuesRowsChainedByUnionAll)
+    {
+        const struct
+        {
+            const char* sql;
+            const char* expected;
+        } cases[] = {
+            {"VALUES (1)", "TableConstructor"},
+            {"VALUES (1, 'a'), (2, 'b'), (3, 'c')", "Union ALL(Union ALL(TableConstructor, TableConstructor), TableConstructor)"},
+            {"SELECT * FROM (VALUES (1, 2), (3, 4)) AS d (p, q)",
+             "Project[p q](SubQuery d(Union ALL(TableConstructor, TableConstructor)))"},
+            {"SELECT a FROM t UNION VALUES (1), (2)",
+             "Union(Project[a](Table t), Union ALL(TableConstructor, TableConstructor))"},
+            {"VALUES (1, 'a') EXCEPT SELECT a, c FROM t", "Except(TableConstructor, Project[a c](Table t))"},
+            {"VALUES (1, 2) INTERSECT SELECT a FROM t", "InvalidNumberColumnsSet INTERSECT"},
+            // Rows are not checked against each other; the unions coerce their types.
+            {"VALUES (1), (2.5)", "Union ALL(TableConstructor, TableConstructor)"},
+            {"VALUES (1), ({d '2020-01-01'})", "IncompatibleBinaryOperandTypes SQL_SMALLINT SQL_TYPE_DATE union"},
+            // Nothing of the VALUES list's own level reads an ORDER BY.
+            {"VALUES (1), (2) ORDER BY 1", "OrderByExprNotInSelectList"},
+            {"VALUES (1) UNION SELECT a FROM t ORDER BY 1", "OrderByExprNotInSelectList"},
+            {"SELECT a FROM t UNION VALUES (1) ORDER BY 1",
+             "Sort{0a /1}(Union(Project[a](Table t), TableConstructor))"},
+        };
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ(c.expected, Tree(c.sql)) << c.sql;
+        }
+    }
+
+    // A VALUES statement names its unions' unnamed columns from one scope.
+    TEST_F(AESetOperationBuilderTest, ValuesStatementNamesItsColumns)
+    {
+        std::unique_ptr<PSRootParseNode> root(
+            PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide("VALUES (1, 2), (3, 4), (5, 6)"), false));
+        AutoPtr<AEStatement> statement = AEAetBuilder::Build(root->GetRootNode(), &m_tableEngine);
+        AERelationalExpr* outer = statement->GetChild(0)->GetAsRelationalExpr();
+        EXPECT_EQ((std::vector<std::string>{"EXPR_1", "EXPR_2"}), ColumnNames(*outer));
+        EXPECT_EQ((std::vector<std::string>{"EXPR_3", "EXPR_4"}), ColumnNames(*outer->GetChild(0)->GetAsRelationalExpr()));
+    }
+
     TEST_F(AESetOperationBuilderTest, ValuesRowsOfOneLengthUpToTheParsersDepth)
     {
         EXPECT_EQ("TableValueConstructorRowsInconsistentCardinality", Tree("VALUES (1), (2, 3)"));
@@ -175,27 +265,37 @@ namespace
             rows += ", 1";
         }
         EXPECT_EQ("StatementNestedTooDeeply 30000", Refusal([&] { Tree(rows); }));
+        // At the depth the rows build, on a 1 MiB stack.
+        rows.resize(rows.size() - 3);
+        std::unique_ptr<PSRootParseNode> root(PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide(rows), false));
+        size_t unions = 0;
+        TalvoTest::OnSmallStack([&] {
+            AutoPtr<AEStatement> statement = AEAetBuilder::Build(root->GetRootNode(), &m_tableEngine);
+            for (const AENode* node = statement->GetChild(0); AE_NT_RX_UNION == node->GetNodeType();
+                 node = node->GetChild(0))
+            {
+                ++unions;
+            }
+        });
+        EXPECT_EQ(PS_MAX_PARSE_TREE_DEPTH - 1, unions);
     }
 
     // A chain of set operations as long as the parser accepts builds on a 1 MiB stack.
     TEST_F(AESetOperationBuilderTest, ChainsAtTheParsersDepthOnASmallStack)
     {
-        for (const char* link : {" UNION ALL ", " INTERSECT "})
-        {
-            const size_t links = PS_MAX_PARSE_TREE_DEPTH - 5;
-            std::unique_ptr<PSRootParseNode> root(
-                PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide(Chain(links, link)), false));
-            size_t depth = 0;
-            TalvoTest::OnSmallStack([&] {
-                AutoPtr<AEStatement> statement = AEAetBuilder::Build(root->GetRootNode(), &m_tableEngine);
-                for (const AENode* node = statement->GetChild(0); AE_NT_RX_PROJECT != node->GetNodeType();
-                     node = node->GetChild(0))
-                {
-                    ++depth;
-                }
-            });
-            EXPECT_EQ(links, depth) << link;
-        }
+        const size_t links = PS_MAX_PARSE_TREE_DEPTH - 5;
+        std::unique_ptr<PSRootParseNode> root(
+            PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide(Chain(links)), false));
+        size_t depth = 0;
+        TalvoTest::OnSmallStack([&] {
+            AutoPtr<AEStatement> statement = AEAetBuilder::Build(root->GetRootNode(), &m_tableEngine);
+            for (const AENode* node = statement->GetChild(0); AE_NT_RX_PROJECT != node->GetNodeType();
+                 node = node->GetChild(0))
+            {
+                ++depth;
+            }
+        });
+        EXPECT_EQ(links, depth);
     }
 
     // Nesting through parentheses, derived tables and scalar subqueries recurses once per level:

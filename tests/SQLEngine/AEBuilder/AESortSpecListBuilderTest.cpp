@@ -126,6 +126,30 @@ namespace
         }
     }
 
+    // Hidden sort columns take part in the composition over the aggregation, as the select list does.
+    TEST_F(AESortSpecListBuilderTest, KeysOverAnAggregation)
+    {
+        const struct
+        {
+            const char* sql;
+            const char* expected;
+        } cases[] = {
+            {"SELECT a, COUNT(*) FROM t GROUP BY a ORDER BY 2 DESC", "Sort{1d /2}(Project[a EXPR_1](Aggregate(Table t)))"},
+            {"SELECT a, SUM(b) AS s FROM t GROUP BY a ORDER BY s", "Sort{1a /2}(Project[a s](Aggregate(Table t)))"},
+            {"SELECT a FROM t GROUP BY a ORDER BY SUM(b)", "Sort{1a /1}(Project[a EXPR_1](Aggregate(Table t)))"},
+            {"SELECT a, SUM(b) FROM t GROUP BY a ORDER BY SUM(b)", "Sort{1a /2}(Project[a EXPR_1](Aggregate(Table t)))"},
+            {"SELECT SUM(b) FROM t ORDER BY 1", "Sort{0a /1}(Project[EXPR_1](Aggregate(Table t)))"},
+            // A hidden key must be grouped as a select item must.
+            {"SELECT a FROM t GROUP BY a ORDER BY b", "NonGroupingColInSelList t.b"},
+            {"SELECT SUM(b) FROM t ORDER BY a", "NonGroupingColInSelList t.a"},
+            {"SELECT DISTINCT a FROM t GROUP BY a ORDER BY COUNT(*)", "OrderByExprNotInSelectDistinct"},
+        };
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ(c.expected, Tree(c.sql)) << c.sql;
+        }
+    }
+
     // ORDER BY is read before the generated names exist, so it binds to the written name; a
     // derived table's columns carry both, and the name is then ambiguous.
     TEST_F(AESortSpecListBuilderTest, GeneratedNamesThatClash)

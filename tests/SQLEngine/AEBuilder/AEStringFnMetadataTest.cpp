@@ -190,6 +190,11 @@ namespace
                                          Col({SQL_VARCHAR, 3})};
              },
              "SQL_WVARCHAR(4096)", "SQL_WVARCHAR(10) SQL_WVARCHAR(5) SQL_WVARCHAR(3)", "merged"},
+            {"CONCAT(NULL, c5)", SE_FN_CONCAT, "CONCAT",
+             [] { return std::vector<Arg>{Null(), Col({SQL_VARCHAR, 5}, "n", DSI::DSI_NULLABLE)}; }, "SQL_WVARCHAR(6)",
+             "SQL_WVARCHAR(1) SQL_WVARCHAR(5)", "merged"},
+            {"UCASE(NULL)", SE_FN_UCASE, "UCASE", [] { return std::vector<Arg>{Null()}; }, "SQL_WVARCHAR(1)",
+             "SQL_WVARCHAR(1)", "copy "},
             {"LOCATE(char1, c20)", SE_FN_LOCATE2, "LOCATE",
              [] { return std::vector<Arg>{Col({SQL_CHAR, 1}), Col({SQL_VARCHAR, 20})}; }, "SQL_INTEGER",
              "SQL_VARCHAR(1) SQL_VARCHAR(20)", "none"},

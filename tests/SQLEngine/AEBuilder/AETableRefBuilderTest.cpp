@@ -117,9 +117,6 @@ namespace
             {"s.nosuch", "TableOrViewNotFound .s.nosuch"},
             {"c.s.nosuch", "TableOrViewNotFound c.s.nosuch"},
             {"t, nosuch", "TableOrViewNotFound ..nosuch"},
-            {"t JOIN u ON t.a = u.a", "InvalidOperation AEJoinedTableBuilder"},
-            {"t PIVOT (SUM(b) FOR c IN ('x'))", "InvalidOperation AEPivotBuilder"},
-            {"t UNPIVOT (v FOR n IN (a, b))", "InvalidOperation AEUnpivotBuilder"},
             {"(SELECT a FROM u) d", "d(a)"},
             {"(SELECT a FROM u) AS d (p)", "d(p)"},
             {"(SELECT a FROM u) d (p, q)", "CorrelationSpecInvalidNumColumns d 1 2"},
@@ -235,6 +232,8 @@ namespace
             }
             case AE_NT_RX_DUMMY_TABLE:
                 return "Dummy";
+            case AE_NT_RX_AGGREGATE:
+                return "Aggregate";
             case AE_NT_RX_SUBQUERY:
             {
                 talvo_wstring name;
@@ -272,9 +271,9 @@ namespace
             {"SELECT zz FROM t", "ColumnNotFound zz"},
             {"SELECT a FROM t, u", "NonUniqueColRef a"},
             {"SELECT a FROM t GROUP BY a + ?", "DynParamNotAllowed GROUP BY"},
-            {"SELECT a FROM t GROUP BY a", "InvalidOperation AEGroupListBuilder"},
-            {"SELECT a FROM t HAVING a > 1", "InvalidOperation AEBooleanExprBuilder"},
-            {"SELECT COUNT(*) FROM t", "InvalidOperation AEValueExprComposer"},
+            {"SELECT a FROM t GROUP BY a", "Project[a](Aggregate)"},
+            {"SELECT a FROM t HAVING a > 1", "NonGroupingColInSelList t.a"},
+            {"SELECT COUNT(*) FROM t", "Project[EXPR_1](Aggregate)"},
             {"SELECT a, COUNT(*) FROM t", "NonGroupingColInSelList t.a"},
         };
         for (const auto& c : cases)
@@ -310,7 +309,7 @@ namespace
         scope->SetCurrentClause(AE_QS_GROUP_BY);
         scope->AddGroupingExpr(ColumnOf(table, 0));
         EXPECT_TRUE(scope->HasAggregation());
-        EXPECT_EQ("InvalidOperation AEValueExprComposer", BuilderRefusal([&] {
+        EXPECT_EQ("NonGroupingColInSelList t.a", BuilderRefusal([&] {
                       AEQuerySpecBuilder(scope).Build(FindNode(m_root->GetRootNode(), PS_NT_SELECT_STATEMENT));
                   }));
         EXPECT_EQ("InvalidOperation", Raised([&] { scope->HasAggregation(); }));

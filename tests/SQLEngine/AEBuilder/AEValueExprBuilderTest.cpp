@@ -167,9 +167,9 @@ namespace
             {"t.zz", "MultiPartColNameNotBound t.zz"},
             {"a", "NonUniqueColRef a"},
             {"cat.sch.t.a", "SchemaNotSupported"},
+            {"USER", "AEScalarFn"},
             // A predicate used as a value.
             {"b = 1", "AEBooleanValueExpr(AEComparison(AEValueList(AEColumn), AEValueList(AELiteral 1 type 5)))"},
-            {"USER", "AEScalarFn"},
         };
         for (const auto& c : cases)
         {
@@ -199,21 +199,6 @@ namespace
         }
         m_scope->SetCurrentClause(AE_QS_WHERE);
         EXPECT_EQ("AggrFunctionInWhere", Value("SUM(b)"));
-    }
-
-    TEST_F(AEValueExprBuilderTest, PathsOfLaterBuildersAreRefusedByName)
-    {
-        const struct
-        {
-            const char* value;
-            const char* expected;
-        } cases[] = {
-            {"(SELECT COUNT(*))", "InvalidOperation AEValueExprComposer"},
-        };
-        for (const auto& c : cases)
-        {
-            EXPECT_EQ(c.expected, Value(c.value)) << c.value;
-        }
     }
 
     TEST_F(AEValueExprBuilderTest, ParametersAreRegisteredWithTheContext)
@@ -319,7 +304,9 @@ namespace
 
     TEST_F(ParameterSettlingTest, EachMarkerOnceInMarkerOrderOrNoneOnFailure)
     {
-        Register(7, false);   // an earlier registration stays as it is
+        // An earlier statement's registration, whose node is gone before the next build.
+        Register(7, false);
+        m_nodes.back().reset();
         const size_t mark = m_context->GetParameters().size();
         // x = ? AND y = ? AND z = ? built right first, and COALESCE(?, a) building its first twice.
         AEParameter* first = Register(3, false);
@@ -327,16 +314,31 @@ namespace
         Register(2, false);
         Register(3, false);
         m_context->SettleParameters(mark, true);
-        EXPECT_EQ("7 1 2 3 ", Indices(m_context->GetParameters()));
-        EXPECT_EQ("7 2 3 ", Indices(m_context->GetNonDefaultParameters()));
+        EXPECT_EQ("1 2 3 ", Indices(m_context->GetParameters()));
+        EXPECT_EQ("2 3 ", Indices(m_context->GetNonDefaultParameters()));
         EXPECT_EQ(first, m_context->GetParameters().back());
 
+        // A failed build leaves the lists as they were.
         const size_t next = m_context->GetParameters().size();
         Register(4, false);
         Register(5, true);
         m_context->SettleParameters(next, false);
-        EXPECT_EQ("7 1 2 3 ", Indices(m_context->GetParameters()));
-        EXPECT_EQ("7 2 3 ", Indices(m_context->GetNonDefaultParameters()));
+        EXPECT_EQ("1 2 3 ", Indices(m_context->GetParameters()));
+        EXPECT_EQ("2 3 ", Indices(m_context->GetNonDefaultParameters()));
+    }
+
+    TEST_F(ParameterSettlingTest, AStatementBuiltAfterAnotherListsItsOwnMarkers)
+    {
+        const auto build = [this](const std::string& in_sql) {
+            std::unique_ptr<PSRootParseNode> root(
+                PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide(in_sql), false));
+            return AEAetBuilder::Build(root->GetRootNode(), &m_tableEngine);
+        };
+        // The first statement is gone before the second is built, as on a new prepare.
+        build("SELECT a + ?, b + ? FROM t");
+        Support::AutoPtr<AEStatement> second = build("SELECT a + ? FROM t");
+        EXPECT_EQ("1 ", Indices(m_tableEngine.GetContext()->GetParameters()));
+        EXPECT_EQ("1 ", Indices(m_tableEngine.GetContext()->GetNonDefaultParameters()));
     }
 }
 }

@@ -10,6 +10,7 @@
 #include "SQLEngine/AEBuilder/Value/AEScalarFnMetadataFactory.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AENegate.h"
+#include "SQLEngine/AETree/Value/AENull.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtCoercionHandler.h"
@@ -86,6 +87,9 @@ namespace FnMetadataTest
     inline Arg Neg(const Arg& in_operand) { return Arg(new AENegate(in_operand)); }
 
     inline Arg Param() { return Arg(TalvoTest::NewParameter()); }
+
+    /// NULL written as a value: a one-character wide string until something types it.
+    inline Arg Null() { return Arg(new AENull()); }
 
     /// Answers the "other" type questions from m_answers in order (0, or none left: no answer)
     /// and labels the column metadata it is offered, counting both.

@@ -317,7 +317,7 @@ TEST_F(AEMetadataUtilsTest, ComparisonRefusals)
 
 TEST_F(AEMetadataUtilsTest, ComparisonOfNodesSeesCharacterLiterals)
 {
-    const auto literal = [this](PSLiteralType in_type, talvo_int16 in_sqlType) {
+    const auto literal = [](PSLiteralType in_type, talvo_int16 in_sqlType) {
         return SharedPtr<AEValueExpr>(new TypedLiteral(in_type, talvo_wstring("5"), Type(in_sqlType)));
     };
     SharedPtr<AEValueExpr> column(new AETreeTest::Value(SQL_SMALLINT, "c"));

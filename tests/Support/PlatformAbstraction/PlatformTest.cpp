@@ -16,6 +16,10 @@
 #include <string>
 #include <unistd.h>
 
+// Helper names repeat those of other files of this folder's batch.
+namespace PlatformTestScope
+{
+
 using namespace Talvo::Support;
 
 namespace
@@ -176,4 +180,5 @@ TEST(PlatformTest, ConvertersAreHeldAndOdbcConverterFollowsDriverManagerEncoding
         Platform::UninitializePlatform();
     }
     talvo_wstring::s_driverManagerEncoding = savedEncoding;
+}
 }

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+// Helper names repeat those of other files of this folder's batch.
+namespace TalvoSettingReaderTestScope
+{
+
 using namespace Talvo::Support;
 
 namespace
@@ -310,4 +314,5 @@ TEST_F(TalvoSettingReaderTest, ApplicationEncoding)
         EXPECT_NE(std::string::npos, text.find("no-such-encoding")) << text;
         EXPECT_NE(std::string::npos, text.find(ending)) << text;
     }
+}
 }

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <string>
 
+// Helper names repeat those of other files of this folder's batch.
+namespace SqlDataTypeUtilitiesTestScope
+{
+
 using namespace Talvo::Support;
 
 namespace
@@ -179,5 +183,6 @@ TEST(SqlDataTypeUtilitiesTest, CompositesFollowOverriddenPredicates)
     EXPECT_TRUE(utilities.IsCharacterOrBinaryType(14));
     EXPECT_TRUE(utilities.IsSupportedType(14));
     EXPECT_FALSE(utilities.IsSupportedType(15));
+}
 }
 }

@@ -15,6 +15,10 @@
 #include <cstring>
 #include <stdexcept>
 
+// Helper names repeat those of other files of this folder's batch.
+namespace SqlTypeMetadataTestScope
+{
+
 using namespace Talvo::Support;
 using TypeTest::ExpectError;
 using TypeTest::Narrow;
@@ -568,5 +572,6 @@ TEST(SqlTypeMetadataFactoryTest, UsesProcessWideUtilitiesWhenGivenNone)
     EXPECT_EQ(ENC_CP1252, factory.CreateNewSqlTypeMetadata(1)->GetEncoding());
     EXPECT_EQ(ENC_UTF32_LE, factory.CreateNewSqlTypeMetadata(-10)->GetEncoding());
     EXPECT_EQ(ENC_CP1252, factory.CreateNewSqlTypeMetadata(4)->GetEncoding());
+}
 }
 }

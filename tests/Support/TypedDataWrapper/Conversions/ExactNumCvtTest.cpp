@@ -10,6 +10,10 @@
 
 #include <limits>
 
+// Helper names repeat those of other files of this folder's batch.
+namespace ExactNumCvtTestScope
+{
+
 using namespace Talvo::Support;
 using namespace ConvTest;
 
@@ -111,4 +115,5 @@ TEST_F(ExactNumCvtTest, ExactToExact)
             EXPECT_EQ(c.m_stored, TargetText());
         }
     }
+}
 }

@@ -20,6 +20,10 @@
 #include <thrift/protocol/TBinaryProtocol.h>
 #include <thrift/transport/TSocket.h>
 
+// Helper names repeat those of other files of this folder's batch.
+namespace TETestTransportsTestScope
+{
+
 using namespace Talvo::ThriftExtension;
 namespace hs2 = apache::hive::service::cli::thrift;
 namespace ts = Talvo::TestServer;
@@ -175,5 +179,6 @@ TEST(TETestTransportsTest, EmulatedStatusLinesWithAndWithoutSending)
         EXPECT_EQ(isSent ? 4u : 1u, server.GetRequestLog().Entries("OpenSession").size());
         server.Stop();
     }
+}
 }
 }
