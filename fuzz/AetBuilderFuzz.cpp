@@ -76,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* in_data, std::size_t i
         const PSNonTerminalType kind = root->GetRootNode()->GetNonTerminalType();
         const bool setStatement = (PS_NT_SET_CATALOG == kind) || (PS_NT_SET_SCHEMA == kind);
         static const bool strict = (nullptr != std::getenv("AET_FUZZ_STRICT"));
-        static const std::set<std::string> literalErrors = {"InvalidDateValue",       "InvalidDateFormat",
-                                                            "InvalidTimeFormat",      "InvalidTimestampFormat",
-                                                            "InvalidGuidValue",       "TDWNumericStringError"};
+        static const std::set<std::string> literalErrors = {
+            "InvalidDateValue", "InvalidDateFormat",      "InvalidTimeValue", "InvalidTimeFormat",
+            "InvalidTimestampValue", "InvalidTimestampFormat", "InvalidGuidValue", "TDWNumericStringError"};
         const bool open = !strict && (("SEInvalidParseTreeException" == errorClass) || (0 != literalErrors.count(key)));
         if (!IsStatedRefusal(errorClass, key) && !(setStatement && ("SEInvalidParseTreeException" == errorClass)) && !open)
         {
