@@ -17,6 +17,8 @@
 #include "SQLEngine/Parser/PSParseNodes.h"
 #include "Support/Exceptions/AssertHelpers.h"
 
+#include <vector>
+
 using namespace Talvo;
 using namespace Talvo::SQLEngine;
 using Support::AutoPtr;
@@ -31,6 +33,61 @@ namespace
             SE_THROW_INVALID_PT();
         }
     }
+
+    /// Parse nodes that the arguments COALESCE and NULLIF build a second time may add up to in
+    /// one statement: each such argument doubles everything inside it, so nesting them multiplies
+    /// the work (COALESCE(COALESCE(...), 1) 30 deep would build a billion nodes).
+    constexpr size_t AE_MAX_DUPLICATED_NODES = 20000;
+
+    /// The arguments being built twice on this thread, and the parse nodes built again so far
+    /// under the outermost of them (an inner one is entered once for each copy of it).
+    thread_local size_t t_duplicationDepth = 0;
+    thread_local size_t t_duplicatedNodes = 0;
+
+    /// Parse nodes under and including in_root, counted up to in_limit, without recursion.
+    size_t CountParseNodes(PSParseNode* in_root, size_t in_limit)
+    {
+        size_t count = 0;
+        std::vector<PSParseNode*> pending{in_root};
+        while (!pending.empty() && (count <= in_limit))
+        {
+            PSParseNode* node = pending.back();
+            pending.pop_back();
+            ++count;
+            for (size_t i = 0; (nullptr != node) && (i < node->GetChildCount()); ++i)
+            {
+                pending.push_back(node->GetChild(i));
+            }
+        }
+        return count;
+    }
+
+    /// Held while an argument is built twice; refuses the statement as nested too deeply when
+    /// the nodes built again pass AE_MAX_DUPLICATED_NODES.
+    class DuplicatedArgument
+    {
+    public:
+        explicit DuplicatedArgument(PSParseNode* in_argument)
+        {
+            if (0 == t_duplicationDepth)
+            {
+                t_duplicatedNodes = 0;
+            }
+            const size_t room = AE_MAX_DUPLICATED_NODES - t_duplicatedNodes;
+            const size_t nodes = CountParseNodes(in_argument, room);
+            if (nodes > room)
+            {
+                AERaiseNestedTooDeeply(t_duplicationDepth);
+            }
+            t_duplicatedNodes += nodes;
+            ++t_duplicationDepth;
+        }
+
+        ~DuplicatedArgument() { --t_duplicationDepth; }
+
+        DuplicatedArgument(const DuplicatedArgument&) = delete;
+        DuplicatedArgument& operator=(const DuplicatedArgument&) = delete;
+    };
 
     bool IsRowValueList(PSParseNode* in_node)
     {
@@ -113,6 +170,7 @@ void AECaseExprBuilder::BuildCoalesce(PSNonTerminalParseNode& in_node)
         TALVO_ASSERT(IsRowValueList(argument));
         // Each argument is built twice, for its test and as its value; the build settles the
         // parameter lists afterwards.
+        DuplicatedArgument twice(argument->GetChild(0));
         AERowValueListBuilder listBuilder(m_queryScope);
         AutoPtr<AEBooleanExpr> isNull(new AENullPredicate(listBuilder.Build(argument)));
         AutoPtr<AEBooleanExpr> condition(new AENot(std::move(isNull)));
@@ -128,8 +186,17 @@ void AECaseExprBuilder::BuildNullIf(PSNonTerminalParseNode& in_node)
 {
     TALVO_ASSERT((2 == in_node.GetChildCount()) && IsRowValueList(in_node.GetChild(0)) &&
                  IsRowValueList(in_node.GetChild(1)));
-    AERowValueListBuilder leftBuilder(m_queryScope);
-    AutoPtr<AEValueList> left = leftBuilder.Build(in_node.GetChild(0));
+    // The first argument is built twice, in the comparison and as the ELSE value, before the
+    // second: either way round, the first error met is the same.
+    AutoPtr<AEValueList> left;
+    SharedPtr<AEValueExpr> elseValue;
+    {
+        DuplicatedArgument twice(in_node.GetChild(0)->GetChild(0));
+        AERowValueListBuilder leftBuilder(m_queryScope);
+        left = leftBuilder.Build(in_node.GetChild(0));
+        AEValueExprBuilder builder(m_queryScope);
+        elseValue = builder.Build(in_node.GetChild(0)->GetChild(0));
+    }
     AERowValueListBuilder rightBuilder(m_queryScope);
     AutoPtr<AEValueList> right = rightBuilder.Build(in_node.GetChild(1));
     AutoPtr<AEBooleanExpr> condition(
@@ -137,8 +204,6 @@ void AECaseExprBuilder::BuildNullIf(PSNonTerminalParseNode& in_node)
     AutoPtr<AEValueList> whenClauses(new AEValueList());
     whenClauses->AddNode(
         SharedPtr<AEValueExpr>(new AESearchedWhenClause(std::move(condition), SharedPtr<AEValueExpr>(new AENull()))));
-    AEValueExprBuilder builder(m_queryScope);
-    SharedPtr<AEValueExpr> elseValue = builder.Build(in_node.GetChild(0)->GetChild(0));
     m_nodePtr = SharedPtr<AEValueExpr>(
         new AESearchedCase(std::move(whenClauses), elseValue, AEGetCoercionHandler(*m_queryScope)));
 }

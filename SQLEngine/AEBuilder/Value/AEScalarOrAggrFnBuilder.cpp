@@ -393,9 +393,14 @@ void AEScalarOrAggrFnBuilder::BuildCustomScalarFn(SharedPtr<DSIExtScalarFunction
         BuildArguments(in_argumentList, IsNull(&in_argumentList) ? 0 : in_argumentList.GetChildCount(), SE_FN_UNKNOWN);
     std::vector<const SqlTypeMetadata*> types;
     const size_t count = arguments.IsNull() ? 0 : arguments->GetChildCount();
+    const talvo_thirdparty_zrk::span<const SqlTypeMetadata* const> expected = in_function->GetInputMetadata();
     for (size_t i = 0; i < count; ++i)
     {
-        types.push_back(static_cast<AEValueExpr*>(arguments->GetChild(i))->GetMetadata());
+        AEValueExpr* argument = static_cast<AEValueExpr*>(arguments->GetChild(i));
+        // A parameter asked now, before its function node exists, would type itself from its
+        // siblings for good; it takes the function's own type for its position once placed.
+        const bool isParameter = AEUtils::IsDynamicParameter(*argument) && (i < expected.size());
+        types.push_back(isParameter ? expected[i] : argument->GetMetadata());
     }
     in_function->UpdateMetadata(types.data(), types.size(), true);
     m_nodePtr = SharedPtr<AEValueExpr>(new AECustomScalarFn(in_function, std::move(arguments)));

@@ -165,6 +165,57 @@ namespace
         }
     }
 
+    // An argument built twice doubles everything inside it: nested, the copies multiply, and a
+    // statement whose copies would pass the limit is refused instead of built for ever.
+    TEST_F(AECaseExprBuilderTest, NestedArgumentsBuiltTwiceHaveALimit)
+    {
+        auto nested = [](const char* in_before, const char* in_after, size_t in_levels, const std::string& in_inner) {
+            std::string value = in_inner;
+            for (size_t i = 0; i < in_levels; ++i)
+            {
+                value = in_before + value + in_after;
+            }
+            return value;
+        };
+        std::string sum = "b";
+        for (int i = 0; i < 9; ++i)
+        {
+            sum += " + b";
+        }
+        const struct
+        {
+            std::string value;
+            const char* expected;
+        } cases[] = {
+            {nested("COALESCE(", ", 1)", 8, "b"), "AESearchedCase"},
+            {nested("NULLIF(", ", 1)", 8, "b"), "AESearchedCase"},
+            // The second argument of NULLIF is built once.
+            {nested("NULLIF(1, ", ")", 40, "b"), "AESearchedCase"},
+            {nested("COALESCE(", ", 1)", 40, "b"), "StatementNestedTooDeeply"},
+            {nested("NULLIF(", ", 1)", 40, "b"), "StatementNestedTooDeeply"},
+            {nested("COALESCE(1, NULLIF(", ", 2))", 20, "b"), "StatementNestedTooDeeply"},
+            // A sum of 59 parse nodes (10 column references) built again 1 + 2 + ... + 128 times
+            // passes, 256 more times do not.
+            {nested("COALESCE(", ", 1)", 8, sum), "AESearchedCase"},
+            {nested("COALESCE(", ", 1)", 9, sum), "StatementNestedTooDeeply"},
+        };
+        for (const auto& c : cases)
+        {
+            std::string outcome;
+            try
+            {
+                outcome = Value(c.value);
+            }
+            catch (const SESqlEngineException& e)
+            {
+                outcome = TextOf(e.GetMessageKeyOrText());
+            }
+            EXPECT_EQ(c.expected, outcome.substr(0, std::string(c.expected).size())) << c.value.substr(0, 60);
+        }
+        // Each statement has the whole allowance again.
+        EXPECT_EQ("AESearchedCase", Value(nested("COALESCE(", ", 1)", 8, sum)).substr(0, 14));
+    }
+
     TEST_F(AECaseExprBuilderTest, ParseShapesTheBuildersRefuse)
     {
         PSParseNode* simple = FindNode(Parse("SELECT CASE b WHEN 1 THEN 2 ELSE 3 END FROM t"), PS_NT_SIMPLE_CASE);

@@ -9,6 +9,7 @@
 #include "SQLEngine/AEBuilder/Value/AEScalarOrAggrFnBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
 #include "SQLEngine/AETree/Value/AECastFn.h"
+#include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ namespace
         }
 
         FunctionEngine m_functions{&m_statement};
-        ColumnTable m_t{"t", FnColumns{{"a", SQL_INTEGER}, {"b", SQL_INTEGER}, {"c", SQL_VARCHAR, 20}}};
+        ColumnTable m_t{"t", FnColumns{{"a", SQL_INTEGER}, {"b", SQL_INTEGER}, {"c", SQL_VARCHAR, 20}, {"d", SQL_TYPE_DATE}}};
         ColumnTable m_u{"u", FnColumns{{"x", SQL_DOUBLE}}};
         SharedPtr<AEQueryScope> m_scope;
         SharedPtr<AEValueExpr> m_built;
@@ -267,6 +268,11 @@ namespace
             {"CAST(b AS DECIMAL(10, 'x'))", "InvalidTypeParamForCastOrConvert 'x' CAST"},
             {"CAST(b AS DECIMAL(+2.5))", "InvalidTypeParamForCastOrConvert +2.5 CAST"},
             {"CAST(b AS VARCHAR(max))", "InvalidTypeParamForCastOrConvert max CAST"},
+            // From 2^63 on, the parser reads a number as a decimal.
+            {"CAST(b AS VARCHAR(18446744073709551616))",
+             "InvalidTypeParamForCastOrConvert 18446744073709551616 CAST"},
+            {"CAST(b AS VARCHAR(+9223372036854775808))", "InvalidTypeParamForCastOrConvert +9223372036854775808 CAST"},
+            {"CAST(zz AS VARCHAR(9223372036854775807))", "ColumnNotFound zz"},
             {"{fn CONVERT(b, SQL_DECIMAL(10.5))}", "InvalidTypeParamForCastOrConvert 10.5 CONVERT"},
             {"{fn CONVERT(b, SQL_VARCHAR(n))}", "InvalidTypeParamForCastOrConvert n CONVERT"},
             {"{fn CONVERT(b, SQL_DECIMAL(10, -1))}", "InvalidTypeParamForCastOrConvert -1 CONVERT"},
@@ -281,6 +287,139 @@ namespace
         // None of them reached an engine function of that name without asking the engine first.
         EXPECT_NE(m_functions.m_asked.end(),
                   std::find(m_functions.m_asked.begin(), m_functions.m_asked.end(), "scalar NoSuch/1"));
+    }
+
+    // Built-in calls through the function rules: the node keeps the name as written, the
+    // identifier, the result type and one expected type per argument.
+    TEST_F(AEScalarOrAggrFnBuilderTest, BuiltInCallsBecomeFunctionNodes)
+    {
+        const struct
+        {
+            const char* value;
+            const char* expected;
+            talvo_int16 type;
+            size_t expectedArgs;
+        } cases[] = {
+            {"{fn abs(b)}", "AEScalarFn abs 43(AEValueList(AEColumn))", SQL_INTEGER, 1},
+            {"{fn Mod(b, 3)}", "AEScalarFn Mod 56(AEValueList(AEColumn, AELiteral 3))", SQL_INTEGER, 2},
+            {"{fn pi()}", "AEScalarFn pi 57", SQL_DOUBLE, 0},
+            {"{fn RAND()}", "AEScalarFn RAND 60", SQL_DOUBLE, 0},
+            {"{fn rand(b)}", "AEScalarFn rand 61(AEValueList(AEColumn))", SQL_DOUBLE, 1},
+            {"{fn DAYOFMONTH(d)}", "AEScalarFn DAYOFMONTH 27(AEValueList(AEColumn))", SQL_INTEGER, 1},
+            {"{fn USER()}", "AEScalarFn USER 71", SQL_WVARCHAR, 0},
+            {"{fn abs(-b)}", "AEScalarFn abs 43(AEValueList(AENegate(AEColumn)))", SQL_INTEGER, 1},
+            {"{fn abs({fn abs(b)})}", "AEScalarFn abs 43(AEValueList(AEScalarFn abs 43(AEValueList(AEColumn))))",
+             SQL_INTEGER, 1},
+        };
+        for (const auto& c : cases)
+        {
+            ASSERT_EQ(c.expected, Value(c.value)) << c.value;
+            EXPECT_EQ(c.type, m_built->GetMetadata()->GetSqlType()) << c.value;
+            EXPECT_EQ(c.expectedArgs, m_built->GetAsScalarFn()->GetExpectedArgMetadata().size()) << c.value;
+        }
+        // The counts, types and values the rules refuse, after the call is built.
+        const struct
+        {
+            const char* value;
+            const char* expected;
+        } refusals[] = {
+            {"{fn NOW(1)}", "InvalidScalarFnArgCount NOW"},
+            {"{fn ABS()}", "InvalidScalarFnArgCount ABS"},
+            {"{fn ABS(b, 2)}", "InvalidScalarFnArgCount ABS"},
+            {"{fn ACOS(2)}", "ScalarFnDomainError"},
+            {"{fn MOD(b, 0)}", "DivisionByZero"},
+            {"{fn nosuch(1)}", "InvalidScalarFnName nosuch"},
+        };
+        for (const auto& c : refusals)
+        {
+            const std::string refusal = Value(c.value);
+            EXPECT_EQ(c.expected, refusal.substr(0, std::string(c.expected).size())) << c.value << ": " << refusal;
+        }
+    }
+
+    // CAST, CONVERT, EXTRACT, TIMESTAMPADD and the string functions: the target type is a
+    // character literal among the arguments, CAST's FORMAT text stays with the node.
+    TEST_F(AEScalarOrAggrFnBuilderTest, ConversionsKeywordArgumentsAndStrings)
+    {
+        const struct
+        {
+            const char* value;
+            const char* expected;
+        } cases[] = {
+            {"CAST(b AS VARCHAR(10))",
+             "AECastFn CAST 73(AEValueList(AEColumn, AELiteral VARCHAR, AELiteral 10)) type 12 no format"},
+            {"CAST(c AS DECIMAL(10, 2))",
+             "AECastFn CAST 73(AEValueList(AEColumn, AELiteral DECIMAL, AELiteral 10, AELiteral 2)) type 3 no format"},
+            {"CAST(c AS TIMESTAMP(3) FORMAT 'yyyy-mm-dd')",
+             "AECastFn CAST 73(AEValueList(AEColumn, AELiteral TIMESTAMP, AELiteral 3)) type 93 format yyyy-mm-dd"},
+            {"CAST(b AS INTERVAL DAY(3))",
+             "AECastFn CAST 73(AEValueList(AEColumn, AELiteral INTERVAL DAY, AELiteral 3)) type 103 no format"},
+            {"{fn CONVERT(b, SQL_VARCHAR)}",
+             "AEScalarFn CONVERT 72(AEValueList(AEColumn, AELiteral SQL_VARCHAR)) type 12"},
+            {"{fn CONVERT(c, SQL_DECIMAL(10, 2))}",
+             "AEScalarFn CONVERT 72(AEValueList(AEColumn, AELiteral SQL_DECIMAL, AELiteral 10, AELiteral 2)) type 3"},
+            {"{fn CONVERT(b, VARCHAR)}", "InvalidSecondArgForConvertFn"},
+            {"EXTRACT(YEAR FROM d)", "AEScalarFn EXTRACT 30(AEValueList(AELiteral YEAR, AEColumn)) type 4"},
+            {"EXTRACT(HOUR FROM d)", "InvalidExtractType SQL_TYPE_DATE HOUR"},
+            {"{fn TIMESTAMPADD(SQL_TSI_DAY, 1, d)}",
+             "AEScalarFn TIMESTAMPADD 38(AEValueList(AELiteral SQL_TSI_DAY, AELiteral 1, AEColumn)) type 93"},
+            {"\"timestampadd\"(?, 1, d)", "InvalidFirstArgForTSAddFn"},
+            {"\"timestampdiff\"(b, d, d)", "InvalidFirstArgForTSDiffFn"},
+            {"{fn substring(c, 1, 2)}",
+             "AEScalarFn substring 16(AEValueList(AEColumn, AELiteral 1, AELiteral 2)) type 12"},
+            {"{fn SubString(c, 1)}", "AEScalarFn SubString 17(AEValueList(AEColumn, AELiteral 1)) type 12"},
+            {"{fn LOCATE('a', c)}", "AEScalarFn LOCATE 7(AEValueList(AELiteral a, AEColumn)) type 4"},
+            {"{fn locate('a', c, 2)}", "AEScalarFn locate 8(AEValueList(AELiteral a, AEColumn, AELiteral 2)) type 4"},
+            {"{fn ltrim(c)}", "AEScalarFn ltrim 9(AEValueList(AEColumn)) type 12"},
+            {"CURRENT_TIME(3)", "AEScalarFn CURRENT_TIME 23(AEValueList(AELiteral 3)) type 92"},
+            {"CURRENT_TIMESTAMP", "AEScalarFn CURRENT_TIMESTAMP 24 type 93"},
+        };
+        for (const auto& c : cases)
+        {
+            std::string shape = Value(c.value);
+            if (!m_built.IsNull() && (nullptr != m_built->GetAsScalarFn()) && ("A" == shape.substr(0, 1)))
+            {
+                shape += " type " + std::to_string(m_built->GetMetadata()->GetSqlType());
+                if (const AECastFn* cast = dynamic_cast<const AECastFn*>(m_built.Get()))
+                {
+                    shape += cast->GetFormatString().IsNull() ? " no format" : " format " + TextOf(cast->GetFormatString());
+                }
+            }
+            EXPECT_EQ(c.expected, shape) << c.value;
+            m_built = SharedPtr<AEValueExpr>();
+        }
+    }
+
+    // Parameters among the arguments take their types from the function and are listed once,
+    // in marker order, by the whole statement's build.
+    TEST_F(AEScalarOrAggrFnBuilderTest, ParametersAmongTheArguments)
+    {
+        m_functions.m_scalars = {{"F", 1}};
+        std::unique_ptr<PSRootParseNode> root(PSParser::Parse(
+            &m_parserConnection,
+            TalvoTest::ParserWide("SELECT {fn ABS(?)}, CAST(? AS VARCHAR(10)), {fn MOD(b, ?)}, F(?) FROM t"), false));
+        AutoPtr<AEStatement> statement;
+        ASSERT_EQ("", BuilderRefusal([&] { statement = AEAetBuilder::Build(root->GetRootNode(), &m_functions); }));
+        std::string markers;
+        for (AEParameter* parameter : m_functions.GetContext()->GetParameters())
+        {
+            markers += std::to_string(parameter->GetIndex()) + ":" +
+                       std::to_string(parameter->GetMetadata()->GetSqlType()) + " ";
+        }
+        // The data engine's function expects a DOUBLE, and was told one for its parameter.
+        EXPECT_EQ("1:8 2:-8 3:4 4:8 ", markers);
+        EXPECT_EQ(std::vector<talvo_int16>{SQL_DOUBLE}, m_functions.m_lastScalar->m_update.m_told);
+    }
+
+    // Names the process's Turkish mapping would miss are the built-in functions.
+    TEST_F(AEScalarOrAggrFnBuilderTest, CallsUnderATurkishLocale)
+    {
+        DefaultLocale turkish(icu::Locale("tr", "TR"));
+        EXPECT_EQ("AEScalarFn sin 64(AEValueList(AEColumn))", Value("{fn sin(b)}"));
+        EXPECT_EQ("AEScalarFn pi 57", Value("{fn pi()}"));
+        EXPECT_EQ("AEScalarFn Sign 63(AEValueList(AEColumn))", Value("{fn Sign(b)}"));
+        EXPECT_EQ("AEScalarFn ltrim 9(AEValueList(AEColumn))", Value("{fn ltrim(c)}"));
+        EXPECT_EQ("AEScalarFn Lcase 4(AEValueList(AEColumn))", Value("{fn Lcase(c)}"));
     }
 
     TEST_F(AEScalarOrAggrFnBuilderTest, TheDataEnginesFunctionsComeFirst)
