@@ -407,7 +407,18 @@ void AEScalarFnMetadataFactory::MakeNewMetadataExtract(AEValueList* in_arguments
                                                        std::vector<SqlTypeMetadata*>& out_argsMetadata)
 {
     CheckNumArgs(in_arguments, 2, SE_EXTRACT_STR());
-    const talvo_wstring& fieldText = GetKeywordText(GetArgument(in_arguments, 0));
+    AEValueExpr* fieldArgument = GetArgument(in_arguments, 0);
+    if (nullptr == AsLiteral(fieldArgument))
+    {
+        // A parameter or a column as the field (reachable through a quoted "EXTRACT") names none.
+        talvo_wstring text(L"?");
+        if (AE_NT_VX_PARAMETER != fieldArgument->GetNodeType())
+        {
+            fieldArgument->GetName(text);
+        }
+        ValidateExtractField(*GetArgument(in_arguments, 1)->GetMetadata(), SE_EXTRACT_UNKNOWN, text);
+    }
+    const talvo_wstring& fieldText = GetKeywordText(fieldArgument);
     const SEExtractType field = SEGetExtractTypeTypeFromString(ToUpperUS(fieldText));
     const bool isSecond = (SE_EXTRACT_SECOND == field);
     out_scalarMetadata = NewSqlTypeMetadata(isSecond ? SQL_NUMERIC : SQL_INTEGER);

@@ -305,12 +305,12 @@ void AEScalarOrAggrFnBuilder::BuildScalarFn(PSNonTerminalParseNode& in_node)
     const size_t count = IsNull(argumentList) ? 0 : argumentList->GetChildCount();
     const SEScalarFnID id = GetScalarFnID(name, static_cast<unsigned long>(count));
 
-    // CAST's FORMAT text is no argument: the arguments are the children before it.
+    // CAST's FORMAT text is no argument: the arguments are the children before it. A quoted
+    // "CAST"() has none, and the metadata step refuses its count.
     talvo_wstring format;
     size_t argumentCount = count;
-    if (SE_FN_CAST == id)
+    if ((SE_FN_CAST == id) && (0 < count))
     {
-        TALVO_ASSERT(0 < count);
         PSParseNode* last = argumentList->GetChild(count - 1);
         if ((PS_DT_LITERAL == last->GetDataType()) && (PS_LITERAL_CAST_TEMPLATE == last->GetLiteralType()))
         {

@@ -285,6 +285,7 @@ namespace RelationalTest
     {
         return ("SESqlErrorException" == in_class) || ("SESqlEngineException" == in_class) ||
                ("PSParserException" == in_class) || ("SEInvalidOperationException" == in_class) ||
+               ("PrecLessThanZero" == in_key) || ("MaxPrecisionExceeded" == in_key) ||
                ("FuncNotSupported" == in_key);
     }
 
