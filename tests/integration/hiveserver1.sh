@@ -81,21 +81,22 @@ measure_connect_fetches() {
 }
 
 # The link lost at the first fetch: the SELECT runs again and every row arrives. On a loaded
-# machine the connect's count can differ between runs, and the loss then lands elsewhere:
-# measured again, up to three times.
+# machine the connect's count can differ between runs, and the loss then lands elsewhere (or
+# after the last fetch, so nothing is lost): measured again, up to three times.
 for attempt in 1 2 3; do
   measure_connect_fetches
   start_hs1 --drop-after "fetchN:$connect_fetches"
-  if run_client "$client" "$unixodbc" 2 "DSN=GravlinDSN;RowsFetchedPerBlock=5" getdata "$query" > "$work/again"; then
+  status=0
+  run_client "$client" "$unixodbc" 2 "DSN=GravlinDSN;RowsFetchedPerBlock=5" getdata "$query" > "$work/again" ||
+    status=$?
+  stop_test_server INT
+  executions=$(grep -c "^execute	.*generate_rows" "$work/requests.log" || true)
+  if [ "$status" -eq 0 ] && [ "$executions" -eq 2 ]; then
     break
   fi
-  [ "$attempt" -lt 3 ] || fail "dropped at the first fetch: $(cat "$work/again")"
-  stop_test_server INT
+  [ "$attempt" -lt 3 ] || fail "dropped at the first fetch (exit $status, $executions executions): $(cat "$work/again" "$work/requests.log")"
 done
 diff "$work/getdata" "$work/again" > "$work/diff" || fail "rows after the first fetch dropped: $(cat "$work/diff")"
-stop_test_server INT
-[ "$(grep -c "^execute	.*generate_rows" "$work/requests.log")" -eq 2 ] ||
-  fail "not executed twice: $(cat "$work/requests.log")"
 
 # Lost after the first rows: those rows, then 08S01 (measured again as above).
 for attempt in 1 2 3; do
