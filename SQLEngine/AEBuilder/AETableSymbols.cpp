@@ -59,6 +59,7 @@ void AETableSymbols::AddTable(AENamedRelationalExpr* in_relation)
     }
     m_names.insert(name);
     m_relations.push_back(in_relation);
+    m_byName.Add(in_relation, name);
 }
 
 bool AETableSymbols::FindUniqueColumn(const AEQColumnName& in_name, AEColumnInfo& out_info) const
@@ -70,8 +71,18 @@ bool AETableSymbols::FindUniqueColumn(const AEQColumnName& in_name, AEColumnInfo
     }
     const bool caseSensitive =
         in_name.m_column.m_isQuoted ? m_quotedIdentifierCaseSensitive : m_identifierCaseSensitive;
+    // A relation the qualifier cannot name is passed over below, so only those it can are asked.
+    const std::vector<AENamedRelationalExpr*>* candidates = &m_relations;
+    if (qualified)
+    {
+        candidates = m_byName.Find(in_name.m_table.m_name);
+        if (nullptr == candidates)
+        {
+            return false;
+        }
+    }
     bool found = false;
-    for (AENamedRelationalExpr* relation : m_relations)
+    for (AENamedRelationalExpr* relation : *candidates)
     {
         if (qualified && !relation->MatchName(in_name, m_identifierCaseSensitive, m_quotedIdentifierCaseSensitive))
         {

@@ -5,6 +5,7 @@
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 #include "Tools/TalvoTypes.h"
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -15,6 +16,32 @@ namespace SQLEngine
     class AEColumnInfo;
     class AENamedRelationalExpr;
     class AEQColumnName;
+
+    /// Named relations by table name without regard to case, each name's in the order added:
+    /// the only ones a qualifier can designate, as a qualifier that matches with regard to case
+    /// also matches without.
+    class AERelationsByName
+    {
+    public:
+        void Add(AENamedRelationalExpr* in_relation, const Support::talvo_wstring& in_tableName)
+        {
+            m_relations[in_tableName].push_back(in_relation);
+        }
+
+        /// The relations named in_tableName, or null for none.
+        const std::vector<AENamedRelationalExpr*>* Find(const Support::talvo_wstring& in_tableName) const
+        {
+            const auto found = m_relations.find(in_tableName);
+            return (m_relations.end() == found) ? nullptr : &found->second;
+        }
+
+        void Clear() { m_relations.clear(); }
+
+    private:
+        std::map<Support::talvo_wstring, std::vector<AENamedRelationalExpr*>,
+                 Support::talvo_wstring::CaseInsensitiveComparator>
+            m_relations;
+    };
 
     class AETableSymbols
     {
@@ -52,6 +79,8 @@ namespace SQLEngine
         // The names registered, so that a FROM clause of thousands of tables registers each in
         // logarithmic time.
         std::set<Support::talvo_wstring, NameOrder> m_names;
+        // So that a qualified column is looked up among the relations of its qualifier only.
+        AERelationsByName m_byName;
         bool m_identifierCaseSensitive;
         bool m_quotedIdentifierCaseSensitive;
     };
