@@ -17,6 +17,8 @@
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
 
+#include "DSI/Client/IColumn.h"
+
 #include <sqlext.h>
 
 #include <algorithm>
@@ -213,14 +215,16 @@ bool AEQueryScope::FindInCurrentJoin(const AEQColumnName& in_qColName, AEColumnI
     {
         return false;
     }
-    if ((0 == in_qColName.m_table.m_name.GetLength()) || (0 == in_qColName.m_column.m_name.GetLength()) ||
-        !IndexCurrentJoin())
+    if ((0 == in_qColName.m_column.m_name.GetLength()) || !IndexCurrentJoin())
     {
         return m_currentJoin->FindQColumn(in_qColName, m_identifierCaseSensitive, m_quotedIdentifierCaseSensitive,
                                           out_colInfo);
     }
-    // As the join asks its relations, left to right, passing over those the qualifier cannot name.
-    const std::vector<AENamedRelationalExpr*>* candidates = m_joinRelations.Find(in_qColName.m_table.m_name);
+    // As the join asks its relations, left to right, passing over those the qualifier cannot
+    // name or, unqualified, those without a column of the name.
+    const std::vector<AENamedRelationalExpr*>* candidates = (0 < in_qColName.m_table.m_name.GetLength())
+                                                                ? m_joinRelations.Find(in_qColName.m_table.m_name)
+                                                                : m_joinColumns.Find(in_qColName.m_column.m_name);
     if (nullptr == candidates)
     {
         return false;
@@ -279,6 +283,7 @@ bool AEQueryScope::IndexCurrentJoin()
     if (!extends)
     {
         m_joinRelations.Clear();
+        m_joinColumns.Clear();
     }
     m_indexedJoin = nullptr;
     // Each operand's relations, left to right, the operands in join order (the last pushed first).
@@ -305,6 +310,12 @@ bool AEQueryScope::IndexCurrentJoin()
         talvo_wstring name;
         named->GetTableName(name);
         m_joinRelations.Add(named, name);
+        const talvo_uint16 count = named->GetColumnCount();
+        for (talvo_uint16 i = 0; i < count; ++i)
+        {
+            named->GetColumn(i)->GetName(name);
+            m_joinColumns.Add(named, name);
+        }
     }
     m_indexedJoin = m_currentJoin;
     m_indexedLeft = m_currentJoin->GetLeftOperand();

@@ -203,7 +203,8 @@ namespace SQLEngine
 
         bool FindColumnHelper(const AEQColumnName& in_qColName, AEColumnInfo& out_colInfo);
 
-        /// The current join's answer, a qualified name asked of the relations it can name only.
+        /// The current join's answer, a name asked only of the relations its qualifier can name
+        /// or, unqualified, of those with a column of the name.
         bool FindInCurrentJoin(const AEQColumnName& in_qColName, AEColumnInfo& out_colInfo);
 
         /// Brings m_joinRelations up to the current join: the join below it that was indexed
@@ -225,9 +226,10 @@ namespace SQLEngine
         AEWithClause* m_withClause;
         AEQSClauseType m_currentClause;
         AETableSymbols m_symbols;
-        // The relations under m_indexedJoin (not owned), whose operands were m_indexedLeft and
+        // The relations under m_indexedJoin (not owned) by table and column name, whose operands were m_indexedLeft and
         // m_indexedRight when it was indexed; the operands below do not change while FROM is built.
         AERelationsByName m_joinRelations;
+        AERelationsByName m_joinColumns;
         const AERelationalExpr* m_indexedJoin;
         const AERelationalExpr* m_indexedLeft;
         const AERelationalExpr* m_indexedRight;

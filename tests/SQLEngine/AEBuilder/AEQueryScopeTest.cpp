@@ -162,9 +162,10 @@ namespace
         return name;
     }
 
-    // Qualified names are looked up among the relations their qualifier can name, by table name
-    // without regard to case: the joins' relations as each current join has them, extended along
-    // a chain and indexed afresh for a join that does not extend the last one.
+    // Names are looked up among the relations their qualifier can name, or, unqualified, among
+    // those with a column of the name, without regard to case: the joins' relations as each
+    // current join has them, extended along a chain and indexed afresh for a join that does not
+    // extend the last one.
     TEST_F(AEQueryScopeTest, QualifiedNamesFindTheRelationsTheirQualifierNames)
     {
         ColumnTable* t = new ColumnTable("t", Columns{{"a", SQL_INTEGER}, {"b", SQL_INTEGER}});
@@ -180,7 +181,7 @@ namespace
         AutoPtr<AERelationalExpr> crossed(new AECrossJoin(AutoPtr<AERelationalExpr>(second.Detach()),
                                                           AutoPtr<AERelationalExpr>(new ColumnTable("v", Columns{{"z", SQL_INTEGER}}))));
         AEJoin third(AE_INNER_JOIN, std::move(crossed),
-                     AutoPtr<AERelationalExpr>(new ColumnTable("s", Columns{{"y", SQL_INTEGER}})));
+                     AutoPtr<AERelationalExpr>(new ColumnTable("s", Columns{{"y", SQL_INTEGER}, {"Y", SQL_INTEGER}})));
 
         SharedPtr<AEQueryScope> scope = AEQueryScope::CreateQueryScope(m_engine);
         const struct
@@ -193,6 +194,9 @@ namespace
             {firstJoin, Name("U", "x"), "u.0"},
             {firstJoin, Name("T", "q"), "ColumnNotFound T.q"},
             {firstJoin, Name("w", "z"), "MultiPartColNameNotBound w.z"},
+            {firstJoin, Name(nullptr, "X"), "u.0"},
+            {firstJoin, Name(nullptr, "X", true), "ColumnNotFound X"},
+            {firstJoin, Name(nullptr, "q"), "ColumnNotFound q"},
             // T joins: an unquoted t names both, a quoted one (case-sensitive here) one only.
             {secondJoin, Name("t", "a"), "NonUniqueColRef t.a"},
             {secondJoin, QuotedTable("T", "a"), "T.0"},
@@ -200,13 +204,19 @@ namespace
             {secondJoin, Name("t", "q"), "ColumnNotFound t.q"},   // t, asked first, lacks q
             {secondJoin, Name("w", "z"), "w.0"},
             {secondJoin, Name(nullptr, "z"), "w.0"},
+            {secondJoin, Name(nullptr, "q"), "T.1"},
+            {secondJoin, Name(nullptr, "A"), "NonUniqueColRef A"},
             {&third, Name("v", "z"), "v.0"},
-            {&third, Name("s", "y"), "s.0"},
+            {&third, Name("s", "y", true), "s.0"},
             {&third, Name("u", "x"), "u.0"},
             {&third, Name(nullptr, "z"), "NonUniqueColRef z"},
+            // s has y and Y: ambiguous in s without regard to case, s asked once with it.
+            {&third, Name(nullptr, "y"), "NonUniqueColRef Y"},
+            {&third, Name(nullptr, "Y", true), "s.1"},
             // Back to the first join: the relations joined later are no longer seen.
             {firstJoin, Name("w", "z"), "MultiPartColNameNotBound w.z"},
             {firstJoin, Name("s", "y"), "MultiPartColNameNotBound s.y"},
+            {firstJoin, Name(nullptr, "Y", true), "ColumnNotFound Y"},
             {firstJoin, Name("t", "a"), "t.0"},
             {&third, Name("t", "a"), "NonUniqueColRef t.a"},
         };
@@ -225,6 +235,10 @@ namespace
         EXPECT_EQ("MultiPartColNameNotBound t.q", Resolve(*where, Name("t", "q")));
         EXPECT_EQ("MultiPartColNameNotBound t.q", Resolve(*where, QuotedTable("t", "q")));
         EXPECT_EQ("u.1", Resolve(*where, Name("U", "x")));
+        EXPECT_EQ("T.1", Resolve(*where, Name(nullptr, "Q")));
+        EXPECT_EQ("NonUniqueColRef A", Resolve(*where, Name(nullptr, "A")));
+        EXPECT_EQ("ColumnNotFound Q", Resolve(*where, Name(nullptr, "Q", true)));
+        EXPECT_EQ("InvalidArgument", Resolve(*where, Name(nullptr, "")));
     }
 
     TEST_F(AEQueryScopeTest, RegistrationKeepsNamesUniqueAndNamed)
