@@ -3,7 +3,9 @@
 #include "SQLEngine/AEBuilder/AEColumnIterator.h"
 #include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/AETree/AEUtils.h"
+#include "SQLEngine/AETree/Relational/AEBinaryRelationalExpr.h"
 #include "SQLEngine/AETree/Relational/AEJoin.h"
+#include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
 #include "SQLEngine/AETree/Relational/AEWithClause.h"
 #include "SQLEngine/AETree/Value/AEColumnInfo.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
@@ -14,6 +16,8 @@
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
+
+#include "DSI/Client/IColumn.h"
 
 #include <sqlext.h>
 
@@ -57,6 +61,9 @@ AEQueryScope::AEQueryScope(DSIExtSqlDataEngine* in_dataEngine, bool in_identifie
     m_withClause(nullptr),
     m_currentClause(AE_QS_FROM),
     m_symbols(in_identifierCaseSensitive, in_quotedIdentifierCaseSensitive),
+    m_indexedJoin(nullptr),
+    m_indexedLeft(nullptr),
+    m_indexedRight(nullptr),
     m_ptSortSpecList(nullptr),
     m_hasSetOperation(false),
     m_exprCounter(1),
@@ -182,9 +189,7 @@ bool AEQueryScope::FindColumnHelper(const AEQColumnName& in_qColName, AEColumnIn
         if (AE_QS_FROM == scope->m_currentClause)
         {
             // While FROM is built only the current join's operands are visible.
-            found = (nullptr != scope->m_currentJoin) &&
-                    scope->m_currentJoin->FindQColumn(in_qColName, scope->m_identifierCaseSensitive,
-                                                      scope->m_quotedIdentifierCaseSensitive, out_colInfo);
+            found = scope->FindInCurrentJoin(in_qColName, out_colInfo);
         }
         else
         {
@@ -202,6 +207,120 @@ bool AEQueryScope::FindColumnHelper(const AEQColumnName& in_qColName, AEColumnIn
         TALVO_ASSERT(!scope->m_parent.IsNull());
         scope = scope->m_parent.Get();
     }
+}
+
+bool AEQueryScope::FindInCurrentJoin(const AEQColumnName& in_qColName, AEColumnInfo& out_colInfo)
+{
+    if (nullptr == m_currentJoin)
+    {
+        return false;
+    }
+    if ((0 == in_qColName.m_column.m_name.GetLength()) || !IndexCurrentJoin())
+    {
+        return m_currentJoin->FindQColumn(in_qColName, m_identifierCaseSensitive, m_quotedIdentifierCaseSensitive,
+                                          out_colInfo);
+    }
+    // As the join asks its relations, left to right, passing over those the qualifier cannot
+    // name or, unqualified, those without a column of the name.
+    const std::vector<AENamedRelationalExpr*>* candidates = (0 < in_qColName.m_table.m_name.GetLength())
+                                                                ? m_joinRelations.Find(in_qColName.m_table.m_name)
+                                                                : m_joinColumns.Find(in_qColName.m_column.m_name);
+    if (nullptr == candidates)
+    {
+        return false;
+    }
+    bool found = false;
+    for (AENamedRelationalExpr* relation : *candidates)
+    {
+        AEColumnInfo info;
+        if (!relation->FindQColumn(in_qColName, m_identifierCaseSensitive, m_quotedIdentifierCaseSensitive, info))
+        {
+            continue;
+        }
+        if (found)
+        {
+            RaiseScopeError(SE_ERR_NON_UNIQUE_COL_REF, {AEUtils::GetQColString(in_qColName)});
+        }
+        found = true;
+        out_colInfo = info;
+    }
+    return found;
+}
+
+bool AEQueryScope::IndexCurrentJoin()
+{
+    const auto isJoin = [](const AERelationalExpr& in_relation) {
+        const AENodeType type = in_relation.GetNodeType();
+        return ((AE_NT_RX_JOIN == type) || (AE_NT_RX_CROSSJOIN == type)) && in_relation.IsBinaryRelationalExpr();
+    };
+    // The right operands met down the left operands to the join indexed last, or to the first
+    // operand that is no join, whose relations are then indexed afresh.
+    std::vector<AERelationalExpr*> pending;
+    AERelationalExpr* operand = m_currentJoin;
+    bool extends = false;
+    while (true)
+    {
+        const AEBinaryRelationalExpr* join = operand->GetAsBinaryRelationalExpr();
+        if ((nullptr == join->GetLeftOperand()) || (nullptr == join->GetRightOperand()))
+        {
+            m_indexedJoin = nullptr;
+            return false;
+        }
+        if ((m_indexedJoin == operand) && (m_indexedLeft == join->GetLeftOperand()) &&
+            (m_indexedRight == join->GetRightOperand()))
+        {
+            extends = true;
+            break;
+        }
+        pending.push_back(join->GetRightOperand());
+        operand = join->GetLeftOperand();
+        if (!isJoin(*operand))
+        {
+            pending.push_back(operand);
+            break;
+        }
+    }
+    if (!extends)
+    {
+        m_joinRelations.Clear();
+        m_joinColumns.Clear();
+    }
+    m_indexedJoin = nullptr;
+    // Each operand's relations, left to right, the operands in join order (the last pushed first).
+    while (!pending.empty())
+    {
+        AERelationalExpr* relation = pending.back();
+        pending.pop_back();
+        if (isJoin(*relation))
+        {
+            const AEBinaryRelationalExpr* join = relation->GetAsBinaryRelationalExpr();
+            if ((nullptr == join->GetLeftOperand()) || (nullptr == join->GetRightOperand()))
+            {
+                return false;
+            }
+            pending.push_back(join->GetRightOperand());
+            pending.push_back(join->GetLeftOperand());
+            continue;
+        }
+        if (!relation->IsNamed())
+        {
+            return false;
+        }
+        AENamedRelationalExpr* named = relation->GetAsNamedRelationalExpr();
+        talvo_wstring name;
+        named->GetTableName(name);
+        m_joinRelations.Add(named, name);
+        const talvo_uint16 count = named->GetColumnCount();
+        for (talvo_uint16 i = 0; i < count; ++i)
+        {
+            named->GetColumn(i)->GetName(name);
+            m_joinColumns.Add(named, name);
+        }
+    }
+    m_indexedJoin = m_currentJoin;
+    m_indexedLeft = m_currentJoin->GetLeftOperand();
+    m_indexedRight = m_currentJoin->GetRightOperand();
+    return true;
 }
 
 void AEQueryScope::ResolveColumn(const AEQColumnName& in_qColName, AEColumnInfo& out_colInfo)

@@ -25,6 +25,7 @@ namespace SQLEngine
     class AEColumnInfo;
     class AEColumnIterator;
     class AEJoin;
+    class AERelationalExpr;
     class AEProxyColumn;
     class AEQColumnName;
     class AEQTableName;
@@ -202,6 +203,15 @@ namespace SQLEngine
 
         bool FindColumnHelper(const AEQColumnName& in_qColName, AEColumnInfo& out_colInfo);
 
+        /// The current join's answer, a name asked only of the relations its qualifier can name
+        /// or, unqualified, of those with a column of the name.
+        bool FindInCurrentJoin(const AEQColumnName& in_qColName, AEColumnInfo& out_colInfo);
+
+        /// Brings m_joinRelations up to the current join: the join below it that was indexed
+        /// last is extended by the relations joined since, so a chain of joins is indexed in
+        /// linear time. False when a relation under the joins is not named.
+        bool IndexCurrentJoin();
+
         bool ShouldSearchParent() const;
 
         bool m_identifierCaseSensitive;
@@ -216,6 +226,13 @@ namespace SQLEngine
         AEWithClause* m_withClause;
         AEQSClauseType m_currentClause;
         AETableSymbols m_symbols;
+        // The relations under m_indexedJoin (not owned) by table and column name, whose operands were m_indexedLeft and
+        // m_indexedRight when it was indexed; the operands below do not change while FROM is built.
+        AERelationsByName m_joinRelations;
+        AERelationsByName m_joinColumns;
+        const AERelationalExpr* m_indexedJoin;
+        const AERelationalExpr* m_indexedLeft;
+        const AERelationalExpr* m_indexedRight;
         AEQuerySpecInfo m_querySpecInfo;
         // Not owned.
         PSParseNode* m_ptSortSpecList;

@@ -47,11 +47,11 @@ void AETableSymbols::AddTable(AENamedRelationalExpr* in_relation)
         RaiseSymbolError(SE_ERR_TABLE_OR_COR_NAME_NOT_UNIQUE, {name});
     }
     const talvo_uint16 count = in_relation->GetColumnCount();
+    std::vector<talvo_wstring> columnNames(count);
     for (talvo_uint16 i = 0; i < count; ++i)
     {
-        talvo_wstring columnName;
-        in_relation->GetColumn(i)->GetName(columnName);
-        if (IsBlankSymbolName(columnName))
+        in_relation->GetColumn(i)->GetName(columnNames[i]);
+        if (IsBlankSymbolName(columnNames[i]))
         {
             RaiseSymbolError(SE_ERR_NO_COL_NAME_SPECIFIED,
                   {Support::NumberConverter::ConvertUInt32ToWString(static_cast<talvo_uint32>(i) + 1), name});
@@ -59,6 +59,11 @@ void AETableSymbols::AddTable(AENamedRelationalExpr* in_relation)
     }
     m_names.insert(name);
     m_relations.push_back(in_relation);
+    m_byName.Add(in_relation, name);
+    for (const talvo_wstring& columnName : columnNames)
+    {
+        m_byColumn.Add(in_relation, columnName);
+    }
 }
 
 bool AETableSymbols::FindUniqueColumn(const AEQColumnName& in_name, AEColumnInfo& out_info) const
@@ -70,8 +75,19 @@ bool AETableSymbols::FindUniqueColumn(const AEQColumnName& in_name, AEColumnInfo
     }
     const bool caseSensitive =
         in_name.m_column.m_isQuoted ? m_quotedIdentifierCaseSensitive : m_identifierCaseSensitive;
+    // A relation the qualifier cannot name, or without a column of the name, is passed over
+    // below, so only the others are asked. An empty name is refused by every relation.
+    const std::vector<AENamedRelationalExpr*>* candidates = &m_relations;
+    if (!IsBlankSymbolName(in_name.m_column.m_name))
+    {
+        candidates = qualified ? m_byName.Find(in_name.m_table.m_name) : m_byColumn.Find(in_name.m_column.m_name);
+        if (nullptr == candidates)
+        {
+            return false;
+        }
+    }
     bool found = false;
-    for (AENamedRelationalExpr* relation : m_relations)
+    for (AENamedRelationalExpr* relation : *candidates)
     {
         if (qualified && !relation->MatchName(in_name, m_identifierCaseSensitive, m_quotedIdentifierCaseSensitive))
         {

@@ -5,6 +5,7 @@
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 #include "Tools/TalvoTypes.h"
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -15,6 +16,37 @@ namespace SQLEngine
     class AEColumnInfo;
     class AENamedRelationalExpr;
     class AEQColumnName;
+
+    /// Named relations by a name (their table name, or the name of a column they have) without
+    /// regard to case, each name's in the order added: the only ones a name can designate, as a
+    /// name that matches with regard to case also matches without.
+    class AERelationsByName
+    {
+    public:
+        /// A relation added again under the name it was added last is listed once.
+        void Add(AENamedRelationalExpr* in_relation, const Support::talvo_wstring& in_name)
+        {
+            std::vector<AENamedRelationalExpr*>& relations = m_relations[in_name];
+            if (relations.empty() || (relations.back() != in_relation))
+            {
+                relations.push_back(in_relation);
+            }
+        }
+
+        /// The relations under in_name, or null for none.
+        const std::vector<AENamedRelationalExpr*>* Find(const Support::talvo_wstring& in_name) const
+        {
+            const auto found = m_relations.find(in_name);
+            return (m_relations.end() == found) ? nullptr : &found->second;
+        }
+
+        void Clear() { m_relations.clear(); }
+
+    private:
+        std::map<Support::talvo_wstring, std::vector<AENamedRelationalExpr*>,
+                 Support::talvo_wstring::CaseInsensitiveComparator>
+            m_relations;
+    };
 
     class AETableSymbols
     {
@@ -52,6 +84,10 @@ namespace SQLEngine
         // The names registered, so that a FROM clause of thousands of tables registers each in
         // logarithmic time.
         std::set<Support::talvo_wstring, NameOrder> m_names;
+        // So that a column is looked up among the relations of its qualifier, or among those
+        // that have a column of its name, only.
+        AERelationsByName m_byName;
+        AERelationsByName m_byColumn;
         bool m_identifierCaseSensitive;
         bool m_quotedIdentifierCaseSensitive;
     };

@@ -7,6 +7,7 @@
 #include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/AETree/AEUtils.h"
+#include "SQLEngine/AETree/Relational/AECrossJoin.h"
 #include "SQLEngine/AETree/Relational/AEJoin.h"
 #include "SQLEngine/AETree/Value/AEColumnInfo.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
@@ -152,6 +153,92 @@ namespace
         EXPECT_EQ("u.1", Resolve(*scope, Name(nullptr, "x")));
         EXPECT_EQ("ColumnNotFound z", Resolve(*scope, Name(nullptr, "z")));   // a sibling of the join
         EXPECT_EQ("ColumnNotFound u.y", Resolve(*scope, Name("u", "y")));
+    }
+
+    AEQColumnName QuotedTable(const char* in_table, const char* in_column)
+    {
+        AEQColumnName name = Name(in_table, in_column);
+        name.m_table.m_isQuoted = true;
+        return name;
+    }
+
+    // Names are looked up among the relations their qualifier can name, or, unqualified, among
+    // those with a column of the name, without regard to case: the joins' relations as each
+    // current join has them, extended along a chain and indexed afresh for a join that does not
+    // extend the last one.
+    TEST_F(AEQueryScopeTest, QualifiedNamesFindTheRelationsTheirQualifierNames)
+    {
+        ColumnTable* t = new ColumnTable("t", Columns{{"a", SQL_INTEGER}, {"b", SQL_INTEGER}});
+        ColumnTable* upper = new ColumnTable("T", Columns{{"a", SQL_INTEGER}, {"q", SQL_INTEGER}});
+        AutoPtr<AEJoin> first(new AEJoin(AE_INNER_JOIN, AutoPtr<AERelationalExpr>(t),
+                                         AutoPtr<AERelationalExpr>(new ColumnTable("u", Columns{{"x", SQL_INTEGER}}))));
+        AEJoin* firstJoin = first.Get();
+        AutoPtr<AEJoin> second(new AEJoin(
+            AE_INNER_JOIN, AutoPtr<AERelationalExpr>(first.Detach()),
+            AutoPtr<AERelationalExpr>(new AECrossJoin(AutoPtr<AERelationalExpr>(upper),
+                                                      AutoPtr<AERelationalExpr>(new ColumnTable("w", Columns{{"z", SQL_INTEGER}}))))));
+        AEJoin* secondJoin = second.Get();
+        AutoPtr<AERelationalExpr> crossed(new AECrossJoin(AutoPtr<AERelationalExpr>(second.Detach()),
+                                                          AutoPtr<AERelationalExpr>(new ColumnTable("v", Columns{{"z", SQL_INTEGER}}))));
+        AEJoin third(AE_INNER_JOIN, std::move(crossed),
+                     AutoPtr<AERelationalExpr>(new ColumnTable("s", Columns{{"y", SQL_INTEGER}, {"Y", SQL_INTEGER}})));
+
+        SharedPtr<AEQueryScope> scope = AEQueryScope::CreateQueryScope(m_engine);
+        const struct
+        {
+            AEJoin* join;
+            AEQColumnName name;
+            const char* expected;
+        } cases[] = {
+            {firstJoin, Name("t", "a"), "t.0"},
+            {firstJoin, Name("U", "x"), "u.0"},
+            {firstJoin, Name("T", "q"), "ColumnNotFound T.q"},
+            {firstJoin, Name("w", "z"), "MultiPartColNameNotBound w.z"},
+            {firstJoin, Name(nullptr, "X"), "u.0"},
+            {firstJoin, Name(nullptr, "X", true), "ColumnNotFound X"},
+            {firstJoin, Name(nullptr, "q"), "ColumnNotFound q"},
+            // T joins: an unquoted t names both, a quoted one (case-sensitive here) one only.
+            {secondJoin, Name("t", "a"), "NonUniqueColRef t.a"},
+            {secondJoin, QuotedTable("T", "a"), "T.0"},
+            {secondJoin, QuotedTable("t", "a"), "t.0"},
+            {secondJoin, Name("t", "q"), "ColumnNotFound t.q"},   // t, asked first, lacks q
+            {secondJoin, Name("w", "z"), "w.0"},
+            {secondJoin, Name(nullptr, "z"), "w.0"},
+            {secondJoin, Name(nullptr, "q"), "T.1"},
+            {secondJoin, Name(nullptr, "A"), "NonUniqueColRef A"},
+            {&third, Name("v", "z"), "v.0"},
+            {&third, Name("s", "y", true), "s.0"},
+            {&third, Name("u", "x"), "u.0"},
+            {&third, Name(nullptr, "z"), "NonUniqueColRef z"},
+            // s has y and Y: ambiguous in s without regard to case, s asked once with it.
+            {&third, Name(nullptr, "y"), "NonUniqueColRef Y"},
+            {&third, Name(nullptr, "Y", true), "s.1"},
+            // Back to the first join: the relations joined later are no longer seen.
+            {firstJoin, Name("w", "z"), "MultiPartColNameNotBound w.z"},
+            {firstJoin, Name("s", "y"), "MultiPartColNameNotBound s.y"},
+            {firstJoin, Name(nullptr, "Y", true), "ColumnNotFound Y"},
+            {firstJoin, Name("t", "a"), "t.0"},
+            {&third, Name("t", "a"), "NonUniqueColRef t.a"},
+        };
+        for (const auto& c : cases)
+        {
+            scope->SetCurrentJoinExpr(c.join);
+            EXPECT_EQ(c.expected, Resolve(*scope, c.name)) << TextOf(AEUtils::GetQColString(c.name));
+        }
+
+        // The same rules once FROM is built, over the registered relations.
+        SharedPtr<AEQueryScope> where = ScopeOverTAndU();
+        ColumnTable registeredUpper{"T", Columns{{"a", SQL_INTEGER}, {"q", SQL_INTEGER}}};
+        where->AddTableSymbol(&registeredUpper);
+        EXPECT_EQ("NonUniqueColRef t.a", Resolve(*where, Name("t", "a")));
+        EXPECT_EQ("T.1", Resolve(*where, QuotedTable("T", "q")));
+        EXPECT_EQ("MultiPartColNameNotBound t.q", Resolve(*where, Name("t", "q")));
+        EXPECT_EQ("MultiPartColNameNotBound t.q", Resolve(*where, QuotedTable("t", "q")));
+        EXPECT_EQ("u.1", Resolve(*where, Name("U", "x")));
+        EXPECT_EQ("T.1", Resolve(*where, Name(nullptr, "Q")));
+        EXPECT_EQ("NonUniqueColRef A", Resolve(*where, Name(nullptr, "A")));
+        EXPECT_EQ("ColumnNotFound Q", Resolve(*where, Name(nullptr, "Q", true)));
+        EXPECT_EQ("InvalidArgument", Resolve(*where, Name(nullptr, "")));
     }
 
     TEST_F(AEQueryScopeTest, RegistrationKeepsNamesUniqueAndNamed)
