@@ -3,16 +3,19 @@
 #include "SQLEngine/AETree/AENodeType.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AEColumnInfo.h"
+#include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AEValueExpr.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/Exceptions/AssertHelpers.h"
 
 #include <functional>
+#include <utility>
 
 using namespace Talvo::SQLEngine;
 using Talvo::Support::AutoPtr;
 using Talvo::Support::SharedPtr;
+using Talvo::Support::talvo_wstring;
 
 namespace
 {
@@ -30,23 +33,59 @@ namespace
         return in_seed ^ (in_value + 0x9e3779b97f4a7c15ULL + (in_seed << 6) + (in_seed >> 2));
     }
 
-    // Equivalent values share it: their roots are equal, and so are the columns under an
-    // aggregate of one operand.
-    size_t DigestOf(const AEValueExpr& in_expr)
+    // How many levels under a value, and how many children of each node, its digest reads: the
+    // cost of a digest stays bounded however large the value.
+    constexpr int DIGEST_DEPTH = 3;
+    constexpr size_t DIGEST_WIDTH = 4;
+
+    // Equivalent values share it: it reads only what equivalence compares exactly (node types,
+    // child counts, a column's relations and number, a literal's kind and, where equality
+    // compares it, text) down to a few levels, and the two operands of a binary node count in
+    // either order, since a commutative one matches them crossed.
+    size_t DigestOf(const AENode& in_node, int in_depth = DIGEST_DEPTH)
     {
-        const AENode* column = &in_expr;
-        const AENodeType type = in_expr.GetNodeType();
-        if (((AE_NT_VX_AGGR_FN == type) || (AE_NT_VX_CUSTOM_AGGR_FN == type)) && (1 == in_expr.GetChildCount()))
+        const AENodeType type = in_node.GetNodeType();
+        const size_t count = in_node.GetChildCount();
+        size_t digest = Mix(static_cast<size_t>(type), count);
+        if (AE_NT_VX_COLUMN == type)
         {
-            column = in_expr.GetChild(0);
+            const AEColumn& column = static_cast<const AEColumn&>(in_node);
+            digest = Mix(digest, std::hash<const void*>()(column.GetNamedRelationalExpr()));
+            digest = Mix(digest, std::hash<const void*>()(column.GetMaterializedRelationalExpr()));
+            digest = Mix(digest, column.GetColumnNum());
         }
-        size_t digest = static_cast<size_t>(type);
-        if ((nullptr != column) && (AE_NT_VX_COLUMN == column->GetNodeType()))
+        else if (AE_NT_VX_LITERAL == type)
         {
-            const AEColumn* found = static_cast<const AEColumn*>(column);
-            digest = Mix(digest, std::hash<const void*>()(found->GetNamedRelationalExpr()));
-            digest = Mix(digest, std::hash<const void*>()(found->GetMaterializedRelationalExpr()));
-            digest = Mix(digest, found->GetColumnNum());
+            const AELiteral& literal = static_cast<const AELiteral&>(in_node);
+            digest = Mix(digest, static_cast<size_t>(literal.GetLiteralType()));
+            if (literal.IsEqualByExactText())
+            {
+                const talvo_wstring& text = literal.GetLiteralValue();
+                const UChar* units = text.GetConstBuffer();
+                for (talvo_int32 i = 0; i < text.GetLength(); ++i)
+                {
+                    digest = Mix(digest, static_cast<size_t>(units[i]));
+                }
+            }
+        }
+        if (0 == in_depth)
+        {
+            return digest;
+        }
+        size_t children[DIGEST_WIDTH] = {};
+        const size_t read = (count < DIGEST_WIDTH) ? count : DIGEST_WIDTH;
+        for (size_t i = 0; i < read; ++i)
+        {
+            const AENode* child = in_node.GetChild(i);
+            children[i] = (nullptr == child) ? 0 : DigestOf(*child, in_depth - 1);
+        }
+        if ((2 == count) && (children[1] < children[0]))
+        {
+            std::swap(children[0], children[1]);
+        }
+        for (size_t i = 0; i < read; ++i)
+        {
+            digest = Mix(digest, children[i]);
         }
         return digest;
     }

@@ -132,10 +132,16 @@ bool AENode::IsEquivalent(const AENode* in_another) const
     {
         return false;
     }
+    if (0 == GetChildCount())
+    {
+        return true;
+    }
     // Each frame hands its result to the one below it through matched, so no call recurses.
     // Shared values reach a pair of nodes more than once: each pair's answer is kept, so no pair
     // is compared twice. The operands of a commutative node are compared, in either order, only
     // when their digests agree, so a sum does not walk both orders of operands that cannot match.
+    // Pairs of leaves and the outermost pair are answered without the map, so comparing small
+    // values allocates little.
     std::vector<EquivalenceFrame> frames{{this, in_another, GetChildCount(), 0, false}};
     const auto canCross = [](const AENode* in_node) { return (2 == in_node->GetChildCount()) && in_node->IsCommutative(); };
     std::unordered_map<NodePair, bool, NodePairHash> answers;
@@ -153,13 +159,19 @@ bool AENode::IsEquivalent(const AENode* in_another) const
                 matched = true;
                 continue;
             }
-            answers.emplace(NodePair(top.mine, top.theirs), false);
+            if (1 < frames.size())
+            {
+                answers.emplace(NodePair(top.mine, top.theirs), false);
+            }
             frames.pop_back();
             continue;
         }
         if (top.next == top.count)
         {
-            answers.emplace(NodePair(top.mine, top.theirs), true);
+            if (1 < frames.size())
+            {
+                answers.emplace(NodePair(top.mine, top.theirs), true);
+            }
             frames.pop_back();
             continue;
         }
@@ -169,6 +181,12 @@ bool AENode::IsEquivalent(const AENode* in_another) const
         if ((nullptr == myChild) || (nullptr == theirChild))
         {
             matched = (myChild == theirChild);
+            continue;
+        }
+        if ((0 == myChild->GetChildCount()) && (0 == theirChild->GetChildCount()))
+        {
+            // Leaves need no digest check: alike leaves share one.
+            matched = AreAlike(myChild, theirChild);
             continue;
         }
         const auto known = answers.find(NodePair(myChild, theirChild));

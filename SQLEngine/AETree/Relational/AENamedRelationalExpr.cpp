@@ -91,23 +91,29 @@ bool AENamedRelationalExpr::MatchName(const AEQTableName& in_qualifier, bool in_
     {
         SE_THROW_INVALID_ARG();
     }
-    talvo_wstring catalog;
-    talvo_wstring schema;
+    // Each part is read only when the one before it matched: a join of many tables asks each.
     talvo_wstring table;
-    GetCatalogName(catalog);
-    GetSchemaName(schema);
     GetTableName(table);
     if (!NamePartMatches(in_qualifier.m_table, table, in_unquotedCaseSensitive, in_quotedCaseSensitive))
     {
         return false;
     }
-    if ((0 < in_qualifier.m_schema.m_name.GetLength()) &&
-        !NamePartMatches(in_qualifier.m_schema, schema, in_unquotedCaseSensitive, in_quotedCaseSensitive))
+    if (0 < in_qualifier.m_schema.m_name.GetLength())
     {
-        return false;
+        talvo_wstring schema;
+        GetSchemaName(schema);
+        if (!NamePartMatches(in_qualifier.m_schema, schema, in_unquotedCaseSensitive, in_quotedCaseSensitive))
+        {
+            return false;
+        }
     }
-    return (0 == in_qualifier.m_catalog.m_name.GetLength()) ||
-           NamePartMatches(in_qualifier.m_catalog, catalog, in_unquotedCaseSensitive, in_quotedCaseSensitive);
+    if (0 == in_qualifier.m_catalog.m_name.GetLength())
+    {
+        return true;
+    }
+    talvo_wstring catalog;
+    GetCatalogName(catalog);
+    return NamePartMatches(in_qualifier.m_catalog, catalog, in_unquotedCaseSensitive, in_quotedCaseSensitive);
 }
 
 bool AENamedRelationalExpr::FindQColumn(const AEQColumnName& in_qColName, bool in_unquotedCaseSensitive,

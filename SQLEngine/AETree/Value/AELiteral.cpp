@@ -201,6 +201,23 @@ bool AELiteral::IsEqual(const AENode* in_another) const
     {
         return false;
     }
+    if (IsEqualByExactText())
+    {
+        return m_value == other->m_value;
+    }
+    switch (m_literalType)
+    {
+        case PS_LITERAL_APPROXNUM:
+        case PS_LITERAL_BINARY:
+        case PS_LITERAL_GUID:
+            return m_value.IsEqual(other->m_value, false);
+        default:
+            return false;
+    }
+}
+
+bool AELiteral::IsEqualByExactText() const
+{
     switch (m_literalType)
     {
         case PS_LITERAL_CHARSTR:
@@ -209,11 +226,7 @@ bool AELiteral::IsEqual(const AENode* in_another) const
         case PS_LITERAL_TIME:
         case PS_LITERAL_TIMESTAMP:
         case PS_LITERAL_USINT:
-            return m_value == other->m_value;
-        case PS_LITERAL_APPROXNUM:
-        case PS_LITERAL_BINARY:
-        case PS_LITERAL_GUID:
-            return m_value.IsEqual(other->m_value, false);
+            return true;
         default:
             return false;
     }

@@ -42,6 +42,9 @@ namespace SQLEngine
         /// approximate numbers, binary strings and GUIDs. A null node fails an assertion.
         bool IsEqual(const AENode* in_another) const override;
 
+        /// Whether IsEqual compares the text exactly, case and all (strings, numbers, dates, times).
+        bool IsEqualByExactText() const;
+
         /// Retypes the literal, the kind following the type. The text is checked for the new
         /// kind first, so a text that does not read as one throws its parse error and the literal
         /// stays as it was; an exact numeric type for a number needing more than 134 digits
