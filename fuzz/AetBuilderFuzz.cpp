@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <set>
 #include <string>
 
 using namespace Talvo::SQLEngine;
@@ -77,12 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* in_data, std::size_t i
         const PSNonTerminalType kind = root->GetRootNode()->GetNonTerminalType();
         const bool setStatement = (PS_NT_SET_CATALOG == kind) || (PS_NT_SET_SCHEMA == kind);
         static const bool strict = (nullptr != std::getenv("AET_FUZZ_STRICT"));
-        static const std::set<std::string> literalErrors = {
-            "InvalidDateValue", "InvalidDateFormat",      "InvalidTimeValue", "InvalidTimeFormat",
-            "InvalidTimestampValue", "InvalidTimestampFormat", "InvalidGuidValue", "TDWNumericStringError"};
+        // The type layer's own errors (literals, type attributes) all print as ErrorException.
         const bool open = !strict && (("SEInvalidParseTreeException" == errorClass) ||
-                                      ("SEInvalidArgumentException" == errorClass) || ("ErrorException" == errorClass) ||
-                                      (0 != literalErrors.count(key)));
+                                      ("SEInvalidArgumentException" == errorClass) || ("ErrorException" == errorClass));
         if (!IsStatedRefusal(errorClass, key) && !(setStatement && ("SEInvalidParseTreeException" == errorClass)) && !open)
         {
             Finding(errorClass + " " + key);

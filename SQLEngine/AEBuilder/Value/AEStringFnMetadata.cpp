@@ -243,7 +243,7 @@ void AEScalarFnMetadataFactory::MakeNewMetadataUCase(const talvo_wstring& in_sca
                                                      std::vector<SqlTypeMetadata*>& out_argsMetadata)
 {
     MakePassThroughMetadata(in_scalarFnName, 0, in_arguments, out_scalarMetadata, out_columnMetadata,
-                                  out_argsMetadata);
+                            out_argsMetadata);
 }
 
 void AEScalarFnMetadataFactory::MakeNewMetadataLTrim(AEValueList* in_arguments,
@@ -252,7 +252,7 @@ void AEScalarFnMetadataFactory::MakeNewMetadataLTrim(AEValueList* in_arguments,
                                                      std::vector<SqlTypeMetadata*>& out_argsMetadata)
 {
     MakePassThroughMetadata(SE_LTRIM_STR(), 0, in_arguments, out_scalarMetadata, out_columnMetadata,
-                                  out_argsMetadata);
+                            out_argsMetadata);
 }
 
 void AEScalarFnMetadataFactory::MakeNewMetadataRTrim(AEValueList* in_arguments,
@@ -261,7 +261,7 @@ void AEScalarFnMetadataFactory::MakeNewMetadataRTrim(AEValueList* in_arguments,
                                                      std::vector<SqlTypeMetadata*>& out_argsMetadata)
 {
     MakePassThroughMetadata(SE_RTRIM_STR(), 0, in_arguments, out_scalarMetadata, out_columnMetadata,
-                                  out_argsMetadata);
+                            out_argsMetadata);
 }
 
 void AEScalarFnMetadataFactory::MakeNewMetadataLeft(AEValueList* in_arguments,
@@ -270,7 +270,7 @@ void AEScalarFnMetadataFactory::MakeNewMetadataLeft(AEValueList* in_arguments,
                                                     std::vector<SqlTypeMetadata*>& out_argsMetadata)
 {
     MakePassThroughMetadata(SE_LEFT_STR(), 1, in_arguments, out_scalarMetadata, out_columnMetadata,
-                                  out_argsMetadata);
+                            out_argsMetadata);
 }
 
 void AEScalarFnMetadataFactory::MakeNewMetadataRight(AEValueList* in_arguments,
@@ -279,7 +279,7 @@ void AEScalarFnMetadataFactory::MakeNewMetadataRight(AEValueList* in_arguments,
                                                      std::vector<SqlTypeMetadata*>& out_argsMetadata)
 {
     MakePassThroughMetadata(SE_RIGHT_STR(), 1, in_arguments, out_scalarMetadata, out_columnMetadata,
-                                  out_argsMetadata);
+                            out_argsMetadata);
 }
 
 void AEScalarFnMetadataFactory::MakeNewMetadataSubstring2(AEValueList* in_arguments,
@@ -288,7 +288,7 @@ void AEScalarFnMetadataFactory::MakeNewMetadataSubstring2(AEValueList* in_argume
                                                           std::vector<SqlTypeMetadata*>& out_argsMetadata)
 {
     MakePassThroughMetadata(SE_SUBSTRING_STR(), 1, in_arguments, out_scalarMetadata, out_columnMetadata,
-                                  out_argsMetadata);
+                            out_argsMetadata);
 }
 
 void AEScalarFnMetadataFactory::MakeNewMetadataSubstring3(AEValueList* in_arguments,
@@ -297,7 +297,7 @@ void AEScalarFnMetadataFactory::MakeNewMetadataSubstring3(AEValueList* in_argume
                                                           std::vector<SqlTypeMetadata*>& out_argsMetadata)
 {
     MakePassThroughMetadata(SE_SUBSTRING_STR(), 2, in_arguments, out_scalarMetadata, out_columnMetadata,
-                                  out_argsMetadata);
+                            out_argsMetadata);
 }
 
 void AEScalarFnMetadataFactory::MakeNewMetadataSoundEx(AEValueList* in_arguments,
