@@ -168,19 +168,20 @@ namespace
             Support::TalvoSettingReader::Finalize();
         }
 
-        void SetEngineText(DSIExtDataEnginePropertyKey in_key, const wchar_t* in_text)
-        {
-            m_engine.SetProperty(in_key, AttributeData::MakeNewWStringAttributeData(talvo_wstring(in_text)).Detach());
-        }
-
         /// Prepare's executor; "" in out_error, or the error it raised as "Class key SQLSTATE"
         /// and its parameters.
         AutoPtr<DSI::IQueryExecutor> Prepare(const std::string& in_sql, std::string& out_error)
         {
+            return Prepare(m_engine, in_sql, out_error);
+        }
+
+        static AutoPtr<DSI::IQueryExecutor> Prepare(PreparingEngine& io_engine, const std::string& in_sql,
+                                                    std::string& out_error)
+        {
             out_error.clear();
             try
             {
-                return m_engine.Prepare(TalvoTest::ParserWide(in_sql), false);
+                return io_engine.Prepare(TalvoTest::ParserWide(in_sql), false);
             }
             catch (const Support::ErrorException& e)
             {
@@ -227,7 +228,6 @@ TEST_F(DSIExtSqlDataEnginePrepareTest, TheBuiltStatementReachesTheExecutorHook)
 
 TEST_F(DSIExtSqlDataEnginePrepareTest, PropertySixRelaxesTheParsersLimitsWhenExactlyY)
 {
-    m_statement.m_connection.m_parser.Set(DSI::DSI_CONN_MAX_COLUMNS_IN_SELECT, "1");
     const struct
     {
         const wchar_t* value; // null: a number in place of the text
@@ -243,17 +243,10 @@ TEST_F(DSIExtSqlDataEnginePrepareTest, PropertySixRelaxesTheParsersLimitsWhenExa
                            (nullptr == c.value) ? AttributeData::MakeNewUInt32AttributeData(1).Detach()
                                                 : AttributeData::MakeNewWStringAttributeData(talvo_wstring(c.value)).Detach());
         std::string error;
-        try
-        {
-            engine.Prepare(TalvoTest::ParserWide("SELECT a, b FROM t"), false);
-        }
-        catch (const Support::ErrorException& e)
-        {
-            error = TextOf(e.GetMessageKeyOrText());
-        }
+        Prepare(engine, "SELECT a, b FROM t", error);
         // Relaxed, only the identifier length is read; else the limit applies and the keywords
         // are read.
-        EXPECT_EQ(c.relaxed ? "" : "MaxColumnsInSelectExceeded", error);
+        EXPECT_EQ(c.relaxed ? "" : "SESqlErrorException MaxColumnsInSelectExceeded", error.substr(0, 46));
         EXPECT_EQ(c.relaxed ? 1 : 0, engine.m_executorCalls);
         EXPECT_EQ(c.relaxed ? 0 : 1, statement.m_connection.m_parser.Reads(DSI::DSI_CONN_KEYWORDS));
         EXPECT_LT(0, statement.m_connection.m_parser.Reads(DSI::DSI_CONN_MAX_IDENTIFIER_LEN));
@@ -381,14 +374,7 @@ TEST_F(DSIExtSqlDataEnginePrepareTest, PropertySevenDumpsEachParseTree)
         engine.SetProperty(DSIEXT_DATAENGINE_LOG_PARSETREE,
                            AttributeData::MakeNewWStringAttributeData(talvo_wstring(value)).Detach());
         std::string error;
-        try
-        {
-            engine.Prepare(TalvoTest::ParserWide(sql), false);
-        }
-        catch (const Support::ErrorException& e)
-        {
-            error = TextOf(e.GetMessageKeyOrText());
-        }
+        Prepare(engine, sql, error);
         EXPECT_EQ("", error);
     }
     // Only "Y" wrote: its banner line, then the tree as the parse-tree log dumps it.
