@@ -14,6 +14,7 @@
 #include "Support/Exceptions/DSIException.h"
 #include "Support/PlatformAbstraction/TalvoSettingReader.h"
 #include "common/FileText.h"
+#include "common/SmallStack.h"
 #include "common/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -97,7 +98,7 @@ namespace
     };
 
     /// The fixture engine on the base's Prepare road. Its executor hook records the tree it is
-    /// handed as printed, then runs m_onExecutor (which may throw) and makes a StatementsExecutor;
+    /// handed as printed (unless m_print is off), then runs m_onExecutor (which may throw) and makes a StatementsExecutor;
     /// with m_baseExecutor it leaves the hook to the base.
     class PreparingEngine : public FixtureEngine
     {
@@ -127,7 +128,7 @@ namespace
             // The parse tree still stands while the executor is made.
             m_parseRootChildren = m_parseRoot->GetChildCount();
             m_printed.clear();
-            for (size_t i = 0; i < in_statements->GetCount(); ++i)
+            for (size_t i = 0; m_print && (i < in_statements->GetCount()); ++i)
             {
                 m_printed += PrintAet(in_statements->GetStatement(i), GetContext().Get());
             }
@@ -148,6 +149,7 @@ namespace
         std::string m_printed;
         std::function<void(AEStatements&)> m_onExecutor;
         bool m_baseExecutor = false;
+        bool m_print = true;
         DSI::IQueryExecutor* m_executor = nullptr;
     };
 
@@ -224,6 +226,30 @@ TEST_F(DSIExtSqlDataEnginePrepareTest, TheBuiltStatementReachesTheExecutorHook)
     EXPECT_EQ(std::vector<std::string>{sql}, m_engine.m_parsed);
     EXPECT_EQ(0u, m_engine.m_parametersWhenParsed);
     EXPECT_NE(0u, m_engine.m_parseRootChildren);
+}
+
+TEST_F(DSIExtSqlDataEnginePrepareTest, AChainOfTheParsersDepthPreparesOnASmallStack)
+{
+    // One marker a term: every one is typed before the executor is made.
+    std::string sql = "SELECT a FROM t WHERE a = ?";
+    const size_t terms = PS_MAX_PARSE_TREE_DEPTH - 10;
+    for (size_t i = 1; i < terms; ++i)
+    {
+        sql += " OR a = ?";
+    }
+    m_engine.m_print = false;
+    size_t typed = 0;
+    m_engine.m_onExecutor = [&](AEStatements&) {
+        for (AEParameter* parameter : m_engine.GetContext()->GetNonDefaultParameters())
+        {
+            typed += (SQL_INTEGER == parameter->GetMetadata()->GetSqlType()) ? 1 : 0;
+        }
+    };
+    std::string error;
+    TalvoTest::OnSmallStack([&] { Prepare(sql, error); });
+    EXPECT_EQ("", error);
+    EXPECT_EQ(1, m_engine.m_executorCalls);
+    EXPECT_EQ(terms, typed);
 }
 
 TEST_F(DSIExtSqlDataEnginePrepareTest, PropertySixRelaxesTheParsersLimitsWhenExactlyY)
