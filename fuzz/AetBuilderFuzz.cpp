@@ -3,8 +3,6 @@
 // parser's limits. A statement that parses ends in a tree or in a refusal the builders state
 // (a statement error, an operation the engine does not build, "FuncNotSupported"); anything else
 // aborts. A tree is printed, copied, and the copy printed the same after the source is gone.
-// Until it is mended, the open finding (a star over a query without FROM, which the column
-// iterator refuses as an invalid argument) passes unless AET_FUZZ_STRICT is set.
 
 #include "SQLEngine/AEBuilder/BuilderFixtureEngine.h"
 
@@ -73,9 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* in_data, std::size_t i
         const std::string key = TextOf(e.GetMessageKeyOrText());
         const PSNonTerminalType kind = root->GetRootNode()->GetNonTerminalType();
         const bool setStatement = (PS_NT_SET_CATALOG == kind) || (PS_NT_SET_SCHEMA == kind);
-        static const bool strict = (nullptr != std::getenv("AET_FUZZ_STRICT"));
-        const bool open = !strict && ("SEInvalidArgumentException" == errorClass);
-        if (!IsStatedRefusal(errorClass, key) && !(setStatement && ("SEInvalidParseTreeException" == errorClass)) && !open)
+        if (!IsStatedRefusal(errorClass, key) && !(setStatement && ("SEInvalidParseTreeException" == errorClass)))
         {
             Finding(errorClass + " " + key);
         }
