@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the parser and the algebra-tree builders as one UTF-8 statement, over
 // the builder tests' fixture engine (t, u, procedure p). The first byte's bit 1 ignores the
 // parser's limits. A statement that parses ends in a tree or in a refusal the builders state
-// (a statement error, an operation the engine does not build, "FuncNotSupported"); anything else
-// aborts. A tree is printed, copied, and the copy printed the same after the source is gone.
+// (a statement error, a statement kind or shape the engine does not build, "FuncNotSupported",
+// the type layer's own error for a literal or a column type attribute that is no value of its
+// kind); anything else aborts. A tree is printed, copied, and the copy printed the same after
+// the source is gone.
 
 #include "SQLEngine/AEBuilder/BuilderFixtureEngine.h"
 

@@ -154,7 +154,7 @@ namespace SQLEngine
         /// Every column of this scope's relations (none: SEInvalidArgumentException).
         AEColumnIterator GetColumns() const;
 
-        /// Whether a relation is registered (FROM has been built, and the query has one).
+        /// Whether the scope holds a relation: its FROM clause is built and names one.
         bool HasRelations() const { return m_symbols.Begin() != m_symbols.End(); }
 
         /// The columns of the one relation in_qTabName names; none: SE_ERR_INVALID_COL_PREFIX.
