@@ -203,29 +203,7 @@ namespace
 
 /// Statements of the parser corpus that still end in an error no builder states, reported to the
 /// builders' owners: each must still fail so, and drops from here once built or refused by name.
-const std::set<std::string> kOpenFindings = {
-    // A joined table standing as a query expression (INSERT's source, a set operation's operand, WITH's query).
-    "INSERT INTO t u CROSS JOIN v",
-    "INSERT INTO t (c.u CROSS JOIN v) CROSS JOIN w",
-    "INSERT INTO t (limit.u CROSS JOIN v) CROSS JOIN w",
-    "INSERT INTO x a CROSS JOIN b UNION SELECT c FROM v",
-    "INSERT INTO x a CROSS JOIN b UNION SELECT c FROM v ORDER BY c",
-    "INSERT INTO x a CROSS JOIN b INTERSECT SELECT c FROM v INTERSECT DISTINCT SELECT d FROM w",
-    "SELECT a FROM t UNION b CROSS JOIN c EXCEPT DISTINCT d CROSS JOIN e INTERSECT SELECT f FROM w",
-    "SELECT a FROM t INTERSECT b CROSS JOIN c",
-    "INSERT INTO x a CROSS JOIN b ORDER BY a",
-    "WITH w AS (SELECT 1) a CROSS JOIN b ORDER BY a",
-    "INSERT INTO x a CROSS JOIN b EXCEPT SELECT c FROM v",
-    "INSERT INTO t t1 CROSS JOIN t2",
-    // A vendor-escape predicate.
-    "SELECT a FROM t WHERE --(*vendor(Microsoft),product(ODBC) pred a, AND, b, OR, c *)--",
-    // A native query as a scalar subquery.
-    "SELECT ({NATIVE 'x' COLUMNS (a INT)})",
-    // A named parameter marker.
-    "SELECT ? + ?, :p, ?",
-    // A date literal that is no date raises the date parser's own error.
-    "SELECT DATE '2024-02-30'",
-};
+const std::set<std::string> kOpenFindings = {};
 
 class AetCorpusTest : public RelationalNodeTest
 {

@@ -281,13 +281,19 @@ namespace RelationalTest
     }
 
     /// Whether a build may end in in_class: a statement error, one the parser raised first, a
-    /// statement kind the engine does not build, or the data engine's "FuncNotSupported".
+    /// statement kind or shape the engine does not build, the data engine's "FuncNotSupported",
+    /// or the type layer's own error for a literal whose text is no value of its kind or for a
+    /// column definition's type attribute that is no number the attribute holds.
     inline bool IsStatedRefusal(const std::string& in_class, const std::string& in_key)
     {
+        static const std::set<std::string> typeLayerErrors = {
+            "InvalidDateValue",      "InvalidDateFormat", "InvalidTimeValue",      "InvalidTimeFormat",
+            "InvalidTimestampValue", "InvalidTimestampFormat", "InvalidGuidValue", "InvalidGuidFormat",
+            "TDWNumericStringError", "StrToNumConvFailed",     "StrToNumConvFailedOverflow"};
         return ("SESqlErrorException" == in_class) || ("SESqlEngineException" == in_class) ||
                ("PSParserException" == in_class) || ("SEInvalidOperationException" == in_class) ||
                ("PrecLessThanZero" == in_key) || ("MaxPrecisionExceeded" == in_key) ||
-               ("FuncNotSupported" == in_key);
+               ("FuncNotSupported" == in_key) || (("ErrorException" == in_class) && (0 != typeLayerErrors.count(in_key)));
     }
 
     using Support::AttributeData;
