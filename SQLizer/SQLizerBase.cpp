@@ -81,6 +81,10 @@ SQLizerBase::~SQLizerBase() = default;
 
 void SQLizerBase::Generate(std::string& out_text)
 {
+    if (nullptr == m_root)
+    {
+        SE_THROW_INVALID_ARG();
+    }
     m_names->Initialize();
     m_scopes->Initialize();
     m_states->Initialize();
