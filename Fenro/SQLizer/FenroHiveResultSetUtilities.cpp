@@ -5,6 +5,11 @@
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroText.h"
+#include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
+#include "SQLEngine/AETree/Statement/AEQuery.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/Value/AEProxyColumn.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
@@ -489,12 +494,102 @@ FenroHiveResultSetUtilities::ColumnPtr FenroHiveResultSetUtilities::CreateResult
     return MakeColumn(std::move(metadata), std::move(column));
 }
 
+namespace
+{
+    /// The select list of in_query: the first value list among the children of the projection
+    /// reached from the query through first children; null when there is none. out_isSorted
+    /// tells whether a sort stands above the projection. A loop, so any depth of nesting passes.
+    const SQLEngine::AEValueList* FindSelectList(const SQLEngine::AEQuery& in_query, bool& out_isSorted)
+    {
+        out_isSorted = false;
+        const SQLEngine::AENode* node = (0 < in_query.GetChildCount()) ? in_query.GetChild(0) : nullptr;
+        while ((nullptr != node) && (SQLEngine::AE_NT_RX_PROJECT != node->GetNodeType()))
+        {
+            out_isSorted = out_isSorted || (SQLEngine::AE_NT_RX_SORT == node->GetNodeType()) ||
+                           (SQLEngine::AE_NT_RX_TOPNSORT == node->GetNodeType());
+            node = (0 < node->GetChildCount()) ? node->GetChild(0) : nullptr;
+        }
+        for (size_t i = 0; (nullptr != node) && (i < node->GetChildCount()); ++i)
+        {
+            const SQLEngine::AENode* child = node->GetChild(i);
+            if ((nullptr != child) && (SQLEngine::AE_NT_VALUELIST == child->GetNodeType()))
+            {
+                return child->GetAsValueList();
+            }
+        }
+        return nullptr;
+    }
+
+    /// The select list whose first in_count items stand for the columns, or null (logged) when
+    /// the query has none or its length differs. Under a sort the list may be longer: ORDER BY
+    /// appends its hidden sort columns after the selected ones, and the sort shows only those.
+    const SQLEngine::AEValueList* FindMatchingSelectList(const SQLEngine::AEQuery& in_query, talvo_uint16 in_count,
+                                                         Support::ILogger* in_logger)
+    {
+        bool isSorted = false;
+        const SQLEngine::AEValueList* list = FindSelectList(in_query, isSorted);
+        if (nullptr == list)
+        {
+            TALVO_LOG_ERROR(in_logger, LOG_NAMESPACE, LOG_CLASS, "CreateResultSetColumns",
+                            "Failed to find the AEProject.");
+            return nullptr;
+        }
+        const size_t items = list->GetChildCount();
+        if ((items != in_count) && !(isSorted && (items > in_count)))
+        {
+            TALVO_LOG_ERROR(in_logger, LOG_NAMESPACE, LOG_CLASS, "CreateResultSetColumns",
+                            "Found an AEProject that does not match the column count: (%d, %d).",
+                            static_cast<int>(items), static_cast<int>(in_count));
+            return nullptr;
+        }
+        return list;
+    }
+
+    /// "<table reference>.<column>" for a select-list item that is a column (through a proxy),
+    /// the reference being the correlation name or else the table name; empty for any other item
+    /// and for a column whose relation is gone or has no name.
+    talvo_wstring UniqueColumnName(const SQLEngine::AENode* in_item)
+    {
+        // The casts of the node model raise on another kind: the kinds are tested first.
+        const SQLEngine::AENode* item = in_item;
+        if ((nullptr != item) && (SQLEngine::AE_NT_VX_PROXY_COLUMN == item->GetNodeType()))
+        {
+            item = item->GetAsValueExpr()->GetAsProxyColumn()->GetRefVal();
+        }
+        if ((nullptr == item) || (SQLEngine::AE_NT_VX_COLUMN != item->GetNodeType()))
+        {
+            return talvo_wstring();
+        }
+        const SQLEngine::AEColumn* column = item->GetAsValueExpr()->GetAsColumn();
+        SQLEngine::AENamedRelationalExpr* relation = column->GetNamedRelationalExpr();
+        if (nullptr == relation)
+        {
+            return talvo_wstring();
+        }
+        talvo_wstring table;
+        relation->GetTableName(table);
+        if (table.IsNull() || (0 == table.GetLength()))
+        {
+            return talvo_wstring();
+        }
+        talvo_wstring name;
+        column->GetName(name);
+        table += talvo_wstring(L".");
+        table += name;
+        return table;
+    }
+}
+
 Support::AutoPtr<DSI::DSIResultSetColumns> FenroHiveResultSetUtilities::CreateResultSetColumns(
-    const DSI::IColumns& in_columns, const FenroSettings& in_settings, Support::ILogger* in_logger)
+    const DSI::IColumns& in_columns, const FenroSettings& in_settings, Support::ILogger* in_logger,
+    bool in_useUniqueNames, const SQLEngine::AEQuery* in_query)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(in_logger, LOG_NAMESPACE, LOG_CLASS, "CreateResultSetColumns");
     AutoPtr<DSI::DSIResultSetColumns> result(new DSI::DSIResultSetColumns(true));
     const talvo_uint16 count = in_columns.GetColumnCount();
+    const SQLEngine::AEValueList* selectList = (in_useUniqueNames && (nullptr != in_query))
+                                                   ? FindMatchingSelectList(*in_query, count, in_logger)
+                                                   : nullptr;
     for (talvo_uint16 i = 0; i < count; ++i)
     {
         const DSI::IColumn& source = *in_columns.GetColumn(i);
@@ -532,6 +627,15 @@ Support::AutoPtr<DSI::DSIResultSetColumns> FenroHiveResultSetUtilities::CreateRe
         column->m_unnamed = from.m_unnamed;
         column->m_sortable = from.m_sortable;
         column->m_updatable = in_settings.m_updatableColumns ? 1 : 0;
+        if (nullptr != selectList)
+        {
+            // The label stays the plain column name.
+            const talvo_wstring unique = UniqueColumnName(selectList->GetChild(i));
+            if (0 < unique.GetLength())
+            {
+                column->m_name = unique;
+            }
+        }
 
         SetApproximatePrecision(*metadata);
         if (in_settings.m_isTimestampNtzSupported &&
