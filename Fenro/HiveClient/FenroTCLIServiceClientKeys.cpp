@@ -91,7 +91,8 @@ void FenroTCLIServiceClient::InitializeExecutionContextForPrimaryKeysForeignKeys
 
     // The result reports the columns the catalog function defines, not the server's names.
     _FenroResultSetSchema& schema = *io_context.m_resultSetSchema;
-    schema.m_ownedColumns = FenroHiveResultSetUtilities::CreateResultSetColumns(in_columns, *m_settings, m_log);
+    schema.m_ownedColumns =
+        FenroHiveResultSetUtilities::CreateResultSetColumns(in_columns, *m_settings, m_log, false, nullptr);
     schema.m_currentColumns = schema.m_ownedColumns.Get();
     schema.m_isRetrieved = true;
     PrepareExecutionContextAfterExection(io_context);

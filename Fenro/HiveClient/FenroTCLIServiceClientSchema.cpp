@@ -4,6 +4,7 @@
 
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 
+#include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "Fenro/Core/FenroTCLIServiceUtils.h"
@@ -16,10 +17,10 @@
 #include "Fenro/HiveClient/FenroTCLIServiceClientHelpers.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
 #include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
-#include "Fenro/SQLizer/FenroSQLizer.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "Protocol/TCLIService_constants.h"
+#include "SQLizer/FenroSQLizer.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -147,6 +148,7 @@ void FenroTCLIServiceClient::GetResultSetSchemaInternal(FenroHS2AutoQueryExecuti
         {
             const hs2::TColumnDesc& desc = descs[i];
             bool isTimestampNtz = false;
+            talvo_wstring givenLabel;
             if (nullptr != given)
             {
                 if (i >= given->GetColumnCount())
@@ -157,6 +159,8 @@ void FenroTCLIServiceClient::GetResultSetSchemaInternal(FenroHS2AutoQueryExecuti
                 talvo_wstring name;
                 givenColumn->GetName(name);
                 names.m_name = name.GetAsAnsiString(ENC_UTF8);
+                // A unique name ("t.a") keeps the plain column name as its label.
+                givenColumn->GetLabel(givenLabel);
                 isTimestampNtz = !m_settings->m_isTimestampNtzSupported &&
                                  IsEqualCI(givenColumn->GetMetadata()->GetLocalTypeName().GetAsAnsiString(ENC_UTF8),
                                            std::string("timestamp_ntz"));
@@ -169,7 +173,12 @@ void FenroTCLIServiceClient::GetResultSetSchemaInternal(FenroHS2AutoQueryExecuti
                     FenroHiveResultSetUtilities::RectifyLimitZeroResultSetColumnName(names.m_name);
                 }
             }
-            columns->AddColumn(MakeResultColumn(desc, names, isTimestampNtz).Detach());
+            AutoPtr<DSI::DSIResultSetColumn> column = MakeResultColumn(desc, names, isTimestampNtz);
+            if (nullptr != given)
+            {
+                column->GetColumnMetadata()->m_label = givenLabel;
+            }
+            columns->AddColumn(column.Detach());
         }
         schema.m_ownedColumns = std::move(columns);
         schema.m_currentColumns = schema.m_ownedColumns.Get();

@@ -5,6 +5,11 @@
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroText.h"
+#include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
+#include "SQLEngine/AETree/Statement/AEQuery.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/Value/AEProxyColumn.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
@@ -105,16 +110,6 @@ namespace
             }
         }
         return true;
-    }
-
-    size_t SkipBlanks(const std::string& in_text)
-    {
-        size_t position = 0;
-        while ((position < in_text.size()) && IsBlank(in_text[position]))
-        {
-            ++position;
-        }
-        return position;
     }
 
     // The name up to its first "(".
@@ -270,29 +265,11 @@ namespace
         return FenroHiveResultSetUtilities::ColumnPtr(
             new DSI::DSIResultSetColumn(std::move(in_metadata), std::move(in_column)));
     }
-
-    bool MatchesKeyword(const std::string& in_text, size_t in_from, const char* in_upper)
-    {
-        const size_t length = std::strlen(in_upper);
-        if (in_text.size() - in_from < length)
-        {
-            return false;
-        }
-        for (size_t i = 0; i < length; ++i)
-        {
-            const char c = in_text[in_from + i];
-            if ((c != in_upper[i]) && (c != Lower(in_upper[i])))
-            {
-                return false;
-            }
-        }
-        return true;
-    }
 }
 
 bool FenroHiveResultSetUtilities::BeginsWithKeyword(const std::string& in_text, const char* in_upperKeyword)
 {
-    return MatchesKeyword(in_text, SkipBlanks(in_text), in_upperKeyword);
+    return MatchesKeywordAt(in_text, SkipLeadingBlanks(in_text), in_upperKeyword);
 }
 
 bool FenroHiveResultSetUtilities::HasRowCountResult(const std::string& in_statement, const FenroSettings& in_settings)
@@ -301,17 +278,17 @@ bool FenroHiveResultSetUtilities::HasRowCountResult(const std::string& in_statem
     {
         return true;
     }
-    const size_t start = SkipBlanks(in_statement);
+    const size_t start = SkipLeadingBlanks(in_statement);
     static const char* const ROW_KEYWORDS[] = {"SELECT", "SHOW", "DESC", "FROM", "GET", "PUT", "REMOVE", "LIST", "WITH",
                                                "EXPLAIN"};
     for (const char* keyword : ROW_KEYWORDS)
     {
-        if (MatchesKeyword(in_statement, start, keyword))
+        if (MatchesKeywordAt(in_statement, start, keyword))
         {
             return false;
         }
     }
-    if (MatchesKeyword(in_statement, start, "SET"))
+    if (MatchesKeywordAt(in_statement, start, "SET"))
     {
         // SET and SET -v list values; SET with "=" changes one.
         if ((std::string::npos == in_statement.find('=')) || in_settings.m_isSetEqualsCommandReturnsResults)
@@ -517,12 +494,102 @@ FenroHiveResultSetUtilities::ColumnPtr FenroHiveResultSetUtilities::CreateResult
     return MakeColumn(std::move(metadata), std::move(column));
 }
 
+namespace
+{
+    /// The select list of in_query: the first value list among the children of the projection
+    /// reached from the query through first children; null when there is none. out_isSorted
+    /// tells whether a sort stands above the projection. A loop, so any depth of nesting passes.
+    const SQLEngine::AEValueList* FindSelectList(const SQLEngine::AEQuery& in_query, bool& out_isSorted)
+    {
+        out_isSorted = false;
+        const SQLEngine::AENode* node = (0 < in_query.GetChildCount()) ? in_query.GetChild(0) : nullptr;
+        while ((nullptr != node) && (SQLEngine::AE_NT_RX_PROJECT != node->GetNodeType()))
+        {
+            out_isSorted = out_isSorted || (SQLEngine::AE_NT_RX_SORT == node->GetNodeType()) ||
+                           (SQLEngine::AE_NT_RX_TOPNSORT == node->GetNodeType());
+            node = (0 < node->GetChildCount()) ? node->GetChild(0) : nullptr;
+        }
+        for (size_t i = 0; (nullptr != node) && (i < node->GetChildCount()); ++i)
+        {
+            const SQLEngine::AENode* child = node->GetChild(i);
+            if ((nullptr != child) && (SQLEngine::AE_NT_VALUELIST == child->GetNodeType()))
+            {
+                return child->GetAsValueList();
+            }
+        }
+        return nullptr;
+    }
+
+    /// The select list whose first in_count items stand for the columns, or null (logged) when
+    /// the query has none or its length differs. Under a sort the list may be longer: ORDER BY
+    /// appends its hidden sort columns after the selected ones, and the sort shows only those.
+    const SQLEngine::AEValueList* FindMatchingSelectList(const SQLEngine::AEQuery& in_query, talvo_uint16 in_count,
+                                                         Support::ILogger* in_logger)
+    {
+        bool isSorted = false;
+        const SQLEngine::AEValueList* list = FindSelectList(in_query, isSorted);
+        if (nullptr == list)
+        {
+            TALVO_LOG_ERROR(in_logger, LOG_NAMESPACE, LOG_CLASS, "CreateResultSetColumns",
+                            "Failed to find the AEProject.");
+            return nullptr;
+        }
+        const size_t items = list->GetChildCount();
+        if ((items != in_count) && !(isSorted && (items > in_count)))
+        {
+            TALVO_LOG_ERROR(in_logger, LOG_NAMESPACE, LOG_CLASS, "CreateResultSetColumns",
+                            "Found an AEProject that does not match the column count: (%d, %d).",
+                            static_cast<int>(items), static_cast<int>(in_count));
+            return nullptr;
+        }
+        return list;
+    }
+
+    /// "<table reference>.<column>" for a select-list item that is a column (through a proxy),
+    /// the reference being the correlation name or else the table name; empty for any other item
+    /// and for a column whose relation is gone or has no name.
+    talvo_wstring UniqueColumnName(const SQLEngine::AENode* in_item)
+    {
+        // The casts of the node model raise on another kind: the kinds are tested first.
+        const SQLEngine::AENode* item = in_item;
+        if ((nullptr != item) && (SQLEngine::AE_NT_VX_PROXY_COLUMN == item->GetNodeType()))
+        {
+            item = item->GetAsValueExpr()->GetAsProxyColumn()->GetRefVal();
+        }
+        if ((nullptr == item) || (SQLEngine::AE_NT_VX_COLUMN != item->GetNodeType()))
+        {
+            return talvo_wstring();
+        }
+        const SQLEngine::AEColumn* column = item->GetAsValueExpr()->GetAsColumn();
+        SQLEngine::AENamedRelationalExpr* relation = column->GetNamedRelationalExpr();
+        if (nullptr == relation)
+        {
+            return talvo_wstring();
+        }
+        talvo_wstring table;
+        relation->GetTableName(table);
+        if (table.IsNull() || (0 == table.GetLength()))
+        {
+            return talvo_wstring();
+        }
+        talvo_wstring name;
+        column->GetName(name);
+        table += talvo_wstring(L".");
+        table += name;
+        return table;
+    }
+}
+
 Support::AutoPtr<DSI::DSIResultSetColumns> FenroHiveResultSetUtilities::CreateResultSetColumns(
-    const DSI::IColumns& in_columns, const FenroSettings& in_settings, Support::ILogger* in_logger)
+    const DSI::IColumns& in_columns, const FenroSettings& in_settings, Support::ILogger* in_logger,
+    bool in_useUniqueNames, const SQLEngine::AEQuery* in_query)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(in_logger, LOG_NAMESPACE, LOG_CLASS, "CreateResultSetColumns");
     AutoPtr<DSI::DSIResultSetColumns> result(new DSI::DSIResultSetColumns(true));
     const talvo_uint16 count = in_columns.GetColumnCount();
+    const SQLEngine::AEValueList* selectList = (in_useUniqueNames && (nullptr != in_query))
+                                                   ? FindMatchingSelectList(*in_query, count, in_logger)
+                                                   : nullptr;
     for (talvo_uint16 i = 0; i < count; ++i)
     {
         const DSI::IColumn& source = *in_columns.GetColumn(i);
@@ -560,6 +627,15 @@ Support::AutoPtr<DSI::DSIResultSetColumns> FenroHiveResultSetUtilities::CreateRe
         column->m_unnamed = from.m_unnamed;
         column->m_sortable = from.m_sortable;
         column->m_updatable = in_settings.m_updatableColumns ? 1 : 0;
+        if (nullptr != selectList)
+        {
+            // The label stays the plain column name.
+            const talvo_wstring unique = UniqueColumnName(selectList->GetChild(i));
+            if (0 < unique.GetLength())
+            {
+                column->m_name = unique;
+            }
+        }
 
         SetApproximatePrecision(*metadata);
         if (in_settings.m_isTimestampNtzSupported &&
@@ -646,9 +722,9 @@ void FenroHiveResultSetUtilities::RectifyTypeName(SqlTypeMetadata& io_metadata)
 
 void FenroHiveResultSetUtilities::RectifyLimitZeroResultSetColumnName(std::string& io_name)
 {
-    const size_t start = SkipBlanks(io_name);
+    const size_t start = SkipLeadingBlanks(io_name);
     static const char* const PREFIX = "LIMIT_ZERO.";
-    if (MatchesKeyword(io_name, start, PREFIX))
+    if (MatchesKeywordAt(io_name, start, PREFIX))
     {
         io_name = io_name.substr(start + std::strlen(PREFIX));
     }

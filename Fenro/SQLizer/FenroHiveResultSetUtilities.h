@@ -22,6 +22,11 @@ namespace Support
     class SqlTypeMetadata;
 }
 
+namespace SQLEngine
+{
+    class AEQuery;
+}
+
 namespace Fenro
 {
     class FenroSettings;
@@ -51,10 +56,15 @@ namespace Fenro
         static ColumnPtr CreateSelectColumn(const FenroColumnNames& in_names, const std::string& in_typeName,
                                             Support::ILogger* in_logger, const FenroSettings& in_settings);
 
-        /// The columns rebuilt with the driver's type rules and settings.
+        /// The columns rebuilt with the driver's type rules and settings. With in_useUniqueNames
+        /// and a query, a select-list item that is a column is named "<table reference>.<column>"
+        /// and keeps the plain column name as its label; a select list that cannot be matched to
+        /// the columns is logged and the source names stay.
         static Support::AutoPtr<DSI::DSIResultSetColumns> CreateResultSetColumns(const DSI::IColumns& in_columns,
                                                                                  const FenroSettings& in_settings,
-                                                                                 Support::ILogger* in_logger);
+                                                                                 Support::ILogger* in_logger,
+                                                                                 bool in_useUniqueNames,
+                                                                                 const SQLEngine::AEQuery* in_query);
 
         static ColumnPtr CreateResultSetBasicColumn(const FenroColumnNames& in_names, talvo_int16 in_sqlType,
                                                     const FenroSettings& in_settings);

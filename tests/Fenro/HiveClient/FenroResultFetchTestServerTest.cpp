@@ -4,6 +4,9 @@
 
 #include "tests/Fenro/HiveClient/HiveClientTestSupport.h"
 
+#include "DSI/Client/DSIColumnMetadata.h"
+#include "DSI/Client/DSIResultSetColumn.h"
+#include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Client/IColumn.h"
 #include "DSI/Client/IColumns.h"
 #include "Fenro/DataEngine/FenroFetchThread.h"
@@ -14,6 +17,7 @@
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
+#include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 #include "Protocol/TCLIService_constants.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/TypedDataWrapper/ConversionTestSupport.h"
@@ -378,6 +382,51 @@ namespace
             EXPECT_EQ("ResultSetTable", Utf8(text));
         }
         EXPECT_EQ(0u, m_sent.Count("GetResultSetMetadata"));
+    }
+
+    // The server names the columns of a generated statement by its aliases; the data engine's
+    // columns give the names and labels, also a unique name whose label is the plain name.
+    TEST_F(ResultFetchTest, ExecutedColumnsTakeTheEngineNamesAndLabels)
+    {
+        Start();
+        Talvo::DSI::DSIResultSetColumns given(true);
+        const char* const engine[][2] = { { "t.a", "a" }, { "EXPR_1", "EXPR_1" } };
+        for (const auto& names : engine)
+        {
+            AutoPtr<Talvo::DSI::DSIResultSetColumn> column = FenroHiveResultSetUtilities::CreateResultSetBasicColumn(
+                FenroColumnNames{ "", "", "", names[0] }, SQL_INTEGER, m_settings);
+            column->GetColumnMetadata()->m_label = Talvo::Support::talvo_wstring(names[1]);
+            given.AddColumn(column.Detach());
+        }
+        AutoPtr<FenroQueryExecutionContext> context(
+            m_client->CreateQueryExecutionContext("SELECT a AS C_0, 1 AS C_1 FROM t", m_cancel, true, nullptr, nullptr));
+        FenroHS2AutoQueryExecutionContext& hs2Context = dynamic_cast<FenroHS2AutoQueryExecutionContext&>(*context);
+        hs2Context.m_resultSetSchema->m_givenColumns = &given;
+        hs2Context.m_isExecuted = true;
+        hs2Context.m_executeResp.operationHandle.hasResultSet = true;
+        hs2Context.m_metadataResp.Attach(new hs2::TGetResultSetMetadataResp());
+        for (const char* alias : { "C_0", "C_1" })
+        {
+            hs2::TColumnDesc desc;
+            desc.columnName = alias;
+            hs2::TTypeEntry entry;
+            hs2::TPrimitiveTypeEntry primitive;
+            primitive.type = hs2::TTypeId::INT_TYPE;
+            entry.__set_primitiveEntry(primitive);
+            desc.typeDesc.types.push_back(entry);
+            hs2Context.m_metadataResp->schema.columns.push_back(desc);
+        }
+        Talvo::DSI::IColumns* columns = m_client->GetResultSetSchema(*context);
+        ASSERT_NE(nullptr, columns);
+        ASSERT_EQ(2, columns->GetColumnCount());
+        for (talvo_uint16 i = 0; i < 2; ++i)
+        {
+            Talvo::Support::talvo_wstring text;
+            columns->GetColumn(i)->GetName(text);
+            EXPECT_EQ(engine[i][0], Utf8(text));
+            columns->GetColumn(i)->GetLabel(text);
+            EXPECT_EQ(engine[i][1], Utf8(text));
+        }
     }
 
     // Columns asked for before the statement ran: a zero-row probe for queries, the statement run

@@ -255,7 +255,7 @@ TEST_F(FenroHiveResultSetUtilitiesTest, RebuiltColumnsNormaliseIntervalsAndKeepN
     m_settings.m_updatableColumns = false;
 
     Talvo::Support::AutoPtr<Talvo::DSI::DSIResultSetColumns> rebuilt =
-        FenroHiveResultSetUtilities::CreateResultSetColumns(source, m_settings, nullptr);
+        FenroHiveResultSetUtilities::CreateResultSetColumns(source, m_settings, nullptr, false, nullptr);
     ASSERT_EQ(4, rebuilt->GetColumnCount());
     EXPECT_EQ(SQL_INTERVAL_DAY_TO_SECOND, rebuilt->GetColumn(0)->GetMetadata()->GetSqlType());
     EXPECT_EQ(9, rebuilt->GetColumn(0)->GetMetadata()->GetIntervalPrecision());
