@@ -70,6 +70,8 @@
 #include "SQLizer/SQLizerBase.h"
 #include "SQLizer/SQLizerQueryScopeManager.h"
 
+#include <array>
+
 using namespace Talvo::SQLEngine;
 
 namespace Talvo
@@ -78,6 +80,106 @@ namespace SQLizer
 {
 namespace
 {
+    using Handler = void (*)(SQLizerBase&, AENode*, std::string&);
+
+    template <typename T, void (SQLizerBase::*H)(T*, std::string&)>
+    void Call(SQLizerBase& in_generator, AENode* in_node, std::string& out_text)
+    {
+        (in_generator.*H)(static_cast<T*>(in_node), out_text);
+    }
+
+    /// For statement kinds whose node class is not built yet: the handler gets the node as it is.
+    template <typename T, void (SQLizerBase::*H)(T*, std::string&)>
+    void CallUnbuilt(SQLizerBase& in_generator, AENode* in_node, std::string& out_text)
+    {
+        (in_generator.*H)(reinterpret_cast<T*>(in_node), out_text);
+    }
+
+    /// The handler of each node kind, null for the kinds without one. A table, not a switch: the
+    /// visit's frame is on the stack once per level of the tree, and a switch of casts made it
+    /// ten kilobytes in the instrumented build.
+    const Handler* Handlers()
+    {
+        static const std::array<Handler, AE_NT_COUNT> handlers = [] {
+            std::array<Handler, AE_NT_COUNT> table{};
+            table[AE_NT_BX_AND] = &Call<AEAnd, &SQLizerBase::HandleAnd>;
+            table[AE_NT_BX_BOOLEAN_TRUE] = &Call<AEBooleanTrue, &SQLizerBase::HandleBooleanTrue>;
+            table[AE_NT_BX_COMPARISON] = &Call<AEComparison, &SQLizerBase::HandleComparison>;
+            table[AE_NT_BX_EXISTS] = &Call<AEExistsPredicate, &SQLizerBase::HandleExistsPredicate>;
+            table[AE_NT_BX_IN] = &Call<AEInPredicate, &SQLizerBase::HandleInPredicate>;
+            table[AE_NT_BX_LIKE] = &Call<AELikePredicate, &SQLizerBase::HandleLikePredicate>;
+            table[AE_NT_BX_NOT] = &Call<AENot, &SQLizerBase::HandleNot>;
+            table[AE_NT_BX_NULL] = &Call<AENullPredicate, &SQLizerBase::HandleNullPredicate>;
+            table[AE_NT_BX_OR] = &Call<AEOr, &SQLizerBase::HandleOr>;
+            table[AE_NT_BX_QUANTIFIED_COMPARISON] =
+                &Call<AEQuantifiedComparison, &SQLizerBase::HandleQuantifiedComparison>;
+            table[AE_NT_RX_AGGREGATE] = &Call<AEAggregate, &SQLizerBase::HandleAggregate>;
+            table[AE_NT_RX_CROSSJOIN] = &Call<AECrossJoin, &SQLizerBase::HandleCrossJoin>;
+            table[AE_NT_RX_DISTINCT] = &Call<AEDistinct, &SQLizerBase::HandleDistinct>;
+            table[AE_NT_RX_DUMMY_TABLE] = &Call<AEDummyTable, &SQLizerBase::HandleDummyTable>;
+            table[AE_NT_RX_EXCEPT] = &Call<AEExcept, &SQLizerBase::HandleExcept>;
+            table[AE_NT_RX_INTERSECT] = &Call<AEIntersect, &SQLizerBase::HandleIntersect>;
+            table[AE_NT_RX_JOIN] = &Call<AEJoin, &SQLizerBase::HandleJoin>;
+            table[AE_NT_RX_PROCEDURE] = &Call<AEProcedure, &SQLizerBase::HandleProcedure>;
+            table[AE_NT_RX_PROJECT] = &Call<AEProject, &SQLizerBase::HandleProject>;
+            table[AE_NT_RX_SELECT] = &Call<AESelect, &SQLizerBase::HandleSelect>;
+            table[AE_NT_RX_SUBQUERY] = &Call<AESubQuery, &SQLizerBase::HandleSubQuery>;
+            table[AE_NT_RX_TABLE] = &Call<AETable, &SQLizerBase::HandleTable>;
+            table[AE_NT_RX_TABLE_CONSTRUCTOR] = &Call<AETableConstructor, &SQLizerBase::HandleTableConstructor>;
+            table[AE_NT_RX_TOP] = &Call<AETop, &SQLizerBase::HandleTop>;
+            table[AE_NT_RX_UNION] = &Call<AEUnion, &SQLizerBase::HandleUnion>;
+            table[AE_NT_VX_ADD] = &Call<AEAdd, &SQLizerBase::HandleAdd>;
+            table[AE_NT_VX_AGGR_FN] = &Call<AEAggrFunction, &SQLizerBase::HandleAggrFunction>;
+            table[AE_NT_VX_BOOLEAN_VALUE] = &Call<AEBooleanValueExpr, &SQLizerBase::HandleBooleanValueExpr>;
+            table[AE_NT_VX_CAST_FN] = &Call<AEScalarFn, &SQLizerBase::HandleScalarFn>;
+            table[AE_NT_VX_COLUMN] = &Call<AEColumn, &SQLizerBase::HandleColumn>;
+            table[AE_NT_VX_COUNTSTAR] = &Call<AECountStarAggrFunction, &SQLizerBase::HandleCountStarAggrFunction>;
+            table[AE_NT_VX_CUSTOM_SCALAR_FN] = &Call<AECustomScalarFn, &SQLizerBase::HandleCustomScalarFn>;
+            table[AE_NT_VX_DEFAULT] = &Call<AEDefault, &SQLizerBase::HandleDefault>;
+            table[AE_NT_VX_DIVIDE] = &Call<AEDivide, &SQLizerBase::HandleDivide>;
+            table[AE_NT_VX_INTERVAL_LITERAL] = &Call<AEIntervalLiteral, &SQLizerBase::HandleIntervalLiteral>;
+            table[AE_NT_VX_LITERAL] = &Call<AELiteral, &SQLizerBase::HandleLiteral>;
+            table[AE_NT_VX_MULTIPLY] = &Call<AEMultiply, &SQLizerBase::HandleMultiply>;
+            table[AE_NT_VX_NEGATE] = &Call<AENegate, &SQLizerBase::HandleNegate>;
+            table[AE_NT_VX_NULL] = &Call<AENull, &SQLizerBase::HandleNull>;
+            table[AE_NT_VX_PARAMETER] = &Call<AEParameter, &SQLizerBase::HandleParameter>;
+            table[AE_NT_VX_PROXY_COLUMN] = &Call<AEProxyColumn, &SQLizerBase::HandleProxyColumn>;
+            table[AE_NT_VX_RENAME] = &Call<AERename, &SQLizerBase::HandleRename>;
+            table[AE_NT_VX_SCALAR_FN] = &Call<AEScalarFn, &SQLizerBase::HandleScalarFn>;
+            table[AE_NT_VX_SEARCHED_CASE] = &Call<AESearchedCase, &SQLizerBase::HandleSearchedCase>;
+            table[AE_NT_VX_SEARCHED_WHEN_CLAUSE] = &Call<AESearchedWhenClause, &SQLizerBase::HandleSearchedWhenClause>;
+            table[AE_NT_VX_SIMPLE_CASE] = &Call<AESimpleCase, &SQLizerBase::HandleSimpleCase>;
+            table[AE_NT_VX_SIMPLE_WHEN_CLAUSE] = &Call<AESimpleWhenClause, &SQLizerBase::HandleSimpleWhenClause>;
+            table[AE_NT_VX_VALUE_SUBQUERY] = &Call<AEValueSubQuery, &SQLizerBase::HandleValueSubQuery>;
+            table[AE_NT_VX_SUBTRACT] = &Call<AESubtract, &SQLizerBase::HandleSubtract>;
+            table[AE_NT_VALUELIST] = &Call<AEValueList, &SQLizerBase::HandleValueList>;
+            table[AE_NT_RX_SORT] = &Call<AESort, &SQLizerBase::HandleSort>;
+            table[AE_NT_SET_CLAUSE] = &Call<AESetClause, &SQLizerBase::HandleSetClause>;
+            table[AE_NT_SET_CLAUSE_LIST] = &Call<AESetClauseList, &SQLizerBase::HandleSetClauseList>;
+            table[AE_NT_RX_TOPNSORT] = &Call<AETopNSort, &SQLizerBase::HandleTopNSort>;
+            table[AE_NT_STMT_ALTER_TABLE] = &CallUnbuilt<AEAlterTable, &SQLizerBase::HandleAlterTable>;
+            table[AE_NT_STMT_CREATE_INDEX] = &Call<AECreateIndex, &SQLizerBase::HandleCreateIndex>;
+            table[AE_NT_STMT_CREATE_TABLE] = &Call<AECreateTable, &SQLizerBase::HandleCreateTable>;
+            table[AE_NT_STMT_CREATE_TABLE_AS_SELECT] = &Call<AECreateTableAsSelect, &SQLizerBase::HandleCreateTableAs>;
+            table[AE_NT_STMT_CREATE_VIEW] = &CallUnbuilt<AECreateView, &SQLizerBase::HandleCreateView>;
+            table[AE_NT_STMT_DROP_INDEX] = &Call<AEDropIndex, &SQLizerBase::HandleDropIndex>;
+            table[AE_NT_STMT_DROP_TABLE] = &Call<AEDropTable, &SQLizerBase::HandleDropTable>;
+            table[AE_NT_STMT_DROP_VIEW] = &CallUnbuilt<AEDropView, &SQLizerBase::HandleDropView>;
+            table[AE_NT_STMT_GRANT] = &CallUnbuilt<AEGrant, &SQLizerBase::HandleGrant>;
+            table[AE_NT_STMT_INSERT] = &Call<AEInsert, &SQLizerBase::HandleInsert>;
+            table[AE_NT_STMT_INSERT_DEFAULTS] = &Call<AEInsertDefaults, &SQLizerBase::HandleInsertDefaults>;
+            table[AE_NT_STMT_PROCEDURE_CALL] = &Call<AEProcedureCall, &SQLizerBase::HandleProcedureCall>;
+            table[AE_NT_STMT_QUERY] = &Call<AEQuery, &SQLizerBase::HandleQuery>;
+            table[AE_NT_STMT_REVOKE] = &CallUnbuilt<AERevoke, &SQLizerBase::HandleRevoke>;
+            table[AE_NT_STMT_SEARCHEDDELETE] = &Call<AESearchedDelete, &SQLizerBase::HandleSearchedDelete>;
+            table[AE_NT_STMT_SEARCHEDUPDATE] = &Call<AESearchedUpdate, &SQLizerBase::HandleSearchedUpdate>;
+            table[AE_NT_STMT_SET_CATALOG] = &CallUnbuilt<AESetCatalog, &SQLizerBase::HandleSetCatalog>;
+            table[AE_NT_STMT_SET_SCHEMA] = &CallUnbuilt<AESetSchema, &SQLizerBase::HandleSetSchema>;
+            return table;
+        }();
+        return handlers.data();
+    }
+
     /// Counts a visit open on the stack for as long as it runs.
     class VisitDepth
     {
@@ -155,229 +257,16 @@ void SQLizerAETreeVisitor::DefaultVisit(AENode* in_node)
 
 void SQLizerAETreeVisitor::Dispatch(AENode* in_node, std::string& out_text)
 {
-    switch (in_node->GetNodeType())
+    const AENodeType type = in_node->GetNodeType();
+    const Handler handler = ((0 <= type) && (type < AE_NT_COUNT)) ? Handlers()[type] : nullptr;
+    if (nullptr == handler)
     {
-        case AE_NT_BX_AND:
-            m_generator->HandleAnd(static_cast<AEAnd*>(in_node), out_text);
-            return;
-        case AE_NT_BX_BOOLEAN_TRUE:
-            m_generator->HandleBooleanTrue(static_cast<AEBooleanTrue*>(in_node), out_text);
-            return;
-        case AE_NT_BX_COMPARISON:
-            m_generator->HandleComparison(static_cast<AEComparison*>(in_node), out_text);
-            return;
-        case AE_NT_BX_EXISTS:
-            m_generator->HandleExistsPredicate(static_cast<AEExistsPredicate*>(in_node), out_text);
-            return;
-        case AE_NT_BX_IN:
-            m_generator->HandleInPredicate(static_cast<AEInPredicate*>(in_node), out_text);
-            return;
-        case AE_NT_BX_LIKE:
-            m_generator->HandleLikePredicate(static_cast<AELikePredicate*>(in_node), out_text);
-            return;
-        case AE_NT_BX_NOT:
-            m_generator->HandleNot(static_cast<AENot*>(in_node), out_text);
-            return;
-        case AE_NT_BX_NULL:
-            m_generator->HandleNullPredicate(static_cast<AENullPredicate*>(in_node), out_text);
-            return;
-        case AE_NT_BX_OR:
-            m_generator->HandleOr(static_cast<AEOr*>(in_node), out_text);
-            return;
-        case AE_NT_BX_QUANTIFIED_COMPARISON:
-            m_generator->HandleQuantifiedComparison(static_cast<AEQuantifiedComparison*>(in_node), out_text);
-            return;
-        case AE_NT_RX_AGGREGATE:
-            m_generator->HandleAggregate(static_cast<AEAggregate*>(in_node), out_text);
-            return;
-        case AE_NT_RX_CROSSJOIN:
-            m_generator->HandleCrossJoin(static_cast<AECrossJoin*>(in_node), out_text);
-            return;
-        case AE_NT_RX_DISTINCT:
-            m_generator->HandleDistinct(static_cast<AEDistinct*>(in_node), out_text);
-            return;
-        case AE_NT_RX_DUMMY_TABLE:
-            m_generator->HandleDummyTable(static_cast<AEDummyTable*>(in_node), out_text);
-            return;
-        case AE_NT_RX_EXCEPT:
-            m_generator->HandleExcept(static_cast<AEExcept*>(in_node), out_text);
-            return;
-        case AE_NT_RX_INTERSECT:
-            m_generator->HandleIntersect(static_cast<AEIntersect*>(in_node), out_text);
-            return;
-        case AE_NT_RX_JOIN:
-            m_generator->HandleJoin(static_cast<AEJoin*>(in_node), out_text);
-            return;
-        case AE_NT_RX_PROCEDURE:
-            m_generator->HandleProcedure(static_cast<AEProcedure*>(in_node), out_text);
-            return;
-        case AE_NT_RX_PROJECT:
-            m_generator->HandleProject(static_cast<AEProject*>(in_node), out_text);
-            return;
-        case AE_NT_RX_SELECT:
-            m_generator->HandleSelect(static_cast<AESelect*>(in_node), out_text);
-            return;
-        case AE_NT_RX_SUBQUERY:
-            m_generator->HandleSubQuery(static_cast<AESubQuery*>(in_node), out_text);
-            return;
-        case AE_NT_RX_TABLE:
-            m_generator->HandleTable(static_cast<AETable*>(in_node), out_text);
-            return;
-        case AE_NT_RX_TABLE_CONSTRUCTOR:
-            m_generator->HandleTableConstructor(static_cast<AETableConstructor*>(in_node), out_text);
-            return;
-        case AE_NT_RX_TOP:
-            m_generator->HandleTop(static_cast<AETop*>(in_node), out_text);
-            return;
-        case AE_NT_RX_UNION:
-            m_generator->HandleUnion(static_cast<AEUnion*>(in_node), out_text);
-            return;
-        case AE_NT_VX_ADD:
-            m_generator->HandleAdd(static_cast<AEAdd*>(in_node), out_text);
-            return;
-        case AE_NT_VX_AGGR_FN:
-            m_generator->HandleAggrFunction(static_cast<AEAggrFunction*>(in_node), out_text);
-            return;
-        case AE_NT_VX_BOOLEAN_VALUE:
-            m_generator->HandleBooleanValueExpr(static_cast<AEBooleanValueExpr*>(in_node), out_text);
-            return;
-        case AE_NT_VX_CAST_FN:
-            m_generator->HandleScalarFn(static_cast<AEScalarFn*>(in_node), out_text);
-            return;
-        case AE_NT_VX_COLUMN:
-            m_generator->HandleColumn(static_cast<AEColumn*>(in_node), out_text);
-            return;
-        case AE_NT_VX_COUNTSTAR:
-            m_generator->HandleCountStarAggrFunction(static_cast<AECountStarAggrFunction*>(in_node), out_text);
-            return;
-        case AE_NT_VX_CUSTOM_SCALAR_FN:
-            m_generator->HandleCustomScalarFn(static_cast<AECustomScalarFn*>(in_node), out_text);
-            return;
-        case AE_NT_VX_DEFAULT:
-            m_generator->HandleDefault(static_cast<AEDefault*>(in_node), out_text);
-            return;
-        case AE_NT_VX_DIVIDE:
-            m_generator->HandleDivide(static_cast<AEDivide*>(in_node), out_text);
-            return;
-        case AE_NT_VX_INTERVAL_LITERAL:
-            m_generator->HandleIntervalLiteral(static_cast<AEIntervalLiteral*>(in_node), out_text);
-            return;
-        case AE_NT_VX_LITERAL:
-            m_generator->HandleLiteral(static_cast<AELiteral*>(in_node), out_text);
-            return;
-        case AE_NT_VX_MULTIPLY:
-            m_generator->HandleMultiply(static_cast<AEMultiply*>(in_node), out_text);
-            return;
-        case AE_NT_VX_NEGATE:
-            m_generator->HandleNegate(static_cast<AENegate*>(in_node), out_text);
-            return;
-        case AE_NT_VX_NULL:
-            m_generator->HandleNull(static_cast<AENull*>(in_node), out_text);
-            return;
-        case AE_NT_VX_PARAMETER:
-            m_generator->HandleParameter(static_cast<AEParameter*>(in_node), out_text);
-            return;
-        case AE_NT_VX_PROXY_COLUMN:
-            m_generator->HandleProxyColumn(static_cast<AEProxyColumn*>(in_node), out_text);
-            return;
-        case AE_NT_VX_RENAME:
-            m_generator->HandleRename(static_cast<AERename*>(in_node), out_text);
-            return;
-        case AE_NT_VX_SCALAR_FN:
-            m_generator->HandleScalarFn(static_cast<AEScalarFn*>(in_node), out_text);
-            return;
-        case AE_NT_VX_SEARCHED_CASE:
-            m_generator->HandleSearchedCase(static_cast<AESearchedCase*>(in_node), out_text);
-            return;
-        case AE_NT_VX_SEARCHED_WHEN_CLAUSE:
-            m_generator->HandleSearchedWhenClause(static_cast<AESearchedWhenClause*>(in_node), out_text);
-            return;
-        case AE_NT_VX_SIMPLE_CASE:
-            m_generator->HandleSimpleCase(static_cast<AESimpleCase*>(in_node), out_text);
-            return;
-        case AE_NT_VX_SIMPLE_WHEN_CLAUSE:
-            m_generator->HandleSimpleWhenClause(static_cast<AESimpleWhenClause*>(in_node), out_text);
-            return;
-        case AE_NT_VX_VALUE_SUBQUERY:
-            m_generator->HandleValueSubQuery(static_cast<AEValueSubQuery*>(in_node), out_text);
-            return;
-        case AE_NT_VX_SUBTRACT:
-            m_generator->HandleSubtract(static_cast<AESubtract*>(in_node), out_text);
-            return;
-        case AE_NT_VALUELIST:
-            m_generator->HandleValueList(static_cast<AEValueList*>(in_node), out_text);
-            return;
-        case AE_NT_RX_SORT:
-            m_generator->HandleSort(static_cast<AESort*>(in_node), out_text);
-            return;
-        case AE_NT_SET_CLAUSE:
-            m_generator->HandleSetClause(static_cast<AESetClause*>(in_node), out_text);
-            return;
-        case AE_NT_SET_CLAUSE_LIST:
-            m_generator->HandleSetClauseList(static_cast<AESetClauseList*>(in_node), out_text);
-            return;
-        case AE_NT_RX_TOPNSORT:
-            m_generator->HandleTopNSort(static_cast<AETopNSort*>(in_node), out_text);
-            return;
-        case AE_NT_STMT_ALTER_TABLE:
-            m_generator->HandleAlterTable(reinterpret_cast<AEAlterTable*>(in_node), out_text);
-            return;
-        case AE_NT_STMT_CREATE_INDEX:
-            m_generator->HandleCreateIndex(static_cast<AECreateIndex*>(in_node), out_text);
-            return;
-        case AE_NT_STMT_CREATE_TABLE:
-            m_generator->HandleCreateTable(static_cast<AECreateTable*>(in_node), out_text);
-            return;
-        case AE_NT_STMT_CREATE_TABLE_AS_SELECT:
-            m_generator->HandleCreateTableAs(static_cast<AECreateTableAsSelect*>(in_node), out_text);
-            return;
-        case AE_NT_STMT_CREATE_VIEW:
-            m_generator->HandleCreateView(reinterpret_cast<AECreateView*>(in_node), out_text);
-            return;
-        case AE_NT_STMT_DROP_INDEX:
-            m_generator->HandleDropIndex(static_cast<AEDropIndex*>(in_node), out_text);
-            return;
-        case AE_NT_STMT_DROP_TABLE:
-            m_generator->HandleDropTable(static_cast<AEDropTable*>(in_node), out_text);
-            return;
-        case AE_NT_STMT_DROP_VIEW:
-            m_generator->HandleDropView(reinterpret_cast<AEDropView*>(in_node), out_text);
-            return;
-        case AE_NT_STMT_GRANT:
-            m_generator->HandleGrant(reinterpret_cast<AEGrant*>(in_node), out_text);
-            return;
-        case AE_NT_STMT_INSERT:
-            m_generator->HandleInsert(static_cast<AEInsert*>(in_node), out_text);
-            return;
-        case AE_NT_STMT_INSERT_DEFAULTS:
-            m_generator->HandleInsertDefaults(static_cast<AEInsertDefaults*>(in_node), out_text);
-            return;
-        case AE_NT_STMT_PROCEDURE_CALL:
-            m_generator->HandleProcedureCall(static_cast<AEProcedureCall*>(in_node), out_text);
-            return;
-        case AE_NT_STMT_QUERY:
-            m_generator->HandleQuery(static_cast<AEQuery*>(in_node), out_text);
-            return;
-        case AE_NT_STMT_REVOKE:
-            m_generator->HandleRevoke(reinterpret_cast<AERevoke*>(in_node), out_text);
-            return;
-        case AE_NT_STMT_SEARCHEDDELETE:
-            m_generator->HandleSearchedDelete(static_cast<AESearchedDelete*>(in_node), out_text);
-            return;
-        case AE_NT_STMT_SEARCHEDUPDATE:
-            m_generator->HandleSearchedUpdate(static_cast<AESearchedUpdate*>(in_node), out_text);
-            return;
-        case AE_NT_STMT_SET_CATALOG:
-            m_generator->HandleSetCatalog(reinterpret_cast<AESetCatalog*>(in_node), out_text);
-            return;
-        case AE_NT_STMT_SET_SCHEMA:
-            m_generator->HandleSetSchema(reinterpret_cast<AESetSchema*>(in_node), out_text);
-            return;
-        default:
-            // PIVOT, UNPIVOT, WITH, native expressions, MERGE, UPSERT and the other kinds without a
-            // handler are refused as the base visitor refuses them.
-            AENodeVisitor::DefaultVisit(in_node);
+        // PIVOT, UNPIVOT, WITH, native expressions, MERGE, UPSERT and the other kinds without a
+        // handler are refused as the base visitor refuses them.
+        AENodeVisitor::DefaultVisit(in_node);
+        return;
     }
+    handler(*m_generator, in_node, out_text);
 }
 
 void SQLizerAETreeVisitor::VisitAnd(AEAnd* in_node)

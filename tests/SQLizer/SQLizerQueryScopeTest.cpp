@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,31 +21,6 @@ using namespace Talvo::SQLizer;
 
 namespace
 {
-    /// The nodes of one kind under in_root, depth first, children in order.
-    std::vector<AENode*> NodesOf(AENode* in_root, AENodeType in_type)
-    {
-        std::vector<AENode*> found;
-        std::vector<AENode*> work{in_root};
-        while (!work.empty())
-        {
-            AENode* node = work.back();
-            work.pop_back();
-            if (nullptr == node)
-            {
-                continue;
-            }
-            if (in_type == node->GetNodeType())
-            {
-                found.push_back(node);
-            }
-            for (size_t i = node->GetChildCount(); i > 0; --i)
-            {
-                work.push_back(node->GetChild(i - 1));
-            }
-        }
-        return found;
-    }
-
     /// Marks every join to root a synthetic scope, as a dialect that writes joins as derived tables.
     class JoinsAsDerivedTables : public SQLizerAETreeAnalyzer
     {
@@ -63,34 +37,14 @@ namespace
     class SQLizerQueryScopeTest : public ::testing::Test
     {
     protected:
-        /// Builds in_sql and its scope tree, as Generate does before it writes anything.
-        void BuildScopes(const std::string& in_sql)
-        {
-            const std::string refusal = m_world.Prepare(in_sql);
-            if (!refusal.empty())
-            {
-                // Ends the test: everything after reads the statement.
-                throw std::runtime_error(in_sql + ": " + refusal);
-            }
-            Initialize();
-        }
-
-        void Initialize()
-        {
-            m_world.m_sqlizer->GetNameManager()->Initialize();
-            Scopes()->Initialize();
-            States()->Initialize();
-        }
+        void BuildScopes(const std::string& in_sql) { m_world.BuildScopes(in_sql); }
+        void Initialize() { m_world.InitializeManagers(); }
 
         SQLizerQueryScopeManager* Scopes() { return m_world.m_sqlizer->GetQueryScopeManager(); }
         SQLizerStateManager* States() { return m_world.m_sqlizer->GetStateManager(); }
         AENode* Root() { return m_world.m_built.Get(); }
 
-        AENode* First(AENodeType in_type)
-        {
-            const std::vector<AENode*> nodes = NodesOf(Root(), in_type);
-            return nodes.empty() ? nullptr : nodes.front();
-        }
+        AENode* First(AENodeType in_type) { return FirstOf(Root(), in_type); }
 
         /// The name in_node has in its scope's map, or "-".
         std::string NameOf(AENode* in_node)
@@ -170,6 +124,8 @@ namespace
             {"SELECT a FROM t AS x", true, "[ ][ C_78 C_43 ]"},
             // Two tables of one name: the second one clashes and takes the name and the counter.
             {"SELECT x.a FROM t AS x CROSS JOIN u AS x2, t AS T", true, "[ ][ C_78 C_7832 C_54 C_43 ]"},
+            // Two tables named T: the inner scope is completed first and takes "C_54".
+            {"SELECT T.a FROM t AS T WHERE T.a IN (SELECT T.a FROM u AS T)", true, "[ ][ T_0 C_1 ][ C_54 C_43 ]"},
             // An alias that clashes with a correlation name takes the alias and the counter.
             {"SELECT a AS x FROM t AS x", true, "[ ][ C_78 x_0 ]"},
             // An alias of the application, and a clash with a generated name.
@@ -292,6 +248,30 @@ namespace
             EXPECT_TRUE(synthetic->GetDerivedColumns().Contains(column->GetAsValueExpr()));
             EXPECT_NE("-", NameOf(column));
         }
+    }
+
+    TEST_F(SQLizerQueryScopeTest, JoinTableColumnsAreNotExportedBeyondAScopeWithGroupBy)
+    {
+        m_world.m_makeAnalyzer = [] { return new JoinsAsDerivedTables(); };
+        const char* const sqls[] = {
+            "SELECT q.a FROM (SELECT t.a FROM t INNER JOIN u ON t.a = u.a) AS q",
+            "SELECT q.a FROM (SELECT t.a FROM t INNER JOIN u ON t.a = u.a GROUP BY t.a) AS q",
+        };
+        std::vector<size_t> exported;
+        for (const char* sql : sqls)
+        {
+            BuildScopes(sql);
+            SQLizerQueryScope* subquery = Scopes()->GetDefinedQueryScope(First(AE_NT_RX_SUBQUERY));
+            SQLizerQueryScope* join = Scopes()->GetDefinedQueryScope(First(AE_NT_RX_JOIN));
+            ASSERT_NE(nullptr, subquery);
+            ASSERT_NE(nullptr, join);
+            EXPECT_EQ(subquery, join->GetParent()) << sql;
+            // t.a in the select list and in ON, u.a in ON: each leaves the join's scope.
+            EXPECT_EQ(3u, join->GetSyntheticSelectList().Size()) << sql;
+            exported.push_back(subquery->GetSyntheticSelectList().Size());
+        }
+        // Without GROUP BY the subquery passes them on to the query around it.
+        EXPECT_EQ((std::vector<size_t>{3, 0}), exported);
     }
 
     TEST_F(SQLizerQueryScopeTest, EveryBuildOverTheSameTreeHandsOutTheSameNames)
