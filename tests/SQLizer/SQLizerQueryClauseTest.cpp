@@ -12,6 +12,7 @@
 #include "SQLizer/SQLizerPropertyManager.h"
 #include "SQLizer/SQLizerQueryScope.h"
 #include "SQLizer/SQLizerQueryScopeManager.h"
+#include "SQLizer/SQLizerStateManager.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,8 @@ namespace QueryClauseCases
         {
             SCOPED_TRACE(in_cases[i].sql);
             EXPECT_EQ(in_cases[i].expected, io_world.Sqlize(in_cases[i].sql));
+            // Every handler leaves the states it entered; the statement's scopes leave the rest.
+            EXPECT_EQ(0u, io_world.m_sqlizer->GetStateManager()->GetDepth());
         }
     }
 
