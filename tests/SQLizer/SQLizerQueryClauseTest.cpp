@@ -226,6 +226,10 @@ namespace QueryClauseCases
              R"(SELECT C_735f74."a" AS C_0  FROM "s"."t"  C_735f74  EXCEPT SELECT C_735f75."x" AS C_0  FROM "s"."u"  C_735f75  )"},
             {"SELECT a FROM t INTERSECT SELECT x FROM u",
              R"(SELECT C_735f74."a" AS C_0  FROM "s"."t"  C_735f74  INTERSECT SELECT C_735f75."x" AS C_0  FROM "s"."u"  C_735f75  )"},
+            {"SELECT a FROM t EXCEPT ALL SELECT x FROM u",
+             R"(SELECT C_735f74."a" AS C_0  FROM "s"."t"  C_735f74  EXCEPT ALL SELECT C_735f75."x" AS C_0  FROM "s"."u"  C_735f75  )"},
+            {"SELECT a FROM t INTERSECT ALL SELECT x FROM u",
+             R"(SELECT C_735f74."a" AS C_0  FROM "s"."t"  C_735f74  INTERSECT ALL SELECT C_735f75."x" AS C_0  FROM "s"."u"  C_735f75  )"},
         };
         SQLizerWorld world;
         ExpectTexts(world, cases, sizeof(cases) / sizeof(cases[0]));
