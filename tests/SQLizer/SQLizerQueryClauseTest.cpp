@@ -62,8 +62,9 @@ namespace QueryClauseCases
         }
     };
 
-    /// A join directly inside another join is written as a derived table.
-    class NestedJoinsAsDerivedTables : public SQLizerAETreeAnalyzer
+    /// A join directly inside another join is written as a derived table, over what BaseT does.
+    template <typename BaseT>
+    class WithNestedJoinsAsDerivedTables : public BaseT
     {
     public:
         void AnalyzeBeforeQueryScopeConstruction(AENode* in_node) override
@@ -72,10 +73,12 @@ namespace QueryClauseCases
             if ((AE_NT_RX_JOIN == in_node->GetNodeType()) && (nullptr != parent) &&
                 (AE_NT_RX_JOIN == parent->GetNodeType()))
             {
-                m_scopes->AddSyntheticQueryScopeDefinition(in_node);
+                this->m_scopes->AddSyntheticQueryScopeDefinition(in_node);
             }
         }
     };
+
+    using NestedJoinsAsDerivedTables = WithNestedJoinsAsDerivedTables<SQLizerAETreeAnalyzer>;
 
     /// A UNION without ALL becomes a derived table holding UNION ALL under SELECT DISTINCT, as for
     /// servers that cannot write UNION DISTINCT; the union node keeps its own flag.
@@ -246,6 +249,14 @@ namespace QueryClauseCases
             EXPECT_EQ(
                 R"(SELECT C_53.C_4 AS C_43, C_76."x" AS C_0  FROM  ( SELECT  C_735f74."a" AS C_1, C_735f75."a" AS C_2, C_735f75."x" AS C_3, C_735f74."a" AS C_4  FROM "s"."t"  C_735f74 INNER JOIN "s"."u"  C_735f75 ON (C_735f74."a" = C_735f75."a")   )C_53 INNER JOIN "s"."u"  C_76 ON (C_53.C_3 = C_76."x")  )",
                 world.Sqlize("SELECT t.a, v.x FROM t JOIN u ON t.a = u.a JOIN u AS v ON u.x = v.x"));
+        }
+        {
+            // The inner join's condition, moved, follows its FROM list inside the derived table.
+            SQLizerWorld world;
+            UseAnalyzer<WithNestedJoinsAsDerivedTables<JoinConditionsInWhere>>(world);
+            EXPECT_EQ(
+                R"(SELECT C_53.C_4 AS C_43, C_76."x" AS C_0  FROM  ( SELECT  C_735f74."a" AS C_1, C_735f75."a" AS C_2, C_735f75."x" AS C_3, C_735f74."a" AS C_4  FROM "s"."t"  C_735f74 INNER JOIN "s"."u"  C_735f75  WHERE (C_735f74."a" < C_735f75."a")  )C_53 INNER JOIN "s"."u"  C_76 ON (C_53.C_3 = C_76."x")  )",
+                world.Sqlize("SELECT t.a, v.x FROM t JOIN u ON t.a < u.a JOIN u AS v ON u.x = v.x"));
         }
         SQLizerWorld world;
         UseAnalyzer<UnionAsDistinctOverUnionAll>(world);
