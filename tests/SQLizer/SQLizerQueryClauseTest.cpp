@@ -7,8 +7,10 @@
 #include "SQLizerTestSupport.h"
 
 #include "SQLEngine/AETree/Boolean/AEComparison.h"
+#include "SQLEngine/AETree/Relational/AECrossJoin.h"
 #include "SQLEngine/AETree/Relational/AEJoin.h"
 #include "SQLEngine/AETree/Relational/AESetOperation.h"
+#include "SQLizer/SQLizerJoinChain.h"
 #include "SQLizer/SQLizerPropertyManager.h"
 #include "SQLizer/SQLizerQueryScope.h"
 #include "SQLizer/SQLizerQueryScopeManager.h"
@@ -356,6 +358,31 @@ namespace QueryClauseCases
         };
         SQLizerWorld world;
         ExpectTexts(world, cases, sizeof(cases) / sizeof(cases[0]));
+    }
+
+    /// Writes cross joins as JOIN, as the driver's dialect does.
+    class JoinKeywordSQLizer : public FrameSQLizer
+    {
+    public:
+        using FrameSQLizer::FrameSQLizer;
+
+        void HandleCrossJoin(AECrossJoin* in_node, std::string& out_text) override
+        {
+            SQLizerGenerateCrossJoinChain(*this, in_node, "JOIN", out_text);
+        }
+    };
+
+    // A dialect's keyword for cross joins reaches every link of a chain.
+    TEST(SQLizerQueryClauseTest, CrossJoinKeywordOfADialect)
+    {
+        SQLizerWorld world;
+        ASSERT_EQ("", world.Prepare("SELECT t.a FROM t, u, t AS z"));
+        JoinKeywordSQLizer sqlizer(&world.m_engine, world.m_built.Get(),
+                                   Talvo::Support::AutoPtr<SQLizerAETreeAnalyzer>(new SQLizerAETreeAnalyzer()),
+                                   world.m_settings, "main", true);
+        std::string text;
+        sqlizer.Generate(text);
+        EXPECT_EQ(R"(SELECT C_735f74."a" AS C_43  FROM "s"."t"  C_735f74 JOIN "s"."u"  C_735f75  JOIN "s"."t"  C_7a  )", text);
     }
 
     // A node no handler writes stops the generation.
