@@ -231,6 +231,11 @@ namespace QueryClauseCases
              R"(SELECT C_735f74."a" AS C_0  FROM "s"."t"  C_735f74  EXCEPT SELECT C_735f75."x" AS C_0  FROM "s"."u"  C_735f75  )"},
             {"SELECT a FROM t INTERSECT SELECT x FROM u",
              R"(SELECT C_735f74."a" AS C_0  FROM "s"."t"  C_735f74  INTERSECT SELECT C_735f75."x" AS C_0  FROM "s"."u"  C_735f75  )"},
+            // A set operation on the right of another stands in parentheses.
+            {"SELECT a FROM t UNION (SELECT x FROM u EXCEPT SELECT y FROM u)",
+             R"(SELECT C_735f74."a" AS C_1  FROM "s"."t"  C_735f74  UNION (SELECT C_735f75."x" AS C_1  FROM "s"."u"  C_735f75  EXCEPT SELECT s_u_0."y" AS C_1  FROM "s"."u"  s_u_0  ) )"},
+            {"SELECT a FROM t EXCEPT SELECT x FROM u INTERSECT SELECT y FROM u",
+             R"(SELECT C_735f74."a" AS C_1  FROM "s"."t"  C_735f74  EXCEPT (SELECT C_735f75."x" AS C_1  FROM "s"."u"  C_735f75  INTERSECT SELECT s_u_0."y" AS C_1  FROM "s"."u"  s_u_0  ) )"},
             {"SELECT a FROM t EXCEPT ALL SELECT x FROM u",
              R"(SELECT C_735f74."a" AS C_0  FROM "s"."t"  C_735f74  EXCEPT ALL SELECT C_735f75."x" AS C_0  FROM "s"."u"  C_735f75  )"},
             {"SELECT a FROM t INTERSECT ALL SELECT x FROM u",
