@@ -87,6 +87,7 @@ namespace
         const size_t first = io_text.find_first_not_of(" \t\n\v\f\r");
         io_text.erase(0, (std::string::npos == first) ? io_text.size() : first);
     }
+
     // Joins and cross joins chain as long as the parser lets a FROM clause grow, left-deep, so
     // the joins of one kind along the left edge of a chain are written by the top one's handler
     // from this list, innermost last. A join is taken in only where its own visit would do
