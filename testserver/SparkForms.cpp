@@ -418,6 +418,21 @@ namespace
                 ++i;
                 continue;
             }
+            if (IsWord(token, "extract") && IsPunct(in_tokens, next, '('))
+            {
+                // EXTRACT(field FROM value): SQLite has no such syntax.
+                const std::size_t close = MatchingClose(in_tokens, next, in_end);
+                const std::size_t field = NextSolid(in_tokens, next + 1, in_end);
+                const std::size_t from = NextSolid(in_tokens, field + 1, in_end);
+                if ((std::string::npos != close) && (from < close) && (Kind::WORD == in_tokens[field].m_kind) &&
+                    IsWord(in_tokens[from], "from"))
+                {
+                    out += "hs2_extract('" + in_tokens[field].m_text + "', " +
+                           Render(in_tokens, NextSolid(in_tokens, from + 1, close), close, in_resolver) + ")";
+                    i = close + 1;
+                    continue;
+                }
+            }
             if (IsWord(token, "cast") && IsPunct(in_tokens, next, '('))
             {
                 const std::size_t close = MatchingClose(in_tokens, next, in_end);

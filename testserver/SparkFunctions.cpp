@@ -616,6 +616,47 @@ namespace
         sqlite3_result_int64(io_context, (thursday - DaysFromCivil(year, 1, 1)) / 7 + 1);
     }
 
+    // EXTRACT's fields: the date's parts, the time's (SECOND with its fraction, six digits), and
+    // the ISO week.
+    void Extract(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        Moment moment;
+        if (!MomentOrNull(io_context, in_values[1], moment))
+        {
+            return;
+        }
+        std::string field = TextOf(in_values[0]);
+        for (char& c : field)
+        {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        int64_t year = 0, month = 0, day = 0;
+        CivilFromDays(moment.m_days, year, month, day);
+        const int64_t parts[] = {year, (month + 2) / 3, month, day, moment.m_seconds / 3600, moment.m_seconds / 60 % 60};
+        const char* const names[] = {"YEAR", "QUARTER", "MONTH", "DAY", "HOUR", "MINUTE"};
+        for (std::size_t i = 0; i < sizeof(parts) / sizeof(parts[0]); ++i)
+        {
+            if (field == names[i])
+            {
+                sqlite3_result_int64(io_context, parts[i]);
+                return;
+            }
+        }
+        if ("SECOND" == field)
+        {
+            std::string fraction = moment.m_fraction.substr(0, 6);
+            fraction.append(6 - fraction.size(), '0');
+            ResultText(io_context, std::to_string(moment.m_seconds % 60) + "." + fraction);
+            return;
+        }
+        if ("WEEK" == field)
+        {
+            WeekOfYear(io_context, 1, in_values + 1);
+            return;
+        }
+        sqlite3_result_error(io_context, ("the test server does not extract " + field).c_str(), -1);
+    }
+
     void TypedLiteral(sqlite3_context* io_context, sqlite3_value* in_value, bool in_isDate)
     {
         Moment moment;
@@ -855,6 +896,7 @@ namespace
         {"year", 1, &NullSafe<DateField<0>>, true},
         {"month", 1, &NullSafe<DateField<1>>, true},
         {"weekofyear", 1, &NullSafe<WeekOfYear>, true},
+        {"hs2_extract", 2, &NullSafe<Extract>, true},
         {"hs2_date_literal", 1, &NullSafe<DateLiteral>, true},
         {"hs2_timestamp_literal", 1, &NullSafe<TimestampLiteral>, true},
         {"hs2_cast_integer", 2, &NullSafe<CastInteger>, true},

@@ -74,6 +74,7 @@ namespace TestServerTranslationFormsTestScope
             {"SELECT a % b, 'x % (y)'", "SELECT a % b, 'x % (y)'"},
             {"SELECT LEFT(a,2), right (a, 1) FROM t LEFT OUTER JOIN u RIGHT JOIN (SELECT 1) x",
              "SELECT hs2_left(a,2), hs2_right (a, 1) FROM t LEFT OUTER JOIN u RIGHT JOIN (SELECT 1) x"},
+            {"SELECT EXTRACT(YEAR FROM CAST(d AS DATE)), EXTRACT(x)", "SELECT hs2_extract('YEAR', hs2_cast_date(d)), EXTRACT(x)"},
         };
         for (const Case& c : cases)
         {
@@ -254,6 +255,10 @@ namespace TestServerTranslationFormsTestScope
             {"month('2020-01-31')", "1"},
             {"weekofyear('2021-01-03')", "53"},
             {"weekofyear('2021-01-04')", "1"},
+            {"EXTRACT(YEAR FROM '2020-05-31')", "2020"},
+            {"EXTRACT(quarter FROM '2020-05-31')", "2"},
+            {"EXTRACT(SECOND FROM TIMESTAMP '2020-05-31 10:20:30.5')", "30.500000"},
+            {"EXTRACT(WEEK FROM CAST('2021-01-03' AS DATE))", "53"},
             {"CAST(concat(date_add('2020-01-31 10:20:30', 2), substring('2020-01-31 10:20:30', 11)) AS TIMESTAMP)",
              "2020-02-02 10:20:30"},
             // Casts by Spark's rules, not SQLite's affinities.
