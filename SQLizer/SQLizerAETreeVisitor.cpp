@@ -111,7 +111,8 @@ namespace
             table[AE_NT_BX_NOT] = &Call<AENot, &SQLizerBase::HandleNot>;
             table[AE_NT_BX_NULL] = &Call<AENullPredicate, &SQLizerBase::HandleNullPredicate>;
             table[AE_NT_BX_OR] = &Call<AEOr, &SQLizerBase::HandleOr>;
-            table[AE_NT_BX_QUANTIFIED_COMPARISON] = &Call<AEQuantifiedComparison, &SQLizerBase::HandleQuantifiedComparison>;
+            table[AE_NT_BX_QUANTIFIED_COMPARISON] =
+                &Call<AEQuantifiedComparison, &SQLizerBase::HandleQuantifiedComparison>;
             table[AE_NT_RX_AGGREGATE] = &Call<AEAggregate, &SQLizerBase::HandleAggregate>;
             table[AE_NT_RX_CROSSJOIN] = &Call<AECrossJoin, &SQLizerBase::HandleCrossJoin>;
             table[AE_NT_RX_DISTINCT] = &Call<AEDistinct, &SQLizerBase::HandleDistinct>;

@@ -52,9 +52,9 @@ namespace
     }
 }
 
-SQLizerBase::SQLizerBase(DSIExtSqlDataEngine* in_engine, AENode* in_root, Support::AutoPtr<SQLizerAETreeAnalyzer> in_analyzer,
-                         Support::ILogger* in_logger, const Fenro::FenroSettings& in_settings,
-                         const std::string& in_currentCatalog)
+SQLizerBase::SQLizerBase(DSIExtSqlDataEngine* in_engine, AENode* in_root,
+                         Support::AutoPtr<SQLizerAETreeAnalyzer> in_analyzer, Support::ILogger* in_logger,
+                         const Fenro::FenroSettings& in_settings, const std::string& in_currentCatalog)
     : m_states(new SQLizerStateManager()),
       m_scopes(new SQLizerQueryScopeManager(in_root, m_states.get(), in_analyzer.Get())),
       m_properties(new SQLizerPropertyManager(m_scopes.get())),
@@ -81,6 +81,10 @@ SQLizerBase::~SQLizerBase() = default;
 
 void SQLizerBase::Generate(std::string& out_text)
 {
+    if (nullptr == m_root)
+    {
+        SE_THROW_INVALID_ARG();
+    }
     m_names->Initialize();
     m_scopes->Initialize();
     m_states->Initialize();
@@ -149,8 +153,9 @@ void SQLizerBase::GenerateDerivedColumnAlias(AENode* in_node, std::string& out_t
 {
     const bool isRename = (AE_NT_VX_RENAME == in_node->GetNodeType());
     const AENode* parent = in_node->GetParent();
-    const bool isProjected = (nullptr != parent) && (AE_NT_VALUELIST == parent->GetNodeType()) &&
-                             (nullptr != parent->GetParent()) && (AE_NT_RX_PROJECT == parent->GetParent()->GetNodeType());
+    const AENode* grandparent = (nullptr == parent) ? nullptr : parent->GetParent();
+    const bool isProjected = (nullptr != grandparent) && (AE_NT_VALUELIST == parent->GetNodeType()) &&
+                             (AE_NT_RX_PROJECT == grandparent->GetNodeType());
     std::string name;
     const bool isFound = m_names->GetCurrentScopeCorrName(in_node, name);
     if (!(isFound && ((SQLIZER_STATE_SYNTHETIC_SELECT_LIST == CurrentState(*m_states)) || isRename || isProjected)))

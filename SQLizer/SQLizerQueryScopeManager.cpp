@@ -23,8 +23,8 @@ namespace
 {
     bool IsScopeRootType(AENodeType in_type)
     {
-        return (AE_NT_STMT_QUERY == in_type) || (AE_NT_STMT_INSERT == in_type) || (AE_NT_VX_VALUE_SUBQUERY == in_type) ||
-               (AE_NT_RX_SUBQUERY == in_type);
+        return (AE_NT_STMT_QUERY == in_type) || (AE_NT_STMT_INSERT == in_type) ||
+               (AE_NT_VX_VALUE_SUBQUERY == in_type) || (AE_NT_RX_SUBQUERY == in_type);
     }
 
     bool IsSyntheticCapableType(AENodeType in_type)

@@ -11,9 +11,13 @@ namespace Fenro
 {
 size_t SkipLeadingBlanks(const std::string& in_text, size_t in_from)
 {
-    while ((in_from < in_text.size()) && ((' ' == in_text[in_from]) || ((in_text[in_from] >= 9) && (in_text[in_from] <= 13))))
+    for (; in_from < in_text.size(); ++in_from)
     {
-        ++in_from;
+        const char c = in_text[in_from];
+        if ((' ' != c) && ((c < 9) || (c > 13)))
+        {
+            break;
+        }
     }
     return in_from;
 }

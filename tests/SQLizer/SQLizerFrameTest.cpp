@@ -76,7 +76,10 @@ namespace
         FrameSQLizer& Generator() { return *m_world.m_sqlizer; }
         SQLizerQueryScopeManager* Scopes() { return Generator().GetQueryScopeManager(); }
         SQLizerStateManager* States() { return Generator().GetStateManager(); }
-        AENode* First(AENodeType in_type, size_t in_skip = 0) { return FirstOf(m_world.m_built.Get(), in_type, in_skip); }
+        AENode* First(AENodeType in_type, size_t in_skip = 0)
+        {
+            return FirstOf(m_world.m_built.Get(), in_type, in_skip);
+        }
 
         /// The first column of the projection list.
         AENode* SelectedColumn()
@@ -294,16 +297,15 @@ namespace
             const char* error;
         };
         const Case cases[] = {
-            {"SELECT * FROM t PIVOT (SUM(b) FOR c IN ('p1', 'p2')) pv", AE_NT_RX_PIVOT, "error InvalidOperation DefaultVisit"},
-            {"SELECT CAST(a AS VARCHAR(5)) FROM t", AE_NT_VX_CAST_FN, "error InvalidOperation SQLizerBase::HandleScalarFn"},
+            {"SELECT * FROM t PIVOT (SUM(b) FOR c IN ('p1', 'p2')) v", AE_NT_RX_PIVOT, "InvalidOperation DefaultVisit"},
+            {"SELECT CAST(a AS VARCHAR(5)) FROM t", AE_NT_VX_CAST_FN, "InvalidOperation SQLizerBase::HandleScalarFn"},
         };
         for (const Case& c : cases)
         {
             EnterQuery(c.sql);
             AENode* node = First(c.type);
             ASSERT_NE(nullptr, node) << c.sql;
-            const std::string error = RelationalTest::BuilderRefusal([&] { node->AcceptVisitor(*Generator().GetVisitor()); });
-            EXPECT_EQ(c.error, "error " + error) << c.sql;
+            EXPECT_EQ(c.error, BuilderRefusal([&] { node->AcceptVisitor(*Generator().GetVisitor()); })) << c.sql;
         }
     }
 }

@@ -170,6 +170,8 @@ namespace
             {"SELECT a FROM t AS x", true, "[ ][ C_78 C_43 ]"},
             // Two tables of one name: the second one clashes and takes the name and the counter.
             {"SELECT x.a FROM t AS x CROSS JOIN u AS x2, t AS T", true, "[ ][ C_78 C_7832 C_54 C_43 ]"},
+            // Two tables named T: the inner scope is completed first and takes "C_54".
+            {"SELECT T.a FROM t AS T WHERE T.a IN (SELECT T.a FROM u AS T)", true, "[ ][ T_0 C_1 ][ C_54 C_43 ]"},
             // An alias that clashes with a correlation name takes the alias and the counter.
             {"SELECT a AS x FROM t AS x", true, "[ ][ C_78 x_0 ]"},
             // An alias of the application, and a clash with a generated name.
@@ -292,6 +294,30 @@ namespace
             EXPECT_TRUE(synthetic->GetDerivedColumns().Contains(column->GetAsValueExpr()));
             EXPECT_NE("-", NameOf(column));
         }
+    }
+
+    TEST_F(SQLizerQueryScopeTest, JoinTableColumnsAreNotExportedBeyondAScopeWithGroupBy)
+    {
+        m_world.m_makeAnalyzer = [] { return new JoinsAsDerivedTables(); };
+        const char* const sqls[] = {
+            "SELECT q.a FROM (SELECT t.a FROM t INNER JOIN u ON t.a = u.a) AS q",
+            "SELECT q.a FROM (SELECT t.a FROM t INNER JOIN u ON t.a = u.a GROUP BY t.a) AS q",
+        };
+        std::vector<size_t> exported;
+        for (const char* sql : sqls)
+        {
+            BuildScopes(sql);
+            SQLizerQueryScope* subquery = Scopes()->GetDefinedQueryScope(First(AE_NT_RX_SUBQUERY));
+            SQLizerQueryScope* join = Scopes()->GetDefinedQueryScope(First(AE_NT_RX_JOIN));
+            ASSERT_NE(nullptr, subquery);
+            ASSERT_NE(nullptr, join);
+            EXPECT_EQ(subquery, join->GetParent()) << sql;
+            // t.a in the select list and in ON, u.a in ON: each leaves the join's scope.
+            EXPECT_EQ(3u, join->GetSyntheticSelectList().Size()) << sql;
+            exported.push_back(subquery->GetSyntheticSelectList().Size());
+        }
+        // Without GROUP BY the subquery passes them on to the query around it.
+        EXPECT_EQ((std::vector<size_t>{3, 0}), exported);
     }
 
     TEST_F(SQLizerQueryScopeTest, EveryBuildOverTheSameTreeHandsOutTheSameNames)
