@@ -9,6 +9,7 @@
 #include "testserver/RowSetBuilder.h"
 #include "testserver/ServerCommands.h"
 #include "testserver/Session.h"
+#include "testserver/SparkForms.h"
 #include "testserver/SparkSqlText.h"
 #include "testserver/SqlError.h"
 #include "testserver/TestServerConfig.h"
@@ -294,7 +295,7 @@ namespace
                 }
                 if (!command.m_handled)
                 {
-                    command.m_query.m_sql = SparkToSqliteText(in_query);
+                    command.m_query.m_sql = SparkToSqliteText(SparkFormsToSqlite(in_query));
                 }
                 // "set k=v" answers no rows here.
                 if (words.empty() || "set" != words[0])

@@ -62,6 +62,42 @@ namespace TestServer
         return text;
     }
 
+    std::string RequestLog::RecordText(const std::string& in_text)
+    {
+        std::string text;
+        text.reserve(in_text.size());
+        for (const char c : in_text)
+        {
+            switch (c)
+            {
+                case '\\': text += "\\\\"; break;
+                case '\t': text += "\\t"; break;
+                case '\n': text += "\\n"; break;
+                case '\r': text += "\\r"; break;
+                default: text += c; break;
+            }
+        }
+        return text;
+    }
+
+    void RequestLog::WriteRecords(std::ostream& io_out) const
+    {
+        for (const RequestLogEntry& entry : Entries())
+        {
+            io_out << entry.m_method << "\t" << entry.m_statusCode << "\t" << entry.m_user;
+            if ("ExecuteStatement" == entry.m_method)
+            {
+                io_out << "\t" << entry.Field("canReadArrowResult") << "\t" << entry.Field("canDecompressLZ4Result")
+                       << "\t" << RecordText(entry.m_detail);
+            }
+            else if ("execute" == entry.m_method)
+            {
+                io_out << "\t" << RecordText(entry.m_detail);
+            }
+            io_out << "\n";
+        }
+    }
+
     void RequestLog::Clear()
     {
         std::lock_guard<std::mutex> lock(m_mutex);

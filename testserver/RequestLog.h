@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,16 @@ namespace TestServer
         static std::string IdText(const std::string& in_guid);
 
         void Clear();
+
+        /// One line per request: method, status code, user; for ExecuteStatement also the result
+        /// form asked for (canReadArrowResult and canDecompressLZ4Result, "<unset>" when absent)
+        /// and the statement, for a HiveServer1 execute the statement. Fields are separated by a
+        /// tab; a statement is written with its backslashes, tabs, line feeds and carriage
+        /// returns as \\, \t, \n and \r, so that each record is one line.
+        void WriteRecords(std::ostream& io_out) const;
+
+        /// A text as WriteRecords writes it.
+        static std::string RecordText(const std::string& in_text);
 
     private:
         mutable std::mutex m_mutex;

@@ -11,6 +11,7 @@
 #include "testserver/QuotedIdentifiers.h"
 #include "testserver/RequestFields.h"
 #include "testserver/RequestLog.h"
+#include "testserver/SparkForms.h"
 #include "testserver/RowSetBuilder.h"
 #include "testserver/ServerCommands.h"
 #include "testserver/SparkSqlText.h"
@@ -467,6 +468,10 @@ namespace
     {
         Serve("ExecuteStatement", UserOf(in_request.sessionHandle), in_request.statement, out_reply.status, [&]() {
             std::shared_ptr<Session> session = RequireSession(in_request.sessionHandle);
+            if (in_request.parameters.empty())
+            {
+                RefuseUnboundMarkers(in_request.statement);
+            }
             CheckQuotedIdentifiers(in_request.statement, *session);
             ServerCommand command = RunCatalogCommand(in_request.statement, *session, m_config);
             if (!command.m_handled)
@@ -475,7 +480,17 @@ namespace
             }
             if (!command.m_handled)
             {
-                command.m_query.m_sql = SparkToSqliteText(in_request.statement);
+                const auto resolve = [&session](const std::string& in_catalog, const std::string& in_schema,
+                                                std::string& out_sqliteSchema) {
+                    const std::string catalog = in_catalog.empty() ? CurrentCatalog(*session) : in_catalog;
+                    if (!session->GetDatabase()->HasSchema(catalog, in_schema))
+                    {
+                        return false;
+                    }
+                    out_sqliteSchema = session->GetDatabase()->ToSqliteSchema(catalog, in_schema);
+                    return true;
+                };
+                command.m_query.m_sql = SparkToSqliteText(SparkFormsToSqlite(in_request.statement, resolve));
                 for (std::size_t i = 0; i < in_request.parameters.size(); ++i)
                 {
                     command.m_query.m_binds.push_back(ToBindValue(in_request.parameters[i], i));

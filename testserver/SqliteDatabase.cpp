@@ -2,6 +2,7 @@
 
 #include "testserver/CatalogFunctions.h"
 #include "testserver/RowGenerator.h"
+#include "testserver/SparkFunctions.h"
 #include "testserver/SqlError.h"
 #include "testserver/StoredValues.h"
 #include "testserver/VersionFunction.h"
@@ -202,7 +203,8 @@ namespace
             RegisterStorageCollations(m_db);
             RegisterRowGenerator(m_db);
             RegisterCatalogFunctions(m_db, *this);
-            RegisterVersionFunction(m_db);
+            RegisterVersionFunction(m_db, m_layout.m_serverVersion);
+            RegisterSparkFunctions(m_db);
         }
         catch (...)
         {

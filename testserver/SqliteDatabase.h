@@ -32,6 +32,8 @@ namespace TestServer
         std::map<std::pair<std::string, std::string>, std::string> m_tableComments;
         /// Column comments by SQLite schema name, table name and column name.
         std::map<std::tuple<std::string, std::string, std::string>, std::string> m_columnComments;
+        /// The server's version, as version() answers it.
+        std::string m_serverVersion;
     };
 
     /// The SQLite schema name of a server schema of a catalog: in the primary catalog (or with no

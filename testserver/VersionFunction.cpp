@@ -10,14 +10,15 @@ namespace
 {
     void Version(sqlite3_context* io_context, int, sqlite3_value**)
     {
-        sqlite3_result_text(io_context, sqlite3_libversion(), -1, SQLITE_STATIC);
+        const std::string& version = *static_cast<const std::string*>(sqlite3_user_data(io_context));
+        sqlite3_result_text(io_context, version.data(), static_cast<int>(version.size()), SQLITE_STATIC);
     }
 }
 
-    void RegisterVersionFunction(sqlite3* in_db)
+    void RegisterVersionFunction(sqlite3* in_db, const std::string& in_version)
     {
-        sqlite3_create_function(in_db, "version", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &Version, nullptr,
-                                nullptr);
+        sqlite3_create_function(in_db, "version", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                const_cast<std::string*>(&in_version), &Version, nullptr, nullptr);
     }
 }
 }

@@ -1,5 +1,8 @@
 #pragma once
-// version(): what Spark's function of that name answers, here the SQLite library underneath.
+// version(): what Spark's function of that name answers, the server's version as GetInfo
+// reports it (the Livy road learns the version this way).
+
+#include <string>
 
 struct sqlite3;
 
@@ -7,6 +10,7 @@ namespace Talvo
 {
 namespace TestServer
 {
-    void RegisterVersionFunction(sqlite3* in_db);
+    /// in_version must outlive the connection.
+    void RegisterVersionFunction(sqlite3* in_db, const std::string& in_version);
 }
 }

@@ -48,10 +48,12 @@ stack() {
   echo "$name: ok"
 }
 
-# The Hive version comes from the protocol: 0xA501 gives 1.2.1, later ones 2.3.0. Below 0xA504 the
+# The Spark version is what --server-version makes the server report (3.x, 2.4, 1.6 here). The
+# Hive version comes from the protocol: 0xA501 gives 1.2.1, later ones 2.3.0. Below 0xA504 the
 # driver leaves a SET of the catalog key to the server without following it.
 # The binary server checks no login.
 stack binary 'Host=127.0.0.1\nAuthMech=0\nThriftTransport=0\nSSL=0' 3.5.0 2.3 0 1 --nosasl --user ""
+stack spark-2.4 'Host=127.0.0.1\nAuthMech=0\nThriftTransport=0\nSSL=0' 2.4.8 2.3 0 1 --nosasl --user ""
 stack sasl-plain 'Host=127.0.0.1\nAuthMech=3\nThriftTransport=1\nSSL=0' 1.6.3 1.2 1 0 --protocol-version 0xA501
 stack tls "Host=localhost\nAuthMech=3\nThriftTransport=1\nSSL=1\nTrustedCerts=$work/certs/ca.pem" 3.4.1 2.3 0 1 \
   --tls-cert "$work/certs/good.pem" --tls-key "$work/certs/good.key"

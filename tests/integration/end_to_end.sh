@@ -117,7 +117,7 @@ stop_test_server INT
 # Each form was asked for: column sets (Arrow unset), Arrow without LZ4, Arrow with LZ4.
 log="$work/requests.log"
 for form in "<unset>	<unset>" "true	false" "true	true"; do
-  grep -q "^ExecuteStatement	0	alice	$form\$" "$log" || fail "no statement asked for '$form': $(cat "$log")"
+  grep -q "^ExecuteStatement	0	alice	$form	" "$log" || fail "no statement asked for '$form': $(cat "$log")"
 done
 
 # A fetch that fails after the first rows: those rows, then the error as it was raised (its

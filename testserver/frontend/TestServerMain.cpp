@@ -418,23 +418,8 @@ int main(int argc, char** argv)
     }
     if (!requestLogFile.empty())
     {
-        // One line per request: method, status code, user; for ExecuteStatement also the result
-        // form asked for (canReadArrowResult and canDecompressLZ4Result, "<unset>" when absent),
-        // for a HiveServer1 execute the statement.
         std::ofstream log(requestLogFile);
-        for (const RequestLogEntry& entry : server.GetRequestLog().Entries())
-        {
-            log << entry.m_method << "\t" << entry.m_statusCode << "\t" << entry.m_user;
-            if ("ExecuteStatement" == entry.m_method)
-            {
-                log << "\t" << entry.Field("canReadArrowResult") << "\t" << entry.Field("canDecompressLZ4Result");
-            }
-            else if ("execute" == entry.m_method)
-            {
-                log << "\t" << entry.m_detail;
-            }
-            log << "\n";
-        }
+        server.GetRequestLog().WriteRecords(log);
     }
     return 0;
 }

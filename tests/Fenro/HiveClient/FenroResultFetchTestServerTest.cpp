@@ -26,7 +26,6 @@
 #include "common/ResultFileServer.h"
 
 #include <sqlext.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -988,7 +987,7 @@ namespace
     {
         Start();
         m_settings.m_isLivyServer = true;
-        EXPECT_EQ(sqlite3_libversion(), m_client->GetServerVersion());
+        EXPECT_EQ(m_serverConfig.m_dbmsVersion, m_client->GetServerVersion());
         EXPECT_EQ(std::vector<std::string>{ "select version()" }, m_sent.Statements());
         EXPECT_EQ(0u, m_sent.Count("GetInfo"));
 

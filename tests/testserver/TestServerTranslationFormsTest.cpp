@@ -1,0 +1,324 @@
+// What a translating client sends reaches the server as a Spark server reads it: a marker without
+// parameters is a syntax error, the SQLizer's forms (INSERT INTO TABLE, typed literals, casts,
+// "%", back-quoted names) and functions keep Spark's meaning over SQLite, the version the server
+// reports is the configured one wherever the client reads it, and the request log holds every
+// statement text as received.
+
+#include "testserver/RequestLog.h"
+#include "testserver/SparkForms.h"
+#include "testserver/TestServerClient.h"
+
+#include <sstream>
+
+using namespace TalvoTest;
+
+namespace TestServerTranslationFormsTestScope
+{
+    using Talvo::TestServer::FindParameterMarker;
+    using Talvo::TestServer::SparkFormsToSqlite;
+
+    TEST(SparkFormsTest, MarkersOutsideLiteralsNamesAndComments)
+    {
+        struct Case
+        {
+            const char* m_sql;
+            std::size_t m_at;
+        };
+        const std::size_t none = std::string::npos;
+        const Case cases[] = {
+            {"SELECT ?", 7},
+            {"SELECT a FROM t WHERE b = ? AND c = ?", 26},
+            {"SELECT '?'", none},
+            {"SELECT \"?\"", none},
+            {"SELECT 'it\\'s ?'", none},
+            {"SELECT `a?``b`", none},
+            {"SELECT 1 -- ?\n", none},
+            {"SELECT /* ? */ 1", none},
+            {"SELECT /* ? */ ?", 15},
+            {"SELECT 'a\\\\' || ?", 16},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_sql);
+            EXPECT_EQ(c.m_at, FindParameterMarker(c.m_sql));
+        }
+    }
+
+    TEST(SparkFormsTest, FormsBecomeSqliteForms)
+    {
+        struct Case
+        {
+            const char* m_spark;
+            const char* m_sqlite;
+        };
+        const Case cases[] = {
+            {"INSERT INTO TABLE `s`.`t` VALUES (1)", "INSERT INTO `s`.`t` VALUES (1)"},
+            {"insert into table t (`a`, `b`) SELECT 1, 2", "insert into t (`a`, `b`) SELECT 1, 2"},
+            {"SELECT `table` FROM `into` WHERE x = 'INSERT INTO TABLE'",
+             "SELECT `table` FROM `into` WHERE x = 'INSERT INTO TABLE'"},
+            {"SELECT DATE '2020-01-31', TIMESTAMP '2020-01-31 10:20:30'",
+             "SELECT hs2_date_literal('2020-01-31'), hs2_timestamp_literal('2020-01-31 10:20:30')"},
+            {"SELECT X'00FF'", "SELECT X'00FF'"},
+            {"SELECT CAST(a AS STRING), CAST(a AS VARCHAR(10)), CAST(a AS BINARY)",
+             "SELECT CAST(a AS TEXT), CAST(a AS TEXT), CAST(a AS BLOB)"},
+            {"SELECT CAST(a AS INT), CAST(a AS BIGINT), CAST(a AS TINYINT), CAST(a AS SMALLINT)",
+             "SELECT hs2_cast_integer(a, 32), hs2_cast_integer(a, 64), hs2_cast_integer(a, 8), hs2_cast_integer(a, 16)"},
+            {"SELECT CAST(a AS DECIMAL(10,2)), CAST(a AS DECIMAL), CAST(a AS DOUBLE), CAST(a AS FLOAT)",
+             "SELECT hs2_cast_decimal(a, 10, 2), hs2_cast_decimal(a, 10, 0), hs2_cast_double(a), hs2_cast_double(a)"},
+            {"SELECT CAST(a AS DATE), CAST(a AS TIMESTAMP), CAST(a AS BOOLEAN)",
+             "SELECT hs2_cast_date(a), hs2_cast_timestamp(a), hs2_cast_boolean(a)"},
+            {"SELECT CAST(CAST(f(a, b) AS INT) AS STRING)", "SELECT CAST(hs2_cast_integer(f(a, b), 32) AS TEXT)"},
+            {"SELECT CAST(a AS MAP<INT,INT>)", "SELECT CAST(a AS MAP<INT,INT>)"},
+            {"SELECT ((a) % (b)), ((a) % (2)) + 1", "SELECT (hs2_mod((a), (b))), (hs2_mod((a), (2))) + 1"},
+            {"SELECT ((f(x)) % (3)) % (2)", "SELECT hs2_mod((hs2_mod((f(x)), (3))), (2))"},
+            {"SELECT a % b, 'x % (y)'", "SELECT a % b, 'x % (y)'"},
+            {"SELECT LEFT(a,2), right (a, 1) FROM t LEFT OUTER JOIN u RIGHT JOIN (SELECT 1) x",
+             "SELECT hs2_left(a,2), hs2_right (a, 1) FROM t LEFT OUTER JOIN u RIGHT JOIN (SELECT 1) x"},
+            {"SELECT EXTRACT(YEAR FROM CAST(d AS DATE)), EXTRACT(x)", "SELECT hs2_extract('YEAR', hs2_cast_date(d)), EXTRACT(x)"},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_spark);
+            EXPECT_EQ(c.m_sqlite, SparkFormsToSqlite(c.m_spark));
+        }
+    }
+
+    TEST(SparkFormsTest, QualifiedNamesNameSqliteSchemas)
+    {
+        const Talvo::TestServer::SchemaResolver resolve = [](const std::string& in_catalog, const std::string& in_schema,
+                                                             std::string& out_schema) {
+            if ("default" != in_schema)
+            {
+                return false;
+            }
+            out_schema = in_catalog.empty() ? "main" : in_catalog + ".default";
+            return true;
+        };
+        struct Case
+        {
+            const char* m_spark;
+            const char* m_sqlite;
+        };
+        const Case cases[] = {
+            {"SELECT C_1.`a` FROM `default`.`t`  C_1", "SELECT C_1.`a` FROM `main`.`t`  C_1"},
+            {"SELECT * FROM `other`.`default`.`t` JOIN default.u", "SELECT * FROM `other.default`.`t` JOIN `main`.u"},
+            {"SELECT default.f(1), `s`.`t`.`c` FROM s.t", "SELECT default.f(1), `s`.`t`.`c` FROM s.t"},
+            {"INSERT INTO TABLE `default`.`x``y` SELECT CAST(`default`.`t`.a AS INT)",
+             "INSERT INTO `main`.`x``y` SELECT hs2_cast_integer(`main`.`t`.a, 32)"},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_spark);
+            EXPECT_EQ(c.m_sqlite, SparkFormsToSqlite(c.m_spark, resolve));
+        }
+    }
+
+    TEST(RequestLogTest, EveryStatementOneRecordAsReceived)
+    {
+        Talvo::TestServer::RequestLog log(10);
+        log.Add({"OpenSession", "alice", "", 0, {}});
+        log.Add({"ExecuteStatement", "alice", "SELECT 'a\tb'\nFROM t -- c:\\d", 0, {{"canReadArrowResult", "true"}}});
+        log.Add({"execute", "", "SELECT\r1", 0, {}});
+        std::ostringstream out;
+        log.WriteRecords(out);
+        EXPECT_EQ("OpenSession\t0\talice\n"
+                  "ExecuteStatement\t0\talice\ttrue\t<unset>\tSELECT 'a\\tb'\\nFROM t -- c:\\\\d\n"
+                  "execute\t0\t\tSELECT\\r1\n",
+                  out.str());
+    }
+
+    class TestServerTranslationFormsTest : public TestServerFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            StartServer();
+            m_connection = Connect();
+            m_session = m_connection->OpenSession();
+        }
+
+        // The one row of a statement, or the error it raised as "error SQLSTATE message".
+        std::string Answer(const std::string& in_sql)
+        {
+            const hs2::TExecuteStatementResp reply = m_connection->Execute(m_session, in_sql);
+            if (hs2::TStatusCode::SUCCESS_STATUS != reply.status.statusCode)
+            {
+                return "error " + reply.status.sqlState + " " + reply.status.errorMessage;
+            }
+            const std::vector<std::string> rows = FetchAllRows(*m_connection, reply.operationHandle);
+            return (1 == rows.size()) ? rows[0] : std::to_string(rows.size()) + " rows";
+        }
+
+        std::unique_ptr<Hs2Connection> m_connection;
+        hs2::TSessionHandle m_session;
+    };
+
+    TEST_F(TestServerTranslationFormsTest, MarkerWithoutParametersIsASyntaxError)
+    {
+        EXPECT_EQ("error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near '?'.(line 1, pos 15)",
+                  Answer("SELECT 1 AS a, ? AS b"));
+        EXPECT_EQ("error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near '?'.(line 2, pos 10)",
+                  Answer("SELECT 1\nWHERE 1 = ?"));
+        EXPECT_EQ("?|`?`", Answer("SELECT '?' AS q, '`?`' AS r /* ? */"));
+
+        // With parameters the marker is bound, as before.
+        hs2::TExecuteStatementReq request;
+        request.sessionHandle = m_session;
+        request.statement = "SELECT ? AS b";
+        hs2::TSparkParameter parameter;
+        parameter.__set_ordinal(1);
+        parameter.__set_type("INTEGER");
+        hs2::TSparkParameterValue value;
+        value.__set_stringValue("5");
+        parameter.__set_value(value);
+        request.__set_parameters({parameter});
+        hs2::TExecuteStatementResp reply;
+        (*m_connection)->ExecuteStatement(reply, request);
+        ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, reply.status.statusCode) << reply.status.errorMessage;
+        EXPECT_EQ(std::vector<std::string>{"5"}, FetchAllRows(*m_connection, reply.operationHandle));
+
+        // The refused text is logged as received.
+        const std::vector<Talvo::TestServer::RequestLogEntry> entries = m_server->GetRequestLog().Entries("ExecuteStatement");
+        ASSERT_LE(2u, entries.size());
+        EXPECT_EQ("SELECT 1 AS a, ? AS b", entries[0].m_detail);
+        EXPECT_EQ(static_cast<int>(hs2::TStatusCode::ERROR_STATUS), entries[0].m_statusCode);
+    }
+
+    TEST_F(TestServerTranslationFormsTest, InsertFormsKeepEveryValueInItsColumn)
+    {
+        m_connection->Run(m_session, "CREATE TABLE f (i INT, d DATE, ts TIMESTAMP, b BINARY, p DECIMAL(10,2), "
+                                     "s STRING, flag BOOLEAN, `odd``name` INT)");
+        m_connection->Run(m_session, "INSERT INTO TABLE `default`.`f` VALUES (1, DATE '2020-01-31', "
+                                     "TIMESTAMP '2020-01-31 10:20:30.500', X'00FF41', CAST(1.005 AS DECIMAL(10,2)), "
+                                     "'007', TRUE, 9)");
+        // A column list, reordered and a subset: the rest are NULL.
+        m_connection->Run(m_session, "INSERT INTO TABLE `default`.`f` (`s`, `odd``name`, `i`) VALUES ('x', 8, 2)");
+        m_connection->Run(m_session, "INSERT INTO TABLE `f` (`i`, `d`) SELECT ((7) % (4)), CAST('2021-02-03 04:05:06' AS DATE)");
+        EXPECT_EQ((std::vector<std::string>{"1|2020-01-31|2020-01-31 10:20:30.5|x00FF41|1.01|007|true|9",
+                                            "2|NULL|NULL|NULL|NULL|x|NULL|8", "3|2021-02-03|NULL|NULL|NULL|NULL|NULL|NULL"}),
+                  FetchAllRows(*m_connection,
+                               m_connection->Run(m_session, "SELECT i, d, ts, b, p, s, flag, `odd``name` FROM f ORDER BY i")));
+        // The typed values compare as the server compares them.
+        EXPECT_EQ("1", Answer("SELECT COUNT(1) FROM `default`.`f` WHERE `d` = DATE '2020-01-31' AND "
+                              "`ts` = TIMESTAMP '2020-01-31 10:20:30.5' AND `b` = X'00FF41'"));
+    }
+
+    TEST_F(TestServerTranslationFormsTest, FunctionsAndCastsAnswerAsSparkDoes)
+    {
+        struct Case
+        {
+            const char* m_expression;
+            const char* m_answer;
+        };
+        const Case cases[] = {
+            // Remainders keep the dividend's sign and floating operands.
+            {"((7) % (3))", "1"},
+            {"((-7) % (3))", "-1"},
+            {"((7.5) % (2))", "1.5"},
+            {"((7) % (0))", "NULL"},
+            {"concat('a', 'b', 'c')", "abc"},
+            {"concat('a', NULL)", "NULL"},
+            {"concat(X'01', X'02')", "x0102"},
+            // CHAR's expansion; Spark's hex of a number is the number's digits.
+            {"CAST(UNHEX(HEX(CAST(65 AS INT))) AS STRING)", "A"},
+            {"hex(-1)", "FFFFFFFFFFFFFFFF"},
+            {"hex('A')", "41"},
+            {"unhex('4')", "x04"},
+            {"unhex('zz')", "NULL"},
+            {"char(321)", "A"},
+            // RIGHT's expansion past the start counts from the end; 0 reads as 1.
+            {"SUBSTRING('abc', CAST(LENGTH('abc') - 5 + 1 AS INT))", "c"},
+            {"SUBSTRING('abc', 0, 2)", "ab"},
+            {"SUBSTRING('abc', -5, 3)", "a"},
+            {"substr('h\xc3\xa9llo', 2, 3)", "\xc3\xa9ll"},
+            {"left('abc', 2)", "ab"},
+            {"right('abc', 2)", "bc"},
+            {"right('abc', 5)", "abc"},
+            {"locate('b', 'abcb')", "2"},
+            {"locate('b', 'abcb', 3)", "4"},
+            {"locate('b', 'abcb', 0)", "0"},
+            {"instr('abc', 'c')", "3"},
+            {"length('h\xc3\xa9')", "2"},
+            // Dates and timestamps, in UTC.
+            {"unix_timestamp('1970-01-02 00:00:00')", "86400"},
+            {"unix_timestamp('2020-01-31')", "1580428800"},
+            {"from_unixtime(86401)", "1970-01-02 00:00:01"},
+            {"from_utc_timestamp('2020-01-31 10:20:30', 'UTC+00:00')", "2020-01-31 10:20:30"},
+            {"from_utc_timestamp('2020-01-31 23:20:30.25', 'UTC+02:00')", "2020-02-01 01:20:30.25"},
+            {"date_add('2020-02-28', 2)", "2020-03-01"},
+            {"add_months('2020-01-31', 1)", "2020-02-29"},
+            {"add_months('2020-03-31', -13)", "2019-02-28"},
+            {"datediff('2020-03-01', '2020-02-28')", "2"},
+            {"months_between('2020-03-31', '2020-02-29')", "1"},
+            {"months_between('2020-03-16', '2020-02-01')", "1.48387"},
+            {"year('2020-01-31 10:00:00')", "2020"},
+            {"month('2020-01-31')", "1"},
+            {"weekofyear('2021-01-03')", "53"},
+            {"weekofyear('2021-01-04')", "1"},
+            {"EXTRACT(YEAR FROM '2020-05-31')", "2020"},
+            {"EXTRACT(quarter FROM '2020-05-31')", "2"},
+            {"EXTRACT(SECOND FROM TIMESTAMP '2020-05-31 10:20:30.5')", "30.500000"},
+            {"EXTRACT(WEEK FROM CAST('2021-01-03' AS DATE))", "53"},
+            {"CAST(concat(date_add('2020-01-31 10:20:30', 2), substring('2020-01-31 10:20:30', 11)) AS TIMESTAMP)",
+             "2020-02-02 10:20:30"},
+            // Casts by Spark's rules, not SQLite's affinities.
+            {"CAST('2020-01-31' AS DATE)", "2020-01-31"},
+            {"CAST('2020-1-5 10:00:00' AS DATE)", "2020-01-05"},
+            {"CAST('x' AS DATE)", "NULL"},
+            {"CAST('2020-01-31' AS TIMESTAMP)", "2020-01-31 00:00:00"},
+            {"CAST('007' AS STRING)", "007"},
+            {"CAST(' 12 ' AS INT)", "12"},
+            {"CAST('12.9' AS INT)", "12"},
+            {"CAST('abc' AS INT)", "NULL"},
+            {"CAST('3000000000' AS INT)", "NULL"},
+            {"CAST(300 AS TINYINT)", "44"},
+            {"CAST(-2.7 AS BIGINT)", "-2"},
+            {"CAST('1e3' AS DOUBLE)", "1000"},
+            {"CAST(1.25 AS DECIMAL(3,1))", "1.3"},
+            {"CAST(123.4 AS DECIMAL(3,1))", "NULL"},
+            {"CAST('yes' AS BOOLEAN)", "1"},
+            {"CAST('maybe' AS BOOLEAN)", "NULL"},
+            {"DATE '2020-1-5'", "2020-01-05"},
+            {"TIMESTAMP '2020-01-31 10:20:30.500'", "2020-01-31 10:20:30.5"},
+            {"DATE '2020-02-30'",
+             "error 42000 [INVALID_TYPED_LITERAL] The value of the typed literal \"DATE\" is invalid: '2020-02-30'."},
+            {"version()", "3.5.0"},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_expression);
+            EXPECT_EQ(c.m_answer, Answer(std::string("SELECT ") + c.m_expression));
+        }
+    }
+
+    class TestServerVersionTest : public TestServerFixture
+    {
+    };
+
+    // The driver reads the version from OpenSession's getInfos, from GetInfo, or (Livy) from
+    // version(): all three answer the configured version.
+    TEST_F(TestServerVersionTest, EveryPlaceReportsTheConfiguredVersion)
+    {
+        for (const char* version : {"3.5.0", "2.4.8", "1.6.3"})
+        {
+            SCOPED_TRACE(version);
+            m_config.m_dbmsVersion = version;
+            StartServer();
+            auto connection = Connect();
+            hs2::TOpenSessionReq request;
+            request.__set_getInfos({hs2::TGetInfoType::CLI_DBMS_VER});
+            const hs2::TSessionHandle session = connection->OpenSession(request);
+
+            hs2::TGetInfoReq info;
+            info.sessionHandle = session;
+            info.infoType = hs2::TGetInfoType::CLI_DBMS_VER;
+            hs2::TGetInfoResp answer;
+            (*connection)->GetInfo(answer, info);
+            EXPECT_EQ(version, answer.infoValue.stringValue);
+            EXPECT_EQ(std::vector<std::string>{version},
+                      FetchAllRows(*connection, connection->Run(session, "select version()")));
+            m_server->Stop();
+            m_server.reset();
+        }
+    }
+}

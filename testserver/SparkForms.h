@@ -1,0 +1,35 @@
+#pragma once
+// The forms a translating client writes in Spark's dialect, put into forms SQLite reads with the
+// same meaning: INSERT INTO TABLE, DATE '...' and TIMESTAMP '...', CAST to the Spark types,
+// EXTRACT(field FROM value), LEFT(...) and RIGHT(...), and "(a) % (b)". Parameter markers are
+// found by the same reading of the text.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace Talvo
+{
+namespace TestServer
+{
+    /// The offset of the first "?" outside string literals, back-quoted names and comments, or
+    /// npos when the text holds none.
+    std::size_t FindParameterMarker(const std::string& in_sql);
+
+    /// Refuses a statement holding a parameter marker when the request carries no parameters,
+    /// as Spark's parser does: SqlError 42601 "[PARSE_SYNTAX_ERROR] Syntax error at or near
+    /// '?'.(line L, pos P)", the line counted from 1 and the position from 0 within it.
+    void RefuseUnboundMarkers(const std::string& in_sql);
+
+    /// Finds the SQLite schema of a server schema (of the current catalog when in_catalog is
+    /// empty); false when there is no such schema.
+    using SchemaResolver = std::function<bool(const std::string& in_catalog, const std::string& in_schema,
+                                              std::string& out_sqliteSchema)>;
+
+    /// in_sql (Spark text) with the forms above rewritten, and with the schema of a qualified
+    /// name (catalog.schema.table, or schema.table when the schema exists) written as SQLite's
+    /// schema when in_resolver is given; every other text passes unchanged. The result is still
+    /// Spark text: SparkToSqliteText turns its literals into SQLite's.
+    std::string SparkFormsToSqlite(const std::string& in_sql, const SchemaResolver& in_resolver = SchemaResolver());
+}
+}

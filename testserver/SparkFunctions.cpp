@@ -1,0 +1,923 @@
+#include "testserver/SparkFunctions.h"
+
+#include "testserver/StoredValues.h"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace Talvo
+{
+namespace TestServer
+{
+namespace SparkFunctionBodies
+{
+namespace
+{
+    const int64_t SECONDS_PER_DAY = 86400;
+
+    // Days since 1970-01-01 of a civil date (proleptic Gregorian).
+    int64_t DaysFromCivil(int64_t in_year, int64_t in_month, int64_t in_day)
+    {
+        in_year -= (in_month <= 2) ? 1 : 0;
+        const int64_t era = ((0 <= in_year) ? in_year : in_year - 399) / 400;
+        const int64_t yearOfEra = in_year - era * 400;
+        const int64_t dayOfYear = (153 * (in_month + ((2 < in_month) ? -3 : 9)) + 2) / 5 + in_day - 1;
+        const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+        return era * 146097 + dayOfEra - 719468;
+    }
+
+    void CivilFromDays(int64_t in_days, int64_t& out_year, int64_t& out_month, int64_t& out_day)
+    {
+        in_days += 719468;
+        const int64_t era = ((0 <= in_days) ? in_days : in_days - 146096) / 146097;
+        const int64_t dayOfEra = in_days - era * 146097;
+        const int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+        const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+        const int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+        out_day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+        out_month = monthIndex + ((monthIndex < 10) ? 3 : -9);
+        out_year = yearOfEra + era * 400 + ((out_month <= 2) ? 1 : 0);
+    }
+
+    int64_t DaysInMonth(int64_t in_year, int64_t in_month)
+    {
+        return DaysFromCivil(in_year + ((12 == in_month) ? 1 : 0), (12 == in_month) ? 1 : in_month + 1, 1) -
+               DaysFromCivil(in_year, in_month, 1);
+    }
+
+    /// A date or timestamp value: the day, the second of that day and the fraction's digits.
+    struct Moment
+    {
+        int64_t m_days = 0;
+        int64_t m_seconds = 0;
+        std::string m_fraction;
+    };
+
+    // Digits at io_at, from in_min to in_max of them.
+    bool ReadNumber(const std::string& in_text, std::size_t& io_at, std::size_t in_min, std::size_t in_max, int64_t& out_value)
+    {
+        std::size_t count = 0;
+        out_value = 0;
+        while ((io_at < in_text.size()) && std::isdigit(static_cast<unsigned char>(in_text[io_at])) && (count < in_max))
+        {
+            out_value = out_value * 10 + (in_text[io_at++] - '0');
+            ++count;
+        }
+        return count >= in_min;
+    }
+
+    // "yyyy-m[m]-d[d]" optionally followed by " " or "T", "h[h]:m[m]:s[s]" and a fraction of up
+    // to nine digits, blanks around it allowed; the value must be a real date and time.
+    bool ParseMoment(std::string in_text, Moment& out_moment)
+    {
+        const std::size_t first = in_text.find_first_not_of(" \t\r\n");
+        const std::size_t last = in_text.find_last_not_of(" \t\r\n");
+        in_text = (std::string::npos == first) ? std::string() : in_text.substr(first, last - first + 1);
+        std::size_t at = 0;
+        int64_t year = 0, month = 0, day = 0;
+        if (!ReadNumber(in_text, at, 4, 4, year) || (at >= in_text.size()) || ('-' != in_text[at++]) ||
+            !ReadNumber(in_text, at, 1, 2, month) || (at >= in_text.size()) || ('-' != in_text[at++]) ||
+            !ReadNumber(in_text, at, 1, 2, day) || (month < 1) || (12 < month) || (day < 1) ||
+            (DaysInMonth(year, month) < day))
+        {
+            return false;
+        }
+        out_moment = Moment();
+        out_moment.m_days = DaysFromCivil(year, month, day);
+        if (at == in_text.size())
+        {
+            return true;
+        }
+        int64_t hour = 0, minute = 0, second = 0;
+        if ((' ' != in_text[at] && 'T' != in_text[at]) || !ReadNumber(in_text, ++at, 1, 2, hour) ||
+            (at >= in_text.size()) || (':' != in_text[at++]) || !ReadNumber(in_text, at, 1, 2, minute) ||
+            (at >= in_text.size()) || (':' != in_text[at++]) || !ReadNumber(in_text, at, 1, 2, second) || (23 < hour) ||
+            (59 < minute) || (59 < second))
+        {
+            return false;
+        }
+        out_moment.m_seconds = hour * 3600 + minute * 60 + second;
+        if (at == in_text.size())
+        {
+            return true;
+        }
+        if ('.' != in_text[at++])
+        {
+            return false;
+        }
+        const std::size_t digits = in_text.size() - at;
+        if ((digits < 1) || (9 < digits) ||
+            (std::string::npos != in_text.find_first_not_of("0123456789", at)))
+        {
+            return false;
+        }
+        out_moment.m_fraction = in_text.substr(at);
+        out_moment.m_fraction.erase(out_moment.m_fraction.find_last_not_of('0') + 1);
+        return true;
+    }
+
+    std::string TwoDigits(int64_t in_value)
+    {
+        return std::string(1, static_cast<char>('0' + in_value / 10)) + static_cast<char>('0' + in_value % 10);
+    }
+
+    std::string DateText(int64_t in_days)
+    {
+        int64_t year = 0, month = 0, day = 0;
+        CivilFromDays(in_days, year, month, day);
+        std::string yearText = std::to_string(year);
+        yearText.insert(0, (yearText.size() < 4) ? 4 - yearText.size() : 0, '0');
+        return yearText + "-" + TwoDigits(month) + "-" + TwoDigits(day);
+    }
+
+    // The server's form: "yyyy-mm-dd hh:mm:ss" and the fraction without trailing zeros.
+    std::string TimestampText(int64_t in_epochSeconds, const std::string& in_fraction)
+    {
+        const int64_t days = (in_epochSeconds >= 0) ? in_epochSeconds / SECONDS_PER_DAY
+                                                    : -((-in_epochSeconds + SECONDS_PER_DAY - 1) / SECONDS_PER_DAY);
+        const int64_t seconds = in_epochSeconds - days * SECONDS_PER_DAY;
+        return DateText(days) + " " + TwoDigits(seconds / 3600) + ":" + TwoDigits(seconds / 60 % 60) + ":" +
+               TwoDigits(seconds % 60) + (in_fraction.empty() ? "" : "." + in_fraction);
+    }
+
+    std::string TextOf(sqlite3_value* in_value)
+    {
+        const unsigned char* text = sqlite3_value_text(in_value);
+        return text ? std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_value_bytes(in_value)))
+                    : std::string();
+    }
+
+    std::string BytesOf(sqlite3_value* in_value)
+    {
+        const void* bytes = sqlite3_value_blob(in_value);
+        return bytes ? std::string(static_cast<const char*>(bytes), static_cast<std::size_t>(sqlite3_value_bytes(in_value)))
+                     : std::string();
+    }
+
+    bool AnyNull(int in_count, sqlite3_value** in_values)
+    {
+        for (int i = 0; i < in_count; ++i)
+        {
+            if (SQLITE_NULL == sqlite3_value_type(in_values[i]))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void ResultText(sqlite3_context* io_context, const std::string& in_text)
+    {
+        sqlite3_result_text(io_context, in_text.data(), static_cast<int>(in_text.size()), SQLITE_TRANSIENT);
+    }
+
+    void ResultBytes(sqlite3_context* io_context, const std::string& in_bytes)
+    {
+        sqlite3_result_blob(io_context, in_bytes.data(), static_cast<int>(in_bytes.size()), SQLITE_TRANSIENT);
+    }
+
+    // A function's body: the context, the argument count and the arguments. Every function
+    // answers NULL when an argument is NULL, as Spark's do.
+    using Body = void (*)(sqlite3_context*, int, sqlite3_value**);
+
+    template <Body BODY>
+    void NullSafe(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        if (AnyNull(in_count, in_values))
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        BODY(io_context, in_count, in_values);
+    }
+
+    // The character offsets of a UTF-8 text: entry i is the byte where character i starts, the
+    // last entry the text's size.
+    std::vector<std::size_t> CharacterStarts(const std::string& in_text)
+    {
+        std::vector<std::size_t> starts;
+        for (std::size_t i = 0; i < in_text.size(); ++i)
+        {
+            if (0x80 != (static_cast<unsigned char>(in_text[i]) & 0xC0))
+            {
+                starts.push_back(i);
+            }
+        }
+        starts.push_back(in_text.size());
+        return starts;
+    }
+
+    // Spark's substring: a position above 0 counts from 1, 0 is 1, one below 0 counts from the
+    // end; a start before the first character is moved to it and the length still counts from
+    // where it was.
+    void SubstringOf(sqlite3_context* io_context, sqlite3_value* in_value, int64_t in_position, int64_t in_length)
+    {
+        const bool isBinary = (SQLITE_BLOB == sqlite3_value_type(in_value));
+        const std::string text = isBinary ? BytesOf(in_value) : TextOf(in_value);
+        std::vector<std::size_t> starts;
+        if (!isBinary)
+        {
+            starts = CharacterStarts(text);
+        }
+        const int64_t count = isBinary ? static_cast<int64_t>(text.size()) : static_cast<int64_t>(starts.size()) - 1;
+        int64_t start = (0 < in_position) ? in_position - 1 : ((in_position < 0) ? count + in_position : 0);
+        int64_t end = (std::numeric_limits<int64_t>::max() - in_length < start) ? count : start + in_length;
+        start = std::max<int64_t>(start, 0);
+        end = std::min(end, count);
+        std::string piece;
+        if (start < end)
+        {
+            piece = isBinary ? text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start))
+                             : text.substr(starts[static_cast<std::size_t>(start)],
+                                           starts[static_cast<std::size_t>(end)] - starts[static_cast<std::size_t>(start)]);
+        }
+        if (isBinary)
+        {
+            ResultBytes(io_context, piece);
+        }
+        else
+        {
+            ResultText(io_context, piece);
+        }
+    }
+
+    void Substring(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        SubstringOf(io_context, in_values[0], sqlite3_value_int64(in_values[1]),
+                    (3 == in_count) ? sqlite3_value_int64(in_values[2]) : std::numeric_limits<int64_t>::max());
+    }
+
+    void Left(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        SubstringOf(io_context, in_values[0], 1, std::max<int64_t>(0, sqlite3_value_int64(in_values[1])));
+    }
+
+    void Right(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const int64_t length = sqlite3_value_int64(in_values[1]);
+        if (length <= 0)
+        {
+            ResultText(io_context, std::string());
+            return;
+        }
+        SubstringOf(io_context, in_values[0], -length, std::numeric_limits<int64_t>::max());
+    }
+
+    // locate(substring, text[, position]): the 1-based character position of the first match at
+    // or after the position, 0 when none or when the position is below 1.
+    void Locate(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        const std::string needle = TextOf(in_values[0]);
+        const std::string text = TextOf(in_values[1]);
+        const int64_t position = (3 == in_count) ? sqlite3_value_int64(in_values[2]) : 1;
+        const std::vector<std::size_t> starts = CharacterStarts(text);
+        if ((position < 1) || (static_cast<int64_t>(starts.size()) < position))
+        {
+            sqlite3_result_int64(io_context, 0);
+            return;
+        }
+        const std::size_t found = text.find(needle, starts[static_cast<std::size_t>(position - 1)]);
+        int64_t result = 0;
+        for (std::size_t i = 0; (std::string::npos != found) && (i < starts.size()); ++i)
+        {
+            if (starts[i] == found)
+            {
+                result = static_cast<int64_t>(i) + 1;
+            }
+        }
+        sqlite3_result_int64(io_context, result);
+    }
+
+    // concat: texts joined; bytes when every argument is binary.
+    void Concat(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        bool isBinary = (0 < in_count);
+        std::string joined;
+        for (int i = 0; i < in_count; ++i)
+        {
+            isBinary = isBinary && (SQLITE_BLOB == sqlite3_value_type(in_values[i]));
+        }
+        for (int i = 0; i < in_count; ++i)
+        {
+            joined += isBinary ? BytesOf(in_values[i]) : TextOf(in_values[i]);
+        }
+        if (isBinary)
+        {
+            ResultBytes(io_context, joined);
+        }
+        else
+        {
+            ResultText(io_context, joined);
+        }
+    }
+
+    // hex: an integer's two's complement digits without leading zeros; a text's or binary's bytes.
+    void Hex(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        static const char DIGITS[] = "0123456789ABCDEF";
+        std::string digits;
+        const int type = sqlite3_value_type(in_values[0]);
+        if ((SQLITE_INTEGER == type) || (SQLITE_FLOAT == type))
+        {
+            uint64_t value = static_cast<uint64_t>(sqlite3_value_int64(in_values[0]));
+            do
+            {
+                digits.insert(digits.begin(), DIGITS[value & 15]);
+                value >>= 4;
+            } while (0 != value);
+        }
+        else
+        {
+            for (const unsigned char c : (SQLITE_BLOB == type) ? BytesOf(in_values[0]) : TextOf(in_values[0]))
+            {
+                digits += DIGITS[c >> 4];
+                digits += DIGITS[c & 15];
+            }
+        }
+        ResultText(io_context, digits);
+    }
+
+    int HexValue(char in_c)
+    {
+        if (std::isdigit(static_cast<unsigned char>(in_c)))
+        {
+            return in_c - '0';
+        }
+        const int lower = std::tolower(static_cast<unsigned char>(in_c));
+        return (('a' <= lower) && (lower <= 'f')) ? lower - 'a' + 10 : -1;
+    }
+
+    // unhex: the bytes of hexadecimal digits, an odd count read with a leading 0; NULL for any
+    // other character.
+    void Unhex(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        std::string digits = TextOf(in_values[0]);
+        if (0 != digits.size() % 2)
+        {
+            digits.insert(digits.begin(), '0');
+        }
+        std::string bytes;
+        for (std::size_t i = 0; i < digits.size(); i += 2)
+        {
+            const int high = HexValue(digits[i]);
+            const int low = HexValue(digits[i + 1]);
+            if ((high < 0) || (low < 0))
+            {
+                sqlite3_result_null(io_context);
+                return;
+            }
+            bytes += static_cast<char>(high * 16 + low);
+        }
+        ResultBytes(io_context, bytes);
+    }
+
+    // char (chr): the character of the code modulo 256; empty below 0.
+    void Chr(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const int64_t code = sqlite3_value_int64(in_values[0]);
+        std::string text;
+        if (0 <= code)
+        {
+            const unsigned value = static_cast<unsigned>(code % 256);
+            if (value < 0x80)
+            {
+                text += static_cast<char>(value);
+            }
+            else
+            {
+                text += static_cast<char>(0xC0 | (value >> 6));
+                text += static_cast<char>(0x80 | (value & 0x3F));
+            }
+        }
+        ResultText(io_context, text);
+    }
+
+    // The moment an argument stands for: a date or timestamp text, or seconds since the epoch.
+    bool MomentOf(sqlite3_value* in_value, Moment& out_moment)
+    {
+        const int type = sqlite3_value_type(in_value);
+        if ((SQLITE_INTEGER == type) || (SQLITE_FLOAT == type))
+        {
+            const int64_t seconds = sqlite3_value_int64(in_value);
+            out_moment = Moment();
+            out_moment.m_days = (seconds >= 0) ? seconds / SECONDS_PER_DAY : -((-seconds + SECONDS_PER_DAY - 1) / SECONDS_PER_DAY);
+            out_moment.m_seconds = seconds - out_moment.m_days * SECONDS_PER_DAY;
+            return true;
+        }
+        return ParseMoment(TextOf(in_value), out_moment);
+    }
+
+    // The moment, or false with a NULL result when the value is none.
+    bool MomentOrNull(sqlite3_context* io_context, sqlite3_value* in_value, Moment& out_moment)
+    {
+        if (MomentOf(in_value, out_moment))
+        {
+            return true;
+        }
+        sqlite3_result_null(io_context);
+        return false;
+    }
+
+    int64_t EpochSeconds(const Moment& in_moment)
+    {
+        return in_moment.m_days * SECONDS_PER_DAY + in_moment.m_seconds;
+    }
+
+    // The patterns the date functions take besides their default.
+    bool IsDefaultPattern(int in_count, sqlite3_value** in_values, int in_patternAt)
+    {
+        return (in_count <= in_patternAt) || ("yyyy-MM-dd HH:mm:ss" == TextOf(in_values[in_patternAt]));
+    }
+
+    void UnixTimestamp(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        if (0 == in_count)
+        {
+            sqlite3_result_int64(io_context, static_cast<int64_t>(std::time(nullptr)));
+            return;
+        }
+        Moment moment;
+        const bool isDatePattern = (2 == in_count) && ("yyyy-MM-dd" == TextOf(in_values[1]));
+        if (!IsDefaultPattern(in_count, in_values, 1) && !isDatePattern)
+        {
+            sqlite3_result_error(io_context, "the test server reads unix_timestamp with its default pattern only", -1);
+            return;
+        }
+        if (!MomentOf(in_values[0], moment))
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        sqlite3_result_int64(io_context, EpochSeconds(moment));
+    }
+
+    void FromUnixtime(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        if (!IsDefaultPattern(in_count, in_values, 1))
+        {
+            sqlite3_result_error(io_context, "the test server writes from_unixtime with its default pattern only", -1);
+            return;
+        }
+        ResultText(io_context, TimestampText(sqlite3_value_int64(in_values[0]), std::string()));
+    }
+
+    // A zone of a fixed offset: UTC, GMT or Z, alone or followed by +hh[:mm] or -hh[:mm], or
+    // the offset alone. Region names are not known here.
+    bool ZoneOffset(const std::string& in_zone, int64_t& out_seconds)
+    {
+        std::string rest = in_zone;
+        for (const char* prefix : {"UTC", "GMT", "Z"})
+        {
+            if (0 == rest.compare(0, std::char_traits<char>::length(prefix), prefix))
+            {
+                rest.erase(0, std::char_traits<char>::length(prefix));
+                break;
+            }
+        }
+        out_seconds = 0;
+        if (rest.empty())
+        {
+            return true;
+        }
+        const int64_t sign = ('-' == rest[0]) ? -1 : 1;
+        std::size_t at = 1;
+        int64_t hours = 0, minutes = 0;
+        if ((('+' != rest[0]) && ('-' != rest[0])) || !ReadNumber(rest, at, 1, 2, hours))
+        {
+            return false;
+        }
+        if ((at < rest.size()) && ((':' != rest[at++]) || !ReadNumber(rest, at, 2, 2, minutes)))
+        {
+            return false;
+        }
+        out_seconds = sign * (hours * 3600 + minutes * 60);
+        return (at == rest.size()) && (hours <= 18) && (minutes < 60);
+    }
+
+    void FromUtcTimestamp(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        Moment moment;
+        int64_t offset = 0;
+        if (!ZoneOffset(TextOf(in_values[1]), offset))
+        {
+            sqlite3_result_error(io_context, "the test server knows time zones of a fixed offset only", -1);
+            return;
+        }
+        if (!MomentOf(in_values[0], moment))
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        ResultText(io_context, TimestampText(EpochSeconds(moment) + offset, moment.m_fraction));
+    }
+
+    void DateAdd(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        Moment moment;
+        if (!MomentOrNull(io_context, in_values[0], moment))
+        {
+            return;
+        }
+        ResultText(io_context, DateText(moment.m_days + sqlite3_value_int64(in_values[1])));
+    }
+
+    // add_months: the same day of the month so many months on, or that month's last day when it
+    // is shorter.
+    void AddMonths(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        Moment moment;
+        if (!MomentOrNull(io_context, in_values[0], moment))
+        {
+            return;
+        }
+        int64_t year = 0, month = 0, day = 0;
+        CivilFromDays(moment.m_days, year, month, day);
+        const int64_t months = year * 12 + (month - 1) + sqlite3_value_int64(in_values[1]);
+        const int64_t newYear = (months >= 0) ? months / 12 : -((-months + 11) / 12);
+        const int64_t newMonth = months - newYear * 12 + 1;
+        ResultText(io_context, DateText(DaysFromCivil(newYear, newMonth, std::min(day, DaysInMonth(newYear, newMonth)))));
+    }
+
+    void DateDiff(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        Moment end, start;
+        if (!MomentOf(in_values[0], end) || !MomentOf(in_values[1], start))
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        sqlite3_result_int64(io_context, end.m_days - start.m_days);
+    }
+
+    // months_between(t1, t2): whole months when both fall on the same day of the month or both
+    // on a month's last day, else the months plus the rest counted in months of 31 days, rounded
+    // to 8 digits unless the third argument is false.
+    void MonthsBetween(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        Moment first, second;
+        if (!MomentOf(in_values[0], first) || !MomentOf(in_values[1], second))
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        int64_t year1 = 0, month1 = 0, day1 = 0, year2 = 0, month2 = 0, day2 = 0;
+        CivilFromDays(first.m_days, year1, month1, day1);
+        CivilFromDays(second.m_days, year2, month2, day2);
+        const double months = static_cast<double>((year1 * 12 + month1) - (year2 * 12 + month2));
+        const bool isLast1 = (DaysInMonth(year1, month1) == day1);
+        const bool isLast2 = (DaysInMonth(year2, month2) == day2);
+        if ((day1 == day2) || (isLast1 && isLast2))
+        {
+            sqlite3_result_double(io_context, months);
+            return;
+        }
+        const double rest = static_cast<double>((day1 - day2) * SECONDS_PER_DAY + first.m_seconds - second.m_seconds);
+        double result = months + rest / static_cast<double>(31 * SECONDS_PER_DAY);
+        if ((in_count < 3) || (0 != sqlite3_value_int(in_values[2])))
+        {
+            result = std::round(result * 1e8) / 1e8;
+        }
+        sqlite3_result_double(io_context, result);
+    }
+
+    template <int FIELD>
+    void DateField(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        Moment moment;
+        if (!MomentOrNull(io_context, in_values[0], moment))
+        {
+            return;
+        }
+        int64_t year = 0, month = 0, day = 0;
+        CivilFromDays(moment.m_days, year, month, day);
+        sqlite3_result_int64(io_context, (0 == FIELD) ? year : month);
+    }
+
+    // weekofyear: the ISO week, Monday its first day; week 1 holds the year's first Thursday.
+    void WeekOfYear(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        Moment moment;
+        if (!MomentOrNull(io_context, in_values[0], moment))
+        {
+            return;
+        }
+        const int64_t weekday = ((moment.m_days % 7) + 7 + 3) % 7; // 0 for Monday; 1970-01-01 was a Thursday
+        const int64_t thursday = moment.m_days - weekday + 3;
+        int64_t year = 0, month = 0, day = 0;
+        CivilFromDays(thursday, year, month, day);
+        sqlite3_result_int64(io_context, (thursday - DaysFromCivil(year, 1, 1)) / 7 + 1);
+    }
+
+    // EXTRACT's fields: the date's parts, the time's (SECOND with its fraction, six digits), and
+    // the ISO week.
+    void Extract(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        Moment moment;
+        if (!MomentOrNull(io_context, in_values[1], moment))
+        {
+            return;
+        }
+        std::string field = TextOf(in_values[0]);
+        for (char& c : field)
+        {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        int64_t year = 0, month = 0, day = 0;
+        CivilFromDays(moment.m_days, year, month, day);
+        const int64_t parts[] = {year, (month + 2) / 3, month, day, moment.m_seconds / 3600, moment.m_seconds / 60 % 60};
+        const char* const names[] = {"YEAR", "QUARTER", "MONTH", "DAY", "HOUR", "MINUTE"};
+        for (std::size_t i = 0; i < sizeof(parts) / sizeof(parts[0]); ++i)
+        {
+            if (field == names[i])
+            {
+                sqlite3_result_int64(io_context, parts[i]);
+                return;
+            }
+        }
+        if ("SECOND" == field)
+        {
+            std::string fraction = moment.m_fraction.substr(0, 6);
+            fraction.append(6 - fraction.size(), '0');
+            ResultText(io_context, std::to_string(moment.m_seconds % 60) + "." + fraction);
+            return;
+        }
+        if ("WEEK" == field)
+        {
+            WeekOfYear(io_context, 1, in_values + 1);
+            return;
+        }
+        sqlite3_result_error(io_context, ("the test server does not extract " + field).c_str(), -1);
+    }
+
+    void TypedLiteral(sqlite3_context* io_context, sqlite3_value* in_value, bool in_isDate)
+    {
+        Moment moment;
+        const std::string text = TextOf(in_value);
+        if (!ParseMoment(text, moment))
+        {
+            const std::string message = std::string("[INVALID_TYPED_LITERAL] The value of the typed literal \"") +
+                                        (in_isDate ? "DATE" : "TIMESTAMP") + "\" is invalid: '" + text + "'.";
+            sqlite3_result_error(io_context, message.c_str(), -1);
+            return;
+        }
+        ResultText(io_context, in_isDate ? DateText(moment.m_days) : TimestampText(EpochSeconds(moment), moment.m_fraction));
+    }
+
+    void DateLiteral(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        TypedLiteral(io_context, in_values[0], true);
+    }
+
+    void TimestampLiteral(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        TypedLiteral(io_context, in_values[0], false);
+    }
+
+    void CastDate(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        Moment moment;
+        if ((SQLITE_TEXT != sqlite3_value_type(in_values[0])) || !ParseMoment(TextOf(in_values[0]), moment))
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        ResultText(io_context, DateText(moment.m_days));
+    }
+
+    void CastTimestamp(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        Moment moment;
+        if (!MomentOrNull(io_context, in_values[0], moment))
+        {
+            return;
+        }
+        ResultText(io_context, TimestampText(EpochSeconds(moment), moment.m_fraction));
+    }
+
+    std::string Trimmed(const std::string& in_text)
+    {
+        const std::size_t first = in_text.find_first_not_of(" \t\r\n");
+        return (std::string::npos == first) ? std::string()
+                                            : in_text.substr(first, in_text.find_last_not_of(" \t\r\n") - first + 1);
+    }
+
+    // A decimal number's text: a sign, digits with at most one point, and an optional exponent.
+    bool IsNumberText(const std::string& in_text)
+    {
+        if (in_text.empty())
+        {
+            return false;
+        }
+        char* end = nullptr;
+        std::strtod(in_text.c_str(), &end);
+        return (end == in_text.c_str() + in_text.size()) &&
+               (std::string::npos == in_text.find_first_not_of("0123456789+-.eE"));
+    }
+
+    // An integer of in_bits: numbers are cut toward zero and wrap as Spark's casts of numbers
+    // do; a text must read as a number within the range, else NULL.
+    void CastInteger(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const int bits = sqlite3_value_int(in_values[1]);
+        const int64_t highest = (64 == bits) ? std::numeric_limits<int64_t>::max() : (int64_t(1) << (bits - 1)) - 1;
+        const int type = sqlite3_value_type(in_values[0]);
+        if (SQLITE_INTEGER == type)
+        {
+            const int64_t value = sqlite3_value_int64(in_values[0]);
+            const uint64_t mask = (64 == bits) ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
+            uint64_t cut = static_cast<uint64_t>(value) & mask;
+            if ((64 != bits) && (0 != (cut >> (bits - 1))))
+            {
+                cut |= ~mask;
+            }
+            sqlite3_result_int64(io_context, static_cast<int64_t>(cut));
+            return;
+        }
+        const std::string text = Trimmed(TextOf(in_values[0]));
+        if ((SQLITE_BLOB == type) || ((SQLITE_TEXT == type) && !IsNumberText(text)))
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        const double value = std::trunc((SQLITE_FLOAT == type) ? sqlite3_value_double(in_values[0]) : std::strtod(text.c_str(), nullptr));
+        const bool isInRange = (-static_cast<double>(highest) - 1 <= value) && (value <= static_cast<double>(highest));
+        if ((SQLITE_TEXT == type) && !isInRange)
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        sqlite3_result_int64(io_context, std::isnan(value) ? 0
+                                         : (value < 0) ? static_cast<int64_t>(std::max(value, -static_cast<double>(highest) - 1))
+                                                       : static_cast<int64_t>(std::min(value, static_cast<double>(highest))));
+    }
+
+    void CastDouble(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const int type = sqlite3_value_type(in_values[0]);
+        if ((SQLITE_INTEGER == type) || (SQLITE_FLOAT == type))
+        {
+            sqlite3_result_double(io_context, sqlite3_value_double(in_values[0]));
+            return;
+        }
+        const std::string text = Trimmed(TextOf(in_values[0]));
+        if ((SQLITE_TEXT == type) && (("Infinity" == text) || ("+Infinity" == text) || ("-Infinity" == text)))
+        {
+            sqlite3_result_double(io_context, (('-' == text[0]) ? -1 : 1) * std::numeric_limits<double>::infinity());
+            return;
+        }
+        if ((SQLITE_TEXT != type) || !IsNumberText(text))
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        sqlite3_result_double(io_context, std::strtod(text.c_str(), nullptr));
+    }
+
+    // A decimal of precision p and scale s, rounded half away from zero; NULL when its digits
+    // before the point are more than p - s allows.
+    void CastDecimal(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const int precision = sqlite3_value_int(in_values[1]);
+        const int scale = sqlite3_value_int(in_values[2]);
+        std::string text;
+        if ((SQLITE_BLOB == sqlite3_value_type(in_values[0])) ||
+            !DecimalAtScale(Trimmed(TextOf(in_values[0])), scale, text))
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        const std::size_t digitsStart = ('-' == text[0]) ? 1 : 0;
+        const std::size_t point = text.find('.');
+        std::string whole = text.substr(digitsStart, ((std::string::npos == point) ? text.size() : point) - digitsStart);
+        whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+        if (static_cast<int>(whole.size()) > precision - scale)
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        ResultText(io_context, text);
+    }
+
+    // Spark's boolean reading of a text (t, true, y, yes, 1 and f, false, n, no, 0, in any
+    // letter case); a number is true unless it is 0.
+    void CastBoolean(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const int type = sqlite3_value_type(in_values[0]);
+        if ((SQLITE_INTEGER == type) || (SQLITE_FLOAT == type))
+        {
+            sqlite3_result_int(io_context, (0.0 != sqlite3_value_double(in_values[0])) ? 1 : 0);
+            return;
+        }
+        std::string text = Trimmed(TextOf(in_values[0]));
+        for (char& c : text)
+        {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if ((SQLITE_TEXT == type) && (("t" == text) || ("true" == text) || ("y" == text) || ("yes" == text) || ("1" == text)))
+        {
+            sqlite3_result_int(io_context, 1);
+        }
+        else if ((SQLITE_TEXT == type) && (("f" == text) || ("false" == text) || ("n" == text) || ("no" == text) || ("0" == text)))
+        {
+            sqlite3_result_int(io_context, 0);
+        }
+        else
+        {
+            sqlite3_result_null(io_context);
+        }
+    }
+
+    // The remainder with the dividend's sign, of floating values too; NULL for a zero divisor.
+    void Remainder(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const bool isInteger = (SQLITE_INTEGER == sqlite3_value_type(in_values[0])) &&
+                               (SQLITE_INTEGER == sqlite3_value_type(in_values[1]));
+        if (isInteger)
+        {
+            const int64_t divisor = sqlite3_value_int64(in_values[1]);
+            if (0 == divisor)
+            {
+                sqlite3_result_null(io_context);
+                return;
+            }
+            sqlite3_result_int64(io_context, (-1 == divisor) ? 0 : sqlite3_value_int64(in_values[0]) % divisor);
+            return;
+        }
+        const double divisor = sqlite3_value_double(in_values[1]);
+        if (0.0 == divisor)
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        sqlite3_result_double(io_context, std::fmod(sqlite3_value_double(in_values[0]), divisor));
+    }
+
+    struct Registration
+    {
+        const char* m_name;
+        int m_arguments; // -1: any number
+        Body m_body;
+        bool m_isDeterministic;
+    };
+
+    const Registration REGISTRATIONS[] = {
+        {"concat", -1, &NullSafe<Concat>, true},
+        {"hex", 1, &NullSafe<Hex>, true},
+        {"unhex", 1, &NullSafe<Unhex>, true},
+        {"substring", 2, &NullSafe<Substring>, true},
+        {"substring", 3, &NullSafe<Substring>, true},
+        {"substr", 2, &NullSafe<Substring>, true},
+        {"substr", 3, &NullSafe<Substring>, true},
+        {"hs2_left", 2, &NullSafe<Left>, true},
+        {"hs2_right", 2, &NullSafe<Right>, true},
+        {"locate", 2, &NullSafe<Locate>, true},
+        {"locate", 3, &NullSafe<Locate>, true},
+        {"char", 1, &NullSafe<Chr>, true},
+        {"chr", 1, &NullSafe<Chr>, true},
+        {"unix_timestamp", 0, &UnixTimestamp, false},
+        {"unix_timestamp", 1, &NullSafe<UnixTimestamp>, true},
+        {"unix_timestamp", 2, &NullSafe<UnixTimestamp>, true},
+        {"from_unixtime", 1, &NullSafe<FromUnixtime>, true},
+        {"from_unixtime", 2, &NullSafe<FromUnixtime>, true},
+        {"from_utc_timestamp", 2, &NullSafe<FromUtcTimestamp>, true},
+        {"date_add", 2, &NullSafe<DateAdd>, true},
+        {"add_months", 2, &NullSafe<AddMonths>, true},
+        {"datediff", 2, &NullSafe<DateDiff>, true},
+        {"months_between", 2, &NullSafe<MonthsBetween>, true},
+        {"months_between", 3, &NullSafe<MonthsBetween>, true},
+        {"year", 1, &NullSafe<DateField<0>>, true},
+        {"month", 1, &NullSafe<DateField<1>>, true},
+        {"weekofyear", 1, &NullSafe<WeekOfYear>, true},
+        {"hs2_extract", 2, &NullSafe<Extract>, true},
+        {"hs2_date_literal", 1, &NullSafe<DateLiteral>, true},
+        {"hs2_timestamp_literal", 1, &NullSafe<TimestampLiteral>, true},
+        {"hs2_cast_integer", 2, &NullSafe<CastInteger>, true},
+        {"hs2_cast_double", 1, &NullSafe<CastDouble>, true},
+        {"hs2_cast_decimal", 3, &NullSafe<CastDecimal>, true},
+        {"hs2_cast_date", 1, &NullSafe<CastDate>, true},
+        {"hs2_cast_timestamp", 1, &NullSafe<CastTimestamp>, true},
+        {"hs2_cast_boolean", 1, &NullSafe<CastBoolean>, true},
+        {"hs2_mod", 2, &NullSafe<Remainder>, true},
+    };
+}
+}
+
+    void RegisterSparkFunctions(sqlite3* io_db)
+    {
+        for (const SparkFunctionBodies::Registration& r : SparkFunctionBodies::REGISTRATIONS)
+        {
+            sqlite3_create_function(io_db, r.m_name, r.m_arguments,
+                                    SQLITE_UTF8 | (r.m_isDeterministic ? SQLITE_DETERMINISTIC : 0), nullptr, r.m_body,
+                                    nullptr, nullptr);
+        }
+    }
+}
+}
