@@ -1,6 +1,7 @@
-# talvo_add_library(<name> [DEPS <libs...>] [OWN_UNIT <sources...>])
+# talvo_add_library(<name> [DEPS <libs...>] [OWN_UNIT <sources...>] [EXCLUDE <sub-folders...>])
 # One static library per source folder; every .cpp/.c below the folder belongs to it. OWN_UNIT
 # names sources (relative to the folder) that the unity build below compiles on their own.
+# EXCLUDE names sub-folders that are a library of their own.
 
 # One precompiled header for every library: the standard headers nearly every source includes,
 # parsed once per build instead of once per file (about a third of a sanitizer build's compile
@@ -47,9 +48,12 @@ function(talvo_library_pch target)
 endfunction()
 
 function(talvo_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;OWN_UNIT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;OWN_UNIT;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  foreach(_excluded IN LISTS ARG_EXCLUDE)
+    list(FILTER _sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${_excluded}/")
+  endforeach()
   add_library(${name} STATIC ${_sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})

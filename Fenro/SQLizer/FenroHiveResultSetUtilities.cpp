@@ -107,16 +107,6 @@ namespace
         return true;
     }
 
-    size_t SkipBlanks(const std::string& in_text)
-    {
-        size_t position = 0;
-        while ((position < in_text.size()) && IsBlank(in_text[position]))
-        {
-            ++position;
-        }
-        return position;
-    }
-
     // The name up to its first "(".
     std::string BaseName(const std::string& in_typeName)
     {
@@ -270,29 +260,11 @@ namespace
         return FenroHiveResultSetUtilities::ColumnPtr(
             new DSI::DSIResultSetColumn(std::move(in_metadata), std::move(in_column)));
     }
-
-    bool MatchesKeyword(const std::string& in_text, size_t in_from, const char* in_upper)
-    {
-        const size_t length = std::strlen(in_upper);
-        if (in_text.size() - in_from < length)
-        {
-            return false;
-        }
-        for (size_t i = 0; i < length; ++i)
-        {
-            const char c = in_text[in_from + i];
-            if ((c != in_upper[i]) && (c != Lower(in_upper[i])))
-            {
-                return false;
-            }
-        }
-        return true;
-    }
 }
 
 bool FenroHiveResultSetUtilities::BeginsWithKeyword(const std::string& in_text, const char* in_upperKeyword)
 {
-    return MatchesKeyword(in_text, SkipBlanks(in_text), in_upperKeyword);
+    return MatchesKeywordAt(in_text, SkipLeadingBlanks(in_text), in_upperKeyword);
 }
 
 bool FenroHiveResultSetUtilities::HasRowCountResult(const std::string& in_statement, const FenroSettings& in_settings)
@@ -301,17 +273,17 @@ bool FenroHiveResultSetUtilities::HasRowCountResult(const std::string& in_statem
     {
         return true;
     }
-    const size_t start = SkipBlanks(in_statement);
+    const size_t start = SkipLeadingBlanks(in_statement);
     static const char* const ROW_KEYWORDS[] = {"SELECT", "SHOW", "DESC", "FROM", "GET", "PUT", "REMOVE", "LIST", "WITH",
                                                "EXPLAIN"};
     for (const char* keyword : ROW_KEYWORDS)
     {
-        if (MatchesKeyword(in_statement, start, keyword))
+        if (MatchesKeywordAt(in_statement, start, keyword))
         {
             return false;
         }
     }
-    if (MatchesKeyword(in_statement, start, "SET"))
+    if (MatchesKeywordAt(in_statement, start, "SET"))
     {
         // SET and SET -v list values; SET with "=" changes one.
         if ((std::string::npos == in_statement.find('=')) || in_settings.m_isSetEqualsCommandReturnsResults)
@@ -646,9 +618,9 @@ void FenroHiveResultSetUtilities::RectifyTypeName(SqlTypeMetadata& io_metadata)
 
 void FenroHiveResultSetUtilities::RectifyLimitZeroResultSetColumnName(std::string& io_name)
 {
-    const size_t start = SkipBlanks(io_name);
+    const size_t start = SkipLeadingBlanks(io_name);
     static const char* const PREFIX = "LIMIT_ZERO.";
-    if (MatchesKeyword(io_name, start, PREFIX))
+    if (MatchesKeywordAt(io_name, start, PREFIX))
     {
         io_name = io_name.substr(start + std::strlen(PREFIX));
     }

@@ -3,10 +3,45 @@
 #include "DriverSupport/Logging/DSLogger.h"
 #include "Support/Exceptions/ErrorException.h"
 
+#include <cstring>
+
 namespace Talvo
 {
 namespace Fenro
 {
+size_t SkipLeadingBlanks(const std::string& in_text, size_t in_from)
+{
+    for (; in_from < in_text.size(); ++in_from)
+    {
+        const char c = in_text[in_from];
+        if ((' ' != c) && ((c < 9) || (c > 13)))
+        {
+            break;
+        }
+    }
+    return in_from;
+}
+
+bool MatchesKeywordAt(const std::string& in_text, size_t in_from, const char* in_upperKeyword)
+{
+    const size_t length = std::strlen(in_upperKeyword);
+    if ((in_from > in_text.size()) || (in_text.size() - in_from < length))
+    {
+        return false;
+    }
+    for (size_t i = 0; i < length; ++i)
+    {
+        const char upper = in_upperKeyword[i];
+        const char c = in_text[in_from + i];
+        const char lower = ((upper >= 'A') && (upper <= 'Z')) ? static_cast<char>(upper - 'A' + 'a') : upper;
+        if ((c != upper) && (c != lower))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string EnglishText(const Support::ErrorException& in_error)
 {
     const Support::talvo_wstring text = DriverSupport::DSLoggerFactory::GetErrorMessageEnUS(in_error);

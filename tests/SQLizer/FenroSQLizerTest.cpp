@@ -1,8 +1,6 @@
 // The zero-row wrapper the backend client uses to learn a query's columns.
 
-#include "Fenro/SQLizer/FenroSQLizer.h"
-
-#include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
+#include "SQLizer/FenroSQLizer.h"
 
 #include <gtest/gtest.h>
 
@@ -33,11 +31,9 @@ TEST(FenroSQLizerTest, OnlyStatementsThatBeginWithSelectAreWrapped)
     }
 }
 
-TEST(FenroSQLizerTest, TheWrapperNamesItsDerivedTableAndTheColumnsLoseThatName)
+TEST(FenroSQLizerTest, TheWrapperNamesItsDerivedTable)
 {
+    // The result columns lose the LIMIT_ZERO prefix again (FenroHiveResultSetUtilitiesTest).
     EXPECT_EQ("SELECT * FROM (SELECT 1) LIMIT_ZERO LIMIT 0", FenroSQLizer::GenerateLimitZeroQuery("SELECT 1"));
-    std::string column = "limit_zero.id";
-    Talvo::Fenro::FenroHiveResultSetUtilities::RectifyLimitZeroResultSetColumnName(column);
-    EXPECT_EQ("id", column);
 }
 }

@@ -1,6 +1,6 @@
-#include "Fenro/SQLizer/FenroSQLizer.h"
+#include "SQLizer/FenroSQLizer.h"
 
-#include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
+#include "Fenro/Utils/FenroText.h"
 
 namespace Talvo
 {
@@ -15,7 +15,7 @@ std::string FenroSQLizer::GenerateLimitZeroQuery(const std::string& in_query)
 
 bool FenroSQLizer::IsQueryBeginsWithSelect(const std::string& in_text)
 {
-    return FenroHiveResultSetUtilities::BeginsWithKeyword(in_text, "SELECT");
+    return MatchesKeywordAt(in_text, SkipLeadingBlanks(in_text), "SELECT");
 }
 }
 }

@@ -1,6 +1,7 @@
 // The SQL generator's clause stack and the derived-table scopes it makes itself.
 
-#include "Fenro/Utils/SQLizerStateManager.h"
+#include "SQLizer/SQLizerQueryScope.h"
+#include "SQLizer/SQLizerStateManager.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +44,9 @@ TEST(SQLizerStateManagerTest, StackKeepsTheQueryScopeStateAtTheBottom)
 
 TEST(SQLizerStateManagerTest, SyntheticScopeAnswersItsFlags)
 {
-    SQLizerQueryScopeManager manager;
-    SQLizerQueryScope parent(manager, nullptr);
-    Talvo::SQLEngine::AENode* const root = reinterpret_cast<Talvo::SQLEngine::AENode*>(&manager);
-    SQLizerSyntheticQueryScope scope(manager, &parent, root, "t1", true, false);
+    SQLizerQueryScope parent(nullptr, nullptr);
+    Talvo::SQLEngine::AENode* const root = reinterpret_cast<Talvo::SQLEngine::AENode*>(&parent);
+    SQLizerSyntheticQueryScope scope(nullptr, &parent, root, "t1", true, false);
     const SQLizerQueryScope& asBase = scope;
 
     EXPECT_TRUE(asBase.IsGenerateParenAroundQueryScope());
@@ -64,15 +64,11 @@ TEST(SQLizerStateManagerTest, SyntheticScopeAnswersItsFlags)
     EXPECT_EQ("t1", name);
     EXPECT_EQ(root, scope.GetRootNode());
 
-    SQLizerSyntheticQueryScope other(manager, &parent, nullptr, "", false, true);
+    SQLizerSyntheticQueryScope other(nullptr, &parent, nullptr, "", false, true);
     EXPECT_FALSE(other.IsGenerateParenAroundQueryScope());
     EXPECT_TRUE(other.IsGenerateParenAroundTableReferenceList());
 
-    // Both registered under their parent, in order.
-    const std::vector<SQLizerQueryScope*>& children = manager.GetChildQueryScopes(&parent);
-    ASSERT_EQ(2u, children.size());
-    EXPECT_EQ(&scope, children[0]);
-    EXPECT_EQ(&other, children[1]);
-    EXPECT_EQ(&parent, scope.GetParentQueryScope());
+    EXPECT_EQ(&parent, scope.GetParent());
+    EXPECT_EQ(nullptr, parent.GetParent());
 }
 }

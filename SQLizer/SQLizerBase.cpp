@@ -1,0 +1,214 @@
+#include "SQLizer/SQLizerBase.h"
+
+#include "DSI/Client/DSIColumnMetadata.h"
+#include "Fenro/Utils/FenroUtils.h"
+#include "SQLEngine/AETree/AENode.h"
+#include "SQLEngine/AETree/Value/AERename.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/Parser/PSSqlSyntax.h"
+#include "SQLizer/SQLizerAETreeAnalyzer.h"
+#include "SQLizer/SQLizerAETreeVisitor.h"
+#include "SQLizer/SQLizerNameManager.h"
+#include "SQLizer/SQLizerPropertyManager.h"
+#include "SQLizer/SQLizerQueryScopeManager.h"
+#include "SQLizer/SQLizerStateManager.h"
+
+using namespace Talvo::SQLEngine;
+
+namespace Talvo
+{
+namespace SQLizer
+{
+namespace
+{
+    bool IsSelectListState(SQLizerState in_state)
+    {
+        return (SQLIZER_STATE_SELECT_LIST == in_state) || (SQLIZER_STATE_SYNTHETIC_SELECT_LIST == in_state);
+    }
+
+    /// The current state, or the query-scope state once the root scope has left the stack.
+    SQLizerState CurrentState(const SQLizerStateManager& in_states)
+    {
+        return (0 == in_states.GetDepth()) ? SQLIZER_STATE_QUERY_SCOPE : in_states.GetCurrentState();
+    }
+
+    bool IsPlainIdentifier(const std::string& in_name)
+    {
+        if (in_name.empty())
+        {
+            return false;
+        }
+        for (size_t i = 0; i < in_name.size(); ++i)
+        {
+            const char c = in_name[i];
+            const bool isLetter = ((c >= 'A') && (c <= 'Z')) || ((c >= 'a') && (c <= 'z')) || ('_' == c);
+            const bool isDigit = (c >= '0') && (c <= '9');
+            if (!isLetter && ((0 == i) || !isDigit))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+}
+
+SQLizerBase::SQLizerBase(DSIExtSqlDataEngine* in_engine, AENode* in_root,
+                         Support::AutoPtr<SQLizerAETreeAnalyzer> in_analyzer, Support::ILogger* in_logger,
+                         const Fenro::FenroSettings& in_settings, const std::string& in_currentCatalog)
+    : m_states(new SQLizerStateManager()),
+      m_scopes(new SQLizerQueryScopeManager(in_root, m_states.get(), in_analyzer.Get())),
+      m_properties(new SQLizerPropertyManager(m_scopes.get())),
+      m_names(new SQLizerNameManager(m_states.get(), m_scopes.get(), m_properties.get())),
+      m_currentCatalog(in_currentCatalog),
+      m_root(in_root),
+      m_engine(in_engine),
+      m_logger(in_logger),
+      m_settings(in_settings),
+      m_isQualifyDefaultSchema(true)
+{
+    if (in_analyzer.IsNull())
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    m_analyzer.reset(in_analyzer.Detach());
+    m_scopes->SetNameManager(m_names.get());
+    m_visitor.reset(new SQLizerAETreeVisitor(this, m_scopes.get(), m_properties.get()));
+    m_analyzer->SetPropertyManager(m_properties.get());
+    m_analyzer->SetQueryScopeManager(m_scopes.get());
+}
+
+SQLizerBase::~SQLizerBase() = default;
+
+void SQLizerBase::Generate(std::string& out_text)
+{
+    if (nullptr == m_root)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    m_names->Initialize();
+    m_scopes->Initialize();
+    m_states->Initialize();
+    m_visitor->ClearPreparedTexts();
+    m_root->AcceptVisitor(*m_visitor);
+    out_text = m_visitor->GetQueryString();
+}
+
+const std::string& SQLizerBase::VisitNode(AENode* in_node)
+{
+    in_node->AcceptVisitor(*m_visitor);
+    return m_visitor->GetQueryString();
+}
+
+void SQLizerBase::DefaultHandle(AENode*, std::string&)
+{
+    SE_THROW_INVALID_OPR("SQLizerBase::DefaultHandle");
+}
+
+bool SQLizerBase::GenerateCorrName(AENode* in_node, std::string& out_name)
+{
+    if (!m_names->CanHaveCorrName(in_node))
+    {
+        return false;
+    }
+    const SQLizerState state = CurrentState(*m_states);
+    if (IsSelectListState(state) && m_scopes->IsCurrentQueryScopeDerivedColumn(in_node))
+    {
+        return false;
+    }
+    if ((SQLIZER_STATE_TABLE_REFERENCE_LIST == state) && m_scopes->IsTableReference(in_node) &&
+        m_scopes->IsInCurrentQueryScope(in_node))
+    {
+        return false;
+    }
+    if (SQLIZER_STATE_GROUP_BY_LIST == state)
+    {
+        return false;
+    }
+    if ((SQLIZER_STATE_ORDER_BY_LIST != state) && m_analyzer->IsReferencedJoinTableColumnInSytheticSubQuery(in_node))
+    {
+        return false;
+    }
+    std::string name;
+    if (!m_names->GetCurrentlyVisibleCorrName(in_node, name))
+    {
+        return false;
+    }
+    QuoteCorrIdentifier(name);
+    out_name = name;
+    return true;
+}
+
+bool SQLizerBase::IsGeneratingDerivedColumn(AENode* in_node)
+{
+    return IsSelectListState(CurrentState(*m_states)) && m_scopes->IsCurrentQueryScopeDerivedColumn(in_node);
+}
+
+bool SQLizerBase::IsGeneratingTableReference(AENode* in_node)
+{
+    return m_scopes->IsTableReference(in_node) && m_scopes->IsInCurrentQueryScope(in_node) &&
+           (SQLIZER_STATE_TABLE_REFERENCE_LIST == CurrentState(*m_states));
+}
+
+void SQLizerBase::GenerateDerivedColumnAlias(AENode* in_node, std::string& out_text)
+{
+    const bool isRename = (AE_NT_VX_RENAME == in_node->GetNodeType());
+    const AENode* parent = in_node->GetParent();
+    const AENode* grandparent = (nullptr == parent) ? nullptr : parent->GetParent();
+    const bool isProjected = (nullptr != grandparent) && (AE_NT_VALUELIST == parent->GetNodeType()) &&
+                             (AE_NT_RX_PROJECT == grandparent->GetNodeType());
+    std::string name;
+    const bool isFound = m_names->GetCurrentScopeCorrName(in_node, name);
+    if (!(isFound && ((SQLIZER_STATE_SYNTHETIC_SELECT_LIST == CurrentState(*m_states)) || isRename || isProjected)))
+    {
+        if (!isRename)
+        {
+            return;
+        }
+        const DSI::DSIColumnMetadata* metadata = static_cast<AERename*>(in_node)->GetColumnMetadata();
+        name = (nullptr == metadata) ? std::string() : SQLizerText(metadata->m_name);
+    }
+    QuoteCorrIdentifier(name);
+    out_text += " " + SQLizerText(PS_AS_STR()) + " " + name;
+}
+
+void SQLizerBase::GenerateTableReferenceCorrName(AENode* in_node, std::string& out_text)
+{
+    std::string name;
+    if (!m_names->GetCurrentScopeCorrName(in_node, name))
+    {
+        return;
+    }
+    QuoteCorrIdentifier(name);
+    out_text += "  ";
+    const AENodeType type = in_node->GetNodeType();
+    if (((AE_NT_RX_TABLE == type) && m_properties->IsPropertyApplied(SQLIZER_PROP_AS_BEFORE_TABLE_CORR_NAME)) ||
+        ((AE_NT_RX_SUBQUERY == type) && m_properties->IsPropertyApplied(SQLIZER_PROP_AS_BEFORE_SUBQUERY_CORR_NAME)))
+    {
+        out_text += SQLizerText(PS_AS_STR()) + " ";
+    }
+    out_text += name;
+}
+
+void SQLizerBase::SurroundWithParen(std::string& io_text)
+{
+    io_text.insert(0, 1, '(');
+    io_text += ')';
+}
+
+void SQLizerBase::AddSpaceAfter(std::string& io_text)
+{
+    io_text += ' ';
+}
+
+void SQLizerBase::BackQuoteUnlessPlain(std::string& io_name)
+{
+    if (IsPlainIdentifier(io_name))
+    {
+        return;
+    }
+    std::string quoted;
+    Fenro::FenroUtils::EscapeBackQuotesAndSurroundWithBackQuotes(io_name, quoted);
+    io_name = quoted;
+}
+}
+}

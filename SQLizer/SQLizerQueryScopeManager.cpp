@@ -1,0 +1,525 @@
+#include "SQLizer/SQLizerQueryScopeManager.h"
+
+#include "SQLEngine/AETree/AENode.h"
+#include "SQLEngine/AETree/Relational/AEAggregate.h"
+#include "SQLEngine/AETree/Relational/AERelationalExpr.h"
+#include "SQLEngine/AETree/Relational/AERowLimit.h"
+#include "SQLEngine/AETree/Relational/AESelect.h"
+#include "SQLEngine/AETree/Relational/AETop.h"
+#include "SQLEngine/AETree/Relational/AETopNSort.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/Value/AEValueExpr.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLizer/SQLizerAETreeAnalyzer.h"
+#include "SQLizer/SQLizerNameManager.h"
+
+using namespace Talvo::SQLEngine;
+
+namespace Talvo
+{
+namespace SQLizer
+{
+namespace
+{
+    bool IsScopeRootType(AENodeType in_type)
+    {
+        return (AE_NT_STMT_QUERY == in_type) || (AE_NT_STMT_INSERT == in_type) ||
+               (AE_NT_VX_VALUE_SUBQUERY == in_type) || (AE_NT_RX_SUBQUERY == in_type);
+    }
+
+    bool IsSyntheticCapableType(AENodeType in_type)
+    {
+        switch (in_type)
+        {
+            case AE_NT_RX_DISTINCT:
+            case AE_NT_RX_EXCEPT:
+            case AE_NT_RX_INTERSECT:
+            case AE_NT_RX_JOIN:
+            case AE_NT_RX_PROJECT:
+            case AE_NT_RX_TOP:
+            case AE_NT_RX_UNION:
+            case AE_NT_RX_SORT:
+            case AE_NT_RX_TOPNSORT:
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    bool IsSetOperationType(AENodeType in_type)
+    {
+        return (AE_NT_RX_EXCEPT == in_type) || (AE_NT_RX_INTERSECT == in_type) || (AE_NT_RX_UNION == in_type);
+    }
+
+    bool IsTableOrSubQuery(const AENode* in_node)
+    {
+        return (AE_NT_RX_TABLE == in_node->GetNodeType()) || (AE_NT_RX_SUBQUERY == in_node->GetNodeType());
+    }
+
+    /// The row-count and skip values of TOP and TOP-N sort, which are no children.
+    void RowLimitValues(AENode* in_node, AENode*& out_top, AENode*& out_skip)
+    {
+        out_top = nullptr;
+        out_skip = nullptr;
+        const AERowLimit* limit = nullptr;
+        if (AE_NT_RX_TOP == in_node->GetNodeType())
+        {
+            limit = static_cast<AETop*>(in_node);
+        }
+        else if (AE_NT_RX_TOPNSORT == in_node->GetNodeType())
+        {
+            limit = static_cast<AETopNSort*>(in_node);
+        }
+        if (nullptr != limit)
+        {
+            out_top = limit->GetTopValueExpr();
+            out_skip = limit->GetSkipValueExpr();
+        }
+    }
+}
+
+SQLizerQueryScopeManager::SQLizerQueryScopeManager(AENode* in_root, SQLizerStateManager* in_states,
+                                                   SQLizerAETreeAnalyzer* in_analyzer)
+    : m_aliasVisibleStates(new std::set<SQLizerState>{SQLIZER_STATE_ORDER_BY_LIST, SQLIZER_STATE_ROW_LIMIT}),
+      m_states(in_states),
+      m_root(in_root),
+      m_analyzer(in_analyzer)
+{
+}
+
+SQLizerQueryScopeManager::~SQLizerQueryScopeManager() = default;
+
+void SQLizerQueryScopeManager::SetColumnAliasVisibility(Support::AutoPtr<std::set<SQLizerState>> in_states)
+{
+    m_aliasVisibleStates.reset(in_states.Detach());
+}
+
+void SQLizerQueryScopeManager::Initialize()
+{
+    // The referenced join-table columns and the defined scopes go too: a second build over the
+    // same tree must find exactly what the first found.
+    m_currentScope = nullptr;
+    m_rootScope = nullptr;
+    m_nodeScopes.clear();
+    m_syntheticDefinitions.clear();
+    m_forcedAllOptions.clear();
+    m_linkedColumns.clear();
+    m_linkedColumnSets.clear();
+    m_referencedJoinTableColumns.Clear();
+    m_definedScopes.clear();
+    m_scopes.clear();
+    if (nullptr == m_root)
+    {
+        return;
+    }
+    BuildQueryScopeTree(m_root);
+    AddReferencedJoinTblColsToQueryScopes();
+}
+
+void SQLizerQueryScopeManager::AddSyntheticQueryScopeDefinition(AENode* in_node)
+{
+    if ((nullptr != in_node) && IsSyntheticCapableType(in_node->GetNodeType()))
+    {
+        m_syntheticDefinitions.insert(in_node);
+    }
+}
+
+void SQLizerQueryScopeManager::ForceAllOption(AENode* in_setOperation)
+{
+    if ((nullptr != in_setOperation) && IsSetOperationType(in_setOperation->GetNodeType()))
+    {
+        m_forcedAllOptions.insert(in_setOperation);
+    }
+}
+
+bool SQLizerQueryScopeManager::IsAllOptionForced(const AENode* in_setOperation) const
+{
+    return 0 != m_forcedAllOptions.count(in_setOperation);
+}
+
+SQLizerQueryScope* SQLizerQueryScopeManager::GetQueryScope(const AENode* in_node) const
+{
+    const auto found = m_nodeScopes.find(in_node);
+    return (m_nodeScopes.end() == found) ? nullptr : found->second;
+}
+
+SQLizerQueryScope* SQLizerQueryScopeManager::GetDefinedQueryScope(const AENode* in_node) const
+{
+    const auto found = m_definedScopes.find(in_node);
+    return (m_definedScopes.end() == found) ? nullptr : found->second;
+}
+
+const SQLizerQueryScopeManager::LinkedColumns* SQLizerQueryScopeManager::GetLinkedDerivedColumns(
+    AEValueExpr* in_expr) const
+{
+    const auto found = m_linkedColumns.find(in_expr);
+    return (m_linkedColumns.end() == found) ? nullptr : found->second;
+}
+
+bool SQLizerQueryScopeManager::IsInCurrentQueryScope(const AENode* in_node) const
+{
+    return GetQueryScope(in_node) == m_currentScope;
+}
+
+bool SQLizerQueryScopeManager::IsTableReference(AENode* in_node) const
+{
+    if ((nullptr == in_node) || !IsTableOrSubQuery(in_node))
+    {
+        return false;
+    }
+    const SQLizerQueryScope* scope = GetQueryScope(in_node);
+    return (nullptr != scope) && scope->GetTableReferences().Contains(in_node);
+}
+
+bool SQLizerQueryScopeManager::IsCurrentQueryScopeDerivedColumn(AENode* in_node) const
+{
+    return (nullptr != in_node) && in_node->IsValueExpr() && (nullptr != m_currentScope) &&
+           m_currentScope->GetDerivedColumns().Contains(in_node->GetAsValueExpr());
+}
+
+bool SQLizerQueryScopeManager::IsCurrentQueryScopeDerivedColumnAliasVisible() const
+{
+    return (0 != m_states->GetDepth()) && (0 != m_aliasVisibleStates->count(m_states->GetCurrentState()));
+}
+
+bool SQLizerQueryScopeManager::IsEnteringSyntheticQueryScope(AENode* in_node) const
+{
+    return (0 != m_syntheticDefinitions.count(in_node)) && (GetQueryScope(in_node) != m_currentScope);
+}
+
+void SQLizerQueryScopeManager::EnterParentOfSyntheticQueryScope(AENode* in_node)
+{
+    SQLizerQueryScope* scope = GetQueryScope(in_node);
+    if ((0 == m_syntheticDefinitions.count(in_node)) || (nullptr == scope))
+    {
+        return;
+    }
+    SQLizerQueryScope* parent = scope->GetParent();
+    if ((parent != m_currentScope) && (nullptr != parent) && (parent->GetParent() == m_currentScope))
+    {
+        m_currentScope = parent;
+    }
+}
+
+void SQLizerQueryScopeManager::EnterSyntheticQueryScope(AENode* in_node)
+{
+    SQLizerQueryScope* scope = GetQueryScope(in_node);
+    if (nullptr == scope)
+    {
+        return;
+    }
+    m_currentScope = scope;
+    scope->SetFirstNodeVisited(in_node);
+    m_states->EnterState(SQLIZER_STATE_QUERY_SCOPE);
+    if (!scope->HasProjection())
+    {
+        m_states->EnterState(SQLIZER_STATE_TABLE_REFERENCE_LIST);
+    }
+}
+
+void SQLizerQueryScopeManager::StartVisit(AENode* in_node)
+{
+    if (in_node->IsValueExpr() || IsTableReference(in_node))
+    {
+        return;
+    }
+    SQLizerQueryScope* scope = GetQueryScope(in_node);
+    if ((nullptr == scope) || (scope == m_currentScope))
+    {
+        return;
+    }
+    m_currentScope = scope;
+    scope->SetFirstNodeVisited(in_node);
+    m_states->EnterState(SQLIZER_STATE_QUERY_SCOPE);
+}
+
+void SQLizerQueryScopeManager::EndVisit(AENode* in_node)
+{
+    if ((nullptr == m_currentScope) || (m_currentScope->GetFirstNodeVisited() != in_node))
+    {
+        return;
+    }
+    m_currentScope->SetFirstNodeVisited(nullptr);
+    m_states->LeaveCurrentState();
+    if (!m_currentScope->HasProjection())
+    {
+        m_states->LeaveCurrentState();
+    }
+    m_currentScope = (nullptr == in_node->GetParent()) ? nullptr : GetQueryScope(in_node->GetParent());
+}
+
+void SQLizerQueryScopeManager::Register(AENode* in_node, SQLizerQueryScope* in_scope)
+{
+    m_nodeScopes[in_node] = in_scope;
+}
+
+SQLizerQueryScope* SQLizerQueryScopeManager::MakeScope(std::unique_ptr<SQLizerQueryScope> in_scope)
+{
+    m_scopes.push_back(std::move(in_scope));
+    return m_scopes.back().get();
+}
+
+bool SQLizerQueryScopeManager::EnterNode(AENode* in_node)
+{
+    if (nullptr == m_rootScope)
+    {
+        m_rootScope = MakeScope(std::unique_ptr<SQLizerQueryScope>(new SQLizerQueryScope(this, nullptr)));
+        m_currentScope = m_rootScope;
+    }
+    m_analyzer->AnalyzeBeforeQueryScopeConstruction(in_node);
+
+    bool opened = false;
+    const AENodeType type = in_node->GetNodeType();
+    if (0 != m_syntheticDefinitions.count(in_node))
+    {
+        std::string corrName;
+        m_names->GenerateSyntheticSubqueryCorrName(corrName);
+        const bool isJoin = (AE_NT_RX_JOIN == type);
+        SQLizerQueryScope* scope = MakeScope(std::unique_ptr<SQLizerQueryScope>(
+            new SQLizerSyntheticQueryScope(this, m_currentScope, in_node, corrName, isJoin, !isJoin)));
+        m_definedScopes[in_node] = scope;
+        m_currentScope->AddChildQueryScope(scope);
+        m_currentScope = scope;
+        Register(in_node, scope);
+        opened = true;
+    }
+    else if (IsScopeRootType(type))
+    {
+        Register(in_node, m_currentScope);
+        SQLizerQueryScope* scope =
+            MakeScope(std::unique_ptr<SQLizerQueryScope>(new SQLizerQueryScope(this, m_currentScope)));
+        m_definedScopes[in_node] = scope;
+        m_currentScope->AddChildQueryScope(scope);
+        m_currentScope = scope;
+        opened = true;
+    }
+    else
+    {
+        Register(in_node, m_currentScope);
+    }
+
+    SQLizerQueryScope* own = GetQueryScope(in_node);
+    m_analyzer->AnalyzeDuringQueryScopeConstruction(in_node, *own);
+    DiscoverQueryScopeComponents(in_node, own);
+
+    if (IsTableOrSubQuery(in_node))
+    {
+        const AENode* ancestor = in_node->GetParent();
+        while ((nullptr != ancestor) &&
+               ((AE_NT_RX_CROSSJOIN == ancestor->GetNodeType()) || (AE_NT_RX_JOIN == ancestor->GetNodeType())))
+        {
+            ancestor = ancestor->GetParent();
+        }
+        if ((nullptr != ancestor) &&
+            ((AE_NT_RX_AGGREGATE == ancestor->GetNodeType()) || (AE_NT_RX_PROJECT == ancestor->GetNodeType()) ||
+             (AE_NT_RX_SELECT == ancestor->GetNodeType())))
+        {
+            own->AddTableReference(in_node);
+        }
+    }
+    else if (in_node->IsValueExpr())
+    {
+        const AENode* parent = in_node->GetParent();
+        if ((nullptr != parent) && (AE_NT_VALUELIST == parent->GetNodeType()) && (nullptr != parent->GetParent()) &&
+            (AE_NT_RX_PROJECT == parent->GetParent()->GetNodeType()))
+        {
+            own->AddDerivedColumn(in_node->GetAsValueExpr());
+        }
+    }
+    if (m_analyzer->IsJoinTableColumnReference(in_node))
+    {
+        m_referencedJoinTableColumns.Insert(in_node);
+    }
+    return opened;
+}
+
+void SQLizerQueryScopeManager::BuildQueryScopeTree(AENode* in_root)
+{
+    // From a work list: a tree as deep as the parser allows builds on a small stack. A node's exit
+    // entry lies below its children's entries and completes the scope the node opened.
+    struct Entry
+    {
+        AENode* node;
+        bool isExit;
+        bool opened;
+        SQLizerQueryScope* outerScope;
+    };
+    std::vector<Entry> work{{in_root, false, false, nullptr}};
+    while (!work.empty())
+    {
+        const Entry entry = work.back();
+        work.pop_back();
+        if (entry.isExit)
+        {
+            if (entry.opened)
+            {
+                CompleteQueryScope(m_currentScope);
+                m_currentScope = entry.outerScope;
+            }
+            continue;
+        }
+        SQLizerQueryScope* const outer = m_currentScope;
+        const bool opened = EnterNode(entry.node);
+        work.push_back({entry.node, true, opened, outer});
+        AENode* top = nullptr;
+        AENode* skip = nullptr;
+        RowLimitValues(entry.node, top, skip);
+        if (nullptr != skip)
+        {
+            work.push_back({skip, false, false, nullptr});
+        }
+        if (nullptr != top)
+        {
+            work.push_back({top, false, false, nullptr});
+        }
+        for (size_t i = entry.node->GetChildCount(); i > 0; --i)
+        {
+            if (AENode* child = entry.node->GetChild(i - 1))
+            {
+                work.push_back({child, false, false, nullptr});
+            }
+        }
+    }
+}
+
+void SQLizerQueryScopeManager::CompleteQueryScope(SQLizerQueryScope* in_scope)
+{
+    for (AENode* reference : in_scope->GetTableReferences())
+    {
+        m_names->GenerateTableReferenceCorrName(reference);
+    }
+    for (SQLizerQueryScope* child : in_scope->GetChildQueryScopes())
+    {
+        if (child->IsSyntheticQueryScope())
+        {
+            for (AEValueExpr* derived : child->GetDerivedColumns())
+            {
+                in_scope->AddDerivedColumn(derived);
+            }
+        }
+    }
+    // Naming adds no derived column, so the set does not change under the walk.
+    for (AEValueExpr* derived : in_scope->GetDerivedColumns())
+    {
+        m_names->GenerateDerivedColumnCorrName(derived);
+    }
+    m_analyzer->AnalyzeQueryScopeAfterConstruction(in_scope);
+}
+
+void SQLizerQueryScopeManager::DiscoverQueryScopeComponents(AENode* in_node, SQLizerQueryScope* in_scope)
+{
+    switch (in_node->GetNodeType())
+    {
+        case AE_NT_RX_AGGREGATE:
+        {
+            AEValueList* grouping = static_cast<AEAggregate*>(in_node)->GetGroupingList();
+            if ((nullptr != grouping) && (0 < grouping->GetChildCount()))
+            {
+                in_scope->FoundGroupByClause();
+            }
+            break;
+        }
+        case AE_NT_RX_DISTINCT:
+            in_scope->FoundDistinctClause();
+            break;
+        case AE_NT_RX_PROJECT:
+            in_scope->FoundProjection();
+            break;
+        case AE_NT_RX_SELECT:
+        {
+            AESelect* select = static_cast<AESelect*>(in_node);
+            if (nullptr != select->GetSelectCond())
+            {
+                if ((0 < select->GetChildCount()) && (nullptr != select->GetChild(0)) &&
+                    (AE_NT_RX_AGGREGATE == select->GetChild(0)->GetNodeType()))
+                {
+                    in_scope->FoundHavingClause();
+                }
+                else
+                {
+                    in_scope->FoundWhereClause();
+                }
+            }
+            break;
+        }
+        case AE_NT_RX_TOP:
+            in_scope->FoundTopClause();
+            break;
+        case AE_NT_RX_SORT:
+            in_scope->FoundOrderByClause();
+            break;
+        case AE_NT_RX_TOPNSORT:
+            in_scope->FoundTopClause();
+            in_scope->FoundOrderByClause();
+            break;
+        case AE_NT_RX_EXCEPT:
+        case AE_NT_RX_INTERSECT:
+        case AE_NT_RX_UNION:
+            if ((nullptr == in_node->GetParent()) || !IsSetOperationType(in_node->GetParent()->GetNodeType()))
+            {
+                FindLinkedDerivedColumns(in_node);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void SQLizerQueryScopeManager::FindLinkedDerivedColumns(AENode* in_setOperation)
+{
+    const talvo_uint16 count = in_setOperation->GetAsRelationalExpr()->GetColumnCount();
+    std::vector<LinkedColumns*> sets;
+    for (talvo_uint16 i = 0; i < count; ++i)
+    {
+        m_linkedColumnSets.emplace_back(new LinkedColumns());
+        sets.push_back(m_linkedColumnSets.back().get());
+    }
+    // The branches left to right; a chain as long as the parser allows is walked without recursion.
+    std::vector<AENode*> work{in_setOperation};
+    while (!work.empty())
+    {
+        AENode* node = work.back();
+        work.pop_back();
+        if (IsSetOperationType(node->GetNodeType()))
+        {
+            work.push_back(node->GetChild(1));
+            work.push_back(node->GetChild(0));
+            continue;
+        }
+        AERelationalExpr* branch = node->GetAsRelationalExpr();
+        for (talvo_uint16 i = 0; (i < count) && (i < branch->GetColumnCount()); ++i)
+        {
+            AEValueExpr* expr = dynamic_cast<AEValueExpr*>(branch->GetColumn(i));
+            if (nullptr != expr)
+            {
+                sets[i]->Insert(expr);
+                m_linkedColumns[expr] = sets[i];
+            }
+        }
+    }
+}
+
+void SQLizerQueryScopeManager::AddReferencedJoinTblColsToQueryScopes()
+{
+    for (AENode* column : m_referencedJoinTableColumns)
+    {
+        SQLizerQueryScope* scope = GetQueryScope(static_cast<AEColumn*>(column)->GetNamedRelationalExpr());
+        if ((nullptr == scope) || !scope->IsSyntheticQueryScope())
+        {
+            continue;
+        }
+        Register(column, scope);
+        for (SQLizerQueryScope* p = scope; (nullptr != p->GetParent()) && !p->HasGroupByClause(); p = p->GetParent())
+        {
+            if (!p->GetParent()->IsSyntheticQueryScope() && !p->GetParent()->HasProjection())
+            {
+                break;
+            }
+            m_names->GenerateCorrNameForReferencedJoinTableColumn(*p, column->GetAsValueExpr());
+            p->AddToSyntheticSelectList(column);
+            p->AddDerivedColumn(column->GetAsValueExpr());
+        }
+    }
+}
+}
+}
