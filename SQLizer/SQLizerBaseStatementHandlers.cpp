@@ -36,6 +36,12 @@ namespace
 
 void SQLizerBase::HandleCreateTableAs(AECreateTableAsSelect* in_node, std::string& out_text)
 {
+    // The server takes no column list after the name; left out, the new table would take the
+    // query's column names instead of the listed ones.
+    if (!in_node->GetColumns().empty())
+    {
+        SE_THROW_INVALID_OPR("SQLizerBase::HandleCreateTableAs");
+    }
     const std::string query = VisitNode(in_node->GetOperand());
     std::string name = SQLizerText(in_node->GetTableName());
     QuoteIdentifier(name);

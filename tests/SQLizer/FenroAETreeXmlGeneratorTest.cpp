@@ -23,30 +23,6 @@ namespace FenroAETreeXmlGeneratorTestScope
 {
 namespace
 {
-    /// The first node of in_type under in_root, depth first; null when there is none.
-    AENode* FirstOf(AENode* in_root, AENodeType in_type)
-    {
-        std::vector<AENode*> work{in_root};
-        while (!work.empty())
-        {
-            AENode* node = work.back();
-            work.pop_back();
-            if (nullptr == node)
-            {
-                continue;
-            }
-            if (in_type == node->GetNodeType())
-            {
-                return node;
-            }
-            for (size_t i = node->GetChildCount(); i > 0; --i)
-            {
-                work.push_back(node->GetChild(i - 1));
-            }
-        }
-        return nullptr;
-    }
-
     size_t Count(const std::string& in_text, const std::string& in_part)
     {
         size_t count = 0;

@@ -10,8 +10,6 @@
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "SQLizer/SQLizerAETreeVisitor.h"
-#include "SQLizer/SQLizerNameManager.h"
-#include "SQLizer/SQLizerQueryScopeManager.h"
 #include "SQLizer/SQLizerStateManager.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +123,52 @@ namespace
         }
     }
 
+    TEST_F(SQLizerStatementTest, TheGenericHandlersWriteTheClausesBareOfQualifiers)
+    {
+        // The base quotes names in double quotes; the target table is written by HandleTable
+        // without a correlation name, and the columns of its conditions and SET clauses bare.
+        struct Case
+        {
+            const char* sql;
+            const char* text;
+        };
+        const Case cases[] = {
+            {"DELETE FROM t", "DELETE FROM \"s\".\"t\""},
+            {"DELETE FROM t WHERE a > 1", "DELETE FROM \"s\".\"t\" WHERE (\"a\" > 1)"},
+            {"DELETE FROM t WHERE a IN (1, 2)", "DELETE FROM \"s\".\"t\" WHERE \"a\" IN (1, 2)"},
+            {"UPDATE t SET a = 1", "UPDATE \"s\".\"t\"  SET \"a\" = 1"},
+            {"UPDATE t SET a = 1, c = 'x' WHERE b = 2",
+             "UPDATE \"s\".\"t\"  SET \"a\" = 1, \"c\" = 'x' WHERE (\"b\" = 2)"},
+            {"UPDATE t SET b = b + 1 WHERE a = 3 AND c IS NULL",
+             "UPDATE \"s\".\"t\"  SET \"b\" = (\"b\" + 1) WHERE ((\"a\" = 3) AND (\"c\" IS NULL ))"},
+            {"UPDATE t SET a = ? WHERE b = ?", "UPDATE \"s\".\"t\"  SET \"a\" = ? WHERE (\"b\" = ?)"},
+            // The generic generator writes no DEFAULT.
+            {"UPDATE t SET a = DEFAULT", "error InvalidOperation SQLizerBase::DefaultHandle"},
+        };
+        for (const Case& c : cases)
+        {
+            EXPECT_EQ(c.text, m_world.Sqlize(c.sql)) << c.sql;
+        }
+
+        // CREATE TABLE AS: the new table's name, schema-qualified without its catalog, then the
+        // query, which stands in the statement's own scope (a statement opens none): no
+        // correlation names, no generated aliases, the application's aliases kept.
+        const Case tables[] = {
+            {"CREATE TABLE n AS SELECT a, c FROM t WHERE b = 1",
+             "CREATE TABLE \"n\" AS SELECT \"t\".\"a\", \"t\".\"c\"  FROM \"s\".\"t\" WHERE (\"t\".\"b\" = 1)  "},
+            {"CREATE TABLE main.s.n AS SELECT a, COUNT(*) AS k FROM t GROUP BY a",
+             "CREATE TABLE \"s\".\"n\" AS SELECT \"t\".\"a\", COUNT(*) AS k  FROM \"s\".\"t\" GROUP BY \"t\".\"a\"  "},
+            // The server takes no column list: written without it the table's columns would take
+            // the query's names instead.
+            {"CREATE TABLE n (x, y) AS SELECT a + b, c FROM t",
+             "error InvalidOperation SQLizerBase::HandleCreateTableAs"},
+        };
+        for (const Case& c : tables)
+        {
+            EXPECT_EQ(c.text, m_world.Sqlize(c.sql)) << c.sql;
+        }
+    }
+
     TEST_F(SQLizerStatementTest, StatementsTheGeneratorDoesNotWriteAreRefused)
     {
         struct Case
@@ -154,9 +198,7 @@ namespace
         // The procedure under a call is refused by its own handler too.
         ASSERT_EQ("", m_world.Prepare("{call p(1, 2)}"));
         FrameSQLizer& sqlizer = *m_world.m_sqlizer;
-        sqlizer.GetNameManager()->Initialize();
-        sqlizer.GetQueryScopeManager()->Initialize();
-        sqlizer.GetStateManager()->Initialize();
+        InitializeManagers(sqlizer);
         AENode* procedure = m_world.m_built->GetChild(0);
         ASSERT_EQ(AE_NT_RX_PROCEDURE, procedure->GetNodeType());
         EXPECT_EQ("InvalidOperation SQLizerBase::DefaultHandle",
