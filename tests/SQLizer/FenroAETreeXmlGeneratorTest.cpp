@@ -167,6 +167,8 @@ namespace
             {"UPDATE t SET a = 1 WHERE b = 2", AE_NT_STMT_SEARCHEDUPDATE, "<SEARCHEDUPDATE id=\"#\">"},
             {"UPDATE t SET a = 1 WHERE b = 2", AE_NT_SET_CLAUSE_LIST, "<SETCLAUSELIST id=\"#\"><SETCLAUSE id=\"#\">"},
             {"DELETE FROM t", AE_NT_STMT_SEARCHEDDELETE, "<SEARCHEDDELETE id=\"#\">"},
+            {"CREATE TABLE n AS SELECT a FROM t", AE_NT_STMT_CREATE_TABLE_AS_SELECT,
+             "<UNKNOWN id=\"#\"><PROJECT id=\"#\">"},
             {"INSERT INTO t (a) VALUES (1)", AE_NT_STMT_INSERT, "<INSERT id=\"#\">"},
             {"INSERT INTO t (a) VALUES (1)", AE_NT_RX_INSERTION_TABLE, "<UNKNOWN id=\"#\">"},
         };

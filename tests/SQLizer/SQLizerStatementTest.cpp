@@ -147,7 +147,24 @@ namespace
         };
         for (const Case& c : cases)
         {
-            EXPECT_EQ(c.text, m_world.Sqlize(c.sql)) << c.sql;
+            const std::string text = m_world.Sqlize(c.sql);
+            EXPECT_EQ(c.text, text) << c.sql;
+            // The handlers leave every state they enter: the statement opens no scope, so only
+            // the query-scope state that generation starts with is left (a refusal leaves more).
+            if (0 != text.find("error "))
+            {
+                EXPECT_EQ(1u, m_world.m_sqlizer->GetStateManager()->GetDepth()) << c.sql;
+            }
+        }
+
+        // Inside a subquery the target's columns keep their table: bare, they would name the
+        // subquery's column of that name (u has an a too) and the statement would touch other rows.
+        for (const char* sql : {"DELETE FROM t WHERE EXISTS (SELECT x FROM u WHERE u.a = t.a)",
+                                "UPDATE t SET b = (SELECT MAX(x) FROM u WHERE u.a = t.a) WHERE a > 0"})
+        {
+            const std::string text = m_world.Sqlize(sql);
+            EXPECT_NE(std::string::npos, text.find(" = \"t\".\"a\")")) << sql << ": " << text;
+            EXPECT_EQ(std::string::npos, text.find(" = \"a\")")) << sql << ": " << text;
         }
 
         // CREATE TABLE AS: the new table's name, schema-qualified without its catalog, then the
