@@ -75,20 +75,32 @@ namespace
         return value;
     }
 
-    /// For a column of a derived table, the select-list expression behind it (through a UNION,
-    /// its left-most branch's); null for any other relation.
+    bool IsSetOperationNode(const AENode* in_node)
+    {
+        const AENodeType type = in_node->GetNodeType();
+        return (AE_NT_RX_UNION == type) || (AE_NT_RX_EXCEPT == type) || (AE_NT_RX_INTERSECT == type);
+    }
+
+    /// The value behind output column in_column of in_operation; a set operation's columns are
+    /// those of its left-most branch, whose select list names them.
+    AEValueExpr* OutputColumnValue(AERelationalExpr* in_operation, talvo_uint16 in_column, const char* in_operationName)
+    {
+        while (IsSetOperationNode(in_operation))
+        {
+            in_operation = in_operation->GetAsBinaryRelationalExpr()->GetLeftOperand();
+        }
+        return ValueOfColumn(in_operation->GetColumn(in_column), in_operationName);
+    }
+
+    /// For a column of a derived table, the select-list expression behind it; null for any other
+    /// relation.
     AEValueExpr* DerivedTableExpression(AENamedRelationalExpr* in_relation, talvo_uint16 in_columnNum)
     {
         if ((nullptr == in_relation) || (AE_NT_RX_SUBQUERY != in_relation->GetNodeType()))
         {
             return nullptr;
         }
-        AERelationalExpr* operation = in_relation->GetAsSubQuery()->GetOperand();
-        while (AE_NT_RX_UNION == operation->GetNodeType())
-        {
-            operation = operation->GetAsUnion()->GetLeftOperand();
-        }
-        return ValueOfColumn(operation->GetColumn(in_columnNum), "SQLizerBase::HandleColumn");
+        return OutputColumnValue(in_relation->GetAsSubQuery()->GetOperand(), in_columnNum, "SQLizerBase::HandleColumn");
     }
 
     /// Appends the qualifier of a column and ".": the visible correlation name of its relation,
@@ -179,12 +191,6 @@ namespace
     bool IsArithmeticNode(const AENode* in_node)
     {
         return in_node->IsValueExpr() && in_node->GetAsValueExpr()->IsBinaryValueExpr();
-    }
-
-    bool IsSetOperationNode(const AENode* in_node)
-    {
-        const AENodeType type = in_node->GetNodeType();
-        return (AE_NT_RX_UNION == type) || (AE_NT_RX_EXCEPT == type) || (AE_NT_RX_INTERSECT == type);
     }
 
     /// Stands for a chain link's own operand while the link is written ahead. Generated text
@@ -644,8 +650,7 @@ void SQLizerBase::HandleSort(AESort* in_node, std::string& out_text)
         {
             out_text += SQLizerText(PS_COMMA_STR()) + SQLizerText(PS_SPACE_STR());
         }
-        SQLizerAppendText(out_text,
-                          VisitNode(ValueOfColumn(operand->GetColumn(specs[i].m_column), "SQLizerBase::HandleSort")));
+        SQLizerAppendText(out_text, VisitNode(OutputColumnValue(operand, specs[i].m_column, "SQLizerBase::HandleSort")));
         out_text += SQLizerText(PS_SPACE_STR()) + SQLizerText(specs[i].m_isAscending ? PS_ASC_STR() : PS_DESC_STR());
     }
     out_text += SQLizerText(PS_SPACE_STR());
