@@ -202,6 +202,25 @@ namespace
                   xml);
     }
 
+    TEST_F(FenroAETreeXmlGeneratorTest, NamesAndValuesAreInTheApplicationsEncoding)
+    {
+        using Talvo::Support::talvo_wstring;
+        AENode* root = Built("SELECT a AS \"\xc3\xa9\" FROM t WHERE c = '\xc3\xa9<'");
+        ASSERT_NE(nullptr, root);
+        const Talvo::Support::EncodingType saved = talvo_wstring::s_appCharEncoding;
+        std::string latin1;
+        std::string utf8;
+        talvo_wstring::s_appCharEncoding = Talvo::Support::ENC_LATIN1;
+        m_generator.Generate(root, &latin1);
+        talvo_wstring::s_appCharEncoding = Talvo::Support::ENC_UTF8;
+        m_generator.Generate(root, &utf8);
+        talvo_wstring::s_appCharEncoding = saved;
+        EXPECT_NE(std::string::npos, latin1.find(" columnAlias=\"\xe9\""));
+        EXPECT_NE(std::string::npos, latin1.find(" value=\"\xe9&lt;\""));
+        EXPECT_NE(std::string::npos, utf8.find(" columnAlias=\"\xc3\xa9\""));
+        EXPECT_NE(std::string::npos, utf8.find(" value=\"\xc3\xa9&lt;\""));
+    }
+
     TEST(FenroAETreeXmlGeneratorNamesTest, TagsLiteralTypesOperatorsAndEscapes)
     {
         struct TagCase
