@@ -498,9 +498,24 @@ namespace SQLizerValueHandlersTestScope
         // A chain is written from the bottom: each operation's text holds the one below it.
         ASSERT_EQ("", Enter("SELECT a FROM t UNION ALL SELECT x FROM u EXCEPT SELECT a FROM t UNION SELECT a FROM t"));
         EXPECT_EQ("P UNION ALL P  EXCEPT P  UNION P ", Written(m_world.m_built->GetChild(0)));
-        // INTERSECT binds first: it is a right operand, written whole.
-        ASSERT_EQ("", Enter("SELECT a FROM t EXCEPT SELECT a FROM t INTERSECT SELECT x FROM u"));
-        EXPECT_EQ("P EXCEPT P INTERSECT P  ", Written(m_world.m_built->GetChild(0)));
+        // A set operation on the right, from parentheses or from INTERSECT binding first, is
+        // written in parentheses, so that the server does not apply the left one first.
+        struct RightCase
+        {
+            const char* sql;
+            const char* text;
+        };
+        const RightCase rights[] = {
+            {"SELECT a FROM t EXCEPT SELECT a FROM t INTERSECT SELECT x FROM u", "P EXCEPT (P INTERSECT P ) "},
+            {"SELECT a FROM t UNION (SELECT x FROM u EXCEPT SELECT y FROM u)", "P UNION (P EXCEPT P ) "},
+            {"SELECT a FROM t UNION ALL (SELECT x FROM u UNION SELECT y FROM u) EXCEPT SELECT a FROM t",
+             "P UNION ALL (P UNION P )  EXCEPT P "},
+        };
+        for (const RightCase& c : rights)
+        {
+            ASSERT_EQ("", Enter(c.sql)) << c.sql;
+            EXPECT_EQ(c.text, Written(m_world.m_built->GetChild(0))) << c.sql;
+        }
 
         // ALL forced for one build leaves the tree as it is, so the next build writes the same.
         ASSERT_EQ("", Enter("SELECT a FROM t UNION SELECT x FROM u"));
