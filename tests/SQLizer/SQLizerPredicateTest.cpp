@@ -5,11 +5,13 @@
 #include "SQLizerTestSupport.h"
 
 #include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
+#include "SQLEngine/AETree/Boolean/AELikePredicate.h"
 #include "SQLEngine/AETree/Boolean/AENot.h"
 #include "SQLEngine/AETree/Boolean/AEQuantifiedComparison.h"
 #include "SQLEngine/AETree/Relational/AEProject.h"
 #include "SQLEngine/AETree/Relational/AESelect.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
+#include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/Parser/PSParser.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +160,36 @@ namespace PredicateCases
             select->SetSelectCond(std::move(condition));
             EXPECT_EQ(WHERE_PREFIX + (isNegated ? "NOT TRUE" : "TRUE") + "  ", world.Generate());
         }
+    }
+
+    /// Writes the escape of a LIKE as nothing, as a dialect's handler may.
+    class EmptyEscapeSQLizer : public FrameSQLizer
+    {
+    public:
+        using FrameSQLizer::FrameSQLizer;
+
+        void HandleLiteral(AELiteral* in_node, std::string& out_text) override
+        {
+            const AENode* parent = in_node->GetParent();
+            if ((nullptr == parent) || (AE_NT_BX_LIKE != parent->GetNodeType()) ||
+                (static_cast<const AELikePredicate*>(parent)->GetEscapeCharacter() != in_node))
+            {
+                FrameSQLizer::HandleLiteral(in_node, out_text);
+            }
+        }
+    };
+
+    // An escape whose text is empty writes no ESCAPE clause.
+    TEST(SQLizerPredicateTest, EmptyEscape)
+    {
+        SQLizerWorld world;
+        ASSERT_EQ("", world.Prepare("SELECT a FROM t WHERE c LIKE 'x!%' ESCAPE '!'"));
+        EmptyEscapeSQLizer sqlizer(&world.m_engine, world.m_built.Get(),
+                                   Talvo::Support::AutoPtr<SQLizerAETreeAnalyzer>(new SQLizerAETreeAnalyzer()),
+                                   world.m_settings, "main", true);
+        std::string text;
+        sqlizer.Generate(text);
+        EXPECT_EQ(WHERE_PREFIX + R"((C_735f74."c" LIKE 'x!%')  )", text);
     }
 
     // A quantifier other than ALL and ANY, which no statement builds, is refused.

@@ -12,6 +12,7 @@
 #include "SQLizer/SQLizerPropertyManager.h"
 #include "SQLizer/SQLizerQueryScope.h"
 #include "SQLizer/SQLizerQueryScopeManager.h"
+#include "SQLizer/SQLizerStateManager.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,8 @@ namespace QueryClauseCases
         {
             SCOPED_TRACE(in_cases[i].sql);
             EXPECT_EQ(in_cases[i].expected, io_world.Sqlize(in_cases[i].sql));
+            // Every handler leaves the states it entered; the statement's scopes leave the rest.
+            EXPECT_EQ(0u, io_world.m_sqlizer->GetStateManager()->GetDepth());
         }
     }
 
@@ -223,6 +226,10 @@ namespace QueryClauseCases
              R"(SELECT C_735f74."a" AS C_0  FROM "s"."t"  C_735f74  EXCEPT SELECT C_735f75."x" AS C_0  FROM "s"."u"  C_735f75  )"},
             {"SELECT a FROM t INTERSECT SELECT x FROM u",
              R"(SELECT C_735f74."a" AS C_0  FROM "s"."t"  C_735f74  INTERSECT SELECT C_735f75."x" AS C_0  FROM "s"."u"  C_735f75  )"},
+            {"SELECT a FROM t EXCEPT ALL SELECT x FROM u",
+             R"(SELECT C_735f74."a" AS C_0  FROM "s"."t"  C_735f74  EXCEPT ALL SELECT C_735f75."x" AS C_0  FROM "s"."u"  C_735f75  )"},
+            {"SELECT a FROM t INTERSECT ALL SELECT x FROM u",
+             R"(SELECT C_735f74."a" AS C_0  FROM "s"."t"  C_735f74  INTERSECT ALL SELECT C_735f75."x" AS C_0  FROM "s"."u"  C_735f75  )"},
         };
         SQLizerWorld world;
         ExpectTexts(world, cases, sizeof(cases) / sizeof(cases[0]));
