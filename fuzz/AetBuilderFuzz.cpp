@@ -1,12 +1,10 @@
 // Feeds arbitrary bytes to the parser and the algebra-tree builders as one UTF-8 statement, over
 // the builder tests' fixture engine (t, u, procedure p). The first byte's bit 1 ignores the
 // parser's limits. A statement that parses ends in a tree or in a refusal the builders state
-// (a statement error, an operation the engine does not build, "FuncNotSupported"); anything else
-// aborts. A tree is printed, copied, and the copy printed the same after the source is gone.
-// Until they are mended, the open findings (a parse tree refused as invalid; a literal or a type
-// attribute whose text is no value of its kind, which raises the type layer's own error; a star
-// over a query without FROM, which the column iterator refuses as an invalid argument) pass
-// unless AET_FUZZ_STRICT is set.
+// (a statement error, a statement kind or shape the engine does not build, "FuncNotSupported",
+// the type layer's own error for a literal or a column type attribute that is no value of its
+// kind); anything else aborts. A tree is printed, copied, and the copy printed the same after
+// the source is gone.
 
 #include "SQLEngine/AEBuilder/BuilderFixtureEngine.h"
 
@@ -75,11 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* in_data, std::size_t i
         const std::string key = TextOf(e.GetMessageKeyOrText());
         const PSNonTerminalType kind = root->GetRootNode()->GetNonTerminalType();
         const bool setStatement = (PS_NT_SET_CATALOG == kind) || (PS_NT_SET_SCHEMA == kind);
-        static const bool strict = (nullptr != std::getenv("AET_FUZZ_STRICT"));
-        // The type layer's own errors (literals, type attributes) all print as ErrorException.
-        const bool open = !strict && (("SEInvalidParseTreeException" == errorClass) ||
-                                      ("SEInvalidArgumentException" == errorClass) || ("ErrorException" == errorClass));
-        if (!IsStatedRefusal(errorClass, key) && !(setStatement && ("SEInvalidParseTreeException" == errorClass)) && !open)
+        if (!IsStatedRefusal(errorClass, key) && !(setStatement && ("SEInvalidParseTreeException" == errorClass)))
         {
             Finding(errorClass + " " + key);
         }

@@ -1,5 +1,6 @@
 #include "testserver/TestServer.h"
 
+#include "testserver/BuilderTables.h"
 #include "testserver/ConnectionContext.h"
 #include "testserver/FaultTransport.h"
 #include "testserver/FetchReplayProcessor.h"
@@ -126,6 +127,10 @@ namespace
             layout.m_columnComments[{schema, comment.m_table, comment.m_column}] = comment.m_comment;
         }
         m_keptOpen = std::make_shared<SqliteDatabase>(layout);
+        if (!m_config.m_builderTablesSchema.empty())
+        {
+            m_keptOpen->ExecuteScript(BuilderTablesSql(m_keptOpen->ToSqliteSchema("", m_config.m_builderTablesSchema)));
+        }
         if (!m_config.m_initSql.empty())
         {
             m_keptOpen->ExecuteScript(m_config.m_initSql);

@@ -103,6 +103,9 @@ namespace TestServer
         std::vector<std::string> m_extraSchemas;
         /// SQL run once at start, for tables every test of a run shares.
         std::string m_initSql;
+        /// When set, the SQL engine's builder tables t and u are made in this schema of the
+        /// configured catalog at start, before m_initSql runs.
+        std::string m_builderTablesSchema;
 
         /// GetOperationStatus answers PENDING this many times for an asynchronous operation, then
         /// RUNNING m_runningPolls times.

@@ -351,20 +351,8 @@ AEColumnIterator AEQueryScope::GetColumns() const
 
 AEColumnIterator AEQueryScope::GetColumns(const AEQTableName& in_qTabName) const
 {
-    AETableSymbols::Iterator match = m_symbols.End();
-    for (AETableSymbols::Iterator it = m_symbols.Begin(); it != m_symbols.End(); ++it)
-    {
-        if ((*it)->MatchName(in_qTabName, m_identifierCaseSensitive, m_quotedIdentifierCaseSensitive))
-        {
-            if (match != m_symbols.End())
-            {
-                // Registration keeps the names unique.
-                SE_THROW_LOGIC_ERROR();
-            }
-            match = it;
-        }
-    }
-    if (match == m_symbols.End())
+    AETableSymbols::Iterator match;
+    if (!m_symbols.FindRelation(in_qTabName, match))
     {
         RaiseScopeError(SE_ERR_INVALID_COL_PREFIX, {AEUtils::GetQualifier(in_qTabName)});
     }

@@ -154,6 +154,9 @@ namespace SQLEngine
         /// Every column of this scope's relations (none: SEInvalidArgumentException).
         AEColumnIterator GetColumns() const;
 
+        /// Whether the scope holds a relation: its FROM clause is built and names one.
+        bool HasRelations() const { return m_symbols.Begin() != m_symbols.End(); }
+
         /// The columns of the one relation in_qTabName names; none: SE_ERR_INVALID_COL_PREFIX.
         AEColumnIterator GetColumns(const AEQTableName& in_qTabName) const;
 

@@ -113,6 +113,29 @@ bool AETableSymbols::FindUniqueColumn(const AEQColumnName& in_name, AEColumnInfo
     return found;
 }
 
+bool AETableSymbols::FindRelation(const AEQTableName& in_name, Iterator& out_relation) const
+{
+    const std::vector<AENamedRelationalExpr*>* candidates = m_byName.Find(in_name.m_table.m_name);
+    if (nullptr == candidates)
+    {
+        return false;
+    }
+    bool found = false;
+    for (Iterator it = candidates->begin(); it != candidates->end(); ++it)
+    {
+        if ((*it)->MatchName(in_name, m_identifierCaseSensitive, m_quotedIdentifierCaseSensitive))
+        {
+            if (found)
+            {
+                SE_THROW_LOGIC_ERROR();
+            }
+            found = true;
+            out_relation = it;
+        }
+    }
+    return found;
+}
+
 AEColumnIterator::AEColumnIterator(AETableSymbols::Iterator in_begin, AETableSymbols::Iterator in_end) :
     m_current(in_begin), m_end(in_end), m_curColIndex(0)
 {

@@ -16,6 +16,7 @@ namespace SQLEngine
     class AEColumnInfo;
     class AENamedRelationalExpr;
     class AEQColumnName;
+    class AEQTableName;
 
     /// Named relations by a name (their table name, or the name of a column they have) without
     /// regard to case, each name's in the order added: the only ones a name can designate, as a
@@ -63,6 +64,11 @@ namespace SQLEngine
         /// in two relations raises SE_ERR_NON_UNIQUE_COL_REF; a qualified name whose relation
         /// lacks the column, or a catalog or schema without table, SE_ERR_MULTI_PART_COL_NOT_BOUND.
         bool FindUniqueColumn(const AEQColumnName& in_name, AEColumnInfo& out_info) const;
+
+        /// The relation in_name designates, looked for among the relations of its table name
+        /// only; false when none. Two that match raise SELogicErrorException (registration keeps
+        /// the names unique).
+        bool FindRelation(const AEQTableName& in_name, Iterator& out_relation) const;
 
         Iterator Begin() const { return m_relations.begin(); }
 

@@ -8,10 +8,12 @@
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtNativeResultSet.h"
 #include "SQLEngine/DSIExt/DSIExtNativeValueExpression.h"
+#include "SQLEngine/DSIExt/DSIExtOperationHandlerFactory.h"
 #include "SQLEngine/DSIExt/DSIExtPassdownInformation.h"
 #include "SQLEngine/DSIExt/DSIExtProcedure.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "SQLEngine/DSIExt/DSIExtScalarFunction.h"
+#include "SQLEngine/DSIExt/TableSpecification.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/LocalizableStringVecBuilder.h"
@@ -144,6 +146,35 @@ void DSIExtSqlDataEngine::ThrowInvalidMetadataTableID(DSIMetadataTableID in_id)
     TALVO_THROW(DSI::DSIException(Support::LocalizableDiagnostic(
         Support::DSI_ERROR, L"InvalidMetadataTableID",
         Support::LocalizableStringVecBuilder(1).AddParameter(std::to_string(in_id)).GetParameters())));
+}
+
+void DSIExtSqlDataEngine::OnBeginExecution(IExecutionContext&)
+{
+}
+
+void DSIExtSqlDataEngine::OnExecutionComplete()
+{
+}
+
+void DSIExtSqlDataEngine::BeginCreateTable(Support::SharedPtr<TableSpecification>)
+{
+    DSI::ThrowFuncNotSupported();
+}
+
+void DSIExtSqlDataEngine::CreateTable(Support::SharedPtr<TableSpecification>)
+{
+    DSI::ThrowFuncNotSupported();
+}
+
+void DSIExtSqlDataEngine::DropTable(const talvo_wstring&, const talvo_wstring&, const talvo_wstring&,
+                                    DSIExtTableDropOption)
+{
+    DSI::ThrowFuncNotSupported();
+}
+
+Support::AutoPtr<DSIExtOperationHandlerFactory> DSIExtSqlDataEngine::CreateOperationHandlerFactory()
+{
+    return Support::AutoPtr<DSIExtOperationHandlerFactory>();
 }
 
 Support::SharedPtr<DSIExtProcedure> DSIExtSqlDataEngine::OpenProcedure(const talvo_wstring&, const talvo_wstring&, const talvo_wstring&)

@@ -1,5 +1,6 @@
 #pragma once
-// The data engine through which the SQL engine presents itself to the DSI layer: the engine's
+// The data engine through which the SQL engine presents itself to the DSI layer: statement text
+// to query executor (parse, build, settle the parameters, hand the tree over), the engine's
 // property map, the default answers of its hooks and the order of catalog results.
 
 #include "DSI/Client/DSIDataEngine.h"
@@ -19,16 +20,21 @@ namespace Support
 
 namespace SQLEngine
 {
+    class AEStatements;
     class DSIExtCustomBehaviorProvider;
     class DSIExtDataEngineContext;
     class DSIExtMetadataHelper;
     class DSIExtNativeResultSet;
     class DSIExtNativeValueExpression;
+    class DSIExtOperationHandlerFactory;
     class DSIExtPassdownInformation;
     class DSIExtProcedure;
     class DSIExtResultSet;
     class DSIExtAggregateFunction;
     class DSIExtScalarFunction;
+    class IExecutionContext;
+    class PSRootParseNode;
+    class TableSpecification;
     enum SESetQuantifier : talvo_int32;
 
     /// How the engine opens a table.
@@ -36,6 +42,13 @@ namespace SQLEngine
     {
         TABLE_OPEN_READ_ONLY = 0,
         TABLE_OPEN_READ_WRITE = 1
+    };
+
+    /// How the engine drops a table; no data engine of this system reads it.
+    enum DSIExtTableDropOption : talvo_int32
+    {
+        /// What the engine's DROP TABLE passes.
+        TABLE_DROP_DEFAULT = 2
     };
 
     typedef std::map<DSIExtDataEnginePropertyKey, Support::AttributeData*> DataEnginePropertyMap;
@@ -48,6 +61,36 @@ namespace SQLEngine
         DSIExtSqlDataEngine(DSI::IStatement* in_statement, bool in_setDefaults);
 
         ~DSIExtSqlDataEngine() override;
+
+        /// Parses in_sqlQuery (without the connection's limits when property 6 is exactly "Y"),
+        /// tells OnSqlParsed, builds the statement's tree, settles the type of each parameter
+        /// that does not take its default, dumps the tree when property 4 asks for it and hands
+        /// it to CreateQueryExecutor, whose executor is the answer. Every error passes unchanged;
+        /// what was built is destroyed and the context, kept, lists none of its parameters.
+        Support::AutoPtr<DSI::IQueryExecutor> Prepare(const Support::talvo_wstring& in_sqlQuery,
+                                                      bool in_autoPopulateIPD) override;
+
+        /// Called with each parse tree before it is built; dumps it to "ParseTree.log" when
+        /// property 7 is exactly "Y".
+        virtual void OnSqlParsed(const Support::talvo_wstring& in_sqlQuery, PSRootParseNode& in_parseTree);
+
+        /// The executor of a prepared statement list, handed over. Here none: DSIException
+        /// "FuncNotSupported" until the engine runs statements itself.
+        virtual Support::AutoPtr<DSI::IQueryExecutor> CreateQueryExecutor(Support::AutoPtr<AEStatements> in_statements);
+
+        /// Told when the engine's own executor starts and ends a run; nothing here.
+        virtual void OnBeginExecution(IExecutionContext& in_context);
+        virtual void OnExecutionComplete();
+
+        /// The data store's creation and removal of tables. Here none: DSIException
+        /// "FuncNotSupported".
+        virtual void BeginCreateTable(Support::SharedPtr<TableSpecification> in_specification);
+        virtual void CreateTable(Support::SharedPtr<TableSpecification> in_specification);
+        virtual void DropTable(const Support::talvo_wstring& in_catalog, const Support::talvo_wstring& in_schema,
+                               const Support::talvo_wstring& in_table, DSIExtTableDropOption in_option);
+
+        /// The factory of handlers through which operations would pass to the data store; none.
+        virtual Support::AutoPtr<DSIExtOperationHandlerFactory> CreateOperationHandlerFactory();
 
         /// Whether a table exists: opened read-only and released at once.
         virtual bool DoesTableExist(const Support::talvo_wstring& in_catalog, const Support::talvo_wstring& in_schema,

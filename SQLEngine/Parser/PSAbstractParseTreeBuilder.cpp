@@ -198,10 +198,11 @@ PSLiteralParseNode* PSAbstractParseTreeBuilder::BuildLiteralNode(const char* in_
     return MakeNode([&] { return NewNode<PSLiteralParseNode>(FromUtf8(in_text, std::strlen(in_text)), in_type); });
 }
 
-PSScalarOrAggrFnParseNode* PSAbstractParseTreeBuilder::BuildScalarOrAggrFnNode(const char* in_name)
+PSScalarOrAggrFnParseNode* PSAbstractParseTreeBuilder::BuildScalarOrAggrFnNode(const char* in_name, bool in_isQuoted)
 {
     TALVO_ASSERT(nullptr != in_name);
-    return MakeNode([&] { return NewNode<PSScalarOrAggrFnParseNode>(FromUtf8(in_name, std::strlen(in_name))); });
+    return MakeNode(
+        [&] { return NewNode<PSScalarOrAggrFnParseNode>(FromUtf8(in_name, std::strlen(in_name)), in_isQuoted); });
 }
 
 PSFlagParseNode* PSAbstractParseTreeBuilder::BuildFlagNode(PSNonTerminalType in_type, PSFlagValue in_value)

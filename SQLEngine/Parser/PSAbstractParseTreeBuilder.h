@@ -81,7 +81,7 @@ namespace SQLEngine
         PSParameterParseNode* BuildDefaultParameterNode();
 
         PSLiteralParseNode* BuildLiteralNode(const char* in_text, PSLiteralType in_type);
-        PSScalarOrAggrFnParseNode* BuildScalarOrAggrFnNode(const char* in_name);
+        PSScalarOrAggrFnParseNode* BuildScalarOrAggrFnNode(const char* in_name, bool in_isQuoted = false);
         PSFlagParseNode* BuildFlagNode(PSNonTerminalType in_type, PSFlagValue in_value);
         PSNullParseNode* BuildNullNode();
 

@@ -10,7 +10,8 @@ namespace SQLEngine
 {
 using Support::talvo_wstring;
 
-PSScalarOrAggrFnParseNode::PSScalarOrAggrFnParseNode(talvo_wstring in_name) : m_name(std::move(in_name))
+PSScalarOrAggrFnParseNode::PSScalarOrAggrFnParseNode(talvo_wstring in_name, bool in_isNameQuoted) :
+    m_name(std::move(in_name)), m_isNameQuoted(in_isNameQuoted)
 {
 }
 

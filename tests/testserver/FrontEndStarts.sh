@@ -3,7 +3,7 @@
 # on SIGINT; and on SIGTERM after it was stopped and continued (SIGSTOP, SIGCONT), round after
 # round: a stop signal taken by one of its worker threads had left the main thread waiting for
 # ever. Its HiveServer1 options reach the server: "set -v" shows the Hive version asked for and,
-# with --no-java-command, no java command.
+# with --no-java-command, no java command. --builder-tables makes the builder tables t and u.
 set -u
 server="$1"
 out="$(mktemp)"
@@ -50,11 +50,12 @@ for round in $(seq 8); do
   stopped "SIGTERM after SIGSTOP and SIGCONT, round $round"
 done
 
-# environment: the rows of "set -v" over a plain HiveServer1 connection, one a line.
+# environment [statement]: the rows of "set -v" (or the statement) over a plain HiveServer1
+# connection, one a line.
 environment() {
   local port
   port="$(sed -n 's/^listening on 127\.0\.0\.1://p' "$out")"
-  /usr/bin/python3 - "$port" <<'PY'
+  /usr/bin/python3 - "$port" "${1:-set -v}" <<'PY'
 import socket, struct, sys
 
 def call(stream, name, fields):
@@ -76,7 +77,7 @@ def reply_header(stream):
     read(stream, 4)
 
 stream = socket.create_connection(("127.0.0.1", int(sys.argv[1])))
-query = b"set -v"
+query = sys.argv[2].encode()
 call(stream, b"execute", b"\x0b\x00\x01" + struct.pack(">I", len(query)) + query)
 reply_header(stream)
 assert read(stream, 1) == b"\0", "execute failed"
@@ -103,3 +104,9 @@ kill -TERM "$pid"
 stopped "HiveServer1 without the java command"
 grep -q '^system:java\.class\.path=.*hive-0\.13\.' <<<"$rows" || { echo "no Hive 0.13 class path in: $rows"; exit 1; }
 if grep -q 'sun\.java\.command' <<<"$rows"; then echo "a java command in: $rows"; exit 1; fi
+
+start --hiveserver1 --builder-tables default
+rows="$(environment "SHOW TABLES")" || { echo "HiveServer1: no SHOW TABLES rows"; kill -KILL "$pid"; exit 1; }
+kill -TERM "$pid"
+stopped "HiveServer1 with the builder tables"
+[ "$rows" = $'t\nu' ] || { echo "not the builder tables t and u: $rows"; exit 1; }

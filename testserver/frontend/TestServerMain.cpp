@@ -23,6 +23,7 @@ namespace
                      "                          [--http-status CODE[:RETRY_AFTER[:METHOD[:REASON]]]]...\n"
                      "                          [--sasl-gssapi auth|auth-int|auth-conf]\n"
                      "                          [--database-dir DIR] [--schema NAME]... [--init-sql FILE]\n"
+                     "                          [--builder-tables SCHEMA]\n"
                      "                          [--running-polls N] [--max-rows-per-fetch N] [--dump-replies FILE]\n"
                      "                          [--result-files FOLDER URL_BASE [--result-file-rows N]\n"
                      "                           [--result-file-min-rows N] [--result-file-links N] [--expired-link-batches N]\n"
@@ -210,6 +211,10 @@ int main(int argc, char** argv)
                 return 2;
             }
             config.m_initSql = text.str();
+        }
+        else if (option == "--builder-tables")
+        {
+            config.m_builderTablesSchema = value;
         }
         else if (option == "--catalog")
         {

@@ -175,6 +175,9 @@ AutoPtr<AEBooleanExpr> AEBooleanExprBuilder::BuildPredicate(PSParseNode* in_node
             return AEExistsPredicateBuilder(m_queryScope).Build(in_node);
         case PS_NT_QUANTIFIED_COMPARISON_PREDICATE:
             return AEQuantifiedComparisonPredicateBuilder(m_queryScope).Build(in_node);
+        case PS_NT_VS_PRED_LIST:
+            // The vendor predicate escape parses but builds nothing.
+            SE_THROW_INVALID_OPR("AEBooleanExprBuilder::BuildPredicate");
         default:
             SE_THROW_INVALID_PT();
     }

@@ -107,6 +107,13 @@ void AERelationalExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* 
         case PS_NT_QUERY_SPEC_WITH_WITH_CLAUSE:
             BuildCommonTableExprScope(in_node);
             break;
+        case PS_NT_CROSS_JOIN:
+        case PS_NT_INNER_JOIN:
+        case PS_NT_LEFT_OUTER_JOIN:
+        case PS_NT_RIGHT_OUTER_JOIN:
+        case PS_NT_FULL_OUTER_JOIN:
+            // The grammar takes a joined table as a query (INSERT INTO t u CROSS JOIN v); no builder reads one so.
+            SE_THROW_INVALID_OPR("AERelationalExprBuilder::VisitNonTerminalParseNode");
         default:
             SE_THROW_INVALID_PT();
     }

@@ -89,6 +89,11 @@ void AESelectListBuilder::BuildStarColumns(PSParseNode* in_node)
         {
             SE_THROW_INVALID_PT();
         }
+        if (!m_queryScope->HasRelations())
+        {
+            // SELECT * without FROM parses but names no columns.
+            SE_THROW_INVALID_OPR("AESelectListBuilder::BuildStarColumns");
+        }
         return ConstructColumns(m_queryScope->GetColumns());
     }
     AEQTableName name;

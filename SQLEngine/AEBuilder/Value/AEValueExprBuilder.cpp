@@ -201,6 +201,11 @@ void AEValueExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_no
         case PS_NT_INTERSECT:
         case PS_NT_INTERSECT_ALL:
             return BuildScalarSubQuery(in_node);
+        case PS_NT_PARAMETER:
+        case PS_NT_NATIVE_QUERY:
+        case PS_NT_VS_PRED_LIST:
+            // Named markers, native queries as values and the vendor predicate escape parse but build nothing.
+            SE_THROW_INVALID_OPR("AEValueExprBuilder::VisitNonTerminalParseNode");
         default:
             SE_THROW_INVALID_PT();
     }

@@ -513,5 +513,23 @@ namespace
         const size_t withConditions = LongestLeftDeep("JOIN", " ON 1 = 1");
         EXPECT_EQ(withConditions, BuildOnSmallStack(LeftDeepChain(withConditions, "JOIN", " ON 1 = 1"), true));
     }
+
+    // A qualified star finds its relation by name: one per table of a long chain, each compared
+    // with every relation, took minutes.
+    TEST_F(JoinDepthTest, AQualifiedStarPerTableOfALongChain)
+    {
+        const size_t joins = 10000;
+        std::string select = "SELECT j0.*";
+        for (size_t i = 1; i <= joins; ++i)
+        {
+            select += ", j" + std::to_string(i) + ".*";
+        }
+        ASSERT_EQ("", Query(select + " FROM " + LeftDeepChain(joins, "CROSS JOIN", "")));
+        ASSERT_EQ(joins + 1, m_relation->GetColumnCount());
+        const AEColumn* last = static_cast<AEProject*>(m_relation.Get())->GetProjectionList()->GetChild(joins)->GetAsValueExpr()->GetAsColumn();
+        talvo_wstring table;
+        last->GetNamedRelationalExpr()->GetTableName(table);
+        EXPECT_EQ("j" + std::to_string(joins), TextOf(table));
+    }
 }
 }

@@ -2,8 +2,10 @@
 // properties, then the printed tree or the refusal) built over the fixture engine, serially and on
 // eight threads at once; and the parser corpus's statements swept over tables made from the
 // names they use. AET_CORPUS_WRITE=1 writes each corpus file's actual results beside it
-// (<file>.actual), to review and copy over the expected ones.
+// (<file>.actual), to review and copy over the expected ones. A case's driver block is the
+// result over the driver's data engine (tests/Fenro/DataEngine/FenroAetCorpusTestServerTest.cpp).
 
+#include "AetCorpusEngines.h"
 #include "BuilderFixtureEngine.h"
 
 #include "common/FileText.h"
@@ -33,9 +35,10 @@ namespace
         return (nullptr == root) ? fs::path() : fs::path(root);
     }
 
+    /// The cases with their results over the fixture engine.
     std::vector<CorpusCase> BuilderCases()
     {
-        return ReadCorpusFolder(SourceRoot() / "tests/SQLEngine/AEBuilder/corpus");
+        return CasesForEngine(ReadCorpusFolder(SourceRoot() / "tests/SQLEngine/AEBuilder/corpus"), false);
     }
 
     /// The case's result over a fresh fixture world, or the unknown property it names.
@@ -52,13 +55,15 @@ namespace
         return world.Build(in_case.sql, in_case.ignoreLimits);
     }
 
-    /// The corpus file again with each case's actual result.
-    void WriteActual(const std::vector<CorpusCase>& in_cases, const std::vector<std::string>& in_actual)
+    /// The corpus file again with each case's actual result, and its driver engine's block.
+    void WriteActual(const std::vector<std::string>& in_actual)
     {
+        const std::vector<CorpusCase> cases = ReadCorpusFolder(SourceRoot() / "tests/SQLEngine/AEBuilder/corpus");
         std::map<std::string, std::string> files;
-        for (size_t i = 0; i < in_cases.size(); ++i)
+        for (size_t i = 0; i < cases.size(); ++i)
         {
-            const CorpusCase& c = in_cases[i];
+            const CorpusCase& c = cases[i];
+            const std::string driver = SplitEngineResults(c.expected).driver;
             std::string& text = files[c.file];
             text += "### " + c.title + "\n";
             for (const auto& property : c.properties)
@@ -67,6 +72,7 @@ namespace
             }
             text += c.ignoreLimits ? "@ignore-limits\n" : "";
             text += c.sql + "\n---\n" + in_actual[i] + "\n";
+            text += driver.empty() ? "" : std::string("--- ") + DRIVER_ENGINE + "\n" + driver + "\n";
         }
         for (const auto& file : files)
         {
@@ -197,29 +203,7 @@ namespace
 
 /// Statements of the parser corpus that still end in an error no builder states, reported to the
 /// builders' owners: each must still fail so, and drops from here once built or refused by name.
-const std::set<std::string> kOpenFindings = {
-    // A joined table standing as a query expression (INSERT's source, a set operation's operand, WITH's query).
-    "INSERT INTO t u CROSS JOIN v",
-    "INSERT INTO t (c.u CROSS JOIN v) CROSS JOIN w",
-    "INSERT INTO t (limit.u CROSS JOIN v) CROSS JOIN w",
-    "INSERT INTO x a CROSS JOIN b UNION SELECT c FROM v",
-    "INSERT INTO x a CROSS JOIN b UNION SELECT c FROM v ORDER BY c",
-    "INSERT INTO x a CROSS JOIN b INTERSECT SELECT c FROM v INTERSECT DISTINCT SELECT d FROM w",
-    "SELECT a FROM t UNION b CROSS JOIN c EXCEPT DISTINCT d CROSS JOIN e INTERSECT SELECT f FROM w",
-    "SELECT a FROM t INTERSECT b CROSS JOIN c",
-    "INSERT INTO x a CROSS JOIN b ORDER BY a",
-    "WITH w AS (SELECT 1) a CROSS JOIN b ORDER BY a",
-    "INSERT INTO x a CROSS JOIN b EXCEPT SELECT c FROM v",
-    "INSERT INTO t t1 CROSS JOIN t2",
-    // A vendor-escape predicate.
-    "SELECT a FROM t WHERE --(*vendor(Microsoft),product(ODBC) pred a, AND, b, OR, c *)--",
-    // A native query as a scalar subquery.
-    "SELECT ({NATIVE 'x' COLUMNS (a INT)})",
-    // A named parameter marker.
-    "SELECT ? + ?, :p, ?",
-    // A date literal that is no date raises the date parser's own error.
-    "SELECT DATE '2024-02-30'",
-};
+const std::set<std::string> kOpenFindings = {};
 
 class AetCorpusTest : public RelationalNodeTest
 {
@@ -237,7 +221,7 @@ TEST_F(AetCorpusTest, EveryCaseGivesItsTreeOrRefusal)
     }
     if (nullptr != std::getenv("AET_CORPUS_WRITE"))
     {
-        WriteActual(cases, actual);
+        WriteActual(actual);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "SQLEngine/Parser/PSParserException.h"
 #include "Support/Exceptions/ErrorException.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -280,19 +281,105 @@ namespace RelationalTest
     }
 
     /// Whether a build may end in in_class: a statement error, one the parser raised first, a
-    /// statement kind the engine does not build, or the data engine's "FuncNotSupported".
+    /// statement kind or shape the engine does not build, the data engine's "FuncNotSupported",
+    /// or the type layer's own error for a literal whose text is no value of its kind or for a
+    /// column definition's type attribute that is no number the attribute holds.
     inline bool IsStatedRefusal(const std::string& in_class, const std::string& in_key)
     {
+        static const std::set<std::string> typeLayerErrors = {
+            "InvalidDateValue",      "InvalidDateFormat", "InvalidTimeValue",      "InvalidTimeFormat",
+            "InvalidTimestampValue", "InvalidTimestampFormat", "InvalidGuidValue", "InvalidGuidFormat",
+            "TDWNumericStringError", "StrToNumConvFailed",     "StrToNumConvFailedOverflow"};
         return ("SESqlErrorException" == in_class) || ("SESqlEngineException" == in_class) ||
                ("PSParserException" == in_class) || ("SEInvalidOperationException" == in_class) ||
                ("PrecLessThanZero" == in_key) || ("MaxPrecisionExceeded" == in_key) ||
-               ("FuncNotSupported" == in_key);
+               ("FuncNotSupported" == in_key) || (("ErrorException" == in_class) && (0 != typeLayerErrors.count(in_key)));
+    }
+
+    using Support::AttributeData;
+
+    /// A corpus property set by its name: a data-engine property by its DSIEXT_DATAENGINE_ name
+    /// ("Y" or "N") on io_engine, or a connection property by its DSI_CONN_ name, converted to its
+    /// type and handed to in_setConnection; false for an unknown name.
+    inline bool SetCorpusProperty(DSIExtSqlDataEngine& io_engine, const std::string& in_name, const std::string& in_value,
+                                  const std::function<void(DSI::DSIConnPropertyKey, AutoPtr<AttributeData>)>& in_setConnection)
+    {
+        static const std::map<std::string, DSIExtDataEnginePropertyKey> engineKeys = {
+            {"DSIEXT_DATAENGINE_COLLAPSE_GROUP_BY", DSIEXT_DATAENGINE_COLLAPSE_GROUP_BY},
+            {"DSIEXT_DATAENGINE_FRACTIONAL_POWER_EXPONENT", DSIEXT_DATAENGINE_FRACTIONAL_POWER_EXPONENT}};
+        const auto engineKey = engineKeys.find(in_name);
+        if (engineKeys.end() != engineKey)
+        {
+            io_engine.SetProperty(engineKey->second, AttributeData::MakeNewWStringAttributeData(talvo_wstring(in_value)).Detach());
+            return true;
+        }
+        for (const DSI::DSIConnPropertyInfo& info : DSI::DSI_CONN_PROPERTY_TABLE)
+        {
+            if ((nullptr == info.m_name) || (in_name != info.m_name))
+            {
+                continue;
+            }
+            const unsigned long long number = std::strtoull(in_value.c_str(), nullptr, 0);
+            switch (info.m_type)
+            {
+                case Support::ATTR_WSTRING:
+                    in_setConnection(info.m_key, AttributeData::MakeNewWStringAttributeData(talvo_wstring(in_value)));
+                    return true;
+                case Support::ATTR_UINT16:
+                    in_setConnection(info.m_key, AttributeData::MakeNewUInt16AttributeData(static_cast<talvo_uint16>(number)));
+                    return true;
+                case Support::ATTR_INT16:
+                    in_setConnection(info.m_key, AttributeData::MakeNewInt16AttributeData(static_cast<talvo_int16>(number)));
+                    return true;
+                case Support::ATTR_UINT32:
+                    in_setConnection(info.m_key, AttributeData::MakeNewUInt32AttributeData(static_cast<talvo_uint32>(number)));
+                    return true;
+                case Support::ATTR_INT32:
+                    in_setConnection(info.m_key, AttributeData::MakeNewInt32AttributeData(static_cast<talvo_int32>(number)));
+                    return true;
+                default:
+                    return false;
+            }
+        }
+        return false;
+    }
+
+    /// The printed tree of in_sql's statement, parsed with in_parserConnection and built over
+    /// io_engine, or its refusal as the corpus writes it ("error Class Key SQLSTATE" and "param"
+    /// lines), with the refusal's class and key in out_errorClass and out_errorKey. The parse and
+    /// built trees stay in io_root and io_built. Anything else raised is passed on.
+    inline std::string BuildForCorpus(DSI::IConnection* in_parserConnection, DSIExtSqlDataEngine& io_engine,
+                                      const std::string& in_sql, bool in_ignoreLimits, std::unique_ptr<PSRootParseNode>& io_root,
+                                      AutoPtr<AEStatement>& io_built, std::string& out_errorClass, std::string& out_errorKey)
+    {
+        io_built = AutoPtr<AEStatement>();
+        io_root.reset();
+        try
+        {
+            io_root.reset(PSParser::Parse(in_parserConnection, TalvoTest::ParserWide(in_sql), in_ignoreLimits));
+            if (!io_root)
+            {
+                return "no tree\n";
+            }
+            io_built = AEAetBuilder::Build(io_root->GetRootNode(), &io_engine);
+            // PIVOT and UNPIVOT name their relations at random.
+            static const std::regex generated("\\b[A-Z0-9]{30}\\b");
+            return std::regex_replace(PrintAet(io_built.Get(), io_engine.GetContext().Get()), generated, "<generated>");
+        }
+        catch (const Support::ErrorException& e)
+        {
+            out_errorClass = ErrorClass(e);
+            out_errorKey = TextOf(e.GetMessageKeyOrText());
+            const std::string text = TalvoTest::CorpusError(out_errorClass, e);
+            // An operation refused names itself first, then the source file and line.
+            return ("SEInvalidOperationException" == out_errorClass)
+                       ? text.substr(0, text.find("\nparam ", text.find("\nparam ") + 1) + 1)
+                       : text;
+        }
     }
 
     /// One statement's world: a connection whose properties are set before the build (the
     /// context keeps what it first reads), the parser's connection and the fixture engine.
-    using Support::AttributeData;
-
     class FixtureWorld
     {
     public:
@@ -313,75 +400,19 @@ namespace RelationalTest
         /// data-engine property by its DSIEXT_DATAENGINE_ name ("Y" or "N"); false for an unknown name.
         bool Set(const std::string& in_name, const std::string& in_value)
         {
-            static const std::map<std::string, DSIExtDataEnginePropertyKey> engineKeys = {
-                {"DSIEXT_DATAENGINE_COLLAPSE_GROUP_BY", DSIEXT_DATAENGINE_COLLAPSE_GROUP_BY},
-                {"DSIEXT_DATAENGINE_FRACTIONAL_POWER_EXPONENT", DSIEXT_DATAENGINE_FRACTIONAL_POWER_EXPONENT}};
-            const auto engineKey = engineKeys.find(in_name);
-            if (engineKeys.end() != engineKey)
-            {
-                m_engine.SetProperty(engineKey->second,
-                                     AttributeData::MakeNewWStringAttributeData(talvo_wstring(in_value)).Detach());
-                return true;
-            }
-            for (const DSI::DSIConnPropertyInfo& info : DSI::DSI_CONN_PROPERTY_TABLE)
-            {
-                if ((nullptr == info.m_name) || (in_name != info.m_name))
-                {
-                    continue;
-                }
-                m_parserConnection.Set(in_name, in_value);
-                const unsigned long long number = std::strtoull(in_value.c_str(), nullptr, 0);
-                switch (info.m_type)
-                {
-                    case Support::ATTR_WSTRING:
-                        Set(info.m_key, AttributeData::MakeNewWStringAttributeData(talvo_wstring(in_value)));
-                        return true;
-                    case Support::ATTR_UINT16:
-                        Set(info.m_key, AttributeData::MakeNewUInt16AttributeData(static_cast<talvo_uint16>(number)));
-                        return true;
-                    case Support::ATTR_INT16:
-                        Set(info.m_key, AttributeData::MakeNewInt16AttributeData(static_cast<talvo_int16>(number)));
-                        return true;
-                    case Support::ATTR_UINT32:
-                        Set(info.m_key, AttributeData::MakeNewUInt32AttributeData(static_cast<talvo_uint32>(number)));
-                        return true;
-                    case Support::ATTR_INT32:
-                        Set(info.m_key, AttributeData::MakeNewInt32AttributeData(static_cast<talvo_int32>(number)));
-                        return true;
-                    default:
-                        return false;
-                }
-            }
-            return false;
+            return SetCorpusProperty(m_engine, in_name, in_value,
+                                     [this, &in_name, &in_value](DSI::DSIConnPropertyKey in_key, AutoPtr<AttributeData> in_data) {
+                                         m_parserConnection.Set(in_name, in_value);
+                                         Set(in_key, std::move(in_data));
+                                     });
         }
 
         /// The printed tree of in_sql's statement, or its refusal as the corpus writes it
         /// ("error Class Key SQLSTATE" and "param" lines). Anything else raised is passed on.
         std::string Build(const std::string& in_sql, bool in_ignoreLimits = false)
         {
-            m_built = AutoPtr<AEStatement>();
-            m_root.reset();
-            try
-            {
-                m_root.reset(PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide(in_sql), in_ignoreLimits));
-                if (!m_root)
-                {
-                    return "no tree\n";
-                }
-                m_built = AEAetBuilder::Build(m_root->GetRootNode(), &m_engine);
-                // PIVOT and UNPIVOT name their relations at random.
-                static const std::regex generated("\\b[A-Z0-9]{30}\\b");
-                return std::regex_replace(PrintAet(m_built.Get(), m_engine.GetContext().Get()), generated, "<generated>");
-            }
-            catch (const Support::ErrorException& e)
-            {
-                m_errorClass = ErrorClass(e);
-                m_errorKey = TextOf(e.GetMessageKeyOrText());
-                const std::string text = TalvoTest::CorpusError(m_errorClass, e);
-                // An operation refused names itself first, then the source file and line.
-                return ("SEInvalidOperationException" == m_errorClass) ? text.substr(0, text.find("\nparam ", text.find("\nparam ") + 1) + 1)
-                                                                       : text;
-            }
+            return BuildForCorpus(&m_parserConnection, m_engine, in_sql, in_ignoreLimits, m_root, m_built, m_errorClass,
+                                  m_errorKey);
         }
 
         TalvoTest::EngineTestStatement m_statement;

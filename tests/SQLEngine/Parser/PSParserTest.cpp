@@ -4,6 +4,7 @@
 #include "SQLEngine/Parser/PSParseTreeBuilder.h"
 #include "SQLEngine/Parser/PSParserException.h"
 #include "SQLEngine/Parser/PSRootParseNode.h"
+#include "SQLEngine/Parser/PSScalarOrAggrFnParseNode.h"
 #include "SQLEngine/Parser/ParserTestConnection.h"
 #include "SQLEngine/Parser/ParserTestOutcome.h"
 #include "SQLEngine/Parser/ParserTestText.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -367,6 +369,47 @@ TEST_F(PSParserTest, RunningOutOfMemoryAnywhereEndsInBadAllocLeakingNothing)
             // The next parse of the statement works.
             EXPECT_EQ("ok", Outcome(statement));
         }
+    }
+}
+
+TEST_F(PSParserTest, AFunctionNameNodeKnowsWhetherTheNameWasQuoted)
+{
+    m_connection.Set(Talvo::DSI::DSI_CONN_RETURN_ESCAPE_CLAUSE, "1");
+    const struct
+    {
+        const char* statement;
+        bool quoted;
+    } cases[] = {
+        {"SELECT f(a) FROM t", false},
+        {"SELECT \"f\"(a) FROM t", true},
+        {"SELECT [f](a) FROM t", true},
+        {"SELECT `f`(a) FROM t", true},
+        {"SELECT \"f\"(DISTINCT a) FROM t", true},
+        {"SELECT f(DISTINCT a) FROM t", false},
+        {"SELECT {fn \"ucase\"(a)} FROM t", true},
+        {"SELECT --(*vendor(Microsoft),product(ODBC) fn \"ucase\"(a) *)-- FROM t", true},
+        {"SELECT CAST(a AS INTEGER) FROM t", false},
+        {"SELECT \"CAST\"(a) FROM t", true},
+        {"{RETURN a FROM 'INSERT INTO t VALUES (\"f\"(1))'}", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.statement);
+        Talvo::Support::AutoPtr<PSRootParseNode> root(PSParser::Parse(&m_connection, ParserWide(c.statement), false));
+        PSScalarOrAggrFnParseNode* name = nullptr;
+        for (PSTreeWalker walker(root->GetRootNode()); walker.HasMore();)
+        {
+            PSParseNode* node = walker.GetNext();
+            if (PS_DT_SCALARORAGGRFN == node->GetDataType())
+            {
+                name = static_cast<PSScalarOrAggrFnParseNode*>(node);
+            }
+        }
+        ASSERT_NE(nullptr, name);
+        EXPECT_EQ(c.quoted, name->IsNameQuoted());
+        EXPECT_FALSE(name->IsQuoted());
+        std::unique_ptr<PSParseNode> copy(name->Clone());
+        EXPECT_EQ(c.quoted, static_cast<PSScalarOrAggrFnParseNode*>(copy.get())->IsNameQuoted());
     }
 }
 }

@@ -1,0 +1,177 @@
+// The builders' corpus over the driver's own data engine: the test server holds the builder
+// tables t and u in schema s of its catalog main, one driver connection reads them through the
+// engine's metadata cache, and each case of tests/SQLEngine/AEBuilder/corpus is parsed with that
+// connection's properties and built over a new FenroDataEngine, printed as over the fixture
+// engine. A case's driver block, where it has one, is the result expected here. One server serves
+// the whole program.
+
+#include "SQLEngine/AEBuilder/AetCorpusEngines.h"
+#include "SQLEngine/AEBuilder/BuilderFixtureEngine.h"
+
+#include "DataEngineTestSupport.h"
+#include "DSI/Core/DSIEnvPropertyKey.h"
+#include "Fenro/Core/FenroConnection.h"
+#include "Fenro/Core/FenroCurrentDatabaseManager.h"
+#include "Fenro/Core/FenroStatement.h"
+#include "Fenro/DataEngine/FenroDataEngine.h"
+#include "Fenro/FenroTestSupport.h"
+#include "Fenro/HiveClient/FenroHiveClientFactory.h"
+#include "testserver/TestServer.h"
+#include "tests/Support/TypedDataWrapper/ConversionTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace FenroAetCorpusTestServerTestScope
+{
+using namespace RelationalTest;
+using Talvo::Fenro::FenroConnection;
+using Talvo::Fenro::FenroDataEngine;
+using Talvo::Fenro::FenroStatement;
+using TalvoTest::CorpusCase;
+using TalvoTest::ReadCorpusFolder;
+
+namespace
+{
+    constexpr const char* USER = "alice";
+    constexpr const char* PASSWORD = "wonderland";
+
+    /// The program's one server: catalog main, the builder tables in its schema s.
+    class CorpusServer : public ::testing::Environment
+    {
+    public:
+        void SetUp() override
+        {
+            Talvo::TestServer::TestServerConfig config;
+            config.m_user = USER;
+            config.m_password = PASSWORD;
+            config.m_catalogName = "main";
+            config.m_extraSchemas = {"s"};
+            config.m_builderTablesSchema = "s";
+            s_server = std::make_unique<Talvo::TestServer::TestServer>(config);
+            s_server->Start();
+        }
+
+        void TearDown() override { s_server.reset(); }
+
+        static std::unique_ptr<Talvo::TestServer::TestServer> s_server;
+    };
+
+    std::unique_ptr<Talvo::TestServer::TestServer> CorpusServer::s_server;
+
+    ::testing::Environment* const g_server = ::testing::AddGlobalTestEnvironment(new CorpusServer());
+
+    std::filesystem::path CorpusFolder()
+    {
+        const char* root = std::getenv("TALVO_TEST_SOURCE_DIR");
+        return std::filesystem::path((nullptr == root) ? "" : root) / "tests/SQLEngine/AEBuilder/corpus";
+    }
+}
+
+class FenroAetCorpusTest : public FenroTest::FenroDriverTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        DataEngineTest::TypeFactories::Install();
+        Talvo::Support::Platform::InitializePlatform(false, Talvo::Support::Platform::ODBC_DRIVER);
+    }
+
+    static void TearDownTestSuite()
+    {
+        Talvo::Support::Platform::UninitializePlatform();
+        DataEngineTest::TypeFactories::Remove();
+    }
+
+    void SetUp() override
+    {
+        FenroTest::FenroDriverTest::SetUp();
+        Talvo::Fenro::SetFenroHiveClientFactoryMaker(&Talvo::Fenro::FenroHiveClientFactory::Make);
+        // What the ODBC layer stores when it allocates the environment (0: ODBC).
+        m_environment->SetProperty(Talvo::DSI::DSI_ENV_DATA_ACCESS_API, AttributeData::MakeNewInt32AttributeData(0).Detach());
+        const FenroTest::Pairs pairs = {
+            {"Host", "127.0.0.1"}, {"Port", std::to_string(CorpusServer::s_server->GetPort())},
+            {"AuthMech", "3"}, {"ThriftTransport", "1"}, {"SSL", "0"}, {"UID", USER}, {"PWD", PASSWORD},
+            {"Schema", "s"}};
+        m_connection.Attach(static_cast<FenroConnection*>(m_environment->CreateConnection()));
+        // The ODBC layer registers its diagnostics; backend clients post warnings there.
+        m_connection->RegisterWarningListener(&m_warnings);
+        const FenroTest::Request request(FenroTest::SettingsOf(pairs));
+        ASSERT_EQ("no error", FenroTest::ErrorOf([&] { m_connection->Connect(request); }));
+        m_statement.Attach(static_cast<FenroStatement*>(m_connection->CreateStatement()));
+        m_statement->RegisterWarningListener(&m_warnings);
+    }
+
+    void TearDown() override
+    {
+        m_statement.Attach(nullptr);
+        m_connection.Attach(nullptr);
+        FenroTest::FenroDriverTest::TearDown();
+    }
+
+    /// The case's result over a new data engine of the statement, the case's connection
+    /// properties set for its parse and build and put back after; or the unknown property it names.
+    std::string RunCase(const CorpusCase& in_case)
+    {
+        FenroDataEngine engine(*m_statement, m_connection->GetSettings(), *m_connection->GetCurrentDatabaseManager());
+        std::vector<std::pair<Talvo::DSI::DSIConnPropertyKey, AutoPtr<AttributeData>>> saved;
+        std::string result;
+        for (const auto& property : in_case.properties)
+        {
+            const bool known = SetCorpusProperty(
+                engine, property.first, property.second,
+                [this, &saved](Talvo::DSI::DSIConnPropertyKey in_key, AutoPtr<AttributeData> in_value) {
+                    saved.emplace_back(in_key, m_connection->GetProperty(in_key)->Clone());
+                    m_connection->SetProperty(in_key, in_value.Detach());
+                });
+            if (!known)
+            {
+                result = "unknown property " + property.first + "\n";
+            }
+        }
+        if (result.empty())
+        {
+            std::unique_ptr<PSRootParseNode> root;
+            AutoPtr<AEStatement> built;
+            std::string errorClass;
+            std::string errorKey;
+            result = BuildForCorpus(m_connection.Get(), engine, in_case.sql, in_case.ignoreLimits, root, built,
+                                    errorClass, errorKey);
+        }
+        for (auto& property : saved)
+        {
+            m_connection->SetProperty(property.first, property.second.Detach());
+        }
+        return result;
+    }
+
+    ConvTest::RecordingWarningListener m_warnings;
+    AutoPtr<FenroConnection> m_connection;
+    AutoPtr<FenroStatement> m_statement;
+};
+
+TEST_F(FenroAetCorpusTest, EveryCaseGivesItsTreeOrRefusalOverTheDriversEngine)
+{
+    const std::vector<CorpusCase> cases = ReadCorpusFolder(CorpusFolder());
+    const std::vector<CorpusCase> driverCases = CasesForEngine(cases, true);
+    ASSERT_FALSE(cases.empty());
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const CorpusCase& c = driverCases[i];
+        const std::string actual = RunCase(c);
+        EXPECT_EQ(c.expected, actual) << c.file << ":" << c.line << ": " << c.title << "\n" << c.sql;
+        // A driver block stays only while the driver's engine still differs.
+        const EngineResults results = SplitEngineResults(cases[i].expected);
+        EXPECT_TRUE(results.driver.empty() || (results.common != actual))
+            << c.file << ":" << c.line << ": " << c.title << ": the driver's block is no longer needed";
+    }
+    // Every case read the server's catalog over the one connection's session.
+    EXPECT_EQ(1u, CorpusServer::s_server->GetRequestLog().Entries("OpenSession").size());
+}
+}
