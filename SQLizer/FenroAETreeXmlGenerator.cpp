@@ -28,6 +28,7 @@
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 #include <cstdint>
+#include <iterator>
 
 using namespace Talvo::SQLEngine;
 using Talvo::Support::talvo_wstring;
@@ -39,7 +40,7 @@ namespace Fenro
 namespace
 {
     // By node kind; null where the kind has no name.
-    const char* const TAG_NAMES[AE_NT_COUNT] = {
+    constexpr const char* TAG_NAMES[] = {
         "AND", "BETWEENPREDICATE", "BOOLEANTRUE", "COMPARISON", "EXISTSPREDICATE", "INPREDICATE",
         "LIKEPREDICATE", "NOT", "NULLPREDICATE", "OR", "QUANTIFIEDCOMPARISON", "AGGREGATE", nullptr, nullptr,
         "CROSSJOIN", "DISTINCT", nullptr, "EXCEPT", "INTERSECT", "JOIN", nullptr, nullptr, "PROCEDURE", "PROJECT",
@@ -52,14 +53,14 @@ namespace
         "DROPVIEW", "GRANT", "INSERT", "INSERTDEFAULTS", nullptr, nullptr, "PROCEDURECALL", "QUERY", "REVOKE",
         "SEARCHEDDELETE", "SEARCHEDUPDATE", nullptr, "SETCATALOG", "SETSCHEMA"};
 
-    const char* const LITERAL_TYPE_NAMES[] = {
+    constexpr const char* LITERAL_TYPE_NAMES[] = {
         "APPROXNUM", "BINARY", "CHARSTR", "DATATYPE", "DATE", "DECIMAL", nullptr, nullptr, "TIME", "TIMESTAMP",
         "UNSIGNED INTEGER", "INTERVAL YEAR", "INTERVAL YEAR MONTH", "INTERVAL MONTH", "INTERVAL DAY",
         "INTERVAL DAY HOUR", "INTERVAL DAY MINUTE", "INTERVAL DAY SECOND", "INTERVAL HOUR", "INTERVAL HOUR MINUTE",
         "INTERVAL HOUR SECOND", "INTERVAL MINUTE", "INTERVAL MINUTE SECOND", "INTERVAL SECOND"};
 
     // By scalar function id, up to the custom function's 76; null where the id has no name.
-    const char* const SCALAR_FN_NAMES[] = {
+    constexpr const char* SCALAR_FN_NAMES[] = {
         nullptr, nullptr, "CONCAT", "INSERT", "LCASE", "LEFT", "LENGTH", "LOCATE2", "LOCATE3", "LTRIM", nullptr,
         "REPLACE", "RIGHT", "RTRIM", nullptr, "SPACE", "SUBSTRING3", "SUBSTRING2", "UCASE", "CURDATE", "CURTIME",
         "CURRENT_DATE", "CURRENT_TIME", nullptr, "CURRENT_TIMESTAMP", "CURRENT_TIMESTAMP1", "DAYNAME",
@@ -69,7 +70,11 @@ namespace
         "RADIANS", "RAND0", "RAND1", "ROUND", "SIGN", "SIN", "SQRT", "TAN", "TRUNCATE", "DATABASE", "IFNULL",
         "NULL", "USER", "CONVERT", nullptr, nullptr, nullptr, "CUSTOM"};
 
-    const char* const UNKNOWN = "UNKNOWN";
+    static_assert(AE_NT_COUNT == std::size(TAG_NAMES), "a tag slot per node kind");
+    static_assert(PS_LITERAL_NULL == std::size(LITERAL_TYPE_NAMES), "a name slot per literal kind below NULL");
+    static_assert(77 == std::size(SCALAR_FN_NAMES), "a name slot per scalar function id up to the custom one");
+
+    constexpr const char* UNKNOWN = "UNKNOWN";
 
     /// The name at in_index, or UNKNOWN past the table or where it has none.
     template <size_t N>

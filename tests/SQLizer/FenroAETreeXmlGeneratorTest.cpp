@@ -19,6 +19,8 @@
 using namespace SQLizerTest;
 using Talvo::Fenro::FenroAETreeXmlGenerator;
 
+namespace FenroAETreeXmlGeneratorTestScope
+{
 namespace
 {
     /// The first node of in_type under in_root, depth first; null when there is none.
@@ -97,7 +99,8 @@ namespace
         ASSERT_NE(nullptr, root);
         std::string xml = "left over";
         m_generator.Generate(root, &xml);
-        const std::string column = "<COLUMN id=\"#\" catalogName=\"main\" schemaName=\"s\" tableName=\"t\" columnName=\"a\"/>";
+        const std::string column =
+            "<COLUMN id=\"#\" catalogName=\"main\" schemaName=\"s\" tableName=\"t\" columnName=\"a\"/>";
         EXPECT_EQ("<QUERY id=\"#\"><PROJECT id=\"#\"><SELECT id=\"#\"><TABLE id=\"#\" catalogName=\"main\" "
                   "schemaName=\"s\" tableName=\"t\" hasCorrelationName=\"FALSE\"/><COMPARISON id=\"#\" "
                   "comparisonOperator=\"EQ\"><VALUELIST id=\"#\">" +
@@ -141,8 +144,10 @@ namespace
             {"SELECT a FROM t EXCEPT SELECT x FROM u", AE_NT_RX_EXCEPT, "<EXCEPT id=\"#\" isAllOptPresent=\"FALSE\">"},
             {"SELECT a FROM t INTERSECT SELECT x FROM u", AE_NT_RX_INTERSECT,
              "<INTERSECT id=\"#\" isAllOptPresent=\"FALSE\">"},
-            {"SELECT t.a FROM t LEFT OUTER JOIN u ON t.a = u.a", AE_NT_RX_JOIN, "<JOIN id=\"#\" joinType=\"LEFT OUTER\">"},
-            {"SELECT t.a FROM t FULL OUTER JOIN u ON t.a = u.a", AE_NT_RX_JOIN, "<JOIN id=\"#\" joinType=\"FULL OUTER\">"},
+            {"SELECT t.a FROM t LEFT OUTER JOIN u ON t.a = u.a", AE_NT_RX_JOIN,
+             "<JOIN id=\"#\" joinType=\"LEFT OUTER\">"},
+            {"SELECT t.a FROM t FULL OUTER JOIN u ON t.a = u.a", AE_NT_RX_JOIN,
+             "<JOIN id=\"#\" joinType=\"FULL OUTER\">"},
             {"SELECT q.a FROM (SELECT a FROM t) AS q", AE_NT_RX_SUBQUERY,
              "<SUBQUERY id=\"#\" isCorrelated=\"FALSE\" correlationName=\"q\">"},
             // The value subquery shares the tag and writes no name.
@@ -156,7 +161,8 @@ namespace
              "<PARAMETER id=\"#\" index=\"1\" useDefaultValue=\"FALSE\"/>"},
             {"SELECT a AS \"x<y\" FROM t", AE_NT_VX_RENAME, "<RENAME id=\"#\" columnAlias=\"x&lt;y\">"},
             // A string literal's value escaped; the parser has undoubled its quote.
-            {"SELECT 'a<''b&' FROM t", AE_NT_VX_LITERAL, "<LITERAL id=\"#\" literalType=\"CHARSTR\" value=\"a&lt;&apos;b&amp;\"/>"},
+            {"SELECT 'a<''b&' FROM t", AE_NT_VX_LITERAL,
+             "<LITERAL id=\"#\" literalType=\"CHARSTR\" value=\"a&lt;&apos;b&amp;\"/>"},
             {"SELECT 1.5 FROM t", AE_NT_VX_LITERAL, "<LITERAL id=\"#\" literalType=\"DECIMAL\" value=\"1.5\"/>"},
             {"SELECT {d '2020-01-31'} FROM t", AE_NT_VX_LITERAL,
              "<LITERAL id=\"#\" literalType=\"DATE\" value=\"2020-01-31\"/>"},
@@ -171,8 +177,8 @@ namespace
              "<UNKNOWN id=\"#\" scalarFnID=\"UNKNOWN\" scalarFnName=\"CAST\">"},
             // The row count of TOP is no child: its element comes first.
             {"SELECT TOP 5 a FROM t", AE_NT_RX_TOP,
-             "<TOP id=\"#\" isPercent=\"FALSE\"><LITERAL id=\"#\" literalType=\"UNSIGNED INTEGER\" value=\"5\"/><PROJECT "
-             "id=\"#\">"},
+             "<TOP id=\"#\" isPercent=\"FALSE\"><LITERAL id=\"#\" literalType=\"UNSIGNED INTEGER\" "
+             "value=\"5\"/><PROJECT id=\"#\">"},
             {"SELECT a, b FROM t ORDER BY a, b DESC", AE_NT_RX_SORT,
              "<SORT id=\"#\"><SortSpecs><SortSpec columnNumber=\"0\" sortDirection=\"Ascending\"/><SortSpec "
              "columnNumber=\"1\" sortDirection=\"Descending\"/></SortSpecs><PROJECT id=\"#\">"},
@@ -242,7 +248,8 @@ namespace
         EXPECT_STREQ("LE", FenroAETreeXmlGenerator::GenerateComparisonOperator(static_cast<SEComparisonType>(5)));
         EXPECT_STREQ("UNKNOWN", FenroAETreeXmlGenerator::GenerateComparisonOperator(static_cast<SEComparisonType>(6)));
 
-        EXPECT_EQ("a&quot;b&amp;c&apos;d&lt;e&gt;f\xc3\xa9", FenroAETreeXmlGenerator::GenerateEscapedString("a\"b&c'd<e>f\xc3\xa9"));
+        EXPECT_EQ("a&quot;b&amp;c&apos;d&lt;e&gt;f\xc3\xa9",
+                  FenroAETreeXmlGenerator::GenerateEscapedString("a\"b&c'd<e>f\xc3\xa9"));
         // The text stops at its first NUL.
         EXPECT_EQ("ab", FenroAETreeXmlGenerator::GenerateEscapedString(std::string("ab\0<cd", 6)));
     }
@@ -299,8 +306,10 @@ namespace
         trace.ClearRecords();
         EXPECT_NO_THROW(m_generator.LogTree(&trace, root));
         ASSERT_EQ(1u, trace.GetRecords().size());
-        EXPECT_EQ(0u, trace.GetRecords()[0].find("WARN Talvo::Gravlin::GVDataEngine::LogAETreeXML: AE Tree dump failed: "))
+        EXPECT_EQ(0u,
+                  trace.GetRecords()[0].find("WARN Talvo::Gravlin::GVDataEngine::LogAETreeXML: AE Tree dump failed: "))
             << trace.GetRecords()[0];
         parameter->SetValueVariesDuringExecution(false);
     }
+}
 }

@@ -22,6 +22,8 @@
 using namespace SQLizerTest;
 using namespace Talvo::SQLizer;
 
+namespace SQLizerStatementTestScope
+{
 namespace
 {
     /// Writes the nodes around the statements plainly, so that a statement's text shows what its
@@ -160,4 +162,5 @@ namespace
         EXPECT_EQ("InvalidOperation SQLizerBase::DefaultHandle",
                   BuilderRefusal([&] { procedure->AcceptVisitor(*sqlizer.GetVisitor()); }));
     }
+}
 }
