@@ -169,6 +169,14 @@ std::string Statement(const std::string& in_sql, const Server& in_server = SPARK
     return world.Translate(in_sql);
 }
 
+TEST(FenroSQLizerDialectTest, ClashNamesHoldingTheApplicationsTextAreBackQuoted)
+{
+    EXPECT_EQ("SELECT C_735f74.`a` AS C_786079, C_735f74.`b` AS `x``y_0`  FROM `s`.`t`  C_735f74 ",
+              Statement("SELECT a AS \"x`y\", b AS \"x`y\" FROM t"));
+    EXPECT_EQ("SELECT C_735f74.`a` AS C_317374, C_735f74.`b` AS `1st_0`  FROM `s`.`t`  C_735f74 ",
+              Statement("SELECT a AS \"1st\", b AS \"1st\" FROM t"));
+}
+
 /// The SET clause's literal as an UPDATE writes it into its column.
 std::string SetValue(const std::string& in_sql, bool in_isInSetClauseList = true)
 {
