@@ -2,225 +2,826 @@
 
 #include "SQLizer/SQLizerBase.h"
 
+#include "SQLizer/SQLizerAETreeAnalyzer.h"
+#include "SQLizer/SQLizerAETreeVisitor.h"
+#include "SQLizer/SQLizerConstants.h"
+#include "SQLizer/SQLizerNameManager.h"
+#include "SQLizer/SQLizerPropertyManager.h"
+#include "SQLizer/SQLizerQueryScopeManager.h"
+#include "SQLizer/SQLizerStateManager.h"
+
+#include "Fenro/Utils/FenroUtils.h"
+#include "SQLEngine/AETree/Boolean/AENot.h"
+#include "SQLEngine/AETree/Boolean/AENullPredicate.h"
+#include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
+#include "SQLEngine/AETree/Relational/AEProject.h"
+#include "SQLEngine/AETree/Relational/AESetOperation.h"
+#include "SQLEngine/AETree/Relational/AESort.h"
+#include "SQLEngine/AETree/Relational/AESubQuery.h"
+#include "SQLEngine/AETree/Relational/AETopNSort.h"
+#include "SQLEngine/AETree/Statement/AEProcedureCall.h"
+#include "SQLEngine/AETree/Relational/AEUnion.h"
+#include "SQLEngine/AETree/Value/AEAdd.h"
+#include "SQLEngine/AETree/Value/AEAggrFunction.h"
+#include "SQLEngine/AETree/Value/AEBooleanValueExpr.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/Value/AECountStarAggrFunction.h"
+#include "SQLEngine/AETree/Value/AEDefault.h"
+#include "SQLEngine/AETree/Value/AEDivide.h"
+#include "SQLEngine/AETree/Value/AEIntervalLiteral.h"
+#include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AEMultiply.h"
+#include "SQLEngine/AETree/Value/AENegate.h"
+#include "SQLEngine/AETree/Value/AENull.h"
+#include "SQLEngine/AETree/Value/AEParameter.h"
+#include "SQLEngine/AETree/Value/AEProxyColumn.h"
+#include "SQLEngine/AETree/Value/AERename.h"
+#include "SQLEngine/AETree/Value/AESearchedCase.h"
+#include "SQLEngine/AETree/Value/AESearchedWhenClause.h"
+#include "SQLEngine/AETree/Value/AESimpleCase.h"
+#include "SQLEngine/AETree/Value/AESimpleWhenClause.h"
+#include "SQLEngine/AETree/Value/AESubtract.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/AETree/Value/AEValueSubQuery.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/Parser/PSSqlSyntax.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
+
+#include <vector>
 
 namespace Talvo
 {
 namespace SQLizer
 {
-void SQLizerBase::HandleColumn(SQLEngine::AEColumn*, std::string&)
+using namespace SQLEngine;
+using Support::talvo_wstring;
+
+namespace
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleColumn");
+    std::string KeywordAndSpace(const talvo_wstring& in_keyword)
+    {
+        return SQLizerText(in_keyword) + SQLizerText(PS_SPACE_STR());
+    }
+
+    /// The value node behind a relation's output column; a column that is no tree node is a
+    /// tree the generator cannot write.
+    AEValueExpr* ValueOfColumn(DSI::IColumn* in_column, const char* in_operation)
+    {
+        AEValueExpr* value = dynamic_cast<AEValueExpr*>(in_column);
+        if (nullptr == value)
+        {
+            SE_THROW_INVALID_OPR(in_operation);
+        }
+        return value;
+    }
+
+    /// For a column of a derived table, the select-list expression behind it (through a UNION,
+    /// its left-most branch's); null for any other relation.
+    AEValueExpr* DerivedTableExpression(AENamedRelationalExpr* in_relation, talvo_uint16 in_columnNum)
+    {
+        if ((nullptr == in_relation) || (AE_NT_RX_SUBQUERY != in_relation->GetNodeType()))
+        {
+            return nullptr;
+        }
+        AERelationalExpr* operation = in_relation->GetAsSubQuery()->GetOperand();
+        while (AE_NT_RX_UNION == operation->GetNodeType())
+        {
+            operation = operation->GetAsUnion()->GetLeftOperand();
+        }
+        return ValueOfColumn(operation->GetColumn(in_columnNum), "SQLizerBase::HandleColumn");
+    }
+
+    /// Appends the qualifier of a column and ".": the visible correlation name of its relation,
+    /// else [schema "."] table.
+    void AppendColumnQualifier(SQLizerBase& in_generator, AEColumn* in_column, AENamedRelationalExpr* in_relation,
+                               std::string& io_text)
+    {
+        std::string corrName;
+        if ((nullptr != in_relation) && in_generator.GetNameManager()->GetCurrentlyVisibleCorrName(in_relation, corrName))
+        {
+            in_generator.QuoteCorrIdentifier(corrName);
+            io_text += corrName;
+        }
+        else
+        {
+            talvo_wstring schema;
+            in_column->GetSchemaName(schema);
+            std::string schemaText = SQLizerText(schema);
+            if (!schemaText.empty() && (in_generator.IsQualifyDefaultSchema() || ("default" != schemaText)))
+            {
+                in_generator.QuoteIdentifier(schemaText);
+                io_text += schemaText + SQLizerText(PS_PERIOD_STR());
+            }
+            talvo_wstring table;
+            in_column->GetTableName(table);
+            std::string tableText = SQLizerText(table);
+            in_generator.QuoteIdentifier(tableText);
+            io_text += tableText;
+        }
+        io_text += SQLizerText(PS_PERIOD_STR());
+    }
+
+    std::string QuotedColumnName(SQLizerBase& in_generator, AEColumn* in_column)
+    {
+        talvo_wstring name;
+        in_column->GetName(name);
+        std::string text = SQLizerText(name);
+        in_generator.QuoteIdentifier(text);
+        return text;
+    }
+
+    /// "WHEN", the condition or comparison value, "THEN" and the result.
+    void WriteWhenClause(const std::string& in_when, const std::string& in_then, std::string& out_text)
+    {
+        out_text = KeywordAndSpace(PS_WHEN_STR());
+        SQLizerAppendText(out_text, in_when);
+        SQLizerAppendText(out_text, SQLizerText(PS_SPACE_STR()) + KeywordAndSpace(PS_THEN_STR()));
+        SQLizerAppendText(out_text, in_then);
+    }
+
+    /// " ELSE " and the text, then " END".
+    void AppendCaseEnd(const std::string* in_else, std::string& io_text)
+    {
+        if (nullptr != in_else)
+        {
+            SQLizerAppendText(io_text, SQLizerText(PS_SPACE_STR()) + KeywordAndSpace(PS_ELSE_STR()));
+            SQLizerAppendText(io_text, *in_else);
+        }
+        SQLizerAppendText(io_text, SQLizerText(PS_SPACE_STR()) + SQLizerText(PS_END_STR()));
+    }
+
+    /// The tested value of a WHEN NOT (e IS NULL) condition: the null predicate's operand list,
+    /// when it holds one value equivalent to the result; null when the clause has another shape.
+    AENode* CoalesceTestedValue(AESearchedWhenClause* in_clause)
+    {
+        AEBooleanExpr* condition = in_clause->GetLeftOperand();
+        AEValueExpr* result = in_clause->GetRightOperand();
+        if ((nullptr == condition) || (nullptr == result) || (AE_NT_BX_NOT != condition->GetNodeType()))
+        {
+            return nullptr;
+        }
+        AEBooleanExpr* negated = condition->GetAsNot()->GetOperand();
+        if ((nullptr == negated) || (AE_NT_BX_NULL != negated->GetNodeType()))
+        {
+            return nullptr;
+        }
+        AEValueList* tested = negated->GetAsNullPredicate()->GetOperand();
+        // Texts of nodes that are not equivalent are not compared: visiting them would cost a
+        // second visit of the tested value whenever the form fails, doubling at every nesting.
+        if ((nullptr == tested) || (1 != tested->GetChildCount()) || !tested->GetChild(0)->IsEquivalent(result))
+        {
+            return nullptr;
+        }
+        return tested;
+    }
+
+    /// A sum, difference, product or quotient.
+    bool IsArithmeticNode(const AENode* in_node)
+    {
+        return in_node->IsValueExpr() && in_node->GetAsValueExpr()->IsBinaryValueExpr();
+    }
+
+    bool IsSetOperationNode(const AENode* in_node)
+    {
+        const AENodeType type = in_node->GetNodeType();
+        return (AE_NT_RX_UNION == type) || (AE_NT_RX_EXCEPT == type) || (AE_NT_RX_INTERSECT == type);
+    }
+
+    /// Stands for a chain link's own operand while the link is written ahead. Generated text
+    /// holds no NUL byte (string literals escape it).
+    const std::string& ChainLinkPlaceholder()
+    {
+        static const std::string placeholder("\0chain\0", 7);
+        return placeholder;
+    }
+
+    /// Writes ahead the text of the chain below in_top (child 0 after child 0 while in_isLink
+    /// accepts it), so that in_top's visit of its first operand finds it ready. Every link is
+    /// still written by its own visit and handler, deepest first, but with its first operand
+    /// standing as a placeholder: its text splits into what comes before and after that operand,
+    /// and the chain's text is joined once from the pieces. So a chain as long as the parser
+    /// allows leaves the stack flat and costs time linear in its text. A link that writes its
+    /// operand other than once is written again over the joined text.
+    void PrepareChainBelow(SQLizerAETreeVisitor& in_visitor, AENode* in_top, bool (*in_isLink)(const AENode*))
+    {
+        std::vector<AENode*> links;
+        for (AENode* node = in_top->GetChild(0); (nullptr != node) && in_isLink(node) && !in_visitor.HasPreparedText(node);
+             node = node->GetChild(0))
+        {
+            links.push_back(node);
+        }
+        if (links.empty())
+        {
+            return;
+        }
+        const std::string& placeholder = ChainLinkPlaceholder();
+        links.back()->AcceptVisitor(in_visitor);
+        std::string base = in_visitor.GetQueryString();
+        // The pieces of the links above base, the one right above it first.
+        std::vector<std::string> prefixes;
+        std::vector<std::string> suffixes;
+        const auto join = [&] {
+            size_t length = base.size();
+            for (size_t i = 0; i < prefixes.size(); ++i)
+            {
+                length += prefixes[i].size() + suffixes[i].size();
+            }
+            SQLizerCheckTextLength(length);
+            std::string text;
+            text.reserve(length);
+            for (size_t i = prefixes.size(); i > 0; --i)
+            {
+                text += prefixes[i - 1];
+            }
+            text += base;
+            for (const std::string& suffix : suffixes)
+            {
+                text += suffix;
+            }
+            prefixes.clear();
+            suffixes.clear();
+            return text;
+        };
+        for (size_t i = links.size() - 1; i > 0; --i)
+        {
+            AENode* link = links[i - 1];
+            in_visitor.PrepareText(links[i], placeholder);
+            link->AcceptVisitor(in_visitor);
+            const std::string& text = in_visitor.GetQueryString();
+            const size_t at = text.find(placeholder);
+            if ((std::string::npos != at) && (std::string::npos == text.find(placeholder, at + placeholder.size())))
+            {
+                prefixes.push_back(text.substr(0, at));
+                suffixes.push_back(text.substr(at + placeholder.size()));
+                continue;
+            }
+            if (in_visitor.HasPreparedText(links[i]))
+            {
+                // Not written at all: the link's text stands alone; its operand's waiting
+                // placeholder is taken back.
+                base = text;
+                links[i]->AcceptVisitor(in_visitor);
+                prefixes.clear();
+                suffixes.clear();
+                continue;
+            }
+            in_visitor.PrepareText(links[i], join());
+            link->AcceptVisitor(in_visitor);
+            base = in_visitor.GetQueryString();
+        }
+        in_visitor.PrepareText(links.front(), join());
+    }
+
+    bool IsNegationNode(const AENode* in_node)
+    {
+        return AE_NT_VX_NEGATE == in_node->GetNodeType();
+    }
+
+    /// EXCEPT, INTERSECT or UNION, and " ALL" when the node has it or the build forces it.
+    std::string SetOperationKeyword(const SQLizerQueryScopeManager& in_scopes, AESetOperation* in_node)
+    {
+        std::string keyword;
+        switch (in_node->GetNodeType())
+        {
+            case AE_NT_RX_EXCEPT:
+                keyword = SQLizerText(PS_EXCEPT_STR());
+                break;
+            case AE_NT_RX_INTERSECT:
+                keyword = "INTERSECT";
+                break;
+            case AE_NT_RX_UNION:
+                keyword = SQLizerText(PS_UNION_STR());
+                break;
+            default:
+                SE_THROW_INVALID_OPR("SQLizerBase::GenerateSetOperation");
+        }
+        // The driver's analyzer may have this build write ALL without changing the tree.
+        if (in_node->IsAllOptPresent() || in_scopes.IsAllOptionForced(in_node))
+        {
+            keyword += SQLizerText(PS_SPACE_STR()) + SQLizerText(PS_ALL_STR());
+        }
+        return keyword;
+    }
+
+    using Keyword = const talvo_wstring& (*)();
+
+    /// The keyword at in_code of in_keywords; a code outside it raises InvalidOperation naming
+    /// in_operation.
+    template <size_t N>
+    std::string KeywordAt(const Keyword (&in_keywords)[N], talvo_int32 in_code, const char* in_operation)
+    {
+        if ((in_code < 0) || (static_cast<size_t>(in_code) >= N) || (nullptr == in_keywords[in_code]))
+        {
+            SE_THROW_INVALID_OPR(in_operation);
+        }
+        return SQLizerText(in_keywords[in_code]());
+    }
+
+    // By SEComparisonType.
+    const Keyword COMPARISON_OPERATORS[] = {PS_EQUALS_STR,      PS_NOTEQUALS_STR, PS_GREATERTHAN_STR,
+                                            PS_GREATERTHANOREQUALS_STR, PS_LESSTHAN_STR,  PS_LESSTHANOREQUALS_STR};
+
+    // By AEJoinType.
+    const Keyword JOIN_OPERATORS[] = {PS_INNERJOIN_STR, PS_LEFTOUTERJOIN_STR, PS_RIGHTOUTERJOIN_STR,
+                                      PS_FULLOUTERJOIN_STR};
+
+    // By SEAggrFunctionID; the generic generator writes no other aggregate.
+    const Keyword AGGREGATE_NAMES[] = {PS_AVG_STR, PS_COUNT_STR, nullptr, PS_MAX_STR, PS_MIN_STR,
+                                       nullptr,    nullptr,      PS_SUM_STR};
+
+    // By SESetQuantifier.
+    const Keyword SET_QUANTIFIERS[] = {PS_ALL_STR, PS_DISTINCT_STR};
+
+    bool IsCaseNode(const AENode* in_node)
+    {
+        return (nullptr != in_node) &&
+               ((AE_NT_VX_SEARCHED_CASE == in_node->GetNodeType()) || (AE_NT_VX_SIMPLE_CASE == in_node->GetNodeType()));
+    }
 }
 
-void SQLizerBase::HandleReferenceToJoinTableColumnInSyntheticSubQuery(SQLEngine::AEColumn*, std::string&)
+void SQLizerBase::HandleColumn(AEColumn* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleReferenceToJoinTableColumnInSyntheticSubQuery");
+    if (GetAnalyzer()->IsReferencedJoinTableColumnInSytheticSubQuery(in_node))
+    {
+        HandleReferenceToJoinTableColumnInSyntheticSubQuery(in_node, out_text);
+        return;
+    }
+    AENamedRelationalExpr* relation = in_node->GetNamedRelationalExpr();
+    std::string corrName;
+    if (GetNameManager()->GetCorrNameInChildQueryScope(in_node, GetQueryScopeManager()->GetCurrentQueryScope(),
+                                                       corrName))
+    {
+        QuoteCorrIdentifier(corrName);
+        out_text = corrName;
+        return;
+    }
+    if (AEValueExpr* derived = DerivedTableExpression(relation, in_node->GetColumnNum()))
+    {
+        out_text = VisitNode(derived);
+        return;
+    }
+    const SQLizerState state = GetStateManager()->GetCurrentState();
+    if ((SQLIZER_STATE_DML_STATEMENT != state) && (SQLIZER_STATE_SET_CLAUSE_LIST != state) &&
+        GetQueryScopeManager()->IsInCurrentQueryScope(in_node))
+    {
+        AppendColumnQualifier(*this, in_node, relation, out_text);
+    }
+    out_text += QuotedColumnName(*this, in_node);
 }
 
-void SQLizerBase::HandleProxyColumn(SQLEngine::AEProxyColumn*, std::string&)
+void SQLizerBase::HandleReferenceToJoinTableColumnInSyntheticSubQuery(AEColumn* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleProxyColumn");
+    AENamedRelationalExpr* relation = in_node->GetNamedRelationalExpr();
+    AppendColumnQualifier(*this, in_node, relation, out_text);
+    std::string name;
+    if (GetNameManager()->GetCorrNameInChildQueryScope(in_node, GetQueryScopeManager()->GetCurrentQueryScope(), name))
+    {
+        QuoteCorrIdentifier(name);
+        out_text += name;
+    }
+    else if (AEValueExpr* derived = DerivedTableExpression(relation, in_node->GetColumnNum()))
+    {
+        out_text += VisitNode(derived);
+    }
+    else if (GetNameManager()->GetCurrentlyVisibleCorrName(in_node, name))
+    {
+        QuoteCorrIdentifier(name);
+        out_text += name;
+    }
+    else
+    {
+        out_text += QuotedColumnName(*this, in_node);
+    }
 }
 
-void SQLizerBase::HandleRename(SQLEngine::AERename*, std::string&)
+void SQLizerBase::HandleProxyColumn(AEProxyColumn* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleRename");
+    out_text = VisitNode(ValueOfColumn(in_node->GetColumn(), "SQLizerBase::HandleProxyColumn"));
 }
 
-void SQLizerBase::HandleLiteral(SQLEngine::AELiteral*, std::string&)
+void SQLizerBase::HandleRename(AERename* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleLiteral");
+    out_text = VisitNode(in_node->GetOperand());
 }
 
-void SQLizerBase::HandleIntervalLiteral(SQLEngine::AEIntervalLiteral*, std::string&)
+void SQLizerBase::HandleLiteral(AELiteral* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleIntervalLiteral");
+    const std::string value = SQLizerText(in_node->GetLiteralValue());
+    std::string text;
+    switch (in_node->GetLiteralType())
+    {
+        case PS_LITERAL_CHARSTR:
+        case PS_LITERAL_GUID:
+            // A GUID is a string to the server; bare, its digits and dashes would be arithmetic.
+            Fenro::FenroUtils::EscapeCharactersInString(SQLizerBase::SPECIAL_CHARS_MAP(), value, text);
+            SurroundWithSingleQuotes(text);
+            break;
+        case PS_LITERAL_BINARY:
+            // The value is the digits without their prefix: bare, 0x12 would reach the server
+            // as the number 12. The digits are upper-cased so that one value has one text.
+            Fenro::FenroUtils::EscapeCharactersInString(SQLizerBase::SPECIAL_CHARS_MAP(), value, text);
+            Support::StrToUpper(text);
+            SurroundWithSingleQuotes(text);
+            text.insert(0, "X");
+            break;
+        case PS_LITERAL_APPROXNUM:
+            text = value;
+            SQLizerWriteNonFiniteDouble(text);
+            break;
+        default:
+            text = value;
+            break;
+    }
+    out_text.swap(text);
 }
 
-void SQLizerBase::HandleParameter(SQLEngine::AEParameter*, std::string&)
+void SQLizerBase::HandleIntervalLiteral(AEIntervalLiteral* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleParameter");
+    const std::string* qualifier = SQLizerIntervalQualifier(in_node->GetLiteralType());
+    if (nullptr == qualifier)
+    {
+        SE_THROW_INVALID_OPR("SQLizerBase::HandleIntervalLiteral");
+    }
+    // The text is not read when the literal is retyped: escaped, a stray quote stays inside it.
+    std::string value;
+    Fenro::FenroUtils::EscapeCharactersInString(SQLizerBase::SPECIAL_CHARS_MAP(), SQLizerText(in_node->GetLiteralValue()), value);
+    SurroundWithSingleQuotes(value);
+    out_text = "INTERVAL" + SQLizerText(PS_SPACE_STR()) + value + SQLizerText(PS_SPACE_STR()) + *qualifier;
 }
 
-void SQLizerBase::HandleNull(SQLEngine::AENull*, std::string&)
+void SQLizerBase::HandleParameter(AEParameter*, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleNull");
+    out_text = SQLizerText(PS_PARAMETER_STR());
 }
 
-void SQLizerBase::HandleAdd(SQLEngine::AEAdd*, std::string&)
+void SQLizerBase::HandleNull(AENull*, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleAdd");
+    out_text = SQLizerText(PS_NULL_STR());
 }
 
-void SQLizerBase::HandleSubtract(SQLEngine::AESubtract*, std::string&)
+void SQLizerBase::HandleAdd(AEAdd* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleSubtract");
+    PrepareChainBelow(*GetVisitor(), in_node, IsArithmeticNode);
+    GenerateBinaryExpr(in_node->GetLeftOperand(), in_node->GetRightOperand(), SQLizerText(PS_PLUS_STR()), out_text);
+    SurroundWithParen(out_text);
 }
 
-void SQLizerBase::HandleMultiply(SQLEngine::AEMultiply*, std::string&)
+void SQLizerBase::HandleSubtract(AESubtract* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleMultiply");
+    PrepareChainBelow(*GetVisitor(), in_node, IsArithmeticNode);
+    GenerateBinaryExpr(in_node->GetLeftOperand(), in_node->GetRightOperand(), SQLizerText(PS_MINUS_STR()), out_text);
+    SurroundWithParen(out_text);
 }
 
-void SQLizerBase::HandleDivide(SQLEngine::AEDivide*, std::string&)
+void SQLizerBase::HandleMultiply(AEMultiply* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleDivide");
+    PrepareChainBelow(*GetVisitor(), in_node, IsArithmeticNode);
+    GenerateBinaryExpr(in_node->GetLeftOperand(), in_node->GetRightOperand(), SQLizerText(PS_MULTIPLY_STR()),
+                       out_text);
+    SurroundWithParen(out_text);
 }
 
-void SQLizerBase::HandleNegate(SQLEngine::AENegate*, std::string&)
+void SQLizerBase::HandleDivide(AEDivide* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleNegate");
+    PrepareChainBelow(*GetVisitor(), in_node, IsArithmeticNode);
+    GenerateBinaryExpr(in_node->GetLeftOperand(), in_node->GetRightOperand(), SQLizerText(PS_DIVIDE_STR()),
+                       out_text);
+    SurroundWithParen(out_text);
 }
 
-void SQLizerBase::HandleBooleanValueExpr(SQLEngine::AEBooleanValueExpr*, std::string&)
+void SQLizerBase::HandleNegate(AENegate* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleBooleanValueExpr");
+    PrepareChainBelow(*GetVisitor(), in_node, IsNegationNode);
+    GenerateUnaryExpr(in_node->GetOperand(), SQLizerText(PS_MINUS_STR()), true, out_text);
+    SurroundWithParen(out_text);
 }
 
-void SQLizerBase::HandleAggrFunction(SQLEngine::AEAggrFunction*, std::string&)
+void SQLizerBase::HandleBooleanValueExpr(AEBooleanValueExpr* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleAggrFunction");
+    SQLizerAppendText(out_text, VisitNode(in_node->GetBooleanExpr()));
 }
 
-void SQLizerBase::HandleCountStarAggrFunction(SQLEngine::AECountStarAggrFunction*, std::string&)
+void SQLizerBase::HandleAggrFunction(AEAggrFunction* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleCountStarAggrFunction");
+    std::string text = KeywordAt(AGGREGATE_NAMES, in_node->GetFunctionID(), "SQLizerBase::HandleAggrFunction");
+    text += SQLizerText(PS_LPAREN_STR());
+    GenerateSetQuantifier(in_node->GetSetQuantifier(), text);
+    SQLizerAppendText(text, VisitNode(in_node->GetOperand()));
+    text += SQLizerText(PS_RPAREN_STR());
+    out_text.swap(text);
 }
 
-void SQLizerBase::HandleSearchedCase(SQLEngine::AESearchedCase*, std::string&)
+void SQLizerBase::HandleCountStarAggrFunction(AECountStarAggrFunction*, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleSearchedCase");
+    out_text = SQLizerText(PS_COUNT_STR()) + SQLizerText(PS_LPAREN_STR()) + SQLizerText(PS_STAR_STR()) +
+               SQLizerText(PS_RPAREN_STR());
 }
 
-void SQLizerBase::HandleSimpleCase(SQLEngine::AESimpleCase*, std::string&)
+void SQLizerBase::HandleSearchedCase(AESearchedCase* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleSimpleCase");
+    AEValueList* clauses = in_node->GetWhenClauseList();
+    AENode* elseNode = (2 == in_node->GetChildCount()) ? in_node->GetChild(1) : nullptr;
+
+    // COALESCE(a, b) is built as WHEN NOT (a IS NULL) THEN a WHEN NOT (b IS NULL) THEN b: written
+    // back as COALESCE when every tested value reads as its result. The results written here
+    // serve the general form too, so no child is written twice.
+    std::vector<std::string> results;
+    bool isCoalesce = (nullptr == elseNode) && (0 < clauses->GetChildCount());
+    for (size_t i = 0; isCoalesce && (i < clauses->GetChildCount()); ++i)
+    {
+        isCoalesce = (nullptr != CoalesceTestedValue(clauses->GetChild(i)->GetAsValueExpr()->GetAsSearchedWhenClause()));
+    }
+    for (size_t i = 0; isCoalesce && (i < clauses->GetChildCount()); ++i)
+    {
+        AESearchedWhenClause* clause = clauses->GetChild(i)->GetAsValueExpr()->GetAsSearchedWhenClause();
+        const std::string tested = VisitNode(CoalesceTestedValue(clause));
+        results.push_back(VisitNode(clause->GetRightOperand()));
+        isCoalesce = (tested == results.back());
+    }
+    std::string text;
+    if (isCoalesce)
+    {
+        text = "COALESCE" + SQLizerText(PS_LPAREN_STR());
+        for (size_t i = 0; i < results.size(); ++i)
+        {
+            if (0 < i)
+            {
+                text += SQLizerText(PS_COMMA_STR()) + SQLizerText(PS_SPACE_STR());
+            }
+            SQLizerAppendText(text, results[i]);
+        }
+        text += SQLizerText(PS_RPAREN_STR());
+        out_text.swap(text);
+        return;
+    }
+
+    text = KeywordAndSpace(PS_CASE_STR());
+    if (results.empty())
+    {
+        SQLizerAppendText(text, VisitNode(clauses));
+    }
+    else
+    {
+        // The form was tried and failed: the clauses are written here, from the results
+        // already written, as the WHEN-clause list would write them.
+        for (size_t i = 0; i < clauses->GetChildCount(); ++i)
+        {
+            AESearchedWhenClause* clause = clauses->GetChild(i)->GetAsValueExpr()->GetAsSearchedWhenClause();
+            if (0 < i)
+            {
+                text += SQLizerText(PS_SPACE_STR());
+            }
+            const std::string condition = VisitNode(clause->GetLeftOperand());
+            std::string clauseText;
+            WriteWhenClause(condition, (i < results.size()) ? results[i] : VisitNode(clause->GetRightOperand()),
+                            clauseText);
+            SQLizerAppendText(text, clauseText);
+        }
+    }
+    const std::string elseText = (nullptr != elseNode) ? VisitNode(elseNode) : std::string();
+    AppendCaseEnd((nullptr != elseNode) ? &elseText : nullptr, text);
+    out_text.swap(text);
 }
 
-void SQLizerBase::HandleSearchedWhenClause(SQLEngine::AESearchedWhenClause*, std::string&)
+void SQLizerBase::HandleSimpleCase(AESimpleCase* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleSearchedWhenClause");
+    std::string text = KeywordAndSpace(PS_CASE_STR());
+    SQLizerAppendText(text, VisitNode(in_node->GetChild(0)) + SQLizerText(PS_SPACE_STR()));
+    SQLizerAppendText(text, VisitNode(in_node->GetChild(1)));
+    AENode* elseNode = (3 == in_node->GetChildCount()) ? in_node->GetChild(2) : nullptr;
+    const std::string elseText = (nullptr != elseNode) ? VisitNode(elseNode) : std::string();
+    AppendCaseEnd((nullptr != elseNode) ? &elseText : nullptr, text);
+    out_text.swap(text);
 }
 
-void SQLizerBase::HandleSimpleWhenClause(SQLEngine::AESimpleWhenClause*, std::string&)
+void SQLizerBase::HandleSearchedWhenClause(AESearchedWhenClause* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleSimpleWhenClause");
+    const std::string condition = VisitNode(in_node->GetChild(0));
+    WriteWhenClause(condition, VisitNode(in_node->GetChild(1)), out_text);
 }
 
-void SQLizerBase::HandleValueList(SQLEngine::AEValueList*, std::string&)
+void SQLizerBase::HandleSimpleWhenClause(AESimpleWhenClause* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleValueList");
+    const std::string value = VisitNode(in_node->GetChild(0));
+    WriteWhenClause(value, VisitNode(in_node->GetChild(1)), out_text);
 }
 
-void SQLizerBase::HandleValueSubQuery(SQLEngine::AEValueSubQuery*, std::string&)
+void SQLizerBase::HandleValueList(AEValueList* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleValueSubQuery");
+    const std::string separator = IsCaseNode(in_node->GetParent())
+                                      ? SQLizerText(PS_SPACE_STR())
+                                      : SQLizerText(PS_COMMA_STR()) + SQLizerText(PS_SPACE_STR());
+    for (size_t i = 0; i < in_node->GetChildCount(); ++i)
+    {
+        if (0 < i)
+        {
+            out_text += separator;
+        }
+        SQLizerAppendText(out_text, VisitNode(in_node->GetChild(i)));
+    }
 }
 
-void SQLizerBase::HandleSort(SQLEngine::AESort*, std::string&)
+void SQLizerBase::HandleValueSubQuery(AEValueSubQuery* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleSort");
+    out_text += SQLizerText(PS_LPAREN_STR());
+    SQLizerAppendText(out_text, VisitNode(in_node->GetOperand()));
+    out_text += SQLizerText(PS_RPAREN_STR()) + SQLizerText(PS_SPACE_STR());
 }
 
-void SQLizerBase::HandleDefault(SQLEngine::AEDefault*, std::string&)
+void SQLizerBase::HandleSort(AESort* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleDefault");
+    AERelationalExpr* operand = in_node->GetOperand();
+    SQLizerAppendText(out_text, VisitNode(operand));
+    GetStateManager()->EnterState(SQLIZER_STATE_ORDER_BY_LIST);
+    const std::vector<SESortSpec>& specs = in_node->GetSortSpecs();
+    for (size_t i = 0; i < specs.size(); ++i)
+    {
+        if (0 == i)
+        {
+            out_text += SQLizerText(PS_SPACE_STR()) + KeywordAndSpace(PS_ORDERBY_STR());
+        }
+        else
+        {
+            out_text += SQLizerText(PS_COMMA_STR()) + SQLizerText(PS_SPACE_STR());
+        }
+        SQLizerAppendText(out_text,
+                          VisitNode(ValueOfColumn(operand->GetColumn(specs[i].m_column), "SQLizerBase::HandleSort")));
+        out_text += SQLizerText(PS_SPACE_STR()) + SQLizerText(specs[i].m_isAscending ? PS_ASC_STR() : PS_DESC_STR());
+    }
+    out_text += SQLizerText(PS_SPACE_STR());
+    GetStateManager()->LeaveCurrentState();
 }
 
-void SQLizerBase::HandleProcedureCall(SQLEngine::AEProcedureCall*, std::string&)
+void SQLizerBase::HandleDefault(AEDefault* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleProcedureCall");
+    DefaultHandle(in_node, out_text);
 }
 
-void SQLizerBase::GenerateBinaryExpr(SQLEngine::AENode*, SQLEngine::AENode*, const std::string&, std::string&)
+void SQLizerBase::HandleProcedureCall(AEProcedureCall* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::GenerateBinaryExpr");
+    DefaultHandle(in_node, out_text);
 }
 
-void SQLizerBase::GenerateUnaryExpr(SQLEngine::AENode*, const std::string&, bool, std::string&)
+void SQLizerBase::GenerateBinaryExpr(AENode* in_left, AENode* in_right, const std::string& in_operator,
+                                     std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::GenerateUnaryExpr");
+    SQLizerAppendText(out_text, VisitNode(in_left));
+    SQLizerAppendText(out_text, SQLizerText(PS_SPACE_STR()) + in_operator + SQLizerText(PS_SPACE_STR()));
+    SQLizerAppendText(out_text, VisitNode(in_right));
 }
 
-void SQLizerBase::GenerateSetQuantifier(SQLEngine::SESetQuantifier, std::string&)
+void SQLizerBase::GenerateUnaryExpr(AENode* in_operand, const std::string& in_operator, bool in_isPrefix,
+                                    std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::GenerateSetQuantifier");
+    std::string text;
+    if (in_isPrefix)
+    {
+        text = in_operator + SQLizerText(PS_SPACE_STR());
+        SQLizerAppendText(text, VisitNode(in_operand));
+    }
+    else
+    {
+        text = VisitNode(in_operand);
+        SQLizerAppendText(text, SQLizerText(PS_SPACE_STR()) + in_operator);
+    }
+    out_text.swap(text);
 }
 
-void SQLizerBase::GenerateRowLimit(SQLEngine::AEValueExpr*, std::string&)
+void SQLizerBase::GenerateSetQuantifier(SESetQuantifier in_quantifier, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::GenerateRowLimit");
+    out_text += KeywordAt(SET_QUANTIFIERS, in_quantifier, "SQLizerBase::GenerateSetQuantifier") +
+                SQLizerText(PS_SPACE_STR());
 }
 
-void SQLizerBase::GenerateTopInternal(SQLEngine::AEValueExpr*, SQLEngine::AEQueryOperation*, bool, bool, std::string&)
+void SQLizerBase::GenerateRowLimit(AEValueExpr* in_limit, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::GenerateTopInternal");
+    GetStateManager()->EnterState(SQLIZER_STATE_ROW_LIMIT);
+    SQLizerAppendText(out_text, VisitNode(in_limit));
+    out_text += SQLizerText(PS_SPACE_STR());
+    GetStateManager()->LeaveCurrentState();
 }
 
-void SQLizerBase::GenerateTopInternal2(SQLEngine::AEValueExpr*, SQLEngine::AEQueryOperation*, bool, std::string&)
+void SQLizerBase::GenerateTopInternal(AEValueExpr* in_limit, AEQueryOperation* in_operation, bool in_isPercent,
+                                      bool in_isDistinct, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::GenerateTopInternal2");
+    out_text += KeywordAndSpace(PS_SELECT_STR());
+    if (in_isDistinct)
+    {
+        out_text += KeywordAndSpace(PS_DISTINCT_STR());
+    }
+    GenerateTopInternal2(in_limit, in_operation, in_isPercent, out_text);
 }
 
-void SQLizerBase::GenerateTopQueryOperation(SQLEngine::AEQueryOperation*, std::string&)
+void SQLizerBase::GenerateTopInternal2(AEValueExpr* in_limit, AEQueryOperation* in_operation, bool in_isPercent,
+                                       std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::GenerateTopQueryOperation");
+    out_text += KeywordAndSpace(PS_TOP_STR());
+    GenerateRowLimit(in_limit, out_text);
+    if (in_isPercent)
+    {
+        out_text += KeywordAndSpace(PS_PERCENT_STR());
+    }
+    GenerateTopQueryOperation(in_operation, out_text);
 }
 
-void SQLizerBase::GenerateTopLevelSelectList(SQLEngine::AEProject*, std::string&)
+void SQLizerBase::GenerateTopQueryOperation(AEQueryOperation* in_operation, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::GenerateTopLevelSelectList");
+    if (AE_NT_RX_TOPNSORT == in_operation->GetNodeType())
+    {
+        HandleSort(in_operation->GetAsSort(), out_text);
+        return;
+    }
+    SQLizerAppendText(out_text, VisitNode(in_operation));
 }
 
-bool SQLizerBase::IsGenerateKeywordDISTINCT(SQLEngine::AENode*)
+void SQLizerBase::GenerateTopLevelSelectList(AEProject* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::IsGenerateKeywordDISTINCT");
+    GenerateSelectList(in_node, out_text);
 }
 
-bool SQLizerBase::IsExpandSyntheticQueryScopeSelectList(SQLEngine::AENode*)
+bool SQLizerBase::IsGenerateKeywordDISTINCT(AENode* in_node)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::IsExpandSyntheticQueryScopeSelectList");
+    if (GetPropertyManager()->IsPropertyApplied(SQLIZER_PROP_SUPPRESS_DISTINCT_KEYWORD))
+    {
+        return false;
+    }
+    const SQLizerQueryScopeManager& scopes = *GetQueryScopeManager();
+    switch (in_node->GetNodeType())
+    {
+        case AE_NT_RX_DISTINCT:
+        {
+            const AENode* parent = in_node->GetParent();
+            if ((nullptr == parent) || (scopes.GetQueryScope(parent) != scopes.GetQueryScope(in_node)))
+            {
+                return true;
+            }
+            return (AE_NT_RX_TOP != parent->GetNodeType()) && (AE_NT_RX_TOPNSORT != parent->GetNodeType());
+        }
+        case AE_NT_RX_TOP:
+        case AE_NT_RX_TOPNSORT:
+        {
+            const AENode* operand = in_node->GetAsRelationalExpr()->GetAsUnaryRelationalExpr()->GetOperand();
+            return (nullptr != operand) && (AE_NT_RX_DISTINCT == operand->GetNodeType()) &&
+                   (scopes.GetQueryScope(operand) == scopes.GetQueryScope(in_node));
+        }
+        default:
+            return false;
+    }
 }
 
-bool SQLizerBase::HasAncestorOfType(const SQLEngine::AENode*, SQLEngine::AENodeType)
+bool SQLizerBase::IsExpandSyntheticQueryScopeSelectList(AENode*)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HasAncestorOfType");
+    return GetPropertyManager()->IsPropertyApplied(SQLIZER_PROP_GENERATE_DERIVED_COLUMN_ALIASES);
 }
 
-void SQLizerBase::GenerateSetOperation(SQLEngine::AESetOperation*, std::string&)
+bool SQLizerBase::HasAncestorOfType(const AENode* in_node, AENodeType in_type)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::GenerateSetOperation");
+    for (const AENode* ancestor = in_node->GetParent(); nullptr != ancestor; ancestor = ancestor->GetParent())
+    {
+        if (in_type == ancestor->GetNodeType())
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
-void SQLizerBase::GenerateComparisonOperator(SQLEngine::SEComparisonType, std::string&)
+void SQLizerBase::GenerateSetOperation(AESetOperation* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::GenerateComparisonOperator");
+    const std::string keyword = SetOperationKeyword(*GetQueryScopeManager(), in_node);
+    PrepareChainBelow(*GetVisitor(), in_node, IsSetOperationNode);
+    GenerateBinaryExpr(in_node->GetLeftOperand(), in_node->GetRightOperand(), keyword, out_text);
+    out_text += SQLizerText(PS_SPACE_STR());
 }
 
-void SQLizerBase::GenerateJoinOperator(SQLEngine::AEJoinType, std::string&)
+void SQLizerBase::GenerateComparisonOperator(SEComparisonType in_type, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::GenerateJoinOperator");
+    out_text = KeywordAt(COMPARISON_OPERATORS, in_type, "SQLizerBase::GenerateComparisonOperator");
 }
 
-void SQLizerBase::QuoteIdentifier(std::string&)
+void SQLizerBase::GenerateJoinOperator(AEJoinType in_type, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::QuoteIdentifier");
+    out_text = KeywordAt(JOIN_OPERATORS, in_type, "SQLizerBase::GenerateJoinOperator");
 }
 
-void SQLizerBase::QuoteCorrIdentifier(std::string&)
+void SQLizerBase::QuoteIdentifier(std::string& io_name)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::QuoteCorrIdentifier");
+    io_name = SQLizerIdentifierQuote() + io_name + SQLizerIdentifierQuote();
+}
+
+void SQLizerBase::QuoteCorrIdentifier(std::string& io_name)
+{
+    io_name = SQLizerIdentifierQuote() + io_name + SQLizerIdentifierQuote();
 }
 
 void SQLizerBase::RectifyBaseTableName(const std::string&, std::string&)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::RectifyBaseTableName");
 }
 
-void SQLizerBase::SurroundWithSingleQuotes(std::string&)
+void SQLizerBase::SurroundWithSingleQuotes(std::string& io_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::SurroundWithSingleQuotes");
+    const std::string quote = SQLizerText(PS_SINGLEQUOTE_STR());
+    io_text = quote + io_text + quote;
 }
 }
 }

@@ -57,9 +57,7 @@ namespace
         EXPECT_EQ(AE_NT_BX_OR, condition->GetNodeType());
         std::string out;
         TalvoTest::OnSmallStack([&] {
-            sqlizer.GetNameManager()->Initialize();
-            sqlizer.GetQueryScopeManager()->Initialize();
-            sqlizer.GetStateManager()->Initialize();
+            InitializeManagers(sqlizer);
             try
             {
                 condition->AcceptVisitor(*sqlizer.GetVisitor());

@@ -6,6 +6,7 @@
 
 #include "SQLEngine/AETree/Relational/AEProject.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/AETree/Value/AEScalarFn.h"
 #include "SQLizer/SQLizerAETreeVisitor.h"
 #include "SQLizer/SQLizerNameManager.h"
 #include "SQLizer/SQLizerQueryScopeManager.h"
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,49 +22,10 @@ using namespace Talvo::SQLizer;
 
 namespace
 {
-    /// The first node of in_type under in_root, depth first; null when there is none.
-    AENode* FirstOf(AENode* in_root, AENodeType in_type, size_t in_skip = 0)
-    {
-        std::vector<AENode*> work{in_root};
-        while (!work.empty())
-        {
-            AENode* node = work.back();
-            work.pop_back();
-            if (nullptr == node)
-            {
-                continue;
-            }
-            if ((in_type == node->GetNodeType()) && (0 == in_skip--))
-            {
-                return node;
-            }
-            for (size_t i = node->GetChildCount(); i > 0; --i)
-            {
-                work.push_back(node->GetChild(i - 1));
-            }
-        }
-        return nullptr;
-    }
-
     class SQLizerFrameTest : public ::testing::Test
     {
     protected:
-        /// Builds in_sql and its scopes, then makes the scope of the first projection current, as
-        /// generation does on reaching it.
-        void EnterQuery(const std::string& in_sql)
-        {
-            const std::string refusal = m_world.Prepare(in_sql);
-            if (!refusal.empty())
-            {
-                // Ends the test: everything after reads the statement.
-                throw std::runtime_error(in_sql + ": " + refusal);
-            }
-            m_world.m_sqlizer->GetNameManager()->Initialize();
-            Scopes()->Initialize();
-            States()->Initialize();
-            Scopes()->StartVisit(m_world.m_built.Get());
-            Scopes()->StartVisit(First(AE_NT_RX_PROJECT));
-        }
+        void EnterQuery(const std::string& in_sql) { m_world.EnterQuery(in_sql); }
 
         /// The name in_node is written by in the current state, or "-" when its text is written.
         std::string WrittenAs(AENode* in_node)
@@ -258,10 +219,7 @@ namespace
 
     TEST_F(SQLizerFrameTest, GenerationEntersAndLeavesAScopeAtItsFirstNode)
     {
-        ASSERT_EQ("", m_world.Prepare("SELECT a FROM (SELECT a FROM t) AS q"));
-        m_world.m_sqlizer->GetNameManager()->Initialize();
-        Scopes()->Initialize();
-        States()->Initialize();
+        m_world.BuildScopes("SELECT a FROM (SELECT a FROM t) AS q");
         AENode* query = m_world.m_built.Get();
         AENode* outer = First(AE_NT_RX_PROJECT);
         AENode* inner = First(AE_NT_RX_PROJECT, 1);
@@ -288,25 +246,35 @@ namespace
         EXPECT_EQ(0u, States()->GetDepth());
     }
 
-    TEST_F(SQLizerFrameTest, KindsWithoutAHandlerAndCastsReachTheirHandler)
+    /// Writes a scalar function's kind instead of its text: shows which handler a node reached.
+    class ScalarFnProbe : public FrameSQLizer
     {
-        struct Case
+    public:
+        using FrameSQLizer::FrameSQLizer;
+
+        void HandleScalarFn(Talvo::SQLEngine::AEScalarFn* in_node, std::string& out_text) override
         {
-            const char* sql;
-            AENodeType type;
-            const char* error;
-        };
-        const Case cases[] = {
-            {"SELECT * FROM t PIVOT (SUM(b) FOR c IN ('p1', 'p2')) v", AE_NT_RX_PIVOT, "InvalidOperation DefaultVisit"},
-            {"SELECT CAST(a AS VARCHAR(5)) FROM t", AE_NT_VX_CAST_FN, "InvalidOperation SQLizerBase::HandleScalarFn"},
-        };
-        for (const Case& c : cases)
-        {
-            EnterQuery(c.sql);
-            AENode* node = First(c.type);
-            ASSERT_NE(nullptr, node) << c.sql;
-            EXPECT_EQ(c.error, BuilderRefusal([&] { node->AcceptVisitor(*Generator().GetVisitor()); })) << c.sql;
+            out_text = "scalar function " + std::to_string(in_node->GetNodeType());
         }
+    };
+
+    TEST_F(SQLizerFrameTest, KindsWithoutAHandlerAreRefusedAndCastsReachTheScalarFunctionHandler)
+    {
+        EnterQuery("SELECT * FROM t PIVOT (SUM(b) FOR c IN ('p1', 'p2')) v");
+        AENode* pivot = First(AE_NT_RX_PIVOT);
+        ASSERT_NE(nullptr, pivot);
+        EXPECT_EQ("InvalidOperation DefaultVisit",
+                  BuilderRefusal([&] { pivot->AcceptVisitor(*Generator().GetVisitor()); }));
+
+        EnterQuery("SELECT CAST(a AS VARCHAR(5)) FROM t");
+        ScalarFnProbe probe(&m_world.m_engine, m_world.m_built.Get(),
+                            Talvo::Support::AutoPtr<SQLizerAETreeAnalyzer>(new SQLizerAETreeAnalyzer()),
+                            m_world.m_settings, "main", true);
+        InitializeManagers(probe);
+        AENode* cast = First(AE_NT_VX_CAST_FN);
+        ASSERT_NE(nullptr, cast);
+        cast->AcceptVisitor(*probe.GetVisitor());
+        EXPECT_EQ("scalar function 35", probe.GetVisitor()->GetQueryString());
     }
 }
 
@@ -314,16 +282,15 @@ namespace
 {
     TEST_F(SQLizerFrameTest, ATextWrittenAheadIsTakenOnceByTheNextVisit)
     {
-        EnterQuery("SELECT CAST(a AS VARCHAR(5)) FROM t");
-        AENode* cast = First(AE_NT_VX_CAST_FN);
+        EnterQuery("SELECT * FROM t PIVOT (SUM(b) FOR c IN ('p1', 'p2')) v");
+        AENode* pivot = First(AE_NT_RX_PIVOT);
         SQLizerAETreeVisitor& visitor = *Generator().GetVisitor();
-        visitor.PrepareText(cast, "CAST(a AS VARCHAR(5))");
-        EXPECT_TRUE(visitor.HasPreparedText(cast));
-        cast->AcceptVisitor(visitor);
-        EXPECT_EQ("CAST(a AS VARCHAR(5))", visitor.GetQueryString());
-        EXPECT_FALSE(visitor.HasPreparedText(cast));
-        // The next visit writes the node again.
-        EXPECT_EQ("InvalidOperation SQLizerBase::HandleScalarFn",
-                  RelationalTest::BuilderRefusal([&] { cast->AcceptVisitor(visitor); }));
+        visitor.PrepareText(pivot, "(the pivot's text)");
+        EXPECT_TRUE(visitor.HasPreparedText(pivot));
+        pivot->AcceptVisitor(visitor);
+        EXPECT_EQ("(the pivot's text)", visitor.GetQueryString());
+        EXPECT_FALSE(visitor.HasPreparedText(pivot));
+        // The next visit writes the node again, and no node is written that way.
+        EXPECT_EQ("InvalidOperation DefaultVisit", BuilderRefusal([&] { pivot->AcceptVisitor(visitor); }));
     }
 }

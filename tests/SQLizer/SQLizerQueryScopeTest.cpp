@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,31 +21,6 @@ using namespace Talvo::SQLizer;
 
 namespace
 {
-    /// The nodes of one kind under in_root, depth first, children in order.
-    std::vector<AENode*> NodesOf(AENode* in_root, AENodeType in_type)
-    {
-        std::vector<AENode*> found;
-        std::vector<AENode*> work{in_root};
-        while (!work.empty())
-        {
-            AENode* node = work.back();
-            work.pop_back();
-            if (nullptr == node)
-            {
-                continue;
-            }
-            if (in_type == node->GetNodeType())
-            {
-                found.push_back(node);
-            }
-            for (size_t i = node->GetChildCount(); i > 0; --i)
-            {
-                work.push_back(node->GetChild(i - 1));
-            }
-        }
-        return found;
-    }
-
     /// Marks every join to root a synthetic scope, as a dialect that writes joins as derived tables.
     class JoinsAsDerivedTables : public SQLizerAETreeAnalyzer
     {
@@ -63,34 +37,14 @@ namespace
     class SQLizerQueryScopeTest : public ::testing::Test
     {
     protected:
-        /// Builds in_sql and its scope tree, as Generate does before it writes anything.
-        void BuildScopes(const std::string& in_sql)
-        {
-            const std::string refusal = m_world.Prepare(in_sql);
-            if (!refusal.empty())
-            {
-                // Ends the test: everything after reads the statement.
-                throw std::runtime_error(in_sql + ": " + refusal);
-            }
-            Initialize();
-        }
-
-        void Initialize()
-        {
-            m_world.m_sqlizer->GetNameManager()->Initialize();
-            Scopes()->Initialize();
-            States()->Initialize();
-        }
+        void BuildScopes(const std::string& in_sql) { m_world.BuildScopes(in_sql); }
+        void Initialize() { m_world.InitializeManagers(); }
 
         SQLizerQueryScopeManager* Scopes() { return m_world.m_sqlizer->GetQueryScopeManager(); }
         SQLizerStateManager* States() { return m_world.m_sqlizer->GetStateManager(); }
         AENode* Root() { return m_world.m_built.Get(); }
 
-        AENode* First(AENodeType in_type)
-        {
-            const std::vector<AENode*> nodes = NodesOf(Root(), in_type);
-            return nodes.empty() ? nullptr : nodes.front();
-        }
+        AENode* First(AENodeType in_type) { return FirstOf(Root(), in_type); }
 
         /// The name in_node has in its scope's map, or "-".
         std::string NameOf(AENode* in_node)

@@ -12,12 +12,17 @@
 #include "Fenro/Utils/FenroSettings.h"
 #include "SQLizer/SQLizerAETreeAnalyzer.h"
 #include "SQLizer/SQLizerBase.h"
+#include "SQLizer/SQLizerNameManager.h"
 #include "SQLizer/SQLizerPropertyManager.h"
+#include "SQLizer/SQLizerQueryScopeManager.h"
+#include "SQLizer/SQLizerStateManager.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace SQLizerTest
 {
@@ -25,6 +30,46 @@ namespace SQLizerTest
     using Talvo::Fenro::FenroSettings;
     using Talvo::SQLizer::SQLizerAETreeAnalyzer;
     using Talvo::SQLizer::SQLizerBase;
+
+    /// The nodes of one kind under in_root, depth first, children in order.
+    inline std::vector<AENode*> NodesOf(AENode* in_root, AENodeType in_type)
+    {
+        std::vector<AENode*> found;
+        std::vector<AENode*> work{in_root};
+        while (!work.empty())
+        {
+            AENode* node = work.back();
+            work.pop_back();
+            if (nullptr == node)
+            {
+                continue;
+            }
+            if (in_type == node->GetNodeType())
+            {
+                found.push_back(node);
+            }
+            for (size_t i = node->GetChildCount(); i > 0; --i)
+            {
+                work.push_back(node->GetChild(i - 1));
+            }
+        }
+        return found;
+    }
+
+    /// The node of one kind after in_skip others of it, depth first; null when there is none.
+    inline AENode* FirstOf(AENode* in_root, AENodeType in_type, size_t in_skip = 0)
+    {
+        const std::vector<AENode*> nodes = NodesOf(in_root, in_type);
+        return (in_skip < nodes.size()) ? nodes[in_skip] : nullptr;
+    }
+
+    /// The first steps of Generate: names, scopes, states.
+    inline void InitializeManagers(SQLizerBase& io_sqlizer)
+    {
+        io_sqlizer.GetNameManager()->Initialize();
+        io_sqlizer.GetQueryScopeManager()->Initialize();
+        io_sqlizer.GetStateManager()->Initialize();
+    }
 
     /// The table of every SQL type, named as the header says.
     inline FixtureTable AllTypesTable()
@@ -149,6 +194,28 @@ namespace SQLizerTest
                 }
                 return error;
             }
+        }
+
+        /// Builds in_sql and its scope tree and names, as Generate does before it writes anything;
+        /// a statement that is not built ends the test with its refusal.
+        void BuildScopes(const std::string& in_sql)
+        {
+            const std::string refusal = Prepare(in_sql);
+            if (!refusal.empty())
+            {
+                throw std::runtime_error(in_sql + ": " + refusal);
+            }
+            InitializeManagers();
+        }
+
+        void InitializeManagers() { SQLizerTest::InitializeManagers(*m_sqlizer); }
+
+        /// BuildScopes, then generation's entry into the scope of the first projection.
+        void EnterQuery(const std::string& in_sql)
+        {
+            BuildScopes(in_sql);
+            m_sqlizer->GetQueryScopeManager()->StartVisit(m_built.Get());
+            m_sqlizer->GetQueryScopeManager()->StartVisit(FirstOf(m_built.Get(), AE_NT_RX_PROJECT));
         }
 
         /// In_sql parsed, built and generated: the text, "error ..." as Generate gives it, or
