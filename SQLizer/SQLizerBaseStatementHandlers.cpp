@@ -6,39 +6,93 @@
 #include "SQLEngine/AETree/Relational/AEProcedure.h"
 #include "SQLEngine/AETree/Statement/AECreateIndex.h"
 #include "SQLEngine/AETree/Statement/AECreateTable.h"
+#include "SQLEngine/AETree/Statement/AECreateTableAsSelect.h"
 #include "SQLEngine/AETree/Statement/AEDropIndex.h"
 #include "SQLEngine/AETree/Statement/AEDropTable.h"
 #include "SQLEngine/AETree/Statement/AEInsert.h"
 #include "SQLEngine/AETree/Statement/AEInsertDefaults.h"
+#include "SQLEngine/AETree/Statement/AESearchedDelete.h"
+#include "SQLEngine/AETree/Statement/AESearchedUpdate.h"
+#include "SQLEngine/AETree/Statement/AESetClause.h"
+#include "SQLEngine/AETree/Statement/AESetClauseList.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/Parser/PSSqlSyntax.h"
+#include "SQLizer/SQLizerStateManager.h"
+
+using namespace Talvo::SQLEngine;
 
 namespace Talvo
 {
 namespace SQLizer
 {
-void SQLizerBase::HandleCreateTableAs(SQLEngine::AECreateTableAsSelect*, std::string&)
+namespace
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleCreateTableAs");
+    /// Without WHERE the builder leaves TRUE, which stands for no condition.
+    bool HasCondition(const AEBooleanExpr* in_condition)
+    {
+        return (nullptr != in_condition) && (AE_NT_BX_BOOLEAN_TRUE != in_condition->GetNodeType());
+    }
 }
 
-void SQLizerBase::HandleSearchedDelete(SQLEngine::AESearchedDelete*, std::string&)
+void SQLizerBase::HandleCreateTableAs(AECreateTableAsSelect* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleSearchedDelete");
+    const std::string query = VisitNode(in_node->GetOperand());
+    std::string name = SQLizerText(in_node->GetTableName());
+    QuoteIdentifier(name);
+    std::string schema = SQLizerText(in_node->GetSchemaName());
+    if (!schema.empty())
+    {
+        // The catalog is not written.
+        QuoteIdentifier(schema);
+        name = schema + SQLizerText(PS_PERIOD_STR()) + name;
+    }
+    out_text += SQLizerText(PS_CREATETABLE_STR()) + " " + name + " " + SQLizerText(PS_AS_STR()) + " " + query;
 }
 
-void SQLizerBase::HandleSearchedUpdate(SQLEngine::AESearchedUpdate*, std::string&)
+void SQLizerBase::HandleSearchedDelete(AESearchedDelete* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleSearchedUpdate");
+    // State 9: the columns of the condition are written bare. The target table belongs to the
+    // root scope, so it gets no correlation name.
+    GetStateManager()->EnterState(SQLIZER_STATE_DML_STATEMENT);
+    out_text += SQLizerText(PS_DELETE_STR()) + " " + SQLizerText(PS_FROM_STR()) + " ";
+    HandleTable(in_node->GetLeftOperand(), out_text);
+    if (HasCondition(in_node->GetRightOperand()))
+    {
+        out_text += " " + SQLizerText(PS_WHERE_STR()) + " " + VisitNode(in_node->GetRightOperand());
+    }
+    GetStateManager()->LeaveCurrentState();
 }
 
-void SQLizerBase::HandleSetClauseList(SQLEngine::AESetClauseList*, std::string&)
+void SQLizerBase::HandleSearchedUpdate(AESearchedUpdate* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleSetClauseList");
+    GetStateManager()->EnterState(SQLIZER_STATE_DML_STATEMENT);
+    out_text += SQLizerText(PS_UPDATE_STR()) + " ";
+    HandleTable(in_node->GetFirstOperand(), out_text);
+    // The list's text begins with " SET ": two blanks stand before SET.
+    out_text += " " + VisitNode(in_node->GetSecondOperand());
+    if (HasCondition(in_node->GetThirdOperand()))
+    {
+        out_text += " " + SQLizerText(PS_WHERE_STR()) + " " + VisitNode(in_node->GetThirdOperand());
+    }
+    GetStateManager()->LeaveCurrentState();
 }
 
-void SQLizerBase::HandleSetClause(SQLEngine::AESetClause*, std::string&)
+void SQLizerBase::HandleSetClauseList(AESetClauseList* in_node, std::string& out_text)
 {
-    SE_THROW_INVALID_OPR("SQLizerBase::HandleSetClause");
+    GetStateManager()->EnterState(SQLIZER_STATE_SET_CLAUSE_LIST);
+    for (size_t i = 0; i < in_node->GetChildCount(); ++i)
+    {
+        out_text += (0 == i) ? " " + SQLizerText(PS_SET_STR()) + " " : SQLizerText(PS_COMMA_STR()) + " ";
+        out_text += VisitNode(in_node->GetChild(i));
+    }
+    GetStateManager()->LeaveCurrentState();
+}
+
+void SQLizerBase::HandleSetClause(AESetClause* in_node, std::string& out_text)
+{
+    out_text += VisitNode(in_node->GetLeftOperand());
+    out_text += " " + SQLizerText(PS_EQUALS_STR()) + " ";
+    out_text += VisitNode(in_node->GetRightOperand());
 }
 
 void SQLizerBase::HandleAlterTable(SQLEngine::AEAlterTable* in_node, std::string& out_text)

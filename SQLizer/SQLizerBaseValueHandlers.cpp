@@ -790,7 +790,16 @@ void SQLizerBase::GenerateSetOperation(AESetOperation* in_node, std::string& out
 {
     const std::string keyword = SetOperationKeyword(*GetQueryScopeManager(), in_node);
     PrepareChainBelow(*GetVisitor(), in_node, IsSetOperationNode);
-    GenerateBinaryExpr(in_node->GetLeftOperand(), in_node->GetRightOperand(), keyword, out_text);
+    SQLizerAppendText(out_text, VisitNode(in_node->GetLeftOperand()));
+    SQLizerAppendText(out_text, SQLizerText(PS_SPACE_STR()) + keyword + SQLizerText(PS_SPACE_STR()));
+    // A set operation on the right came from parentheses: bare, the server would apply the left
+    // operation first.
+    std::string right = VisitNode(in_node->GetRightOperand());
+    if (IsSetOperationNode(in_node->GetRightOperand()))
+    {
+        SurroundWithParen(right);
+    }
+    SQLizerAppendText(out_text, right);
     out_text += SQLizerText(PS_SPACE_STR());
 }
 

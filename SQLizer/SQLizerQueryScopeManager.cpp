@@ -113,6 +113,7 @@ void SQLizerQueryScopeManager::Initialize()
         return;
     }
     BuildQueryScopeTree(m_root);
+    m_joinAncestors.clear();
     AddReferencedJoinTblColsToQueryScopes();
 }
 
@@ -304,12 +305,7 @@ bool SQLizerQueryScopeManager::EnterNode(AENode* in_node)
 
     if (IsTableOrSubQuery(in_node))
     {
-        const AENode* ancestor = in_node->GetParent();
-        while ((nullptr != ancestor) &&
-               ((AE_NT_RX_CROSSJOIN == ancestor->GetNodeType()) || (AE_NT_RX_JOIN == ancestor->GetNodeType())))
-        {
-            ancestor = ancestor->GetParent();
-        }
+        const AENode* ancestor = FirstAncestorAboveJoins(in_node);
         if ((nullptr != ancestor) &&
             ((AE_NT_RX_AGGREGATE == ancestor->GetNodeType()) || (AE_NT_RX_PROJECT == ancestor->GetNodeType()) ||
              (AE_NT_RX_SELECT == ancestor->GetNodeType())))
@@ -331,6 +327,31 @@ bool SQLizerQueryScopeManager::EnterNode(AENode* in_node)
         m_referencedJoinTableColumns.Insert(in_node);
     }
     return opened;
+}
+
+const AENode* SQLizerQueryScopeManager::FirstAncestorAboveJoins(const AENode* in_node)
+{
+    // Every table of one chain of joins has the same answer: each join keeps it, so a chain as
+    // long as the parser allows is walked once, not once per table.
+    std::vector<const AENode*> joins;
+    const AENode* ancestor = in_node->GetParent();
+    while ((nullptr != ancestor) &&
+           ((AE_NT_RX_CROSSJOIN == ancestor->GetNodeType()) || (AE_NT_RX_JOIN == ancestor->GetNodeType())))
+    {
+        const auto known = m_joinAncestors.find(ancestor);
+        if (m_joinAncestors.end() != known)
+        {
+            ancestor = known->second;
+            break;
+        }
+        joins.push_back(ancestor);
+        ancestor = ancestor->GetParent();
+    }
+    for (const AENode* join : joins)
+    {
+        m_joinAncestors[join] = ancestor;
+    }
+    return ancestor;
 }
 
 void SQLizerQueryScopeManager::BuildQueryScopeTree(AENode* in_root)

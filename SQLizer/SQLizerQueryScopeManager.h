@@ -111,6 +111,9 @@ namespace SQLizer
         /// Registers in_node and opens its scope; true when it opened one.
         bool EnterNode(SQLEngine::AENode* in_node);
 
+        /// The first ancestor of in_node that is no join or cross join, or null.
+        const SQLEngine::AENode* FirstAncestorAboveJoins(const SQLEngine::AENode* in_node);
+
         void CompleteQueryScope(SQLizerQueryScope* in_scope);
 
         void DiscoverQueryScopeComponents(SQLEngine::AENode* in_node, SQLizerQueryScope* in_scope);
@@ -138,6 +141,8 @@ namespace SQLizer
         SQLizerAETreeAnalyzer* m_analyzer;
         SQLizerOrderedSet<SQLEngine::AENode*> m_referencedJoinTableColumns;
         std::unordered_map<const SQLEngine::AENode*, SQLizerQueryScope*> m_definedScopes;
+        // While the tree is built: the first ancestor above each join met.
+        std::unordered_map<const SQLEngine::AENode*, const SQLEngine::AENode*> m_joinAncestors;
     };
 }
 }

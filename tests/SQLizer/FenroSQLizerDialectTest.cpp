@@ -28,6 +28,7 @@ const Server SPARK16_HIVE12{1, 1, 2, 4};
 const Server SPARK16_HIVE11{1, 1, 1, 4};
 const Server SPARK3_HIVE11{3, 1, 1, 4};
 const Server SPARK3_HIVE011{3, 0, 11, 2};
+const Server SPARK16_HIVE012{1, 0, 12, 3};
 const Server SPARK16_HIVE011{1, 0, 11, 2};
 const Server SPARK16_HIVE07{1, 0, 7, 0};
 
@@ -160,6 +161,14 @@ TEST(FenroSQLizerDialectTest, NamesAreBackQuotedByDoubling)
     }
 }
 
+/// in_sql written whole on in_server, or the error.
+std::string Statement(const std::string& in_sql, const Server& in_server = SPARK3)
+{
+    FenroWorld world;
+    Use(world, in_server);
+    return world.Translate(in_sql);
+}
+
 /// The SET clause's literal as an UPDATE writes it into its column.
 std::string SetValue(const std::string& in_sql, bool in_isInSetClauseList = true)
 {
@@ -210,14 +219,9 @@ TEST(FenroSQLizerDialectTest, BitLiteralsReadByValue)
     }
     // Only inside the SET clauses.
     EXPECT_EQ("0", SetValue("UPDATE all_types SET c_bit = 0", false));
-}
-
-/// in_sql written whole on in_server, or the error.
-std::string Statement(const std::string& in_sql, const Server& in_server = SPARK3)
-{
-    FenroWorld world;
-    Use(world, in_server);
-    return world.Translate(in_sql);
+    // The table's text ends in a blank, as every relational node's does.
+    EXPECT_EQ("UPDATE `s`.`all_types`  SET `c_bit` = FALSE, `c_integer` = 0 WHERE (`c_bit` = 0)",
+              Statement("UPDATE all_types SET c_bit = 0, c_integer = 0 WHERE c_bit = 0"));
 }
 
 TEST(FenroSQLizerDialectTest, TheApplicationsStarStaysOverOnePlainTable)
@@ -260,6 +264,12 @@ TEST(FenroSQLizerDialectTest, JoinsAndRowLimits)
         {"SELECT a FROM t UNION SELECT x FROM u", SPARK16_HIVE11, {"SELECT DISTINCT ", "UNION ALL"}, {}},
         {"SELECT a FROM t UNION SELECT x FROM u", SPARK16_HIVE12, {"UNION SELECT"}, {"DISTINCT", "UNION ALL"}},
         {"SELECT a FROM t UNION ALL SELECT x FROM u", SPARK16_HIVE11, {"UNION ALL"}, {"DISTINCT"}},
+        // Below Hive 0.13 a union at the top is a derived table, ALL or not.
+        {"SELECT a FROM t UNION ALL SELECT x FROM u", SPARK16_HIVE012, {"FROM  (SELECT ", "UNION ALL"}, {"DISTINCT"}},
+        {"SELECT a FROM t UNION ALL SELECT x FROM u", SPARK16_HIVE11, {}, {"FROM  ("}},
+        // A join directly inside another is a derived table.
+        {"SELECT t.a FROM t JOIN u ON t.a = u.x JOIN u v ON v.x = t.a", SPARK3, {"FROM  ( SELECT "}, {}},
+        {"SELECT t.a FROM t JOIN u ON t.a = u.x", SPARK3, {}, {"FROM  ("}},
         // DISTINCT adds nothing to GROUP BY.
         {"SELECT DISTINCT a FROM t GROUP BY a", SPARK3, {"GROUP BY"}, {"DISTINCT"}},
     };

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 using namespace SQLizerTest;
@@ -87,5 +88,72 @@ namespace
         EXPECT_LT(200u, levels);
         EXPECT_GT(20000u, levels);
         std::printf("visits open at the refusal on a 1 MiB stack: %zu\n", levels);
+    }
+
+    /// in_levels queries nested in each other by in_wrap, around SELECT a FROM t.
+    std::string Nested(const std::function<std::string(const std::string&, size_t)>& in_wrap, size_t in_levels)
+    {
+        std::string sql = "SELECT a FROM t";
+        for (size_t i = 0; i < in_levels; ++i)
+        {
+            sql = in_wrap(sql, i);
+        }
+        return sql;
+    }
+
+    TEST(SQLizerDepthTest, QueriesNestedAsDeepAsTheBuildersAcceptAreWrittenOnASmallStack)
+    {
+        using Wrap = std::function<std::string(const std::string&, size_t)>;
+        const Wrap wraps[] = {
+            [](const std::string& in_sql, size_t in_i) {
+                const std::string name = "q" + std::to_string(in_i);
+                return "SELECT " + name + ".a FROM (" + in_sql + ") AS " + name;
+            },
+            [](const std::string& in_sql, size_t) { return "SELECT (" + in_sql + ") AS a FROM t"; },
+            [](const std::string& in_sql, size_t) { return "SELECT a FROM t WHERE a IN (" + in_sql + ")"; },
+        };
+        for (const Wrap& wrap : wraps)
+        {
+            // The deepest nesting the builders accept on a 1 MiB stack, then its text there.
+            size_t levels = 0;
+            std::string text;
+            for (size_t next = 1; next < 2000; ++next)
+            {
+                SQLizerWorld world;
+                std::string refusal;
+                std::string generated;
+                TalvoTest::OnSmallStack([&] {
+                    refusal = world.Prepare(Nested(wrap, next));
+                    if (refusal.empty())
+                    {
+                        generated = world.Generate();
+                    }
+                });
+                if (!refusal.empty())
+                {
+                    EXPECT_NE(std::string::npos, refusal.find("StatementNestedTooDeeply")) << refusal;
+                    break;
+                }
+                levels = next;
+                text = generated;
+            }
+            EXPECT_LT(10u, levels);
+            EXPECT_EQ(0u, text.find("SELECT ")) << levels << " levels: " << text.substr(0, 200);
+        }
+    }
+
+    TEST(SQLizerDepthTest, ChainsAsLongAsTheParserAllowsAreWrittenOnASmallStack)
+    {
+        std::string sql = "SELECT a FROM t WHERE a = 0";
+        for (int i = 1; i < 20000; ++i)
+        {
+            sql += " OR a = " + std::to_string(i);
+        }
+        SQLizerWorld world;
+        ASSERT_EQ("", world.Prepare(sql));
+        std::string text;
+        TalvoTest::OnSmallStack([&] { text = world.Generate(); });
+        EXPECT_EQ(0u, text.find("SELECT ")) << text.substr(0, 200);
+        EXPECT_NE(std::string::npos, text.find("= 19999)")) << text.substr(text.size() - 200);
     }
 }

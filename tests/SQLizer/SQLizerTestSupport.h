@@ -63,6 +63,18 @@ namespace SQLizerTest
         return (in_skip < nodes.size()) ? nodes[in_skip] : nullptr;
     }
 
+    /// "error <Key>", and for an InvalidOperation the operation it names.
+    inline std::string GenerationError(const Talvo::Support::ErrorException& in_error)
+    {
+        std::string error = "error " + TextOf(in_error.GetMessageKeyOrText());
+        if ((nullptr != dynamic_cast<const SEInvalidOperationException*>(&in_error)) &&
+            !in_error.GetMessageParams().empty())
+        {
+            error += " " + TextOf(in_error.GetMessageParams().at(0).GetText());
+        }
+        return error;
+    }
+
     /// The first steps of Generate: names, scopes, states.
     inline void InitializeManagers(SQLizerBase& io_sqlizer)
     {
@@ -186,13 +198,7 @@ namespace SQLizerTest
             }
             catch (const Talvo::Support::ErrorException& e)
             {
-                std::string error = "error " + TextOf(e.GetMessageKeyOrText());
-                if ((nullptr != dynamic_cast<const SEInvalidOperationException*>(&e)) &&
-                    !e.GetMessageParams().empty())
-                {
-                    error += " " + TextOf(e.GetMessageParams().at(0).GetText());
-                }
-                return error;
+                return GenerationError(e);
             }
         }
 

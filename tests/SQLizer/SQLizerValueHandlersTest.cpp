@@ -13,12 +13,15 @@
 #include "SQLEngine/AETree/Relational/AESetOperation.h"
 #include "SQLEngine/AETree/Relational/AEUnion.h"
 #include "SQLEngine/AETree/Relational/AETop.h"
+#include "SQLEngine/AETree/Statement/AEProcedureCall.h"
 #include "SQLEngine/AETree/Value/AEDefault.h"
 #include "SQLEngine/Parser/PSParser.h"
+#include "Fenro/Utils/FenroUtils.h"
 #include "SQLizer/SQLizerConstants.h"
 #include "SQLizer/SQLizerPropertyManager.h"
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -284,6 +287,20 @@ namespace SQLizerValueHandlersTestScope
         }
     }
 
+    TEST_F(SQLizerValueHandlersTest, PredicatesAndSubqueriesUsedAsValuesWrapTheirOwnText)
+    {
+        UseGenerator<StandInSQLizer>();
+        const ItemCase cases[] = {
+            {"SELECT a = 1 FROM t", "cmp(C_735f74.\"a\",1)"},
+            // A scalar subquery stands in parentheses and one blank.
+            {"SELECT (SELECT MAX(x) FROM u) FROM t", "(P) "},
+        };
+        for (const ItemCase& c : cases)
+        {
+            EXPECT_EQ(c.text, Item(c.sql)) << c.sql;
+        }
+    }
+
     TEST_F(SQLizerValueHandlersTest, AFailedCoalesceAttemptWritesEachResultOnce)
     {
         UseGenerator<StandInSQLizer>();
@@ -432,6 +449,14 @@ namespace SQLizerValueHandlersTestScope
         Generator().GenerateRowLimit(top->GetTopValueExpr(), limit);
         EXPECT_EQ("<3 ", limit);
         EXPECT_EQ(SQLIZER_STATE_QUERY_SCOPE, Generator().GetStateManager()->GetCurrentState());
+
+        // A TOP over ORDER BY is one TOP-N sort: its operation is written with its ORDER BY.
+        ASSERT_EQ("", Enter("SELECT TOP 3 a FROM t ORDER BY a DESC"));
+        AENode* sort = First(AE_NT_RX_TOPNSORT);
+        ASSERT_NE(nullptr, sort);
+        std::string text;
+        Generator().GenerateTopQueryOperation(sort->GetAsQueryOperation(), text);
+        EXPECT_EQ("P ORDER BY C_43 DESC ", text);
     }
 
     TEST_F(SQLizerValueHandlersTest, DistinctIsWrittenOnceByTheTopAboveIt)
@@ -473,9 +498,24 @@ namespace SQLizerValueHandlersTestScope
         // A chain is written from the bottom: each operation's text holds the one below it.
         ASSERT_EQ("", Enter("SELECT a FROM t UNION ALL SELECT x FROM u EXCEPT SELECT a FROM t UNION SELECT a FROM t"));
         EXPECT_EQ("P UNION ALL P  EXCEPT P  UNION P ", Written(m_world.m_built->GetChild(0)));
-        // INTERSECT binds first: it is a right operand, written whole.
-        ASSERT_EQ("", Enter("SELECT a FROM t EXCEPT SELECT a FROM t INTERSECT SELECT x FROM u"));
-        EXPECT_EQ("P EXCEPT P INTERSECT P  ", Written(m_world.m_built->GetChild(0)));
+        // A set operation on the right, from parentheses or from INTERSECT binding first, is
+        // written in parentheses, so that the server does not apply the left one first.
+        struct RightCase
+        {
+            const char* sql;
+            const char* text;
+        };
+        const RightCase rights[] = {
+            {"SELECT a FROM t EXCEPT SELECT a FROM t INTERSECT SELECT x FROM u", "P EXCEPT (P INTERSECT P ) "},
+            {"SELECT a FROM t UNION (SELECT x FROM u EXCEPT SELECT y FROM u)", "P UNION (P EXCEPT P ) "},
+            {"SELECT a FROM t UNION ALL (SELECT x FROM u UNION SELECT y FROM u) EXCEPT SELECT a FROM t",
+             "P UNION ALL (P UNION P )  EXCEPT P "},
+        };
+        for (const RightCase& c : rights)
+        {
+            ASSERT_EQ("", Enter(c.sql)) << c.sql;
+            EXPECT_EQ(c.text, Written(m_world.m_built->GetChild(0))) << c.sql;
+        }
 
         // ALL forced for one build leaves the tree as it is, so the next build writes the same.
         ASSERT_EQ("", Enter("SELECT a FROM t UNION SELECT x FROM u"));
@@ -568,6 +608,43 @@ namespace SQLizerValueHandlersTestScope
                       Generator().HandleDefault(static_cast<AEDefault*>(value), text);
                       return text;
                   }));
+        ASSERT_EQ("", m_world.Prepare("{call p(1, 'x')}"));
+        AENode* call = FirstOf(m_world.m_built.Get(), AE_NT_STMT_PROCEDURE_CALL);
+        ASSERT_NE(nullptr, call);
+        EXPECT_EQ("error InvalidOperation SQLizerBase::DefaultHandle", Outcome([&] {
+                      Generator().HandleProcedureCall(static_cast<AEProcedureCall*>(call), text);
+                      return text;
+                  }));
+    }
+
+    TEST_F(SQLizerValueHandlersTest, TheConstantTablesHoldTheirEntriesAndNoOthers)
+    {
+        const std::map<char, std::string> escapes = {
+            {'\0', "\\0"}, {'\'', "\\'"}, {'"', "\\\""}, {'\b', "\\b"},
+            {'\n', "\\n"}, {'\r', "\\r"}, {'\t', "\\t"}, {'\\', "\\\\"},
+        };
+        EXPECT_EQ(escapes, SQLizerBase::SPECIAL_CHARS_MAP());
+        std::string escaped;
+        Talvo::Fenro::FenroUtils::EscapeCharactersInString(SQLizerBase::SPECIAL_CHARS_MAP(),
+                                                          std::string("a\0b\x7f\xc3\xa9", 6), escaped);
+        EXPECT_EQ(std::string("a\\0b\x7f\xc3\xa9"), escaped);
+
+        const char* const qualifiers[] = {"YEAR",          "YEAR TO MONTH",  "MONTH",          "DAY",
+                                          "DAY TO HOUR",   "DAY TO MINUTE",  "DAY TO SECOND",  "HOUR",
+                                          "HOUR TO MINUTE", "HOUR TO SECOND", "MINUTE",         "MINUTE TO SECOND",
+                                          "SECOND"};
+        for (talvo_int32 kind = 0; kind <= PS_LITERAL_NULL; ++kind)
+        {
+            const std::string* qualifier = SQLizerIntervalQualifier(static_cast<PSLiteralType>(kind));
+            if ((kind < PS_LITERAL_INTERVAL_YEAR) || (kind > PS_LITERAL_INTERVAL_SECOND))
+            {
+                EXPECT_EQ(nullptr, qualifier) << kind;
+                continue;
+            }
+            ASSERT_NE(nullptr, qualifier) << kind;
+            EXPECT_EQ(qualifiers[kind - PS_LITERAL_INTERVAL_YEAR], *qualifier) << kind;
+        }
+        EXPECT_EQ("\"", SQLizerIdentifierQuote());
     }
 
     TEST_F(SQLizerValueHandlersTest, ATextPastTheBoundIsRefusedBeforeItIsJoined)

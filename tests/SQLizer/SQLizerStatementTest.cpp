@@ -1,0 +1,166 @@
+// Statements other than queries: CREATE TABLE AS, searched DELETE and UPDATE with their SET
+// clauses, and the statement kinds the generic generator refuses.
+
+#include "SQLizerTestSupport.h"
+
+#include "SQLEngine/AETree/Boolean/AEComparison.h"
+#include "SQLEngine/AETree/Relational/AETable.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/DSIExt/DSIExtResultSet.h"
+#include "SQLizer/SQLizerAETreeVisitor.h"
+#include "SQLizer/SQLizerNameManager.h"
+#include "SQLizer/SQLizerQueryScopeManager.h"
+#include "SQLizer/SQLizerStateManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace SQLizerTest;
+using namespace Talvo::SQLizer;
+
+namespace SQLizerStatementTestScope
+{
+namespace
+{
+    /// Writes the nodes around the statements plainly, so that a statement's text shows what its
+    /// own handlers write: a table as [name], a column as its name and the state it is written
+    /// in, a comparison as (left = right), a literal as its text, a query as <query>, a name
+    /// quoted in back quotes.
+    class StatementSQLizer : public FrameSQLizer
+    {
+    public:
+        using FrameSQLizer::FrameSQLizer;
+
+        void HandleTable(AETable* in_node, std::string& out_text) override
+        {
+            Talvo::Support::talvo_wstring name;
+            in_node->GetTable()->GetTableName(name);
+            out_text += "[" + SQLizerText(name) + "]";
+        }
+
+        void HandleColumn(AEColumn* in_node, std::string& out_text) override
+        {
+            Talvo::Support::talvo_wstring name;
+            in_node->GetName(name);
+            out_text += SQLizerText(name) + "@" + std::to_string(GetStateManager()->GetCurrentState());
+        }
+
+        void HandleComparison(AEComparison* in_node, std::string& out_text) override
+        {
+            out_text += "(" + VisitNode(in_node->GetLeftOperand()->GetChild(0)) + " = ";
+            out_text += VisitNode(in_node->GetRightOperand()->GetChild(0)) + ")";
+        }
+
+        void HandleLiteral(AELiteral* in_node, std::string& out_text) override
+        {
+            out_text += SQLizerText(in_node->GetLiteralValue());
+        }
+
+        void HandleDefault(Talvo::SQLEngine::AEDefault*, std::string& out_text) override { out_text += "DEFAULT"; }
+
+        void HandleProject(Talvo::SQLEngine::AEProject*, std::string& out_text) override { out_text += "<query>"; }
+
+        void QuoteIdentifier(std::string& io_name) override { io_name = "`" + io_name + "`"; }
+    };
+
+    class SQLizerStatementTest : public ::testing::Test
+    {
+    protected:
+        SQLizerStatementTest()
+        {
+            m_world.Set("DSI_CONN_CREATE_TABLE", "7");
+            m_world.Set("DSI_CONN_DROP_TABLE", "7");
+            m_world.Set("DSI_CONN_DDL_INDEX", "3");
+        }
+
+        /// The text of in_sql's statement as StatementSQLizer writes it.
+        std::string Written(const std::string& in_sql)
+        {
+            const std::string refusal = m_world.Prepare(in_sql);
+            if (!refusal.empty())
+            {
+                return "build " + refusal;
+            }
+            StatementSQLizer sqlizer(&m_world.m_engine, m_world.m_built.Get(),
+                                     Talvo::Support::AutoPtr<SQLizerAETreeAnalyzer>(new SQLizerAETreeAnalyzer()),
+                                     m_world.m_settings, m_world.m_currentCatalog, true);
+            std::string text;
+            sqlizer.Generate(text);
+            return text;
+        }
+
+        SQLizerWorld m_world;
+    };
+
+    TEST_F(SQLizerStatementTest, DeleteUpdateAndCreateTableAsWriteTheirClauses)
+    {
+        // States: 9 for the conditions of DELETE and UPDATE (bare columns), 10 for SET clauses.
+        struct Case
+        {
+            const char* sql;
+            const char* text;
+        };
+        const Case cases[] = {
+            // Without a condition nothing follows the table.
+            {"DELETE FROM t", "DELETE FROM [t]"},
+            {"DELETE FROM t WHERE a = 1", "DELETE FROM [t] WHERE (a@9 = 1)"},
+            // Two blanks before SET; each later clause after ", ".
+            {"UPDATE t SET a = 1", "UPDATE [t]  SET a@10 = 1"},
+            {"UPDATE t SET a = 1, b = 2 WHERE c = 'x'", "UPDATE [t]  SET a@10 = 1, b@10 = 2 WHERE (c@9 = x)"},
+            {"UPDATE t SET b = a WHERE a = 3", "UPDATE [t]  SET b@10 = a@10 WHERE (a@9 = 3)"},
+            {"UPDATE t SET a = DEFAULT", "UPDATE [t]  SET a@10 = DEFAULT"},
+            // The schema qualifies the new table's name; the catalog is not written.
+            {"CREATE TABLE n AS SELECT a FROM t", "CREATE TABLE `n` AS <query>"},
+            {"CREATE TABLE s.n AS SELECT a FROM t", "CREATE TABLE `s`.`n` AS <query>"},
+            {"CREATE TABLE main.s.n AS SELECT a FROM t", "CREATE TABLE `s`.`n` AS <query>"},
+            {"CREATE TABLE \"x y\" AS SELECT a FROM t", "CREATE TABLE `x y` AS <query>"},
+        };
+        for (const Case& c : cases)
+        {
+            EXPECT_EQ(c.text, Written(c.sql)) << c.sql;
+        }
+    }
+
+    TEST_F(SQLizerStatementTest, StatementsTheGeneratorDoesNotWriteAreRefused)
+    {
+        struct Case
+        {
+            const char* sql;
+            const char* error;
+        };
+        const Case cases[] = {
+            {"CREATE TABLE n (a INTEGER)", "error InvalidOperation SQLizerBase::DefaultHandle"},
+            {"DROP TABLE t", "error InvalidOperation SQLizerBase::DefaultHandle"},
+            {"CREATE INDEX i ON t (a)", "error InvalidOperation SQLizerBase::DefaultHandle"},
+            {"DROP INDEX i ON t", "error InvalidOperation SQLizerBase::DefaultHandle"},
+            // The generic generator writes no INSERT of either form; the driver's does.
+            {"INSERT INTO t (a, b) VALUES (1, 2)", "error InvalidOperation SQLizerBase::DefaultHandle"},
+            {"INSERT INTO u SELECT a, b, a, b FROM t", "error InvalidOperation SQLizerBase::DefaultHandle"},
+            {"INSERT INTO t DEFAULT VALUES", "error InvalidOperation SQLizerBase::DefaultHandle"},
+            // Kinds without a handler at all.
+            {"MERGE INTO t USING u ON t.a = u.a WHEN MATCHED THEN UPDATE SET b = u.x",
+             "error InvalidOperation DefaultVisit"},
+            {"UPSERT t SET a = 1 WHERE a IS NULL", "error InvalidOperation DefaultVisit"},
+        };
+        for (const Case& c : cases)
+        {
+            EXPECT_EQ(c.error, m_world.Sqlize(c.sql)) << c.sql;
+        }
+
+        // The procedure under a call is refused by its own handler too.
+        ASSERT_EQ("", m_world.Prepare("{call p(1, 2)}"));
+        FrameSQLizer& sqlizer = *m_world.m_sqlizer;
+        sqlizer.GetNameManager()->Initialize();
+        sqlizer.GetQueryScopeManager()->Initialize();
+        sqlizer.GetStateManager()->Initialize();
+        AENode* procedure = m_world.m_built->GetChild(0);
+        ASSERT_EQ(AE_NT_RX_PROCEDURE, procedure->GetNodeType());
+        EXPECT_EQ("InvalidOperation SQLizerBase::DefaultHandle",
+                  BuilderRefusal([&] { procedure->AcceptVisitor(*sqlizer.GetVisitor()); }));
+    }
+}
+}
