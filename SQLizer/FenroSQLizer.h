@@ -3,6 +3,7 @@
 // statement texts the backend client sends without a tree.
 
 #include "Fenro/Utils/FenroUtils.h"
+#include "SQLizer/IFenroBackendTableNames.h"
 #include "SQLizer/SQLizerBase.h"
 #include "SQLEngine/Parser/PSTypes.h"
 
@@ -31,15 +32,6 @@ namespace SQLEngine
 
 namespace Fenro
 {
-    /// The one question the generator asks of the metadata cache: the server-side name of a
-    /// table (a driver temporary table has another one there).
-    class IFenroBackendTableNames
-    {
-    public:
-        virtual ~IFenroBackendTableNames() = default;
-        virtual void ConverToBackendTableName(const std::string& in_name, std::string& out_backendName) = 0;
-    };
-
     class FenroSQLizer : public SQLizer::SQLizerBase
     {
     public:

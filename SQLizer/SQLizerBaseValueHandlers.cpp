@@ -58,7 +58,7 @@ using Support::talvo_wstring;
 
 namespace
 {
-    std::string KeywordAndSpace(const talvo_wstring& in_keyword)
+    std::string ValueKeywordAndSpace(const talvo_wstring& in_keyword)
     {
         return SQLizerText(in_keyword) + SQLizerText(PS_SPACE_STR());
     }
@@ -75,20 +75,32 @@ namespace
         return value;
     }
 
-    /// For a column of a derived table, the select-list expression behind it (through a UNION,
-    /// its left-most branch's); null for any other relation.
+    bool IsSetOperationNode(const AENode* in_node)
+    {
+        const AENodeType type = in_node->GetNodeType();
+        return (AE_NT_RX_UNION == type) || (AE_NT_RX_EXCEPT == type) || (AE_NT_RX_INTERSECT == type);
+    }
+
+    /// The value behind output column in_column of in_operation; a set operation's columns are
+    /// those of its left-most branch, whose select list names them.
+    AEValueExpr* OutputColumnValue(AERelationalExpr* in_operation, talvo_uint16 in_column, const char* in_operationName)
+    {
+        while (IsSetOperationNode(in_operation))
+        {
+            in_operation = in_operation->GetAsBinaryRelationalExpr()->GetLeftOperand();
+        }
+        return ValueOfColumn(in_operation->GetColumn(in_column), in_operationName);
+    }
+
+    /// For a column of a derived table, the select-list expression behind it; null for any other
+    /// relation.
     AEValueExpr* DerivedTableExpression(AENamedRelationalExpr* in_relation, talvo_uint16 in_columnNum)
     {
         if ((nullptr == in_relation) || (AE_NT_RX_SUBQUERY != in_relation->GetNodeType()))
         {
             return nullptr;
         }
-        AERelationalExpr* operation = in_relation->GetAsSubQuery()->GetOperand();
-        while (AE_NT_RX_UNION == operation->GetNodeType())
-        {
-            operation = operation->GetAsUnion()->GetLeftOperand();
-        }
-        return ValueOfColumn(operation->GetColumn(in_columnNum), "SQLizerBase::HandleColumn");
+        return OutputColumnValue(in_relation->GetAsSubQuery()->GetOperand(), in_columnNum, "SQLizerBase::HandleColumn");
     }
 
     /// Appends the qualifier of a column and ".": the visible correlation name of its relation,
@@ -133,9 +145,9 @@ namespace
     /// "WHEN", the condition or comparison value, "THEN" and the result.
     void WriteWhenClause(const std::string& in_when, const std::string& in_then, std::string& out_text)
     {
-        out_text = KeywordAndSpace(PS_WHEN_STR());
+        out_text = ValueKeywordAndSpace(PS_WHEN_STR());
         SQLizerAppendText(out_text, in_when);
-        SQLizerAppendText(out_text, SQLizerText(PS_SPACE_STR()) + KeywordAndSpace(PS_THEN_STR()));
+        SQLizerAppendText(out_text, SQLizerText(PS_SPACE_STR()) + ValueKeywordAndSpace(PS_THEN_STR()));
         SQLizerAppendText(out_text, in_then);
     }
 
@@ -144,7 +156,7 @@ namespace
     {
         if (nullptr != in_else)
         {
-            SQLizerAppendText(io_text, SQLizerText(PS_SPACE_STR()) + KeywordAndSpace(PS_ELSE_STR()));
+            SQLizerAppendText(io_text, SQLizerText(PS_SPACE_STR()) + ValueKeywordAndSpace(PS_ELSE_STR()));
             SQLizerAppendText(io_text, *in_else);
         }
         SQLizerAppendText(io_text, SQLizerText(PS_SPACE_STR()) + SQLizerText(PS_END_STR()));
@@ -179,12 +191,6 @@ namespace
     bool IsArithmeticNode(const AENode* in_node)
     {
         return in_node->IsValueExpr() && in_node->GetAsValueExpr()->IsBinaryValueExpr();
-    }
-
-    bool IsSetOperationNode(const AENode* in_node)
-    {
-        const AENodeType type = in_node->GetNodeType();
-        return (AE_NT_RX_UNION == type) || (AE_NT_RX_EXCEPT == type) || (AE_NT_RX_INTERSECT == type);
     }
 
     /// Stands for a chain link's own operand while the link is written ahead. Generated text
@@ -303,12 +309,12 @@ namespace
         return keyword;
     }
 
-    using Keyword = const talvo_wstring& (*)();
+    using ValueKeyword = const talvo_wstring& (*)();
 
     /// The keyword at in_code of in_keywords; a code outside it raises InvalidOperation naming
     /// in_operation.
     template <size_t N>
-    std::string KeywordAt(const Keyword (&in_keywords)[N], talvo_int32 in_code, const char* in_operation)
+    std::string ValueKeywordAt(const ValueKeyword (&in_keywords)[N], talvo_int32 in_code, const char* in_operation)
     {
         if ((in_code < 0) || (static_cast<size_t>(in_code) >= N) || (nullptr == in_keywords[in_code]))
         {
@@ -318,19 +324,19 @@ namespace
     }
 
     // By SEComparisonType.
-    const Keyword COMPARISON_OPERATORS[] = {PS_EQUALS_STR,      PS_NOTEQUALS_STR, PS_GREATERTHAN_STR,
+    const ValueKeyword COMPARISON_OPERATORS[] = {PS_EQUALS_STR,      PS_NOTEQUALS_STR, PS_GREATERTHAN_STR,
                                             PS_GREATERTHANOREQUALS_STR, PS_LESSTHAN_STR,  PS_LESSTHANOREQUALS_STR};
 
     // By AEJoinType.
-    const Keyword JOIN_OPERATORS[] = {PS_INNERJOIN_STR, PS_LEFTOUTERJOIN_STR, PS_RIGHTOUTERJOIN_STR,
+    const ValueKeyword JOIN_OPERATORS[] = {PS_INNERJOIN_STR, PS_LEFTOUTERJOIN_STR, PS_RIGHTOUTERJOIN_STR,
                                       PS_FULLOUTERJOIN_STR};
 
     // By SEAggrFunctionID; the generic generator writes no other aggregate.
-    const Keyword AGGREGATE_NAMES[] = {PS_AVG_STR, PS_COUNT_STR, nullptr, PS_MAX_STR, PS_MIN_STR,
+    const ValueKeyword AGGREGATE_NAMES[] = {PS_AVG_STR, PS_COUNT_STR, nullptr, PS_MAX_STR, PS_MIN_STR,
                                        nullptr,    nullptr,      PS_SUM_STR};
 
     // By SESetQuantifier.
-    const Keyword SET_QUANTIFIERS[] = {PS_ALL_STR, PS_DISTINCT_STR};
+    const ValueKeyword SET_QUANTIFIERS[] = {PS_ALL_STR, PS_DISTINCT_STR};
 
     bool IsCaseNode(const AENode* in_node)
     {
@@ -503,7 +509,7 @@ void SQLizerBase::HandleBooleanValueExpr(AEBooleanValueExpr* in_node, std::strin
 
 void SQLizerBase::HandleAggrFunction(AEAggrFunction* in_node, std::string& out_text)
 {
-    std::string text = KeywordAt(AGGREGATE_NAMES, in_node->GetFunctionID(), "SQLizerBase::HandleAggrFunction");
+    std::string text = ValueKeywordAt(AGGREGATE_NAMES, in_node->GetFunctionID(), "SQLizerBase::HandleAggrFunction");
     text += SQLizerText(PS_LPAREN_STR());
     GenerateSetQuantifier(in_node->GetSetQuantifier(), text);
     SQLizerAppendText(text, VisitNode(in_node->GetOperand()));
@@ -555,7 +561,7 @@ void SQLizerBase::HandleSearchedCase(AESearchedCase* in_node, std::string& out_t
         return;
     }
 
-    text = KeywordAndSpace(PS_CASE_STR());
+    text = ValueKeywordAndSpace(PS_CASE_STR());
     if (results.empty())
     {
         SQLizerAppendText(text, VisitNode(clauses));
@@ -585,7 +591,7 @@ void SQLizerBase::HandleSearchedCase(AESearchedCase* in_node, std::string& out_t
 
 void SQLizerBase::HandleSimpleCase(AESimpleCase* in_node, std::string& out_text)
 {
-    std::string text = KeywordAndSpace(PS_CASE_STR());
+    std::string text = ValueKeywordAndSpace(PS_CASE_STR());
     SQLizerAppendText(text, VisitNode(in_node->GetChild(0)) + SQLizerText(PS_SPACE_STR()));
     SQLizerAppendText(text, VisitNode(in_node->GetChild(1)));
     AENode* elseNode = (3 == in_node->GetChildCount()) ? in_node->GetChild(2) : nullptr;
@@ -638,14 +644,13 @@ void SQLizerBase::HandleSort(AESort* in_node, std::string& out_text)
     {
         if (0 == i)
         {
-            out_text += SQLizerText(PS_SPACE_STR()) + KeywordAndSpace(PS_ORDERBY_STR());
+            out_text += SQLizerText(PS_SPACE_STR()) + ValueKeywordAndSpace(PS_ORDERBY_STR());
         }
         else
         {
             out_text += SQLizerText(PS_COMMA_STR()) + SQLizerText(PS_SPACE_STR());
         }
-        SQLizerAppendText(out_text,
-                          VisitNode(ValueOfColumn(operand->GetColumn(specs[i].m_column), "SQLizerBase::HandleSort")));
+        SQLizerAppendText(out_text, VisitNode(OutputColumnValue(operand, specs[i].m_column, "SQLizerBase::HandleSort")));
         out_text += SQLizerText(PS_SPACE_STR()) + SQLizerText(specs[i].m_isAscending ? PS_ASC_STR() : PS_DESC_STR());
     }
     out_text += SQLizerText(PS_SPACE_STR());
@@ -689,7 +694,7 @@ void SQLizerBase::GenerateUnaryExpr(AENode* in_operand, const std::string& in_op
 
 void SQLizerBase::GenerateSetQuantifier(SESetQuantifier in_quantifier, std::string& out_text)
 {
-    out_text += KeywordAt(SET_QUANTIFIERS, in_quantifier, "SQLizerBase::GenerateSetQuantifier") +
+    out_text += ValueKeywordAt(SET_QUANTIFIERS, in_quantifier, "SQLizerBase::GenerateSetQuantifier") +
                 SQLizerText(PS_SPACE_STR());
 }
 
@@ -704,10 +709,10 @@ void SQLizerBase::GenerateRowLimit(AEValueExpr* in_limit, std::string& out_text)
 void SQLizerBase::GenerateTopInternal(AEValueExpr* in_limit, AEQueryOperation* in_operation, bool in_isPercent,
                                       bool in_isDistinct, std::string& out_text)
 {
-    out_text += KeywordAndSpace(PS_SELECT_STR());
+    out_text += ValueKeywordAndSpace(PS_SELECT_STR());
     if (in_isDistinct)
     {
-        out_text += KeywordAndSpace(PS_DISTINCT_STR());
+        out_text += ValueKeywordAndSpace(PS_DISTINCT_STR());
     }
     GenerateTopInternal2(in_limit, in_operation, in_isPercent, out_text);
 }
@@ -715,11 +720,11 @@ void SQLizerBase::GenerateTopInternal(AEValueExpr* in_limit, AEQueryOperation* i
 void SQLizerBase::GenerateTopInternal2(AEValueExpr* in_limit, AEQueryOperation* in_operation, bool in_isPercent,
                                        std::string& out_text)
 {
-    out_text += KeywordAndSpace(PS_TOP_STR());
+    out_text += ValueKeywordAndSpace(PS_TOP_STR());
     GenerateRowLimit(in_limit, out_text);
     if (in_isPercent)
     {
-        out_text += KeywordAndSpace(PS_PERCENT_STR());
+        out_text += ValueKeywordAndSpace(PS_PERCENT_STR());
     }
     GenerateTopQueryOperation(in_operation, out_text);
 }
@@ -805,12 +810,12 @@ void SQLizerBase::GenerateSetOperation(AESetOperation* in_node, std::string& out
 
 void SQLizerBase::GenerateComparisonOperator(SEComparisonType in_type, std::string& out_text)
 {
-    out_text = KeywordAt(COMPARISON_OPERATORS, in_type, "SQLizerBase::GenerateComparisonOperator");
+    out_text = ValueKeywordAt(COMPARISON_OPERATORS, in_type, "SQLizerBase::GenerateComparisonOperator");
 }
 
 void SQLizerBase::GenerateJoinOperator(AEJoinType in_type, std::string& out_text)
 {
-    out_text = KeywordAt(JOIN_OPERATORS, in_type, "SQLizerBase::GenerateJoinOperator");
+    out_text = ValueKeywordAt(JOIN_OPERATORS, in_type, "SQLizerBase::GenerateJoinOperator");
 }
 
 void SQLizerBase::QuoteIdentifier(std::string& io_name)

@@ -242,7 +242,11 @@ void SQLizerQueryScopeManager::EndVisit(AENode* in_node)
     }
     m_currentScope->SetFirstNodeVisited(nullptr);
     m_states->LeaveCurrentState();
-    if (!m_currentScope->HasProjection())
+    // A synthetic scope without projection entered its FROM state too; the root scope leaves the
+    // state Initialize began with. Any other scope pushed its own state alone: a second pop would
+    // take the state of the handler that visited the scope (a VALUES list in FROM).
+    if (!m_currentScope->HasProjection() &&
+        (m_currentScope->IsSyntheticQueryScope() || (nullptr == m_currentScope->GetParent())))
     {
         m_states->LeaveCurrentState();
     }

@@ -169,6 +169,14 @@ std::string Statement(const std::string& in_sql, const Server& in_server = SPARK
     return world.Translate(in_sql);
 }
 
+TEST(FenroSQLizerDialectTest, ClashNamesHoldingTheApplicationsTextAreBackQuoted)
+{
+    EXPECT_EQ("SELECT C_735f74.`a` AS C_786079, C_735f74.`b` AS `x``y_0`  FROM `s`.`t`  C_735f74 ",
+              Statement("SELECT a AS \"x`y\", b AS \"x`y\" FROM t"));
+    EXPECT_EQ("SELECT C_735f74.`a` AS C_317374, C_735f74.`b` AS `1st_0`  FROM `s`.`t`  C_735f74 ",
+              Statement("SELECT a AS \"1st\", b AS \"1st\" FROM t"));
+}
+
 /// The SET clause's literal as an UPDATE writes it into its column.
 std::string SetValue(const std::string& in_sql, bool in_isInSetClauseList = true)
 {
@@ -228,9 +236,12 @@ TEST(FenroSQLizerDialectTest, TheApplicationsStarStaysOverOnePlainTable)
 {
     EXPECT_EQ("SELECT * FROM `s`.`t`  C_735f74 ", Statement("SELECT * FROM t"));
     EXPECT_EQ("SELECT * FROM `s`.`t`  C_735f74 ", Statement("select * from T"));
-    // Every other select list is written out.
-    for (const char* sql : {"SELECT DISTINCT * FROM t", "SELECT *, a FROM t", "SELECT * FROM t, u",
-                            "SELECT a FROM t", "SELECT * FROM t CROSS JOIN u", "SELECT * FROM (SELECT a FROM t) q"})
+    EXPECT_EQ("SELECT * FROM `s`.`t`  C_735f74 WHERE (C_735f74.`a` = 1)  ", Statement("SELECT * FROM t WHERE a = 1"));
+    // Every other select list is written out; under ORDER BY, which names the select list's
+    // aliases, too.
+    for (const char* sql : {"SELECT DISTINCT * FROM t", "SELECT *, a FROM t", "SELECT * FROM t, u", "SELECT a FROM t",
+                            "SELECT * FROM t CROSS JOIN u", "SELECT * FROM (SELECT a FROM t) q",
+                            "SELECT * FROM t ORDER BY a"})
     {
         const std::string text = Statement(sql);
         EXPECT_FALSE(HasText(text, "SELECT * ")) << sql << ": " << text;

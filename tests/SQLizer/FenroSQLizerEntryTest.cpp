@@ -165,6 +165,22 @@ TEST(FenroSQLizerEntryTest, EveryRunWritesTheSameText)
     }
 }
 
+TEST(FenroSQLizerEntryTest, EveryParameterSetOfAUnionKeepsItsDistinct)
+{
+    FenroWorld world;
+    world.m_settings.m_hiveMajorVersion = 1;
+    world.m_settings.m_hiveMinorVersion = 1;
+    ASSERT_EQ("", world.PrepareFenro("SELECT a FROM t UNION SELECT x FROM u WHERE x = ?"));
+    for (const talvo_int32 value : {5, 6})
+    {
+        world.SetValues({FixtureParameter::Of(SQL_INTEGER, value)});
+        EXPECT_EQ(" SELECT DISTINCT  C_53.C_0 C_0  FROM  (SELECT C_735f74.`a` AS C_0  FROM `s`.`t`  C_735f74  UNION ALL "
+                  "SELECT C_735f75.`x` AS C_0  FROM `s`.`u`  C_735f75 WHERE (C_735f75.`x` = " +
+                      std::to_string(value) + ")     )C_53",
+                  world.GenerateFenro());
+    }
+}
+
 TEST(FenroSQLizerEntryTest, TheLogShowsMarkersUnlessParameterValuesMayBeLogged)
 {
     for (const bool isLogParameters : {false, true})

@@ -3,7 +3,6 @@
 // statement prefix, a logger, parameter values and the settings of the case.
 
 #include "SQLizerTestSupport.h"
-#include "SQLizerValueTestSupport.h"
 #include "common/RecordingLogger.h"
 
 #include "DSI/Core/IParameterSource.h"
@@ -117,12 +116,6 @@ namespace SQLizerTest
         Talvo::Support::talvo_wstring m_name;
     };
 
-    /// The value handlers' tests' account of what a write gave.
-    struct OutcomeOfValueTests : SQLizerValueTest::ValueHandlerTest
-    {
-        using SQLizerValueTest::ValueHandlerTest::Outcome;
-    };
-
     /// A statement of the fixture's catalog written by the driver's generator.
     class FenroWorld : public SQLizerWorld
     {
@@ -155,7 +148,14 @@ namespace SQLizerTest
         /// What in_write gives, or "error", the key and, for an InvalidOperation, the operation.
         static std::string Outcome(const std::function<std::string()>& in_write)
         {
-            return OutcomeOfValueTests::Outcome(in_write);
+            try
+            {
+                return in_write();
+            }
+            catch (const Talvo::Support::ErrorException& e)
+            {
+                return GenerationError(e);
+            }
         }
 
         /// The prepared statement's text with the current parameter set, or the error.

@@ -258,6 +258,26 @@ namespace
         }
     };
 
+    TEST_F(SQLizerFrameTest, AScopeWithoutProjectionLeavesTheStatesOfItsVisitorAlone)
+    {
+        EnterQuery("SELECT * FROM (VALUES (1, 2), (3, 4)) AS v (p, q)");
+        AENode* values = First(AE_NT_RX_UNION);
+        ASSERT_NE(nullptr, values);
+        ASSERT_FALSE(Scopes()->GetQueryScope(values)->HasProjection());
+        const size_t depth = States()->GetDepth();
+        States()->EnterState(SQLIZER_STATE_TABLE_REFERENCE_LIST);
+        Scopes()->StartVisit(values);
+        EXPECT_EQ(depth + 2, States()->GetDepth());
+        Scopes()->EndVisit(values);
+        EXPECT_EQ(depth + 1, States()->GetDepth());
+        EXPECT_EQ(SQLIZER_STATE_TABLE_REFERENCE_LIST, States()->GetCurrentState());
+
+        // Generated whole, the derived table keeps its correlation name and the stack ends empty.
+        const std::string text = m_world.Sqlize("SELECT * FROM (VALUES (1, 2), (3, 4)) AS v (p, q)");
+        EXPECT_NE(std::string::npos, text.find("C_76")) << text;
+        EXPECT_EQ(0u, States()->GetDepth());
+    }
+
     TEST_F(SQLizerFrameTest, KindsWithoutAHandlerAreRefusedAndCastsReachTheScalarFunctionHandler)
     {
         EnterQuery("SELECT * FROM t PIVOT (SUM(b) FOR c IN ('p1', 'p2')) v");

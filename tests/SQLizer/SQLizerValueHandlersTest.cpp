@@ -175,6 +175,34 @@ namespace SQLizerValueHandlersTestScope
         EXPECT_EQ("1.5E3", Item("SELECT 1.5E3 FROM t"));
     }
 
+    // Whole statements through Generate: the values in their clauses, with the frame's and the
+    // relational and boolean handlers' texts around them.
+    TEST_F(SQLizerValueHandlersTest, ValuesInWholeStatements)
+    {
+        const ItemCase cases[] = {
+            {"SELECT a, b FROM t ORDER BY a, b DESC",
+             R"(SELECT C_735f74."a" AS C_43, C_735f74."b" AS C_0  FROM "s"."t"  C_735f74  ORDER BY C_43 ASC, C_0 DESC )"},
+            {"SELECT a FROM t WHERE a IN (1, ?)",
+             R"(SELECT C_735f74."a" AS C_43  FROM "s"."t"  C_735f74 WHERE C_735f74."a" IN (1, ?)  )"},
+            {"SELECT COALESCE(a, b) FROM t",
+             R"(SELECT COALESCE(C_735f74."a", C_735f74."b") AS C_455850525f31  FROM "s"."t"  C_735f74 )"},
+            {"SELECT CASE WHEN NOT (a IS NULL) THEN b END FROM t",
+             R"(SELECT CASE WHEN (C_735f74."a" IS NOT NULL ) THEN C_735f74."b" END AS C_455850525f31  FROM "s"."t"  C_735f74 )"},
+            {"SELECT a FROM t WHERE c = 'it''s' AND p > -1.5",
+             R"(SELECT C_735f74."a" AS C_43  FROM "s"."t"  C_735f74 WHERE ((C_735f74."c" = 'it\'s') AND (C_735f74."p" > (- 1.5)))  )"},
+            // The keys of a sorted set operation are its left-most branch's select-list items,
+            // written by the alias their branches share.
+            {"SELECT a FROM t UNION SELECT x FROM u ORDER BY 1",
+             R"(SELECT C_735f74."a" AS C_0  FROM "s"."t"  C_735f74  UNION SELECT C_735f75."x" AS C_0  FROM "s"."u"  C_735f75   ORDER BY C_0 ASC )"},
+            {"SELECT a FROM t WHERE b = (SELECT MAX(x) FROM u)",
+             R"(SELECT C_735f74."a" AS C_43  FROM "s"."t"  C_735f74 WHERE (C_735f74."b" = (SELECT MAX(ALL C_735f75."x") AS C_455850525f31  FROM "s"."u"  C_735f75  ) )  )"},
+        };
+        for (const ItemCase& c : cases)
+        {
+            EXPECT_EQ(c.text, m_world.Sqlize(c.sql)) << c.sql;
+        }
+    }
+
     TEST_F(SQLizerValueHandlersTest, TheGenericPropertiesQualifyAColumnBySchemaAndTable)
     {
         m_world.m_isDriverProperties = false;
@@ -192,6 +220,7 @@ namespace SQLizerValueHandlersTestScope
         const ItemCase cases[] = {
             {"SELECT q.a FROM (SELECT a FROM t) AS q", "\"a\""},
             {"SELECT q.a FROM (SELECT a FROM t UNION SELECT x FROM u) AS q", "\"a\""},
+            {"SELECT q.a FROM (SELECT a FROM t EXCEPT SELECT x FROM u INTERSECT SELECT y FROM u) AS q", "\"a\""},
             // A rename has an alias of its own: the outer column is written by it.
             {"SELECT q.e FROM (SELECT a + 1 AS e FROM t) AS q", "C_65"},
         };
