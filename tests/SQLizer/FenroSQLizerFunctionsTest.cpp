@@ -90,14 +90,12 @@ std::string Outcome(const std::function<std::string()>& in_write)
     }
     catch (const Talvo::Support::ErrorException& e)
     {
-        std::string error = "error " + TextOf(e.GetMessageKeyOrText());
-        const bool isInvalidOperation = nullptr != dynamic_cast<const SEInvalidOperationException*>(&e);
-        for (const auto& param : e.GetMessageParams())
+        std::string error = GenerationError(e);
+        if (nullptr == dynamic_cast<const SEInvalidOperationException*>(&e))
         {
-            error += " " + TextOf(param.GetText());
-            if (isInvalidOperation)
+            for (const auto& param : e.GetMessageParams())
             {
-                break;
+                error += " " + TextOf(param.GetText());
             }
         }
         return error;
@@ -448,5 +446,31 @@ TEST(FenroSQLizerFunctionsTest, NestedFormsThatRepeatTheirArgumentsStopAtTheBoun
             << c.name << ": " << text.substr(0, 200) << " after "
             << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
     }
+}
+
+TEST(FenroSQLizerFunctionsTest, NestedFormsAsDeepAsTheBuildersAcceptAreWrittenOnASmallStack)
+{
+    // The deepest nesting the builders accept on a 1 MiB stack, then its text there.
+    int levels = 0;
+    std::string written;
+    for (int depth = 1; depth < 200; ++depth)
+    {
+        const std::string sql =
+            "SELECT " + Nested("{fn LEFT({fn CHAR(", "a", ")}, 1)}", depth) + ", {fn MOD(a, b)} FROM t";
+        FenroWorld world;
+        Use(world, SPARK16, NONE, 0);
+        std::string text;
+        TalvoTest::OnSmallStack([&] { text = world.Translate(sql); });
+        if (0 == text.rfind("build ", 0))
+        {
+            EXPECT_TRUE(HasText(text, "StatementNestedTooDeeply")) << text;
+            break;
+        }
+        levels = depth;
+        written = text;
+    }
+    EXPECT_LT(10, levels);
+    EXPECT_EQ(0u, written.rfind("SELECT " + Nested("SUBSTRING(CAST(UNHEX(HEX(CAST(", "", "", levels), 0))
+        << levels << " levels: " << written.substr(0, 200);
 }
 }
