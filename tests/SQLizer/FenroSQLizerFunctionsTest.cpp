@@ -321,6 +321,52 @@ TEST(FenroSQLizerFunctionsTest, WholeStatementsTakeTheForms)
               world.Translate("SELECT a FROM t WHERE {fn TIMESTAMPDIFF(SQL_TSI_FRAC_SECOND, d, ts)} > 1"));
 }
 
+TEST(FenroSQLizerFunctionsTest, OperationsRecordTheirEntranceAtTraceLevel)
+{
+    const struct
+    {
+        const char* call;
+        Server server;
+        std::vector<std::string> operations;
+    } cases[] = {
+        {"{fn TIMESTAMPADD(SQL_TSI_HOUR, 2, ts)}", SPARK24,
+         {"HandleScalarFn", "HandleTimestampAdd", "GenerateLegacyTimestampAdd"}},
+        {"{fn TIMESTAMPADD(SQL_TSI_HOUR, 2, ts)}", SPARK31,
+         {"HandleScalarFn", "HandleTimestampAdd", "GenerateMakeIntervalFunction"}},
+        {"{fn TIMESTAMPDIFF(SQL_TSI_DAY, d, ts)}", SPARK31,
+         {"HandleScalarFn", "HandleTimestampDiff", "GenerateLegacyTimestampDiff"}},
+        {"{fn TIMESTAMPDIFF(SQL_TSI_YEAR, d, ts)}", SPARK31,
+         {"HandleScalarFn", "HandleTimestampDiff", "GenerateMonthsBetween"}},
+        {"{fn RIGHT({fn WEEK(d)}, 1)}", SPARK16, {"HandleScalarFn", "HandleRight", "HandleScalarFn", "HandleWeek"}},
+        {"CAST(a AS VARCHAR(3))", SPARK16, {"HandleScalarFn", "HandleCast"}},
+    };
+    for (const auto& c : cases)
+    {
+        // The generator logs until it is destroyed: the logger outlives the world.
+        TalvoTest::RecordingLogger logger(Talvo::Support::LOG_TRACE);
+        FenroWorld world;
+        Use(world, c.server, NONE, 0);
+        world.m_logger = &logger;
+        const std::string text = Item(world, c.call);
+        EXPECT_EQ(std::string::npos, text.find("error")) << text;
+        std::vector<std::string> entered;
+        for (const std::string& record : logger.GetRecords())
+        {
+            for (const char* name : {"HandleScalarFn", "HandleTimestampAdd", "HandleTimestampDiff", "HandleRight",
+                                     "HandleWeek", "HandleCast", "GenerateLegacyTimestampAdd",
+                                     "GenerateMakeIntervalFunction", "GenerateLegacyTimestampDiff",
+                                     "GenerateMonthsBetween"})
+            {
+                if (record == std::string("TRACE Talvo::Gravlin::GVSQLizer::") + name + ": +++++ enter +++++")
+                {
+                    entered.push_back(name);
+                }
+            }
+        }
+        EXPECT_EQ(c.operations, entered) << c.call;
+    }
+}
+
 /// A call built by hand, so that its argument list may be shorter than the function's: the
 /// first in_arguments literals of SELECT 1, 2, 3 FROM t.
 class HandBuiltCallTest : public ::testing::Test
