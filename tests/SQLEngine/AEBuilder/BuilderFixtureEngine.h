@@ -118,6 +118,14 @@ namespace RelationalTest
             }
         }
 
+        /// Adds a table; copies that shared this catalog keep theirs as it was.
+        void push_back(FixtureTable in_table)
+        {
+            m_index = std::make_shared<Index>(*m_index);
+            m_index->byName.emplace(Upper(in_table.description.table), m_index->tables.size());
+            m_index->tables.push_back(std::move(in_table));
+        }
+
         /// The table named in_upperName, or null.
         const FixtureTable* Find(const std::string& in_upperName) const
         {
