@@ -323,6 +323,29 @@ TEST(FenroSQLizerDialectTest, JoinTypesOutsideTheFourAreRefused)
 
 namespace FenroSQLizerDialectTestScope
 {
+TEST(FenroSQLizerDialectTest, LongJoinConditionsAreReadOnASmallStack)
+{
+    // The analyzer reads a join condition from a work list: equalities as many as the builders
+    // take keep their ON, one comparison of another kind at the end moves them all to WHERE.
+    for (const char* last : {"t.b = u.y", "t.b < u.y"})
+    {
+        std::string sql = "SELECT t.a FROM t JOIN u ON t.a = u.x";
+        for (int i = 0; i < 3000; ++i)
+        {
+            sql += " AND t.a = u.x";
+        }
+        sql += std::string(" AND ") + last;
+        std::string text;
+        TalvoTest::OnSmallStack([&] {
+            FenroWorld world;
+            text = world.Translate(sql);
+        });
+        const bool isEquality = HasText(last, "=");
+        EXPECT_EQ(isEquality, HasText(text, " ON (")) << text.substr(0, 200);
+        EXPECT_EQ(!isEquality, HasText(text, " WHERE (")) << text.substr(0, 200);
+    }
+}
+
 TEST(FenroSQLizerDialectTest, LongConcatenationsOnASmallStack)
 {
     // Strings joined by + are CONCAT calls nested in each other: on a 1 MiB stack a long chain
