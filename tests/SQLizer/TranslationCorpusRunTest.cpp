@@ -6,6 +6,8 @@
 #include "FenroSQLizerTestSupport.h"
 #include "TranslationCorpus.h"
 
+#include "DSI/Core/IParameterSet.h"
+#include "DSI/Core/IParameterSetIter.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
@@ -27,28 +29,14 @@ namespace TranslationCorpusRunTestScope
 {
 using Parameter = std::shared_ptr<FixtureParameter>;
 
-/// The cases that do not pass yet, each with its reason: INSERT, whose translation is not built
-/// yet, and the disagreements settled against the code or the fixture, until they are mended.
+/// The cases that do not pass yet, each with its reason: the disagreements settled against the
+/// code or the fixture, until they are mended.
 const std::map<std::string, std::string>& Pending()
 {
-    static const std::string INSERT = "INSERT is not translated yet";
     static const std::string NO_SCHEMA =
         "the fixture's column metadata has no schema name, so a column without a correlation name is "
         "qualified by its table alone";
     static const std::map<std::string, std::string> PENDING = {
-        {"INSERT SELECT", INSERT},
-        {"INSERT VALUES of literals", INSERT},
-        {"INSERT VALUES of literals as a SELECT", INSERT},
-        {"INSERT VALUES of two rows", INSERT},
-        {"INSERT VALUES of two rows as a SELECT", INSERT},
-        {"INSERT VALUES into a reordered subset of the columns", INSERT},
-        {"INSERT VALUES of a date and a timestamp", INSERT},
-        {"INSERT VALUES over parameter sets is one statement", INSERT},
-        {"INSERT VALUES of two rows over three parameter sets", INSERT},
-        {"INSERT VALUES over parameter sets as a SELECT", INSERT},
-        {"INSERT SELECT: the column list is written", INSERT},
-        {"BIT literals: a literal in an INSERT row", INSERT},
-        {"SELECT-form alias: it begins with a letter", INSERT},
         {"CREATE TABLE AS SELECT", NO_SCHEMA},
         {"bare names: the alias taken from the column metadata is back-quoted",
          NO_SCHEMA + "; and the alias taken from the column metadata is written bare when it is plain"},
@@ -150,6 +138,36 @@ Parameter ToParameter(const CorpusParameter& in_value)
     }
 }
 
+/// Every parameter set of one execution, in order.
+class FixtureParameterSets : public Talvo::DSI::IParameterSetIter, public Talvo::DSI::IParameterSet
+{
+public:
+    explicit FixtureParameterSets(std::vector<std::vector<Parameter>> in_sets) : m_sets(std::move(in_sets)) {}
+
+    bool Next() override { return ++m_current <= m_sets.size(); }
+    Talvo::DSI::IParameterSet* GetParameterSet() override { return this; }
+    talvo_uint64 GetParameterSetIndex() override { return m_current; }
+    talvo_uint64 GetParameterSetCount() override { return m_sets.size(); }
+    bool IsEmpty() override { return m_sets.empty() || m_sets.front().empty(); }
+
+    void GetParamSources(std::vector<Talvo::DSI::IParameterSource*>& io_sources) override
+    {
+        io_sources.clear();
+        for (const Parameter& value : m_sets.at(m_current - 1))
+        {
+            io_sources.push_back(value.get());
+        }
+    }
+    talvo_uint16 GetTotalNumParams() override
+    {
+        return m_sets.empty() ? 0 : static_cast<talvo_uint16>(m_sets.front().size());
+    }
+
+private:
+    std::vector<std::vector<Parameter>> m_sets;
+    size_t m_current = 0;
+};
+
 /// "error KEY" of a refusal, from the build's or the generator's error text.
 std::string ErrorKey(const std::string& in_outcome)
 {
@@ -177,8 +195,36 @@ std::vector<std::string> RunCase(const TranslationCase& in_case, std::string& ou
         const std::string text = world.GenerateFenro();
         return (0 == text.compare(0, 6, "error ")) ? ErrorKey(text) : text;
     };
+    std::vector<std::vector<Parameter>> sets;
+    for (const auto& set : in_case.m_parameterSets)
+    {
+        sets.emplace_back();
+        for (const CorpusParameter& value : set)
+        {
+            sets.back().push_back(ToParameter(value));
+        }
+    }
+    if (world.m_fenro->IsInsertValues())
+    {
+        // The rows of every set in one statement.
+        const auto insert = [&world, &sets]() {
+            FixtureParameterSets iterator(sets);
+            const std::string text = FenroWorld::Outcome([&] {
+                std::string out;
+                world.m_fenro->GenerateInsertValues(sets.empty() ? nullptr : &iterator, out, nullptr);
+                return out;
+            });
+            return (0 == text.compare(0, 6, "error ")) ? ErrorKey(text) : text;
+        };
+        const std::string text = insert();
+        if (insert() != text)
+        {
+            out_unstable = "a second INSERT ... VALUES writes another text";
+        }
+        return {text};
+    }
     std::vector<std::string> texts;
-    if (in_case.m_parameterSets.empty())
+    if (sets.empty())
     {
         texts.push_back(outcome());
         if (outcome() != texts.back())
@@ -187,13 +233,8 @@ std::vector<std::string> RunCase(const TranslationCase& in_case, std::string& ou
         }
         return texts;
     }
-    for (const auto& set : in_case.m_parameterSets)
+    for (const std::vector<Parameter>& values : sets)
     {
-        std::vector<Parameter> values;
-        for (const CorpusParameter& value : set)
-        {
-            values.push_back(ToParameter(value));
-        }
         world.SetValues(values);
         texts.push_back(outcome());
         if (outcome() != texts.back())
