@@ -17,6 +17,7 @@ namespace Talvo
 namespace DSI
 {
     class IParameterSource;
+    class IParameterSetIter;
 }
 
 namespace Support
@@ -26,6 +27,7 @@ namespace Support
 
 namespace SQLEngine
 {
+    class AEInsertionTable;
     class PSParseNode;
     class PSRootParseNode;
 }
@@ -199,6 +201,37 @@ namespace Fenro
         /// before any is visited.
         std::vector<std::string> GenerateArgumentTexts(SQLEngine::AEScalarFn* in_node, size_t in_count,
                                                        const char* in_operation);
+
+        // INSERT statements: a query under the named columns, or the VALUES rows of every
+        // parameter set of one execution as one statement.
+    public:
+        /// INSERT INTO TABLE, the target table, its named columns and the query; a VALUES list is
+        /// written by GenerateInsertValues without parameter sets.
+        void HandleInsert(SQLEngine::AEInsert* in_node, std::string& out_text) override;
+
+        /// Appends the INSERT ... VALUES statement in_statement (the root when null) with the rows
+        /// of every set of in_sets (may be null), all in one VALUES list, or with
+        /// SupportsInsertValues off, one SELECT per row joined by UNION ALL in a derived table.
+        /// Rows are written in the table's column order, NULL for each column not named.
+        void GenerateInsertValues(DSI::IParameterSetIter* in_sets, std::string& out_text,
+                                  SQLEngine::AENode* in_statement);
+
+        /// Appends the rows of in_table after the rows already written (io_isFirst false).
+        void GenerateInsertionTableRows(SQLEngine::AEInsertionTable* in_table, bool& io_isFirst,
+                                        const std::vector<unsigned long>* in_columnOrder,
+                                        std::vector<const std::string*>& io_slots,
+                                        std::vector<std::string>& io_rowTexts, std::string& out_text);
+
+        /// Appends the texts of io_slots, one per table column, after pointing the slots that
+        /// in_columnOrder names (slot i without an order) at the texts of in_row's values. A row
+        /// with more or fewer values than there are columns raises SEInvalidOperationException.
+        void GenerateInsertionTableRow(SQLEngine::AEValueList* in_row, const std::vector<unsigned long>* in_columnOrder,
+                                       std::vector<const std::string*>& io_slots,
+                                       std::vector<std::string>& io_rowTexts, std::string& out_text);
+
+    private:
+        /// GenerateInsertValues within a generation already under way.
+        void WriteInsertValues(DSI::IParameterSetIter* in_sets, std::string& out_text, SQLEngine::AENode* in_statement);
     };
 }
 }

@@ -1,0 +1,293 @@
+// INSERT statements written by the driver's generator: INSERT ... VALUES over all parameter sets
+// as one statement, in the VALUES and in the SELECT ... UNION ALL form, and INSERT ... SELECT
+// under its column list. Table u is (a, x, y, k), all INTEGER, in schema s.
+
+#include "FenroSQLizerTestSupport.h"
+
+#include "DSI/Core/IParameterSet.h"
+#include "DSI/Core/IParameterSetIter.h"
+#include "SQLEngine/AETree/Statement/AEInsert.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
+
+#include <gtest/gtest.h>
+#include <sqlext.h>
+
+using namespace SQLizerTest;
+
+namespace FenroSQLizerInsertValuesTestScope
+{
+using Parameter = std::shared_ptr<FixtureParameter>;
+using Talvo::DSI::IParameterSource;
+
+Parameter Int(talvo_int32 in_value)
+{
+    return FixtureParameter::Of(SQL_INTEGER, in_value);
+}
+
+Parameter Null()
+{
+    return std::make_shared<FixtureParameter>(SQL_INTEGER, "", true);
+}
+
+Parameter Text(const std::string& in_value)
+{
+    return std::make_shared<FixtureParameter>(SQL_VARCHAR, in_value);
+}
+
+/// The parameter sets of one execution; counts the sets it hands out.
+class FixtureSets : public Talvo::DSI::IParameterSetIter, public Talvo::DSI::IParameterSet
+{
+public:
+    explicit FixtureSets(std::vector<std::vector<Parameter>> in_sets) : m_sets(std::move(in_sets)) {}
+
+    bool Next() override { return ++m_current <= m_sets.size(); }
+
+    Talvo::DSI::IParameterSet* GetParameterSet() override
+    {
+        ++m_reads;
+        return this;
+    }
+
+    talvo_uint64 GetParameterSetIndex() override { return m_current; }
+    talvo_uint64 GetParameterSetCount() override { return m_sets.size(); }
+    bool IsEmpty() override { return m_sets.empty(); }
+
+    void GetParamSources(std::vector<IParameterSource*>& io_sources) override
+    {
+        for (const Parameter& value : m_sets.at(m_current - 1))
+        {
+            io_sources.push_back(value.get());
+        }
+    }
+
+    talvo_uint16 GetTotalNumParams() override
+    {
+        return m_sets.empty() ? 0 : static_cast<talvo_uint16>(m_sets.front().size());
+    }
+
+    size_t m_reads = 0;
+
+private:
+    std::vector<std::vector<Parameter>> m_sets;
+    size_t m_current = 0;
+};
+
+/// GenerateInsertValues over in_sets (none when null), or the error.
+std::string InsertValues(FenroWorld& io_world, Talvo::DSI::IParameterSetIter* in_sets)
+{
+    return FenroWorld::Outcome([&] {
+        std::string text;
+        io_world.m_fenro->GenerateInsertValues(in_sets, text, nullptr);
+        return text;
+    });
+}
+
+/// A statement written in one form: the VALUES list or the SELECT form.
+struct FormCase
+{
+    const char* sql;
+    bool isValuesForm;
+    const char* text;
+};
+
+struct SetsCase
+{
+    const char* sql;
+    std::vector<std::vector<Parameter>> sets;
+    bool isValuesForm;
+    const char* text;
+};
+
+TEST(FenroSQLizerInsertValuesTest, EveryParameterSetsRowsInOneStatement)
+{
+    const Parameter i1 = Int(1), i2 = Int(2), i3 = Int(3), i4 = Int(4), i5 = Int(5), i6 = Int(6), i7 = Int(7),
+                    i8 = Int(8), null = Null();
+    const SetsCase cases[] = {
+        // Every column, in table order.
+        {"INSERT INTO u VALUES (?, ?, ?, ?)", {{i1, i2, i3, i4}, {i5, i6, i7, i8}}, true,
+         "INSERT INTO TABLE `s`.`u` VALUES (1, 2, 3, 4), (5, 6, 7, 8)"},
+        {"INSERT INTO u VALUES (?, ?, ?, ?)", {{i1, i2, i3, i4}, {i5, i6, i7, i8}}, false,
+         "INSERT INTO TABLE `s`.`u` SELECT * FROM ( SELECT 1, 2, 3, 4 UNION ALL  SELECT 5, 6, 7, 8) AS C_75495f"},
+        // A reordered subset: each value in its column's place, NULL in the others.
+        {"INSERT INTO u (y, a) VALUES (?, ?)", {{i1, i2}, {i3, null}}, true,
+         "INSERT INTO TABLE `s`.`u` VALUES (2, NULL, 1, NULL), (NULL, NULL, 3, NULL)"},
+        {"INSERT INTO u (y, a) VALUES (?, ?)", {{i1, i2}, {i3, null}}, false,
+         "INSERT INTO TABLE `s`.`u` SELECT * FROM ( SELECT 2, NULL, 1, NULL UNION ALL  SELECT NULL, NULL, 3, NULL) AS "
+         "C_75495f"},
+        // Two rows over three sets: six rows, the literal repeated in each set.
+        {"INSERT INTO u (k, x) VALUES (?, 0), (7, ?)", {{i1, i2}, {i3, i4}, {i5, i6}}, true,
+         "INSERT INTO TABLE `s`.`u` VALUES (NULL, 0, NULL, 1), (NULL, 2, NULL, 7), (NULL, 0, NULL, 3), "
+         "(NULL, 4, NULL, 7), (NULL, 0, NULL, 5), (NULL, 6, NULL, 7)"},
+        {"INSERT INTO u (k, x) VALUES (?, 0), (7, ?)", {{i1, i2}, {i3, i4}, {i5, i6}}, false,
+         "INSERT INTO TABLE `s`.`u` SELECT * FROM ( SELECT NULL, 0, NULL, 1 UNION ALL  SELECT NULL, 2, NULL, 7 "
+         "UNION ALL  SELECT NULL, 0, NULL, 3 UNION ALL  SELECT NULL, 4, NULL, 7 UNION ALL  SELECT NULL, 0, NULL, 5 "
+         "UNION ALL  SELECT NULL, 6, NULL, 7) AS C_75495f"},
+        // One set, one column named.
+        {"INSERT INTO u (x) VALUES (?)", {{i8}}, true, "INSERT INTO TABLE `s`.`u` VALUES (NULL, 8, NULL, NULL)"},
+        {"INSERT INTO u (x) VALUES (?)", {{i8}}, false,
+         "INSERT INTO TABLE `s`.`u` SELECT * FROM ( SELECT NULL, 8, NULL, NULL) AS C_75495f"},
+        // Texts are escaped; the alias spells t and I_.
+        {"INSERT INTO t (c, a) VALUES (?, ?)", {{Text("it's"), i1}, {Text("a\\b"), i2}}, true,
+         "INSERT INTO TABLE `s`.`t` VALUES (1, NULL, 'it\\'s', NULL, NULL, NULL, NULL, NULL), "
+         "(2, NULL, 'a\\\\b', NULL, NULL, NULL, NULL, NULL)"},
+        {"INSERT INTO t (a) VALUES (?)", {{i1}}, false,
+         "INSERT INTO TABLE `s`.`t` SELECT * FROM ( SELECT 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL) AS C_74495f"},
+    };
+    for (const SetsCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.sql) + (c.isValuesForm ? " VALUES" : " SELECT"));
+        FenroWorld world;
+        world.m_settings.m_supportsInsertValues = c.isValuesForm;
+        ASSERT_EQ("", world.PrepareFenro(c.sql));
+        FixtureSets sets(c.sets);
+        EXPECT_EQ(c.text, InsertValues(world, &sets));
+        EXPECT_EQ(c.sets.size(), sets.m_reads);
+    }
+}
+
+TEST(FenroSQLizerInsertValuesTest, WithoutSetsTheRowsAreWrittenOnce)
+{
+    const FormCase cases[] = {
+        {"INSERT INTO u (x) VALUES (1), (2)", true,
+         "INSERT INTO TABLE `s`.`u` VALUES (NULL, 1, NULL, NULL), (NULL, 2, NULL, NULL)"},
+        {"INSERT INTO u (x) VALUES (1), (2)", false,
+         "INSERT INTO TABLE `s`.`u` SELECT * FROM ( SELECT NULL, 1, NULL, NULL UNION ALL  SELECT NULL, 2, NULL, NULL) AS "
+         "C_75495f"},
+        // No values yet: the marker stays.
+        {"INSERT INTO u (a) VALUES (?)", true, "INSERT INTO TABLE `s`.`u` VALUES (?, NULL, NULL, NULL)"},
+    };
+    for (const FormCase& c : cases)
+    {
+        SCOPED_TRACE(c.sql);
+        FenroWorld world;
+        world.m_settings.m_supportsInsertValues = c.isValuesForm;
+        ASSERT_EQ("", world.PrepareFenro(c.sql));
+        FixtureSets none({});
+        EXPECT_EQ(c.text, InsertValues(world, &none));
+        EXPECT_EQ(0u, none.m_reads);
+        EXPECT_EQ(c.text, InsertValues(world, nullptr));
+        // Generate reaches the same text through the INSERT's handler.
+        EXPECT_EQ(c.text, world.GenerateFenro());
+    }
+}
+
+TEST(FenroSQLizerInsertValuesTest, TheSetsSourcesDoNotOutliveTheCall)
+{
+    FenroWorld world;
+    ASSERT_EQ("", world.PrepareFenro("INSERT INTO u (a) VALUES (?)"));
+    world.SetValues({Int(9)});
+    FixtureSets sets({{Int(1)}, {Int(2)}});
+    EXPECT_EQ("INSERT INTO TABLE `s`.`u` VALUES (1, NULL, NULL, NULL), (2, NULL, NULL, NULL)",
+              InsertValues(world, &sets));
+    // The sources given before are read again, not those of the sets' last one.
+    EXPECT_EQ("INSERT INTO TABLE `s`.`u` VALUES (9, NULL, NULL, NULL)", world.GenerateFenro());
+}
+
+TEST(FenroSQLizerInsertValuesTest, BitColumnsByTheNamedColumnsTypes)
+{
+    // The types follow the column list, not the table: only the BIT column's 0 is FALSE.
+    FenroWorld world;
+    ASSERT_EQ("", world.PrepareFenro("INSERT INTO all_types (c_integer, c_bit) VALUES (0, 0), (1, 1)"));
+    const std::string nulls3 = "NULL, NULL, NULL";
+    const std::string nulls13 = nulls3 + ", " + nulls3 + ", " + nulls3 + ", " + nulls3 + ", NULL";
+    const std::string head = "(" + nulls3 + ", " + nulls3 + ", ";
+    EXPECT_EQ("INSERT INTO TABLE `s`.`all_types` VALUES " + head + "FALSE, NULL, NULL, 0, " + nulls13 + "), " + head +
+                  "TRUE, NULL, NULL, 1, " + nulls13 + ")",
+              InsertValues(world, nullptr));
+}
+
+TEST(FenroSQLizerInsertValuesTest, NamesAreBackQuotedAndTheAliasIsUtf8)
+{
+    const FormCase cases[] = {
+        // The alias is the hexadecimal of the name's UTF-8 bytes and I_ after C_.
+        {"INSERT INTO \"t\xC3\xA4\" VALUES (1)", false,
+         "INSERT INTO TABLE `s`.`t\xC3\xA4` SELECT * FROM ( SELECT 1) AS C_74c3a4495f"},
+        {"INSERT INTO \"o`dd\" (\"we`ird\") VALUES (1)", true, "INSERT INTO TABLE `s`.`o``dd` VALUES (1)"},
+        {"INSERT INTO \"o`dd\" (\"we`ird\") SELECT a FROM t", true,
+         "INSERT INTO TABLE `s`.`o``dd` (`we``ird`) SELECT C_735f74.`a` AS C_43  FROM `s`.`t`  C_735f74 "},
+    };
+    for (const FormCase& c : cases)
+    {
+        SCOPED_TRACE(c.sql);
+        FenroWorld world;
+        world.m_engine.m_fixtureTables.push_back({{"main", "s", "t\xC3\xA4", {{"v", SQL_INTEGER}}}, {}});
+        world.m_engine.m_fixtureTables.push_back({{"main", "s", "o`dd", {{"we`ird", SQL_INTEGER}}}, {}});
+        world.m_settings.m_supportsInsertValues = c.isValuesForm;
+        EXPECT_EQ(c.text, world.Translate(c.sql));
+    }
+}
+
+TEST(FenroSQLizerInsertValuesTest, InsertSelectNamesItsColumns)
+{
+    struct Case
+    {
+        const char* sql;
+        const char* text;
+    };
+    const Case cases[] = {
+        // Without the list the two values would land in a and x.
+        {"INSERT INTO u (x, a) SELECT a, b FROM t",
+         "INSERT INTO TABLE `s`.`u` (`x`, `a`) SELECT C_735f74.`a` AS C_43, C_735f74.`b` AS C_0  FROM `s`.`t`  "
+         "C_735f74 "},
+        {"INSERT INTO u SELECT a, b, a, b FROM t",
+         "INSERT INTO TABLE `s`.`u` SELECT C_735f74.`a` AS C_43, C_735f74.`b` AS C_0, C_735f74.`a` AS C_1, "
+         "C_735f74.`b` AS C_2  FROM `s`.`t`  C_735f74 "},
+    };
+    for (const Case& c : cases)
+    {
+        for (const bool isValuesForm : {true, false})
+        {
+            SCOPED_TRACE(c.sql);
+            FenroWorld world;
+            world.m_settings.m_supportsInsertValues = isValuesForm;
+            EXPECT_EQ(c.text, world.Translate(c.sql));
+        }
+    }
+}
+
+TEST(FenroSQLizerInsertValuesTest, ARowOfAnotherLengthIsRefused)
+{
+    struct Case
+    {
+        const char* name;
+        const char* sql;
+        std::function<void(Talvo::SQLEngine::AEInsert&)> change;
+    };
+    const Case cases[] = {
+        {"a value more than the named columns", "INSERT INTO u (a, x) VALUES (1, 2)",
+         [](Talvo::SQLEngine::AEInsert& in_insert) {
+             auto* row = in_insert.GetRightOperand()->GetChild(0)->GetAsValueList();
+             row->AddNode(Talvo::Support::SharedPtr<AEValueExpr>(row->GetChild(0)->GetAsValueExpr()->Clone()));
+         }},
+        {"a value less than the named columns", "INSERT INTO u (a, x) VALUES (1, 2)",
+         [](Talvo::SQLEngine::AEInsert& in_insert) {
+             auto* columns = in_insert.GetInsertColumns();
+             columns->AddNode(Talvo::Support::SharedPtr<AEValueExpr>(columns->GetChild(1)->GetAsValueExpr()->Clone()));
+         }},
+        {"a value more than the table's columns", "INSERT INTO u VALUES (1, 2, 3, 4), (5, 6, 7, 8)",
+         [](Talvo::SQLEngine::AEInsert& in_insert) {
+             auto* row = in_insert.GetRightOperand()->GetChild(1)->GetAsValueList();
+             row->AddNode(Talvo::Support::SharedPtr<AEValueExpr>(row->GetChild(0)->GetAsValueExpr()->Clone()));
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        for (const bool isValuesForm : {true, false})
+        {
+            SCOPED_TRACE(c.name);
+            FenroWorld world;
+            world.m_settings.m_supportsInsertValues = isValuesForm;
+            ASSERT_EQ("", world.PrepareFenro(c.sql));
+            c.change(*world.m_built->GetAsInsert());
+            EXPECT_EQ("error InvalidOperation FenroSQLizer::GenerateInsertionTableRow", InsertValues(world, nullptr));
+        }
+    }
+}
+
+TEST(FenroSQLizerInsertValuesTest, OnlyInsertValuesStatementsAreTaken)
+{
+    FenroWorld world;
+    ASSERT_EQ("", world.PrepareFenro("INSERT INTO u SELECT a, b, a, b FROM t"));
+    EXPECT_EQ("error InvalidArgument", InsertValues(world, nullptr));
+}
+}
