@@ -164,10 +164,15 @@ void SQLizerBase::GenerateDerivedColumnAlias(AENode* in_node, std::string& out_t
         {
             return;
         }
+        // The application's name: quoted whatever it holds, unlike the generated names.
         const DSI::DSIColumnMetadata* metadata = static_cast<AERename*>(in_node)->GetColumnMetadata();
         name = (nullptr == metadata) ? std::string() : SQLizerText(metadata->m_name);
+        QuoteIdentifier(name);
     }
-    QuoteCorrIdentifier(name);
+    else
+    {
+        QuoteCorrIdentifier(name);
+    }
     out_text += " " + SQLizerText(PS_AS_STR()) + " " + name;
 }
 

@@ -174,7 +174,7 @@ namespace
             {"CREATE TABLE n AS SELECT a, c FROM t WHERE b = 1",
              "CREATE TABLE \"n\" AS SELECT \"t\".\"a\", \"t\".\"c\"  FROM \"s\".\"t\" WHERE (\"t\".\"b\" = 1)  "},
             {"CREATE TABLE main.s.n AS SELECT a, COUNT(*) AS k FROM t GROUP BY a",
-             "CREATE TABLE \"s\".\"n\" AS SELECT \"t\".\"a\", COUNT(*) AS k  FROM \"s\".\"t\" GROUP BY \"t\".\"a\"  "},
+             "CREATE TABLE \"s\".\"n\" AS SELECT \"t\".\"a\", COUNT(*) AS \"k\"  FROM \"s\".\"t\" GROUP BY \"t\".\"a\"  "},
             // The server takes no column list: written without it the table's columns would take
             // the query's names instead.
             {"CREATE TABLE n (x, y) AS SELECT a + b, c FROM t",
