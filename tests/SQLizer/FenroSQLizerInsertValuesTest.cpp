@@ -8,6 +8,7 @@
 #include "DSI/Core/IParameterSetIter.h"
 #include "SQLEngine/AETree/Statement/AEInsert.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLizer/SQLizerConstants.h"
 
 #include <gtest/gtest.h>
 #include <sqlext.h>
@@ -289,5 +290,25 @@ TEST(FenroSQLizerInsertValuesTest, OnlyInsertValuesStatementsAreTaken)
     FenroWorld world;
     ASSERT_EQ("", world.PrepareFenro("INSERT INTO u SELECT a, b, a, b FROM t"));
     EXPECT_EQ("error InvalidArgument", InsertValues(world, nullptr));
+}
+
+TEST(FenroSQLizerInsertValuesTest, RowsPastTheTextBoundAreRefused)
+{
+    // The statement is appended to what the caller's text holds; a row that would carry it past
+    // the bound is refused before it is joined.
+    const size_t statement = std::string("INSERT INTO TABLE `s`.`u` VALUES (1, 2, 3, 4)").size();
+    for (const size_t room : {statement + 16, statement - 1})
+    {
+        SCOPED_TRACE(room);
+        FenroWorld world;
+        ASSERT_EQ("", world.PrepareFenro("INSERT INTO u VALUES (1, 2, 3, 4)"));
+        const std::string outcome = FenroWorld::Outcome([&] {
+            std::string text(Talvo::SQLizer::SQLIZER_MAX_TEXT_LENGTH - room, 'x');
+            world.m_fenro->GenerateInsertValues(nullptr, text, nullptr);
+            return text.substr(Talvo::SQLizer::SQLIZER_MAX_TEXT_LENGTH - room);
+        });
+        EXPECT_EQ((room > statement) ? "INSERT INTO TABLE `s`.`u` VALUES (1, 2, 3, 4)" : "error MaxStatementLenExceeded",
+                  outcome);
+    }
 }
 }
