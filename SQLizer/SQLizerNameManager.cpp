@@ -176,12 +176,14 @@ void SQLizerNameManager::GenerateDerivedColumnCorrName(AEValueExpr* in_expr)
 
 void SQLizerNameManager::KeepApplicationColumnName(AEValueExpr* in_expr)
 {
-    // A generated alias would become the new table's column name.
+    // A generated alias would become the new table's column name. A column of a table of this
+    // scope is written under its own name; one of a table inside a derived table is not.
     AENode* node = Unwrap(in_expr);
     const AENode* relation = (AE_NT_VX_COLUMN == node->GetNodeType())
                                  ? static_cast<AEColumn*>(node)->GetNamedRelationalExpr()
                                  : nullptr;
-    if ((nullptr != relation) && (AE_NT_RX_TABLE == relation->GetNodeType()))
+    if ((nullptr != relation) && (AE_NT_RX_TABLE == relation->GetNodeType()) &&
+        (m_scopes->GetQueryScope(relation) == m_scopes->GetCurrentQueryScope()))
     {
         return;
     }
