@@ -1,21 +1,204 @@
 #pragma once
-// The driver's SQL generator. So far only the statement texts the backend client needs.
+// The driver's SQL generator: the statement's tree written in the server's dialect, and the
+// statement texts the backend client sends without a tree.
 
+#include "Fenro/Utils/FenroUtils.h"
+#include "SQLizer/IFenroBackendTableNames.h"
+#include "SQLizer/SQLizerBase.h"
+#include "SQLEngine/Parser/PSTypes.h"
+
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Talvo
 {
+namespace DSI
+{
+    class IParameterSource;
+}
+
+namespace Support
+{
+    class ErrorException;
+}
+
+namespace SQLEngine
+{
+    class PSParseNode;
+    class PSRootParseNode;
+}
+
 namespace Fenro
 {
-    class FenroSQLizer
+    class FenroSQLizer : public SQLizer::SQLizerBase
     {
     public:
+        /// Takes over in_parseTree (the application's statement parsed again); the rest is not
+        /// owned. in_statementPrefix is written before the generated statement.
+        FenroSQLizer(SQLEngine::DSIExtSqlDataEngine* in_engine, SQLEngine::AENode* in_statement,
+                     Support::AutoPtr<SQLEngine::PSRootParseNode> in_parseTree, Support::ILogger* in_logger,
+                     IFenroBackendTableNames& in_tableNames, const FenroSettings& in_settings,
+                     const std::string& in_statementPrefix, const std::string& in_currentCatalog);
+
+        ~FenroSQLizer() override;
+
+        /// The statement's text, after the prefix when there is one; logged at INFO.
+        void Generate(std::string& out_text) override;
+
+        bool IsInsertValues() const { return m_isInsertValues; }
+
+        /// An INSERT whose source is a list of rows.
+        static bool IsInsertValues(const SQLEngine::AENode* in_statement);
+
+        /// Whether the statement reads the driver's system-environment table; known after Generate.
+        bool IsSysEnvTableQuery() const { return m_isSysEnvTableQuery; }
+
+        /// The values of the next parameter set; in_sources must outlive the next Generate. From
+        /// now on parameters are written as their values.
+        void SetParamSources(std::vector<DSI::IParameterSource*>* in_sources);
+
+        /// DESC [schema.]table, each part quoted with in_quote.
+        static std::string GenerateDescStatement(const std::string& in_schema, const std::string& in_table,
+                                                 const std::string& in_quote, const FenroSettings& in_settings);
+
+        /// DROP TABLE IF EXISTS over the qualified, back-quoted name.
+        static std::string GenerateDropTableStatement(const std::string& in_catalog, const std::string& in_schema,
+                                                      const std::string& in_table, const FenroSettings& in_settings);
+
         /// The query wrapped so that the server describes its columns without rows:
         /// SELECT * FROM (query) LIMIT_ZERO LIMIT 0.
         static std::string GenerateLimitZeroQuery(const std::string& in_query);
 
         /// Whether the text, after blanks, begins with SELECT in any letter case.
         static bool IsQueryBeginsWithSelect(const std::string& in_text);
+
+        /// Whether a failure to prepare through the generator reaches the application instead of
+        /// sending the application's own text: connection loss, existing or missing tables,
+        /// cancellation, and the keys that a pass-through could only hide.
+        static bool IsNoFallbackError(const Support::ErrorException& in_error);
+
+        // Dialect overrides.
+        void QuoteIdentifier(std::string& io_name) override;
+        void QuoteCorrIdentifier(std::string& io_name) override;
+        void RectifyBaseTableName(const std::string& in_schema, std::string& io_table) override;
+        void HandleTable(SQLEngine::AETable* in_node, std::string& out_text) override;
+        void HandleCrossJoin(SQLEngine::AECrossJoin* in_node, std::string& out_text) override;
+        void GenerateJoinOperator(SQLEngine::AEJoinType in_type, std::string& out_text) override;
+        void HandleTop(SQLEngine::AETop* in_node, std::string& out_text) override;
+        void HandleTopNSort(SQLEngine::AETopNSort* in_node, std::string& out_text) override;
+        void GenerateTopInternal2(SQLEngine::AEValueExpr* in_limit, SQLEngine::AEQueryOperation* in_operation,
+                                  bool in_isPercent, std::string& out_text) override;
+        void GenerateTopLevelSelectList(SQLEngine::AEProject* in_node, std::string& out_text) override;
+        bool IsExpandSyntheticQueryScopeSelectList(SQLEngine::AENode* in_node) override;
+        void GenerateSetQuantifier(SQLEngine::SESetQuantifier in_quantifier, std::string& out_text) override;
+        void HandleCountStarAggrFunction(SQLEngine::AECountStarAggrFunction* in_node, std::string& out_text) override;
+        void HandleAdd(SQLEngine::AEAdd* in_node, std::string& out_text) override;
+        void HandleLiteral(SQLEngine::AELiteral* in_node, std::string& out_text) override;
+        void HandleParameter(SQLEngine::AEParameter* in_node, std::string& out_text) override;
+
+        /// A timestamp's value (unquoted) as the server's timestamp literal.
+        virtual void GenerateTimestampLiteral(std::string& io_value, std::string& out_text);
+
+        /// CONCAT(left, right).
+        void HandleAddCharOrBinary(SQLEngine::AEAdd* in_node, std::string& out_text);
+
+        /// TRUE or FALSE in out_text when in_node is written into a BIT column and reads as a
+        /// boolean; false leaves out_text alone.
+        bool GenerateBooleanLiteral(SQLEngine::AELiteral* in_node, std::string& out_text);
+
+        /// A date's value (unquoted) as the server's date literal.
+        void GenerateDateLiteral(std::string& io_value, std::string& out_text);
+
+        /// Whether the application wrote SELECT * over one plain table.
+        bool CanTurnTopLevelSelectListToStar();
+
+        /// Whether exactly one child of in_node has the data type and non-terminal type; the first
+        /// such child in out_found.
+        static bool HasExactlyOneChildOfType(SQLEngine::PSParseNode* in_node, SQLEngine::PSDataType in_dataType,
+                                             SQLEngine::PSNonTerminalType in_type,
+                                             SQLEngine::PSParseNode*& out_found);
+
+    protected:
+        /// The types of an INSERT ... VALUES statement's value columns and the position being
+        /// written in the current row.
+        std::vector<talvo_int16> m_columnTypes;
+        talvo_uint64 m_currentValueIndex = 0;
+
+    private:
+        /// The binary value's hexadecimal digits as the server's binary literal.
+        void GenerateBinaryLiteral(const std::string& in_hexDigits, std::string& out_text);
+
+        /// Whether dates and timestamps are written as inside an INSERT ... VALUES row.
+        bool IsInInsertValuesRow() const { return m_isInsertValues; }
+
+        Support::AutoPtr<SQLEngine::PSRootParseNode> m_parseTree;
+        std::string m_statementPrefix;
+        std::vector<DSI::IParameterSource*>* m_paramSources = nullptr;
+        IFenroBackendTableNames& m_tableNames;
+
+        /// The text written with markers, which the log shows for every parameter set.
+        std::string m_preparedText;
+
+        /// The parameter sets given so far; the log names the current one.
+        talvo_uint64 m_paramSetNumber = 0;
+        bool m_isParamsPresent = false;
+        bool m_isSysEnvTableQuery = false;
+        bool m_isInsertValues = false;
+
+        // Scalar functions, casts, TIMESTAMPADD and TIMESTAMPDIFF in the server's forms.
+    public:
+        void HandleScalarFn(SQLEngine::AEScalarFn* in_node, std::string& out_text) override;
+        void HandleCustomScalarFn(SQLEngine::AECustomScalarFn* in_node, std::string& out_text) override;
+        void HandleAtan2(SQLEngine::AEScalarFn* in_node, std::string& out_text) override;
+        void HandleChar(SQLEngine::AEScalarFn* in_node, std::string& out_text) override;
+        void HandleLeft(SQLEngine::AEScalarFn* in_node, std::string& out_text) override;
+        void HandleRight(SQLEngine::AEScalarFn* in_node, std::string& out_text) override;
+        virtual void HandleTimestampAdd(SQLEngine::AEScalarFn* in_node, std::string& out_text);
+        virtual void HandleTimestampDiff(SQLEngine::AEScalarFn* in_node, std::string& out_text);
+        virtual void HandleWeek(SQLEngine::AEScalarFn* in_node, std::string& out_text);
+
+        /// make_interval(...) adding in_count of the unit (a quoted SQL_TSI_ keyword).
+        void GenerateMakeIntervalFunction(const std::string& in_unit, const std::string& in_count,
+                                          std::string& out_text);
+
+        /// TIMESTAMPADD for servers without make_interval: the date part moved, the rest kept.
+        void GenerateLegacyTimestampAdd(const std::string& in_unit, std::string in_count,
+                                        const std::string& in_timestamp, std::string& out_text);
+
+        /// TIMESTAMPDIFF in years, quarters or months through months_between.
+        void GenerateMonthsBetween(const std::string& in_unit, const std::string& in_timestamp1,
+                                   const std::string& in_timestamp2, std::string& out_text);
+
+        /// TIMESTAMPDIFF from date parts, day differences or unix_timestamp seconds.
+        void GenerateLegacyTimestampDiff(const std::string& in_unit, const std::string& in_timestamp1,
+                                         const std::string& in_timestamp2, std::string& out_text);
+
+        /// The interval of TIMESTAMPADD: its base unit and multiplier.
+        static std::map<std::string, std::pair<std::string, talvo_int32>> InitializeIntervalMap();
+
+        /// The interval of TIMESTAMPADD: make_interval's zero arguments before the count and the
+        /// count's factor.
+        static std::map<std::string, std::pair<talvo_int32, float>> InitializeMakeIntervalMap();
+
+    private:
+        static const std::map<std::string, std::pair<std::string, talvo_int32>> s_intervalMap;
+        static const std::map<std::string, std::pair<talvo_int32, float>> s_intervalToMakeIntervalMap;
+
+        /// CAST(x AS type) for CAST and CONVERT, the type by the result's SQL type.
+        void HandleCast(SQLEngine::AEScalarFn* in_node, std::string& out_text);
+
+        /// The character type written by a cast, with its length.
+        void GenerateCastCharacterType(SQLEngine::AEScalarFn* in_node, std::string& out_text);
+
+        /// ((a) % (b)): the sign of the result follows a, as MOD's does.
+        void HandleMod(SQLEngine::AEScalarFn* in_node, std::string& out_text);
+
+        /// The texts of the first in_count arguments, each visited once; a shorter list is refused
+        /// before any is visited.
+        std::vector<std::string> GenerateArgumentTexts(SQLEngine::AEScalarFn* in_node, size_t in_count,
+                                                       const char* in_operation);
     };
 }
 }
