@@ -1,6 +1,7 @@
 // Statements other than queries: CREATE TABLE AS, searched DELETE and UPDATE with their SET
 // clauses, and the statement kinds the generic generator refuses.
 
+#include "FenroSQLizerTestSupport.h"
 #include "SQLizerTestSupport.h"
 
 #include "SQLEngine/AETree/Boolean/AEComparison.h"
@@ -227,6 +228,32 @@ namespace
         for (const Case& c : tables)
         {
             EXPECT_EQ(c.text, m_world.Sqlize(c.sql)) << c.sql;
+        }
+    }
+
+    // The driver back-quotes a new table's column names, doubling a back quote inside, also
+    // where they are plain words: an alias may be a keyword.
+    TEST(SQLizerStatementDriverTest, ANewTablesColumnNamesAreBackQuoted)
+    {
+        struct Case
+        {
+            const char* sql;
+            const char* text;
+        };
+        const Case cases[] = {
+            {"CREATE TABLE n AS SELECT a, b AS \"order\", c AS \"x`y\" FROM t",
+             "CREATE TABLE `n` AS SELECT C_735f74.`a`, C_735f74.`b` AS `order`, C_735f74.`c` AS `x``y`  FROM `s`.`t`  "
+             "C_735f74 "},
+            {"CREATE TABLE s.n AS SELECT x.a, y.b FROM t AS x JOIN t AS y ON x.a = y.b",
+             "CREATE TABLE `s`.`n` AS SELECT C_78.`a`, C_79.`b`  FROM `s`.`t`  C_78 JOIN `s`.`t`  C_79 ON (C_78.`a` = "
+             "C_79.`b`)  "},
+            {"CREATE TABLE n AS SELECT q.a FROM (SELECT a FROM t) AS q",
+             "CREATE TABLE `n` AS SELECT C_43 AS `a`  FROM (SELECT C_735f74.`a` AS C_43  FROM `s`.`t`  C_735f74 )  C_71 "},
+        };
+        for (const Case& c : cases)
+        {
+            FenroWorld world;
+            EXPECT_EQ(c.text, world.Translate(c.sql)) << c.sql;
         }
     }
 
