@@ -437,8 +437,12 @@ void SQLizerQueryScopeManager::CompleteQueryScope(SQLizerQueryScope* in_scope)
     // Naming adds no derived column, so the set does not change under the walk.
     for (AEValueExpr* derived : in_scope->GetDerivedColumns())
     {
-        if (in_scope->IsKeepingApplicationColumnNames() && (GetQueryScope(derived) == in_scope) &&
-            IsProjectedItem(derived))
+        // Its own select list, or a synthetic child's that stands for it (a UNION written as
+        // DISTINCT over UNION ALL).
+        const SQLizerQueryScope* own = GetQueryScope(derived);
+        const bool isOwnOrSynthetic =
+            (own == in_scope) || ((nullptr != own) && own->IsSyntheticQueryScope() && (own->GetParent() == in_scope));
+        if (in_scope->IsKeepingApplicationColumnNames() && IsProjectedItem(derived) && isOwnOrSynthetic)
         {
             m_names->KeepApplicationColumnName(derived);
         }

@@ -255,6 +255,14 @@ namespace
             FenroWorld world;
             EXPECT_EQ(c.text, world.Translate(c.sql)) << c.sql;
         }
+        // Below Hive 1.2 a UNION becomes DISTINCT over a derived table of UNION ALL: the derived
+        // table's select list names the new table's columns.
+        FenroWorld world;
+        world.m_settings.m_hiveMajorVersion = 1;
+        world.m_settings.m_hiveMinorVersion = 1;
+        EXPECT_EQ("CREATE TABLE `n` AS  SELECT DISTINCT  C_53.C_0 `a`  FROM  (SELECT C_735f74.`a` AS C_0  FROM `s`.`t`  "
+                  "C_735f74  UNION ALL SELECT C_735f75.`x` AS C_0  FROM `s`.`u`  C_735f75    )C_53",
+                  world.Translate("CREATE TABLE n AS SELECT a FROM t UNION SELECT x FROM u"));
     }
 
     TEST_F(SQLizerStatementTest, StatementsTheGeneratorDoesNotWriteAreRefused)
