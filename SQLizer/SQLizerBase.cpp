@@ -133,7 +133,7 @@ bool SQLizerBase::GenerateCorrName(AENode* in_node, std::string& out_name)
     {
         return false;
     }
-    QuoteCorrIdentifier(name);
+    QuoteDerivedColumnName(in_node, name);
     out_name = name;
     return true;
 }
@@ -171,9 +171,20 @@ void SQLizerBase::GenerateDerivedColumnAlias(AENode* in_node, std::string& out_t
     }
     else
     {
-        QuoteCorrIdentifier(name);
+        QuoteDerivedColumnName(in_node, name);
     }
     out_text += " " + SQLizerText(PS_AS_STR()) + " " + name;
+}
+
+void SQLizerBase::QuoteDerivedColumnName(AENode* in_node, std::string& io_name)
+{
+    // The application's names are quoted as names of the catalog are: they may be keywords.
+    if (m_names->IsCurrentScopeApplicationColumnName(in_node))
+    {
+        QuoteIdentifier(io_name);
+        return;
+    }
+    QuoteCorrIdentifier(io_name);
 }
 
 void SQLizerBase::GenerateTableReferenceCorrName(AENode* in_node, std::string& out_text)

@@ -270,6 +270,10 @@ namespace SQLizer
         /// Appends " AS " and the alias, when the column has one.
         void GenerateDerivedColumnAlias(SQLEngine::AENode* in_node, std::string& out_text);
 
+        /// Quotes in_node's name: QuoteIdentifier for the application's names a new table keeps,
+        /// QuoteCorrIdentifier for the generated ones.
+        void QuoteDerivedColumnName(SQLEngine::AENode* in_node, std::string& io_name);
+
         /// Appends two blanks, "AS " where the properties ask, and the correlation name.
         void GenerateTableReferenceCorrName(SQLEngine::AENode* in_node, std::string& out_text);
 

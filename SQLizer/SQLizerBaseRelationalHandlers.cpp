@@ -559,7 +559,7 @@ void SQLizerBase::GenerateSyntheticSubQuerySelectListForNonJoin(AENode* in_node,
         std::string alias;
         if (names.GetCurrentScopeCorrName(column, alias))
         {
-            QuoteCorrIdentifier(alias);
+            QuoteDerivedColumnName(column, alias);
             out_text += blank + alias;
         }
     }

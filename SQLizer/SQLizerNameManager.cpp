@@ -174,6 +174,42 @@ void SQLizerNameManager::GenerateDerivedColumnCorrName(AEValueExpr* in_expr)
     m_scopes->GetCurrentQueryScope()->GetCorrNameMap().Set(Unwrap(in_expr), name);
 }
 
+void SQLizerNameManager::KeepApplicationColumnName(AEValueExpr* in_expr)
+{
+    // A generated alias would become the new table's column name. A column of a table of this
+    // scope is written under its own name; one of a table inside a derived table is not.
+    AENode* node = Unwrap(in_expr);
+    const AENode* relation = (AE_NT_VX_COLUMN == node->GetNodeType())
+                                 ? static_cast<AEColumn*>(node)->GetNamedRelationalExpr()
+                                 : nullptr;
+    if ((nullptr != relation) && (AE_NT_RX_TABLE == relation->GetNodeType()) &&
+        (m_scopes->GetQueryScope(relation) == m_scopes->GetCurrentQueryScope()))
+    {
+        return;
+    }
+    if ((AE_NT_VX_RENAME != in_expr->GetNodeType()) &&
+        !m_properties->IsPropertyApplied(SQLIZER_PROP_GENERATE_DERIVED_COLUMN_ALIASES))
+    {
+        return;
+    }
+    Support::talvo_wstring name;
+    in_expr->GetName(name);
+    if (0 == name.GetLength())
+    {
+        return;
+    }
+    SQLizerQueryScope* scope = m_scopes->GetCurrentQueryScope();
+    scope->GetCorrNameMap().Set(node, SQLizerText(name));
+    scope->AddApplicationColumnName(node);
+}
+
+bool SQLizerNameManager::IsCurrentScopeApplicationColumnName(AENode* in_node) const
+{
+    const SQLizerQueryScope* current = m_scopes->GetCurrentQueryScope();
+    return (nullptr != in_node) && in_node->IsValueExpr() && (nullptr != current) &&
+           current->IsApplicationColumnName(Unwrap(in_node));
+}
+
 void SQLizerNameManager::GenerateCorrNameForReferencedJoinTableColumn(SQLizerQueryScope& in_scope, AEValueExpr* in_expr)
 {
     std::string name;

@@ -57,6 +57,13 @@ namespace SQLizer
         /// Names the derived column in_expr in the current scope, when it gets a name.
         void GenerateDerivedColumnCorrName(SQLEngine::AEValueExpr* in_expr);
 
+        /// Names the select-list column in_expr of a new table's query by the application's name
+        /// where a name would be generated, and not at all where a table's column keeps its own.
+        void KeepApplicationColumnName(SQLEngine::AEValueExpr* in_expr);
+
+        /// Whether the current scope names in_node by the application's name.
+        bool IsCurrentScopeApplicationColumnName(SQLEngine::AENode* in_node) const;
+
         /// A generated alias of in_expr in in_scope.
         void GenerateCorrNameForReferencedJoinTableColumn(SQLizerQueryScope& in_scope, SQLEngine::AEValueExpr* in_expr);
 

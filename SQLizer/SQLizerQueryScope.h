@@ -47,6 +47,16 @@ namespace SQLizer
         void AddTableReference(SQLEngine::AENode* in_node) { m_tableReferences.Insert(in_node); }
         void AddToSyntheticSelectList(SQLEngine::AENode* in_node) { m_syntheticSelectList.Insert(in_node); }
         void SetToGenerateJoinCondInWhereClause(SQLEngine::AEJoin* in_join) { m_joinCondsForWhere.Insert(in_join); }
+        /// The scope's select list names the columns of a new table: its aliases are the
+        /// application's names, not generated ones.
+        void KeepApplicationColumnNames() { m_isKeepingApplicationColumnNames = true; }
+        bool IsKeepingApplicationColumnNames() const { return m_isKeepingApplicationColumnNames; }
+        /// Records that in_node's name in this scope is the application's, not a generated one.
+        void AddApplicationColumnName(SQLEngine::AENode* in_node) { m_applicationColumnNames.Insert(in_node); }
+        bool IsApplicationColumnName(SQLEngine::AENode* in_node) const
+        {
+            return m_applicationColumnNames.Contains(in_node);
+        }
         bool IsGenerateJoinCondInWhereClause(SQLEngine::AEJoin* in_join) const
         {
             return m_joinCondsForWhere.Contains(in_join);
@@ -109,6 +119,8 @@ namespace SQLizer
         bool m_hasWhere = false;
         bool m_hasProjection = false;
         bool m_isJoinCondsInWhereWritten = false;
+        bool m_isKeepingApplicationColumnNames = false;
+        NodeSet m_applicationColumnNames;
     };
 
     class SQLizerSyntheticQueryScope : public SQLizerQueryScope

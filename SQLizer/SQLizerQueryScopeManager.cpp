@@ -24,8 +24,11 @@ namespace
 {
     bool IsScopeRootType(AENodeType in_type)
     {
+        // The query of CREATE TABLE AS too: in the root scope, which is never completed, its
+        // tables and derived tables got no names (a self-join came out ambiguous).
         return (AE_NT_STMT_QUERY == in_type) || (AE_NT_STMT_INSERT == in_type) ||
-               (AE_NT_VX_VALUE_SUBQUERY == in_type) || (AE_NT_RX_SUBQUERY == in_type);
+               (AE_NT_STMT_CREATE_TABLE_AS_SELECT == in_type) || (AE_NT_VX_VALUE_SUBQUERY == in_type) ||
+               (AE_NT_RX_SUBQUERY == in_type);
     }
 
     bool IsSyntheticCapableType(AENodeType in_type)
@@ -50,6 +53,14 @@ namespace
     bool IsSetOperationType(AENodeType in_type)
     {
         return (AE_NT_RX_EXCEPT == in_type) || (AE_NT_RX_INTERSECT == in_type) || (AE_NT_RX_UNION == in_type);
+    }
+
+    /// An element of a projection's list (not a column taken over from a synthetic scope).
+    bool IsProjectedItem(const AENode* in_node)
+    {
+        const AENode* parent = in_node->GetParent();
+        return (nullptr != parent) && (AE_NT_VALUELIST == parent->GetNodeType()) && (nullptr != parent->GetParent()) &&
+               (AE_NT_RX_PROJECT == parent->GetParent()->GetNodeType());
     }
 
     bool IsTableOrSubQuery(const AENode* in_node)
@@ -294,6 +305,10 @@ bool SQLizerQueryScopeManager::EnterNode(AENode* in_node)
         Register(in_node, m_currentScope);
         SQLizerQueryScope* scope =
             MakeScope(std::unique_ptr<SQLizerQueryScope>(new SQLizerQueryScope(this, m_currentScope)));
+        if (AE_NT_STMT_CREATE_TABLE_AS_SELECT == type)
+        {
+            scope->KeepApplicationColumnNames();
+        }
         m_definedScopes[in_node] = scope;
         m_currentScope->AddChildQueryScope(scope);
         m_currentScope = scope;
@@ -318,14 +333,9 @@ bool SQLizerQueryScopeManager::EnterNode(AENode* in_node)
             own->AddTableReference(in_node);
         }
     }
-    else if (in_node->IsValueExpr())
+    else if (in_node->IsValueExpr() && IsProjectedItem(in_node))
     {
-        const AENode* parent = in_node->GetParent();
-        if ((nullptr != parent) && (AE_NT_VALUELIST == parent->GetNodeType()) && (nullptr != parent->GetParent()) &&
-            (AE_NT_RX_PROJECT == parent->GetParent()->GetNodeType()))
-        {
-            own->AddDerivedColumn(in_node->GetAsValueExpr());
-        }
+        own->AddDerivedColumn(in_node->GetAsValueExpr());
     }
     if (m_analyzer->IsJoinTableColumnReference(in_node))
     {
@@ -427,7 +437,19 @@ void SQLizerQueryScopeManager::CompleteQueryScope(SQLizerQueryScope* in_scope)
     // Naming adds no derived column, so the set does not change under the walk.
     for (AEValueExpr* derived : in_scope->GetDerivedColumns())
     {
-        m_names->GenerateDerivedColumnCorrName(derived);
+        // Its own select list, or a synthetic child's that stands for it (a UNION written as
+        // DISTINCT over UNION ALL).
+        const SQLizerQueryScope* own = GetQueryScope(derived);
+        const bool isOwnOrSynthetic =
+            (own == in_scope) || ((nullptr != own) && own->IsSyntheticQueryScope() && (own->GetParent() == in_scope));
+        if (in_scope->IsKeepingApplicationColumnNames() && IsProjectedItem(derived) && isOwnOrSynthetic)
+        {
+            m_names->KeepApplicationColumnName(derived);
+        }
+        else
+        {
+            m_names->GenerateDerivedColumnCorrName(derived);
+        }
     }
     m_analyzer->AnalyzeQueryScopeAfterConstruction(in_scope);
 }

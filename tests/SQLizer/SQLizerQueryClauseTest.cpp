@@ -256,6 +256,11 @@ namespace QueryClauseCases
             EXPECT_EQ(
                 R"(SELECT C_53.C_4 AS C_43, C_76."x" AS C_0  FROM  ( SELECT  C_735f74."a" AS C_1, C_735f75."a" AS C_2, C_735f75."x" AS C_3, C_735f74."a" AS C_4  FROM "s"."t"  C_735f74 INNER JOIN "s"."u"  C_735f75 ON (C_735f74."a" = C_735f75."a")   )C_53 INNER JOIN "s"."u"  C_76 ON (C_53.C_3 = C_76."x")  )",
                 world.Sqlize("SELECT t.a, v.x FROM t JOIN u ON t.a = u.a JOIN u AS v ON u.x = v.x"));
+            // As a new table's query: a column seen through the derived table is named for the
+            // new table by the application's name; v's column keeps its own.
+            EXPECT_EQ(
+                R"(CREATE TABLE "n" AS SELECT C_53.C_2 AS "a", C_76."x"  FROM  ( SELECT  C_735f74."a" AS C_43, C_735f75."a" AS C_0, C_735f75."x" AS C_1, C_735f74."a" AS C_2  FROM "s"."t"  C_735f74 INNER JOIN "s"."u"  C_735f75 ON (C_735f74."a" = C_735f75."a")   )C_53 INNER JOIN "s"."u"  C_76 ON (C_53.C_1 = C_76."x")  )",
+                world.Sqlize("CREATE TABLE n AS SELECT t.a, v.x FROM t JOIN u ON t.a = u.a JOIN u AS v ON u.x = v.x"));
         }
         {
             // The inner join's condition, moved, follows its FROM list inside the derived table.

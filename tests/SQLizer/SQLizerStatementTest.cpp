@@ -1,6 +1,7 @@
 // Statements other than queries: CREATE TABLE AS, searched DELETE and UPDATE with their SET
 // clauses, and the statement kinds the generic generator refuses.
 
+#include "FenroSQLizerTestSupport.h"
 #include "SQLizerTestSupport.h"
 
 #include "SQLEngine/AETree/Boolean/AEComparison.h"
@@ -168,13 +169,57 @@ namespace
         }
 
         // CREATE TABLE AS: the new table's name, schema-qualified without its catalog, then the
-        // query, which stands in the statement's own scope (a statement opens none): no
-        // correlation names, no generated aliases, the application's aliases kept.
+        // query, which has a scope of its own as a query does: its tables and derived tables get
+        // correlation names. Its select list names the new table's columns, so a name is the
+        // application's, quoted as names are, where a generated one would stand, and a table's
+        // column written under its own name gets none.
         const Case tables[] = {
             {"CREATE TABLE n AS SELECT a, c FROM t WHERE b = 1",
-             "CREATE TABLE \"n\" AS SELECT \"t\".\"a\", \"t\".\"c\"  FROM \"s\".\"t\" WHERE (\"t\".\"b\" = 1)  "},
+             "CREATE TABLE \"n\" AS SELECT C_735f74.\"a\", C_735f74.\"c\"  FROM \"s\".\"t\"  C_735f74 WHERE "
+             "(C_735f74.\"b\" = 1)  "},
             {"CREATE TABLE main.s.n AS SELECT a, COUNT(*) AS k FROM t GROUP BY a",
-             "CREATE TABLE \"s\".\"n\" AS SELECT \"t\".\"a\", COUNT(*) AS \"k\"  FROM \"s\".\"t\" GROUP BY \"t\".\"a\"  "},
+             "CREATE TABLE \"s\".\"n\" AS SELECT C_735f74.\"a\", COUNT(*) AS \"k\"  FROM \"s\".\"t\"  C_735f74 GROUP BY "
+             "C_735f74.\"a\"  "},
+            // A self-join: each side by its own correlation name, not both by the table's.
+            {"CREATE TABLE n AS SELECT x.a, y.b FROM t AS x JOIN t AS y ON x.a = y.b",
+             "CREATE TABLE \"n\" AS SELECT C_78.\"a\", C_79.\"b\"  FROM \"s\".\"t\"  C_78 INNER JOIN \"s\".\"t\"  C_79 ON "
+             "(C_78.\"a\" = C_79.\"b\")  "},
+            {"CREATE TABLE n AS SELECT x.a FROM t AS x, t AS y WHERE x.a = y.b",
+             "CREATE TABLE \"n\" AS SELECT C_78.\"a\"  FROM \"s\".\"t\"  C_78 CROSS JOIN \"s\".\"t\"  C_79  WHERE "
+             "(C_78.\"a\" = C_79.\"b\")  "},
+            // A derived table is named; its column, seen by the alias inside, is named for the
+            // new table by the application's name.
+            {"CREATE TABLE n AS SELECT q.a FROM (SELECT a FROM t) AS q",
+             "CREATE TABLE \"n\" AS SELECT C_43 AS \"a\"  FROM (SELECT C_735f74.\"a\" AS C_43  FROM \"s\".\"t\"  "
+             "C_735f74 )  C_71 "},
+            {"CREATE TABLE n AS SELECT q.m FROM (SELECT a AS m FROM t) AS q",
+             "CREATE TABLE \"n\" AS SELECT C_6d AS \"m\"  FROM (SELECT C_735f74.\"a\" AS C_6d  FROM \"s\".\"t\"  "
+             "C_735f74 )  C_71 "},
+            // The application's aliases, quoted also where they are plain words (a keyword too).
+            {"CREATE TABLE n AS SELECT a AS x, b, c AS \"order\" FROM t",
+             "CREATE TABLE \"n\" AS SELECT C_735f74.\"a\" AS \"x\", C_735f74.\"b\", C_735f74.\"c\" AS \"order\"  FROM "
+             "\"s\".\"t\"  C_735f74 "},
+            // Expressions, which the builder refuses without a name, are named by theirs.
+            {"CREATE TABLE n AS SELECT a + b AS s, 1 AS one FROM t",
+             "CREATE TABLE \"n\" AS SELECT (C_735f74.\"a\" + C_735f74.\"b\") AS \"s\", 1 AS \"one\"  FROM "
+             "\"s\".\"t\"  C_735f74 "},
+            {"CREATE TABLE n AS SELECT a, MAX(b) AS mx FROM t GROUP BY a",
+             "CREATE TABLE \"n\" AS SELECT C_735f74.\"a\", MAX(ALL C_735f74.\"b\") AS \"mx\"  FROM \"s\".\"t\"  "
+             "C_735f74 GROUP BY C_735f74.\"a\"  "},
+            // A scalar subquery keeps generated names inside; it sees the outer table by its name.
+            {"CREATE TABLE n AS SELECT a, (SELECT MAX(x) AS mx FROM u WHERE u.a = t.a) AS m FROM t",
+             "CREATE TABLE \"n\" AS SELECT C_735f74.\"a\", (SELECT MAX(ALL C_735f75.\"x\") AS C_6d78  FROM "
+             "\"s\".\"u\"  C_735f75 WHERE (C_735f75.\"a\" = C_735f74.\"a\")   )  AS \"m\"  FROM \"s\".\"t\"  "
+             "C_735f74 "},
+            // ORDER BY names a select-list column as the select list does.
+            {"CREATE TABLE n AS SELECT a AS m FROM t ORDER BY m",
+             "CREATE TABLE \"n\" AS SELECT C_735f74.\"a\" AS \"m\"  FROM \"s\".\"t\"  C_735f74  ORDER BY \"m\" ASC "},
+            {"CREATE TABLE n AS SELECT a FROM t ORDER BY a",
+             "CREATE TABLE \"n\" AS SELECT C_735f74.\"a\"  FROM \"s\".\"t\"  C_735f74  ORDER BY C_735f74.\"a\" ASC "},
+            // The first branch of a set operation names the columns.
+            {"CREATE TABLE n AS SELECT a AS m FROM t UNION SELECT x FROM u",
+             "CREATE TABLE \"n\" AS SELECT C_735f74.\"a\" AS \"m\"  FROM \"s\".\"t\"  C_735f74  UNION SELECT "
+             "C_735f75.\"x\"  FROM \"s\".\"u\"  C_735f75  "},
             // The server takes no column list: written without it the table's columns would take
             // the query's names instead.
             {"CREATE TABLE n (x, y) AS SELECT a + b, c FROM t",
@@ -184,6 +229,40 @@ namespace
         {
             EXPECT_EQ(c.text, m_world.Sqlize(c.sql)) << c.sql;
         }
+    }
+
+    // The driver back-quotes a new table's column names, doubling a back quote inside, also
+    // where they are plain words: an alias may be a keyword.
+    TEST(SQLizerStatementDriverTest, ANewTablesColumnNamesAreBackQuoted)
+    {
+        struct Case
+        {
+            const char* sql;
+            const char* text;
+        };
+        const Case cases[] = {
+            {"CREATE TABLE n AS SELECT a, b AS \"order\", c AS \"x`y\" FROM t",
+             "CREATE TABLE `n` AS SELECT C_735f74.`a`, C_735f74.`b` AS `order`, C_735f74.`c` AS `x``y`  FROM `s`.`t`  "
+             "C_735f74 "},
+            {"CREATE TABLE s.n AS SELECT x.a, y.b FROM t AS x JOIN t AS y ON x.a = y.b",
+             "CREATE TABLE `s`.`n` AS SELECT C_78.`a`, C_79.`b`  FROM `s`.`t`  C_78 JOIN `s`.`t`  C_79 ON (C_78.`a` = "
+             "C_79.`b`)  "},
+            {"CREATE TABLE n AS SELECT q.a FROM (SELECT a FROM t) AS q",
+             "CREATE TABLE `n` AS SELECT C_43 AS `a`  FROM (SELECT C_735f74.`a` AS C_43  FROM `s`.`t`  C_735f74 )  C_71 "},
+        };
+        for (const Case& c : cases)
+        {
+            FenroWorld world;
+            EXPECT_EQ(c.text, world.Translate(c.sql)) << c.sql;
+        }
+        // Below Hive 1.2 a UNION becomes DISTINCT over a derived table of UNION ALL: the derived
+        // table's select list names the new table's columns.
+        FenroWorld world;
+        world.m_settings.m_hiveMajorVersion = 1;
+        world.m_settings.m_hiveMinorVersion = 1;
+        EXPECT_EQ("CREATE TABLE `n` AS  SELECT DISTINCT  C_53.C_0 `a`  FROM  (SELECT C_735f74.`a` AS C_0  FROM `s`.`t`  "
+                  "C_735f74  UNION ALL SELECT C_735f75.`x` AS C_0  FROM `s`.`u`  C_735f75    )C_53",
+                  world.Translate("CREATE TABLE n AS SELECT a FROM t UNION SELECT x FROM u"));
     }
 
     TEST_F(SQLizerStatementTest, StatementsTheGeneratorDoesNotWriteAreRefused)
