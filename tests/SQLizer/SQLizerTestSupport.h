@@ -148,6 +148,12 @@ namespace SQLizerTest
         {
             TalvoTest::InstallEngineTypes();
             m_engine.m_fixtureTables.push_back(AllTypesTable());
+            // The server's integer types, which the driver's type information names.
+            for (const auto& type : {std::make_pair("BIGINT", SQL_BIGINT), std::make_pair("SMALLINT", SQL_SMALLINT),
+                                     std::make_pair("TINYINT", SQL_TINYINT)})
+            {
+                m_engine.m_typeRows.push_back(TalvoTest::TypeRow(type.first, type.second));
+            }
         }
 
         /// The analyzer the next generator takes; the base analyzer when null.

@@ -33,15 +33,7 @@ using Parameter = std::shared_ptr<FixtureParameter>;
 /// code or the fixture, until they are mended.
 const std::map<std::string, std::string>& Pending()
 {
-    static const std::string NO_SCHEMA =
-        "the fixture's column metadata has no schema name, so a column without a correlation name is "
-        "qualified by its table alone";
     static const std::map<std::string, std::string> PENDING = {
-        {"CREATE TABLE AS SELECT", NO_SCHEMA},
-        {"bare names: the alias taken from the column metadata is back-quoted",
-         NO_SCHEMA + "; and the alias taken from the column metadata is written bare when it is plain"},
-        {"casts to the integer types and TIMESTAMP",
-         "the fixture's data engine has no type named BIGINT or TINYINT, so the build refuses the casts"},
     };
     return PENDING;
 }
