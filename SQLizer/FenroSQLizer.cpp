@@ -1,11 +1,178 @@
 #include "SQLizer/FenroSQLizer.h"
 
+#include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroText.h"
+#include "Fenro/Utils/FenroUtils.h"
+#include "SQLEngine/AETree/AENode.h"
+#include "SQLEngine/Parser/PSParseNode.h"
+#include "SQLEngine/Parser/PSParseNodes.h"
+#include "SQLEngine/Parser/PSRootParseNode.h"
+#include "SQLizer/FenroAETreeAnalyzer.h"
+#include "SQLizer/SQLizerPropertyManager.h"
+#include "SQLizer/SQLizerQueryScopeManager.h"
+#include "SQLizer/SQLizerStateManager.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
+#include "Support/Logging/LogHelpers.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
+
+#include <set>
 
 namespace Talvo
 {
 namespace Fenro
 {
+using namespace SQLEngine;
+
+namespace
+{
+    const char* const FENRO_SQLIZER_LOG_NAMESPACE = "Talvo::Gravlin";
+    const char* const FENRO_SQLIZER_LOG_CLASS = "GVSQLizer";
+    const char* const FENRO_IDENTIFIER_QUOTE_CHAR = "`";
+
+    Support::talvo_wstring Utf8Text(const std::string& in_text)
+    {
+        return Support::talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), Support::ENC_UTF8);
+    }
+
+    [[noreturn]] void ThrowCatalogError(const char* in_key, const std::vector<Support::talvo_wstring>& in_params = {})
+    {
+        TALVO_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, Support::THRIFT_EXTENSION_ERROR,
+                                            Support::talvo_wstring(in_key), in_params));
+    }
+
+    /// [catalog.]schema.table, each part quoted, appended to io_text; in_catalog may be null.
+    void AddQualifiedTableName(const std::string* in_catalog, const std::string& in_schema, const std::string& in_table,
+                               const std::string& in_quote, std::string& io_text, const FenroSettings& in_settings)
+    {
+        std::string name;
+        std::string part;
+        if ((nullptr != in_catalog) && in_settings.m_isServerSupportsCatalogs)
+        {
+            if (!in_settings.m_isSyntheticCatalogAllowedInQuery && Support::IsEqualCI(*in_catalog, FENRO_CATALOG))
+            {
+                ThrowCatalogError("TESyntheticCatalogInQueryError");
+            }
+            if (!in_settings.m_isExcludeEmptyStringCatalogInQuery || !in_catalog->empty())
+            {
+                FenroUtils::EscapeQuotesAndSurroundWithQuotes(*in_catalog, in_quote, part);
+                name += part + ".";
+            }
+        }
+        if (!Support::IsEqualCI(in_schema, "#temp"))
+        {
+            FenroUtils::EscapeQuotesAndSurroundWithQuotes(in_schema, in_quote, part);
+            name += part + ".";
+        }
+        else if ((nullptr != in_catalog) && in_settings.m_isEnableTempTableAndViewsEmptyStringCatalogCheck &&
+                 !in_catalog->empty())
+        {
+            ThrowCatalogError("TETempTableOrViewNotAssociatedWithEmptyStringCatalogError",
+                              {Utf8Text(in_table), Utf8Text(*in_catalog)});
+        }
+        FenroUtils::EscapeQuotesAndSurroundWithQuotes(in_table, in_quote, part);
+        name += part;
+        io_text += name;
+    }
+}
+
+FenroSQLizer::FenroSQLizer(DSIExtSqlDataEngine* in_engine, AENode* in_statement,
+                           Support::AutoPtr<PSRootParseNode> in_parseTree, Support::ILogger* in_logger,
+                           IFenroBackendTableNames& in_tableNames, const FenroSettings& in_settings,
+                           const std::string& in_statementPrefix, const std::string& in_currentCatalog)
+    : SQLizerBase(in_engine, in_statement,
+                  Support::AutoPtr<SQLizer::SQLizerAETreeAnalyzer>(new FenroAETreeAnalyzer(in_settings)), in_logger,
+                  in_settings, in_currentCatalog),
+      m_parseTree(std::move(in_parseTree)),
+      m_statementPrefix(in_statementPrefix),
+      m_tableNames(in_tableNames)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(GetLogger(), FENRO_SQLIZER_LOG_NAMESPACE, FENRO_SQLIZER_LOG_CLASS, "FenroSQLizer");
+    using namespace SQLizer;
+    SQLizerPropertyManager* properties = GetPropertyManager();
+    properties->RemoveGlobalProperty(SQLIZER_PROP_AS_BEFORE_TABLE_CORR_NAME);
+    properties->RemoveGlobalProperty(SQLIZER_PROP_AS_BEFORE_SUBQUERY_CORR_NAME);
+    properties->SetGlobalProperty(SQLIZER_PROP_CORR_NAME_FOR_QUALIFIED_TABLES);
+    properties->SetGlobalProperty(SQLIZER_PROP_GENERATE_DERIVED_COLUMN_ALIASES);
+    properties->SetGlobalProperty(SQLIZER_PROP_SHARE_LINKED_COLUMN_ALIASES);
+    GetQueryScopeManager()->SetColumnAliasVisibility(Support::AutoPtr<std::set<SQLizerState>>(
+        new std::set<SQLizerState>{SQLIZER_STATE_ROW_LIMIT, SQLIZER_STATE_ORDER_BY_LIST}));
+    m_isInsertValues = IsInsertValues(in_statement);
+}
+
+FenroSQLizer::~FenroSQLizer()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(GetLogger(), FENRO_SQLIZER_LOG_NAMESPACE, FENRO_SQLIZER_LOG_CLASS, "~FenroSQLizer");
+}
+
+bool FenroSQLizer::IsInsertValues(const AENode* in_statement)
+{
+    return (nullptr != in_statement) && (AE_NT_STMT_INSERT == in_statement->GetNodeType()) &&
+           (1 < in_statement->GetChildCount()) && (nullptr != in_statement->GetChild(1)) &&
+           (AE_NT_RX_INSERTION_TABLE == in_statement->GetChild(1)->GetNodeType());
+}
+
+void FenroSQLizer::SetParamSources(std::vector<DSI::IParameterSource*>* in_sources)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(GetLogger(), FENRO_SQLIZER_LOG_NAMESPACE, FENRO_SQLIZER_LOG_CLASS, "SetParamSources");
+    m_paramSources = in_sources;
+    m_isParamsPresent = true;
+    ++m_paramSetNumber;
+}
+
+void FenroSQLizer::Generate(std::string& out_text)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(GetLogger(), FENRO_SQLIZER_LOG_NAMESPACE, FENRO_SQLIZER_LOG_CLASS, "Generate");
+    if (m_isParamsPresent && m_preparedText.empty() && !GetSettings().m_enableLogParameters)
+    {
+        // The log shows the text with its markers; a first Generate with values writes it once.
+        m_isParamsPresent = false;
+        try
+        {
+            Generate(m_preparedText);
+        }
+        catch (...)
+        {
+            m_isParamsPresent = true;
+            throw;
+        }
+        m_isParamsPresent = true;
+    }
+    SQLizerBase::Generate(out_text);
+    if (!m_statementPrefix.empty())
+    {
+        out_text = m_statementPrefix + " " + out_text;
+    }
+    if (!m_isParamsPresent)
+    {
+        m_preparedText = out_text;
+        TALVO_LOG_INFO(GetLogger(), FENRO_SQLIZER_LOG_NAMESPACE, FENRO_SQLIZER_LOG_CLASS, "Generate",
+                       "Transformed HiveQL: %s", out_text.c_str());
+        return;
+    }
+    // Without EnableLogParameters no parameter value reaches the log.
+    const std::string& logged = GetSettings().m_enableLogParameters ? out_text : m_preparedText;
+    TALVO_LOG_INFO(GetLogger(), FENRO_SQLIZER_LOG_NAMESPACE, FENRO_SQLIZER_LOG_CLASS, "Generate",
+                   "Transformed HiveQL: %s (parameter set %llu)", logged.c_str(),
+                   static_cast<unsigned long long>(m_paramSetNumber));
+}
+
+std::string FenroSQLizer::GenerateDescStatement(const std::string& in_schema, const std::string& in_table,
+                                                const std::string& in_quote, const FenroSettings& in_settings)
+{
+    std::string text = "DESC ";
+    AddQualifiedTableName(nullptr, in_schema, in_table, in_quote, text, in_settings);
+    return text;
+}
+
+std::string FenroSQLizer::GenerateDropTableStatement(const std::string& in_catalog, const std::string& in_schema,
+                                                     const std::string& in_table, const FenroSettings& in_settings)
+{
+    std::string text = "DROP TABLE IF EXISTS ";
+    AddQualifiedTableName(&in_catalog, in_schema, in_table, FENRO_IDENTIFIER_QUOTE_CHAR, text, in_settings);
+    return text;
+}
+
 std::string FenroSQLizer::GenerateLimitZeroQuery(const std::string& in_query)
 {
     // LIMIT_ZERO names the derived table; the column names that come back carry it as a prefix,
@@ -16,6 +183,111 @@ std::string FenroSQLizer::GenerateLimitZeroQuery(const std::string& in_query)
 bool FenroSQLizer::IsQueryBeginsWithSelect(const std::string& in_text)
 {
     return MatchesKeywordAt(in_text, SkipLeadingBlanks(in_text), "SELECT");
+}
+
+bool FenroSQLizer::IsNoFallbackError(const Support::ErrorException& in_error)
+{
+    switch (in_error.GetStateKey())
+    {
+        case Support::DIAG_COMM_LINK_FAILURE:
+        case Support::DIAG_BASE_TABLE_OR_VIEW_EXISTS:
+        case Support::DIAG_BASE_TABLE_OR_VIEW_NOT_FOUND:
+        case Support::DIAG_OPER_CANCELED: return true;
+        default: break;
+    }
+    // A system-environment query has no server to pass through to.
+    static const std::set<std::string> keys = {"FenroUnsupportedTimestampInterval", "FenroEngineServiceUnavailable"};
+    return 0 != keys.count(SQLizer::SQLizerText(in_error.GetMessageKeyOrText()));
+}
+
+bool FenroSQLizer::HasExactlyOneChildOfType(PSParseNode* in_node, PSDataType in_dataType, PSNonTerminalType in_type,
+                                            PSParseNode*& out_found)
+{
+    out_found = nullptr;
+    const size_t count = in_node->GetChildCount();
+    for (size_t i = 0; i < count; ++i)
+    {
+        PSParseNode* child = in_node->GetChild(i);
+        if ((nullptr == child) || (in_dataType != child->GetDataType()) ||
+            ((PS_DT_PARENT == in_dataType) && (in_type != child->GetNonTerminalType())))
+        {
+            continue;
+        }
+        if (nullptr != out_found)
+        {
+            return false;
+        }
+        out_found = child;
+    }
+    return nullptr != out_found;
+}
+
+bool FenroSQLizer::CanTurnTopLevelSelectListToStar()
+{
+    if (nullptr == m_parseTree.Get())
+    {
+        return false;
+    }
+    try
+    {
+        PSParseNode* statement = m_parseTree->GetRootNode();
+        if ((nullptr == statement) || (PS_DT_PARENT != statement->GetDataType()) ||
+            (PS_NT_SELECT_STATEMENT != statement->GetNonTerminalType()))
+        {
+            return false;
+        }
+        PSParseNode* selectList = nullptr;
+        PSParseNode* tableReferences = nullptr;
+        for (size_t i = 0; (i < statement->GetChildCount()) && ((nullptr == selectList) || (nullptr == tableReferences));
+             ++i)
+        {
+            PSParseNode* child = statement->GetChild(i);
+            if ((nullptr == child) || (PS_DT_PARENT != child->GetDataType()))
+            {
+                continue;
+            }
+            if (PS_NT_SELECT_LIST == child->GetNonTerminalType())
+            {
+                selectList = child;
+            }
+            else if (PS_NT_TABLE_REFERENCE_LIST == child->GetNonTerminalType())
+            {
+                tableReferences = child;
+            }
+        }
+        PSParseNode* column = nullptr;
+        if ((nullptr == selectList) || (nullptr == tableReferences) || (1 != selectList->GetChildCount()) ||
+            !HasExactlyOneChildOfType(selectList, PS_DT_PARENT, PS_NT_COLUMN_REFERENCE, column))
+        {
+            return false;
+        }
+        bool isStar = false;
+        for (size_t i = 0; (i < column->GetChildCount()) && !isStar; ++i)
+        {
+            PSParseNode* child = column->GetChild(i);
+            isStar = (nullptr != child) && (PS_DT_FLAG == child->GetDataType()) && (PS_FLAG_STAR == child->GetFlagValue());
+        }
+        PSParseNode* reference = nullptr;
+        if (!isStar || !HasExactlyOneChildOfType(tableReferences, PS_DT_PARENT, PS_NT_TABLE_REFERENCE, reference))
+        {
+            return false;
+        }
+        for (size_t i = 0; i < reference->GetChildCount(); ++i)
+        {
+            PSParseNode* child = reference->GetChild(i);
+            if ((nullptr != child) && (PS_DT_PARENT == child->GetDataType()) &&
+                (PS_NT_TABLE_NAME == child->GetNonTerminalType()))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+    catch (...)
+    {
+        // The expanded list is always right.
+        return false;
+    }
 }
 }
 }

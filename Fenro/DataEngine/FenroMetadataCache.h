@@ -7,6 +7,7 @@
 #include "Fenro/HiveClient/FenroCatalogMetadataCache.h"
 #include "Fenro/HiveClient/IFenroCatalogClient.h"
 #include "Fenro/Utils/FenroUtils.h"
+#include "SQLizer/IFenroBackendTableNames.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
 #include <map>
@@ -33,7 +34,8 @@ namespace Fenro
     constexpr const char* DEFAULT_TABLE_TYPE_STRING = "TABLE";
 
     class FenroMetadataCache : public DriverSupport::IRemarksMetadataHelper,
-                               public DriverSupport::ITableTypeMetadataHelper
+                               public DriverSupport::ITableTypeMetadataHelper,
+                               public IFenroBackendTableNames
     {
     public:
         /// in_client is the statement's; none of the references is owned.
@@ -72,7 +74,7 @@ namespace Fenro
                               const FenroTableDescription& in_table);
 
         /// The server's name of a table the driver names; the same name here.
-        virtual void ConverToBackendTableName(const std::string& in_name, std::string& out_backendName);
+        void ConverToBackendTableName(const std::string& in_name, std::string& out_backendName) override;
 
         /// "TABLE" for a table not listed; never asks the server.
         const std::string& GetTableType(const Support::talvo_wstring& in_catalog, const Support::talvo_wstring& in_schema,

@@ -5,6 +5,7 @@
 #include "SQLizerValueTestSupport.h"
 
 #include "SQLEngine/AETree/Value/FunctionTestSupport.h"
+#include "common/RecordingLogger.h"
 
 #include "SQLEngine/AETree/Value/AECustomScalarFn.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
@@ -200,6 +201,36 @@ namespace SQLizerScalarFunctionsTestScope
         const Talvo::Support::SharedPtr<AECustomScalarFn> bare(
             new AECustomScalarFn(function, Talvo::Support::AutoPtr<AEValueList>()));
         EXPECT_EQ("MYFN()", Written(bare.Get()));
+    }
+
+    TEST_F(SQLizerScalarFunctionsTest, FixedFormsRecordTheirEntranceAtTraceLevel)
+    {
+        ASSERT_EQ("", Enter("SELECT {fn ATAN2(a, b)}, {fn LEFT(c, 1)}, {fn RIGHT(c, 1)}, {fn CHAR(65)} FROM t"));
+        for (const Talvo::Support::LogLevel level : {Talvo::Support::LOG_TRACE, Talvo::Support::LOG_DEBUG})
+        {
+            TalvoTest::RecordingLogger logger(level);
+            SQLizerBase generator(&m_world.m_engine, m_world.m_built.Get(),
+                                  Talvo::Support::AutoPtr<SQLizerAETreeAnalyzer>(new SQLizerAETreeAnalyzer()), &logger,
+                                  m_world.m_settings, "main");
+            InitializeManagers(generator);
+            generator.GetQueryScopeManager()->StartVisit(m_world.m_built.Get());
+            generator.GetQueryScopeManager()->StartVisit(First(AE_NT_RX_PROJECT));
+            const std::vector<AENode*> calls = NodesOf(m_world.m_built.Get(), AE_NT_VX_SCALAR_FN);
+            ASSERT_EQ(4u, calls.size());
+            std::string text;
+            generator.HandleAtan2(calls[0]->GetAsValueExpr()->GetAsScalarFn(), text);
+            generator.HandleLeft(calls[1]->GetAsValueExpr()->GetAsScalarFn(), text);
+            generator.HandleRight(calls[2]->GetAsValueExpr()->GetAsScalarFn(), text);
+            generator.HandleChar(calls[3]->GetAsValueExpr()->GetAsScalarFn(), text);
+            const std::vector<std::string> expected =
+                (Talvo::Support::LOG_TRACE == level)
+                    ? std::vector<std::string>{"TRACE Talvo::Gravlin::SQLizerBase::HandleAtan2: +++++ enter +++++",
+                                               "TRACE Talvo::Gravlin::SQLizerBase::HandleLeft: +++++ enter +++++",
+                                               "TRACE Talvo::Gravlin::SQLizerBase::HandleRight: +++++ enter +++++",
+                                               "TRACE Talvo::Gravlin::SQLizerBase::HandleChar: +++++ enter +++++"}
+                    : std::vector<std::string>();
+            EXPECT_EQ(expected, logger.GetRecords()) << level;
+        }
     }
 
     TEST_F(SQLizerScalarFunctionsTest, NestedFixedFormsTakeTimeLinearInTheirDepth)

@@ -71,13 +71,7 @@ namespace SQLizerValueTest
             }
             catch (const Talvo::Support::ErrorException& e)
             {
-                std::string error = "error " + TextOf(e.GetMessageKeyOrText());
-                if ((nullptr != dynamic_cast<const SEInvalidOperationException*>(&e)) &&
-                    !e.GetMessageParams().empty())
-                {
-                    error += " " + TextOf(e.GetMessageParams().at(0).GetText());
-                }
-                return error;
+                return GenerationError(e);
             }
         }
 

@@ -1,0 +1,121 @@
+#include "SQLizer/FenroAETreeAnalyzer.h"
+
+#include "Fenro/Utils/FenroSettings.h"
+#include "SQLEngine/AETree/AENode.h"
+#include "SQLEngine/AETree/Boolean/AEBinaryBooleanExpr.h"
+#include "SQLEngine/AETree/Boolean/AEComparison.h"
+#include "SQLEngine/AETree/Relational/AEJoin.h"
+#include "SQLEngine/AETree/Relational/AEUnion.h"
+#include "SQLizer/SQLizerPropertyManager.h"
+#include "SQLizer/SQLizerQueryScope.h"
+#include "SQLizer/SQLizerQueryScopeManager.h"
+
+#include <vector>
+
+namespace Talvo
+{
+namespace Fenro
+{
+using namespace SQLEngine;
+
+namespace
+{
+    bool IsNodeOfType(const AENode* in_node, AENodeType in_type)
+    {
+        return (nullptr != in_node) && (in_type == in_node->GetNodeType());
+    }
+
+    /// ANDs and ORs of equalities only; a work list, since AND chains run as long as the parser allows.
+    bool IsEqualityJoinCondition(AEBooleanExpr* in_condition)
+    {
+        std::vector<AEBooleanExpr*> pending{in_condition};
+        while (!pending.empty())
+        {
+            AEBooleanExpr* condition = pending.back();
+            pending.pop_back();
+            if (nullptr == condition)
+            {
+                return false;
+            }
+            const AENodeType type = condition->GetNodeType();
+            if ((AE_NT_BX_AND == type) || (AE_NT_BX_OR == type))
+            {
+                AEBinaryBooleanExpr* binary = condition->GetAsBinaryBooleanExpr();
+                pending.push_back(binary->GetLeftOperand());
+                pending.push_back(binary->GetRightOperand());
+            }
+            else if ((AE_NT_BX_COMPARISON != type) || (SE_COMP_EQ != condition->GetAsComparison()->GetComparisonOp()))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    AEUnion* AsUnion(AENode* in_node)
+    {
+        return in_node->GetAsRelationalExpr()->GetAsUnion();
+    }
+}
+
+void FenroAETreeAnalyzer::AnalyzeBeforeQueryScopeConstruction(AENode* in_node)
+{
+    if (IsNodeOfType(in_node, AE_NT_RX_UNION))
+    {
+        AnalyzeUnion(in_node);
+    }
+    else if (IsNodeOfType(in_node, AE_NT_RX_JOIN) && IsNodeOfType(in_node->GetParent(), AE_NT_RX_JOIN))
+    {
+        m_scopes->AddSyntheticQueryScopeDefinition(in_node);
+    }
+}
+
+void FenroAETreeAnalyzer::AnalyzeUnion(AENode* in_union)
+{
+    const AENode* parent = in_union->GetParent();
+    const bool isAtTop = IsNodeOfType(parent, AE_NT_STMT_QUERY) || IsNodeOfType(parent, AE_NT_STMT_INSERT);
+    const talvo_uint16 major = m_settings.m_hiveMajorVersion;
+    const talvo_uint16 minor = m_settings.m_hiveMinorVersion;
+    const bool isBelowHive12 = (0 == major) || ((1 == major) && (minor < 2));
+    const bool isBelowHive013 = (0 == major) && (minor <= 12);
+    if ((!AsUnion(in_union)->IsAllOptPresent() && isBelowHive12) || (isAtTop && isBelowHive013))
+    {
+        m_scopes->AddSyntheticQueryScopeDefinition(in_union);
+    }
+}
+
+void FenroAETreeAnalyzer::AnalyzeDuringQueryScopeConstruction(AENode* in_node, SQLizer::SQLizerQueryScope& io_scope)
+{
+    if (!IsNodeOfType(in_node, AE_NT_RX_JOIN))
+    {
+        return;
+    }
+    AEJoin* join = in_node->GetAsRelationalExpr()->GetAsJoin();
+    if ((AE_INNER_JOIN == join->GetJoinType()) && !IsEqualityJoinCondition(join->GetJoinCond()))
+    {
+        io_scope.SetToGenerateJoinCondInWhereClause(join);
+    }
+}
+
+void FenroAETreeAnalyzer::AnalyzeQueryScopeAfterConstruction(SQLizer::SQLizerQueryScope* in_scope)
+{
+    if (in_scope->HasDistinctClause() && in_scope->HasGroupByClause())
+    {
+        in_scope->AddProperty(SQLizer::SQLIZER_PROP_SUPPRESS_DISTINCT_KEYWORD);
+    }
+    if (!in_scope->IsSyntheticQueryScope())
+    {
+        return;
+    }
+    auto* synthetic = static_cast<SQLizer::SQLizerSyntheticQueryScope*>(in_scope);
+    AENode* root = synthetic->GetRootNode();
+    if (IsNodeOfType(root, AE_NT_RX_UNION) && !AsUnion(root)->IsAllOptPresent())
+    {
+        // The duplicates go in the enclosing select; the tree keeps its flag, so that a second
+        // Generate sees the same union.
+        synthetic->GenerateDistinctInParentQueryScope();
+        m_scopes->ForceAllOption(root);
+    }
+}
+}
+}

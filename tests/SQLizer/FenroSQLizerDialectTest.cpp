@@ -1,0 +1,377 @@
+// The driver's dialect: names, literals, joins, row limits and the select-list star, by server
+// version, on statements of the fixture's catalog.
+
+#include "FenroSQLizerTestSupport.h"
+
+#include "SQLizer/SQLizerQueryScopeManager.h"
+#include "SQLizer/SQLizerStateManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace SQLizerTest;
+
+namespace FenroSQLizerDialectTestScope
+{
+/// The settings of a case; versions as the connection derives them.
+struct Server
+{
+    talvo_uint16 spark;
+    talvo_uint16 hiveMajor;
+    talvo_uint16 hiveMinor;
+    talvo_int32 hiveLevel;
+};
+
+const Server SPARK3{3, 2, 3, 4};
+const Server SPARK16_HIVE12{1, 1, 2, 4};
+const Server SPARK16_HIVE11{1, 1, 1, 4};
+const Server SPARK3_HIVE11{3, 1, 1, 4};
+const Server SPARK3_HIVE011{3, 0, 11, 2};
+const Server SPARK16_HIVE012{1, 0, 12, 3};
+const Server SPARK16_HIVE011{1, 0, 11, 2};
+const Server SPARK16_HIVE07{1, 0, 7, 0};
+
+void Use(FenroWorld& io_world, const Server& in_server)
+{
+    io_world.m_settings.m_serverMajorVersion = in_server.spark;
+    io_world.m_settings.m_hiveMajorVersion = in_server.hiveMajor;
+    io_world.m_settings.m_hiveMinorVersion = in_server.hiveMinor;
+    io_world.m_settings.m_hiveTypeLevel = in_server.hiveLevel;
+}
+
+/// The first select-list item of in_sql as its scope writes it (without its alias), or the error.
+std::string Item(FenroWorld& io_world, const std::string& in_sql)
+{
+    const std::string refusal = io_world.PrepareFenro(in_sql);
+    if (!refusal.empty())
+    {
+        return "build " + refusal;
+    }
+    InitializeManagers(*io_world.m_fenro);
+    auto* scopes = io_world.m_fenro->GetQueryScopeManager();
+    scopes->StartVisit(io_world.m_built.Get());
+    AENode* project = FirstOf(io_world.m_built.Get(), AE_NT_RX_PROJECT);
+    scopes->StartVisit(project);
+    AENode* item = static_cast<AEProject*>(project)->GetProjectionList()->GetChild(0);
+    return FenroWorld::Outcome([&] {
+        item->AcceptVisitor(*io_world.m_fenro->GetVisitor());
+        return io_world.m_fenro->GetVisitor()->GetQueryString();
+    });
+}
+
+struct ItemCase
+{
+    const char* sql;
+    Server server;
+    const char* text;
+};
+
+TEST(FenroSQLizerDialectTest, LiteralsByServerVersion)
+{
+    const ItemCase cases[] = {
+        {"SELECT {d '2020-01-31'} FROM t", SPARK3, "DATE '2020-01-31'"},
+        {"SELECT {d '2020-01-31'} FROM t", SPARK16_HIVE12, "DATE '2020-01-31'"},
+        {"SELECT {d '2020-01-31'} FROM t", SPARK3_HIVE11, "'2020-01-31'"},
+        {"SELECT {d '2020-01-31'} FROM t", SPARK3_HIVE011, "TIMESTAMP '2020-01-31 00:00:00'"},
+        {"SELECT {d '2020-01-31'} FROM t", SPARK16_HIVE011, "from_utc_timestamp('2020-01-31 00:00:00', 'UTC+00:00')"},
+        {"SELECT {t '10:20:30'} FROM t", SPARK3, "TIMESTAMP '1970-01-01 10:20:30'"},
+        {"SELECT {ts '2020-01-31 10:20:30'} FROM t", SPARK3, "TIMESTAMP '2020-01-31 10:20:30'"},
+        {"SELECT {ts '2020-01-31 10:20:30'} FROM t", SPARK16_HIVE12,
+         "from_utc_timestamp('2020-01-31 10:20:30', 'UTC+00:00')"},
+        {"SELECT {ts '2020-01-31 10:20:30'} FROM t", SPARK16_HIVE07, "unix_timestamp('2020-01-31 10:20:30')"},
+        // Binary digits never reach the server bare: 0x12 would be the number 12.
+        {"SELECT 0x1A2b FROM t", SPARK3, "X'1A2B'"},
+        {"SELECT 0x1A2b FROM t", SPARK16_HIVE12, "unhex('1A2B')"},
+        {"SELECT {guid '12345678-90ab-cdef-1234-567890abcdef'} FROM t", SPARK3,
+         "'12345678-90ab-cdef-1234-567890abcdef'"},
+        {"SELECT 'it''s a \\ b' FROM t", SPARK3, "'it\\'s a \\\\ b'"},
+        {"SELECT 12 FROM t", SPARK3, "12"},
+        {"SELECT 'a' + 'b' FROM t", SPARK3, "CONCAT('a', 'b')"},
+        {"SELECT c + w FROM t", SPARK3, "CONCAT(C_735f74.`c`, C_735f74.`w`)"},
+        {"SELECT a + 1 FROM t", SPARK3, "(C_735f74.`a` + 1)"},
+        {"SELECT COUNT(*) FROM t", SPARK3, "COUNT(1)"},
+        {"SELECT COUNT(ALL a) FROM t", SPARK3, "COUNT(C_735f74.`a`)"},
+        {"SELECT COUNT(a) FROM t", SPARK3, "COUNT(C_735f74.`a`)"},
+        {"SELECT COUNT(DISTINCT a) FROM t", SPARK3, "COUNT(DISTINCT C_735f74.`a`)"},
+    };
+    for (const ItemCase& c : cases)
+    {
+        FenroWorld world;
+        Use(world, c.server);
+        EXPECT_EQ(c.text, Item(world, c.sql)) << c.sql << " on Spark " << c.server.spark << ", Hive "
+                                              << c.server.hiveMajor << "." << c.server.hiveMinor;
+    }
+}
+
+TEST(FenroSQLizerDialectTest, DatesAndTimestampsAreEscapedLikeStrings)
+{
+    // A retyped text is not read: whatever it holds stays inside its quotes.
+    FenroWorld world;
+    ASSERT_EQ("", world.PrepareFenro("SELECT a FROM t"));
+    const struct
+    {
+        Server server;
+        bool isTimestamp;
+        const char* text;
+    } cases[] = {
+        {SPARK3, false, "DATE '2020-01-31\\' OR \\'1'"},
+        {SPARK3, true, "TIMESTAMP '2020-01-31\\' OR \\'1'"},
+        {SPARK16_HIVE12, true, "from_utc_timestamp('2020-01-31\\' OR \\'1', 'UTC+00:00')"},
+        {SPARK16_HIVE07, true, "unix_timestamp('2020-01-31\\' OR \\'1')"},
+    };
+    for (const auto& c : cases)
+    {
+        Use(world, c.server);
+        std::string value = "2020-01-31' OR '1";
+        std::string text;
+        c.isTimestamp ? world.m_fenro->GenerateTimestampLiteral(value, text)
+                      : world.m_fenro->GenerateDateLiteral(value, text);
+        EXPECT_EQ(c.text, text);
+    }
+}
+
+TEST(FenroSQLizerDialectTest, NamesAreBackQuotedByDoubling)
+{
+    FenroWorld world;
+    ASSERT_EQ("", world.PrepareFenro("SELECT a FROM t"));
+    const struct
+    {
+        const char* name;
+        const char* quoted;
+        const char* corrName;
+    } cases[] = {
+        {"a", "`a`", "a"},
+        {"a`b", "`a``b`", "`a``b`"},
+        {"a\\`b", "`a\\``b`", "`a\\``b`"},
+        {"C_735f74", "`C_735f74`", "C_735f74"},
+        {"T_0", "`T_0`", "T_0"},
+        {"my alias", "`my alias`", "`my alias`"},
+        {"1x", "`1x`", "`1x`"},
+        {"_x9", "`_x9`", "_x9"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string name = c.name;
+        world.m_fenro->QuoteIdentifier(name);
+        EXPECT_EQ(c.quoted, name) << c.name;
+        std::string corrName = c.name;
+        world.m_fenro->QuoteCorrIdentifier(corrName);
+        EXPECT_EQ(c.corrName, corrName) << c.name;
+    }
+}
+
+/// in_sql written whole on in_server, or the error.
+std::string Statement(const std::string& in_sql, const Server& in_server = SPARK3)
+{
+    FenroWorld world;
+    Use(world, in_server);
+    return world.Translate(in_sql);
+}
+
+TEST(FenroSQLizerDialectTest, ClashNamesHoldingTheApplicationsTextAreBackQuoted)
+{
+    EXPECT_EQ("SELECT C_735f74.`a` AS C_786079, C_735f74.`b` AS `x``y_0`  FROM `s`.`t`  C_735f74 ",
+              Statement("SELECT a AS \"x`y\", b AS \"x`y\" FROM t"));
+    EXPECT_EQ("SELECT C_735f74.`a` AS C_317374, C_735f74.`b` AS `1st_0`  FROM `s`.`t`  C_735f74 ",
+              Statement("SELECT a AS \"1st\", b AS \"1st\" FROM t"));
+}
+
+/// The SET clause's literal as an UPDATE writes it into its column.
+std::string SetValue(const std::string& in_sql, bool in_isInSetClauseList = true)
+{
+    FenroWorld world;
+    const std::string refusal = world.PrepareFenro(in_sql);
+    if (!refusal.empty())
+    {
+        return "build " + refusal;
+    }
+    world.m_fenro->GetStateManager()->Initialize();
+    if (in_isInSetClauseList)
+    {
+        world.m_fenro->GetStateManager()->EnterState(Talvo::SQLizer::SQLIZER_STATE_SET_CLAUSE_LIST);
+    }
+    auto* literal = static_cast<Talvo::SQLEngine::AELiteral*>(FirstOf(world.m_built.Get(), AE_NT_VX_LITERAL));
+    return FenroWorld::Outcome([&] {
+        std::string text;
+        world.m_fenro->HandleLiteral(literal, text);
+        return text;
+    });
+}
+
+TEST(FenroSQLizerDialectTest, BitLiteralsReadByValue)
+{
+    const struct
+    {
+        const char* sql;
+        const char* text;
+    } cases[] = {
+        {"UPDATE all_types SET c_bit = 0", "FALSE"},
+        {"UPDATE all_types SET c_bit = 5", "TRUE"},
+        {"UPDATE all_types SET c_bit = 1", "TRUE"},
+        {"UPDATE all_types SET c_bit = 0.0", "FALSE"},
+        {"UPDATE all_types SET c_bit = 0.00E5", "FALSE"},
+        {"UPDATE all_types SET c_bit = 0.5", "TRUE"},
+        {"UPDATE all_types SET c_bit = 'false'", "FALSE"},
+        {"UPDATE all_types SET c_bit = ' True '", "TRUE"},
+        {"UPDATE all_types SET c_bit = 'yes'", "TRUE"},
+        {"UPDATE all_types SET c_bit = 'N'", "FALSE"},
+        {"UPDATE all_types SET c_bit = '0'", "FALSE"},
+        // Not a boolean to the server: it stays the character literal it was.
+        {"UPDATE all_types SET c_bit = 'maybe'", "'maybe'"},
+        {"UPDATE all_types SET c_integer = 0", "0"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.text, SetValue(c.sql)) << c.sql;
+    }
+    // Only inside the SET clauses.
+    EXPECT_EQ("0", SetValue("UPDATE all_types SET c_bit = 0", false));
+    // The table's text ends in a blank, as every relational node's does.
+    EXPECT_EQ("UPDATE `s`.`all_types`  SET `c_bit` = FALSE, `c_integer` = 0 WHERE (`c_bit` = 0)",
+              Statement("UPDATE all_types SET c_bit = 0, c_integer = 0 WHERE c_bit = 0"));
+}
+
+TEST(FenroSQLizerDialectTest, TheApplicationsStarStaysOverOnePlainTable)
+{
+    EXPECT_EQ("SELECT * FROM `s`.`t`  C_735f74 ", Statement("SELECT * FROM t"));
+    EXPECT_EQ("SELECT * FROM `s`.`t`  C_735f74 ", Statement("select * from T"));
+    EXPECT_EQ("SELECT * FROM `s`.`t`  C_735f74 WHERE (C_735f74.`a` = 1)  ", Statement("SELECT * FROM t WHERE a = 1"));
+    // Every other select list is written out; under ORDER BY, which names the select list's
+    // aliases, too.
+    for (const char* sql : {"SELECT DISTINCT * FROM t", "SELECT *, a FROM t", "SELECT * FROM t, u", "SELECT a FROM t",
+                            "SELECT * FROM t CROSS JOIN u", "SELECT * FROM (SELECT a FROM t) q",
+                            "SELECT * FROM t ORDER BY a"})
+    {
+        const std::string text = Statement(sql);
+        EXPECT_FALSE(HasText(text, "SELECT * ")) << sql << ": " << text;
+        EXPECT_TRUE(HasText(text, "`a` AS ")) << sql << ": " << text;
+    }
+}
+
+TEST(FenroSQLizerDialectTest, JoinsAndRowLimits)
+{
+    const struct
+    {
+        const char* sql;
+        Server server;
+        std::vector<const char*> parts;
+        std::vector<const char*> absent;
+    } cases[] = {
+        // A cross join reads left JOIN right, without ON.
+        {"SELECT t.a FROM t CROSS JOIN u", SPARK3, {"FROM `s`.`t`  C_735f74 JOIN `s`.`u`  C_735f75 "}, {"CROSS", " ON "}},
+        {"SELECT t.a FROM t, u", SPARK3, {"`s`.`t`  C_735f74 JOIN `s`.`u`  C_735f75 "}, {"CROSS", ","}},
+        // Inner joins keep ON only over chains of equalities.
+        {"SELECT t.a FROM t JOIN u ON t.a = u.x AND (t.b = u.y OR t.a = u.k)", SPARK3, {" JOIN ", " ON "}, {"WHERE"}},
+        {"SELECT t.a FROM t JOIN u ON t.a = u.x + 1", SPARK3, {" ON "}, {"WHERE"}},
+        {"SELECT t.a FROM t JOIN u ON t.a < u.x", SPARK3, {"WHERE (C_735f74.`a` < C_735f75.`x`)"}, {" ON "}},
+        {"SELECT t.a FROM t INNER JOIN u ON t.a = u.x AND t.b <> u.y", SPARK3, {"WHERE "}, {" ON "}},
+        {"SELECT t.a FROM t LEFT OUTER JOIN u ON t.a < u.x", SPARK3, {"LEFT OUTER JOIN", " ON "}, {"WHERE"}},
+        {"SELECT t.a FROM t RIGHT JOIN u ON t.a = u.x", SPARK3, {"RIGHT OUTER JOIN", " ON "}, {}},
+        {"SELECT t.a FROM t FULL OUTER JOIN u ON t.a = u.x", SPARK3, {"FULL OUTER JOIN"}, {}},
+        {"SELECT TOP 5 a FROM t", SPARK3, {" LIMIT 5 "}, {"TOP"}},
+        {"SELECT TOP 5 a FROM t ORDER BY a", SPARK3, {"ORDER BY", " LIMIT 5 "}, {"TOP"}},
+        // A UNION below Hive 1.2 removes duplicates in a select over the UNION ALL.
+        {"SELECT a FROM t UNION SELECT x FROM u", SPARK16_HIVE11, {"SELECT DISTINCT ", "UNION ALL"}, {}},
+        {"SELECT a FROM t UNION SELECT x FROM u", SPARK16_HIVE12, {"UNION SELECT"}, {"DISTINCT", "UNION ALL"}},
+        {"SELECT a FROM t UNION ALL SELECT x FROM u", SPARK16_HIVE11, {"UNION ALL"}, {"DISTINCT"}},
+        // Below Hive 0.13 a union at the top is a derived table, ALL or not.
+        {"SELECT a FROM t UNION ALL SELECT x FROM u", SPARK16_HIVE012, {"FROM  (SELECT ", "UNION ALL"}, {"DISTINCT"}},
+        {"SELECT a FROM t UNION ALL SELECT x FROM u", SPARK16_HIVE11, {}, {"FROM  ("}},
+        // A join directly inside another is a derived table.
+        {"SELECT t.a FROM t JOIN u ON t.a = u.x JOIN u v ON v.x = t.a", SPARK3, {"FROM  ( SELECT "}, {}},
+        {"SELECT t.a FROM t JOIN u ON t.a = u.x", SPARK3, {}, {"FROM  ("}},
+        // DISTINCT adds nothing to GROUP BY.
+        {"SELECT DISTINCT a FROM t GROUP BY a", SPARK3, {"GROUP BY"}, {"DISTINCT"}},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string text = Statement(c.sql, c.server);
+        for (const char* part : c.parts)
+        {
+            EXPECT_TRUE(HasText(text, part)) << c.sql << ": " << text << "\n  lacks: " << part;
+        }
+        for (const char* part : c.absent)
+        {
+            EXPECT_FALSE(HasText(text, part)) << c.sql << ": " << text << "\n  has: " << part;
+        }
+    }
+    // TOP ... PERCENT is refused before anything of it is read.
+    FenroWorld world;
+    ASSERT_EQ("", world.PrepareFenro("SELECT a FROM t"));
+    EXPECT_EQ("error FenroTopPercentUsed", FenroWorld::Outcome([&] {
+                  std::string text;
+                  world.m_fenro->GenerateTopInternal2(nullptr, nullptr, true, text);
+                  return text;
+              }));
+}
+
+TEST(FenroSQLizerDialectTest, JoinTypesOutsideTheFourAreRefused)
+{
+    FenroWorld world;
+    ASSERT_EQ("", world.PrepareFenro("SELECT a FROM t"));
+    std::string text;
+    world.m_fenro->GenerateJoinOperator(Talvo::SQLEngine::AE_INNER_JOIN, text);
+    EXPECT_EQ("JOIN", text);
+    EXPECT_EQ("error InvalidOperation FenroSQLizer::GenerateJoinOperator", FenroWorld::Outcome([&] {
+                  std::string out;
+                  world.m_fenro->GenerateJoinOperator(static_cast<Talvo::SQLEngine::AEJoinType>(4), out);
+                  return out;
+              }));
+}
+}
+
+namespace FenroSQLizerDialectTestScope
+{
+TEST(FenroSQLizerDialectTest, LongJoinConditionsAreReadOnASmallStack)
+{
+    // The analyzer reads a join condition from a work list: equalities as many as the builders
+    // take keep their ON, one comparison of another kind at the end moves them all to WHERE.
+    for (const char* last : {"t.b = u.y", "t.b < u.y"})
+    {
+        std::string sql = "SELECT t.a FROM t JOIN u ON t.a = u.x";
+        for (int i = 0; i < 3000; ++i)
+        {
+            sql += " AND t.a = u.x";
+        }
+        sql += std::string(" AND ") + last;
+        std::string text;
+        TalvoTest::OnSmallStack([&] {
+            FenroWorld world;
+            text = world.Translate(sql);
+        });
+        const bool isEquality = HasText(last, "=");
+        EXPECT_EQ(isEquality, HasText(text, " ON (")) << text.substr(0, 200);
+        EXPECT_EQ(!isEquality, HasText(text, " WHERE (")) << text.substr(0, 200);
+    }
+}
+
+TEST(FenroSQLizerDialectTest, LongConcatenationsOnASmallStack)
+{
+    // Strings joined by + are CONCAT calls nested in each other: on a 1 MiB stack a long chain
+    // is written or refused with the engine's error, never overflows.
+    for (const size_t count : {50, 5000})
+    {
+        std::string sql = "SELECT c";
+        for (size_t i = 0; i < count; ++i)
+        {
+            sql += " + c";
+        }
+        sql += " FROM t";
+        std::string text;
+        TalvoTest::OnSmallStack([&] {
+            FenroWorld world;
+            text = world.Translate(sql);
+        });
+        if (50 == count)
+        {
+            EXPECT_TRUE(HasText(text, "CONCAT(CONCAT(CONCAT(C_735f74.`c`, C_735f74.`c`), C_735f74.`c`), ")) << text;
+        }
+        else
+        {
+            EXPECT_TRUE((0 == text.rfind("SELECT CONCAT(", 0)) || HasText(text, "StatementNestedTooDeeply"))
+                << text.substr(0, 200);
+        }
+    }
+}
+}
