@@ -7,7 +7,9 @@
 #include "SQLizer/SQLizerBase.h"
 #include "SQLEngine/Parser/PSTypes.h"
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Talvo
@@ -144,6 +146,59 @@ namespace Fenro
         bool m_isParamsPresent = false;
         bool m_isSysEnvTableQuery = false;
         bool m_isInsertValues = false;
+
+        // Scalar functions, casts, TIMESTAMPADD and TIMESTAMPDIFF in the server's forms.
+    public:
+        void HandleScalarFn(SQLEngine::AEScalarFn* in_node, std::string& out_text) override;
+        void HandleCustomScalarFn(SQLEngine::AECustomScalarFn* in_node, std::string& out_text) override;
+        void HandleAtan2(SQLEngine::AEScalarFn* in_node, std::string& out_text) override;
+        void HandleChar(SQLEngine::AEScalarFn* in_node, std::string& out_text) override;
+        void HandleLeft(SQLEngine::AEScalarFn* in_node, std::string& out_text) override;
+        void HandleRight(SQLEngine::AEScalarFn* in_node, std::string& out_text) override;
+        virtual void HandleTimestampAdd(SQLEngine::AEScalarFn* in_node, std::string& out_text);
+        virtual void HandleTimestampDiff(SQLEngine::AEScalarFn* in_node, std::string& out_text);
+        virtual void HandleWeek(SQLEngine::AEScalarFn* in_node, std::string& out_text);
+
+        /// make_interval(...) adding in_count of the unit (a quoted SQL_TSI_ keyword).
+        void GenerateMakeIntervalFunction(const std::string& in_unit, const std::string& in_count,
+                                          std::string& out_text);
+
+        /// TIMESTAMPADD for servers without make_interval: the date part moved, the rest kept.
+        void GenerateLegacyTimestampAdd(const std::string& in_unit, std::string in_count,
+                                        const std::string& in_timestamp, std::string& out_text);
+
+        /// TIMESTAMPDIFF in years, quarters or months through months_between.
+        void GenerateMonthsBetween(const std::string& in_unit, const std::string& in_timestamp1,
+                                   const std::string& in_timestamp2, std::string& out_text);
+
+        /// TIMESTAMPDIFF from date parts, day differences or unix_timestamp seconds.
+        void GenerateLegacyTimestampDiff(const std::string& in_unit, const std::string& in_timestamp1,
+                                         const std::string& in_timestamp2, std::string& out_text);
+
+        /// The interval of TIMESTAMPADD: its base unit and multiplier.
+        static std::map<std::string, std::pair<std::string, talvo_int32>> InitializeIntervalMap();
+
+        /// The interval of TIMESTAMPADD: make_interval's zero arguments before the count and the
+        /// count's factor.
+        static std::map<std::string, std::pair<talvo_int32, float>> InitializeMakeIntervalMap();
+
+    private:
+        static const std::map<std::string, std::pair<std::string, talvo_int32>> s_intervalMap;
+        static const std::map<std::string, std::pair<talvo_int32, float>> s_intervalToMakeIntervalMap;
+
+        /// CAST(x AS type) for CAST and CONVERT, the type by the result's SQL type.
+        void HandleCast(SQLEngine::AEScalarFn* in_node, std::string& out_text);
+
+        /// The character type written by a cast, with its length.
+        void GenerateCastCharacterType(SQLEngine::AEScalarFn* in_node, std::string& out_text);
+
+        /// ((a) % (b)): the sign of the result follows a, as MOD's does.
+        void HandleMod(SQLEngine::AEScalarFn* in_node, std::string& out_text);
+
+        /// The texts of the first in_count arguments, each visited once; a shorter list is refused
+        /// before any is visited.
+        std::vector<std::string> GenerateArgumentTexts(SQLEngine::AEScalarFn* in_node, size_t in_count,
+                                                       const char* in_operation);
     };
 }
 }

@@ -2,6 +2,7 @@
 
 #include "SQLEngine/AETree/AENode.h"
 #include "SQLEngine/AETree/Relational/AEAggregate.h"
+#include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
 #include "SQLEngine/AETree/Relational/AERelationalExpr.h"
 #include "SQLEngine/AETree/Relational/AERowLimit.h"
 #include "SQLEngine/AETree/Relational/AESelect.h"

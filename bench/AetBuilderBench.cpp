@@ -97,7 +97,7 @@ namespace
     void Build(benchmark::State& io_state, const std::string& in_sql, const std::string& in_groupedName = "c")
     {
         TalvoTest::InstallEngineTypes();
-        const std::vector<FixtureTable> tables = BenchTables(in_groupedName);
+        const FixtureCatalog tables = BenchTables(in_groupedName);
         std::unique_ptr<FixtureWorld> world(new FixtureWorld());
         std::unique_ptr<PSRootParseNode> root(
             PSParser::Parse(&world->m_parserConnection, TalvoTest::ParserWide(in_sql), false));

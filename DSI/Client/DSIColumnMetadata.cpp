@@ -2,7 +2,6 @@
 
 #include "DSI/Client/DSIBinaryCollation.h"
 #include "Support/Exceptions/AssertHelpers.h"
-#include "Support/PlatformAbstraction/CriticalSection.h"
 
 using namespace Talvo::Support;
 
@@ -12,10 +11,6 @@ namespace DSI
 {
 namespace
 {
-    // Set once at load time and never replaced; the lock only guards taking references.
-    CriticalSection g_criticalSection;
-    SharedPtr<ICollation> g_defaultCollation(new DSIBinaryCollation());
-
     bool IsReservedType(talvo_int32 in_type)
     {
         return (0 <= in_type) && (in_type <= TALVO_RESERVED_TYPE_UPPER);
@@ -118,8 +113,14 @@ talvo_int32 DSIColumnMetadata::GetType() const
 
 SharedPtr<ICollation> DSIColumnMetadata::GetDefaultCollation()
 {
-    CriticalSectionLock lock(g_criticalSection);
-    return g_defaultCollation;
+    // Made once and never replaced, and every column of every thread refers to it: kept
+    // uncounted, so taking a reference needs neither a lock nor a write to it.
+    static ICollation* const s_defaultCollation = [] {
+        ICollation* collation = new DSIBinaryCollation();
+        collation->KeepForever();
+        return collation;
+    }();
+    return SharedPtr<ICollation>(s_defaultCollation);
 }
 }
 }

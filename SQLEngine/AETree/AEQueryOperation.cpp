@@ -40,9 +40,10 @@ bool AEQueryOperation::FindColumn(const talvo_wstring& in_name, talvo_uint16& ou
     }
     bool found = false;
     const talvo_uint16 count = GetColumnCount();
+    // One string for every column's name, so that a short name is copied into its buffer.
+    talvo_wstring name;
     for (talvo_uint16 i = 0; i < count; ++i)
     {
-        talvo_wstring name;
         GetColumn(i)->GetName(name);
         if (!name.IsEqual(in_name, in_caseSensitive))
         {

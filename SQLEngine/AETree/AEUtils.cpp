@@ -33,7 +33,8 @@ namespace
 
     bool IsYes(const Support::AttributeData* in_value)
     {
-        return (nullptr != in_value) && (talvo_wstring("Y") == in_value->GetWStringValue());
+        static const talvo_wstring s_yes(L"Y");
+        return (nullptr != in_value) && (s_yes == in_value->GetWStringValue());
     }
 
     // The types that win over the other operand's, strongest first.

@@ -80,6 +80,12 @@ namespace Support
         /// released, so resetting to an object that only the old one keeps alive is safe.
         void Reset(T* in_object = nullptr)
         {
+            // The same object: its count is left alone, so that objects many threads share
+            // (the default collation) are not written to.
+            if (in_object == m_object)
+            {
+                return;
+            }
             if (nullptr != in_object)
             {
                 in_object->Retain();

@@ -23,11 +23,16 @@ namespace Support
         /// Releasing with no reference held ends the process.
         talvo_uint32 Release() const;
 
+        /// For an object that lives to the end of the process and that every thread takes
+        /// references to: from now on Retain and Release leave it untouched (so threads do not
+        /// contend for its count) and it is never deleted. Call before it is shared.
+        void KeepForever() const { m_kept = true; }
+
     protected:
-        ThreadSafeSharedObject() : m_refCount(0) {}
+        ThreadSafeSharedObject() : m_refCount(0), m_kept(false) {}
 
         // A copy is a new object: it does not share the original's references.
-        ThreadSafeSharedObject(const ThreadSafeSharedObject&) : m_refCount(0) {}
+        ThreadSafeSharedObject(const ThreadSafeSharedObject&) : m_refCount(0), m_kept(false) {}
         ThreadSafeSharedObject& operator=(const ThreadSafeSharedObject&) { return *this; }
 
         /// Called when the last reference is released; deletes the object by default.
@@ -41,6 +46,10 @@ namespace Support
         }
 
         mutable std::atomic<talvo_uint32> m_refCount;
+
+    private:
+        // Set before the object is shared, read only afterwards.
+        mutable bool m_kept;
     };
 }
 }

@@ -135,6 +135,44 @@ namespace
         return static_cast<talvo_int32>(length);
     }
 
+    // Whether in_encoding (ENC_INVALID: the platform's default code page) reads every printable
+    // ASCII byte as that character.
+    bool IsAsciiCompatible(EncodingType in_encoding)
+    {
+        if (ENC_INVALID == in_encoding)
+        {
+            static const EncodingType s_platformDefault = ICUUtils::FindEncodingType(ucnv_getDefaultName());
+            in_encoding = s_platformDefault;
+        }
+        return (0 <= in_encoding) && (in_encoding <= ENC_MAX) && Impl::s_isAsciiCompatible[in_encoding];
+    }
+
+    // Printable ASCII text into out_string unit for unit, without a converter; false (and
+    // nothing written) for text with any other byte. Control bytes are left to the converter:
+    // the IBM PC code pages read 0x1A, 0x1C and 0x7F as other controls.
+    bool WidenAscii(const char* in_bytes, talvo_int32 in_length, UnicodeString& out_string)
+    {
+        for (talvo_int32 i = 0; i < in_length; ++i)
+        {
+            const unsigned char byte = static_cast<unsigned char>(in_bytes[i]);
+            if ((byte < 0x20) || (0x7F <= byte))
+            {
+                return false;
+            }
+        }
+        UChar* buffer = out_string.getBuffer(in_length);
+        if (nullptr == buffer)
+        {
+            throw std::bad_alloc();
+        }
+        for (talvo_int32 i = 0; i < in_length; ++i)
+        {
+            buffer[i] = static_cast<UChar>(in_bytes[i]);
+        }
+        out_string.releaseBuffer(in_length);
+        return true;
+    }
+
     // Decodes in_length bytes into out_string. Bytes the encoding cannot read become U+FFFD.
     void Decode(const void* in_bytes, talvo_int32 in_length, EncodingType in_encoding, UnicodeString& out_string)
     {
@@ -178,6 +216,10 @@ namespace
                 buffer[written++] = 0xFFFD;
             }
             out_string.releaseBuffer(written);
+            return;
+        }
+        if (IsAsciiCompatible(in_encoding) && WidenAscii(bytes, in_length, out_string))
+        {
             return;
         }
 
@@ -293,6 +335,58 @@ namespace
         return Sign(in_compare(*in_left, *in_right));
     }
 
+    inline UChar FoldAscii(UChar in_unit)
+    {
+        return (('A' <= in_unit) && (in_unit <= 'Z')) ? static_cast<UChar>(in_unit + ('a' - 'A')) : in_unit;
+    }
+
+    // Without regard to case by default folding, for two texts whose first units up to the
+    // shorter length are ASCII: false (and ICU decides) at the first unit that is not. Folding
+    // maps each code point on its own and never to nothing, so the rest of the longer text only
+    // makes it the greater.
+    inline bool CompareAsciiFolded(const UnicodeString& in_left, const UnicodeString& in_right, talvo_int32& out_sign)
+    {
+        const UChar* left = in_left.getBuffer();
+        const UChar* right = in_right.getBuffer();
+        const talvo_int32 leftLength = in_left.length();
+        const talvo_int32 rightLength = in_right.length();
+        const talvo_int32 common = (leftLength < rightLength) ? leftLength : rightLength;
+        for (talvo_int32 i = 0; i < common; ++i)
+        {
+            UChar l = left[i];
+            UChar r = right[i];
+            if (0x80 <= (l | r))
+            {
+                return false;
+            }
+            if (l == r)
+            {
+                continue;
+            }
+            l = FoldAscii(l);
+            r = FoldAscii(r);
+            if (l != r)
+            {
+                out_sign = (l < r) ? -1 : 1;
+                return true;
+            }
+        }
+        out_sign = (leftLength < rightLength) ? -1 : ((rightLength < leftLength) ? 1 : 0);
+        return true;
+    }
+
+    // caseCompare's answer, ASCII text compared without ICU under default folding (Turkic
+    // folding maps I apart).
+    inline talvo_int32 CaseCompare(const UnicodeString& in_left, const UnicodeString& in_right, talvo_uint32 in_options)
+    {
+        talvo_int32 sign = 0;
+        if ((U_FOLD_CASE_DEFAULT == in_options) && CompareAsciiFolded(in_left, in_right, sign))
+        {
+            return sign;
+        }
+        return static_cast<talvo_int32>(in_left.caseCompare(in_right, in_options));
+    }
+
     inline bool IsBlankOrTab(UChar in_unit)
     {
         return (0x20 == in_unit) || (0x09 == in_unit);
@@ -358,14 +452,40 @@ namespace
     talvo_wstring::talvo_wstring(const wchar_t* in_text) : m_impl(nullptr)
     {
         static_assert(sizeof(wchar_t) == sizeof(UChar32), "wide literals are UTF-32 here");
-        if (nullptr != in_text)
+        if (nullptr == in_text)
         {
-            UnicodeString text = UnicodeString::fromUTF32(
-                reinterpret_cast<const UChar32*>(in_text),
-                static_cast<talvo_int32>(std::wcslen(in_text)));
-            CheckAllocated(text);
-            m_impl = new UnicodeString(std::move(text));
+            return;
         }
+        // Most wide literals are ASCII: their code points are their UTF-16 units.
+        talvo_int32 length = 0;
+        bool ascii = true;
+        for (; 0 != in_text[length]; ++length)
+        {
+            ascii = ascii && (static_cast<talvo_uint32>(in_text[length]) < 0x80);
+        }
+        if (ascii)
+        {
+            UnicodeString* text = new UnicodeString();
+            if (0 < length)
+            {
+                UChar* buffer = text->getBuffer(length);
+                if (nullptr == buffer)
+                {
+                    delete text;
+                    throw std::bad_alloc();
+                }
+                for (talvo_int32 i = 0; i < length; ++i)
+                {
+                    buffer[i] = static_cast<UChar>(in_text[i]);
+                }
+                text->releaseBuffer(length);
+            }
+            m_impl = text;
+            return;
+        }
+        UnicodeString text = UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(in_text), length);
+        CheckAllocated(text);
+        m_impl = new UnicodeString(std::move(text));
     }
 
     talvo_wstring::talvo_wstring(const std::string& in_text) :
@@ -426,10 +546,23 @@ namespace
 
     talvo_wstring& talvo_wstring::operator=(const talvo_wstring& in_other)
     {
-        if (this != &in_other)
+        if (this == &in_other)
+        {
+            return *this;
+        }
+        if ((nullptr == m_impl) || (nullptr == in_other.m_impl))
         {
             talvo_wstring copy(in_other);
             Swap(copy);
+            return *this;
+        }
+        // Into the string this one has: no new object; a short text is copied into its own
+        // buffer and a long one shares the other's.
+        *m_impl = *in_other.m_impl;
+        if (m_impl->isBogus())
+        {
+            Clear();
+            throw std::bad_alloc();
         }
         return *this;
     }
@@ -714,7 +847,24 @@ namespace
         {
             return m_impl == in_other.m_impl;
         }
-        return 0 == m_impl->caseCompare(*in_other.m_impl, options);
+        if (U_FOLD_CASE_DEFAULT == options)
+        {
+            // A text's folding ends with its last character's: two texts ending in ASCII letters
+            // that differ without regard to case differ, whatever comes before (names that end
+            // in a number are told apart at once).
+            const talvo_int32 length = m_impl->length();
+            const talvo_int32 otherLength = in_other.m_impl->length();
+            if ((0 < length) && (0 < otherLength))
+            {
+                const UChar last = m_impl->charAt(length - 1);
+                const UChar otherLast = in_other.m_impl->charAt(otherLength - 1);
+                if ((last < 0x80) && (otherLast < 0x80) && (FoldAscii(last) != FoldAscii(otherLast)))
+                {
+                    return false;
+                }
+            }
+        }
+        return 0 == CaseCompare(*m_impl, *in_other.m_impl, options);
     }
 
     talvo_int32 talvo_wstring::Compare(const talvo_wstring& in_other, bool in_caseSensitive) const
@@ -732,7 +882,7 @@ namespace
     {
         const talvo_uint32 options = FoldOptions(in_behaviour);
         return CompareNullFirst(m_impl, in_other.m_impl, [options](const UnicodeString& in_left, const UnicodeString& in_right) {
-            return static_cast<talvo_int32>(in_left.caseCompare(in_right, options));
+            return CaseCompare(in_left, in_right, options);
         });
     }
 

@@ -7,6 +7,8 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <vector>
+
 namespace Talvo
 {
 namespace Support
@@ -113,6 +115,28 @@ namespace Support
                 }
             }
             return nullptr;
+        }
+
+        struct StandardTexts
+        {
+            talvo_wstring m_typeName;
+            talvo_wstring m_literalPrefix;
+            talvo_wstring m_literalSuffix;
+        };
+
+        // The texts of a row of STANDARD_SQL_TYPES, decoded once: every new metadata copies them.
+        const StandardTexts& TextsOf(const StandardSqlType& in_row)
+        {
+            static const std::vector<StandardTexts> s_texts = [] {
+                std::vector<StandardTexts> texts;
+                for (const StandardSqlType& row : STANDARD_SQL_TYPES)
+                {
+                    texts.push_back({talvo_wstring(row.m_typeName), talvo_wstring(row.m_literalPrefix),
+                                     talvo_wstring(row.m_literalSuffix)});
+                }
+                return texts;
+            }();
+            return s_texts[static_cast<size_t>(&in_row - STANDARD_SQL_TYPES)];
         }
 
         // What SetTypeDefaults keeps of a description when a descriptor changes its type.
@@ -266,10 +290,11 @@ namespace Support
 
         const talvo_uint16 flags = row->m_flags;
         io_metadata.SetTDWType(row->m_tdwType);
-        io_metadata.SetTypeName(talvo_wstring(row->m_typeName));
-        io_metadata.SetLocalTypeName(talvo_wstring(row->m_typeName));
-        io_metadata.SetLiteralPrefix(talvo_wstring(row->m_literalPrefix));
-        io_metadata.SetLiteralSuffix(talvo_wstring(row->m_literalSuffix));
+        const StandardTexts& texts = TextsOf(*row);
+        io_metadata.SetTypeName(texts.m_typeName);
+        io_metadata.SetLocalTypeName(texts.m_typeName);
+        io_metadata.SetLiteralPrefix(texts.m_literalPrefix);
+        io_metadata.SetLiteralSuffix(texts.m_literalSuffix);
         io_metadata.SetApproximateNumericType(0 != (flags & F_APPROXIMATE));
         io_metadata.SetBinaryType(0 != (flags & F_BINARY));
         io_metadata.SetCharacterType(0 != (flags & F_CHARACTER));

@@ -229,13 +229,7 @@ bool AEValueExpr::MatchName(const AEQColumnName& in_qColName, bool in_caseSensit
 {
     TALVO_ASSERT(in_qColName.m_column.m_name.GetLength() > 0);
     talvo_wstring name;
-    talvo_wstring table;
-    talvo_wstring schema;
-    talvo_wstring catalog;
     GetName(name);
-    GetTableName(table);
-    GetSchemaName(schema);
-    GetCatalogName(catalog);
     if (name.IsNull() || (0 == name.GetLength()))
     {
         return false;
@@ -245,6 +239,13 @@ bool AEValueExpr::MatchName(const AEQColumnName& in_qColName, bool in_caseSensit
     {
         return false;
     }
+    // The qualifiers only once the name matched: most values a name is matched against differ in it.
+    talvo_wstring table;
+    talvo_wstring schema;
+    talvo_wstring catalog;
+    GetTableName(table);
+    GetSchemaName(schema);
+    GetCatalogName(catalog);
     return QualifierMatches(in_qColName.m_table, table, in_caseSensitive, in_quotedCaseSensitive) &&
            QualifierMatches(in_qColName.m_schema, schema, in_caseSensitive, in_quotedCaseSensitive) &&
            QualifierMatches(in_qColName.m_catalog, catalog, in_caseSensitive, in_quotedCaseSensitive);

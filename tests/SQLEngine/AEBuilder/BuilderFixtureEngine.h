@@ -103,6 +103,54 @@ namespace RelationalTest
         };
     }
 
+    /// Fixture tables indexed once by their upper-cased names (the first of a name wins); copies
+    /// share one index.
+    class FixtureCatalog
+    {
+    public:
+        // Implicit, so that a list of tables assigns as before.
+        FixtureCatalog(std::vector<FixtureTable> in_tables) : m_index(std::make_shared<Index>())
+        {
+            m_index->tables = std::move(in_tables);
+            for (size_t i = 0; i < m_index->tables.size(); ++i)
+            {
+                m_index->byName.emplace(Upper(m_index->tables[i].description.table), i);
+            }
+        }
+
+        /// Adds a table; copies that shared this catalog keep theirs as it was.
+        void push_back(FixtureTable in_table)
+        {
+            m_index = std::make_shared<Index>(*m_index);
+            m_index->byName.emplace(Upper(in_table.description.table), m_index->tables.size());
+            m_index->tables.push_back(std::move(in_table));
+        }
+
+        /// The table named in_upperName, or null.
+        const FixtureTable* Find(const std::string& in_upperName) const
+        {
+            const auto found = m_index->byName.find(in_upperName);
+            return (m_index->byName.end() == found) ? nullptr : &m_index->tables[found->second];
+        }
+
+        static std::string Upper(std::string in_text)
+        {
+            for (char& c : in_text)
+            {
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            }
+            return in_text;
+        }
+
+    private:
+        struct Index
+        {
+            std::vector<FixtureTable> tables;
+            std::map<std::string, size_t> byName;
+        };
+        std::shared_ptr<Index> m_index;
+    };
+
     /// The fixture's data engine: the tables of m_fixtureTables (then TableEngine's m_tables) by
     /// name whatever the case, procedure p, special columns for t, and its catalog rows.
     class FixtureEngine : public TableEngine
@@ -121,13 +169,9 @@ namespace RelationalTest
         SharedPtr<DSIExtResultSet> OpenTable(const talvo_wstring& in_catalog, const talvo_wstring& in_schema,
                                              const talvo_wstring& in_table, DSIExtTableOpenType in_openType) override
         {
-            const std::string name = Upper(TextOf(in_table));
-            for (const FixtureTable& table : m_fixtureTables)
+            if (const FixtureTable* table = m_fixtureTables.Find(Upper(TextOf(in_table))))
             {
-                if (Upper(table.description.table) == name)
-                {
-                    return SharedPtr<DSIExtResultSet>(new SizedTable(table.description, table.sizes));
-                }
+                return SharedPtr<DSIExtResultSet>(new SizedTable(table->description, table->sizes));
             }
             return TableEngine::OpenTable(in_catalog, in_schema, in_table, in_openType);
         }
@@ -156,16 +200,9 @@ namespace RelationalTest
                                   {DSI::DSI_TYPE_NAME_COLUMN_TAG, TalvoTest::Str("INTEGER")}};
         }
 
-        static std::string Upper(std::string in_text)
-        {
-            for (char& c : in_text)
-            {
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            }
-            return in_text;
-        }
+        static std::string Upper(std::string in_text) { return FixtureCatalog::Upper(std::move(in_text)); }
 
-        std::vector<FixtureTable> m_fixtureTables = FixtureTables();
+        FixtureCatalog m_fixtureTables = FixtureTables();
     };
 
     /// The printed tree, iteratively: one node a line, two blanks further in per level. A value

@@ -55,6 +55,7 @@ namespace
         explicit ThreadShared(int in_id) : m_id(in_id) {}
         ~ThreadShared() override { g_destroyed.push_back(m_id); }
         void SetCount(talvo_uint32 in_count) { m_refCount = in_count; }
+        talvo_uint32 Count() const { return GetRefCount(); }
         int m_id;
     };
 
@@ -306,6 +307,24 @@ TEST_F(OwnershipTest, ThreadSafeCountSurvivesConcurrentUse)
     EXPECT_TRUE(g_destroyed.empty());
     shared.Reset();
     EXPECT_EQ((std::vector<int>{9}), g_destroyed);
+}
+
+TEST_F(OwnershipTest, KeptObjectIsNeitherCountedNorDeleted)
+{
+    ThreadShared* kept = new ThreadShared(4);
+    kept->Retain();
+    kept->KeepForever();
+    {
+        SharedPtr<ThreadShared> first(kept);
+        SharedPtr<ThreadShared> copy(first);
+        copy.Reset(kept);
+        EXPECT_EQ(1u, kept->Count());
+    }
+    EXPECT_EQ(1u, kept->Release());
+    EXPECT_EQ(1u, kept->Release()) << "more releases than references end nothing either";
+    EXPECT_TRUE(g_destroyed.empty());
+    kept->SetCount(0);
+    delete kept;
 }
 
 TEST_F(OwnershipTest, FinalReleaseCanBeOverridden)

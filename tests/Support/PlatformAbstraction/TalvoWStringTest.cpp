@@ -76,6 +76,14 @@ TEST(TalvoWStringTest, NullEmptyAndTextThroughEveryOperation)
         {"GetLengthInBytes", [](talvo_wstring& s) { return std::to_string(s.GetLengthInBytes()); }, "0", "0", "4"},
         {"copy", [](talvo_wstring& s) { return Show(talvo_wstring(s)); }, "<NULL>", "", "ab"},
         {"copy assign", [](talvo_wstring& s) { talvo_wstring t(W("zz")); t = s; return Show(t); }, "<NULL>", "", "ab"},
+        {"copy assign onto NULL", [](talvo_wstring& s) { talvo_wstring t; t = s; return Show(t); }, "<NULL>", "", "ab"},
+        {"copy assign, source then appended", [](talvo_wstring& s) {
+             talvo_wstring source(s.Repeat(20)); // past the text a string holds in place
+             talvo_wstring t(W("zz"));
+             t = source;
+             source += W("!");
+             return Show(t.Substr(0, 3)) + "|" + std::to_string(t.GetLength());
+         }, "<NULL>|0", "|0", "aba|40"},
         {"move", [](talvo_wstring& s) { talvo_wstring t(std::move(s)); return Show(t) + "|" + Show(s); },
          "<NULL>|<NULL>", "|<NULL>", "ab|<NULL>"},
         {"Substr(0)", [](talvo_wstring& s) { return Show(s.Substr(0)); }, "<NULL>", "", "ab"},
@@ -311,6 +319,42 @@ TEST(TalvoWStringTest, OrderingCaseSensitiveAndNot)
     EXPECT_EQ(-1, W("a").Compare(W("ab"), CaseInsensitiveBehaviour::CI_DEFAULT));
     // Code-unit order puts a supplementary character (surrogates D800..) below U+FFFD.
     EXPECT_TRUE(W("\xF0\x9F\x98\x80") < W("\xEF\xBF\xBD"));
+}
+
+// Against ICU's own folding compare: every pair of short texts over ASCII neighbours of the
+// letters and characters whose folding reaches ASCII (Kelvin sign, long s, sharp s, dotted I).
+TEST(TalvoWStringTest, CaseInsensitiveOrderIsIcuFolding)
+{
+    const char* const units[] = {"A", "Z", "a", "z", "I", "i", "K", "k", "s", "@", "[", "_", "`", "{", "0",
+                                 "\xE2\x84\xAA", "\xC5\xBF", "\xC3\x9F", "\xC4\xB0", "\xC4\xB1"};
+    std::vector<std::string> texts{""};
+    for (const char* first : units)
+    {
+        texts.push_back(first);
+        for (const char* second : units)
+        {
+            texts.push_back(std::string(first) + second);
+        }
+    }
+    const auto sign = [](int in_value) { return (in_value < 0) ? -1 : ((0 < in_value) ? 1 : 0); };
+    for (const std::string& leftText : texts)
+    {
+        const talvo_wstring left = W(leftText.c_str());
+        const icu::UnicodeString leftIcu = icu::UnicodeString::fromUTF8(leftText);
+        for (const std::string& rightText : texts)
+        {
+            const talvo_wstring right = W(rightText.c_str());
+            const icu::UnicodeString rightIcu = icu::UnicodeString::fromUTF8(rightText);
+            const int byDefault = sign(leftIcu.caseCompare(rightIcu, U_FOLD_CASE_DEFAULT));
+            const int byTurkic = sign(leftIcu.caseCompare(rightIcu, U_FOLD_CASE_EXCLUDE_SPECIAL_I));
+            SCOPED_TRACE(leftText + " against " + rightText);
+            ASSERT_EQ(byDefault, left.Compare(right, false));
+            ASSERT_EQ(byDefault, left.Compare(right, CaseInsensitiveBehaviour::CI_DEFAULT));
+            ASSERT_EQ(byTurkic, left.Compare(right, CaseInsensitiveBehaviour::CI_TURKIC));
+            ASSERT_EQ(0 == byDefault, left.IsEqual(right, false));
+            ASSERT_EQ(0 == byTurkic, left.IsEqual(right, CaseInsensitiveBehaviour::CI_TURKIC));
+        }
+    }
 }
 
 TEST(TalvoWStringTest, SettingsMapKeysDifferingOnlyInCaseAreOneKey)
@@ -616,6 +660,53 @@ TEST(TalvoWStringTest, GetAsAnsiStringPerEncoding)
         EXPECT_THROW(W("a").GetAsAnsiString(wide), std::runtime_error) << wide;
     }
     EXPECT_THROW(W("a").GetAsAnsiString(TS::ENC_MAX + 1), std::runtime_error);
+}
+
+// ASCII bytes, printable ones alone and with the controls, read in an ASCII-compatible encoding
+// (or the platform's default, while the application's is unknown) as ICU's own converter reads them.
+TEST(TalvoWStringTest, AsciiBytesReadAsTheConverterReadsThem)
+{
+    const auto icuReads = [](const char* in_converterName, const std::string& in_bytes) {
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter* converter = ucnv_open(in_converterName, &status);
+        EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+        UChar units[0x100];
+        const int32_t length = ucnv_toUChars(converter, units, 0x100, in_bytes.data(),
+                                             static_cast<int32_t>(in_bytes.size()), &status);
+        ucnv_close(converter);
+        EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
+        return icu::UnicodeString(units, length);
+    };
+    const auto unitsOf = [](const talvo_wstring& in_text) {
+        return icu::UnicodeString(in_text.GetConstBuffer(), in_text.GetLength());
+    };
+    std::string printable;
+    std::string all;
+    for (int b = 1; b < 0x80; ++b)
+    {
+        all += static_cast<char>(b);
+        if ((0x20 <= b) && (b < 0x7F))
+        {
+            printable += static_cast<char>(b);
+        }
+    }
+    for (const std::string& bytes : {printable, all})
+    {
+        SCOPED_TRACE(bytes.size());
+        for (EncodingType encoding = 0; encoding <= TS::ENC_MAX; ++encoding)
+        {
+            if (!TS::Impl::s_isAsciiCompatible[encoding])
+            {
+                continue;
+            }
+            const char* name = talvo_wstring::GetEncodingName(encoding);
+            SCOPED_TRACE(std::string(name) + " " + std::to_string(encoding));
+            EXPECT_TRUE(icuReads(name, bytes) ==
+                        unitsOf(talvo_wstring(bytes.data(), static_cast<talvo_int32>(bytes.size()), encoding)));
+        }
+        AppEncodingScope platformDefault(TS::ENC_INVALID);
+        EXPECT_TRUE(icuReads(nullptr, bytes) == unitsOf(talvo_wstring(bytes)));
+    }
 }
 
 // Every single-byte-unit encoding reads back what it writes, for ASCII text and a long text

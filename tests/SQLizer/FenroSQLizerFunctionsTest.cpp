@@ -1,0 +1,522 @@
+// The driver's scalar functions: the forms by server version and the Supports... settings, CAST
+// and CONVERT to the server's types, TIMESTAMPADD and TIMESTAMPDIFF, and their refusals.
+
+#include "FenroSQLizerTestSupport.h"
+
+#include "SQLEngine/AETree/Value/FunctionTestSupport.h"
+
+#include "SQLEngine/AETree/Value/AECustomScalarFn.h"
+#include "SQLEngine/AETree/Value/AEScalarFn.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using namespace SQLizerTest;
+
+namespace FenroSQLizerFunctionsTestScope
+{
+struct Server
+{
+    talvo_uint16 major;
+    talvo_uint16 minor;
+    talvo_uint16 patch;
+    talvo_int32 hiveLevel;
+};
+
+const Server SPARK31{3, 1, 0, 4};
+const Server SPARK301{3, 0, 1, 4};
+const Server SPARK300{3, 0, 0, 4};
+const Server SPARK24{2, 4, 0, 4};
+const Server SPARK22{2, 2, 0, 4};
+const Server SPARK21{2, 1, 0, 4};
+const Server SPARK20{2, 0, 0, 4};
+const Server SPARK16{1, 6, 0, 4};
+const Server SPARK15{1, 5, 0, 4};
+const Server SPARK14{1, 4, 0, 4};
+const Server SPARK31_HIVE012{3, 1, 0, 3};
+
+// The Supports...ScalarFuncNatively flags a case turns on.
+enum Native : unsigned
+{
+    NONE = 0,
+    ATAN2 = 1,
+    CHAR = 2,
+    LEFT = 4,
+    RIGHT = 8
+};
+
+struct Case
+{
+    const char* call;
+    Server server;
+    unsigned native;
+    talvo_int32 stringLength;
+    const char* text;
+};
+
+// The columns of t as the driver writes them.
+const std::string A = "C_735f74.`a`";
+const std::string B = "C_735f74.`b`";
+const std::string C = "C_735f74.`c`";
+const std::string D = "C_735f74.`d`";
+const std::string P = "C_735f74.`p`";
+const std::string TS = "C_735f74.`ts`";
+
+void Use(FenroWorld& io_world, const Server& in_server, unsigned in_native, talvo_int32 in_stringLength)
+{
+    FenroSettings& settings = io_world.m_settings;
+    settings.m_serverMajorVersion = in_server.major;
+    settings.m_serverMinorVersion = in_server.minor;
+    settings.m_serverPatchVersion = in_server.patch;
+    settings.m_hiveTypeLevel = in_server.hiveLevel;
+    settings.m_isSupportsAtan2ScalarFuncNatively = 0 != (in_native & ATAN2);
+    settings.m_isSupportsCharScalarFuncNatively = 0 != (in_native & CHAR);
+    settings.m_isSupportsLeftScalarFuncNatively = 0 != (in_native & LEFT);
+    settings.m_isSupportsRightScalarFuncNatively = 0 != (in_native & RIGHT);
+    settings.m_defaultStringColumnLength = in_stringLength;
+}
+
+/// What in_write gives, or "error", the key and the parameters (of an InvalidOperation only the
+/// operation).
+std::string Outcome(const std::function<std::string()>& in_write)
+{
+    try
+    {
+        return in_write();
+    }
+    catch (const Talvo::Support::ErrorException& e)
+    {
+        std::string error = GenerationError(e);
+        if (nullptr == dynamic_cast<const SEInvalidOperationException*>(&e))
+        {
+            for (const auto& param : e.GetMessageParams())
+            {
+                error += " " + TextOf(param.GetText());
+            }
+        }
+        return error;
+    }
+}
+
+/// The first select-list item of SELECT in_item FROM t as the driver writes it (without its
+/// alias), or the error.
+std::string Item(FenroWorld& io_world, const std::string& in_item)
+{
+    const std::string refusal = io_world.PrepareFenro("SELECT " + in_item + " FROM t");
+    if (!refusal.empty())
+    {
+        return "build " + refusal;
+    }
+    InitializeManagers(*io_world.m_fenro);
+    auto* scopes = io_world.m_fenro->GetQueryScopeManager();
+    scopes->StartVisit(io_world.m_built.Get());
+    AENode* project = FirstOf(io_world.m_built.Get(), AE_NT_RX_PROJECT);
+    scopes->StartVisit(project);
+    AENode* item = static_cast<AEProject*>(project)->GetProjectionList()->GetChild(0);
+    return Outcome([&] {
+        item->AcceptVisitor(*io_world.m_fenro->GetVisitor());
+        return io_world.m_fenro->GetVisitor()->GetQueryString();
+    });
+}
+
+void ExpectCases(const std::vector<Case>& in_cases)
+{
+    for (const Case& c : in_cases)
+    {
+        FenroWorld world;
+        Use(world, c.server, c.native, c.stringLength);
+        EXPECT_EQ(c.text, Item(world, c.call))
+            << c.call << " on " << c.server.major << "." << c.server.minor << "." << c.server.patch << " native "
+            << c.native;
+    }
+}
+
+std::string Atan2Expansion(const std::string& a, const std::string& b)
+{
+    return "( CASE WHEN (" + b + " > 0) THEN  (ATAN(" + a + "/" + b + ")) WHEN ((" + b + " < 0) and (" + a +
+           " >= 0)) THEN  (ATAN(" + a + "/" + b + ") + pi()) WHEN ((" + b + " < 0) and (" + a +
+           " < 0)) THEN  (ATAN(" + a + "/" + b + ") - pi()) WHEN ((" + b + " = 0) and (" + a +
+           " > 0)) THEN  (pi()/2) WHEN ((" + b + " = 0) and (" + a + " < 0)) THEN  (-pi()/2) WHEN ((" + b +
+           " = 0) and (" + a + " = 0)) THEN  0 ELSE NULL END)";
+}
+
+TEST(FenroSQLizerFunctionsTest, FunctionsBySettings)
+{
+    const std::string leftOf = "SUBSTRING(" + C + ", 1, 3)";
+    const std::string rightOf = "SUBSTRING(" + C + ", CAST(GREATEST(LENGTH(" + C + ") - 3 + 1, 1) AS INT))";
+    ExpectCases({
+        {"{fn ATAN2(1, 0)}", SPARK31, NONE, 0,
+         "( CASE WHEN (0 > 0) THEN  (ATAN(1/0)) WHEN ((0 < 0) and (1 >= 0)) THEN  (ATAN(1/0) + pi()) "
+         "WHEN ((0 < 0) and (1 < 0)) THEN  (ATAN(1/0) - pi()) WHEN ((0 = 0) and (1 > 0)) THEN  (pi()/2) "
+         "WHEN ((0 = 0) and (1 < 0)) THEN  (-pi()/2) WHEN ((0 = 0) and (1 = 0)) THEN  0 ELSE NULL END)"},
+        {"{fn ATAN2(a, b)}", SPARK16, CHAR | LEFT | RIGHT, 0, Atan2Expansion(A, B).c_str()},
+        {"{fn ATAN2(a, b)}", SPARK31, ATAN2, 0, (" ATAN2(" + A + "," + B + ") ").c_str()},
+        {"{fn CHAR(65)}", SPARK31, ATAN2 | LEFT | RIGHT, 0, "CAST(UNHEX(HEX(CAST(65 AS INT))) AS STRING)"},
+        {"{fn CHAR(65)}", SPARK31, CHAR, 0, " CHAR(65) "},
+        {"{fn LEFT(c, 3)}", SPARK31, ATAN2 | CHAR | RIGHT, 0, leftOf.c_str()},
+        {"{fn LEFT(c, 3)}", SPARK31, LEFT, 0, (" LEFT(" + C + ",3) ").c_str()},
+        {"{fn RIGHT(c, 3)}", SPARK31, ATAN2 | CHAR | LEFT, 0, rightOf.c_str()},
+        {"{fn RIGHT(c, 3)}", SPARK31, RIGHT, 0, (" RIGHT(" + C + ",3) ").c_str()},
+        {"{fn RIGHT({fn LEFT(c, 3)}, 2)}", SPARK16, NONE, 0,
+         ("SUBSTRING(" + leftOf + ", CAST(GREATEST(LENGTH(" + leftOf + ") - 2 + 1, 1) AS INT))").c_str()},
+        // A count past the length starts at 1: the whole string, as RIGHT gives it.
+        {"{fn RIGHT('abc', 5)}", SPARK16, NONE, 0, "SUBSTRING('abc', CAST(GREATEST(LENGTH('abc') - 5 + 1, 1) AS INT))"},
+        {"{fn WEEK(d)}", SPARK31, NONE, 0, ("WEEKOFYEAR(" + D + ")").c_str()},
+        {"{fn WEEK(d)}", SPARK16, ATAN2 | CHAR | LEFT | RIGHT, 0, ("WEEKOFYEAR(" + D + ")").c_str()},
+        {"{fn MOD(a, b)}", SPARK31, NONE, 0, ("((" + A + ") % (" + B + "))").c_str()},
+        {"{fn MOD(7, 3)}", SPARK16, NONE, 0, "((7) % (3))"},
+        // An argument that is an expression keeps its parentheses inside the forms.
+        {"{fn RIGHT(c, a - 1)}", SPARK16, NONE, 0,
+         ("SUBSTRING(" + C + ", CAST(GREATEST(LENGTH(" + C + ") - (" + A + " - 1) + 1, 1) AS INT))").c_str()},
+        {"{fn ATAN2(a + 1, b - 1)}", SPARK16, NONE, 0, Atan2Expansion("(" + A + " + 1)", "(" + B + " - 1)").c_str()},
+        {"{fn UCASE(c)}", SPARK31, NONE, 0, ("UCASE(" + C + ")").c_str()},
+        {"{fn EXTRACT(YEAR FROM d)}", SPARK31, NONE, 0, ("EXTRACT(YEAR FROM " + D + ")").c_str()},
+    });
+}
+
+TEST(FenroSQLizerFunctionsTest, CastsToTheServersTypes)
+{
+    ExpectCases({
+        {"CAST(a AS VARCHAR(5))", SPARK31, NONE, 255, ("CAST(" + A + " AS VARCHAR(5))").c_str()},
+        {"CAST(a AS VARCHAR(5))", SPARK16, NONE, 255, ("CAST(" + A + " AS VARCHAR(5))").c_str()},
+        {"CAST(a AS CHAR(10))", SPARK22, NONE, 255, ("CAST(" + A + " AS CHAR(10))").c_str()},
+        {"CAST(a AS VARCHAR)", SPARK22, NONE, 255, ("CAST(" + A + " AS VARCHAR(255))").c_str()},
+        {"CAST(a AS VARCHAR)", SPARK22, NONE, 0, ("CAST(" + A + " AS VARCHAR)").c_str()},
+        {"CAST(a AS VARCHAR)", SPARK21, NONE, 255, ("CAST(" + A + " AS VARCHAR)").c_str()},
+        {"{fn CONVERT(a, SQL_VARCHAR)}", SPARK24, NONE, 255, ("CAST(" + A + " AS VARCHAR(255))").c_str()},
+        {"{fn CONVERT(a, SQL_VARCHAR)}", SPARK20, NONE, 255, ("CAST(" + A + " AS VARCHAR)").c_str()},
+        {"{fn CONVERT(a, SQL_WVARCHAR)}", SPARK31, NONE, 100, ("CAST(" + A + " AS VARCHAR(100))").c_str()},
+        {"{fn CONVERT(a, SQL_CHAR)}", SPARK31, NONE, 100, ("CAST(" + A + " AS CHAR(100))").c_str()},
+        {"{fn CONVERT(a, SQL_WCHAR)}", SPARK31, NONE, 100, ("CAST(" + A + " AS CHAR(100))").c_str()},
+        {"CAST(a AS NATIONAL CHARACTER VARYING(7))", SPARK31, NONE, 100, ("CAST(" + A + " AS VARCHAR(7))").c_str()},
+        {"CAST(p AS DECIMAL(10,2))", SPARK31, NONE, 0, ("CAST(" + P + " AS DECIMAL(10,2))").c_str()},
+        {"CAST(p AS DECIMAL(10,2))", SPARK31_HIVE012, NONE, 0, ("CAST(" + P + " AS DECIMAL)").c_str()},
+        {"{fn CONVERT(c, SQL_INTEGER)}", SPARK31, NONE, 0, ("CAST(" + C + " AS INT)").c_str()},
+        {"{fn CONVERT(c, SQL_SMALLINT)}", SPARK31, NONE, 0, ("CAST(" + C + " AS SMALLINT)").c_str()},
+        {"{fn CONVERT(c, SQL_TINYINT)}", SPARK31, NONE, 0, ("CAST(" + C + " AS TINYINT)").c_str()},
+        {"{fn CONVERT(c, SQL_BIGINT)}", SPARK31, NONE, 0, ("CAST(" + C + " AS BIGINT)").c_str()},
+        {"{fn CONVERT(c, SQL_REAL)}", SPARK31, NONE, 0, ("CAST(" + C + " AS FLOAT)").c_str()},
+        {"{fn CONVERT(c, SQL_DOUBLE)}", SPARK31, NONE, 0, ("CAST(" + C + " AS DOUBLE)").c_str()},
+        {"{fn CONVERT(c, SQL_BIT)}", SPARK31, NONE, 0, ("CAST(" + C + " AS BOOLEAN)").c_str()},
+        {"{fn CONVERT(c, SQL_DATE)}", SPARK31, NONE, 0, ("CAST(" + C + " AS DATE)").c_str()},
+        {"{fn CONVERT(c, SQL_TIMESTAMP)}", SPARK31, NONE, 0, ("CAST(" + C + " AS TIMESTAMP)").c_str()},
+        {"CAST(p AS NUMERIC(10,2))", SPARK31, NONE, 0, "error FenroUnsupportSQLType"},
+        {"{fn CONVERT(c, SQL_FLOAT)}", SPARK31, NONE, 0, "error FenroUnsupportSQLType"},
+        {"{fn CONVERT(ts, SQL_TIME)}", SPARK31, NONE, 0, "error FenroUnsupportSQLType"},
+        {"{fn CONVERT(c, SQL_VARBINARY)}", SPARK31, NONE, 0, "error FenroUnsupportSQLType"},
+        {"{fn CONVERT(c, SQL_LONGVARCHAR)}", SPARK31, NONE, 0, "error FenroUnsupportSQLType"},
+        // The server's CAST has no FORMAT clause: dropping it would convert the text another way.
+        {"CAST(c AS TIMESTAMP(3) FORMAT 'yyyy-mm-dd')", SPARK31, NONE, 0, "error FenroUnsupportSQLType"},
+    });
+}
+
+TEST(FenroSQLizerFunctionsTest, TimestampAddByServerVersion)
+{
+    const std::string fraction = Talvo::Support::NumberConverter::ConvertDouble32ToString(0.000001f);
+    const std::string dayPart = "substring(" + TS + ", 11)) AS TIMESTAMP)";
+    const std::string secondPart = "substring(" + TS + ", 20)) AS TIMESTAMP)";
+    const std::string ts16 = "from_utc_timestamp('2020-01-31 10:20:30', 'UTC+00:00')";
+    ExpectCases({
+        {"{fn TIMESTAMPADD(SQL_TSI_DAY, 5, ts)}", SPARK31, NONE, 0, (TS + " + make_interval(0, 0, 0, 5)").c_str()},
+        {"{fn TIMESTAMPADD(SQL_TSI_YEAR, 5, ts)}", SPARK31, NONE, 0, (TS + " + make_interval(5)").c_str()},
+        {"{fn TIMESTAMPADD(sql_tsi_year, 5, ts)}", SPARK31, NONE, 0, (TS + " + make_interval(5)").c_str()},
+        {"{fn TIMESTAMPADD(SQL_TSI_QUARTER, a, ts)}", SPARK31, NONE, 0,
+         (TS + " + make_interval(0, 3 * " + A + ")").c_str()},
+        {"{fn TIMESTAMPADD(SQL_TSI_QUARTER, a - 1, ts)}", SPARK31, NONE, 0,
+         (TS + " + make_interval(0, 3 * (" + A + " - 1))").c_str()},
+        {"{fn TIMESTAMPADD(SQL_TSI_MONTH, 2, ts)}", SPARK31, NONE, 0, (TS + " + make_interval(0, 2)").c_str()},
+        {"{fn TIMESTAMPADD(SQL_TSI_WEEK, 2, ts)}", SPARK31, NONE, 0, (TS + " + make_interval(0, 0, 2)").c_str()},
+        {"{fn TIMESTAMPADD(SQL_TSI_HOUR, 2, ts)}", SPARK31, NONE, 0,
+         (TS + " + make_interval(0, 0, 0, 0, 2)").c_str()},
+        {"{fn TIMESTAMPADD(SQL_TSI_MINUTE, 2, ts)}", SPARK300, NONE, 0,
+         (TS + " + make_interval(0, 0, 0, 0, 0, 2)").c_str()},
+        {"{fn TIMESTAMPADD(SQL_TSI_SECOND, 2, ts)}", SPARK301, NONE, 0,
+         (TS + " + make_interval(0, 0, 0, 0, 0, 0, 2)").c_str()},
+        {"{fn TIMESTAMPADD(SQL_TSI_FRAC_SECOND, 1, ts)}", SPARK301, NONE, 0,
+         (TS + " + make_interval(0, 0, 0, 0, 0, 0, " + fraction + " * 1)").c_str()},
+        {"{fn TIMESTAMPADD(SQL_TSI_FRAC_SECOND, 1, ts)}", SPARK300, NONE, 0,
+         "error FenroUnsupportedTimestampInterval 'SQL_TSI_FRAC_SECOND'"},
+        {"{fn TIMESTAMPADD(SQL_TSI_SECOND, 10, ts)}", SPARK300, NONE, 0,
+         ("CAST(concat(from_unixtime(unix_timestamp(substring(" + TS + ", 1, 19)) + (CAST(10 AS BIGINT))), " +
+          secondPart)
+             .c_str()},
+        {"{fn TIMESTAMPADD(SQL_TSI_HOUR, 2, ts)}", SPARK24, NONE, 0,
+         ("CAST(concat(from_unixtime(unix_timestamp(substring(" + TS +
+          ", 1, 19)) + (3600 * (CAST(2 AS BIGINT)))), " + secondPart)
+             .c_str()},
+        {"{fn TIMESTAMPADD(SQL_TSI_MINUTE, 2, ts)}", SPARK15, NONE, 0,
+         ("CAST(concat(from_unixtime(unix_timestamp(substring(" + TS + ", 1, 19)) + (60 * (CAST(2 AS BIGINT)))), " +
+          secondPart)
+             .c_str()},
+        {"{fn TIMESTAMPADD(SQL_TSI_SECOND, 2, ts)}", SPARK14, NONE, 0,
+         "error FenroUnsupportedTimestampInterval 'SQL_TSI_SECOND'"},
+        {"{fn TIMESTAMPADD(SQL_TSI_HOUR, 2, ts)}", SPARK14, NONE, 0,
+         "error FenroUnsupportedTimestampInterval 'SQL_TSI_HOUR'"},
+        {"{fn TIMESTAMPADD(SQL_TSI_DAY, 5, ts)}", SPARK24, NONE, 0,
+         ("CAST(concat(date_add(" + TS + ", 5), " + dayPart).c_str()},
+        {"{fn TIMESTAMPADD(SQL_TSI_WEEK, 2, ts)}", SPARK24, NONE, 0,
+         ("CAST(concat(date_add(" + TS + ", 7 * (2)), " + dayPart).c_str()},
+        {"{fn TIMESTAMPADD(SQL_TSI_MONTH, 1, ts)}", SPARK14, NONE, 0,
+         ("CAST(concat(add_months(" + TS + ", 1), " + dayPart).c_str()},
+        {"{fn TIMESTAMPADD(SQL_TSI_QUARTER, 1, ts)}", SPARK24, NONE, 0,
+         ("CAST(concat(add_months(" + TS + ", 3 * (1)), " + dayPart).c_str()},
+        {"{fn TIMESTAMPADD(SQL_TSI_YEAR, 1, ts)}", SPARK24, NONE, 0,
+         ("CAST(concat(add_months(" + TS + ", 12 * (1)), " + dayPart).c_str()},
+        // The timestamp literal inside keeps the dialect's escaped form of the server's version.
+        {"{fn TIMESTAMPADD(SQL_TSI_DAY, 1, {ts '2020-01-31 10:20:30'})}", SPARK16, NONE, 0,
+         ("CAST(concat(date_add(" + ts16 + ", 1), substring(" + ts16 + ", 11)) AS TIMESTAMP)").c_str()},
+    });
+}
+
+TEST(FenroSQLizerFunctionsTest, TimestampDiffByServerVersion)
+{
+    ExpectCases({
+        {"{fn TIMESTAMPDIFF(SQL_TSI_YEAR, d, ts)}", SPARK20, NONE, 0,
+         ("CAST((months_between(" + TS + " ," + D + ") / 12) AS INT)").c_str()},
+        {"{fn TIMESTAMPDIFF(SQL_TSI_QUARTER, d, ts)}", SPARK20, NONE, 0,
+         ("CAST((months_between(" + TS + " ," + D + ") / 3) AS INT)").c_str()},
+        {"{fn TIMESTAMPDIFF(SQL_TSI_MONTH, d, ts)}", SPARK31, NONE, 0,
+         ("CAST((months_between(" + TS + " ," + D + ")) AS INT)").c_str()},
+        {"{fn TIMESTAMPDIFF(SQL_TSI_YEAR, d, ts)}", SPARK16, NONE, 0,
+         ("(YEAR(" + TS + ") - YEAR(" + D + "))").c_str()},
+        {"{fn TIMESTAMPDIFF(SQL_TSI_QUARTER, d, ts)}", SPARK16, NONE, 0,
+         ("(((YEAR(" + TS + ") - YEAR(" + D + ")) * 4) + ((MONTH(" + TS + ") - MONTH(" + D + ")) / 3))").c_str()},
+        {"{fn TIMESTAMPDIFF(SQL_TSI_MONTH, d, ts)}", SPARK14, NONE, 0,
+         ("(((YEAR(" + TS + ") - YEAR(" + D + ")) * 12) + (MONTH(" + TS + ") - MONTH(" + D + ")))").c_str()},
+        // The interval in any letter case is the same interval, not seconds.
+        {"{fn TIMESTAMPDIFF(sql_tsi_day, d, ts)}", SPARK31, NONE, 0,
+         ("(DATEDIFF(CAST(" + TS + " AS STRING), CAST(" + D + " AS STRING)))").c_str()},
+        {"{fn TIMESTAMPDIFF(Sql_Tsi_Quarter, d, ts)}", SPARK31, NONE, 0,
+         ("CAST((months_between(" + TS + " ," + D + ") / 3) AS INT)").c_str()},
+        {"{fn TIMESTAMPDIFF(SQL_TSI_WEEK, d, ts)}", SPARK31, NONE, 0,
+         ("(DATEDIFF(CAST(" + TS + " AS STRING), CAST(" + D + " AS STRING)) / 7)").c_str()},
+        {"{fn TIMESTAMPDIFF(SQL_TSI_DAY, d, ts)}", SPARK14, NONE, 0,
+         ("(DATEDIFF(CAST(" + TS + " AS STRING), CAST(" + D + " AS STRING)))").c_str()},
+        {"{fn TIMESTAMPDIFF(SQL_TSI_HOUR, d, ts)}", SPARK31, NONE, 0,
+         ("((UNIX_TIMESTAMP(" + TS + ") - UNIX_TIMESTAMP(" + D + ")) / 3600)").c_str()},
+        {"{fn TIMESTAMPDIFF(SQL_TSI_MINUTE, d, ts)}", SPARK15, NONE, 0,
+         ("((UNIX_TIMESTAMP(" + TS + ") - UNIX_TIMESTAMP(" + D + ")) / 60)").c_str()},
+        {"{fn TIMESTAMPDIFF(SQL_TSI_SECOND, d, ts)}", SPARK16, NONE, 0,
+         ("((UNIX_TIMESTAMP(" + TS + ") - UNIX_TIMESTAMP(" + D + ")))").c_str()},
+        {"{fn TIMESTAMPDIFF(SQL_TSI_SECOND, d, ts)}", SPARK14, NONE, 0,
+         "error FenroUnsupportedTimestampInterval 'SQL_TSI_SECOND'"},
+        {"{fn TIMESTAMPDIFF(SQL_TSI_FRAC_SECOND, d, ts)}", SPARK31, NONE, 0,
+         "error FenroUnsupportedTimestampInterval 'SQL_TSI_FRAC_SECOND'"},
+    });
+}
+
+TEST(FenroSQLizerFunctionsTest, WholeStatementsTakeTheForms)
+{
+    FenroWorld world;
+    Use(world, SPARK16, NONE, 0);
+    // The aliases are the frame's; the items are these forms.
+    const std::string text = world.Translate("SELECT {fn MOD(a, b)}, {fn WEEK(d)} FROM t");
+    EXPECT_EQ(0u, text.rfind("SELECT ((" + A + ") % (" + B + ")) AS ", 0)) << text;
+    EXPECT_TRUE(HasText(text, ", WEEKOFYEAR(" + D + ") AS ")) << text;
+    EXPECT_EQ("error FenroUnsupportedTimestampInterval",
+              world.Translate("SELECT a FROM t WHERE {fn TIMESTAMPDIFF(SQL_TSI_FRAC_SECOND, d, ts)} > 1"));
+}
+
+TEST(FenroSQLizerFunctionsTest, OperationsRecordTheirEntranceAtTraceLevel)
+{
+    const struct
+    {
+        const char* call;
+        Server server;
+        std::vector<std::string> operations;
+    } cases[] = {
+        {"{fn TIMESTAMPADD(SQL_TSI_HOUR, 2, ts)}", SPARK24,
+         {"HandleScalarFn", "HandleTimestampAdd", "GenerateLegacyTimestampAdd"}},
+        {"{fn TIMESTAMPADD(SQL_TSI_HOUR, 2, ts)}", SPARK31,
+         {"HandleScalarFn", "HandleTimestampAdd", "GenerateMakeIntervalFunction"}},
+        {"{fn TIMESTAMPDIFF(SQL_TSI_DAY, d, ts)}", SPARK31,
+         {"HandleScalarFn", "HandleTimestampDiff", "GenerateLegacyTimestampDiff"}},
+        {"{fn TIMESTAMPDIFF(SQL_TSI_YEAR, d, ts)}", SPARK31,
+         {"HandleScalarFn", "HandleTimestampDiff", "GenerateMonthsBetween"}},
+        {"{fn RIGHT({fn WEEK(d)}, 1)}", SPARK16, {"HandleScalarFn", "HandleRight", "HandleScalarFn", "HandleWeek"}},
+        {"CAST(a AS VARCHAR(3))", SPARK16, {"HandleScalarFn", "HandleCast"}},
+    };
+    for (const auto& c : cases)
+    {
+        // The generator logs until it is destroyed: the logger outlives the world.
+        TalvoTest::RecordingLogger logger(Talvo::Support::LOG_TRACE);
+        FenroWorld world;
+        Use(world, c.server, NONE, 0);
+        world.m_logger = &logger;
+        const std::string text = Item(world, c.call);
+        EXPECT_EQ(std::string::npos, text.find("error")) << text;
+        std::vector<std::string> entered;
+        for (const std::string& record : logger.GetRecords())
+        {
+            for (const char* name : {"HandleScalarFn", "HandleTimestampAdd", "HandleTimestampDiff", "HandleRight",
+                                     "HandleWeek", "HandleCast", "GenerateLegacyTimestampAdd",
+                                     "GenerateMakeIntervalFunction", "GenerateLegacyTimestampDiff",
+                                     "GenerateMonthsBetween"})
+            {
+                if (record == std::string("TRACE Talvo::Gravlin::GVSQLizer::") + name + ": +++++ enter +++++")
+                {
+                    entered.push_back(name);
+                }
+            }
+        }
+        EXPECT_EQ(c.operations, entered) << c.call;
+    }
+}
+
+/// A call built by hand, so that its argument list may be shorter than the function's: the
+/// first in_arguments literals of SELECT 1, 2, 3 FROM t.
+class HandBuiltCallTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_EQ("", m_world.PrepareFenro("SELECT 1 FROM t")); }
+
+    Talvo::Support::SharedPtr<AEScalarFn> Call(SEScalarFnID in_id, const char* in_name, size_t in_arguments,
+                                               talvo_int16 in_resultType = SQL_DOUBLE)
+    {
+        Talvo::Support::AutoPtr<AEValueList> arguments(new AEValueList());
+        for (size_t i = 0; i < in_arguments; ++i)
+        {
+            arguments->AddNode(Talvo::Support::SharedPtr<AEValueExpr>(
+                FirstOf(m_world.m_built.Get(), AE_NT_VX_LITERAL)->GetAsValueExpr()->Clone()));
+        }
+        std::vector<Talvo::Support::SqlTypeMetadata*> expected;
+        return Talvo::Support::SharedPtr<AEScalarFn>(new AEScalarFn(
+            talvo_wstring(in_name), in_id,
+            Talvo::Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(in_resultType),
+            Talvo::Support::AutoPtr<DSI::DSIColumnMetadata>(), std::move(arguments), expected));
+    }
+
+    std::string Written(AEScalarFn* in_call)
+    {
+        InitializeManagers(*m_world.m_fenro);
+        return Outcome([&] {
+            std::string text;
+            m_world.m_fenro->HandleScalarFn(in_call, text);
+            return text;
+        });
+    }
+
+    FenroWorld m_world;
+};
+
+TEST_F(HandBuiltCallTest, ShortArgumentListsAreRefusedBeforeAnyIsRead)
+{
+    struct ShortCase
+    {
+        SEScalarFnID id;
+        const char* name;
+        size_t arguments;
+        const char* error;
+    };
+    const ShortCase cases[] = {
+        {SE_FN_ATAN2, "ATAN2", 1, "error InvalidOperation FenroSQLizer::HandleAtan2"},
+        {SE_FN_CHAR, "CHAR", 0, "error InvalidOperation FenroSQLizer::HandleChar"},
+        {SE_FN_LEFT, "LEFT", 1, "error InvalidOperation FenroSQLizer::HandleLeft"},
+        {SE_FN_RIGHT, "RIGHT", 1, "error InvalidOperation FenroSQLizer::HandleRight"},
+        {SE_FN_WEEK, "WEEK", 0, "error InvalidOperation FenroSQLizer::HandleWeek"},
+        {SE_FN_MOD, "MOD", 1, "error InvalidOperation FenroSQLizer::HandleMod"},
+        {SE_FN_TIMESTAMPADD, "TIMESTAMPADD", 2, "error InvalidOperation FenroSQLizer::HandleTimestampAdd"},
+        {SE_FN_TIMESTAMPDIFF, "TIMESTAMPDIFF", 2, "error InvalidOperation FenroSQLizer::HandleTimestampDiff"},
+        {SE_FN_CAST, "CAST", 0, "error InvalidOperation FenroSQLizer::HandleCast"},
+    };
+    for (const ShortCase& c : cases)
+    {
+        EXPECT_EQ(c.error, Written(Call(c.id, c.name, c.arguments).Get())) << c.name;
+    }
+}
+
+TEST_F(HandBuiltCallTest, CharacterCastsNeedALiteralTypeName)
+{
+    EXPECT_EQ("error CastArgumentsWrongNumber 1", Written(Call(SE_FN_CAST, "CAST", 1, SQL_VARCHAR).Get()));
+    // The literal 1 stands where the type name would be; a column there is no literal.
+    EXPECT_EQ("CAST(1 AS 1)", Written(Call(SE_FN_CAST, "CAST", 2, SQL_VARCHAR).Get()));
+    Talvo::Support::SharedPtr<AEScalarFn> call = Call(SE_FN_CAST, "CAST", 1, SQL_VARCHAR);
+    ASSERT_EQ("", m_world.PrepareFenro("SELECT a FROM t"));
+    call->GetArguments()->AddNode(Talvo::Support::SharedPtr<AEValueExpr>(
+        FirstOf(m_world.m_built.Get(), AE_NT_VX_COLUMN)->GetAsValueExpr()->Clone()));
+    EXPECT_EQ("error CastArgumentTypeMismatch", Written(call.Get()));
+}
+
+TEST_F(HandBuiltCallTest, CustomScalarFunctionsAreRefused)
+{
+    const Talvo::Support::SharedPtr<DSIExtScalarFunction> function(
+        new FunctionTest::TestScalarFunction("MYFN", {{SQL_DOUBLE}}, {SQL_DOUBLE}));
+    Talvo::Support::AutoPtr<AEValueList> arguments(new AEValueList());
+    arguments->AddNode(Talvo::Support::SharedPtr<AEValueExpr>(
+        FirstOf(m_world.m_built.Get(), AE_NT_VX_LITERAL)->GetAsValueExpr()->Clone()));
+    const Talvo::Support::SharedPtr<AECustomScalarFn> call(new AECustomScalarFn(function, std::move(arguments)));
+    std::string text = "kept";
+    EXPECT_EQ("error FenroUnsupportSQLType", Outcome([&] {
+                  m_world.m_fenro->HandleCustomScalarFn(call.Get(), text);
+                  return text;
+              }));
+}
+
+/// in_inner wrapped in_depth times between in_open and in_close.
+std::string Nested(const std::string& in_open, const std::string& in_inner, const std::string& in_close,
+                   int in_depth)
+{
+    std::string text = in_inner;
+    for (int i = 0; i < in_depth; ++i)
+    {
+        text = in_open + text + in_close;
+    }
+    return text;
+}
+
+TEST(FenroSQLizerFunctionsTest, NestedFormsThatRepeatTheirArgumentsStopAtTheBound)
+{
+    const struct
+    {
+        const char* name;
+        std::string sql;
+    } cases[] = {
+        {"RIGHT 25", Nested("{fn RIGHT(", "c", ", 1)}", 25)},
+        {"ATAN2 10", Nested("{fn ATAN2(", "a", ", 1)}", 10)},
+        {"TIMESTAMPDIFF 25", Nested("{fn TIMESTAMPDIFF(SQL_TSI_QUARTER, d, {fn TIMESTAMPADD(SQL_TSI_DAY, ", "a",
+                                    ", ts)})}", 25)},
+    };
+    for (const auto& c : cases)
+    {
+        FenroWorld world;
+        Use(world, SPARK16, NONE, 0);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string text = Item(world, c.sql);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE((text.size() < 1000000 && elapsed < std::chrono::seconds(1)) ||
+                    (0 == text.rfind("error MaxStatementLenExceeded", 0)))
+            << c.name << ": " << text.substr(0, 200) << " after "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count() << " ms";
+    }
+}
+
+TEST(FenroSQLizerFunctionsTest, NestedFormsAsDeepAsTheBuildersAcceptAreWrittenOnASmallStack)
+{
+    // The deepest nesting the builders accept on a 1 MiB stack, then its text there.
+    int levels = 0;
+    std::string written;
+    for (int depth = 1; depth < 200; ++depth)
+    {
+        const std::string sql =
+            "SELECT " + Nested("{fn LEFT({fn CHAR(", "a", ")}, 1)}", depth) + ", {fn MOD(a, b)} FROM t";
+        FenroWorld world;
+        Use(world, SPARK16, NONE, 0);
+        std::string text;
+        TalvoTest::OnSmallStack([&] { text = world.Translate(sql); });
+        if (0 == text.rfind("build ", 0))
+        {
+            EXPECT_TRUE(HasText(text, "StatementNestedTooDeeply")) << text;
+            break;
+        }
+        levels = depth;
+        written = text;
+    }
+    EXPECT_LT(10, levels);
+    EXPECT_EQ(0u, written.rfind("SELECT " + Nested("SUBSTRING(CAST(UNHEX(HEX(CAST(", "", "", levels), 0))
+        << levels << " levels: " << written.substr(0, 200);
+}
+}
