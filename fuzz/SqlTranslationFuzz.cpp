@@ -10,8 +10,8 @@
 // comment closed, hold no marker outside them when values are set, and each character, binary
 // and integer value must come back from its literal as its bytes.
 
-#include "SQLizer/FenroSQLizerTestSupport.h"
 #include "Fenro/Utils/FenroUtils.h"
+#include "SQLizer/FenroSQLizerTestSupport.h"
 #include "testserver/SparkSqlText.h"
 
 #include <cctype>
@@ -34,11 +34,12 @@ namespace
         std::abort();
     }
 
-    const talvo_int16 PARAMETER_TYPES[] = {SQL_CHAR,    SQL_VARCHAR,  SQL_LONGVARCHAR,    SQL_WCHAR,   SQL_WVARCHAR,
-                                           SQL_BINARY,  SQL_VARBINARY, SQL_LONGVARBINARY, SQL_INTEGER, SQL_SMALLINT,
-                                           SQL_TINYINT, SQL_BIGINT,   SQL_BIT,            SQL_DOUBLE,  SQL_REAL,
-                                           SQL_FLOAT,   SQL_DECIMAL,  SQL_NUMERIC,        SQL_TYPE_DATE,
-                                           SQL_TYPE_TIMESTAMP, SQL_TYPE_TIME, SQL_GUID};
+    /// The types a value byte picks from.
+    const talvo_int16 PARAMETER_TYPES[] = {
+        SQL_CHAR, SQL_VARCHAR, SQL_LONGVARCHAR, SQL_WCHAR, SQL_WVARCHAR, SQL_BINARY, SQL_VARBINARY,
+        SQL_LONGVARBINARY, SQL_INTEGER, SQL_SMALLINT, SQL_TINYINT, SQL_BIGINT, SQL_BIT, SQL_DOUBLE,
+        SQL_REAL, SQL_FLOAT, SQL_DECIMAL, SQL_NUMERIC, SQL_TYPE_DATE, SQL_TYPE_TIMESTAMP, SQL_TYPE_TIME,
+        SQL_GUID};
 
     /// A type byte from this one up gives a NULL of its type, without value bytes.
     const unsigned char NULL_TYPE_BYTE = 0xF0;
@@ -107,7 +108,8 @@ namespace
                     return "a string literal is not closed";
                 }
                 const std::string body = in_text.substr(i + 1, j - i - 1);
-                const std::string before = out_lexed.m_bare.substr(out_lexed.m_bare.size() < 6 ? 0 : out_lexed.m_bare.size() - 6);
+                const std::size_t bare = out_lexed.m_bare.size();
+                const std::string before = out_lexed.m_bare.substr((bare < 6) ? 0 : bare - 6);
                 const bool isHex = (!before.empty() && ('X' == before.back() || 'x' == before.back())) ||
                                    ("unhex(" == before);
                 if (isHex)
@@ -181,10 +183,11 @@ namespace
         for (std::size_t at = in_bare.find(in_number); std::string::npos != at; at = in_bare.find(in_number, at + 1))
         {
             const std::size_t end = at + in_number.size();
-            const bool digitBefore = (0 < at) && (0 != std::isalnum(static_cast<unsigned char>(in_bare[at - 1])));
-            const bool digitAfter = (end < in_bare.size()) && ((0 != std::isalnum(static_cast<unsigned char>(in_bare[end]))) ||
-                                                               ('.' == in_bare[end]));
-            if (!digitBefore && !digitAfter)
+            const bool wordBefore = (0 < at) && (0 != std::isalnum(static_cast<unsigned char>(in_bare[at - 1])));
+            const bool wordAfter =
+                (end < in_bare.size()) &&
+                ((0 != std::isalnum(static_cast<unsigned char>(in_bare[end]))) || ('.' == in_bare[end]));
+            if (!wordBefore && !wordAfter)
             {
                 return true;
             }
