@@ -3,8 +3,8 @@
 // Input: a flags byte, the statement up to the first NUL byte, then the parameter values.
 // Flags: bit 0 sets values (else the text is generated once, as at prepare time); bits 1 and 2
 // pick the server (Spark 3.5, 2.4, 1.6 over Hive 1.1, 3.5 with Hive 1.2). Each parameter takes a
-// type byte, a length byte and that many bytes (none for a type byte of 0xF0 and up, a NULL); a
-// parameter past the input's end is NULL.
+// type byte, a length byte and that many bytes (none for a type byte of 0xF0 and up, a NULL; an
+// exact number's first eight bytes are an integer); a parameter past the input's end is NULL.
 // A statement that builds ends in a text or an ErrorException (engine exceptions included);
 // anything else aborts. The text must lex by the server's rules with every literal, name and
 // comment closed, hold no marker outside them when values are set, and each character, binary
@@ -12,6 +12,7 @@
 
 #include "Fenro/Utils/FenroUtils.h"
 #include "SQLizer/FenroSQLizerTestSupport.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "testserver/SparkSqlText.h"
 
 #include <cctype>
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -277,7 +279,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* in_data, std::size_t i
             values.push_back(std::make_shared<FixtureParameter>(type, std::string(), true));
             continue;
         }
-        values.push_back(std::make_shared<FixtureParameter>(type, valueBytes.substr(at, length)));
+        const std::string bytes = valueBytes.substr(at, length);
+        if ((SQL_DECIMAL == type) || (SQL_NUMERIC == type))
+        {
+            // An exact number arrives as the type layer's value, converted and whole: its bytes
+            // here are an integer that becomes one.
+            long long number = 0;
+            std::memcpy(&number, bytes.data(), (bytes.size() < sizeof(number)) ? bytes.size() : sizeof(number));
+            values.push_back(FixtureParameter::Of(type, Talvo::Support::TDWExactNumericType(number)));
+        }
+        else
+        {
+            values.push_back(std::make_shared<FixtureParameter>(type, bytes));
+        }
         at = (at + length < valueBytes.size()) ? at + length : valueBytes.size();
     }
     if (setValues)
