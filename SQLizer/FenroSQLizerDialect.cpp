@@ -9,6 +9,8 @@
 #include "SQLEngine/AETree/Relational/AECrossJoin.h"
 #include "SQLEngine/AETree/Relational/AEProject.h"
 #include "SQLEngine/AETree/Relational/AETable.h"
+#include "SQLEngine/AETree/Relational/AETop.h"
+#include "SQLEngine/AETree/Relational/AETopNSort.h"
 #include "SQLEngine/AETree/Statement/AESetClause.h"
 #include "SQLEngine/AETree/Value/AEAdd.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
@@ -212,12 +214,22 @@ void FenroSQLizer::GenerateJoinOperator(AEJoinType in_type, std::string& out_tex
 void FenroSQLizer::HandleTop(AETop* in_node, std::string& out_text)
 {
     FENRO_DIALECT_ENTRANCE("HandleTop");
+    // The LIMIT form carries the row count alone: a skip count written away would return rows
+    // the statement skips.
+    if (nullptr != in_node->GetSkipValueExpr())
+    {
+        SE_THROW_INVALID_OPR("FenroSQLizer::HandleTop");
+    }
     SQLizerBase::HandleTop(in_node, out_text);
 }
 
 void FenroSQLizer::HandleTopNSort(AETopNSort* in_node, std::string& out_text)
 {
     FENRO_DIALECT_ENTRANCE("HandleTopNSort");
+    if (nullptr != in_node->GetSkipValueExpr())
+    {
+        SE_THROW_INVALID_OPR("FenroSQLizer::HandleTopNSort");
+    }
     SQLizerBase::HandleTopNSort(in_node, out_text);
 }
 

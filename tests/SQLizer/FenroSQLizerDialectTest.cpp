@@ -306,6 +306,27 @@ TEST(FenroSQLizerDialectTest, JoinsAndRowLimits)
               }));
 }
 
+TEST(FenroSQLizerDialectTest, ALimitWithASkipCountIsRefused)
+{
+    // The server's LIMIT takes the row count alone; dropping the skip would return other rows.
+    const struct
+    {
+        const char* sql;
+        const char* outcome;
+    } cases[] = {
+        {"SELECT a FROM t LIMIT 2, 5", "error InvalidOperation FenroSQLizer::HandleTop"},
+        {"SELECT a FROM t ORDER BY a LIMIT 2, 5", "error InvalidOperation FenroSQLizer::HandleTopNSort"},
+        {"SELECT a FROM (SELECT a FROM t LIMIT 1, 3) q", "error InvalidOperation FenroSQLizer::HandleTop"},
+    };
+    for (const auto& c : cases)
+    {
+        FenroWorld world;
+        EXPECT_EQ(c.outcome, world.Translate(c.sql)) << c.sql;
+    }
+    FenroWorld world;
+    EXPECT_TRUE(HasText(world.Translate("SELECT a FROM t LIMIT 5"), " LIMIT 5 "));
+}
+
 TEST(FenroSQLizerDialectTest, JoinTypesOutsideTheFourAreRefused)
 {
     FenroWorld world;
