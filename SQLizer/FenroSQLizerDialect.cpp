@@ -24,6 +24,7 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
+#include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
@@ -63,27 +64,11 @@ namespace
         return text;
     }
 
-    bool IsCharOrBinaryType(talvo_int16 in_type)
-    {
-        switch (in_type)
-        {
-            case SQL_CHAR:
-            case SQL_VARCHAR:
-            case SQL_LONGVARCHAR:
-            case SQL_WCHAR:
-            case SQL_WVARCHAR:
-            case SQL_WLONGVARCHAR:
-            case SQL_BINARY:
-            case SQL_VARBINARY:
-            case SQL_LONGVARBINARY: return true;
-            default: return false;
-        }
-    }
-
     bool IsCharOrBinaryOperand(AEValueExpr* in_operand)
     {
         const Support::SqlTypeMetadata* metadata = in_operand->GetMetadata();
-        return (nullptr != metadata) && IsCharOrBinaryType(metadata->GetSqlType());
+        return (nullptr != metadata) &&
+               Support::SqlDataTypeUtilitiesSingleton::GetInstance()->IsCharacterOrBinaryType(metadata->GetSqlType());
     }
 
     /// The bytes a value of a fixed-size type takes as a parameter source holds it; 0 for the rest.
