@@ -10,6 +10,7 @@
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+#include "common/ThreadCpuClock.h"
 
 #include <gtest/gtest.h>
 
@@ -484,9 +485,9 @@ TEST(FenroSQLizerFunctionsTest, NestedFormsThatRepeatTheirArgumentsStopAtTheBoun
     {
         FenroWorld world;
         Use(world, SPARK16, NONE, 0);
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = TalvoTest::ThreadCpuClock::now();
         const std::string text = Item(world, c.sql);
-        const auto elapsed = std::chrono::steady_clock::now() - start;
+        const auto elapsed = TalvoTest::ThreadCpuClock::now() - start;
         EXPECT_TRUE((text.size() < 1000000 && elapsed < std::chrono::seconds(1)) ||
                     (0 == text.rfind("error MaxStatementLenExceeded", 0)))
             << c.name << ": " << text.substr(0, 200) << " after "

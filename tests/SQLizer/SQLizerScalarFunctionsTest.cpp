@@ -12,6 +12,7 @@
 #include "SQLEngine/AETree/Value/AEScalarFn.h"
 #include "SQLizer/SQLizerConstants.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+#include "common/ThreadCpuClock.h"
 
 #include <chrono>
 #include <string>
@@ -252,9 +253,9 @@ namespace SQLizerScalarFunctionsTestScope
                 sql = std::string("{fn ") + c.open + "(" + sql + ", 1)}";
                 expected = c.written + expected + ",1) ";
             }
-            const auto start = std::chrono::steady_clock::now();
+            const auto start = TalvoTest::ThreadCpuClock::now();
             EXPECT_EQ(expected, Item("SELECT " + sql + " FROM t")) << c.open;
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.open;
+            EXPECT_LT(TalvoTest::ThreadCpuClock::now() - start, std::chrono::seconds(1)) << c.open;
         }
     }
 

@@ -19,6 +19,7 @@
 #include "Fenro/Utils/FenroUtils.h"
 #include "SQLizer/SQLizerConstants.h"
 #include "SQLizer/SQLizerPropertyManager.h"
+#include "common/ThreadCpuClock.h"
 
 #include <chrono>
 #include <map>
@@ -373,13 +374,13 @@ namespace SQLizerValueHandlersTestScope
                 expected = c.writtenOpen + expected + c.writtenClose;
             }
             ASSERT_EQ("", Enter("SELECT " + sql + " FROM t")) << c.open;
-            // The fastest of three runs, so that a loaded machine does not fail the bound.
-            auto fastest = std::chrono::steady_clock::duration::max();
+            // The fastest of three runs in CPU time, so that a loaded machine does not fail the bound.
+            auto fastest = TalvoTest::ThreadCpuClock::duration::max();
             for (int run = 0; run < 3; ++run)
             {
-                const auto start = std::chrono::steady_clock::now();
+                const auto start = TalvoTest::ThreadCpuClock::now();
                 EXPECT_EQ(expected, Written(SelectItem(0))) << c.open;
-                fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
+                fastest = std::min(fastest, TalvoTest::ThreadCpuClock::now() - start);
             }
             EXPECT_LT(fastest, std::chrono::seconds(1)) << c.open;
         }

@@ -19,6 +19,7 @@
 #include "SQLEngine/DSIExt/DSIExtCoercionHandler.h"
 #include "SQLEngine/Parser/PSParser.h"
 #include "common/SmallStack.h"
+#include "common/ThreadCpuClock.h"
 
 #include <chrono>
 #include <functional>
@@ -682,10 +683,10 @@ TEST_F(AEOperatorNodesTest, BalancedSumsCompareInTime)
         SCOPED_TRACE(c.what);
         SharedPtr<AEValueExpr> mine = balanced(c.depth, c.shared, false, "1");
         SharedPtr<AEValueExpr> theirs = balanced(c.depth, c.shared, c.mirrored, c.theirOdd);
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = TalvoTest::ThreadCpuClock::now();
         EXPECT_EQ(c.equivalent, mine->IsEquivalent(theirs.Get()));
         EXPECT_EQ(c.equivalent, theirs->IsEquivalent(mine.Get()));
-        const auto elapsed = std::chrono::steady_clock::now() - start;
+        const auto elapsed = TalvoTest::ThreadCpuClock::now() - start;
         EXPECT_LT(elapsed, std::chrono::milliseconds(500));
     }
 }
