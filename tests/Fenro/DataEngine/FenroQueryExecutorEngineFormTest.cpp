@@ -291,12 +291,13 @@ protected:
         FenroTest::FenroDriverTest::TearDown();
     }
 
-    /// Connects in the default mode with in_pairs, logging at TRACE, with a fresh statement.
-    void Connect(FenroTest::Pairs in_pairs = {})
+    /// Connects in the default mode (native-query mode with in_isNative) with in_pairs, logging
+    /// at TRACE, with a fresh statement.
+    void Connect(FenroTest::Pairs in_pairs = {}, bool in_isNative = false)
     {
         in_pairs.insert(in_pairs.end(), {{"Host", "127.0.0.1"}, {"Port", std::to_string(m_server->GetPort())},
                                          {"AuthMech", "3"}, {"ThriftTransport", "1"}, {"SSL", "0"}, {"UID", USER},
-                                         {"PWD", PASSWORD}, {"Schema", "s"}, {"UseNativeQuery", "0"},
+                                         {"PWD", PASSWORD}, {"Schema", "s"}, {"UseNativeQuery", in_isNative ? "1" : "0"},
                                          {"LogLevel", "6"}, {"LogPath", m_dir.Path()}});
         m_executor.Attach(nullptr);
         m_engine.reset();
@@ -548,6 +549,18 @@ TEST_F(FenroQueryExecutorEngineFormTest, ValuesSentAtExecutionAreReadFromWhatWas
     ASSERT_EQ("no error", Execute(&queries));
     EXPECT_EQ((Strings{SELECT_A + "(C_735f74.`c` = 'hello')  ", SELECT_A + "(C_735f74.`c` = 'x')  "}), Sent());
     EXPECT_EQ((Strings{"1", ""}), ResultsRead());
+
+    // Native parameters carry the pushed values too.
+    Connect({{"EnableNativeParameterizedQuery", "1"}}, true);
+    ASSERT_TRUE(m_connection->GetSettings().m_isNativeParameterizedQueryActive);
+    FenroQueryExecutor native("SELECT a FROM s.t WHERE c = ?", *m_statement, m_connection->GetSettings(),
+                              *m_connection->GetCurrentDatabaseManager());
+    Sets bound({{std::make_shared<SentAtExecution>(1)}});
+    native.PushParamData(1, &hello);
+    ASSERT_EQ("no error", FenroTest::ErrorOf([&] { native.Execute(nullptr, &bound, nullptr, &bound); }));
+    const auto executions = m_server->GetRequestLog().Entries("ExecuteStatement");
+    ASSERT_FALSE(executions.empty());
+    EXPECT_EQ("1:STRING:hello", executions.back().Field("parameters"));
 }
 
 TEST_F(FenroQueryExecutorEngineFormTest, RowCountStatementRunsOncePerSet)
