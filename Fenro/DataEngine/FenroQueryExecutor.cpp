@@ -1,12 +1,15 @@
 #include "Fenro/DataEngine/FenroQueryExecutor.h"
 
+#include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Client/DSIResults.h"
 #include "DSI/Core/IConnection.h"
 #include "DSI/Core/IParameterSet.h"
 #include "DSI/Core/IParameterSetIter.h"
 #include "DSI/Core/IParameterSetStatusSet.h"
 #include "DSI/Core/IParameterSource.h"
+#include "Fenro/Core/FenroConnection.h"
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
+#include "Fenro/Core/FenroSSPropertyManager.h"
 #include "Fenro/Core/FenroStatement.h"
 #include "Fenro/Core/IFenroHiveClient.h"
 #include "Fenro/DataEngine/FenroResultSet.h"
@@ -16,6 +19,12 @@
 #include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
+#include "SQLEngine/AETree/Statement/AEQuery.h"
+#include "SQLEngine/AETree/Statement/AEStatements.h"
+#include "SQLEngine/AETree/Value/AEParameter.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+#include "SQLizer/FenroSQLizer.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -24,10 +33,13 @@
 #include "Support/Exceptions/SupportError.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
+#include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
 #include <sqlext.h>
+
+#include <memory>
 
 using namespace Talvo::Support;
 
@@ -41,6 +53,131 @@ namespace
     constexpr const char* LOG_CLASS = "GVQueryExecutor";
     // The longest character value a column size can state: the driver sets no limit of its own.
     constexpr talvo_uint64 LARGEST_PARAMETER_LENGTH = 2147483647;
+
+    // A parameter sent at execution, as the set's source describes it, with the value that was
+    // pushed for it.
+    class PushedParameterSource : public DSI::IParameterSource
+    {
+    public:
+        PushedParameterSource(DSI::IParameterSource& in_source, const FenroPushedValue& in_value) :
+            m_source(in_source), m_value(in_value)
+        {
+        }
+
+        bool IsPushedValue() override { return false; }
+        bool IsNull() override { return m_value.m_isNull; }
+        const talvo_uint8* GetInputData(talvo_uint32& out_length) override
+        {
+            if (m_value.m_isNull)
+            {
+                return nullptr;
+            }
+            out_length = static_cast<talvo_uint32>(m_value.m_bytes.size());
+            return reinterpret_cast<const talvo_uint8*>(m_value.m_bytes.data());
+        }
+        SqlData* GetInputSqlData() override
+        {
+            TALVO_THROW(InvalidOperationException(SupportError(QV_ERR_INVALID_OPR),
+                                                  LocalizableStringVecBuilder(3)
+                                                      .AddParameter("GetInputSqlData")
+                                                      .AddParameter(__FILE__)
+                                                      .AddParameter(std::to_string(__LINE__))
+                                                      .GetParameters()));
+        }
+
+        talvo_int32 GetIntervalPrecision() override { return m_source.GetIntervalPrecision(); }
+        talvo_uint64 GetLength() override { return m_source.GetLength(); }
+        const talvo_wstring& GetName() override { return m_source.GetName(); }
+        talvo_int32 GetNumPrecRadix() override { return m_source.GetNumPrecRadix(); }
+        talvo_int64 GetOctetLength() override { return m_source.GetOctetLength(); }
+        DSI::DSIParameterType GetParameterType() override { return m_source.GetParameterType(); }
+        talvo_int16 GetPrecision() override { return m_source.GetPrecision(); }
+        talvo_int16 GetScale() override { return m_source.GetScale(); }
+        EncodingType GetEncoding() override { return m_source.GetEncoding(); }
+        talvo_int16 GetSqlType() override { return m_source.GetSqlType(); }
+        talvo_int16 GetDataSourceType() const override { return m_source.GetDataSourceType(); }
+        DSI::DSINullable IsNullable() override { return m_source.IsNullable(); }
+        bool IsUnsigned() override { return m_source.IsUnsigned(); }
+        talvo_uint16 GetParameterNumber() override { return m_source.GetParameterNumber(); }
+        bool IsCaseSensitive() override { return m_source.IsCaseSensitive(); }
+        bool IsUnnamed() override { return m_source.IsUnnamed(); }
+        SqlTypeMetadata* GetMetadata() const override { return m_source.GetMetadata(); }
+        const AttributeData* GetCustomField(talvo_int16 in_fieldId) const override
+        {
+            return m_source.GetCustomField(in_fieldId);
+        }
+        bool HasBindingChanged() override { return m_source.HasBindingChanged(); }
+        bool IsInputDefaultValue() override { return false; }
+        SqlData* GetSqlDataForOutput() override { return m_source.GetSqlDataForOutput(); }
+
+        // The description is fixed during an execution: the set's source refuses as it does.
+        void SetCaseSensitive(bool in_value) override { m_source.SetCaseSensitive(in_value); }
+        void SetIntervalPrecision(talvo_int32 in_value) override { m_source.SetIntervalPrecision(in_value); }
+        void SetLength(talvo_uint64 in_value) override { m_source.SetLength(in_value); }
+        void SetName(const talvo_wstring& in_value) override { m_source.SetName(in_value); }
+        void SetParameterType(DSI::DSIParameterType in_value) override { m_source.SetParameterType(in_value); }
+        void SetPrecision(talvo_int16 in_value) override { m_source.SetPrecision(in_value); }
+        void SetScale(talvo_int16 in_value) override { m_source.SetScale(in_value); }
+        void SetEncoding(EncodingType in_value) override { m_source.SetEncoding(in_value); }
+        void SetNullable(DSI::DSINullable in_value) override { m_source.SetNullable(in_value); }
+        void SetSQLType(talvo_int16 in_value) override { m_source.SetSQLType(in_value); }
+        void SetUnnamed(bool in_value) override { m_source.SetUnnamed(in_value); }
+        void SetMetadata(AutoPtr<SqlTypeMetadata> in_value) override { m_source.SetMetadata(std::move(in_value)); }
+        void SetUnsigned(bool in_value) override { m_source.SetUnsigned(in_value); }
+        void SetCustomField(talvo_int16 in_fieldId, AutoPtr<AttributeData> in_value) override
+        {
+            m_source.SetCustomField(in_fieldId, std::move(in_value));
+        }
+
+    private:
+        DSI::IParameterSource& m_source;
+        const FenroPushedValue& m_value;
+    };
+
+    // The input sets of one execution, each parameter that was sent at execution read from the
+    // value pushed for it; a parameter left at its default stays as the set has it.
+    class PushedValueSets : public DSI::IParameterSetIter, public DSI::IParameterSet
+    {
+    public:
+        PushedValueSets(DSI::IParameterSetIter& in_sets, const FenroPushedValues& in_values) :
+            m_sets(in_sets), m_values(in_values)
+        {
+        }
+
+        bool Next() override { return m_sets.Next(); }
+        DSI::IParameterSet* GetParameterSet() override { return this; }
+        talvo_uint64 GetParameterSetIndex() override { return m_sets.GetParameterSetIndex(); }
+        talvo_uint64 GetParameterSetCount() override { return m_sets.GetParameterSetCount(); }
+        bool IsEmpty() override { return m_sets.IsEmpty(); }
+        talvo_uint16 GetTotalNumParams() override { return m_sets.GetParameterSet()->GetTotalNumParams(); }
+
+        void GetParamSources(std::vector<DSI::IParameterSource*>& io_sources) override
+        {
+            const size_t first = io_sources.size();
+            m_sets.GetParameterSet()->GetParamSources(io_sources);
+            if (m_values.empty())
+            {
+                return;
+            }
+            const talvo_uint64 set = m_sets.GetParameterSetIndex();
+            for (size_t i = first; i < io_sources.size(); ++i)
+            {
+                DSI::IParameterSource* source = io_sources[i];
+                const auto pushed = m_values.find(std::make_pair(set, source->GetParameterNumber()));
+                if ((m_values.end() != pushed) && !pushed->second.m_isDefault && source->IsPushedValue())
+                {
+                    // Kept to the end of the execution: the writer may read a set's sources late.
+                    m_sources.push_back(std::make_unique<PushedParameterSource>(*source, pushed->second));
+                    io_sources[i] = m_sources.back().get();
+                }
+            }
+        }
+
+    private:
+        DSI::IParameterSetIter& m_sets;
+        const FenroPushedValues& m_values;
+        std::vector<std::unique_ptr<PushedParameterSource>> m_sources;
+    };
 }
 
 FenroStatementLimits ReadStatementLimits(FenroStatement& in_statement)
@@ -85,23 +222,100 @@ FenroQueryExecutor::FenroQueryExecutor(const std::string& in_statementText, Fenr
     // The result set asks the client for its fetching side now, so a client without one fails
     // here rather than at the first fetch.
     GetResultSetClient(*m_client);
-    m_context.Attach(CreateContext(m_statementText, false));
+    m_context.Attach(CreateContext(m_statementText, false, nullptr));
+    m_results->AddResult(new FenroResultSet(m_context.Get(), m_statement, *m_settings));
+}
+
+FenroQueryExecutor::FenroQueryExecutor(AutoPtr<SQLEngine::AEStatements> in_statements,
+                                       AutoPtr<FenroSQLizer> in_sqlizer, const std::string& in_statementText,
+                                       FenroStatement& in_statement,
+                                       SharedPtr<SQLEngine::DSIExtDataEngineContext> in_engineContext,
+                                       FenroSettings& in_settings, FenroCurrentDatabaseManager& in_manager,
+                                       const std::string* in_alternateStatementText) :
+    m_statementText(in_statementText),
+    m_statement(in_statement),
+    m_isCanceled(false),
+    m_results(new DSI::DSIResults()),
+    m_engineContext(std::move(in_engineContext)),
+    m_settings(&in_settings),
+    m_currentDatabaseManager(&in_manager),
+    m_sqlizer(std::move(in_sqlizer)),
+    m_aeStatements(std::move(in_statements)),
+    m_alternateStatementText(in_alternateStatementText),
+    m_client(&in_statement.GetClient()),
+    m_limits(ReadStatementLimits(in_statement)),
+    m_numParams(0),
+    m_isPassThrough(false),
+    m_hasRowCountResult(FenroHiveResultSetUtilities::HasRowCountResult(in_statementText, in_settings))
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "GVQueryExecutor");
+    if (m_aeStatements.IsNull() || (0 == m_aeStatements->GetCount()) || m_sqlizer.IsNull() || m_engineContext.IsNull())
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    m_numParams = m_engineContext->GetNonDefaultParameters().size();
+    if (0 != m_numParams)
+    {
+        // The alternate text then holds markers too: never sent in place of a text with values.
+        m_alternateStatementText = nullptr;
+    }
+    if (m_hasRowCountResult)
+    {
+        m_results->AddResult(new FenroRowCountResult());
+        return;
+    }
+    CreateResultSetColumns();
+    GetResultSetClient(*m_client);
+    m_context.Attach(CreateContext(m_statementText, false, m_alternateStatementText));
+    // Marked now, not only when the markers are described: the ODBC layer describes the result
+    // of a prepared statement whether or not it asks for the parameters.
+    m_context->m_isParameterized = (0 != m_numParams);
     m_results->AddResult(new FenroResultSet(m_context.Get(), m_statement, *m_settings));
 }
 
 FenroQueryExecutor::~FenroQueryExecutor()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "~GVQueryExecutor");
+    // The writer reads the tree, so it goes first.
+    m_sqlizer.Attach(nullptr);
+    m_aeStatements.Attach(nullptr);
+    m_resultSetColumns.Attach(nullptr);
+    m_engineContext.Reset(nullptr);
     // Result sets join their fetch threads before the contexts they read go.
     m_results.Attach(nullptr);
     ReleaseExecutionContexts();
     m_context.Attach(nullptr);
 }
 
-FenroQueryExecutionContext* FenroQueryExecutor::CreateContext(const std::string& in_text, bool /*in_isRowCount*/)
+void FenroQueryExecutor::CreateResultSetColumns()
+{
+    SQLEngine::AEQuery* query = m_aeStatements->GetStatement(0)->GetAsQuery();
+    if (nullptr == query)
+    {
+        // A row-returning text over a statement that is no query: the server's columns alone.
+        return;
+    }
+    IFenroServerSidePropertySource* properties = dynamic_cast<IFenroServerSidePropertySource*>(m_client);
+    const bool useUniqueNames =
+        (FENRO_SHARK_SERVER != m_settings->m_serverType) && m_settings->m_enableUniqueColumnName &&
+        (nullptr != properties) &&
+        m_statement.GetFenroConnection().GetUniqueColumnNameManager().IsUniqueColumnNameEnabled(*properties);
+    AutoPtr<DSI::DSIResultSetColumns> provisional = query->CreateResultSetColumns();
+    m_resultSetColumns = FenroHiveResultSetUtilities::CreateResultSetColumns(
+        *provisional, *m_settings, m_statement.GetLog(), useUniqueNames, useUniqueNames ? query : nullptr);
+}
+
+FenroQueryExecutionContext* FenroQueryExecutor::CreateContext(const std::string& in_text, bool in_isRowCount,
+                                                              const std::string* in_fallbackText)
 {
     m_limits = ReadStatementLimits(m_statement);
-    return m_client->CreateQueryExecutionContext(in_text, m_isCanceled, true, &m_limits, nullptr);
+    FenroQueryExecutionContext* context =
+        m_client->CreateQueryExecutionContext(in_text, m_isCanceled, true, &m_limits, in_fallbackText);
+    if (!in_isRowCount && !m_resultSetColumns.IsNull())
+    {
+        context->m_resultSetSchema->m_givenColumns = m_resultSetColumns.Get();
+    }
+    return context;
 }
 
 void FenroQueryExecutor::CancelExecute()
@@ -135,6 +349,11 @@ void FenroQueryExecutor::ClearCancel()
 void FenroQueryExecutor::PopulateParameters(DSI::IParameterManager* in_manager)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "PopulateParameters");
+    if (!m_isPassThrough)
+    {
+        PopulateTreeParameters(in_manager);
+        return;
+    }
     if ((nullptr == in_manager) || (0 == m_numParams))
     {
         return;
@@ -155,9 +374,57 @@ void FenroQueryExecutor::PopulateParameters(DSI::IParameterManager* in_manager)
     }
 }
 
-void FenroQueryExecutor::PushParamData(talvo_uint64 /*in_paramSet*/, DSI::IParameterSource* /*in_source*/)
+void FenroQueryExecutor::PopulateTreeParameters(DSI::IParameterManager* in_manager)
+{
+    const std::vector<SQLEngine::AEParameter*>& parameters = m_engineContext->GetNonDefaultParameters();
+    if (parameters.empty())
+    {
+        return;
+    }
+    if (!m_context.IsNull())
+    {
+        m_context->m_isParameterized = true;
+    }
+    if (nullptr == in_manager)
+    {
+        return;
+    }
+    for (SQLEngine::AEParameter* parameter : parameters)
+    {
+        DSI::IParameterSource* source = in_manager->RegisterParameter(parameter->GetIndex());
+        const SqlTypeMetadata* metadata = parameter->GetMetadata();
+        source->SetSQLType(metadata->GetSqlType());
+        source->SetUnsigned(metadata->IsUnsigned());
+        source->SetParameterType(static_cast<DSI::DSIParameterType>(parameter->GetParameterType()));
+        source->SetLength(metadata->GetLength());
+        source->SetPrecision(metadata->GetPrecision());
+        source->SetScale(metadata->GetScale());
+    }
+}
+
+void FenroQueryExecutor::PushParamData(talvo_uint64 in_paramSet, DSI::IParameterSource* in_source)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "PushParamData");
+    if (nullptr == in_source)
+    {
+        return;
+    }
+    // Pieces of one value come in order; the execution reads the value they make.
+    FenroPushedValue& value = m_pushedValues[std::make_pair(in_paramSet, in_source->GetParameterNumber())];
+    if (in_source->IsInputDefaultValue())
+    {
+        value.m_isDefault = true;
+        return;
+    }
+    talvo_uint32 length = 0;
+    const talvo_uint8* bytes = in_source->GetInputData(length);
+    if (nullptr == bytes)
+    {
+        value.m_isNull = true;
+        return;
+    }
+    value.m_isNull = false;
+    value.m_bytes.append(reinterpret_cast<const char*>(bytes), length);
 }
 
 void FenroQueryExecutor::FinalizePushedParamData()
@@ -170,16 +437,23 @@ void FenroQueryExecutor::Execute(IWarningListener* /*in_warningListener*/, DSI::
                                  DSI::IParameterSetStatusSet* in_paramSetStatus)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "Execute");
+    // The values pushed for this execution serve it alone.
+    FenroPushedValues pushedValues;
+    pushedValues.swap(m_pushedValues);
     const talvo_uint64 setCount = (nullptr != in_inputParams) ? in_inputParams->GetParameterSetCount() : 0;
     const bool isParameterized =
         ((m_numParams > 0) || m_settings->m_isNativeParameterizedQueryActive) && (setCount > 0);
-    if (isParameterized)
+    if (isParameterized ||
+        ((setCount > 0) && m_isPassThrough && !m_settings->m_useNativeQuery &&
+         (0 != FenroUtils::CountParameterMarkers(m_statementText))))
     {
-        ExecuteParameterized(*in_inputParams);
+        // Bound values that the text cannot carry are refused there, never dropped.
+        PushedValueSets sets(*in_inputParams, pushedValues);
+        ExecuteParameterized(sets);
     }
     else if (m_hasRowCountResult)
     {
-        RunRowCountStatement(nullptr);
+        RunRowCountStatement(m_statementText, nullptr, m_alternateStatementText, std::string());
     }
     else if (m_context->m_hasFetchedRows)
     {
@@ -230,18 +504,21 @@ void FenroQueryExecutor::BuildParameters(DSI::IParameterSet& in_set, std::vector
     }
 }
 
-void FenroQueryExecutor::RunRowCountStatement(std::vector<hs2::TSparkParameter>* io_parameters)
+void FenroQueryExecutor::RunRowCountStatement(const std::string& in_text,
+                                              std::vector<hs2::TSparkParameter>* io_parameters,
+                                              const std::string* in_fallbackText, const std::string& in_logText)
 {
-    if (m_currentDatabaseManager->ExecuteDatabaseOrCatalogSettingStatement(m_statementText, *m_client))
+    if (m_currentDatabaseManager->ExecuteDatabaseOrCatalogSettingStatement(in_text, *m_client))
     {
         return;
     }
     // Deleting the context closes the server operation at once.
-    AutoPtr<FenroQueryExecutionContext> context(CreateContext(m_statementText, true));
+    AutoPtr<FenroQueryExecutionContext> context(CreateContext(in_text, true, in_fallbackText));
     if (nullptr != io_parameters)
     {
         context->m_parameters.swap(*io_parameters);
     }
+    context->m_logText = in_logText;
     m_client->Execute(*context);
 }
 
@@ -249,8 +526,14 @@ void FenroQueryExecutor::ExecuteParameterized(DSI::IParameterSetIter& in_inputPa
 {
     if (!m_settings->m_useNativeQuery)
     {
-        // Rendering values into the text needs the SQL engine's tree of the statement.
-        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroParameterizedHiveQL")));
+        if (m_isPassThrough)
+        {
+            // Rendering values into the text needs the SQL engine's tree of the statement.
+            TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroParameterizedHiveQL")));
+        }
+        m_results.Attach(new DSI::DSIResults());
+        ExecuteWithRenderedValues(in_inputParams);
+        return;
     }
     m_results.Attach(new DSI::DSIResults());
     ReleaseExecutionContexts();
@@ -262,20 +545,73 @@ void FenroQueryExecutor::ExecuteParameterized(DSI::IParameterSetIter& in_inputPa
         BuildParameters(*in_inputParams.GetParameterSet(), parameters);
         if (m_hasRowCountResult)
         {
-            RunRowCountStatement(&parameters);
+            RunRowCountStatement(m_statementText, &parameters, nullptr, std::string());
             m_results->AddResult(AutoPtr<DSI::IResult>(new FenroRowCountResult()), setNumber);
             continue;
         }
-        AutoPtr<FenroQueryExecutionContext> context(CreateContext(m_statementText, false));
+        AutoPtr<FenroQueryExecutionContext> context(CreateContext(m_statementText, false, nullptr));
         context->m_parameters.swap(parameters);
-        {
-            CriticalSectionLock lock(m_contextsLock);
-            m_executionContexts.push_back(context.Get());
-        }
-        FenroQueryExecutionContext& owned = *context.Detach();
-        m_client->Execute(owned);
-        m_results->AddResult(AutoPtr<DSI::IResult>(new FenroResultSet(&owned, m_statement, *m_settings)), setNumber);
+        ExecuteRowsOfSet(context, setNumber);
     }
+}
+
+void FenroQueryExecutor::ExecuteRowsOfSet(AutoPtr<FenroQueryExecutionContext>& io_context, talvo_uintnative in_setNumber)
+{
+    io_context->m_isParameterized = true;
+    {
+        CriticalSectionLock lock(m_contextsLock);
+        m_executionContexts.push_back(io_context.Get());
+    }
+    FenroQueryExecutionContext& owned = *io_context.Detach();
+    m_client->Execute(owned);
+    m_results->AddResult(AutoPtr<DSI::IResult>(new FenroResultSet(&owned, m_statement, *m_settings)), in_setNumber);
+}
+
+void FenroQueryExecutor::ExecuteWithRenderedValues(DSI::IParameterSetIter& in_inputParams)
+{
+    // A text with values in it gets no fallback: the alternate text holds the markers.
+    std::string text;
+    if (m_sqlizer->IsInsertValues())
+    {
+        m_sqlizer->GenerateInsertValues(&in_inputParams, text, nullptr);
+        RunRowCountStatement(text, nullptr, nullptr, LogTextOf(1, in_inputParams.GetParameterSetCount()));
+        m_results->AddResult(new FenroRowCountResult());
+        return;
+    }
+    ReleaseExecutionContexts();
+    std::vector<DSI::IParameterSource*> sources;
+    talvo_uintnative setNumber = 0;
+    while (in_inputParams.Next())
+    {
+        ++setNumber;
+        sources.clear();
+        in_inputParams.GetParameterSet()->GetParamSources(sources);
+        m_sqlizer->SetParamSources(&sources);
+        text.clear();
+        m_sqlizer->Generate(text);
+        if (m_hasRowCountResult)
+        {
+            RunRowCountStatement(text, nullptr, nullptr, LogTextOf(setNumber, setNumber));
+            m_results->AddResult(AutoPtr<DSI::IResult>(new FenroRowCountResult()), setNumber);
+            continue;
+        }
+        AutoPtr<FenroQueryExecutionContext> context(CreateContext(text, false, nullptr));
+        context->m_logText = LogTextOf(setNumber, setNumber);
+        ExecuteRowsOfSet(context, setNumber);
+    }
+}
+
+std::string FenroQueryExecutor::LogTextOf(talvo_uint64 in_first, talvo_uint64 in_last) const
+{
+    if (m_settings->m_enableLogParameters)
+    {
+        return std::string();
+    }
+    if (in_first == in_last)
+    {
+        return m_statementText + " (parameter set " + std::to_string(in_first) + ")";
+    }
+    return m_statementText + " (parameter sets " + std::to_string(in_first) + " to " + std::to_string(in_last) + ")";
 }
 
 void FenroQueryExecutor::ReleaseExecutionContexts()

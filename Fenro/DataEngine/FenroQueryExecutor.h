@@ -1,14 +1,18 @@
 #pragma once
 // Runs one prepared statement on the server through the statement's backend client and hands its
-// results to the ODBC layer. This is the pass-through form: the text goes to the server as given.
+// results to the ODBC layer. The pass-through form sends the text as given; the engine form writes
+// the prepared tree back as the server's SQL, once per parameter set.
 
 #include "DSI/Core/IQueryExecutor.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
+#include "Support/PlatformAbstraction/SharedPtr.h"
 
 #include <atomic>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Talvo
@@ -16,12 +20,20 @@ namespace Talvo
 namespace DSI
 {
     class DSIResults;
+    class DSIResultSetColumns;
     class IParameterSet;
+}
+
+namespace SQLEngine
+{
+    class AEStatements;
+    class DSIExtDataEngineContext;
 }
 
 namespace Fenro
 {
     class FenroCurrentDatabaseManager;
+    class FenroSQLizer;
     class FenroSettings;
     class FenroStatement;
     class IFenroHiveClient;
@@ -29,6 +41,18 @@ namespace Fenro
 
     /// The query time-out and row limit the statement set.
     FenroStatementLimits ReadStatementLimits(FenroStatement& in_statement);
+
+    /// The value pushed for a parameter sent at execution, its pieces joined.
+    struct FenroPushedValue
+    {
+        std::string m_bytes;
+        bool m_isNull = false;
+        /// Left at the parameter's default: there is no value to read.
+        bool m_isDefault = false;
+    };
+
+    /// Pushed values by parameter set (from 1) and parameter number.
+    typedef std::map<std::pair<talvo_uint64, talvo_uint16>, FenroPushedValue> FenroPushedValues;
 
     class FenroQueryExecutor : public DSI::IQueryExecutor
     {
@@ -38,7 +62,18 @@ namespace Fenro
         FenroQueryExecutor(const std::string& in_statementText, FenroStatement& in_statement,
                            FenroSettings& in_settings, FenroCurrentDatabaseManager& in_manager);
 
-        /// Results go before the contexts they read.
+        /// Engine form over the prepared tree in_statements, written back as the server's SQL by
+        /// in_sqlizer at each execution. in_statementText is the prepare-time text; in_alternateStatementText
+        /// (may be null) is the text a server that refuses the written one is asked to run instead.
+        FenroQueryExecutor(Support::AutoPtr<SQLEngine::AEStatements> in_statements,
+                           Support::AutoPtr<FenroSQLizer> in_sqlizer, const std::string& in_statementText,
+                           FenroStatement& in_statement,
+                           Support::SharedPtr<SQLEngine::DSIExtDataEngineContext> in_engineContext,
+                           FenroSettings& in_settings, FenroCurrentDatabaseManager& in_manager,
+                           const std::string* in_alternateStatementText);
+
+        /// The tree, the SQL writer and the result columns go first, then the engine context; the
+        /// results go before the contexts they read.
         ~FenroQueryExecutor() override;
 
         /// Sets the cancel flag (read by polls and row moves) and, when cancels go to the server,
@@ -47,9 +82,11 @@ namespace Fenro
 
         void ClearCancel() override;
 
-        /// The pass-through form describes no parameters.
+        /// The engine form describes each marker of the tree with the type the engine gave it; the
+        /// pass-through form describes markers only when the server binds them (native parameters).
         void PopulateParameters(DSI::IParameterManager* in_manager) override;
 
+        /// Keeps each piece of a value sent at execution for the next Execute.
         void PushParamData(talvo_uint64 in_paramSet, DSI::IParameterSource* in_source) override;
 
         void FinalizePushedParamData() override;
@@ -68,22 +105,49 @@ namespace Fenro
 
         PushedParamMode GetPushedParamMode() override;
 
-        /// The executor never asks for pushed data: QV_ERR_INVALID_OPR.
+        /// The executor never asks for pushed data: the ODBC layer pushes every value sent at
+        /// execution before Execute, which reads them in place of the sets' sources:
+        /// QV_ERR_INVALID_OPR.
         bool GetNextPushedParamRequested(talvo_uint64& out_paramSet, talvo_uint16& out_paramNumber) override;
 
+        /// The text sent when there are no parameter sets: in the engine form, the text written at
+        /// prepare, with its markers.
         const std::string& GetStatementString() const;
 
+        /// True for the pass-through form, false for the engine form.
+        bool IsPassThrough() const { return m_isPassThrough; }
+
     private:
-        FenroQueryExecutionContext* CreateContext(const std::string& in_text, bool in_isRowCount);
+        // A row-returning context also gets the engine's result columns.
+        FenroQueryExecutionContext* CreateContext(const std::string& in_text, bool in_isRowCount,
+                                                  const std::string* in_fallbackText);
+
+        // The engine form's result columns, from the tree's query.
+        void CreateResultSetColumns();
 
         // One set's parameters as the server takes them; a NULL value is sent without a value.
         void BuildParameters(DSI::IParameterSet& in_set, std::vector<hs2::TSparkParameter>& out_parameters);
 
         // USE and catalog statements go to the current-database manager; others run once on a
-        // context that is closed at once.
-        void RunRowCountStatement(std::vector<hs2::TSparkParameter>* io_parameters);
+        // context that is closed at once. in_logText, when not empty, is what the log shows of in_text.
+        void RunRowCountStatement(const std::string& in_text, std::vector<hs2::TSparkParameter>* io_parameters,
+                                  const std::string* in_fallbackText, const std::string& in_logText);
 
         void ExecuteParameterized(DSI::IParameterSetIter& in_inputParams);
+
+        // Marks, keeps and runs the context of one parameter set and adds its result set.
+        void ExecuteRowsOfSet(Support::AutoPtr<FenroQueryExecutionContext>& io_context, talvo_uintnative in_setNumber);
+
+        // The engine form's markers, each with the type the engine gave it.
+        void PopulateTreeParameters(DSI::IParameterManager* in_manager);
+
+        // Each set's values written into the text by the SQL writer; an INSERT ... VALUES gets
+        // the rows of every set in one statement.
+        void ExecuteWithRenderedValues(DSI::IParameterSetIter& in_inputParams);
+
+        // What the log shows of a text with the values of sets in_first to in_last: the prepared
+        // text with its markers and the set numbers; empty when values may be logged.
+        std::string LogTextOf(talvo_uint64 in_first, talvo_uint64 in_last) const;
 
         void ReleaseExecutionContexts();
 
@@ -95,13 +159,24 @@ namespace Fenro
         // Guards m_executionContexts against a CancelExecute on another thread.
         Support::CriticalSection m_contextsLock;
         Support::AutoPtr<DSI::DSIResults> m_results;
+        // Engine form only (null otherwise), with the three after the managers.
+        Support::SharedPtr<SQLEngine::DSIExtDataEngineContext> m_engineContext;
         FenroSettings* m_settings;
         FenroCurrentDatabaseManager* m_currentDatabaseManager;
+        // Lent to the schema of every row-returning context, which describes the result from them
+        // before anything runs.
+        Support::AutoPtr<DSI::DSIResultSetColumns> m_resultSetColumns;
+        Support::AutoPtr<FenroSQLizer> m_sqlizer;
+        Support::AutoPtr<SQLEngine::AEStatements> m_aeStatements;
+        // The data engine's pass-through text of the statement (not owned).
+        const std::string* m_alternateStatementText = nullptr;
         IFenroHiveClient* m_client;
         FenroStatementLimits m_limits;
         talvo_uint64 m_numParams;
         bool m_isPassThrough;
         bool m_hasRowCountResult;
+        // Pushed since the last execution, read by the next.
+        FenroPushedValues m_pushedValues;
     };
 }
 }
