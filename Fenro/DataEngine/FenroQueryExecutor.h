@@ -93,7 +93,12 @@ namespace Fenro
         /// The executor never asks for pushed data: QV_ERR_INVALID_OPR.
         bool GetNextPushedParamRequested(talvo_uint64& out_paramSet, talvo_uint16& out_paramNumber) override;
 
+        /// The text sent when there are no parameter sets: in the engine form, the text written at
+        /// prepare, with its markers.
         const std::string& GetStatementString() const;
+
+        /// True for the pass-through form, false for the engine form.
+        bool IsPassThrough() const { return m_isPassThrough; }
 
     private:
         // A row-returning context also gets the engine's result columns.

@@ -558,6 +558,12 @@ TEST_F(FenroQueryExecutorEngineFormTest, OnlyATextWithoutValuesFallsBackToTheAlt
     EXPECT_EQ("HY000|100|FenroHQLSyntaxOrSemanticError", Execute(&sets));
     EXPECT_EQ(Strings{SELECT_A + "(C_735f74.`b` = 1)  "}, Sent());
     EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_UNUSED, sets.m_statuses[1]);
+
+    // Run without sets, the server refuses the bare marker; the alternate text, which holds the
+    // marker too, is not sent after it.
+    m_server->GetFaults().Clear();
+    EXPECT_NE("no error", Execute());
+    EXPECT_EQ(Strings{SELECT_A + "(C_735f74.`b` = ?)  "}, Sent());
 }
 
 TEST_F(FenroQueryExecutorEngineFormTest, ErrorsPropagateAndLeaveTheStatusesUnwritten)
