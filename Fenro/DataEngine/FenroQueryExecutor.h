@@ -152,7 +152,7 @@ namespace Fenro
         Support::AutoPtr<FenroSQLizer> m_sqlizer;
         Support::AutoPtr<SQLEngine::AEStatements> m_aeStatements;
         // The data engine's pass-through text of the statement (not owned).
-        const std::string* m_alternateStatementText;
+        const std::string* m_alternateStatementText = nullptr;
         IFenroHiveClient* m_client;
         FenroStatementLimits m_limits;
         talvo_uint64 m_numParams;

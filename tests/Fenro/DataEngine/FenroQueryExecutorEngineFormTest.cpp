@@ -599,6 +599,12 @@ TEST_F(FenroQueryExecutorEngineFormTest, ThePassThroughFormRefusesValuesItCannot
               FenroTest::ErrorOf([&] { executor.Execute(nullptr, &sets, nullptr, &sets); }));
     EXPECT_EQ(Strings{}, Sent());
     EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_UNUSED, sets.m_statuses[1]);
+
+    // Its row-count statements run on a context without a fallback text.
+    FenroQueryExecutor deletion("DELETE FROM s.t", *m_statement, m_connection->GetSettings(),
+                                *m_connection->GetCurrentDatabaseManager());
+    EXPECT_EQ("no error", FenroTest::ErrorOf([&] { deletion.Execute(nullptr, nullptr, nullptr, nullptr); }));
+    EXPECT_EQ(Strings{"DELETE FROM s.t"}, Sent());
 }
 
 TEST_F(FenroQueryExecutorEngineFormTest, GoesBeforeItsEngineWithResultSetsBeingRead)
