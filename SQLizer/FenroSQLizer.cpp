@@ -195,9 +195,23 @@ bool FenroSQLizer::IsNoFallbackError(const Support::ErrorException& in_error)
         case Support::DIAG_OPER_CANCELED: return true;
         default: break;
     }
-    // A system-environment query has no server to pass through to.
-    static const std::set<std::string> keys = {"FenroUnsupportedTimestampInterval", "FenroEngineServiceUnavailable"};
-    return 0 != keys.count(SQLizer::SQLizerText(in_error.GetMessageKeyOrText()));
+    // Temporary tables, REST and reconnect failures and cancels, refused values, and a
+    // system-environment query, which no server has to pass through to.
+    static const char* const keys[] = {"FenroRESTErr", "TempTableNotExistError", "TempTableAlreadyExistsError",
+                                       "FenroUnknownHttpRequestType", "JSONParseError",
+                                       "FenroTempTableNoLongerExistError", "InsertNotSupportedError",
+                                       "LoadDataIntoTempTableError", "InvalidVarcharColLenError", "ScalarFnDomainError",
+                                       "FenroReconnectFailed", "FenroQueryCancelled",
+                                       "FenroUnsupportedTimestampInterval", "FenroEngineServiceUnavailable"};
+    const std::string key = SQLizer::SQLizerText(in_error.GetMessageKeyOrText());
+    for (const char* candidate : keys)
+    {
+        if (Support::IsEqualCI(key, candidate))
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool FenroSQLizer::HasExactlyOneChildOfType(PSParseNode* in_node, PSDataType in_dataType, PSNonTerminalType in_type,

@@ -34,7 +34,7 @@ namespace
     const char* const CATALOG_UCASE = "CATALOG";
     const char* const CATALOG_LCASE = "catalog";
 
-    struct FenroToken
+    struct StatementToken
     {
         size_t m_start;
         size_t m_length;
@@ -47,9 +47,9 @@ namespace
     }
 
     // A token list in statement order; each token's neighbours are its index plus or minus one.
-    void AddToken(size_t in_start, size_t in_length, FenroTokenTypes in_type, std::vector<FenroToken>& io_tokens)
+    void AddToken(size_t in_start, size_t in_length, FenroTokenTypes in_type, std::vector<StatementToken>& io_tokens)
     {
-        io_tokens.push_back(FenroToken{ in_start, in_length, in_type });
+        io_tokens.push_back(StatementToken{ in_start, in_length, in_type });
     }
 
     char ClosingCharacter(char in_opening)
@@ -57,9 +57,9 @@ namespace
         return ('[' == in_opening) ? ']' : in_opening;
     }
 
-    std::vector<FenroToken> Tokenize(const std::string& in_text)
+    std::vector<StatementToken> Tokenize(const std::string& in_text)
     {
-        std::vector<FenroToken> tokens;
+        std::vector<StatementToken> tokens;
         size_t i = 0;
         const size_t size = in_text.size();
         while (i < size)
@@ -90,13 +90,13 @@ namespace
                     }
                     ++i;
                 }
-                AddToken(start, i - start, ('\'' == c) ? FENRO_TOKEN_STRING_LITERAL : FENRO_TOKEN_QUOTED_IDENTIFIER,
+                AddToken(start, i - start, ('\'' == c) ? TT_STRING_LITERAL : TT_QUOTED_IDENTIFIER,
                          tokens);
             }
             else if (('(' == c) || (')' == c))
             {
                 ++i;
-                AddToken(start, 1, ('(' == c) ? FENRO_TOKEN_OPEN_PAREN : FENRO_TOKEN_CLOSE_PAREN, tokens);
+                AddToken(start, 1, ('(' == c) ? TT_OPEN_PAREN : TT_CLOSE_PAREN, tokens);
             }
             else
             {
@@ -104,13 +104,13 @@ namespace
                 {
                     ++i;
                 }
-                AddToken(start, i - start, FENRO_TOKEN_WORD, tokens);
+                AddToken(start, i - start, TT_WORD, tokens);
             }
         }
         return tokens;
     }
 
-    bool IsKeyword(const std::string& in_text, const FenroToken& in_token, const char* in_upper, const char* in_lower)
+    bool IsKeyword(const std::string& in_text, const StatementToken& in_token, const char* in_upper, const char* in_lower)
     {
         if (in_token.m_length != std::strlen(in_upper))
         {
@@ -129,10 +129,10 @@ namespace
 
     // A quoted identifier loses its delimiters, and each doubled closing character becomes one,
     // so that the name is the real one and quotes back to the same text.
-    std::string NameOf(const std::string& in_text, const FenroToken& in_token)
+    std::string NameOf(const std::string& in_text, const StatementToken& in_token)
     {
         const std::string raw = in_text.substr(in_token.m_start, in_token.m_length);
-        if (FENRO_TOKEN_QUOTED_IDENTIFIER != in_token.m_type)
+        if (TT_QUOTED_IDENTIFIER != in_token.m_type)
         {
             return raw;
         }
@@ -189,7 +189,7 @@ bool ParseDatabaseOrCatalogSettingStatement(const std::string& in_statement,
     {
         return false;
     }
-    const std::vector<FenroToken> tokens = Tokenize(in_statement);
+    const std::vector<StatementToken> tokens = Tokenize(in_statement);
     if (tokens.empty())
     {
         return false;
@@ -202,7 +202,7 @@ bool ParseDatabaseOrCatalogSettingStatement(const std::string& in_statement,
             out_name = NameOf(in_statement, tokens[1]);
             return true;
         }
-        if ((3 <= tokens.size()) && (FENRO_TOKEN_WORD == tokens[1].m_type) &&
+        if ((3 <= tokens.size()) && (TT_WORD == tokens[1].m_type) &&
             IsKeyword(in_statement, tokens[1], CATALOG_UCASE, CATALOG_LCASE))
         {
             out_isDatabase = false;

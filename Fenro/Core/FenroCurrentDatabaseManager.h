@@ -79,11 +79,11 @@ namespace Fenro
     /// Kinds of the tokens of a statement.
     enum FenroTokenTypes
     {
-        FENRO_TOKEN_WORD = 0,
-        FENRO_TOKEN_QUOTED_IDENTIFIER = 1,
-        FENRO_TOKEN_STRING_LITERAL = 2,
-        FENRO_TOKEN_OPEN_PAREN = 3,
-        FENRO_TOKEN_CLOSE_PAREN = 4
+        TT_WORD = 0,
+        TT_QUOTED_IDENTIFIER = 1,
+        TT_STRING_LITERAL = 2,
+        TT_OPEN_PAREN = 3,
+        TT_CLOSE_PAREN = 4
     };
 
     /// True when in_statement is a USE, USE CATALOG or catalog-key SET statement; out_name is the

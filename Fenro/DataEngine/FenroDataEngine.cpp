@@ -5,13 +5,23 @@
 #include "Fenro/Core/FenroStatement.h"
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroQueryExecutor.h"
+#include "Fenro/DataEngine/FenroTokens.h"
 #include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 #include "Fenro/Utils/FenroSettings.h"
+#include "Fenro/Utils/FenroUtils.h"
+#include "SQLEngine/AETree/Statement/AEStatement.h"
+#include "SQLEngine/AETree/Statement/AEStatements.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
+#include "SQLEngine/Parser/PSParser.h"
+#include "SQLEngine/Parser/PSRootParseNode.h"
+#include "SQLizer/FenroAETreeXmlGenerator.h"
+#include "SQLizer/FenroSQLizer.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
+#include "Support/Messages/DSIMessageSource.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
 #include "ThriftExtension/Utils/TEUtils.h"
 
@@ -30,6 +40,9 @@ namespace
     constexpr const char* QUOTED_TEMP_QUALIFIER = "[`\"\\[]?#[Tt][Ee][Mm][Pp][`\"\\]]?\\.";
     constexpr const char* SPARK_AFTER_BLANK = "[\\s][`\"\\[]?[Ss][Pp][Aa][Rr][Kk][`\"\\]]?\\.";
     constexpr const char* SPARK_AFTER_PAREN = "\\([`\"\\[]?[Ss][Pp][Aa][Rr][Kk][`\"\\]]?\\.";
+    constexpr const char* BARE_TEMP_QUALIFIER = "#[Tt][Ee][Mm][Pp]\\.";
+    constexpr const char* SPARK_DEFAULT_QUALIFIER =
+        "[`\"\\[]?[Ss][Pp][Aa][Rr][Kk][`\"\\]]?\\.[Dd][Ee][Ff][Aa][Uu][Ll][Tt]\\.";
     constexpr const char* TEMP_NAME_PATTERN = "#[Tt][Ee][Mm][Pp]";
     constexpr const char* SPARK_NAME_PATTERN = "[Ss][Pp][Aa][Rr][Kk]";
 
@@ -64,6 +77,73 @@ namespace
         }
         return false;
     }
+
+    // Replaces every match of in_pattern in io_statement; false when nothing matched.
+    bool ReplaceInStatement(const char* in_pattern, const char* in_replacement, talvo_wstring& io_statement,
+                            ILogger& in_log)
+    {
+        const std::string before = io_statement.GetAsAnsiString(ENC_UTF8);
+        std::string after = before;
+        ThriftExtension::TEUtils::RegexReplace(in_pattern, in_replacement, after, in_log);
+        if (after == before)
+        {
+            return false;
+        }
+        io_statement = FromUtf8(after);
+        return true;
+    }
+
+    // CREATE TABLE ... AS SELECT ... FROM rewritten token by token for the server, with the
+    // parentheses that only wrap the joins of its FROM clause dropped; false for any other shape.
+    bool RebuildCreateTableAsSelect(const std::string& in_query, std::string& out_rebuilt)
+    {
+        if (in_query.empty())
+        {
+            return false;
+        }
+        const char* const endOfText = in_query.data() + in_query.size();
+        FenroTokenList tokens;
+        Tokenize(in_query.data(), endOfText - 1, tokens);
+        FenroTokenList::iterator it = tokens.begin();
+        const FenroTokenList::iterator end = tokens.end();
+        const auto isAt = [&](const char* in_keyword) { return (it != end) && (*it)->Is(in_keyword); };
+        if (!isAt("CREATE") || !AddTokenToQuery(it, endOfText, out_rebuilt, end) || !isAt("TABLE") ||
+            !AddTokenToQuery(it, endOfText, out_rebuilt, end))
+        {
+            return false;
+        }
+        // Up to the AS that the SELECT follows.
+        for (;;)
+        {
+            while ((it != end) && !(*it)->Is("AS"))
+            {
+                AddTokenToQuery(it, endOfText, out_rebuilt, end);
+            }
+            if (it == end)
+            {
+                return false;
+            }
+            AddTokenToQuery(it, endOfText, out_rebuilt, end);
+            if (isAt("SELECT"))
+            {
+                break;
+            }
+        }
+        while ((it != end) && !(*it)->Is("FROM"))
+        {
+            AddTokenToQuery(it, endOfText, out_rebuilt, end);
+        }
+        if ((it != end) && AddTokenToQuery(it, endOfText, out_rebuilt, end) && (TT_OPEN_PAREN == (*it)->m_type))
+        {
+            std::vector<FenroToken*> stack;
+            GenerateToClosingParen(it, end, endOfText, out_rebuilt, stack);
+        }
+        while (it != end)
+        {
+            AddTokenToQuery(it, endOfText, out_rebuilt, end);
+        }
+        return true;
+    }
 }
 
 FenroDataEngine::FenroDataEngine(FenroStatement& in_statement, FenroSettings& in_settings,
@@ -93,11 +173,205 @@ FenroDataEngine::~FenroDataEngine()
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "~GVDataEngine");
 }
 
-AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sqlQuery, bool /*in_autoPopulateIPD*/)
+AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sqlQuery, bool in_autoPopulateIPD)
 {
-    const std::string text = PrepareText(in_sqlQuery);
+    const std::string query = PrepareText(in_sqlQuery);
+    if (m_settings.m_useNativeQuery)
+    {
+        return AutoPtr<DSI::IQueryExecutor>(
+            new FenroQueryExecutor(query, m_statement, m_settings, m_currentDatabaseManager));
+    }
+    const char* const prefix = "Incoming SQL";
+    // The engine's parser reads the temporary schema as a quoted name.
+    if (std::string::npos != m_sqlStatement.GetAsAnsiString(ENC_UTF8).find('#'))
+    {
+        ReplaceInStatement(BARE_TEMP_QUALIFIER, "`#temp`.", m_sqlStatement, *m_log);
+    }
+    m_passThroughText = query;
+    TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare", "%s (synthetic identifiers removed): %s", prefix,
+                   m_passThroughText.c_str());
+
+    AutoPtr<DSI::IQueryExecutor> executor;
+    std::exception_ptr lastError;
+    if (TryEnginePrepare(true, false, executor, lastError))
+    {
+        return executor;
+    }
+    if (m_settings.m_fixUnquotedDefaultSchemaNameInQuery &&
+        ReplaceInStatement(SPARK_DEFAULT_QUALIFIER, "`default`.", m_sqlStatement, *m_log))
+    {
+        TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare", "%s (quoted default schema): %s", prefix,
+                       m_sqlStatement.GetAsAnsiString(ENC_UTF8).c_str());
+        if (TryEnginePrepare(in_autoPopulateIPD, false, executor, lastError))
+        {
+            return executor;
+        }
+    }
+    std::string subQuery;
+    if (SplitInsertSelect(subQuery))
+    {
+        m_sqlStatement = FromUtf8(subQuery);
+        TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare", "INSERT INTO/OVERWRITE clause: %s",
+                       m_insertClause.c_str());
+        TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare", "SELECT sub-query: %s", subQuery.c_str());
+        if (TryEnginePrepare(in_autoPopulateIPD, true, executor, lastError))
+        {
+            return executor;
+        }
+    }
+    // The head is written only before a query the engine prepared.
+    m_insertClause.clear();
+    std::string rebuilt;
+    if (RebuildCreateTableAsSelect(query, rebuilt))
+    {
+        return MakePassThroughExecutor(rebuilt, lastError);
+    }
+    return MakePassThroughExecutor(query, lastError);
+}
+
+AutoPtr<DSI::IQueryExecutor> FenroDataEngine::CreateQueryExecutor(AutoPtr<SQLEngine::AEStatements> in_statements)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "CreateQueryExecutor");
+    SQLEngine::AEStatement* statement = in_statements->GetStatement(0);
+    const SQLEngine::AENodeType type = statement->GetNodeType();
+    if ((SQLEngine::AE_NT_STMT_CREATE_TABLE_AS_SELECT == type) && !m_settings.m_isEnableTranslationForCTAS)
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, THRIFT_EXTENSION_ERROR,
+                                   talvo_wstring(L"TETranslationForCtasDisabled")));
+    }
+    LogAETreeXML(statement);
+    const talvo_uint16 sparkMajor = m_settings.m_serverMajorVersion;
+    if (FenroSQLizer::IsInsertValues(statement) &&
+        ((0 == sparkMajor) || ((1 == sparkMajor) && (m_settings.m_serverMinorVersion <= 2))))
+    {
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"InsertIntoValuesNotSupported")));
+    }
+    if ((SQLEngine::AE_NT_STMT_CREATE_TABLE == type) || (SQLEngine::AE_NT_STMT_DROP_TABLE == type))
+    {
+        // The engine does not run statements itself yet: the server runs the table's DDL as
+        // written, which holds no values to lose unless it has markers.
+        if (0 < FenroUtils::CountParameterMarkers(m_passThroughText))
+        {
+            TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroEngineServiceUnavailable"),
+                                       std::vector<talvo_wstring>{ talvo_wstring(L"local execution") }));
+        }
+        TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "CreateQueryExecutor",
+                       "CREATE TABLE and DROP TABLE are not run locally; sent as written: %s",
+                       m_passThroughText.c_str());
+        return AutoPtr<DSI::IQueryExecutor>(
+            new FenroQueryExecutor(m_passThroughText, m_statement, m_settings, m_currentDatabaseManager));
+    }
+    AutoPtr<SQLEngine::PSRootParseNode> parseTree(
+        SQLEngine::PSParser::Parse(m_statement.GetParentConnection(), m_sqlStatement, false));
+    AutoPtr<FenroSQLizer> sqlizer(new FenroSQLizer(this, statement, std::move(parseTree), m_log, *m_metadataCache,
+                                                   m_settings, m_insertClause, m_currentCatalog));
+    std::string text;
+    sqlizer->Generate(text);
+    if (sqlizer->IsSysEnvTableQuery())
+    {
+        // Only the engine could run it: no server has the table.
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroEngineServiceUnavailable"),
+                                   std::vector<talvo_wstring>{ talvo_wstring(L"local execution") }));
+    }
+    return AutoPtr<DSI::IQueryExecutor>(new FenroQueryExecutor(std::move(in_statements), std::move(sqlizer), text,
+                                                               m_statement, GetContext(), m_settings,
+                                                               m_currentDatabaseManager, &m_passThroughText));
+}
+
+void FenroDataEngine::LogAETreeXML(SQLEngine::AEStatement* in_statement)
+{
+    if ((nullptr == m_log) || (m_log->GetLogLevel() < LOG_TRACE))
+    {
+        return;
+    }
+    if (m_aeTreeXmlGenerator.IsNull())
+    {
+        m_aeTreeXmlGenerator.Attach(new FenroAETreeXmlGenerator());
+    }
+    m_aeTreeXmlGenerator->LogTree(m_log, in_statement);
+}
+
+void FenroDataEngine::ThrowIfCantFallback(const ErrorException& in_error)
+{
+    if (FenroSQLizer::IsNoFallbackError(in_error))
+    {
+        TALVO_RETHROW();
+    }
+}
+
+bool FenroDataEngine::TryEnginePrepare(bool in_flag, bool in_isSubQuery, AutoPtr<DSI::IQueryExecutor>& out_executor,
+                                       std::exception_ptr& io_lastError)
+{
+    try
+    {
+        out_executor = DSIExtSqlDataEngine::Prepare(m_sqlStatement, in_flag);
+        return true;
+    }
+    catch (const ErrorException& e)
+    {
+        ThrowIfCantFallback(e);
+        io_lastError = std::current_exception();
+        SharedPtr<DSI::DSIMessageSource> messages = m_statement.GetMessageSource();
+        const std::string message = messages.IsNull() ? std::string(e.what())
+                                                      : e.GetMessageText(messages.Get(), "en-US").GetAsAnsiString(ENC_UTF8);
+        if (in_isSubQuery)
+        {
+            TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
+                            "Failed to parse SELECT sub-query of INSERT INTO SELECT statement. %s", message.c_str());
+        }
+        else
+        {
+            TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare", "Exception caught while parsing statement: %s",
+                           message.c_str());
+        }
+        return false;
+    }
+}
+
+bool FenroDataEngine::SplitInsertSelect(std::string& out_query)
+{
+    m_insertClause.clear();
+    const std::string text = m_sqlStatement.GetAsAnsiString(ENC_UTF8);
+    if (text.empty())
+    {
+        return false;
+    }
+    FenroTokenList tokens;
+    Tokenize(text.data(), text.data() + text.size() - 1, tokens);
+    if ((tokens.size() < 3) || !tokens[0]->Is("INSERT") || !(tokens[1]->Is("INTO") || tokens[1]->Is("OVERWRITE")) ||
+        tokens[2]->Is("SELECT"))
+    {
+        return false;
+    }
+    std::string head = tokens[1]->Is("INTO") ? "INSERT INTO TABLE " : "INSERT OVERWRITE TABLE ";
+    size_t i = ((TT_QUOTED_IDENTIFIER != tokens[2]->m_type) && tokens[2]->Is("TABLE")) ? 3 : 2;
+    for (; i < tokens.size(); ++i)
+    {
+        const FenroToken& token = *tokens[i];
+        if (token.Is("SELECT"))
+        {
+            m_insertClause = head + " ";
+            out_query.assign(token.m_text, text.data() + text.size());
+            return true;
+        }
+        head.append(token.m_text, token.m_length);
+        head += ' ';
+    }
+    return false;
+}
+
+AutoPtr<DSI::IQueryExecutor> FenroDataEngine::MakePassThroughExecutor(const std::string& in_text,
+                                                                      const std::exception_ptr& in_lastError)
+{
+    if (in_lastError && (0 < FenroUtils::CountParameterMarkers(in_text)))
+    {
+        TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
+                       "Not sent as written: the statement holds parameter markers, whose values only the "
+                       "translated statement carries");
+        std::rethrow_exception(in_lastError);
+    }
     return AutoPtr<DSI::IQueryExecutor>(
-        new FenroQueryExecutor(text, m_statement, m_settings, m_currentDatabaseManager));
+        new FenroQueryExecutor(in_text, m_statement, m_settings, m_currentDatabaseManager));
 }
 
 std::string FenroDataEngine::PrepareText(const talvo_wstring& in_sqlQuery)
@@ -166,16 +440,6 @@ std::string FenroDataEngine::PrepareText(const talvo_wstring& in_sqlQuery)
             ThriftExtension::TEUtils::RemoveCatalogOrTempSchemaFromQueryString(SPARK_NAME_PATTERN, query, false, *m_log);
         }
     }
-    if (m_settings.m_useNativeQuery)
-    {
-        return query;
-    }
-
-    // Without native-query mode the statement would go through the SQL engine, which this driver
-    // does not have yet: it takes the engine's fallback road and sends the cleaned text as it is.
-    m_passThroughText = query;
-    TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare", "%s (synthetic identifiers removed): %s", prefix,
-                   m_passThroughText.c_str());
     return query;
 }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The data engine of one statement: prepares each statement text for the server, cleaned of the
-// driver's synthetic catalog and temporary-schema qualifiers, and owns the statement's metadata
-// cache.
+// driver's synthetic catalog and temporary-schema qualifiers, through the SQL engine and the
+// driver's SQL generator unless native-query mode is on, and owns the statement's metadata cache.
 
 #include "Fenro/DataEngine/FenroCaseInsensitiveMetadataResult.h"
 #include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
@@ -9,6 +9,7 @@
 #include "Support/PlatformAbstraction/Variant.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,18 @@ namespace Talvo
 {
 namespace Support
 {
+    class ErrorException;
     class ILogger;
+}
+
+namespace SQLEngine
+{
+    class AEStatement;
 }
 
 namespace Fenro
 {
+    class FenroAETreeXmlGenerator;
     class FenroCurrentDatabaseManager;
     class FenroMetadataCache;
     class FenroSettings;
@@ -48,12 +56,24 @@ namespace Fenro
 
         ~FenroDataEngine() override;
 
-        /// A pass-through executor over the cleaned text. in_autoPopulateIPD is not used.
+        /// In native-query mode a pass-through executor over the cleaned text; otherwise the
+        /// SQL engine's executor of the statement, or when the engine road fails, a pass-through
+        /// executor over the cleaned (or rebuilt) text, unless the error is one the application
+        /// must see or the text holds parameter markers. in_autoPopulateIPD is not used.
         Support::AutoPtr<DSI::IQueryExecutor> Prepare(const Support::talvo_wstring& in_sqlQuery,
                                                       bool in_autoPopulateIPD) override;
 
-        /// The text Prepare would send (UTF-8), without making an executor.
+        /// The statement text cleaned of the synthetic qualifiers (UTF-8), as native-query mode
+        /// sends it; the text the engine parses is kept for Prepare.
         std::string PrepareText(const Support::talvo_wstring& in_sqlQuery);
+
+        /// The executor of the engine's tree: the server's text written by the driver's SQL
+        /// generator; CREATE TABLE and DROP TABLE pass through as written.
+        Support::AutoPtr<DSI::IQueryExecutor> CreateQueryExecutor(
+            Support::AutoPtr<SQLEngine::AEStatements> in_statements) override;
+
+        /// At TRACE level, logs the statement's tree as XML.
+        void LogAETreeXML(SQLEngine::AEStatement* in_statement);
 
         /// A catalog function: its arguments recorded, the synthetic catalog resolved, keys
         /// answered by the server's key requests, everything else matched without regard to
@@ -99,11 +119,31 @@ namespace Fenro
 
         FenroMetadataCache& GetMetadataCache() { return *m_metadataCache; }
 
-        /// The statement text the SQL engine would parse, and the cleaned text that is sent.
+        /// The statement text the SQL engine parses, the head of an INSERT ... SELECT whose query
+        /// alone went through it, and the cleaned text that is sent when it does not.
         const Support::talvo_wstring& GetSqlStatement() const { return m_sqlStatement; }
+        const std::string& GetInsertClause() const { return m_insertClause; }
         const std::string& GetPassThroughText() const { return m_passThroughText; }
 
     private:
+        /// Only inside a handler of in_error: rethrows it when it may not fall back to the
+        /// application's text.
+        void ThrowIfCantFallback(const Support::ErrorException& in_error);
+
+        /// The engine's executor of m_sqlStatement in out_executor, or false with the error in
+        /// io_lastError once it is logged (in_isSubQuery: the query of an INSERT ... SELECT).
+        bool TryEnginePrepare(bool in_flag, bool in_isSubQuery, Support::AutoPtr<DSI::IQueryExecutor>& out_executor,
+                              std::exception_ptr& io_lastError);
+
+        /// Whether m_sqlStatement is INSERT INTO|OVERWRITE [TABLE] target ... SELECT ...: then
+        /// m_insertClause holds the head and out_query the SELECT to the end.
+        bool SplitInsertSelect(std::string& out_query);
+
+        /// A pass-through executor over in_text, or, when it holds parameter markers, the engine's
+        /// error in_lastError rethrown: the values would not reach the server.
+        Support::AutoPtr<DSI::IQueryExecutor> MakePassThroughExecutor(const std::string& in_text,
+                                                                      const std::exception_ptr& in_lastError);
+
         Support::AutoPtr<DSI::IResult> MakeNewMetadataResultForPrimaryandForeignKeys(
             DSI::DSIMetadataTableID in_id, const std::vector<Support::Variant>& in_restrictions,
             const Support::talvo_wstring& in_escapeChar, const Support::talvo_wstring& in_identifierQuoteChar,
@@ -114,6 +154,7 @@ namespace Fenro
 
         std::vector<Support::Variant> m_restrictions;
         Support::AutoPtr<FenroMetadataCache> m_metadataCache;
+        Support::AutoPtr<FenroAETreeXmlGenerator> m_aeTreeXmlGenerator;
         // First non-null arguments of the catalog requests on this engine.
         Support::talvo_wstring m_catalogName;
         Support::talvo_wstring m_schemaName;

@@ -16,6 +16,10 @@
 #include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
+#include "SQLEngine/AETree/Statement/AEStatements.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+#include "SQLizer/FenroSQLizer.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -87,6 +91,25 @@ FenroQueryExecutor::FenroQueryExecutor(const std::string& in_statementText, Fenr
     GetResultSetClient(*m_client);
     m_context.Attach(CreateContext(m_statementText, false));
     m_results->AddResult(new FenroResultSet(m_context.Get(), m_statement, *m_settings));
+}
+
+FenroQueryExecutor::FenroQueryExecutor(AutoPtr<SQLEngine::AEStatements> /*in_statements*/,
+                                       AutoPtr<FenroSQLizer> /*in_sqlizer*/, const std::string& in_statementText,
+                                       FenroStatement& in_statement,
+                                       SharedPtr<SQLEngine::DSIExtDataEngineContext> /*in_engineContext*/,
+                                       FenroSettings& in_settings, FenroCurrentDatabaseManager& in_manager,
+                                       const std::string* /*in_alternateStatementText*/) :
+    m_statementText(in_statementText),
+    m_statement(in_statement),
+    m_isCanceled(false),
+    m_settings(&in_settings),
+    m_currentDatabaseManager(&in_manager),
+    m_client(&in_statement.GetClient()),
+    m_numParams(0),
+    m_isPassThrough(false),
+    m_hasRowCountResult(false)
+{
+    SE_THROW_INVALID_OPR("FenroQueryExecutor");
 }
 
 FenroQueryExecutor::~FenroQueryExecutor()

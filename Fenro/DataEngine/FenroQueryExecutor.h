@@ -1,11 +1,13 @@
 #pragma once
 // Runs one prepared statement on the server through the statement's backend client and hands its
-// results to the ODBC layer. This is the pass-through form: the text goes to the server as given.
+// results to the ODBC layer. The pass-through form sends the text as given; the engine form writes
+// the prepared tree back as the server's SQL, once per parameter set.
 
 #include "DSI/Core/IQueryExecutor.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
+#include "Support/PlatformAbstraction/SharedPtr.h"
 
 #include <atomic>
 #include <string>
@@ -19,9 +21,16 @@ namespace DSI
     class IParameterSet;
 }
 
+namespace SQLEngine
+{
+    class AEStatements;
+    class DSIExtDataEngineContext;
+}
+
 namespace Fenro
 {
     class FenroCurrentDatabaseManager;
+    class FenroSQLizer;
     class FenroSettings;
     class FenroStatement;
     class IFenroHiveClient;
@@ -37,6 +46,16 @@ namespace Fenro
         /// and result set at once; any other a row-count result.
         FenroQueryExecutor(const std::string& in_statementText, FenroStatement& in_statement,
                            FenroSettings& in_settings, FenroCurrentDatabaseManager& in_manager);
+
+        /// Engine form over the prepared tree in_statements, written back as the server's SQL by
+        /// in_sqlizer at each execution. in_statementText is the prepare-time text; in_alternateStatementText
+        /// (may be null) is the text a server that refuses the written one is asked to run instead.
+        FenroQueryExecutor(Support::AutoPtr<SQLEngine::AEStatements> in_statements,
+                           Support::AutoPtr<FenroSQLizer> in_sqlizer, const std::string& in_statementText,
+                           FenroStatement& in_statement,
+                           Support::SharedPtr<SQLEngine::DSIExtDataEngineContext> in_engineContext,
+                           FenroSettings& in_settings, FenroCurrentDatabaseManager& in_manager,
+                           const std::string* in_alternateStatementText);
 
         /// Results go before the contexts they read.
         ~FenroQueryExecutor() override;

@@ -312,7 +312,8 @@ TEST_F(FenroQueryExecutionTest, PreparedTextInBothQueryModes)
     struct Case
     {
         const char* m_text;
-        // The text sent, or the error; the same in both modes, as the statement passes through.
+        // The cleaned text, or the error. Native-query mode sends that text; without it the same
+        // text is what the engine road falls back to, and the guards' errors are the same.
         const char* m_expected;
     };
     const Case cases[] = {
@@ -340,9 +341,16 @@ TEST_F(FenroQueryExecutionTest, PreparedTextInBothQueryModes)
         for (const Case& c : cases)
         {
             SCOPED_TRACE(std::string(c.m_text) + (isNative ? " (native)" : " (SQL)"));
-            EXPECT_EQ(c.m_expected, Prepared(c.m_text));
+            const std::string prepared = Prepared(c.m_text);
+            const bool isGuardError = (0 == prepared.find("HY090|")) || (0 == prepared.find("3F000|"));
+            EXPECT_EQ(c.m_expected, (isNative || isGuardError) ? prepared : m_engine->GetPassThroughText());
         }
-        EXPECT_TRUE(m_server.Calls().empty()) << "preparing sends nothing";
+        // Without native-query mode the engine asks the catalog for the tables it reads.
+        EXPECT_EQ(isNative, m_server.Calls().empty()) << "preparing sends no statement";
+        for (const std::string& call : m_server.Calls())
+        {
+            EXPECT_EQ(std::string::npos, call.find("execute")) << call;
+        }
         const bool isRemovedLogged = std::string::npos != LogText().find("(synthetic identifiers removed): select * from t");
         EXPECT_EQ(!isNative, isRemovedLogged);
     }

@@ -1,0 +1,191 @@
+// The statement tokenizer and the helpers that write tokens back for the server.
+
+#include "Fenro/DataEngine/FenroTokens.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace FenroTokensTestScope
+{
+using namespace Talvo::Fenro;
+
+namespace
+{
+    // "type:text" for each token, blank-separated.
+    std::string Describe(const std::string& in_text)
+    {
+        FenroTokenList tokens;
+        if (!in_text.empty())
+        {
+            Tokenize(in_text.data(), in_text.data() + in_text.size() - 1, tokens);
+        }
+        std::string out;
+        const FenroToken* previous = nullptr;
+        for (FenroToken* token : tokens)
+        {
+            EXPECT_EQ(previous, token->m_previous);
+            if (nullptr != previous)
+            {
+                EXPECT_EQ(token, previous->m_next);
+            }
+            out += (out.empty() ? "" : " ") + std::to_string(token->m_type) + ":" +
+                std::string(token->m_text, token->m_length);
+            previous = token;
+        }
+        if (nullptr != previous)
+        {
+            EXPECT_EQ(nullptr, previous->m_next);
+        }
+        return out;
+    }
+
+    // Every token written back through AddTokenToQuery, groups after FROM through
+    // GenerateToClosingParen.
+    std::string Rewrite(const std::string& in_text)
+    {
+        FenroTokenList tokens;
+        Tokenize(in_text.data(), in_text.data() + in_text.size() - 1, tokens);
+        const char* const endOfText = in_text.data() + in_text.size();
+        std::string out;
+        std::vector<FenroToken*> stack;
+        FenroTokenList::iterator it = tokens.begin();
+        while (it != tokens.end())
+        {
+            if ((TT_OPEN_PAREN == (*it)->m_type) && IsBeginningOfFromClause(**it))
+            {
+                GenerateToClosingParen(it, tokens.end(), endOfText, out, stack);
+            }
+            else
+            {
+                AddTokenToQuery(it, endOfText, out, tokens.end());
+            }
+        }
+        EXPECT_TRUE(stack.empty());
+        return out;
+    }
+}
+
+TEST(FenroTokensTest, TokenKinds)
+{
+    const struct
+    {
+        const char* text;
+        const char* tokens;
+    } cases[] = {
+        {"", ""},
+        {" \t\r\n\v\f ", ""},
+        {"SELECT a,b.c+1 FROM t", "0:SELECT 0:a,b.c+1 0:FROM 0:t"},
+        {"f(x)", "0:f 3:( 0:x 4:)"},
+        {"\"a b\"`c``d`[e]]f]", "1:\"a b\" 1:`c``d` 1:[e]]f]"},
+        {"x'it''s'y", "0:x 2:'it''s' 0:y"},
+        {"a\"b", "0:a 1:\"b"},
+        {"'open", "2:'open"},
+        {"[open", "1:[open"},
+        {"a]b", "0:a]b"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.tokens, Describe(c.text)) << c.text;
+    }
+}
+
+TEST(FenroTokensTest, KeywordsMatchInAnyLetterCaseAndWholeLength)
+{
+    FenroTokenList tokens;
+    const std::string text = "Select SELECTED sel \"SELECT\"";
+    Tokenize(text.data(), text.data() + text.size() - 1, tokens);
+    ASSERT_EQ(4u, tokens.size());
+    EXPECT_TRUE(tokens[0]->Is("SELECT"));
+    EXPECT_FALSE(tokens[1]->Is("SELECT"));
+    EXPECT_FALSE(tokens[2]->Is("SELECT"));
+    EXPECT_FALSE(tokens[3]->Is("SELECT"));
+}
+
+TEST(FenroTokensTest, TokensWrittenBack)
+{
+    const struct
+    {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        // One blank where white space followed a token, none where it did not.
+        {"SELECT  a,b\n\tFROM t", "SELECT a,b FROM t"},
+        {"SELECT f(x) FROM t ", "SELECT f(x) FROM t "},
+        // Quoted names come back-quoted and whole.
+        {"SELECT \"a b\", [c]]d], `e``f` FROM t", "SELECT `a b`, `c]d`, `e``f` FROM t"},
+        {"SELECT \"a`b\" FROM t", "SELECT `a``b` FROM t"},
+        {"SELECT \"a\"\"b\" FROM t", "SELECT `a\"b` FROM t"},
+        {"SELECT [open", "SELECT `open`"},
+        {"SELECT 'it''s' FROM t", "SELECT 'it''s' FROM t"},
+        // The parentheses of a join after FROM go; those of a derived table with its alias stay.
+        {"SELECT * FROM (a JOIN b ON a.k = b.k) WHERE a.v > 1", "SELECT * FROM a JOIN b ON a.k = b.k WHERE a.v > 1"},
+        {"SELECT * FROM (a JOIN b ON a.k = b.k)", "SELECT * FROM a JOIN b ON a.k = b.k"},
+        {"SELECT * FROM (a JOIN b ON a.k = b.k) LEFT JOIN c ON 1 = 1",
+         "SELECT * FROM a JOIN b ON a.k = b.k LEFT JOIN c ON 1 = 1"},
+        {"SELECT * FROM ((a JOIN b ON a.k = b.k)) ORDER BY 1", "SELECT * FROM a JOIN b ON a.k = b.k ORDER BY 1"},
+        {"SELECT * FROM (a JOIN (b JOIN c ON 1 = 1) ON 2 = 2) GROUP BY 1",
+         "SELECT * FROM a JOIN (b JOIN c ON 1 = 1) ON 2 = 2 GROUP BY 1"},
+        {"SELECT * FROM (a JOIN (b JOIN c ON 1 = 1)) GROUP BY 1",
+         "SELECT * FROM a JOIN (b JOIN c ON 1 = 1) GROUP BY 1"},
+        {"SELECT * FROM (SELECT 1)s", "SELECT * FROM (SELECT 1)s"},
+        {"SELECT * FROM (SELECT 1) s", "SELECT * FROM (SELECT 1) s"},
+        {"SELECT * FROM (SELECT f(1)) s WHERE 1 = 1", "SELECT * FROM (SELECT f(1)) s WHERE 1 = 1"},
+        // An unclosed group is written without its parenthesis.
+        {"SELECT * FROM (a JOIN (b", "SELECT * FROM a JOIN b"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.written, Rewrite(c.text)) << c.text;
+    }
+}
+
+TEST(FenroTokensTest, FromClauseNeighbours)
+{
+    FenroTokenList tokens;
+    const std::string text = "FROM t WHERE x FROM u group y order";
+    Tokenize(text.data(), text.data() + text.size() - 1, tokens);
+    ASSERT_EQ(9u, tokens.size());
+    EXPECT_FALSE(IsBeginningOfFromClause(*tokens[0]));
+    EXPECT_TRUE(IsBeginningOfFromClause(*tokens[1]));
+    EXPECT_FALSE(IsBeginningOfFromClause(*tokens[2]));
+    EXPECT_TRUE(IsEndOfFromClause(*tokens[1]));
+    EXPECT_FALSE(IsEndOfFromClause(*tokens[2]));
+    EXPECT_FALSE(IsEndOfFromClause(*tokens[4]));
+    EXPECT_TRUE(IsEndOfFromClause(*tokens[5]));
+    EXPECT_TRUE(IsEndOfFromClause(*tokens[7]));
+    EXPECT_TRUE(IsEndOfFromClause(*tokens[8]));
+}
+
+TEST(FenroTokensTest, DeepNestingOnASmallStack)
+{
+    // Far deeper than any parser accepts, on a thread with a 1 MiB stack.
+    const int depth = 50000;
+    const std::string text = "SELECT * FROM " + std::string(depth, '(') + "a JOIN b" + std::string(depth, ')') + " WHERE 1 = 1";
+    std::string written;
+    pthread_attr_t attributes;
+    ASSERT_EQ(0, pthread_attr_init(&attributes));
+    ASSERT_EQ(0, pthread_attr_setstacksize(&attributes, 1 << 20));
+    struct Job
+    {
+        const std::string* text;
+        std::string* written;
+    } job{&text, &written};
+    pthread_t thread;
+    ASSERT_EQ(0, pthread_create(
+                     &thread, &attributes,
+                     [](void* in_job) -> void* {
+                         Job& j = *static_cast<Job*>(in_job);
+                         *j.written = Rewrite(*j.text);
+                         return nullptr;
+                     },
+                     &job));
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ("SELECT * FROM a JOIN b WHERE 1 = 1", written);
+}
+}
