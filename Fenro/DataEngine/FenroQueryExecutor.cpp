@@ -1,12 +1,15 @@
 #include "Fenro/DataEngine/FenroQueryExecutor.h"
 
+#include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Client/DSIResults.h"
 #include "DSI/Core/IConnection.h"
 #include "DSI/Core/IParameterSet.h"
 #include "DSI/Core/IParameterSetIter.h"
 #include "DSI/Core/IParameterSetStatusSet.h"
 #include "DSI/Core/IParameterSource.h"
+#include "Fenro/Core/FenroConnection.h"
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
+#include "Fenro/Core/FenroSSPropertyManager.h"
 #include "Fenro/Core/FenroStatement.h"
 #include "Fenro/Core/IFenroHiveClient.h"
 #include "Fenro/DataEngine/FenroResultSet.h"
@@ -16,7 +19,9 @@
 #include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
+#include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/AETree/Statement/AEStatements.h"
+#include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLizer/FenroSQLizer.h"
@@ -89,42 +94,95 @@ FenroQueryExecutor::FenroQueryExecutor(const std::string& in_statementText, Fenr
     // The result set asks the client for its fetching side now, so a client without one fails
     // here rather than at the first fetch.
     GetResultSetClient(*m_client);
-    m_context.Attach(CreateContext(m_statementText, false));
+    m_context.Attach(CreateContext(m_statementText, false, nullptr));
     m_results->AddResult(new FenroResultSet(m_context.Get(), m_statement, *m_settings));
 }
 
-FenroQueryExecutor::FenroQueryExecutor(AutoPtr<SQLEngine::AEStatements> /*in_statements*/,
-                                       AutoPtr<FenroSQLizer> /*in_sqlizer*/, const std::string& in_statementText,
+FenroQueryExecutor::FenroQueryExecutor(AutoPtr<SQLEngine::AEStatements> in_statements,
+                                       AutoPtr<FenroSQLizer> in_sqlizer, const std::string& in_statementText,
                                        FenroStatement& in_statement,
-                                       SharedPtr<SQLEngine::DSIExtDataEngineContext> /*in_engineContext*/,
+                                       SharedPtr<SQLEngine::DSIExtDataEngineContext> in_engineContext,
                                        FenroSettings& in_settings, FenroCurrentDatabaseManager& in_manager,
-                                       const std::string* /*in_alternateStatementText*/) :
+                                       const std::string* in_alternateStatementText) :
     m_statementText(in_statementText),
     m_statement(in_statement),
     m_isCanceled(false),
+    m_results(new DSI::DSIResults()),
+    m_engineContext(std::move(in_engineContext)),
     m_settings(&in_settings),
     m_currentDatabaseManager(&in_manager),
+    m_sqlizer(std::move(in_sqlizer)),
+    m_aeStatements(std::move(in_statements)),
+    m_alternateStatementText(in_alternateStatementText),
     m_client(&in_statement.GetClient()),
+    m_limits(ReadStatementLimits(in_statement)),
     m_numParams(0),
     m_isPassThrough(false),
-    m_hasRowCountResult(false)
+    m_hasRowCountResult(FenroHiveResultSetUtilities::HasRowCountResult(in_statementText, in_settings))
 {
-    SE_THROW_INVALID_OPR("FenroQueryExecutor");
+    TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "GVQueryExecutor");
+    if (m_aeStatements.IsNull() || (0 == m_aeStatements->GetCount()) || m_sqlizer.IsNull() || m_engineContext.IsNull())
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    m_numParams = m_engineContext->GetNonDefaultParameters().size();
+    if (m_hasRowCountResult)
+    {
+        m_results->AddResult(new FenroRowCountResult());
+        return;
+    }
+    CreateResultSetColumns();
+    GetResultSetClient(*m_client);
+    m_context.Attach(CreateContext(m_statementText, false, m_alternateStatementText));
+    // Marked now, not only when the markers are described: the ODBC layer describes the result
+    // of a prepared statement whether or not it asks for the parameters.
+    m_context->m_isParameterized = (0 != m_numParams);
+    m_results->AddResult(new FenroResultSet(m_context.Get(), m_statement, *m_settings));
 }
 
 FenroQueryExecutor::~FenroQueryExecutor()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "~GVQueryExecutor");
+    // The writer reads the tree, so it goes first.
+    m_sqlizer.Attach(nullptr);
+    m_aeStatements.Attach(nullptr);
+    m_resultSetColumns.Attach(nullptr);
+    m_engineContext.Reset(nullptr);
     // Result sets join their fetch threads before the contexts they read go.
     m_results.Attach(nullptr);
     ReleaseExecutionContexts();
     m_context.Attach(nullptr);
 }
 
-FenroQueryExecutionContext* FenroQueryExecutor::CreateContext(const std::string& in_text, bool /*in_isRowCount*/)
+void FenroQueryExecutor::CreateResultSetColumns()
+{
+    SQLEngine::AEQuery* query = m_aeStatements->GetStatement(0)->GetAsQuery();
+    if (nullptr == query)
+    {
+        // A row-returning text over a statement that is no query: the server's columns alone.
+        return;
+    }
+    IFenroServerSidePropertySource* properties = dynamic_cast<IFenroServerSidePropertySource*>(m_client);
+    const bool useUniqueNames =
+        (FENRO_SHARK_SERVER != m_settings->m_serverType) && m_settings->m_enableUniqueColumnName &&
+        (nullptr != properties) &&
+        m_statement.GetFenroConnection().GetUniqueColumnNameManager().IsUniqueColumnNameEnabled(*properties);
+    AutoPtr<DSI::DSIResultSetColumns> provisional = query->CreateResultSetColumns();
+    m_resultSetColumns = FenroHiveResultSetUtilities::CreateResultSetColumns(
+        *provisional, *m_settings, m_statement.GetLog(), useUniqueNames, useUniqueNames ? query : nullptr);
+}
+
+FenroQueryExecutionContext* FenroQueryExecutor::CreateContext(const std::string& in_text, bool in_isRowCount,
+                                                              const std::string* in_fallbackText)
 {
     m_limits = ReadStatementLimits(m_statement);
-    return m_client->CreateQueryExecutionContext(in_text, m_isCanceled, true, &m_limits, nullptr);
+    FenroQueryExecutionContext* context =
+        m_client->CreateQueryExecutionContext(in_text, m_isCanceled, true, &m_limits, in_fallbackText);
+    if (!in_isRowCount && !m_resultSetColumns.IsNull())
+    {
+        context->m_resultSetSchema->m_givenColumns = m_resultSetColumns.Get();
+    }
+    return context;
 }
 
 void FenroQueryExecutor::CancelExecute()
@@ -158,6 +216,11 @@ void FenroQueryExecutor::ClearCancel()
 void FenroQueryExecutor::PopulateParameters(DSI::IParameterManager* in_manager)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "PopulateParameters");
+    if (!m_isPassThrough)
+    {
+        PopulateTreeParameters(in_manager);
+        return;
+    }
     if ((nullptr == in_manager) || (0 == m_numParams))
     {
         return;
@@ -175,6 +238,34 @@ void FenroQueryExecutor::PopulateParameters(DSI::IParameterManager* in_manager)
         source->SetMetadata(std::move(metadata));
         source->SetParameterType(DSI::PARAMETER_TYPE_INPUT);
         source->SetNullable(DSI::DSI_NULLABLE_UNKNOWN);
+    }
+}
+
+void FenroQueryExecutor::PopulateTreeParameters(DSI::IParameterManager* in_manager)
+{
+    const std::vector<SQLEngine::AEParameter*>& parameters = m_engineContext->GetNonDefaultParameters();
+    if (parameters.empty())
+    {
+        return;
+    }
+    if (!m_context.IsNull())
+    {
+        m_context->m_isParameterized = true;
+    }
+    if (nullptr == in_manager)
+    {
+        return;
+    }
+    for (SQLEngine::AEParameter* parameter : parameters)
+    {
+        DSI::IParameterSource* source = in_manager->RegisterParameter(parameter->GetIndex());
+        const SqlTypeMetadata* metadata = parameter->GetMetadata();
+        source->SetSQLType(metadata->GetSqlType());
+        source->SetUnsigned(metadata->IsUnsigned());
+        source->SetParameterType(static_cast<DSI::DSIParameterType>(parameter->GetParameterType()));
+        source->SetLength(metadata->GetLength());
+        source->SetPrecision(metadata->GetPrecision());
+        source->SetScale(metadata->GetScale());
     }
 }
 
@@ -200,9 +291,15 @@ void FenroQueryExecutor::Execute(IWarningListener* /*in_warningListener*/, DSI::
     {
         ExecuteParameterized(*in_inputParams);
     }
+    else if ((setCount > 0) && m_isPassThrough && !m_settings->m_useNativeQuery &&
+             (0 != FenroUtils::CountParameterMarkers(m_statementText)))
+    {
+        // Bound values that the text cannot carry are refused, never dropped.
+        ExecuteParameterized(*in_inputParams);
+    }
     else if (m_hasRowCountResult)
     {
-        RunRowCountStatement(nullptr);
+        RunRowCountStatement(m_statementText, nullptr, m_alternateStatementText, std::string());
     }
     else if (m_context->m_hasFetchedRows)
     {
@@ -253,18 +350,21 @@ void FenroQueryExecutor::BuildParameters(DSI::IParameterSet& in_set, std::vector
     }
 }
 
-void FenroQueryExecutor::RunRowCountStatement(std::vector<hs2::TSparkParameter>* io_parameters)
+void FenroQueryExecutor::RunRowCountStatement(const std::string& in_text,
+                                              std::vector<hs2::TSparkParameter>* io_parameters,
+                                              const std::string* in_fallbackText, const std::string& in_logText)
 {
-    if (m_currentDatabaseManager->ExecuteDatabaseOrCatalogSettingStatement(m_statementText, *m_client))
+    if (m_currentDatabaseManager->ExecuteDatabaseOrCatalogSettingStatement(in_text, *m_client))
     {
         return;
     }
     // Deleting the context closes the server operation at once.
-    AutoPtr<FenroQueryExecutionContext> context(CreateContext(m_statementText, true));
+    AutoPtr<FenroQueryExecutionContext> context(CreateContext(in_text, true, in_fallbackText));
     if (nullptr != io_parameters)
     {
         context->m_parameters.swap(*io_parameters);
     }
+    context->m_logText = in_logText;
     m_client->Execute(*context);
 }
 
@@ -272,8 +372,14 @@ void FenroQueryExecutor::ExecuteParameterized(DSI::IParameterSetIter& in_inputPa
 {
     if (!m_settings->m_useNativeQuery)
     {
-        // Rendering values into the text needs the SQL engine's tree of the statement.
-        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroParameterizedHiveQL")));
+        if (m_isPassThrough)
+        {
+            // Rendering values into the text needs the SQL engine's tree of the statement.
+            TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroParameterizedHiveQL")));
+        }
+        m_results.Attach(new DSI::DSIResults());
+        ExecuteWithRenderedValues(in_inputParams);
+        return;
     }
     m_results.Attach(new DSI::DSIResults());
     ReleaseExecutionContexts();
@@ -285,20 +391,73 @@ void FenroQueryExecutor::ExecuteParameterized(DSI::IParameterSetIter& in_inputPa
         BuildParameters(*in_inputParams.GetParameterSet(), parameters);
         if (m_hasRowCountResult)
         {
-            RunRowCountStatement(&parameters);
+            RunRowCountStatement(m_statementText, &parameters, nullptr, std::string());
             m_results->AddResult(AutoPtr<DSI::IResult>(new FenroRowCountResult()), setNumber);
             continue;
         }
-        AutoPtr<FenroQueryExecutionContext> context(CreateContext(m_statementText, false));
+        AutoPtr<FenroQueryExecutionContext> context(CreateContext(m_statementText, false, nullptr));
         context->m_parameters.swap(parameters);
-        {
-            CriticalSectionLock lock(m_contextsLock);
-            m_executionContexts.push_back(context.Get());
-        }
-        FenroQueryExecutionContext& owned = *context.Detach();
-        m_client->Execute(owned);
-        m_results->AddResult(AutoPtr<DSI::IResult>(new FenroResultSet(&owned, m_statement, *m_settings)), setNumber);
+        ExecuteRowsOfSet(context, setNumber);
     }
+}
+
+void FenroQueryExecutor::ExecuteRowsOfSet(AutoPtr<FenroQueryExecutionContext>& io_context, talvo_uintnative in_setNumber)
+{
+    io_context->m_isParameterized = true;
+    {
+        CriticalSectionLock lock(m_contextsLock);
+        m_executionContexts.push_back(io_context.Get());
+    }
+    FenroQueryExecutionContext& owned = *io_context.Detach();
+    m_client->Execute(owned);
+    m_results->AddResult(AutoPtr<DSI::IResult>(new FenroResultSet(&owned, m_statement, *m_settings)), in_setNumber);
+}
+
+void FenroQueryExecutor::ExecuteWithRenderedValues(DSI::IParameterSetIter& in_inputParams)
+{
+    // A text with values in it gets no fallback: the alternate text holds the markers.
+    std::string text;
+    if (m_sqlizer->IsInsertValues())
+    {
+        m_sqlizer->GenerateInsertValues(&in_inputParams, text, nullptr);
+        RunRowCountStatement(text, nullptr, nullptr, LogTextOf(1, in_inputParams.GetParameterSetCount()));
+        m_results->AddResult(new FenroRowCountResult());
+        return;
+    }
+    ReleaseExecutionContexts();
+    std::vector<DSI::IParameterSource*> sources;
+    talvo_uintnative setNumber = 0;
+    while (in_inputParams.Next())
+    {
+        ++setNumber;
+        sources.clear();
+        in_inputParams.GetParameterSet()->GetParamSources(sources);
+        m_sqlizer->SetParamSources(&sources);
+        text.clear();
+        m_sqlizer->Generate(text);
+        if (m_hasRowCountResult)
+        {
+            RunRowCountStatement(text, nullptr, nullptr, LogTextOf(setNumber, setNumber));
+            m_results->AddResult(AutoPtr<DSI::IResult>(new FenroRowCountResult()), setNumber);
+            continue;
+        }
+        AutoPtr<FenroQueryExecutionContext> context(CreateContext(text, false, nullptr));
+        context->m_logText = LogTextOf(setNumber, setNumber);
+        ExecuteRowsOfSet(context, setNumber);
+    }
+}
+
+std::string FenroQueryExecutor::LogTextOf(talvo_uint64 in_first, talvo_uint64 in_last) const
+{
+    if (m_settings->m_enableLogParameters)
+    {
+        return std::string();
+    }
+    if (in_first == in_last)
+    {
+        return m_statementText + " (parameter set " + std::to_string(in_first) + ")";
+    }
+    return m_statementText + " (parameter sets " + std::to_string(in_first) + " to " + std::to_string(in_last) + ")";
 }
 
 void FenroQueryExecutor::ReleaseExecutionContexts()

@@ -18,6 +18,7 @@ namespace Talvo
 namespace DSI
 {
     class DSIResults;
+    class DSIResultSetColumns;
     class IParameterSet;
 }
 
@@ -57,7 +58,8 @@ namespace Fenro
                            FenroSettings& in_settings, FenroCurrentDatabaseManager& in_manager,
                            const std::string* in_alternateStatementText);
 
-        /// Results go before the contexts they read.
+        /// The tree, the SQL writer and the result columns go first, then the engine context; the
+        /// results go before the contexts they read.
         ~FenroQueryExecutor() override;
 
         /// Sets the cancel flag (read by polls and row moves) and, when cancels go to the server,
@@ -66,7 +68,8 @@ namespace Fenro
 
         void ClearCancel() override;
 
-        /// The pass-through form describes no parameters.
+        /// The engine form describes each marker of the tree with the type the engine gave it; the
+        /// pass-through form describes markers only when the server binds them (native parameters).
         void PopulateParameters(DSI::IParameterManager* in_manager) override;
 
         void PushParamData(talvo_uint64 in_paramSet, DSI::IParameterSource* in_source) override;
@@ -93,16 +96,36 @@ namespace Fenro
         const std::string& GetStatementString() const;
 
     private:
-        FenroQueryExecutionContext* CreateContext(const std::string& in_text, bool in_isRowCount);
+        // A row-returning context also gets the engine's result columns.
+        FenroQueryExecutionContext* CreateContext(const std::string& in_text, bool in_isRowCount,
+                                                  const std::string* in_fallbackText);
+
+        // The engine form's result columns, from the tree's query.
+        void CreateResultSetColumns();
 
         // One set's parameters as the server takes them; a NULL value is sent without a value.
         void BuildParameters(DSI::IParameterSet& in_set, std::vector<hs2::TSparkParameter>& out_parameters);
 
         // USE and catalog statements go to the current-database manager; others run once on a
-        // context that is closed at once.
-        void RunRowCountStatement(std::vector<hs2::TSparkParameter>* io_parameters);
+        // context that is closed at once. in_logText, when not empty, is what the log shows of in_text.
+        void RunRowCountStatement(const std::string& in_text, std::vector<hs2::TSparkParameter>* io_parameters,
+                                  const std::string* in_fallbackText, const std::string& in_logText);
 
         void ExecuteParameterized(DSI::IParameterSetIter& in_inputParams);
+
+        // Marks, keeps and runs the context of one parameter set and adds its result set.
+        void ExecuteRowsOfSet(Support::AutoPtr<FenroQueryExecutionContext>& io_context, talvo_uintnative in_setNumber);
+
+        // The engine form's markers, each with the type the engine gave it.
+        void PopulateTreeParameters(DSI::IParameterManager* in_manager);
+
+        // Each set's values written into the text by the SQL writer; an INSERT ... VALUES gets
+        // the rows of every set in one statement.
+        void ExecuteWithRenderedValues(DSI::IParameterSetIter& in_inputParams);
+
+        // What the log shows of a text with the values of sets in_first to in_last: the prepared
+        // text with its markers and the set numbers; empty when values may be logged.
+        std::string LogTextOf(talvo_uint64 in_first, talvo_uint64 in_last) const;
 
         void ReleaseExecutionContexts();
 
@@ -114,8 +137,17 @@ namespace Fenro
         // Guards m_executionContexts against a CancelExecute on another thread.
         Support::CriticalSection m_contextsLock;
         Support::AutoPtr<DSI::DSIResults> m_results;
+        // Engine form only (null otherwise), with the three after the managers.
+        Support::SharedPtr<SQLEngine::DSIExtDataEngineContext> m_engineContext;
         FenroSettings* m_settings;
         FenroCurrentDatabaseManager* m_currentDatabaseManager;
+        // Lent to the schema of every row-returning context, which describes the result from them
+        // before anything runs.
+        Support::AutoPtr<DSI::DSIResultSetColumns> m_resultSetColumns;
+        Support::AutoPtr<FenroSQLizer> m_sqlizer;
+        Support::AutoPtr<SQLEngine::AEStatements> m_aeStatements;
+        // The data engine's pass-through text of the statement (not owned).
+        const std::string* m_alternateStatementText;
         IFenroHiveClient* m_client;
         FenroStatementLimits m_limits;
         talvo_uint64 m_numParams;

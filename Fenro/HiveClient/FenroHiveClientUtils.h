@@ -122,8 +122,8 @@ namespace Fenro
         /// Prepare-time columns of a query (SELECT or WITH) from its zero-row form, run in a
         /// context of in_client's own; the untranslated text is tried when the translated one
         /// fails. True, with the columns as the schema's owned set, when it worked; false when it
-        /// does not apply (switched off, a user query's own run, not a query, Hive below 0.14, a
-        /// cached schema) or failed.
+        /// does not apply (switched off, a user query's own run, not a query, a parameterized
+        /// statement, Hive below 0.14, a cached schema) or failed.
         template <typename Client>
         static bool GetResultSetSchemaWithLimitZeroQueryBase(FenroQueryExecutionContext& io_context,
                                                             Client& in_client, const FenroSettings& in_settings)
@@ -133,7 +133,8 @@ namespace Fenro
             // too; a WITH that is no query fails inside the probe's SELECT and changes nothing.
             const bool isQuery = FenroSQLizer::IsQueryBeginsWithSelect(statement) ||
                                  FenroHiveResultSetUtilities::BeginsWithKeyword(statement, "WITH");
-            if (in_settings.m_disableLimitZero || !isQuery ||
+            // A parameterized statement's markers would reach the server without values.
+            if (in_settings.m_disableLimitZero || !isQuery || io_context.m_isParameterized ||
                 ((0 == in_settings.m_hiveMajorVersion) && (in_settings.m_hiveMinorVersion < 14)) ||
                 io_context.m_hasCachedSchema)
             {

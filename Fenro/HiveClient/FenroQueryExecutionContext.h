@@ -89,6 +89,12 @@ namespace Fenro
         /// The statement text.
         virtual std::string GetStatement() const = 0;
 
+        /// m_logText when set, else in_statement.
+        const std::string& GetStatementToLog(const std::string& in_statement) const
+        {
+            return m_logText.empty() ? in_statement : m_logText;
+        }
+
         /// From any thread: ends a FetchResults in flight by shutting its connection's socket
         /// down. The fill then ends without reconnecting, and no later fetch is sent.
         void AbortFetch();
@@ -107,8 +113,13 @@ namespace Fenro
         /// Points to m_ownedSchema.
         _FenroResultSetSchema* m_resultSetSchema;
         std::vector<hs2::TSparkParameter> m_parameters;
+        /// Set when the statement carries parameter values written into its text and they may not
+        /// be logged: what the log and error messages show in its place.
+        std::string m_logText;
         bool m_isExecuted;
         bool m_hasFetchedRows;
+        /// The statement has parameters: its columns are never probed with a zero-row query.
+        bool m_isParameterized = false;
         bool m_isUserQuery;
         const std::atomic<bool>& m_cancelFlag;
         bool m_isSysEnvTable;

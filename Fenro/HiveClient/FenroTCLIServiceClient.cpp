@@ -15,6 +15,7 @@
 #include "Fenro/HiveClient/FenroSessionManager.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClientHelpers.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
+#include "Fenro/HiveClient/FenroTCLIServiceThreadSafeClient.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "Support/Exceptions/AssertHelpers.h"
@@ -434,7 +435,7 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
     }
     catch (...)
     {
-        RethrowAsDriverError(L"FenroExecuteQueryError", &request.statement);
+        RethrowAsDriverError(L"FenroExecuteQueryError", &io_context.GetStatementToLog(request.statement));
     }
 }
 
@@ -448,7 +449,8 @@ void FenroTCLIServiceClient::ExecuteWithFallback(FenroHS2AutoQueryExecutionConte
         TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, LOG_CLASS, "ExecuteWithFallback",
                         "Server returned semantic analysis error ---%s--- while executing translated query ---%s---. "
                         "Now execute the fall back query: %s",
-                        status.errorMessage.c_str(), io_context.m_executeReq.statement.c_str(),
+                        status.errorMessage.c_str(),
+                        io_context.GetStatementToLog(io_context.m_executeReq.statement).c_str(),
                         io_context.m_fallbackQuery->c_str());
         io_context.m_executeReq.statement = *io_context.m_fallbackQuery;
         ExecuteWithAsync(io_context, false);
@@ -489,6 +491,7 @@ void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext&
         io_context.m_hasDirectCloseOperation = false;
         io_context.m_operationHandle.m_isCloseOnDestruction = true;
         io_context.m_isExecuteSent = true;
+        const FenroStatementLogScope logScope(io_context.m_logText.empty() ? nullptr : &io_context.m_logText);
         cxn->ExecuteStatement(reply, request);
         io_context.m_isAccepted = IsSuccess(reply.status);
         io_context.PublishOperationHandle();

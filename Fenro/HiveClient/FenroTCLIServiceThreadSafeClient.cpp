@@ -125,8 +125,29 @@ void FenroTCLIServiceThreadSafeClient::Forward(const char* in_api, Call&& in_cal
     m_logger->LogTrace(LOG_NAMESPACE, LOG_CLASS, in_api, "+++++ profile leave +++++");
 }
 
+namespace
+{
+    thread_local const std::string* t_statementToLog = nullptr;
+}
+
+FenroStatementLogScope::FenroStatementLogScope(const std::string* in_text) : m_outer(t_statementToLog)
+{
+    t_statementToLog = in_text;
+}
+
+FenroStatementLogScope::~FenroStatementLogScope()
+{
+    t_statementToLog = m_outer;
+}
+
+const std::string* FenroStatementLogScope::Current()
+{
+    return t_statementToLog;
+}
+
 std::string FenroTCLIServiceThreadSafeClient::FormatExecuteStatementRequest(const hs2::TExecuteStatementReq& in_request,
-                                                                            bool in_logParameterValues)
+                                                                            bool in_logParameterValues,
+                                                                            const std::string* in_statementToLog)
 {
     std::string parameters;
     if (!in_request.parameters.empty())
@@ -144,7 +165,9 @@ std::string FenroTCLIServiceThreadSafeClient::FormatExecuteStatementRequest(cons
         }
     }
     return "TExecuteStatementReq\n    sessionHandle.sessionId.guid = " + Hex(in_request.sessionHandle.sessionId.guid) +
-           "\n    statement = " + FenroUtils::MaskSetStatementValue(in_request.statement) + "\n    runAsync = " +
+           "\n    statement = " +
+           FenroUtils::MaskSetStatementValue((nullptr != in_statementToLog) ? *in_statementToLog : in_request.statement) +
+           "\n    runAsync = " +
            (in_request.runAsync ? "true" : "false") + "\n" + parameters;
 }
 
@@ -210,7 +233,9 @@ void FenroTCLIServiceThreadSafeClient::ExecuteStatement(hs2::TExecuteStatementRe
     if (IsRecording())
     {
         TALVO_LOG_DEBUG(m_logger, LOG_NAMESPACE, LOG_CLASS, "ExecuteStatement", "%s",
-                        FormatExecuteStatementRequest(in_request, m_settings->m_enableLogParameters).c_str());
+                        FormatExecuteStatementRequest(in_request, m_settings->m_enableLogParameters,
+                                                      FenroStatementLogScope::Current())
+                            .c_str());
     }
     Forward("ExecuteStatement", [&]() {
         m_client->ExecuteStatement(out_reply, in_request);

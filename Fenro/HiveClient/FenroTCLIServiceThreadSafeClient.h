@@ -6,6 +6,8 @@
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 
+#include <string>
+
 namespace Talvo
 {
 namespace Fenro
@@ -59,9 +61,11 @@ namespace Fenro
         void GetQueryId(hs2::TGetQueryIdResp& out_reply, const hs2::TGetQueryIdReq& in_request) override;
         void SetClientInfo(hs2::TSetClientInfoResp& out_reply, const hs2::TSetClientInfoReq& in_request) override;
 
-        /// The request record of ExecuteStatement, as written to the log.
+        /// The request record of ExecuteStatement, as written to the log; in_statementToLog (may be
+        /// null) stands for the request's statement.
         static std::string FormatExecuteStatementRequest(const hs2::TExecuteStatementReq& in_request,
-                                                         bool in_logParameterValues);
+                                                         bool in_logParameterValues,
+                                                         const std::string* in_statementToLog = nullptr);
 
     private:
         /// Steps common to every RPC: profile records around the inner call under the lock.
@@ -76,6 +80,25 @@ namespace Fenro
         Support::CriticalSection m_rpcLock;
         FenroSettings* m_settings;
         Support::ILogger* m_logger;
+    };
+
+    /// While one lives on a thread, the ExecuteStatement records that thread writes show its text
+    /// (when not null) in place of the request's statement: a statement whose parameter values
+    /// are written into it is logged without them.
+    class FenroStatementLogScope
+    {
+    public:
+        explicit FenroStatementLogScope(const std::string* in_text);
+        ~FenroStatementLogScope();
+
+        FenroStatementLogScope(const FenroStatementLogScope&) = delete;
+        FenroStatementLogScope& operator=(const FenroStatementLogScope&) = delete;
+
+        /// The text of the innermost scope of this thread; null outside any.
+        static const std::string* Current();
+
+    private:
+        const std::string* m_outer;
     };
 }
 

@@ -207,7 +207,8 @@ void FenroThriftHiveClient::ExecuteWithConnRetry(FenroQueryExecutionContext& io_
     }
     catch (...)
     {
-        RethrowAsHS1Error(L"FenroExecuteQueryError", { Wide(FenroUtils::MaskSetStatementValue(context.m_statementText)) });
+        RethrowAsHS1Error(L"FenroExecuteQueryError",
+                          { Wide(FenroUtils::MaskSetStatementValue(context.GetStatementToLog(context.m_statementText))) });
     }
 }
 
@@ -227,7 +228,8 @@ void FenroThriftHiveClient::ExecuteWithFallback(FenroHS1AutoQueryExecutionContex
         TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, LOG_CLASS, "ExecuteWithFallback",
                         "Hive returned semantic analysis error ---%s--- while executing translated query ---%s---. "
                         "Now execute the fall back query: %s",
-                        e.message.c_str(), FenroUtils::MaskSetStatementValue(io_context.m_statementText).c_str(),
+                        e.message.c_str(),
+                        FenroUtils::MaskSetStatementValue(io_context.GetStatementToLog(io_context.m_statementText)).c_str(),
                         FenroUtils::MaskSetStatementValue(*io_context.m_fallbackQuery).c_str());
         GetBackendCxn()->execute(*io_context.m_fallbackQuery);
     }

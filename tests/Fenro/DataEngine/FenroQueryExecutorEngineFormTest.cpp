@@ -1,0 +1,626 @@
+// The query executor over a statement the SQL engine built, against the test server: the driver's
+// data engine parses and builds over the server's catalog (table s.t of the builders), the
+// driver's generator writes the text, and the executor describes the result from the tree, types
+// the markers, and writes each parameter set's values into the text it sends (every INSERT ...
+// VALUES row in one statement). The log shows no value unless EnableLogParameters is on.
+
+#include "SQLizer/FenroSQLizerTestSupport.h"
+
+#include "DataEngineTestSupport.h"
+#include "DSI/Client/DSIColumnMetadata.h"
+#include "DSI/Client/DSIResults.h"
+#include "DSI/Core/DSIEnvPropertyKey.h"
+#include "DSI/Core/IParameterSet.h"
+#include "DSI/Core/IParameterSetIter.h"
+#include "DSI/Core/IParameterSetStatusSet.h"
+#include "DriverSupport/Logging/DSLogger.h"
+#include "Fenro/Core/FenroConnection.h"
+#include "Fenro/Core/FenroCurrentDatabaseManager.h"
+#include "Fenro/Core/FenroStatement.h"
+#include "Fenro/DataEngine/FenroDataEngine.h"
+#include "Fenro/DataEngine/FenroMetadataCache.h"
+#include "Fenro/DataEngine/FenroQueryExecutor.h"
+#include "Fenro/FenroTestSupport.h"
+#include "Fenro/HiveClient/FenroHiveClientFactory.h"
+#include "SQLEngine/AETree/Statement/AEStatements.h"
+#include "SQLEngine/Parser/PSParser.h"
+#include "common/FileText.h"
+#include "common/NarrowText.h"
+#include "testserver/TestServer.h"
+#include "tests/Support/TypedDataWrapper/ConversionTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <sqlext.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace FenroQueryExecutorEngineFormTestScope
+{
+using SQLizerTest::FixtureParameter;
+using Talvo::DSI::IQueryExecutor;
+using Talvo::Fenro::FenroConnection;
+using Talvo::Fenro::FenroDataEngine;
+using Talvo::Fenro::FenroQueryExecutor;
+using Talvo::Fenro::FenroSQLizer;
+using Talvo::Fenro::FenroStatement;
+using Talvo::Support::AutoPtr;
+using Talvo::Support::talvo_wstring;
+
+namespace
+{
+    constexpr const char* USER = "alice";
+    constexpr const char* PASSWORD = "wonderland";
+    // The data engine's pass-through text, which the server is asked to run when it refuses the
+    // written one.
+    constexpr const char* ALTERNATE_TEXT = "SELECT 'alternate'";
+    // How the generator writes SELECT a FROM s.t WHERE <condition>.
+    const std::string SELECT_A = "SELECT C_735f74.`a` AS C_43  FROM `main`.`s`.`t`  C_735f74 WHERE ";
+
+    typedef std::vector<std::string> Strings;
+    using Parameter = std::shared_ptr<FixtureParameter>;
+
+    Parameter Int(talvo_int32 in_value)
+    {
+        return FixtureParameter::Of(SQL_INTEGER, in_value);
+    }
+
+    Parameter Text(const std::string& in_value)
+    {
+        return std::make_shared<FixtureParameter>(SQL_VARCHAR, in_value);
+    }
+
+    Parameter Null()
+    {
+        return std::make_shared<FixtureParameter>(SQL_INTEGER, "", true);
+    }
+
+    /// The parameter sets of one execution, with their statuses (index 0 unused).
+    class Sets : public Talvo::DSI::IParameterSetIter,
+                 public Talvo::DSI::IParameterSet,
+                 public Talvo::DSI::IParameterSetStatusSet
+    {
+    public:
+        explicit Sets(std::vector<std::vector<Parameter>> in_sets)
+            : m_statuses(in_sets.size() + 1, Talvo::DSI::DSI_PARAMSET_UNUSED), m_sets(std::move(in_sets))
+        {
+        }
+
+        bool Next() override { return ++m_current <= m_sets.size(); }
+        Talvo::DSI::IParameterSet* GetParameterSet() override { return this; }
+        talvo_uint64 GetParameterSetIndex() override { return m_current; }
+        talvo_uint64 GetParameterSetCount() override { return m_sets.size(); }
+        bool IsEmpty() override { return m_sets.empty(); }
+        void GetParamSources(std::vector<Talvo::DSI::IParameterSource*>& io_sources) override
+        {
+            for (const Parameter& value : m_sets.at(m_current - 1))
+            {
+                io_sources.push_back(value.get());
+            }
+        }
+        talvo_uint16 GetTotalNumParams() override
+        {
+            return m_sets.empty() ? 0 : static_cast<talvo_uint16>(m_sets.front().size());
+        }
+        Talvo::DSI::DSIParamSetStatus GetStatus(talvo_uint64 in_index) override { return m_statuses.at(in_index); }
+        void SetStatus(talvo_uint64 in_index, Talvo::DSI::DSIParamSetStatus in_status) override
+        {
+            m_statuses.at(in_index) = in_status;
+        }
+        talvo_uint64 GetStatusSetCount() override { return m_sets.size(); }
+
+        std::vector<Talvo::DSI::DSIParamSetStatus> m_statuses;
+
+    private:
+        std::vector<std::vector<Parameter>> m_sets;
+        size_t m_current = 0;
+    };
+
+    /// What the executor describes of each marker: "index:type unsigned? direction length precision scale".
+    class RecordingParameterManager : public Talvo::DSI::IParameterManager
+    {
+        class Source : public FixtureParameter
+        {
+        public:
+            Source() : FixtureParameter(SQL_UNKNOWN_TYPE, "") {}
+            void SetSQLType(talvo_int16 in_type) override { m_fields += "type " + std::to_string(in_type); }
+            void SetUnsigned(bool in_isUnsigned) override { m_fields += in_isUnsigned ? " unsigned" : " signed"; }
+            void SetParameterType(Talvo::DSI::DSIParameterType in_type) override
+            {
+                m_fields += " direction " + std::to_string(in_type);
+            }
+            void SetLength(talvo_uint64 in_length) override { m_fields += " length " + std::to_string(in_length); }
+            void SetPrecision(talvo_int16 in_precision) override
+            {
+                m_fields += " precision " + std::to_string(in_precision);
+            }
+            void SetScale(talvo_int16 in_scale) override { m_fields += " scale " + std::to_string(in_scale); }
+
+            std::string m_fields;
+        };
+
+    public:
+        Talvo::DSI::IParameterSource* RegisterParameter(unsigned short in_paramNumber) override
+        {
+            m_sources.push_back(std::make_unique<Source>());
+            m_numbers.push_back(in_paramNumber);
+            return m_sources.back().get();
+        }
+
+        Strings Described() const
+        {
+            Strings described;
+            for (size_t i = 0; i < m_sources.size(); ++i)
+            {
+                described.push_back(std::to_string(m_numbers[i]) + ": " + m_sources[i]->m_fields);
+            }
+            return described;
+        }
+
+    private:
+        std::vector<std::unique_ptr<Source>> m_sources;
+        std::vector<unsigned short> m_numbers;
+    };
+
+    /// The driver's data engine, whose SQL engine road ends in the engine form of the executor
+    /// over the driver's generator.
+    class EngineFormDataEngine : public FenroDataEngine
+    {
+    public:
+        EngineFormDataEngine(FenroStatement& in_statement, FenroConnection& in_connection)
+            : FenroDataEngine(in_statement, in_connection.GetSettings(), *in_connection.GetCurrentDatabaseManager()),
+              m_statement(in_statement), m_connection(in_connection)
+        {
+        }
+
+        /// The engine-form executor of in_sql (UTF-8).
+        AutoPtr<IQueryExecutor> PrepareEngineForm(const std::string& in_sql)
+        {
+            m_sql = in_sql;
+            return Talvo::SQLEngine::DSIExtSqlDataEngine::Prepare(Wide(in_sql), false);
+        }
+
+        AutoPtr<IQueryExecutor> CreateQueryExecutor(AutoPtr<Talvo::SQLEngine::AEStatements> in_statements) override
+        {
+            Talvo::Fenro::FenroSettings& settings = m_connection.GetSettings();
+            AutoPtr<Talvo::SQLEngine::PSRootParseNode> parseTree(
+                Talvo::SQLEngine::PSParser::Parse(m_statement.GetParentConnection(), Wide(m_sql), false));
+            AutoPtr<FenroSQLizer> sqlizer(new FenroSQLizer(this, in_statements->GetStatement(0), std::move(parseTree),
+                                                           m_statement.GetLog(), GetMetadataCache(), settings, "",
+                                                           "main"));
+            std::string text;
+            sqlizer->Generate(text);
+            return AutoPtr<IQueryExecutor>(new FenroQueryExecutor(
+                std::move(in_statements), std::move(sqlizer), text, m_statement, GetContext(), settings,
+                *m_connection.GetCurrentDatabaseManager(), &m_alternate));
+        }
+
+    private:
+        static talvo_wstring Wide(const std::string& in_text)
+        {
+            return talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), Talvo::Support::ENC_UTF8);
+        }
+
+        FenroStatement& m_statement;
+        FenroConnection& m_connection;
+        std::string m_sql;
+        const std::string m_alternate = ALTERNATE_TEXT;
+    };
+}
+
+class FenroQueryExecutorEngineFormTest : public FenroTest::FenroDriverTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        DataEngineTest::TypeFactories::Install();
+        Talvo::Support::Platform::InitializePlatform(false, Talvo::Support::Platform::ODBC_DRIVER);
+    }
+
+    static void TearDownTestSuite()
+    {
+        Talvo::Support::Platform::UninitializePlatform();
+        DataEngineTest::TypeFactories::Remove();
+    }
+
+    void SetUp() override
+    {
+        FenroTest::FenroDriverTest::SetUp();
+        Talvo::TestServer::TestServerConfig config;
+        config.m_user = USER;
+        config.m_password = PASSWORD;
+        config.m_catalogName = "main";
+        config.m_extraSchemas = {"s"};
+        config.m_builderTablesSchema = "s";
+        m_server = std::make_unique<Talvo::TestServer::TestServer>(config);
+        m_server->Start();
+        Talvo::Fenro::SetFenroHiveClientFactoryMaker(&Talvo::Fenro::FenroHiveClientFactory::Make);
+        // What the ODBC layer stores when it allocates the environment (0: ODBC).
+        m_environment->SetProperty(Talvo::DSI::DSI_ENV_DATA_ACCESS_API,
+                                   Talvo::Support::AttributeData::MakeNewInt32AttributeData(0).Detach());
+    }
+
+    void TearDown() override
+    {
+        m_executor.Attach(nullptr);
+        m_engine.reset();
+        m_statement.Attach(nullptr);
+        m_connection.Attach(nullptr);
+        m_server.reset();
+        FenroTest::FenroDriverTest::TearDown();
+    }
+
+    /// Connects in the default mode with in_pairs, logging at TRACE, with a fresh statement.
+    void Connect(FenroTest::Pairs in_pairs = {})
+    {
+        in_pairs.insert(in_pairs.end(), {{"Host", "127.0.0.1"}, {"Port", std::to_string(m_server->GetPort())},
+                                         {"AuthMech", "3"}, {"ThriftTransport", "1"}, {"SSL", "0"}, {"UID", USER},
+                                         {"PWD", PASSWORD}, {"Schema", "s"}, {"UseNativeQuery", "0"},
+                                         {"LogLevel", "6"}, {"LogPath", m_dir.Path()}});
+        m_executor.Attach(nullptr);
+        m_engine.reset();
+        m_statement.Attach(nullptr);
+        m_connection.Attach(static_cast<FenroConnection*>(m_environment->CreateConnection()));
+        m_connection->RegisterWarningListener(&m_warnings);
+        const FenroTest::Request request(FenroTest::SettingsOf(in_pairs));
+        ASSERT_EQ("no error", FenroTest::ErrorOf([&] { m_connection->Connect(request); }));
+        NewStatement();
+    }
+
+    void NewStatement()
+    {
+        m_executor.Attach(nullptr);
+        m_engine.reset();
+        m_statement.Attach(static_cast<FenroStatement*>(m_connection->CreateStatement()));
+        m_statement->RegisterWarningListener(&m_warnings);
+        m_engine = std::make_unique<EngineFormDataEngine>(*m_statement, *m_connection);
+    }
+
+    /// Prepares in_sql on the engine road; the text the executor sends, or the error.
+    std::string Prepare(const std::string& in_sql)
+    {
+        std::string text;
+        const std::string error = FenroTest::ErrorOf([&] {
+            m_executor = m_engine->PrepareEngineForm(in_sql);
+            text = static_cast<FenroQueryExecutor&>(*m_executor).GetStatementString();
+        });
+        return ("no error" == error) ? text : error;
+    }
+
+    /// Executes with in_sets (none when null); "no error" or the error.
+    std::string Execute(Sets* io_sets = nullptr)
+    {
+        return FenroTest::ErrorOf([&] { m_executor->Execute(nullptr, io_sets, nullptr, io_sets); });
+    }
+
+    /// The statements the server was asked to run since the last call.
+    Strings Sent()
+    {
+        Strings sent;
+        for (const auto& entry : m_server->GetRequestLog().Entries("ExecuteStatement"))
+        {
+            sent.push_back(entry.m_detail);
+        }
+        Strings fresh(sent.begin() + static_cast<std::ptrdiff_t>(std::min(m_seen, sent.size())), sent.end());
+        m_seen = sent.size();
+        return fresh;
+    }
+
+    Talvo::DSI::DSIResults& Results() { return static_cast<Talvo::DSI::DSIResults&>(*m_executor->GetResults()); }
+
+    /// Every result: "count", or the rows of a result set as "v1,v2;..." of its first column.
+    Strings ResultsRead()
+    {
+        Strings read;
+        Talvo::DSI::DSIResults& results = Results();
+        results.Reset();
+        for (Talvo::DSI::IResult* result = results.GetCurrentResult(); nullptr != result;
+             results.Next(), result = results.GetCurrentResult())
+        {
+            if (Talvo::DSI::DSI_ROW_COUNT == result->GetResultType())
+            {
+                read.push_back("count");
+                continue;
+            }
+            read.push_back(RowsOf(*result));
+        }
+        results.Reset();
+        return read;
+    }
+
+    /// The first column's values of every row, as text ("NULL" for NULL), joined by ";".
+    static std::string RowsOf(Talvo::DSI::IResult& io_result)
+    {
+        std::string rows;
+        const std::string error = FenroTest::ErrorOf([&] {
+            Talvo::DSI::IColumns* columns = io_result.GetSelectColumns();
+            Talvo::Support::SqlDataFactory factory;
+            AutoPtr<Talvo::Support::SqlData> data = factory.CreateNewSqlData(*columns->GetColumn(0)->GetMetadata());
+            while (io_result.Move(Talvo::DSI::DSI_DIR_NEXT, 0))
+            {
+                data->SetNull(false);
+                io_result.RetrieveData(0, data.Get(), 0, Talvo::DSI::RETRIEVE_ALL_DATA);
+                rows += rows.empty() ? "" : ";";
+                rows += data->IsNull() ? "NULL" : std::to_string(*static_cast<talvo_int32*>(data->GetBuffer()));
+            }
+        });
+        return ("no error" == error) ? rows : error;
+    }
+
+    /// "name/label type" of each column the first result describes.
+    std::string Described()
+    {
+        Results().Reset();
+        Talvo::DSI::IColumns* columns = Results().GetCurrentResult()->GetSelectColumns();
+        std::string text;
+        for (talvo_uint16 i = 0; i < columns->GetColumnCount(); ++i)
+        {
+            const Talvo::DSI::IColumn& column = *columns->GetColumn(i);
+            text += (0 == i) ? "" : " ";
+            text += TalvoTest::Narrow(column.GetColumnMetadata()->m_name) + "/" +
+                    TalvoTest::Narrow(column.GetColumnMetadata()->m_label) + " " +
+                    std::to_string(column.GetMetadata()->GetSqlType());
+        }
+        return text;
+    }
+
+    std::string LogText() const { return TalvoTest::ReadFileText(m_connection->GetDSLogger()->GetFilePath()); }
+
+    /// Rows 1, 2, 3 in s.t, a and b equal, c "one" to "three".
+    void InsertRows()
+    {
+        ASSERT_EQ("INSERT INTO TABLE `main`.`s`.`t` VALUES (?, ?, ?, NULL, NULL, NULL, NULL, NULL)",
+                  Prepare("INSERT INTO s.t (a, b, c) VALUES (?, ?, ?)"));
+        Sets sets({{Int(1), Int(1), Text("one")}, {Int(2), Int(2), Text("two")}, {Int(3), Int(3), Text("three")}});
+        ASSERT_EQ("no error", Execute(&sets));
+        Sent();
+    }
+
+    std::unique_ptr<Talvo::TestServer::TestServer> m_server;
+    ConvTest::RecordingWarningListener m_warnings;
+    AutoPtr<FenroConnection> m_connection;
+    AutoPtr<FenroStatement> m_statement;
+    std::unique_ptr<EngineFormDataEngine> m_engine;
+    AutoPtr<IQueryExecutor> m_executor;
+    size_t m_seen = 0;
+};
+
+TEST_F(FenroQueryExecutorEngineFormTest, DescribesTheResultFromTheTreeWithoutRunningIt)
+{
+    struct Case
+    {
+        const char* m_sql;
+        bool m_isUniqueNames;
+        const char* m_described;
+    };
+    const Case cases[] = {
+        {"SELECT a, c FROM s.t", false, "a/a 4 c/c 12"},
+        {"SELECT a, c FROM s.t", true, "t.a/a 4 t.c/c 12"},
+        {"SELECT x.a, b AS k FROM s.t x WHERE x.a = ?", true, "x.a/a 4 k/k 4"},
+        {"SELECT x.a, b AS k FROM s.t x WHERE x.a = ?", false, "a/a 4 k/k 4"},
+    };
+    // The server's zero-row probe would describe the statement by running it: switched off, the
+    // columns come from the tree alone.
+    Connect({{"DisableLimitZero", "1"}});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.m_sql) + (c.m_isUniqueNames ? " (unique names)" : ""));
+        // The server qualifies column names once the driver has run this SET.
+        NewStatement();
+        m_statement->GetClient().Execute(std::string("SET hive.resultset.use.unique.column.names=") +
+                                         (c.m_isUniqueNames ? "true" : "false"));
+        Sent();
+        ASSERT_NE(std::string::npos, Prepare(c.m_sql).find("SELECT"));
+        EXPECT_EQ(c.m_described, Described());
+        EXPECT_EQ(Strings{}, Sent()) << "describing runs nothing";
+    }
+}
+
+TEST_F(FenroQueryExecutorEngineFormTest, MarkersAreDescribedWithTheEngineTypes)
+{
+    Connect();
+    ASSERT_EQ(SELECT_A + "((C_735f74.`p` > ?) AND (C_735f74.`a` = ?) AND (C_735f74.`c` = ?))  ",
+              Prepare("SELECT a FROM s.t WHERE a = ? AND c = ? AND p > ?"));
+    EXPECT_EQ(3, m_executor->GetNumParams());
+    // Parameterized from the start: no zero-row probe with bare markers (nor of the alternate
+    // text), the tree's columns describe it.
+    EXPECT_EQ("a/a 4", Described());
+    EXPECT_EQ(Strings{}, Sent());
+    RecordingParameterManager manager;
+    m_executor->PopulateParameters(&manager);
+    const Strings expected = {"1: type 4 signed direction 1 length 0 precision 10 scale 0",
+                              "2: type 12 unsigned direction 1 length 20 precision 0 scale 0",
+                              "3: type 3 signed direction 1 length 0 precision 10 scale 2"};
+    EXPECT_EQ(expected, manager.Described());
+}
+
+TEST_F(FenroQueryExecutorEngineFormTest, EachParameterSetOfASelectIsSentWithItsOwnValues)
+{
+    Connect();
+    InsertRows();
+    ASSERT_EQ(SELECT_A + "(C_735f74.`b` = ?)  ", Prepare("SELECT a FROM s.t WHERE b = ?"));
+    Sets sets({{Int(1)}, {Int(3)}, {Null()}});
+    ASSERT_EQ("no error", Execute(&sets));
+    const Strings sent = {SELECT_A + "(C_735f74.`b` = 1)  ",
+                          SELECT_A + "(C_735f74.`b` = 3)  ",
+                          SELECT_A + "(C_735f74.`b` = NULL)  "};
+    EXPECT_EQ(sent, Sent());
+    EXPECT_EQ((Strings{"1", "3", ""}), ResultsRead());
+    EXPECT_EQ((std::vector<Talvo::DSI::DSIParamSetStatus>{Talvo::DSI::DSI_PARAMSET_UNUSED,
+                                                          Talvo::DSI::DSI_PARAMSET_SUCCESS,
+                                                          Talvo::DSI::DSI_PARAMSET_SUCCESS,
+                                                          Talvo::DSI::DSI_PARAMSET_SUCCESS}),
+              sets.m_statuses);
+
+    // A second execution replaces the result sets and sends the sets again.
+    Sets again({{Int(2)}});
+    ASSERT_EQ("no error", Execute(&again));
+    EXPECT_EQ(Strings{SELECT_A + "(C_735f74.`b` = 2)  "}, Sent());
+    EXPECT_EQ(Strings{"2"}, ResultsRead());
+}
+
+TEST_F(FenroQueryExecutorEngineFormTest, InsertValuesSendsEverySetInOneStatement)
+{
+    Connect();
+    ASSERT_EQ("INSERT INTO TABLE `main`.`s`.`t` VALUES (?, NULL, ?, NULL, NULL, NULL, NULL, NULL)",
+              Prepare("INSERT INTO s.t (a, c) VALUES (?, ?)"));
+    Sets sets({{Int(7), Text("x")}, {Null(), Text("it's")}, {Int(9), Text("z")}});
+    ASSERT_EQ("no error", Execute(&sets));
+    EXPECT_EQ(Strings{"INSERT INTO TABLE `main`.`s`.`t` VALUES (7, NULL, 'x', NULL, NULL, NULL, NULL, NULL), "
+                      "(NULL, NULL, 'it\\'s', NULL, NULL, NULL, NULL, NULL), "
+                      "(9, NULL, 'z', NULL, NULL, NULL, NULL, NULL)"},
+              Sent());
+    EXPECT_EQ(Strings{"count"}, ResultsRead());
+    for (size_t i = 1; i <= 3; ++i)
+    {
+        EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_SUCCESS, sets.m_statuses[i]) << "set " << i;
+    }
+
+    // The rows arrived, the NULL as NULL.
+    ASSERT_NE(std::string::npos, Prepare("SELECT a FROM s.t ORDER BY c").find("ORDER BY"));
+    ASSERT_EQ("no error", Execute());
+    EXPECT_EQ(Strings{"NULL;7;9"}, ResultsRead());
+}
+
+TEST_F(FenroQueryExecutorEngineFormTest, RowCountStatementRunsOncePerSet)
+{
+    Connect();
+    InsertRows();
+    ASSERT_EQ("DELETE FROM `main`.`s`.`t` WHERE (`a` = ?)", Prepare("DELETE FROM s.t WHERE a = ?"));
+    Sets sets({{Int(1)}, {Int(3)}});
+    ASSERT_EQ("no error", Execute(&sets));
+    EXPECT_EQ((Strings{"DELETE FROM `main`.`s`.`t` WHERE (`a` = 1)", "DELETE FROM `main`.`s`.`t` WHERE (`a` = 3)"}),
+              Sent());
+    EXPECT_EQ((Strings{"count", "count"}), ResultsRead());
+
+    // Without parameter sets the prepared text runs as it is.
+    ASSERT_EQ("DELETE FROM `main`.`s`.`t`", Prepare("DELETE FROM s.t"));
+    ASSERT_EQ("no error", Execute());
+    EXPECT_EQ(Strings{"DELETE FROM `main`.`s`.`t`"}, Sent());
+    EXPECT_EQ(Strings{"count"}, ResultsRead());
+}
+
+TEST_F(FenroQueryExecutorEngineFormTest, ValuesReachTheLogOnlyWithEnableLogParameters)
+{
+    const std::string sentinel = "s3ntinel";
+    for (const bool isLogged : {false, true})
+    {
+        SCOPED_TRACE(isLogged ? "EnableLogParameters" : "values not logged");
+        Connect({{"EnableLogParameters", isLogged ? "1" : "0"}});
+        const size_t logged = LogText().size();
+        ASSERT_EQ(SELECT_A + "(C_735f74.`c` = ?)  ", Prepare("SELECT a FROM s.t WHERE c = ?"));
+        Sets sets({{Text(sentinel + "1")}, {Text(sentinel + "2")}});
+        ASSERT_EQ("no error", Execute(&sets));
+        ASSERT_EQ("INSERT INTO TABLE `main`.`s`.`t` VALUES (NULL, NULL, ?, NULL, NULL, NULL, NULL, NULL)",
+                  Prepare("INSERT INTO s.t (c) VALUES (?)"));
+        Sets rows({{Text(sentinel + "3")}, {Text(sentinel + "4")}});
+        ASSERT_EQ("no error", Execute(&rows));
+        EXPECT_EQ(3u, Sent().size());
+
+        const std::string log = LogText().substr(logged);
+        EXPECT_EQ(isLogged, std::string::npos != log.find(sentinel + "1"));
+        EXPECT_EQ(isLogged, std::string::npos != log.find(sentinel + "4"));
+        // The ExecuteStatement records name the prepared text and the set in the values' place.
+        for (const std::string& record :
+             {"statement = " + SELECT_A + "(C_735f74.`c` = ?)   (parameter set 2)",
+              std::string("statement = INSERT INTO TABLE `main`.`s`.`t` VALUES (NULL, NULL, ?, NULL, NULL, NULL, NULL, NULL) "
+                          "(parameter sets 1 to 2)")})
+        {
+            EXPECT_EQ(!isLogged, std::string::npos != log.find(record)) << record;
+        }
+        if (isLogged)
+        {
+            EXPECT_NE(std::string::npos, log.find("statement = " + SELECT_A + "(C_735f74.`c` = '" + sentinel + "2')"));
+        }
+    }
+}
+
+TEST_F(FenroQueryExecutorEngineFormTest, OnlyATextWithoutValuesFallsBackToTheAlternateText)
+{
+    Connect();
+    // The server refuses the written texts as a semantic error.
+    Talvo::TestServer::FaultRule refusal;
+    refusal.m_method = "ExecuteStatement";
+    refusal.m_textContains = "(C_735f74.`b` = ";
+    refusal.m_times = -1;
+    refusal.m_sqlState = "42000";
+    refusal.m_message = "cannot resolve column";
+    m_server->GetFaults().Add(refusal);
+
+    ASSERT_EQ(SELECT_A + "(C_735f74.`b` = 5)  ", Prepare("SELECT a FROM s.t WHERE b = 5"));
+    ASSERT_EQ("no error", Execute());
+    EXPECT_EQ((Strings{SELECT_A + "(C_735f74.`b` = 5)  ", ALTERNATE_TEXT}), Sent());
+
+    // With values written in, the alternate text (which holds the markers) is never sent.
+    ASSERT_EQ(SELECT_A + "(C_735f74.`b` = ?)  ", Prepare("SELECT a FROM s.t WHERE b = ?"));
+    Sets sets({{Int(1)}});
+    EXPECT_EQ("HY000|100|FenroHQLSyntaxOrSemanticError", Execute(&sets));
+    EXPECT_EQ(Strings{SELECT_A + "(C_735f74.`b` = 1)  "}, Sent());
+    EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_UNUSED, sets.m_statuses[1]);
+}
+
+TEST_F(FenroQueryExecutorEngineFormTest, ErrorsPropagateAndLeaveTheStatusesUnwritten)
+{
+    Connect();
+    ASSERT_EQ(SELECT_A + "(C_735f74.`b` = ?)  ", Prepare("SELECT a FROM s.t WHERE b = ?"));
+    // Cancelled before it runs: the first set's execution stops, nothing is reported done.
+    m_executor->CancelExecute();
+    Sets sets({{Int(1)}, {Int(2)}});
+    EXPECT_EQ("HY008|100|FenroQueryCancelled", Execute(&sets));
+    EXPECT_EQ(Strings{}, Sent());
+    EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_UNUSED, sets.m_statuses[1]);
+    EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_UNUSED, sets.m_statuses[2]);
+    m_executor->ClearCancel();
+    Sets again({{Int(1)}, {Int(2)}});
+    ASSERT_EQ("no error", Execute(&again));
+    EXPECT_EQ(2u, Sent().size());
+
+    // A value the generator refuses (a TIME parameter) fails the execution before anything is sent.
+    Sets refused({{std::make_shared<FixtureParameter>(SQL_TYPE_TIME, std::string(6, '\0'))}});
+    EXPECT_NE("no error", Execute(&refused));
+    EXPECT_EQ(Strings{}, Sent());
+    EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_UNUSED, refused.m_statuses[1]);
+}
+
+TEST_F(FenroQueryExecutorEngineFormTest, ThePassThroughFormRefusesValuesItCannotCarry)
+{
+    Connect();
+    FenroQueryExecutor executor("SELECT a FROM s.t WHERE b = ?", *m_statement, m_connection->GetSettings(),
+                                *m_connection->GetCurrentDatabaseManager());
+    Sets sets({{Int(1)}});
+    EXPECT_EQ("HY000|100|FenroParameterizedHiveQL",
+              FenroTest::ErrorOf([&] { executor.Execute(nullptr, &sets, nullptr, &sets); }));
+    EXPECT_EQ(Strings{}, Sent());
+    EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_UNUSED, sets.m_statuses[1]);
+}
+
+TEST_F(FenroQueryExecutorEngineFormTest, GoesBeforeItsEngineWithResultSetsBeingRead)
+{
+    Connect({{"RowsFetchedPerBlock", "1"}});
+    InsertRows();
+    ASSERT_EQ(SELECT_A + "(C_735f74.`b` > ?)  ", Prepare("SELECT a FROM s.t WHERE b > ?"));
+    Sets sets({{Int(0)}, {Int(1)}});
+    ASSERT_EQ("no error", Execute(&sets));
+    // Each result set has moved once, its fetch thread started; the executor goes first, the
+    // data engine and its context after it.
+    Talvo::DSI::DSIResults& results = Results();
+    results.Reset();
+    for (Talvo::DSI::IResult* result = results.GetCurrentResult(); nullptr != result;
+         results.Next(), result = results.GetCurrentResult())
+    {
+        EXPECT_TRUE(result->Move(Talvo::DSI::DSI_DIR_NEXT, 0));
+    }
+    m_executor.Attach(nullptr);
+    m_engine.reset();
+
+    // And the other way: the data engine before the executor, which keeps the context alive.
+    NewStatement();
+    ASSERT_EQ(SELECT_A + "(C_735f74.`b` > ?)  ", Prepare("SELECT a FROM s.t WHERE b > ?"));
+    Sets more({{Int(0)}});
+    ASSERT_EQ("no error", Execute(&more));
+    m_engine.reset();
+    EXPECT_EQ(Strings{"1;2;3"}, ResultsRead());
+    m_executor.Attach(nullptr);
+}
+}
