@@ -8,16 +8,10 @@
 #include "SQLEngine/AEBuilder/AetCorpusEngines.h"
 #include "SQLEngine/AEBuilder/BuilderFixtureEngine.h"
 
-#include "DataEngineTestSupport.h"
-#include "DSI/Core/DSIEnvPropertyKey.h"
-#include "Fenro/Core/FenroConnection.h"
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
-#include "Fenro/Core/FenroStatement.h"
 #include "Fenro/DataEngine/FenroDataEngine.h"
-#include "Fenro/FenroTestSupport.h"
-#include "Fenro/HiveClient/FenroHiveClientFactory.h"
+#include "TestServerConnection.h"
 #include "testserver/TestServer.h"
-#include "tests/Support/TypedDataWrapper/ConversionTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -74,45 +68,13 @@ namespace
     }
 }
 
-class FenroAetCorpusTest : public FenroTest::FenroDriverTest
+class FenroAetCorpusTest : public DataEngineTest::TestServerConnectionTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        DataEngineTest::TypeFactories::Install();
-        Talvo::Support::Platform::InitializePlatform(false, Talvo::Support::Platform::ODBC_DRIVER);
-    }
-
-    static void TearDownTestSuite()
-    {
-        Talvo::Support::Platform::UninitializePlatform();
-        DataEngineTest::TypeFactories::Remove();
-    }
-
     void SetUp() override
     {
-        FenroTest::FenroDriverTest::SetUp();
-        Talvo::Fenro::SetFenroHiveClientFactoryMaker(&Talvo::Fenro::FenroHiveClientFactory::Make);
-        // What the ODBC layer stores when it allocates the environment (0: ODBC).
-        m_environment->SetProperty(Talvo::DSI::DSI_ENV_DATA_ACCESS_API, AttributeData::MakeNewInt32AttributeData(0).Detach());
-        const FenroTest::Pairs pairs = {
-            {"Host", "127.0.0.1"}, {"Port", std::to_string(CorpusServer::s_server->GetPort())},
-            {"AuthMech", "3"}, {"ThriftTransport", "1"}, {"SSL", "0"}, {"UID", USER}, {"PWD", PASSWORD},
-            {"Schema", "s"}};
-        m_connection.Attach(static_cast<FenroConnection*>(m_environment->CreateConnection()));
-        // The ODBC layer registers its diagnostics; backend clients post warnings there.
-        m_connection->RegisterWarningListener(&m_warnings);
-        const FenroTest::Request request(FenroTest::SettingsOf(pairs));
-        ASSERT_EQ("no error", FenroTest::ErrorOf([&] { m_connection->Connect(request); }));
-        m_statement.Attach(static_cast<FenroStatement*>(m_connection->CreateStatement()));
-        m_statement->RegisterWarningListener(&m_warnings);
-    }
-
-    void TearDown() override
-    {
-        m_statement.Attach(nullptr);
-        m_connection.Attach(nullptr);
-        FenroTest::FenroDriverTest::TearDown();
+        DataEngineTest::TestServerConnectionTest::SetUp();
+        ConnectTo(CorpusServer::s_server->GetPort(), {{"UID", USER}, {"PWD", PASSWORD}, {"Schema", "s"}});
     }
 
     /// The case's result over a new data engine of the statement, the case's connection
@@ -151,9 +113,6 @@ protected:
         return result;
     }
 
-    ConvTest::RecordingWarningListener m_warnings;
-    AutoPtr<FenroConnection> m_connection;
-    AutoPtr<FenroStatement> m_statement;
 };
 
 TEST_F(FenroAetCorpusTest, EveryCaseGivesItsTreeOrRefusalOverTheDriversEngine)
