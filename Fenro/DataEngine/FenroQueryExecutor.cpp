@@ -126,6 +126,11 @@ FenroQueryExecutor::FenroQueryExecutor(AutoPtr<SQLEngine::AEStatements> in_state
         SE_THROW_INVALID_ARG();
     }
     m_numParams = m_engineContext->GetNonDefaultParameters().size();
+    if (0 != m_numParams)
+    {
+        // The alternate text then holds markers too: never sent in place of a text with values.
+        m_alternateStatementText = nullptr;
+    }
     if (m_hasRowCountResult)
     {
         m_results->AddResult(new FenroRowCountResult());

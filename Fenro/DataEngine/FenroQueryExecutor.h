@@ -93,7 +93,12 @@ namespace Fenro
         /// The executor never asks for pushed data: QV_ERR_INVALID_OPR.
         bool GetNextPushedParamRequested(talvo_uint64& out_paramSet, talvo_uint16& out_paramNumber) override;
 
+        /// The text sent when there are no parameter sets: in the engine form, the text written at
+        /// prepare, with its markers.
         const std::string& GetStatementString() const;
+
+        /// True for the pass-through form, false for the engine form.
+        bool IsPassThrough() const { return m_isPassThrough; }
 
     private:
         // A row-returning context also gets the engine's result columns.
@@ -147,7 +152,7 @@ namespace Fenro
         Support::AutoPtr<FenroSQLizer> m_sqlizer;
         Support::AutoPtr<SQLEngine::AEStatements> m_aeStatements;
         // The data engine's pass-through text of the statement (not owned).
-        const std::string* m_alternateStatementText;
+        const std::string* m_alternateStatementText = nullptr;
         IFenroHiveClient* m_client;
         FenroStatementLimits m_limits;
         talvo_uint64 m_numParams;

@@ -558,6 +558,12 @@ TEST_F(FenroQueryExecutorEngineFormTest, OnlyATextWithoutValuesFallsBackToTheAlt
     EXPECT_EQ("HY000|100|FenroHQLSyntaxOrSemanticError", Execute(&sets));
     EXPECT_EQ(Strings{SELECT_A + "(C_735f74.`b` = 1)  "}, Sent());
     EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_UNUSED, sets.m_statuses[1]);
+
+    // Run without sets, the server refuses the bare marker; the alternate text, which holds the
+    // marker too, is not sent after it.
+    m_server->GetFaults().Clear();
+    EXPECT_NE("no error", Execute());
+    EXPECT_EQ(Strings{SELECT_A + "(C_735f74.`b` = ?)  "}, Sent());
 }
 
 TEST_F(FenroQueryExecutorEngineFormTest, ErrorsPropagateAndLeaveTheStatusesUnwritten)
@@ -593,6 +599,12 @@ TEST_F(FenroQueryExecutorEngineFormTest, ThePassThroughFormRefusesValuesItCannot
               FenroTest::ErrorOf([&] { executor.Execute(nullptr, &sets, nullptr, &sets); }));
     EXPECT_EQ(Strings{}, Sent());
     EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_UNUSED, sets.m_statuses[1]);
+
+    // Its row-count statements run on a context without a fallback text.
+    FenroQueryExecutor deletion("DELETE FROM s.t", *m_statement, m_connection->GetSettings(),
+                                *m_connection->GetCurrentDatabaseManager());
+    EXPECT_EQ("no error", FenroTest::ErrorOf([&] { deletion.Execute(nullptr, nullptr, nullptr, nullptr); }));
+    EXPECT_EQ(Strings{"DELETE FROM s.t"}, Sent());
 }
 
 TEST_F(FenroQueryExecutorEngineFormTest, GoesBeforeItsEngineWithResultSetsBeingRead)
