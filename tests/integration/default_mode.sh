@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The real driver under unixODBC in the default mode (UseNativeQuery=0) against the test server:
-# our client (DefaultModeClient) and pyodbc run statements the driver translates, and every text
-# the server received is checked against its request log. A TRACE-level connection log holds the
-# tree dump but no parameter value unless EnableLogParameters is on.
-# Usage: default_mode.sh <driver library> <test server> <DefaultModeClient> <this folder>
+# The real driver in the default mode (UseNativeQuery=0) against the test server: our client
+# (DefaultModeClient) and pyodbc under unixODBC, and the end-to-end client under iODBC, run
+# statements the driver translates, and every text the server received is checked against its
+# request log. A TRACE-level connection log holds the tree dump but no parameter value unless
+# EnableLogParameters is on.
+# Usage: default_mode.sh <driver library> <test server> <DefaultModeClient> <EndToEndClient> <this folder>
 set -euo pipefail
 driver="$1"
 server="$2"
 client="$3"
-here="$4"
+e2e_client="$4"
+here="$5"
 
 source "$here/client_env.sh"
 source "$here/test_server_env.sh"
@@ -38,10 +40,21 @@ cat "$work/client.out"
 grep -q "^0 failures$" "$work/client.out" || fail "DefaultModeClient"
 run_client /usr/bin/python3 "$here/default_mode.py" pyodbc "DSN=GravlinDSN;$credentials" "$expectations" ||
   fail "pyodbc"
+# iODBC (4-byte SQLWCHAR): an escape, cell by cell and bound. C_64656661756c745f646d5f74 is dm_t's
+# correlation name, the hexadecimal of "default_dm_t".
+write_iodbc_files "$work"
+iodbc=$(loader_library libiodbc.so.2)
+for mode in getdata bound; do
+  run_iodbc_client "$work" "$e2e_client" "$iodbc" 4 "DSN=GravlinDSN;$credentials" "$mode" \
+    "SELECT {fn CONCAT(s, '?')}, {d '2020-01-31'} FROM dm_t WHERE i = 2" > "$work/out" || fail "iODBC $mode: $(cat "$work/out")"
+  [ "$(cat "$work/out")" = "axb?|2020-01-31" ] || fail "iODBC $mode: $(cat "$work/out")"
+done
+printf 'sent\t%s\n' "SELECT CONCAT(C_64656661756c745f646d5f74.\`s\`, '?') AS C_455850525f31, DATE '2020-01-31' AS C_455850525f32  FROM \`spark_catalog\`.\`default\`.\`dm_t\`  C_64656661756c745f646d5f74 WHERE (C_64656661756c745f646d5f74.\`i\` = 2)  " >> "$expectations"
 stop_test_server INT
 /usr/bin/python3 "$here/default_mode.py" check "$work/requests.log" "$expectations" ||
   fail "the texts the server received"
 expect_settings_read "$work/driver-logs"
+expect_settings_read "$work/iodbc/driver-logs"
 
 # A TRACE-level connection log: the tree dump, and parameter values only with EnableLogParameters.
 for values in 0 1; do
