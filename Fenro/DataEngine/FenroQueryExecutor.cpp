@@ -33,10 +33,13 @@
 #include "Support/Exceptions/SupportError.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
+#include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
 #include <sqlext.h>
+
+#include <memory>
 
 using namespace Talvo::Support;
 
@@ -50,6 +53,131 @@ namespace
     constexpr const char* LOG_CLASS = "GVQueryExecutor";
     // The longest character value a column size can state: the driver sets no limit of its own.
     constexpr talvo_uint64 LARGEST_PARAMETER_LENGTH = 2147483647;
+
+    // A parameter sent at execution, as the set's source describes it, with the value that was
+    // pushed for it.
+    class PushedParameterSource : public DSI::IParameterSource
+    {
+    public:
+        PushedParameterSource(DSI::IParameterSource& in_source, const FenroPushedValue& in_value) :
+            m_source(in_source), m_value(in_value)
+        {
+        }
+
+        bool IsPushedValue() override { return false; }
+        bool IsNull() override { return m_value.m_isNull; }
+        const talvo_uint8* GetInputData(talvo_uint32& out_length) override
+        {
+            if (m_value.m_isNull)
+            {
+                return nullptr;
+            }
+            out_length = static_cast<talvo_uint32>(m_value.m_bytes.size());
+            return reinterpret_cast<const talvo_uint8*>(m_value.m_bytes.data());
+        }
+        SqlData* GetInputSqlData() override
+        {
+            TALVO_THROW(InvalidOperationException(SupportError(QV_ERR_INVALID_OPR),
+                                                  LocalizableStringVecBuilder(3)
+                                                      .AddParameter("GetInputSqlData")
+                                                      .AddParameter(__FILE__)
+                                                      .AddParameter(std::to_string(__LINE__))
+                                                      .GetParameters()));
+        }
+
+        talvo_int32 GetIntervalPrecision() override { return m_source.GetIntervalPrecision(); }
+        talvo_uint64 GetLength() override { return m_source.GetLength(); }
+        const talvo_wstring& GetName() override { return m_source.GetName(); }
+        talvo_int32 GetNumPrecRadix() override { return m_source.GetNumPrecRadix(); }
+        talvo_int64 GetOctetLength() override { return m_source.GetOctetLength(); }
+        DSI::DSIParameterType GetParameterType() override { return m_source.GetParameterType(); }
+        talvo_int16 GetPrecision() override { return m_source.GetPrecision(); }
+        talvo_int16 GetScale() override { return m_source.GetScale(); }
+        EncodingType GetEncoding() override { return m_source.GetEncoding(); }
+        talvo_int16 GetSqlType() override { return m_source.GetSqlType(); }
+        talvo_int16 GetDataSourceType() const override { return m_source.GetDataSourceType(); }
+        DSI::DSINullable IsNullable() override { return m_source.IsNullable(); }
+        bool IsUnsigned() override { return m_source.IsUnsigned(); }
+        talvo_uint16 GetParameterNumber() override { return m_source.GetParameterNumber(); }
+        bool IsCaseSensitive() override { return m_source.IsCaseSensitive(); }
+        bool IsUnnamed() override { return m_source.IsUnnamed(); }
+        SqlTypeMetadata* GetMetadata() const override { return m_source.GetMetadata(); }
+        const AttributeData* GetCustomField(talvo_int16 in_fieldId) const override
+        {
+            return m_source.GetCustomField(in_fieldId);
+        }
+        bool HasBindingChanged() override { return m_source.HasBindingChanged(); }
+        bool IsInputDefaultValue() override { return false; }
+        SqlData* GetSqlDataForOutput() override { return m_source.GetSqlDataForOutput(); }
+
+        // The description is fixed during an execution: the set's source refuses as it does.
+        void SetCaseSensitive(bool in_value) override { m_source.SetCaseSensitive(in_value); }
+        void SetIntervalPrecision(talvo_int32 in_value) override { m_source.SetIntervalPrecision(in_value); }
+        void SetLength(talvo_uint64 in_value) override { m_source.SetLength(in_value); }
+        void SetName(const talvo_wstring& in_value) override { m_source.SetName(in_value); }
+        void SetParameterType(DSI::DSIParameterType in_value) override { m_source.SetParameterType(in_value); }
+        void SetPrecision(talvo_int16 in_value) override { m_source.SetPrecision(in_value); }
+        void SetScale(talvo_int16 in_value) override { m_source.SetScale(in_value); }
+        void SetEncoding(EncodingType in_value) override { m_source.SetEncoding(in_value); }
+        void SetNullable(DSI::DSINullable in_value) override { m_source.SetNullable(in_value); }
+        void SetSQLType(talvo_int16 in_value) override { m_source.SetSQLType(in_value); }
+        void SetUnnamed(bool in_value) override { m_source.SetUnnamed(in_value); }
+        void SetMetadata(AutoPtr<SqlTypeMetadata> in_value) override { m_source.SetMetadata(std::move(in_value)); }
+        void SetUnsigned(bool in_value) override { m_source.SetUnsigned(in_value); }
+        void SetCustomField(talvo_int16 in_fieldId, AutoPtr<AttributeData> in_value) override
+        {
+            m_source.SetCustomField(in_fieldId, std::move(in_value));
+        }
+
+    private:
+        DSI::IParameterSource& m_source;
+        const FenroPushedValue& m_value;
+    };
+
+    // The input sets of one execution, each parameter that was sent at execution read from the
+    // value pushed for it; a parameter left at its default stays as the set has it.
+    class PushedValueSets : public DSI::IParameterSetIter, public DSI::IParameterSet
+    {
+    public:
+        PushedValueSets(DSI::IParameterSetIter& in_sets, const FenroPushedValues& in_values) :
+            m_sets(in_sets), m_values(in_values)
+        {
+        }
+
+        bool Next() override { return m_sets.Next(); }
+        DSI::IParameterSet* GetParameterSet() override { return this; }
+        talvo_uint64 GetParameterSetIndex() override { return m_sets.GetParameterSetIndex(); }
+        talvo_uint64 GetParameterSetCount() override { return m_sets.GetParameterSetCount(); }
+        bool IsEmpty() override { return m_sets.IsEmpty(); }
+        talvo_uint16 GetTotalNumParams() override { return m_sets.GetParameterSet()->GetTotalNumParams(); }
+
+        void GetParamSources(std::vector<DSI::IParameterSource*>& io_sources) override
+        {
+            const size_t first = io_sources.size();
+            m_sets.GetParameterSet()->GetParamSources(io_sources);
+            if (m_values.empty())
+            {
+                return;
+            }
+            const talvo_uint64 set = m_sets.GetParameterSetIndex();
+            for (size_t i = first; i < io_sources.size(); ++i)
+            {
+                DSI::IParameterSource* source = io_sources[i];
+                const auto pushed = m_values.find(std::make_pair(set, source->GetParameterNumber()));
+                if ((m_values.end() != pushed) && !pushed->second.m_isDefault && source->IsPushedValue())
+                {
+                    // Kept to the end of the execution: the writer may read a set's sources late.
+                    m_sources.push_back(std::make_unique<PushedParameterSource>(*source, pushed->second));
+                    io_sources[i] = m_sources.back().get();
+                }
+            }
+        }
+
+    private:
+        DSI::IParameterSetIter& m_sets;
+        const FenroPushedValues& m_values;
+        std::vector<std::unique_ptr<PushedParameterSource>> m_sources;
+    };
 }
 
 FenroStatementLimits ReadStatementLimits(FenroStatement& in_statement)
@@ -274,9 +402,29 @@ void FenroQueryExecutor::PopulateTreeParameters(DSI::IParameterManager* in_manag
     }
 }
 
-void FenroQueryExecutor::PushParamData(talvo_uint64 /*in_paramSet*/, DSI::IParameterSource* /*in_source*/)
+void FenroQueryExecutor::PushParamData(talvo_uint64 in_paramSet, DSI::IParameterSource* in_source)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "PushParamData");
+    if (nullptr == in_source)
+    {
+        return;
+    }
+    // Pieces of one value come in order; the execution reads the value they make.
+    FenroPushedValue& value = m_pushedValues[std::make_pair(in_paramSet, in_source->GetParameterNumber())];
+    if (in_source->IsInputDefaultValue())
+    {
+        value.m_isDefault = true;
+        return;
+    }
+    talvo_uint32 length = 0;
+    const talvo_uint8* bytes = in_source->GetInputData(length);
+    if (nullptr == bytes)
+    {
+        value.m_isNull = true;
+        return;
+    }
+    value.m_isNull = false;
+    value.m_bytes.append(reinterpret_cast<const char*>(bytes), length);
 }
 
 void FenroQueryExecutor::FinalizePushedParamData()
@@ -289,18 +437,19 @@ void FenroQueryExecutor::Execute(IWarningListener* /*in_warningListener*/, DSI::
                                  DSI::IParameterSetStatusSet* in_paramSetStatus)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "Execute");
+    // The values pushed for this execution serve it alone.
+    FenroPushedValues pushedValues;
+    pushedValues.swap(m_pushedValues);
     const talvo_uint64 setCount = (nullptr != in_inputParams) ? in_inputParams->GetParameterSetCount() : 0;
     const bool isParameterized =
         ((m_numParams > 0) || m_settings->m_isNativeParameterizedQueryActive) && (setCount > 0);
-    if (isParameterized)
+    if (isParameterized ||
+        ((setCount > 0) && m_isPassThrough && !m_settings->m_useNativeQuery &&
+         (0 != FenroUtils::CountParameterMarkers(m_statementText))))
     {
-        ExecuteParameterized(*in_inputParams);
-    }
-    else if ((setCount > 0) && m_isPassThrough && !m_settings->m_useNativeQuery &&
-             (0 != FenroUtils::CountParameterMarkers(m_statementText)))
-    {
-        // Bound values that the text cannot carry are refused, never dropped.
-        ExecuteParameterized(*in_inputParams);
+        // Bound values that the text cannot carry are refused there, never dropped.
+        PushedValueSets sets(*in_inputParams, pushedValues);
+        ExecuteParameterized(sets);
     }
     else if (m_hasRowCountResult)
     {

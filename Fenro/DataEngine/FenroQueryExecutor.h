@@ -10,7 +10,9 @@
 #include "Support/PlatformAbstraction/SharedPtr.h"
 
 #include <atomic>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Talvo
@@ -39,6 +41,18 @@ namespace Fenro
 
     /// The query time-out and row limit the statement set.
     FenroStatementLimits ReadStatementLimits(FenroStatement& in_statement);
+
+    /// The value pushed for a parameter sent at execution, its pieces joined.
+    struct FenroPushedValue
+    {
+        std::string m_bytes;
+        bool m_isNull = false;
+        /// Left at the parameter's default: there is no value to read.
+        bool m_isDefault = false;
+    };
+
+    /// Pushed values by parameter set (from 1) and parameter number.
+    typedef std::map<std::pair<talvo_uint64, talvo_uint16>, FenroPushedValue> FenroPushedValues;
 
     class FenroQueryExecutor : public DSI::IQueryExecutor
     {
@@ -72,6 +86,7 @@ namespace Fenro
         /// pass-through form describes markers only when the server binds them (native parameters).
         void PopulateParameters(DSI::IParameterManager* in_manager) override;
 
+        /// Keeps each piece of a value sent at execution for the next Execute.
         void PushParamData(talvo_uint64 in_paramSet, DSI::IParameterSource* in_source) override;
 
         void FinalizePushedParamData() override;
@@ -90,7 +105,9 @@ namespace Fenro
 
         PushedParamMode GetPushedParamMode() override;
 
-        /// The executor never asks for pushed data: QV_ERR_INVALID_OPR.
+        /// The executor never asks for pushed data: the ODBC layer pushes every value sent at
+        /// execution before Execute, which reads them in place of the sets' sources:
+        /// QV_ERR_INVALID_OPR.
         bool GetNextPushedParamRequested(talvo_uint64& out_paramSet, talvo_uint16& out_paramNumber) override;
 
         /// The text sent when there are no parameter sets: in the engine form, the text written at
@@ -158,6 +175,8 @@ namespace Fenro
         talvo_uint64 m_numParams;
         bool m_isPassThrough;
         bool m_hasRowCountResult;
+        // Pushed since the last execution, read by the next.
+        FenroPushedValues m_pushedValues;
     };
 }
 }

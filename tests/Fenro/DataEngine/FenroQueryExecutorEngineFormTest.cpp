@@ -76,6 +76,46 @@ namespace
         return std::make_shared<FixtureParameter>(SQL_INTEGER, "", true);
     }
 
+    /// A parameter of a set whose value is sent at execution, as the ODBC layer's source stands
+    /// for it: without a value of its own to read.
+    class SentAtExecution : public FixtureParameter
+    {
+    public:
+        explicit SentAtExecution(talvo_uint16 in_number)
+            : FixtureParameter(SQL_VARCHAR, "", true), m_number(in_number)
+        {
+        }
+        talvo_uint16 GetParameterNumber() override { return m_number; }
+        bool IsPushedValue() override { return true; }
+        const talvo_uint8* GetInputData(talvo_uint32&) override
+        {
+            ADD_FAILURE() << "the value of parameter " << m_number << " was read from the set";
+            return nullptr;
+        }
+
+    private:
+        talvo_uint16 m_number;
+    };
+
+    /// One piece of a value sent at execution, as the ODBC layer pushes it.
+    class PushedPiece : public FixtureParameter
+    {
+    public:
+        PushedPiece(talvo_uint16 in_number, const std::string& in_bytes, bool in_isNull = false)
+            : FixtureParameter(SQL_VARCHAR, in_bytes, in_isNull), m_number(in_number), m_isNull(in_isNull)
+        {
+        }
+        talvo_uint16 GetParameterNumber() override { return m_number; }
+        const talvo_uint8* GetInputData(talvo_uint32& out_length) override
+        {
+            return m_isNull ? nullptr : FixtureParameter::GetInputData(out_length);
+        }
+
+    private:
+        talvo_uint16 m_number;
+        bool m_isNull;
+    };
+
     /// The parameter sets of one execution, with their statuses (index 0 unused).
     class Sets : public Talvo::DSI::IParameterSetIter,
                  public Talvo::DSI::IParameterSet,
@@ -251,12 +291,13 @@ protected:
         FenroTest::FenroDriverTest::TearDown();
     }
 
-    /// Connects in the default mode with in_pairs, logging at TRACE, with a fresh statement.
-    void Connect(FenroTest::Pairs in_pairs = {})
+    /// Connects in the default mode (native-query mode with in_isNative) with in_pairs, logging
+    /// at TRACE, with a fresh statement.
+    void Connect(FenroTest::Pairs in_pairs = {}, bool in_isNative = false)
     {
         in_pairs.insert(in_pairs.end(), {{"Host", "127.0.0.1"}, {"Port", std::to_string(m_server->GetPort())},
                                          {"AuthMech", "3"}, {"ThriftTransport", "1"}, {"SSL", "0"}, {"UID", USER},
-                                         {"PWD", PASSWORD}, {"Schema", "s"}, {"UseNativeQuery", "0"},
+                                         {"PWD", PASSWORD}, {"Schema", "s"}, {"UseNativeQuery", in_isNative ? "1" : "0"},
                                          {"LogLevel", "6"}, {"LogPath", m_dir.Path()}});
         m_executor.Attach(nullptr);
         m_engine.reset();
@@ -481,6 +522,45 @@ TEST_F(FenroQueryExecutorEngineFormTest, InsertValuesSendsEverySetInOneStatement
     ASSERT_NE(std::string::npos, Prepare("SELECT a FROM s.t ORDER BY c").find("ORDER BY"));
     ASSERT_EQ("no error", Execute());
     EXPECT_EQ(Strings{"NULL;7;9"}, ResultsRead());
+}
+
+TEST_F(FenroQueryExecutorEngineFormTest, ValuesSentAtExecutionAreReadFromWhatWasPushed)
+{
+    Connect();
+    ASSERT_EQ("INSERT INTO TABLE `main`.`s`.`t` VALUES (?, NULL, ?, NULL, NULL, NULL, NULL, NULL)",
+              Prepare("INSERT INTO s.t (a, c) VALUES (?, ?)"));
+    Sets rows({{Int(1), std::make_shared<SentAtExecution>(2)}, {Int(2), std::make_shared<SentAtExecution>(2)}});
+    // In pieces, and a NULL.
+    PushedPiece first(2, "hel"), second(2, "lo"), null(2, "", true);
+    m_executor->PushParamData(1, &first);
+    m_executor->PushParamData(1, &second);
+    m_executor->PushParamData(2, &null);
+    ASSERT_EQ("no error", Execute(&rows));
+    EXPECT_EQ(Strings{"INSERT INTO TABLE `main`.`s`.`t` VALUES (1, NULL, 'hello', NULL, NULL, NULL, NULL, NULL), "
+                      "(2, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"},
+              Sent());
+
+    // Each set of a query reads its own pushed value.
+    ASSERT_EQ(SELECT_A + "(C_735f74.`c` = ?)  ", Prepare("SELECT a FROM s.t WHERE c = ?"));
+    Sets queries({{std::make_shared<SentAtExecution>(1)}, {std::make_shared<SentAtExecution>(1)}});
+    PushedPiece hello(1, "hello"), other(1, "x");
+    m_executor->PushParamData(1, &hello);
+    m_executor->PushParamData(2, &other);
+    ASSERT_EQ("no error", Execute(&queries));
+    EXPECT_EQ((Strings{SELECT_A + "(C_735f74.`c` = 'hello')  ", SELECT_A + "(C_735f74.`c` = 'x')  "}), Sent());
+    EXPECT_EQ((Strings{"1", ""}), ResultsRead());
+
+    // Native parameters carry the pushed values too.
+    Connect({{"EnableNativeParameterizedQuery", "1"}}, true);
+    ASSERT_TRUE(m_connection->GetSettings().m_isNativeParameterizedQueryActive);
+    FenroQueryExecutor native("SELECT a FROM s.t WHERE c = ?", *m_statement, m_connection->GetSettings(),
+                              *m_connection->GetCurrentDatabaseManager());
+    Sets bound({{std::make_shared<SentAtExecution>(1)}});
+    native.PushParamData(1, &hello);
+    ASSERT_EQ("no error", FenroTest::ErrorOf([&] { native.Execute(nullptr, &bound, nullptr, &bound); }));
+    const auto executions = m_server->GetRequestLog().Entries("ExecuteStatement");
+    ASSERT_FALSE(executions.empty());
+    EXPECT_EQ("1:STRING:hello", executions.back().Field("parameters"));
 }
 
 TEST_F(FenroQueryExecutorEngineFormTest, RowCountStatementRunsOncePerSet)
