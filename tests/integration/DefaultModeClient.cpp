@@ -347,17 +347,6 @@ namespace
         Done(name, failures);
     }
 
-    /// The error a known fault of the driver gives a case, by case: such a case stays pending while
-    /// it fails with exactly that error, and fails the run once it passes or fails otherwise, so
-    /// that the list shrinks. Data at execution: the executor drops the pieces the ODBC layer
-    /// pushes, and the SQL writer cannot read the value.
-    const char* PendingError(const std::string& in_case)
-    {
-        return ("data at execution" == in_case) ? "HY000|[Talvo][ODBC] (1159) The parameter value is sent at execution "
-                                                  "and cannot be read from the parameter set."
-                                                : nullptr;
-    }
-
     /// A text given at execution in two pieces, then read back; the first problem, or "".
     std::string DataAtExecutionProblem(SQLHDBC in_connection)
     {
@@ -398,20 +387,8 @@ namespace
         const std::string name = "data at execution";
         const int failures = s_failures;
         const std::string problem = DataAtExecutionProblem(in_connection);
-        const char* pending = PendingError(name);
-        if (nullptr == pending)
-        {
-            Check(problem.empty(), name, problem);
-            Done(name, failures);
-        }
-        else if (problem == pending)
-        {
-            std::printf("pending %s: %s\n", name.c_str(), problem.c_str());
-        }
-        else
-        {
-            Check(false, name, problem.empty() ? "passes now: take it off the pending list" : "pending, but " + problem);
-        }
+        Check(problem.empty(), name, problem);
+        Done(name, failures);
     }
 
     /// SQLNumParams and SQLDescribeParam after SQLPrepare: the types of the columns compared with.
