@@ -391,6 +391,34 @@ namespace
         Done(name, failures);
     }
 
+    /// INSERT ... SELECT into a column list in another order than the table's, with a marker: the
+    /// list is written, so each value lands in its column.
+    void InsertSelect(SQLHDBC in_connection)
+    {
+        const std::string name = "INSERT ... SELECT into a column list";
+        const int failures = s_failures;
+        SQLINTEGER offset = 100;
+        SQLLEN indicator = 0;
+        {
+            Statement statement(in_connection);
+            SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &offset, 0, &indicator);
+            Succeeded(SQLExecDirect(statement, Text("INSERT INTO dm_rows (name, id) SELECT s, i + ? FROM dm_t WHERE i = 1"),
+                                    SQL_NTS),
+                      statement, name, "SQLExecDirect");
+        }
+        Sent("INSERT INTO TABLE `spark_catalog`.`default`.`dm_rows` (`name`, `id`) SELECT " + Corr("dm_t") +
+             ".`s` AS C_43, (" + Corr("dm_t") + ".`i` + 100) AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_t`  " +
+             Corr("dm_t") + " WHERE (" + Corr("dm_t") + ".`i` = 1)  ");
+        Statement read(in_connection);
+        if (Succeeded(SQLExecDirect(read, Text("SELECT name FROM dm_rows WHERE id = 101"), SQL_NTS), read, name,
+                      "SQLExecDirect, read back"))
+        {
+            const std::vector<std::string> rows = Rows(read, name);
+            Check(std::vector<std::string>{"a_b"} == rows, name, "read back " + Joined(rows));
+        }
+        Done(name, failures);
+    }
+
     /// SQLNumParams and SQLDescribeParam after SQLPrepare: the types of the columns compared with.
     void DescribeParameters(SQLHDBC in_connection)
     {
@@ -503,14 +531,15 @@ namespace
         const char* sql;
         std::vector<std::string> rows;
         /// The text the server receives, with {T} standing for dm_t's correlation name, {O} for
-        /// dm_one's and {U} for dm_u's.
+        /// dm_one's, {U} for dm_u's and {C} for dm_ctas's.
         std::string sent;
     };
 
     std::string WithNames(std::string in_text)
     {
         for (const auto& name :
-             {std::make_pair("{T}", "dm_t"), std::make_pair("{O}", "dm_one"), std::make_pair("{U}", "dm_u")})
+             {std::make_pair("{T}", "dm_t"), std::make_pair("{O}", "dm_one"), std::make_pair("{U}", "dm_u"),
+              std::make_pair("{C}", "dm_ctas")})
         {
             for (size_t at = in_text.find(name.first); std::string::npos != at; at = in_text.find(name.first, at))
             {
@@ -542,6 +571,11 @@ namespace
             // Not translated (WITH) and without markers: the application's text.
             {"a refused statement without markers", "WITH w AS (SELECT i FROM dm_t) SELECT i FROM w WHERE i = 2",
              {"2"}, "WITH w AS (SELECT i FROM dm_t) SELECT i FROM w WHERE i = 2"},
+            {"CREATE TABLE ... AS SELECT", "CREATE TABLE dm_ctas AS SELECT i, s FROM dm_t WHERE i = 1", {},
+             "CREATE TABLE `dm_ctas` AS SELECT {T}.`i`, {T}.`s`  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE "
+             "({T}.`i` = 1)  "},
+            {"the table CREATE TABLE ... AS SELECT made", "SELECT s FROM dm_ctas", {"a_b"},
+             "SELECT {C}.`s` AS C_43  FROM `spark_catalog`.`default`.`dm_ctas`  {C} "},
             {"CREATE TABLE", "CREATE TABLE dm_new (a INT)", {}, "CREATE TABLE dm_new (a INT)"},
             {"DROP TABLE", "DROP TABLE dm_new", {}, "DROP TABLE dm_new"},
         };
@@ -663,6 +697,7 @@ int main(int argc, char** argv)
         ParameterArrays(connection);
         ThreeResults(connection);
         DataAtExecution(connection);
+        InsertSelect(connection);
         DescribeParameters(connection);
         ColumnsFromTheTree(connection);
         Statements(connection);
