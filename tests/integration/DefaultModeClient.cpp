@@ -203,6 +203,8 @@ namespace
             {"SLONG to VARCHAR", SQL_C_SLONG, SQL_VARCHAR, 20, 0, Bytes(int32_t(5)), "'5'", "5"},
             {"CHAR to VARCHAR with a quote and a backslash", SQL_C_CHAR, SQL_VARCHAR, 40, 0, "it's a \\ b",
              "'it\\'s a \\\\ b'", "it's a \\ b"},
+            {"CHAR to VARCHAR with a line feed and a tab", SQL_C_CHAR, SQL_VARCHAR, 40, 0, "l1\nl2\t", "'l1\\nl2\\t'",
+             "l1\nl2\t"},
             {"WCHAR to WVARCHAR", SQL_C_WCHAR, SQL_WVARCHAR, 40, 0, Utf16("\xC3\xA9\xE4\xB8\xAD"),
              "'\xC3\xA9\xE4\xB8\xAD'", "\xC3\xA9\xE4\xB8\xAD"},
             {"DATE to DATE", SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0, Bytes(date), "DATE '2020-01-31'", "2020-01-31"},

@@ -8,6 +8,8 @@ default_mode.py pyodbc <connection string> <expectations file>
 default_mode.py check <request log> <expectations file>
     checks every expectation against the ExecuteStatement records of the test server's log.
 """
+import datetime
+import decimal
 import re
 import sys
 
@@ -31,6 +33,25 @@ def run_pyodbc(connection_string, expectations):
     check([d[0] for d in cursor.description] == ["id", "name"], "the application's names: %r" % (cursor.description,))
     sent.append("SELECT %s.`id` AS C_43, %s.`name` AS C_0  FROM `spark_catalog`.`default`.`dm_py`  %s WHERE (%s.`id` = 0)  "
                 % (CORR_PY, CORR_PY, CORR_PY, CORR_PY))
+
+    # Values of Python's types, bound as pyodbc binds them: each in the select list.
+    corr_one = "C_" + "default_dm_one".encode().hex()
+    values = [
+        (datetime.date(2020, 1, 31), "DATE '2020-01-31'", "2020-01-31"),
+        (datetime.datetime(2020, 1, 31, 10, 20, 30, 500000), "TIMESTAMP '2020-01-31 10:20:30.500000000'",
+         "2020-01-31 10:20:30.5"),
+        (decimal.Decimal("-12.34"), "-12.34", -12.34),
+        (b"\x00\x27\x5c\xff", "X'00275CFF'", b"\x00\x27\x5c\xff"),
+        (2.5, "2.5", 2.5),
+        (True, "TRUE", 1),
+        (9007199254740993, "9007199254740993", 9007199254740993),
+        ("\u00e9\u4e2d it's", "'\u00e9\u4e2d it\\'s'", "\u00e9\u4e2d it's"),
+        (None, "NULL", None),
+    ]
+    for value, literal, answer in values:
+        got = cursor.execute("SELECT ? FROM dm_one", value).fetchone()[0]
+        check(got == answer, "%r came back as %r" % (value, got))
+        sent.append("SELECT %s AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  %s " % (literal, corr_one))
 
     cursor.fast_executemany = False
     cursor.executemany("INSERT INTO dm_py VALUES (?, ?)", [(1, "a"), (2, None), (3, "it's")])
