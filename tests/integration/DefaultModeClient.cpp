@@ -617,6 +617,21 @@ namespace
             Unsent("^WITH .*\\?");
             Done(name + ": " + error, failures);
         }
+        {
+            // A TIME value has no literal form for the server: the execution fails, sending nothing.
+            const std::string name = "a TIME parameter";
+            const int failures = s_failures;
+            Statement statement(in_connection);
+            SQL_TIME_STRUCT time = {10, 20, 30};
+            SQLLEN indicator = 0;
+            SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_TYPE_TIME, SQL_TYPE_TIME, 8, 0, &time, 0, &indicator);
+            const SQLRETURN rc = SQLExecDirect(statement, Text("SELECT ? FROM dm_t WHERE i = 3"), SQL_NTS);
+            const std::string error = Diagnostic(SQL_HANDLE_STMT, statement);
+            Check(SQL_ERROR == rc, name, "not refused");
+            Check(std::string::npos != error.find("cannot read or send a value of this type"), name, "error " + error);
+            Unsent("dm_t` .*`i` = 3\\)");
+            Done(name + ": " + error, failures);
+        }
         // In the driver's catalog; without it the engine finds no such table.
         for (const char* sql : {"SELECT envkey FROM SPARK.spark_system.spark_system",
                                 "SELECT envkey FROM spark_system.spark_system"})
