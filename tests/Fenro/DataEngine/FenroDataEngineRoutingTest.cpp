@@ -1,0 +1,354 @@
+// Which road a statement takes through the driver's data engine, over a connection to the test
+// server (catalog main, the builder tables t and u in schema s): the engine's executor with the
+// text the driver's SQL generator wrote, a pass-through executor over the cleaned or rebuilt text,
+// or the error the application sees; and what the server received.
+
+#include "Fenro/DataEngine/FenroDataEngine.h"
+
+#include "DriverSupport/Logging/DSLogger.h"
+#include "Fenro/Core/FenroCurrentDatabaseManager.h"
+#include "Fenro/DataEngine/FenroQueryExecutor.h"
+#include "TestServerConnection.h"
+#include "common/ErrorText.h"
+#include "common/FileText.h"
+#include "testserver/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace FenroDataEngineRoutingTestScope
+{
+using FenroTest::Pairs;
+using Talvo::Fenro::FenroDataEngine;
+using Talvo::Fenro::FenroQueryExecutor;
+using Talvo::Support::AutoPtr;
+using Talvo::Support::talvo_wstring;
+
+namespace
+{
+    constexpr const char* USER = "alice";
+    constexpr const char* PASSWORD = "wonderland";
+
+    size_t Count(const std::string& in_text, const std::string& in_part)
+    {
+        size_t count = 0;
+        for (size_t at = in_text.find(in_part); std::string::npos != at; at = in_text.find(in_part, at + 1))
+        {
+            ++count;
+        }
+        return count;
+    }
+}
+
+class FenroDataEngineRoutingTest : public DataEngineTest::TestServerConnectionTest
+{
+protected:
+    void SetUp() override
+    {
+        DataEngineTest::TestServerConnectionTest::SetUp();
+        // The engine's messages, for the texts the log shows.
+        const char* root = std::getenv("TALVO_TEST_SOURCE_DIR");
+        SetEnv("ERRORMESSAGESPATH", std::string((nullptr == root) ? "" : root) + "/Support/Messages/xml");
+    }
+
+    void TearDown() override
+    {
+        m_executor.Attach(nullptr);
+        m_engine.Attach(nullptr);
+        DataEngineTest::TestServerConnectionTest::TearDown();
+        m_server.reset();
+    }
+
+    /// Starts a server (reporting in_version, the builder tables in in_schema) and connects to it
+    /// with in_pairs.
+    void Connect(Pairs in_pairs, const std::string& in_version = "3.5.0", const std::string& in_schema = "s")
+    {
+        m_executor.Attach(nullptr);
+        m_engine.Attach(nullptr);
+        m_statement.Attach(nullptr);
+        m_connection.Attach(nullptr);
+        Talvo::TestServer::TestServerConfig config;
+        config.m_user = USER;
+        config.m_password = PASSWORD;
+        config.m_catalogName = "main";
+        config.m_extraSchemas = {in_schema};
+        config.m_builderTablesSchema = in_schema;
+        config.m_dbmsVersion = in_version;
+        m_server = std::make_unique<Talvo::TestServer::TestServer>(config);
+        m_server->Start();
+        m_executedBefore = 0;
+        const Pairs base = {{"UID", USER}, {"PWD", PASSWORD}, {"Schema", in_schema}, {"LogLevel", "4"},
+                            {"LogPath", m_dir.Path()}};
+        in_pairs.insert(in_pairs.begin(), base.begin(), base.end());
+        ConnectTo(m_server->GetPort(), in_pairs);
+    }
+
+    /// "engine: <text>" with the text the driver's SQL generator wrote at prepare, or
+    /// "pass-through: <text>" with the text the executor sends, for a new data engine's Prepare
+    /// of in_text; or the error ("<SQLSTATE>|<component>|<key>|<parameters>").
+    std::string Road(const std::string& in_text)
+    {
+        m_executor.Attach(nullptr);
+        m_engine.Attach(new FenroDataEngine(*m_statement, m_connection->GetSettings(),
+                                            *m_connection->GetCurrentDatabaseManager()));
+        m_logBefore = LogText().size();
+        std::string road;
+        const std::string error = TalvoTest::ErrorOf([&] {
+            m_executor = m_engine->Prepare(
+                talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), Talvo::Support::ENC_UTF8),
+                false);
+            const FenroQueryExecutor& executor = static_cast<FenroQueryExecutor&>(*m_executor);
+            road = executor.IsPassThrough() ? "pass-through: " + executor.GetStatementString()
+                                            : "engine: " + GeneratedText();
+        });
+        return ("no error" == error) ? road : error;
+    }
+
+    /// The last text the SQL generator logged since the last Road.
+    std::string GeneratedText() const
+    {
+        static const std::string marker = "Transformed HiveQL: ";
+        const std::string log = NewLog();
+        const size_t at = log.rfind(marker);
+        if (std::string::npos == at)
+        {
+            return "<none>";
+        }
+        const size_t start = at + marker.size();
+        return log.substr(start, log.find('\n', start) - start);
+    }
+
+    /// The statements the server was asked to run since the last call.
+    std::vector<std::string> Executed()
+    {
+        std::vector<std::string> texts;
+        for (const auto& entry : m_server->GetRequestLog().Entries("ExecuteStatement"))
+        {
+            texts.push_back(entry.m_detail);
+        }
+        std::vector<std::string> fresh(texts.begin() + static_cast<std::ptrdiff_t>(m_executedBefore), texts.end());
+        m_executedBefore = texts.size();
+        return fresh;
+    }
+
+    std::string LogText() const { return TalvoTest::ReadFileText(m_connection->GetDSLogger()->GetFilePath()); }
+
+    /// The log written since the last Road.
+    std::string NewLog() const { return LogText().substr(m_logBefore); }
+
+    std::unique_ptr<Talvo::TestServer::TestServer> m_server;
+    AutoPtr<FenroDataEngine> m_engine;
+    AutoPtr<Talvo::DSI::IQueryExecutor> m_executor;
+    size_t m_logBefore = 0;
+    size_t m_executedBefore = 0;
+};
+
+TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
+{
+    const struct
+    {
+        const char* name;
+        Pairs pairs;
+        const char* text;
+        // "engine: " and a part of the generated text, "pass-through: " and the text sent, or the
+        // error or the start of it (up to a "|").
+        const char* road;
+        // Lines of the data engine's log, each expected once in this prepare.
+        std::vector<const char*> logged;
+    } cases[] = {
+        {"trailing semicolons", {}, "SELECT a FROM t;;", "engine: FROM `main`.`s`.`t`",
+         {"Incoming SQL (synthetic identifiers removed): SELECT a FROM t  "}},
+        {"synthetic catalog", {}, "SELECT a FROM spark.s.t", "engine: FROM `main`.`s`.`t`", {}},
+        {"a marker on the engine road", {}, "SELECT a FROM t WHERE b = ?", "engine: .`b` = ?)", {}},
+        {"a lone semicolon", {}, ";", "pass-through: ;", {"Exception caught while parsing statement: "}},
+        {"parser rejection", {}, "SELEC a FROM t WHERE a = 1", "pass-through: SELEC a FROM t WHERE a = 1",
+         {"Exception caught while parsing statement: "}},
+        {"generator refusal", {}, "SELECT a FROM t LIMIT 1, 2", "pass-through: SELECT a FROM t LIMIT 1, 2",
+         {"Exception caught while parsing statement: "}},
+        // Markers: the values would not reach the server, so the engine's error does.
+        {"parser rejection with a marker", {}, "SELEC a FROM t WHERE a = ?", "42000|",
+         {"holds parameter markers"}},
+        {"generator refusal with a marker", {}, "SELECT a FROM t WHERE a = ? LIMIT 1, 2", "HY000|",
+         {"holds parameter markers"}},
+        {"missing table", {}, "SELECT a FROM nosuch", "42S02|", {}},
+        {"system-environment table", {}, "SELECT * FROM spark.spark_system.spark_system",
+         "HY000|100|FenroEngineServiceUnavailable|local execution", {}},
+        {"temporary schema in DDL", {}, "CREATE TABLE #temp.x (a INT)",
+         "3F000|100|InvalidSparkTempTableOperation|SQL String is: CREATE TABLE #temp.x (a INT)", {}},
+        // Without temporary tables the server has no such schema; the cleaned text goes.
+        {"temporary schema in a query", {}, "SELECT * FROM #temp.t", "pass-through: SELECT * FROM t",
+         {"Exception caught while parsing statement: "}},
+        {"native mode: synthetic catalog", {{"UseNativeQuery", "1"}}, "select * from spark.default.t",
+         "pass-through: select * from default.t", {}},
+        {"native mode: SET", {{"UseNativeQuery", "1"}}, "SET spark.sql.shuffle.partitions=4",
+         "pass-through: SET spark.sql.shuffle.partitions=4", {}},
+        {"native mode: temporary schema in DDL", {{"UseNativeQuery", "1"}}, "CREATE TABLE #temp.x (a INT)",
+         "3F000|100|InvalidSparkTempTableOperation|SQL String is: CREATE TABLE #temp.x (a INT)", {}},
+        {"native mode: markers pass", {{"UseNativeQuery", "1"}}, "SELEC a FROM t WHERE a = ?",
+         "pass-through: SELEC a FROM t WHERE a = ?", {}},
+        // Local execution is not there yet: the server runs the table's DDL as written.
+        {"CREATE TABLE", {}, "CREATE TABLE n (a INT)", "pass-through: CREATE TABLE n (a INT)",
+         {"CREATE TABLE and DROP TABLE are not run locally; sent as written: CREATE TABLE n (a INT)"}},
+        {"DROP TABLE", {}, "DROP TABLE spark.s.u", "pass-through: DROP TABLE s.u",
+         {"CREATE TABLE and DROP TABLE are not run locally; sent as written: DROP TABLE s.u"}},
+        // Without translation a CREATE TABLE ... AS SELECT is rebuilt token by token.
+        {"CTAS, translation off: join parentheses go", {{"EnableTranslationForCTAS", "0"}},
+         "CREATE TABLE x AS SELECT t.b, u.x FROM (t JOIN u ON t.a = u.a) WHERE t.b > 1",
+         "pass-through: CREATE TABLE x AS SELECT t.b, u.x FROM t JOIN u ON t.a = u.a WHERE t.b > 1",
+         {"Exception caught while parsing statement: [Talvo][ThriftExtension] (200902) CREATE TABLE ... AS SELECT is "
+          "not translated while EnableTranslationForCTAS is off."}},
+        {"CTAS, translation off: a derived table keeps them", {{"EnableTranslationForCTAS", "0"}},
+         "CREATE TABLE \"x\" AS SELECT * FROM (SELECT 1) s",
+         "pass-through: CREATE TABLE `x` AS SELECT * FROM (SELECT 1) s", {}},
+        {"CTAS, translation off, with a marker", {{"EnableTranslationForCTAS", "0"}},
+         "CREATE TABLE x AS SELECT a FROM t WHERE b = ?", "HY000|200|TETranslationForCtasDisabled", {}},
+        {"CTAS, translated", {}, "CREATE TABLE x AS SELECT a FROM t WHERE b = 1", "engine: CREATE TABLE", {}},
+        // The query of an INSERT the engine does not read goes alone, after the written head.
+        {"INSERT OVERWRITE split", {}, "INSERT OVERWRITE TABLE u SELECT a, x, y, k FROM u",
+         "engine: INSERT OVERWRITE TABLE u   SELECT ",
+         {"INSERT INTO/OVERWRITE clause: INSERT OVERWRITE TABLE u  \n", "SELECT sub-query: SELECT a, x, y, k FROM u"}},
+        {"INSERT without a table is not split", {}, "INSERT INTO SELECT 1", "pass-through: INSERT INTO SELECT 1", {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Connect(c.pairs);
+        const std::string road = Road(c.text);
+        const std::string expected = c.road;
+        if (0 == expected.find("engine: "))
+        {
+            EXPECT_EQ(0u, road.find("engine: ")) << road;
+            EXPECT_NE(std::string::npos, road.find(expected.substr(8))) << road;
+        }
+        else if ('|' == expected.back())
+        {
+            EXPECT_EQ(0u, road.find(expected)) << road;
+        }
+        else
+        {
+            EXPECT_EQ(expected, road);
+        }
+        const std::string log = NewLog();
+        for (const char* line : c.logged)
+        {
+            EXPECT_EQ(1u, Count(log, line)) << line << "\n" << log;
+        }
+        // Native-query mode and the temporary-schema guard stop before the engine is asked.
+        const bool isNative = !c.pairs.empty() && ("UseNativeQuery" == c.pairs[0].first);
+        const bool isBeforeEngine = isNative || (0 == road.find("3F000|"));
+        EXPECT_EQ(isBeforeEngine ? 0u : 1u, Count(log, "(synthetic identifiers removed)")) << log;
+    }
+}
+
+TEST_F(FenroDataEngineRoutingTest, TextsTheServerReceives)
+{
+    Connect({});
+    const struct
+    {
+        const char* text;
+        // The text the server receives; null for the one the SQL generator wrote.
+        const char* executed;
+    } cases[] = {
+        {"SELECT a FROM t;;", nullptr},
+        {"SELECT a FROM t WHERE b = 1", nullptr},
+        {"SELECT a FROM t LIMIT 1, 2", "SELECT a FROM t LIMIT 1, 2"},
+        {"CREATE TABLE n (a INT)", "CREATE TABLE n (a INT)"},
+        {"DROP TABLE u", "DROP TABLE u"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const std::string road = Road(c.text);
+        ASSERT_FALSE(m_executor.IsNull()) << road;
+        const std::string generated = GeneratedText();
+        EXPECT_EQ("no error", TalvoTest::ErrorOf([&] { m_executor->Execute(nullptr, nullptr, nullptr, nullptr); }));
+        EXPECT_EQ(std::vector<std::string>{(nullptr == c.executed) ? generated : c.executed}, Executed());
+    }
+    // A refused statement with a marker sends nothing.
+    EXPECT_EQ(0u, Road("SELEC a FROM t WHERE a = ?").find("42000|"));
+    EXPECT_TRUE(m_executor.IsNull());
+    EXPECT_TRUE(Executed().empty());
+}
+
+TEST_F(FenroDataEngineRoutingTest, TheEngineParsesTheTextWithTrailingSemicolonsBlanked)
+{
+    Connect({});
+    const struct
+    {
+        const char* text;
+        const char* parsed;
+    } cases[] = {
+        {"SELECT 1;;", "SELECT 1  "},
+        {"SELECT 1 ; \n", "SELECT 1   \n"},
+        {";", ";"},
+        {"SELECT ';' FROM #temp.t", "SELECT ';' FROM `#temp`.t"},
+        {"SELECT 1", "SELECT 1"},
+    };
+    for (const auto& c : cases)
+    {
+        Road(c.text);
+        EXPECT_EQ(c.parsed, m_engine->GetSqlStatement().GetAsAnsiString(Talvo::Support::ENC_UTF8)) << c.text;
+    }
+}
+
+TEST_F(FenroDataEngineRoutingTest, TheDefaultSchemaQuotedForASecondTry)
+{
+    for (const char* fix : {"1", "0"})
+    {
+        SCOPED_TRACE(fix);
+        Connect({{"FixUnquotedDefaultSchemaNameInQuery", fix}}, "3.5.0", "default");
+        const std::string road = Road("SELECT a FROM spark.default.t");
+        const bool isFixed = std::string("1") == fix;
+        if (isFixed)
+        {
+            EXPECT_EQ(0u, road.find("engine: ")) << road;
+            EXPECT_NE(std::string::npos, road.find("FROM `main`.`default`.`t`")) << road;
+        }
+        else
+        {
+            EXPECT_EQ("pass-through: SELECT a FROM default.t", road);
+        }
+        EXPECT_EQ(isFixed ? 1u : 0u,
+                  Count(NewLog(), "Incoming SQL (quoted default schema): SELECT a FROM `default`.t"));
+    }
+}
+
+TEST_F(FenroDataEngineRoutingTest, InsertValuesNeedsSpark13)
+{
+    const struct
+    {
+        const char* version;
+        const char* text;
+        const char* road;
+    } cases[] = {
+        {"1.2.1", "INSERT INTO u VALUES (1, 2, 3, 4)", "pass-through: INSERT INTO u VALUES (1, 2, 3, 4)"},
+        {"1.2.1", "INSERT INTO u VALUES (?, 2, 3, 4)", "HY000|100|InsertIntoValuesNotSupported"},
+        {"0.9.0", "INSERT INTO u VALUES (?, 2, 3, 4)", "HY000|100|InsertIntoValuesNotSupported"},
+        {"1.3.0", "INSERT INTO u VALUES (1, 2, 3, 4)", "engine: "},
+        {"3.5.0", "INSERT INTO u VALUES (1, 2, 3, 4)", "engine: "},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.version) + " " + c.text);
+        Connect({}, c.version);
+        const std::string road = Road(c.text);
+        EXPECT_EQ(0u, road.find(c.road)) << road;
+    }
+}
+
+TEST_F(FenroDataEngineRoutingTest, TreeDumpOnlyAtTraceLevel)
+{
+    for (const char* level : {"4", "6"})
+    {
+        SCOPED_TRACE(level);
+        Connect({{"LogLevel", level}});
+        ASSERT_EQ(0u, Road("SELECT a FROM t WHERE b = 1").find("engine: "));
+        ASSERT_EQ(0u, Road("SELECT x FROM u").find("engine: "));
+        EXPECT_EQ(std::string("6") == level ? 2u : 0u, Count(LogText(), "AE Tree dump: <QUERY "));
+    }
+}
+}
