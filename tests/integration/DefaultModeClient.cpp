@@ -232,7 +232,8 @@ namespace
             std::string buffer = c.value;
             buffer.resize(c.value.size() + 8, '\0');
             SQLLEN indicator = (i < values) ? static_cast<SQLLEN>(c.value.size()) : SQL_NULL_DATA;
-            if (!Succeeded(SQLPrepare(statement, Text("SELECT ? FROM dm_one"), SQL_NTS), statement, name, "SQLPrepare") ||
+            if (!Succeeded(SQLPrepare(statement, Text("SELECT ? FROM dm_one"), SQL_NTS), statement, name,
+                           "SQLPrepare") ||
                 !Succeeded(SQLBindParameter(statement, 1, SQL_PARAM_INPUT, c.cType, c.sqlType, c.columnSize, c.digits,
                                             &buffer[0], static_cast<SQLLEN>(buffer.size()), &indicator),
                            statement, name, "SQLBindParameter") ||
@@ -242,8 +243,8 @@ namespace
             }
             const std::vector<std::string> rows = Rows(statement, name);
             Check(std::vector<std::string>{c.cell} == rows, name, "rows " + Joined(rows));
-            Sent(std::string("SELECT ") + c.literal + " AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  " + Corr("dm_one") +
-                 " ");
+            Sent(std::string("SELECT ") + c.literal + " AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  " +
+                 Corr("dm_one") + " ");
             Done(name, failures);
         }
     }
@@ -343,8 +344,8 @@ namespace
         Check((std::vector<std::string>{"[five]", "[one]", "[three]"}) == results, name, "results " + Joined(results));
         for (const char* id : {"5", "1", "3"})
         {
-            Sent("SELECT " + Corr("dm_rows") + ".`name` AS C_43  FROM `spark_catalog`.`default`.`dm_rows`  " + Corr("dm_rows") +
-                 " WHERE (" + Corr("dm_rows") + ".`id` = " + id + ")  ");
+            Sent("SELECT " + Corr("dm_rows") + ".`name` AS C_43  FROM `spark_catalog`.`default`.`dm_rows`  " +
+                 Corr("dm_rows") + " WHERE (" + Corr("dm_rows") + ".`id` = " + id + ")  ");
         }
         Done(name, failures);
     }
@@ -404,13 +405,12 @@ namespace
         {
             Statement statement(in_connection);
             SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &offset, 0, &indicator);
-            Succeeded(SQLExecDirect(statement, Text("INSERT INTO dm_rows (name, id) SELECT s, i + ? FROM dm_t WHERE i = 1"),
-                                    SQL_NTS),
-                      statement, name, "SQLExecDirect");
+            const char* sql = "INSERT INTO dm_rows (name, id) SELECT s, i + ? FROM dm_t WHERE i = 1";
+            Succeeded(SQLExecDirect(statement, Text(sql), SQL_NTS), statement, name, "SQLExecDirect");
         }
         Sent("INSERT INTO TABLE `spark_catalog`.`default`.`dm_rows` (`name`, `id`) SELECT " + Corr("dm_t") +
-             ".`s` AS C_43, (" + Corr("dm_t") + ".`i` + 100) AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_t`  " +
-             Corr("dm_t") + " WHERE (" + Corr("dm_t") + ".`i` = 1)  ");
+             ".`s` AS C_43, (" + Corr("dm_t") + ".`i` + 100) AS C_455850525f31  FROM " +
+             "`spark_catalog`.`default`.`dm_t`  " + Corr("dm_t") + " WHERE (" + Corr("dm_t") + ".`i` = 1)  ");
         Statement read(in_connection);
         if (Succeeded(SQLExecDirect(read, Text("SELECT name FROM dm_rows WHERE id = 101"), SQL_NTS), read, name,
                       "SQLExecDirect, read back"))
@@ -466,8 +466,9 @@ namespace
             SQLULEN size = 0;
             SQLSMALLINT digits = 0;
             SQLSMALLINT nullable = 0;
-            Succeeded(SQLDescribeCol(in_statement, c, column, sizeof(column), &length, &type, &size, &digits, &nullable),
-                      in_statement, in_case, "SQLDescribeCol");
+            Succeeded(
+                SQLDescribeCol(in_statement, c, column, sizeof(column), &length, &type, &size, &digits, &nullable),
+                in_statement, in_case, "SQLDescribeCol");
             Succeeded(SQLColAttribute(in_statement, c, SQL_DESC_LABEL, label, sizeof(label), &length, nullptr),
                       in_statement, in_case, "SQLColAttribute");
             names.push_back(std::string(reinterpret_cast<char*>(column)) + "/" + reinterpret_cast<char*>(label));
@@ -556,20 +557,22 @@ namespace
     {
         const std::vector<TextCase> cases = {
             {"{fn}", "SELECT {fn CONCAT(s, '!')} FROM dm_t WHERE i = 1", {"a_b!"},
-             "SELECT CONCAT({T}.`s`, '!') AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`i` = "
-             "1)  "},
+             "SELECT CONCAT({T}.`s`, '!') AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_t`  {T} "
+             "WHERE ({T}.`i` = 1)  "},
             {"{d}", "SELECT {d '2020-01-31'} FROM dm_one", {"2020-01-31"},
              "SELECT DATE '2020-01-31' AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  {O} "},
             {"{t}", "SELECT {t '10:20:30'} FROM dm_one", {"1970-01-01 10:20:30"},
              "SELECT TIMESTAMP '1970-01-01 10:20:30' AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  {O} "},
             {"{ts}", "SELECT {ts '2020-01-31 10:20:30.5'} FROM dm_one", {"2020-01-31 10:20:30.5"},
-             "SELECT TIMESTAMP '2020-01-31 10:20:30.5' AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  {O} "},
+             "SELECT TIMESTAMP '2020-01-31 10:20:30.5' AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  "
+             "{O} "},
             {"{oj}", "SELECT dm_t.i, dm_u.x FROM {oj dm_t LEFT OUTER JOIN dm_u ON dm_t.i = dm_u.i} WHERE dm_t.i < 3",
              {"1|10", "2|NULL"},
              "SELECT {T}.`i` AS C_43, {U}.`x` AS C_0  FROM `spark_catalog`.`default`.`dm_t`  {T} LEFT OUTER JOIN "
              "`spark_catalog`.`default`.`dm_u`  {U} ON ({T}.`i` = {U}.`i`)  WHERE ({T}.`i` < 3)  "},
             {"LIKE ... ESCAPE", "SELECT i FROM dm_t WHERE s LIKE 'a\\_%' ESCAPE '\\'", {"1"},
-             "SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`s` LIKE 'a\\\\_%' ESCAPE '\\\\')  "},
+             "SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`s` LIKE 'a\\\\_%' "
+             "ESCAPE '\\\\')  "},
             // Not translated (WITH) and without markers: the application's text.
             {"a refused statement without markers", "WITH w AS (SELECT i FROM dm_t) SELECT i FROM w WHERE i = 2",
              {"2"}, "WITH w AS (SELECT i FROM dm_t) SELECT i FROM w WHERE i = 2"},
@@ -666,8 +669,8 @@ namespace
         {
             Rows(statement, "sentinel");
         }
-        Sent(WithNames("SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE (({T}.`s` = 'SENTINEL_TEXT_93') OR ({T}.`i` = "
-                       "987654))  "));
+        Sent(WithNames("SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE "
+                       "(({T}.`s` = 'SENTINEL_TEXT_93') OR ({T}.`i` = 987654))  "));
     }
 }
 

@@ -40,16 +40,19 @@ cat "$work/client.out"
 grep -q "^0 failures$" "$work/client.out" || fail "DefaultModeClient"
 run_client /usr/bin/python3 "$here/default_mode.py" pyodbc "DSN=GravlinDSN;$credentials" "$expectations" ||
   fail "pyodbc"
-# iODBC (4-byte SQLWCHAR): an escape, cell by cell and bound. C_64656661756c745f646d5f74 is dm_t's
-# correlation name, the hexadecimal of "default_dm_t".
+# iODBC (4-byte SQLWCHAR): an escape, cell by cell and bound. corr is dm_t's correlation name,
+# the hexadecimal of "default_dm_t".
 write_iodbc_files "$work"
 iodbc=$(loader_library libiodbc.so.2)
 for mode in getdata bound; do
   run_iodbc_client "$work" "$e2e_client" "$iodbc" 4 "DSN=GravlinDSN;$credentials" "$mode" \
-    "SELECT {fn CONCAT(s, '?')}, {d '2020-01-31'} FROM dm_t WHERE i = 2" > "$work/out" || fail "iODBC $mode: $(cat "$work/out")"
+    "SELECT {fn CONCAT(s, '?')}, {d '2020-01-31'} FROM dm_t WHERE i = 2" > "$work/out" ||
+    fail "iODBC $mode: $(cat "$work/out")"
   [ "$(cat "$work/out")" = "axb?|2020-01-31" ] || fail "iODBC $mode: $(cat "$work/out")"
 done
-printf 'sent\t%s\n' "SELECT CONCAT(C_64656661756c745f646d5f74.\`s\`, '?') AS C_455850525f31, DATE '2020-01-31' AS C_455850525f32  FROM \`spark_catalog\`.\`default\`.\`dm_t\`  C_64656661756c745f646d5f74 WHERE (C_64656661756c745f646d5f74.\`i\` = 2)  " >> "$expectations"
+corr='C_64656661756c745f646d5f74'
+printf 'sent\t%s\n' "SELECT CONCAT($corr.\`s\`, '?') AS C_455850525f31, DATE '2020-01-31' AS C_455850525f32 \
+ FROM \`spark_catalog\`.\`default\`.\`dm_t\`  $corr WHERE ($corr.\`i\` = 2)  " >> "$expectations"
 stop_test_server INT
 /usr/bin/python3 "$here/default_mode.py" check "$work/requests.log" "$expectations" ||
   fail "the texts the server received"
@@ -72,7 +75,9 @@ for values in 0 1; do
   grep -q "AE Tree dump" "$logs"/*.log || fail "no tree dump in the TRACE log"
   for sentinel in SENTINEL_TEXT_93 987654; do
     if [ "$values" = 0 ]; then
-      if grep -l "$sentinel" "$logs"/*.log; then fail "the value $sentinel reached the log without EnableLogParameters"; fi
+      if grep -l "$sentinel" "$logs"/*.log; then
+        fail "the value $sentinel reached the log without EnableLogParameters"
+      fi
     else
       grep -q "$sentinel" "$logs"/*.log || fail "the value $sentinel is not in the log with EnableLogParameters"
     fi
