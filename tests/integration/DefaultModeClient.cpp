@@ -621,6 +621,23 @@ namespace
             Done(name + ": " + error, failures);
         }
         {
+            // A statement the parser rejects, with a marker: the parser's error, nothing sent.
+            const std::string name = "a statement with a marker that does not parse";
+            const int failures = s_failures;
+            Statement statement(in_connection);
+            SQLINTEGER id = 1;
+            SQLLEN indicator = 0;
+            SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &id, 0, &indicator);
+            const SQLRETURN rc = SQLExecDirect(statement, Text("SELECT i FROM dm_t WHERE i = ? AND"), SQL_NTS);
+            const std::string error = Diagnostic(SQL_HANDLE_STMT, statement);
+            Check(SQL_ERROR == rc, name, "not refused");
+            Check((std::string::npos == error.find("PARSE_SYNTAX_ERROR")) &&
+                      (std::string::npos == error.find("native-query mode")),
+                  name, "error " + error);
+            Unsent("= \\? AND$");
+            Done(name + ": " + error, failures);
+        }
+        {
             // A TIME value has no literal form for the server: the execution fails, sending nothing.
             const std::string name = "a TIME parameter";
             const int failures = s_failures;
