@@ -1,25 +1,24 @@
 // Every case of the translation corpus run through the driver's generator: parsed, built over the
 // fixture catalog, written with the case's settings and parameter sets, and compared byte for
 // byte. Cases whose translation is not built yet stand in PENDING with their reason; a pending
-// case that passes fails the list, so that it shrinks.
+// case that passes fails the list, so that it shrinks. A second and a third process, each with
+// another allocation pattern, must write the same texts.
 
-#include "FenroSQLizerTestSupport.h"
-#include "TranslationCorpus.h"
-
-#include "DSI/Core/IParameterSet.h"
-#include "DSI/Core/IParameterSetIter.h"
-#include "Support/TypedDataWrapper/TDWDate.h"
-#include "Support/TypedDataWrapper/TDWExactNumericType.h"
-#include "Support/TypedDataWrapper/TDWTimestamp.h"
+#include "TranslationCorpusWorld.h"
 
 #include <gtest/gtest.h>
-#include <sqlext.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
+
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 using namespace SQLizerTest;
 using TalvoTest::CorpusParameter;
@@ -27,7 +26,7 @@ using TalvoTest::TranslationCase;
 
 namespace TranslationCorpusRunTestScope
 {
-using Parameter = std::shared_ptr<FixtureParameter>;
+using Parameter = CorpusValue;
 
 /// The cases that do not pass yet, each with its reason: the disagreements settled against the
 /// code or the fixture, until they are mended.
@@ -43,122 +42,6 @@ std::string CorpusFolder()
     const char* source = std::getenv("TALVO_TEST_SOURCE_DIR");
     return std::string(source ? source : ".") + "/tests/SQLizer/corpus";
 }
-
-std::vector<unsigned> Version(const std::string& in_text)
-{
-    std::vector<unsigned> parts;
-    TalvoTest::ParseCorpusVersion(in_text, parts);
-    parts.resize(3, 0);
-    return parts;
-}
-
-/// The connection's settings as a case names them, with what the connection derives from the
-/// versions.
-void ApplySettings(const TranslationCase& in_case, FenroWorld& io_world)
-{
-    FenroSettings& s = io_world.m_settings;
-    const auto flag = [&in_case](const char* in_key) { return "1" == in_case.Setting(in_key); };
-    const std::vector<unsigned> spark = Version(in_case.Setting("spark"));
-    s.m_serverMajorVersion = static_cast<talvo_uint16>(spark[0]);
-    s.m_serverMinorVersion = static_cast<talvo_uint16>(spark[1]);
-    s.m_serverPatchVersion = static_cast<talvo_uint16>(spark[2]);
-    s.m_isSparkVersionAtLeast2 = (2 <= spark[0]);
-    s.m_isSparkVersionAtLeast22 = (3 <= spark[0]) || ((2 == spark[0]) && (2 <= spark[1]));
-    s.m_isSparkVersionAtLeast3 = (3 <= spark[0]);
-    s.m_isSparkVersionAbove300 = (3 < spark[0]) || ((3 == spark[0]) && ((0 < spark[1]) || (0 < spark[2])));
-    const std::vector<unsigned> hive = Version(in_case.Setting("hive"));
-    s.m_hiveMajorVersion = static_cast<talvo_uint16>(hive[0]);
-    s.m_hiveMinorVersion = static_cast<talvo_uint16>(hive[1]);
-    if ((0 != hive[0]) || (12 < hive[1]))
-    {
-        s.m_hiveTypeLevel = 4;
-    }
-    else
-    {
-        s.m_hiveTypeLevel = (12 == hive[1]) ? 3 : (11 == hive[1]) ? 2 : (8 <= hive[1]) ? 1 : 0;
-    }
-    s.m_isSupportsAtan2ScalarFuncNatively = flag("SupportsAtan2ScalarFuncNatively");
-    s.m_isSupportsCharScalarFuncNatively = flag("SupportsCharScalarFuncNatively");
-    s.m_isSupportsLeftScalarFuncNatively = flag("SupportsLeftScalarFuncNatively");
-    s.m_isSupportsRightScalarFuncNatively = flag("SupportsRightScalarFuncNatively");
-    s.m_supportsInsertValues = flag("SupportsInsertValues");
-    s.m_defaultStringColumnLength = std::atoi(in_case.Setting("DefaultStringColumnLength").c_str());
-    s.m_isServerSupportsCatalogs = flag("ServerSupportsCatalogs");
-    s.m_isConvertSyntheticCatalogToCurrentCatalogForQuery = flag("ConvertSyntheticCatalogToCurrentCatalogForQuery");
-    s.m_isExcludeEmptyStringCatalogInQuery = flag("ExcludeEmptyStringCatalogInQuery");
-    s.m_isSyntheticCatalogAllowedInQuery = flag("IsSyntheticCatalogAllowedInQuery");
-    s.m_isEnableTempTableAndViewsEmptyStringCatalogCheck = flag("IsEnableTempTableAndViewsEmptyStringCatalogCheck");
-    io_world.m_currentCatalog = in_case.Setting("CurrentCatalog");
-}
-
-/// A corpus value as the bytes the application binds for its SQL type.
-Parameter ToParameter(const CorpusParameter& in_value)
-{
-    static const std::map<std::string, talvo_int16> TYPES = {
-        {"CHAR", SQL_CHAR}, {"VARCHAR", SQL_VARCHAR}, {"LONGVARCHAR", SQL_LONGVARCHAR}, {"WCHAR", SQL_WCHAR},
-        {"WVARCHAR", SQL_WVARCHAR}, {"WLONGVARCHAR", SQL_WLONGVARCHAR}, {"BINARY", SQL_BINARY},
-        {"VARBINARY", SQL_VARBINARY}, {"LONGVARBINARY", SQL_LONGVARBINARY}, {"NUMERIC", SQL_NUMERIC},
-        {"DECIMAL", SQL_DECIMAL}, {"INTEGER", SQL_INTEGER}, {"SMALLINT", SQL_SMALLINT}, {"TINYINT", SQL_TINYINT},
-        {"BIGINT", SQL_BIGINT}, {"FLOAT", SQL_FLOAT}, {"REAL", SQL_REAL}, {"DOUBLE", SQL_DOUBLE},
-        {"DATE", SQL_TYPE_DATE}, {"TIME", SQL_TYPE_TIME}, {"TIMESTAMP", SQL_TYPE_TIMESTAMP}, {"BIT", SQL_BIT},
-        {"GUID", SQL_GUID}, {"INTERVAL_DAY", SQL_INTERVAL_DAY}};
-    const talvo_int16 type = TYPES.at(in_value.m_sqlType);
-    const std::string& v = in_value.m_value;
-    if (in_value.m_isNull)
-    {
-        return std::make_shared<FixtureParameter>(type, "", true);
-    }
-    switch (type)
-    {
-        case SQL_INTEGER: return FixtureParameter::Of(type, static_cast<talvo_int32>(std::strtol(v.c_str(), nullptr, 10)));
-        case SQL_SMALLINT: return FixtureParameter::Of(type, static_cast<talvo_int16>(std::strtol(v.c_str(), nullptr, 10)));
-        case SQL_TINYINT:
-        case SQL_BIT: return FixtureParameter::Of(type, static_cast<talvo_int8>(std::strtol(v.c_str(), nullptr, 10)));
-        case SQL_BIGINT: return FixtureParameter::Of(type, static_cast<talvo_int64>(std::strtoll(v.c_str(), nullptr, 10)));
-        case SQL_FLOAT:
-        case SQL_DOUBLE: return FixtureParameter::Of(type, std::strtod(v.c_str(), nullptr));
-        case SQL_REAL: return FixtureParameter::Of(type, std::strtof(v.c_str(), nullptr));
-        case SQL_NUMERIC:
-        case SQL_DECIMAL: return FixtureParameter::Of(type, Talvo::Support::TDWExactNumericType(v.c_str(), v.size(), true));
-        case SQL_TYPE_DATE:
-            return FixtureParameter::Of(
-                type, Talvo::Support::TDWDate(static_cast<talvo_int16>(std::atoi(v.substr(0, 4).c_str())),
-                                              static_cast<talvo_uint16>(std::atoi(v.substr(5, 2).c_str())),
-                                              static_cast<talvo_uint16>(std::atoi(v.substr(8, 2).c_str()))));
-        case SQL_TYPE_TIMESTAMP: return FixtureParameter::Of(type, Talvo::Support::TDWTimestamp(v.c_str(), v.size(), true));
-        default: return std::make_shared<FixtureParameter>(type, v);
-    }
-}
-
-/// Every parameter set of one execution, in order.
-class FixtureParameterSets : public Talvo::DSI::IParameterSetIter, public Talvo::DSI::IParameterSet
-{
-public:
-    explicit FixtureParameterSets(std::vector<std::vector<Parameter>> in_sets) : m_sets(std::move(in_sets)) {}
-
-    bool Next() override { return ++m_current <= m_sets.size(); }
-    Talvo::DSI::IParameterSet* GetParameterSet() override { return this; }
-    talvo_uint64 GetParameterSetIndex() override { return m_current; }
-    talvo_uint64 GetParameterSetCount() override { return m_sets.size(); }
-    bool IsEmpty() override { return m_sets.empty() || m_sets.front().empty(); }
-
-    void GetParamSources(std::vector<Talvo::DSI::IParameterSource*>& io_sources) override
-    {
-        io_sources.clear();
-        for (const Parameter& value : m_sets.at(m_current - 1))
-        {
-            io_sources.push_back(value.get());
-        }
-    }
-    talvo_uint16 GetTotalNumParams() override
-    {
-        return m_sets.empty() ? 0 : static_cast<talvo_uint16>(m_sets.front().size());
-    }
-
-private:
-    std::vector<std::vector<Parameter>> m_sets;
-    size_t m_current = 0;
-};
 
 /// "error KEY" of a refusal, from the build's or the generator's error text.
 std::string ErrorKey(const std::string& in_outcome)
@@ -176,7 +59,7 @@ std::string ErrorKey(const std::string& in_outcome)
 std::vector<std::string> RunCase(const TranslationCase& in_case, std::string& out_unstable, std::string& out_refusal)
 {
     FenroWorld world;
-    ApplySettings(in_case, world);
+    ApplyCaseSettings(in_case, world);
     const std::string refusal = world.PrepareFenro(in_case.m_sql);
     if (!refusal.empty())
     {
@@ -193,14 +76,14 @@ std::vector<std::string> RunCase(const TranslationCase& in_case, std::string& ou
         sets.emplace_back();
         for (const CorpusParameter& value : set)
         {
-            sets.back().push_back(ToParameter(value));
+            sets.back().push_back(ToFixtureParameter(value));
         }
     }
     if (world.m_fenro->IsInsertValues())
     {
         // The rows of every set in one statement.
         const auto insert = [&world, &sets]() {
-            FixtureParameterSets iterator(sets);
+            CorpusParameterSets iterator(sets);
             const std::string text = FenroWorld::Outcome([&] {
                 std::string out;
                 world.m_fenro->GenerateInsertValues(sets.empty() ? nullptr : &iterator, out, nullptr);
@@ -281,5 +164,102 @@ TEST(TranslationCorpusRunTest, EveryCaseGivesItsText)
     }
     RecordProperty("passed", static_cast<int>(passed));
     std::cout << passed << " of " << cases.size() << " cases pass, " << Pending().size() << " pending\n";
+}
+
+/// One line per case: its name, a tab and its texts (or its error) between bars, with
+/// backslashes and line feeds written as \\ and \n.
+std::vector<std::string> TextLines(const std::vector<TranslationCase>& in_cases)
+{
+    std::vector<std::string> lines;
+    for (const TranslationCase& c : in_cases)
+    {
+        std::string unstable;
+        std::string refusal;
+        std::string line = c.m_name + "\t";
+        for (const std::string& text : RunCase(c, unstable, refusal))
+        {
+            line += "|";
+            for (const char ch : text)
+            {
+                line += ('\\' == ch) ? "\\\\" : ('\n' == ch) ? "\\n" : std::string(1, ch);
+            }
+            line += "|";
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+/// Allocates blocks of 16 bytes to 4 KiB, as many as in_seed says, and frees a third of them
+/// scattered among the rest, so that the corpus's nodes lie elsewhere and in another order than
+/// in a process that did not.
+void ShiftAllocations(unsigned in_seed, std::vector<std::unique_ptr<char[]>>& io_kept)
+{
+    unsigned state = in_seed;
+    const size_t count = 500 + (in_seed * 997u) % 3000u;
+    for (size_t i = 0; i < count; ++i)
+    {
+        state = state * 1103515245u + 12345u;
+        io_kept.emplace_back(new char[16 + (state >> 16) % 4096]);
+        io_kept.back()[0] = static_cast<char>(i);
+        if (0 == i % 3)
+        {
+            io_kept[i / 2].reset();
+        }
+    }
+}
+
+// Names and orders that follow node addresses would change from one process to the next. With
+// TALVO_CORPUS_TEXTS set, this test is the other process: it shifts its allocations by the seed
+// in TALVO_CORPUS_ALLOCATIONS and writes its lines to that file.
+TEST(TranslationCorpusRunTest, AnotherProcessWritesTheSameTexts)
+{
+    std::vector<std::string> errors;
+    const std::vector<TranslationCase> cases = TalvoTest::ReadTranslationCorpus(CorpusFolder(), errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    if (const char* file = std::getenv("TALVO_CORPUS_TEXTS"))
+    {
+        std::vector<std::unique_ptr<char[]>> kept;
+        const char* seed = std::getenv("TALVO_CORPUS_ALLOCATIONS");
+        ShiftAllocations(static_cast<unsigned>(std::strtoul(seed ? seed : "0", nullptr, 10)), kept);
+        std::ofstream out(file, std::ios::binary);
+        for (const std::string& line : TextLines(cases))
+        {
+            out << line << "\n";
+        }
+        return;
+    }
+    const std::vector<std::string> own = TextLines(cases);
+    char self[PATH_MAX] = {0};
+    ASSERT_LT(0, readlink("/proc/self/exe", self, sizeof(self) - 1));
+    char folder[] = "/tmp/talvo-corpus-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(folder));
+    for (const unsigned seed : {1u, 2u})
+    {
+        const std::string texts = std::string(folder) + "/texts-" + std::to_string(seed);
+        const std::string command = "TALVO_CORPUS_TEXTS=" + texts + " TALVO_CORPUS_ALLOCATIONS=" +
+                                    std::to_string(seed) + " '" + self +
+                                    "' --gtest_filter=TranslationCorpusRunTest.AnotherProcessWritesTheSameTexts > " +
+                                    texts + ".out 2>&1";
+        const int status = std::system(command.c_str());
+        std::ifstream output(texts + ".out");
+        std::stringstream printed;
+        printed << output.rdbuf();
+        ASSERT_EQ(0, status) << printed.str();
+        std::ifstream in(texts, std::ios::binary);
+        std::vector<std::string> other;
+        for (std::string line; std::getline(in, line);)
+        {
+            other.push_back(line);
+        }
+        ASSERT_EQ(own.size(), other.size()) << "seed " << seed;
+        for (size_t i = 0; i < own.size(); ++i)
+        {
+            EXPECT_EQ(own[i], other[i]) << "seed " << seed;
+        }
+        std::remove(texts.c_str());
+        std::remove((texts + ".out").c_str());
+    }
+    rmdir(folder);
 }
 }

@@ -1,0 +1,748 @@
+// An ODBC application linked to unixODBC for the default mode's end-to-end test (default_mode.sh):
+// statements the driver translates, with parameters bound as applications bind them. Each case
+// checks what the application sees and writes what the server must have received into the
+// expectations file, one line each, checked against the server's request log afterwards:
+//   sent<TAB>TEXT             a statement the server received exactly so;
+//   unsent<TAB>REGEX          no statement the server received matches;
+//   before<TAB>REGEX<TAB>REGEX no statement matching the first came before one matching the second.
+// The tables are those default_mode.sh creates in the schema default.
+// Usage: DefaultModeClient <connection string> <expectations file> all|sentinel|prepare [<statement>]
+//   all:      every case; prints "ok <case>" or "FAIL <case>: ..." and exits 1 after any failure;
+//   sentinel: one SELECT with the parameters 'SENTINEL_TEXT_93' and 987654 (for the log test);
+//   prepare:  SQLPrepare of the statement and SQLNumResultCols, nothing executed (for the count
+//             of server calls a prepare makes, bench/PrepareServerCalls.sh).
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+    int s_failures = 0;
+    std::ofstream s_expectations;
+
+    /// "ok <case>" when no check failed since in_failures.
+    void Done(const std::string& in_case, int in_failures)
+    {
+        if (in_failures == s_failures)
+        {
+            std::printf("ok %s\n", in_case.c_str());
+        }
+    }
+
+    void Check(bool in_isOk, const std::string& in_case, const std::string& in_detail)
+    {
+        if (!in_isOk)
+        {
+            ++s_failures;
+            std::printf("FAIL %s: %s\n", in_case.c_str(), in_detail.c_str());
+        }
+    }
+
+    /// The first record of the handle: "<SQLSTATE>|<message>".
+    std::string Diagnostic(SQLSMALLINT in_type, SQLHANDLE in_handle)
+    {
+        SQLCHAR state[6] = {};
+        SQLCHAR message[2048] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        if (!SQL_SUCCEEDED(SQLGetDiagRec(in_type, in_handle, 1, state, &native, message, sizeof(message), &length)))
+        {
+            return "no diagnostic";
+        }
+        return std::string(reinterpret_cast<char*>(state)) + "|" + reinterpret_cast<char*>(message);
+    }
+
+    /// True when in_rc succeeded; otherwise a failure of the case with the statement's diagnostic.
+    bool Succeeded(SQLRETURN in_rc, SQLHSTMT in_statement, const std::string& in_case, const char* in_call)
+    {
+        Check(SQL_SUCCEEDED(in_rc), in_case, std::string(in_call) + ": " + Diagnostic(SQL_HANDLE_STMT, in_statement));
+        return SQL_SUCCEEDED(in_rc);
+    }
+
+    void Sent(const std::string& in_text) { s_expectations << "sent\t" << in_text << "\n"; }
+
+    void Unsent(const std::string& in_regex) { s_expectations << "unsent\t" << in_regex << "\n"; }
+
+    void Before(const std::string& in_absent, const std::string& in_barrier)
+    {
+        s_expectations << "before\t" << in_absent << "\t" << in_barrier << "\n";
+    }
+
+    /// The correlation name the driver gives table t of schema default: the hexadecimal of "default_t".
+    std::string Corr(const std::string& in_table)
+    {
+        static const char DIGITS[] = "0123456789abcdef";
+        std::string name = "C_";
+        for (const unsigned char c : "default_" + in_table)
+        {
+            name += DIGITS[c >> 4];
+            name += DIGITS[c & 0x0F];
+        }
+        return name;
+    }
+
+    /// The rows of the current result, cells as SQL_C_CHAR joined by "|", "NULL" for NULL.
+    std::vector<std::string> Rows(SQLHSTMT in_statement, const std::string& in_case)
+    {
+        std::vector<std::string> rows;
+        SQLSMALLINT columns = 0;
+        SQLNumResultCols(in_statement, &columns);
+        for (;;)
+        {
+            const SQLRETURN rc = SQLFetch(in_statement);
+            if (SQL_NO_DATA == rc || !Succeeded(rc, in_statement, in_case, "SQLFetch"))
+            {
+                return rows;
+            }
+            std::string row;
+            for (SQLUSMALLINT c = 1; c <= columns; ++c)
+            {
+                char cell[4096] = {};
+                SQLLEN indicator = 0;
+                if (!Succeeded(SQLGetData(in_statement, c, SQL_C_CHAR, cell, sizeof(cell), &indicator), in_statement,
+                               in_case, "SQLGetData"))
+                {
+                    return rows;
+                }
+                row += (1 == c ? "" : "|") + ((SQL_NULL_DATA == indicator) ? std::string("NULL") : std::string(cell));
+            }
+            rows.push_back(row);
+        }
+    }
+
+    std::string Joined(const std::vector<std::string>& in_rows)
+    {
+        std::string all;
+        for (const std::string& row : in_rows)
+        {
+            all += "[" + row + "]";
+        }
+        return all;
+    }
+
+    class Statement
+    {
+    public:
+        explicit Statement(SQLHDBC in_connection) { SQLAllocHandle(SQL_HANDLE_STMT, in_connection, &m_handle); }
+        ~Statement() { SQLFreeHandle(SQL_HANDLE_STMT, m_handle); }
+        Statement(const Statement&) = delete;
+        Statement& operator=(const Statement&) = delete;
+        operator SQLHSTMT() const { return m_handle; }
+
+    private:
+        SQLHSTMT m_handle = SQL_NULL_HSTMT;
+    };
+
+    SQLCHAR* Text(const char* in_sql) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(in_sql)); }
+
+    template <typename T>
+    std::string Bytes(const T& in_value)
+    {
+        return std::string(reinterpret_cast<const char*>(&in_value), sizeof(T));
+    }
+
+    /// UTF-8 text as the UTF-16 units of unixODBC's SQLWCHAR (the basic plane only).
+    std::string Utf16(const std::string& in_text)
+    {
+        std::string out;
+        for (size_t i = 0; i < in_text.size();)
+        {
+            const unsigned char c = static_cast<unsigned char>(in_text[i]);
+            const size_t length = (c < 0x80) ? 1 : (c < 0xE0) ? 2 : 3;
+            uint32_t point = (1 == length) ? c : (c & (0x7F >> length));
+            for (size_t k = 1; k < length; ++k)
+            {
+                point = (point << 6) | (static_cast<unsigned char>(in_text[i + k]) & 0x3F);
+            }
+            i += length;
+            out += static_cast<char>(point & 0xFF);
+            out += static_cast<char>(point >> 8);
+        }
+        return out;
+    }
+
+    struct ParameterCase
+    {
+        const char* name;
+        SQLSMALLINT cType;
+        SQLSMALLINT sqlType;
+        SQLULEN columnSize;
+        SQLSMALLINT digits;
+        std::string value;
+        /// The value as the server's text holds it.
+        const char* literal;
+        /// The value as the server answers it, read as SQL_C_CHAR.
+        const char* cell;
+    };
+
+    /// One value of each main C type to each main SQL type, in the select list, then NULL of
+    /// each SQL type.
+    void ParameterTypes(SQLHDBC in_connection)
+    {
+        SQL_DATE_STRUCT date = {2020, 1, 31};
+        SQL_TIMESTAMP_STRUCT stamp = {2020, 1, 31, 10, 20, 30, 500000000};
+        const unsigned char bytes[] = {0x00, 0x27, 0x5C, 0xFF};
+        std::vector<ParameterCase> cases = {
+            {"SLONG to INTEGER", SQL_C_SLONG, SQL_INTEGER, 10, 0, Bytes(int32_t(-42)), "-42", "-42"},
+            {"SBIGINT to BIGINT", SQL_C_SBIGINT, SQL_BIGINT, 19, 0, Bytes(int64_t(9223372036854775807LL)),
+             "9223372036854775807", "9223372036854775807"},
+            {"SSHORT to SMALLINT", SQL_C_SSHORT, SQL_SMALLINT, 5, 0, Bytes(int16_t(-32768)), "-32768", "-32768"},
+            {"STINYINT to TINYINT", SQL_C_STINYINT, SQL_TINYINT, 3, 0, Bytes(int8_t(-128)), "-128", "-128"},
+            {"DOUBLE to DOUBLE", SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, Bytes(2.5), "2.5", "2.5"},
+            {"FLOAT to REAL", SQL_C_FLOAT, SQL_REAL, 7, 0, Bytes(0.75f), "0.75", "0.75"},
+            {"CHAR to DECIMAL", SQL_C_CHAR, SQL_DECIMAL, 10, 2, "-12.34", "-12.34", "-12.34"},
+            {"CHAR to DATE", SQL_C_CHAR, SQL_TYPE_DATE, 10, 0, "2021-12-24", "DATE '2021-12-24'", "2021-12-24"},
+            {"CHAR to INTEGER", SQL_C_CHAR, SQL_INTEGER, 10, 0, "17", "17", "17"},
+            {"SLONG to VARCHAR", SQL_C_SLONG, SQL_VARCHAR, 20, 0, Bytes(int32_t(5)), "'5'", "5"},
+            {"CHAR to VARCHAR with a quote and a backslash", SQL_C_CHAR, SQL_VARCHAR, 40, 0, "it's a \\ b",
+             "'it\\'s a \\\\ b'", "it's a \\ b"},
+            {"CHAR to VARCHAR with a line feed and a tab", SQL_C_CHAR, SQL_VARCHAR, 40, 0, "l1\nl2\t", "'l1\\nl2\\t'",
+             "l1\nl2\t"},
+            {"WCHAR to WVARCHAR", SQL_C_WCHAR, SQL_WVARCHAR, 40, 0, Utf16("\xC3\xA9\xE4\xB8\xAD"),
+             "'\xC3\xA9\xE4\xB8\xAD'", "\xC3\xA9\xE4\xB8\xAD"},
+            {"DATE to DATE", SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0, Bytes(date), "DATE '2020-01-31'", "2020-01-31"},
+            {"TIMESTAMP to TIMESTAMP", SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 29, 9, Bytes(stamp),
+             "TIMESTAMP '2020-01-31 10:20:30.500000000'", "2020-01-31 10:20:30.5"},
+            {"BIT to BIT", SQL_C_BIT, SQL_BIT, 1, 0, Bytes(static_cast<unsigned char>(1)), "TRUE", "1"},
+            {"BINARY to VARBINARY", SQL_C_BINARY, SQL_VARBINARY, 4, 0,
+             std::string(reinterpret_cast<const char*>(bytes), sizeof(bytes)), "X'00275CFF'", "00275CFF"},
+        };
+        const size_t values = cases.size();
+        for (size_t i = 0; i < values; ++i)
+        {
+            ParameterCase null = cases[i];
+            null.value.clear();
+            null.literal = "NULL";
+            null.cell = "NULL";
+            cases.push_back(null);
+        }
+        for (size_t i = 0; i < cases.size(); ++i)
+        {
+            const ParameterCase& c = cases[i];
+            const std::string name = "parameter " + std::string(i < values ? "" : "NULL ") + c.name;
+            const int failures = s_failures;
+            Statement statement(in_connection);
+            std::string buffer = c.value;
+            buffer.resize(c.value.size() + 8, '\0');
+            SQLLEN indicator = (i < values) ? static_cast<SQLLEN>(c.value.size()) : SQL_NULL_DATA;
+            if (!Succeeded(SQLPrepare(statement, Text("SELECT ? FROM dm_one"), SQL_NTS), statement, name,
+                           "SQLPrepare") ||
+                !Succeeded(SQLBindParameter(statement, 1, SQL_PARAM_INPUT, c.cType, c.sqlType, c.columnSize, c.digits,
+                                            &buffer[0], static_cast<SQLLEN>(buffer.size()), &indicator),
+                           statement, name, "SQLBindParameter") ||
+                !Succeeded(SQLExecute(statement), statement, name, "SQLExecute"))
+            {
+                continue;
+            }
+            const std::vector<std::string> rows = Rows(statement, name);
+            Check(std::vector<std::string>{c.cell} == rows, name, "rows " + Joined(rows));
+            Sent(std::string("SELECT ") + c.literal + " AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  " +
+                 Corr("dm_one") + " ");
+            Done(name, failures);
+        }
+    }
+
+    /// Three rows in one INSERT, bound row-wise, then two bound column-wise; then the rows read back.
+    void ParameterArrays(SQLHDBC in_connection)
+    {
+        const std::string name = "parameter arrays";
+        const int failures = s_failures;
+        struct Row
+        {
+            SQLINTEGER id;
+            SQLLEN idIndicator;
+            char text[16];
+            SQLLEN textIndicator;
+        };
+        Row rows[3] = {{1, 0, "one", SQL_NTS}, {2, 0, "", SQL_NULL_DATA}, {3, 0, "three", SQL_NTS}};
+        SQLULEN processed = 0;
+        SQLUSMALLINT statuses[3] = {9, 9, 9};
+        {
+            Statement statement(in_connection);
+            SQLSetStmtAttr(statement, SQL_ATTR_PARAM_BIND_TYPE, reinterpret_cast<SQLPOINTER>(sizeof(Row)), 0);
+            SQLSetStmtAttr(statement, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(3), 0);
+            SQLSetStmtAttr(statement, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0);
+            SQLSetStmtAttr(statement, SQL_ATTR_PARAM_STATUS_PTR, statuses, 0);
+            SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &rows[0].id, 0,
+                             &rows[0].idIndicator);
+            SQLBindParameter(statement, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 15, 0, rows[0].text,
+                             sizeof(rows[0].text), &rows[0].textIndicator);
+            if (Succeeded(SQLExecDirect(statement, Text("INSERT INTO dm_rows VALUES (?, ?)"), SQL_NTS), statement, name,
+                          "SQLExecDirect, row-wise"))
+            {
+                Check(3 == processed, name, "row-wise: processed " + std::to_string(processed));
+                for (const SQLUSMALLINT status : statuses)
+                {
+                    Check(SQL_PARAM_SUCCESS == status, name, "row-wise: status " + std::to_string(status));
+                }
+            }
+        }
+        Sent("INSERT INTO TABLE `spark_catalog`.`default`.`dm_rows` VALUES (1, 'one'), (2, NULL), (3, 'three')");
+        SQLINTEGER ids[2] = {4, 5};
+        SQLLEN idIndicators[2] = {0, 0};
+        char texts[2][8] = {"four", "five"};
+        SQLLEN textIndicators[2] = {SQL_NTS, SQL_NTS};
+        {
+            Statement statement(in_connection);
+            processed = 0;
+            SQLSetStmtAttr(statement, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(2), 0);
+            SQLSetStmtAttr(statement, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0);
+            SQLSetStmtAttr(statement, SQL_ATTR_PARAM_STATUS_PTR, statuses, 0);
+            SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, ids, 0, idIndicators);
+            SQLBindParameter(statement, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 7, 0, texts, sizeof(texts[0]),
+                             textIndicators);
+            if (Succeeded(SQLExecDirect(statement, Text("INSERT INTO dm_rows VALUES (?, ?)"), SQL_NTS), statement, name,
+                          "SQLExecDirect, column-wise"))
+            {
+                Check(2 == processed, name, "column-wise: processed " + std::to_string(processed));
+                Check((SQL_PARAM_SUCCESS == statuses[0]) && (SQL_PARAM_SUCCESS == statuses[1]), name,
+                      "column-wise: statuses");
+            }
+        }
+        Sent("INSERT INTO TABLE `spark_catalog`.`default`.`dm_rows` VALUES (4, 'four'), (5, 'five')");
+        Statement statement(in_connection);
+        if (Succeeded(SQLExecDirect(statement, Text("SELECT id, name FROM dm_rows ORDER BY id"), SQL_NTS), statement,
+                      name, "SQLExecDirect"))
+        {
+            const std::vector<std::string> got = Rows(statement, name);
+            Check((std::vector<std::string>{"1|one", "2|NULL", "3|three", "4|four", "5|five"}) == got, name,
+                  "rows read back " + Joined(got));
+        }
+        Done(name, failures);
+    }
+
+    /// A SELECT executed with three parameter sets: three results, one per set, in set order.
+    void ThreeResults(SQLHDBC in_connection)
+    {
+        const std::string name = "a SELECT with three parameter sets";
+        const int failures = s_failures;
+        Statement statement(in_connection);
+        SQLINTEGER ids[3] = {5, 1, 3};
+        SQLLEN indicators[3] = {0, 0, 0};
+        SQLULEN processed = 0;
+        SQLSetStmtAttr(statement, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(3), 0);
+        SQLSetStmtAttr(statement, SQL_ATTR_PARAMS_PROCESSED_PTR, &processed, 0);
+        SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, ids, 0, indicators);
+        if (!Succeeded(SQLExecDirect(statement, Text("SELECT name FROM dm_rows WHERE id = ?"), SQL_NTS), statement,
+                       name, "SQLExecDirect"))
+        {
+            return;
+        }
+        Check(3 == processed, name, "processed " + std::to_string(processed));
+        std::vector<std::string> results;
+        do
+        {
+            results.push_back(Joined(Rows(statement, name)));
+        } while (SQL_SUCCEEDED(SQLMoreResults(statement)));
+        Check((std::vector<std::string>{"[five]", "[one]", "[three]"}) == results, name, "results " + Joined(results));
+        for (const char* id : {"5", "1", "3"})
+        {
+            Sent("SELECT " + Corr("dm_rows") + ".`name` AS C_43  FROM `spark_catalog`.`default`.`dm_rows`  " +
+                 Corr("dm_rows") + " WHERE (" + Corr("dm_rows") + ".`id` = " + id + ")  ");
+        }
+        Done(name, failures);
+    }
+
+    /// A text given at execution in two pieces, then read back; the first problem, or "".
+    std::string DataAtExecutionProblem(SQLHDBC in_connection)
+    {
+        Statement statement(in_connection);
+        SQLINTEGER id = 6;
+        SQLLEN idIndicator = 0;
+        SQLLEN textIndicator = SQL_LEN_DATA_AT_EXEC(0);
+        SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &id, 0, &idIndicator);
+        SQLBindParameter(statement, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 40, 0, reinterpret_cast<SQLPOINTER>(2),
+                         0, &textIndicator);
+        if (SQL_NEED_DATA != SQLExecDirect(statement, Text("INSERT INTO dm_rows VALUES (?, ?)"), SQL_NTS))
+        {
+            return "SQLExecDirect asked for no data: " + Diagnostic(SQL_HANDLE_STMT, statement);
+        }
+        SQLPOINTER token = nullptr;
+        if ((SQL_NEED_DATA != SQLParamData(statement, &token)) || (reinterpret_cast<SQLPOINTER>(2) != token))
+        {
+            return "SQLParamData did not ask for the text";
+        }
+        SQLPutData(statement, Text("six and "), 8);
+        SQLPutData(statement, Text("a half"), 6);
+        if (!SQL_SUCCEEDED(SQLParamData(statement, &token)))
+        {
+            return Diagnostic(SQL_HANDLE_STMT, statement);
+        }
+        Sent("INSERT INTO TABLE `spark_catalog`.`default`.`dm_rows` VALUES (6, 'six and a half')");
+        Statement read(in_connection);
+        if (!SQL_SUCCEEDED(SQLExecDirect(read, Text("SELECT name FROM dm_rows WHERE id = 6"), SQL_NTS)))
+        {
+            return "read back: " + Diagnostic(SQL_HANDLE_STMT, read);
+        }
+        const std::vector<std::string> rows = Rows(read, "data at execution");
+        return (std::vector<std::string>{"six and a half"} == rows) ? std::string() : "read back " + Joined(rows);
+    }
+
+    void DataAtExecution(SQLHDBC in_connection)
+    {
+        const std::string name = "data at execution";
+        const int failures = s_failures;
+        const std::string problem = DataAtExecutionProblem(in_connection);
+        Check(problem.empty(), name, problem);
+        Done(name, failures);
+    }
+
+    /// INSERT ... SELECT into a column list in another order than the table's, with a marker: the
+    /// list is written, so each value lands in its column.
+    void InsertSelect(SQLHDBC in_connection)
+    {
+        const std::string name = "INSERT ... SELECT into a column list";
+        const int failures = s_failures;
+        SQLINTEGER offset = 100;
+        SQLLEN indicator = 0;
+        {
+            Statement statement(in_connection);
+            SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &offset, 0, &indicator);
+            const char* sql = "INSERT INTO dm_rows (name, id) SELECT s, i + ? FROM dm_t WHERE i = 1";
+            Succeeded(SQLExecDirect(statement, Text(sql), SQL_NTS), statement, name, "SQLExecDirect");
+        }
+        Sent("INSERT INTO TABLE `spark_catalog`.`default`.`dm_rows` (`name`, `id`) SELECT " + Corr("dm_t") +
+             ".`s` AS C_43, (" + Corr("dm_t") + ".`i` + 100) AS C_455850525f31  FROM " +
+             "`spark_catalog`.`default`.`dm_t`  " + Corr("dm_t") + " WHERE (" + Corr("dm_t") + ".`i` = 1)  ");
+        Statement read(in_connection);
+        if (Succeeded(SQLExecDirect(read, Text("SELECT name FROM dm_rows WHERE id = 101"), SQL_NTS), read, name,
+                      "SQLExecDirect, read back"))
+        {
+            const std::vector<std::string> rows = Rows(read, name);
+            Check(std::vector<std::string>{"a_b"} == rows, name, "read back " + Joined(rows));
+        }
+        Done(name, failures);
+    }
+
+    /// SQLNumParams and SQLDescribeParam after SQLPrepare: the types of the columns compared with.
+    void DescribeParameters(SQLHDBC in_connection)
+    {
+        const std::string name = "parameters described";
+        const int failures = s_failures;
+        Statement statement(in_connection);
+        if (!Succeeded(SQLPrepare(statement, Text("SELECT i FROM dm_t WHERE i = ? AND s = ? AND d < ?"), SQL_NTS),
+                       statement, name, "SQLPrepare"))
+        {
+            return;
+        }
+        SQLSMALLINT count = 0;
+        Succeeded(SQLNumParams(statement, &count), statement, name, "SQLNumParams");
+        Check(3 == count, name, "SQLNumParams " + std::to_string(count));
+        const SQLSMALLINT types[] = {SQL_INTEGER, SQL_VARCHAR, SQL_TYPE_DATE};
+        for (SQLUSMALLINT p = 1; p <= 3; ++p)
+        {
+            SQLSMALLINT type = 0;
+            SQLULEN size = 0;
+            SQLSMALLINT digits = 0;
+            SQLSMALLINT nullable = 0;
+            if (Succeeded(SQLDescribeParam(statement, p, &type, &size, &digits, &nullable), statement, name,
+                          "SQLDescribeParam"))
+            {
+                Check(types[p - 1] == type, name, "parameter " + std::to_string(p) + " type " + std::to_string(type));
+            }
+        }
+        Done(name, failures);
+    }
+
+    /// Names and labels of the result columns, as SQLDescribeCol and SQLColAttribute give them.
+    std::vector<std::string> ColumnNames(SQLHSTMT in_statement, const std::string& in_case)
+    {
+        std::vector<std::string> names;
+        SQLSMALLINT columns = 0;
+        Succeeded(SQLNumResultCols(in_statement, &columns), in_statement, in_case, "SQLNumResultCols");
+        for (SQLUSMALLINT c = 1; c <= columns; ++c)
+        {
+            SQLCHAR column[256] = {};
+            SQLCHAR label[256] = {};
+            SQLSMALLINT length = 0;
+            SQLSMALLINT type = 0;
+            SQLULEN size = 0;
+            SQLSMALLINT digits = 0;
+            SQLSMALLINT nullable = 0;
+            Succeeded(
+                SQLDescribeCol(in_statement, c, column, sizeof(column), &length, &type, &size, &digits, &nullable),
+                in_statement, in_case, "SQLDescribeCol");
+            Succeeded(SQLColAttribute(in_statement, c, SQL_DESC_LABEL, label, sizeof(label), &length, nullptr),
+                      in_statement, in_case, "SQLColAttribute");
+            names.push_back(std::string(reinterpret_cast<char*>(column)) + "/" + reinterpret_cast<char*>(label));
+        }
+        return names;
+    }
+
+    /// After SQLPrepare the result's columns come from the tree, with the application's names and
+    /// labels: with a marker nothing reaches the server before the execution; without one the
+    /// client's zero-row probe sends the translated text, never the application's. After
+    /// SQLExecute the columns keep those names.
+    void ColumnsFromTheTree(SQLHDBC in_connection)
+    {
+        const std::string columns = "SELECT " + Corr("dm_cols") + ".`a` AS C_43, " + Corr("dm_cols") +
+                                    ".`b` AS C_6c6162656c5f62  FROM `spark_catalog`.`default`.`dm_cols`  " +
+                                    Corr("dm_cols");
+        for (const bool isParameterized : {true, false})
+        {
+            const std::string name = isParameterized ? "result columns with a marker" : "result columns";
+            const int failures = s_failures;
+            Statement statement(in_connection);
+            SQLINTEGER a = 7;
+            SQLLEN indicator = 0;
+            if (isParameterized)
+            {
+                SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &a, 0, &indicator);
+            }
+            const char* sql = isParameterized ? "SELECT a, b AS label_b FROM dm_cols WHERE a = ?"
+                                              : "SELECT a, b AS label_b FROM dm_cols";
+            if (!Succeeded(SQLPrepare(statement, Text(sql), SQL_NTS), statement, name, "SQLPrepare"))
+            {
+                continue;
+            }
+            const std::vector<std::string> expected = {"a/a", "label_b/label_b"};
+            const std::vector<std::string> prepared = ColumnNames(statement, name);
+            Check(expected == prepared, name, "after SQLPrepare " + Joined(prepared));
+            const std::string barrier = std::string(isParameterized ? "marker" : "probe") + " barrier";
+            {
+                Statement other(in_connection);
+                Succeeded(SQLExecDirect(other, Text(("SELECT '" + barrier + "' FROM dm_one").c_str()), SQL_NTS), other,
+                          name, "the barrier");
+            }
+            Before(isParameterized ? "dm_cols" : "^SELECT a, b", barrier);
+            if (!isParameterized)
+            {
+                Sent("SELECT * FROM (" + columns + " ) LIMIT_ZERO LIMIT 0");
+            }
+            if (Succeeded(SQLExecute(statement), statement, name, "SQLExecute"))
+            {
+                const std::vector<std::string> executed = ColumnNames(statement, name);
+                Check(expected == executed, name, "after SQLExecute " + Joined(executed));
+                const std::vector<std::string> rows = Rows(statement, name);
+                Check(std::vector<std::string>{"7|x"} == rows, name, "rows " + Joined(rows));
+            }
+            Sent(columns + (isParameterized ? " WHERE (" + Corr("dm_cols") + ".`a` = 7)  " : std::string(" ")));
+            Done(name, failures);
+        }
+    }
+
+    struct TextCase
+    {
+        const char* name;
+        const char* sql;
+        std::vector<std::string> rows;
+        /// The text the server receives, with {T} standing for dm_t's correlation name, {O} for
+        /// dm_one's, {U} for dm_u's and {C} for dm_ctas's.
+        std::string sent;
+    };
+
+    std::string WithNames(std::string in_text)
+    {
+        for (const auto& name :
+             {std::make_pair("{T}", "dm_t"), std::make_pair("{O}", "dm_one"), std::make_pair("{U}", "dm_u"),
+              std::make_pair("{C}", "dm_ctas")})
+        {
+            for (size_t at = in_text.find(name.first); std::string::npos != at; at = in_text.find(name.first, at))
+            {
+                in_text.replace(at, 3, Corr(name.second));
+            }
+        }
+        return in_text;
+    }
+
+    /// The escapes, and statements that pass through as written.
+    void Statements(SQLHDBC in_connection)
+    {
+        const std::vector<TextCase> cases = {
+            {"{fn}", "SELECT {fn CONCAT(s, '!')} FROM dm_t WHERE i = 1", {"a_b!"},
+             "SELECT CONCAT({T}.`s`, '!') AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_t`  {T} "
+             "WHERE ({T}.`i` = 1)  "},
+            {"{d}", "SELECT {d '2020-01-31'} FROM dm_one", {"2020-01-31"},
+             "SELECT DATE '2020-01-31' AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  {O} "},
+            {"{t}", "SELECT {t '10:20:30'} FROM dm_one", {"1970-01-01 10:20:30"},
+             "SELECT TIMESTAMP '1970-01-01 10:20:30' AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  {O} "},
+            {"{ts}", "SELECT {ts '2020-01-31 10:20:30.5'} FROM dm_one", {"2020-01-31 10:20:30.5"},
+             "SELECT TIMESTAMP '2020-01-31 10:20:30.5' AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  "
+             "{O} "},
+            {"{oj}", "SELECT dm_t.i, dm_u.x FROM {oj dm_t LEFT OUTER JOIN dm_u ON dm_t.i = dm_u.i} WHERE dm_t.i < 3",
+             {"1|10", "2|NULL"},
+             "SELECT {T}.`i` AS C_43, {U}.`x` AS C_0  FROM `spark_catalog`.`default`.`dm_t`  {T} LEFT OUTER JOIN "
+             "`spark_catalog`.`default`.`dm_u`  {U} ON ({T}.`i` = {U}.`i`)  WHERE ({T}.`i` < 3)  "},
+            {"LIKE ... ESCAPE", "SELECT i FROM dm_t WHERE s LIKE 'a\\_%' ESCAPE '\\'", {"1"},
+             "SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`s` LIKE 'a\\\\_%' "
+             "ESCAPE '\\\\')  "},
+            // Not translated (WITH) and without markers: the application's text.
+            {"a refused statement without markers", "WITH w AS (SELECT i FROM dm_t) SELECT i FROM w WHERE i = 2",
+             {"2"}, "WITH w AS (SELECT i FROM dm_t) SELECT i FROM w WHERE i = 2"},
+            {"CREATE TABLE ... AS SELECT", "CREATE TABLE dm_ctas AS SELECT i, s FROM dm_t WHERE i = 1", {},
+             "CREATE TABLE `dm_ctas` AS SELECT {T}.`i`, {T}.`s`  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE "
+             "({T}.`i` = 1)  "},
+            {"the table CREATE TABLE ... AS SELECT made", "SELECT s FROM dm_ctas", {"a_b"},
+             "SELECT {C}.`s` AS C_43  FROM `spark_catalog`.`default`.`dm_ctas`  {C} "},
+            {"CREATE TABLE", "CREATE TABLE dm_new (a INT)", {}, "CREATE TABLE dm_new (a INT)"},
+            {"DROP TABLE", "DROP TABLE dm_new", {}, "DROP TABLE dm_new"},
+        };
+        for (const TextCase& c : cases)
+        {
+            const int failures = s_failures;
+            Statement statement(in_connection);
+            if (!Succeeded(SQLExecDirect(statement, Text(c.sql), SQL_NTS), statement, c.name, "SQLExecDirect"))
+            {
+                continue;
+            }
+            SQLSMALLINT columns = 0;
+            SQLNumResultCols(statement, &columns);
+            const std::vector<std::string> rows = (0 == columns) ? std::vector<std::string>() : Rows(statement, c.name);
+            Check(c.rows == rows, c.name, "rows " + Joined(rows));
+            Sent(WithNames(c.sent));
+            Done(c.name, failures);
+        }
+    }
+
+    /// Statements that must fail in the driver, sending nothing.
+    void Refusals(SQLHDBC in_connection)
+    {
+        {
+            const std::string name = "a refused statement with markers";
+            const int failures = s_failures;
+            Statement statement(in_connection);
+            SQLINTEGER id = 1;
+            SQLLEN indicator = 0;
+            SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &id, 0, &indicator);
+            const SQLRETURN rc =
+                SQLExecDirect(statement, Text("WITH w AS (SELECT i FROM dm_t) SELECT i FROM w WHERE i = ?"), SQL_NTS);
+            const std::string error = Diagnostic(SQL_HANDLE_STMT, statement);
+            Check(SQL_ERROR == rc, name, "not refused");
+            // The engine's own error, not the pass-through executor's refusal of parameters.
+            Check(std::string::npos == error.find("native-query mode"), name, "error " + error);
+            Unsent("^WITH .*\\?");
+            Done(name + ": " + error, failures);
+        }
+        {
+            // A statement the parser rejects, with a marker: the parser's error, nothing sent.
+            const std::string name = "a statement with a marker that does not parse";
+            const int failures = s_failures;
+            Statement statement(in_connection);
+            SQLINTEGER id = 1;
+            SQLLEN indicator = 0;
+            SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &id, 0, &indicator);
+            const SQLRETURN rc = SQLExecDirect(statement, Text("SELECT i FROM dm_t WHERE i = ? AND"), SQL_NTS);
+            const std::string error = Diagnostic(SQL_HANDLE_STMT, statement);
+            Check(SQL_ERROR == rc, name, "not refused");
+            Check((std::string::npos == error.find("PARSE_SYNTAX_ERROR")) &&
+                      (std::string::npos == error.find("native-query mode")),
+                  name, "error " + error);
+            Unsent("= \\? AND$");
+            Done(name + ": " + error, failures);
+        }
+        {
+            // A TIME value has no literal form for the server: the execution fails, sending nothing.
+            const std::string name = "a TIME parameter";
+            const int failures = s_failures;
+            Statement statement(in_connection);
+            SQL_TIME_STRUCT time = {10, 20, 30};
+            SQLLEN indicator = 0;
+            SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_TYPE_TIME, SQL_TYPE_TIME, 8, 0, &time, 0, &indicator);
+            const SQLRETURN rc = SQLExecDirect(statement, Text("SELECT ? FROM dm_t WHERE i = 3"), SQL_NTS);
+            const std::string error = Diagnostic(SQL_HANDLE_STMT, statement);
+            Check(SQL_ERROR == rc, name, "not refused");
+            Check(std::string::npos != error.find("cannot read or send a value of this type"), name, "error " + error);
+            Unsent("dm_t` .*`i` = 3\\)");
+            Done(name + ": " + error, failures);
+        }
+        // In the driver's catalog; without it the engine finds no such table.
+        for (const char* sql : {"SELECT envkey FROM SPARK.spark_system.spark_system",
+                                "SELECT envkey FROM spark_system.spark_system"})
+        {
+            const std::string name = std::string("the system-environment table: ") + sql;
+            const int failures = s_failures;
+            Statement statement(in_connection);
+            const SQLRETURN rc = SQLExecDirect(statement, Text(sql), SQL_NTS);
+            const std::string error = Diagnostic(SQL_HANDLE_STMT, statement);
+            Check(SQL_ERROR == rc, name, "not refused");
+            const bool isQualified = (0 == std::strncmp(sql, "SELECT envkey FROM SPARK.", 25));
+            Check(std::string::npos != error.find(isQualified ? "This build of the driver has no local execution"
+                                                              : "Table or view not found"),
+                  name, "error " + error);
+            Done(name + ": " + error, failures);
+        }
+        Unsent("spark_system");
+    }
+
+    void Sentinel(SQLHDBC in_connection)
+    {
+        Statement statement(in_connection);
+        char text[] = "SENTINEL_TEXT_93";
+        SQLLEN textIndicator = SQL_NTS;
+        SQLINTEGER number = 987654;
+        SQLLEN numberIndicator = 0;
+        SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 40, 0, text, sizeof(text),
+                         &textIndicator);
+        SQLBindParameter(statement, 2, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &number, 0, &numberIndicator);
+        if (Succeeded(SQLExecDirect(statement, Text("SELECT i FROM dm_t WHERE s = ? OR i = ?"), SQL_NTS), statement,
+                      "sentinel", "SQLExecDirect"))
+        {
+            Rows(statement, "sentinel");
+        }
+        Sent(WithNames("SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE "
+                       "(({T}.`s` = 'SENTINEL_TEXT_93') OR ({T}.`i` = 987654))  "));
+    }
+}
+
+int main(int argc, char** argv)
+{
+    const bool isPrepare = (5 == argc) && (0 == std::strcmp("prepare", argv[3]));
+    if ((4 != argc) && !isPrepare)
+    {
+        std::fprintf(stderr, "usage: DefaultModeClient <connection string> <expectations file> all|sentinel|prepare "
+                             "[<statement>]\n");
+        return 2;
+    }
+    // Each line as it is written, so that a crash keeps the lines before it.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    s_expectations.open(argv[2], std::ios::app);
+    SQLHENV environment = SQL_NULL_HENV;
+    SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environment);
+    SQLSetEnvAttr(environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+    SQLHDBC connection = SQL_NULL_HDBC;
+    SQLAllocHandle(SQL_HANDLE_DBC, environment, &connection);
+    if (!SQL_SUCCEEDED(SQLDriverConnect(connection, nullptr, Text(argv[1]), SQL_NTS, nullptr, 0, nullptr,
+                                        SQL_DRIVER_NOPROMPT)))
+    {
+        std::printf("FAIL connect: %s\n", Diagnostic(SQL_HANDLE_DBC, connection).c_str());
+        return 1;
+    }
+    if (isPrepare)
+    {
+        Statement statement(connection);
+        SQLSMALLINT columns = 0;
+        if (Succeeded(SQLPrepare(statement, Text(argv[4]), SQL_NTS), statement, "prepare", "SQLPrepare") &&
+            Succeeded(SQLNumResultCols(statement, &columns), statement, "prepare", "SQLNumResultCols"))
+        {
+            std::printf("%d columns\n", columns);
+        }
+    }
+    else if (0 == std::strcmp("sentinel", argv[3]))
+    {
+        Sentinel(connection);
+    }
+    else
+    {
+        ParameterTypes(connection);
+        ParameterArrays(connection);
+        ThreeResults(connection);
+        DataAtExecution(connection);
+        InsertSelect(connection);
+        DescribeParameters(connection);
+        ColumnsFromTheTree(connection);
+        Statements(connection);
+        Refusals(connection);
+    }
+    SQLDisconnect(connection);
+    SQLFreeHandle(SQL_HANDLE_DBC, connection);
+    SQLFreeHandle(SQL_HANDLE_ENV, environment);
+    std::printf("%d failures\n", s_failures);
+    return (0 == s_failures) ? 0 : 1;
+}

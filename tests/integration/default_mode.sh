@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The real driver in the default mode (UseNativeQuery=0) against the test server: our client
+# (DefaultModeClient) and pyodbc under unixODBC, and the end-to-end client under iODBC, run
+# statements the driver translates, and every text the server received is checked against its
+# request log. A TRACE-level connection log holds the tree dump but no parameter value unless
+# EnableLogParameters is on.
+# Usage: default_mode.sh <driver library> <test server> <DefaultModeClient> <EndToEndClient> <this folder>
+set -euo pipefail
+driver="$1"
+server="$2"
+client="$3"
+e2e_client="$4"
+here="$5"
+
+source "$here/client_env.sh"
+source "$here/test_server_env.sh"
+make_work gravlin-default-mode
+
+cat > "$work/init.sql" <<'SQL'
+CREATE TABLE dm_one (k INT);
+INSERT INTO dm_one VALUES (1);
+CREATE TABLE dm_rows (id INT, name STRING);
+CREATE TABLE dm_t (i INT, s STRING, d DATE);
+INSERT INTO dm_t VALUES (1, 'a_b', '2020-01-31'), (2, 'axb', '2021-02-01'), (3, NULL, NULL);
+CREATE TABLE dm_u (i INT, x INT);
+INSERT INTO dm_u VALUES (1, 10);
+CREATE TABLE dm_cols (a INT, b STRING);
+INSERT INTO dm_cols VALUES (7, 'x');
+CREATE TABLE dm_py (id INT, name STRING);
+INSERT INTO dm_py VALUES (0, 'zero');
+SQL
+start_test_server "$work" "$server" --init-sql "$work/init.sql"
+write_gravlin_dsn "$work" "$driver" UseNativeQuery=0
+credentials="UID=alice;PWD=wonderland"
+expectations="$work/expectations"
+: > "$expectations"
+
+run_client "$client" "DSN=GravlinDSN;$credentials" "$expectations" all > "$work/client.out" 2>&1 || true
+cat "$work/client.out"
+grep -q "^0 failures$" "$work/client.out" || fail "DefaultModeClient"
+run_client /usr/bin/python3 "$here/default_mode.py" pyodbc "DSN=GravlinDSN;$credentials" "$expectations" ||
+  fail "pyodbc"
+# iODBC (4-byte SQLWCHAR): an escape, cell by cell and bound. corr is dm_t's correlation name,
+# the hexadecimal of "default_dm_t".
+write_iodbc_files "$work"
+iodbc=$(loader_library libiodbc.so.2)
+for mode in getdata bound; do
+  run_iodbc_client "$work" "$e2e_client" "$iodbc" 4 "DSN=GravlinDSN;$credentials" "$mode" \
+    "SELECT {fn CONCAT(s, '?')}, {d '2020-01-31'} FROM dm_t WHERE i = 2" > "$work/out" ||
+    fail "iODBC $mode: $(cat "$work/out")"
+  [ "$(cat "$work/out")" = "axb?|2020-01-31" ] || fail "iODBC $mode: $(cat "$work/out")"
+done
+corr='C_64656661756c745f646d5f74'
+printf 'sent\t%s\n' "SELECT CONCAT($corr.\`s\`, '?') AS C_455850525f31, DATE '2020-01-31' AS C_455850525f32 \
+ FROM \`spark_catalog\`.\`default\`.\`dm_t\`  $corr WHERE ($corr.\`i\` = 2)  " >> "$expectations"
+stop_test_server INT
+/usr/bin/python3 "$here/default_mode.py" check "$work/requests.log" "$expectations" ||
+  fail "the texts the server received"
+expect_settings_read "$work/driver-logs"
+expect_settings_read "$work/iodbc/driver-logs"
+
+# A TRACE-level connection log: the tree dump, and parameter values only with EnableLogParameters.
+for values in 0 1; do
+  start_test_server "$work" "$server" --init-sql "$work/init.sql"
+  write_gravlin_dsn "$work" "$driver" UseNativeQuery=0
+  logs="$work/trace-$values"
+  mkdir -p "$logs"
+  : > "$expectations"
+  run_client "$client" "DSN=GravlinDSN;$credentials;LogLevel=6;LogPath=$logs;EnableLogParameters=$values" \
+    "$expectations" sentinel > "$work/client.out" 2>&1 || fail "sentinel run: $(cat "$work/client.out")"
+  stop_test_server INT
+  /usr/bin/python3 "$here/default_mode.py" check "$work/requests.log" "$expectations" ||
+    fail "the sentinel statement the server received"
+  compgen -G "$logs/*.log" > /dev/null || fail "no TRACE log in $logs"
+  grep -q "AE Tree dump" "$logs"/*.log || fail "no tree dump in the TRACE log"
+  for sentinel in SENTINEL_TEXT_93 987654; do
+    if [ "$values" = 0 ]; then
+      if grep -l "$sentinel" "$logs"/*.log; then
+        fail "the value $sentinel reached the log without EnableLogParameters"
+      fi
+    else
+      grep -q "$sentinel" "$logs"/*.log || fail "the value $sentinel is not in the log with EnableLogParameters"
+    fi
+  done
+done
+echo "default mode: ok"
