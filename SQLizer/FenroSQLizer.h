@@ -90,6 +90,7 @@ namespace Fenro
         void GenerateJoinOperator(SQLEngine::AEJoinType in_type, std::string& out_text) override;
         void HandleTop(SQLEngine::AETop* in_node, std::string& out_text) override;
         void HandleTopNSort(SQLEngine::AETopNSort* in_node, std::string& out_text) override;
+        void HandleTableConstructor(SQLEngine::AETableConstructor* in_node, std::string& out_text) override;
         void GenerateTopInternal2(SQLEngine::AEValueExpr* in_limit, SQLEngine::AEQueryOperation* in_operation,
                                   bool in_isPercent, std::string& out_text) override;
         void GenerateTopLevelSelectList(SQLEngine::AEProject* in_node, std::string& out_text) override;

@@ -327,6 +327,27 @@ TEST(FenroSQLizerDialectTest, ALimitWithASkipCountIsRefused)
     EXPECT_TRUE(HasText(world.Translate("SELECT a FROM t LIMIT 5"), " LIMIT 5 "));
 }
 
+TEST(FenroSQLizerDialectTest, AValuesListOutsideInsertIsRefused)
+{
+    // Written as bare rows, the server would not read the list as a query, and the columns over
+    // it would come out as the first row's values; INSERT ... VALUES keeps its own form.
+    const char* const refused[] = {
+        "SELECT * FROM (VALUES (1, 'a'), (2, 'b')) AS v(x, y)",
+        "SELECT x FROM (VALUES (1)) AS v(x) WHERE x > 0",
+        "SELECT a FROM t UNION VALUES (2)",
+        "VALUES (1, 2), (3, 4)",
+        "INSERT INTO u SELECT * FROM (VALUES (1, 2, 3, 4)) AS v(p, q, r, s)",
+    };
+    for (const char* sql : refused)
+    {
+        FenroWorld world;
+        EXPECT_EQ("error InvalidOperation FenroSQLizer::HandleTableConstructor", world.Translate(sql)) << sql;
+    }
+    FenroWorld world;
+    EXPECT_EQ("INSERT INTO TABLE `s`.`u` VALUES (1, 2, 3, 4), (5, 6, 7, 8)",
+              world.Translate("INSERT INTO u VALUES (1, 2, 3, 4), (5, 6, 7, 8)"));
+}
+
 TEST(FenroSQLizerDialectTest, JoinTypesOutsideTheFourAreRefused)
 {
     FenroWorld world;
