@@ -288,6 +288,7 @@ void FenroSQLizer::HandleAdd(AEAdd* in_node, std::string& out_text)
 void FenroSQLizer::HandleAddCharOrBinary(AEAdd* in_node, std::string& out_text)
 {
     FENRO_DIALECT_ENTRANCE("HandleAddCharOrBinary");
+    PrepareArithmeticChainBelow(in_node);
     const std::string left = VisitNode(in_node->GetLeftOperand());
     const std::string& right = VisitNode(in_node->GetRightOperand());
     SQLizer::SQLizerCheckTextLength(left.size() + right.size() + 10);
