@@ -523,6 +523,28 @@ TEST(FenroSQLizerFunctionsTest, NestedFormsAsDeepAsTheBuildersAcceptAreWrittenOn
         << levels << " levels: " << written.substr(0, 200);
 }
 
+TEST(FenroSQLizerFunctionsTest, NestedConcatenationsAsDeepAsTheBuildersAcceptAreWrittenOnASmallStack)
+{
+    // {fn CONCAT} calls nest one function call per link, which the builders bound.
+    int levels = 0;
+    for (int depth = 1; depth < 2000; ++depth)
+    {
+        const std::string sql = "SELECT " + Nested("{fn CONCAT(", "c", ", 'x')}", depth) + " FROM t";
+        FenroWorld world;
+        std::string text;
+        TalvoTest::OnSmallStack([&] { text = world.Translate(sql); });
+        if (0 == text.rfind("build ", 0))
+        {
+            EXPECT_TRUE(HasText(text, "StatementNestedTooDeeply")) << text;
+            break;
+        }
+        levels = depth;
+        EXPECT_EQ(0u, text.rfind("SELECT " + Nested("CONCAT(", C + ", 'x')", "", depth), 0))
+            << depth << " levels: " << text.substr(0, 200);
+    }
+    EXPECT_LT(10, levels);
+}
+
 /// The text the application reads for the error in_raise throws, from the message files.
 std::string MessageOf(const std::function<void()>& in_raise)
 {
