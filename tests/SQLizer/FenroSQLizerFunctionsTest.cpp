@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 using namespace SQLizerTest;
 
@@ -499,50 +500,41 @@ TEST(FenroSQLizerFunctionsTest, NestedFormsThatRepeatTheirArgumentsStopAtTheBoun
 
 TEST(FenroSQLizerFunctionsTest, NestedFormsAsDeepAsTheBuildersAcceptAreWrittenOnASmallStack)
 {
-    // The deepest nesting the builders accept on a 1 MiB stack, then its text there.
-    int levels = 0;
-    std::string written;
-    for (int depth = 1; depth < 200; ++depth)
+    // The deepest nesting the builders accept on a 1 MiB stack, then its text there. {fn CONCAT}
+    // calls nest one function call per link, which the builders bound.
+    const struct
     {
-        const std::string sql =
-            "SELECT " + Nested("{fn LEFT({fn CHAR(", "a", ")}, 1)}", depth) + ", {fn MOD(a, b)} FROM t";
-        FenroWorld world;
-        Use(world, SPARK16, NONE, 0);
-        std::string text;
-        TalvoTest::OnSmallStack([&] { text = world.Translate(sql); });
-        if (0 == text.rfind("build ", 0))
-        {
-            EXPECT_TRUE(HasText(text, "StatementNestedTooDeeply")) << text;
-            break;
-        }
-        levels = depth;
-        written = text;
-    }
-    EXPECT_LT(10, levels);
-    EXPECT_EQ(0u, written.rfind("SELECT " + Nested("SUBSTRING(CAST(UNHEX(HEX(CAST(", "", "", levels), 0))
-        << levels << " levels: " << written.substr(0, 200);
-}
-
-TEST(FenroSQLizerFunctionsTest, NestedConcatenationsAsDeepAsTheBuildersAcceptAreWrittenOnASmallStack)
-{
-    // {fn CONCAT} calls nest one function call per link, which the builders bound.
-    int levels = 0;
-    for (int depth = 1; depth < 2000; ++depth)
+        std::function<std::string(int)> sql;
+        std::function<std::string(int)> written;
+    } forms[] = {
+        {[](int in_depth) {
+             return "SELECT " + Nested("{fn LEFT({fn CHAR(", "a", ")}, 1)}", in_depth) + ", {fn MOD(a, b)} FROM t";
+         },
+         [](int in_depth) { return "SELECT " + Nested("SUBSTRING(CAST(UNHEX(HEX(CAST(", "", "", in_depth); }},
+        {[](int in_depth) { return "SELECT " + Nested("{fn CONCAT(", "c", ", 'x')}", in_depth) + " FROM t"; },
+         [](int in_depth) { return "SELECT " + Nested("CONCAT(", C + ", 'x')", "", in_depth); }},
+    };
+    for (const auto& form : forms)
     {
-        const std::string sql = "SELECT " + Nested("{fn CONCAT(", "c", ", 'x')}", depth) + " FROM t";
-        FenroWorld world;
-        std::string text;
-        TalvoTest::OnSmallStack([&] { text = world.Translate(sql); });
-        if (0 == text.rfind("build ", 0))
+        int levels = 0;
+        std::string written;
+        for (int depth = 1; depth < 2000; ++depth)
         {
-            EXPECT_TRUE(HasText(text, "StatementNestedTooDeeply")) << text;
-            break;
+            FenroWorld world;
+            Use(world, SPARK16, NONE, 0);
+            std::string text;
+            TalvoTest::OnSmallStack([&] { text = world.Translate(form.sql(depth)); });
+            if (0 == text.rfind("build ", 0))
+            {
+                EXPECT_TRUE(HasText(text, "StatementNestedTooDeeply")) << text;
+                break;
+            }
+            levels = depth;
+            written = text;
         }
-        levels = depth;
-        EXPECT_EQ(0u, text.rfind("SELECT " + Nested("CONCAT(", C + ", 'x')", "", depth), 0))
-            << depth << " levels: " << text.substr(0, 200);
+        EXPECT_LT(10, levels);
+        EXPECT_EQ(0u, written.rfind(form.written(levels), 0)) << levels << " levels: " << written.substr(0, 200);
     }
-    EXPECT_LT(10, levels);
 }
 
 /// The text the application reads for the error in_raise throws, from the message files.
