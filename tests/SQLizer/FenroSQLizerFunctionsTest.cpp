@@ -8,6 +8,7 @@
 #include "SQLEngine/AETree/Value/AECustomScalarFn.h"
 #include "SQLEngine/AETree/Value/AEScalarFn.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLizer/SQLizerConstants.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Messages/DSIMessageSource.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
@@ -596,6 +597,8 @@ TEST_F(HandBuiltCallTest, MessagesNameWhatTheGeneratorRefuses)
         EXPECT_TRUE(HasText(text, c.text)) << c.sql << ": " << text;
     }
 
+    EXPECT_TRUE(HasText(MessageOf([] { SQLizer::SQLizerCheckTextLength(SQLizer::SQLIZER_MAX_TEXT_LENGTH + 1); }),
+                        "(4095) The statement is longer than the data source's limit of 134217728 characters."));
     EXPECT_TRUE(HasText(MessageOf([&] { FenroSQLizer::GenerateDropTableStatement("cat", "#temp", "t", m_world.m_settings); }),
                         "(200901) The temporary table or view t belongs to no catalog, so it cannot be named in the catalog cat."));
 }
