@@ -112,12 +112,12 @@ bool FenroSQLizer::IsInsertValues(const AENode* in_statement)
            (AE_NT_RX_INSERTION_TABLE == in_statement->GetChild(1)->GetNodeType());
 }
 
-void FenroSQLizer::SetParamSources(std::vector<DSI::IParameterSource*>* in_sources)
+void FenroSQLizer::SetParamSources(std::vector<DSI::IParameterSource*>* in_sources, talvo_uint64 in_setNumber)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(GetLogger(), FENRO_SQLIZER_LOG_NAMESPACE, FENRO_SQLIZER_LOG_CLASS, "SetParamSources");
     m_paramSources = in_sources;
     m_isParamsPresent = true;
-    ++m_paramSetNumber;
+    m_paramSetNumber = (0 == in_setNumber) ? m_paramSetNumber + 1 : in_setNumber;
 }
 
 void FenroSQLizer::Generate(std::string& out_text)

@@ -58,8 +58,9 @@ namespace Fenro
         bool IsSysEnvTableQuery() const { return m_isSysEnvTableQuery; }
 
         /// The values of the next parameter set; in_sources must outlive the next Generate. From
-        /// now on parameters are written as their values.
-        void SetParamSources(std::vector<DSI::IParameterSource*>* in_sources);
+        /// now on parameters are written as their values. in_setNumber, from 1, numbers the set
+        /// within its execution for the log; 0 numbers it after the last one given.
+        void SetParamSources(std::vector<DSI::IParameterSource*>* in_sources, talvo_uint64 in_setNumber = 0);
 
         /// DESC [schema.]table, each part quoted with in_quote.
         static std::string GenerateDescStatement(const std::string& in_schema, const std::string& in_table,
@@ -90,6 +91,7 @@ namespace Fenro
         void GenerateJoinOperator(SQLEngine::AEJoinType in_type, std::string& out_text) override;
         void HandleTop(SQLEngine::AETop* in_node, std::string& out_text) override;
         void HandleTopNSort(SQLEngine::AETopNSort* in_node, std::string& out_text) override;
+        void HandleTableConstructor(SQLEngine::AETableConstructor* in_node, std::string& out_text) override;
         void GenerateTopInternal2(SQLEngine::AEValueExpr* in_limit, SQLEngine::AEQueryOperation* in_operation,
                                   bool in_isPercent, std::string& out_text) override;
         void GenerateTopLevelSelectList(SQLEngine::AEProject* in_node, std::string& out_text) override;
@@ -143,7 +145,7 @@ namespace Fenro
         /// The text written with markers, which the log shows for every parameter set.
         std::string m_preparedText;
 
-        /// The parameter sets given so far; the log names the current one.
+        /// The number of the current parameter set, which the log names.
         talvo_uint64 m_paramSetNumber = 0;
         bool m_isParamsPresent = false;
         bool m_isSysEnvTableQuery = false;

@@ -218,6 +218,14 @@ void FenroSQLizer::HandleTopNSort(AETopNSort* in_node, std::string& out_text)
     SQLizerBase::HandleTopNSort(in_node, out_text);
 }
 
+void FenroSQLizer::HandleTableConstructor(AETableConstructor*, std::string&)
+{
+    FENRO_DIALECT_ENTRANCE("HandleTableConstructor");
+    // A row of a VALUES list outside INSERT would be written as a bare parenthesized row, which
+    // the server does not read as a query, and the columns over it as the first row's values.
+    SE_THROW_INVALID_OPR("FenroSQLizer::HandleTableConstructor");
+}
+
 void FenroSQLizer::GenerateTopInternal2(AEValueExpr* in_limit, AEQueryOperation* in_operation, bool in_isPercent,
                                         std::string& out_text)
 {
@@ -280,6 +288,7 @@ void FenroSQLizer::HandleAdd(AEAdd* in_node, std::string& out_text)
 void FenroSQLizer::HandleAddCharOrBinary(AEAdd* in_node, std::string& out_text)
 {
     FENRO_DIALECT_ENTRANCE("HandleAddCharOrBinary");
+    PrepareArithmeticChainBelow(in_node);
     const std::string left = VisitNode(in_node->GetLeftOperand());
     const std::string& right = VisitNode(in_node->GetRightOperand());
     SQLizer::SQLizerCheckTextLength(left.size() + right.size() + 10);

@@ -53,21 +53,27 @@ namespace
         return in_metadata->GetSqlType();
     }
 
-    /// Puts the parameter sources back as they were when the INSERT was begun: the sources of one
-    /// set belong to the call that read them.
+    /// Puts the parameter sources, and the set number a later log line names, back as they were
+    /// when the INSERT was begun: the sets belong to the call that read them.
     class InsertSourcesRestorer
     {
     public:
-        explicit InsertSourcesRestorer(std::vector<DSI::IParameterSource*>*& io_sources)
-            : m_sources(io_sources), m_saved(io_sources)
+        InsertSourcesRestorer(std::vector<DSI::IParameterSource*>*& io_sources, talvo_uint64& io_setNumber)
+            : m_sources(io_sources), m_saved(io_sources), m_setNumber(io_setNumber), m_savedSetNumber(io_setNumber)
         {
         }
 
-        ~InsertSourcesRestorer() { m_sources = m_saved; }
+        ~InsertSourcesRestorer()
+        {
+            m_sources = m_saved;
+            m_setNumber = m_savedSetNumber;
+        }
 
     private:
         std::vector<DSI::IParameterSource*>*& m_sources;
         std::vector<DSI::IParameterSource*>* m_saved;
+        talvo_uint64& m_setNumber;
+        const talvo_uint64 m_savedSetNumber;
     };
 }
 
@@ -155,7 +161,7 @@ void FenroSQLizer::WriteInsertValues(DSI::IParameterSetIter* in_sets, std::strin
     out_text += isValuesForm ? " VALUES " : " SELECT * FROM (";
 
     AEInsertionTable* rows = insert->GetRightOperand()->GetAsInsertionTable();
-    const InsertSourcesRestorer restorer(m_paramSources);
+    const InsertSourcesRestorer restorer(m_paramSources, m_paramSetNumber);
     std::vector<DSI::IParameterSource*> sources;
     do
     {

@@ -306,6 +306,10 @@ namespace SQLizer
         /// Visits in_node and returns its text.
         const std::string& VisitNode(SQLEngine::AENode* in_node);
 
+        /// Writes ahead, from a list, the left-deep chain of + - * / below in_top, so that a
+        /// dialect's handler of a link visits its first operand without nesting a visit per link.
+        void PrepareArithmeticChainBelow(SQLEngine::AENode* in_top);
+
     private:
         SQLizerBase(const SQLizerBase&) = delete;
         SQLizerBase& operator=(const SQLizerBase&) = delete;

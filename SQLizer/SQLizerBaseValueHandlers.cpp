@@ -465,6 +465,11 @@ void SQLizerBase::HandleNull(AENull*, std::string& out_text)
     out_text = SQLizerText(PS_NULL_STR());
 }
 
+void SQLizerBase::PrepareArithmeticChainBelow(AENode* in_top)
+{
+    PrepareChainBelow(*GetVisitor(), in_top, IsArithmeticNode);
+}
+
 void SQLizerBase::HandleAdd(AEAdd* in_node, std::string& out_text)
 {
     PrepareChainBelow(*GetVisitor(), in_node, IsArithmeticNode);

@@ -16,14 +16,14 @@ import os
 import re
 import sys
 
-EXPECTED_STATES = 1344
+EXPECTED_STATES = 1347
 
 # Rules and symbols are counted as the grammar's own numbering counts them, which here matches
 # bison's: bison writes the start rule "$accept: TopLevel $end" as its rule 0 (the grammar's rule
-# 1), so its 716 rules include it; its terminals include $end, error and $undefined, and its
+# 1), so its 717 rules include it; its terminals include $end, error and $undefined, and its
 # non-terminals include $accept.
-EXPECTED_RULES = 716
-EXPECTED_TERMINALS = 177
+EXPECTED_RULES = 717
+EXPECTED_TERMINALS = 178
 EXPECTED_NONTERMINALS = 305
 
 # The grammar numbers its rules from 1, bison from 0.

@@ -327,6 +327,27 @@ TEST(FenroSQLizerDialectTest, ALimitWithASkipCountIsRefused)
     EXPECT_TRUE(HasText(world.Translate("SELECT a FROM t LIMIT 5"), " LIMIT 5 "));
 }
 
+TEST(FenroSQLizerDialectTest, AValuesListOutsideInsertIsRefused)
+{
+    // Written as bare rows, the server would not read the list as a query, and the columns over
+    // it would come out as the first row's values; INSERT ... VALUES keeps its own form.
+    const char* const refused[] = {
+        "SELECT * FROM (VALUES (1, 'a'), (2, 'b')) AS v(x, y)",
+        "SELECT x FROM (VALUES (1)) AS v(x) WHERE x > 0",
+        "SELECT a FROM t UNION VALUES (2)",
+        "VALUES (1, 2), (3, 4)",
+        "INSERT INTO u SELECT * FROM (VALUES (1, 2, 3, 4)) AS v(p, q, r, s)",
+    };
+    for (const char* sql : refused)
+    {
+        FenroWorld world;
+        EXPECT_EQ("error InvalidOperation FenroSQLizer::HandleTableConstructor", world.Translate(sql)) << sql;
+    }
+    FenroWorld world;
+    EXPECT_EQ("INSERT INTO TABLE `s`.`u` VALUES (1, 2, 3, 4), (5, 6, 7, 8)",
+              world.Translate("INSERT INTO u VALUES (1, 2, 3, 4), (5, 6, 7, 8)"));
+}
+
 TEST(FenroSQLizerDialectTest, JoinTypesOutsideTheFourAreRefused)
 {
     FenroWorld world;
@@ -369,29 +390,34 @@ TEST(FenroSQLizerDialectTest, LongJoinConditionsAreReadOnASmallStack)
 
 TEST(FenroSQLizerDialectTest, LongConcatenationsOnASmallStack)
 {
-    // Strings joined by + are CONCAT calls nested in each other: on a 1 MiB stack a long chain
-    // is written or refused with the engine's error, never overflows.
-    for (const size_t count : {50, 5000})
+    // Strings joined by + or || are CONCAT calls nested in each other, written from a list as
+    // the other left-deep chains are: as long as the parser allows, on a 1 MiB stack.
+    const std::string C = "C_735f74.`c`";
+    for (const char* op : {" + ", " || "})
     {
-        std::string sql = "SELECT c";
-        for (size_t i = 0; i < count; ++i)
+        for (const size_t terms : {3, 29990})
         {
-            sql += " + c";
-        }
-        sql += " FROM t";
-        std::string text;
-        TalvoTest::OnSmallStack([&] {
-            FenroWorld world;
-            text = world.Translate(sql);
-        });
-        if (50 == count)
-        {
-            EXPECT_TRUE(HasText(text, "CONCAT(CONCAT(CONCAT(C_735f74.`c`, C_735f74.`c`), C_735f74.`c`), ")) << text;
-        }
-        else
-        {
-            EXPECT_TRUE((0 == text.rfind("SELECT CONCAT(", 0)) || HasText(text, "StatementNestedTooDeeply"))
-                << text.substr(0, 200);
+            std::string sql = "SELECT c";
+            std::string expected;
+            expected.reserve(terms * 20);
+            for (size_t i = 1; i < terms; ++i)
+            {
+                sql += op + std::string((0 == i % 2) ? "c" : "'x'");
+                expected += "CONCAT(";
+            }
+            expected += C;
+            for (size_t i = 1; i < terms; ++i)
+            {
+                expected += (0 == i % 2) ? ", " + C + ")" : std::string(", 'x')");
+            }
+            sql += " FROM t";
+            std::string text;
+            TalvoTest::OnSmallStack([&] {
+                FenroWorld world;
+                text = world.Translate(sql);
+            });
+            EXPECT_EQ(0u, text.rfind("SELECT " + expected + " AS C_455850525f31 ", 0))
+                << op << terms << ": " << text.substr(0, 200);
         }
     }
 }

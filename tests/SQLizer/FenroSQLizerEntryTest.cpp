@@ -243,6 +243,31 @@ TEST(FenroSQLizerEntryTest, TheLogShowsMarkersUnlessParameterValuesMayBeLogged)
     }
 }
 
+TEST(FenroSQLizerEntryTest, TheLogNumbersTheSetsOfEachExecutionFromOne)
+{
+    TalvoTest::RecordingLogger logger(Talvo::Support::LOG_INFO);
+    FenroWorld world;
+    world.m_logger = &logger;
+    ASSERT_EQ("", world.PrepareFenro("SELECT a FROM t WHERE a = ?"));
+    const std::string prepared = world.GenerateFenro();
+    world.SetValues({FixtureParameter::Of(SQL_INTEGER, static_cast<talvo_int32>(1))});
+    // Two executions of two sets each, numbered by the caller; then one without a number.
+    for (const talvo_uint64 set : {1u, 2u, 1u, 2u, 0u})
+    {
+        world.m_fenro->SetParamSources(&world.m_sources, set);
+        world.GenerateFenro();
+    }
+    const std::vector<std::string> records = logger.GetRecords();
+    ASSERT_EQ(6u, records.size());
+    const char* const numbers[] = {"1", "2", "1", "2", "3"};
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ("INFO Talvo::Gravlin::GVSQLizer::Generate: Transformed HiveQL: " + prepared + " (parameter set " +
+                      numbers[i] + ")",
+                  records[i + 1]);
+    }
+}
+
 TEST(FenroSQLizerEntryTest, ValuesStayOutOfTheLogWhenTheFirstRunHasValues)
 {
     // No prepare-time run: the markers' text is written once for the log.

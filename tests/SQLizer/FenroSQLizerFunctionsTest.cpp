@@ -8,13 +8,18 @@
 #include "SQLEngine/AETree/Value/AECustomScalarFn.h"
 #include "SQLEngine/AETree/Value/AEScalarFn.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLizer/SQLizerConstants.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Messages/DSIMessageSource.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/PlatformAbstraction/TalvoSettingReader.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "common/ThreadCpuClock.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 using namespace SQLizerTest;
 
@@ -497,27 +502,105 @@ TEST(FenroSQLizerFunctionsTest, NestedFormsThatRepeatTheirArgumentsStopAtTheBoun
 
 TEST(FenroSQLizerFunctionsTest, NestedFormsAsDeepAsTheBuildersAcceptAreWrittenOnASmallStack)
 {
-    // The deepest nesting the builders accept on a 1 MiB stack, then its text there.
-    int levels = 0;
-    std::string written;
-    for (int depth = 1; depth < 200; ++depth)
+    // The deepest nesting the builders accept on a 1 MiB stack, then its text there. {fn CONCAT}
+    // calls nest one function call per link, which the builders bound.
+    const struct
     {
-        const std::string sql =
-            "SELECT " + Nested("{fn LEFT({fn CHAR(", "a", ")}, 1)}", depth) + ", {fn MOD(a, b)} FROM t";
-        FenroWorld world;
-        Use(world, SPARK16, NONE, 0);
-        std::string text;
-        TalvoTest::OnSmallStack([&] { text = world.Translate(sql); });
-        if (0 == text.rfind("build ", 0))
+        std::function<std::string(int)> sql;
+        std::function<std::string(int)> written;
+    } forms[] = {
+        {[](int in_depth) {
+             return "SELECT " + Nested("{fn LEFT({fn CHAR(", "a", ")}, 1)}", in_depth) + ", {fn MOD(a, b)} FROM t";
+         },
+         [](int in_depth) { return "SELECT " + Nested("SUBSTRING(CAST(UNHEX(HEX(CAST(", "", "", in_depth); }},
+        {[](int in_depth) { return "SELECT " + Nested("{fn CONCAT(", "c", ", 'x')}", in_depth) + " FROM t"; },
+         [](int in_depth) { return "SELECT " + Nested("CONCAT(", C + ", 'x')", "", in_depth); }},
+    };
+    for (const auto& form : forms)
+    {
+        int levels = 0;
+        std::string written;
+        for (int depth = 1; depth < 2000; ++depth)
         {
-            EXPECT_TRUE(HasText(text, "StatementNestedTooDeeply")) << text;
-            break;
+            FenroWorld world;
+            Use(world, SPARK16, NONE, 0);
+            std::string text;
+            TalvoTest::OnSmallStack([&] { text = world.Translate(form.sql(depth)); });
+            if (0 == text.rfind("build ", 0))
+            {
+                EXPECT_TRUE(HasText(text, "StatementNestedTooDeeply")) << text;
+                break;
+            }
+            levels = depth;
+            written = text;
         }
-        levels = depth;
-        written = text;
+        EXPECT_LT(10, levels);
+        EXPECT_EQ(0u, written.rfind(form.written(levels), 0)) << levels << " levels: " << written.substr(0, 200);
     }
-    EXPECT_LT(10, levels);
-    EXPECT_EQ(0u, written.rfind("SELECT " + Nested("SUBSTRING(CAST(UNHEX(HEX(CAST(", "", "", levels), 0))
-        << levels << " levels: " << written.substr(0, 200);
+}
+
+/// The text the application reads for the error in_raise throws, from the message files.
+std::string MessageOf(const std::function<void()>& in_raise)
+{
+    try
+    {
+        in_raise();
+    }
+    catch (const Talvo::Support::ErrorException& e)
+    {
+        const char* root = std::getenv("TALVO_TEST_SOURCE_DIR");
+        ::setenv("ERRORMESSAGESPATH", (std::string(root) + "/Support/Messages/xml").c_str(), 1);
+        Talvo::Support::SharedPtr<DSI::DSIMessageSource> source(new DSI::DSIMessageSource(false));
+        source->RegisterMessages("GravlinMessages", Talvo::Support::FENRO_ERROR);
+        source->RegisterMessages("ThriftExtensionMessages", Talvo::Support::THRIFT_EXTENSION_ERROR);
+        source->RegisterMessages("SQLEngineMessages", Talvo::Support::SQL_ENGINE_ERROR);
+        source->RegisterMessages("ODBCMessages", Talvo::Support::SUPPORT_ERROR);
+        talvo_int32 native = 0;
+        const std::string text = e.GetMessageText(source.Get(), "en-US", native).GetAsAnsiString(Talvo::Support::ENC_UTF8);
+        ::unsetenv("ERRORMESSAGESPATH");
+        Talvo::Support::TalvoSettingReader::Finalize();
+        return text;
+    }
+    return "no error";
+}
+
+TEST_F(HandBuiltCallTest, MessagesNameWhatTheGeneratorRefuses)
+{
+    // Every error the generator raises with parameters, read back as the application sees it.
+    Talvo::Support::SharedPtr<AEScalarFn> cast = Call(SE_FN_CAST, "CAST", 1, SQL_VARCHAR);
+    EXPECT_TRUE(HasText(MessageOf([&] {
+                            InitializeManagers(*m_world.m_fenro);
+                            std::string text;
+                            m_world.m_fenro->HandleScalarFn(cast.Get(), text);
+                        }),
+                        "(100902) CAST or CONVERT was given 1 argument(s)"));
+
+    const struct
+    {
+        Server server;
+        const char* sql;
+        const char* text;
+    } statements[] = {
+        {SPARK300, "SELECT {fn TIMESTAMPADD(SQL_TSI_FRAC_SECOND, 1, ts)} FROM t",
+         "(100903) The server has no form of TIMESTAMPADD or TIMESTAMPDIFF for the interval 'SQL_TSI_FRAC_SECOND'."},
+        {SPARK14, "SELECT {fn TIMESTAMPDIFF(SQL_TSI_SECOND, ts, ts)} FROM t",
+         "(100903) The server has no form of TIMESTAMPADD or TIMESTAMPDIFF for the interval 'SQL_TSI_SECOND'."},
+        {SPARK31, "SELECT a FROM t LIMIT 2, 5", "Invalid operation FenroSQLizer::HandleTop (FenroSQLizerDialect.cpp, line "},
+    };
+    for (const auto& c : statements)
+    {
+        Use(m_world, c.server, NONE, 0);
+        ASSERT_EQ("", m_world.PrepareFenro(c.sql));
+        const std::string text = MessageOf([&] {
+            std::string written;
+            m_world.m_fenro->Generate(written);
+        });
+        EXPECT_TRUE(HasText(text, c.text)) << c.sql << ": " << text;
+    }
+
+    EXPECT_TRUE(HasText(MessageOf([] { SQLizer::SQLizerCheckTextLength(SQLizer::SQLIZER_MAX_TEXT_LENGTH + 1); }),
+                        "(4095) The statement is longer than the data source's limit of 134217728 characters."));
+    EXPECT_TRUE(HasText(MessageOf([&] { FenroSQLizer::GenerateDropTableStatement("cat", "#temp", "t", m_world.m_settings); }),
+                        "(200901) The temporary table or view t belongs to no catalog, so it cannot be named in the catalog cat."));
 }
 }

@@ -174,14 +174,20 @@ TEST(FenroSQLizerInsertValuesTest, WithoutSetsTheRowsAreWrittenOnce)
 
 TEST(FenroSQLizerInsertValuesTest, TheSetsSourcesDoNotOutliveTheCall)
 {
+    TalvoTest::RecordingLogger logger(Talvo::Support::LOG_INFO);
     FenroWorld world;
+    world.m_logger = &logger;
     ASSERT_EQ("", world.PrepareFenro("INSERT INTO u (a) VALUES (?)"));
     world.SetValues({Int(9)});
     FixtureSets sets({{Int(1)}, {Int(2)}});
     EXPECT_EQ("INSERT INTO TABLE `s`.`u` VALUES (1, NULL, NULL, NULL), (2, NULL, NULL, NULL)",
               InsertValues(world, &sets));
-    // The sources given before are read again, not those of the sets' last one.
+    // The sources given before are read again, not those of the sets' last one, and the log
+    // names their set.
     EXPECT_EQ("INSERT INTO TABLE `s`.`u` VALUES (9, NULL, NULL, NULL)", world.GenerateFenro());
+    ASSERT_FALSE(logger.GetRecords().empty());
+    EXPECT_TRUE(HasText(logger.GetRecords().back(), "Transformed HiveQL: ")) << logger.GetRecords().back();
+    EXPECT_TRUE(HasText(logger.GetRecords().back(), " (parameter set 1)")) << logger.GetRecords().back();
 }
 
 TEST(FenroSQLizerInsertValuesTest, BitColumnsByTheNamedColumnsTypes)

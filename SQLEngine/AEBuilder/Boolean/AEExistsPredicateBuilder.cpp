@@ -18,7 +18,7 @@ void AEExistsPredicateBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode*
 {
     AECheckPredicateChildren(in_node, 1, 1);
     AERelationalExprBuilder builder(m_queryScope, true);
-    AutoPtr<AERelationalExpr> query = builder.Build(in_node->GetChild(0));
+    AutoPtr<AERelationalExpr> query = builder.BuildExpressionSubQuery(in_node->GetChild(0));
     AutoPtr<AERelationalExpr> subquery(new AESubQuery(std::move(query), Support::talvo_wstring::Empty(),
                                                       builder.IsQueryCorrelated(), AE_QS_NO_CLAUSE));
     m_nodePtr.Attach(new AEExistsPredicate(std::move(subquery)));

@@ -42,7 +42,7 @@ void AEInPredicateBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_
     else
     {
         AERelationalExprBuilder builder(m_queryScope, true);
-        AutoPtr<AERelationalExpr> query = builder.Build(candidates);
+        AutoPtr<AERelationalExpr> query = builder.BuildExpressionSubQuery(candidates);
         right.Attach(new AESubQuery(std::move(query), Support::talvo_wstring::Empty(), builder.IsQueryCorrelated(),
                                     AE_QS_NO_CLAUSE));
         AESemantics::RejectSQWithMultiExprs(right.Get());

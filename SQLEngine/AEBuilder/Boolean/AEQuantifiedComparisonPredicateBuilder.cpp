@@ -33,7 +33,7 @@ void AEQuantifiedComparisonPredicateBuilder::VisitNonTerminalParseNode(PSNonTerm
     TALVO_ASSERT((PS_DT_FLAG == quantifier->GetDataType()) && (PS_NT_QUANTIFIER == quantifier->GetNonTerminalType()));
     AutoPtr<AEValueList> left = AERowValueListBuilder(m_queryScope).Build(comparison->GetChild(0));
     AERelationalExprBuilder builder(m_queryScope, true);
-    AutoPtr<AERelationalExpr> query = builder.Build(comparison->GetChild(1));
+    AutoPtr<AERelationalExpr> query = builder.BuildExpressionSubQuery(comparison->GetChild(1));
     AutoPtr<AERelationalExpr> subquery(new AESubQuery(std::move(query), Support::talvo_wstring::Empty(),
                                                       builder.IsQueryCorrelated(), m_queryScope->GetCurrentClause()));
     AESemantics::RejectSQWithMultiExprs(subquery.Get());

@@ -33,6 +33,26 @@ namespace
         return (PS_DT_PARENT == in_node->GetDataType()) && (in_type == in_node->GetNonTerminalType());
     }
 
+    // Allows unnamed select-list expressions in the scope's children while it lives.
+    class UnnamedExprsAllowed
+    {
+    public:
+        explicit UnnamedExprsAllowed(AEQueryScope& io_scope) :
+            m_scope(io_scope), m_wasAllowed(io_scope.GetUnnamedExprsAllowedInQuerySpec())
+        {
+            m_scope.SetUnnamedExprsAllowedInQuerySpec(true);
+        }
+
+        ~UnnamedExprsAllowed() { m_scope.SetUnnamedExprsAllowedInQuerySpec(m_wasAllowed); }
+
+        UnnamedExprsAllowed(const UnnamedExprsAllowed&) = delete;
+        UnnamedExprsAllowed& operator=(const UnnamedExprsAllowed&) = delete;
+
+    private:
+        AEQueryScope& m_scope;
+        const bool m_wasAllowed;
+    };
+
     // Clears the scope's WITH clause however the WITH query's build ends.
     class WithClauseInScope
     {
@@ -56,6 +76,12 @@ AERelationalExprBuilder::AERelationalExprBuilder(SharedPtr<AEQueryScope> in_scop
     {
         SE_THROW_INVALID_ARG();
     }
+}
+
+AutoPtr<AERelationalExpr> AERelationalExprBuilder::BuildExpressionSubQuery(PSParseNode* in_node)
+{
+    const UnnamedExprsAllowed unnamed(*m_queryScope);
+    return Build(in_node);
 }
 
 SharedPtr<AEQueryScope> AERelationalExprBuilder::QueryScope() const

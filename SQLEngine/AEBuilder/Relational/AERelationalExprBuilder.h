@@ -23,6 +23,11 @@ namespace SQLEngine
 
         void VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node) override;
 
+        /// Build for a subquery used as a value or in a predicate: it names no column of the
+        /// statement, so its select lists may hold unnamed expressions even where the enclosing
+        /// query's may not (CREATE TABLE ... AS SELECT without a column list).
+        Support::AutoPtr<AERelationalExpr> BuildExpressionSubQuery(PSParseNode* in_node);
+
         /// After Build: whether the query refers to columns of an enclosing query.
         bool IsQueryCorrelated() const { return m_isCorrelated; }
 

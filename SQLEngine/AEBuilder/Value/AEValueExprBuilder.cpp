@@ -214,7 +214,7 @@ void AEValueExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_no
 void AEValueExprBuilder::BuildScalarSubQuery(PSNonTerminalParseNode* in_node)
 {
     AERelationalExprBuilder builder(m_queryScope, true);
-    AutoPtr<AERelationalExpr> query = builder.Build(in_node);
+    AutoPtr<AERelationalExpr> query = builder.BuildExpressionSubQuery(in_node);
     m_nodePtr = SharedPtr<AEValueExpr>(new AEValueSubQuery(std::move(query), builder.IsQueryCorrelated()));
     AESemantics::RejectSQWithMultiExprs(m_nodePtr.Get());
 }

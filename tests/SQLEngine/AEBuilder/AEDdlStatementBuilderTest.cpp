@@ -272,6 +272,14 @@ namespace
             {"CREATE TABLE n AS SELECT a FROM (SELECT a + 1 FROM t) d", "NoColumnNameSpecifiedRelationNameUnknown 1"},
             {"CREATE TABLE n (c) AS SELECT a + b FROM t", "CreateTableAsSelect n [ c ]"},
             {"CREATE TABLE n AS SELECT COUNT(*) AS k FROM t", "CreateTableAsSelect n [ ]"},
+            // A subquery used as a value or in a predicate names no column of the new table.
+            {"CREATE TABLE n AS SELECT a, (SELECT MAX(x) FROM u) AS m FROM t", "CreateTableAsSelect n [ ]"},
+            {"CREATE TABLE n AS SELECT a, (SELECT MAX(x) FROM u) FROM t", "NoColumnNameSpecifiedRelationNameUnknown 2"},
+            {"CREATE TABLE n AS SELECT a FROM t WHERE b IN (SELECT x + 1 FROM u) AND EXISTS (SELECT 1 FROM u) AND "
+             "a > ALL (SELECT k * 2 FROM u UNION SELECT x - 1 FROM u)",
+             "CreateTableAsSelect n [ ]"},
+            {"CREATE TABLE n AS SELECT a FROM t WHERE b IN (SELECT COUNT(*) FROM (SELECT x + 1 FROM u) d)",
+             "CreateTableAsSelect n [ ]"},
         });
         // The list's full length counts: 65,537 names are not one.
         std::string list = "c0";

@@ -139,6 +139,11 @@ const LexCase LEX_CASES[] = {
     {"NOT\nLIKE", {{T_NOTLIKE, UNTOUCHED, 9}, {0, UNTOUCHED, 9}}},
     {"NOT LIKEX", {{T_NOTLIKE, UNTOUCHED, 9}, {T_IDENTIFIER, "X", 10}, {0, UNTOUCHED, 10}}},
     {"NOT/**/LIKE", {{T_NOT, nullptr, 4}, {T_LIKE, nullptr, 12}, {0, UNTOUCHED, 12}}},
+    // "{" and the word ESCAPE are one token; a longer word, or the end of input, leaves them apart.
+    {"{escape '\\'}", {{T_LBRACE_ESCAPE, UNTOUCHED, 8}, {T_CHAR_STR_LIT, "'\\'", 12}, {'}', UNTOUCHED, 13}, {0, UNTOUCHED, 13}}},
+    {"{ \nEscape(", {{T_LBRACE_ESCAPE, UNTOUCHED, 10}, {'(', UNTOUCHED, 11}, {0, UNTOUCHED, 11}}},
+    {"{escaped", {{'{', UNTOUCHED, 2}, {T_IDENTIFIER, "escaped", 9}, {0, UNTOUCHED, 9}}},
+    {"{escape", {{'{', UNTOUCHED, 2}, {T_ESCAPE, nullptr, 8}, {0, UNTOUCHED, 8}}},
     {"sql_tsi_day SQL_TSI_FRAC_SECOND", {{T_TSIDATATYPE, "sql_tsi_day", 12}, {T_TSIDATATYPE, "SQL_TSI_FRAC_SECOND", 32}, {0, UNTOUCHED, 32}}},
     {"SQL_TSI_1", {{T_IDENTIFIER, "SQL_TSI_1", 10}, {0, UNTOUCHED, 10}}},
     {"select Year nulls", {{T_SELECT, nullptr, 7}, {T_YEAR, "Year", 12}, {T_NULLS, "nulls", 18}, {0, UNTOUCHED, 18}}},
@@ -192,6 +197,7 @@ TEST(PSLexerTest, WithoutVendorStringsTheMarkersAreRefusedNotTheEndOfInput)
     Scanner scanner(false);
     EXPECT_EQ(Describe({{T_INVALID_CHAR, UNTOUCHED, 5}, {T_IDENTIFIER, "x", 6}, {T_INVALID_CHAR, UNTOUCHED, 7}, {T_IDENTIFIER, "y", 8}, {0, UNTOUCHED, 8}}),
               scanner.Scan("--(*x{y"));
+    EXPECT_EQ(Describe({{T_INVALID_CHAR, UNTOUCHED, 8}, {'}', UNTOUCHED, 9}, {0, UNTOUCHED, 9}}), scanner.Scan("{escape}"));
 }
 
 TEST(PSLexerTest, EveryKeywordInAnyCaseGivesItsTokenAndTextWhenNotReserved)

@@ -85,12 +85,12 @@ class CheckGrammarReportTest(unittest.TestCase):
                             for failure in failures), failures)
 
     def test_counts_that_differ_fail(self):
-        report = self.report.replace("\n    $accept (177)\n", "\n    $accept (176)\n", 1)
-        last_state = report.rindex("\nState 1343\n")
+        report = self.report.replace("\n    $accept (178)\n", "\n    $accept (177)\n", 1)
+        last_state = report.rindex("\nState 1346\n")
         failures = self.failures(report[:last_state] + "\n")
-        self.assertTrue(any(failure.startswith("states: the report shows 1343, expected 1344")
+        self.assertTrue(any(failure.startswith("states: the report shows 1346, expected 1347")
                             for failure in failures), failures)
-        self.assertTrue(any(failure.startswith("terminals: the report shows 176, expected 177")
+        self.assertTrue(any(failure.startswith("terminals: the report shows 177, expected 178")
                             for failure in failures), failures)
 
     def test_lalr_tables_merge_the_four_pairs_of_states(self):
