@@ -586,7 +586,7 @@ void FenroQueryExecutor::ExecuteWithRenderedValues(DSI::IParameterSetIter& in_in
         ++setNumber;
         sources.clear();
         in_inputParams.GetParameterSet()->GetParamSources(sources);
-        m_sqlizer->SetParamSources(&sources);
+        m_sqlizer->SetParamSources(&sources, setNumber);
         text.clear();
         m_sqlizer->Generate(text);
         if (m_hasRowCountResult)
