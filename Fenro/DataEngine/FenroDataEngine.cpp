@@ -8,6 +8,7 @@
 #include "Fenro/DataEngine/FenroTokens.h"
 #include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 #include "Fenro/Utils/FenroSettings.h"
+#include "Fenro/Utils/FenroText.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "SQLEngine/AETree/Statement/AEStatement.h"
 #include "SQLEngine/AETree/Statement/AEStatements.h"
@@ -76,6 +77,29 @@ namespace
             }
         }
         return false;
+    }
+
+    // DROP TABLE [IF EXISTS] of a name in the temporary schema becomes DROP VIEW with the same
+    // remainder: with the schema removed, DROP TABLE drops the server's table of that name when
+    // no temporary view has it, while DROP VIEW drops only a view. False for any other text.
+    bool DropTempTableAsView(std::string& io_query)
+    {
+        const size_t drop = SkipLeadingBlanks(io_query);
+        const size_t table = SkipLeadingBlanks(io_query, drop + 4);
+        if (!MatchesKeywordAt(io_query, drop, "DROP") || (drop + 4 == table) ||
+            !MatchesKeywordAt(io_query, table, "TABLE") || !ContainsTempSchema(io_query, true))
+        {
+            return false;
+        }
+        // The word is TABLE itself: a blank or the target's opening quote follows.
+        const size_t after = table + 5;
+        const char next = (after < io_query.size()) ? io_query[after] : ' ';
+        if (!IsSpace(next) && ('`' != next) && ('"' != next) && ('[' != next))
+        {
+            return false;
+        }
+        io_query.replace(drop, after - drop, "DROP VIEW");
+        return true;
     }
 
     // Replaces every match of in_pattern in io_statement; false when nothing matched.
@@ -404,7 +428,14 @@ std::string FenroDataEngine::PrepareText(const talvo_wstring& in_sqlQuery)
             break;
         }
     }
-    m_sqlStatement = isBlanked ? FromUtf8(query) : in_sqlQuery;
+    // Before the temporary schema is removed, so that every road sends DROP VIEW.
+    const bool isDropAsView = DropTempTableAsView(query);
+    if (isDropAsView)
+    {
+        TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
+                       "DROP TABLE in the temporary schema becomes DROP VIEW: %s", query.c_str());
+    }
+    m_sqlStatement = (isBlanked || isDropAsView) ? FromUtf8(query) : in_sqlQuery;
 
     // The temporary schema exists only in the driver: DDL or USE naming it cannot reach a server.
     const bool isDdl = FenroHiveResultSetUtilities::BeginsWithKeyword(query, "CREATE") ||

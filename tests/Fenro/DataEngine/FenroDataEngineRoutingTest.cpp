@@ -195,6 +195,28 @@ TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
          {"CREATE TABLE and DROP TABLE are not run locally; sent as written: CREATE TABLE n (a INT)"}},
         {"DROP TABLE", {}, "DROP TABLE spark.s.u", "pass-through: DROP TABLE s.u",
          {"CREATE TABLE and DROP TABLE are not run locally; sent as written: DROP TABLE s.u"}},
+        // Cleaned of its schema, DROP TABLE would drop the server's table u when no temporary view
+        // is named u; DROP VIEW drops only a view.
+        {"DROP TABLE in the temporary schema", {}, "DROP TABLE #temp.u", "pass-through: DROP VIEW u",
+         {"DROP TABLE in the temporary schema becomes DROP VIEW: DROP VIEW #temp.u"}},
+        {"drop table, quoted temporary schema", {}, "drop table \"#TEMP\".u", "pass-through: DROP VIEW u", {}},
+        {"DROP TABLE IF EXISTS in the temporary schema", {}, "DROP TABLE IF EXISTS `#temp`.u",
+         "pass-through: DROP VIEW IF EXISTS u", {}},
+        {"DROP TABLE, catalog and temporary schema", {}, " \n Drop\tTable spark.[#temp].u;",
+         "pass-through: DROP VIEW u ", {}},
+        {"DROP VIEW in the temporary schema", {}, "DROP VIEW #temp.u", "pass-through: DROP VIEW u", {}},
+        {"native mode: DROP TABLE in the temporary schema", {{"UseNativeQuery", "1"}}, "DROP TABLE #temp.u",
+         "pass-through: DROP VIEW u", {"DROP TABLE in the temporary schema becomes DROP VIEW: DROP VIEW #temp.u"}},
+        {"native mode: drop table, quoted temporary schema", {{"UseNativeQuery", "1"}}, "drop table \"#TEMP\".u",
+         "pass-through: DROP VIEW u", {}},
+        {"native mode: DROP TABLE IF EXISTS in the temporary schema", {{"UseNativeQuery", "1"}},
+         "DROP TABLE IF EXISTS `#temp`.u", "pass-through: DROP VIEW IF EXISTS u", {}},
+        {"native mode: DROP TABLE elsewhere", {{"UseNativeQuery", "1"}}, "DROP TABLE s.u",
+         "pass-through: DROP TABLE s.u", {}},
+        {"native mode: a table named #temp", {{"UseNativeQuery", "1"}}, "DROP TABLE `#temp`",
+         "pass-through: DROP TABLE `#temp`", {}},
+        {"native mode: DROP VIEW in the temporary schema", {{"UseNativeQuery", "1"}}, "DROP VIEW #temp.u",
+         "pass-through: DROP VIEW u", {}},
         // Without translation a CREATE TABLE ... AS SELECT is rebuilt token by token.
         {"CTAS, translation off: join parentheses go", {{"EnableTranslationForCTAS", "0"}},
          "CREATE TABLE x AS SELECT t.b, u.x FROM (t JOIN u ON t.a = u.a) WHERE t.b > 1",
@@ -246,29 +268,56 @@ TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
 
 TEST_F(FenroDataEngineRoutingTest, TextsTheServerReceives)
 {
-    Connect({});
+    const Pairs native = {{"UseNativeQuery", "1"}};
+    // The test server's refusal of DROP VIEW over a table (Spark: "Cannot drop a table with DROP VIEW").
+    const char* const notAView = "HY000|100|FenroHQLSyntaxOrSemanticError|use DROP TABLE to delete table u";
     const struct
     {
         const char* text;
         // The text the server receives; null for the one the SQL generator wrote.
         const char* executed;
+        // The execution's error.
+        const char* error = "no error";
+        // A new server and connection when they differ from the previous case's.
+        Pairs pairs = {};
     } cases[] = {
         {"SELECT a FROM t;;", nullptr},
         {"SELECT a FROM t WHERE b = 1", nullptr},
         {"SELECT a FROM t LIMIT 1, 2", "SELECT a FROM t LIMIT 1, 2"},
         {"CREATE TABLE n (a INT)", "CREATE TABLE n (a INT)"},
+        // No temporary view u: the table u stays.
+        {"DROP TABLE #temp.u", "DROP VIEW u", notAView},
+        {"SELECT x FROM u", nullptr},
+        {"CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "CREATE TEMPORARY VIEW v AS SELECT 1 AS a"},
+        {"drop table \"#TEMP\".v", "DROP VIEW v"},
+        {"DROP TABLE IF EXISTS `#temp`.v", "DROP VIEW IF EXISTS v"},
+        {"DROP VIEW #temp.u", "DROP VIEW u", notAView},
         {"DROP TABLE u", "DROP TABLE u"},
+        {"DROP TABLE #temp.u", "DROP VIEW u", notAView, native},
+        {"SELECT x FROM u", "SELECT x FROM u", "no error", native},
+        {"CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "no error", native},
+        {"drop table \"#TEMP\".v", "DROP VIEW v", "no error", native},
+        {"SELECT a FROM v", "SELECT a FROM v", "HY000|100|FenroHQLSyntaxOrSemanticError|no such table: v", native},
+        {"DROP TABLE IF EXISTS `#temp`.v", "DROP VIEW IF EXISTS v", "no error", native},
+        {"DROP TABLE s.u", "DROP TABLE s.u", "no error", native},
     };
+    const Pairs* connected = nullptr;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.text);
+        if ((nullptr == connected) || (*connected != c.pairs))
+        {
+            Connect(c.pairs);
+            connected = &c.pairs;
+        }
         const std::string road = Road(c.text);
         ASSERT_FALSE(m_executor.IsNull()) << road;
         const std::string generated = GeneratedText();
-        EXPECT_EQ("no error", TalvoTest::ErrorOf([&] { m_executor->Execute(nullptr, nullptr, nullptr, nullptr); }));
+        EXPECT_EQ(c.error, TalvoTest::ErrorOf([&] { m_executor->Execute(nullptr, nullptr, nullptr, nullptr); }));
         EXPECT_EQ(std::vector<std::string>{(nullptr == c.executed) ? generated : c.executed}, Executed());
     }
-    // A refused statement with a marker sends nothing.
+    // A refused statement with a marker sends nothing (in the default mode).
+    Connect({});
     EXPECT_EQ(0u, Road("SELEC a FROM t WHERE a = ?").find("42000|"));
     EXPECT_TRUE(m_executor.IsNull());
     EXPECT_TRUE(Executed().empty());
