@@ -1,11 +1,13 @@
 #pragma once
 // Stand-ins of the parameter interfaces the ODBC layer hands the engine: one input value as the
-// bytes an application binds, and the parameter sets of one execution with their statuses.
+// bytes an application binds, the parameter sets of one execution with their statuses, and an
+// executor that takes parameters and runs nothing.
 
 #include "DSI/Core/IParameterSet.h"
 #include "DSI/Core/IParameterSetIter.h"
 #include "DSI/Core/IParameterSetStatusSet.h"
 #include "DSI/Core/IParameterSource.h"
+#include "DSI/Core/IQueryExecutor.h"
 
 #include <memory>
 #include <string>
@@ -141,5 +143,28 @@ namespace TalvoTest
     private:
         std::vector<Set> m_sets;
         size_t m_current = 0;
+    };
+
+    /// An executor that takes what the parameter code passes on, runs nothing and hands out
+    /// m_results.
+    class QueryExecutorStandIn : public Talvo::DSI::IQueryExecutor
+    {
+    public:
+        explicit QueryExecutorStandIn(Talvo::DSI::IResults* in_results = nullptr) : m_results(in_results) {}
+
+        void CancelExecute() override {}
+        void ClearCancel() override {}
+        void PopulateParameters(Talvo::DSI::IParameterManager*) override {}
+        void PushParamData(talvo_uint64, Talvo::DSI::IParameterSource*) override {}
+        void FinalizePushedParamData() override {}
+        void Execute(Talvo::Support::IWarningListener*, Talvo::DSI::IParameterSetIter*, Talvo::DSI::IParameterSetIter*,
+                     Talvo::DSI::IParameterSetStatusSet*) override
+        {
+        }
+        Talvo::DSI::IResults* GetResults() override { return m_results; }
+        using IQueryExecutor::GetResults;
+        talvo_uint16 GetNumParams() override { return 0; }
+
+        Talvo::DSI::IResults* m_results;
     };
 }
