@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <locale.h>
+#include <wctype.h>
+
 namespace Talvo
 {
 namespace TestServer
@@ -398,6 +401,93 @@ namespace
             }
         }
         ResultText(io_context, text);
+    }
+
+    // The code point of the UTF-8 sequence at io_at, moving past it; false, moving one byte, where
+    // the bytes are no well-formed sequence.
+    bool ReadCodePoint(const std::string& in_text, std::size_t& io_at, uint32_t& out_code)
+    {
+        const unsigned char lead = static_cast<unsigned char>(in_text[io_at]);
+        const std::size_t length = (lead < 0x80) ? 1 : ((lead >> 5) == 0x6) ? 2 : ((lead >> 4) == 0xE) ? 3
+                                                                              : ((lead >> 3) == 0x1E) ? 4 : 0;
+        if ((0 == length) || (in_text.size() - io_at < length))
+        {
+            ++io_at;
+            return false;
+        }
+        out_code = (1 == length) ? lead : (lead & (0x7F >> length));
+        for (std::size_t i = 1; i < length; ++i)
+        {
+            const unsigned char next = static_cast<unsigned char>(in_text[io_at + i]);
+            if (0x80 != (next & 0xC0))
+            {
+                ++io_at;
+                return false;
+            }
+            out_code = (out_code << 6) | (next & 0x3F);
+        }
+        io_at += length;
+        return true;
+    }
+
+    void AppendCodePoint(uint32_t in_code, std::string& io_text)
+    {
+        if (in_code < 0x80)
+        {
+            io_text += static_cast<char>(in_code);
+        }
+        else if (in_code < 0x800)
+        {
+            io_text += static_cast<char>(0xC0 | (in_code >> 6));
+            io_text += static_cast<char>(0x80 | (in_code & 0x3F));
+        }
+        else if (in_code < 0x10000)
+        {
+            io_text += static_cast<char>(0xE0 | (in_code >> 12));
+            io_text += static_cast<char>(0x80 | ((in_code >> 6) & 0x3F));
+            io_text += static_cast<char>(0x80 | (in_code & 0x3F));
+        }
+        else
+        {
+            io_text += static_cast<char>(0xF0 | (in_code >> 18));
+            io_text += static_cast<char>(0x80 | ((in_code >> 12) & 0x3F));
+            io_text += static_cast<char>(0x80 | ((in_code >> 6) & 0x3F));
+            io_text += static_cast<char>(0x80 | (in_code & 0x3F));
+        }
+    }
+
+    // ucase and lcase (upper and lower): the text with each character's case mapped as Unicode
+    // maps it one to one (ASCII only where the machine lacks the C.UTF-8 locale); bytes that are
+    // no UTF-8 stay as they are.
+    template <bool IS_UPPER>
+    void ChangeCase(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        static const locale_t s_utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+        const std::string text = TextOf(in_values[0]);
+        std::string changed;
+        changed.reserve(text.size());
+        for (std::size_t at = 0; at < text.size();)
+        {
+            const std::size_t start = at;
+            uint32_t code = 0;
+            if (!ReadCodePoint(text, at, code))
+            {
+                changed += text[start];
+                continue;
+            }
+            if (static_cast<locale_t>(0) != s_utf8)
+            {
+                code = static_cast<uint32_t>(IS_UPPER ? towupper_l(static_cast<wint_t>(code), s_utf8)
+                                                      : towlower_l(static_cast<wint_t>(code), s_utf8));
+            }
+            else if (code < 0x80)
+            {
+                code = static_cast<uint32_t>(IS_UPPER ? std::toupper(static_cast<int>(code))
+                                                      : std::tolower(static_cast<int>(code)));
+            }
+            AppendCodePoint(code, changed);
+        }
+        ResultText(io_context, changed);
     }
 
     // The moment an argument stands for: a date or timestamp text, or seconds since the epoch.
@@ -882,6 +972,8 @@ namespace
         {"locate", 3, &NullSafe<Locate>, true},
         {"char", 1, &NullSafe<Chr>, true},
         {"chr", 1, &NullSafe<Chr>, true},
+        {"ucase", 1, &NullSafe<ChangeCase<true>>, true},
+        {"lcase", 1, &NullSafe<ChangeCase<false>>, true},
         {"unix_timestamp", 0, &UnixTimestamp, false},
         {"unix_timestamp", 1, &NullSafe<UnixTimestamp>, true},
         {"unix_timestamp", 2, &NullSafe<UnixTimestamp>, true},

@@ -4,8 +4,6 @@
 
 #include "FenroSQLizerTestSupport.h"
 
-#include "DSI/Core/IParameterSet.h"
-#include "DSI/Core/IParameterSetIter.h"
 #include "SQLEngine/AETree/Statement/AEInsert.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLizer/SQLizerConstants.h"
@@ -18,7 +16,6 @@ using namespace SQLizerTest;
 namespace FenroSQLizerInsertValuesTestScope
 {
 using Parameter = std::shared_ptr<FixtureParameter>;
-using Talvo::DSI::IParameterSource;
 
 Parameter Int(talvo_int32 in_value)
 {
@@ -35,43 +32,7 @@ Parameter Text(const std::string& in_value)
     return std::make_shared<FixtureParameter>(SQL_VARCHAR, in_value);
 }
 
-/// The parameter sets of one execution; counts the sets it hands out.
-class FixtureSets : public Talvo::DSI::IParameterSetIter, public Talvo::DSI::IParameterSet
-{
-public:
-    explicit FixtureSets(std::vector<std::vector<Parameter>> in_sets) : m_sets(std::move(in_sets)) {}
-
-    bool Next() override { return ++m_current <= m_sets.size(); }
-
-    Talvo::DSI::IParameterSet* GetParameterSet() override
-    {
-        ++m_reads;
-        return this;
-    }
-
-    talvo_uint64 GetParameterSetIndex() override { return m_current; }
-    talvo_uint64 GetParameterSetCount() override { return m_sets.size(); }
-    bool IsEmpty() override { return m_sets.empty(); }
-
-    void GetParamSources(std::vector<IParameterSource*>& io_sources) override
-    {
-        for (const Parameter& value : m_sets.at(m_current - 1))
-        {
-            io_sources.push_back(value.get());
-        }
-    }
-
-    talvo_uint16 GetTotalNumParams() override
-    {
-        return m_sets.empty() ? 0 : static_cast<talvo_uint16>(m_sets.front().size());
-    }
-
-    size_t m_reads = 0;
-
-private:
-    std::vector<std::vector<Parameter>> m_sets;
-    size_t m_current = 0;
-};
+using TalvoTest::ParameterSetsStandIn;
 
 /// GenerateInsertValues over in_sets (none when null), or the error.
 std::string InsertValues(FenroWorld& io_world, Talvo::DSI::IParameterSetIter* in_sets)
@@ -140,7 +101,7 @@ TEST(FenroSQLizerInsertValuesTest, EveryParameterSetsRowsInOneStatement)
         FenroWorld world;
         world.m_settings.m_supportsInsertValues = c.isValuesForm;
         ASSERT_EQ("", world.PrepareFenro(c.sql));
-        FixtureSets sets(c.sets);
+        ParameterSetsStandIn sets(c.sets);
         EXPECT_EQ(c.text, InsertValues(world, &sets));
         EXPECT_EQ(c.sets.size(), sets.m_reads);
     }
@@ -163,7 +124,7 @@ TEST(FenroSQLizerInsertValuesTest, WithoutSetsTheRowsAreWrittenOnce)
         FenroWorld world;
         world.m_settings.m_supportsInsertValues = c.isValuesForm;
         ASSERT_EQ("", world.PrepareFenro(c.sql));
-        FixtureSets none({});
+        ParameterSetsStandIn none({});
         EXPECT_EQ(c.text, InsertValues(world, &none));
         EXPECT_EQ(0u, none.m_reads);
         EXPECT_EQ(c.text, InsertValues(world, nullptr));
@@ -179,7 +140,7 @@ TEST(FenroSQLizerInsertValuesTest, TheSetsSourcesDoNotOutliveTheCall)
     world.m_logger = &logger;
     ASSERT_EQ("", world.PrepareFenro("INSERT INTO u (a) VALUES (?)"));
     world.SetValues({Int(9)});
-    FixtureSets sets({{Int(1)}, {Int(2)}});
+    ParameterSetsStandIn sets({{Int(1)}, {Int(2)}});
     EXPECT_EQ("INSERT INTO TABLE `s`.`u` VALUES (1, NULL, NULL, NULL), (2, NULL, NULL, NULL)",
               InsertValues(world, &sets));
     // The sources given before are read again, not those of the sets' last one, and the log

@@ -83,7 +83,7 @@ std::vector<std::string> RunCase(const TranslationCase& in_case, std::string& ou
     {
         // The rows of every set in one statement.
         const auto insert = [&world, &sets]() {
-            CorpusParameterSets iterator(sets);
+            TalvoTest::ParameterSetsStandIn iterator(sets);
             const std::string text = FenroWorld::Outcome([&] {
                 std::string out;
                 world.m_fenro->GenerateInsertValues(sets.empty() ? nullptr : &iterator, out, nullptr);

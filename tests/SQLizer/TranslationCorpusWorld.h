@@ -1,12 +1,10 @@
 #pragma once
-// For the translation corpus's programs: a case's settings as the connection holds them, its
-// values as the bytes an application binds, and its parameter sets as one execution hands them out.
+// For the translation corpus's programs: a case's settings as the connection holds them, and its
+// values as the bytes an application binds.
 
 #include "FenroSQLizerTestSupport.h"
 #include "TranslationCorpus.h"
 
-#include "DSI/Core/IParameterSet.h"
-#include "DSI/Core/IParameterSetIter.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
@@ -110,34 +108,4 @@ namespace SQLizerTest
             default: return std::make_shared<FixtureParameter>(type, v);
         }
     }
-
-    /// Every parameter set of one execution, in order.
-    class CorpusParameterSets : public Talvo::DSI::IParameterSetIter, public Talvo::DSI::IParameterSet
-    {
-    public:
-        explicit CorpusParameterSets(std::vector<std::vector<CorpusValue>> in_sets) : m_sets(std::move(in_sets)) {}
-
-        bool Next() override { return ++m_current <= m_sets.size(); }
-        Talvo::DSI::IParameterSet* GetParameterSet() override { return this; }
-        talvo_uint64 GetParameterSetIndex() override { return m_current; }
-        talvo_uint64 GetParameterSetCount() override { return m_sets.size(); }
-        bool IsEmpty() override { return m_sets.empty() || m_sets.front().empty(); }
-
-        void GetParamSources(std::vector<Talvo::DSI::IParameterSource*>& io_sources) override
-        {
-            io_sources.clear();
-            for (const CorpusValue& value : m_sets.at(m_current - 1))
-            {
-                io_sources.push_back(value.get());
-            }
-        }
-        talvo_uint16 GetTotalNumParams() override
-        {
-            return m_sets.empty() ? 0 : static_cast<talvo_uint16>(m_sets.front().size());
-        }
-
-    private:
-        std::vector<std::vector<CorpusValue>> m_sets;
-        size_t m_current = 0;
-    };
 }

@@ -573,6 +573,14 @@ namespace
             {"LIKE ... ESCAPE", "SELECT i FROM dm_t WHERE s LIKE 'a\\_%' ESCAPE '\\'", {"1"},
              "SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`s` LIKE 'a\\\\_%' "
              "ESCAPE '\\\\')  "},
+            {"LIKE ... {escape}", "SELECT i FROM dm_t WHERE s LIKE 'a\\_%' {escape '\\'}", {"1"},
+             "SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`s` LIKE 'a\\\\_%' "
+             "ESCAPE '\\\\')  "},
+            {"{fn UCASE}", "SELECT {fn UCASE(s)} FROM dm_t WHERE i = 1", {"A_B"},
+             "SELECT UCASE({T}.`s`) AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_t`  {T} "
+             "WHERE ({T}.`i` = 1)  "},
+            {"{fn LCASE}", "SELECT {fn LCASE('AbC')} FROM dm_one", {"abc"},
+             "SELECT LCASE('AbC') AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  {O} "},
             // Not translated (WITH) and without markers: the application's text.
             {"a refused statement without markers", "WITH w AS (SELECT i FROM dm_t) SELECT i FROM w WHERE i = 2",
              {"2"}, "WITH w AS (SELECT i FROM dm_t) SELECT i FROM w WHERE i = 2"},

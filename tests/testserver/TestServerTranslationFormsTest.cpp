@@ -238,6 +238,12 @@ namespace TestServerTranslationFormsTestScope
             {"locate('b', 'abcb', 3)", "4"},
             {"locate('b', 'abcb', 0)", "0"},
             {"instr('abc', 'c')", "3"},
+            // Case by Unicode; a number as its text.
+            {"ucase('h\xc3\xa9llo w')", "H\xc3\x89LLO W"},
+            {"lcase('\xc3\x89T\xc3\x89 A1')", "\xc3\xa9t\xc3\xa9 a1"},
+            {"ucase(12)", "12"},
+            {"ucase(NULL)", "NULL"},
+            {"lcase(NULL)", "NULL"},
             {"length('h\xc3\xa9')", "2"},
             // Dates and timestamps, in UTC.
             {"unix_timestamp('1970-01-02 00:00:00')", "86400"},

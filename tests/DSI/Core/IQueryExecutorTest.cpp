@@ -3,6 +3,7 @@
 
 #include "DSI/Core/IQueryExecutor.h"
 #include "ResultTestDoubles.h"
+#include "common/ParameterStandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -11,24 +12,7 @@ using namespace Talvo::Support;
 
 namespace
 {
-/// Hands out a results object it keeps, and nothing else.
-class ResultsExecutor : public IQueryExecutor
-{
-public:
-    explicit ResultsExecutor(IResults* in_results) : m_results(in_results) {}
-
-    void CancelExecute() override {}
-    void ClearCancel() override {}
-    void PopulateParameters(IParameterManager*) override {}
-    void PushParamData(talvo_uint64, IParameterSource*) override {}
-    void FinalizePushedParamData() override {}
-    void Execute(IWarningListener*, IParameterSetIter*, IParameterSetIter*, IParameterSetStatusSet*) override {}
-    IResults* GetResults() override { return m_results; }
-    using IQueryExecutor::GetResults;
-    talvo_uint16 GetNumParams() override { return 0; }
-
-    IResults* m_results;
-};
+using TalvoTest::QueryExecutorStandIn;
 
 TEST(IQueryExecutorTest, PrepareMetadataIsTheCurrentResultSetsColumns)
 {
@@ -53,14 +37,14 @@ TEST(IQueryExecutorTest, PrepareMetadataIsTheCurrentResultSetsColumns)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.m_name);
-        ResultsExecutor executor(c.m_results);
+        QueryExecutorStandIn executor(c.m_results);
         EXPECT_EQ(c.m_expected, executor.GetPrepareMetadata());
     }
 }
 
 TEST(IQueryExecutorTest, SimpleDefaults)
 {
-    ResultsExecutor executor(nullptr);
+    QueryExecutorStandIn executor(nullptr);
     EXPECT_EQ(IQueryExecutor::PUSH_PARAMS_BEFORE_EXECUTE, executor.GetPushedParamMode());
     talvo_uint64 paramSet = 5;
     talvo_uint16 paramNumber = 6;
@@ -76,7 +60,7 @@ TEST(IQueryExecutorTest, NewerResultsWalkTheOlderOnesAndLeaveThemWithTheExecutor
     bool destroyed = false;
     TalvoTest::ListResults results({&first, &second}, &destroyed);
     results.m_paramSet = 3;
-    ResultsExecutor executor(&results);
+    QueryExecutorStandIn executor(&results);
 
     IQueryExecutor::Result verdict = IQueryExecutor::RESULT_SUCCESS;
     {
@@ -118,7 +102,7 @@ TEST(IQueryExecutorTest, WrappedResultsAreOwnedByTheWrapper)
 
 TEST(IQueryExecutorTest, WrapperOverNoResultsAnswersNothing)
 {
-    ResultsExecutor executor(nullptr);
+    QueryExecutorStandIn executor(nullptr);
     IQueryExecutor::Result verdict = IQueryExecutor::RESULT_SUCCESS;
     AutoPtr<IQueryExecutor::Results> wrapper = executor.GetResults(verdict);
     talvo_uint64 value = 4;

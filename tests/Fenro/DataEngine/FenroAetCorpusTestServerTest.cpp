@@ -33,22 +33,13 @@ using TalvoTest::ReadCorpusFolder;
 
 namespace
 {
-    constexpr const char* USER = "alice";
-    constexpr const char* PASSWORD = "wonderland";
-
     /// The program's one server: catalog main, the builder tables in its schema s.
     class CorpusServer : public ::testing::Environment
     {
     public:
         void SetUp() override
         {
-            Talvo::TestServer::TestServerConfig config;
-            config.m_user = USER;
-            config.m_password = PASSWORD;
-            config.m_catalogName = "main";
-            config.m_extraSchemas = {"s"};
-            config.m_builderTablesSchema = "s";
-            s_server = std::make_unique<Talvo::TestServer::TestServer>(config);
+            s_server = std::make_unique<Talvo::TestServer::TestServer>(DataEngineTest::BuilderTablesServer());
             s_server->Start();
         }
 
@@ -74,7 +65,7 @@ protected:
     void SetUp() override
     {
         DataEngineTest::TestServerConnectionTest::SetUp();
-        ConnectTo(CorpusServer::s_server->GetPort(), {{"UID", USER}, {"PWD", PASSWORD}, {"Schema", "s"}});
+        ConnectTo(CorpusServer::s_server->GetPort(), DataEngineTest::BuilderTablesSignIn());
     }
 
     /// The case's result over a new data engine of the statement, the case's connection

@@ -30,9 +30,6 @@ using Talvo::Support::talvo_wstring;
 
 namespace
 {
-    constexpr const char* USER = "alice";
-    constexpr const char* PASSWORD = "wonderland";
-
     size_t Count(const std::string& in_text, const std::string& in_part)
     {
         size_t count = 0;
@@ -71,18 +68,13 @@ protected:
         m_engine.Attach(nullptr);
         m_statement.Attach(nullptr);
         m_connection.Attach(nullptr);
-        Talvo::TestServer::TestServerConfig config;
-        config.m_user = USER;
-        config.m_password = PASSWORD;
-        config.m_catalogName = "main";
-        config.m_extraSchemas = {in_schema};
-        config.m_builderTablesSchema = in_schema;
+        Talvo::TestServer::TestServerConfig config = DataEngineTest::BuilderTablesServer(in_schema);
         config.m_dbmsVersion = in_version;
         m_server = std::make_unique<Talvo::TestServer::TestServer>(config);
         m_server->Start();
         m_executedBefore = 0;
-        const Pairs base = {{"UID", USER}, {"PWD", PASSWORD}, {"Schema", in_schema}, {"LogLevel", "4"},
-                            {"LogPath", m_dir.Path()}};
+        Pairs base = DataEngineTest::BuilderTablesSignIn(in_schema);
+        base.insert(base.end(), {{"LogLevel", "4"}, {"LogPath", m_dir.Path()}});
         in_pairs.insert(in_pairs.begin(), base.begin(), base.end());
         ConnectTo(m_server->GetPort(), in_pairs);
     }
@@ -123,17 +115,7 @@ protected:
     }
 
     /// The statements the server was asked to run since the last call.
-    std::vector<std::string> Executed()
-    {
-        std::vector<std::string> texts;
-        for (const auto& entry : m_server->GetRequestLog().Entries("ExecuteStatement"))
-        {
-            texts.push_back(entry.m_detail);
-        }
-        std::vector<std::string> fresh(texts.begin() + static_cast<std::ptrdiff_t>(m_executedBefore), texts.end());
-        m_executedBefore = texts.size();
-        return fresh;
-    }
+    std::vector<std::string> Executed() { return DataEngineTest::ExecutedSince(*m_server, m_executedBefore); }
 
     std::string LogText() const { return TalvoTest::ReadFileText(m_connection->GetDSLogger()->GetFilePath()); }
 

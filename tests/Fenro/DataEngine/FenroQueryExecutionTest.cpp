@@ -7,10 +7,6 @@
 
 #include "DSI/Client/DSIResults.h"
 #include "DSI/Core/DSIEnvPropertyKey.h"
-#include "DSI/Core/IParameterSet.h"
-#include "DSI/Core/IParameterSetIter.h"
-#include "DSI/Core/IParameterSetStatusSet.h"
-#include "DSI/Core/IParameterSource.h"
 #include "DataEngineTestSupport.h"
 #include "DriverSupport/Logging/DSLogger.h"
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
@@ -22,10 +18,12 @@
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "common/ErrorText.h"
 #include "common/FileText.h"
+#include "common/ParameterStandIns.h"
 
 #include <gtest/gtest.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <future>
 #include <memory>
 #include <random>
@@ -69,122 +67,27 @@ IFenroHiveClientFactory* MakeFakeFactory(const FenroClientFactoryContext& in_con
     return new FakeClientFactory(in_context);
 }
 
-// One INTEGER input parameter, or NULL.
-class IntParameter : public Talvo::DSI::IParameterSource
+using TalvoTest::ParameterSetsStandIn;
+using TalvoTest::ParameterStandIn;
+
+// Parameter sets of INTEGER values (-1 stands for NULL).
+std::unique_ptr<ParameterSetsStandIn> IntegerSets(const std::vector<std::vector<int>>& in_sets)
 {
-public:
-    IntParameter(talvo_uint16 in_number, const int* in_value) :
-        m_number(in_number), m_isNull(nullptr == in_value), m_value(in_value ? *in_value : 0)
+    std::vector<ParameterSetsStandIn::Set> sets;
+    for (const std::vector<int>& values : in_sets)
     {
-    }
-
-    talvo_int16 GetSqlType() override { return SQL_INTEGER; }
-    talvo_int16 GetPrecision() override { return 10; }
-    talvo_int16 GetScale() override { return 0; }
-    bool IsUnsigned() override { return false; }
-    Talvo::Support::EncodingType GetEncoding() override { return Talvo::Support::ENC_UTF8; }
-    const talvo_uint8* GetInputData(talvo_uint32& out_length) override
-    {
-        out_length = sizeof(m_value);
-        return reinterpret_cast<const talvo_uint8*>(&m_value);
-    }
-    talvo_int32 GetIntervalPrecision() override { return 0; }
-    talvo_uint64 GetLength() override { return sizeof(m_value); }
-    const talvo_wstring& GetName() override { return m_name; }
-    talvo_int32 GetNumPrecRadix() override { return 10; }
-    talvo_int64 GetOctetLength() override { return sizeof(m_value); }
-    Talvo::DSI::DSIParameterType GetParameterType() override { return Talvo::DSI::PARAMETER_TYPE_INPUT; }
-    talvo_int16 GetDataSourceType() const override { return SQL_INTEGER; }
-    Talvo::DSI::DSINullable IsNullable() override { return Talvo::DSI::DSINullable(); }
-    talvo_uint16 GetParameterNumber() override { return m_number; }
-    bool IsCaseSensitive() override { return false; }
-    bool IsUnnamed() override { return true; }
-    Talvo::Support::SqlTypeMetadata* GetMetadata() const override { return nullptr; }
-    const Talvo::Support::AttributeData* GetCustomField(talvo_int16) const override { return nullptr; }
-    bool HasBindingChanged() override { return false; }
-    void SetCaseSensitive(bool) override {}
-    void SetIntervalPrecision(talvo_int32) override {}
-    void SetLength(talvo_uint64) override {}
-    void SetName(const talvo_wstring&) override {}
-    void SetParameterType(Talvo::DSI::DSIParameterType) override {}
-    void SetPrecision(talvo_int16) override {}
-    void SetScale(talvo_int16) override {}
-    void SetEncoding(Talvo::Support::EncodingType) override {}
-    void SetNullable(Talvo::DSI::DSINullable) override {}
-    void SetSQLType(talvo_int16) override {}
-    void SetUnnamed(bool) override {}
-    void SetMetadata(AutoPtr<Talvo::Support::SqlTypeMetadata>) override {}
-    void SetUnsigned(bool) override {}
-    Talvo::Support::SqlData* GetSqlDataForOutput() override { return nullptr; }
-    bool IsPushedValue() override { return false; }
-    bool IsNull() override { return m_isNull; }
-    bool IsInputDefaultValue() override { return false; }
-    Talvo::Support::SqlData* GetInputSqlData() override { return nullptr; }
-    void SetCustomField(talvo_int16, AutoPtr<Talvo::Support::AttributeData>) override {}
-
-private:
-    talvo_uint16 m_number;
-    bool m_isNull;
-    talvo_int32 m_value;
-    talvo_wstring m_name;
-};
-
-// Parameter sets of INTEGER values (-1 stands for NULL), with their statuses.
-class ParameterSets : public Talvo::DSI::IParameterSetIter, public Talvo::DSI::IParameterSetStatusSet
-{
-    class Set : public Talvo::DSI::IParameterSet
-    {
-    public:
-        explicit Set(const std::vector<int>& in_values)
+        sets.emplace_back();
+        for (size_t i = 0; i < values.size(); ++i)
         {
-            for (size_t i = 0; i < in_values.size(); ++i)
-            {
-                m_sources.push_back(std::make_unique<IntParameter>(static_cast<talvo_uint16>(i + 1),
-                                                                   (in_values[i] < 0) ? nullptr : &in_values[i]));
-            }
+            const std::shared_ptr<ParameterStandIn> value = ParameterStandIn::Of(SQL_INTEGER, std::max(values[i], 0));
+            value->m_isNull = (values[i] < 0);
+            value->m_precision = 10;
+            value->m_number = static_cast<talvo_uint16>(i + 1);
+            sets.back().push_back(value);
         }
-        void GetParamSources(std::vector<Talvo::DSI::IParameterSource*>& io_sources) override
-        {
-            for (auto& source : m_sources)
-            {
-                io_sources.push_back(source.get());
-            }
-        }
-        talvo_uint16 GetTotalNumParams() override { return static_cast<talvo_uint16>(m_sources.size()); }
-
-    private:
-        std::vector<std::unique_ptr<IntParameter>> m_sources;
-    };
-
-public:
-    explicit ParameterSets(const std::vector<std::vector<int>>& in_sets)
-    {
-        for (const auto& values : in_sets)
-        {
-            m_sets.push_back(std::make_unique<Set>(values));
-        }
-        m_statuses.assign(m_sets.size() + 1, Talvo::DSI::DSI_PARAMSET_UNUSED);
     }
-
-    bool Next() override { return ++m_index < static_cast<int>(m_sets.size()); }
-    Talvo::DSI::IParameterSet* GetParameterSet() override { return m_sets.at(m_index).get(); }
-    talvo_uint64 GetParameterSetIndex() override { return static_cast<talvo_uint64>(m_index); }
-    talvo_uint64 GetParameterSetCount() override { return m_sets.size(); }
-    bool IsEmpty() override { return m_sets.empty(); }
-    Talvo::DSI::DSIParamSetStatus GetStatus(talvo_uint64 in_index) override { return m_statuses.at(in_index); }
-    void SetStatus(talvo_uint64 in_index, Talvo::DSI::DSIParamSetStatus in_status) override
-    {
-        m_statuses.at(in_index) = in_status;
-    }
-    talvo_uint64 GetStatusSetCount() override { return m_sets.size(); }
-
-    // Index 0 is unused: statuses count from 1.
-    std::vector<Talvo::DSI::DSIParamSetStatus> m_statuses;
-
-private:
-    std::vector<std::unique_ptr<Set>> m_sets;
-    int m_index = -1;
-};
+    return std::make_unique<ParameterSetsStandIn>(std::move(sets));
+}
 
 class FenroQueryExecutionTest : public FenroTest::FenroDriverTest
 {
@@ -241,7 +144,7 @@ protected:
         return ("no error" == error) ? sent : error;
     }
 
-    void Execute(ParameterSets* io_sets = nullptr)
+    void Execute(ParameterSetsStandIn* io_sets = nullptr)
     {
         m_executor->Execute(nullptr, io_sets, nullptr, io_sets);
     }
@@ -403,10 +306,10 @@ TEST_F(FenroQueryExecutionTest, ExecutionsByStatementKindAndParameters)
         Connect(true, { { "EnableNativeParameterizedQuery", c.m_enableNativeParameters ? "1" : "0" } });
         ASSERT_EQ(c.m_sent, Prepared(c.m_text));
         EXPECT_EQ(c.m_markers, m_executor->GetNumParams());
-        std::unique_ptr<ParameterSets> sets;
+        std::unique_ptr<ParameterSetsStandIn> sets;
         if (!c.m_sets.empty())
         {
-            sets = std::make_unique<ParameterSets>(c.m_sets);
+            sets = IntegerSets(c.m_sets);
         }
         Execute(sets.get());
         EXPECT_EQ(c.m_calls, m_server.Calls());

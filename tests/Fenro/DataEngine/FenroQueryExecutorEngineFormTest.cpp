@@ -4,15 +4,8 @@
 // the markers, and writes each parameter set's values into the text it sends (every INSERT ...
 // VALUES row in one statement). The log shows no value unless EnableLogParameters is on.
 
-#include "SQLizer/FenroSQLizerTestSupport.h"
-
-#include "DataEngineTestSupport.h"
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResults.h"
-#include "DSI/Core/DSIEnvPropertyKey.h"
-#include "DSI/Core/IParameterSet.h"
-#include "DSI/Core/IParameterSetIter.h"
-#include "DSI/Core/IParameterSetStatusSet.h"
 #include "DriverSupport/Logging/DSLogger.h"
 #include "Fenro/Core/FenroConnection.h"
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
@@ -21,13 +14,16 @@
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroQueryExecutor.h"
 #include "Fenro/FenroTestSupport.h"
-#include "Fenro/HiveClient/FenroHiveClientFactory.h"
 #include "SQLEngine/AETree/Statement/AEStatements.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/Parser/PSParser.h"
+#include "SQLEngine/Parser/PSRootParseNode.h"
+#include "SQLizer/FenroSQLizer.h"
+#include "TestServerConnection.h"
 #include "common/FileText.h"
 #include "common/NarrowText.h"
+#include "common/ParameterStandIns.h"
 #include "testserver/TestServer.h"
-#include "tests/Support/TypedDataWrapper/ConversionTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <sqlext.h>
@@ -38,7 +34,7 @@
 
 namespace FenroQueryExecutorEngineFormTestScope
 {
-using SQLizerTest::FixtureParameter;
+using FixtureParameter = TalvoTest::ParameterStandIn;
 using Talvo::DSI::IQueryExecutor;
 using Talvo::Fenro::FenroConnection;
 using Talvo::Fenro::FenroDataEngine;
@@ -50,8 +46,6 @@ using Talvo::Support::talvo_wstring;
 
 namespace
 {
-    constexpr const char* USER = "alice";
-    constexpr const char* PASSWORD = "wonderland";
     // The data engine's pass-through text, which the server is asked to run when it refuses the
     // written one.
     constexpr const char* ALTERNATE_TEXT = "SELECT 'alternate'";
@@ -81,20 +75,16 @@ namespace
     class SentAtExecution : public FixtureParameter
     {
     public:
-        explicit SentAtExecution(talvo_uint16 in_number)
-            : FixtureParameter(SQL_VARCHAR, "", true), m_number(in_number)
+        explicit SentAtExecution(talvo_uint16 in_number) : FixtureParameter(SQL_VARCHAR, "", true)
         {
+            m_number = in_number;
         }
-        talvo_uint16 GetParameterNumber() override { return m_number; }
         bool IsPushedValue() override { return true; }
         const talvo_uint8* GetInputData(talvo_uint32&) override
         {
             ADD_FAILURE() << "the value of parameter " << m_number << " was read from the set";
             return nullptr;
         }
-
-    private:
-        talvo_uint16 m_number;
     };
 
     /// One piece of a value sent at execution, as the ODBC layer pushes it.
@@ -102,60 +92,18 @@ namespace
     {
     public:
         PushedPiece(talvo_uint16 in_number, const std::string& in_bytes, bool in_isNull = false)
-            : FixtureParameter(SQL_VARCHAR, in_bytes, in_isNull), m_number(in_number), m_isNull(in_isNull)
+            : FixtureParameter(SQL_VARCHAR, in_bytes, in_isNull)
         {
+            m_number = in_number;
         }
-        talvo_uint16 GetParameterNumber() override { return m_number; }
         const talvo_uint8* GetInputData(talvo_uint32& out_length) override
         {
             return m_isNull ? nullptr : FixtureParameter::GetInputData(out_length);
         }
-
-    private:
-        talvo_uint16 m_number;
-        bool m_isNull;
     };
 
     /// The parameter sets of one execution, with their statuses (index 0 unused).
-    class Sets : public Talvo::DSI::IParameterSetIter,
-                 public Talvo::DSI::IParameterSet,
-                 public Talvo::DSI::IParameterSetStatusSet
-    {
-    public:
-        explicit Sets(std::vector<std::vector<Parameter>> in_sets)
-            : m_statuses(in_sets.size() + 1, Talvo::DSI::DSI_PARAMSET_UNUSED), m_sets(std::move(in_sets))
-        {
-        }
-
-        bool Next() override { return ++m_current <= m_sets.size(); }
-        Talvo::DSI::IParameterSet* GetParameterSet() override { return this; }
-        talvo_uint64 GetParameterSetIndex() override { return m_current; }
-        talvo_uint64 GetParameterSetCount() override { return m_sets.size(); }
-        bool IsEmpty() override { return m_sets.empty(); }
-        void GetParamSources(std::vector<Talvo::DSI::IParameterSource*>& io_sources) override
-        {
-            for (const Parameter& value : m_sets.at(m_current - 1))
-            {
-                io_sources.push_back(value.get());
-            }
-        }
-        talvo_uint16 GetTotalNumParams() override
-        {
-            return m_sets.empty() ? 0 : static_cast<talvo_uint16>(m_sets.front().size());
-        }
-        Talvo::DSI::DSIParamSetStatus GetStatus(talvo_uint64 in_index) override { return m_statuses.at(in_index); }
-        void SetStatus(talvo_uint64 in_index, Talvo::DSI::DSIParamSetStatus in_status) override
-        {
-            m_statuses.at(in_index) = in_status;
-        }
-        talvo_uint64 GetStatusSetCount() override { return m_sets.size(); }
-
-        std::vector<Talvo::DSI::DSIParamSetStatus> m_statuses;
-
-    private:
-        std::vector<std::vector<Parameter>> m_sets;
-        size_t m_current = 0;
-    };
+    using Sets = TalvoTest::ParameterSetsStandIn;
 
     /// What the executor describes of each marker: "index:type unsigned? direction length precision scale".
     class RecordingParameterManager : public Talvo::DSI::IParameterManager
@@ -249,63 +197,35 @@ namespace
     };
 }
 
-class FenroQueryExecutorEngineFormTest : public FenroTest::FenroDriverTest
+class FenroQueryExecutorEngineFormTest : public DataEngineTest::TestServerConnectionTest
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        DataEngineTest::TypeFactories::Install();
-        Talvo::Support::Platform::InitializePlatform(false, Talvo::Support::Platform::ODBC_DRIVER);
-    }
-
-    static void TearDownTestSuite()
-    {
-        Talvo::Support::Platform::UninitializePlatform();
-        DataEngineTest::TypeFactories::Remove();
-    }
-
     void SetUp() override
     {
-        FenroTest::FenroDriverTest::SetUp();
-        Talvo::TestServer::TestServerConfig config;
-        config.m_user = USER;
-        config.m_password = PASSWORD;
-        config.m_catalogName = "main";
-        config.m_extraSchemas = {"s"};
-        config.m_builderTablesSchema = "s";
-        m_server = std::make_unique<Talvo::TestServer::TestServer>(config);
+        DataEngineTest::TestServerConnectionTest::SetUp();
+        m_server = std::make_unique<Talvo::TestServer::TestServer>(DataEngineTest::BuilderTablesServer());
         m_server->Start();
-        Talvo::Fenro::SetFenroHiveClientFactoryMaker(&Talvo::Fenro::FenroHiveClientFactory::Make);
-        // What the ODBC layer stores when it allocates the environment (0: ODBC).
-        m_environment->SetProperty(Talvo::DSI::DSI_ENV_DATA_ACCESS_API,
-                                   Talvo::Support::AttributeData::MakeNewInt32AttributeData(0).Detach());
     }
 
     void TearDown() override
     {
         m_executor.Attach(nullptr);
         m_engine.reset();
-        m_statement.Attach(nullptr);
-        m_connection.Attach(nullptr);
+        DataEngineTest::TestServerConnectionTest::TearDown();
         m_server.reset();
-        FenroTest::FenroDriverTest::TearDown();
     }
 
     /// Connects in the default mode (native-query mode with in_isNative) with in_pairs, logging
     /// at TRACE, with a fresh statement.
     void Connect(FenroTest::Pairs in_pairs = {}, bool in_isNative = false)
     {
-        in_pairs.insert(in_pairs.end(), {{"Host", "127.0.0.1"}, {"Port", std::to_string(m_server->GetPort())},
-                                         {"AuthMech", "3"}, {"ThriftTransport", "1"}, {"SSL", "0"}, {"UID", USER},
-                                         {"PWD", PASSWORD}, {"Schema", "s"}, {"UseNativeQuery", in_isNative ? "1" : "0"},
-                                         {"LogLevel", "6"}, {"LogPath", m_dir.Path()}});
+        const FenroTest::Pairs signIn = DataEngineTest::BuilderTablesSignIn();
+        in_pairs.insert(in_pairs.end(), signIn.begin(), signIn.end());
+        in_pairs.insert(in_pairs.end(), {{"UseNativeQuery", in_isNative ? "1" : "0"}, {"LogLevel", "6"},
+                                         {"LogPath", m_dir.Path()}});
         m_executor.Attach(nullptr);
         m_engine.reset();
-        m_statement.Attach(nullptr);
-        m_connection.Attach(static_cast<FenroConnection*>(m_environment->CreateConnection()));
-        m_connection->RegisterWarningListener(&m_warnings);
-        const FenroTest::Request request(FenroTest::SettingsOf(in_pairs));
-        ASSERT_EQ("no error", FenroTest::ErrorOf([&] { m_connection->Connect(request); }));
+        ASSERT_NO_FATAL_FAILURE(ConnectTo(m_server->GetPort(), in_pairs));
         NewStatement();
     }
 
@@ -336,17 +256,7 @@ protected:
     }
 
     /// The statements the server was asked to run since the last call.
-    Strings Sent()
-    {
-        Strings sent;
-        for (const auto& entry : m_server->GetRequestLog().Entries("ExecuteStatement"))
-        {
-            sent.push_back(entry.m_detail);
-        }
-        Strings fresh(sent.begin() + static_cast<std::ptrdiff_t>(std::min(m_seen, sent.size())), sent.end());
-        m_seen = sent.size();
-        return fresh;
-    }
+    Strings Sent() { return DataEngineTest::ExecutedSince(*m_server, m_seen); }
 
     Talvo::DSI::DSIResults& Results() { return static_cast<Talvo::DSI::DSIResults&>(*m_executor->GetResults()); }
 
@@ -419,9 +329,6 @@ protected:
     }
 
     std::unique_ptr<Talvo::TestServer::TestServer> m_server;
-    ConvTest::RecordingWarningListener m_warnings;
-    AutoPtr<FenroConnection> m_connection;
-    AutoPtr<FenroStatement> m_statement;
     std::unique_ptr<EngineFormDataEngine> m_engine;
     AutoPtr<IQueryExecutor> m_executor;
     size_t m_seen = 0;

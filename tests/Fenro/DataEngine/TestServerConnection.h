@@ -10,12 +10,52 @@
 #include "Fenro/HiveClient/FenroHiveClientFactory.h"
 #include "Support/PlatformAbstraction/Platform.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
+#include "testserver/TestServer.h"
 #include "tests/Support/TypedDataWrapper/ConversionTestSupport.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace DataEngineTest
 {
+    constexpr const char* TEST_SERVER_USER = "alice";
+    constexpr const char* TEST_SERVER_PASSWORD = "wonderland";
+
+    /// A server of catalog main holding the builder tables t and u in in_schema, which signs in
+    /// TEST_SERVER_USER.
+    inline Talvo::TestServer::TestServerConfig BuilderTablesServer(const std::string& in_schema = "s")
+    {
+        Talvo::TestServer::TestServerConfig config;
+        config.m_user = TEST_SERVER_USER;
+        config.m_password = TEST_SERVER_PASSWORD;
+        config.m_catalogName = "main";
+        config.m_extraSchemas = {in_schema};
+        config.m_builderTablesSchema = in_schema;
+        return config;
+    }
+
+    /// The sign-in to such a server, in_schema the connection's schema.
+    inline FenroTest::Pairs BuilderTablesSignIn(const std::string& in_schema = "s")
+    {
+        return {{"UID", TEST_SERVER_USER}, {"PWD", TEST_SERVER_PASSWORD}, {"Schema", in_schema}};
+    }
+
+    /// The statements in_server was asked to run after the first io_seen of them; io_seen becomes
+    /// the count of them all.
+    inline std::vector<std::string> ExecutedSince(Talvo::TestServer::TestServer& in_server, size_t& io_seen)
+    {
+        std::vector<std::string> texts;
+        for (const auto& entry : in_server.GetRequestLog().Entries("ExecuteStatement"))
+        {
+            texts.push_back(entry.m_detail);
+        }
+        std::vector<std::string> fresh(texts.begin() + static_cast<std::ptrdiff_t>(std::min(io_seen, texts.size())),
+                                       texts.end());
+        io_seen = texts.size();
+        return fresh;
+    }
+
     class TestServerConnectionTest : public FenroTest::FenroDriverTest
     {
     protected:

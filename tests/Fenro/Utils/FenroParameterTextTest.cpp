@@ -2,12 +2,12 @@
 
 #include "Fenro/Utils/FenroUtils.h"
 
-#include "DSI/Core/IParameterSource.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Support/TypedDataWrapper/TDWSingleFieldInterval.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
+#include "common/ParameterStandIns.h"
 
 #include <gtest/gtest.h>
 #include <sqlext.h>
@@ -20,96 +20,33 @@ using namespace Talvo::Support;
 
 namespace
 {
-/// A source holding one input value in the layout the parameter code keeps it.
-class ValueSource : public Talvo::DSI::IParameterSource
+using TalvoTest::ParameterStandIn;
+
+/// A source of in_value's bytes as in_type.
+template <typename T>
+std::shared_ptr<ParameterStandIn> Value(talvo_int16 in_type, const T& in_value)
 {
-public:
-    template <typename T>
-    ValueSource(talvo_int16 in_type, const T& in_value) : m_type(in_type)
-    {
-        auto held = std::make_shared<T>(in_value);
-        m_holder = held;
-        m_data = reinterpret_cast<const talvo_uint8*>(held.get());
-        m_length = sizeof(T);
-    }
+    return ParameterStandIn::Of(in_type, in_value);
+}
 
-    ValueSource(talvo_int16 in_type, const std::string& in_bytes, EncodingType in_encoding) :
-        m_type(in_type), m_encoding(in_encoding)
-    {
-        auto held = std::make_shared<std::string>(in_bytes);
-        m_holder = held;
-        m_data = reinterpret_cast<const talvo_uint8*>(held->data());
-        m_length = static_cast<talvo_uint32>(held->size());
-    }
-
-    talvo_int16 m_precision = 0;
-    talvo_int16 m_scale = 0;
-    bool m_isUnsigned = false;
-
-    talvo_int16 GetSqlType() override { return m_type; }
-    talvo_int16 GetPrecision() override { return m_precision; }
-    talvo_int16 GetScale() override { return m_scale; }
-    bool IsUnsigned() override { return m_isUnsigned; }
-    EncodingType GetEncoding() override { return m_encoding; }
-    const talvo_uint8* GetInputData(talvo_uint32& out_length) override
-    {
-        out_length = m_length;
-        return m_data;
-    }
-
-    talvo_int32 GetIntervalPrecision() override { return 0; }
-    talvo_uint64 GetLength() override { return m_length; }
-    const talvo_wstring& GetName() override { return m_name; }
-    talvo_int32 GetNumPrecRadix() override { return 10; }
-    talvo_int64 GetOctetLength() override { return m_length; }
-    Talvo::DSI::DSIParameterType GetParameterType() override { return Talvo::DSI::PARAMETER_TYPE_INPUT; }
-    talvo_int16 GetDataSourceType() const override { return m_type; }
-    Talvo::DSI::DSINullable IsNullable() override { return Talvo::DSI::DSINullable(); }
-    talvo_uint16 GetParameterNumber() override { return 1; }
-    bool IsCaseSensitive() override { return false; }
-    bool IsUnnamed() override { return true; }
-    SqlTypeMetadata* GetMetadata() const override { return nullptr; }
-    const AttributeData* GetCustomField(talvo_int16) const override { return nullptr; }
-    bool HasBindingChanged() override { return false; }
-    void SetCaseSensitive(bool) override {}
-    void SetIntervalPrecision(talvo_int32) override {}
-    void SetLength(talvo_uint64) override {}
-    void SetName(const talvo_wstring&) override {}
-    void SetParameterType(Talvo::DSI::DSIParameterType) override {}
-    void SetPrecision(talvo_int16) override {}
-    void SetScale(talvo_int16) override {}
-    void SetEncoding(EncodingType) override {}
-    void SetNullable(Talvo::DSI::DSINullable) override {}
-    void SetSQLType(talvo_int16) override {}
-    void SetUnnamed(bool) override {}
-    void SetMetadata(AutoPtr<SqlTypeMetadata>) override {}
-    void SetUnsigned(bool) override {}
-    SqlData* GetSqlDataForOutput() override { return nullptr; }
-    bool IsPushedValue() override { return false; }
-    bool IsNull() override { return false; }
-    bool IsInputDefaultValue() override { return false; }
-    SqlData* GetInputSqlData() override { return nullptr; }
-    void SetCustomField(talvo_int16, AutoPtr<AttributeData>) override {}
-
-private:
-    talvo_int16 m_type;
-    EncodingType m_encoding = ENC_UTF8;
-    std::shared_ptr<void> m_holder;
-    const talvo_uint8* m_data = nullptr;
-    talvo_uint32 m_length = 0;
-    talvo_wstring m_name;
-};
+/// A source of in_bytes as in_type in in_encoding.
+std::shared_ptr<ParameterStandIn> Value(talvo_int16 in_type, const std::string& in_bytes, EncodingType in_encoding)
+{
+    auto source = std::make_shared<ParameterStandIn>(in_type, in_bytes);
+    source->m_encoding = in_encoding;
+    return source;
+}
 
 struct Case
 {
     const char* name;
-    std::function<std::shared_ptr<ValueSource>()> make;
+    std::function<std::shared_ptr<ParameterStandIn>()> make;
     const char* typeName;
     /// The value text, or the message key of the error.
     const char* value;
 };
 
-std::string ValueOrError(ValueSource& io_source)
+std::string ValueOrError(ParameterStandIn& io_source)
 {
     try
     {
@@ -124,13 +61,13 @@ std::string ValueOrError(ValueSource& io_source)
 TEST(FenroParameterTextTest, TypeNameAndValueText)
 {
     const auto decimal = [](talvo_int16 in_precision) {
-        auto source = std::make_shared<ValueSource>(SQL_DECIMAL, TDWExactNumericType("-0.50", 5, true));
+        auto source = Value(SQL_DECIMAL, TDWExactNumericType("-0.50", 5, true));
         source->m_precision = in_precision;
         source->m_scale = 2;
         return source;
     };
     const auto tinyint = [](bool in_isUnsigned) {
-        auto source = std::make_shared<ValueSource>(SQL_TINYINT, static_cast<talvo_uint8>(200));
+        auto source = Value(SQL_TINYINT, static_cast<talvo_uint8>(200));
         source->m_isUnsigned = in_isUnsigned;
         return source;
     };
@@ -138,48 +75,48 @@ TEST(FenroParameterTextTest, TypeNameAndValueText)
     const Case cases[] = {
         { "decimal(10,2)", [&] { return decimal(10); }, "DECIMAL(10,2)", "-0.50" },
         { "decimal precision 0", [&] { return decimal(0); }, "DECIMAL", "-0.50" },
-        { "numeric", [] { return std::make_shared<ValueSource>(SQL_NUMERIC, TDWExactNumericType("12.5", 4, true)); }, "STRING", "12.5" },
+        { "numeric", [] { return Value(SQL_NUMERIC, TDWExactNumericType("12.5", 4, true)); }, "STRING", "12.5" },
         { "unsigned tinyint 200", [&] { return tinyint(true); }, "TINYINT", "200" },
         { "signed tinyint 200", [&] { return tinyint(false); }, "TINYINT", "-56" },
-        { "smallint", [] { return std::make_shared<ValueSource>(SQL_SMALLINT, static_cast<talvo_int16>(-32768)); }, "SMALLINT", "-32768" },
-        { "integer", [] { return std::make_shared<ValueSource>(SQL_INTEGER, static_cast<talvo_int32>(-7)); }, "INTEGER", "-7" },
-        { "bigint", [] { return std::make_shared<ValueSource>(SQL_BIGINT, static_cast<talvo_int64>(INT64_MIN)); }, "BIGINT",
+        { "smallint", [] { return Value(SQL_SMALLINT, static_cast<talvo_int16>(-32768)); }, "SMALLINT", "-32768" },
+        { "integer", [] { return Value(SQL_INTEGER, static_cast<talvo_int32>(-7)); }, "INTEGER", "-7" },
+        { "bigint", [] { return Value(SQL_BIGINT, static_cast<talvo_int64>(INT64_MIN)); }, "BIGINT",
           "-9223372036854775808" },
-        { "bit 2", [] { return std::make_shared<ValueSource>(SQL_BIT, static_cast<talvo_uint8>(2)); }, "BOOLEAN", "TRUE" },
-        { "bit 0", [] { return std::make_shared<ValueSource>(SQL_BIT, static_cast<talvo_uint8>(0)); }, "BOOLEAN", "FALSE" },
-        { "double", [] { return std::make_shared<ValueSource>(SQL_DOUBLE, 0.25); }, "DOUBLE", "0.25" },
-        { "real", [] { return std::make_shared<ValueSource>(SQL_REAL, 1.5f); }, "FLOAT", "1.5" },
-        { "char with a quote", [] { return std::make_shared<ValueSource>(SQL_CHAR, std::string("it's"), ENC_UTF8); }, "CHAR", "it's" },
-        { "varchar", [] { return std::make_shared<ValueSource>(SQL_VARCHAR, std::string("a\\b"), ENC_UTF8); }, "STRING", "a\\b" },
+        { "bit 2", [] { return Value(SQL_BIT, static_cast<talvo_uint8>(2)); }, "BOOLEAN", "TRUE" },
+        { "bit 0", [] { return Value(SQL_BIT, static_cast<talvo_uint8>(0)); }, "BOOLEAN", "FALSE" },
+        { "double", [] { return Value(SQL_DOUBLE, 0.25); }, "DOUBLE", "0.25" },
+        { "real", [] { return Value(SQL_REAL, 1.5f); }, "FLOAT", "1.5" },
+        { "char with a quote", [] { return Value(SQL_CHAR, std::string("it's"), ENC_UTF8); }, "CHAR", "it's" },
+        { "varchar", [] { return Value(SQL_VARCHAR, std::string("a\\b"), ENC_UTF8); }, "STRING", "a\\b" },
         { "wide text converted",
           [&] {
-              return std::make_shared<ValueSource>(SQL_WVARCHAR,
+              return Value(SQL_WVARCHAR,
                                  std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2), ENC_UTF16_LE);
           },
           "STRING", "it's \xc3\xa9" },
-        { "binary, not UTF-8", [] { return std::make_shared<ValueSource>(SQL_VARBINARY, std::string("\xff\x00\x80'", 4), ENC_UTF8); },
+        { "binary, not UTF-8", [] { return Value(SQL_VARBINARY, std::string("\xff\x00\x80'", 4), ENC_UTF8); },
           "BINARY", nullptr },
-        { "date", [] { return std::make_shared<ValueSource>(SQL_TYPE_DATE, TDWDate(2024, 2, 29)); }, "DATE", "2024-02-29" },
-        { "timestamp", [] { return std::make_shared<ValueSource>(SQL_TYPE_TIMESTAMP, TDWTimestamp(2024, 2, 29, 13, 5, 9, 120000000)); },
+        { "date", [] { return Value(SQL_TYPE_DATE, TDWDate(2024, 2, 29)); }, "DATE", "2024-02-29" },
+        { "timestamp", [] { return Value(SQL_TYPE_TIMESTAMP, TDWTimestamp(2024, 2, 29, 13, 5, 9, 120000000)); },
           "TIMESTAMP", "2024-02-29 13:05:09.120000000" },
-        { "timestamp, zero fraction", [] { return std::make_shared<ValueSource>(SQL_TYPE_TIMESTAMP, TDWTimestamp(2024, 1, 2, 3, 4, 5, 0)); },
+        { "timestamp, zero fraction", [] { return Value(SQL_TYPE_TIMESTAMP, TDWTimestamp(2024, 1, 2, 3, 4, 5, 0)); },
           "TIMESTAMP", "2024-01-02 03:04:05" },
-        { "interval month", [] { return std::make_shared<ValueSource>(SQL_INTERVAL_MONTH, TDWSingleFieldInterval(14, true)); },
+        { "interval month", [] { return Value(SQL_INTERVAL_MONTH, TDWSingleFieldInterval(14, true)); },
           "INTERVAL MONTH", "INTERVAL '-14' MONTH" },
-        { "interval day", [] { return std::make_shared<ValueSource>(SQL_INTERVAL_DAY, TDWSingleFieldInterval(3, false)); },
+        { "interval day", [] { return Value(SQL_INTERVAL_DAY, TDWSingleFieldInterval(3, false)); },
           "INTERVAL DAY", "INTERVAL '3' DAY" },
-        { "interval hour", [] { return std::make_shared<ValueSource>(SQL_INTERVAL_HOUR, TDWSingleFieldInterval(3, false)); },
+        { "interval hour", [] { return Value(SQL_INTERVAL_HOUR, TDWSingleFieldInterval(3, false)); },
           "INTERVAL DAY", "error FenroUnknownType" },
-        { "time", [] { return std::make_shared<ValueSource>(SQL_TYPE_TIME, static_cast<talvo_int64>(0)); }, "STRING",
+        { "time", [] { return Value(SQL_TYPE_TIME, static_cast<talvo_int64>(0)); }, "STRING",
           "error FenroUnknownType" },
-        { "guid", [] { return std::make_shared<ValueSource>(SQL_GUID, static_cast<talvo_int64>(0)); }, "STRING",
+        { "guid", [] { return Value(SQL_GUID, static_cast<talvo_int64>(0)); }, "STRING",
           "error FenroUnknownType" },
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        std::shared_ptr<ValueSource> made = c.make();
-        ValueSource& source = *made;
+        std::shared_ptr<ParameterStandIn> made = c.make();
+        ParameterStandIn& source = *made;
         EXPECT_EQ(c.typeName, FenroUtils::GetParameterTypeAsString(source));
         if (nullptr != c.value)
         {

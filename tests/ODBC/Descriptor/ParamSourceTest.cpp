@@ -24,7 +24,7 @@ using namespace TalvoTest;
 namespace
 {
     /// Describes or revises parameters through the callback it is given.
-    class DescribingExecutor : public FakeQueryExecutor
+    class DescribingExecutor : public TalvoTest::QueryExecutorStandIn
     {
     public:
         void PopulateParameters(IParameterManager* in_manager) override { m_populate(*in_manager); }

@@ -18,7 +18,7 @@
 using namespace Talvo;
 using namespace Talvo::ODBC;
 using namespace Talvo::DSI;
-using TalvoTest::FakeQueryExecutor;
+using TalvoTest::QueryExecutorStandIn;
 
 namespace
 {
@@ -286,7 +286,7 @@ namespace
 
         std::vector<talvo_uint16> m_operations;
         std::vector<talvo_uint16> m_statuses;
-        FakeQueryExecutor m_executor;
+        QueryExecutorStandIn m_executor;
         ODBCSemantics m_semantics;
         std::unique_ptr<ParameterSets> m_sets;
         std::unique_ptr<ParameterSetStatusSet> m_statusSet;

@@ -1,10 +1,9 @@
 #pragma once
-// The descriptors the parameter code reads, over a connection of the test store, and an executor
-// of the data store's that the parameter code only passes on.
+// The descriptors the parameter code reads, over a connection of the test store.
 
-#include "DSI/Core/IQueryExecutor.h"
 #include "ODBC/Descriptor/ImplParamDescriptor.h"
 #include "ODBC/DescriptorTestSupport.h"
+#include "common/ParameterStandIns.h"
 
 #include <sqlext.h>
 
@@ -12,22 +11,6 @@
 
 namespace TalvoTest
 {
-    class FakeQueryExecutor : public Talvo::DSI::IQueryExecutor
-    {
-    public:
-        void CancelExecute() override {}
-        void ClearCancel() override {}
-        void PopulateParameters(Talvo::DSI::IParameterManager*) override {}
-        void PushParamData(talvo_uint64, Talvo::DSI::IParameterSource*) override {}
-        void FinalizePushedParamData() override {}
-        void Execute(Talvo::Support::IWarningListener*, Talvo::DSI::IParameterSetIter*, Talvo::DSI::IParameterSetIter*,
-                     Talvo::DSI::IParameterSetStatusSet*) override
-        {
-        }
-        Talvo::DSI::IResults* GetResults() override { return nullptr; }
-        talvo_uint16 GetNumParams() override { return 0; }
-    };
-
     /// An APD (DescriptorTest's) and an IPD of the statement double, with helpers for the
     /// parameter-array header fields.
     class ParameterDescriptorTest : public DescriptorTest
