@@ -10,6 +10,9 @@
 #include "DSI/Client/IColumn.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
 
 using namespace Talvo::SQLEngine;
@@ -98,6 +101,32 @@ void AETableSymbols::AddTable(AENamedRelationalExpr* in_relation)
         std::vector<RegisteredColumn>& columns = m_columns[columnNames[i]];
         columns.push_back({place, i, std::move(columnNames[i])});
     }
+}
+
+size_t AETableSymbols::FoldedNameHash::operator()(const talvo_wstring& in_name) const
+{
+    const UChar* units = in_name.GetConstBuffer();
+    const talvo_int32 length = in_name.GetLength();
+    // ASCII text folds letter by letter, as ICU folds it.
+    size_t hash = 14695981039346656037ULL;
+    talvo_int32 i = 0;
+    for (; (i < length) && (units[i] < 0x80); ++i)
+    {
+        const UChar unit = ((0x41 <= units[i]) && (units[i] <= 0x5A)) ? static_cast<UChar>(units[i] + 0x20) : units[i];
+        hash = (hash ^ unit) * 1099511628211ULL;
+    }
+    if (i == length)
+    {
+        return hash;
+    }
+    icu::UnicodeString folded(units, length);
+    folded.foldCase(U_FOLD_CASE_DEFAULT);
+    hash = 14695981039346656037ULL;
+    for (talvo_int32 j = 0; j < folded.length(); ++j)
+    {
+        hash = (hash ^ folded.charAt(j)) * 1099511628211ULL;
+    }
+    return hash;
 }
 
 bool AETableSymbols::FindColumnOf(const ColumnsByName::const_iterator& in_columns, AENamedRelationalExpr* in_relation,

@@ -96,8 +96,22 @@ namespace SQLEngine
             Support::talvo_wstring name;
         };
 
-        typedef std::map<Support::talvo_wstring, std::vector<RegisteredColumn>,
-                         Support::talvo_wstring::CaseInsensitiveComparator>
+        // Names equal without regard to case hash alike: the hash reads the case-folded text.
+        struct FoldedNameHash
+        {
+            size_t operator()(const Support::talvo_wstring& in_name) const;
+        };
+
+        struct FoldedNameEqual
+        {
+            bool operator()(const Support::talvo_wstring& in_left, const Support::talvo_wstring& in_right) const
+            {
+                return in_left.IsEqual(in_right, false);
+            }
+        };
+
+        typedef std::unordered_map<Support::talvo_wstring, std::vector<RegisteredColumn>, FoldedNameHash,
+                                   FoldedNameEqual>
             ColumnsByName;
 
         /// As the relation's own FindColumn answers, from its columns among in_columns.

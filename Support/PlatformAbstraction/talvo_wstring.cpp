@@ -33,6 +33,14 @@ namespace Support
 
 namespace
 {
+    // The text of every copy of Empty() and of every empty text decoded, shared and never
+    // changed: an empty string allocates nothing. A string about to change takes its own first.
+    UnicodeString* SharedEmpty()
+    {
+        static UnicodeString* const s_text = new UnicodeString();
+        return s_text;
+    }
+
     // Length meaning "up to the NUL terminator".
     const talvo_int32 NTS_LENGTH = -3;
 
@@ -270,13 +278,14 @@ namespace
         {
             in_length = TerminatedLength(in_bytes, in_encoding);
         }
+        if (0 == in_length)
+        {
+            return SharedEmpty();
+        }
         UnicodeString* result = new UnicodeString();
         try
         {
-            if (0 < in_length)
-            {
-                Decode(in_bytes, in_length, in_encoding, *result);
-            }
+            Decode(in_bytes, in_length, in_encoding, *result);
         }
         catch (...)
         {
@@ -438,14 +447,6 @@ namespace
 
     namespace
     {
-        // The text of every copy of Empty(), shared and never changed: copying the empty string
-        // allocates nothing. A string about to change takes a text of its own first.
-        UnicodeString* SharedEmpty()
-        {
-            static UnicodeString* const s_text = new UnicodeString();
-            return s_text;
-        }
-
         void ReleaseImpl(UnicodeString* in_impl)
         {
             if (SharedEmpty() != in_impl)

@@ -609,7 +609,7 @@ TEST(TalvoWStringTest, JoinRepeatAndConcatenation)
     EXPECT_EQ("aab", Show(text));
 }
 
-// Copies of the empty string share one text: each change below must reach its own string only.
+// Empty strings, copied or decoded, share one text: each change below must reach its own string only.
 TEST(TalvoWStringTest, ChangingACopyOfTheEmptyStringLeavesTheOthersEmpty)
 {
     const std::vector<std::pair<const char*, std::function<void(talvo_wstring&)>>> changes = {
@@ -629,9 +629,11 @@ TEST(TalvoWStringTest, ChangingACopyOfTheEmptyStringLeavesTheOthersEmpty)
     {
         talvo_wstring fromEmpty(talvo_wstring::Empty());
         talvo_wstring fromLiteral(L"");
+        talvo_wstring fromNarrow("");
+        talvo_wstring fromBytes(static_cast<const void*>("x"), 0, TS::ENC_UTF8);
         talvo_wstring assigned("a");
         assigned = fromEmpty;
-        for (talvo_wstring* text : {&fromEmpty, &fromLiteral, &assigned})
+        for (talvo_wstring* text : {&fromEmpty, &fromLiteral, &fromNarrow, &fromBytes, &assigned})
         {
             talvo_wstring copy(*text);
             change.second(*text);
@@ -641,6 +643,7 @@ TEST(TalvoWStringTest, ChangingACopyOfTheEmptyStringLeavesTheOthersEmpty)
         }
         EXPECT_EQ("", Show(talvo_wstring::Empty()));
         EXPECT_EQ("", Show(talvo_wstring(L"")));
+        EXPECT_EQ("", Show(talvo_wstring(std::string())));
     }
 }
 
