@@ -258,6 +258,13 @@ namespace
         EXPECT_EQ("NonUniqueColRef K", Resolve(*where, Name(nullptr, "k")));
         EXPECT_EQ("w.1", Resolve(*where, Name(nullptr, "K", true)));
         EXPECT_EQ("MultiPartColNameNotBound w.y", Resolve(*where, Name("w", "y")));
+        // Names equal only under full case folding, one side ASCII: found as the order without
+        // regard to case finds them.
+        ColumnTable registeredF{"f", Columns{{"STRASSE", SQL_INTEGER}, {"kx", SQL_INTEGER}}};
+        where->AddTableSymbol(&registeredF);
+        EXPECT_EQ("f.0", Resolve(*where, Name(nullptr, "stra\xC3\x9F" "e")));
+        EXPECT_EQ("f.1", Resolve(*where, Name(nullptr, "\xE2\x84\xAAX")));
+        EXPECT_EQ("f.1", Resolve(*where, Name("f", "\xE2\x84\xAAX")));
     }
 
     TEST_F(AEQueryScopeTest, RegistrationKeepsNamesUniqueAndNamed)
