@@ -103,7 +103,7 @@ void AETableSymbols::AddTable(AENamedRelationalExpr* in_relation)
     }
 }
 
-size_t AETableSymbols::FoldedNameHash::operator()(const talvo_wstring& in_name) const
+size_t AEFoldedNameHash::operator()(const talvo_wstring& in_name) const
 {
     const UChar* units = in_name.GetConstBuffer();
     const talvo_int32 length = in_name.GetLength();

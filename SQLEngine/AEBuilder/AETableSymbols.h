@@ -19,6 +19,20 @@ namespace SQLEngine
     class AEQColumnName;
     class AEQTableName;
 
+    /// Names equal without regard to case hash alike: the hash reads the case-folded text.
+    struct AEFoldedNameHash
+    {
+        size_t operator()(const Support::talvo_wstring& in_name) const;
+    };
+
+    struct AEFoldedNameEqual
+    {
+        bool operator()(const Support::talvo_wstring& in_left, const Support::talvo_wstring& in_right) const
+        {
+            return in_left.IsEqual(in_right, false);
+        }
+    };
+
     /// Named relations by a name (their table name, or the name of a column they have) without
     /// regard to case, each name's in the order added: the only ones a name can designate, as a
     /// name that matches with regard to case also matches without.
@@ -45,8 +59,8 @@ namespace SQLEngine
         void Clear() { m_relations.clear(); }
 
     private:
-        std::map<Support::talvo_wstring, std::vector<AENamedRelationalExpr*>,
-                 Support::talvo_wstring::CaseInsensitiveComparator>
+        std::unordered_map<Support::talvo_wstring, std::vector<AENamedRelationalExpr*>, AEFoldedNameHash,
+                           AEFoldedNameEqual>
             m_relations;
     };
 
@@ -96,22 +110,8 @@ namespace SQLEngine
             Support::talvo_wstring name;
         };
 
-        // Names equal without regard to case hash alike: the hash reads the case-folded text.
-        struct FoldedNameHash
-        {
-            size_t operator()(const Support::talvo_wstring& in_name) const;
-        };
-
-        struct FoldedNameEqual
-        {
-            bool operator()(const Support::talvo_wstring& in_left, const Support::talvo_wstring& in_right) const
-            {
-                return in_left.IsEqual(in_right, false);
-            }
-        };
-
-        typedef std::unordered_map<Support::talvo_wstring, std::vector<RegisteredColumn>, FoldedNameHash,
-                                   FoldedNameEqual>
+        typedef std::unordered_map<Support::talvo_wstring, std::vector<RegisteredColumn>, AEFoldedNameHash,
+                                   AEFoldedNameEqual>
             ColumnsByName;
 
         /// As the relation's own FindColumn answers, from its columns among in_columns.
