@@ -7,6 +7,7 @@
 
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace Talvo
@@ -17,6 +18,20 @@ namespace SQLEngine
     class AENamedRelationalExpr;
     class AEQColumnName;
     class AEQTableName;
+
+    /// Names equal without regard to case hash alike: the hash reads the case-folded text.
+    struct AEFoldedNameHash
+    {
+        size_t operator()(const Support::talvo_wstring& in_name) const;
+    };
+
+    struct AEFoldedNameEqual
+    {
+        bool operator()(const Support::talvo_wstring& in_left, const Support::talvo_wstring& in_right) const
+        {
+            return in_left.IsEqual(in_right, false);
+        }
+    };
 
     /// Named relations by a name (their table name, or the name of a column they have) without
     /// regard to case, each name's in the order added: the only ones a name can designate, as a
@@ -44,8 +59,8 @@ namespace SQLEngine
         void Clear() { m_relations.clear(); }
 
     private:
-        std::map<Support::talvo_wstring, std::vector<AENamedRelationalExpr*>,
-                 Support::talvo_wstring::CaseInsensitiveComparator>
+        std::unordered_map<Support::talvo_wstring, std::vector<AENamedRelationalExpr*>, AEFoldedNameHash,
+                           AEFoldedNameEqual>
             m_relations;
     };
 
@@ -86,14 +101,39 @@ namespace SQLEngine
             }
         };
 
+        // A registered relation's column: the relation's place in m_relations, the column's
+        // number and name (a relation's columns are final once it is registered).
+        struct RegisteredColumn
+        {
+            size_t relation;
+            talvo_uint16 index;
+            Support::talvo_wstring name;
+        };
+
+        typedef std::unordered_map<Support::talvo_wstring, std::vector<RegisteredColumn>, AEFoldedNameHash,
+                                   AEFoldedNameEqual>
+            ColumnsByName;
+
+        /// As the relation's own FindColumn answers, from its columns among in_columns.
+        bool FindColumnOf(const ColumnsByName::const_iterator& in_columns, AENamedRelationalExpr* in_relation,
+                          const Support::talvo_wstring& in_name, bool in_caseSensitive,
+                          talvo_uint16& out_index) const;
+
+        /// The unqualified name's column, among every relation with a column of its name.
+        bool FindUnqualifiedColumn(const ColumnsByName::const_iterator& in_columns, const AEQColumnName& in_name,
+                                   bool in_caseSensitive, AEColumnInfo& out_info) const;
+
         std::vector<AENamedRelationalExpr*> m_relations;
         // The names registered, so that a FROM clause of thousands of tables registers each in
         // logarithmic time.
         std::set<Support::talvo_wstring, NameOrder> m_names;
-        // So that a column is looked up among the relations of its qualifier, or among those
-        // that have a column of its name, only.
+        // So that a qualified column is looked up among the relations of its qualifier only.
         AERelationsByName m_byName;
-        AERelationsByName m_byColumn;
+        // Every registered column by its name without regard to case (a name equal with regard
+        // to case is equal without), in registration and column order: one search finds the
+        // relations and numbers a column name can designate.
+        ColumnsByName m_columns;
+        std::unordered_map<const AENamedRelationalExpr*, size_t> m_places;
         bool m_identifierCaseSensitive;
         bool m_quotedIdentifierCaseSensitive;
     };

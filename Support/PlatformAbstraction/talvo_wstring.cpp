@@ -33,6 +33,14 @@ namespace Support
 
 namespace
 {
+    // The text of every copy of Empty() and of every empty text decoded, shared and never
+    // changed: an empty string allocates nothing. A string about to change takes its own first.
+    UnicodeString* SharedEmpty()
+    {
+        static UnicodeString* const s_text = new UnicodeString();
+        return s_text;
+    }
+
     // Length meaning "up to the NUL terminator".
     const talvo_int32 NTS_LENGTH = -3;
 
@@ -270,13 +278,14 @@ namespace
         {
             in_length = TerminatedLength(in_bytes, in_encoding);
         }
+        if (0 == in_length)
+        {
+            return SharedEmpty();
+        }
         UnicodeString* result = new UnicodeString();
         try
         {
-            if (0 < in_length)
-            {
-                Decode(in_bytes, in_length, in_encoding, *result);
-            }
+            Decode(in_bytes, in_length, in_encoding, *result);
         }
         catch (...)
         {
@@ -436,6 +445,26 @@ namespace
         return in_left.Compare(in_right, m_behaviour) < 0;
     }
 
+    namespace
+    {
+        void ReleaseImpl(UnicodeString* in_impl)
+        {
+            if (SharedEmpty() != in_impl)
+            {
+                delete in_impl;
+            }
+        }
+
+        UnicodeString& Own(UnicodeString*& io_impl)
+        {
+            if (SharedEmpty() == io_impl)
+            {
+                io_impl = new UnicodeString();
+            }
+            return *io_impl;
+        }
+    }
+
     talvo_wstring::talvo_wstring() : m_impl(nullptr)
     {
     }
@@ -463,23 +492,25 @@ namespace
         {
             ascii = ascii && (static_cast<talvo_uint32>(in_text[length]) < 0x80);
         }
+        if (0 == length)
+        {
+            m_impl = SharedEmpty();
+            return;
+        }
         if (ascii)
         {
             UnicodeString* text = new UnicodeString();
-            if (0 < length)
+            UChar* buffer = text->getBuffer(length);
+            if (nullptr == buffer)
             {
-                UChar* buffer = text->getBuffer(length);
-                if (nullptr == buffer)
-                {
-                    delete text;
-                    throw std::bad_alloc();
-                }
-                for (talvo_int32 i = 0; i < length; ++i)
-                {
-                    buffer[i] = static_cast<UChar>(in_text[i]);
-                }
-                text->releaseBuffer(length);
+                delete text;
+                throw std::bad_alloc();
             }
+            for (talvo_int32 i = 0; i < length; ++i)
+            {
+                buffer[i] = static_cast<UChar>(in_text[i]);
+            }
+            text->releaseBuffer(length);
             m_impl = text;
             return;
         }
@@ -525,7 +556,8 @@ namespace
     }
 
     talvo_wstring::talvo_wstring(const talvo_wstring& in_other) :
-        m_impl((nullptr == in_other.m_impl) ? nullptr : new UnicodeString(*in_other.m_impl))
+        m_impl(((nullptr == in_other.m_impl) || (SharedEmpty() == in_other.m_impl)) ? in_other.m_impl
+                                                                                : new UnicodeString(*in_other.m_impl))
     {
         if ((nullptr != m_impl) && m_impl->isBogus())
         {
@@ -541,7 +573,7 @@ namespace
 
     talvo_wstring::~talvo_wstring()
     {
-        delete m_impl;
+        ReleaseImpl(m_impl);
     }
 
     talvo_wstring& talvo_wstring::operator=(const talvo_wstring& in_other)
@@ -550,7 +582,8 @@ namespace
         {
             return *this;
         }
-        if ((nullptr == m_impl) || (nullptr == in_other.m_impl))
+        if ((nullptr == m_impl) || (nullptr == in_other.m_impl) || (SharedEmpty() == m_impl) ||
+            (SharedEmpty() == in_other.m_impl))
         {
             talvo_wstring copy(in_other);
             Swap(copy);
@@ -571,7 +604,7 @@ namespace
     {
         if (this != &io_other)
         {
-            delete m_impl;
+            ReleaseImpl(m_impl);
             m_impl = io_other.m_impl;
             io_other.m_impl = nullptr;
         }
@@ -596,7 +629,7 @@ namespace
     {
         if (in_impl != m_impl)
         {
-            delete m_impl;
+            ReleaseImpl(m_impl);
             m_impl = in_impl;
         }
     }
@@ -639,7 +672,7 @@ namespace
 
     const talvo_wstring& talvo_wstring::Empty()
     {
-        static const talvo_wstring s_empty(new UnicodeString());
+        static const talvo_wstring s_empty(SharedEmpty());
         return s_empty;
     }
 
@@ -897,7 +930,7 @@ namespace
             *this = in_other;
             return *this;
         }
-        m_impl->append(*in_other.m_impl);
+        Own(m_impl).append(*in_other.m_impl);
         CheckAllocated(*m_impl);
         return *this;
     }
@@ -931,7 +964,7 @@ namespace
 
     void talvo_wstring::Clear()
     {
-        delete m_impl;
+        ReleaseImpl(m_impl);
         m_impl = nullptr;
     }
 
@@ -939,7 +972,7 @@ namespace
     {
         if (nullptr != m_impl)
         {
-            TrimImpl(*m_impl, true, true, IsWhiteSpace);
+            TrimImpl(Own(m_impl), true, true, IsWhiteSpace);
         }
         return *this;
     }
@@ -948,7 +981,7 @@ namespace
     {
         if (nullptr != m_impl)
         {
-            TrimImpl(*m_impl, true, false, IsBlankOrTab);
+            TrimImpl(Own(m_impl), true, false, IsBlankOrTab);
         }
         return *this;
     }
@@ -957,7 +990,7 @@ namespace
     {
         if (nullptr != m_impl)
         {
-            TrimImpl(*m_impl, false, true, IsBlankOrTab);
+            TrimImpl(Own(m_impl), false, true, IsBlankOrTab);
         }
         return *this;
     }
@@ -968,7 +1001,7 @@ namespace
                          "Invalid locale %d", static_cast<talvo_int32>(in_locale));
         if (nullptr != m_impl)
         {
-            m_impl->toUpper((LOCALE_US == in_locale) ? icu::Locale::getUS() : icu::Locale::getDefault());
+            Own(m_impl).toUpper((LOCALE_US == in_locale) ? icu::Locale::getUS() : icu::Locale::getDefault());
             CheckAllocated(*m_impl);
         }
         return *this;
@@ -980,7 +1013,7 @@ namespace
                          "Invalid locale %d", static_cast<talvo_int32>(in_locale));
         if (nullptr != m_impl)
         {
-            m_impl->toLower((LOCALE_US == in_locale) ? icu::Locale::getUS() : icu::Locale::getDefault());
+            Own(m_impl).toLower((LOCALE_US == in_locale) ? icu::Locale::getUS() : icu::Locale::getDefault());
             CheckAllocated(*m_impl);
         }
         return *this;
@@ -1011,7 +1044,7 @@ namespace
         }
         result.append(*m_impl, copied, m_impl->length() - copied);
         CheckAllocated(result);
-        *m_impl = std::move(result);
+        Own(m_impl) = std::move(result);
         return *this;
     }
 
@@ -1040,7 +1073,7 @@ namespace
         }
         TALVO_ASSERT_MSG(U_SUCCESS(status), "Regular expression replacement failed: %s", u_errorName(status));
         CheckAllocated(result);
-        *m_impl = std::move(result);
+        Own(m_impl) = std::move(result);
         return *this;
     }
 

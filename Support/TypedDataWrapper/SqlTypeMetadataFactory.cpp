@@ -139,6 +139,17 @@ namespace Support
             return s_texts[static_cast<size_t>(&in_row - STANDARD_SQL_TYPES)];
         }
 
+        // The local type names of TINYINT, SMALLINT, INTEGER and BIGINT, signed and unsigned,
+        // decoded once.
+        const talvo_wstring& LocalIntegerTypeName(size_t in_type, bool in_isUnsigned)
+        {
+            static const talvo_wstring s_names[4][2] = {{L"STINYINT", L"UTINYINT"},
+                                                        {L"SSMALLINT", L"USMALLINT"},
+                                                        {L"SINTEGER", L"UINTEGER"},
+                                                        {L"SBIGINT", L"UBIGINT"}};
+            return s_names[in_type][in_isUnsigned ? 1 : 0];
+        }
+
         // What SetTypeDefaults keeps of a description when a descriptor changes its type.
         enum KeptFields
         {
@@ -370,22 +381,22 @@ namespace Support
         {
             case SQL_TINYINT:
                 io_metadata.SetTDWType(in_isUnsigned ? TDW_SQL_UTINYINT : TDW_SQL_STINYINT);
-                io_metadata.SetLocalTypeName(talvo_wstring(in_isUnsigned ? L"UTINYINT" : L"STINYINT"));
+                io_metadata.SetLocalTypeName(LocalIntegerTypeName(0, in_isUnsigned));
                 io_metadata.SetDisplaySize(in_isUnsigned ? 3 : 4);
                 break;
             case SQL_SMALLINT:
                 io_metadata.SetTDWType(in_isUnsigned ? TDW_SQL_USMALLINT : TDW_SQL_SSMALLINT);
-                io_metadata.SetLocalTypeName(talvo_wstring(in_isUnsigned ? L"USMALLINT" : L"SSMALLINT"));
+                io_metadata.SetLocalTypeName(LocalIntegerTypeName(1, in_isUnsigned));
                 io_metadata.SetDisplaySize(in_isUnsigned ? 5 : 6);
                 break;
             case SQL_INTEGER:
                 io_metadata.SetTDWType(in_isUnsigned ? TDW_SQL_UINTEGER : TDW_SQL_SINTEGER);
-                io_metadata.SetLocalTypeName(talvo_wstring(in_isUnsigned ? L"UINTEGER" : L"SINTEGER"));
+                io_metadata.SetLocalTypeName(LocalIntegerTypeName(2, in_isUnsigned));
                 io_metadata.SetDisplaySize(in_isUnsigned ? 10 : 11);
                 break;
             case SQL_BIGINT:
                 io_metadata.SetTDWType(in_isUnsigned ? TDW_SQL_UBIGINT : TDW_SQL_SBIGINT);
-                io_metadata.SetLocalTypeName(talvo_wstring(in_isUnsigned ? L"UBIGINT" : L"SBIGINT"));
+                io_metadata.SetLocalTypeName(LocalIntegerTypeName(3, in_isUnsigned));
                 io_metadata.SetColumnSize(in_isUnsigned ? 20 : 19);
                 io_metadata.SetPrecision(in_isUnsigned ? 20 : 19);
                 break;

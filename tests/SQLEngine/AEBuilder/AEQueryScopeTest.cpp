@@ -239,6 +239,32 @@ namespace
         EXPECT_EQ("NonUniqueColRef A", Resolve(*where, Name(nullptr, "A")));
         EXPECT_EQ("ColumnNotFound Q", Resolve(*where, Name(nullptr, "Q", true)));
         EXPECT_EQ("InvalidArgument", Resolve(*where, Name(nullptr, "")));
+        // Names equal without regard to case within one registered relation, apart in column
+        // order, non-ASCII ones too: the later one matched is named, or numbered when unique.
+        ColumnTable registeredS{"s", Columns{{"y", SQL_INTEGER}, {"k", SQL_INTEGER}, {"Y", SQL_INTEGER},
+                                             {"\xC3\xA9t\xC3\xA9", SQL_INTEGER}}};
+        where->AddTableSymbol(&registeredS);
+        EXPECT_EQ("NonUniqueColRef Y", Resolve(*where, Name(nullptr, "y")));
+        EXPECT_EQ("NonUniqueColRef Y", Resolve(*where, Name("s", "Y")));
+        EXPECT_EQ("s.2", Resolve(*where, Name(nullptr, "Y", true)));
+        EXPECT_EQ("s.0", Resolve(*where, Name("s", "y", true)));
+        EXPECT_EQ("s.1", Resolve(*where, Name(nullptr, "K")));
+        EXPECT_EQ("s.3", Resolve(*where, Name(nullptr, "\xC3\x89T\xC3\x89")));
+        EXPECT_EQ("ColumnNotFound K", Resolve(*where, Name(nullptr, "K", true)));
+        // A later relation with the name twice is refused as that relation refuses it, though an
+        // earlier one has the name once.
+        ColumnTable registeredW{"w", Columns{{"k", SQL_INTEGER}, {"K", SQL_INTEGER}}};
+        where->AddTableSymbol(&registeredW);
+        EXPECT_EQ("NonUniqueColRef K", Resolve(*where, Name(nullptr, "k")));
+        EXPECT_EQ("w.1", Resolve(*where, Name(nullptr, "K", true)));
+        EXPECT_EQ("MultiPartColNameNotBound w.y", Resolve(*where, Name("w", "y")));
+        // Names equal only under full case folding, one side ASCII: found as the order without
+        // regard to case finds them.
+        ColumnTable registeredF{"f", Columns{{"STRASSE", SQL_INTEGER}, {"kx", SQL_INTEGER}}};
+        where->AddTableSymbol(&registeredF);
+        EXPECT_EQ("f.0", Resolve(*where, Name(nullptr, "stra\xC3\x9F" "e")));
+        EXPECT_EQ("f.1", Resolve(*where, Name(nullptr, "\xE2\x84\xAAX")));
+        EXPECT_EQ("f.1", Resolve(*where, Name("f", "\xE2\x84\xAAX")));
     }
 
     TEST_F(AEQueryScopeTest, RegistrationKeepsNamesUniqueAndNamed)

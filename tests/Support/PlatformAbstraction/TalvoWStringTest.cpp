@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // The file's own names, apart from the other test files of its unity batch.
@@ -606,6 +607,44 @@ TEST(TalvoWStringTest, JoinRepeatAndConcatenation)
     EXPECT_EQ("aa", Show(text)) << "appending itself";
     text += std::string("b");
     EXPECT_EQ("aab", Show(text));
+}
+
+// Empty strings, copied or decoded, share one text: each change below must reach its own string only.
+TEST(TalvoWStringTest, ChangingACopyOfTheEmptyStringLeavesTheOthersEmpty)
+{
+    const std::vector<std::pair<const char*, std::function<void(talvo_wstring&)>>> changes = {
+        {"x", [](talvo_wstring& io_text) { io_text += talvo_wstring("x"); }},
+        {"y", [](talvo_wstring& io_text) { io_text = talvo_wstring("y"); }},
+        {"z", [](talvo_wstring& io_text) { io_text.RegexReplace(talvo_wstring("^"), talvo_wstring("z")); }},
+        {"", [](talvo_wstring& io_text) { io_text.Trim().LTrim().RTrim().ToUpper().ToLower(); }},
+        {"", [](talvo_wstring& io_text) { io_text.Replace(talvo_wstring("a"), talvo_wstring("b")); }},
+        {"<NULL>", [](talvo_wstring& io_text) { io_text.Clear(); }},
+        {"w", [](talvo_wstring& io_text) { io_text.SetImpl(new icu::UnicodeString(u"w")); }},
+        {"v", [](talvo_wstring& io_text) {
+             talvo_wstring other("v");
+             io_text.Swap(other);
+         }},
+    };
+    for (const auto& change : changes)
+    {
+        talvo_wstring fromEmpty(talvo_wstring::Empty());
+        talvo_wstring fromLiteral(L"");
+        talvo_wstring fromNarrow("");
+        talvo_wstring fromBytes(static_cast<const void*>("x"), 0, TS::ENC_UTF8);
+        talvo_wstring assigned("a");
+        assigned = fromEmpty;
+        for (talvo_wstring* text : {&fromEmpty, &fromLiteral, &fromNarrow, &fromBytes, &assigned})
+        {
+            talvo_wstring copy(*text);
+            change.second(*text);
+            EXPECT_EQ(change.first, Show(*text));
+            EXPECT_EQ("", Show(copy));
+            EXPECT_FALSE(copy.IsNull());
+        }
+        EXPECT_EQ("", Show(talvo_wstring::Empty()));
+        EXPECT_EQ("", Show(talvo_wstring(L"")));
+        EXPECT_EQ("", Show(talvo_wstring(std::string())));
+    }
 }
 
 TEST(TalvoWStringTest, SetImplTakesOwnershipWithoutCopy)
