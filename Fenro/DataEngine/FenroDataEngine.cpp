@@ -6,7 +6,6 @@
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroQueryExecutor.h"
 #include "Fenro/DataEngine/FenroTokens.h"
-#include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroText.h"
 #include "Fenro/Utils/FenroUtils.h"
@@ -25,6 +24,9 @@
 #include "Support/Messages/DSIMessageSource.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
 #include "ThriftExtension/Utils/TEUtils.h"
+
+#include <algorithm>
+#include <cstring>
 
 using namespace Talvo::Support;
 
@@ -79,27 +81,154 @@ namespace
         return false;
     }
 
+    // The position of the first character from in_from on that is neither white space nor part of
+    // a comment ("--" to the end of the line, "/* */"); an unclosed "/*" runs to the end.
+    size_t SkipBlanksAndComments(const std::string& in_text, size_t in_from = 0)
+    {
+        for (;;)
+        {
+            in_from = SkipLeadingBlanks(in_text, in_from);
+            if ((in_from + 1 >= in_text.size()) ||
+                !((('-' == in_text[in_from]) && ('-' == in_text[in_from + 1])) ||
+                  (('/' == in_text[in_from]) && ('*' == in_text[in_from + 1]))))
+            {
+                return in_from;
+            }
+            const bool isLine = ('-' == in_text[in_from]);
+            const size_t end = isLine ? in_text.find('\n', in_from + 2) : in_text.find("*/", in_from + 2);
+            if (std::string::npos == end)
+            {
+                return in_text.size();
+            }
+            in_from = end + (isLine ? 1 : 2);
+        }
+    }
+
+    // Whether the keyword stands at in_at; out_end is where its word ends (no word boundary is
+    // needed, as for the keyword tests at a statement's start).
+    bool KeywordAt(const std::string& in_text, size_t in_at, const char* in_upperKeyword, size_t& out_end)
+    {
+        if (!MatchesKeywordAt(in_text, in_at, in_upperKeyword))
+        {
+            return false;
+        }
+        out_end = in_at + std::strlen(in_upperKeyword);
+        return true;
+    }
+
+    // Whether the text, after white space and comments, begins with the keyword.
+    bool BeginsWithKeywordAfterComments(const std::string& in_text, const char* in_upperKeyword)
+    {
+        size_t end = 0;
+        return KeywordAt(in_text, SkipBlanksAndComments(in_text), in_upperKeyword, end);
+    }
+
+    // The end of the (qualified) name at in_from: parts bare or quoted, dots between them, white
+    // space and comments around the dots.
+    size_t NameEnd(const std::string& in_text, size_t in_from)
+    {
+        static const std::string DELIMITERS = " \t\n\v\f\r.(),;'`\"[";
+        size_t at = in_from;
+        for (;;)
+        {
+            const char open = (at < in_text.size()) ? in_text[at] : ' ';
+            const char close = ('[' == open) ? ']' : open;
+            if (('`' == open) || ('"' == open) || ('[' == open))
+            {
+                const size_t closing = in_text.find(close, at + 1);
+                at = (std::string::npos == closing) ? in_text.size() : closing + 1;
+            }
+            else
+            {
+                at = std::min(in_text.size(), in_text.find_first_of(DELIMITERS, at));
+            }
+            const size_t dot = SkipBlanksAndComments(in_text, at);
+            if ((dot >= in_text.size()) || ('.' != in_text[dot]))
+            {
+                return at;
+            }
+            at = SkipBlanksAndComments(in_text, dot + 1);
+        }
+    }
+
+    // DELETE [FROM], UPDATE or MERGE [INTO] whose target names the temporary schema as a
+    // qualifier: cleaned of the schema, the statement would change the server's table of that name.
+    bool IsWriteOnTempSchema(const std::string& in_query)
+    {
+        const size_t start = SkipBlanksAndComments(in_query);
+        size_t target = 0;
+        if (KeywordAt(in_query, start, "DELETE", target) || KeywordAt(in_query, start, "MERGE", target))
+        {
+            size_t end = 0;
+            const size_t next = SkipBlanksAndComments(in_query, target);
+            if (KeywordAt(in_query, next, "FROM", end) || KeywordAt(in_query, next, "INTO", end))
+            {
+                target = end;
+            }
+        }
+        else if (!KeywordAt(in_query, start, "UPDATE", target))
+        {
+            return false;
+        }
+        target = SkipBlanksAndComments(in_query, target);
+        return ContainsTempSchema(in_query.substr(target, NameEnd(in_query, target) - target), true);
+    }
+
     // DROP TABLE [IF EXISTS] of a name in the temporary schema becomes DROP VIEW with the same
     // remainder: with the schema removed, DROP TABLE drops the server's table of that name when
     // no temporary view has it, while DROP VIEW drops only a view. False for any other text.
     bool DropTempTableAsView(std::string& io_query)
     {
-        const size_t drop = SkipLeadingBlanks(io_query);
-        const size_t table = SkipLeadingBlanks(io_query, drop + 4);
-        if (!MatchesKeywordAt(io_query, drop, "DROP") || (drop + 4 == table) ||
-            !MatchesKeywordAt(io_query, table, "TABLE") || !ContainsTempSchema(io_query, true))
+        const size_t drop = SkipBlanksAndComments(io_query);
+        size_t afterDrop = 0;
+        size_t after = 0;
+        if (!KeywordAt(io_query, drop, "DROP", afterDrop))
         {
             return false;
         }
-        // The word is TABLE itself: a blank or the target's opening quote follows.
-        const size_t after = table + 5;
+        const size_t table = SkipBlanksAndComments(io_query, afterDrop);
+        if ((afterDrop == table) || !KeywordAt(io_query, table, "TABLE", after) || !ContainsTempSchema(io_query, true))
+        {
+            return false;
+        }
+        // The word is TABLE itself: a blank, a comment or the target's opening quote follows.
         const char next = (after < io_query.size()) ? io_query[after] : ' ';
-        if (!IsSpace(next) && ('`' != next) && ('"' != next) && ('[' != next))
+        if ((SkipBlanksAndComments(io_query, after) == after) && ('`' != next) && ('"' != next) && ('[' != next))
         {
             return false;
         }
         io_query.replace(drop, after - drop, "DROP VIEW");
         return true;
+    }
+
+    // Removes the temporary schema and the synthetic catalog from a text bound for the server, and
+    // its leading white space.
+    void RemoveSyntheticQualifiers(const FenroSettings& in_settings, ILogger& in_log, std::string& io_text)
+    {
+        if (in_settings.m_useLegacyCatalogAndTempSchemaRemovalLogic)
+        {
+            ThriftExtension::TEUtils::RegexReplace(QUOTED_TEMP_QUALIFIER, "", io_text, in_log);
+        }
+        else
+        {
+            ThriftExtension::TEUtils::RemoveCatalogOrTempSchemaFromQueryString(TEMP_NAME_PATTERN, io_text, true, in_log);
+        }
+        LTrim(io_text);
+
+        // SET statements name server properties, among them spark.* keys.
+        if (!DoesStringBeginWithCI(io_text, "set "))
+        {
+            if (in_settings.m_useLegacyCatalogAndTempSchemaRemovalLogic)
+            {
+                ThriftExtension::TEUtils::RegexReplace(SPARK_AFTER_BLANK, " ", io_text, in_log);
+                ThriftExtension::TEUtils::RegexReplace(SPARK_AFTER_PAREN, " (", io_text, in_log);
+            }
+            else
+            {
+                ThriftExtension::TEUtils::RemoveCatalogOrTempSchemaFromQueryString(SPARK_NAME_PATTERN, io_text, false,
+                                                                                   in_log);
+            }
+        }
     }
 
     // Replaces every match of in_pattern in io_statement; false when nothing matched.
@@ -367,19 +496,29 @@ bool FenroDataEngine::SplitInsertSelect(std::string& out_query)
     {
         return false;
     }
-    std::string head = tokens[1]->Is("INTO") ? "INSERT INTO TABLE " : "INSERT OVERWRITE TABLE ";
-    size_t i = ((TT_QUOTED_IDENTIFIER != tokens[2]->m_type) && tokens[2]->Is("TABLE")) ? 3 : 2;
-    for (; i < tokens.size(); ++i)
+    const size_t first = ((TT_QUOTED_IDENTIFIER != tokens[2]->m_type) && tokens[2]->Is("TABLE")) ? 3 : 2;
+    for (size_t i = first; i < tokens.size(); ++i)
     {
         const FenroToken& token = *tokens[i];
-        if (token.Is("SELECT"))
+        if (!token.Is("SELECT"))
         {
-            m_insertClause = head + " ";
-            out_query.assign(token.m_text, text.data() + text.size());
-            return true;
+            continue;
         }
-        head.append(token.m_text, token.m_length);
-        head += ' ';
+        // The head reaches the server as written: cleaned of the synthetic qualifiers as the text
+        // sent unparsed is, then written token by token.
+        std::string written(text.data(), static_cast<size_t>(token.m_text - text.data()));
+        RemoveSyntheticQualifiers(m_settings, *m_log, written);
+        FenroTokenList headTokens;
+        Tokenize(written.data(), written.data() + written.size() - 1, headTokens);
+        std::string head = tokens[1]->Is("INTO") ? "INSERT INTO TABLE " : "INSERT OVERWRITE TABLE ";
+        for (size_t j = first; j < headTokens.size(); ++j)
+        {
+            head.append(headTokens[j]->m_text, headTokens[j]->m_length);
+            head += ' ';
+        }
+        m_insertClause = head + " ";
+        out_query.assign(token.m_text, text.data() + text.size());
+        return true;
     }
     return false;
 }
@@ -437,40 +576,19 @@ std::string FenroDataEngine::PrepareText(const talvo_wstring& in_sqlQuery)
     }
     m_sqlStatement = (isBlanked || isDropAsView) ? FromUtf8(query) : in_sqlQuery;
 
-    // The temporary schema exists only in the driver: DDL or USE naming it cannot reach a server.
-    const bool isDdl = FenroHiveResultSetUtilities::BeginsWithKeyword(query, "CREATE") ||
-        FenroHiveResultSetUtilities::BeginsWithKeyword(query, "ALTER");
-    if ((isDdl && ContainsTempSchema(query, true)) ||
-        (FenroHiveResultSetUtilities::BeginsWithKeyword(query, "USE") && ContainsTempSchema(query, false)))
+    // The temporary schema exists only in the driver: DDL or USE naming it cannot reach a server,
+    // nor DELETE, UPDATE or MERGE on it, which the server runs on its own tables only.
+    const bool isDdl =
+        BeginsWithKeywordAfterComments(query, "CREATE") || BeginsWithKeywordAfterComments(query, "ALTER");
+    const bool isUse = BeginsWithKeywordAfterComments(query, "USE");
+    if ((isDdl && ContainsTempSchema(query, true)) || (isUse && ContainsTempSchema(query, false)) ||
+        IsWriteOnTempSchema(query))
     {
         TALVO_THROW(ErrorException(DIAG_INVALID_SCHEMA_NAME, FENRO_ERROR,
                                    talvo_wstring(L"InvalidSparkTempTableOperation"),
                                    std::vector<talvo_wstring>{ FromUtf8("SQL String is: " + query) }));
     }
-
-    if (m_settings.m_useLegacyCatalogAndTempSchemaRemovalLogic)
-    {
-        ThriftExtension::TEUtils::RegexReplace(QUOTED_TEMP_QUALIFIER, "", query, *m_log);
-    }
-    else
-    {
-        ThriftExtension::TEUtils::RemoveCatalogOrTempSchemaFromQueryString(TEMP_NAME_PATTERN, query, true, *m_log);
-    }
-    LTrim(query);
-
-    // SET statements name server properties, among them spark.* keys.
-    if (!DoesStringBeginWithCI(query, "set "))
-    {
-        if (m_settings.m_useLegacyCatalogAndTempSchemaRemovalLogic)
-        {
-            ThriftExtension::TEUtils::RegexReplace(SPARK_AFTER_BLANK, " ", query, *m_log);
-            ThriftExtension::TEUtils::RegexReplace(SPARK_AFTER_PAREN, " (", query, *m_log);
-        }
-        else
-        {
-            ThriftExtension::TEUtils::RemoveCatalogOrTempSchemaFromQueryString(SPARK_NAME_PATTERN, query, false, *m_log);
-        }
-    }
+    RemoveSyntheticQualifiers(m_settings, *m_log, query);
     return query;
 }
 }

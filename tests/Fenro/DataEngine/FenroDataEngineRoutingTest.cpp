@@ -5,6 +5,7 @@
 
 #include "Fenro/DataEngine/FenroDataEngine.h"
 
+#include "DSI/Client/DSIResults.h"
 #include "DriverSupport/Logging/DSLogger.h"
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
 #include "Fenro/DataEngine/FenroQueryExecutor.h"
@@ -117,6 +118,27 @@ protected:
     /// The statements the server was asked to run since the last call.
     std::vector<std::string> Executed() { return DataEngineTest::ExecutedSince(*m_server, m_executedBefore); }
 
+    /// The number of rows the server's table s.u holds.
+    size_t RowsOfU()
+    {
+        const std::string road = Road("SELECT x FROM s.u");
+        if (m_executor.IsNull())
+        {
+            ADD_FAILURE() << road;
+            return 0;
+        }
+        m_executor->Execute(nullptr, nullptr, nullptr, nullptr);
+        Talvo::DSI::DSIResults& results = static_cast<Talvo::DSI::DSIResults&>(*m_executor->GetResults());
+        results.Reset();
+        size_t rows = 0;
+        while (results.GetCurrentResult()->Move(Talvo::DSI::DSI_DIR_NEXT, 0))
+        {
+            ++rows;
+        }
+        Executed();
+        return rows;
+    }
+
     std::string LogText() const { return TalvoTest::ReadFileText(m_connection->GetDSLogger()->GetFilePath()); }
 
     /// The log written since the last Road.
@@ -199,6 +221,50 @@ TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
          "pass-through: DROP TABLE `#temp`", {}},
         {"native mode: DROP VIEW in the temporary schema", {{"UseNativeQuery", "1"}}, "DROP VIEW #temp.u",
          "pass-through: DROP VIEW u", {}},
+        // Comments before or between the keywords.
+        {"a comment before DROP TABLE", {}, "/* c */ DROP TABLE #temp.u", "pass-through: /* c */ DROP VIEW u", {}},
+        {"a comment between DROP and TABLE", {}, "DROP /* c */ TABLE #temp.u", "pass-through: DROP VIEW u", {}},
+        {"a line comment before DROP TABLE", {}, "-- x\nDROP TABLE/**/ #temp.u", "pass-through: -- x\nDROP VIEW/**/ u",
+         {}},
+        {"a comment before CREATE", {}, "-- x\n/* c */ CREATE TABLE #temp.x (a INT)",
+         "3F000|100|InvalidSparkTempTableOperation|SQL String is: -- x\n/* c */ CREATE TABLE #temp.x (a INT)", {}},
+        {"native mode: a comment between DROP and TABLE", {{"UseNativeQuery", "1"}}, "drop/* c */table #temp.u",
+         "pass-through: DROP VIEW u", {}},
+        {"native mode: a comment before USE", {{"UseNativeQuery", "1"}}, "/* c */ USE #temp",
+         "3F000|100|InvalidSparkTempTableOperation|SQL String is: /* c */ USE #temp", {}},
+        // The server runs DELETE, UPDATE and MERGE on its own tables only: cleaned of the schema,
+        // each would change the table u.
+        {"DELETE in the temporary schema", {}, "DELETE FROM #temp.u WHERE a = 1",
+         "3F000|100|InvalidSparkTempTableOperation|SQL String is: DELETE FROM #temp.u WHERE a = 1", {}},
+        {"update, catalog and quoted temporary schema", {}, " update spark.`#TEMP`.u SET x = 1",
+         "3F000|100|InvalidSparkTempTableOperation|SQL String is:  update spark.`#TEMP`.u SET x = 1", {}},
+        {"MERGE into the temporary schema", {}, "Merge Into \"#temp\". u USING t ON u.a = t.a WHEN MATCHED THEN DELETE",
+         "3F000|100|InvalidSparkTempTableOperation|SQL String is: Merge Into \"#temp\". u USING t ON u.a = t.a "
+         "WHEN MATCHED THEN DELETE",
+         {}},
+        {"DELETE after a comment", {}, "/* c */ DELETE /* d */ FROM\n[#temp].u;",
+         "3F000|100|InvalidSparkTempTableOperation|SQL String is: /* c */ DELETE /* d */ FROM\n[#temp].u ", {}},
+        {"native mode: DELETE in the temporary schema", {{"UseNativeQuery", "1"}}, "DELETE FROM #temp.u",
+         "3F000|100|InvalidSparkTempTableOperation|SQL String is: DELETE FROM #temp.u", {}},
+        {"native mode: UPDATE in the temporary schema", {{"UseNativeQuery", "1"}}, "UPDATE #temp.u SET x = 1",
+         "3F000|100|InvalidSparkTempTableOperation|SQL String is: UPDATE #temp.u SET x = 1", {}},
+        {"native mode: MERGE into the temporary schema", {{"UseNativeQuery", "1"}},
+         "-- m\nMERGE INTO #temp.u USING t ON u.a = t.a WHEN MATCHED THEN DELETE",
+         "3F000|100|InvalidSparkTempTableOperation|SQL String is: -- m\nMERGE INTO #temp.u USING t ON u.a = t.a WHEN "
+         "MATCHED THEN DELETE",
+         {}},
+        // Reading a temporary view, or a table named #temp, changes no other table.
+        {"native mode: DELETE reading the temporary schema", {{"UseNativeQuery", "1"}},
+         "DELETE FROM u WHERE a IN (SELECT a FROM #temp.v)", "pass-through: DELETE FROM u WHERE a IN (SELECT a FROM v)",
+         {}},
+        {"native mode: UPDATE of a table named #temp", {{"UseNativeQuery", "1"}}, "UPDATE `#temp` SET a = 1",
+         "pass-through: UPDATE `#temp` SET a = 1", {}},
+        {"native mode: MERGE from the temporary schema", {{"UseNativeQuery", "1"}},
+         "MERGE INTO u USING #temp.v ON u.a = v.a WHEN MATCHED THEN DELETE",
+         "pass-through: MERGE INTO u USING v ON u.a = v.a WHEN MATCHED THEN DELETE", {}},
+        // The server inserts into a temporary view over a data source.
+        {"native mode: INSERT into the temporary schema", {{"UseNativeQuery", "1"}}, "INSERT INTO #temp.u VALUES (1)",
+         "pass-through: INSERT INTO u VALUES (1)", {}},
         // Without translation a CREATE TABLE ... AS SELECT is rebuilt token by token.
         {"CTAS, translation off: join parentheses go", {{"EnableTranslationForCTAS", "0"}},
          "CREATE TABLE x AS SELECT t.b, u.x FROM (t JOIN u ON t.a = u.a) WHERE t.b > 1",
@@ -215,6 +281,12 @@ TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
         {"INSERT OVERWRITE split", {}, "INSERT OVERWRITE TABLE u SELECT a, x, y, k FROM u",
          "engine: INSERT OVERWRITE TABLE u   SELECT ",
          {"INSERT INTO/OVERWRITE clause: INSERT OVERWRITE TABLE u  \n", "SELECT sub-query: SELECT a, x, y, k FROM u"}},
+        {"INSERT split, temporary schema", {}, "INSERT INTO #temp.u SELECT a, x, y, k FROM u",
+         "engine: INSERT INTO TABLE u   SELECT ", {"INSERT INTO/OVERWRITE clause: INSERT INTO TABLE u  \n"}},
+        {"INSERT split, catalog and quoted temporary schema", {},
+         "INSERT OVERWRITE TABLE spark.`#temp`.u SELECT a, x, y, k FROM u",
+         "engine: INSERT OVERWRITE TABLE u   SELECT ",
+         {"INSERT INTO/OVERWRITE clause: INSERT OVERWRITE TABLE u  \n"}},
         {"INSERT without a table is not split", {}, "INSERT INTO SELECT 1", "pass-through: INSERT INTO SELECT 1", {}},
     };
     for (const auto& c : cases)
@@ -282,6 +354,15 @@ TEST_F(FenroDataEngineRoutingTest, TextsTheServerReceives)
         {"SELECT a FROM v", "SELECT a FROM v", "HY000|100|FenroHQLSyntaxOrSemanticError|no such table: v", native},
         {"DROP TABLE IF EXISTS `#temp`.v", "DROP VIEW IF EXISTS v", "no error", native},
         {"DROP TABLE s.u", "DROP TABLE s.u", "no error", native},
+        // Comments before the keywords; the table u stays.
+        {"/* c */ DROP TABLE #temp.u", "/* c */ DROP VIEW u", notAView},
+        {"DROP /* c */ TABLE #temp.u", "DROP VIEW u", notAView},
+        {"-- x\nDROP TABLE #temp.u", "-- x\nDROP VIEW u", notAView},
+        {"SELECT x FROM u", nullptr},
+        {"/* c */ DROP TABLE #temp.u", "/* c */ DROP VIEW u", notAView, native},
+        {"DROP /* c */ TABLE #temp.u", "DROP VIEW u", notAView, native},
+        {"-- x\nDROP TABLE #temp.u", "-- x\nDROP VIEW u", notAView, native},
+        {"SELECT x FROM u", "SELECT x FROM u", "no error", native},
     };
     const Pairs* connected = nullptr;
     for (const auto& c : cases)
@@ -298,11 +379,61 @@ TEST_F(FenroDataEngineRoutingTest, TextsTheServerReceives)
         EXPECT_EQ(c.error, TalvoTest::ErrorOf([&] { m_executor->Execute(nullptr, nullptr, nullptr, nullptr); }));
         EXPECT_EQ(std::vector<std::string>{(nullptr == c.executed) ? generated : c.executed}, Executed());
     }
-    // A refused statement with a marker sends nothing (in the default mode).
     Connect({});
+    // The head written before the translated query is cleaned of the temporary schema: one INSERT,
+    // after the lookup of the whole statement's target.
+    Road("INSERT INTO #temp.u SELECT a, x, y, k FROM u");
+    ASSERT_FALSE(m_executor.IsNull());
+    const std::string generated = GeneratedText();
+    EXPECT_EQ(0u, generated.find("INSERT INTO TABLE u   SELECT ")) << generated;
+    EXPECT_EQ("no error", TalvoTest::ErrorOf([&] { m_executor->Execute(nullptr, nullptr, nullptr, nullptr); }));
+    EXPECT_EQ((std::vector<std::string>{"DESC `#temp`.`u`", generated}), Executed());
+    // A refused statement with a marker sends nothing (in the default mode).
     EXPECT_EQ(0u, Road("SELEC a FROM t WHERE a = ?").find("42000|"));
     EXPECT_TRUE(m_executor.IsNull());
     EXPECT_TRUE(Executed().empty());
+}
+
+TEST_F(FenroDataEngineRoutingTest, WritesOnTheTemporarySchemaLeaveTheServersTable)
+{
+    const char* const writes[] = {
+        "DELETE FROM #temp.u",
+        "DELETE FROM #temp. u",
+        "delete from `#TEMP`.u where a = 1",
+        "/* c */ DELETE -- d\n FROM spark.#temp.u",
+        "UPDATE #temp.u SET x = 0",
+        "  Update [#temp].u AS w SET w.x = 0 WHERE w.a = 1",
+        "MERGE INTO #temp.u USING s.t ON u.a = t.a WHEN MATCHED THEN DELETE",
+        "merge into \"#temp\".u AS w USING (SELECT 1 AS a) n ON w.a = n.a WHEN MATCHED THEN UPDATE SET w.x = 0",
+    };
+    for (const Pairs& pairs : {Pairs{}, Pairs{{"UseNativeQuery", "1"}}})
+    {
+        SCOPED_TRACE(pairs.empty() ? "default mode" : "native mode");
+        Connect(pairs);
+        for (const char* values : {"INSERT INTO s.u VALUES (1, 2, 3, 4)", "INSERT INTO s.u VALUES (2, 3, 4, 5)"})
+        {
+            Road(values);
+            ASSERT_FALSE(m_executor.IsNull());
+            m_executor->Execute(nullptr, nullptr, nullptr, nullptr);
+        }
+        Executed();
+        ASSERT_EQ(2u, RowsOfU());
+        for (const char* text : writes)
+        {
+            SCOPED_TRACE(text);
+            EXPECT_EQ(std::string("3F000|100|InvalidSparkTempTableOperation|SQL String is: ") + text, Road(text));
+            EXPECT_TRUE(m_executor.IsNull());
+            EXPECT_TRUE(Executed().empty());
+            EXPECT_EQ(2u, RowsOfU());
+        }
+        // The same statement on the table itself reaches the server.
+        Road("DELETE FROM spark.s.u");
+        ASSERT_FALSE(m_executor.IsNull());
+        m_executor->Execute(nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(std::vector<std::string>{pairs.empty() ? "DELETE FROM `main`.`s`.`u`" : "DELETE FROM s.u"},
+                  Executed());
+        EXPECT_EQ(0u, RowsOfU());
+    }
 }
 
 TEST_F(FenroDataEngineRoutingTest, TheEngineParsesTheTextWithTrailingSemicolonsBlanked)
