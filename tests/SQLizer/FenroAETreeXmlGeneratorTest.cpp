@@ -9,6 +9,7 @@
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLizer/FenroAETreeXmlGenerator.h"
+#include "common/CountOf.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,7 @@ namespace FenroAETreeXmlGeneratorTestScope
 {
 namespace
 {
-    size_t Count(const std::string& in_text, const std::string& in_part)
-    {
-        size_t count = 0;
-        for (size_t at = in_text.find(in_part); std::string::npos != at; at = in_text.find(in_part, at + 1))
-        {
-            ++count;
-        }
-        return count;
-    }
+    using TalvoTest::CountOf;
 
     /// Every id="<address>" as id="#": addresses differ from run to run.
     std::string WithoutIds(const std::string& in_xml)
@@ -264,9 +257,9 @@ namespace
         ASSERT_NE(nullptr, root);
         std::string xml;
         TalvoTest::OnSmallStack([&] { m_generator.Generate(root, &xml); });
-        EXPECT_EQ(terms - 1, Count(xml, "<OR "));
-        EXPECT_EQ(terms - 1, Count(xml, "</OR>"));
-        EXPECT_EQ(terms, Count(xml, "<COMPARISON "));
+        EXPECT_EQ(terms - 1, CountOf(xml, "<OR "));
+        EXPECT_EQ(terms - 1, CountOf(xml, "</OR>"));
+        EXPECT_EQ(terms, CountOf(xml, "<COMPARISON "));
         // The chain closes inside the selection, which the projection's list follows.
         EXPECT_NE(std::string::npos, xml.find("</COMPARISON></OR></SELECT><VALUELIST "));
         EXPECT_EQ("</VALUELIST></PROJECT></QUERY>", xml.substr(xml.size() - 30));

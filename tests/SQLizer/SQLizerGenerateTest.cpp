@@ -4,6 +4,7 @@
 #include "SQLizerTestSupport.h"
 
 #include "SQLizer/SQLizerStateManager.h"
+#include "common/CountOf.h"
 
 #include <gtest/gtest.h>
 
@@ -28,15 +29,7 @@ namespace
         }
     };
 
-    size_t Count(const std::string& in_text, const std::string& in_part)
-    {
-        size_t count = 0;
-        for (size_t at = in_text.find(in_part); std::string::npos != at; at = in_text.find(in_part, at + 1))
-        {
-            ++count;
-        }
-        return count;
-    }
+    using TalvoTest::CountOf;
 
     const char* const STATEMENTS[] = {
         "SELECT a, b FROM t WHERE a = 1",
@@ -89,8 +82,8 @@ namespace
         {
             SQLizerWorld world;
             const std::string text = world.Sqlize(c.sql);
-            EXPECT_EQ(c.aliasCount, Count(text, "C_43")) << c.sql << "\n" << text;
-            EXPECT_EQ(1u, Count(text, " AS C_43")) << c.sql << "\n" << text;
+            EXPECT_EQ(c.aliasCount, CountOf(text, "C_43")) << c.sql << "\n" << text;
+            EXPECT_EQ(1u, CountOf(text, " AS C_43")) << c.sql << "\n" << text;
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "common/ErrorText.h"
 #include "common/FileText.h"
 #include "testserver/TestServer.h"
+#include "common/CountOf.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +32,7 @@ using Talvo::Support::talvo_wstring;
 
 namespace
 {
-    size_t Count(const std::string& in_text, const std::string& in_part)
-    {
-        size_t count = 0;
-        for (size_t at = in_text.find(in_part); std::string::npos != at; at = in_text.find(in_part, at + 1))
-        {
-            ++count;
-        }
-        return count;
-    }
+    using TalvoTest::CountOf;
 }
 
 class FenroDataEngineRoutingTest : public DataEngineTest::TestServerConnectionTest
@@ -311,12 +304,12 @@ TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
         const std::string log = NewLog();
         for (const char* line : c.logged)
         {
-            EXPECT_EQ(1u, Count(log, line)) << line << "\n" << log;
+            EXPECT_EQ(1u, CountOf(log, line)) << line << "\n" << log;
         }
         // Native-query mode and the temporary-schema guard stop before the engine is asked.
         const bool isNative = !c.pairs.empty() && ("UseNativeQuery" == c.pairs[0].first);
         const bool isBeforeEngine = isNative || (0 == road.find("3F000|"));
-        EXPECT_EQ(isBeforeEngine ? 0u : 1u, Count(log, "(synthetic identifiers removed)")) << log;
+        EXPECT_EQ(isBeforeEngine ? 0u : 1u, CountOf(log, "(synthetic identifiers removed)")) << log;
     }
 }
 
@@ -475,7 +468,7 @@ TEST_F(FenroDataEngineRoutingTest, TheDefaultSchemaQuotedForASecondTry)
             EXPECT_EQ("pass-through: SELECT a FROM default.t", road);
         }
         EXPECT_EQ(isFixed ? 1u : 0u,
-                  Count(NewLog(), "Incoming SQL (quoted default schema): SELECT a FROM `default`.t"));
+                  CountOf(NewLog(), "Incoming SQL (quoted default schema): SELECT a FROM `default`.t"));
     }
 }
 
@@ -510,7 +503,7 @@ TEST_F(FenroDataEngineRoutingTest, TreeDumpOnlyAtTraceLevel)
         Connect({{"LogLevel", level}});
         ASSERT_EQ(0u, Road("SELECT a FROM t WHERE b = 1").find("engine: "));
         ASSERT_EQ(0u, Road("SELECT x FROM u").find("engine: "));
-        EXPECT_EQ(std::string("6") == level ? 2u : 0u, Count(LogText(), "AE Tree dump: <QUERY "));
+        EXPECT_EQ(std::string("6") == level ? 2u : 0u, CountOf(LogText(), "AE Tree dump: <QUERY "));
     }
 }
 }
