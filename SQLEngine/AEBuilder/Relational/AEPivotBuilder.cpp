@@ -55,7 +55,7 @@ void AEPivotBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
 
     PSParseNode* corrName = in_node->GetChild(3);
     const Support::talvo_wstring name =
-        IsNull(corrName) ? DSIExtDataEngineContext::CreateUniqueIdentifier() : corrName->ToString();
+        IsNull(corrName) ? DSIExtDataEngineContext::CreateUniqueIdentifier() : AEReadName(corrName, SE_ERR_EMPTY_NAME);
     AutoPtr<AEPivot> pivot(new AEPivot(m_newQueryScope, std::move(operand), std::move(m_aggregationList),
                                        std::move(m_forColumnList), std::move(m_pivotColumnList), valueSetNodes,
                                        name));
@@ -96,7 +96,7 @@ SharedPtr<AEValueExpr> AEPivotBuilder::BuildAggregation(PSParseNode* in_node)
     {
         return aggregation;
     }
-    return SharedPtr<AEValueExpr>(new AERename(aggregation, alias->ToString()));
+    return SharedPtr<AEValueExpr>(new AERename(aggregation, AEReadName(alias, SE_ERR_EMPTY_NAME)));
 }
 
 void AEPivotBuilder::ValidateAggregateFunction(const AEValueExpr& in_aggregation)
@@ -163,7 +163,7 @@ SharedPtr<AEPivotColumn> AEPivotBuilder::BuildPivotColumn(PSParseNode* in_node)
     TALVO_ASSERT(nullptr != alias);
     if (!IsNull(alias))
     {
-        column->SetName(alias->ToString());
+        column->SetName(AEReadName(alias, SE_ERR_EMPTY_NAME));
     }
     return column;
 }

@@ -1,5 +1,6 @@
 #include "SQLEngine/AEBuilder/Relational/AEProcedureBuilder.h"
 
+#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
@@ -23,8 +24,6 @@ namespace
     {
         return !in_part.IsNull() && (0 < in_part.GetLength());
     }
-
-    talvo_wstring NamePartText(PSParseNode* in_node) { return IsNull(in_node) ? talvo_wstring() : in_node->ToString(); }
 
     // catalog, separator, schema, separator, name when qualified, else the name alone.
     talvo_wstring GetSchemaQualifiedNameForEntity(bool in_qualified, const talvo_wstring& in_catalog,
@@ -72,15 +71,15 @@ AEProcCallInfo AEProcedureBuilder::BuildProcInfo(PSNonTerminalParseNode& in_node
     TALVO_ASSERT((nullptr != procedure) && (0 < procedure->GetChildCount()));
     PSParseNode* nameNode = procedure->GetChild(0);
     TALVO_ASSERT((nullptr != nameNode) && (2 == nameNode->GetChildCount()) && (nullptr != nameNode->GetChild(1)));
-    const talvo_wstring name = nameNode->GetChild(1)->ToString();
+    const talvo_wstring name = AEReadName(nameNode->GetChild(1), SE_ERR_STORED_PROCEDURE_NOT_FOUND);
     talvo_wstring catalog;
     talvo_wstring schema;
     PSParseNode* qualifier = nameNode->GetChild(0);
     if (!IsNull(qualifier))
     {
         TALVO_ASSERT(2 == qualifier->GetChildCount());
-        catalog = NamePartText(qualifier->GetChild(0));
-        schema = NamePartText(qualifier->GetChild(1));
+        catalog = AEReadNamePart(qualifier->GetChild(0), SE_ERR_STORED_PROCEDURE_NOT_FOUND);
+        schema = AEReadNamePart(qualifier->GetChild(1), SE_ERR_STORED_PROCEDURE_NOT_FOUND);
     }
     DSIExtDataEngineContext* context = m_dataEngine->GetContext().Get();
     AEUtils::AdjustCatalogAndSchema(context, catalog, schema, true);
