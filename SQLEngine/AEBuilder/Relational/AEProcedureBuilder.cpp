@@ -25,6 +25,12 @@ namespace
         return !in_part.IsNull() && (0 < in_part.GetLength());
     }
 
+    // An absent part stays null, as the engine is asked for it.
+    talvo_wstring NamePartText(PSParseNode* in_node)
+    {
+        return IsNull(in_node) ? talvo_wstring() : AEReadName(in_node, SE_ERR_STORED_PROCEDURE_NOT_FOUND);
+    }
+
     // catalog, separator, schema, separator, name when qualified, else the name alone.
     talvo_wstring GetSchemaQualifiedNameForEntity(bool in_qualified, const talvo_wstring& in_catalog,
                                                   const talvo_wstring& in_schema, const talvo_wstring& in_name,
@@ -78,8 +84,8 @@ AEProcCallInfo AEProcedureBuilder::BuildProcInfo(PSNonTerminalParseNode& in_node
     if (!IsNull(qualifier))
     {
         TALVO_ASSERT(2 == qualifier->GetChildCount());
-        catalog = AEReadNamePart(qualifier->GetChild(0), SE_ERR_STORED_PROCEDURE_NOT_FOUND);
-        schema = AEReadNamePart(qualifier->GetChild(1), SE_ERR_STORED_PROCEDURE_NOT_FOUND);
+        catalog = NamePartText(qualifier->GetChild(0));
+        schema = NamePartText(qualifier->GetChild(1));
     }
     DSIExtDataEngineContext* context = m_dataEngine->GetContext().Get();
     AEUtils::AdjustCatalogAndSchema(context, catalog, schema, true);
