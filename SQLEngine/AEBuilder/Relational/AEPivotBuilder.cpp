@@ -108,7 +108,8 @@ void AEPivotBuilder::ValidateAggregateFunction(const AEValueExpr& in_aggregation
         case AE_NT_VX_CUSTOM_AGGR_FN:
             return;
         default:
-            SE_THROW_INVALID_PT();
+            // The grammar takes any value here; PIVOT builds over an aggregate call alone.
+            AERefuseUnbuiltPath("AEPivotBuilder::ValidateAggregateFunction");
     }
 }
 
