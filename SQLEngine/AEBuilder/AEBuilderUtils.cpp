@@ -31,6 +31,24 @@ void Talvo::SQLEngine::AERaiseSqlError(SESqlErrorType in_error, const std::vecto
     TALVO_THROW(SESqlErrorException(SESqlError(in_error), in_params));
 }
 
+const Support::talvo_wstring& Talvo::SQLEngine::AEReadName(PSParseNode* in_name, SESqlErrorType in_error,
+                                                           const std::vector<Support::talvo_wstring>& in_params)
+{
+    TALVO_ASSERT((nullptr != in_name) && (PS_DT_NULL != in_name->GetDataType()));
+    const Support::talvo_wstring& name = in_name->ToString();
+    if (name.IsNull() || (0 == name.GetLength()))
+    {
+        AERaiseSqlError(in_error, in_params);
+    }
+    return name;
+}
+
+Support::talvo_wstring Talvo::SQLEngine::AEReadNamePart(PSParseNode* in_part, SESqlErrorType in_error)
+{
+    TALVO_ASSERT(nullptr != in_part);
+    return IsNull(in_part) ? Support::talvo_wstring::Empty() : AEReadName(in_part, in_error);
+}
+
 Support::SharedPtr<AEValueExpr> Talvo::SQLEngine::AEReplaceRewrittenElement(AEValueList& io_list, size_t in_index,
                                                                            Support::SharedPtr<AEValueExpr> in_value)
 {
@@ -133,7 +151,7 @@ bool Talvo::SQLEngine::AEReadDataType(PSParseNode* in_dataType, DSIExtDataEngine
     {
         if (!IsNull(typeNode))
         {
-            out_typeName = typeNode->ToString();
+            out_typeName = AEReadName(typeNode, SE_ERR_INVALID_SQL_TYPE_SPECIFIED);
         }
         PSParseNode* list = in_dataType->GetChild(1);
         for (size_t i = 0; !IsNull(list) && (i < list->GetChildCount()); ++i)
@@ -158,7 +176,7 @@ Support::AutoPtr<DSI::IColumn> Talvo::SQLEngine::CreateColumn(PSParseNode* in_no
         TALVO_ASSERT(3 == in_node->GetChildCount());
         if (!IsNull(in_node->GetChild(0)))
         {
-            name = in_node->GetChild(0)->ToString();
+            name = AEReadName(in_node->GetChild(0), SE_ERR_EMPTY_NAME);
         }
         dataType = in_node->GetChild(1);
     }

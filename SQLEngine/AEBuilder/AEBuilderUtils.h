@@ -41,6 +41,16 @@ namespace SQLEngine
     /// The user error in_error with its message parameters.
     [[noreturn]] void AERaiseSqlError(SESqlErrorType in_error, const std::vector<Support::talvo_wstring>& in_params = {});
 
+    /// The name the identifier in_name holds (no null node). The lexer takes "", [] and `` as
+    /// names, and the tree's nodes refuse an empty one as a programming error, so an empty name
+    /// raises in_error here with in_params (by default the name written as "").
+    const Support::talvo_wstring& AEReadName(PSParseNode* in_name, SESqlErrorType in_error,
+                                             const std::vector<Support::talvo_wstring>& in_params = {L"\"\""});
+
+    /// AEReadName for a part that may be absent (a catalog or schema, an optional name): a null
+    /// node answers the empty name.
+    Support::talvo_wstring AEReadNamePart(PSParseNode* in_part, SESqlErrorType in_error);
+
     /// Refuses a path whose builder is not available yet: SEInvalidOperationException naming it.
     [[noreturn]] void AERefuseUnbuiltPath(const char* in_builder);
 

@@ -184,6 +184,7 @@ constexpr SESqlErrorRec SESqlError::s_errorTable[] = {
     {SE_ERR_HASHAGG_INSUFFICIENT_MEMORY, Support::DIAG_MEM_ALLOC_ERR, L"HashAggInsufficientMemory"},
     {SE_ERR_RANGE_OVERFLOW, Support::DIAG_NUMERIC_VAL_OUT_OF_RANGE, L"RangeOverflowError"},
     {SE_ERR_INVALID_VALUE, Support::DIAG_GENERAL_ERROR, L"InvalidValueError"},
+    {SE_ERR_EMPTY_NAME, Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, L"EmptyName"},
 };
 
 namespace

@@ -187,8 +187,9 @@ namespace SQLEngine
         SE_ERR_HASHAGG_INSUFFICIENT_MEMORY = 167,
         SE_ERR_RANGE_OVERFLOW = 168,
         SE_ERR_INVALID_VALUE = 169,
+        SE_ERR_EMPTY_NAME = 170,
         SE_ERR_MIN = SE_ERR_INVALID_NUM_PARAMS,
-        SE_ERR_MAX = SE_ERR_INVALID_VALUE
+        SE_ERR_MAX = SE_ERR_EMPTY_NAME
     };
 
     /// Key of SEInvalidParseTreeException: "InvalidParseTree".

@@ -74,7 +74,7 @@ namespace
             return IntervalMetadata(in_context, name);
         }
         // Length, precision and scale written after the name are not read.
-        const talvo_wstring typeName = IsNull(name) ? talvo_wstring::Empty() : name->ToString();
+        const talvo_wstring typeName = AEReadNamePart(name, SE_ERR_INVALID_SQL_TYPE_SPECIFIED);
         const talvo_int16 sqlType = in_context.GetSqlTypeForTypeName(typeName);
         if (0 == sqlType)
         {
@@ -102,7 +102,7 @@ void Talvo::SQLEngine::BuildNativePassingClause(PSParseNode& in_passingClause, S
         {
             SE_THROW_INVALID_PT();
         }
-        io_names.push_back(IsNull(name) ? talvo_wstring::Empty() : name->ToString());
+        io_names.push_back(AEReadNamePart(name, SE_ERR_EMPTY_NAME));
         SharedPtr<AEValueExpr> value = valueBuilder.Build(definition->GetChild(1));
         io_metadata.push_back(PassingType(context, definition->GetChild(2), *value).Detach());
         io_values.AddNode(value);

@@ -55,7 +55,7 @@ void AEPivotBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
 
     PSParseNode* corrName = in_node->GetChild(3);
     const Support::talvo_wstring name =
-        IsNull(corrName) ? DSIExtDataEngineContext::CreateUniqueIdentifier() : corrName->ToString();
+        IsNull(corrName) ? DSIExtDataEngineContext::CreateUniqueIdentifier() : AEReadName(corrName, SE_ERR_EMPTY_NAME);
     AutoPtr<AEPivot> pivot(new AEPivot(m_newQueryScope, std::move(operand), std::move(m_aggregationList),
                                        std::move(m_forColumnList), std::move(m_pivotColumnList), valueSetNodes,
                                        name));
@@ -96,7 +96,7 @@ SharedPtr<AEValueExpr> AEPivotBuilder::BuildAggregation(PSParseNode* in_node)
     {
         return aggregation;
     }
-    return SharedPtr<AEValueExpr>(new AERename(aggregation, alias->ToString()));
+    return SharedPtr<AEValueExpr>(new AERename(aggregation, AEReadName(alias, SE_ERR_EMPTY_NAME)));
 }
 
 void AEPivotBuilder::ValidateAggregateFunction(const AEValueExpr& in_aggregation)
@@ -108,7 +108,8 @@ void AEPivotBuilder::ValidateAggregateFunction(const AEValueExpr& in_aggregation
         case AE_NT_VX_CUSTOM_AGGR_FN:
             return;
         default:
-            SE_THROW_INVALID_PT();
+            // The grammar takes any value here; PIVOT builds over an aggregate call alone.
+            AERefuseUnbuiltPath("AEPivotBuilder::ValidateAggregateFunction");
     }
 }
 
@@ -163,7 +164,7 @@ SharedPtr<AEPivotColumn> AEPivotBuilder::BuildPivotColumn(PSParseNode* in_node)
     TALVO_ASSERT(nullptr != alias);
     if (!IsNull(alias))
     {
-        column->SetName(alias->ToString());
+        column->SetName(AEReadName(alias, SE_ERR_EMPTY_NAME));
     }
     return column;
 }

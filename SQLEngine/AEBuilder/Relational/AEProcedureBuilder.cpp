@@ -1,5 +1,6 @@
 #include "SQLEngine/AEBuilder/Relational/AEProcedureBuilder.h"
 
+#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
@@ -24,7 +25,11 @@ namespace
         return !in_part.IsNull() && (0 < in_part.GetLength());
     }
 
-    talvo_wstring NamePartText(PSParseNode* in_node) { return IsNull(in_node) ? talvo_wstring() : in_node->ToString(); }
+    // An absent part stays null, as the engine is asked for it.
+    talvo_wstring NamePartText(PSParseNode* in_node)
+    {
+        return IsNull(in_node) ? talvo_wstring() : AEReadName(in_node, SE_ERR_STORED_PROCEDURE_NOT_FOUND);
+    }
 
     // catalog, separator, schema, separator, name when qualified, else the name alone.
     talvo_wstring GetSchemaQualifiedNameForEntity(bool in_qualified, const talvo_wstring& in_catalog,
@@ -72,7 +77,7 @@ AEProcCallInfo AEProcedureBuilder::BuildProcInfo(PSNonTerminalParseNode& in_node
     TALVO_ASSERT((nullptr != procedure) && (0 < procedure->GetChildCount()));
     PSParseNode* nameNode = procedure->GetChild(0);
     TALVO_ASSERT((nullptr != nameNode) && (2 == nameNode->GetChildCount()) && (nullptr != nameNode->GetChild(1)));
-    const talvo_wstring name = nameNode->GetChild(1)->ToString();
+    const talvo_wstring name = AEReadName(nameNode->GetChild(1), SE_ERR_STORED_PROCEDURE_NOT_FOUND);
     talvo_wstring catalog;
     talvo_wstring schema;
     PSParseNode* qualifier = nameNode->GetChild(0);

@@ -254,7 +254,8 @@ void AERelationalExprBuilder::BuildWithClauseElement(PSParseNode* in_node, const
     AERelationalExprBuilder builder(in_scope, true);
     AutoPtr<AERelationalExpr> query = builder.Build(in_node->GetChild(0));
     std::unique_ptr<AENamedRelationalExpr> entry(
-        new AESubQuery(std::move(query), in_node->GetChild(1)->ToString(), builder.IsQueryCorrelated(), AE_QS_NO_CLAUSE));
+        new AESubQuery(std::move(query), AEReadName(in_node->GetChild(1), SE_ERR_EMPTY_NAME),
+                       builder.IsQueryCorrelated(), AE_QS_NO_CLAUSE));
     PSParseNode* columnNames = in_node->GetChild(2);
     if (!IsNull(columnNames))
     {

@@ -1,5 +1,6 @@
 #include "SQLEngine/AEBuilder/Relational/AETableNameBuilder.h"
 
+#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Relational/AECommonTableExpr.h"
 #include "SQLEngine/AETree/Relational/AETable.h"
@@ -33,8 +34,6 @@ namespace
         PSParseNode* schemaName = in_node.GetChild(0);
         return !IsNull(schemaName->GetChild(0)) || !IsNull(schemaName->GetChild(1));
     }
-
-    talvo_wstring PartText(PSParseNode* in_node) { return IsNull(in_node) ? talvo_wstring::Empty() : in_node->ToString(); }
 }
 
 AETableNameBuilder::AETableNameBuilder(SharedPtr<AEQueryScope> in_scope, bool in_callerRegisters) :
@@ -59,7 +58,7 @@ void AETableNameBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_no
     AEWithClause* withClause = nullptr;
     size_t index = 0;
     if (!isQualified &&
-        m_queryScope->ResolveCommonTableExpression(tableName->ToString(),
+        m_queryScope->ResolveCommonTableExpression(AEReadName(tableName, SE_ERR_TABLE_OR_VIEW_NOT_FOUND),
                                                    tableName->IsQuoted()
                                                        ? m_queryScope->IsQuotedIdentifierCaseSensitive()
                                                        : m_queryScope->IsIdentifierCaseSensitive(),
@@ -87,10 +86,12 @@ void AETableNameBuilder::OpenDsiiTable(PSNonTerminalParseNode& in_node, bool in_
     {
         SE_THROW_INVALID_PT();
     }
-    const talvo_wstring table = in_node.GetChild(1)->ToString();
+    const talvo_wstring table = AEReadName(in_node.GetChild(1), SE_ERR_TABLE_OR_VIEW_NOT_FOUND);
     PSParseNode* schemaName = in_node.GetChild(0);
-    talvo_wstring catalog = in_isQualified ? PartText(schemaName->GetChild(0)) : talvo_wstring::Empty();
-    talvo_wstring schema = in_isQualified ? PartText(schemaName->GetChild(1)) : talvo_wstring::Empty();
+    talvo_wstring catalog = in_isQualified ? AEReadNamePart(schemaName->GetChild(0), SE_ERR_TABLE_OR_VIEW_NOT_FOUND)
+                                           : talvo_wstring::Empty();
+    talvo_wstring schema = in_isQualified ? AEReadNamePart(schemaName->GetChild(1), SE_ERR_TABLE_OR_VIEW_NOT_FOUND)
+                                          : talvo_wstring::Empty();
     // The not-found text names the table as written, before the catalog rules change it.
     const talvo_wstring writtenCatalog = catalog;
     const talvo_wstring writtenSchema = schema;

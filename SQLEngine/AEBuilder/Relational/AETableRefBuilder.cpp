@@ -1,5 +1,6 @@
 #include "SQLEngine/AEBuilder/Relational/AETableRefBuilder.h"
 
+#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/Relational/AEJoinedTableBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AEPivotBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AERelationalExprBuilder.h"
@@ -34,7 +35,7 @@ std::vector<talvo_wstring> Talvo::SQLEngine::GetRenamedColumnNames(PSParseNode* 
         {
             SE_THROW_INVALID_PT();
         }
-        names.push_back(name->ToString());
+        names.push_back(AEReadName(name, SE_ERR_EMPTY_NAME));
     }
     return names;
 }
@@ -93,7 +94,7 @@ void AETableRefBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_nod
         AERelationalExprBuilder builder(m_queryScope, true);
         AutoPtr<AERelationalExpr> query = builder.Build(primary);
         const talvo_wstring name =
-            hasCorrName ? corrName->ToString() : DSIExtDataEngineContext::CreateUniqueIdentifier();
+            hasCorrName ? AEReadName(corrName, SE_ERR_EMPTY_NAME) : DSIExtDataEngineContext::CreateUniqueIdentifier();
         m_nodePtr.Attach(
             new AESubQuery(std::move(query), name, builder.IsQueryCorrelated(), m_queryScope->GetCurrentClause()));
     }
@@ -122,12 +123,13 @@ void AETableRefBuilder::AddCorrName(PSParseNode* in_node)
     TALVO_ASSERT((nullptr != in_node) && !m_nodePtr.IsNull());
     if (m_nodePtr->IsNamed())
     {
-        m_nodePtr->GetAsNamedRelationalExpr()->SetCorName(in_node->ToString());
+        m_nodePtr->GetAsNamedRelationalExpr()->SetCorName(AEReadName(in_node, SE_ERR_EMPTY_NAME));
     }
     else
     {
         m_nodePtr.Attach(
-            new AESubQuery(std::move(m_nodePtr), in_node->ToString(), false, m_queryScope->GetCurrentClause()));
+            new AESubQuery(std::move(m_nodePtr), AEReadName(in_node, SE_ERR_EMPTY_NAME), false,
+                           m_queryScope->GetCurrentClause()));
     }
     TALVO_ASSERT(m_nodePtr->IsNamed());
     m_queryScope->AddTableSymbol(m_nodePtr->GetAsNamedRelationalExpr());

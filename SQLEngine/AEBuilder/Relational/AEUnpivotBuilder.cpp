@@ -38,7 +38,7 @@ namespace
             {
                 SE_THROW_INVALID_PT();
             }
-            io_names.push_back(name->ToString());
+            io_names.push_back(AEReadName(name, SE_ERR_EMPTY_NAME));
         }
     }
 }
@@ -78,7 +78,7 @@ void AEUnpivotBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node
 
     PSParseNode* corrName = in_node->GetChild(4);
     const talvo_wstring name =
-        IsNull(corrName) ? DSIExtDataEngineContext::CreateUniqueIdentifier() : corrName->ToString();
+        IsNull(corrName) ? DSIExtDataEngineContext::CreateUniqueIdentifier() : AEReadName(corrName, SE_ERR_EMPTY_NAME);
     DSIExtDataEngineContext* context = m_queryScope->GetDataEngine()->GetContext().Get();
     TALVO_ASSERT(nullptr != context);
     AutoPtr<AEUnpivot> unpivot(new AEUnpivot(std::move(operand), m_measureColumnNames, m_unpivotColumnNames,

@@ -89,7 +89,8 @@ namespace
         return IsNull(in_node) ? talvo_wstring::Empty() : in_node->ToString();
     }
 
-    TableName ReadTableName(PSParseNode* in_node, DSIExtDataEngineContext& in_context)
+    // A part written empty raises in_error: not found for a table read, an empty name for a new one.
+    TableName ReadTableName(PSParseNode* in_node, DSIExtDataEngineContext& in_context, SESqlErrorType in_error)
     {
         if (!IsOfType(in_node, PS_NT_TABLE_NAME) || (2 != in_node->GetChildCount()))
         {
@@ -100,10 +101,10 @@ namespace
         if (!IsNull(schema))
         {
             TALVO_ASSERT(2 == schema->GetChildCount());
-            name.m_catalog = TextOf(schema->GetChild(0));
-            name.m_schema = TextOf(schema->GetChild(1));
+            name.m_catalog = AEReadNamePart(schema->GetChild(0), in_error);
+            name.m_schema = AEReadNamePart(schema->GetChild(1), in_error);
         }
-        name.m_table = in_node->GetChild(1)->ToString();
+        name.m_table = AEReadName(in_node->GetChild(1), in_error);
         AEUtils::AdjustCatalogAndSchema(&in_context, name.m_catalog, name.m_schema, true);
         return name;
     }
@@ -132,7 +133,7 @@ namespace
             {
                 SE_THROW_INVALID_PT();
             }
-            names.push_back(child->ToString());
+            names.push_back(AEReadName(child, SE_ERR_EMPTY_NAME));
         }
         return names;
     }
@@ -219,8 +220,8 @@ void AEDdlStatementBuilder::BuildCreateIndex(PSNonTerminalParseNode* in_node)
         SE_THROW_INVALID_PT();
     }
     const talvo_wstring indexType = TextOf(in_node->GetChild(1));
-    const talvo_wstring indexName = in_node->GetChild(2)->ToString();
-    const TableName name = ReadTableName(in_node->GetChild(3), context);
+    const talvo_wstring indexName = AEReadName(in_node->GetChild(2), SE_ERR_EMPTY_NAME);
+    const TableName name = ReadTableName(in_node->GetChild(3), context, SE_ERR_TABLE_OR_VIEW_NOT_FOUND);
     if (!GetDataEngine()->DoesTableExist(name.m_catalog, name.m_schema, name.m_table))
     {
         AERaiseSqlError(SE_ERR_TABLE_OR_VIEW_NOT_FOUND, {name.m_table});
@@ -248,7 +249,7 @@ void AEDdlStatementBuilder::BuildCreateIndex(PSNonTerminalParseNode* in_node)
         PSParseNode* written = item->GetChild(0);
         const bool caseSensitive = IsCaseSensitive(context, written->IsQuoted());
         talvo_uint16 position = 0;
-        if (!FindColumn(*columns, written->ToString(), caseSensitive, position))
+        if (!FindColumn(*columns, AEReadName(written, SE_ERR_COLUMN_NOT_FOUND), caseSensitive, position))
         {
             AERaiseSqlError(SE_ERR_COLUMN_NOT_FOUND, {written->ToString()});
         }
@@ -288,7 +289,7 @@ void AEDdlStatementBuilder::BuildCreateTable(PSNonTerminalParseNode* in_node)
     {
         SE_THROW_INVALID_PT();
     }
-    const TableName name = ReadTableName(in_node->GetChild(0), context);
+    const TableName name = ReadTableName(in_node->GetChild(0), context, SE_ERR_EMPTY_NAME);
     if (GetDataEngine()->DoesTableExist(name.m_catalog, name.m_schema, name.m_table))
     {
         AERaiseSqlError(SE_ERR_TABLE_OR_VIEW_ALREADY_EXISTS, {name.m_table});
@@ -359,8 +360,9 @@ AutoPtr<DSI::IColumn> AEDdlStatementBuilder::CreateColumnDefinition(const talvo_
         }
         nullable = (PS_FLAG_NULL == flag->GetFlagValue()) ? DSI::DSI_NULLABLE : DSI::DSI_NO_NULLS;
     }
-    return in_factory->CreateColumn(in_catalog, in_schema, in_table, in_columnDefinition->GetChild(0)->ToString(),
-                                    typeName, parameters, nullable);
+    return in_factory->CreateColumn(in_catalog, in_schema, in_table,
+                                    AEReadName(in_columnDefinition->GetChild(0), SE_ERR_EMPTY_NAME), typeName,
+                                    parameters, nullable);
 }
 
 AutoPtr<TableConstraint> AEDdlStatementBuilder::CreateTableConstraint(PSParseNode* in_constraintDefinition,
@@ -381,7 +383,7 @@ AutoPtr<TableConstraint> AEDdlStatementBuilder::CreateTableConstraint(PSParseNod
         PSParseNode* written = names->GetChild(i);
         const bool caseSensitive = written->IsQuoted() ? quotedSensitive : in_caseSensitive;
         talvo_uint16 position = 0;
-        if (!FindColumn(*in_tableColumns, written->ToString(), caseSensitive, position))
+        if (!FindColumn(*in_tableColumns, AEReadName(written, SE_ERR_COLUMN_NOT_FOUND), caseSensitive, position))
         {
             AERaiseSqlError(SE_ERR_COLUMN_NOT_FOUND, {written->ToString()});
         }
@@ -419,7 +421,7 @@ void AEDdlStatementBuilder::BuildCreateTableAsSelect(PSNonTerminalParseNode* in_
     {
         SE_THROW_INVALID_PT();
     }
-    const TableName name = ReadTableName(in_node->GetChild(0), context);
+    const TableName name = ReadTableName(in_node->GetChild(0), context, SE_ERR_EMPTY_NAME);
     if (GetDataEngine()->DoesTableExist(name.m_catalog, name.m_schema, name.m_table))
     {
         AERaiseSqlError(SE_ERR_TABLE_OR_VIEW_ALREADY_EXISTS, {name.m_table});
@@ -474,8 +476,8 @@ void AEDdlStatementBuilder::BuildDropIndex(PSNonTerminalParseNode* in_node)
     {
         SE_THROW_INVALID_PT();
     }
-    const talvo_wstring indexName = in_node->GetChild(0)->ToString();
-    const TableName name = ReadTableName(in_node->GetChild(1), context);
+    const talvo_wstring indexName = AEReadName(in_node->GetChild(0), SE_ERR_INDEX_NOT_FOUND);
+    const TableName name = ReadTableName(in_node->GetChild(1), context, SE_ERR_TABLE_OR_VIEW_NOT_FOUND);
     if (!GetDataEngine()->DoesTableExist(name.m_catalog, name.m_schema, name.m_table))
     {
         AERaiseSqlError(SE_ERR_TABLE_OR_VIEW_NOT_FOUND, {name.m_table});
@@ -498,7 +500,7 @@ void AEDdlStatementBuilder::BuildDropTable(PSNonTerminalParseNode* in_node)
     {
         SE_THROW_INVALID_PT();
     }
-    const TableName name = ReadTableName(in_node->GetChild(0), context);
+    const TableName name = ReadTableName(in_node->GetChild(0), context, SE_ERR_TABLE_OR_VIEW_NOT_FOUND);
     if (!GetDataEngine()->DoesTableExist(name.m_catalog, name.m_schema, name.m_table))
     {
         AERaiseSqlError(SE_ERR_TABLE_OR_VIEW_NOT_FOUND, {name.m_table});

@@ -1,5 +1,6 @@
 #include "SQLEngine/AEBuilder/Statement/AEDmlStatementBuilder.h"
 
+#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/AEInvalidAetException.h"
 #include "SQLEngine/AEBuilder/Boolean/AEBooleanExprBuilder.h"
 #include "SQLEngine/AEBuilder/Boolean/AEWhereSearchCondBuilder.h"
@@ -537,7 +538,7 @@ AutoPtr<AETable> AEDmlStatementBuilder::BuildTargetTable(PSNonTerminalParseNode&
     AutoPtr<AETable> table = TakeTable(builder.Build(name));
     if (hasCorrelationName)
     {
-        table->SetCorName(correlationName->ToString());
+        table->SetCorName(AEReadName(correlationName, SE_ERR_EMPTY_NAME));
         in_scope->AddTableSymbol(table.Get());
     }
     // Every column counts as updated, whatever WHEN MATCHED assigns.

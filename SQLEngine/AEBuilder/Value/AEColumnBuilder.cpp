@@ -1,5 +1,6 @@
 #include "SQLEngine/AEBuilder/Value/AEColumnBuilder.h"
 
+#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
@@ -15,13 +16,14 @@ using Support::SharedPtr;
 
 namespace
 {
-    /// Reads one name part; an absent part keeps its empty text but records its quoted flag.
-    void ReadPart(PSParseNode* in_child, AEQNamePart& io_part)
+    /// Reads one name part; an absent part keeps its empty text but records its quoted flag, and
+    /// a part written empty raises in_error.
+    void ReadPart(PSParseNode* in_child, AEQNamePart& io_part, SESqlErrorType in_error)
     {
         TALVO_ASSERT(nullptr != in_child);
         if (!IsNull(in_child))
         {
-            io_part.m_name = in_child->ToString();
+            io_part.m_name = AEReadName(in_child, in_error);
         }
         io_part.m_isQuoted = in_child->IsQuoted();
     }
@@ -37,11 +39,12 @@ void AEColumnBuilder::GetQualifiedColumnName(DSIExtDataEngineContext* in_context
     TALVO_ASSERT((nullptr != in_context) && (nullptr != in_node) &&
                  (PS_DT_PARENT == in_node->GetDataType()) &&
                  (PS_NT_COLUMN_REFERENCE == in_node->GetNonTerminalType()) && (4 == in_node->GetChildCount()));
-    ReadPart(in_node->GetChild(0), io_name.m_catalog);
-    ReadPart(in_node->GetChild(1), io_name.m_schema);
+    // A qualifier written empty binds to no relation, as an unknown one does.
+    ReadPart(in_node->GetChild(0), io_name.m_catalog, SE_ERR_MULTI_PART_COL_NOT_BOUND);
+    ReadPart(in_node->GetChild(1), io_name.m_schema, SE_ERR_MULTI_PART_COL_NOT_BOUND);
     AEUtils::AdjustCatalogAndSchema(in_context, io_name.m_catalog.m_name, io_name.m_schema.m_name, false);
-    ReadPart(in_node->GetChild(2), io_name.m_table);
-    ReadPart(in_node->GetChild(3), io_name.m_column);
+    ReadPart(in_node->GetChild(2), io_name.m_table, SE_ERR_MULTI_PART_COL_NOT_BOUND);
+    ReadPart(in_node->GetChild(3), io_name.m_column, SE_ERR_COLUMN_NOT_FOUND);
 }
 
 void AEColumnBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
@@ -69,7 +72,7 @@ void AEColumnBuilder::VisitIdentifierParseNode(PSIdentifierParseNode* in_node)
         SE_THROW_INVALID_PT();
     }
     AEQColumnName name;
-    name.m_column.m_name = in_node->ToString();
+    name.m_column.m_name = AEReadName(in_node, SE_ERR_COLUMN_NOT_FOUND);
     name.m_column.m_isQuoted = in_node->IsQuoted();
     Resolve(name);
 }

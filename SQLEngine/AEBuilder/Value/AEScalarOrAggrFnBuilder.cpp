@@ -261,7 +261,7 @@ void AEScalarOrAggrFnBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* 
         TALVO_ASSERT((3 == function->GetChildCount()) && (nullptr != function->GetChild(0)));
         PSParseNode* argumentList = function->GetChild(2);
         TALVO_ASSERT((nullptr != argumentList) && (1 == argumentList->GetChildCount()));
-        const talvo_wstring& name = function->GetChild(0)->ToString();
+        const talvo_wstring& name = AEReadName(function->GetChild(0), SE_ERR_INVALID_SET_FN);
         SharedPtr<DSIExtAggregateFunction> aggregate =
             engine->OpenAggregateFunction(name, AEUtils::GetSetQuantifier(function, 1), 1);
         if (aggregate.IsNull())
@@ -272,7 +272,7 @@ void AEScalarOrAggrFnBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* 
     }
     TALVO_ASSERT((2 == function->GetChildCount()) && (nullptr != function->GetChild(0)) &&
                  (nullptr != function->GetChild(1)));
-    const talvo_wstring& name = function->GetChild(0)->ToString();
+    const talvo_wstring& name = AEReadName(function->GetChild(0), SE_ERR_INVALID_SCALAR_FN_NAME);
     PSParseNode* argumentList = function->GetChild(1);
     const size_t count = IsNull(argumentList) ? 0 : argumentList->GetChildCount();
     // The data engine's own functions take precedence over the built-in ones.
@@ -300,7 +300,7 @@ void AEScalarOrAggrFnBuilder::BuildScalarFn(PSNonTerminalParseNode& in_node)
         SE_THROW_INVALID_PT();
     }
     PSParseNode* function = in_node.GetChild(0);
-    const talvo_wstring& name = function->GetChild(0)->ToString();
+    const talvo_wstring& name = AEReadName(function->GetChild(0), SE_ERR_INVALID_SCALAR_FN_NAME);
     PSParseNode* argumentList = function->GetChild(1);
     const size_t count = IsNull(argumentList) ? 0 : argumentList->GetChildCount();
     const SEScalarFnID id = GetScalarFnID(name, static_cast<unsigned long>(count));
@@ -377,6 +377,18 @@ AutoPtr<AEValueList> AEScalarOrAggrFnBuilder::BuildArguments(PSParseNode& in_arg
                 TALVO_THROW(SESqlErrorException(SESqlError((SE_FN_CONVERT == in_scalarFnID)
                                                                ? SE_ERR_INVALID_SECOND_ARG_FOR_CONVERT
                                                                : SE_ERR_INVALID_SECOND_ARG_FOR_CAST)));
+            }
+            if (PS_DT_IDENTIFIER == argument->GetDataType())
+            {
+                // An empty type name is refused as an unknown one is.
+                if (SE_FN_CONVERT == in_scalarFnID)
+                {
+                    AEReadName(argument, SE_ERR_INVALID_SECOND_ARG_FOR_CONVERT, {});
+                }
+                else
+                {
+                    AEReadName(argument, SE_ERR_INVALID_SQL_TYPE_SPECIFIED);
+                }
             }
         }
         arguments->AddNode(builder.Build(argument));

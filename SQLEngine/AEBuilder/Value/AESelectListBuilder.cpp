@@ -1,5 +1,6 @@
 #include "SQLEngine/AEBuilder/Value/AESelectListBuilder.h"
 
+#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
 #include "SQLEngine/AETree/AEUtils.h"
@@ -67,7 +68,7 @@ SharedPtr<AEValueExpr> AESelectListBuilder::BuildDerivedColumn(PSParseNode* in_n
     {
         return expression;
     }
-    return SharedPtr<AEValueExpr>(new AERename(expression, alias->ToString()));
+    return SharedPtr<AEValueExpr>(new AERename(expression, AEReadName(alias, SE_ERR_EMPTY_NAME)));
 }
 
 void AESelectListBuilder::BuildStarColumns(PSParseNode* in_node)
@@ -103,7 +104,7 @@ void AESelectListBuilder::BuildStarColumns(PSParseNode* in_node)
         AEQNamePart& part = (0 == i) ? name.m_catalog : ((1 == i) ? name.m_schema : name.m_table);
         if (!IsNull(child))
         {
-            part.m_name = child->ToString();
+            part.m_name = AEReadName(child, SE_ERR_INVALID_COL_PREFIX);
         }
         part.m_isQuoted = child->IsQuoted();
         if (1 == i)

@@ -34,6 +34,7 @@
 #include "SQLEngine/Parser/PSParseNodes.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/TDWValueErrors.h"
 #include "DSI/Client/DSIColumnMetadata.h"
 
 #include <vector>
@@ -427,6 +428,11 @@ void AEValueExprBuilder::VisitLiteralParseNode(PSLiteralParseNode* in_node)
 void AEValueExprBuilder::VisitIntervalLiteralParseNode(PSIntervalLiteralParseNode* in_node)
 {
     CheckLeaf(in_node);
+    // '' and blanks leave no text, which the node refuses as a programming error.
+    if (in_node->ToString().IsNull() || (0 == in_node->ToString().GetLength()))
+    {
+        Support::TDWErrors::ThrowError(Support::QV_ERR_INVALID_INTERVAL_FORMAT);
+    }
     m_nodePtr = SharedPtr<AEValueExpr>(new AEIntervalLiteral(in_node->GetLiteralType(), in_node->ToString(),
                                                              in_node->GetLeadingFieldPrecision(),
                                                              in_node->GetFractionalSecondsPrecision()));

@@ -326,7 +326,8 @@ namespace RelationalTest
         static const std::set<std::string> typeLayerErrors = {
             "InvalidDateValue",      "InvalidDateFormat", "InvalidTimeValue",      "InvalidTimeFormat",
             "InvalidTimestampValue", "InvalidTimestampFormat", "InvalidGuidValue", "InvalidGuidFormat",
-            "TDWNumericStringError", "StrToNumConvFailed",     "StrToNumConvFailedOverflow"};
+            "TDWNumericStringError", "StrToNumConvFailed",     "StrToNumConvFailedOverflow",
+            "InvalidIntervalFormat"};
         return ("SESqlErrorException" == in_class) || ("SESqlEngineException" == in_class) ||
                ("PSParserException" == in_class) || ("SEInvalidOperationException" == in_class) ||
                ("PrecLessThanZero" == in_key) || ("MaxPrecisionExceeded" == in_key) ||

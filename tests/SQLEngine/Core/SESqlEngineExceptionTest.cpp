@@ -263,12 +263,13 @@ const LookupCase LOOKUP_CASES[] = {
     {167, "HY001", "HashAggInsufficientMemory"},
     {168, "22003", "RangeOverflowError"},
     {169, "HY000", "InvalidValueError"},
+    {170, "42000", "EmptyName"},
 };
 
 TEST_F(SESqlEngineExceptionTest, RowsByNumber)
 {
     EXPECT_EQ(0, SE_ERR_MIN);
-    EXPECT_EQ(169, SE_ERR_MAX);
+    EXPECT_EQ(170, SE_ERR_MAX);
     for (const LookupCase& c : LOOKUP_CASES)
     {
         SCOPED_TRACE(c.key);
@@ -286,7 +287,7 @@ TEST_F(SESqlEngineExceptionTest, TypesOutsideTheTableFailTheAssertion)
     {
         int type;
         const char* condition;
-    } cases[] = {{170, "in_sqlErrType <= SE_ERR_MAX"}, {-1, "in_sqlErrType >= SE_ERR_MIN"}};
+    } cases[] = {{171, "in_sqlErrType <= SE_ERR_MAX"}, {-1, "in_sqlErrType >= SE_ERR_MIN"}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.type);
@@ -364,7 +365,7 @@ TEST_F(SESqlEngineExceptionTest, EveryKeyHasAMessage)
         // The message source finds it under component 4.
         EXPECT_EQ(std::string::npos, Text(key.c_str(), {}).find("An error occurred while attempting"));
     }
-    EXPECT_EQ(170u, keys.size());
+    EXPECT_EQ(171u, keys.size());
 }
 
 TEST_F(SESqlEngineExceptionTest, RowAndColumnAreKept)
