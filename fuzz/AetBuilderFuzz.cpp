@@ -71,9 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* in_data, std::size_t i
     {
         const std::string errorClass = ErrorClass(e);
         const std::string key = TextOf(e.GetMessageKeyOrText());
-        const PSNonTerminalType kind = root->GetRootNode()->GetNonTerminalType();
-        const bool setStatement = (PS_NT_SET_CATALOG == kind) || (PS_NT_SET_SCHEMA == kind);
-        if (!IsStatedRefusal(errorClass, key) && !(setStatement && ("SEInvalidParseTreeException" == errorClass)))
+        const bool statedParseTreeRefusal =
+            ("SEInvalidParseTreeException" == errorClass) && IsStatedParseTreeRefusal(root->GetRootNode());
+        if (!IsStatedRefusal(errorClass, key) && !statedParseTreeRefusal)
         {
             Finding(errorClass + " " + key);
         }

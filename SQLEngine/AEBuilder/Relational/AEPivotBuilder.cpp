@@ -109,7 +109,7 @@ void AEPivotBuilder::ValidateAggregateFunction(const AEValueExpr& in_aggregation
             return;
         default:
             // The grammar takes any value here; PIVOT builds over an aggregate call alone.
-            AERefuseUnbuiltPath("AEPivotBuilder::ValidateAggregateFunction");
+            SE_THROW_INVALID_PT();
     }
 }
 

@@ -87,8 +87,8 @@ namespace
             {"u AS w (a, b, c, d) PIVOT (MIN(b) FOR c IN (1)) pv", "pv(a d 1)"},
             {"(t CROSS JOIN o) PIVOT (SUM(b) FOR c IN ('p')) pv", "InvalidOperation GetAsNamedRelationalExpr"},
             // The aggregation must be an aggregate call itself.
-            {"t PIVOT (SUM(b) + 1 FOR c IN ('p')) pv", "InvalidOperation AEPivotBuilder::ValidateAggregateFunction"},
-            {"t PIVOT (b FOR c IN ('p')) pv", "InvalidOperation AEPivotBuilder::ValidateAggregateFunction"},
+            {"t PIVOT (SUM(b) + 1 FOR c IN ('p')) pv", "InvalidParseTree"},
+            {"t PIVOT (b FOR c IN ('p')) pv", "InvalidParseTree"},
             {"t PIVOT (SUM(b), COUNT(*) FOR c IN ('p')) pv", "AggrFunctionAliasInPivot"},
             // Generated names meet the operand's columns, whatever their case, and each other.
             {"t PIVOT (SUM(b) FOR c IN ('a')) pv", "DuplicatedColumnName a pv"},

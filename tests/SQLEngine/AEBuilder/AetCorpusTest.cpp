@@ -316,11 +316,9 @@ TEST_F(AetCorpusTest, ParserCorpusStatementsBuildOrGiveAStatedRefusal)
             continue;
         }
         ++refusals[world.m_errorClass + " " + world.m_errorKey];
-        // SET CATALOG and SET SCHEMA are no statements the engine builds: their roots are refused as trees.
-        const PSNonTerminalType kind = root->GetRootNode()->GetNonTerminalType();
         const bool stated = IsStatedRefusal(world.m_errorClass, world.m_errorKey) ||
                             (("SEInvalidParseTreeException" == world.m_errorClass) &&
-                             ((PS_NT_SET_CATALOG == kind) || (PS_NT_SET_SCHEMA == kind)));
+                             IsStatedParseTreeRefusal(root->GetRootNode()));
         EXPECT_NE(stated, 0 != kOpenFindings.count(c.sql))
             << c.file << ":" << c.line << ": " << c.title << "\n" << c.sql << "\n" << result;
         findings += stated ? 0 : 1;

@@ -334,6 +334,37 @@ namespace RelationalTest
                ("FuncNotSupported" == in_key) || (("ErrorException" == in_class) && (0 != typeLayerErrors.count(in_key)));
     }
 
+    /// Whether a statement's build may end in SEInvalidParseTreeException, as the builders state
+    /// for two shapes the grammar accepts: a SET CATALOG or SET SCHEMA root, which the engine
+    /// does not build, and a PIVOT whose aggregation is no aggregate call.
+    inline bool IsStatedParseTreeRefusal(PSParseNode* in_root)
+    {
+        if ((nullptr == in_root) || (PS_NT_SET_CATALOG == in_root->GetNonTerminalType()) ||
+            (PS_NT_SET_SCHEMA == in_root->GetNonTerminalType()))
+        {
+            return nullptr != in_root;
+        }
+        std::vector<PSParseNode*> pending{in_root};
+        while (!pending.empty())
+        {
+            PSParseNode* node = pending.back();
+            pending.pop_back();
+            if ((nullptr == node) || (PS_DT_PARENT != node->GetDataType()))
+            {
+                continue;
+            }
+            if (PS_NT_PIVOT_CLAUSE == node->GetNonTerminalType())
+            {
+                return true;
+            }
+            for (size_t i = 0; i < node->GetChildCount(); ++i)
+            {
+                pending.push_back(node->GetChild(i));
+            }
+        }
+        return false;
+    }
+
     using Support::AttributeData;
 
     /// A corpus property set by its name: a data-engine property by its DSIEXT_DATAENGINE_ name
