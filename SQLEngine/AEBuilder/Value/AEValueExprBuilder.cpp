@@ -302,7 +302,8 @@ void AEValueExprBuilder::BuildUnarySign(PSNonTerminalParseNode* in_node, bool in
         child = child->GetChild(0);
     }
     SharedPtr<AEValueExpr> operand;
-    if (PS_DT_LITERAL == child->GetDataType())
+    // NULL is no literal value: it is built as NULL is anywhere else, then signed.
+    if ((PS_DT_LITERAL == child->GetDataType()) && (PS_LITERAL_NULL != child->GetLiteralType()))
     {
         // Typed as a signed value; the text keeps no sign.
         operand = SharedPtr<AEValueExpr>(
