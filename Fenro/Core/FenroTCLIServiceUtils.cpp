@@ -6,6 +6,7 @@
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
+#include "Support/Exceptions/LocalizableDiagnostic.h"
 #include "Support/Logging/ILogger.h"
 #include "Support/Logging/LogHelpers.h"
 
@@ -58,7 +59,11 @@ namespace
 
 }
 
-void FenroTCLIServiceUtils::LogTStatusToString(const TStatus& in_status, std::string& out_text)
+const char* FenroTCLIServiceUtils::SERVER_MESSAGE_WITHHELD_TEXT =
+    "the server's message is withheld, as it may hold parameter values";
+
+void FenroTCLIServiceUtils::LogTStatusToString(const TStatus& in_status, std::string& out_text,
+                                               bool in_withholdMessages)
 {
     const talvo_int32 code = static_cast<talvo_int32>(in_status.statusCode);
     out_text = "\n    TStatus.statusCode=";
@@ -72,17 +77,50 @@ void FenroTCLIServiceUtils::LogTStatusToString(const TStatus& in_status, std::st
         out_text += "\n    Unknown status code " + std::to_string(code);
     }
     out_text += "\n    TStatus.infoMessages=";
-    for (const std::string& message : in_status.infoMessages)
+    if (in_withholdMessages && !in_status.infoMessages.empty())
     {
-        out_text += "\"" + message + "\"";
+        out_text += SERVER_MESSAGE_WITHHELD_TEXT;
+    }
+    else
+    {
+        for (const std::string& message : in_status.infoMessages)
+        {
+            out_text += "\"" + message + "\"";
+        }
     }
     out_text += "\n    TStatus.sqlState=" + in_status.sqlState;
     out_text += "\n    TStatus.errorCode=" + std::to_string(in_status.errorCode);
-    out_text += "\n    TStatus.errorMessage=\"" + in_status.errorMessage + "\"";
+    out_text += "\n    TStatus.errorMessage=";
+    out_text += in_withholdMessages ? std::string(SERVER_MESSAGE_WITHHELD_TEXT) : "\"" + in_status.errorMessage + "\"";
     out_text += std::string("\n    TStatus.__isset.errorCode: ") + BoolText(in_status.__isset.errorCode);
     out_text += std::string("\n    TStatus.__isset.errorMessage: ") + BoolText(in_status.__isset.errorMessage);
     out_text += std::string("\n    TStatus.__isset.infoMessages: ") + BoolText(in_status.__isset.infoMessages);
     out_text += std::string("\n    TStatus.__isset.sqlState: ") + BoolText(in_status.__isset.sqlState);
+}
+
+std::string FenroTCLIServiceUtils::WithheldServerMessage(const char* in_call, const std::string& in_sqlState,
+                                                         int32_t in_errorCode, const std::string& in_statementToLog)
+{
+    return std::string(in_call) + " of \"" + in_statementToLog + "\" failed (SQLSTATE " + in_sqlState +
+           ", error code " + std::to_string(in_errorCode) + "); " + SERVER_MESSAGE_WITHHELD_TEXT;
+}
+
+LocalizableString FenroTCLIServiceUtils::ServerMessageParameter(const std::string& in_message, const char* in_call,
+                                                                const std::string& in_sqlState, int32_t in_errorCode,
+                                                                const std::string* in_statementToLog)
+{
+    if (nullptr == in_statementToLog)
+    {
+        return LocalizableString(Wide(in_message));
+    }
+    return LocalizableString(Wide(in_message),
+                             Wide(WithheldServerMessage(in_call, in_sqlState, in_errorCode, *in_statementToLog)));
+}
+
+const char* FenroTCLIServiceUtils::ServerMessageToLog(const std::string& in_message,
+                                                      const std::string* in_statementToLog)
+{
+    return (nullptr == in_statementToLog) ? in_message.c_str() : SERVER_MESSAGE_WITHHELD_TEXT;
 }
 
 void FenroTCLIServiceUtils::LogTStatus(const TStatus& in_status, ILogger& in_log)
@@ -135,17 +173,26 @@ bool FenroTCLIServiceUtils::IsWellFormedSqlState(const std::string& in_sqlState)
 void FenroTCLIServiceUtils::ThrowOnNotSuccess(const TStatus& in_status,
                                               const char* in_operation,
                                               ILogger& in_log,
-                                              const FenroSettings& in_settings)
+                                              const FenroSettings& in_settings,
+                                              const std::string* in_statementToLog)
 {
     if ((TStatusCode::SUCCESS_STATUS == in_status.statusCode) ||
         (TStatusCode::SUCCESS_WITH_INFO_STATUS == in_status.statusCode))
     {
         return;
     }
+    const bool isWithheld = (nullptr != in_statementToLog);
     std::string statusText;
     LogTStatusToString(in_status, statusText);
+    std::string loggedStatusText;
+    if (isWithheld)
+    {
+        LogTStatusToString(in_status, loggedStatusText, true);
+        loggedStatusText += "\n    statement=" + *in_statementToLog;
+    }
     TALVO_LOG_DEBUG(&in_log, LOG_NAMESPACE, LOG_CLASS, "ThrowOnNotSuccess",
-                    "Backend returned non-SUCCESS status for operation %s: %s", in_operation, statusText.c_str());
+                    "Backend returned non-SUCCESS status for operation %s: %s", in_operation,
+                    (isWithheld ? loggedStatusText : statusText).c_str());
 
     // The server's SQLSTATE reaches the application only when it is a real one: other bytes
     // (NUL, punctuation, lower case, another length) would give an unreadable state.
@@ -154,37 +201,43 @@ void FenroTCLIServiceUtils::ThrowOnNotSuccess(const TStatus& in_status,
 
     DiagState state = DIAG_GENERAL_ERROR;
     talvo_wstring key;
-    std::vector<talvo_wstring> params;
+    std::vector<LocalizableString> params;
+    const LocalizableString message = ServerMessageParameter(in_status.errorMessage, in_operation, in_status.sqlState,
+                                                             in_status.errorCode, in_statementToLog);
     bool isServerStateAllowed = useServerState;
     if (std::string::npos != in_status.errorMessage.find("NoSuchDatabaseException"))
     {
         state = DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION;
         key = L"FenroHQLSyntaxOrSemanticError";
-        params.push_back(Wide(in_status.errorMessage));
+        params.push_back(message);
         isServerStateAllowed = false;
     }
     else if (IsSyntaxOrSemanticAnalysisError(in_status))
     {
         state = DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION;
         key = L"FenroHQLSyntaxOrSemanticError";
-        params.push_back(Wide(in_status.errorMessage));
+        params.push_back(message);
     }
     else if (!in_status.errorMessage.empty())
     {
         key = L"FenroTCLIServiceClientStatusError";
         params.push_back(Wide(std::to_string(in_status.errorCode)));
-        params.push_back(Wide(in_status.errorMessage));
+        params.push_back(message);
     }
     else
     {
         key = L"ErrorFromHiveWithEmptyErrorMsg";
-        params.push_back(Wide(std::string(in_operation) + " " + statusText));
+        // The status text holds the info messages, which may echo the statement too.
+        const talvo_wstring text = Wide(std::string(in_operation) + " " + statusText);
+        params.push_back(isWithheld ? LocalizableString(text, Wide(std::string(in_operation) + " " + loggedStatusText))
+                                    : LocalizableString(text));
     }
+    const LocalizableDiagnostic diagnostic(FENRO_ERROR, key, params);
     if (isServerStateAllowed)
     {
-        TALVO_THROW(ErrorException(SQLState(in_status.sqlState), FENRO_ERROR, key, params));
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, SQLState(in_status.sqlState), diagnostic));
     }
-    TALVO_THROW(ErrorException(state, FENRO_ERROR, key, params));
+    TALVO_THROW(ErrorException(state, diagnostic));
 }
 
 void FenroTCLIServiceUtils::CloseOperation(const TOperationHandle& in_handle, TCLIServiceIf& in_service)

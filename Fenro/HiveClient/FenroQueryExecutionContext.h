@@ -95,6 +95,10 @@ namespace Fenro
             return m_logText.empty() ? in_statement : m_logText;
         }
 
+        /// m_logText when set, else null: the one test of whether the server's messages about
+        /// this statement are withheld from the log (they may echo the values written into it).
+        const std::string* GetWithheldStatementText() const { return m_logText.empty() ? nullptr : &m_logText; }
+
         /// From any thread: ends a FetchResults in flight by shutting its connection's socket
         /// down. The fill then ends without reconnecting, and no later fetch is sent.
         void AbortFetch();
@@ -114,7 +118,8 @@ namespace Fenro
         _FenroResultSetSchema* m_resultSetSchema;
         std::vector<hs2::TSparkParameter> m_parameters;
         /// Set when the statement carries parameter values written into its text and they may not
-        /// be logged: what the log and error messages show in its place.
+        /// be logged: what the log and error messages show in its place; the server's messages
+        /// about the statement then reach the application and no log.
         std::string m_logText;
         bool m_isExecuted;
         bool m_hasFetchedRows;

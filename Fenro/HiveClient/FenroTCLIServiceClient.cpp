@@ -424,7 +424,8 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
             m_sessionManager->OpenNewSession(request.sessionHandle, *GetBackendCxn());
             ExecuteWithFallback(io_context, false);
         }
-        FenroTCLIServiceUtils::ThrowOnNotSuccess(reply.status, "ExecuteStatement", *m_log, *m_settings);
+        FenroTCLIServiceUtils::ThrowOnNotSuccess(reply.status, "ExecuteStatement", *m_log, *m_settings,
+                                                 io_context.GetWithheldStatementText());
         io_context.m_fetchReq.operationHandle = reply.operationHandle;
         io_context.m_metadataReq.operationHandle = reply.operationHandle;
         io_context.m_isExecuted = true;
@@ -435,7 +436,8 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
     }
     catch (...)
     {
-        RethrowAsDriverError(L"FenroExecuteQueryError", &io_context.GetStatementToLog(request.statement));
+        RethrowAsDriverError(L"FenroExecuteQueryError", &io_context.GetStatementToLog(request.statement),
+                             io_context.GetWithheldStatementText());
     }
 }
 
@@ -449,7 +451,8 @@ void FenroTCLIServiceClient::ExecuteWithFallback(FenroHS2AutoQueryExecutionConte
         TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, LOG_CLASS, "ExecuteWithFallback",
                         "Server returned semantic analysis error ---%s--- while executing translated query ---%s---. "
                         "Now execute the fall back query: %s",
-                        status.errorMessage.c_str(),
+                        FenroTCLIServiceUtils::ServerMessageToLog(status.errorMessage,
+                                                                  io_context.GetWithheldStatementText()),
                         io_context.GetStatementToLog(io_context.m_executeReq.statement).c_str(),
                         io_context.m_fallbackQuery->c_str());
         io_context.m_executeReq.statement = *io_context.m_fallbackQuery;

@@ -238,7 +238,8 @@ namespace Fenro
 
         /// Raises the failure recorded in the buffer, first stopping the context's heartbeat.
         void ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, FenroQueryExecutionContext* io_context) override;
-        void ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer);
+        // in_statementToLog: FenroTCLIServiceUtils::ThrowOnNotSuccess's.
+        void ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, const std::string* in_statementToLog);
         void ThrowOnFetchFailure(FenroQueryExecutionContext& io_context) override;
 
         /// One fill with reconnect, resume and one re-execution.

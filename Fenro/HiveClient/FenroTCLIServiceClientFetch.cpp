@@ -333,6 +333,7 @@ void FenroTCLIServiceClient::FetchFromServer(FenroRowSetBuffer& io_buffer, hs2::
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "FetchFromServer");
     const bool isSparkProtocol = IsSparkProtocol(m_protocolVersion);
     hs2::TFetchResultsResp& reply = io_buffer.m_fetchResultsResp;
+    const std::string* withheld = (nullptr != io_context) ? io_context->GetWithheldStatementText() : nullptr;
     io_buffer.m_rowSetBufferStartRowIdx = 0;
     bool isFromDirectResults = false;
     if (nullptr != io_context)
@@ -433,7 +434,7 @@ void FenroTCLIServiceClient::FetchFromServer(FenroRowSetBuffer& io_buffer, hs2::
     }
     if (in_throwOnFailure)
     {
-        FenroTCLIServiceUtils::ThrowOnNotSuccess(reply.status, "FetchResults", *m_log, *m_settings);
+        FenroTCLIServiceUtils::ThrowOnNotSuccess(reply.status, "FetchResults", *m_log, *m_settings, withheld);
     }
     GetRowSetInformation(io_buffer, io_context, io_directResults);
     // Empty blocks are skipped while the server says more rows follow. A fill nobody can cancel
@@ -452,7 +453,7 @@ void FenroTCLIServiceClient::FetchFromServer(FenroRowSetBuffer& io_buffer, hs2::
         sendFetch();
         if (in_throwOnFailure)
         {
-            FenroTCLIServiceUtils::ThrowOnNotSuccess(reply.status, "FetchResults", *m_log, *m_settings);
+            FenroTCLIServiceUtils::ThrowOnNotSuccess(reply.status, "FetchResults", *m_log, *m_settings, withheld);
         }
         GetRowSetInformation(io_buffer, io_context, io_directResults);
     }
@@ -787,7 +788,7 @@ bool FenroTCLIServiceClient::SetFetchFirstOrFetchPrior(hs2::TFetchResultsReq& io
     return true;
 }
 
-void FenroTCLIServiceClient::ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer)
+void FenroTCLIServiceClient::ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, const std::string* in_statementToLog)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "ThrowOnFetchFailure");
     auto raise = [](DiagState in_state, const wchar_t* in_key) {
@@ -830,7 +831,7 @@ void FenroTCLIServiceClient::ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer)
         in_buffer.m_isGenericFetchError = true;
         try
         {
-            FenroTCLIServiceUtils::ThrowOnNotSuccess(status, "FetchResults", *m_log, *m_settings);
+            FenroTCLIServiceUtils::ThrowOnNotSuccess(status, "FetchResults", *m_log, *m_settings, in_statementToLog);
         }
         catch (const ErrorException& e)
         {
@@ -845,7 +846,7 @@ void FenroTCLIServiceClient::ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, F
 {
     try
     {
-        ThrowOnFetchFailure(in_buffer);
+        ThrowOnFetchFailure(in_buffer, (nullptr != io_context) ? io_context->GetWithheldStatementText() : nullptr);
     }
     catch (...)
     {

@@ -3,6 +3,7 @@
 // Internal to the client's sources.
 
 #include "DriverSupport/Logging/DSLogger.h"
+#include "Fenro/Core/FenroTCLIServiceUtils.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/Utils/FenroText.h"
 #include "Protocol/TCLIService_types.h"
@@ -46,8 +47,11 @@ namespace ClientHelpers
 
     /// Called from a catch block: driver errors pass unchanged, a transport failure becomes
     /// "FenroConnFailedWithError" (08S01), another Thrift error "FenroHiveError", anything else
-    /// in_otherKey (with in_otherParameter when one is given).
-    [[noreturn]] inline void RethrowAsDriverError(const wchar_t* in_otherKey, const std::string* in_otherParameter)
+    /// in_otherKey (with in_otherParameter when one is given). in_statementToLog: as for
+    /// FenroTCLIServiceUtils::ThrowOnNotSuccess, for the text of the server's exception reply to
+    /// the ExecuteStatement of that statement.
+    [[noreturn]] inline void RethrowAsDriverError(const wchar_t* in_otherKey, const std::string* in_otherParameter,
+                                                  const std::string* in_statementToLog = nullptr)
     {
         try
         {
@@ -63,7 +67,12 @@ namespace ClientHelpers
         }
         catch (const apache::thrift::TException& e)
         {
-            Throw(Support::DIAG_GENERAL_ERROR, L"FenroHiveError", e.what());
+            const std::vector<Support::LocalizableString> parameters{ FenroTCLIServiceUtils::ServerMessageParameter(
+                e.what(), "ExecuteStatement", "HY000", 0, in_statementToLog) };
+            TALVO_THROW(Support::ErrorException(
+                Support::DIAG_GENERAL_ERROR,
+                Support::LocalizableDiagnostic(Support::FENRO_ERROR, Support::talvo_wstring(L"FenroHiveError"),
+                                               parameters)));
         }
         catch (...)
         {

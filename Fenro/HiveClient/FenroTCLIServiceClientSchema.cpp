@@ -256,7 +256,8 @@ hs2::TGetResultSetMetadataResp* FenroTCLIServiceClient::GetHiveResultSetSchema(
     // A refused request is reported, never answered by running the statement again: it may
     // change data.
     GetHiveResultSetSchemaWithProtocolShortCut(io_context.m_metadataReq, reply, direct);
-    FenroTCLIServiceUtils::ThrowOnNotSuccess(reply.status, "GetResultSetMetadata", *m_log, *m_settings);
+    FenroTCLIServiceUtils::ThrowOnNotSuccess(reply.status, "GetResultSetMetadata", *m_log, *m_settings,
+                                             io_context.GetWithheldStatementText());
     return &reply;
 }
 

@@ -10,6 +10,7 @@
 #include "Fenro/HiveClient/FenroHiveClientUtils.h"
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
+#include "Fenro/HiveClient/FenroTCLIServiceThreadSafeClient.h"
 #include "Fenro/HiveClient/FenroThriftHiveClientHelpers.h"
 #include "Fenro/HiveClient/FenroThriftHiveThreadSafeClient.h"
 #include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
@@ -207,8 +208,9 @@ void FenroThriftHiveClient::ExecuteWithConnRetry(FenroQueryExecutionContext& io_
     }
     catch (...)
     {
-        RethrowAsHS1Error(L"FenroExecuteQueryError",
-                          { Wide(FenroUtils::MaskSetStatementValue(context.GetStatementToLog(context.m_statementText))) });
+        const std::string& shown = context.GetStatementToLog(context.m_statementText);
+        RethrowAsHS1Error(L"FenroExecuteQueryError", { Wide(FenroUtils::MaskSetStatementValue(shown)) },
+                          context.GetWithheldStatementText());
     }
 }
 
@@ -216,6 +218,7 @@ void FenroThriftHiveClient::ExecuteWithFallback(FenroHS1AutoQueryExecutionContex
 {
     try
     {
+        const FenroStatementLogScope logScope(io_context.GetWithheldStatementText());
         GetBackendCxn()->execute(io_context.m_statementText);
     }
     catch (const hive::HiveServerException& e)
@@ -228,7 +231,7 @@ void FenroThriftHiveClient::ExecuteWithFallback(FenroHS1AutoQueryExecutionContex
         TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, LOG_CLASS, "ExecuteWithFallback",
                         "Hive returned semantic analysis error ---%s--- while executing translated query ---%s---. "
                         "Now execute the fall back query: %s",
-                        e.message.c_str(),
+                        FenroTCLIServiceUtils::ServerMessageToLog(e.message, io_context.GetWithheldStatementText()),
                         FenroUtils::MaskSetStatementValue(io_context.GetStatementToLog(io_context.m_statementText)).c_str(),
                         FenroUtils::MaskSetStatementValue(*io_context.m_fallbackQuery).c_str());
         GetBackendCxn()->execute(*io_context.m_fallbackQuery);
@@ -496,7 +499,7 @@ void FenroThriftHiveClient::FetchNext(FenroRowSetBuffer& io_buffer, FenroQueryEx
     }
 }
 
-void FenroThriftHiveClient::ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer)
+void FenroThriftHiveClient::ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, const std::string* in_statementToLog)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "ThrowOnFetchFailure");
     if (in_buffer.m_isGenericFetchError)
@@ -510,7 +513,11 @@ void FenroThriftHiveClient::ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer)
     }
     if (in_buffer.m_isServerError)
     {
-        Throw(DIAG_GENERAL_ERROR, L"FenroThriftHiveClientError", in_buffer.m_serverErrorMsg);
+        const std::vector<LocalizableString> parameters{ FenroTCLIServiceUtils::ServerMessageParameter(
+            in_buffer.m_serverErrorMsg, "fetchN", "HY000", 0, in_statementToLog) };
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR,
+                                   LocalizableDiagnostic(FENRO_ERROR, talvo_wstring(L"FenroThriftHiveClientError"),
+                                                         parameters)));
     }
     if (in_buffer.m_isConnectionError)
     {
@@ -518,16 +525,16 @@ void FenroThriftHiveClient::ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer)
     }
 }
 
-void FenroThriftHiveClient::ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, FenroQueryExecutionContext*)
+void FenroThriftHiveClient::ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, FenroQueryExecutionContext* io_context)
 {
-    ThrowOnFetchFailure(in_buffer);
+    ThrowOnFetchFailure(in_buffer, (nullptr != io_context) ? io_context->GetWithheldStatementText() : nullptr);
 }
 
 void FenroThriftHiveClient::ThrowOnFetchFailure(FenroQueryExecutionContext& io_context)
 {
     if (!io_context.m_currentRowContext.IsNull() && (nullptr != io_context.m_currentRowContext->m_currentBuffer))
     {
-        ThrowOnFetchFailure(*io_context.m_currentRowContext->m_currentBuffer);
+        ThrowOnFetchFailure(*io_context.m_currentRowContext->m_currentBuffer, io_context.GetWithheldStatementText());
     }
 }
 

@@ -132,7 +132,8 @@ namespace Fenro
         void ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, FenroQueryExecutionContext* io_context) override;
         void ThrowOnFetchFailure(FenroQueryExecutionContext& io_context) override;
         /// Raises the failure the buffer records: generic, then server, then connection error.
-        void ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer);
+        // in_statementToLog: FenroTCLIServiceUtils::ThrowOnNotSuccess's.
+        void ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, const std::string* in_statementToLog = nullptr);
 
         /// Prepare-time columns from the statement's zero-row form (from Hive 0.14).
         bool GetResultSetSchemaWithLimitZeroQuery(FenroQueryExecutionContext& io_context);

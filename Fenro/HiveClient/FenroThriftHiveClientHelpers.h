@@ -40,9 +40,12 @@ namespace HS1Helpers
     /// Called from a catch block: driver errors pass unchanged; the server's errors become
     /// "FenroThriftHiveClientError" with their message, a lost link "FenroConnFailedWithError"
     /// (08S01), another Thrift error "FenroThriftHiveClientError" with its text, anything else
-    /// in_otherKey with in_otherParameters.
+    /// in_otherKey with in_otherParameters. in_statementToLog: as for
+    /// FenroTCLIServiceUtils::ThrowOnNotSuccess, for the server's errors about the execute of that
+    /// statement.
     [[noreturn]] inline void RethrowAsHS1Error(const wchar_t* in_otherKey,
-                                               const std::vector<Support::talvo_wstring>& in_otherParameters)
+                                               const std::vector<Support::talvo_wstring>& in_otherParameters,
+                                               const std::string* in_statementToLog = nullptr)
     {
         try
         {
@@ -54,7 +57,12 @@ namespace HS1Helpers
         }
         catch (const Apache::Hadoop::Hive::HiveServerException& e)
         {
-            Throw(Support::DIAG_GENERAL_ERROR, L"FenroThriftHiveClientError", e.message);
+            const std::vector<Support::LocalizableString> parameters{ FenroTCLIServiceUtils::ServerMessageParameter(
+                e.message, "execute", e.SQLState, e.errorCode, in_statementToLog) };
+            TALVO_THROW(Support::ErrorException(
+                Support::DIAG_GENERAL_ERROR,
+                Support::LocalizableDiagnostic(Support::FENRO_ERROR,
+                                               Support::talvo_wstring(L"FenroThriftHiveClientError"), parameters)));
         }
         catch (const Apache::Hadoop::Hive::UnknownTableException& e)
         {

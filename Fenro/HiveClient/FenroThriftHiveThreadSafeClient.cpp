@@ -1,5 +1,6 @@
 #include "Fenro/HiveClient/FenroThriftHiveThreadSafeClient.h"
 
+#include "Fenro/HiveClient/FenroTCLIServiceThreadSafeClient.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "Protocol/BoundedBinaryProtocol.h"
 #include "Support/Exceptions/AssertHelpers.h"
@@ -68,8 +69,10 @@ void FenroThriftHiveThreadSafeClient::execute(const std::string& in_query)
     if (IsParameterLineOn())
     {
         // Server-side properties travel as "set key=value"; their values can be credentials.
+        // A statement with parameter values written in is shown as its scope gives it.
+        const std::string* shown = FenroStatementLogScope::Current();
         TALVO_LOG_INFO(m_logger, LOG_NAMESPACE, LOG_CLASS, "execute", "\n    query = %s",
-                       FenroUtils::MaskSetStatementValue(in_query).c_str());
+                       FenroUtils::MaskSetStatementValue((nullptr != shown) ? *shown : in_query).c_str());
     }
     Forward("execute", [&]() { ThriftHiveClient::execute(in_query); });
 }

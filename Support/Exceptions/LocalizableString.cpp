@@ -14,6 +14,11 @@ namespace Support
     {
     }
 
+    LocalizableString::LocalizableString(const talvo_wstring& in_text, const talvo_wstring& in_logText) :
+        m_text(in_text), m_logText(in_logText)
+    {
+    }
+
     LocalizableString::LocalizableString(const LocalizableDiagnostic& in_diagnostic) :
         m_diagnostic(new LocalizableDiagnostic(in_diagnostic))
     {
@@ -21,6 +26,7 @@ namespace Support
 
     LocalizableString::LocalizableString(const LocalizableString& in_other) :
         m_text(in_other.m_text),
+        m_logText(in_other.m_logText),
         m_diagnostic(in_other.m_diagnostic ? new LocalizableDiagnostic(*in_other.m_diagnostic) : nullptr)
     {
     }
@@ -53,7 +59,11 @@ namespace Support
 
     talvo_wstring LocalizableString::ToString() const
     {
-        return m_diagnostic ? m_diagnostic->ToString() : m_text;
+        if (m_diagnostic)
+        {
+            return m_diagnostic->ToString();
+        }
+        return m_logText.IsNull() ? m_text : m_logText;
     }
 }
 }

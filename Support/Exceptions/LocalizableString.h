@@ -23,6 +23,10 @@ namespace Support
         LocalizableString(const talvo_wstring& in_text);
         LocalizableString(talvo_wstring&& in_text);
 
+        /// A finished text for the application that logs and traces show as in_logText: for a
+        /// text that may hold what no log may (a server's message echoing parameter values).
+        LocalizableString(const talvo_wstring& in_text, const talvo_wstring& in_logText);
+
         /// A diagnostic to localize when the message is resolved.
         explicit LocalizableString(const LocalizableDiagnostic& in_diagnostic);
 
@@ -45,11 +49,14 @@ namespace Support
         /// from in_source.
         talvo_wstring GetLocalizedString(IMessageSource* in_source, const std::string& in_locale) const;
 
-        /// The parameter without a message source: the text, or the diagnostic's key form.
+        /// The parameter without a message source, as logs and traces show it: the text (or the
+        /// text given for the log), or the diagnostic's key form.
         talvo_wstring ToString() const;
 
     private:
         talvo_wstring m_text;
+        // NULL unless the log shows another text.
+        talvo_wstring m_logText;
         std::unique_ptr<LocalizableDiagnostic> m_diagnostic;
     };
 }

@@ -83,4 +83,20 @@ for values in 0 1; do
     fi
   done
 done
+# A server's error message that echoes a bound value: in the diagnostic, in the driver's logs (its
+# own and the connection's) only with EnableLogParameters.
+secret=hunter2_S55
+start_test_server "$work" "$server" --init-sql "$work/init.sql" \
+  --fail-text "ExecuteStatement:$secret:42601:[PARSE_SYNTAX_ERROR] Syntax error at or near '$secret'"
+write_gravlin_dsn "$work" "$driver"
+for values in 0 1; do
+  logs="$work/echo-$values"
+  mkdir -p "$logs/driver"
+  sed -e "s|^LogPath=.*|LogPath=$logs/driver|" -e "s|^LogLevel=.*|LogLevel=6|" "$work/talvo.gravlin.ini" \
+    > "$logs/talvo.gravlin.ini"
+  TALVOGRAVLININI="$logs/talvo.gravlin.ini" run_client /usr/bin/python3 "$here/server_message_log.py" \
+    "DSN=GravlinDSN;$credentials;LogLevel=6;LogPath=$logs;EnableLogParameters=$values" "$secret" "$values" "$logs" ||
+    fail "a server's message echoing a value, EnableLogParameters=$values"
+done
+stop_test_server INT
 echo "default mode: ok"

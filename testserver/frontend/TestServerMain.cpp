@@ -31,6 +31,7 @@ namespace
                      "                          [--replay-fetch FILE]\n"
                      "                          [--fail METHOD:SQLSTATE:MESSAGE]... [--delay METHOD:MS]...\n"
                      "                          [--fail-after METHOD:N:SQLSTATE:MESSAGE]...\n"
+                     "                          [--fail-text METHOD:TEXT:SQLSTATE:MESSAGE]...\n"
                      "                          [--unknown-method METHOD]...\n"
                      "                          [--drop METHOD] [--drop-after METHOD:N] [--malformed METHOD]\n"
                      "                          [--tls-cert PEM --tls-key PEM [--tls-client-ca PEM]]\n"
@@ -340,6 +341,18 @@ int main(int argc, char** argv)
             rule.m_action = FaultAction::ERROR_STATUS;
             rule.m_sqlState = second;
             rule.m_message = rest;
+            rule.m_times = -1;
+            config.m_faults.push_back(rule);
+        }
+        else if (option == "--fail-text" && SplitRule(value, first, second, rest) &&
+                 (std::string::npos != rest.find(':')))
+        {
+            // Only the statements (or catalog names) holding TEXT.
+            rule.m_method = first;
+            rule.m_action = FaultAction::ERROR_STATUS;
+            rule.m_textContains = second;
+            rule.m_sqlState = rest.substr(0, rest.find(':'));
+            rule.m_message = rest.substr(rest.find(':') + 1);
             rule.m_times = -1;
             config.m_faults.push_back(rule);
         }

@@ -173,6 +173,83 @@ TEST(FenroTCLIServiceUtilsTest, StatusText)
     EXPECT_NE(std::string::npos, debug.GetRecords()[0].find("Unknown status code -1"));
 }
 
+// A statement whose parameter values were written into its text: the error keeps the server's
+// messages for the application, and neither the log nor the error's log text shows them; they
+// carry the call, the SQLSTATE, the error code and the statement as the log shows it.
+TEST(FenroTCLIServiceUtilsTest, ServerMessagesWithheldFromTheLog)
+{
+    struct Case
+    {
+        int m_errorCode;
+        std::string m_sqlState;
+        std::string m_message;
+        std::string m_key;
+    };
+    const Case cases[] = {
+        { 0, "42601", "[PARSE_SYNTAX_ERROR] Syntax error at or near 'hunter2'", "FenroHQLSyntaxOrSemanticError" },
+        { 0, "22018", "[CAST_INVALID_INPUT] 'hunter2' cannot be cast to INT", "FenroTCLIServiceClientStatusError" },
+        { 0, "HY000", "NoSuchDatabaseException: hunter2", "FenroHQLSyntaxOrSemanticError" },
+        // No error message: the info messages (a stack trace quoting the text) make the error's.
+        { 7, "HY000", "", "ErrorFromHiveWithEmptyErrorMsg" },
+    };
+    const std::string shown = "SELECT * FROM t WHERE p = ? (parameter set 2)";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_key + " / " + c.m_message);
+        TStatus status = MakeStatus(3, c.m_errorCode, c.m_sqlState, c.m_message);
+        status.__set_infoMessages({ "*org.apache.spark.sql.AnalysisException: == SQL == WHERE p = 'hunter2'" });
+        for (const bool isWithheld : { false, true })
+        {
+            SettingsHolder holder;
+            holder.m_settings.m_useSqlStateFromServer = true;
+            TalvoTest::RecordingLogger log;
+            TalvoTest::RecordingLogger plainLog;
+            std::string plain;
+            try
+            {
+                FenroTCLIServiceUtils::ThrowOnNotSuccess(status, "ExecuteStatement", plainLog, holder.m_settings);
+            }
+            catch (const ErrorException& e)
+            {
+                plain = TalvoTest::Describe(e);
+            }
+            try
+            {
+                FenroTCLIServiceUtils::ThrowOnNotSuccess(status, "ExecuteStatement", log, holder.m_settings,
+                                                         isWithheld ? &shown : nullptr);
+                FAIL() << "no error";
+            }
+            catch (const ErrorException& e)
+            {
+                // The application's message is the same either way.
+                EXPECT_EQ(plain, TalvoTest::Describe(e));
+                EXPECT_EQ(0u, TalvoTest::Describe(e).find(c.m_key));
+                EXPECT_NE(std::string::npos, TalvoTest::Describe(e).find("hunter2"));
+                const std::string what = e.what();
+                EXPECT_EQ(isWithheld, std::string::npos == what.find("hunter2")) << what;
+                if (isWithheld)
+                {
+                    EXPECT_NE(std::string::npos, what.find(FenroTCLIServiceUtils::SERVER_MESSAGE_WITHHELD_TEXT))
+                        << what;
+                    EXPECT_NE(std::string::npos, what.find(shown)) << what;
+                    EXPECT_NE(std::string::npos, what.find(c.m_sqlState)) << what;
+                    EXPECT_NE(std::string::npos, what.find("ExecuteStatement")) << what;
+                }
+            }
+            ASSERT_EQ(1u, log.GetRecords().size());
+            const std::string& record = log.GetRecords()[0];
+            EXPECT_EQ(isWithheld, std::string::npos == record.find("hunter2")) << record;
+            EXPECT_NE(std::string::npos, record.find("TStatus.sqlState=" + c.m_sqlState)) << record;
+            EXPECT_NE(std::string::npos, record.find("TStatus.errorCode=" + std::to_string(c.m_errorCode))) << record;
+            EXPECT_EQ(isWithheld, std::string::npos != record.find("statement=" + shown)) << record;
+        }
+    }
+    // The helper for other log lines that quote a server's message.
+    EXPECT_STREQ("m", FenroTCLIServiceUtils::ServerMessageToLog("m", nullptr));
+    EXPECT_STREQ(FenroTCLIServiceUtils::SERVER_MESSAGE_WITHHELD_TEXT,
+                 FenroTCLIServiceUtils::ServerMessageToLog("m", &shown));
+}
+
 // A service whose CloseOperation answers with a status or throws what the test asks.
 class CloseOperationService : public TCLIServiceNull
 {

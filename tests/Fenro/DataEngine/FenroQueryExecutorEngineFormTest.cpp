@@ -10,6 +10,7 @@
 #include "Fenro/Core/FenroConnection.h"
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
 #include "Fenro/Core/FenroStatement.h"
+#include "Fenro/Core/FenroTCLIServiceUtils.h"
 #include "Fenro/DataEngine/FenroDataEngine.h"
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroQueryExecutor.h"
@@ -521,6 +522,102 @@ TEST_F(FenroQueryExecutorEngineFormTest, ValuesReachTheLogOnlyWithEnableLogParam
             EXPECT_NE(std::string::npos, log.find("statement = " + SELECT_A + "(C_735f74.`c` = '" + sentinel + "2')"));
         }
     }
+}
+
+// A server's error message echoes the statement or a piece of it: the application's error holds
+// it whole, the log (and the error's own log text) only with EnableLogParameters; in its place
+// the log names the call, the SQLSTATE, the prepared text with the set and the withholding.
+TEST_F(FenroQueryExecutorEngineFormTest, ServerMessagesEchoingValuesReachTheLogOnlyWithEnableLogParameters)
+{
+    using Talvo::TestServer::FaultAction;
+    const std::string secret = "hunter2";
+    struct Case
+    {
+        const char* m_name;
+        std::string m_sql;
+        size_t m_sets;
+        // The set whose text the server refuses, by its value.
+        std::string m_refused;
+        FaultAction m_action;
+        std::string m_shown;
+    };
+    const std::string selectC = SELECT_A + "(C_735f74.`c` = ?)   (parameter set ";
+    const Case cases[] = {
+        { "one set", "SELECT a FROM s.t WHERE c = ?", 1, secret + "1", FaultAction::ERROR_STATUS, selectC + "1)" },
+        { "the second of three sets", "SELECT a FROM s.t WHERE c = ?", 3, secret + "2", FaultAction::ERROR_STATUS,
+          selectC + "2)" },
+        { "failed while it ran", "SELECT a FROM s.t WHERE c = ?", 1, secret + "1", FaultAction::ERROR_STATE,
+          selectC + "1)" },
+        { "a row-count statement", "DELETE FROM s.t WHERE c = ?", 2, secret + "2", FaultAction::ERROR_STATUS,
+          "DELETE FROM `main`.`s`.`t` WHERE (`c` = ?) (parameter set 2)" },
+        { "INSERT ... VALUES of two sets", "INSERT INTO s.t (c) VALUES (?)", 2, secret + "2", FaultAction::ERROR_STATUS,
+          "INSERT INTO TABLE `main`.`s`.`t` VALUES (NULL, NULL, ?, NULL, NULL, NULL, NULL, NULL) "
+          "(parameter sets 1 to 2)" },
+    };
+    for (const Case& c : cases)
+    {
+        for (const bool isLogged : { false, true })
+        {
+            SCOPED_TRACE(std::string(c.m_name) + (isLogged ? ", EnableLogParameters" : ", values not logged"));
+            Connect({ { "EnableLogParameters", isLogged ? "1" : "0" } });
+            Talvo::TestServer::FaultRule refusal;
+            refusal.m_method = "ExecuteStatement";
+            refusal.m_textContains = "'" + c.m_refused + "'";
+            refusal.m_action = c.m_action;
+            refusal.m_sqlState = "42601";
+            refusal.m_message = "[PARSE_SYNTAX_ERROR] Syntax error at or near '" + c.m_refused + "'\n== SQL ==\n" +
+                                c.m_refused;
+            m_server->GetFaults().Add(refusal);
+            const size_t logged = LogText().size();
+            ASSERT_NE(std::string::npos, Prepare(c.m_sql).find("?"));
+            std::vector<Sets::Set> values;
+            for (size_t i = 1; i <= c.m_sets; ++i)
+            {
+                values.push_back({ Text(secret + std::to_string(i)) });
+            }
+            Sets sets(values);
+            std::string message;
+            std::string what;
+            try
+            {
+                m_executor->Execute(nullptr, &sets, nullptr, &sets);
+            }
+            catch (const Talvo::Support::ErrorException& e)
+            {
+                for (const Talvo::Support::LocalizableString& parameter : e.GetMessageParams())
+                {
+                    message += TalvoTest::Narrow(parameter.GetText());
+                }
+                what = e.what();
+            }
+            m_server->GetFaults().Clear();
+            EXPECT_NE(std::string::npos, message.find("Syntax error at or near '" + c.m_refused + "'")) << message;
+            EXPECT_EQ(isLogged, std::string::npos != what.find(secret)) << what;
+            const std::string log = LogText().substr(logged);
+            EXPECT_EQ(isLogged, std::string::npos != log.find(secret));
+            if (!isLogged)
+            {
+                EXPECT_NE(std::string::npos, what.find(c.m_shown)) << what;
+                EXPECT_NE(std::string::npos, what.find("SQLSTATE 42601")) << what;
+                EXPECT_NE(std::string::npos,
+                          log.find(Talvo::Fenro::FenroTCLIServiceUtils::SERVER_MESSAGE_WITHHELD_TEXT));
+                EXPECT_NE(std::string::npos, log.find("TStatus.sqlState=42601"));
+                EXPECT_NE(std::string::npos, log.find("statement=" + c.m_shown));
+            }
+        }
+    }
+
+    // A statement without values written in logs the server's message as before.
+    Connect();
+    Talvo::TestServer::FaultRule refusal;
+    refusal.m_method = "ExecuteStatement";
+    refusal.m_textContains = secret;
+    refusal.m_message = "near '" + secret + "'";
+    m_server->GetFaults().Add(refusal);
+    const size_t logged = LogText().size();
+    ASSERT_NE(std::string::npos, Prepare("SELECT a FROM s.t WHERE c = '" + secret + "'").find(secret));
+    EXPECT_NE("no error", Execute());
+    EXPECT_NE(std::string::npos, LogText().substr(logged).find("near '" + secret + "'"));
 }
 
 TEST_F(FenroQueryExecutorEngineFormTest, OnlyATextWithoutValuesFallsBackToTheAlternateText)

@@ -7,6 +7,7 @@
 
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
+#include "Fenro/Core/FenroTCLIServiceUtils.h"
 #include "Fenro/HiveClient/FenroDataRetriever.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 #include "Fenro/HiveClient/FenroThriftHiveClient.h"
@@ -286,6 +287,78 @@ namespace
                 EXPECT_EQ("FenroThriftHiveClientError HY000", error);
             }
             EXPECT_EQ(expected, Calls());
+        }
+    }
+
+    // A statement whose parameter values were written into its text (its log text set): the
+    // server's messages about its execute and its fetch reach the error whole and no log line or
+    // error log text; the query line shows the log text.
+    TEST_F(ThriftHiveClientTest, ServerMessagesAboutAStatementWithValuesStayOutOfTheLog)
+    {
+        m_log.SetLogLevel(Talvo::Support::LOG_TRACE);
+        Start();
+        const std::string secret = "hunter2";
+        for (const bool isWithheld : { false, true })
+        {
+            SCOPED_TRACE(isWithheld ? "withheld" : "logged");
+            m_server->GetFaults().Clear();
+            FaultRule rule;
+            rule.m_method = "execute";
+            rule.m_textContains = secret;
+            rule.m_sqlState = "42000";
+            rule.m_errorCode = 40000;
+            rule.m_message = "FAILED: ParseException line 1:32 cannot recognize input near '" + secret + "'";
+            m_server->GetFaults().Add(rule);
+            const std::string shown = "SELECT i FROM t WHERE s = ? (parameter set 1)";
+            AutoPtr<FenroQueryExecutionContext> context = Context("SELECT i FROM t WHERE s = '" + secret + "'");
+            if (isWithheld)
+            {
+                context->m_logText = shown;
+            }
+            const size_t logged = m_log.GetRecords().size();
+            std::string message;
+            std::string what;
+            try
+            {
+                m_client->Execute(*context);
+            }
+            catch (const ErrorException& e)
+            {
+                ASSERT_EQ(1u, e.GetMessageParams().size());
+                message = ConvTest::Narrow(e.GetMessageParams()[0].GetText());
+                what = e.what();
+            }
+            EXPECT_EQ(rule.m_message, message);
+            EXPECT_EQ(!isWithheld, std::string::npos != what.find(secret)) << what;
+            if (isWithheld)
+            {
+                EXPECT_NE(std::string::npos, what.find("execute of \"" + shown + "\" failed (SQLSTATE "
+                                                       "42000, error code 40000); " +
+                                                       FenroTCLIServiceUtils::SERVER_MESSAGE_WITHHELD_TEXT))
+                    << what;
+            }
+            std::string records;
+            for (size_t i = logged; i < m_log.GetRecords().size(); ++i)
+            {
+                records += m_log.GetRecords()[i] + "\n";
+            }
+            EXPECT_EQ(!isWithheld, std::string::npos != records.find(secret)) << records;
+            EXPECT_EQ(isWithheld, std::string::npos != records.find("query = " + shown)) << records;
+
+            // A server error while rows are read.
+            AutoPtr<FenroRowSetBuffer> buffer(FenroRowSetBuffer::CreateRowSetBuffer(m_log, m_settings));
+            buffer->m_isServerError = true;
+            buffer->m_serverErrorMsg = "cannot cast '" + secret + "'";
+            try
+            {
+                m_client->ThrowOnFetchFailure(*buffer, context.Get());
+                ADD_FAILURE() << "no error";
+            }
+            catch (const ErrorException& e)
+            {
+                EXPECT_EQ(buffer->m_serverErrorMsg, ConvTest::Narrow(e.GetMessageParams()[0].GetText()));
+                EXPECT_EQ(!isWithheld, std::string::npos != std::string(e.what()).find(secret)) << e.what();
+            }
         }
     }
 

@@ -218,6 +218,43 @@ TEST(ErrorExceptionTest, MessageTextFromTheSource)
     EXPECT_EQ(3, source.m_lookups);
 }
 
+// A parameter with a text of its own for the log: the application's message has the real text,
+// what(), the log and a copy's what() the log text, also as a parameter of an error around it.
+TEST(ErrorExceptionTest, ParameterWithLogTextStaysOutOfTheLog)
+{
+    FakeMessageSource source;
+    const std::vector<LocalizableString> parameters{ LocalizableString(talvo_wstring("7")),
+                                                     LocalizableString(talvo_wstring("near 'secret'"),
+                                                                       talvo_wstring("<withheld>")) };
+    const ErrorException error(DIAG_GENERAL_ERROR, LocalizableDiagnostic(SUPPORT_ERROR, "ServerSaid", parameters));
+    EXPECT_EQ("en-US|3|ServerSaid(7,near 'secret')", Narrow(error.GetMessageText(&source, "en-US")));
+    EXPECT_EQ("near 'secret'", Narrow(error.GetMessageParams()[1].GetText()));
+    EXPECT_STREQ("ServerSaid(7, <withheld>)", error.what());
+    const ErrorException copy(error);
+    EXPECT_STREQ("ServerSaid(7, <withheld>)", copy.what());
+    LocalizableString copied(parameters[1]);
+    const LocalizableString moved(std::move(copied));
+    EXPECT_EQ("<withheld>", Narrow(moved.ToString()));
+
+    const ErrorException outer(DIAG_GENERAL_ERROR,
+                               LocalizableDiagnostic(SUPPORT_ERROR, "Wrapped",
+                                                     { LocalizableString(error.GetDiagnostic()) }));
+    EXPECT_EQ("en-US|3|Wrapped(en-US|3|ServerSaid(7,near 'secret'))", Narrow(outer.GetMessageText(&source, "en-US")));
+    EXPECT_STREQ("Wrapped(ServerSaid(7, <withheld>))", outer.what());
+
+    TalvoTest::RecordingLogger logger(LOG_ERROR);
+    try
+    {
+        throw copy;
+    }
+    catch (...)
+    {
+        ErrorException::LogCurrentException(&logger, __FILE__, "Talvo::Test", "Suite", "Case", __LINE__);
+    }
+    ASSERT_EQ(1u, logger.GetRecords().size());
+    EXPECT_EQ("ERROR Talvo::Test::Suite::Case: ServerSaid(7, <withheld>)", logger.GetRecords()[0]);
+}
+
 TEST(ErrorExceptionTest, CurrentExceptionConversion)
 {
     struct Case
