@@ -44,7 +44,6 @@ namespace
     constexpr const char* QUOTED_TEMP_QUALIFIER = "[`\"\\[]?#[Tt][Ee][Mm][Pp][`\"\\]]?\\.";
     constexpr const char* SPARK_AFTER_BLANK = "[\\s][`\"\\[]?[Ss][Pp][Aa][Rr][Kk][`\"\\]]?\\.";
     constexpr const char* SPARK_AFTER_PAREN = "\\([`\"\\[]?[Ss][Pp][Aa][Rr][Kk][`\"\\]]?\\.";
-    constexpr const char* BARE_TEMP_QUALIFIER = "#[Tt][Ee][Mm][Pp]\\.";
     constexpr const char* SPARK_DEFAULT_QUALIFIER =
         "[`\"\\[]?[Ss][Pp][Aa][Rr][Kk][`\"\\]]?\\.[Dd][Ee][Ff][Aa][Uu][Ll][Tt]\\.";
     constexpr const char* TEMP_NAME_PATTERN = "#[Tt][Ee][Mm][Pp]";
@@ -258,6 +257,40 @@ namespace
         }
     }
 
+    // in_text with every bare temporary-schema qualifier ("#temp" in any letter case, then a dot)
+    // written `#temp`., which the engine's parser reads as a quoted schema name; comments, string
+    // literals and quoted names stay as they are (a literal's value too).
+    std::string QuoteBareTempQualifiers(const std::string& in_text)
+    {
+        std::string quoted;
+        size_t at = 0;
+        while (at < in_text.size())
+        {
+            size_t next = SkipBlanksAndComments(in_text, at);
+            if (next == at)
+            {
+                const char c = in_text[at];
+                if (('\'' == c) || ('`' == c) || ('"' == c) || ('[' == c))
+                {
+                    next = QuotedEnd(in_text, at, false);
+                }
+                else if (TempQualifierDot(in_text, at) == at + 5)
+                {
+                    quoted += "`#temp`.";
+                    at += 6;
+                    continue;
+                }
+                else
+                {
+                    next = at + 1;
+                }
+            }
+            quoted.append(in_text, at, next - at);
+            at = next;
+        }
+        return quoted;
+    }
+
     // DELETE [FROM], UPDATE or MERGE [INTO] whose target names the temporary schema as a
     // qualifier: cleaned of the schema, the statement would change the server's table of that name.
     bool IsWriteOnTempSchema(const std::string& in_query)
@@ -338,14 +371,14 @@ namespace
         }
     }
 
-    // Replaces every match of in_pattern in io_statement, whose UTF-8 text is in_before; false
-    // when nothing matched.
-    bool ReplaceInStatement(const char* in_pattern, const char* in_replacement, const std::string& in_before,
-                            talvo_wstring& io_statement, ILogger& in_log)
+    // Replaces every match of in_pattern in io_statement; false when nothing matched.
+    bool ReplaceInStatement(const char* in_pattern, const char* in_replacement, talvo_wstring& io_statement,
+                            ILogger& in_log)
     {
-        std::string after = in_before;
+        const std::string before = io_statement.GetAsAnsiString(ENC_UTF8);
+        std::string after = before;
         ThriftExtension::TEUtils::RegexReplace(in_pattern, in_replacement, after, in_log);
-        if (after == in_before)
+        if (after == before)
         {
             return false;
         }
@@ -448,7 +481,11 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sq
     // The engine's parser reads the temporary schema as a quoted name.
     if (std::string::npos != statement.find('#'))
     {
-        ReplaceInStatement(BARE_TEMP_QUALIFIER, "`#temp`.", statement, m_sqlStatement, *m_log);
+        const std::string quoted = QuoteBareTempQualifiers(statement);
+        if (quoted != statement)
+        {
+            m_sqlStatement = FromUtf8(quoted);
+        }
     }
     m_passThroughText = query;
     TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare", "%s (synthetic identifiers removed): %s", prefix,
@@ -461,8 +498,7 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sq
         return executor;
     }
     if (m_settings.m_fixUnquotedDefaultSchemaNameInQuery &&
-        ReplaceInStatement(SPARK_DEFAULT_QUALIFIER, "`default`.", m_sqlStatement.GetAsAnsiString(ENC_UTF8),
-                           m_sqlStatement, *m_log))
+        ReplaceInStatement(SPARK_DEFAULT_QUALIFIER, "`default`.", m_sqlStatement, *m_log))
     {
         TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare", "%s (quoted default schema): %s", prefix,
                        m_sqlStatement.GetAsAnsiString(ENC_UTF8).c_str());

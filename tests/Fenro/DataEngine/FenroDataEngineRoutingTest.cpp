@@ -579,6 +579,11 @@ TEST_F(FenroDataEngineRoutingTest, TemporarySchemaNamesReachOnlyTemporaryViews)
                 expected.push_back(c.native);
             }
             EXPECT_EQ(expected, std::vector<std::string>(sent, executed.end()));
+            // A literal keeps its value on every road.
+            if (std::string::npos != std::string(c.text).find("'#temp.u'"))
+            {
+                EXPECT_EQ(1u, CountOf(expected[0], "'#temp.u'")) << expected[0];
+            }
         }
         EXPECT_EQ(2u, RowsOfU());
     }
@@ -597,6 +602,8 @@ TEST_F(FenroDataEngineRoutingTest, TheEngineParsesTheTextWithTrailingSemicolonsB
         {"SELECT 1 ; \n", "SELECT 1   \n"},
         {";", ";"},
         {"SELECT ';' FROM #temp.v", "SELECT ';' FROM `#temp`.v"},
+        // A literal keeps its value, and a quoted name its text.
+        {"SELECT '#temp.v', \"#temp.v\" FROM #TEMP.v -- #temp.v", "SELECT '#temp.v', \"#temp.v\" FROM `#temp`.v -- #temp.v"},
         {"SELECT 1", "SELECT 1"},
     };
     for (const auto& c : cases)
