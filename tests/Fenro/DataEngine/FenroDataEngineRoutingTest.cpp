@@ -589,6 +589,24 @@ TEST_F(FenroDataEngineRoutingTest, TemporarySchemaNamesReachOnlyTemporaryViews)
     }
 }
 
+// The engine asks for a temporary view's columns by its name alone, also with quoting off.
+TEST_F(FenroDataEngineRoutingTest, TemporaryViewColumnsAskedByTheViewsName)
+{
+    Connect({});
+    CreateTemporaryView();
+    for (const char* desc : {"DESC `v`", "DESC v"})
+    {
+        SCOPED_TRACE(desc);
+        const std::string road = Road("SELECT a FROM #Temp.v");
+        ASSERT_EQ(0u, road.find("engine: ")) << road;
+        EXPECT_EQ(std::vector<std::string>{desc}, ExecutedAfterLookupIf(true));
+        Road("SET hive.support.quoted.identifiers=none");
+        ASSERT_FALSE(m_executor.IsNull());
+        m_executor->Execute(nullptr, nullptr, nullptr, nullptr);
+        Executed();
+    }
+}
+
 TEST_F(FenroDataEngineRoutingTest, TheEngineParsesTheTextWithTrailingSemicolonsBlanked)
 {
     Connect({});
