@@ -543,7 +543,8 @@ TEST_F(FenroDataEngineRoutingTest, TemporarySchemaNamesReachOnlyTemporaryViews)
         {"INSERT INTO #temp.v VALUES (7)", nullptr, "INSERT INTO v VALUES (7)", true, true},
         {"INSERT INTO #temp.v SELECT a FROM #temp.v", nullptr, "INSERT INTO v SELECT a FROM v", true, true},
         // The engine takes the query alone after the head, cleaned of the schema.
-        {"INSERT INTO #temp.v SELECT a, x, y, k FROM u", nullptr, "INSERT INTO v SELECT a, x, y, k FROM u", true, true},
+        {"INSERT INTO #temp.v SELECT a, x, y, k FROM u", nullptr, "INSERT INTO v SELECT a, x, y, k FROM u", true,
+         true},
         // No lookup for a text that names no temporary schema.
         {"SELECT x FROM u", nullptr, "SELECT x FROM u", false},
         {"SELECT '#temp.u' AS a FROM t /* #temp.u */", nullptr, "SELECT '#temp.u' AS a FROM t /* u */", false},
@@ -621,7 +622,8 @@ TEST_F(FenroDataEngineRoutingTest, TheEngineParsesTheTextWithTrailingSemicolonsB
         {";", ";"},
         {"SELECT ';' FROM #temp.v", "SELECT ';' FROM `#temp`.v"},
         // A literal keeps its value, and a quoted name its text.
-        {"SELECT '#temp.v', \"#temp.v\" FROM #TEMP.v -- #temp.v", "SELECT '#temp.v', \"#temp.v\" FROM `#temp`.v -- #temp.v"},
+        {"SELECT '#temp.v', \"#temp.v\" FROM #TEMP.v -- #temp.v",
+         "SELECT '#temp.v', \"#temp.v\" FROM `#temp`.v -- #temp.v"},
         {"SELECT 1", "SELECT 1"},
     };
     for (const auto& c : cases)
