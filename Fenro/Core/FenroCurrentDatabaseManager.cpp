@@ -34,83 +34,20 @@ namespace
     const char* const CATALOG_UCASE = "CATALOG";
     const char* const CATALOG_LCASE = "catalog";
 
-    struct StatementToken
-    {
-        size_t m_start;
-        size_t m_length;
-        FenroTokenTypes m_type;
-    };
-
-    bool IsBlank(char in_c)
-    {
-        return (' ' == in_c) || (('\t' <= in_c) && (in_c <= '\r'));
-    }
-
-    // A token list in statement order; each token's neighbours are its index plus or minus one.
-    void AddToken(size_t in_start, size_t in_length, FenroTokenTypes in_type, std::vector<StatementToken>& io_tokens)
-    {
-        io_tokens.push_back(StatementToken{ in_start, in_length, in_type });
-    }
-
     char ClosingCharacter(char in_opening)
     {
         return ('[' == in_opening) ? ']' : in_opening;
     }
 
-    std::vector<StatementToken> Tokenize(const std::string& in_text)
+    // A NUL inside the text belongs to its word (strchr would find it at the end of its list).
+    bool IsWordEnd(char in_c)
     {
-        std::vector<StatementToken> tokens;
-        size_t i = 0;
-        const size_t size = in_text.size();
-        while (i < size)
-        {
-            const char c = in_text[i];
-            if (IsBlank(c))
-            {
-                ++i;
-                continue;
-            }
-            const size_t start = i;
-            if (('"' == c) || ('`' == c) || ('[' == c) || ('\'' == c))
-            {
-                const char closing = ClosingCharacter(c);
-                ++i;
-                while (i < size)
-                {
-                    if (closing == in_text[i])
-                    {
-                        // Two closing characters in a row stand for one inside the name.
-                        if ((i + 1 < size) && (closing == in_text[i + 1]))
-                        {
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    ++i;
-                }
-                AddToken(start, i - start, ('\'' == c) ? TT_STRING_LITERAL : TT_QUOTED_IDENTIFIER,
-                         tokens);
-            }
-            else if (('(' == c) || (')' == c))
-            {
-                ++i;
-                AddToken(start, 1, ('(' == c) ? TT_OPEN_PAREN : TT_CLOSE_PAREN, tokens);
-            }
-            else
-            {
-                while ((i < size) && !IsBlank(in_text[i]) && (nullptr == std::strchr("\"'()[`", in_text[i])))
-                {
-                    ++i;
-                }
-                AddToken(start, i - start, TT_WORD, tokens);
-            }
-        }
-        return tokens;
+        return IsSpace(in_c) || ('"' == in_c) || ('\'' == in_c) || ('(' == in_c) || (')' == in_c) ||
+            ('[' == in_c) || ('`' == in_c);
     }
 
-    bool IsKeyword(const std::string& in_text, const StatementToken& in_token, const char* in_upper, const char* in_lower)
+    bool IsKeyword(const std::string& in_text, const FenroStatementToken& in_token, const char* in_upper,
+                   const char* in_lower)
     {
         if (in_token.m_length != std::strlen(in_upper))
         {
@@ -129,7 +66,7 @@ namespace
 
     // A quoted identifier loses its delimiters, and each doubled closing character becomes one,
     // so that the name is the real one and quotes back to the same text.
-    std::string NameOf(const std::string& in_text, const StatementToken& in_token)
+    std::string NameOf(const std::string& in_text, const FenroStatementToken& in_token)
     {
         const std::string raw = in_text.substr(in_token.m_start, in_token.m_length);
         if (TT_QUOTED_IDENTIFIER != in_token.m_type)
@@ -163,6 +100,57 @@ namespace
     }
 }
 
+std::vector<FenroStatementToken> TokenizeStatement(const char* in_text, size_t in_size)
+{
+    std::vector<FenroStatementToken> tokens;
+    size_t i = 0;
+    while (i < in_size)
+    {
+        const char c = in_text[i];
+        if (IsSpace(c))
+        {
+            ++i;
+            continue;
+        }
+        const size_t start = i;
+        if (('"' == c) || ('`' == c) || ('[' == c) || ('\'' == c))
+        {
+            const char closing = ClosingCharacter(c);
+            ++i;
+            while (i < in_size)
+            {
+                if (closing == in_text[i])
+                {
+                    // Two closing characters in a row stand for one inside the name.
+                    if ((i + 1 < in_size) && (closing == in_text[i + 1]))
+                    {
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            tokens.push_back({ start, i - start, ('\'' == c) ? TT_STRING_LITERAL : TT_QUOTED_IDENTIFIER });
+        }
+        else if (('(' == c) || (')' == c))
+        {
+            ++i;
+            tokens.push_back({ start, 1, ('(' == c) ? TT_OPEN_PAREN : TT_CLOSE_PAREN });
+        }
+        else
+        {
+            while ((i < in_size) && !IsWordEnd(in_text[i]))
+            {
+                ++i;
+            }
+            tokens.push_back({ start, i - start, TT_WORD });
+        }
+    }
+    return tokens;
+}
+
 bool IsHS1CleanNeeded(const FenroSettings& in_settings)
 {
     return !in_settings.m_disableHS1QueryCleanup &&
@@ -189,7 +177,8 @@ bool ParseDatabaseOrCatalogSettingStatement(const std::string& in_statement,
     {
         return false;
     }
-    const std::vector<StatementToken> tokens = Tokenize(in_statement);
+    const std::vector<FenroStatementToken> tokens =
+        TokenizeStatement(in_statement.data(), in_statement.size());
     if (tokens.empty())
     {
         return false;

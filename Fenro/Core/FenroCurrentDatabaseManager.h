@@ -6,7 +6,9 @@
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Tools/TalvoTypes.h"
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace Apache
 {
@@ -85,6 +87,20 @@ namespace Fenro
         TT_OPEN_PAREN = 3,
         TT_CLOSE_PAREN = 4
     };
+
+    /// One token of a statement text: where it starts, its length and its kind.
+    struct FenroStatementToken
+    {
+        size_t m_start;
+        size_t m_length;
+        FenroTokenTypes m_type;
+    };
+
+    /// The tokens of the in_size bytes at in_text, white space between them skipped: a quoted
+    /// identifier ("", [] or ``) or a string literal ('') runs to its closing character, a doubled
+    /// one going on, and to the end of the text when unclosed; "(" and ")" stand alone; any other
+    /// run up to white space, a quote or a parenthesis is a word.
+    std::vector<FenroStatementToken> TokenizeStatement(const char* in_text, size_t in_size);
 
     /// True when in_statement is a USE, USE CATALOG or catalog-key SET statement; out_name is the
     /// name it sets (quoted identifiers lose their delimiters and doubled closing characters),

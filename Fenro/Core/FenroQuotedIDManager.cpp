@@ -16,6 +16,7 @@ namespace
 {
     const char* const LOG_NAMESPACE = "Talvo::Gravlin";
     const char* const LOG_CLASS = "GVFenroQuotedIDManager";
+    const char* const DESC_TEMP_SCHEMA = "#temp";
 
     bool IsPlainIdentifier(const std::string& in_name)
     {
@@ -96,8 +97,10 @@ bool FenroQuotedIDManager::HandleExecBegin(IFenroSSPExecutionContext& in_context
     try
     {
         RefreshSSProperty(in_client);
-        in_context.SetRequestStatement("DESC " + NamePart(*schema, m_isQuotingOff) + "." +
-                                       NamePart(*table, m_isQuotingOff));
+        // The server knows a temporary view by its name alone.
+        const std::string qualifier =
+            IsEqualCI(*schema, DESC_TEMP_SCHEMA) ? std::string() : NamePart(*schema, m_isQuotingOff) + ".";
+        in_context.SetRequestStatement("DESC " + qualifier + NamePart(*table, m_isQuotingOff));
     }
     catch (...)
     {

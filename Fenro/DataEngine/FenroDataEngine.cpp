@@ -11,6 +11,7 @@
 #include "Fenro/Utils/FenroUtils.h"
 #include "SQLEngine/AETree/Statement/AEStatement.h"
 #include "SQLEngine/AETree/Statement/AEStatements.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "SQLEngine/Parser/PSParser.h"
@@ -43,10 +44,10 @@ namespace
     constexpr const char* QUOTED_TEMP_QUALIFIER = "[`\"\\[]?#[Tt][Ee][Mm][Pp][`\"\\]]?\\.";
     constexpr const char* SPARK_AFTER_BLANK = "[\\s][`\"\\[]?[Ss][Pp][Aa][Rr][Kk][`\"\\]]?\\.";
     constexpr const char* SPARK_AFTER_PAREN = "\\([`\"\\[]?[Ss][Pp][Aa][Rr][Kk][`\"\\]]?\\.";
-    constexpr const char* BARE_TEMP_QUALIFIER = "#[Tt][Ee][Mm][Pp]\\.";
     constexpr const char* SPARK_DEFAULT_QUALIFIER =
         "[`\"\\[]?[Ss][Pp][Aa][Rr][Kk][`\"\\]]?\\.[Dd][Ee][Ff][Aa][Uu][Ll][Tt]\\.";
     constexpr const char* TEMP_NAME_PATTERN = "#[Tt][Ee][Mm][Pp]";
+    constexpr const char* ENGINE_TEMP_SCHEMA = "#temp";
     constexpr const char* SPARK_NAME_PATTERN = "[Ss][Pp][Aa][Rr][Kk]";
 
     bool IsClosingQuote(char in_c)
@@ -54,26 +55,30 @@ namespace
         return ('`' == in_c) || ('"' == in_c) || (']' == in_c);
     }
 
+    // Where the dot of a temporary-schema qualifier at in_at lies ("#temp" in any letter case, a
+    // closing quote or none, a dot); npos when there is none.
+    size_t TempQualifierDot(const std::string& in_text, size_t in_at)
+    {
+        if ((in_at >= in_text.size()) ||
+            !DoesStringBeginWithCI(in_text.data() + in_at, in_text.size() - in_at, "#temp", 5))
+        {
+            return std::string::npos;
+        }
+        size_t next = in_at + 5;
+        if ((next < in_text.size()) && IsClosingQuote(in_text[next]))
+        {
+            ++next;
+        }
+        return ((next < in_text.size()) && ('.' == in_text[next])) ? next : std::string::npos;
+    }
+
     // "#temp" in any letter case, optionally quoted; with in_isQualifier a dot must follow.
     bool ContainsTempSchema(const std::string& in_text, bool in_isQualifier)
     {
         for (size_t pos = in_text.find('#'); std::string::npos != pos; pos = in_text.find('#', pos + 1))
         {
-            if (!DoesStringBeginWithCI(in_text.data() + pos, in_text.size() - pos, "#temp", 5))
-            {
-                continue;
-            }
-            if (!in_isQualifier)
-            {
-                return true;
-            }
-            size_t next = pos + 5;
-            if ((next < in_text.size()) && IsClosingQuote(in_text[next]) && (next + 1 < in_text.size()) &&
-                ('.' == in_text[next + 1]))
-            {
-                return true;
-            }
-            if ((next < in_text.size()) && ('.' == in_text[next]))
+            if (in_isQualifier ? (std::string::npos != TempQualifierDot(in_text, pos))
+                               : DoesStringBeginWithCI(in_text.data() + pos, in_text.size() - pos, "#temp", 5))
             {
                 return true;
             }
@@ -149,6 +154,141 @@ namespace
             }
             at = SkipBlanksAndComments(in_text, dot + 1);
         }
+    }
+
+    // The end of the quoted run at in_from (a name, or with an apostrophe a string literal): past
+    // its closing quote, a doubled one going on; with in_isBackslashEscape a backslash also keeps
+    // the character after it inside. An unterminated run ends with the text.
+    size_t QuotedEnd(const std::string& in_text, size_t in_from, bool in_isBackslashEscape)
+    {
+        const char close = ('[' == in_text[in_from]) ? ']' : in_text[in_from];
+        for (size_t at = in_from + 1; at < in_text.size(); ++at)
+        {
+            if (in_isBackslashEscape && ('\\' == in_text[at]))
+            {
+                ++at;
+            }
+            else if (close == in_text[at])
+            {
+                if ((at + 1 >= in_text.size()) || (close != in_text[at + 1]))
+                {
+                    return at + 1;
+                }
+                ++at;
+            }
+        }
+        return in_text.size();
+    }
+
+    // ASCII letters, digits and "_", and every byte of a character beyond ASCII.
+    bool IsBareNameByte(char in_c)
+    {
+        return (('a' <= in_c) && (in_c <= 'z')) || (('A' <= in_c) && (in_c <= 'Z')) ||
+            (('0' <= in_c) && (in_c <= '9')) || ('_' == in_c) || (0x80 <= static_cast<unsigned char>(in_c));
+    }
+
+    // The name part at in_from, bare or quoted (a doubled closing quote inside stands for one),
+    // without its quotes; out_end is where it ends.
+    std::string ReadNamePart(const std::string& in_text, size_t in_from, size_t& out_end)
+    {
+        const char open = (in_from < in_text.size()) ? in_text[in_from] : ' ';
+        if (('`' == open) || ('"' == open) || ('[' == open))
+        {
+            out_end = QuotedEnd(in_text, in_from, false);
+            const char close = ('[' == open) ? ']' : open;
+            const bool isClosed = (out_end - in_from >= 2) && (close == in_text[out_end - 1]);
+            const size_t last = isClosed ? out_end - 1 : out_end;
+            std::string name;
+            for (size_t at = in_from + 1; at < last; ++at)
+            {
+                name += in_text[at];
+                at += (close == in_text[at]) ? 1 : 0;
+            }
+            return name;
+        }
+        out_end = in_from;
+        while ((out_end < in_text.size()) && IsBareNameByte(in_text[out_end]))
+        {
+            ++out_end;
+        }
+        return in_text.substr(in_from, out_end - in_from);
+    }
+
+    // Adds to io_names, once each in any letter case, the names that in_text qualifies by the
+    // temporary schema as the guard reads the qualifier (the catalog before it or not), outside
+    // comments, string literals and other quoted names. With in_isBackslashEscape a backslash
+    // keeps the next character inside a literal (the server's reading), else only a doubled
+    // quote does (the engine's).
+    void AddTempSchemaNames(const std::string& in_text, bool in_isBackslashEscape,
+                            std::vector<std::string>& io_names)
+    {
+        size_t at = 0;
+        while (at < in_text.size())
+        {
+            const size_t next = SkipBlanksAndComments(in_text, at);
+            if (next != at)
+            {
+                at = next;
+                continue;
+            }
+            const char c = in_text[at];
+            const bool isQuote = ('`' == c) || ('"' == c) || ('[' == c);
+            if (('\'' == c) || (isQuote && (std::string::npos == TempQualifierDot(in_text, at + 1))))
+            {
+                at = QuotedEnd(in_text, at, in_isBackslashEscape && ('\'' == c));
+                continue;
+            }
+            const size_t dot = TempQualifierDot(in_text, at);
+            if (std::string::npos == dot)
+            {
+                ++at;
+                continue;
+            }
+            size_t end = 0;
+            const std::string name = ReadNamePart(in_text, SkipBlanksAndComments(in_text, dot + 1), end);
+            const bool isListed = std::any_of(io_names.begin(), io_names.end(), [&](const std::string& in_listed) {
+                return IsEqualCI(in_listed, name);
+            });
+            if (!isListed)
+            {
+                io_names.push_back(name);
+            }
+            at = std::max(end, dot + 1);
+        }
+    }
+
+    // in_text with every bare temporary-schema qualifier ("#temp" in any letter case, then a dot)
+    // written `#temp`., which the engine's parser reads as a quoted schema name; comments, string
+    // literals and quoted names stay as they are (a literal's value too).
+    std::string QuoteBareTempQualifiers(const std::string& in_text)
+    {
+        std::string quoted;
+        size_t at = 0;
+        while (at < in_text.size())
+        {
+            size_t next = SkipBlanksAndComments(in_text, at);
+            if (next == at)
+            {
+                const char c = in_text[at];
+                if (('\'' == c) || ('`' == c) || ('"' == c) || ('[' == c))
+                {
+                    next = QuotedEnd(in_text, at, false);
+                }
+                else if (TempQualifierDot(in_text, at) == at + 5)
+                {
+                    quoted += "`#temp`.";
+                    at += 6;
+                    continue;
+                }
+                else
+                {
+                    next = at + 1;
+                }
+            }
+            quoted.append(in_text, at, next - at);
+            at = next;
+        }
+        return quoted;
     }
 
     // DELETE [FROM], UPDATE or MERGE [INTO] whose target names the temporary schema as a
@@ -329,6 +469,9 @@ FenroDataEngine::~FenroDataEngine()
 AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sqlQuery, bool in_autoPopulateIPD)
 {
     const std::string query = PrepareText(in_sqlQuery);
+    // Before anything is sent on any road; not in PrepareText, which SQLNativeSql also calls.
+    const std::string statement = m_sqlStatement.GetAsAnsiString(ENC_UTF8);
+    RefuseTempSchemaNamesOfNoView(statement);
     if (m_settings.m_useNativeQuery)
     {
         return AutoPtr<DSI::IQueryExecutor>(
@@ -336,9 +479,13 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sq
     }
     const char* const prefix = "Incoming SQL";
     // The engine's parser reads the temporary schema as a quoted name.
-    if (std::string::npos != m_sqlStatement.GetAsAnsiString(ENC_UTF8).find('#'))
+    if (std::string::npos != statement.find('#'))
     {
-        ReplaceInStatement(BARE_TEMP_QUALIFIER, "`#temp`.", m_sqlStatement, *m_log);
+        const std::string quoted = QuoteBareTempQualifiers(statement);
+        if (quoted != statement)
+        {
+            m_sqlStatement = FromUtf8(quoted);
+        }
     }
     m_passThroughText = query;
     TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare", "%s (synthetic identifiers removed): %s", prefix,
@@ -590,6 +737,39 @@ std::string FenroDataEngine::PrepareText(const talvo_wstring& in_sqlQuery)
     }
     RemoveSyntheticQualifiers(m_settings, *m_log, query);
     return query;
+}
+
+void FenroDataEngine::RefuseTempSchemaNamesOfNoView(const std::string& in_text)
+{
+    std::vector<std::string> names;
+    if (std::string::npos != in_text.find('#'))
+    {
+        AddTempSchemaNames(in_text, true, names);
+        AddTempSchemaNames(in_text, false, names);
+    }
+    if (names.empty())
+    {
+        return;
+    }
+    // The session's temporary views, as SQLTables lists them in the temporary schema.
+    const FenroTableDescriptionSet& views = m_metadataCache->GetTemporaryViews(
+        m_settings.m_isServerSupportsCatalogs ? std::string() : std::string(FENRO_CATALOG));
+    for (const std::string& name : names)
+    {
+        const talvo_wstring wide = FromUtf8(name);
+        const bool isView = std::any_of(views.begin(), views.end(), [&](const FenroTableDescription& in_view) {
+            return wide.IsEqual(FromUtf8(in_view.m_tableName), false);
+        });
+        if (!isView)
+        {
+            // Cleaned of the schema, the name would reach the table of the current schema.
+            TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
+                           "%s is no temporary view of this session; nothing is sent", name.c_str());
+            const SQLEngine::SESqlError notFound(SQLEngine::SE_ERR_TABLE_OR_VIEW_NOT_FOUND);
+            TALVO_THROW(SQLEngine::SESqlErrorException(
+                notFound, { FromUtf8(std::string(ENGINE_TEMP_SCHEMA) + "." + name) }));
+        }
+    }
 }
 }
 }

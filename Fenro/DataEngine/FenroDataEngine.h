@@ -130,6 +130,11 @@ namespace Fenro
         /// application's text.
         void ThrowIfCantFallback(const Support::ErrorException& in_error);
 
+        /// Raises the engine's "TableOrViewNotFound" (42S02) for the first name that in_text
+        /// (UTF-8) qualifies by the temporary schema and that is no temporary view of the
+        /// session; asks the server for the views only when the text names that schema.
+        void RefuseTempSchemaNamesOfNoView(const std::string& in_text);
+
         /// The engine's executor of m_sqlStatement in out_executor, or false with the error in
         /// io_lastError once it is logged (in_isSubQuery: the query of an INSERT ... SELECT).
         bool TryEnginePrepare(bool in_flag, bool in_isSubQuery, Support::AutoPtr<DSI::IQueryExecutor>& out_executor,

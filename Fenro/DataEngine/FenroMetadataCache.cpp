@@ -237,6 +237,15 @@ FenroTableDescriptionSet& FenroMetadataCache::GetSortedTableList(const std::stri
     return target.m_tables;
 }
 
+const FenroTableDescriptionSet& FenroMetadataCache::GetTemporaryViews(const std::string& in_catalog)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetTemporaryViews");
+    FenroTablesMetadataCache& temp = GetTablesMetaCache(in_catalog, TEMP_SCHEMA);
+    temp.m_tables.clear();
+    temp.m_isTablesFetched = false;
+    return GetSortedTableList(in_catalog, TEMP_SCHEMA);
+}
+
 void FenroMetadataCache::GetTablesFromBackend(const std::string& in_catalog, const std::string& in_schema,
                                               FenroTableDescriptionSet& io_tables,
                                               FenroTableDescriptionSet& io_tempTables,

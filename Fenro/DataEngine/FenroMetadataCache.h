@@ -65,6 +65,10 @@ namespace Fenro
         /// The tables of one schema in name order, fetched first when needed.
         FenroTableDescriptionSet& GetSortedTableList(const std::string& in_catalog, const std::string& in_schema);
 
+        /// The session's temporary views (the tables of "#temp"), asked of the server again on
+        /// every call: they may change between two statements prepared by one data engine.
+        const FenroTableDescriptionSet& GetTemporaryViews(const std::string& in_catalog);
+
         /// Replaces out_tables with a copy of GetSortedTableList.
         virtual void GetTables(const std::string& in_catalog, const std::string& in_schema,
                                FenroTableDescriptionSet& out_tables);

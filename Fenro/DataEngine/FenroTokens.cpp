@@ -14,37 +14,9 @@ namespace
 {
     constexpr char IDENTIFIER_QUOTE = '`';
 
-    bool IsWordEnd(char in_c)
-    {
-        return IsSpace(in_c) || ('"' == in_c) || ('\'' == in_c) || ('(' == in_c) || (')' == in_c) ||
-            ('[' == in_c) || ('`' == in_c);
-    }
-
     char ClosingQuoteOf(char in_open)
     {
         return ('[' == in_open) ? ']' : in_open;
-    }
-
-    // The length of the quoted run at in_first: up to its closing quote, a doubled one going on;
-    // an unterminated run ends at in_last.
-    size_t QuotedLength(const char* in_first, const char* in_last)
-    {
-        const char close = ClosingQuoteOf(*in_first);
-        const char* p = in_first + 1;
-        while (p <= in_last)
-        {
-            if (close == *p)
-            {
-                if ((p < in_last) && (close == p[1]))
-                {
-                    p += 2;
-                    continue;
-                }
-                return static_cast<size_t>(p - in_first) + 1;
-            }
-            ++p;
-        }
-        return static_cast<size_t>(in_last - in_first) + 1;
     }
 
     // The name of a quoted token in back quotes: a doubled closing quote inside becomes one, and
@@ -136,44 +108,13 @@ void AddToken(const char* in_text, size_t in_length, FenroTokenTypes in_type, Fe
 
 void Tokenize(const char* in_first, const char* in_last, FenroTokenList& io_tokens)
 {
-    const char* p = in_first;
-    while (p <= in_last)
+    if (in_last < in_first)
     {
-        const char c = *p;
-        if (IsSpace(c))
-        {
-            ++p;
-            continue;
-        }
-        size_t length = 1;
-        FenroTokenTypes type = TT_WORD;
-        if (('"' == c) || ('[' == c) || ('`' == c))
-        {
-            type = TT_QUOTED_IDENTIFIER;
-            length = QuotedLength(p, in_last);
-        }
-        else if ('\'' == c)
-        {
-            type = TT_STRING_LITERAL;
-            length = QuotedLength(p, in_last);
-        }
-        else if ('(' == c)
-        {
-            type = TT_OPEN_PAREN;
-        }
-        else if (')' == c)
-        {
-            type = TT_CLOSE_PAREN;
-        }
-        else
-        {
-            while ((p + length <= in_last) && !IsWordEnd(p[length]))
-            {
-                ++length;
-            }
-        }
-        AddToken(p, length, type, io_tokens);
-        p += length;
+        return;
+    }
+    for (const FenroStatementToken& token : TokenizeStatement(in_first, static_cast<size_t>(in_last - in_first) + 1))
+    {
+        AddToken(in_first + token.m_start, token.m_length, token.m_type, io_tokens);
     }
 }
 

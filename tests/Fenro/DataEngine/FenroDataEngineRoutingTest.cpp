@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -33,6 +35,18 @@ using Talvo::Support::talvo_wstring;
 namespace
 {
     using TalvoTest::CountOf;
+
+    // How the driver asks for the session's temporary views: one catalog request, two statements.
+    const std::vector<std::string> TEMP_VIEWS_LOOKUP = {"SHOW TABLES IN `default`", "SHOW VIEWS IN `default`"};
+
+    std::string Lower(std::string in_text)
+    {
+        for (char& c : in_text)
+        {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return in_text;
+    }
 }
 
 class FenroDataEngineRoutingTest : public DataEngineTest::TestServerConnectionTest
@@ -108,8 +122,56 @@ protected:
         return log.substr(start, log.find('\n', start) - start);
     }
 
+    /// Creates the session's temporary view v (one column a) and forgets what the server ran.
+    void CreateTemporaryView()
+    {
+        const std::string road = Road("CREATE TEMPORARY VIEW v AS SELECT 1 AS a");
+        ASSERT_FALSE(m_executor.IsNull()) << road;
+        m_executor->Execute(nullptr, nullptr, nullptr, nullptr);
+        Executed();
+    }
+
     /// The statements the server was asked to run since the last call.
     std::vector<std::string> Executed() { return DataEngineTest::ExecutedSince(*m_server, m_executedBefore); }
+
+    /// The statements run since the last call, after the one lookup of the session's temporary
+    /// views that a text naming the temporary schema costs, and none for any other text.
+    std::vector<std::string> ExecutedAfterLookup(const std::string& in_text)
+    {
+        return ExecutedAfterLookupIf(std::string::npos != Lower(in_text).find("#temp"));
+    }
+
+    std::vector<std::string> ExecutedAfterLookupIf(bool in_isLookedUp)
+    {
+        std::vector<std::string> executed = Executed();
+        const size_t count = TEMP_VIEWS_LOOKUP.size();
+        const bool isLookedUp = (executed.size() >= count) &&
+            std::equal(TEMP_VIEWS_LOOKUP.begin(), TEMP_VIEWS_LOOKUP.end(), executed.begin());
+        EXPECT_EQ(in_isLookedUp, isLookedUp);
+        if (isLookedUp)
+        {
+            executed.erase(executed.begin(), executed.begin() + static_cast<std::ptrdiff_t>(count));
+        }
+        for (const std::string& text : TEMP_VIEWS_LOOKUP)
+        {
+            EXPECT_EQ(0, std::count(executed.begin(), executed.end(), text));
+        }
+        EXPECT_TRUE(m_server->GetRequestLog().Entries("GetTables").empty());
+        return executed;
+    }
+
+    /// Gives the server's table s.u two rows and forgets what the server ran.
+    void InsertTwoRowsIntoU()
+    {
+        for (const char* values : {"INSERT INTO s.u VALUES (1, 2, 3, 4)", "INSERT INTO s.u VALUES (2, 3, 4, 5)"})
+        {
+            Road(values);
+            ASSERT_FALSE(m_executor.IsNull());
+            m_executor->Execute(nullptr, nullptr, nullptr, nullptr);
+        }
+        Executed();
+        ASSERT_EQ(2u, RowsOfU());
+    }
 
     /// The number of rows the server's table s.u holds.
     size_t RowsOfU()
@@ -176,9 +238,12 @@ TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
          "HY000|100|FenroEngineServiceUnavailable|local execution", {}},
         {"temporary schema in DDL", {}, "CREATE TABLE #temp.x (a INT)",
          "3F000|100|InvalidSparkTempTableOperation|SQL String is: CREATE TABLE #temp.x (a INT)", {}},
-        // Without temporary tables the server has no such schema; the cleaned text goes.
-        {"temporary schema in a query", {}, "SELECT * FROM #temp.t", "pass-through: SELECT * FROM t",
-         {"Exception caught while parsing statement: "}},
+        // Cleaned of the schema, a name that is no temporary view would reach the table t.
+        {"temporary schema in a query", {}, "SELECT * FROM #temp.t", "42S02|4|TableOrViewNotFound|#temp.t",
+         {"t is no temporary view of this session; nothing is sent"}},
+        {"a temporary view", {}, "SELECT a FROM #temp.v", "engine: FROM `v`", {}},
+        {"native mode: a temporary view", {{"UseNativeQuery", "1"}}, "SELECT a FROM #temp.V",
+         "pass-through: SELECT a FROM V", {}},
         {"native mode: synthetic catalog", {{"UseNativeQuery", "1"}}, "select * from spark.default.t",
          "pass-through: select * from default.t", {}},
         {"native mode: SET", {{"UseNativeQuery", "1"}}, "SET spark.sql.shuffle.partitions=4",
@@ -192,37 +257,43 @@ TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
          {"CREATE TABLE and DROP TABLE are not run locally; sent as written: CREATE TABLE n (a INT)"}},
         {"DROP TABLE", {}, "DROP TABLE spark.s.u", "pass-through: DROP TABLE s.u",
          {"CREATE TABLE and DROP TABLE are not run locally; sent as written: DROP TABLE s.u"}},
-        // Cleaned of its schema, DROP TABLE would drop the server's table u when no temporary view
-        // is named u; DROP VIEW drops only a view.
-        {"DROP TABLE in the temporary schema", {}, "DROP TABLE #temp.u", "pass-through: DROP VIEW u",
-         {"DROP TABLE in the temporary schema becomes DROP VIEW: DROP VIEW #temp.u"}},
-        {"drop table, quoted temporary schema", {}, "drop table \"#TEMP\".u", "pass-through: DROP VIEW u", {}},
-        {"DROP TABLE IF EXISTS in the temporary schema", {}, "DROP TABLE IF EXISTS `#temp`.u",
-         "pass-through: DROP VIEW IF EXISTS u", {}},
-        {"DROP TABLE, catalog and temporary schema", {}, " \n Drop\tTable spark.[#temp].u;",
-         "pass-through: DROP VIEW u ", {}},
-        {"DROP VIEW in the temporary schema", {}, "DROP VIEW #temp.u", "pass-through: DROP VIEW u", {}},
-        {"native mode: DROP TABLE in the temporary schema", {{"UseNativeQuery", "1"}}, "DROP TABLE #temp.u",
-         "pass-through: DROP VIEW u", {"DROP TABLE in the temporary schema becomes DROP VIEW: DROP VIEW #temp.u"}},
-        {"native mode: drop table, quoted temporary schema", {{"UseNativeQuery", "1"}}, "drop table \"#TEMP\".u",
-         "pass-through: DROP VIEW u", {}},
+        // Cleaned of its schema, DROP TABLE would drop the server's table of that name when no
+        // temporary view has it; DROP VIEW drops only a view.
+        {"DROP TABLE in the temporary schema", {}, "DROP TABLE #temp.v", "pass-through: DROP VIEW v",
+         {"DROP TABLE in the temporary schema becomes DROP VIEW: DROP VIEW #temp.v"}},
+        {"drop table, quoted temporary schema", {}, "drop table \"#TEMP\".v", "pass-through: DROP VIEW v", {}},
+        {"DROP TABLE IF EXISTS in the temporary schema", {}, "DROP TABLE IF EXISTS `#temp`.v",
+         "pass-through: DROP VIEW IF EXISTS v", {}},
+        {"DROP TABLE, catalog and temporary schema", {}, " \n Drop\tTable spark.[#temp].v;",
+         "pass-through: DROP VIEW v ", {}},
+        {"DROP VIEW in the temporary schema", {}, "DROP VIEW #temp.v", "pass-through: DROP VIEW v", {}},
+        // DROP VIEW u would drop the server's view u of the current schema.
+        {"DROP TABLE in the temporary schema, no such view", {}, "DROP TABLE IF EXISTS #temp.u",
+         "42S02|4|TableOrViewNotFound|#temp.u",
+         {"DROP TABLE in the temporary schema becomes DROP VIEW: DROP VIEW IF EXISTS #temp.u"}},
+        {"native mode: DROP TABLE in the temporary schema", {{"UseNativeQuery", "1"}}, "DROP TABLE #temp.v",
+         "pass-through: DROP VIEW v", {"DROP TABLE in the temporary schema becomes DROP VIEW: DROP VIEW #temp.v"}},
+        {"native mode: drop table, quoted temporary schema", {{"UseNativeQuery", "1"}}, "drop table \"#TEMP\".v",
+         "pass-through: DROP VIEW v", {}},
         {"native mode: DROP TABLE IF EXISTS in the temporary schema", {{"UseNativeQuery", "1"}},
-         "DROP TABLE IF EXISTS `#temp`.u", "pass-through: DROP VIEW IF EXISTS u", {}},
+         "DROP TABLE IF EXISTS `#temp`.v", "pass-through: DROP VIEW IF EXISTS v", {}},
         {"native mode: DROP TABLE elsewhere", {{"UseNativeQuery", "1"}}, "DROP TABLE s.u",
          "pass-through: DROP TABLE s.u", {}},
         {"native mode: a table named #temp", {{"UseNativeQuery", "1"}}, "DROP TABLE `#temp`",
          "pass-through: DROP TABLE `#temp`", {}},
-        {"native mode: DROP VIEW in the temporary schema", {{"UseNativeQuery", "1"}}, "DROP VIEW #temp.u",
-         "pass-through: DROP VIEW u", {}},
+        {"native mode: DROP VIEW in the temporary schema", {{"UseNativeQuery", "1"}}, "DROP VIEW #temp.v",
+         "pass-through: DROP VIEW v", {}},
+        {"native mode: DROP VIEW in the temporary schema, no such view", {{"UseNativeQuery", "1"}},
+         "DROP VIEW #temp.u", "42S02|4|TableOrViewNotFound|#temp.u", {}},
         // Comments before or between the keywords.
-        {"a comment before DROP TABLE", {}, "/* c */ DROP TABLE #temp.u", "pass-through: /* c */ DROP VIEW u", {}},
-        {"a comment between DROP and TABLE", {}, "DROP /* c */ TABLE #temp.u", "pass-through: DROP VIEW u", {}},
-        {"a line comment before DROP TABLE", {}, "-- x\nDROP TABLE/**/ #temp.u", "pass-through: -- x\nDROP VIEW/**/ u",
+        {"a comment before DROP TABLE", {}, "/* c */ DROP TABLE #temp.v", "pass-through: /* c */ DROP VIEW v", {}},
+        {"a comment between DROP and TABLE", {}, "DROP /* c */ TABLE #temp.v", "pass-through: DROP VIEW v", {}},
+        {"a line comment before DROP TABLE", {}, "-- x\nDROP TABLE/**/ #temp.v", "pass-through: -- x\nDROP VIEW/**/ v",
          {}},
         {"a comment before CREATE", {}, "-- x\n/* c */ CREATE TABLE #temp.x (a INT)",
          "3F000|100|InvalidSparkTempTableOperation|SQL String is: -- x\n/* c */ CREATE TABLE #temp.x (a INT)", {}},
-        {"native mode: a comment between DROP and TABLE", {{"UseNativeQuery", "1"}}, "drop/* c */table #temp.u",
-         "pass-through: DROP VIEW u", {}},
+        {"native mode: a comment between DROP and TABLE", {{"UseNativeQuery", "1"}}, "drop/* c */table #temp.v",
+         "pass-through: DROP VIEW v", {}},
         {"native mode: a comment before USE", {{"UseNativeQuery", "1"}}, "/* c */ USE #temp",
          "3F000|100|InvalidSparkTempTableOperation|SQL String is: /* c */ USE #temp", {}},
         // The server runs DELETE, UPDATE and MERGE on its own tables only: cleaned of the schema,
@@ -256,8 +327,10 @@ TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
          "MERGE INTO u USING #temp.v ON u.a = v.a WHEN MATCHED THEN DELETE",
          "pass-through: MERGE INTO u USING v ON u.a = v.a WHEN MATCHED THEN DELETE", {}},
         // The server inserts into a temporary view over a data source.
-        {"native mode: INSERT into the temporary schema", {{"UseNativeQuery", "1"}}, "INSERT INTO #temp.u VALUES (1)",
-         "pass-through: INSERT INTO u VALUES (1)", {}},
+        {"native mode: INSERT into the temporary schema", {{"UseNativeQuery", "1"}}, "INSERT INTO #temp.v VALUES (1)",
+         "pass-through: INSERT INTO v VALUES (1)", {}},
+        {"native mode: INSERT into the temporary schema, no such view", {{"UseNativeQuery", "1"}},
+         "INSERT INTO #temp.u VALUES (1)", "42S02|4|TableOrViewNotFound|#temp.u", {}},
         // Without translation a CREATE TABLE ... AS SELECT is rebuilt token by token.
         {"CTAS, translation off: join parentheses go", {{"EnableTranslationForCTAS", "0"}},
          "CREATE TABLE x AS SELECT t.b, u.x FROM (t JOIN u ON t.a = u.a) WHERE t.b > 1",
@@ -274,18 +347,19 @@ TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
         {"INSERT OVERWRITE split", {}, "INSERT OVERWRITE TABLE u SELECT a, x, y, k FROM u",
          "engine: INSERT OVERWRITE TABLE u   SELECT ",
          {"INSERT INTO/OVERWRITE clause: INSERT OVERWRITE TABLE u  \n", "SELECT sub-query: SELECT a, x, y, k FROM u"}},
-        {"INSERT split, temporary schema", {}, "INSERT INTO #temp.u SELECT a, x, y, k FROM u",
-         "engine: INSERT INTO TABLE u   SELECT ", {"INSERT INTO/OVERWRITE clause: INSERT INTO TABLE u  \n"}},
+        {"INSERT split, temporary schema", {}, "INSERT INTO #temp.v SELECT a, x, y, k FROM u",
+         "engine: INSERT INTO TABLE v   SELECT ", {"INSERT INTO/OVERWRITE clause: INSERT INTO TABLE v  \n"}},
         {"INSERT split, catalog and quoted temporary schema", {},
-         "INSERT OVERWRITE TABLE spark.`#temp`.u SELECT a, x, y, k FROM u",
-         "engine: INSERT OVERWRITE TABLE u   SELECT ",
-         {"INSERT INTO/OVERWRITE clause: INSERT OVERWRITE TABLE u  \n"}},
+         "INSERT OVERWRITE TABLE spark.`#temp`.v SELECT a, x, y, k FROM u",
+         "engine: INSERT OVERWRITE TABLE v   SELECT ",
+         {"INSERT INTO/OVERWRITE clause: INSERT OVERWRITE TABLE v  \n"}},
         {"INSERT without a table is not split", {}, "INSERT INTO SELECT 1", "pass-through: INSERT INTO SELECT 1", {}},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         Connect(c.pairs);
+        CreateTemporaryView();
         const std::string road = Road(c.text);
         const std::string expected = c.road;
         if (0 == expected.find("engine: "))
@@ -306,9 +380,11 @@ TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
         {
             EXPECT_EQ(1u, CountOf(log, line)) << line << "\n" << log;
         }
-        // Native-query mode and the temporary-schema guard stop before the engine is asked.
+        // Native-query mode, the temporary-schema guard and a name that is no temporary view stop
+        // before the engine is asked.
         const bool isNative = !c.pairs.empty() && ("UseNativeQuery" == c.pairs[0].first);
-        const bool isBeforeEngine = isNative || (0 == road.find("3F000|"));
+        const bool isBeforeEngine = isNative || (0 == road.find("3F000|")) ||
+            (std::string::npos != road.find("|TableOrViewNotFound|#temp."));
         EXPECT_EQ(isBeforeEngine ? 0u : 1u, CountOf(log, "(synthetic identifiers removed)")) << log;
     }
 }
@@ -318,12 +394,15 @@ TEST_F(FenroDataEngineRoutingTest, TextsTheServerReceives)
     const Pairs native = {{"UseNativeQuery", "1"}};
     // The test server's refusal of DROP VIEW over a table (Spark: "Cannot drop a table with DROP VIEW").
     const char* const notAView = "HY000|100|FenroHQLSyntaxOrSemanticError|use DROP TABLE to delete table u";
+    // No temporary view u: nothing is sent, and the table u stays.
+    const char* const noViewU = "42S02|4|TableOrViewNotFound|#temp.u";
     const struct
     {
         const char* text;
-        // The text the server receives; null for the one the SQL generator wrote.
+        // The text the server receives after the lookup of the temporary views; null for the one
+        // the SQL generator wrote, or for nothing when the prepare is refused.
         const char* executed;
-        // The execution's error.
+        // The execution's error, or the prepare's refusal.
         const char* error = "no error";
         // A new server and connection when they differ from the previous case's.
         Pairs pairs = {};
@@ -332,29 +411,37 @@ TEST_F(FenroDataEngineRoutingTest, TextsTheServerReceives)
         {"SELECT a FROM t WHERE b = 1", nullptr},
         {"SELECT a FROM t LIMIT 1, 2", "SELECT a FROM t LIMIT 1, 2"},
         {"CREATE TABLE n (a INT)", "CREATE TABLE n (a INT)"},
-        // No temporary view u: the table u stays.
-        {"DROP TABLE #temp.u", "DROP VIEW u", notAView},
+        {"DROP TABLE #temp.u", nullptr, noViewU},
         {"SELECT x FROM u", nullptr},
         {"CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "CREATE TEMPORARY VIEW v AS SELECT 1 AS a"},
         {"drop table \"#TEMP\".v", "DROP VIEW v"},
-        {"DROP TABLE IF EXISTS `#temp`.v", "DROP VIEW IF EXISTS v"},
-        {"DROP VIEW #temp.u", "DROP VIEW u", notAView},
+        {"DROP TABLE IF EXISTS `#temp`.v", nullptr, "42S02|4|TableOrViewNotFound|#temp.v"},
+        {"DROP VIEW #temp.u", nullptr, noViewU},
+        {"DROP VIEW u", "DROP VIEW u", notAView},
         {"DROP TABLE u", "DROP TABLE u"},
-        {"DROP TABLE #temp.u", "DROP VIEW u", notAView, native},
+        {"DROP TABLE #temp.u", nullptr, noViewU, native},
         {"SELECT x FROM u", "SELECT x FROM u", "no error", native},
         {"CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "no error", native},
         {"drop table \"#TEMP\".v", "DROP VIEW v", "no error", native},
         {"SELECT a FROM v", "SELECT a FROM v", "HY000|100|FenroHQLSyntaxOrSemanticError|no such table: v", native},
-        {"DROP TABLE IF EXISTS `#temp`.v", "DROP VIEW IF EXISTS v", "no error", native},
+        {"DROP TABLE IF EXISTS `#temp`.v", nullptr, "42S02|4|TableOrViewNotFound|#temp.v", native},
         {"DROP TABLE s.u", "DROP TABLE s.u", "no error", native},
-        // Comments before the keywords; the table u stays.
-        {"/* c */ DROP TABLE #temp.u", "/* c */ DROP VIEW u", notAView},
-        {"DROP /* c */ TABLE #temp.u", "DROP VIEW u", notAView},
-        {"-- x\nDROP TABLE #temp.u", "-- x\nDROP VIEW u", notAView},
+        // Comments before the keywords.
+        {"CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "CREATE TEMPORARY VIEW v AS SELECT 1 AS a"},
+        {"/* c */ DROP TABLE #temp.v", "/* c */ DROP VIEW v"},
+        {"CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "CREATE TEMPORARY VIEW v AS SELECT 1 AS a"},
+        {"DROP /* c */ TABLE #temp.v", "DROP VIEW v"},
+        {"CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "CREATE TEMPORARY VIEW v AS SELECT 1 AS a"},
+        {"-- x\nDROP TABLE #temp.v", "-- x\nDROP VIEW v"},
+        {"-- x\nDROP TABLE #temp.u", nullptr, noViewU},
         {"SELECT x FROM u", nullptr},
-        {"/* c */ DROP TABLE #temp.u", "/* c */ DROP VIEW u", notAView, native},
-        {"DROP /* c */ TABLE #temp.u", "DROP VIEW u", notAView, native},
-        {"-- x\nDROP TABLE #temp.u", "-- x\nDROP VIEW u", notAView, native},
+        {"CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "no error", native},
+        {"/* c */ DROP TABLE #temp.v", "/* c */ DROP VIEW v", "no error", native},
+        {"CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "no error", native},
+        {"DROP /* c */ TABLE #temp.v", "DROP VIEW v", "no error", native},
+        {"CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "no error", native},
+        {"-- x\nDROP TABLE #temp.v", "-- x\nDROP VIEW v", "no error", native},
+        {"-- x\nDROP TABLE #temp.u", nullptr, noViewU, native},
         {"SELECT x FROM u", "SELECT x FROM u", "no error", native},
     };
     const Pairs* connected = nullptr;
@@ -367,21 +454,19 @@ TEST_F(FenroDataEngineRoutingTest, TextsTheServerReceives)
             connected = &c.pairs;
         }
         const std::string road = Road(c.text);
-        ASSERT_FALSE(m_executor.IsNull()) << road;
+        if (m_executor.IsNull())
+        {
+            EXPECT_EQ(c.error, road);
+            EXPECT_TRUE(ExecutedAfterLookup(c.text).empty());
+            continue;
+        }
         const std::string generated = GeneratedText();
         EXPECT_EQ(c.error, TalvoTest::ErrorOf([&] { m_executor->Execute(nullptr, nullptr, nullptr, nullptr); }));
-        EXPECT_EQ(std::vector<std::string>{(nullptr == c.executed) ? generated : c.executed}, Executed());
+        EXPECT_EQ(std::vector<std::string>{(nullptr == c.executed) ? generated : c.executed},
+                  ExecutedAfterLookup(c.text));
     }
-    Connect({});
-    // The head written before the translated query is cleaned of the temporary schema: one INSERT,
-    // after the lookup of the whole statement's target.
-    Road("INSERT INTO #temp.u SELECT a, x, y, k FROM u");
-    ASSERT_FALSE(m_executor.IsNull());
-    const std::string generated = GeneratedText();
-    EXPECT_EQ(0u, generated.find("INSERT INTO TABLE u   SELECT ")) << generated;
-    EXPECT_EQ("no error", TalvoTest::ErrorOf([&] { m_executor->Execute(nullptr, nullptr, nullptr, nullptr); }));
-    EXPECT_EQ((std::vector<std::string>{"DESC `#temp`.`u`", generated}), Executed());
     // A refused statement with a marker sends nothing (in the default mode).
+    Connect({});
     EXPECT_EQ(0u, Road("SELEC a FROM t WHERE a = ?").find("42000|"));
     EXPECT_TRUE(m_executor.IsNull());
     EXPECT_TRUE(Executed().empty());
@@ -403,14 +488,7 @@ TEST_F(FenroDataEngineRoutingTest, WritesOnTheTemporarySchemaLeaveTheServersTabl
     {
         SCOPED_TRACE(pairs.empty() ? "default mode" : "native mode");
         Connect(pairs);
-        for (const char* values : {"INSERT INTO s.u VALUES (1, 2, 3, 4)", "INSERT INTO s.u VALUES (2, 3, 4, 5)"})
-        {
-            Road(values);
-            ASSERT_FALSE(m_executor.IsNull());
-            m_executor->Execute(nullptr, nullptr, nullptr, nullptr);
-        }
-        Executed();
-        ASSERT_EQ(2u, RowsOfU());
+        ASSERT_NO_FATAL_FAILURE(InsertTwoRowsIntoU());
         for (const char* text : writes)
         {
             SCOPED_TRACE(text);
@@ -429,9 +507,111 @@ TEST_F(FenroDataEngineRoutingTest, WritesOnTheTemporarySchemaLeaveTheServersTabl
     }
 }
 
+// Cleaned of the temporary schema, a name reaches the session's temporary view of that name, and
+// the table of the current schema when there is none: a name in that schema reaches the server only
+// when it is a temporary view, which one lookup per statement tells.
+TEST_F(FenroDataEngineRoutingTest, TemporarySchemaNamesReachOnlyTemporaryViews)
+{
+    const struct
+    {
+        const char* text;
+        // The name refused, or null when the statement goes.
+        const char* refused;
+        // What native-query mode sends (the default mode sends the generated text).
+        const char* native = nullptr;
+        // Whether the text names the temporary schema, outside comments and literals.
+        bool isLookedUp = true;
+        // Whether the executor sends the cleaned text after the server refused the generated one.
+        bool isRetriedAsWritten = false;
+    } cases[] = {
+        {"INSERT INTO #temp.u VALUES (2, 3, 4, 5)", "u"},
+        {"INSERT INTO #temp.u SELECT a + 10, x, y, k FROM u", "u"},
+        {"insert into SPARK.`#Temp`.\"U\" select * from u", "U"},
+        {"SELECT * FROM #temp.u", "u"},
+        {"SELECT v.a FROM #temp.v JOIN [#temp].[u] ON v.a = u.a", "u"},
+        {"SELECT a FROM #temp. /* c */ u", "u"},
+        // A literal ends at a quote after a backslash for the engine, not for the server: the
+        // name counts when either reads it outside the literal.
+        {"SELECT a FROM #temp.v WHERE a = 'it\\'s' OR a IN (SELECT a FROM #temp.u)", "u"},
+        {"SELECT a FROM #temp.v WHERE a = 'C:\\' OR a IN (SELECT a FROM #temp.u) OR a = 'x'", "u"},
+        {"SELECT a FROM #temp.V", nullptr, "SELECT a FROM V"},
+        {"SELECT '#temp.u', a FROM #temp.v -- #temp.u", nullptr, "SELECT '#temp.u', a FROM v -- u"},
+        {"SELECT v.a FROM `#temp`.v JOIN /* #temp.u */ t ON v.a = t.a", nullptr,
+         "SELECT v.a FROM v JOIN /* u */ t ON v.a = t.a"},
+        // The server inserts into a temporary view over a data source (the test server's views
+        // take no rows: the text sent is what counts).
+        {"INSERT INTO #temp.v VALUES (7)", nullptr, "INSERT INTO v VALUES (7)", true, true},
+        {"INSERT INTO #temp.v SELECT a FROM #temp.v", nullptr, "INSERT INTO v SELECT a FROM v", true, true},
+        // The engine takes the query alone after the head, cleaned of the schema.
+        {"INSERT INTO #temp.v SELECT a, x, y, k FROM u", nullptr, "INSERT INTO v SELECT a, x, y, k FROM u", true,
+         true},
+        // No lookup for a text that names no temporary schema.
+        {"SELECT x FROM u", nullptr, "SELECT x FROM u", false},
+        {"SELECT '#temp.u' AS a FROM t /* #temp.u */", nullptr, "SELECT '#temp.u' AS a FROM t /* u */", false},
+    };
+    for (const Pairs& pairs : {Pairs{}, Pairs{{"UseNativeQuery", "1"}}})
+    {
+        const bool isNative = !pairs.empty();
+        SCOPED_TRACE(isNative ? "native mode" : "default mode");
+        Connect(pairs);
+        ASSERT_NO_FATAL_FAILURE(InsertTwoRowsIntoU());
+        CreateTemporaryView();
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.text);
+            const std::string road = Road(c.text);
+            if (nullptr != c.refused)
+            {
+                EXPECT_EQ(std::string("42S02|4|TableOrViewNotFound|#temp.") + c.refused, road);
+                EXPECT_TRUE(m_executor.IsNull());
+                EXPECT_TRUE(ExecutedAfterLookupIf(true).empty());
+                continue;
+            }
+            ASSERT_FALSE(m_executor.IsNull()) << road;
+            const std::string generated = GeneratedText();
+            TalvoTest::ErrorOf([&] { m_executor->Execute(nullptr, nullptr, nullptr, nullptr); });
+            std::vector<std::string> executed = ExecutedAfterLookupIf(c.isLookedUp);
+            // The engine asks for a temporary view's columns by its name alone.
+            const auto sent = std::find_if(executed.begin(), executed.end(),
+                                           [](const std::string& in_text) { return "DESC `v`" != in_text; });
+            std::vector<std::string> expected = {isNative ? std::string(c.native) : generated};
+            if (!isNative && c.isRetriedAsWritten)
+            {
+                expected.push_back(c.native);
+            }
+            EXPECT_EQ(expected, std::vector<std::string>(sent, executed.end()));
+            // A literal keeps its value on every road.
+            if (std::string::npos != std::string(c.text).find("'#temp.u'"))
+            {
+                EXPECT_EQ(1u, CountOf(expected[0], "'#temp.u'")) << expected[0];
+            }
+        }
+        EXPECT_EQ(2u, RowsOfU());
+    }
+}
+
+// The engine asks for a temporary view's columns by its name alone, also with quoting off.
+TEST_F(FenroDataEngineRoutingTest, TemporaryViewColumnsAskedByTheViewsName)
+{
+    Connect({});
+    CreateTemporaryView();
+    for (const char* desc : {"DESC `v`", "DESC v"})
+    {
+        SCOPED_TRACE(desc);
+        const std::string road = Road("SELECT a FROM #Temp.v");
+        ASSERT_EQ(0u, road.find("engine: ")) << road;
+        EXPECT_EQ(std::vector<std::string>{desc}, ExecutedAfterLookupIf(true));
+        Road("SET hive.support.quoted.identifiers=none");
+        ASSERT_FALSE(m_executor.IsNull());
+        m_executor->Execute(nullptr, nullptr, nullptr, nullptr);
+        Executed();
+    }
+}
+
 TEST_F(FenroDataEngineRoutingTest, TheEngineParsesTheTextWithTrailingSemicolonsBlanked)
 {
     Connect({});
+    CreateTemporaryView();
     const struct
     {
         const char* text;
@@ -440,7 +620,10 @@ TEST_F(FenroDataEngineRoutingTest, TheEngineParsesTheTextWithTrailingSemicolonsB
         {"SELECT 1;;", "SELECT 1  "},
         {"SELECT 1 ; \n", "SELECT 1   \n"},
         {";", ";"},
-        {"SELECT ';' FROM #temp.t", "SELECT ';' FROM `#temp`.t"},
+        {"SELECT ';' FROM #temp.v", "SELECT ';' FROM `#temp`.v"},
+        // A literal keeps its value, and a quoted name its text.
+        {"SELECT '#temp.v', \"#temp.v\" FROM #TEMP.v -- #temp.v",
+         "SELECT '#temp.v', \"#temp.v\" FROM `#temp`.v -- #temp.v"},
         {"SELECT 1", "SELECT 1"},
     };
     for (const auto& c : cases)

@@ -237,19 +237,27 @@ TEST_F(FenroQueryExecutionTest, PreparedTextInBothQueryModes)
           "3F000|100|InvalidSparkTempTableOperation|SQL String is:  alter table `#Temp`.t add columns (b int)" },
         { "use #temp;", "3F000|100|InvalidSparkTempTableOperation|SQL String is: use #temp " },
         { "CREATE TABLE x AS SELECT '#temp' FROM y", "CREATE TABLE x AS SELECT '#temp' FROM y" },
+        // t is a temporary view of the session, n none.
+        { "select * from #temp.n", "42S02|4|TableOrViewNotFound|#temp.n" },
     };
     for (const bool isNative : { true, false })
     {
         Connect(isNative);
+        m_server.m_tempTables[{ "SPARK", "#temp" }] = { FenroTableDescription{ "t", talvo_wstring(), "VIEW" } };
         for (const Case& c : cases)
         {
             SCOPED_TRACE(std::string(c.m_text) + (isNative ? " (native)" : " (SQL)"));
             const std::string prepared = Prepared(c.m_text);
-            const bool isGuardError = (0 == prepared.find("HY090|")) || (0 == prepared.find("3F000|"));
+            const bool isGuardError = (0 == prepared.find("HY090|")) || (0 == prepared.find("3F000|")) ||
+                (0 == prepared.find("42S02|4|TableOrViewNotFound|#temp."));
             EXPECT_EQ(c.m_expected, (isNative || isGuardError) ? prepared : m_engine->GetPassThroughText());
         }
-        // Without native-query mode the engine asks the catalog for the tables it reads.
-        EXPECT_EQ(isNative, m_server.Calls().empty()) << "preparing sends no statement";
+        // Native-query mode asks only for the session's temporary views (once per statement
+        // naming them); without it the engine asks the catalog for the tables it reads.
+        const Strings calls = m_server.Calls();
+        const size_t lookups = static_cast<size_t>(std::count(calls.begin(), calls.end(), "tables SPARK.#temp"));
+        EXPECT_EQ(3u, lookups);
+        EXPECT_EQ(isNative, calls.size() == lookups) << "preparing sends no statement";
         for (const std::string& call : m_server.Calls())
         {
             EXPECT_EQ(std::string::npos, call.find("execute")) << call;

@@ -92,6 +92,8 @@ TEST(FenroTokensTest, TokenKinds)
     {
         EXPECT_EQ(c.tokens, Describe(c.text)) << c.text;
     }
+    // A NUL belongs to its word; taken for a word's end, it had made empty words without end.
+    EXPECT_EQ(std::string("0:a\0b 0:c", 9), Describe(std::string("a\0b c", 5)));
 }
 
 TEST(FenroTokensTest, KeywordsMatchInAnyLetterCaseAndWholeLength)
