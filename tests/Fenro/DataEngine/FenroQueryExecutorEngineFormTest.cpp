@@ -19,6 +19,7 @@
 #include "SQLEngine/Parser/PSParser.h"
 #include "SQLEngine/Parser/PSRootParseNode.h"
 #include "SQLizer/FenroSQLizer.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "TestServerConnection.h"
 #include "common/FileText.h"
 #include "common/NarrowText.h"
@@ -544,7 +545,7 @@ TEST_F(FenroQueryExecutorEngineFormTest, OnlyATextWithoutValuesFallsBackToTheAlt
     Sets sets({{Int(1)}});
     EXPECT_EQ("HY000|100|FenroHQLSyntaxOrSemanticError", Execute(&sets));
     EXPECT_EQ(Strings{SELECT_A + "(C_735f74.`b` = 1)  "}, Sent());
-    EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_UNUSED, sets.m_statuses[1]);
+    EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_ERROR, sets.m_statuses[1]);
 
     // Run without sets, the server refuses the bare marker; the alternate text, which holds the
     // marker too, is not sent after it.
@@ -553,27 +554,59 @@ TEST_F(FenroQueryExecutorEngineFormTest, OnlyATextWithoutValuesFallsBackToTheAlt
     EXPECT_EQ(Strings{SELECT_A + "(C_735f74.`b` = ?)  "}, Sent());
 }
 
-TEST_F(FenroQueryExecutorEngineFormTest, ErrorsPropagateAndLeaveTheStatusesUnwritten)
+TEST_F(FenroQueryExecutorEngineFormTest, ErrorsPropagateWithWhatHappenedToEachSet)
 {
+    using Talvo::DSI::DSI_PARAMSET_ERROR;
+    using Talvo::DSI::DSI_PARAMSET_SUCCESS;
+    using Talvo::DSI::DSI_PARAMSET_UNUSED;
+    using Statuses = std::vector<Talvo::DSI::DSIParamSetStatus>;
     Connect();
     ASSERT_EQ(SELECT_A + "(C_735f74.`b` = ?)  ", Prepare("SELECT a FROM s.t WHERE b = ?"));
-    // Cancelled before it runs: the first set's execution stops, nothing is reported done.
+    // Cancelled before it runs: the first set failed, the second never ran.
     m_executor->CancelExecute();
     Sets sets({{Int(1)}, {Int(2)}});
     EXPECT_EQ("HY008|100|FenroQueryCancelled", Execute(&sets));
     EXPECT_EQ(Strings{}, Sent());
-    EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_UNUSED, sets.m_statuses[1]);
-    EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_UNUSED, sets.m_statuses[2]);
+    EXPECT_EQ((Statuses{DSI_PARAMSET_UNUSED, DSI_PARAMSET_ERROR, DSI_PARAMSET_UNUSED}), sets.m_statuses);
     m_executor->ClearCancel();
     Sets again({{Int(1)}, {Int(2)}});
     ASSERT_EQ("no error", Execute(&again));
     EXPECT_EQ(2u, Sent().size());
 
-    // A value the generator refuses (a TIME parameter) fails the execution before anything is sent.
-    Sets refused({{std::make_shared<FixtureParameter>(SQL_TYPE_TIME, std::string(6, '\0'))}});
+    // A value the generator refuses (a TIME parameter) in the second of three sets: the first
+    // ran, the error names the second, the third is never sent.
+    const auto time = std::make_shared<FixtureParameter>(SQL_TYPE_TIME, std::string(6, '\0'));
+    Sets second({{Int(1)}, {time}, {Int(3)}});
+    talvo_int64 row = 0;
+    EXPECT_NE("no error", FenroTest::ErrorOf([&] {
+        try
+        {
+            m_executor->Execute(nullptr, &second, nullptr, &second);
+        }
+        catch (const Talvo::Support::ErrorException& e)
+        {
+            row = e.GetRowNumber();
+            throw;
+        }
+    }));
+    EXPECT_EQ(2, row);
+    EXPECT_EQ(Strings{SELECT_A + "(C_735f74.`b` = 1)  "}, Sent());
+    EXPECT_EQ((Statuses{DSI_PARAMSET_UNUSED, DSI_PARAMSET_SUCCESS, DSI_PARAMSET_ERROR, DSI_PARAMSET_UNUSED}),
+              second.m_statuses);
+
+    // One set alone: its error names no set.
+    Sets refused({{time}});
     EXPECT_NE("no error", Execute(&refused));
     EXPECT_EQ(Strings{}, Sent());
-    EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_UNUSED, refused.m_statuses[1]);
+    EXPECT_EQ((Statuses{DSI_PARAMSET_UNUSED, DSI_PARAMSET_ERROR}), refused.m_statuses);
+
+    // One INSERT carries every set: all of them failed, nothing was sent.
+    ASSERT_NE(std::string::npos, Prepare("INSERT INTO s.t (a) VALUES (?)").find("INSERT INTO TABLE"));
+    Sets rows({{Int(1)}, {time}, {Int(3)}});
+    EXPECT_NE("no error", Execute(&rows));
+    EXPECT_EQ(Strings{}, Sent());
+    EXPECT_EQ((Statuses{DSI_PARAMSET_UNUSED, DSI_PARAMSET_ERROR, DSI_PARAMSET_ERROR, DSI_PARAMSET_ERROR}),
+              rows.m_statuses);
 }
 
 TEST_F(FenroQueryExecutorEngineFormTest, ThePassThroughFormRefusesValuesItCannotCarry)
@@ -585,7 +618,7 @@ TEST_F(FenroQueryExecutorEngineFormTest, ThePassThroughFormRefusesValuesItCannot
     EXPECT_EQ("HY000|100|FenroParameterizedHiveQL",
               FenroTest::ErrorOf([&] { executor.Execute(nullptr, &sets, nullptr, &sets); }));
     EXPECT_EQ(Strings{}, Sent());
-    EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_UNUSED, sets.m_statuses[1]);
+    EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_ERROR, sets.m_statuses[1]);
 
     // Its row-count statements run on a context without a fallback text.
     FenroQueryExecutor deletion("DELETE FROM s.t", *m_statement, m_connection->GetSettings(),
