@@ -29,8 +29,10 @@
 #include <gtest/gtest.h>
 #include <sqlext.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace FenroQueryExecutorEngineFormTestScope
@@ -607,6 +609,38 @@ TEST_F(FenroQueryExecutorEngineFormTest, ErrorsPropagateWithWhatHappenedToEachSe
     EXPECT_EQ(Strings{}, Sent());
     EXPECT_EQ((Statuses{DSI_PARAMSET_UNUSED, DSI_PARAMSET_ERROR, DSI_PARAMSET_ERROR, DSI_PARAMSET_ERROR}),
               rows.m_statuses);
+}
+
+TEST_F(FenroQueryExecutorEngineFormTest, AnotherExecutionIsRefusedOnceTheTableChanged)
+{
+    Connect();
+    ASSERT_EQ("SELECT * FROM `main`.`s`.`u`  C_735f75 WHERE (C_735f75.`a` = ?)  ", Prepare("SELECT * FROM s.u WHERE a = ?"));
+    AutoPtr<IQueryExecutor> query(m_executor.Detach());
+    auto run = [&] {
+        Sets sets({{Int(1)}});
+        return FenroTest::ErrorOf([&] { query->Execute(nullptr, &sets, nullptr, &sets); });
+    };
+    ASSERT_EQ("no error", run());
+    Sent();
+    const size_t asked = m_server->GetRequestLog().Entries("GetColumns").size();
+
+    // Unchanged, the columns are read again once they are older than a second, and the
+    // statement runs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_EQ("no error", run());
+    EXPECT_EQ(asked + 1, m_server->GetRequestLog().Entries("GetColumns").size());
+    EXPECT_EQ(1u, Sent().size());
+
+    // The table gains a column: refused before anything is sent, and again at the next try.
+    FenroQueryExecutor alter("ALTER TABLE s.u ADD COLUMN z INT", *m_statement, m_connection->GetSettings(),
+                             *m_connection->GetCurrentDatabaseManager());
+    ASSERT_EQ("no error", FenroTest::ErrorOf([&] { alter.Execute(nullptr, nullptr, nullptr, nullptr); }));
+    Sent();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ("HY000|100|FenroTableChangedSincePrepare", run());
+    EXPECT_EQ("HY000|100|FenroTableChangedSincePrepare", run());
+    EXPECT_EQ(Strings{}, Sent());
+    query.Attach(nullptr);
 }
 
 TEST_F(FenroQueryExecutorEngineFormTest, ThePassThroughFormRefusesValuesItCannotCarry)
