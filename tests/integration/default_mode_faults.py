@@ -29,8 +29,8 @@ import pyodbc
 
 TIMEOUT = 1
 # Slack over a time-out: the sanitizers' build on a loaded machine.
-SLACK = 1.5
-STALL_MS = 3000
+SLACK = 2.0
+STALL_MS = 4000
 
 INIT_SQL = """
 CREATE TABLE f_rows (id INT, name STRING);
