@@ -611,6 +611,27 @@ TEST_F(FenroQueryExecutorEngineFormTest, ErrorsPropagateWithWhatHappenedToEachSe
               rows.m_statuses);
 }
 
+TEST_F(FenroQueryExecutorEngineFormTest, TheColumnsRequestOfAPrepareEndsAtTheQueryTimeout)
+{
+    // The request stalled, and the fetch of its rows stalled: HYT00 at the time-out, not the
+    // stall's end nor a lost connection.
+    for (const char* stalled : {"GetColumns", "FetchResults"})
+    {
+        Connect({{"EnableDirectResults", "0"}});
+        m_statement->SetProperty(Talvo::DSI::DSI_STMT_QUERY_TIMEOUT,
+                                 Talvo::Support::AttributeData::MakeNewUIntNativeAttributeData(1).Detach());
+        Talvo::TestServer::FaultRule stall;
+        stall.m_method = stalled;
+        stall.m_action = Talvo::TestServer::FaultAction::DELAY;
+        stall.m_delayMs = 4000;
+        m_server->GetFaults().Add(stall);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ("HYT00|100|FenroQueryExecTimeoutError", Prepare("SELECT a FROM s.u WHERE a = ?")) << stalled;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(3000)) << stalled;
+        m_server->GetFaults().Clear();
+    }
+}
+
 TEST_F(FenroQueryExecutorEngineFormTest, AnotherExecutionIsRefusedOnceTheTableChanged)
 {
     Connect();
