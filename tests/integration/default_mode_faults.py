@@ -206,15 +206,17 @@ def lost_writes(program, folder):
             check(len(server.statements(INSERT_SENT)) == sent, "%s: %d INSERTs sent"
                   % (what, len(server.statements(INSERT_SENT))))
 
-    # Three sets of an UPDATE, one statement each: the second's reply lost; set 1 ran, set 2 may
-    # have, set 3 never went. The same with the server's own error on set 2.
-    for fault, state in ((["--drop-after", "ExecuteStatement:1"], "08S01"),
-                         (["--fail-after", "ExecuteStatement:1:42000:refused"], "42000")):
+    # Three sets of an UPDATE, one statement each: the second's reply lost (with and without
+    # AutoReconnect); set 1 ran, set 2 may have, set 3 never went. The same with the server's own
+    # error on set 2.
+    for fault, state, extra in ((["--drop-after", "ExecuteStatement:1"], "08S01", ""),
+                                (["--drop-after", "ExecuteStatement:1"], "08S01", ";AutoReconnect=0"),
+                                (["--fail-after", "ExecuteStatement:1:42000:refused"], "42000", "")):
         with Server(program, folder, *fault) as server:
             rc, statuses, processed, records = execute_array(
-                server.text(), "UPDATE f_t SET a = ? WHERE b = ?", [(10, "x"), (20, "y"), (30, "z")])
-            what = "UPDATE of three sets, %s on the second: rc %d, statuses %r, processed %d, %r" % (
-                fault[0], rc, statuses, processed, records)
+                server.text(extra), "UPDATE f_t SET a = ? WHERE b = ?", [(10, "x"), (20, "y"), (30, "z")])
+            what = "UPDATE of three sets, %s%s on the second: rc %d, statuses %r, processed %d, %r" % (
+                fault[0], extra, rc, statuses, processed, records)
             check(rc == -1, what + ": not an error")
             check(statuses == [SQL_PARAM_SUCCESS, SQL_PARAM_ERROR, SQL_PARAM_UNUSED], what + ": statuses")
             check(processed == 2, what + ": sets processed")
