@@ -192,7 +192,8 @@ bool FenroSQLizer::IsNoFallbackError(const Support::ErrorException& in_error)
         case Support::DIAG_COMM_LINK_FAILURE:
         case Support::DIAG_BASE_TABLE_OR_VIEW_EXISTS:
         case Support::DIAG_BASE_TABLE_OR_VIEW_NOT_FOUND:
-        case Support::DIAG_OPER_CANCELED: return true;
+        case Support::DIAG_OPER_CANCELED:
+        case Support::DIAG_TIMEOUT_EXPIRED: return true;
         default: break;
     }
     // Temporary tables, REST and reconnect failures and cancels, refused values, and a

@@ -384,6 +384,13 @@ DSI::DSIResultSetColumns* FenroMetadataCache::GetTableColumns(const std::string&
     return metadata.m_columns.Get();
 }
 
+void FenroMetadataCache::ReadTableColumns(const std::string& in_catalog, const std::string& in_schema,
+                                          const std::string& in_table, DSI::DSIResultSetColumns& out_columns)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "ReadTableColumns");
+    GetColumnsMetadataFromBackend(FromUtf8(in_catalog), FromUtf8(in_schema), FromUtf8(in_table), out_columns, nullptr);
+}
+
 void FenroMetadataCache::GetColumnsMetadataFromBackend(const talvo_wstring& in_catalog,
                                                        const talvo_wstring& in_schema, const talvo_wstring& in_table,
                                                        DSI::DSIResultSetColumns& io_columns,

@@ -116,6 +116,10 @@ namespace Fenro
         /// Lists the system-environment table under "SPARK" when ShowSystemTable is on.
         void AddSystemEnvSchemaAndTablesMetadataToCache();
 
+        /// The table's columns as the server has them now, neither taken from the cache nor kept.
+        void ReadTableColumns(const std::string& in_catalog, const std::string& in_schema, const std::string& in_table,
+                              DSI::DSIResultSetColumns& out_columns);
+
     protected:
         virtual void GetColumnsMetadataFromBackend(const Support::talvo_wstring& in_catalog,
                                                    const Support::talvo_wstring& in_schema,

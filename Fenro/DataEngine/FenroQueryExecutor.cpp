@@ -14,11 +14,14 @@
 #include "Fenro/Core/IFenroHiveClient.h"
 #include "Fenro/DataEngine/FenroResultSet.h"
 #include "Fenro/DataEngine/FenroRowCountResult.h"
+#include "Fenro/DataEngine/FenroTable.h"
 #include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
 #include "Fenro/HiveClient/IFenroResultSetClient.h"
 #include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
+#include "SQLEngine/AETree/AETreeWalker.h"
+#include "SQLEngine/AETree/Relational/AETable.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/AETree/Statement/AEStatements.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
@@ -440,6 +443,10 @@ void FenroQueryExecutor::Execute(IWarningListener* /*in_warningListener*/, DSI::
     // The values pushed for this execution serve it alone.
     FenroPushedValues pushedValues;
     pushedValues.swap(m_pushedValues);
+    if (!m_isPassThrough)
+    {
+        ThrowIfTablesChanged();
+    }
     const talvo_uint64 setCount = (nullptr != in_inputParams) ? in_inputParams->GetParameterSetCount() : 0;
     const bool isParameterized =
         ((m_numParams > 0) || m_settings->m_isNativeParameterizedQueryActive) && (setCount > 0);
@@ -449,7 +456,25 @@ void FenroQueryExecutor::Execute(IWarningListener* /*in_warningListener*/, DSI::
     {
         // Bound values that the text cannot carry are refused there, never dropped.
         PushedValueSets sets(*in_inputParams, pushedValues);
-        ExecuteParameterized(sets);
+        FenroSetsRunning running;
+        try
+        {
+            ExecuteParameterized(sets, running);
+        }
+        catch (ErrorException& e)
+        {
+            if ((setCount > 1) && (running.m_first == running.m_last))
+            {
+                e.SetRowNumber(static_cast<talvo_int64>(running.m_first));
+            }
+            ReportFailedSets(running, in_paramSetStatus);
+            throw;
+        }
+        catch (...)
+        {
+            ReportFailedSets(running, in_paramSetStatus);
+            throw;
+        }
     }
     else if (m_hasRowCountResult)
     {
@@ -480,6 +505,44 @@ void FenroQueryExecutor::Execute(IWarningListener* /*in_warningListener*/, DSI::
         {
             in_paramSetStatus->SetStatus(i, DSI::DSI_PARAMSET_SUCCESS);
         }
+    }
+}
+
+void FenroQueryExecutor::ThrowIfTablesChanged()
+{
+    for (size_t i = 0; i < m_aeStatements->GetCount(); ++i)
+    {
+        for (SQLEngine::AETreeWalker walker(m_aeStatements->GetStatement(i)); walker.HasMore();)
+        {
+            SQLEngine::AENode* node = walker.GetNext();
+            if (SQLEngine::AE_NT_RX_TABLE != node->GetNodeType())
+            {
+                continue;
+            }
+            FenroTable* table = dynamic_cast<FenroTable*>(node->GetAsRelationalExpr()->GetAsTable()->GetTable().Get());
+            if (nullptr != table)
+            {
+                table->ThrowIfColumnsChanged();
+            }
+        }
+    }
+}
+
+void FenroQueryExecutor::ReportFailedSets(const FenroSetsRunning& in_running,
+                                          DSI::IParameterSetStatusSet* io_statuses)
+{
+    if (nullptr == io_statuses)
+    {
+        return;
+    }
+    const talvo_uint64 count = io_statuses->GetStatusSetCount();
+    for (talvo_uint64 i = 1; (i < in_running.m_first) && (i <= count); ++i)
+    {
+        io_statuses->SetStatus(i, DSI::DSI_PARAMSET_SUCCESS);
+    }
+    for (talvo_uint64 i = in_running.m_first; (i <= in_running.m_last) && (i <= count); ++i)
+    {
+        io_statuses->SetStatus(i, DSI::DSI_PARAMSET_ERROR);
     }
 }
 
@@ -522,7 +585,7 @@ void FenroQueryExecutor::RunRowCountStatement(const std::string& in_text,
     m_client->Execute(*context);
 }
 
-void FenroQueryExecutor::ExecuteParameterized(DSI::IParameterSetIter& in_inputParams)
+void FenroQueryExecutor::ExecuteParameterized(DSI::IParameterSetIter& in_inputParams, FenroSetsRunning& io_running)
 {
     if (!m_settings->m_useNativeQuery)
     {
@@ -532,7 +595,7 @@ void FenroQueryExecutor::ExecuteParameterized(DSI::IParameterSetIter& in_inputPa
             TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroParameterizedHiveQL")));
         }
         m_results.Attach(new DSI::DSIResults());
-        ExecuteWithRenderedValues(in_inputParams);
+        ExecuteWithRenderedValues(in_inputParams, io_running);
         return;
     }
     m_results.Attach(new DSI::DSIResults());
@@ -541,6 +604,7 @@ void FenroQueryExecutor::ExecuteParameterized(DSI::IParameterSetIter& in_inputPa
     while (in_inputParams.Next())
     {
         ++setNumber;
+        io_running.m_first = io_running.m_last = setNumber;
         std::vector<hs2::TSparkParameter> parameters;
         BuildParameters(*in_inputParams.GetParameterSet(), parameters);
         if (m_hasRowCountResult)
@@ -567,12 +631,15 @@ void FenroQueryExecutor::ExecuteRowsOfSet(AutoPtr<FenroQueryExecutionContext>& i
     m_results->AddResult(AutoPtr<DSI::IResult>(new FenroResultSet(&owned, m_statement, *m_settings)), in_setNumber);
 }
 
-void FenroQueryExecutor::ExecuteWithRenderedValues(DSI::IParameterSetIter& in_inputParams)
+void FenroQueryExecutor::ExecuteWithRenderedValues(DSI::IParameterSetIter& in_inputParams,
+                                                   FenroSetsRunning& io_running)
 {
     // A text with values in it gets no fallback: the alternate text holds the markers.
     std::string text;
     if (m_sqlizer->IsInsertValues())
     {
+        // One statement carries every set.
+        io_running.m_last = in_inputParams.GetParameterSetCount();
         m_sqlizer->GenerateInsertValues(&in_inputParams, text, nullptr);
         RunRowCountStatement(text, nullptr, nullptr, LogTextOf(1, in_inputParams.GetParameterSetCount()));
         m_results->AddResult(new FenroRowCountResult());
@@ -584,6 +651,7 @@ void FenroQueryExecutor::ExecuteWithRenderedValues(DSI::IParameterSetIter& in_in
     while (in_inputParams.Next())
     {
         ++setNumber;
+        io_running.m_first = io_running.m_last = setNumber;
         sources.clear();
         in_inputParams.GetParameterSet()->GetParamSources(sources);
         m_sqlizer->SetParamSources(&sources, setNumber);

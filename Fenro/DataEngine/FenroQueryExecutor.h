@@ -133,7 +133,23 @@ namespace Fenro
         void RunRowCountStatement(const std::string& in_text, std::vector<hs2::TSparkParameter>* io_parameters,
                                   const std::string* in_fallbackText, const std::string& in_logText);
 
-        void ExecuteParameterized(DSI::IParameterSetIter& in_inputParams);
+        // The statement was built over the columns its server tables had then: another execution
+        // is refused when they changed (FenroTable::ThrowIfColumnsChanged).
+        void ThrowIfTablesChanged();
+
+        // The parameter sets a statement on the way to the server carries, from 1: those before
+        // m_first have run.
+        struct FenroSetsRunning
+        {
+            talvo_uint64 m_first = 1;
+            talvo_uint64 m_last = 1;
+        };
+
+        // Sets run before a failure succeeded, those of the failed statement failed (its error
+        // names its set when it carries one); the later ones stay unused.
+        static void ReportFailedSets(const FenroSetsRunning& in_running, DSI::IParameterSetStatusSet* io_statuses);
+
+        void ExecuteParameterized(DSI::IParameterSetIter& in_inputParams, FenroSetsRunning& io_running);
 
         // Marks, keeps and runs the context of one parameter set and adds its result set.
         void ExecuteRowsOfSet(Support::AutoPtr<FenroQueryExecutionContext>& io_context, talvo_uintnative in_setNumber);
@@ -143,7 +159,7 @@ namespace Fenro
 
         // Each set's values written into the text by the SQL writer; an INSERT ... VALUES gets
         // the rows of every set in one statement.
-        void ExecuteWithRenderedValues(DSI::IParameterSetIter& in_inputParams);
+        void ExecuteWithRenderedValues(DSI::IParameterSetIter& in_inputParams, FenroSetsRunning& io_running);
 
         // What the log shows of a text with the values of sets in_first to in_last: the prepared
         // text with its markers and the set numbers; empty when values may be logged.

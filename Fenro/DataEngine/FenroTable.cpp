@@ -1,11 +1,13 @@
 #include "Fenro/DataEngine/FenroTable.h"
 
 #include "DSI/Client/DSIResultSetColumns.h"
+#include "DSI/Client/IColumn.h"
 #include "DSI/Core/DSIConnPropertyKey.h"
 #include "Fenro/Core/FenroConnection.h"
 #include "Fenro/Core/FenroStatement.h"
 #include "Fenro/Core/IFenroHiveClient.h"
 #include "Fenro/DataEngine/FenroMetadataCache.h"
+#include "Fenro/DataEngine/FenroQueryExecutor.h"
 #include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
@@ -18,6 +20,9 @@
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+
+#include <chrono>
 
 using namespace Talvo::Support;
 
@@ -31,6 +36,16 @@ namespace
     constexpr const char* TABLE_LOG_CLASS = "GVTable";
     constexpr const char* SYS_ENV_LOG_CLASS = "GVSysEnvTable";
     constexpr const char* FENRO_TABLE_NAME_DELIMITER = ".";
+    // Columns read this recently are taken as the server's: a statement prepared and executed at
+    // once, or executed row after row, asks once.
+    constexpr talvo_int64 COLUMNS_CURRENT_MS = 1000;
+
+    talvo_int64 SteadyMilliseconds()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
 
     [[noreturn]] void ThrowTableReadOnly(const wchar_t* in_key, const std::string& in_name)
     {
@@ -136,6 +151,8 @@ DSI::IColumns* FenroTable::GetSelectColumns()
     {
         FenroUtils::RectifyCatalogName(Wide(m_catalogName), m_currentCatalog, catalog, *m_settings, *m_log);
     }
+    // Asked while the statement is prepared: the request ends at the statement's query time-out (HYT00).
+    m_client->SetStatementLimits(ReadStatementLimits(*m_statement));
     DSI::DSIResultSetColumns* columns = m_metadataCache->GetTableColumns(catalog, m_schemaName, m_tableName);
     if ((nullptr == columns) || (0 == columns->GetColumnCount()))
     {
@@ -145,7 +162,49 @@ DSI::IColumns* FenroTable::GetSelectColumns()
     }
     schema.m_givenColumns = columns;
     schema.m_currentColumns = columns;
+    m_columnsCatalog = catalog;
+    m_columnsReadAtMs = SteadyMilliseconds();
     return columns;
+}
+
+void FenroTable::ThrowIfColumnsChanged()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, TABLE_LOG_CLASS, "ThrowIfColumnsChanged");
+    const DSI::IColumns* built = m_context->m_resultSetSchema->m_givenColumns;
+    if ((nullptr == built) || (0 == m_columnsReadAtMs) ||
+        IsSysEnvTableName(m_columnsCatalog, m_schemaName, m_tableName) ||
+        (SteadyMilliseconds() - m_columnsReadAtMs < COLUMNS_CURRENT_MS))
+    {
+        return;
+    }
+    m_client->SetStatementLimits(ReadStatementLimits(*m_statement));
+    DSI::DSIResultSetColumns current(true);
+    m_metadataCache->ReadTableColumns(m_columnsCatalog, m_schemaName, m_tableName, current);
+    bool isSame = (current.GetColumnCount() == built->GetColumnCount());
+    for (talvo_uint16 i = 0; isSame && (i < built->GetColumnCount()); ++i)
+    {
+        DSI::IColumn* now = current.GetColumn(i);
+        DSI::IColumn* then = built->GetColumn(i);
+        talvo_wstring nowName;
+        talvo_wstring thenName;
+        now->GetName(nowName);
+        then->GetName(thenName);
+        isSame = nowName.IsEqual(thenName, false) &&
+            (now->GetMetadata()->GetSqlType() == then->GetMetadata()->GetSqlType());
+    }
+    if (isSame)
+    {
+        m_columnsReadAtMs = SteadyMilliseconds();
+    }
+    else
+    {
+        // Every later execution asks again, and fails as long as the change stands.
+        TALVO_LOG_ERROR(m_log, LOG_NAMESPACE, TABLE_LOG_CLASS, "ThrowIfColumnsChanged",
+                        "The columns of %s changed since the statement was prepared",
+                        QualifiedName(m_columnsCatalog).c_str());
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroTableChangedSincePrepare"),
+                                   std::vector<talvo_wstring>{ Wide(QualifiedName(m_columnsCatalog)) }));
+    }
 }
 
 void FenroTable::AppendRow()

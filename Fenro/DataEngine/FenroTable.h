@@ -33,6 +33,13 @@ namespace Fenro
         /// longer knows raises "FenroTableNoLongerExistError" (42S02).
         DSI::IColumns* GetSelectColumns() override;
 
+        /// Before another execution of a statement built over the table: columns read from the
+        /// server more than a second ago are read again, and when their names, order or SQL types
+        /// differ from those the statement was built with, "FenroTableChangedSincePrepare" (HY000)
+        /// is raised, then at every later call. Nothing is asked before GetSelectColumns, nor for
+        /// the system-environment table.
+        void ThrowIfColumnsChanged();
+
         /// Server tables are read-only through the engine.
         void AppendRow() override;
         void DeleteRow() override;
@@ -61,6 +68,11 @@ namespace Fenro
         std::string m_tableName;
         std::string m_dataRetrievalStatement;
         FenroMetadataCache* m_metadataCache;
+
+    private:
+        // The catalog the columns were asked under, and when they were last read (steady clock).
+        std::string m_columnsCatalog;
+        talvo_int64 m_columnsReadAtMs = 0;
     };
 
     /// The driver's system-environment table: the server's configuration ("set -v" or "set"),

@@ -64,6 +64,11 @@ bool FenroTCLIServiceClient::GetColumns(DSI::DSIResultSetColumns& out_columns, c
     }
     catch (...)
     {
+        // A reply cut at the query time-out is the time-out, not a lost connection.
+        if (IsRpcDeadlinePassed())
+        {
+            ThrowQueryTimeout(nullptr);
+        }
         RethrowAsDriverError(L"FenroGetTableSchemaError", { ToUtf8(in_schema), ToUtf8(in_table) });
     }
     return true;
@@ -105,6 +110,11 @@ void FenroTCLIServiceClient::GetTableSchema(DSI::DSIResultSetColumns& out_column
     }
     catch (...)
     {
+        // A reply cut at the query time-out is the time-out, not a lost connection.
+        if (IsRpcDeadlinePassed())
+        {
+            ThrowQueryTimeout(nullptr);
+        }
         RethrowAsDriverError(L"FenroGetTableSchemaError", { schema, table });
     }
 }

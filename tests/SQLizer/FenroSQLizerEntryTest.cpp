@@ -93,6 +93,7 @@ TEST(FenroSQLizerEntryTest, ErrorsThatNeverFallBackToTheApplicationsText)
         {Talvo::Support::DIAG_BASE_TABLE_OR_VIEW_EXISTS, "Any", true},
         {Talvo::Support::DIAG_BASE_TABLE_OR_VIEW_NOT_FOUND, "Any", true},
         {Talvo::Support::DIAG_OPER_CANCELED, "Any", true},
+        {Talvo::Support::DIAG_TIMEOUT_EXPIRED, "Any", true},
         {Talvo::Support::DIAG_GENERAL_ERROR, "FenroUnsupportedTimestampInterval", true},
         {Talvo::Support::DIAG_GENERAL_ERROR, "FenroEngineServiceUnavailable", true},
         {Talvo::Support::DIAG_GENERAL_ERROR, "FenroRESTErr", true},

@@ -20,6 +20,7 @@
 #include "SQLEngine/Parser/PSParser.h"
 #include "SQLEngine/Parser/PSRootParseNode.h"
 #include "SQLizer/FenroSQLizer.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "TestServerConnection.h"
 #include "common/FileText.h"
 #include "common/NarrowText.h"
@@ -29,8 +30,10 @@
 #include <gtest/gtest.h>
 #include <sqlext.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace FenroQueryExecutorEngineFormTestScope
@@ -641,7 +644,7 @@ TEST_F(FenroQueryExecutorEngineFormTest, OnlyATextWithoutValuesFallsBackToTheAlt
     Sets sets({{Int(1)}});
     EXPECT_EQ("HY000|100|FenroHQLSyntaxOrSemanticError", Execute(&sets));
     EXPECT_EQ(Strings{SELECT_A + "(C_735f74.`b` = 1)  "}, Sent());
-    EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_UNUSED, sets.m_statuses[1]);
+    EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_ERROR, sets.m_statuses[1]);
 
     // Run without sets, the server refuses the bare marker; the alternate text, which holds the
     // marker too, is not sent after it.
@@ -650,27 +653,112 @@ TEST_F(FenroQueryExecutorEngineFormTest, OnlyATextWithoutValuesFallsBackToTheAlt
     EXPECT_EQ(Strings{SELECT_A + "(C_735f74.`b` = ?)  "}, Sent());
 }
 
-TEST_F(FenroQueryExecutorEngineFormTest, ErrorsPropagateAndLeaveTheStatusesUnwritten)
+TEST_F(FenroQueryExecutorEngineFormTest, ErrorsPropagateWithWhatHappenedToEachSet)
 {
+    using Talvo::DSI::DSI_PARAMSET_ERROR;
+    using Talvo::DSI::DSI_PARAMSET_SUCCESS;
+    using Talvo::DSI::DSI_PARAMSET_UNUSED;
+    using Statuses = std::vector<Talvo::DSI::DSIParamSetStatus>;
     Connect();
     ASSERT_EQ(SELECT_A + "(C_735f74.`b` = ?)  ", Prepare("SELECT a FROM s.t WHERE b = ?"));
-    // Cancelled before it runs: the first set's execution stops, nothing is reported done.
+    // Cancelled before it runs: the first set failed, the second never ran.
     m_executor->CancelExecute();
     Sets sets({{Int(1)}, {Int(2)}});
     EXPECT_EQ("HY008|100|FenroQueryCancelled", Execute(&sets));
     EXPECT_EQ(Strings{}, Sent());
-    EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_UNUSED, sets.m_statuses[1]);
-    EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_UNUSED, sets.m_statuses[2]);
+    EXPECT_EQ((Statuses{DSI_PARAMSET_UNUSED, DSI_PARAMSET_ERROR, DSI_PARAMSET_UNUSED}), sets.m_statuses);
     m_executor->ClearCancel();
     Sets again({{Int(1)}, {Int(2)}});
     ASSERT_EQ("no error", Execute(&again));
     EXPECT_EQ(2u, Sent().size());
 
-    // A value the generator refuses (a TIME parameter) fails the execution before anything is sent.
-    Sets refused({{std::make_shared<FixtureParameter>(SQL_TYPE_TIME, std::string(6, '\0'))}});
+    // A value the generator refuses (a TIME parameter) in the second of three sets: the first
+    // ran, the error names the second, the third is never sent.
+    const auto time = std::make_shared<FixtureParameter>(SQL_TYPE_TIME, std::string(6, '\0'));
+    Sets second({{Int(1)}, {time}, {Int(3)}});
+    talvo_int64 row = 0;
+    EXPECT_NE("no error", FenroTest::ErrorOf([&] {
+        try
+        {
+            m_executor->Execute(nullptr, &second, nullptr, &second);
+        }
+        catch (const Talvo::Support::ErrorException& e)
+        {
+            row = e.GetRowNumber();
+            throw;
+        }
+    }));
+    EXPECT_EQ(2, row);
+    EXPECT_EQ(Strings{SELECT_A + "(C_735f74.`b` = 1)  "}, Sent());
+    EXPECT_EQ((Statuses{DSI_PARAMSET_UNUSED, DSI_PARAMSET_SUCCESS, DSI_PARAMSET_ERROR, DSI_PARAMSET_UNUSED}),
+              second.m_statuses);
+
+    // One set alone: its error names no set.
+    Sets refused({{time}});
     EXPECT_NE("no error", Execute(&refused));
     EXPECT_EQ(Strings{}, Sent());
-    EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_UNUSED, refused.m_statuses[1]);
+    EXPECT_EQ((Statuses{DSI_PARAMSET_UNUSED, DSI_PARAMSET_ERROR}), refused.m_statuses);
+
+    // One INSERT carries every set: all of them failed, nothing was sent.
+    ASSERT_NE(std::string::npos, Prepare("INSERT INTO s.t (a) VALUES (?)").find("INSERT INTO TABLE"));
+    Sets rows({{Int(1)}, {time}, {Int(3)}});
+    EXPECT_NE("no error", Execute(&rows));
+    EXPECT_EQ(Strings{}, Sent());
+    EXPECT_EQ((Statuses{DSI_PARAMSET_UNUSED, DSI_PARAMSET_ERROR, DSI_PARAMSET_ERROR, DSI_PARAMSET_ERROR}),
+              rows.m_statuses);
+}
+
+TEST_F(FenroQueryExecutorEngineFormTest, TheColumnsRequestOfAPrepareEndsAtTheQueryTimeout)
+{
+    // The request stalled, and the fetch of its rows stalled: HYT00 at the time-out, not the
+    // stall's end nor a lost connection.
+    for (const char* stalled : {"GetColumns", "FetchResults"})
+    {
+        Connect({{"EnableDirectResults", "0"}});
+        m_statement->SetProperty(Talvo::DSI::DSI_STMT_QUERY_TIMEOUT,
+                                 Talvo::Support::AttributeData::MakeNewUIntNativeAttributeData(1).Detach());
+        Talvo::TestServer::FaultRule stall;
+        stall.m_method = stalled;
+        stall.m_action = Talvo::TestServer::FaultAction::DELAY;
+        stall.m_delayMs = 4000;
+        m_server->GetFaults().Add(stall);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ("HYT00|100|FenroQueryExecTimeoutError", Prepare("SELECT a FROM s.u WHERE a = ?")) << stalled;
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(3000)) << stalled;
+        m_server->GetFaults().Clear();
+    }
+}
+
+TEST_F(FenroQueryExecutorEngineFormTest, AnotherExecutionIsRefusedOnceTheTableChanged)
+{
+    Connect();
+    ASSERT_EQ("SELECT * FROM `main`.`s`.`u`  C_735f75 WHERE (C_735f75.`a` = ?)  ", Prepare("SELECT * FROM s.u WHERE a = ?"));
+    AutoPtr<IQueryExecutor> query(m_executor.Detach());
+    auto run = [&] {
+        Sets sets({{Int(1)}});
+        return FenroTest::ErrorOf([&] { query->Execute(nullptr, &sets, nullptr, &sets); });
+    };
+    ASSERT_EQ("no error", run());
+    Sent();
+    const size_t asked = m_server->GetRequestLog().Entries("GetColumns").size();
+
+    // Unchanged, the columns are read again once they are older than a second, and the
+    // statement runs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_EQ("no error", run());
+    EXPECT_EQ(asked + 1, m_server->GetRequestLog().Entries("GetColumns").size());
+    EXPECT_EQ(1u, Sent().size());
+
+    // The table gains a column: refused before anything is sent, and again at the next try.
+    FenroQueryExecutor alter("ALTER TABLE s.u ADD COLUMN z INT", *m_statement, m_connection->GetSettings(),
+                             *m_connection->GetCurrentDatabaseManager());
+    ASSERT_EQ("no error", FenroTest::ErrorOf([&] { alter.Execute(nullptr, nullptr, nullptr, nullptr); }));
+    Sent();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ("HY000|100|FenroTableChangedSincePrepare", run());
+    EXPECT_EQ("HY000|100|FenroTableChangedSincePrepare", run());
+    EXPECT_EQ(Strings{}, Sent());
+    query.Attach(nullptr);
 }
 
 TEST_F(FenroQueryExecutorEngineFormTest, ThePassThroughFormRefusesValuesItCannotCarry)
@@ -682,7 +770,7 @@ TEST_F(FenroQueryExecutorEngineFormTest, ThePassThroughFormRefusesValuesItCannot
     EXPECT_EQ("HY000|100|FenroParameterizedHiveQL",
               FenroTest::ErrorOf([&] { executor.Execute(nullptr, &sets, nullptr, &sets); }));
     EXPECT_EQ(Strings{}, Sent());
-    EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_UNUSED, sets.m_statuses[1]);
+    EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_ERROR, sets.m_statuses[1]);
 
     // Its row-count statements run on a context without a fallback text.
     FenroQueryExecutor deletion("DELETE FROM s.t", *m_statement, m_connection->GetSettings(),

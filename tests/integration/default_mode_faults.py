@@ -1,0 +1,372 @@
+#!/usr/bin/python3
+"""The default mode (UseNativeQuery=0) against a test server that loses replies, stalls or lies
+(see default_mode_faults.sh). pyodbc with its defaults (autocommit off, which IgnoreTransactions=1
+accepts), and parameter arrays through ctypes with their statuses. Each case starts a server with
+its fault, so the driver stays loaded in this one process.
+
+  lost writes:  a write whose reply is lost fails (08S01), is not sent again, and every parameter
+                set's status tells what happened to it;
+  metadata:     the columns request of the engine road lost, stalled past the query time-out,
+                refused, unknown or malformed: an error in time, or the cleaned text without markers;
+  stalls:       ExecuteStatement and GetOperationStatus stalled: HYT00 at the query time-out, and
+                SQLCancel from another thread;
+  altered:      a table dropped and made again, or given a column, between two executions of a
+                prepared statement: correct rows or a clear error, no value in another column.
+
+Usage: default_mode_faults.py <test server>
+"""
+import ctypes
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+import pyodbc
+
+TIMEOUT = 1
+# Slack over a time-out: the sanitizers' build on a loaded machine.
+SLACK = 2.0
+STALL_MS = 4000
+
+INIT_SQL = """
+CREATE TABLE f_rows (id INT, name STRING);
+CREATE TABLE f_t (a INT, b STRING);
+INSERT INTO f_t VALUES (1, 'x'), (2, 'y'), (3, 'z');
+"""
+
+failures = []
+
+
+def check(condition, what):
+    if not condition:
+        failures.append(what)
+        print("FAIL " + what)
+    return condition
+
+
+class Server:
+    """The test server with the given fault options, on a free loopback port."""
+
+    def __init__(self, program, folder, *options):
+        self.log = os.path.join(folder, "requests-%d.log" % time.monotonic_ns())
+        init = os.path.join(folder, "init.sql")
+        with open(init, "w") as out:
+            out.write(INIT_SQL)
+        self.process = subprocess.Popen([program, "--port", "0", "--user", "alice", "--password", "wonderland",
+                                         "--request-log", self.log, "--init-sql", init, *options],
+                                        stdout=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline()
+        found = re.search(r"listening on [^:]*:(\d+)", line)
+        if not found:
+            raise RuntimeError("the test server did not start: %r" % line)
+        self.port = int(found.group(1))
+        self.requests = []
+
+    def text(self, extra=""):
+        return ("DRIVER={Gravlin};Host=127.0.0.1;Port=%d;AuthMech=3;ThriftTransport=1;SSL=0;UID=alice;"
+                "PWD=wonderland;UseNativeQuery=0;IgnoreTransactions=1%s" % (self.port, extra))
+
+    def connect(self, extra=""):
+        return pyodbc.connect(self.text(extra))
+
+    def rows(self, table="f_rows", columns="*"):
+        """The table's rows, read on a connection of their own."""
+        connection = self.connect()
+        try:
+            return [tuple(r) for r in connection.cursor().execute("SELECT %s FROM %s ORDER BY 1, 2" % (columns, table))]
+        finally:
+            connection.close()
+
+    def stop(self):
+        """Stops the server; its requests as (call, status, statement) from its log."""
+        self.process.send_signal(signal.SIGINT)
+        self.process.wait(timeout=30)
+        with open(self.log, encoding="utf-8", errors="replace") as records:
+            for line in records:
+                fields = line.rstrip("\n").split("\t")
+                self.requests.append((fields[0], fields[1], fields[5] if len(fields) > 5 else ""))
+        return self.requests
+
+    def statements(self, pattern):
+        return [r for r in self.requests if r[0] == "ExecuteStatement" and re.search(pattern, r[2])]
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        if self.process.poll() is None:
+            self.stop()
+
+
+def outcome(call):
+    """(SQLSTATE or "ok", message or result, seconds)."""
+    started = time.monotonic()
+    try:
+        result = call()
+        return "ok", result, time.monotonic() - started
+    except pyodbc.Error as error:
+        return error.args[0], error.args[1], time.monotonic() - started
+
+
+# Parameter arrays through the driver manager: pyodbc hides the statuses.
+odbc = ctypes.CDLL("libodbc.so.2")
+VP = ctypes.c_void_p
+odbc.SQLAllocHandle.argtypes = [ctypes.c_short, VP, ctypes.POINTER(VP)]
+odbc.SQLSetEnvAttr.argtypes = [VP, ctypes.c_int, VP, ctypes.c_int]
+odbc.SQLDriverConnect.argtypes = [VP, VP, ctypes.c_char_p, ctypes.c_short, VP, ctypes.c_short, VP, ctypes.c_ushort]
+odbc.SQLSetStmtAttr.argtypes = [VP, ctypes.c_int, VP, ctypes.c_int]
+odbc.SQLBindParameter.argtypes = [VP, ctypes.c_ushort, ctypes.c_short, ctypes.c_short, ctypes.c_short,
+                                  ctypes.c_ulong, ctypes.c_short, VP, ctypes.c_long, VP]
+odbc.SQLExecDirect.argtypes = [VP, ctypes.c_char_p, ctypes.c_int]
+odbc.SQLGetDiagRec.argtypes = [ctypes.c_short, VP, ctypes.c_short, ctypes.c_char_p, ctypes.POINTER(ctypes.c_int),
+                               ctypes.c_char_p, ctypes.c_short, ctypes.POINTER(ctypes.c_short)]
+odbc.SQLGetDiagField.argtypes = [ctypes.c_short, VP, ctypes.c_short, ctypes.c_short, VP, ctypes.c_short, VP]
+odbc.SQLDisconnect.argtypes = [VP]
+odbc.SQLFreeHandle.argtypes = [ctypes.c_short, VP]
+SQL_PARAM_SUCCESS, SQL_PARAM_ERROR, SQL_PARAM_UNUSED = 0, 5, 7
+
+
+def execute_array(text, statement, sets):
+    """Runs statement with the (int, text) sets bound column-wise: (return code, statuses,
+    processed, [(SQLSTATE, row number)])."""
+    env, dbc, stmt = VP(), VP(), VP()
+    odbc.SQLAllocHandle(1, None, ctypes.byref(env))
+    odbc.SQLSetEnvAttr(env, 200, VP(3), 0)
+    odbc.SQLAllocHandle(2, env, ctypes.byref(dbc))
+    if odbc.SQLDriverConnect(dbc, None, text.encode(), -3, None, 0, None, 0) not in (0, 1):
+        raise RuntimeError("no connection for the parameter array")
+    odbc.SQLAllocHandle(3, dbc, ctypes.byref(stmt))
+    count = len(sets)
+    numbers = (ctypes.c_int * count)(*[s[0] for s in sets])
+    texts = (ctypes.c_char * (16 * count))()
+    lengths = (ctypes.c_long * count)(*([-3] * count))
+    for i, (_, value) in enumerate(sets):
+        ctypes.memmove(ctypes.addressof(texts) + 16 * i, value.encode(), len(value))
+    statuses = (ctypes.c_ushort * count)(*([99] * count))
+    processed = ctypes.c_ulong(99)
+    odbc.SQLSetStmtAttr(stmt, 22, VP(count), 0)  # SQL_ATTR_PARAMSET_SIZE
+    odbc.SQLSetStmtAttr(stmt, 20, ctypes.cast(statuses, VP), 0)  # SQL_ATTR_PARAM_STATUS_PTR
+    odbc.SQLSetStmtAttr(stmt, 21, ctypes.cast(ctypes.byref(processed), VP), 0)  # SQL_ATTR_PARAMS_PROCESSED_PTR
+    odbc.SQLBindParameter(stmt, 1, 1, 4, 4, 0, 0, ctypes.cast(numbers, VP), 0, None)
+    odbc.SQLBindParameter(stmt, 2, 1, 1, 12, 16, 0, ctypes.cast(texts, VP), 16, ctypes.cast(lengths, VP))
+    rc = odbc.SQLExecDirect(stmt, statement.encode(), -3)
+    records = []
+    for i in range(1, 4):
+        state, message = ctypes.create_string_buffer(6), ctypes.create_string_buffer(1024)
+        native, length = ctypes.c_int(), ctypes.c_short()
+        if odbc.SQLGetDiagRec(3, stmt, i, state, ctypes.byref(native), message, 1024, ctypes.byref(length)) not in (0, 1):
+            break
+        row = ctypes.c_long(0)
+        odbc.SQLGetDiagField(3, stmt, i, -1248, ctypes.byref(row), 8, None)  # SQL_DIAG_ROW_NUMBER
+        records.append((state.value.decode(), row.value))
+    odbc.SQLFreeHandle(3, stmt)
+    odbc.SQLDisconnect(dbc)
+    odbc.SQLFreeHandle(2, dbc)
+    odbc.SQLFreeHandle(1, env)
+    return rc, list(statuses), processed.value, records
+
+
+INSERT = "INSERT INTO f_rows VALUES (?, ?)"
+INSERT_SENT = r"^INSERT INTO TABLE `spark_catalog`\.`default`\.`f_rows` VALUES "
+
+
+def lost_writes(program, folder):
+    # One INSERT with markers: an error, the row there once, and the connection goes on.
+    with Server(program, folder, "--drop", "ExecuteStatement") as server:
+        connection = server.connect()
+        cursor = connection.cursor()
+        state, message, _ = outcome(lambda: cursor.execute(INSERT, 1, "a"))
+        check(state == "08S01", "a lost INSERT reply: expected 08S01, got %s %s" % (state, message))
+        state, message, _ = outcome(lambda: cursor.execute(INSERT, 2, "b"))
+        check(state == "ok", "the next INSERT after the lost reply: %s %s" % (state, message))
+        connection.close()
+        check(server.rows() == [(1, "a"), (2, "b")], "rows after a lost INSERT reply: %r" % (server.rows(),))
+        server.stop()
+        check(len(server.statements(INSERT_SENT + r"\(1, 'a'\)$")) == 1, "the lost INSERT was sent again")
+
+    # executemany: one INSERT per row, the loss on the second, the third never sent; with
+    # fast_executemany one INSERT of every row, its reply lost.
+    three = [(1, "a"), (2, "b"), (3, "c")]
+    for fast, fault, rows, sent in ((False, ["--drop-after", "ExecuteStatement:1"], three[:2], 2),
+                                    (True, ["--drop", "ExecuteStatement"], three, 1)):
+        with Server(program, folder, *fault) as server:
+            connection = server.connect()
+            cursor = connection.cursor()
+            cursor.fast_executemany = fast
+            state, message, _ = outcome(lambda: cursor.executemany(INSERT, three))
+            what = "executemany (fast_executemany %s), %s" % (fast, " ".join(fault))
+            check(state == "08S01", "%s: expected 08S01, got %s %s" % (what, state, message))
+            connection.close()
+            check(server.rows() == rows, "%s: rows %r" % (what, server.rows()))
+            server.stop()
+            check(len(server.statements(INSERT_SENT)) == sent, "%s: %d INSERTs sent"
+                  % (what, len(server.statements(INSERT_SENT))))
+
+    # Three sets of an UPDATE, one statement each: the second's reply lost (with and without
+    # AutoReconnect); set 1 ran, set 2 may have, set 3 never went. The same with the server's own
+    # error on set 2.
+    for fault, state, extra in ((["--drop-after", "ExecuteStatement:1"], "08S01", ""),
+                                (["--drop-after", "ExecuteStatement:1"], "08S01", ";AutoReconnect=0"),
+                                (["--fail-after", "ExecuteStatement:1:42000:refused"], "42000", "")):
+        with Server(program, folder, *fault) as server:
+            rc, statuses, processed, records = execute_array(
+                server.text(extra), "UPDATE f_t SET a = ? WHERE b = ?", [(10, "x"), (20, "y"), (30, "z")])
+            what = "UPDATE of three sets, %s%s on the second: rc %d, statuses %r, processed %d, %r" % (
+                fault[0], extra, rc, statuses, processed, records)
+            check(rc == -1, what + ": not an error")
+            check(statuses == [SQL_PARAM_SUCCESS, SQL_PARAM_ERROR, SQL_PARAM_UNUSED], what + ": statuses")
+            check(processed == 2, what + ": sets processed")
+            check(records[:1] == [(state, 2)], what + ": the error and its set")
+            if state == "08S01":
+                # The server ran the second set before its reply was lost.
+                rows = sorted(server.rows("f_t"))
+                check(rows == [(3, "z"), (10, "x"), (20, "y")], what + ": rows %r" % (rows,))
+    # One INSERT of three sets that the server refuses: every set failed.
+    with Server(program, folder, "--fail", "ExecuteStatement:42000:refused") as server:
+        rc, statuses, processed, records = execute_array(server.text(), INSERT, [(1, "a"), (2, "b"), (3, "c")])
+        what = "INSERT of three sets refused: rc %d, statuses %r, processed %d, %r" % (rc, statuses, processed, records)
+        check(rc == -1 and statuses == [SQL_PARAM_ERROR] * 3 and processed == 3, what)
+
+
+SELECT = "SELECT a, b FROM f_t WHERE a = ?"
+SELECT_LITERAL = "SELECT a, b FROM f_t WHERE a = 1"
+
+
+def metadata(program, folder):
+    # Lost: GetColumns cannot change data, so it is asked again on a new connection.
+    with Server(program, folder, "--drop", "GetColumns") as server:
+        connection = server.connect()
+        state, rows, _ = outcome(lambda: [tuple(r) for r in connection.cursor().execute(SELECT, 1)])
+        check(state == "ok" and rows == [(1, "x")], "GetColumns lost: %s %r" % (state, rows))
+        connection.close()
+
+    # Stalled past the query time-out, in the columns request or while its rows come: HYT00 in
+    # time, and the untranslated text is not sent after the time is spent.
+    for fault in ("GetColumns", "FetchResults"):
+        with Server(program, folder, "--delay", "%s:%d" % (fault, STALL_MS)) as server:
+            connection = server.connect(";EnableDirectResults=0")
+            connection.timeout = TIMEOUT
+            for statement, parameters in ((SELECT, (1,)), (SELECT_LITERAL, ()), (INSERT, (1, "a"))):
+                state, message, seconds = outcome(lambda: connection.cursor().execute(statement, *parameters))
+                what = "%s stalled, %s: %s %s after %.2f s" % (fault, statement, state, message, seconds)
+                check(state == "HYT00", what)
+                check(seconds < TIMEOUT + SLACK, what + ": past the time-out")
+            connection.close()
+            server.stop()
+            check(not server.statements(r"^(SELECT a, b FROM f_t|INSERT INTO f_rows)"),
+                  "%s stalled: the untranslated text was sent after the time-out" % fault)
+
+    # Refused, unknown, malformed: with markers a clear error; without, the cleaned text is sent,
+    # as for any statement the engine cannot translate; then the next statement works.
+    cases = (
+        (["--fail", "GetColumns:HY000:no columns today"], "HY000", "no columns today"),
+        (["--unknown-method", "GetColumns"], "HY000", "GetColumns"),
+        (["--malformed", "GetColumns"], "HY000", ""),
+    )
+    for fault, state, words in cases:
+        with Server(program, folder, *fault) as server:
+            connection = server.connect()
+            got, message, _ = outcome(lambda: connection.cursor().execute(SELECT, 1).fetchall())
+            check(got == state and words in message, "%s, with a marker: expected %s naming %r, got %s %s"
+                  % (fault, state, words, got, message))
+            got, rows, _ = outcome(lambda: [tuple(r) for r in connection.cursor().execute(SELECT_LITERAL)])
+            if fault[0] != "--malformed":
+                check(got == "ok" and rows == [(1, "x")], "%s, without markers: %s %r" % (fault, got, rows))
+            got, rows, _ = outcome(lambda: [tuple(r) for r in connection.cursor().execute(SELECT_LITERAL)])
+            check(got == "ok" and rows == [(1, "x")], "%s, the next statement: %s %r" % (fault, got, rows))
+            connection.close()
+
+
+def stalls(program, folder):
+    # ExecuteStatement itself stalled, and a statement the server keeps running.
+    for fault in (["--delay", "ExecuteStatement:%d" % STALL_MS],
+                  ["--running-polls", "100000", "--delay", "GetOperationStatus:20"]):
+        with Server(program, folder, *fault) as server:
+            connection = server.connect()
+            connection.timeout = TIMEOUT
+            for statement, parameters in ((SELECT, (1,)), (SELECT_LITERAL, ()), (INSERT, (1, "a"))):
+                state, message, seconds = outcome(lambda: connection.cursor().execute(statement, *parameters))
+                what = "%s, %s: %s %s after %.2f s" % (" ".join(fault), statement, state, message, seconds)
+                check(state == "HYT00" and seconds < TIMEOUT + SLACK, what)
+            connection.close()
+            if fault[0] != "--running-polls":
+                continue
+            # SQLCancel from another thread while the server runs the statement.
+            connection = server.connect()
+            for statement, parameters in ((SELECT, (1,)), (INSERT, (2, "b"))):
+                cursor = connection.cursor()
+                canceller = threading.Timer(0.5, cursor.cancel)
+                canceller.start()
+                state, message, seconds = outcome(lambda: cursor.execute(statement, *parameters))
+                canceller.join()
+                check(state == "HY008" and seconds < 0.5 + SLACK, "SQLCancel, %s: %s %s after %.2f s"
+                      % (statement, state, message, seconds))
+            connection.close()
+
+
+def changed(state, message):
+    """The driver's error for a table changed under a prepared statement."""
+    return state == "HY000" and "changed since the statement was prepared" in str(message)
+
+
+def altered(program, folder):
+    with Server(program, folder) as server:
+        other = pyodbc.connect(server.text(";UseNativeQuery=1"), autocommit=True).cursor()
+        other.execute("CREATE TABLE g (a INT, b STRING, c STRING)")
+        other.execute("INSERT INTO g VALUES (1, 'bee', 'sea')")
+        connection = server.connect()
+        reader = connection.cursor()
+        writer = connection.cursor()
+        star = "SELECT * FROM g WHERE a = ?"
+        insert = "INSERT INTO g (c, b, a) VALUES (?, ?, ?)"
+
+        def read():
+            rows = [tuple(r) for r in reader.execute(star, 1)]
+            return dict(zip([d[0] for d in reader.description], rows[0])) if rows else {}
+
+        check(outcome(read)[1] == {"a": 1, "b": "bee", "c": "sea"}, "SELECT * before: %r" % (outcome(read),))
+        check(outcome(lambda: writer.execute(insert, "C2", "B2", 2))[0] == "ok", "INSERT before")
+        # The same prepared statements after the table is made again with its columns in another
+        # order, and after it gains a column.
+        for change in (["DROP TABLE g", "CREATE TABLE g (a INT, c STRING, b STRING)",
+                        "INSERT INTO g VALUES (1, 'sea', 'bee')"],
+                       ["ALTER TABLE g ADD COLUMN d STRING"]):
+            for text in change:
+                other.execute(text)
+            # Past the second in which columns just read are taken as current.
+            time.sleep(1.1)
+            state, got, _ = outcome(read)
+            check(changed(state, got) or {k: got.get(k) for k in "abc"} == {"a": 1, "b": "bee", "c": "sea"},
+                  "SELECT * after %s: %s %r" % (change[-1], state, got))
+            if changed(state, got):
+                # Not taken as current after the error: the statement stays refused.
+                state, got, _ = outcome(read)
+                check(changed(state, got), "SELECT * after %s, again: %s %r" % (change[-1], state, got))
+            before = set(server.rows("g", "a, b, c"))
+            state, message, _ = outcome(lambda: writer.execute(insert, "C3", "B3", 3))
+            added = set(server.rows("g", "a, b, c")) - before
+            check(changed(state, message) or (state == "ok" and added == {(3, "B3", "C3")}),
+                  "INSERT after %s: %s %s, rows added %r" % (change[-1], state, message, added))
+            other.execute("DELETE FROM g WHERE a = 3")
+        connection.close()
+
+
+def main():
+    program = sys.argv[1]
+    with tempfile.TemporaryDirectory(prefix="gravlin-faults-") as folder:
+        for part in (lost_writes, metadata, stalls, altered):
+            started = time.monotonic()
+            before = len(failures)
+            part(program, folder)
+            print("%s: %s (%.1f s)" % (part.__name__, "ok" if before == len(failures) else "FAILED",
+                                        time.monotonic() - started))
+    print("%d failures" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
