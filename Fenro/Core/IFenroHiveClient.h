@@ -100,6 +100,15 @@ namespace Fenro
                                     const std::string& in_currentCatalog, const Support::talvo_wstring& in_schema,
                                     const Support::talvo_wstring& in_table, FenroColumnRemarksTable* io_remarks) = 0;
 
+        /// Whether GetTableSchema reads a table of in_schema (UTF-8) with a statement (DESC),
+        /// which the server refuses when the table does not exist; the GetColumns request answers
+        /// such a table with no rows, so its errors are the server's own.
+        virtual bool IsTableSchemaReadByStatement(const std::string& in_schema) const
+        {
+            (void)in_schema;
+            return false;
+        }
+
         /// An executed context over the primary keys of restrictions 0 to 2 (catalog, schema,
         /// table; a NULL string is absent), owned by the caller, whose result columns are in_columns.
         virtual FenroQueryExecutionContext* GetPrimaryKeys(const std::vector<Support::Variant>& in_restrictions,

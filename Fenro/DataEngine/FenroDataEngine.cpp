@@ -341,6 +341,38 @@ namespace
         return true;
     }
 
+    // The position after the keyword at in_at and the white space and comments after it, when the
+    // keyword is a word of its own there (a blank, a comment or a quote follows); npos otherwise.
+    size_t AfterKeyword(const std::string& in_text, size_t in_at, const char* in_upperKeyword)
+    {
+        size_t end = 0;
+        if ((std::string::npos == in_at) || !KeywordAt(in_text, in_at, in_upperKeyword, end))
+        {
+            return std::string::npos;
+        }
+        const size_t next = SkipBlanksAndComments(in_text, end);
+        const char c = (next < in_text.size()) ? in_text[next] : ' ';
+        return ((next != end) || ('`' == c) || ('"' == c) || ('[' == c)) ? next : std::string::npos;
+    }
+
+    // Whether in_text (cleaned of the synthetic qualifiers) is DROP VIEW IF EXISTS in_name and
+    // nothing more.
+    bool IsDropViewIfExistsOf(const std::string& in_text, const std::string& in_name)
+    {
+        size_t at = SkipBlanksAndComments(in_text);
+        for (const char* keyword : { "DROP", "VIEW", "IF", "EXISTS" })
+        {
+            at = AfterKeyword(in_text, at, keyword);
+        }
+        if ((std::string::npos == at) || (at >= in_text.size()))
+        {
+            return false;
+        }
+        size_t end = 0;
+        const std::string name = ReadNamePart(in_text, at, end);
+        return (end > at) && (SkipBlanksAndComments(in_text, end) == in_text.size()) && IsEqualCI(name, in_name);
+    }
+
     // Removes the temporary schema and the synthetic catalog from a text bound for the server, and
     // its leading white space.
     void RemoveSyntheticQualifiers(const FenroSettings& in_settings, ILogger& in_log, std::string& io_text)
@@ -469,9 +501,13 @@ FenroDataEngine::~FenroDataEngine()
 AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sqlQuery, bool in_autoPopulateIPD)
 {
     const std::string query = PrepareText(in_sqlQuery);
-    // Before anything is sent on any road; not in PrepareText, which SQLNativeSql also calls.
+    // Before anything is sent on any road (not in PrepareText, which SQLNativeSql also calls); a
+    // DROP VIEW IF EXISTS of no temporary view sends nothing at all.
     const std::string statement = m_sqlStatement.GetAsAnsiString(ENC_UTF8);
-    RefuseTempSchemaNamesOfNoView(statement);
+    if (CheckTempSchemaNames(statement, query))
+    {
+        return AutoPtr<DSI::IQueryExecutor>(new FenroQueryExecutor(m_statement, m_settings, m_currentDatabaseManager));
+    }
     if (m_settings.m_useNativeQuery)
     {
         return AutoPtr<DSI::IQueryExecutor>(
@@ -739,7 +775,7 @@ std::string FenroDataEngine::PrepareText(const talvo_wstring& in_sqlQuery)
     return query;
 }
 
-void FenroDataEngine::RefuseTempSchemaNamesOfNoView(const std::string& in_text)
+bool FenroDataEngine::CheckTempSchemaNames(const std::string& in_text, const std::string& in_cleanedText)
 {
     std::vector<std::string> names;
     if (std::string::npos != in_text.find('#'))
@@ -749,7 +785,7 @@ void FenroDataEngine::RefuseTempSchemaNamesOfNoView(const std::string& in_text)
     }
     if (names.empty())
     {
-        return;
+        return false;
     }
     // The session's temporary views, as SQLTables lists them in the temporary schema.
     const FenroTableDescriptionSet& views = m_metadataCache->GetTemporaryViews(
@@ -760,16 +796,26 @@ void FenroDataEngine::RefuseTempSchemaNamesOfNoView(const std::string& in_text)
         const bool isView = std::any_of(views.begin(), views.end(), [&](const FenroTableDescription& in_view) {
             return wide.IsEqual(FromUtf8(in_view.m_tableName), false);
         });
-        if (!isView)
+        if (isView)
         {
-            // Cleaned of the schema, the name would reach the table of the current schema.
-            TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
-                           "%s is no temporary view of this session; nothing is sent", name.c_str());
-            const SQLEngine::SESqlError notFound(SQLEngine::SE_ERR_TABLE_OR_VIEW_NOT_FOUND);
-            TALVO_THROW(SQLEngine::SESqlErrorException(
-                notFound, { FromUtf8(std::string(ENGINE_TEMP_SCHEMA) + "." + name) }));
+            continue;
         }
+        if (IsDropViewIfExistsOf(in_cleanedText, name))
+        {
+            TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
+                           "%s is no temporary view of this session; DROP VIEW IF EXISTS has nothing to drop, and "
+                           "nothing is sent",
+                           name.c_str());
+            return true;
+        }
+        // Cleaned of the schema, the name would reach the table of the current schema.
+        TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare", "%s is no temporary view of this session; nothing is sent",
+                       name.c_str());
+        const SQLEngine::SESqlError notFound(SQLEngine::SE_ERR_TABLE_OR_VIEW_NOT_FOUND);
+        TALVO_THROW(SQLEngine::SESqlErrorException(notFound,
+                                                   { FromUtf8(std::string(ENGINE_TEMP_SCHEMA) + "." + name) }));
     }
+    return false;
 }
 }
 }

@@ -132,8 +132,10 @@ namespace Fenro
 
         /// Raises the engine's "TableOrViewNotFound" (42S02) for the first name that in_text
         /// (UTF-8) qualifies by the temporary schema and that is no temporary view of the
-        /// session; asks the server for the views only when the text names that schema.
-        void RefuseTempSchemaNamesOfNoView(const std::string& in_text);
+        /// session, unless in_cleanedText, the text to send, is DROP VIEW IF EXISTS of that name
+        /// alone: then true, for there is nothing to drop. Asks the server for the views only
+        /// when the text names that schema.
+        bool CheckTempSchemaNames(const std::string& in_text, const std::string& in_cleanedText);
 
         /// The engine's executor of m_sqlStatement in out_executor, or false with the error in
         /// io_lastError once it is logged (in_isSubQuery: the query of an INSERT ... SELECT).

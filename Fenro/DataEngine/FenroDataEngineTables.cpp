@@ -4,6 +4,7 @@
 #include "Fenro/DataEngine/FenroDataEngine.h"
 
 #include "Fenro/Core/FenroStatement.h"
+#include "Fenro/Core/IFenroHiveClient.h"
 #include "Fenro/DataEngine/FenroCustomBehaviorProvider.h"
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroMetadataHelper.h"
@@ -36,11 +37,13 @@ namespace
     }
 
     // Errors that mean the table is not there (any more): the engine reports its own
-    // table-not-found error instead.
-    bool IsMissingTableError(const ErrorException& in_error)
+    // table-not-found error instead. The server refuses a statement over a missing table
+    // (in_isReadByStatement) with a syntax or semantic error, while the GetColumns request answers
+    // it with no rows: an error of that request is the server's own, and reaches the application.
+    bool IsMissingTableError(const ErrorException& in_error, bool in_isReadByStatement)
     {
         const talvo_wstring& key = in_error.GetMessageKeyOrText();
-        return key.IsEqual(talvo_wstring(L"FenroHQLSyntaxOrSemanticError"), false) ||
+        return (in_isReadByStatement && key.IsEqual(talvo_wstring(L"FenroHQLSyntaxOrSemanticError"), false)) ||
             key.IsEqual(talvo_wstring(L"FenroTableNoLongerExistError"), false);
     }
 }
@@ -115,7 +118,7 @@ SharedPtr<SQLEngine::DSIExtResultSet> FenroDataEngine::OpenTable(const talvo_wst
     }
     catch (const ErrorException& e)
     {
-        if (!IsMissingTableError(e))
+        if (!IsMissingTableError(e, m_statement.GetClient().IsTableSchemaReadByStatement(schema)))
         {
             throw;
         }

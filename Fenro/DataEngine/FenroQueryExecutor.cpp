@@ -229,6 +229,13 @@ FenroQueryExecutor::FenroQueryExecutor(const std::string& in_statementText, Fenr
     m_results->AddResult(new FenroResultSet(m_context.Get(), m_statement, *m_settings));
 }
 
+FenroQueryExecutor::FenroQueryExecutor(FenroStatement& in_statement, FenroSettings& in_settings,
+                                       FenroCurrentDatabaseManager& in_manager) :
+    FenroQueryExecutor(std::string(), in_statement, in_settings, in_manager)
+{
+    m_isRunningNothing = true;
+}
+
 FenroQueryExecutor::FenroQueryExecutor(AutoPtr<SQLEngine::AEStatements> in_statements,
                                        AutoPtr<FenroSQLizer> in_sqlizer, const std::string& in_statementText,
                                        FenroStatement& in_statement,
@@ -450,7 +457,11 @@ void FenroQueryExecutor::Execute(IWarningListener* /*in_warningListener*/, DSI::
     const talvo_uint64 setCount = (nullptr != in_inputParams) ? in_inputParams->GetParameterSetCount() : 0;
     const bool isParameterized =
         ((m_numParams > 0) || m_settings->m_isNativeParameterizedQueryActive) && (setCount > 0);
-    if (isParameterized ||
+    if (m_isRunningNothing)
+    {
+        // Its row-count result stands for every execution.
+    }
+    else if (isParameterized ||
         ((setCount > 0) && m_isPassThrough && !m_settings->m_useNativeQuery &&
          (0 != FenroUtils::CountParameterMarkers(m_statementText))))
     {

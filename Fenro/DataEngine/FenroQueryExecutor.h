@@ -62,6 +62,11 @@ namespace Fenro
         FenroQueryExecutor(const std::string& in_statementText, FenroStatement& in_statement,
                            FenroSettings& in_settings, FenroCurrentDatabaseManager& in_manager);
 
+        /// Sends nothing, for a statement with nothing to do: its execution succeeds with the
+        /// row-count result of a statement that returns no rows.
+        FenroQueryExecutor(FenroStatement& in_statement, FenroSettings& in_settings,
+                           FenroCurrentDatabaseManager& in_manager);
+
         /// Engine form over the prepared tree in_statements, written back as the server's SQL by
         /// in_sqlizer at each execution. in_statementText is the prepare-time text; in_alternateStatementText
         /// (may be null) is the text a server that refuses the written one is asked to run instead.
@@ -116,6 +121,9 @@ namespace Fenro
 
         /// True for the pass-through form, false for the engine form.
         bool IsPassThrough() const { return m_isPassThrough; }
+
+        /// True for the executor that sends nothing.
+        bool IsRunningNothing() const { return m_isRunningNothing; }
 
     private:
         // A row-returning context also gets the engine's result columns.
@@ -191,6 +199,7 @@ namespace Fenro
         talvo_uint64 m_numParams;
         bool m_isPassThrough;
         bool m_hasRowCountResult;
+        bool m_isRunningNothing = false;
         // Pushed since the last execution, read by the next.
         FenroPushedValues m_pushedValues;
     };

@@ -149,6 +149,8 @@ namespace Fenro
         void GetTableSchema(DSI::DSIResultSetColumns& out_columns, const Support::talvo_wstring& in_catalog,
                             const std::string& in_currentCatalog, const Support::talvo_wstring& in_schema,
                             const Support::talvo_wstring& in_table, FenroColumnRemarksTable* io_remarks) override;
+        /// The temporary schema's tables, and every table while columns are read by queries.
+        bool IsTableSchemaReadByStatement(const std::string& in_schema) const override;
         FenroQueryExecutionContext* GetPrimaryKeys(const std::vector<Support::Variant>& in_restrictions,
                                                    DSI::IColumns& in_columns) override;
         FenroQueryExecutionContext* GetForeignKeys(const std::vector<Support::Variant>& in_restrictions,

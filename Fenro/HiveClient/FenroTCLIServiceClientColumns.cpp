@@ -74,6 +74,11 @@ bool FenroTCLIServiceClient::GetColumns(DSI::DSIResultSetColumns& out_columns, c
     return true;
 }
 
+bool FenroTCLIServiceClient::IsTableSchemaReadByStatement(const std::string& in_schema) const
+{
+    return IsEqualCI(in_schema, TEMP_SCHEMA) || (m_settings->m_isGetColumnsWithQuery && IsHiveVersionAtLeast013());
+}
+
 void FenroTCLIServiceClient::GetTableSchema(DSI::DSIResultSetColumns& out_columns, const talvo_wstring& in_catalog,
                                             const std::string& in_currentCatalog, const talvo_wstring& in_schema,
                                             const talvo_wstring& in_table, FenroColumnRemarksTable* io_remarks)
@@ -95,7 +100,7 @@ void FenroTCLIServiceClient::GetTableSchema(DSI::DSIResultSetColumns& out_column
             }
             return;
         }
-        if (IsEqualCI(schema, TEMP_SCHEMA) || (m_settings->m_isGetColumnsWithQuery && IsHiveVersionAtLeast013()))
+        if (IsTableSchemaReadByStatement(schema))
         {
             GetTableSchemaWithDescQuery(catalog, in_currentCatalog, schema, table, out_columns, io_remarks);
             return;

@@ -87,9 +87,10 @@ protected:
         ConnectTo(m_server->GetPort(), in_pairs);
     }
 
-    /// "engine: <text>" with the text the driver's SQL generator wrote at prepare, or
-    /// "pass-through: <text>" with the text the executor sends, for a new data engine's Prepare
-    /// of in_text; or the error ("<SQLSTATE>|<component>|<key>|<parameters>").
+    /// "engine: <text>" with the text the driver's SQL generator wrote at prepare,
+    /// "pass-through: <text>" with the text the executor sends, or "nothing sent" for the
+    /// executor that sends nothing, for a new data engine's Prepare of in_text; or the error
+    /// ("<SQLSTATE>|<component>|<key>|<parameters>").
     std::string Road(const std::string& in_text)
     {
         m_executor.Attach(nullptr);
@@ -102,8 +103,9 @@ protected:
                 talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), Talvo::Support::ENC_UTF8),
                 false);
             const FenroQueryExecutor& executor = static_cast<FenroQueryExecutor&>(*m_executor);
-            road = executor.IsPassThrough() ? "pass-through: " + executor.GetStatementString()
-                                            : "engine: " + GeneratedText();
+            road = executor.IsRunningNothing() ? "nothing sent"
+                : executor.IsPassThrough()     ? "pass-through: " + executor.GetStatementString()
+                                               : "engine: " + GeneratedText();
         });
         return ("no error" == error) ? road : error;
     }
@@ -267,10 +269,22 @@ TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
         {"DROP TABLE, catalog and temporary schema", {}, " \n Drop\tTable spark.[#temp].v;",
          "pass-through: DROP VIEW v ", {}},
         {"DROP VIEW in the temporary schema", {}, "DROP VIEW #temp.v", "pass-through: DROP VIEW v", {}},
-        // DROP VIEW u would drop the server's view u of the current schema.
-        {"DROP TABLE in the temporary schema, no such view", {}, "DROP TABLE IF EXISTS #temp.u",
-         "42S02|4|TableOrViewNotFound|#temp.u",
-         {"DROP TABLE in the temporary schema becomes DROP VIEW: DROP VIEW IF EXISTS #temp.u"}},
+        // DROP VIEW u would drop the server's view u of the current schema; with IF EXISTS there
+        // is nothing to drop, and the statement succeeds without being sent.
+        {"DROP TABLE in the temporary schema, no such view", {}, "DROP TABLE #temp.u",
+         "42S02|4|TableOrViewNotFound|#temp.u", {"u is no temporary view of this session; nothing is sent"}},
+        {"DROP TABLE IF EXISTS in the temporary schema, no such view", {}, "DROP TABLE IF EXISTS #temp.u",
+         "nothing sent",
+         {"DROP TABLE in the temporary schema becomes DROP VIEW: DROP VIEW IF EXISTS #temp.u",
+          "u is no temporary view of this session; DROP VIEW IF EXISTS has nothing to drop, and nothing is sent"}},
+        {"DROP VIEW IF EXISTS in the temporary schema, no such view", {}, "drop view if exists spark.`#TEMP`.`U`;",
+         "nothing sent", {}},
+        {"DROP TABLE IF EXISTS, comments, no such view", {}, "DROP TABLE IF /* c */ EXISTS\n#temp.u -- x",
+         "nothing sent", {}},
+        {"DROP VIEW IF EXISTS, more after the name", {}, "DROP VIEW IF EXISTS #temp.u.w",
+         "42S02|4|TableOrViewNotFound|#temp.u", {}},
+        {"DROP TABLE IF EXISTS, more after the name", {}, "DROP TABLE IF EXISTS #temp.u PURGE",
+         "42S02|4|TableOrViewNotFound|#temp.u", {}},
         {"native mode: DROP TABLE in the temporary schema", {{"UseNativeQuery", "1"}}, "DROP TABLE #temp.v",
          "pass-through: DROP VIEW v", {"DROP TABLE in the temporary schema becomes DROP VIEW: DROP VIEW #temp.v"}},
         {"native mode: drop table, quoted temporary schema", {{"UseNativeQuery", "1"}}, "drop table \"#TEMP\".v",
@@ -285,6 +299,11 @@ TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
          "pass-through: DROP VIEW v", {}},
         {"native mode: DROP VIEW in the temporary schema, no such view", {{"UseNativeQuery", "1"}},
          "DROP VIEW #temp.u", "42S02|4|TableOrViewNotFound|#temp.u", {}},
+        {"native mode: DROP VIEW IF EXISTS in the temporary schema, no such view", {{"UseNativeQuery", "1"}},
+         "DROP VIEW IF EXISTS #temp.u", "nothing sent",
+         {"u is no temporary view of this session; DROP VIEW IF EXISTS has nothing to drop, and nothing is sent"}},
+        {"native mode: DROP TABLE IF EXISTS in the temporary schema, no such view", {{"UseNativeQuery", "1"}},
+         "DROP TABLE IF EXISTS [#temp].u", "nothing sent", {}},
         // Comments before or between the keywords.
         {"a comment before DROP TABLE", {}, "/* c */ DROP TABLE #temp.v", "pass-through: /* c */ DROP VIEW v", {}},
         {"a comment between DROP and TABLE", {}, "DROP /* c */ TABLE #temp.v", "pass-through: DROP VIEW v", {}},
@@ -383,7 +402,7 @@ TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
         // Native-query mode, the temporary-schema guard and a name that is no temporary view stop
         // before the engine is asked.
         const bool isNative = !c.pairs.empty() && ("UseNativeQuery" == c.pairs[0].first);
-        const bool isBeforeEngine = isNative || (0 == road.find("3F000|")) ||
+        const bool isBeforeEngine = isNative || (0 == road.find("3F000|")) || ("nothing sent" == road) ||
             (std::string::npos != road.find("|TableOrViewNotFound|#temp."));
         EXPECT_EQ(isBeforeEngine ? 0u : 1u, CountOf(log, "(synthetic identifiers removed)")) << log;
     }
@@ -400,7 +419,8 @@ TEST_F(FenroDataEngineRoutingTest, TextsTheServerReceives)
     {
         const char* text;
         // The text the server receives after the lookup of the temporary views; null for the one
-        // the SQL generator wrote, or for nothing when the prepare is refused.
+        // the SQL generator wrote, or for nothing when the prepare is refused; empty for nothing
+        // sent by a statement that succeeds.
         const char* executed;
         // The execution's error, or the prepare's refusal.
         const char* error = "no error";
@@ -415,7 +435,8 @@ TEST_F(FenroDataEngineRoutingTest, TextsTheServerReceives)
         {"SELECT x FROM u", nullptr},
         {"CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "CREATE TEMPORARY VIEW v AS SELECT 1 AS a"},
         {"drop table \"#TEMP\".v", "DROP VIEW v"},
-        {"DROP TABLE IF EXISTS `#temp`.v", nullptr, "42S02|4|TableOrViewNotFound|#temp.v"},
+        {"DROP TABLE IF EXISTS `#temp`.v", ""},
+        {"DROP VIEW IF EXISTS #temp.v", ""},
         {"DROP VIEW #temp.u", nullptr, noViewU},
         {"DROP VIEW u", "DROP VIEW u", notAView},
         {"DROP TABLE u", "DROP TABLE u"},
@@ -424,7 +445,8 @@ TEST_F(FenroDataEngineRoutingTest, TextsTheServerReceives)
         {"CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "no error", native},
         {"drop table \"#TEMP\".v", "DROP VIEW v", "no error", native},
         {"SELECT a FROM v", "SELECT a FROM v", "HY000|100|FenroHQLSyntaxOrSemanticError|no such table: v", native},
-        {"DROP TABLE IF EXISTS `#temp`.v", nullptr, "42S02|4|TableOrViewNotFound|#temp.v", native},
+        {"DROP TABLE IF EXISTS `#temp`.v", "", "no error", native},
+        {"DROP VIEW IF EXISTS #temp.v", "", "no error", native},
         {"DROP TABLE s.u", "DROP TABLE s.u", "no error", native},
         // Comments before the keywords.
         {"CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "CREATE TEMPORARY VIEW v AS SELECT 1 AS a"},
@@ -462,8 +484,21 @@ TEST_F(FenroDataEngineRoutingTest, TextsTheServerReceives)
         }
         const std::string generated = GeneratedText();
         EXPECT_EQ(c.error, TalvoTest::ErrorOf([&] { m_executor->Execute(nullptr, nullptr, nullptr, nullptr); }));
-        EXPECT_EQ(std::vector<std::string>{(nullptr == c.executed) ? generated : c.executed},
+        const bool isNothingSent = (nullptr != c.executed) && ('\0' == *c.executed);
+        EXPECT_EQ(isNothingSent ? std::vector<std::string>{}
+                                : std::vector<std::string>{(nullptr == c.executed) ? generated : c.executed},
                   ExecutedAfterLookup(c.text));
+        if (isNothingSent)
+        {
+            // The result of any DDL statement the driver runs: a row count that is not known
+            // (-1 to the application) and no columns.
+            Talvo::DSI::IResult* result = m_executor->GetResults()->GetCurrentResult();
+            ASSERT_NE(nullptr, result);
+            EXPECT_EQ(Talvo::DSI::DSI_ROW_COUNT, result->GetResultType());
+            EXPECT_FALSE(result->HasRowCount());
+            EXPECT_EQ(nullptr, result->GetSelectColumns());
+            EXPECT_EQ(0u, m_executor->GetNumParams());
+        }
     }
     // A refused statement with a marker sends nothing (in the default mode).
     Connect({});

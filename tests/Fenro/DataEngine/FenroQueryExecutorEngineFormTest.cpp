@@ -729,6 +729,65 @@ TEST_F(FenroQueryExecutorEngineFormTest, TheColumnsRequestOfAPrepareEndsAtTheQue
     }
 }
 
+TEST_F(FenroQueryExecutorEngineFormTest, OnlyTheDescriptionsErrorReadsAsAMissingTable)
+{
+    // GetColumns answers a missing table with no rows, so an error of it is the server's own and
+    // reaches the application whole; the server refuses DESC of a missing table.
+    const FenroTest::Pairs byDesc = {{"GetColumnsWithQuery", "1"}};
+    const struct
+    {
+        const char* name;
+        FenroTest::Pairs pairs;
+        // Fails with 42000 and the message "not for you" when true: the GetColumns request, or
+        // with GetColumnsWithQuery the statement holding DESC.
+        bool isRefused;
+        const char* text;
+        // The SQLSTATE the application sees, the message key and its parameters.
+        const char* error;
+    } cases[] = {
+        {"GetColumns refused", {}, true, "SELECT a FROM s.u WHERE a = ?", "42000|FenroHQLSyntaxOrSemanticError|not for you"},
+        {"GetColumns, no such table", {}, false, "SELECT a FROM s.nosuch WHERE a = ?",
+         "42S02|TableOrViewNotFound|.s.nosuch"},
+        {"DESC refused", byDesc, true, "SELECT a FROM s.u WHERE a = ?", "42S02|TableOrViewNotFound|.s.u"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Connect(c.pairs);
+        const bool isDesc = !c.pairs.empty();
+        if (c.isRefused)
+        {
+            Talvo::TestServer::FaultRule refusal;
+            refusal.m_method = isDesc ? "ExecuteStatement" : "GetColumns";
+            refusal.m_textContains = isDesc ? "DESC" : "";
+            refusal.m_sqlState = "42000";
+            refusal.m_message = "not for you";
+            refusal.m_times = -1;
+            m_server->GetFaults().Add(refusal);
+        }
+        const size_t asked = m_server->GetRequestLog().Entries("GetColumns").size();
+        std::string error = "no error";
+        try
+        {
+            m_engine->PrepareEngineForm(c.text);
+        }
+        catch (const Talvo::Support::ErrorException& e)
+        {
+            const char* custom = e.GetCustomState().c_str();
+            error = std::string(('\0' != *custom) ? custom : Talvo::Support::GetSQLStateText(e.GetStateKey())) + "|" +
+                TalvoTest::Narrow(e.GetMessageKeyOrText());
+            for (const Talvo::Support::LocalizableString& parameter : e.GetMessageParams())
+            {
+                error += "|" + TalvoTest::Narrow(parameter.GetText());
+            }
+        }
+        EXPECT_EQ(c.error, error);
+        // Each road asked as the case says.
+        EXPECT_EQ(!isDesc, m_server->GetRequestLog().Entries("GetColumns").size() > asked);
+        m_server->GetFaults().Clear();
+    }
+}
+
 TEST_F(FenroQueryExecutorEngineFormTest, AnotherExecutionIsRefusedOnceTheTableChanged)
 {
     Connect();
