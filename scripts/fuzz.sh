@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets in the tests' sanitizer build (clang, build/test: scripts/test.sh
 # has built nearly all they need) and runs each one for the given number of seconds (default 60),
-# starting from its seed corpus in fuzz/corpus/<Target>/. Inputs the run adds go to
+# starting from its seed corpus in fuzz/corpus/<Target>/ (with fuzz/<Target>.dict and the flags
+# of fuzz/<Target>.options where they exist). Inputs the run adds go to
 # build/fuzz/corpus/<Target>/, never into the repository. Exits non-zero when any
 # target finds a crash, leak, timeout or memory blow-up, and prints the reproducer's path.
 # Targets run side by side, one per core (FUZZ_JOBS overrides), each for the whole budget.
@@ -39,10 +40,16 @@ run_target() {
   if [ -f "fuzz/$target.dict" ]; then
     dictionary=(-dict="fuzz/$target.dict")
   fi
+  # Its options file, when it has one, holds further libFuzzer flags, one a line ('#' starts a
+  # comment line).
+  local options=()
+  if [ -f "fuzz/$target.options" ]; then
+    mapfile -t options < <(grep -v -e '^#' -e '^$' "fuzz/$target.options")
+  fi
   # The first corpus folder takes the new inputs; the seeds are only read.
   local status=0
   "$SANITIZED_BUILD/fuzz/$target" -max_total_time="$SECONDS_PER_TARGET" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 -artifact_prefix="$artifacts/" "${dictionary[@]}" "$corpus" "fuzz/corpus/$target" \
+    -print_final_stats=1 -artifact_prefix="$artifacts/" "${dictionary[@]}" "${options[@]}" "$corpus" "fuzz/corpus/$target" \
     >"$log" 2>&1 || status=$?
   echo "$status" >"$log.status"
 }

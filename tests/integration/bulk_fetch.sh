@@ -6,12 +6,16 @@
 # (a failed value fails its whole fetch, and the next fetch goes on after it), as column sets,
 # Arrow and LZ4 Arrow, in sub-pages of 100 rows; then a FetchResults that fails on its second call, both roads compared row by row;
 # then a cancel while the rows are read, and a disconnect while the driver fetches ahead.
-# Usage: bulk_fetch.sh <driver library> <test server> <BulkFetchClient> <this folder>
+# Each part runs on its own test server, so ctest runs them side by side: one result form's
+# comparisons (columns, arrow or arrow-lz4), or the failed fetch, the cancel and the disconnect
+# (faults).
+# Usage: bulk_fetch.sh <driver library> <test server> <BulkFetchClient> <this folder> <part>
 set -euo pipefail
 driver="$1"
 server="$2"
 client="$3"
 here="$4"
+part="$5"
 
 source "$here/client_env.sh"
 source "$here/test_server_env.sh"
@@ -31,11 +35,18 @@ write_gravlin_dsn "$work" "$driver" UseNativeQuery=1
 credentials="UID=alice;PWD=wonderland"
 base="DRIVER={Gravlin};Host=127.0.0.1;Port=$port;AuthMech=3;ThriftTransport=1;SSL=0;UseNativeQuery=1;$credentials;RowsFetchedPerBlock=100"
 forms=("EnableArrow=0" "EnableArrow=1;EnableQueryResultLZ4Compression=0" "EnableArrow=1;EnableQueryResultLZ4Compression=1")
+case "$part" in
+  columns) compared=("${forms[0]}") ;;
+  arrow) compared=("${forms[1]}") ;;
+  arrow-lz4) compared=("${forms[2]}") ;;
+  faults) compared=() ;;
+  *) fail "unknown part $part" ;;
+esac
 
 rows="SELECT id, * , CAST(price AS DECIMAL(12,0)) AS p0, CAST(price AS DECIMAL(16,4)) AS p4,
   CAST(price AS DECIMAL(38,38)) AS p38, name || ' Grüße 日本 😀' AS wide, replace(hex(zeroblob(40)), '00', code) AS long_text
   FROM generate_rows(300)"
-for settings in "${forms[@]}"; do
+for settings in "${compared[@]}"; do
   run_client "$client" matrix "$base;$settings" "$rows" > "$work/out" 2> "$work/err" ||
     fail "rows ($settings): $(tail -c 4000 "$work/err")"
   grep -q ' passed, 0 failed$' "$work/out" || fail "rows ($settings): $(cat "$work/out")"
@@ -50,8 +61,12 @@ for settings in "${forms[@]}"; do
     fail "values that fail ($settings): $(tail -c 4000 "$work/err")"
   grep -q ' passed, 0 failed$' "$work/out" || fail "values that fail ($settings): $(cat "$work/out")"
 done
-grep -rq "FetchSegments" "$work/driver-logs" || fail "no fetch took the bulk road"
 stop_test_server INT
+if [ "$part" != faults ]; then
+  grep -rq "FetchSegments" "$work/driver-logs" || fail "no fetch took the bulk road"
+  echo "bulk fetch ($part): ok"
+  exit 0
+fi
 
 # A fetch that fails on the second block of 5 rows: the same rows, then the same error twice.
 for settings in "${forms[@]}"; do
@@ -89,4 +104,4 @@ for delay in 400 3000; do
   echo "FetchResults delayed $delay ms, $(cat "$work/out")"
   stop_test_server
 done
-echo "bulk fetch: ok"
+echo "bulk fetch ($part): ok"

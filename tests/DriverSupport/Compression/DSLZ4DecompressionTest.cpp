@@ -235,6 +235,9 @@ TEST_F(DSLZ4DecompressionTest, PiecesGiveWhatTheWholeInputGives)
         {"truncated end mark", frame.substr(0, frame.size() - 4), size},
     };
     const size_t pieceSizes[] = {1, 3, 7, 4093, 65537};
+    // The pieces' trace records (several per piece fed) are not read here: keeping them made the
+    // test twenty times slower.
+    TalvoTest::RecordingLogger pieceLog(Talvo::Support::LOG_DEBUG);
     for (const Case& c : cases)
     {
         std::string whole;
@@ -245,7 +248,7 @@ TEST_F(DSLZ4DecompressionTest, PiecesGiveWhatTheWholeInputGives)
             SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
             std::string result(c.expectedSize, '\0');
             const std::string error = DSTest::ErrorOf([&] {
-                Talvo::DriverSupport::DSLZ4FStreamDecompressor stream(m_log, &result[0], c.expectedSize, "F: ");
+                Talvo::DriverSupport::DSLZ4FStreamDecompressor stream(pieceLog, &result[0], c.expectedSize, "F: ");
                 for (size_t at = 0; at < c.input.size(); at += piece)
                 {
                     stream.Feed(c.input.data() + at, std::min(piece, c.input.size() - at));
