@@ -49,6 +49,51 @@ namespace
         return in_mine->IsEqual(in_theirs) && (in_mine->GetChildCount() == in_theirs->GetChildCount());
     }
 
+    bool IsLeafOrAbsent(const AENode* in_node)
+    {
+        return (nullptr == in_node) || (0 == in_node->GetChildCount());
+    }
+
+    // Two leaves or absent operands, compared as the walk compares them.
+    bool AreAlikeLeaves(const AENode* in_mine, const AENode* in_theirs)
+    {
+        if ((nullptr == in_mine) || (nullptr == in_theirs))
+        {
+            return in_mine == in_theirs;
+        }
+        return AreAlike(in_mine, in_theirs);
+    }
+
+    // Whether every operand of both alike nodes is a leaf or absent: such a pair is compared
+    // without the walk.
+    bool HasOnlyLeaves(const AENode* in_mine, const AENode* in_theirs, size_t in_count)
+    {
+        for (size_t i = 0; i < in_count; ++i)
+        {
+            if (!IsLeafOrAbsent(in_mine->GetChild(i)) || !IsLeafOrAbsent(in_theirs->GetChild(i)))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The operands of two alike nodes of leaves in order, or crossed when in_canCross.
+    bool AreAlikeOperands(const AENode* in_mine, const AENode* in_theirs, size_t in_count, bool in_canCross)
+    {
+        bool inOrder = true;
+        for (size_t i = 0; inOrder && (i < in_count); ++i)
+        {
+            inOrder = AreAlikeLeaves(in_mine->GetChild(i), in_theirs->GetChild(i));
+        }
+        if (inOrder || !in_canCross)
+        {
+            return inOrder;
+        }
+        return AreAlikeLeaves(in_mine->GetChild(0), in_theirs->GetChild(1)) &&
+               AreAlikeLeaves(in_mine->GetChild(1), in_theirs->GetChild(0));
+    }
+
     size_t Mix(size_t in_seed, size_t in_value)
     {
         return in_seed ^ (in_value + 0x9e3779b97f4a7c15ULL + (in_seed << 6) + (in_seed >> 2));
@@ -135,6 +180,10 @@ bool AENode::IsEquivalent(const AENode* in_another) const
     if (0 == GetChildCount())
     {
         return true;
+    }
+    if (HasOnlyLeaves(this, in_another, GetChildCount()))
+    {
+        return AreAlikeOperands(this, in_another, GetChildCount(), (2 == GetChildCount()) && IsCommutative());
     }
     // Each frame hands its result to the one below it through matched, so no call recurses.
     // Shared values reach a pair of nodes more than once: each pair's answer is kept, so no pair

@@ -312,12 +312,19 @@ bool AESemantics::FindSetFnsAndSubQueries(AEValueExpr* in_expr)
     {
         return false;
     }
-    for (AENodeType type : {AE_NT_VX_AGGR_FN, AE_NT_VX_COUNTSTAR, AE_NT_VX_VALUE_SUBQUERY, AE_NT_RX_SUBQUERY,
-                            AE_NT_VX_CUSTOM_AGGR_FN})
+    AETreeWalker walker(in_expr);
+    while (walker.HasMore())
     {
-        if (nullptr != AEUtils::FindNextAENodeOfType(in_expr, type))
+        switch (walker.GetNext()->GetNodeType())
         {
+        case AE_NT_VX_AGGR_FN:
+        case AE_NT_VX_COUNTSTAR:
+        case AE_NT_VX_VALUE_SUBQUERY:
+        case AE_NT_RX_SUBQUERY:
+        case AE_NT_VX_CUSTOM_AGGR_FN:
             return true;
+        default:
+            break;
         }
     }
     return false;

@@ -2,8 +2,8 @@
 
 #include "SQLEngine/Parser/PSNodeIterator.h"
 
-#include <deque>
 #include <stack>
+#include <vector>
 
 namespace Talvo
 {
@@ -22,7 +22,7 @@ namespace SQLEngine
         PSParseNode* GetNext();
 
     private:
-        std::stack<PSNodeIterator, std::deque<PSNodeIterator>> m_stack;
+        std::stack<PSNodeIterator, std::vector<PSNodeIterator>> m_stack;
         PSParseNode* m_next;
     };
 }

@@ -315,6 +315,25 @@ namespace
     template <typename T>
     inline T ParseWide(const talvo_wstring& in_text, bool in_strict)
     {
+        // A short ASCII text without NUL reads as its UTF-8 bytes, with no conversion.
+        const size_t SHORT_TEXT = 32;
+        const UChar* units = in_text.GetConstBuffer();
+        const talvo_int32 length = in_text.GetLength();
+        if ((nullptr != units) && (0 < length) && (static_cast<size_t>(length) <= SHORT_TEXT))
+        {
+            char bytes[SHORT_TEXT + 1];
+            bool isAscii = true;
+            for (talvo_int32 i = 0; isAscii && (i < length); ++i)
+            {
+                isAscii = (0 < units[i]) && (units[i] < 0x80);
+                bytes[i] = static_cast<char>(units[i]);
+            }
+            if (isAscii)
+            {
+                bytes[length] = '\0';
+                return StringToInteger<T>(bytes, static_cast<size_t>(length), in_strict, false);
+            }
+        }
         const std::string narrow = in_text.GetAsAnsiString(ENC_UTF8);
         return ParseTerminated<T>(narrow.c_str(), in_strict);
     }

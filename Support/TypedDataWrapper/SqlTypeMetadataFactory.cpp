@@ -303,7 +303,11 @@ namespace Support
         io_metadata.SetTDWType(row->m_tdwType);
         const StandardTexts& texts = TextsOf(*row);
         io_metadata.SetTypeName(texts.m_typeName);
-        io_metadata.SetLocalTypeName(texts.m_typeName);
+        if (SIGN_FROM_ARGUMENT != row->m_sign)
+        {
+            // The sign below names the integer types.
+            io_metadata.SetLocalTypeName(texts.m_typeName);
+        }
         io_metadata.SetLiteralPrefix(texts.m_literalPrefix);
         io_metadata.SetLiteralSuffix(texts.m_literalSuffix);
         io_metadata.SetApproximateNumericType(0 != (flags & F_APPROXIMATE));

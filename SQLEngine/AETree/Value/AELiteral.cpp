@@ -95,6 +95,19 @@ namespace
         return (point < 0) ? 0 : static_cast<talvo_int16>(text.GetLength() - point - 1);
     }
 
+    // in_text without trailing blanks and tabs, copied into io_copy only when it has some.
+    const talvo_wstring& WithoutTrailingBlanks(const talvo_wstring& in_text, talvo_wstring& io_copy)
+    {
+        const talvo_int32 length = in_text.GetLength();
+        if ((0 == length) || ((' ' != in_text.CharAt(length - 1)) && ('\t' != in_text.CharAt(length - 1))))
+        {
+            return in_text;
+        }
+        io_copy = in_text;
+        io_copy.RTrim();
+        return io_copy;
+    }
+
     bool IsHexDigit(UChar in_char)
     {
         return ((in_char >= '0') && (in_char <= '9')) || ((in_char >= 'a') && (in_char <= 'f')) ||
@@ -138,7 +151,10 @@ AELiteral::AELiteral(PSLiteralType in_literalType, const talvo_wstring& in_text,
     {
         SE_THROW_INVALID_ARG();
     }
-    m_value = AEUtils::StripCharFromEnds(in_text, talvo_wstring("'"));
+    if ('\'' == in_text.CharAt(0))
+    {
+        m_value = AEUtils::StripCharFromEnds(in_text, talvo_wstring("'"));
+    }
     talvo_int16 precision = 0;
     talvo_int16 scale = 0;
     const talvo_int16 type = GetSqlTypeForLiteral(in_literalType, m_value, precision, scale, in_isWide);
@@ -340,8 +356,8 @@ void AELiteral::UpdateSqlType(talvo_int16 in_sqlType)
     const Support::SqlDataTypeUtilities& types = *Support::SqlDataTypeUtilitiesSingleton::GetInstance();
     talvo_int16 precision = 0;
     talvo_int16 scale = 0;
-    talvo_wstring text(m_value);
-    text.RTrim();
+    talvo_wstring trimmed;
+    const talvo_wstring& text = WithoutTrailingBlanks(m_value, trimmed);
     // The text must read as the new kind, so the generated statement carries what it says.
     if (types.IsExactNumericType(in_sqlType))
     {

@@ -192,6 +192,20 @@ namespace
         EXPECT_EQ("assert", ErrorOf([] { NumberConverter::ConvertStringToInt32(static_cast<const char*>(nullptr), true); }));
     }
 
+    TEST(NumberConverterTest, WideTextOfAnyLengthReadsAsItsBytes)
+    {
+        // Up to 32 units, past 32 units, and a NUL that ends the text as the narrow forms end it.
+        const std::string zeros32 = std::string(30, '0') + "42";
+        const std::string zeros40 = std::string(38, '0') + "42";
+        EXPECT_EQ("42", ParseWide(IntType::UInt64, zeros32, true));
+        EXPECT_EQ("42", ParseWide(IntType::UInt64, zeros40, true));
+        EXPECT_EQ("data:StrToNumConvFailed|" + zeros40 + "x", ParseWide(IntType::Int32, zeros40 + "x", true));
+        const talvo_wstring withNul("12\0" "34", 5);
+        ASSERT_EQ(5, withNul.GetLength());
+        EXPECT_EQ(12, NumberConverter::ConvertWStringToInt32(withNul, true));
+        EXPECT_EQ(12u, NumberConverter::ConvertWStringToUInt16(withNul, false));
+    }
+
     TEST(NumberConverterTest, WideNonAsciiDigitIsNotANumber)
     {
         const talvo_wstring arabicThree(L"\u0663");
