@@ -5,11 +5,13 @@
 #include "ConversionTestSupport.h"
 
 #include "Support/TypedDataWrapper/ICToSqlConverter.h"
+#include "Support/TypedDataWrapper/TDWTime.h"
 
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,13 @@ namespace ConvTest
             if (nullptr != bytes)
             {
                 outcome.m_bytes.assign(bytes, bytes + shown);
+            }
+            // A time's two bytes between its seconds and its fraction are padding, whose content
+            // is whatever the copies left there.
+            const talvo_int16 sqlType = io_target.GetMetadata()->GetSqlType();
+            if (((SQL_TYPE_TIME == sqlType) || (SQL_TIME == sqlType)) && (outcome.m_bytes.size() == sizeof(TDWTime)))
+            {
+                std::fill(outcome.m_bytes.begin() + 3 * sizeof(talvo_uint16), outcome.m_bytes.begin() + 4 * sizeof(talvo_uint16), 0);
             }
             return outcome;
         }
