@@ -236,7 +236,7 @@ void OAuthRESTAction::CheckPlainHttp(OAuthRequestType in_type, const std::string
     if (carriesCredential && !StartsWithNoCase(in_url, "https://"))
     {
         ThrowAPIError("A request that carries a credential is sent only to an https:// URL, not to " +
-                      DriverSupport::DSCURLInfoHelper::StripQuery(in_url) + ".");
+                      DriverSupport::DSCURLInfoHelper::ShownUrl(in_url) + ".");
     }
 }
 
@@ -289,7 +289,7 @@ void OAuthRESTAction::DoAction(OAuthRequestType in_type, const std::string& in_c
         SetOption(CURLOPT_TIMEOUT_MS, static_cast<long>(m_restSettings.m_transferTimeoutMs));
     }
 
-    const std::string printedUrl = DriverSupport::DSCURLInfoHelper::StripQuery(url);
+    const std::string printedUrl = DriverSupport::DSCURLInfoHelper::ShownUrl(url);
     if (OAUTH_POST == in_type)
     {
         SetOption(CURLOPT_POST, 1L);

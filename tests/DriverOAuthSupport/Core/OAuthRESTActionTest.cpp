@@ -462,6 +462,11 @@ TEST_F(OAuthRESTActionTest, FailingRequestsShowNoSecret)
         { "proxy refuses", "", m_endpoint.Url("https"), "wrong-pr0xy" },
         { "through the proxy", R"("repeat": {"status": 400, "json": {"access_token": "l3aked"}})", m_endpoint.Url("https"),
           "pr0xypass" },
+        // A password in the endpoint's user information is logged at INFO and named by errors
+        // unless masked.
+        { "password in the URL", R"("repeat": {"status": 401, "json": {"error": "invalid_client"}})",
+          m_endpoint.Url("https", "u5er:pa55word@localhost"), nullptr },
+        { "password in a plain URL", "", m_endpoint.Url("http", "u5er:pa55word@localhost"), nullptr },
     };
     m_rest.m_socketTimeout = 1;
     std::string errors;
@@ -481,10 +486,13 @@ TEST_F(OAuthRESTActionTest, FailingRequestsShowNoSecret)
         errors += ErrorOf([&] { action.Post("application/x-www-form-urlencoded", response); }) + "\n";
     }
     const std::string log = m_log.GetText();
-    for (const char* secret : { "s3cret", "a55ertion", "c0de", "t0ken", "pr0xypass", "wrong-pr0xy", "l3aked" })
+    for (const char* secret :
+         { "s3cret", "a55ertion", "c0de", "t0ken", "pr0xypass", "wrong-pr0xy", "l3aked", "pa55word", "u5er" })
     {
         EXPECT_EQ(std::string::npos, log.find(secret)) << secret;
         EXPECT_EQ(std::string::npos, errors.find(secret)) << secret;
     }
-    EXPECT_EQ(7, std::count(errors.begin(), errors.end(), '\n'));
+    EXPECT_NE(std::string::npos, log.find("Sending POST request to https://*****@localhost:"));
+    EXPECT_NE(std::string::npos, errors.find("http://*****@localhost:"));
+    EXPECT_EQ(9, std::count(errors.begin(), errors.end(), '\n'));
 }
