@@ -14,7 +14,6 @@ Usage: GRAVLIN_DRIVER=<driver library> waits.py files|token|browser <connection 
 """
 import json
 import os
-import subprocess
 import sys
 import threading
 import time
@@ -26,8 +25,6 @@ import connect_deadline  # noqa: E402  (the ctypes connect and the driver's warm
 
 SLACK = 1.0
 QUERY = "SELECT * FROM generate_rows(5000)"
-# A row still running after this long is reported as hanging, and its process killed.
-HANG = 40.0
 
 # (name, connection string keys, what the row does, its value, its deadline, the SQLSTATE). The
 # stall limit's deadline: two attempts of 2 s, and a second for the execute and the links before.
@@ -68,20 +65,11 @@ def fetch(text, kind, value):
 
 
 def in_parallel(jobs):
-    """Runs each (name, way, arguments) in a process of its own: {name: result}, and the names
-    of those still running after HANG seconds, whose processes are killed."""
-    processes = [(name, subprocess.Popen([sys.executable, __file__, way, json.dumps(arguments)],
-                                         stdout=subprocess.PIPE, text=True)) for name, way, arguments in jobs]
-    results, hanging = {}, []
-    end = time.monotonic() + HANG
-    for name, process in processes:
-        try:
-            out, _ = process.communicate(timeout=max(0.0, end - time.monotonic()))
-            results[name] = json.loads(out.strip().splitlines()[-1])
-        except (subprocess.TimeoutExpired, ValueError, IndexError):
-            process.kill()
-            process.communicate()
-            hanging.append(name)
+    """Each (name, way, arguments) in a process of its own: {name: result}, and the names of
+    those still running after connect_deadline.HANG seconds, whose processes are killed."""
+    hanging = []
+    results = connect_deadline.in_parallel([(name, way, json.dumps(arguments)) for name, way, arguments in jobs],
+                                           hanging, __file__)
     return results, hanging
 
 
@@ -115,7 +103,7 @@ def main():
                 failures.append(f"{stall}, {name}: SQLDriverConnect took {connecting:.2f} s")
             if freeing > connect_deadline.FREE_BOUND:
                 failures.append(f"{stall}, {name}: SQLFreeHandle took {freeing:.2f} s")
-    failures += [f"{stall}, {name}: still running after {HANG:.0f} s" for name in hanging]
+    failures += [f"{stall}, {name}: still running after {connect_deadline.HANG:.0f} s" for name in hanging]
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0
