@@ -283,6 +283,28 @@ namespace
         return AE_NT_VX_NEGATE == in_node->GetNodeType();
     }
 
+    /// Whether an operand of in_operation is written in parentheses. The row limit or ORDER BY of
+    /// an operand, bare, would end the whole set operation (or not parse at all on the left). A
+    /// set operation on the right came from parentheses, and one on the left under INTERSECT, which
+    /// binds tighter than UNION and EXCEPT on the server: bare, the server would group otherwise.
+    bool IsOperandInParentheses(const AENode* in_operation, const AENode* in_operand, bool in_isRight)
+    {
+        switch (in_operand->GetNodeType())
+        {
+            case AE_NT_RX_TOP:
+            case AE_NT_RX_TOPNSORT:
+            case AE_NT_RX_SORT:
+                return true;
+            case AE_NT_RX_UNION:
+            case AE_NT_RX_EXCEPT:
+                return in_isRight || (AE_NT_RX_INTERSECT == in_operation->GetNodeType());
+            case AE_NT_RX_INTERSECT:
+                return in_isRight;
+            default:
+                return false;
+        }
+    }
+
     /// EXCEPT, INTERSECT or UNION, and " ALL" when the node has it or the build forces it.
     std::string SetOperationKeyword(const SQLizerQueryScopeManager& in_scopes, AESetOperation* in_node)
     {
@@ -800,16 +822,25 @@ void SQLizerBase::GenerateSetOperation(AESetOperation* in_node, std::string& out
 {
     const std::string keyword = SetOperationKeyword(*GetQueryScopeManager(), in_node);
     PrepareChainBelow(*GetVisitor(), in_node, IsSetOperationNode);
-    SQLizerAppendText(out_text, VisitNode(in_node->GetLeftOperand()));
-    SQLizerAppendText(out_text, SQLizerText(PS_SPACE_STR()) + keyword + SQLizerText(PS_SPACE_STR()));
-    // A set operation on the right came from parentheses: bare, the server would apply the left
-    // operation first.
-    std::string right = VisitNode(in_node->GetRightOperand());
-    if (IsSetOperationNode(in_node->GetRightOperand()))
+    AENode* left = in_node->GetLeftOperand();
+    if (IsOperandInParentheses(in_node, left, false))
     {
-        SurroundWithParen(right);
+        std::string text = VisitNode(left);
+        SurroundWithParen(text);
+        SQLizerAppendText(out_text, text);
     }
-    SQLizerAppendText(out_text, right);
+    else
+    {
+        SQLizerAppendText(out_text, VisitNode(left));
+    }
+    SQLizerAppendText(out_text, SQLizerText(PS_SPACE_STR()) + keyword + SQLizerText(PS_SPACE_STR()));
+    AENode* right = in_node->GetRightOperand();
+    std::string text = VisitNode(right);
+    if (IsOperandInParentheses(in_node, right, true))
+    {
+        SurroundWithParen(text);
+    }
+    SQLizerAppendText(out_text, text);
     out_text += SQLizerText(PS_SPACE_STR());
 }
 
