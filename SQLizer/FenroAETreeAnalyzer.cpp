@@ -8,6 +8,7 @@
 #include "SQLEngine/AETree/Relational/AEJoin.h"
 #include "SQLEngine/AETree/Relational/AEProject.h"
 #include "SQLEngine/AETree/Relational/AEUnion.h"
+#include "SQLizer/SQLizerBase.h"
 #include "SQLizer/SQLizerQueryScope.h"
 #include "SQLizer/SQLizerQueryScopeManager.h"
 
@@ -58,6 +59,14 @@ namespace
         return in_node->GetAsRelationalExpr()->GetAsUnion();
     }
 
+    bool IsSetOperationLeftOperand(const AENode* in_node)
+    {
+        const AENode* parent = in_node->GetParent();
+        return (IsNodeOfType(parent, AE_NT_RX_UNION) || IsNodeOfType(parent, AE_NT_RX_EXCEPT) ||
+                IsNodeOfType(parent, AE_NT_RX_INTERSECT)) &&
+               (parent->GetChild(0) == in_node);
+    }
+
     /// A projection over a grouping aggregation, with or without HAVING between them.
     bool IsGroupedProjection(AENode* in_node)
     {
@@ -82,6 +91,12 @@ bool FenroAETreeAnalyzer::IsBelowHive12() const
 
 void FenroAETreeAnalyzer::AnalyzeBeforeQueryScopeConstruction(AENode* in_node)
 {
+    if (IsSetOperationLeftOperand(in_node) && SQLizer::SQLizerBase::IsSetOperandInParentheses(in_node))
+    {
+        // A derived table, not parentheses: the text would begin with one, and the driver and
+        // the server know a query by its first keyword.
+        m_scopes->AddSyntheticQueryScopeDefinition(in_node);
+    }
     if (IsNodeOfType(in_node, AE_NT_RX_UNION))
     {
         AnalyzeUnion(in_node);
@@ -131,7 +146,7 @@ void FenroAETreeAnalyzer::AnalyzeQueryScopeAfterConstruction(SQLizer::SQLizerQue
     }
     auto* synthetic = static_cast<SQLizer::SQLizerSyntheticQueryScope*>(in_scope);
     AENode* root = synthetic->GetRootNode();
-    if (IsNodeOfType(root, AE_NT_RX_UNION) && !AsUnion(root)->IsAllOptPresent())
+    if (IsNodeOfType(root, AE_NT_RX_UNION) && !AsUnion(root)->IsAllOptPresent() && IsBelowHive12())
     {
         // The duplicates go in the enclosing select; the tree keeps its flag, so that a second
         // Generate sees the same union.

@@ -283,28 +283,6 @@ namespace
         return AE_NT_VX_NEGATE == in_node->GetNodeType();
     }
 
-    /// Whether an operand of in_operation is written in parentheses. The row limit or ORDER BY of
-    /// an operand, bare, would end the whole set operation (or not parse at all on the left). A
-    /// set operation on the right came from parentheses, and one on the left under INTERSECT, which
-    /// binds tighter than UNION and EXCEPT on the server: bare, the server would group otherwise.
-    bool IsOperandInParentheses(const AENode* in_operation, const AENode* in_operand, bool in_isRight)
-    {
-        switch (in_operand->GetNodeType())
-        {
-            case AE_NT_RX_TOP:
-            case AE_NT_RX_TOPNSORT:
-            case AE_NT_RX_SORT:
-                return true;
-            case AE_NT_RX_UNION:
-            case AE_NT_RX_EXCEPT:
-                return in_isRight || (AE_NT_RX_INTERSECT == in_operation->GetNodeType());
-            case AE_NT_RX_INTERSECT:
-                return in_isRight;
-            default:
-                return false;
-        }
-    }
-
     /// EXCEPT, INTERSECT or UNION, and " ALL" when the node has it or the build forces it.
     std::string SetOperationKeyword(const SQLizerQueryScopeManager& in_scopes, AESetOperation* in_node)
     {
@@ -818,12 +796,41 @@ bool SQLizerBase::HasAncestorOfType(const AENode* in_node, AENodeType in_type)
     return false;
 }
 
+bool SQLizerBase::IsSetOperandInParentheses(const AENode* in_operand)
+{
+    // The row limit or ORDER BY of an operand, bare, would end the whole set operation (or not
+    // parse at all on the left). A set operation on the right came from parentheses, and one on
+    // the left of INTERSECT, which binds tighter than UNION and EXCEPT on the server: bare, the
+    // server would group the operands otherwise.
+    const AENode* operation = in_operand->GetParent();
+    const bool isRight = (nullptr != operation) && (operation->GetChild(0) != in_operand);
+    switch (in_operand->GetNodeType())
+    {
+        case AE_NT_RX_TOP:
+        case AE_NT_RX_TOPNSORT:
+        case AE_NT_RX_SORT:
+            return true;
+        case AE_NT_RX_UNION:
+        case AE_NT_RX_EXCEPT:
+            return isRight || ((nullptr != operation) && (AE_NT_RX_INTERSECT == operation->GetNodeType()));
+        case AE_NT_RX_INTERSECT:
+            return isRight;
+        default:
+            return false;
+    }
+}
+
 void SQLizerBase::GenerateSetOperation(AESetOperation* in_node, std::string& out_text)
 {
     const std::string keyword = SetOperationKeyword(*GetQueryScopeManager(), in_node);
     PrepareChainBelow(*GetVisitor(), in_node, IsSetOperationNode);
+    // An operand that roots a derived table of the dialect's is a whole SELECT already.
+    SQLizerQueryScopeManager& scopes = *GetQueryScopeManager();
+    const auto isInParentheses = [&scopes](AENode* in_operand) {
+        return IsSetOperandInParentheses(in_operand) && (nullptr == scopes.GetDefinedQueryScope(in_operand));
+    };
     AENode* left = in_node->GetLeftOperand();
-    if (IsOperandInParentheses(in_node, left, false))
+    if (isInParentheses(left))
     {
         std::string text = VisitNode(left);
         SurroundWithParen(text);
@@ -836,7 +843,7 @@ void SQLizerBase::GenerateSetOperation(AESetOperation* in_node, std::string& out
     SQLizerAppendText(out_text, SQLizerText(PS_SPACE_STR()) + keyword + SQLizerText(PS_SPACE_STR()));
     AENode* right = in_node->GetRightOperand();
     std::string text = VisitNode(right);
-    if (IsOperandInParentheses(in_node, right, true))
+    if (isInParentheses(right))
     {
         SurroundWithParen(text);
     }
