@@ -4,7 +4,8 @@
 default_mode.py pyodbc <connection string> <expectations file>
     pyodbc with its defaults: parameters, executemany with fast_executemany off (one INSERT per
     row) and on (one INSERT for all rows), rows read back; appends what the server must have
-    received to the expectations file (see DefaultModeClient.cpp).
+    received to the expectations file (see DefaultModeClient.cpp). Then statements whose rows only
+    a faithful translation gives, with the retry of the application's text off.
 default_mode.py check <request log> <expectations file>
     checks every expectation against the ExecuteStatement records of the test server's log.
 """
@@ -73,6 +74,45 @@ def run_pyodbc(connection_string, expectations):
     print("pyodbc default mode: ok")
 
 
+# Statements whose rows only a faithful translation gives, with their rows by the SQL rules (as a
+# multiset), run with the server-side retry of the application's text off. dm_g holds (c0, c1, c2)
+# = (1, 1, 5), (2, 1, 5), (3, 2, 6); dm_a the ids 1, 2; dm_b the ids 3, 4, 5.
+TRANSLATED_ROWS = [
+    # DISTINCT beside GROUP BY removes the duplicates of groups the select list does not tell apart.
+    ("SELECT DISTINCT c2 FROM dm_g GROUP BY c2, c0", [(5,), (6,)]),
+    ("SELECT DISTINCT 83 FROM dm_g GROUP BY c1", [(83,)]),
+    ("SELECT DISTINCT - c0 + dm_g.c0 FROM dm_g GROUP BY c0", [(0,)]),
+    ("SELECT DISTINCT c1, COUNT(*) FROM dm_g GROUP BY c1, c2 HAVING COUNT(*) > 0", [(1, 2), (2, 1)]),
+    # A row limit or ORDER BY of one operand limits that operand alone.
+    ("SELECT id FROM dm_a UNION ALL (SELECT TOP 1 id FROM dm_b ORDER BY id DESC)", [(1,), (2,), (5,)]),
+    ("(SELECT TOP 1 id FROM dm_a ORDER BY id) UNION ALL SELECT id FROM dm_b", [(1,), (3,), (4,), (5,)]),
+    ("SELECT COUNT(*) FROM (SELECT id FROM dm_a UNION ALL SELECT TOP 1 id FROM dm_b) q", [(3,)]),
+    ("SELECT id FROM dm_b EXCEPT (SELECT TOP 2 id FROM dm_b ORDER BY id)", [(5,)]),
+    ("(SELECT id FROM dm_a UNION SELECT id FROM dm_b) INTERSECT SELECT id FROM dm_b", [(3,), (4,), (5,)]),
+    # Aggregates without FROM.
+    ("SELECT - MAX(- 76), - 15 AS c2", [(76, -15)]),
+    ("SELECT COUNT(*), 1 + 2", [(1, 3)]),
+]
+
+
+def run_translated_rows(connection_string):
+    import pyodbc
+
+    connection = pyodbc.connect(connection_string + ";DisableTranslatedToOriginalQueryFallback=1", autocommit=True)
+    cursor = connection.cursor()
+    failures = []
+    for sql, expected in TRANSLATED_ROWS:
+        try:
+            rows = sorted(tuple(r) for r in cursor.execute(sql).fetchall())
+        except pyodbc.Error as error:
+            rows = "error %s" % (error,)
+        if rows != sorted(expected):
+            failures.append("%s\n  expected %r\n  got      %r" % (sql, sorted(expected), rows))
+    connection.close()
+    check(not failures, "translated statements:\n" + "\n".join(failures))
+    print("pyodbc translated rows: ok")
+
+
 def statements(log):
     """The texts of the log's ExecuteStatement records, in order, unescaped."""
     texts = []
@@ -118,6 +158,7 @@ def run_check(log, expectations):
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "pyodbc":
         run_pyodbc(sys.argv[2], sys.argv[3])
+        run_translated_rows(sys.argv[2])
         return 0
     if len(sys.argv) == 4 and sys.argv[1] == "check":
         return run_check(sys.argv[2], sys.argv[3])

@@ -28,6 +28,12 @@ CREATE TABLE dm_cols (a INT, b STRING);
 INSERT INTO dm_cols VALUES (7, 'x');
 CREATE TABLE dm_py (id INT, name STRING);
 INSERT INTO dm_py VALUES (0, 'zero');
+CREATE TABLE dm_g (c0 INT, c1 INT, c2 INT);
+INSERT INTO dm_g VALUES (1, 1, 5), (2, 1, 5), (3, 2, 6);
+CREATE TABLE dm_a (id INT);
+INSERT INTO dm_a VALUES (1), (2);
+CREATE TABLE dm_b (id INT);
+INSERT INTO dm_b VALUES (3), (4), (5);
 SQL
 start_test_server "$work" "$server" --init-sql "$work/init.sql"
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=0
