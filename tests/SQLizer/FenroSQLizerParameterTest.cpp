@@ -99,7 +99,9 @@ TEST(FenroSQLizerParameterTest, EachTypesValueAsTheServerReadsIt)
         {"bit 0", [] { return FixtureParameter::Of(SQL_BIT, static_cast<talvo_uint8>(0)); }, "FALSE"},
         {"quote", [] { return Bytes(SQL_VARCHAR, "it's"); }, "'it\\'s'"},
         {"backslash", [] { return Bytes(SQL_CHAR, "a\\b"); }, "'a\\\\b'"},
-        {"NUL and line feed", [] { return Bytes(SQL_LONGVARCHAR, std::string("a\0b\nc", 5)); }, "'a\\0b\\nc'"},
+        {"NUL and line feed", [] { return Bytes(SQL_LONGVARCHAR, std::string("a\0b\nc", 5)); }, "'a\\u0000b\\nc'"},
+        // \0 before two octal digits would read as one character: "\012" is a line feed.
+        {"NUL before digits", [] { return Bytes(SQL_VARCHAR, std::string("\0" "12\0" "7", 5)); }, "'\\u000012\\u00007'"},
         {"multibyte", [] { return Bytes(SQL_WVARCHAR, "\xc3\xa9t\xc3\xa9"); }, "'\xc3\xa9t\xc3\xa9'"},
         {"UTF-16 text",
          [] {
