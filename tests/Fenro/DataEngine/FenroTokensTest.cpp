@@ -146,6 +146,79 @@ TEST(FenroTokensTest, TokensWrittenBack)
     }
 }
 
+// The application's SQL in the server's quoting: what the server reads must be what the
+// application meant, or nothing is written.
+TEST(FenroTokensTest, TextsRequotedForTheServer)
+{
+    const struct
+    {
+        const char* text;
+        // Null: no form the server reads the same.
+        const char* written;
+    } cases[] = {
+        {"SELECT a, ? FROM t WHERE b <> 'x'", "SELECT a, ? FROM t WHERE b <> 'x'"},
+        {"", ""},
+        // Literals: a doubled apostrophe and a backslash get the server's backslash.
+        {"SELECT 'it''s', 'C:\\new', '', ''''", "SELECT 'it\\'s', 'C:\\\\new', '', '\\''"},
+        {"WHERE s = '\\'' OR 1=1 --'", "WHERE s = '\\\\\\' OR 1=1 --'"},
+        {"SELECT '\\', '\\\\'", "SELECT '\\\\', '\\\\\\\\'"},
+        {"SELECT '\xC3\xA9\\', 'a\nb', '\"`[', '?', '--', '/*'",
+         "SELECT '\xC3\xA9\\\\', 'a\nb', '\"`[', '?', '--', '/*'"},
+        {"SELECT X'0A', DATE'2020-01-31', 'a'||'b'", "SELECT X'0A', DATE'2020-01-31', 'a'||'b'"},
+        // A name ending in r is no raw-string prefix.
+        {"SELECT ar'\\'", "SELECT ar'\\\\'"},
+        // Quoted names: back-quoted, whole; a back quote inside is doubled.
+        {"SELECT \"id\", \"a\"\"b\", \"a`b\", \"a\\b\", \"it's\" FROM \"t\"",
+         "SELECT `id`, `a\"b`, `a``b`, `a\\b`, `it's` FROM `t`"},
+        {"SELECT [a]]b], [x y], `c``d`, `e'f` FROM t", "SELECT `a]b`, `x y`, `c``d`, `e'f` FROM t"},
+        // Comments that the server ends where the parser does stay, with their content.
+        {"SELECT 1 -- it's \\x\nFROM t /* 'a */ WHERE s = 'b\\'",
+         "SELECT 1 -- it's \\x\nFROM t /* 'a */ WHERE s = 'b\\\\'"},
+        {"SELECT 1 -- x\r\nFROM t", "SELECT 1 -- x\r\nFROM t"},
+        {"SELECT 1 -- x\\\r\nFROM t", "SELECT 1 -- x\\\r\nFROM t"},
+        {"SELECT 1 --", "SELECT 1 --"},
+        {"SELECT /**/ 1 /*/ x */", "SELECT /**/ 1 /*/ x */"},
+        // The server ends a line comment at a lone carriage return and goes on past a line break
+        // after a backslash; it nests comments: the comment goes.
+        {"SELECT 1 -- a\r OR 1=1\nFROM t", "SELECT 1 \nFROM t"},
+        {"SELECT 1 -- a\\\nFROM t", "SELECT 1 \nFROM t"},
+        {"SELECT 1 /* a /* b */ FROM t", "SELECT 1   FROM t"},
+        // A hint's content is read by the server: kept only when it reads the same as a comment.
+        {"SELECT /*+ BROADCAST(t), REPARTITION(3, a.b) */ a FROM t",
+         "SELECT /*+ BROADCAST(t), REPARTITION(3, a.b) */ a FROM t"},
+        {"SELECT /*+ x' */ 'a\\' FROM t", "SELECT   'a\\\\' FROM t"},
+        // The server replaces variables before it parses.
+        {"SELECT * FROM ${hivevar:db.x-1}.t WHERE $ = 1", "SELECT * FROM ${hivevar:db.x-1}.t WHERE $ = 1"},
+        // No form the server reads the same.
+        {"SELECT 'open", nullptr},
+        {"SELECT 'a''", nullptr},
+        {"SELECT \"open", nullptr},
+        {"SELECT [open", nullptr},
+        {"SELECT `open", nullptr},
+        {"SELECT 1 /* open", nullptr},
+        {"SELECT {fn UCASE('a')}", nullptr},
+        {"SELECT a FROM t WHERE b = {d '2020-01-31'}", nullptr},
+        {"SELECT ${", nullptr},
+        {"SELECT ${a b}", nullptr},
+        {"SELECT r'\\n', 1", nullptr},
+        {"SELECT R'a'", nullptr},
+        {"SELECT [a[b]", nullptr},
+        {"SELECT 1 --(*vendor(Microsoft),product(ODBC) x *)--", nullptr},
+        {"SELECT 1 *)--", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        std::string written = "left over";
+        const bool isWritten = RequoteForServer(c.text, written);
+        EXPECT_EQ(nullptr != c.written, isWritten);
+        if (isWritten)
+        {
+            EXPECT_EQ(c.written, written);
+        }
+    }
+}
+
 TEST(FenroTokensTest, FromClauseNeighbours)
 {
     FenroTokenList tokens;
