@@ -393,6 +393,19 @@ namespace
         }
     }
 
+    // in_text, the application's SQL, in the server's quoting (RequoteForServer); false when it has
+    // none. The server takes the rest of a SET statement as its value, quotes and backslashes
+    // included, so such a text goes as it stands.
+    bool WriteForServer(const std::string& in_text, std::string& out_text)
+    {
+        if (DoesStringBeginWithCI(in_text, "set "))
+        {
+            out_text = in_text;
+            return true;
+        }
+        return RequoteForServer(in_text, out_text);
+    }
+
     // Whether one of the words among the tokens in_from to in_to (excluded) holds in_text.
     bool IsInWords(const FenroTokenList& in_tokens, size_t in_from, size_t in_to, const char* in_text)
     {
@@ -527,7 +540,7 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sq
                    m_passThroughText.c_str());
     // The server reads literals and quoted names by its own rules: the text it gets in place of
     // a generated one must mean what the application's did.
-    m_isFallbackWritten = RequoteForServer(query, m_fallbackText);
+    m_isFallbackWritten = WriteForServer(query, m_fallbackText);
     if (!m_isFallbackWritten)
     {
         m_fallbackText.clear();
@@ -732,7 +745,7 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::MakePassThroughExecutor(const std:
                                                                       const std::exception_ptr& in_lastError)
 {
     std::string text;
-    if (!RequoteForServer(in_text, text))
+    if (!WriteForServer(in_text, text))
     {
         TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
                        "Not sent as written: the server would read a literal, a quoted name, a comment or an "

@@ -685,7 +685,7 @@ TEST_F(FenroDataEngineRoutingTest, FallbackTextsMeanWhatTheApplicationWrote)
         const char* text;
         // The text sent, or the engine's refusal (up to a "|") when none may be.
         const char* road;
-        // A statement of the same rows that the engine translates; null when none is sent.
+        // A statement of the same rows that the engine translates; null for no rows or none sent.
         const char* same;
     } cases[] = {
         // The application escaped \' OR 1=1 -- the SQL way: read as written, the rest of the
@@ -700,6 +700,8 @@ TEST_F(FenroDataEngineRoutingTest, FallbackTextsMeanWhatTheApplicationWrote)
         {"SELECT a FROM t WHERE c = 'C:\\new' OR c = 'it''s' ORDER BY a NULLS LAST",
          "pass-through: SELECT a FROM t WHERE c = 'C:\\\\new' OR c = 'it\\'s' ORDER BY a NULLS LAST",
          "SELECT a FROM t WHERE c = 'C:\\new' OR c = 'it''s'"},
+        // The server takes the rest of a SET statement as the value.
+        {"SET hivevar:p = 'C:\\x'", "pass-through: SET hivevar:p = 'C:\\x'", nullptr},
         {"SELECT a FROM t -- it's\nWHERE c = 'x' ORDER BY a NULLS FIRST",
          "pass-through: SELECT a FROM t -- it's\nWHERE c = 'x' ORDER BY a NULLS FIRST", "SELECT a FROM t WHERE c = 'x'"},
         // No form the server reads the same: the engine's refusal, and nothing sent.
@@ -720,7 +722,10 @@ TEST_F(FenroDataEngineRoutingTest, FallbackTextsMeanWhatTheApplicationWrote)
             continue;
         }
         EXPECT_EQ(expected, road);
-        EXPECT_EQ(RowsOf(c.same), RowsOf(c.text));
+        if (nullptr != c.same)
+        {
+            EXPECT_EQ(RowsOf(c.same), RowsOf(c.text));
+        }
         Executed();
     }
 
