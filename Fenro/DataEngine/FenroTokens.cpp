@@ -136,7 +136,7 @@ namespace
             {
                 return (at > in_from + 2) ? at + 1 - in_from : 0;
             }
-            if (!IsAsciiNameByte(c) && ('.' != c) && (':' != c) && ('-' != c))
+            if (!IsAsciiNameByte(c) && ('.' != c) && (':' != c))
             {
                 return 0;
             }
@@ -346,10 +346,6 @@ bool RequoteForServer(const std::string& in_text, std::string& out_text)
                 }
                 AppendServerLiteral(in_text, at, close, out_text);
             }
-            else if ('`' == c)
-            {
-                out_text.append(in_text, at, close + 1 - at);
-            }
             else
             {
                 // The parser reads "[[" inside brackets as one "[" too: no form is sure.
@@ -357,8 +353,21 @@ bool RequoteForServer(const std::string& in_text, std::string& out_text)
                 {
                     return false;
                 }
-                AppendBackQuoted(FenroToken{in_text.data() + at, close + 1 - at, TT_QUOTED_IDENTIFIER, nullptr, nullptr},
-                                 out_text);
+                // Back to back, two back-quoted names would read as one with a back quote inside.
+                if (!out_text.empty() && ('`' == out_text.back()))
+                {
+                    out_text += ' ';
+                }
+                if ('`' == c)
+                {
+                    out_text.append(in_text, at, close + 1 - at);
+                }
+                else
+                {
+                    AppendBackQuoted(
+                        FenroToken{in_text.data() + at, close + 1 - at, TT_QUOTED_IDENTIFIER, nullptr, nullptr},
+                        out_text);
+                }
             }
             at = close + 1;
         }

@@ -59,8 +59,9 @@ namespace Fenro
     /// in_text, the application's SQL, written in out_text as the server reads the same: string
     /// literals with backslashes and apostrophes escaped by a backslash, names in double quotes
     /// or brackets back-quoted, comments the server would end elsewhere left out. False where a
-    /// part has no such form (an unclosed literal, name or comment, an ODBC escape in braces, a
-    /// vendor-string marker, a literal after the server's raw-string prefix r).
+    /// part has no such form (an unclosed literal, name or comment, a bracketed name holding "[",
+    /// an ODBC escape in braces, a vendor-string marker, a literal after the server's raw-string
+    /// prefix r).
     bool RequoteForServer(const std::string& in_text, std::string& out_text);
 
     /// Whether the token follows FROM.
