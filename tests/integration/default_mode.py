@@ -6,6 +6,8 @@ default_mode.py pyodbc <connection string> <expectations file>
     row) and on (one INSERT for all rows), rows read back; appends what the server must have
     received to the expectations file (see DefaultModeClient.cpp). Then statements whose rows only
     a faithful translation gives, with the retry of the application's text off.
+default_mode.py fallback <connection string> <expectations file>
+    statements the engine refuses, sent in the server's quoting, with their rows.
 default_mode.py check <request log> <expectations file>
     checks every expectation against the ExecuteStatement records of the test server's log.
 """
@@ -113,6 +115,43 @@ def run_translated_rows(connection_string):
     print("pyodbc translated rows: ok")
 
 
+def run_fallback(connection_string, expectations):
+    """Statements the engine refuses (NULLS FIRST, INSERT INTO TABLE) go to the server in its own
+    quoting: their rows are those the application's SQL means."""
+    import pyodbc
+
+    cases = [
+        # The application escaped the input \' OR 1=1 -- the SQL way.
+        ("SELECT id FROM dm_s WHERE n = '\\'' OR 1=1 --' ORDER BY id NULLS FIRST", [],
+         "SELECT id FROM dm_s WHERE n = '\\\\\\' OR 1=1 --' ORDER BY id NULLS FIRST"),
+        ('SELECT "id", "n" FROM dm_s WHERE "id" < 3 ORDER BY "id" NULLS FIRST', [(1, "x"), (2, "it's")],
+         "SELECT `id`, `n` FROM dm_s WHERE `id` < 3 ORDER BY `id` NULLS FIRST"),
+        ("INSERT INTO TABLE dm_s VALUES (4, 'C:\\new')", None, "INSERT INTO TABLE dm_s VALUES (4, 'C:\\\\new')"),
+        ("SELECT id, n FROM dm_s WHERE n = 'C:\\new' OR n = 'it''s' ORDER BY id NULLS LAST",
+         [(2, "it's"), (4, "C:\\new")],
+         "SELECT id, n FROM dm_s WHERE n = 'C:\\\\new' OR n = 'it\\'s' ORDER BY id NULLS LAST"),
+    ]
+    connection = pyodbc.connect(connection_string, autocommit=True)
+    cursor = connection.cursor()
+    for statement, rows, sent in cases:
+        cursor.execute(statement)
+        if rows is not None:
+            got = [tuple(r) for r in cursor.fetchall()]
+            check(got == rows, "%s: %r" % (statement, got))
+    # No form the server reads the same: the engine's error, and nothing sent.
+    try:
+        cursor.execute("SELECT {fn UCASE(n)} FROM dm_s ORDER BY id NULLS FIRST")
+        check(False, "an ODBC escape sent as written")
+    except pyodbc.Error as error:
+        check(error.args[0] == "42000", "an ODBC escape sent as written: %r" % (error.args,))
+    connection.close()
+    with open(expectations, "a", encoding="utf-8") as out:
+        for _, _, text in cases:
+            out.write("sent\t%s\n" % text)
+        out.write("unsent\t\\{fn UCASE\n")
+    print("pyodbc default mode, texts the engine refused: ok")
+
+
 def statements(log):
     """The texts of the log's ExecuteStatement records, in order, unescaped."""
     texts = []
@@ -159,6 +198,9 @@ def main():
     if len(sys.argv) == 4 and sys.argv[1] == "pyodbc":
         run_pyodbc(sys.argv[2], sys.argv[3])
         run_translated_rows(sys.argv[2])
+        return 0
+    if len(sys.argv) == 4 and sys.argv[1] == "fallback":
+        run_fallback(sys.argv[2], sys.argv[3])
         return 0
     if len(sys.argv) == 4 and sys.argv[1] == "check":
         return run_check(sys.argv[2], sys.argv[3])

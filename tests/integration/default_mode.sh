@@ -34,6 +34,8 @@ CREATE TABLE dm_a (id INT);
 INSERT INTO dm_a VALUES (1), (2);
 CREATE TABLE dm_b (id INT);
 INSERT INTO dm_b VALUES (3), (4), (5);
+CREATE TABLE dm_s (id INT, n STRING);
+INSERT INTO dm_s VALUES (1, 'x'), (2, 'it''s'), (3, 'z');
 SQL
 start_test_server "$work" "$server" --init-sql "$work/init.sql"
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=0
@@ -46,6 +48,8 @@ cat "$work/client.out"
 grep -q "^0 failures$" "$work/client.out" || fail "DefaultModeClient"
 run_client /usr/bin/python3 "$here/default_mode.py" pyodbc "DSN=GravlinDSN;$credentials" "$expectations" ||
   fail "pyodbc"
+run_client /usr/bin/python3 "$here/default_mode.py" fallback "DSN=GravlinDSN;$credentials" "$expectations" ||
+  fail "pyodbc, texts the engine refused"
 # iODBC (4-byte SQLWCHAR): an escape, cell by cell and bound. corr is dm_t's correlation name,
 # the hexadecimal of "default_dm_t".
 write_iodbc_files "$work"
