@@ -9,7 +9,8 @@
 // Usage: DefaultModeClient <connection string> <expectations file> all|numbers|sentinel|prepare [<statement>]
 //   all:      every case; prints "ok <case>" or "FAIL <case>: ..." and exits 1 after any failure;
 //   numbers:  DOUBLE and REAL values of every magnitude through parameters and fetches, read back
-//             bit-exact (in either mode: the connection string may set UseNativeQuery);
+//             bit-exact, and values bound with their SQL type in each binding order, read back
+//             exactly (in either mode: the connection string may set UseNativeQuery);
 //   sentinel: one SELECT with the parameters 'SENTINEL_TEXT_93' and 987654 (for the log test);
 //   prepare:  SQLPrepare of the statement and SQLNumResultCols, nothing executed (for the count
 //             of server calls a prepare makes, bench/PrepareServerCalls.sh).
@@ -800,6 +801,86 @@ namespace
         }
     }
 
+    /// A value the application binds with its own SQL type, in each order applications bind:
+    /// the server computes with what the application gave, whatever the driver would guess.
+    void BindingOrders(SQLHDBC in_connection)
+    {
+        const double value = -174263143383.10547;
+        char expectedDouble[64];
+        std::snprintf(expectedDouble, sizeof(expectedDouble), "%.17g", value + 1);
+        std::string longText;
+        for (int i = 0; i < 300; ++i)
+        {
+            longText += static_cast<char>('a' + i % 26);
+        }
+        struct Case
+        {
+            const char* name;
+            const char* sql;
+            SQLSMALLINT cType;
+            SQLSMALLINT sqlType;
+            SQLULEN columnSize;
+            SQLSMALLINT digits;
+            std::string bytes;
+            SQLLEN indicator;
+            std::string expected;
+        };
+        const Case cases[] = {
+            {"DOUBLE with 17 digits", "SELECT ? + 1 FROM dm_one", SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, Bytes(value), 0,
+             expectedDouble},
+            {"DECIMAL with a fraction", "SELECT ? + 1 FROM dm_one", SQL_C_CHAR, SQL_DECIMAL, 10, 3, "-12345.678",
+             SQL_NTS, "-12344.678"},
+            {"long string", "SELECT CONCAT(?, '!') FROM dm_one", SQL_C_CHAR, SQL_VARCHAR, 300, 0, longText, SQL_NTS,
+             longText + "!"},
+        };
+        enum Order { BIND_PREPARE, PREPARE_BIND, BIND_EXECDIRECT, PREPARE_BIND_PREPARE };
+        const char* const orderNames[] = {"bind, prepare", "prepare, bind", "bind, SQLExecDirect",
+                                          "prepare, bind, prepare again"};
+        for (const Case& c : cases)
+        {
+            for (const Order order : {BIND_PREPARE, PREPARE_BIND, BIND_EXECDIRECT, PREPARE_BIND_PREPARE})
+            {
+                const std::string name = std::string("binding ") + c.name + ": " + orderNames[order];
+                const int failures = s_failures;
+                Statement statement(in_connection);
+                std::string buffer = c.bytes;
+                buffer.resize(c.bytes.size() + 8, '\0');
+                SQLLEN indicator = c.indicator;
+                const auto bind = [&] {
+                    return Succeeded(SQLBindParameter(statement, 1, SQL_PARAM_INPUT, c.cType, c.sqlType, c.columnSize,
+                                                      c.digits, &buffer[0], static_cast<SQLLEN>(buffer.size()), &indicator),
+                                     statement, name, "SQLBindParameter");
+                };
+                const auto prepare = [&] {
+                    return Succeeded(SQLPrepare(statement, Text(c.sql), SQL_NTS), statement, name, "SQLPrepare");
+                };
+                bool ok = false;
+                SQLRETURN rc = SQL_ERROR;
+                switch (order)
+                {
+                    case BIND_PREPARE: ok = bind() && prepare(); break;
+                    case PREPARE_BIND: ok = prepare() && bind(); break;
+                    case BIND_EXECDIRECT: ok = bind(); break;
+                    case PREPARE_BIND_PREPARE: ok = prepare() && bind() && prepare(); break;
+                }
+                if (ok)
+                {
+                    rc = (BIND_EXECDIRECT == order) ? SQLExecDirect(statement, Text(c.sql), SQL_NTS) : SQLExecute(statement);
+                    ok = Succeeded(rc, statement, name, "execute");
+                }
+                if (ok)
+                {
+                    Check(SQL_SUCCESS == rc, name, "execute: " + Diagnostic(SQL_HANDLE_STMT, statement));
+                    const std::vector<std::string> rows = Rows(statement, name);
+                    const bool same = (1 == rows.size()) &&
+                        ((SQL_C_DOUBLE == c.cType) ? (std::strtod(rows[0].c_str(), nullptr) == value + 1) : (c.expected == rows[0]));
+                    Check(same, name, "rows " + Joined(rows) + " for " + c.expected);
+                }
+                Done(name, failures);
+            }
+        }
+    }
+
     void Sentinel(SQLHDBC in_connection)
     {
         Statement statement(in_connection);
@@ -860,6 +941,7 @@ int main(int argc, char** argv)
     else if (0 == std::strcmp("numbers", argv[3]))
     {
         NumberRoundTrips(connection);
+        BindingOrders(connection);
     }
     else
     {

@@ -171,12 +171,14 @@ TEST(CToSqlApproxNumericFunctorsTest, ApproximateNumbersIntoIntegersAndBits)
     const double two63 = 9223372036854775808.0;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        { SQL_C_DOUBLE, 254.9, SQL_TINYINT, true, "", 254 },
+        { SQL_C_DOUBLE, 254.9, SQL_TINYINT, true, "01S07", 254 },
+        { SQL_C_DOUBLE, 1.5, SQL_SMALLINT, false, "01S07", 1 },
+        { SQL_C_DOUBLE, 2.0, SQL_SMALLINT, false, "", 2 },
         { SQL_C_DOUBLE, 255.5, SQL_TINYINT, true, "22003", 0 },
         { SQL_C_DOUBLE, -0.5, SQL_TINYINT, true, "22003", 0 },
         { SQL_C_DOUBLE, -0.0, SQL_TINYINT, true, "", 0 },
         { SQL_C_DOUBLE, 127.5, SQL_TINYINT, false, "22003", 0 },
-        { SQL_C_DOUBLE, -127.9, SQL_TINYINT, false, "", 0x81 },
+        { SQL_C_DOUBLE, -127.9, SQL_TINYINT, false, "01S07", 0x81 },
         { SQL_C_DOUBLE, -128.0, SQL_TINYINT, false, "", 0x80 },
         { SQL_C_DOUBLE, -128.5, SQL_TINYINT, false, "22003", 0 },
         { SQL_C_DOUBLE, -129.0, SQL_TINYINT, false, "22003", 0 },
