@@ -24,6 +24,15 @@ def check(condition, what):
         raise AssertionError(what)
 
 
+def exponent_form(value):
+    """The driver's text of a DOUBLE parameter: the shortest digits, an exponent of three digits."""
+    sign, digits, exponent = decimal.Decimal(repr(value)).normalize().as_tuple()
+    mantissa = "".join(map(str, digits))
+    power = exponent + len(digits) - 1
+    mantissa = mantissa[0] + ("." + mantissa[1:] if len(mantissa) > 1 else "")
+    return "%s%se%s%03d" % ("-" if sign else "", mantissa, "-" if power < 0 else "+", abs(power))
+
+
 def run_pyodbc(connection_string, expectations):
     import pyodbc
 
@@ -45,7 +54,7 @@ def run_pyodbc(connection_string, expectations):
          "2020-01-31 10:20:30.5"),
         (decimal.Decimal("-12.34"), "-12.34", -12.34),
         (b"\x00\x27\x5c\xff", "X'00275CFF'", b"\x00\x27\x5c\xff"),
-        (2.5, "2.5", 2.5),
+        (2.5, "2.5e+000", 2.5),
         (True, "TRUE", 1),
         (9007199254740993, "9007199254740993", 9007199254740993),
         ("\u00e9\u4e2d it's", "'\u00e9\u4e2d it\\'s'", "\u00e9\u4e2d it's"),
@@ -55,6 +64,15 @@ def run_pyodbc(connection_string, expectations):
         got = cursor.execute("SELECT ? FROM dm_one", value).fetchone()[0]
         check(got == answer, "%r came back as %r" % (value, got))
         sent.append("SELECT %s AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  %s " % (literal, corr_one))
+
+    # Python floats of every magnitude: written with an exponent from their shortest digits, back
+    # as the same float.
+    for exponent in range(-30, 31):
+        value = float("1.5041323464075795e%d" % exponent)
+        got = cursor.execute("SELECT ? FROM dm_one", value).fetchone()[0]
+        check(got == value, "%r came back as %r" % (value, got))
+        sent.append("SELECT %s AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  %s "
+                    % (exponent_form(value), corr_one))
 
     cursor.fast_executemany = False
     cursor.executemany("INSERT INTO dm_py VALUES (?, ?)", [(1, "a"), (2, None), (3, "it's")])
