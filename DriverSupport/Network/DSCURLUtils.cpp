@@ -291,6 +291,11 @@ int DSCURLDebugCallback(CURL*, curl_infotype in_type, char* in_data, size_t in_s
     return 0;
 }
 
+bool IsHttpsUrl(const std::string& in_url)
+{
+    return 0 == strncasecmp(in_url.c_str(), "https://", 8);
+}
+
 bool IsSafeHeaderValue(const std::string& in_text)
 {
     for (const char c : in_text)

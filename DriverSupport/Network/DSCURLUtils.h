@@ -81,6 +81,9 @@ namespace DriverSupport
     /// other than a tab (a CR, LF or NUL would end it early and add headers of the sender's choosing).
     bool IsSafeHeaderValue(const std::string& in_text);
 
+    /// Whether the URL begins with the scheme https (in any letter case) and "://".
+    bool IsHttpsUrl(const std::string& in_url);
+
     /// Sends every later transfer on in_handle through in_proxy: host, port, credentials and the
     /// hosts that bypass it. Returns the first failing option's code.
     CURLcode SetProxyOptions(CURL* in_handle, const Proxy& in_proxy);

@@ -472,6 +472,8 @@ void FenroConnection::ReadServerTypeAndHost(const DSSettingsMap& in_settings,
             }
             DSConnectionUtils::ReadBooleanSetting(L"KSDMFollowRedirect", in_settings, s.m_ksdmFollowRedirect, false,
                                                   log, in_properties);
+            DSConnectionUtils::ReadBooleanSetting(L"KSDMAllowHttpCredentials", in_settings,
+                                                  s.m_ksdmAllowHttpCredentials, false, log, in_properties);
             DSConnectionUtils::ReadBooleanSetting(L"KSDMUseConnectionHost", in_settings, s.m_ksdmUseConnectionHost,
                                                   false, log, in_properties);
             talvo_int32 mechanism = 0;

@@ -777,8 +777,9 @@ void FenroResultFileDownloadHandler::ExecuteCurlDownload(CURLcode& out_code, lon
     set(CURLOPT_XFERINFODATA, static_cast<void*>(&m_context));
     set(CURLOPT_NOPROGRESS, 0L);
     set(CURLOPT_URL, m_context.m_link.fileLink.c_str());
-    // A link names a file on an HTTP server, never a local file or another protocol.
-    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    // A link names a file on an HTTP server, never a local file or another protocol; on a TLS
+    // connection an https one.
+    set(CURLOPT_PROTOCOLS_STR, settings.IsPlainHttpTransferAllowed() ? "http,https" : "https");
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_OPENSOCKETFUNCTION, &DriverSupport::DSCURLOpenSocketCallback);
     DriverSupport::DSAutoCurlList headers;

@@ -2,6 +2,7 @@
 
 #include "DriverSupport/Core/DSDriverSupportError.h"
 #include "DriverSupport/Logging/DSLogger.h"
+#include "DriverSupport/Network/DSCURLUtils.h"
 #include "DriverSupport/Product/DSProductHelper.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroResultFileDownloadHandler.h"
@@ -203,6 +204,12 @@ void FenroResultFileDownloadManager::DownloadNextFile(FenroHS2AutoQueryExecution
     if (!settings.m_sslSettings.m_isSslEnabled && settings.m_isSslRequiredForQueryResultDownload)
     {
         ThrowDownloadError(L"FenroResultFileDownloadSslRequiredError", {});
+    }
+    // Refused before any byte goes out: on a TLS connection a plain link would carry the rows,
+    // and the credentials in its query and headers, in clear.
+    if (!settings.IsPlainHttpTransferAllowed() && !DriverSupport::IsHttpsUrl(downloads.m_links.front().fileLink))
+    {
+        ThrowDownloadError(L"FenroResultFileDownloadHttpsRequiredError", {});
     }
     const bool isAsync = io_context.m_isDownloadAsync.load();
     Support::AutoPtr<FenroResultFileDownloadHandler> handler(

@@ -179,9 +179,10 @@ void RESTAction::ConfigureHandle()
     {
         SetOption(CURLOPT_TIMEOUT_MS, static_cast<long>(m_timeoutMs));
     }
-    // URLs come from server replies: never a local file or another protocol, on a redirect neither.
+    // URLs come from server replies: never a local file or another protocol, on a redirect neither;
+    // a redirect never leaves TLS, where the credentials and the body would go in clear.
     SetOption(CURLOPT_PROTOCOLS_STR, "http,https");
-    SetOption(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    SetOption(CURLOPT_REDIR_PROTOCOLS_STR, DriverSupport::IsHttpsUrl(m_baseUrl) ? "https" : "http,https");
     SetOption(CURLOPT_NOSIGNAL, 1L);
     SetOption(CURLOPT_OPENSOCKETFUNCTION, &DriverSupport::DSCURLOpenSocketCallback);
     SetOption(CURLOPT_ERRORBUFFER, m_errorBuffer);

@@ -124,6 +124,16 @@ stop_test_server INT
 [ "$(grep -c "^execute	.*generate_rows" "$work/requests.log")" -eq 1 ] ||
   fail "executed again after rows were read: $(cat "$work/requests.log")"
 
+# Every generated text refused as a semantic error: the client sends the application's text in
+# the server's quoting instead, and nothing for one with an ODBC escape.
+start_hs1 --fail-text "execute:INSERT INTO TABLE:42000:ParseException cannot recognize input" \
+  --fail-text "execute: AS C_:42000:ParseException cannot recognize input"
+run_client /usr/bin/python3 "$here/hiveserver1.py" fallback "DSN=GravlinDSN" || fail "pyodbc fallback texts"
+stop_test_server INT
+grep -qF "INSERT INTO sales.notes VALUES (1, 'C:\\\\\\\\new'), (2, 'it\\\\'s')" "$work/requests.log" ||
+  fail "the INSERT in the server's quoting: $(cat "$work/requests.log")"
+if grep -q "^execute	.*{fn" "$work/requests.log"; then fail "sent with its ODBC escape: $(cat "$work/requests.log")"; fi
+
 # A server-side property's value stays out of a DEBUG log, and reaches the server.
 start_hs1
 write_gravlin_dsn "$work" "$driver" "SSP_hive.secret.key=hunter2-in-the-log"

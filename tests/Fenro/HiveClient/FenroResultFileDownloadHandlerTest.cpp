@@ -130,6 +130,23 @@ TEST_F(DownloadHandlerTest, OutcomeOfOneTransfer)
     }
 }
 
+// The manager refuses such a link first; the transfer itself, on a TLS connection, speaks https
+// only.
+TEST_F(DownloadHandlerTest, APlainLinkOnATlsConnectionNeverReachesThePeer)
+{
+    m_server.Put("plain", "the file");
+    for (const bool isAllowed : { false, true })
+    {
+        SCOPED_TRACE(isAllowed ? "allowed" : "not allowed");
+        m_settings.m_allowHttpFileTransfer = isAllowed;
+        const size_t before = m_server.Requests().size();
+        const Outcome outcome = Download(Link(m_server.Url("plain", "", "http"), 0, 10, 8));
+        EXPECT_EQ(isAllowed, outcome.m_isSuccess) << outcome.m_error;
+        EXPECT_EQ(isAllowed ? 1u : 0u, m_server.Requests().size() - before);
+    }
+    m_settings.m_allowHttpFileTransfer = false;
+}
+
 // An LZ4 body arriving in pieces of any size is decompressed as it comes: the pages mapped for
 // the download never hold more than the decompressed file.
 TEST_F(DownloadHandlerTest, LZ4PiecesAreDecompressedAsTheyArrive)

@@ -41,6 +41,7 @@ struct LinkSpec
     std::string query = "";
     talvo_int64 bytes = FILE_SIZE;
     bool isExpired = false;
+    const char* listener = "https";
 };
 
 typedef std::vector<std::vector<LinkSpec>> Batches;
@@ -75,7 +76,8 @@ protected:
     hs2::TSparkArrowResultLink MakeLink(const LinkSpec& in_spec)
     {
         hs2::TSparkArrowResultLink link =
-            Link(m_server.Url("r" + std::to_string(in_spec.start), in_spec.query), in_spec.start, in_spec.rows, in_spec.bytes);
+            Link(m_server.Url("r" + std::to_string(in_spec.start), in_spec.query, in_spec.listener), in_spec.start,
+                 in_spec.rows, in_spec.bytes);
         if (in_spec.isExpired)
         {
             link.expiryTime = static_cast<talvo_int64>(m_clock.m_epochMilliseconds.load()) - 1;
@@ -257,6 +259,40 @@ TEST_F(DownloadManagerTest, LinkSequencesAndRetrySettings)
             std::sort(requested.begin(), requested.end());
             EXPECT_EQ(c.requested, requested);
         }
+    }
+}
+
+TEST_F(DownloadManagerTest, PlainLinksOnATlsConnectionAreRefusedBeforeAnyRequest)
+{
+    struct Case
+    {
+        const char* name;
+        bool ssl;
+        bool allowHttp;
+        const char* listener;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "https on TLS", true, false, "https", "no error" },
+        { "http on TLS", true, false, "http", "HY000|100|FenroResultFileDownloadHttpsRequiredError" },
+        { "http on TLS, allowed", true, true, "http", "no error" },
+        { "http without TLS, SSL not required", false, false, "http", "no error" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const FenroSettings saved = m_settings;
+        m_settings.m_sslSettings.m_isSslEnabled = c.ssl;
+        m_settings.m_isSslRequiredForQueryResultDownload = c.ssl;
+        m_settings.m_allowHttpFileTransfer = c.allowHttp;
+        const size_t before = m_server.Requests().size();
+        const DriveResult run = Drive({ { { 0, 10, "", FILE_SIZE, false, c.listener }, { 10, 10, "", FILE_SIZE, false,
+                                           c.listener } } });
+        m_settings = saved;
+        EXPECT_EQ(c.error, run.m_error);
+        const bool isRefused = ("no error" != std::string(c.error));
+        EXPECT_EQ(isRefused ? 0u : 2u, run.m_delivered.size());
+        EXPECT_EQ(isRefused ? 0u : 2u, m_server.Requests().size() - before);
     }
 }
 
