@@ -55,6 +55,10 @@ namespace DriverSupport
         /// The URL or request line without its query: from the first '?' up to the next blank.
         static std::string StripQuery(const std::string& in_text);
 
+        /// A URL as logs and messages show it: without its query, and with the user information
+        /// of its authority (a user name and password before "@") as "*****".
+        static std::string ShownUrl(const std::string& in_url);
+
         /// A libcurl text record with every query cut (from '?' to the next blank, quote, ']' or
         /// line end) and the value of each "[HTTP/2] [n] [name: value]" header in in_names masked.
         static std::string MaskTextRecord(const std::string& in_text, const DSSensitiveHeaderNames& in_names);

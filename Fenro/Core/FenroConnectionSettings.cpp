@@ -321,6 +321,7 @@ void FenroConnection::ReadGeneralSettings(const DSSettingsMap& in_settings,
         if (0 < socketTimeout)
         {
             s.m_socketTimeout = socketTimeout;
+            s.m_resultFileStallTimeout = socketTimeout;
             m_localSocketTimeout = socketTimeout;
         }
         else

@@ -297,6 +297,12 @@ bool FenroResultFileDownloadManager::CheckAndHandleDownloadError(FenroResultFile
     {
         TALVO_THROW(DSI::OperationCanceledException(Support::FENRO_ERROR, Support::talvo_wstring(L"FenroQueryCancelled")));
     }
+    if (in_handler.IsQueryTimedOut())
+    {
+        // Retrying could only pass the time-out further.
+        TALVO_THROW(Support::ErrorException(Support::DIAG_TIMEOUT_EXPIRED, Support::FENRO_ERROR,
+                                            Support::talvo_wstring(L"FenroQueryExecTimeoutError")));
+    }
     const std::string& prefix = in_handler.GetFileGuid();
     const std::string error = in_handler.GetErrorMessage();
     std::string reason;

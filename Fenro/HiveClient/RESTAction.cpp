@@ -429,7 +429,7 @@ void RESTAction::DoAction(RequestType in_type, const std::string& in_contentType
     SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
 
     TALVO_LOG_INFO(&m_logger, LOG_NAMESPACE, LOG_CLASS, "DoAction", "Sending request to %s",
-                   DriverSupport::DSCURLInfoHelper::StripQuery(url).c_str());
+                   DriverSupport::DSCURLInfoHelper::ShownUrl(url).c_str());
     const CURLcode result = curl_easy_perform(m_handle);
     // The list, the cursor, the file and the sink die with this scope.
     curl_easy_setopt(m_handle, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));

@@ -143,6 +143,9 @@ namespace Fenro
         talvo_int32 m_binaryColumnLength = 32767;
         talvo_int32 m_rowsFetchedPerBlock = 10000;
         talvo_int32 m_socketTimeout = 60;
+        /// Seconds a result-file transfer may go without a byte before it is aborted: SocketTimeout,
+        /// which the connect resets for its RPCs, or 60 when none is given.
+        talvo_int32 m_resultFileStallTimeout = 60;
         talvo_int32 m_odbcVersion = 3;
         talvo_uint32 m_sysTblRowLimit = 2048;
         talvo_int32 m_asyncExecPollInterval = 100;

@@ -30,6 +30,8 @@ namespace
     const int PICKED_PORT_ATTEMPTS = 10;
     /// The pause after a failed accept, whose connection stays queued.
     const int ACCEPT_FAILURE_PAUSE_MS = 100;
+    /// The pause while every connection thread is busy and connections wait to be accepted.
+    const int FULL_PAUSE_MS = 20;
 
     talvo_int64 WebServerElapsedSeconds(std::chrono::steady_clock::time_point in_start)
     {
@@ -234,7 +236,14 @@ struct WebServer::Connections
 
 void WebServer::AcceptConnection(int in_listener, Connections& io_connections)
 {
-    const char* const function = "DoExecute";
+    io_connections.Reap(false);
+    if (MAX_CONNECTION_THREADS <= io_connections.m_live.size())
+    {
+        // Left queued, not refused: the browser's redirect may be among the waiting connections,
+        // and a live one ends within its I/O time-out, when the oldest waiting one is taken.
+        std::this_thread::sleep_for(std::chrono::milliseconds(FULL_PAUSE_MS));
+        return;
+    }
     int accepted = sock_accept(in_listener);
     if (-1 == accepted)
     {
@@ -245,15 +254,6 @@ void WebServer::AcceptConnection(int in_listener, Connections& io_connections)
     if (accepted < 0)
     {
         // Gone between the poll and the accept.
-        return;
-    }
-    io_connections.Reap(false);
-    if (MAX_CONNECTION_THREADS <= io_connections.m_live.size())
-    {
-        TALVO_LOG_WARNING(&m_log, WEB_SERVER_LOG_NAMESPACE, WEB_SERVER_LOG_CLASS, function,
-                          "%d connections are being served; closing the new one.",
-                          static_cast<int>(io_connections.m_live.size()));
-        sock_close(accepted);
         return;
     }
     sock_setopt(accepted, NOWAIT, 1);
@@ -276,7 +276,7 @@ void WebServer::AcceptConnection(int in_listener, Connections& io_connections)
     catch (const ErrorException& e)
     {
         // Never started: it counts as finished, and the next reap closes its socket.
-        TALVO_LOG_ERROR(&m_log, WEB_SERVER_LOG_NAMESPACE, WEB_SERVER_LOG_CLASS, function, e);
+        TALVO_LOG_ERROR(&m_log, WEB_SERVER_LOG_NAMESPACE, WEB_SERVER_LOG_CLASS, "DoExecute", e);
     }
 }
 

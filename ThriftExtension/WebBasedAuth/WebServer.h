@@ -50,7 +50,8 @@ namespace ThriftExtension
     class WebServer : public Support::Thread
     {
     public:
-        /// Most connection threads alive at once; a socket accepted beyond them is closed at once.
+        /// Most connection threads alive at once; further connections wait in the listen queue
+        /// until one ends (each ends within WebConnection::IO_TIMEOUT_SECONDS when idle).
         static constexpr size_t MAX_CONNECTION_THREADS = 16;
         /// Most connection errors that "TESSOFailedGetToken" lists: those of the first connections
         /// that failed, in the order they were accepted.
@@ -129,8 +130,8 @@ namespace ThriftExtension
         void AcceptConnections(std::chrono::steady_clock::time_point in_start, Connections& io_connections,
                                bool& out_isFailureStored);
 
-        /// Accepts the connection waiting on in_listener and starts its thread, or closes it when
-        /// too many live.
+        /// Accepts the connection waiting on in_listener and starts its thread; while too many
+        /// live, leaves it queued for a moment.
         void AcceptConnection(int in_listener, Connections& io_connections);
     };
 }

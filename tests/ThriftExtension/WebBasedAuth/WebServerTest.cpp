@@ -415,36 +415,58 @@ TEST(WebServerTest, Wait)
     }
 }
 
-TEST(WebServerTest, IdleConnectionsAreCapped)
+TEST(WebServerTest, IdleConnectionsAreCappedAndLetGo)
 {
+    // Local processes hold every connection thread with sockets that send nothing; the browser's
+    // redirect comes after them. With no wait limit of the flow, only the connections' own read
+    // time-out lets the redirect in.
     TESettings settings;
     TalvoTest::RecordingLogger log(Talvo::Support::LOG_WARNING);
     const size_t threads = ThreadCount();
     WebServerSAMLSSO server(settings, log, 0, 0);
     server.Start();
-    std::vector<std::unique_ptr<RawClient>> clients;
-    for (int i = 0; i < 40; ++i)
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (size_t i = 0; i < WebServer::MAX_CONNECTION_THREADS + 4; ++i)
     {
-        clients.emplace_back(new RawClient(server.GetPort()));
+        idle.emplace_back(new RawClient(server.GetPort()));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    // The server thread and at most 16 connection threads.
-    EXPECT_LE(ThreadCount(), threads + 1 + WebServer::MAX_CONNECTION_THREADS);
-    EXPECT_GE(ThreadCount(), threads + 1 + WebServer::MAX_CONNECTION_THREADS);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // The server thread and at most 16 connection threads; the others wait, not refused.
+    EXPECT_EQ(threads + 1 + WebServer::MAX_CONNECTION_THREADS, ThreadCount());
     size_t closed = 0;
-    for (const std::unique_ptr<RawClient>& client : clients)
+    for (const std::unique_ptr<RawClient>& client : idle)
     {
-        if (IsClosedByPeer(client->Socket(), 20))
-        {
-            ++closed;
-        }
+        closed += IsClosedByPeer(client->Socket(), 20) ? 1 : 0;
     }
-    // Closed without an answer.
-    EXPECT_EQ(40u - WebServer::MAX_CONNECTION_THREADS, closed);
-    // A live connection still gets served after the others are refused.
-    clients[0]->Send("POST / HTTP/1.1\r\nContent-Length: 11\r\n\r\ntoken=t0k3n");
+    EXPECT_EQ(0u, closed);
+
+    const auto start = std::chrono::steady_clock::now();
+    RawClient browser(server.GetPort());
+    browser.Send("POST / HTTP/1.1\r\nContent-Length: 11\r\n\r\ntoken=t0k3n");
+    // Ends a wait the redirect never ends, so a failure does not hang the test.
+    std::atomic<bool> isJoined(false);
+    std::thread interrupter([&server, &isJoined, start]() {
+        while (!isJoined.load() &&
+               (std::chrono::steady_clock::now() - start < std::chrono::seconds(3 * WebConnection::IO_TIMEOUT_SECONDS)))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        server.Interrupt();
+    });
     server.Join();
+    isJoined.store(true);
+    interrupter.join();
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ("t0k3n", server.GetToken());
+    // The first idle connections end, then the redirect is served.
+    EXPECT_LE(seconds, WebConnection::IO_TIMEOUT_SECONDS + 1);
+    closed = 0;
+    for (const std::unique_ptr<RawClient>& client : idle)
+    {
+        closed += IsClosedByPeer(client->Socket(), 20) ? 1 : 0;
+    }
+    EXPECT_EQ(idle.size(), closed);
 }
 
 namespace
