@@ -678,7 +678,21 @@ namespace
         sqlite3_result_double(io_context, result);
     }
 
-    template <int FIELD>
+    /// The fields of a date or timestamp that year(), month() and the like answer.
+    enum class DatePart
+    {
+        YEAR,
+        QUARTER,
+        MONTH,
+        DAY,
+        DAY_OF_YEAR,
+        DAY_OF_WEEK, // 1 for Sunday, as Spark's dayofweek
+        HOUR,
+        MINUTE,
+        SECOND
+    };
+
+    template <DatePart PART>
     void DateField(sqlite3_context* io_context, int, sqlite3_value** in_values)
     {
         Moment moment;
@@ -688,7 +702,16 @@ namespace
         }
         int64_t year = 0, month = 0, day = 0;
         CivilFromDays(moment.m_days, year, month, day);
-        sqlite3_result_int64(io_context, (0 == FIELD) ? year : month);
+        const int64_t parts[] = {year,
+                                 (month + 2) / 3,
+                                 month,
+                                 day,
+                                 moment.m_days - DaysFromCivil(year, 1, 1) + 1,
+                                 ((moment.m_days % 7) + 7 + 4) % 7 + 1, // 1970-01-01 was a Thursday
+                                 moment.m_seconds / 3600,
+                                 moment.m_seconds / 60 % 60,
+                                 moment.m_seconds % 60};
+        sqlite3_result_int64(io_context, parts[static_cast<int>(PART)]);
     }
 
     // weekofyear: the ISO week, Monday its first day; week 1 holds the year's first Thursday.
@@ -1196,8 +1219,16 @@ namespace
         {"datediff", 2, &NullSafe<DateDiff>, true},
         {"months_between", 2, &NullSafe<MonthsBetween>, true},
         {"months_between", 3, &NullSafe<MonthsBetween>, true},
-        {"year", 1, &NullSafe<DateField<0>>, true},
-        {"month", 1, &NullSafe<DateField<1>>, true},
+        {"year", 1, &NullSafe<DateField<DatePart::YEAR>>, true},
+        {"quarter", 1, &NullSafe<DateField<DatePart::QUARTER>>, true},
+        {"month", 1, &NullSafe<DateField<DatePart::MONTH>>, true},
+        {"day", 1, &NullSafe<DateField<DatePart::DAY>>, true},
+        {"dayofmonth", 1, &NullSafe<DateField<DatePart::DAY>>, true},
+        {"dayofyear", 1, &NullSafe<DateField<DatePart::DAY_OF_YEAR>>, true},
+        {"dayofweek", 1, &NullSafe<DateField<DatePart::DAY_OF_WEEK>>, true},
+        {"hour", 1, &NullSafe<DateField<DatePart::HOUR>>, true},
+        {"minute", 1, &NullSafe<DateField<DatePart::MINUTE>>, true},
+        {"second", 1, &NullSafe<DateField<DatePart::SECOND>>, true},
         {"weekofyear", 1, &NullSafe<WeekOfYear>, true},
         {"hs2_extract", 2, &NullSafe<Extract>, true},
         {"hs2_date_literal", 1, &NullSafe<DateLiteral>, true},
