@@ -203,7 +203,8 @@ bool FenroSQLizer::IsNoFallbackError(const Support::ErrorException& in_error)
                                        "FenroTempTableNoLongerExistError", "InsertNotSupportedError",
                                        "LoadDataIntoTempTableError", "InvalidVarcharColLenError", "ScalarFnDomainError",
                                        "FenroReconnectFailed", "FenroQueryCancelled",
-                                       "FenroUnsupportedTimestampInterval", "FenroEngineServiceUnavailable"};
+                                       "FenroUnsupportedTimestampInterval", "FenroUnsupportedScalarFunction",
+                                       "FenroEngineServiceUnavailable"};
     const std::string key = SQLizer::SQLizerText(in_error.GetMessageKeyOrText());
     for (const char* candidate : keys)
     {

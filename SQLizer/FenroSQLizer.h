@@ -196,6 +196,18 @@ namespace Fenro
         /// The character type written by a cast, with its length.
         void GenerateCastCharacterType(SQLEngine::AEScalarFn* in_node, std::string& out_text);
 
+        /// LENGTH(RTRIM(x)): the length without trailing blanks.
+        void HandleLength(SQLEngine::AEScalarFn* in_node, std::string& out_text);
+
+        /// TRUNCATE(x, n) as x less its remainder by 10^-n.
+        void HandleTruncate(SQLEngine::AEScalarFn* in_node, std::string& out_text);
+
+        /// INSERT(s, start, length, s2) from SUBSTRING and CONCAT.
+        void HandleInsertFunction(SQLEngine::AEScalarFn* in_node, std::string& out_text);
+
+        /// USER() as CURRENT_USER() on servers that have it; refused on the others.
+        void HandleUser(SQLEngine::AEScalarFn* in_node, std::string& out_text);
+
         /// ((a) % (b)): the sign of the result follows a, as MOD's does.
         void HandleMod(SQLEngine::AEScalarFn* in_node, std::string& out_text);
 

@@ -57,6 +57,46 @@ namespace
                                                    Support::ENC_UTF8)});
     }
 
+    /// Refused so that the application sees the reason: its own text names the same function.
+    [[noreturn]] void ThrowUnsupportedFunction(AEScalarFn* in_node)
+    {
+        ThrowFunctionError("FenroUnsupportedScalarFunction", {in_node->GetScalarFnName()});
+    }
+
+    /// 10^-n as a decimal literal when in_places is the text of a whole number n of at most 38
+    /// places either way (as a literal, a negated literal or a parameter's value writes it),
+    /// else empty.
+    std::string DecimalPowerOfTen(const std::string& in_places)
+    {
+        std::string digits;
+        bool isNegative = false;
+        for (const char c : in_places)
+        {
+            if (('-' == c) && digits.empty() && !isNegative)
+            {
+                isNegative = true;
+            }
+            else if (('0' <= c) && (c <= '9'))
+            {
+                digits += c;
+            }
+            else if (('(' != c) && (')' != c) && (' ' != c))
+            {
+                return std::string();
+            }
+        }
+        if (digits.empty() || (2 < digits.size()) || (38 < std::stoi(digits)))
+        {
+            return std::string();
+        }
+        const int places = std::stoi(digits);
+        if (isNegative || (0 == places))
+        {
+            return "1" + std::string(static_cast<size_t>(places), '0');
+        }
+        return "0." + std::string(static_cast<size_t>(places - 1), '0') + "1";
+    }
+
     void AppendPiece(std::string& io_text, const std::string& in_piece)
     {
         SQLizerAppendText(io_text, in_piece);
@@ -176,6 +216,13 @@ void FenroSQLizer::HandleScalarFn(AEScalarFn* in_node, std::string& out_text)
         case SE_FN_MOD: HandleMod(in_node, out_text); break;
         case SE_FN_CONVERT:
         case SE_FN_CAST: HandleCast(in_node, out_text); break;
+        case SE_FN_LENGTH: HandleLength(in_node, out_text); break;
+        case SE_FN_TRUNCATE: HandleTruncate(in_node, out_text); break;
+        case SE_FN_INSERT: HandleInsertFunction(in_node, out_text); break;
+        case SE_FN_USER: HandleUser(in_node, out_text); break;
+        // The server has these under other names in every version; CURDATE came late.
+        case SE_FN_CURDATE: out_text = "CURRENT_DATE()"; break;
+        case SE_FN_DATABASE: out_text = "CURRENT_DATABASE()"; break;
         default: SQLizerBase::HandleScalarFn(in_node, out_text); break;
     }
 }
@@ -195,6 +242,54 @@ void FenroSQLizer::HandleMod(AEScalarFn* in_node, std::string& out_text)
     std::string text;
     AppendPieces(text, "((", texts[0], ") % (", texts[1], "))");
     out_text.swap(text);
+}
+
+void FenroSQLizer::HandleLength(AEScalarFn* in_node, std::string& out_text)
+{
+    FENRO_FUNCTIONS_ENTRANCE("HandleLength");
+    // LENGTH leaves trailing blanks out; the server's counts them.
+    const std::vector<std::string> texts = GenerateArgumentTexts(in_node, 1, "FenroSQLizer::HandleLength");
+    std::string text;
+    AppendPieces(text, "LENGTH(RTRIM(", texts[0], "))");
+    out_text.swap(text);
+}
+
+void FenroSQLizer::HandleTruncate(AEScalarFn* in_node, std::string& out_text)
+{
+    FENRO_FUNCTIONS_ENTRANCE("HandleTruncate");
+    const std::vector<std::string> texts = GenerateArgumentTexts(in_node, 2, "FenroSQLizer::HandleTruncate");
+    // x - x % 10^-n: the remainder keeps the sign of x, so the result goes toward zero. A whole
+    // number of places gives 10^-n as a decimal literal, exact for exact numbers; any other scale
+    // (a column, a marker not yet given its value) goes through POWER, in floating point.
+    std::string step = DecimalPowerOfTen(texts[1]);
+    if (step.empty())
+    {
+        AppendPieces(step, "POWER(10, -(", texts[1], "))");
+    }
+    std::string text;
+    AppendPieces(text, "((", texts[0], ") - ((", texts[0], ") % ", step, "))");
+    out_text.swap(text);
+}
+
+void FenroSQLizer::HandleInsertFunction(AEScalarFn* in_node, std::string& out_text)
+{
+    FENRO_FUNCTIONS_ENTRANCE("HandleInsertFunction");
+    // INSERT(s, start, length, s2): s2 in place of the length characters of s from start.
+    const std::vector<std::string> texts = GenerateArgumentTexts(in_node, 4, "FenroSQLizer::HandleInsertFunction");
+    std::string text;
+    AppendPieces(text, "CONCAT(SUBSTRING(", texts[0], ", 1, ", texts[1], " - 1), ", texts[3], ", SUBSTRING(", texts[0],
+                 ", ", texts[1], " + ", texts[2], "))");
+    out_text.swap(text);
+}
+
+void FenroSQLizer::HandleUser(AEScalarFn* in_node, std::string& out_text)
+{
+    FENRO_FUNCTIONS_ENTRANCE("HandleUser");
+    if (!IsSparkVersionAtLeast(GetSettings(), 3, 2))
+    {
+        ThrowUnsupportedFunction(in_node);
+    }
+    out_text = "CURRENT_USER()";
 }
 
 void FenroSQLizer::HandleAtan2(AEScalarFn* in_node, std::string& out_text)

@@ -225,6 +225,55 @@ namespace
         }
     }
 
+    bool IsSetOperationWord(const Token& in_token)
+    {
+        return IsWord(in_token, "union") || IsWord(in_token, "except") || IsWord(in_token, "intersect");
+    }
+
+    // "(query)" as an operand of UNION, EXCEPT or INTERSECT (or at the start of one) becomes
+    // "SELECT * FROM (query)": Spark reads the parenthesized operand, with its own ORDER BY and
+    // LIMIT, where SQLite takes no parentheses and no LIMIT in a compound's operand.
+    void RewriteParenthesizedSetOperands(std::vector<Token>& io_tokens)
+    {
+        for (std::size_t k = 0; k < io_tokens.size(); ++k)
+        {
+            if (!IsPunct(io_tokens, k, '('))
+            {
+                continue;
+            }
+            const std::size_t inner = NextSolid(io_tokens, k + 1, io_tokens.size());
+            if ((inner == io_tokens.size()) || !(IsWord(io_tokens[inner], "select") || IsPunct(io_tokens, inner, '(')))
+            {
+                continue;
+            }
+            std::size_t before = (0 == k) ? std::string::npos : PreviousSolid(io_tokens, k - 1);
+            if ((std::string::npos != before) &&
+                (IsWord(io_tokens[before], "all") || IsWord(io_tokens[before], "distinct")) && (0 < before))
+            {
+                const std::size_t keyword = PreviousSolid(io_tokens, before - 1);
+                before = ((std::string::npos != keyword) && IsSetOperationWord(io_tokens[keyword])) ? keyword : before;
+            }
+            bool isOperand = (std::string::npos != before) && IsSetOperationWord(io_tokens[before]);
+            if ((std::string::npos == before) || IsPunct(io_tokens, before, '('))
+            {
+                // At the start of a query: only when a set operation follows the closing parenthesis.
+                const std::size_t close = MatchingClose(io_tokens, k, io_tokens.size());
+                const std::size_t after = (std::string::npos == close) ? io_tokens.size()
+                                                                       : NextSolid(io_tokens, close + 1, io_tokens.size());
+                isOperand = (after < io_tokens.size()) && IsSetOperationWord(io_tokens[after]);
+            }
+            if (!isOperand)
+            {
+                continue;
+            }
+            const std::vector<Token> head = {Token{Kind::WORD, "SELECT"}, Token{Kind::SPACE, " "},
+                                             Token{Kind::OTHER, "*"}, Token{Kind::SPACE, " "},
+                                             Token{Kind::WORD, "FROM"}, Token{Kind::SPACE, " "}};
+            io_tokens.insert(io_tokens.begin() + static_cast<std::ptrdiff_t>(k), head.begin(), head.end());
+            k += head.size();
+        }
+    }
+
     std::string Render(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end,
                        const SchemaResolver& in_resolver);
 
@@ -502,6 +551,7 @@ namespace
     {
         std::vector<FormsText::Token> tokens = FormsText::Lex(in_sql);
         FormsText::RewriteRemainders(tokens);
+        FormsText::RewriteParenthesizedSetOperands(tokens);
         return FormsText::Render(tokens, 0, tokens.size(), in_resolver);
     }
 }

@@ -230,6 +230,11 @@ std::string SparkToSqliteText(const std::string& in_sql)
                 }
                 out += SqliteLiteral((isNegative ? "-" : "") + number);
             }
+            else if (std::string::npos != number.find_first_of("eE"))
+            {
+                // SQLite's own reading rounds some floating literals to a neighbouring double.
+                out += "hs2_cast_double('" + number + "')";
+            }
             else
             {
                 out += number;

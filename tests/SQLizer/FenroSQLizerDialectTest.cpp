@@ -281,8 +281,15 @@ TEST(FenroSQLizerDialectTest, JoinsAndRowLimits)
         // A join directly inside another is a derived table.
         {"SELECT t.a FROM t JOIN u ON t.a = u.x JOIN u v ON v.x = t.a", SPARK3, {"FROM  ( SELECT "}, {}},
         {"SELECT t.a FROM t JOIN u ON t.a = u.x", SPARK3, {}, {"FROM  ("}},
-        // DISTINCT adds nothing to GROUP BY.
-        {"SELECT DISTINCT a FROM t GROUP BY a", SPARK3, {"GROUP BY"}, {"DISTINCT"}},
+        // DISTINCT stays beside GROUP BY: the groups of b, a repeat b. Below Hive 1.2, which refuses
+        // the two together, it selects from the groups as a derived table.
+        {"SELECT DISTINCT b FROM t GROUP BY b, a", SPARK3, {"SELECT DISTINCT C_735f74.`b`", "GROUP BY"}, {"FROM  ("}},
+        {"SELECT DISTINCT b FROM t GROUP BY b, a", SPARK16_HIVE12, {"SELECT DISTINCT C_735f74.`b`"}, {"FROM  ("}},
+        {"SELECT DISTINCT b FROM t GROUP BY b, a", SPARK16_HIVE11,
+         {"SELECT DISTINCT  C_53.C_43 C_0  FROM  (SELECT C_735f74.`b` AS C_43 ", " GROUP BY "}, {}},
+        {"SELECT DISTINCT TOP 2 b FROM t GROUP BY b, a ORDER BY b", SPARK16_HIVE11,
+         {"SELECT DISTINCT  C_53.C_43 C_0  FROM  (", ")C_53  ORDER BY C_0 ASC  LIMIT 2 "}, {}},
+        {"SELECT DISTINCT b FROM t", SPARK16_HIVE11, {"SELECT DISTINCT C_735f74.`b`"}, {"FROM  ("}},
     };
     for (const auto& c : cases)
     {

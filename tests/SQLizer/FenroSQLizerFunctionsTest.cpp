@@ -33,6 +33,7 @@ struct Server
     talvo_int32 hiveLevel;
 };
 
+const Server SPARK32{3, 2, 0, 4};
 const Server SPARK31{3, 1, 0, 4};
 const Server SPARK301{3, 0, 1, 4};
 const Server SPARK300{3, 0, 0, 4};
@@ -181,6 +182,40 @@ TEST(FenroSQLizerFunctionsTest, FunctionsBySettings)
         {"{fn ATAN2(a + 1, b - 1)}", SPARK16, NONE, 0, Atan2Expansion("(" + A + " + 1)", "(" + B + " - 1)").c_str()},
         {"{fn UCASE(c)}", SPARK31, NONE, 0, ("UCASE(" + C + ")").c_str()},
         {"{fn EXTRACT(YEAR FROM d)}", SPARK31, NONE, 0, ("EXTRACT(YEAR FROM " + D + ")").c_str()},
+    });
+}
+
+TEST(FenroSQLizerFunctionsTest, FunctionsTheServerLacksOrCountsOtherwise)
+{
+    const std::string places38 = "0." + std::string(37, '0') + "1";
+    ExpectCases({
+        // Trailing blanks do not count.
+        {"{fn LENGTH(c)}", SPARK31, NONE, 0, ("LENGTH(RTRIM(" + C + "))").c_str()},
+        {"{fn LENGTH('ab  ')}", SPARK16, NONE, 0, "LENGTH(RTRIM('ab  '))"},
+        // Toward zero: the remainder keeps the sign of the value, and a whole number of places
+        // gives an exact decimal step.
+        {"{fn TRUNCATE(p, 1)}", SPARK31, NONE, 0, ("((" + P + ") - ((" + P + ") % 0.1))").c_str()},
+        {"{fn TRUNCATE(p, 2)}", SPARK16, NONE, 0, ("((" + P + ") - ((" + P + ") % 0.01))").c_str()},
+        {"{fn TRUNCATE(a, 0)}", SPARK31, NONE, 0, ("((" + A + ") - ((" + A + ") % 1))").c_str()},
+        {"{fn TRUNCATE(a, -2)}", SPARK31, NONE, 0, ("((" + A + ") - ((" + A + ") % 100))").c_str()},
+        {"{fn TRUNCATE(-1.239, 2)}", SPARK31, NONE, 0, "(((- 1.239)) - (((- 1.239)) % 0.01))"},
+        {"{fn TRUNCATE(p, 38)}", SPARK31, NONE, 0, ("((" + P + ") - ((" + P + ") % " + places38 + "))").c_str()},
+        // A scale the text does not fix, or past a decimal's digits, goes through POWER.
+        {"{fn TRUNCATE(p, 39)}", SPARK31, NONE, 0,
+         ("((" + P + ") - ((" + P + ") % POWER(10, -(39))))").c_str()},
+        {"{fn TRUNCATE(p, a)}", SPARK31, NONE, 0,
+         ("((" + P + ") - ((" + P + ") % POWER(10, -(" + A + "))))").c_str()},
+        {"{fn INSERT(c, 2, 3, 'XY')}", SPARK31, NONE, 0,
+         ("CONCAT(SUBSTRING(" + C + ", 1, 2 - 1), 'XY', SUBSTRING(" + C + ", 2 + 3))").c_str()},
+        {"{fn INSERT(c, a, b - 1, c)}", SPARK16, NONE, 0,
+         ("CONCAT(SUBSTRING(" + C + ", 1, " + A + " - 1), " + C + ", SUBSTRING(" + C + ", " + A + " + (" + B +
+          " - 1)))").c_str()},
+        {"{fn DATABASE()}", SPARK16, NONE, 0, "CURRENT_DATABASE()"},
+        {"{fn DATABASE()}", SPARK31, NONE, 0, "CURRENT_DATABASE()"},
+        {"{fn CURDATE()}", SPARK16, NONE, 0, "CURRENT_DATE()"},
+        {"{fn CURDATE()}", SPARK31, NONE, 0, "CURRENT_DATE()"},
+        {"{fn USER()}", SPARK32, NONE, 0, "CURRENT_USER()"},
+        {"{fn USER()}", SPARK31, NONE, 0, "error FenroUnsupportedScalarFunction USER"},
     });
 }
 
@@ -585,6 +620,7 @@ TEST_F(HandBuiltCallTest, MessagesNameWhatTheGeneratorRefuses)
          "(100903) The server has no form of TIMESTAMPADD or TIMESTAMPDIFF for the interval 'SQL_TSI_FRAC_SECOND'."},
         {SPARK14, "SELECT {fn TIMESTAMPDIFF(SQL_TSI_SECOND, ts, ts)} FROM t",
          "(100903) The server has no form of TIMESTAMPADD or TIMESTAMPDIFF for the interval 'SQL_TSI_SECOND'."},
+        {SPARK31, "SELECT {fn USER()} FROM t", "(100920) The server's version has no form of the function USER."},
         {SPARK31, "SELECT a FROM t LIMIT 2, 5", "Invalid operation FenroSQLizer::HandleTop (FenroSQLizerDialect.cpp, line "},
     };
     for (const auto& c : statements)

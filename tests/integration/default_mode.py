@@ -4,7 +4,8 @@
 default_mode.py pyodbc <connection string> <expectations file>
     pyodbc with its defaults: parameters, executemany with fast_executemany off (one INSERT per
     row) and on (one INSERT for all rows), rows read back; appends what the server must have
-    received to the expectations file (see DefaultModeClient.cpp).
+    received to the expectations file (see DefaultModeClient.cpp). Then statements whose rows only
+    a faithful translation gives, with the retry of the application's text off.
 default_mode.py fallback <connection string> <expectations file>
     statements the engine refuses, sent in the server's quoting, with their rows.
 default_mode.py check <request log> <expectations file>
@@ -21,6 +22,15 @@ CORR_PY = "C_" + "default_dm_py".encode().hex()
 def check(condition, what):
     if not condition:
         raise AssertionError(what)
+
+
+def exponent_form(value):
+    """The driver's text of a DOUBLE parameter: the shortest digits, an exponent of three digits."""
+    sign, digits, exponent = decimal.Decimal(repr(value)).normalize().as_tuple()
+    mantissa = "".join(map(str, digits))
+    power = exponent + len(digits) - 1
+    mantissa = mantissa[0] + ("." + mantissa[1:] if len(mantissa) > 1 else "")
+    return "%s%se%s%03d" % ("-" if sign else "", mantissa, "-" if power < 0 else "+", abs(power))
 
 
 def run_pyodbc(connection_string, expectations):
@@ -44,7 +54,7 @@ def run_pyodbc(connection_string, expectations):
          "2020-01-31 10:20:30.5"),
         (decimal.Decimal("-12.34"), "-12.34", -12.34),
         (b"\x00\x27\x5c\xff", "X'00275CFF'", b"\x00\x27\x5c\xff"),
-        (2.5, "2.5", 2.5),
+        (2.5, "2.5e+000", 2.5),
         (True, "TRUE", 1),
         (9007199254740993, "9007199254740993", 9007199254740993),
         ("\u00e9\u4e2d it's", "'\u00e9\u4e2d it\\'s'", "\u00e9\u4e2d it's"),
@@ -54,6 +64,15 @@ def run_pyodbc(connection_string, expectations):
         got = cursor.execute("SELECT ? FROM dm_one", value).fetchone()[0]
         check(got == answer, "%r came back as %r" % (value, got))
         sent.append("SELECT %s AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  %s " % (literal, corr_one))
+
+    # Python floats of every magnitude: written with an exponent from their shortest digits, back
+    # as the same float.
+    for exponent in range(-30, 31):
+        value = float("1.5041323464075795e%d" % exponent)
+        got = cursor.execute("SELECT ? FROM dm_one", value).fetchone()[0]
+        check(got == value, "%r came back as %r" % (value, got))
+        sent.append("SELECT %s AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  %s "
+                    % (exponent_form(value), corr_one))
 
     cursor.fast_executemany = False
     cursor.executemany("INSERT INTO dm_py VALUES (?, ?)", [(1, "a"), (2, None), (3, "it's")])
@@ -73,6 +92,45 @@ def run_pyodbc(connection_string, expectations):
         for text in sent:
             out.write("sent\t%s\n" % text)
     print("pyodbc default mode: ok")
+
+
+# Statements whose rows only a faithful translation gives, with their rows by the SQL rules (as a
+# multiset), run with the server-side retry of the application's text off. dm_g holds (c0, c1, c2)
+# = (1, 1, 5), (2, 1, 5), (3, 2, 6); dm_a the ids 1, 2; dm_b the ids 3, 4, 5.
+TRANSLATED_ROWS = [
+    # DISTINCT beside GROUP BY removes the duplicates of groups the select list does not tell apart.
+    ("SELECT DISTINCT c2 FROM dm_g GROUP BY c2, c0", [(5,), (6,)]),
+    ("SELECT DISTINCT 83 FROM dm_g GROUP BY c1", [(83,)]),
+    ("SELECT DISTINCT - c0 + dm_g.c0 FROM dm_g GROUP BY c0", [(0,)]),
+    ("SELECT DISTINCT c1, COUNT(*) FROM dm_g GROUP BY c1, c2 HAVING COUNT(*) > 0", [(1, 2), (2, 1)]),
+    # A row limit or ORDER BY of one operand limits that operand alone.
+    ("SELECT id FROM dm_a UNION ALL (SELECT TOP 1 id FROM dm_b ORDER BY id DESC)", [(1,), (2,), (5,)]),
+    ("(SELECT TOP 1 id FROM dm_a ORDER BY id) UNION ALL SELECT id FROM dm_b", [(1,), (3,), (4,), (5,)]),
+    ("SELECT COUNT(*) FROM (SELECT id FROM dm_a UNION ALL SELECT TOP 1 id FROM dm_b) q", [(3,)]),
+    ("SELECT id FROM dm_b EXCEPT (SELECT TOP 2 id FROM dm_b ORDER BY id)", [(5,)]),
+    ("(SELECT id FROM dm_a UNION SELECT id FROM dm_b) INTERSECT SELECT id FROM dm_b", [(3,), (4,), (5,)]),
+    # Aggregates without FROM.
+    ("SELECT - MAX(- 76), - 15 AS c2", [(76, -15)]),
+    ("SELECT COUNT(*), 1 + 2", [(1, 3)]),
+]
+
+
+def run_translated_rows(connection_string):
+    import pyodbc
+
+    connection = pyodbc.connect(connection_string + ";DisableTranslatedToOriginalQueryFallback=1", autocommit=True)
+    cursor = connection.cursor()
+    failures = []
+    for sql, expected in TRANSLATED_ROWS:
+        try:
+            rows = sorted(tuple(r) for r in cursor.execute(sql).fetchall())
+        except pyodbc.Error as error:
+            rows = "error %s" % (error,)
+        if rows != sorted(expected):
+            failures.append("%s\n  expected %r\n  got      %r" % (sql, sorted(expected), rows))
+    connection.close()
+    check(not failures, "translated statements:\n" + "\n".join(failures))
+    print("pyodbc translated rows: ok")
 
 
 def run_fallback(connection_string, expectations):
@@ -157,6 +215,7 @@ def run_check(log, expectations):
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "pyodbc":
         run_pyodbc(sys.argv[2], sys.argv[3])
+        run_translated_rows(sys.argv[2])
         return 0
     if len(sys.argv) == 4 and sys.argv[1] == "fallback":
         run_fallback(sys.argv[2], sys.argv[3])

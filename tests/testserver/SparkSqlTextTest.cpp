@@ -32,11 +32,14 @@ TEST(SparkSqlTextTest, Rewrites)
         { "SELECT /* it's */ 'v'", "SELECT /* it's */ 'v'" },
         { "SELECT 'open", "SELECT 'open'" },
         { "SELECT '\\u00e9'", "SELECT '\xc3\xa9'" },
-        // Exact numbers a double would cut stay text; others, names and floating literals stay.
+        // Exact numbers a double would cut stay text; others and names stay; floating literals
+        // are read by a correctly rounding parser.
         { "VALUES (12345678901234567890.12, -1234567890123456.5, 1.25, t1.c2)",
           "VALUES ('12345678901234567890.12', '-1234567890123456.5', 1.25, t1.c2)" },
         { "SELECT a - 1234567890123456.5, 99999999999999999999, 9223372036854775807, 1e300",
-          "SELECT a - '1234567890123456.5', '99999999999999999999', 9223372036854775807, 1e300" },
+          "SELECT a - '1234567890123456.5', '99999999999999999999', 9223372036854775807, hs2_cast_double('1e300')" },
+        { "SELECT -9.2077089343205572E-297, x1e5, 2e, 'e1', `1e1`",
+          "SELECT -hs2_cast_double('9.2077089343205572E-297'), x1e5, 2e, 'e1', `1e1`" },
     };
     for (const Case& c : cases)
     {

@@ -75,6 +75,16 @@ namespace TestServerTranslationFormsTestScope
             {"SELECT LEFT(a,2), right (a, 1) FROM t LEFT OUTER JOIN u RIGHT JOIN (SELECT 1) x",
              "SELECT hs2_left(a,2), hs2_right (a, 1) FROM t LEFT OUTER JOIN u RIGHT JOIN (SELECT 1) x"},
             {"SELECT EXTRACT(YEAR FROM CAST(d AS DATE)), EXTRACT(x)", "SELECT hs2_extract('YEAR', hs2_cast_date(d)), EXTRACT(x)"},
+            // A parenthesized operand of a set operation, with its own LIMIT, becomes a derived table.
+            {"(SELECT a FROM t LIMIT 1) UNION ALL (SELECT b FROM u ORDER BY b LIMIT 2)",
+             "SELECT * FROM (SELECT a FROM t LIMIT 1) UNION ALL SELECT * FROM (SELECT b FROM u ORDER BY b LIMIT 2)"},
+            {"SELECT a FROM t EXCEPT ( (SELECT b FROM u) INTERSECT SELECT c FROM v)",
+             "SELECT a FROM t EXCEPT SELECT * FROM ( SELECT * FROM (SELECT b FROM u) INTERSECT SELECT c FROM v)"},
+            {"SELECT a FROM t union distinct (SELECT b FROM u)",
+             "SELECT a FROM t union distinct SELECT * FROM (SELECT b FROM u)"},
+            {"SELECT a FROM (SELECT a FROM t) x WHERE a IN (SELECT b FROM u)",
+             "SELECT a FROM (SELECT a FROM t) x WHERE a IN (SELECT b FROM u)"},
+            {"(SELECT 1)", "(SELECT 1)"},
         };
         for (const Case& c : cases)
         {

@@ -179,6 +179,30 @@ TEST(TECredentialCacheTest, StoresOwnerOnlyAndRefusesAWrongPassPhrase)
     EXPECT_FALSE(none.SetValue("v", 1));
 }
 
+TEST(TECredentialCacheTest, LooseFilesLeftByAnOlderVersionAreMadeOwnerOnly)
+{
+    const std::string path = g_environment->CachePath();
+    ::unlink(path.c_str());
+    ::unlink((path + ".salt").c_str());
+    std::ofstream(path) << "";
+    std::ofstream(path + ".salt") << "0011223344556677";
+    ASSERT_EQ(0, ::chmod(path.c_str(), 0644));
+    ASSERT_EQ(0, ::chmod((path + ".salt").c_str(), 0644));
+    TalvoTest::RecordingLogger log;
+    SharedCache shared;
+    Create(shared, log);
+    ASSERT_FALSE(shared.m_cache.IsNull()) << Records(log);
+    EXPECT_EQ(std::string("\x00\x11\x22\x33\x44\x55\x66\x77", 8), shared.m_salt);
+    EXPECT_EQ(0600u, ModeOf(path + ".salt"));
+    Talvo::ThriftExtension::TESettings settings;
+    settings.m_password = "pass-one";
+    TestCredentialCache writer(log, settings, shared.m_cache.Get(), shared.m_salt, "user@host");
+    ASSERT_TRUE(writer.SetValue("token-value", 4102444800ull));
+    EXPECT_EQ(0600u, ModeOf(path));
+    ::unlink(path.c_str());
+    ::unlink((path + ".salt").c_str());
+}
+
 TEST(TECredentialCacheTest, FilesOfAnotherUserOrThroughALinkAreRefused)
 {
     const std::string path = g_environment->CachePath();
