@@ -141,7 +141,7 @@ namespace
         std::string condition = " AND (";
         for (std::size_t i = 0; i < in_patterns.size(); ++i)
         {
-            condition += (i ? " OR " : "") + in_expression + " LIKE ?";
+            condition += (i ? " OR " : "") + std::string("hs2_like_nocase(") + in_expression + ", ?)";
             io_query.m_binds.push_back(BindValue::Text(in_patterns[i]));
         }
         return condition + ")";

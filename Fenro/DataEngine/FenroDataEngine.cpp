@@ -544,6 +544,9 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sq
     if (!m_isFallbackWritten)
     {
         m_fallbackText.clear();
+        TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
+                       "No fallback: the server would read a literal, a quoted name, a comment or an escape of "
+                       "the statement otherwise");
     }
 
     AutoPtr<DSI::IQueryExecutor> executor;

@@ -159,6 +159,18 @@ void ImplParamDescriptor::DropAutomaticRecords()
     }
 }
 
+void ImplParamDescriptor::ForgetApplicationSettings()
+{
+    CriticalSectionLock lock(m_criticalSection);
+    for (ImplParamDescriptorRecord* record : m_records)
+    {
+        if (nullptr != record)
+        {
+            record->ClearSetByApplication();
+        }
+    }
+}
+
 ImplParamDescriptorRecord* ImplParamDescriptor::FindCustomFieldRecord(unsigned short in_recNumber, short in_fieldId) const
 {
     if (!DynamicHasRecord(in_recNumber))

@@ -54,6 +54,9 @@ namespace ODBC
         void DropRecords();
         /// Destroys the records the application did not set; the count is the last one kept.
         void DropAutomaticRecords();
+        /// After SQLFreeStmt(SQL_RESET_PARAMS): the bindings are released, so automatic
+        /// population describes every record again.
+        void ForgetApplicationSettings();
         /// 07002 "DescRecNotSeq" for a gap among records 1 to in_count, then the consistency
         /// check of each of them.
         void CheckSequentialRecordsAndConsistency(unsigned short in_count);

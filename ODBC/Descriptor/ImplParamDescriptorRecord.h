@@ -54,6 +54,7 @@ namespace ODBC
         /// SQLSetDescRec, SQLCopyDesc): automatic population then leaves the record alone.
         bool IsSetByApplication() const { return m_isSetByApplication; }
         void MarkSetByApplication() { m_isSetByApplication = true; }
+        void ClearSetByApplication() { m_isSetByApplication = false; }
         talvo_int16 GetNullable() const { return m_nullable; }
         talvo_int32 GetCaseSensitive() const { return m_caseSensitive; }
         talvo_int16 GetUnnamed() const { return m_unnamed; }

@@ -76,14 +76,18 @@ WebConnectionSAMLSSO::~WebConnectionSAMLSSO()
 
 std::string WebConnectionSAMLSSO::OriginOf(const std::string& in_url)
 {
-    const size_t schemeEnd = in_url.find("://");
+    // A header value may come with the blanks around it.
+    const size_t first = in_url.find_first_not_of(" \t\r\n");
+    const std::string url = (std::string::npos == first) ? std::string()
+                                                         : in_url.substr(first, in_url.find_last_not_of(" \t\r\n") - first + 1);
+    const size_t schemeEnd = url.find("://");
     if ((std::string::npos == schemeEnd) || (0 == schemeEnd))
     {
         return std::string();
     }
-    const std::string scheme = SamlPages::Lower(in_url.substr(0, schemeEnd));
+    const std::string scheme = SamlPages::Lower(url.substr(0, schemeEnd));
     const size_t start = schemeEnd + 3;
-    std::string authority = in_url.substr(start, in_url.find_first_of("/?#", start) - start);
+    std::string authority = url.substr(start, url.find_first_of("/?#", start) - start);
     authority.erase(0, authority.rfind('@') + 1);
     // The port follows the last colon, unless it lies inside an IPv6 address's brackets.
     const size_t colon = authority.rfind(':');

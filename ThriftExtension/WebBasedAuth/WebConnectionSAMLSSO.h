@@ -18,8 +18,9 @@ namespace ThriftExtension
 
         ~WebConnectionSAMLSSO() override;
 
-        /// "scheme://host[:port]" of a URL or an Origin value, scheme and host in lower case and
-        /// the port left out where it is the scheme's own; empty when it names none.
+        /// "scheme://host[:port]" of a URL or an Origin value (blanks around it passed over), scheme
+        /// and host in lower case and the port left out where it is the scheme's own; empty when
+        /// it names none.
         static std::string OriginOf(const std::string& in_url);
 
     protected:

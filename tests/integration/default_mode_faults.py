@@ -20,6 +20,7 @@ Usage: default_mode_faults.py <test server>
 import ctypes
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -87,6 +88,11 @@ class Server:
         """Stops the server; its requests as (call, status, statement) from its log."""
         self.process.send_signal(signal.SIGINT)
         self.process.wait(timeout=30)
+        # Kept for the check of every statement sent against Spark's grammar.
+        if os.environ.get("TALVO_STATEMENT_LOG_DIR"):
+            os.makedirs(os.environ["TALVO_STATEMENT_LOG_DIR"], exist_ok=True)
+            shutil.copy(self.log, os.path.join(os.environ["TALVO_STATEMENT_LOG_DIR"],
+                                               "default_mode_faults-" + os.path.basename(self.log)))
         with open(self.log, encoding="utf-8", errors="replace") as records:
             for line in records:
                 fields = line.rstrip("\n").split("\t")

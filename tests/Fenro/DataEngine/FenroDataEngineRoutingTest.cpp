@@ -747,6 +747,7 @@ TEST_F(FenroDataEngineRoutingTest, FallbackTextsMeanWhatTheApplicationWrote)
     // Without such a form the generated text's own error reaches the application.
     m_server->GetFaults().Add(refusal);
     ASSERT_EQ(0u, Road("SELECT {fn UCASE(c)} FROM t").find("engine: "));
+    EXPECT_EQ(1u, CountOf(NewLog(), "No fallback: the server would read"));
     EXPECT_EQ("HY000|100|FenroHQLSyntaxOrSemanticError|[PARSE_SYNTAX_ERROR] Syntax error",
               TalvoTest::ErrorOf([&] { m_executor->Execute(nullptr, nullptr, nullptr, nullptr); }));
     EXPECT_EQ(1u, Executed().size());

@@ -297,6 +297,7 @@ TEST(WebServerTest, OriginsOfAddresses)
 {
     const std::pair<const char*, const char*> cases[] = {
         { "https://Idp.Example/path?q", "https://idp.example" },
+        { " https://idp.example:8443/saml?port=1\r", "https://idp.example:8443" },
         { "https://idp.example:443", "https://idp.example" },
         { "http://idp.example:80/", "http://idp.example" },
         { "https://user:pw@idp.example:8443#f", "https://idp.example:8443" },
