@@ -807,7 +807,9 @@ namespace
     // The shortest text that reads back as the finite in_value; see WriteShortestText.
     size_t FormatShortest(double in_value, bool in_isSingle, bool in_exponentForm, char* out_buffer)
     {
-        // std::to_chars writes the shortest digits as "[-]d[.ddd]e(+|-)dd[d]".
+        // std::to_chars writes the shortest digits as "[-]d[.ddd]e(+|-)dd[d]". They are read
+        // here rather than through ShortestDecimal: every DOUBLE cell fetched as text passes by,
+        // and the call and its checks cost half as much again.
         char scientific[32];
         char* const limit = scientific + sizeof(scientific);
         const std::to_chars_result result = in_isSingle
