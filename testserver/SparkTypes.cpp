@@ -745,7 +745,6 @@ namespace
                 Expression();
             }
             Typed typed = Known(TTypeId::NULL_TYPE);
-            bool hasElse = false;
             while (IsWordAt("when") && !m_isFailed)
             {
                 Advance();
@@ -762,7 +761,6 @@ namespace
             {
                 Advance();
                 typed = Wider(typed, Expression());
-                hasElse = true;
             }
             if (!IsWordAt("end"))
             {
@@ -770,7 +768,6 @@ namespace
                 return Typed();
             }
             Advance();
-            (void)hasElse;
             typed.m_isSparkForm = true;
             return typed;
         }
