@@ -195,20 +195,7 @@ void FenroSQLizer::Generate(std::string& out_text)
         }
         m_isParamsPresent = true;
     }
-    GetVisitor()->ForgetRefusedNode();
-    try
-    {
-        SQLizerBase::Generate(out_text);
-    }
-    catch (const SEInvalidOperationException&)
-    {
-        // The generator's refusal names an operation and a source file, which mean nothing to the
-        // application: it reads the construct of its statement that could not be written.
-        TALVO_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, Support::FENRO_ERROR,
-                                            Support::talvo_wstring(L"FenroUntranslatableConstruct"),
-                                            std::vector<Support::talvo_wstring>{
-                                                Utf8Text(ConstructName(GetVisitor()->GetRefusedNode()))}));
-    }
+    WriteNamingRefusals([&] { SQLizerBase::Generate(out_text); });
     if (!m_statementPrefix.empty())
     {
         out_text = m_statementPrefix + " " + out_text;
@@ -225,6 +212,24 @@ void FenroSQLizer::Generate(std::string& out_text)
     TALVO_LOG_INFO(GetLogger(), FENRO_SQLIZER_LOG_NAMESPACE, FENRO_SQLIZER_LOG_CLASS, "Generate",
                    "Transformed HiveQL: %s (parameter set %llu)", logged.c_str(),
                    static_cast<unsigned long long>(m_paramSetNumber));
+}
+
+void FenroSQLizer::WriteNamingRefusals(const std::function<void()>& in_write)
+{
+    GetVisitor()->ForgetRefusedNode();
+    try
+    {
+        in_write();
+    }
+    catch (const SEInvalidOperationException&)
+    {
+        // The generator's refusal names an operation and a source file, which mean nothing to the
+        // application: it reads the construct of its statement that could not be written.
+        TALVO_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, Support::FENRO_ERROR,
+                                            Support::talvo_wstring(L"FenroUntranslatableConstruct"),
+                                            std::vector<Support::talvo_wstring>{
+                                                Utf8Text(ConstructName(GetVisitor()->GetRefusedNode()))}));
+    }
 }
 
 std::string FenroSQLizer::GenerateDescStatement(const std::string& in_schema, const std::string& in_table,

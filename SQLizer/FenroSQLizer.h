@@ -8,6 +8,7 @@
 #include "SQLEngine/Parser/PSTypes.h"
 
 #include <map>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -246,6 +247,10 @@ namespace Fenro
     private:
         /// GenerateInsertValues within a generation already under way.
         void WriteInsertValues(DSI::IParameterSetIter* in_sets, std::string& out_text, SQLEngine::AENode* in_statement);
+
+        /// Runs in_write; a refusal of the generator (SEInvalidOperationException) reaches the
+        /// application as "FenroUntranslatableConstruct" naming the construct it refused.
+        void WriteNamingRefusals(const std::function<void()>& in_write);
     };
 }
 }
