@@ -244,7 +244,7 @@ void FenroTCLIServiceClient::EndOperationNoThrow(const hs2::TOperationHandle& in
                 FenroSocketTimeoutCap cap(bound);
                 other = in_pool.GetHS2Cxn();
             }
-            else
+            else if (EndingRoute::IDLE_OR_LATER == in_route)
             {
                 other = in_pool.GetIdleHS2Cxn();
             }

@@ -188,7 +188,9 @@ namespace Fenro
             NEW_CXN,
             /// An idle connection of the pool, else deferred to the pool (FenroHiveCxnPool::Defer):
             /// the caller never waits for a connection to be made to a server that may be frozen.
-            IDLE_OR_LATER
+            IDLE_OR_LATER,
+            /// Deferred to the pool: the caller waits for no server at all.
+            LATER
         };
 
         /// Cancels (with in_isCancel), then closes (with in_isClose), an operation the server may
