@@ -186,10 +186,8 @@ namespace Fenro
         {
             /// A new connection of the pool, made within the cancel time-out.
             NEW_CXN,
-            /// An idle connection of the pool, else deferred to the pool (FenroHiveCxnPool::Defer):
-            /// the caller never waits for a connection to be made to a server that may be frozen.
-            IDLE_OR_LATER,
-            /// Deferred to the pool: the caller waits for no server at all.
+            /// Deferred to the pool (FenroHiveCxnPool::Defer): the caller waits for no server,
+            /// which may be frozen.
             LATER
         };
 
