@@ -183,18 +183,30 @@ namespace Fenro
         static std::map<std::string, std::pair<std::string, talvo_int32>> InitializeIntervalMap();
 
         /// The interval of TIMESTAMPADD: make_interval's zero arguments before the count and the
-        /// count's factor.
-        static std::map<std::string, std::pair<talvo_int32, float>> InitializeMakeIntervalMap();
+        /// count's factor as an exact number's text, empty for 1.
+        static std::map<std::string, std::pair<talvo_int32, std::string>> InitializeMakeIntervalMap();
 
     private:
         static const std::map<std::string, std::pair<std::string, talvo_int32>> s_intervalMap;
-        static const std::map<std::string, std::pair<talvo_int32, float>> s_intervalToMakeIntervalMap;
+        static const std::map<std::string, std::pair<talvo_int32, std::string>> s_intervalToMakeIntervalMap;
 
         /// CAST(x AS type) for CAST and CONVERT, the type by the result's SQL type.
         void HandleCast(SQLEngine::AEScalarFn* in_node, std::string& out_text);
 
         /// The character type written by a cast, with its length.
         void GenerateCastCharacterType(SQLEngine::AEScalarFn* in_node, std::string& out_text);
+
+        /// LENGTH(RTRIM(x)): the length without trailing blanks.
+        void HandleLength(SQLEngine::AEScalarFn* in_node, std::string& out_text);
+
+        /// TRUNCATE(x, n) as x less its remainder by 10^-n.
+        void HandleTruncate(SQLEngine::AEScalarFn* in_node, std::string& out_text);
+
+        /// INSERT(s, start, length, s2) from SUBSTRING and CONCAT.
+        void HandleInsertFunction(SQLEngine::AEScalarFn* in_node, std::string& out_text);
+
+        /// USER() as CURRENT_USER() on servers that have it; refused on the others.
+        void HandleUser(SQLEngine::AEScalarFn* in_node, std::string& out_text);
 
         /// ((a) % (b)): the sign of the result follows a, as MOD's does.
         void HandleMod(SQLEngine::AEScalarFn* in_node, std::string& out_text);

@@ -14,7 +14,6 @@
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
-#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
@@ -55,6 +54,46 @@ namespace
         ThrowFunctionError("FenroUnsupportedTimestampInterval",
                            {Support::talvo_wstring(in_unit.data(), static_cast<talvo_int32>(in_unit.size()),
                                                    Support::ENC_UTF8)});
+    }
+
+    /// Refused so that the application sees the reason: its own text names the same function.
+    [[noreturn]] void ThrowUnsupportedFunction(AEScalarFn* in_node)
+    {
+        ThrowFunctionError("FenroUnsupportedScalarFunction", {in_node->GetScalarFnName()});
+    }
+
+    /// 10^-n as a decimal literal when in_places is the text of a whole number n of at most 38
+    /// places either way (as a literal, a negated literal or a parameter's value writes it),
+    /// else empty.
+    std::string DecimalPowerOfTen(const std::string& in_places)
+    {
+        std::string digits;
+        bool isNegative = false;
+        for (const char c : in_places)
+        {
+            if (('-' == c) && digits.empty() && !isNegative)
+            {
+                isNegative = true;
+            }
+            else if (('0' <= c) && (c <= '9'))
+            {
+                digits += c;
+            }
+            else if (('(' != c) && (')' != c) && (' ' != c))
+            {
+                return std::string();
+            }
+        }
+        if (digits.empty() || (2 < digits.size()) || (38 < std::stoi(digits)))
+        {
+            return std::string();
+        }
+        const int places = std::stoi(digits);
+        if (isNegative || (0 == places))
+        {
+            return "1" + std::string(static_cast<size_t>(places), '0');
+        }
+        return "0." + std::string(static_cast<size_t>(places - 1), '0') + "1";
     }
 
     void AppendPiece(std::string& io_text, const std::string& in_piece)
@@ -107,6 +146,18 @@ namespace
                 ((0 < in_settings.m_serverMinorVersion) || (0 < in_settings.m_serverPatchVersion)));
     }
 
+    /// A value of a timestamp type that is not a marker.
+    bool IsTimestampOperand(AENode* in_node)
+    {
+        if (!in_node->IsValueExpr() || (AE_NT_VX_PARAMETER == in_node->GetNodeType()))
+        {
+            return false;
+        }
+        const Support::SqlTypeMetadata* metadata = in_node->GetAsValueExpr()->GetMetadata();
+        return (nullptr != metadata) &&
+               ((SQL_TYPE_TIMESTAMP == metadata->GetSqlType()) || (SQL_TIMESTAMP == metadata->GetSqlType()));
+    }
+
     AELiteral* LiteralOrNull(AENode* in_node)
     {
         return (AE_NT_VX_LITERAL == in_node->GetNodeType()) ? static_cast<AELiteral*>(in_node) : nullptr;
@@ -116,7 +167,7 @@ namespace
 const std::map<std::string, std::pair<std::string, talvo_int32>> FenroSQLizer::s_intervalMap =
     FenroSQLizer::InitializeIntervalMap();
 
-const std::map<std::string, std::pair<talvo_int32, float>> FenroSQLizer::s_intervalToMakeIntervalMap =
+const std::map<std::string, std::pair<talvo_int32, std::string>> FenroSQLizer::s_intervalToMakeIntervalMap =
     FenroSQLizer::InitializeMakeIntervalMap();
 
 std::map<std::string, std::pair<std::string, talvo_int32>> FenroSQLizer::InitializeIntervalMap()
@@ -134,12 +185,14 @@ std::map<std::string, std::pair<std::string, talvo_int32>> FenroSQLizer::Initial
     };
 }
 
-std::map<std::string, std::pair<talvo_int32, float>> FenroSQLizer::InitializeMakeIntervalMap()
+std::map<std::string, std::pair<talvo_int32, std::string>> FenroSQLizer::InitializeMakeIntervalMap()
 {
+    // A fraction of a second is a billionth; the factor is a decimal literal so that the server
+    // multiplies exactly (make_interval keeps microseconds).
     return {
-        {SQL_TSI_YEAR, {0, 1.0f}},   {SQL_TSI_MONTH, {1, 1.0f}},  {SQL_TSI_QUARTER, {1, 3.0f}},
-        {SQL_TSI_WEEK, {2, 1.0f}},   {SQL_TSI_DAY, {3, 1.0f}},    {SQL_TSI_HOUR, {4, 1.0f}},
-        {SQL_TSI_MINUTE, {5, 1.0f}}, {SQL_TSI_SECOND, {6, 1.0f}}, {SQL_TSI_FRAC_SECOND, {6, 0.000001f}},
+        {SQL_TSI_YEAR, {0, ""}},   {SQL_TSI_MONTH, {1, ""}},  {SQL_TSI_QUARTER, {1, "3"}},
+        {SQL_TSI_WEEK, {2, ""}},   {SQL_TSI_DAY, {3, ""}},    {SQL_TSI_HOUR, {4, ""}},
+        {SQL_TSI_MINUTE, {5, ""}}, {SQL_TSI_SECOND, {6, ""}}, {SQL_TSI_FRAC_SECOND, {6, "0.000000001"}},
     };
 }
 
@@ -176,6 +229,13 @@ void FenroSQLizer::HandleScalarFn(AEScalarFn* in_node, std::string& out_text)
         case SE_FN_MOD: HandleMod(in_node, out_text); break;
         case SE_FN_CONVERT:
         case SE_FN_CAST: HandleCast(in_node, out_text); break;
+        case SE_FN_LENGTH: HandleLength(in_node, out_text); break;
+        case SE_FN_TRUNCATE: HandleTruncate(in_node, out_text); break;
+        case SE_FN_INSERT: HandleInsertFunction(in_node, out_text); break;
+        case SE_FN_USER: HandleUser(in_node, out_text); break;
+        // The server has these under other names in every version; CURDATE came late.
+        case SE_FN_CURDATE: out_text = "CURRENT_DATE()"; break;
+        case SE_FN_DATABASE: out_text = "CURRENT_DATABASE()"; break;
         default: SQLizerBase::HandleScalarFn(in_node, out_text); break;
     }
 }
@@ -195,6 +255,54 @@ void FenroSQLizer::HandleMod(AEScalarFn* in_node, std::string& out_text)
     std::string text;
     AppendPieces(text, "((", texts[0], ") % (", texts[1], "))");
     out_text.swap(text);
+}
+
+void FenroSQLizer::HandleLength(AEScalarFn* in_node, std::string& out_text)
+{
+    FENRO_FUNCTIONS_ENTRANCE("HandleLength");
+    // LENGTH leaves trailing blanks out; the server's counts them.
+    const std::vector<std::string> texts = GenerateArgumentTexts(in_node, 1, "FenroSQLizer::HandleLength");
+    std::string text;
+    AppendPieces(text, "LENGTH(RTRIM(", texts[0], "))");
+    out_text.swap(text);
+}
+
+void FenroSQLizer::HandleTruncate(AEScalarFn* in_node, std::string& out_text)
+{
+    FENRO_FUNCTIONS_ENTRANCE("HandleTruncate");
+    const std::vector<std::string> texts = GenerateArgumentTexts(in_node, 2, "FenroSQLizer::HandleTruncate");
+    // x - x % 10^-n: the remainder keeps the sign of x, so the result goes toward zero. A whole
+    // number of places gives 10^-n as a decimal literal, exact for exact numbers; any other scale
+    // (a column, a marker not yet given its value) goes through POWER, in floating point.
+    std::string step = DecimalPowerOfTen(texts[1]);
+    if (step.empty())
+    {
+        AppendPieces(step, "POWER(10, -(", texts[1], "))");
+    }
+    std::string text;
+    AppendPieces(text, "((", texts[0], ") - ((", texts[0], ") % ", step, "))");
+    out_text.swap(text);
+}
+
+void FenroSQLizer::HandleInsertFunction(AEScalarFn* in_node, std::string& out_text)
+{
+    FENRO_FUNCTIONS_ENTRANCE("HandleInsertFunction");
+    // INSERT(s, start, length, s2): s2 in place of the length characters of s from start.
+    const std::vector<std::string> texts = GenerateArgumentTexts(in_node, 4, "FenroSQLizer::HandleInsertFunction");
+    std::string text;
+    AppendPieces(text, "CONCAT(SUBSTRING(", texts[0], ", 1, ", texts[1], " - 1), ", texts[3], ", SUBSTRING(", texts[0],
+                 ", ", texts[1], " + ", texts[2], "))");
+    out_text.swap(text);
+}
+
+void FenroSQLizer::HandleUser(AEScalarFn* in_node, std::string& out_text)
+{
+    FENRO_FUNCTIONS_ENTRANCE("HandleUser");
+    if (!IsSparkVersionAtLeast(GetSettings(), 3, 2))
+    {
+        ThrowUnsupportedFunction(in_node);
+    }
+    out_text = "CURRENT_USER()";
 }
 
 void FenroSQLizer::HandleAtan2(AEScalarFn* in_node, std::string& out_text)
@@ -354,6 +462,16 @@ void FenroSQLizer::HandleTimestampAdd(AEScalarFn* in_node, std::string& out_text
     const FenroSettings& settings = GetSettings();
     const bool isSeconds = (SQL_TSI_SECOND == unit) || (SQL_TSI_FRAC_SECOND == unit);
     const bool isMakeInterval = isSeconds ? IsSparkVersionAbove300(settings) : (3 <= settings.m_serverMajorVersion);
+    if ((isSeconds || (SQL_TSI_MINUTE == unit) || (SQL_TSI_HOUR == unit)) &&
+        !IsTimestampOperand(in_node->GetArguments()->GetChild(2)))
+    {
+        // A date plus hours stays a date on the server, and the date parts of the legacy form
+        // would read no time: the operand becomes the timestamp of its midnight first. A
+        // marker's value may be a date whatever the marker's type.
+        std::string timestamp;
+        AppendPieces(timestamp, "CAST(", texts[2], " AS TIMESTAMP)");
+        texts[2].swap(timestamp);
+    }
     if (!isMakeInterval)
     {
         GenerateLegacyTimestampAdd(unit, texts[1], texts[2], out_text);
@@ -369,15 +487,15 @@ void FenroSQLizer::GenerateMakeIntervalFunction(const std::string& in_unit, cons
     FENRO_FUNCTIONS_ENTRANCE("GenerateMakeIntervalFunction");
     const auto found = s_intervalToMakeIntervalMap.find(in_unit);
     const talvo_int32 position = (s_intervalToMakeIntervalMap.end() == found) ? 0 : found->second.first;
-    const float factor = (s_intervalToMakeIntervalMap.end() == found) ? 0.0f : found->second.second;
+    const std::string factor = (s_intervalToMakeIntervalMap.end() == found) ? "0" : found->second.second;
     AppendPiece(out_text, "make_interval(");
     for (talvo_int32 i = 0; i < position; ++i)
     {
         AppendPiece(out_text, "0, ");
     }
-    if (1.0f != factor)
+    if (!factor.empty())
     {
-        AppendPieces(out_text, Support::NumberConverter::ConvertDouble32ToString(factor), " * ");
+        AppendPieces(out_text, factor, " * ");
     }
     AppendPieces(out_text, in_count, ")");
 }
@@ -476,8 +594,9 @@ void FenroSQLizer::GenerateLegacyTimestampDiff(const std::string& in_unit, const
     }
     else if (SQL_TSI_QUARTER == in_unit)
     {
-        AppendPieces(out_text, "(((YEAR(", t2, ") - YEAR(", t1, ")) * 4) + ", "((MONTH(", t2, ") - MONTH(", t1,
-                  ")) / 3))");
+        // Whole quarters of the month count; the server's / divides without truncating.
+        AppendPieces(out_text, "CAST(((((YEAR(", t2, ") - YEAR(", t1, ")) * 12) + (MONTH(", t2, ") - MONTH(", t1,
+                     "))) / 3) AS INT)");
     }
     else if (SQL_TSI_MONTH == in_unit)
     {
@@ -485,7 +604,7 @@ void FenroSQLizer::GenerateLegacyTimestampDiff(const std::string& in_unit, const
     }
     else if (SQL_TSI_WEEK == in_unit)
     {
-        AppendPieces(out_text, "(DATEDIFF(CAST(", t2, " AS STRING), CAST(", t1, " AS STRING)) / 7)");
+        AppendPieces(out_text, "CAST((DATEDIFF(CAST(", t2, " AS STRING), CAST(", t1, " AS STRING)) / 7) AS INT)");
     }
     else if (SQL_TSI_DAY == in_unit)
     {
@@ -497,16 +616,17 @@ void FenroSQLizer::GenerateLegacyTimestampDiff(const std::string& in_unit, const
         {
             ThrowUnsupportedInterval(in_unit);
         }
-        AppendPieces(out_text, "((UNIX_TIMESTAMP(", t2, ") - UNIX_TIMESTAMP(", t1, "))");
-        if (SQL_TSI_HOUR == in_unit)
+        const char* divisor = (SQL_TSI_HOUR == in_unit) ? "3600" : ((SQL_TSI_MINUTE == in_unit) ? "60" : nullptr);
+        if (nullptr == divisor)
         {
-            AppendPiece(out_text, " / 3600");
+            AppendPieces(out_text, "((UNIX_TIMESTAMP(", t2, ") - UNIX_TIMESTAMP(", t1, ")))");
         }
-        else if (SQL_TSI_MINUTE == in_unit)
+        else
         {
-            AppendPiece(out_text, " / 60");
+            // The server's / divides without truncating: the whole hours or minutes are cast out.
+            AppendPieces(out_text, "CAST(((UNIX_TIMESTAMP(", t2, ") - UNIX_TIMESTAMP(", t1, ")) / ", divisor,
+                         ") AS BIGINT)");
         }
-        AppendPiece(out_text, ")");
     }
 }
 

@@ -29,8 +29,10 @@ namespace
 
 const std::map<char, std::string>& SQLizerBase::SPECIAL_CHARS_MAP()
 {
+    // NUL as a Unicode escape: the server reads a backslash and up to three octal digits as one
+    // character, so \0 before two digits would stand for another.
     static const std::map<char, std::string> specialChars = {
-        {'\0', "\\0"}, {'\b', "\\b"}, {'\t', "\\t"}, {'\n', "\\n"},
+        {'\0', "\\u0000"}, {'\b', "\\b"}, {'\t', "\\t"}, {'\n', "\\n"},
         {'\r', "\\r"}, {'"', "\\\""}, {'\'', "\\'"}, {'\\', "\\\\"},
     };
     return specialChars;

@@ -251,5 +251,10 @@ namespace Fenro
     /// Whether the statement may move a staging file: after blanks and comments it begins with
     /// PUT, GET or REMOVE in any letter case.
     bool CanBeStagingStatement(const std::string& in_statement);
+
+    /// Reads a staging command: out_verb "PUT", "GET" or "REMOVE", and the local file that PUT
+    /// 'local' INTO 'volume' or GET 'volume' TO 'local' names (empty for REMOVE 'volume'), from
+    /// the literal's text. False when the statement is no such command; what follows is not read.
+    bool ReadStagingStatement(const std::string& in_statement, std::string& out_verb, std::string& out_localFile);
 }
 }

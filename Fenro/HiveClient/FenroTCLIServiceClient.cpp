@@ -496,7 +496,19 @@ bool FenroTCLIServiceClient::IsStagingOperation(FenroHS2AutoQueryExecutionContex
     {
         metadata = &direct->resultSetMetadata;
     }
-    return (nullptr != metadata) && metadata->__isset.isStagingOperation && metadata->isStagingOperation;
+    if ((nullptr == metadata) || !metadata->__isset.isStagingOperation || !metadata->isStagingOperation)
+    {
+        return false;
+    }
+    // The server does not choose which statements move local files: its rows are only rows.
+    if (!CanBeStagingStatement(io_context.m_executeReq.statement))
+    {
+        TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, LOG_CLASS, "IsStagingOperation",
+                          "The server marks the result of a statement that is no PUT, GET or REMOVE as a staging "
+                          "operation; its rows are returned and no file is moved.");
+        return false;
+    }
+    return true;
 }
 
 void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionContext& io_context)

@@ -114,11 +114,13 @@ namespace Fenro
         /// One execution with time-out, reconnect and session recovery.
         void ExecuteWithConnRetry(FenroHS2AutoQueryExecutionContext& io_context);
 
-        /// Whether the executed statement's metadata says isStagingOperation; asks the server for
-        /// the metadata when the reply carried no direct results.
+        /// Whether the executed statement's metadata says isStagingOperation and the statement is
+        /// a PUT, GET or REMOVE; asks the server for the metadata when the reply carried no direct
+        /// results.
         bool IsStagingOperation(FenroHS2AutoQueryExecutionContext& io_context);
 
-        /// The staging step of Execute: moves the file that the server's one-row reply names.
+        /// The staging step of Execute: moves the file that the server's one-row reply names, when
+        /// it is the operation and the local file that the statement names.
         void PerformStagingOperation(FenroHS2AutoQueryExecutionContext& io_context);
 
         /// The transfers of a staging statement; in_localFile is resolved and allowed.

@@ -138,7 +138,7 @@ void FenroUtils::EscapeCharactersInString(const std::map<char, std::string>& in_
         }
         else
         {
-            result.append(found->second, 0, 2);
+            result += found->second;
         }
     }
     out_text.swap(result);

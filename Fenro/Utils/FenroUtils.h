@@ -82,8 +82,8 @@ namespace Fenro
             const Support::talvo_wstring& in_escape,
             bool in_isIdentifier);
 
-        /// out = text with each character of the map replaced by the first two characters of
-        /// its text; an empty text leaves out untouched.
+        /// out = text with each character of the map replaced by its text; an empty text leaves
+        /// out untouched.
         static void EscapeCharactersInString(
             const std::map<char, std::string>& in_escapes,
             const std::string& in_text,

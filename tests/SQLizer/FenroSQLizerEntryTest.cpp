@@ -95,6 +95,7 @@ TEST(FenroSQLizerEntryTest, ErrorsThatNeverFallBackToTheApplicationsText)
         {Talvo::Support::DIAG_OPER_CANCELED, "Any", true},
         {Talvo::Support::DIAG_TIMEOUT_EXPIRED, "Any", true},
         {Talvo::Support::DIAG_GENERAL_ERROR, "FenroUnsupportedTimestampInterval", true},
+        {Talvo::Support::DIAG_GENERAL_ERROR, "FenroUnsupportedScalarFunction", true},
         {Talvo::Support::DIAG_GENERAL_ERROR, "FenroEngineServiceUnavailable", true},
         {Talvo::Support::DIAG_GENERAL_ERROR, "FenroRESTErr", true},
         {Talvo::Support::DIAG_GENERAL_ERROR, "TempTableNotExistError", true},

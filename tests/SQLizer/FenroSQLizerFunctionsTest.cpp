@@ -11,7 +11,6 @@
 #include "SQLizer/SQLizerConstants.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Messages/DSIMessageSource.h"
-#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/TalvoSettingReader.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "common/ThreadCpuClock.h"
@@ -33,6 +32,7 @@ struct Server
     talvo_int32 hiveLevel;
 };
 
+const Server SPARK32{3, 2, 0, 4};
 const Server SPARK31{3, 1, 0, 4};
 const Server SPARK301{3, 0, 1, 4};
 const Server SPARK300{3, 0, 0, 4};
@@ -184,6 +184,40 @@ TEST(FenroSQLizerFunctionsTest, FunctionsBySettings)
     });
 }
 
+TEST(FenroSQLizerFunctionsTest, FunctionsTheServerLacksOrCountsOtherwise)
+{
+    const std::string places38 = "0." + std::string(37, '0') + "1";
+    ExpectCases({
+        // Trailing blanks do not count.
+        {"{fn LENGTH(c)}", SPARK31, NONE, 0, ("LENGTH(RTRIM(" + C + "))").c_str()},
+        {"{fn LENGTH('ab  ')}", SPARK16, NONE, 0, "LENGTH(RTRIM('ab  '))"},
+        // Toward zero: the remainder keeps the sign of the value, and a whole number of places
+        // gives an exact decimal step.
+        {"{fn TRUNCATE(p, 1)}", SPARK31, NONE, 0, ("((" + P + ") - ((" + P + ") % 0.1))").c_str()},
+        {"{fn TRUNCATE(p, 2)}", SPARK16, NONE, 0, ("((" + P + ") - ((" + P + ") % 0.01))").c_str()},
+        {"{fn TRUNCATE(a, 0)}", SPARK31, NONE, 0, ("((" + A + ") - ((" + A + ") % 1))").c_str()},
+        {"{fn TRUNCATE(a, -2)}", SPARK31, NONE, 0, ("((" + A + ") - ((" + A + ") % 100))").c_str()},
+        {"{fn TRUNCATE(-1.239, 2)}", SPARK31, NONE, 0, "(((- 1.239)) - (((- 1.239)) % 0.01))"},
+        {"{fn TRUNCATE(p, 38)}", SPARK31, NONE, 0, ("((" + P + ") - ((" + P + ") % " + places38 + "))").c_str()},
+        // A scale the text does not fix, or past a decimal's digits, goes through POWER.
+        {"{fn TRUNCATE(p, 39)}", SPARK31, NONE, 0,
+         ("((" + P + ") - ((" + P + ") % POWER(10, -(39))))").c_str()},
+        {"{fn TRUNCATE(p, a)}", SPARK31, NONE, 0,
+         ("((" + P + ") - ((" + P + ") % POWER(10, -(" + A + "))))").c_str()},
+        {"{fn INSERT(c, 2, 3, 'XY')}", SPARK31, NONE, 0,
+         ("CONCAT(SUBSTRING(" + C + ", 1, 2 - 1), 'XY', SUBSTRING(" + C + ", 2 + 3))").c_str()},
+        {"{fn INSERT(c, a, b - 1, c)}", SPARK16, NONE, 0,
+         ("CONCAT(SUBSTRING(" + C + ", 1, " + A + " - 1), " + C + ", SUBSTRING(" + C + ", " + A + " + (" + B +
+          " - 1)))").c_str()},
+        {"{fn DATABASE()}", SPARK16, NONE, 0, "CURRENT_DATABASE()"},
+        {"{fn DATABASE()}", SPARK31, NONE, 0, "CURRENT_DATABASE()"},
+        {"{fn CURDATE()}", SPARK16, NONE, 0, "CURRENT_DATE()"},
+        {"{fn CURDATE()}", SPARK31, NONE, 0, "CURRENT_DATE()"},
+        {"{fn USER()}", SPARK32, NONE, 0, "CURRENT_USER()"},
+        {"{fn USER()}", SPARK31, NONE, 0, "error FenroUnsupportedScalarFunction USER"},
+    });
+}
+
 TEST(FenroSQLizerFunctionsTest, CastsToTheServersTypes)
 {
     ExpectCases({
@@ -222,7 +256,8 @@ TEST(FenroSQLizerFunctionsTest, CastsToTheServersTypes)
 
 TEST(FenroSQLizerFunctionsTest, TimestampAddByServerVersion)
 {
-    const std::string fraction = Talvo::Support::NumberConverter::ConvertDouble32ToString(0.000001f);
+    // A fraction is a billionth of a second, as an exact decimal factor.
+    const std::string fraction = "0.000000001";
     const std::string dayPart = "substring(" + TS + ", 11)) AS TIMESTAMP)";
     const std::string secondPart = "substring(" + TS + ", 20)) AS TIMESTAMP)";
     const std::string ts16 = "from_utc_timestamp('2020-01-31 10:20:30', 'UTC+00:00')";
@@ -272,6 +307,19 @@ TEST(FenroSQLizerFunctionsTest, TimestampAddByServerVersion)
          ("CAST(concat(add_months(" + TS + ", 3 * (1)), " + dayPart).c_str()},
         {"{fn TIMESTAMPADD(SQL_TSI_YEAR, 1, ts)}", SPARK24, NONE, 0,
          ("CAST(concat(add_months(" + TS + ", 12 * (1)), " + dayPart).c_str()},
+        // Hours, minutes and seconds go to the timestamp of a date's midnight, in both forms, and
+        // to a marker's value, which may be a date.
+        {"{fn TIMESTAMPADD(SQL_TSI_HOUR, 2, d)}", SPARK31, NONE, 0,
+         ("CAST(" + D + " AS TIMESTAMP) + make_interval(0, 0, 0, 0, 2)").c_str()},
+        {"{fn TIMESTAMPADD(SQL_TSI_FRAC_SECOND, 1500, d)}", SPARK31, NONE, 0,
+         ("CAST(" + D + " AS TIMESTAMP) + make_interval(0, 0, 0, 0, 0, 0, " + fraction + " * 1500)").c_str()},
+        {"{fn TIMESTAMPADD(SQL_TSI_SECOND, 2, ?)}", SPARK31, NONE, 0,
+         "CAST(? AS TIMESTAMP) + make_interval(0, 0, 0, 0, 0, 0, 2)"},
+        {"{fn TIMESTAMPADD(SQL_TSI_MINUTE, 2, {d '2020-01-31'})}", SPARK24, NONE, 0,
+         "CAST(concat(from_unixtime(unix_timestamp(substring(CAST(DATE '2020-01-31' AS TIMESTAMP), 1, 19)) + "
+         "(60 * (CAST(2 AS BIGINT)))), substring(CAST(DATE '2020-01-31' AS TIMESTAMP), 20)) AS TIMESTAMP)"},
+        // Days and longer keep the operand as it is.
+        {"{fn TIMESTAMPADD(SQL_TSI_DAY, 2, d)}", SPARK31, NONE, 0, (D + " + make_interval(0, 0, 0, 2)").c_str()},
         // The timestamp literal inside keeps the dialect's escaped form of the server's version.
         {"{fn TIMESTAMPADD(SQL_TSI_DAY, 1, {ts '2020-01-31 10:20:30'})}", SPARK16, NONE, 0,
          ("CAST(concat(date_add(" + ts16 + ", 1), substring(" + ts16 + ", 11)) AS TIMESTAMP)").c_str()},
@@ -289,8 +337,10 @@ TEST(FenroSQLizerFunctionsTest, TimestampDiffByServerVersion)
          ("CAST((months_between(" + TS + " ," + D + ")) AS INT)").c_str()},
         {"{fn TIMESTAMPDIFF(SQL_TSI_YEAR, d, ts)}", SPARK16, NONE, 0,
          ("(YEAR(" + TS + ") - YEAR(" + D + "))").c_str()},
+        // The server's / does not truncate: whole quarters of the month count, cast to INT.
         {"{fn TIMESTAMPDIFF(SQL_TSI_QUARTER, d, ts)}", SPARK16, NONE, 0,
-         ("(((YEAR(" + TS + ") - YEAR(" + D + ")) * 4) + ((MONTH(" + TS + ") - MONTH(" + D + ")) / 3))").c_str()},
+         ("CAST(((((YEAR(" + TS + ") - YEAR(" + D + ")) * 12) + (MONTH(" + TS + ") - MONTH(" + D + "))) / 3) AS INT)")
+             .c_str()},
         {"{fn TIMESTAMPDIFF(SQL_TSI_MONTH, d, ts)}", SPARK14, NONE, 0,
          ("(((YEAR(" + TS + ") - YEAR(" + D + ")) * 12) + (MONTH(" + TS + ") - MONTH(" + D + ")))").c_str()},
         // The interval in any letter case is the same interval, not seconds.
@@ -299,13 +349,13 @@ TEST(FenroSQLizerFunctionsTest, TimestampDiffByServerVersion)
         {"{fn TIMESTAMPDIFF(Sql_Tsi_Quarter, d, ts)}", SPARK31, NONE, 0,
          ("CAST((months_between(" + TS + " ," + D + ") / 3) AS INT)").c_str()},
         {"{fn TIMESTAMPDIFF(SQL_TSI_WEEK, d, ts)}", SPARK31, NONE, 0,
-         ("(DATEDIFF(CAST(" + TS + " AS STRING), CAST(" + D + " AS STRING)) / 7)").c_str()},
+         ("CAST((DATEDIFF(CAST(" + TS + " AS STRING), CAST(" + D + " AS STRING)) / 7) AS INT)").c_str()},
         {"{fn TIMESTAMPDIFF(SQL_TSI_DAY, d, ts)}", SPARK14, NONE, 0,
          ("(DATEDIFF(CAST(" + TS + " AS STRING), CAST(" + D + " AS STRING)))").c_str()},
         {"{fn TIMESTAMPDIFF(SQL_TSI_HOUR, d, ts)}", SPARK31, NONE, 0,
-         ("((UNIX_TIMESTAMP(" + TS + ") - UNIX_TIMESTAMP(" + D + ")) / 3600)").c_str()},
+         ("CAST(((UNIX_TIMESTAMP(" + TS + ") - UNIX_TIMESTAMP(" + D + ")) / 3600) AS BIGINT)").c_str()},
         {"{fn TIMESTAMPDIFF(SQL_TSI_MINUTE, d, ts)}", SPARK15, NONE, 0,
-         ("((UNIX_TIMESTAMP(" + TS + ") - UNIX_TIMESTAMP(" + D + ")) / 60)").c_str()},
+         ("CAST(((UNIX_TIMESTAMP(" + TS + ") - UNIX_TIMESTAMP(" + D + ")) / 60) AS BIGINT)").c_str()},
         {"{fn TIMESTAMPDIFF(SQL_TSI_SECOND, d, ts)}", SPARK16, NONE, 0,
          ("((UNIX_TIMESTAMP(" + TS + ") - UNIX_TIMESTAMP(" + D + ")))").c_str()},
         {"{fn TIMESTAMPDIFF(SQL_TSI_SECOND, d, ts)}", SPARK14, NONE, 0,
@@ -585,7 +635,15 @@ TEST_F(HandBuiltCallTest, MessagesNameWhatTheGeneratorRefuses)
          "(100903) The server has no form of TIMESTAMPADD or TIMESTAMPDIFF for the interval 'SQL_TSI_FRAC_SECOND'."},
         {SPARK14, "SELECT {fn TIMESTAMPDIFF(SQL_TSI_SECOND, ts, ts)} FROM t",
          "(100903) The server has no form of TIMESTAMPADD or TIMESTAMPDIFF for the interval 'SQL_TSI_SECOND'."},
-        {SPARK31, "SELECT a FROM t LIMIT 2, 5", "Invalid operation FenroSQLizer::HandleTop (FenroSQLizerDialect.cpp, line "},
+        {SPARK31, "SELECT {fn USER()} FROM t", "(100920) The server's version has no form of the function USER."},
+        // A node the generator cannot write is named by its construct, never by the operation and
+        // source file that refused it.
+        {SPARK31, "SELECT a FROM t LIMIT 2, 5",
+         "(100920) The statement cannot be written for the server: a row limit that skips rows cannot be translated."},
+        {SPARK31, "WITH q AS (SELECT a FROM t) SELECT a FROM q WHERE a = ?",
+         "(100920) The statement cannot be written for the server: a WITH clause cannot be translated."},
+        {SPARK31, "SELECT STDDEV(a) FROM t WHERE b = ?",
+         "(100920) The statement cannot be written for the server: the aggregate function STDDEV cannot be translated."},
     };
     for (const auto& c : statements)
     {

@@ -656,14 +656,14 @@ namespace SQLizerValueHandlersTestScope
     TEST_F(SQLizerValueHandlersTest, TheConstantTablesHoldTheirEntriesAndNoOthers)
     {
         const std::map<char, std::string> escapes = {
-            {'\0', "\\0"}, {'\'', "\\'"}, {'"', "\\\""}, {'\b', "\\b"},
+            {'\0', "\\u0000"}, {'\'', "\\'"}, {'"', "\\\""}, {'\b', "\\b"},
             {'\n', "\\n"}, {'\r', "\\r"}, {'\t', "\\t"}, {'\\', "\\\\"},
         };
         EXPECT_EQ(escapes, SQLizerBase::SPECIAL_CHARS_MAP());
         std::string escaped;
         Talvo::Fenro::FenroUtils::EscapeCharactersInString(SQLizerBase::SPECIAL_CHARS_MAP(),
                                                           std::string("a\0b\x7f\xc3\xa9", 6), escaped);
-        EXPECT_EQ(std::string("a\\0b\x7f\xc3\xa9"), escaped);
+        EXPECT_EQ(std::string("a\\u0000b\x7f\xc3\xa9"), escaped);
 
         const char* const qualifiers[] = {"YEAR",          "YEAR TO MONTH",  "MONTH",          "DAY",
                                           "DAY TO HOUR",   "DAY TO MINUTE",  "DAY TO SECOND",  "HOUR",

@@ -182,7 +182,7 @@ TEST(FenroUtilsTest, PathsListsAndBuffers)
     FenroUtils::EscapeCharactersInString({ { '\'', "\\'x" }, { '\\', "\\\\" } }, "", escaped);
     EXPECT_EQ("unchanged", escaped);
     FenroUtils::EscapeCharactersInString({ { '\'', "\\'x" }, { '\\', "\\\\" } }, "a'b\\", escaped);
-    EXPECT_EQ("a\\'b\\\\", escaped);
+    EXPECT_EQ("a\\'xb\\\\", escaped);
 
     const char buffer[] = "ab,c,,d";
     const char* cursor = buffer;
