@@ -428,10 +428,10 @@ FenroAutoCloseTOperationHandle::~FenroAutoCloseTOperationHandle()
     }
     if ((nullptr != m_settings) && (nullptr != (*m_backendCxn)->GetPool()))
     {
-        // Never waits for a connection to be made: a frozen server would hold the close.
+        // A cut connection's server may be frozen: closing the cursor or freeing the statement
+        // never waits for it.
         FenroTCLIServiceClient::EndOperationNoThrow(*m_handle, false, true, *m_backendCxn, *(*m_backendCxn)->GetPool(),
-                                                    FenroTCLIServiceClient::EndingRoute::IDLE_OR_LATER, *m_settings,
-                                                    *m_log);
+                                                    FenroTCLIServiceClient::EndingRoute::LATER, *m_settings, *m_log);
         return;
     }
     FenroTCLIServiceClient::CloseOperationNoThrow(*m_handle, *(*m_backendCxn)->Get(), *m_log);

@@ -145,9 +145,9 @@ namespace Fenro
     };
 
     /// Closes one server operation when it goes out of scope, when the flag is set and the
-    /// connection is still there; never throws. With the settings, a connection left out of
-    /// step by a cut or aborted exchange is replaced by a new one of its pool for the close,
-    /// which waits at most the cancel time-out.
+    /// connection is still there; never throws. With the settings, the close for a connection
+    /// left out of step by a cut or aborted exchange is deferred to its pool, which has the next
+    /// working connection send it.
     struct FenroAutoCloseTOperationHandle
     {
         ~FenroAutoCloseTOperationHandle();

@@ -162,7 +162,7 @@ void FenroTCLIServiceClient::ThrowCallAborted(hs2::TOperationHandle* io_handle)
     t_rpcDeadline.m_deadlineMs = 0;
     if (nullptr != io_handle)
     {
-        EndOperation(*io_handle, EndingRoute::IDLE_OR_LATER);
+        EndOperation(*io_handle, EndingRoute::LATER);
     }
     TALVO_THROW(DSI::OperationCanceledException(FENRO_ERROR, talvo_wstring(L"FenroQueryCancelled")));
 }
@@ -243,10 +243,6 @@ void FenroTCLIServiceClient::EndOperationNoThrow(const hs2::TOperationHandle& in
             {
                 FenroSocketTimeoutCap cap(bound);
                 other = in_pool.GetHS2Cxn();
-            }
-            else
-            {
-                other = in_pool.GetIdleHS2Cxn();
             }
             if (other.IsNull())
             {
@@ -878,7 +874,7 @@ void FenroTCLIServiceClient::CheckCancel(const FenroHS2AutoQueryExecutionContext
     if ((nullptr != in_handle) && !FenroUtils::IsCancelQueryAsynchronously(*m_settings))
     {
         // Closed when the context goes.
-        EndOperationNoThrow(*in_handle, true, false, m_backendCxn, m_cxnPool, EndingRoute::IDLE_OR_LATER, *m_settings,
+        EndOperationNoThrow(*in_handle, true, false, m_backendCxn, m_cxnPool, EndingRoute::LATER, *m_settings,
                             *m_log);
     }
     TALVO_THROW(DSI::OperationCanceledException(FENRO_ERROR, talvo_wstring(L"FenroQueryCancelled")));

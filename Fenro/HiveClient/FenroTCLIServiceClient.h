@@ -188,9 +188,9 @@ namespace Fenro
         {
             /// A new connection of the pool, made within the cancel time-out.
             NEW_CXN,
-            /// An idle connection of the pool, else deferred to the pool (FenroHiveCxnPool::Defer):
-            /// the caller never waits for a connection to be made to a server that may be frozen.
-            IDLE_OR_LATER
+            /// Deferred to the pool (FenroHiveCxnPool::Defer): the caller waits for no server,
+            /// which may be frozen.
+            LATER
         };
 
         /// Cancels (with in_isCancel), then closes (with in_isClose), an operation the server may

@@ -13,6 +13,7 @@ its fault, so the driver stays loaded in this one process.
   cancels:      SQLCancel from another thread while the columns request of a prepare, a write's
                 ExecuteStatement or SQLColumns (both modes) stalls: HY008 at once, the write sent
                 once, and the next statement works;
+  frozen:       the server stopped while a statement is polled: SQLCancel frees the call at once;
   altered:      a table dropped and made again, or given a column, between two executions of a
                 prepared statement: correct rows or a clear error, no value in another column;
   refused:      every generated text refused as a syntax error: the application's text in the
@@ -351,6 +352,35 @@ def cancels(program, folder):
                       % (what, len(server.statements(r"'cancelled'"))))
 
 
+def frozen(program, folder):
+    # The server stopped (SIGSTOP) while a statement is polled: SQLCancel frees the call at once,
+    # and closing the connection does not wait for the server either.
+    for mode in ("", ";UseNativeQuery=1"):
+        with Server(program, folder, "--running-polls", "100000", "--delay", "GetOperationStatus:20") as server:
+            connection = server.connect(mode)
+            cursor = connection.cursor()
+
+            def freeze_then_cancel():
+                time.sleep(0.3)
+                os.kill(server.process.pid, signal.SIGSTOP)
+                time.sleep(0.3)
+                cursor.cancel()
+
+            ender = threading.Thread(target=freeze_then_cancel)
+            ender.start()
+            try:
+                state, message, seconds = outcome(lambda: cursor.execute(SELECT_LITERAL))
+                ender.join()
+                check(state == "HY008" and seconds < 0.6 + SLACK, "SQLCancel, server stopped%s: %s %s after %.2f s"
+                      % (mode, state, message, seconds))
+                started = time.monotonic()
+                cursor.close()
+                check(time.monotonic() - started < SLACK, "closing the cursor waited for the stopped server%s" % mode)
+            finally:
+                os.kill(server.process.pid, signal.SIGCONT)
+            connection.close()
+
+
 def changed(state, message):
     """The driver's error for a table changed under a prepared statement."""
     return state == "HY000" and "changed since the statement was prepared" in str(message)
@@ -435,7 +465,7 @@ def refused(program, folder):
 def main():
     program = sys.argv[1]
     with tempfile.TemporaryDirectory(prefix="gravlin-faults-") as folder:
-        for part in (lost_writes, metadata, stalls, cancels, altered, refused):
+        for part in (lost_writes, metadata, stalls, cancels, frozen, altered, refused):
             started = time.monotonic()
             before = len(failures)
             part(program, folder)

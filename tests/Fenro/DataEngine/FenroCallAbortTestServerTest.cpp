@@ -204,10 +204,8 @@ TEST_F(FenroCallAbortTestServerTest, AStalledCallEndsAtTheCancelTheTimeoutOrTheF
         {
             for (const Ending ending : {Ending::CANCEL, Ending::TIMEOUT, Ending::FREE})
             {
-                // Native mode prepares without a columns request, and the query time-out does
-                // not bound the rows of an executed statement.
-                if ((isNative && (Stall::PREPARE_COLUMNS == stall)) ||
-                    ((Stall::FETCH == stall) && (Ending::TIMEOUT == ending)))
+                // Native mode prepares without a columns request.
+                if (isNative && (Stall::PREPARE_COLUMNS == stall))
                 {
                     continue;
                 }
