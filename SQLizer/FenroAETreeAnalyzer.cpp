@@ -4,9 +4,11 @@
 #include "SQLEngine/AETree/AENode.h"
 #include "SQLEngine/AETree/Boolean/AEBinaryBooleanExpr.h"
 #include "SQLEngine/AETree/Boolean/AEComparison.h"
+#include "SQLEngine/AETree/Relational/AEAggregate.h"
 #include "SQLEngine/AETree/Relational/AEJoin.h"
+#include "SQLEngine/AETree/Relational/AEProject.h"
 #include "SQLEngine/AETree/Relational/AEUnion.h"
-#include "SQLizer/SQLizerPropertyManager.h"
+#include "SQLizer/SQLizerBase.h"
 #include "SQLizer/SQLizerQueryScope.h"
 #include "SQLizer/SQLizerQueryScopeManager.h"
 
@@ -56,10 +58,45 @@ namespace
     {
         return in_node->GetAsRelationalExpr()->GetAsUnion();
     }
+
+    bool IsSetOperationLeftOperand(const AENode* in_node)
+    {
+        const AENode* parent = in_node->GetParent();
+        return (IsNodeOfType(parent, AE_NT_RX_UNION) || IsNodeOfType(parent, AE_NT_RX_EXCEPT) ||
+                IsNodeOfType(parent, AE_NT_RX_INTERSECT)) &&
+               (parent->GetChild(0) == in_node);
+    }
+
+    /// A projection over a grouping aggregation, with or without HAVING between them.
+    bool IsGroupedProjection(AENode* in_node)
+    {
+        if (!IsNodeOfType(in_node, AE_NT_RX_PROJECT))
+        {
+            return false;
+        }
+        AENode* operand = static_cast<AEProject*>(in_node)->GetOperand();
+        if (IsNodeOfType(operand, AE_NT_RX_SELECT))
+        {
+            operand = operand->GetChild(0);
+        }
+        return IsNodeOfType(operand, AE_NT_RX_AGGREGATE) && static_cast<AEAggregate*>(operand)->HasGroupingList();
+    }
+}
+
+bool FenroAETreeAnalyzer::IsBelowHive12() const
+{
+    const talvo_uint16 major = m_settings.m_hiveMajorVersion;
+    return (0 == major) || ((1 == major) && (m_settings.m_hiveMinorVersion < 2));
 }
 
 void FenroAETreeAnalyzer::AnalyzeBeforeQueryScopeConstruction(AENode* in_node)
 {
+    if (IsSetOperationLeftOperand(in_node) && SQLizer::SQLizerBase::IsSetOperandInParentheses(in_node))
+    {
+        // A derived table, not parentheses: the text would begin with one, and the driver and
+        // the server know a query by its first keyword.
+        m_scopes->AddSyntheticQueryScopeDefinition(in_node);
+    }
     if (IsNodeOfType(in_node, AE_NT_RX_UNION))
     {
         AnalyzeUnion(in_node);
@@ -68,17 +105,21 @@ void FenroAETreeAnalyzer::AnalyzeBeforeQueryScopeConstruction(AENode* in_node)
     {
         m_scopes->AddSyntheticQueryScopeDefinition(in_node);
     }
+    else if (IsNodeOfType(in_node->GetParent(), AE_NT_RX_DISTINCT) && IsGroupedProjection(in_node) && IsBelowHive12())
+    {
+        // Older servers refuse DISTINCT beside GROUP BY: the groups become a derived table under
+        // the DISTINCT. Dropping the DISTINCT would keep the duplicates of a select list that
+        // does not hold every grouping column.
+        m_scopes->AddSyntheticQueryScopeDefinition(in_node);
+    }
 }
 
 void FenroAETreeAnalyzer::AnalyzeUnion(AENode* in_union)
 {
     const AENode* parent = in_union->GetParent();
     const bool isAtTop = IsNodeOfType(parent, AE_NT_STMT_QUERY) || IsNodeOfType(parent, AE_NT_STMT_INSERT);
-    const talvo_uint16 major = m_settings.m_hiveMajorVersion;
-    const talvo_uint16 minor = m_settings.m_hiveMinorVersion;
-    const bool isBelowHive12 = (0 == major) || ((1 == major) && (minor < 2));
-    const bool isBelowHive013 = (0 == major) && (minor <= 12);
-    if ((!AsUnion(in_union)->IsAllOptPresent() && isBelowHive12) || (isAtTop && isBelowHive013))
+    const bool isBelowHive013 = (0 == m_settings.m_hiveMajorVersion) && (m_settings.m_hiveMinorVersion <= 12);
+    if ((!AsUnion(in_union)->IsAllOptPresent() && IsBelowHive12()) || (isAtTop && isBelowHive013))
     {
         m_scopes->AddSyntheticQueryScopeDefinition(in_union);
     }
@@ -99,17 +140,13 @@ void FenroAETreeAnalyzer::AnalyzeDuringQueryScopeConstruction(AENode* in_node, S
 
 void FenroAETreeAnalyzer::AnalyzeQueryScopeAfterConstruction(SQLizer::SQLizerQueryScope* in_scope)
 {
-    if (in_scope->HasDistinctClause() && in_scope->HasGroupByClause())
-    {
-        in_scope->AddProperty(SQLizer::SQLIZER_PROP_SUPPRESS_DISTINCT_KEYWORD);
-    }
     if (!in_scope->IsSyntheticQueryScope())
     {
         return;
     }
     auto* synthetic = static_cast<SQLizer::SQLizerSyntheticQueryScope*>(in_scope);
     AENode* root = synthetic->GetRootNode();
-    if (IsNodeOfType(root, AE_NT_RX_UNION) && !AsUnion(root)->IsAllOptPresent())
+    if (IsNodeOfType(root, AE_NT_RX_UNION) && !AsUnion(root)->IsAllOptPresent() && IsBelowHive12())
     {
         // The duplicates go in the enclosing select; the tree keeps its flag, so that a second
         // Generate sees the same union.

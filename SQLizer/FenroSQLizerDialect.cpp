@@ -24,6 +24,7 @@
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
@@ -32,6 +33,9 @@
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
 
 #include <sqlext.h>
+
+#include <cmath>
+#include <cstring>
 
 
 namespace Talvo
@@ -516,10 +520,27 @@ void FenroSQLizer::HandleParameter(AEParameter* in_node, std::string& out_text)
         case SQL_BIT: out_text = FenroUtils::GetParameterValueAsString(source); return;
         case SQL_FLOAT:
         case SQL_DOUBLE:
-        case SQL_REAL:
-            out_text = FenroUtils::GetParameterValueAsString(source);
+        {
+            // With an exponent Spark reads a DOUBLE: plain digits would be a BIGINT or a DECIMAL.
+            double value;
+            std::memcpy(&value, source.GetInputData(length), sizeof(value));
+            out_text = Support::NumberConverter::ConvertDouble64ToExponentString(value);
             SQLizer::SQLizerWriteNonFiniteDouble(out_text);
             return;
+        }
+        case SQL_REAL:
+        {
+            float value;
+            std::memcpy(&value, source.GetInputData(length), sizeof(value));
+            out_text = Support::NumberConverter::ConvertDouble32ToString(value);
+            if (std::isfinite(value))
+            {
+                // A FLOAT from the float's own digits, which a double literal would not equal.
+                out_text = "CAST('" + out_text + "' AS FLOAT)";
+            }
+            SQLizer::SQLizerWriteNonFiniteDouble(out_text);
+            return;
+        }
         case SQL_DATE:
         case SQL_TYPE_DATE:
         {

@@ -258,6 +258,11 @@ namespace SQLizer
         static bool HasAncestorOfType(const SQLEngine::AENode* in_node, SQLEngine::AENodeType in_type);
         static void SurroundWithSingleQuotes(std::string& io_text);
 
+        /// Whether in_operand, an operand of the set operation that is its parent, must stand apart
+        /// from the set operation: in parentheses, or as a derived table where a dialect makes it
+        /// one.
+        static bool IsSetOperandInParentheses(const SQLEngine::AENode* in_operand);
+
         /// True when in_node is written as its correlation name, then in out_name, quoted.
         bool GenerateCorrName(SQLEngine::AENode* in_node, std::string& out_name);
 

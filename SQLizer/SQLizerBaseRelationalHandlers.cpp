@@ -110,6 +110,17 @@ namespace
         return chain;
     }
 
+    /// The dummy table of a select without FROM, also under the aggregation of its aggregates
+    /// (SELECT MAX(1)), which writes no text of its own there.
+    bool IsOverDummyTable(AERelationalExpr* in_operand)
+    {
+        while (IsOneOf(in_operand, {AE_NT_RX_AGGREGATE, AE_NT_RX_SELECT}))
+        {
+            in_operand = in_operand->GetAsUnaryRelationalExpr()->GetOperand();
+        }
+        return IsOneOf(in_operand, {AE_NT_RX_DUMMY_TABLE});
+    }
+
     const std::string& VisitText(SQLizerBase& in_generator, AENode* in_node)
     {
         SQLizerAETreeVisitor* visitor = in_generator.GetVisitor();
@@ -158,7 +169,7 @@ void SQLizerBase::HandleProject(AEProject* in_node, std::string& out_text)
     states.LeaveCurrentState();
 
     AERelationalExpr* operand = in_node->GetOperand();
-    if (AE_NT_RX_DUMMY_TABLE != TypeOf(operand))
+    if (!IsOverDummyTable(operand))
     {
         out_text += SQLizerText(PS_FROM_STR()) + blank;
     }

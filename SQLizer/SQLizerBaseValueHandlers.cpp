@@ -796,20 +796,58 @@ bool SQLizerBase::HasAncestorOfType(const AENode* in_node, AENodeType in_type)
     return false;
 }
 
+bool SQLizerBase::IsSetOperandInParentheses(const AENode* in_operand)
+{
+    // The row limit or ORDER BY of an operand, bare, would end the whole set operation (or not
+    // parse at all on the left). A set operation on the right came from parentheses, and one on
+    // the left of INTERSECT, which binds tighter than UNION and EXCEPT on the server: bare, the
+    // server would group the operands otherwise.
+    const AENode* operation = in_operand->GetParent();
+    const bool isRight = (nullptr != operation) && (operation->GetChild(0) != in_operand);
+    switch (in_operand->GetNodeType())
+    {
+        case AE_NT_RX_TOP:
+        case AE_NT_RX_TOPNSORT:
+        case AE_NT_RX_SORT:
+            return true;
+        case AE_NT_RX_UNION:
+        case AE_NT_RX_EXCEPT:
+            return isRight || ((nullptr != operation) && (AE_NT_RX_INTERSECT == operation->GetNodeType()));
+        case AE_NT_RX_INTERSECT:
+            return isRight;
+        default:
+            return false;
+    }
+}
+
 void SQLizerBase::GenerateSetOperation(AESetOperation* in_node, std::string& out_text)
 {
     const std::string keyword = SetOperationKeyword(*GetQueryScopeManager(), in_node);
     PrepareChainBelow(*GetVisitor(), in_node, IsSetOperationNode);
-    SQLizerAppendText(out_text, VisitNode(in_node->GetLeftOperand()));
-    SQLizerAppendText(out_text, SQLizerText(PS_SPACE_STR()) + keyword + SQLizerText(PS_SPACE_STR()));
-    // A set operation on the right came from parentheses: bare, the server would apply the left
-    // operation first.
-    std::string right = VisitNode(in_node->GetRightOperand());
-    if (IsSetOperationNode(in_node->GetRightOperand()))
+    // An operand that roots a derived table of the dialect's is a whole SELECT already.
+    SQLizerQueryScopeManager& scopes = *GetQueryScopeManager();
+    const auto isInParentheses = [&scopes](AENode* in_operand) {
+        return IsSetOperandInParentheses(in_operand) && (nullptr == scopes.GetDefinedQueryScope(in_operand));
+    };
+    AENode* left = in_node->GetLeftOperand();
+    if (isInParentheses(left))
     {
-        SurroundWithParen(right);
+        std::string text = VisitNode(left);
+        SurroundWithParen(text);
+        SQLizerAppendText(out_text, text);
     }
-    SQLizerAppendText(out_text, right);
+    else
+    {
+        SQLizerAppendText(out_text, VisitNode(left));
+    }
+    SQLizerAppendText(out_text, SQLizerText(PS_SPACE_STR()) + keyword + SQLizerText(PS_SPACE_STR()));
+    AENode* right = in_node->GetRightOperand();
+    std::string text = VisitNode(right);
+    if (isInParentheses(right))
+    {
+        SurroundWithParen(text);
+    }
+    SQLizerAppendText(out_text, text);
     out_text += SQLizerText(PS_SPACE_STR());
 }
 

@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace Talvo
 {
@@ -234,6 +235,43 @@ namespace Talvo
             return result;
         }
         return (0 != (entry.revents & POLLNVAL)) ? -1 : 1;
+    }
+
+    int sock_ready_any(const int* in_sockets, int in_count, int in_waitSeconds)
+    {
+        TALVO_CHECK_SOCK_INIT();
+        std::vector<struct pollfd> entries;
+        std::vector<int> indices;
+        for (int i = 0; i < in_count; ++i)
+        {
+            if (0 <= in_sockets[i])
+            {
+                entries.push_back({ in_sockets[i], POLLIN, 0 });
+                indices.push_back(i);
+            }
+        }
+        const int waitMs = (in_waitSeconds < 0) ? -1 : in_waitSeconds * 1000;
+        int result = 0;
+        do
+        {
+            result = ::poll(entries.data(), entries.size(), waitMs);
+        } while ((result < 0) && (EINTR == errno));
+        if (result <= 0)
+        {
+            return result;
+        }
+        for (size_t i = 0; i < entries.size(); ++i)
+        {
+            if (0 != (entries[i].revents & POLLNVAL))
+            {
+                return -1;
+            }
+            if (0 != entries[i].revents)
+            {
+                return indices[i] + 1;
+            }
+        }
+        return 0;
     }
 
     int sock_recv(int in_socket, unsigned char* out_buffer, int in_size)

@@ -45,6 +45,11 @@ namespace Talvo
     /// writable with in_forWrite. 1 when ready, 0 on time-out, negative on error.
     int sock_ready(int in_socket, int in_forWrite, int in_waitSeconds);
 
+    /// Waits at most in_waitSeconds (negative: no limit) for one of in_count sockets (entries
+    /// below 0 are passed over) to become readable. The index of the first ready one plus 1, 0 on
+    /// time-out, negative on error.
+    int sock_ready_any(const int* in_sockets, int in_count, int in_waitSeconds);
+
     /// One receive: the byte count (0 when the peer closed), -2 when it would block, -1 on error.
     int sock_recv(int in_socket, unsigned char* out_buffer, int in_size);
 
@@ -66,6 +71,7 @@ using Talvo::sock_bind;
 using Talvo::sock_close;
 using Talvo::sock_init;
 using Talvo::sock_ready;
+using Talvo::sock_ready_any;
 using Talvo::sock_recv;
 using Talvo::sock_send;
 using Talvo::sock_setopt;

@@ -203,8 +203,8 @@ namespace
             for (double value : values)
             {
                 char buffer[32];
-                const std::to_chars_result result =
-                    std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, 17);
+                // The shortest round-trip digits, as the converter writes them.
+                const std::to_chars_result result = std::to_chars(buffer, buffer + sizeof(buffer), value);
                 benchmark::DoNotOptimize(std::string(buffer, result.ptr));
             }
         }

@@ -1,8 +1,9 @@
 // Splits arbitrary bytes as a HiveServer1 row (TAB cells, or a system-environment "key=value"
 // row) and reads every cell through the HiveServer1 retriever of a column type chosen by the
 // input. Beyond crashes and sanitizer reports it checks that every cell lies inside the row or
-// is the text NULL, that the cells and their separators rebuild the start of the row, and that
-// text read in pieces gives the cell back.
+// is the text NULL, that the cells and their separators rebuild the start of the row, that a
+// TAB row with more fields than columns is refused, and that text read in pieces gives the cell
+// back.
 
 #include "Fenro/HiveClient/FenroDataRetriever.h"
 #include "Fenro/HiveClient/FenroThriftHiveClientHelpers.h"
@@ -15,6 +16,7 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -87,8 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* in_data, std::size_t i
 
     FenroResultSetCurrentRowContext context;
     context.m_hs1Cells.resize(columns);
-    HS1Helpers::SplitRow(row, separator, context.m_hs1Cells);
+    const bool isSplit = HS1Helpers::SplitRow(row, separator, context.m_hs1Cells);
     Check(columns == context.m_hs1Cells.size(), "one cell per column");
+    const size_t tabs = static_cast<size_t>(std::count(row.begin(), row.end(), '\t'));
+    Check(isSplit == (('=' == separator) || (tabs < columns)), "a TAB row is refused exactly when it has more fields");
+    if (!isSplit)
+    {
+        return 0;
+    }
 
     // The cells taken from the row are a run from its start, each closed by the separator but
     // the last, which ends at a separator or at the row's end; the others are the text NULL.

@@ -87,7 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* in_data, std::size_t i
     }
     else if (isSaml)
     {
-        context.reset(new WebConnectionContextSAMLSSO());
+        WebConnectionContextSAMLSSO* saml = new WebConnectionContextSAMLSSO();
+        saml->m_signInOrigins = { WebConnectionSAMLSSO::OriginOf("https://idp.example/sso"),
+                                  WebConnectionSAMLSSO::OriginOf(bytes) };
+        context.reset(saml);
         context->m_lock = &lock;
         connection.reset(new WebConnectionSAMLSSO(log, 0, sockets[0], *context, isInterrupted));
     }

@@ -34,13 +34,14 @@ done
 
 # End to end: the driver library built here, loaded through unixODBC by a client that connects and
 # disconnects on 8 threads at once (data sources read through the installer library, connections
-# freed with fetch heartbeats registered) and races SQLCancel against execution and delayed
-# fetches; then the test driver freed under a running fetch, through unixODBC with its default
-# threading and with Threading=0, and loaded straight. Runs after the unit tests, whatever
-# arguments they were given.
+# freed with fetch heartbeats registered), in native mode and in the default mode, and races
+# SQLCancel against execution and delayed fetches; then the test driver freed under a running
+# fetch, loaded straight and through unixODBC with Threading=0 (with its default threading
+# libodbc reaches statement records it freed itself whatever the driver does, so those rounds
+# stay out). Runs after the unit tests, whatever arguments they were given.
 cmake --build build/tsan --target gravlinodbc gravlin-testserver ThreadChurnClient talvotestodbc TeardownRaceClient
 bash tests/integration/thread_churn.sh "$PWD/build/tsan/Driver/libgravlinodbc.so" \
      "$PWD/build/tsan/testserver/gravlin-testserver" "$PWD/build/tsan/tests/integration/ThreadChurnClient" \
      "$PWD/tests/integration"
-bash tests/integration/teardown_race.sh "$PWD/build/tsan/tests/integration/libtalvotestodbc.so" \
+TALVO_TEARDOWN_DM_THREADING0=1 bash tests/integration/teardown_race.sh "$PWD/build/tsan/tests/integration/libtalvotestodbc.so" \
      "$PWD/build/tsan/tests/integration/TeardownRaceClient" "$PWD/tests/integration"

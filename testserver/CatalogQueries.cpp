@@ -29,7 +29,7 @@ namespace
     {
         io_query.m_binds.push_back(BindValue::OptionalText(in_present, in_name));
         const std::string n = "?" + std::to_string(io_query.m_binds.size());
-        return " AND (" + n + " IS NULL OR " + n + " = '' OR " + in_expression + " LIKE " + n + " ESCAPE '\\')";
+        return " AND (" + n + " IS NULL OR " + n + " = '' OR hs2_like_nocase(" + in_expression + ", " + n + ", '\\'))";
     }
 
     // A pattern filter; NULL restricts nothing.
@@ -38,7 +38,7 @@ namespace
     {
         io_query.m_binds.push_back(BindValue::OptionalText(in_present, in_pattern));
         const std::string n = "?" + std::to_string(io_query.m_binds.size());
-        return " AND (" + n + " IS NULL OR " + in_expression + " LIKE " + n + " ESCAPE '\\')";
+        return " AND (" + n + " IS NULL OR hs2_like_nocase(" + in_expression + ", " + n + ", '\\'))";
     }
 
     // An exact-name filter; NULL or empty restricts nothing.

@@ -6,6 +6,7 @@
 #include "testserver/TypeMapping.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,9 @@ namespace TestServer
         std::vector<BindValue> m_binds;
         /// When not empty, the result's columns, in place of the declared types.
         std::vector<ResultColumn> m_columns;
+        /// Spark's types of the leading result columns where the statement fixes them, in place
+        /// of what SQLite declares or the first row's value gives.
+        std::vector<std::optional<ColumnType>> m_resultTypes = {};
         /// Most rows the result yields (a request's resultRowLimit); negative: no limit.
         int64_t m_rowLimit = -1;
         /// A staging statement's instructions (operation, URL, headers, local file): always in-line.

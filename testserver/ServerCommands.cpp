@@ -141,7 +141,7 @@ namespace
         std::string condition = " AND (";
         for (std::size_t i = 0; i < in_patterns.size(); ++i)
         {
-            condition += (i ? " OR " : "") + in_expression + " LIKE ?";
+            condition += (i ? " OR " : "") + std::string("hs2_like_nocase(") + in_expression + ", ?)";
             io_query.m_binds.push_back(BindValue::Text(in_patterns[i]));
         }
         return condition + ")";
@@ -265,7 +265,9 @@ namespace
     /// stands for the volume):
     ///   PUT 'local' INTO 'url' [HEADERS 'json'], GET 'url' TO 'local' [HEADERS 'json'],
     ///   REMOVE 'url' [HEADERS 'json'], and STAGING 'operation' 'url' 'headers' ['local'], which
-    ///   sends exactly the values given (three or four columns).
+    ///   sends exactly the values given (three or four columns). PUT, GET and REMOVE may end in
+    ///   REPLY 'operation' 'url' 'headers' ['local'], sent in place of what they name, as a
+    ///   hostile server would.
     ServerCommand Staging(const std::vector<Token>& in_tokens)
     {
         const auto quoted = [&](std::size_t in_index) -> const std::string& {
@@ -280,15 +282,21 @@ namespace
             return IsWord(in_tokens, in_index, "headers") ? quoted(in_index + 1) : std::string("{}");
         };
         std::vector<std::string> values;
-        if (IsWord(in_tokens, 0, "staging"))
+        // Where the values sent as given begin; 0: none are given.
+        std::size_t from = IsWord(in_tokens, 0, "staging") ? 1 : 0;
+        for (std::size_t i = 1; (0 == from) && (i < in_tokens.size()); ++i)
         {
-            for (std::size_t i = 1; i < in_tokens.size(); ++i)
+            from = IsWord(in_tokens, i, "reply") ? i + 1 : 0;
+        }
+        if (0 != from)
+        {
+            for (std::size_t i = from; i < in_tokens.size(); ++i)
             {
                 values.push_back(quoted(i));
             }
             if ((values.size() < 3) || (values.size() > 4))
             {
-                throw SqlError("42601", 0, "STAGING takes three or four values");
+                throw SqlError("42601", 0, "STAGING and REPLY take three or four values");
             }
         }
         else if (IsWord(in_tokens, 0, "put") && IsWord(in_tokens, 2, "into"))

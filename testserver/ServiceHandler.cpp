@@ -15,6 +15,7 @@
 #include "testserver/RowSetBuilder.h"
 #include "testserver/ServerCommands.h"
 #include "testserver/SparkSqlText.h"
+#include "testserver/SparkTypes.h"
 #include "testserver/Session.h"
 #include "testserver/SqlError.h"
 
@@ -491,6 +492,16 @@ namespace
                     return true;
                 };
                 command.m_query.m_sql = SparkToSqliteText(SparkFormsToSqlite(in_request.statement, resolve));
+                command.m_query.m_resultTypes = SparkResultTypes(in_request.statement, [&](const std::string& in_query) {
+                    try
+                    {
+                        return session->GetDatabase()->DeclaredColumnType(SparkToSqliteText(SparkFormsToSqlite(in_query, resolve)));
+                    }
+                    catch (const SqlError&)
+                    {
+                        return std::optional<ColumnType>();
+                    }
+                });
                 for (std::size_t i = 0; i < in_request.parameters.size(); ++i)
                 {
                     command.m_query.m_binds.push_back(ToBindValue(in_request.parameters[i], i));

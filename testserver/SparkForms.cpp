@@ -1,5 +1,6 @@
 #include "testserver/SparkForms.h"
 
+#include "testserver/SparkTokens.h"
 #include "testserver/SqlError.h"
 
 #include <cctype>
@@ -13,204 +14,214 @@ namespace FormsText
 {
 namespace
 {
-    enum class Kind
-    {
-        SPACE,  // blanks and comments
-        STRING, // a literal in single or double quotes, backslash escapes inside
-        NAME,   // a back-quoted name, doubled back quotes inside
-        WORD,   // a keyword or a bare name
-        OTHER   // a number, or one punctuation character
-    };
+    using SparkTokens::IsClauseWord;
+    using SparkTokens::IsPunct;
+    using SparkTokens::IsWord;
+    using SparkTokens::Kind;
+    using SparkTokens::Lex;
+    using SparkTokens::MatchingClose;
+    using SparkTokens::MatchingOpen;
+    using SparkTokens::NameText;
+    using SparkTokens::NextSolid;
+    using SparkTokens::PreviousSolid;
+    using SparkTokens::Token;
 
-    struct Token
+    bool IsUnarySign(const std::vector<Token>& in_tokens, std::size_t in_index)
     {
-        Kind m_kind;
-        std::string m_text;
-    };
-
-    bool IsWordChar(char in_c)
-    {
-        return std::isalnum(static_cast<unsigned char>(in_c)) || ('_' == in_c);
+        return IsPunct(in_tokens, in_index, '-') || IsPunct(in_tokens, in_index, '+') || IsPunct(in_tokens, in_index, '~');
     }
 
-    // The text as the server reads it: literals, names and comments each one token, so that
-    // nothing inside them is taken for a keyword or a marker.
-    std::vector<Token> Lex(const std::string& in_sql)
+    // True when the token can end an operand: a value, a name, or a closing bracket.
+    bool EndsOperand(const std::vector<Token>& in_tokens, std::size_t in_index)
     {
-        std::vector<Token> tokens;
-        const std::size_t size = in_sql.size();
-        std::size_t i = 0;
-        while (i < size)
-        {
-            const char c = in_sql[i];
-            std::size_t j = i + 1;
-            Kind kind = Kind::OTHER;
-            if (std::isspace(static_cast<unsigned char>(c)))
-            {
-                while ((j < size) && std::isspace(static_cast<unsigned char>(in_sql[j])))
-                {
-                    ++j;
-                }
-                kind = Kind::SPACE;
-            }
-            else if (('-' == c) && (j < size) && ('-' == in_sql[j]))
-            {
-                const std::size_t end = in_sql.find('\n', j);
-                j = (std::string::npos == end) ? size : end;
-                kind = Kind::SPACE;
-            }
-            else if (('/' == c) && (j < size) && ('*' == in_sql[j]))
-            {
-                const std::size_t end = in_sql.find("*/", j + 1);
-                j = (std::string::npos == end) ? size : end + 2;
-                kind = Kind::SPACE;
-            }
-            else if (('\'' == c) || ('"' == c))
-            {
-                while ((j < size) && (in_sql[j] != c))
-                {
-                    j += ('\\' == in_sql[j]) ? 2 : 1;
-                }
-                j = (j < size) ? j + 1 : size;
-                kind = Kind::STRING;
-            }
-            else if ('`' == c)
-            {
-                while (j < size)
-                {
-                    if ('`' != in_sql[j])
-                    {
-                        ++j;
-                    }
-                    else if ((j + 1 < size) && ('`' == in_sql[j + 1]))
-                    {
-                        j += 2;
-                    }
-                    else
-                    {
-                        ++j;
-                        break;
-                    }
-                }
-                kind = Kind::NAME;
-            }
-            else if (IsWordChar(c))
-            {
-                while ((j < size) && (IsWordChar(in_sql[j]) || ('.' == in_sql[j] && std::isdigit(static_cast<unsigned char>(c)))))
-                {
-                    ++j;
-                }
-                kind = std::isdigit(static_cast<unsigned char>(c)) ? Kind::OTHER : Kind::WORD;
-            }
-            tokens.push_back(Token{kind, in_sql.substr(i, j - i)});
-            i = j;
-        }
-        return tokens;
-    }
-
-    bool IsWord(const Token& in_token, const char* in_lowerWord)
-    {
-        if (Kind::WORD != in_token.m_kind)
+        if (in_index >= in_tokens.size())
         {
             return false;
         }
-        std::size_t i = 0;
-        for (; (i < in_token.m_text.size()) && ('\0' != in_lowerWord[i]); ++i)
+        const Token& token = in_tokens[in_index];
+        return (Kind::STRING == token.m_kind) || (Kind::NAME == token.m_kind) || IsWord(token, "end") ||
+               ((Kind::WORD == token.m_kind) && !IsClauseWord(token)) || IsPunct(in_tokens, in_index, ')') ||
+               IsPunct(in_tokens, in_index, ']') ||
+               ((Kind::OTHER == token.m_kind) && std::isalnum(static_cast<unsigned char>(token.m_text[0])));
+    }
+
+    // The first token of the operand that ends at in_last: a literal (with its type word), a
+    // name with its qualifiers, a call, a bracketed group, CASE ... END, with a sign before it
+    // where the sign cannot be a subtraction.
+    std::size_t OperandStart(const std::vector<Token>& in_tokens, std::size_t in_last)
+    {
+        std::size_t start = in_last;
+        if (IsPunct(in_tokens, in_last, ')') || IsPunct(in_tokens, in_last, ']'))
         {
-            if (std::tolower(static_cast<unsigned char>(in_token.m_text[i])) != in_lowerWord[i])
+            start = MatchingOpen(in_tokens, in_last);
+            if (std::string::npos == start)
             {
-                return false;
+                return std::string::npos;
+            }
+            const std::size_t before = PreviousSolid(in_tokens, start - (0 < start ? 1 : 0));
+            if ((0 < start) && (std::string::npos != before) &&
+                (IsPunct(in_tokens, start, '[') ? EndsOperand(in_tokens, before)
+                                                : ((Kind::WORD == in_tokens[before].m_kind) || (Kind::NAME == in_tokens[before].m_kind)) &&
+                                                      !IsClauseWord(in_tokens[before])))
+            {
+                start = OperandStart(in_tokens, before);
             }
         }
-        return (i == in_token.m_text.size()) && ('\0' == in_lowerWord[i]);
-    }
-
-    bool IsPunct(const std::vector<Token>& in_tokens, std::size_t in_index, char in_c)
-    {
-        return (in_index < in_tokens.size()) && (Kind::OTHER == in_tokens[in_index].m_kind) &&
-               (in_tokens[in_index].m_text == std::string(1, in_c));
-    }
-
-    // The first token from in_index on that is not blank, or in_end.
-    std::size_t NextSolid(const std::vector<Token>& in_tokens, std::size_t in_index, std::size_t in_end)
-    {
-        while ((in_index < in_end) && (Kind::SPACE == in_tokens[in_index].m_kind))
+        else if (IsWord(in_tokens[in_last], "end"))
         {
-            ++in_index;
-        }
-        return in_index;
-    }
-
-    // The last token at or before in_index that is not blank, or npos.
-    std::size_t PreviousSolid(const std::vector<Token>& in_tokens, std::size_t in_index)
-    {
-        for (std::size_t i = in_index + 1; i > 0; --i)
-        {
-            if (Kind::SPACE != in_tokens[i - 1].m_kind)
+            std::size_t depth = 0;
+            for (std::size_t i = in_last + 1; i > 0; --i)
             {
-                return i - 1;
+                depth += IsWord(in_tokens[i - 1], "end") ? 1 : 0;
+                if (IsWord(in_tokens[i - 1], "case") && (0 == --depth))
+                {
+                    start = i - 1;
+                    break;
+                }
+            }
+            if (0 != depth)
+            {
+                return std::string::npos;
             }
         }
-        return std::string::npos;
-    }
-
-    // The ")" that closes the "(" at in_open, or npos.
-    std::size_t MatchingClose(const std::vector<Token>& in_tokens, std::size_t in_open, std::size_t in_end)
-    {
-        std::size_t depth = 0;
-        for (std::size_t i = in_open; i < in_end; ++i)
+        else if (Kind::STRING == in_tokens[in_last].m_kind)
         {
-            depth += IsPunct(in_tokens, i, '(') ? 1 : 0;
-            if (IsPunct(in_tokens, i, ')') && (0 == --depth))
+            const std::size_t before = PreviousSolid(in_tokens, in_last - (0 < in_last ? 1 : 0));
+            if ((0 < in_last) && (std::string::npos != before) &&
+                (IsWord(in_tokens[before], "date") || IsWord(in_tokens[before], "timestamp") || IsWord(in_tokens[before], "x")))
             {
-                return i;
+                start = before;
             }
         }
-        return std::string::npos;
-    }
-
-    // The "(" that the ")" at in_close closes, or npos.
-    std::size_t MatchingOpen(const std::vector<Token>& in_tokens, std::size_t in_close)
-    {
-        std::size_t depth = 0;
-        for (std::size_t i = in_close + 1; i > 0; --i)
+        else if (std::isdigit(static_cast<unsigned char>(in_tokens[in_last].m_text[0])) && (0 < in_last) &&
+                 IsPunct(in_tokens, in_last - 1, '.'))
         {
-            depth += IsPunct(in_tokens, i - 1, ')') ? 1 : 0;
-            if (IsPunct(in_tokens, i - 1, '(') && (0 == --depth))
+            start = in_last - 1; // ".5"
+        }
+        else
+        {
+            // a.b.c: each part reached through its dot.
+            while ((1 < start) && IsPunct(in_tokens, start - 1, '.') &&
+                   ((Kind::WORD == in_tokens[start - 2].m_kind) || (Kind::NAME == in_tokens[start - 2].m_kind)))
             {
-                return i - 1;
+                start -= 2;
             }
         }
-        return std::string::npos;
+        const std::size_t sign = PreviousSolid(in_tokens, start - (0 < start ? 1 : 0));
+        if ((0 < start) && (std::string::npos != sign) && IsUnarySign(in_tokens, sign))
+        {
+            const std::size_t before = PreviousSolid(in_tokens, sign - (0 < sign ? 1 : 0));
+            if ((0 == sign) || (std::string::npos == before) || !EndsOperand(in_tokens, before))
+            {
+                return sign;
+            }
+        }
+        return start;
     }
 
-    // "(a) % (b)" and "f(a) % (b)" become "hs2_mod((a), (b))": SQLite's % turns floating
-    // operands into integers, Spark's keeps them. Other uses of % are left as they are.
-    void RewriteRemainders(std::vector<Token>& io_tokens)
+    // The last token of the operand that starts at in_first, or npos.
+    std::size_t OperandEnd(const std::vector<Token>& in_tokens, std::size_t in_first)
+    {
+        const std::size_t size = in_tokens.size();
+        if (in_first >= size)
+        {
+            return std::string::npos;
+        }
+        if (IsUnarySign(in_tokens, in_first))
+        {
+            return OperandEnd(in_tokens, NextSolid(in_tokens, in_first + 1, size));
+        }
+        std::size_t last = in_first;
+        const Token& token = in_tokens[in_first];
+        const std::size_t next = NextSolid(in_tokens, in_first + 1, size);
+        if (IsPunct(in_tokens, in_first, '('))
+        {
+            last = MatchingClose(in_tokens, in_first, size);
+        }
+        else if (IsPunct(in_tokens, in_first, '.') && (in_first + 1 < size) &&
+                 std::isdigit(static_cast<unsigned char>(in_tokens[in_first + 1].m_text[0])))
+        {
+            last = in_first + 1; // ".5"
+        }
+        else if (IsWord(token, "case"))
+        {
+            std::size_t depth = 0;
+            last = std::string::npos;
+            for (std::size_t i = in_first; (i < size) && (std::string::npos == last); ++i)
+            {
+                depth += IsWord(in_tokens[i], "case") ? 1 : 0;
+                last = (IsWord(in_tokens[i], "end") && (0 == --depth)) ? i : std::string::npos;
+            }
+        }
+        else if ((IsWord(token, "date") || IsWord(token, "timestamp") || IsWord(token, "x")) && (next < size) &&
+                 (Kind::STRING == in_tokens[next].m_kind))
+        {
+            last = next;
+        }
+        else if (((Kind::WORD == token.m_kind) || (Kind::NAME == token.m_kind)) && IsPunct(in_tokens, next, '('))
+        {
+            last = MatchingClose(in_tokens, next, size);
+        }
+        else if ((Kind::WORD == token.m_kind) || (Kind::NAME == token.m_kind))
+        {
+            while ((last + 2 < size) && IsPunct(in_tokens, last + 1, '.') &&
+                   ((Kind::WORD == in_tokens[last + 2].m_kind) || (Kind::NAME == in_tokens[last + 2].m_kind)))
+            {
+                last += 2;
+            }
+            if (IsPunct(in_tokens, last + 1, '('))
+            {
+                last = MatchingClose(in_tokens, last + 1, size);
+            }
+        }
+        else if (!EndsOperand(in_tokens, in_first))
+        {
+            return std::string::npos;
+        }
+        while ((std::string::npos != last) && IsPunct(in_tokens, last + 1, '['))
+        {
+            last = MatchingClose(in_tokens, last + 1, size);
+        }
+        return last;
+    }
+
+    // a / b, a div b and a % b as calls of functions with Spark's meaning (SQLite's / and % keep
+    // integers whole and cut floating operands; it has no div). The left operand runs back over
+    // the products before it, as the operators group to the left; the right one is one operand.
+    void RewriteProducts(std::vector<Token>& io_tokens)
     {
         for (std::size_t k = 0; k < io_tokens.size(); ++k)
         {
-            if (!IsPunct(io_tokens, k, '%') || (0 == k))
+            const char* function = IsPunct(io_tokens, k, '/') ? "hs2_divide"
+                                   : IsPunct(io_tokens, k, '%') ? "hs2_mod"
+                                   : IsWord(io_tokens[k], "div") ? "hs2_div" : nullptr;
+            const std::size_t left = (0 == k) ? std::string::npos : PreviousSolid(io_tokens, k - 1);
+            if ((nullptr == function) || (std::string::npos == left) || !EndsOperand(io_tokens, left))
             {
                 continue;
             }
-            const std::size_t left = PreviousSolid(io_tokens, k - 1);
+            std::size_t begin = OperandStart(io_tokens, left);
+            while (std::string::npos != begin)
+            {
+                const std::size_t product = PreviousSolid(io_tokens, begin - (0 < begin ? 1 : 0));
+                if ((0 == begin) || (std::string::npos == product) || !IsPunct(io_tokens, product, '*'))
+                {
+                    break;
+                }
+                const std::size_t before = PreviousSolid(io_tokens, product - (0 < product ? 1 : 0));
+                if ((0 == product) || (std::string::npos == before) || !EndsOperand(io_tokens, before))
+                {
+                    break;
+                }
+                begin = OperandStart(io_tokens, before);
+            }
             const std::size_t right = NextSolid(io_tokens, k + 1, io_tokens.size());
-            if ((std::string::npos == left) || !IsPunct(io_tokens, left, ')') || !IsPunct(io_tokens, right, '('))
-            {
-                continue;
-            }
-            std::size_t begin = MatchingOpen(io_tokens, left);
-            const std::size_t end = MatchingClose(io_tokens, right, io_tokens.size());
+            const std::size_t end = OperandEnd(io_tokens, right);
             if ((std::string::npos == begin) || (std::string::npos == end))
             {
                 continue;
             }
-            if ((0 < begin) && (Kind::WORD == io_tokens[begin - 1].m_kind))
-            {
-                --begin;
-            }
-            std::vector<Token> call = {Token{Kind::WORD, "hs2_mod"}, Token{Kind::OTHER, "("}};
+            std::vector<Token> call = {Token{Kind::WORD, function}, Token{Kind::OTHER, "("}};
             call.insert(call.end(), io_tokens.begin() + static_cast<std::ptrdiff_t>(begin),
                         io_tokens.begin() + static_cast<std::ptrdiff_t>(left + 1));
             call.push_back(Token{Kind::OTHER, ","});
@@ -225,25 +236,57 @@ namespace
         }
     }
 
+    bool IsSetOperationWord(const Token& in_token)
+    {
+        return IsWord(in_token, "union") || IsWord(in_token, "except") || IsWord(in_token, "intersect");
+    }
+
+    // "(query)" as an operand of UNION, EXCEPT or INTERSECT (or at the start of one) becomes
+    // "SELECT * FROM (query)": Spark reads the parenthesized operand, with its own ORDER BY and
+    // LIMIT, where SQLite takes no parentheses and no LIMIT in a compound's operand.
+    void RewriteParenthesizedSetOperands(std::vector<Token>& io_tokens)
+    {
+        for (std::size_t k = 0; k < io_tokens.size(); ++k)
+        {
+            if (!IsPunct(io_tokens, k, '('))
+            {
+                continue;
+            }
+            const std::size_t inner = NextSolid(io_tokens, k + 1, io_tokens.size());
+            if ((inner == io_tokens.size()) || !(IsWord(io_tokens[inner], "select") || IsPunct(io_tokens, inner, '(')))
+            {
+                continue;
+            }
+            std::size_t before = (0 == k) ? std::string::npos : PreviousSolid(io_tokens, k - 1);
+            if ((std::string::npos != before) &&
+                (IsWord(io_tokens[before], "all") || IsWord(io_tokens[before], "distinct")) && (0 < before))
+            {
+                const std::size_t keyword = PreviousSolid(io_tokens, before - 1);
+                before = ((std::string::npos != keyword) && IsSetOperationWord(io_tokens[keyword])) ? keyword : before;
+            }
+            bool isOperand = (std::string::npos != before) && IsSetOperationWord(io_tokens[before]);
+            if ((std::string::npos == before) || IsPunct(io_tokens, before, '('))
+            {
+                // At the start of a query: only when a set operation follows the closing parenthesis.
+                const std::size_t close = MatchingClose(io_tokens, k, io_tokens.size());
+                const std::size_t after = (std::string::npos == close) ? io_tokens.size()
+                                                                       : NextSolid(io_tokens, close + 1, io_tokens.size());
+                isOperand = (after < io_tokens.size()) && IsSetOperationWord(io_tokens[after]);
+            }
+            if (!isOperand)
+            {
+                continue;
+            }
+            const std::vector<Token> head = {Token{Kind::WORD, "SELECT"}, Token{Kind::SPACE, " "},
+                                             Token{Kind::OTHER, "*"}, Token{Kind::SPACE, " "},
+                                             Token{Kind::WORD, "FROM"}, Token{Kind::SPACE, " "}};
+            io_tokens.insert(io_tokens.begin() + static_cast<std::ptrdiff_t>(k), head.begin(), head.end());
+            k += head.size();
+        }
+    }
+
     std::string Render(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end,
                        const SchemaResolver& in_resolver);
-
-    // A name's text: a back-quoted name without its quotes, doubled back quotes single.
-    std::string NameText(const Token& in_token)
-    {
-        if (Kind::NAME != in_token.m_kind)
-        {
-            return in_token.m_text;
-        }
-        std::string text;
-        const std::size_t end = in_token.m_text.size() - (('`' == in_token.m_text.back()) && (1 < in_token.m_text.size()) ? 1 : 0);
-        for (std::size_t i = 1; i < end; ++i)
-        {
-            text += in_token.m_text[i];
-            i += (('`' == in_token.m_text[i]) && (i + 1 < end)) ? 1 : 0;
-        }
-        return text;
-    }
 
     std::string BackQuoted(const std::string& in_name)
     {
@@ -465,9 +508,9 @@ namespace
     std::size_t FindParameterMarker(const std::string& in_sql)
     {
         std::size_t at = 0;
-        for (const FormsText::Token& token : FormsText::Lex(in_sql))
+        for (const SparkTokens::Token& token : SparkTokens::Lex(in_sql))
         {
-            if ((FormsText::Kind::OTHER == token.m_kind) && ("?" == token.m_text))
+            if ((SparkTokens::Kind::OTHER == token.m_kind) && ("?" == token.m_text))
             {
                 return at;
             }
@@ -500,8 +543,9 @@ namespace
 
     std::string SparkFormsToSqlite(const std::string& in_sql, const SchemaResolver& in_resolver)
     {
-        std::vector<FormsText::Token> tokens = FormsText::Lex(in_sql);
-        FormsText::RewriteRemainders(tokens);
+        std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_sql);
+        FormsText::RewriteProducts(tokens);
+        FormsText::RewriteParenthesizedSetOperands(tokens);
         return FormsText::Render(tokens, 0, tokens.size(), in_resolver);
     }
 }

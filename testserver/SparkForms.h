@@ -1,8 +1,9 @@
 #pragma once
 // The forms a translating client writes in Spark's dialect, put into forms SQLite reads with the
 // same meaning: INSERT INTO TABLE, DATE '...' and TIMESTAMP '...', CAST to the Spark types,
-// EXTRACT(field FROM value), LEFT(...) and RIGHT(...), and "(a) % (b)". Parameter markers are
-// found by the same reading of the text.
+// EXTRACT(field FROM value), LEFT(...) and RIGHT(...), "/", "div" and "%" (as calls with
+// Spark's meaning), and parenthesized operands of UNION, EXCEPT and INTERSECT. Parameter markers
+// are found by the same reading of the text.
 
 #include <cstddef>
 #include <functional>

@@ -678,7 +678,21 @@ namespace
         sqlite3_result_double(io_context, result);
     }
 
-    template <int FIELD>
+    /// The fields of a date or timestamp that year(), month() and the like answer.
+    enum class DatePart
+    {
+        YEAR,
+        QUARTER,
+        MONTH,
+        DAY,
+        DAY_OF_YEAR,
+        DAY_OF_WEEK, // 1 for Sunday, as Spark's dayofweek
+        HOUR,
+        MINUTE,
+        SECOND
+    };
+
+    template <DatePart PART>
     void DateField(sqlite3_context* io_context, int, sqlite3_value** in_values)
     {
         Moment moment;
@@ -688,7 +702,16 @@ namespace
         }
         int64_t year = 0, month = 0, day = 0;
         CivilFromDays(moment.m_days, year, month, day);
-        sqlite3_result_int64(io_context, (0 == FIELD) ? year : month);
+        const int64_t parts[] = {year,
+                                 (month + 2) / 3,
+                                 month,
+                                 day,
+                                 moment.m_days - DaysFromCivil(year, 1, 1) + 1,
+                                 ((moment.m_days % 7) + 7 + 4) % 7 + 1, // 1970-01-01 was a Thursday
+                                 moment.m_seconds / 3600,
+                                 moment.m_seconds / 60 % 60,
+                                 moment.m_seconds % 60};
+        sqlite3_result_int64(io_context, parts[static_cast<int>(PART)]);
     }
 
     // weekofyear: the ISO week, Monday its first day; week 1 holds the year's first Thursday.
@@ -925,29 +948,240 @@ namespace
         }
     }
 
-    // The remainder with the dividend's sign, of floating values too; NULL for a zero divisor.
-    void Remainder(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    // An operand of Spark's arithmetic as a number: integers stay whole; a text that reads as a
+    // number is that number (Spark casts it), any other text none.
+    bool NumericOperand(sqlite3_value* in_value, bool& out_isInteger, int64_t& out_integer, double& out_real)
     {
-        const bool isInteger = (SQLITE_INTEGER == sqlite3_value_type(in_values[0])) &&
-                               (SQLITE_INTEGER == sqlite3_value_type(in_values[1]));
-        if (isInteger)
+        const int type = sqlite3_value_type(in_value);
+        out_isInteger = (SQLITE_INTEGER == type);
+        out_integer = sqlite3_value_int64(in_value);
+        out_real = sqlite3_value_double(in_value);
+        if (SQLITE_TEXT == type)
         {
-            const int64_t divisor = sqlite3_value_int64(in_values[1]);
-            if (0 == divisor)
+            const std::string text = Trimmed(TextOf(in_value));
+            if (!IsNumberText(text))
+            {
+                return false;
+            }
+            out_real = std::strtod(text.c_str(), nullptr);
+        }
+        return SQLITE_BLOB != type;
+    }
+
+    /// The two operands of a division or a remainder.
+    struct Operands
+    {
+        bool m_isInteger[2] = {false, false};
+        int64_t m_integers[2] = {0, 0};
+        double m_reals[2] = {0, 0};
+    };
+
+    // False, with a NULL result, when an operand is no number or the divisor is 0.
+    bool ReadOperands(sqlite3_context* io_context, sqlite3_value** in_values, Operands& out_operands)
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            if (!NumericOperand(in_values[i], out_operands.m_isInteger[i], out_operands.m_integers[i], out_operands.m_reals[i]))
             {
                 sqlite3_result_null(io_context);
-                return;
+                return false;
             }
-            sqlite3_result_int64(io_context, (-1 == divisor) ? 0 : sqlite3_value_int64(in_values[0]) % divisor);
-            return;
         }
-        const double divisor = sqlite3_value_double(in_values[1]);
-        if (0.0 == divisor)
+        if (0.0 == out_operands.m_reals[1])
         {
             sqlite3_result_null(io_context);
+            return false;
+        }
+        return true;
+    }
+
+    // a / b: always fractional (the server keeps decimals in double precision here; the column
+    // type says how they are shown); NULL for a zero divisor.
+    void Divide(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        Operands operands;
+        if (!ReadOperands(io_context, in_values, operands))
+        {
             return;
         }
-        sqlite3_result_double(io_context, std::fmod(sqlite3_value_double(in_values[0]), divisor));
+        sqlite3_result_double(io_context, operands.m_reals[0] / operands.m_reals[1]);
+    }
+
+    // a div b: the quotient cut toward zero, a whole number; NULL for a zero divisor.
+    void IntegralDivide(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        Operands operands;
+        if (!ReadOperands(io_context, in_values, operands))
+        {
+            return;
+        }
+        if (operands.m_isInteger[0] && operands.m_isInteger[1])
+        {
+            // The lowest value divided by -1 wraps, as a long does.
+            const int64_t dividend = operands.m_integers[0];
+            const int64_t divisor = operands.m_integers[1];
+            sqlite3_result_int64(io_context, (-1 == divisor) ? static_cast<int64_t>(0 - static_cast<uint64_t>(dividend))
+                                                             : dividend / divisor);
+            return;
+        }
+        sqlite3_result_int64(io_context, static_cast<int64_t>(std::trunc(operands.m_reals[0] / operands.m_reals[1])));
+    }
+
+    // The remainder with the dividend's sign, of floating values too; pmod's is never below 0
+    // for a positive divisor. NULL for a zero divisor.
+    template <bool IS_POSITIVE>
+    void Remainder(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        Operands operands;
+        if (!ReadOperands(io_context, in_values, operands))
+        {
+            return;
+        }
+        if (operands.m_isInteger[0] && operands.m_isInteger[1])
+        {
+            int64_t rest = (-1 == operands.m_integers[1]) ? 0 : operands.m_integers[0] % operands.m_integers[1];
+            rest = (IS_POSITIVE && (rest < 0)) ? (rest + operands.m_integers[1]) % operands.m_integers[1] : rest;
+            sqlite3_result_int64(io_context, rest);
+            return;
+        }
+        double rest = std::fmod(operands.m_reals[0], operands.m_reals[1]);
+        rest = (IS_POSITIVE && (rest < 0)) ? std::fmod(rest + operands.m_reals[1], operands.m_reals[1]) : rest;
+        sqlite3_result_double(io_context, rest);
+    }
+
+    // The code points of a UTF-8 text (a byte that starts no sequence stands for itself).
+    std::vector<uint32_t> CodePoints(const std::string& in_text)
+    {
+        std::vector<uint32_t> codes;
+        for (std::size_t at = 0; at < in_text.size();)
+        {
+            const std::size_t start = at;
+            uint32_t code = 0;
+            codes.push_back(ReadCodePoint(in_text, at, code) ? code : static_cast<unsigned char>(in_text[start]));
+        }
+        return codes;
+    }
+
+    /// A LIKE pattern read as Spark reads it: "_" one character, "%" any run, the escape
+    /// character before "_", "%" or itself for that character; before anything else, or at the
+    /// end, it is an error.
+    struct LikePattern
+    {
+        std::vector<uint32_t> m_codes;
+        std::vector<bool> m_isLiteral;
+    };
+
+    bool ReadLikePattern(const std::string& in_pattern, uint32_t in_escape, bool in_hasEscape, bool in_isStrict,
+                         LikePattern& out_pattern, std::string& out_error)
+    {
+        const std::vector<uint32_t> codes = CodePoints(in_pattern);
+        for (std::size_t i = 0; i < codes.size(); ++i)
+        {
+            if (!in_hasEscape || (codes[i] != in_escape))
+            {
+                out_pattern.m_codes.push_back(codes[i]);
+                out_pattern.m_isLiteral.push_back(('_' != codes[i]) && ('%' != codes[i]));
+                continue;
+            }
+            if ((i + 1 == codes.size()) && !in_isStrict)
+            {
+                out_pattern.m_codes.push_back(codes[i]);
+                out_pattern.m_isLiteral.push_back(true);
+                continue;
+            }
+            if (i + 1 == codes.size())
+            {
+                out_error = "the pattern '" + in_pattern + "' is invalid, it is not allowed to end with the escape character";
+                return false;
+            }
+            const uint32_t next = codes[++i];
+            if (in_isStrict && ('_' != next) && ('%' != next) && (next != in_escape))
+            {
+                std::string shown;
+                AppendCodePoint(next, shown);
+                out_error = "the pattern '" + in_pattern + "' is invalid, the escape character is not allowed to precede '" +
+                            shown + "'";
+                return false;
+            }
+            out_pattern.m_codes.push_back(next);
+            out_pattern.m_isLiteral.push_back(true);
+        }
+        return true;
+    }
+
+    uint32_t FoldAscii(uint32_t in_code, bool in_ignoreCase)
+    {
+        return (in_ignoreCase && (in_code < 0x80)) ? static_cast<uint32_t>(std::tolower(static_cast<int>(in_code))) : in_code;
+    }
+
+    // Wildcard matching that goes back only to the last "%": time stays within value length ×
+    // pattern length.
+    bool MatchLike(const std::vector<uint32_t>& in_value, const LikePattern& in_pattern, bool in_ignoreCase)
+    {
+        std::size_t v = 0, p = 0;
+        std::size_t starP = std::string::npos, starV = 0;
+        const std::size_t size = in_pattern.m_codes.size();
+        while (v < in_value.size())
+        {
+            if ((p < size) && !in_pattern.m_isLiteral[p] && ('%' == in_pattern.m_codes[p]))
+            {
+                starP = p++;
+                starV = v;
+            }
+            else if ((p < size) && ((!in_pattern.m_isLiteral[p] && ('_' == in_pattern.m_codes[p])) ||
+                                    (in_pattern.m_isLiteral[p] && (FoldAscii(in_pattern.m_codes[p], in_ignoreCase) ==
+                                                                   FoldAscii(in_value[v], in_ignoreCase)))))
+            {
+                ++p;
+                ++v;
+            }
+            else if (std::string::npos != starP)
+            {
+                p = starP + 1;
+                v = ++starV;
+            }
+            else
+            {
+                return false;
+            }
+        }
+        while ((p < size) && !in_pattern.m_isLiteral[p] && ('%' == in_pattern.m_codes[p]))
+        {
+            ++p;
+        }
+        return p == size;
+    }
+
+    // like(pattern, value[, escape]), which SQLite calls for "value LIKE pattern [ESCAPE e]":
+    // Spark's LIKE, case-sensitive, "\" the escape character unless ESCAPE names another. The
+    // server's own catalog patterns use hs2_like_nocase(value, pattern[, escape]), without case, and
+    // with an escape character only when one is given, as SQLite's own LIKE reads them.
+    template <bool IS_SPARK>
+    void Like(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        const std::string pattern = TextOf(in_values[IS_SPARK ? 0 : 1]);
+        const std::string value = TextOf(in_values[IS_SPARK ? 1 : 0]);
+        uint32_t escape = '\\';
+        bool hasEscape = IS_SPARK;
+        if (3 == in_count)
+        {
+            const std::vector<uint32_t> codes = CodePoints(TextOf(in_values[2]));
+            if (1 != codes.size())
+            {
+                sqlite3_result_error(io_context, "the escape character of LIKE must be one character", -1);
+                return;
+            }
+            escape = codes[0];
+            hasEscape = true;
+        }
+        LikePattern read;
+        std::string error;
+        if (!ReadLikePattern(pattern, escape, hasEscape, IS_SPARK, read, error))
+        {
+            sqlite3_result_error(io_context, error.c_str(), -1);
+            return;
+        }
+        sqlite3_result_int(io_context, MatchLike(CodePoints(value), read, !IS_SPARK) ? 1 : 0);
     }
 
     struct Registration
@@ -985,8 +1219,16 @@ namespace
         {"datediff", 2, &NullSafe<DateDiff>, true},
         {"months_between", 2, &NullSafe<MonthsBetween>, true},
         {"months_between", 3, &NullSafe<MonthsBetween>, true},
-        {"year", 1, &NullSafe<DateField<0>>, true},
-        {"month", 1, &NullSafe<DateField<1>>, true},
+        {"year", 1, &NullSafe<DateField<DatePart::YEAR>>, true},
+        {"quarter", 1, &NullSafe<DateField<DatePart::QUARTER>>, true},
+        {"month", 1, &NullSafe<DateField<DatePart::MONTH>>, true},
+        {"day", 1, &NullSafe<DateField<DatePart::DAY>>, true},
+        {"dayofmonth", 1, &NullSafe<DateField<DatePart::DAY>>, true},
+        {"dayofyear", 1, &NullSafe<DateField<DatePart::DAY_OF_YEAR>>, true},
+        {"dayofweek", 1, &NullSafe<DateField<DatePart::DAY_OF_WEEK>>, true},
+        {"hour", 1, &NullSafe<DateField<DatePart::HOUR>>, true},
+        {"minute", 1, &NullSafe<DateField<DatePart::MINUTE>>, true},
+        {"second", 1, &NullSafe<DateField<DatePart::SECOND>>, true},
         {"weekofyear", 1, &NullSafe<WeekOfYear>, true},
         {"hs2_extract", 2, &NullSafe<Extract>, true},
         {"hs2_date_literal", 1, &NullSafe<DateLiteral>, true},
@@ -997,7 +1239,14 @@ namespace
         {"hs2_cast_date", 1, &NullSafe<CastDate>, true},
         {"hs2_cast_timestamp", 1, &NullSafe<CastTimestamp>, true},
         {"hs2_cast_boolean", 1, &NullSafe<CastBoolean>, true},
-        {"hs2_mod", 2, &NullSafe<Remainder>, true},
+        {"hs2_mod", 2, &NullSafe<Remainder<false>>, true},
+        {"pmod", 2, &NullSafe<Remainder<true>>, true},
+        {"hs2_divide", 2, &NullSafe<Divide>, true},
+        {"hs2_div", 2, &NullSafe<IntegralDivide>, true},
+        {"like", 2, &NullSafe<Like<true>>, true},
+        {"like", 3, &NullSafe<Like<true>>, true},
+        {"hs2_like_nocase", 2, &NullSafe<Like<false>>, true},
+        {"hs2_like_nocase", 3, &NullSafe<Like<false>>, true},
     };
 }
 }

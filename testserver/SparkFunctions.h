@@ -3,10 +3,12 @@
 // registered on a SQLite connection with Spark's results: concat, hex and unhex, substring and
 // substr, locate, char, ucase and lcase, left and right (as hs2_left and hs2_right: SQLite reads
 // LEFT and RIGHT as join words), the date functions (unix_timestamp, from_unixtime, from_utc_timestamp,
-// date_add, add_months, datediff, months_between, year, month, weekofyear), and the casts and
+// date_add, add_months, datediff, months_between, year, quarter, month, day, dayofmonth,
+// dayofyear, dayofweek, hour, minute, second, weekofyear), and the casts and
 // typed literals SparkFormsToSqlite writes (hs2_cast_..., hs2_date_literal,
-// hs2_timestamp_literal, hs2_mod, hs2_extract). Dates and timestamps are texts in the server's form, read in
-// UTC, the session time zone of the test server.
+// hs2_timestamp_literal, hs2_divide, hs2_div, hs2_mod, hs2_extract), pmod, and LIKE (like(),
+// which SQLite calls for the operator) with Spark's escape character and case. Dates and
+// timestamps are texts in the server's form, read in UTC, the session time zone of the test server.
 
 struct sqlite3;
 

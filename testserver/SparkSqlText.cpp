@@ -1,5 +1,7 @@
 #include "testserver/SparkSqlText.h"
 
+#include "testserver/SqlError.h"
+
 #include <cctype>
 #include <cstdlib>
 
@@ -20,9 +22,16 @@ namespace
             io_text += static_cast<char>(0xC0 | (in_code >> 6));
             io_text += static_cast<char>(0x80 | (in_code & 0x3F));
         }
-        else
+        else if (in_code < 0x10000)
         {
             io_text += static_cast<char>(0xE0 | (in_code >> 12));
+            io_text += static_cast<char>(0x80 | ((in_code >> 6) & 0x3F));
+            io_text += static_cast<char>(0x80 | (in_code & 0x3F));
+        }
+        else
+        {
+            io_text += static_cast<char>(0xF0 | (in_code >> 18));
+            io_text += static_cast<char>(0x80 | ((in_code >> 12) & 0x3F));
             io_text += static_cast<char>(0x80 | ((in_code >> 6) & 0x3F));
             io_text += static_cast<char>(0x80 | (in_code & 0x3F));
         }
@@ -31,6 +40,76 @@ namespace
     bool IsHex(char in_c)
     {
         return ((in_c >= '0') && (in_c <= '9')) || ((in_c >= 'a') && (in_c <= 'f')) || ((in_c >= 'A') && (in_c <= 'F'));
+    }
+
+    bool IsHexRun(const std::string& in_text, size_t in_at, size_t in_count)
+    {
+        for (size_t i = in_at; i < in_at + in_count; ++i)
+        {
+            if ((i >= in_text.size()) || !IsHex(in_text[i]))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool IsOctal(char in_c)
+    {
+        return (in_c >= '0') && (in_c <= '7');
+    }
+
+    bool IsWordChar(char in_c)
+    {
+        return std::isalnum(static_cast<unsigned char>(in_c)) || ('_' == in_c);
+    }
+
+    // The error of a text that stops inside a literal, a quoted name or a comment, at the offset
+    // where it opened; lines count from 1, positions within a line from 0.
+    [[noreturn]] void ThrowUnclosed(const std::string& in_sql, size_t in_at, bool in_isComment)
+    {
+        if (in_isComment)
+        {
+            throw SqlError("42601", 0,
+                           "[UNCLOSED_BRACKETED_COMMENT] Found an unclosed bracketed comment. Please, append */ at the end of the comment.");
+        }
+        size_t line = 1;
+        size_t lineStart = 0;
+        for (size_t i = 0; i < in_at; ++i)
+        {
+            if ('\n' == in_sql[i])
+            {
+                ++line;
+                lineStart = i + 1;
+            }
+        }
+        throw SqlError("42601", 0,
+                       "[PARSE_SYNTAX_ERROR] Syntax error at or near '" + std::string(1, in_sql[in_at]) + "'.(line " +
+                           std::to_string(line) + ", pos " + std::to_string(in_at - lineStart) + ")");
+    }
+
+    // Past the literal whose quote is at in_at (a raw literal's body holds no escapes); throws
+    // when it is not closed.
+    size_t LiteralEnd(const std::string& in_sql, size_t in_at, bool in_isRaw)
+    {
+        const char quote = in_sql[in_at];
+        size_t j = in_at + 1;
+        while ((j < in_sql.size()) && (in_sql[j] != quote))
+        {
+            j += (!in_isRaw && ('\\' == in_sql[j])) ? 2 : 1;
+        }
+        if (j >= in_sql.size())
+        {
+            ThrowUnclosed(in_sql, in_at, false);
+        }
+        return j + 1;
+    }
+
+    // True when a raw literal (r'...' or R"...") starts at in_at.
+    bool IsRawLiteral(const std::string& in_sql, size_t in_at)
+    {
+        return (('r' == in_sql[in_at]) || ('R' == in_sql[in_at])) && (in_at + 1 < in_sql.size()) &&
+               (('\'' == in_sql[in_at + 1]) || ('"' == in_sql[in_at + 1])) && ((0 == in_at) || !IsWordChar(in_sql[in_at - 1]));
     }
 
     // Past the number that starts at in_at: digits, a fraction, an exponent.
@@ -56,6 +135,29 @@ namespace
             end = (after > exponent) ? after : end;
         }
         return end;
+    }
+
+    // The length of a type suffix at in_at that ends a number (L, S, Y, D, F or BD), or 0.
+    size_t NumberSuffix(const std::string& in_sql, size_t in_at)
+    {
+        const auto isUpper = [&](size_t in_i, char in_c) {
+            return (in_i < in_sql.size()) && (std::toupper(static_cast<unsigned char>(in_sql[in_i])) == in_c);
+        };
+        const auto endsWord = [&](size_t in_i) {
+            return (in_i >= in_sql.size()) || !(std::isalnum(static_cast<unsigned char>(in_sql[in_i])) || ('_' == in_sql[in_i]));
+        };
+        if (isUpper(in_at, 'B') && isUpper(in_at + 1, 'D') && endsWord(in_at + 2))
+        {
+            return 2;
+        }
+        for (const char c : {'L', 'S', 'Y', 'D', 'F'})
+        {
+            if (isUpper(in_at, c) && endsWord(in_at + 1))
+            {
+                return 1;
+            }
+        }
+        return 0;
     }
 
     // An exact number SQLite would read as a double and cut: a decimal of more than 15
@@ -113,36 +215,53 @@ namespace
 std::string UnescapeSparkString(const std::string& in_body)
 {
     std::string value;
-    for (size_t i = 0; i < in_body.size(); ++i)
+    const size_t size = in_body.size();
+    for (size_t i = 0; i < size; ++i)
     {
         const char c = in_body[i];
-        if (('\\' != c) || (i + 1 == in_body.size()))
+        if (('\\' != c) || (i + 1 == size))
         {
             value += c;
             continue;
         }
-        const char next = in_body[++i];
+        const char next = in_body[i + 1];
+        if (('u' == next) && IsHexRun(in_body, i + 2, 4))
+        {
+            unsigned long code = std::strtoul(in_body.substr(i + 2, 4).c_str(), nullptr, 16);
+            i += 5;
+            // A pair of surrogates written as two escapes is one character.
+            if ((0xD800 <= code) && (code < 0xDC00) && (i + 6 < size) && ('\\' == in_body[i + 1]) &&
+                ('u' == in_body[i + 2]) && IsHexRun(in_body, i + 3, 4))
+            {
+                const unsigned long low = std::strtoul(in_body.substr(i + 3, 4).c_str(), nullptr, 16);
+                if ((0xDC00 <= low) && (low < 0xE000))
+                {
+                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                    i += 6;
+                }
+            }
+            AppendUtf8(code, value);
+            continue;
+        }
+        if ((next >= '0') && (next <= '3') && (i + 3 < size) && IsOctal(in_body[i + 2]) && IsOctal(in_body[i + 3]))
+        {
+            AppendUtf8(static_cast<unsigned long>(((next - '0') << 6) | ((in_body[i + 2] - '0') << 3) | (in_body[i + 3] - '0')),
+                       value);
+            i += 3;
+            continue;
+        }
+        ++i;
         switch (next)
         {
-            case 'n': value += '\n'; break;
-            case 't': value += '\t'; break;
-            case 'r': value += '\r'; break;
-            case 'b': value += '\b'; break;
             case '0': value += '\0'; break;
+            case 'b': value += '\b'; break;
+            case 'n': value += '\n'; break;
+            case 'r': value += '\r'; break;
+            case 't': value += '\t'; break;
             case 'Z': value += '\x1A'; break;
             case '%':
             case '_':
                 value += '\\';
-                value += next;
-                break;
-            case 'u':
-                if ((i + 4 < in_body.size()) && IsHex(in_body[i + 1]) && IsHex(in_body[i + 2]) &&
-                    IsHex(in_body[i + 3]) && IsHex(in_body[i + 4]))
-                {
-                    AppendUtf8(std::strtoul(in_body.substr(i + 1, 4).c_str(), nullptr, 16), value);
-                    i += 4;
-                    break;
-                }
                 value += next;
                 break;
             default:
@@ -162,23 +281,30 @@ std::string SparkToSqliteText(const std::string& in_sql)
     while (i < size)
     {
         const char c = in_sql[i];
-        if (('\'' == c) || ('"' == c))
+        if (('\'' == c) || ('"' == c) || IsRawLiteral(in_sql, i))
         {
-            // The body runs to the next unescaped quote of the same kind.
-            size_t j = i + 1;
-            while ((j < size) && (in_sql[j] != c))
+            // Literals side by side are one, as Spark reads them: 'it''s' is "its".
+            std::string value;
+            size_t next = i;
+            do
             {
-                j += ('\\' == in_sql[j]) ? 2 : 1;
-            }
-            const size_t end = (j < size) ? j : size;
-            out += SqliteLiteral(UnescapeSparkString(in_sql.substr(i + 1, end - i - 1)));
-            i = (j < size) ? j + 1 : size;
+                const bool isRaw = IsRawLiteral(in_sql, next);
+                const size_t open = next + (isRaw ? 1 : 0);
+                const size_t end = LiteralEnd(in_sql, open, isRaw);
+                const std::string body = in_sql.substr(open + 1, end - open - 2);
+                value += isRaw ? body : UnescapeSparkString(body);
+                i = end;
+                next = in_sql.find_first_not_of(" \t\r\n", end);
+            } while ((std::string::npos != next) &&
+                     (('\'' == in_sql[next]) || ('"' == in_sql[next]) || IsRawLiteral(in_sql, next)));
+            out += SqliteLiteral(value);
         }
         else if ('`' == c)
         {
             // Same rules in both: a doubled back quote stands for one.
             size_t j = i + 1;
-            while (j < size)
+            bool isClosed = false;
+            while ((j < size) && !isClosed)
             {
                 if ('`' == in_sql[j])
                 {
@@ -187,10 +313,13 @@ std::string SparkToSqliteText(const std::string& in_sql)
                         j += 2;
                         continue;
                     }
-                    ++j;
-                    break;
+                    isClosed = true;
                 }
                 ++j;
+            }
+            if (!isClosed)
+            {
+                ThrowUnclosed(in_sql, i, false);
             }
             out.append(in_sql, i, j - i);
             i = j;
@@ -205,7 +334,11 @@ std::string SparkToSqliteText(const std::string& in_sql)
         else if (('/' == c) && (i + 1 < size) && ('*' == in_sql[i + 1]))
         {
             const size_t end = in_sql.find("*/", i + 2);
-            const size_t stop = (std::string::npos == end) ? size : end + 2;
+            if (std::string::npos == end)
+            {
+                ThrowUnclosed(in_sql, i, true);
+            }
+            const size_t stop = end + 2;
             out.append(in_sql, i, stop - i);
             i = stop;
         }
@@ -214,8 +347,18 @@ std::string SparkToSqliteText(const std::string& in_sql)
                  ((0 == i) || !(std::isalnum(static_cast<unsigned char>(in_sql[i - 1])) || '_' == in_sql[i - 1] ||
                                 '.' == in_sql[i - 1])))
         {
-            const size_t end = NumberEnd(in_sql, i);
+            size_t end = NumberEnd(in_sql, i);
             const std::string number = in_sql.substr(i, end - i);
+            const size_t suffix = NumberSuffix(in_sql, end);
+            if (0 != suffix)
+            {
+                // 1L, 2S, 3Y, 4BD keep their digits; 1D and 1F are floating, as "1e0" is here.
+                const char type = static_cast<char>(std::toupper(static_cast<unsigned char>(in_sql[end])));
+                const bool isFloating = (('D' == type) || ('F' == type)) && (1 == suffix);
+                out += number + ((isFloating && (std::string::npos == number.find_first_of(".eE"))) ? "e0" : "");
+                i = end + suffix;
+                continue;
+            }
             if (IsBeyondDouble(number))
             {
                 // A sign that cannot be a subtraction ("(-", ", -", "= -") belongs to the value.
@@ -229,6 +372,11 @@ std::string SparkToSqliteText(const std::string& in_sql)
                     out.erase(sign);
                 }
                 out += SqliteLiteral((isNegative ? "-" : "") + number);
+            }
+            else if (std::string::npos != number.find_first_of("eE"))
+            {
+                // SQLite's own reading rounds some floating literals to a neighbouring double.
+                out += "hs2_cast_double('" + number + "')";
             }
             else
             {

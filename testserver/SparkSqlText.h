@@ -10,13 +10,17 @@ namespace Talvo
 {
 namespace TestServer
 {
-    /// The value of a string literal's body (without its quotes): "\n", "\t", "\r", "\b", "\0"
-    /// and "\Z" are control characters, "\uXXXX" a character, "\%" and "\_" keep their
-    /// backslash, and a backslash before any other character stands for that character.
+    /// The value of a string literal's body (without its quotes), unescaped as Spark does: "\n",
+    /// "\t", "\r", "\b", "\0" and "\Z" are control characters, "\uXXXX" a character (a pair of
+    /// surrogates one), "\" and three octal digits of which the first is 0 to 3 the character of
+    /// that code, "\%" and "\_" keep their backslash, and a backslash before any other character
+    /// stands for that character.
     std::string UnescapeSparkString(const std::string& in_body);
 
-    /// The statement with every string literal rewritten as a SQLite literal of the same value;
-    /// back-quoted identifiers, comments and all other text pass unchanged.
+    /// The statement with every string literal rewritten as a SQLite literal of the same value:
+    /// literals side by side joined into one, raw literals (r'...') taken as written. Back-quoted
+    /// identifiers, comments and all other text pass unchanged. A literal, a back-quoted name or a
+    /// bracketed comment left open is Spark's syntax error (SqlError 42601).
     std::string SparkToSqliteText(const std::string& in_sql);
 }
 }

@@ -247,6 +247,19 @@ namespace
         return found;
     }
 
+    std::optional<ColumnType> SqliteDatabase::DeclaredColumnType(const std::string& in_sql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        std::optional<ColumnType> type;
+        if ((SQLITE_OK == sqlite3_prepare_v2(m_db, in_sql.c_str(), static_cast<int>(in_sql.size()), &statement, nullptr)) &&
+            (nullptr != statement) && (1 == sqlite3_column_count(statement)) && (nullptr != sqlite3_column_decltype(statement, 0)))
+        {
+            type = MapDeclaredType(sqlite3_column_decltype(statement, 0));
+        }
+        sqlite3_finalize(statement);
+        return type;
+    }
+
     SqliteCursor::SqliteCursor(std::shared_ptr<SqliteDatabase> in_db, const QuerySpec& in_query)
         : m_db(std::move(in_db))
     {
@@ -326,7 +339,11 @@ namespace
                 const char* name = sqlite3_column_name(m_statement, i);
                 column.m_name = name ? name : "";
                 const char* declared = sqlite3_column_decltype(m_statement, i);
-                column.m_type = declared ? MapDeclaredType(declared) : TypeOfValue(m_statement, i, m_hasRow);
+                const bool isFixed = (static_cast<std::size_t>(i) < in_query.m_resultTypes.size()) &&
+                                     in_query.m_resultTypes[static_cast<std::size_t>(i)].has_value();
+                column.m_type = isFixed    ? *in_query.m_resultTypes[static_cast<std::size_t>(i)]
+                                : declared ? MapDeclaredType(declared)
+                                           : TypeOfValue(m_statement, i, m_hasRow);
                 m_columns.push_back(column);
             }
         }

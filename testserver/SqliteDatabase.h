@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -55,6 +56,10 @@ namespace TestServer
 
         /// Runs every statement of the script, without results; throws SqlError.
         void ExecuteScript(const std::string& in_sql);
+
+        /// The declared type of the one result column of a SQLite query, prepared and not run;
+        /// nullopt when the query does not prepare or its column is no stored column.
+        std::optional<ColumnType> DeclaredColumnType(const std::string& in_sql);
 
         /// True when the schema of the catalog (server names) is attached.
         bool HasSchema(const std::string& in_catalog, const std::string& in_schema);

@@ -58,7 +58,7 @@ void ClientCredentialAuth::DoAuth(std::map<talvo_uint16, std::string>& out_resul
     }
     const std::string response = SendTokenRequest(OAUTH_POST, m_tokenEndpoint, body.GetText());
     rapidjson::Document document;
-    ParseTokenResponse(response, document);
+    ParseTokenResponse(response, m_restAction.m_responseCode, document);
     const long status = m_restAction.m_responseCode;
     if (200 != status)
     {

@@ -1,5 +1,7 @@
 #include "DriverOAuthSupport/Core/OAuthJson.h"
 
+#include "DriverSupport/GeneralUtils/DSStringUtils.h"
+
 #include <rapidjson/encodedstream.h>
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
@@ -212,51 +214,6 @@ namespace
         bool m_maskNext = false;
         bool m_masked = false;
     };
-
-    /// At most MAX_LOGGED_BODY_BYTES, cut on a UTF-8 boundary, with control characters escaped.
-    std::string CutAndEscape(const std::string& in_text)
-    {
-        size_t end = in_text.size();
-        bool cut = false;
-        if (end > MAX_LOGGED_BODY_BYTES)
-        {
-            end = MAX_LOGGED_BODY_BYTES;
-            while ((0 < end) && (0x80 == (static_cast<unsigned char>(in_text[end]) & 0xC0)))
-            {
-                --end;
-            }
-            cut = true;
-        }
-        std::string result;
-        result.reserve(end + 16);
-        for (size_t i = 0; i < end; ++i)
-        {
-            const unsigned char c = static_cast<unsigned char>(in_text[i]);
-            switch (c)
-            {
-                case '\n': result += "\\n"; break;
-                case '\r': result += "\\r"; break;
-                case '\t': result += "\\t"; break;
-                default:
-                    if ((c < 0x20) || (0x7F == c))
-                    {
-                        char escaped[8];
-                        std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
-                        result += escaped;
-                    }
-                    else
-                    {
-                        result += static_cast<char>(c);
-                    }
-                    break;
-            }
-        }
-        if (cut)
-        {
-            result += "...";
-        }
-        return result;
-    }
 }
 
 int Parse(const std::string& in_text, rapidjson::Document& out_document)
@@ -302,7 +259,8 @@ std::string ExtractError(const rapidjson::Document& in_document)
     std::string description;
     ExtractString(in_document, "error", error);
     ExtractString(in_document, "error_description", description);
-    return description.empty() ? error : (error + ":" + description);
+    // Peer text bound for logs and error records: bounded, escaped and masked as a body is.
+    return MaskBody(description.empty() ? error : (error + ":" + description));
 }
 
 bool IsCredentialMember(const std::string& in_name)
@@ -367,9 +325,9 @@ std::string MaskBody(const std::string& in_body)
     {
         // Not JSON, or JSON without credential members: a form reply or an echoed request may
         // still carry them as fields.
-        return CutAndEscape(MaskForm(in_body, MASK));
+        return DriverSupport::DSStringUtils::CutAndEscape(MaskForm(in_body, MASK), MAX_LOGGED_BODY_BYTES);
     }
-    return CutAndEscape(std::string(buffer.GetString(), buffer.GetSize()));
+    return DriverSupport::DSStringUtils::CutAndEscape(std::string(buffer.GetString(), buffer.GetSize()), MAX_LOGGED_BODY_BYTES);
 }
 }
 }

@@ -186,7 +186,7 @@ void OAuthProvider::ObtainAccessTokenFromRefreshToken()
         SendTokenRequest(OAUTH_POST, m_tokenEndpoint,
                          BuildRefreshTokenBody(false, REFRESH_SECRET_ALWAYS) + PARAM_PRETTY_PRINT_FALSE);
     rapidjson::Document document;
-    ParseTokenResponse(response, document);
+    ParseTokenResponse(response, m_restAction.m_responseCode, document);
     m_accessToken = ExtractAccessToken(document);
     if (m_accessToken.empty() || (200 != m_restAction.m_responseCode))
     {
@@ -471,13 +471,15 @@ std::string OAuthProvider::GetLoadedValue(const wchar_t* in_key) const
     return (m_settings.m_settings.end() == found) ? std::string() : DriverSupport::DSToUTF8(found->second);
 }
 
-void OAuthProvider::ParseTokenResponse(const std::string& in_body, rapidjson::Document& out_document)
+void OAuthProvider::ParseTokenResponse(const std::string& in_body, long in_status, rapidjson::Document& out_document)
 {
     const int code = OAuthJson::Parse(in_body, out_document);
     if (0 != code)
     {
+        // The status tells a proxy's or a failing server's page from a token endpoint's reply.
         TALVO_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, DriverSupport::DRIVER_SUPPORT_ERROR,
-                                            talvo_wstring(ThriftExtension::TEUtils::GetJsonParseErrorKey(code))));
+                                            talvo_wstring(ThriftExtension::TEUtils::GetJsonParseErrorKey(code)),
+                                            { talvo_wstring(std::to_string(in_status)) }));
     }
 }
 

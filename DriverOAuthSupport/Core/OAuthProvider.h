@@ -179,8 +179,8 @@ namespace DriverOAuthSupport
         std::string GetLoadedValue(const wchar_t* in_key) const;
 
         /// Parses a token reply; a body that is not JSON throws HY000, component 110, the key of
-        /// the parse error.
-        static void ParseTokenResponse(const std::string& in_body, rapidjson::Document& out_document);
+        /// the parse error with the reply's HTTP status as its parameter.
+        static void ParseTokenResponse(const std::string& in_body, long in_status, rapidjson::Document& out_document);
 
         /// The reply's access token and type become the current ones when it carries both;
         /// otherwise "OAuthAuthFail" with "Could not get access token or/and token type." and

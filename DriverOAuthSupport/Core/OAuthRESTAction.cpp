@@ -202,6 +202,7 @@ void OAuthRESTAction::Post(const std::string& in_contentType, std::string& out_r
 
 void OAuthRESTAction::Send(OAuthRequestType in_type, const std::string& in_contentType, std::string& out_response)
 {
+    m_requestStart = std::chrono::steady_clock::now();
     if (m_retriableCodes.empty())
     {
         DoAction(in_type, in_contentType, out_response);
@@ -217,6 +218,7 @@ void OAuthRESTAction::Reset()
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "Reset");
     m_parameter.clear();
     m_responseCode = 0;
+    m_requestStart = std::chrono::steady_clock::now();
     curl_easy_reset(m_curl);
     SetOption(CURLOPT_TCP_KEEPALIVE, 1L);
     SetOption(CURLOPT_OPENSOCKETFUNCTION, &DriverSupport::DSCURLOpenSocketCallback);
@@ -236,7 +238,7 @@ void OAuthRESTAction::CheckPlainHttp(OAuthRequestType in_type, const std::string
     if (carriesCredential && !StartsWithNoCase(in_url, "https://"))
     {
         ThrowAPIError("A request that carries a credential is sent only to an https:// URL, not to " +
-                      DriverSupport::DSCURLInfoHelper::StripQuery(in_url) + ".");
+                      DriverSupport::DSCURLInfoHelper::ShownUrl(in_url) + ".");
     }
 }
 
@@ -284,12 +286,21 @@ void OAuthRESTAction::DoAction(OAuthRequestType in_type, const std::string& in_c
         SetOption(CURLOPT_XFERINFODATA, static_cast<void*>(&guard));
         SetOption(CURLOPT_NOPROGRESS, 0L);
     }
-    if (0 < m_restSettings.m_transferTimeoutMs)
+    talvo_int64 transferLimitMs = m_restSettings.m_transferTimeoutMs;
+    if (0 < m_restSettings.m_requestLimit)
     {
-        SetOption(CURLOPT_TIMEOUT_MS, static_cast<long>(m_restSettings.m_transferTimeoutMs));
+        // What is left of the request's limit; at least a millisecond, as 0 would mean none.
+        const talvo_int64 spentMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now() - m_requestStart).count();
+        const talvo_int64 leftMs = std::max<talvo_int64>(1, 1000 * static_cast<talvo_int64>(m_restSettings.m_requestLimit) - spentMs);
+        transferLimitMs = (0 < transferLimitMs) ? std::min(transferLimitMs, leftMs) : leftMs;
+    }
+    if (0 < transferLimitMs)
+    {
+        SetOption(CURLOPT_TIMEOUT_MS, static_cast<long>(transferLimitMs));
     }
 
-    const std::string printedUrl = DriverSupport::DSCURLInfoHelper::StripQuery(url);
+    const std::string printedUrl = DriverSupport::DSCURLInfoHelper::ShownUrl(url);
     if (OAUTH_POST == in_type)
     {
         SetOption(CURLOPT_POST, 1L);
@@ -401,10 +412,16 @@ void OAuthRESTAction::DoActionWithRetry(OAuthRequestType in_type, const std::str
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "DoActionWithRetry");
     const talvo_int64 start = m_now();
     talvo_int64 delay = std::max<talvo_int64>(0, m_retryDelay);
+    // The request limit (the login time-out) bounds the retries too, a long Retry-After included.
+    talvo_int32 limit = m_retryTimeout;
+    if ((0 < m_restSettings.m_requestLimit) && (0 <= limit))
+    {
+        limit = (0 == limit) ? m_restSettings.m_requestLimit : std::min(limit, m_restSettings.m_requestLimit);
+    }
     while (true)
     {
         const talvo_int64 elapsed = m_now() - start;
-        if ((0 != m_retryTimeout) && (elapsed >= m_retryTimeout))
+        if ((0 != limit) && (elapsed >= limit))
         {
             return;
         }
@@ -430,10 +447,10 @@ void OAuthRESTAction::DoActionWithRetry(OAuthRequestType in_type, const std::str
             wait = delay;
             delay = std::min<talvo_int64>(delay * 2, OAUTH_MAX_RETRY_WAIT);
         }
-        if (0 < m_retryTimeout)
+        if (0 < limit)
         {
             // Never sleep past the limit: the last wait ends with it.
-            wait = std::min<talvo_int64>(wait, std::max<talvo_int64>(0, m_retryTimeout - (m_now() - start)));
+            wait = std::min<talvo_int64>(wait, std::max<talvo_int64>(0, limit - (m_now() - start)));
         }
         TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, LOG_CLASS, "DoActionWithRetry",
                         "Response code %s is retriable; retrying in %lld seconds.", status.c_str(),

@@ -7,6 +7,7 @@
 #include "DriverSupport/Network/DSCURLUtils.h"
 #include "Tools/TalvoTypes.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -78,7 +79,8 @@ namespace DriverOAuthSupport
         /// One transfer; a non-2xx status is no error here.
         void DoAction(OAuthRequestType in_type, const std::string& in_contentType, std::string& out_response);
 
-        /// Transfers until the status is not retriable or the time limit is spent.
+        /// Transfers until the status is not retriable or the time limit (the lesser of the retry
+        /// limit and the request limit) is spent.
         void DoActionWithRetry(OAuthRequestType in_type, const std::string& in_contentType, std::string& out_response);
 
         /// Prepares the handle for a new request.
@@ -116,6 +118,9 @@ namespace DriverOAuthSupport
         DriverSupport::DSCURLDebugTraceContext m_traceContext;
         NowFunction m_now;
         SleepFunction m_sleep;
+        /// When the current request began (Send, or Reset for a lone DoAction): the request
+        /// limit counts from here.
+        std::chrono::steady_clock::time_point m_requestStart;
     };
 
     /// libcurl's write callback of the action.

@@ -25,6 +25,10 @@ namespace DriverOAuthSupport
 
         /// Milliseconds a whole transfer may take, connect included; 0: no limit.
         talvo_int64 m_transferTimeoutMs = 0;
+
+        /// Seconds a whole request may take, its retries and their waits included (the login
+        /// time-out); 0: no limit.
+        talvo_int32 m_requestLimit = 0;
     };
 }
 }

@@ -118,7 +118,7 @@ std::string ManagedIdentityAuth::GetAADToken(const std::string& in_resource)
     }
 
     rapidjson::Document document;
-    ParseTokenResponse(response, document);
+    ParseTokenResponse(response, m_restAction.m_responseCode, document);
     if (200 != m_restAction.m_responseCode)
     {
         std::string text = ExtractError(document);

@@ -94,7 +94,7 @@ bool PkceAuth::GetTokensFromAuthCode(const std::string& in_code)
         ThrowAuthError(L"OAuthCodetoTokenFailure", masked);
     }
     rapidjson::Document document;
-    ParseTokenResponse(response, document);
+    ParseTokenResponse(response, m_restAction.m_responseCode, document);
     m_refreshToken = ExtractRefreshToken(document);
     if ("1" == GetLoadedValue(CONN_AUTH_ENABLE_EMPTY_REFRESH_TOKEN_TEST_KEY))
     {
@@ -129,7 +129,7 @@ void PkceAuth::ObtainAccessTokenFromRefreshToken()
                    "ObtainAccessTokenFromRefreshToken Server response code: %ld", m_restAction.m_responseCode);
 
     rapidjson::Document document;
-    ParseTokenResponse(response, document);
+    ParseTokenResponse(response, m_restAction.m_responseCode, document);
     m_accessToken = ExtractAccessToken(document);
     if (m_accessToken.empty() || (200 != m_restAction.m_responseCode))
     {

@@ -127,7 +127,7 @@ void StandardizedServiceAuthJWT::DoPrivateKeyServiceAuth()
     }
     const std::string response = SendTokenRequest(OAUTH_POST, m_tokenEndpoint, GetHttpRequestParameters());
     rapidjson::Document document;
-    ParseTokenResponse(response, document);
+    ParseTokenResponse(response, m_restAction.m_responseCode, document);
     m_accessToken = ExtractAccessToken(document);
     if (m_accessToken.empty() || (200 != m_restAction.m_responseCode))
     {

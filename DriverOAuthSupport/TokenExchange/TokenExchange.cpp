@@ -89,7 +89,7 @@ void TokenExchange::DoAuth(std::map<talvo_uint16, std::string>&)
                       ". The server response is:" + OAuthJson::MaskBody(response));
     }
     rapidjson::Document document;
-    ParseTokenResponse(response, document);
+    ParseTokenResponse(response, m_restAction.m_responseCode, document);
     TakeTokenAndType(document);
     SetExpireTime(ExtractRefreshInterval(document));
     const std::string refreshToken = ExtractRefreshToken(document);

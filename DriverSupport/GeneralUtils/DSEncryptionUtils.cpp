@@ -11,6 +11,7 @@
 #include <openssl/bio.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include <cstring>
 
@@ -93,6 +94,43 @@ namespace
         out_data.swap(output);
     }
 
+    constexpr int GCM_NONCE_LENGTH = 12;
+    constexpr int GCM_TAG_LENGTH = 16;
+    /// Slows a guess of the pass phrase from a stolen file.
+    constexpr int SEAL_KEY_ITERATIONS = 10000;
+
+    // The sealing key, wiped when it goes out of scope.
+    struct SealKey
+    {
+        unsigned char m_key[AES_256_KEY_LENGTH];
+
+        explicit SealKey(const DSEncryptionProperties& in_properties)
+        {
+            const int saltLength = (nullptr == in_properties.m_salt) ? 0 : 8;
+            if (1 != PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(in_properties.m_passPhrase),
+                                       in_properties.m_passPhraseLength, in_properties.m_salt, saltLength,
+                                       SEAL_KEY_ITERATIONS, EVP_sha256(), sizeof(m_key), m_key))
+            {
+                OPENSSL_cleanse(m_key, sizeof(m_key));
+                ThrowOpenSSLError("PKCS5_PBKDF2_HMAC(EVP_sha256)");
+            }
+        }
+
+        ~SealKey() { OPENSSL_cleanse(m_key, sizeof(m_key)); }
+    };
+
+    void CheckKeyMaterial(const DSEncryptionProperties& in_properties, bool in_encrypt)
+    {
+        if (nullptr == in_properties.m_passPhrase)
+        {
+            DSThrowError(in_encrypt ? L"DSOpenSSLEncryptKeyMissingErr" : L"DSOpenSSLDecryptKeyMissingErr");
+        }
+        if ((nullptr == in_properties.m_salt) && in_properties.m_isSaltRequired)
+        {
+            DSThrowError(in_encrypt ? L"DSOpenSSLEncryptSaltMissingErr" : L"DSOpenSSLDecryptSaltMissingErr");
+        }
+    }
+
     bool IsBase64Character(char in_char)
     {
         return (('A' <= in_char) && (in_char <= 'Z')) || (('a' <= in_char) && (in_char <= 'z')) ||
@@ -124,14 +162,7 @@ void DSEncryptionUtils::EncryptToHex(
         out_hex.clear();
         return;
     }
-    if (nullptr == in_properties.m_passPhrase)
-    {
-        DSThrowError(L"DSOpenSSLEncryptKeyMissingErr");
-    }
-    if ((nullptr == in_properties.m_salt) && in_properties.m_isSaltRequired)
-    {
-        DSThrowError(L"DSOpenSSLEncryptSaltMissingErr");
-    }
+    CheckKeyMaterial(in_properties, true);
     std::string cipher;
     RunCipher(in_properties, true, reinterpret_cast<const unsigned char*>(in_plain.data()), in_plain.size(), cipher);
     std::string hex(cipher.size() * 2, '\0');
@@ -165,15 +196,98 @@ void DSEncryptionUtils::DecryptFromHex(
         out_plain.swap(bytes);
         return;
     }
-    if (nullptr == in_properties.m_passPhrase)
-    {
-        DSThrowError(L"DSOpenSSLDecryptKeyMissingErr");
-    }
-    if ((nullptr == in_properties.m_salt) && in_properties.m_isSaltRequired)
-    {
-        DSThrowError(L"DSOpenSSLDecryptSaltMissingErr");
-    }
+    CheckKeyMaterial(in_properties, false);
     RunCipher(in_properties, false, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), out_plain);
+}
+
+const char* const DSEncryptionUtils::SEALED_PREFIX = "AES256GCM:";
+
+bool DSEncryptionUtils::IsSealedText(const std::string& in_text)
+{
+    return 0 == in_text.compare(0, std::strlen(SEALED_PREFIX), SEALED_PREFIX);
+}
+
+void DSEncryptionUtils::SealToText(
+    const std::string& in_plain,
+    const std::string& in_context,
+    std::string& out_text,
+    const DSEncryptionProperties& in_properties)
+{
+    CheckKeyMaterial(in_properties, true);
+    const SealKey key(in_properties);
+    std::string sealed(GCM_NONCE_LENGTH + in_plain.size() + GCM_TAG_LENGTH, '\0');
+    unsigned char* nonce = reinterpret_cast<unsigned char*>(&sealed[0]);
+    unsigned char* cipher = nonce + GCM_NONCE_LENGTH;
+    if (1 != RAND_bytes(nonce, GCM_NONCE_LENGTH))
+    {
+        ThrowOpenSSLError("RAND_bytes");
+    }
+    AutoEVP_CIPHER_CTX context;
+    int written = 0;
+    int finalWritten = 0;
+    ERR_clear_error();
+    if ((1 != EVP_EncryptInit_ex2(context.Get(), EVP_aes_256_gcm(), key.m_key, nonce, nullptr)) ||
+        (1 != EVP_EncryptUpdate(context.Get(), nullptr, &written,
+                                reinterpret_cast<const unsigned char*>(in_context.data()),
+                                static_cast<int>(in_context.size()))) ||
+        (1 != EVP_EncryptUpdate(context.Get(), cipher, &written,
+                                reinterpret_cast<const unsigned char*>(in_plain.data()),
+                                static_cast<int>(in_plain.size()))) ||
+        (1 != EVP_EncryptFinal_ex(context.Get(), cipher + written, &finalWritten)) ||
+        (1 != EVP_CIPHER_CTX_ctrl(context.Get(), EVP_CTRL_GCM_GET_TAG, GCM_TAG_LENGTH,
+                                  cipher + in_plain.size())))
+    {
+        OPENSSL_cleanse(&sealed[0], sealed.size());
+        ThrowOpenSSLError("EVP_EncryptInit_ex2(ctx, EVP_aes_256_gcm, key, nonce, NULL)");
+    }
+    std::string hex(sealed.size() * 2, '\0');
+    DSI::DSITypeUtilities::BinaryToHexString(sealed.data(), sealed.size(), &hex[0]);
+    out_text = SEALED_PREFIX + hex;
+}
+
+bool DSEncryptionUtils::OpenSealedText(
+    const std::string& in_text,
+    const std::string& in_context,
+    std::string& out_plain,
+    const DSEncryptionProperties& in_properties)
+{
+    const size_t prefix = std::strlen(SEALED_PREFIX);
+    if (!IsSealedText(in_text) || (0 != (in_text.size() - prefix) % 2) ||
+        ((in_text.size() - prefix) / 2 < static_cast<size_t>(GCM_NONCE_LENGTH + GCM_TAG_LENGTH)) ||
+        (std::string::npos != in_text.find_first_not_of("0123456789ABCDEFabcdef", prefix)))
+    {
+        return false;
+    }
+    CheckKeyMaterial(in_properties, false);
+    std::string sealed((in_text.size() - prefix) / 2, '\0');
+    DSI::DSITypeUtilities::HexStringToBinary(in_text.data() + prefix, in_text.size() - prefix, &sealed[0]);
+    const unsigned char* nonce = reinterpret_cast<const unsigned char*>(sealed.data());
+    const unsigned char* cipher = nonce + GCM_NONCE_LENGTH;
+    const size_t length = sealed.size() - GCM_NONCE_LENGTH - GCM_TAG_LENGTH;
+    std::string tag(sealed, GCM_NONCE_LENGTH + length);
+    const SealKey key(in_properties);
+    std::string plain(length, '\0');
+    AutoEVP_CIPHER_CTX context;
+    int written = 0;
+    int finalWritten = 0;
+    unsigned char* output = reinterpret_cast<unsigned char*>(&plain[0]);
+    ERR_clear_error();
+    // The tag is checked by the final call: nothing is handed out before it passes.
+    const bool isOpened = (1 == EVP_DecryptInit_ex2(context.Get(), EVP_aes_256_gcm(), key.m_key, nonce, nullptr)) &&
+        (1 == EVP_DecryptUpdate(context.Get(), nullptr, &written,
+                                reinterpret_cast<const unsigned char*>(in_context.data()),
+                                static_cast<int>(in_context.size()))) &&
+        (1 == EVP_DecryptUpdate(context.Get(), output, &written, cipher, static_cast<int>(length))) &&
+        (1 == EVP_CIPHER_CTX_ctrl(context.Get(), EVP_CTRL_GCM_SET_TAG, GCM_TAG_LENGTH, &tag[0])) &&
+        (1 == EVP_DecryptFinal_ex(context.Get(), output + written, &finalWritten));
+    ERR_clear_error();
+    if (!isOpened)
+    {
+        OPENSSL_cleanse(&plain[0], plain.size());
+        return false;
+    }
+    out_plain.swap(plain);
+    return true;
 }
 
 void DSEncryptionUtils::Base64Encode(const unsigned char* in_bytes, talvo_uint32 in_count, std::string& out_text)
@@ -323,20 +437,35 @@ bool DSEncryptedStringCache::GetValue(const std::string& in_key, std::string& ou
                             "Unable to get the value with key %s from the underlying cache.", key.c_str());
             return false;
         }
+        if (!DSEncryptionUtils::IsSealedText(stored))
+        {
+            // The older form used one key stream for every value and let an altered value
+            // through: it is never deciphered, and the sign-in that follows writes the new form.
+            TALVO_LOG_INFO(&m_logger, DS_LOG_NAMESPACE, LOG_CLASS, fn,
+                           "The value with key %s is stored in an older, unauthenticated form; it is dropped.",
+                           key.c_str());
+            m_cache.RemoveValue(in_key, stored);
+            return false;
+        }
         try
         {
             std::string plain;
-            DSEncryptionUtils::DecryptFromHex(stored, plain, m_properties);
-            out_value.swap(plain);
-            return true;
+            if (DSEncryptionUtils::OpenSealedText(stored, in_key, plain, m_properties))
+            {
+                out_value.swap(plain);
+                return true;
+            }
+            TALVO_LOG_ERROR(&m_logger, DS_LOG_NAMESPACE, LOG_CLASS, fn,
+                            "The value with key %s does not open: it was sealed with another pass phrase, or altered.",
+                            key.c_str());
         }
         catch (const ErrorException& e)
         {
             TALVO_LOG_ERROR(&m_logger, DS_LOG_NAMESPACE, LOG_CLASS, fn,
                             "Failed to decrypt the value with key %s from the underlying cache: %s", key.c_str(),
                             DSToUTF8(e.GetMessageKeyOrText()).c_str());
-            return false;
         }
+        return false;
     }
     catch (const ErrorException& e)
     {
@@ -362,9 +491,9 @@ bool DSEncryptedStringCache::SetValue(const std::string& in_key, const std::stri
     // whatever the masking flags say.
     try
     {
-        std::string hex;
-        DSEncryptionUtils::EncryptToHex(in_value, hex, m_properties, false);
-        return m_cache.SetValue(in_key, hex, in_expiry);
+        std::string sealed;
+        DSEncryptionUtils::SealToText(in_value, in_key, sealed, m_properties);
+        return m_cache.SetValue(in_key, sealed, in_expiry);
     }
     catch (const ErrorException& e)
     {
@@ -390,9 +519,13 @@ bool DSEncryptedStringCache::RemoveValue(const std::string& in_key, const std::s
     TALVO_LOG_FUNCTION_ENTRANCE(&m_logger, DS_LOG_NAMESPACE, LOG_CLASS, "RemoveValue");
     try
     {
-        std::string hex;
-        DSEncryptionUtils::EncryptToHex(in_value, hex, m_properties, false);
-        return m_cache.RemoveValue(in_key, hex);
+        std::string stored;
+        std::string plain;
+        talvo_uint64 expiry = 0;
+        // The stored form is what the underlying cache compares: a value written meanwhile stays.
+        return m_cache.GetValue(in_key, stored, expiry) &&
+            DSEncryptionUtils::OpenSealedText(stored, in_key, plain, m_properties) && (plain == in_value) &&
+            m_cache.RemoveValue(in_key, stored);
     }
     catch (...)
     {

@@ -31,10 +31,10 @@ namespace DriverSupport
         EVP_CIPHER_CTX* m_context;
     };
 
-    /// Stored form: upper-case hex of the AES-256-CTR ciphertext (as long as the plain text),
-    /// key and IV from EVP_BytesToKey(SHA-256, salt, pass phrase, 5 rounds), optionally behind
-    /// the marker. Every value uses the same key stream, which other processes rely on to read
-    /// what this one wrote.
+    /// Stored form of configured secrets: upper-case hex of the AES-256-CTR ciphertext (as long
+    /// as the plain text), key and IV from EVP_BytesToKey(SHA-256, salt, pass phrase, 5 rounds),
+    /// optionally behind the marker. Every value uses the same key stream, which the tools that
+    /// write such settings rely on; cached values use the sealed form instead.
     class DSEncryptionUtils
     {
     public:
@@ -50,6 +50,29 @@ namespace DriverSupport
             const std::string& in_hex,
             std::string& out_plain,
             const DSEncryptionProperties& in_properties);
+
+        /// The sealed form of in_plain, bound to in_context: SEALED_PREFIX, then upper-case hex of
+        /// a fresh random 12-byte nonce, the AES-256-GCM ciphertext and its 16-byte tag, under a
+        /// key from PBKDF2-HMAC-SHA-256 (pass phrase, salt). No two calls give the same text.
+        static void SealToText(
+            const std::string& in_plain,
+            const std::string& in_context,
+            std::string& out_text,
+            const DSEncryptionProperties& in_properties);
+
+        /// The plain text of a sealed form; false (out_plain untouched) when in_text is not one,
+        /// or was sealed under another pass phrase, salt or context, or was altered.
+        static bool OpenSealedText(
+            const std::string& in_text,
+            const std::string& in_context,
+            std::string& out_plain,
+            const DSEncryptionProperties& in_properties);
+
+        /// Whether in_text begins with SEALED_PREFIX.
+        static bool IsSealedText(const std::string& in_text);
+
+        /// What begins every sealed form; not a hex digit, so no form of EncryptToHex begins so.
+        static const char* const SEALED_PREFIX;
 
         /// Standard Base64 with padding, without line breaks.
         static void Base64Encode(const unsigned char* in_bytes, talvo_uint32 in_count, std::string& out_text);
@@ -68,7 +91,8 @@ namespace DriverSupport
         DSEncryptionUtils() = delete;
     };
 
-    /// Keys and expiry pass through unchanged; values are encrypted into the underlying cache.
+    /// Keys and expiry pass through unchanged; values are sealed into the underlying cache, each
+    /// bound to its key. A value in the older unauthenticated form is dropped, as a miss.
     class DSEncryptedStringCache : public DSStringCache
     {
     public:
@@ -83,12 +107,12 @@ namespace DriverSupport
 
         ~DSEncryptedStringCache() override;
 
-        /// A value that cannot be decrypted is a miss.
+        /// A value that cannot be opened (another pass phrase, altered, another key's) is a miss.
         bool GetValue(const std::string& in_key, std::string& out_value, talvo_uint64& out_expiry) override;
 
         bool SetValue(const std::string& in_key, const std::string& in_value, talvo_uint64 in_expiry) override;
 
-        /// Encryption is deterministic: the stored form of in_value is what is compared.
+        /// Drops the entry while it opens to in_value.
         bool RemoveValue(const std::string& in_key, const std::string& in_value) override;
 
     private:

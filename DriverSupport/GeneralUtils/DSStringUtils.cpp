@@ -7,6 +7,7 @@
 #include "Support/PlatformAbstraction/StringUtilities.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -177,6 +178,50 @@ talvo_uint64 DSStringUtils::ConvertStringToMaxFileSize(const std::string& in_tex
     {
         return in_default;
     }
+}
+
+std::string DSStringUtils::CutAndEscape(const std::string& in_text, size_t in_maxBytes)
+{
+    size_t end = in_text.size();
+    bool cut = false;
+    if (end > in_maxBytes)
+    {
+        end = in_maxBytes;
+        while ((0 < end) && (0x80 == (static_cast<unsigned char>(in_text[end]) & 0xC0)))
+        {
+            --end;
+        }
+        cut = true;
+    }
+    std::string result;
+    result.reserve(end + 16);
+    for (size_t i = 0; i < end; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(in_text[i]);
+        switch (c)
+        {
+            case '\n': result += "\\n"; break;
+            case '\r': result += "\\r"; break;
+            case '\t': result += "\\t"; break;
+            default:
+                if ((c < 0x20) || (0x7F == c))
+                {
+                    char escaped[8];
+                    std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
+                    result += escaped;
+                }
+                else
+                {
+                    result += static_cast<char>(c);
+                }
+                break;
+        }
+    }
+    if (cut)
+    {
+        result += "...";
+    }
+    return result;
 }
 }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Splitting text, and reading counts and file sizes with a one-letter unit.
+// Splitting text, reading counts and file sizes with a one-letter unit, and bounding peer text.
 
 #include "Tools/TalvoTypes.h"
 
@@ -54,6 +54,11 @@ namespace DriverSupport
         /// A size such as "10MB", "1.5G" or "512" in bytes; in_default for anything unreadable.
         /// Never throws.
         static talvo_uint64 ConvertStringToMaxFileSize(const std::string& in_text, talvo_uint64 in_default);
+
+        /// A peer's text made fit for a log line or an error record: at most in_maxBytes, cut on
+        /// a UTF-8 boundary (with "..."), and every control character escaped, so it can neither
+        /// flood a log nor forge its lines.
+        static std::string CutAndEscape(const std::string& in_text, size_t in_maxBytes);
 
         DSStringUtils() = delete;
     };

@@ -165,6 +165,21 @@ std::string DSCURLInfoHelper::StripQuery(const std::string& in_text)
     return in_text.substr(0, question) + ((std::string::npos == cutEnd) ? std::string() : in_text.substr(cutEnd));
 }
 
+std::string DSCURLInfoHelper::ShownUrl(const std::string& in_url)
+{
+    std::string shown = StripQuery(in_url);
+    const size_t scheme = shown.find("://");
+    const size_t begin = (std::string::npos == scheme) ? 0 : scheme + 3;
+    const size_t end = std::min(shown.find_first_of("/?#", begin), shown.size());
+    // The last "@" of the authority ends the user information, as libcurl reads it.
+    const size_t at = shown.rfind('@', end);
+    if ((std::string::npos != at) && (begin <= at) && (at < end))
+    {
+        shown.replace(begin, at - begin, DS_REDACTED_STR);
+    }
+    return shown;
+}
+
 std::string DSCURLInfoHelper::MaskTextRecord(const std::string& in_text, const DSSensitiveHeaderNames& in_names)
 {
     std::string cut;
@@ -274,6 +289,11 @@ int DSCURLDebugCallback(CURL*, curl_infotype in_type, char* in_data, size_t in_s
     }
     TALVO_LOG_DEBUG(log, DS_LOG_NAMESPACE, CURL_LOG_CLASS, fn, "Info data: \n%s", text.c_str());
     return 0;
+}
+
+bool IsHttpsUrl(const std::string& in_url)
+{
+    return 0 == strncasecmp(in_url.c_str(), "https://", 8);
 }
 
 bool IsSafeHeaderValue(const std::string& in_text)

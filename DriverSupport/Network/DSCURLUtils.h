@@ -55,6 +55,10 @@ namespace DriverSupport
         /// The URL or request line without its query: from the first '?' up to the next blank.
         static std::string StripQuery(const std::string& in_text);
 
+        /// A URL as logs and messages show it: without its query, and with the user information
+        /// of its authority (a user name and password before "@") as "*****".
+        static std::string ShownUrl(const std::string& in_url);
+
         /// A libcurl text record with every query cut (from '?' to the next blank, quote, ']' or
         /// line end) and the value of each "[HTTP/2] [n] [name: value]" header in in_names masked.
         static std::string MaskTextRecord(const std::string& in_text, const DSSensitiveHeaderNames& in_names);
@@ -76,6 +80,9 @@ namespace DriverSupport
     /// Whether a header value or line can go on the wire as one line: no control character
     /// other than a tab (a CR, LF or NUL would end it early and add headers of the sender's choosing).
     bool IsSafeHeaderValue(const std::string& in_text);
+
+    /// Whether the URL begins with the scheme https (in any letter case) and "://".
+    bool IsHttpsUrl(const std::string& in_url);
 
     /// Sends every later transfer on in_handle through in_proxy: host, port, credentials and the
     /// hosts that bypass it. Returns the first failing option's code.

@@ -16,6 +16,8 @@
 #include "ThriftExtension/Utils/TEConnectionUtils.h"
 #include "ThriftExtension/Utils/TEUtils.h"
 
+#include <algorithm>
+
 #include <strings.h>
 
 using namespace Talvo::Support;
@@ -324,6 +326,11 @@ void FenroConnection::ReadOAuthHttpSettings(const DSSettingsMap& in_settings,
     s.m_oauthSettings.Load(in_settings, log, FenroUtils::GetEncryptionProps(), &FenroUtils::GetUidPwdProps(),
                            in_properties, m_tokenRefreshSqlState, &FenroUtils::GetHttpProxyProps(),
                            DriverOAuthSupport::OAuthUtils::GetSslProps());
+    // A token request stalls no longer than the socket time-out, and with its retries takes no
+    // longer than the login time-out: a connect's deadline would pass while it went on.
+    DriverOAuthSupport::oauth_rest_settings& rest = s.m_oauthSettings.m_restSettings;
+    rest.m_socketTimeout = s.m_socketTimeout;
+    rest.m_requestLimit = s.m_isLoginTimeoutSet ? static_cast<talvo_int32>(std::min<talvo_uint32>(s.m_loginTimeout, INT32_MAX)) : 0;
     s.m_httpAuthType = ThriftExtension::TE_HTTP_BEARER_TOKEN;
     s.m_tokenAuthType = ThriftExtension::TE_TOKEN_OAUTH2;
     switch (s.m_oauthFlow)

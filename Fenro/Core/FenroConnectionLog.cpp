@@ -183,6 +183,7 @@ void FenroConnection::WriteConnectionSettingsLog(ILogger& in_log, const FenroSet
         GV_LOG(maps, "m_isEnableQueryResultLZ4Compression: %s", Enabled(s.m_isEnableQueryResultLZ4Compression));
         GV_LOG(maps, "m_isEnableCurlDebugLogging: %s", Enabled(s.m_isEnableCurlDebugLogging));
         GV_LOG(maps, "m_isSslRequiredForQueryResultDownload: %s", Enabled(s.m_isSslRequiredForQueryResultDownload));
+        GV_LOG(maps, "m_allowHttpFileTransfer: %s", Enabled(s.m_allowHttpFileTransfer));
         GV_LOG(maps, "m_maxConsecutiveResultFileDownloadRetries: %d", s.m_maxConsecutiveResultFileDownloadRetries);
         GV_LOG(maps, "m_isConsiderAllResultFileDownloadErrorsRetriable: %s",
                Enabled(s.m_isConsiderAllResultFileDownloadErrorsRetriable));

@@ -321,6 +321,7 @@ void FenroConnection::ReadGeneralSettings(const DSSettingsMap& in_settings,
         if (0 < socketTimeout)
         {
             s.m_socketTimeout = socketTimeout;
+            s.m_resultFileStallTimeout = socketTimeout;
             m_localSocketTimeout = socketTimeout;
         }
         else
@@ -471,6 +472,8 @@ void FenroConnection::ReadServerTypeAndHost(const DSSettingsMap& in_settings,
             }
             DSConnectionUtils::ReadBooleanSetting(L"KSDMFollowRedirect", in_settings, s.m_ksdmFollowRedirect, false,
                                                   log, in_properties);
+            DSConnectionUtils::ReadBooleanSetting(L"KSDMAllowHttpCredentials", in_settings,
+                                                  s.m_ksdmAllowHttpCredentials, false, log, in_properties);
             DSConnectionUtils::ReadBooleanSetting(L"KSDMUseConnectionHost", in_settings, s.m_ksdmUseConnectionHost,
                                                   false, log, in_properties);
             talvo_int32 mechanism = 0;

@@ -8,6 +8,7 @@
 #include "DriverSupport/Core/DSConnectionUtils.h"
 #include "DriverSupport/Core/DSDriverSupportError.h"
 #include "DriverSupport/GeneralUtils/DSStringUtils.h"
+#include "DriverSupport/Network/DSCURLUtils.h"
 #include "DriverSupport/Network/Uri.h"
 #include "Fenro/Utils/FenroKeys.h"
 #include "Fenro/Utils/FenroProductSettings.h"
@@ -21,6 +22,7 @@
 using namespace Talvo::Support;
 using Talvo::DriverSupport::DSConnectionSettingProperties;
 using Talvo::DriverSupport::DSConnectionUtils;
+using Talvo::DriverSupport::DSCURLInfoHelper;
 using Talvo::DriverSupport::DSSettingsMap;
 
 namespace Talvo
@@ -107,13 +109,13 @@ bool FenroConnection::DiscoverOIDCParameters(const std::string& in_discoveryUrl,
     const char* const function = "DiscoverOIDCParameters";
     ILogger* const log = &in_log;
     TALVO_LOG_DEBUG(log, LOG_NAMESPACE, LOG_CLASS, function, "Discoverying from the endpoint: %s",
-                    in_discoveryUrl.c_str());
+                    DSCURLInfoHelper::ShownUrl(in_discoveryUrl).c_str());
     std::string body;
     std::string error;
     if (!Get(in_discoveryUrl, in_settings, in_log, in_timeoutMs, body, error))
     {
         TALVO_LOG_ERROR(log, LOG_NAMESPACE, LOG_CLASS, function, "Failed to get response from OIDC discovery endpoint: %s",
-                        in_discoveryUrl.c_str());
+                        DSCURLInfoHelper::ShownUrl(in_discoveryUrl).c_str());
         TALVO_LOG_DEBUG(log, LOG_NAMESPACE, LOG_CLASS, function, "Discovery failure: %s", error.c_str());
         return false;
     }
@@ -306,12 +308,12 @@ void FenroConnection::ConfigureOAuthEndpoints(const DSSettingsMap& in_settings,
         const std::string& authorization = map[AUTHORIZE_KEY];
         if (!StartsWithHttps(authorization) && !((0 == flow) && authorization.empty()))
         {
-            ThrowConnectError(L"FenroInvalidAuthorizationEndpoint", { DriverSupport::DSFromUTF8(authorization) });
+            ThrowConnectError(L"FenroInvalidAuthorizationEndpoint", { DriverSupport::DSFromUTF8(DSCURLInfoHelper::ShownUrl(authorization)) });
         }
         const std::string& token = map[TOKEN_KEY];
         if (!StartsWithHttps(token) && !((0 == flow) && token.empty()))
         {
-            ThrowConnectError(L"FenroInvalidTokenEndpoint", { DriverSupport::DSFromUTF8(token) });
+            ThrowConnectError(L"FenroInvalidTokenEndpoint", { DriverSupport::DSFromUTF8(DSCURLInfoHelper::ShownUrl(token)) });
         }
     }
 

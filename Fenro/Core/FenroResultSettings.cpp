@@ -171,6 +171,7 @@ void FenroConnection::ReadStagingAndResultSettings(const DSSettingsMap& in_setti
             retry.m_retriableHttpCodes.push_back(Trimmed(code));
         }
     }
+    readBool(L"AllowHttpFileTransfer", s.m_allowHttpFileTransfer);
     std::string allowedPaths;
     if (FenroUtils::IsSupportLocalFilesystem() && readText(L"StagingAllowedLocalPaths", allowedPaths))
     {

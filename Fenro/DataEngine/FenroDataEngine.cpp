@@ -44,8 +44,6 @@ namespace
     constexpr const char* QUOTED_TEMP_QUALIFIER = "[`\"\\[]?#[Tt][Ee][Mm][Pp][`\"\\]]?\\.";
     constexpr const char* SPARK_AFTER_BLANK = "[\\s][`\"\\[]?[Ss][Pp][Aa][Rr][Kk][`\"\\]]?\\.";
     constexpr const char* SPARK_AFTER_PAREN = "\\([`\"\\[]?[Ss][Pp][Aa][Rr][Kk][`\"\\]]?\\.";
-    constexpr const char* SPARK_DEFAULT_QUALIFIER =
-        "[`\"\\[]?[Ss][Pp][Aa][Rr][Kk][`\"\\]]?\\.[Dd][Ee][Ff][Aa][Uu][Ll][Tt]\\.";
     constexpr const char* TEMP_NAME_PATTERN = "#[Tt][Ee][Mm][Pp]";
     constexpr const char* ENGINE_TEMP_SCHEMA = "#temp";
     constexpr const char* SPARK_NAME_PATTERN = "[Ss][Pp][Aa][Rr][Kk]";
@@ -84,29 +82,6 @@ namespace
             }
         }
         return false;
-    }
-
-    // The position of the first character from in_from on that is neither white space nor part of
-    // a comment ("--" to the end of the line, "/* */"); an unclosed "/*" runs to the end.
-    size_t SkipBlanksAndComments(const std::string& in_text, size_t in_from = 0)
-    {
-        for (;;)
-        {
-            in_from = SkipLeadingBlanks(in_text, in_from);
-            if ((in_from + 1 >= in_text.size()) ||
-                !((('-' == in_text[in_from]) && ('-' == in_text[in_from + 1])) ||
-                  (('/' == in_text[in_from]) && ('*' == in_text[in_from + 1]))))
-            {
-                return in_from;
-            }
-            const bool isLine = ('-' == in_text[in_from]);
-            const size_t end = isLine ? in_text.find('\n', in_from + 2) : in_text.find("*/", in_from + 2);
-            if (std::string::npos == end)
-            {
-                return in_text.size();
-            }
-            in_from = end + (isLine ? 1 : 2);
-        }
     }
 
     // Whether the keyword stands at in_at; out_end is where its word ends (no word boundary is
@@ -154,30 +129,6 @@ namespace
             }
             at = SkipBlanksAndComments(in_text, dot + 1);
         }
-    }
-
-    // The end of the quoted run at in_from (a name, or with an apostrophe a string literal): past
-    // its closing quote, a doubled one going on; with in_isBackslashEscape a backslash also keeps
-    // the character after it inside. An unterminated run ends with the text.
-    size_t QuotedEnd(const std::string& in_text, size_t in_from, bool in_isBackslashEscape)
-    {
-        const char close = ('[' == in_text[in_from]) ? ']' : in_text[in_from];
-        for (size_t at = in_from + 1; at < in_text.size(); ++at)
-        {
-            if (in_isBackslashEscape && ('\\' == in_text[at]))
-            {
-                ++at;
-            }
-            else if (close == in_text[at])
-            {
-                if ((at + 1 >= in_text.size()) || (close != in_text[at + 1]))
-                {
-                    return at + 1;
-                }
-                ++at;
-            }
-        }
-        return in_text.size();
     }
 
     // ASCII letters, digits and "_", and every byte of a character beyond ASCII.
@@ -257,38 +208,77 @@ namespace
         }
     }
 
-    // in_text with every bare temporary-schema qualifier ("#temp" in any letter case, then a dot)
-    // written `#temp`., which the engine's parser reads as a quoted schema name; comments, string
-    // literals and quoted names stay as they are (a literal's value too).
-    std::string QuoteBareTempQualifiers(const std::string& in_text)
+    bool IsOpeningQuote(char in_c)
     {
-        std::string quoted;
+        return ('`' == in_c) || ('"' == in_c) || ('[' == in_c);
+    }
+
+    // The length of a bare temporary-schema qualifier ("#temp" in any letter case, then a dot)
+    // at in_at, 0 for none.
+    size_t BareTempQualifierLength(const std::string& in_text, size_t in_at)
+    {
+        return (TempQualifierDot(in_text, in_at) == in_at + 5) ? 6 : 0;
+    }
+
+    // The length of the synthetic catalog followed by the default schema at in_at ("spark" in any
+    // letter case, bare or quoted, a dot, "default" in any letter case, a dot), 0 for none. It
+    // begins a name (myspark.default. names a catalog of its own), and a quoted one is "spark"
+    // alone ("spark.default.x" is one name).
+    size_t DefaultSchemaQualifierLength(const std::string& in_text, size_t in_at)
+    {
+        if ((0 < in_at) && IsBareNameByte(in_text[in_at - 1]))
+        {
+            return 0;
+        }
+        const char open = in_text[in_at];
+        size_t at = in_at + (IsOpeningQuote(open) ? 1 : 0);
+        if (!DoesStringBeginWithCI(in_text.data() + at, in_text.size() - at, "spark", 5))
+        {
+            return 0;
+        }
+        at += 5;
+        if (IsOpeningQuote(open))
+        {
+            if ((at >= in_text.size()) || ((('[' == open) ? ']' : open) != in_text[at]))
+            {
+                return 0;
+            }
+            ++at;
+        }
+        if (!DoesStringBeginWithCI(in_text.data() + at, in_text.size() - at, ".default.", 9))
+        {
+            return 0;
+        }
+        return at + 9 - in_at;
+    }
+
+    // in_text with every qualifier that in_length finds (its length at a position, 0 for none)
+    // written in_replacement, outside comments, string literals and quoted names (a quoted name
+    // may begin a qualifier); a literal keeps its value, a name its text.
+    std::string ReplaceQualifiers(const std::string& in_text, size_t (*in_length)(const std::string&, size_t),
+                                  const char* in_replacement)
+    {
+        std::string replaced;
         size_t at = 0;
         while (at < in_text.size())
         {
             size_t next = SkipBlanksAndComments(in_text, at);
             if (next == at)
             {
-                const char c = in_text[at];
-                if (('\'' == c) || ('`' == c) || ('"' == c) || ('[' == c))
+                const size_t length = in_length(in_text, at);
+                if (0 < length)
                 {
-                    next = QuotedEnd(in_text, at, false);
-                }
-                else if (TempQualifierDot(in_text, at) == at + 5)
-                {
-                    quoted += "`#temp`.";
-                    at += 6;
+                    replaced += in_replacement;
+                    at += length;
                     continue;
                 }
-                else
-                {
-                    next = at + 1;
-                }
+                const char c = in_text[at];
+                next = (('\'' == c) || IsOpeningQuote(c)) ? QuotedEnd(in_text, at, false) : at + 1;
             }
-            quoted.append(in_text, at, next - at);
+            replaced.append(in_text, at, next - at);
             at = next;
         }
-        return quoted;
+        return replaced;
     }
 
     // DELETE [FROM], UPDATE or MERGE [INTO] whose target names the temporary schema as a
@@ -403,19 +393,34 @@ namespace
         }
     }
 
-    // Replaces every match of in_pattern in io_statement; false when nothing matched.
-    bool ReplaceInStatement(const char* in_pattern, const char* in_replacement, talvo_wstring& io_statement,
-                            ILogger& in_log)
+    // in_text, the application's SQL, in the server's quoting (RequoteForServer); false when it has
+    // none. The server takes the rest of a SET statement as its value, quotes and backslashes
+    // included, so such a text goes as it stands.
+    bool WriteForServer(const std::string& in_text, std::string& out_text)
     {
-        const std::string before = io_statement.GetAsAnsiString(ENC_UTF8);
-        std::string after = before;
-        ThriftExtension::TEUtils::RegexReplace(in_pattern, in_replacement, after, in_log);
-        if (after == before)
+        if (DoesStringBeginWithCI(in_text, "set "))
         {
-            return false;
+            out_text = in_text;
+            return true;
         }
-        io_statement = FromUtf8(after);
-        return true;
+        return RequoteForServer(in_text, out_text);
+    }
+
+    // Whether one of the words among the tokens in_from to in_to (excluded) holds in_text.
+    bool IsInWords(const FenroTokenList& in_tokens, size_t in_from, size_t in_to, const char* in_text)
+    {
+        const std::string needle(in_text);
+        for (size_t i = in_from; i < in_to; ++i)
+        {
+            const FenroToken& token = *in_tokens[i];
+            if ((TT_WORD == token.m_type) &&
+                (std::search(token.m_text, token.m_text + token.m_length, needle.begin(), needle.end()) !=
+                 token.m_text + token.m_length))
+            {
+                return true;
+            }
+        }
+        return false;
     }
 
     // CREATE TABLE ... AS SELECT ... FROM rewritten token by token for the server, with the
@@ -429,6 +434,12 @@ namespace
         const char* const endOfText = in_query.data() + in_query.size();
         FenroTokenList tokens;
         Tokenize(in_query.data(), endOfText - 1, tokens);
+        // Tokens know no comments: written back with one blank for a line break, a comment would
+        // swallow what follows it.
+        if (IsInWords(tokens, 0, tokens.size(), "--") || IsInWords(tokens, 0, tokens.size(), "/*"))
+        {
+            return false;
+        }
         FenroTokenList::iterator it = tokens.begin();
         const FenroTokenList::iterator end = tokens.end();
         const auto isAt = [&](const char* in_keyword) { return (it != end) && (*it)->Is(in_keyword); };
@@ -480,6 +491,7 @@ FenroDataEngine::FenroDataEngine(FenroStatement& in_statement, FenroSettings& in
     m_catalogFunctionHelper(in_settings, in_statement.GetParentConnection()),
     m_currentCatalog(in_manager.GetCurrentCatalog()),
     m_currentDatabase(in_manager.GetCurrentDatabase()),
+    m_isFallbackWritten(false),
     m_log(in_statement.GetLog()),
     m_isMetadataId(false),
     m_argsAreIdentifiers(false),
@@ -517,7 +529,7 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sq
     // The engine's parser reads the temporary schema as a quoted name.
     if (std::string::npos != statement.find('#'))
     {
-        const std::string quoted = QuoteBareTempQualifiers(statement);
+        const std::string quoted = ReplaceQualifiers(statement, BareTempQualifierLength, "`#temp`.");
         if (quoted != statement)
         {
             m_sqlStatement = FromUtf8(quoted);
@@ -526,6 +538,16 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sq
     m_passThroughText = query;
     TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare", "%s (synthetic identifiers removed): %s", prefix,
                    m_passThroughText.c_str());
+    // The server reads literals and quoted names by its own rules: the text it gets in place of
+    // a generated one must mean what the application's did.
+    m_isFallbackWritten = WriteForServer(query, m_fallbackText);
+    if (!m_isFallbackWritten)
+    {
+        m_fallbackText.clear();
+        TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
+                       "No fallback: the server would read a literal, a quoted name, a comment or an escape of "
+                       "the statement otherwise");
+    }
 
     AutoPtr<DSI::IQueryExecutor> executor;
     std::exception_ptr lastError;
@@ -533,9 +555,13 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sq
     {
         return executor;
     }
-    if (m_settings.m_fixUnquotedDefaultSchemaNameInQuery &&
-        ReplaceInStatement(SPARK_DEFAULT_QUALIFIER, "`default`.", m_sqlStatement, *m_log))
+    const std::string statementText = m_sqlStatement.GetAsAnsiString(ENC_UTF8);
+    const std::string defaultQuoted = m_settings.m_fixUnquotedDefaultSchemaNameInQuery
+        ? ReplaceQualifiers(statementText, DefaultSchemaQualifierLength, "`default`.")
+        : statementText;
+    if (defaultQuoted != statementText)
     {
+        m_sqlStatement = FromUtf8(defaultQuoted);
         TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare", "%s (quoted default schema): %s", prefix,
                        m_sqlStatement.GetAsAnsiString(ENC_UTF8).c_str());
         if (TryEnginePrepare(in_autoPopulateIPD, false, executor, lastError))
@@ -586,16 +612,16 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::CreateQueryExecutor(AutoPtr<SQLEng
     {
         // The engine does not run statements itself yet: the server runs the table's DDL as
         // written, which holds no values to lose unless it has markers.
-        if (0 < FenroUtils::CountParameterMarkers(m_passThroughText))
+        if (!m_isFallbackWritten || (0 < FenroUtils::CountParameterMarkers(m_fallbackText)))
         {
             TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroEngineServiceUnavailable"),
                                        std::vector<talvo_wstring>{ talvo_wstring(L"local execution") }));
         }
         TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "CreateQueryExecutor",
                        "CREATE TABLE and DROP TABLE are not run locally; sent as written: %s",
-                       m_passThroughText.c_str());
+                       m_fallbackText.c_str());
         return AutoPtr<DSI::IQueryExecutor>(
-            new FenroQueryExecutor(m_passThroughText, m_statement, m_settings, m_currentDatabaseManager));
+            new FenroQueryExecutor(m_fallbackText, m_statement, m_settings, m_currentDatabaseManager));
     }
     AutoPtr<SQLEngine::PSRootParseNode> parseTree(
         SQLEngine::PSParser::Parse(m_statement.GetParentConnection(), m_sqlStatement, false));
@@ -611,7 +637,8 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::CreateQueryExecutor(AutoPtr<SQLEng
     }
     return AutoPtr<DSI::IQueryExecutor>(new FenroQueryExecutor(std::move(in_statements), std::move(sqlizer), text,
                                                                m_statement, GetContext(), m_settings,
-                                                               m_currentDatabaseManager, &m_passThroughText));
+                                                               m_currentDatabaseManager,
+                                                               m_isFallbackWritten ? &m_fallbackText : nullptr));
 }
 
 void FenroDataEngine::LogAETreeXML(SQLEngine::AEStatement* in_statement)
@@ -687,8 +714,14 @@ bool FenroDataEngine::SplitInsertSelect(std::string& out_query)
         {
             continue;
         }
+        // A marker in the head would get no value: the engine reads the query alone.
+        if (IsInWords(tokens, 0, i, "?"))
+        {
+            return false;
+        }
         // The head reaches the server as written: cleaned of the synthetic qualifiers as the text
-        // sent unparsed is, then written token by token.
+        // sent unparsed is, then written token by token in the server's quoting. Tokens know no
+        // comments: joined by blanks, one would swallow the query.
         std::string written(text.data(), static_cast<size_t>(token.m_text - text.data()));
         RemoveSyntheticQualifiers(m_settings, *m_log, written);
         FenroTokenList headTokens;
@@ -699,7 +732,12 @@ bool FenroDataEngine::SplitInsertSelect(std::string& out_query)
             head.append(headTokens[j]->m_text, headTokens[j]->m_length);
             head += ' ';
         }
-        m_insertClause = head + " ";
+        if (IsInWords(headTokens, 0, headTokens.size(), "--") || IsInWords(headTokens, 0, headTokens.size(), "/*") ||
+            !RequoteForServer(head + " ", m_insertClause))
+        {
+            m_insertClause.clear();
+            return false;
+        }
         out_query.assign(token.m_text, text.data() + text.size());
         return true;
     }
@@ -709,15 +747,22 @@ bool FenroDataEngine::SplitInsertSelect(std::string& out_query)
 AutoPtr<DSI::IQueryExecutor> FenroDataEngine::MakePassThroughExecutor(const std::string& in_text,
                                                                       const std::exception_ptr& in_lastError)
 {
-    if (in_lastError && (0 < FenroUtils::CountParameterMarkers(in_text)))
+    std::string text;
+    if (!WriteForServer(in_text, text))
+    {
+        TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
+                       "Not sent as written: the server would read a literal, a quoted name, a comment or an "
+                       "escape of the statement otherwise");
+        std::rethrow_exception(in_lastError);
+    }
+    if (0 < FenroUtils::CountParameterMarkers(text))
     {
         TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
                        "Not sent as written: the statement holds parameter markers, whose values only the "
                        "translated statement carries");
         std::rethrow_exception(in_lastError);
     }
-    return AutoPtr<DSI::IQueryExecutor>(
-        new FenroQueryExecutor(in_text, m_statement, m_settings, m_currentDatabaseManager));
+    return AutoPtr<DSI::IQueryExecutor>(new FenroQueryExecutor(text, m_statement, m_settings, m_currentDatabaseManager));
 }
 
 std::string FenroDataEngine::PrepareText(const talvo_wstring& in_sqlQuery)

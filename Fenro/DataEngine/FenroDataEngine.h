@@ -146,8 +146,9 @@ namespace Fenro
         /// m_insertClause holds the head and out_query the SELECT to the end.
         bool SplitInsertSelect(std::string& out_query);
 
-        /// A pass-through executor over in_text, or, when it holds parameter markers, the engine's
-        /// error in_lastError rethrown: the values would not reach the server.
+        /// A pass-through executor over in_text in the server's quoting, or the engine's error
+        /// in_lastError rethrown when the text has no such form or holds parameter markers,
+        /// whose values would not reach the server.
         Support::AutoPtr<DSI::IQueryExecutor> MakePassThroughExecutor(const std::string& in_text,
                                                                       const std::exception_ptr& in_lastError);
 
@@ -177,6 +178,10 @@ namespace Fenro
         Support::talvo_wstring m_sqlStatement;
         std::string m_insertClause;
         std::string m_passThroughText;
+        // m_passThroughText in the server's quoting, sent when the server refuses the generated
+        // text; empty and not sent when it has no such form.
+        std::string m_fallbackText;
+        bool m_isFallbackWritten;
         Support::ILogger* m_log;
         bool m_isMetadataId;
         bool m_argsAreIdentifiers;

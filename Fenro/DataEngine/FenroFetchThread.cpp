@@ -155,6 +155,14 @@ bool FenroFetchThread::GetNextBuffer(FenroRowSetBuffer*& io_buffer)
         m_isCancelRaised = true;
         ThrowCancelled();
     }
+    if (m_isInline)
+    {
+        if (!m_isInlineEnded)
+        {
+            FillInline();
+        }
+        return HandOver(io_buffer);
+    }
     if (IsRunningNow())
     {
         if ((nullptr != io_buffer) && io_buffer->m_isTokenExpired)
@@ -186,6 +194,47 @@ bool FenroFetchThread::GetNextBuffer(FenroRowSetBuffer*& io_buffer)
             ThrowCancelled();
         }
     }
+    return HandOver(io_buffer);
+}
+
+void FenroFetchThread::FillInline()
+{
+    // The same steps and counts as the thread's body, so the thread can take over after any fill.
+    m_fetchRequestedSem.Down();
+    FenroRowSetBuffer& buffer = *m_buffers[m_writeIndex];
+    try
+    {
+        m_client->FetchNext(buffer, m_context);
+    }
+    catch (...)
+    {
+        TALVO_LOG_ERROR(m_logger, LOG_NAMESPACE, LOG_CLASS, "FillInline",
+                        "An unexpected error escaped the fetch; the result ends with a fetch error.");
+        buffer.m_isGenericFetchError = true;
+        buffer.m_hasRows = true;
+        m_isInlineEnded = true;
+        return;
+    }
+    if (!buffer.m_hasRows)
+    {
+        m_isInlineEnded = true;
+        return;
+    }
+    m_writeIndex.store(static_cast<talvo_uint8>((m_writeIndex.load() + 1) % m_buffers.size()));
+    if (IsFailedFill(buffer))
+    {
+        m_isInlineEnded = true;
+    }
+    else if ((nullptr != m_context) && m_context->m_hasMoreRows)
+    {
+        // The server has more after all: the thread fetches the rest ahead of the reader.
+        m_isInline = false;
+        Start();
+    }
+}
+
+bool FenroFetchThread::HandOver(FenroRowSetBuffer*& io_buffer)
+{
     io_buffer = m_buffers[m_readIndex];
     if (!io_buffer->m_hasRows)
     {

@@ -43,6 +43,12 @@ namespace Fenro
         /// wakes it; a fill that does not end within FETCH_ABORT_GRACE_MS then is aborted.
         bool GetNextBuffer(FenroRowSetBuffer*& io_buffer);
 
+        /// In place of Start, for a result whose rows all came with the execution's reply: each
+        /// GetNextBuffer fills on the caller's thread, with no thread to start and wait for (on a
+        /// busy machine a new thread's first run waits for a scheduler tick). Should the server
+        /// still have rows after a fill, the thread starts and fetches them ahead as usual.
+        void FillOnCallersThread() { m_isInline = true; }
+
         /// Stops and joins the thread; a fill that does not end within FETCH_ABORT_GRACE_MS is
         /// aborted first (its socket shut down), so a frozen server cannot hold the caller.
         void Shutdown();
@@ -72,6 +78,12 @@ namespace Fenro
         // Whether the fill just made failed: nothing more is fetched until a retry.
         static bool IsFailedFill(const FenroRowSetBuffer& in_buffer);
 
+        // One fill as the thread's body makes it, on the caller's thread.
+        void FillInline();
+
+        // Hands out the buffer at m_readIndex once it is filled.
+        bool HandOver(FenroRowSetBuffer*& io_buffer);
+
         FenroQueryExecutionContext* m_context;
         const std::atomic<bool>& m_cancelFlag;
         IFenroRowSetFetcher* m_client;
@@ -95,6 +107,9 @@ namespace Fenro
         bool m_isBufferParked;
         // A cancel seen while waiting took the handover out of step: every later call raises it.
         bool m_isCancelRaised;
+        // Fills are made by GetNextBuffer itself (FillOnCallersThread), until the end of the rows.
+        bool m_isInline = false;
+        bool m_isInlineEnded = false;
     };
 }
 }

@@ -276,6 +276,21 @@ void FenroResultSetBase::PostHeldCuts(size_t in_stores, talvo_uint64 in_row, siz
     }
 }
 
+bool FenroResultSetBase::IsWholeResultAtHand(const FenroQueryExecutionContext& in_context)
+{
+    // The execution's reply held the rows and said there are no more, in columns or batches of
+    // its own (no result files to download).
+    const auto* context = dynamic_cast<const FenroHS2AutoQueryExecutionContext*>(&in_context);
+    if ((nullptr == context) || !context->m_hasDirectResultSet || (nullptr == context->m_directResults) ||
+        context->m_hasResultLinks)
+    {
+        return false;
+    }
+    const apache::hive::service::cli::thrift::TFetchResultsResp& rows = context->m_directResults->resultSet;
+    return rows.__isset.results && rows.__isset.hasMoreRows && !rows.hasMoreRows &&
+           !rows.results.__isset.resultLinks;
+}
+
 void FenroResultSetBase::DoCloseCursor()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "DoCloseCursor");
@@ -315,7 +330,14 @@ bool FenroResultSetBase::MoveToNextRow()
         m_retrievers = &m_resultClient->GetDataRetrievers(*m_context);
         m_fetchThread.Attach(new FenroFetchThread(m_context, m_context->m_cancelFlag, m_resultClient, m_log,
                                                   *m_settings));
-        m_fetchThread->Start();
+        if (IsWholeResultAtHand(*m_context))
+        {
+            m_fetchThread->FillOnCallersThread();
+        }
+        else
+        {
+            m_fetchThread->Start();
+        }
     }
     else if (nullptr == m_rowContext->m_currentBuffer)
     {

@@ -122,6 +122,9 @@ namespace Fenro
         // Moves to the first row of the buffer's next non-empty sub-page; false when none.
         bool MoveToFirstRowOfSubPage();
 
+        /// Whether every row of the result came with the execution's reply.
+        static bool IsWholeResultAtHand(const FenroQueryExecutionContext& in_context);
+
         IFenroResultSetClient* m_resultClient;
         FenroResultSetCurrentRowContext* m_rowContext;
         const std::vector<IFenroDataRetriever*>* m_retrievers;

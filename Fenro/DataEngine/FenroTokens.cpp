@@ -1,7 +1,9 @@
 #include "Fenro/DataEngine/FenroTokens.h"
 
+#include "Fenro/Utils/FenroText.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Talvo::Support;
@@ -78,6 +80,86 @@ namespace
         }
         return (nullptr != before) && (IsBeginningOfFromClause(in_open) || before->Is("JOIN")) &&
             (IsEndOfFromClause(in_close) || IsJoinKeyword(*after));
+    }
+
+    bool IsAsciiNameByte(char in_c)
+    {
+        return (('a' <= in_c) && (in_c <= 'z')) || (('A' <= in_c) && (in_c <= 'Z')) ||
+            (('0' <= in_c) && (in_c <= '9')) || ('_' == in_c);
+    }
+
+    // The closing quote of the quoted run at in_from (a doubled one goes on), or npos.
+    size_t ClosingQuoteAt(const std::string& in_text, size_t in_from)
+    {
+        const char close = ClosingQuoteOf(in_text[in_from]);
+        for (size_t at = in_from + 1; at < in_text.size(); ++at)
+        {
+            if (close == in_text[at])
+            {
+                if ((at + 1 >= in_text.size()) || (close != in_text[at + 1]))
+                {
+                    return at;
+                }
+                ++at;
+            }
+        }
+        return std::string::npos;
+    }
+
+    // The server reads a hint's content as statement text: only names, numbers, blanks,
+    // parentheses, commas and dots read the same as in a comment.
+    bool IsPlainHint(const std::string& in_text, size_t in_from, size_t in_to)
+    {
+        for (size_t at = in_from; at < in_to; ++at)
+        {
+            const char c = in_text[at];
+            if (!IsAsciiNameByte(c) && !IsSpace(c) && ('(' != c) && (')' != c) && (',' != c) && ('.' != c))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // A variable reference ${name} at in_from, which the server replaces before it parses the
+    // text: its length, or 0 when there is none.
+    size_t VariableReferenceLength(const std::string& in_text, size_t in_from)
+    {
+        if (0 != in_text.compare(in_from, 2, "${"))
+        {
+            return 0;
+        }
+        for (size_t at = in_from + 2; at < in_text.size(); ++at)
+        {
+            const char c = in_text[at];
+            if ('}' == c)
+            {
+                return (at > in_from + 2) ? at + 1 - in_from : 0;
+            }
+            if (!IsAsciiNameByte(c) && ('.' != c) && (':' != c))
+            {
+                return 0;
+            }
+        }
+        return 0;
+    }
+
+    // The literal from in_from to its closing apostrophe at in_close with the server's escapes: a
+    // doubled apostrophe and a backslash each get a backslash.
+    void AppendServerLiteral(const std::string& in_text, size_t in_from, size_t in_close, std::string& io_output)
+    {
+        io_output += '\'';
+        for (size_t at = in_from + 1; at < in_close; ++at)
+        {
+            const char c = in_text[at];
+            if (('\'' == c) || ('\\' == c))
+            {
+                io_output += '\\';
+            }
+            io_output += c;
+            at += ('\'' == c) ? 1 : 0;
+        }
+        io_output += '\'';
     }
 
     void RemoveTrailingBlanks(std::string& io_text)
@@ -192,6 +274,163 @@ void GenerateToClosingParen(FenroTokenList::iterator& io_token, FenroTokenList::
         groups.pop_back();
         (groups.empty() ? io_output : groups.back()) += text;
     }
+}
+
+size_t SkipBlanksAndComments(const std::string& in_text, size_t in_from)
+{
+    for (;;)
+    {
+        in_from = SkipLeadingBlanks(in_text, in_from);
+        if ((in_from + 1 >= in_text.size()) ||
+            !((('-' == in_text[in_from]) && ('-' == in_text[in_from + 1])) ||
+              (('/' == in_text[in_from]) && ('*' == in_text[in_from + 1]))))
+        {
+            return in_from;
+        }
+        const bool isLine = ('-' == in_text[in_from]);
+        const size_t end = isLine ? in_text.find('\n', in_from + 2) : in_text.find("*/", in_from + 2);
+        if (std::string::npos == end)
+        {
+            return in_text.size();
+        }
+        in_from = end + (isLine ? 1 : 2);
+    }
+}
+
+size_t QuotedEnd(const std::string& in_text, size_t in_from, bool in_isBackslashEscape)
+{
+    const char close = ClosingQuoteOf(in_text[in_from]);
+    for (size_t at = in_from + 1; at < in_text.size(); ++at)
+    {
+        if (in_isBackslashEscape && ('\\' == in_text[at]))
+        {
+            ++at;
+        }
+        else if (close == in_text[at])
+        {
+            if ((at + 1 >= in_text.size()) || (close != in_text[at + 1]))
+            {
+                return at + 1;
+            }
+            ++at;
+        }
+    }
+    return in_text.size();
+}
+
+bool RequoteForServer(const std::string& in_text, std::string& out_text)
+{
+    out_text.clear();
+    out_text.reserve(in_text.size() + in_text.size() / 8);
+    const size_t size = in_text.size();
+    size_t at = 0;
+    while (at < size)
+    {
+        const char c = in_text[at];
+        const char next = (at + 1 < size) ? in_text[at + 1] : '\0';
+        if (('\'' == c) || ('"' == c) || ('`' == c) || ('[' == c))
+        {
+            const size_t close = ClosingQuoteAt(in_text, at);
+            if (std::string::npos == close)
+            {
+                return false;
+            }
+            if ('\'' == c)
+            {
+                // After a lone r the server reads a raw literal, whose backslashes stay.
+                const bool isRaw = (1 <= at) && (('r' == in_text[at - 1]) || ('R' == in_text[at - 1])) &&
+                    ((2 > at) || !IsAsciiNameByte(in_text[at - 2]));
+                if (isRaw)
+                {
+                    return false;
+                }
+                AppendServerLiteral(in_text, at, close, out_text);
+            }
+            else
+            {
+                // The parser reads "[[" inside brackets as one "[" too: no form is sure.
+                if (('[' == c) && (in_text.find('[', at + 1) < close))
+                {
+                    return false;
+                }
+                // Back to back, two back-quoted names would read as one with a back quote inside.
+                if (!out_text.empty() && ('`' == out_text.back()))
+                {
+                    out_text += ' ';
+                }
+                if ('`' == c)
+                {
+                    out_text.append(in_text, at, close + 1 - at);
+                }
+                else
+                {
+                    AppendBackQuoted(
+                        FenroToken{in_text.data() + at, close + 1 - at, TT_QUOTED_IDENTIFIER, nullptr, nullptr},
+                        out_text);
+                }
+            }
+            at = close + 1;
+        }
+        else if (('-' == c) && ('-' == next))
+        {
+            if (0 == in_text.compare(at, 4, "--(*"))
+            {
+                return false;
+            }
+            // The server ends a line comment at a carriage return too (one before the line break
+            // aside), and goes on past a line break after a backslash: such a comment is left out.
+            const size_t end = std::min(size, in_text.find('\n', at));
+            const size_t last = ((end < size) && ('\r' == in_text[end - 1])) ? end - 1 : end;
+            const bool isSame = (in_text.find('\r', at) >= last) && !((end < size) && ('\\' == in_text[end - 1]));
+            if (isSame)
+            {
+                out_text.append(in_text, at, end - at);
+            }
+            at = end;
+        }
+        else if (('/' == c) && ('*' == next))
+        {
+            const size_t close = in_text.find("*/", at + 2);
+            if (std::string::npos == close)
+            {
+                return false;
+            }
+            // The server nests comments and reads a hint's content: a comment it would read
+            // otherwise becomes a blank.
+            const bool isHint = (at + 2 < size) && ('+' == in_text[at + 2]);
+            const size_t inner = in_text.find("/*", at + 2);
+            const bool isSame = isHint ? IsPlainHint(in_text, at + 3, close) : (inner >= close);
+            if (isSame)
+            {
+                out_text.append(in_text, at, close + 2 - at);
+            }
+            else
+            {
+                out_text += ' ';
+            }
+            at = close + 2;
+        }
+        else if (('*' == c) && (0 == in_text.compare(at, 4, "*)--")))
+        {
+            return false;
+        }
+        else if ('$' == c)
+        {
+            const size_t length = std::max<size_t>(1, VariableReferenceLength(in_text, at));
+            out_text.append(in_text, at, length);
+            at += length;
+        }
+        else if (('{' == c) || ('}' == c))
+        {
+            return false;
+        }
+        else
+        {
+            out_text += c;
+            ++at;
+        }
+    }
+    return true;
 }
 
 bool IsBeginningOfFromClause(const FenroToken& in_token)

@@ -47,6 +47,23 @@ namespace Fenro
                                 const char* in_endOfText, std::string& io_output,
                                 std::vector<FenroToken*>& io_stack);
 
+    /// The position of the first character from in_from on that is neither white space nor part
+    /// of a comment ("--" to the end of the line, "/* */"); an unclosed "/*" runs to the end.
+    size_t SkipBlanksAndComments(const std::string& in_text, size_t in_from = 0);
+
+    /// The end of the quoted run at in_from (a name, or with an apostrophe a string literal):
+    /// past its closing quote, a doubled one going on; with in_isBackslashEscape a backslash also
+    /// keeps the character after it inside. An unterminated run ends with the text.
+    size_t QuotedEnd(const std::string& in_text, size_t in_from, bool in_isBackslashEscape);
+
+    /// in_text, the application's SQL, written in out_text as the server reads the same: string
+    /// literals with backslashes and apostrophes escaped by a backslash, names in double quotes
+    /// or brackets back-quoted, comments the server would end elsewhere left out. False where a
+    /// part has no such form (an unclosed literal, name or comment, a bracketed name holding "[",
+    /// an ODBC escape in braces, a vendor-string marker, a literal after the server's raw-string
+    /// prefix r).
+    bool RequoteForServer(const std::string& in_text, std::string& out_text);
+
     /// Whether the token follows FROM.
     bool IsBeginningOfFromClause(const FenroToken& in_token);
 

@@ -4,6 +4,9 @@
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroText.h"
 #include "Fenro/Utils/FenroUtils.h"
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/DiagState.h"
+#include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
 
@@ -58,8 +61,14 @@ void FenroKSDMClient::DiscoverServers(const std::string& in_endpoint, AutoVector
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, function);
     try
     {
-        const std::string url =
-            (m_settings.m_ksdmSslSettings.m_isSslEnabled ? "https://" : "http://") + in_endpoint + "/status/json/";
+        const bool isTls = m_settings.m_ksdmSslSettings.m_isSslEnabled;
+        // Basic credentials over plain HTTP are readable by anyone on the path.
+        if ((3 == m_settings.m_ksdmAuthMech) && !isTls && !m_settings.m_ksdmAllowHttpCredentials)
+        {
+            TALVO_THROW(
+                ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroKSDMCredentialsOverHttpRefused")));
+        }
+        const std::string url = (isTls ? "https://" : "http://") + in_endpoint + "/status/json/";
         TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, function, "KSDM status endpoint URL: %s", url.c_str());
         RESTAction action(url, "KSDM", m_log, m_settings.m_ksdmStatusRequestTimeout, m_settings.m_ksdmFollowRedirect,
                           FENRO_NO_REST_ACTION_RETRY, FENRO_NO_HTTP_HEADERS);

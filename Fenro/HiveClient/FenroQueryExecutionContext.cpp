@@ -10,6 +10,7 @@
 #include "Fenro/Utils/FenroSettings.h"
 
 #include <cctype>
+#include <cstring>
 
 using namespace Talvo::Support;
 
@@ -148,11 +149,11 @@ namespace
 
 namespace
 {
-    // The first word after blanks and comments in upper case, with its end in out_end; empty when
-    // the text starts with no word or with one that runs on into digits or an underscore.
-    std::string FirstWord(const std::string& in_statement, size_t& out_end)
+    // The word after blanks and comments from in_pos in upper case, with its end in out_end; empty
+    // when the text goes on with no word or with one that runs on into digits or an underscore.
+    std::string WordAt(const std::string& in_statement, size_t in_pos, size_t& out_end)
     {
-        const size_t start = SkipBlanksAndComments(in_statement, 0);
+        const size_t start = SkipBlanksAndComments(in_statement, in_pos);
         if ((std::string::npos == start) || (start >= in_statement.size()))
         {
             return std::string();
@@ -174,6 +175,73 @@ namespace
         }
         out_end = end;
         return word;
+    }
+
+    std::string FirstWord(const std::string& in_statement, size_t& out_end)
+    {
+        return WordAt(in_statement, 0, out_end);
+    }
+
+    // The text of the string literal after blanks and comments from in_pos ('...' or "...", with
+    // Spark's one-character backslash escapes; r'...' raw), with its end in io_pos. False when
+    // none stands there, it is left open, or it holds an escape read otherwise (\u, octal).
+    bool ReadStringLiteral(const std::string& in_text, size_t& io_pos, std::string& out_value)
+    {
+        size_t at = SkipBlanksAndComments(in_text, io_pos);
+        if (std::string::npos == at)
+        {
+            return false;
+        }
+        const bool isRaw = (at + 1 < in_text.size()) && (('r' == in_text[at]) || ('R' == in_text[at]));
+        at += isRaw ? 1 : 0;
+        if ((at >= in_text.size()) || (('\'' != in_text[at]) && ('"' != in_text[at])))
+        {
+            return false;
+        }
+        const char quote = in_text[at++];
+        std::string value;
+        while (at < in_text.size())
+        {
+            const char c = in_text[at++];
+            if (quote == c)
+            {
+                out_value.swap(value);
+                io_pos = at;
+                return true;
+            }
+            if (('\\' != c) || isRaw)
+            {
+                value += c;
+                continue;
+            }
+            if (at >= in_text.size())
+            {
+                return false;
+            }
+            const char escaped = in_text[at++];
+            static const char FROM[] = "0btnrZ";
+            static const char TO[] = { '\0', '\b', '\t', '\n', '\r', '\x1A' };
+            const char* found = std::strchr(FROM, escaped);
+            if (('u' == escaped) || (std::isdigit(static_cast<unsigned char>(escaped)) && ('0' != escaped)))
+            {
+                return false;
+            }
+            if ((nullptr != found) && ('\0' != escaped))
+            {
+                value += TO[found - FROM];
+            }
+            else if (('%' == escaped) || ('_' == escaped))
+            {
+                // Kept escaped, as Spark keeps them for LIKE patterns.
+                value += '\\';
+                value += escaped;
+            }
+            else
+            {
+                value += escaped;
+            }
+        }
+        return false;
     }
 }
 
@@ -197,6 +265,29 @@ bool CanBeStagingStatement(const std::string& in_statement)
     size_t end = 0;
     const std::string word = FirstWord(in_statement, end);
     return ("PUT" == word) || ("GET" == word) || ("REMOVE" == word);
+}
+
+bool ReadStagingStatement(const std::string& in_statement, std::string& out_verb, std::string& out_localFile)
+{
+    size_t end = 0;
+    const std::string verb = FirstWord(in_statement, end);
+    std::string first;
+    if (("REMOVE" == verb) && ReadStringLiteral(in_statement, end, first))
+    {
+        out_verb = verb;
+        out_localFile.clear();
+        return true;
+    }
+    std::string second;
+    if ((("PUT" != verb) && ("GET" != verb)) || !ReadStringLiteral(in_statement, end, first) ||
+        (WordAt(in_statement, end, end) != (("PUT" == verb) ? "INTO" : "TO")) ||
+        !ReadStringLiteral(in_statement, end, second))
+    {
+        return false;
+    }
+    out_verb = verb;
+    out_localFile = ("PUT" == verb) ? first : second;
+    return true;
 }
 
 FenroQueryExecutionContext::FenroQueryExecutionContext(const FenroStatementLimits* in_statement,
@@ -266,7 +357,7 @@ FenroHS2AutoQueryExecutionContext::FenroHS2AutoQueryExecutionContext(
     const std::atomic<bool>& in_cancelFlag, ILogger& in_log, const FenroStatementLimits* in_statementLimits,
     bool in_isUserQuery, const std::string* in_fallbackQuery) :
     FenroQueryExecutionContext(in_statementLimits, in_cancelFlag, in_isUserQuery, in_fallbackQuery),
-    m_operationHandle{ nullptr, true, &in_backendCxn, &in_log },
+    m_operationHandle{ nullptr, true, &in_backendCxn, &in_log, &in_settings },
     m_hasDirectResultSet(false),
     m_hasDirectCloseOperation(false),
     m_hasDirectOperationStatus(false),
@@ -320,20 +411,30 @@ FenroHS2AutoQueryExecutionContext::~FenroHS2AutoQueryExecutionContext()
     }
     if (!m_hasDirectCloseOperation)
     {
+        // Executed or not: an operation the server answered with stays open on it until closed
+        // (a statement cancelled or timed out while it ran, or freed before its result was read).
         m_operationHandle.m_isCloseOnDestruction = !m_executeResp.operationHandle.operationId.guid.empty() &&
-                                                    m_isExecuted && !m_backendCxn.IsNull() &&
-                                                    (nullptr != m_backendCxn->Get());
+                                                    !m_backendCxn.IsNull() && (nullptr != m_backendCxn->Get());
     }
     // The handle member closes the operation as it goes.
 }
 
 FenroAutoCloseTOperationHandle::~FenroAutoCloseTOperationHandle()
 {
-    if (m_isCloseOnDestruction && (nullptr != m_handle) && (nullptr != m_backendCxn) && !m_backendCxn->IsNull() &&
-        (nullptr != (*m_backendCxn)->Get()))
+    if (!m_isCloseOnDestruction || (nullptr == m_handle) || (nullptr == m_backendCxn) || m_backendCxn->IsNull() ||
+        (nullptr == (*m_backendCxn)->Get()))
     {
-        FenroTCLIServiceClient::CloseOperationNoThrow(*m_handle, *(*m_backendCxn)->Get(), *m_log);
+        return;
     }
+    if ((nullptr != m_settings) && (nullptr != (*m_backendCxn)->GetPool()))
+    {
+        // Never waits for a connection to be made: a frozen server would hold the close.
+        FenroTCLIServiceClient::EndOperationNoThrow(*m_handle, false, true, *m_backendCxn, *(*m_backendCxn)->GetPool(),
+                                                    FenroTCLIServiceClient::EndingRoute::IDLE_OR_LATER, *m_settings,
+                                                    *m_log);
+        return;
+    }
+    FenroTCLIServiceClient::CloseOperationNoThrow(*m_handle, *(*m_backendCxn)->Get(), *m_log);
 }
 
 bool FenroHS2AutoQueryExecutionContext::GetPublishedOperationHandle(hs2::TOperationHandle& out_handle) const

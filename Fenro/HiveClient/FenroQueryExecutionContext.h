@@ -145,7 +145,9 @@ namespace Fenro
     };
 
     /// Closes one server operation when it goes out of scope, when the flag is set and the
-    /// connection is still there; never throws.
+    /// connection is still there; never throws. With the settings, a connection left out of
+    /// step by a cut or aborted exchange is replaced by a new one of its pool for the close,
+    /// which waits at most the cancel time-out.
     struct FenroAutoCloseTOperationHandle
     {
         ~FenroAutoCloseTOperationHandle();
@@ -154,6 +156,7 @@ namespace Fenro
         bool m_isCloseOnDestruction;
         Support::AutoPtr<FenroPooledHS2Cxn>* m_backendCxn;
         Support::ILogger* m_log;
+        const FenroSettings* m_settings = nullptr;
     };
 
     class FenroHS2AutoQueryExecutionContext : public FenroQueryExecutionContext, public IFenroSSPExecutionContext
@@ -248,5 +251,10 @@ namespace Fenro
     /// Whether the statement may move a staging file: after blanks and comments it begins with
     /// PUT, GET or REMOVE in any letter case.
     bool CanBeStagingStatement(const std::string& in_statement);
+
+    /// Reads a staging command: out_verb "PUT", "GET" or "REMOVE", and the local file that PUT
+    /// 'local' INTO 'volume' or GET 'volume' TO 'local' names (empty for REMOVE 'volume'), from
+    /// the literal's text. False when the statement is no such command; what follows is not read.
+    bool ReadStagingStatement(const std::string& in_statement, std::string& out_verb, std::string& out_localFile);
 }
 }

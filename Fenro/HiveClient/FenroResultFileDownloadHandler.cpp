@@ -16,6 +16,7 @@
 #include <lz4frame.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace Talvo
 {
@@ -28,6 +29,9 @@ namespace
 
     // Bytes of an error page kept.
     constexpr talvo_uint64 ERROR_BODY_KEPT = 65536;
+
+    // The longest a transfer goes between two looks at its cancel, stop, time-out and stall.
+    constexpr long TRANSFER_POLL_MS = 100;
 
     // Room for concatenated frames beyond one frame's worst case.
     constexpr talvo_uint64 LZ4_FRAMES_SLACK = 4096;
@@ -53,6 +57,13 @@ namespace
     FenroResultFileDownloadHandlerContext& Context(void* in_context)
     {
         return *static_cast<FenroResultFileDownloadHandlerContext*>(in_context);
+    }
+
+    talvo_int64 DownloadNowMilliseconds()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
     }
 
     // Keeps in_message as the attempt's error unless one is kept already.
@@ -233,6 +244,35 @@ namespace
                             prefix);
             return 1;
         }
+        // The query time-out and the stall limit hold whatever the peer does: libcurl calls this
+        // about once a second while nothing moves.
+        const talvo_int64 nowMs = DownloadNowMilliseconds();
+        if ((0 != context.m_deadlineMs) && (context.m_deadlineMs <= nowMs))
+        {
+            context.m_isQueryTimedOut = true;
+            KeepFirstError(context, context.m_fileNamePrefix + "The query time-out of " +
+                                        std::to_string(context.m_executionContext.m_queryTimeout) +
+                                        " seconds passed while the result file was downloading.");
+            TALVO_LOG_DEBUG(log, LOG_NAMESPACE, LOG_CLASS, "CurlProgressCallback",
+                            "%sThe query time-out passed. Stopping the result file download process.", prefix);
+            return 1;
+        }
+        if (in_now != context.m_lastProgressBytes)
+        {
+            context.m_lastProgressBytes = in_now;
+            context.m_lastProgressMs = nowMs;
+        }
+        else if (1000 * static_cast<talvo_int64>(context.m_executionContext.m_settings->m_resultFileStallTimeout) <=
+                 nowMs - context.m_lastProgressMs)
+        {
+            // Restarted as a straggler is, within the query's straggler reattempts.
+            context.m_isStalled = true;
+            context.m_isStragglerDetected = true;
+            TALVO_LOG_DEBUG(log, LOG_NAMESPACE, LOG_CLASS, "CurlProgressCallback",
+                            "%sNo byte arrived for %d seconds. Stopping the current download.", prefix,
+                            static_cast<int>(context.m_executionContext.m_settings->m_resultFileStallTimeout));
+            return 1;
+        }
         const talvo_int64 predicted = (0 == in_total) ? context.m_link.bytesNum : static_cast<talvo_int64>(in_total);
         TALVO_LOG_DEBUG(log, LOG_NAMESPACE, LOG_CLASS, "CurlProgressCallback", "%sThe predicted total download size: %lli",
                         prefix, static_cast<long long>(predicted));
@@ -248,6 +288,45 @@ namespace
             return 1;
         }
         return 0;
+    }
+
+    // The transfer on a multi handle that wakes at least every TRANSFER_POLL_MS: libcurl calls the
+    // progress callback on each pass, so its checks (cancel, stop, query time-out, stall) act
+    // within that, not within the second an idle easy transfer waits between calls.
+    CURLcode PerformTransfer(CURL* in_easy)
+    {
+        CURLM* multi = curl_multi_init();
+        if ((nullptr == multi) || (CURLM_OK != curl_multi_add_handle(multi, in_easy)))
+        {
+            if (nullptr != multi)
+            {
+                curl_multi_cleanup(multi);
+            }
+            return curl_easy_perform(in_easy);
+        }
+        CURLcode result = CURLE_OK;
+        int running = 1;
+        while (0 < running)
+        {
+            if ((CURLM_OK != curl_multi_perform(multi, &running)) ||
+                ((0 < running) && (CURLM_OK != curl_multi_poll(multi, nullptr, 0, TRANSFER_POLL_MS, nullptr))))
+            {
+                result = CURLE_RECV_ERROR;
+                break;
+            }
+        }
+        int queued = 0;
+        for (CURLMsg* message = curl_multi_info_read(multi, &queued); nullptr != message;
+             message = curl_multi_info_read(multi, &queued))
+        {
+            if ((CURLMSG_DONE == message->msg) && (in_easy == message->easy_handle))
+            {
+                result = message->data.result;
+            }
+        }
+        curl_multi_remove_handle(multi, in_easy);
+        curl_multi_cleanup(multi);
+        return result;
     }
 
     // One easy handle per attempt.
@@ -296,7 +375,12 @@ FenroResultFileDownloadHandlerContext::FenroResultFileDownloadHandlerContext(
     m_isLZ4Compressed(in_context.m_isLZ4Compressed),
     m_isSizeChecked(false),
     m_isCompletionTaken(false),
-    m_curl(nullptr)
+    m_curl(nullptr),
+    m_lastProgressBytes(0),
+    m_lastProgressMs(0),
+    m_deadlineMs(0),
+    m_isQueryTimedOut(false),
+    m_isStalled(false)
 {
     UUID uuid;
     uuid_gen(&uuid);
@@ -409,6 +493,12 @@ bool FenroResultFileDownloadHandler::IsStragglerRetriesExceeded()
     return m_context.m_isStragglerRetriesExceeded;
 }
 
+bool FenroResultFileDownloadHandler::IsQueryTimedOut()
+{
+    WaitForDownloadCompletionAndThrowIfNotCompleted();
+    return m_context.m_isQueryTimedOut;
+}
+
 FenroResultFileBytes* FenroResultFileDownloadHandler::TakeFile()
 {
     WaitForDownloadCompletionAndThrowIfNotCompleted();
@@ -491,6 +581,11 @@ void FenroResultFileDownloadHandler::RunDownload()
     Support::ILogger* log = query.m_log;
     const FenroSettings& settings = *query.m_settings;
     const std::string& prefix = m_context.m_fileNamePrefix;
+    if (query.m_isQueryTimeoutSet && (0 < query.m_queryTimeout))
+    {
+        m_context.m_deadlineMs =
+            DownloadNowMilliseconds() + 1000 * static_cast<talvo_int64>(std::min<talvo_uint64>(query.m_queryTimeout, INT32_MAX));
+    }
     try
     {
         if (settings.m_checkResultFileLinkExpiry && IsLinkExpiredNow())
@@ -530,7 +625,11 @@ void FenroResultFileDownloadHandler::RunDownload()
             }
             if (isRetriesExceeded)
             {
-                Fail(prefix + "The maximum straggler reattempts has been exceeded.");
+                Fail(prefix + (m_context.m_isStalled ? "No byte of the result file arrived for " +
+                                                           std::to_string(settings.m_resultFileStallTimeout) +
+                                                           " seconds, and the maximum straggler reattempts has been "
+                                                           "exceeded."
+                                                     : std::string("The maximum straggler reattempts has been exceeded.")));
                 if (settings.m_isEnableSynchronousDownloadFallback)
                 {
                     query.m_isDownloadAsync.store(false);
@@ -678,8 +777,9 @@ void FenroResultFileDownloadHandler::ExecuteCurlDownload(CURLcode& out_code, lon
     set(CURLOPT_XFERINFODATA, static_cast<void*>(&m_context));
     set(CURLOPT_NOPROGRESS, 0L);
     set(CURLOPT_URL, m_context.m_link.fileLink.c_str());
-    // A link names a file on an HTTP server, never a local file or another protocol.
-    set(CURLOPT_PROTOCOLS_STR, "http,https");
+    // A link names a file on an HTTP server, never a local file or another protocol; on a TLS
+    // connection an https one.
+    set(CURLOPT_PROTOCOLS_STR, settings.IsPlainHttpTransferAllowed() ? "http,https" : "https");
     set(CURLOPT_NOSIGNAL, 1L);
     set(CURLOPT_OPENSOCKETFUNCTION, &DriverSupport::DSCURLOpenSocketCallback);
     DriverSupport::DSAutoCurlList headers;
@@ -692,13 +792,11 @@ void FenroResultFileDownloadHandler::ExecuteCurlDownload(CURLcode& out_code, lon
         curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.Get());
     }
     set(CURLOPT_HTTPGET, 1L);
-    // A peer that stops answering ends the transfer after the socket time-out instead of never.
-    if (0 < settings.m_socketTimeout)
-    {
-        set(CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings.m_socketTimeout));
-        set(CURLOPT_LOW_SPEED_LIMIT, 1L);
-        set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.m_socketTimeout));
-    }
+    // A peer that stops answering ends the transfer after the stall time-out instead of never; the
+    // progress callback counts it from the last byte that moved.
+    set(CURLOPT_CONNECTTIMEOUT, static_cast<long>(std::max<talvo_int32>(1, settings.m_resultFileStallTimeout)));
+    m_context.m_lastProgressBytes = 0;
+    m_context.m_lastProgressMs = DownloadNowMilliseconds();
     if (isOptionFailed)
     {
         m_context.m_isFailed = true;
@@ -706,7 +804,7 @@ void FenroResultFileDownloadHandler::ExecuteCurlDownload(CURLcode& out_code, lon
     }
 
     m_context.m_startTime = query.m_stragglerManager->GetClock().GetLocalSeconds();
-    out_code = curl_easy_perform(handle);
+    out_code = PerformTransfer(handle);
     if (settings.m_isEnableCurlErrorEmulationForCloudFetch)
     {
         out_code = CURLE_SEND_ERROR;

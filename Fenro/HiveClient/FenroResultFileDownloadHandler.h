@@ -85,6 +85,17 @@ namespace Fenro
         bool m_isCompletionTaken;
         /// The easy handle of the current attempt.
         CURL* m_curl;
+        /// Bytes moved at the last progress callback that saw them change, and when (steady
+        /// milliseconds): a transfer that moves none for the stall time-out is aborted.
+        curl_off_t m_lastProgressBytes;
+        talvo_int64 m_lastProgressMs;
+        /// Steady milliseconds by which the download, restarts included, must end: the query
+        /// time-out from its start; 0 without one.
+        talvo_int64 m_deadlineMs;
+        /// Set when the transfer was aborted by the query time-out.
+        bool m_isQueryTimedOut;
+        /// Set when a transfer was aborted for moving no byte for the stall time-out.
+        bool m_isStalled;
     };
 
     class FenroResultFileDownloadHandler : public Support::ITask
@@ -118,6 +129,8 @@ namespace Fenro
         bool IsFileDownloadedSuccessfully();
         bool IsOperationCancelled();
         bool IsStragglerRetriesExceeded();
+        /// Whether the query time-out ended the download.
+        bool IsQueryTimedOut();
 
         std::string GetErrorMessage() const { return m_context.m_errorMessage; }
         const std::string& GetFileGuid() const { return m_context.m_fileNamePrefix; }

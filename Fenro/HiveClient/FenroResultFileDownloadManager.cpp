@@ -2,6 +2,7 @@
 
 #include "DriverSupport/Core/DSDriverSupportError.h"
 #include "DriverSupport/Logging/DSLogger.h"
+#include "DriverSupport/Network/DSCURLUtils.h"
 #include "DriverSupport/Product/DSProductHelper.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroResultFileDownloadHandler.h"
@@ -204,6 +205,12 @@ void FenroResultFileDownloadManager::DownloadNextFile(FenroHS2AutoQueryExecution
     {
         ThrowDownloadError(L"FenroResultFileDownloadSslRequiredError", {});
     }
+    // Refused before any byte goes out: on a TLS connection a plain link would carry the rows,
+    // and the credentials in its query and headers, in clear.
+    if (!settings.IsPlainHttpTransferAllowed() && !DriverSupport::IsHttpsUrl(downloads.m_links.front().fileLink))
+    {
+        ThrowDownloadError(L"FenroResultFileDownloadHttpsRequiredError", {});
+    }
     const bool isAsync = io_context.m_isDownloadAsync.load();
     Support::AutoPtr<FenroResultFileDownloadHandler> handler(
         new FenroResultFileDownloadHandler(io_context, downloads.m_links.front(), isAsync));
@@ -289,6 +296,12 @@ bool FenroResultFileDownloadManager::CheckAndHandleDownloadError(FenroResultFile
     if (in_handler.IsOperationCancelled())
     {
         TALVO_THROW(DSI::OperationCanceledException(Support::FENRO_ERROR, Support::talvo_wstring(L"FenroQueryCancelled")));
+    }
+    if (in_handler.IsQueryTimedOut())
+    {
+        // Retrying could only pass the time-out further.
+        TALVO_THROW(Support::ErrorException(Support::DIAG_TIMEOUT_EXPIRED, Support::FENRO_ERROR,
+                                            Support::talvo_wstring(L"FenroQueryExecTimeoutError")));
     }
     const std::string& prefix = in_handler.GetFileGuid();
     const std::string error = in_handler.GetErrorMessage();

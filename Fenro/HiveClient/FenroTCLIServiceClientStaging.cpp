@@ -1,9 +1,11 @@
 // Staging-volume statements: the server answers PUT, GET and REMOVE with one row naming the
-// operation, a presigned URL, its headers and the local file, and the driver moves the file.
+// operation, a presigned URL, its headers and the local file, and the driver moves the file when
+// the operation and the file are the statement's own.
 
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 
 #include "DriverSupport/Core/DSDriverSupportError.h"
+#include "DriverSupport/Network/DSCURLUtils.h"
 #include "Fenro/Core/FenroTCLIServiceUtils.h"
 #include "Fenro/HiveClient/FenroArrowRowSetBuffer.h"
 #include "Fenro/HiveClient/FenroCatalogSupport.h"
@@ -53,6 +55,12 @@ namespace
     [[noreturn]] void ThrowPathNotAllowed(const std::string& in_localFile)
     {
         ThrowStaging(L"FenroQuarnVolumeOPerationLocalFilePathNotAllowed", { DriverSupport::DSFromUTF8(in_localFile) });
+    }
+
+    [[noreturn]] void ThrowMismatch(const std::string& in_reply, const std::string& in_statement)
+    {
+        ThrowStaging(L"FenroQuarnVolumeOperationStatementMismatch",
+                     { DriverSupport::DSFromUTF8(in_reply), DriverSupport::DSFromUTF8(in_statement) });
     }
 
     [[noreturn]] void ThrowPathError(const std::error_code& in_error)
@@ -303,6 +311,14 @@ void FenroTCLIServiceClient::PerformStagingOperation(FenroHS2AutoQueryExecutionC
         ThrowStaging(L"FenroQuarnVolumeOperationInvalidResults", { talvo_wstring(std::to_string(columns)) });
     }
     std::vector<std::string> headers = ParseHeaders(headersText);
+    // The statement says what moves: a reply of another operation, or naming another local file,
+    // moves nothing.
+    std::string verb;
+    std::string statementFile;
+    if (!ReadStagingStatement(io_context.m_executeReq.statement, verb, statementFile))
+    {
+        ThrowMismatch(operation, "a staging statement whose quoted paths cannot be read");
+    }
     const bool isGet = ("GET" == Upper(operation));
     if (isGet || ("PUT" == operation))
     {
@@ -311,6 +327,10 @@ void FenroTCLIServiceClient::PerformStagingOperation(FenroHS2AutoQueryExecutionC
             ThrowStaging(L"FenroQuarnVolumeOperationNoLocalFile");
         }
         const std::string localFile = CellText(rows, 3);
+        if ((verb != (isGet ? "GET" : "PUT")) || (localFile != statementFile))
+        {
+            ThrowMismatch(operation + " " + localFile, verb + " " + statementFile);
+        }
         const std::string resolved = ResolveStagingLocalFile(localFile, m_settings->m_stagingAllowedLocalPaths);
         if (isGet)
         {
@@ -324,6 +344,10 @@ void FenroTCLIServiceClient::PerformStagingOperation(FenroHS2AutoQueryExecutionC
     }
     if ("REMOVE" == Upper(operation))
     {
+        if ("REMOVE" != verb)
+        {
+            ThrowMismatch(operation, verb + " " + statementFile);
+        }
         QuarnVolumeRemove(url, headers);
         return;
     }
@@ -333,6 +357,12 @@ void FenroTCLIServiceClient::PerformStagingOperation(FenroHS2AutoQueryExecutionC
 void FenroTCLIServiceClient::StagingTransfer(const std::string& in_url, const std::vector<std::string>& in_headers,
                                              const std::function<void(RESTAction&)>& in_transfer)
 {
+    // Refused before any byte goes out: on a TLS connection the file and the credentials in the
+    // URL and headers would travel in clear.
+    if (!m_settings->IsPlainHttpTransferAllowed() && !DriverSupport::IsHttpsUrl(in_url))
+    {
+        ThrowStaging(L"FenroQuarnVolumeOperationHttpsRequired");
+    }
     std::string url = in_url;
     // The reply's headers may carry credentials: they go only to the origin the server named.
     std::vector<std::string> headers = in_headers;

@@ -26,6 +26,7 @@
 
 #include <thrift/transport/TTransportException.h>
 
+#include <algorithm>
 #include <limits>
 
 using namespace Talvo::Support;
@@ -413,7 +414,16 @@ void FenroThriftHiveClient::ParseCurrentRow(FenroQueryExecutionContext& io_conte
         row.m_hs1Cells.assign(row.m_columnCount, NullCell());
         return;
     }
-    SplitRow(rows[index], io_context.m_isSysEnvTable ? '=' : '\t', row.m_hs1Cells);
+    if (!SplitRow(rows[index], io_context.m_isSysEnvTable ? '=' : '\t', row.m_hs1Cells))
+    {
+        // Shifted values would reach the application as the next columns' values.
+        const size_t fields = static_cast<size_t>(std::count(rows[index].begin(), rows[index].end(), '\t')) + 1;
+        TALVO_LOG_ERROR(m_log, LOG_NAMESPACE, LOG_CLASS, "ParseCurrentRow",
+                        "A row of %zu fields for %zu columns: a value holds a TAB.", fields, row.m_hs1Cells.size());
+        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, L"FenroHS1ValueHoldsTab",
+                                   { talvo_wstring(std::to_string(fields).c_str()),
+                                     talvo_wstring(std::to_string(row.m_hs1Cells.size()).c_str()) }));
+    }
 }
 
 void FenroThriftHiveClient::FetchNext(FenroRowSetBuffer& io_buffer, FenroQueryExecutionContext* io_context)

@@ -104,11 +104,12 @@ namespace HS1Helpers
         return std::make_pair("NULL", size_t(4));
     }
 
-    /// Splits in_row into io_cells.size() cells pointing into it: at each in_separator, the
-    /// text after the last cell's separator ignored; a TAB separates every cell, an "=" only the
-    /// first two (a system-environment row's key never holds one, its value may). Cells the
-    /// row lacks are the text NULL.
-    inline void SplitRow(const std::string& in_row, char in_separator,
+    /// Splits in_row into io_cells.size() cells pointing into it: at each in_separator; a TAB
+    /// separates every cell, an "=" only the first two (a system-environment row's key never
+    /// holds one, its value may). Cells the row lacks are the text NULL. false when a TAB row
+    /// has more fields than cells: a value held a TAB, which the protocol cannot tell from a
+    /// separator, so the cells would be shifted.
+    inline bool SplitRow(const std::string& in_row, char in_separator,
                          std::vector<std::pair<const char*, size_t>>& io_cells)
     {
         const size_t count = io_cells.size();
@@ -129,10 +130,16 @@ namespace HS1Helpers
         {
             io_cells[filled++] = std::make_pair(in_row.data() + start, in_row.size() - start);
         }
+        else if (('\t' == in_separator) && (0 < count))
+        {
+            // Every cell ended at a TAB: more fields follow.
+            return false;
+        }
         for (; filled < count; ++filled)
         {
             io_cells[filled] = NullCell();
         }
+        return true;
     }
 }
 }

@@ -187,7 +187,7 @@ void OCITokenRefreshHandler::PrepareRequest()
     const std::string scheme = "https://";
     if ((url.size() < scheme.size()) || (0 != ::strncasecmp(url.c_str(), scheme.c_str(), scheme.size())))
     {
-        ThrowRefreshError("The token refresh URL " + DriverSupport::DSCURLInfoHelper::StripQuery(url) +
+        ThrowRefreshError("The token refresh URL " + DriverSupport::DSCURLInfoHelper::ShownUrl(url) +
                           " is not an https URL.");
     }
     const std::string::size_type slash = url.find('/', scheme.size());

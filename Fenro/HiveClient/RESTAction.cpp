@@ -179,9 +179,10 @@ void RESTAction::ConfigureHandle()
     {
         SetOption(CURLOPT_TIMEOUT_MS, static_cast<long>(m_timeoutMs));
     }
-    // URLs come from server replies: never a local file or another protocol, on a redirect neither.
+    // URLs come from server replies: never a local file or another protocol, on a redirect neither;
+    // a redirect never leaves TLS, where the credentials and the body would go in clear.
     SetOption(CURLOPT_PROTOCOLS_STR, "http,https");
-    SetOption(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    SetOption(CURLOPT_REDIR_PROTOCOLS_STR, DriverSupport::IsHttpsUrl(m_baseUrl) ? "https" : "http,https");
     SetOption(CURLOPT_NOSIGNAL, 1L);
     SetOption(CURLOPT_OPENSOCKETFUNCTION, &DriverSupport::DSCURLOpenSocketCallback);
     SetOption(CURLOPT_ERRORBUFFER, m_errorBuffer);
@@ -428,7 +429,7 @@ void RESTAction::DoAction(RequestType in_type, const std::string& in_contentType
     SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
 
     TALVO_LOG_INFO(&m_logger, LOG_NAMESPACE, LOG_CLASS, "DoAction", "Sending request to %s",
-                   DriverSupport::DSCURLInfoHelper::StripQuery(url).c_str());
+                   DriverSupport::DSCURLInfoHelper::ShownUrl(url).c_str());
     const CURLcode result = curl_easy_perform(m_handle);
     // The list, the cursor, the file and the sink die with this scope.
     curl_easy_setopt(m_handle, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));

@@ -96,6 +96,10 @@ namespace Fenro
         /// Reads one capability flag under m_capabilityLock.
         bool IsCapabilitySet(const bool& in_flag) const;
 
+        /// Whether a result file or staging transfer may go to a URL that is not https: only on
+        /// a connection without TLS, or where AllowHttpFileTransfer says so.
+        bool IsPlainHttpTransferAllowed() const { return !m_sslSettings.m_isSslEnabled || m_allowHttpFileTransfer; }
+
         DriverSupport::DSUidPwdSettings m_ksdmUidPwdSettings;
         DriverSupport::DSSSLSettings m_ksdmSslSettings;
 
@@ -139,6 +143,9 @@ namespace Fenro
         talvo_int32 m_binaryColumnLength = 32767;
         talvo_int32 m_rowsFetchedPerBlock = 10000;
         talvo_int32 m_socketTimeout = 60;
+        /// Seconds a result-file transfer may go without a byte before it is aborted: SocketTimeout,
+        /// which the connect resets for its RPCs, or 60 when none is given.
+        talvo_int32 m_resultFileStallTimeout = 60;
         talvo_int32 m_odbcVersion = 3;
         talvo_uint32 m_sysTblRowLimit = 2048;
         talvo_int32 m_asyncExecPollInterval = 100;
@@ -222,6 +229,9 @@ namespace Fenro
         std::string m_zkEmulatedNewServerList;
         bool m_zkSettingsTakePrecedence = true;
         bool m_ksdmFollowRedirect = true;
+        /// Basic credentials may go to a status endpoint over plain HTTP.
+        bool m_ksdmAllowHttpCredentials = false;
+        bool m_allowHttpFileTransfer = false;
         bool m_isFetchRetryEnabled = true;
         /// Transport failures one resume of a fetch survives; 0: no limit. No key sets it.
         talvo_uint64 m_fetchRetryLimit = 10;

@@ -65,6 +65,11 @@ namespace
               m_clearIniCache(reinterpret_cast<ClearIniCacheFn>(m_library.GetSymbol("__clear_ini_cache", false)))
         {
             TALVO_ASSERT_MSG(nullptr != m_getPrivateProfileString, "GetPrivateProfileStringFn");
+            // unixODBC's installer caches what it reads in its own statics, and its builds that
+            // do not export the cache clear keep it for good. A driver manager unloads the
+            // driver with its last connection; had the installer gone with it, each connect
+            // would have lost that cache whole (about 1 KB) and read everything afresh.
+            m_library.KeepLoaded();
         }
 
         ~ODBCInstLib() { ClearIniCache(); }

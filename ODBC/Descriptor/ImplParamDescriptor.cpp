@@ -138,6 +138,39 @@ void ImplParamDescriptor::DropRecords()
     m_header.SetAllocType(SQL_DESC_ALLOC_AUTO);
 }
 
+void ImplParamDescriptor::DropAutomaticRecords()
+{
+    CriticalSectionLock lock(m_criticalSection);
+    size_t kept = 0;
+    for (size_t i = 1; i < m_records.size(); ++i)
+    {
+        if ((nullptr != m_records[i]) && !m_records[i]->IsSetByApplication())
+        {
+            delete m_records[i];
+            m_records[i] = nullptr;
+        }
+        kept = (nullptr != m_records[i]) ? i : kept;
+    }
+    m_records.resize(kept + 1);
+    m_header.SetCount(static_cast<talvo_int16>(kept));
+    if (0 == kept)
+    {
+        m_header.SetAllocType(SQL_DESC_ALLOC_AUTO);
+    }
+}
+
+void ImplParamDescriptor::ReleaseApplicationRecords()
+{
+    CriticalSectionLock lock(m_criticalSection);
+    for (ImplParamDescriptorRecord* record : m_records)
+    {
+        if (nullptr != record)
+        {
+            record->SetSetByApplication(false);
+        }
+    }
+}
+
 ImplParamDescriptorRecord* ImplParamDescriptor::FindCustomFieldRecord(unsigned short in_recNumber, short in_fieldId) const
 {
     if (!DynamicHasRecord(in_recNumber))
@@ -208,7 +241,9 @@ void ImplParamDescriptor::SetField(unsigned short in_recNumber, short in_fieldId
     {
         ThrowNoBookmark();
     }
-    FindOrCreateRecord(in_recNumber)->SetField(in_fieldId, in_value, in_length);
+    ImplParamDescriptorRecord* record = FindOrCreateRecord(in_recNumber);
+    record->SetField(in_fieldId, in_value, in_length);
+    record->SetSetByApplication(true);
 }
 
 void ImplParamDescriptor::SetDescField(unsigned short in_recNumber, short in_fieldId, void* in_value, int in_length)
@@ -231,6 +266,7 @@ void ImplParamDescriptor::SetDescField(unsigned short in_recNumber, short in_fie
         if (nullptr != record)
         {
             record->SetCustomField(in_fieldId, in_value, in_length);
+            record->SetSetByApplication(true);
             return;
         }
     }
@@ -300,6 +336,7 @@ void ImplParamDescriptor::SetRecord(unsigned short in_recNumber, short in_type, 
     talvo_int16 scale = in_scale;
     record->SetField(SQL_DESC_SCALE, &scale, 0);
     record->SetField(SQL_DESC_DATA_PTR, in_data, 0);
+    record->SetSetByApplication(true);
 }
 
 void ImplParamDescriptor::CopyDesc(const Descriptor* in_source)
@@ -400,6 +437,7 @@ void ImplParamDescriptor::EndCallback()
 {
     m_callbackState = NOT_IN_POPULATE_OR_UPDATE_PARAMETERS;
     m_paramSources.clear();
+    m_describedCopies.clear();
 }
 
 void ImplParamDescriptor::PopulateParameters(DSI::IQueryExecutor& in_executor)
@@ -500,7 +538,14 @@ DSI::IParameterSource* ImplParamDescriptor::RegisterParameter(unsigned short in_
     {
         if (m_paramSources[in_paramNumber - 1].IsNull())
         {
-            return SourceFor(in_paramNumber, *FindOrCreateRecord(in_paramNumber));
+            ImplParamDescriptorRecord* record = FindOrCreateRecord(in_paramNumber);
+            if (record->IsSetByApplication())
+            {
+                // The data store describes a copy: the type and size the application gave win.
+                m_describedCopies.emplace_back(new ImplParamDescriptorRecord(*record));
+                record = m_describedCopies.back().Get();
+            }
+            return SourceFor(in_paramNumber, *record);
         }
         return m_paramSources[in_paramNumber - 1].Get();
     }

@@ -52,6 +52,10 @@ namespace ODBC
         const ImplParamDescriptorRecord& GetRecordOrDefault(unsigned short in_recNumber) const;
         /// Destroys every record: the count is 0 again.
         void DropRecords();
+        /// Destroys the records the application did not set; the count is the last one kept.
+        void DropAutomaticRecords();
+        /// After SQL_RESET_PARAMS: every record is the data store's to describe again.
+        void ReleaseApplicationRecords();
         /// 07002 "DescRecNotSeq" for a gap among records 1 to in_count, then the consistency
         /// check of each of them.
         void CheckSequentialRecordsAndConsistency(unsigned short in_count);
@@ -88,6 +92,8 @@ namespace ODBC
         std::vector<ImplParamDescriptorRecord*> m_records;
         ImplParamDescriptorRecord m_defaultRecord;
         std::vector<Support::AutoPtr<AutoPopulateParamSource>> m_paramSources;
+        /// What the data store describes of records the application set; only during the callback.
+        std::vector<Support::AutoPtr<ImplParamDescriptorRecord>> m_describedCopies;
         Statement* m_statement;
         CallbackState m_callbackState;
         unsigned short m_numParameters;

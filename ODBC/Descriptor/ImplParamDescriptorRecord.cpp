@@ -47,6 +47,7 @@ ImplParamDescriptorRecord::ImplParamDescriptorRecord(DSI::IConnection& in_connec
       m_unnamed(SQL_UNNAMED),
       m_recordNumber(in_recordNumber),
       m_bindingChanged(true),
+      m_isSetByApplication(false),
       m_odbcVersion(EnvironmentODBCVersion(in_connection))
 {
 }
@@ -61,6 +62,7 @@ ImplParamDescriptorRecord::ImplParamDescriptorRecord(const ImplParamDescriptorRe
       m_unnamed(in_other.m_unnamed),
       m_recordNumber(in_other.m_recordNumber),
       m_bindingChanged(in_other.m_bindingChanged),
+      m_isSetByApplication(in_other.m_isSetByApplication),
       m_odbcVersion(in_other.m_odbcVersion)
 {
 }

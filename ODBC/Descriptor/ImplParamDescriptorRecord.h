@@ -50,6 +50,11 @@ namespace ODBC
         unsigned short GetRecordNumber() const { return m_recordNumber; }
         bool HasBindingChanged() const { return m_bindingChanged; }
         void SetBindingChanged(bool in_changed) { m_bindingChanged = in_changed; }
+        /// True once the application wrote a field (SQLBindParameter, SQLSetDescField,
+        /// SQLSetDescRec, SQLCopyDesc), until it resets the parameters: automatic population
+        /// leaves such a record alone.
+        bool IsSetByApplication() const { return m_isSetByApplication; }
+        void SetSetByApplication(bool in_isSet) { m_isSetByApplication = in_isSet; }
         talvo_int16 GetNullable() const { return m_nullable; }
         talvo_int32 GetCaseSensitive() const { return m_caseSensitive; }
         talvo_int16 GetUnnamed() const { return m_unnamed; }
@@ -65,6 +70,7 @@ namespace ODBC
         talvo_int16 m_unnamed;
         unsigned short m_recordNumber;
         bool m_bindingChanged;
+        bool m_isSetByApplication;
         talvo_int32 m_odbcVersion;
     };
 }

@@ -944,8 +944,9 @@ QueryExecutor::QueryExecutor(Mode in_mode, IDataEngine& in_dataEngine, const tal
     }
     if (m_isAutoPopulateIPD)
     {
+        // What the application bound or set before the prepare stays as it gave it.
         ImplParamDescriptor& ipd = *in_statement.GetImplParamDescriptor();
-        ipd.DropRecords();
+        ipd.DropAutomaticRecords();
         if (0 != m_executor->GetNumParams())
         {
             ipd.PopulateParameters(*m_executor);

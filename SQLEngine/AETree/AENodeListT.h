@@ -40,6 +40,7 @@ namespace SQLEngine
             }
             m_elements.push_back(std::move(in_element));
             element->SetParent(this);
+            OnElementsChanged();
             return m_elements.size() - 1;
         }
 
@@ -56,11 +57,15 @@ namespace SQLEngine
             Ownership::Get(old)->SetParent(nullptr);
             m_elements[in_index] = std::move(in_element);
             element->SetParent(this);
+            OnElementsChanged();
             return old;
         }
 
     protected:
         AENodeListT() {}
+
+        /// After an element was added or replaced.
+        virtual void OnElementsChanged() {}
 
         /// Copies every element; the copies point to the new list.
         AENodeListT(const AENodeListT& in_other) : BaseT(in_other), m_elements(in_other.m_elements.size())

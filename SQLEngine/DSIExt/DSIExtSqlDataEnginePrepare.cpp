@@ -12,12 +12,16 @@
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+#include "SQLEngine/Parser/PSParameterParseNode.h"
 #include "SQLEngine/Parser/PSParseTreeLog.h"
 #include "SQLEngine/Parser/PSParser.h"
 #include "SQLEngine/Parser/PSRootParseNode.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Logging/LogHelpers.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
+
+#include <vector>
 
 namespace Talvo
 {
@@ -54,6 +58,47 @@ namespace
         }
     }
 
+    // The ODBC layer numbers markers with a signed 16-bit count (SQLNumParams): a statement with
+    // more is refused before its tree is built, which for tens of thousands of markers took
+    // seconds only to fail at the first descriptor call.
+    constexpr size_t MAX_NUMBERED_PARAMETERS = 32767;
+
+    void CheckParameterCount(PSParseNode* in_root)
+    {
+        size_t highest = 0;
+        std::vector<PSParseNode*> pending{in_root};
+        while (!pending.empty())
+        {
+            PSParseNode* node = pending.back();
+            pending.pop_back();
+            if (nullptr == node)
+            {
+                continue;
+            }
+            if (PS_DT_PARAMETER == node->GetDataType())
+            {
+                const PSParameterParseNode& parameter = *static_cast<PSParameterParseNode*>(node);
+                if (!parameter.IsDefaultValue() && (parameter.GetIndex() > highest))
+                {
+                    highest = parameter.GetIndex();
+                }
+                continue;
+            }
+            for (size_t i = 0; i < node->GetChildCount(); ++i)
+            {
+                pending.push_back(node->GetChild(i));
+            }
+        }
+        if (highest > MAX_NUMBERED_PARAMETERS)
+        {
+            TALVO_THROW(SESqlEngineException(Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION,
+                                             talvo_wstring(L"TooManyNumberedParameters"),
+                                             {Support::NumberConverter::ConvertUInt64ToWString(highest),
+                                              Support::NumberConverter::ConvertUInt64ToWString(
+                                                  MAX_NUMBERED_PARAMETERS)}));
+        }
+    }
+
     void LogPreOptimizeTree(DSIExtDataEngineContext& in_context, AEStatement& in_statement)
     {
         const talvo_uint32 mask = in_context.GetProperty(DSIEXT_DATAENGINE_LOG_AETREE)->GetUInt32Value();
@@ -84,6 +129,7 @@ AutoPtr<DSI::IQueryExecutor> DSIExtSqlDataEngine::Prepare(const talvo_wstring& i
     {
         SE_THROW_INVALID_PT();
     }
+    CheckParameterCount(parseTree->GetRootNode());
     Support::SharedPtr<DSIExtDataEngineContext> context = GetContext();
     OnSqlParsed(in_sqlQuery, *parseTree);
 

@@ -84,6 +84,12 @@ FILE* FileUtils::OpenStream(const std::string& in_path, FileOpenMode in_mode, bo
         {
             error = EPERM;
         }
+        else if ((0 != (info.st_mode & 077)) && (0 != fchmod(descriptor, 0600)))
+        {
+            // Ours but readable by others (made by an older version or by hand): owner-only
+            // again before anything is written to it.
+            error = errno;
+        }
         else if (isTruncated && (0 != ftruncate(descriptor, 0)))
         {
             error = errno;

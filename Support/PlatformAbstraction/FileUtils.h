@@ -28,7 +28,8 @@ namespace Support
         /// Opens in_path with the flags of in_mode, close-on-exec, as a C stream. A file the
         /// call creates gets 0600 when in_isOwnerOnly, else 0666 (both less the umask); an
         /// owner-only file is never opened through a symbolic link, so a link planted in a
-        /// shared folder cannot redirect private data. Null with errno set on failure.
+        /// shared folder cannot redirect private data, and an existing one that others may
+        /// read or write is made 0600 first. Null with errno set on failure.
         static FILE* OpenStream(const std::string& in_path, FileOpenMode in_mode, bool in_isOwnerOnly);
     };
 }

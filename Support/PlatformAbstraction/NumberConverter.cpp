@@ -139,10 +139,6 @@ namespace
         9765625ULL, 48828125ULL, 244140625ULL, 1220703125ULL, 6103515625ULL, 30517578125ULL,
         152587890625ULL, 762939453125ULL};
 
-    const double inverse_powers10[18] = {
-        1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9,
-        1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17};
-
     const unsigned long long s_integerPowers10[18] = {
         1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL, 100000000ULL,
         1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL,
@@ -618,10 +614,10 @@ namespace
         return ConvertStringToDoubleImpl(in_source, in_length, in_strict, out_failed);
     }
 
-    // "%.*g" of a value whose notation is scientific (magnitude at least 10^precision, or below
-    // 10^-precision), written at out_buffer (at least 25 bytes) and NUL-terminated; returns its
-    // end. std::to_chars gives the correctly rounded digits in scientific form, which needs at
-    // most the trailing zeros dropped: its general form would format twice to pick a notation.
+    // "%.*g" of a value whose magnitude is at least 10^precision, or below 1, written at
+    // out_buffer (at least 25 bytes) and NUL-terminated; returns its end. std::to_chars gives the
+    // correctly rounded digits in scientific form, which needs at most the trailing zeros
+    // dropped: its general form would format twice to pick a notation.
     char* FormatScientific(double in_value, unsigned in_precision, bool in_wideExponent, char* out_buffer)
     {
         const unsigned significant = (0 == in_precision) ? 1 : in_precision;
@@ -638,9 +634,19 @@ namespace
             return result.ptr;
         }
 
-        if ((in_precision <= 4) && ('-' == e[1]))
+        if ('+' == e[1])
         {
-            // A small value rounded up to 10^-4 or more prints in fixed notation.
+            // Only a value below 1 that rounded up to 1 has the exponent 0 here: "%g" writes "1".
+            if (('0' == e[2]) && ('0' == e[3]) && (e + 4 == result.ptr))
+            {
+                *lead = '1';
+                lead[1] = '\0';
+                return lead + 1;
+            }
+        }
+        else
+        {
+            // From 10^-4 up, "%g" writes a value below 1 in fixed notation.
             int exponent = 0;
             for (const char* digit = e + 2; digit < result.ptr; ++digit)
             {
@@ -648,7 +654,7 @@ namespace
             }
             if (exponent <= 4)
             {
-                char digits[4];
+                char digits[17];
                 size_t count = 0;
                 digits[count++] = *lead;
                 for (const char* digit = lead + 2; digit < e; ++digit)
@@ -706,9 +712,9 @@ namespace
     }
 
     // The text of a finite value with in_precision (at most 17) significant digits, NUL-terminated;
-    // returns its length. Fixed notation from 10^-precision to 2147483647 (fraction places:
-    // the precision less the whole part's digits), "%.*g" otherwise; with in_wideExponent,
-    // exponents have at least three digits.
+    // returns its length. Fixed notation from 1 to 2147483647 (fraction places: the precision
+    // less the whole part's digits), "%.*g" otherwise, so a value below 1 keeps its significant
+    // digits; with in_wideExponent, exponents have at least three digits.
     size_t FormatFinite(double in_value, unsigned in_precision, bool in_wideExponent, char* out_buffer)
     {
         const double magnitude = std::fabs(in_value);
@@ -723,7 +729,7 @@ namespace
         // with the same digits as the fixed notation here unless rounding reaches 10^precision.
         const bool isGeneral = !(magnitude <= 2147483647.0);
         if ((isGeneral && !(magnitude < static_cast<double>(s_integerPowers10[in_precision]))) ||
-            (magnitude < inverse_powers10[in_precision]))
+            (magnitude < 1.0))
         {
             return static_cast<size_t>(FormatScientific(in_value, in_precision, in_wideExponent, out_buffer) - out_buffer);
         }
@@ -798,8 +804,114 @@ namespace
         return static_cast<size_t>(pos - out_buffer);
     }
 
+    // The shortest text that reads back as the finite in_value; see WriteShortestText.
+    size_t FormatShortest(double in_value, bool in_isSingle, bool in_exponentForm, char* out_buffer)
+    {
+        // std::to_chars writes the shortest digits as "[-]d[.ddd]e(+|-)dd[d]". They are read
+        // here rather than through ShortestDecimal: every DOUBLE cell fetched as text passes by,
+        // and the call and its checks cost half as much again.
+        char scientific[32];
+        char* const limit = scientific + sizeof(scientific);
+        const std::to_chars_result result = in_isSingle
+            ? std::to_chars(scientific, limit, static_cast<float>(in_value), std::chars_format::scientific)
+            : std::to_chars(scientific, limit, in_value, std::chars_format::scientific);
+        TALVO_ASSERT(std::errc() == result.ec);
+        const char* pos = scientific;
+        char* out = out_buffer;
+        if ('-' == *pos)
+        {
+            ++pos;
+            // A negative zero writes "0", as the fixed-precision form does; the exponent form
+            // keeps its sign, which a reader of "-0e+000" restores.
+            if (in_exponentForm || (0.0 != in_value))
+            {
+                *out++ = '-';
+            }
+        }
+        char digits[17];
+        int count = 0;
+        for (; 'e' != *pos; ++pos)
+        {
+            if ('.' != *pos)
+            {
+                digits[count++] = *pos;
+            }
+        }
+        const bool isNegativeExponent = ('-' == pos[1]);
+        int exponent = 0;
+        for (pos += 2; pos < result.ptr; ++pos)
+        {
+            exponent = exponent * 10 + (*pos - '0');
+        }
+        exponent = isNegativeExponent ? -exponent : exponent;
+
+        // Whole numbers of up to 15 digits (9 for a float) in full, as an application displays
+        // them; larger ones, and those below 10^-4, as "%g" writes them.
+        const int fixedLimit = in_isSingle ? 9 : 15;
+        if (in_exponentForm || (exponent < -4) || (exponent >= fixedLimit))
+        {
+            *out++ = digits[0];
+            if (count > 1)
+            {
+                *out++ = '.';
+                std::memcpy(out, digits + 1, static_cast<size_t>(count - 1));
+                out += count - 1;
+            }
+            out = WriteExponent(exponent, true, out);
+        }
+        else if (exponent < 0)
+        {
+            *out++ = '0';
+            *out++ = '.';
+            for (int zeros = -exponent - 1; zeros > 0; --zeros)
+            {
+                *out++ = '0';
+            }
+            std::memcpy(out, digits, static_cast<size_t>(count));
+            out += count;
+        }
+        else
+        {
+            const int whole = exponent + 1;
+            const int written = (count < whole) ? count : whole;
+            std::memcpy(out, digits, static_cast<size_t>(written));
+            out += written;
+            for (int zeros = whole - written; zeros > 0; --zeros)
+            {
+                *out++ = '0';
+            }
+            if (count > whole)
+            {
+                *out++ = '.';
+                std::memcpy(out, digits + whole, static_cast<size_t>(count - whole));
+                out += count - whole;
+            }
+        }
+        *out = '\0';
+        return static_cast<size_t>(out - out_buffer);
+    }
+
+    // The special texts of NaN and the infinities, copied with their NUL; null for a finite value.
     template <typename T>
-    size_t DoubleToCharArrayHelper(T in_value, unsigned short in_precision, char* out_buffer, size_t in_bufferLen)
+    const char* SpecialText(T in_value)
+    {
+        if (NumberConverter::IsNan(in_value))
+        {
+            return NAN_TEXT;
+        }
+        if (in_value >= std::numeric_limits<T>::infinity())
+        {
+            return POS_INF_TEXT;
+        }
+        if (in_value <= -std::numeric_limits<T>::infinity())
+        {
+            return NEG_INF_TEXT;
+        }
+        return nullptr;
+    }
+
+    template <typename T>
+    size_t DoubleToCharArrayHelper(T in_value, bool in_exponentForm, char* out_buffer, size_t in_bufferLen)
     {
         TALVO_ASSERT(out_buffer);
         if (in_bufferLen < DOUBLE_TEXT_MIN_BUFFER)
@@ -808,19 +920,7 @@ namespace
             ThrowFormatError();
         }
 
-        const char* special = nullptr;
-        if (NumberConverter::IsNan(in_value))
-        {
-            special = NAN_TEXT;
-        }
-        else if (in_value >= std::numeric_limits<T>::infinity())
-        {
-            special = POS_INF_TEXT;
-        }
-        else if (in_value <= -std::numeric_limits<T>::infinity())
-        {
-            special = NEG_INF_TEXT;
-        }
+        const char* const special = SpecialText(in_value);
         if (nullptr != special)
         {
             const size_t length = std::strlen(special);
@@ -828,21 +928,19 @@ namespace
             return length;
         }
 
-        const size_t length = FormatFinite(static_cast<double>(in_value), in_precision, true, out_buffer);
-        TALVO_ASSERT(length <= 25);
+        const size_t length = FormatShortest(static_cast<double>(in_value), std::is_same<T, float>::value,
+                                             in_exponentForm, out_buffer);
+        TALVO_ASSERT(length <= 24);
         return length;
     }
 
     template <typename T>
-    std::string FloatingToStdString(T in_value, unsigned short in_precision)
+    std::string FloatingToStdString(T in_value, bool in_exponentForm)
     {
         char buffer[DOUBLE_TEXT_LOCAL_BUFFER];
-        const size_t length = DoubleToCharArrayHelper<T>(in_value, in_precision, buffer, DOUBLE_TEXT_MIN_BUFFER);
+        const size_t length = DoubleToCharArrayHelper<T>(in_value, in_exponentForm, buffer, DOUBLE_TEXT_MIN_BUFFER);
         return std::string(buffer, length);
     }
-
-    const unsigned short DOUBLE_PRECISION = 17;
-    const unsigned short FLOAT_PRECISION = 9;
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -851,6 +949,11 @@ namespace
 int modp_dtoa3(double in_value, char* out_buffer, unsigned short in_precision)
 {
     return static_cast<int>(FormatFinite(in_value, (in_precision > 17) ? 17 : in_precision, false, out_buffer));
+}
+
+int WriteShortestText(double in_value, bool in_isSingle, bool in_exponentForm, char* out_buffer)
+{
+    return static_cast<int>(FormatShortest(in_value, in_isSingle, in_exponentForm, out_buffer));
 }
 
 double talvo_strtod(const char* in_begin, const char* in_end, const char** out_stop)
@@ -886,7 +989,7 @@ talvo_wstring NumberConverter::Int_And_Float_Impl<T>::ConvertToWString(T in_valu
     if constexpr (std::is_floating_point<T>::value)
     {
         char buffer[DOUBLE_TEXT_LOCAL_BUFFER];
-        const size_t length = DoubleToCharArrayHelper<T>(in_value, DOUBLE_PRECISION, buffer, DOUBLE_TEXT_MIN_BUFFER);
+        const size_t length = DoubleToCharArrayHelper<T>(in_value, false, buffer, DOUBLE_TEXT_MIN_BUFFER);
         return talvo_wstring(buffer, static_cast<int>(length));
     }
     else
@@ -1196,12 +1299,17 @@ talvo_wstring NumberConverter::ConvertUIntNativeToWString(UIntNative in_value)
 
 std::string NumberConverter::ConvertDouble64ToString(double in_value)
 {
-    return FloatingToStdString<double>(in_value, DOUBLE_PRECISION);
+    return FloatingToStdString<double>(in_value, false);
 }
 
 std::string NumberConverter::ConvertDouble32ToString(float in_value)
 {
-    return FloatingToStdString<float>(in_value, FLOAT_PRECISION);
+    return FloatingToStdString<float>(in_value, false);
+}
+
+std::string NumberConverter::ConvertDouble64ToExponentString(double in_value)
+{
+    return FloatingToStdString<double>(in_value, true);
 }
 
 talvo_wstring NumberConverter::ConvertDouble64ToWString(double in_value)

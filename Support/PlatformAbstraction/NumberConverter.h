@@ -26,9 +26,15 @@ extern const talvo_wstring NEG_INF_WSTR;
 extern const talvo_wstring NAN_WSTR;
 
 /// Writes a finite value with `precision` significant digits (at most 17) into a buffer of at
-/// least 25 bytes: fixed notation for magnitudes from 10^-precision up to 2147483647, "%.*g"
-/// otherwise. Returns the number of characters written before the NUL.
+/// least 25 bytes: fixed notation for magnitudes from 1 up to 2147483647, "%.*g" otherwise.
+/// Returns the number of characters written before the NUL.
 int modp_dtoa3(double value, char* buffer, unsigned short precision);
+
+/// Writes the shortest text that reads back as the finite `value` (as a float with `single`, for
+/// a value that came from one) into a buffer of at least 25 bytes: fixed notation from 10^-4 up
+/// to 10^15 (10^9 for a float), an exponent of at least three digits otherwise, or always with
+/// `exponentForm`. Returns the number of characters written before the NUL.
+int WriteShortestText(double value, bool single, bool exponentForm, char* buffer);
 
 /// strtod over [begin, end): leading blanks and one '+' skipped, then fixed or scientific
 /// notation with '.'. Sets errno (0, EINVAL, ERANGE) and *stop to the first unused character.
@@ -145,11 +151,16 @@ public:
     static talvo_wstring ConvertUInt64ToWString(std::uint64_t value);
     static talvo_wstring ConvertUIntNativeToWString(UIntNative value);
 
-    // Floating point to text: 17 significant digits for double, 9 for float; NaN and the
-    // infinities as NAN_STR, POS_INF_STR, NEG_INF_STR; exponents with at least three digits.
+    // Floating point to text: the shortest text that reads back as the same double or float,
+    // laid out as WriteShortestText does; NaN and the infinities as NAN_STR, POS_INF_STR,
+    // NEG_INF_STR.
     static std::string ConvertDouble64ToString(double value);
     static std::string ConvertDouble32ToString(float value);
     static talvo_wstring ConvertDouble64ToWString(double value);
+
+    /// The same digits always with an exponent ("1e+016", "1.5e-001"), which every SQL reader
+    /// takes as an approximate number where a plain one may be exact.
+    static std::string ConvertDouble64ToExponentString(double value);
 
     // Text to floating point.
     static double ConvertWStringToDouble(const talvo_wstring& text, bool strict);

@@ -102,6 +102,16 @@ SharedLibrary::~SharedLibrary()
     }
 }
 
+void SharedLibrary::KeepLoaded() const
+{
+    if ((nullptr != m_handle) && !m_path.empty())
+    {
+        // A further reference with the no-delete flag, never closed: the loader then never
+        // unmaps the library.
+        dlopen(m_path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
+
 void* SharedLibrary::GetSymbol(const char* in_name, bool in_isRequired) const
 {
     TALVO_ASSERT(nullptr != in_name);

@@ -45,6 +45,11 @@ namespace Support
         /// loader's message).
         void* GetSymbol(const char* in_name, bool in_isRequired) const;
 
+        /// Keeps the library mapped for the rest of the process, also once every handle to it is
+        /// closed: memory it keeps in its own statics then stays valid after this object goes.
+        /// Nothing for the running process.
+        void KeepLoaded() const;
+
         /// The name the library was opened by; "" for the running process.
         const std::string& GetPath() const { return m_path; }
 

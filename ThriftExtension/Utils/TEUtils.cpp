@@ -96,6 +96,38 @@ namespace
         return *entry;
     }
 
+    /// The name a pattern of case classes stands for ("#[Tt][Ee][Mm][Pp]" gives "#temp").
+    std::string NameOfCaseClasses(const std::string& in_pattern)
+    {
+        std::string name;
+        for (size_t i = 0; i < in_pattern.size(); ++i)
+        {
+            if (('[' == in_pattern[i]) && (i + 1 < in_pattern.size()))
+            {
+                name += static_cast<char>(std::tolower(static_cast<unsigned char>(in_pattern[i + 1])));
+                i = in_pattern.find(']', i);
+                if (std::string::npos == i)
+                {
+                    break;
+                }
+            }
+            else
+            {
+                name += static_cast<char>(std::tolower(static_cast<unsigned char>(in_pattern[i])));
+            }
+        }
+        return name;
+    }
+
+    /// Whether in_text holds in_name in any letter case (ASCII).
+    bool ContainsCI(const std::string& in_text, const std::string& in_name)
+    {
+        const auto same = [](char in_a, char in_b) {
+            return std::tolower(static_cast<unsigned char>(in_a)) == static_cast<unsigned char>(in_b);
+        };
+        return in_text.end() != std::search(in_text.begin(), in_text.end(), in_name.begin(), in_name.end(), same);
+    }
+
     bool Contains(const std::string& in_text, const char* in_part)
     {
         return std::string::npos != in_text.find(in_part);
@@ -410,14 +442,20 @@ void RemoveCatalogOrTempSchemaFromQueryString(const std::string& in_namePattern,
     {
         return;
     }
+    // Every form holds the name and ends in a dot: a text without both is left as it is, without
+    // the regular expressions' pass (about a million instructions a kilobyte).
+    const std::string name = NameOfCaseClasses(in_namePattern);
+    if ((std::string::npos == io_query.find('.')) || !ContainsCI(io_query, name))
+    {
+        return;
+    }
     std::vector<std::string> pieces;
     Split(io_query.c_str(), '\'', pieces, true);
     const QualifierRegexes* regexes = nullptr;
     for (size_t i = 0; i < pieces.size(); i += 2)
     {
         std::string& piece = pieces[i];
-        // Every form ends in a dot.
-        if (std::string::npos == piece.find('.'))
+        if ((std::string::npos == piece.find('.')) || !ContainsCI(piece, name))
         {
             continue;
         }

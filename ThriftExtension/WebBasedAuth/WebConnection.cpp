@@ -80,7 +80,8 @@ WebConnection::WebConnection(ILogger& in_log, int in_timeout, int& in_socket, We
     m_socket(in_socket),
     m_context(in_context),
     m_timeout(in_timeout),
-    m_isInterrupted(in_isInterrupted)
+    m_isInterrupted(in_isInterrupted),
+    m_acceptedAt(std::chrono::steady_clock::now())
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, WEB_CONNECTION_LOG_NAMESPACE, WEB_CONNECTION_LOG_CLASS, "WebConnection");
 }
@@ -236,6 +237,14 @@ void WebConnection::HandleReadError(int in_result, int in_errorCode)
     switch (in_result)
     {
     case -2:
+        if (IO_TIMEOUT_SECONDS <= std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                                                    m_acceptedAt).count())
+        {
+            TALVO_LOG_WARNING(&m_log, WEB_CONNECTION_LOG_NAMESPACE, WEB_CONNECTION_LOG_CLASS, function,
+                              "No whole request within %d seconds; closing the connection.", IO_TIMEOUT_SECONDS);
+            TALVO_THROW(WebAuthError(L"TEWebServerRequestTimeout",
+                                     { talvo_wstring(std::to_string(IO_TIMEOUT_SECONDS).c_str()) }));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(WOULD_BLOCK_SLEEP_MS));
         return;
     case -1:
@@ -377,7 +386,12 @@ void WebConnection::SendHttpResponse(const std::string& in_response)
     {
         return;
     }
-    while (!IsInterrupted() && !IsTimedOut(start))
+    // A peer that takes nothing ends the send after the I/O time-out, also when the wait has none.
+    const auto isSendTimedOut = [&start]() {
+        return IO_TIMEOUT_SECONDS <=
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    };
+    while (!IsInterrupted() && !IsTimedOut(start) && !isSendTimedOut())
     {
         const int sent = sock_send(m_socket, reinterpret_cast<const unsigned char*>(in_response.data()) + (total - unsent),
                                    static_cast<int>(unsent));

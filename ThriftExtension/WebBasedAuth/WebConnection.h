@@ -2,7 +2,8 @@
 // One request to the loopback web server, served on a thread of its own: a receive buffer that
 // grows up to a cap over the non-blocking socket, CRLF lines, headers with Content-Length, and a response
 // sent in as many pieces as the socket takes. Every wait gives up once the shared context holds a
-// token, the server is interrupted, or the timeout has passed.
+// token, the server is interrupted, or the timeout has passed; a request that has not arrived
+// within a few seconds of the accept ends the connection.
 
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/Thread.h"
@@ -38,6 +39,10 @@ namespace ThriftExtension
         /// The largest buffer a request may fill, and the largest Content-Length it may announce:
         /// every local process can reach the server, so a request is bounded.
         static constexpr size_t MAX_BUFFER_SIZE = 64 * 1024;
+        /// Seconds from the accept within which a request must arrive whole, and seconds a
+        /// response may take to be sent: a browser sends its request at once, while an idle local
+        /// connection would hold one of the server's few connection threads for the whole wait.
+        static constexpr int IO_TIMEOUT_SECONDS = 5;
 
         /// in_socket is not owned; in_context and in_isInterrupted are the server's and are read
         /// under in_context's lock.
@@ -75,7 +80,8 @@ namespace ThriftExtension
         /// Discards the consumed bytes.
         void ShiftBuffer();
 
-        /// For a ReadToBuffer result below 1: sleeps on -2, throws "TEWebServerHttpBufferFull" on
+        /// For a ReadToBuffer result below 1: sleeps on -2 (throws "TEWebServerRequestTimeout" once
+        /// IO_TIMEOUT_SECONDS have passed since the accept), throws "TEWebServerHttpBufferFull" on
         /// -1 and "TEWebServerSocketError" on 0.
         void HandleReadError(int in_result, int in_errorCode);
 
@@ -134,6 +140,8 @@ namespace ThriftExtension
         WebConnectionContext& m_context;
         int m_timeout;
         bool& m_isInterrupted;
+        /// When the connection was accepted (made); the request's time-out counts from here.
+        std::chrono::steady_clock::time_point m_acceptedAt;
 
     private:
         /// Reads "AuthSuccessBrowserAutoCloseWaitTimeMs" into m_autoCloseWaitTimeMs, once.

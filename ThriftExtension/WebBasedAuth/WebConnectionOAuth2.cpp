@@ -1,5 +1,6 @@
 #include "ThriftExtension/WebBasedAuth/WebConnectionOAuth2.h"
 
+#include "DriverSupport/GeneralUtils/DSStringUtils.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
@@ -16,6 +17,7 @@ namespace WebConnectionOAuth2Pages
     const char* const LOG_NAMESPACE = "Talvo::ThriftExtension";
     const char* const LOG_CLASS = "WebConnectionOAuth2";
     const char* const OAUTH_RESPONSE_HEADER_PREFIX = "GET /?";
+    const size_t MAX_ERROR_DESCRIPTION_BYTES = 1024;
     const char* const OAUTH_RESPONSE_HEADER_SUFFIX = " HTTP/1.1";
     const char* const HTTP_RESPONSE_SUCCESS_CONTENT_PART1 =
         "<!DOCTYPE html><html><head><meta charset=\"UTF-8\"/><title>OAuth2 Authorization Response Received</title>"
@@ -82,7 +84,11 @@ void WebConnectionOAuth2::ParseHttpHeader(std::string& io_line)
     }
     context.m_error = error->second;
     const std::map<std::string, std::string>::const_iterator description = parameters.find("error_description");
-    context.m_errorDescription = (parameters.end() == description) ? std::string() : description->second;
+    // The identity provider's text reaches the error record and the log: bounded and escaped, so a
+    // decoded line break cannot forge a log line.
+    context.m_errorDescription = (parameters.end() == description)
+        ? std::string()
+        : DriverSupport::DSStringUtils::CutAndEscape(description->second, OAuth2Pages::MAX_ERROR_DESCRIPTION_BYTES);
 }
 
 void WebConnectionOAuth2::DoExecute()

@@ -6,6 +6,7 @@
 #include "ThriftExtension/WebBasedAuth/WebServerSAMLSSO.h"
 
 #include <algorithm>
+#include <cctype>
 
 using namespace Talvo::Support;
 
@@ -31,6 +32,29 @@ namespace WebConnectionSAMLSSOPages
         const std::map<std::string, std::string>::const_iterator field = in_fields.find(in_name);
         return (in_fields.end() == field) ? std::string() : field->second;
     }
+
+    std::string Lower(std::string in_text)
+    {
+        for (char& c : in_text)
+        {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return in_text;
+    }
+
+    /// The value of header line in_line when its name is in_name (any letter case), trimmed.
+    bool HeaderValue(const std::string& in_line, const char* in_name, std::string& out_value)
+    {
+        const size_t colon = in_line.find(':');
+        if ((std::string::npos == colon) || (Lower(in_line.substr(0, colon)) != in_name))
+        {
+            return false;
+        }
+        const size_t start = in_line.find_first_not_of(" \t", colon + 1);
+        const size_t end = in_line.find_last_not_of(" \t\r");
+        out_value = ((std::string::npos == start) || (end < start)) ? std::string() : in_line.substr(start, end - start + 1);
+        return true;
+    }
 }
 
 namespace SamlPages = WebConnectionSAMLSSOPages;
@@ -39,7 +63,8 @@ WebConnectionSAMLSSO::WebConnectionSAMLSSO(ILogger& in_log, int in_timeout, int&
                                            WebConnectionContext& in_context, bool& in_isInterrupted) :
     WebConnection(in_log, in_timeout, in_socket, in_context, in_isInterrupted),
     m_isPost(false),
-    m_isRequestLineSeen(false)
+    m_isRequestLineSeen(false),
+    m_hasOrigin(false)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, SamlPages::LOG_NAMESPACE, SamlPages::LOG_CLASS, "WebConnectionSAMLSSO");
 }
@@ -47,6 +72,37 @@ WebConnectionSAMLSSO::WebConnectionSAMLSSO(ILogger& in_log, int in_timeout, int&
 WebConnectionSAMLSSO::~WebConnectionSAMLSSO()
 {
     Join();
+}
+
+std::string WebConnectionSAMLSSO::OriginOf(const std::string& in_url)
+{
+    // A header value may come with the blanks around it.
+    const size_t first = in_url.find_first_not_of(" \t\r\n");
+    const std::string url = (std::string::npos == first) ? std::string()
+                                                         : in_url.substr(first, in_url.find_last_not_of(" \t\r\n") - first + 1);
+    const size_t schemeEnd = url.find("://");
+    if ((std::string::npos == schemeEnd) || (0 == schemeEnd))
+    {
+        return std::string();
+    }
+    const std::string scheme = SamlPages::Lower(url.substr(0, schemeEnd));
+    const size_t start = schemeEnd + 3;
+    std::string authority = url.substr(start, url.find_first_of("/?#", start) - start);
+    authority.erase(0, authority.rfind('@') + 1);
+    // The port follows the last colon, unless it lies inside an IPv6 address's brackets.
+    const size_t colon = authority.rfind(':');
+    const bool hasPort = (std::string::npos != colon) && (std::string::npos == authority.find(']', colon));
+    const std::string host = SamlPages::Lower(authority.substr(0, hasPort ? colon : std::string::npos));
+    std::string port = hasPort ? authority.substr(colon + 1) : std::string();
+    if ((("https" == scheme) && ("443" == port)) || (("http" == scheme) && ("80" == port)))
+    {
+        port.clear();
+    }
+    if (host.empty() || (std::string::npos != port.find_first_not_of("0123456789")))
+    {
+        return std::string();
+    }
+    return scheme + "://" + host + (port.empty() ? "" : ":" + port);
 }
 
 void WebConnectionSAMLSSO::ParseHttpHeader(std::string& io_line)
@@ -57,7 +113,42 @@ void WebConnectionSAMLSSO::ParseHttpHeader(std::string& io_line)
         m_isRequestLineSeen = true;
         m_isPost = (0 == io_line.compare(0, std::char_traits<char>::length(SamlPages::POST_REQUEST_PREFIX), SamlPages::POST_REQUEST_PREFIX));
     }
+    else if (SamlPages::HeaderValue(io_line, "origin", m_origin))
+    {
+        m_hasOrigin = true;
+    }
+    else
+    {
+        SamlPages::HeaderValue(io_line, "referer", m_referer);
+    }
     WebConnection::ParseHttpHeader(io_line);
+}
+
+void WebConnectionSAMLSSO::CheckOrigin()
+{
+    if (!m_hasOrigin && m_referer.empty())
+    {
+        return;
+    }
+    // "null" (a sandboxed or opaque page) and anything that names no origin match none.
+    const std::string origin = OriginOf(m_hasOrigin ? m_origin : m_referer);
+    {
+        CriticalSectionLock lock(*m_context.m_lock);
+        const std::vector<std::string>& allowed = static_cast<WebConnectionContextSAMLSSO&>(m_context).m_signInOrigins;
+        if (!origin.empty() && (allowed.end() != std::find(allowed.begin(), allowed.end(), origin)))
+        {
+            return;
+        }
+    }
+    // The page's origin, cut short and printable: it is the peer's text.
+    std::string shown = (m_hasOrigin ? m_origin : m_referer).substr(0, 200);
+    for (char& c : shown)
+    {
+        c = ((c < 0x20) || (0x7E < c)) ? '?' : c;
+    }
+    TALVO_LOG_WARNING(&m_log, SamlPages::LOG_NAMESPACE, SamlPages::LOG_CLASS, "CheckOrigin",
+                      "A form post from another origin than the sign-in service's was ignored.");
+    TALVO_THROW(WebAuthError(L"TEWebServerOriginRefused", { talvo_wstring(shown) }));
 }
 
 void WebConnectionSAMLSSO::ReadContent()
@@ -105,6 +196,7 @@ void WebConnectionSAMLSSO::DoExecute()
         {
             TALVO_THROW(WebAuthError(L"TEWebServerMethodNotAllowed"));
         }
+        CheckOrigin();
         if (0 == m_contentLength)
         {
             TALVO_THROW(WebAuthError(L"TEWebServerNoContentLength"));

@@ -1,7 +1,8 @@
 #pragma once
 // One request to the SAML loopback server: a POST whose URL-encoded form carries token, status
 // and message. The fields go into the shared context and the page tells the user the outcome.
-// The post carries no state: see docs/decisions.md on what ties it to the sign-in.
+// The post carries no state: see docs/decisions.md on what ties it to the sign-in. A post that a
+// browser sends from a page of another origin than the sign-in service's is refused.
 
 #include "ThriftExtension/WebBasedAuth/WebConnection.h"
 
@@ -17,6 +18,11 @@ namespace ThriftExtension
 
         ~WebConnectionSAMLSSO() override;
 
+        /// "scheme://host[:port]" of a URL or an Origin value (blanks around it passed over), scheme
+        /// and host in lower case and the port left out where it is the scheme's own; empty when
+        /// it names none.
+        static std::string OriginOf(const std::string& in_url);
+
     protected:
         void DoExecute() override;
 
@@ -28,9 +34,17 @@ namespace ThriftExtension
         void ReadContent() override;
 
     private:
+        /// Throws "TEWebServerOriginRefused" when the request's Origin (its Referer's when it has
+        /// none) is not one of the context's sign-in origins; a request with neither passes.
+        void CheckOrigin();
+
         /// Whether the first line seen was a POST request line.
         bool m_isPost;
         bool m_isRequestLineSeen;
+        /// The Origin and Referer header values; empty when absent.
+        std::string m_origin;
+        std::string m_referer;
+        bool m_hasOrigin;
     };
 }
 }

@@ -8,6 +8,7 @@
 #include "ThriftExtension/thrift/TESettings.h"
 #include "Tools/TalvoSocket.h"
 
+#include <cerrno>
 #include <chrono>
 #include <iterator>
 #include <map>
@@ -24,8 +25,13 @@ namespace
     const char* const WEB_SERVER_LOG_NAMESPACE = "Talvo::ThriftExtension";
     const char* const WEB_SERVER_LOG_CLASS = "WebServer";
     const char* const WEB_SERVER_HOST = "127.0.0.1";
+    const char* const WEB_SERVER_HOST6 = "::1";
+    /// Ports the system picks before one is found free on both addresses.
+    const int PICKED_PORT_ATTEMPTS = 10;
     /// The pause after a failed accept, whose connection stays queued.
     const int ACCEPT_FAILURE_PAUSE_MS = 100;
+    /// The pause while every connection thread is busy and connections wait to be accepted.
+    const int FULL_PAUSE_MS = 20;
 
     talvo_int64 WebServerElapsedSeconds(std::chrono::steady_clock::time_point in_start)
     {
@@ -35,6 +41,7 @@ namespace
 
 WebServer::WebServer(const TESettings& in_settings, ILogger& in_log, int in_timeout, int in_port, bool in_incrementPort) :
     m_socket(-1),
+    m_socket6(-1),
     m_port(0),
     m_isInterrupted(false),
     m_log(in_log),
@@ -44,16 +51,15 @@ WebServer::WebServer(const TESettings& in_settings, ILogger& in_log, int in_time
     sock_init();
     const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     int port = in_port;
-    m_socket = sock_bind(WEB_SERVER_HOST, port);
-    while ((m_socket < 0) && in_settings.m_isEnableWebServerSocketBindRetry &&
-           (WebServerElapsedSeconds(start) < in_timeout))
+    bool isBound = BindLoopback(port);
+    while (!isBound && in_settings.m_isEnableWebServerSocketBindRetry && (WebServerElapsedSeconds(start) < in_timeout))
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(in_settings.m_webServerSocketBindRetryInterval));
         if (in_incrementPort)
         {
             ++port;
         }
-        m_socket = sock_bind(WEB_SERVER_HOST, port);
+        isBound = BindLoopback(port);
     }
     if (m_socket < 0)
     {
@@ -70,6 +76,7 @@ WebServer::WebServer(const TESettings& in_settings, ILogger& in_log, int in_time
 WebServer::WebServer(const TESettings& /*in_settings*/, ILogger& in_log, int in_timeout,
                      std::vector<unsigned short>& in_ports) :
     m_socket(-1),
+    m_socket6(-1),
     m_port(0),
     m_isInterrupted(false),
     m_log(in_log),
@@ -83,7 +90,7 @@ WebServer::WebServer(const TESettings& /*in_settings*/, ILogger& in_log, int in_
     }
     for (size_t i = 0; (i < in_ports.size()) && (m_socket < 0); ++i)
     {
-        m_socket = sock_bind(WEB_SERVER_HOST, in_ports[i]);
+        BindLoopback(in_ports[i]);
     }
     if (m_socket < 0)
     {
@@ -99,6 +106,39 @@ WebServer::~WebServer()
     Interrupt();
     Join();
     sock_close(m_socket);
+    sock_close(m_socket6);
+}
+
+bool WebServer::BindLoopback(int in_port)
+{
+    for (int attempt = 0; attempt < ((0 == in_port) ? PICKED_PORT_ATTEMPTS : 1); ++attempt)
+    {
+        m_socket = sock_bind(WEB_SERVER_HOST, in_port);
+        if (m_socket < 0)
+        {
+            return false;
+        }
+        // A socket that cannot say its port cannot be named in the redirect address.
+        if (0 != sock_addr(m_socket, nullptr, &m_port, nullptr, 0))
+        {
+            sock_close(m_socket);
+            m_socket = -1;
+            TALVO_THROW(WebAuthError(L"TEWebServerFailedToStartNoPort"));
+        }
+        // Another process listening on [::1] at the port would receive what the browser sends
+        // to localhost there: the port counts as taken.
+        errno = 0;
+        m_socket6 = sock_bind(WEB_SERVER_HOST6, m_port);
+        if ((0 <= m_socket6) || (EADDRINUSE != errno))
+        {
+            return true;
+        }
+        TALVO_LOG_WARNING(&m_log, WEB_SERVER_LOG_NAMESPACE, WEB_SERVER_LOG_CLASS, "WebServer",
+                          "Port %d of ::1 is held by another process; the sign-in does not use it.", m_port);
+        sock_close(m_socket);
+        m_socket = -1;
+    }
+    return false;
 }
 
 void WebServer::FinishBinding()
@@ -106,12 +146,9 @@ void WebServer::FinishBinding()
     // accept follows a poll, and the connection it announced may be gone by then: a blocking
     // accept would hold the loop, and Interrupt and Join with it, until another one came.
     sock_setopt(m_socket, NOWAIT, 1);
-    if (0 != sock_addr(m_socket, nullptr, &m_port, nullptr, 0))
+    if (0 <= m_socket6)
     {
-        // A socket that cannot say its port cannot be named in the redirect address.
-        sock_close(m_socket);
-        m_socket = -1;
-        TALVO_THROW(WebAuthError(L"TEWebServerFailedToStartNoPort"));
+        sock_setopt(m_socket6, NOWAIT, 1);
     }
 }
 
@@ -197,10 +234,17 @@ struct WebServer::Connections
     std::map<size_t, std::string> m_errors;
 };
 
-void WebServer::AcceptConnection(Connections& io_connections)
+void WebServer::AcceptConnection(int in_listener, Connections& io_connections)
 {
-    const char* const function = "DoExecute";
-    int accepted = sock_accept(m_socket);
+    io_connections.Reap(false);
+    if (MAX_CONNECTION_THREADS <= io_connections.m_live.size())
+    {
+        // Left queued, not refused: the browser's redirect may be among the waiting connections,
+        // and a live one ends within its I/O time-out, when the oldest waiting one is taken.
+        std::this_thread::sleep_for(std::chrono::milliseconds(FULL_PAUSE_MS));
+        return;
+    }
+    int accepted = sock_accept(in_listener);
     if (-1 == accepted)
     {
         // Out of descriptors, say: the connection stays queued and the socket readable.
@@ -210,15 +254,6 @@ void WebServer::AcceptConnection(Connections& io_connections)
     if (accepted < 0)
     {
         // Gone between the poll and the accept.
-        return;
-    }
-    io_connections.Reap(false);
-    if (MAX_CONNECTION_THREADS <= io_connections.m_live.size())
-    {
-        TALVO_LOG_WARNING(&m_log, WEB_SERVER_LOG_NAMESPACE, WEB_SERVER_LOG_CLASS, function,
-                          "%d connections are being served; closing the new one.",
-                          static_cast<int>(io_connections.m_live.size()));
-        sock_close(accepted);
         return;
     }
     sock_setopt(accepted, NOWAIT, 1);
@@ -241,7 +276,7 @@ void WebServer::AcceptConnection(Connections& io_connections)
     catch (const ErrorException& e)
     {
         // Never started: it counts as finished, and the next reap closes its socket.
-        TALVO_LOG_ERROR(&m_log, WEB_SERVER_LOG_NAMESPACE, WEB_SERVER_LOG_CLASS, function, e);
+        TALVO_LOG_ERROR(&m_log, WEB_SERVER_LOG_NAMESPACE, WEB_SERVER_LOG_CLASS, "DoExecute", e);
     }
 }
 
@@ -250,10 +285,11 @@ void WebServer::AcceptConnections(std::chrono::steady_clock::time_point in_start
 {
     while (true)
     {
-        const int ready = sock_ready(m_socket, 0, 1);
-        if (1 == ready)
+        const int listeners[] = { m_socket, m_socket6 };
+        const int ready = sock_ready_any(listeners, 2, 1);
+        if (0 < ready)
         {
-            AcceptConnection(io_connections);
+            AcceptConnection(listeners[ready - 1], io_connections);
         }
         else if (ready < 0)
         {

@@ -1,7 +1,9 @@
 #pragma once
-// The loopback web server of the browser sign-ins: a listening socket on 127.0.0.1, bound by the
-// constructor, and a thread that accepts connections and serves each on a connection thread of
-// the flow's own kind until a token arrives, the server is interrupted or the timeout passes.
+// The loopback web server of the browser sign-ins: listening sockets on 127.0.0.1 and on ::1 at
+// the same port (the redirect address names localhost, which a browser may reach on either),
+// bound by the constructor, and a thread that accepts connections and serves each on a connection
+// thread of the flow's own kind until a token arrives, the server is interrupted or the timeout
+// passes.
 //
 // Use: construct (binds; throws), Start, GetPort for the redirect address, open the browser,
 // Join, then GetErrorException and the flow's getters, and destroy.
@@ -48,7 +50,8 @@ namespace ThriftExtension
     class WebServer : public Support::Thread
     {
     public:
-        /// Most connection threads alive at once; a socket accepted beyond them is closed at once.
+        /// Most connection threads alive at once; further connections wait in the listen queue
+        /// until one ends (each ends within WebConnection::IO_TIMEOUT_SECONDS when idle).
         static constexpr size_t MAX_CONNECTION_THREADS = 16;
         /// Most connection errors that "TESSOFailedGetToken" lists: those of the first connections
         /// that failed, in the order they were accepted.
@@ -98,6 +101,8 @@ namespace ThriftExtension
 
         Support::AutoPtr<WebConnectionContext> m_context;
         int m_socket;
+        /// The listener on ::1 at m_port; -1 where the system has no IPv6 loopback.
+        int m_socket6;
         int m_port;
         bool m_isInterrupted;
         Support::ILogger& m_log;
@@ -109,7 +114,12 @@ namespace ThriftExtension
         /// errors of the first ones that failed.
         struct Connections;
 
-        /// Non-blocking mode and the bound port, after a successful bind.
+        /// Binds both loopback addresses at in_port (0: one the system picks for the first, a few
+        /// times over when another process holds it on the second); false, with no socket left,
+        /// when the port is taken on either. The system lacking IPv6 leaves m_socket6 at -1.
+        bool BindLoopback(int in_port);
+
+        /// Non-blocking mode, after a successful bind.
         void FinishBinding();
 
         /// Records in_error, replacing an earlier one.
@@ -120,8 +130,9 @@ namespace ThriftExtension
         void AcceptConnections(std::chrono::steady_clock::time_point in_start, Connections& io_connections,
                                bool& out_isFailureStored);
 
-        /// Accepts the waiting connection and starts its thread, or closes it when too many live.
-        void AcceptConnection(Connections& io_connections);
+        /// Accepts the connection waiting on in_listener and starts its thread; while too many
+        /// live, leaves it queued for a moment.
+        void AcceptConnection(int in_listener, Connections& io_connections);
     };
 }
 }

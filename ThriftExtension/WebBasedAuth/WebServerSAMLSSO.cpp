@@ -42,15 +42,36 @@ std::string WebServerSAMLSSO::GetStatus()
     return m_context.IsNull() ? std::string() : static_cast<WebConnectionContextSAMLSSO&>(*m_context).m_status;
 }
 
-WebConnection* WebServerSAMLSSO::CreateConnection(int& io_socket)
+void WebServerSAMLSSO::SetSignInAddresses(const std::vector<std::string>& in_urls)
 {
-    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, WEB_SERVER_SAML_LOG_NAMESPACE, WEB_SERVER_SAML_LOG_CLASS, "CreateConnection");
-    // The accept loop holds the server lock over this call.
+    CriticalSectionLock lock(m_criticalSection);
+    CreateContext();
+    std::vector<std::string>& origins = static_cast<WebConnectionContextSAMLSSO&>(*m_context).m_signInOrigins;
+    origins.clear();
+    for (const std::string& url : in_urls)
+    {
+        const std::string origin = WebConnectionSAMLSSO::OriginOf(url);
+        if (!origin.empty())
+        {
+            origins.push_back(origin);
+        }
+    }
+}
+
+void WebServerSAMLSSO::CreateContext()
+{
     if (m_context.IsNull())
     {
         m_context.Attach(new WebConnectionContextSAMLSSO());
         m_context->m_lock = &m_criticalSection;
     }
+}
+
+WebConnection* WebServerSAMLSSO::CreateConnection(int& io_socket)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, WEB_SERVER_SAML_LOG_NAMESPACE, WEB_SERVER_SAML_LOG_CLASS, "CreateConnection");
+    // The accept loop holds the server lock over this call.
+    CreateContext();
     return new WebConnectionSAMLSSO(m_log, m_timeout, io_socket, *m_context, m_isInterrupted);
 }
 }

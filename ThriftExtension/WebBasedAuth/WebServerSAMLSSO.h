@@ -5,6 +5,7 @@
 #include "ThriftExtension/WebBasedAuth/WebServer.h"
 
 #include <string>
+#include <vector>
 
 namespace Talvo
 {
@@ -16,6 +17,8 @@ namespace ThriftExtension
     public:
         std::string m_message;
         std::string m_status;
+        /// The origins a browser may post from (see WebConnectionSAMLSSO::OriginOf).
+        std::vector<std::string> m_signInOrigins;
     };
 
     class WebServerSAMLSSO : public WebServer
@@ -32,8 +35,16 @@ namespace ThriftExtension
         /// The posted status; empty when none.
         std::string GetStatus();
 
+        /// The addresses of the sign-in service (the sign-in page, the server that answers its
+        /// end): a browser's post is taken only from their origins. Call before the browser opens.
+        void SetSignInAddresses(const std::vector<std::string>& in_urls);
+
     protected:
         WebConnection* CreateConnection(int& io_socket) override;
+
+    private:
+        /// Makes m_context on first use; the server lock is held.
+        void CreateContext();
     };
 }
 }

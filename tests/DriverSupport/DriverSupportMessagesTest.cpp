@@ -61,6 +61,40 @@ TEST(DriverSupportMessagesTest, EveryRaisedKeyHasAText)
     EXPECT_GT(found, 25u);
 }
 
+// The token flows raise the JSON parse error keys of the transport utilities' table with this
+// component and the reply's HTTP status as the one parameter.
+TEST(DriverSupportMessagesTest, EveryJsonParseErrorKeyHasATextWithTheStatus)
+{
+    const char* root = std::getenv("TALVO_TEST_SOURCE_DIR");
+    ASSERT_NE(nullptr, root);
+    const std::string xml = TalvoTest::ReadFileText(fs::path(root) / "Support/Messages/xml/en-US/DriverSupportMessages.xml");
+    const std::string table = TalvoTest::ReadFileText(fs::path(root) / "ThriftExtension/Utils/TEUtils.cpp");
+    const std::regex key("L\"(DSkParseError[A-Za-z]+)\"");
+    std::set<std::string> keys;
+    for (std::sregex_iterator it(table.begin(), table.end(), key), end; it != end; ++it)
+    {
+        keys.insert((*it)[1].str());
+    }
+    EXPECT_EQ(18u, keys.size());
+    for (const std::string& name : keys)
+    {
+        const std::regex message("<Message Key=\"" + name + "\" NativeError=\"[0-9]+\">[^<]*%1%[^<]*</Message>");
+        EXPECT_TRUE(std::regex_search(xml, message)) << name << " has no text naming the HTTP status";
+    }
+
+    ::setenv("ERRORMESSAGESPATH", (std::string(root) + "/Support/Messages/xml").c_str(), 1);
+    Talvo::Support::SharedPtr<Talvo::DSI::DSIMessageSource> source(new Talvo::DSI::DSIMessageSource(false));
+    source->RegisterMessages("DriverSupportMessages", Talvo::DriverSupport::DRIVER_SUPPORT_ERROR);
+    const Talvo::Support::ErrorException error(Talvo::Support::DIAG_GENERAL_ERROR,
+                                               Talvo::DriverSupport::DRIVER_SUPPORT_ERROR, L"DSkParseErrorValueInvalid",
+                                               { Talvo::Support::talvo_wstring(L"503") });
+    talvo_int32 native = 0;
+    const std::string text = error.GetMessageText(source.Get(), "en-US", native).GetAsAnsiString(Talvo::Support::ENC_UTF8);
+    EXPECT_EQ("[DriverSupport] (110203) The reply (HTTP status 503) is not JSON: it holds an invalid value.", text);
+    ::unsetenv("ERRORMESSAGESPATH");
+    Talvo::Support::TalvoSettingReader::Finalize();
+}
+
 TEST(DriverSupportMessagesTest, TheMessageSourceReadsTheFileAndFillsParameters)
 {
     const char* root = std::getenv("TALVO_TEST_SOURCE_DIR");

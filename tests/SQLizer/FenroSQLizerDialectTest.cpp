@@ -281,8 +281,15 @@ TEST(FenroSQLizerDialectTest, JoinsAndRowLimits)
         // A join directly inside another is a derived table.
         {"SELECT t.a FROM t JOIN u ON t.a = u.x JOIN u v ON v.x = t.a", SPARK3, {"FROM  ( SELECT "}, {}},
         {"SELECT t.a FROM t JOIN u ON t.a = u.x", SPARK3, {}, {"FROM  ("}},
-        // DISTINCT adds nothing to GROUP BY.
-        {"SELECT DISTINCT a FROM t GROUP BY a", SPARK3, {"GROUP BY"}, {"DISTINCT"}},
+        // DISTINCT stays beside GROUP BY: the groups of b, a repeat b. Below Hive 1.2, which refuses
+        // the two together, it selects from the groups as a derived table.
+        {"SELECT DISTINCT b FROM t GROUP BY b, a", SPARK3, {"SELECT DISTINCT C_735f74.`b`", "GROUP BY"}, {"FROM  ("}},
+        {"SELECT DISTINCT b FROM t GROUP BY b, a", SPARK16_HIVE12, {"SELECT DISTINCT C_735f74.`b`"}, {"FROM  ("}},
+        {"SELECT DISTINCT b FROM t GROUP BY b, a", SPARK16_HIVE11,
+         {"SELECT DISTINCT  C_53.C_43 C_0  FROM  (SELECT C_735f74.`b` AS C_43 ", " GROUP BY "}, {}},
+        {"SELECT DISTINCT TOP 2 b FROM t GROUP BY b, a ORDER BY b", SPARK16_HIVE11,
+         {"SELECT DISTINCT  C_53.C_43 C_0  FROM  (", ")C_53  ORDER BY C_0 ASC  LIMIT 2 "}, {}},
+        {"SELECT DISTINCT b FROM t", SPARK16_HIVE11, {"SELECT DISTINCT C_735f74.`b`"}, {"FROM  ("}},
     };
     for (const auto& c : cases)
     {
@@ -314,9 +321,9 @@ TEST(FenroSQLizerDialectTest, ALimitWithASkipCountIsRefused)
         const char* sql;
         const char* outcome;
     } cases[] = {
-        {"SELECT a FROM t LIMIT 2, 5", "error InvalidOperation FenroSQLizer::HandleTop"},
-        {"SELECT a FROM t ORDER BY a LIMIT 2, 5", "error InvalidOperation FenroSQLizer::HandleTopNSort"},
-        {"SELECT a FROM (SELECT a FROM t LIMIT 1, 3) q", "error InvalidOperation FenroSQLizer::HandleTop"},
+        {"SELECT a FROM t LIMIT 2, 5", "error FenroUntranslatableConstruct a row limit that skips rows"},
+        {"SELECT a FROM t ORDER BY a LIMIT 2, 5", "error FenroUntranslatableConstruct a row limit that skips rows"},
+        {"SELECT a FROM (SELECT a FROM t LIMIT 1, 3) q", "error FenroUntranslatableConstruct a row limit that skips rows"},
     };
     for (const auto& c : cases)
     {
@@ -389,7 +396,7 @@ TEST(FenroSQLizerDialectTest, AValuesListOutsideInsertIsRefused)
     for (const char* sql : refused)
     {
         FenroWorld world;
-        EXPECT_EQ("error InvalidOperation FenroSQLizer::HandleTableConstructor", world.Translate(sql)) << sql;
+        EXPECT_EQ("error FenroUntranslatableConstruct a VALUES list", world.Translate(sql)) << sql;
     }
     FenroWorld world;
     EXPECT_EQ("INSERT INTO TABLE `s`.`u` VALUES (1, 2, 3, 4), (5, 6, 7, 8)",

@@ -636,7 +636,14 @@ TEST_F(HandBuiltCallTest, MessagesNameWhatTheGeneratorRefuses)
         {SPARK14, "SELECT {fn TIMESTAMPDIFF(SQL_TSI_SECOND, ts, ts)} FROM t",
          "(100903) The server has no form of TIMESTAMPADD or TIMESTAMPDIFF for the interval 'SQL_TSI_SECOND'."},
         {SPARK31, "SELECT {fn USER()} FROM t", "(100920) The server's version has no form of the function USER."},
-        {SPARK31, "SELECT a FROM t LIMIT 2, 5", "Invalid operation FenroSQLizer::HandleTop (FenroSQLizerDialect.cpp, line "},
+        // A node the generator cannot write is named by its construct, never by the operation and
+        // source file that refused it.
+        {SPARK31, "SELECT a FROM t LIMIT 2, 5",
+         "(100920) The statement cannot be written for the server: a row limit that skips rows cannot be translated."},
+        {SPARK31, "WITH q AS (SELECT a FROM t) SELECT a FROM q WHERE a = ?",
+         "(100920) The statement cannot be written for the server: a WITH clause cannot be translated."},
+        {SPARK31, "SELECT STDDEV(a) FROM t WHERE b = ?",
+         "(100920) The statement cannot be written for the server: the aggregate function STDDEV cannot be translated."},
     };
     for (const auto& c : statements)
     {

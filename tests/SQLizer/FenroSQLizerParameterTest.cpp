@@ -87,11 +87,24 @@ TEST(FenroSQLizerParameterTest, EachTypesValueAsTheServerReadsIt)
         {"decimal", [] { return FixtureParameter::Of(SQL_DECIMAL, TDWExactNumericType("-0.50", 5, true)); }, "-0.50"},
         {"numeric", [] { return FixtureParameter::Of(SQL_NUMERIC, TDWExactNumericType("12345678901234567890.1", 22, true)); },
          "12345678901234567890.1"},
-        {"double", [] { return FixtureParameter::Of(SQL_DOUBLE, 1.5); }, "1.5"},
+        // Approximate values always carry an exponent, from their shortest round-trip text: plain
+        // digits would reach Spark as a BIGINT or a DECIMAL.
+        {"double", [] { return FixtureParameter::Of(SQL_DOUBLE, 1.5); }, "1.5e+000"},
+        {"double 1e16", [] { return FixtureParameter::Of(SQL_DOUBLE, 1e16); }, "1e+016"},
+        {"double 0.1", [] { return FixtureParameter::Of(SQL_DOUBLE, 0.1); }, "1e-001"},
+        {"double below 0.1", [] { return FixtureParameter::Of(SQL_DOUBLE, 1.5041323464075795e-05); },
+         "1.5041323464075795e-005"},
+        {"double 17 digits", [] { return FixtureParameter::Of(SQL_DOUBLE, -174263143383.10547); },
+         "-1.7426314338310547e+011"},
+        {"double negative zero", [] { return FixtureParameter::Of(SQL_DOUBLE, -0.0); }, "-0e+000"},
+        {"float", [] { return FixtureParameter::Of(SQL_FLOAT, 2.0); }, "2e+000"},
         {"double NaN", [&] { return FixtureParameter::Of(SQL_DOUBLE, nan); }, "CAST('NaN' AS DOUBLE)"},
         {"double infinity", [&] { return FixtureParameter::Of(SQL_DOUBLE, infinity); }, "CAST('Infinity' AS DOUBLE)"},
         {"float -infinity", [&] { return FixtureParameter::Of(SQL_FLOAT, -infinity); }, "CAST('-Infinity' AS DOUBLE)"},
-        {"real", [] { return FixtureParameter::Of(SQL_REAL, 0.25f); }, "0.25"},
+        // A REAL is a FLOAT from the float's own digits.
+        {"real", [] { return FixtureParameter::Of(SQL_REAL, 0.25f); }, "CAST('0.25' AS FLOAT)"},
+        {"real 0.1", [] { return FixtureParameter::Of(SQL_REAL, 0.1f); }, "CAST('0.1' AS FLOAT)"},
+        {"real below 0.1", [] { return FixtureParameter::Of(SQL_REAL, 1.50413234e-05f); }, "CAST('1.5041323e-005' AS FLOAT)"},
         {"real NaN", [] { return FixtureParameter::Of(SQL_REAL, std::numeric_limits<float>::quiet_NaN()); },
          "CAST('NaN' AS DOUBLE)"},
         {"bit 1", [] { return FixtureParameter::Of(SQL_BIT, static_cast<talvo_uint8>(1)); }, "TRUE"},
@@ -178,11 +191,11 @@ TEST(FenroSQLizerParameterTest, MarkersWithoutValuesAndPastTheValues)
     EXPECT_TRUE(HasText(prepared, "= ?)")) << prepared;
     // One value for two markers: nothing past the values is read.
     world.SetValues({FixtureParameter::Of(SQL_INTEGER, 1)});
-    EXPECT_EQ("error InvalidOperation FenroSQLizer::HandleParameter", world.GenerateFenro());
+    EXPECT_EQ("error FenroUntranslatableConstruct a parameter marker", world.GenerateFenro());
     world.SetValues({FixtureParameter::Of(SQL_INTEGER, 1), FixtureParameter::Of(SQL_INTEGER, 2)});
     const std::string text = world.GenerateFenro();
     EXPECT_TRUE(HasText(text, "= 1)") && HasText(text, "= 2)")) << text;
     world.SetValues({});
-    EXPECT_EQ("error InvalidOperation FenroSQLizer::HandleParameter", world.GenerateFenro());
+    EXPECT_EQ("error FenroUntranslatableConstruct a parameter marker", world.GenerateFenro());
 }
 }

@@ -169,6 +169,8 @@ namespace QueryClauseCases
              R"(SELECT C_735f74."a" AS C_43  FROM "s"."t"  C_735f74 WHERE (C_735f74."b" = 2)  GROUP BY C_735f74."a"  HAVING (SUM(ALL C_735f74."b") > 1)  )"},
             // SELECT without FROM: the dummy table writes nothing.
             {"SELECT 1", R"(SELECT 1 AS C_455850525f31   )"},
+            // ... nor under the aggregation of a select list of aggregates.
+            {"SELECT MAX(1), - 2 AS c", R"(SELECT MAX(ALL 1) AS C_455850525f31, (- 2) AS C_63    )"},
             // A table value constructor.
             {"VALUES (1, 2)", R"((1, 2))"},
         };
@@ -240,6 +242,20 @@ namespace QueryClauseCases
              R"(SELECT C_735f74."a" AS C_0  FROM "s"."t"  C_735f74  EXCEPT ALL SELECT C_735f75."x" AS C_0  FROM "s"."u"  C_735f75  )"},
             {"SELECT a FROM t INTERSECT ALL SELECT x FROM u",
              R"(SELECT C_735f74."a" AS C_0  FROM "s"."t"  C_735f74  INTERSECT ALL SELECT C_735f75."x" AS C_0  FROM "s"."u"  C_735f75  )"},
+            // A union or EXCEPT under INTERSECT, which binds tighter, keeps its parentheses.
+            {"(SELECT a FROM t UNION SELECT x FROM u) INTERSECT SELECT y FROM u",
+             R"((SELECT C_735f74."a" AS C_1  FROM "s"."t"  C_735f74  UNION SELECT C_735f75."x" AS C_1  FROM "s"."u"  C_735f75  ) INTERSECT SELECT s_u_0."y" AS C_1  FROM "s"."u"  s_u_0  )"},
+            {"(SELECT a FROM t EXCEPT SELECT x FROM u) INTERSECT ALL SELECT y FROM u",
+             R"((SELECT C_735f74."a" AS C_1  FROM "s"."t"  C_735f74  EXCEPT SELECT C_735f75."x" AS C_1  FROM "s"."u"  C_735f75  ) INTERSECT ALL SELECT s_u_0."y" AS C_1  FROM "s"."u"  s_u_0  )"},
+            {"(SELECT a FROM t INTERSECT SELECT x FROM u) INTERSECT SELECT y FROM u",
+             R"(SELECT C_735f74."a" AS C_1  FROM "s"."t"  C_735f74  INTERSECT SELECT C_735f75."x" AS C_1  FROM "s"."u"  C_735f75   INTERSECT SELECT s_u_0."y" AS C_1  FROM "s"."u"  s_u_0  )"},
+            // An operand with its own row limit or ORDER BY stands in parentheses on either side.
+            {"SELECT a FROM t UNION ALL SELECT TOP 1 x FROM u",
+             R"(SELECT C_735f74."a" AS C_0  FROM "s"."t"  C_735f74  UNION ALL (SELECT TOP 1 C_735f75."x" AS C_0  FROM "s"."u"  C_735f75  ) )"},
+            {"SELECT TOP 1 a FROM t UNION SELECT x FROM u",
+             R"((SELECT TOP 1 C_735f74."a" AS C_0  FROM "s"."t"  C_735f74  ) UNION SELECT C_735f75."x" AS C_0  FROM "s"."u"  C_735f75  )"},
+            {"SELECT a FROM t EXCEPT (SELECT TOP 2 x FROM u ORDER BY x DESC)",
+             R"(SELECT C_735f74."a" AS C_0  FROM "s"."t"  C_735f74  EXCEPT (SELECT TOP 2 C_735f75."x" AS C_0  FROM "s"."u"  C_735f75  ORDER BY C_0 DESC  ) )"},
         };
         SQLizerWorld world;
         ExpectTexts(world, cases, sizeof(cases) / sizeof(cases[0]));

@@ -6,8 +6,11 @@
 //   unsent<TAB>REGEX          no statement the server received matches;
 //   before<TAB>REGEX<TAB>REGEX no statement matching the first came before one matching the second.
 // The tables are those default_mode.sh creates in the schema default.
-// Usage: DefaultModeClient <connection string> <expectations file> all|sentinel|prepare [<statement>]
+// Usage: DefaultModeClient <connection string> <expectations file> all|numbers|sentinel|prepare [<statement>]
 //   all:      every case; prints "ok <case>" or "FAIL <case>: ..." and exits 1 after any failure;
+//   numbers:  DOUBLE and REAL values of every magnitude through parameters and fetches, read back
+//             bit-exact, and values bound with their SQL type in each binding order, read back
+//             exactly (in either mode: the connection string may set UseNativeQuery);
 //   sentinel: one SELECT with the parameters 'SENTINEL_TEXT_93' and 987654 (for the log test);
 //   prepare:  SQLPrepare of the statement and SQLNumResultCols, nothing executed (for the count
 //             of server calls a prepare makes, bench/PrepareServerCalls.sh).
@@ -17,6 +20,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -195,8 +199,9 @@ namespace
              "9223372036854775807", "9223372036854775807"},
             {"SSHORT to SMALLINT", SQL_C_SSHORT, SQL_SMALLINT, 5, 0, Bytes(int16_t(-32768)), "-32768", "-32768"},
             {"STINYINT to TINYINT", SQL_C_STINYINT, SQL_TINYINT, 3, 0, Bytes(int8_t(-128)), "-128", "-128"},
-            {"DOUBLE to DOUBLE", SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, Bytes(2.5), "2.5", "2.5"},
-            {"FLOAT to REAL", SQL_C_FLOAT, SQL_REAL, 7, 0, Bytes(0.75f), "0.75", "0.75"},
+            {"DOUBLE to DOUBLE", SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, Bytes(2.5), "2.5e+000", "2.5"},
+            {"FLOAT to REAL", SQL_C_FLOAT, SQL_REAL, 7, 0, Bytes(0.75f), "CAST('0.75' AS FLOAT)", "0.75"},
+            {"DOUBLE to DOUBLE, 1e16", SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, Bytes(1e16), "1e+016", "1e+016"},
             {"CHAR to DECIMAL", SQL_C_CHAR, SQL_DECIMAL, 10, 2, "-12.34", "-12.34", "-12.34"},
             {"CHAR to DATE", SQL_C_CHAR, SQL_TYPE_DATE, 10, 0, "2021-12-24", "DATE '2021-12-24'", "2021-12-24"},
             {"CHAR to INTEGER", SQL_C_CHAR, SQL_INTEGER, 10, 0, "17", "17", "17"},
@@ -696,6 +701,203 @@ namespace
         Unsent("spark_system");
     }
 
+    /// The value of a cell fetched as SQL_C_CHAR or SQL_C_WCHAR (UTF-16 units), as ASCII.
+    std::string CellText(SQLHSTMT in_statement, SQLUSMALLINT in_column, SQLSMALLINT in_cType, const std::string& in_case)
+    {
+        char cell[256] = {};
+        SQLLEN indicator = 0;
+        if (!Succeeded(SQLGetData(in_statement, in_column, in_cType, cell, sizeof(cell), &indicator), in_statement, in_case,
+                       "SQLGetData"))
+        {
+            return "";
+        }
+        if (SQL_C_CHAR == in_cType)
+        {
+            return cell;
+        }
+        std::string text;
+        for (SQLLEN i = 0; (i + 1 < indicator) && (i + 1 < static_cast<SQLLEN>(sizeof(cell))); i += 2)
+        {
+            text += cell[i];
+        }
+        return text;
+    }
+
+    template <typename T>
+    std::string Hex(T in_value)
+    {
+        char text[64];
+        std::snprintf(text, sizeof(text), "%a", static_cast<double>(in_value));
+        return text;
+    }
+
+    /// One DOUBLE and one REAL of every magnitude from 1e-30 to 1e30, with every digit the type
+    /// holds: stored through parameters, found again by a parameter, and fetched as SQL_C_DOUBLE
+    /// and SQL_C_FLOAT, SQL_C_CHAR and SQL_C_WCHAR, each read back to the same bits.
+    void NumberRoundTrips(SQLHDBC in_connection)
+    {
+        // Each run adds its rows under keys of its own.
+        SQLINTEGER firstKey = 0;
+        {
+            Statement count(in_connection);
+            if (Succeeded(SQLExecDirect(count, Text("SELECT COUNT(*) FROM dm_num"), SQL_NTS), count, "numbers", "COUNT"))
+            {
+                const std::vector<std::string> rows = Rows(count, "numbers");
+                firstKey = rows.empty() ? 0 : std::atoi(rows[0].c_str());
+            }
+        }
+        for (int exponent = -30; exponent <= 30; ++exponent)
+        {
+            const std::string name = "number 1.5e" + std::to_string(exponent);
+            const int failures = s_failures;
+            SQLINTEGER key = firstKey + exponent + 30;
+            double value = std::strtod(("1.5041323464075795e" + std::to_string(exponent)).c_str(), nullptr);
+            float single = std::strtof(("1.50413234e" + std::to_string(exponent)).c_str(), nullptr);
+            SQLLEN lengths[3] = {0, 0, 0};
+            const auto bind = [&](SQLHSTMT in_statement) {
+                SQLBindParameter(in_statement, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &key, 0, &lengths[0]);
+                SQLBindParameter(in_statement, 2, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &value, 0, &lengths[1]);
+                SQLBindParameter(in_statement, 3, SQL_PARAM_INPUT, SQL_C_FLOAT, SQL_REAL, 7, 0, &single, 0, &lengths[2]);
+            };
+            {
+                Statement insert(in_connection);
+                bind(insert);
+                if (!Succeeded(SQLExecDirect(insert, Text("INSERT INTO dm_num VALUES (?, ?, ?)"), SQL_NTS), insert, name,
+                               "INSERT"))
+                {
+                    continue;
+                }
+            }
+            {
+                // The parameters' texts are the stored values: both comparisons hold.
+                Statement count(in_connection);
+                bind(count);
+                if (Succeeded(SQLExecDirect(count, Text("SELECT COUNT(*) FROM dm_num WHERE k = ? AND d = ? AND r = ?"),
+                                            SQL_NTS),
+                              count, name, "SELECT COUNT(*)"))
+                {
+                    const std::vector<std::string> rows = Rows(count, name);
+                    Check(std::vector<std::string>{"1"} == rows, name, "found by parameter: " + Joined(rows));
+                }
+            }
+            for (const SQLSMALLINT cType : {SQL_C_DOUBLE, SQL_C_CHAR, SQL_C_WCHAR})
+            {
+                Statement select(in_connection);
+                SQLBindParameter(select, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &key, 0, &lengths[0]);
+                if (!Succeeded(SQLExecDirect(select, Text("SELECT d, r FROM dm_num WHERE k = ?"), SQL_NTS), select, name,
+                               "SELECT") ||
+                    !Succeeded(SQLFetch(select), select, name, "SQLFetch"))
+                {
+                    continue;
+                }
+                double readDouble = 0;
+                float readSingle = 0;
+                std::string texts;
+                if (SQL_C_DOUBLE == cType)
+                {
+                    SQLLEN indicator = 0;
+                    SQLGetData(select, 1, SQL_C_DOUBLE, &readDouble, 0, &indicator);
+                    SQLGetData(select, 2, SQL_C_FLOAT, &readSingle, 0, &indicator);
+                }
+                else
+                {
+                    const std::string doubleText = CellText(select, 1, cType, name);
+                    const std::string singleText = CellText(select, 2, cType, name);
+                    readDouble = std::strtod(doubleText.c_str(), nullptr);
+                    readSingle = std::strtof(singleText.c_str(), nullptr);
+                    texts = " from '" + doubleText + "' and '" + singleText + "'";
+                }
+                const std::string how = (SQL_C_DOUBLE == cType) ? "SQL_C_DOUBLE and SQL_C_FLOAT"
+                                                               : (SQL_C_CHAR == cType) ? "SQL_C_CHAR" : "SQL_C_WCHAR";
+                Check(0 == std::memcmp(&readDouble, &value, sizeof(value)), name,
+                      how + ": DOUBLE " + Hex(readDouble) + " for " + Hex(value) + texts);
+                Check(0 == std::memcmp(&readSingle, &single, sizeof(single)), name,
+                      how + ": REAL " + Hex(readSingle) + " for " + Hex(single) + texts);
+            }
+            Done(name, failures);
+        }
+    }
+
+    /// A value the application binds with its own SQL type, in each order applications bind:
+    /// the server computes with what the application gave, whatever the driver would guess.
+    void BindingOrders(SQLHDBC in_connection)
+    {
+        const double value = -174263143383.10547;
+        char expectedDouble[64];
+        std::snprintf(expectedDouble, sizeof(expectedDouble), "%.17g", value + 1);
+        std::string longText;
+        for (int i = 0; i < 300; ++i)
+        {
+            longText += static_cast<char>('a' + i % 26);
+        }
+        struct Case
+        {
+            const char* name;
+            const char* sql;
+            SQLSMALLINT cType;
+            SQLSMALLINT sqlType;
+            SQLULEN columnSize;
+            SQLSMALLINT digits;
+            std::string bytes;
+            SQLLEN indicator;
+            std::string expected;
+        };
+        const Case cases[] = {
+            {"DOUBLE with 17 digits", "SELECT ? + 1 FROM dm_one", SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, Bytes(value), 0,
+             expectedDouble},
+            {"DECIMAL with a fraction", "SELECT ? + 1 FROM dm_one", SQL_C_CHAR, SQL_DECIMAL, 10, 3, "-12345.678",
+             SQL_NTS, "-12344.678"},
+            {"long string", "SELECT CONCAT(?, '!') FROM dm_one", SQL_C_CHAR, SQL_VARCHAR, 300, 0, longText, SQL_NTS,
+             longText + "!"},
+        };
+        enum Order { BIND_PREPARE, PREPARE_BIND, BIND_EXECDIRECT, PREPARE_BIND_PREPARE };
+        const char* const orderNames[] = {"bind, prepare", "prepare, bind", "bind, SQLExecDirect",
+                                          "prepare, bind, prepare again"};
+        for (const Case& c : cases)
+        {
+            for (const Order order : {BIND_PREPARE, PREPARE_BIND, BIND_EXECDIRECT, PREPARE_BIND_PREPARE})
+            {
+                const std::string name = std::string("binding ") + c.name + ": " + orderNames[order];
+                const int failures = s_failures;
+                Statement statement(in_connection);
+                std::string buffer = c.bytes;
+                buffer.resize(c.bytes.size() + 8, '\0');
+                SQLLEN indicator = c.indicator;
+                const auto bind = [&] {
+                    return Succeeded(SQLBindParameter(statement, 1, SQL_PARAM_INPUT, c.cType, c.sqlType, c.columnSize,
+                                                      c.digits, &buffer[0], static_cast<SQLLEN>(buffer.size()), &indicator),
+                                     statement, name, "SQLBindParameter");
+                };
+                const auto prepare = [&] {
+                    return Succeeded(SQLPrepare(statement, Text(c.sql), SQL_NTS), statement, name, "SQLPrepare");
+                };
+                bool ok = false;
+                SQLRETURN rc = SQL_ERROR;
+                switch (order)
+                {
+                    case BIND_PREPARE: ok = bind() && prepare(); break;
+                    case PREPARE_BIND: ok = prepare() && bind(); break;
+                    case BIND_EXECDIRECT: ok = bind(); break;
+                    case PREPARE_BIND_PREPARE: ok = prepare() && bind() && prepare(); break;
+                }
+                if (ok)
+                {
+                    rc = (BIND_EXECDIRECT == order) ? SQLExecDirect(statement, Text(c.sql), SQL_NTS) : SQLExecute(statement);
+                    ok = Succeeded(rc, statement, name, "execute");
+                }
+                if (ok)
+                {
+                    Check(SQL_SUCCESS == rc, name, "execute: " + Diagnostic(SQL_HANDLE_STMT, statement));
+                    const std::vector<std::string> rows = Rows(statement, name);
+                    const bool same = (1 == rows.size()) &&
+                        ((SQL_C_DOUBLE == c.cType) ? (std::strtod(rows[0].c_str(), nullptr) == value + 1) : (c.expected == rows[0]));
+                    Check(same, name, "rows " + Joined(rows) + " for " + c.expected);
+                }
+                Done(name, failures);
+            }
+        }
+    }
+
     void Sentinel(SQLHDBC in_connection)
     {
         Statement statement(in_connection);
@@ -721,7 +923,7 @@ int main(int argc, char** argv)
     const bool isPrepare = (5 == argc) && (0 == std::strcmp("prepare", argv[3]));
     if ((4 != argc) && !isPrepare)
     {
-        std::fprintf(stderr, "usage: DefaultModeClient <connection string> <expectations file> all|sentinel|prepare "
+        std::fprintf(stderr, "usage: DefaultModeClient <connection string> <expectations file> all|numbers|sentinel|prepare "
                              "[<statement>]\n");
         return 2;
     }
@@ -752,6 +954,11 @@ int main(int argc, char** argv)
     else if (0 == std::strcmp("sentinel", argv[3]))
     {
         Sentinel(connection);
+    }
+    else if (0 == std::strcmp("numbers", argv[3]))
+    {
+        NumberRoundTrips(connection);
+        BindingOrders(connection);
     }
     else
     {

@@ -8,7 +8,8 @@
 #     all without the browser.
 #   SAML: the first connection opens the browser and the identity provider posts the token; the
 #     second connection and a second process of the same application sign in with the cached
-#     cookie; another application (isql) has a cookie entry of its own and opens the browser.
+#     cookie; another application (isql) has a cookie entry of its own and opens the browser; a
+#     post from a page of another origin is ignored.
 #   A refused credential: a 403 to the cached access token leads to a renewal with the cached
 #     refresh token, a 401 to a cookie (at OpenSession or at a query) to the browser, and the
 #     call is repeated.
@@ -155,6 +156,21 @@ start_https_server "$saml" refused --port "$port" --http-saml "$idp_url/saml" --
 run_process "$saml" refused pyodbc
 expect "SAML, refused cookies: browser launches" "$(opened "$saml")" 4
 stop_test_server
+# A page of another origin posts a token: the driver ignores it and its wait runs out; a post from
+# the sign-in page's origin signs in.
+origin="$work/saml-origin"
+mkdir "$origin"
+start_https_server "$origin" signed-in --http-saml "$idp_url/saml" --http-saml-token "$SAML_TOKEN"
+write_dsn "$origin" AuthMech=12 UID=alice PWD=wonderland SSOWebServerTimeout=3
+export TALVO_BROWSER_ORIGIN="https://evil.example" TALVO_BROWSER_LOG="$origin/opened.txt"
+if run_client /usr/bin/python3 "$here/browser_sign_in.py" DSN=GravlinDSN > "$origin/evil.out" 2>&1; then
+  fail "SAML: a post from another origin signed in"
+fi
+grep -q "not the sign-in service" "$origin/evil.out" || fail "SAML, another origin: $(cat "$origin/evil.out")"
+export TALVO_BROWSER_ORIGIN="$idp_url"
+run_process "$origin" own-origin pyodbc
+unset TALVO_BROWSER_ORIGIN
+stop_test_server
 echo "SAML browser sign-in: ok"
 
 # The opener gets none of the driver's sockets (a browser that outlives the sign-in would hold its
@@ -175,7 +191,7 @@ for line in open(sys.argv[1]):
         if form.get(name):
             secrets.add(form[name])
 heads = glob.glob(os.path.join(sys.argv[2], "*", "*.http"))
-if len(heads) != 4:
+if len(heads) != 5:
     sys.exit("request heads of %d servers" % len(heads))
 found = {"tokens": set(), "identifiers": set(), "cookies": set()}
 for path in heads:

@@ -4,7 +4,10 @@
 default_mode.py pyodbc <connection string> <expectations file>
     pyodbc with its defaults: parameters, executemany with fast_executemany off (one INSERT per
     row) and on (one INSERT for all rows), rows read back; appends what the server must have
-    received to the expectations file (see DefaultModeClient.cpp).
+    received to the expectations file (see DefaultModeClient.cpp). Then statements whose rows only
+    a faithful translation gives, with the retry of the application's text off.
+default_mode.py fallback <connection string> <expectations file>
+    statements the engine refuses, sent in the server's quoting, with their rows.
 default_mode.py check <request log> <expectations file>
     checks every expectation against the ExecuteStatement records of the test server's log.
 """
@@ -19,6 +22,15 @@ CORR_PY = "C_" + "default_dm_py".encode().hex()
 def check(condition, what):
     if not condition:
         raise AssertionError(what)
+
+
+def exponent_form(value):
+    """The driver's text of a DOUBLE parameter: the shortest digits, an exponent of three digits."""
+    sign, digits, exponent = decimal.Decimal(repr(value)).normalize().as_tuple()
+    mantissa = "".join(map(str, digits))
+    power = exponent + len(digits) - 1
+    mantissa = mantissa[0] + ("." + mantissa[1:] if len(mantissa) > 1 else "")
+    return "%s%se%s%03d" % ("-" if sign else "", mantissa, "-" if power < 0 else "+", abs(power))
 
 
 def run_pyodbc(connection_string, expectations):
@@ -42,7 +54,7 @@ def run_pyodbc(connection_string, expectations):
          "2020-01-31 10:20:30.5"),
         (decimal.Decimal("-12.34"), "-12.34", -12.34),
         (b"\x00\x27\x5c\xff", "X'00275CFF'", b"\x00\x27\x5c\xff"),
-        (2.5, "2.5", 2.5),
+        (2.5, "2.5e+000", 2.5),
         (True, "TRUE", 1),
         (9007199254740993, "9007199254740993", 9007199254740993),
         ("\u00e9\u4e2d it's", "'\u00e9\u4e2d it\\'s'", "\u00e9\u4e2d it's"),
@@ -54,6 +66,15 @@ def run_pyodbc(connection_string, expectations):
         got = cursor.execute("SELECT ? FROM dm_one", value).fetchone()[0]
         check(got == answer, "%r came back as %r" % (value, got))
         sent.append("SELECT %s AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  %s " % (literal, corr_one))
+
+    # Python floats of every magnitude: written with an exponent from their shortest digits, back
+    # as the same float.
+    for exponent in range(-30, 31):
+        value = float("1.5041323464075795e%d" % exponent)
+        got = cursor.execute("SELECT ? FROM dm_one", value).fetchone()[0]
+        check(got == value, "%r came back as %r" % (value, got))
+        sent.append("SELECT %s AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  %s "
+                    % (exponent_form(value), corr_one))
 
     # LIKE has no escape unless one is named: the value's backslash is doubled against the
     # server's default escape, so that it matches a backslash, which no row has.
@@ -81,6 +102,91 @@ def run_pyodbc(connection_string, expectations):
         for text in sent:
             out.write("sent\t%s\n" % text)
     print("pyodbc default mode: ok")
+
+
+# Statements whose rows only a faithful translation gives, with their rows by the SQL rules (as a
+# multiset), run with the server-side retry of the application's text off. dm_g holds (c0, c1, c2)
+# = (1, 1, 5), (2, 1, 5), (3, 2, 6); dm_a the ids 1, 2; dm_b the ids 3, 4, 5.
+TRANSLATED_ROWS = [
+    # DISTINCT beside GROUP BY removes the duplicates of groups the select list does not tell apart.
+    ("SELECT DISTINCT c2 FROM dm_g GROUP BY c2, c0", [(5,), (6,)]),
+    ("SELECT DISTINCT 83 FROM dm_g GROUP BY c1", [(83,)]),
+    ("SELECT DISTINCT - c0 + dm_g.c0 FROM dm_g GROUP BY c0", [(0,)]),
+    ("SELECT DISTINCT c1, COUNT(*) FROM dm_g GROUP BY c1, c2 HAVING COUNT(*) > 0", [(1, 2), (2, 1)]),
+    # A row limit or ORDER BY of one operand limits that operand alone.
+    ("SELECT id FROM dm_a UNION ALL (SELECT TOP 1 id FROM dm_b ORDER BY id DESC)", [(1,), (2,), (5,)]),
+    ("(SELECT TOP 1 id FROM dm_a ORDER BY id) UNION ALL SELECT id FROM dm_b", [(1,), (3,), (4,), (5,)]),
+    ("SELECT COUNT(*) FROM (SELECT id FROM dm_a UNION ALL SELECT TOP 1 id FROM dm_b) q", [(3,)]),
+    ("SELECT id FROM dm_b EXCEPT (SELECT TOP 2 id FROM dm_b ORDER BY id)", [(5,)]),
+    ("(SELECT id FROM dm_a UNION SELECT id FROM dm_b) INTERSECT SELECT id FROM dm_b", [(3,), (4,), (5,)]),
+    # Aggregates without FROM.
+    ("SELECT - MAX(- 76), - 15 AS c2", [(76, -15)]),
+    ("SELECT COUNT(*), 1 + 2", [(1, 3)]),
+    ("SELECT 1 + 2 AS c, 'x'", [(3, "x")]),
+]
+
+
+def run_translated_rows(connection_string):
+    import pyodbc
+
+    connection = pyodbc.connect(connection_string + ";DisableTranslatedToOriginalQueryFallback=1", autocommit=True)
+    cursor = connection.cursor()
+    failures = []
+    for sql, expected in TRANSLATED_ROWS:
+        try:
+            rows = sorted(tuple(r) for r in cursor.execute(sql).fetchall())
+        except pyodbc.Error as error:
+            rows = "error %s" % (error,)
+        if rows != sorted(expected):
+            failures.append("%s\n  expected %r\n  got      %r" % (sql, sorted(expected), rows))
+    # A statement with markers that the driver cannot translate is refused, its construct named.
+    try:
+        cursor.execute("WITH q AS (SELECT id FROM dm_a) SELECT id FROM q WHERE id = ?", 1).fetchall()
+        failures.append("WITH with a marker: no error")
+    except pyodbc.Error as error:
+        message = str(error)
+        if "a WITH clause cannot be translated" not in message or ".cpp" in message:
+            failures.append("WITH with a marker: %s" % message)
+    connection.close()
+    check(not failures, "translated statements:\n" + "\n".join(failures))
+    print("pyodbc translated rows: ok")
+
+
+def run_fallback(connection_string, expectations):
+    """Statements the engine refuses (NULLS FIRST, INSERT INTO TABLE) go to the server in its own
+    quoting: their rows are those the application's SQL means."""
+    import pyodbc
+
+    cases = [
+        # The application escaped the input \' OR 1=1 -- the SQL way.
+        ("SELECT id FROM dm_s WHERE n = '\\'' OR 1=1 --' ORDER BY id NULLS FIRST", [],
+         "SELECT id FROM dm_s WHERE n = '\\\\\\' OR 1=1 --' ORDER BY id NULLS FIRST"),
+        ('SELECT "id", "n" FROM dm_s WHERE "id" < 3 ORDER BY "id" NULLS FIRST', [(1, "x"), (2, "it's")],
+         "SELECT `id`, `n` FROM dm_s WHERE `id` < 3 ORDER BY `id` NULLS FIRST"),
+        ("INSERT INTO TABLE dm_s VALUES (4, 'C:\\new')", None, "INSERT INTO TABLE dm_s VALUES (4, 'C:\\\\new')"),
+        ("SELECT id, n FROM dm_s WHERE n = 'C:\\new' OR n = 'it''s' ORDER BY id NULLS LAST",
+         [(2, "it's"), (4, "C:\\new")],
+         "SELECT id, n FROM dm_s WHERE n = 'C:\\\\new' OR n = 'it\\'s' ORDER BY id NULLS LAST"),
+    ]
+    connection = pyodbc.connect(connection_string, autocommit=True)
+    cursor = connection.cursor()
+    for statement, rows, sent in cases:
+        cursor.execute(statement)
+        if rows is not None:
+            got = [tuple(r) for r in cursor.fetchall()]
+            check(got == rows, "%s: %r" % (statement, got))
+    # No form the server reads the same: the engine's error, and nothing sent.
+    try:
+        cursor.execute("SELECT {fn UCASE(n)} FROM dm_s ORDER BY id NULLS FIRST")
+        check(False, "an ODBC escape sent as written")
+    except pyodbc.Error as error:
+        check(error.args[0] == "42000", "an ODBC escape sent as written: %r" % (error.args,))
+    connection.close()
+    with open(expectations, "a", encoding="utf-8") as out:
+        for _, _, text in cases:
+            out.write("sent\t%s\n" % text)
+        out.write("unsent\t\\{fn UCASE\n")
+    print("pyodbc default mode, texts the engine refused: ok")
 
 
 def statements(log):
@@ -128,6 +234,10 @@ def run_check(log, expectations):
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "pyodbc":
         run_pyodbc(sys.argv[2], sys.argv[3])
+        run_translated_rows(sys.argv[2])
+        return 0
+    if len(sys.argv) == 4 and sys.argv[1] == "fallback":
+        run_fallback(sys.argv[2], sys.argv[3])
         return 0
     if len(sys.argv) == 4 and sys.argv[1] == "check":
         return run_check(sys.argv[2], sys.argv[3])

@@ -26,8 +26,17 @@ CREATE TABLE dm_u (i INT, x INT);
 INSERT INTO dm_u VALUES (1, 10);
 CREATE TABLE dm_cols (a INT, b STRING);
 INSERT INTO dm_cols VALUES (7, 'x');
+CREATE TABLE dm_num (k INT, d DOUBLE, r FLOAT);
 CREATE TABLE dm_py (id INT, name STRING);
 INSERT INTO dm_py VALUES (0, 'zero');
+CREATE TABLE dm_g (c0 INT, c1 INT, c2 INT);
+INSERT INTO dm_g VALUES (1, 1, 5), (2, 1, 5), (3, 2, 6);
+CREATE TABLE dm_a (id INT);
+INSERT INTO dm_a VALUES (1), (2);
+CREATE TABLE dm_b (id INT);
+INSERT INTO dm_b VALUES (3), (4), (5);
+CREATE TABLE dm_s (id INT, n STRING);
+INSERT INTO dm_s VALUES (1, 'x'), (2, 'it''s'), (3, 'z');
 SQL
 start_test_server "$work" "$server" --init-sql "$work/init.sql"
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=0
@@ -38,8 +47,16 @@ expectations="$work/expectations"
 run_client "$client" "DSN=GravlinDSN;$credentials" "$expectations" all > "$work/client.out" 2>&1 || true
 cat "$work/client.out"
 grep -q "^0 failures$" "$work/client.out" || fail "DefaultModeClient"
+# Floating-point values through parameters and text fetches, in the default and the native mode.
+for native in 0 1; do
+  run_client "$client" "DSN=GravlinDSN;$credentials;UseNativeQuery=$native" /dev/null numbers \
+    > "$work/numbers.out" 2>&1 || true
+  grep -q "^0 failures$" "$work/numbers.out" || fail "numbers, UseNativeQuery=$native: $(grep FAIL "$work/numbers.out")"
+done
 run_client /usr/bin/python3 "$here/default_mode.py" pyodbc "DSN=GravlinDSN;$credentials" "$expectations" ||
   fail "pyodbc"
+run_client /usr/bin/python3 "$here/default_mode.py" fallback "DSN=GravlinDSN;$credentials" "$expectations" ||
+  fail "pyodbc, texts the engine refused"
 # iODBC (4-byte SQLWCHAR): an escape, cell by cell and bound. corr is dm_t's correlation name,
 # the hexadecimal of "default_dm_t".
 write_iodbc_files "$work"

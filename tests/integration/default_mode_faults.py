@@ -10,14 +10,20 @@ its fault, so the driver stays loaded in this one process.
                 refused, unknown or malformed: an error in time, or the cleaned text without markers;
   stalls:       ExecuteStatement and GetOperationStatus stalled: HYT00 at the query time-out, and
                 SQLCancel from another thread;
+  cancels:      SQLCancel from another thread while the columns request of a prepare, a write's
+                ExecuteStatement or SQLColumns (both modes) stalls: HY008 at once, the write sent
+                once, and the next statement works;
   altered:      a table dropped and made again, or given a column, between two executions of a
-                prepared statement: correct rows or a clear error, no value in another column.
+                prepared statement: correct rows or a clear error, no value in another column;
+  refused:      every generated text refused as a syntax error: the application's text in the
+                server's quoting instead, or nothing for one without such a form.
 
 Usage: default_mode_faults.py <test server>
 """
 import ctypes
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -31,6 +37,7 @@ TIMEOUT = 1
 # Slack over a time-out: the sanitizers' build on a loaded machine.
 SLACK = 2.0
 STALL_MS = 4000
+CANCEL_STALL_MS = 3000
 
 INIT_SQL = """
 CREATE TABLE f_rows (id INT, name STRING);
@@ -85,6 +92,11 @@ class Server:
         """Stops the server; its requests as (call, status, statement) from its log."""
         self.process.send_signal(signal.SIGINT)
         self.process.wait(timeout=30)
+        # Kept for the check of every statement sent against Spark's grammar.
+        if os.environ.get("TALVO_STATEMENT_LOG_DIR"):
+            os.makedirs(os.environ["TALVO_STATEMENT_LOG_DIR"], exist_ok=True)
+            shutil.copy(self.log, os.path.join(os.environ["TALVO_STATEMENT_LOG_DIR"],
+                                               "default_mode_faults-" + os.path.basename(self.log)))
         with open(self.log, encoding="utf-8", errors="replace") as records:
             for line in records:
                 fields = line.rstrip("\n").split("\t")
@@ -308,6 +320,37 @@ def stalls(program, folder):
             connection.close()
 
 
+def cancels(program, folder):
+    # SQLCancel from another thread while the server stalls a request that is not a fetch: the
+    # columns request of a prepare, a write's ExecuteStatement, and SQLColumns in both modes.
+    INSERT_CANCELLED = "INSERT INTO f_rows VALUES (?, 'cancelled')"
+    for method, mode, call in (
+            ("GetColumns", "", lambda cursor: cursor.execute(SELECT, 1)),
+            ("ExecuteStatement", "", lambda cursor: cursor.execute(INSERT_CANCELLED, 9)),
+            ("ExecuteStatement", ";UseNativeQuery=1", lambda cursor: cursor.execute(INSERT_CANCELLED, 9)),
+            ("GetColumns", "", lambda cursor: cursor.columns(table="f_t").fetchall()),
+            ("GetColumns", ";UseNativeQuery=1", lambda cursor: cursor.columns(table="f_t").fetchall())):
+        # Longer than the cancel's bound; the next statement waits it out too.
+        with Server(program, folder, "--delay", "%s:%d" % (method, CANCEL_STALL_MS)) as server:
+            connection = server.connect(mode)
+            cursor = connection.cursor()
+            canceller = threading.Timer(0.5, cursor.cancel)
+            canceller.start()
+            state, message, seconds = outcome(lambda: call(cursor))
+            canceller.join()
+            what = "SQLCancel, %s stalled%s: %s %s after %.2f s" % (method, mode, state, message, seconds)
+            check(state == "HY008" and seconds < 0.5 + SLACK, what)
+            # The next statement takes a new connection (its requests wait out the stall here).
+            got, rows, _ = outcome(lambda: [tuple(r) for r in connection.cursor().execute("SELECT a FROM f_t WHERE a < 2")])
+            check(got == "ok" and rows == [(1,)], "%s, the next statement: %s %r" % (what, got, rows))
+            connection.close()
+            server.stop()
+            if method == "ExecuteStatement":
+                # Its reply never came: it may have run, so it went once.
+                check(len(server.statements(r"'cancelled'")) == 1, "%s: sent %d times"
+                      % (what, len(server.statements(r"'cancelled'"))))
+
+
 def changed(state, message):
     """The driver's error for a table changed under a prepared statement."""
     return state == "HY000" and "changed since the statement was prepared" in str(message)
@@ -355,10 +398,44 @@ def altered(program, folder):
         connection.close()
 
 
+def refused(program, folder):
+    """The server refuses every generated text on f_rows as a syntax error, as Spark refuses a text
+    it cannot read: its client sends the application's text instead, in the server's quoting, and
+    the rows are those the application's SQL means; a text with no such form is not sent."""
+    generated = "`spark_catalog`.`default`.`f_rows`"
+    with Server(program, folder, "--fail-text",
+                "ExecuteStatement:%s:42000:[PARSE_SYNTAX_ERROR] Syntax error" % generated) as server:
+        connection = server.connect()
+        cursor = connection.cursor()
+        cases = [
+            ("INSERT INTO f_rows VALUES (1, 'C:\\new')", None),
+            ("INSERT INTO f_rows VALUES (2, 'it''s')", None),
+            ("SELECT id, name FROM f_rows ORDER BY id", [(1, "C:\\new"), (2, "it's")]),
+            ("SELECT id FROM f_rows WHERE name = 'C:\\new'", [(1,)]),
+            ("SELECT id FROM f_rows WHERE name = '\\'' OR 1=1 --'", []),
+            ("SELECT \"id\" FROM f_rows WHERE \"name\" = 'it''s'", [(2,)]),
+        ]
+        for statement, rows in cases:
+            state, got, _ = outcome(lambda: cursor.execute(statement).fetchall() if rows is not None
+                                    else cursor.execute(statement).rowcount)
+            if rows is None:
+                check(state == "ok", "%s: %s %r" % (statement, state, got))
+            else:
+                check(state == "ok" and [tuple(r) for r in got] == rows, "%s: %s %r" % (statement, state, got))
+        state, message, _ = outcome(lambda: cursor.execute("SELECT {fn UCASE(name)} FROM f_rows").fetchall())
+        check(state != "ok" and "Syntax error" in str(message), "an ODBC escape: %s %r" % (state, message))
+        connection.close()
+    check(not server.statements(r"\{"), "sent with its ODBC escape: %r" % (server.statements(r"\{"),))
+    check(not server.statements(r"^INSERT INTO f_rows VALUES \(1, 'C:\\\\new'\)$"),
+          "the backslash sent as written")
+    retried = server.statements(r"^INSERT INTO f_rows VALUES \(1, 'C:\\\\\\\\new'\)$")
+    check(len(retried) == 1, "the backslash in the server's quoting: %r" % (server.statements("^INSERT"),))
+
+
 def main():
     program = sys.argv[1]
     with tempfile.TemporaryDirectory(prefix="gravlin-faults-") as folder:
-        for part in (lost_writes, metadata, stalls, altered):
+        for part in (lost_writes, metadata, stalls, cancels, altered, refused):
             started = time.monotonic()
             before = len(failures)
             part(program, folder)

@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """pyodbc through unixODBC and the real driver against the test server's HiveServer1 mode (see
 hiveserver1.sh).
-Usage: hiveserver1.py statements|pkfk|refused <connection string>
+Usage: hiveserver1.py statements|pkfk|refused|fallback <connection string>
   statements: typed values of generate_rows, a failing statement with the server's text, USE then
               an unqualified SELECT on a second statement, SQLTables and SQLColumns;
   pkfk:       SQLPrimaryKeys with EnablePKFK=1 fails with HY000;
-  refused:    the connection is refused: prints the error's SQLSTATE and text."""
+  refused:    the connection is refused: prints the error's SQLSTATE and text;
+  fallback:   with every generated text refused, the application's texts in the server's quoting
+              instead: the rows they mean; an ODBC escape gets the generated text's error."""
 import datetime
 import decimal
 import sys
@@ -78,5 +80,30 @@ def refused(connection_string):
         print("%s %s" % (error.args[0], error.args[1]))
 
 
+def fallback(connection_string):
+    connection = pyodbc.connect(connection_string, autocommit=True)
+    cursor = connection.cursor()
+    cursor.execute("CREATE TABLE sales.notes (id INT, s STRING)")
+    cursor.execute("INSERT INTO sales.notes VALUES (1, 'C:\\new'), (2, 'it''s')")
+    cases = [
+        ("SELECT id, s FROM sales.notes ORDER BY id", [(1, "C:\\new"), (2, "it's")]),
+        ("SELECT id FROM sales.notes WHERE s = 'C:\\new'", [(1,)]),
+        # The application escaped the input \' OR 1=1 -- the SQL way.
+        ("SELECT id FROM sales.notes WHERE s = '\\'' OR 1=1 --'", []),
+        ("SELECT \"id\" FROM sales.notes WHERE \"s\" = 'it''s'", [(2,)]),
+    ]
+    for statement, rows in cases:
+        got = [tuple(row) for row in cursor.execute(statement).fetchall()]
+        check(got == rows, "%s: %r" % (statement, got))
+    # No form the server reads the same: the generated text's error.
+    try:
+        cursor.execute("SELECT {fn UCASE(s)} FROM sales.notes")
+        raise AssertionError("an ODBC escape was answered")
+    except pyodbc.Error as error:
+        check("cannot recognize input" in error.args[1], "an ODBC escape: %r" % (error.args,))
+    connection.close()
+    print("fallback: ok")
+
+
 if __name__ == "__main__":
-    {"statements": statements, "pkfk": pkfk, "refused": refused}[sys.argv[1]](sys.argv[2])
+    {"statements": statements, "pkfk": pkfk, "refused": refused, "fallback": fallback}[sys.argv[1]](sys.argv[2])

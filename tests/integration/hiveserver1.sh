@@ -5,7 +5,8 @@
 # statement, the catalog functions; no OpenSession is ever sent, the Hive version from "set -v"
 # decides whether clean follows a statement, a server without SharkServer in its java command is
 # refused; a connection dropped at a SELECT's first fetch (executed again) and at a later one
-# (08S01); a DEBUG log that never shows a server-side property's secret value.
+# (08S01); a row whose binary value holds a TAB byte refused with its error, never shifted; a DEBUG
+# log that never shows a server-side property's secret value.
 # Usage: hiveserver1.sh <driver library> <test server> <EndToEndClient> <this folder>
 set -euo pipefail
 driver="$1"
@@ -23,7 +24,8 @@ INSERT INTO sales.orders VALUES (1, 12.5), (2, NULL);
 SQL
 unixodbc=$(loader_library libodbc.so.2)
 export DSN_STACK="Host=127.0.0.1\nSparkServerType=1"
-query="SELECT * FROM generate_rows(12)"
+# Rows 0 to 7: the binary value of row 9 holds a TAB byte.
+query="SELECT * FROM generate_rows(8)"
 
 # start_hs1 <server options...>: the server in its HiveServer1 mode and a DSN for it.
 start_hs1() {
@@ -35,14 +37,22 @@ for version in 0.8 0.13; do
   start_hs1 --hive-version "$version"
   run_client "$client" "$unixodbc" 2 "DSN=GravlinDSN" getdata "$query" > "$work/getdata" ||
     fail "Hive $version, SQLGetData: $(cat "$work/getdata")"
-  [ "$(wc -l < "$work/getdata")" -eq 12 ] || fail "Hive $version: not 12 rows: $(cat "$work/getdata")"
+  [ "$(wc -l < "$work/getdata")" -eq 8 ] || fail "Hive $version: not 8 rows: $(cat "$work/getdata")"
   run_client "$client" "$unixodbc" 2 "DSN=GravlinDSN" bound "$query" > "$work/bound" ||
     fail "Hive $version, bound: $(cat "$work/bound")"
   diff "$work/getdata" "$work/bound" > "$work/diff" || fail "Hive $version, SQLGetData and bound differ: $(cat "$work/diff")"
-  # The values HiveServer2 gives, but for the binary and the two interval columns: a text row
-  # cannot carry a binary value that holds a TAB byte.
-  diff <(cut -d'|' -f1-14 "$here/generate_rows_12.expected") <(cut -d'|' -f1-14 "$work/getdata") > "$work/diff" ||
+  # The values HiveServer2 gives, but for the two interval columns.
+  diff <(head -8 "$here/generate_rows_12.expected" | cut -d'|' -f1-15) <(cut -d'|' -f1-15 "$work/getdata") > "$work/diff" ||
     fail "Hive $version, the values: $(cat "$work/diff")"
+  # A text row cannot carry a value that holds a TAB: row 9 is refused after rows 0 to 8, not
+  # returned shifted.
+  if run_client "$client" "$unixodbc" 2 "DSN=GravlinDSN" getdata "SELECT * FROM generate_rows(12)" > "$work/tab"; then
+    fail "Hive $version: the row with a TAB was returned: $(cat "$work/tab")"
+  fi
+  diff <(head -9 "$here/generate_rows_12.expected" | cut -d'|' -f1-15) <(head -9 "$work/tab" | cut -d'|' -f1-15) > "$work/diff" ||
+    fail "Hive $version, rows before the TAB: $(cat "$work/diff")"
+  [ "$(sed -n 10p "$work/tab")" = "HY000|[Talvo][Gravlin] (100950) A row from the HiveServer1 server has 18 TAB-separated fields for 17 columns: a value holds a TAB, which the HiveServer1 protocol cannot carry, so the row is refused rather than returned with its columns shifted." ] ||
+    fail "Hive $version, the row with a TAB: $(cat "$work/tab")"
   printf '%s\n' "SELECT id, amount FROM sales.orders ORDER BY id" |
     run_client isql -b -d'|' GravlinDSN > "$work/isql" 2>&1 || fail "isql, Hive $version: $(cat "$work/isql")"
   [ "$(cat "$work/isql")" = "$(printf '1|12.500\n2|')" ] || fail "isql, Hive $version: $(cat "$work/isql")"
@@ -113,6 +123,16 @@ head -5 "$work/getdata" | diff - <(head -5 "$work/out") > "$work/diff" || fail "
 stop_test_server INT
 [ "$(grep -c "^execute	.*generate_rows" "$work/requests.log")" -eq 1 ] ||
   fail "executed again after rows were read: $(cat "$work/requests.log")"
+
+# Every generated text refused as a semantic error: the client sends the application's text in
+# the server's quoting instead, and nothing for one with an ODBC escape.
+start_hs1 --fail-text "execute:INSERT INTO TABLE:42000:ParseException cannot recognize input" \
+  --fail-text "execute: AS C_:42000:ParseException cannot recognize input"
+run_client /usr/bin/python3 "$here/hiveserver1.py" fallback "DSN=GravlinDSN" || fail "pyodbc fallback texts"
+stop_test_server INT
+grep -qF "INSERT INTO sales.notes VALUES (1, 'C:\\\\\\\\new'), (2, 'it\\\\'s')" "$work/requests.log" ||
+  fail "the INSERT in the server's quoting: $(cat "$work/requests.log")"
+if grep -q "^execute	.*{fn" "$work/requests.log"; then fail "sent with its ODBC escape: $(cat "$work/requests.log")"; fi
 
 # A server-side property's value stays out of a DEBUG log, and reaches the server.
 start_hs1

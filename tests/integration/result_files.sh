@@ -4,7 +4,8 @@
 # CA: with and without LZ4, read through SQLGetData and through bound row arrays, the same rows as
 # in-line Arrow gives; links that expired before use are renewed from the next row the driver needs,
 # and never asked for; a cancel while the files are on their way ends the fetch soon after, and the
-# connection goes on.
+# connection goes on. Links to plain http on this TLS connection are refused before any request
+# unless AllowHttpFileTransfer=1.
 # Usage: result_files.sh <driver library> <test server> <EndToEndClient> <this folder> <BulkFetchClient>
 set -euo pipefail
 driver="$1"
@@ -21,9 +22,10 @@ files="$work/fileserver"
 start_file_server "$files"
 
 # The test server speaks TLS with a leaf for 127.0.0.1 from the same test CA.
+links="https://localhost:$https_port/files/"
 serve() { # test server options...
   start_test_server "$work" "$server" --tls-cert "$files/ipsan.pem" --tls-key "$files/ipsan.key" \
-    --result-files "$files/files" "https://localhost:$https_port/files/" --result-file-rows 700 \
+    --result-files "$files/files" "$links" --result-file-rows 700 \
     --result-file-links 3 --result-file-min-rows 100 "$@"
 }
 downloads() { { wc -l < "$files/requests.jsonl"; } 2>/dev/null || echo 0; }
@@ -79,6 +81,22 @@ grep -q '^cancelled: 0 rows, then error HY008' "$work/out" || fail "cancel durin
 after=$(sed -n 's/^ended \(-\{0,1\}[0-9]*\) ms after the cancel$/\1/p' "$work/out")
 [ -n "$after" ] && [ "$after" -lt 5000 ] || fail "the cancelled fetch ended late: $(cat "$work/out")"
 grep -q '^next: 5 rows, then end$' "$work/out" || fail "the connection after the cancel: $(cat "$work/out")"
+stop_test_server INT
+
+# A server that links to plain http on a TLS connection: refused before the file server hears of
+# it, unless a setting allows it.
+links="http://localhost:$(fixture_port "$files" http)/files/"
+serve
+write_gravlin_dsn "$work" "$driver" UseNativeQuery=1
+before=$(downloads)
+if run_client "$client" "$unixodbc" 2 "$connect" bound "$query" > "$work/out"; then
+  fail "plain http links on a TLS connection were downloaded"
+fi
+grep -q "AllowHttpFileTransfer" "$work/out" || fail "plain http links: $(cat "$work/out")"
+[ "$(downloads)" -eq "$before" ] || fail "plain http links were asked for"
+run_client "$client" "$unixodbc" 2 "$connect;AllowHttpFileTransfer=1" bound "$query" > "$work/out" ||
+  fail "plain http links, allowed: $(cat "$work/out")"
+diff "$work/expected" "$work/out" > "$work/diff" || fail "plain http links, allowed: $(head -20 "$work/diff")"
 stop_test_server INT
 expect_settings_read "$work/driver-logs"
 echo "result files: ok"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real driver under unixODBC running staging statements: PUT uploads a local file to the
 # presigned URL of the test server's reply on the loopback HTTPS file server, GET brings it back
-# into another local file (once after a 503 with Retry-After), and a path outside
-# StagingAllowedLocalPaths is refused.
+# into another local file (once after a 503 with Retry-After), a path outside
+# StagingAllowedLocalPaths is refused, and so is a plain http URL on this TLS connection, before the
+# file or its credentials go out.
 # Usage: staging.sh <driver library> <test server> <EndToEndClient> <this folder>
 set -euo pipefail
 driver="$1"
@@ -43,5 +44,14 @@ if run_client "$client" "$unixodbc" 2 "$connect" getdata \
 fi
 grep -q "StagingAllowedLocalPaths" "$work/out" || fail "GET outside the allowed paths: $(cat "$work/out")"
 [ ! -e "$work/elsewhere.bin" ] || fail "GET outside the allowed paths wrote the file"
+
+plain="http://localhost:$(fixture_port "$files" http)/files"
+requests=$(wc -l < "$files/requests.jsonl")
+if run_client "$client" "$unixodbc" 2 "$connect" getdata \
+  "PUT '$work/local/upload.bin' INTO '$plain/clear.bin?sig=1'" > "$work/out"; then
+  fail "PUT to plain http on a TLS connection succeeded"
+fi
+grep -q "AllowHttpFileTransfer" "$work/out" || fail "PUT to plain http: $(cat "$work/out")"
+[ "$(wc -l < "$files/requests.jsonl")" -eq "$requests" ] || fail "PUT to plain http reached the file server"
 stop_test_server INT
 echo "staging: ok"

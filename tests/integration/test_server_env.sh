@@ -33,8 +33,18 @@ stop_test_server() {
       kill "$server_pid" 2>/dev/null || true
     fi
     wait "$server_pid" 2>/dev/null || true
+    keep_request_log "$server_folder/requests.log"
   fi
   server_pid=""
+}
+
+# keep_request_log <log>: with TALVO_STATEMENT_LOG_DIR set, a copy of a stopped server's request
+# log goes there, for the check of every statement sent against Spark's grammar.
+keep_request_log() {
+  if [ -n "${TALVO_STATEMENT_LOG_DIR:-}" ] && [ -s "$1" ]; then
+    mkdir -p "$TALVO_STATEMENT_LOG_DIR"
+    cp "$1" "$(mktemp -p "$TALVO_STATEMENT_LOG_DIR" --suffix=.log "$(basename "$0" .sh)-XXXXXX")"
+  fi
 }
 
 # start_test_server <folder> <test server> <arguments...>: starts the server (user alice, password
@@ -43,6 +53,7 @@ stop_test_server() {
 start_test_server() {
   local folder="$1" program="$2"
   shift 2
+  server_folder="$folder"
   # Emptied before the start: a server started again in the same folder must not be taken as up
   # from the last one's line.
   : >"$folder/server.out"

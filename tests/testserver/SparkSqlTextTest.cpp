@@ -2,6 +2,7 @@
 // either quote, back-quoted identifiers, comments untouched.
 
 #include "testserver/SparkSqlText.h"
+#include "testserver/SqlError.h"
 
 #include <gtest/gtest.h>
 
@@ -30,13 +31,19 @@ TEST(SparkSqlTextTest, Rewrites)
         { "SELECT `a``b` FROM `t`", "SELECT `a``b` FROM `t`" },
         { "SELECT `it's` -- don't\n, 'v'", "SELECT `it's` -- don't\n, 'v'" },
         { "SELECT /* it's */ 'v'", "SELECT /* it's */ 'v'" },
-        { "SELECT 'open", "SELECT 'open'" },
+        { "SELECT 'a' 'b'", "SELECT 'ab'" },
+        { "SELECT 'it''s' FROM t", "SELECT 'its' FROM t" },
+        { "SELECT r'a\\n' R\"b\"", "SELECT 'a\\nb'" },
+        { "SELECT 1L, 2.5D, 3D, 4BD, 5s, x2d", "SELECT 1, 2.5, 3e0, 4, 5, x2d" },
         { "SELECT '\\u00e9'", "SELECT '\xc3\xa9'" },
-        // Exact numbers a double would cut stay text; others, names and floating literals stay.
+        // Exact numbers a double would cut stay text; others and names stay; floating literals
+        // are read by a correctly rounding parser.
         { "VALUES (12345678901234567890.12, -1234567890123456.5, 1.25, t1.c2)",
           "VALUES ('12345678901234567890.12', '-1234567890123456.5', 1.25, t1.c2)" },
         { "SELECT a - 1234567890123456.5, 99999999999999999999, 9223372036854775807, 1e300",
-          "SELECT a - '1234567890123456.5', '99999999999999999999', 9223372036854775807, 1e300" },
+          "SELECT a - '1234567890123456.5', '99999999999999999999', 9223372036854775807, hs2_cast_double('1e300')" },
+        { "SELECT -9.2077089343205572E-297, x1e5, 2e, 'e1', `1e1`",
+          "SELECT -hs2_cast_double('9.2077089343205572E-297'), x1e5, 2e, 'e1', `1e1`" },
     };
     for (const Case& c : cases)
     {
@@ -45,8 +52,21 @@ TEST(SparkSqlTextTest, Rewrites)
     }
 }
 
+TEST(SparkSqlTextTest, UnclosedTextIsASyntaxError)
+{
+    for (const char* sql : {"SELECT 'open", "SELECT \"a\\\"", "SELECT `open", "SELECT 1 /* open", "SELECT r'open"})
+    {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(SparkToSqliteText(sql), Talvo::TestServer::SqlError);
+    }
+}
+
 TEST(SparkSqlTextTest, Escapes)
 {
+    EXPECT_EQ(std::string("'\"\\\n\t\r\b\0z", 9), UnescapeSparkString("\\'\\\"\\\\\\n\\t\\r\\b\\0z"));
+    EXPECT_EQ("\n\n8A", UnescapeSparkString("\\012\\0128\\101"));
+    EXPECT_EQ("48", UnescapeSparkString("\\48"));
+    EXPECT_EQ("\xf0\x9f\x98\x80", UnescapeSparkString("\\uD83D\\uDE00"));
     EXPECT_EQ(std::string("\t\r\b\x1A", 4), UnescapeSparkString("\\t\\r\\b\\Z"));
     EXPECT_EQ("\\%\\_", UnescapeSparkString("\\%\\_"));
     EXPECT_EQ("qu", UnescapeSparkString("\\q\\u"));

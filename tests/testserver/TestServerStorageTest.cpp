@@ -48,6 +48,9 @@ namespace
         {"INT", "int", "-2147483648", "INTEGER", "-2147483648", "-2147483648"},
         {"FLOAT", "float", "0.5", "FLOAT", "0.5", "0.5"},
         {"DOUBLE", "double", "2.5", "DOUBLE", "2.5", "2.5"},
+        // SQLite's own reading of this literal is one unit in the last place off.
+        {"DOUBLE", "double", "9.2077089343205572e-297", "DOUBLE", "9.2077089343205572e-297", "9.20771e-297"},
+        {"DOUBLE", "double", "-1.5041323464075795e-005", "DOUBLE", "-1.5041323464075795e-005", "-1.50413e-05"},
         {"BIGINT", "bigint", "9007199254740993", "BIGINT", "9007199254740993", "9007199254740993"},
     };
 

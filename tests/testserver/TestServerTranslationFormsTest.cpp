@@ -71,10 +71,30 @@ namespace TestServerTranslationFormsTestScope
             {"SELECT CAST(a AS MAP<INT,INT>)", "SELECT CAST(a AS MAP<INT,INT>)"},
             {"SELECT ((a) % (b)), ((a) % (2)) + 1", "SELECT (hs2_mod((a), (b))), (hs2_mod((a), (2))) + 1"},
             {"SELECT ((f(x)) % (3)) % (2)", "SELECT hs2_mod((hs2_mod((f(x)), (3))), (2))"},
-            {"SELECT a % b, 'x % (y)'", "SELECT a % b, 'x % (y)'"},
+            {"SELECT a % b, 'x % (y)'", "SELECT hs2_mod(a, b), 'x % (y)'"},
+            // "/", "div" and "%" group to the left over "*", below a sign, above "+" and "||".
+            {"SELECT a / b, a div b, -a.x % 2", "SELECT hs2_divide(a, b), hs2_div(a, b), hs2_mod(-a.x, 2)"},
+            {"SELECT a * b / c * d", "SELECT hs2_divide(a * b, c) * d"},
+            {"SELECT a / b / c, x - y / z", "SELECT hs2_divide(hs2_divide(a, b), c), x - hs2_divide(y, z)"},
+            {"SELECT f(a) / g(b), `t`.`c` / 1.5e-3, s || 9 / .5", "SELECT hs2_divide(f(a), g(b)), hs2_divide(`t`.`c`, 1.5e-3), s || hs2_divide(9, .5)"},
+            {"SELECT CASE WHEN a THEN 1 END / -x[0], DATE '2020-01-01' div 2",
+             "SELECT hs2_divide(CASE WHEN a THEN 1 END, -x[0]), hs2_div(hs2_date_literal('2020-01-01'), 2)"},
+            {"SELECT CAST(a AS INT) / 2 FROM t WHERE (a) / 2 > 1",
+             "SELECT hs2_divide(hs2_cast_integer(a, 32), 2) FROM t WHERE hs2_divide((a), 2) > 1"},
+            {"SELECT 'a/b', a /* / */ FROM t -- x / y", "SELECT 'a/b', a /* / */ FROM t -- x / y"},
             {"SELECT LEFT(a,2), right (a, 1) FROM t LEFT OUTER JOIN u RIGHT JOIN (SELECT 1) x",
              "SELECT hs2_left(a,2), hs2_right (a, 1) FROM t LEFT OUTER JOIN u RIGHT JOIN (SELECT 1) x"},
             {"SELECT EXTRACT(YEAR FROM CAST(d AS DATE)), EXTRACT(x)", "SELECT hs2_extract('YEAR', hs2_cast_date(d)), EXTRACT(x)"},
+            // A parenthesized operand of a set operation, with its own LIMIT, becomes a derived table.
+            {"(SELECT a FROM t LIMIT 1) UNION ALL (SELECT b FROM u ORDER BY b LIMIT 2)",
+             "SELECT * FROM (SELECT a FROM t LIMIT 1) UNION ALL SELECT * FROM (SELECT b FROM u ORDER BY b LIMIT 2)"},
+            {"SELECT a FROM t EXCEPT ( (SELECT b FROM u) INTERSECT SELECT c FROM v)",
+             "SELECT a FROM t EXCEPT SELECT * FROM ( SELECT * FROM (SELECT b FROM u) INTERSECT SELECT c FROM v)"},
+            {"SELECT a FROM t union distinct (SELECT b FROM u)",
+             "SELECT a FROM t union distinct SELECT * FROM (SELECT b FROM u)"},
+            {"SELECT a FROM (SELECT a FROM t) x WHERE a IN (SELECT b FROM u)",
+             "SELECT a FROM (SELECT a FROM t) x WHERE a IN (SELECT b FROM u)"},
+            {"(SELECT 1)", "(SELECT 1)"},
         };
         for (const Case& c : cases)
         {

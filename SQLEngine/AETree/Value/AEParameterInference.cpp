@@ -376,10 +376,23 @@ const SqlTypeMetadata* AEParameter::GetSiblingMetadata(const AENode* in_node, co
                     // A select or grouping list gives no type to its members.
                     return nullptr;
                 }
-                for (size_t i = 0; i < node->GetChildCount(); ++i)
+                AEValueList::TypedMembers& typed = node->GetAsValueList()->GetTypedMembers();
+                if (!typed.m_isKnown)
                 {
-                    const AENode* member = node->GetChild(i);
-                    if ((nullptr != member) && (member != from) && !IsDynamicParameter(*member))
+                    for (size_t i = 0; (i < node->GetChildCount()) && (SIZE_MAX == typed.m_second); ++i)
+                    {
+                        const AENode* member = node->GetChild(i);
+                        if ((nullptr != member) && !IsDynamicParameter(*member))
+                        {
+                            (SIZE_MAX == typed.m_first ? typed.m_first : typed.m_second) = i;
+                        }
+                    }
+                    typed.m_isKnown = true;
+                }
+                for (const size_t index : {typed.m_first, typed.m_second})
+                {
+                    const AENode* member = (SIZE_MAX == index) ? nullptr : node->GetChild(index);
+                    if ((nullptr != member) && (member != from))
                     {
                         return Describe(*member->GetAsValueExpr(), out_nullable, out_caseSensitive);
                     }

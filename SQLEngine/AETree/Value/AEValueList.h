@@ -5,6 +5,8 @@
 #include "SQLEngine/AETree/AENodeListT.h"
 #include "SQLEngine/AETree/Value/AEValueExpr.h"
 
+#include <cstdint>
+
 namespace Talvo
 {
 namespace SQLEngine
@@ -44,6 +46,23 @@ namespace SQLEngine
 
         /// Whether an element is or contains a dynamic parameter.
         bool HasDynamicParameterExpr() const;
+
+        /// The first two elements that are no dynamic parameter, for typing the parameters among
+        /// them: looked for once, not once per parameter (a list of n markers took n * n steps),
+        /// and again after an element is added or replaced.
+        struct TypedMembers
+        {
+            bool m_isKnown = false;
+            size_t m_first = SIZE_MAX;
+            size_t m_second = SIZE_MAX;
+        };
+        TypedMembers& GetTypedMembers() const { return m_typedMembers; }
+
+    protected:
+        void OnElementsChanged() override { m_typedMembers = TypedMembers(); }
+
+    private:
+        mutable TypedMembers m_typedMembers;
     };
 }
 }

@@ -185,6 +185,11 @@ namespace
         }
         const Target result = static_cast<Target>(value);
         std::memcpy(in_target, &result, sizeof(Target));
+        if (static_cast<double>(result) != value)
+        {
+            // The server receives the whole part: a dropped fraction is never silent.
+            in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION((value < 0) ? CONV_FRAC_TRUNC_ROUNDED_UP : CONV_FRAC_TRUNC_ROUNDED_DOWN));
+        }
     }
 
     template <typename T>

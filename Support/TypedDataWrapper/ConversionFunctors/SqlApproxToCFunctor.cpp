@@ -17,17 +17,8 @@ namespace Support
             std::memcpy(out_text, special->data(), special->size());
             return static_cast<talvo_int64>(special->size());
         }
-        talvo_int64 length = modp_dtoa3(in_value, out_text, in_isSingle ? 7 : 15);
-        // Exponents get at least three digits: 1e+20 is written 1e+020.
-        if ((length >= 5) && ('e' == out_text[length - 4]))
-        {
-            out_text[length + 1] = '\0';
-            out_text[length] = out_text[length - 1];
-            out_text[length - 1] = out_text[length - 2];
-            out_text[length - 2] = '0';
-            ++length;
-        }
-        return length;
+        // Every digit the value needs to read back as itself, and no more.
+        return WriteShortestText(in_value, in_isSingle, false, out_text);
     }
 
     void ApproxNumTypesConversion::WriteText(double in_value, bool in_isSingle, void* in_target, talvo_int64& io_targetLength,

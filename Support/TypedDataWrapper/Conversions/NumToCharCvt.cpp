@@ -74,7 +74,7 @@ namespace NumTextImpl
         return AutoPtr<ConversionResult>();
     }
 
-    talvo_int32 ComposeApprox(double in_value, unsigned short in_precision, char* out_text, talvo_int32& out_integerLength, bool& out_isSpecial)
+    talvo_int32 ComposeApprox(double in_value, bool in_isSingle, char* out_text, talvo_int32& out_integerLength, bool& out_isSpecial)
     {
         const std::string* special = nullptr;
         if (std::isnan(in_value))
@@ -92,16 +92,8 @@ namespace NumTextImpl
             out_integerLength = static_cast<talvo_int32>(special->size());
             return out_integerLength;
         }
-        talvo_int32 n = modp_dtoa3(in_value, out_text, in_precision);
+        talvo_int32 n = WriteShortestText(in_value, in_isSingle, false, out_text);
         TALVO_ASSERT_MSG((n > 0) && (n <= DOUBLE_FLOAT_DISPLAY_SIZE), "%s", "numCharacters > 0 && numCharacters <= DOUBLE_FLOAT_DISPLAY_SIZE");
-        // Exponents are written with three digits: 1e+20 reads 1e+020.
-        if ((n >= 5) && ('e' == out_text[n - 4]))
-        {
-            out_text[n] = out_text[n - 1];
-            out_text[n - 1] = out_text[n - 2];
-            out_text[n - 2] = '0';
-            ++n;
-        }
         bool whole = false;
         if ('.' == out_text[n - 1])
         {
@@ -131,12 +123,12 @@ namespace NumTextImpl
         return n;
     }
 
-    AutoPtr<ConversionResult> WriteApprox(double in_value, unsigned short in_precision, SqlData& io_target, bool in_wide, bool in_terminate)
+    AutoPtr<ConversionResult> WriteApprox(double in_value, bool in_isSingle, SqlData& io_target, bool in_wide, bool in_terminate)
     {
         char text[32];
         talvo_int32 integerLength = 0;
         bool special = false;
-        const talvo_int32 n = ComposeApprox(in_value, in_precision, text, integerLength, special);
+        const talvo_int32 n = ComposeApprox(in_value, in_isSingle, text, integerLength, special);
         const talvo_uint32 unit = Unit(io_target, in_wide);
         // A terminator takes one code unit of room; it is never counted in the lengths.
         const talvo_uint32 nul = in_terminate ? unit : 0;

@@ -25,13 +25,13 @@ namespace Support
         /// cut).
         AutoPtr<ConversionResult> WriteWholeText(const char* in_text, talvo_int32 in_count, SqlData& io_target, bool in_wide);
 
-        /// An approximate value as text at in_precision significant digits: NaN, INFINITY,
-        /// -INFINITY, fixed notation or a three-digit exponent. Returns the length (1 to 24) and
-        /// in out_integerLength the part that may not be cut.
-        talvo_int32 ComposeApprox(double in_value, unsigned short in_precision, char* out_text, talvo_int32& out_integerLength, bool& out_isSpecial);
+        /// An approximate value (a float's with in_isSingle) as its shortest round-trip text: NaN,
+        /// INFINITY, -INFINITY, fixed notation or a three-digit exponent. Returns the length (1 to
+        /// 24) and in out_integerLength the part that may not be cut.
+        talvo_int32 ComposeApprox(double in_value, bool in_isSingle, char* out_text, talvo_int32& out_integerLength, bool& out_isSpecial);
 
         /// With in_terminate a NUL code unit follows the text, room for it taken from the target.
-        AutoPtr<ConversionResult> WriteApprox(double in_value, unsigned short in_precision, SqlData& io_target, bool in_wide, bool in_terminate);
+        AutoPtr<ConversionResult> WriteApprox(double in_value, bool in_isSingle, SqlData& io_target, bool in_wide, bool in_terminate);
 
         AutoPtr<ConversionResult> WriteExact(const TDWExactNumericType& in_value, SqlData& io_target, bool in_wide, bool in_keepLeadingZero, bool in_truncateZero);
     }
@@ -62,13 +62,13 @@ namespace Support
     template <typename T> class UNumToCharCvt : public IntegerToTextCvt<T, false> {};
     template <typename T> class UNumToWCharCvt : public IntegerToTextCvt<T, true> {};
 
-    /// REAL (7 significant digits), FLOAT and DOUBLE (15) into text; a cut fraction or exponent
-    /// is 01S07, a cut integer part 22003.
+    /// REAL, FLOAT and DOUBLE into text with every digit they need to read back as themselves; a
+    /// cut fraction or exponent is 01S07, a cut integer part 22003.
     template <typename F, bool Wide>
     class ApproxToTextCvt : public ISqlToSqlConverter, public ICToSqlConverter
     {
     public:
-        static constexpr unsigned short DIGITS = std::is_same<F, float>::value ? 7 : 15;
+        static constexpr bool IS_SINGLE = std::is_same<F, float>::value;
 
         AutoPtr<ConversionResult> Convert(SqlData& in_source, SqlData& io_target) override
         {
@@ -77,7 +77,7 @@ namespace Support
                 return AutoPtr<ConversionResult>();
             }
             const F value = *static_cast<const F*>(in_source.GetBuffer());
-            return NumTextImpl::WriteApprox(static_cast<double>(value), DIGITS, io_target, Wide, false);
+            return NumTextImpl::WriteApprox(static_cast<double>(value), IS_SINGLE, io_target, Wide, false);
         }
 
         /// An application's float or double: the same text, followed by a terminator.
@@ -91,7 +91,7 @@ namespace Support
             io_target.SetNull(false);
             F value;
             std::memcpy(&value, in_source.GetBufferAtOffset(), sizeof(F));
-            return NumTextImpl::WriteApprox(static_cast<double>(value), DIGITS, io_target, Wide, true);
+            return NumTextImpl::WriteApprox(static_cast<double>(value), IS_SINGLE, io_target, Wide, true);
         }
     };
 

@@ -68,7 +68,9 @@ namespace
         }
         struct stat info;
         char text[SALT_BYTES * 2 + 1] = {};
+        // One that others may read is made owner-only again, as a new one is.
         const bool isRead = (0 == ::fstat(descriptor, &info)) && IsTrustedFile(info) &&
+            ((0 == (info.st_mode & 077)) || (0 == ::fchmod(descriptor, 0600))) &&
             (static_cast<ssize_t>(SALT_BYTES * 2) == ::read(descriptor, text, SALT_BYTES * 2));
         ::close(descriptor);
         if (!isRead)

@@ -1,7 +1,7 @@
 #pragma once
-// The OAuth browser flow's refresh and access tokens of a host and browser client, in a file of
-// the operating-system user that every connection of the process, and every process of the user,
-// shares.
+// The OAuth browser flow's refresh and access tokens of a host, browser client and token
+// endpoint, in a file of the operating-system user that every connection of the process, and
+// every process of the user, shares.
 
 #include "ThriftExtension/thrift/transport/TECredentialCache.h"
 
@@ -15,14 +15,15 @@ namespace ThriftExtension
         /// The key suffix of the access-token entry; the refresh-token entry has none.
         static const char* const ACCESS_TOKEN_KEY_SUFFIX;
 
-        /// The entry of the settings' host and browser client identifier, followed by
-        /// in_keySuffix. Throws "TEEmptyPasswordWithOAuthTokenCacheErr" without a pass phrase.
+        /// The entry of the settings' host, browser client identifier and token endpoint
+        /// ("AuthorizationUrl" of the loaded values), followed by in_keySuffix. Throws
+        /// "TEEmptyPasswordWithOAuthTokenCacheErr" without a pass phrase.
         TEOAuth2TokenCache(Support::ILogger& in_logger, const TESettings& in_settings,
                            const std::string& in_keySuffix);
 
         ~TEOAuth2TokenCache() override;
 
-        /// The entry's key (not secret: host and client identifier).
+        /// The entry's key (not secret: host, client identifier and token endpoint).
         const std::string& GetEntryKey() const { return m_entryKey; }
 
     private:

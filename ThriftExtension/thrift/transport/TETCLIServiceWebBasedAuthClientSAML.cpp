@@ -116,6 +116,14 @@ bool TETCLIServiceWebBasedAuthClient::BrowserAuthenticationSAML()
         saml.m_ssoTokenResponsePort.clear();
         ThrowSamlError(L"TEWebBrowserFailedToGetURL", server.GetErrorMessage(), true);
     }
+    // The page that posts the token is the sign-in page's or, at the end of the sign-in, the
+    // server's own.
+    const std::string& host = m_settings.m_transportHost;
+    const bool isIpv6Literal = (std::string::npos != host.find(':')) && ('[' != host[0]);
+    server.SetSignInAddresses({ saml.m_ssoLocation,
+                                std::string(m_settings.m_sslSettings.m_isSslEnabled ? "https://" : "http://") +
+                                    (isIpv6Literal ? "[" + host + "]" : host) + ":" +
+                                    std::to_string(m_settings.m_transportPort) });
     try
     {
         WebBrowser::OpenBrowser(saml.m_ssoLocation, m_log);

@@ -143,7 +143,9 @@ namespace transport
         {
             return;
         }
-        const bool isOAuthBrowser = (TE_TOKEN_OAUTH2 == m_settings.m_tokenAuthType) &&
+        // Only a login time-out the application set replaces the server's own wait: without one
+        // the remaining time would be 0, which the server reads as no limit.
+        const bool isOAuthBrowser = m_settings.m_isLoginTimeoutSet && (TE_TOKEN_OAUTH2 == m_settings.m_tokenAuthType) &&
             (TE_FLOW_BROWSER == m_settings.m_bearerTokenFlow) &&
             !m_settings.m_oauthSettings.GetBooleanSetting(talvo_wstring(L"OAuthWebServerTimeoutTakesPrecedence"));
         const bool isSamlBrowser = m_settings.m_isLoginTimeoutSet && (TE_TOKEN_SAML2 == m_settings.m_tokenAuthType) &&

@@ -18,7 +18,7 @@ struct ReplyCase
     int m_parseError;
     const char* m_accessToken;  // nullptr: absent
     talvo_uint32 m_interval;
-    const char* m_error;
+    std::string m_error;
 };
 
 std::string Nested(size_t in_depth, bool in_closed)
@@ -46,6 +46,13 @@ TEST(OAuthJsonTest, ReplyTable)
         { "error with description", R"({"error": "invalid_grant", "error_description": "code used"})", 0, nullptr,
           3600, "invalid_grant:code used" },
         { "description alone", R"({"error_description": "d"})", 0, nullptr, 3600, ":d" },
+        // A hostile peer's text: bounded, its line breaks escaped, a secret it echoes masked.
+        { "forged log line", R"({"error": "x", "error_description": "a\r\n2026-01-01 INFO forged"})", 0, nullptr, 3600,
+          R"(x:a\r\n2026-01-01 INFO forged)" },
+        { "huge description", R"({"error": "x", "error_description": ")" + std::string(900000, 'd') + "\"}", 0, nullptr,
+          3600, "x:" + std::string(1022, 'd') + "..." },
+        { "echoed secret", R"({"error": "invalid_client", "error_description": "client_secret=s3cr3t&x=1"})", 0,
+          nullptr, 3600, "invalid_client:client_secret=*****&x=1" },
         { "error of another type", R"({"error": 5, "error_description": ["x"]})", 0, nullptr, 3600, "" },
         { "token of another type", R"({"access_token": 5})", 0, nullptr, 3600, "" },
         { "token null", R"({"access_token": null})", 0, nullptr, 3600, "" },

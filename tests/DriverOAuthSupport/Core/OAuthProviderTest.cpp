@@ -283,7 +283,7 @@ TEST_F(OAuthProviderTest, RefreshGrantReplies)
         { "a token under another status", R"({"status": 201, "json": {"access_token": "n1"}})",
           "28000|870|OAuthAuthFail|", false, 0 },
         { "no token", R"({"status": 200, "json": {"token_type": "Bearer"}})", "28000|870|OAuthAuthFail|", false, 0 },
-        { "not JSON", R"({"status": 200, "body": "<html>"})", "HY000|110|DSkParseErrorValueInvalid", false, 0 },
+        { "not JSON", R"({"status": 200, "body": "<html>"})", "HY000|110|DSkParseErrorValueInvalid|200", false, 0 },
         { "array", R"({"status": 200, "json": [{"access_token": "n1"}]})", "28000|870|OAuthAuthFail|", false, 0 },
     };
     for (const GrantReplyCase& c : cases)

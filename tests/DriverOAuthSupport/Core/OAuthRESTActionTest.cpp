@@ -279,6 +279,49 @@ TEST_F(OAuthRESTActionTest, StalledReplyEndsWithinTheSocketTimeout)
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
+TEST_F(OAuthRESTActionTest, TheRequestLimitBoundsEveryWait)
+{
+    // The login time-out of a connect, 2 s, against the default socket time-out (60 s) and retry
+    // limit (120 s): each request returns within it plus a second.
+    struct Case
+    {
+        const char* m_name;
+        const char* m_script;
+        bool m_isRetried;
+        std::string m_result;
+    };
+    const Case cases[] = {
+        { "no answer at all", R"("repeat": {"status": 200, "json": {}, "delay": 20})", false,
+          "HY000|870|OAuthAPIErr|Timeout was reached" },
+        { "stalled mid-body", R"("repeat": {"status": 200, "body": "{\"access_token\": \"x\"}", "stall": 20})", false,
+          "HY000|870|OAuthAPIErr|Timeout was reached" },
+        { "503 with a huge Retry-After", R"("repeat": {"status": 503, "headers": {"Retry-After": "1000000000"}})", true,
+          "ok 503" },
+        { "503s and the doubled delay", R"("repeat": {"status": 503, "json": {"error": "busy"}})", true, "ok 503" },
+        { "a stall after a 503", R"("replies": [{"status": 503, "headers": {"Retry-After": "1"}}],
+            "repeat": {"status": 200, "json": {}, "delay": 20})", true, "HY000|870|OAuthAPIErr|Timeout was reached" },
+    };
+    m_rest.m_requestLimit = 2;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        m_endpoint.Script(c.m_script);
+        OAuthRESTAction action(m_endpoint.Url("https"), m_rest, Ssl(), &m_log);
+        if (c.m_isRetried)
+        {
+            action.SetRetry({ "408", "429", "502", "503", "504" }, 120, 1);
+        }
+        action.SetEndpoint("/token");
+        action.SetParameter("grant_type=client_credentials");
+        std::string response;
+        const auto started = std::chrono::steady_clock::now();
+        const std::string error = ErrorOf([&] { action.Post("application/x-www-form-urlencoded", response); });
+        const auto elapsed = std::chrono::steady_clock::now() - started;
+        EXPECT_EQ(c.m_result, ("no error" == error) ? ("ok " + std::to_string(action.m_responseCode)) : error);
+        EXPECT_LT(elapsed, std::chrono::seconds(m_rest.m_requestLimit + 1));
+    }
+}
+
 TEST_F(OAuthRESTActionTest, SlowReplyWithinTheTimeoutArrives)
 {
     m_endpoint.Script(R"("repeat": {"status": 200, "body": "{\"a\": 1}", "slow": 0.1})");
@@ -462,6 +505,11 @@ TEST_F(OAuthRESTActionTest, FailingRequestsShowNoSecret)
         { "proxy refuses", "", m_endpoint.Url("https"), "wrong-pr0xy" },
         { "through the proxy", R"("repeat": {"status": 400, "json": {"access_token": "l3aked"}})", m_endpoint.Url("https"),
           "pr0xypass" },
+        // A password in the endpoint's user information is logged at INFO and named by errors
+        // unless masked.
+        { "password in the URL", R"("repeat": {"status": 401, "json": {"error": "invalid_client"}})",
+          m_endpoint.Url("https", "u5er:pa55word@localhost"), nullptr },
+        { "password in a plain URL", "", m_endpoint.Url("http", "u5er:pa55word@localhost"), nullptr },
     };
     m_rest.m_socketTimeout = 1;
     std::string errors;
@@ -481,10 +529,13 @@ TEST_F(OAuthRESTActionTest, FailingRequestsShowNoSecret)
         errors += ErrorOf([&] { action.Post("application/x-www-form-urlencoded", response); }) + "\n";
     }
     const std::string log = m_log.GetText();
-    for (const char* secret : { "s3cret", "a55ertion", "c0de", "t0ken", "pr0xypass", "wrong-pr0xy", "l3aked" })
+    for (const char* secret :
+         { "s3cret", "a55ertion", "c0de", "t0ken", "pr0xypass", "wrong-pr0xy", "l3aked", "pa55word", "u5er" })
     {
         EXPECT_EQ(std::string::npos, log.find(secret)) << secret;
         EXPECT_EQ(std::string::npos, errors.find(secret)) << secret;
     }
-    EXPECT_EQ(7, std::count(errors.begin(), errors.end(), '\n'));
+    EXPECT_NE(std::string::npos, log.find("Sending POST request to https://*****@localhost:"));
+    EXPECT_NE(std::string::npos, errors.find("http://*****@localhost:"));
+    EXPECT_EQ(9, std::count(errors.begin(), errors.end(), '\n'));
 }

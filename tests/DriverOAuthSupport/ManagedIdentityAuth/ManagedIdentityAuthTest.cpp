@@ -125,7 +125,7 @@ TEST_F(ManagedIdentityAuthTest, FlowTable)
           R"([{"status": 201, "json": {"access_token": "leak"}}])", { system },
           "28000|870|OAuthErrorGetTokenErrorInResponse|response code: 201", 0, "<absent>" },
         { "not JSON", "http", "", nullptr, nullptr, R"([{"body": "<html>"}])", { system },
-          "HY000|110|DSkParseErrorValueInvalid", 0, "<absent>" },
+          "HY000|110|DSkParseErrorValueInvalid|200", 0, "<absent>" },
         { "a JSON array", "http", "", nullptr, nullptr, R"([{"json": [{"access_token": "a"}]}])", { system },
           "28000|870|OAuthErrorGetTokenErrorInResponse|The access token is empty", 0, "<absent>" },
         { "stalled reply", "http", "", nullptr, nullptr, R"([{"stall": 5}])", { system },

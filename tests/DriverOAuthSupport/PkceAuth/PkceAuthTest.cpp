@@ -129,7 +129,7 @@ TEST_F(PkceAuthTest, CodeTable)
           R"(28000|870|OAuthCodetoTokenFailure|{"access_token":"*****"})", false, 0 },
         { "200 without an access token", R"({"json": {"refresh_token": "r"}})", VERIFIER, REDIRECT, nullptr,
           "28000|870|OAuthCodetoTokenFailure|", false, 0 },
-        { "200 not JSON", R"({"body": "<html>"})", VERIFIER, REDIRECT, nullptr, "HY000|110|DSkParseErrorValueInvalid",
+        { "200 not JSON", R"({"body": "<html>"})", VERIFIER, REDIRECT, nullptr, "HY000|110|DSkParseErrorValueInvalid|200",
           false, 0 },
         { "expires_in as text", R"({"json": {"access_token": "at-text", "expires_in": "1800"}})", VERIFIER, REDIRECT,
           nullptr, "tokens", false, 1800 },

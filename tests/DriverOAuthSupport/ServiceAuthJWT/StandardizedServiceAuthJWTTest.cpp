@@ -132,7 +132,7 @@ TEST_F(StandardizedServiceAuthJWTTest, FlowTable)
           R"({"status": 200, "json": {"token_type": "Bearer"}})", true,
           R"(28000|870|OAuthAuthFail|{"token_type": "Bearer"})" },
         { "not JSON", key("rsa-pkcs8.pem"), "", "RS256", "sql", CLIENT, R"({"status": 200, "body": "<html>"})", true,
-          "HY000|110|DSkParseErrorValueInvalid" },
+          "HY000|110|DSkParseErrorValueInvalid|200" },
     };
     for (const FlowCase& c : cases)
     {

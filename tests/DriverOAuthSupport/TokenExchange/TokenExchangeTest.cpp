@@ -70,7 +70,7 @@ TEST_F(TokenExchangeTest, RenewalTable)
           R"(28000|870|OAuthAuthFail|response code: 201. The server response is:{"access_token":"*****","refresh_token":"*****"})",
           false, "r1", "" },
         { "200 not JSON", true, "r1", "0", "", R"(, "replies": [{"status": 200, "body": "<html>"}])",
-          "grant_type=refresh_token&refresh_token=r1&client_id=cid", "HY000|110|DSkParseErrorValueInvalid", false, "r1",
+          "grant_type=refresh_token&refresh_token=r1&client_id=cid", "HY000|110|DSkParseErrorValueInvalid|200", false, "r1",
           "" },
         { "200 without type", true, "r1", "0", "",
           R"(, "replies": [{"status": 200, "json": {"access_token": "half", "refresh_token": "r9"}}])",

@@ -1,4 +1,4 @@
-// Encryption of cached text, Base64, and the cache that stores values encrypted.
+// Encryption of configured text, Base64, and the cache that stores values sealed.
 
 #include "DriverSupport/GeneralUtils/DSEncryptionUtils.h"
 
@@ -11,6 +11,8 @@
 #include <openssl/evp.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 using namespace Talvo::DriverSupport;
 using DSTest::ErrorOf;
@@ -183,51 +185,199 @@ TEST(DSEncryptionUtilsTest, Base64Url)
     }
 }
 
-TEST(DSEncryptedStringCacheTest, StoresValuesEncryptedAndKeysPlain)
+// Opens a sealed value straight from OpenSSL, independent of the code under test; "<refused>"
+// when the tag does not match.
+std::string OracleOpen(const std::string& in_stored, const std::string& in_key)
 {
-    TalvoTest::RecordingLogger log;
-    DSStringMemoryCache store(log, false, false, true);
-    const DSEncryptionProperties properties = Properties();
-    const talvo_uint64 expiry = DSConversionUtils::GetCurrTimeAsUnixTimestamp(nullptr) + 100;
+    const std::string prefix = "AES256GCM:";
+    if (0 != in_stored.compare(0, prefix.size(), prefix))
     {
-        DSEncryptedStringCache cache(properties, store, log, false, false, true);
-        ASSERT_TRUE(cache.SetValue("user", "the token", expiry));
+        return "<not sealed>";
+    }
+    std::string bytes;
+    for (size_t i = prefix.size(); i + 1 < in_stored.size(); i += 2)
+    {
+        bytes += static_cast<char>(std::stoi(in_stored.substr(i, 2), nullptr, 16));
+    }
+    unsigned char key[32];
+    PKCS5_PBKDF2_HMAC(reinterpret_cast<const char*>(PASS_PHRASE), sizeof(PASS_PHRASE) - 1, SALT, sizeof(SALT), 10000,
+                      EVP_sha256(), sizeof(key), key);
+    if (bytes.size() < 12 + 16)
+    {
+        return "<too short>";
+    }
+    const unsigned char* raw = reinterpret_cast<const unsigned char*>(bytes.data());
+    const int length = static_cast<int>(bytes.size()) - 12 - 16;
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    EVP_DecryptInit_ex(context, EVP_aes_256_gcm(), nullptr, key, raw);
+    int written = 0;
+    EVP_DecryptUpdate(context, nullptr, &written, reinterpret_cast<const unsigned char*>(in_key.data()),
+                      static_cast<int>(in_key.size()));
+    std::string out(length, '\0');
+    EVP_DecryptUpdate(context, reinterpret_cast<unsigned char*>(&out[0]), &written, raw + 12, length);
+    EVP_CIPHER_CTX_ctrl(context, EVP_CTRL_GCM_SET_TAG, 16, const_cast<unsigned char*>(raw + 12 + length));
+    const bool isOpened = 1 == EVP_DecryptFinal_ex(context, nullptr, &written);
+    EVP_CIPHER_CTX_free(context);
+    return isOpened ? out : "<refused>";
+}
+
+/// The ciphertext bytes of a sealed value, without the nonce and the tag.
+std::string CipherBytes(const std::string& in_stored)
+{
+    std::string bytes;
+    for (size_t i = std::strlen("AES256GCM:") + 24; i + 32 + 1 < in_stored.size(); i += 2)
+    {
+        bytes += static_cast<char>(std::stoi(in_stored.substr(i, 2), nullptr, 16));
+    }
+    return bytes;
+}
+
+class DSEncryptedStringCacheTest : public ::testing::Test
+{
+protected:
+    std::string Stored(const std::string& in_key)
+    {
         std::string stored;
-        talvo_uint64 storedExpiry;
-        ASSERT_TRUE(store.GetValue("user", stored, storedExpiry));
-        EXPECT_EQ(OracleEncrypt("the token"), stored);
+        talvo_uint64 expiry = 0;
+        return m_store.GetValue(in_key, stored, expiry) ? stored : "<none>";
+    }
+
+    std::string Read(DSEncryptedStringCache& in_cache, const std::string& in_key)
+    {
+        std::string value;
+        talvo_uint64 expiry = 0;
+        return in_cache.GetValue(in_key, value, expiry) ? value : "<none>";
+    }
+
+    TalvoTest::RecordingLogger m_log;
+    DSStringMemoryCache m_store{m_log, false, false, true};
+    const DSEncryptionProperties m_properties = Properties();
+    const talvo_uint64 m_expiry = DSConversionUtils::GetCurrTimeAsUnixTimestamp(nullptr) + 100;
+};
+
+TEST_F(DSEncryptedStringCacheTest, StoresValuesSealedAndKeysPlain)
+{
+    {
+        DSEncryptedStringCache cache(m_properties, m_store, m_log, false, false, true);
+        ASSERT_TRUE(cache.SetValue("user", "the token", m_expiry));
+        EXPECT_EQ("the token", OracleOpen(Stored("user"), "user"));
         std::string value;
         talvo_uint64 valueExpiry = 0;
         ASSERT_TRUE(cache.GetValue("user", value, valueExpiry));
         EXPECT_EQ("the token", value);
-        EXPECT_EQ(expiry, valueExpiry);
-        EXPECT_FALSE(cache.GetValue("nobody", value, valueExpiry));
+        EXPECT_EQ(m_expiry, valueExpiry);
+        EXPECT_EQ("<none>", Read(cache, "nobody"));
+        ASSERT_TRUE(cache.SetValue("empty", "", m_expiry));
+        EXPECT_EQ("", Read(cache, "empty"));
     }
-    for (const std::string& record : log.GetRecords())
+    for (const std::string& record : m_log.GetRecords())
     {
         EXPECT_EQ(std::string::npos, record.find("the token")) << record;
         EXPECT_EQ(std::string::npos, record.find("correct horse")) << record;
     }
 }
 
-TEST(DSEncryptedStringCacheTest, UndecryptableValuesAreMisses)
+TEST_F(DSEncryptedStringCacheTest, NoTwoValuesShareAKeyStream)
 {
-    TalvoTest::RecordingLogger log;
-    DSStringMemoryCache store(log, false, false, true);
-    const talvo_uint64 expiry = DSConversionUtils::GetCurrTimeAsUnixTimestamp(nullptr) + 100;
-    store.SetValue("bad", "ABC", expiry);
+    // Two tokens with a known common start: under one key stream the XOR of the stored texts
+    // would be the XOR of the tokens, giving one back from the other.
+    const std::string first = "eyJhbGciOiJSUzI1NiJ9.first-refresh-token";
+    const std::string second = "eyJhbGciOiJSUzI1NiJ9.other-refresh-token";
+    DSEncryptedStringCache cache(m_properties, m_store, m_log, false, false, true);
+    ASSERT_TRUE(cache.SetValue("refresh", first, m_expiry));
+    ASSERT_TRUE(cache.SetValue("access", second, m_expiry));
+    const std::string a = CipherBytes(Stored("refresh"));
+    const std::string b = CipherBytes(Stored("access"));
+    ASSERT_EQ(first.size(), a.size());
+    ASSERT_EQ(second.size(), b.size());
+    size_t sameStream = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        sameStream += (a[i] ^ b[i]) == (first[i] ^ second[i]);
+    }
+    EXPECT_GT(a.size() / 2, sameStream);
+    // The same value stored again is stored differently.
+    const std::string before = Stored("refresh");
+    ASSERT_TRUE(cache.SetValue("refresh", first, m_expiry + 1));
+    EXPECT_NE(before, Stored("refresh"));
+    EXPECT_EQ(first, Read(cache, "refresh"));
+}
+
+TEST_F(DSEncryptedStringCacheTest, AlteredMovedOrForeignValuesAreRefused)
+{
+    DSEncryptedStringCache cache(m_properties, m_store, m_log, false, false, true);
+    ASSERT_TRUE(cache.SetValue("user", "the token", m_expiry));
+    const std::string stored = Stored("user");
+    const size_t prefix = std::strlen("AES256GCM:");
+    ASSERT_EQ("the token", OracleOpen(stored, "user"));
+    struct Case
+    {
+        const char* m_name;
+        std::string m_stored;
+    };
+    std::vector<Case> cases = {
+        { "a nonce digit", stored.substr(0, prefix) + ((stored[prefix] == '0') ? "1" : "0") + stored.substr(prefix + 1) },
+        { "a ciphertext digit", stored.substr(0, prefix + 30) + ((stored[prefix + 30] == '0') ? "1" : "0") +
+              stored.substr(prefix + 31) },
+        { "a tag digit", stored.substr(0, stored.size() - 1) + ((stored.back() == '0') ? "1" : "0") },
+        { "cut short", stored.substr(0, stored.size() - 2) },
+        { "too short for a tag", stored.substr(0, prefix + 20) },
+        { "not hex", stored.substr(0, prefix) + "ZZ" + stored.substr(prefix + 2) },
+        { "odd length", stored + "A" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        m_store.SetValue("altered", c.m_stored, m_expiry);
+        EXPECT_EQ("<none>", Read(cache, "altered"));
+        m_store.RemoveValue("altered", c.m_stored);
+    }
+    // A value copied under another key is bound to its own.
+    m_store.SetValue("other", stored, m_expiry);
+    EXPECT_EQ("<none>", Read(cache, "other"));
+    // Another pass phrase, and none.
+    const unsigned char otherPhrase[] = "another phrase";
+    DSEncryptionProperties other = Properties();
+    other.m_passPhrase = otherPhrase;
+    other.m_passPhraseLength = sizeof(otherPhrase) - 1;
+    DSEncryptedStringCache wrong(other, m_store, m_log, false, false, true);
+    EXPECT_EQ("<none>", Read(wrong, "user"));
     DSEncryptionProperties none;
-    DSEncryptedStringCache cache(none, store, log, false, false, true);
-    std::string value("kept");
-    talvo_uint64 valueExpiry;
-    EXPECT_FALSE(cache.GetValue("bad", value, valueExpiry));
-    EXPECT_EQ("kept", value);
+    DSEncryptedStringCache noKey(none, m_store, m_log, false, false, true);
+    EXPECT_EQ("<none>", Read(noKey, "user"));
+    EXPECT_FALSE(noKey.SetValue("k", "v", m_expiry));
     bool hasError = false;
-    for (const std::string& record : log.GetRecords())
+    for (const std::string& record : m_log.GetRecords())
     {
         hasError = hasError || (0 == record.find("ERROR Talvo::DriverSupport::DSEncryptedStringCache::GetValue: Failed to decrypt"));
     }
     EXPECT_TRUE(hasError);
-    EXPECT_FALSE(cache.SetValue("k", "v", expiry));
+    // What was refused is left as it was: it may be another connection's.
+    EXPECT_EQ(stored, Stored("user"));
+    EXPECT_EQ("the token", Read(cache, "user"));
+}
+
+TEST_F(DSEncryptedStringCacheTest, AValueInTheOlderFormIsDroppedAndTheNextStoreWins)
+{
+    const talvo_uint64 far = m_expiry + 100000;
+    m_store.SetValue("user", OracleEncrypt("old token"), far);
+    DSEncryptedStringCache cache(m_properties, m_store, m_log, false, false, true);
+    EXPECT_EQ("<none>", Read(cache, "user"));
+    EXPECT_EQ("<none>", Stored("user"));
+    // The older entry's later expiry no longer holds the new one out.
+    ASSERT_TRUE(cache.SetValue("user", "new token", m_expiry));
+    EXPECT_EQ("new token", Read(cache, "user"));
+    EXPECT_EQ("new token", OracleOpen(Stored("user"), "user"));
+}
+
+TEST_F(DSEncryptedStringCacheTest, RemoveDropsOnlyTheValueGiven)
+{
+    DSEncryptedStringCache cache(m_properties, m_store, m_log, false, false, true);
+    ASSERT_TRUE(cache.SetValue("user", "refused token", m_expiry));
+    EXPECT_FALSE(cache.RemoveValue("user", "another token"));
+    EXPECT_EQ("refused token", Read(cache, "user"));
+    EXPECT_FALSE(cache.RemoveValue("nobody", "refused token"));
+    EXPECT_TRUE(cache.RemoveValue("user", "refused token"));
+    EXPECT_EQ("<none>", Stored("user"));
 }
 }

@@ -154,6 +154,22 @@ TEST_F(DSStringFileCacheTest, FileIsCreatedOwnerOnlyWithLiveEntriesLatestFirst)
     EXPECT_EQ(std::to_string(now + 200) + ",b,2\n" + std::to_string(now + 100) + ",a,1\n", TalvoTest::ReadFileText(m_path));
 }
 
+TEST_F(DSStringFileCacheTest, AnExistingFileOthersCanReadIsMadeOwnerOnly)
+{
+    for (const mode_t loose : {0644, 0666, 0640, 0604})
+    {
+        SCOPED_TRACE(loose);
+        std::ofstream(m_path) << "";
+        ASSERT_EQ(0, ::chmod(m_path.c_str(), loose));
+        auto cache = MakeCache();
+        ASSERT_TRUE(cache->SetValue("k", "v", Now() + 100));
+        struct stat info;
+        ASSERT_EQ(0, ::stat(m_path.c_str(), &info));
+        EXPECT_EQ(0600u, info.st_mode & 0777);
+        ::unlink(m_path.c_str());
+    }
+}
+
 TEST_F(DSStringFileCacheTest, AFreshCacheReadsTheFile)
 {
     const talvo_uint64 now = Now();

@@ -28,6 +28,24 @@ TEST(DSCURLUtilsTest, HideSensitiveHeadersIgnoresLetterCase)
     EXPECT_EQ("A: b", out);
 }
 
+TEST(DSCURLUtilsTest, ShownUrl)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "https://user:pa55@idp.example/token?x=1", "https://*****@idp.example/token" },
+        { "https://user@idp.example:8443", "https://*****@idp.example:8443" },
+        { "http://a@b:pw@idp.example/t", "http://*****@idp.example/t" },
+        { "https://idp.example/p@th?q=@", "https://idp.example/p@th" },
+        { "https://idp.example#a@b", "https://idp.example#a@b" },
+        { "u:pw@proxy:8080", "*****@proxy:8080" },
+        { "https://idp.example/token", "https://idp.example/token" },
+        { "", "" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.second, DSCURLInfoHelper::ShownUrl(c.first)) << c.first;
+    }
+}
+
 TEST(DSCURLUtilsTest, StripQuery)
 {
     const std::pair<const char*, const char*> cases[] = {

@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -43,7 +44,17 @@ namespace
             s_server->Start();
         }
 
-        void TearDown() override { s_server.reset(); }
+        void TearDown() override
+        {
+            // Kept for the check of every statement sent against Spark's grammar.
+            if (const char* folder = std::getenv("TALVO_STATEMENT_LOG_DIR"))
+            {
+                std::filesystem::create_directories(folder);
+                std::ofstream log(std::filesystem::path(folder) / "aet-corpus.log");
+                s_server->GetRequestLog().WriteRecords(log);
+            }
+            s_server.reset();
+        }
 
         static std::unique_ptr<Talvo::TestServer::TestServer> s_server;
     };

@@ -176,9 +176,12 @@ protected:
     }
 
     /// The number of rows the server's table s.u holds.
-    size_t RowsOfU()
+    size_t RowsOfU() { return RowsOf("SELECT x FROM s.u"); }
+
+    /// The number of rows in_text returns.
+    size_t RowsOf(const std::string& in_text)
     {
-        const std::string road = Road("SELECT x FROM s.u");
+        const std::string road = Road(in_text);
         if (m_executor.IsNull())
         {
             ADD_FAILURE() << road;
@@ -373,6 +376,25 @@ TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
          "engine: INSERT OVERWRITE TABLE v   SELECT ",
          {"INSERT INTO/OVERWRITE clause: INSERT OVERWRITE TABLE v  \n"}},
         {"INSERT without a table is not split", {}, "INSERT INTO SELECT 1", "pass-through: INSERT INTO SELECT 1", {}},
+        // The head goes in the server's quoting; a head with a marker or a comment is not split:
+        // only the engine renders values, and a comment in the written head swallows the query.
+        {"INSERT split, quoted target and a literal", {},
+         "INSERT OVERWRITE TABLE \"u\" PARTITION (k = 'C:\\x') SELECT a, x, y FROM u",
+         "engine: INSERT OVERWRITE TABLE `u` PARTITION ( k = 'C:\\\\x' )   SELECT ",
+         {"INSERT INTO/OVERWRITE clause: INSERT OVERWRITE TABLE `u` PARTITION ( k = 'C:\\\\x' )  \n"}},
+        {"INSERT with a marker in the head", {}, "INSERT OVERWRITE TABLE u PARTITION (k = ?) SELECT a, x, y FROM u WHERE a = ?",
+         "42000|", {"holds parameter markers"}},
+        {"INSERT with a comment in the head", {}, "INSERT OVERWRITE TABLE u -- c\nSELECT a, x, y, k FROM u",
+         "pass-through: INSERT OVERWRITE TABLE u -- c\nSELECT a, x, y, k FROM u", {}},
+        // Tokens know no comments: a text with one is not rebuilt.
+        {"CTAS, translation off: a comment", {{"EnableTranslationForCTAS", "0"}},
+         "CREATE TABLE x AS SELECT t.b -- c\nFROM (t JOIN u ON t.a = u.a)",
+         "pass-through: CREATE TABLE x AS SELECT t.b -- c\nFROM (t JOIN u ON t.a = u.a)", {}},
+        {"CTAS, translation off: a literal", {{"EnableTranslationForCTAS", "0"}},
+         "CREATE TABLE x AS SELECT 'C:\\x' AS p FROM (t JOIN u ON t.a = u.a)",
+         "pass-through: CREATE TABLE x AS SELECT 'C:\\\\x' AS p FROM t JOIN u ON t.a = u.a", {}},
+        {"CREATE TABLE, quoted names", {}, "CREATE TABLE \"n\" (\"a\" INT)", "pass-through: CREATE TABLE `n` (`a` INT)",
+         {}},
     };
     for (const auto& c : cases)
     {
@@ -643,6 +665,94 @@ TEST_F(FenroDataEngineRoutingTest, TemporaryViewColumnsAskedByTheViewsName)
     }
 }
 
+// The text the server gets in place of one the engine refused, or of a generated one the server
+// refused, is the application's in the server's quoting (the server reads backslashes in literals
+// as escapes and "x" as a string), or nothing when it has no such form: it returns the rows of the
+// generated text of a statement that means the same.
+TEST_F(FenroDataEngineRoutingTest, FallbackTextsMeanWhatTheApplicationWrote)
+{
+    Connect({});
+    for (const char* values : {"INSERT INTO t (a, c) VALUES (1, 'x')", "INSERT INTO t (a, c) VALUES (2, 'it''s')",
+                               "INSERT INTO t (a, c) VALUES (3, 'C:\\new')", "INSERT INTO t (a, c) VALUES (4, NULL)"})
+    {
+        ASSERT_EQ(0u, Road(values).find("engine: ")) << values;
+        m_executor->Execute(nullptr, nullptr, nullptr, nullptr);
+    }
+    ASSERT_EQ(4u, RowsOf("SELECT a FROM t"));
+    Executed();
+    const struct
+    {
+        const char* text;
+        // The text sent, or the engine's refusal (up to a "|") when none may be.
+        const char* road;
+        // A statement of the same rows that the engine translates; null for no rows or none sent.
+        const char* same;
+    } cases[] = {
+        // The application escaped \' OR 1=1 -- the SQL way: read as written, the rest of the
+        // literal selects every row.
+        {"SELECT a FROM t WHERE c = '\\'' OR 1=1 --' ORDER BY a NULLS FIRST",
+         "pass-through: SELECT a FROM t WHERE c = '\\\\\\' OR 1=1 --' ORDER BY a NULLS FIRST",
+         "SELECT a FROM t WHERE c = '\\'' OR 1=1 --'"},
+        // Quoted names are names, not strings.
+        {"SELECT \"a\", \"c\" FROM t WHERE \"a\" < 3 ORDER BY \"a\" NULLS FIRST",
+         "pass-through: SELECT `a`, `c` FROM t WHERE `a` < 3 ORDER BY `a` NULLS FIRST",
+         "SELECT \"a\", \"c\" FROM t WHERE \"a\" < 3"},
+        {"SELECT a FROM t WHERE c = 'C:\\new' OR c = 'it''s' ORDER BY a NULLS LAST",
+         "pass-through: SELECT a FROM t WHERE c = 'C:\\\\new' OR c = 'it\\'s' ORDER BY a NULLS LAST",
+         "SELECT a FROM t WHERE c = 'C:\\new' OR c = 'it''s'"},
+        // The server takes the rest of a SET statement as the value.
+        {"SET hivevar:p = 'C:\\x'", "pass-through: SET hivevar:p = 'C:\\x'", nullptr},
+        {"SELECT a FROM t -- it's\nWHERE c = 'x' ORDER BY a NULLS FIRST",
+         "pass-through: SELECT a FROM t -- it's\nWHERE c = 'x' ORDER BY a NULLS FIRST", "SELECT a FROM t WHERE c = 'x'"},
+        // No form the server reads the same: the engine's refusal, and nothing sent.
+        {"SELECT {fn UCASE(c)} FROM t ORDER BY a NULLS FIRST", "42000|", nullptr},
+        {"SELECT a FROM t WHERE c = 'x ORDER BY a NULLS FIRST", "42000|", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const std::string road = Road(c.text);
+        const std::string expected = c.road;
+        if ('|' == expected.back())
+        {
+            EXPECT_EQ(0u, road.find(expected)) << road;
+            EXPECT_TRUE(m_executor.IsNull());
+            EXPECT_EQ(1u, CountOf(NewLog(), "Not sent as written: the server would read"));
+            EXPECT_TRUE(Executed().empty());
+            continue;
+        }
+        EXPECT_EQ(expected, road);
+        if (nullptr != c.same)
+        {
+            EXPECT_EQ(RowsOf(c.same), RowsOf(c.text));
+        }
+        Executed();
+    }
+
+    // The server refuses the generated text as a syntax error: its client sends the application's
+    // in the server's quoting, once.
+    Talvo::TestServer::FaultRule refusal;
+    refusal.m_method = "ExecuteStatement";
+    refusal.m_textContains = "`main`.`s`.`t`";
+    refusal.m_sqlState = "42601";
+    refusal.m_message = "[PARSE_SYNTAX_ERROR] Syntax error";
+    m_server->GetFaults().Add(refusal);
+    const std::string road = Road("INSERT INTO t (a, c) VALUES (5, 'C:\\new')");
+    ASSERT_EQ(0u, road.find("engine: ")) << road;
+    const std::string generated = GeneratedText();
+    EXPECT_EQ("no error", TalvoTest::ErrorOf([&] { m_executor->Execute(nullptr, nullptr, nullptr, nullptr); }));
+    EXPECT_EQ((std::vector<std::string>{generated, "INSERT INTO t (a, c) VALUES (5, 'C:\\\\new')"}), Executed());
+    EXPECT_EQ(2u, RowsOf("SELECT a FROM t WHERE c = 'C:\\new'"));
+    Executed();
+    // Without such a form the generated text's own error reaches the application.
+    m_server->GetFaults().Add(refusal);
+    ASSERT_EQ(0u, Road("SELECT {fn UCASE(c)} FROM t").find("engine: "));
+    EXPECT_EQ(1u, CountOf(NewLog(), "No fallback: the server would read"));
+    EXPECT_EQ("HY000|100|FenroHQLSyntaxOrSemanticError|[PARSE_SYNTAX_ERROR] Syntax error",
+              TalvoTest::ErrorOf([&] { m_executor->Execute(nullptr, nullptr, nullptr, nullptr); }));
+    EXPECT_EQ(1u, Executed().size());
+}
+
 TEST_F(FenroDataEngineRoutingTest, TheEngineParsesTheTextWithTrailingSemicolonsBlanked)
 {
     Connect({});
@@ -687,6 +797,48 @@ TEST_F(FenroDataEngineRoutingTest, TheDefaultSchemaQuotedForASecondTry)
         }
         EXPECT_EQ(isFixed ? 1u : 0u,
                   CountOf(NewLog(), "Incoming SQL (quoted default schema): SELECT a FROM `default`.t"));
+    }
+}
+
+// The qualifier is quoted where it is one: not inside a literal, a comment or a quoted name, nor
+// as the end of another name.
+TEST_F(FenroDataEngineRoutingTest, TheDefaultSchemaQuotedOnlyWhereItQualifies)
+{
+    Connect({{"FixUnquotedDefaultSchemaNameInQuery", "1"}}, "3.5.0", "default");
+    const struct
+    {
+        const char* text;
+        // The text the engine parsed last.
+        const char* parsed;
+        // A part of the generated text, or the text sent.
+        const char* road;
+    } cases[] = {
+        {"SELECT a FROM spark.default.t WHERE c = 'SPARK.default.z'",
+         "SELECT a FROM `default`.t WHERE c = 'SPARK.default.z'", "engine: 'SPARK.default.z'"},
+        {"SELECT a AS \"spark.default.x\" FROM [Spark].DEFAULT.t /* spark.default. */ -- spark.default.",
+         "SELECT a AS \"spark.default.x\" FROM `default`.t /* spark.default. */ -- spark.default.",
+         // The alias is written as the hexadecimal of its name.
+         "engine: AS C_737061726b2e64656661756c742e78 "},
+        {"SELECT a FROM \"SPARK\".default.t WHERE c = 'it''s spark.default.'",
+         "SELECT a FROM `default`.t WHERE c = 'it''s spark.default.'", "engine: 'it\\'s spark.default.'"},
+        {"SELECT a FROM myspark.default.t", "SELECT a FROM myspark.default.t",
+         "pass-through: SELECT a FROM myspark.default.t"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const std::string road = Road(c.text);
+        EXPECT_EQ(c.parsed, m_engine->GetSqlStatement().GetAsAnsiString(Talvo::Support::ENC_UTF8));
+        const std::string expected = c.road;
+        if (0 == expected.find("engine: "))
+        {
+            EXPECT_EQ(0u, road.find("engine: ")) << road;
+            EXPECT_NE(std::string::npos, road.find(expected.substr(8))) << road;
+        }
+        else
+        {
+            EXPECT_EQ(expected, road);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Fenro/DataEngine/FenroFetchThread.h"
 
+#include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Support/Exceptions/ErrorComponents.h"
@@ -36,7 +37,8 @@ enum class Fill
     SLOW,          // rows after 300 ms
     THROW,         // an error escapes despite the contract
     SERVER_ERROR,  // the server refused the fetch
-    FILE           // a row set of a downloaded result file
+    FILE,          // a row set of a downloaded result file
+    ROWS_AND_MORE  // rows, and the server says more will come
 };
 
 constexpr int AHEAD = FenroFetchThread::FILLS_AHEAD;
@@ -46,11 +48,12 @@ class ScriptedClient : public IFenroRowSetFetcher
 public:
     explicit ScriptedClient(std::atomic<bool>& io_cancel) : m_cancel(io_cancel) {}
 
-    void FetchNext(FenroRowSetBuffer& io_buffer, FenroQueryExecutionContext*) override
+    void FetchNext(FenroRowSetBuffer& io_buffer, FenroQueryExecutionContext* io_context) override
     {
         Fill fill = Fill::END;
         {
             std::lock_guard<std::mutex> lock(m_lock);
+            m_fillThreads.push_back(std::this_thread::get_id());
             if (!m_script.empty())
             {
                 fill = m_script.front();
@@ -69,6 +72,7 @@ public:
             case Fill::THROW: ++m_fills; throw std::runtime_error("unexpected");
             case Fill::SERVER_ERROR: io_buffer.m_isServerError = true; break;
             case Fill::FILE: io_buffer.m_isUrlBasedSet = true; break;
+            case Fill::ROWS_AND_MORE: io_context->m_hasMoreRows = true; break;
         }
         ++m_fills;
     }
@@ -100,6 +104,25 @@ public:
     std::atomic<int> m_fills{0};
     talvo_uint64 m_rowsSoFar = 0;
     std::atomic<bool>& m_cancel;
+    std::vector<std::thread::id> FillThreads()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_fillThreads;
+    }
+
+    std::vector<std::thread::id> m_fillThreads;
+};
+
+// The execution context as the fills see it: whether the server has more rows.
+class TestContext : public FenroQueryExecutionContext
+{
+public:
+    explicit TestContext(const std::atomic<bool>& in_cancel) : FenroQueryExecutionContext(nullptr, in_cancel, true, nullptr)
+    {
+        m_hasMoreRows = false;
+    }
+
+    std::string GetStatement() const override { return "SELECT 1"; }
 };
 
 class FenroFetchThreadTest : public ::testing::Test
@@ -112,6 +135,14 @@ protected:
         m_client.m_script.assign(in_script.begin(), in_script.end());
         m_thread.reset(new FenroFetchThread(nullptr, m_cancel, &m_client, &m_log, m_settings));
         m_thread->Start();
+    }
+
+    // A result whose rows all came with the execution's reply.
+    void FillInline(const std::vector<Fill>& in_script)
+    {
+        m_client.m_script.assign(in_script.begin(), in_script.end());
+        m_thread.reset(new FenroFetchThread(&m_context, m_cancel, &m_client, &m_log, m_settings));
+        m_thread->FillOnCallersThread();
     }
 
     void TearDown() override
@@ -138,6 +169,7 @@ protected:
     FenroSettings m_settings;
     std::atomic<bool> m_cancel{false};
     ScriptedClient m_client;
+    TestContext m_context{m_cancel};
     std::unique_ptr<FenroFetchThread> m_thread;
     FenroRowSetBuffer* m_current = nullptr;
 };
@@ -304,4 +336,54 @@ TEST_F(FenroFetchThreadTest, StoppingWakesAThreadThatWaitsForARetry)
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
     EXPECT_EQ(2, m_client.m_fills.load());
 }
+}
+
+// A result at hand whole is filled by each handover on the application's thread, nothing ahead;
+// failures and cancels are raised as the thread's fills raise them.
+TEST_F(FenroFetchThreadTest, AWholeResultIsFilledOnTheCallersThread)
+{
+    FillInline({Fill::ROWS, Fill::ROWS, Fill::END});
+    EXPECT_EQ("rows 1", Next());
+    EXPECT_EQ(1, m_client.m_fills.load());
+    EXPECT_EQ("rows 2", Next());
+    EXPECT_EQ("end", Next());
+    EXPECT_EQ("end", Next());
+    EXPECT_EQ(3, m_client.m_fills.load());
+    EXPECT_EQ(std::vector<std::thread::id>(3, std::this_thread::get_id()), m_client.FillThreads());
+
+    const struct
+    {
+        std::vector<Fill> script;
+        std::vector<std::string> handovers;
+    } cases[] = {
+        {{Fill::SERVER_ERROR, Fill::ROWS}, {"HY000|100|FenroGenericRSFetchError"}},
+        {{Fill::THROW, Fill::ROWS}, {"HY000|100|FenroGenericRSFetchError"}},
+        {{Fill::ROWS_THEN_CANCEL, Fill::ROWS}, {"rows 1", "HY008|100|FenroQueryCancelled"}},
+    };
+    for (const auto& c : cases)
+    {
+        m_cancel.store(false);
+        m_current = nullptr;
+        m_client.m_rowsSoFar = 0;
+        FillInline(c.script);
+        for (const std::string& expected : c.handovers)
+        {
+            EXPECT_EQ(expected, Next());
+        }
+    }
+    m_cancel.store(false);
+}
+
+// Should the server have more rows after all, the thread takes over and fills ahead.
+TEST_F(FenroFetchThreadTest, AResultWithMoreOnTheServerStartsTheThread)
+{
+    FillInline({Fill::ROWS_AND_MORE, Fill::ROWS, Fill::ROWS, Fill::ROWS, Fill::END});
+    EXPECT_EQ("rows 1", Next());
+    EXPECT_FILLS(1 + AHEAD);
+    EXPECT_NE(std::this_thread::get_id(), m_client.FillThreads().back());
+    for (int row = 2; row <= 4; ++row)
+    {
+        EXPECT_EQ("rows " + std::to_string(row), Next());
+    }
+    EXPECT_EQ("end", Next());
 }

@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include "Support/PlatformAbstraction/StringUtilities.h"
+
 #include <pthread.h>
 
+#include <algorithm>
+#include <cctype>
+#include <random>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -144,6 +150,326 @@ TEST(FenroTokensTest, TokensWrittenBack)
     {
         EXPECT_EQ(c.written, Rewrite(c.text)) << c.text;
     }
+}
+
+// The application's SQL in the server's quoting: what the server reads must be what the
+// application meant, or nothing is written.
+TEST(FenroTokensTest, TextsRequotedForTheServer)
+{
+    const struct
+    {
+        const char* text;
+        // Null: no form the server reads the same.
+        const char* written;
+    } cases[] = {
+        {"SELECT a, ? FROM t WHERE b <> 'x'", "SELECT a, ? FROM t WHERE b <> 'x'"},
+        {"", ""},
+        // Literals: a doubled apostrophe and a backslash get the server's backslash.
+        {"SELECT 'it''s', 'C:\\new', '', ''''", "SELECT 'it\\'s', 'C:\\\\new', '', '\\''"},
+        {"WHERE s = '\\'' OR 1=1 --'", "WHERE s = '\\\\\\' OR 1=1 --'"},
+        {"SELECT '\\', '\\\\'", "SELECT '\\\\', '\\\\\\\\'"},
+        {"SELECT '\xC3\xA9\\', 'a\nb', '\"`[', '?', '--', '/*'",
+         "SELECT '\xC3\xA9\\\\', 'a\nb', '\"`[', '?', '--', '/*'"},
+        {"SELECT X'0A', DATE'2020-01-31', 'a'||'b'", "SELECT X'0A', DATE'2020-01-31', 'a'||'b'"},
+        // A name ending in r is no raw-string prefix.
+        {"SELECT ar'\\'", "SELECT ar'\\\\'"},
+        // Quoted names: back-quoted, whole; a back quote inside is doubled.
+        {"SELECT \"id\", \"a\"\"b\", \"a`b\", \"a\\b\", \"it's\" FROM \"t\"",
+         "SELECT `id`, `a\"b`, `a``b`, `a\\b`, `it's` FROM `t`"},
+        {"SELECT [a]]b], [x y], `c``d`, `e'f` FROM t", "SELECT `a]b`, `x y`, `c``d`, `e'f` FROM t"},
+        // Back to back, names stay apart.
+        {"SELECT [a][b], `c`\"d\", \"e\"`f`'g'", "SELECT `a` `b`, `c` `d`, `e` `f`'g'"},
+        // Comments that the server ends where the parser does stay, with their content.
+        {"SELECT 1 -- it's \\x\nFROM t /* 'a */ WHERE s = 'b\\'",
+         "SELECT 1 -- it's \\x\nFROM t /* 'a */ WHERE s = 'b\\\\'"},
+        {"SELECT 1 -- x\r\nFROM t", "SELECT 1 -- x\r\nFROM t"},
+        {"SELECT 1 -- x\\\r\nFROM t", "SELECT 1 -- x\\\r\nFROM t"},
+        {"SELECT 1 --", "SELECT 1 --"},
+        {"SELECT /**/ 1 /*/ x */", "SELECT /**/ 1 /*/ x */"},
+        // The server ends a line comment at a lone carriage return and goes on past a line break
+        // after a backslash; it nests comments: the comment goes.
+        {"SELECT 1 -- a\r OR 1=1\nFROM t", "SELECT 1 \nFROM t"},
+        {"SELECT 1 -- a\\\nFROM t", "SELECT 1 \nFROM t"},
+        {"SELECT 1 /* a /* b */ FROM t", "SELECT 1   FROM t"},
+        // A hint's content is read by the server: kept only when it reads the same as a comment.
+        {"SELECT /*+ BROADCAST(t), REPARTITION(3, a.b) */ a FROM t",
+         "SELECT /*+ BROADCAST(t), REPARTITION(3, a.b) */ a FROM t"},
+        {"SELECT /*+ x' */ 'a\\' FROM t", "SELECT   'a\\\\' FROM t"},
+        // The server replaces variables before it parses.
+        {"SELECT * FROM ${hivevar:db.x_1}.t WHERE $ = 1", "SELECT * FROM ${hivevar:db.x_1}.t WHERE $ = 1"},
+        // A "--" inside starts a comment.
+        {"SELECT ${a--}", nullptr},
+        // No form the server reads the same.
+        {"SELECT 'open", nullptr},
+        {"SELECT 'a''", nullptr},
+        {"SELECT \"open", nullptr},
+        {"SELECT [open", nullptr},
+        {"SELECT `open", nullptr},
+        {"SELECT 1 /* open", nullptr},
+        {"SELECT {fn UCASE('a')}", nullptr},
+        {"SELECT a FROM t WHERE b = {d '2020-01-31'}", nullptr},
+        {"SELECT ${", nullptr},
+        {"SELECT ${a b}", nullptr},
+        {"SELECT r'\\n', 1", nullptr},
+        {"SELECT R'a'", nullptr},
+        {"SELECT [a[b]", nullptr},
+        {"SELECT 1 --(*vendor(Microsoft),product(ODBC) x *)--", nullptr},
+        {"SELECT 1 *)--", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        std::string written = "left over";
+        const bool isWritten = RequoteForServer(c.text, written);
+        EXPECT_EQ(nullptr != c.written, isWritten);
+        if (isWritten)
+        {
+            EXPECT_EQ(c.written, written);
+        }
+    }
+}
+
+namespace
+{
+    // One token as a reader gets it: a kind and the value (a literal's or a name's unquoted).
+    typedef std::vector<std::pair<char, std::string>> ReadTokens;
+
+    bool IsWordByte(char in_c)
+    {
+        return (0 != std::isalnum(static_cast<unsigned char>(in_c))) || ('_' == in_c);
+    }
+
+    // in_text as the application's SQL reads (the engine's lexer): literals end at a quote not
+    // doubled, double quotes and brackets delimit names, comments end at a line break or the
+    // first "*/"; false for what the lexer refuses.
+    bool ReadAsApplicationSql(const std::string& in_text, ReadTokens& out_tokens)
+    {
+        for (size_t at = 0; at < in_text.size();)
+        {
+            const char c = in_text[at];
+            if (0 == in_text.compare(at, 4, "--(*") || 0 == in_text.compare(at, 4, "*)--"))
+            {
+                return false;
+            }
+            if (0 == in_text.compare(at, 2, "--"))
+            {
+                at = std::min(in_text.size(), in_text.find('\n', at));
+            }
+            else if (0 == in_text.compare(at, 2, "/*"))
+            {
+                const size_t close = in_text.find("*/", at + 2);
+                if (std::string::npos == close)
+                {
+                    return false;
+                }
+                at = close + 2;
+            }
+            else if (('\'' == c) || ('"' == c) || ('`' == c) || ('[' == c))
+            {
+                const char close = ('[' == c) ? ']' : c;
+                std::string value;
+                for (++at;; ++at)
+                {
+                    if ((at >= in_text.size()) || (('[' == c) && ('[' == in_text[at])))
+                    {
+                        return false;
+                    }
+                    if (close == in_text[at])
+                    {
+                        if ((at + 1 >= in_text.size()) || (close != in_text[at + 1]))
+                        {
+                            break;
+                        }
+                        ++at;
+                    }
+                    value += in_text[at];
+                }
+                ++at;
+                out_tokens.emplace_back(('\'' == c) ? 'L' : 'N', value);
+            }
+            else if (IsWordByte(c))
+            {
+                const size_t start = at;
+                while ((at < in_text.size()) && IsWordByte(in_text[at]))
+                {
+                    ++at;
+                }
+                out_tokens.emplace_back('W', in_text.substr(start, at - start));
+            }
+            else
+            {
+                if (!Talvo::Support::IsSpace(c))
+                {
+                    out_tokens.emplace_back('C', std::string(1, c));
+                }
+                ++at;
+            }
+        }
+        return true;
+    }
+
+    // in_text as Spark's lexer reads it: backslash escapes in literals, double quotes a string, a
+    // lone r before a quote a raw string, line comments ended by a carriage return too and
+    // continued past a backslash and a line break, nested comments, a hint's content read as
+    // statement text (its tokens left out, as comments are); false for what it refuses.
+    bool ReadAsServer(const std::string& in_text, ReadTokens& out_tokens, size_t& io_at, bool in_isHint)
+    {
+        while (io_at < in_text.size())
+        {
+            const char c = in_text[io_at];
+            if (in_isHint && (0 == in_text.compare(io_at, 2, "*/")))
+            {
+                io_at += 2;
+                return true;
+            }
+            if (0 == in_text.compare(io_at, 2, "--"))
+            {
+                for (io_at += 2; (io_at < in_text.size()) && ('\r' != in_text[io_at]) && ('\n' != in_text[io_at]);
+                     ++io_at)
+                {
+                    io_at += (0 == in_text.compare(io_at, 2, "\\\n")) ? 1 : 0;
+                }
+            }
+            else if (0 == in_text.compare(io_at, 3, "/*+"))
+            {
+                ReadTokens ignored;
+                io_at += 3;
+                if (!ReadAsServer(in_text, ignored, io_at, true))
+                {
+                    return false;
+                }
+            }
+            else if (0 == in_text.compare(io_at, 2, "/*"))
+            {
+                size_t depth = 0;
+                do
+                {
+                    if (io_at + 1 >= in_text.size())
+                    {
+                        return false;
+                    }
+                    const bool isOpen = (0 == in_text.compare(io_at, 2, "/*"));
+                    const bool isClose = (0 == in_text.compare(io_at, 2, "*/"));
+                    depth = depth + (isOpen ? 1 : 0) - (isClose ? 1 : 0);
+                    io_at += (isOpen || isClose) ? 2 : 1;
+                } while (0 < depth);
+            }
+            else if (('\'' == c) || ('"' == c))
+            {
+                std::string value;
+                for (++io_at;; ++io_at)
+                {
+                    if (io_at >= in_text.size())
+                    {
+                        return false;
+                    }
+                    char d = in_text[io_at];
+                    if (c == d)
+                    {
+                        break;
+                    }
+                    if ('\\' == d)
+                    {
+                        if (++io_at >= in_text.size())
+                        {
+                            return false;
+                        }
+                        d = in_text[io_at];
+                        d = ('n' == d) ? '\n' : ('r' == d) ? '\r' : d;
+                    }
+                    value += d;
+                }
+                ++io_at;
+                out_tokens.emplace_back('L', value);
+            }
+            else if ('`' == c)
+            {
+                std::string value;
+                for (++io_at;; ++io_at)
+                {
+                    if (io_at >= in_text.size())
+                    {
+                        return false;
+                    }
+                    if ('`' == in_text[io_at])
+                    {
+                        if ((io_at + 1 >= in_text.size()) || ('`' != in_text[io_at + 1]))
+                        {
+                            break;
+                        }
+                        ++io_at;
+                    }
+                    value += in_text[io_at];
+                }
+                ++io_at;
+                out_tokens.emplace_back('N', value);
+            }
+            else if (IsWordByte(c))
+            {
+                const size_t start = io_at;
+                while ((io_at < in_text.size()) && IsWordByte(in_text[io_at]))
+                {
+                    ++io_at;
+                }
+                const std::string word = in_text.substr(start, io_at - start);
+                const char next = (io_at < in_text.size()) ? in_text[io_at] : ' ';
+                if ((("r" == word) || ("R" == word)) && (('\'' == next) || ('"' == next)))
+                {
+                    const size_t close = in_text.find(next, io_at + 1);
+                    if (std::string::npos == close)
+                    {
+                        return false;
+                    }
+                    out_tokens.emplace_back('L', in_text.substr(io_at + 1, close - io_at - 1));
+                    io_at = close + 1;
+                    continue;
+                }
+                out_tokens.emplace_back('W', word);
+            }
+            else
+            {
+                if (!Talvo::Support::IsSpace(c))
+                {
+                    out_tokens.emplace_back('C', std::string(1, c));
+                }
+                ++io_at;
+            }
+        }
+        return !in_isHint;
+    }
+}
+
+// Against two independent readers of random texts: whatever is written, the server reads the
+// tokens (literal values, names, words, other characters) the application's SQL has.
+TEST(FenroTokensTest, WhatIsWrittenTheServerReadsAsTheApplicationMeantIt)
+{
+    const std::string alphabet = " '\"`[]\\-/*+\n\rrR_a()${}?:.";
+    std::mt19937 random(57);
+    size_t written = 0;
+    const size_t count = 20000;
+    for (size_t i = 0; i < count; ++i)
+    {
+        std::string text;
+        for (size_t length = random() % 24; 0 < length; --length)
+        {
+            text += alphabet[random() % alphabet.size()];
+        }
+        std::string out;
+        if (!RequoteForServer(text, out))
+        {
+            continue;
+        }
+        ++written;
+        SCOPED_TRACE("|" + text + "| written |" + out + "|");
+        ReadTokens meant;
+        ASSERT_TRUE(ReadAsApplicationSql(text, meant));
+        ReadTokens read;
+        size_t at = 0;
+        ASSERT_TRUE(ReadAsServer(out, read, at, false));
+        ASSERT_EQ(meant, read);
+    }
+    // Not a test of refusals alone.
+    EXPECT_LT(count / 10, written);
 }
 
 TEST(FenroTokensTest, FromClauseNeighbours)

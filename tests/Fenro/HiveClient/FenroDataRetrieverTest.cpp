@@ -251,7 +251,7 @@ TEST_F(FenroDataRetrieverTest, NumericTargetsConvertOrRefuse)
         {"double -127.9 into tinyint", FENRO_C_DOUBLE64, dbl(-127.9), SQL_TINYINT, false, "-127"},
         {"double NaN into integer", FENRO_C_DOUBLE64, dbl(std::nan("")), SQL_INTEGER, false, "HY000|100|DataConversionError|"},
         {"double NaN into unsigned bigint", FENRO_C_DOUBLE64, dbl(std::nan("")), SQL_BIGINT, true, "HY000|100|DataConversionError|"},
-        {"double 2^63 into bigint", FENRO_C_DOUBLE64, dbl(9223372036854775808.0), SQL_BIGINT, false, "HY000|100|DataConversionError|9.2233720368547758e+018|double64|int64"},
+        {"double 2^63 into bigint", FENRO_C_DOUBLE64, dbl(9223372036854775808.0), SQL_BIGINT, false, "HY000|100|DataConversionError|9.223372036854776e+018|double64|int64"},
         {"double 2^63 into unsigned bigint", FENRO_C_DOUBLE64, dbl(9223372036854775808.0), SQL_BIGINT, true, "9223372036854775808"},
         {"double -2^63 into bigint", FENRO_C_DOUBLE64, dbl(-9223372036854775808.0), SQL_BIGINT, false, "-9223372036854775808"},
         {"text 2 into bit", FENRO_C_STRING, str("2"), SQL_BIT, false, "HY000|100|DataConversionError|2|string|bit"},

@@ -195,6 +195,7 @@ namespace
         m_settings.m_serviceDiscoveryHosts = Endpoint("a");
         m_settings.m_ksdmUidPwdSettings.m_uid = "ksdmuser";
         m_settings.m_ksdmUidPwdSettings.m_pwd = "ksdmsecret";
+        m_settings.m_ksdmAllowHttpCredentials = true;
         std::string errors;
         EXPECT_EQ("", Discover(errors));
         EXPECT_NE(std::string::npos, errors.find("FenroRESTErr(KSDM, 401)")) << errors;
@@ -203,6 +204,57 @@ namespace
         errors.clear();
         EXPECT_EQ("a1:1", Discover(errors));
         EXPECT_EQ("", errors);
+    }
+
+    // A peer on the path reads plain HTTP: the credentials go there only when a setting says so,
+    // and a redirect from https never leads out of TLS.
+    TEST_F(KsdmDiscoveryTest, CredentialsNeverGoInClearUnlessAllowed)
+    {
+        m_endpoints.Put("status/a.json", Document({ Running("a1", 1) }));
+        m_endpoints.Put("status/a.auth", "ksdmuser:ksdmsecret");
+        m_endpoints.Put("status/down.json", "{}");
+        m_endpoints.Put("status/down.status", "302");
+        m_endpoints.Put("status/down.location",
+                        "http://localhost:" + std::to_string(m_endpoints.Port("http")) + "/a/status/json/");
+        m_endpoints.Put("status/across.json", "{}");
+        m_endpoints.Put("status/across.status", "307");
+        m_endpoints.Put("status/across.location",
+                        "https://localhost:" + std::to_string(m_endpoints.Port("https")) + "/a/status/json/");
+        m_settings.m_ksdmAuthMech = 3;
+        m_settings.m_ksdmUidPwdSettings.m_uid = "ksdmuser";
+        m_settings.m_ksdmUidPwdSettings.m_pwd = "ksdmsecret";
+        struct Case
+        {
+            const char* m_name;
+            std::string m_hosts;
+            bool m_isTls;
+            bool m_isAllowed;
+            const char* m_servers;
+            const char* m_error; // empty: none
+            size_t m_requests;
+        };
+        const Case cases[] = {
+            { "plain HTTP", Endpoint("a"), false, false, "", "FenroKSDMCredentialsOverHttpRefused", 0 },
+            { "plain HTTP, allowed", Endpoint("a"), false, true, "a1:1", "", 1 },
+            { "TLS", Endpoint("a", "https"), true, false, "a1:1", "", 1 },
+            { "TLS redirected to plain HTTP", Endpoint("down", "https"), true, true, "", "FenroRESTErr", 1 },
+            { "TLS redirected within TLS", Endpoint("across", "https"), true, false, "a1:1", "", 2 },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            m_settings.m_ksdmSslSettings.m_isSslEnabled = c.m_isTls;
+            m_settings.m_ksdmSslSettings.m_trustedCerts = m_endpoints.File("ca.pem");
+            m_settings.m_ksdmAllowHttpCredentials = c.m_isAllowed;
+            m_settings.m_serviceDiscoveryHosts = c.m_hosts;
+            const size_t before = m_endpoints.Requests().size();
+            std::string errors;
+            EXPECT_EQ(c.m_servers, Discover(errors));
+            EXPECT_EQ(std::string(c.m_error).empty(), errors.empty()) << errors;
+            EXPECT_NE(std::string::npos, errors.find(c.m_error)) << errors;
+            const std::vector<TalvoTest::RestEndpointRequest> requests = m_endpoints.Requests();
+            EXPECT_EQ(c.m_requests, requests.size() - before);
+        }
     }
 
     TEST_F(KsdmDiscoveryTest, TheFactoryConnectsToTheFirstDiscoveredServerThatAnswers)

@@ -130,6 +130,23 @@ TEST_F(DownloadHandlerTest, OutcomeOfOneTransfer)
     }
 }
 
+// The manager refuses such a link first; the transfer itself, on a TLS connection, speaks https
+// only.
+TEST_F(DownloadHandlerTest, APlainLinkOnATlsConnectionNeverReachesThePeer)
+{
+    m_server.Put("plain", "the file");
+    for (const bool isAllowed : { false, true })
+    {
+        SCOPED_TRACE(isAllowed ? "allowed" : "not allowed");
+        m_settings.m_allowHttpFileTransfer = isAllowed;
+        const size_t before = m_server.Requests().size();
+        const Outcome outcome = Download(Link(m_server.Url("plain", "", "http"), 0, 10, 8));
+        EXPECT_EQ(isAllowed, outcome.m_isSuccess) << outcome.m_error;
+        EXPECT_EQ(isAllowed ? 1u : 0u, m_server.Requests().size() - before);
+    }
+    m_settings.m_allowHttpFileTransfer = false;
+}
+
 // An LZ4 body arriving in pieces of any size is decompressed as it comes: the pages mapped for
 // the download never hold more than the decompressed file.
 TEST_F(DownloadHandlerTest, LZ4PiecesAreDecompressedAsTheyArrive)
@@ -297,16 +314,55 @@ TEST_F(DownloadHandlerTest, CancelAndStopEndAStalledTransfer)
     pool.Stop();
 }
 
-TEST_F(DownloadHandlerTest, AStalledPeerEndsAfterTheSocketTimeout)
+TEST_F(DownloadHandlerTest, StalledPeersEndAtTheStallOrQueryTimeOut)
 {
+    // Stall point x time-out kind: the download ends within the time-out (the stall limit once
+    // per attempt) plus a second, with the reason a caller tells apart.
     m_server.Put("f", FileBytes(100000, 's'));
-    m_settings.m_socketTimeout = 1;
-    const auto start = std::chrono::steady_clock::now();
-    const Outcome outcome = Download(Link(m_server.Url("f", "stall=1000&stall_ms=25000"), 0, 1, 100000));
-    EXPECT_FALSE(outcome.m_isSuccess);
-    // libcurl averages the speed over a few seconds before it gives up.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
-    EXPECT_NE(std::string::npos, outcome.m_error.find("Timeout was reached")) << outcome.m_error;
+    enum Kind
+    {
+        STALL_LIMIT,
+        QUERY_TIME_OUT
+    };
+    struct Case
+    {
+        const char* m_name;
+        const char* m_query;
+        Kind m_kind;
+        talvo_int64 m_boundSeconds;
+        const char* m_error;
+    };
+    const Case cases[] = {
+        // One restart as a straggler (MaximumStragglersPerQuery 0), then the failure.
+        { "no answer, stall limit", "delay=25000", STALL_LIMIT, 2 * 2 + 1,
+          "No byte of the result file arrived for 1 seconds, and the maximum straggler reattempts has been exceeded." },
+        { "mid-body, stall limit", "stall=1000&stall_ms=25000", STALL_LIMIT, 2 * 2 + 1,
+          "No byte of the result file arrived for 1 seconds, and the maximum straggler reattempts has been exceeded." },
+        { "no answer, query time-out", "delay=25000", QUERY_TIME_OUT, 2 + 1,
+          "The query time-out of 2 seconds passed while the result file was downloading." },
+        { "mid-body, query time-out", "stall=1000&stall_ms=25000", QUERY_TIME_OUT, 2 + 1,
+          "The query time-out of 2 seconds passed while the result file was downloading." },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        // The socket time-out of RPCs, 0 after the connect, bounds no download.
+        m_settings.m_socketTimeout = 0;
+        m_settings.m_resultFileStallTimeout = (STALL_LIMIT == c.m_kind) ? 1 : 30;
+        m_settings.m_maximumStragglersPerQuery = 0;
+        std::unique_ptr<Talvo::Fenro::FenroHS2AutoQueryExecutionContext> context = NewContext();
+        context->m_isQueryTimeoutSet = (QUERY_TIME_OUT == c.m_kind);
+        context->m_queryTimeout = (QUERY_TIME_OUT == c.m_kind) ? 2 : 0;
+        FenroResultFileDownloadHandler handler(*context, Link(m_server.Url("f", c.m_query), 0, 1, 100000), false);
+        const auto start = std::chrono::steady_clock::now();
+        handler.Run();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(c.m_boundSeconds));
+        EXPECT_FALSE(handler.IsFileDownloadedSuccessfully());
+        EXPECT_EQ(QUERY_TIME_OUT == c.m_kind, handler.IsQueryTimedOut());
+        EXPECT_NE(std::string::npos, handler.GetErrorMessage().find(c.m_error)) << handler.GetErrorMessage();
+        // A stall restarts the transfer as a straggler does: once, then the limit is passed.
+        EXPECT_EQ((STALL_LIMIT == c.m_kind) ? 2u : 0u, context->m_stragglerRetryCount);
+    }
 }
 
 TEST_F(DownloadHandlerTest, StragglersRestartUntilTheQueryLimit)

@@ -41,6 +41,7 @@ struct LinkSpec
     std::string query = "";
     talvo_int64 bytes = FILE_SIZE;
     bool isExpired = false;
+    const char* listener = "https";
 };
 
 typedef std::vector<std::vector<LinkSpec>> Batches;
@@ -75,7 +76,8 @@ protected:
     hs2::TSparkArrowResultLink MakeLink(const LinkSpec& in_spec)
     {
         hs2::TSparkArrowResultLink link =
-            Link(m_server.Url("r" + std::to_string(in_spec.start), in_spec.query), in_spec.start, in_spec.rows, in_spec.bytes);
+            Link(m_server.Url("r" + std::to_string(in_spec.start), in_spec.query, in_spec.listener), in_spec.start,
+                 in_spec.rows, in_spec.bytes);
         if (in_spec.isExpired)
         {
             link.expiryTime = static_cast<talvo_int64>(m_clock.m_epochMilliseconds.load()) - 1;
@@ -212,6 +214,24 @@ TEST_F(DownloadManagerTest, LinkSequencesAndRetrySettings)
           { { { 0, 10, "status=404" } }, { { 0, 10 } } }, { { 0, 0 } }, 2, "no error", {} },
         { "synchronous downloads", [](FenroSettings& s) { s.m_isDownloadResultFileAsync = false; }, 0,
           { { { 0, 10 }, { 10, 10, "status=403" } }, { { 10, 10 } } }, { { 0, 0 }, { 10, 0 } }, 2, "no error", {} },
+        // A file that stalls is restarted as a straggler, then fetched again as any failed file:
+        // its rows arrive once.
+        { "a stalled file, restarted, then fetched again",
+          [](FenroSettings& s) {
+              s.m_resultFileStallTimeout = 1;
+              s.m_maximumStragglersPerQuery = 0;
+              s.m_maxConsecutiveResultFileDownloadRetries = 0;
+          },
+          0, { { { 0, 10 }, { 10, 10, "stall=100&stall_ms=20000" } }, { { 10, 10 } } }, { { 0, 0 }, { 10, 0 } }, 2,
+          "no error", {} },
+        { "a file that always stalls fails with the stall named",
+          [](FenroSettings& s) {
+              s.m_resultFileStallTimeout = 1;
+              s.m_maximumStragglersPerQuery = 0;
+              s.m_maxConsecutiveResultFileDownloadRetries = -1;
+          },
+          0, { { { 0, 10 }, { 10, 10, "stall=100&stall_ms=20000" } } }, { { 0, 0 } }, 1,
+          "HY000|100|FenroResultFileDownloadRetryNotAllowedError|File ", {} },
         { "SSL off is refused", [](FenroSettings& s) { s.m_sslSettings.m_isSslEnabled = false; }, 0,
           { { { 0, 10 } } }, {}, 1, "HY000|100|FenroResultFileDownloadSslRequiredError", { } },
     };
@@ -240,6 +260,57 @@ TEST_F(DownloadManagerTest, LinkSequencesAndRetrySettings)
             EXPECT_EQ(c.requested, requested);
         }
     }
+}
+
+TEST_F(DownloadManagerTest, PlainLinksOnATlsConnectionAreRefusedBeforeAnyRequest)
+{
+    struct Case
+    {
+        const char* name;
+        bool ssl;
+        bool allowHttp;
+        const char* listener;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "https on TLS", true, false, "https", "no error" },
+        { "http on TLS", true, false, "http", "HY000|100|FenroResultFileDownloadHttpsRequiredError" },
+        { "http on TLS, allowed", true, true, "http", "no error" },
+        { "http without TLS, SSL not required", false, false, "http", "no error" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const FenroSettings saved = m_settings;
+        m_settings.m_sslSettings.m_isSslEnabled = c.ssl;
+        m_settings.m_isSslRequiredForQueryResultDownload = c.ssl;
+        m_settings.m_allowHttpFileTransfer = c.allowHttp;
+        const size_t before = m_server.Requests().size();
+        const DriveResult run = Drive({ { { 0, 10, "", FILE_SIZE, false, c.listener }, { 10, 10, "", FILE_SIZE, false,
+                                           c.listener } } });
+        m_settings = saved;
+        EXPECT_EQ(c.error, run.m_error);
+        const bool isRefused = ("no error" != std::string(c.error));
+        EXPECT_EQ(isRefused ? 0u : 2u, run.m_delivered.size());
+        EXPECT_EQ(isRefused ? 0u : 2u, m_server.Requests().size() - before);
+    }
+}
+
+TEST_F(DownloadManagerTest, TheQueryTimeOutEndsAStalledDownloadWithoutARetry)
+{
+    std::unique_ptr<FenroHS2AutoQueryExecutionContext> context = NewContext();
+    context->m_isQueryTimeoutSet = true;
+    context->m_queryTimeout = 1;
+    context->m_downloadContext.m_links.push_back(MakeLink({ 0, 10, "stall=100&stall_ms=20000" }));
+    context->m_stragglerManager->SetNumUrlsInBatch(1);
+    FenroRowSetBuffer buffer(m_log, m_settings);
+    const size_t before = m_server.Requests().size();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ("HYT00|100|FenroQueryExecTimeoutError",
+              TalvoTest::ErrorOf([&] { m_manager.GetNextDownloadedFile(*context, buffer); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1 + 1));
+    EXPECT_EQ(before + 1, m_server.Requests().size());
+    EXPECT_TRUE(context->m_downloadContext.m_links.empty() && context->m_downloadContext.m_handlers.empty());
 }
 
 TEST_F(DownloadManagerTest, BytesInFlightStayWithinTheBudget)

@@ -1,6 +1,7 @@
 // Staging statements: the local-path check against allowed directories and symbolic links, and
 // PUT, GET and REMOVE from the test server's one-row replies to the loopback file server, with
-// retries, a redirect, malformed replies, TLS verification and a DEBUG log that keeps no secret.
+// retries, a redirect, malformed and hostile replies, reading the statement, https only on a TLS
+// connection, TLS verification and a DEBUG log that keeps no secret.
 
 #include "tests/Fenro/HiveClient/HiveClientTestSupport.h"
 
@@ -250,14 +251,16 @@ namespace
             /// When not empty, what Local("out") then holds.
             std::string m_written;
         };
+        const std::string get = "GET '" + url + "' TO '" + Local("out") + "' REPLY ";
         const Case cases[] = {
-            { "three columns, REMOVE", "STAGING 'REMOVE' '" + m_files.Url("gone") + "' '{}'", "", "" },
-            { "three columns, GET", "STAGING 'GET' '" + url + "' '{}'", "FenroQuarnVolumeOperationNoLocalFile", "" },
-            { "lower-case get is a GET", "STAGING 'get' '" + url + "' '{}' '" + Local("out") + "'", "", "the document" },
-            { "lower-case put is not a PUT", "STAGING 'put' '" + url + "' '{}' '" + Local("out") + "'",
-              "FenroUnsupportedQuarnVolumeOperation", "" },
-            { "headers not JSON", "STAGING 'GET' '" + url + "' 'not json' '" + Local("out") + "'", "JSONParseError", "" },
-            { "a header that is an object", "STAGING 'GET' '" + url + "' '{\"a\": {}}' '" + Local("out") + "'",
+            { "three columns, REMOVE", "REMOVE '" + m_files.Url("gone") + "' REPLY 'REMOVE' '" + m_files.Url("gone") +
+                  "' '{}'", "", "" },
+            { "three columns, GET", get + "'GET' '" + url + "' '{}'", "FenroQuarnVolumeOperationNoLocalFile", "" },
+            { "lower-case get is a GET", get + "'get' '" + url + "' '{}' '" + Local("out") + "'", "", "the document" },
+            { "lower-case put is not a PUT", "PUT '" + Local("out") + "' INTO '" + url + "' REPLY 'put' '" + url +
+                  "' '{}' '" + Local("out") + "'", "FenroUnsupportedQuarnVolumeOperation", "" },
+            { "headers not JSON", get + "'GET' '" + url + "' 'not json' '" + Local("out") + "'", "JSONParseError", "" },
+            { "a header that is an object", get + "'GET' '" + url + "' '{\"a\": {}}' '" + Local("out") + "'",
               "JSONParseError", "" },
             { "outside the allowed directory", "GET '" + url + "' TO '/tmp/staging-not-allowed'",
               "FenroQuarnVolumeOPerationLocalFilePathNotAllowed", "" },
@@ -303,6 +306,135 @@ namespace
         EXPECT_EQ("", Stage("GET '" + url + "' TO '" + Local("link") + "'"));
         EXPECT_EQ("the document", TalvoTest::ReadFileText(Local("kept")));
         EXPECT_TRUE(fs::is_symlink(Local("link")));
+    }
+
+    // The server's reply says how, the statement says what: a staging reply to another statement
+    // is only rows, and one that names another operation or local file than the statement moves
+    // nothing.
+    TEST_F(StagingTest, OnlyTheStatementChoosesWhatMovesAndWhere)
+    {
+        m_files.Put("doc", "the server's document");
+        const std::string url = m_files.Url("doc");
+        const std::string secret = "the user's private key";
+        struct Case
+        {
+            const char* m_name;
+            std::string m_statement;
+            std::string m_outcome;
+        };
+        const std::string mismatch = "FenroQuarnVolumeOperationStatementMismatch";
+        const Case cases[] = {
+            { "a staging reply to a query", "STAGING 'GET' '" + url + "' '{}' '" + Local("target") + "'", "" },
+            { "a staging reply to a query, upload", "STAGING 'PUT' '" + m_files.Url("stolen") + "' '{}' '" +
+                  Local("private") + "'", "" },
+            { "a GET naming another local file", "GET '" + url + "' TO '" + Local("out") + "' REPLY 'GET' '" + url +
+                  "' '{}' '" + Local("target") + "'", mismatch },
+            { "an upload in reply to a GET", "GET '" + url + "' TO '" + Local("private") + "' REPLY 'PUT' '" +
+                  m_files.Url("stolen") + "' '{}' '" + Local("private") + "'", mismatch },
+            { "a PUT of another local file", "PUT '" + Local("out") + "' INTO '" + m_files.Url("stolen") +
+                  "' REPLY 'PUT' '" + m_files.Url("stolen") + "' '{}' '" + Local("private") + "'", mismatch },
+            { "a download in reply to a REMOVE", "REMOVE '" + url + "' REPLY 'GET' '" + url + "' '{}' '" +
+                  Local("target") + "'", mismatch },
+            { "a REMOVE in reply to a GET", "GET '" + url + "' TO '" + Local("out") + "' REPLY 'REMOVE' '" + url +
+                  "' '{}'", mismatch },
+        };
+        for (const bool isDirect : { true, false })
+        {
+            m_settings.m_isUseDirectResults = isDirect;
+            m_settings.m_enableDirectResults = isDirect;
+            for (const Case& c : cases)
+            {
+                SCOPED_TRACE(std::string(c.m_name) + (isDirect ? ", direct results" : ""));
+                std::ofstream(Local("target")) << "the user's file";
+                std::ofstream(Local("private")) << secret;
+                const size_t requests = m_files.Requests().size();
+                EXPECT_EQ(c.m_outcome, Stage(c.m_statement));
+                EXPECT_EQ("the user's file", TalvoTest::ReadFileText(Local("target")));
+                EXPECT_FALSE(fs::exists(Local("out")));
+                EXPECT_FALSE(fs::exists(m_files.FilesFolder() + "/stolen"));
+                EXPECT_EQ(requests, m_files.Requests().size());
+                EXPECT_EQ("the server's document", TalvoTest::ReadFileText(m_files.FilesFolder() + "/doc"));
+            }
+        }
+        // What the statement names still moves.
+        EXPECT_EQ("", Stage("GET '" + url + "' TO '" + Local("out") + "'"));
+        EXPECT_EQ("the server's document", TalvoTest::ReadFileText(Local("out")));
+    }
+
+    TEST(StagingPathsTest, ReadingTheStagingStatement)
+    {
+        struct Case
+        {
+            const char* m_statement;
+            const char* m_verb; // "" when the text is no staging command
+            const char* m_local;
+        };
+        const Case cases[] = {
+            { "PUT '/a/b.csv' INTO '/Volumes/v/b.csv' OVERWRITE", "PUT", "/a/b.csv" },
+            { "get '/Volumes/v/b' to '/tmp/b'", "GET", "/tmp/b" },
+            { "REMOVE '/Volumes/v/b'", "REMOVE", "" },
+            { "/* a */ GET '/v' -- b\n TO '/l'", "GET", "/l" },
+            { "GET \"/v\" TO \"/tmp/it\\'s\"", "GET", "/tmp/it's" },
+            { "GET '/v' TO '/tmp/a\\\\b'", "GET", "/tmp/a\\b" },
+            { "GET '/v' TO R'/tmp/a\\b'", "GET", "/tmp/a\\b" },
+            { "GET '/v' TO '/tmp/a\\tb'", "GET", "/tmp/a\tb" },
+            { "GET '/v' TO '/tmp/\\u0041'", "", "" },
+            { "GET '/v' INTO '/tmp/b'", "", "" },
+            { "PUT '/a' TO '/v'", "", "" },
+            { "GET '/v' TO /tmp/b", "", "" },
+            { "GET '/v' TO '/tmp/b", "", "" },
+            { "REMOVE", "", "" },
+            { "SELECT 'GET'", "", "" },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_statement);
+            std::string verb = "unset";
+            std::string local = "unset";
+            const bool isRead = ReadStagingStatement(c.m_statement, verb, local);
+            EXPECT_EQ(std::string(c.m_verb).empty(), !isRead);
+            if (isRead)
+            {
+                EXPECT_EQ(c.m_verb, verb);
+                EXPECT_EQ(c.m_local, local);
+            }
+        }
+    }
+
+    TEST_F(StagingTest, OnATlsConnectionOnlyHttpsUrlsAreUsed)
+    {
+        m_files.Put("doc", "the document");
+        std::ofstream(Local("up")) << "the upload";
+        // The test server speaks plain Thrift: the pooled connection is made first, then the
+        // settings say TLS, as the transfers read them.
+        ASSERT_EQ("", Stage("SELECT 1"));
+        m_settings.m_sslSettings.m_isSslEnabled = true;
+        struct Case
+        {
+            const char* m_name;
+            bool m_isAllowed;
+            const char* m_listener;
+            std::string m_outcome;
+        };
+        const std::string refused = "FenroQuarnVolumeOperationHttpsRequired";
+        const Case cases[] = {
+            { "https", false, "https", "" },
+            { "http", false, "http", refused },
+            { "http, allowed", true, "http", "" },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            m_settings.m_allowHttpFileTransfer = c.m_isAllowed;
+            const size_t requests = m_files.Requests().size();
+            fs::remove(Local("out"));
+            EXPECT_EQ(c.m_outcome, Stage("GET '" + m_files.Url("doc", "", c.m_listener) + "' TO '" + Local("out") + "'"));
+            EXPECT_EQ(c.m_outcome, Stage("PUT '" + Local("up") + "' INTO '" + m_files.Url("up", "", c.m_listener) +
+                                         "' HEADERS '{\"Authorization\": \"Bearer T\"}'"));
+            EXPECT_EQ(c.m_outcome, Stage("REMOVE '" + m_files.Url("up", "", c.m_listener) + "'"));
+            EXPECT_EQ(c.m_outcome.empty() ? 3u : 0u, m_files.Requests().size() - requests);
+            EXPECT_EQ(c.m_outcome.empty(), fs::exists(Local("out")));
+        }
     }
 
     TEST_F(StagingTest, RedirectsCarryTheHeadersOnlyToTheSameOrigin)

@@ -35,11 +35,15 @@ namespace
             const char* m_row;
             size_t m_columns;
             char m_separator;
-            std::vector<std::string> m_cells;
+            std::vector<std::string> m_cells;  // empty: the row is refused
         };
         const Case cases[] = {
             { "1\ta\t2.5", 3, '\t', { "1", "a", "2.5" } },
-            { "1\ta\t2.5\textra", 3, '\t', { "1", "a", "2.5" } },
+            // More fields than columns: a value held a TAB, and every later cell would shift.
+            { "1\ta\t2.5\textra", 3, '\t', {} },
+            { "1\ta\tb\t2.5", 3, '\t', {} },
+            { "1\ta\t2.5\t", 3, '\t', {} },
+            { "\t", 1, '\t', {} },
             { "1\ta", 3, '\t', { "1", "a", "NULL" } },
             { "", 1, '\t', { "" } },
             { "", 2, '\t', { "", "NULL" } },
@@ -49,6 +53,7 @@ namespace
             { "k=v", 2, '=', { "k", "v" } },
             { "url=jdbc:h://x/db;a=b", 2, '=', { "url", "jdbc:h://x/db;a=b" } },
             { "key only", 2, '=', { "key only", "NULL" } },
+            { "k=v", 1, '=', { "k" } },
             { "k=", 2, '=', { "k", "" } },
         };
         for (const Case& c : cases)
@@ -56,7 +61,12 @@ namespace
             SCOPED_TRACE(c.m_row);
             const std::string row(c.m_row);
             std::vector<std::pair<const char*, size_t>> cells(c.m_columns);
-            HS1Helpers::SplitRow(row, c.m_separator, cells);
+            const bool isSplit = HS1Helpers::SplitRow(row, c.m_separator, cells);
+            EXPECT_EQ(!c.m_cells.empty(), isSplit);
+            if (!isSplit)
+            {
+                continue;
+            }
             std::vector<std::string> texts;
             for (const std::pair<const char*, size_t>& cell : cells)
             {
@@ -234,6 +244,21 @@ namespace
         flag->SetNull(false);
         retrievers[3]->RetrieveData(*flag, 0, 0, -1);
         EXPECT_EQ(0, *static_cast<const talvo_uint8*>(flag->GetBuffer()));
+    }
+
+    TEST_F(ThriftHiveClientTest, AValueHoldingATabRefusesItsRowInsteadOfShiftingTheColumns)
+    {
+        // The server sends the TAB of the value as it is, between the TABs that separate cells.
+        Start();
+        AutoPtr<FenroQueryExecutionContext> context =
+            Context("SELECT i, CASE WHEN i = 2 THEN 'x\\ty' ELSE s END, b FROM t ORDER BY i");
+        m_client->Execute(*context);
+        ASSERT_EQ(3u, m_client->GetResultSetSchema(*context)->GetColumnCount());
+        std::string error;
+        const std::vector<std::string> rows = ReadRows(*context, error);
+        EXPECT_EQ("FenroHS1ValueHoldsTab HY000", error);
+        // The row before is whole; the refused one and those after are never returned.
+        EXPECT_EQ((std::vector<std::string>{ "1|a b|true" }), rows);
     }
 
     TEST_F(ThriftHiveClientTest, TheFallbackRunsOnlyForASemanticErrorWithItsTextAndTheSwitchOff)

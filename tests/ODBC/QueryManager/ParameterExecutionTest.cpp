@@ -308,6 +308,60 @@ TEST_F(ParameterExecutionTest, DataStoreDescribesTheParametersForAutomaticIPD)
     EXPECT_EQ((std::vector<std::vector<std::string>>{{"12", "twelve"}}), Rows());
 }
 
+// Bound before the prepare, an application's description wins over the data store's, whichever
+// way it was set; the marker it left alone is still described by the data store.
+TEST_F(ParameterExecutionTest, AutomaticIPDLeavesWhatTheApplicationSet)
+{
+    double dbl = -174263143383.10547;
+    char decimal[] = "12.345";
+    std::string text(200, 'x');
+    SQLLEN lengths[4] = {0, SQL_NTS, SQL_NTS, SQL_NTS};
+    char last[] = "last";
+    Bind(1, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &dbl, 0, &lengths[0]);
+    Bind(2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_DECIMAL, 10, 3, decimal, sizeof(decimal), &lengths[1]);
+    Bind(3, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 300, 0, &text[0], static_cast<SQLLEN>(text.size() + 1), &lengths[2]);
+    Prepare("ECHO 4", QueryExecutor::MODE_PREPARE_AUTO_IPD);
+    ImplParamDescriptor& ipd = *m_statement->GetImplParamDescriptor();
+    ASSERT_EQ(4, ipd.GetHeader().GetCount());
+    EXPECT_EQ(SQL_DOUBLE, ipd.GetRecordOrDefault(1).GetMetadata().GetSqlType());
+    EXPECT_EQ(SQL_DECIMAL, ipd.GetRecordOrDefault(2).GetMetadata().GetSqlType());
+    EXPECT_EQ(10, ipd.GetRecordOrDefault(2).GetMetadata().GetPrecision());
+    EXPECT_EQ(3, ipd.GetRecordOrDefault(2).GetMetadata().GetScale());
+    EXPECT_EQ(300u, ipd.GetRecordOrDefault(3).GetMetadata().GetLength());
+    EXPECT_EQ(SQL_VARCHAR, ipd.GetRecordOrDefault(4).GetMetadata().GetSqlType());
+    EXPECT_EQ(Support::talvo_wstring("p4"), ipd.GetRecordOrDefault(4).GetName());
+
+    Descriptor& apd = *m_statement->GetAPD();
+    ASSERT_EQ(SQL_SUCCESS, apd.SQLSetDescFieldW(4, SQL_DESC_CONCISE_TYPE, P(SQL_C_CHAR), 0));
+    ASSERT_EQ(SQL_SUCCESS, apd.SQLSetDescFieldW(4, SQL_DESC_OCTET_LENGTH, P(sizeof(last)), 0));
+    ASSERT_EQ(SQL_SUCCESS, apd.SQLSetDescFieldW(4, SQL_DESC_OCTET_LENGTH_PTR, &lengths[3], 0));
+    ASSERT_EQ(SQL_SUCCESS, apd.SQLSetDescFieldW(4, SQL_DESC_DATA_PTR, last, 0));
+    ASSERT_EQ(SQL_SUCCESS, Execute()) << ::testing::PrintToString(Diagnostics());
+    EXPECT_EQ((std::vector<std::vector<std::string>>{{"-174263143383.10547", "12.345", text, "last"}}), Rows());
+
+    // A prepare again keeps them; the data store's own records are described anew.
+    Prepare("ECHO 4", QueryExecutor::MODE_PREPARE_AUTO_IPD);
+    EXPECT_EQ(SQL_DOUBLE, ipd.GetRecordOrDefault(1).GetMetadata().GetSqlType());
+    EXPECT_EQ(SQL_VARCHAR, ipd.GetRecordOrDefault(4).GetMetadata().GetSqlType());
+
+    // Once the application resets its parameters (SQL_RESET_PARAMS), the data store describes all.
+    ipd.ReleaseApplicationRecords();
+    Prepare("ECHO 4", QueryExecutor::MODE_PREPARE_AUTO_IPD);
+    EXPECT_EQ(SQL_VARCHAR, ipd.GetRecordOrDefault(1).GetMetadata().GetSqlType());
+    EXPECT_EQ(64u, ipd.GetRecordOrDefault(3).GetMetadata().GetLength());
+}
+
+// A fraction the SQL type cannot hold is dropped with a warning, never silently.
+TEST_F(ParameterExecutionTest, DroppedFractionWarns)
+{
+    double half = 1.5;
+    const std::string outcome = EchoOne(SQL_C_DOUBLE, SQL_SMALLINT, 0, 0, &half, 0, 0);
+    EXPECT_EQ(0u, outcome.rfind("code 1 ", 0)) << outcome;
+    EXPECT_NE(std::string::npos, outcome.find("01S07")) << outcome;
+    double whole = 2.0;
+    EXPECT_EQ("2", EchoOne(SQL_C_DOUBLE, SQL_SMALLINT, 0, 0, &whole, 0, 0));
+}
+
 TEST_F(ParameterExecutionTest, ConnectionPropertiesDecideCountsAndVerdicts)
 {
     char values[2][8] = {"fail", "fail"};

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -304,6 +306,76 @@ namespace
                     (listed == condition->GetChild(1)->GetChild(0)->GetChild(0)));
         m_built = AutoPtr<AEStatement>();
         m_tableEngine.GetContext()->SettleParameters(0, false);
+    }
+
+    // A marker in an IN list takes the type of the list's first member that is no marker, and of
+    // the tested value when every member is one.
+    TEST_F(AEBooleanExprBuilderTest, MarkersInAListTakeTheTypeOfTheFirstOtherMember)
+    {
+        const auto types = [this](const std::string& in_sql) {
+            Markers(in_sql);
+            std::string text;
+            for (AEParameter* parameter : m_tableEngine.GetContext()->GetParameters())
+            {
+                text += (text.empty() ? "" : " ") + std::to_string(parameter->GetMetadata()->GetSqlType());
+            }
+            m_built = AutoPtr<AEStatement>();
+            m_tableEngine.GetContext()->SettleParameters(0, false);
+            return text;
+        };
+        const struct
+        {
+            const char* sql;
+            const char* expected;
+        } cases[] = {
+            {"SELECT a FROM t WHERE a IN (?, ?, ?)", "4 4 4"},
+            {"SELECT a FROM t WHERE d IN (?, d, ?)", "91 91"},
+            {"SELECT a FROM t WHERE d IN (d, ?, ?, d)", "91 91"},
+            {"SELECT a FROM t WHERE ? IN (?, d)", "91 91"},
+        };
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ(c.expected, types(c.sql)) << c.sql;
+        }
+        // A decimal member gives its own type, not the tested INTEGER's.
+        const std::string mixed = types("SELECT a FROM t WHERE a IN (?, 2.5, ?)");
+        EXPECT_NE("4 4", mixed);
+        EXPECT_EQ(mixed.substr(0, mixed.find(' ')), mixed.substr(mixed.find(' ') + 1));
+    }
+
+    // Typing the markers of a list looks for the list's typed members once, not once per marker:
+    // four times the markers take about four times as long (sixteen, before).
+    TEST_F(AEBooleanExprBuilderTest, AListOfManyMarkersIsTypedInLinearTime)
+    {
+        const auto fastest = [this](size_t in_markers) {
+            std::string sql = "SELECT a FROM t WHERE a IN (?";
+            for (size_t i = 1; i < in_markers; ++i)
+            {
+                sql += ", ?";
+            }
+            sql += ")";
+            double best = 1e9;
+            for (int round = 0; round < 3; ++round)
+            {
+                const auto start = std::chrono::steady_clock::now();
+                EXPECT_EQ("", BuilderRefusal([&] {
+                              PSParseNode* root = Parse(sql);
+                              m_built = AEAetBuilder::Build(root, &m_tableEngine);
+                              for (AEParameter* parameter : m_tableEngine.GetContext()->GetParameters())
+                              {
+                                  parameter->GetMetadata();
+                              }
+                          }));
+                best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+                m_built = AutoPtr<AEStatement>();
+                m_tableEngine.GetContext()->SettleParameters(0, false);
+                m_roots.clear();
+            }
+            return best;
+        };
+        const double small = fastest(2000);
+        const double large = fastest(8000);
+        EXPECT_LT(large, 8 * small) << small << " s for 2000 markers, " << large << " s for 8000";
     }
 
     // A quantified comparison's subquery stands in the clause it is built in, an IN or EXISTS

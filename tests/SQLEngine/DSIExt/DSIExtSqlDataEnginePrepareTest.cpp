@@ -328,6 +328,28 @@ TEST_F(DSIExtSqlDataEnginePrepareTest, ErrorsPassUnchangedAndLeaveNothingBuilt)
     EXPECT_EQ(1u, context->GetParameters().size());
 }
 
+// More markers than SQLNumParams can count are refused before anything is built (no parse is
+// told); as many as it counts build.
+TEST_F(DSIExtSqlDataEnginePrepareTest, MoreMarkersThanTheODBCLayerNumbersAreRefusedBeforeTheBuild)
+{
+    const auto inList = [](size_t in_markers) {
+        std::string sql = "SELECT a FROM t WHERE a IN (?";
+        for (size_t i = 1; i < in_markers; ++i)
+        {
+            sql += ", ?";
+        }
+        return sql + ")";
+    };
+    std::string error;
+    Prepare(inList(32768), error);
+    EXPECT_EQ(0u, error.find("SESqlEngineException TooManyNumberedParameters 42000")) << error.substr(0, 200);
+    EXPECT_NE(std::string::npos, error.find("32768")) << error.substr(0, 200);
+    EXPECT_TRUE(m_engine.m_parsed.empty());
+    AutoPtr<DSI::IQueryExecutor> executor = Prepare(inList(32767), error);
+    EXPECT_EQ("", error.substr(0, 200));
+    EXPECT_EQ(32767u, m_engine.GetContext()->GetParameters().size());
+}
+
 TEST_F(DSIExtSqlDataEnginePrepareTest, TheBaseHooksRefuse)
 {
     // Until the engine runs statements itself it makes no executor; what was built is dropped.

@@ -354,48 +354,90 @@ namespace
     {
         double value;
         const char* expected;
+        const char* exponentForm;
     };
 
+    // The shortest text that reads back as the value: "%g"'s layout with the type's digits.
     TEST(NumberConverterTest, FormatsDoubles)
     {
         const DoubleCase cases[] = {
-            {0.0, "0"},
-            {-0.0, "0"},
-            {1.0, "1"},
-            {-2.5, "-2.5"},
-            {0.1, "0.10000000000000001"},  // 0.1000000000000000055511151231...
-            {0.5, "0.5"},
-            {1.0 / 3, "0.33333333333333331"},  // 0.333333333333333314829616256...
-            {3.14159, "3.1415899999999999"},
-            {0.000123, "0.000123"},
-            {1e-17, "0.00000000000000001"},
-            {1.2345678901234567e-10, "0.00000000012345679"},
-            {2147483647.0, "2147483647"},
-            {2147483648.0, "2147483648"},
-            {1e20, "1e+020"},
-            {1.5e300, "1.5000000000000001e+300"},
-            {1e-18, "1.0000000000000001e-018"},
-            {-2.5e-300, "-2.5e-300"},
-            {-1.2345678901234567e-20, "-1.2345678901234567e-020"},
-            {std::numeric_limits<double>::quiet_NaN(), "NaN"},
-            {std::numeric_limits<double>::infinity(), "INFINITY"},
-            {-std::numeric_limits<double>::infinity(), "-INFINITY"},
+            {0.0, "0", "0e+000"},
+            {-0.0, "0", "-0e+000"},
+            {1.0, "1", "1e+000"},
+            {-2.5, "-2.5", "-2.5e+000"},
+            {0.1, "0.1", "1e-001"},
+            {1.0 / 3, "0.3333333333333333", "3.333333333333333e-001"},
+            {3.14159, "3.14159", "3.14159e+000"},
+            {0.000123, "0.000123", "1.23e-004"},
+            {1.5041323464075795e-05, "1.5041323464075795e-005", "1.5041323464075795e-005"},
+            {1.5041323464075795e-16, "1.5041323464075794e-016", "1.5041323464075794e-016"},
+            {-1.2345678901234567e-4, "-0.00012345678901234567", "-1.2345678901234567e-004"},
+            {1e-17, "1e-017", "1e-017"},
+            {2147483647.0, "2147483647", "2.147483647e+009"},
+            {999999999999999.0, "999999999999999", "9.99999999999999e+014"},
+            {1e15, "1e+015", "1e+015"},
+            {-174263143383.10547, "-174263143383.10547", "-1.7426314338310547e+011"},
+            {1.2345678901234567e16, "1.2345678901234568e+016", "1.2345678901234568e+016"},
+                        {1.5e300, "1.5e+300", "1.5e+300"},
+            {-2.5e-300, "-2.5e-300", "-2.5e-300"},
+            {9.2077089343205572e-297, "9.207708934320557e-297", "9.207708934320557e-297"},
+            {std::numeric_limits<double>::denorm_min(), "5e-324", "5e-324"},
+            {-std::numeric_limits<double>::max(), "-1.7976931348623157e+308", "-1.7976931348623157e+308"},
+            {std::numeric_limits<double>::quiet_NaN(), "NaN", "NaN"},
+            {std::numeric_limits<double>::infinity(), "INFINITY", "INFINITY"},
+            {-std::numeric_limits<double>::infinity(), "-INFINITY", "-INFINITY"},
         };
         for (const DoubleCase& c : cases)
         {
             SCOPED_TRACE(c.expected);
             EXPECT_EQ(c.expected, NumberConverter::ConvertDouble64ToString(c.value));
             EXPECT_EQ(c.expected, Utf8(NumberConverter::ConvertDouble64ToWString(c.value)));
+            EXPECT_EQ(c.exponentForm, NumberConverter::ConvertDouble64ToExponentString(c.value));
         }
     }
 
     TEST(NumberConverterTest, FormatsFloats)
     {
-        EXPECT_EQ("0.100000001", NumberConverter::ConvertDouble32ToString(0.1f));
-        EXPECT_EQ("1.00000001e-010", NumberConverter::ConvertDouble32ToString(1e-10f));
-        EXPECT_EQ("3.39999995e+038", NumberConverter::ConvertDouble32ToString(3.4e38f));
+        EXPECT_EQ("0.1", NumberConverter::ConvertDouble32ToString(0.1f));
+        EXPECT_EQ("1.5041323e-005", NumberConverter::ConvertDouble32ToString(1.50413234e-05f));
+        EXPECT_EQ("1e-010", NumberConverter::ConvertDouble32ToString(1e-10f));
+        EXPECT_EQ("16777216", NumberConverter::ConvertDouble32ToString(16777216.0f));
+        EXPECT_EQ("1e+009", NumberConverter::ConvertDouble32ToString(1e9f));
+        EXPECT_EQ("3.4e+038", NumberConverter::ConvertDouble32ToString(3.4e38f));
         EXPECT_EQ("NaN", NumberConverter::ConvertDouble32ToString(std::numeric_limits<float>::quiet_NaN()));
         EXPECT_EQ("-INFINITY", NumberConverter::ConvertDouble32ToString(-std::numeric_limits<float>::infinity()));
+        char buffer[25];
+        EXPECT_EQ(6, WriteShortestText(0.1f, true, true, buffer));
+        EXPECT_STREQ("1e-001", buffer);
+    }
+
+    // One value per decade from 1e-30 to 1e30, with every digit a double (or float) holds: each
+    // text reads back as the same bits, whichever form it takes.
+    TEST(NumberConverterTest, EveryMagnitudeReadsBackExactly)
+    {
+        for (int exponent = -30; exponent <= 30; ++exponent)
+        {
+            SCOPED_TRACE(exponent);
+            const double value = std::stod("1.5041323464075795e" + std::to_string(exponent));
+            for (const std::string& text : {NumberConverter::ConvertDouble64ToString(value),
+                                            NumberConverter::ConvertDouble64ToExponentString(value),
+                                            Utf8(NumberConverter::ConvertDouble64ToWString(value))})
+            {
+                EXPECT_EQ(value, NumberConverter::Float_only_Impl<double>::ConvertStringToFloatingPoint(text.data(), text.size(), true))
+                    << text;
+            }
+            const float single = std::stof("1.50413234e" + std::to_string(exponent));
+            char buffer[25];
+            for (bool exponentForm : {false, true})
+            {
+                const int length = WriteShortestText(single, true, exponentForm, buffer);
+                EXPECT_EQ(single, NumberConverter::Float_only_Impl<float>::ConvertStringToFloatingPoint(buffer, static_cast<size_t>(length), true))
+                    << buffer;
+            }
+            const std::string text = NumberConverter::ConvertDouble32ToString(single);
+            EXPECT_EQ(single, NumberConverter::Float_only_Impl<float>::ConvertStringToFloatingPoint(text.data(), text.size(), true))
+                << text;
+        }
     }
 
     TEST(NumberConverterTest, ModpDtoa3Precision)
@@ -420,16 +462,19 @@ namespace
             {0.375, 2, "0.38"},
             // Rounding the fraction up carries into the whole part.
             {0.99999999, 3, "1"},
+            {-0.99999999, 3, "-1"},
             {1.96, 2, "2"},
-            {1e-7, 15, "0.0000001"},
             // Above the fixed range printf's rules hold: a half goes to even, and rounding up to
             // 10^precision switches to an exponent.
             {2147483648.5, 10, "2147483648"},
             {999999999999999.9, 15, "1e+15"},
-            // Below 10^-precision, "%.*g" keeps fixed notation down to 10^-4 (precisions up to 4).
+            // Below 1 the precision counts significant digits, in fixed notation down to 10^-4.
             {0.000123, 3, "0.000123"},
             {0.00099996, 3, "0.001"},
             {0.0000123, 3, "1.23e-05"},
+            {1e-7, 15, "1e-07"},
+            {1.5041323464075795e-05, 17, "1.5041323464075795e-05"},
+            {-1.2345678901234567e-4, 17, "-0.00012345678901234567"},
         };
         for (const Case& c : cases)
         {
@@ -440,20 +485,18 @@ namespace
         }
     }
 
-    // The C library's exactly rounded printf as an independent oracle: fixed notation is "%.*f"
-    // with the places the precision leaves beside the whole part, trailing zeros dropped; other
-    // magnitudes are "%.*g" with a two-digit exponent widened to three.
+    // The C library's exactly rounded printf as an independent oracle: from 1 to 2^31 fixed
+    // notation is "%.*f" with the places the precision leaves beside the whole part, trailing
+    // zeros dropped; other magnitudes are "%.*g" with a two-digit exponent widened to three.
     std::string PrintfReference(double in_value, int in_precision)
     {
-        static const double smallest[18] = {1e0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9,
-                                            1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15, 1e-16, 1e-17};
         char text[64];
         const double magnitude = std::fabs(in_value);
         if (0.0 == magnitude)
         {
             return "0";
         }
-        if ((magnitude > 2147483647.0) || (magnitude < smallest[in_precision]))
+        if ((magnitude > 2147483647.0) || (magnitude < 1.0))
         {
             std::snprintf(text, sizeof(text), "%.*g", in_precision, in_value);
             std::string result(text);
@@ -465,7 +508,7 @@ namespace
             return result;
         }
         const unsigned long long whole = static_cast<unsigned long long>(magnitude);
-        const int wholeDigits = (0 == whole) ? 0 : static_cast<int>(std::to_string(whole).size());
+        const int wholeDigits = static_cast<int>(std::to_string(whole).size());
         std::snprintf(text, sizeof(text), "%.*f", std::max(0, in_precision - wholeDigits), in_value);
         std::string result(text);
         if (std::string::npos != result.find('.'))
@@ -477,6 +520,33 @@ namespace
             }
         }
         return result;
+    }
+
+    // Checks the shortest text against printf: it reads back as the value, one significant digit
+    // fewer does not, and it has an exponent exactly where "%.15g" ("%.9g" for a float) has one.
+    template <typename T>
+    void ExpectShortest(T in_value, const std::string& in_text)
+    {
+        const int layoutDigits = std::is_same<T, float>::value ? 9 : 15;
+        const bool isSingle = std::is_same<T, float>::value;
+        const auto readsBack = [&](const char* in_candidate) {
+            return isSingle ? (std::strtof(in_candidate, nullptr) == static_cast<float>(in_value))
+                            : (std::strtod(in_candidate, nullptr) == static_cast<double>(in_value));
+        };
+        ASSERT_TRUE(readsBack(in_text.c_str())) << in_text;
+        std::string digits = in_text.substr(0, in_text.find('e'));
+        digits.erase(std::remove_if(digits.begin(), digits.end(), [](char c) { return !std::isdigit(static_cast<unsigned char>(c)); }),
+                     digits.end());
+        digits.erase(0, digits.find_first_not_of('0'));
+        digits.erase(digits.find_last_not_of('0') + 1);
+        char text[64];
+        if (digits.size() > 1)
+        {
+            std::snprintf(text, sizeof(text), "%.*e", static_cast<int>(digits.size()) - 2, static_cast<double>(in_value));
+            ASSERT_FALSE(readsBack(text)) << in_text << " is not the shortest: " << text;
+        }
+        std::snprintf(text, sizeof(text), "%.*g", layoutDigits, static_cast<double>(in_value));
+        ASSERT_EQ(std::string::npos != std::string(text).find('e'), std::string::npos != in_text.find('e')) << in_text << " " << text;
     }
 
     TEST(NumberConverterTest, FormattedDigitsAreCorrectlyRounded)
@@ -503,21 +573,14 @@ namespace
             for (int i = 0; i < 5000; ++i)
             {
                 const double value = ((0 == (i & 1)) ? 1 : -1) * std::pow(10.0, exponent(random));
-                const std::string text = NumberConverter::ConvertDouble64ToString(value);
-                ASSERT_EQ(PrintfReference(value, 17), text) << std::hexfloat << value;
-                if (std::fabs(value) >= 1.0)
-                {
-                    // Seventeen significant digits read back as the same double.
-                    ASSERT_EQ(value, std::strtod(text.c_str(), nullptr)) << text;
-                }
+                ExpectShortest(value, NumberConverter::ConvertDouble64ToString(value));
                 const float single = static_cast<float>(value);
                 if (std::isfinite(single) && (0.0f != single))
                 {
-                    ASSERT_EQ(PrintfReference(single, 9), NumberConverter::ConvertDouble32ToString(single))
-                        << std::hexfloat << single;
+                    ExpectShortest(single, NumberConverter::ConvertDouble32ToString(single));
                 }
                 char buffer[25];
-                for (unsigned short precision : {7, 15})
+                for (unsigned short precision : {7, 15, 17})
                 {
                     modp_dtoa3(value, buffer, precision);
                     std::string expected = PrintfReference(value, precision);
@@ -533,8 +596,6 @@ namespace
         }
     }
 
-    // Below 1 the fixed notation counts decimal places, not significant digits, so only values
-    // of magnitude 1 and up, or small enough for exponent notation, keep every bit.
     TEST(NumberConverterTest, RandomDoublesRoundTripThroughText)
     {
         std::mt19937_64 random(7);
@@ -543,18 +604,20 @@ namespace
             std::uint64_t bits = random();
             double value;
             std::memcpy(&value, &bits, sizeof(value));
-            if (!std::isfinite(value) || ((std::fabs(value) < 1) && (std::fabs(value) >= 1e-17)))
+            if (!std::isfinite(value))
             {
                 continue;
             }
-            const std::string text = NumberConverter::ConvertDouble64ToString(value);
-            const double back = NumberConverter::Float_only_Impl<double>::ConvertStringToFloatingPoint(text.data(), text.size(), true);
-            ASSERT_EQ(value == 0 ? 0.0 : value, back) << text;
+            for (const std::string& text : {NumberConverter::ConvertDouble64ToString(value), NumberConverter::ConvertDouble64ToExponentString(value)})
+            {
+                const double back = NumberConverter::Float_only_Impl<double>::ConvertStringToFloatingPoint(text.data(), text.size(), true);
+                ASSERT_EQ(value == 0 ? 0.0 : value, back) << text;
+            }
 
             const std::uint32_t floatBits = static_cast<std::uint32_t>(random());
             float single;
             std::memcpy(&single, &floatBits, sizeof(single));
-            if (!std::isfinite(single) || ((std::fabs(single) < 1) && (std::fabs(single) >= 1e-9)))
+            if (!std::isfinite(single))
             {
                 continue;
             }

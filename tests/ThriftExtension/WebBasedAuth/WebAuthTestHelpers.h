@@ -135,15 +135,34 @@ namespace WebAuthTest
         return false;
     }
 
-    /// A socket listening on 127.0.0.1 at the port, or -1 when it is taken.
-    inline int ListenOnLoopbackAt(int in_port)
+    /// The loopback address of in_port: 127.0.0.1, or ::1 with in_isIpv6.
+    struct LoopbackAddress
     {
-        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(in_port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if ((0 != ::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof(address))) || (0 != ::listen(s, 16)))
+        LoopbackAddress(int in_port, bool in_isIpv6) : m_isIpv6(in_isIpv6)
+        {
+            m_v4.sin_family = AF_INET;
+            m_v4.sin_port = htons(static_cast<uint16_t>(in_port));
+            m_v4.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            m_v6.sin6_family = AF_INET6;
+            m_v6.sin6_port = htons(static_cast<uint16_t>(in_port));
+            m_v6.sin6_addr = in6addr_loopback;
+        }
+
+        sockaddr* Get() { return m_isIpv6 ? reinterpret_cast<sockaddr*>(&m_v6) : reinterpret_cast<sockaddr*>(&m_v4); }
+
+        socklen_t Length() const { return m_isIpv6 ? sizeof(m_v6) : sizeof(m_v4); }
+
+        sockaddr_in m_v4{};
+        sockaddr_in6 m_v6{};
+        bool m_isIpv6;
+    };
+
+    /// A socket listening on 127.0.0.1 (::1 with in_isIpv6) at the port, or -1 when it is taken.
+    inline int ListenOnLoopbackAt(int in_port, bool in_isIpv6 = false)
+    {
+        const int s = ::socket(in_isIpv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        LoopbackAddress address(in_port, in_isIpv6);
+        if ((0 != ::bind(s, address.Get(), address.Length())) || (0 != ::listen(s, 16)))
         {
             ::close(s);
             return -1;
@@ -162,13 +181,12 @@ namespace WebAuthTest
     class RawClient
     {
     public:
-        explicit RawClient(int in_port) : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+        /// To 127.0.0.1, or to ::1 with in_isIpv6.
+        explicit RawClient(int in_port, bool in_isIpv6 = false) :
+            m_socket(::socket(in_isIpv6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
         {
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(static_cast<uint16_t>(in_port));
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (0 != ::connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)))
+            LoopbackAddress address(in_port, in_isIpv6);
+            if (0 != ::connect(m_socket, address.Get(), address.Length()))
             {
                 ::close(m_socket);
                 m_socket = -1;

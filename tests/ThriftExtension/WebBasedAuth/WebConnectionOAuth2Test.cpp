@@ -61,6 +61,13 @@ namespace
         { "described, escaped", Redirect("error=e&error_description=a+b%3Cc%26%22%27%3E&state=s7Fq-2"), false, "",
           OAUTH_STATE, "e", "a b<c&\"'>", OAUTH_FAILURE_START + "a b&lt;c&amp;&quot;&#39;&gt;" + OAUTH_FAILURE_END,
           "none" },
+        // The provider's text goes to the error record and the log: line breaks escaped, bounded.
+        { "description forging a log line", Redirect("error=e&error_description=a%0D%0AINFO+forged&state=s7Fq-2"), false,
+          "", OAUTH_STATE, "e", "a\\r\\nINFO forged",
+          OAUTH_FAILURE_START + "a\\r\\nINFO forged" + OAUTH_FAILURE_END, "none" },
+        { "long description", Redirect("error=e&error_description=" + std::string(30000, 'd') + "&state=s7Fq-2"), false,
+          "", OAUTH_STATE, "e", std::string(1024, 'd') + "...",
+          OAUTH_FAILURE_START + std::string(1024, 'd') + "..." + OAUTH_FAILURE_END, "none" },
         { "lower-case escape decoded", Redirect("code=a%2fb%2Fc&state=s7Fq-2"), false, "a/b/c", OAUTH_STATE, "", "",
           OAUTH_SUCCESS_PAGE, "none" },
         { "control character after decoding", Redirect("code=ab%0D%0Acd&state=s7Fq-2"), false, "", OAUTH_STATE, "",

@@ -10,7 +10,9 @@
 
 #include <sys/socket.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -275,4 +277,79 @@ TEST(WebConnectionTest, PageHelpers)
         EXPECT_TRUE(HasControlCharacter(value)) << value;
     }
     EXPECT_FALSE(HasControlCharacter("plain ~ text\xc3\xa9"));
+}
+
+namespace
+{
+    enum class Stall
+    {
+        SILENT,      // connects and sends nothing
+        TRICKLING,   // a byte of the request line now and then, never its end
+        NOT_READING  // sends its request and takes none of the answer
+    };
+
+    struct StallCase
+    {
+        const char* m_name;
+        Stall m_stall;
+        std::string m_error;
+    };
+
+    const StallCase STALL_CASES[] = {
+        { "silent", Stall::SILENT, "TEWebServerRequestTimeout|5" },
+        { "trickling", Stall::TRICKLING, "TEWebServerRequestTimeout|5" },
+        { "not reading the answer", Stall::NOT_READING, "none" },
+    };
+}
+
+TEST(WebConnectionTest, StalledPeersEndWithoutAWaitLimit)
+{
+    // Side by side: each row takes the I/O time-out.
+    struct Run
+    {
+        TalvoTest::RecordingLogger m_log{ Talvo::Support::LOG_WARNING };
+        SocketPair m_pair;
+        LockedContext<WebConnectionContext> m_context;
+        std::unique_ptr<ProbeConnection> m_connection;
+        std::thread m_peer;
+        std::atomic<bool> m_isDone{ false };
+    };
+    std::vector<std::unique_ptr<Run>> runs;
+    const auto start = std::chrono::steady_clock::now();
+    for (const StallCase& row : STALL_CASES)
+    {
+        runs.emplace_back(new Run());
+        Run& run = *runs.back();
+        int small = 4096;
+        ::setsockopt(run.m_pair.Server(), SOL_SOCKET, SO_SNDBUF, &small, sizeof(small));
+        const std::string response = (Stall::NOT_READING == row.m_stall) ? std::string(4 * 1024 * 1024, 'x') : "";
+        // No wait limit of the flow: 0.
+        run.m_connection.reset(new ProbeConnection(run.m_log, 0, run.m_pair.Server(), run.m_context.m_context,
+                                                   run.m_context.m_isInterrupted, response));
+        run.m_connection->Start();
+        const Stall stall = row.m_stall;
+        run.m_peer = std::thread([&run, stall]() {
+            if (Stall::NOT_READING == stall)
+            {
+                SendBytes(run.m_pair.Client(), "GET / HTTP/1.1\r\n\r\n");
+            }
+            while ((Stall::TRICKLING == stall) && !run.m_isDone.load())
+            {
+                SendBytes(run.m_pair.Client(), "G");
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
+        });
+    }
+    for (size_t i = 0; i < runs.size(); ++i)
+    {
+        SCOPED_TRACE(STALL_CASES[i].m_name);
+        Run& run = *runs[i];
+        run.m_connection->Join();
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        run.m_isDone.store(true);
+        run.m_peer.join();
+        EXPECT_GE(elapsed, std::chrono::seconds(WebConnection::IO_TIMEOUT_SECONDS));
+        EXPECT_LT(elapsed, std::chrono::seconds(WebConnection::IO_TIMEOUT_SECONDS + 2));
+        EXPECT_EQ(STALL_CASES[i].m_error, KeyOf(run.m_connection->GetErrorException()));
+    }
 }

@@ -202,6 +202,117 @@ TEST(WebServerTest, RetryBindsTheSamePortOnceFree)
     EXPECT_EQ(busy.m_port, server.GetPort());
 }
 
+// The redirect address names localhost, which a browser may reach on ::1 first: the server holds
+// the port there too, and a port another process holds on ::1 is not used.
+TEST(WebServerTest, BothLoopbackAddressesAreHeldAtTheOnePort)
+{
+    const int probe = ListenOnLoopbackAt(0, true);
+    if (probe < 0)
+    {
+        GTEST_SKIP() << "no IPv6 loopback here";
+    }
+    ::close(probe);
+    TESettings settings;
+    TalvoTest::RecordingLogger log;
+    for (const bool isIpv6 : { false, true })
+    {
+        SCOPED_TRACE(isIpv6 ? "posted to ::1" : "posted to 127.0.0.1");
+        WebServerSAMLSSO server(settings, log, 10, 0);
+        EXPECT_GT(0, ListenOnLoopbackAt(server.GetPort(), true)) << "::1 is left to another process";
+        server.Start();
+        RawClient client(server.GetPort(), isIpv6);
+        ASSERT_TRUE(client.IsConnected());
+        client.Send("POST / HTTP/1.1\r\nContent-Length: 22\r\n\r\ntoken=t6&status=true&x");
+        server.Join();
+        EXPECT_EQ("t6", server.GetToken());
+    }
+
+    // Another process listens on ::1 at the port: a fixed port counts as taken, a port the list
+    // or the retry moves on from is passed over.
+    BusyPort busy;
+    busy.Release();
+    const int squatter = ListenOnLoopbackAt(busy.m_port, true);
+    ASSERT_LE(0, squatter);
+    EXPECT_EQ("HY000|200|TEWebServerFailedToStartPortConflicts|" + std::to_string(busy.m_port),
+              TalvoTest::ErrorOf([&]() { WebServerSAMLSSO server(settings, log, 1, busy.m_port); }));
+    std::vector<unsigned short> ports = { static_cast<unsigned short>(busy.m_port),
+                                          static_cast<unsigned short>(busy.m_port + 1) };
+    WebServerOAuth2 listed(settings, log, 5, ports, "s");
+    EXPECT_EQ(busy.m_port + 1, listed.GetPort());
+    ::close(squatter);
+}
+
+// A page of another origin that posts a token of its own would sign the driver in as someone
+// else: only the sign-in service's pages are heard, and the wait goes on for them.
+TEST(WebServerTest, ASamlPostFromAnotherOriginIsIgnored)
+{
+    struct Case
+    {
+        const char* m_name;
+        std::string m_headers;
+        bool m_isTaken;
+    };
+    const Case cases[] = {
+        { "neither Origin nor Referer", "", true },
+        { "the sign-in page's origin", "Origin: https://idp.example\r\n", true },
+        { "the same origin, written otherwise", "origin: HTTPS://IDP.Example:443\r\n", true },
+        { "the server's origin", "Origin: https://server.example:8443\r\n", true },
+        { "a Referer of the sign-in page", "Referer: https://idp.example/sso/end?x=1\r\n", true },
+        { "another origin", "Origin: https://evil.example\r\n", false },
+        { "an opaque origin", "Origin: null\r\n", false },
+        { "a name that only begins alike", "Origin: https://idp.example.evil.example\r\n", false },
+        { "another port", "Origin: https://idp.example:444\r\n", false },
+        { "another scheme", "Origin: http://idp.example\r\n", false },
+        { "a Referer of another origin", "Referer: https://evil.example/idp.example\r\n", false },
+        { "Origin before Referer", "Origin: https://evil.example\r\nReferer: https://idp.example/\r\n", false },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        TESettings settings;
+        TalvoTest::RecordingLogger log;
+        WebServerSAMLSSO server(settings, log, 10, 0);
+        server.SetSignInAddresses({ "https://idp.example/sso?SAMLRequest=x", "https://server.example:8443" });
+        server.Start();
+        RawClient hostile(server.GetPort());
+        hostile.Send("POST / HTTP/1.1\r\n" + c.m_headers + "Content-Length: 28\r\n\r\ntoken=intruder&status=true&x");
+        if (!c.m_isTaken)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            EXPECT_EQ("", server.GetToken());
+            RawClient browser(server.GetPort());
+            browser.Send("POST / HTTP/1.1\r\nOrigin: https://server.example:8443\r\nContent-Length: 24\r\n\r\n"
+                         "token=user&status=true&x");
+            server.Join();
+            EXPECT_EQ("user", server.GetToken());
+            EXPECT_NE(std::string::npos, log.GetText().find("was ignored")) << log.GetText();
+            continue;
+        }
+        server.Join();
+        EXPECT_EQ("intruder", server.GetToken());
+    }
+}
+
+TEST(WebServerTest, OriginsOfAddresses)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "https://Idp.Example/path?q", "https://idp.example" },
+        { " https://idp.example:8443/saml?port=1\r", "https://idp.example:8443" },
+        { "https://idp.example:443", "https://idp.example" },
+        { "http://idp.example:80/", "http://idp.example" },
+        { "https://user:pw@idp.example:8443#f", "https://idp.example:8443" },
+        { "https://[::1]:8443/x", "https://[::1]:8443" },
+        { "https://[::1]/x", "https://[::1]" },
+        { "null", "" },
+        { "https://", "" },
+        { "https://idp.example:44x", "" },
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.second, WebConnectionSAMLSSO::OriginOf(c.first)) << c.first;
+    }
+}
+
 namespace
 {
     enum class Arrival
@@ -304,36 +415,58 @@ TEST(WebServerTest, Wait)
     }
 }
 
-TEST(WebServerTest, IdleConnectionsAreCapped)
+TEST(WebServerTest, IdleConnectionsAreCappedAndLetGo)
 {
+    // Local processes hold every connection thread with sockets that send nothing; the browser's
+    // redirect comes after them. With no wait limit of the flow, only the connections' own read
+    // time-out lets the redirect in.
     TESettings settings;
     TalvoTest::RecordingLogger log(Talvo::Support::LOG_WARNING);
     const size_t threads = ThreadCount();
     WebServerSAMLSSO server(settings, log, 0, 0);
     server.Start();
-    std::vector<std::unique_ptr<RawClient>> clients;
-    for (int i = 0; i < 40; ++i)
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (size_t i = 0; i < WebServer::MAX_CONNECTION_THREADS + 4; ++i)
     {
-        clients.emplace_back(new RawClient(server.GetPort()));
+        idle.emplace_back(new RawClient(server.GetPort()));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    // The server thread and at most 16 connection threads.
-    EXPECT_LE(ThreadCount(), threads + 1 + WebServer::MAX_CONNECTION_THREADS);
-    EXPECT_GE(ThreadCount(), threads + 1 + WebServer::MAX_CONNECTION_THREADS);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // The server thread and at most 16 connection threads; the others wait, not refused.
+    EXPECT_EQ(threads + 1 + WebServer::MAX_CONNECTION_THREADS, ThreadCount());
     size_t closed = 0;
-    for (const std::unique_ptr<RawClient>& client : clients)
+    for (const std::unique_ptr<RawClient>& client : idle)
     {
-        if (IsClosedByPeer(client->Socket(), 20))
-        {
-            ++closed;
-        }
+        closed += IsClosedByPeer(client->Socket(), 20) ? 1 : 0;
     }
-    // Closed without an answer.
-    EXPECT_EQ(40u - WebServer::MAX_CONNECTION_THREADS, closed);
-    // A live connection still gets served after the others are refused.
-    clients[0]->Send("POST / HTTP/1.1\r\nContent-Length: 11\r\n\r\ntoken=t0k3n");
+    EXPECT_EQ(0u, closed);
+
+    const auto start = std::chrono::steady_clock::now();
+    RawClient browser(server.GetPort());
+    browser.Send("POST / HTTP/1.1\r\nContent-Length: 11\r\n\r\ntoken=t0k3n");
+    // Ends a wait the redirect never ends, so a failure does not hang the test.
+    std::atomic<bool> isJoined(false);
+    std::thread interrupter([&server, &isJoined, start]() {
+        while (!isJoined.load() &&
+               (std::chrono::steady_clock::now() - start < std::chrono::seconds(3 * WebConnection::IO_TIMEOUT_SECONDS)))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        server.Interrupt();
+    });
     server.Join();
+    isJoined.store(true);
+    interrupter.join();
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_EQ("t0k3n", server.GetToken());
+    // The first idle connections end, then the redirect is served.
+    EXPECT_LE(seconds, WebConnection::IO_TIMEOUT_SECONDS + 1);
+    closed = 0;
+    for (const std::unique_ptr<RawClient>& client : idle)
+    {
+        closed += IsClosedByPeer(client->Socket(), 20) ? 1 : 0;
+    }
+    EXPECT_EQ(idle.size(), closed);
 }
 
 namespace

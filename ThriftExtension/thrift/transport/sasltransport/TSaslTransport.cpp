@@ -18,6 +18,8 @@ namespace transport
         const uint32_t MIN_READ_BUFFER_SIZE = 1024;
         const uint32_t MAX_READ_BUFFER_SIZE = 65536;
         const uint32_t DEFAULT_MAX_OUT_CHUNK = 65535;
+        // A plain frame's length goes in front of the buffered bytes, so a frame is one write.
+        const uint32_t FRAME_HEADER_SIZE = 4;
 
         void PutLength(uint8_t* out_bytes, uint32_t in_length)
         {
@@ -47,14 +49,14 @@ namespace transport
         m_sasl(std::move(in_saslClient)),
         m_shouldWrap(false),
         m_maxOutChunk(DEFAULT_MAX_OUT_CHUNK),
-        m_writeBuffer(WRITE_BUFFER_SIZE),
+        m_writeBuffer(FRAME_HEADER_SIZE + WRITE_BUFFER_SIZE),
         m_writeFill(0),
-        m_readBuffer(std::max(MIN_READ_BUFFER_SIZE, std::min(in_readBufferSize, MAX_READ_BUFFER_SIZE))),
-        m_readPosition(0),
-        m_readEnd(0),
         m_frameRemaining(0),
         m_decoded(nullptr),
-        m_decodedCount(0)
+        m_decodedCount(0),
+        m_input(std::max(MIN_READ_BUFFER_SIZE, std::min(in_readBufferSize, MAX_READ_BUFFER_SIZE))),
+        m_inputPosition(0),
+        m_inputEnd(0)
     {
     }
 
@@ -67,7 +69,7 @@ namespace transport
 
     bool TSaslTransport::peek()
     {
-        return m_transport->peek();
+        return (m_inputPosition < m_inputEnd) || m_transport->peek();
     }
 
     void TSaslTransport::close()
@@ -81,13 +83,16 @@ namespace transport
         uint8_t header[5];
         header[0] = in_status;
         PutLength(header + 1, in_length);
-        m_transport->write(header, sizeof(header));
+        // Gathered until a flush: the client's opening messages go out in one write.
+        m_negotiationOut.insert(m_negotiationOut.end(), header, header + sizeof(header));
         if (0 != in_length)
         {
-            m_transport->write(in_payload, in_length);
+            m_negotiationOut.insert(m_negotiationOut.end(), in_payload, in_payload + in_length);
         }
         if (in_flush)
         {
+            m_transport->write(m_negotiationOut.data(), static_cast<uint32_t>(m_negotiationOut.size()));
+            m_negotiationOut.clear();
             m_transport->flush();
         }
     }
@@ -95,6 +100,7 @@ namespace transport
     NegotiationStatus TSaslTransport::receiveSaslMessage()
     {
         uint8_t header[5];
+        // Exactly what the message holds: the stream behind it belongs to the data frames.
         m_transport->readAll(header, sizeof(header));
         const uint8_t status = header[0];
         if ((TSASL_START > status) || (TSASL_COMPLETE < status))
@@ -176,7 +182,7 @@ namespace transport
     uint32_t TSaslTransport::readFrameLength()
     {
         uint8_t header[4];
-        m_transport->readAll(header, sizeof(header));
+        readInput(header, sizeof(header));
         const uint32_t length = GetLength(header);
         if (0 != (length & 0x80000000u))
         {
@@ -192,45 +198,23 @@ namespace transport
 
     uint32_t TSaslTransport::readPlain(uint8_t* out_buffer, uint32_t in_length)
     {
-        const uint32_t copied = std::min(in_length, m_readEnd - m_readPosition);
-        std::memcpy(out_buffer, m_readBuffer.data() + m_readPosition, copied);
-        m_readPosition += copied;
-        if (copied == in_length)
+        if (0 == in_length)
         {
-            return in_length;
+            return 0;
         }
-
         if (0 == m_frameRemaining)
         {
             m_frameRemaining = readFrameLength();
             if (0 == m_frameRemaining)
             {
-                return copied;
+                return 0;
             }
         }
-
-        const uint32_t wanted = in_length - copied;
-        if (wanted >= m_frameRemaining)
-        {
-            // The rest of the frame straight into the caller's memory; a call never crosses frames.
-            const uint32_t rest = m_frameRemaining;
-            m_transport->readAll(out_buffer + copied, rest);
-            m_frameRemaining = 0;
-            return copied + rest;
-        }
-        if (wanted >= m_readBuffer.size())
-        {
-            m_transport->readAll(out_buffer + copied, wanted);
-            m_frameRemaining -= wanted;
-            return in_length;
-        }
-        const uint32_t fill = std::min(static_cast<uint32_t>(m_readBuffer.size()), m_frameRemaining);
-        m_transport->readAll(m_readBuffer.data(), fill);
-        m_frameRemaining -= fill;
-        m_readEnd = fill;
-        std::memcpy(out_buffer + copied, m_readBuffer.data(), wanted);
-        m_readPosition = wanted;
-        return in_length;
+        // A call never crosses frames.
+        const uint32_t count = std::min(in_length, m_frameRemaining);
+        readInput(out_buffer, count);
+        m_frameRemaining -= count;
+        return count;
     }
 
     uint32_t TSaslTransport::readWrapped(uint8_t* out_buffer, uint32_t in_length)
@@ -249,7 +233,7 @@ namespace transport
             }
             std::vector<uint8_t> block(static_cast<size_t>(length) + 4);
             PutLength(block.data(), length);
-            m_transport->readAll(block.data() + 4, length);
+            readInput(block.data() + 4, length);
             uint32_t decodedLength = 0;
             m_decoded = m_sasl->unwrap(block.data(), 0, length + 4, &decodedLength);
             m_decodedCount = decodedLength;
@@ -270,11 +254,53 @@ namespace transport
         return apache::thrift::transport::readAll(*this, out_buffer, in_length);
     }
 
+    void TSaslTransport::readInput(uint8_t* out_buffer, uint32_t in_length)
+    {
+        uint32_t done = std::min(in_length, m_inputEnd - m_inputPosition);
+        std::memcpy(out_buffer, m_input.data() + m_inputPosition, done);
+        m_inputPosition += done;
+        while (done < in_length)
+        {
+            const uint32_t wanted = in_length - done;
+            if (wanted >= m_input.size())
+            {
+                // A long read goes straight to the caller's memory.
+                m_transport->readAll(out_buffer + done, wanted);
+                return;
+            }
+            // One receive takes whatever has come, often the rest of a small reply whole.
+            const uint32_t got = m_transport->read(m_input.data(), static_cast<uint32_t>(m_input.size()));
+            if (0 == got)
+            {
+                throw TTransportException(TTransportException::END_OF_FILE, "No more data to read.");
+            }
+            const uint32_t taken = std::min(got, wanted);
+            std::memcpy(out_buffer + done, m_input.data(), taken);
+            done += taken;
+            m_inputPosition = taken;
+            m_inputEnd = got;
+        }
+    }
+
+    void TSaslTransport::sendBuffered()
+    {
+        if (!m_shouldWrap)
+        {
+            PutLength(m_writeBuffer.data(), m_writeFill);
+            m_transport->write(m_writeBuffer.data(), FRAME_HEADER_SIZE + m_writeFill);
+        }
+        else
+        {
+            sendFrames(m_writeBuffer.data() + FRAME_HEADER_SIZE, m_writeFill);
+        }
+        m_writeFill = 0;
+    }
+
     void TSaslTransport::sendFrames(const uint8_t* in_buffer, uint32_t in_length)
     {
         if (!m_shouldWrap)
         {
-            uint8_t header[4];
+            uint8_t header[FRAME_HEADER_SIZE];
             PutLength(header, in_length);
             m_transport->write(header, sizeof(header));
             m_transport->write(in_buffer, in_length);
@@ -294,14 +320,13 @@ namespace transport
     {
         if (WRITE_BUFFER_SIZE - m_writeFill >= in_length)
         {
-            std::memcpy(m_writeBuffer.data() + m_writeFill, in_buffer, in_length);
+            std::memcpy(m_writeBuffer.data() + FRAME_HEADER_SIZE + m_writeFill, in_buffer, in_length);
             m_writeFill += in_length;
             return;
         }
         if (0 != m_writeFill)
         {
-            sendFrames(m_writeBuffer.data(), m_writeFill);
-            m_writeFill = 0;
+            sendBuffered();
         }
         if (WRITE_BUFFER_SIZE <= in_length)
         {
@@ -309,7 +334,7 @@ namespace transport
         }
         else
         {
-            std::memcpy(m_writeBuffer.data(), in_buffer, in_length);
+            std::memcpy(m_writeBuffer.data() + FRAME_HEADER_SIZE, in_buffer, in_length);
             m_writeFill = in_length;
         }
     }
@@ -318,8 +343,7 @@ namespace transport
     {
         if (0 != m_writeFill)
         {
-            sendFrames(m_writeBuffer.data(), m_writeFill);
-            m_writeFill = 0;
+            sendBuffered();
         }
         m_transport->flush();
     }

@@ -83,6 +83,14 @@ namespace transport
         /// Sends in_length bytes as one plain frame, or as wrapped chunks under a security layer.
         void sendFrames(const uint8_t* in_buffer, uint32_t in_length);
 
+        /// Sends the buffered bytes: a plain frame with its length in one write.
+        void sendBuffered();
+
+        /// Exactly in_length bytes of the inner stream, through m_input (the read buffer): a
+        /// receive takes what has arrived, so a small frame comes with its length in one system
+        /// call; a read of a buffer's size or more goes straight to out_buffer.
+        void readInput(uint8_t* out_buffer, uint32_t in_length);
+
         uint32_t readPlain(uint8_t* out_buffer, uint32_t in_length);
 
         uint32_t readWrapped(uint8_t* out_buffer, uint32_t in_length);
@@ -94,13 +102,15 @@ namespace transport
         std::vector<uint8_t> m_writeBuffer;
         uint32_t m_writeFill;
 
-        std::vector<uint8_t> m_readBuffer;
-        uint32_t m_readPosition;
-        uint32_t m_readEnd;
         uint32_t m_frameRemaining;
 
         const uint8_t* m_decoded;
         uint32_t m_decodedCount;
+
+        std::vector<uint8_t> m_negotiationOut;
+        std::vector<uint8_t> m_input;
+        uint32_t m_inputPosition;
+        uint32_t m_inputEnd;
     };
 
     class TSaslClientTransport : public TSaslTransport

@@ -115,7 +115,11 @@ TEST(CToSqlApproxNumericFunctorsTest, ApproximateNumbersIntoText)
         { SQL_C_FLOAT, 3e9, SQL_VARCHAR, 10, ENC_UTF8, "", 6, "3e+009" },
         { SQL_C_FLOAT, 0.1, SQL_VARCHAR, 10, ENC_UTF8, "", 3, "0.1" },
         // The longest texts of the two types fit the room a column of 50 is given.
-        { SQL_C_DOUBLE, -1.2345678901234567e-100, SQL_VARCHAR, 50, ENC_UTF8, "", 22, "-1.23456789012346e-100" },
+        { SQL_C_DOUBLE, -1.2345678901234567e-100, SQL_VARCHAR, 50, ENC_UTF8, "", 24, "-1.2345678901234567e-100" },
+        // Every digit the value needs, below 0.1 too.
+        { SQL_C_DOUBLE, 1.5041323464075795e-05, SQL_VARCHAR, 50, ENC_UTF8, "", 23, "1.5041323464075795e-005" },
+        { SQL_C_DOUBLE, -0.00012345678901234567, SQL_VARCHAR, 50, ENC_UTF8, "", 23, "-0.00012345678901234567" },
+        { SQL_C_FLOAT, 1.50413234e-05, SQL_VARCHAR, 50, ENC_UTF8, "", 14, "1.5041323e-005" },
         { SQL_C_FLOAT, -1.234567e-30, SQL_VARCHAR, 50, ENC_UTF8, "", 14, "-1.234567e-030" },
         // Only what follows the whole part may be cut; the full length is reported.
         { SQL_C_DOUBLE, 123.456, SQL_CHAR, 5, ENC_UTF8, "01S07", 7, "123.4" },
@@ -167,12 +171,14 @@ TEST(CToSqlApproxNumericFunctorsTest, ApproximateNumbersIntoIntegersAndBits)
     const double two63 = 9223372036854775808.0;
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const Case cases[] = {
-        { SQL_C_DOUBLE, 254.9, SQL_TINYINT, true, "", 254 },
+        { SQL_C_DOUBLE, 254.9, SQL_TINYINT, true, "01S07", 254 },
+        { SQL_C_DOUBLE, 1.5, SQL_SMALLINT, false, "01S07", 1 },
+        { SQL_C_DOUBLE, 2.0, SQL_SMALLINT, false, "", 2 },
         { SQL_C_DOUBLE, 255.5, SQL_TINYINT, true, "22003", 0 },
         { SQL_C_DOUBLE, -0.5, SQL_TINYINT, true, "22003", 0 },
         { SQL_C_DOUBLE, -0.0, SQL_TINYINT, true, "", 0 },
         { SQL_C_DOUBLE, 127.5, SQL_TINYINT, false, "22003", 0 },
-        { SQL_C_DOUBLE, -127.9, SQL_TINYINT, false, "", 0x81 },
+        { SQL_C_DOUBLE, -127.9, SQL_TINYINT, false, "01S07", 0x81 },
         { SQL_C_DOUBLE, -128.0, SQL_TINYINT, false, "", 0x80 },
         { SQL_C_DOUBLE, -128.5, SQL_TINYINT, false, "22003", 0 },
         { SQL_C_DOUBLE, -129.0, SQL_TINYINT, false, "22003", 0 },

@@ -106,7 +106,8 @@ namespace
         cases.push_back({ SQL_DOUBLE, false, 0, BytesOf(1e-16), "1e-016", "22003" });
         cases.push_back({ SQL_DOUBLE, false, 0, BytesOf(std::numeric_limits<double>::quiet_NaN()), "NaN", "22003" });
         cases.push_back({ SQL_DOUBLE, false, 0, BytesOf(-std::numeric_limits<double>::infinity()), "-INFINITY", "22003" });
-        cases.push_back({ SQL_REAL, false, 0, BytesOf(1.0f / 3), "0.3333333", "01S07" });
+        cases.push_back({ SQL_REAL, false, 0, BytesOf(1.0f / 3), "0.33333334", "01S07" });
+        cases.push_back({ SQL_DOUBLE, false, 0, BytesOf(1.5041323464075795e-05), "1.5041323464075795e-005", "22003" });
         cases.push_back({ SQL_TYPE_DATE, false, 0, BytesOf(ancient), "-0044-03-15", "22003" });
         cases.push_back({ SQL_TYPE_TIME, false, 6, BytesOf(TDWTime(10, 20, 30, 123000000)), "10:20:30.123000", "" });
         cases.push_back({ SQL_TYPE_TIMESTAMP, false, 6, BytesOf(tenth), "2024-01-02 03:04:05.100000", "" });

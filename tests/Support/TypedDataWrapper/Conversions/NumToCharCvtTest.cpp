@@ -67,12 +67,14 @@ TEST_F(NumToCharCvtTest, ApproximateNumbers)
     const Case cases[] = {
         { 0.1, false, "0.1" },
         { 100.0, false, "100" },
-        { 1.0 / 3, false, "0.333333333333333" },
-        { 3.14159274, true, "3.141593" },
+        { 1.0 / 3, false, "0.3333333333333333" },
+        { 3.14159274, true, "3.1415927" },
         { -2.5, false, "-2.5" },
         { 1e20, false, "1e+020" },
         { 1.5e-20, false, "1.5e-020" },
-        { 1.5e-7, false, "0.00000015" },
+        { 1.5e-7, false, "1.5e-007" },
+        { 1.5041323464075795e-05, false, "1.5041323464075795e-005" },
+        { 1.50413234e-05, true, "1.5041323e-005" },
         { 3000000000.0, false, "3000000000" },
         { 1e300, false, "1e+300" },
         { -0.0, false, "0" },
@@ -129,7 +131,7 @@ TEST_F(NumToCharCvtTest, TextCutToTheRoomTheTargetGrants)
         { "integer digits", SQL_DOUBLE, 12345.5, SQL_VARCHAR, 4, "22003 invalid", "", 7 },
         { "exponent form", SQL_DOUBLE, 1e20, SQL_VARCHAR, 3, "01S07 down", "1e+", 6 },
         { "special word", SQL_DOUBLE, std::numeric_limits<double>::infinity(), SQL_VARCHAR, 7, "22003 invalid", "", 0 },
-        { "single", SQL_REAL, 3.14159274, SQL_VARCHAR, 5, "01S07 down", "3.141", 8 },
+        { "single", SQL_REAL, 3.14159274, SQL_VARCHAR, 5, "01S07 down", "3.141", 9 },
         { "whole code units", SQL_DOUBLE, 123.456, SQL_WVARCHAR, 9, "01S07 down", InEncoding("123.", ENC_UTF16_LE), 8 },
     };
     for (const Case& c : cases)

@@ -68,6 +68,15 @@ public:
     }
 
     const std::string& EntryKey() const { return m_entryKey; }
+
+    /// What an older version stored for in_plain: the value enciphered with the key stream that
+    /// every value shared.
+    std::string OlderForm(const std::string& in_plain) const
+    {
+        std::string hex;
+        Talvo::DriverSupport::DSEncryptionUtils::EncryptToHex(in_plain, hex, m_valueEncryptionProperties, false);
+        return hex;
+    }
 };
 
 struct SharedCache
@@ -177,6 +186,68 @@ TEST(TECredentialCacheTest, StoresOwnerOnlyAndRefusesAWrongPassPhrase)
     TestCredentialCache none(log, settings, nullptr, "", "user@host");
     EXPECT_FALSE(none.GetValue(value, expiry));
     EXPECT_FALSE(none.SetValue("v", 1));
+}
+
+TEST(TECredentialCacheTest, LooseFilesLeftByAnOlderVersionAreMadeOwnerOnly)
+{
+    const std::string path = g_environment->CachePath();
+    ::unlink(path.c_str());
+    ::unlink((path + ".salt").c_str());
+    std::ofstream(path) << "";
+    std::ofstream(path + ".salt") << "0011223344556677";
+    ASSERT_EQ(0, ::chmod(path.c_str(), 0644));
+    ASSERT_EQ(0, ::chmod((path + ".salt").c_str(), 0644));
+    TalvoTest::RecordingLogger log;
+    SharedCache shared;
+    Create(shared, log);
+    ASSERT_FALSE(shared.m_cache.IsNull()) << Records(log);
+    EXPECT_EQ(std::string("\x00\x11\x22\x33\x44\x55\x66\x77", 8), shared.m_salt);
+    EXPECT_EQ(0600u, ModeOf(path + ".salt"));
+    Talvo::ThriftExtension::TESettings settings;
+    settings.m_password = "pass-one";
+    TestCredentialCache writer(log, settings, shared.m_cache.Get(), shared.m_salt, "user@host");
+    ASSERT_TRUE(writer.SetValue("token-value", 4102444800ull));
+    EXPECT_EQ(0600u, ModeOf(path));
+    ::unlink(path.c_str());
+    ::unlink((path + ".salt").c_str());
+}
+
+TEST(TECredentialCacheTest, AFileOfTheOlderFormatIsDiscardedThenRewritten)
+{
+    const std::string path = g_environment->CachePath();
+    ::unlink(path.c_str());
+    Talvo::ThriftExtension::TESettings settings;
+    settings.m_password = "pass-one";
+    std::string older;
+    {
+        // The file as an older version left it: one entry, enciphered the older way.
+        TalvoTest::RecordingLogger log;
+        SharedCache shared;
+        Create(shared, log);
+        TestCredentialCache writer(log, settings, shared.m_cache.Get(), shared.m_salt, "user@host");
+        older = writer.OlderForm("old-refresh-token");
+        ASSERT_EQ(std::string::npos, older.find(':'));
+        ASSERT_TRUE(shared.m_cache->SetValue(writer.EntryKey(), older, 4102444800ull));
+        ASSERT_NE(std::string::npos, TalvoTest::ReadFileText(path).find(older));
+    }
+    // A process of this version finds nothing there, drops the entry, and its sign-in stores the
+    // new form, though it expires sooner than the old one did.
+    TalvoTest::RecordingLogger log;
+    SharedCache shared;
+    Create(shared, log);
+    TestCredentialCache reader(log, settings, shared.m_cache.Get(), shared.m_salt, "user@host");
+    std::string value;
+    talvo_uint64 expiry = 0;
+    EXPECT_FALSE(reader.GetValue(value, expiry));
+    EXPECT_EQ(std::string::npos, TalvoTest::ReadFileText(path).find(older));
+    ASSERT_TRUE(reader.SetValue("new-refresh-token", 4102444000ull));
+    const std::string file = TalvoTest::ReadFileText(path);
+    EXPECT_NE(std::string::npos, file.find(",AES256GCM:")) << file;
+    EXPECT_EQ(std::string::npos, file.find(older));
+    ASSERT_TRUE(reader.GetValue(value, expiry));
+    EXPECT_EQ("new-refresh-token", value);
+    EXPECT_NE(std::string::npos, Records(log).find("older, unauthenticated form")) << Records(log);
+    ::unlink(path.c_str());
 }
 
 TEST(TECredentialCacheTest, FilesOfAnotherUserOrThroughALinkAreRefused)

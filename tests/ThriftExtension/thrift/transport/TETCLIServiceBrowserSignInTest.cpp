@@ -504,6 +504,35 @@ TEST_F(OAuthSignInTest, SourcesTable)
     }
 }
 
+TEST_F(OAuthSignInTest, ACachedRefreshTokenGoesOnlyToTheEndpointThatIssuedIt)
+{
+    const std::string refreshToken = "refresh-of-the-first-endpoint";
+    m_extraScript = ", \"refresh_tokens\": {\"" + refreshToken + "\": \"endpoint-client\"}";
+    TESettings& issuer = Keep(OAuthSettings("endpoint-client"));
+    m_extraScript.clear();
+    ASSERT_TRUE(TEOAuth2TokenCache(m_log, issuer, std::string())
+                    .SetValue(refreshToken, static_cast<talvo_uint64>(std::time(nullptr)) + 60));
+    // The same host and client, but a token endpoint elsewhere (another name of the same endpoint
+    // here, which would take the token): it signs in through the browser instead.
+    TESettings& elsewhere = Keep(OAuthSettings("endpoint-client"));
+    Set(elsewhere, L"AuthorizationUrl", m_endpoint.Url("https", "127.0.0.1") + "/token");
+    const size_t opened = CountLines(m_standIn.Opened());
+    Connect(elsewhere);
+    ASSERT_NO_FATAL_FAILURE(OpenSession(elsewhere));
+    EXPECT_EQ(1u, CountLines(m_standIn.Opened()) - opened);
+    for (const TalvoTest::OAuthRequest& request : m_endpoint.Requests())
+    {
+        for (const auto& field : request.m_form)
+        {
+            EXPECT_NE(refreshToken, field.second) << field.first;
+        }
+    }
+    std::string cached;
+    talvo_uint64 expiry = 0;
+    ASSERT_TRUE(TEOAuth2TokenCache(m_log, issuer, std::string()).GetValue(cached, expiry));
+    EXPECT_EQ(refreshToken, cached);
+}
+
 TEST_F(OAuthSignInTest, WithoutTokenCacheTheBrowserOpensEveryConnection)
 {
     for (int connection = 0; connection < 2; ++connection)

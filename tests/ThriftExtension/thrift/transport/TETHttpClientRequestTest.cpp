@@ -287,10 +287,12 @@ TEST(TETHttpClientRequestTest, OpenHandsTheBrowserSignInTheLoginTimeLeft)
         talvo_int32 m_samlTimeout;
     };
     const Case cases[] = {
-        { "OAuth browser", TE_TOKEN_OAUTH2, TE_FLOW_BROWSER, false, 30, 0, "ok", "30", 120 },
-        { "OAuth browser, time passing", TE_TOKEN_OAUTH2, TE_FLOW_BROWSER, false, 30, 4, "ok", "26", 120 },
-        { "OAuth browser, no login timeout", TE_TOKEN_OAUTH2, TE_FLOW_BROWSER, false, 0, 4, "ok", "0", 120 },
-        { "OAuth browser, time up", TE_TOKEN_OAUTH2, TE_FLOW_BROWSER, false, 3, 3,
+        { "OAuth browser", TE_TOKEN_OAUTH2, TE_FLOW_BROWSER, true, 30, 0, "ok", "30", 120 },
+        { "OAuth browser, time passing", TE_TOKEN_OAUTH2, TE_FLOW_BROWSER, true, 30, 4, "ok", "26", 120 },
+        // The server's own wait stays: with the time left of no login time-out it would never end.
+        { "OAuth browser, no login timeout", TE_TOKEN_OAUTH2, TE_FLOW_BROWSER, false, 0, 4, "ok", "-", 120 },
+        { "OAuth browser, login timeout 0 set", TE_TOKEN_OAUTH2, TE_FLOW_BROWSER, true, 0, 4, "ok", "0", 120 },
+        { "OAuth browser, time up", TE_TOKEN_OAUTH2, TE_FLOW_BROWSER, true, 3, 3,
           "HY000|200|TESSOLoginTimeout|3", "-", 120 },
         { "SAML sign-in", TE_TOKEN_SAML2, TE_FLOW_NONE, true, 30, 0, "ok", "-", 30 },
         { "SAML without a login timeout of the application", TE_TOKEN_SAML2, TE_FLOW_NONE, false, 30, 0, "ok", "-", 120 },

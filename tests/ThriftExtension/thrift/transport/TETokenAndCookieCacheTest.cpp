@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,11 +67,14 @@ namespace
         return Talvo::Support::Platform::GetCurrentUserName().GetAsAnsiString(Talvo::Support::ENC_UTF8);
     }
 
-    TESettings OAuthSettings(const std::string& in_host, const std::string& in_clientId, const std::string& in_passPhrase)
+    TESettings OAuthSettings(const std::string& in_host, const std::string& in_clientId, const std::string& in_passPhrase,
+                             const std::string& in_tokenEndpoint = "https://idp.example/token")
     {
         TESettings settings;
         settings.m_transportHost = in_host;
         settings.m_oauthSettings.m_browserClientId = in_clientId;
+        settings.m_oauthSettings.m_settings[Talvo::Support::talvo_wstring(L"AuthorizationUrl")] =
+            Talvo::Support::talvo_wstring(in_tokenEndpoint);
         settings.m_password = in_passPhrase;
         return settings;
     }
@@ -112,8 +116,8 @@ TEST(TETokenAndCookieCacheTest, EntryKeysAndExpiries)
     const TESettings settings = OAuthSettings("host-a.example", "client-1", "phrase");
     TEOAuth2TokenCache refresh(log, settings, "");
     TEOAuth2TokenCache access(log, settings, TEOAuth2TokenCache::ACCESS_TOKEN_KEY_SUFFIX);
-    EXPECT_EQ("host-a.exampleclient-1", refresh.GetEntryKey());
-    EXPECT_EQ("host-a.exampleclient-1.acceskey", access.GetEntryKey());
+    EXPECT_EQ("host-a.exampleclient-1|https://idp.example/token", refresh.GetEntryKey());
+    EXPECT_EQ("host-a.exampleclient-1|https://idp.example/token.acceskey", access.GetEntryKey());
     ASSERT_TRUE(refresh.SetValue("refresh-tok", FAR_EXPIRY));
     ASSERT_TRUE(access.SetValue("access-tok", 4000000000ull));
     talvo_uint64 expiry = 0;
@@ -155,6 +159,18 @@ TEST(TETokenAndCookieCacheTest, SharingBetweenConnections)
     const TESettings otherClientSettings = OAuthSettings("host-b.example", "client-2", "phrase");
     TEOAuth2TokenCache otherClient(log, otherClientSettings, "");
     EXPECT_EQ("<none>", Read(otherClient));
+    // A connection that names another token endpoint (one that would be handed the refresh
+    // token) finds nothing; one whose endpoint holds the file's delimiter is still stored.
+    for (const char* endpoint : { "https://attacker.example/token", "https://idp.example/token?a=1,2", "" })
+    {
+        SCOPED_TRACE(endpoint);
+        const TESettings otherEndpointSettings = OAuthSettings("host-b.example", "client-1", "phrase", endpoint);
+        TEOAuth2TokenCache otherEndpoint(log, otherEndpointSettings, "");
+        EXPECT_EQ("<none>", Read(otherEndpoint));
+        ASSERT_TRUE(otherEndpoint.SetValue(std::string("refresh of ") + endpoint, FAR_EXPIRY));
+        EXPECT_EQ(std::string("refresh of ") + endpoint, Read(otherEndpoint));
+    }
+    EXPECT_EQ("shared-refresh", Read(sameHost));
 
     const TESettings cookieOneSettings = SamlSettings("dsn-one");
     TESamlSsoCookieCache cookieOne(log, cookieOneSettings);
@@ -280,8 +296,12 @@ TEST(TETokenAndCookieCacheTest, FileGivesBackNoPassword)
     // Every field, and every two fields, enciphered with one key stream would give the text
     // back when XORed with the known cookie text.
     std::vector<std::vector<unsigned char>> hexFields;
-    for (const std::string& text : fields)
+    for (std::string text : fields)
     {
+        if (0 == text.rfind("AES256GCM:", 0))
+        {
+            text.erase(0, std::strlen("AES256GCM:"));
+        }
         if (IsHex(text) && (16 <= text.size()))
         {
             hexFields.push_back(HexBytes(text));

@@ -43,6 +43,7 @@ public:
     void write(const uint8_t* in_buffer, uint32_t in_length)
     {
         m_written.append(reinterpret_cast<const char*>(in_buffer), in_length);
+        ++m_writes;
     }
 
     void flush() override { ++m_flushes; }
@@ -54,6 +55,7 @@ public:
     std::string m_written;
     std::vector<uint32_t> m_readSizes;
     int m_flushes = 0;
+    int m_writes = 0;
 };
 
 std::string Length(uint32_t in_length)
@@ -243,6 +245,11 @@ TEST(TSaslTransportTest, Negotiation)
         }
         EXPECT_EQ(c.m_unread, peer->Unread());
     }
+    // The client's opening messages leave in one write.
+    auto peer = std::make_shared<ScriptedPeer>(complete);
+    TSaslClientTransport transport(PlainClient(), peer, 2048);
+    transport.open();
+    EXPECT_EQ(1, peer->m_writes);
 }
 
 TEST(TSaslTransportTest, PlainClientCompletesOnItsFirstMessage)
@@ -284,6 +291,7 @@ struct OpenedTransport
         m_peer->m_written.clear();
         m_peer->m_readSizes.clear();
         m_peer->m_flushes = 0;
+        m_peer->m_writes = 0;
     }
 
     std::shared_ptr<ScriptedPeer> m_peer;
@@ -308,15 +316,15 @@ TEST(TSaslTransportTest, FrameLengthsFromThePeer)
         bool m_layer;
         std::string m_frames;
         std::string m_outcome;
-        size_t m_unread;
+        size_t m_unread;   // a receive takes what has come, up to the read buffer's 2,048 bytes
     };
     const Case cases[] = {
-        { "negative length", false, Length(0x80000000u) + "abc", "Frame size has negative value", 3 },
-        { "negative length, security layer", true, Length(0xFFFFFFFFu) + "abc", "Frame size has negative value",
-          3 },
+        { "negative length", false, Length(0x80000000u) + "abc", "Frame size has negative value", 0 },
+        { "negative length, security layer", true, Length(0xFFFFFFFFu) + std::string(3000, 'a'),
+          "Frame size has negative value", 3000 + 4 - 2048 },
         // Limit 1,000 covers the 4-byte length: 997 payload bytes are one too many.
-        { "over the receive limit", true, Length(997) + std::string(997, 'x'),
-          "TTransportException: Unknown transport exception", 997 },
+        { "over the receive limit", true, Length(997) + std::string(997, 'x') + std::string(2000, 'y'),
+          "TTransportException: Unknown transport exception", 4 + 997 + 2000 - 2048 },
         { "at the receive limit", true, Length(996) + std::string(996, 'x'), "ok", 0 },
     };
     for (const Case& c : cases)
@@ -356,16 +364,17 @@ TEST(TSaslTransportTest, WritesAreGatheredIntoFrames)
         bool m_layer;
         std::vector<uint32_t> m_writes;
         std::vector<uint32_t> m_frames;
+        int m_innerWrites;   // a buffered plain frame goes out with its length in one write
     };
     const Case cases[] = {
-        { "nothing written", false, {}, {} },
-        { "small writes in one frame", false, { 10, 20 }, { 30 } },
-        { "full buffer, then the rest", false, { 65000, 1000 }, { 65000, 1000 } },
-        { "a buffer's worth is still buffered", false, { 65535 }, { 65535 } },
-        { "one byte, then a buffer's worth", false, { 1, 65535 }, { 1, 65535 } },
-        { "a large write is one frame", false, { 70000 }, { 70000 } },
-        { "a large write in chunks", true, { 150000 }, { 65536, 65536, 18928 } },
-        { "wrapped small writes", true, { 5, 6 }, { 11 } },
+        { "nothing written", false, {}, {}, 0 },
+        { "small writes in one frame", false, { 10, 20 }, { 30 }, 1 },
+        { "full buffer, then the rest", false, { 65000, 1000 }, { 65000, 1000 }, 2 },
+        { "a buffer's worth is still buffered", false, { 65535 }, { 65535 }, 1 },
+        { "one byte, then a buffer's worth", false, { 1, 65535 }, { 1, 65535 }, 3 },
+        { "a large write is one frame", false, { 70000 }, { 70000 }, 2 },
+        { "a large write in chunks", true, { 150000 }, { 65536, 65536, 18928 }, 3 },
+        { "wrapped small writes", true, { 5, 6 }, { 11 }, 1 },
     };
     for (const Case& c : cases)
     {
@@ -387,6 +396,7 @@ TEST(TSaslTransportTest, WritesAreGatheredIntoFrames)
         EXPECT_EQ(c.m_frames, Frames(opened.m_peer->m_written, c.m_layer, sent));
         EXPECT_EQ(stream, sent);
         EXPECT_EQ(1, opened.m_peer->m_flushes);
+        EXPECT_EQ(c.m_innerWrites, opened.m_peer->m_writes);
     }
 }
 
@@ -399,16 +409,18 @@ TEST(TSaslTransportTest, ReadsThroughTheReadBuffer)
         uint32_t m_frame;
         uint32_t m_request;
         uint32_t m_returned;
-        std::vector<uint32_t> m_innerReads;   // the frame's length first
+        // One receive of the buffer's size takes the frame's length and what has come behind it.
+        std::vector<uint32_t> m_innerReads;
     };
     const Case cases[] = {
-        { "small read fills the buffer", 2048, 5000, 10, 10, { 4, 2048 } },
-        { "setting below the floor", 100, 5000, 10, 10, { 4, 1024 } },
-        { "setting above the ceiling", 1000000, 100000, 10, 10, { 4, 65536 } },
-        { "frame shorter than the buffer", 2048, 300, 10, 10, { 4, 300 } },
-        { "read as large as the buffer", 2048, 5000, 3000, 3000, { 4, 3000 } },
-        { "read beyond the frame", 2048, 5000, 6000, 5000, { 4, 5000 } },
-        { "zero-length frame", 2048, 0, 10, 0, { 4 } },
+        { "small read fills the buffer", 2048, 5000, 10, 10, { 2048 } },
+        { "setting below the floor", 100, 5000, 10, 10, { 1024 } },
+        { "setting above the ceiling", 1000000, 100000, 10, 10, { 65536 } },
+        { "frame shorter than the buffer", 2048, 300, 10, 10, { 2048 } },
+        { "read as large as the buffer", 2048, 5000, 3000, 3000, { 2048, 2048 } },
+        // The part beyond what is buffered goes straight to the caller.
+        { "read beyond the frame", 2048, 5000, 6000, 5000, { 2048, 2956 } },
+        { "zero-length frame", 2048, 0, 10, 0, { 2048 } },
         { "zero bytes wanted", 2048, 10, 0, 0, {} },
     };
     for (const Case& c : cases)

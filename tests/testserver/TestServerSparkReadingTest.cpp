@@ -1,0 +1,212 @@
+// Statements reach the server as Spark reads them, not as SQLite would: "/" is fractional and
+// "div" whole, "%" and pmod keep Spark's signs and types, LIKE has "\" as its escape character
+// and is case-sensitive, literals unescape as Spark's do (octal, surrogate pairs, literals side
+// by side joined) and a literal left open is a syntax error, and the types of computed columns
+// are Spark's. Each case sends the Spark text and checks the value and the type that
+// GetResultSetMetadata reports.
+
+#include "testserver/TestServerClient.h"
+
+#include "Protocol/TCLIService_constants.h"
+
+namespace TestServerSparkReadingTestScope
+{
+    using namespace TalvoTest;
+
+    class TestServerSparkReadingTest : public TestServerFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            StartServer();
+            m_connection = Connect();
+            m_session = m_connection->OpenSession();
+            m_connection->Run(m_session, "CREATE TABLE n (i INT, b BIGINT, s SMALLINT, p DECIMAL(10,2), d DATE, "
+                                         "ts TIMESTAMP, str STRING, f DOUBLE)");
+            m_connection->Run(m_session, "INSERT INTO n VALUES (7, 7, 7, 10.50, DATE '2020-02-29', "
+                                         "TIMESTAMP '2020-02-29 10:20:30.25', 'x', 2.5)");
+        }
+
+        // "value TYPE" of a statement's one row and column ("DECIMAL(14,6)" with its qualifiers),
+        // or "error SQLSTATE message".
+        std::string Answer(const std::string& in_sql)
+        {
+            const hs2::TExecuteStatementResp reply = m_connection->Execute(m_session, in_sql);
+            if (hs2::TStatusCode::SUCCESS_STATUS != reply.status.statusCode)
+            {
+                return "error " + reply.status.sqlState + " " + reply.status.errorMessage;
+            }
+            const hs2::TTableSchema schema = m_connection->Metadata(reply.operationHandle);
+            const std::vector<std::string> rows = FetchAllRows(*m_connection, reply.operationHandle);
+            if ((1 != rows.size()) || (1 != schema.columns.size()))
+            {
+                return std::to_string(rows.size()) + " rows of " + std::to_string(schema.columns.size()) + " columns";
+            }
+            const hs2::TPrimitiveTypeEntry& entry = schema.columns[0].typeDesc.types.at(0).primitiveEntry;
+            std::string type = hs2::g_TCLIService_constants.TYPE_NAMES.at(entry.type);
+            if (hs2::TTypeId::DECIMAL_TYPE == entry.type)
+            {
+                const auto& qualifiers = entry.typeQualifiers.qualifiers;
+                type += "(" + std::to_string(qualifiers.at("precision").i32Value) + "," +
+                        std::to_string(qualifiers.at("scale").i32Value) + ")";
+            }
+            return rows[0] + " " + type;
+        }
+
+        void Expect(const std::vector<std::pair<std::string, std::string>>& in_cases)
+        {
+            for (const auto& c : in_cases)
+            {
+                SCOPED_TRACE(c.first);
+                EXPECT_EQ(c.second, Answer(c.first));
+            }
+        }
+
+        std::unique_ptr<Hs2Connection> m_connection;
+        hs2::TSessionHandle m_session;
+    };
+
+    TEST_F(TestServerSparkReadingTest, DivisionIsFractionalAndDivWhole)
+    {
+        Expect({
+            {"SELECT 7 / 2", "3.5 DOUBLE"},
+            {"SELECT i / 2 FROM n", "3.5 DOUBLE"},
+            {"SELECT b / s FROM n", "1 DOUBLE"},
+            {"SELECT 7 / 0", "NULL DOUBLE"},
+            {"SELECT 2 * 7 / 4", "3.5 DOUBLE"},
+            {"SELECT 7 / 2 / 2", "1.75 DOUBLE"},
+            {"SELECT -7 / 2", "-3.5 DOUBLE"},
+            {"SELECT f / 2 FROM n", "1.25 DOUBLE"},
+            {"SELECT str / 2 FROM n", "NULL DOUBLE"},
+            // Decimals: Spark's precision and scale; an integer literal counts its own digits.
+            {"SELECT 1 / 2.0", "0.500000 DECIMAL(8,6)"},
+            {"SELECT p / 4 FROM n", "2.625000 DECIMAL(14,6)"},
+            {"SELECT p / i FROM n", "1.5000000000000 DECIMAL(21,13)"},
+            {"SELECT CAST(1 AS DECIMAL(38,10)) / 3", "0.3333333333 DECIMAL(38,10)"},
+            {"SELECT 7 / 2L", "3.5 DOUBLE"},
+            {"SELECT 7L div 2S", "3 BIGINT"},
+            {"SELECT p / 2.5D FROM n", "4.2 DOUBLE"},
+            {"SELECT 10Y % 4Y", "2 TINYINT"},
+            {"SELECT p / 2.5D FROM n", "4.2 DOUBLE"},
+            {"SELECT 7 div 2", "3 BIGINT"},
+            {"SELECT -7 div 2", "-3 BIGINT"},
+            {"SELECT i div 2 FROM n", "3 BIGINT"},
+            {"SELECT 7.5 div 2", "3 BIGINT"},
+            {"SELECT 7 div 0", "NULL BIGINT"},
+            // Precedence: "/" binds as "*" does, below a sign and above "+" and "||".
+            {"SELECT 1 + 7 / 2 * 2", "8 DOUBLE"},
+            {"SELECT 'x' || 9 / 2", "x4.5 STRING"},
+            {"SELECT (1 + 2) / (4 - 2)", "1.5 DOUBLE"},
+            {"SELECT abs(-9) / 2", "4.5 DOUBLE"},
+        });
+    }
+
+    TEST_F(TestServerSparkReadingTest, RemainderAndPmodAsSpark)
+    {
+        Expect({
+            {"SELECT -7 % 3", "-1 INT"},
+            {"SELECT 7 % -3", "1 INT"},
+            {"SELECT pmod(-7, 3)", "2 INT"},
+            {"SELECT pmod(7, 3)", "1 INT"},
+            {"SELECT 7 % 0", "NULL INT"},
+            {"SELECT b % s FROM n", "0 BIGINT"},
+            {"SELECT s % 4 FROM n", "3 INT"},
+            {"SELECT s % s FROM n", "0 SMALLINT"},
+            {"SELECT f % 2 FROM n", "0.5 DOUBLE"},
+            {"SELECT 7.5 % 2", "1.5 DECIMAL(2,1)"},
+            {"SELECT pmod(-7.5, 2)", "0.5 DECIMAL(2,1)"},
+            {"SELECT p % 3 FROM n", "1.50 DECIMAL(3,2)"},
+            {"SELECT i % 4 + 1 FROM n", "4 BIGINT"},
+        });
+    }
+
+    TEST_F(TestServerSparkReadingTest, LikeEscapesWithBackslashAndKeepsCase)
+    {
+        Expect({
+            {"SELECT 'a_c' LIKE 'a\\\\_c'", "true BOOLEAN"},
+            {"SELECT 'abc' LIKE 'a\\\\_c'", "false BOOLEAN"},
+            {"SELECT 'a%c' LIKE 'a\\\\%c'", "true BOOLEAN"},
+            {"SELECT 'a\\\\c' LIKE 'a\\\\\\\\c'", "true BOOLEAN"},
+            {"SELECT 'abc' LIKE 'a_c'", "true BOOLEAN"},
+            {"SELECT 'ABC' LIKE 'abc'", "false BOOLEAN"},
+            {"SELECT 'a\\nc' LIKE 'a_c'", "true BOOLEAN"},
+            {"SELECT '\\u00e9t\\u00e9' LIKE '_t_'", "true BOOLEAN"},
+            {"SELECT 'abc' NOT LIKE 'a%'", "false BOOLEAN"},
+            {"SELECT 'a%c' LIKE 'a!%c' ESCAPE '!'", "true BOOLEAN"},
+            {"SELECT 'abc' LIKE 'a!%c' ESCAPE '!'", "false BOOLEAN"},
+            {"SELECT 'a\\\\c' LIKE 'a\\\\c' ESCAPE '!'", "true BOOLEAN"},
+            {"SELECT str LIKE 'x' FROM n", "true BOOLEAN"},
+            {"SELECT 'ab' LIKE 'a\\\\b'",
+             "error 42000 the pattern 'a\\b' is invalid, the escape character is not allowed to precede 'b'"},
+            {"SELECT 'ab' LIKE 'ab\\\\'",
+             "error 42000 the pattern 'ab\\' is invalid, it is not allowed to end with the escape character"},
+        });
+    }
+
+    TEST_F(TestServerSparkReadingTest, LiteralsUnescapeAsSpark)
+    {
+        Expect({
+            {"SELECT 'a\\012b'", "a\nb STRING"},
+            {"SELECT '\\101\\3772'", "A\xc3\xbf" "2 STRING"},
+            {"SELECT '\\400'", "400 STRING"},
+            {"SELECT '\\08'", std::string("\0" "8 STRING", 9)},
+            {"SELECT 'it\\'s'", "it's STRING"},
+            {"SELECT \"say \\\"hi\\\"\"", "say \"hi\" STRING"},
+            {"SELECT 'a\\\\b\\tc'", "a\\b\tc STRING"},
+            {"SELECT 'a\\qb'", "aqb STRING"},
+            {"SELECT '\\u00e9\\uD83D\\uDE00'", "\xc3\xa9\xf0\x9f\x98\x80 STRING"},
+            {"SELECT 'a' 'b' \"c\"", "abc STRING"},
+            {"SELECT 'it''s'", "its STRING"},
+            {"SELECT r'a\\nb'", "a\\nb STRING"},
+            {"SELECT 'open", "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near '''.(line 1, pos 7)"},
+            {"SELECT 1,\n  \"open", "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near '\"'.(line 2, pos 2)"},
+            {"SELECT `open", "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near '`'.(line 1, pos 7)"},
+            {"SELECT 1 /* open",
+             "error 42601 [UNCLOSED_BRACKETED_COMMENT] Found an unclosed bracketed comment. Please, append */ at the "
+             "end of the comment."},
+        });
+    }
+
+    TEST_F(TestServerSparkReadingTest, ComputedColumnsHaveSparkTypes)
+    {
+        Expect({
+            {"SELECT NULLIF(i, 0) FROM n", "7 INT"},
+            {"SELECT NULLIF(i, 7) FROM n", "NULL INT"},
+            {"SELECT NULLIF(p, 0) FROM n", "10.50 DECIMAL(10,2)"},
+            {"SELECT NULLIF(x.i, 7) FROM (SELECT i FROM n) x", "NULL INT"},
+            {"SELECT COALESCE(NULL, i) FROM n", "7 INT"},
+            {"SELECT COALESCE(s, b) FROM n", "7 BIGINT"},
+            {"SELECT COALESCE(p, 1) FROM n", "10.50 DECIMAL(12,2)"},
+            {"SELECT COALESCE(NULL, 1.5, 2)", "1.5 DECIMAL(11,1)"},
+            {"SELECT COALESCE(str, 1) FROM n", "x STRING"},
+            {"SELECT CASE WHEN i > 5 THEN 1 ELSE 2.5 END FROM n", "1.0 DECIMAL(11,1)"},
+            {"SELECT CASE WHEN i > 50 THEN 1 END FROM n", "NULL INT"},
+            {"SELECT CASE i WHEN 7 THEN 'seven' END FROM n", "seven STRING"},
+            {"SELECT CASE WHEN i > 5 THEN f ELSE i END FROM n", "2.5 DOUBLE"},
+            {"SELECT EXTRACT(SECOND FROM ts) FROM n", "30.250000 DECIMAL(8,6)"},
+            {"SELECT EXTRACT(YEAR FROM d) FROM n", "2020 INT"},
+            {"SELECT EXTRACT(MINUTE FROM ts) FROM n", "20 INT"},
+            {"SELECT date_add(d, 1) FROM n", "2020-03-01 DATE"},
+            {"SELECT add_months(d, 12) FROM n", "2021-02-28 DATE"},
+            {"SELECT datediff(d, DATE '2020-01-01') FROM n", "59 INT"},
+            {"SELECT year(d) FROM n", "2020 INT"},
+            {"SELECT month(ts) FROM n", "2 INT"},
+            {"SELECT quarter(d) FROM n", "1 INT"},
+            {"SELECT dayofmonth(d) FROM n", "29 INT"},
+            {"SELECT dayofyear(d) FROM n", "60 INT"},
+            {"SELECT dayofweek(d) FROM n", "7 INT"},
+            {"SELECT hour(ts) FROM n", "10 INT"},
+            {"SELECT minute(ts) FROM n", "20 INT"},
+            {"SELECT second(ts) FROM n", "30 INT"},
+            {"SELECT weekofyear(d) FROM n", "9 INT"},
+            {"SELECT months_between(DATE '2020-03-31', DATE '2020-02-29')", "1 DOUBLE"},
+            {"SELECT unix_timestamp(TIMESTAMP '1970-01-02 00:00:00')", "86400 BIGINT"},
+            {"SELECT from_unixtime(0)", "1970-01-01 00:00:00 STRING"},
+            {"SELECT i = 7 FROM n", "true BOOLEAN"},
+            {"SELECT i IS NULL OR i BETWEEN 1 AND 5 FROM n", "false BOOLEAN"},
+            // Stored columns and other expressions keep their types.
+            {"SELECT i FROM n", "7 INT"},
+            {"SELECT d AS `day` FROM n", "2020-02-29 DATE"},
+        });
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Spark's types of the result columns that SQLite computes without a declared type. SQLite would
+// describe such a column by its first row's value (an integer as BIGINT, a date as STRING, no
+// row as STRING), so a client would see types a Spark server never sends.
+
+#include "testserver/TypeMapping.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Talvo
+{
+namespace TestServer
+{
+    /// The declared type of the one column of in_query (Spark text), or nullopt when that column
+    /// is no stored column.
+    using ColumnTypeProbe = std::function<std::optional<ColumnType>(const std::string& in_query)>;
+
+    /// Spark's type of each result column of a query (SELECT, or WITH ... SELECT) whose expression
+    /// is one of the forms SQLite types by value: "/", "div", "%", pmod, NULLIF, COALESCE (nvl,
+    /// ifnull, nvl2), IF, CASE, EXTRACT and the date functions, typed by Spark's rules from the
+    /// types of their operands (literals as Spark types them, stored columns through in_probe).
+    /// nullopt for every other column, and where the typing does not reach: an operand of unknown
+    /// type, a set operation, the columns after a "*".
+    std::vector<std::optional<ColumnType>> SparkResultTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe);
+}
+}
