@@ -334,6 +334,54 @@ TEST(FenroSQLizerDialectTest, ALimitWithASkipCountIsRefused)
     EXPECT_TRUE(HasText(world.Translate("SELECT a FROM t LIMIT 5"), " LIMIT 5 "));
 }
 
+TEST(FenroSQLizerDialectTest, LikeKeepsTheServersBackslashEscapeOutOfThePattern)
+{
+    // The server's LIKE reads a backslash as an escape unless ESCAPE names another; ODBC's LIKE
+    // has no escape unless one is named. A case's value, when it has one, is the marker's.
+    const struct
+    {
+        talvo_uint16 major;
+        talvo_uint16 minor;
+        const char* sql;
+        const char* value;
+        const char* condition;
+    } cases[] = {
+        // No escape: each backslash of a literal or a value is doubled.
+        {3, 5, R"(SELECT a FROM t WHERE c LIKE 'C:\%')", nullptr, R"((C_735f74.`c` LIKE 'C:\\\\%'))"},
+        {2, 4, R"(SELECT a FROM t WHERE c LIKE 'a\b%')", nullptr, R"((C_735f74.`c` LIKE 'a\\\\b%'))"},
+        {3, 5, R"(SELECT a FROM t WHERE NOT (c LIKE 'a\_%'))", nullptr, R"((C_735f74.`c` NOT LIKE 'a\\\\_%'))"},
+        {3, 5, "SELECT a FROM t WHERE c LIKE ?", R"(C:\%)", R"((C_735f74.`c` LIKE 'C:\\\\%'))"},
+        {3, 5, "SELECT a FROM t WHERE c LIKE ?", "ab%", R"((C_735f74.`c` LIKE 'ab%'))"},
+        {3, 5, "SELECT a FROM t WHERE c LIKE ?", nullptr, R"((C_735f74.`c` LIKE ?))"},
+        // Any other pattern is doubled by the server; a literal inside it is written as always.
+        {3, 5, "SELECT a FROM t WHERE c LIKE w", nullptr, R"((C_735f74.`c` LIKE replace(C_735f74.`w`, '\\', '\\\\')))"},
+        {2, 3, R"(SELECT a FROM t WHERE c LIKE 'a\' || w)", nullptr,
+         R"((C_735f74.`c` LIKE replace(CONCAT('a\\', C_735f74.`w`), '\\', '\\\\')))"},
+        {2, 2, "SELECT a FROM t WHERE c LIKE w", nullptr,
+         R"((C_735f74.`c` LIKE regexp_replace(C_735f74.`w`, '\\\\', '\\\\\\\\')))"},
+        // A named escape: the pattern as written, ESCAPE where the server has the clause.
+        {3, 0, R"(SELECT a FROM t WHERE c LIKE 'a\_%' ESCAPE '\')", nullptr, R"((C_735f74.`c` LIKE 'a\\_%' ESCAPE '\\'))"},
+        {3, 5, R"(SELECT a FROM t WHERE c LIKE 'C:\%' {escape '!'})", nullptr, R"((C_735f74.`c` LIKE 'C:\\%' ESCAPE '!'))"},
+        {2, 4, R"(SELECT a FROM t WHERE c LIKE 'a\_%' {escape '\'})", nullptr, R"((C_735f74.`c` LIKE 'a\\_%'))"},
+        {2, 4, R"(SELECT a FROM t WHERE c LIKE ? ESCAPE '\')", R"(a\_%)", R"((C_735f74.`c` LIKE 'a\\_%'))"},
+        {2, 4, "SELECT a FROM t WHERE c LIKE w ESCAPE ?", R"(\)", R"((C_735f74.`c` LIKE C_735f74.`w`))"},
+    };
+    for (const auto& c : cases)
+    {
+        FenroWorld world;
+        world.m_settings.m_serverMajorVersion = c.major;
+        world.m_settings.m_serverMinorVersion = c.minor;
+        ASSERT_EQ("", world.PrepareFenro(c.sql)) << c.sql;
+        if (nullptr != c.value)
+        {
+            world.SetValues({std::make_shared<FixtureParameter>(SQL_VARCHAR, c.value)});
+        }
+        const std::string text = world.GenerateFenro();
+        EXPECT_TRUE(HasText(text, std::string("WHERE ") + c.condition + "  ")) << c.sql << " on " << c.major << "."
+                                                                               << c.minor << ": " << text;
+    }
+}
+
 TEST(FenroSQLizerDialectTest, AValuesListOutsideInsertIsRefused)
 {
     // Written as bare rows, the server would not read the list as a query, and the columns over
