@@ -188,6 +188,33 @@ void MemoryTable::OnStartDMLBatch(SQLEngine::DMLType in_type, talvo_int64 in_row
     }
     m_inBatch = true;
     m_batchColumns = in_columns;
+    m_modified.reset();
+    if (!in_columns.empty())
+    {
+        m_modified = std::make_shared<MemoryTableData>();
+        m_modified->catalog = m_data->catalog;
+        m_modified->schema = m_data->schema;
+        m_modified->name = m_data->name;
+        for (talvo_uint16 column : in_columns)
+        {
+            m_modified->columns.emplace_back(m_data->columns[column].first->Clone(),
+                                             m_data->columns[column].second->Clone());
+        }
+    }
+}
+
+void MemoryTable::KeepModified(const MemoryRow& in_row)
+{
+    if (!m_modified)
+    {
+        return;
+    }
+    MemoryRow kept;
+    for (talvo_uint16 column : m_batchColumns)
+    {
+        kept.push_back(in_row[column]);
+    }
+    m_modified->rows.push_back(std::move(kept));
 }
 
 void MemoryTable::AppendRow()
@@ -242,6 +269,7 @@ void MemoryTable::DeleteRow()
     {
         RefuseCall("DeleteRow off the rows");
     }
+    KeepModified(m_data->rows[m_position]);
     m_data->rows.erase(m_data->rows.begin() + m_position);
     // The next move NEXT finds the row after the deleted one.
     --m_position;
@@ -265,6 +293,7 @@ void MemoryTable::OnFinishRowUpdate()
         return;
     }
     Record("OnFinishRowUpdate");
+    KeepModified(*m_pending);
     if (m_pendingIsAppend)
     {
         m_data->rows.push_back(std::move(*m_pending));
@@ -282,6 +311,15 @@ void MemoryTable::OnFinishDMLBatch()
     Record("OnFinishDMLBatch");
     m_inBatch = false;
     m_batchColumns.clear();
+    m_modified.reset();
+}
+
+void MemoryTable::OnFinishDMLBatch(AutoPtr<DSI::IResult>& io_result)
+{
+    OnFinishRowUpdate();
+    std::shared_ptr<MemoryTableData> modified = m_modified;
+    OnFinishDMLBatch();
+    io_result = modified ? AutoPtr<DSI::IResult>(new MemoryTable(modified, m_store)) : AutoPtr<DSI::IResult>();
 }
 
 MemoryConnection::MemoryConnection()

@@ -74,8 +74,9 @@ namespace LogicTest
     };
 
     /// A result set over one table: moves in every direction, bookmarks (the row's position),
-    /// chunked reads and every DML hook. A batch's changes land at once; a deleted row leaves
-    /// the cursor before the next row.
+    /// chunked reads and every DML hook. A row lands when it is finished; a deleted row leaves
+    /// the cursor before the next row. A batch started with columns keeps those columns of each
+    /// row it appends, updates or deletes, and hands them out as its modified-rows result.
     class MemoryTable : public Talvo::SQLEngine::DSIExtResultSet
     {
     public:
@@ -117,11 +118,13 @@ namespace LogicTest
         void OnStartRowUpdate() override;
         void OnFinishRowUpdate() override;
         void OnFinishDMLBatch() override;
+        void OnFinishDMLBatch(Talvo::Support::AutoPtr<Talvo::DSI::IResult>& io_result) override;
 
     private:
         bool OnRow() const { return (m_position >= 0) && (static_cast<size_t>(m_position) < m_data->rows.size()); }
         MemoryCell& WritableCell(talvo_uint16 in_column);
         void Record(const std::string& in_call) const { m_store.Record(in_call); }
+        void KeepModified(const MemoryRow& in_row);
 
         std::shared_ptr<MemoryTableData> m_data;
         MemoryStore& m_store;
@@ -134,6 +137,8 @@ namespace LogicTest
         std::unique_ptr<MemoryRow> m_pending;
         bool m_pendingIsAppend = false;
         std::vector<talvo_uint16> m_batchColumns;
+        /// The requested columns of the rows the batch changed; null without columns.
+        std::shared_ptr<MemoryTableData> m_modified;
         bool m_inBatch = false;
     };
 

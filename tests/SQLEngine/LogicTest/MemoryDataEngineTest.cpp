@@ -225,6 +225,58 @@ namespace
         EXPECT_EQ(0u, table->GetRowCount());
     }
 
+    TEST_F(MemoryDataEngineTest, ABatchWithColumnsHandsOutTheRowsItChanged)
+    {
+        m_engine->CreateTable(Specification("T"));
+        SharedPtr<SQLEngine::DSIExtResultSet> table = Open("T");
+        InsertTwoRows(*table);
+
+        // The rows a batch changed, column 0 of the requested ones as "K" or "S" text.
+        auto read = [this](DSI::IResult& in_result) {
+            std::vector<std::string> rows;
+            auto& result = static_cast<SQLEngine::DSIExtResultSet&>(in_result);
+            while (result.Move(DSI::DSI_DIR_NEXT, 0))
+            {
+                AutoPtr<Talvo::Support::SqlData> value = m_connection.GetSqlDataFactory().CreateNewSqlData(
+                    *result.GetSelectColumns()->GetColumn(0)->GetMetadata());
+                result.RetrieveData(0, value.Get(), 0, DSI::RETRIEVE_ALL_DATA);
+                rows.push_back(value->IsNull() ? std::string("NULL")
+                                               : std::string(static_cast<const char*>(value->GetBuffer()), value->GetLength()));
+            }
+            return rows;
+        };
+
+        table->OnStartDMLBatch(SQLEngine::DML_UPDATE, -1, {1});
+        ASSERT_TRUE(table->Move(DSI::DSI_DIR_LAST, 0));
+        table->OnStartRowUpdate();
+        WriteText(*table, "new", 0);
+        table->OnFinishRowUpdate();
+        AutoPtr<DSI::IResult> modified;
+        table->OnFinishDMLBatch(modified);
+        ASSERT_FALSE(modified.IsNull());
+        EXPECT_EQ(1, modified->GetSelectColumns()->GetColumnCount());
+        EXPECT_EQ(std::vector<std::string>{"new"}, read(*modified));
+
+        table->Reset();
+        table->OnStartDMLBatch(SQLEngine::DML_DELETE, -1, {1, 0});
+        while (table->Move(DSI::DSI_DIR_NEXT, 0))
+        {
+            table->DeleteRow();
+        }
+        table->OnFinishDMLBatch(modified);
+        ASSERT_FALSE(modified.IsNull());
+        EXPECT_EQ((std::vector<std::string>{"abcd", "new"}), read(*modified));
+        EXPECT_EQ(0u, table->GetRowCount());
+
+        // Without columns, no result.
+        table->OnStartDMLBatch(SQLEngine::DML_INSERT, 1);
+        table->AppendRow();
+        WriteInteger(*table, 5);
+        table->OnFinishDMLBatch(modified);
+        EXPECT_TRUE(modified.IsNull());
+        EXPECT_EQ(1u, table->GetRowCount());
+    }
+
     TEST_F(MemoryDataEngineTest, RefusesCallsOutOfPlace)
     {
         m_engine->CreateTable(Specification("T"));
