@@ -2,7 +2,8 @@
 // The records of one script run through the SQL engine over a fresh in-memory data engine: each
 // record on a fresh statement, through DSIExtSqlDataEngine::Prepare and the executor's Execute,
 // its first result read through the DSI result's moves and RetrieveData, within a time limit
-// after which the executor's CancelExecute stops it.
+// after which the executor's CancelExecute stops it. The runner waits for a cancelled record to
+// end: an executor that ignores the cancel, or a prepare that never returns, holds it.
 
 #include "LogicRunner.h"
 #include "MemoryDataEngine.h"
