@@ -4,6 +4,8 @@
 #include "SQLEngine/LogicTest/LogicEngineSession.h"
 #include "SQLEngine/LogicTest/LogicRunner.h"
 
+#include "DSI/Client/DSIColumnMetadata.h"
+#include "DSI/Client/IResults.h"
 #include "SQLEngine/AETree/Statement/AEStatements.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 
@@ -188,12 +190,46 @@ namespace
         std::atomic<bool> m_canceled{false};
     };
 
+    /// An executor whose one result is a memory table of (K INTEGER, S VARCHAR) rows: (2, "b")
+    /// and (1, NULL).
+    class ResultExecutor : public WaitingExecutor, public Talvo::DSI::IResults
+    {
+    public:
+        ResultExecutor(std::atomic<int>& io_cancels, MemoryStore& in_store) : WaitingExecutor(io_cancels)
+        {
+            std::shared_ptr<MemoryTableData> data = std::make_shared<MemoryTableData>();
+            for (talvo_int16 type : {SQL_INTEGER, SQL_VARCHAR})
+            {
+                data->columns.emplace_back(
+                    Talvo::Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(type),
+                    AutoPtr<Talvo::DSI::DSIColumnMetadata>(new Talvo::DSI::DSIColumnMetadata()));
+            }
+            const talvo_int32 two = 2;
+            const talvo_int32 one = 1;
+            data->rows.push_back({MemoryCell{false, std::string(reinterpret_cast<const char*>(&two), 4)}, MemoryCell{false, "b"}});
+            data->rows.push_back({MemoryCell{false, std::string(reinterpret_cast<const char*>(&one), 4)}, MemoryCell{}});
+            m_table.reset(new MemoryTable(data, in_store));
+        }
+        void Execute(Talvo::Support::IWarningListener*, Talvo::DSI::IParameterSetIter*, Talvo::DSI::IParameterSetIter*,
+                     Talvo::DSI::IParameterSetStatusSet*) override
+        {
+        }
+        Talvo::DSI::IResults* GetResults() override { return this; }
+        Talvo::DSI::IResult* GetCurrentResult() override { return m_table.get(); }
+        talvo_uint16 GetResultsCount() override { return 1; }
+        bool Next() override { return false; }
+        void Reset() override {}
+
+    private:
+        std::unique_ptr<MemoryTable> m_table;
+    };
+
     /// The memory engine with an executor hook of the test's choosing.
     class HookedEngine : public MemoryDataEngine
     {
     public:
         HookedEngine(MemoryStatement& in_statement, MemoryStore& in_store, int in_mode, std::atomic<int>& io_cancels)
-            : MemoryDataEngine(&in_statement, in_store), m_mode(in_mode), m_cancels(io_cancels)
+            : MemoryDataEngine(&in_statement, in_store), m_store(in_store), m_mode(in_mode), m_cancels(io_cancels)
         {
         }
 
@@ -209,12 +245,15 @@ namespace
                 case 2:
                     // The dispatch's own refusal of a node it does not know.
                     SE_THROW_INVALID_OPR("DefaultVisit");
-                default:
+                case 3:
                     return AutoPtr<Talvo::DSI::IQueryExecutor>(new WaitingExecutor(m_cancels));
+                default:
+                    return AutoPtr<Talvo::DSI::IQueryExecutor>(new ResultExecutor(m_cancels, m_store));
             }
         }
 
     private:
+        MemoryStore& m_store;
         int m_mode;
         std::atomic<int>& m_cancels;
     };
@@ -266,6 +305,33 @@ namespace
             EXPECT_EQ(static_cast<int>(c.kind), static_cast<int>(answer.kind));
             EXPECT_EQ(0u, answer.error.find(c.error)) << answer.error;
             EXPECT_EQ((3 == c.mode) ? 1 : 0, session.m_cancels.load());
+        }
+    }
+
+    TEST_F(LogicRunnerEngineTest, ReadsTheFirstResultThroughItsMovesAndRendersIt)
+    {
+        struct Case
+        {
+            const char* header;
+            const char* outcome;
+            const char* detail;
+        };
+        const Case cases[] = {
+            {"query IT nosort", "passed", ""},
+            {"query TT nosort", "passed", ""},
+            {"query IT rowsort", "failed", "values differ at value 1"},
+            {"query I nosort", "failed", "the result has 2 columns, the record types 1"},
+            {"query II nosort", "failed", "a character value in an I column"},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.header);
+            HookedSession session(std::chrono::milliseconds(30000), 4);
+            std::ostringstream report;
+            // Any statement that gets through the builder reaches the hooked executor.
+            RunScript("s", std::string(c.header) + "\nCREATE TABLE t (a INTEGER)\n----\n2\nb\n1\nNULL\n", session, report);
+            EXPECT_NE(std::string::npos, report.str().find(std::string("s:1: ") + c.outcome)) << report.str();
+            EXPECT_NE(std::string::npos, report.str().find(c.detail)) << report.str();
         }
     }
 
