@@ -575,7 +575,9 @@ void FenroTCLIServiceClient::PostRunAsyncProcessing(FenroHS2AutoQueryExecutionCo
                                                     const hs2::TGetOperationStatusResp& in_pollReply,
                                                     hs2::TStatus& io_status, const char* in_apiName)
 {
-    if ((hs2::TOperationState::FINISHED_STATE == in_pollReply.operationState) && m_settings->m_enableFetchHeartbeat)
+    // An operation the direct results closed has nothing left to keep alive.
+    if ((hs2::TOperationState::FINISHED_STATE == in_pollReply.operationState) && m_settings->m_enableFetchHeartbeat &&
+        !io_context.m_hasDirectCloseOperation)
     {
         RegisterFetchHeartbeat(io_context, in_operation);
     }
