@@ -1,8 +1,9 @@
 #pragma once
 // The driver's reshaping of the scope tree where the server cannot write a construct directly:
 // nested joins and, on older servers, unions as derived tables; inner joins whose condition is
-// not a chain of equalities with their condition in WHERE; on older servers, a grouped query
-// under DISTINCT as a derived table.
+// not a chain of equalities with their condition in WHERE; the left operand of a set operation
+// that must stand apart from it, and on older servers a grouped query under DISTINCT, as derived
+// tables.
 
 #include "SQLizer/SQLizerAETreeAnalyzer.h"
 

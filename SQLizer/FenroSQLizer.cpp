@@ -4,10 +4,13 @@
 #include "Fenro/Utils/FenroText.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "SQLEngine/AETree/AENode.h"
+#include "SQLEngine/AETree/Value/AEAggrFunction.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/Parser/PSParseNode.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
 #include "SQLEngine/Parser/PSRootParseNode.h"
 #include "SQLizer/FenroAETreeAnalyzer.h"
+#include "SQLizer/SQLizerAETreeVisitor.h"
 #include "SQLizer/SQLizerPropertyManager.h"
 #include "SQLizer/SQLizerQueryScopeManager.h"
 #include "SQLizer/SQLizerStateManager.h"
@@ -39,6 +42,60 @@ namespace
     {
         TALVO_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, Support::THRIFT_EXTENSION_ERROR,
                                             Support::talvo_wstring(in_key), in_params));
+    }
+
+    /// The words of the construct whose node in_node is, for a refusal the application reads.
+    std::string ConstructName(const AENode* in_node)
+    {
+        if (nullptr == in_node)
+        {
+            return "one of its parts";
+        }
+        switch (in_node->GetNodeType())
+        {
+            case AE_NT_RX_COMMON_TABLE_EXPR:
+            case AE_NT_RX_COMMON_TABLE_EXPR_SCOPE:
+            case AE_NT_WITH_CLAUSE: return "a WITH clause";
+            case AE_NT_RX_PIVOT:
+            case AE_NT_PIVOT_COLUMN:
+            case AE_NT_PIVOT_COLUMN_LIST: return "PIVOT";
+            case AE_NT_RX_UNPIVOT:
+            case AE_NT_UNPIVOT_GROUP_DEF:
+            case AE_NT_UNPIVOT_GROUP_DEF_LIST: return "UNPIVOT";
+            case AE_NT_RX_NATIVE:
+            case AE_NT_VX_NATIVE: return "a native expression";
+            case AE_NT_RX_TABLE_CONSTRUCTOR:
+            case AE_NT_RX_INSERTION_TABLE: return "a VALUES list";
+            case AE_NT_RX_TOP:
+            case AE_NT_RX_TOPNSORT: return "a row limit that skips rows";
+            case AE_NT_RX_JOIN:
+            case AE_NT_RX_CROSSJOIN: return "a join";
+            case AE_NT_RX_PROCEDURE:
+            case AE_NT_STMT_PROCEDURE_CALL: return "a procedure call";
+            case AE_NT_BX_QUANTIFIED_COMPARISON: return "a comparison with ANY, SOME or ALL";
+            case AE_NT_VX_AGGR_FN:
+            {
+                static const char* const names[] = {"AVG", "COUNT", "COUNT(*)", "MAX", "MIN",
+                                                    "STDDEV", "STDDEV_POP", "SUM", "VAR", "VAR_POP"};
+                const talvo_int32 id = static_cast<const AEAggrFunction*>(in_node)->GetFunctionID();
+                const talvo_int32 count = static_cast<talvo_int32>(sizeof(names) / sizeof(names[0]));
+                return ((0 <= id) && (id < count)) ? std::string("the aggregate function ") + names[id]
+                                                   : std::string("an aggregate function");
+            }
+            case AE_NT_VX_CUSTOM_AGGR_FN: return "an aggregate function of the data source";
+            case AE_NT_VX_CAST_FN:
+            case AE_NT_VX_SCALAR_FN:
+            case AE_NT_VX_CUSTOM_SCALAR_FN: return "a function call";
+            case AE_NT_VX_DEFAULT: return "DEFAULT";
+            case AE_NT_VX_INTERVAL_LITERAL: return "an interval literal";
+            case AE_NT_VX_PARAMETER: return "a parameter marker";
+            case AE_NT_STMT_MERGE:
+            case AE_NT_STMT_MODIFIED_ROWS: return "MERGE";
+            case AE_NT_STMT_SEARCHEDUPSERT: return "UPSERT";
+            case AE_NT_STMT_CREATE_TABLE_AS_SELECT: return "CREATE TABLE ... AS SELECT";
+            case AE_NT_STMT_INSERT: return "INSERT";
+            default: return "one of its parts";
+        }
     }
 
     /// [catalog.]schema.table, each part quoted, appended to io_text; in_catalog may be null.
@@ -138,7 +195,7 @@ void FenroSQLizer::Generate(std::string& out_text)
         }
         m_isParamsPresent = true;
     }
-    SQLizerBase::Generate(out_text);
+    WriteNamingRefusals([&] { SQLizerBase::Generate(out_text); });
     if (!m_statementPrefix.empty())
     {
         out_text = m_statementPrefix + " " + out_text;
@@ -155,6 +212,24 @@ void FenroSQLizer::Generate(std::string& out_text)
     TALVO_LOG_INFO(GetLogger(), FENRO_SQLIZER_LOG_NAMESPACE, FENRO_SQLIZER_LOG_CLASS, "Generate",
                    "Transformed HiveQL: %s (parameter set %llu)", logged.c_str(),
                    static_cast<unsigned long long>(m_paramSetNumber));
+}
+
+void FenroSQLizer::WriteNamingRefusals(const std::function<void()>& in_write)
+{
+    GetVisitor()->ForgetRefusedNode();
+    try
+    {
+        in_write();
+    }
+    catch (const SEInvalidOperationException&)
+    {
+        // The generator's refusal names an operation and a source file, which mean nothing to the
+        // application: it reads the construct of its statement that could not be written.
+        TALVO_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, Support::FENRO_ERROR,
+                                            Support::talvo_wstring(L"FenroUntranslatableConstruct"),
+                                            std::vector<Support::talvo_wstring>{
+                                                Utf8Text(ConstructName(GetVisitor()->GetRefusedNode()))}));
+    }
 }
 
 std::string FenroSQLizer::GenerateDescStatement(const std::string& in_schema, const std::string& in_table,

@@ -8,6 +8,7 @@
 #include "SQLEngine/Parser/PSTypes.h"
 
 #include <map>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -183,12 +184,12 @@ namespace Fenro
         static std::map<std::string, std::pair<std::string, talvo_int32>> InitializeIntervalMap();
 
         /// The interval of TIMESTAMPADD: make_interval's zero arguments before the count and the
-        /// count's factor.
-        static std::map<std::string, std::pair<talvo_int32, float>> InitializeMakeIntervalMap();
+        /// count's factor as an exact number's text, empty for 1.
+        static std::map<std::string, std::pair<talvo_int32, std::string>> InitializeMakeIntervalMap();
 
     private:
         static const std::map<std::string, std::pair<std::string, talvo_int32>> s_intervalMap;
-        static const std::map<std::string, std::pair<talvo_int32, float>> s_intervalToMakeIntervalMap;
+        static const std::map<std::string, std::pair<talvo_int32, std::string>> s_intervalToMakeIntervalMap;
 
         /// CAST(x AS type) for CAST and CONVERT, the type by the result's SQL type.
         void HandleCast(SQLEngine::AEScalarFn* in_node, std::string& out_text);
@@ -246,6 +247,10 @@ namespace Fenro
     private:
         /// GenerateInsertValues within a generation already under way.
         void WriteInsertValues(DSI::IParameterSetIter* in_sets, std::string& out_text, SQLEngine::AENode* in_statement);
+
+        /// Runs in_write; a refusal of the generator (SEInvalidOperationException) reaches the
+        /// application as "FenroUntranslatableConstruct" naming the construct it refused.
+        void WriteNamingRefusals(const std::function<void()>& in_write);
     };
 }
 }

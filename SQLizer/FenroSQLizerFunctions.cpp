@@ -14,7 +14,6 @@
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
-#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
@@ -147,6 +146,18 @@ namespace
                 ((0 < in_settings.m_serverMinorVersion) || (0 < in_settings.m_serverPatchVersion)));
     }
 
+    /// A value of a timestamp type that is not a marker.
+    bool IsTimestampOperand(AENode* in_node)
+    {
+        if (!in_node->IsValueExpr() || (AE_NT_VX_PARAMETER == in_node->GetNodeType()))
+        {
+            return false;
+        }
+        const Support::SqlTypeMetadata* metadata = in_node->GetAsValueExpr()->GetMetadata();
+        return (nullptr != metadata) &&
+               ((SQL_TYPE_TIMESTAMP == metadata->GetSqlType()) || (SQL_TIMESTAMP == metadata->GetSqlType()));
+    }
+
     AELiteral* LiteralOrNull(AENode* in_node)
     {
         return (AE_NT_VX_LITERAL == in_node->GetNodeType()) ? static_cast<AELiteral*>(in_node) : nullptr;
@@ -156,7 +167,7 @@ namespace
 const std::map<std::string, std::pair<std::string, talvo_int32>> FenroSQLizer::s_intervalMap =
     FenroSQLizer::InitializeIntervalMap();
 
-const std::map<std::string, std::pair<talvo_int32, float>> FenroSQLizer::s_intervalToMakeIntervalMap =
+const std::map<std::string, std::pair<talvo_int32, std::string>> FenroSQLizer::s_intervalToMakeIntervalMap =
     FenroSQLizer::InitializeMakeIntervalMap();
 
 std::map<std::string, std::pair<std::string, talvo_int32>> FenroSQLizer::InitializeIntervalMap()
@@ -174,12 +185,14 @@ std::map<std::string, std::pair<std::string, talvo_int32>> FenroSQLizer::Initial
     };
 }
 
-std::map<std::string, std::pair<talvo_int32, float>> FenroSQLizer::InitializeMakeIntervalMap()
+std::map<std::string, std::pair<talvo_int32, std::string>> FenroSQLizer::InitializeMakeIntervalMap()
 {
+    // A fraction of a second is a billionth; the factor is a decimal literal so that the server
+    // multiplies exactly (make_interval keeps microseconds).
     return {
-        {SQL_TSI_YEAR, {0, 1.0f}},   {SQL_TSI_MONTH, {1, 1.0f}},  {SQL_TSI_QUARTER, {1, 3.0f}},
-        {SQL_TSI_WEEK, {2, 1.0f}},   {SQL_TSI_DAY, {3, 1.0f}},    {SQL_TSI_HOUR, {4, 1.0f}},
-        {SQL_TSI_MINUTE, {5, 1.0f}}, {SQL_TSI_SECOND, {6, 1.0f}}, {SQL_TSI_FRAC_SECOND, {6, 0.000001f}},
+        {SQL_TSI_YEAR, {0, ""}},   {SQL_TSI_MONTH, {1, ""}},  {SQL_TSI_QUARTER, {1, "3"}},
+        {SQL_TSI_WEEK, {2, ""}},   {SQL_TSI_DAY, {3, ""}},    {SQL_TSI_HOUR, {4, ""}},
+        {SQL_TSI_MINUTE, {5, ""}}, {SQL_TSI_SECOND, {6, ""}}, {SQL_TSI_FRAC_SECOND, {6, "0.000000001"}},
     };
 }
 
@@ -449,6 +462,16 @@ void FenroSQLizer::HandleTimestampAdd(AEScalarFn* in_node, std::string& out_text
     const FenroSettings& settings = GetSettings();
     const bool isSeconds = (SQL_TSI_SECOND == unit) || (SQL_TSI_FRAC_SECOND == unit);
     const bool isMakeInterval = isSeconds ? IsSparkVersionAbove300(settings) : (3 <= settings.m_serverMajorVersion);
+    if ((isSeconds || (SQL_TSI_MINUTE == unit) || (SQL_TSI_HOUR == unit)) &&
+        !IsTimestampOperand(in_node->GetArguments()->GetChild(2)))
+    {
+        // A date plus hours stays a date on the server, and the date parts of the legacy form
+        // would read no time: the operand becomes the timestamp of its midnight first. A
+        // marker's value may be a date whatever the marker's type.
+        std::string timestamp;
+        AppendPieces(timestamp, "CAST(", texts[2], " AS TIMESTAMP)");
+        texts[2].swap(timestamp);
+    }
     if (!isMakeInterval)
     {
         GenerateLegacyTimestampAdd(unit, texts[1], texts[2], out_text);
@@ -464,15 +487,15 @@ void FenroSQLizer::GenerateMakeIntervalFunction(const std::string& in_unit, cons
     FENRO_FUNCTIONS_ENTRANCE("GenerateMakeIntervalFunction");
     const auto found = s_intervalToMakeIntervalMap.find(in_unit);
     const talvo_int32 position = (s_intervalToMakeIntervalMap.end() == found) ? 0 : found->second.first;
-    const float factor = (s_intervalToMakeIntervalMap.end() == found) ? 0.0f : found->second.second;
+    const std::string factor = (s_intervalToMakeIntervalMap.end() == found) ? "0" : found->second.second;
     AppendPiece(out_text, "make_interval(");
     for (talvo_int32 i = 0; i < position; ++i)
     {
         AppendPiece(out_text, "0, ");
     }
-    if (1.0f != factor)
+    if (!factor.empty())
     {
-        AppendPieces(out_text, Support::NumberConverter::ConvertDouble32ToString(factor), " * ");
+        AppendPieces(out_text, factor, " * ");
     }
     AppendPieces(out_text, in_count, ")");
 }
@@ -571,8 +594,9 @@ void FenroSQLizer::GenerateLegacyTimestampDiff(const std::string& in_unit, const
     }
     else if (SQL_TSI_QUARTER == in_unit)
     {
-        AppendPieces(out_text, "(((YEAR(", t2, ") - YEAR(", t1, ")) * 4) + ", "((MONTH(", t2, ") - MONTH(", t1,
-                  ")) / 3))");
+        // Whole quarters of the month count; the server's / divides without truncating.
+        AppendPieces(out_text, "CAST(((((YEAR(", t2, ") - YEAR(", t1, ")) * 12) + (MONTH(", t2, ") - MONTH(", t1,
+                     "))) / 3) AS INT)");
     }
     else if (SQL_TSI_MONTH == in_unit)
     {
@@ -580,7 +604,7 @@ void FenroSQLizer::GenerateLegacyTimestampDiff(const std::string& in_unit, const
     }
     else if (SQL_TSI_WEEK == in_unit)
     {
-        AppendPieces(out_text, "(DATEDIFF(CAST(", t2, " AS STRING), CAST(", t1, " AS STRING)) / 7)");
+        AppendPieces(out_text, "CAST((DATEDIFF(CAST(", t2, " AS STRING), CAST(", t1, " AS STRING)) / 7) AS INT)");
     }
     else if (SQL_TSI_DAY == in_unit)
     {
@@ -592,16 +616,17 @@ void FenroSQLizer::GenerateLegacyTimestampDiff(const std::string& in_unit, const
         {
             ThrowUnsupportedInterval(in_unit);
         }
-        AppendPieces(out_text, "((UNIX_TIMESTAMP(", t2, ") - UNIX_TIMESTAMP(", t1, "))");
-        if (SQL_TSI_HOUR == in_unit)
+        const char* divisor = (SQL_TSI_HOUR == in_unit) ? "3600" : ((SQL_TSI_MINUTE == in_unit) ? "60" : nullptr);
+        if (nullptr == divisor)
         {
-            AppendPiece(out_text, " / 3600");
+            AppendPieces(out_text, "((UNIX_TIMESTAMP(", t2, ") - UNIX_TIMESTAMP(", t1, ")))");
         }
-        else if (SQL_TSI_MINUTE == in_unit)
+        else
         {
-            AppendPiece(out_text, " / 60");
+            // The server's / divides without truncating: the whole hours or minutes are cast out.
+            AppendPieces(out_text, "CAST(((UNIX_TIMESTAMP(", t2, ") - UNIX_TIMESTAMP(", t1, ")) / ", divisor,
+                         ") AS BIGINT)");
         }
-        AppendPiece(out_text, ")");
     }
 }
 

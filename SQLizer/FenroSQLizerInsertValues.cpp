@@ -116,7 +116,7 @@ void FenroSQLizer::GenerateInsertValues(DSI::IParameterSetIter* in_sets, std::st
     GetQueryScopeManager()->Initialize();
     GetStateManager()->Initialize();
     GetVisitor()->ClearPreparedTexts();
-    WriteInsertValues(in_sets, out_text, in_statement);
+    WriteNamingRefusals([&] { WriteInsertValues(in_sets, out_text, in_statement); });
 }
 
 void FenroSQLizer::WriteInsertValues(DSI::IParameterSetIter* in_sets, std::string& out_text, AENode* in_statement)

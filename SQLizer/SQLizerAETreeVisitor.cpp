@@ -67,6 +67,7 @@
 #include "SQLEngine/AETree/Value/AEValueSubQuery.h"
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/Core/SEStackHeadroom.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLizer/SQLizerBase.h"
 #include "SQLizer/SQLizerQueryScopeManager.h"
 
@@ -242,7 +243,16 @@ void SQLizerAETreeVisitor::DefaultVisit(AENode* in_node)
     }
     text.clear();
     m_scopes->StartVisit(in_node);
-    Dispatch(in_node, text);
+    try
+    {
+        Dispatch(in_node, text);
+    }
+    catch (const SEInvalidOperationException&)
+    {
+        // The innermost node names the construct a dialect reports as refused.
+        m_refusedNode = (nullptr == m_refusedNode) ? in_node : m_refusedNode;
+        throw;
+    }
     if (m_generator->IsGeneratingDerivedColumn(in_node))
     {
         m_generator->GenerateDerivedColumnAlias(in_node, text);

@@ -38,6 +38,11 @@ namespace SQLizer
         /// Forgets every text written ahead.
         void ClearPreparedTexts() { m_preparedTexts.clear(); }
 
+        /// The innermost node whose visit a refusal (SEInvalidOperationException) left since the
+        /// last ForgetRefusedNode; null when none did.
+        const SQLEngine::AENode* GetRefusedNode() const { return m_refusedNode; }
+        void ForgetRefusedNode() { m_refusedNode = nullptr; }
+
         /// The text of the most recently visited node; empty before the first visit.
         const std::string& GetQueryString() const { return m_lastText; }
 
@@ -109,6 +114,7 @@ namespace SQLizer
 
         std::string m_lastText;
         std::unordered_map<const SQLEngine::AENode*, std::string> m_preparedTexts;
+        const SQLEngine::AENode* m_refusedNode = nullptr;
         // Visits open on the thread's stack.
         size_t m_depth = 0;
         SQLizerBase* m_generator;

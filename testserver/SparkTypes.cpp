@@ -745,7 +745,6 @@ namespace
                 Expression();
             }
             Typed typed = Known(TTypeId::NULL_TYPE);
-            bool hasElse = false;
             while (IsWordAt("when") && !m_isFailed)
             {
                 Advance();
@@ -762,7 +761,6 @@ namespace
             {
                 Advance();
                 typed = Wider(typed, Expression());
-                hasElse = true;
             }
             if (!IsWordAt("end"))
             {
@@ -770,7 +768,6 @@ namespace
                 return Typed();
             }
             Advance();
-            (void)hasElse;
             typed.m_isSparkForm = true;
             return typed;
         }
@@ -964,6 +961,13 @@ namespace
     std::vector<std::optional<ColumnType>> SparkResultTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe)
     {
         using namespace SparkTypeRules;
+        // Only a query has result columns: a long INSERT is not read again here.
+        const std::size_t start = in_sql.find_first_not_of(" \t\r\n");
+        const std::string head = Lower(in_sql.substr((std::string::npos == start) ? in_sql.size() : start, 6));
+        if ((0 != head.compare(0, 6, "select")) && (0 != head.compare(0, 4, "with")) && ('-' != head[0]) && ('/' != head[0]))
+        {
+            return {};
+        }
         const std::vector<Token> tokens = Lex(in_sql);
         const std::size_t end = tokens.size();
         const std::size_t first = NextSolid(tokens, 0, end);

@@ -2,6 +2,7 @@
 
 #include "Fenro/Core/FenroConnection.h"
 #include "Fenro/Core/IFenroEngineServices.h"
+#include "Fenro/Core/IFenroHiveClient.h"
 #include "Fenro/Core/IFenroHiveClientFactory.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
@@ -32,6 +33,7 @@ FenroStatement::FenroStatement(FenroConnection& in_connection, FenroSettings& in
 FenroStatement::~FenroStatement()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(GetLog(), LOG_NAMESPACE, LOG_CLASS, "~GVStatement");
+    m_cancelTarget.store(nullptr);
 }
 
 DSI::IDataEngine* FenroStatement::CreateDataEngine()
@@ -46,8 +48,29 @@ IFenroHiveClient& FenroStatement::GetClient()
     if (m_client.IsNull())
     {
         m_client.Attach(m_clientFactory.CreateClient(GetWarningListener()));
+        m_cancelTarget.store(m_client.Get());
     }
     return *m_client;
+}
+
+void FenroStatement::OnCancel()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(GetLog(), LOG_NAMESPACE, LOG_CLASS, "OnCancel");
+    IFenroHiveClient* client = m_cancelTarget.load();
+    if (nullptr != client)
+    {
+        client->AbortCall();
+    }
+}
+
+void FenroStatement::ClearCancel()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(GetLog(), LOG_NAMESPACE, LOG_CLASS, "ClearCancel");
+    IFenroHiveClient* client = m_cancelTarget.load();
+    if (nullptr != client)
+    {
+        client->ClearCallAbort();
+    }
 }
 
 IFenroConnectionService& FenroStatement::GetTemporaryTableManager()

@@ -5,6 +5,8 @@
 #include "DSI/Core/DSIStatement.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
+#include <atomic>
+
 namespace Talvo
 {
 namespace Fenro
@@ -35,6 +37,13 @@ namespace Fenro
 
         IFenroConnectionService& GetTemporaryTableManager();
 
+        /// From another thread, while a call runs (SQLCancel, or a free or disconnect under the
+        /// call): ends the server exchange the call waits on.
+        void OnCancel() override;
+
+        /// Before the statement's next call.
+        void ClearCancel() override;
+
         bool IsMaxRowsSet() const { return m_isMaxRowsSet; }
         bool IsQueryTimeoutSet() const { return m_isQueryTimeoutSet; }
 
@@ -49,6 +58,8 @@ namespace Fenro
         IFenroHiveClientFactory& m_clientFactory;
         FenroCurrentDatabaseManager& m_currentDatabaseManager;
         Support::AutoPtr<IFenroHiveClient> m_client;
+        /// m_client once made, for a cancelling thread.
+        std::atomic<IFenroHiveClient*> m_cancelTarget{ nullptr };
         bool m_isMaxRowsSet = false;
         bool m_isQueryTimeoutSet = false;
     };

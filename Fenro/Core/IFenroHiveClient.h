@@ -136,6 +136,15 @@ namespace Fenro
         /// polling of catalog operations. A client without catalog polling ignores them.
         virtual void SetStatementLimits(const FenroStatementLimits& in_limits) { (void)in_limits; }
 
+        /// From any thread: ends the call the statement is in. An exchange under way has its
+        /// connection shut down (the next call takes a new one), no further request of the call
+        /// goes out but the cancel and close of its operation, and the call ends with
+        /// "FenroQueryCancelled" (HY008). Holds until ClearCallAbort.
+        virtual void AbortCall() {}
+
+        /// Lets the statement's next call run.
+        virtual void ClearCallAbort() {}
+
     protected:
         /// The function names GetFunctions fetched.
         std::vector<std::string> m_functionNames;

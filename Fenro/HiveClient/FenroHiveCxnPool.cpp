@@ -179,6 +179,20 @@ AutoPtr<FenroPooledHS2Cxn> FenroHiveCxnPool::GetHS2Cxn()
     return cxn;
 }
 
+void FenroHiveCxnPool::Defer(DeferredRequest in_request)
+{
+    CriticalSectionLock lock(m_lock);
+    m_deferred.push_back(std::move(in_request));
+}
+
+std::vector<FenroHiveCxnPool::DeferredRequest> FenroHiveCxnPool::TakeDeferred()
+{
+    CriticalSectionLock lock(m_lock);
+    std::vector<DeferredRequest> taken;
+    taken.swap(m_deferred);
+    return taken;
+}
+
 AutoPtr<FenroPooledHS2Cxn> FenroHiveCxnPool::GetIdleHS2Cxn()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetIdleHS2Cxn");

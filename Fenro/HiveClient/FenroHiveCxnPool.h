@@ -90,6 +90,16 @@ namespace Fenro
         typedef std::function<FenroTCLIServiceIf*(FenroHiveCxnFactory&, bool)> CxnMaker;
         void SetCxnMaker(CxnMaker in_maker);
 
+        /// Something to send once a connection works again (the cancel and close of an operation
+        /// whose connection a cancel or a frozen server left out of step), so that nobody waits
+        /// for a server that may not answer: the next client that holds a working connection
+        /// sends it.
+        typedef std::function<void(FenroTCLIServiceIf&)> DeferredRequest;
+        void Defer(DeferredRequest in_request);
+
+        /// The deferred requests, now the caller's to send.
+        std::vector<DeferredRequest> TakeDeferred();
+
         /// Connections created and not yet deleted, lent or idle.
         size_t GetHS2CxnCount();
 
@@ -134,6 +144,7 @@ namespace Fenro
         CxnMaker m_cxnMaker;
         /// The factory while a connection is built, so AbortPendingCxn needs no pool lock.
         Support::CriticalSection m_factoryLock;
+        std::vector<DeferredRequest> m_deferred;
     };
 
     template <typename T>

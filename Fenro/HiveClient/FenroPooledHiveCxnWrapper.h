@@ -54,6 +54,9 @@ namespace Fenro
 
         const std::string& GetHost() const { return m_host; }
 
+        /// The pool the connection goes back to.
+        FenroHiveCxnPool* GetPool() const { return m_pool; }
+
         talvo_uint16 GetPort() const { return m_port; }
 
     private:

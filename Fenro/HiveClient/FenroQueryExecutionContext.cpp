@@ -357,7 +357,7 @@ FenroHS2AutoQueryExecutionContext::FenroHS2AutoQueryExecutionContext(
     const std::atomic<bool>& in_cancelFlag, ILogger& in_log, const FenroStatementLimits* in_statementLimits,
     bool in_isUserQuery, const std::string* in_fallbackQuery) :
     FenroQueryExecutionContext(in_statementLimits, in_cancelFlag, in_isUserQuery, in_fallbackQuery),
-    m_operationHandle{ nullptr, true, &in_backendCxn, &in_log },
+    m_operationHandle{ nullptr, true, &in_backendCxn, &in_log, &in_settings },
     m_hasDirectResultSet(false),
     m_hasDirectCloseOperation(false),
     m_hasDirectOperationStatus(false),
@@ -411,20 +411,30 @@ FenroHS2AutoQueryExecutionContext::~FenroHS2AutoQueryExecutionContext()
     }
     if (!m_hasDirectCloseOperation)
     {
+        // Executed or not: an operation the server answered with stays open on it until closed
+        // (a statement cancelled or timed out while it ran, or freed before its result was read).
         m_operationHandle.m_isCloseOnDestruction = !m_executeResp.operationHandle.operationId.guid.empty() &&
-                                                    m_isExecuted && !m_backendCxn.IsNull() &&
-                                                    (nullptr != m_backendCxn->Get());
+                                                    !m_backendCxn.IsNull() && (nullptr != m_backendCxn->Get());
     }
     // The handle member closes the operation as it goes.
 }
 
 FenroAutoCloseTOperationHandle::~FenroAutoCloseTOperationHandle()
 {
-    if (m_isCloseOnDestruction && (nullptr != m_handle) && (nullptr != m_backendCxn) && !m_backendCxn->IsNull() &&
-        (nullptr != (*m_backendCxn)->Get()))
+    if (!m_isCloseOnDestruction || (nullptr == m_handle) || (nullptr == m_backendCxn) || m_backendCxn->IsNull() ||
+        (nullptr == (*m_backendCxn)->Get()))
     {
-        FenroTCLIServiceClient::CloseOperationNoThrow(*m_handle, *(*m_backendCxn)->Get(), *m_log);
+        return;
     }
+    if ((nullptr != m_settings) && (nullptr != (*m_backendCxn)->GetPool()))
+    {
+        // A cut connection's server may be frozen: closing the cursor or freeing the statement
+        // never waits for it.
+        FenroTCLIServiceClient::EndOperationNoThrow(*m_handle, false, true, *m_backendCxn, *(*m_backendCxn)->GetPool(),
+                                                    FenroTCLIServiceClient::EndingRoute::LATER, *m_settings, *m_log);
+        return;
+    }
+    FenroTCLIServiceClient::CloseOperationNoThrow(*m_handle, *(*m_backendCxn)->Get(), *m_log);
 }
 
 bool FenroHS2AutoQueryExecutionContext::GetPublishedOperationHandle(hs2::TOperationHandle& out_handle) const

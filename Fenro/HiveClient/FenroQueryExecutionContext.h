@@ -145,7 +145,9 @@ namespace Fenro
     };
 
     /// Closes one server operation when it goes out of scope, when the flag is set and the
-    /// connection is still there; never throws.
+    /// connection is still there; never throws. With the settings, the close for a connection
+    /// left out of step by a cut or aborted exchange is deferred to its pool, which has the next
+    /// working connection send it.
     struct FenroAutoCloseTOperationHandle
     {
         ~FenroAutoCloseTOperationHandle();
@@ -154,6 +156,7 @@ namespace Fenro
         bool m_isCloseOnDestruction;
         Support::AutoPtr<FenroPooledHS2Cxn>* m_backendCxn;
         Support::ILogger* m_log;
+        const FenroSettings* m_settings = nullptr;
     };
 
     class FenroHS2AutoQueryExecutionContext : public FenroQueryExecutionContext, public IFenroSSPExecutionContext

@@ -30,6 +30,9 @@ namespace
     // Bytes of an error page kept.
     constexpr talvo_uint64 ERROR_BODY_KEPT = 65536;
 
+    // The longest a transfer goes between two looks at its cancel, stop, time-out and stall.
+    constexpr long TRANSFER_POLL_MS = 100;
+
     // Room for concatenated frames beyond one frame's worst case.
     constexpr talvo_uint64 LZ4_FRAMES_SLACK = 4096;
 
@@ -285,6 +288,45 @@ namespace
             return 1;
         }
         return 0;
+    }
+
+    // The transfer on a multi handle that wakes at least every TRANSFER_POLL_MS: libcurl calls the
+    // progress callback on each pass, so its checks (cancel, stop, query time-out, stall) act
+    // within that, not within the second an idle easy transfer waits between calls.
+    CURLcode PerformTransfer(CURL* in_easy)
+    {
+        CURLM* multi = curl_multi_init();
+        if ((nullptr == multi) || (CURLM_OK != curl_multi_add_handle(multi, in_easy)))
+        {
+            if (nullptr != multi)
+            {
+                curl_multi_cleanup(multi);
+            }
+            return curl_easy_perform(in_easy);
+        }
+        CURLcode result = CURLE_OK;
+        int running = 1;
+        while (0 < running)
+        {
+            if ((CURLM_OK != curl_multi_perform(multi, &running)) ||
+                ((0 < running) && (CURLM_OK != curl_multi_poll(multi, nullptr, 0, TRANSFER_POLL_MS, nullptr))))
+            {
+                result = CURLE_RECV_ERROR;
+                break;
+            }
+        }
+        int queued = 0;
+        for (CURLMsg* message = curl_multi_info_read(multi, &queued); nullptr != message;
+             message = curl_multi_info_read(multi, &queued))
+        {
+            if ((CURLMSG_DONE == message->msg) && (in_easy == message->easy_handle))
+            {
+                result = message->data.result;
+            }
+        }
+        curl_multi_remove_handle(multi, in_easy);
+        curl_multi_cleanup(multi);
+        return result;
     }
 
     // One easy handle per attempt.
@@ -762,7 +804,7 @@ void FenroResultFileDownloadHandler::ExecuteCurlDownload(CURLcode& out_code, lon
     }
 
     m_context.m_startTime = query.m_stragglerManager->GetClock().GetLocalSeconds();
-    out_code = curl_easy_perform(handle);
+    out_code = PerformTransfer(handle);
     if (settings.m_isEnableCurlErrorEmulationForCloudFetch)
     {
         out_code = CURLE_SEND_ERROR;

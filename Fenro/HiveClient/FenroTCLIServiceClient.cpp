@@ -50,9 +50,7 @@ namespace
 
     talvo_int64 NowMilliseconds()
     {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
+        return FenroTCLIServiceIf::SteadyNowMilliseconds();
     }
 
     // The RPC deadline of the calling thread and the client it holds for; a statement runs on
@@ -121,7 +119,171 @@ FenroTCLIServiceClient::FenroTCLIServiceClient(ILogger& in_log, FenroSettings& i
 FenroTCLIServiceClient::~FenroTCLIServiceClient()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "~GVTCLIServiceClient");
-    m_backendCxn.Attach(nullptr);
+    SwapBackendCxn(AutoPtr<FenroPooledHS2Cxn>());
+}
+
+AutoPtr<FenroPooledHS2Cxn> FenroTCLIServiceClient::SwapBackendCxn(AutoPtr<FenroPooledHS2Cxn> in_cxn)
+{
+    CriticalSectionLock lock(m_abortLock);
+    AutoPtr<FenroPooledHS2Cxn> held(std::move(m_backendCxn));
+    m_backendCxn = std::move(in_cxn);
+    return held;
+}
+
+void FenroTCLIServiceClient::AbortCall()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "AbortCall");
+    // The flag first: a connection borrowed after the lock is let go sees it.
+    m_isCallAborted.store(true);
+    CriticalSectionLock lock(m_abortLock);
+    if (!m_backendCxn.IsNull() && (nullptr != m_backendCxn->Get()))
+    {
+        m_backendCxn->Get()->AbortTransport();
+    }
+}
+
+void FenroTCLIServiceClient::ClearCallAbort()
+{
+    m_isCallAborted.store(false);
+}
+
+void FenroTCLIServiceClient::ThrowIfCallAborted()
+{
+    if (m_isCallAborted.load())
+    {
+        TALVO_THROW(DSI::OperationCanceledException(FENRO_ERROR, talvo_wstring(L"FenroQueryCancelled")));
+    }
+}
+
+void FenroTCLIServiceClient::ThrowCallAborted(hs2::TOperationHandle* io_handle)
+{
+    TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, LOG_CLASS, "ThrowCallAborted",
+                      "The call was cancelled while it waited on the server; its connection was shut down.");
+    t_rpcDeadline.m_deadlineMs = 0;
+    if (nullptr != io_handle)
+    {
+        EndOperation(*io_handle, EndingRoute::LATER);
+    }
+    TALVO_THROW(DSI::OperationCanceledException(FENRO_ERROR, talvo_wstring(L"FenroQueryCancelled")));
+}
+
+void FenroTCLIServiceClient::DropBrokenBackendCxn()
+{
+    if (!m_backendCxn.IsNull() && m_backendCxn->Get()->IsBroken())
+    {
+        // A reply cut short may still arrive: the next request takes a new connection.
+        CriticalSectionLock lock(m_cxnLock);
+        SwapBackendCxn(AutoPtr<FenroPooledHS2Cxn>());
+    }
+}
+
+void FenroTCLIServiceClient::EndOperation(hs2::TOperationHandle& io_handle, EndingRoute in_route)
+{
+    if (io_handle.operationId.guid.empty())
+    {
+        return;
+    }
+    DropBrokenBackendCxn();
+    EndOperationNoThrow(io_handle, true, true, m_backendCxn, m_cxnPool, in_route, *m_settings, *m_log);
+    RestoreRpcTimeout();
+    io_handle.operationId.guid.clear();
+}
+
+namespace
+{
+    // Cancels, then closes, over in_cxn; each exchange waits at most in_bound milliseconds.
+    void SendEnding(FenroTCLIServiceIf& in_cxn, const hs2::TOperationHandle& in_handle, bool in_isCancel,
+                    bool in_isClose, int in_bound, const FenroSettings& in_settings, ILogger& in_log)
+    {
+        // A server that froze gets the cancel time-out, not the socket's (0 after connect: none).
+        struct BoundRestore
+        {
+            FenroTCLIServiceIf& m_cxn;
+            int m_restored;
+            ~BoundRestore() { m_cxn.SetRpcTimeout(m_restored); }
+        } restore{ in_cxn, std::max(0, in_settings.m_socketTimeout) * 1000 };
+        in_cxn.SetRpcTimeout(in_bound);
+        if (in_isCancel)
+        {
+            hs2::TCancelOperationReq request;
+            request.operationHandle = in_handle;
+            hs2::TCancelOperationResp reply;
+            in_cxn.CancelOperation(reply, request);
+        }
+        if (in_isClose)
+        {
+            FenroTCLIServiceClient::CloseOperationNoThrow(in_handle, in_cxn, in_log);
+        }
+    }
+
+    void LogEndingFailure(ILogger& in_log, const char* in_text)
+    {
+        TALVO_LOG_DEBUG(&in_log, LOG_NAMESPACE, LOG_CLASS, "EndOperationNoThrow",
+                        "Error occurred while ending operation. Error message: %s", in_text);
+    }
+}
+
+void FenroTCLIServiceClient::EndOperationNoThrow(const hs2::TOperationHandle& in_handle, bool in_isCancel,
+                                                 bool in_isClose, const AutoPtr<FenroPooledHS2Cxn>& in_held,
+                                                 FenroHiveCxnPool& in_pool, EndingRoute in_route,
+                                                 const FenroSettings& in_settings, ILogger& in_log)
+{
+    if (in_handle.operationId.guid.empty())
+    {
+        return;
+    }
+    const int bound = std::max(1, in_settings.m_cancelTimeout) * 1000;
+    try
+    {
+        AutoPtr<FenroPooledHS2Cxn> other;
+        FenroTCLIServiceIf* cxn = in_held.IsNull() ? nullptr : in_held->Get();
+        if ((nullptr == cxn) || cxn->IsBroken())
+        {
+            if (EndingRoute::NEW_CXN == in_route)
+            {
+                FenroSocketTimeoutCap cap(bound);
+                other = in_pool.GetHS2Cxn();
+            }
+            if (other.IsNull())
+            {
+                const FenroSettings* settings = &in_settings;
+                ILogger* log = &in_log;
+                in_pool.Defer([=](FenroTCLIServiceIf& in_cxn) {
+                    SendEnding(in_cxn, in_handle, in_isCancel, in_isClose, bound, *settings, *log);
+                });
+                return;
+            }
+            cxn = other->Get();
+        }
+        SendEnding(*cxn, in_handle, in_isCancel, in_isClose, bound, in_settings, in_log);
+    }
+    catch (const ErrorException& e)
+    {
+        LogEndingFailure(in_log, EnglishText(e).c_str());
+    }
+    catch (const std::exception& e)
+    {
+        LogEndingFailure(in_log, e.what());
+    }
+    catch (...)
+    {
+        LogEndingFailure(in_log, "unknown error");
+    }
+}
+
+void FenroTCLIServiceClient::SendDeferred()
+{
+    for (FenroHiveCxnPool::DeferredRequest& request : m_cxnPool.TakeDeferred())
+    {
+        try
+        {
+            request(*m_backendCxn->Get());
+        }
+        catch (const std::exception& e)
+        {
+            LogEndingFailure(*m_log, e.what());
+        }
+    }
 }
 
 talvo_int64 FenroTCLIServiceClient::GetCurrentTimeSeconds()
@@ -143,19 +305,29 @@ FenroTCLIServiceIf* FenroTCLIServiceClient::Connect()
 
 FenroTCLIServiceIf* FenroTCLIServiceClient::GetBackendCxn()
 {
+    ThrowIfCallAborted();
+    FenroTCLIServiceIf* cxn = BorrowBackendCxn();
+    // An abort that came while a new connection was made did not reach it.
+    ThrowIfCallAborted();
+    return cxn;
+}
+
+FenroTCLIServiceIf* FenroTCLIServiceClient::BorrowBackendCxn()
+{
     if (m_backendCxn.IsNull())
     {
         // A new connection's handshake counts against the deadline like any RPC.
         FenroSocketTimeoutCap cap(static_cast<int>(RemainingRpcMilliseconds()));
         try
         {
-            m_backendCxn = m_cxnPool.GetHS2Cxn();
+            SwapBackendCxn(m_cxnPool.GetHS2Cxn());
         }
         catch (...)
         {
             ThrowIfRpcDeadlinePassed();
             throw;
         }
+        SendDeferred();
     }
     FenroTCLIServiceIf* cxn = m_backendCxn->Get();
     ApplyRpcDeadline(*cxn);
@@ -190,6 +362,7 @@ bool FenroTCLIServiceClient::IsRpcDeadlinePassed() const
 void FenroTCLIServiceClient::ApplyRpcDeadline(FenroTCLIServiceIf& in_cxn)
 {
     talvo_int64 bound = RemainingRpcMilliseconds();
+    in_cxn.SetRpcDeadline((0 == bound) ? 0 : t_rpcDeadline.m_deadlineMs);
     if (0 == bound)
     {
         return;
@@ -210,20 +383,16 @@ void FenroTCLIServiceClient::RestoreRpcTimeout()
     }
 }
 
-void FenroTCLIServiceClient::ThrowQueryTimeout(const hs2::TOperationHandle* in_handle)
+void FenroTCLIServiceClient::ThrowQueryTimeout(hs2::TOperationHandle* io_handle)
 {
-    // The cancel and whatever follows run under the socket time-out alone.
+    // The cancel and whatever follows run under the cancel time-out and the socket's.
     t_rpcDeadline.m_deadlineMs = 0;
-    if (!m_backendCxn.IsNull() && m_backendCxn->Get()->IsBroken())
-    {
-        // A reply cut at the deadline may still arrive: the next statement takes a new connection.
-        CriticalSectionLock lock(m_cxnLock);
-        m_backendCxn.Attach(nullptr);
-    }
+    DropBrokenBackendCxn();
     RestoreRpcTimeout();
-    if ((nullptr != in_handle) && !in_handle->operationId.guid.empty())
+    if (nullptr != io_handle)
     {
-        CancelOperation(*in_handle);
+        // The server would run on, and a write could still commit after HYT00.
+        EndOperation(*io_handle, EndingRoute::NEW_CXN);
     }
     TALVO_THROW(ErrorException(DIAG_TIMEOUT_EXPIRED, FENRO_ERROR, talvo_wstring(L"FenroQueryExecTimeoutError")));
 }
@@ -405,6 +574,11 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
         {
             TALVO_LOG_ERROR(m_log, LOG_NAMESPACE, LOG_CLASS, "ExecuteWithConnRetry", "TTransportException: %s",
                             e.what());
+            // Neither sent again nor reconnected for: the application gave up on it.
+            if (m_isCallAborted.load())
+            {
+                ThrowCallAborted(&reply.operationHandle);
+            }
             if (IsRpcDeadlinePassed())
             {
                 ThrowQueryTimeout(&reply.operationHandle);
@@ -648,12 +822,14 @@ void FenroTCLIServiceClient::Reconnect(TTransportException& in_cause, bool in_fo
                     "Attempting to reconnect because TTransportException received from backend                     "
                     "client. Error message from TTransportException: %s",
                     in_cause.what());
+    // A connection the cancel shut down is not replaced for the call it cancelled.
+    ThrowIfCallAborted();
     try
     {
         FenroSocketTimeoutCap cap(static_cast<int>(RemainingRpcMilliseconds()));
         CriticalSectionLock lock(m_cxnLock);
-        AutoPtr<FenroPooledHS2Cxn> broken(std::move(m_backendCxn));
-        m_backendCxn = m_cxnPool.Reconnect(broken, in_forceServiceDiscovery);
+        AutoPtr<FenroPooledHS2Cxn> broken(SwapBackendCxn(AutoPtr<FenroPooledHS2Cxn>()));
+        SwapBackendCxn(m_cxnPool.Reconnect(broken, in_forceServiceDiscovery));
     }
     catch (const TTransportException& e)
     {
@@ -665,6 +841,7 @@ void FenroTCLIServiceClient::Reconnect(TTransportException& in_cause, bool in_fo
         ThrowIfRpcDeadlinePassed();
         throw;
     }
+    SendDeferred();
 }
 
 void FenroTCLIServiceClient::ReexecAfterReconnect(FenroHS2AutoQueryExecutionContext& io_context)
@@ -698,23 +875,11 @@ void FenroTCLIServiceClient::CheckCancel(const FenroHS2AutoQueryExecutionContext
     }
     if ((nullptr != in_handle) && !FenroUtils::IsCancelQueryAsynchronously(*m_settings))
     {
-        CancelOperation(*in_handle);
+        // Closed when the context goes.
+        EndOperationNoThrow(*in_handle, true, false, m_backendCxn, m_cxnPool, EndingRoute::LATER, *m_settings,
+                            *m_log);
     }
     TALVO_THROW(DSI::OperationCanceledException(FENRO_ERROR, talvo_wstring(L"FenroQueryCancelled")));
-}
-
-void FenroTCLIServiceClient::CancelOperation(const hs2::TOperationHandle& in_handle)
-{
-    hs2::TCancelOperationReq request;
-    request.operationHandle = in_handle;
-    hs2::TCancelOperationResp reply;
-    try
-    {
-        GetBackendCxn()->CancelOperation(reply, request);
-    }
-    catch (...)
-    {
-    }
 }
 
 void FenroTCLIServiceClient::AsyncCancelQuery(FenroQueryExecutionContext& io_context)
@@ -724,7 +889,9 @@ void FenroTCLIServiceClient::AsyncCancelQuery(FenroQueryExecutionContext& io_con
     const talvo_int64 start = GetCurrentTimeSeconds();
     hs2::TCancelOperationReq request;
     bool isKnown = context.GetPublishedOperationHandle(request.operationHandle);
-    while (!isKnown && (GetCurrentTimeSeconds() - start < m_settings->m_cancelTimeout))
+    // An aborted call never reads the reply that would name the operation; its own thread ends
+    // an operation it knew of.
+    while (!isKnown && !m_isCallAborted.load() && (GetCurrentTimeSeconds() - start < m_settings->m_cancelTimeout))
     {
         SleepMilliseconds(100);
         isKnown = context.GetPublishedOperationHandle(request.operationHandle);

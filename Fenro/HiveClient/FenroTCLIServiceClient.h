@@ -73,6 +73,8 @@ namespace Fenro
         ~FenroTCLIServiceClient() override;
 
         void AsyncCancelQuery(FenroQueryExecutionContext& io_context) override;
+        void AbortCall() override;
+        void ClearCallAbort() override;
         FenroTCLIServiceIf* Connect() override;
         FenroQueryExecutionContext* CreateQueryExecutionContext(const std::string& in_statementText,
                                                                 const std::atomic<bool>& in_cancelFlag,
@@ -88,7 +90,8 @@ namespace Fenro
 
         /// The held connection, borrowed from the pool when there is none. Inside an
         /// RpcDeadlineScope of this thread its socket is bounded by the deadline, and a deadline
-        /// already passed throws "FenroQueryExecTimeoutError" (HYT00).
+        /// already passed throws "FenroQueryExecTimeoutError" (HYT00); once the call was aborted
+        /// it throws "FenroQueryCancelled" (HY008).
         FenroTCLIServiceIf* GetBackendCxn();
 
         /// Bounds every RPC the calling thread sends through the client while it lives: each
@@ -178,6 +181,25 @@ namespace Fenro
         /// Stops and destroys a fetch heartbeat (may be null); with EnableTestStopHeartbeat it
         /// then throws "FenroHeartbeatSuccessfullyStopped".
         void StopHeartbeat(DriverSupport::DSHeartbeatHandler* in_handler);
+
+        /// How EndOperationNoThrow reaches the server when the held connection is gone or out of
+        /// step.
+        enum class EndingRoute
+        {
+            /// A new connection of the pool, made within the cancel time-out.
+            NEW_CXN,
+            /// Deferred to the pool (FenroHiveCxnPool::Defer): the caller waits for no server,
+            /// which may be frozen.
+            LATER
+        };
+
+        /// Cancels (with in_isCancel), then closes (with in_isClose), an operation the server may
+        /// still run: over the held connection, or as in_route says when the held one is gone or
+        /// out of step; each exchange waits at most the cancel time-out. Failures are only logged.
+        static void EndOperationNoThrow(const hs2::TOperationHandle& in_handle, bool in_isCancel, bool in_isClose,
+                                        const Support::AutoPtr<FenroPooledHS2Cxn>& in_held, FenroHiveCxnPool& in_pool,
+                                        EndingRoute in_route, const FenroSettings& in_settings,
+                                        Support::ILogger& in_log);
 
         /// Closes an operation; failures are only logged.
         static void CloseOperationNoThrow(const hs2::TOperationHandle& in_handle, hs2::TCLIServiceIf& in_cxn,
@@ -427,11 +449,28 @@ namespace Fenro
         void ThrowIfRpcDeadlinePassed();
         /// Gives the held connection its configured socket time-out again.
         void RestoreRpcTimeout();
-        /// The query time-out: lets go of a connection left out of step by a cut RPC, cancels
-        /// the operation when in_handle names one, and throws "FenroQueryExecTimeoutError".
-        [[noreturn]] void ThrowQueryTimeout(const hs2::TOperationHandle* in_handle);
+        /// The query time-out: lets go of a connection left out of step by a cut RPC, ends the
+        /// operation when io_handle names one, and throws "FenroQueryExecTimeoutError".
+        [[noreturn]] void ThrowQueryTimeout(hs2::TOperationHandle* io_handle);
+        /// The aborted call: ends the operation when io_handle names one, and throws
+        /// "FenroQueryCancelled".
+        [[noreturn]] void ThrowCallAborted(hs2::TOperationHandle* io_handle);
+        /// Throws "FenroQueryCancelled" once the call was aborted.
+        void ThrowIfCallAborted();
+        /// Cancels, then closes, the operation the server may still run, within the cancel
+        /// time-out, by in_route when the held connection is out of step; io_handle is cleared,
+        /// so the operation is closed only once. Failures are only logged.
+        void EndOperation(hs2::TOperationHandle& io_handle, EndingRoute in_route);
+        /// Sends what the pool deferred over the held connection, which works.
+        void SendDeferred();
+        /// GetBackendCxn's borrowing and bounds, without its abort checks.
+        FenroTCLIServiceIf* BorrowBackendCxn();
+        /// Lets go of the held connection when an exchange broke it.
+        void DropBrokenBackendCxn();
+        /// Stores in_cxn as the held connection (may be null) under the abort lock; the one held
+        /// before goes to the caller.
+        Support::AutoPtr<FenroPooledHS2Cxn> SwapBackendCxn(Support::AutoPtr<FenroPooledHS2Cxn> in_cxn);
         void CheckCancel(const FenroHS2AutoQueryExecutionContext& in_context, const hs2::TOperationHandle* in_handle);
-        void CancelOperation(const hs2::TOperationHandle& in_handle);
         bool SendSingleHeartbeat(hs2::TGetOperationStatusReq& in_request, hs2::TGetOperationStatusResp& out_reply);
 
         Support::ILogger* m_log;
@@ -441,6 +480,11 @@ namespace Fenro
         FenroHiveCxnPool& m_cxnPool;
         Support::AutoPtr<FenroPooledHS2Cxn> m_backendCxn;
         Support::CriticalSection m_cxnLock;
+        /// Set by AbortCall from another thread, cleared by ClearCallAbort.
+        std::atomic<bool> m_isCallAborted{ false };
+        /// Guards which connection m_backendCxn holds against an abort from another thread; held
+        /// only around the change, never during an exchange.
+        Support::CriticalSection m_abortLock;
         FenroSessionManager* m_sessionManager;
         const std::vector<FenroSSPropertyManager*>* m_ssPropertyManagers;
         talvo_int32 m_protocolVersion;

@@ -88,7 +88,7 @@ bool FenroTCLIServiceClient::GetTables(const talvo_wstring& in_catalog, const ta
         hs2::TSparkDirectResults* direct = reply.__isset.directResults ? &reply.directResults : nullptr;
         FenroAutoCloseTOperationHandle handle{ &reply.operationHandle,
                                                !((nullptr != direct) && direct->__isset.closeOperation),
-                                               &m_backendCxn, m_log };
+                                               &m_backendCxn, m_log, m_settings };
         hs2::TFetchResultsReq fetch;
         InitializeFetchResultsReq(fetch);
         fetch.operationHandle = reply.operationHandle;

@@ -121,7 +121,7 @@ void FenroTCLIServiceClient::GetCatalogsInternal(hs2::TStatus& io_status, std::v
             return;
         }
     }
-    FenroAutoCloseTOperationHandle handle{ &reply.operationHandle, !IsClosedByServer(reply), &m_backendCxn, m_log };
+    FenroAutoCloseTOperationHandle handle{ &reply.operationHandle, !IsClosedByServer(reply), &m_backendCxn, m_log, m_settings };
     ColumnDescs& descs = RetrieveAndCacheResultSetMetadata(reply.operationHandle, m_catalogColumnDescs.m_getCatalogs,
                                                 DirectResultsOf(reply));
     FetchEntireStringColumn(handle, 0, LISTING_MAX_ROWS, out_catalogs, &descs, nullptr, DirectResultsOf(reply));
@@ -185,7 +185,7 @@ void FenroTCLIServiceClient::GetSchemaNamesWithAPI(const std::string& in_catalog
             return;
         }
     }
-    FenroAutoCloseTOperationHandle handle{ &reply.operationHandle, !IsClosedByServer(reply), &m_backendCxn, m_log };
+    FenroAutoCloseTOperationHandle handle{ &reply.operationHandle, !IsClosedByServer(reply), &m_backendCxn, m_log, m_settings };
     ColumnDescs& descs = RetrieveAndCacheResultSetMetadata(reply.operationHandle, m_catalogColumnDescs.m_getSchemas,
                                                 DirectResultsOf(reply));
     FetchEntireStringColumn(handle, 0, LISTING_MAX_ROWS, out_schemas, &descs, nullptr, DirectResultsOf(reply));
@@ -292,7 +292,7 @@ void FenroTCLIServiceClient::GetTablesWithGetTablesAPICall(const std::string& in
             return;
         }
     }
-    FenroAutoCloseTOperationHandle handle{ &reply.operationHandle, !IsClosedByServer(reply), &m_backendCxn, m_log };
+    FenroAutoCloseTOperationHandle handle{ &reply.operationHandle, !IsClosedByServer(reply), &m_backendCxn, m_log, m_settings };
     ColumnDescs& descs =
         RetrieveAndCacheResultSetMetadata(reply.operationHandle, m_catalogColumnDescs.m_getTables, DirectResultsOf(reply));
     std::vector<std::string> schemas;

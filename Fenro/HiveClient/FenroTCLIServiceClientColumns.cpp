@@ -214,7 +214,7 @@ void FenroTCLIServiceClient::FetchTableSchemaResult(const std::string& in_catalo
     hs2::TSparkDirectResults* direct = in_reply.__isset.directResults ? &in_reply.directResults : nullptr;
     FenroAutoCloseTOperationHandle handle{ &in_reply.operationHandle,
                                            !((nullptr != direct) && direct->__isset.closeOperation), &m_backendCxn,
-                                           m_log };
+                                           m_log, m_settings };
     AutoPtr<FenroRowSetBuffer> buffer(FenroRowSetBuffer::CreateRowSetBuffer(*m_log, *m_settings));
     buffer->SetHS2ResultSetColsMetadata(
         &RetrieveAndCacheResultSetMetadata(in_reply.operationHandle, m_catalogColumnDescs.m_getColumns, direct));

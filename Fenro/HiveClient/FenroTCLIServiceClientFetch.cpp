@@ -219,6 +219,8 @@ void FenroTCLIServiceClient::FetchNRowsWithConnRetry(FenroRowSetBuffer& io_buffe
     {
         return;
     }
+    // A fill waits on the server at most the statement's query time-out, as its execution did.
+    RpcDeadlineScope deadline(*this, io_context.m_isQueryTimeoutSet ? io_context.m_queryTimeout : 0);
     try
     {
         bool isReexecutionNeeded = false;
@@ -239,6 +241,10 @@ void FenroTCLIServiceClient::FetchNRowsWithConnRetry(FenroRowSetBuffer& io_buffe
             if (io_context.IsFetchAborted() || io_context.m_cancelFlag.load())
             {
                 throw;
+            }
+            if (IsRpcDeadlinePassed())
+            {
+                ThrowQueryTimeout(&io_context.m_executeResp.operationHandle);
             }
             Reconnect(e, true);
             isReexecutionNeeded = !ContinueFetchAfterReconnectOrAPIRetry(io_buffer, io_context);

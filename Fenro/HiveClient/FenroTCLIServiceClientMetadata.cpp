@@ -77,7 +77,8 @@ void FenroTCLIServiceClient::PollOperation(const hs2::TOperationHandle& in_handl
         if (((0 != timeout) && (static_cast<talvo_int64>(timeout) < GetCurrentTimeSeconds() - start)) ||
             IsRpcDeadlinePassed())
         {
-            ThrowQueryTimeout(&in_handle);
+            hs2::TOperationHandle running = in_handle;
+            ThrowQueryTimeout(&running);
         }
         if (0 != m_settings->m_asyncExecPollInterval)
         {

@@ -19,9 +19,9 @@
 #include <thrift/transport/TSocket.h>
 #include <thrift/transport/TTransportException.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 using namespace Talvo::Support;
 using apache::thrift::TApplicationException;
@@ -110,21 +110,49 @@ void FenroTCLIServiceHTTPClient::SetRpcTimeout(int in_milliseconds)
 
 void FenroTCLIServiceHTTPClient::AbortTransport()
 {
-    std::lock_guard<std::mutex> lock(m_socketLock);
-    FenroTCLIServiceIf::AbortTransport();
+    {
+        std::lock_guard<std::mutex> lock(m_socketLock);
+        FenroTCLIServiceIf::AbortTransport();
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_waitLock);
+        m_isWaitAborted = true;
+    }
+    m_waitWake.notify_all();
+}
+
+bool FenroTCLIServiceHTTPClient::WaitAbortable(talvo_int64 in_milliseconds)
+{
+    std::unique_lock<std::mutex> lock(m_waitLock);
+    return m_waitWake.wait_for(lock, std::chrono::milliseconds(std::max<talvo_int64>(0, in_milliseconds)),
+                               [this]() { return m_isWaitAborted; });
 }
 
 void FenroTCLIServiceHTTPClient::SleepSeconds(talvo_uint64 in_seconds)
 {
-    std::this_thread::sleep_for(std::chrono::seconds(in_seconds));
+    WaitAbortable(static_cast<talvo_int64>(in_seconds) * 1000);
 }
 
 void FenroTCLIServiceHTTPClient::WaitUnlocked(talvo_uint64 in_seconds)
 {
+    // A Retry-After longer than the query time-out has left is waited only until the deadline:
+    // the application asked for an answer by then, and a cancel ends the wait too.
+    const talvo_int64 deadline = GetRpcDeadline();
+    const talvo_int64 left = (0 == deadline) ? 0 : deadline - SteadyNowMilliseconds();
+    const bool isCut = (0 != deadline) && (left < static_cast<talvo_int64>(in_seconds) * 1000);
+    bool isAborted = false;
     m_stateLock.Leave();
     try
     {
-        SleepSeconds(in_seconds);
+        if (isCut)
+        {
+            // Past the deadline by a millisecond, so the caller finds it passed.
+            isAborted = WaitAbortable(left + 1);
+        }
+        else
+        {
+            SleepSeconds(in_seconds);
+        }
     }
     catch (...)
     {
@@ -132,6 +160,19 @@ void FenroTCLIServiceHTTPClient::WaitUnlocked(talvo_uint64 in_seconds)
         throw;
     }
     m_stateLock.Enter();
+    {
+        std::lock_guard<std::mutex> lock(m_waitLock);
+        isAborted = isAborted || m_isWaitAborted;
+    }
+    if (isAborted)
+    {
+        throw TTransportException(TTransportException::INTERRUPTED, "The wait before the call was sent again was abandoned");
+    }
+    if (isCut)
+    {
+        throw TTransportException(TTransportException::TIMED_OUT,
+                                  "The wait before the call was sent again reached the call's deadline");
+    }
 }
 
 void FenroTCLIServiceHTTPClient::EnsureClient()

@@ -16,6 +16,7 @@
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "ThriftExtension/thrift/TEHTTPSettings.h"
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -60,7 +61,8 @@ namespace Fenro
         /// Bounds the current socket's sends and receives, and those of every stack built later.
         void SetRpcTimeout(int in_milliseconds) override;
 
-        /// From any thread: shuts the current stack's socket down.
+        /// From any thread: shuts the current stack's socket down and ends a wait between two
+        /// attempts; no later wait begins.
         void AbortTransport() override;
 
         /// First resets the cookies, the stack's and the connection's, to the configured names.
@@ -114,7 +116,8 @@ namespace Fenro
         bool CheckTokenExpiration(ThriftExtension::TEOAuthTokenExpiredException& in_exception);
 
     protected:
-        /// Every wait of a call: Retry-After and HTTP API retries.
+        /// Every wait of a call (Retry-After and HTTP API retries) that ends before the call's
+        /// deadline; an abort ends it early.
         virtual void SleepSeconds(talvo_uint64 in_seconds);
 
     private:
@@ -143,8 +146,13 @@ namespace Fenro
         /// sign in again) may be retried by the inner client.
         bool IsSignInRetryCase() const;
 
-        /// Sleeps with the HTTP state lock let go.
+        /// Sleeps with the HTTP state lock let go, at most until the call's deadline, which then
+        /// fails the call as a receive cut there would (TIMED_OUT); an abort fails it at once
+        /// (INTERRUPTED).
         void WaitUnlocked(talvo_uint64 in_seconds);
+
+        /// Waits in_milliseconds or until an abort; true once aborted.
+        bool WaitAbortable(talvo_int64 in_milliseconds);
 
         FenroSettings* m_settings;
         FenroHiveCxnFactory* m_factory;
@@ -158,6 +166,10 @@ namespace Fenro
         std::mutex m_socketLock;
         /// The last bound given by SetRpcTimeout; -1 for none.
         int m_rpcTimeoutMs;
+        /// Guards m_isWaitAborted, which AbortTransport sets and m_waitWake announces.
+        std::mutex m_waitLock;
+        std::condition_variable m_waitWake;
+        bool m_isWaitAborted = false;
     };
 }
 }

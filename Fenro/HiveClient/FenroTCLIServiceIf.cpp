@@ -11,6 +11,8 @@
 
 #include <sys/socket.h>
 
+#include <chrono>
+
 using namespace Talvo::Support;
 using apache::thrift::transport::TSocket;
 
@@ -65,6 +67,12 @@ void FenroTCLIServiceIf::SetRpcTimeout(int in_milliseconds)
         socket->setRecvTimeout(in_milliseconds);
         socket->setSendTimeout(in_milliseconds);
     }
+}
+
+talvo_int64 FenroTCLIServiceIf::SteadyNowMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 void FenroTCLIServiceIf::AbortTransport()

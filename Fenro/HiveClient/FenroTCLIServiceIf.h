@@ -4,6 +4,7 @@
 // refused here for every wrapper alike.
 
 #include "Protocol/TCLIService.h"
+#include "Tools/TalvoTypes.h"
 
 #include <atomic>
 
@@ -54,6 +55,14 @@ namespace Fenro
         /// Bounds the socket's sends and receives of the next RPCs (milliseconds, 0: none).
         /// A wrapper around another connection passes it on.
         virtual void SetRpcTimeout(int in_milliseconds);
+        /// The steady-clock time in milliseconds by which the next RPCs must end (0: none): a
+        /// wait of the connection's own between two attempts (an HTTP Retry-After) ends there.
+        /// A wrapper around another connection passes it on.
+        virtual void SetRpcDeadline(talvo_int64 in_steadyMilliseconds) { m_rpcDeadlineMs.store(in_steadyMilliseconds); }
+        talvo_int64 GetRpcDeadline() const { return m_rpcDeadlineMs.load(); }
+
+        /// The clock of RPC deadlines: steady-clock milliseconds.
+        static talvo_int64 SteadyNowMilliseconds();
         /// From any thread: shuts the socket down, so an exchange waiting on it ends at once,
         /// and marks the connection broken. Nothing is closed or freed. A wrapper around another
         /// connection passes it on.
@@ -71,6 +80,7 @@ namespace Fenro
     private:
         apache::thrift::transport::TSocket*& m_socketRef;
         std::atomic<bool> m_isBroken{ false };
+        std::atomic<talvo_int64> m_rpcDeadlineMs{ 0 };
     };
 }
 }

@@ -136,6 +136,11 @@ void FenroTCLIServiceTestClient::SetRpcTimeout(int in_milliseconds)
     m_client->SetRpcTimeout(in_milliseconds);
 }
 
+void FenroTCLIServiceTestClient::SetRpcDeadline(talvo_int64 in_steadyMilliseconds)
+{
+    m_client->SetRpcDeadline(in_steadyMilliseconds);
+}
+
 void FenroTCLIServiceTestClient::AbortTransport()
 {
     MarkBroken();

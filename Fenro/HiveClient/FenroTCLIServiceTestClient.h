@@ -28,6 +28,7 @@ namespace Fenro
         /// The wrapped connection's state: an emulated transport error leaves it in step.
         bool IsBroken() const override;
         void SetRpcTimeout(int in_milliseconds) override;
+        void SetRpcDeadline(talvo_int64 in_steadyMilliseconds) override;
         void AbortTransport() override;
 
         void OpenSession(hs2::TOpenSessionResp& out_reply, const hs2::TOpenSessionReq& in_request) override;

@@ -73,6 +73,15 @@ void FenroTCLIServiceThreadSafeClient::SetRpcTimeout(int in_milliseconds)
     }
 }
 
+void FenroTCLIServiceThreadSafeClient::SetRpcDeadline(talvo_int64 in_steadyMilliseconds)
+{
+    FenroTCLIServiceIf::SetRpcDeadline(in_steadyMilliseconds);
+    if (nullptr != m_innerCxn)
+    {
+        m_innerCxn->SetRpcDeadline(in_steadyMilliseconds);
+    }
+}
+
 void FenroTCLIServiceThreadSafeClient::AbortTransport()
 {
     // Without the RPC lock: the exchange to end holds it.

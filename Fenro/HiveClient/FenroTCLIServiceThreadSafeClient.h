@@ -26,6 +26,8 @@ namespace Fenro
         /// Waits for an RPC of another thread to end before the socket's bounds change; a wrapped
         /// connection that keeps its own socket (HTTP) gets the bounds too.
         void SetRpcTimeout(int in_milliseconds) override;
+        /// Without the RPC lock, for a wrapped connection that keeps its own waits (HTTP).
+        void SetRpcDeadline(talvo_int64 in_steadyMilliseconds) override;
 
         /// Reaches the socket of a wrapped connection that keeps its own (HTTP) too.
         void AbortTransport() override;

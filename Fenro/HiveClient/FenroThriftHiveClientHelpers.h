@@ -130,7 +130,7 @@ namespace HS1Helpers
         {
             io_cells[filled++] = std::make_pair(in_row.data() + start, in_row.size() - start);
         }
-        else if (0 < count)
+        else if (('\t' == in_separator) && (0 < count))
         {
             // Every cell ended at a TAB: more fields follow.
             return false;

@@ -159,14 +159,14 @@ void ImplParamDescriptor::DropAutomaticRecords()
     }
 }
 
-void ImplParamDescriptor::ForgetApplicationSettings()
+void ImplParamDescriptor::ReleaseApplicationRecords()
 {
     CriticalSectionLock lock(m_criticalSection);
     for (ImplParamDescriptorRecord* record : m_records)
     {
         if (nullptr != record)
         {
-            record->ClearSetByApplication();
+            record->SetSetByApplication(false);
         }
     }
 }
@@ -243,7 +243,7 @@ void ImplParamDescriptor::SetField(unsigned short in_recNumber, short in_fieldId
     }
     ImplParamDescriptorRecord* record = FindOrCreateRecord(in_recNumber);
     record->SetField(in_fieldId, in_value, in_length);
-    record->MarkSetByApplication();
+    record->SetSetByApplication(true);
 }
 
 void ImplParamDescriptor::SetDescField(unsigned short in_recNumber, short in_fieldId, void* in_value, int in_length)
@@ -266,7 +266,7 @@ void ImplParamDescriptor::SetDescField(unsigned short in_recNumber, short in_fie
         if (nullptr != record)
         {
             record->SetCustomField(in_fieldId, in_value, in_length);
-            record->MarkSetByApplication();
+            record->SetSetByApplication(true);
             return;
         }
     }
@@ -336,7 +336,7 @@ void ImplParamDescriptor::SetRecord(unsigned short in_recNumber, short in_type, 
     talvo_int16 scale = in_scale;
     record->SetField(SQL_DESC_SCALE, &scale, 0);
     record->SetField(SQL_DESC_DATA_PTR, in_data, 0);
-    record->MarkSetByApplication();
+    record->SetSetByApplication(true);
 }
 
 void ImplParamDescriptor::CopyDesc(const Descriptor* in_source)

@@ -54,9 +54,8 @@ namespace ODBC
         void DropRecords();
         /// Destroys the records the application did not set; the count is the last one kept.
         void DropAutomaticRecords();
-        /// After SQLFreeStmt(SQL_RESET_PARAMS): the bindings are released, so automatic
-        /// population describes every record again.
-        void ForgetApplicationSettings();
+        /// After SQL_RESET_PARAMS: every record is the data store's to describe again.
+        void ReleaseApplicationRecords();
         /// 07002 "DescRecNotSeq" for a gap among records 1 to in_count, then the consistency
         /// check of each of them.
         void CheckSequentialRecordsAndConsistency(unsigned short in_count);

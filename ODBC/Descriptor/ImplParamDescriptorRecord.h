@@ -51,10 +51,10 @@ namespace ODBC
         bool HasBindingChanged() const { return m_bindingChanged; }
         void SetBindingChanged(bool in_changed) { m_bindingChanged = in_changed; }
         /// True once the application wrote a field (SQLBindParameter, SQLSetDescField,
-        /// SQLSetDescRec, SQLCopyDesc): automatic population then leaves the record alone.
+        /// SQLSetDescRec, SQLCopyDesc), until it resets the parameters: automatic population
+        /// leaves such a record alone.
         bool IsSetByApplication() const { return m_isSetByApplication; }
-        void MarkSetByApplication() { m_isSetByApplication = true; }
-        void ClearSetByApplication() { m_isSetByApplication = false; }
+        void SetSetByApplication(bool in_isSet) { m_isSetByApplication = in_isSet; }
         talvo_int16 GetNullable() const { return m_nullable; }
         talvo_int32 GetCaseSensitive() const { return m_caseSensitive; }
         talvo_int16 GetUnnamed() const { return m_unnamed; }

@@ -388,8 +388,7 @@ StatementState* StatementState::SQLFreeStmt(SQLUSMALLINT in_option)
             return nullptr;
         case SQL_RESET_PARAMS:
             m_statement.GetAPD()->SetHeaderField(SQL_DESC_COUNT, &zero);
-            // The bindings are gone: the next prepare describes every marker itself.
-            m_statement.GetImplParamDescriptor()->ForgetApplicationSettings();
+            m_statement.GetImplParamDescriptor()->ReleaseApplicationRecords();
             return nullptr;
         default:
             Refuse(DIAG_INVALID_ATTR_OPT_IDENT, "InvalidFreeStmtOptionIdent");

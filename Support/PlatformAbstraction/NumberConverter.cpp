@@ -614,9 +614,10 @@ namespace
         return ConvertStringToDoubleImpl(in_source, in_length, in_strict, out_failed);
     }
 
-    // "%.*g" of a value whose magnitude is at least 10^precision, or below 1, written at out_buffer (at least 25 bytes) and NUL-terminated; returns its
-    // end. std::to_chars gives the correctly rounded digits in scientific form, which needs at
-    // most the trailing zeros dropped: its general form would format twice to pick a notation.
+    // "%.*g" of a value whose magnitude is at least 10^precision, or below 1, written at
+    // out_buffer (at least 25 bytes) and NUL-terminated; returns its end. std::to_chars gives the
+    // correctly rounded digits in scientific form, which needs at most the trailing zeros
+    // dropped: its general form would format twice to pick a notation.
     char* FormatScientific(double in_value, unsigned in_precision, bool in_wideExponent, char* out_buffer)
     {
         const unsigned significant = (0 == in_precision) ? 1 : in_precision;
@@ -806,7 +807,9 @@ namespace
     // The shortest text that reads back as the finite in_value; see WriteShortestText.
     size_t FormatShortest(double in_value, bool in_isSingle, bool in_exponentForm, char* out_buffer)
     {
-        // std::to_chars writes the shortest digits as "[-]d[.ddd]e(+|-)dd[d]".
+        // std::to_chars writes the shortest digits as "[-]d[.ddd]e(+|-)dd[d]". They are read
+        // here rather than through ShortestDecimal: every DOUBLE cell fetched as text passes by,
+        // and the call and its checks cost half as much again.
         char scientific[32];
         char* const limit = scientific + sizeof(scientific);
         const std::to_chars_result result = in_isSingle

@@ -321,9 +321,9 @@ TEST(FenroSQLizerDialectTest, ALimitWithASkipCountIsRefused)
         const char* sql;
         const char* outcome;
     } cases[] = {
-        {"SELECT a FROM t LIMIT 2, 5", "error InvalidOperation FenroSQLizer::HandleTop"},
-        {"SELECT a FROM t ORDER BY a LIMIT 2, 5", "error InvalidOperation FenroSQLizer::HandleTopNSort"},
-        {"SELECT a FROM (SELECT a FROM t LIMIT 1, 3) q", "error InvalidOperation FenroSQLizer::HandleTop"},
+        {"SELECT a FROM t LIMIT 2, 5", "error FenroUntranslatableConstruct a row limit that skips rows"},
+        {"SELECT a FROM t ORDER BY a LIMIT 2, 5", "error FenroUntranslatableConstruct a row limit that skips rows"},
+        {"SELECT a FROM (SELECT a FROM t LIMIT 1, 3) q", "error FenroUntranslatableConstruct a row limit that skips rows"},
     };
     for (const auto& c : cases)
     {
@@ -348,7 +348,7 @@ TEST(FenroSQLizerDialectTest, AValuesListOutsideInsertIsRefused)
     for (const char* sql : refused)
     {
         FenroWorld world;
-        EXPECT_EQ("error InvalidOperation FenroSQLizer::HandleTableConstructor", world.Translate(sql)) << sql;
+        EXPECT_EQ("error FenroUntranslatableConstruct a VALUES list", world.Translate(sql)) << sql;
     }
     FenroWorld world;
     EXPECT_EQ("INSERT INTO TABLE `s`.`u` VALUES (1, 2, 3, 4), (5, 6, 7, 8)",

@@ -11,7 +11,6 @@
 #include "SQLizer/SQLizerConstants.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Messages/DSIMessageSource.h"
-#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/PlatformAbstraction/TalvoSettingReader.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "common/ThreadCpuClock.h"
@@ -257,7 +256,8 @@ TEST(FenroSQLizerFunctionsTest, CastsToTheServersTypes)
 
 TEST(FenroSQLizerFunctionsTest, TimestampAddByServerVersion)
 {
-    const std::string fraction = Talvo::Support::NumberConverter::ConvertDouble32ToString(0.000001f);
+    // A fraction is a billionth of a second, as an exact decimal factor.
+    const std::string fraction = "0.000000001";
     const std::string dayPart = "substring(" + TS + ", 11)) AS TIMESTAMP)";
     const std::string secondPart = "substring(" + TS + ", 20)) AS TIMESTAMP)";
     const std::string ts16 = "from_utc_timestamp('2020-01-31 10:20:30', 'UTC+00:00')";
@@ -307,6 +307,19 @@ TEST(FenroSQLizerFunctionsTest, TimestampAddByServerVersion)
          ("CAST(concat(add_months(" + TS + ", 3 * (1)), " + dayPart).c_str()},
         {"{fn TIMESTAMPADD(SQL_TSI_YEAR, 1, ts)}", SPARK24, NONE, 0,
          ("CAST(concat(add_months(" + TS + ", 12 * (1)), " + dayPart).c_str()},
+        // Hours, minutes and seconds go to the timestamp of a date's midnight, in both forms, and
+        // to a marker's value, which may be a date.
+        {"{fn TIMESTAMPADD(SQL_TSI_HOUR, 2, d)}", SPARK31, NONE, 0,
+         ("CAST(" + D + " AS TIMESTAMP) + make_interval(0, 0, 0, 0, 2)").c_str()},
+        {"{fn TIMESTAMPADD(SQL_TSI_FRAC_SECOND, 1500, d)}", SPARK31, NONE, 0,
+         ("CAST(" + D + " AS TIMESTAMP) + make_interval(0, 0, 0, 0, 0, 0, " + fraction + " * 1500)").c_str()},
+        {"{fn TIMESTAMPADD(SQL_TSI_SECOND, 2, ?)}", SPARK31, NONE, 0,
+         "CAST(? AS TIMESTAMP) + make_interval(0, 0, 0, 0, 0, 0, 2)"},
+        {"{fn TIMESTAMPADD(SQL_TSI_MINUTE, 2, {d '2020-01-31'})}", SPARK24, NONE, 0,
+         "CAST(concat(from_unixtime(unix_timestamp(substring(CAST(DATE '2020-01-31' AS TIMESTAMP), 1, 19)) + "
+         "(60 * (CAST(2 AS BIGINT)))), substring(CAST(DATE '2020-01-31' AS TIMESTAMP), 20)) AS TIMESTAMP)"},
+        // Days and longer keep the operand as it is.
+        {"{fn TIMESTAMPADD(SQL_TSI_DAY, 2, d)}", SPARK31, NONE, 0, (D + " + make_interval(0, 0, 0, 2)").c_str()},
         // The timestamp literal inside keeps the dialect's escaped form of the server's version.
         {"{fn TIMESTAMPADD(SQL_TSI_DAY, 1, {ts '2020-01-31 10:20:30'})}", SPARK16, NONE, 0,
          ("CAST(concat(date_add(" + ts16 + ", 1), substring(" + ts16 + ", 11)) AS TIMESTAMP)").c_str()},
@@ -324,8 +337,10 @@ TEST(FenroSQLizerFunctionsTest, TimestampDiffByServerVersion)
          ("CAST((months_between(" + TS + " ," + D + ")) AS INT)").c_str()},
         {"{fn TIMESTAMPDIFF(SQL_TSI_YEAR, d, ts)}", SPARK16, NONE, 0,
          ("(YEAR(" + TS + ") - YEAR(" + D + "))").c_str()},
+        // The server's / does not truncate: whole quarters of the month count, cast to INT.
         {"{fn TIMESTAMPDIFF(SQL_TSI_QUARTER, d, ts)}", SPARK16, NONE, 0,
-         ("(((YEAR(" + TS + ") - YEAR(" + D + ")) * 4) + ((MONTH(" + TS + ") - MONTH(" + D + ")) / 3))").c_str()},
+         ("CAST(((((YEAR(" + TS + ") - YEAR(" + D + ")) * 12) + (MONTH(" + TS + ") - MONTH(" + D + "))) / 3) AS INT)")
+             .c_str()},
         {"{fn TIMESTAMPDIFF(SQL_TSI_MONTH, d, ts)}", SPARK14, NONE, 0,
          ("(((YEAR(" + TS + ") - YEAR(" + D + ")) * 12) + (MONTH(" + TS + ") - MONTH(" + D + ")))").c_str()},
         // The interval in any letter case is the same interval, not seconds.
@@ -334,13 +349,13 @@ TEST(FenroSQLizerFunctionsTest, TimestampDiffByServerVersion)
         {"{fn TIMESTAMPDIFF(Sql_Tsi_Quarter, d, ts)}", SPARK31, NONE, 0,
          ("CAST((months_between(" + TS + " ," + D + ") / 3) AS INT)").c_str()},
         {"{fn TIMESTAMPDIFF(SQL_TSI_WEEK, d, ts)}", SPARK31, NONE, 0,
-         ("(DATEDIFF(CAST(" + TS + " AS STRING), CAST(" + D + " AS STRING)) / 7)").c_str()},
+         ("CAST((DATEDIFF(CAST(" + TS + " AS STRING), CAST(" + D + " AS STRING)) / 7) AS INT)").c_str()},
         {"{fn TIMESTAMPDIFF(SQL_TSI_DAY, d, ts)}", SPARK14, NONE, 0,
          ("(DATEDIFF(CAST(" + TS + " AS STRING), CAST(" + D + " AS STRING)))").c_str()},
         {"{fn TIMESTAMPDIFF(SQL_TSI_HOUR, d, ts)}", SPARK31, NONE, 0,
-         ("((UNIX_TIMESTAMP(" + TS + ") - UNIX_TIMESTAMP(" + D + ")) / 3600)").c_str()},
+         ("CAST(((UNIX_TIMESTAMP(" + TS + ") - UNIX_TIMESTAMP(" + D + ")) / 3600) AS BIGINT)").c_str()},
         {"{fn TIMESTAMPDIFF(SQL_TSI_MINUTE, d, ts)}", SPARK15, NONE, 0,
-         ("((UNIX_TIMESTAMP(" + TS + ") - UNIX_TIMESTAMP(" + D + ")) / 60)").c_str()},
+         ("CAST(((UNIX_TIMESTAMP(" + TS + ") - UNIX_TIMESTAMP(" + D + ")) / 60) AS BIGINT)").c_str()},
         {"{fn TIMESTAMPDIFF(SQL_TSI_SECOND, d, ts)}", SPARK16, NONE, 0,
          ("((UNIX_TIMESTAMP(" + TS + ") - UNIX_TIMESTAMP(" + D + ")))").c_str()},
         {"{fn TIMESTAMPDIFF(SQL_TSI_SECOND, d, ts)}", SPARK14, NONE, 0,
@@ -621,7 +636,14 @@ TEST_F(HandBuiltCallTest, MessagesNameWhatTheGeneratorRefuses)
         {SPARK14, "SELECT {fn TIMESTAMPDIFF(SQL_TSI_SECOND, ts, ts)} FROM t",
          "(100903) The server has no form of TIMESTAMPADD or TIMESTAMPDIFF for the interval 'SQL_TSI_SECOND'."},
         {SPARK31, "SELECT {fn USER()} FROM t", "(100920) The server's version has no form of the function USER."},
-        {SPARK31, "SELECT a FROM t LIMIT 2, 5", "Invalid operation FenroSQLizer::HandleTop (FenroSQLizerDialect.cpp, line "},
+        // A node the generator cannot write is named by its construct, never by the operation and
+        // source file that refused it.
+        {SPARK31, "SELECT a FROM t LIMIT 2, 5",
+         "(100920) The statement cannot be written for the server: a row limit that skips rows cannot be translated."},
+        {SPARK31, "WITH q AS (SELECT a FROM t) SELECT a FROM q WHERE a = ?",
+         "(100920) The statement cannot be written for the server: a WITH clause cannot be translated."},
+        {SPARK31, "SELECT STDDEV(a) FROM t WHERE b = ?",
+         "(100920) The statement cannot be written for the server: the aggregate function STDDEV cannot be translated."},
     };
     for (const auto& c : statements)
     {

@@ -247,8 +247,21 @@ TEST(FenroSQLizerInsertValuesTest, ARowOfAnotherLengthIsRefused)
             world.m_settings.m_supportsInsertValues = isValuesForm;
             ASSERT_EQ("", world.PrepareFenro(c.sql));
             c.change(*world.m_built->GetAsInsert());
-            EXPECT_EQ("error InvalidOperation FenroSQLizer::GenerateInsertionTableRow", InsertValues(world, nullptr));
+            EXPECT_EQ("error FenroUntranslatableConstruct one of its parts", InsertValues(world, nullptr));
         }
+    }
+}
+
+TEST(FenroSQLizerInsertValuesTest, AMarkerWithoutAValueIsRefusedByName)
+{
+    // At execution the refusal reaches the application: it names the marker, not an operation.
+    for (const bool isValuesForm : {true, false})
+    {
+        FenroWorld world;
+        world.m_settings.m_supportsInsertValues = isValuesForm;
+        ASSERT_EQ("", world.PrepareFenro("INSERT INTO u (a, x) VALUES (?, ?)"));
+        ParameterSetsStandIn sets({{Int(1)}});
+        EXPECT_EQ("error FenroUntranslatableConstruct a parameter marker", InsertValues(world, &sets));
     }
 }
 

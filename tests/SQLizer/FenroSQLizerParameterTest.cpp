@@ -191,11 +191,11 @@ TEST(FenroSQLizerParameterTest, MarkersWithoutValuesAndPastTheValues)
     EXPECT_TRUE(HasText(prepared, "= ?)")) << prepared;
     // One value for two markers: nothing past the values is read.
     world.SetValues({FixtureParameter::Of(SQL_INTEGER, 1)});
-    EXPECT_EQ("error InvalidOperation FenroSQLizer::HandleParameter", world.GenerateFenro());
+    EXPECT_EQ("error FenroUntranslatableConstruct a parameter marker", world.GenerateFenro());
     world.SetValues({FixtureParameter::Of(SQL_INTEGER, 1), FixtureParameter::Of(SQL_INTEGER, 2)});
     const std::string text = world.GenerateFenro();
     EXPECT_TRUE(HasText(text, "= 1)") && HasText(text, "= 2)")) << text;
     world.SetValues({});
-    EXPECT_EQ("error InvalidOperation FenroSQLizer::HandleParameter", world.GenerateFenro());
+    EXPECT_EQ("error FenroUntranslatableConstruct a parameter marker", world.GenerateFenro());
 }
 }

@@ -66,8 +66,10 @@ namespace SQLizerTest
     /// "error <Key>", and for an InvalidOperation the operation it names.
     inline std::string GenerationError(const Talvo::Support::ErrorException& in_error)
     {
-        std::string error = "error " + TextOf(in_error.GetMessageKeyOrText());
-        if ((nullptr != dynamic_cast<const SEInvalidOperationException*>(&in_error)) &&
+        const std::string key = TextOf(in_error.GetMessageKeyOrText());
+        std::string error = "error " + key;
+        if (((nullptr != dynamic_cast<const SEInvalidOperationException*>(&in_error)) ||
+             ("FenroUntranslatableConstruct" == key)) &&
             !in_error.GetMessageParams().empty())
         {
             error += " " + TextOf(in_error.GetMessageParams().at(0).GetText());

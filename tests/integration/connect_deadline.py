@@ -99,11 +99,11 @@ def through_pyodbc(text):
     return outcome, time.monotonic() - start
 
 
-def in_parallel(jobs, hanging):
+def in_parallel(jobs, hanging, script=__file__):
     """Runs each (name, way, text) in a process of its own (the driver manager serialises calls
-    into one driver within a process); returns {name: result}. The names of calls still running
-    after HANG seconds go to hanging, and their processes are killed."""
-    processes = [(name, subprocess.Popen([sys.executable, __file__, way, text], stdout=subprocess.PIPE, text=True))
+    into one driver within a process) as "<script> <way> <text>"; returns {name: result}. The
+    names of calls still running after HANG seconds go to hanging, and their processes are killed."""
+    processes = [(name, subprocess.Popen([sys.executable, script, way, text], stdout=subprocess.PIPE, text=True))
                  for name, way, text in jobs]
     results = {}
     end = time.monotonic() + HANG

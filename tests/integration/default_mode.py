@@ -112,6 +112,7 @@ TRANSLATED_ROWS = [
     # Aggregates without FROM.
     ("SELECT - MAX(- 76), - 15 AS c2", [(76, -15)]),
     ("SELECT COUNT(*), 1 + 2", [(1, 3)]),
+    ("SELECT 1 + 2 AS c, 'x'", [(3, "x")]),
 ]
 
 
@@ -128,6 +129,14 @@ def run_translated_rows(connection_string):
             rows = "error %s" % (error,)
         if rows != sorted(expected):
             failures.append("%s\n  expected %r\n  got      %r" % (sql, sorted(expected), rows))
+    # A statement with markers that the driver cannot translate is refused, its construct named.
+    try:
+        cursor.execute("WITH q AS (SELECT id FROM dm_a) SELECT id FROM q WHERE id = ?", 1).fetchall()
+        failures.append("WITH with a marker: no error")
+    except pyodbc.Error as error:
+        message = str(error)
+        if "a WITH clause cannot be translated" not in message or ".cpp" in message:
+            failures.append("WITH with a marker: %s" % message)
     connection.close()
     check(not failures, "translated statements:\n" + "\n".join(failures))
     print("pyodbc translated rows: ok")

@@ -10,6 +10,10 @@ its fault, so the driver stays loaded in this one process.
                 refused, unknown or malformed: an error in time, or the cleaned text without markers;
   stalls:       ExecuteStatement and GetOperationStatus stalled: HYT00 at the query time-out, and
                 SQLCancel from another thread;
+  cancels:      SQLCancel from another thread while the columns request of a prepare, a write's
+                ExecuteStatement or SQLColumns (both modes) stalls: HY008 at once, the write sent
+                once, and the next statement works;
+  frozen:       the server stopped while a statement is polled: SQLCancel frees the call at once;
   altered:      a table dropped and made again, or given a column, between two executions of a
                 prepared statement: correct rows or a clear error, no value in another column;
   refused:      every generated text refused as a syntax error: the application's text in the
@@ -34,6 +38,7 @@ TIMEOUT = 1
 # Slack over a time-out: the sanitizers' build on a loaded machine.
 SLACK = 2.0
 STALL_MS = 4000
+CANCEL_STALL_MS = 3000
 
 INIT_SQL = """
 CREATE TABLE f_rows (id INT, name STRING);
@@ -316,6 +321,66 @@ def stalls(program, folder):
             connection.close()
 
 
+def cancels(program, folder):
+    # SQLCancel from another thread while the server stalls a request that is not a fetch: the
+    # columns request of a prepare, a write's ExecuteStatement, and SQLColumns in both modes.
+    INSERT_CANCELLED = "INSERT INTO f_rows VALUES (?, 'cancelled')"
+    for method, mode, call in (
+            ("GetColumns", "", lambda cursor: cursor.execute(SELECT, 1)),
+            ("ExecuteStatement", "", lambda cursor: cursor.execute(INSERT_CANCELLED, 9)),
+            ("ExecuteStatement", ";UseNativeQuery=1", lambda cursor: cursor.execute(INSERT_CANCELLED, 9)),
+            ("GetColumns", "", lambda cursor: cursor.columns(table="f_t").fetchall()),
+            ("GetColumns", ";UseNativeQuery=1", lambda cursor: cursor.columns(table="f_t").fetchall())):
+        # Longer than the cancel's bound; the next statement waits it out too.
+        with Server(program, folder, "--delay", "%s:%d" % (method, CANCEL_STALL_MS)) as server:
+            connection = server.connect(mode)
+            cursor = connection.cursor()
+            canceller = threading.Timer(0.5, cursor.cancel)
+            canceller.start()
+            state, message, seconds = outcome(lambda: call(cursor))
+            canceller.join()
+            what = "SQLCancel, %s stalled%s: %s %s after %.2f s" % (method, mode, state, message, seconds)
+            check(state == "HY008" and seconds < 0.5 + SLACK, what)
+            # The next statement takes a new connection (its requests wait out the stall here).
+            got, rows, _ = outcome(lambda: [tuple(r) for r in connection.cursor().execute("SELECT a FROM f_t WHERE a < 2")])
+            check(got == "ok" and rows == [(1,)], "%s, the next statement: %s %r" % (what, got, rows))
+            connection.close()
+            server.stop()
+            if method == "ExecuteStatement":
+                # Its reply never came: it may have run, so it went once.
+                check(len(server.statements(r"'cancelled'")) == 1, "%s: sent %d times"
+                      % (what, len(server.statements(r"'cancelled'"))))
+
+
+def frozen(program, folder):
+    # The server stopped (SIGSTOP) while a statement is polled: SQLCancel frees the call at once,
+    # and closing the connection does not wait for the server either.
+    for mode in ("", ";UseNativeQuery=1"):
+        with Server(program, folder, "--running-polls", "100000", "--delay", "GetOperationStatus:20") as server:
+            connection = server.connect(mode)
+            cursor = connection.cursor()
+
+            def freeze_then_cancel():
+                time.sleep(0.3)
+                os.kill(server.process.pid, signal.SIGSTOP)
+                time.sleep(0.3)
+                cursor.cancel()
+
+            ender = threading.Thread(target=freeze_then_cancel)
+            ender.start()
+            try:
+                state, message, seconds = outcome(lambda: cursor.execute(SELECT_LITERAL))
+                ender.join()
+                check(state == "HY008" and seconds < 0.6 + SLACK, "SQLCancel, server stopped%s: %s %s after %.2f s"
+                      % (mode, state, message, seconds))
+                started = time.monotonic()
+                cursor.close()
+                check(time.monotonic() - started < SLACK, "closing the cursor waited for the stopped server%s" % mode)
+            finally:
+                os.kill(server.process.pid, signal.SIGCONT)
+            connection.close()
+
+
 def changed(state, message):
     """The driver's error for a table changed under a prepared statement."""
     return state == "HY000" and "changed since the statement was prepared" in str(message)
@@ -400,7 +465,7 @@ def refused(program, folder):
 def main():
     program = sys.argv[1]
     with tempfile.TemporaryDirectory(prefix="gravlin-faults-") as folder:
-        for part in (lost_writes, metadata, stalls, altered, refused):
+        for part in (lost_writes, metadata, stalls, cancels, frozen, altered, refused):
             started = time.monotonic()
             before = len(failures)
             part(program, folder)

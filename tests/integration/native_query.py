@@ -35,6 +35,17 @@ def main():
     rows = cursor.execute("SELECT id, length(name) FROM native_query_py WHERE id > 8 ORDER BY id").fetchall()
     check([tuple(row) for row in rows] == [(9, 300), (10, 5000)], "long text through fast_executemany: %r" % (rows,))
 
+    # Python floats of every magnitude as parameters: stored, found by a parameter and read back
+    # as the same float.
+    cursor.execute("CREATE TABLE native_query_num (k INT, d DOUBLE)")
+    for exponent in range(-30, 31):
+        value = float("1.5041323464075795e%d" % exponent)
+        cursor.execute("INSERT INTO native_query_num VALUES (?, ?)", exponent, value)
+        got = cursor.execute("SELECT d FROM native_query_num WHERE k = ?", exponent).fetchone()[0]
+        check(got == value, "%r came back as %r" % (value, got))
+        count = cursor.execute("SELECT COUNT(*) FROM native_query_num WHERE d = ?", value).fetchone()[0]
+        check(count == 1, "%r found %r times by a parameter" % (value, count))
+
     try:
         cursor.execute("USE no_such_schema")
         raise AssertionError("USE of a missing schema succeeded")

@@ -42,7 +42,8 @@ namespace
             const char* m_calls;
             /// The error's key and SQLSTATE; "" for success.
             const char* m_outcome;
-            /// Operations the server still holds: the driver closes only operations that ran.
+            /// Operations the server still holds: the driver closes every operation the server
+            /// answered with, one that failed too.
             size_t m_operationsLeft;
         };
         const Case cases[] = {
@@ -60,9 +61,9 @@ namespace
             { "without direct results", false, ALL, true, 1, 0, "SELECT 1", "1 2 1", "", 0 },
             { "without direct results, sync", false, ALL, false, 0, 0, "SELECT 1", "1 0 1", "", 0 },
             // ERROR as the final state, in the direct results, after polls, or in the reply.
-            { "error in the direct results", true, ALL, true, 0, 0, FAILS, "1 0 0",
-              "FenroHQLSyntaxOrSemanticError 42000", 1 },
-            { "error after polls", true, ALL, true, 1, 1, FAILS, "1 3 0", "FenroHQLSyntaxOrSemanticError 42000", 1 },
+            { "error in the direct results", true, ALL, true, 0, 0, FAILS, "1 0 1",
+              "FenroHQLSyntaxOrSemanticError 42000", 0 },
+            { "error after polls", true, ALL, true, 1, 1, FAILS, "1 3 1", "FenroHQLSyntaxOrSemanticError 42000", 0 },
             { "error, sync", true, ALL, false, 0, 0, FAILS, "1 0 0", "FenroHQLSyntaxOrSemanticError 42000", 0 },
         };
         for (const Case& c : cases)

@@ -94,26 +94,38 @@ namespace
         }
     }
 
+    /// A server over HTTP that asks for Basic credentials.
+    void ServeHttp(ts::TestServerConfig& io_config)
+    {
+        io_config.m_transportMode = ts::TransportMode::HTTP;
+        io_config.m_user = HTTP_USER;
+        io_config.m_password = HTTP_PASSWORD;
+        io_config.m_http.m_auth = ts::HttpAuthCheck::BASIC;
+    }
+
+    /// The driver's side of ServeHttp.
+    void ConnectOverHttp(FenroSettings& io_settings)
+    {
+        io_settings.m_transportMode = Talvo::ThriftExtension::TE_TRANSPORT_HTTP;
+        io_settings.m_httpPath = "/cliservice";
+        io_settings.m_httpAuthType = Talvo::ThriftExtension::TE_HTTP_BASIC;
+        io_settings.m_basicAuthCredentials = std::string(HTTP_USER) + ":" + HTTP_PASSWORD;
+        Talvo::ThriftExtension::TEUtils::EncodeBase64(io_settings.m_basicAuthCredentials);
+    }
+
     class HttpRetryTest : public BackendTest
     {
     protected:
         void SetUp() override
         {
             BackendTest::SetUp();
-            m_serverConfig.m_transportMode = ts::TransportMode::HTTP;
-            m_serverConfig.m_user = HTTP_USER;
-            m_serverConfig.m_password = HTTP_PASSWORD;
-            m_serverConfig.m_http.m_auth = ts::HttpAuthCheck::BASIC;
+            ServeHttp(m_serverConfig);
         }
 
         void Start()
         {
             StartServer();
-            m_settings.m_transportMode = Talvo::ThriftExtension::TE_TRANSPORT_HTTP;
-            m_settings.m_httpPath = "/cliservice";
-            m_settings.m_httpAuthType = Talvo::ThriftExtension::TE_HTTP_BASIC;
-            m_settings.m_basicAuthCredentials = std::string(HTTP_USER) + ":" + HTTP_PASSWORD;
-            Talvo::ThriftExtension::TEUtils::EncodeBase64(m_settings.m_basicAuthCredentials);
+            ConnectOverHttp(m_settings);
             m_factory = std::make_unique<FenroHiveCxnFactory>(m_settings, m_log, nullptr, &m_currentDatabaseManager);
             m_client = std::make_unique<RecordedWaitClient>(m_settings, *m_factory, m_log);
         }
@@ -606,6 +618,83 @@ namespace
     }
 
     /// The token-expired answer to the first GetInfo, over a server that checks no credential.
+    /// The statement client over HTTP connections of the pool, whose waits are slept.
+    class HttpStatementTest : public ClientBackendTest
+    {
+    protected:
+        void SetUp() override
+        {
+            ClientBackendTest::SetUp();
+            ServeHttp(m_serverConfig);
+        }
+
+        void StartHttp()
+        {
+            StartServer();
+            ConnectOverHttp(m_settings);
+            m_pool = MakePool();
+            m_sessionManager = std::make_unique<FenroSessionManager>(m_log, m_settings, *m_pool,
+                                                                     m_currentDatabaseManager, nullptr, nullptr);
+            m_client = std::make_unique<FenroTCLIServiceClient>(m_log, m_settings, m_warnings, nullptr, *m_pool,
+                                                                *m_sessionManager);
+        }
+    };
+
+    TEST_F(HttpStatementTest, ARetryAfterWaitEndsAtTheQueryTimeoutOrTheCancel)
+    {
+        // The server asks for a wait far beyond both; the next statement works at once.
+        struct Case
+        {
+            const char* m_name;
+            bool m_isCancel;
+            const char* m_outcome;
+            int m_endsByMs;
+        };
+        const Case cases[] = {
+            { "a query time-out of 1 s", false, "FenroQueryExecTimeoutError HYT00", 1000 },
+            { "a cancel after 300 ms", true, "FenroQueryCancelled HY008", 300 },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            ts::HttpScriptedStatus busy;
+            busy.m_code = 503;
+            busy.m_retryAfter = "30";
+            busy.m_call = "ExecuteStatement";
+            m_serverConfig.m_http.m_statuses = { busy };
+            m_serverConfig.m_http.m_state = std::make_shared<ts::HttpServerState>();
+            StartHttp();
+            TERetryAfterSettings& state = m_settings.m_httpSettings.m_retryAfterSettings[503];
+            state.m_isEnabled = true;
+            state.m_timeout = 900;
+            FenroStatementLimits limits;
+            limits.m_isQueryTimeoutSet = !c.m_isCancel;
+            limits.m_queryTimeout = 1;
+            std::thread canceller;
+            if (c.m_isCancel)
+            {
+                canceller = std::thread([&]() {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(c.m_endsByMs));
+                    m_client->AbortCall();
+                });
+            }
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(c.m_outcome, Run("SELECT 2", &limits));
+            const auto took = std::chrono::steady_clock::now() - start;
+            if (canceller.joinable())
+            {
+                canceller.join();
+            }
+            EXPECT_LT(took, std::chrono::milliseconds(c.m_endsByMs + 1000));
+            m_client->ClearCallAbort();
+            EXPECT_EQ("", Run("SELECT 3"));
+            m_client.reset();
+            m_sessionManager.reset();
+            m_pool.reset();
+            m_server.reset();
+        }
+    }
+
     class TokenExpiryTest : public HttpRetryTest
     {
     protected:

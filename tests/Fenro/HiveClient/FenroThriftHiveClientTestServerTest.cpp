@@ -53,6 +53,7 @@ namespace
             { "k=v", 2, '=', { "k", "v" } },
             { "url=jdbc:h://x/db;a=b", 2, '=', { "url", "jdbc:h://x/db;a=b" } },
             { "key only", 2, '=', { "key only", "NULL" } },
+            { "k=v", 1, '=', { "k" } },
             { "k=", 2, '=', { "k", "" } },
         };
         for (const Case& c : cases)

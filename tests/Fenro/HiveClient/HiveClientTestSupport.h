@@ -228,6 +228,20 @@ namespace HiveClient
                 m_inner->SetRpcTimeout(in_milliseconds);
             }
         }
+        void SetRpcDeadline(talvo_int64 in_steadyMilliseconds) override
+        {
+            if (m_inner)
+            {
+                m_inner->SetRpcDeadline(in_steadyMilliseconds);
+            }
+        }
+        void AbortTransport() override
+        {
+            if (m_inner)
+            {
+                m_inner->AbortTransport();
+            }
+        }
 
     private:
         static apache::thrift::transport::TSocket*& NoSocket()

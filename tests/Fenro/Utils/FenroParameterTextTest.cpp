@@ -86,6 +86,10 @@ TEST(FenroParameterTextTest, TypeNameAndValueText)
         { "bit 0", [] { return Value(SQL_BIT, static_cast<talvo_uint8>(0)); }, "BOOLEAN", "FALSE" },
         { "double", [] { return Value(SQL_DOUBLE, 0.25); }, "DOUBLE", "0.25" },
         { "real", [] { return Value(SQL_REAL, 1.5f); }, "FLOAT", "1.5" },
+        // Every digit the value needs to read back as itself.
+        { "double below 0.1", [] { return Value(SQL_DOUBLE, 1.5041323464075795e-05); }, "DOUBLE", "1.5041323464075795e-005" },
+        { "double 1e16", [] { return Value(SQL_DOUBLE, 1e16); }, "DOUBLE", "1e+016" },
+        { "real below 0.1", [] { return Value(SQL_REAL, 1.50413234e-05f); }, "FLOAT", "1.5041323e-005" },
         { "char with a quote", [] { return Value(SQL_CHAR, std::string("it's"), ENC_UTF8); }, "CHAR", "it's" },
         { "varchar", [] { return Value(SQL_VARCHAR, std::string("a\\b"), ENC_UTF8); }, "STRING", "a\\b" },
         { "wide text converted",

@@ -343,6 +343,12 @@ TEST_F(ParameterExecutionTest, AutomaticIPDLeavesWhatTheApplicationSet)
     Prepare("ECHO 4", QueryExecutor::MODE_PREPARE_AUTO_IPD);
     EXPECT_EQ(SQL_DOUBLE, ipd.GetRecordOrDefault(1).GetMetadata().GetSqlType());
     EXPECT_EQ(SQL_VARCHAR, ipd.GetRecordOrDefault(4).GetMetadata().GetSqlType());
+
+    // Once the application resets its parameters (SQL_RESET_PARAMS), the data store describes all.
+    ipd.ReleaseApplicationRecords();
+    Prepare("ECHO 4", QueryExecutor::MODE_PREPARE_AUTO_IPD);
+    EXPECT_EQ(SQL_VARCHAR, ipd.GetRecordOrDefault(1).GetMetadata().GetSqlType());
+    EXPECT_EQ(64u, ipd.GetRecordOrDefault(3).GetMetadata().GetLength());
 }
 
 // A fraction the SQL type cannot hold is dropped with a warning, never silently.
