@@ -5,6 +5,7 @@
 #include "DriverOAuthSupport/Core/OAuthConnection.h"
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
 #include "Fenro/Core/FenroQuotedIDManager.h"
+#include "Fenro/Core/FenroTableColumnsStore.h"
 #include "Fenro/Core/FenroUniqueColumnNameManager.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
@@ -134,6 +135,9 @@ namespace Fenro
         const std::vector<FenroSSPropertyManager*>& GetSSPropertyManagers() const { return m_ssPropertyManagers; }
 
         FenroUniqueColumnNameManager& GetUniqueColumnNameManager() { return *m_uniqueColumnNameManager; }
+
+        /// The columns of the server tables the connection's statements were built over.
+        FenroTableColumnsStore& GetTableColumnsStore() { return m_tableColumnsStore; }
 
         /// Stores the current catalog attribute only; the current-database manager has run
         /// whatever switched it.
@@ -269,6 +273,7 @@ namespace Fenro
         Support::AutoPtr<FenroCurrentDatabaseManager> m_currentDatabaseManager;
         Support::AutoPtr<FenroQuotedIDManager> m_quotedIDManager;
         Support::AutoPtr<FenroUniqueColumnNameManager> m_uniqueColumnNameManager;
+        FenroTableColumnsStore m_tableColumnsStore;
         /// Not owning: the managers above.
         std::vector<FenroSSPropertyManager*> m_ssPropertyManagers;
         Support::AutoPtr<IFenroHiveClientFactory> m_clientFactory;

@@ -2,6 +2,7 @@
 
 #include "DSI/Client/DSIMetadataSource.h"
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
+#include "Fenro/Core/FenroConnection.h"
 #include "Fenro/Core/FenroStatement.h"
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroQueryExecutor.h"
@@ -503,6 +504,7 @@ FenroDataEngine::FenroDataEngine(FenroStatement& in_statement, FenroSettings& in
     // (the connection warns at connect), so the plain cache serves every statement.
     m_metadataCache.Attach(new FenroMetadataCache(in_statement.GetClient(), in_settings, *m_log, m_currentCatalog,
                                                   in_statement.GetWarningListener()));
+    m_metadataCache->SetTableColumnsStore(&in_statement.GetFenroConnection().GetTableColumnsStore());
 }
 
 FenroDataEngine::~FenroDataEngine()

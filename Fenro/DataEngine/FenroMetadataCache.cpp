@@ -364,9 +364,33 @@ const talvo_wstring& FenroMetadataCache::GetColumnRemarks(const talvo_wstring& i
 
 DSI::DSIResultSetColumns* FenroMetadataCache::GetTableColumns(const std::string& in_catalog,
                                                              const std::string& in_schema,
-                                                             const std::string& in_table)
+                                                             const std::string& in_table, talvo_int64* out_readAtMs)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetTableColumns");
+    const std::string key = in_catalog + '\0' + in_schema + '\0' + in_table;
+    auto read = m_readColumns.find(key);
+    if (m_readColumns.end() == read && (nullptr != m_tableColumnsStore))
+    {
+        const FenroTableColumnsStore::Kept kept = m_tableColumnsStore->Find(in_catalog, in_schema, in_table);
+        // Older columns are read again: the statement is built over what the server has now.
+        if ((nullptr != kept.m_columns) &&
+            (FenroTableColumnsStore::NowMs() - kept.m_readAtMs < FenroTableColumnsStore::CURRENT_MS))
+        {
+            read = m_readColumns.emplace(key, kept).first;
+        }
+    }
+    if (m_readColumns.end() != read)
+    {
+        if (nullptr != out_readAtMs)
+        {
+            *out_readAtMs = read->second.m_readAtMs;
+        }
+        return read->second.m_columns.get();
+    }
+    if (nullptr != out_readAtMs)
+    {
+        *out_readAtMs = FenroTableColumnsStore::NowMs();
+    }
     FenroTablesMetadataCache& tables = GetTablesMetaCache(in_catalog, in_schema);
     const auto existing = tables.m_tableMetadata.find(in_table);
     if (tables.m_tableMetadata.end() != existing)
@@ -375,13 +399,36 @@ DSI::DSIResultSetColumns* FenroMetadataCache::GetTableColumns(const std::string&
     }
     // Entered before asking: a failed request is not sent again for this table.
     FenroTableMetadata& metadata = tables.m_tableMetadata[in_table];
-    AutoPtr<DSI::DSIResultSetColumns> columns(new DSI::DSIResultSetColumns(true));
+    auto columns = std::make_shared<DSI::DSIResultSetColumns>(true);
     FenroColumnRemarksTable remarks;
     GetColumnsMetadataFromBackend(FromUtf8(in_catalog), FromUtf8(in_schema), FromUtf8(in_table), *columns,
                                   &remarks);
     FenroUtils::RetrieveColumnRemarks(remarks, in_catalog, in_schema, in_table, metadata.m_columnRemarks);
-    metadata.m_columns.Attach(columns.Detach());
-    return metadata.m_columns.Get();
+    FenroTableColumnsStore::Kept& kept = m_readColumns[key];
+    kept.m_columns = std::move(columns);
+    kept.m_readAtMs = FenroTableColumnsStore::NowMs();
+    KeepTableColumns(in_catalog, in_schema, in_table, kept.m_columns);
+    return kept.m_columns.get();
+}
+
+void FenroMetadataCache::KeepTableColumns(const std::string& in_catalog, const std::string& in_schema,
+                                          const std::string& in_table,
+                                          std::shared_ptr<DSI::DSIResultSetColumns> in_columns)
+{
+    if (nullptr != m_tableColumnsStore)
+    {
+        m_tableColumnsStore->Keep(in_catalog, in_schema, in_table, std::move(in_columns),
+                                  FenroTableColumnsStore::NowMs());
+    }
+}
+
+void FenroMetadataCache::ForgetTableColumns(const std::string& in_catalog, const std::string& in_schema,
+                                            const std::string& in_table)
+{
+    if (nullptr != m_tableColumnsStore)
+    {
+        m_tableColumnsStore->Forget(in_catalog, in_schema, in_table);
+    }
 }
 
 void FenroMetadataCache::ReadTableColumns(const std::string& in_catalog, const std::string& in_schema,

@@ -4,6 +4,7 @@
 // Used by the thread of one statement's calls only.
 
 #include "DriverSupport/DataEngine/Metadata/DSMetadataHelpers.h"
+#include "Fenro/Core/FenroTableColumnsStore.h"
 #include "Fenro/HiveClient/FenroCatalogMetadataCache.h"
 #include "Fenro/HiveClient/IFenroCatalogClient.h"
 #include "Fenro/Utils/FenroUtils.h"
@@ -11,6 +12,7 @@
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -95,10 +97,24 @@ namespace Fenro
                                                        const Support::talvo_wstring& in_column,
                                                        int in_columnIndex) override;
 
-        /// The columns of one table (owned by the cache), asked for once; null when that request
-        /// failed.
+        /// The columns of one table (held by the cache), from the connection's store or asked for
+        /// once (and then kept in the store); null when that request failed. out_readAtMs, when
+        /// given, receives when they were read from the server (FenroTableColumnsStore::NowMs).
         DSI::DSIResultSetColumns* GetTableColumns(const std::string& in_catalog, const std::string& in_schema,
-                                                  const std::string& in_table);
+                                                  const std::string& in_table, talvo_int64* out_readAtMs = nullptr);
+
+        /// The connection's store of table columns (not owned; none: every statement asks).
+        void SetTableColumnsStore(FenroTableColumnsStore* in_store) { m_tableColumnsStore = in_store; }
+
+        /// Keeps columns just read from the server for the table in the connection's store (those
+        /// handed out here stay as they are: statements are built over them).
+        void KeepTableColumns(const std::string& in_catalog, const std::string& in_schema, const std::string& in_table,
+                              std::shared_ptr<DSI::DSIResultSetColumns> in_columns);
+
+        /// The store forgets the table: its columns changed (the statements built over them keep
+        /// theirs).
+        void ForgetTableColumns(const std::string& in_catalog, const std::string& in_schema,
+                                const std::string& in_table);
 
         /// Bulk loads for SQLTables and SQLColumns; with in_fetch false nothing is sent but the
         /// levels are marked loaded.
@@ -144,6 +160,10 @@ namespace Fenro
         bool TruncateRemark(Support::talvo_wstring& io_remark);
 
         void MarkLoaded(bool in_isFetched);
+
+        FenroTableColumnsStore* m_tableColumnsStore = nullptr;
+        // The columns GetTableColumns handed out, by catalog, schema and table (NUL between).
+        std::map<std::string, FenroTableColumnsStore::Kept> m_readColumns;
     };
 }
 }

@@ -450,6 +450,11 @@ void FenroQueryExecutor::Execute(IWarningListener* /*in_warningListener*/, DSI::
     // The values pushed for this execution serve it alone.
     FenroPushedValues pushedValues;
     pushedValues.swap(m_pushedValues);
+    // Whatever the road, a statement that may change a table's columns makes the connection's
+    // statements read them again: before it runs, and after (columns another statement read
+    // meanwhile may be the old ones).
+    FenroTableColumnsStore& tableColumns = m_statement.GetFenroConnection().GetTableColumnsStore();
+    tableColumns.ForgetAfter(m_statementText);
     if (!m_isPassThrough)
     {
         ThrowIfTablesChanged();
@@ -509,6 +514,7 @@ void FenroQueryExecutor::Execute(IWarningListener* /*in_warningListener*/, DSI::
     }
     // Executed early (to describe its columns) and not read yet: the result set reads that run.
 
+    tableColumns.ForgetAfter(m_statementText);
     m_results->Reset();
     if (nullptr != in_paramSetStatus)
     {

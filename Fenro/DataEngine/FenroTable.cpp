@@ -22,7 +22,7 @@
 #include "Support/TypedDataWrapper/AttributeData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
-#include <chrono>
+#include <memory>
 
 using namespace Talvo::Support;
 
@@ -36,16 +36,6 @@ namespace
     constexpr const char* TABLE_LOG_CLASS = "GVTable";
     constexpr const char* SYS_ENV_LOG_CLASS = "GVSysEnvTable";
     constexpr const char* FENRO_TABLE_NAME_DELIMITER = ".";
-    // Columns read this recently are taken as the server's: a statement prepared and executed at
-    // once, or executed row after row, asks once.
-    constexpr talvo_int64 COLUMNS_CURRENT_MS = 1000;
-
-    talvo_int64 SteadyMilliseconds()
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
 
     [[noreturn]] void ThrowTableReadOnly(const wchar_t* in_key, const std::string& in_name)
     {
@@ -153,7 +143,9 @@ DSI::IColumns* FenroTable::GetSelectColumns()
     }
     // Asked while the statement is prepared: the request ends at the statement's query time-out (HYT00).
     m_client->SetStatementLimits(ReadStatementLimits(*m_statement));
-    DSI::DSIResultSetColumns* columns = m_metadataCache->GetTableColumns(catalog, m_schemaName, m_tableName);
+    talvo_int64 readAtMs = 0;
+    DSI::DSIResultSetColumns* columns =
+        m_metadataCache->GetTableColumns(catalog, m_schemaName, m_tableName, &readAtMs);
     if ((nullptr == columns) || (0 == columns->GetColumnCount()))
     {
         TALVO_THROW(ErrorException(DIAG_BASE_TABLE_OR_VIEW_NOT_FOUND, FENRO_ERROR,
@@ -163,7 +155,7 @@ DSI::IColumns* FenroTable::GetSelectColumns()
     schema.m_givenColumns = columns;
     schema.m_currentColumns = columns;
     m_columnsCatalog = catalog;
-    m_columnsReadAtMs = SteadyMilliseconds();
+    m_columnsReadAtMs = readAtMs;
     return columns;
 }
 
@@ -173,17 +165,17 @@ void FenroTable::ThrowIfColumnsChanged()
     const DSI::IColumns* built = m_context->m_resultSetSchema->m_givenColumns;
     if ((nullptr == built) || (0 == m_columnsReadAtMs) ||
         IsSysEnvTableName(m_columnsCatalog, m_schemaName, m_tableName) ||
-        (SteadyMilliseconds() - m_columnsReadAtMs < COLUMNS_CURRENT_MS))
+        (FenroTableColumnsStore::NowMs() - m_columnsReadAtMs < FenroTableColumnsStore::CURRENT_MS))
     {
         return;
     }
     m_client->SetStatementLimits(ReadStatementLimits(*m_statement));
-    DSI::DSIResultSetColumns current(true);
-    m_metadataCache->ReadTableColumns(m_columnsCatalog, m_schemaName, m_tableName, current);
-    bool isSame = (current.GetColumnCount() == built->GetColumnCount());
+    auto current = std::make_shared<DSI::DSIResultSetColumns>(true);
+    m_metadataCache->ReadTableColumns(m_columnsCatalog, m_schemaName, m_tableName, *current);
+    bool isSame = (current->GetColumnCount() == built->GetColumnCount());
     for (talvo_uint16 i = 0; isSame && (i < built->GetColumnCount()); ++i)
     {
-        DSI::IColumn* now = current.GetColumn(i);
+        DSI::IColumn* now = current->GetColumn(i);
         DSI::IColumn* then = built->GetColumn(i);
         talvo_wstring nowName;
         talvo_wstring thenName;
@@ -194,10 +186,12 @@ void FenroTable::ThrowIfColumnsChanged()
     }
     if (isSame)
     {
-        m_columnsReadAtMs = SteadyMilliseconds();
+        m_columnsReadAtMs = FenroTableColumnsStore::NowMs();
+        m_metadataCache->KeepTableColumns(m_columnsCatalog, m_schemaName, m_tableName, std::move(current));
     }
     else
     {
+        m_metadataCache->ForgetTableColumns(m_columnsCatalog, m_schemaName, m_tableName);
         // Every later execution asks again, and fails as long as the change stands.
         TALVO_LOG_ERROR(m_log, LOG_NAMESPACE, TABLE_LOG_CLASS, "ThrowIfColumnsChanged",
                         "The columns of %s changed since the statement was prepared",

@@ -297,6 +297,24 @@ void FenroTCLIServiceClient::SleepMilliseconds(talvo_uint32 in_milliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(in_milliseconds));
 }
 
+talvo_uint32 FenroTCLIServiceClient::GetPollPause(talvo_uint32 in_pollsBefore, talvo_int32 in_interval)
+{
+    if (0 >= in_interval)
+    {
+        return 0;
+    }
+    // Most statements finish within a few milliseconds of the reply that said they were running:
+    // a full interval first would cost them the interval.
+    static constexpr talvo_uint32 STEPS[] = {1, 2, 5};
+    talvo_uint64 pause = STEPS[in_pollsBefore % 3];
+    for (talvo_uint32 decade = in_pollsBefore / 3; (0 < decade) && (pause < static_cast<talvo_uint64>(in_interval));
+         --decade)
+    {
+        pause *= 10;
+    }
+    return static_cast<talvo_uint32>(std::min<talvo_uint64>(pause, static_cast<talvo_uint64>(in_interval)));
+}
+
 FenroTCLIServiceIf* FenroTCLIServiceClient::Connect()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "Connect");
@@ -701,7 +719,7 @@ void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext&
             TALVO_LOG_TRACE(m_log, LOG_NAMESPACE, LOG_CLASS, "ExecuteWithAsync", "DirectResults operationStatus: %s",
                             (hs2::TOperationState::FINISHED_STATE == poll.operationState) ? "Finished" : "Not finished");
         }
-        while (IsRunning(poll.operationState) && IsSuccess(poll.status))
+        for (talvo_uint32 polls = 0; IsRunning(poll.operationState) && IsSuccess(poll.status); ++polls)
         {
             CheckCancel(io_context, &reply.operationHandle);
             if (io_context.m_isQueryTimeoutSet)
@@ -714,7 +732,7 @@ void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext&
             }
             if (0 < m_settings->m_asyncExecPollInterval)
             {
-                SleepMilliseconds(static_cast<talvo_uint32>(m_settings->m_asyncExecPollInterval));
+                SleepMilliseconds(GetPollPause(polls, m_settings->m_asyncExecPollInterval));
             }
             poll = hs2::TGetOperationStatusResp();
             GetBackendCxn()->GetOperationStatus(poll, pollRequest);
@@ -749,7 +767,9 @@ void FenroTCLIServiceClient::PostRunAsyncProcessing(FenroHS2AutoQueryExecutionCo
                                                     const hs2::TGetOperationStatusResp& in_pollReply,
                                                     hs2::TStatus& io_status, const char* in_apiName)
 {
-    if ((hs2::TOperationState::FINISHED_STATE == in_pollReply.operationState) && m_settings->m_enableFetchHeartbeat)
+    // An operation the direct results closed has nothing left to keep alive.
+    if ((hs2::TOperationState::FINISHED_STATE == in_pollReply.operationState) && m_settings->m_enableFetchHeartbeat &&
+        !io_context.m_hasDirectCloseOperation)
     {
         RegisterFetchHeartbeat(io_context, in_operation);
     }

@@ -68,7 +68,7 @@ void FenroTCLIServiceClient::PollOperation(const hs2::TOperationHandle& in_handl
     // A catalog operation the server keeps running would otherwise hold the statement for ever.
     const talvo_uint64 timeout = GetEffectiveQueryTimeout();
     const talvo_int64 start = (0 != timeout) ? GetCurrentTimeSeconds() : 0;
-    while (IsRunning(io_poll.operationState) && IsSuccess(io_poll.status))
+    for (talvo_uint32 polls = 0; IsRunning(io_poll.operationState) && IsSuccess(io_poll.status); ++polls)
     {
         if (nullptr != in_context)
         {
@@ -82,7 +82,7 @@ void FenroTCLIServiceClient::PollOperation(const hs2::TOperationHandle& in_handl
         }
         if (0 != m_settings->m_asyncExecPollInterval)
         {
-            SleepMilliseconds(static_cast<talvo_uint32>(m_settings->m_asyncExecPollInterval));
+            SleepMilliseconds(GetPollPause(polls, m_settings->m_asyncExecPollInterval));
         }
         GetBackendCxn()->GetOperationStatus(io_poll, request);
     }

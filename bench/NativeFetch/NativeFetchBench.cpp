@@ -39,6 +39,7 @@
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
 #include "Protocol/TCLIService.h"
+#include "BenchServerProcess.h"
 #include "ThriftDecode/FetchReplyWalk.h"
 #include "testserver/FetchReplayProcessor.h"
 
@@ -136,68 +137,14 @@ namespace
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - in_start).count();
     }
 
-    /// gravlin-testserver without SASL or login on a port of the system's choosing, stopped with the object.
-    class ServerProcess
+    /// The test server of this build.
+    class ServerProcess : public TalvoBench::TestServerProcess
     {
     public:
         explicit ServerProcess(std::vector<std::string> in_arguments)
+            : TestServerProcess(TALVO_TESTSERVER, std::move(in_arguments))
         {
-            std::vector<std::string> arguments = {TALVO_TESTSERVER, "--port", "0", "--nosasl", "--user", ""};
-            arguments.insert(arguments.end(), in_arguments.begin(), in_arguments.end());
-            int ends[2];
-            if (0 != ::pipe(ends))
-            {
-                return;
-            }
-            m_pid = ::fork();
-            if (0 == m_pid)
-            {
-                std::vector<char*> argv;
-                for (std::string& argument : arguments)
-                {
-                    argv.push_back(&argument[0]);
-                }
-                argv.push_back(nullptr);
-                ::dup2(ends[1], 1);
-                ::close(ends[0]);
-                ::execv(argv[0], argv.data());
-                ::_exit(127);
-            }
-            ::close(ends[1]);
-            // Its first line: "listening on 127.0.0.1:<port>".
-            std::string line;
-            char c = 0;
-            while ((1 == ::read(ends[0], &c, 1)) && ('\n' != c))
-            {
-                line += c;
-            }
-            m_output = ends[0];
-            const size_t colon = line.rfind(':');
-            m_port = (std::string::npos == colon) ? 0 : std::atoi(line.c_str() + colon + 1);
         }
-
-        ~ServerProcess()
-        {
-            if (0 < m_pid)
-            {
-                ::kill(m_pid, SIGINT);
-                ::waitpid(m_pid, nullptr, 0);
-            }
-            if (0 <= m_output)
-            {
-                ::close(m_output);
-            }
-        }
-
-        ServerProcess(const ServerProcess&) = delete;
-        ServerProcess& operator=(const ServerProcess&) = delete;
-
-        int Port() const { return m_port; }
-
-    private:
-        pid_t m_pid = -1;
-        int m_output = -1;
-        int m_port = 0;
     };
 
     const std::string& Scratch();
@@ -353,18 +300,7 @@ namespace
         return text;
     }
 
-    std::string Diagnostics(SQLSMALLINT in_type, SQLHANDLE in_handle)
-    {
-        SQLCHAR state[6] = {};
-        SQLCHAR message[1024] = {};
-        SQLINTEGER native = 0;
-        SQLSMALLINT length = 0;
-        if (!SQL_SUCCEEDED(SQLGetDiagRec(in_type, in_handle, 1, state, &native, message, sizeof(message), &length)))
-        {
-            return "no diagnostics";
-        }
-        return std::string(reinterpret_cast<char*>(state)) + ": " + reinterpret_cast<char*>(message);
-    }
+    using TalvoBench::Diagnostics;
 
     /// The arrays of one rowset as the bound fetch binds them: a column after another, lengths
     /// column by column.

@@ -820,6 +820,82 @@ TEST_F(FenroQueryExecutorEngineFormTest, AnotherExecutionIsRefusedOnceTheTableCh
     query.Attach(nullptr);
 }
 
+// A statement prepared again (each SQLExecDirect prepares afresh) takes the columns the
+// connection read within the last second: its execution is its one request. The connection's own
+// DDL forgets them; a change made by another connection shows once they are a second old.
+TEST_F(FenroQueryExecutorEngineFormTest, APreparedAgainStatementSendsOnlyItselfWhileTheColumnsAreCurrent)
+{
+    Connect();
+    const char* const query = "SELECT * FROM s.u WHERE a = ?";
+    const auto columnsAsked = [this] { return m_server->GetRequestLog().Entries("GetColumns").size(); };
+    const auto requests = [this] { return m_server->GetRequestLog().Entries().size(); };
+    const auto prepareAndRun = [&] {
+        NewStatement();
+        if ("no error" == FenroTest::ErrorOf([&] { m_executor = m_engine->PrepareEngineForm(query); }))
+        {
+            Sets sets({{Int(1)}});
+            return Execute(&sets);
+        }
+        return std::string("prepare failed");
+    };
+    ASSERT_EQ("no error", prepareAndRun());
+    const size_t asked = columnsAsked();
+    ASSERT_GE(asked, 1u);
+    Sent();
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(i);
+        const size_t before = requests();
+        ASSERT_EQ("no error", prepareAndRun());
+        EXPECT_EQ(1u, Sent().size());
+        EXPECT_EQ(before + 1, requests()) << "one request per execution";
+    }
+    EXPECT_EQ(asked, columnsAsked());
+    EXPECT_EQ(std::string::npos, Described().find(" z/"));
+
+    // The connection's own DDL: the next prepare asks again and is built over the new column.
+    {
+        FenroQueryExecutor alter("ALTER TABLE s.u ADD COLUMN z INT", *m_statement, m_connection->GetSettings(),
+                                 *m_connection->GetCurrentDatabaseManager());
+        ASSERT_EQ("no error", FenroTest::ErrorOf([&] { alter.Execute(nullptr, nullptr, nullptr, nullptr); }));
+    }
+    ASSERT_EQ("no error", prepareAndRun());
+    EXPECT_EQ(asked + 1, columnsAsked());
+    EXPECT_NE(std::string::npos, Described().find(" z/z ")) << Described();
+
+    // Another connection adds a column: a statement prepared before is refused once its columns
+    // are a second old, and a statement prepared then is built over the new columns.
+    // The statement prepared before lives on with its engine and statement.
+    AutoPtr<FenroStatement> beforeStatement(m_statement.Detach());
+    std::unique_ptr<EngineFormDataEngine> beforeEngine(std::move(m_engine));
+    AutoPtr<IQueryExecutor> before(m_executor.Detach());
+    {
+        FenroTest::Pairs pairs = DataEngineTest::BuilderTablesSignIn();
+        pairs.insert(pairs.end(), {{"Host", "127.0.0.1"}, {"Port", std::to_string(m_server->GetPort())},
+                                   {"AuthMech", "3"}, {"ThriftTransport", "1"}, {"SSL", "0"}});
+        AutoPtr<FenroConnection> other(static_cast<FenroConnection*>(m_environment->CreateConnection()));
+        other->RegisterWarningListener(&m_warnings);
+        const FenroTest::Request request(FenroTest::SettingsOf(pairs));
+        ASSERT_EQ("no error", FenroTest::ErrorOf([&] { other->Connect(request); }));
+        AutoPtr<FenroStatement> statement(static_cast<FenroStatement*>(other->CreateStatement()));
+        statement->RegisterWarningListener(&m_warnings);
+        FenroQueryExecutor alter("ALTER TABLE s.u ADD COLUMN v INT", *statement, other->GetSettings(),
+                                 *other->GetCurrentDatabaseManager());
+        ASSERT_EQ("no error", FenroTest::ErrorOf([&] { alter.Execute(nullptr, nullptr, nullptr, nullptr); }));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    {
+        Sets sets({{Int(1)}});
+        EXPECT_EQ("HY000|100|FenroTableChangedSincePrepare",
+                  FenroTest::ErrorOf([&] { before->Execute(nullptr, &sets, nullptr, &sets); }));
+    }
+    before.Attach(nullptr);
+    beforeEngine.reset();
+    beforeStatement.Attach(nullptr);
+    ASSERT_EQ("no error", prepareAndRun());
+    EXPECT_NE(std::string::npos, Described().find(" v/v ")) << Described();
+}
+
 TEST_F(FenroQueryExecutorEngineFormTest, ThePassThroughFormRefusesValuesItCannotCarry)
 {
     Connect();

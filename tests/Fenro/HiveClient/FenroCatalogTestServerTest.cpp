@@ -104,9 +104,16 @@ namespace CatalogOperationsTest
     public:
         using FenroTCLIServiceClient::FenroTCLIServiceClient;
 
+        /// Every pause asked for, in order.
+        std::vector<talvo_uint32> m_pauses;
+
     protected:
         talvo_int64 GetCurrentTimeSeconds() override { return m_now; }
-        void SleepMilliseconds(talvo_uint32) override { ++m_now; }
+        void SleepMilliseconds(talvo_uint32 in_milliseconds) override
+        {
+            m_pauses.push_back(in_milliseconds);
+            ++m_now;
+        }
 
     private:
         talvo_int64 m_now = 1000;
@@ -264,6 +271,22 @@ namespace CatalogOperationsTest
             EXPECT_EQ(c.m_closes, ServerCount("CloseOperation"));
             EXPECT_EQ(0u, m_server->GetOperationCount());
         }
+    }
+
+    // The catalog listings poll as statements do: short pauses first, never longer than
+    // AsyncExecPollInterval.
+    TEST_F(CatalogTest, ListingPollsBackOffUpToTheInterval)
+    {
+        m_serverConfig.m_runningPolls = 7;
+        m_settings.m_enableDirectResults = false;
+        m_settings.m_asyncExecPollInterval = 40;
+        Restart();
+        m_settings.m_isServerSupportsCatalogs = true;
+        m_settings.m_useAsyncMetadata = true;
+        std::vector<std::string> schemas;
+        m_client->GetSchemaNames("spark_catalog", "spark_catalog", schemas);
+        EXPECT_EQ(8u, ServerCount("GetOperationStatus"));
+        EXPECT_EQ((std::vector<talvo_uint32>{ 1, 2, 5, 10, 20, 40, 40, 40 }), m_client->m_pauses);
     }
 
     TEST_F(CatalogTest, MetadataContextClosesOnlyWhatItExecuted)

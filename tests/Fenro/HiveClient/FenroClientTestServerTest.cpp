@@ -53,6 +53,8 @@ namespace
         std::atomic<talvo_int64> m_now{ 1000 };
         bool m_isRealTime = false;
         std::function<void()> m_onSleep;
+        /// Every pause asked for, in order.
+        std::vector<talvo_uint32> m_pauses;
 
     protected:
         talvo_int64 GetCurrentTimeSeconds() override
@@ -62,6 +64,7 @@ namespace
 
         void SleepMilliseconds(talvo_uint32 in_milliseconds) override
         {
+            m_pauses.push_back(in_milliseconds);
             if (m_onSleep)
             {
                 m_onSleep();
@@ -183,6 +186,40 @@ namespace
             EXPECT_EQ(c.m_async, m_sent.m_executes.back().runAsync);
             EXPECT_EQ(c.m_direct, m_sent.m_executes.back().__isset.getDirectResults);
             EXPECT_TRUE(m_sent.m_executes.back().__isset.parameters);
+        }
+    }
+
+    // A running statement is polled after short pauses first, then longer ones, never longer
+    // than AsyncExecPollInterval.
+    TEST_F(ClientTest, StatusPollsBackOffUpToTheInterval)
+    {
+        struct Case
+        {
+            int m_interval;
+            int m_runningPolls;
+            std::vector<talvo_uint32> m_pauses;
+        };
+        const Case cases[] = {
+            { 100, 8, { 1, 2, 5, 10, 20, 50, 100, 100, 100 } },
+            { 30, 6, { 1, 2, 5, 10, 20, 30, 30 } },
+            { 1000, 10, { 1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 1000 } },
+            { 1, 2, { 1, 1, 1 } },
+            { 0, 2, {} },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_interval);
+            TearDown();
+            m_serverConfig.m_runningPolls = c.m_runningPolls;
+            m_settings.m_enableDirectResults = false;
+            m_settings.m_useAsyncExec = true;
+            m_settings.m_asyncExecPollInterval = c.m_interval;
+            Start();
+            m_client->m_pauses.clear();
+            m_sent.m_methods.clear();
+            EXPECT_EQ("", Run("SELECT 1"));
+            EXPECT_EQ(static_cast<size_t>(c.m_runningPolls) + 1, m_sent.Count("GetOperationStatus"));
+            EXPECT_EQ(c.m_pauses, m_client->m_pauses);
         }
     }
 

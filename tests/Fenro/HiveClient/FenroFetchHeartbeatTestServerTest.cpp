@@ -197,6 +197,20 @@ namespace
         EXPECT_EQ(polls, ServerPolls(*context));
     }
 
+    // The server closed the operation with its direct results: a heartbeat could only be
+    // refused, so none is registered and no status request follows the execution.
+    TEST_F(FetchHeartbeatTest, NoHandlerForAnOperationTheDirectResultsClosed)
+    {
+        m_settings.m_enableDirectResults = true;
+        Start();
+        AutoPtr<FenroQueryExecutionContext> context = Execute();
+        ASSERT_TRUE(HS2(*context).m_hasDirectCloseOperation);
+        EXPECT_EQ(nullptr, HS2(*context).m_heartbeatHandler);
+        const size_t sent = m_sent.Count("GetOperationStatus");
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        EXPECT_EQ(sent, m_sent.Count("GetOperationStatus"));
+    }
+
     TEST_F(FetchHeartbeatTest, HandlerIdsAreRandomVersionFourUuids)
     {
         Start();

@@ -1,0 +1,64 @@
+#pragma once
+// The columns of the server tables a connection's statements were built over, kept for the
+// connection so that a statement prepared again soon after asks nothing of the server. The
+// connection's own statements that may change a table forget them all; a change made elsewhere
+// shows when columns a second old are read again (before a prepare takes them, and before each
+// execution of a statement built over them). Statements of one connection may run on several
+// threads.
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace Talvo
+{
+namespace DSI
+{
+    class DSIResultSetColumns;
+}
+
+namespace Fenro
+{
+    class FenroTableColumnsStore
+    {
+    public:
+        /// Columns read this recently are taken as the server's: a statement prepared and
+        /// executed at once, executed set after set, or prepared again and again, asks once.
+        static constexpr long long CURRENT_MS = 1000;
+
+        /// Columns as kept, with the time (steady clock, ms) they were read from the server.
+        struct Kept
+        {
+            std::shared_ptr<DSI::DSIResultSetColumns> m_columns;
+            long long m_readAtMs = 0;
+        };
+
+        /// The columns kept for the table; m_columns null when none are.
+        Kept Find(const std::string& in_catalog, const std::string& in_schema, const std::string& in_table) const;
+
+        /// Keeps in_columns for the table, read at in_readAtMs.
+        void Keep(const std::string& in_catalog, const std::string& in_schema, const std::string& in_table,
+                  std::shared_ptr<DSI::DSIResultSetColumns> in_columns, long long in_readAtMs);
+
+        void Forget(const std::string& in_catalog, const std::string& in_schema, const std::string& in_table);
+
+        /// Forgets every table unless in_statement (the text sent) begins with a word that changes
+        /// no table's columns (SELECT, INSERT, SHOW, ...).
+        void ForgetAfter(const std::string& in_statement);
+
+        /// The steady clock in milliseconds, as the read times count.
+        static long long NowMs();
+
+        /// The first word of in_statement changes no table's columns.
+        static bool IsLeavingColumns(const std::string& in_statement);
+
+    private:
+        static std::string Key(const std::string& in_catalog, const std::string& in_schema,
+                               const std::string& in_table);
+
+        mutable std::mutex m_lock;
+        std::map<std::string, Kept> m_tables;
+    };
+}
+}
