@@ -54,8 +54,28 @@ namespace
 {
     constexpr const char* LOG_NAMESPACE = "Talvo::Gravlin";
     constexpr const char* LOG_CLASS = "GVQueryExecutor";
-    // The longest character value a column size can state: the driver sets no limit of its own.
-    constexpr talvo_uint64 LARGEST_PARAMETER_LENGTH = 2147483647;
+    // The user data type of a declared VARCHAR(n), as told from a STRING.
+    constexpr talvo_uint16 DECLARED_VARCHAR_USER_DATA_TYPE = 1;
+
+    // The column size a marker is described with. Text of variable length other than a declared
+    // VARCHAR(n) (a STRING, or a marker the server types itself) has no length: the size its
+    // columns report is a display convention. It is described as 0, size unknown, which
+    // applications that size one buffer per row from the description (pyodbc's fast_executemany)
+    // send as data at execution, whole, instead of refusing longer text or allocating the longest
+    // length for every row.
+    talvo_uint64 DescribedLength(const SqlTypeMetadata& in_metadata)
+    {
+        switch (in_metadata.GetSqlType())
+        {
+            case SQL_VARCHAR:
+            case SQL_WVARCHAR:
+            case SQL_LONGVARCHAR:
+            case SQL_WLONGVARCHAR:
+                return (DECLARED_VARCHAR_USER_DATA_TYPE == in_metadata.GetUserDataType()) ? in_metadata.GetLength() : 0;
+            default:
+                return in_metadata.GetLength();
+        }
+    }
 
     // A parameter sent at execution, as the set's source describes it, with the value that was
     // pushed for it.
@@ -369,15 +389,14 @@ void FenroQueryExecutor::PopulateParameters(DSI::IParameterManager* in_manager)
         return;
     }
     // The server types the markers itself; each is described as an input of character data of
-    // any length the driver takes (a length of 1 made applications cut or refuse longer text)
-    // until the application binds its own type.
+    // unknown length until the application binds its own type.
     SqlTypeMetadataFactory& types = m_statement.GetParentConnection()->GetSqlTypeMetadataFactory();
     const talvo_int16 sqlType = m_settings->m_useUnicodeSqlCharacterTypes ? SQL_WVARCHAR : SQL_VARCHAR;
     for (talvo_uint64 i = 1; i <= m_numParams; ++i)
     {
         DSI::IParameterSource* source = in_manager->RegisterParameter(static_cast<talvo_uint16>(i));
         AutoPtr<SqlTypeMetadata> metadata(types.CreateNewSqlTypeMetadata(sqlType));
-        metadata->SetLength(LARGEST_PARAMETER_LENGTH);
+        metadata->SetLength(DescribedLength(*metadata));
         source->SetMetadata(std::move(metadata));
         source->SetParameterType(DSI::PARAMETER_TYPE_INPUT);
         source->SetNullable(DSI::DSI_NULLABLE_UNKNOWN);
@@ -406,7 +425,7 @@ void FenroQueryExecutor::PopulateTreeParameters(DSI::IParameterManager* in_manag
         source->SetSQLType(metadata->GetSqlType());
         source->SetUnsigned(metadata->IsUnsigned());
         source->SetParameterType(static_cast<DSI::DSIParameterType>(parameter->GetParameterType()));
-        source->SetLength(metadata->GetLength());
+        source->SetLength(DescribedLength(*metadata));
         source->SetPrecision(metadata->GetPrecision());
         source->SetScale(metadata->GetScale());
     }

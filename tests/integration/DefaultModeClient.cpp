@@ -18,6 +18,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -355,6 +356,18 @@ namespace
         Done(name, failures);
     }
 
+    /// "" when in_sql reads in_expected, else what went wrong.
+    std::string ReadBackProblem(SQLHDBC in_connection, const char* in_sql, const std::vector<std::string>& in_expected)
+    {
+        Statement read(in_connection);
+        if (!SQL_SUCCEEDED(SQLExecDirect(read, Text(in_sql), SQL_NTS)))
+        {
+            return "read back: " + Diagnostic(SQL_HANDLE_STMT, read);
+        }
+        const std::vector<std::string> rows = Rows(read, "data at execution");
+        return (in_expected == rows) ? std::string() : "read back " + Joined(rows);
+    }
+
     /// A text given at execution in two pieces, then read back; the first problem, or "".
     std::string DataAtExecutionProblem(SQLHDBC in_connection)
     {
@@ -381,13 +394,57 @@ namespace
             return Diagnostic(SQL_HANDLE_STMT, statement);
         }
         Sent("INSERT INTO TABLE `spark_catalog`.`default`.`dm_rows` VALUES (6, 'six and a half')");
-        Statement read(in_connection);
-        if (!SQL_SUCCEEDED(SQLExecDirect(read, Text("SELECT name FROM dm_rows WHERE id = 6"), SQL_NTS)))
+        return ReadBackProblem(in_connection, "SELECT name FROM dm_rows WHERE id = 6", {"six and a half"});
+    }
+
+    /// Three texts given at execution, bound row-wise as pyodbc's fast path binds them: addresses
+    /// relative to a bind offset, each row's cell holding what to send. SQLParamData names the
+    /// cell of the row it asks for; the first problem, or "".
+    std::string DataAtExecutionArrayProblem(SQLHDBC in_connection)
+    {
+        struct Row
         {
-            return "read back: " + Diagnostic(SQL_HANDLE_STMT, read);
+            SQLLEN idIndicator;
+            SQLINTEGER id;
+            SQLLEN textIndicator;
+            const char* text;
+        };
+        Row rows[3] = {{0, 7, SQL_DATA_AT_EXEC, "seven"}, {0, 8, SQL_DATA_AT_EXEC, "eight"}, {0, 9, SQL_DATA_AT_EXEC, "nine"}};
+        SQLLEN base = reinterpret_cast<SQLLEN>(rows);
+        Statement statement(in_connection);
+        SQLSetStmtAttr(statement, SQL_ATTR_PARAM_BIND_TYPE, reinterpret_cast<SQLPOINTER>(sizeof(Row)), 0);
+        SQLSetStmtAttr(statement, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(3), 0);
+        SQLSetStmtAttr(statement, SQL_ATTR_PARAM_BIND_OFFSET_PTR, &base, 0);
+        SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0,
+                         reinterpret_cast<SQLPOINTER>(offsetof(Row, id)), 0, nullptr);
+        SQLBindParameter(statement, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 0, 0,
+                         reinterpret_cast<SQLPOINTER>(offsetof(Row, text)), sizeof(rows[0].text),
+                         reinterpret_cast<SQLLEN*>(offsetof(Row, textIndicator)));
+        if (SQL_NEED_DATA != SQLExecDirect(statement, Text("INSERT INTO dm_dae VALUES (?, ?)"), SQL_NTS))
+        {
+            return "SQLExecDirect asked for no data: " + Diagnostic(SQL_HANDLE_STMT, statement);
         }
-        const std::vector<std::string> rows = Rows(read, "data at execution");
-        return (std::vector<std::string>{"six and a half"} == rows) ? std::string() : "read back " + Joined(rows);
+        SQLPOINTER cell = nullptr;
+        for (const Row& row : rows)
+        {
+            if (SQL_NEED_DATA != SQLParamData(statement, &cell))
+            {
+                return "SQLParamData asked for no text for " + std::to_string(row.id);
+            }
+            if (static_cast<const void*>(&row.text) != cell)
+            {
+                return "SQLParamData named " + std::to_string(reinterpret_cast<SQLLEN>(cell) - base) +
+                       " bytes into the rows for the row at " +
+                       std::to_string(reinterpret_cast<SQLLEN>(&row.text) - base);
+            }
+            SQLPutData(statement, const_cast<char*>(*static_cast<const char* const*>(cell)), SQL_NTS);
+        }
+        if (!SQL_SUCCEEDED(SQLParamData(statement, &cell)))
+        {
+            return Diagnostic(SQL_HANDLE_STMT, statement);
+        }
+        Sent("INSERT INTO TABLE `spark_catalog`.`default`.`dm_dae` VALUES (7, 'seven'), (8, 'eight'), (9, 'nine')");
+        return ReadBackProblem(in_connection, "SELECT id, name FROM dm_dae ORDER BY id", {"7|seven", "8|eight", "9|nine"});
     }
 
     void DataAtExecution(SQLHDBC in_connection)
@@ -396,6 +453,8 @@ namespace
         const int failures = s_failures;
         const std::string problem = DataAtExecutionProblem(in_connection);
         Check(problem.empty(), name, problem);
+        const std::string arrayProblem = DataAtExecutionArrayProblem(in_connection);
+        Check(arrayProblem.empty(), name, "row-wise through a bind offset: " + arrayProblem);
         Done(name, failures);
     }
 

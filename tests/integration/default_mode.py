@@ -36,6 +36,8 @@ def exponent_form(value):
 def run_pyodbc(connection_string, expectations):
     import pyodbc
 
+    import fast_executemany
+
     sent = []
     connection = pyodbc.connect(connection_string, autocommit=True)
     cursor = connection.cursor()
@@ -97,6 +99,7 @@ def run_pyodbc(connection_string, expectations):
     rows = [tuple(r) for r in cursor.execute("SELECT id, name FROM dm_py ORDER BY id").fetchall()]
     check(rows == [(0, "zero"), (1, "a"), (2, None), (3, "it's"), (4, "d"), (5, None), (6, "f\\g")],
           "the rows read back: %r" % (rows,))
+    fast_executemany.check_long_texts(cursor, "dm_long", check)
     connection.close()
     with open(expectations, "a", encoding="utf-8") as out:
         for text in sent:

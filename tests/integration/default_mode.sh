@@ -36,6 +36,7 @@ INSERT INTO dm_a VALUES (1), (2);
 CREATE TABLE dm_b (id INT);
 INSERT INTO dm_b VALUES (3), (4), (5);
 CREATE TABLE dm_s (id INT, n STRING);
+CREATE TABLE dm_dae (id INT, name STRING);
 INSERT INTO dm_s VALUES (1, 'x'), (2, 'it''s'), (3, 'z');
 SQL
 start_test_server "$work" "$server" --init-sql "$work/init.sql"

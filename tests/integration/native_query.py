@@ -5,6 +5,8 @@ import sys
 
 import pyodbc
 
+import fast_executemany
+
 
 def check(condition, what):
     if not condition:
@@ -34,6 +36,7 @@ def main():
     cursor.fast_executemany = False
     rows = cursor.execute("SELECT id, length(name) FROM native_query_py WHERE id > 8 ORDER BY id").fetchall()
     check([tuple(row) for row in rows] == [(9, 300), (10, 5000)], "long text through fast_executemany: %r" % (rows,))
+    fast_executemany.check_long_texts(cursor, "native_query_long", check)
 
     # Python floats of every magnitude as parameters: stored, found by a parameter and read back
     # as the same float.

@@ -31,10 +31,11 @@ stop_test_server INT
 log="$work/requests.log"
 # Each statement reached the server once, and isql's prepared SELECT one zero-row query more that
 # described its columns; the two USE of a missing schema failed there (status 3). pyodbc's
-# floating-point round trips are 1 + 3 x 61 statements of their own.
+# floating-point round trips are 1 + 3 x 61 statements of their own, its long texts 1 + 10,000
+# (one a parameter set) + 3 + 1.
 executed=$(awk -F'\t' '$1 == "ExecuteStatement"' "$log" | wc -l)
 failed=$(awk -F'\t' '$1 == "ExecuteStatement" && $2 == 3' "$log" | wc -l)
-[ "$executed" -eq 202 ] || fail "expected 202 statements, the server saw $executed: $(cat "$log")"
+[ "$executed" -eq 10207 ] || fail "expected 10207 statements, the server saw $executed: $(tail -5 "$log")"
 [ "$failed" -eq 2 ] || fail "expected 2 failed statements, the server saw $failed: $(cat "$log")"
 expect_settings_read "$work/driver-logs"
 echo "native query: ok"

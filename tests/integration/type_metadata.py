@@ -62,7 +62,7 @@ def count_rows(statement, table):
 
 def prepared_descriptions(statement, native):
     """Columns described at prepare and again on every way back from an open cursor; a prepared
-    INSERT is not run before SQLExecute; a marker is text of any length."""
+    INSERT is not run before SQLExecute; a marker of a STRING is text of unknown size."""
     table = "prepared_%s" % ("native" if native else "default")
     call("SQLExecDirect", statement, ("CREATE TABLE %s (id INT, name STRING)" % table).encode(), SQL_NTS)
     call("SQLExecDirect", statement, ("INSERT INTO %s VALUES (1, 'a'), (2, 'b')" % table).encode(), SQL_NTS)
@@ -84,12 +84,26 @@ def prepared_descriptions(statement, native):
     check(result_columns(statement) == (0, None), "columns of a prepared INSERT")
     check(count_rows(statement, table) == 2, "the INSERT ran at prepare")
 
-    if native:
-        call("SQLPrepare", statement, ("SELECT id FROM %s WHERE name = ?" % table).encode(), SQL_NTS)
-        sql_type, size = ctypes.c_short(0), ctypes.c_ulong(0)
-        call("SQLDescribeParam", statement, ctypes.c_ushort(1), ctypes.byref(sql_type), ctypes.byref(size), None, None)
-        check(sql_type.value in (SQL_VARCHAR, SQL_WVARCHAR) and size.value == 2147483647,
-              "marker described as type %d of size %d" % (sql_type.value, size.value))
+    # A marker of a STRING (in the native mode every marker) is text of unknown size, 0; an
+    # application that binds with the size described sends text of any length, whole.
+    call("SQLPrepare", statement, ("SELECT id FROM %s WHERE name = ?" % table).encode(), SQL_NTS)
+    sql_type, size = ctypes.c_short(0), ctypes.c_ulong(1)
+    call("SQLDescribeParam", statement, ctypes.c_ushort(1), ctypes.byref(sql_type), ctypes.byref(size), None, None)
+    check(sql_type.value in (SQL_VARCHAR, SQL_WVARCHAR) and size.value == 0,
+          "marker described as type %d of size %d" % (sql_type.value, size.value))
+    for value, expected in ((b"b", 2), (b"z" * 300, None)):
+        text = ctypes.create_string_buffer(value)
+        call("SQLBindParameter", statement, ctypes.c_ushort(1), ctypes.c_short(SQL_PARAM_INPUT),
+             ctypes.c_short(SQL_C_CHAR), sql_type, size, ctypes.c_short(0), text, ctypes.c_long(len(value) + 1), None)
+        call("SQLExecute", statement)
+        found = ctypes.c_int(-1)
+        rc = odbc.SQLFetch(statement)
+        if rc == 0:
+            call("SQLGetData", statement, ctypes.c_ushort(1), ctypes.c_short(-16), ctypes.byref(found), ctypes.c_long(4), None)
+        check((found.value if rc == 0 else None) == expected,
+              "%d characters bound at the described size found %r" % (len(value), found.value if rc == 0 else rc))
+        call("SQLFreeStmt", statement, ctypes.c_ushort(SQL_CLOSE))
+    call("SQLFreeStmt", statement, ctypes.c_ushort(SQL_RESET_PARAMS))
     call("SQLFreeStmt", statement, ctypes.c_ushort(SQL_CLOSE))
 
 

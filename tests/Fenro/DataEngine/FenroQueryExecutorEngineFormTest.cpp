@@ -109,7 +109,8 @@ namespace
     /// The parameter sets of one execution, with their statuses (index 0 unused).
     using Sets = TalvoTest::ParameterSetsStandIn;
 
-    /// What the executor describes of each marker: "index:type unsigned? direction length precision scale".
+    /// What the executor describes of each marker: "index:type unsigned? direction length precision scale"
+    /// ("index: type length" of a whole type description).
     class RecordingParameterManager : public Talvo::DSI::IParameterManager
     {
         class Source : public FixtureParameter
@@ -128,6 +129,11 @@ namespace
                 m_fields += " precision " + std::to_string(in_precision);
             }
             void SetScale(talvo_int16 in_scale) override { m_fields += " scale " + std::to_string(in_scale); }
+            void SetMetadata(AutoPtr<Talvo::Support::SqlTypeMetadata> in_metadata) override
+            {
+                m_fields += "type " + std::to_string(in_metadata->GetSqlType()) + " length " +
+                            std::to_string(in_metadata->GetLength());
+            }
 
             std::string m_fields;
         };
@@ -385,6 +391,29 @@ TEST_F(FenroQueryExecutorEngineFormTest, MarkersAreDescribedWithTheEngineTypes)
                               "2: type 12 unsigned direction 1 length 20 precision 0 scale 0",
                               "3: type 3 signed direction 1 length 0 precision 10 scale 2"};
     EXPECT_EQ(expected, manager.Described());
+}
+
+TEST_F(FenroQueryExecutorEngineFormTest, MarkersOfTextWithoutADeclaredLengthAreOfUnknownSize)
+{
+    // A STRING's marker is of size 0 (its columns' 255 is a display size), so applications that
+    // size one buffer per row from the description send its text at execution; a VARCHAR(n)
+    // keeps n. Every native-mode marker is text of unknown size.
+    Connect();
+    m_statement->GetClient().Execute("CREATE TABLE s.st (k STRING, v VARCHAR(30))");
+    Sent();
+    ASSERT_EQ("INSERT INTO TABLE `main`.`s`.`st` VALUES (?, ?)", Prepare("INSERT INTO s.st (k, v) VALUES (?, ?)"));
+    RecordingParameterManager manager;
+    m_executor->PopulateParameters(&manager);
+    EXPECT_EQ((Strings{"1: type 12 unsigned direction 1 length 0 precision 0 scale 0",
+                       "2: type 12 unsigned direction 1 length 30 precision 0 scale 0"}),
+              manager.Described());
+
+    Connect({{"EnableNativeParameterizedQuery", "1"}}, true);
+    FenroQueryExecutor native("INSERT INTO s.st VALUES (?, ?)", *m_statement, m_connection->GetSettings(),
+                              *m_connection->GetCurrentDatabaseManager());
+    RecordingParameterManager nativeManager;
+    native.PopulateParameters(&nativeManager);
+    EXPECT_EQ((Strings{"1: type 12 length 0 direction 1", "2: type 12 length 0 direction 1"}), nativeManager.Described());
 }
 
 TEST_F(FenroQueryExecutorEngineFormTest, EachParameterSetOfASelectIsSentWithItsOwnValues)

@@ -130,13 +130,15 @@ TEST_P(DataAtExecutionTest, DataPointerIsTheRowsElementOfTheBoundArray)
         SQLLEN bindType;     // SQL_BIND_BY_COLUMN or the row size
         SQLLEN bufferLength; // the column-wise stride of the data
         SQLLEN bindOffset;
+        bool ignoresRow2;    // SQL_PARAM_IGNORE for row 2: rows 1 and 3 are asked for
     };
     const Case cases[] = {
-        {"column-wise", SQL_BIND_BY_COLUMN, 8, 0},
-        {"column-wise, buffer length 0", SQL_BIND_BY_COLUMN, 0, 0},
-        {"column-wise, bind offset", SQL_BIND_BY_COLUMN, 8, 256},
-        {"row-wise", 32, 8, 0},
-        {"row-wise, bind offset", 32, 8, 512},
+        {"column-wise", SQL_BIND_BY_COLUMN, 8, 0, false},
+        {"column-wise, buffer length 0", SQL_BIND_BY_COLUMN, 0, 0, false},
+        {"column-wise, bind offset", SQL_BIND_BY_COLUMN, 8, 256, false},
+        {"row-wise", 32, 8, 0, false},
+        {"row-wise, bind offset", 32, 8, 512, false},
+        {"row-wise, bind offset, row 2 ignored", 32, 8, 512, true},
     };
     alignas(SQLLEN) char area[1024] = {};
     const int rows = 3;
@@ -163,7 +165,8 @@ TEST_P(DataAtExecutionTest, DataPointerIsTheRowsElementOfTheBoundArray)
              reinterpret_cast<SQLLEN*>(area + lengthStart[0]));
         Bind(2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0, area + dataStart[1], c.bufferLength,
              reinterpret_cast<SQLLEN*>(area + lengthStart[1]));
-        SetArray(rows, nullptr, nullptr, nullptr);
+        SQLUSMALLINT operations[rows] = {SQL_PARAM_PROCEED, SQL_PARAM_IGNORE, SQL_PARAM_PROCEED};
+        SetArray(rows, c.ignoresRow2 ? operations : nullptr, nullptr, nullptr);
         SQLLEN bindOffset = c.bindOffset;
         talvo_int64 bindType = c.bindType;
         m_statement->GetAPD()->SetHeaderField(SQL_DESC_BIND_TYPE, &bindType);
@@ -176,13 +179,19 @@ TEST_P(DataAtExecutionTest, DataPointerIsTheRowsElementOfTheBoundArray)
         {
             for (int row = 0; row < rows; ++row)
             {
+                if (c.ignoresRow2 && (1 == row))
+                {
+                    continue;
+                }
                 SCOPED_TRACE("parameter " + std::to_string(p + 1) + ", row " + std::to_string(row + 1));
                 ExpectNeedData(area + c.bindOffset + dataStart[p] + row * dataStride);
                 ASSERT_EQ(SQL_SUCCESS, PutData(values[p][row], SQL_NTS));
             }
         }
         ASSERT_EQ(SQL_SUCCESS, ParamData()) << ::testing::PrintToString(Diagnostics());
-        EXPECT_EQ((std::vector<std::vector<std::string>>{{"1", "one"}, {"2", "two"}, {"3", "three"}}), Rows());
+        const std::vector<std::vector<std::string>> all = {{"1", "one"}, {"2", "two"}, {"3", "three"}};
+        const std::vector<std::vector<std::string>> kept = {{"1", "one"}, {"3", "three"}};
+        EXPECT_EQ(c.ignoresRow2 ? kept : all, Rows());
     }
 }
 
