@@ -54,6 +54,12 @@ namespace
         return true;
     }
 
+    /// An inner join whose condition is not a chain of equalities has it written in WHERE.
+    bool IsConditionInWhere(AEJoin* in_join)
+    {
+        return (AE_INNER_JOIN == in_join->GetJoinType()) && !IsEqualityJoinCondition(in_join->GetJoinCond());
+    }
+
     AEUnion* AsUnion(AENode* in_node)
     {
         return in_node->GetAsRelationalExpr()->GetAsUnion();
@@ -101,7 +107,8 @@ void FenroAETreeAnalyzer::AnalyzeBeforeQueryScopeConstruction(AENode* in_node)
     {
         AnalyzeUnion(in_node);
     }
-    else if (IsNodeOfType(in_node, AE_NT_RX_JOIN) && IsNodeOfType(in_node->GetParent(), AE_NT_RX_JOIN))
+    else if (IsNodeOfType(in_node, AE_NT_RX_JOIN) &&
+             IsDerivedTableInParentJoin(in_node->GetAsRelationalExpr()->GetAsJoin()))
     {
         m_scopes->AddSyntheticQueryScopeDefinition(in_node);
     }
@@ -112,6 +119,64 @@ void FenroAETreeAnalyzer::AnalyzeBeforeQueryScopeConstruction(AENode* in_node)
         // does not hold every grouping column.
         m_scopes->AddSyntheticQueryScopeDefinition(in_node);
     }
+}
+
+bool FenroAETreeAnalyzer::IsDerivedTableInParentJoin(AEJoin* in_join)
+{
+    // A join on the left of its parent reads the same written flat, a JOIN b ON .. JOIN c ON ..,
+    // as joins group from the left; one on the right stands apart as a derived table. A
+    // condition moved into WHERE filters after every join of the chain: past a right or full
+    // outer join it would drop that join's rows without a match, so such a join keeps its
+    // derived table.
+    const AENode* parent = in_join->GetParent();
+    if (!IsNodeOfType(parent, AE_NT_RX_JOIN) && !IsNodeOfType(parent, AE_NT_RX_CROSSJOIN))
+    {
+        return false;
+    }
+    if (parent->GetChild(0) != in_join)
+    {
+        return true;
+    }
+    return IsConditionInWhere(in_join) && IsBelowNullingJoin(in_join);
+}
+
+bool FenroAETreeAnalyzer::IsBelowNullingJoin(const AENode* in_node)
+{
+    // Walked once per chain: the scope tree is built from the top, so the parent's answer is
+    // usually known already.
+    std::vector<const AENode*> path;
+    bool isBelow = false;
+    for (const AENode* node = in_node;; node = node->GetParent())
+    {
+        const AENode* parent = node->GetParent();
+        const bool isLeftOfJoin = (IsNodeOfType(parent, AE_NT_RX_JOIN) || IsNodeOfType(parent, AE_NT_RX_CROSSJOIN)) &&
+                                  (parent->GetChild(0) == node);
+        if (!isLeftOfJoin)
+        {
+            break;
+        }
+        const auto known = m_isBelowNullingJoin.find(parent);
+        if (m_isBelowNullingJoin.end() != known)
+        {
+            isBelow = known->second;
+            break;
+        }
+        path.push_back(parent);
+        if (IsNodeOfType(parent, AE_NT_RX_JOIN))
+        {
+            const AEJoinType type = static_cast<const AEJoin*>(parent)->GetJoinType();
+            if ((AE_RIGHT_OUTER_JOIN == type) || (AE_FULL_OUTER_JOIN == type))
+            {
+                isBelow = true;
+                break;
+            }
+        }
+    }
+    for (const AENode* node : path)
+    {
+        m_isBelowNullingJoin[node] = isBelow;
+    }
+    return isBelow;
 }
 
 void FenroAETreeAnalyzer::AnalyzeUnion(AENode* in_union)
@@ -132,7 +197,7 @@ void FenroAETreeAnalyzer::AnalyzeDuringQueryScopeConstruction(AENode* in_node, S
         return;
     }
     AEJoin* join = in_node->GetAsRelationalExpr()->GetAsJoin();
-    if ((AE_INNER_JOIN == join->GetJoinType()) && !IsEqualityJoinCondition(join->GetJoinCond()))
+    if (IsConditionInWhere(join))
     {
         io_scope.SetToGenerateJoinCondInWhereClause(join);
     }

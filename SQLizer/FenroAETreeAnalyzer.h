@@ -1,14 +1,22 @@
 #pragma once
 // The driver's reshaping of the scope tree where the server cannot write a construct directly:
-// nested joins and, on older servers, unions as derived tables; inner joins whose condition is
-// not a chain of equalities with their condition in WHERE; the left operand of a set operation
-// that must stand apart from it, and on older servers a grouped query under DISTINCT, as derived
-// tables.
+// a join on the right of another (or below a right or full outer join, with its condition in
+// WHERE) and, on older servers, unions as derived tables, while a left-deep chain of joins stays
+// flat; inner joins whose condition is not a chain of equalities with their condition in WHERE;
+// the left operand of a set operation that must stand apart from it, and on older servers a
+// grouped query under DISTINCT, as derived tables.
 
 #include "SQLizer/SQLizerAETreeAnalyzer.h"
 
+#include <unordered_map>
+
 namespace Talvo
 {
+namespace SQLEngine
+{
+    class AEJoin;
+}
+
 namespace Fenro
 {
     class FenroSettings;
@@ -30,7 +38,17 @@ namespace Fenro
         /// Servers below Hive 1.2 write neither UNION DISTINCT nor DISTINCT beside GROUP BY.
         bool IsBelowHive12() const;
 
+        /// Whether a join inside another join (a cross join too) is written as a derived table
+        /// rather than in its parent's chain.
+        bool IsDerivedTableInParentJoin(SQLEngine::AEJoin* in_join);
+
+        /// Whether a right or full outer join lies above in_node along the left edge of its chain.
+        bool IsBelowNullingJoin(const SQLEngine::AENode* in_node);
+
         const FenroSettings& m_settings;
+
+        /// IsBelowNullingJoin's answers by join, so that a chain is walked once.
+        std::unordered_map<const SQLEngine::AENode*, bool> m_isBelowNullingJoin;
     };
 }
 }

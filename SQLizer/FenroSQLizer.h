@@ -103,6 +103,12 @@ namespace Fenro
         void HandleLiteral(SQLEngine::AELiteral* in_node, std::string& out_text) override;
         void HandleParameter(SQLEngine::AEParameter* in_node, std::string& out_text) override;
 
+        /// LIKE with the server's backslash escape kept from the pattern unless the statement
+        /// names an escape: a literal's or a parameter's backslashes doubled, any other pattern's
+        /// doubled by the server; on servers without an ESCAPE clause a backslash escape goes
+        /// unwritten, since it is the server's own.
+        void HandleLikePredicate(SQLEngine::AELikePredicate* in_node, std::string& out_text) override;
+
         /// A timestamp's value (unquoted) as the server's timestamp literal.
         virtual void GenerateTimestampLiteral(std::string& io_value, std::string& out_text);
 
@@ -137,6 +143,13 @@ namespace Fenro
 
         /// Whether dates and timestamps are written as inside an INSERT ... VALUES row.
         bool IsInInsertValuesRow() const { return m_isInsertValues; }
+
+        /// A character value quoted for the text; with in_node the pattern of a LIKE without an
+        /// escape, its backslashes doubled first.
+        std::string QuotedValue(const SQLEngine::AENode* in_node, std::string in_value) const;
+
+        /// The literal or marker that is the pattern of the LIKE being written without an escape.
+        const SQLEngine::AENode* m_likePatternNode = nullptr;
 
         Support::AutoPtr<SQLEngine::PSRootParseNode> m_parseTree;
         std::string m_statementPrefix;

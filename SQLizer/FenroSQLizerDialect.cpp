@@ -6,6 +6,7 @@
 #include "DSI/Core/IParameterSource.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
+#include "SQLEngine/AETree/Boolean/AELikePredicate.h"
 #include "SQLEngine/AETree/Relational/AECrossJoin.h"
 #include "SQLEngine/AETree/Relational/AEProject.h"
 #include "SQLEngine/AETree/Relational/AETable.h"
@@ -349,7 +350,7 @@ void FenroSQLizer::HandleLiteral(AELiteral* in_node, std::string& out_text)
     std::string value = SQLizer::SQLizerText(in_node->GetLiteralValue());
     switch (in_node->GetLiteralType())
     {
-        case PS_LITERAL_CHARSTR: out_text = QuotedLiteral(value); break;
+        case PS_LITERAL_CHARSTR: out_text = QuotedValue(in_node, value); break;
         case PS_LITERAL_DATE: GenerateDateLiteral(value, out_text); break;
         case PS_LITERAL_TIME:
             value = "1970-01-01 " + value;
@@ -359,6 +360,62 @@ void FenroSQLizer::HandleLiteral(AELiteral* in_node, std::string& out_text)
         case PS_LITERAL_BINARY: GenerateBinaryLiteral(value, out_text); break;
         default: SQLizerBase::HandleLiteral(in_node, out_text); break;
     }
+}
+
+std::string FenroSQLizer::QuotedValue(const AENode* in_node, std::string in_value) const
+{
+    if (in_node == m_likePatternNode)
+    {
+        Support::ReplaceAll(in_value, "\\", "\\\\");
+    }
+    return QuotedLiteral(in_value);
+}
+
+void FenroSQLizer::HandleLikePredicate(AELikePredicate* in_node, std::string& out_text)
+{
+    FENRO_DIALECT_ENTRANCE("HandleLikePredicate");
+    // The escape is visited first, as the generic form does.
+    std::string escape;
+    if (in_node->HasEscapeCharacter())
+    {
+        escape = VisitNode(in_node->GetEscapeCharacter());
+    }
+    const bool hasEscapeClause = 3 <= GetSettings().m_serverMajorVersion;
+    const bool isEscaped = !escape.empty();
+    if (isEscaped && !hasEscapeClause && ("'\\\\'" == escape))
+    {
+        escape.clear();
+    }
+    // Without an escape the server still reads a backslash as one: each is doubled, so that it
+    // stands for itself as ODBC's LIKE reads it. A literal's or a parameter's value is doubled as
+    // it is written; any other pattern's by the server.
+    AENode* pattern = in_node->GetRightOperand();
+    const AENodeType patternType = pattern->GetNodeType();
+    const bool isValuePattern = (AE_NT_VX_LITERAL == patternType) || (AE_NT_VX_PARAMETER == patternType);
+    const AENode* outerPattern = m_likePatternNode;
+    m_likePatternNode = (!isEscaped && isValuePattern) ? pattern : nullptr;
+    const std::string left = VisitNode(in_node->GetLeftOperand());
+    std::string right = VisitNode(pattern);
+    m_likePatternNode = outerPattern;
+    if (!isEscaped && !isValuePattern)
+    {
+        // replace came with Spark 2.3; before, a regular expression of one backslash, whose
+        // replacement text doubles backslashes too.
+        const FenroSettings& settings = GetSettings();
+        const bool hasReplace = (2 < settings.m_serverMajorVersion) ||
+                                ((2 == settings.m_serverMajorVersion) && (3 <= settings.m_serverMinorVersion));
+        right = hasReplace ? "replace(" + right + ", '\\\\', '\\\\\\\\')"
+                           : "regexp_replace(" + right + ", '\\\\\\\\', '\\\\\\\\\\\\\\\\')";
+    }
+    const AENode* parent = in_node->GetParent();
+    const bool isNegated = (nullptr != parent) && (AE_NT_BX_NOT == parent->GetNodeType());
+    SQLizer::SQLizerCheckTextLength(out_text.size() + left.size() + right.size() + escape.size() + 20);
+    out_text += left + (isNegated ? " NOT LIKE " : " LIKE ") + right;
+    if (!escape.empty())
+    {
+        out_text += " ESCAPE " + escape;
+    }
+    SurroundWithParen(out_text);
 }
 
 void FenroSQLizer::GenerateDateLiteral(std::string& io_value, std::string& out_text)
@@ -443,7 +500,7 @@ void FenroSQLizer::HandleParameter(AEParameter* in_node, std::string& out_text)
         case SQL_LONGVARCHAR:
         case SQL_WCHAR:
         case SQL_WVARCHAR:
-        case SQL_WLONGVARCHAR: out_text += QuotedLiteral(FenroUtils::GetParameterValueAsString(source)); return;
+        case SQL_WLONGVARCHAR: out_text += QuotedValue(in_node, FenroUtils::GetParameterValueAsString(source)); return;
         case SQL_BINARY:
         case SQL_VARBINARY:
         case SQL_LONGVARBINARY:

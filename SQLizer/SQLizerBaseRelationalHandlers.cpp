@@ -354,7 +354,13 @@ void SQLizerBase::HandleJoin(AEJoin* in_node, std::string& out_text)
     {
         std::string op;
         GenerateJoinOperator((*join)->GetJoinType(), op);
-        out_text += blank + op + blank + VisitNode((*join)->GetRightOperand());
+        AENode* right = (*join)->GetRightOperand();
+        // A cross join on the right stays whole: written flat, the ON condition would join its
+        // right table alone, and an outer join would keep rows of the wrong side.
+        out_text += blank + op + blank +
+                    (IsOneOf(right, {AE_NT_RX_CROSSJOIN}) ? SQLizerText(PS_LPAREN_STR()) + VisitNode(right) +
+                                                                SQLizerText(PS_RPAREN_STR())
+                                                          : VisitNode(right));
         if ((nullptr != (*join)->GetJoinCond()) && !scope->IsGenerateJoinCondInWhereClause(*join))
         {
             states.EnterState(SQLIZER_STATE_JOIN_CONDITION);

@@ -325,22 +325,32 @@ void AppDescriptorRecord::SetOffset(talvo_uint64 in_row)
     const talvo_int64 row = static_cast<talvo_int64>(in_row - 1);
     const talvo_int64 bindType = m_parent->GetHeader().GetBindType();
     const talvo_int64 bindOffset = m_parent->GetBindOffset();
-    talvo_int64 dataOffset = 0;
-    if (SQL_BIND_BY_COLUMN == bindType)
-    {
-        const SqlCTypeMetadata& metadata = *m_data->GetMetadata();
-        m_lengthStride = static_cast<talvo_int64>(sizeof(SQLLEN));
-        m_dataStride = metadata.IsFixedLengthType() ? metadata.GetOctetLength() : metadata.GetBufferLength();
-        m_lengthOffset = bindOffset + row * m_lengthStride;
-        dataOffset = bindOffset + row * m_dataStride;
-    }
-    else
-    {
-        m_lengthStride = bindType;
-        m_dataStride = bindType;
-        m_lengthOffset = bindOffset + row * bindType;
-        dataOffset = m_lengthOffset;
-    }
+    m_lengthStride = (SQL_BIND_BY_COLUMN == bindType) ? static_cast<talvo_int64>(sizeof(SQLLEN)) : bindType;
+    m_dataStride = DataStrideOf(bindType);
+    m_lengthOffset = bindOffset + row * m_lengthStride;
     m_fetchOffset = bindOffset;
-    m_data->SetOffset(dataOffset);
+    m_data->SetOffset(bindOffset + row * m_dataStride);
+}
+
+void* AppDescriptorRecord::GetDataPtrAtRow(talvo_uint64 in_row) const
+{
+    TALVO_ASSERT_MSG(0 < in_row, "in_row > 0");
+    TALVO_ASSERT(nullptr != m_parent);
+    void* data = m_data->GetDataPointer();
+    if (nullptr == data)
+    {
+        return nullptr;
+    }
+    const talvo_int64 row = static_cast<talvo_int64>(in_row - 1);
+    return static_cast<char*>(data) + m_parent->GetBindOffset() + row * DataStrideOf(m_parent->GetHeader().GetBindType());
+}
+
+talvo_int64 AppDescriptorRecord::DataStrideOf(talvo_int64 in_bindType) const
+{
+    if (SQL_BIND_BY_COLUMN != in_bindType)
+    {
+        return in_bindType;
+    }
+    const SqlCTypeMetadata& metadata = *m_data->GetMetadata();
+    return metadata.IsFixedLengthType() ? metadata.GetOctetLength() : metadata.GetBufferLength();
 }

@@ -64,6 +64,9 @@ namespace ODBC
 
         /// Places the record on a 1-based row of bound arrays.
         void SetOffset(talvo_uint64 in_row);
+        /// The bound data address of a 1-based row (bind offset and row stride applied; null
+        /// stays null), as SQLParamData hands it back. The record's own offsets stay.
+        void* GetDataPtrAtRow(talvo_uint64 in_row) const;
 
         Support::SqlCData& GetSqlCData() const { return *m_data; }
         talvo_int16 GetConciseType() const;
@@ -81,6 +84,8 @@ namespace ODBC
 
     private:
         void OnChanged();
+        /// The distance between two rows' data under the descriptor's bind type.
+        talvo_int64 DataStrideOf(talvo_int64 in_bindType) const;
 
         Support::AutoPtr<Support::SqlCData> m_data;
         SQLLEN* m_indicatorPtr;

@@ -367,16 +367,19 @@ namespace ODBC
                 }
                 if (nullptr == m_factory.m_context)
                 {
-                    WriteParamsProcessed(m_statement, m_factory.m_scanIterator->GetCurrentApplicationRow());
+                    const talvo_uint64 row = m_factory.m_scanIterator->GetCurrentApplicationRow();
+                    WriteParamsProcessed(m_statement, row);
                     out_needMoreData = true;
-                    return DataPointerOf(m_factory.m_scanParam);
+                    return DataPointerOf(m_factory.m_scanParam, row);
                 }
             }
             if (FindNextNeedDataParam())
             {
                 out_needMoreData = true;
-                WriteParamsProcessed(m_statement, m_converter.GetCurrentCoord().ParameterSet);
-                return DataPointerOf(m_converter.GetCurrentCoord().ParameterNumber);
+                const PushedParamCoord& coord = m_converter.GetCurrentCoord();
+                WriteParamsProcessed(m_statement, coord.ParameterSet);
+                return DataPointerOf(coord.ParameterNumber,
+                                     GetParameterSets().MapDSIIParameterSetToApplicationParameterSetStrict(coord.ParameterSet));
             }
             out_needMoreData = false;
             return nullptr;
@@ -509,11 +512,13 @@ namespace ODBC
         bool m_isPreConvertedStarted;
 
     private:
-        void* DataPointerOf(talvo_uint16 in_paramNumber)
+        /// The row's element of the parameter's bound array: applications bound row-wise (pyodbc's
+        /// fast_executemany) read the row's own cell through it.
+        void* DataPointerOf(talvo_uint16 in_paramNumber, talvo_uint64 in_applicationRow)
         {
-            void* pointer = nullptr;
-            m_statement.GetAPD()->GetNonStringField(in_paramNumber, SQL_DESC_DATA_PTR, &pointer);
-            return pointer;
+            AppDescriptor& apd = *m_statement.GetAPD();
+            CriticalSectionLock lock(apd.GetCriticalSection());
+            return apd.GetRecord(in_paramNumber)->GetDataPtrAtRow(in_applicationRow);
         }
 
         void CheckForIllegalConversionAndInitEncodings(talvo_uint16 in_count)

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <functional>
 
 using namespace SQLizerTest;
@@ -278,8 +281,10 @@ TEST(FenroSQLizerDialectTest, JoinsAndRowLimits)
         // Below Hive 0.13 a union at the top is a derived table, ALL or not.
         {"SELECT a FROM t UNION ALL SELECT x FROM u", SPARK16_HIVE012, {"FROM  (SELECT ", "UNION ALL"}, {"DISTINCT"}},
         {"SELECT a FROM t UNION ALL SELECT x FROM u", SPARK16_HIVE11, {}, {"FROM  ("}},
-        // A join directly inside another is a derived table.
-        {"SELECT t.a FROM t JOIN u ON t.a = u.x JOIN u v ON v.x = t.a", SPARK3, {"FROM  ( SELECT "}, {}},
+        // A chain of joins is written flat; a join on the right of another is a derived table.
+        {"SELECT t.a FROM t JOIN u ON t.a = u.x JOIN u v ON v.x = t.a", SPARK3,
+         {"C_735f75 ON (C_735f74.`a` = C_735f75.`x`)  JOIN `s`.`u`  C_76 ON "}, {"FROM  ("}},
+        {"SELECT t.a FROM t JOIN (u JOIN u v ON v.x = u.a) ON t.a = u.x", SPARK3, {"C_735f74 JOIN  ( SELECT "}, {}},
         {"SELECT t.a FROM t JOIN u ON t.a = u.x", SPARK3, {}, {"FROM  ("}},
         // DISTINCT stays beside GROUP BY: the groups of b, a repeat b. Below Hive 1.2, which refuses
         // the two together, it selects from the groups as a derived table.
@@ -332,6 +337,54 @@ TEST(FenroSQLizerDialectTest, ALimitWithASkipCountIsRefused)
     }
     FenroWorld world;
     EXPECT_TRUE(HasText(world.Translate("SELECT a FROM t LIMIT 5"), " LIMIT 5 "));
+}
+
+TEST(FenroSQLizerDialectTest, LikeKeepsTheServersBackslashEscapeOutOfThePattern)
+{
+    // The server's LIKE reads a backslash as an escape unless ESCAPE names another; ODBC's LIKE
+    // has no escape unless one is named. A case's value, when it has one, is the marker's.
+    const struct
+    {
+        talvo_uint16 major;
+        talvo_uint16 minor;
+        const char* sql;
+        const char* value;
+        const char* condition;
+    } cases[] = {
+        // No escape: each backslash of a literal or a value is doubled.
+        {3, 5, R"(SELECT a FROM t WHERE c LIKE 'C:\%')", nullptr, R"((C_735f74.`c` LIKE 'C:\\\\%'))"},
+        {2, 4, R"(SELECT a FROM t WHERE c LIKE 'a\b%')", nullptr, R"((C_735f74.`c` LIKE 'a\\\\b%'))"},
+        {3, 5, R"(SELECT a FROM t WHERE NOT (c LIKE 'a\_%'))", nullptr, R"((C_735f74.`c` NOT LIKE 'a\\\\_%'))"},
+        {3, 5, "SELECT a FROM t WHERE c LIKE ?", R"(C:\%)", R"((C_735f74.`c` LIKE 'C:\\\\%'))"},
+        {3, 5, "SELECT a FROM t WHERE c LIKE ?", "ab%", R"((C_735f74.`c` LIKE 'ab%'))"},
+        {3, 5, "SELECT a FROM t WHERE c LIKE ?", nullptr, R"((C_735f74.`c` LIKE ?))"},
+        // Any other pattern is doubled by the server; a literal inside it is written as always.
+        {3, 5, "SELECT a FROM t WHERE c LIKE w", nullptr, R"((C_735f74.`c` LIKE replace(C_735f74.`w`, '\\', '\\\\')))"},
+        {2, 3, R"(SELECT a FROM t WHERE c LIKE 'a\' || w)", nullptr,
+         R"((C_735f74.`c` LIKE replace(CONCAT('a\\', C_735f74.`w`), '\\', '\\\\')))"},
+        {2, 2, "SELECT a FROM t WHERE c LIKE w", nullptr,
+         R"((C_735f74.`c` LIKE regexp_replace(C_735f74.`w`, '\\\\', '\\\\\\\\')))"},
+        // A named escape: the pattern as written, ESCAPE where the server has the clause.
+        {3, 0, R"(SELECT a FROM t WHERE c LIKE 'a\_%' ESCAPE '\')", nullptr, R"((C_735f74.`c` LIKE 'a\\_%' ESCAPE '\\'))"},
+        {3, 5, R"(SELECT a FROM t WHERE c LIKE 'C:\%' {escape '!'})", nullptr, R"((C_735f74.`c` LIKE 'C:\\%' ESCAPE '!'))"},
+        {2, 4, R"(SELECT a FROM t WHERE c LIKE 'a\_%' {escape '\'})", nullptr, R"((C_735f74.`c` LIKE 'a\\_%'))"},
+        {2, 4, R"(SELECT a FROM t WHERE c LIKE ? ESCAPE '\')", R"(a\_%)", R"((C_735f74.`c` LIKE 'a\\_%'))"},
+        {2, 4, "SELECT a FROM t WHERE c LIKE w ESCAPE ?", R"(\)", R"((C_735f74.`c` LIKE C_735f74.`w`))"},
+    };
+    for (const auto& c : cases)
+    {
+        FenroWorld world;
+        world.m_settings.m_serverMajorVersion = c.major;
+        world.m_settings.m_serverMinorVersion = c.minor;
+        ASSERT_EQ("", world.PrepareFenro(c.sql)) << c.sql;
+        if (nullptr != c.value)
+        {
+            world.SetValues({std::make_shared<FixtureParameter>(SQL_VARCHAR, c.value)});
+        }
+        const std::string text = world.GenerateFenro();
+        EXPECT_TRUE(HasText(text, std::string("WHERE ") + c.condition + "  ")) << c.sql << " on " << c.major << "."
+                                                                               << c.minor << ": " << text;
+    }
 }
 
 TEST(FenroSQLizerDialectTest, AValuesListOutsideInsertIsRefused)
@@ -427,5 +480,49 @@ TEST(FenroSQLizerDialectTest, LongConcatenationsOnASmallStack)
                 << op << terms << ": " << text.substr(0, 200);
         }
     }
+}
+
+/// "SELECT t.a FROM t" and in_joins joins of u, inner, left, right and full in turn, each ON the
+/// one before.
+std::string JoinChain(size_t in_joins)
+{
+    static const char* const kinds[] = {" JOIN u", " LEFT OUTER JOIN u", " RIGHT OUTER JOIN u", " FULL OUTER JOIN u"};
+    std::string sql = "SELECT t.a FROM t";
+    std::string previous = "t.a";
+    for (size_t i = 0; i < in_joins; ++i)
+    {
+        const std::string name = "u" + std::to_string(i);
+        sql += kinds[i % 4] + std::string(" ") + name + " ON " + name + ".x = " + previous;
+        previous = name + ".a";
+    }
+    return sql;
+}
+
+TEST(FenroSQLizerDialectTest, JoinChainsAreWrittenInLinearSpaceAndTime)
+{
+    // A left-deep chain is written flat: four times the joins give about four times the text
+    // and take about four times as long to prepare and write (sixteen, as derived tables that
+    // each export the columns above them). The fastest of three runs stands for each size.
+    const auto measure = [](size_t in_joins, size_t& out_length) {
+        const std::string sql = JoinChain(in_joins);
+        double best = 1e9;
+        for (int round = 0; round < 3; ++round)
+        {
+            FenroWorld world;
+            const auto start = std::chrono::steady_clock::now();
+            const std::string text = world.Translate(sql);
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            EXPECT_EQ(0u, text.rfind("SELECT ", 0)) << text.substr(0, 200);
+            out_length = text.size();
+        }
+        return best;
+    };
+    size_t smallLength = 0;
+    size_t largeLength = 0;
+    const double small = measure(40, smallLength);
+    const double large = measure(160, largeLength);
+    std::printf("40 joins: %zu bytes, %.4f s; 160 joins: %zu bytes, %.4f s\n", smallLength, small, largeLength, large);
+    EXPECT_LT(largeLength, 6 * smallLength);
+    EXPECT_LT(large, 8 * small);
 }
 }

@@ -635,7 +635,7 @@ TEST_F(HandBuiltCallTest, MessagesNameWhatTheGeneratorRefuses)
          "(100903) The server has no form of TIMESTAMPADD or TIMESTAMPDIFF for the interval 'SQL_TSI_FRAC_SECOND'."},
         {SPARK14, "SELECT {fn TIMESTAMPDIFF(SQL_TSI_SECOND, ts, ts)} FROM t",
          "(100903) The server has no form of TIMESTAMPADD or TIMESTAMPDIFF for the interval 'SQL_TSI_SECOND'."},
-        {SPARK31, "SELECT {fn USER()} FROM t", "(100920) The server's version has no form of the function USER."},
+        {SPARK31, "SELECT {fn USER()} FROM t", "(100930) The server's version has no form of the function USER."},
         // A node the generator cannot write is named by its construct, never by the operation and
         // source file that refused it.
         {SPARK31, "SELECT a FROM t LIMIT 2, 5",

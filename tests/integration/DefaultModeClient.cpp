@@ -581,6 +581,34 @@ namespace
             {"LIKE ... {escape}", "SELECT i FROM dm_t WHERE s LIKE 'a\\_%' {escape '\\'}", {"1"},
              "SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`s` LIKE 'a\\\\_%' "
              "ESCAPE '\\\\')  "},
+            // ODBC's LIKE has no escape unless one is named: the backslash is doubled against the
+            // server's default escape, so that it matches a backslash (no row has one).
+            {"LIKE without an escape", "SELECT i FROM dm_t WHERE s LIKE 'a\\_b'", {},
+             "SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`s` LIKE 'a\\\\\\\\_b')  "},
+            // Functions the server has under other forms: LENGTH without trailing blanks, INSERT
+            // from SUBSTRING and CONCAT, whole hours cast out of the server's fractional /.
+            {"{fn LENGTH}", "SELECT {fn LENGTH('ab  ')}, {fn LENGTH(s)} FROM dm_t WHERE i = 1", {"2|3"},
+             "SELECT LENGTH(RTRIM('ab  ')) AS C_455850525f31, LENGTH(RTRIM({T}.`s`)) AS C_455850525f32  "
+             "FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`i` = 1)  "},
+            {"{fn INSERT}", "SELECT {fn INSERT(s, 2, 1, 'XY')} FROM dm_t WHERE i = 1", {"aXYb"},
+             "SELECT CONCAT(SUBSTRING({T}.`s`, 1, 2 - 1), 'XY', SUBSTRING({T}.`s`, 2 + 1)) AS C_455850525f31  "
+             "FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`i` = 1)  "},
+            {"{fn TRUNCATE}", "SELECT {fn TRUNCATE(12.345, 2)}, {fn TRUNCATE(-12.345, 1)}, {fn TRUNCATE(1234, -2)} FROM dm_one",
+             {"12.34|-12.3|1200"},
+             "SELECT ((12.345) - ((12.345) % 0.01)) AS C_455850525f31, (((- 12.345)) - (((- 12.345)) % 0.1)) AS "
+             "C_455850525f32, ((1234) - ((1234) % 100)) AS C_455850525f33  FROM `spark_catalog`.`default`.`dm_one`  {O} "},
+            {"{fn TIMESTAMPDIFF} in weeks and minutes",
+             "SELECT {fn TIMESTAMPDIFF(SQL_TSI_WEEK, {d '2020-01-01'}, {d '2020-01-11'})}, "
+             "{fn TIMESTAMPDIFF(SQL_TSI_MINUTE, {ts '2020-01-01 00:00:30'}, {ts '2020-01-01 00:02:00'})} FROM dm_one",
+             {"1|1"},
+             "SELECT CAST((DATEDIFF(CAST(DATE '2020-01-11' AS STRING), CAST(DATE '2020-01-01' AS STRING)) / 7) AS INT) AS "
+             "C_455850525f31, CAST(((UNIX_TIMESTAMP(TIMESTAMP '2020-01-01 00:02:00') - UNIX_TIMESTAMP(TIMESTAMP "
+             "'2020-01-01 00:00:30')) / 60) AS BIGINT) AS C_455850525f32  FROM `spark_catalog`.`default`.`dm_one`  {O} "},
+            {"{fn TIMESTAMPDIFF} in hours",
+             "SELECT {fn TIMESTAMPDIFF(SQL_TSI_HOUR, {ts '2020-01-01 00:00:00'}, {ts '2020-01-01 01:30:00'})} FROM dm_one",
+             {"1"},
+             "SELECT CAST(((UNIX_TIMESTAMP(TIMESTAMP '2020-01-01 01:30:00') - UNIX_TIMESTAMP(TIMESTAMP '2020-01-01 "
+             "00:00:00')) / 3600) AS BIGINT) AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  {O} "},
             {"{fn UCASE}", "SELECT {fn UCASE(s)} FROM dm_t WHERE i = 1", {"A_B"},
              "SELECT UCASE({T}.`s`) AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_t`  {T} "
              "WHERE ({T}.`i` = 1)  "},

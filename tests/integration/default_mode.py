@@ -58,6 +58,8 @@ def run_pyodbc(connection_string, expectations):
         (True, "TRUE", 1),
         (9007199254740993, "9007199254740993", 9007199254740993),
         ("\u00e9\u4e2d it's", "'\u00e9\u4e2d it\\'s'", "\u00e9\u4e2d it's"),
+        # NUL as \u0000: written \0, NUL and 12 would read as \012, a line feed.
+        ("a\x0012", "'a\\u000012'", "a\x0012"),
         (None, "NULL", None),
     ]
     for value, literal, answer in values:
@@ -73,6 +75,14 @@ def run_pyodbc(connection_string, expectations):
         check(got == value, "%r came back as %r" % (value, got))
         sent.append("SELECT %s AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  %s "
                     % (exponent_form(value), corr_one))
+
+    # LIKE has no escape unless one is named: the value's backslash is doubled against the
+    # server's default escape, so that it matches a backslash, which no row has.
+    corr_t = "C_" + "default_dm_t".encode().hex()
+    rows = cursor.execute("SELECT i FROM dm_t WHERE s LIKE ?", "a\\_b").fetchall()
+    check(rows == [], "LIKE with a backslash in the value: %r" % (rows,))
+    sent.append("SELECT %s.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  %s WHERE (%s.`s` LIKE 'a\\\\\\\\_b')  "
+                % (corr_t, corr_t, corr_t))
 
     cursor.fast_executemany = False
     cursor.executemany("INSERT INTO dm_py VALUES (?, ?)", [(1, "a"), (2, None), (3, "it's")])

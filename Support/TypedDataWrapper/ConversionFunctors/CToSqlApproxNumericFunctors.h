@@ -76,8 +76,7 @@ namespace Support
         {
             if constexpr (IsNarrowCharacterTarget(S) || IsWideCharacterTarget(S))
             {
-                const talvo_uint64 columnSize = in_sqlMetadata.GetColumnSize();
-                const talvo_uint64 characters = (columnSize < TEXT_CAP) ? columnSize : TEXT_CAP;
+                const talvo_uint64 characters = TextTargetCharacters(in_sqlMetadata.GetColumnSize(), TEXT_CAP);
                 m_targetLength = IsWideCharacterTarget(S) ? characters * static_cast<talvo_uint64>(ConversionBufferFill::UnitWidth(m_targetEncoding)) : characters;
             }
         }

@@ -54,8 +54,7 @@ namespace Support
             if constexpr (IsNarrowCharacterTarget(S) || IsWideCharacterTarget(S))
             {
                 const talvo_uint64 cap = (TDW_C_TYPE_DATE == C) ? 11 : ((TDW_C_TYPE_TIME == C) ? 8 : static_cast<talvo_uint64>(m_sourceFractionalPrecision + 21));
-                const talvo_uint64 columnSize = in_sqlMetadata.GetColumnSize();
-                const talvo_uint64 characters = (columnSize < cap) ? columnSize : cap;
+                const talvo_uint64 characters = TextTargetCharacters(in_sqlMetadata.GetColumnSize(), cap);
                 m_targetLength = IsWideCharacterTarget(S) ? characters * static_cast<talvo_uint64>(ConversionBufferFill::UnitWidth(m_targetEncoding)) : characters;
                 m_keepZeroFraction = ResolveConversionSwitch(in_sqlMetadata, in_flagsSource, &IConversionFlagsSource::IsKeepTimestampZeroFraction);
             }

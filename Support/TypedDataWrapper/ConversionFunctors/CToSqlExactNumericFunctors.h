@@ -92,8 +92,7 @@ namespace Support
             {
                 // Wide text may take one character more than narrow text.
                 const talvo_uint64 cap = CToSqlTextCap<C>() + (IsWideCharacterTarget(S) ? 1 : 0);
-                const talvo_uint64 columnSize = in_sqlMetadata.GetColumnSize();
-                const talvo_uint64 characters = (columnSize < cap) ? columnSize : cap;
+                const talvo_uint64 characters = TextTargetCharacters(in_sqlMetadata.GetColumnSize(), cap);
                 m_targetLength = IsWideCharacterTarget(S) ? characters * static_cast<talvo_uint64>(ConversionBufferFill::UnitWidth(m_targetEncoding)) : characters;
                 m_keepLeadingZero = ResolveConversionSwitch(in_sqlMetadata, in_flagsSource, &IConversionFlagsSource::ShouldNumericToStringKeepLeadingZero);
                 m_truncateZero = ResolveConversionSwitch(in_sqlMetadata, in_flagsSource, &IConversionFlagsSource::ShouldNumericToStringTruncateZero);

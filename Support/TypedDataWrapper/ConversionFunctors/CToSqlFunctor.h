@@ -22,6 +22,14 @@ namespace Support
         return (TDW_SQL_WCHAR == in_type) || (TDW_SQL_WVARCHAR == in_type) || (TDW_SQL_WLONGVARCHAR == in_type);
     }
 
+    /// The characters a value's text may take in a character target of in_columnSize, at most
+    /// in_cap (the value's longest text). A column size of 0 states none (a marker described as of
+    /// unknown length), as for text into text, so the text is not cut.
+    constexpr talvo_uint64 TextTargetCharacters(talvo_uint64 in_columnSize, talvo_uint64 in_cap)
+    {
+        return ((0 == in_columnSize) || (in_cap < in_columnSize)) ? in_cap : in_columnSize;
+    }
+
     constexpr bool IsSingleFieldIntervalTarget(TDWType in_type)
     {
         return (TDW_SQL_INTERVAL_DAY == in_type) || (TDW_SQL_INTERVAL_HOUR == in_type) || (TDW_SQL_INTERVAL_MINUTE == in_type) ||

@@ -41,8 +41,7 @@ namespace Support
         {
             if constexpr (TDW_SQL_GUID != S)
             {
-                const talvo_uint64 columnSize = in_sqlMetadata.GetColumnSize();
-                const talvo_uint64 characters = (columnSize < GuidTypesConversion::GUID_TEXT_LENGTH) ? columnSize : GuidTypesConversion::GUID_TEXT_LENGTH;
+                const talvo_uint64 characters = TextTargetCharacters(in_sqlMetadata.GetColumnSize(), GuidTypesConversion::GUID_TEXT_LENGTH);
                 m_targetLength = IsWideCharacterTarget(S) ? characters * static_cast<talvo_uint64>(ConversionBufferFill::UnitWidth(m_targetEncoding)) : characters;
             }
         }

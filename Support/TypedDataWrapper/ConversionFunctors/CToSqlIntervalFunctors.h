@@ -78,8 +78,7 @@ namespace Support
             m_padLeadingField(ResolveConversionSwitch(in_sqlMetadata, in_flagsSource, &IConversionFlagsSource::IsPaddingIntervalLeadingField))
         {
             const talvo_uint64 textSize = static_cast<talvo_uint64>(ComputeCIntervalToSqlCharSize<C>(m_leadingPrecision, m_fractionalPrecision));
-            const talvo_uint64 columnSize = in_sqlMetadata.GetColumnSize();
-            const talvo_uint64 characters = (textSize < columnSize) ? textSize : columnSize;
+            const talvo_uint64 characters = TextTargetCharacters(in_sqlMetadata.GetColumnSize(), textSize);
             m_targetLength = IsWideCharacterTarget(S) ? characters * static_cast<talvo_uint64>(ConversionBufferFill::UnitWidth(m_targetEncoding)) : characters;
         }
 

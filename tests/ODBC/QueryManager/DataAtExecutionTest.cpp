@@ -52,8 +52,7 @@ TEST_P(DataAtExecutionTest, TextSplitInsideCharactersArrivesWhole)
         ASSERT_EQ(SQL_NEED_DATA, Execute()) << ::testing::PrintToString(Diagnostics());
         for (int row = 0; row < 2; ++row)
         {
-            // The data pointer is the bound one, whatever the row.
-            ExpectNeedData(tokens);
+            ExpectNeedData(&tokens[row]);
             ASSERT_EQ(SQL_SUCCESS, PutData(text, static_cast<SQLLEN>(cut[0])));
             ASSERT_EQ(SQL_SUCCESS, PutData(text + cut[0], static_cast<SQLLEN>(cut[1] - cut[0])));
             ASSERT_EQ(SQL_SUCCESS, PutData(text + cut[1], static_cast<SQLLEN>(sizeof(text) - cut[1])));
@@ -117,6 +116,74 @@ TEST_P(DataAtExecutionTest, ValuesConvertedBeforeExecutionAndPushedValuesTogethe
     ASSERT_EQ(SQL_SUCCESS, ParamData()) << ::testing::PrintToString(Diagnostics());
     EXPECT_EQ((std::vector<std::vector<std::string>>{{"1", "one"}, {"NULL", "two"}, {"3", "three"}}), Rows());
     EXPECT_EQ(3u, processed);
+}
+
+TEST_P(DataAtExecutionTest, DataPointerIsTheRowsElementOfTheBoundArray)
+{
+    // Parameter 1 (text into INTEGER) is converted by this layer, parameter 2 (text) pushed to the
+    // data store; each asked for in rows 1 to 3. Applications (pyodbc's fast_executemany) read
+    // the row's own cell through the pointer, so it is the element's address as the binding
+    // places it: bound address + bind offset + row x stride.
+    struct Case
+    {
+        const char* name;
+        SQLLEN bindType;     // SQL_BIND_BY_COLUMN or the row size
+        SQLLEN bufferLength; // the column-wise stride of the data
+        SQLLEN bindOffset;
+    };
+    const Case cases[] = {
+        {"column-wise", SQL_BIND_BY_COLUMN, 8, 0},
+        {"column-wise, buffer length 0", SQL_BIND_BY_COLUMN, 0, 0},
+        {"column-wise, bind offset", SQL_BIND_BY_COLUMN, 8, 256},
+        {"row-wise", 32, 8, 0},
+        {"row-wise, bind offset", 32, 8, 512},
+    };
+    alignas(SQLLEN) char area[1024] = {};
+    const int rows = 3;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const bool byRow = (SQL_BIND_BY_COLUMN != c.bindType);
+        // Where parameter p's data and length of row 0 sit before the bind offset, and the strides.
+        const SQLLEN dataStart[2] = {0, byRow ? 8 : 64};
+        const SQLLEN lengthStart[2] = {byRow ? 16 : 128, byRow ? 24 : 192};
+        const SQLLEN dataStride = byRow ? c.bindType : c.bufferLength;
+        const SQLLEN lengthStride = byRow ? c.bindType : static_cast<SQLLEN>(sizeof(SQLLEN));
+        std::memset(area, 0, sizeof(area));
+        for (int p = 0; p < 2; ++p)
+        {
+            for (int row = 0; row < rows; ++row)
+            {
+                const SQLLEN atExec = SQL_DATA_AT_EXEC;
+                std::memcpy(area + c.bindOffset + lengthStart[p] + row * lengthStride, &atExec, sizeof(atExec));
+            }
+        }
+        Prepare(Echo(2));
+        Bind(1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_INTEGER, 0, 0, area + dataStart[0], c.bufferLength,
+             reinterpret_cast<SQLLEN*>(area + lengthStart[0]));
+        Bind(2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0, area + dataStart[1], c.bufferLength,
+             reinterpret_cast<SQLLEN*>(area + lengthStart[1]));
+        SetArray(rows, nullptr, nullptr, nullptr);
+        SQLLEN bindOffset = c.bindOffset;
+        talvo_int64 bindType = c.bindType;
+        m_statement->GetAPD()->SetHeaderField(SQL_DESC_BIND_TYPE, &bindType);
+        m_statement->GetAPD()->SetHeaderField(SQL_DESC_BIND_OFFSET_PTR, &bindOffset);
+        // As the execute step captures it.
+        m_statement->GetAPD()->SetBindOffset(c.bindOffset);
+        ASSERT_EQ(SQL_NEED_DATA, Execute()) << ::testing::PrintToString(Diagnostics());
+        const char* values[2][rows] = {{"1", "2", "3"}, {"one", "two", "three"}};
+        for (int p = 0; p < 2; ++p)
+        {
+            for (int row = 0; row < rows; ++row)
+            {
+                SCOPED_TRACE("parameter " + std::to_string(p + 1) + ", row " + std::to_string(row + 1));
+                ExpectNeedData(area + c.bindOffset + dataStart[p] + row * dataStride);
+                ASSERT_EQ(SQL_SUCCESS, PutData(values[p][row], SQL_NTS));
+            }
+        }
+        ASSERT_EQ(SQL_SUCCESS, ParamData()) << ::testing::PrintToString(Diagnostics());
+        EXPECT_EQ((std::vector<std::vector<std::string>>{{"1", "one"}, {"2", "two"}, {"3", "three"}}), Rows());
+    }
 }
 
 TEST_P(DataAtExecutionTest, LargeBinaryValueReachesTheStoreInChunks)

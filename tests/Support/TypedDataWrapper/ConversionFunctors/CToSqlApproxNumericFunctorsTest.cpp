@@ -116,6 +116,8 @@ TEST(CToSqlApproxNumericFunctorsTest, ApproximateNumbersIntoText)
         { SQL_C_FLOAT, 0.1, SQL_VARCHAR, 10, ENC_UTF8, "", 3, "0.1" },
         // The longest texts of the two types fit the room a column of 50 is given.
         { SQL_C_DOUBLE, -1.2345678901234567e-100, SQL_VARCHAR, 50, ENC_UTF8, "", 24, "-1.2345678901234567e-100" },
+        // A column size of 0 states none (a marker described as of unknown length): the whole text.
+        { SQL_C_DOUBLE, -1.2345678901234567e-100, SQL_VARCHAR, 0, ENC_UTF8, "", 24, "-1.2345678901234567e-100" },
         // Every digit the value needs, below 0.1 too.
         { SQL_C_DOUBLE, 1.5041323464075795e-05, SQL_VARCHAR, 50, ENC_UTF8, "", 23, "1.5041323464075795e-005" },
         { SQL_C_DOUBLE, -0.00012345678901234567, SQL_VARCHAR, 50, ENC_UTF8, "", 23, "-0.00012345678901234567" },

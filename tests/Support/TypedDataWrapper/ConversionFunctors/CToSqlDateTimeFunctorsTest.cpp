@@ -48,6 +48,9 @@ TEST(CToSqlDateTimeFunctorsTest, DateTimeStructuresIntoText)
         { SQL_C_TYPE_DATE, CToSqlFixture::BytesOf(date), 0, SQL_WVARCHAR, 9, ENC_UTF16_LE, false, "22003", {} },
         { SQL_C_TYPE_TIME, CToSqlFixture::BytesOf(time), 0, SQL_VARCHAR, 20, ENC_UTF8, false, "", CToSqlFixture::Bytes("07:05:09") },
         { SQL_C_TYPE_TIME, CToSqlFixture::BytesOf(time), 0, SQL_VARCHAR, 7, ENC_UTF8, false, "22003", {} },
+        // A column size of 0 states none (a marker described as of unknown length): the whole text.
+        { SQL_C_TYPE_DATE, CToSqlFixture::BytesOf(date), 0, SQL_VARCHAR, 0, ENC_UTF8, false, "", CToSqlFixture::Bytes("2024-03-05") },
+        { SQL_C_TYPE_TIME, CToSqlFixture::BytesOf(time), 0, SQL_WVARCHAR, 0, ENC_UTF16_LE, false, "", CToSqlFixture::Wide("07:05:09", 2) },
         { SQL_C_TYPE_TIME, CToSqlFixture::BytesOf(badTime), 0, SQL_VARCHAR, 20, ENC_UTF8, false, "22008", {} },
         { SQL_C_TYPE_TIME, CToSqlFixture::BytesOf(time), 0, SQL_WVARCHAR, 8, ENC_UTF16_LE, false, "", CToSqlFixture::Wide("07:05:09", 2) },
         { SQL_C_TYPE_TIME, CToSqlFixture::BytesOf(time), 0, SQL_WVARCHAR, 7, ENC_UTF16_LE, false, "22003", {} },

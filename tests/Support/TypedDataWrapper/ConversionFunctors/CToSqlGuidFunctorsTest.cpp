@@ -35,6 +35,8 @@ TEST(CToSqlGuidFunctorsTest, GuidIntoText)
         { SQL_VARCHAR, 36, ENC_UTF8, "", CToSqlFixture::Bytes(text) },
         { SQL_CHAR, 100, ENC_UTF8, "", CToSqlFixture::Bytes(text) },
         { SQL_LONGVARCHAR, 35, ENC_UTF8, "22003", {} },
+        // A column size of 0 states none (a marker described as of unknown length): the whole text.
+        { SQL_VARCHAR, 0, ENC_UTF8, "", CToSqlFixture::Bytes(text) },
         { SQL_WVARCHAR, 36, ENC_UTF16_LE, "", CToSqlFixture::Wide(text, 2) },
         { SQL_WCHAR, 35, ENC_UTF16_LE, "22003", {} },
         { SQL_WLONGVARCHAR, 40, ENC_UTF32_LE, "", CToSqlFixture::Wide(text, 4) },

@@ -210,6 +210,8 @@ TEST(CToSqlIntervalFunctorsTest, IntervalsIntoText)
         { SQL_C_INTERVAL_DAY_TO_SECOND, DayTime(1, 2, 3, 4, 5000), 2, 6, true, SQL_CHAR, 100, ENC_UTF8, "", 18, "01 02:03:04.005000" },
         { SQL_C_INTERVAL_DAY_TO_SECOND, DayTime(1, 2, 3, 4, 5000), 2, 0, false, SQL_VARCHAR, 100, ENC_UTF8, "", 10, "1 02:03:04" },
         { SQL_C_INTERVAL_DAY_TO_SECOND, DayTime(99, 23, 59, 59, 999999, SQL_TRUE), 2, 6, false, SQL_VARCHAR, 10, ENC_UTF8, "22001", 10, "" },
+        // A column size of 0 states none (a marker described as of unknown length): the whole text.
+        { SQL_C_INTERVAL_DAY_TO_SECOND, DayTime(99, 23, 59, 59, 999999, SQL_TRUE), 2, 6, false, SQL_VARCHAR, 0, ENC_UTF8, "", 19, "-99 23:59:59.999999" },
         { SQL_C_INTERVAL_YEAR_TO_MONTH, YearMonth(12, 3), 4, 0, true, SQL_VARCHAR, 100, ENC_UTF8, "", 7, "0012-03" },
         { SQL_C_INTERVAL_YEAR_TO_MONTH, YearMonth(5, 11, SQL_TRUE), 3, 0, true, SQL_VARCHAR, 100, ENC_UTF8, "", 7, "-005-11" },
         { SQL_C_INTERVAL_HOUR_TO_MINUTE, DayTime(0, 100, 5, 0, 0), 3, 0, false, SQL_LONGVARCHAR, 100, ENC_UTF8, "", 6, "100:05" },

@@ -296,6 +296,9 @@ TEST(NumericTypesConversionTextTest, IntegerAndNumericParametersIntoCharacterCol
         { SQL_C_SLONG, CToSqlFixture::BytesOf(std::numeric_limits<int>::min()), 0, SQL_WVARCHAR, 50, ENC_UTF16_LE, "", CToSqlFixture::Wide("-2147483648", 2) },
         { SQL_C_USHORT, CToSqlFixture::BytesOf<unsigned short>(65535), 0, SQL_WCHAR, 3, ENC_UTF32_LE, "22003", {} },
         { SQL_C_USHORT, CToSqlFixture::BytesOf<unsigned short>(65535), 0, SQL_WCHAR, 5, ENC_UTF32_LE, "", CToSqlFixture::Wide("65535", 4) },
+        // A column size of 0 states none (a marker described as of unknown length): the whole text.
+        { SQL_C_SBIGINT, CToSqlFixture::BytesOf(std::numeric_limits<long long>::min()), 0, SQL_VARCHAR, 0, ENC_UTF8, "", CToSqlFixture::Bytes("-9223372036854775808") },
+        { SQL_C_NUMERIC, CToSqlFixture::BytesOf(numeric), 4, SQL_WVARCHAR, 0, ENC_UTF16_LE, "", CToSqlFixture::Wide("-12345.6789", 2) },
     };
     for (const Case& c : cases)
     {

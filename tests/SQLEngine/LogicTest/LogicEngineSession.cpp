@@ -1,0 +1,157 @@
+#include "LogicEngineSession.h"
+
+#include "LogicValues.h"
+#include "common/ParameterStandIns.h"
+
+#include "DSI/Client/IColumn.h"
+#include "DSI/Client/IColumns.h"
+#include "DSI/Client/IResults.h"
+#include "DSI/Core/DSIResultTypes.h"
+#include "DSI/Core/IQueryExecutor.h"
+#include "DSI/Core/IResult.h"
+#include "Support/Exceptions/InvalidOperationException.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace LogicTest
+{
+using Talvo::Support::AutoPtr;
+using Talvo::Support::talvo_wstring;
+namespace DSI = Talvo::DSI;
+
+bool IsNotBuiltYet(const Talvo::Support::ErrorException& in_error)
+{
+    const std::vector<Talvo::Support::LocalizableString>& params = in_error.GetMessageParams();
+    return (nullptr != dynamic_cast<const Talvo::Support::InvalidOperationException*>(&in_error)) &&
+           (params.size() >= 2) && (talvo_wstring(NOT_BUILT_YET_MARK) == params[1].GetText());
+}
+
+std::string DescribeError(const Talvo::Support::ErrorException& in_error)
+{
+    std::string text = in_error.GetMessageKeyOrText().GetAsAnsiString(Talvo::Support::ENC_UTF8);
+    const std::vector<Talvo::Support::LocalizableString>& params = in_error.GetMessageParams();
+    for (size_t i = 0; i < params.size(); ++i)
+    {
+        text += (0 == i ? " (" : ", ") + params[i].GetText().GetAsAnsiString(Talvo::Support::ENC_UTF8);
+    }
+    return params.empty() ? text : text + ")";
+}
+
+// What the watching thread and the record's thread share: the executor while it may be
+// cancelled, and whether the record is done.
+struct EngineSession::Watch
+{
+    std::mutex mutex;
+    std::condition_variable doneSignal;
+    DSI::IQueryExecutor* executor = nullptr;
+    bool done = false;
+};
+
+EngineSession::EngineSession(std::chrono::milliseconds in_timeLimit) : m_timeLimit(in_timeLimit) {}
+
+EngineAnswer EngineSession::Run(const Record& in_record)
+{
+    Watch watch;
+    EngineAnswer answer;
+    std::thread worker([&] {
+        answer = RunOnce(in_record, watch);
+        std::lock_guard<std::mutex> lock(watch.mutex);
+        watch.done = true;
+        watch.doneSignal.notify_all();
+    });
+    bool timedOut = false;
+    {
+        std::unique_lock<std::mutex> lock(watch.mutex);
+        if (!watch.doneSignal.wait_for(lock, m_timeLimit, [&] { return watch.done; }))
+        {
+            timedOut = true;
+            if (nullptr != watch.executor)
+            {
+                watch.executor->CancelExecute();
+            }
+        }
+    }
+    // A cancelled executor ends its run; the record's objects live on its thread until then.
+    worker.join();
+    if (timedOut)
+    {
+        EngineAnswer late;
+        late.kind = EngineAnswer::Kind::TIMED_OUT;
+        late.error = "ran past the time limit of " + std::to_string(m_timeLimit.count()) + " ms and was cancelled";
+        return late;
+    }
+    return answer;
+}
+
+std::unique_ptr<MemoryDataEngine> EngineSession::MakeEngine(MemoryStatement& in_statement)
+{
+    return std::unique_ptr<MemoryDataEngine>(new MemoryDataEngine(&in_statement, m_store));
+}
+
+EngineAnswer EngineSession::RunOnce(const Record& in_record, Watch& io_watch)
+{
+    EngineAnswer answer;
+    MemoryStatement statement(m_connection);
+    std::unique_ptr<MemoryDataEngine> engine = MakeEngine(statement);
+    AutoPtr<DSI::IQueryExecutor> executor;
+    try
+    {
+        executor = engine->Prepare(talvo_wstring(in_record.sql.data(), static_cast<talvo_int32>(in_record.sql.size()),
+                                                Talvo::Support::ENC_UTF8),
+                                  false);
+        {
+            std::lock_guard<std::mutex> lock(io_watch.mutex);
+            io_watch.executor = executor.Get();
+        }
+        // One parameter set without values: records carry no parameters.
+        TalvoTest::ParameterSetsStandIn inputs({{}});
+        TalvoTest::ParameterSetsStandIn outputs({});
+        executor->Execute(&statement.m_listener, &inputs, &outputs, &inputs);
+        if (RecordKind::QUERY == in_record.kind)
+        {
+            DSI::IResults* results = executor->GetResults();
+            DSI::IResult* result = (nullptr == results) ? nullptr : results->GetCurrentResult();
+            DSI::IColumns* columns = (nullptr == result) ? nullptr : result->GetSelectColumns();
+            if (nullptr == columns)
+            {
+                throw std::runtime_error("the query gave no result with columns");
+            }
+            answer.columns = columns->GetColumnCount();
+            if (answer.columns == in_record.types.size())
+            {
+                ValueRenderer renderer(m_connection.GetSqlConverterFactory(), statement.m_listener);
+                std::vector<AutoPtr<Talvo::Support::SqlData>> cells;
+                for (talvo_uint16 i = 0; i < answer.columns; ++i)
+                {
+                    cells.push_back(m_connection.GetSqlDataFactory().CreateNewSqlData(*columns->GetColumn(i)->GetMetadata()));
+                }
+                while (result->Move(DSI::DSI_DIR_NEXT, 0))
+                {
+                    for (talvo_uint16 i = 0; i < answer.columns; ++i)
+                    {
+                        result->RetrieveData(i, cells[i].Get(), 0, DSI::RETRIEVE_ALL_DATA);
+                        answer.values.push_back(renderer.Render(*cells[i], in_record.types[i]));
+                    }
+                }
+            }
+        }
+    }
+    catch (const Talvo::Support::ErrorException& error)
+    {
+        answer.kind = IsNotBuiltYet(error) ? EngineAnswer::Kind::NOT_BUILT_YET : EngineAnswer::Kind::FAILED;
+        answer.error = DescribeError(error);
+    }
+    catch (const std::exception& error)
+    {
+        answer.kind = EngineAnswer::Kind::FAILED;
+        answer.error = error.what();
+    }
+    std::lock_guard<std::mutex> lock(io_watch.mutex);
+    io_watch.executor = nullptr;
+    return answer;
+}
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The records of one script run through the SQL engine over a fresh in-memory data engine: each
+// record on a fresh statement, through DSIExtSqlDataEngine::Prepare and the executor's Execute,
+// its first result read through the DSI result's moves and RetrieveData, within a time limit
+// after which the executor's CancelExecute stops it. The runner waits for a cancelled record to
+// end: an executor that ignores the cancel, or a prepare that never returns, holds it.
+
+#include "LogicRunner.h"
+#include "MemoryDataEngine.h"
+
+#include "Support/Exceptions/ErrorException.h"
+
+#include <chrono>
+#include <memory>
+
+namespace LogicTest
+{
+    /// The second parameter of the materializer's refusal of what is not built yet.
+    constexpr const wchar_t* NOT_BUILT_YET_MARK = L"not built yet";
+
+    /// Whether an engine error is the materializer's "not built yet" refusal: an invalid
+    /// operation whose second parameter is NOT_BUILT_YET_MARK.
+    bool IsNotBuiltYet(const Talvo::Support::ErrorException& in_error);
+
+    /// The error's message key and parameters, as the report shows it.
+    std::string DescribeError(const Talvo::Support::ErrorException& in_error);
+
+    class EngineSession : public IRecordEngine
+    {
+    public:
+        explicit EngineSession(std::chrono::milliseconds in_timeLimit);
+
+        EngineAnswer Run(const Record& in_record) override;
+
+        MemoryStore& GetStore() { return m_store; }
+        MemoryConnection& GetConnection() { return m_connection; }
+
+    protected:
+        /// The data engine of one record's statement.
+        virtual std::unique_ptr<MemoryDataEngine> MakeEngine(MemoryStatement& in_statement);
+
+    private:
+        struct Watch;
+        EngineAnswer RunOnce(const Record& in_record, Watch& io_watch);
+
+        MemoryConnection m_connection;
+        MemoryStore m_store;
+        std::chrono::milliseconds m_timeLimit;
+    };
+}

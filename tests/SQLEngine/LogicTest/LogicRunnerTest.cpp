@@ -1,0 +1,348 @@
+// The runner's judgement of what the engine answered, its report, and records run through the
+// engine: the "not built yet" refusal, other errors, and the time limit through CancelExecute.
+
+#include "SQLEngine/LogicTest/LogicEngineSession.h"
+#include "SQLEngine/LogicTest/LogicRunner.h"
+
+#include "DSI/Client/DSIColumnMetadata.h"
+#include "DSI/Client/IResults.h"
+#include "SQLEngine/AETree/Statement/AEStatements.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <sstream>
+#include <thread>
+
+namespace LogicRunnerTestScope
+{
+using namespace LogicTest;
+using Kind = EngineAnswer::Kind;
+using Talvo::Support::AutoPtr;
+
+namespace
+{
+    Record MakeRecord(RecordKind in_kind, const std::string& in_types = "", std::vector<std::string> in_expected = {})
+    {
+        Record record;
+        record.kind = in_kind;
+        record.line = 1;
+        record.sql = "SELECT 1";
+        record.types = in_types;
+        record.expected = std::move(in_expected);
+        return record;
+    }
+
+    EngineAnswer Answer(Kind in_kind, std::vector<std::string> in_values = {}, size_t in_columns = 0)
+    {
+        EngineAnswer answer;
+        answer.kind = in_kind;
+        answer.error = "the error";
+        answer.values = std::move(in_values);
+        answer.columns = in_columns;
+        return answer;
+    }
+
+    TEST(LogicRunnerJudgeTest, EngineAnswerAndRecordKindGiveTheOutcome)
+    {
+        struct Case
+        {
+            const char* name;
+            RecordKind kind;
+            EngineAnswer answer;
+            Outcome outcome;
+        };
+        const Case cases[] = {
+            {"ok succeeds", RecordKind::STATEMENT_OK, Answer(Kind::SUCCEEDED), Outcome::PASSED},
+            {"ok fails", RecordKind::STATEMENT_OK, Answer(Kind::FAILED), Outcome::FAILED},
+            {"ok not built", RecordKind::STATEMENT_OK, Answer(Kind::NOT_BUILT_YET), Outcome::REFUSED},
+            {"ok timed out", RecordKind::STATEMENT_OK, Answer(Kind::TIMED_OUT), Outcome::FAILED},
+            {"error fails", RecordKind::STATEMENT_ERROR, Answer(Kind::FAILED), Outcome::PASSED},
+            {"error succeeds", RecordKind::STATEMENT_ERROR, Answer(Kind::SUCCEEDED), Outcome::FAILED},
+            {"error not built", RecordKind::STATEMENT_ERROR, Answer(Kind::NOT_BUILT_YET), Outcome::REFUSED},
+            {"error timed out", RecordKind::STATEMENT_ERROR, Answer(Kind::TIMED_OUT), Outcome::FAILED},
+            {"query matches", RecordKind::QUERY, Answer(Kind::SUCCEEDED, {"1"}, 1), Outcome::PASSED},
+            {"query differs", RecordKind::QUERY, Answer(Kind::SUCCEEDED, {"2"}, 1), Outcome::FAILED},
+            {"query columns differ", RecordKind::QUERY, Answer(Kind::SUCCEEDED, {"1", "x"}, 2), Outcome::FAILED},
+            {"query fails", RecordKind::QUERY, Answer(Kind::FAILED), Outcome::FAILED},
+            {"query not built", RecordKind::QUERY, Answer(Kind::NOT_BUILT_YET), Outcome::REFUSED},
+            {"query timed out", RecordKind::QUERY, Answer(Kind::TIMED_OUT), Outcome::FAILED},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            LabelBook labels;
+            EXPECT_EQ(OutcomeName(c.outcome), std::string(OutcomeName(Judge(MakeRecord(c.kind, "I", {"1"}), c.answer, labels).outcome)));
+        }
+    }
+
+    TEST(LogicRunnerJudgeTest, QueriesSortBeforeComparing)
+    {
+        LabelBook labels;
+        Record record = MakeRecord(RecordKind::QUERY, "IT", {"1", "a", "2", "b"});
+        const EngineAnswer answer = Answer(Kind::SUCCEEDED, {"2", "b", "1", "a"}, 2);
+        EXPECT_EQ(Outcome::FAILED, Judge(record, answer, labels).outcome);
+        record.sortMode = SortMode::ROWSORT;
+        EXPECT_EQ(Outcome::PASSED, Judge(record, answer, labels).outcome);
+    }
+
+    TEST(LogicRunnerJudgeTest, RecordsSharingALabelGiveTheSameValues)
+    {
+        LabelBook labels;
+        Record first = MakeRecord(RecordKind::QUERY, "I", {"1", "2"});
+        first.label = "both";
+        first.hashThreshold = 1;
+        first.expectsHash = true;
+        first.hashedCount = 2;
+        first.hash = "6ddb4095eb719e2a9f0a3f95677d24e0";
+        EXPECT_EQ(Outcome::PASSED, Judge(first, Answer(Kind::SUCCEEDED, {"1", "2"}, 1), labels).outcome);
+        // Same hash, by its own expected section.
+        EXPECT_EQ(Outcome::PASSED, Judge(first, Answer(Kind::SUCCEEDED, {"1", "2"}, 1), labels).outcome);
+        // A record whose own expectation holds but whose values differ from the label's.
+        Record other = MakeRecord(RecordKind::QUERY, "I", {"1", "3"});
+        other.label = "both";
+        const Judgement judgement = Judge(other, Answer(Kind::SUCCEEDED, {"1", "3"}, 1), labels);
+        EXPECT_EQ(Outcome::FAILED, judgement.outcome);
+        ASSERT_FALSE(judgement.detail.empty());
+        EXPECT_NE(std::string::npos, judgement.detail[0].find("label both"));
+    }
+
+    /// Answers each record from a list, in order.
+    class ScriptedEngine : public IRecordEngine
+    {
+    public:
+        explicit ScriptedEngine(std::vector<EngineAnswer> in_answers) : m_answers(std::move(in_answers)) {}
+        EngineAnswer Run(const Record& in_record) override
+        {
+            m_sql.push_back(in_record.sql);
+            return m_answers.at(m_sql.size() - 1);
+        }
+        std::vector<std::string> m_sql;
+
+    private:
+        std::vector<EngineAnswer> m_answers;
+    };
+
+    TEST(LogicRunnerReportTest, OneLinePerRecordThenTheCountsAndTotals)
+    {
+        const std::string script =
+            "statement ok\nCREATE TABLE t (a INTEGER)\n  -- more\n\n"
+            "statement error\nDROP TABLE t\n\n"
+            "skipif engine\nstatement ok\nSELECT 0\n\n"
+            "query I nosort\nSELECT a FROM t\n----\n1\n2\n3\n4\n5\n6\n7\n\n"
+            "query I nosort\nSELECT b\n\n"
+            "query T nosort\nSELECT c\n----\nx\n";
+        ScriptedEngine engine({Answer(Kind::SUCCEEDED), Answer(Kind::SUCCEEDED),
+                               Answer(Kind::SUCCEEDED, {"1", "2", "3", "4", "9", "6", "7"}, 1), Answer(Kind::NOT_BUILT_YET)});
+        std::ostringstream report;
+        const Counts counts = RunScript("s.test", script, engine, report);
+        ReportTotals(counts, report);
+        EXPECT_EQ("s.test:1: passed statement ok: CREATE TABLE t (a INTEGER)\n"
+                  "s.test:5: failed statement error: DROP TABLE t\n"
+                  "    the statement succeeded where an error was due\n"
+                  "s.test:9: skipped statement ok: SELECT 0\n"
+                  "s.test:12: failed query: SELECT a FROM t\n"
+                  "    values differ at value 5\n"
+                  "    expected: ... | 3 | 4 | 5 | 6 | 7\n"
+                  "    actual:   ... | 3 | 4 | 9 | 6 | 7\n"
+                  "s.test:23: failed query: SELECT b\n"
+                  "    malformed at line 23: ---- missing\n"
+                  "s.test:26: refused query: SELECT c\n"
+                  "    the error\n"
+                  "s.test: 1 passed, 3 failed, 1 refused, 1 skipped\n"
+                  "1 refused, 1 skipped\n"
+                  "1 passed, 3 failed\n",
+                  report.str());
+        // Skipped and malformed records never reach the engine.
+        EXPECT_EQ((std::vector<std::string>{"CREATE TABLE t (a INTEGER)\n  -- more", "DROP TABLE t", "SELECT a FROM t", "SELECT c"}),
+                  engine.m_sql);
+    }
+
+    /// An executor whose Execute waits for CancelExecute, or fails at once.
+    class WaitingExecutor : public Talvo::DSI::IQueryExecutor
+    {
+    public:
+        explicit WaitingExecutor(std::atomic<int>& io_cancels) : m_cancels(io_cancels) {}
+        void CancelExecute() override
+        {
+            ++m_cancels;
+            m_canceled = true;
+        }
+        void ClearCancel() override {}
+        void PopulateParameters(Talvo::DSI::IParameterManager*) override {}
+        void PushParamData(talvo_uint64, Talvo::DSI::IParameterSource*) override {}
+        void FinalizePushedParamData() override {}
+        void Execute(Talvo::Support::IWarningListener*, Talvo::DSI::IParameterSetIter*, Talvo::DSI::IParameterSetIter*,
+                     Talvo::DSI::IParameterSetStatusSet*) override
+        {
+            while (!m_canceled)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            throw std::runtime_error("canceled");
+        }
+        Talvo::DSI::IResults* GetResults() override { return nullptr; }
+        talvo_uint16 GetNumParams() override { return 0; }
+
+    private:
+        std::atomic<int>& m_cancels;
+        std::atomic<bool> m_canceled{false};
+    };
+
+    /// An executor whose one result is a memory table of (K INTEGER, S VARCHAR) rows: (2, "b")
+    /// and (1, NULL).
+    class ResultExecutor : public WaitingExecutor, public Talvo::DSI::IResults
+    {
+    public:
+        ResultExecutor(std::atomic<int>& io_cancels, MemoryStore& in_store) : WaitingExecutor(io_cancels)
+        {
+            std::shared_ptr<MemoryTableData> data = std::make_shared<MemoryTableData>();
+            for (talvo_int16 type : {SQL_INTEGER, SQL_VARCHAR})
+            {
+                data->columns.emplace_back(
+                    Talvo::Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(type),
+                    AutoPtr<Talvo::DSI::DSIColumnMetadata>(new Talvo::DSI::DSIColumnMetadata()));
+            }
+            const talvo_int32 two = 2;
+            const talvo_int32 one = 1;
+            data->rows.push_back({MemoryCell{false, std::string(reinterpret_cast<const char*>(&two), 4)}, MemoryCell{false, "b"}});
+            data->rows.push_back({MemoryCell{false, std::string(reinterpret_cast<const char*>(&one), 4)}, MemoryCell{}});
+            m_table.reset(new MemoryTable(data, in_store));
+        }
+        void Execute(Talvo::Support::IWarningListener*, Talvo::DSI::IParameterSetIter*, Talvo::DSI::IParameterSetIter*,
+                     Talvo::DSI::IParameterSetStatusSet*) override
+        {
+        }
+        Talvo::DSI::IResults* GetResults() override { return this; }
+        Talvo::DSI::IResult* GetCurrentResult() override { return m_table.get(); }
+        talvo_uint16 GetResultsCount() override { return 1; }
+        bool Next() override { return false; }
+        void Reset() override {}
+
+    private:
+        std::unique_ptr<MemoryTable> m_table;
+    };
+
+    /// The memory engine with an executor hook of the test's choosing.
+    class HookedEngine : public MemoryDataEngine
+    {
+    public:
+        HookedEngine(MemoryStatement& in_statement, MemoryStore& in_store, int in_mode, std::atomic<int>& io_cancels)
+            : MemoryDataEngine(&in_statement, in_store), m_store(in_store), m_mode(in_mode), m_cancels(io_cancels)
+        {
+        }
+
+        AutoPtr<Talvo::DSI::IQueryExecutor> CreateQueryExecutor(AutoPtr<Talvo::SQLEngine::AEStatements> in_statements) override
+        {
+            switch (m_mode)
+            {
+                case 0:
+                    return MemoryDataEngine::CreateQueryExecutor(std::move(in_statements));
+                case 1:
+                    TALVO_THROW(Talvo::SQLEngine::SEInvalidOperationException(
+                        {L"MaterializeQuery", NOT_BUILT_YET_MARK, L"file", L"1"}));
+                case 2:
+                    // The dispatch's own refusal of a node it does not know.
+                    SE_THROW_INVALID_OPR("DefaultVisit");
+                case 3:
+                    return AutoPtr<Talvo::DSI::IQueryExecutor>(new WaitingExecutor(m_cancels));
+                default:
+                    return AutoPtr<Talvo::DSI::IQueryExecutor>(new ResultExecutor(m_cancels, m_store));
+            }
+        }
+
+    private:
+        MemoryStore& m_store;
+        int m_mode;
+        std::atomic<int>& m_cancels;
+    };
+
+    class HookedSession : public EngineSession
+    {
+    public:
+        HookedSession(std::chrono::milliseconds in_limit, int in_mode) : EngineSession(in_limit), m_mode(in_mode) {}
+        std::atomic<int> m_cancels{0};
+
+    protected:
+        std::unique_ptr<MemoryDataEngine> MakeEngine(MemoryStatement& in_statement) override
+        {
+            return std::unique_ptr<MemoryDataEngine>(new HookedEngine(in_statement, GetStore(), m_mode, m_cancels));
+        }
+
+    private:
+        int m_mode;
+    };
+
+    class LogicRunnerEngineTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { TalvoTest::InstallEngineTypes(); }
+    };
+
+    TEST_F(LogicRunnerEngineTest, TheEngineAnswerGivesTheOutcome)
+    {
+        struct Case
+        {
+            const char* name;
+            int mode;
+            Kind kind;
+            const char* error;
+        };
+        const Case cases[] = {
+            {"the base executor hook", 0, Kind::FAILED, "FuncNotSupported"},
+            {"not built yet", 1, Kind::NOT_BUILT_YET, "InvalidOperation (MaterializeQuery, not built yet"},
+            {"another invalid operation", 2, Kind::FAILED, "InvalidOperation (DefaultVisit, "},
+            {"past the time limit", 3, Kind::TIMED_OUT, "ran past the time limit of 50 ms and was cancelled"},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            HookedSession session(std::chrono::milliseconds(50), c.mode);
+            Record record = MakeRecord(RecordKind::STATEMENT_OK);
+            record.sql = "CREATE TABLE t (a INTEGER)";
+            const EngineAnswer answer = session.Run(record);
+            EXPECT_EQ(static_cast<int>(c.kind), static_cast<int>(answer.kind));
+            EXPECT_EQ(0u, answer.error.find(c.error)) << answer.error;
+            EXPECT_EQ((3 == c.mode) ? 1 : 0, session.m_cancels.load());
+        }
+    }
+
+    TEST_F(LogicRunnerEngineTest, ReadsTheFirstResultThroughItsMovesAndRendersIt)
+    {
+        struct Case
+        {
+            const char* header;
+            const char* outcome;
+            const char* detail;
+        };
+        const Case cases[] = {
+            {"query IT nosort", "passed", ""},
+            {"query TT nosort", "passed", ""},
+            {"query IT rowsort", "failed", "values differ at value 1"},
+            {"query I nosort", "failed", "the result has 2 columns, the record types 1"},
+            {"query II nosort", "failed", "a character value in an I column"},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.header);
+            HookedSession session(std::chrono::milliseconds(30000), 4);
+            std::ostringstream report;
+            // Any statement that gets through the builder reaches the hooked executor.
+            RunScript("s", std::string(c.header) + "\nCREATE TABLE t (a INTEGER)\n----\n2\nb\n1\nNULL\n", session, report);
+            EXPECT_NE(std::string::npos, report.str().find(std::string("s:1: ") + c.outcome)) << report.str();
+            EXPECT_NE(std::string::npos, report.str().find(c.detail)) << report.str();
+        }
+    }
+
+    TEST_F(LogicRunnerEngineTest, AnErrorAtPrepareFailsTheRecord)
+    {
+        EngineSession session(std::chrono::milliseconds(30000));
+        Record record = MakeRecord(RecordKind::QUERY, "I");
+        record.sql = "SELECT a FROM missing";
+        const EngineAnswer answer = session.Run(record);
+        EXPECT_EQ(static_cast<int>(Kind::FAILED), static_cast<int>(answer.kind));
+        EXPECT_EQ(0u, answer.error.find("TableOrViewNotFound")) << answer.error;
+    }
+}
+}

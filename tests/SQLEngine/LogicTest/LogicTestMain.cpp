@@ -1,0 +1,79 @@
+// The engine's logic-test runner: runs scripts in the sqllogictest format through the SQL
+// engine over an in-memory data engine, one fresh engine per script.
+//   logictest [--time-limit SECONDS] SCRIPT...
+
+#include "LogicEngineSession.h"
+
+#include "SQLEngine/DSIExt/EngineTestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace
+{
+    // False for a script that cannot be opened or read (a folder opens, then fails its first read).
+    bool ReadFile(const std::string& in_path, std::string& out_text)
+    {
+        std::ifstream file(in_path, std::ios::binary);
+        if (!file.is_open())
+        {
+            return false;
+        }
+        try
+        {
+            out_text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+        catch (const std::ios_base::failure&)
+        {
+            return false;
+        }
+        return !file.bad();
+    }
+}
+
+int main(int argc, char** argv)
+{
+    std::chrono::milliseconds timeLimit(30000);
+    std::vector<std::string> paths;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument = argv[i];
+        if (("--time-limit" == argument) && (i + 1 < argc))
+        {
+            timeLimit = std::chrono::milliseconds(static_cast<long long>(std::atof(argv[++i]) * 1000));
+            continue;
+        }
+        paths.push_back(argument);
+    }
+    if (paths.empty())
+    {
+        std::cerr << "usage: " << argv[0] << " [--time-limit SECONDS] SCRIPT...\n";
+        return 2;
+    }
+#ifdef TALVO_LOGICTEST_SOURCE_DIR
+    // The engine's message texts come from the source tree.
+    ::setenv("TALVO_TEST_SOURCE_DIR", TALVO_LOGICTEST_SOURCE_DIR, 0);
+#endif
+    TalvoTest::InstallEngineTypes();
+
+    LogicTest::Counts totals;
+    bool unreadable = false;
+    for (const std::string& path : paths)
+    {
+        std::string text;
+        if (!ReadFile(path, text))
+        {
+            std::cout << path << ": cannot be read\n";
+            unreadable = true;
+            continue;
+        }
+        LogicTest::EngineSession session(timeLimit);
+        totals += LogicTest::RunScript(path, text, session, std::cout);
+    }
+    LogicTest::ReportTotals(totals, std::cout);
+    return (unreadable || (0 != totals.failed)) ? 1 : 0;
+}

@@ -1,0 +1,30 @@
+#!/bin/bash
+# The runner's exit status: 2 without scripts, 1 for a script it cannot read or a failed record,
+# 0 when every record passed or was left out; the closing line counts over every script.
+set -u
+runner=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+expect() {  # expect STATUS LAST-LINE ARGS...
+  local want=$1 last=$2
+  shift 2
+  local out status
+  out=$("$runner" "$@" 2>/dev/null)
+  status=$?
+  if [ "$status" != "$want" ] || { [ -n "$last" ] && [ "$(printf '%s\n' "$out" | tail -n 1)" != "$last" ]; }; then
+    echo "runner $*: status $status (wanted $want), last line: $(printf '%s\n' "$out" | tail -n 1)"
+    fail=1
+  fi
+}
+printf 'skipif engine\nstatement ok\nSELECT 1\n\nonlyif sqlite\nstatement ok\nSELECT 2\n' >"$work/skipped.test"
+printf 'statement error\nSELECT a FROM missing\n' >"$work/passes.test"
+printf 'statement ok\nSELECT a FROM missing\n' >"$work/fails.test"
+printf 'query I\nSELECT 1\n' >"$work/malformed.test"
+expect 2 "" 
+expect 0 "1 passed, 0 failed" "$work/skipped.test" "$work/passes.test"
+expect 1 "0 passed, 1 failed" "$work/fails.test"
+expect 1 "0 passed, 1 failed" "$work/malformed.test"
+expect 1 "1 passed, 0 failed" "$work/passes.test" "$work/absent.test"
+expect 1 "0 passed, 0 failed" "$work"
+exit $fail
