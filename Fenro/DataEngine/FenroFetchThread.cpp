@@ -113,13 +113,23 @@ void FenroFetchThread::DoExecute()
         if (!buffer.m_hasRows)
         {
             Stop();
+            const bool isFailed = IsFailedFill(buffer);
             m_bufferReadySem.Up();
+            if (!isFailed)
+            {
+                m_client->EndAfterLastRows(m_context);
+            }
             continue;
         }
         m_writeIndex.store(static_cast<talvo_uint8>((m_writeIndex.load() + 1) % m_buffers.size()));
         const bool isFailed = IsFailedFill(buffer);
         const bool isFile = buffer.m_isUrlBasedSet;
         m_bufferReadySem.Up();
+        if (!isFailed)
+        {
+            // While the application reads the row set just handed over.
+            m_client->EndAfterLastRows(m_context);
+        }
         if (isFailed)
         {
             m_retrySem.Down();

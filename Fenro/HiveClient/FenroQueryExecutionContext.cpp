@@ -409,7 +409,11 @@ FenroHS2AutoQueryExecutionContext::~FenroHS2AutoQueryExecutionContext()
         m_heartbeatHandler->Unregister();
         m_heartbeatHandler = nullptr;
     }
-    if (!m_hasDirectCloseOperation)
+    if (m_isClosedAfterLastRows.load())
+    {
+        m_operationHandle.m_isCloseOnDestruction = false;
+    }
+    else if (!m_hasDirectCloseOperation)
     {
         // Executed or not: an operation the server answered with stays open on it until closed
         // (a statement cancelled or timed out while it ran, or freed before its result was read).

@@ -219,6 +219,11 @@ namespace Fenro
         /// Set when the server answered ExecuteStatement with success: it took the statement.
         bool m_isAccepted;
         bool m_hasResultLinks;
+        /// Set when the execution polled the operation's status: the server keeps such an
+        /// operation open after its last rows.
+        bool m_isPolled = false;
+        /// Set by the prefetch thread once it closed the operation after the last rows.
+        std::atomic<bool> m_isClosedAfterLastRows{ false };
         bool m_canDecompressLZ4;
         bool m_isLZ4Compressed;
         /// Cleared by a download that falls back to synchronous downloads for the query.

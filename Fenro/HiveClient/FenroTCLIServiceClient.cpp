@@ -721,6 +721,7 @@ void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext&
         }
         for (talvo_uint32 polls = 0; IsRunning(poll.operationState) && IsSuccess(poll.status); ++polls)
         {
+            io_context.m_isPolled = true;
             CheckCancel(io_context, &reply.operationHandle);
             if (io_context.m_isQueryTimeoutSet)
             {

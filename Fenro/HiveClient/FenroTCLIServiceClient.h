@@ -264,6 +264,11 @@ namespace Fenro
 
         /// Raises the failure recorded in the buffer, first stopping the context's heartbeat.
         void ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, FenroQueryExecutionContext* io_context) override;
+
+        /// Closes the operation of a statement that needed polling (the server keeps it open)
+        /// once its last rows came in line, so no CloseOperation waits on the application's
+        /// close; result files, a cancel and a failed fetch keep the close at the end.
+        void EndAfterLastRows(FenroQueryExecutionContext* io_context) override;
         // in_statementToLog: FenroTCLIServiceUtils::ThrowOnNotSuccess's.
         void ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, const std::string* in_statementToLog);
         void ThrowOnFetchFailure(FenroQueryExecutionContext& io_context) override;

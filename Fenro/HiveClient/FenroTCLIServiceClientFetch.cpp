@@ -5,6 +5,7 @@
 
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 
+#include "DriverSupport/GeneralUtils/DSHeartbeat.h"
 #include "DriverSupport/Logging/DSLogger.h"
 #include "Fenro/Core/FenroTCLIServiceUtils.h"
 #include "Fenro/HiveClient/FenroHS2DataAccess.h"
@@ -846,6 +847,26 @@ void FenroTCLIServiceClient::ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, c
             throw;
         }
     }
+}
+
+void FenroTCLIServiceClient::EndAfterLastRows(FenroQueryExecutionContext* io_context)
+{
+    FenroHS2AutoQueryExecutionContext* context = AsHS2OrNull(io_context);
+    if ((nullptr == context) || !context->m_isPolled || context->m_hasDirectCloseOperation ||
+        context->m_hasMoreRows || context->m_hasResultLinks || context->m_cancelFlag.load() ||
+        context->IsFetchAborted() || context->m_isClosedAfterLastRows.exchange(true))
+    {
+        return;
+    }
+    // The handler would only poll a closed operation; the context is not destroyed before the
+    // prefetch thread is joined.
+    if (nullptr != context->m_heartbeatHandler)
+    {
+        context->m_heartbeatHandler->Unregister();
+        context->m_heartbeatHandler = nullptr;
+    }
+    EndOperationNoThrow(context->m_executeResp.operationHandle, false, true, context->m_backendCxn, m_cxnPool,
+                        EndingRoute::LATER, *m_settings, *m_log);
 }
 
 void FenroTCLIServiceClient::ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, FenroQueryExecutionContext* io_context)

@@ -20,6 +20,10 @@ namespace Fenro
 
         /// Raises the failure recorded in the buffer, if any.
         virtual void ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, FenroQueryExecutionContext* io_context) = 0;
+
+        /// Called by the prefetch thread after it handed over a row set: once the last rows
+        /// came, ends what the server still keeps open for them. Must not throw.
+        virtual void EndAfterLastRows(FenroQueryExecutionContext* /*io_context*/) {}
     };
 }
 }

@@ -3,7 +3,9 @@
 // last row and the close of its cursor: SELECT 1, a 10-row and a 1,000-row SELECT of a table
 // (rows read by SQLGetData, as pyodbc reads them), a prepared INSERT of 3 markers, SQLTables and
 // SQLColumns of one table, in the native mode (UseNativeQuery=1) and the default mode
-// (UseNativeQuery=0), every other setting at its default.
+// (UseNativeQuery=0), every other setting at its default; and SELECT 1 in the native mode against
+// a server that answers its first status poll RUNNING (a statement not finished when
+// ExecuteStatement is answered).
 // The benchmark keeps to TALVO_LATENCY_BENCH_CORES cores (default 2), the client's cores; the
 // servers run on any. Each round runs every case TALVO_LATENCY_BENCH_STATEMENTS times (default
 // 20), in an order rotated each round, first on the idle client, then on a busy one: one busy
@@ -84,9 +86,14 @@ namespace
     {
         const char* m_name;
         const char* m_setting;
+        // The server answers the first status poll of each statement RUNNING (--running-polls 1):
+        // a statement still running when ExecuteStatement is answered.
+        bool m_isRunningOnce;
     };
 
-    constexpr Mode MODES[] = {{"native", "UseNativeQuery=1"}, {"default", "UseNativeQuery=0"}};
+    constexpr Mode MODES[] = {{"native", "UseNativeQuery=1", false}, {"default", "UseNativeQuery=0", false}};
+    // SELECT 1 alone runs in this mode.
+    constexpr Mode RUNNING_MODE = {"native_running", "UseNativeQuery=1", true};
 
     /// A scratch folder with the driver manager's files naming the driver, set in the environment.
     const std::string& Scratch()
@@ -110,9 +117,14 @@ namespace
         return folder;
     }
 
-    std::vector<std::string> ServerArguments(const std::string& in_requestLog)
+    std::vector<std::string> ServerArguments(const std::string& in_requestLog, bool in_isRunningOnce)
     {
         std::vector<std::string> arguments = {"--init-sql", Scratch() + "/init.sql"};
+        if (in_isRunningOnce)
+        {
+            arguments.push_back("--running-polls");
+            arguments.push_back("1");
+        }
         if (!in_requestLog.empty())
         {
             arguments.push_back("--request-log");
@@ -288,7 +300,7 @@ namespace
         const std::string log = Scratch() + "/requests.log";
         std::filesystem::remove(log);
         {
-            TalvoBench::TestServerProcess server(TALVO_TESTSERVER, ServerArguments(log));
+            TalvoBench::TestServerProcess server(TALVO_TESTSERVER, ServerArguments(log, in_mode.m_isRunningOnce));
             Client client(DriverConnection(server.Port(), in_mode));
             for (int i = 0; i <= in_more; ++i)
             {
@@ -490,8 +502,10 @@ int main()
             trips[std::string(c.m_name) + "/" + mode.m_name] = RoundTrips(c, mode);
         }
     }
+    trips[std::string(CASES[0].m_name) + "/" + RUNNING_MODE.m_name] = RoundTrips(CASES[0], RUNNING_MODE);
 
-    TalvoBench::TestServerProcess server(TALVO_TESTSERVER, ServerArguments(""));
+    TalvoBench::TestServerProcess server(TALVO_TESTSERVER, ServerArguments("", false));
+    TalvoBench::TestServerProcess runningServer(TALVO_TESTSERVER, ServerArguments("", true));
     std::vector<std::unique_ptr<Client>> clients;
     std::vector<Entry> entries;
     for (const Mode& mode : MODES)
@@ -502,6 +516,8 @@ int main()
             entries.push_back({std::string(c.m_name) + "/" + mode.m_name, &c, clients.back().get()});
         }
     }
+    clients.push_back(std::make_unique<Client>(DriverConnection(runningServer.Port(), RUNNING_MODE)));
+    entries.push_back({std::string(CASES[0].m_name) + "/" + RUNNING_MODE.m_name, &CASES[0], clients.back().get()});
     const char* pg = std::getenv("TALVO_LATENCY_BENCH_PG");
     if ((nullptr != pg) && ('\0' != *pg))
     {
@@ -576,6 +592,7 @@ int main()
         }
     }
     server.Stop();
+    runningServer.Stop();
     std::filesystem::remove_all(Scratch());
     return 0;
 }

@@ -521,6 +521,34 @@ namespace
         }
     }
 
+    // The server keeps the operation of a statement whose status was polled open after its
+    // last rows: the prefetch thread closes it once they came, not the application's close; one
+    // run synchronously is closed with its context, as before.
+    TEST_F(ResultFetchTest, APolledStatementIsClosedByThePrefetchThreadAfterItsLastRows)
+    {
+        const struct
+        {
+            bool m_isAsync;
+            int m_runningPolls;
+        } cases[] = { { true, 2 }, { true, 0 }, { false, 0 } };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.m_runningPolls);
+            TearDown();
+            m_serverConfig.m_runningPolls = c.m_runningPolls;
+            m_settings.m_useAsyncExec = c.m_isAsync;
+            Start();
+            AutoPtr<FenroQueryExecutionContext> context = Execute("SELECT i FROM n ORDER BY i", true);
+            std::vector<std::vector<std::string>> rows;
+            ASSERT_EQ("no error", ReadWithFetchThread(*context, rows, [](const FenroRowSetBuffer&) {}));
+            EXPECT_EQ(10u, rows.size());
+            const bool isPolled = c.m_isAsync;
+            EXPECT_EQ(isPolled ? 1u : 0u, m_server->GetRequestLog().Entries("CloseOperation").size());
+            context = AutoPtr<FenroQueryExecutionContext>();
+            EXPECT_EQ(1u, m_server->GetRequestLog().Entries("CloseOperation").size());
+        }
+    }
+
     TEST_F(ResultFetchTest, FetchAndResume)
     {
         struct Case
