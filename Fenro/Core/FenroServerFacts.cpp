@@ -671,7 +671,14 @@ void FenroConnection::SetConnectionPropertiesAfterConnect()
         set(DSI_CONN_BATCH_ROW_COUNT, 0);
         set(DSI_CONN_PARAM_ARRAY_ROW_COUNTS, 0);
         set(DSI_CONN_PARAM_ARRAY_SELECTS, 0);
-        set(DSI_CONN_ODBC_VALIDATE_PARAMETER_COUNT, 2);
+        // Parameters beyond the markers counted are sent only where the markers go uncounted
+        // (the values are written into the text): where the server binds the counted markers,
+        // bindings left from an earlier statement (pyodbc's after a failed fast executemany)
+        // would be read for a statement that has no use for them.
+        if (!s.m_isNativeParameterizedQueryActive)
+        {
+            set(DSI_CONN_ODBC_VALIDATE_PARAMETER_COUNT, 2);
+        }
     }
     const talvo_uint16 identifierCase = s.m_mixedCaseIdentifier ? 4 : 2;
     SetProperty(DSI_CONN_IDENTIFIER_CASE, AttributeData::MakeNewUInt16AttributeData(identifierCase).Detach());

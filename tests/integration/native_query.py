@@ -38,6 +38,21 @@ def main():
     check([tuple(row) for row in rows] == [(9, 300), (10, 5000)], "long text through fast_executemany: %r" % (rows,))
     fast_executemany.check_long_texts(cursor, "native_query_long", check)
 
+    # A fast executemany the server refuses leaves pyodbc's bindings behind on freed buffers: the
+    # next statement, which has no markers, must not read them.
+    cursor.fast_executemany = True
+    try:
+        cursor.executemany("INSERT INTO native_query_missing VALUES (?, ?)", [(1, "a" * 300), (2, "b")])
+        raise AssertionError("an INSERT into a missing table succeeded")
+    except pyodbc.Error as error:
+        check(error.args[0] == "42000" or error.args[0].startswith("42"), "the refused INSERT: %r" % (error.args,))
+    cursor.fast_executemany = False
+    check(cursor.execute("SELECT 1").fetchall()[0][0] == 1, "the statement after a refused fast executemany")
+    # pyodbc (4.0.34) also leaves its array size, row size and bind offset set, the offset on a
+    # stack frame long gone: a statement with markers on this cursor would read through it.
+    cursor.close()
+    cursor = connection.cursor()
+
     # Python floats of every magnitude as parameters: stored, found by a parameter and read back
     # as the same float.
     cursor.execute("CREATE TABLE native_query_num (k INT, d DOUBLE)")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real driver under unixODBC against the test server in native-query mode: isql and pyodbc run
 # USE, DDL, INSERT and SELECT statements (rows with NULLs read back) and read a server error with its SQLSTATE; the server's request
-# log shows what reached it.
+# log shows what reached it; a refused fast executemany leaves the next statement working.
 # Usage: native_query.sh <driver library> <test server> <this folder>
 set -euo pipefail
 driver="$1"
@@ -35,7 +35,7 @@ log="$work/requests.log"
 # (one a parameter set) + 3 + 1.
 executed=$(awk -F'\t' '$1 == "ExecuteStatement"' "$log" | wc -l)
 failed=$(awk -F'\t' '$1 == "ExecuteStatement" && $2 == 3' "$log" | wc -l)
-[ "$executed" -eq 10207 ] || fail "expected 10207 statements, the server saw $executed: $(tail -5 "$log")"
+[ "$executed" -eq 10209 ] || fail "expected 10209 statements, the server saw $executed: $(tail -5 "$log")"
 [ "$failed" -eq 2 ] || fail "expected 2 failed statements, the server saw $failed: $(cat "$log")"
 expect_settings_read "$work/driver-logs"
 echo "native query: ok"
