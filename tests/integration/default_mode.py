@@ -133,6 +133,8 @@ TRANSLATED_ROWS = [
      " LEFT OUTER JOIN dm_j j ON j.id = b.id", [(1, 4, 4), (1, 5, 0), (2, 5, 0)]),
     ("SELECT COALESCE(a.id, 0), b.id FROM dm_a a JOIN dm_j j ON a.id < j.v RIGHT OUTER JOIN dm_b b ON b.id = j.id",
      [(0, 3), (1, 4), (2, 4), (0, 5)]),
+    ("SELECT COALESCE(a.id, 0), b.id FROM dm_a a JOIN dm_j j ON a.id < j.v JOIN dm_g g ON g.c0 < j.id"
+     " RIGHT OUTER JOIN dm_b b ON b.id = j.id", [(0, 3), (1, 4), (1, 4), (1, 4), (2, 4), (2, 4), (2, 4), (0, 5)]),
     ("SELECT q.id, j.v FROM (SELECT id FROM dm_b WHERE id > 3) q JOIN dm_j j ON j.id = q.id JOIN dm_a a ON a.id < j.v",
      [(4, 4), (4, 4)]),
     # A join on the right of another (of a comma too) keeps its rows together.
