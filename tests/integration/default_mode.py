@@ -127,6 +127,8 @@ TRANSLATED_ROWS = [
     ("SELECT g1.c1, COUNT(*) FROM dm_g g1 JOIN dm_g g2 ON g2.c1 = g1.c1 JOIN dm_g g3 ON g3.c2 = g2.c2"
      " WHERE g3.c0 > 0 GROUP BY g1.c1 ORDER BY g1.c1", [(1, 8), (2, 1)]),
     ("SELECT COUNT(*) FROM dm_a a0 " + _JOIN_CHAIN, [(2,)]),
+    ("SELECT a.id FROM dm_a a JOIN dm_j j ON j.id = a.id LEFT OUTER JOIN dm_b b ON b.id = j.v"
+     " WHERE EXISTS (SELECT g.c0 FROM dm_g g WHERE g.c0 = a.id AND g.c2 > j.v)", [(1,)]),
     # An inner join's condition that is not an equality goes into WHERE: after a left outer join
     # as well, but below a right outer join its join stays a derived table.
     ("SELECT a.id, b.id, COALESCE(j.v, 0) FROM dm_a a JOIN dm_b b ON a.id < b.id - 2"
