@@ -110,6 +110,7 @@ void FenroAETreeAnalyzer::AnalyzeBeforeQueryScopeConstruction(AENode* in_node)
     else if (IsNodeOfType(in_node, AE_NT_RX_JOIN) &&
              IsDerivedTableInParentJoin(in_node->GetAsRelationalExpr()->GetAsJoin()))
     {
+        m_derivedJoins.insert(in_node);
         m_scopes->AddSyntheticQueryScopeDefinition(in_node);
     }
     else if (IsNodeOfType(in_node->GetParent(), AE_NT_RX_DISTINCT) && IsGroupedProjection(in_node) && IsBelowHive12())
@@ -142,8 +143,8 @@ bool FenroAETreeAnalyzer::IsDerivedTableInParentJoin(AEJoin* in_join)
 
 bool FenroAETreeAnalyzer::IsBelowNullingJoin(const AENode* in_node)
 {
-    // Walked once per chain: the scope tree is built from the top, so the parent's answer is
-    // usually known already.
+    // Up to the top of the derived table the chain stands in. Walked once per chain: the scope
+    // tree is built from the top, so the parents' answers and derived tables are known already.
     std::vector<const AENode*> path;
     bool isBelow = false;
     for (const AENode* node = in_node;; node = node->GetParent())
@@ -170,6 +171,10 @@ bool FenroAETreeAnalyzer::IsBelowNullingJoin(const AENode* in_node)
                 isBelow = true;
                 break;
             }
+        }
+        if (0 != m_derivedJoins.count(parent))
+        {
+            break;
         }
     }
     for (const AENode* node : path)

@@ -9,6 +9,7 @@
 #include "SQLizer/SQLizerAETreeAnalyzer.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace Talvo
 {
@@ -42,13 +43,17 @@ namespace Fenro
         /// rather than in its parent's chain.
         bool IsDerivedTableInParentJoin(SQLEngine::AEJoin* in_join);
 
-        /// Whether a right or full outer join lies above in_node along the left edge of its chain.
+        /// Whether a right or full outer join lies above in_node along the left edge of its chain,
+        /// within the derived table the chain stands in.
         bool IsBelowNullingJoin(const SQLEngine::AENode* in_node);
 
         const FenroSettings& m_settings;
 
         /// IsBelowNullingJoin's answers by join, so that a chain is walked once.
         std::unordered_map<const SQLEngine::AENode*, bool> m_isBelowNullingJoin;
+
+        /// The joins registered as derived tables.
+        std::unordered_set<const SQLEngine::AENode*> m_derivedJoins;
     };
 }
 }

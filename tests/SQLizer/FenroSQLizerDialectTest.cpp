@@ -482,9 +482,10 @@ TEST(FenroSQLizerDialectTest, LongConcatenationsOnASmallStack)
     }
 }
 
-/// "SELECT t.a FROM t" and in_joins joins of u, inner, left, right and full in turn, each ON the
-/// one before.
-std::string JoinChain(size_t in_joins)
+/// "SELECT t.a FROM t" and in_joins joins of u, each ON the one before: with in_isMoved inner
+/// joins on less-than, which write their conditions in WHERE, under a right outer join; else
+/// inner, left, right and full outer joins in turn.
+std::string JoinChain(size_t in_joins, bool in_isMoved)
 {
     static const char* const kinds[] = {" JOIN u", " LEFT OUTER JOIN u", " RIGHT OUTER JOIN u", " FULL OUTER JOIN u"};
     std::string sql = "SELECT t.a FROM t";
@@ -492,7 +493,10 @@ std::string JoinChain(size_t in_joins)
     for (size_t i = 0; i < in_joins; ++i)
     {
         const std::string name = "u" + std::to_string(i);
-        sql += kinds[i % 4] + std::string(" ") + name + " ON " + name + ".x = " + previous;
+        const bool isLast = (in_joins == i + 1);
+        const char* kind = in_isMoved ? (isLast ? kinds[2] : kinds[0]) : kinds[i % 4];
+        sql += kind + std::string(" ") + name + " ON " + name + ".x " + ((in_isMoved && !isLast) ? "<" : "=") + " " +
+               previous;
         previous = name + ".a";
     }
     return sql;
@@ -502,27 +506,32 @@ TEST(FenroSQLizerDialectTest, JoinChainsAreWrittenInLinearSpaceAndTime)
 {
     // A left-deep chain is written flat: four times the joins give about four times the text
     // and take about four times as long to prepare and write (sixteen, as derived tables that
-    // each export the columns above them). The fastest of three runs stands for each size.
-    const auto measure = [](size_t in_joins, size_t& out_length) {
-        const std::string sql = JoinChain(in_joins);
-        double best = 1e9;
-        for (int round = 0; round < 3; ++round)
-        {
-            FenroWorld world;
-            const auto start = std::chrono::steady_clock::now();
-            const std::string text = world.Translate(sql);
-            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-            EXPECT_EQ(0u, text.rfind("SELECT ", 0)) << text.substr(0, 200);
-            out_length = text.size();
-        }
-        return best;
-    };
-    size_t smallLength = 0;
-    size_t largeLength = 0;
-    const double small = measure(40, smallLength);
-    const double large = measure(160, largeLength);
-    std::printf("40 joins: %zu bytes, %.4f s; 160 joins: %zu bytes, %.4f s\n", smallLength, small, largeLength, large);
-    EXPECT_LT(largeLength, 6 * smallLength);
-    EXPECT_LT(large, 8 * small);
+    // each export the columns above them). Below a right outer join, the joins whose conditions
+    // go into WHERE share one derived table. The fastest of three runs stands for each size.
+    for (const bool isMoved : {false, true})
+    {
+        const auto measure = [isMoved](size_t in_joins, size_t& out_length) {
+            const std::string sql = JoinChain(in_joins, isMoved);
+            double best = 1e9;
+            for (int round = 0; round < 3; ++round)
+            {
+                FenroWorld world;
+                const auto start = std::chrono::steady_clock::now();
+                const std::string text = world.Translate(sql);
+                best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+                EXPECT_EQ(0u, text.rfind("SELECT ", 0)) << text.substr(0, 200);
+                out_length = text.size();
+            }
+            return best;
+        };
+        size_t smallLength = 0;
+        size_t largeLength = 0;
+        const double small = measure(40, smallLength);
+        const double large = measure(160, largeLength);
+        std::printf("%s: 40 joins: %zu bytes, %.4f s; 160 joins: %zu bytes, %.4f s\n", isMoved ? "moved" : "mixed",
+                    smallLength, small, largeLength, large);
+        EXPECT_LT(largeLength, 6 * smallLength) << isMoved;
+        EXPECT_LT(large, 8 * small) << isMoved;
+    }
 }
 }

@@ -109,7 +109,9 @@ def run_pyodbc(connection_string, expectations):
 
 # Statements whose rows only a faithful translation gives, with their rows by the SQL rules (as a
 # multiset), run with the server-side retry of the application's text off. dm_g holds (c0, c1, c2)
-# = (1, 1, 5), (2, 1, 5), (3, 2, 6); dm_a the ids 1, 2; dm_b the ids 3, 4, 5.
+# = (1, 1, 5), (2, 1, 5), (3, 2, 6); dm_a the ids 1, 2; dm_b the ids 3, 4, 5; dm_j (id, v) = (1, 3),
+# (2, 9), (4, 4).
+_JOIN_CHAIN = " ".join("JOIN dm_a a%d ON a%d.id = a%d.id" % (i, i, i - 1) for i in range(1, 31))
 TRANSLATED_ROWS = [
     # DISTINCT beside GROUP BY removes the duplicates of groups the select list does not tell apart.
     ("SELECT DISTINCT c2 FROM dm_g GROUP BY c2, c0", [(5,), (6,)]),
@@ -126,6 +128,36 @@ TRANSLATED_ROWS = [
     ("SELECT - MAX(- 76), - 15 AS c2", [(76, -15)]),
     ("SELECT COUNT(*), 1 + 2", [(1, 3)]),
     ("SELECT 1 + 2 AS c, 'x'", [(3, "x")]),
+    # A chain of joins is written flat; each ON condition sees the tables before it.
+    ("SELECT g.c0, a.id, j.v FROM dm_g g JOIN dm_a a ON a.id = g.c1 JOIN dm_j j ON j.id = g.c0",
+     [(1, 1, 3), (2, 1, 9)]),
+    ("SELECT COALESCE(a.id, 0), COALESCE(j.v, 0), COALESCE(b.id, 0), COALESCE(g.c0, 0) FROM dm_a a"
+     " LEFT OUTER JOIN dm_j j ON j.id = a.id RIGHT OUTER JOIN dm_b b ON b.id = j.v"
+     " FULL OUTER JOIN dm_g g ON g.c0 = a.id",
+     [(1, 3, 3, 1), (0, 0, 4, 0), (0, 0, 5, 0), (0, 0, 0, 2), (0, 0, 0, 3)]),
+    ("SELECT a.id, COALESCE(j.v, 0), COALESCE(b.id, 0) FROM {oj dm_a a LEFT OUTER JOIN dm_j j ON j.id = a.id + 2"
+     " LEFT OUTER JOIN dm_b b ON b.id = j.v}", [(1, 0, 0), (2, 4, 4)]),
+    ("SELECT g1.c1, COUNT(*) FROM dm_g g1 JOIN dm_g g2 ON g2.c1 = g1.c1 JOIN dm_g g3 ON g3.c2 = g2.c2"
+     " WHERE g3.c0 > 0 GROUP BY g1.c1 ORDER BY g1.c1", [(1, 8), (2, 1)]),
+    ("SELECT COUNT(*) FROM dm_a a0 " + _JOIN_CHAIN, [(2,)]),
+    ("SELECT a.id FROM dm_a a JOIN dm_j j ON j.id = a.id LEFT OUTER JOIN dm_b b ON b.id = j.v"
+     " WHERE EXISTS (SELECT g.c0 FROM dm_g g WHERE g.c0 = a.id AND g.c2 > j.v)", [(1,)]),
+    # An inner join's condition that is not an equality goes into WHERE: after a left outer join
+    # as well, but below a right outer join its join stays a derived table.
+    ("SELECT a.id, b.id, COALESCE(j.v, 0) FROM dm_a a JOIN dm_b b ON a.id < b.id - 2"
+     " LEFT OUTER JOIN dm_j j ON j.id = b.id", [(1, 4, 4), (1, 5, 0), (2, 5, 0)]),
+    ("SELECT COALESCE(a.id, 0), b.id FROM dm_a a JOIN dm_j j ON a.id < j.v RIGHT OUTER JOIN dm_b b ON b.id = j.id",
+     [(0, 3), (1, 4), (2, 4), (0, 5)]),
+    ("SELECT COALESCE(a.id, 0), b.id FROM dm_a a JOIN dm_j j ON a.id < j.v JOIN dm_g g ON g.c0 < j.id"
+     " RIGHT OUTER JOIN dm_b b ON b.id = j.id", [(0, 3), (1, 4), (1, 4), (1, 4), (2, 4), (2, 4), (2, 4), (0, 5)]),
+    ("SELECT q.id, j.v FROM (SELECT id FROM dm_b WHERE id > 3) q JOIN dm_j j ON j.id = q.id JOIN dm_a a ON a.id < j.v",
+     [(4, 4), (4, 4)]),
+    # A join on the right of another (of a comma too) keeps its rows together.
+    ("SELECT COUNT(*) FROM dm_a a, dm_j j RIGHT OUTER JOIN dm_b b ON b.id = j.id", [(6,)]),
+    ("SELECT g.c0, COALESCE(a.id, 0) FROM dm_g g LEFT OUTER JOIN (dm_a a JOIN dm_j j ON j.id = a.id)"
+     " ON j.v = g.c2 - 2", [(1, 1), (2, 1), (3, 0)]),
+    ("SELECT g.c0, COALESCE(a.id, 0) FROM dm_g g LEFT OUTER JOIN (dm_a a CROSS JOIN dm_b b)"
+     " ON a.id = g.c0 AND b.id = g.c2 - 1", [(1, 1), (2, 2), (3, 0)]),
 ]
 
 

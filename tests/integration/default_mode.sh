@@ -35,6 +35,8 @@ CREATE TABLE dm_a (id INT);
 INSERT INTO dm_a VALUES (1), (2);
 CREATE TABLE dm_b (id INT);
 INSERT INTO dm_b VALUES (3), (4), (5);
+CREATE TABLE dm_j (id INT, v INT);
+INSERT INTO dm_j VALUES (1, 3), (2, 9), (4, 4);
 CREATE TABLE dm_s (id INT, n STRING);
 CREATE TABLE dm_dae (id INT, name STRING);
 INSERT INTO dm_s VALUES (1, 'x'), (2, 'it''s'), (3, 'z');
