@@ -97,6 +97,11 @@ const unsigned char* bitvec_load(BITVEC* io_vector, const unsigned char* in_inpu
     if (0 != bytes)
     {
         std::memcpy(io_vector->bytes, input, bytes);
+        // Bits past the last one named are not rows: a damaged image may set them.
+        if ((bytes == expanded) && (0 != in_bits % 8))
+        {
+            io_vector->bytes[bytes - 1] &= static_cast<unsigned char>((1u << (in_bits % 8)) - 1);
+        }
     }
     return input + bytes;
 }

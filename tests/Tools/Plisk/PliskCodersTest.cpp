@@ -87,6 +87,12 @@ namespace
         EXPECT_TRUE(bitvec_get(&loaded, 3));
         EXPECT_FALSE(bitvec_get(&loaded, 99));
 
+        // Bits past the ones named are dropped.
+        const Bytes beyond = {0x01, 0xFF};
+        EXPECT_EQ(beyond.data() + 2, bitvec_load(&loaded, beyond.data(), beyond.size(), 3));
+        EXPECT_EQ(3u, bitvec_count(&loaded, 3));
+        EXPECT_EQ(0x07, loaded.bytes[0]);
+
         // More bytes than the bits need, or than the input holds.
         const Bytes tooMany = {0x05, 0xFF, 0xFF};
         EXPECT_EQ(nullptr, bitvec_load(&loaded, tooMany.data(), tooMany.size(), 8));
