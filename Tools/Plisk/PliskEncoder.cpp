@@ -216,7 +216,7 @@ struct enplisk_col
                 break;
             }
             if ((entry.hash == hash) && (widths.entries[entry.index] == in_length) &&
-                (0 == std::memcmp(values.data() + offsets.entries[entry.index], in_data, in_length)))
+                ((0 == in_length) || (0 == std::memcmp(values.data() + offsets.entries[entry.index], in_data, in_length))))
             {
                 ulenvec_push(&refs, entry.index);
                 return;
@@ -285,7 +285,10 @@ struct enplisk_col
         out_output = ulenvec_save(&widths, out_output);
         if (PLISK_DBL == type)
         {
-            std::memcpy(out_output, values.data(), values.size());
+            if (!values.empty())
+            {
+                std::memcpy(out_output, values.data(), values.size());
+            }
             return out_output + values.size();
         }
         const talvo_size_t size = plisk_type_store[type];
@@ -384,7 +387,10 @@ struct enplisk_col
             }
             *io_flags = static_cast<unsigned char>(*io_flags & ~PLISK_FLAG_HUFF);
         }
-        std::memcpy(out_output, data.data(), data.size());
+        if (!data.empty())
+        {
+            std::memcpy(out_output, data.data(), data.size());
+        }
         return out_output + data.size();
     }
 
