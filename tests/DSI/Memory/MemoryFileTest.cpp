@@ -7,6 +7,7 @@
 #include "Support/Exceptions/DSIException.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/Exceptions/ProductException.h"
+#include "common/ErrorText.h"
 #include "common/NarrowText.h"
 
 #include <gtest/gtest.h>
@@ -31,26 +32,6 @@ namespace
         settings.m_maximumMemorySize = in_blocks * BLOCK_COST;
         settings.m_lowMemoryThreshold = settings.m_maximumMemorySize;
         return settings;
-    }
-
-    // The message key and parameters of what in_call throws, "" when it returns.
-    template <typename Call>
-    std::string ErrorOf(Call in_call)
-    {
-        try
-        {
-            in_call();
-        }
-        catch (const ErrorException& e)
-        {
-            std::string text = TalvoTest::Narrow(e.GetMessageKeyOrText());
-            for (const LocalizableString& parameter : e.GetMessageParams())
-            {
-                text += "|" + TalvoTest::Narrow(parameter.GetText());
-            }
-            return text;
-        }
-        return "";
     }
 
     std::vector<talvo_uint8> Pattern(talvo_size_t in_size)
@@ -107,7 +88,7 @@ namespace
             }
             else
             {
-                EXPECT_EQ("DSIMemAllocErr", ErrorOf([&] { file.Write(big.data(), big.size()); }));
+                EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { file.Write(big.data(), big.size()); }));
             }
             // What went in stays written.
             EXPECT_EQ(static_cast<talvo_int64>(2 * BLOCK), file.GetPosition());
@@ -120,7 +101,7 @@ namespace
             }
             else
             {
-                EXPECT_EQ("DSIMemAllocErr", ErrorOf([&] { file.Write(&one, 1); }));
+                EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { file.Write(&one, 1); }));
             }
             EXPECT_EQ(2 * BLOCK_COST, manager.GetAllocatedMemorySize());
         }
@@ -148,7 +129,7 @@ namespace
         EXPECT_EQ(10, file.Read(back.data(), back.size()));
         EXPECT_EQ(-1, file.Read(back.data(), back.size()));
         file.SetErrorMode(IFile::ERROR_THROW_EXCEPTION);
-        EXPECT_EQ("SwapReadError", ErrorOf([&] { file.Read(back.data(), back.size()); }));
+        EXPECT_EQ("HY000|2|SwapReadError", TalvoTest::ErrorOf([&] { file.Read(back.data(), back.size()); }));
 
         // A seek far out makes no block and costs no memory.
         EXPECT_EQ(INT64_LIMIT - 1, file.Seek(INT64_LIMIT - 1, IFile::DIRECTION_FROM_START));
@@ -158,7 +139,7 @@ namespace
         far.SetErrorMode(IFile::ERROR_THROW_EXCEPTION);
         EXPECT_EQ(100000, far.Seek(100000, IFile::DIRECTION_FORWARD));
         EXPECT_EQ(0, far.Seek(0, IFile::DIRECTION_FROM_START));
-        EXPECT_EQ("SwapReadError", ErrorOf([&] { far.Read(back.data(), 1); }));
+        EXPECT_EQ("HY000|2|SwapReadError", TalvoTest::ErrorOf([&] { far.Read(back.data(), 1); }));
     }
 
     TEST(MemoryFileTest, SeeksOutOfRangeChangeNothing)
@@ -203,8 +184,8 @@ namespace
                 }
                 else
                 {
-                    EXPECT_EQ(std::string("MemFileSeekError|") + std::to_string(c.m_offset) + "|" + c.m_word + "|5",
-                              ErrorOf([&] { file.Seek(c.m_offset, c.m_direction); }));
+                    EXPECT_EQ(std::string("HY000|3|MemFileSeekError|") + std::to_string(c.m_offset) + "|" + c.m_word + "|5",
+                              TalvoTest::ErrorOf([&] { file.Seek(c.m_offset, c.m_direction); }));
                 }
                 EXPECT_EQ((c.m_expected >= 0) ? c.m_expected : 5, file.GetPosition());
                 EXPECT_EQ(std::max<talvo_int64>(10, file.GetPosition()), file.Seek(0, IFile::DIRECTION_FROM_END));
@@ -229,8 +210,8 @@ namespace
         EXPECT_EQ(50, file.Seek(0, IFile::DIRECTION_FROM_END));
         EXPECT_EQ(BLOCK_COST, manager.GetAllocatedMemorySize());
         file.SetErrorMode(IFile::ERROR_THROW_EXCEPTION);
-        EXPECT_EQ("BinaryFileExtendTooSmall|Talvo::DSI::MemoryFile|49|MemoryFile|50", ErrorOf([&] { file.Extend(49); }));
-        EXPECT_EQ("BinaryFileNegSize|Talvo::Support|BinaryFile|Extend|MemoryFile|-3", ErrorOf([&] { file.Extend(-3); }));
+        EXPECT_EQ("HY000|3|BinaryFileExtendTooSmall|Talvo::DSI::MemoryFile|49|MemoryFile|50", TalvoTest::ErrorOf([&] { file.Extend(49); }));
+        EXPECT_EQ("HY000|3|BinaryFileNegSize|Talvo::Support|BinaryFile|Extend|MemoryFile|-3", TalvoTest::ErrorOf([&] { file.Extend(-3); }));
     }
 
     TEST(MemoryFileTest, TruncatingReopensEmptyTheFile)

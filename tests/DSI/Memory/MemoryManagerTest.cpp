@@ -8,6 +8,7 @@
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/Exceptions/OperationCanceledException.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
+#include "common/ErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -48,26 +49,6 @@ namespace
         settings.m_maximumMemorySize = in_limit;
         settings.m_lowMemoryThreshold = (0 == in_threshold) ? in_limit : in_threshold;
         return settings;
-    }
-
-    std::string KeyOf(const ErrorException& in_error)
-    {
-        return TalvoTest::Narrow(in_error.GetMessageKeyOrText());
-    }
-
-    // The message key of what in_call throws, "" when it returns.
-    template <typename Call>
-    std::string KeyThrownBy(Call in_call)
-    {
-        try
-        {
-            in_call();
-        }
-        catch (const ErrorException& e)
-        {
-            return KeyOf(e);
-        }
-        return "";
     }
 
     class MemorySettingsTest : public TalvoTest::DSICoreTest
@@ -163,12 +144,12 @@ namespace
         manager.ReleaseMemoryResources(b.Get());
 
         // One byte more than is free waits, here until the time-out.
-        EXPECT_EQ("DSIMemAllocErr", KeyThrownBy([&] { manager.ReserveBlocks(other, b.Get(), 1, 401); }));
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.ReserveBlocks(other, b.Get(), 1, 401); }));
         // More than one query may hold in all fails at once, even with memory free.
         manager.ReleaseMemoryResources(a.Get());
-        EXPECT_EQ("DSIMemAllocErr", KeyThrownBy([&] { manager.ReserveBlocks(query, a.Get(), 1, 1001); }));
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.ReserveBlocks(query, a.Get(), 1, 1001); }));
         // A count times a size beyond 64 bits.
-        EXPECT_EQ("DSIMemAllocErr", KeyThrownBy([&] { manager.ReserveBlocks(query, a.Get(), 2, 1ULL << 63); }));
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.ReserveBlocks(query, a.Get(), 2, 1ULL << 63); }));
 
         // Failed reservations leave nothing behind.
         EXPECT_EQ(0u, manager.GetAllocatedMemorySize());
@@ -193,7 +174,7 @@ namespace
             EXPECT_EQ(2u, manager.AllocateBlocks(query, token.Get(), 5, 100, true));
             EXPECT_EQ(400u, manager.GetAllocatedMemorySize());
             // The reservation is gone: allocating from it again is refused.
-            EXPECT_EQ("DSIMemAllocErr", KeyThrownBy([&] { manager.AllocateBlocks(query, token.Get(), 1, 100, true); }));
+            EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.AllocateBlocks(query, token.Get(), 1, 100, true); }));
         }
         EXPECT_EQ(0u, manager.GetAllocatedMemorySize());
 
@@ -221,7 +202,7 @@ namespace
 
         MemoryTokenGuard token(manager);
         EXPECT_THROW(manager.AllocateBlocks(query, token.Get(), 0, 100, false), InvalidArgumentException);
-        EXPECT_EQ("DSIMemAllocErr", KeyThrownBy([&] { manager.AllocateBlocks(query, 0, 1, 100, false); }));
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.AllocateBlocks(query, 0, 1, 100, false); }));
         manager.ReleaseMemoryResources(token.Get());
         manager.CleanupMemoryRecords(&query);
     }
@@ -231,7 +212,7 @@ namespace
         MemoryManager manager(Settings(1000));
         TestMemoryContext query;
         MemoryTokenGuard token(manager);
-        EXPECT_EQ("DSIMemAllocErr", KeyThrownBy([&] { manager.ReserveMax(token.Get()); }));
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.ReserveMax(token.Get()); }));
         manager.ReserveBlocks(query, token.Get(), 1, 100);
         EXPECT_EQ(300u, manager.ReserveMax(token.Get()));
         EXPECT_EQ(400u, manager.GetAllocatedMemorySize());
@@ -303,16 +284,16 @@ namespace
         MemoryTokenGuard empty(manager);
         ASSERT_TRUE(manager.AllocateUnreservedBlock(query, source.Get(), 300));
 
-        EXPECT_EQ("DSIMemAllocErr", KeyThrownBy([&] { manager.TransferAllocationBetweenRequesters(source.Get(), source.Get(), query, 1); }));
-        EXPECT_EQ("DSIMemAllocErr", KeyThrownBy([&] { manager.TransferAllocationBetweenRequesters(empty.Get(), target.Get(), other, 1); }));
-        EXPECT_EQ("DSIMemAllocErr", KeyThrownBy([&] { manager.TransferAllocationBetweenRequesters(source.Get(), target.Get(), other, 301); }));
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.TransferAllocationBetweenRequesters(source.Get(), source.Get(), query, 1); }));
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.TransferAllocationBetweenRequesters(empty.Get(), target.Get(), other, 1); }));
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.TransferAllocationBetweenRequesters(source.Get(), target.Get(), other, 301); }));
 
         manager.TransferAllocationBetweenRequesters(source.Get(), target.Get(), other, 200);
         EXPECT_EQ(100u, manager.GetQueryMemoryUsage(&query));
         EXPECT_EQ(200u, manager.GetQueryMemoryUsage(&other));
         EXPECT_EQ(300u, manager.GetAllocatedMemorySize());
         // A token serves one query while it holds memory.
-        EXPECT_EQ("DSIMemAllocErr", KeyThrownBy([&] { manager.AllocateUnreservedBlock(query, target.Get(), 1); }));
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.AllocateUnreservedBlock(query, target.Get(), 1); }));
 
         manager.ReleaseMemoryResources(source.Get());
         manager.ReleaseMemoryResources(target.Get());
@@ -417,15 +398,7 @@ namespace
             waiter.m_isCanceled = true;
             manager.NotifyCancellation();
             ASSERT_EQ(std::future_status::ready, reservation.wait_for(std::chrono::seconds(10)));
-            try
-            {
-                reservation.get();
-                ADD_FAILURE() << "the canceled reservation succeeded";
-            }
-            catch (const OperationCanceledException& e)
-            {
-                EXPECT_EQ("OperationCanceled", KeyOf(e));
-            }
+            EXPECT_EQ("HY008|2|OperationCanceled", TalvoTest::ErrorOf([&] { reservation.get(); }));
             EXPECT_EQ(0u, manager.GetQueryMemoryUsage(&waiter));
             manager.CleanupMemoryRecords(&waiter);
         }
@@ -452,7 +425,7 @@ namespace
             }
         });
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ("DSIMemAllocErr", KeyThrownBy([&] { manager.ReserveBlocks(waiter, waiting.Get(), 1, 1); }));
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.ReserveBlocks(waiter, waiting.Get(), 1, 1); }));
         const auto waited = std::chrono::steady_clock::now() - start;
         isDone = true;
         waker.join();
@@ -461,7 +434,7 @@ namespace
 
         // The query's budget is spent: its next reservation gives up almost at once.
         const auto again = std::chrono::steady_clock::now();
-        EXPECT_EQ("DSIMemAllocErr", KeyThrownBy([&] { manager.ReserveBlocks(waiter, waiting.Get(), 1, 1); }));
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.ReserveBlocks(waiter, waiting.Get(), 1, 1); }));
         EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(300));
 
         manager.ReleaseMemoryResources(held.Get());

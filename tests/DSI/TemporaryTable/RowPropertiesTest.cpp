@@ -12,6 +12,7 @@
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+#include "common/ErrorText.h"
 #include "common/NarrowText.h"
 
 #include <gtest/gtest.h>
@@ -54,16 +55,6 @@ namespace
             names->m_schemaName = talvo_wstring();
             names->m_tableName = talvo_wstring();
             io_columns.AddColumn(new DSIResultSetColumn(std::move(type), std::move(names)));
-        }
-
-        std::string ErrorOf(const ErrorException& in_error)
-        {
-            std::string text = TalvoTest::Narrow(in_error.GetMessageKeyOrText());
-            for (const LocalizableString& parameter : in_error.GetMessageParams())
-            {
-                text += "|" + TalvoTest::Narrow(parameter.GetText());
-            }
-            return text;
         }
 
         SqlDataTypeUtilities m_utilities;
@@ -197,24 +188,9 @@ namespace
 
         // Too long, or no such column: the row stays as it was.
         const std::vector<talvo_uint8> before = row;
-        try
-        {
-            layout.WriteData(1, "01234567890", 11, row.data());
-            ADD_FAILURE() << "an 11-byte value fit a 10-byte cell";
-        }
-        catch (const DSIException& e)
-        {
-            EXPECT_EQ("TempTableCellOverflow|\"s\"|10|11", ErrorOf(e));
-        }
-        try
-        {
-            layout.WriteData(3, &number, 4, row.data());
-            ADD_FAILURE() << "column 3 exists";
-        }
-        catch (const DSIException& e)
-        {
-            EXPECT_EQ("SwapInvalidColumnNum", ErrorOf(e));
-        }
+        EXPECT_EQ("HY000|2|TempTableCellOverflow|\"s\"|10|11",
+                  TalvoTest::ErrorOf([&] { layout.WriteData(1, "01234567890", 11, row.data()); }));
+        EXPECT_EQ("HY000|2|SwapInvalidColumnNum", TalvoTest::ErrorOf([&] { layout.WriteData(3, &number, 4, row.data()); }));
         EXPECT_THROW(layout.RetrieveData(3, row.data(), length), DSIException);
         EXPECT_EQ(before, row);
     }
@@ -351,14 +327,6 @@ namespace
         block.WriteData(1, nullptr, 0, badLength.data());
         const talvo_uint32 tooLong = 11;
         std::memcpy(badLength.data() + 12, &tooLong, sizeof(tooLong));
-        try
-        {
-            block.Validate(badLength.data());
-            ADD_FAILURE() << "a length of 11 passed in a 10-byte cell";
-        }
-        catch (const DSIException& e)
-        {
-            EXPECT_EQ("InvalidTemporaryTableData", ErrorOf(e));
-        }
+        EXPECT_EQ("HY000|2|InvalidTemporaryTableData", TalvoTest::ErrorOf([&] { block.Validate(badLength.data()); }));
     }
 }

@@ -8,7 +8,7 @@
 #include "Support/PlatformAbstraction/EncryptedBlockIOSingleCache.h"
 #include "Support/PlatformAbstraction/OpenSslAes256BlockEncryption.h"
 #include "Support/PlatformAbstraction/Platform.h"
-#include "common/NarrowText.h"
+#include "common/ErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -286,29 +286,13 @@ namespace
         OpenSslAes256BlockEncryption cipher(nullptr);
         EncryptedBlockIOSingleCache cache(file, cipher);
         FileBytes block(4096, 7);
-        const std::string negative = "SwapEncryptionError|EncryptedBlockIOSingleCache::";
-        const auto errorOf = [](auto in_call) {
-            try
-            {
-                in_call();
-            }
-            catch (const SupportException& e)
-            {
-                std::string text = TalvoTest::Narrow(e.GetMessageKeyOrText());
-                for (const LocalizableString& parameter : e.GetMessageParams())
-                {
-                    text += "|" + TalvoTest::Narrow(parameter.GetText());
-                }
-                return text;
-            }
-            return std::string();
-        };
-        EXPECT_EQ(negative + "WriteBlock|Invalid negative block index", errorOf([&] { cache.WriteBlock(-1, block.data(), false); }));
-        EXPECT_EQ(negative + "ReadBlock|Invalid negative block index", errorOf([&] { cache.ReadBlock(-1, block.data()); }));
-        EXPECT_EQ(negative + "UpdateBlock|Invalid negative block index", errorOf([&] { cache.UpdateBlock(-1, block.data(), 0, 1); }));
+        const std::string negative = "HY000|3|SwapEncryptionError|EncryptedBlockIOSingleCache::";
+        EXPECT_EQ(negative + "WriteBlock|Invalid negative block index", TalvoTest::ErrorOf([&] { cache.WriteBlock(-1, block.data(), false); }));
+        EXPECT_EQ(negative + "ReadBlock|Invalid negative block index", TalvoTest::ErrorOf([&] { cache.ReadBlock(-1, block.data()); }));
+        EXPECT_EQ(negative + "UpdateBlock|Invalid negative block index", TalvoTest::ErrorOf([&] { cache.UpdateBlock(-1, block.data(), 0, 1); }));
         EXPECT_EQ(negative + "UpdateBlock|Invalid offset or size or trying to update past a block boundaries",
-                  errorOf([&] { cache.UpdateBlock(0, block.data(), 4095, 2); }));
-        EXPECT_EQ(negative + "DoReadBlock|Disk read error", errorOf([&] { cache.UpdateBlock(3, block.data(), 0, 1); }));
+                  TalvoTest::ErrorOf([&] { cache.UpdateBlock(0, block.data(), 4095, 2); }));
+        EXPECT_EQ(negative + "DoReadBlock|Disk read error", TalvoTest::ErrorOf([&] { cache.UpdateBlock(3, block.data(), 0, 1); }));
         // A cached block reaches the disk only when flushed.
         cache.WriteBlock(2, block.data(), true);
         EXPECT_TRUE(disk.empty());

@@ -6,6 +6,7 @@
 #include "Support/Exceptions/SupportException.h"
 #include "Support/PlatformAbstraction/OpenSslAes256BlockEncryption.h"
 #include "Support/PlatformAbstraction/Platform.h"
+#include "common/ErrorText.h"
 #include "common/NarrowText.h"
 #include "common/RecordingLogger.h"
 
@@ -43,16 +44,6 @@ namespace
         {
             Platform::UninitializePlatform();
             ::unsetenv("OPENSSLWRAPPER_LIB_NAME");
-        }
-
-        static std::string ErrorOf(const ErrorException& in_error)
-        {
-            std::string text = TalvoTest::Narrow(in_error.GetMessageKeyOrText());
-            for (const LocalizableString& parameter : in_error.GetMessageParams())
-            {
-                text += "|" + TalvoTest::Narrow(parameter.GetText());
-            }
-            return text;
         }
     };
 
@@ -118,23 +109,16 @@ namespace
         OpenSslAes256BlockEncryption cipher(nullptr);
         CipherBytes in(20, 1);
         CipherBytes out(32);
-        EXPECT_EQ("SwapEncryptionError|OpenSslAes256BlockEncryption::EncryptBlock|Output buffer too short",
-                  [&] { try { cipher.EncryptBlock(0, in.data(), 20, out.data(), 16); } catch (const ErrorException& e) { return ErrorOf(e); } return std::string(); }());
+        EXPECT_EQ("HY000|3|SwapEncryptionError|OpenSslAes256BlockEncryption::EncryptBlock|Output buffer too short",
+                  TalvoTest::ErrorOf([&] { cipher.EncryptBlock(0, in.data(), 20, out.data(), 16); }));
         // Without padding the library refuses a partial block at the final step.
         EXPECT_THROW(cipher.EncryptBlock(0, in.data(), 20, out.data(), 32), SupportException);
         for (talvo_uint64 length : {0u, 20u})
         {
-            try
-            {
-                cipher.DecryptBlock(0, in.data(), length, out.data(), 32);
-                ADD_FAILURE() << length;
-            }
-            catch (const SupportException& e)
-            {
-                EXPECT_EQ("SwapEncryptionError|OpenSslAes256BlockEncryption::DecryptBlock|Invalid input buffer length or output "
-                          "buffer too short",
-                          ErrorOf(e));
-            }
+            EXPECT_EQ("HY000|3|SwapEncryptionError|OpenSslAes256BlockEncryption::DecryptBlock|Invalid input buffer length or "
+                      "output buffer too short",
+                      TalvoTest::ErrorOf([&] { cipher.DecryptBlock(0, in.data(), length, out.data(), 32); }))
+                << length;
         }
         EXPECT_THROW(cipher.DecryptBlock(0, out.data(), 32, in.data(), 16), SupportException);
     }
@@ -171,15 +155,8 @@ namespace
     TEST_F(OpenSslWrapperTest, TheSettingNamesTheOnlyLibraryByAnAbsolutePath)
     {
         ::setenv("OPENSSLWRAPPER_LIB_NAME", "libcrypto.so.3", 1);
-        try
-        {
-            OpenSslAes256BlockEncryption cipher(nullptr);
-            ADD_FAILURE() << "a relative library name was loaded";
-        }
-        catch (const SupportException& e)
-        {
-            EXPECT_EQ(0u, ErrorOf(e).find("SwapEncryptionError|OPENSSLWRAPPER_LIB_NAME"));
-        }
+        EXPECT_EQ(0u, TalvoTest::ErrorOf([] { OpenSslAes256BlockEncryption cipher(nullptr); })
+                          .find("HY000|3|SwapEncryptionError|OPENSSLWRAPPER_LIB_NAME"));
         // An older library named: refused, and no default name is tried in its place.
         ::setenv("OPENSSLWRAPPER_LIB_NAME", TALVO_CRYPTO_STUB_V111, 1);
         EXPECT_THROW(OpenSslAes256BlockEncryption cipher(nullptr), SupportException);
@@ -192,16 +169,8 @@ namespace
     {
         ::setenv("OPENSSLWRAPPER_LIB_NAME", TALVO_CRYPTO_STUB_V3, 1);
         TalvoTest::RecordingLogger log;
-        try
-        {
-            OpenSslAes256BlockEncryption cipher(&log);
-            ADD_FAILURE() << "a cipher without a key was made";
-        }
-        catch (const SupportException& e)
-        {
-            EXPECT_EQ("SwapEncryptionError|RAND_bytes(m_value, sizeof(m_value))|", ErrorOf(e));
-            EXPECT_EQ(std::string::npos, ErrorOf(e).find("KKKK"));
-        }
+        EXPECT_EQ("HY000|3|SwapEncryptionError|RAND_bytes(m_value, sizeof(m_value))|",
+                  TalvoTest::ErrorOf([&] { OpenSslAes256BlockEncryption cipher(&log); }));
         ASSERT_FALSE(log.GetRecords().empty());
         for (const std::string& record : log.GetRecords())
         {
