@@ -137,23 +137,32 @@ MemoryManager::MemoryManager(const MemoryManagerSettings& in_settings)
 
 MemoryManager::~MemoryManager() {}
 
+namespace
+{
+    std::atomic<MemoryManager*> g_memoryManagerInstance(nullptr);
+}
+
+MemoryManager* MemoryManager::FindInstance()
+{
+    return g_memoryManagerInstance.load(std::memory_order_acquire);
+}
+
 MemoryManager& MemoryManager::GetInstance()
 {
-    static std::atomic<MemoryManager*> s_instance(nullptr);
     static Support::CriticalSection s_creationLock;
-    MemoryManager* instance = s_instance.load(std::memory_order_acquire);
+    MemoryManager* instance = g_memoryManagerInstance.load(std::memory_order_acquire);
     if (nullptr != instance)
     {
         return *instance;
     }
     Support::CriticalSectionLock lock(s_creationLock);
-    instance = s_instance.load(std::memory_order_relaxed);
+    instance = g_memoryManagerInstance.load(std::memory_order_relaxed);
     if (nullptr == instance)
     {
         // Lives for the rest of the process: statement contexts reach it while statics go.
         instance = MemoryManagerSingleton::DoCreateInstance();
         TALVO_FATAL_ASSERT(nullptr != instance);
-        s_instance.store(instance, std::memory_order_release);
+        g_memoryManagerInstance.store(instance, std::memory_order_release);
     }
     return *instance;
 }

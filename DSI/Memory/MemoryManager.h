@@ -123,6 +123,9 @@ namespace DSI
         /// The manager of the process, made from the registered driver's settings on first use.
         static MemoryManager& GetInstance();
 
+        /// The manager of the process when it has been made, else null.
+        static MemoryManager* FindInstance();
+
         /// True for strategies 1 to 3.
         static bool IsValidMemoryStrategy(talvo_uint16 in_strategy);
 

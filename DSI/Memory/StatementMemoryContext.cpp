@@ -48,7 +48,13 @@ StatementMemoryContext::StatementMemoryContext(IStatement& in_statement) : m_sta
 
 StatementMemoryContext::~StatementMemoryContext()
 {
-    MemoryManager::GetInstance().CleanupMemoryRecords(this);
+    // Without a manager no memory was ever counted; making one here could read a driver that is
+    // going away.
+    MemoryManager* const manager = MemoryManager::FindInstance();
+    if (nullptr != manager)
+    {
+        manager->CleanupMemoryRecords(this);
+    }
 }
 
 talvo_uint32 StatementMemoryContext::GetQueryTimeOut() const
