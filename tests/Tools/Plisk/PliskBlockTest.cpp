@@ -385,6 +385,8 @@ namespace
             {"no section", {0x01}},
             {"widths short", {0x05, 0xE3, 0x02, 0x05}},
             {"bits short", {0x03, 0xE3, 0x02, 0x01, 0x0B, 0x00}},
+            // Counts and sizes no image of this length can hold: refused before any allocation.
+            {"2^30 widths for 2 rows", {0x05, 0xE3, 0x02, 0x08, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00}},
         };
         for (const Case& c : cases)
         {
@@ -393,6 +395,13 @@ namespace
             EXPECT_EQ(0u, deplisk_rows(decoder));
         }
         deplisk_destroy(decoder);
+
+        // One 4 GiB string in a handful of bytes.
+        const std::vector<COLTYPE> strings = {PLISK_ETC};
+        deplisk_s* stringDecoder = deplisk_create(1, strings.data(), 0);
+        const Bytes huge = {0x01, 0xE0, 0x02, 0x01, 0x1E, 0xFE, 0xFE, 0xFE, 0xFF, 0x00, 'x'};
+        EXPECT_EQ(1, deplisk_load(stringDecoder, huge.data(), huge.size()));
+        deplisk_destroy(stringDecoder);
     }
 }
 
