@@ -76,24 +76,6 @@ void EncryptedRandomAccessFile::SetErrorMode(ErrorMode in_mode)
     m_file->SetErrorMode(in_mode);
 }
 
-talvo_int64 EncryptedRandomAccessFile::HandleFailure(const char* in_function)
-{
-    try
-    {
-        throw;
-    }
-    catch (const ErrorException& e)
-    {
-        if (ERROR_THROW_EXCEPTION == GetErrorMode())
-        {
-            TALVO_RETHROW();
-        }
-        TALVO_LOG_ERROR(m_log, ENCRYPTED_FILE_NAMESPACE, ENCRYPTED_FILE_CLASS, in_function, "%s",
-                        e.GetMessageKeyOrText().GetAsAnsiString(ENC_UTF8).c_str());
-        return -1;
-    }
-}
-
 bool EncryptedRandomAccessFile::Flush()
 {
     try
@@ -103,7 +85,7 @@ bool EncryptedRandomAccessFile::Flush()
     }
     catch (const ErrorException&)
     {
-        return -1 != HandleFailure("Flush");
+        return -1 != HandleFailure(m_log, ENCRYPTED_FILE_NAMESPACE, ENCRYPTED_FILE_CLASS, "Flush");
     }
 }
 
@@ -137,7 +119,7 @@ talvo_int64 EncryptedRandomAccessFile::Seek(talvo_int64 in_offset, SeekDirection
     }
     catch (const ErrorException&)
     {
-        return HandleFailure("Seek");
+        return HandleFailure(m_log, ENCRYPTED_FILE_NAMESPACE, ENCRYPTED_FILE_CLASS, "Seek");
     }
 }
 
@@ -181,7 +163,7 @@ talvo_int64 EncryptedRandomAccessFile::Write(talvo_thirdparty_zrk::span<const ta
     }
     catch (const ErrorException&)
     {
-        return HandleFailure("Write");
+        return HandleFailure(m_log, ENCRYPTED_FILE_NAMESPACE, ENCRYPTED_FILE_CLASS, "Write");
     }
     return m_logicalPosition - start;
 }
@@ -219,7 +201,7 @@ talvo_int64 EncryptedRandomAccessFile::Read(talvo_thirdparty_zrk::span<talvo_uin
     }
     catch (const ErrorException&)
     {
-        return HandleFailure("Read");
+        return HandleFailure(m_log, ENCRYPTED_FILE_NAMESPACE, ENCRYPTED_FILE_CLASS, "Read");
     }
     return m_logicalPosition - start;
 }
@@ -283,7 +265,7 @@ bool EncryptedRandomAccessFile::Clear()
     }
     catch (const ErrorException&)
     {
-        return -1 != HandleFailure("Clear");
+        return -1 != HandleFailure(m_log, ENCRYPTED_FILE_NAMESPACE, ENCRYPTED_FILE_CLASS, "Clear");
     }
 }
 
@@ -295,7 +277,7 @@ void EncryptedRandomAccessFile::Close()
     }
     catch (const ErrorException&)
     {
-        HandleFailure("Close");
+        HandleFailure(m_log, ENCRYPTED_FILE_NAMESPACE, ENCRYPTED_FILE_CLASS, "Close");
     }
     m_logicalPosition = 0;
     m_file->Close();
@@ -309,7 +291,7 @@ bool EncryptedRandomAccessFile::ReOpen(FileOpenMode in_mode)
     }
     catch (const ErrorException&)
     {
-        HandleFailure("ReOpen");
+        HandleFailure(m_log, ENCRYPTED_FILE_NAMESPACE, ENCRYPTED_FILE_CLASS, "ReOpen");
         return false;
     }
     m_logicalFileSize = 0;

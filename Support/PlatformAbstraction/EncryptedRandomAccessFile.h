@@ -59,8 +59,6 @@ namespace Support
         void Close() override;
 
     private:
-        /// In error mode 1 rethrows the exception being handled, else logs it; returns -1.
-        talvo_int64 HandleFailure(const char* in_function);
 
         AutoPtr<IFile> m_file;
         AutoPtr<IBlockEncryption> m_encryption;
