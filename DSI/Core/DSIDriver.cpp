@@ -4,6 +4,7 @@
 #include "DSI/Core/DSIPropertyErrors.h"
 #include "DSI/Core/DSISecurityHooks.h"
 #include "DSI/Core/UtilityFactory.h"
+#include "DSI/Memory/MemoryManager.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/StartupInitException.h"
@@ -43,12 +44,6 @@ namespace
     {
         static LogPrefixState* s_state = new LogPrefixState();
         return *s_state;
-    }
-
-    // The memory manager accepts strategies 1, 2 and 3.
-    bool IsValidMemoryStrategy(talvo_uint16 in_strategy)
-    {
-        return (1 <= in_strategy) && (in_strategy <= 3);
     }
 
     /// Parses a memory-manager setting; false when it is unset or not a number of the type.
@@ -260,7 +255,7 @@ void DSIDriver::SetMemoryManagerPropertyValues()
     talvo_uint16 strategy = 0;
     if (!ParseSetting<talvo_uint16>(TalvoSettingReader::GetMemoryStrategy(), &NumberConverter::ConvertStringToUInt16,
                                     strategy) ||
-        !IsValidMemoryStrategy(strategy))
+        !MemoryManager::IsValidMemoryStrategy(strategy))
     {
         strategy = 2;
     }

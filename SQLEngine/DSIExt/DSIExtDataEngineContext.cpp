@@ -5,12 +5,12 @@
 #include "DSI/Core/IStatement.h"
 #include "DSI/Client/IColumn.h"
 #include "DSI/Client/IColumns.h"
+#include "DSI/Memory/StatementMemoryContext.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "SQLEngine/DSIExt/DSIExtRNG.h"
 #include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
-#include "SQLEngine/Memory/StatementMemoryContext.h"
 #include "Support/Exceptions/IWarningListener.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/Variant.h"
@@ -253,7 +253,7 @@ bool DSIExtDataEngineContext::IsODBC2()
     return 2 == m_statement->GetParentConnection()->GetParentEnvironment()->GetProperty(DSI::DSI_ENV_ODBC_VERSION)->GetInt32Value();
 }
 
-const volatile bool& DSIExtDataEngineContext::IsCanceled() const
+bool DSIExtDataEngineContext::IsCanceled() const
 {
     return m_memoryContext->IsCanceled();
 }

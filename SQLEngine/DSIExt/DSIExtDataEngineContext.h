@@ -4,8 +4,8 @@
 // provider, the type-name map, the statement's memory context and generated identifiers.
 
 #include "DSI/Core/DSIConnPropertyKey.h"
+#include "DSI/Memory/IMemoryContext.h"
 #include "SQLEngine/DSIExt/DSIExtDataEnginePropertyKey.h"
-#include "SQLEngine/Memory/IMemoryContext.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
@@ -90,7 +90,7 @@ namespace SQLEngine
 
         bool IsEmptyStringNull() const { return m_isEmptyStringNull; }
 
-        const volatile bool& IsCanceled() const override;
+        bool IsCanceled() const override;
 
         void SetIsCanceled(bool in_isCanceled);
 

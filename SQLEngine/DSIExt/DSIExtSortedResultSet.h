@@ -6,6 +6,7 @@
 #include "SQLEngine/Core/SESortSpec.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
+#include <atomic>
 #include <vector>
 
 namespace Talvo
@@ -80,7 +81,7 @@ namespace SQLEngine
         Support::AutoPtr<DSI::IResult> m_source;
         bool m_hasMoved;
         // Handed to the sorted table; nothing cancels a catalog sort.
-        volatile bool m_isCanceled;
+        std::atomic<bool> m_isCanceled;
     };
 }
 }

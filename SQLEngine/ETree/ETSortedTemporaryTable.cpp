@@ -230,7 +230,7 @@ ETTemporaryTableInfo::ETTemporaryTableInfo(DSI::IConnection& in_connection, cons
 
 ETSortedTemporaryTable::ETSortedTemporaryTable(const DSI::IMemoryContext&, const std::vector<SESortSpec>& in_sortSpecs,
                                                AutoPtr<ETTemporaryTableInfo> in_tableInfo, ETRelationalExpr*, talvo_size_t,
-                                               talvo_size_t, const volatile bool& in_isCanceled,
+                                               talvo_size_t, const std::atomic<bool>& in_isCanceled,
                                                DSIExtCustomBehaviorProvider* in_provider, talvo_uint32 in_nullCollation, bool)
     : m_tableInfo(std::move(in_tableInfo)),
       m_isCanceled(in_isCanceled),
@@ -317,7 +317,7 @@ void ETSortedTemporaryTable::WriteData(talvo_uint16 in_column, SqlData* in_value
 
 void ETSortedTemporaryTable::Sort()
 {
-    if (m_isCanceled)
+    if (m_isCanceled.load())
     {
         TALVO_THROW(DSI::OperationCanceledException(SUPPORT_ERROR, talvo_wstring(L"OperationCanceled")));
     }

@@ -10,6 +10,7 @@
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "DSI/Core/DSIResultTypes.h"
 
+#include <atomic>
 #include <vector>
 
 namespace Talvo
@@ -59,7 +60,7 @@ namespace SQLEngine
         /// table's memory; here they are not needed.
         ETSortedTemporaryTable(const DSI::IMemoryContext& in_memoryContext, const std::vector<SESortSpec>& in_sortSpecs,
                                Support::AutoPtr<ETTemporaryTableInfo> in_tableInfo, ETRelationalExpr* in_source,
-                               talvo_size_t in_blockSize, talvo_size_t in_maxFanIn, const volatile bool& in_isCanceled,
+                               talvo_size_t in_blockSize, talvo_size_t in_maxFanIn, const std::atomic<bool>& in_isCanceled,
                                DSIExtCustomBehaviorProvider* in_provider, talvo_uint32 in_nullCollation, bool in_compress);
 
         ~ETSortedTemporaryTable();
@@ -116,7 +117,7 @@ namespace SQLEngine
         bool IsBefore(talvo_uint64 in_left, talvo_uint64 in_right) const;
 
         Support::AutoPtr<ETTemporaryTableInfo> m_tableInfo;
-        const volatile bool& m_isCanceled;
+        const std::atomic<bool>& m_isCanceled;
         talvo_uint16 m_columnCount;
         std::vector<Key> m_keys;
         std::vector<ICellComparator*> m_comparators;

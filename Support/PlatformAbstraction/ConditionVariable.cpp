@@ -9,14 +9,19 @@ namespace Talvo
 {
 namespace Support
 {
-ConditionVariable::ConditionVariable()
+ConditionVariable::ConditionVariable(Clock in_clock) : m_clock(in_clock)
 {
     pthread_mutexattr_t attributes;
     TALVO_FATAL_ASSERT(!pthread_mutexattr_init(&attributes));
     TALVO_FATAL_ASSERT(!pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_RECURSIVE));
     TALVO_FATAL_ASSERT(!pthread_mutex_init(&m_criticalSection, &attributes));
     TALVO_FATAL_ASSERT(!pthread_mutexattr_destroy(&attributes));
-    TALVO_FATAL_ASSERT(!pthread_cond_init(&m_condition, nullptr));
+    pthread_condattr_t conditionAttributes;
+    TALVO_FATAL_ASSERT(!pthread_condattr_init(&conditionAttributes));
+    TALVO_FATAL_ASSERT(!pthread_condattr_setclock(
+        &conditionAttributes, (Clock::MONOTONIC == m_clock) ? CLOCK_MONOTONIC : CLOCK_REALTIME));
+    TALVO_FATAL_ASSERT(!pthread_cond_init(&m_condition, &conditionAttributes));
+    TALVO_FATAL_ASSERT(!pthread_condattr_destroy(&conditionAttributes));
 }
 
 ConditionVariable::~ConditionVariable()
@@ -33,8 +38,7 @@ bool ConditionVariable::Wait(talvo_uint32 in_milliseconds) const
         return true;
     }
 
-    struct timespec deadline;
-    TALVO_FATAL_ASSERT(!clock_gettime(CLOCK_REALTIME, &deadline));
+    struct timespec deadline = Now();
     deadline.tv_sec += static_cast<time_t>(in_milliseconds / 1000);
     deadline.tv_nsec += static_cast<long>(in_milliseconds % 1000) * 1000000L;
     if (deadline.tv_nsec >= 1000000000L)
@@ -43,13 +47,25 @@ bool ConditionVariable::Wait(talvo_uint32 in_milliseconds) const
         deadline.tv_nsec -= 1000000000L;
     }
 
-    const int result = pthread_cond_timedwait(&m_condition, &m_criticalSection, &deadline);
+    return WaitUntil(deadline);
+}
+
+bool ConditionVariable::WaitUntil(const struct timespec& in_deadline) const
+{
+    const int result = pthread_cond_timedwait(&m_condition, &m_criticalSection, &in_deadline);
     if (ETIMEDOUT == result)
     {
         return false;
     }
     TALVO_FATAL_ASSERT(0 == result);
     return true;
+}
+
+struct timespec ConditionVariable::Now() const
+{
+    struct timespec now;
+    TALVO_FATAL_ASSERT(!clock_gettime((Clock::MONOTONIC == m_clock) ? CLOCK_MONOTONIC : CLOCK_REALTIME, &now));
+    return now;
 }
 
 void ConditionVariable::NotifyAll() const

@@ -5,6 +5,7 @@
 #include "Tools/TalvoTypes.h"
 
 #include <pthread.h>
+#include <time.h>
 
 namespace Talvo
 {
@@ -16,7 +17,14 @@ namespace Support
     class ConditionVariable
     {
     public:
-        ConditionVariable();
+        /// The clock that a wait's deadline is read on.
+        enum class Clock
+        {
+            WALL,      ///< CLOCK_REALTIME: a step of the system clock moves the deadline.
+            MONOTONIC  ///< CLOCK_MONOTONIC: a deadline stays where it was set.
+        };
+
+        explicit ConditionVariable(Clock in_clock = Clock::WALL);
         ~ConditionVariable();
 
         ConditionVariable(const ConditionVariable&) = delete;
@@ -34,10 +42,17 @@ namespace Support
         /// re-check their condition: a wake-up may come without a notification.
         bool Wait(talvo_uint32 in_milliseconds = 0) const;
 
+        /// As Wait, until an absolute deadline on this variable's clock (see Now).
+        bool WaitUntil(const struct timespec& in_deadline) const;
+
+        /// The current time on this variable's clock.
+        struct timespec Now() const;
+
         /// Wakes every waiter.
         void NotifyAll() const;
 
     private:
+        const Clock m_clock;
         mutable pthread_mutex_t m_criticalSection;
         mutable pthread_cond_t m_condition;
     };

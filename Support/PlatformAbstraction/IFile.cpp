@@ -2,6 +2,7 @@
 
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ProductException.h"
+#include "Support/Logging/LogHelpers.h"
 
 namespace Talvo
 {
@@ -49,6 +50,24 @@ talvo_int64 IFile::Write(const void* in_data, talvo_int64 in_size)
     TALVO_ASSERT(in_size >= 0);
     return Write(talvo_thirdparty_zrk::span<const talvo_uint8>(
         static_cast<const talvo_uint8*>(in_data), static_cast<talvo_size_t>(in_size)));
+}
+
+talvo_int64 IFile::HandleFailure(ILogger* in_log, const char* in_namespace, const char* in_class,
+                                 const char* in_function) const
+{
+    try
+    {
+        throw;
+    }
+    catch (const ErrorException& e)
+    {
+        if (ERROR_THROW_EXCEPTION == GetErrorMode())
+        {
+            TALVO_RETHROW();
+        }
+        TALVO_LOG_ERROR(in_log, in_namespace, in_class, in_function, "%s", e.GetMessageKeyOrText().GetAsAnsiString(ENC_UTF8).c_str());
+        return -1;
+    }
 }
 }
 }

@@ -10,6 +10,8 @@ namespace Talvo
 {
 namespace Support
 {
+    class ILogger;
+
     /// A file. Failures are reported by exception in ERROR_THROW_EXCEPTION mode; in any other
     /// mode they are logged and reported by return value (-1 or false).
     class IFile : public UnsafeSharedObject
@@ -78,6 +80,12 @@ namespace Support
         virtual bool Clear() = 0;
 
         virtual void Close() = 0;
+
+    protected:
+        /// For a catch handler of an ErrorException: rethrows it in ERROR_THROW_EXCEPTION mode,
+        /// else logs it to in_log (may be null) and returns -1.
+        talvo_int64 HandleFailure(ILogger* in_log, const char* in_namespace, const char* in_class,
+                                  const char* in_function) const;
     };
 }
 }

@@ -5,6 +5,7 @@
 #include "Support/PlatformAbstraction/IWStreamConverterFactory.h"
 #include "Support/PlatformAbstraction/IWStringConverter.h"
 #include "Support/PlatformAbstraction/ODBCStringConverter.h"
+#include "Support/PlatformAbstraction/OpenSslWrapper.h"
 #include "Support/PlatformAbstraction/WideStreamConverterFactory.h"
 #include "Support/PlatformAbstraction/WideStringConverter.h"
 #include "Tools/TalvoTrace.h"
@@ -87,7 +88,8 @@ Platform::Platform(DriverType in_driverType) :
     m_driverTypes(0),
     m_wstringConverter(new WideStringConverter()),
     m_streamConverterFactory(new WideStreamConverterFactory()),
-    m_odbcStringConverter(nullptr)
+    m_odbcStringConverter(nullptr),
+    m_openSslWrapper(nullptr)
 {
     AddDriverType(in_driverType);
 
@@ -99,6 +101,26 @@ Platform::Platform(DriverType in_driverType) :
 Platform::~Platform()
 {
     delete m_odbcStringConverter.load();
+    OpenSslWrapperDeleter::Free(m_openSslWrapper.load());
+}
+
+OpenSslWrapper* Platform::GetOrCreateOpenSSLWrapper(OpenSslWrapperFactory& in_factory)
+{
+    TALVO_ASSERT(s_platform);
+    OpenSslWrapper* wrapper = s_platform->m_openSslWrapper.load(std::memory_order_acquire);
+    if (nullptr != wrapper)
+    {
+        return wrapper;
+    }
+    CriticalSectionLock lock(s_platform->m_criticalSection);
+    wrapper = s_platform->m_openSslWrapper.load(std::memory_order_relaxed);
+    if (nullptr == wrapper)
+    {
+        wrapper = in_factory.Create();
+        TALVO_ASSERT(nullptr != wrapper);
+        s_platform->m_openSslWrapper.store(wrapper, std::memory_order_release);
+    }
+    return wrapper;
 }
 
 void Platform::AddDriverType(DriverType in_driverType)

@@ -16,6 +16,8 @@ namespace Support
     class IODBCStringConverter;
     class IWStreamConverterFactory;
     class IWStringConverter;
+    class OpenSslWrapper;
+    class OpenSslWrapperFactory;
 
     /// Created by the first InitializePlatform and deleted by the matching last
     /// UninitializePlatform. Its converters are made with it and never replaced.
@@ -90,6 +92,12 @@ namespace Support
         /// "s_platform").
         static IODBCStringConverter* GetODBCStringConverter();
 
+        /// The process-wide libcrypto wrapper, made on first use by in_factory under the
+        /// platform's lock; a factory that throws leaves none, and the next call tries again.
+        /// Needs a platform (assertion "s_platform"). The platform holds one reference until it
+        /// goes.
+        static OpenSslWrapper* GetOrCreateOpenSSLWrapper(OpenSslWrapperFactory& in_factory);
+
         Platform(const Platform&) = delete;
         Platform& operator=(const Platform&) = delete;
 
@@ -102,6 +110,7 @@ namespace Support
         AutoPtr<IWStreamConverterFactory> m_streamConverterFactory;
         std::atomic<IODBCStringConverter*> m_odbcStringConverter;
         CriticalSection m_criticalSection;
+        std::atomic<OpenSslWrapper*> m_openSslWrapper;
         talvo_wstring m_localeName;
         std::string m_localeLanguage;
     };

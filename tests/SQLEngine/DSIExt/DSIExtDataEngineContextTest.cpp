@@ -3,6 +3,8 @@
 
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 
+#include "DSI/Memory/MemoryManager.h"
+#include "DSI/Memory/StatementMemoryContext.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/DSIExt/DSIExtRNG.h"
 #include "SQLEngine/DSIExt/EngineTestSupport.h"
@@ -182,6 +184,36 @@ TEST_F(DSIExtDataEngineContextTest, StatementMemoryContextIsSharedByTheContextsO
     MemoryEngine third(&other);
     EXPECT_NE(one->GetQuerySpecificID(), third.GetContext()->GetQuerySpecificID());
     EXPECT_FALSE(third.GetContext()->IsCanceled());
+}
+
+TEST_F(DSIExtDataEngineContextTest, LongQueryTimeOutsSaturateInsteadOfBecomingNoLimit)
+{
+    struct Case
+    {
+        talvo_uintnative m_seconds;
+        talvo_uint32 m_milliseconds;
+    };
+    // Cut to 32 bits, 536,870,912 s would be 0 ms: no limit at all.
+    const Case cases[] = {{0, 0}, {4294967, 4294967000u}, {4294968, 0xFFFFFFFFu}, {536870912, 0xFFFFFFFFu}};
+    MemoryEngine engine(&m_statement);
+    SharedPtr<DSIExtDataEngineContext> context = engine.GetContext();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_seconds);
+        m_statement.SetQueryTimeOut(c.m_seconds);
+        EXPECT_EQ(c.m_milliseconds, context->GetQueryTimeOut());
+    }
+}
+
+TEST_F(DSIExtDataEngineContextTest, AStatementContextTakesItsQueryMemoryRecordsWithIt)
+{
+    Talvo::DSI::MemoryManager& manager = Talvo::DSI::MemoryManager::GetInstance();
+    SharedPtr<Talvo::DSI::StatementMemoryContext> context = Talvo::DSI::StatementMemoryContext::Create(&m_statement);
+    Talvo::DSI::MemoryTokenGuard token(manager);
+    ASSERT_TRUE(manager.AllocateUnreservedBlock(*context, token.Get(), 64));
+    EXPECT_EQ(64u, manager.GetQueryMemoryUsage(context->GetQuerySpecificID()));
+    // Going while its query still holds memory breaks the accounting: the process ends.
+    EXPECT_DEATH(context.Reset(), "still contains 1 sub-requesters");
 }
 
 TEST_F(DSIExtDataEngineContextTest, ScopeIdentifiersCountFromOnePerContext)

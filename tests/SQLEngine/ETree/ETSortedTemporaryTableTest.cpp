@@ -7,8 +7,8 @@
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Client/ICollator.h"
+#include "DSI/Memory/StatementMemoryContext.h"
 #include "SQLEngine/DSIExt/EngineTestSupport.h"
-#include "SQLEngine/Memory/StatementMemoryContext.h"
 #include "Support/PlatformAbstraction/Platform.h"
 #include "common/ErrorText.h"
 
@@ -157,7 +157,7 @@ protected:
     TalvoTest::EngineTestStatement m_statement;
     SharedPtr<Talvo::DSI::StatementMemoryContext> m_memoryContext;
     Talvo::DSI::DSIResultSetColumns m_columns;
-    volatile bool m_isCanceled = false;
+    std::atomic<bool> m_isCanceled{false};
 };
 
 template <typename T>

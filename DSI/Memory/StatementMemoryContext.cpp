@@ -1,6 +1,7 @@
-#include "SQLEngine/Memory/StatementMemoryContext.h"
+#include "DSI/Memory/StatementMemoryContext.h"
 
 #include "DSI/Core/IStatement.h"
+#include "DSI/Memory/MemoryManager.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
@@ -45,12 +46,23 @@ StatementMemoryContext::StatementMemoryContext(IStatement& in_statement) : m_sta
     TALVO_ASSERT(isNew);
 }
 
-StatementMemoryContext::~StatementMemoryContext() {}
+StatementMemoryContext::~StatementMemoryContext()
+{
+    // Without a manager no memory was ever counted; making one here could read a driver that is
+    // going away.
+    MemoryManager* const manager = MemoryManager::FindInstance();
+    if (nullptr != manager)
+    {
+        manager->CleanupMemoryRecords(this);
+    }
+}
 
 talvo_uint32 StatementMemoryContext::GetQueryTimeOut() const
 {
     const talvo_uintnative seconds = m_statement.GetProperty(DSI_STMT_QUERY_TIMEOUT)->GetUIntNativeValue();
-    return static_cast<talvo_uint32>(seconds * 1000);
+    // Saturates: cut to 32 bits, a long time-out could become 0, which means no limit.
+    constexpr talvo_uintnative MAX_SECONDS = 0xFFFFFFFFULL / 1000;
+    return (seconds > MAX_SECONDS) ? 0xFFFFFFFFU : static_cast<talvo_uint32>(seconds * 1000);
 }
 
 void StatementMemoryContext::OnFinalRelease() const

@@ -1,8 +1,10 @@
 #pragma once
 // The one memory context of a statement: its cancel flag, query identifier and time-out.
 
-#include "SQLEngine/Memory/IMemoryContext.h"
+#include "DSI/Memory/IMemoryContext.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
+
+#include <atomic>
 
 namespace Talvo
 {
@@ -17,14 +19,15 @@ namespace DSI
         /// A null statement fails an assertion.
         static Support::SharedPtr<StatementMemoryContext> Create(IStatement* in_statement);
 
-        const volatile bool& IsCanceled() const override { return m_isCanceled; }
+        bool IsCanceled() const override { return m_isCanceled.load(); }
 
-        void SetCancelFlag(bool in_isCanceled) { m_isCanceled = in_isCanceled; }
+        void SetCancelFlag(bool in_isCanceled) { m_isCanceled.store(in_isCanceled); }
 
         /// The context's own address.
         const void* GetQuerySpecificID() const override { return this; }
 
-        /// The statement's query time-out, read at each call, in milliseconds.
+        /// The statement's query time-out, read at each call, in milliseconds; a time-out beyond
+        /// 32 bits of milliseconds gives the largest.
         talvo_uint32 GetQueryTimeOut() const override;
 
     protected:
@@ -34,11 +37,12 @@ namespace DSI
     private:
         explicit StatementMemoryContext(IStatement& in_statement);
 
+        /// Forgets the query's memory records.
         ~StatementMemoryContext() override;
 
         IStatement& m_statement;
 
-        volatile bool m_isCanceled;
+        std::atomic<bool> m_isCanceled;
     };
 }
 }

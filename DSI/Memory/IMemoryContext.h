@@ -16,7 +16,7 @@ namespace DSI
         ~IMemoryContext() override {}
 
         /// The statement's cancel flag, which another thread may set while this one polls it.
-        virtual const volatile bool& IsCanceled() const = 0;
+        virtual bool IsCanceled() const = 0;
 
         /// Names the query that memory reservations belong to.
         virtual const void* GetQuerySpecificID() const = 0;

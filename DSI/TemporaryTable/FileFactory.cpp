@@ -1,0 +1,44 @@
+#include "DSI/TemporaryTable/FileFactory.h"
+
+#include "DSI/Core/DSIDriverSingleton.h"
+#include "DSI/Memory/MemoryFile.h"
+#include "DSI/Memory/MemoryManager.h"
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/PlatformAbstraction/EncryptedRandomAccessFile.h"
+#include "Support/PlatformAbstraction/SwapFile.h"
+#include "Support/PlatformAbstraction/TalvoSettingReader.h"
+
+namespace Talvo
+{
+namespace DSI
+{
+Support::AutoPtr<Support::IFile> FileFactory::Create(Support::ILogger* in_log)
+{
+    return Create(in_log, MemoryManager::GetInstance().GetMemoryStrategy(), DSIDriverSingleton::m_encryptSwapFile,
+                  Support::talvo_wstring(Support::TalvoSettingReader::GetSwapFilePath()));
+}
+
+Support::AutoPtr<Support::IFile> FileFactory::Create(Support::ILogger* in_log, talvo_uint16 in_strategy, bool in_encrypt,
+                                                     const Support::talvo_wstring& in_folder)
+{
+    switch (in_strategy)
+    {
+        case 1:
+            return Support::AutoPtr<Support::IFile>(new MemoryFile(MEMORY_FILE_BLOCK_SIZE));
+        case 2:
+        case 3:
+        {
+            Support::AutoPtr<Support::IFile> file(new Support::SwapFile(in_folder, in_log));
+            if (in_encrypt)
+            {
+                return Support::AutoPtr<Support::IFile>(new Support::EncryptedRandomAccessFile(std::move(file), in_log));
+            }
+            return file;
+        }
+        default:
+            TALVO_ASSERT_MSG(false, "Invalid enum value %lld", static_cast<long long>(in_strategy));
+            return Support::AutoPtr<Support::IFile>();
+    }
+}
+}
+}

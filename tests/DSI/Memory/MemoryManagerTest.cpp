@@ -1,0 +1,521 @@
+// The memory manager: settings, the accounting of each operation, waits, cancels and threads.
+
+#include "DSI/Core/DSICoreTestSupport.h"
+#include "DSI/Memory/IMemoryContext.h"
+#include "DSI/Memory/MemoryFileBlock.h"
+#include "DSI/Memory/MemoryManager.h"
+#include "Support/Exceptions/DSIException.h"
+#include "Support/Exceptions/InvalidArgumentException.h"
+#include "Support/Exceptions/OperationCanceledException.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
+#include "common/ErrorText.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <limits>
+#include <random>
+#include <thread>
+#include <vector>
+
+using namespace Talvo::DSI;
+using namespace Talvo::Support;
+using Token = MemoryManager::Token;
+
+namespace
+{
+    constexpr talvo_uint64 MIB = 1ULL << 20;
+
+    /// A statement's memory context of the test's own: its own address names the query.
+    class TestMemoryContext : public IMemoryContext
+    {
+    public:
+        explicit TestMemoryContext(talvo_uint32 in_timeOut = 0) : m_timeOut(in_timeOut) {}
+
+        bool IsCanceled() const override { return m_isCanceled.load(); }
+        const void* GetQuerySpecificID() const override { return this; }
+        talvo_uint32 GetQueryTimeOut() const override { return m_timeOut; }
+
+        std::atomic<bool> m_isCanceled{false};
+        talvo_uint32 m_timeOut;
+    };
+
+    MemoryManagerSettings Settings(talvo_uint64 in_limit, talvo_uint64 in_threshold = 0, talvo_uint16 in_strategy = 2)
+    {
+        MemoryManagerSettings settings;
+        settings.m_strategy = in_strategy;
+        settings.m_maximumMemorySize = in_limit;
+        settings.m_lowMemoryThreshold = (0 == in_threshold) ? in_limit : in_threshold;
+        return settings;
+    }
+
+    class MemorySettingsTest : public TalvoTest::DSICoreTest
+    {
+    };
+
+    TEST_F(MemorySettingsTest, DriverSettingsGiveLimitThresholdStrategyAndSwapLimit)
+    {
+        struct Case
+        {
+            const char* m_strategy;
+            const char* m_limit;
+            const char* m_threshold;
+            const char* m_swapLimit;
+            talvo_uint16 m_expectedStrategy;
+            talvo_uint64 m_expectedLimit;
+            talvo_uint64 m_expectedThreshold;
+            talvo_uint64 m_expectedSwapLimit;
+        };
+        const talvo_uint64 defaultLimit = 2048 * MIB;
+        const talvo_uint64 largestLimit = ((1ULL << 44) - 1) << 20;
+        const talvo_uint64 trillion = 1000000000000ULL;
+        const talvo_uint64 all = std::numeric_limits<talvo_uint64>::max();
+        const Case cases[] = {
+            {"", "", "", "", 2, defaultLimit, 1717986918ULL, 0},
+            {"0", "0", "0", "0", 2, defaultLimit, 0, 0},
+            {"4", "1", "100", "1", 2, MIB, MIB, MIB},
+            {"x", "3", "101", "512", 2, 3 * MIB, 3 * MIB * 80 / 100, 512 * MIB},
+            {"3", "17592186044415", "50", "17592186044415", 3, largestLimit, largestLimit / 2, largestLimit},
+            // 2^44 MiB does not fit 64 bits: the limit falls back, the swap limit saturates.
+            {"2", "17592186044416", "80", "17592186044416", 2, defaultLimit, 1717986918ULL, all},
+            // 10^12 MiB times 80 % needs more than 64 bits on the way.
+            {"2", "1000000000000", "80", "", 2, trillion << 20, (trillion << 20) / 100 * 80, 0},
+            // Everything in memory: threshold at the limit, no swap limit.
+            {"1", "10", "50", "7", 1, 10 * MIB, 10 * MIB, 0},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.m_strategy) + "/" + c.m_limit + "/" + c.m_threshold + "/" + c.m_swapLimit);
+            SetEnv("MemoryManagerStrategy", c.m_strategy);
+            SetEnv("MemoryManagerMemoryLimit", c.m_limit);
+            SetEnv("MemoryManagerThresholdPercent", c.m_threshold);
+            SetEnv("MemoryManagerSwapDiskLimit", c.m_swapLimit);
+            TalvoTest::TestDriver driver;
+            const MemoryManagerSettings settings = MemoryManagerSettings::FromDriver(&driver);
+            EXPECT_EQ(c.m_expectedStrategy, settings.m_strategy);
+            EXPECT_EQ(c.m_expectedLimit, settings.m_maximumMemorySize);
+            EXPECT_EQ(c.m_expectedThreshold, settings.m_lowMemoryThreshold);
+            EXPECT_EQ(c.m_expectedSwapLimit, settings.m_swapDiskLimit);
+
+            MemoryManager manager(settings);
+            EXPECT_EQ(c.m_expectedLimit, manager.GetMaximumMemorySize());
+            EXPECT_EQ(c.m_expectedThreshold, manager.GetLowMemoryThreshold());
+            EXPECT_EQ(c.m_expectedStrategy, manager.GetMemoryStrategy());
+            EXPECT_EQ(1 != c.m_expectedStrategy, manager.CanSwap());
+            EXPECT_EQ((2 == c.m_expectedStrategy) ? 7u : 0u, manager.ChooseBlockCount(7));
+        }
+    }
+
+    TEST_F(MemorySettingsTest, WithoutADriverTheDefaultsHold)
+    {
+        const MemoryManagerSettings settings = MemoryManagerSettings::FromDriver(nullptr);
+        EXPECT_EQ(2, settings.m_strategy);
+        EXPECT_EQ(2147483648ULL, settings.m_maximumMemorySize);
+        EXPECT_EQ(1717986918ULL, settings.m_lowMemoryThreshold);
+        EXPECT_EQ(0u, settings.m_swapDiskLimit);
+    }
+
+    TEST_F(MemorySettingsTest, TheDriverStoresOnlyStrategiesTheManagerAccepts)
+    {
+        for (talvo_uint16 strategy : {0, 1, 2, 3, 4, 65535})
+        {
+            SCOPED_TRACE(strategy);
+            SetEnv("MemoryManagerStrategy", std::to_string(strategy));
+            TalvoTest::TestDriver driver;
+            const talvo_uint16 stored = driver.GetProperty(DSI_DRIVER_MEMORY_MANAGER_STRATEGY)->GetUInt16Value();
+            EXPECT_EQ(MemoryManager::IsValidMemoryStrategy(strategy) ? strategy : 2, stored);
+        }
+    }
+
+    TEST(MemoryManagerTest, ReservationsStayWithinTheLimit)
+    {
+        MemoryManager manager(Settings(1000));
+        TestMemoryContext query(20);
+        TestMemoryContext other(20);
+        MemoryTokenGuard a(manager);
+        MemoryTokenGuard b(manager);
+
+        // Exactly the free memory, without waiting.
+        manager.ReserveBlocks(query, a.Get(), 10, 60);
+        manager.ReserveBlocks(other, b.Get(), 4, 100);
+        EXPECT_EQ(1000u, manager.GetAllocatedMemorySize());
+        manager.ReleaseMemoryResources(b.Get());
+
+        // One byte more than is free waits, here until the time-out.
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.ReserveBlocks(other, b.Get(), 1, 401); }));
+        // More than one query may hold in all fails at once, even with memory free.
+        manager.ReleaseMemoryResources(a.Get());
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.ReserveBlocks(query, a.Get(), 1, 1001); }));
+        // A count times a size beyond 64 bits.
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.ReserveBlocks(query, a.Get(), 2, 1ULL << 63); }));
+
+        // Failed reservations leave nothing behind.
+        EXPECT_EQ(0u, manager.GetAllocatedMemorySize());
+        EXPECT_EQ(0u, manager.GetQueryMemoryUsage(&query));
+        EXPECT_EQ(0u, manager.GetQueryMemoryUsage(&other));
+        manager.CleanupMemoryRecords(&query);
+        manager.CleanupMemoryRecords(&other);
+    }
+
+    TEST(MemoryManagerTest, AllocationsTakeFromTheReservationOrFromFreeMemory)
+    {
+        MemoryManager manager(Settings(400));
+        TestMemoryContext query;
+        {
+            MemoryTokenGuard token(manager);
+            manager.ReserveBlocks(query, token.Get(), 3, 100);
+            // Two of three reserved blocks: nothing else moves.
+            EXPECT_EQ(2u, manager.AllocateBlocks(query, token.Get(), 2, 100, true));
+            EXPECT_EQ(300u, manager.GetAllocatedMemorySize());
+            EXPECT_EQ(300u, manager.GetQueryMemoryUsage(&query));
+            // Five with one reserved and one free: the reservation dissolves, two fit.
+            EXPECT_EQ(2u, manager.AllocateBlocks(query, token.Get(), 5, 100, true));
+            EXPECT_EQ(400u, manager.GetAllocatedMemorySize());
+            // The reservation is gone: allocating from it again is refused.
+            EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.AllocateBlocks(query, token.Get(), 1, 100, true); }));
+        }
+        EXPECT_EQ(0u, manager.GetAllocatedMemorySize());
+
+        {
+            MemoryTokenGuard token(manager);
+            manager.ReserveBlocks(query, token.Get(), 3, 100);
+            // Five with three reserved and one more free gives four.
+            EXPECT_EQ(4u, manager.AllocateBlocks(query, token.Get(), 5, 100, true));
+            EXPECT_EQ(400u, manager.GetQueryMemoryUsage(&query));
+            manager.ReleaseBlock(token.Get(), 100);
+            EXPECT_EQ(300u, manager.GetAllocatedMemorySize());
+            // Without the flag, only what fits; a block size of 0 takes nothing.
+            EXPECT_EQ(1u, manager.AllocateBlocks(query, token.Get(), 3, 100, false));
+            EXPECT_EQ(3u, manager.AllocateBlocks(query, token.Get(), 3, 0, false));
+            EXPECT_EQ(0u, manager.AllocateBlocks(query, token.Get(), 3, 100, false));
+            // A count times a size beyond 64 bits takes no more than is free.
+            manager.ReleaseBlock(token.Get(), 400);
+            EXPECT_EQ(3u, manager.AllocateBlocks(query, token.Get(), 0xFFFFFFFFu, 1ULL << 37, false) + 3);
+            EXPECT_EQ(0u, manager.GetAllocatedMemorySize());
+            EXPECT_EQ(4u, manager.AllocateBlocks(query, token.Get(), 0xFFFFFFFFu, 100, false));
+            EXPECT_EQ(400u, manager.GetAllocatedMemorySize());
+        }
+        EXPECT_EQ(0u, manager.GetAllocatedMemorySize());
+        EXPECT_EQ(0u, manager.GetQueryMemoryUsage(&query));
+
+        MemoryTokenGuard token(manager);
+        EXPECT_THROW(manager.AllocateBlocks(query, token.Get(), 0, 100, false), InvalidArgumentException);
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.AllocateBlocks(query, 0, 1, 100, false); }));
+        manager.ReleaseMemoryResources(token.Get());
+        manager.CleanupMemoryRecords(&query);
+    }
+
+    TEST(MemoryManagerTest, ReserveMaxAddsAThirdOfTheFreeMemory)
+    {
+        MemoryManager manager(Settings(1000));
+        TestMemoryContext query;
+        MemoryTokenGuard token(manager);
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.ReserveMax(token.Get()); }));
+        manager.ReserveBlocks(query, token.Get(), 1, 100);
+        EXPECT_EQ(300u, manager.ReserveMax(token.Get()));
+        EXPECT_EQ(400u, manager.GetAllocatedMemorySize());
+        EXPECT_EQ(400u, manager.GetQueryMemoryUsage(&query));
+        EXPECT_EQ(4u, manager.AllocateBlocks(query, token.Get(), 4, 100, true));
+
+        manager.ReleaseMemoryResources(token.Get());
+        manager.ReleaseMemoryResources(token.Get());
+        EXPECT_EQ(0u, manager.GetAllocatedMemorySize());
+        EXPECT_EQ(0u, manager.GetQueryMemoryUsage(&query));
+        manager.CleanupMemoryRecords(&query);
+    }
+
+    TEST(MemoryManagerTest, UnreservedMemoryStopsAtTheThreshold)
+    {
+        MemoryManager manager(Settings(1000, 600));
+        TestMemoryContext query;
+        MemoryTokenGuard token(manager);
+        EXPECT_THROW(manager.IsMemoryAvailable(0), InvalidArgumentException);
+        EXPECT_TRUE(manager.IsMemoryAvailable(1000));
+        EXPECT_FALSE(manager.IsMemoryAvailable(1001));
+        EXPECT_TRUE(manager.AllocateUnreservedBlock(query, token.Get(), 599));
+        EXPECT_EQ(401u, manager.AvailableMemory());
+        EXPECT_TRUE(manager.AllocateUnreservedBlock(query, token.Get(), 1));
+        // At the threshold nothing unreserved is handed out, though memory is free.
+        EXPECT_FALSE(manager.IsMemoryAvailable(1));
+        EXPECT_FALSE(manager.AllocateUnreservedBlock(query, token.Get(), 1));
+        EXPECT_EQ(400u, manager.AvailableMemory());
+        // Reservations may go up to the limit itself.
+        manager.ReserveBlocks(query, token.Get(), 4, 100);
+        EXPECT_EQ(0u, manager.AvailableMemory());
+        EXPECT_EQ(1000u, manager.GetQueryMemoryUsage(&query));
+        manager.ReleaseMemoryResources(token.Get());
+        manager.CleanupMemoryRecords(&query);
+    }
+
+    TEST(MemoryManagerTest, InMemoryFileBlocksCostTheirSizeAndARecord)
+    {
+        MemoryManager manager(Settings(1000, 900));
+        EXPECT_THROW(manager.AllocateMemoryFileBlock(0), InvalidArgumentException);
+        MemoryFileBlock* first = manager.AllocateMemoryFileBlock(500);
+        ASSERT_NE(nullptr, first);
+        EXPECT_EQ(500u, first->GetBlockSize());
+        EXPECT_EQ(0, first->GetBuffer()[499]);
+        EXPECT_EQ(532u, manager.GetAllocatedMemorySize());
+        // 468 free, but a block of 437 costs 469.
+        EXPECT_EQ(nullptr, manager.AllocateMemoryFileBlock(437));
+        MemoryFileBlock* second = manager.AllocateMemoryFileBlock(436);
+        ASSERT_NE(nullptr, second);
+        EXPECT_EQ(1000u, manager.GetAllocatedMemorySize());
+        manager.ReleaseBlock(second);
+        manager.ReleaseBlock(static_cast<MemoryFileBlock*>(nullptr));
+        // Above the threshold, even a small block is refused.
+        MemoryFileBlock* third = manager.AllocateMemoryFileBlock(400);
+        ASSERT_NE(nullptr, third);
+        EXPECT_EQ(nullptr, manager.AllocateMemoryFileBlock(1));
+        manager.ReleaseBlock(third);
+        manager.ReleaseBlock(first);
+        EXPECT_EQ(0u, manager.GetAllocatedMemorySize());
+    }
+
+    TEST(MemoryManagerTest, TransfersMoveAllocatedBytesBetweenRequesters)
+    {
+        MemoryManager manager(Settings(1000));
+        TestMemoryContext query;
+        TestMemoryContext other;
+        MemoryTokenGuard source(manager);
+        MemoryTokenGuard target(manager);
+        MemoryTokenGuard empty(manager);
+        ASSERT_TRUE(manager.AllocateUnreservedBlock(query, source.Get(), 300));
+
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.TransferAllocationBetweenRequesters(source.Get(), source.Get(), query, 1); }));
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.TransferAllocationBetweenRequesters(empty.Get(), target.Get(), other, 1); }));
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.TransferAllocationBetweenRequesters(source.Get(), target.Get(), other, 301); }));
+
+        manager.TransferAllocationBetweenRequesters(source.Get(), target.Get(), other, 200);
+        EXPECT_EQ(100u, manager.GetQueryMemoryUsage(&query));
+        EXPECT_EQ(200u, manager.GetQueryMemoryUsage(&other));
+        EXPECT_EQ(300u, manager.GetAllocatedMemorySize());
+        // A token serves one query while it holds memory.
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.AllocateUnreservedBlock(query, target.Get(), 1); }));
+
+        manager.ReleaseMemoryResources(source.Get());
+        manager.ReleaseMemoryResources(target.Get());
+        EXPECT_EQ(0u, manager.GetAllocatedMemorySize());
+        manager.CleanupMemoryRecords(&query);
+        manager.CleanupMemoryRecords(&other);
+    }
+
+    TEST(MemoryManagerTest, TokensAreReusedLastReturnedFirst)
+    {
+        MemoryManager manager(Settings(1000));
+        const Token first = manager.GetUniqueMemoryToken();
+        const Token second = manager.GetUniqueMemoryToken();
+        const Token third = manager.GetUniqueMemoryToken();
+        EXPECT_EQ(1u, first);
+        EXPECT_EQ(2u, second);
+        EXPECT_EQ(3u, third);
+        manager.ReleaseMemoryToken(second);
+        manager.ReleaseMemoryToken(first);
+        EXPECT_EQ(first, manager.GetUniqueMemoryToken());
+        EXPECT_EQ(second, manager.GetUniqueMemoryToken());
+        EXPECT_EQ(4u, manager.GetUniqueMemoryToken());
+
+        // Returning a token gives back what it holds.
+        TestMemoryContext query;
+        ASSERT_TRUE(manager.AllocateUnreservedBlock(query, third, 10));
+        manager.ReleaseMemoryToken(third);
+        EXPECT_EQ(0u, manager.GetAllocatedMemorySize());
+        manager.CleanupMemoryRecords(&query);
+    }
+
+    TEST(MemoryManagerDeathTest, BrokenInvariantsEndTheProcess)
+    {
+        MemoryManager manager(Settings(1000));
+        TestMemoryContext query;
+        const Token token = manager.GetUniqueMemoryToken();
+        ASSERT_TRUE(manager.AllocateUnreservedBlock(query, token, 10));
+        EXPECT_DEATH(manager.CleanupMemoryRecords(&query), "still contains 1 sub-requesters");
+        EXPECT_DEATH(manager.ReleaseMemoryToken(token + 1), "in_token < m_nextToken");
+        manager.ReleaseMemoryToken(token);
+        EXPECT_DEATH(manager.ReleaseMemoryToken(token), "Assertion Failed");
+        manager.CleanupMemoryRecords(&query);
+    }
+
+    // Runs in_call on a thread of its own; false when it has not ended within in_seconds.
+    template <typename Call>
+    bool EndsWithin(std::future<void>& out_future, Call in_call, int in_seconds = 10)
+    {
+        out_future = std::async(std::launch::async, in_call);
+        return std::future_status::ready == out_future.wait_for(std::chrono::seconds(in_seconds));
+    }
+
+    TEST(MemoryManagerThreadTest, AWaitingReservationWakesWhenMemoryIsReleased)
+    {
+        MemoryManager manager(Settings(1000));
+        TestMemoryContext holder;
+        TestMemoryContext waiter;
+        MemoryTokenGuard held(manager);
+        MemoryTokenGuard waiting(manager);
+        manager.ReserveBlocks(holder, held.Get(), 1, 800);
+
+        std::future<void> reservation = std::async(std::launch::async, [&] { manager.ReserveBlocks(waiter, waiting.Get(), 1, 500); });
+        EXPECT_EQ(std::future_status::timeout, reservation.wait_for(std::chrono::milliseconds(100)));
+        manager.ReleaseMemoryResources(held.Get());
+        ASSERT_EQ(std::future_status::ready, reservation.wait_for(std::chrono::seconds(10)));
+        reservation.get();
+        EXPECT_EQ(500u, manager.GetAllocatedMemorySize());
+        manager.ReleaseMemoryResources(waiting.Get());
+        manager.CleanupMemoryRecords(&holder);
+        manager.CleanupMemoryRecords(&waiter);
+    }
+
+    TEST(MemoryManagerThreadTest, ACancelBeforeOrDuringTheWaitStopsIt)
+    {
+        MemoryManager manager(Settings(1000));
+        TestMemoryContext holder;
+        MemoryTokenGuard held(manager);
+        manager.ReserveBlocks(holder, held.Get(), 1, 1000);
+
+        // Canceled before the reservation comes: with no time-out it must not wait at all.
+        {
+            TestMemoryContext waiter(0);
+            MemoryTokenGuard waiting(manager);
+            waiter.m_isCanceled = true;
+            std::future<void> reservation;
+            const bool ended = EndsWithin(reservation, [&] { manager.ReserveBlocks(waiter, waiting.Get(), 1, 1); });
+            if (!ended)
+            {
+                // Let the stuck thread out before failing.
+                manager.ReleaseMemoryResources(held.Get());
+            }
+            ASSERT_TRUE(ended);
+            EXPECT_THROW(reservation.get(), OperationCanceledException);
+            manager.CleanupMemoryRecords(&waiter);
+        }
+        // Canceled while it waits.
+        {
+            TestMemoryContext waiter(0);
+            MemoryTokenGuard waiting(manager);
+            std::future<void> reservation = std::async(std::launch::async, [&] { manager.ReserveBlocks(waiter, waiting.Get(), 1, 1); });
+            EXPECT_EQ(std::future_status::timeout, reservation.wait_for(std::chrono::milliseconds(100)));
+            waiter.m_isCanceled = true;
+            manager.NotifyCancellation();
+            ASSERT_EQ(std::future_status::ready, reservation.wait_for(std::chrono::seconds(10)));
+            EXPECT_EQ("HY008|2|OperationCanceled", TalvoTest::ErrorOf([&] { reservation.get(); }));
+            EXPECT_EQ(0u, manager.GetQueryMemoryUsage(&waiter));
+            manager.CleanupMemoryRecords(&waiter);
+        }
+        EXPECT_EQ(1000u, manager.GetAllocatedMemorySize());
+        manager.ReleaseMemoryResources(held.Get());
+        manager.CleanupMemoryRecords(&holder);
+    }
+
+    TEST(MemoryManagerThreadTest, WakeUpsDoNotShortenTheTimeOut)
+    {
+        MemoryManager manager(Settings(1000));
+        TestMemoryContext holder;
+        TestMemoryContext waiter(400);
+        MemoryTokenGuard held(manager);
+        MemoryTokenGuard waiting(manager);
+        manager.ReserveBlocks(holder, held.Get(), 1, 1000);
+
+        std::atomic<bool> isDone(false);
+        std::thread waker([&] {
+            while (!isDone)
+            {
+                manager.NotifyCancellation();
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.ReserveBlocks(waiter, waiting.Get(), 1, 1); }));
+        const auto waited = std::chrono::steady_clock::now() - start;
+        isDone = true;
+        waker.join();
+        EXPECT_GE(waited, std::chrono::milliseconds(400));
+        EXPECT_LT(waited, std::chrono::seconds(5));
+
+        // The query's budget is spent: its next reservation gives up almost at once.
+        const auto again = std::chrono::steady_clock::now();
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { manager.ReserveBlocks(waiter, waiting.Get(), 1, 1); }));
+        EXPECT_LT(std::chrono::steady_clock::now() - again, std::chrono::milliseconds(300));
+
+        manager.ReleaseMemoryResources(held.Get());
+        manager.CleanupMemoryRecords(&holder);
+        manager.CleanupMemoryRecords(&waiter);
+    }
+
+    TEST(MemoryManagerThreadTest, AQueryFirstSeenOutsideAReservationKeepsItsTimeOut)
+    {
+        MemoryManager manager(Settings(1000));
+        TestMemoryContext holder;
+        TestMemoryContext waiter(100);
+        MemoryTokenGuard held(manager);
+        MemoryTokenGuard waiting(manager);
+        ASSERT_TRUE(manager.AllocateUnreservedBlock(waiter, waiting.Get(), 1));
+        manager.ReserveBlocks(holder, held.Get(), 1, 999);
+
+        std::future<void> reservation;
+        const bool ended = EndsWithin(reservation, [&] { manager.ReserveBlocks(waiter, waiting.Get(), 1, 1); });
+        if (!ended)
+        {
+            manager.ReleaseMemoryResources(held.Get());
+        }
+        ASSERT_TRUE(ended);
+        EXPECT_THROW(reservation.get(), DSIException);
+        manager.ReleaseMemoryResources(held.Get());
+        manager.ReleaseMemoryResources(waiting.Get());
+        manager.CleanupMemoryRecords(&holder);
+        manager.CleanupMemoryRecords(&waiter);
+    }
+
+    TEST(MemoryManagerThreadTest, RandomOperationsOnEightThreadsBalance)
+    {
+        MemoryManager manager(Settings(64 * 1024, 48 * 1024));
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 8; ++t)
+        {
+            threads.emplace_back([&manager, t] {
+                std::mt19937 random(static_cast<unsigned>(t));
+                TestMemoryContext query(5);
+                for (int round = 0; round < 200; ++round)
+                {
+                    MemoryTokenGuard token(manager);
+                    try
+                    {
+                        switch (random() % 5)
+                        {
+                            case 0:
+                                manager.ReserveBlocks(query, token.Get(), 1 + random() % 4, 1024);
+                                manager.AllocateBlocks(query, token.Get(), 1 + random() % 6, 1024, true);
+                                break;
+                            case 1:
+                                manager.AllocateBlocks(query, token.Get(), 1 + random() % 6, 1024, false);
+                                break;
+                            case 2:
+                                if (manager.AllocateUnreservedBlock(query, token.Get(), 1 + random() % 4096))
+                                {
+                                    manager.ReleaseBlock(token.Get(), 1);
+                                }
+                                break;
+                            case 3:
+                                manager.ReserveBlocks(query, token.Get(), 1, 512);
+                                manager.ReserveMax(token.Get());
+                                break;
+                            default:
+                                manager.ReleaseBlock(manager.AllocateMemoryFileBlock(1 + random() % 2048));
+                                break;
+                        }
+                    }
+                    catch (const DSIException&)
+                    {
+                        // A reservation that timed out; the token's guard gives back the rest.
+                    }
+                }
+                manager.CleanupMemoryRecords(&query);
+            });
+        }
+        for (std::thread& thread : threads)
+        {
+            thread.join();
+        }
+        EXPECT_EQ(0u, manager.GetAllocatedMemorySize());
+    }
+}
