@@ -1,18 +1,24 @@
 #pragma once
 // Changes made to algebra subtrees in place: a filter over a cross join becomes an inner join and
 // an inner join without a condition a cross join, each new node in the slot of the one it
-// replaces; proxy columns follow a new relation.
+// replaces; proxy columns follow a new relation; conditions, value expressions and subqueries
+// give way to others in their slots, a NOT goes above a predicate and a Select gives way to its
+// operand. A node's parent is read before it is taken: a taken node comes back detached.
 
 #include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/SharedPtr.h"
 
 namespace Talvo
 {
 namespace SQLEngine
 {
+    class AEBooleanExpr;
     class AENode;
     class AEQueryScope;
     class AERelationalExpr;
     class AESelect;
+    class AESubQuery;
+    class AEValueExpr;
 
     class AETreeManipulator
     {
@@ -35,6 +41,43 @@ namespace SQLEngine
         /// in_queryScope; a proxy resolved in another scope, or without a column number, fails an
         /// assertion.
         static void UpdateProxyColumns(AERelationalExpr& in_relation, AEQueryScope& in_queryScope);
+
+        /// in_replacement takes in_toReplace's place, which is destroyed: the left or right
+        /// operand of AND or OR, the operand of NOT, a join's or Select's condition, a searched
+        /// WHEN's condition, the WHERE of DELETE, UPDATE and UPSERT, MERGE's condition, or the
+        /// predicate of a boolean value. Another parent, or a null replacement, throws
+        /// SEInvalidArgumentException before anything changes; a null in_toReplace or one
+        /// without parent fails an assertion.
+        static void FindAndReplaceFilter(AEBooleanExpr* in_toReplace, Support::AutoPtr<AEBooleanExpr> in_replacement);
+
+        /// A new NOT over in_toNegate takes its place, under the parents FindAndReplaceFilter
+        /// serves except a boolean value (SEInvalidArgumentException, as any other parent).
+        static void AddNotAbove(AEBooleanExpr* in_toNegate);
+
+        /// The Select's operand takes the Select's place under a join, cross join or set
+        /// operation (in the Select's own slot), or under an Aggregate, Distinct, Project or
+        /// Select; the Select and its condition are destroyed. Any other parent throws
+        /// SEInvalidArgumentException before anything changes; a null Select, or one without
+        /// parent or operand, fails an assertion.
+        static void RemoveSelectNode(AESelect* in_select);
+
+        /// in_replacement (one more reference) takes in_toReplace's place and in_toReplace is
+        /// handed back, detached. The slot is the one that holds in_toReplace itself: an entry of
+        /// a value list, an operand of arithmetic, of a unary value (negation, rename, aggregate),
+        /// of a WHEN clause or of LIKE (escape character included), a CASE's operand or ELSE, a
+        /// Top's TOP or SKIP value, or a SET clause's value. Another parent throws
+        /// SEInvalidOperationException; a slot that does not hold in_toReplace, a null argument
+        /// or a missing parent fail an assertion.
+        static Support::SharedPtr<AEValueExpr> ReplaceValueExpr(AEValueExpr* in_toReplace,
+                                                                Support::SharedPtr<AEValueExpr> in_replacement);
+
+        /// in_replacement takes the place of in_subquery, the operand of EXISTS or the right
+        /// operand of IN or of a quantified comparison, and in_subquery is handed back. Another
+        /// boolean parent throws SEInvalidOperationException; a parent that is no boolean node,
+        /// or a slot holding anything but in_subquery, fails an assertion; a null replacement
+        /// throws SEInvalidArgumentException. Each refusal leaves the tree as it was.
+        static Support::AutoPtr<AESubQuery> ReplaceSubQueryNode(AESubQuery* in_subquery,
+                                                                Support::AutoPtr<AERelationalExpr> in_replacement);
 
     private:
         /// Puts in_replacement into the slot of in_parent that holds in_replaced, which is
