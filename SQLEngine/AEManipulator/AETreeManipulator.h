@@ -79,6 +79,12 @@ namespace SQLEngine
         static Support::AutoPtr<AESubQuery> ReplaceSubQueryNode(AESubQuery* in_subquery,
                                                                 Support::AutoPtr<AERelationalExpr> in_replacement);
 
+        /// Detaches in_filter from in_extractPos, its parent, and hands it over: from an AND as
+        /// AENodeExtractor::ExtractFilterFromBooleanExpr does (empty under an OR or a NOT), from
+        /// a join or a Select, whose whole condition it is, as ExtractFilterFromRelationalExpr
+        /// does. Any other parent throws SELogicErrorException; null arguments fail an assertion.
+        static Support::AutoPtr<AEBooleanExpr> CleanUpAtFilterRemoval(AENode* in_extractPos, AEBooleanExpr* in_filter);
+
     private:
         /// Puts in_replacement into the slot of in_parent that holds in_replaced, which is
         /// destroyed. The slot is the operand of a unary relational node or of a query statement,
