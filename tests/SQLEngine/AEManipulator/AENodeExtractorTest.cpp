@@ -159,10 +159,9 @@ TEST_F(AENodeExtractorTest, AnAndGivesItsPlaceToTheOperandThatRemains)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.expected);
-        Built built("SELECT a FROM t WHERE a = 1 AND b = 2");
-        Built expected(c.expected);
-        AENodeExtractor::ExtractAnd(BooleanOf(built, AE_NT_BX_AND)->GetAsAnd(), c.rightRemains);
-        EXPECT_EQ(expected.Print(), built.Print());
+        ExpectRewrite("SELECT a FROM t WHERE a = 1 AND b = 2", c.expected, [&c](Built& io_built) {
+            AENodeExtractor::ExtractAnd(BooleanOf(io_built, AE_NT_BX_AND)->GetAsAnd(), c.rightRemains);
+        });
     }
 }
 

@@ -239,18 +239,15 @@ TEST_F(AETreeReplacementTest, ASelectGivesWayToItsOperand)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Built built(c.sql);
-        Built expected(c.expected);
-        ASSERT_NE(nullptr, built.Root()) << built.m_refusal;
-        ASSERT_NE(nullptr, expected.Root()) << expected.m_refusal;
-        if (c.shape)
-        {
-            c.shape(*built.Root());
-        }
-        AESelect* select = static_cast<AESelect*>(NodeOf(built.Root(), AE_NT_RX_SELECT));
-        ASSERT_NE(nullptr, select);
-        AETreeManipulator::RemoveSelectNode(select);
-        EXPECT_EQ(expected.Print(), built.Print());
+        ExpectRewrite(c.sql, c.expected, [&c](Built& io_built) {
+            if (c.shape)
+            {
+                c.shape(*io_built.Root());
+            }
+            AESelect* select = static_cast<AESelect*>(NodeOf(io_built.Root(), AE_NT_RX_SELECT));
+            ASSERT_NE(nullptr, select);
+            AETreeManipulator::RemoveSelectNode(select);
+        });
     }
 }
 

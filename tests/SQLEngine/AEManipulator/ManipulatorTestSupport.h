@@ -141,4 +141,16 @@ namespace ManipulatorTest
         FixtureWorld m_world;
         std::string m_refusal;
     };
+
+    /// in_change made to the tree built of in_sql gives the tree built of in_expected.
+    inline void ExpectRewrite(const std::string& in_sql, const std::string& in_expected,
+                              const std::function<void(Built&)>& in_change)
+    {
+        Built built(in_sql);
+        Built expected(in_expected);
+        ASSERT_NE(nullptr, built.Root()) << built.m_refusal;
+        ASSERT_NE(nullptr, expected.Root()) << expected.m_refusal;
+        in_change(built);
+        EXPECT_EQ(expected.Print(), built.Print());
+    }
 }
