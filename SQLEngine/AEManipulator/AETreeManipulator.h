@@ -8,11 +8,14 @@
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 
+#include <functional>
+
 namespace Talvo
 {
 namespace SQLEngine
 {
     class AEBooleanExpr;
+    class DSIExtPassdownInformation;
     class AENode;
     class AEQueryScope;
     class AERelationalExpr;
@@ -85,7 +88,23 @@ namespace SQLEngine
         /// does. Any other parent throws SELogicErrorException; null arguments fail an assertion.
         static Support::AutoPtr<AEBooleanExpr> CleanUpAtFilterRemoval(AENode* in_extractPos, AEBooleanExpr* in_filter);
 
+        /// Moves in_filter, a node of the tree whose parent is an AND, a Select or a join (or none),
+        /// to stand directly above in_position, a table, subquery, cross join, join or Select:
+        /// merged into the Select's or the inner join's condition, in a new Select (over an outer
+        /// join always), or dropped where the inner join's condition is equivalent to it. Each
+        /// filter placed is marked optimized; one under an OR or a NOT throws
+        /// SEInvalidArgumentException. Another position changes nothing. A parent of the position
+        /// that is not served throws before the filter moves; null arguments fail an assertion.
+        static void PushDownFilter(DSIExtPassdownInformation* in_pdInfo, AEBooleanExpr* in_filter,
+                                   AERelationalExpr* in_position);
+
     private:
+        /// Takes in_operand out of in_parent's slot that holds it, as ReplaceRelExprOperand finds
+        /// it, and sets what in_make makes of it there.
+        static void ExchangeRelExprOperand(
+            AENode* in_parent, AERelationalExpr* in_operand,
+            const std::function<Support::AutoPtr<AERelationalExpr>(Support::AutoPtr<AERelationalExpr>)>& in_make);
+
         /// Puts in_replacement into the slot of in_parent that holds in_replaced, which is
         /// destroyed. The slot is the operand of a unary relational node or of a query statement,
         /// the left or right operand of a binary relational node (whichever is in_replaced), or
