@@ -14,6 +14,8 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/Exceptions/AssertHelpers.h"
 
+#include <functional>
+
 namespace Talvo
 {
 namespace SQLEngine
@@ -121,48 +123,55 @@ void AETreeManipulator::ConvertJoinToCrossJoin(AutoPtr<AERelationalExpr> in_join
 void AETreeManipulator::ReplaceRelExprOperand(AENode* in_parent, AERelationalExpr* in_replaced,
                                               AutoPtr<AERelationalExpr> in_replacement)
 {
-    const RelSlot slot = FindRelSlot(in_parent, in_replaced);
     if (in_replacement.IsNull())
     {
+        FindRelSlot(in_parent, in_replaced);
         SE_THROW_INVALID_ARG();
     }
+    ExchangeRelExprOperand(in_parent, in_replaced, [&in_replacement](AutoPtr<AERelationalExpr> in_old) {
+        in_old.Clear();
+        return std::move(in_replacement);
+    });
+}
+
+void AETreeManipulator::ExchangeRelExprOperand(
+    AENode* in_parent, AERelationalExpr* in_operand,
+    const std::function<AutoPtr<AERelationalExpr>(AutoPtr<AERelationalExpr>)>& in_make)
+{
+    const RelSlot slot = FindRelSlot(in_parent, in_operand);
     switch (slot)
     {
         case RelSlot::UNARY_OPERAND:
         {
             AEUnaryRelationalExpr* parent = in_parent->GetAsRelationalExpr()->GetAsUnaryRelationalExpr();
-            AutoPtr<AERelationalExpr> old = parent->TakeOperand();
-            parent->SetOperand(std::move(in_replacement));
+            parent->SetOperand(in_make(parent->TakeOperand()));
             return;
         }
         case RelSlot::LEFT_OPERAND:
+        {
+            AEBinaryRelationalExpr* parent = in_parent->GetAsRelationalExpr()->GetAsBinaryRelationalExpr();
+            parent->SetLeftOperand(in_make(parent->TakeLeftOperand()));
+            return;
+        }
         case RelSlot::RIGHT_OPERAND:
         {
             AEBinaryRelationalExpr* parent = in_parent->GetAsRelationalExpr()->GetAsBinaryRelationalExpr();
-            if (RelSlot::LEFT_OPERAND == slot)
-            {
-                AutoPtr<AERelationalExpr> old = parent->TakeLeftOperand();
-                parent->SetLeftOperand(std::move(in_replacement));
-            }
-            else
-            {
-                AutoPtr<AERelationalExpr> old = parent->TakeRightOperand();
-                parent->SetRightOperand(std::move(in_replacement));
-            }
+            parent->SetRightOperand(in_make(parent->TakeRightOperand()));
             return;
         }
         case RelSlot::QUERY_OPERAND:
         {
             AEQuery* parent = in_parent->GetAsStatement()->GetAsQuery();
-            AutoPtr<AEQueryOperation> old = parent->TakeOperand();
-            parent->SetOperand(AutoPtr<AEQueryOperation>(std::move(in_replacement)));
+            AutoPtr<AEQueryOperation> operand = parent->TakeOperand();
+            TALVO_ASSERT(operand->IsRelationalExpr());
+            AutoPtr<AERelationalExpr> relational(operand.Detach()->GetAsRelationalExpr());
+            parent->SetOperand(AutoPtr<AEQueryOperation>(in_make(std::move(relational))));
             return;
         }
         case RelSlot::WITH_QUERY:
         {
             AECommonTableExprScope* parent = static_cast<AECommonTableExprScope*>(in_parent->GetAsRelationalExpr());
-            AutoPtr<AERelationalExpr> old = parent->TakeRightOperand();
-            parent->SetRightOperand(std::move(in_replacement));
+            parent->SetRightOperand(in_make(parent->TakeRightOperand()));
             return;
         }
     }

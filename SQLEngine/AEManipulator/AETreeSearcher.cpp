@@ -10,33 +10,91 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-    bool AETreeSearcher::IsRelationReferencedInSubTree(AERelationalExpr* in_relationalExpr, AENode* in_subtree)
+namespace
+{
+    // The relation a column or proxy column stands for; null for any other node.
+    AERelationalExpr* ReferencedRelation(AENode* in_node)
     {
-        TALVO_ASSERT(in_relationalExpr);
-        TALVO_ASSERT(in_subtree);
-        AETreeWalker walker(in_subtree);
-        while (walker.HasMore())
+        switch (in_node->GetNodeType())
         {
-            AENode* node = walker.GetNext();
-            switch (node->GetNodeType())
+            case AE_NT_VX_COLUMN:
+                return in_node->GetAsValueExpr()->GetAsColumn()->GetNamedRelationalExpr();
+            case AE_NT_VX_PROXY_COLUMN:
+                return in_node->GetAsValueExpr()->GetAsProxyColumn()->GetRelationalExpr();
+            default:
+                return nullptr;
+        }
+    }
+
+    // Whether a column of the subtree references a relation for which in_isSought holds.
+    template <typename PredicateT>
+    bool IsAnyReferenced(AENode* in_subtree, PredicateT in_isSought)
+    {
+        for (AETreeWalker walker(in_subtree); walker.HasMore();)
+        {
+            AERelationalExpr* relation = ReferencedRelation(walker.GetNext());
+            if ((nullptr != relation) && in_isSought(relation))
             {
-                case AE_NT_VX_COLUMN:
-                    if (node->GetAsValueExpr()->GetAsColumn()->GetNamedRelationalExpr() == in_relationalExpr)
-                    {
-                        return true;
-                    }
-                    break;
-                case AE_NT_VX_PROXY_COLUMN:
-                    if (node->GetAsValueExpr()->GetAsProxyColumn()->GetRelationalExpr() == in_relationalExpr)
-                    {
-                        return true;
-                    }
-                    break;
-                default:
-                    break;
+                return true;
             }
         }
         return false;
     }
+}
+
+AENode* AETreeSearcher::FindSubtree(AENode* in_root, AENode* in_node)
+{
+    for (AETreeWalker walker(in_root); walker.HasMore();)
+    {
+        if (walker.GetNext() == in_node)
+        {
+            return in_node;
+        }
+    }
+    return nullptr;
+}
+
+bool AETreeSearcher::FindNodeTypeInTree(AENodeType in_type, AENode* in_root)
+{
+    for (AETreeWalker walker(in_root); walker.HasMore();)
+    {
+        if (walker.GetNext()->GetNodeType() == in_type)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::set<AERelationalExpr*> AETreeSearcher::GetAllRelationsInSubtree(AERelationalExpr* in_root)
+{
+    TALVO_ASSERT(in_root);
+    std::set<AERelationalExpr*> relations;
+    for (AETreeWalker walker(in_root); walker.HasMore();)
+    {
+        AENode* node = walker.GetNext();
+        if (node->IsRelationalExpr())
+        {
+            relations.insert(node->GetAsRelationalExpr());
+        }
+    }
+    return relations;
+}
+
+bool AETreeSearcher::IsRelationReferencedInSubTree(AERelationalExpr* in_relationalExpr, AENode* in_subtree)
+{
+    TALVO_ASSERT(in_relationalExpr);
+    TALVO_ASSERT(in_subtree);
+    return IsAnyReferenced(in_subtree, [in_relationalExpr](AERelationalExpr* in_relation) {
+        return in_relation == in_relationalExpr;
+    });
+}
+
+bool AETreeSearcher::AreRelationsReferencedInSubTree(const std::set<AERelationalExpr*>& in_relations, AENode& in_subtree)
+{
+    return IsAnyReferenced(&in_subtree, [&in_relations](AERelationalExpr* in_relation) {
+        return 0 != in_relations.count(in_relation);
+    });
+}
 }
 }

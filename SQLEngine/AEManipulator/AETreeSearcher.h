@@ -1,5 +1,10 @@
 #pragma once
-// Questions about algebra subtrees, answered by walking them without changing them.
+// Questions about algebra subtrees, answered by walking them without changing them. Each walk is
+// one iterative pre-order walk from its start node, stopped at the first hit.
+
+#include "SQLEngine/AETree/AENodeType.h"
+
+#include <set>
 
 namespace Talvo
 {
@@ -11,10 +16,24 @@ namespace SQLEngine
     class AETreeSearcher
     {
     public:
+        /// in_node when it is in_root or lies below it, else null. A null root throws
+        /// SEInvalidArgumentException.
+        static AENode* FindSubtree(AENode* in_root, AENode* in_node);
+
+        /// Whether in_root or a node below it (inside subqueries too) is of kind in_type. A null
+        /// root throws SEInvalidArgumentException.
+        static bool FindNodeTypeInTree(AENodeType in_type, AENode* in_root);
+
+        /// Every relational node of the subtree, in_root and those inside subqueries of
+        /// predicates included; a null root fails an assertion.
+        static std::set<AERelationalExpr*> GetAllRelationsInSubtree(AERelationalExpr* in_root);
+
         /// Whether a column or proxy column of in_relationalExpr stands anywhere in in_subtree
-        /// (in_subtree itself included). One iterative walk, stopped at the first such column;
-        /// a null argument fails an assertion.
+        /// (in_subtree itself included), by identity; a null argument fails an assertion.
         static bool IsRelationReferencedInSubTree(AERelationalExpr* in_relationalExpr, AENode* in_subtree);
+
+        /// The same for any relation of in_relations.
+        static bool AreRelationsReferencedInSubTree(const std::set<AERelationalExpr*>& in_relations, AENode& in_subtree);
     };
 }
 }

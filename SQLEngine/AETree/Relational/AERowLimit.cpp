@@ -42,6 +42,38 @@ bool AERowLimit::IsSameLimit(const AERowLimit& in_other) const
            (m_skipValue.IsNull() || m_skipValue->IsEquivalent(in_other.m_skipValue.Get()));
 }
 
+Support::SharedPtr<AEValueExpr> AERowLimit::ExchangeTopValue(AENode* in_owner, Support::SharedPtr<AEValueExpr> in_value)
+{
+    return Exchange(in_owner, m_topValue, std::move(in_value));
+}
+
+Support::SharedPtr<AEValueExpr> AERowLimit::ExchangeSkipValue(AENode* in_owner, Support::SharedPtr<AEValueExpr> in_value)
+{
+    if (in_value.IsNull())
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    if (m_skipValue.IsNull())
+    {
+        SE_THROW_INVALID_OPR("ReplaceSkipValueExpr");
+    }
+    return Exchange(in_owner, m_skipValue, std::move(in_value));
+}
+
+Support::SharedPtr<AEValueExpr> AERowLimit::Exchange(AENode* in_owner, Support::SharedPtr<AEValueExpr>& io_slot,
+                                                     Support::SharedPtr<AEValueExpr> in_value)
+{
+    if (in_value.IsNull())
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    Support::SharedPtr<AEValueExpr> old = std::move(io_slot);
+    old->SetParent(nullptr);
+    io_slot = std::move(in_value);
+    io_slot->SetParent(in_owner);
+    return old;
+}
+
 void AERowLimit::Attach(AENode* in_owner, bool in_hasSkipForm)
 {
     if (m_topValue.IsNull() || (in_hasSkipForm && m_skipValue.IsNull()))

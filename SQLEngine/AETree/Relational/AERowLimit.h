@@ -41,12 +41,23 @@ namespace SQLEngine
         /// The same percent flag and equivalent values, a skip value on both or neither.
         bool IsSameLimit(const AERowLimit& in_other) const;
 
+        /// Puts in_value in place of the top value, with in_owner as its parent, and hands the old
+        /// one over, detached. A null value throws SEInvalidArgumentException.
+        Support::SharedPtr<AEValueExpr> ExchangeTopValue(AENode* in_owner, Support::SharedPtr<AEValueExpr> in_value);
+
+        /// The same for the rows to skip. A null value throws SEInvalidArgumentException; a limit
+        /// without rows to skip SEInvalidOperationException (a percentage takes none).
+        Support::SharedPtr<AEValueExpr> ExchangeSkipValue(AENode* in_owner, Support::SharedPtr<AEValueExpr> in_value);
+
     private:
         AERowLimit(const AERowLimit&) = delete;
         AERowLimit& operator=(const AERowLimit&) = delete;
 
         /// Refuses a missing value and makes in_owner the values' parent.
         void Attach(AENode* in_owner, bool in_hasSkipForm);
+
+        static Support::SharedPtr<AEValueExpr> Exchange(AENode* in_owner, Support::SharedPtr<AEValueExpr>& io_slot,
+                                                        Support::SharedPtr<AEValueExpr> in_value);
 
         Support::SharedPtr<AEValueExpr> m_skipValue;
         Support::SharedPtr<AEValueExpr> m_topValue;

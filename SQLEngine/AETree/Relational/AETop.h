@@ -42,6 +42,19 @@ namespace SQLEngine
         /// IsEquivalent sees them only here.
         bool IsEqual(const AENode* in_another) const override;
 
+        /// Puts in_value in place of the TOP value and hands the old one over, detached; a null
+        /// value throws SEInvalidArgumentException.
+        Support::SharedPtr<AEValueExpr> ReplaceTopValueExpr(Support::SharedPtr<AEValueExpr> in_value)
+        {
+            return ExchangeTopValue(this, std::move(in_value));
+        }
+
+        /// The same for the rows to skip; a Top that skips none throws SEInvalidOperationException.
+        Support::SharedPtr<AEValueExpr> ReplaceSkipValueExpr(Support::SharedPtr<AEValueExpr> in_value)
+        {
+            return ExchangeSkipValue(this, std::move(in_value));
+        }
+
     private:
         AETop(const AETop& in_other);
     };

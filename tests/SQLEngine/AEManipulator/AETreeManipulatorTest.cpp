@@ -4,10 +4,9 @@
 // a projection, the query statement, a WITH scope, a join); the refusals, which leave the tree as
 // it was; and proxy columns following a new relation.
 
-#include "SQLEngine/AEBuilder/BuilderFixtureEngine.h"
+#include "ManipulatorTestSupport.h"
 
 #include "SQLEngine/AEManipulator/AETreeManipulator.h"
-#include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/Boolean/AEAnd.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
 #include "SQLEngine/AETree/Relational/AECommonTableExprScope.h"
@@ -22,82 +21,19 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace AETreeManipulatorTestScope
 {
-using namespace RelationalTest;
+using namespace ManipulatorTest;
 
 namespace
 {
-    /// The nodes of that type under in_root, in walking order.
-    std::vector<AENode*> NodesOf(AENode* in_root, AENodeType in_type)
-    {
-        std::vector<AENode*> found;
-        for (AETreeWalker walker(in_root); walker.HasMore();)
-        {
-            AENode* node = walker.GetNext();
-            if (in_type == node->GetNodeType())
-            {
-                found.push_back(node);
-            }
-        }
-        return found;
-    }
-
     AESelect* SelectOf(AENode* in_root)
     {
         const std::vector<AENode*> selects = NodesOf(in_root, AE_NT_RX_SELECT);
         return selects.empty() ? nullptr : static_cast<AESelect*>(selects.front());
-    }
-
-    /// The projection that in_take hands over from in_holder's relational slot gives way to its
-    /// own operand.
-    template <typename HolderT, typename TakeT, typename SetT>
-    void LiftThrough(HolderT& in_holder, TakeT in_take, SetT in_set)
-    {
-        AutoPtr<AERelationalExpr> project = (in_holder.*in_take)();
-        (in_holder.*in_set)(project->GetAsProject()->TakeOperand());
-    }
-
-    /// The projection under in_holder (a query, a WITH scope, a subquery, an INSERT) gives way to
-    /// its own operand.
-    void LiftProjectOperand(AENode& in_holder)
-    {
-        switch (in_holder.GetNodeType())
-        {
-            case AE_NT_STMT_QUERY:
-            {
-                AEQuery& query = static_cast<AEQuery&>(in_holder);
-                AutoPtr<AEQueryOperation> project = query.TakeOperand();
-                query.SetOperand(AutoPtr<AEQueryOperation>(static_cast<AEProject*>(project.Get())->TakeOperand()));
-                return;
-            }
-            case AE_NT_RX_SUBQUERY:
-                return LiftThrough(static_cast<AESubQuery&>(in_holder), &AESubQuery::TakeOperand, &AESubQuery::SetOperand);
-            case AE_NT_RX_COMMON_TABLE_EXPR_SCOPE:
-                return LiftThrough(static_cast<AECommonTableExprScope&>(in_holder), &AECommonTableExprScope::TakeRightOperand,
-                                   &AECommonTableExprScope::SetRightOperand);
-            case AE_NT_STMT_INSERT:
-                return LiftThrough(static_cast<AEInsert&>(in_holder), &AEInsert::TakeRightOperand, &AEInsert::SetRightOperand);
-            default:
-                FAIL() << TextOf(in_holder.GetLogString());
-        }
-    }
-
-    /// Select(c, CrossJoin(L, R)) becomes CrossJoin(L, Select(c, R)) in the Select's place under
-    /// a projection.
-    void SinkSelectIntoRightOperand(AESelect& in_select)
-    {
-        AEProject* project = in_select.GetParent()->GetAsRelationalExpr()->GetAsProject();
-        AutoPtr<AERelationalExpr> select = project->TakeOperand();
-        AutoPtr<AERelationalExpr> crossJoin = in_select.TakeOperand();
-        AutoPtr<AERelationalExpr> right = crossJoin->GetAsCrossJoin()->TakeRightOperand();
-        crossJoin->GetAsCrossJoin()->SetRightOperand(
-            AutoPtr<AERelationalExpr>(new AESelect(std::move(right), in_select.TakeSelectCond())));
-        project->SetOperand(std::move(crossJoin));
     }
 
     /// The join's condition becomes TRUE.
@@ -106,20 +42,6 @@ namespace
         AutoPtr<AEBooleanExpr> old = in_join.TakeJoinCond();
         in_join.SetJoinCond(AutoPtr<AEBooleanExpr>(new AEBooleanTrue()));
     }
-
-    /// A statement built over the fixture engine, printed without the parameter lists.
-    class Built
-    {
-    public:
-        explicit Built(const std::string& in_sql) : m_refusal(m_world.Build(in_sql)) {}
-
-        AEStatement* Root() { return m_world.m_built.Get(); }
-
-        std::string Print() { return Root() ? PrintAet(Root(), nullptr) : m_refusal; }
-
-        FixtureWorld m_world;
-        std::string m_refusal;
-    };
 
     class AETreeManipulatorTest : public RelationalNodeTest
     {
@@ -243,26 +165,7 @@ TEST_F(AETreeManipulatorTest, AnInnerJoinWithATrueConditionBecomesACrossJoinInIt
 
 TEST_F(AETreeManipulatorTest, RefusalsLeaveTheTreeAsItWas)
 {
-    // A failed assertion as "Assertion" and its condition.
-    const auto refusal = [](const std::function<void()>& in_call) {
-        std::string assertion;
-        const std::string text = BuilderRefusal([&] {
-            try
-            {
-                in_call();
-            }
-            catch (const std::runtime_error& e)
-            {
-                const std::string what = e.what();
-                if (0 != what.rfind("Assertion Failed", 0))
-                {
-                    throw;
-                }
-                assertion = "Assertion " + what.substr(what.rfind(": ") + 2);
-            }
-        });
-        return assertion.empty() ? text : assertion;
-    };
+    const auto& refusal = Refusal;
     {
         // The Select: without a condition, over a table, without a parent.
         Built built("SELECT t.a FROM t, u WHERE t.a = u.a");
