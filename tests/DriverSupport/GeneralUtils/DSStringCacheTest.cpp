@@ -90,11 +90,13 @@ TEST(DSStringMemoryCacheTest, EntriesExpire)
 {
     TalvoTest::RecordingLogger log;
     DSStringMemoryCache cache(log, false, false, true);
-    ASSERT_TRUE(cache.SetValue("k", "v", Now() + 1));
+    // Two seconds ahead: expiries count whole seconds, and one second ahead could pass before
+    // the read on a loaded machine.
+    ASSERT_TRUE(cache.SetValue("k", "v", Now() + 2));
     std::string value;
     talvo_uint64 expiry = 0;
     EXPECT_TRUE(cache.GetValue("k", value, expiry));
-    ::usleep(2100000);
+    ::usleep(3100000);
     EXPECT_FALSE(cache.GetValue("k", value, expiry));
     EXPECT_TRUE(cache.ReadAndClearCacheUpdatedFlag());
 }
