@@ -29,9 +29,10 @@ namespace
     class AECNFWalkerTest : public RelationalNodeTest
     {
     protected:
-        AECNFWalkerTest() : m_source("SELECT a FROM t WHERE a = 1") {}
+        AECNFWalkerTest() : m_source("SELECT a FROM t WHERE 1 = 2") {}
 
-        /// A new clause, a copy of the statement's comparison.
+        /// A new clause, a copy of the statement's comparison (of literals: each copy of a column
+        /// would register with its table, which a chain of the parser's depth makes slow).
         AutoPtr<AEBooleanExpr> Clause(std::vector<AEBooleanExpr*>& io_made)
         {
             AutoPtr<AEBooleanExpr> clause(NodeOf(m_source.Root(), AE_NT_BX_COMPARISON)->GetAsBooleanExpr()->Clone());
