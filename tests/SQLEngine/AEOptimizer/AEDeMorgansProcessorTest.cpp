@@ -184,15 +184,15 @@ TEST_F(AEDeMorgansProcessorTest, ChainsAndNestingAtTheParsersDepthTakeNoStack)
 {
     // NOT over left-deep chains, as the parser gives a chain of three terms or of its depth, both
     // ways. The builder gives AND and OR chains shapes that text cannot give the other
-    // connective, and builds long chains of literals slowly: the long chains are made here of
-    // copies of the statement's comparison, and the expected tree is the one printed with the
-    // NOT pushed down by hand.
+    // connective, and builds long chains of literals slowly: the chains are made here of copies
+    // of the statement's comparison (of literals, which copy fast), and the expected tree is the
+    // one printed with the NOT pushed down by hand.
     for (const size_t terms : {size_t(3), size_t(PS_MAX_PARSE_TREE_DEPTH - 10)})
     {
         for (const bool conjunction : {true, false})
         {
             SCOPED_TRACE(std::to_string(terms) + (conjunction ? " AND" : " OR"));
-            Built built("SELECT a FROM t WHERE NOT (a = 1)");
+            Built built("SELECT a FROM t WHERE NOT (1 = 2)");
             ASSERT_NE(nullptr, built.Root()) << built.m_refusal;
             AENot* negation = NodeOf(built.Root(), AE_NT_BX_NOT)->GetAsBooleanExpr()->GetAsNot();
             AutoPtr<AEBooleanExpr> chain = negation->TakeOperand();
@@ -227,7 +227,7 @@ TEST_F(AEDeMorgansProcessorTest, ChainsAndNestingAtTheParsersDepthTakeNoStack)
 
     // NOT (c AND NOT (c AND NOT (...))) nested as deep: NOT c OR (c AND (NOT c OR (...))), the
     // comparison negated at every other level.
-    Built built("SELECT a FROM t WHERE NOT (a = 1)");
+    Built built("SELECT a FROM t WHERE NOT (1 = 2)");
     ASSERT_NE(nullptr, built.Root()) << built.m_refusal;
     AENot* top = NodeOf(built.Root(), AE_NT_BX_NOT)->GetAsBooleanExpr()->GetAsNot();
     AutoPtr<AEBooleanExpr> term = top->TakeOperand();
