@@ -22,18 +22,18 @@ const GAPS = [
   },
 ];
 
-// Forms of the Databricks dialect, beyond Spark's own grammar, that the driver sends only to a
+// Forms of the hosted Spark service's dialect, beyond Spark's own grammar, that the driver sends only to a
 // server that has them: USE CATALOG where the server has catalogs, and the statements of staging
 // operations (files of a volume) that an application writes. Matched on their leading words.
 const PLATFORM_FORMS = [
   {
     form: 'USE CATALOG name, setting the current catalog',
-    accepted: 'Databricks Runtime 10.4 LTS and later, with Unity Catalog',
+    accepted: 'the hosted Spark service, where the server has catalogs',
     match: /^\s*USE\s+CATALOG\s+(`(?:[^`]|``)*`|\w+)\s*$/i,
   },
   {
     form: "a staging operation: PUT 'local' INTO 'url', GET 'url' TO 'local', REMOVE 'url'",
-    accepted: 'Databricks Runtime 13.3 LTS and later, on volumes',
+    accepted: 'the hosted Spark service, on staging volumes',
     match: /^\s*(PUT\s+'[^']*'\s+INTO\s+'[^']*'|GET\s+'[^']*'\s+TO\s+'[^']*'|REMOVE\s+'[^']*')(\s+HEADERS\s+'[^']*')?\s*$/i,
   },
 ];
