@@ -5,6 +5,7 @@
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "SQLEngine/AETree/Value/AEAggregateMetadata.h"
 #include "SQLEngine/Core/ICoercionHandler.h"
+#include "SQLEngine/Core/SEUtils.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
