@@ -402,4 +402,10 @@ TEST_F(SESqlEngineExceptionTest, ParserMessages)
         EXPECT_EQ(std::string::npos, text.find('%')) << text;
     }
 }
+
+// The executor's cancel check names the engine's own message.
+TEST_F(SESqlEngineExceptionTest, CancelMessage)
+{
+    EXPECT_EQ("4217 [SQLEngine] (4217) The operation was canceled.", Text("OperationCanceled", {}));
+}
 }
