@@ -1,7 +1,7 @@
 // The engine's exceptions and error-table rows of the parser: SQLSTATE, key and the text the
 // shipped message file gives with the parameters the throw sites pass.
 
-#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
+#include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/Exceptions/DiagState.h"
 #include "Support/Messages/DSIMessageSource.h"
