@@ -181,6 +181,12 @@ TEST_F(FenroTableDdlTestServerTest, CreateTableTextsAndRefusals)
             EXPECT_TRUE(executed.empty());
         }
     }
+
+    // The server's own refusal reaches the caller as it is.
+    EXPECT_EQ("HY000|100|FenroHQLSyntaxOrSemanticError|table `t` already exists", TalvoTest::ErrorOf([&] {
+                  m_engine->CreateTable(Specification(talvo_wstring(L"main"), "s", "t", {{"a", "INT", {}, false}}));
+              }));
+    EXPECT_EQ(std::vector<std::string>{"CREATE TABLE `main`.`s`.`t` (`a` INT)"}, Executed());
 }
 
 TEST_F(FenroTableDdlTestServerTest, TheServerListsACreatedTableWithItsTypes)
