@@ -145,6 +145,7 @@ std::string FenroTable::LookupCatalog() const
 
 void FenroTable::ForgetCachedTable()
 {
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, TABLE_LOG_CLASS, "ForgetCachedTable");
     m_metadataCache->ForgetTable(LookupCatalog(), m_schemaName, m_tableName);
 }
 
