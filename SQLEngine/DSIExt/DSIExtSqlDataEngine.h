@@ -4,6 +4,7 @@
 // property map, the default answers of its hooks and the order of catalog results.
 
 #include "DSI/Client/DSIDataEngine.h"
+#include "DSI/Core/ITableTemplate.h"
 #include "SQLEngine/Core/SESortSpec.h"
 #include "SQLEngine/DSIExt/DSIExtDataEnginePropertyKey.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
@@ -83,8 +84,10 @@ namespace SQLEngine
         virtual void OnExecutionComplete();
 
         /// The data store's creation and removal of tables. Here none: DSIException
-        /// "FuncNotSupported".
-        virtual void BeginCreateTable(Support::SharedPtr<TableSpecification> in_specification);
+        /// "FuncNotSupported". BeginCreateTable hands over the template that CREATE TABLE ... AS
+        /// SELECT fills, or null.
+        virtual Support::AutoPtr<DSI::ITableTemplate> BeginCreateTable(
+            Support::SharedPtr<TableSpecification> in_specification);
         virtual void CreateTable(Support::SharedPtr<TableSpecification> in_specification);
         virtual void DropTable(const Support::talvo_wstring& in_catalog, const Support::talvo_wstring& in_schema,
                                const Support::talvo_wstring& in_table, DSIExtTableDropOption in_option);
