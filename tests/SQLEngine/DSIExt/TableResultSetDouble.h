@@ -6,7 +6,8 @@
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
-#include "SQLEngine/DSIExt/DSIExtIndexMetadata.h"
+#include "SQLEngine/DSIExt/DSIExtIndex.h"
+#include "SQLEngine/DSIExt/IIndexMetadata.h"
 #include "SQLEngine/DSIExt/DSIExtIndexMetadataList.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
@@ -50,7 +51,7 @@ namespace TalvoTest
     };
 
     /// An index of a table double (type 0, never the primary key).
-    class IndexMetadataDouble : public Talvo::SQLEngine::DSIExtIndexMetadata
+    class IndexMetadataDouble : public Talvo::SQLEngine::IIndexMetadata
     {
     public:
         IndexMetadataDouble(const TableDescription::Index& in_index, Talvo::DSI::IColumns& in_columns)
@@ -92,7 +93,7 @@ namespace TalvoTest
             }
             for (const TableDescription::Index& index : in_description.indexes)
             {
-                m_indexes.AddIndexMetadata(Talvo::Support::AutoPtr<Talvo::SQLEngine::DSIExtIndexMetadata>(
+                m_indexes.AddIndexMetadata(Talvo::Support::AutoPtr<Talvo::SQLEngine::IIndexMetadata>(
                     new IndexMetadataDouble(index, m_columns)));
             }
         }
@@ -133,7 +134,11 @@ namespace TalvoTest
         void SetCursorType(Talvo::DSI::DSICursorType) override {}
         bool Move(Talvo::DSI::DSIDirection, talvo_int64) override { return false; }
         bool RetrieveData(talvo_uint16, Talvo::Support::SqlData*, talvo_int64, talvo_int64) override { return false; }
-        void OpenIndex(Talvo::SQLEngine::DSIExtIndexMetadata*) override {}
+        Talvo::Support::AutoPtr<Talvo::SQLEngine::DSIExtIndex> OpenIndex(const Talvo::SQLEngine::IUseableIndexMetadata*, bool,
+                                                                          bool) override
+        {
+            return Talvo::Support::AutoPtr<Talvo::SQLEngine::DSIExtIndex>();
+        }
         void Reset() override {}
 
         const TableDescription m_description;
