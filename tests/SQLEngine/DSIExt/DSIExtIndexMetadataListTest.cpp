@@ -3,6 +3,7 @@
 
 #include "SQLEngine/DSIExt/DSIExtIndexMetadataList.h"
 
+#include "DSI/Client/ColumnTestSupport.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/TableResultSetDouble.h"
 
@@ -66,6 +67,7 @@ TEST(DSIExtIndexMetadataListTest, IndexesByPositionAndByName)
     columns[0].GetName(name);
     EXPECT_EQ("c", name.GetAsAnsiString(Talvo::Support::ENC_UTF8));
     EXPECT_TRUE(indexes.GetIndexMetadata(1)->IsUnique());
+    TalvoTest::ExpectAssertion([&] { columns[0].LogColumn(nullptr); }, "in_log");
 }
 
 TEST(DSIExtIndexMetadataListTest, TheListOwnsWhatItHolds)
