@@ -188,9 +188,9 @@ namespace SQLEngine
                                            bool in_isOLEDB, std::vector<SESortSpec>& io_specs);
 
     protected:
-        /// The engine's source over the data store's metadata helper for tables, catalogs, schemas,
-        /// catalog-schema pairs and columns; keys, statistics, procedures and procedure columns
-        /// are refused with "FuncNotSupported" (HYC00) until their sources exist.
+        /// The engine's source over the data store's metadata for tables, catalogs, schemas,
+        /// catalog-schema pairs, columns, primary keys, statistics, procedures and procedure
+        /// columns; other requests are refused with "FuncNotSupported" (HYC00).
         virtual Support::AutoPtr<DSI::DSIMetadataSource> CreateEngineMetadataSource(
             DSI::DSIMetadataTableID in_metadataTableID,
             std::map<DSI::DSIOutputMetadataColumnTag, Support::talvo_wstring>& in_restrictions);

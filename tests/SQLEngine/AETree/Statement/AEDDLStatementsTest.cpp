@@ -13,6 +13,7 @@
 #include "SQLEngine/AETree/Statement/AECreateTableAsSelect.h"
 #include "SQLEngine/AETree/Statement/AEDropIndex.h"
 #include "SQLEngine/AETree/Statement/AEDropTable.h"
+#include "SQLEngine/DSIExt/DSIExtIndex.h"
 #include "SQLEngine/DSIExt/DSIExtIndexColumn.h"
 #include "SQLEngine/DSIExt/TableSpecification.h"
 
@@ -52,7 +53,10 @@ public:
     const DSIExtIndexMetadataList& GetIndexes() const override { throw std::logic_error("not used"); }
     void GetSchemaName(talvo_wstring& out_name) override { out_name = talvo_wstring(L"s"); }
     void GetTableName(talvo_wstring& out_name) override { out_name = talvo_wstring(L"t"); }
-    void OpenIndex(DSIExtIndexMetadata*) override {}
+    Talvo::Support::AutoPtr<DSIExtIndex> OpenIndex(const IUseableIndexMetadata*, bool, bool) override
+    {
+        return Talvo::Support::AutoPtr<DSIExtIndex>();
+    }
     void Reset() override {}
 
     DSI::DSIResultSetColumns m_columns;
