@@ -20,6 +20,8 @@ namespace Support
 
     class NumericTypesConversion
     {
+        static bool IsDigit(char in_char) { return (in_char >= '0') && (in_char <= '9'); }
+
     public:
         /// 0 and 1 as they are; between 0 and 2 the integer part with 01S07 (rounded up below
         /// 1, rounded down above 1); negative 22003 too small, 2 or more 22003 too large
@@ -55,6 +57,45 @@ namespace Support
             talvo_int64 in_capacity,
             bool in_keepLeadingZero,
             bool in_nulTerminate);
+
+        /// Whether in_text is the text ConvertExactNumericToChar writes, with the leading zero,
+        /// for its own value at scale in_scale: "[-]digits[.digits]" with exactly in_scale digits
+        /// after the point and no point at scale 0, no leading zero but the one before the
+        /// point of a value below one, and not zero (a zero's text follows the truncate-zero
+        /// switch). Such text goes out as it stands, only its leading zero subject to the switch.
+        static bool IsCanonicalText(const char* in_text, talvo_int64 in_length, talvo_int64 in_scale)
+        {
+            const char* pos = in_text;
+            const char* const end = in_text + in_length;
+            pos += ((pos < end) && ('-' == *pos)) ? 1 : 0;
+            const char* const whole = pos;
+            while ((pos < end) && IsDigit(*pos))
+            {
+                ++pos;
+            }
+            if ((whole == pos) || (('0' == *whole) && (pos - whole > 1)) || (in_scale < 0))
+            {
+                return false;
+            }
+            bool isNonZero = ('0' != *whole);
+            if (0 == in_scale)
+            {
+                return (end == pos) && isNonZero;
+            }
+            if ((end - pos != in_scale + 1) || ('.' != *pos))
+            {
+                return false;
+            }
+            for (++pos; pos < end; ++pos)
+            {
+                if (!IsDigit(*pos))
+                {
+                    return false;
+                }
+                isNonZero = isNonZero || ('0' != *pos);
+            }
+            return isNonZero;
+        }
 
         /// in_value as a single-field interval (a TDWSingleFieldInterval at io_target): the
         /// integer part of the magnitude with the value's sign. More digits (fraction digits
