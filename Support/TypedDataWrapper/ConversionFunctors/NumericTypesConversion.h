@@ -4,6 +4,7 @@
 
 #include "Support/PlatformAbstraction/EncodingType.h"
 #include "Support/TypedDataWrapper/ConversionResult.h"
+#include "Support/TypedDataWrapper/DecimalDigitWords.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Tools/TalvoTypes.h"
 
@@ -21,6 +22,24 @@ namespace Support
     class NumericTypesConversion
     {
         static bool IsDigit(char in_char) { return (in_char >= '0') && (in_char <= '9'); }
+
+        /// The end of the run of digits at in_pos, eight characters a step where eight remain.
+        static const char* SkipDigits(const char* in_pos, const char* in_end)
+        {
+            for (; in_end - in_pos >= 8; in_pos += 8)
+            {
+                const talvo_uint64 nonDigits = DecimalDigitWords::NonDigits(DecimalDigitWords::Load(in_pos));
+                if (0 != nonDigits)
+                {
+                    return in_pos + (__builtin_ctzll(nonDigits) >> 3);
+                }
+            }
+            while ((in_pos < in_end) && IsDigit(*in_pos))
+            {
+                ++in_pos;
+            }
+            return in_pos;
+        }
 
     public:
         /// 0 and 1 as they are; between 0 and 2 the integer part with 01S07 (rounded up below
@@ -65,36 +84,30 @@ namespace Support
         /// switch). Such text goes out as it stands, only its leading zero subject to the switch.
         static bool IsCanonicalText(const char* in_text, talvo_int64 in_length, talvo_int64 in_scale)
         {
-            const char* pos = in_text;
             const char* const end = in_text + in_length;
-            pos += ((pos < end) && ('-' == *pos)) ? 1 : 0;
-            const char* const whole = pos;
-            while ((pos < end) && IsDigit(*pos))
-            {
-                ++pos;
-            }
-            if ((whole == pos) || (('0' == *whole) && (pos - whole > 1)) || (in_scale < 0))
+            const char* const whole = in_text + (((0 < in_length) && ('-' == *in_text)) ? 1 : 0);
+            const char* const wholeEnd = SkipDigits(whole, end);
+            if ((whole == wholeEnd) || (('0' == *whole) && (wholeEnd - whole > 1)) || (in_scale < 0))
             {
                 return false;
             }
-            bool isNonZero = ('0' != *whole);
             if (0 == in_scale)
             {
-                return (end == pos) && isNonZero;
+                return (end == wholeEnd) && ('0' != *whole);
             }
-            if ((end - pos != in_scale + 1) || ('.' != *pos))
+            if ((end - wholeEnd != in_scale + 1) || ('.' != *wholeEnd) || (end != SkipDigits(wholeEnd + 1, end)))
             {
                 return false;
             }
-            for (++pos; pos < end; ++pos)
+            // Below one: a zero unless some fraction digit is not.
+            for (const char* pos = ('0' == *whole) ? wholeEnd + 1 : end; pos < end; ++pos)
             {
-                if (!IsDigit(*pos))
+                if ('0' != *pos)
                 {
-                    return false;
+                    return true;
                 }
-                isNonZero = isNonZero || ('0' != *pos);
             }
-            return isNonZero;
+            return '0' != *whole;
         }
 
         /// in_value as a single-field interval (a TDWSingleFieldInterval at io_target): the

@@ -209,6 +209,12 @@ TEST(SqlNumericToCFunctorTest, CanonicalTextIsTheColumnsOwnForm)
         {"1E3", 0, false},        {"1.", 0, false},         {"1.", 1, false},       {"7.0", 0, false},
         {"-", 0, false},          {"", 0, false},           {" 1.5", 1, false},     {"1.5 ", 1, false},
         {"1.a", 1, false},        {"1,5", 1, false},        {"--1", 0, false},      {"1.5", -1, false},
+        // Digit runs read eight characters at a time: the point and a stray byte at every place
+        // of the first and second word.
+        {"1234567.8901", 4, true},   {"12345678.1234", 4, true},  {"123456789012345.1234", 4, true},
+        {"12345678.12345678", 8, true}, {"-0.00000000000000000001", 20, true}, {"1234567a.1234", 4, false},
+        {"12345678.123a", 4, false}, {"123456789012345a.1234", 4, false}, {"12345678.1234567/", 8, false},
+        {"0.000000000000", 12, false}, {"00000000000000001.5", 1, false}, {"1234567890123456:", 0, false},
     };
     for (const Row& row : rows)
     {
