@@ -95,7 +95,19 @@ namespace Support
             {
                 return (end == wholeEnd) && ('0' != *whole);
             }
-            if ((end - wholeEnd != in_scale + 1) || ('.' != *wholeEnd) || (end != SkipDigits(wholeEnd + 1, end)))
+            if ((end - wholeEnd != in_scale + 1) || ('.' != *wholeEnd))
+            {
+                return false;
+            }
+            if ((in_length >= 8) && (in_scale < 8))
+            {
+                // The fraction at the top of the text's last eight bytes; below it only sign,
+                // digits and the point.
+                const talvo_uint64 values = DecimalDigitWords::DigitValues(DecimalDigitWords::Load(end - 8));
+                const talvo_uint64 fraction = ~0ULL << (8 * (8 - in_scale));
+                return DecimalDigitWords::AreDigits(values, fraction) && (('0' != *whole) || (0 != (values & fraction)));
+            }
+            if (end != SkipDigits(wholeEnd + 1, end))
             {
                 return false;
             }

@@ -80,11 +80,21 @@ namespace Support
             {
                 return false;
             }
+            io_targetLength = unit * length;
+            if (!m_isWide)
+            {
+                // Nearly every fetched decimal: a few word moves, no library call.
+                char* target = static_cast<char*>(in_target);
+                // Overwritten by the digits when the text has no sign.
+                target[0] = '-';
+                DecimalDigitWords::CopyShort(target + sign, in_text + sign + dropped, length - sign);
+                target[length] = '\0';
+                return true;
+            }
             unsigned char* target = static_cast<unsigned char*>(in_target);
             ConversionBufferFill::WidenAscii(in_text, sign, target, m_encoding);
             ConversionBufferFill::WidenAscii(in_text + sign + dropped, length - sign, target + unit * sign, m_encoding);
             std::memset(target + unit * length, 0, static_cast<size_t>(unit));
-            io_targetLength = unit * length;
             return true;
         }
 

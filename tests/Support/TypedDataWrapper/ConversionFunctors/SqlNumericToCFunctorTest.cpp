@@ -215,6 +215,10 @@ TEST(SqlNumericToCFunctorTest, CanonicalTextIsTheColumnsOwnForm)
         {"12345678.12345678", 8, true}, {"-0.00000000000000000001", 20, true}, {"1234567a.1234", 4, false},
         {"12345678.123a", 4, false}, {"123456789012345a.1234", 4, false}, {"12345678.1234567/", 8, false},
         {"0.000000000000", 12, false}, {"00000000000000001.5", 1, false}, {"1234567890123456:", 0, false},
+        // Fractions read as one word from the text's end: bytes next to the digits, and a zero.
+        {"0.0000000", 7, false},     {"0.0000001", 7, true},      {"-0.000000", 6, false},     {"-0.000010", 6, true},
+        {"123.45:7", 4, false},      {"123.4/67", 4, false},      {"123.\xff" "567", 4, false}, {"123.4\xca" "67", 4, false},
+        {"1234567.\xb5", 1, false}, {"1234567.9", 1, true},      {"-123456.1", 1, true},      {"1234.567 ", 4, false},
     };
     for (const Row& row : rows)
     {
