@@ -1233,7 +1233,7 @@ namespace
             const char* m_goal;
         };
         const Ratio ratios[] = {
-            {"bound_columns", "thrift_decode", "goal: at least 0.8"},
+            {"bound_columns", "thrift_decode", "goal: at least 1.5"},
             {"bound_arrow", "decode_convert_arrow", "goal: at least 0.8"},
             {"bound_arrow", "decode_convert_arrow_parsed", "reported, no goal"},
             {"bound_arrow", "arrow_decode", "reported, no goal"},
@@ -1272,7 +1272,7 @@ namespace
                 extra.push_back((pick(round.at("getdata_columns")) - pick(round.at("thrift_decode"))) * 1e9 / cells);
             }
             const Spread e = SpreadOf(extra);
-            std::printf("%-46s %8.1f ns [%.1f, %.1f]  (goal: at most 40)\n", "getdata_columns - thrift_decode, per cell",
+            std::printf("%-46s %8.1f ns [%.1f, %.1f]  (reported, no goal)\n", "getdata_columns - thrift_decode, per cell",
                         e.m_median, e.m_low, e.m_high);
         }
         std::printf("\nrows per second (wall), in-line Arrow beside result files:\n");
