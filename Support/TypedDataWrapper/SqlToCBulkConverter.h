@@ -5,8 +5,11 @@
 // no decision per row beyond the NULL test.
 
 #include "Support/TypedDataWrapper/AbstractColumnSegment.h"
+#include "Support/TypedDataWrapper/Conversions/PlainCopySize.h"
 #include "Support/TypedDataWrapper/IBulkConversionListener.h"
 #include "Support/TypedDataWrapper/ISqlToCBulkConverter.h"
+
+#include <cstring>
 
 namespace Talvo
 {
@@ -56,6 +59,13 @@ namespace Impl
                 const AbstractColumnSegment::Pair* pairs = in_segment.m_pairs;
                 return Walk(in_segment.m_rowCount, in_data, in_bufferLength, in_dataStride, io_lengths, in_lengthStride, io_listener,
                             SQL_NULL_LENGTH, PairsSource(pairs), FunctorCell());
+            }
+            if constexpr (0 != PlainCopySizeOf<F>::value)
+            {
+                if (AbstractColumnSegment::KIND_STRIDED == kind)
+                {
+                    return CopyStrided(in_segment, in_data, in_dataStride, io_lengths, in_lengthStride, io_listener);
+                }
             }
             if (AbstractColumnSegment::KIND_STRIDED == kind)
             {
@@ -109,6 +119,38 @@ namespace Impl
         {
             return [this](const void* in_value, talvo_int64 in_length, void* in_target, talvo_int64& io_length,
                           IConversionListener& in_listener) { m_functor(in_value, in_length, in_target, io_length, in_listener); };
+        }
+
+        /// A routine that only copies its value, over values at strides: the bytes moved without
+        /// the routine, each slot given what the routine would give it (the copy's size, or -1
+        /// for NULL), and the row number moved on past the segment as the walk moves it.
+        talvo_uint64 CopyStrided(const AbstractColumnSegment& in_segment, void* in_data, talvo_int64 in_dataStride,
+                                 talvo_int64* io_lengths, talvo_int64 in_lengthStride, IBulkConversionListener& io_listener)
+        {
+            constexpr talvo_int64 SIZE = PlainCopySizeOf<F>::value;
+            const talvo_uint64 rowCount = in_segment.m_rowCount;
+            const unsigned char* value = static_cast<const unsigned char*>(in_segment.m_data);
+            const unsigned char* length = reinterpret_cast<const unsigned char*>(in_segment.m_lengths);
+            unsigned char* target = static_cast<unsigned char*>(in_data);
+            unsigned char* slot = reinterpret_cast<unsigned char*>(io_lengths);
+            for (talvo_uint64 row = 0; row < rowCount; ++row)
+            {
+                const bool isNull = (AbstractColumnSegment::NULL_LENGTH == *reinterpret_cast<const talvo_int64*>(length));
+                *reinterpret_cast<talvo_int64*>(slot) = isNull ? SQL_NULL_LENGTH : SIZE;
+                if (nullptr != target)
+                {
+                    if (!isNull)
+                    {
+                        std::memcpy(target, value, static_cast<size_t>(SIZE));
+                    }
+                    target += in_dataStride;
+                }
+                value += in_segment.m_dataStride;
+                length += in_segment.m_lengthStride;
+                slot += in_lengthStride;
+            }
+            io_listener.GetRowNumberSource() += static_cast<unsigned long>(rowCount);
+            return rowCount;
         }
 
         /// Each row's value from in_source(row, value, length) into its slot through in_cell,
