@@ -383,7 +383,9 @@ TEST_F(FenroDataRetrieverTest, NullBitsFollowTheSubPage)
         std::string seen;
         for (talvo_uint64 i = 0; i < in_count; ++i)
         {
-            seen += (AbstractColumnSegment::NULL_LENGTH == store.m_segment.m_lengths[i]) ? "N" : ".";
+            // Other rows have the value's size.
+            const talvo_int64 length = store.m_segment.m_lengths[i];
+            seen += (AbstractColumnSegment::NULL_LENGTH == length) ? "N" : ((4 == length) ? "." : "?");
         }
         return seen;
     };
@@ -404,6 +406,22 @@ TEST_F(FenroDataRetrieverTest, NullBitsFollowTheSubPage)
     m_buffer.m_isNullBitValidityBit = true;
     EXPECT_EQ("NNN.NNNNNNN.NNNNNNNN", segmentRows(0, 20));
     EXPECT_EQ("NNN.NNNNNNN.NNNNNNNN", readRows(20));
+    // Whole bytes without a NULL beside a byte with one, in both readings: row 15 is the NULL.
+    const struct
+    {
+        const char* m_bits;
+        bool m_isValidity;
+    } sparse[] = {{"\x00\x80\x00", false}, {"\xff\x7f\xff", true}};
+    for (const auto& bits : sparse)
+    {
+        SCOPED_TRACE(bits.m_isValidity ? "validity" : "null bits");
+        hs2::TColumn column15 = column;
+        column15.i32Val.nulls = std::string(bits.m_bits, 3);
+        LoadColumns({column15}, 20, 0);
+        m_buffer.m_isNullBitValidityBit = bits.m_isValidity;
+        EXPECT_EQ("...............N....", segmentRows(0, 20));
+        EXPECT_EQ("...............N....", readRows(20));
+    }
 
     // An empty bitmap, and one shorter than the rows: no NULL beyond it.
     hs2::TColumn noNulls = column;
