@@ -27,7 +27,8 @@ namespace Fenro
     {
     public:
         /// Marks the schema's given table columns changed when the reply's columns (in_reply,
-        /// in_nameOf giving each one's name) differ from them in count or name, case aside.
+        /// in_nameOf giving each one's name) differ from them in count or name, case and a table
+        /// qualifier aside.
         template <typename Reply, typename NameOf>
         static void CheckGivenTableColumns(_FenroResultSetSchema& io_schema, const Reply& in_reply, NameOf&& in_nameOf)
         {
@@ -46,7 +47,11 @@ namespace Fenro
                 {
                     given->GetColumn(i)->GetName(name);
                 }
-                isSame = name.IsEqual(Support::FromUtf8(in_nameOf(in_reply[i])), false);
+                // Hive names a column of SELECT * "table.column" (its unique column names).
+                const std::string reply = in_nameOf(in_reply[i]);
+                const size_t dot = reply.rfind('.');
+                isSame = name.IsEqual(Support::FromUtf8(reply), false) ||
+                    ((std::string::npos != dot) && name.IsEqual(Support::FromUtf8(reply.substr(dot + 1)), false));
             }
             io_schema.m_isGivenTableChanged = !isSame;
         }

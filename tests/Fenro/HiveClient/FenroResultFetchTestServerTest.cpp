@@ -12,6 +12,7 @@
 #include "Fenro/DataEngine/FenroFetchThread.h"
 #include "Fenro/DataEngine/FenroSqlTypeMetadataFactory.h"
 #include "Fenro/HiveClient/FenroDataRetriever.h"
+#include "Fenro/HiveClient/FenroHiveClientUtils.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroResultFileDownloadManager.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
@@ -549,6 +550,50 @@ namespace
             // With the statement's own close (an internal one, closed at once).
             Execute("SELECT 1");
             EXPECT_EQ(2u, m_server->GetRequestLog().Entries("CloseOperation").size());
+        }
+    }
+
+    // A reply to a statement that selects a table's columns with `*` names them as the table
+    // does, or qualified by the table (Hive's unique column names); any other reply comes from a
+    // table changed since the statement was built. Only such a statement's reply is checked.
+    TEST_F(ResultFetchTest, AReplyToAStarIsCheckedAgainstTheTableColumns)
+    {
+        const struct
+        {
+            const char* m_name;
+            bool m_isTableColumns;
+            std::vector<std::string> m_reply;
+            bool m_isChanged;
+        } cases[] = {
+            { "the same", true, { "a", "x", "y" }, false },
+            { "another case", true, { "A", "X", "y" }, false },
+            { "qualified", true, { "u.a", "u.x", "u.y" }, false },
+            { "two swapped", true, { "a", "y", "x" }, true },
+            { "one more", true, { "a", "x", "y", "k" }, true },
+            { "one fewer", true, { "a", "x" }, true },
+            { "another name qualified", true, { "u.a", "u.x", "y.z" }, true },
+            { "not a table's columns", false, { "C_1", "C_2" }, false },
+        };
+        Talvo::DSI::DSIResultSetColumns given;
+        for (const char* name : { "a", "x", "y" })
+        {
+            Talvo::Fenro::FenroColumnNames names;
+            names.m_schema = "s";
+            names.m_table = "u";
+            names.m_name = name;
+            given.AddColumn(
+                Talvo::Fenro::FenroHiveResultSetUtilities::CreateResultSetBasicColumn(names, SQL_INTEGER, m_settings)
+                    .Detach());
+        }
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            Talvo::Fenro::_FenroResultSetSchema schema;
+            schema.m_givenColumns = &given;
+            schema.m_isGivenTableColumns = c.m_isTableColumns;
+            Talvo::Fenro::FenroHiveClientUtils::CheckGivenTableColumns(
+                schema, c.m_reply, [](const std::string& in_name) { return in_name; });
+            EXPECT_EQ(c.m_isChanged, schema.m_isGivenTableChanged);
         }
     }
 
