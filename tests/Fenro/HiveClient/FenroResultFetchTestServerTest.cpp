@@ -659,6 +659,8 @@ namespace
             ASSERT_LE(requests + 2, sent.size());
             EXPECT_EQ("CloseOperation", sent[requests]);
             EXPECT_EQ(c.m_next, sent[requests + 1]);
+            // The next call's own operation is the driver's, closed at once: none is left open.
+            EXPECT_EQ(0u, m_server->GetOperationCount());
         }
     }
 
