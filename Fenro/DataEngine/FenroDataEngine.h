@@ -131,6 +131,11 @@ namespace Fenro
 
         FenroMetadataCache& GetMetadataCache() { return *m_metadataCache; }
 
+        /// Before the engine builds in_statement: a query's execution shows a changed table (or
+        /// reads its tables by name), so it may be built over kept columns of any age; anything
+        /// else takes them only a second after they were read.
+        void ChooseKeptColumnsAge(const std::string& in_statement);
+
         /// The statement text the SQL engine parses, the head of an INSERT ... SELECT whose query
         /// alone went through it, and the cleaned text that is sent when it does not.
         const Support::talvo_wstring& GetSqlStatement() const { return m_sqlStatement; }
