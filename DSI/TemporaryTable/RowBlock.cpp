@@ -48,6 +48,7 @@ RowBlock::RowBlock(const RowBlockProperties& in_properties)
       m_writtenColumns(BITVEC_INIT),
       m_enplisk(nullptr),
       m_deplisk(nullptr),
+      m_encodedFootprint(0),
       m_startRowNum(0),
       m_numRows(0),
       m_currentRowOffset(0),
@@ -259,6 +260,8 @@ void RowBlock::Serialize()
     {
         bitvec_set(&m_writtenColumns, c);
     }
+    // Measured before saving empties the encoder: the next block's row estimate follows it.
+    m_encodedFootprint = enplisk_mem(m_enplisk);
     const talvo_uint32 size = enplisk_size(m_enplisk);
     TALVO_ASSERT(size > 0);
     m_compPliskData.resize(size);
@@ -368,7 +371,8 @@ void RowBlock::TransferPlisk(RowBlock& io_other)
     if (io_other.m_writableRows == io_other.m_numRows)
     {
         const double rows = static_cast<double>(io_other.m_numRows);
-        const double footprint = static_cast<double>(std::max<talvo_uint64>(enplisk_mem(m_enplisk), 1));
+        const talvo_uint64 used = (0 != io_other.m_encodedFootprint) ? io_other.m_encodedFootprint : enplisk_mem(m_enplisk);
+        const double footprint = static_cast<double>(std::max<talvo_uint64>(used, 1));
         const double estimate = (static_cast<double>(m_properties->GetMaxBlockSize()) / footprint * rows + rows) * 0.5;
         // Clamped as a double: converting a value beyond 32 bits first would be undefined.
         const double clamped = std::min(std::max(estimate, 1.0), static_cast<double>(MAX_WRITABLE_ROWS));
@@ -387,6 +391,7 @@ void RowBlock::TransferPlisk(RowBlock& io_other)
 
 void RowBlock::Reset()
 {
+    m_encodedFootprint = 0;
     m_numRows = 0;
     m_startRowNum = 0;
     m_isAppendable = true;

@@ -124,6 +124,8 @@ namespace DSI
         std::vector<talvo_uint8> m_compPliskData;
         enplisk_s* m_enplisk;
         deplisk_s* m_deplisk;
+        /// The encoder's footprint for this block's rows, taken when it was serialized.
+        talvo_uint64 m_encodedFootprint;
         std::vector<talvo_uint8> m_dataBlock;
         std::vector<COLTYPE> m_pliskColTypes;
         talvo_uint64 m_startRowNum;

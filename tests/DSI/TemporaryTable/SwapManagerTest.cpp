@@ -72,9 +72,10 @@ namespace
             return *m_memories.back();
         }
 
-        std::unique_ptr<SwapManager> Make(talvo_size_t in_minBlocks, bool in_compressed, talvo_size_t in_cap = 0)
+        std::unique_ptr<SwapManager> Make(talvo_size_t in_minBlocks, bool in_compressed, talvo_size_t in_cap = 0,
+                                          talvo_uint64 in_blockSize = BLOCK_SIZE)
         {
-            return std::unique_ptr<SwapManager>(new SwapManager(m_context, BLOCK_SIZE, &m_columns, nullptr, 256, in_minBlocks,
+            return std::unique_ptr<SwapManager>(new SwapManager(m_context, in_blockSize, &m_columns, nullptr, 256, in_minBlocks,
                                                                 new TalvoTest::RecordingSwapAssistant(in_cap, m_log),
                                                                 in_compressed, *m_memories.back()));
         }
@@ -197,6 +198,32 @@ namespace
             EXPECT_TRUE(Contains(m_log, "release 0"));
             RowBlock* block = nullptr;
             EXPECT_EQ(Expected(3), RowAt(*manager, block, 3));
+        }
+    }
+
+    TEST_F(SwapManagerTest, CompressedBlocksKeepTheirRowCount)
+    {
+        // Each block's row estimate follows what its rows took in the encoder; the encoder's
+        // buffers keep their largest size, which must not shrink every later block.
+        Memory(1ULL << 30);
+        std::unique_ptr<SwapManager> manager = Make(1, true, 0, 16384);
+        std::vector<talvo_uint32> rowsPerBlock;
+        for (talvo_int32 i = 0; i < 60000; ++i)
+        {
+            RowBlock* const block = manager->AppendRow();
+            if ((0 == block->GetNumRows() - 1) || rowsPerBlock.empty())
+            {
+                rowsPerBlock.push_back(block->GetWritableRows());
+            }
+            block->WriteData(0, &i, 4);
+            const std::string text = TextOf(i);
+            block->WriteData(1, text.data(), static_cast<talvo_uint32>(text.size()));
+        }
+        ASSERT_LT(10u, rowsPerBlock.size());
+        const talvo_uint32 first = rowsPerBlock[1];
+        for (size_t b = rowsPerBlock.size() - 5; b < rowsPerBlock.size(); ++b)
+        {
+            EXPECT_GT(rowsPerBlock[b] * 2, first) << b;
         }
     }
 
