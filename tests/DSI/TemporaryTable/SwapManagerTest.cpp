@@ -356,6 +356,47 @@ namespace
         EXPECT_EQ(0u, memory.GetAllocatedMemorySize());
     }
 
+    TEST_F(SwapManagerTest, EveryFailureLeavesNothingBehind)
+    {
+        // The n-th swap-out fails on the disk limit, or the n-th block is refused memory: the
+        // error comes out, and once the manager is gone no memory or swap disk is counted.
+        struct Case
+        {
+            talvo_uint64 m_memoryBlocks;
+            talvo_uint64 m_diskImages;
+        };
+        const Case cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 5}, {4, 8}};
+        for (bool compressed : {false, true})
+        {
+            for (const Case& c : cases)
+            {
+                SCOPED_TRACE(std::to_string(c.m_memoryBlocks) + " blocks, " + std::to_string(c.m_diskImages) + " images" +
+                             (compressed ? ", compressed" : ""));
+                MemoryManager& memory = Memory(c.m_memoryBlocks * BLOCK_MEMORY);
+                SwapFile::SetSwapFileLimit(c.m_diskImages * BLOCK_SIZE);
+                const std::string error = TalvoTest::ErrorPrefix(
+                    [&] {
+                        std::unique_ptr<SwapManager> manager = Make(2, compressed, 2);
+                        AppendRows(*manager, 0, 120);
+                        manager->MarkFinishedWriting(true);
+                        RowBlock* block = nullptr;
+                        for (talvo_int32 row = 119; row >= 0; row -= 7)
+                        {
+                            ASSERT_EQ(Expected(row), RowAt(*manager, block, row));
+                        }
+                    },
+                    3);
+                if ("no error" != error)
+                {
+                    EXPECT_TRUE(("HY000|2|DSIMemAllocErr" == error) || ("HY000|2|SwapFileErr" == error)) << error;
+                }
+                EXPECT_EQ(0u, memory.GetAllocatedMemorySize());
+                EXPECT_EQ(0u, SwapFile::GetUsedSwapDiskSize());
+                SwapFile::SetSwapFileLimit(0);
+            }
+        }
+    }
+
     TEST_F(SwapManagerTest, TheDeviceWritesEachImageOnce)
     {
         Memory(1ULL << 30);
