@@ -436,6 +436,41 @@ namespace
         EXPECT_THROW(Append(plain, 1, &value), InvalidOperationException);
     }
 
+    TEST_F(TemporaryTableTest, FailuresPassThroughAndLeaveNothing)
+    {
+        // No memory for the reservation: the description (with its cache table) goes with the
+        // half-built table, and nothing stays counted.
+        MemoryManagerSettings none;
+        none.m_maximumMemorySize = none.m_lowMemoryThreshold = 1;
+        MemoryManager empty(none);
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] {
+                      TestLobTable table(m_context, Info(LobHome::CACHE_TABLE), LobHome::CACHE_TABLE, empty, m_chunk.Get());
+                  }));
+        EXPECT_EQ(0u, empty.GetAllocatedMemorySize());
+
+        // Rows beyond what memory and swap allow: the append fails, the rows before it stay.
+        MemoryManagerSettings small;
+        small.m_strategy = 1;
+        small.m_maximumMemorySize = small.m_lowMemoryThreshold = 2 * (4096 + RowBlockProperties::BLOCK_OVERHEAD);
+        MemoryManager tight(small);
+        {
+            TestLobTable table(m_context, Info(LobHome::SOURCE), LobHome::SOURCE, tight, m_chunk.Get());
+            const std::string value(300, 'v');
+            std::string error = "no error";
+            talvo_int32 rows = 0;
+            while ("no error" == error)
+            {
+                error = TalvoTest::ErrorOf([&] { Append(table, rows, &value); });
+                ++rows;
+            }
+            EXPECT_EQ("HY000|2|DSIMemAllocErr", error);
+            ASSERT_TRUE(table.Move(DSI_DIR_ABSOLUTE, rows - 3));
+            bool more = true;
+            EXPECT_EQ(value, Text(table, 0, -1, more));
+        }
+        EXPECT_EQ(0u, tight.GetAllocatedMemorySize());
+    }
+
     TEST_F(TemporaryTableTest, TheCacheCopiesValuesInChunks)
     {
         const talvo_int32 savedChunk = DSIDriverSingleton::m_maxRetrieveDataChunkSize;
