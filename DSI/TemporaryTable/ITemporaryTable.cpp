@@ -1,11 +1,37 @@
 #include "DSI/TemporaryTable/ITemporaryTable.h"
 
 #include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/DSIException.h"
+#include "Support/Exceptions/ErrorComponents.h"
 
 namespace Talvo
 {
 namespace DSI
 {
+talvo_uint64 ITemporaryTable::BulkFetch(talvo_uint64, const std::vector<IBulkProcessor*>&)
+{
+    TALVO_THROW(DSIException(Support::DIAG_GENERAL_ERROR,
+                             Support::LocalizableDiagnostic(Support::DSI_ERROR, L"FuncNotSupported")));
+}
+
+void ITemporaryTable::AdjustFirstMove(DSIDirection& io_direction, talvo_int64& io_offset)
+{
+    if (DSI_DIR_RELATIVE == io_direction)
+    {
+        io_offset = (io_offset <= 0) ? -1 : io_offset - 1;
+    }
+    else if (DSI_DIR_NEXT == io_direction)
+    {
+        io_direction = DSI_DIR_FIRST;
+    }
+}
+
+void ITemporaryTable::ThrowNoCurrentRow()
+{
+    TALVO_THROW(DSIException(Support::DIAG_GENERAL_ERROR,
+                             Support::LocalizableDiagnostic(Support::DSI_ERROR, L"CannotAccessDataWithCursor")));
+}
+
 bool ITemporaryTable::MoveRow(DSIDirection in_direction, talvo_int64 in_offset, talvo_uint64 in_rowCount, talvo_uint64& io_row)
 {
     const talvo_uint64 last = (0 == in_rowCount) ? 0 : in_rowCount - 1;

@@ -3,6 +3,7 @@
 #include "DSI/Memory/MemoryManager.h"
 #include "DSI/TemporaryTable/DiskSwapDevice.h"
 #include "DSI/TemporaryTable/SwapManager.h"
+#include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 

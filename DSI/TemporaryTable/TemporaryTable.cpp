@@ -20,12 +20,6 @@ namespace DSI
 {
 namespace
 {
-    [[noreturn]] void ThrowNoCurrentRow()
-    {
-        TALVO_THROW(DSIException(Support::DIAG_GENERAL_ERROR,
-                                 Support::LocalizableDiagnostic(Support::DSI_ERROR, L"CannotAccessDataWithCursor")));
-    }
-
     /// The description, checked before the swap manager is built over it.
     TemporaryTableInfo& CheckedInfo(const Support::AutoPtr<TemporaryTableInfo>& in_info)
     {
@@ -162,15 +156,7 @@ bool TemporaryTable::Move(DSIDirection in_direction, talvo_int64 in_offset)
     if (!m_isPositioned)
     {
         m_currentRow = 0;
-        if (DSI_DIR_RELATIVE == direction)
-        {
-            // Relative k from before the first row lands on row k - 1; k <= 0 reaches no row.
-            offset = (in_offset <= 0) ? -1 : in_offset - 1;
-        }
-        else if (DSI_DIR_NEXT == direction)
-        {
-            direction = DSI_DIR_FIRST;
-        }
+        AdjustFirstMove(direction, offset);
         m_isPositioned = true;
     }
     if (!MoveRow(direction, offset, m_swapManager->GetRowCount(), m_currentRow))
@@ -196,11 +182,6 @@ void TemporaryTable::CloseCursor()
     m_swapManager->FreePool();
 }
 
-talvo_uint64 TemporaryTable::BulkFetch(talvo_uint64, const std::vector<IBulkProcessor*>&)
-{
-    TALVO_THROW(DSIException(Support::DIAG_GENERAL_ERROR,
-                             Support::LocalizableDiagnostic(Support::DSI_ERROR, L"FuncNotSupported")));
-}
 
 bool TemporaryTable::GetRowCount(talvo_uint64& out_count)
 {

@@ -54,22 +54,10 @@ namespace DSI
         /// Drops every row and the spare blocks.
         void CloseCursor() override;
 
-        /// Always raises "FuncNotSupported".
-        talvo_uint64 BulkFetch(talvo_uint64 in_rowCount, const std::vector<IBulkProcessor*>& in_processors) override;
-
-        void SetDataNeeded(talvo_uint16, bool) override {}
-        bool GetDataNeeded(talvo_uint16) override { return true; }
-        void MarkCell(talvo_uint16) override {}
-        DSIResultType GetResultType() override { return DSI_RESULT_SET; }
-        bool HasRowCount() override { return true; }
-
         using IResult::GetRowCount;
         bool GetRowCount(talvo_uint64& out_count) override;
 
         IColumns* GetSelectColumns() override;
-        bool IsBulkFetchSupported(std::set<talvo_uint16>&) override { return false; }
-        void SetCursorType(DSICursorType) override {}
-        void SetFetchRowsetSize(talvo_uint64) override {}
 
         /// Whether the row the last AppendRow added filled its block.
         virtual bool LastAppendFilledBlock() { return m_isBlockFilled; }
