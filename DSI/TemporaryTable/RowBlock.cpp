@@ -2,6 +2,7 @@
 
 #include "DSI/Client/IColumn.h"
 #include "DSI/Client/IColumns.h"
+#include "DSI/Core/DSIDriverSingleton.h"
 #include "DSI/Memory/MemoryErrors.h"
 #include "DSI/TemporaryTable/RowBlockProperties.h"
 #include "Support/Exceptions/AssertHelpers.h"
@@ -132,6 +133,8 @@ void RowBlock::PrepareWrite()
     {
         throw std::bad_alloc();
     }
+    // Enciphered swap files keep rows out of the trace too.
+    enplisk_set_dumps(m_enplisk, !DSIDriverSingleton::m_encryptSwapFile);
 }
 
 void RowBlock::FinishRow()

@@ -69,6 +69,10 @@ namespace Talvo
     /// A readable dump for the debug trace.
     void enplisk_dump(const enplisk_s* in_encoder, FILE* in_file);
 
+    /// Whether enplisk_save dumps the encoder to the trace (it does by default); off for rows
+    /// that must not reach the trace in clear.
+    void enplisk_set_dumps(enplisk_s* io_encoder, bool in_dumps);
+
     void enplisk_destroy(enplisk_s* in_encoder);
 
     /// A decoder; null with errno EINVAL for a version above 0 or a type above 10.
