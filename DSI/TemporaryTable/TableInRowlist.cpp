@@ -184,15 +184,31 @@ void TableInRowlist::RowDone()
     }
     catch (const std::runtime_error&)
     {
-        if (m_growthError)
-        {
-            std::rethrow_exception(m_growthError);
-        }
-        // The file map's own allocation failed: the disk is full, or the file may not grow.
+        const int error = errno;
         std::vector<Support::LocalizableString> parameters;
         parameters.emplace_back(m_memMappedFile->GetName());
         parameters.emplace_back(Support::talvo_wstring("Talvo::DSI::TableInRowlist::RowDone"));
-        parameters.emplace_back(Support::talvo_wstring(std::strerror(errno)));
+        if (!m_growthError)
+        {
+            // The file map's own allocation failed: the disk is full, or the file may not grow.
+            parameters.emplace_back(Support::talvo_wstring(std::strerror(error)));
+        }
+        else
+        {
+            try
+            {
+                std::rethrow_exception(m_growthError);
+            }
+            catch (const Support::ErrorException& e)
+            {
+                // The swap limit passes on as it is; any other failure of the file is its cause.
+                if (e.GetMessageKeyOrText() == L"SwapLimitErr")
+                {
+                    throw;
+                }
+                parameters.emplace_back(e.GetDiagnostic());
+            }
+        }
         TALVO_THROW(DSIException(Support::DIAG_GENERAL_ERROR,
                                  Support::LocalizableDiagnostic(Support::DSI_ERROR, L"SwapFileErr", parameters)));
     }

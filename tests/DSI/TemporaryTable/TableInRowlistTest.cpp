@@ -20,7 +20,9 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 #include <map>
 #include <string>
 
@@ -123,6 +125,17 @@ namespace
             io_table.RetrieveData(1, m_text.Get(), in_offset, -1);
             return std::to_string(*static_cast<talvo_int32*>(m_number->GetBuffer())) + "/" +
                 std::string(static_cast<const char*>(m_text->GetBuffer()), m_text->GetLength());
+        }
+
+        // 0 when appending fails with "SwapFileErr" under a 4 MiB file size limit.
+        int FillPastTheDisk(SourceTable& io_table)
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit small;
+            small.rlim_cur = small.rlim_max = 4 << 20;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            const std::string error = TalvoTest::ErrorPrefix([&] { Append(io_table, 1, "row"); }, 3);
+            return ("HY000|2|SwapFileErr" == error) ? 0 : 1;
         }
 
         TalvoTest::TempDirectory m_folder;
@@ -230,5 +243,13 @@ namespace
             EXPECT_EQ(TableInRowlist::FILE_MAP_VIEW_SIZE, SwapFile::GetUsedSwapDiskSize());
         }
         EXPECT_EQ(0u, SwapFile::GetUsedSwapDiskSize());
+    }
+
+    TEST_F(TableInRowlistTest, AFullDiskGivesAnErrorNotSigbus)
+    {
+        // A child whose files may not pass 4 MiB, as on a full disk: the first view cannot be
+        // had, and the row fails with "SwapFileErr" instead of a store into an unbacked page.
+        std::unique_ptr<SourceTable> table = Table(1000);
+        EXPECT_EXIT(std::_Exit(FillPastTheDisk(*table)), ::testing::ExitedWithCode(0), "");
     }
 }
