@@ -1,0 +1,48 @@
+#pragma once
+// A node of two owned operands, left and right.
+
+#include "SQLEngine/Core/SESqlEngineException.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
+
+#include <utility>
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+    template <typename NodeT, typename LeftT, typename RightT>
+    class ETBinaryExprT : public NodeT
+    {
+    public:
+        size_t GetChildCount() const override { return 2; }
+
+        /// 0 is the left operand, 1 the right; any other index raises SEInvalidArgumentException.
+        ETNode* GetChild(size_t in_index) override
+        {
+            if (0 == in_index)
+            {
+                return m_leftOperand.Get();
+            }
+            if (1 == in_index)
+            {
+                return m_rightOperand.Get();
+            }
+            SE_THROW_INVALID_ARG();
+        }
+
+    protected:
+        /// A null operand raises SEInvalidArgumentException.
+        ETBinaryExprT(Support::AutoPtr<LeftT> in_left, Support::AutoPtr<RightT> in_right)
+            : m_leftOperand(std::move(in_left)), m_rightOperand(std::move(in_right))
+        {
+            if (m_leftOperand.IsNull() || m_rightOperand.IsNull())
+            {
+                SE_THROW_INVALID_ARG();
+            }
+        }
+
+        Support::AutoPtr<LeftT> m_leftOperand;
+        Support::AutoPtr<RightT> m_rightOperand;
+    };
+}
+}
