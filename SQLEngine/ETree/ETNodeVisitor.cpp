@@ -1,6 +1,8 @@
 #include "SQLEngine/ETree/ETNodeVisitor.h"
 
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/ETree/Statement/ETProcedureCall.h"
+#include "SQLEngine/ETree/Statement/ETQuery.h"
 #include "SQLEngine/ETree/Value/ETParameter.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
 
@@ -52,8 +54,8 @@ ET_VISIT_NO_CLASS(Insert, ETInsert)
 ET_VISIT_NO_CLASS(InsertModifiedRows, ETInsertModifiedRows)
 ET_VISIT_NO_CLASS(InsertDefaults, ETInsertDefaults)
 ET_VISIT_NO_CLASS(InsertDefaultsModifiedRows, ETInsertDefaultsModifiedRows)
-ET_VISIT_NO_CLASS(ProcedureCall, ETProcedureCall)
-ET_VISIT_NO_CLASS(Query, ETQuery)
+ET_VISIT_FORWARD(ProcedureCall, ETProcedureCall)
+ET_VISIT_FORWARD(Query, ETQuery)
 ET_VISIT_NO_CLASS(SearchedDelete, ETSearchedDelete)
 ET_VISIT_NO_CLASS(SearchedDeleteModifiedRows, ETSearchedDeleteModifiedRows)
 ET_VISIT_NO_CLASS(SearchedUpdate, ETSearchedUpdate)

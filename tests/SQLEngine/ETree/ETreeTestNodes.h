@@ -6,6 +6,7 @@
 
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/ETree/ETValueExpr.h"
+#include "SQLEngine/ETree/MemManager/IMemoryConsumer.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
 
