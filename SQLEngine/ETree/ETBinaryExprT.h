@@ -1,5 +1,6 @@
 #pragma once
-// A node of two owned operands, left and right.
+// A node of two operands, left and right, each in its holder: AutoPtr for sole ownership, SharedPtr
+// for shared value nodes.
 
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
@@ -10,7 +11,8 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-    template <typename NodeT, typename LeftT, typename RightT>
+    template <typename NodeT, typename LeftT, typename RightT, typename LeftHolderT = Support::AutoPtr<LeftT>,
+              typename RightHolderT = Support::AutoPtr<RightT>>
     class ETBinaryExprT : public NodeT
     {
     public:
@@ -32,7 +34,7 @@ namespace SQLEngine
 
     protected:
         /// A null operand raises SEInvalidArgumentException.
-        ETBinaryExprT(Support::AutoPtr<LeftT> in_left, Support::AutoPtr<RightT> in_right)
+        ETBinaryExprT(LeftHolderT in_left, RightHolderT in_right)
             : m_leftOperand(std::move(in_left)), m_rightOperand(std::move(in_right))
         {
             if (m_leftOperand.IsNull() || m_rightOperand.IsNull())
@@ -41,8 +43,9 @@ namespace SQLEngine
             }
         }
 
-        Support::AutoPtr<LeftT> m_leftOperand;
-        Support::AutoPtr<RightT> m_rightOperand;
+        // Declared left first, so the right operand goes first when the node is destroyed.
+        LeftHolderT m_leftOperand;
+        RightHolderT m_rightOperand;
     };
 }
 }

@@ -1,6 +1,11 @@
 #include "SQLEngine/ETree/ETNodeVisitor.h"
 
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/ETree/Boolean/ETAnd.h"
+#include "SQLEngine/ETree/Boolean/ETBooleanTrue.h"
+#include "SQLEngine/ETree/Boolean/ETNot.h"
+#include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
+#include "SQLEngine/ETree/Boolean/ETOr.h"
 #include "SQLEngine/ETree/Statement/ETProcedureCall.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
 #include "SQLEngine/ETree/Value/ETParameter.h"
@@ -67,10 +72,10 @@ ET_VISIT_NO_CLASS(BinaryArithmeticExpr, ETBinaryArithmeticExpr)
 ET_VISIT_NO_CLASS(UnaryArithmeticExpr, ETUnaryArithmeticExpr)
 ET_VISIT_NO_CLASS(Convert, ETConvert)
 ET_VISIT_NO_CLASS(Literal, ETLiteral)
-ET_VISIT_NO_CLASS(And, ETAnd)
-ET_VISIT_NO_CLASS(BooleanTrue, ETBooleanTrue)
-ET_VISIT_NO_CLASS(Or, ETOr)
-ET_VISIT_NO_CLASS(Not, ETNot)
+ET_VISIT_FORWARD(And, ETAnd)
+ET_VISIT_FORWARD(BooleanTrue, ETBooleanTrue)
+ET_VISIT_FORWARD(Or, ETOr)
+ET_VISIT_FORWARD(Not, ETNot)
 ET_VISIT_NO_CLASS(Comparison, ETComparison)
 ET_VISIT_NO_CLASS(CharQuantifiedComparison, ETCharQuantifiedComparison)
 ET_VISIT_NO_CLASS(QuantifiedComparison, ETQuantifiedComparison)
@@ -78,7 +83,7 @@ ET_VISIT_NO_CLASS(ExistsPredicate, ETExistsPredicate)
 ET_VISIT_NO_CLASS(InSQPredicate, ETInSQPredicate)
 ET_VISIT_NO_CLASS(InVLPredicate, ETInVLPredicate)
 ET_VISIT_NO_CLASS(LikePredicate, ETLikePredicate)
-ET_VISIT_NO_CLASS(NullPredicate, ETNullPredicate)
+ET_VISIT_FORWARD(NullPredicate, ETNullPredicate)
 ET_VISIT_NO_CLASS(FullOuterJoin, ETFullOuterJoin)
 ET_VISIT_NO_CLASS(LeftOuterJoin, ETLeftOuterJoin)
 ET_VISIT_NO_CLASS(RightOuterJoin, ETRightOuterJoin)

@@ -5,10 +5,12 @@
 #include "InertRelation.h"
 
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/DSIExt/EngineTestSupport.h"
 #include "SQLEngine/ETree/ETValueExpr.h"
 #include "SQLEngine/ETree/MemManager/IMemoryConsumer.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
 
 #include <functional>
 #include <string>
@@ -17,6 +19,17 @@
 namespace ETreeTest
 {
     using Support::SharedPtr;
+
+    /// The engine's type singletons and the data factory that data requests make their buffers
+    /// with; they stay once made.
+    inline void InstallValueTypes()
+    {
+        TalvoTest::InstallEngineTypes();
+        if (!Support::SqlDataFactorySingleton::HasInstance())
+        {
+            Support::SqlDataFactorySingleton::SetInstance(new Support::SqlDataFactory());
+        }
+    }
 
     /// The operation an SEInvalidOperationException of in_call names; "" when it throws none.
     inline std::string RefusedOperation(const std::function<void()>& in_call)
