@@ -1,0 +1,190 @@
+#pragma once
+// The materializer's base: it turns an optimised algebra statement into an execution tree, one
+// operation per algebra node kind, which the engine's materializer implements. Relational, boolean
+// and statement nodes are handed to the caller to own; value nodes are shared.
+
+#include "Support/PlatformAbstraction/AutoPtr.h"
+
+#include <set>
+
+namespace Talvo
+{
+namespace DSI
+{
+    class IConnection;
+}
+
+namespace SQLEngine
+{
+    class AEAdd;
+    class AEAggrFunction;
+    class AEAggregate;
+    class AEAnd;
+    class AEBooleanExpr;
+    class AEBooleanTrue;
+    class AEBooleanValueExpr;
+    class AEColumn;
+    class AEComparison;
+    class AECountStarAggrFunction;
+    class AECrossJoin;
+    class AECustomAggregateFn;
+    class AECustomScalarFn;
+    class AEDefault;
+    class AEDistinct;
+    class AEDivide;
+    class AEDummyTable;
+    class AEExcept;
+    class AEExistsPredicate;
+    class AEInPredicate;
+    class AEInsertionTable;
+    class AEIntersect;
+    class AEIntervalLiteral;
+    class AEJoin;
+    class AELikePredicate;
+    class AELiteral;
+    class AEMultiply;
+    class AENativeRelationalExpr;
+    class AENativeValueExpr;
+    class AENegate;
+    class AENot;
+    class AENull;
+    class AENullPredicate;
+    class AEOr;
+    class AEParameter;
+    class AEProcedure;
+    class AEProcedureCall;
+    class AEProject;
+    class AEProxyColumn;
+    class AEQuantifiedComparison;
+    class AEQuery;
+    class AERelationalExpr;
+    class AERename;
+    class AEScalarFn;
+    class AESearchedCase;
+    class AESearchedWhenClause;
+    class AESelect;
+    class AESetClause;
+    class AESetClauseList;
+    class AESimpleCase;
+    class AESimpleWhenClause;
+    class AESort;
+    class AEStatement;
+    class AESubQuery;
+    class AESubtract;
+    class AETable;
+    class AETableConstructor;
+    class AETop;
+    class AETopNSort;
+    class AEUnion;
+    class AEUnpivot;
+    class AEValueExpr;
+    class AEValueList;
+    class AEValueSubQuery;
+    class DSIExtExecutorContext;
+    class DSIExtFunctorFactory;
+    class ETBooleanExpr;
+    class ETMaterializerContext;
+    class ETProcedureCall;
+    class ETRelationalExpr;
+    class ETSetClause;
+    class ETValueExpr;
+    class IPushDownContainer;
+
+    class ETMaterializer
+    {
+    public:
+        virtual ~ETMaterializer();
+
+        /// One operation per algebra node kind; a null node fails an assertion.
+        virtual ETBooleanExpr* MaterializeAnd(AEAnd* in_node) = 0;
+        virtual ETValueExpr* MaterializeBooleanValue(AEBooleanValueExpr* in_node) = 0;
+        virtual ETBooleanExpr* MaterializeBooleanTrue(AEBooleanTrue* in_node) = 0;
+        virtual ETBooleanExpr* MaterializeComparison(AEComparison* in_node) = 0;
+        virtual ETBooleanExpr* MaterializeExistsPredicate(AEExistsPredicate* in_node) = 0;
+        virtual ETBooleanExpr* MaterializeInPredicate(AEInPredicate* in_node) = 0;
+        virtual ETBooleanExpr* MaterializeLikePredicate(AELikePredicate* in_node) = 0;
+        virtual ETBooleanExpr* MaterializeNot(AENot* in_node) = 0;
+        virtual ETBooleanExpr* MaterializeNullPredicate(AENullPredicate* in_node) = 0;
+        virtual ETBooleanExpr* MaterializeOr(AEOr* in_node) = 0;
+        virtual ETBooleanExpr* MaterializeQuantifiedComparison(AEQuantifiedComparison* in_node) = 0;
+        virtual ETRelationalExpr* MaterializeAggregate(AEAggregate* in_node, IPushDownContainer* in_container) = 0;
+        virtual ETRelationalExpr* MaterializeCrossJoin(AECrossJoin* in_node, IPushDownContainer* in_container) = 0;
+        virtual ETRelationalExpr* MaterializeDistinct(AEDistinct* in_node, IPushDownContainer* in_container) = 0;
+        virtual ETRelationalExpr* MaterializeDummyTable(AEDummyTable* in_node, IPushDownContainer* in_container) = 0;
+        virtual ETRelationalExpr* MaterializeExcept(AEExcept* in_node, IPushDownContainer* in_container) = 0;
+        virtual ETRelationalExpr* MaterializeIntersect(AEIntersect* in_node, IPushDownContainer* in_container) = 0;
+        virtual ETRelationalExpr* MaterializeJoin(AEJoin* in_node, IPushDownContainer* in_container) = 0;
+        virtual ETRelationalExpr* MaterializeProject(AEProject* in_node, IPushDownContainer* in_container) = 0;
+        virtual ETRelationalExpr* MaterializeNativeRelationalExpr(AENativeRelationalExpr* in_node, IPushDownContainer* in_container) = 0;
+        virtual ETRelationalExpr* MaterializeSelect(AESelect* in_node, IPushDownContainer* in_container) = 0;
+        virtual ETRelationalExpr* MaterializeSort(AESort* in_node, IPushDownContainer* in_container) = 0;
+        virtual ETRelationalExpr* MaterializeSubQuery(AESubQuery* in_node, IPushDownContainer* in_container) = 0;
+        virtual ETRelationalExpr* MaterializeTable(AETable* in_node, IPushDownContainer* in_container) = 0;
+        virtual ETRelationalExpr* MaterializeTableConstructor(AETableConstructor* in_node, IPushDownContainer* in_container) = 0;
+        virtual ETRelationalExpr* MaterializeTop(AETop* in_node, IPushDownContainer* in_container) = 0;
+        virtual ETRelationalExpr* MaterializeTopNSort(AETopNSort* in_node, IPushDownContainer* in_container) = 0;
+        virtual ETRelationalExpr* MaterializeUnion(AEUnion* in_node, IPushDownContainer* in_container) = 0;
+        virtual ETRelationalExpr* MaterializeUnpivot(AEUnpivot* in_node) = 0;
+        virtual ETRelationalExpr* MaterializeInsertionTable(AEInsertionTable* in_node, IPushDownContainer* in_container) = 0;
+        virtual ETValueExpr* MaterializeAdd(AEAdd* in_node) = 0;
+        virtual ETValueExpr* MaterializeAggrFunction(AEAggrFunction* in_node) = 0;
+        virtual ETValueExpr* MaterializeColumn(AEColumn* in_node) = 0;
+        virtual ETValueExpr* MaterializeCountStarAggrFunction(AECountStarAggrFunction* in_node) = 0;
+        virtual ETValueExpr* MaterializeCustomAggregateFn(AECustomAggregateFn* in_node) = 0;
+        virtual ETValueExpr* MaterializeCustomScalarFn(AECustomScalarFn* in_node) = 0;
+        virtual ETValueExpr* MaterializeDefault(AEDefault* in_node) = 0;
+        virtual ETValueExpr* MaterializeDivide(AEDivide* in_node) = 0;
+        virtual ETValueExpr* MaterializeLiteral(AELiteral* in_node) = 0;
+        virtual ETValueExpr* MaterializeIntervalLiteral(AEIntervalLiteral* in_node) = 0;
+        virtual ETValueExpr* MaterializeMultiply(AEMultiply* in_node) = 0;
+        virtual ETValueExpr* MaterializeNativeValue(AENativeValueExpr* in_node) = 0;
+        virtual ETValueExpr* MaterializeNegate(AENegate* in_node) = 0;
+        virtual ETValueExpr* MaterializeNull(AENull* in_node) = 0;
+        virtual ETValueExpr* MaterializeParameter(AEParameter* in_node) = 0;
+        virtual ETValueExpr* MaterializeProxyColumn(AEProxyColumn* in_node) = 0;
+        virtual ETValueExpr* MaterializeRename(AERename* in_node) = 0;
+        virtual ETValueExpr* MaterializeScalarFn(AEScalarFn* in_node) = 0;
+        virtual ETValueExpr* MaterializeSearchedCase(AESearchedCase* in_node) = 0;
+        virtual ETValueExpr* MaterializeSearchedWhenClause(AESearchedWhenClause* in_node) = 0;
+        virtual ETValueExpr* MaterializeSimpleCase(AESimpleCase* in_node) = 0;
+        virtual ETValueExpr* MaterializeSimpleWhenClause(AESimpleWhenClause* in_node) = 0;
+        virtual ETValueExpr* MaterializeSubtract(AESubtract* in_node) = 0;
+        virtual ETValueExpr* MaterializeValueSubQuery(AEValueSubQuery* in_node) = 0;
+        virtual ETRelationalExpr* MaterializeProcedure(AEProcedure* in_node) = 0;
+        virtual ETSetClause* MaterializeSetClause(AESetClause* in_node) = 0;
+
+        DSIExtExecutorContext* GetExecutorContext() const;
+
+        /// The context of the statement being materialized; null before the first.
+        ETMaterializerContext* GetMaterializerContext() const { return m_materializerContext.Get(); }
+
+        /// Starts a statement: a new context replaces the previous one.
+        void StartMaterializerContext();
+
+        /// Moves in_other's context into this materializer, so that both build one statement in
+        /// one scope tree; the previous context of this one goes. Nothing happens for this one.
+        void TakeMaterializerContext(ETMaterializer* in_other);
+
+        /// The connection of the statement.
+        DSI::IConnection* GetConnection() const;
+
+        /// The functor factory of the data engine's behaviour provider; not owned.
+        DSIExtFunctorFactory* GetFunctorFactory() const { return m_functorFactory; }
+
+        /// A procedure call over the operator that MaterializeProcedure builds.
+        ETProcedureCall* MaterializeProcedureCall(AEProcedureCall* in_node);
+
+    protected:
+        /// A null context fails an assertion.
+        explicit ETMaterializer(DSIExtExecutorContext* in_context);
+
+    private:
+        ETMaterializer(const ETMaterializer&) = delete;
+        ETMaterializer& operator=(const ETMaterializer&) = delete;
+
+        DSIExtExecutorContext* m_executorContext;
+        Support::AutoPtr<ETMaterializerContext> m_materializerContext;
+        DSIExtFunctorFactory* m_functorFactory;
+    };
+}
+}
