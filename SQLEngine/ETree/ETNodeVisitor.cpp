@@ -8,6 +8,7 @@
 #include "SQLEngine/ETree/Boolean/ETOr.h"
 #include "SQLEngine/ETree/Statement/ETProcedureCall.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
+#include "SQLEngine/ETree/Value/ETNull.h"
 #include "SQLEngine/ETree/Value/ETParameter.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
 
@@ -98,7 +99,7 @@ ET_VISIT_NO_CLASS(ScalarFn, ETScalarFn)
 ET_VISIT_NO_CLASS(DistinctMove, ETDistinctMove)
 ET_VISIT_NO_CLASS(Default, ETDefault)
 ET_VISIT_NO_CLASS(DummyTable, ETDummyTable)
-ET_VISIT_NO_CLASS(Null, ETNull)
+ET_VISIT_FORWARD(Null, ETNull)
 ET_VISIT_FORWARD(Parameter, ETParameter)
 ET_VISIT_NO_CLASS(AggregateFn, ETAggregateFn)
 ET_VISIT_NO_CLASS(HashAggrFnWrapper, ETHashAggrFnWrapper)

@@ -1,12 +1,25 @@
 #include "SQLEngine/Materializer/ETMaterializer.h"
 
+#include "SQLEngine/AETree/Boolean/AEBooleanExpr.h"
+#include "SQLEngine/AETree/Relational/AERelationalExpr.h"
 #include "SQLEngine/AETree/Statement/AEProcedureCall.h"
+#include "SQLEngine/AETree/Statement/AEQuery.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
+#include "SQLEngine/ETree/Boolean/ETBooleanExpr.h"
+#include "SQLEngine/ETree/MemManager/ETMemoryManager.h"
 #include "SQLEngine/ETree/Statement/ETProcedureCall.h"
+#include "SQLEngine/ETree/Statement/ETQuery.h"
+#include "SQLEngine/ETree/Value/ETNull.h"
+#include "SQLEngine/ETree/Value/ETValueList.h"
+#include "SQLEngine/Materializer/ETBooleanExprMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerContext.h"
+#include "SQLEngine/Materializer/ETRelationalExprMaterializer.h"
+#include "SQLEngine/Materializer/ETValueExprMaterializer.h"
 #include "Support/Exceptions/AssertHelpers.h"
 
 namespace Talvo
@@ -52,6 +65,60 @@ ETProcedureCall* ETMaterializer::MaterializeProcedureCall(AEProcedureCall* in_no
     TALVO_ASSERT(in_node);
     Support::AutoPtr<ETRelationalExpr> procedure(MaterializeProcedure(in_node->GetOperand()));
     return new ETProcedureCall(std::move(procedure));
+}
+
+ETBooleanExpr* ETMaterializer::MaterializeBooleanExpr(AEBooleanExpr* in_node)
+{
+    return ETBooleanExprMaterializer(this).Materialize(in_node);
+}
+
+ETBooleanExpr* ETMaterializer::MaterializeBooleanExpr(AEBooleanExpr* in_node, const std::set<AEBooleanExpr*>& in_selected)
+{
+    return ETBooleanExprMaterializer(this).Materialize(in_node, in_selected);
+}
+
+ETRelationalExpr* ETMaterializer::MaterializeRelationalExpr(AERelationalExpr* in_node, IPushDownContainer* in_container)
+{
+    return ETRelationalExprMaterializer(this, in_container).Materialize(in_node);
+}
+
+Support::SharedPtr<ETValueExpr> ETMaterializer::MaterializeValueExpr(AEValueExpr* in_node)
+{
+    TALVO_ASSERT(in_node);
+    if (in_node->IsAlwaysNull())
+    {
+        return Support::SharedPtr<ETValueExpr>(new ETNull());
+    }
+    return ETValueExprMaterializer(this).Materialize(in_node);
+}
+
+ETValueList* ETMaterializer::MaterializeValueList(AEValueList* in_node)
+{
+    TALVO_ASSERT(in_node);
+    Support::AutoPtr<ETValueList> list(new ETValueList());
+    const size_t count = in_node->GetChildCount();
+    for (size_t i = 0; i < count; ++i)
+    {
+        list->AppendNode(MaterializeValueExpr(static_cast<AEValueExpr*>(in_node->GetChild(i))));
+    }
+    return list.Detach();
+}
+
+ETQuery* ETMaterializer::MaterializeQuery(AEQuery* in_node)
+{
+    TALVO_ASSERT(in_node);
+    AEQueryOperation* queryOp = in_node->GetOperand();
+    TALVO_ASSERT(queryOp);
+    if (!queryOp->IsRelationalExpr())
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    // The top of a query is offered no push-down.
+    Support::AutoPtr<ETRelationalExpr> tree(
+        ETRelationalExprMaterializer(this, nullptr).Materialize(queryOp->GetAsRelationalExpr()));
+    TALVO_ASSERT(!m_materializerContext.IsNull());
+    Support::AutoPtr<ETMemoryManager> memory = m_materializerContext->BuildETreeMemManager();
+    return new ETQuery(std::move(tree), std::move(memory));
 }
 }
 }

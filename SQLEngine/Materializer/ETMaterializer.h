@@ -4,6 +4,7 @@
 // and statement nodes are handed to the caller to own; value nodes are shared.
 
 #include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/SharedPtr.h"
 
 #include <set>
 
@@ -85,9 +86,11 @@ namespace SQLEngine
     class ETBooleanExpr;
     class ETMaterializerContext;
     class ETProcedureCall;
+    class ETQuery;
     class ETRelationalExpr;
     class ETSetClause;
     class ETValueExpr;
+    class ETValueList;
     class IPushDownContainer;
 
     class ETMaterializer
@@ -97,7 +100,7 @@ namespace SQLEngine
 
         /// One operation per algebra node kind; a null node fails an assertion.
         virtual ETBooleanExpr* MaterializeAnd(AEAnd* in_node) = 0;
-        virtual ETValueExpr* MaterializeBooleanValue(AEBooleanValueExpr* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeBooleanValue(AEBooleanValueExpr* in_node) = 0;
         virtual ETBooleanExpr* MaterializeBooleanTrue(AEBooleanTrue* in_node) = 0;
         virtual ETBooleanExpr* MaterializeComparison(AEComparison* in_node) = 0;
         virtual ETBooleanExpr* MaterializeExistsPredicate(AEExistsPredicate* in_node) = 0;
@@ -126,30 +129,30 @@ namespace SQLEngine
         virtual ETRelationalExpr* MaterializeUnion(AEUnion* in_node, IPushDownContainer* in_container) = 0;
         virtual ETRelationalExpr* MaterializeUnpivot(AEUnpivot* in_node) = 0;
         virtual ETRelationalExpr* MaterializeInsertionTable(AEInsertionTable* in_node, IPushDownContainer* in_container) = 0;
-        virtual ETValueExpr* MaterializeAdd(AEAdd* in_node) = 0;
-        virtual ETValueExpr* MaterializeAggrFunction(AEAggrFunction* in_node) = 0;
-        virtual ETValueExpr* MaterializeColumn(AEColumn* in_node) = 0;
-        virtual ETValueExpr* MaterializeCountStarAggrFunction(AECountStarAggrFunction* in_node) = 0;
-        virtual ETValueExpr* MaterializeCustomAggregateFn(AECustomAggregateFn* in_node) = 0;
-        virtual ETValueExpr* MaterializeCustomScalarFn(AECustomScalarFn* in_node) = 0;
-        virtual ETValueExpr* MaterializeDefault(AEDefault* in_node) = 0;
-        virtual ETValueExpr* MaterializeDivide(AEDivide* in_node) = 0;
-        virtual ETValueExpr* MaterializeLiteral(AELiteral* in_node) = 0;
-        virtual ETValueExpr* MaterializeIntervalLiteral(AEIntervalLiteral* in_node) = 0;
-        virtual ETValueExpr* MaterializeMultiply(AEMultiply* in_node) = 0;
-        virtual ETValueExpr* MaterializeNativeValue(AENativeValueExpr* in_node) = 0;
-        virtual ETValueExpr* MaterializeNegate(AENegate* in_node) = 0;
-        virtual ETValueExpr* MaterializeNull(AENull* in_node) = 0;
-        virtual ETValueExpr* MaterializeParameter(AEParameter* in_node) = 0;
-        virtual ETValueExpr* MaterializeProxyColumn(AEProxyColumn* in_node) = 0;
-        virtual ETValueExpr* MaterializeRename(AERename* in_node) = 0;
-        virtual ETValueExpr* MaterializeScalarFn(AEScalarFn* in_node) = 0;
-        virtual ETValueExpr* MaterializeSearchedCase(AESearchedCase* in_node) = 0;
-        virtual ETValueExpr* MaterializeSearchedWhenClause(AESearchedWhenClause* in_node) = 0;
-        virtual ETValueExpr* MaterializeSimpleCase(AESimpleCase* in_node) = 0;
-        virtual ETValueExpr* MaterializeSimpleWhenClause(AESimpleWhenClause* in_node) = 0;
-        virtual ETValueExpr* MaterializeSubtract(AESubtract* in_node) = 0;
-        virtual ETValueExpr* MaterializeValueSubQuery(AEValueSubQuery* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeAdd(AEAdd* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeAggrFunction(AEAggrFunction* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeColumn(AEColumn* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeCountStarAggrFunction(AECountStarAggrFunction* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeCustomAggregateFn(AECustomAggregateFn* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeCustomScalarFn(AECustomScalarFn* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeDefault(AEDefault* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeDivide(AEDivide* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeLiteral(AELiteral* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeIntervalLiteral(AEIntervalLiteral* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeMultiply(AEMultiply* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeNativeValue(AENativeValueExpr* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeNegate(AENegate* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeNull(AENull* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeParameter(AEParameter* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeProxyColumn(AEProxyColumn* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeRename(AERename* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeScalarFn(AEScalarFn* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeSearchedCase(AESearchedCase* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeSearchedWhenClause(AESearchedWhenClause* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeSimpleCase(AESimpleCase* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeSimpleWhenClause(AESimpleWhenClause* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeSubtract(AESubtract* in_node) = 0;
+        virtual Support::SharedPtr<ETValueExpr> MaterializeValueSubQuery(AEValueSubQuery* in_node) = 0;
         virtual ETRelationalExpr* MaterializeProcedure(AEProcedure* in_node) = 0;
         virtual ETSetClause* MaterializeSetClause(AESetClause* in_node) = 0;
 
@@ -173,6 +176,24 @@ namespace SQLEngine
 
         /// A procedure call over the operator that MaterializeProcedure builds.
         ETProcedureCall* MaterializeProcedureCall(AEProcedureCall* in_node);
+
+        /// The predicate, through the boolean visitor.
+        ETBooleanExpr* MaterializeBooleanExpr(AEBooleanExpr* in_node);
+
+        /// The conjunction of the conjuncts of in_node that are in in_selected; TRUE for none.
+        ETBooleanExpr* MaterializeBooleanExpr(AEBooleanExpr* in_node, const std::set<AEBooleanExpr*>& in_selected);
+
+        /// The operator, through the relational visitor; the container (not owned) may be null.
+        ETRelationalExpr* MaterializeRelationalExpr(AERelationalExpr* in_node, IPushDownContainer* in_container);
+
+        /// The value, through the value visitor; a NULL literal becomes ETNull without it.
+        Support::SharedPtr<ETValueExpr> MaterializeValueExpr(AEValueExpr* in_node);
+
+        /// Each value of the list in order.
+        ETValueList* MaterializeValueList(AEValueList* in_node);
+
+        /// The query's relational tree, with the memory manager built from the scope tree.
+        ETQuery* MaterializeQuery(AEQuery* in_node);
 
     protected:
         /// A null context fails an assertion.
