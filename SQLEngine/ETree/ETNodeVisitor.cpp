@@ -6,6 +6,8 @@
 #include "SQLEngine/ETree/Boolean/ETNot.h"
 #include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
+#include "SQLEngine/ETree/Relational/ETDummyTable.h"
+#include "SQLEngine/ETree/Relational/ETTable.h"
 #include "SQLEngine/ETree/Statement/ETProcedureCall.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
@@ -42,7 +44,7 @@ ET_VISIT_NO_CLASS(IndexedTable, ETIndexedTable)
 ET_VISIT_NO_CLASS(Sort, ETSort)
 ET_VISIT_NO_CLASS(SortedBookmarkSource, ETSortedBookmarkSource)
 ET_VISIT_NO_CLASS(CachedTable, ETCachedTable)
-ET_VISIT_NO_CLASS(Table, ETTable)
+ET_VISIT_FORWARD(Table, ETTable)
 ET_VISIT_NO_CLASS(TableConstructor, ETTableConstructor)
 ET_VISIT_NO_CLASS(Top, ETTop)
 ET_VISIT_NO_CLASS(UnionAll, ETUnionAll)
@@ -98,7 +100,7 @@ ET_VISIT_NO_CLASS(ValueSubQuery, ETValueSubQuery)
 ET_VISIT_NO_CLASS(ScalarFn, ETScalarFn)
 ET_VISIT_NO_CLASS(DistinctMove, ETDistinctMove)
 ET_VISIT_NO_CLASS(Default, ETDefault)
-ET_VISIT_NO_CLASS(DummyTable, ETDummyTable)
+ET_VISIT_FORWARD(DummyTable, ETDummyTable)
 ET_VISIT_FORWARD(Null, ETNull)
 ET_VISIT_FORWARD(Parameter, ETParameter)
 ET_VISIT_NO_CLASS(AggregateFn, ETAggregateFn)

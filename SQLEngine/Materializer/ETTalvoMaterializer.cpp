@@ -9,6 +9,7 @@
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
 #include "SQLEngine/Materializer/ETNotBuiltYet.h"
+#include "SQLEngine/Materializer/ETTableMaterializer.h"
 #include "Support/Exceptions/AssertHelpers.h"
 
 #include <vector>
@@ -171,9 +172,10 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeSubQuery(AESubQuery*, IPushDow
     ETThrowNotBuiltYet("MaterializeSubQuery");
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeTable(AETable*, IPushDownContainer*)
+ETRelationalExpr* ETTalvoMaterializer::MaterializeTable(AETable* in_node, IPushDownContainer* in_container)
 {
-    ETThrowNotBuiltYet("MaterializeTable");
+    TALVO_ASSERT(in_node);
+    return ETTableMaterializer(this).Materialize(*in_node, in_container);
 }
 
 ETRelationalExpr* ETTalvoMaterializer::MaterializeTableConstructor(AETableConstructor*, IPushDownContainer*)
