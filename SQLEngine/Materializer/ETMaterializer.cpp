@@ -14,10 +14,13 @@
 #include "SQLEngine/ETree/MemManager/ETMemoryManager.h"
 #include "SQLEngine/ETree/Statement/ETProcedureCall.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
+#include "SQLEngine/ETree/Statement/ETStatement.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
 #include "SQLEngine/Materializer/ETBooleanExprMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerContext.h"
+#include "SQLEngine/Materializer/ETNotBuiltYet.h"
+#include "SQLEngine/Materializer/ETStatementMaterializer.h"
 #include "SQLEngine/Materializer/ETRelationalExprMaterializer.h"
 #include "SQLEngine/Materializer/ETValueExprMaterializer.h"
 #include "Support/Exceptions/AssertHelpers.h"
@@ -119,6 +122,79 @@ ETQuery* ETMaterializer::MaterializeQuery(AEQuery* in_node)
     TALVO_ASSERT(!m_materializerContext.IsNull());
     Support::AutoPtr<ETMemoryManager> memory = m_materializerContext->BuildETreeMemManager();
     return new ETQuery(std::move(tree), std::move(memory));
+}
+
+Support::SharedPtr<ETStatement> ETMaterializer::Materialize(AEStatement* in_aet)
+{
+    TALVO_ASSERT(in_aet);
+    StartMaterializerContext();
+    return ETStatementMaterializer(this).Materialize(in_aet);
+}
+
+ETStatement* ETMaterializer::MaterializeModifiedRows(AEModifiedRows* in_node)
+{
+    TALVO_ASSERT(in_node);
+    ETThrowNotBuiltYet("MaterializeModifiedRows");
+}
+
+ETStatement* ETMaterializer::MaterializeCreateIndex(AECreateIndex* in_node)
+{
+    TALVO_ASSERT(in_node);
+    ETThrowNotBuiltYet("MaterializeCreateIndex");
+}
+
+ETStatement* ETMaterializer::MaterializeCreateTable(AECreateTable* in_node)
+{
+    TALVO_ASSERT(in_node);
+    ETThrowNotBuiltYet("MaterializeCreateTable");
+}
+
+ETStatement* ETMaterializer::MaterializeCreateTableAsSelect(AECreateTableAsSelect* in_node)
+{
+    TALVO_ASSERT(in_node);
+    ETThrowNotBuiltYet("MaterializeCreateTableAsSelect");
+}
+
+ETStatement* ETMaterializer::MaterializeDropIndex(AEDropIndex* in_node)
+{
+    TALVO_ASSERT(in_node);
+    ETThrowNotBuiltYet("MaterializeDropIndex");
+}
+
+ETStatement* ETMaterializer::MaterializeDropTable(AEDropTable* in_node)
+{
+    TALVO_ASSERT(in_node);
+    ETThrowNotBuiltYet("MaterializeDropTable");
+}
+
+ETStatement* ETMaterializer::MaterializeInsert(AEInsert* in_node)
+{
+    TALVO_ASSERT(in_node);
+    ETThrowNotBuiltYet("MaterializeInsert");
+}
+
+ETStatement* ETMaterializer::MaterializeInsertDefaults(AEInsertDefaults* in_node)
+{
+    TALVO_ASSERT(in_node);
+    ETThrowNotBuiltYet("MaterializeInsertDefaults");
+}
+
+ETStatement* ETMaterializer::MaterializeSearchedDelete(AESearchedDelete* in_node)
+{
+    TALVO_ASSERT(in_node);
+    ETThrowNotBuiltYet("MaterializeSearchedDelete");
+}
+
+ETStatement* ETMaterializer::MaterializeSearchedUpdate(AESearchedUpdate* in_node)
+{
+    TALVO_ASSERT(in_node);
+    ETThrowNotBuiltYet("MaterializeSearchedUpdate");
+}
+
+ETStatement* ETMaterializer::MaterializeSearchedUpsert(AESearchedUpsert* in_node)
+{
+    TALVO_ASSERT(in_node);
+    ETThrowNotBuiltYet("MaterializeSearchedUpsert");
 }
 }
 }

@@ -18,6 +18,17 @@ namespace DSI
 namespace SQLEngine
 {
     class AEAdd;
+    class AESearchedUpsert;
+    class AESearchedUpdate;
+    class AESearchedDelete;
+    class AEInsertDefaults;
+    class AEInsert;
+    class AEDropTable;
+    class AEDropIndex;
+    class AECreateTableAsSelect;
+    class AECreateTable;
+    class AECreateIndex;
+    class AEModifiedRows;
     class AEAggrFunction;
     class AEAggregate;
     class AEAnd;
@@ -89,6 +100,7 @@ namespace SQLEngine
     class ETQuery;
     class ETRelationalExpr;
     class ETSetClause;
+    class ETStatement;
     class ETValueExpr;
     class ETValueList;
     class IPushDownContainer;
@@ -194,6 +206,23 @@ namespace SQLEngine
 
         /// The query's relational tree, with the memory manager built from the scope tree.
         ETQuery* MaterializeQuery(AEQuery* in_node);
+
+        /// The execution statement of in_statement, in a fresh context; a null statement fails an
+        /// assertion.
+        Support::SharedPtr<ETStatement> Materialize(AEStatement* in_statement);
+
+        /// DDL and DML statements, through the DDL and DML materializers.
+        ETStatement* MaterializeModifiedRows(AEModifiedRows* in_node);
+        ETStatement* MaterializeCreateIndex(AECreateIndex* in_node);
+        ETStatement* MaterializeCreateTable(AECreateTable* in_node);
+        ETStatement* MaterializeCreateTableAsSelect(AECreateTableAsSelect* in_node);
+        ETStatement* MaterializeDropIndex(AEDropIndex* in_node);
+        ETStatement* MaterializeDropTable(AEDropTable* in_node);
+        ETStatement* MaterializeInsert(AEInsert* in_node);
+        ETStatement* MaterializeInsertDefaults(AEInsertDefaults* in_node);
+        ETStatement* MaterializeSearchedDelete(AESearchedDelete* in_node);
+        ETStatement* MaterializeSearchedUpdate(AESearchedUpdate* in_node);
+        ETStatement* MaterializeSearchedUpsert(AESearchedUpsert* in_node);
 
     protected:
         /// A null context fails an assertion.
