@@ -1,3 +1,5 @@
+#include "ETreeTestNodes.h"
+
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/DSIExt/EngineTestSupport.h"
@@ -236,22 +238,8 @@ namespace
         std::vector<talvo_uint64> m_reservations;
     };
 
-    class ETMemoryManagerTest : public ::testing::Test
+    class ETMemoryManagerTest : public ::testing::Test, protected ETreeTest::ExecutorContextFixture
     {
-    protected:
-        ETMemoryManagerTest()
-        {
-            TalvoTest::InstallEngineTypes();
-            m_executorContext.reset(new DSIExtExecutorContext(m_engine.GetContext(), Executor()));
-        }
-
-        // The context keeps the executor's address only.
-        DSIExtQueryExecutor* Executor() { return reinterpret_cast<DSIExtQueryExecutor*>(&m_executorStandIn); }
-
-        TalvoTest::EngineTestStatement m_statement;
-        TalvoTest::MemoryEngine m_engine{&m_statement};
-        int m_executorStandIn = 0;
-        std::unique_ptr<DSIExtExecutorContext> m_executorContext;
     };
 }
 
@@ -259,7 +247,7 @@ TEST_F(ETMemoryManagerTest, AllocateFreeAllocateOffersEveryConsumerAgain)
 {
     GrantingManager memory(3 * MiB);
     Scope scope({{10, TAKES_ALL, 0}, {20, TAKES_ALL, 0}});
-    ETMemoryManager manager(*m_executorContext, Support::AutoPtr<MemScopeManager>(scope.m_scope.release()), memory);
+    ETMemoryManager manager(m_executorContext, Support::AutoPtr<MemScopeManager>(scope.m_scope.release()), memory);
     manager.Allocate();
     EXPECT_EQ(std::vector<talvo_uint64>({30}), memory.m_reservations);
     EXPECT_EQ(std::vector<talvo_uint64>({10, 3 * MiB / 2}), scope.m_consumers[0]->m_offers);
@@ -286,7 +274,7 @@ TEST_F(ETMemoryManagerTest, AllocateFreeAllocateOffersEveryConsumerAgain)
 TEST_F(ETMemoryManagerTest, ATreeWithoutConsumersReservesNothing)
 {
     GrantingManager memory(MiB);
-    ETMemoryManager manager(*m_executorContext,
+    ETMemoryManager manager(m_executorContext,
                             Support::AutoPtr<MemScopeManager>(new MemScopeManager({}, Support::AutoVector<MemScopeManager>())),
                             memory);
     manager.Allocate();
@@ -297,17 +285,17 @@ TEST_F(ETMemoryManagerTest, ATreeWithoutConsumersReservesNothing)
 
 TEST_F(ETMemoryManagerTest, TheExecutorContextSpeaksForTheStatement)
 {
-    EXPECT_EQ(m_engine.GetContext().Get(), m_executorContext->GetDataEngineContext());
-    EXPECT_EQ(m_engine.GetContext()->GetQuerySpecificID(), m_executorContext->GetQuerySpecificID());
-    m_executorContext->SetIsCanceled(true);
+    EXPECT_EQ(m_engine.GetContext().Get(), m_executorContext.GetDataEngineContext());
+    EXPECT_EQ(m_engine.GetContext()->GetQuerySpecificID(), m_executorContext.GetQuerySpecificID());
+    m_executorContext.SetIsCanceled(true);
     EXPECT_TRUE(m_engine.GetContext()->IsCanceled());
-    EXPECT_TRUE(m_executorContext->IsCanceled());
-    EXPECT_EQ(&m_statement.m_engineConnection, m_executorContext->GetConnection());
+    EXPECT_TRUE(m_executorContext.IsCanceled());
+    EXPECT_EQ(&m_statement.m_engineConnection, m_executorContext.GetConnection());
 
     AEStatement* first = reinterpret_cast<AEStatement*>(&m_executorStandIn);
-    m_executorContext->SetCurrentlyMaterializingStatement(first);
-    EXPECT_THROW(m_executorContext->SetCurrentlyMaterializingStatement(first), SEInvalidArgumentException);
-    m_executorContext->SetCurrentlyMaterializingStatement(nullptr);
-    EXPECT_EQ(nullptr, m_executorContext->GetCurrentlyMaterializingStatement());
-    EXPECT_THROW(m_executorContext->GetWarningListener(), std::runtime_error);
+    m_executorContext.SetCurrentlyMaterializingStatement(first);
+    EXPECT_THROW(m_executorContext.SetCurrentlyMaterializingStatement(first), SEInvalidArgumentException);
+    m_executorContext.SetCurrentlyMaterializingStatement(nullptr);
+    EXPECT_EQ(nullptr, m_executorContext.GetCurrentlyMaterializingStatement());
+    EXPECT_THROW(m_executorContext.GetWarningListener(), std::runtime_error);
 }

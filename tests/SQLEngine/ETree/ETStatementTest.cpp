@@ -152,11 +152,8 @@ namespace
 
 TEST(ETStatementTest, QueryAndProcedureCallOwnTheirOperators)
 {
-    TalvoTest::InstallEngineTypes();
-    TalvoTest::EngineTestStatement statement;
-    TalvoTest::MemoryEngine engine(&statement);
-    int executorStandIn = 0;
-    DSIExtExecutorContext context(engine.GetContext(), reinterpret_cast<DSIExtQueryExecutor*>(&executorStandIn));
+    ExecutorContextFixture fixture;
+    DSIExtExecutorContext& context = fixture.m_executorContext;
 
     bool agentHeld = false;
     ConsumingRelation* tree = new ConsumingRelation(&agentHeld);

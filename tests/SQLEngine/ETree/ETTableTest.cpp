@@ -171,12 +171,8 @@ TEST(ETDummyTableTest, OneRowAfterOpenAndAgainAfterReset)
 
 TEST(ETTableTest, ATableBecomesAScanUnlessCachingIsOn)
 {
-    InstallValueTypes();
-    TalvoTest::EngineTestStatement statement;
-    TalvoTest::MemoryEngine engine(&statement);
-    int standIn = 0;
-    DSIExtExecutorContext context(engine.GetContext(), reinterpret_cast<DSIExtQueryExecutor*>(&standIn));
-    ETTalvoMaterializer materializer(&context);
+    ExecutorContextFixture plain;
+    ETTalvoMaterializer materializer(&plain.m_executorContext);
     AETable table(SharedPtr<DSIExtResultSet>(new RowsTable({1})));
     table.SetIsOuterJoinExpr(true);
     Support::AutoPtr<ETRelationalExpr> scan(materializer.MaterializeRelationalExpr(&table, nullptr));
@@ -188,6 +184,7 @@ TEST(ETTableTest, ATableBecomesAScanUnlessCachingIsOn)
     TalvoTest::MemoryEngine cachingEngine(&cachingStatement);
     cachingEngine.SetProperty(DSIEXT_DATAENGINE_USE_RESULT_CACHE,
                               Support::AttributeData::MakeNewWStringAttributeData(Support::talvo_wstring(L"Y")).Detach());
+    int standIn = 0;
     DSIExtExecutorContext cachingContext(cachingEngine.GetContext(), reinterpret_cast<DSIExtQueryExecutor*>(&standIn));
     ETTalvoMaterializer caching(&cachingContext);
     table.SetCanUseCache(true);

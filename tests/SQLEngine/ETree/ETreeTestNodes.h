@@ -5,6 +5,7 @@
 #include "InertRelation.h"
 
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/DSIExt/EngineTestSupport.h"
 #include "SQLEngine/ETree/ETValueExpr.h"
 #include "SQLEngine/ETree/MemManager/IMemoryConsumer.h"
@@ -30,6 +31,22 @@ namespace ETreeTest
             Support::SqlDataFactorySingleton::SetInstance(new Support::SqlDataFactory());
         }
     }
+
+    /// An executor context over a statement of the engine tests, for the execution trees and
+    /// materializers that only need one. It keeps the executor's address alone.
+    struct ExecutorContextFixture
+    {
+        ExecutorContextFixture()
+            : m_executorContext((InstallValueTypes(), m_engine.GetContext()),
+                                reinterpret_cast<DSIExtQueryExecutor*>(&m_executorStandIn))
+        {
+        }
+
+        TalvoTest::EngineTestStatement m_statement;
+        TalvoTest::MemoryEngine m_engine{&m_statement};
+        int m_executorStandIn = 0;
+        DSIExtExecutorContext m_executorContext;
+    };
 
     /// The operation an SEInvalidOperationException of in_call names; "" when it throws none.
     inline std::string RefusedOperation(const std::function<void()>& in_call)

@@ -30,20 +30,8 @@ namespace
         std::vector<talvo_uint64> m_offers;
     };
 
-    class ETMaterializerContextTest : public ::testing::Test
+    class ETMaterializerContextTest : public ::testing::Test, protected ExecutorContextFixture
     {
-    protected:
-        ETMaterializerContextTest()
-        {
-            TalvoTest::InstallEngineTypes();
-            m_executorContext.reset(
-                new DSIExtExecutorContext(m_engine.GetContext(), reinterpret_cast<DSIExtQueryExecutor*>(&m_standIn)));
-        }
-
-        TalvoTest::EngineTestStatement m_statement;
-        TalvoTest::MemoryEngine m_engine{&m_statement};
-        int m_standIn = 0;
-        std::unique_ptr<DSIExtExecutorContext> m_executorContext;
     };
 
     std::string AssertionText(const std::function<void()>& in_call)
@@ -63,7 +51,7 @@ namespace
 TEST_F(ETMaterializerContextTest, SubScopesNestInTheOrderTheyWereOpened)
 {
     Consumer top(10), first(20), inner(30), second(40), afterward(50);
-    ETMaterializerContext context(*m_executorContext);
+    ETMaterializerContext context(m_executorContext);
     context.AddMemConsumer(&top);
     context.AddSubScope();
     context.AddMemConsumer(&first);
@@ -101,11 +89,11 @@ TEST_F(ETMaterializerContextTest, SubScopesNestInTheOrderTheyWereOpened)
 
 TEST_F(ETMaterializerContextTest, TheMemoryManagerIsBuiltWithOnlyTheRootOpenAndOnce)
 {
-    ETMaterializerContext open(*m_executorContext);
+    ETMaterializerContext open(m_executorContext);
     open.AddSubScope();
     EXPECT_NE(std::string::npos, AssertionText([&] { open.BuildETreeMemManager(); }).find("1 == m_scopeStack.size()"));
 
-    ETMaterializerContext built(*m_executorContext);
+    ETMaterializerContext built(m_executorContext);
     Support::AutoPtr<ETMemoryManager> memory = built.BuildETreeMemManager();
     EXPECT_FALSE(memory.IsNull());
     EXPECT_NE(std::string::npos, AssertionText([&] { built.BuildETreeMemManager(); }).find("1 == m_scopeStack.size()"));

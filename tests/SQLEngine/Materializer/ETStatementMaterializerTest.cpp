@@ -46,30 +46,18 @@ namespace
         AEStatement* m_recorded = nullptr;
     };
 
-    class ETStatementMaterializerTest : public ::testing::Test
+    class ETStatementMaterializerTest : public ::testing::Test, protected ExecutorContextFixture
     {
-    protected:
-        ETStatementMaterializerTest()
-        {
-            InstallValueTypes();
-            m_executorContext.reset(
-                new DSIExtExecutorContext(m_engine.GetContext(), reinterpret_cast<DSIExtQueryExecutor*>(&m_standIn)));
-        }
-
-        TalvoTest::EngineTestStatement m_statement;
-        TalvoTest::MemoryEngine m_engine{&m_statement};
-        int m_standIn = 0;
-        std::unique_ptr<DSIExtExecutorContext> m_executorContext;
     };
 }
 
 TEST_F(ETStatementMaterializerTest, AQueryBecomesAnETQueryWhileTheContextKnowsIt)
 {
-    NotingMaterializer materializer(m_executorContext.get());
+    NotingMaterializer materializer(&m_executorContext);
     AEQuery query{Support::AutoPtr<AEQueryOperation>(new AEDummyTable())};
     SharedPtr<ETStatement> built = materializer.Materialize(&query);
     EXPECT_EQ(&query, materializer.m_recorded);
-    EXPECT_EQ(nullptr, m_executorContext->GetCurrentlyMaterializingStatement());
+    EXPECT_EQ(nullptr, m_executorContext.GetCurrentlyMaterializingStatement());
     ETQuery* etQuery = built->GetAsQuery();
     EXPECT_EQ(ET_NT_DUMMY_TABLE, etQuery->GetRelationalExpr()->GetNodeType());
     EXPECT_NE(nullptr, etQuery->GetMemoryManager());
@@ -77,7 +65,7 @@ TEST_F(ETStatementMaterializerTest, AQueryBecomesAnETQueryWhileTheContextKnowsIt
 
 TEST_F(ETStatementMaterializerTest, RefusedKindsAndFailuresLeaveNoStatementRecorded)
 {
-    ETTalvoMaterializer materializer(m_executorContext.get());
+    ETTalvoMaterializer materializer(&m_executorContext);
     char standIn = 0;
     struct Case
     {
@@ -99,14 +87,14 @@ TEST_F(ETStatementMaterializerTest, RefusedKindsAndFailuresLeaveNoStatementRecor
         SCOPED_TRACE(test.m_visit);
         KindStatement statement([&](AENodeVisitor& v) { test.m_call(v, &standIn); });
         EXPECT_EQ(test.m_visit, RefusedOperation([&] { materializer.Materialize(&statement); }));
-        EXPECT_EQ(nullptr, m_executorContext->GetCurrentlyMaterializingStatement());
+        EXPECT_EQ(nullptr, m_executorContext.GetCurrentlyMaterializingStatement());
     }
 
     // A failure deep in the tree.
     AEQuery query{Support::AutoPtr<AEQueryOperation>(new AEDummyTable())};
     EXPECT_THROW(materializer.Materialize(&query), SEInvalidOperationException);
-    EXPECT_EQ(nullptr, m_executorContext->GetCurrentlyMaterializingStatement());
+    EXPECT_EQ(nullptr, m_executorContext.GetCurrentlyMaterializingStatement());
     // The next statement materializes on the same context.
-    NotingMaterializer noting(m_executorContext.get());
+    NotingMaterializer noting(&m_executorContext);
     EXPECT_FALSE(noting.Materialize(&query).IsNull());
 }

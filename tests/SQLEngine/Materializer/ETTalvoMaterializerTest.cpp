@@ -58,15 +58,11 @@ namespace
         return "";
     }
 
-    class ETTalvoMaterializerTest : public ::testing::Test
+    class ETTalvoMaterializerTest : public ::testing::Test, protected ExecutorContextFixture
     {
     protected:
-        ETTalvoMaterializerTest()
+        ETTalvoMaterializerTest() : m_materializer(new ETTalvoMaterializer(&m_executorContext))
         {
-            InstallValueTypes();
-            m_executorContext.reset(
-                new DSIExtExecutorContext(m_engine.GetContext(), reinterpret_cast<DSIExtQueryExecutor*>(&m_standIn)));
-            m_materializer.reset(new ETTalvoMaterializer(m_executorContext.get()));
             m_materializer->StartMaterializerContext();
         }
 
@@ -75,10 +71,6 @@ namespace
             return ETTreeLog(Support::talvo_wstring("/dev/null")).DumpToString(in_node).GetAsAnsiString(Support::ENC_UTF8);
         }
 
-        TalvoTest::EngineTestStatement m_statement;
-        TalvoTest::MemoryEngine m_engine{&m_statement};
-        int m_standIn = 0;
-        std::unique_ptr<DSIExtExecutorContext> m_executorContext;
         std::unique_ptr<ETTalvoMaterializer> m_materializer;
     };
 }
@@ -147,7 +139,7 @@ TEST_F(ETTalvoMaterializerTest, ContextsStartFreshAndMoveBetweenMaterializers)
     m_materializer->TakeMaterializerContext(m_materializer.get());
     EXPECT_EQ(first, m_materializer->GetMaterializerContext());
 
-    ETTalvoMaterializer borrower(m_executorContext.get());
+    ETTalvoMaterializer borrower(&m_executorContext);
     borrower.TakeMaterializerContext(m_materializer.get());
     EXPECT_EQ(first, borrower.GetMaterializerContext());
     EXPECT_EQ(nullptr, m_materializer->GetMaterializerContext());
