@@ -7,9 +7,11 @@
 #include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
+#include "SQLEngine/ETree/Relational/ETRelationalConvert.h"
 #include "SQLEngine/ETree/Relational/ETTable.h"
 #include "SQLEngine/ETree/Statement/ETProcedureCall.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
+#include "SQLEngine/ETree/Value/ETConvert.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
 #include "SQLEngine/ETree/Value/ETParameter.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
@@ -35,7 +37,7 @@ ET_VISIT_NO_CLASS(BookmarkSourceUnion, ETBookmarkSourceUnion)
 ET_VISIT_NO_CLASS(Project, ETProject)
 ET_VISIT_NO_CLASS(Select, ETSelect)
 ET_VISIT_NO_CLASS(RelationalCache, ETRelationalCache)
-ET_VISIT_NO_CLASS(RelationalConvert, ETRelationalConvert)
+ET_VISIT_FORWARD(RelationalConvert, ETRelationalConvert)
 ET_VISIT_NO_CLASS(Aggregation, ETAggregation)
 ET_VISIT_NO_CLASS(CrossJoin, ETCrossJoin)
 ET_VISIT_NO_CLASS(Index, ETIndex)
@@ -73,7 +75,7 @@ ET_VISIT_NO_CLASS(ColumnRef, ETColumnRef)
 ET_VISIT_FORWARD(ValueList, ETValueList)
 ET_VISIT_NO_CLASS(BinaryArithmeticExpr, ETBinaryArithmeticExpr)
 ET_VISIT_NO_CLASS(UnaryArithmeticExpr, ETUnaryArithmeticExpr)
-ET_VISIT_NO_CLASS(Convert, ETConvert)
+ET_VISIT_FORWARD(Convert, ETConvert)
 ET_VISIT_NO_CLASS(Literal, ETLiteral)
 ET_VISIT_FORWARD(And, ETAnd)
 ET_VISIT_FORWARD(BooleanTrue, ETBooleanTrue)
