@@ -9,9 +9,11 @@
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
 #include "SQLEngine/ETree/Relational/ETRelationalConvert.h"
 #include "SQLEngine/ETree/Relational/ETTable.h"
+#include "SQLEngine/ETree/Relational/ETTableConstructor.h"
 #include "SQLEngine/ETree/Statement/ETProcedureCall.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
 #include "SQLEngine/ETree/Value/ETConvert.h"
+#include "SQLEngine/ETree/Value/ETDefault.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
 #include "SQLEngine/ETree/Value/ETParameter.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
@@ -47,7 +49,7 @@ ET_VISIT_NO_CLASS(Sort, ETSort)
 ET_VISIT_NO_CLASS(SortedBookmarkSource, ETSortedBookmarkSource)
 ET_VISIT_NO_CLASS(CachedTable, ETCachedTable)
 ET_VISIT_FORWARD(Table, ETTable)
-ET_VISIT_NO_CLASS(TableConstructor, ETTableConstructor)
+ET_VISIT_FORWARD(TableConstructor, ETTableConstructor)
 ET_VISIT_NO_CLASS(Top, ETTop)
 ET_VISIT_NO_CLASS(UnionAll, ETUnionAll)
 ET_VISIT_NO_CLASS(Unpivot, ETUnpivot)
@@ -101,7 +103,7 @@ ET_VISIT_NO_CLASS(SubQuery, ETSubQuery)
 ET_VISIT_NO_CLASS(ValueSubQuery, ETValueSubQuery)
 ET_VISIT_NO_CLASS(ScalarFn, ETScalarFn)
 ET_VISIT_NO_CLASS(DistinctMove, ETDistinctMove)
-ET_VISIT_NO_CLASS(Default, ETDefault)
+ET_VISIT_FORWARD(Default, ETDefault)
 ET_VISIT_FORWARD(DummyTable, ETDummyTable)
 ET_VISIT_FORWARD(Null, ETNull)
 ET_VISIT_FORWARD(Parameter, ETParameter)
