@@ -14,6 +14,7 @@
 #include "SQLEngine/ETree/Statement/ETQuery.h"
 #include "SQLEngine/ETree/Value/ETConvert.h"
 #include "SQLEngine/ETree/Value/ETDefault.h"
+#include "SQLEngine/ETree/Value/ETLiteral.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
 #include "SQLEngine/ETree/Value/ETParameter.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
@@ -78,7 +79,7 @@ ET_VISIT_FORWARD(ValueList, ETValueList)
 ET_VISIT_NO_CLASS(BinaryArithmeticExpr, ETBinaryArithmeticExpr)
 ET_VISIT_NO_CLASS(UnaryArithmeticExpr, ETUnaryArithmeticExpr)
 ET_VISIT_FORWARD(Convert, ETConvert)
-ET_VISIT_NO_CLASS(Literal, ETLiteral)
+ET_VISIT_FORWARD(Literal, ETLiteral)
 ET_VISIT_FORWARD(And, ETAnd)
 ET_VISIT_FORWARD(BooleanTrue, ETBooleanTrue)
 ET_VISIT_FORWARD(Or, ETOr)

@@ -5,6 +5,8 @@
 #include "SQLEngine/AETree/Boolean/AEOr.h"
 #include "SQLEngine/AETree/Relational/AEInsertionTable.h"
 #include "SQLEngine/AETree/Relational/AETableConstructor.h"
+#include "SQLEngine/AETree/Value/AEIntervalLiteral.h"
+#include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AERename.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/ETree/Boolean/ETBooleanTrue.h"
@@ -12,6 +14,8 @@
 #include "SQLEngine/ETree/Boolean/ETOr.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
+#include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
+#include "SQLEngine/ETree/Value/ETLiteral.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
 #include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "SQLEngine/Materializer/ETTableMaterializer.h"
@@ -268,14 +272,18 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeDivide(AEDivide*
     ETThrowNotBuiltYet("MaterializeDivide");
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeLiteral(AELiteral*)
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeLiteral(AELiteral* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeLiteral");
+    TALVO_ASSERT(in_node);
+    return ETLiteralFactory::MakeNewLiteral(in_node->GetLiteralValue(), *in_node->GetMetadata(),
+                                            *GetExecutorContext()->GetWarningListener(), *GetConnection());
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeIntervalLiteral(AEIntervalLiteral*)
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeIntervalLiteral(AEIntervalLiteral* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeIntervalLiteral");
+    TALVO_ASSERT(in_node);
+    return ETLiteralFactory::MakeNewLiteral(in_node->GetLiteralValue(), *in_node->GetMetadata(),
+                                            *GetExecutorContext()->GetWarningListener(), *GetConnection());
 }
 
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeMultiply(AEMultiply*)
