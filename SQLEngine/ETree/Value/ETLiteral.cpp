@@ -1,13 +1,10 @@
 #include "SQLEngine/ETree/Value/ETLiteral.h"
 
 #include "DSI/Core/DSITypeUtilities.h"
-#include "DSI/Core/IConnection.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/ETree/ETNodeVisitor.h"
-#include "Support/TypedDataWrapper/ConversionResult.h"
-#include "Support/TypedDataWrapper/ConversionUtilities.h"
+#include "SQLEngine/ETree/ETValueConverter.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
-#include "Support/TypedDataWrapper/SqlConverterFactory.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
@@ -92,15 +89,10 @@ Support::SharedPtr<ETValueExpr> ETLiteralFactory::MakeNewLiteral(const Support::
     Support::AutoPtr<Support::SqlTypeMetadata> textType =
         Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(SQL_VARCHAR);
     textType->SetLength(text.size());
-    Support::AutoPtr<Support::SqlData> source = Support::SqlDataFactorySingleton::GetInstance()->CreateNewSqlData(*textType);
-    DSI::DSITypeUtilities::OutputVarCharStringData(text, source.Get(), 0, DSI::RETRIEVE_ALL_DATA);
-    Support::AutoPtr<Support::ISqlToSqlConverter> converter =
-        in_connection.GetSqlConverterFactory().CreateNewSqlToSqlConverter(*source, *value, &in_listener);
-    Support::AutoPtr<Support::ConversionResult> result = converter->Convert(*source, *value);
-    if (!result.IsNull())
-    {
-        Support::ConversionUtilities::CheckConversionResultUnsafe(&in_listener, result.Get(), 0, 0);
-    }
+    ETValueConverter converter(*textType, &in_listener, &in_connection);
+    Support::DataRequest& source = converter.PrepareRead(0, DSI::RETRIEVE_ALL_DATA);
+    DSI::DSITypeUtilities::OutputVarCharStringData(text, source.GetSqlData(), 0, DSI::RETRIEVE_ALL_DATA);
+    converter.Convert(*value);
     return Support::SharedPtr<ETValueExpr>(new ETLiteral(std::move(metadata), std::move(value)));
 }
 }

@@ -6,6 +6,7 @@
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
+#include "SQLEngine/ETree/Value/ETLiteral.h"
 #include "SQLEngine/Materializer/ETTalvoMaterializer.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
@@ -112,4 +113,13 @@ TEST_F(ETLiteralTest, InsertedLiteralsConvertToTheirColumnTypes)
     ETNode* values = rows.GetChild(0);
     EXPECT_EQ(ET_NT_CONVERT, values->GetChild(0)->GetNodeType());
     EXPECT_EQ(ET_NT_CONVERT, values->GetChild(1)->GetNodeType());
+}
+
+TEST_F(ETLiteralTest, ATextThatDoesNotConvertFailsWhenTheLiteralIsMade)
+{
+    Support::AutoPtr<Support::SqlTypeMetadata> integer =
+        Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(SQL_INTEGER);
+    EXPECT_THROW(ETLiteralFactory::MakeNewLiteral(Support::talvo_wstring("abc"), *integer, m_statement.m_listener,
+                                                  m_statement.m_engineConnection),
+                 Support::ErrorException);
 }
