@@ -1,6 +1,8 @@
 #include "ETreeTestNodes.h"
 
 #include "DSI/Core/ExecutedSQLInfo.h"
+#include "SQLEngine/DSIExt/TableResultSetDouble.h"
+#include "SQLEngine/ETree/ETModifiedRowsResult.h"
 #include "SQLEngine/ETree/ETRowCountResult.h"
 
 #include <gtest/gtest.h>
@@ -111,4 +113,43 @@ TEST(ETRowCountResultTest, FillingThenReadingAndNoRows)
     std::unique_ptr<ETRowCountResult> coalesced = Filled(true, {{SetOutcome::COUNT, 1}});
     EXPECT_FALSE(coalesced->Next());
     EXPECT_EQ(nullptr, coalesced->GetCurrentResult());
+}
+
+namespace
+{
+    // A result that notes whether its table was still held when it went.
+    class TableReader : public ETRowCountResult
+    {
+    public:
+        TableReader(SharedPtr<DSIExtResultSet>& in_table, bool* out_tableHeldAtEnd)
+            : ETRowCountResult(1, false, DSI::ExecutedSQLInfo::SELECT_CURSOR),
+              m_table(in_table.Get()),
+              m_tableHeldAtEnd(out_tableHeldAtEnd)
+        {
+        }
+        ~TableReader() override
+        {
+            // The holder of the test let go: only the results' owner still holds the table.
+            m_table->Retain();
+            *m_tableHeldAtEnd = (0 < m_table->Release());
+        }
+
+        DSIExtResultSet* m_table;
+        bool* m_tableHeldAtEnd;
+    };
+}
+
+TEST(ETModifiedRowsResultTest, TheTableOutlivesTheResultsThatReadIt)
+{
+    InstallValueTypes();
+    bool tableHeldAtEnd = false;
+    {
+        SharedPtr<DSIExtResultSet> table = TalvoTest::TableResultSetDouble::Make(TalvoTest::TableDescription{"", "", "t", {}});
+        std::unique_ptr<ETModifiedRowsResult> results(new ETModifiedRowsResult(table));
+        results->AddResult(Support::AutoPtr<DSI::IResult>(new TableReader(table, &tableHeldAtEnd)), 1);
+        table.Reset(nullptr);
+        EXPECT_NE(nullptr, results->GetCurrentResult());
+    }
+    EXPECT_TRUE(tableHeldAtEnd);
+    EXPECT_THROW(ETModifiedRowsResult(SharedPtr<DSIExtResultSet>()), std::runtime_error);
 }
