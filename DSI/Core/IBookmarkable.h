@@ -1,5 +1,5 @@
 #pragma once
-// A result whose rows can be found again by bookmark.
+// Something whose current row can be marked and returned to.
 
 #include "Tools/TalvoTypes.h"
 
@@ -12,13 +12,13 @@ namespace DSI
     public:
         virtual ~IBookmarkable() {}
 
-        /// Bytes of one bookmark; 0 means no bookmarks.
-        virtual talvo_uint32 GetBookmarkSize() = 0;
+        /// Bytes of one bookmark; 0 when there are none.
+        virtual talvo_uint16 GetBookmarkSize() = 0;
 
-        /// Writes the current row's bookmark, GetBookmarkSize bytes.
+        /// Writes the current row's bookmark (GetBookmarkSize bytes).
         virtual void GetBookmark(talvo_uint8* out_bookmark) = 0;
 
-        /// Makes the bookmarked row current; false when there is no such row.
+        /// Positions on the bookmarked row; false when there is no such row.
         virtual bool GotoBookmark(const talvo_uint8* in_bookmark) = 0;
     };
 }

@@ -55,7 +55,7 @@ namespace DSI
         /// Its position among the LOB columns; the invalid-argument error for another column.
         talvo_uint16 GetMappedColumn(talvo_uint16 in_column) const;
 
-        talvo_uint32 GetBookmarkSize() override { return sizeof(talvo_uint64); }
+        talvo_uint16 GetBookmarkSize() override { return sizeof(talvo_uint64); }
 
         void GetBookmark(talvo_uint8* out_bookmark) override;
 

@@ -175,6 +175,11 @@ const AttributeData* DSIExtDataEngineContext::GetProperty(DSIExtDataEngineProper
     return DSIExtSqlDataEngine::FindProperty(m_engineProperties, in_key);
 }
 
+bool DSIExtDataEngineContext::IsPropertyExactlyY(DSIExtDataEnginePropertyKey in_key)
+{
+    return EqualsY(GetProperty(in_key), false);
+}
+
 void DSIExtDataEngineContext::AddParameter(AEParameter* in_parameter)
 {
     m_parameters.push_back(in_parameter);

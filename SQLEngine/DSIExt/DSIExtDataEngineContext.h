@@ -55,6 +55,10 @@ namespace SQLEngine
         /// "InvalidDataEngineProp".
         const Support::AttributeData* GetProperty(DSIExtDataEnginePropertyKey in_key);
 
+        /// Whether the engine's value was exactly "Y" (letter case counts) when the context was
+        /// made; a key without one raises "InvalidDataEngineProp".
+        bool IsPropertyExactlyY(DSIExtDataEnginePropertyKey in_key);
+
         /// Registers a parameter of the statement (owned by the algebra tree).
         void AddParameter(AEParameter* in_parameter);
 

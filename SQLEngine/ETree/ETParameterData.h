@@ -1,7 +1,7 @@
 #pragma once
 // One dynamic parameter's value for the execution trees, shared by every execution parameter made
 // for its index: a copy of the bound bytes (none for NULL), the use-default flag and the output
-// buffer of an output parameter.
+// buffer of an output parameter. Nodes that cache a value computed from it listen for changes.
 
 #include "Support/PlatformAbstraction/UnsafeSharedObject.h"
 #include "Tools/TalvoTypes.h"
@@ -17,6 +17,8 @@ namespace Support
 
 namespace SQLEngine
 {
+    class ETCacheInvalidationListener;
+
     class ETParameterData : public Support::UnsafeSharedObject
     {
     public:
@@ -35,8 +37,22 @@ namespace SQLEngine
 
         Support::SqlData* GetOutputData() const { return m_output; }
 
+        /// Stores the value for the next evaluation, as the constructor does; every listener is
+        /// told.
+        void SetInputData(const void* in_input, talvo_uint32 in_length);
+
+        /// A change tells every listener.
+        void SetIsDefaultValue(bool in_useDefault);
+
+        /// A null listener raises SEInvalidArgumentException; one already registered is kept once.
+        /// Not owned.
+        void RegisterCacheInvalidationListener(ETCacheInvalidationListener* in_listener);
+
     private:
+        void NotifyListeners();
+
         std::vector<talvo_uint8> m_data;
+        std::vector<ETCacheInvalidationListener*> m_listeners;
         Support::SqlData* m_output;
         bool m_isNull;
         bool m_useDefault;

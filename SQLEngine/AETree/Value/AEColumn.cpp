@@ -3,7 +3,7 @@
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
-#include "SQLEngine/ETree/ETRelationalExpr.h"
+#include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "Support/Exceptions/AssertHelpers.h"
 
 namespace Talvo

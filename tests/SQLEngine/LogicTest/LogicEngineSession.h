@@ -8,6 +8,7 @@
 #include "LogicRunner.h"
 #include "MemoryDataEngine.h"
 
+#include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "Support/Exceptions/ErrorException.h"
 
 #include <chrono>
@@ -16,7 +17,7 @@
 namespace LogicTest
 {
     /// The second parameter of the materializer's refusal of what is not built yet.
-    constexpr const wchar_t* NOT_BUILT_YET_MARK = L"not built yet";
+    using Talvo::SQLEngine::NOT_BUILT_YET_MARK;
 
     /// Whether an engine error is the materializer's "not built yet" refusal: an invalid
     /// operation whose second parameter is NOT_BUILT_YET_MARK.

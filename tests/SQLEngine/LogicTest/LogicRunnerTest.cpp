@@ -240,8 +240,8 @@ namespace
                 case 0:
                     return MemoryDataEngine::CreateQueryExecutor(std::move(in_statements));
                 case 1:
-                    TALVO_THROW(Talvo::SQLEngine::SEInvalidOperationException(
-                        {L"MaterializeQuery", NOT_BUILT_YET_MARK, L"file", L"1"}));
+                    // The materializer's own refusal of what is not built yet.
+                    Talvo::SQLEngine::ETThrowNotBuiltYet("MaterializeQuery");
                 case 2:
                     // The dispatch's own refusal of a node it does not know.
                     SE_THROW_INVALID_OPR("DefaultVisit");

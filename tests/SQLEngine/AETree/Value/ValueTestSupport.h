@@ -6,7 +6,7 @@
 #include "../AETreeTestNodes.h"
 
 #include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
-#include "SQLEngine/ETree/ETRelationalExpr.h"
+#include "../../ETree/InertRelation.h"
 
 #include <utility>
 #include <vector>
@@ -90,7 +90,7 @@ namespace AETreeTest
     }
 
     /// An execution node of a given type whose output columns are nullable DOUBLE values.
-    class ExecutionNode : public ETRelationalExpr
+    class ExecutionNode : public ETreeTest::InertRelation
     {
     public:
         ExecutionNode(ETNodeType in_type, size_t in_columns) : m_type(in_type)

@@ -1,0 +1,73 @@
+#include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
+
+#include "DSI/Core/IStatement.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+DSIExtExecutorContext::DSIExtExecutorContext(const Support::SharedPtr<DSIExtDataEngineContext>& in_dataEngineCtx,
+                                             DSIExtQueryExecutor* in_executor)
+    : m_dataEngineCtx(in_dataEngineCtx),
+      m_executor(in_executor),
+      m_operationHandlerFactory(nullptr),
+      m_passdownInformation(nullptr),
+      m_warningListener(nullptr),
+      m_currentlyMaterializingStatement(nullptr),
+      m_rng(0.0, 1.0)
+{
+    TALVO_ASSERT(!in_dataEngineCtx.IsNull());
+    TALVO_ASSERT(m_executor);
+}
+
+DSIExtExecutorContext::~DSIExtExecutorContext() {}
+
+bool DSIExtExecutorContext::IsCanceled() const
+{
+    return m_dataEngineCtx->IsCanceled();
+}
+
+const void* DSIExtExecutorContext::GetQuerySpecificID() const
+{
+    return m_dataEngineCtx->GetQuerySpecificID();
+}
+
+talvo_uint32 DSIExtExecutorContext::GetQueryTimeOut() const
+{
+    return m_dataEngineCtx->GetQueryTimeOut();
+}
+
+void DSIExtExecutorContext::SetIsCanceled(bool in_isCanceled)
+{
+    m_dataEngineCtx->SetIsCanceled(in_isCanceled);
+}
+
+DSI::IConnection* DSIExtExecutorContext::GetConnection() const
+{
+    return m_dataEngineCtx->GetStatement()->GetParentConnection();
+}
+
+void DSIExtExecutorContext::SetWarningListener(Support::IWarningListener* in_warningListener)
+{
+    TALVO_ASSERT(in_warningListener);
+    m_warningListener = in_warningListener;
+}
+
+Support::IWarningListener* DSIExtExecutorContext::GetWarningListener() const
+{
+    TALVO_ASSERT(m_warningListener);
+    return m_warningListener;
+}
+
+void DSIExtExecutorContext::SetCurrentlyMaterializingStatement(AEStatement* in_statement)
+{
+    if ((nullptr != in_statement) && (nullptr != m_currentlyMaterializingStatement))
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    m_currentlyMaterializingStatement = in_statement;
+}
+}
+}

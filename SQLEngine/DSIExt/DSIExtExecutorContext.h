@@ -1,0 +1,96 @@
+#pragma once
+// What a statement's execution tree finds of the statement that runs it: its memory context
+// (the statement's cancel flag, reservation identity and time-out), the data-engine context, the
+// executor, the warning listener, the statement being materialized and the generator of RAND.
+
+#include "DSI/Memory/IMemoryContext.h"
+#include "SQLEngine/DSIExt/DSIExtRNG.h"
+#include "Support/PlatformAbstraction/SharedPtr.h"
+
+namespace Talvo
+{
+namespace Support
+{
+    class IWarningListener;
+}
+
+namespace DSI
+{
+    class IConnection;
+}
+
+namespace SQLEngine
+{
+    class AEStatement;
+    class DSIExtDataEngineContext;
+    class DSIExtOperationHandlerFactory;
+    class DSIExtPassdownInformation;
+    class DSIExtQueryExecutor;
+
+    class DSIExtExecutorContext : public DSI::IMemoryContext
+    {
+    public:
+        /// Both are required (assertions). The executor is not owned.
+        DSIExtExecutorContext(const Support::SharedPtr<DSIExtDataEngineContext>& in_dataEngineCtx,
+                              DSIExtQueryExecutor* in_executor);
+
+        ~DSIExtExecutorContext() override;
+
+        bool IsCanceled() const override;
+
+        const void* GetQuerySpecificID() const override;
+
+        talvo_uint32 GetQueryTimeOut() const override;
+
+        /// Sets the statement's cancel flag.
+        void SetIsCanceled(bool in_isCanceled);
+
+        DSIExtDataEngineContext* GetMemoryContext() const { return m_dataEngineCtx.Get(); }
+
+        DSIExtDataEngineContext* GetDataEngineContext() const { return m_dataEngineCtx.Get(); }
+
+        DSIExtQueryExecutor* GetExecutor() const { return m_executor; }
+
+        /// The connection of the data-engine context's statement.
+        DSI::IConnection* GetConnection() const;
+
+        DSIExtOperationHandlerFactory* GetOperationHandlerFactory() const { return m_operationHandlerFactory; }
+
+        void SetOperationHandlerFactory(DSIExtOperationHandlerFactory* in_factory)
+        {
+            m_operationHandlerFactory = in_factory;
+        }
+
+        DSIExtPassdownInformation* GetPassdownInformation() const { return m_passdownInformation; }
+
+        void SetPassdownInformation(DSIExtPassdownInformation* in_information) { m_passdownInformation = in_information; }
+
+        /// The listener is required (assertion); not owned.
+        void SetWarningListener(Support::IWarningListener* in_warningListener);
+
+        /// Fails an assertion when none was set.
+        Support::IWarningListener* GetWarningListener() const;
+
+        /// Records the statement; null clears it. Recording one while another is recorded raises
+        /// SEInvalidArgumentException.
+        void SetCurrentlyMaterializingStatement(AEStatement* in_statement);
+
+        AEStatement* GetCurrentlyMaterializingStatement() const { return m_currentlyMaterializingStatement; }
+
+        /// The generator RAND draws from.
+        DSIExtRNG& GetRNG() { return m_rng; }
+
+    private:
+        DSIExtExecutorContext(const DSIExtExecutorContext&) = delete;
+        DSIExtExecutorContext& operator=(const DSIExtExecutorContext&) = delete;
+
+        Support::SharedPtr<DSIExtDataEngineContext> m_dataEngineCtx;
+        DSIExtQueryExecutor* m_executor;
+        DSIExtOperationHandlerFactory* m_operationHandlerFactory;
+        DSIExtPassdownInformation* m_passdownInformation;
+        Support::IWarningListener* m_warningListener;
+        AEStatement* m_currentlyMaterializingStatement;
+        DSIExtRNG m_rng;
+    };
+}
+}

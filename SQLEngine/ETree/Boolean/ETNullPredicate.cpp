@@ -1,0 +1,49 @@
+#include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
+
+#include "SQLEngine/ETree/ETNodeVisitor.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+
+#include <limits>
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+ETNullPredicate::ETNullPredicate(const Support::SqlTypeMetadata& in_metadata, Support::SharedPtr<ETValueExpr> in_operand,
+                                 bool in_isEmptyStringNull)
+    : ETUnaryExprT(std::move(in_operand)),
+      m_request(in_metadata, true),
+      m_data(m_request.GetSqlData()),
+      m_isEmptyStringNull(in_isEmptyStringNull)
+{
+    m_request.SetMaxSize(std::numeric_limits<talvo_int64>::max());
+}
+
+void ETNullPredicate::AcceptVisitor(ETNodeVisitor* in_visitor)
+{
+    TALVO_ASSERT(in_visitor);
+    in_visitor->VisitNullPredicate(this);
+}
+
+Support::talvo_wstring ETNullPredicate::GetLogString() const
+{
+    return Support::talvo_wstring(L"ETNullPredicate");
+}
+
+ETBoolean ETNullPredicate::Evaluate()
+{
+    m_data->SetNull(false);
+    m_data->SetLength(0);
+    m_operand->RetrieveData(m_request);
+    if (m_data->IsNull())
+    {
+        return ET_TRUE;
+    }
+    if (!m_isEmptyStringNull)
+    {
+        return ET_FALSE;
+    }
+    return (0 == m_data->GetLength()) ? ET_TRUE : ET_FALSE;
+}
+}
+}

@@ -1,0 +1,372 @@
+#include "SQLEngine/Materializer/ETTalvoMaterializer.h"
+
+#include "DSI/Client/DSIResultSetColumns.h"
+#include "SQLEngine/AETree/Boolean/AENot.h"
+#include "SQLEngine/AETree/Boolean/AEOr.h"
+#include "SQLEngine/AETree/Relational/AEInsertionTable.h"
+#include "SQLEngine/AETree/Relational/AETableConstructor.h"
+#include "SQLEngine/AETree/Value/AEIntervalLiteral.h"
+#include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AERename.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/ETree/Boolean/ETBooleanTrue.h"
+#include "SQLEngine/ETree/Boolean/ETNot.h"
+#include "SQLEngine/ETree/Boolean/ETOr.h"
+#include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
+#include "SQLEngine/ETree/Relational/ETTableConstructor.h"
+#include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
+#include "SQLEngine/ETree/Value/ETLiteral.h"
+#include "SQLEngine/ETree/Value/ETNull.h"
+#include "SQLEngine/Materializer/ETNotBuiltYet.h"
+#include "SQLEngine/Materializer/ETTableMaterializer.h"
+#include "Support/Exceptions/AssertHelpers.h"
+
+#include <vector>
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+ETTalvoMaterializer::ETTalvoMaterializer(DSIExtExecutorContext* in_context) : ETMaterializer(in_context) {}
+
+ETTalvoMaterializer::~ETTalvoMaterializer() {}
+
+ETBooleanExpr* ETTalvoMaterializer::MaterializeAnd(AEAnd*)
+{
+    ETThrowNotBuiltYet("MaterializeAnd");
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeBooleanValue(AEBooleanValueExpr*)
+{
+    ETThrowNotBuiltYet("MaterializeBooleanValue");
+}
+
+ETBooleanExpr* ETTalvoMaterializer::MaterializeBooleanTrue(AEBooleanTrue* in_node)
+{
+    TALVO_ASSERT(in_node);
+    return new ETBooleanTrue();
+}
+
+ETBooleanExpr* ETTalvoMaterializer::MaterializeComparison(AEComparison*)
+{
+    ETThrowNotBuiltYet("MaterializeComparison");
+}
+
+ETBooleanExpr* ETTalvoMaterializer::MaterializeExistsPredicate(AEExistsPredicate*)
+{
+    ETThrowNotBuiltYet("MaterializeExistsPredicate");
+}
+
+ETBooleanExpr* ETTalvoMaterializer::MaterializeInPredicate(AEInPredicate*)
+{
+    ETThrowNotBuiltYet("MaterializeInPredicate");
+}
+
+ETBooleanExpr* ETTalvoMaterializer::MaterializeLikePredicate(AELikePredicate*)
+{
+    ETThrowNotBuiltYet("MaterializeLikePredicate");
+}
+
+ETBooleanExpr* ETTalvoMaterializer::MaterializeNot(AENot* in_node)
+{
+    TALVO_ASSERT(in_node);
+    // A chain of NOT is built from its innermost operand out, each node recorded on its own.
+    std::vector<AENot*> chain(1, in_node);
+    while (AE_NT_BX_NOT == chain.back()->GetOperand()->GetNodeType())
+    {
+        chain.push_back(static_cast<AENot*>(chain.back()->GetOperand()));
+    }
+    Support::AutoPtr<ETBooleanExpr> result(MaterializeBooleanExpr(chain.back()->GetOperand()));
+    for (size_t i = chain.size(); 0 < i--;)
+    {
+        result = Support::AutoPtr<ETBooleanExpr>(new ETNot(std::move(result)));
+        if (0 < i)
+        {
+            chain[i]->SetMaterializedExpr(result.Get());
+        }
+    }
+    return result.Detach();
+}
+
+ETBooleanExpr* ETTalvoMaterializer::MaterializeNullPredicate(AENullPredicate*)
+{
+    ETThrowNotBuiltYet("MaterializeNullPredicate");
+}
+
+ETBooleanExpr* ETTalvoMaterializer::MaterializeOr(AEOr* in_node)
+{
+    TALVO_ASSERT(in_node);
+    // A chain of OR down the left operands is built from its first operand on, each node
+    // recorded on its own; the visitor records the outermost.
+    std::vector<AEOr*> chain(1, in_node);
+    while (AE_NT_BX_OR == chain.back()->GetLeftOperand()->GetNodeType())
+    {
+        chain.push_back(static_cast<AEOr*>(chain.back()->GetLeftOperand()));
+    }
+    Support::AutoPtr<ETBooleanExpr> result(MaterializeBooleanExpr(chain.back()->GetLeftOperand()));
+    for (size_t i = chain.size(); 0 < i--;)
+    {
+        Support::AutoPtr<ETBooleanExpr> right(MaterializeBooleanExpr(chain[i]->GetRightOperand()));
+        result = Support::AutoPtr<ETBooleanExpr>(new ETOr(std::move(result), std::move(right)));
+        if (0 < i)
+        {
+            chain[i]->SetMaterializedExpr(result.Get());
+        }
+    }
+    return result.Detach();
+}
+
+ETBooleanExpr* ETTalvoMaterializer::MaterializeQuantifiedComparison(AEQuantifiedComparison*)
+{
+    ETThrowNotBuiltYet("MaterializeQuantifiedComparison");
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeAggregate(AEAggregate*, IPushDownContainer*)
+{
+    ETThrowNotBuiltYet("MaterializeAggregate");
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeCrossJoin(AECrossJoin*, IPushDownContainer*)
+{
+    ETThrowNotBuiltYet("MaterializeCrossJoin");
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeDistinct(AEDistinct*, IPushDownContainer*)
+{
+    ETThrowNotBuiltYet("MaterializeDistinct");
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeDummyTable(AEDummyTable*, IPushDownContainer*)
+{
+    ETThrowNotBuiltYet("MaterializeDummyTable");
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeExcept(AEExcept*, IPushDownContainer*)
+{
+    ETThrowNotBuiltYet("MaterializeExcept");
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeIntersect(AEIntersect*, IPushDownContainer*)
+{
+    ETThrowNotBuiltYet("MaterializeIntersect");
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeJoin(AEJoin*, IPushDownContainer*)
+{
+    ETThrowNotBuiltYet("MaterializeJoin");
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeProject(AEProject*, IPushDownContainer*)
+{
+    ETThrowNotBuiltYet("MaterializeProject");
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeNativeRelationalExpr(AENativeRelationalExpr*, IPushDownContainer*)
+{
+    ETThrowNotBuiltYet("MaterializeNativeRelationalExpr");
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeSelect(AESelect*, IPushDownContainer*)
+{
+    ETThrowNotBuiltYet("MaterializeSelect");
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeSort(AESort*, IPushDownContainer*)
+{
+    ETThrowNotBuiltYet("MaterializeSort");
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeSubQuery(AESubQuery*, IPushDownContainer*)
+{
+    ETThrowNotBuiltYet("MaterializeSubQuery");
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeTable(AETable* in_node, IPushDownContainer* in_container)
+{
+    TALVO_ASSERT(in_node);
+    return ETTableMaterializer(this).Materialize(*in_node, in_container);
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeTableConstructor(AETableConstructor* in_node, IPushDownContainer*)
+{
+    TALVO_ASSERT(in_node);
+    Support::AutoPtr<ETTableConstructor> rows(
+        new ETTableConstructor(Support::AutoPtr<DSI::IColumns>(in_node->CreateResultSetColumns().Detach())));
+    rows->AddRow(*in_node->GetOperand(), *this);
+    in_node->SetMaterializedExpr(rows.Get());
+    return rows.Detach();
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeTop(AETop*, IPushDownContainer*)
+{
+    ETThrowNotBuiltYet("MaterializeTop");
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeTopNSort(AETopNSort*, IPushDownContainer*)
+{
+    ETThrowNotBuiltYet("MaterializeTopNSort");
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeUnion(AEUnion*, IPushDownContainer*)
+{
+    ETThrowNotBuiltYet("MaterializeUnion");
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeUnpivot(AEUnpivot*)
+{
+    ETThrowNotBuiltYet("MaterializeUnpivot");
+}
+
+// Every row of INSERT ... VALUES goes into one constructor; the node records nothing.
+ETRelationalExpr* ETTalvoMaterializer::MaterializeInsertionTable(AEInsertionTable* in_node, IPushDownContainer*)
+{
+    TALVO_ASSERT(in_node);
+    TALVO_ASSERT((in_node->GetChildCount() >= 1) && (in_node->GetColumnCount() >= 1));
+    Support::AutoPtr<ETTableConstructor> rows(
+        new ETTableConstructor(Support::AutoPtr<DSI::IColumns>(in_node->CreateResultSetColumns().Detach())));
+    const size_t count = in_node->GetChildCount();
+    for (size_t i = 0; i < count; ++i)
+    {
+        rows->AddRow(*in_node->GetChild(i)->GetAsValueList(), *this);
+    }
+    return rows.Detach();
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeAdd(AEAdd*)
+{
+    ETThrowNotBuiltYet("MaterializeAdd");
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeAggrFunction(AEAggrFunction*)
+{
+    ETThrowNotBuiltYet("MaterializeAggrFunction");
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeColumn(AEColumn*)
+{
+    ETThrowNotBuiltYet("MaterializeColumn");
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeCountStarAggrFunction(AECountStarAggrFunction*)
+{
+    ETThrowNotBuiltYet("MaterializeCountStarAggrFunction");
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeCustomAggregateFn(AECustomAggregateFn*)
+{
+    ETThrowNotBuiltYet("MaterializeCustomAggregateFn");
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeCustomScalarFn(AECustomScalarFn*)
+{
+    ETThrowNotBuiltYet("MaterializeCustomScalarFn");
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeDefault(AEDefault*)
+{
+    ETThrowNotBuiltYet("MaterializeDefault");
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeDivide(AEDivide*)
+{
+    ETThrowNotBuiltYet("MaterializeDivide");
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeLiteral(AELiteral* in_node)
+{
+    TALVO_ASSERT(in_node);
+    return ETLiteralFactory::MakeNewLiteral(in_node->GetLiteralValue(), *in_node->GetMetadata(),
+                                            *GetExecutorContext()->GetWarningListener(), *GetConnection());
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeIntervalLiteral(AEIntervalLiteral* in_node)
+{
+    TALVO_ASSERT(in_node);
+    return ETLiteralFactory::MakeNewLiteral(in_node->GetLiteralValue(), *in_node->GetMetadata(),
+                                            *GetExecutorContext()->GetWarningListener(), *GetConnection());
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeMultiply(AEMultiply*)
+{
+    ETThrowNotBuiltYet("MaterializeMultiply");
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeNativeValue(AENativeValueExpr*)
+{
+    ETThrowNotBuiltYet("MaterializeNativeValue");
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeNegate(AENegate*)
+{
+    ETThrowNotBuiltYet("MaterializeNegate");
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeNull(AENull* in_node)
+{
+    TALVO_ASSERT(in_node);
+    return Support::SharedPtr<ETValueExpr>(new ETNull());
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeParameter(AEParameter*)
+{
+    ETThrowNotBuiltYet("MaterializeParameter");
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeProxyColumn(AEProxyColumn*)
+{
+    ETThrowNotBuiltYet("MaterializeProxyColumn");
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeRename(AERename* in_node)
+{
+    TALVO_ASSERT(in_node);
+    return MaterializeValueExpr(in_node->GetOperand());
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeScalarFn(AEScalarFn*)
+{
+    ETThrowNotBuiltYet("MaterializeScalarFn");
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeSearchedCase(AESearchedCase*)
+{
+    ETThrowNotBuiltYet("MaterializeSearchedCase");
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeSearchedWhenClause(AESearchedWhenClause*)
+{
+    ETThrowNotBuiltYet("MaterializeSearchedWhenClause");
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeSimpleCase(AESimpleCase*)
+{
+    ETThrowNotBuiltYet("MaterializeSimpleCase");
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeSimpleWhenClause(AESimpleWhenClause*)
+{
+    ETThrowNotBuiltYet("MaterializeSimpleWhenClause");
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeSubtract(AESubtract*)
+{
+    ETThrowNotBuiltYet("MaterializeSubtract");
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeValueSubQuery(AEValueSubQuery*)
+{
+    ETThrowNotBuiltYet("MaterializeValueSubQuery");
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeProcedure(AEProcedure*)
+{
+    ETThrowNotBuiltYet("MaterializeProcedure");
+}
+
+ETSetClause* ETTalvoMaterializer::MaterializeSetClause(AESetClause*)
+{
+    ETThrowNotBuiltYet("MaterializeSetClause");
+}
+
+}
+}

@@ -1,0 +1,174 @@
+#include "../ETree/ETreeTestNodes.h"
+
+#include "SQLEngine/AETree/Boolean/AEAnd.h"
+#include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
+#include "SQLEngine/AETree/Boolean/AENot.h"
+#include "SQLEngine/AETree/Boolean/AEOr.h"
+#include "SQLEngine/AETree/Relational/AEDummyTable.h"
+#include "SQLEngine/AETree/Statement/AEQuery.h"
+#include "SQLEngine/AETree/Value/AENull.h"
+#include "SQLEngine/AETree/Value/AERename.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
+#include "SQLEngine/ETree/Boolean/ETBooleanExpr.h"
+#include "SQLEngine/ETree/ETTreeLog.h"
+#include "SQLEngine/ETree/Statement/ETQuery.h"
+#include "SQLEngine/ETree/Value/ETValueList.h"
+#include "SQLEngine/Materializer/ETMaterializerContext.h"
+#include "SQLEngine/Materializer/ETNotBuiltYet.h"
+#include "SQLEngine/Materializer/ETTalvoMaterializer.h"
+#include "common/SmallStack.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace ETreeTest;
+
+namespace
+{
+    typedef Support::AutoPtr<AEBooleanExpr> Condition;
+
+    Condition True()
+    {
+        return Condition(new AEBooleanTrue());
+    }
+
+    template <typename ConnectiveT>
+    Condition Connect(Condition in_left, Condition in_right)
+    {
+        return Condition(new ConnectiveT(std::move(in_left), std::move(in_right)));
+    }
+
+    // The operation a "not built yet" refusal of in_call names; "" for anything else.
+    std::string NotBuiltYet(const std::function<void()>& in_call)
+    {
+        try
+        {
+            in_call();
+        }
+        catch (const SEInvalidOperationException& e)
+        {
+            const auto& params = e.GetMessageParams();
+            if ((2 <= params.size()) && (Support::talvo_wstring(NOT_BUILT_YET_MARK) == params[1].GetText()))
+            {
+                return params[0].GetText().GetAsAnsiString(Support::ENC_UTF8);
+            }
+        }
+        return "";
+    }
+
+    class ETTalvoMaterializerTest : public ::testing::Test, protected ExecutorContextFixture
+    {
+    protected:
+        ETTalvoMaterializerTest() : m_materializer(new ETTalvoMaterializer(&m_executorContext))
+        {
+            m_materializer->StartMaterializerContext();
+        }
+
+        std::string Dump(ETNode* in_node)
+        {
+            return ETTreeLog(Support::talvo_wstring("/dev/null")).DumpToString(in_node).GetAsAnsiString(Support::ENC_UTF8);
+        }
+
+        std::unique_ptr<ETTalvoMaterializer> m_materializer;
+    };
+}
+
+TEST_F(ETTalvoMaterializerTest, ConnectivesAndTrueAreBuiltAndRecorded)
+{
+    AEBooleanTrue* inner = new AEBooleanTrue();
+    Condition tree = Connect<AEOr>(Condition(new AENot(Condition(new AENot(Condition(inner))))), True());
+    Support::AutoPtr<ETBooleanExpr> built(m_materializer->MaterializeBooleanExpr(tree.Get()));
+    EXPECT_EQ("ETOr\n    ETNot\n        ETNot\n            ETBooleanTrue\n    ETBooleanTrue", Dump(built.Get()));
+    EXPECT_EQ(built.Get(), tree->GetMaterializedExpr());
+    EXPECT_EQ(built->GetChild(0), static_cast<AEBooleanExpr*>(tree->GetChild(0))->GetMaterializedExpr());
+    EXPECT_EQ(built->GetChild(0)->GetChild(0)->GetChild(0), inner->GetMaterializedExpr());
+    built->Open();
+    EXPECT_EQ(ET_TRUE, built->Evaluate());
+}
+
+TEST_F(ETTalvoMaterializerTest, OnlyTheSelectedConjunctsInTheirOrder)
+{
+    AEBooleanTrue* first = new AEBooleanTrue();
+    AENot* second = new AENot(True());
+    AEBooleanTrue* third = new AEBooleanTrue();
+    Condition tree = Connect<AEAnd>(Connect<AEAnd>(Condition(first), Condition(second)), Condition(third));
+    Support::AutoPtr<ETBooleanExpr> built(m_materializer->MaterializeBooleanExpr(tree.Get(), {first, second, third}));
+    EXPECT_EQ("ETAnd\n    ETBooleanTrue\n    ETAnd\n        ETNot\n            ETBooleanTrue\n        ETBooleanTrue",
+              Dump(built.Get()));
+    EXPECT_EQ(built->GetChild(0), first->GetMaterializedExpr());
+    EXPECT_EQ(nullptr, tree->GetMaterializedExpr());
+
+    Support::AutoPtr<ETBooleanExpr> some(m_materializer->MaterializeBooleanExpr(tree.Get(), {third}));
+    EXPECT_EQ("ETBooleanTrue", Dump(some.Get()));
+    EXPECT_EQ(some.Get(), third->GetMaterializedExpr());
+    Support::AutoPtr<ETBooleanExpr> none(m_materializer->MaterializeBooleanExpr(tree.Get(), {}));
+    EXPECT_EQ("ETBooleanTrue", Dump(none.Get()));
+}
+
+TEST_F(ETTalvoMaterializerTest, KindsNotBuiltYetAreRefusedWithTheirOperation)
+{
+    Condition conjunction = Connect<AEAnd>(True(), True());
+    EXPECT_EQ("MaterializeAnd", NotBuiltYet([&] { m_materializer->MaterializeBooleanExpr(conjunction.Get()); }));
+    AEDummyTable dummy;
+    EXPECT_EQ("MaterializeDummyTable", NotBuiltYet([&] { m_materializer->MaterializeRelationalExpr(&dummy, nullptr); }));
+    AEQuery query{Support::AutoPtr<AEQueryOperation>(new AEDummyTable())};
+    EXPECT_EQ("MaterializeDummyTable", NotBuiltYet([&] { m_materializer->MaterializeQuery(&query); }));
+    // Any other invalid operation is not the refusal.
+    EXPECT_EQ("", NotBuiltYet([&] { SE_THROW_INVALID_OPR("MaterializeAnd"); }));
+}
+
+TEST_F(ETTalvoMaterializerTest, NullLiteralsAndRenames)
+{
+    SharedPtr<AEValueExpr> null(new AENull());
+    AEValueList list;
+    list.AddNode(SharedPtr<AEValueExpr>(new AERename(null, Support::talvo_wstring("n"))));
+    list.AddNode(null);
+    Support::AutoPtr<ETValueList> built(m_materializer->MaterializeValueList(&list));
+    ASSERT_EQ(2u, built->GetChildCount());
+    EXPECT_EQ(ET_NT_NULL, built->GetChild(0)->GetNodeType());
+    EXPECT_EQ(ET_NT_NULL, built->GetChild(1)->GetNodeType());
+    AEValueList empty;
+    EXPECT_EQ(0u, Support::AutoPtr<ETValueList>(m_materializer->MaterializeValueList(&empty))->GetChildCount());
+}
+
+TEST_F(ETTalvoMaterializerTest, ContextsStartFreshAndMoveBetweenMaterializers)
+{
+    ETMaterializerContext* first = m_materializer->GetMaterializerContext();
+    m_materializer->TakeMaterializerContext(m_materializer.get());
+    EXPECT_EQ(first, m_materializer->GetMaterializerContext());
+
+    ETTalvoMaterializer borrower(&m_executorContext);
+    borrower.TakeMaterializerContext(m_materializer.get());
+    EXPECT_EQ(first, borrower.GetMaterializerContext());
+    EXPECT_EQ(nullptr, m_materializer->GetMaterializerContext());
+    m_materializer->TakeMaterializerContext(&borrower);
+    EXPECT_EQ(first, m_materializer->GetMaterializerContext());
+    EXPECT_EQ(&m_statement.m_engineConnection, m_materializer->GetConnection());
+}
+
+TEST_F(ETTalvoMaterializerTest, OrAndNotChainsAtTheParsersDepthOnASmallStack)
+{
+    TalvoTest::OnSmallStack([this] {
+        Condition chain = True();
+        for (int i = 1; i < 29990; ++i)
+        {
+            chain = Connect<AEOr>(std::move(chain), True());
+        }
+        Support::AutoPtr<ETBooleanExpr> built(m_materializer->MaterializeBooleanExpr(chain.Get()));
+        EXPECT_EQ(ET_NT_OR, built->GetNodeType());
+        EXPECT_EQ(built->GetChild(0), static_cast<AEBooleanExpr*>(chain->GetChild(0))->GetMaterializedExpr());
+
+        Condition negations = True();
+        for (int i = 0; i < 5000; ++i)
+        {
+            negations = Condition(new AENot(std::move(negations)));
+        }
+        Support::AutoPtr<ETBooleanExpr> negated(m_materializer->MaterializeBooleanExpr(negations.Get()));
+        built->Open();
+        EXPECT_EQ(ET_TRUE, built->Evaluate());
+        negated->Open();
+        EXPECT_EQ(ET_TRUE, negated->Evaluate());
+    });
+}
