@@ -2,7 +2,7 @@
 // The data store's own cell comparators; by default none, so the engine compares with its
 // built-in comparator for each type.
 
-#include "SQLEngine/ETree/ICellComparator.h"
+#include "SQLEngine/TemporaryTable/ICellComparator.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
 namespace Talvo
