@@ -63,7 +63,7 @@ namespace Talvo
     /// columns hold different row counts.
     talvo_int64 enplisk_save(enplisk_s* io_encoder, unsigned char* out_output);
 
-    /// The encoder's memory footprint in bytes.
+    /// The bytes that the values put since the last save take in the encoder.
     talvo_uint64 enplisk_mem(const enplisk_s* in_encoder);
 
     /// A readable dump for the debug trace.

@@ -520,11 +520,14 @@ talvo_int64 enplisk_save(enplisk_s* io_encoder, unsigned char* out_output)
 
 talvo_uint64 enplisk_mem(const enplisk_s* in_encoder)
 {
+    // What the rows put so far take, not the buffers' capacities: those keep their largest size
+    // from block to block, and row estimates made from them would shrink every block after one
+    // whose buffers grew past the block size.
     talvo_uint64 size = 24;
     for (const enplisk_col& column : in_encoder->columns)
     {
-        size += 200 + column.nulls.size + column.values.capacity() +
-                4 * (static_cast<talvo_uint64>(column.widths.limit) + column.offsets.limit + column.refs.limit);
+        size += 200 + (static_cast<talvo_uint64>(column.rows) + 7) / 8 + column.values.size() +
+                4 * (static_cast<talvo_uint64>(column.widths.count) + column.offsets.count + column.refs.count);
     }
     return size;
 }

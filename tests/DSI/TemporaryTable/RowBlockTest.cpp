@@ -3,6 +3,7 @@
 
 #include "DSI/TemporaryTable/RowBlock.h"
 
+#include "DSI/TemporaryTable/RowStoreTestSupport.h"
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
@@ -30,21 +31,9 @@ using namespace Talvo::Support;
 
 namespace
 {
-    class RowBlockTest : public ::testing::Test
+    class RowBlockTest : public ::testing::Test, public TalvoTest::RowStoreColumns
     {
     protected:
-        RowBlockTest() : m_metadataFactory(&m_utilities, ENC_UTF8, ENC_UTF16_LE) {}
-
-        void AddColumn(talvo_int16 in_sqlType, talvo_uint64 in_octetLength = 0)
-        {
-            AutoPtr<SqlTypeMetadata> type = m_metadataFactory.CreateNewSqlTypeMetadata(in_sqlType);
-            if (type->IsCharacterOrBinaryType())
-            {
-                type->SetCharacterLengthUnit(CHARACTER_LENGTH_STORED_OCTETS);
-                type->SetOctetLength(in_octetLength);
-            }
-            m_columns.AddColumn(new DSIResultSetColumn(std::move(type), AutoPtr<DSIColumnMetadata>(new DSIColumnMetadata())));
-        }
 
         // The cell as text: "N" for NULL, else its bytes.
         static std::string CellOf(RowBlock& in_block, talvo_uint16 in_column, talvo_uint64 in_row)
@@ -81,10 +70,7 @@ namespace
             io_to.PrepareRead();
         }
 
-        SqlDataTypeUtilities m_utilities;
-        SqlTypeMetadataFactory m_metadataFactory;
         SqlDataFactory m_dataFactory;
-        DSIResultSetColumns m_columns;
     };
 
     TEST_F(RowBlockTest, RowsSurviveTheByteImageInBothModes)

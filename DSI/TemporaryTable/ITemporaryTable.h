@@ -1,0 +1,27 @@
+#pragma once
+// A table of rows that an engine operator writes row by row and reads back through a cursor.
+
+#include "DSI/Core/IResult.h"
+
+namespace Talvo
+{
+namespace DSI
+{
+    class ITemporaryTable : public IResult
+    {
+    public:
+        ~ITemporaryTable() override {}
+
+        /// A new row at the end, made current.
+        virtual void AppendRow() = 0;
+
+        /// Writes one cell of the current row, the part of its value from in_offset; false.
+        virtual bool WriteData(talvo_uint16 in_column, Support::SqlData* in_data, talvo_uint64 in_offset) = 0;
+
+        /// The row a cursor move reaches among in_rowCount rows from io_row, which it sets; true
+        /// when the move reached a row as asked. A missed move leaves io_row on the nearest end
+        /// (the last row forwards, 0 backwards). Any offset is safe, INT64_MIN included.
+        static bool MoveRow(DSIDirection in_direction, talvo_int64 in_offset, talvo_uint64 in_rowCount, talvo_uint64& io_row);
+    };
+}
+}
