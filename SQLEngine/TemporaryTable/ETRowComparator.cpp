@@ -10,15 +10,6 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-namespace
-{
-    bool HasRow(const DSI::RowBlock* in_block, talvo_uint64 in_row)
-    {
-        return (nullptr != in_block) && (in_block->GetStartRowNum() <= in_row) &&
-               (in_row - in_block->GetStartRowNum() < in_block->GetNumRows());
-    }
-}
-
 ETRowComparator::ETRowComparator()
     : m_data0(nullptr),
       m_data1(nullptr),
@@ -157,10 +148,10 @@ const void* ETRowComparator::GetCellData(talvo_uint32& out_length, talvo_uint16 
     {
         if (in_isLeft)
         {
-            TALVO_ASSERT(HasRow(m_data0, in_rowNum));
+            TALVO_ASSERT(m_data0 && m_data0->HasRow(in_rowNum));
             return m_data0->GetCellBuffer(out_length, in_column, in_rowNum);
         }
-        TALVO_ASSERT(HasRow(m_data1, in_rowNum));
+        TALVO_ASSERT(m_data1 && m_data1->HasRow(in_rowNum));
         return m_data1->GetCellBuffer(out_length, in_column, in_rowNum);
     }
     if (in_isLeft)
