@@ -7,9 +7,16 @@
 #include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
+#include "SQLEngine/ETree/Relational/ETRelationalConvert.h"
 #include "SQLEngine/ETree/Relational/ETTable.h"
+#include "SQLEngine/ETree/Relational/ETTableConstructor.h"
+#include "SQLEngine/ETree/Statement/ETCreateTableStatement.h"
+#include "SQLEngine/ETree/Statement/ETDropTableStatement.h"
 #include "SQLEngine/ETree/Statement/ETProcedureCall.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
+#include "SQLEngine/ETree/Value/ETConvert.h"
+#include "SQLEngine/ETree/Value/ETDefault.h"
+#include "SQLEngine/ETree/Value/ETLiteral.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
 #include "SQLEngine/ETree/Value/ETParameter.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
@@ -35,7 +42,7 @@ ET_VISIT_NO_CLASS(BookmarkSourceUnion, ETBookmarkSourceUnion)
 ET_VISIT_NO_CLASS(Project, ETProject)
 ET_VISIT_NO_CLASS(Select, ETSelect)
 ET_VISIT_NO_CLASS(RelationalCache, ETRelationalCache)
-ET_VISIT_NO_CLASS(RelationalConvert, ETRelationalConvert)
+ET_VISIT_FORWARD(RelationalConvert, ETRelationalConvert)
 ET_VISIT_NO_CLASS(Aggregation, ETAggregation)
 ET_VISIT_NO_CLASS(CrossJoin, ETCrossJoin)
 ET_VISIT_NO_CLASS(Index, ETIndex)
@@ -45,7 +52,7 @@ ET_VISIT_NO_CLASS(Sort, ETSort)
 ET_VISIT_NO_CLASS(SortedBookmarkSource, ETSortedBookmarkSource)
 ET_VISIT_NO_CLASS(CachedTable, ETCachedTable)
 ET_VISIT_FORWARD(Table, ETTable)
-ET_VISIT_NO_CLASS(TableConstructor, ETTableConstructor)
+ET_VISIT_FORWARD(TableConstructor, ETTableConstructor)
 ET_VISIT_NO_CLASS(Top, ETTop)
 ET_VISIT_NO_CLASS(UnionAll, ETUnionAll)
 ET_VISIT_NO_CLASS(Unpivot, ETUnpivot)
@@ -54,10 +61,10 @@ ET_VISIT_NO_CLASS(UnpivotGroupDefinitionList, ETUnpivotGroupDefinitionList)
 ET_VISIT_NO_CLASS(SetClause, ETSetClause)
 ET_VISIT_NO_CLASS(SetClauseList, ETSetClauseList)
 ET_VISIT_NO_CLASS(CreateIndexStatement, ETCreateIndexStatement)
-ET_VISIT_NO_CLASS(CreateTableStatement, ETCreateTableStatement)
+ET_VISIT_FORWARD(CreateTableStatement, ETCreateTableStatement)
 ET_VISIT_NO_CLASS(CreateTableAsSelectStatement, ETCreateTableAsSelectStatement)
 ET_VISIT_NO_CLASS(DropIndexStatement, ETDropIndexStatement)
-ET_VISIT_NO_CLASS(DropTableStatement, ETDropTableStatement)
+ET_VISIT_FORWARD(DropTableStatement, ETDropTableStatement)
 ET_VISIT_NO_CLASS(Insert, ETInsert)
 ET_VISIT_NO_CLASS(InsertModifiedRows, ETInsertModifiedRows)
 ET_VISIT_NO_CLASS(InsertDefaults, ETInsertDefaults)
@@ -73,8 +80,8 @@ ET_VISIT_NO_CLASS(ColumnRef, ETColumnRef)
 ET_VISIT_FORWARD(ValueList, ETValueList)
 ET_VISIT_NO_CLASS(BinaryArithmeticExpr, ETBinaryArithmeticExpr)
 ET_VISIT_NO_CLASS(UnaryArithmeticExpr, ETUnaryArithmeticExpr)
-ET_VISIT_NO_CLASS(Convert, ETConvert)
-ET_VISIT_NO_CLASS(Literal, ETLiteral)
+ET_VISIT_FORWARD(Convert, ETConvert)
+ET_VISIT_FORWARD(Literal, ETLiteral)
 ET_VISIT_FORWARD(And, ETAnd)
 ET_VISIT_FORWARD(BooleanTrue, ETBooleanTrue)
 ET_VISIT_FORWARD(Or, ETOr)
@@ -99,7 +106,7 @@ ET_VISIT_NO_CLASS(SubQuery, ETSubQuery)
 ET_VISIT_NO_CLASS(ValueSubQuery, ETValueSubQuery)
 ET_VISIT_NO_CLASS(ScalarFn, ETScalarFn)
 ET_VISIT_NO_CLASS(DistinctMove, ETDistinctMove)
-ET_VISIT_NO_CLASS(Default, ETDefault)
+ET_VISIT_FORWARD(Default, ETDefault)
 ET_VISIT_FORWARD(DummyTable, ETDummyTable)
 ET_VISIT_FORWARD(Null, ETNull)
 ET_VISIT_FORWARD(Parameter, ETParameter)

@@ -1,12 +1,21 @@
 #include "SQLEngine/Materializer/ETTalvoMaterializer.h"
 
+#include "DSI/Client/DSIResultSetColumns.h"
 #include "SQLEngine/AETree/Boolean/AENot.h"
 #include "SQLEngine/AETree/Boolean/AEOr.h"
+#include "SQLEngine/AETree/Relational/AEInsertionTable.h"
+#include "SQLEngine/AETree/Relational/AETableConstructor.h"
+#include "SQLEngine/AETree/Value/AEIntervalLiteral.h"
+#include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AERename.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/ETree/Boolean/ETBooleanTrue.h"
 #include "SQLEngine/ETree/Boolean/ETNot.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
+#include "SQLEngine/ETree/Relational/ETTableConstructor.h"
+#include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
+#include "SQLEngine/ETree/Value/ETLiteral.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
 #include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "SQLEngine/Materializer/ETTableMaterializer.h"
@@ -178,9 +187,14 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeTable(AETable* in_node, IPushD
     return ETTableMaterializer(this).Materialize(*in_node, in_container);
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeTableConstructor(AETableConstructor*, IPushDownContainer*)
+ETRelationalExpr* ETTalvoMaterializer::MaterializeTableConstructor(AETableConstructor* in_node, IPushDownContainer*)
 {
-    ETThrowNotBuiltYet("MaterializeTableConstructor");
+    TALVO_ASSERT(in_node);
+    Support::AutoPtr<ETTableConstructor> rows(
+        new ETTableConstructor(Support::AutoPtr<DSI::IColumns>(in_node->CreateResultSetColumns().Detach())));
+    rows->AddRow(*in_node->GetOperand(), *this);
+    in_node->SetMaterializedExpr(rows.Get());
+    return rows.Detach();
 }
 
 ETRelationalExpr* ETTalvoMaterializer::MaterializeTop(AETop*, IPushDownContainer*)
@@ -203,9 +217,19 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeUnpivot(AEUnpivot*)
     ETThrowNotBuiltYet("MaterializeUnpivot");
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeInsertionTable(AEInsertionTable*, IPushDownContainer*)
+// Every row of INSERT ... VALUES goes into one constructor; the node records nothing.
+ETRelationalExpr* ETTalvoMaterializer::MaterializeInsertionTable(AEInsertionTable* in_node, IPushDownContainer*)
 {
-    ETThrowNotBuiltYet("MaterializeInsertionTable");
+    TALVO_ASSERT(in_node);
+    TALVO_ASSERT((in_node->GetChildCount() >= 1) && (in_node->GetColumnCount() >= 1));
+    Support::AutoPtr<ETTableConstructor> rows(
+        new ETTableConstructor(Support::AutoPtr<DSI::IColumns>(in_node->CreateResultSetColumns().Detach())));
+    const size_t count = in_node->GetChildCount();
+    for (size_t i = 0; i < count; ++i)
+    {
+        rows->AddRow(*in_node->GetChild(i)->GetAsValueList(), *this);
+    }
+    return rows.Detach();
 }
 
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeAdd(AEAdd*)
@@ -248,14 +272,18 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeDivide(AEDivide*
     ETThrowNotBuiltYet("MaterializeDivide");
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeLiteral(AELiteral*)
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeLiteral(AELiteral* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeLiteral");
+    TALVO_ASSERT(in_node);
+    return ETLiteralFactory::MakeNewLiteral(in_node->GetLiteralValue(), *in_node->GetMetadata(),
+                                            *GetExecutorContext()->GetWarningListener(), *GetConnection());
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeIntervalLiteral(AEIntervalLiteral*)
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeIntervalLiteral(AEIntervalLiteral* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeIntervalLiteral");
+    TALVO_ASSERT(in_node);
+    return ETLiteralFactory::MakeNewLiteral(in_node->GetLiteralValue(), *in_node->GetMetadata(),
+                                            *GetExecutorContext()->GetWarningListener(), *GetConnection());
 }
 
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeMultiply(AEMultiply*)

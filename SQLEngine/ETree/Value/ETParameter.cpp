@@ -12,7 +12,7 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-ETParameter::ETParameter(const Support::SharedPtr<ETParameterData>& in_data) : m_data(in_data), m_isOpen(false)
+ETParameter::ETParameter(const Support::SharedPtr<ETParameterData>& in_data) : m_data(in_data)
 {
     if (m_data.IsNull())
     {
@@ -24,11 +24,6 @@ void ETParameter::AcceptVisitor(ETNodeVisitor* in_visitor)
 {
     TALVO_ASSERT(in_visitor);
     in_visitor->VisitParameter(this);
-}
-
-ETNode* ETParameter::GetChild(size_t)
-{
-    SE_THROW_INVALID_ARG();
 }
 
 Support::talvo_wstring ETParameter::GetLogString() const

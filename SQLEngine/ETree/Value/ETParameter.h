@@ -3,14 +3,14 @@
 // parameter data it shares with every other execution parameter of that marker.
 
 #include "SQLEngine/ETree/ETParameterData.h"
-#include "SQLEngine/ETree/ETValueExpr.h"
+#include "SQLEngine/ETree/Value/ETLeafValueExpr.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 
 namespace Talvo
 {
 namespace SQLEngine
 {
-    class ETParameter : public ETValueExpr
+    class ETParameter : public ETLeafValueExpr
     {
     public:
         /// A null data raises SEInvalidArgumentException.
@@ -20,18 +20,7 @@ namespace SQLEngine
 
         ETNodeType GetNodeType() const override { return ET_NT_PARAMETER; }
 
-        size_t GetChildCount() const override { return 0; }
-
-        /// No children: SEInvalidArgumentException.
-        ETNode* GetChild(size_t in_index) override;
-
         Support::talvo_wstring GetLogString() const override;
-
-        void Open() override { m_isOpen = true; }
-
-        void Close() override { m_isOpen = false; }
-
-        bool IsOpen() override { return m_isOpen; }
 
         /// The default marker when bound as a default, NULL, or the bound bytes from the request's
         /// offset on; true while more remains.
@@ -55,7 +44,6 @@ namespace SQLEngine
 
     private:
         Support::SharedPtr<ETParameterData> m_data;
-        bool m_isOpen;
     };
 }
 }

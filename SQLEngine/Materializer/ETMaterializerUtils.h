@@ -1,0 +1,91 @@
+#pragma once
+// What the materializers share: the one rule by which a value or a column needs a conversion
+// node, and the insertion of those nodes.
+
+#include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/AutoVector.h"
+#include "Support/PlatformAbstraction/SharedPtr.h"
+
+#include <vector>
+
+namespace Talvo
+{
+namespace Support
+{
+    class IWarningListener;
+    class SqlTypeMetadata;
+}
+
+namespace DSI
+{
+    class IConnection;
+}
+
+namespace SQLEngine
+{
+    class AEBooleanExpr;
+    class AENode;
+    class AEProject;
+    class AEQueryScope;
+    class AERelationalExpr;
+    class AEValueExpr;
+    class ETPushDownContainer;
+    class ETRelationalExpr;
+    class ETValueExpr;
+    class IPushDownContainer;
+    class IPushDownFilter;
+    class IPushDownSort;
+
+    class ETMaterializerUtils
+    {
+    public:
+        /// Whether the two types are the same for execution; the class of in_first decides what is
+        /// compared, the length of character and binary types only with in_compareLength.
+        static bool IsMetadataEqual(const Support::SqlTypeMetadata& in_first, const Support::SqlTypeMetadata& in_second,
+                                    bool in_compareLength);
+
+        /// Replaces io_expr by a conversion to in_target unless in_aeExpr's type is the same.
+        static void AddConversionNode(AEValueExpr* in_aeExpr, const Support::SqlTypeMetadata& in_target,
+                                      Support::SharedPtr<ETValueExpr>& io_expr, Support::IWarningListener* in_listener,
+                                      bool in_compareLength, DSI::IConnection* in_connection);
+
+        /// For a one-column relation whose reader expects in_expected.
+        static void AddConversionNode(const Support::SqlTypeMetadata& in_expected, AERelationalExpr* in_aeRelation,
+                                      Support::AutoPtr<ETRelationalExpr>& io_relation,
+                                      Support::IWarningListener* in_listener, DSI::IConnection* in_connection);
+
+        /// For a relation of any width: one expected type per column.
+        static void AddConversionNode(const std::vector<const Support::SqlTypeMetadata*>& in_expectedMetadata,
+                                      AERelationalExpr* in_aeRelationalExpr, Support::AutoPtr<ETRelationalExpr>& io_relation,
+                                      Support::IWarningListener* in_listener, bool in_compareLength,
+                                      DSI::IConnection* in_connection);
+
+        /// A validated copy of the predicate, owned by the caller; a statement fails an assertion.
+        static Support::AutoPtr<AEBooleanExpr> CloneBooleanExpr(AEBooleanExpr* in_subtree);
+
+        /// Adds to io_offset where the columns of in_relation start in the rows of the join tree
+        /// in_node (through selections, left operands first); false when the tree does not hold it.
+        static bool GetColumnOffset(AENode* in_node, ETRelationalExpr* in_relation, talvo_uint16& io_offset);
+
+        /// One push-down filter per conjunct under the ANDs of in_filter, left to right.
+        static void SplitFilterForPushDown(AEBooleanExpr* in_filter, Support::AutoVector<IPushDownFilter>& out_filters);
+
+        /// Offers every filter of in_outer (may be null) to the operand of a projection; no sort
+        /// passes a projection, so io_sortHolder stays empty.
+        static void PushDownThroughProject(AEProject* in_project, IPushDownContainer* in_outer,
+                                           ETPushDownContainer* in_inner, Support::AutoPtr<IPushDownSort>& io_sortHolder);
+
+        /// Points every column of in_subtree (but under in_excluded) that reads a relation of
+        /// in_relation's tree at in_target, the join that now supplies it, at its place there.
+        static void UpdateColumnReferences(AENode* in_subtree, AENode* in_excluded, AERelationalExpr* in_relation,
+                                           ETRelationalExpr* in_target);
+
+        /// Gives every proxy column of in_subtree, resolved in in_queryScope, in_relation as its
+        /// relation (which it must not have yet).
+        static void UpdateProxyColRefs(AENode* in_subtree, AERelationalExpr* in_relation, AEQueryScope& in_queryScope);
+
+        /// The same with the operator materialized for it.
+        static void UpdateProxyColRefs(AENode* in_subtree, ETRelationalExpr& in_relation, AEQueryScope& in_queryScope);
+    };
+}
+}
