@@ -4,6 +4,8 @@
 
 #include "SQLEngine/TemporaryTable/ETMergeSort.h"
 
+#include "DSI/Core/DSICoreTestSupport.h"
+#include "DSI/Core/DSIDriverSingleton.h"
 #include "DSI/Memory/TestMemoryContext.h"
 #include "DSI/TemporaryTable/RowBlock.h"
 #include "DSI/TemporaryTable/RowBlockProperties.h"
@@ -16,7 +18,9 @@
 #include "SQLEngine/TemporaryTable/ETRowComparator.h"
 #include "Support/PlatformAbstraction/Platform.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "common/CountOf.h"
 #include "common/ErrorText.h"
+#include "common/RecordingLogger.h"
 #include "common/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +188,55 @@ namespace
             EXPECT_EQ(static_cast<talvo_uint64>(c.rows), manager->GetRowCount());
             EXPECT_LE(3u, manager->GetOwnedBlockCount());
             EXPECT_EQ(ExpectedOrder(input, c.ascending), SequencesOf(*manager));
+        }
+    }
+
+    // A driver whose log records the sort's debug lines.
+    class LoggingDriver : public TalvoTest::TestDriver
+    {
+    public:
+        Talvo::Support::ILogger* GetDriverLog() override { return &m_log; }
+
+        TalvoTest::RecordingLogger m_log;
+    };
+
+    // Registers the driver for one test, also when the test stops early.
+    struct Registration
+    {
+        explicit Registration(LoggingDriver& in_driver) { DSIDriverSingleton::SetInstance(&in_driver, 1); }
+
+        ~Registration()
+        {
+            DSIDriverSingleton::SetInstance(nullptr, 0);
+            DSIDriverSingleton::m_encryptSwapFile = false;
+        }
+    };
+
+    TEST_F(ETMergeSortTest, EachPassMergesGroupsOfTheFanIn)
+    {
+        const RowBlockProperties properties(&m_columns, nullptr, 256, 400, false);
+        const talvo_int32 rows = static_cast<talvo_int32>(10 * properties.GetRowsPerBlock());
+        struct Case
+        {
+            talvo_size_t fanIn;
+            size_t passes;
+        };
+        // Ten blocks with memory to spare: 10 -> 3 (4, 4, 2) -> 1 with fan-in 4, and so on.
+        const Case cases[] = {{4, 2}, {2, 4}, {3, 3}, {10, 1}, {256, 1}};
+        LoggingDriver driver;
+        const Registration registration(driver);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.fanIn);
+            driver.m_log.ClearRecords();
+            const std::vector<Row> input = InputOf(rows, 23);
+            AutoPtr<SwapManager> manager = Source(input, 400, 3, 64);
+            ASSERT_EQ(10u, manager->GetBlockCount());
+            const ETKeySet keySet({Key(true)}, nullptr, SQL_NC_HIGH);
+            ETRowComparator comparator(keySet);
+            ETMergeSort(c.fanIn, comparator).Sort(manager, m_isCanceled);
+            EXPECT_EQ(c.passes, TalvoTest::CountOf(driver.m_log.GetText(), "Swap the destination and source."));
+            EXPECT_EQ(ExpectedOrder(input, true), SequencesOf(*manager));
         }
     }
 
