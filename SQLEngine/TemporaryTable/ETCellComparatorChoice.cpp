@@ -140,7 +140,7 @@ AutoPtr<ICellComparator> ETChooseCellComparator(const Support::SqlTypeMetadata& 
                                                 const Support::SharedPtr<DSI::ICollation>& in_collation,
                                                 DSIExtCustomBehaviorProvider* in_provider, ETCellComparatorUse in_use)
 {
-    DSIExtCellComparatorFactory* factory = (nullptr == in_provider) ? nullptr : in_provider->GetCellComparatorFactory();
+    ICellComparatorFactory* factory = (nullptr == in_provider) ? nullptr : in_provider->GetCellComparatorFactory();
     if (nullptr != factory)
     {
         AutoPtr<ICellComparator> custom = factory->MakeNewCellComparator(in_metadata);
