@@ -67,6 +67,11 @@ namespace DSI
         /// Blocks in service and in the pool; the cache block is not counted.
         talvo_size_t GetOwnedBlockCount() const { return m_blocksInService.size() + m_freePool.size(); }
 
+        /// The fewest blocks the manager keeps; its users change it between phases of their work.
+        talvo_size_t GetMinBlockCount() const { return m_minBlockCount; }
+
+        void SetMinBlockCount(talvo_size_t in_minBlockCount) { m_minBlockCount = in_minBlockCount; }
+
         /// Makes the minimum of blocks (the reservation first); false when memory or the
         /// assistant refuses one.
         bool AllocateToMinimumNumberOfOwnedBlocks();
