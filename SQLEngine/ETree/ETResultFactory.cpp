@@ -1,6 +1,11 @@
 #include "SQLEngine/ETree/ETResultFactory.h"
 
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+#include "SQLEngine/DSIExt/DSIExtDataEnginePropertyKey.h"
+#include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
+#include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
+#include "SQLEngine/ETree/ETTreeLog.h"
 
 namespace Talvo
 {
@@ -37,6 +42,30 @@ ETResultFactory::~ETResultFactory() {}
 Support::AutoPtr<DSI::IColumns> ETResultFactory::GetMetadataForPrepare()
 {
     return Support::AutoPtr<DSI::IColumns>();
+}
+
+bool ETResultFactory::HasParameters() const
+{
+    return !m_executorContext.GetDataEngineContext()->GetNonDefaultParameters().empty();
+}
+
+bool ETResultFactory::IsDirectExecute() const
+{
+    return m_executorContext.GetDataEngineContext()->GetDataEngine()->IsDirectExecute();
+}
+
+void ETResultFactory::LogETree(ETNode* in_node) const
+{
+    TALVO_ASSERT(in_node);
+    // Compared exactly, as every switch of the engine: "y" writes nothing.
+    if (!m_executorContext.GetDataEngineContext()->IsPropertyExactlyY(DSIEXT_DATAENGINE_LOG_ETREE))
+    {
+        return;
+    }
+    ETTreeLog log(Support::talvo_wstring(L"ETree.log"));
+    log.LogTrace("Talvo::SQLEngine", "ETResultFactory", "LogETree", "%s",
+                 "ETree ==========================================================");
+    log.DumpToLog(in_node);
 }
 }
 }

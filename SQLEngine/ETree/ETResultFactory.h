@@ -22,6 +22,7 @@ namespace SQLEngine
 {
     class DSIExtExecutionContext;
     class DSIExtExecutorContext;
+    class ETNode;
 
     class ETResultFactory
     {
@@ -72,6 +73,15 @@ namespace SQLEngine
 
     protected:
         ETResultFactory(DSIExtExecutorContext& in_context, bool in_rowCountsCoalesced, bool in_resultSetsCoalesced);
+
+        /// Whether the statement has parameters that do not take their default.
+        bool HasParameters() const;
+
+        /// Whether the statement runs without a prepare of its own.
+        bool IsDirectExecute() const;
+
+        /// Writes the tree to "ETree.log" when the engine's tree-log property is exactly "Y".
+        void LogETree(ETNode* in_node) const;
 
         DSIExtExecutorContext& m_executorContext;
         size_t m_parameterSetCount;
