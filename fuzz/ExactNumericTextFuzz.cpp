@@ -1,8 +1,11 @@
 // Feeds arbitrary bytes as decimal text to the exact numeric value. Beyond crashes and
 // sanitizer reports it checks that both error modes agree, that a value read over another equals
-// a fresh read, and that an accepted value survives its text, sort key and hash.
+// a fresh read, that an accepted value survives its text, sort key and hash, and that text taken
+// as canonical (copied to text targets as it stands) is the value's own printed text.
 
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
+
+#include "Support/TypedDataWrapper/ConversionFunctors/NumericTypesConversion.h"
 
 #include "Support/Exceptions/ErrorException.h"
 
@@ -59,6 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* in_data, std::size_t i
     {
         return 0;
     }
+
+    const bool canonical = Talvo::Support::NumericTypesConversion::IsCanonicalText(text, static_cast<talvo_int64>(in_size), quiet.GetScale());
+    Check(!canonical || (std::string(text, in_size) == quiet.ToString(true)), "canonical text is the value's printed text");
 
     // Its own text reads back to the same value, in both printed forms.
     for (bool keepLeadingZero : {false, true})

@@ -18,12 +18,12 @@ Usage: check-fenro-layers.py [source root]; the root defaults to this checkout.
 """
 
 import os
-import re
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from include_layers import include_lines, main as run, sources  # noqa: E402
+
 LAYERS = ["Utils", "Core", "SQLizer", "HiveClient", "DataEngine"]
-SOURCE_SUFFIXES = (".h", ".hpp", ".inl", ".c", ".cc", ".cpp")
-INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 
 
 def target_folder(include, quoted, folder, fenro):
@@ -43,47 +43,26 @@ def check(root):
     fenro = os.path.join(root, "Fenro")
     rank = {name: index for index, name in enumerate(LAYERS)}
     failures = []
-    for folder, _, files in sorted(os.walk(fenro)):
-        relative = os.path.relpath(folder, fenro)
-        if relative == ".":
+    for folder, own, path in sources(fenro):
+        shown = os.path.relpath(path, root)
+        if own not in rank:
+            failures.append("%s: folder Fenro/%s has no place in the layer order" % (shown, own))
             continue
-        own = relative.split(os.sep)[0]
-        for name in sorted(files):
-            if not name.endswith(SOURCE_SUFFIXES):
+        for number, line, include, quoted in include_lines(path):
+            target = target_folder(include, quoted, folder, fenro)
+            if not target:
                 continue
-            path = os.path.join(folder, name)
-            shown = os.path.relpath(path, root)
-            if own not in rank:
-                failures.append("%s: folder Fenro/%s has no place in the layer order" % (shown, own))
-                continue
-            with open(path, encoding="utf-8", errors="replace") as stream:
-                for number, line in enumerate(stream, 1):
-                    match = INCLUDE.match(line)
-                    target = match and target_folder(match.group(2), match.group(1) == '"', folder, fenro)
-                    if not target:
-                        continue
-                    if target not in rank:
-                        failures.append("%s:%d: %s: Fenro/%s has no place in the layer order"
-                                        % (shown, number, line.strip(), target))
-                    elif rank[target] > rank[own]:
-                        failures.append("%s:%d: %s: %s/ may not include %s/, which lies above it"
-                                        % (shown, number, line.strip(), own, target))
+            if target not in rank:
+                failures.append("%s:%d: %s: Fenro/%s has no place in the layer order" % (shown, number, line, target))
+            elif rank[target] > rank[own]:
+                failures.append("%s:%d: %s: %s/ may not include %s/, which lies above it"
+                                % (shown, number, line, own, target))
     return failures
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    if not os.path.isdir(os.path.join(root, "Fenro")):
-        print("no Fenro/ under %s" % root)
-        return 2
-    failures = check(root)
-    for failure in failures:
-        print(failure)
-    if failures:
-        print("includes inside Fenro/ must run %s (see scripts/check-fenro-layers.py)" % " <- ".join(LAYERS))
-        return 1
-    print("includes inside Fenro/ run one way: %s" % " <- ".join(LAYERS))
-    return 0
+    return run("Fenro", check, "includes inside Fenro/ run one way: %s" % " <- ".join(LAYERS),
+               "includes inside Fenro/ must run %s (see scripts/check-fenro-layers.py)" % " <- ".join(LAYERS))
 
 
 if __name__ == "__main__":

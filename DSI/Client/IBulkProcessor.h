@@ -25,6 +25,8 @@ namespace DSI
         /// The index of the segment's first row whose conversion fails, its row count when none
         /// does; converts nothing into the bound buffers and posts nothing.
         virtual talvo_uint64 FindFailingRow(const Support::AbstractColumnSegment& in_segment) = 0;
+        /// Whether Process takes AbstractColumnSegment::KIND_DECIMAL_TEXTS segments.
+        virtual bool TakesDecimalTexts() const { return false; }
     };
 }
 }

@@ -669,6 +669,7 @@ bool FenroDataEngine::TryEnginePrepare(bool in_flag, bool in_isSubQuery, AutoPtr
 {
     try
     {
+        const FlagWhile preparing(m_isEnginePreparing);
         out_executor = DSIExtSqlDataEngine::Prepare(m_sqlStatement, in_flag);
         return true;
     }

@@ -117,6 +117,18 @@ namespace Fenro
 
         Support::AutoPtr<SQLEngine::DSIExtCustomBehaviorProvider> CreateCustomBehaviorProvider() override;
 
+        /// CREATE TABLE and DROP TABLE on the server, for the engine's own statements. Names are
+        /// lower-cased; an empty schema is the current database.
+        void CreateTable(Support::SharedPtr<SQLEngine::TableSpecification> in_specification) override;
+        void DropTable(const Support::talvo_wstring& in_catalog, const Support::talvo_wstring& in_schema,
+                       const Support::talvo_wstring& in_table, SQLEngine::DSIExtTableDropOption in_option) override;
+
+        /// While a statement is prepared the check reads the statement's metadata cache; at any
+        /// other time (an execution's check) the cache first forgets the table, so the server
+        /// is asked what it has now.
+        bool DoesTableExist(const Support::talvo_wstring& in_catalog, const Support::talvo_wstring& in_schema,
+                            const Support::talvo_wstring& in_table) override;
+
         FenroMetadataCache& GetMetadataCache() { return *m_metadataCache; }
 
         /// The statement text the SQL engine parses, the head of an INSERT ... SELECT whose query
@@ -126,6 +138,25 @@ namespace Fenro
         const std::string& GetPassThroughText() const { return m_passThroughText; }
 
     private:
+        /// Sets a flag for the life of a call, and puts back what it held as the call leaves.
+        struct FlagWhile
+        {
+            explicit FlagWhile(bool& io_flag, bool in_value = true) : m_flag(io_flag), m_before(io_flag)
+            {
+                io_flag = in_value;
+            }
+            ~FlagWhile() { m_flag = m_before; }
+            FlagWhile(const FlagWhile&) = delete;
+            FlagWhile& operator=(const FlagWhile&) = delete;
+
+            bool& m_flag;
+            const bool m_before;
+        };
+
+        /// A schema name as the server takes it: lower-cased UTF-8, the current database when
+        /// empty.
+        std::string ServerSchemaName(const Support::talvo_wstring& in_schema) const;
+
         /// Only inside a handler of in_error: rethrows it when it may not fall back to the
         /// application's text.
         void ThrowIfCantFallback(const Support::ErrorException& in_error);
@@ -187,6 +218,10 @@ namespace Fenro
         bool m_argsAreIdentifiers;
         bool m_prepareCalled;
         bool m_metadataRequested;
+        // The engine builds the tree of a statement being prepared.
+        bool m_isEnginePreparing = false;
+        // OpenTable serves an execution's existence check.
+        bool m_isExecutionCheck = false;
     };
 }
 }

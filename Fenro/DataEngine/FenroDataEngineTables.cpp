@@ -10,6 +10,8 @@
 #include "Fenro/DataEngine/FenroMetadataHelper.h"
 #include "Fenro/DataEngine/FenroTable.h"
 #include "Fenro/Utils/FenroSettings.h"
+#include "SQLEngine/DSIExt/TableSpecification.h"
+#include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
@@ -48,6 +50,12 @@ namespace
     }
 }
 
+std::string FenroDataEngine::ServerSchemaName(const talvo_wstring& in_schema) const
+{
+    const std::string schema = LowerNameUtf8(in_schema);
+    return schema.empty() ? m_currentDatabase : schema;
+}
+
 SharedPtr<SQLEngine::DSIExtResultSet> FenroDataEngine::OpenTable(const talvo_wstring& in_catalog,
                                                                  const talvo_wstring& in_schema,
                                                                  const talvo_wstring& in_table,
@@ -62,11 +70,7 @@ SharedPtr<SQLEngine::DSIExtResultSet> FenroDataEngine::OpenTable(const talvo_wst
         return SharedPtr<SQLEngine::DSIExtResultSet>();
     }
     std::string catalog = in_catalog.IsNull() ? std::string() : in_catalog.GetAsAnsiString(ENC_UTF8);
-    std::string schema = LowerNameUtf8(in_schema);
-    if (schema.empty())
-    {
-        schema = m_currentDatabase;
-    }
+    const std::string schema = ServerSchemaName(in_schema);
     const std::string table = LowerNameUtf8(in_table);
 
     bool isSysEnvCandidate = true;
@@ -112,6 +116,10 @@ SharedPtr<SQLEngine::DSIExtResultSet> FenroDataEngine::OpenTable(const talvo_wst
     TALVO_LOG_TRACE(m_log, ENGINE_TABLES_LOG_NAMESPACE, ENGINE_TABLES_LOG_CLASS, "OpenTable", "IsTempTable");
     AutoPtr<FenroTable> serverTable(new FenroTable(m_statement, m_settings, m_metadataCache.Get(), catalog,
                                                    m_currentCatalog, schema, table, true));
+    if (m_isExecutionCheck)
+    {
+        serverTable->ForgetCachedTable();
+    }
     try
     {
         serverTable->GetSelectColumns();
@@ -147,6 +155,36 @@ AutoPtr<SQLEngine::DSIExtCustomBehaviorProvider> FenroDataEngine::CreateCustomBe
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, ENGINE_TABLES_LOG_NAMESPACE, ENGINE_TABLES_LOG_CLASS,
                                 "CreateCustomBehaviorProvider");
     return AutoPtr<SQLEngine::DSIExtCustomBehaviorProvider>(new FenroCustomBehaviorProvider());
+}
+
+bool FenroDataEngine::DoesTableExist(const talvo_wstring& in_catalog, const talvo_wstring& in_schema,
+                                     const talvo_wstring& in_table)
+{
+    // The statement's cache keeps what it learnt, a missing table included: an execution asks
+    // again, for the table may have been made or dropped since the prepare (by an earlier
+    // execution or another connection).
+    const FlagWhile checking(m_isExecutionCheck, !m_isEnginePreparing);
+    return SQLEngine::DSIExtSqlDataEngine::DoesTableExist(in_catalog, in_schema, in_table);
+}
+
+void FenroDataEngine::CreateTable(SharedPtr<SQLEngine::TableSpecification> in_specification)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, ENGINE_TABLES_LOG_NAMESPACE, ENGINE_TABLES_LOG_CLASS, "CreateTable");
+    TALVO_ASSERT(!in_specification.IsNull() && (nullptr != in_specification->GetColumns()));
+    // Temporary tables are not offered (EnableTempTable is treated as off): every table is the
+    // server's.
+    FenroTable::CreateTable(in_specification->GetCatalog(), m_currentCatalog,
+                            ServerSchemaName(in_specification->GetSchema()), LowerNameUtf8(in_specification->GetName()),
+                            *in_specification->GetColumns(), m_settings, m_statement.GetClient(), *m_metadataCache,
+                            *m_log, false, nullptr);
+}
+
+void FenroDataEngine::DropTable(const talvo_wstring& in_catalog, const talvo_wstring& in_schema,
+                                const talvo_wstring& in_table, SQLEngine::DSIExtTableDropOption /*in_option*/)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, ENGINE_TABLES_LOG_NAMESPACE, ENGINE_TABLES_LOG_CLASS, "DropTable");
+    FenroTable::DropTable(in_catalog, m_currentCatalog, ServerSchemaName(in_schema), LowerNameUtf8(in_table),
+                          m_statement.GetClient(), m_settings, *m_log);
 }
 }
 }

@@ -29,6 +29,12 @@ namespace
         return in_text.IsNull() ? std::string() : in_text.GetAsAnsiString(ENC_UTF8);
     }
 
+    // The key of m_readColumns: catalog, schema and table with NUL between.
+    std::string ColumnsKey(const std::string& in_catalog, const std::string& in_schema, const std::string& in_table)
+    {
+        return in_catalog + '\0' + in_schema + '\0' + in_table;
+    }
+
     bool IsTempSchema(const std::string& in_name)
     {
         return IsEqualCI(in_name, TEMP_SCHEMA);
@@ -367,7 +373,7 @@ DSI::DSIResultSetColumns* FenroMetadataCache::GetTableColumns(const std::string&
                                                              const std::string& in_table, talvo_int64* out_readAtMs)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetTableColumns");
-    const std::string key = in_catalog + '\0' + in_schema + '\0' + in_table;
+    const std::string key = ColumnsKey(in_catalog, in_schema, in_table);
     auto read = m_readColumns.find(key);
     if (m_readColumns.end() == read && (nullptr != m_tableColumnsStore))
     {
@@ -429,6 +435,32 @@ void FenroMetadataCache::ForgetTableColumns(const std::string& in_catalog, const
     {
         m_tableColumnsStore->Forget(in_catalog, in_schema, in_table);
     }
+}
+
+void FenroMetadataCache::ForgetTable(const std::string& in_catalog, const std::string& in_schema,
+                                     const std::string& in_table)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "ForgetTable");
+    const auto read = m_readColumns.find(ColumnsKey(in_catalog, in_schema, in_table));
+    if (m_readColumns.end() != read)
+    {
+        m_forgottenColumns.push_back(std::move(read->second.m_columns));
+        m_readColumns.erase(read);
+    }
+    FenroTablesMetadataCache& tables = GetTablesMetaCache(in_catalog, in_schema);
+    const auto metadata = tables.m_tableMetadata.find(in_table);
+    if (tables.m_tableMetadata.end() != metadata)
+    {
+        if (!metadata->second.m_columns.IsNull())
+        {
+            m_forgottenColumns.emplace_back(metadata->second.m_columns.Detach());
+        }
+        tables.m_tableMetadata.erase(metadata);
+    }
+    FenroTableDescription listed;
+    listed.m_tableName = in_table;
+    tables.m_tables.erase(listed);
+    ForgetTableColumns(in_catalog, in_schema, in_table);
 }
 
 void FenroMetadataCache::ReadTableColumns(const std::string& in_catalog, const std::string& in_schema,

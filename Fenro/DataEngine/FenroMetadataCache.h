@@ -116,6 +116,11 @@ namespace Fenro
         void ForgetTableColumns(const std::string& in_catalog, const std::string& in_schema,
                                 const std::string& in_table);
 
+        /// Forgets the table: its columns (also in the connection's store), a failed request for
+        /// them, its remarks and its listing, so the next question about it goes to the server.
+        /// Columns already handed out stay valid as long as the cache.
+        void ForgetTable(const std::string& in_catalog, const std::string& in_schema, const std::string& in_table);
+
         /// Bulk loads for SQLTables and SQLColumns; with in_fetch false nothing is sent but the
         /// levels are marked loaded.
         void PrefetchTablesMetadata(const Support::talvo_wstring& in_catalog, const Support::talvo_wstring& in_schema,
@@ -164,6 +169,8 @@ namespace Fenro
         FenroTableColumnsStore* m_tableColumnsStore = nullptr;
         // The columns GetTableColumns handed out, by catalog, schema and table (NUL between).
         std::map<std::string, FenroTableColumnsStore::Kept> m_readColumns;
+        // Columns of forgotten tables: tables opened over them still read them.
+        std::vector<std::shared_ptr<DSI::DSIResultSetColumns>> m_forgottenColumns;
     };
 }
 }

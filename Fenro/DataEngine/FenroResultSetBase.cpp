@@ -200,6 +200,7 @@ talvo_uint64 FenroResultSetBase::FetchSegments(talvo_uint64 in_rowCount,
             }
             FenroSegmentStore& store = *m_segmentStores[p];
             store.m_heldCuts.clear();
+            store.m_takesDecimalTexts = in_processors[p]->TakesDecimalTexts();
             try
             {
                 (*m_retrievers)[column]->FillSegment(first, count, firstRow, store);

@@ -5,6 +5,7 @@
 #include "DSI/Core/DSIConnPropertyKey.h"
 #include "Fenro/Core/FenroConnection.h"
 #include "Fenro/Core/FenroStatement.h"
+#include "Fenro/Core/FenroTableDescription.h"
 #include "Fenro/Core/IFenroHiveClient.h"
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroQueryExecutor.h"
@@ -12,9 +13,12 @@
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
 #include "Fenro/HiveClient/IFenroResultSetClient.h"
+#include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroText.h"
+#include "Fenro/Utils/FenroUtils.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLizer/FenroSQLizer.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
@@ -22,6 +26,10 @@
 #include "Support/TypedDataWrapper/AttributeData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
+#include <sqlext.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 using namespace Talvo::Support;
@@ -124,6 +132,23 @@ std::string FenroTable::QualifiedName(const std::string& in_catalog) const
     return in_catalog + FENRO_TABLE_NAME_DELIMITER + m_schemaName + FENRO_TABLE_NAME_DELIMITER + m_tableName;
 }
 
+std::string FenroTable::LookupCatalog() const
+{
+    if (IsSysEnvTableName(m_catalogName, m_schemaName, m_tableName))
+    {
+        return m_catalogName;
+    }
+    std::string catalog;
+    FenroUtils::RectifyCatalogName(Wide(m_catalogName), m_currentCatalog, catalog, *m_settings, *m_log);
+    return catalog;
+}
+
+void FenroTable::ForgetCachedTable()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, TABLE_LOG_CLASS, "ForgetCachedTable");
+    m_metadataCache->ForgetTable(LookupCatalog(), m_schemaName, m_tableName);
+}
+
 DSI::IColumns* FenroTable::GetSelectColumns()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, TABLE_LOG_CLASS, "GetSelectColumns");
@@ -132,15 +157,7 @@ DSI::IColumns* FenroTable::GetSelectColumns()
     {
         return schema.m_currentColumns;
     }
-    std::string catalog;
-    if (IsSysEnvTableName(m_catalogName, m_schemaName, m_tableName))
-    {
-        catalog = m_catalogName;
-    }
-    else
-    {
-        FenroUtils::RectifyCatalogName(Wide(m_catalogName), m_currentCatalog, catalog, *m_settings, *m_log);
-    }
+    const std::string catalog = LookupCatalog();
     // Asked while the statement is prepared: the request ends at the statement's query time-out (HYT00).
     m_client->SetStatementLimits(ReadStatementLimits(*m_statement));
     talvo_int64 readAtMs = 0;
@@ -215,6 +232,109 @@ bool FenroTable::WriteData(talvo_uint16 /*in_column*/, SqlData* /*in_data*/, tal
                            bool /*in_isDefault*/)
 {
     ThrowTableReadOnly(L"WriteBackNotSupportedError", QualifiedName(m_catalogName));
+}
+
+std::string FenroTable::CreateTableStatement(const std::string& in_catalog, const std::string& in_schema,
+                                             const std::string& in_table, const DSI::IColumns& in_columns,
+                                             const FenroSettings& in_settings, bool in_withRowFormat,
+                                             const std::string* in_modifier)
+{
+    std::string text = "CREATE ";
+    if (nullptr != in_modifier)
+    {
+        text += *in_modifier + " ";
+    }
+    text += "TABLE ";
+    std::string quoted;
+    if (in_settings.m_isServerSupportsCatalogs)
+    {
+        FenroUtils::EscapeBackQuotesAndSurroundWithBackQuotes(in_catalog, quoted);
+        text += quoted + FENRO_TABLE_NAME_DELIMITER;
+    }
+    FenroUtils::EscapeBackQuotesAndSurroundWithBackQuotes(in_schema, quoted);
+    text += quoted + FENRO_TABLE_NAME_DELIMITER;
+    FenroUtils::EscapeBackQuotesAndSurroundWithBackQuotes(in_table, quoted);
+    text += quoted + " (";
+    const bool isUnicode = in_settings.m_useUnicodeSqlCharacterTypes;
+    for (talvo_uint16 i = 0; i < in_columns.GetColumnCount(); ++i)
+    {
+        DSI::IColumn& column = *in_columns.GetColumn(i);
+        const SqlTypeMetadata& type = *column.GetMetadata();
+        talvo_wstring name;
+        column.GetName(name);
+        FenroUtils::EscapeBackQuotesAndSurroundWithBackQuotes(name.GetAsAnsiString(ENC_UTF8), quoted);
+        text += ((0 < i) ? ", " : "") + quoted + " " + type.GetTypeName().GetAsAnsiString(ENC_UTF8);
+        const talvo_int16 sqlType = type.GetSqlType();
+        // Lengths beyond a 32-bit count fail the check as they stand.
+        const talvo_int32 length =
+            static_cast<talvo_int32>(std::min<talvo_uint64>(type.GetColumnSize(), INT32_MAX));
+        bool isValid = true;
+        talvo_int32 offending = length;
+        if ((sqlType == (isUnicode ? SQL_WVARCHAR : SQL_VARCHAR)) && (1 == type.GetUserDataType()))
+        {
+            isValid = FenroHiveResultSetUtilities::IsValidVarcharColLen(length);
+            text += "(" + std::to_string(length) + ")";
+        }
+        else if (sqlType == (isUnicode ? SQL_WCHAR : SQL_CHAR))
+        {
+            isValid = FenroHiveResultSetUtilities::IsValidCharColLen(length);
+            text += "(" + std::to_string(length) + ")";
+        }
+        else if ((SQL_DECIMAL == sqlType) && (in_settings.m_hiveTypeLevel > 3))
+        {
+            offending = type.GetPrecision();
+            isValid = FenroHiveResultSetUtilities::IsValidDecimalType(type.GetPrecision(), type.GetScale());
+            text += "(" + std::to_string(type.GetPrecision()) + ", " + std::to_string(type.GetScale()) + ")";
+        }
+        if (!isValid)
+        {
+            TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"InvalidVarcharColLenError"),
+                                       std::vector<talvo_wstring>{ Wide(std::to_string(offending)) }));
+        }
+        if (DSI::DSI_NO_NULLS == column.IsNullable())
+        {
+            text += " NOT NULL";
+        }
+    }
+    text += ")";
+    if (in_withRowFormat)
+    {
+        std::string field;
+        std::string line;
+        FenroUtils::EscapeQuotesAndSurroundWithQuotes(in_settings.m_tableFieldDelimiter, "'", field);
+        FenroUtils::EscapeQuotesAndSurroundWithQuotes(in_settings.m_tableRowTerminator, "'", line);
+        text += " ROW FORMAT DELIMITED FIELDS TERMINATED BY " + field + " LINES TERMINATED BY " + line;
+    }
+    return text;
+}
+
+void FenroTable::CreateTable(const talvo_wstring& in_catalog, const std::string& in_currentCatalog,
+                             const std::string& in_schema, const std::string& in_table,
+                             const DSI::IColumns& in_columns, const FenroSettings& in_settings,
+                             IFenroHiveClient& in_client, FenroMetadataCache& in_metadataCache, ILogger& in_log,
+                             bool in_withRowFormat, const std::string* in_modifier)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&in_log, LOG_NAMESPACE, TABLE_LOG_CLASS, "CreateTable");
+    std::string catalog;
+    FenroUtils::RectifyCatalogName(in_catalog, in_currentCatalog, catalog, in_settings, in_log);
+    in_client.Execute(
+        CreateTableStatement(catalog, in_schema, in_table, in_columns, in_settings, in_withRowFormat, in_modifier));
+    FenroTableDescription description;
+    description.m_tableName = in_table;
+    description.m_remarks = NO_REMARK_AVAILABLE;
+    description.m_tableType = DEFAULT_TABLE_TYPE_STRING;
+    in_metadataCache.AddTable(catalog, in_schema, description);
+}
+
+void FenroTable::DropTable(const talvo_wstring& in_catalog, const std::string& in_currentCatalog,
+                           const std::string& in_schema, const std::string& in_table, IFenroHiveClient& in_client,
+                           const FenroSettings& in_settings, ILogger& in_log)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&in_log, LOG_NAMESPACE, TABLE_LOG_CLASS, "DropTable");
+    // The catalog CreateTable would name: a NULL or synthetic catalog is the current one.
+    std::string catalog;
+    FenroUtils::RectifyCatalogName(in_catalog, in_currentCatalog, catalog, in_settings, in_log);
+    in_client.Execute(FenroSQLizer::GenerateDropTableStatement(catalog, in_schema, in_table, in_settings));
 }
 
 bool FenroTable::MoveToNextRow()

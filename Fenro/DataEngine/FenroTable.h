@@ -12,6 +12,7 @@ namespace Fenro
 {
     class FenroMetadataCache;
     class FenroRowSetBuffer;
+    class IFenroHiveClient;
 
     class FenroTable : public FenroResultSetBase
     {
@@ -46,6 +47,34 @@ namespace Fenro
         bool WriteData(talvo_uint16 in_column, Support::SqlData* in_data, talvo_int64 in_offset,
                        bool in_isDefault) override;
 
+        /// Before the existence check of an execution: the metadata cache forgets the table's
+        /// columns and listing, so the check asks the server what it has now.
+        void ForgetCachedTable();
+
+        /// Creates the table on the server: CREATE [modifier ]TABLE with the back-quoted names and
+        /// each column's type (VARCHAR and CHAR with their lengths, DECIMAL with precision and
+        /// scale on servers that take them, NOT NULL), then, with in_withRowFormat, the
+        /// delimited row format of the settings; then lists it in the metadata cache. A length,
+        /// precision or scale the server cannot take raises "InvalidVarcharColLenError" before
+        /// anything is sent.
+        static void CreateTable(const Support::talvo_wstring& in_catalog, const std::string& in_currentCatalog,
+                                const std::string& in_schema, const std::string& in_table,
+                                const DSI::IColumns& in_columns, const FenroSettings& in_settings,
+                                IFenroHiveClient& in_client, FenroMetadataCache& in_metadataCache,
+                                Support::ILogger& in_log, bool in_withRowFormat, const std::string* in_modifier);
+
+        /// The text CreateTable sends, for the catalog already resolved.
+        static std::string CreateTableStatement(const std::string& in_catalog, const std::string& in_schema,
+                                                const std::string& in_table, const DSI::IColumns& in_columns,
+                                                const FenroSettings& in_settings, bool in_withRowFormat,
+                                                const std::string* in_modifier);
+
+        /// DROP TABLE IF EXISTS of the table, run on the server; the metadata cache is left as it
+        /// is.
+        static void DropTable(const Support::talvo_wstring& in_catalog, const std::string& in_currentCatalog,
+                              const std::string& in_schema, const std::string& in_table, IFenroHiveClient& in_client,
+                              const FenroSettings& in_settings, Support::ILogger& in_log);
+
         /// The table's name on the server.
         virtual std::string GetBackendTableName();
 
@@ -61,6 +90,9 @@ namespace Fenro
 
         /// catalog.schema.table, for messages.
         std::string QualifiedName(const std::string& in_catalog) const;
+
+        /// The catalog the metadata cache knows the table's columns under.
+        std::string LookupCatalog() const;
 
         std::string m_catalogName;
         std::string m_currentCatalog;

@@ -66,6 +66,8 @@ namespace Fenro
         talvo_uint64 m_failedRow = 0;
         std::vector<HeldCut> m_heldCuts;
         Support::IWarningListener* m_cutListener = nullptr;
+        /// Whether the column's converter takes decimals as their canonical texts.
+        bool m_takesDecimalTexts = false;
         std::vector<talvo_int64> m_lengths;
         std::vector<Support::AbstractColumnSegment::Pair> m_pairs;
         std::vector<std::string> m_texts;

@@ -3,7 +3,9 @@
 // value of the column's SqlData.
 
 #include "Fenro/HiveClient/FenroCharacterOrBinaryDataRetriever.h"
+#include "Fenro/HiveClient/FenroColumnSegmentFill.h"
 #include "Fenro/HiveClient/FenroHS2DataAccess.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/NumericTypesConversion.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
 #include "Support/TypedDataWrapper/TDWDaySecondInterval.h"
@@ -66,17 +68,58 @@ namespace Fenro
         {
             io_store.m_cutListener = in_listener;
             const talvo_int16 scale = in_metadata.GetScale();
+            const auto parse = [&](auto in_value, Support::TDWExactNumericType& out_value, talvo_uint64 in_index) {
+                const unsigned long row = in_firstRow + static_cast<unsigned long>(in_index);
+                Parse(in_value, out_value, row, in_column, in_metadata, nullptr);
+                if ((nullptr != in_listener) && (out_value.GetScale() > scale))
+                {
+                    io_store.m_heldCuts.push_back({in_index, out_value.ToString(true), row, in_column});
+                    out_value.SetScale(scale);
+                }
+            };
+            if constexpr (FENRO_C_STRING == S)
+            {
+                if (io_store.m_takesDecimalTexts)
+                {
+                    FillTexts(in_context, in_column, in_first, in_count, scale, io_store, parse);
+                    return;
+                }
+            }
+            FenroSegmentReader<S>::template Made<Support::TDWExactNumericType>(in_context, in_column, in_first, in_count,
+                                                                               io_store, parse);
+        }
+
+        /// For a converter into text: text already in the column's form is handed on as it
+        /// stands, only other text parsed.
+        template <typename F>
+        static void FillTexts(const FenroResultSetCurrentRowContext& in_context, talvo_uint16 in_column,
+                              talvo_uint64 in_first, talvo_uint64 in_count, talvo_int16 in_scale,
+                              FenroSegmentStore& io_store, const F& in_parse)
+        {
+            typedef Support::AbstractColumnSegment Segment;
+            io_store.m_pairs.resize(static_cast<size_t>(in_count));
+            Segment::Pair* const pairs = io_store.m_pairs.data();
             FenroSegmentReader<S>::template Made<Support::TDWExactNumericType>(
                 in_context, in_column, in_first, in_count, io_store,
-                [&](auto in_value, Support::TDWExactNumericType& out_value, talvo_uint64 in_index) {
-                    const unsigned long row = in_firstRow + static_cast<unsigned long>(in_index);
-                    Parse(in_value, out_value, row, in_column, in_metadata, nullptr);
-                    if ((nullptr != in_listener) && (out_value.GetScale() > scale))
+                [&](std::string_view in_text, Support::TDWExactNumericType& out_value, talvo_uint64 in_index) {
+                    const talvo_int64 length = static_cast<talvo_int64>(in_text.size());
+                    if (Support::NumericTypesConversion::IsCanonicalText(in_text.data(), length, in_scale))
                     {
-                        io_store.m_heldCuts.push_back({in_index, out_value.ToString(true), row, in_column});
-                        out_value.SetScale(scale);
+                        pairs[in_index] = {in_text.data(), length};
+                        return;
                     }
+                    in_parse(in_text, out_value, in_index);
+                    pairs[in_index] = {&out_value, Segment::PARSED_LENGTH};
                 });
+            for (talvo_uint64 i = 0; i < in_count; ++i)
+            {
+                if (Segment::NULL_LENGTH == io_store.m_lengths[i])
+                {
+                    pairs[i] = {nullptr, Segment::NULL_LENGTH};
+                }
+            }
+            io_store.m_segment.m_kind = Segment::KIND_DECIMAL_TEXTS;
+            io_store.m_segment.m_pairs = pairs;
         }
 
         template <typename V>

@@ -377,6 +377,11 @@ talvo_uint64 SqlToCBulkConverterWrapper::FindFailingRow(const AbstractColumnSegm
     return rows;
 }
 
+bool SqlToCBulkConverterWrapper::TakesDecimalTexts() const
+{
+    return m_converter->TakesDecimalTexts();
+}
+
 bool SqlToCBulkConverterWrapper::IsTextIntoNarrowerCharacterSet(const SqlTypeMetadata& in_sqlMetadata,
                                                                 const SqlCTypeMetadata& in_cMetadata)
 {

@@ -79,6 +79,7 @@ namespace ODBC
         talvo_uint64 Process(const Support::AbstractColumnSegment& in_segment) override;
         bool MayFail() const override { return m_mayFail; }
         talvo_uint64 FindFailingRow(const Support::AbstractColumnSegment& in_segment) override;
+        bool TakesDecimalTexts() const override;
 
         /// Whether the pair is text into text whose character set may lack some of the column's
         /// characters: the row path converts those with its own stream strategies.

@@ -2,7 +2,7 @@
 // A fixed number of owned operands, child i being operand i. The one-, two-, three- and
 // five-operand templates name its positions.
 
-#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
+#include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/AEOperandOwnership.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 

@@ -245,8 +245,15 @@ namespace SQLEngine
         SE_FUNCT_VAR_POP = 9
     };
 
-    /// An arithmetic operator (+, -, *, /).
-    enum SEArithmeticExprType : talvo_int32;
+    /// An arithmetic operator: the four binary ones and unary minus.
+    enum SEArithmeticExprType : talvo_int32
+    {
+        SE_ARITH_ADDITION = 0,
+        SE_ARITH_SUBTRACTION = 1,
+        SE_ARITH_MULTIPLICATION = 2,
+        SE_ARITH_DIVISION = 3,
+        SE_ARITH_NEGATION = 4
+    };
 
     /// A comparison operator.
     enum SEComparisonType : talvo_int32
@@ -395,17 +402,5 @@ namespace SQLEngine
     /// The field of an EXTRACT name, compared without regard to case and without trimming; a
     /// NULL or unknown name gives SE_EXTRACT_UNKNOWN.
     SEExtractType SEGetExtractTypeTypeFromString(const Support::talvo_wstring& in_name);
-
-    /// The display name of a scalar function: its name, with a digit appended where two functions
-    /// share one (LOCATE2, LOCATE3, SUBSTRING3, SUBSTRING2, CURRENT_TIME1, CURRENT_TIMESTAMP1,
-    /// RAND0, RAND1). EXTRACT and values outside the enumeration throw SEInvalidArgumentException.
-    Support::talvo_wstring SEGetStringForScalarFn(SEScalarFnID in_function);
-
-    /// The name of an aggregate function (0 AVG, 1 COUNT, 3 MAX, 4 MIN, 5 STDDEV, 6 STDDEV_POP,
-    /// 7 SUM, 8 VAR, 9 VAR_POP); any other value throws SEInvalidArgumentException.
-    Support::talvo_wstring SEGetStringForAggrFn(SEAggrFunctionID in_function);
-
-    /// "EQ", "NE", "GT", "GE", "LT" or "LE"; another value throws SEInvalidArgumentException.
-    Support::talvo_wstring SEGetStringForComparisonType(SEComparisonType in_type);
 }
 }

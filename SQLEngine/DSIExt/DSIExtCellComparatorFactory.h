@@ -2,6 +2,7 @@
 // The data store's own cell comparators; by default none, so the engine compares with its
 // built-in comparator for each type.
 
+#include "SQLEngine/DSIExt/ICellComparatorFactory.h"
 #include "SQLEngine/ETree/ICellComparator.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
@@ -14,13 +15,11 @@ namespace Support
 
 namespace SQLEngine
 {
-    class DSIExtCellComparatorFactory
+    class DSIExtCellComparatorFactory : public ICellComparatorFactory
     {
     public:
-        virtual ~DSIExtCellComparatorFactory() {}
-
-        /// A comparator owned by the caller, or null.
-        virtual Support::AutoPtr<ICellComparator> MakeNewCellComparator(const Support::SqlTypeMetadata&)
+        /// None.
+        Support::AutoPtr<ICellComparator> MakeNewCellComparator(const Support::SqlTypeMetadata&) override
         {
             return Support::AutoPtr<ICellComparator>();
         }

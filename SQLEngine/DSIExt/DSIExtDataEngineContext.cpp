@@ -290,6 +290,15 @@ talvo_int16 DSIExtDataEngineContext::GetSqlTypeForTypeName(const talvo_wstring& 
 
 void DSIExtDataEngineContext::BuildTypeNameMap()
 {
+    std::map<talvo_wstring, talvo_int16, talvo_wstring::CaseInsensitiveComparator> typeNames;
+    // The first row of a name wins.
+    VisitTypeInfoRows([&](const talvo_wstring& in_name, talvo_int16 in_code) { typeNames.emplace(in_name, in_code); });
+    m_typeNameMap.swap(typeNames);
+    m_isTypeMapInitialized = true;
+}
+
+void DSIExtDataEngineContext::VisitTypeInfoRows(const std::function<void(const talvo_wstring&, talvo_int16)>& in_visit)
+{
     const std::vector<Support::Variant> restrictions = {Support::Variant(static_cast<talvo_int16>(0))};
     AutoPtr<DSI::IResult> result =
         m_dataEngine->MakeNewMetadataResult(DSI::DSI_MT_TYPE_INFO, restrictions, talvo_wstring(L"\\"), talvo_wstring(L"\""), false);
@@ -308,7 +317,6 @@ void DSIExtDataEngineContext::BuildTypeNameMap()
     AutoPtr<Support::ISqlToCConverter> converter =
         GetSqlConverterFactory().CreateNewSqlToCConverter(*typeData, *scope.m_cData, m_warningListener);
 
-    std::map<talvo_wstring, talvo_int16, talvo_wstring::CaseInsensitiveComparator> typeNames;
     while (result->Move(DSI::DSI_DIR_NEXT, 0))
     {
         nameData->SetNull(false);
@@ -322,11 +330,8 @@ void DSIExtDataEngineContext::BuildTypeNameMap()
         {
             conversion->Check(*m_warningListener, 2, -1, true);
         }
-        // The first row of a name wins.
-        typeNames.emplace(talvo_wstring(*nameData), typeCode);
+        in_visit(talvo_wstring(*nameData), typeCode);
     }
-    m_typeNameMap.swap(typeNames);
-    m_isTypeMapInitialized = true;
 }
 
 talvo_wstring DSIExtDataEngineContext::CreateUniqueIdentifier()

@@ -10,6 +10,7 @@
 #include "Support/PlatformAbstraction/SharedPtr.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -107,6 +108,10 @@ namespace SQLEngine
         /// The SQL type code of a type name (any letter case) from the engine's type
         /// information; 0 when no type carries the name. The first call asks the engine.
         talvo_int16 GetSqlTypeForTypeName(const Support::talvo_wstring& in_typeName);
+
+        /// Calls in_visit with the name and SQL type code of each row of the engine's type
+        /// information, in row order; the result is closed on every way out.
+        void VisitTypeInfoRows(const std::function<void(const Support::talvo_wstring&, talvo_int16)>& in_visit);
 
         /// 30 characters of digits and capital letters, the first a letter.
         static Support::talvo_wstring CreateUniqueIdentifier();

@@ -1,8 +1,8 @@
 #pragma once
 // Bases of the arithmetic, comparison and negation functors a data store may bring, and the
-// factory that offers them; by default it offers none and the engine uses its own.
+// default factory, which offers none so the engine uses its own.
 
-#include "SQLEngine/Core/SEDefinitions.h"
+#include "SQLEngine/DSIExt/IFunctorFactory.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
 namespace Talvo
@@ -10,16 +10,13 @@ namespace Talvo
 namespace Support
 {
     class DataRequest;
-    class SqlTypeMetadata;
-}
-
-namespace DSI
-{
-    class DSIColumnMetadata;
 }
 
 namespace SQLEngine
 {
+    // Defined with the boolean nodes.
+    enum ETBoolean : talvo_int32;
+
     /// The engine hands the operands over; the requests stay the engine's.
     class DSIExtBinaryFunctor
     {
@@ -45,26 +42,49 @@ namespace SQLEngine
         Support::DataRequest* m_data = nullptr;
     };
 
-    class DSIExtFunctorFactory
+    /// A data store's comparison of the two bound values.
+    class DSIExtBinaryBooleanFunctor : public DSIExtBinaryFunctor
     {
     public:
-        virtual ~DSIExtFunctorFactory() {}
+        /// TRUE, FALSE or UNKNOWN.
+        virtual ETBoolean Evaluate() = 0;
+    };
 
-        virtual Support::AutoPtr<DSIExtBinaryFunctor> CreateBinaryArithmeticFunctor(SEArithmeticExprType,
-                                                                                    const Support::SqlTypeMetadata&)
+    /// A data store's two-operand arithmetic.
+    class DSIExtBinaryValueFunctor : public DSIExtBinaryFunctor
+    {
+    public:
+        /// Writes the result of the two bound values into io_request; true while more of it
+        /// remains to be read.
+        virtual bool Evaluate(Support::DataRequest& io_request) = 0;
+    };
+
+    /// A data store's negation.
+    class DSIExtUnaryValueFunctor : public DSIExtUnaryFunctor
+    {
+    public:
+        /// Writes the result of the bound value into io_request; true while more of it remains.
+        virtual bool Evaluate(Support::DataRequest& io_request) = 0;
+    };
+
+    class DSIExtFunctorFactory : public IFunctorFactory
+    {
+    public:
+        Support::AutoPtr<DSIExtBinaryValueFunctor> CreateBinaryArithmeticFunctor(SEArithmeticExprType,
+                                                                                  const Support::SqlTypeMetadata&) override
         {
-            return Support::AutoPtr<DSIExtBinaryFunctor>();
+            return Support::AutoPtr<DSIExtBinaryValueFunctor>();
         }
 
-        virtual Support::AutoPtr<DSIExtBinaryFunctor> CreateComparisonFunctor(SEComparisonType, const Support::SqlTypeMetadata&,
-                                                                              const DSI::DSIColumnMetadata&)
+        Support::AutoPtr<DSIExtBinaryBooleanFunctor> CreateComparisonFunctor(SEComparisonType, const Support::SqlTypeMetadata&,
+                                                                             const DSI::DSIColumnMetadata&) override
         {
-            return Support::AutoPtr<DSIExtBinaryFunctor>();
+            return Support::AutoPtr<DSIExtBinaryBooleanFunctor>();
         }
 
-        virtual Support::AutoPtr<DSIExtUnaryFunctor> CreateNegationFunctor(const Support::SqlTypeMetadata&)
+        Support::AutoPtr<DSIExtUnaryValueFunctor> CreateNegationFunctor(const Support::SqlTypeMetadata&) override
         {
-            return Support::AutoPtr<DSIExtUnaryFunctor>();
+            return Support::AutoPtr<DSIExtUnaryValueFunctor>();
         }
     };
 }

@@ -42,6 +42,9 @@ namespace SQLEngine
         /// The table name.
         Support::talvo_wstring GetBaseTableName() const override;
 
+        /// A null logger fails an assertion.
+        void LogColumn(Support::ILogger* in_log) const override;
+
     private:
         ColumnSortOrder m_sortOrder;
     };

@@ -1,7 +1,8 @@
 #include "SQLEngine/DSIExt/DSIExtIndexMetadataList.h"
 
 #include "SQLEngine/Core/SESqlEngineException.h"
-#include "SQLEngine/DSIExt/DSIExtIndexMetadata.h"
+#include "SQLEngine/DSIExt/IIndexMetadata.h"
+#include "Support/Exceptions/AssertHelpers.h"
 
 namespace Talvo
 {
@@ -11,7 +12,7 @@ namespace SQLEngine
 
     DSIExtIndexMetadataList::~DSIExtIndexMetadataList() = default;
 
-    DSIExtIndexMetadata* DSIExtIndexMetadataList::GetIndexMetadata(size_t in_position) const
+    IIndexMetadata* DSIExtIndexMetadataList::GetIndexMetadata(size_t in_position) const
     {
         if (in_position >= m_indexes.size())
         {
@@ -20,19 +21,20 @@ namespace SQLEngine
         return m_indexes[in_position];
     }
 
-    DSIExtIndexMetadata* DSIExtIndexMetadataList::GetIndexMetadata(const Support::talvo_wstring& in_name) const
+    IIndexMetadata* DSIExtIndexMetadataList::GetIndexMetadata(const Support::talvo_wstring& in_name) const
     {
-        for (size_t i = 0; i < m_indexes.size(); ++i)
+        for (IIndexMetadata* curr : m_indexes)
         {
-            if (m_indexes[i]->GetName().IsEqual(in_name, m_isCaseSensitive))
+            TALVO_ASSERT(curr);
+            if (curr->GetName().IsEqual(in_name, m_isCaseSensitive))
             {
-                return m_indexes[i];
+                return curr;
             }
         }
         return nullptr;
     }
 
-    void DSIExtIndexMetadataList::AddIndexMetadata(Support::AutoPtr<DSIExtIndexMetadata> in_index)
+    void DSIExtIndexMetadataList::AddIndexMetadata(Support::AutoPtr<IIndexMetadata> in_index)
     {
         if (in_index.IsNull())
         {

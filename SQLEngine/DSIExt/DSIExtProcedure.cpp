@@ -16,13 +16,14 @@ using Support::talvo_wstring;
 DSIExtParameterMetadata::DSIExtParameterMetadata(talvo_int16 in_parameterType, talvo_uint16 in_parameterNumber,
                                                  Support::AutoPtr<Support::SqlTypeMetadata> in_sqlType,
                                                  bool in_hasDefaultValue, const talvo_wstring& in_name,
-                                                 bool in_isCaseSensitive)
+                                                 bool in_isCaseSensitive, DSI::DSINullable in_nullable)
     : m_parameterType(in_parameterType),
       m_parameterNumber(in_parameterNumber),
       m_sqlType(std::move(in_sqlType)),
       m_hasDefaultValue(in_hasDefaultValue),
       m_name(in_name),
-      m_isCaseSensitive(in_isCaseSensitive)
+      m_isCaseSensitive(in_isCaseSensitive),
+      m_nullable(in_nullable)
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Base of a data store's stored procedure as the engine calls it.
 
+#include "DSI/Client/IColumn.h"
 #include "SQLEngine/DSIExt/DSIExtParameterValues.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/UnsafeSharedObject.h"
@@ -34,7 +35,8 @@ namespace SQLEngine
         DSIExtParameterMetadata(talvo_int16 in_parameterType, talvo_uint16 in_parameterNumber,
                                 Support::AutoPtr<Support::SqlTypeMetadata> in_sqlType, bool in_hasDefaultValue,
                                 const Support::talvo_wstring& in_name = Support::talvo_wstring(),
-                                bool in_isCaseSensitive = false);
+                                bool in_isCaseSensitive = false,
+                                DSI::DSINullable in_nullable = DSI::DSI_NULLABLE_UNKNOWN);
 
         virtual ~DSIExtParameterMetadata();
 
@@ -45,6 +47,11 @@ namespace SQLEngine
         /// The parameter's SQL type, still the parameter's (callers keep a Clone); null when the
         /// data store gave none.
         Support::SqlTypeMetadata* GetMetadata() const { return m_sqlType.Get(); }
+
+        /// The SQL type code; SQL_UNKNOWN_TYPE (0) without a type.
+        talvo_int16 GetSqlType() const { return m_sqlType.IsNull() ? 0 : m_sqlType->GetSqlType(); }
+
+        DSI::DSINullable IsNullable() const { return m_nullable; }
 
         bool HasDefaultValue() const { return m_hasDefaultValue; }
 
@@ -64,6 +71,7 @@ namespace SQLEngine
         bool m_hasDefaultValue;
         Support::talvo_wstring m_name;
         bool m_isCaseSensitive;
+        DSI::DSINullable m_nullable;
     };
 
     class DSIExtProcedure : public Support::UnsafeSharedObject

@@ -52,7 +52,7 @@ void DSIExtResultSet::DeleteRow()
     SE_THROW_INVALID_OPR("DeleteRow");
 }
 
-void DSIExtResultSet::DropIndex(DSIExtIndexMetadata*)
+void DSIExtResultSet::DropIndex(const IIndexMetadata*)
 {
     SE_THROW_INVALID_OPR("DropIndex");
 }

@@ -15,8 +15,10 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-    class DSIExtIndexMetadata;
+    class DSIExtIndex;
     class DSIExtIndexMetadataList;
+    class IIndexMetadata;
+    class IUseableIndexMetadata;
 
     /// The change a DML batch makes.
     enum DMLType : talvo_int32
@@ -55,7 +57,7 @@ namespace SQLEngine
 
         virtual void DeleteRow();
 
-        virtual void DropIndex(DSIExtIndexMetadata* in_index);
+        virtual void DropIndex(const IIndexMetadata* in_index);
 
         virtual void GetBookmark(talvo_uint8* out_buffer);
 
@@ -81,7 +83,10 @@ namespace SQLEngine
 
         virtual void OnFinishRowUpdate();
 
-        virtual void OpenIndex(DSIExtIndexMetadata* in_index) = 0;
+        /// Opens an index of the table, owned by the caller. in_orderedBookmarks asks for table
+        /// bookmarks in bookmark order, in_tableBookmarks for table bookmarks at all.
+        virtual Support::AutoPtr<DSIExtIndex> OpenIndex(const IUseableIndexMetadata* in_index, bool in_orderedBookmarks,
+                                                        bool in_tableBookmarks) = 0;
 
         /// in_rows: rows the batch will change, -1 when unknown.
         virtual void OnStartDMLBatch(DMLType in_type, talvo_int64 in_rows);

@@ -1,6 +1,7 @@
 #include "SQLEngine/DSIExt/DSIExtSimpleResultSet.h"
 
 #include "SQLEngine/DSIExt/DSIExtBookmarkSource.h"
+#include "SQLEngine/DSIExt/DSIExtIndex.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/LocalizableStringVecBuilder.h"
@@ -77,7 +78,7 @@ const DSIExtIndexMetadataList& DSIExtSimpleResultSet::GetIndexes() const
     return m_indexList;
 }
 
-void DSIExtSimpleResultSet::OpenIndex(DSIExtIndexMetadata*)
+Support::AutoPtr<DSIExtIndex> DSIExtSimpleResultSet::OpenIndex(const IUseableIndexMetadata*, bool, bool)
 {
     SE_THROW_INVALID_OPR("OpenIndex");
 }

@@ -36,7 +36,8 @@ namespace SQLEngine
 
         const DSIExtIndexMetadataList& GetIndexes() const override;
 
-        void OpenIndex(DSIExtIndexMetadata* in_index) override;
+        Support::AutoPtr<DSIExtIndex> OpenIndex(const IUseableIndexMetadata* in_index, bool in_orderedBookmarks,
+                                                bool in_tableBookmarks) override;
 
         /// Back before the first row.
         void Reset() override;

@@ -156,7 +156,7 @@ void DSIExtSqlDataEngine::OnExecutionComplete()
 {
 }
 
-void DSIExtSqlDataEngine::BeginCreateTable(Support::SharedPtr<TableSpecification>)
+Support::AutoPtr<DSI::ITableTemplate> DSIExtSqlDataEngine::BeginCreateTable(Support::SharedPtr<TableSpecification>)
 {
     DSI::ThrowFuncNotSupported();
 }

@@ -4,6 +4,7 @@
 // property map, the default answers of its hooks and the order of catalog results.
 
 #include "DSI/Client/DSIDataEngine.h"
+#include "DSI/Core/ITableTemplate.h"
 #include "SQLEngine/Core/SESortSpec.h"
 #include "SQLEngine/DSIExt/DSIExtDataEnginePropertyKey.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
@@ -83,8 +84,10 @@ namespace SQLEngine
         virtual void OnExecutionComplete();
 
         /// The data store's creation and removal of tables. Here none: DSIException
-        /// "FuncNotSupported".
-        virtual void BeginCreateTable(Support::SharedPtr<TableSpecification> in_specification);
+        /// "FuncNotSupported". BeginCreateTable hands over the template that CREATE TABLE ... AS
+        /// SELECT fills, or null.
+        virtual Support::AutoPtr<DSI::ITableTemplate> BeginCreateTable(
+            Support::SharedPtr<TableSpecification> in_specification);
         virtual void CreateTable(Support::SharedPtr<TableSpecification> in_specification);
         virtual void DropTable(const Support::talvo_wstring& in_catalog, const Support::talvo_wstring& in_schema,
                                const Support::talvo_wstring& in_table, DSIExtTableDropOption in_option);
@@ -185,9 +188,9 @@ namespace SQLEngine
                                            bool in_isOLEDB, std::vector<SESortSpec>& io_specs);
 
     protected:
-        /// The engine's source over the data store's metadata helper for tables, catalogs, schemas,
-        /// catalog-schema pairs and columns; keys, statistics, procedures and procedure columns
-        /// are refused with "FuncNotSupported" (HYC00) until their sources exist.
+        /// The engine's source over the data store's metadata for tables, catalogs, schemas,
+        /// catalog-schema pairs, columns, primary keys, statistics, procedures and procedure
+        /// columns; other requests are refused with "FuncNotSupported" (HYC00).
         virtual Support::AutoPtr<DSI::DSIMetadataSource> CreateEngineMetadataSource(
             DSI::DSIMetadataTableID in_metadataTableID,
             std::map<DSI::DSIOutputMetadataColumnTag, Support::talvo_wstring>& in_restrictions);

@@ -5,6 +5,10 @@
 #include "SQLEngine/Metadata/DSIExtColumnsMetadataSource.h"
 #include "SQLEngine/Metadata/DSIExtMetadataHelper.h"
 #include "SQLEngine/Metadata/DSIExtNameOnlyMetadataSources.h"
+#include "SQLEngine/Metadata/DSIExtPrimaryKeysMetadataSource.h"
+#include "SQLEngine/Metadata/DSIExtProcedureColumnsMetadataSource.h"
+#include "SQLEngine/Metadata/DSIExtProceduresMetadataSource.h"
+#include "SQLEngine/Metadata/DSIExtStatisticsMetadataSource.h"
 #include "SQLEngine/Metadata/DSIExtTablesMetadataSource.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/DSIException.h"
@@ -38,8 +42,6 @@ Support::AutoPtr<DSIExtMetadataHelper> DSIExtSqlDataEngine::GetMetadataHelper()
     return helper;
 }
 
-// The key, statistics and procedure sources do not exist yet: those requests are refused as not
-// supported (HYC00).
 Support::AutoPtr<DSI::DSIMetadataSource> DSIExtSqlDataEngine::CreateEngineMetadataSource(
     DSI::DSIMetadataTableID in_metadataTableID,
     std::map<DSI::DSIOutputMetadataColumnTag, Support::talvo_wstring>& in_restrictions)
@@ -57,6 +59,14 @@ Support::AutoPtr<DSI::DSIMetadataSource> DSIExtSqlDataEngine::CreateEngineMetada
             return Source(new DSIExtColumnsMetadataSource(in_restrictions, GetMetadataHelper(), this));
         case DSI::DSI_MT_CATALOG_SCHEMA_ONLY:
             return Source(new DSIExtCatalogSchemasOnlyMetadataSource(in_restrictions, GetMetadataHelper()));
+        case DSI::DSI_MT_PRIMARY_KEYS:
+            return Source(new DSIExtPrimaryKeysMetadataSource(in_restrictions, this));
+        case DSI::DSI_MT_STATISTICS:
+            return Source(new DSIExtStatisticsMetadataSource(in_restrictions, this));
+        case DSI::DSI_MT_PROCEDURES:
+            return Source(new DSIExtProceduresMetadataSource(in_restrictions, GetMetadataHelper(), this));
+        case DSI::DSI_MT_PROCEDURE_COLUMNS:
+            return Source(new DSIExtProcedureColumnsMetadataSource(in_restrictions, GetMetadataHelper(), this));
         default:
             ThrowSourceNotSupported();
     }

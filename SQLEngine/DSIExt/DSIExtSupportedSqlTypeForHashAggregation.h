@@ -1,7 +1,7 @@
 #pragma once
 // Which group-key types hash aggregation may use.
 
-#include "Tools/TalvoTypes.h"
+#include "SQLEngine/DSIExt/ISupportedSqlTypeForHashAggregation.h"
 
 namespace Talvo
 {
@@ -12,7 +12,7 @@ namespace DSI
 
 namespace SQLEngine
 {
-    class DSIExtSupportedSqlTypeForHashAggregation
+    class DSIExtSupportedSqlTypeForHashAggregation : public ISupportedSqlTypeForHashAggregation
     {
     public:
         /// Without a connection the process-wide type utilities answer.
@@ -21,11 +21,9 @@ namespace SQLEngine
         {
         }
 
-        virtual ~DSIExtSupportedSqlTypeForHashAggregation() {}
-
         /// False for a data store's custom type and for FLOAT and DOUBLE, whose equal values may
         /// differ in their bits; true otherwise.
-        virtual bool IsSupportedForHashAggregation(talvo_int16 in_sqlType) const;
+        bool IsSupportedForHashAggregation(talvo_int16 in_sqlType) const override;
 
     private:
         DSI::IConnection* m_connection;

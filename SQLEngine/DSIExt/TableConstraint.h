@@ -2,6 +2,7 @@
 // The constraints of a table to create: a primary key or a unique constraint over column
 // positions of the table specification.
 
+#include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Tools/TalvoTypes.h"
 
 #include <vector>
@@ -24,7 +25,8 @@ namespace SQLEngine
     public:
         virtual ~TableConstraint() {}
 
-        virtual TableConstraint* Clone() const = 0;
+        /// A new copy, owned by the caller.
+        virtual Support::AutoPtr<TableConstraint> Clone() const = 0;
 
         /// Each throws SEInvalidOperationException unless the constraint is of that kind.
         virtual PrimaryKeyConstraint* GetAsPrimaryKeyConstraint();
@@ -32,44 +34,55 @@ namespace SQLEngine
 
         ConstraintType GetConstraintType() const { return m_type; }
 
-        /// 0-based positions into the specification's columns, in the constraint's order.
-        const std::vector<talvo_uint16>& GetColumnIndexes() const { return m_columnIndexes; }
-
     protected:
-        TableConstraint(ConstraintType in_type, const std::vector<talvo_uint16>& in_columnIndexes)
-            : m_type(in_type), m_columnIndexes(in_columnIndexes)
-        {
-        }
+        explicit TableConstraint(ConstraintType in_type) : m_type(in_type) {}
 
     private:
         ConstraintType m_type;
-        std::vector<talvo_uint16> m_columnIndexes;
     };
 
     class PrimaryKeyConstraint : public TableConstraint
     {
     public:
         explicit PrimaryKeyConstraint(const std::vector<talvo_uint16>& in_columnIndexes)
-            : TableConstraint(CONSTRAINT_PRIMARY_KEY, in_columnIndexes)
+            : TableConstraint(CONSTRAINT_PRIMARY_KEY), m_columnIndexes(in_columnIndexes)
         {
         }
 
-        PrimaryKeyConstraint* Clone() const override { return new PrimaryKeyConstraint(GetColumnIndexes()); }
+        Support::AutoPtr<TableConstraint> Clone() const override
+        {
+            return Support::AutoPtr<TableConstraint>(new PrimaryKeyConstraint(m_columnIndexes));
+        }
 
         PrimaryKeyConstraint* GetAsPrimaryKeyConstraint() override { return this; }
+
+        /// 0-based positions into the specification's columns, in the constraint's order.
+        const std::vector<talvo_uint16>& GetColumnIndexes() const { return m_columnIndexes; }
+
+    private:
+        std::vector<talvo_uint16> m_columnIndexes;
     };
 
     class UniqueConstraint : public TableConstraint
     {
     public:
         explicit UniqueConstraint(const std::vector<talvo_uint16>& in_columnIndexes)
-            : TableConstraint(CONSTRAINT_UNIQUE, in_columnIndexes)
+            : TableConstraint(CONSTRAINT_UNIQUE), m_columnIndexes(in_columnIndexes)
         {
         }
 
-        UniqueConstraint* Clone() const override { return new UniqueConstraint(GetColumnIndexes()); }
+        Support::AutoPtr<TableConstraint> Clone() const override
+        {
+            return Support::AutoPtr<TableConstraint>(new UniqueConstraint(m_columnIndexes));
+        }
 
         UniqueConstraint* GetAsUniqueConstraint() override { return this; }
+
+        /// 0-based positions into the specification's columns, in the constraint's order.
+        const std::vector<talvo_uint16>& GetColumnIndexes() const { return m_columnIndexes; }
+
+    private:
+        std::vector<talvo_uint16> m_columnIndexes;
     };
 }
 }

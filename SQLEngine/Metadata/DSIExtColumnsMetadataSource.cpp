@@ -14,26 +14,12 @@
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
-#include <limits>
-
 using namespace Talvo::Support;
 
 namespace Talvo
 {
 namespace SQLEngine
 {
-namespace
-{
-    const talvo_int32 NO_TOTAL = -4;
-    const talvo_uint64 MAX_INT32 = static_cast<talvo_uint64>(std::numeric_limits<talvo_int32>::max());
-
-    /// A size that fits a signed 32-bit cell, else -4.
-    talvo_int32 SizeOrNoTotal(talvo_uint64 in_size)
-    {
-        return (in_size <= MAX_INT32) ? static_cast<talvo_int32>(in_size) : NO_TOTAL;
-    }
-}
-
 DSIExtColumnsMetadataSource::DSIExtColumnsMetadataSource(
     const std::map<DSI::DSIOutputMetadataColumnTag, talvo_wstring>& in_restrictions,
     AutoPtr<DSIExtMetadataHelper> in_metadataHelper,
@@ -111,33 +97,9 @@ bool DSIExtColumnsMetadataSource::GetMetadata(
         case DSI::DSI_TYPE_NAME_COLUMN_TAG:
             return DSI::DSITypeUtilities::OutputWVarCharStringData(type.GetTypeName(), io_data, in_offset, in_maxSize);
         case DSI::DSI_COLUMN_SIZE_COLUMN_TAG:
-        {
-            if (type.IsApproximateNumericType() && (2 == type.GetNumPrecRadix()))
-            {
-                return DSIExtOutputInt32(type.GetPrecision(), io_data);
-            }
-            return DSIExtOutputInt32(type.HasDefinedLength() ? SizeOrNoTotal(type.GetColumnSize()) : NO_TOTAL, io_data);
-        }
+            return DSIExtOutputColumnSize(type, io_data);
         case DSI::DSI_BUFFER_LENGTH_COLUMN_TAG:
-        {
-            if (!type.HasDefinedLength())
-            {
-                return DSIExtOutputInt32(NO_TOTAL, io_data);
-            }
-            if (type.IsAnyCharacterType())
-            {
-                const talvo_uint64 characters = type.GetLength();
-                const talvo_uint64 perCharacter = GetMaxSqlCCodepointSize(
-                    *m_dataEngine->GetContext()->GetStatement()->GetParentConnection(), type);
-                // The product must fit without overflowing.
-                if ((0 == perCharacter) || (characters > (MAX_INT32 / perCharacter)))
-                {
-                    return DSIExtOutputInt32(NO_TOTAL, io_data);
-                }
-                return DSIExtOutputInt32(static_cast<talvo_int32>(characters * perCharacter), io_data);
-            }
-            return DSIExtOutputInt32(SizeOrNoTotal(type.GetOctetLength()), io_data);
-        }
+            return DSIExtOutputBufferLength(*m_dataEngine->GetContext()->GetStatement()->GetParentConnection(), type, io_data);
         case DSI::DSI_DECIMAL_DIGITS_COLUMN_TAG:
         {
             if (type.IsIntervalType() || type.IsTimeType())
@@ -163,23 +125,13 @@ bool DSIExtColumnsMetadataSource::GetMetadata(
             return DSIExtOutputNull(io_data);
         }
         case DSI::DSI_NULLABLE_COLUMN_TAG:
-        {
-            const DSI::DSINullable nullable = column->IsNullable();
-            const talvo_int16 value = (DSI::DSI_NO_NULLS == nullable) ? 0 : ((DSI::DSI_NULLABLE == nullable) ? 1 : 2);
-            return DSIExtOutputInt16(value, io_data);
-        }
+            return DSIExtOutputInt16(DSIExtNullableCode(column->IsNullable()), io_data);
         case DSI::DSI_SQL_DATA_TYPE_COLUMN_TAG:
             return DSIExtOutputInt16(type.GetVerboseType(), io_data);
         case DSI::DSI_SQL_DATETIME_SUB_COLUMN_TAG:
             return (0 == type.GetIntervalCode()) ? DSIExtOutputNull(io_data) : DSIExtOutputInt16(type.GetIntervalCode(), io_data);
         case DSI::DSI_CHAR_OCTET_LENGTH_COLUMN_TAG:
-        {
-            if (type.IsCharacterOrBinaryType())
-            {
-                return DSIExtOutputInt32(SizeOrNoTotal(type.GetOctetLength()), io_data);
-            }
-            return DSIExtOutputNull(io_data);
-        }
+            return DSIExtOutputCharOctetLength(type, io_data);
         case DSI::DSI_ORDINAL_POSITION_COLUMN_TAG:
             return DSIExtOutputInt32(m_currentColumn + 1, io_data);
         case DSI::DSI_IS_NULLABLE_COLUMN_TAG:

@@ -2,10 +2,10 @@
 
 #include "DSI/Client/DSIMetadataFilter.h"
 #include "DSI/Core/DSITypeUtilities.h"
-#include "DSI/Core/IConnection.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
-#include "Support/PlatformAbstraction/EncodingInfo.h"
-#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "SQLEngine/DSIExt/DSIExtProcedure.h"
+#include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
+#include "SQLEngine/Metadata/DSIExtMetadataSupport.h"
 
 #include <sqlext.h>
 
@@ -17,14 +17,6 @@ namespace SQLEngine
 {
 namespace
 {
-    talvo_wstring RestrictionOf(
-        const std::map<DSI::DSIOutputMetadataColumnTag, talvo_wstring>& in_restrictions,
-        DSI::DSIOutputMetadataColumnTag in_tag)
-    {
-        const auto found = in_restrictions.find(in_tag);
-        return (in_restrictions.end() == found) ? talvo_wstring() : found->second;
-    }
-
     /// A NULL part never equals a restriction.
     bool PassesRestriction(const talvo_wstring& in_restriction, const talvo_wstring& in_part)
     {
@@ -58,9 +50,9 @@ DSIExtPartiallyFilteredMetadataSource::DSIExtPartiallyFilteredMetadataSource(
     }
     TALVO_ASSERT((DSI::DSI_PROCEDURE_NAME_COLUMN_TAG == in_procedureOrTableColumnTag) ||
                  (DSI::DSI_TABLE_NAME_COLUMN_TAG == in_procedureOrTableColumnTag));
-    m_catalogRestriction = RestrictionOf(in_restrictions, DSI::DSI_CATALOG_NAME_COLUMN_TAG);
-    m_schemaRestriction = RestrictionOf(in_restrictions, DSI::DSI_SCHEMA_NAME_COLUMN_TAG);
-    m_nameRestriction = RestrictionOf(in_restrictions, in_procedureOrTableColumnTag);
+    m_catalogRestriction = DSIExtGetRestriction(in_restrictions, DSI::DSI_CATALOG_NAME_COLUMN_TAG);
+    m_schemaRestriction = DSIExtGetRestriction(in_restrictions, DSI::DSI_SCHEMA_NAME_COLUMN_TAG);
+    m_nameRestriction = DSIExtGetRestriction(in_restrictions, in_procedureOrTableColumnTag);
 }
 
 DSIExtPartiallyFilteredMetadataSource::~DSIExtPartiallyFilteredMetadataSource()
@@ -117,6 +109,20 @@ bool DSIExtPartiallyFilteredMetadataSource::GetNextProcedureOrTable()
     }
 }
 
+SharedPtr<DSIExtProcedure> DSIExtPartiallyFilteredMetadataSource::OpenNextProcedure(DSIExtSqlDataEngine& in_dataEngine)
+{
+    while (GetNextProcedureOrTable())
+    {
+        SharedPtr<DSIExtProcedure> procedure =
+            in_dataEngine.OpenProcedure(m_currentIdentifier.m_catalog, m_currentIdentifier.m_schema, m_currentIdentifier.m_name);
+        if (!procedure.IsNull())
+        {
+            return procedure;
+        }
+    }
+    return SharedPtr<DSIExtProcedure>();
+}
+
 const talvo_wstring* DSIExtPartiallyFilteredMetadataSource::GetIdentifierPart(DSI::DSIOutputMetadataColumnTag in_columnTag) const
 {
     switch (in_columnTag)
@@ -125,10 +131,9 @@ const talvo_wstring* DSIExtPartiallyFilteredMetadataSource::GetIdentifierPart(DS
             return &m_currentIdentifier.m_catalog;
         case DSI::DSI_SCHEMA_NAME_COLUMN_TAG:
             return &m_currentIdentifier.m_schema;
-        case DSI::DSI_TABLE_NAME_COLUMN_TAG:
-            return &m_currentIdentifier.m_name;
         default:
-            return nullptr;
+            // The name under the source's own tag: the table or the procedure name.
+            return (m_procedureOrTableColumnTag == in_columnTag) ? &m_currentIdentifier.m_name : nullptr;
     }
 }
 
@@ -148,21 +153,6 @@ talvo_int16 DSIExtPartiallyFilteredMetadataSource::NormalizeDatetimeType(talvo_i
         default:
             return in_sqlType;
     }
-}
-
-talvo_uint8 DSIExtPartiallyFilteredMetadataSource::GetMaxSqlCCodepointSize(
-    DSI::IConnection& in_connection,
-    const SqlTypeMetadata& in_metadata)
-{
-    DSI::IConnection::DataAccessApiContext& context = in_connection.GetDataAccessApiContext();
-    if (0 != context.GetApiCode())
-    {
-        return 4;
-    }
-    const DSI::IConnection::OdbcContext& odbc = static_cast<const DSI::IConnection::OdbcContext&>(context);
-    const EncodingType encoding =
-        in_metadata.IsWideCharacterType() ? odbc.GetSqlCWCharEncoding() : odbc.GetSqlCCharEncoding();
-    return (ENC_INVALID == encoding) ? 0 : EncodingInfo::GetMaxBytesInCodePoint(encoding);
 }
 }
 }

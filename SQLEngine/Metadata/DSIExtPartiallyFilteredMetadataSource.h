@@ -5,19 +5,15 @@
 #include "DSI/Client/DSIMetadataSource.h"
 #include "SQLEngine/Metadata/DSIExtMetadataHelper.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/SharedPtr.h"
 
 namespace Talvo
 {
-namespace DSI
-{
-    class IConnection;
-}
-namespace Support
-{
-    class SqlTypeMetadata;
-}
 namespace SQLEngine
 {
+    class DSIExtProcedure;
+    class DSIExtSqlDataEngine;
+
     class DSIExtPartiallyFilteredMetadataSource : public DSI::DSIMetadataSource
     {
     public:
@@ -40,16 +36,17 @@ namespace SQLEngine
         /// restrictions (ignoring case) and the taken filters; false when the helper is done.
         bool GetNextProcedureOrTable();
 
-        /// The current identifier's catalog, schema or name for tags 0, 1 and 2; null for other
-        /// tags.
+        /// Advances to the next procedure that passes and opens it; null when the helper is done.
+        /// A listed procedure that the data engine no longer opens (dropped meanwhile) is
+        /// skipped.
+        Support::SharedPtr<DSIExtProcedure> OpenNextProcedure(DSIExtSqlDataEngine& in_dataEngine);
+
+        /// The current identifier's catalog, schema or name for tags 0, 1 and the source's name
+        /// tag; null for other tags.
         const Support::talvo_wstring* GetIdentifierPart(DSI::DSIOutputMetadataColumnTag in_columnTag) const;
 
         /// The date, time and timestamp codes of the application's ODBC version.
         talvo_int16 NormalizeDatetimeType(talvo_int16 in_sqlType) const;
-
-        /// Bytes per code point of the application's C character data for in_metadata's type: 4
-        /// outside ODBC, 0 when the encoding is unknown.
-        static talvo_uint8 GetMaxSqlCCodepointSize(DSI::IConnection& in_connection, const Support::SqlTypeMetadata& in_metadata);
 
         Support::AutoPtr<DSIExtMetadataHelper> m_metadataHelper;
         Support::talvo_wstring m_catalogRestriction;

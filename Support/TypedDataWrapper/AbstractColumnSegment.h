@@ -18,9 +18,15 @@ namespace Support
         static constexpr talvo_uint32 KIND_PAIRS = 2;
         /// This and above: layouts of a converter's own, handled by its ConvertCustom.
         static constexpr talvo_uint32 KIND_CUSTOM_FIRST = 0x8000;
+        /// Decimals for the decimal-to-text converters: one Pair a row, the server's text where
+        /// it already has the column's form (NumericTypesConversion::IsCanonicalText), else
+        /// PARSED_LENGTH with m_value a TDWExactNumericType; NULL_LENGTH for NULL.
+        static constexpr talvo_uint32 KIND_DECIMAL_TEXTS = KIND_CUSTOM_FIRST;
 
         /// The source length that marks a NULL value.
         static constexpr talvo_int64 NULL_LENGTH = std::numeric_limits<talvo_int64>::min();
+        /// The KIND_DECIMAL_TEXTS length of a row held as a parsed value.
+        static constexpr talvo_int64 PARSED_LENGTH = NULL_LENGTH + 1;
 
         /// One row of a KIND_PAIRS segment.
         struct Pair

@@ -28,6 +28,9 @@ namespace Support
         /// negative values negated lengths).
         virtual bool UsesODBCConventionsForOutputLengths() const = 0;
 
+        /// Whether Convert takes AbstractColumnSegment::KIND_DECIMAL_TEXTS segments.
+        virtual bool TakesDecimalTexts() const { return false; }
+
         /// Convert of a segment of a custom kind (KIND_CUSTOM_FIRST and above), with the same
         /// arguments; the rows converted.
         virtual talvo_uint64 ConvertCustom(const AbstractColumnSegment& in_segment, void* in_data, talvo_int64 in_bufferLength,

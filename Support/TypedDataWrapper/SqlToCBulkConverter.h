@@ -5,8 +5,11 @@
 // no decision per row beyond the NULL test.
 
 #include "Support/TypedDataWrapper/AbstractColumnSegment.h"
+#include "Support/TypedDataWrapper/Conversions/PlainCopySize.h"
 #include "Support/TypedDataWrapper/IBulkConversionListener.h"
 #include "Support/TypedDataWrapper/ISqlToCBulkConverter.h"
+
+#include <cstring>
 
 namespace Talvo
 {
@@ -55,10 +58,14 @@ namespace Impl
             {
                 const AbstractColumnSegment::Pair* pairs = in_segment.m_pairs;
                 return Walk(in_segment.m_rowCount, in_data, in_bufferLength, in_dataStride, io_lengths, in_lengthStride, io_listener,
-                            [pairs](talvo_uint64 in_row, const void*& out_value, talvo_int64& out_length) {
-                                out_value = pairs[in_row].m_value;
-                                out_length = pairs[in_row].m_length;
-                            });
+                            SQL_NULL_LENGTH, PairsSource(pairs), FunctorCell());
+            }
+            if constexpr (0 != PlainCopySizeOf<F>::value)
+            {
+                if (AbstractColumnSegment::KIND_STRIDED == kind)
+                {
+                    return CopyStrided(in_segment, in_data, in_dataStride, io_lengths, in_lengthStride, io_listener);
+                }
             }
             if (AbstractColumnSegment::KIND_STRIDED == kind)
             {
@@ -67,17 +74,22 @@ namespace Impl
                 const talvo_int64 dataStride = in_segment.m_dataStride;
                 const talvo_int64 lengthStride = in_segment.m_lengthStride;
                 return Walk(in_segment.m_rowCount, in_data, in_bufferLength, in_dataStride, io_lengths, in_lengthStride, io_listener,
+                            SQL_NULL_LENGTH,
                             [=](talvo_uint64 in_row, const void*& out_value, talvo_int64& out_length) {
                                 const talvo_int64 row = static_cast<talvo_int64>(in_row);
                                 out_value = data + row * dataStride;
                                 out_length = *reinterpret_cast<const talvo_int64*>(lengths + row * lengthStride);
-                            });
+                            },
+                            FunctorCell());
             }
             Impl::ThrowInvalidSegmentKind();
         }
 
         /// True: NULL rows get SQL_NULL_DATA and unknown lengths SQL_NO_TOTAL.
         bool UsesODBCConventionsForOutputLengths() const override { return true; }
+
+        /// False but for the decimal-to-text routine.
+        bool TakesDecimalTexts() const override { return false; }
 
         /// No custom kind is known here: throws InvalidOperationException.
         talvo_uint64 ConvertCustom(const AbstractColumnSegment&, void*, talvo_int64, talvo_int64, talvo_int64*, talvo_int64,
@@ -90,9 +102,63 @@ namespace Impl
         F& GetFunctor() { return m_functor; }
 
     private:
-        template <typename Source>
+        /// The length a NULL row gets on the standard kinds (a custom kind's lengths are
+        /// rewritten afterwards, so it leaves NULL_LENGTH).
+        static constexpr talvo_int64 SQL_NULL_LENGTH = -1;
+
+        static auto PairsSource(const AbstractColumnSegment::Pair* in_pairs)
+        {
+            return [in_pairs](talvo_uint64 in_row, const void*& out_value, talvo_int64& out_length) {
+                out_value = in_pairs[in_row].m_value;
+                out_length = in_pairs[in_row].m_length;
+            };
+        }
+
+        /// One value through the routine.
+        auto FunctorCell()
+        {
+            return [this](const void* in_value, talvo_int64 in_length, void* in_target, talvo_int64& io_length,
+                          IConversionListener& in_listener) { m_functor(in_value, in_length, in_target, io_length, in_listener); };
+        }
+
+        /// A routine that only copies its value, over values at strides: the bytes moved without
+        /// the routine, each slot given what the routine would give it (the copy's size, or -1
+        /// for NULL), and the row number moved on past the segment as the walk moves it.
+        talvo_uint64 CopyStrided(const AbstractColumnSegment& in_segment, void* in_data, talvo_int64 in_dataStride,
+                                 talvo_int64* io_lengths, talvo_int64 in_lengthStride, IBulkConversionListener& io_listener)
+        {
+            constexpr talvo_int64 SIZE = PlainCopySizeOf<F>::value;
+            const talvo_uint64 rowCount = in_segment.m_rowCount;
+            const unsigned char* value = static_cast<const unsigned char*>(in_segment.m_data);
+            const unsigned char* length = reinterpret_cast<const unsigned char*>(in_segment.m_lengths);
+            unsigned char* target = static_cast<unsigned char*>(in_data);
+            unsigned char* slot = reinterpret_cast<unsigned char*>(io_lengths);
+            for (talvo_uint64 row = 0; row < rowCount; ++row)
+            {
+                const bool isNull = (AbstractColumnSegment::NULL_LENGTH == *reinterpret_cast<const talvo_int64*>(length));
+                *reinterpret_cast<talvo_int64*>(slot) = isNull ? SQL_NULL_LENGTH : SIZE;
+                if (nullptr != target)
+                {
+                    if (!isNull)
+                    {
+                        std::memcpy(target, value, static_cast<size_t>(SIZE));
+                    }
+                    target += in_dataStride;
+                }
+                value += in_segment.m_dataStride;
+                length += in_segment.m_lengthStride;
+                slot += in_lengthStride;
+            }
+            io_listener.GetRowNumberSource() += static_cast<unsigned long>(rowCount);
+            return rowCount;
+        }
+
+        /// Each row's value from in_source(row, value, length) into its slot through in_cell,
+        /// NULL rows excepted (in_nullLength).
+        template <typename Source, typename Cell>
         talvo_uint64 Walk(talvo_uint64 in_rowCount, void* in_data, talvo_int64 in_bufferLength, talvo_int64 in_dataStride,
-                          talvo_int64* io_lengths, talvo_int64 in_lengthStride, IBulkConversionListener& io_listener, Source in_source)
+                          talvo_int64* io_lengths, talvo_int64 in_lengthStride, IBulkConversionListener& io_listener,
+                          talvo_int64 in_nullLength, Source in_source, Cell in_cell)
         {
             if (0 == in_rowCount)
             {
@@ -110,11 +176,11 @@ namespace Impl
                 in_source(row, value, sourceLength);
                 if (AbstractColumnSegment::NULL_LENGTH == sourceLength)
                 {
-                    length = -1;
+                    length = in_nullLength;
                 }
                 else
                 {
-                    m_functor(value, sourceLength, target, length, io_listener);
+                    in_cell(value, sourceLength, target, length, io_listener);
                     if (0 > length)
                     {
                         length = -4;

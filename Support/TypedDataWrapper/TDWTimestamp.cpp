@@ -24,22 +24,6 @@ inline bool IsDigit(char in_char)
     return (in_char >= '0') && (in_char <= '9');
 }
 
-constexpr talvo_uint64 EVERY_BYTE = 0x0101010101010101ull;
-
-// The word with '0' taken from every byte: digits become 0 to 9.
-inline talvo_uint64 DigitValues(talvo_uint64 in_word)
-{
-    return in_word ^ (EVERY_BYTE * 0x30);
-}
-
-// Whether every byte of in_values that in_mask selects is 0 to 9. A byte is a digit when its
-// high nibble is clear both before and after adding 6; no byte the mask selects can carry into
-// another, since each passed the first test or already failed.
-inline bool AreDigits(talvo_uint64 in_values, talvo_uint64 in_mask)
-{
-    return 0 == ((in_values | (in_values + EVERY_BYTE * 6)) & (EVERY_BYTE * 0xF0) & in_mask);
-}
-
 // Byte i of the result is 10 * digit i + digit i + 1, for the pairs of in_digits (0 to 9 in
 // every byte, so no byte overflows).
 inline talvo_uint64 DigitPairs(talvo_uint64 in_digits)
@@ -70,14 +54,14 @@ bool ParseFixedForm(const char* in_value, size_t in_length, talvo_uint16 (&out_f
     const bool isSeparated = ((date & 0xFF0000FF00000000ull) == 0x2D00002D00000000ull) &&
                              ((dayTime & 0x0000FF0000FF0000ull) == 0x00003A0000200000ull) &&
                              ((time & 0x0000FF0000000000ull) == 0x00003A0000000000ull);
-    const talvo_uint64 dateDigits = DigitValues(date);
-    const talvo_uint64 dayTimeDigits = DigitValues(dayTime);
-    const talvo_uint64 timeDigits = DigitValues(time);
+    const talvo_uint64 dateDigits = DecimalDigitWords::DigitValues(date);
+    const talvo_uint64 dayTimeDigits = DecimalDigitWords::DigitValues(dayTime);
+    const talvo_uint64 timeDigits = DecimalDigitWords::DigitValues(time);
     const talvo_uint64 DATE_MASK = 0x00FFFF00FFFFFFFFull;
     const talvo_uint64 DAY_TIME_MASK = 0xFFFF00FFFF00FFFFull;
     const talvo_uint64 SECOND_MASK = 0xFFFF000000000000ull;
-    if (!isSeparated || !AreDigits(dateDigits, DATE_MASK) || !AreDigits(dayTimeDigits, DAY_TIME_MASK) ||
-        !AreDigits(timeDigits, SECOND_MASK))
+    if (!isSeparated || !DecimalDigitWords::AreDigits(dateDigits, DATE_MASK) || !DecimalDigitWords::AreDigits(dayTimeDigits, DAY_TIME_MASK) ||
+        !DecimalDigitWords::AreDigits(timeDigits, SECOND_MASK))
     {
         return false;
     }
@@ -96,8 +80,8 @@ bool ParseFixedForm(const char* in_value, size_t in_length, talvo_uint16 (&out_f
         const size_t digits = in_length - 20;
         const size_t inWord = (digits < 8) ? digits : 8;
         const talvo_uint64 mask = ~0ull << (8 * (8 - inWord));
-        const talvo_uint64 tail = DigitValues(DecimalDigitWords::Load(in_value + in_length - 8));
-        if (!AreDigits(tail, mask))
+        const talvo_uint64 tail = DecimalDigitWords::DigitValues(DecimalDigitWords::Load(in_value + in_length - 8));
+        if (!DecimalDigitWords::AreDigits(tail, mask))
         {
             return false;
         }

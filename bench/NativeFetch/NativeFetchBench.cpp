@@ -30,6 +30,7 @@
 #include "Support/PlatformAbstraction/DMCharacteristics.h"
 #include "Support/PlatformAbstraction/TalvoSettingReader.h"
 #include "Support/TypedDataWrapper/AbstractColumnSegment.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/NumericTypesConversion.h"
 #include "Support/TypedDataWrapper/IBulkConversionListener.h"
 #include "Support/TypedDataWrapper/ISqlToCBulkConverter.h"
 #include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
@@ -84,6 +85,8 @@ using apache::thrift::transport::TMemoryBuffer;
 namespace
 {
     constexpr int COLUMNS = 6;
+    /// The scale of the DECIMAL(18,4) column.
+    constexpr talvo_int64 DECIMAL_SCALE = 4;
     constexpr long ROWS_PER_BLOCK = 10000;
     constexpr SQLULEN ROW_ARRAY = 1000;
 
@@ -780,7 +783,7 @@ namespace
                     if (SQL_DECIMAL == sqlTypes[c])
                     {
                         m_sqlTypes.back()->SetPrecision(18);
-                        m_sqlTypes.back()->SetScale(4);
+                        m_sqlTypes.back()->SetScale(DECIMAL_SCALE);
                     }
                     m_converters.push_back(factory.Create(*m_sqlTypes.back(), *m_cTypes.back(), m_warnings));
                     if (m_converters.back().IsNull())
@@ -865,10 +868,53 @@ namespace
             return Strided(io_values.data(), sizeof(T), in_count, io_lengths);
         }
 
+        /// Decimals as the driver hands them to a text converter: text in the column's form as
+        /// it stands, any other text parsed.
+        Support::AbstractColumnSegment DecimalTexts(const ArrowIpc::ArrowArray& in_array, int64_t in_first,
+                                                    int64_t in_count, talvo_int64 in_scale, SegmentScratch& io_scratch)
+        {
+            typedef Support::AbstractColumnSegment Kind;
+            io_scratch.m_pairs.resize(static_cast<size_t>(in_count));
+            if (io_scratch.m_decimals.size() < static_cast<size_t>(in_count))
+            {
+                io_scratch.m_decimals.resize(static_cast<size_t>(in_count));
+            }
+            for (int64_t r = 0; r < in_count; ++r)
+            {
+                Kind::Pair& pair = io_scratch.m_pairs[static_cast<size_t>(r)];
+                if (in_array.IsNull(in_first + r))
+                {
+                    pair = {nullptr, Kind::NULL_LENGTH};
+                    continue;
+                }
+                const std::string_view text = in_array.GetView(in_first + r);
+                const talvo_int64 length = static_cast<talvo_int64>(text.size());
+                if (Support::NumericTypesConversion::IsCanonicalText(text.data(), length, in_scale))
+                {
+                    pair = {text.data(), length};
+                    continue;
+                }
+                Support::TDWExactNumericType& value = io_scratch.m_decimals[static_cast<size_t>(r)];
+                value.Set(text.data(), text.size(), true);
+                pair = {&value, Kind::PARSED_LENGTH};
+            }
+            Support::AbstractColumnSegment segment;
+            segment.m_kind = Kind::KIND_DECIMAL_TEXTS;
+            segment.m_rowCount = static_cast<talvo_uint64>(in_count);
+            segment.m_pairs = io_scratch.m_pairs.data();
+            return segment;
+        }
+
+        /// Column in_column's segment; in_parseDecimals parses every decimal into its value (the
+        /// heavier baseline), else decimals go as DecimalTexts.
         Support::AbstractColumnSegment Segment(int in_column, const ArrowIpc::ArrowArray& in_array, int64_t in_first,
-                                               int64_t in_count, SegmentScratch& io_scratch)
+                                               int64_t in_count, bool in_parseDecimals, SegmentScratch& io_scratch)
         {
             using ArrowIpc::ArrowTypeId;
+            if ((3 == in_column) && !in_parseDecimals)
+            {
+                return DecimalTexts(in_array, in_first, in_count, DECIMAL_SCALE, io_scratch);
+            }
             if (3 == in_column)
             {
                 return Parsed(in_array, in_first, in_count, Support::TDWExactNumericType(), io_scratch.m_decimals,
@@ -912,8 +958,9 @@ namespace
 
     /// The Arrow batches of the dumped replies read by the IPC reader and converted on this
     /// thread by the bulk converters, a rowset of ROW_ARRAY rows at a time, into arrays bound as
-    /// FetchBound binds them.
-    Timing DecodeConvertOnce()
+    /// FetchBound binds them; decimals in the column's form copied as the driver copies them, or
+    /// with in_parseDecimals every decimal parsed and written back.
+    Timing DecodeConvertOnce(bool in_parseDecimals)
     {
         using namespace Talvo::ArrowIpc;
         const std::vector<hs2::TFetchResultsResp>& replies = ArrowReplies();
@@ -955,7 +1002,7 @@ namespace
                     for (int c = 0; c < COLUMNS; ++c)
                     {
                         const Talvo::Support::AbstractColumnSegment segment =
-                            Bulk::Segment(c, *records.GetColumn(c), first, rowset, scratch);
+                            Bulk::Segment(c, *records.GetColumn(c), first, rowset, in_parseDecimals, scratch);
                         conversion.m_converters[static_cast<size_t>(c)]->Convert(
                             segment, targets[c].m_data, targets[c].m_length, targets[c].m_length,
                             bound.m_lengths.data() + c * static_cast<long>(ROW_ARRAY), sizeof(SQLLEN),
@@ -1059,7 +1106,8 @@ namespace
         static const std::vector<Case> cases = {
             {"thrift_decode", ThriftDecodeOnce},
             {"arrow_decode", ArrowDecodeOnce},
-            {"decode_convert_arrow", DecodeConvertOnce},
+            {"decode_convert_arrow", [] { return DecodeConvertOnce(false); }},
+            {"decode_convert_arrow_parsed", [] { return DecodeConvertOnce(true); }},
             {"bound_columns", [] { return DriverFetchOnce(Form::COLUMNS, false); }},
             {"bound_arrow", [] { return DriverFetchOnce(Form::ARROW, false); }},
             {"bound_arrow_lz4", [] { return DriverFetchOnce(Form::ARROW_LZ4, false); }},
@@ -1159,7 +1207,7 @@ namespace
         const double cells = static_cast<double>(ROWS) * COLUMNS;
         std::printf("\n%ld rows x %d columns, %d rounds; median [least, greatest] over the rounds\n", ROWS, COLUMNS,
                     ROUNDS);
-        std::printf("%-22s %28s %28s %28s\n", "case", "wall ns per cell", "processor ns per cell",
+        std::printf("%-28s %28s %28s %28s\n", "case", "wall ns per cell", "processor ns per cell",
                     "application thread's");
         for (const Case& c : cases)
         {
@@ -1175,7 +1223,7 @@ namespace
             const Spread w = SpreadOf(wall);
             const Spread p = SpreadOf(cpu);
             const Spread t = SpreadOf(threadCpu);
-            std::printf("%-22s %10.1f [%6.1f, %6.1f] %10.1f [%6.1f, %6.1f] %10.1f [%6.1f, %6.1f]\n", c.m_name,
+            std::printf("%-28s %10.1f [%6.1f, %6.1f] %10.1f [%6.1f, %6.1f] %10.1f [%6.1f, %6.1f]\n", c.m_name,
                         w.m_median, w.m_low, w.m_high, p.m_median, p.m_low, p.m_high, t.m_median, t.m_low, t.m_high);
         }
         struct Ratio
@@ -1185,8 +1233,9 @@ namespace
             const char* m_goal;
         };
         const Ratio ratios[] = {
-            {"bound_columns", "thrift_decode", "goal: at least 0.8"},
+            {"bound_columns", "thrift_decode", "goal: at least 1.5"},
             {"bound_arrow", "decode_convert_arrow", "goal: at least 0.8"},
+            {"bound_arrow", "decode_convert_arrow_parsed", "reported, no goal"},
             {"bound_arrow", "arrow_decode", "reported, no goal"},
             {"bound_arrow_lz4", "bound_arrow", "goal: at least 0.87, that is at most 15% slower"},
             {"bound_files", "bound_arrow", "reported, no goal"},
@@ -1209,7 +1258,7 @@ namespace
                     shares.push_back(pick(round.at(ratio.m_over)) / pick(round.at(ratio.m_case)));
                 }
                 const Spread s = SpreadOf(shares);
-                std::printf("%-40s %8.3f [%.3f, %.3f]  (%s)\n",
+                std::printf("%-46s %8.3f [%.3f, %.3f]  (%s)\n",
                             (std::string(ratio.m_case) + " / " + ratio.m_over).c_str(), s.m_median, s.m_low,
                             s.m_high, ratio.m_goal);
             }
@@ -1223,7 +1272,7 @@ namespace
                 extra.push_back((pick(round.at("getdata_columns")) - pick(round.at("thrift_decode"))) * 1e9 / cells);
             }
             const Spread e = SpreadOf(extra);
-            std::printf("%-40s %8.1f ns [%.1f, %.1f]  (goal: at most 40)\n", "getdata_columns - thrift_decode, per cell",
+            std::printf("%-46s %8.1f ns [%.1f, %.1f]  (reported, no goal)\n", "getdata_columns - thrift_decode, per cell",
                         e.m_median, e.m_low, e.m_high);
         }
         std::printf("\nrows per second (wall), in-line Arrow beside result files:\n");
@@ -1239,7 +1288,7 @@ namespace
                 rates.push_back(static_cast<double>(ROWS) / round.at(name).m_wall);
             }
             const Spread s = SpreadOf(rates);
-            std::printf("%-40s %12.0f [%.0f, %.0f]\n", name, s.m_median, s.m_low, s.m_high);
+            std::printf("%-46s %12.0f [%.0f, %.0f]\n", name, s.m_median, s.m_low, s.m_high);
         }
         std::printf("\n");
         return true;

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """pyodbc's catalog calls through unixODBC and the real driver against the test server (DSN
 GravlinDSN, see catalog_functions.sh): tables of the default and the sales schema, a view,
-columns with their types, the type list, and the key calls."""
+columns with their types, the type list, the key calls, statistics and procedures."""
 import sys
 
 import pyodbc
@@ -80,6 +80,18 @@ def main():
     cursor.foreignKeys(table="cat_orders")
     check(len(cursor.description) == 14, "foreign-key columns: %r" % (cursor.description,))
     check(cursor.fetchall() == [], "foreign keys without a catalog")
+
+    # Statistics from the engine: the server's tables report no row count and no index, so no
+    # rows, in the ODBC columns.
+    cursor.statistics("cat_orders")
+    check(len(cursor.description) == 13 and cursor.description[9][0].upper() == "ASC_OR_DESC",
+          "statistics columns: %r" % (cursor.description,))
+    check(cursor.fetchall() == [], "statistics of a table without row count or index")
+    # The server's functions as procedures: counts not reported, no return value, no columns.
+    rows = cursor.procedures().fetchall()
+    check(any(row[2] == "abs" for row in rows), "procedures list the functions: %r" % (rows[:5],))
+    check(all((row[3], row[4], row[5], row[7]) == (-1, -1, -1, 1) for row in rows), "procedures: %r" % (rows,))
+    check(cursor.procedureColumns().fetchall() == [], "procedure columns")
     connection.close()
 
     # With MixedCaseIdentifier the arguments are taken as given.

@@ -4,6 +4,7 @@
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
+#include "SQLEngine/Core/SEUtils.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
@@ -29,19 +30,6 @@ namespace
     talvo_wstring NamePartText(PSParseNode* in_node)
     {
         return IsNull(in_node) ? talvo_wstring() : AEReadName(in_node, SE_ERR_STORED_PROCEDURE_NOT_FOUND);
-    }
-
-    // catalog, separator, schema, separator, name when qualified, else the name alone.
-    talvo_wstring GetSchemaQualifiedNameForEntity(bool in_qualified, const talvo_wstring& in_catalog,
-                                                  const talvo_wstring& in_schema, const talvo_wstring& in_name,
-                                                  const talvo_wstring& in_separator)
-    {
-        if (!in_qualified)
-        {
-            return in_name;
-        }
-        const talvo_wstring catalog = in_catalog.IsNull() ? talvo_wstring::Empty() : in_catalog;
-        return catalog + in_separator + in_schema + in_separator + in_name;
     }
 }
 

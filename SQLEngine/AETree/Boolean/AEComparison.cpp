@@ -4,6 +4,7 @@
 #include "SQLEngine/AETree/AEMetadataUtils.h"
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "SQLEngine/AETree/Boolean/AEPredicateMetadata.h"
+#include "SQLEngine/Core/SEUtils.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 namespace Talvo

@@ -2,7 +2,7 @@
 
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/IColumn.h"
-#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
+#include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "SQLEngine/AETree/AESemantics.h"
 #include "SQLEngine/AETree/AESqlTypesLookupTable.h"

@@ -1,6 +1,6 @@
 #include "SQLEngine/AETree/Relational/AEJoin.h"
 
-#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
+#include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "SQLEngine/AETree/Relational/AEJoinColumns.h"
 

@@ -1,7 +1,7 @@
 #include "SQLEngine/AETree/Relational/AENativeRelationalExpr.h"
 
 #include "DSI/Client/DSIResultSetColumn.h"
-#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
+#include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "SQLEngine/AETree/AEOperandOwnership.h"
 #include "SQLEngine/AETree/AEUtils.h"

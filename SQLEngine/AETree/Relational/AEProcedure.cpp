@@ -2,7 +2,7 @@
 
 #include "DSI/Client/IResults.h"
 #include "DSI/Core/IResult.h"
-#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
+#include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "SQLEngine/AETree/AEOperandOwnership.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"

@@ -1,7 +1,7 @@
 #include "SQLEngine/AETree/Relational/AESetOperationColumns.h"
 
 #include "DSI/Client/DSIResultSetColumns.h"
-#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
+#include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/AEMetadataUtils.h"
 #include "SQLEngine/AETree/Relational/AESetOperation.h"
 

@@ -1,7 +1,7 @@
 #include "SQLEngine/AETree/Relational/AETable.h"
 
-#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
 #include "SQLEngine/AETree/AEColumnHolder.h"
+#include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "Support/Exceptions/AssertHelpers.h"
 

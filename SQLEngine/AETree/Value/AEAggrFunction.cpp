@@ -1,10 +1,11 @@
 #include "SQLEngine/AETree/Value/AEAggrFunction.h"
 
-#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
+#include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/AEMetadataUtils.h"
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "SQLEngine/AETree/Value/AEAggregateMetadata.h"
 #include "SQLEngine/Core/ICoercionHandler.h"
+#include "SQLEngine/Core/SEUtils.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 

@@ -1,6 +1,6 @@
 #include "SQLEngine/AETree/Value/AEBooleanValueExpr.h"
 
-#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
+#include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "SQLEngine/AETree/AEOperandOwnership.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"

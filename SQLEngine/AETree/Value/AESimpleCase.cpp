@@ -1,6 +1,6 @@
 #include "SQLEngine/AETree/Value/AESimpleCase.h"
 
-#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
+#include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/AEMetadataUtils.h"
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "SQLEngine/AETree/AEOperandOwnership.h"

@@ -4,6 +4,7 @@
 
 #include "Support/PlatformAbstraction/EncodingType.h"
 #include "Support/TypedDataWrapper/ConversionResult.h"
+#include "Support/TypedDataWrapper/DecimalDigitWords.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Tools/TalvoTypes.h"
 
@@ -20,6 +21,26 @@ namespace Support
 
     class NumericTypesConversion
     {
+        static bool IsDigit(char in_char) { return (in_char >= '0') && (in_char <= '9'); }
+
+        /// The end of the run of digits at in_pos, eight characters a step where eight remain.
+        static const char* SkipDigits(const char* in_pos, const char* in_end)
+        {
+            for (; in_end - in_pos >= 8; in_pos += 8)
+            {
+                const talvo_uint64 nonDigits = DecimalDigitWords::NonDigits(DecimalDigitWords::Load(in_pos));
+                if (0 != nonDigits)
+                {
+                    return in_pos + (__builtin_ctzll(nonDigits) >> 3);
+                }
+            }
+            while ((in_pos < in_end) && IsDigit(*in_pos))
+            {
+                ++in_pos;
+            }
+            return in_pos;
+        }
+
     public:
         /// 0 and 1 as they are; between 0 and 2 the integer part with 01S07 (rounded up below
         /// 1, rounded down above 1); negative 22003 too small, 2 or more 22003 too large
@@ -55,6 +76,51 @@ namespace Support
             talvo_int64 in_capacity,
             bool in_keepLeadingZero,
             bool in_nulTerminate);
+
+        /// Whether in_text is the text ConvertExactNumericToChar writes, with the leading zero,
+        /// for its own value at scale in_scale: "[-]digits[.digits]" with exactly in_scale digits
+        /// after the point and no point at scale 0, no leading zero but the one before the
+        /// point of a value below one, and not zero (a zero's text follows the truncate-zero
+        /// switch). Such text goes out as it stands, only its leading zero subject to the switch.
+        static bool IsCanonicalText(const char* in_text, talvo_int64 in_length, talvo_int64 in_scale)
+        {
+            const char* const end = in_text + in_length;
+            const char* const whole = in_text + (((0 < in_length) && ('-' == *in_text)) ? 1 : 0);
+            const char* const wholeEnd = SkipDigits(whole, end);
+            if ((whole == wholeEnd) || (('0' == *whole) && (wholeEnd - whole > 1)) || (in_scale < 0))
+            {
+                return false;
+            }
+            if (0 == in_scale)
+            {
+                return (end == wholeEnd) && ('0' != *whole);
+            }
+            if ((end - wholeEnd != in_scale + 1) || ('.' != *wholeEnd))
+            {
+                return false;
+            }
+            if ((in_length >= 8) && (in_scale < 8))
+            {
+                // The fraction at the top of the text's last eight bytes; below it only sign,
+                // digits and the point.
+                const talvo_uint64 values = DecimalDigitWords::DigitValues(DecimalDigitWords::Load(end - 8));
+                const talvo_uint64 fraction = ~0ULL << (8 * (8 - in_scale));
+                return DecimalDigitWords::AreDigits(values, fraction) && (('0' != *whole) || (0 != (values & fraction)));
+            }
+            if (end != SkipDigits(wholeEnd + 1, end))
+            {
+                return false;
+            }
+            // Below one: a zero unless some fraction digit is not.
+            for (const char* pos = ('0' == *whole) ? wholeEnd + 1 : end; pos < end; ++pos)
+            {
+                if ('0' != *pos)
+                {
+                    return true;
+                }
+            }
+            return '0' != *whole;
+        }
 
         /// in_value as a single-field interval (a TDWSingleFieldInterval at io_target): the
         /// integer part of the magnitude with the value's sign. More digits (fraction digits

@@ -84,35 +84,6 @@ namespace
         return pos;
     }
 
-    /// Copies in_length bytes (at most 48) in word and half-word moves that overlap rather
-    /// than step past the end of either side.
-    inline void CopyShort(char* out_target, const char* in_source, talvo_int64 in_length)
-    {
-        if (in_length >= 8)
-        {
-            for (talvo_int64 done = 0; done + 8 < in_length; done += 8)
-            {
-                DecimalDigitWords::Store(out_target + done, DecimalDigitWords::Load(in_source + done));
-            }
-            DecimalDigitWords::Store(out_target + in_length - 8, DecimalDigitWords::Load(in_source + in_length - 8));
-        }
-        else if (in_length >= 4)
-        {
-            talvo_uint32 head;
-            talvo_uint32 tail;
-            std::memcpy(&head, in_source, sizeof(head));
-            std::memcpy(&tail, in_source + in_length - 4, sizeof(tail));
-            std::memcpy(out_target, &head, sizeof(head));
-            std::memcpy(out_target + in_length - 4, &tail, sizeof(tail));
-        }
-        else if (in_length > 0)
-        {
-            out_target[0] = in_source[0];
-            out_target[in_length / 2] = in_source[in_length / 2];
-            out_target[in_length - 1] = in_source[in_length - 1];
-        }
-    }
-
     /// The text TDWExactNumericType::ToCharArray writes for a non-zero value, from its digits,
     /// sign and scale (|scale| at most SHORT_ROAD_MAX_SCALE); returns its length.
     talvo_int64 WriteShortText(const char* in_digits, talvo_int64 in_digitCount, bool in_isNegative, talvo_int64 in_scale,
@@ -242,7 +213,7 @@ namespace
                 pos += scale;
             }
             *pos = '\0';
-            CopyShort(in_target, text, length + nul);
+            DecimalDigitWords::CopyShort(in_target, text, length + nul);
             return length;
         }
         // Every digit zero-padded to 48, eight at a time: the fraction is then the last `scale`
@@ -264,7 +235,7 @@ namespace
         }
         if (digitCount > scale)
         {
-            CopyShort(pos, digitsEnd - digitCount, digitCount - scale);
+            DecimalDigitWords::CopyShort(pos, digitsEnd - digitCount, digitCount - scale);
             pos += digitCount - scale;
         }
         else if (in_keepLeadingZero)
@@ -274,7 +245,7 @@ namespace
         if (0 != scale)
         {
             *pos++ = '.';
-            CopyShort(pos, digitsEnd - scale, scale);
+            DecimalDigitWords::CopyShort(pos, digitsEnd - scale, scale);
             pos += scale;
         }
         if (in_nulTerminate)

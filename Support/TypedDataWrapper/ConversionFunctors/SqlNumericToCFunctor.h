@@ -1,12 +1,15 @@
 #pragma once
 // NUMERIC and DECIMAL values into text, bit, numeric, floating, integer and interval C buffers.
 
+#include "Support/TypedDataWrapper/ConversionFunctors/ConversionBufferFill.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/NumericTypesConversion.h"
 #include "Support/TypedDataWrapper/Conversions/KivSqlToCConverter.h"
 #include "Support/TypedDataWrapper/SingleRowConversionListener.h"
+#include "Support/TypedDataWrapper/SqlToCBulkConverter.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace Talvo
@@ -57,6 +60,44 @@ namespace Support
                                                                                  m_keepLeadingZero, true);
         }
 
+        /// Canonical text (NumericTypesConversion::IsCanonicalText) as operator() writes its
+        /// value: copied, widened for wide targets, without its leading zero when the switch
+        /// is off, when all of it and the terminator fit; false, nothing written, otherwise.
+        bool WriteCanonicalText(const char* in_text, talvo_int64 in_length, void* in_target, talvo_int64& io_targetLength) const
+        {
+            const talvo_int64 sign = ('-' == in_text[0]) ? 1 : 0;
+            const talvo_int64 dropped = (!m_keepLeadingZero && ('0' == in_text[sign])) ? 1 : 0;
+            const talvo_int64 length = in_length - dropped;
+            const talvo_int64 unit = m_isWide ? ConversionBufferFill::UnitWidth(m_encoding) : 1;
+            if (nullptr == in_target)
+            {
+                io_targetLength = unit * length;
+                return true;
+            }
+            // The narrow road takes the capacity as given, the wide one by its magnitude.
+            const talvo_int64 room = m_isWide ? ConversionBufferFill::Capacity(io_targetLength) / unit : io_targetLength;
+            if (length + 1 > room)
+            {
+                return false;
+            }
+            io_targetLength = unit * length;
+            if (!m_isWide)
+            {
+                // Nearly every fetched decimal: a few word moves, no library call.
+                char* target = static_cast<char*>(in_target);
+                // Overwritten by the digits when the text has no sign.
+                target[0] = '-';
+                DecimalDigitWords::CopyShort(target + sign, in_text + sign + dropped, length - sign);
+                target[length] = '\0';
+                return true;
+            }
+            unsigned char* target = static_cast<unsigned char*>(in_target);
+            ConversionBufferFill::WidenAscii(in_text, sign, target, m_encoding);
+            ConversionBufferFill::WidenAscii(in_text + sign + dropped, length - sign, target + unit * sign, m_encoding);
+            std::memset(target + unit * length, 0, static_cast<size_t>(unit));
+            return true;
+        }
+
     private:
         talvo_int64 WholeTextLength(const TDWExactNumericType& in_value) const
         {
@@ -91,6 +132,43 @@ namespace Support
             }
         }
         return ConvertWithListener(in_source, in_target);
+    }
+
+    /// Decimals into text take the server's canonical texts as they stand.
+    template <>
+    inline bool SqlToCBulkConverter<ExactNumToTextFunctor>::TakesDecimalTexts() const
+    {
+        return true;
+    }
+
+    /// A KIND_DECIMAL_TEXTS segment: canonical texts copied when they fit, every other row
+    /// (a parsed value, a text that does not fit) converted from its value.
+    template <>
+    inline talvo_uint64 SqlToCBulkConverter<ExactNumToTextFunctor>::ConvertCustom(
+        const AbstractColumnSegment& in_segment, void* in_data, talvo_int64 in_bufferLength, talvo_int64 in_dataStride,
+        talvo_int64* io_lengths, talvo_int64 in_lengthStride, IBulkConversionListener& io_listener)
+    {
+        if (AbstractColumnSegment::KIND_DECIMAL_TEXTS != in_segment.m_kind)
+        {
+            Impl::ThrowCustomKindUnsupported();
+        }
+        return Walk(in_segment.m_rowCount, in_data, in_bufferLength, in_dataStride, io_lengths, in_lengthStride, io_listener,
+                    AbstractColumnSegment::NULL_LENGTH, PairsSource(in_segment.m_pairs),
+                    [this](const void* in_value, talvo_int64 in_length, void* in_target, talvo_int64& io_length,
+                           IConversionListener& in_listener) {
+                        const char* const text = static_cast<const char*>(in_value);
+                        if (AbstractColumnSegment::PARSED_LENGTH == in_length)
+                        {
+                            m_functor(in_value, 0, in_target, io_length, in_listener);
+                        }
+                        else if (!m_functor.WriteCanonicalText(text, in_length, in_target, io_length))
+                        {
+                            // Too long for the buffer: the value's own rules cut it or refuse it.
+                            TDWExactNumericType value;
+                            value.Set(text, static_cast<talvo_size_t>(in_length), true);
+                            m_functor(&value, 0, in_target, io_length, in_listener);
+                        }
+                    });
     }
 
     class ExactNumToNumericFunctor

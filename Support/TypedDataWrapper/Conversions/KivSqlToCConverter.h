@@ -12,6 +12,7 @@
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/TypedDataWrapper/ConversionResult.h"
+#include "Support/TypedDataWrapper/Conversions/PlainCopySize.h"
 #include "Support/TypedDataWrapper/IConversionFlagsSource.h"
 #include "Support/TypedDataWrapper/ISqlToCConverter.h"
 #include "Support/TypedDataWrapper/SingleRowConversionListener.h"
@@ -40,19 +41,6 @@ namespace Support
         IConversionFlagsSource* source = (nullptr != in_flagsSource) ? in_flagsSource : in_sqlMetadata.GetConversionFlagsSource();
         return (nullptr != source) && (source->*in_switch)();
     }
-
-    /// F::PLAIN_COPY_SIZE where a routine declares it (a copy of that many bytes), else 0.
-    template <typename F, typename = void>
-    struct PlainCopySizeOf
-    {
-        static constexpr talvo_uint32 value = 0;
-    };
-
-    template <typename F>
-    struct PlainCopySizeOf<F, decltype(void(F::PLAIN_COPY_SIZE))>
-    {
-        static constexpr talvo_uint32 value = F::PLAIN_COPY_SIZE;
-    };
 
     template <typename F>
     class KivSqlToCConverter : public ISqlToCConverter

@@ -383,7 +383,9 @@ TEST_F(FenroDataRetrieverTest, NullBitsFollowTheSubPage)
         std::string seen;
         for (talvo_uint64 i = 0; i < in_count; ++i)
         {
-            seen += (AbstractColumnSegment::NULL_LENGTH == store.m_segment.m_lengths[i]) ? "N" : ".";
+            // Other rows have the value's size.
+            const talvo_int64 length = store.m_segment.m_lengths[i];
+            seen += (AbstractColumnSegment::NULL_LENGTH == length) ? "N" : ((4 == length) ? "." : "?");
         }
         return seen;
     };
@@ -404,6 +406,22 @@ TEST_F(FenroDataRetrieverTest, NullBitsFollowTheSubPage)
     m_buffer.m_isNullBitValidityBit = true;
     EXPECT_EQ("NNN.NNNNNNN.NNNNNNNN", segmentRows(0, 20));
     EXPECT_EQ("NNN.NNNNNNN.NNNNNNNN", readRows(20));
+    // Whole bytes without a NULL beside a byte with one, in both readings: row 15 is the NULL.
+    const struct
+    {
+        const char* m_bits;
+        bool m_isValidity;
+    } sparse[] = {{"\x00\x80\x00", false}, {"\xff\x7f\xff", true}};
+    for (const auto& bits : sparse)
+    {
+        SCOPED_TRACE(bits.m_isValidity ? "validity" : "null bits");
+        hs2::TColumn column15 = column;
+        column15.i32Val.nulls = std::string(bits.m_bits, 3);
+        LoadColumns({column15}, 20, 0);
+        m_buffer.m_isNullBitValidityBit = bits.m_isValidity;
+        EXPECT_EQ("...............N....", segmentRows(0, 20));
+        EXPECT_EQ("...............N....", readRows(20));
+    }
 
     // An empty bitmap, and one shorter than the rows: no NULL beyond it.
     hs2::TColumn noNulls = column;
@@ -683,6 +701,21 @@ TEST_F(FenroDataRetrieverTest, SegmentsHoldWhatTheCellsRead)
     // The segment's row i as cellText gives a cell: kind 1 values copied into a value of the
     // column's type, kind 2 pairs as their bytes.
     auto segmentRowText = [&](const AbstractColumnSegment& in_segment, talvo_uint64 in_row, SqlData& io_scratch) {
+        if (AbstractColumnSegment::KIND_DECIMAL_TEXTS == in_segment.m_kind)
+        {
+            // The text's value, or the parsed value, read as a cell.
+            const AbstractColumnSegment::Pair& pair = in_segment.m_pairs[in_row];
+            if (AbstractColumnSegment::NULL_LENGTH == pair.m_length)
+            {
+                return std::string("NULL");
+            }
+            const TDWExactNumericType value = (AbstractColumnSegment::PARSED_LENGTH == pair.m_length)
+                ? *static_cast<const TDWExactNumericType*>(pair.m_value)
+                : TDWExactNumericType(static_cast<const char*>(pair.m_value), static_cast<size_t>(pair.m_length), true);
+            *static_cast<TDWExactNumericType*>(io_scratch.GetBuffer()) = value;
+            io_scratch.SetNull(false);
+            return cellText(io_scratch);
+        }
         if (AbstractColumnSegment::KIND_PAIRS == in_segment.m_kind)
         {
             const AbstractColumnSegment::Pair& pair = in_segment.m_pairs[in_row];
@@ -728,6 +761,7 @@ TEST_F(FenroDataRetrieverTest, SegmentsHoldWhatTheCellsRead)
         std::function<void(hs2::TColumn&)> fill;
         talvo_uint32 kind;
         bool inPlace; // values read where the row set holds them
+        bool takesDecimalTexts = false; // the converter takes canonical decimal texts
     };
     const std::vector<std::string> words = {"zero", "", "two", "Grüße 日本 😀", std::string(300, 'x'), "five", "6", "7", "8", "9"};
     const Case cases[] = {
@@ -775,6 +809,10 @@ TEST_F(FenroDataRetrieverTest, SegmentsHoldWhatTheCellsRead)
         {"DECIMAL", FENRO_C_STRING, SQL_DECIMAL,
          texts({"0", "3.14159", "2", "-12.5", "99999999999999999999999999999999999.99", "5.00", "6.001", "7", "8", "9"}),
          AbstractColumnSegment::KIND_STRIDED, false},
+        // Text in the column's form (scale 2) stays where the row set holds it; the rest is parsed.
+        {"DECIMAL as its texts", FENRO_C_STRING, SQL_DECIMAL,
+         texts({"0", "3.14", "2", "-12.50", "99999999999999999999999999999999999.99", "0.50", "6.001", "-0.00", "8", "9"}),
+         AbstractColumnSegment::KIND_DECIMAL_TEXTS, true, true},
         {"DATE", FENRO_C_STRING, SQL_TYPE_DATE,
          texts({"2000-01-01", "2024-02-29", "x", "0001-01-01", "9999-12-31", "2000-01-05", "2000-01-06", "2000-01-07",
                 "2000-01-08", "x"}),
@@ -807,6 +845,7 @@ TEST_F(FenroDataRetrieverTest, SegmentsHoldWhatTheCellsRead)
         ASSERT_TRUE(retriever->IsBulkReadable());
         m_listener.m_records.clear();
         FenroSegmentStore store;
+        store.m_takesDecimalTexts = c.takesDecimalTexts;
         retriever->FillSegment(1, 8, 40, store);
         // A decimal's cuts are held for the result to post once it knows which cells count.
         EXPECT_TRUE(m_listener.m_records.empty());
@@ -822,7 +861,7 @@ TEST_F(FenroDataRetrieverTest, SegmentsHoldWhatTheCellsRead)
         if (c.inPlace)
         {
             // Read where the row set keeps them: nothing copied.
-            const void* first = (AbstractColumnSegment::KIND_PAIRS == c.kind) ? segment.m_pairs[0].m_value : segment.m_data;
+            const void* first = (AbstractColumnSegment::KIND_STRIDED != c.kind) ? segment.m_pairs[0].m_value : segment.m_data;
             const auto& stored = m_buffer.m_fetchResultsResp.results.columns[0];
             const void* expected = stored.__isset.i32Val ? static_cast<const void*>(&stored.i32Val.values[1])
                 : stored.__isset.i64Val ? static_cast<const void*>(&stored.i64Val.values[1])
@@ -830,6 +869,17 @@ TEST_F(FenroDataRetrieverTest, SegmentsHoldWhatTheCellsRead)
                 : stored.__isset.stringVal ? static_cast<const void*>(stored.stringVal.values[1].data())
                 : static_cast<const void*>(stored.binaryVal.values[1].data());
             EXPECT_EQ(expected, first);
+        }
+        if (AbstractColumnSegment::KIND_DECIMAL_TEXTS == c.kind)
+        {
+            // Rows 1 to 8: texts, a NULL, texts, the cut "6.001", the zero, the short "8".
+            std::string forms;
+            for (talvo_uint64 i = 0; i < 8; ++i)
+            {
+                const talvo_int64 length = segment.m_pairs[i].m_length;
+                forms += (AbstractColumnSegment::NULL_LENGTH == length) ? 'N' : ((AbstractColumnSegment::PARSED_LENGTH == length) ? 'P' : 'T');
+            }
+            EXPECT_EQ("TNTTTPPP", forms);
         }
         // The same rows cell by cell, with their warnings.
         m_listener.m_records.clear();

@@ -51,10 +51,12 @@ namespace
                             std::to_string(column.IsNullable());
                 }
                 text += "]";
-                for (const TableConstraint* constraint : table.GetConstraints())
+                for (TableConstraint* constraint : table.GetConstraints())
                 {
-                    text += (CONSTRAINT_PRIMARY_KEY == constraint->GetConstraintType()) ? " PK(" : " U(";
-                    for (talvo_uint16 position : constraint->GetColumnIndexes())
+                    const bool primary = (CONSTRAINT_PRIMARY_KEY == constraint->GetConstraintType());
+                    text += primary ? " PK(" : " U(";
+                    for (talvo_uint16 position : primary ? constraint->GetAsPrimaryKeyConstraint()->GetColumnIndexes()
+                                                         : constraint->GetAsUniqueConstraint()->GetColumnIndexes())
                     {
                         text += std::to_string(position);
                     }

@@ -1,5 +1,4 @@
-// The engine's vocabulary: the type-name maps, the EXTRACT field lookup and the composed names of
-// scalar and aggregate functions.
+// The engine's vocabulary: the type-name maps and the EXTRACT field lookup.
 
 #include "SQLEngine/Core/SEDefinitions.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
@@ -7,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 namespace
@@ -122,79 +120,6 @@ TEST(SEDefinitionsTest, ExtractFields)
         EXPECT_EQ(c.field, SEGetExtractTypeTypeFromString(talvo_wstring(c.name)));
     }
     EXPECT_EQ(SE_EXTRACT_UNKNOWN, SEGetExtractTypeTypeFromString(talvo_wstring()));
-}
-
-TEST(SEDefinitionsTest, ScalarFunctionNames)
-{
-    const struct
-    {
-        SEScalarFnID function;
-        const char* name;
-    } cases[] = {
-        {SE_FN_ASCII, "ASCII"},
-        {SE_FN_CHAR, "CHAR"},
-        {SE_FN_INSERT, "INSERT"},
-        {SE_FN_LOCATE2, "LOCATE2"},
-        {SE_FN_LOCATE3, "LOCATE3"},
-        {SE_FN_SUBSTRING3, "SUBSTRING3"},
-        {SE_FN_SUBSTRING2, "SUBSTRING2"},
-        {SE_FN_CURRENT_TIME, "CURRENT_TIME"},
-        {SE_FN_CURRENT_TIME1, "CURRENT_TIME1"},
-        {SE_FN_CURRENT_TIMESTAMP, "CURRENT_TIMESTAMP"},
-        {SE_FN_CURRENT_TIMESTAMP1, "CURRENT_TIMESTAMP1"},
-        {SE_FN_DAYOFYEAR, "DAYOFYEAR"},
-        {SE_FN_HOUR, "HOUR"},
-        {SE_FN_WEEK_ISO, "WEEK_ISO"},
-        {SE_FN_ATAN2, "ATAN2"},
-        {SE_FN_LOG10, "LOG10"},
-        {SE_FN_RAND, "RAND0"},
-        {SE_FN_RAND1, "RAND1"},
-        {SE_FN_NULL, "NULL"},
-        {SE_FN_CAST, "CAST"},
-        {SE_FN_UPPER, "UPPER"},
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.name, Narrow(SEGetStringForScalarFn(c.function)));
-    }
-
-    // Every function but EXTRACT has a name of its own.
-    std::set<std::string> names;
-    for (talvo_int32 function = SE_FN_ASCII; function <= SE_FN_UPPER; ++function)
-    {
-        if (SE_FN_EXTRACT != function)
-        {
-            EXPECT_TRUE(names.insert(Narrow(SEGetStringForScalarFn(static_cast<SEScalarFnID>(function)))).second)
-                << function;
-        }
-    }
-    EXPECT_EQ(75u, names.size());
-
-    for (const talvo_int32 function : {static_cast<talvo_int32>(SE_FN_EXTRACT), 76, -1})
-    {
-        SCOPED_TRACE(function);
-        EXPECT_THROW(SEGetStringForScalarFn(static_cast<SEScalarFnID>(function)), SEInvalidArgumentException);
-    }
-}
-
-TEST(SEDefinitionsTest, AggregateFunctionNames)
-{
-    const char* const names[] = {"AVG", "COUNT", nullptr, "MAX", "MIN", "STDDEV", "STDDEV_POP", "SUM", "VAR", "VAR_POP"};
-    for (talvo_int32 function = 0; function < 10; ++function)
-    {
-        SCOPED_TRACE(function);
-        if (nullptr == names[function])
-        {
-            EXPECT_THROW(SEGetStringForAggrFn(static_cast<SEAggrFunctionID>(function)), SEInvalidArgumentException);
-        }
-        else
-        {
-            EXPECT_EQ(names[function], Narrow(SEGetStringForAggrFn(static_cast<SEAggrFunctionID>(function))));
-        }
-    }
-    EXPECT_THROW(SEGetStringForAggrFn(static_cast<SEAggrFunctionID>(10)), SEInvalidArgumentException);
-    EXPECT_THROW(SEGetStringForAggrFn(static_cast<SEAggrFunctionID>(-1)), SEInvalidArgumentException);
 }
 
 // The constants whose text is not their name, and the white space in its order.

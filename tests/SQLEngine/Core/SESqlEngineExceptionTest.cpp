@@ -1,7 +1,7 @@
 // The engine's exceptions and error-table rows of the parser: SQLSTATE, key and the text the
 // shipped message file gives with the parameters the throw sites pass.
 
-#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
+#include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/Exceptions/DiagState.h"
 #include "Support/Messages/DSIMessageSource.h"
@@ -401,5 +401,11 @@ TEST_F(SESqlEngineExceptionTest, ParserMessages)
         EXPECT_NE(std::string::npos, text.find("[SQLEngine] (42")) << text;
         EXPECT_EQ(std::string::npos, text.find('%')) << text;
     }
+}
+
+// The executor's cancel check names the engine's own message.
+TEST_F(SESqlEngineExceptionTest, CancelMessage)
+{
+    EXPECT_EQ("4217 [SQLEngine] (4217) The operation was canceled.", Text("OperationCanceled", {}));
 }
 }

@@ -3,6 +3,7 @@
 
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
 
+#include "DSI/Client/DSIColumnMetadata.h"
 #include "SQLEngine/DSIExt/DSIExtCellComparatorFactory.h"
 #include "SQLEngine/DSIExt/DSIExtCoercionHandler.h"
 #include "SQLEngine/DSIExt/DSIExtColumnFactory.h"
@@ -116,7 +117,11 @@ TEST(DSIExtCustomBehaviorProviderTest, TheDefaultHooksLeaveTheEngineRulesInForce
     AutoPtr<Talvo::Support::SqlTypeMetadata> integer = types.CreateNewSqlTypeMetadata(SQL_INTEGER);
     EXPECT_TRUE(provider->GetCoercionHandler()->CoercePlusType(integer.Get(), integer.Get()).IsNull());
     EXPECT_TRUE(provider->GetCellComparatorFactory()->MakeNewCellComparator(*integer).IsNull());
-    EXPECT_TRUE(provider->GetFunctorFactory()->CreateNegationFunctor(*integer).IsNull());
+    // Reached through the interface a data store implements.
+    IFunctorFactory& functors = *provider->GetFunctorFactory();
+    EXPECT_TRUE(functors.CreateNegationFunctor(*integer).IsNull());
+    EXPECT_TRUE(functors.CreateBinaryArithmeticFunctor(static_cast<SEArithmeticExprType>(0), *integer).IsNull());
+    EXPECT_TRUE(functors.CreateComparisonFunctor(SE_COMP_EQ, *integer, Talvo::DSI::DSIColumnMetadata()).IsNull());
     EXPECT_FALSE(provider->GetSupportedSqlTypeForHashAggregation()->IsSupportedForHashAggregation(SQL_DOUBLE));
     EXPECT_TRUE(provider->GetSupportedSqlTypeForHashAggregation()->IsSupportedForHashAggregation(SQL_REAL));
 }

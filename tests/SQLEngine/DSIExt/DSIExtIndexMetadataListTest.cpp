@@ -3,6 +3,7 @@
 
 #include "SQLEngine/DSIExt/DSIExtIndexMetadataList.h"
 
+#include "DSI/Client/ColumnTestSupport.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/TableResultSetDouble.h"
 
@@ -25,7 +26,7 @@ TableDescription IndexedTable(bool in_caseSensitive)
     return description;
 }
 
-std::string NameOf(const DSIExtIndexMetadata* in_index)
+std::string NameOf(const IIndexMetadata* in_index)
 {
     return (nullptr == in_index) ? "none" : in_index->GetName().GetAsAnsiString(Talvo::Support::ENC_UTF8);
 }
@@ -66,6 +67,7 @@ TEST(DSIExtIndexMetadataListTest, IndexesByPositionAndByName)
     columns[0].GetName(name);
     EXPECT_EQ("c", name.GetAsAnsiString(Talvo::Support::ENC_UTF8));
     EXPECT_TRUE(indexes.GetIndexMetadata(1)->IsUnique());
+    TalvoTest::ExpectAssertion([&] { columns[0].LogColumn(nullptr); }, "in_log");
 }
 
 TEST(DSIExtIndexMetadataListTest, TheListOwnsWhatItHolds)
@@ -74,10 +76,10 @@ TEST(DSIExtIndexMetadataListTest, TheListOwnsWhatItHolds)
     EXPECT_TRUE(list.IsEmpty());
     EXPECT_EQ(nullptr, list.GetIndexMetadata(Talvo::Support::talvo_wstring("x")));
     EXPECT_THROW(list.GetIndexMetadata(0), SEInvalidArgumentException);
-    EXPECT_THROW(list.AddIndexMetadata(Talvo::Support::AutoPtr<DSIExtIndexMetadata>()), SEInvalidArgumentException);
+    EXPECT_THROW(list.AddIndexMetadata(Talvo::Support::AutoPtr<IIndexMetadata>()), SEInvalidArgumentException);
     // Entries are deleted with the list: a leak would fail the sanitized run.
     TableResultSetDouble table(IndexedTable(false));
-    list.AddIndexMetadata(Talvo::Support::AutoPtr<DSIExtIndexMetadata>(new TalvoTest::IndexMetadataDouble(
+    list.AddIndexMetadata(Talvo::Support::AutoPtr<IIndexMetadata>(new TalvoTest::IndexMetadataDouble(
         TableDescription::Index{"x", {0}, false}, *table.GetSelectColumns())));
     EXPECT_EQ("x", NameOf(list.GetIndexMetadata(Talvo::Support::talvo_wstring("X"))));
 }

@@ -179,7 +179,7 @@ TEST(DSIExtSimpleResultSetTest, APlainTableRefusesWhatItCannotDo)
         {"DeleteRow", [&] { table.DeleteRow(); }},
         {"GetBookmark", [&] { table.GetBookmark(bookmark); }},
         {"GotoBookmark", [&] { table.GotoBookmark(bookmark); }},
-        {"OpenIndex", [&] { table.OpenIndex(nullptr); }},
+        {"OpenIndex", [&] { table.OpenIndex(nullptr, false, false); }},
         {"BulkFetch", [&] { table.BulkFetch(1, {}); }},
         {"WriteData", [&] { table.WriteData(0, nullptr, 0, false); }},
     };

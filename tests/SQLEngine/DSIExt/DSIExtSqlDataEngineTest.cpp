@@ -4,6 +4,7 @@
 #include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
 
 #include "DSI/Client/MetadataSourceTestSupport.h"
+#include "SQLEngine/DSIExt/DSIExtIndex.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
 #include "common/ErrorText.h"
@@ -39,7 +40,10 @@ public:
     const DSIExtIndexMetadataList& GetIndexes() const override { throw std::logic_error("not used"); }
     void GetSchemaName(talvo_wstring&) override {}
     void GetTableName(talvo_wstring&) override {}
-    void OpenIndex(DSIExtIndexMetadata*) override {}
+    Talvo::Support::AutoPtr<DSIExtIndex> OpenIndex(const IUseableIndexMetadata*, bool, bool) override
+    {
+        return Talvo::Support::AutoPtr<DSIExtIndex>();
+    }
     void Reset() override {}
 
 private:

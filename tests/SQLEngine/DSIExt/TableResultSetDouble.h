@@ -6,7 +6,8 @@
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
-#include "SQLEngine/DSIExt/DSIExtIndexMetadata.h"
+#include "SQLEngine/DSIExt/DSIExtIndex.h"
+#include "SQLEngine/DSIExt/IIndexMetadata.h"
 #include "SQLEngine/DSIExt/DSIExtIndexMetadataList.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
@@ -30,12 +31,16 @@ namespace TalvoTest
             talvo_int16 sqlType;
         };
 
-        /// An index over the table's columns at the given positions, kept ascending.
+        /// An index over the table's columns at the given positions, kept ascending unless
+        /// orders says otherwise (one order per column).
         struct Index
         {
             std::string name;
             std::vector<talvo_uint16> columns;
             bool isUnique = false;
+            bool isPrimaryKey = false;
+            std::vector<Talvo::SQLEngine::ColumnSortOrder> orders{};
+            talvo_uint16 type = 0;
         };
 
         std::string catalog;
@@ -47,31 +52,35 @@ namespace TalvoTest
         /// A table without select columns at all.
         bool hasNoSelectColumns = false;
         std::vector<Index> indexes{};
+        /// Whether the table knows its row count, and the count.
+        bool hasRowCount = false;
+        talvo_uint64 rowCount = 0;
     };
 
-    /// An index of a table double (type 0, never the primary key).
-    class IndexMetadataDouble : public Talvo::SQLEngine::DSIExtIndexMetadata
+    /// An index of a table double.
+    class IndexMetadataDouble : public Talvo::SQLEngine::IIndexMetadata
     {
     public:
         IndexMetadataDouble(const TableDescription::Index& in_index, Talvo::DSI::IColumns& in_columns)
-            : m_name(in_index.name), m_isUnique(in_index.isUnique)
+            : m_name(in_index.name), m_index(in_index)
         {
-            for (talvo_uint16 column : in_index.columns)
+            for (size_t i = 0; i < in_index.columns.size(); ++i)
             {
-                m_columns.emplace_back(in_columns.GetColumn(column), Talvo::SQLEngine::DSIEXT_SORT_ASCENDING);
+                m_columns.emplace_back(in_columns.GetColumn(in_index.columns[i]),
+                                       (i < in_index.orders.size()) ? in_index.orders[i] : Talvo::SQLEngine::DSIEXT_SORT_ASCENDING);
             }
         }
 
         const std::vector<Talvo::SQLEngine::DSIExtIndexColumn>& GetIndexColumns() const override { return m_columns; }
         const Talvo::Support::talvo_wstring& GetName() const override { return m_name; }
-        talvo_uint16 GetType() const override { return 0; }
-        bool IsPrimaryKey() const override { return false; }
-        bool IsUnique() const override { return m_isUnique; }
+        talvo_uint16 GetType() const override { return m_index.type; }
+        bool IsPrimaryKey() const override { return m_index.isPrimaryKey; }
+        bool IsUnique() const override { return m_index.isUnique; }
 
     private:
         std::vector<Talvo::SQLEngine::DSIExtIndexColumn> m_columns;
         Talvo::Support::talvo_wstring m_name;
-        bool m_isUnique;
+        const TableDescription::Index m_index;
     };
 
     class TableResultSetDouble : public Talvo::SQLEngine::DSIExtResultSet
@@ -92,7 +101,7 @@ namespace TalvoTest
             }
             for (const TableDescription::Index& index : in_description.indexes)
             {
-                m_indexes.AddIndexMetadata(Talvo::Support::AutoPtr<Talvo::SQLEngine::DSIExtIndexMetadata>(
+                m_indexes.AddIndexMetadata(Talvo::Support::AutoPtr<Talvo::SQLEngine::IIndexMetadata>(
                     new IndexMetadataDouble(index, m_columns)));
             }
         }
@@ -129,11 +138,16 @@ namespace TalvoTest
 
         void CloseCursor() override {}
         void MarkCell(talvo_uint16) override {}
-        bool HasRowCount() override { return false; }
+        bool HasRowCount() override { return m_description.hasRowCount; }
+        talvo_uint64 GetRowCount() override { return m_description.rowCount; }
         void SetCursorType(Talvo::DSI::DSICursorType) override {}
         bool Move(Talvo::DSI::DSIDirection, talvo_int64) override { return false; }
         bool RetrieveData(talvo_uint16, Talvo::Support::SqlData*, talvo_int64, talvo_int64) override { return false; }
-        void OpenIndex(Talvo::SQLEngine::DSIExtIndexMetadata*) override {}
+        Talvo::Support::AutoPtr<Talvo::SQLEngine::DSIExtIndex> OpenIndex(const Talvo::SQLEngine::IUseableIndexMetadata*, bool,
+                                                                          bool) override
+        {
+            return Talvo::Support::AutoPtr<Talvo::SQLEngine::DSIExtIndex>();
+        }
         void Reset() override {}
 
         const TableDescription m_description;

@@ -3,6 +3,7 @@
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Core/DSITypeUtilities.h"
+#include "SQLEngine/DSIExt/DSIExtIndex.h"
 #include "SQLEngine/DSIExt/TableSpecification.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/TypedDataWrapper/SqlData.h"
@@ -146,7 +147,10 @@ void MemoryTable::Reset()
     m_position = -1;
 }
 
-void MemoryTable::OpenIndex(SQLEngine::DSIExtIndexMetadata*) { RefuseCall("a table without indexes opens none"); }
+AutoPtr<SQLEngine::DSIExtIndex> MemoryTable::OpenIndex(const SQLEngine::IUseableIndexMetadata*, bool, bool)
+{
+    RefuseCall("a table without indexes opens none");
+}
 
 void MemoryTable::GetBookmark(talvo_uint8* out_buffer)
 {

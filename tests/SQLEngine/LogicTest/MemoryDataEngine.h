@@ -101,7 +101,8 @@ namespace LogicTest
         void GetSchemaName(Talvo::Support::talvo_wstring& out_name) override { out_name = m_data->schema; }
         void GetTableName(Talvo::Support::talvo_wstring& out_name) override { out_name = m_data->name; }
         const Talvo::SQLEngine::DSIExtIndexMetadataList& GetIndexes() const override { return m_indexes; }
-        void OpenIndex(Talvo::SQLEngine::DSIExtIndexMetadata*) override;
+        Talvo::Support::AutoPtr<Talvo::SQLEngine::DSIExtIndex> OpenIndex(const Talvo::SQLEngine::IUseableIndexMetadata*, bool,
+                                                                          bool) override;
 
         talvo_uint32 GetBookmarkSize() override { return sizeof(talvo_int64); }
         void GetBookmark(talvo_uint8* out_buffer) override;

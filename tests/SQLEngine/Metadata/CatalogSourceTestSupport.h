@@ -7,6 +7,7 @@
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Client/MetadataSourceTestSupport.h"
 #include "SQLEngine/DSIExt/EngineTestSupport.h"
+#include "SQLEngine/DSIExt/DSIExtIndex.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
 #include "SQLEngine/Metadata/DSIExtColumnsMetadataSource.h"
@@ -123,7 +124,11 @@ namespace TalvoTest
         const Talvo::SQLEngine::DSIExtIndexMetadataList& GetIndexes() const override { throw std::logic_error("not used"); }
         void GetSchemaName(Talvo::Support::talvo_wstring& out_name) override { out_name = m_name.m_schema; }
         void GetTableName(Talvo::Support::talvo_wstring& out_name) override { out_name = m_name.m_name; }
-        void OpenIndex(Talvo::SQLEngine::DSIExtIndexMetadata*) override {}
+        Talvo::Support::AutoPtr<Talvo::SQLEngine::DSIExtIndex> OpenIndex(const Talvo::SQLEngine::IUseableIndexMetadata*, bool,
+                                                                          bool) override
+        {
+            return Talvo::Support::AutoPtr<Talvo::SQLEngine::DSIExtIndex>();
+        }
         void Reset() override {}
 
     private:

@@ -222,6 +222,77 @@ TEST_F(SqlToCBulkConverterTest, StridedValuesAndAZeroStride)
     EXPECT_EQ("ab", Calls()[4].m_value);
 }
 
+/// Copies four bytes; with N = 4 it says so and the walk moves the bytes itself.
+template <talvo_uint32 N>
+class FourByteCopy
+{
+public:
+    static constexpr talvo_uint32 PLAIN_COPY_SIZE = N;
+    FourByteCopy(const SqlTypeMetadata&, const SqlCTypeMetadata&, IConversionFlagsSource*) {}
+    void operator()(const void* in_source, talvo_int64, void* in_target, talvo_int64& io_targetLength, IConversionListener&)
+    {
+        io_targetLength = 4;
+        if (nullptr != in_target)
+        {
+            std::memcpy(in_target, in_source, 4);
+        }
+    }
+};
+
+// A plain copy moved without its routine fills the buffers, the slots and the row number as the
+// routine does: NULLs among the values, value and length strides, a zero stride, no buffer.
+TEST_F(SqlToCBulkConverterTest, PlainCopiesMoveAsTheirRoutineDoes)
+{
+    const char data[] = "abcdEFGHijklMNOPqrst";
+    const talvo_int64 lengths[] = {4, 99, NULL_LENGTH, 99, 4, 99, NULL_LENGTH, 99, 4, 99};
+    struct Layout
+    {
+        talvo_int64 m_dataStride;
+        talvo_int64 m_lengthStride;
+        talvo_int64 m_targetStride;
+        bool m_output;
+    };
+    const Layout layouts[] = {{4, 16, 4, true}, {8, 16, 8, true}, {0, 0, 4, true}, {4, 16, 0, true}, {4, 16, 4, false}};
+    for (const Layout& layout : layouts)
+    {
+        SCOPED_TRACE(std::to_string(layout.m_dataStride) + " " + std::to_string(layout.m_lengthStride) + " " +
+                     std::to_string(layout.m_targetStride) + (layout.m_output ? "" : " no buffer"));
+        AbstractColumnSegment segment;
+        segment.m_kind = AbstractColumnSegment::KIND_STRIDED;
+        segment.m_rowCount = 2;
+        segment.m_data = data;
+        segment.m_dataStride = layout.m_dataStride;
+        segment.m_lengths = lengths;
+        segment.m_lengthStride = layout.m_lengthStride;
+        struct Result
+        {
+            std::string m_out;
+            std::vector<talvo_int64> m_slots;
+            unsigned long m_row;
+        };
+        auto run = [&](ISqlToCBulkConverter& in_converter) {
+            char out[24];
+            std::memset(out, '.', sizeof(out));
+            std::vector<talvo_int64> slots(12, UNTOUCHED);
+            CountingListener listener;
+            for (talvo_uint64 rows : {2u, 3u})
+            {
+                segment.m_rowCount = rows;
+                in_converter.Convert(segment, layout.m_output ? out : nullptr, 4, layout.m_targetStride, slots.data(), 16, listener);
+            }
+            return Result{std::string(out, sizeof(out)), slots, listener.m_row};
+        };
+        SqlToCBulkConverter<FourByteCopy<0>> walked(*m_sql, *m_c, nullptr);
+        SqlToCBulkConverter<FourByteCopy<4>> copied(*m_sql, *m_c, nullptr);
+        const Result expected = run(walked);
+        const Result result = run(copied);
+        EXPECT_EQ(expected.m_out, result.m_out);
+        EXPECT_EQ(expected.m_slots, result.m_slots);
+        EXPECT_EQ(expected.m_row, result.m_row);
+        EXPECT_EQ(6u, result.m_row);
+    }
+}
+
 TEST_F(SqlToCBulkConverterTest, RowNumbersGoOnAcrossSegments)
 {
     EXPECT_EQ(2u, Convert(Pairs({"!", "a"})));

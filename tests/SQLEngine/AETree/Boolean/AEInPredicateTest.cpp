@@ -5,7 +5,7 @@
 
 #include "PredicateTestSupport.h"
 
-#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
+#include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/Boolean/AEInPredicate.h"
 
 #include <sqlext.h>

@@ -13,6 +13,7 @@
 #include "SQLEngine/AETree/Statement/AECreateTableAsSelect.h"
 #include "SQLEngine/AETree/Statement/AEDropIndex.h"
 #include "SQLEngine/AETree/Statement/AEDropTable.h"
+#include "SQLEngine/DSIExt/DSIExtIndex.h"
 #include "SQLEngine/DSIExt/DSIExtIndexColumn.h"
 #include "SQLEngine/DSIExt/TableSpecification.h"
 
@@ -52,7 +53,10 @@ public:
     const DSIExtIndexMetadataList& GetIndexes() const override { throw std::logic_error("not used"); }
     void GetSchemaName(talvo_wstring& out_name) override { out_name = talvo_wstring(L"s"); }
     void GetTableName(talvo_wstring& out_name) override { out_name = talvo_wstring(L"t"); }
-    void OpenIndex(DSIExtIndexMetadata*) override {}
+    Talvo::Support::AutoPtr<DSIExtIndex> OpenIndex(const IUseableIndexMetadata*, bool, bool) override
+    {
+        return Talvo::Support::AutoPtr<DSIExtIndex>();
+    }
     void Reset() override {}
 
     DSI::DSIResultSetColumns m_columns;
@@ -274,9 +278,24 @@ TEST_F(AEDDLStatementsTest, TheTableDescriptionKeepsItsNamesColumnsAndConstraint
     EXPECT_EQ(CONSTRAINT_UNIQUE, constraints[1]->GetConstraintType());
     EXPECT_EQ(constraints[1], constraints[1]->GetAsUniqueConstraint());
     EXPECT_EQ("InvalidOperation", Raised([&] { constraints[1]->GetAsPrimaryKeyConstraint(); }));
-    std::unique_ptr<TableConstraint> copy(constraints[1]->Clone());
-    EXPECT_EQ((std::vector<talvo_uint16>{1, 0}), copy->GetColumnIndexes());
+    AutoPtr<TableConstraint> copy = constraints[1]->Clone();
+    EXPECT_EQ((std::vector<talvo_uint16>{1, 0}), copy->GetAsUniqueConstraint()->GetColumnIndexes());
     EXPECT_EQ(CONSTRAINT_UNIQUE, copy->GetConstraintType());
+    EXPECT_NE(constraints[1], copy.Get());
+    EXPECT_EQ("InvalidOperation", Raised([&] { copy->GetAsPrimaryKeyConstraint(); }));
+}
+
+TEST_F(AEDDLStatementsTest, TheTableDescriptionTakesTheConstraintsOver)
+{
+    Support::AutoVector<TableConstraint> constraints;
+    constraints.push_back(new PrimaryKeyConstraint({0}));
+    const TableConstraint* primaryKey = constraints[0];
+    TableSpecification specification(talvo_wstring(), talvo_wstring(L"s"), talvo_wstring(L"t"), constraints,
+                                     AutoPtr<DSI::IColumns>());
+    EXPECT_TRUE(constraints.empty());
+    ASSERT_EQ(1u, specification.GetConstraints().size());
+    EXPECT_EQ(primaryKey, specification.GetConstraints()[0]);
+    EXPECT_TRUE(specification.GetCatalog().IsNull());
 }
 
 TEST_F(AEDDLStatementsTest, AnIndexColumnAnswersAsItsTableColumn)

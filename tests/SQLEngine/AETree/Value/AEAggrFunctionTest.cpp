@@ -9,6 +9,7 @@
 #include "SQLEngine/AETree/Value/AECustomAggregateFn.h"
 #include "SQLEngine/AETree/Value/AENegate.h"
 #include "SQLEngine/AETree/Value/AERename.h"
+#include "SQLEngine/Core/SEUtils.h"
 
 // Inside the helpers' namespace, so the folder's other files, compiled in one unit with this
 // one, cannot make a helper's name ambiguous.

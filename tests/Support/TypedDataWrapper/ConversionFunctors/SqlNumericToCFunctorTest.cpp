@@ -3,12 +3,16 @@
 
 #include "../CToSqlTestSupport.h"
 
+#include "Support/TypedDataWrapper/AbstractColumnSegment.h"
+#include "Support/TypedDataWrapper/ConversionFunctors/SqlNumericToCFunctor.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 
 #include <gtest/gtest.h>
 #include <sqlext.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 // The file's own names, apart from the other test files of its unity batch.
 namespace SqlNumericToCFunctorTestScope
@@ -183,6 +187,193 @@ TEST(SqlNumericToCFunctorTest, ValuesBelowOneFitWheneverTheirTextDoes)
             }
         }
     }
+}
+
+// Text already in the column's form: its scale's digits after the point, no exponent, no
+// leading zero but the one of a value below one, not zero.
+TEST(SqlNumericToCFunctorTest, CanonicalTextIsTheColumnsOwnForm)
+{
+    struct Row
+    {
+        const char* m_text;
+        talvo_int64 m_scale;
+        bool m_isCanonical;
+    };
+    const Row rows[] = {
+        {"1234.5678", 4, true},   {"-1234.5678", 4, true},  {"0.5000", 4, true},    {"-0.5000", 4, true},
+        {"0.0001", 4, true},      {"7", 0, true},           {"-7", 0, true},        {"12345678901234567890123456789012345678", 0, true},
+        {"0.12345678901234567890123456789012345678", 38, true},
+        {"1.5", 4, false},        {"1.50000", 4, false},    {"0.0000", 4, false},   {"-0.0000", 4, false},
+        {"0", 0, false},          {"-0", 0, false},         {"00.5000", 4, false},  {"01.5000", 4, false},
+        {".5000", 4, false},      {"-.5000", 4, false},     {"+1.5000", 4, false},  {"1.5e3", 1, false},
+        {"1E3", 0, false},        {"1.", 0, false},         {"1.", 1, false},       {"7.0", 0, false},
+        {"-", 0, false},          {"", 0, false},           {" 1.5", 1, false},     {"1.5 ", 1, false},
+        {"1.a", 1, false},        {"1,5", 1, false},        {"--1", 0, false},      {"1.5", -1, false},
+        // Digit runs read eight characters at a time: the point and a stray byte at every place
+        // of the first and second word.
+        {"1234567.8901", 4, true},   {"12345678.1234", 4, true},  {"123456789012345.1234", 4, true},
+        {"12345678.12345678", 8, true}, {"-0.00000000000000000001", 20, true}, {"1234567a.1234", 4, false},
+        {"12345678.123a", 4, false}, {"123456789012345a.1234", 4, false}, {"12345678.1234567/", 8, false},
+        {"0.000000000000", 12, false}, {"00000000000000001.5", 1, false}, {"1234567890123456:", 0, false},
+        // Fractions read as one word from the text's end: bytes next to the digits, and a zero.
+        {"0.0000000", 7, false},     {"0.0000001", 7, true},      {"-0.000000", 6, false},     {"-0.000010", 6, true},
+        {"123.45:7", 4, false},      {"123.4/67", 4, false},      {"123.\xff" "567", 4, false}, {"123.4\xca" "67", 4, false},
+        {"1234567.\xb5", 1, false}, {"1234567.9", 1, true},      {"-123456.1", 1, true},      {"1234.567 ", 4, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.m_text) + " at scale " + std::to_string(row.m_scale));
+        EXPECT_EQ(row.m_isCanonical,
+                  NumericTypesConversion::IsCanonicalText(row.m_text, static_cast<talvo_int64>(std::strlen(row.m_text)), row.m_scale));
+    }
+}
+
+namespace
+{
+    /// The state of every result posted, in order.
+    class StateListener : public IBulkConversionListener
+    {
+    public:
+        void Post(const ConversionResult& in_result) override { m_states.push_back(StateOf(&in_result)); }
+        unsigned long& GetRowNumberSource() const override { return m_row; }
+        void RegisterRowNumberSource(unsigned long& in_row) override { m_row = in_row; }
+
+        mutable unsigned long m_row = 1;
+        std::vector<std::string> m_states;
+    };
+
+    /// One row converted by the bulk converter: bytes of the buffer, the length slot, the
+    /// states posted, whether the guard after the buffer survived.
+    struct BulkOutcome
+    {
+        std::vector<unsigned char> m_bytes;
+        talvo_int64 m_length = 0;
+        std::vector<std::string> m_states;
+        bool m_guardIntact = true;
+        bool operator==(const BulkOutcome& in_other) const
+        {
+            return (m_bytes == in_other.m_bytes) && (m_length == in_other.m_length) && (m_states == in_other.m_states) &&
+                   (m_guardIntact == in_other.m_guardIntact);
+        }
+    };
+
+    BulkOutcome ConvertRow(ISqlToCBulkConverter& in_converter, const AbstractColumnSegment& in_segment, talvo_int64 in_room)
+    {
+        std::vector<unsigned char> buffer(static_cast<size_t>(std::max<talvo_int64>(in_room, 0)) + 16, ConversionFixture::GUARD);
+        StateListener listener;
+        BulkOutcome out;
+        try
+        {
+            in_converter.Convert(in_segment, (in_room < 0) ? nullptr : buffer.data(), std::max<talvo_int64>(in_room, 0), 0,
+                                 &out.m_length, 0, listener);
+        }
+        catch (...)
+        {
+            listener.m_states.push_back("thrown");
+        }
+        out.m_states = listener.m_states;
+        const size_t room = buffer.size() - 16;
+        out.m_bytes.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(room));
+        for (size_t i = room; i < buffer.size(); ++i)
+        {
+            out.m_guardIntact = out.m_guardIntact && (ConversionFixture::GUARD == buffer[i]);
+        }
+        return out;
+    }
+}
+
+// Canonical text copied and the value it parses to converted give the same bytes, length and
+// records at every room, without a buffer, narrow and wide, for both leading-zero switches and
+// both truncate-zero switches; texts that are not canonical go as parsed values, and so do NULLs.
+TEST(SqlNumericToCFunctorTest, CanonicalTextsCopiedAsTheirValuesConvert)
+{
+    const char* const texts[] = {
+        "1234.5678",  "-1234.5678", "0.5000",  "-0.5000", "0.5",    "-0.5",   "0.0001", "-0.0001",
+        "7",          "-7",         "1.5",     "1.50000", "0.0000", "-0",     "123456789012345678.9012",
+        "-99999999999999999999999999999999999999", "0.12345678901234567890123456789012345678",
+        "12345678901234.5678",
+    };
+    const struct
+    {
+        talvo_int16 m_cType;
+        EncodingType m_encoding;
+        talvo_int64 m_unit;
+    } targets[] = {{SQL_C_CHAR, ENC_UTF8, 1}, {SQL_C_WCHAR, ENC_UTF16_LE, 2}, {SQL_C_WCHAR, ENC_UTF32_BE, 4}};
+    for (const char* text : texts)
+    {
+        const talvo_int64 length = static_cast<talvo_int64>(std::strlen(text));
+        const TDWExactNumericType value(text, static_cast<talvo_size_t>(length), true);
+        const talvo_int64 scale = value.GetScale();
+        const bool canonical = NumericTypesConversion::IsCanonicalText(text, length, scale);
+        const AbstractColumnSegment::Pair parsed[] = {{&value, AbstractColumnSegment::PARSED_LENGTH}};
+        const AbstractColumnSegment::Pair copied[] = {canonical ? AbstractColumnSegment::Pair{text, length} : parsed[0]};
+        const talvo_int64 sizes[] = {static_cast<talvo_int64>(sizeof(value))};
+        AbstractColumnSegment strided;
+        strided.m_kind = AbstractColumnSegment::KIND_STRIDED;
+        strided.m_rowCount = 1;
+        strided.m_data = &value;
+        strided.m_lengths = sizes;
+        AbstractColumnSegment texted;
+        texted.m_kind = AbstractColumnSegment::KIND_DECIMAL_TEXTS;
+        texted.m_rowCount = 1;
+        for (const auto& target : targets)
+        {
+            for (const bool keepLeadingZero : {false, true})
+            {
+                for (const bool truncateZero : {false, true})
+                {
+                    ConversionFixture fx;
+                    fx.m_flags.m_keepLeadingZero = keepLeadingZero;
+                    fx.m_flags.m_truncateZero = truncateZero;
+                    AutoPtr<SqlTypeMetadata> meta = fx.SqlType(SQL_DECIMAL);
+                    AutoPtr<SqlCTypeMetadata> cMeta = fx.CType(target.m_cType);
+                    cMeta->SetEncoding(target.m_encoding);
+                    SqlToCBulkConverter<ExactNumToTextFunctor> converter(*meta, *cMeta, &fx.m_flags);
+                    EXPECT_TRUE(converter.TakesDecimalTexts());
+                    for (talvo_int64 room = -1; room <= (length + 3) * target.m_unit; ++room)
+                    {
+                        SCOPED_TRACE(std::string(text) + " unit " + std::to_string(target.m_unit) + " room " + std::to_string(room) +
+                                     (keepLeadingZero ? " keep" : "") + (truncateZero ? " truncate" : ""));
+                        const BulkOutcome expected = ConvertRow(converter, strided, room);
+                        for (const AbstractColumnSegment::Pair* pairs : {copied, parsed})
+                        {
+                            texted.m_pairs = pairs;
+                            EXPECT_EQ(expected, ConvertRow(converter, texted, room));
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// NULL rows of decimal texts get SQL_NULL_DATA like those of every other kind, and a kind the
+// converter does not know is refused.
+TEST(SqlNumericToCFunctorTest, DecimalTextSegmentsKeepNullsAndRefuseOtherCustomKinds)
+{
+    ConversionFixture fx;
+    AutoPtr<SqlTypeMetadata> meta = fx.SqlType(SQL_DECIMAL);
+    AutoPtr<SqlCTypeMetadata> cMeta = fx.CType(SQL_C_CHAR);
+    SqlToCBulkConverter<ExactNumToTextFunctor> converter(*meta, *cMeta, &fx.m_flags);
+    const AbstractColumnSegment::Pair pairs[] = {{nullptr, AbstractColumnSegment::NULL_LENGTH}, {"2.50", 4}};
+    AbstractColumnSegment segment;
+    segment.m_kind = AbstractColumnSegment::KIND_DECIMAL_TEXTS;
+    segment.m_rowCount = 2;
+    segment.m_pairs = pairs;
+    char out[2][8] = {"xxxxxxx", "xxxxxxx"};
+    talvo_int64 lengths[2] = {0, 0};
+    StateListener listener;
+    EXPECT_EQ(2u, converter.Convert(segment, out, 8, 8, lengths, sizeof(talvo_int64), listener));
+    EXPECT_EQ(SQL_NULL_DATA, lengths[0]);
+    EXPECT_STREQ("xxxxxxx", out[0]);
+    EXPECT_EQ(4, lengths[1]);
+    EXPECT_STREQ("2.50", out[1]);
+    EXPECT_EQ(3u, listener.m_row);
+    segment.m_kind = AbstractColumnSegment::KIND_DECIMAL_TEXTS + 1;
+    EXPECT_ANY_THROW(converter.Convert(segment, out, 8, 8, lengths, sizeof(talvo_int64), listener));
+    // Other decimal routines take no texts.
+    AutoPtr<SqlCTypeMetadata> numeric = fx.CType(SQL_C_NUMERIC);
+    EXPECT_FALSE(SqlToCBulkConverter<ExactNumToNumericFunctor>(*meta, *numeric, &fx.m_flags).TakesDecimalTexts());
 }
 
 TEST(SqlNumericToCFunctorTest, SwitchesAndStructures)

@@ -1,4 +1,4 @@
-#include "SQLEngine/AEBuilder/AEInvalidAetException.h"
+#include "SQLEngine/AETree/AEInvalidAetException.h"
 
 namespace Talvo
 {

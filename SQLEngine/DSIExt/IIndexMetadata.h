@@ -11,10 +11,10 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-    class DSIExtIndexMetadata
+    class IIndexMetadata
     {
     public:
-        virtual ~DSIExtIndexMetadata() = default;
+        virtual ~IIndexMetadata() = default;
 
         /// The index columns, in index order.
         virtual const std::vector<DSIExtIndexColumn>& GetIndexColumns() const = 0;

@@ -1,0 +1,341 @@
+// The data engine's CREATE TABLE and DROP TABLE for the engine's own statements, over a connection
+// to the test server (catalog main, schema s): the texts the server receives, the errors raised
+// before anything is sent, what the server then lists, and the existence checks of prepare and
+// execution.
+
+#include "Fenro/DataEngine/FenroDataEngine.h"
+
+#include "DSI/Client/DSIResultSetColumns.h"
+#include "Fenro/Core/FenroCurrentDatabaseManager.h"
+#include "Fenro/DataEngine/FenroCustomBehaviorProvider.h"
+#include "Fenro/DataEngine/FenroMetadataCache.h"
+#include "Fenro/DataEngine/FenroTable.h"
+#include "SQLEngine/DSIExt/TableSpecification.h"
+#include "TestServerConnection.h"
+#include "common/ErrorText.h"
+#include "testserver/TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlext.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace FenroTableDdlTestServerTestScope
+{
+using Talvo::Fenro::FenroDataEngine;
+using Talvo::Fenro::FenroTable;
+using Talvo::SQLEngine::TableConstraint;
+using Talvo::SQLEngine::TableSpecification;
+using Talvo::Support::AutoPtr;
+using Talvo::Support::SharedPtr;
+using Talvo::Support::talvo_wstring;
+
+namespace
+{
+    talvo_wstring Utf8Name(const std::string& in_text)
+    {
+        return talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), Talvo::Support::ENC_UTF8);
+    }
+
+    /// A column as CREATE TABLE declares it.
+    struct ColumnDefinition
+    {
+        std::string m_name;
+        std::string m_type;
+        std::vector<std::string> m_parameters;
+        bool m_isNotNull;
+    };
+}
+
+class FenroTableDdlTestServerTest : public DataEngineTest::TestServerConnectionTest
+{
+protected:
+    void SetUp() override
+    {
+        DataEngineTest::TestServerConnectionTest::SetUp();
+        m_server = std::make_unique<Talvo::TestServer::TestServer>(DataEngineTest::BuilderTablesServer());
+        m_server->Start();
+        ConnectTo(m_server->GetPort(), DataEngineTest::BuilderTablesSignIn());
+        NewEngine();
+    }
+
+    void TearDown() override
+    {
+        m_engine.Attach(nullptr);
+        DataEngineTest::TestServerConnectionTest::TearDown();
+        m_server.reset();
+    }
+
+    /// A data engine of its own, as each prepared statement has.
+    void NewEngine()
+    {
+        m_engine.Attach(nullptr);
+        m_engine.Attach(new FenroDataEngine(*m_statement, m_connection->GetSettings(),
+                                            *m_connection->GetCurrentDatabaseManager()));
+        Executed();
+    }
+
+    /// The columns the driver's column factory makes for in_definitions, as the engine's builder
+    /// asks it.
+    AutoPtr<Talvo::DSI::IColumns> Columns(const std::vector<ColumnDefinition>& in_definitions)
+    {
+        Talvo::Fenro::FenroColumnFactory factory(m_engine.Get());
+        AutoPtr<Talvo::DSI::DSIResultSetColumns> columns(new Talvo::DSI::DSIResultSetColumns(true));
+        for (const ColumnDefinition& definition : in_definitions)
+        {
+            std::vector<talvo_wstring> parameters;
+            for (const std::string& parameter : definition.m_parameters)
+            {
+                parameters.push_back(Utf8Name(parameter));
+            }
+            columns->AddColumn(factory.CreateColumn(talvo_wstring(L"main"), talvo_wstring(L"s"), talvo_wstring(L"t"),
+                                                    Utf8Name(definition.m_name), Utf8Name(definition.m_type),
+                                                    parameters,
+                                                    definition.m_isNotNull ? Talvo::DSI::DSI_NO_NULLS
+                                                                           : Talvo::DSI::DSI_NULLABLE));
+        }
+        return AutoPtr<Talvo::DSI::IColumns>(columns.Detach());
+    }
+
+    SharedPtr<TableSpecification> Specification(const talvo_wstring& in_catalog, const std::string& in_schema,
+                                                const std::string& in_table,
+                                                const std::vector<ColumnDefinition>& in_definitions)
+    {
+        Talvo::Support::AutoVector<TableConstraint> constraints;
+        return SharedPtr<TableSpecification>(new TableSpecification(in_catalog, Utf8Name(in_schema),
+                                                                     Utf8Name(in_table), constraints,
+                                                                     Columns(in_definitions)));
+    }
+
+    /// The statements the server ran since the last call.
+    std::vector<std::string> Executed() { return DataEngineTest::ExecutedSince(*m_server, m_executedBefore); }
+
+    /// How often the server was asked for table columns since the last call.
+    size_t ColumnRequests()
+    {
+        const size_t all = m_server->GetRequestLog().Entries("GetColumns").size();
+        const size_t fresh = all - m_columnRequestsBefore;
+        m_columnRequestsBefore = all;
+        return fresh;
+    }
+
+    /// The existence check of an execution: outside any prepare.
+    bool ExistsAtExecution(const std::string& in_table)
+    {
+        return m_engine->DoesTableExist(talvo_wstring(L"main"), talvo_wstring(L"s"), Utf8Name(in_table));
+    }
+
+    std::unique_ptr<Talvo::TestServer::TestServer> m_server;
+    AutoPtr<FenroDataEngine> m_engine;
+    size_t m_executedBefore = 0;
+    size_t m_columnRequestsBefore = 0;
+};
+
+TEST_F(FenroTableDdlTestServerTest, CreateTableTextsAndRefusals)
+{
+    const struct
+    {
+        const char* m_label;
+        talvo_wstring m_catalog;
+        std::string m_schema;
+        std::string m_table;
+        std::vector<ColumnDefinition> m_columns;
+        // The text the server receives, or the error raised with nothing sent.
+        std::string m_expected;
+    } cases[] = {
+        {"lengths, precision and NOT NULL", talvo_wstring(L"main"), "s", "n1",
+         {{"a", "VARCHAR", {"10"}, true}, {"b", "DECIMAL", {"10", "2"}, false}},
+         "CREATE TABLE `main`.`s`.`n1` (`a` VARCHAR(10) NOT NULL, `b` DECIMAL(10, 2))"},
+        {"CHAR, plain types, upper-case names", talvo_wstring(L"main"), "S", "N2",
+         {{"C", "CHAR", {"3"}, false}, {"i", "INT", {}, true}, {"d", "DOUBLE", {}, false}},
+         "CREATE TABLE `main`.`s`.`n2` (`C` CHAR(3), `i` INT NOT NULL, `d` DOUBLE)"},
+        {"no catalog: the current one", talvo_wstring(), "s", "n3", {{"a", "INT", {}, false}},
+         "CREATE TABLE `main`.`s`.`n3` (`a` INT)"},
+        {"the synthetic catalog: the current one", talvo_wstring(L"SPARK"), "", "n4", {{"a", "BIGINT", {}, false}},
+         "CREATE TABLE `main`.`s`.`n4` (`a` BIGINT)"},
+        {"back quotes and dots in names", talvo_wstring(L"main"), "s", "we`ird.t", {{"c.d`e", "INT", {}, false}},
+         "CREATE TABLE `main`.`s`.`we``ird.t` (`c.d``e` INT)"},
+        {"VARCHAR of 70000", talvo_wstring(L"main"), "s", "bad1", {{"a", "VARCHAR", {"70000"}, false}},
+         "HY000|100|InvalidVarcharColLenError|70000"},
+        {"CHAR of 300", talvo_wstring(L"main"), "s", "bad2",
+         {{"a", "INT", {}, false}, {"b", "CHAR", {"300"}, false}}, "HY000|100|InvalidVarcharColLenError|300"},
+        {"DECIMAL(40, 2)", talvo_wstring(L"main"), "s", "bad3", {{"a", "DECIMAL", {"40", "2"}, false}},
+         "HY000|100|InvalidVarcharColLenError|40"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_label);
+        SharedPtr<TableSpecification> specification = Specification(c.m_catalog, c.m_schema, c.m_table, c.m_columns);
+        const std::string error = TalvoTest::ErrorOf([&] { m_engine->CreateTable(specification); });
+        const std::vector<std::string> executed = Executed();
+        if ("no error" == error)
+        {
+            EXPECT_EQ(std::vector<std::string>{c.m_expected}, executed);
+        }
+        else
+        {
+            EXPECT_EQ(c.m_expected, error);
+            EXPECT_TRUE(executed.empty());
+        }
+    }
+
+    // The server's own refusal reaches the caller as it is.
+    EXPECT_EQ("HY000|100|FenroHQLSyntaxOrSemanticError|table `t` already exists", TalvoTest::ErrorOf([&] {
+                  m_engine->CreateTable(Specification(talvo_wstring(L"main"), "s", "t", {{"a", "INT", {}, false}}));
+              }));
+    EXPECT_EQ(std::vector<std::string>{"CREATE TABLE `main`.`s`.`t` (`a` INT)"}, Executed());
+}
+
+TEST_F(FenroTableDdlTestServerTest, TheServerListsACreatedTableWithItsTypes)
+{
+    m_engine->CreateTable(Specification(talvo_wstring(L"main"), "s", "listed",
+                                        {{"v", "VARCHAR", {"20"}, true}, {"d", "DECIMAL", {"12", "3"}, false},
+                                         {"c", "CHAR", {"4"}, false}, {"i", "INT", {}, false}}));
+    // The statement's cache lists it at once, without asking the server.
+    Talvo::Fenro::FenroTableDescriptionSet listed;
+    m_engine->GetMetadataCache().GetTables("main", "s", listed);
+    Talvo::Fenro::FenroTableDescription key;
+    key.m_tableName = "listed";
+    ASSERT_EQ(1u, listed.count(key));
+    EXPECT_EQ("TABLE", listed.find(key)->m_tableType);
+
+    // Another statement finds it on the server, listed and with the declared types.
+    NewEngine();
+    listed.clear();
+    m_engine->GetMetadataCache().GetTables("main", "s", listed);
+    EXPECT_EQ(1u, listed.count(key));
+    ASSERT_TRUE(ExistsAtExecution("listed"));
+    Talvo::DSI::DSIResultSetColumns* columns = m_engine->GetMetadataCache().GetTableColumns("main", "s", "listed");
+    ASSERT_NE(nullptr, columns);
+    const struct
+    {
+        const char* m_name;
+        talvo_int16 m_sqlType;
+        talvo_uint64 m_size;
+    } expected[] = {{"v", SQL_VARCHAR, 20}, {"d", SQL_DECIMAL, 12}, {"c", SQL_CHAR, 4}, {"i", SQL_INTEGER, 10}};
+    ASSERT_EQ(4, columns->GetColumnCount());
+    for (talvo_uint16 i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(expected[i].m_name);
+        talvo_wstring name;
+        columns->GetColumn(i)->GetName(name);
+        EXPECT_EQ(expected[i].m_name, name.GetAsAnsiString(Talvo::Support::ENC_UTF8));
+        EXPECT_EQ(expected[i].m_sqlType, columns->GetColumn(i)->GetMetadata()->GetSqlType());
+        EXPECT_EQ(expected[i].m_size, columns->GetColumn(i)->GetMetadata()->GetColumnSize());
+    }
+    // Forgotten, the table is asked for again; the columns handed out stay readable.
+    ColumnRequests();
+    m_engine->GetMetadataCache().ForgetTable("main", "s", "listed");
+    EXPECT_EQ(4, columns->GetColumnCount());
+    EXPECT_NE(columns, m_engine->GetMetadataCache().GetTableColumns("main", "s", "listed"));
+    EXPECT_EQ(1u, ColumnRequests());
+}
+
+TEST_F(FenroTableDdlTestServerTest, DropTableTexts)
+{
+    m_statement->GetClient().Execute("CREATE TABLE s.d1 (a INT)");
+    m_statement->GetClient().Execute("CREATE TABLE s.d2 (a INT)");
+    Executed();
+    const struct
+    {
+        talvo_wstring m_catalog;
+        const char* m_schema;
+        const char* m_table;
+        const char* m_expected;
+    } cases[] = {
+        {talvo_wstring(L"main"), "S", "D1", "DROP TABLE IF EXISTS `main`.`s`.`d1`"},
+        {talvo_wstring(), "", "d2", "DROP TABLE IF EXISTS `main`.`s`.`d2`"},
+        {talvo_wstring(L"Spark"), "s", "we`ird", "DROP TABLE IF EXISTS `main`.`s`.`we``ird`"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_expected);
+        m_engine->DropTable(c.m_catalog, Utf8Name(c.m_schema), Utf8Name(c.m_table),
+                            Talvo::SQLEngine::DSIExtTableDropOption());
+        EXPECT_EQ(std::vector<std::string>{c.m_expected}, Executed());
+    }
+    NewEngine();
+    EXPECT_FALSE(ExistsAtExecution("d1"));
+    EXPECT_FALSE(ExistsAtExecution("d2"));
+}
+
+// Each execution of a prepared statement checks the server once; the prepare's check reads the
+// statement's cache.
+TEST_F(FenroTableDdlTestServerTest, AnExecutionsCheckAsksTheServerOnce)
+{
+    // DROP TABLE prepared over an existing table, then executed twice.
+    m_statement->GetClient().Execute("CREATE TABLE s.dropped (a INT)");
+    const std::string prepared =
+        TalvoTest::ErrorOf([&] { m_engine->Prepare(talvo_wstring(L"DROP TABLE s.dropped"), false); });
+    ASSERT_NE(std::string::npos, prepared.find("no error")) << prepared;
+    ColumnRequests();
+    EXPECT_TRUE(ExistsAtExecution("dropped"));
+    EXPECT_EQ(1u, ColumnRequests());
+    m_engine->DropTable(talvo_wstring(L"main"), talvo_wstring(L"s"), talvo_wstring(L"dropped"),
+                        Talvo::SQLEngine::DSIExtTableDropOption());
+    // The second execution finds the table gone (the engine then raises 42S02).
+    EXPECT_FALSE(ExistsAtExecution("dropped"));
+    EXPECT_EQ(1u, ColumnRequests());
+
+    // CREATE TABLE prepared over a missing table, made by another connection before the execution.
+    NewEngine();
+    const std::string createText = "CREATE TABLE s.made (a INT)";
+    ASSERT_EQ("no error", TalvoTest::ErrorOf([&] { m_engine->Prepare(Utf8Name(createText), false); }));
+    ColumnRequests();
+    m_statement->GetClient().Execute(createText);
+    EXPECT_TRUE(ExistsAtExecution("made"));
+    EXPECT_EQ(1u, ColumnRequests());
+
+    // CREATE TABLE executed twice: the second execution finds the first one's table (42S01).
+    NewEngine();
+    ASSERT_EQ("no error", TalvoTest::ErrorOf([&] { m_engine->Prepare(talvo_wstring(L"CREATE TABLE s.twice (a INT)"), false); }));
+    ColumnRequests();
+    Executed();
+    EXPECT_FALSE(ExistsAtExecution("twice"));
+    m_engine->CreateTable(Specification(talvo_wstring(L"main"), "s", "twice", {{"a", "INT", {}, false}}));
+    EXPECT_EQ(std::vector<std::string>{"CREATE TABLE `main`.`s`.`twice` (`a` INT)"}, Executed());
+    EXPECT_TRUE(ExistsAtExecution("twice"));
+    EXPECT_EQ(2u, ColumnRequests());
+}
+
+// The text alone, for what the test server's connection does not show: a server without
+// catalogs, one that takes DECIMAL without precision, and the delimited row format of temporary
+// tables with a modifier.
+TEST_F(FenroTableDdlTestServerTest, CreateTableTextVariants)
+{
+    AutoPtr<Talvo::DSI::IColumns> columns =
+        Columns({{"a", "DECIMAL", {"10", "2"}, false}, {"b", "VARCHAR", {"5"}, true}});
+    const Talvo::Fenro::FenroSettings& connected = m_connection->GetSettings();
+    const std::string modifier = "EXTERNAL";
+    const struct
+    {
+        const char* m_label;
+        bool m_hasCatalogs;
+        talvo_int32 m_hiveTypeLevel;
+        bool m_withRowFormat;
+        const std::string* m_modifier;
+        const char* m_expected;
+    } cases[] = {
+        {"catalogs, DECIMAL with precision", true, 4, false, nullptr,
+         "CREATE TABLE `main`.`s`.`t` (`a` DECIMAL(10, 2), `b` VARCHAR(5) NOT NULL)"},
+        {"no catalogs", false, 4, false, nullptr, "CREATE TABLE `s`.`t` (`a` DECIMAL(10, 2), `b` VARCHAR(5) NOT NULL)"},
+        {"DECIMAL without precision below level 4", true, 3, false, nullptr,
+         "CREATE TABLE `main`.`s`.`t` (`a` DECIMAL, `b` VARCHAR(5) NOT NULL)"},
+        {"row format and modifier", true, 4, true, &modifier,
+         "CREATE EXTERNAL TABLE `main`.`s`.`t` (`a` DECIMAL(10, 2), `b` VARCHAR(5) NOT NULL) ROW FORMAT DELIMITED "
+         "FIELDS TERMINATED BY '\t' LINES TERMINATED BY '\n'"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_label);
+        Talvo::Fenro::FenroSettings settings = connected;
+        settings.m_isServerSupportsCatalogs = c.m_hasCatalogs;
+        settings.m_hiveTypeLevel = c.m_hiveTypeLevel;
+        EXPECT_EQ(c.m_expected,
+                  FenroTable::CreateTableStatement("main", "s", "t", *columns, settings, c.m_withRowFormat, c.m_modifier));
+    }
+}
+}
