@@ -1,5 +1,6 @@
 #include "SQLEngine/ETree/Value/ETLiteral.h"
 
+#include "DSI/Core/DSIResultTypes.h"
 #include "DSI/Core/DSITypeUtilities.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/ETree/ETNodeVisitor.h"

@@ -1,6 +1,5 @@
-#include "../ETreeTestNodes.h"
+#include "ComparisonTestSupport.h"
 
-#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 
 #include "SQLEngine/ETree/Boolean/ComparisonAlgorithms/ETEQFunctorT.h"
 #include "SQLEngine/ETree/Boolean/ComparisonAlgorithms/ETGEFunctorT.h"
@@ -34,43 +33,11 @@
 #include <limits>
 #include <optional>
 
-using namespace ETreeTest;
+using namespace ComparisonTest;
 
 namespace
 {
     using Support::talvo_wstring;
-
-    // A value of type T per row, or NULL; it counts its retrievals and may throw.
-    template <typename T>
-    class ScriptedValue : public CountingValue
-    {
-    public:
-        explicit ScriptedValue(std::optional<T> in_value, int* io_destroyed = nullptr)
-            : CountingValue(io_destroyed), m_value(std::move(in_value))
-        {
-        }
-
-        bool RetrieveData(Support::DataRequest& io_request) override
-        {
-            ++m_retrievals;
-            if (m_throw)
-            {
-                throw std::runtime_error("retrieval failed");
-            }
-            Support::SqlData* data = io_request.GetSqlData();
-            if (!m_value)
-            {
-                data->SetNull(true);
-                return false;
-            }
-            *static_cast<T*>(data->GetBuffer()) = *m_value;
-            return false;
-        }
-
-        std::optional<T> m_value;
-        int m_retrievals = 0;
-        bool m_throw = false;
-    };
 
     // The SQL type each value type is compared as, and values of it in ascending SQL order.
     template <typename T>
@@ -183,13 +150,6 @@ namespace
             case Op::LE: return in_cmp <= 0;
         }
         return false;
-    }
-
-    Support::AutoPtr<Support::SqlTypeMetadata> MetadataOf(talvo_int16 in_sqlType, bool in_isUnsigned)
-    {
-        InstallValueTypes();
-        return Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(in_sqlType,
-                                                                                              in_isUnsigned);
     }
 
     template <typename FunctorT>
