@@ -3,6 +3,7 @@
 // or NULL, that counts its retrievals and may throw.
 
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+#include "SQLEngine/ETree/ETCacheInvalidationListener.h"
 
 #include "../ETreeTestNodes.h"
 
@@ -91,4 +92,92 @@ namespace ComparisonTest
                                                                                               in_isUnsigned);
     }
 
+}
+
+namespace ComparisonTest
+{
+    /// A one-column relation of scripted rows (NULL where empty). It counts moves, column reads
+    /// and the notifications of its one listener, if registered; Reset rewinds it.
+    template <typename T>
+    class ScriptedColumn : public InertRelation
+    {
+    public:
+        explicit ScriptedColumn(std::vector<std::optional<T>> in_rows, bool in_withListener = false)
+            : m_rows(std::move(in_rows))
+        {
+            if (in_withListener)
+            {
+                RegisterCacheInvalidationListener(&m_listener);
+            }
+        }
+
+        ETNodeType GetNodeType() const override { return ET_NT_TABLE; }
+        void Open(const ETRelationalExpr::Context&) override { m_isOpen = true; }
+        bool IsOpen() override { return m_isOpen; }
+        void Close() override { m_isOpen = false; }
+        void Reset() override { m_next = 0; }
+
+        bool RetrieveData(talvo_uint16 in_column, Support::DataRequest& io_request) override
+        {
+            EXPECT_EQ(0, in_column);
+            ++m_reads;
+            const std::optional<T>& row = m_rows.at(m_next - 1);
+            Support::SqlData* data = io_request.GetSqlData();
+            if (!row)
+            {
+                data->SetNull(true);
+                return false;
+            }
+            *static_cast<T*>(data->GetBuffer()) = *row;
+            return false;
+        }
+
+        /// The notifications so far, the one after the last move included.
+        int Notifications()
+        {
+            CountNotification();
+            return m_notifications;
+        }
+
+        std::vector<std::optional<T>> m_rows;
+        size_t m_next = 0;
+        int m_moves = 0;
+        int m_reads = 0;
+        bool m_isOpen = false;
+
+    protected:
+        bool DoMove(const ETMoveRequest& in_request) override
+        {
+            EXPECT_EQ(DSI::DSI_DIR_NEXT, in_request.GetDirection());
+            EXPECT_EQ(0, in_request.GetOffset());
+            CountNotification();
+            ++m_moves;
+            if (m_next < m_rows.size())
+            {
+                ++m_next;
+                return true;
+            }
+            m_next = m_rows.size() + 1;
+            return false;
+        }
+
+    private:
+        class Listener : public ETCacheInvalidationListener
+        {
+        public:
+            Listener() : ETCacheInvalidationListener(false) {}
+        };
+
+        void CountNotification()
+        {
+            if (m_listener.IsInvalidated())
+            {
+                ++m_notifications;
+                m_listener.SetInvalidated(false);
+            }
+        }
+
+        Listener m_listener;
+        int m_notifications = 0;
+    };
 }
