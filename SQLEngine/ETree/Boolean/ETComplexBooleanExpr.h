@@ -47,17 +47,19 @@ namespace SQLEngine
         void FillRightData();
 
         /// The quantified answer over the subquery's rows, read again from the first: IS_ANY stops
-        /// TRUE at the first row in_compare holds for, otherwise (ALL) FALSE at the first it
-        /// fails for. A NULL value on either side makes a scan that does not stop UNKNOWN, and no
-        /// row at all gives FALSE for ANY and TRUE for ALL.
-        template <bool IS_ANY, typename CompareT>
-        ETBoolean EvaluateQuantified(const CompareT& in_compare)
+        /// TRUE at the first row in_row answers TRUE for, otherwise (ALL) FALSE at the first it
+        /// answers FALSE for; a scan that does not stop is UNKNOWN when a row was, and no row at
+        /// all gives FALSE for ANY and TRUE for ALL. With in_isNullLeftShort a NULL value is
+        /// UNKNOWN against any row without reading one.
+        template <bool IS_ANY, typename RowT>
+        ETBoolean EvaluateQuantified(const RowT& in_row, bool in_isNullLeftShort)
         {
+            const ETBoolean stop = IS_ANY ? ET_TRUE : ET_FALSE;
             const ETBoolean noStop = IS_ANY ? ET_FALSE : ET_TRUE;
             ResetCache();
             m_rightOperand->Reset();
             m_leftOperand->RetrieveData(m_leftData);
-            if (m_leftData.GetSqlData()->IsNull())
+            if (in_isNullLeftShort && m_leftData.GetSqlData()->IsNull())
             {
                 return m_rightOperand->Move(m_moveRequest) ? ET_UNKNOWN : noStop;
             }
@@ -65,16 +67,32 @@ namespace SQLEngine
             while (m_rightOperand->Move(m_moveRequest))
             {
                 FillRightData();
-                if (m_rightData.GetSqlData()->IsNull())
+                const ETBoolean answer = in_row();
+                if (stop == answer)
+                {
+                    return stop;
+                }
+                if (ET_UNKNOWN == answer)
                 {
                     result = ET_UNKNOWN;
                 }
-                else if (in_compare() == IS_ANY)
-                {
-                    return IS_ANY ? ET_TRUE : ET_FALSE;
-                }
             }
             return result;
+        }
+
+        /// EvaluateQuantified over a typed functor, which sees only present values.
+        template <bool IS_ANY, typename FunctorT>
+        ETBoolean EvaluateTypedQuantified(const FunctorT& in_compare)
+        {
+            return EvaluateQuantified<IS_ANY>(
+                [this, &in_compare]() {
+                    if (m_rightData.GetSqlData()->IsNull())
+                    {
+                        return ET_UNKNOWN;
+                    }
+                    return in_compare() ? ET_TRUE : ET_FALSE;
+                },
+                true);
         }
 
         Support::DataRequest m_leftData;

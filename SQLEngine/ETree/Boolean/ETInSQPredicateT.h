@@ -23,7 +23,7 @@ namespace SQLEngine
         }
 
         /// As = ANY.
-        ETBoolean Evaluate() override { return EvaluateQuantified<true>(m_compare); }
+        ETBoolean Evaluate() override { return EvaluateTypedQuantified<true>(m_compare); }
 
     private:
         ETEQFunctorT<T> m_compare;

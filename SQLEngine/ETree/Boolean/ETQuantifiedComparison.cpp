@@ -22,10 +22,15 @@ void ETQuantifiedComparison::AcceptVisitor(ETNodeVisitor* in_visitor)
 
 Support::talvo_wstring ETQuantifiedComparison::GetLogString() const
 {
+    return Support::talvo_wstring(L"ETQuantifiedComparison ") + GetQuantifierName();
+}
+
+Support::talvo_wstring ETQuantifiedComparison::GetQuantifierName() const
+{
     switch (m_quantifier)
     {
-        case SE_QUANT_ALL: return Support::talvo_wstring(L"ETQuantifiedComparison ALL");
-        case SE_QUANT_ANY: return Support::talvo_wstring(L"ETQuantifiedComparison ANY");
+        case SE_QUANT_ALL: return Support::talvo_wstring(L"ALL");
+        case SE_QUANT_ANY: return Support::talvo_wstring(L"ANY");
     }
     SE_THROW_INVALID_ARG();
 }

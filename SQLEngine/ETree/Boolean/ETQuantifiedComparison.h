@@ -23,6 +23,9 @@ namespace SQLEngine
         ETQuantifiedComparison(SEQuantifierType in_quantifier, const Support::SqlTypeMetadata& in_metadata,
                                Support::SharedPtr<ETValueExpr> in_left, Support::AutoPtr<ETRelationalExpr> in_subquery);
 
+        /// "ALL" or "ANY"; another quantifier raises SEInvalidArgumentException.
+        Support::talvo_wstring GetQuantifierName() const;
+
         SEQuantifierType m_quantifier;
     };
 }

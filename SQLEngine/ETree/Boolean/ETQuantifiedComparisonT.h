@@ -21,7 +21,7 @@ namespace SQLEngine
         {
         }
 
-        ETBoolean Evaluate() override { return EvaluateQuantified<SE_QUANT_ANY == QUANTIFIER>(m_compare); }
+        ETBoolean Evaluate() override { return EvaluateTypedQuantified<SE_QUANT_ANY == QUANTIFIER>(m_compare); }
 
     private:
         FunctorT m_compare;

@@ -85,6 +85,20 @@ namespace ComparisonTest
         bool m_withoutStorage;
     };
 
+    /// The order of two texts by the binary collation's rule, found independently: trailing
+    /// blanks and tabs do not count, then the bytes as unsigned numbers decide.
+    inline int CollatedOrder(std::string in_left, std::string in_right)
+    {
+        for (std::string* text : {&in_left, &in_right})
+        {
+            while (!text->empty() && ((' ' == text->back()) || ('\t' == text->back())))
+            {
+                text->pop_back();
+            }
+        }
+        return in_left.compare(in_right);
+    }
+
     inline Support::AutoPtr<Support::SqlTypeMetadata> MetadataOf(talvo_int16 in_sqlType, bool in_isUnsigned)
     {
         InstallValueTypes();
@@ -96,6 +110,21 @@ namespace ComparisonTest
 
 namespace ComparisonTest
 {
+    template <typename T>
+    void WriteScripted(Support::SqlData& io_data, const T& in_value)
+    {
+        *static_cast<T*>(io_data.GetBuffer()) = in_value;
+    }
+
+    inline void WriteScripted(Support::SqlData& io_data, const std::string& in_text)
+    {
+        io_data.SetLength(static_cast<talvo_uint32>(in_text.size()));
+        if (!in_text.empty())
+        {
+            std::memcpy(io_data.GetBuffer(), in_text.data(), in_text.size());
+        }
+    }
+
     /// A one-column relation of scripted rows (NULL where empty). It counts moves, column reads
     /// and the notifications of its one listener, if registered; Reset rewinds it.
     template <typename T>
@@ -128,7 +157,7 @@ namespace ComparisonTest
                 data->SetNull(true);
                 return false;
             }
-            *static_cast<T*>(data->GetBuffer()) = *row;
+            WriteScripted(*data, *row);
             return false;
         }
 

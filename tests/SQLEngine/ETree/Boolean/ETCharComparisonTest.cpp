@@ -41,15 +41,6 @@ namespace
         LE
     };
 
-    std::string Trimmed(std::string in_text)
-    {
-        while (!in_text.empty() && ((' ' == in_text.back()) || ('\t' == in_text.back())))
-        {
-            in_text.pop_back();
-        }
-        return in_text;
-    }
-
     // SQL's answer: UNKNOWN for a NULL unless NULL is the empty string; otherwise the order of
     // the values without trailing blanks, byte by byte.
     ETBoolean Expected(int in_op, const Text& in_left, const Text& in_right, bool in_nullIsEmpty)
@@ -58,7 +49,7 @@ namespace
         {
             return ET_UNKNOWN;
         }
-        const int c = Trimmed(in_left.m_value.value_or("")).compare(Trimmed(in_right.m_value.value_or("")));
+        const int c = CollatedOrder(in_left.m_value.value_or(""), in_right.m_value.value_or(""));
         const bool holds[] = {0 == c, 0 != c, c > 0, c >= 0, c < 0, c <= 0};
         return holds[in_op] ? ET_TRUE : ET_FALSE;
     }
