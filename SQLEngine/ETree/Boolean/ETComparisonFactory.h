@@ -22,6 +22,7 @@ namespace SQLEngine
 {
     class ETBooleanExpr;
     class ETComparison;
+    class ETRelationalExpr;
     class ETValueExpr;
     class IFunctorFactory;
 
@@ -40,6 +41,22 @@ namespace SQLEngine
                                                                  Support::SharedPtr<ETValueExpr> in_right,
                                                                  IFunctorFactory& in_functorFactory,
                                                                  bool in_isEmptyStringNull);
+
+        /// in_left op ANY or ALL (in_subquery) (ALL for every quantifier but ANY), refused as
+        /// MakeNewComparison refuses; a character NULL is compared with every row.
+        static Support::AutoPtr<ETBooleanExpr> MakeNewQuantifiedComparison(
+            SEQuantifierType in_quantifier, SEComparisonType in_compType, const Support::SqlTypeMetadata& in_coercedMetadata,
+            const DSI::DSIColumnMetadata& in_columnMetadata, Support::SharedPtr<ETValueExpr> in_left,
+            Support::AutoPtr<ETRelationalExpr> in_subquery, bool in_isEmptyStringNull);
+
+        /// in_left IN (in_subquery): through the data store's equality when it offers one, else
+        /// as = ANY. The column must have a collation either way.
+        static Support::AutoPtr<ETBooleanExpr> MakeNewInPredicate(const Support::SqlTypeMetadata& in_metadata,
+                                                                  const DSI::DSIColumnMetadata& in_columnMetadata,
+                                                                  Support::SharedPtr<ETValueExpr> in_left,
+                                                                  Support::AutoPtr<ETRelationalExpr> in_subquery,
+                                                                  IFunctorFactory& in_functorFactory,
+                                                                  bool in_isEmptyStringNull);
 
         /// The node over the data store's comparison functor; null when it offers none.
         static Support::AutoPtr<ETComparison> MakeNewCustomComparison(SEComparisonType in_compType,
