@@ -3,6 +3,9 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/ETree/Boolean/ETAnd.h"
 #include "SQLEngine/ETree/Boolean/ETBooleanTrue.h"
+#include "SQLEngine/ETree/Boolean/ETCharQuantifiedComparison.h"
+#include "SQLEngine/ETree/Boolean/ETComparison.h"
+#include "SQLEngine/ETree/Boolean/ETInSQPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETNot.h"
 #include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
@@ -84,11 +87,11 @@ ET_VISIT_FORWARD(And, ETAnd)
 ET_VISIT_FORWARD(BooleanTrue, ETBooleanTrue)
 ET_VISIT_FORWARD(Or, ETOr)
 ET_VISIT_FORWARD(Not, ETNot)
-ET_VISIT_NO_CLASS(Comparison, ETComparison)
-ET_VISIT_NO_CLASS(CharQuantifiedComparison, ETCharQuantifiedComparison)
-ET_VISIT_NO_CLASS(QuantifiedComparison, ETQuantifiedComparison)
+ET_VISIT_FORWARD(Comparison, ETComparison)
+ET_VISIT_FORWARD(CharQuantifiedComparison, ETCharQuantifiedComparison)
+ET_VISIT_FORWARD(QuantifiedComparison, ETQuantifiedComparison)
 ET_VISIT_NO_CLASS(ExistsPredicate, ETExistsPredicate)
-ET_VISIT_NO_CLASS(InSQPredicate, ETInSQPredicate)
+ET_VISIT_FORWARD(InSQPredicate, ETInSQPredicate)
 ET_VISIT_NO_CLASS(InVLPredicate, ETInVLPredicate)
 ET_VISIT_NO_CLASS(LikePredicate, ETLikePredicate)
 ET_VISIT_FORWARD(NullPredicate, ETNullPredicate)

@@ -198,3 +198,45 @@ namespace
         EXPECT_EQ(expectedRowsDestroyed, rowsDestroyed);
     }
 }
+
+namespace
+{
+    class RecordingVisitor : public ETNodeVisitor
+    {
+    public:
+        void DefaultVisit(ETNode* in_node) override { m_visited.push_back(in_node); }
+
+        std::vector<ETNode*> m_visited;
+    };
+
+    // Every comparison node reaches a visitor's default visit.
+    TEST(ETSubqueryComparisonFactoryTest, VisitorsSeeEveryComparisonNode)
+    {
+        DSI::DSIColumnMetadata column;
+        OfferingFunctors none(false);
+        Support::AutoPtr<Support::SqlTypeMetadata> integer = MetadataOf(SQL_INTEGER, false);
+        Support::AutoPtr<Support::SqlTypeMetadata> varchar = MetadataOf(SQL_VARCHAR, false);
+        Support::AutoPtr<ETBooleanExpr> nodes[] = {
+            ETComparisonFactory::MakeNewComparison(SE_COMP_EQ, *integer, column,
+                                                   SharedPtr<ETValueExpr>(new ScriptedValue<int>(1)),
+                                                   SharedPtr<ETValueExpr>(new ScriptedValue<int>(1)), none, false),
+            ETComparisonFactory::MakeNewQuantifiedComparison(SE_QUANT_ANY, SE_COMP_EQ, *integer, column,
+                                                             SharedPtr<ETValueExpr>(new ScriptedValue<int>(1)),
+                                                             Rows<int>({}), false),
+            ETComparisonFactory::MakeNewQuantifiedComparison(SE_QUANT_ALL, SE_COMP_EQ, *varchar, column,
+                                                             SharedPtr<ETValueExpr>(new ScriptedText(std::nullopt)),
+                                                             Rows<std::string>({}), false),
+            ETComparisonFactory::MakeNewInPredicate(*integer, column, SharedPtr<ETValueExpr>(new ScriptedValue<int>(1)),
+                                                    Rows<int>({}), none, false),
+        };
+        RecordingVisitor visitor;
+        for (Support::AutoPtr<ETBooleanExpr>& node : nodes)
+        {
+            node->AcceptVisitor(&visitor);
+            ASSERT_FALSE(visitor.m_visited.empty());
+            EXPECT_EQ(node.Get(), visitor.m_visited.back());
+            EXPECT_THROW(node->AcceptVisitor(nullptr), std::runtime_error);
+        }
+        EXPECT_EQ(4u, visitor.m_visited.size());
+    }
+}
