@@ -15,6 +15,7 @@
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
 #include "SQLEngine/ETree/Statement/ETProcedureCall.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
+#include "SQLEngine/ETree/Value/ETBinaryArithmeticExpr.h"
 #include "SQLEngine/ETree/Value/ETConvert.h"
 #include "SQLEngine/ETree/Value/ETDefault.h"
 #include "SQLEngine/ETree/Value/ETLiteral.h"
@@ -79,8 +80,8 @@ ET_VISIT_NO_CLASS(SearchedUpdateModifiedRows, ETSearchedUpdateModifiedRows)
 ET_VISIT_NO_CLASS(SeekConditionGenerator, ETSeekConditionGenerator)
 ET_VISIT_NO_CLASS(ColumnRef, ETColumnRef)
 ET_VISIT_FORWARD(ValueList, ETValueList)
-ET_VISIT_NO_CLASS(BinaryArithmeticExpr, ETBinaryArithmeticExpr)
-ET_VISIT_NO_CLASS(UnaryArithmeticExpr, ETUnaryArithmeticExpr)
+ET_VISIT_FORWARD(BinaryArithmeticExpr, ETBinaryArithmeticExpr)
+ET_VISIT_FORWARD(UnaryArithmeticExpr, ETUnaryArithmeticExpr)
 ET_VISIT_FORWARD(Convert, ETConvert)
 ET_VISIT_FORWARD(Literal, ETLiteral)
 ET_VISIT_FORWARD(And, ETAnd)

@@ -5,10 +5,7 @@
 #include "SQLEngine/Core/SEDefinitions.h"
 #include "SQLEngine/DSIExt/DSIExtFunctors.h"
 #include "SQLEngine/ETree/Boolean/ETBooleanExpr.h"
-#include "SQLEngine/ETree/ETBinaryExprT.h"
-#include "SQLEngine/ETree/ETValueExpr.h"
-#include "Support/PlatformAbstraction/SharedPtr.h"
-#include "Support/TypedDataWrapper/DataRequest.h"
+#include "SQLEngine/ETree/ETBinaryValueOperandsT.h"
 
 namespace Talvo
 {
@@ -19,8 +16,7 @@ namespace Support
 
 namespace SQLEngine
 {
-    class ETComparison : public ETBinaryExprT<ETBooleanExpr, ETValueExpr, ETValueExpr, Support::SharedPtr<ETValueExpr>,
-                                              Support::SharedPtr<ETValueExpr>>
+    class ETComparison : public ETBinaryValueOperandsT<ETBooleanExpr>
     {
     public:
         /// Both requests get a value of in_metadata's type, left first. A null operand raises
@@ -36,25 +32,10 @@ namespace SQLEngine
         /// "ETComparison: " and the operator's name.
         Support::talvo_wstring GetLogString() const override;
 
-        /// The left operand, then the right one.
-        void Open() override;
-
-        /// False without asking the right operand when the left one is closed.
-        bool IsOpen() override;
-
-        void Close() override;
-
-        void Reset() override;
-
         /// The data store's comparison of the two values; only a node that has one may ask.
         ETBoolean Evaluate() override;
 
     protected:
-        /// Clears both values' NULL flags and lengths before a row's retrievals.
-        void ResetCache();
-
-        Support::DataRequest m_leftData;
-        Support::DataRequest m_rightData;
         SEComparisonType m_compType;
         Support::AutoPtr<DSIExtBinaryBooleanFunctor> m_functor;
     };

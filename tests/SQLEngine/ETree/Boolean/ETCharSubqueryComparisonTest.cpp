@@ -1,11 +1,11 @@
-#include "ComparisonTestSupport.h"
+#include "../ScriptedOperands.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "SQLEngine/ETree/Boolean/ETCharSubqueryComparisonT.h"
 
 #include <gtest/gtest.h>
 
-using namespace ComparisonTest;
+using namespace ScriptedOperands;
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "ComparisonTestSupport.h"
+#include "../ScriptedOperands.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "SQLEngine/DSIExt/DSIExtFunctors.h"
@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace ComparisonTest;
+using namespace ScriptedOperands;
 
 namespace
 {

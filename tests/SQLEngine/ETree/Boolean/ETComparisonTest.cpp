@@ -1,4 +1,4 @@
-#include "ComparisonTestSupport.h"
+#include "../ScriptedOperands.h"
 
 
 #include "SQLEngine/ETree/Boolean/ComparisonAlgorithms/ETEQFunctorT.h"
@@ -33,7 +33,7 @@
 #include <limits>
 #include <optional>
 
-using namespace ComparisonTest;
+using namespace ScriptedOperands;
 
 namespace
 {

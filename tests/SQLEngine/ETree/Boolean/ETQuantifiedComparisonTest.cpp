@@ -1,4 +1,4 @@
-#include "ComparisonTestSupport.h"
+#include "../ScriptedOperands.h"
 
 #include "SQLEngine/ETree/Boolean/ComparisonAlgorithms/ETGEFunctorT.h"
 #include "SQLEngine/ETree/Boolean/ComparisonAlgorithms/ETGTFunctorT.h"
@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace ComparisonTest;
+using namespace ScriptedOperands;
 
 namespace
 {

@@ -1,11 +1,11 @@
 #pragma once
-// Operands for the comparison tests: a value of a fixed-size type or of character bytes per row,
+// Operands for the expression tests: a value of a fixed-size type or of character bytes per row,
 // or NULL, that counts its retrievals and may throw.
 
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/ETree/ETCacheInvalidationListener.h"
 
-#include "../ETreeTestNodes.h"
+#include "ETreeTestNodes.h"
 
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-namespace ComparisonTest
+namespace ScriptedOperands
 {
     using namespace ETreeTest;
 
@@ -108,7 +108,7 @@ namespace ComparisonTest
 
 }
 
-namespace ComparisonTest
+namespace ScriptedOperands
 {
     template <typename T>
     void WriteScripted(Support::SqlData& io_data, const T& in_value)

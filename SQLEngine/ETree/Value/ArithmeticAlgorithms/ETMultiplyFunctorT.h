@@ -1,0 +1,20 @@
+#pragma once
+// Multiplication.
+
+#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETArithFunctorBaseT.h"
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+    /// R is the result type, L and Rt the operands'; the integer form has all three alike.
+    template <typename R, typename L, typename Rt>
+    class ETMultiplyFunctorT : public ETIntegerFunctorT<R, ETIntegerMultiply>
+    {
+        static_assert(std::is_same<R, L>::value && std::is_same<R, Rt>::value, "one integer type throughout");
+
+    public:
+        using ETIntegerFunctorT<R, ETIntegerMultiply>::ETIntegerFunctorT;
+    };
+}
+}
