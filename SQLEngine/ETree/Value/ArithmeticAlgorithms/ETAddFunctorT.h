@@ -1,20 +1,21 @@
 #pragma once
 // Addition.
 
-#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETArithFunctorBaseT.h"
+#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETNumericFunctorsT.h"
 
 namespace Talvo
 {
 namespace SQLEngine
 {
-    /// R is the result type, L and Rt the operands'; the integer form has all three alike.
+    /// R is the result type, L and Rt the operands'; the numeric forms have all three alike.
     template <typename R, typename L, typename Rt>
-    class ETAddFunctorT : public ETIntegerFunctorT<R, ETIntegerAdd>
+    class ETAddFunctorT : public ETNumericFunctorForm<R, L, Rt, ETAddOperation>::Type
     {
-        static_assert(std::is_same<R, L>::value && std::is_same<R, Rt>::value, "one integer type throughout");
-
     public:
-        using ETIntegerFunctorT<R, ETIntegerAdd>::ETIntegerFunctorT;
+        ETAddFunctorT(Support::DataRequest& in_leftData, Support::DataRequest& in_rightData)
+            : ETNumericFunctorForm<R, L, Rt, ETAddOperation>::Type(in_leftData, in_rightData)
+        {
+        }
     };
 }
 }

@@ -2,6 +2,7 @@
 // What the typed two-operand arithmetic functors share: the node's two operand requests and the
 // addresses of the two values, taken once; the NULL rule; and the engine's arithmetic errors.
 
+#include "SQLEngine/Core/SEDefinitions.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
@@ -58,6 +59,9 @@ namespace SQLEngine
         const Rt* m_rightBuffer;
     };
 
+    // Each operation computes an integer result and says whether it overflowed, and applies to
+    // floating and exact values.
+
     /// Integer arithmetic in T's own width: a result outside T raises the overflow error rather
     /// than wrapping, and a zero divisor the division error. OpT computes one operation and says
     /// whether it overflowed.
@@ -89,8 +93,18 @@ namespace SQLEngine
         }
     };
 
-    struct ETIntegerAdd
+    struct ETAddOperation
     {
+        static constexpr SEArithmeticExprType OPERATOR = SE_ARITH_ADDITION;
+        static constexpr bool IS_DIVISION = false;
+
+        /// The floating and exact forms.
+        template <typename T>
+        static T Apply(const T& in_left, const T& in_right)
+        {
+            return in_left + in_right;
+        }
+
         template <typename T>
         static bool Compute(T in_left, T in_right, T& out_result)
         {
@@ -98,8 +112,18 @@ namespace SQLEngine
         }
     };
 
-    struct ETIntegerSubtract
+    struct ETSubtractOperation
     {
+        static constexpr SEArithmeticExprType OPERATOR = SE_ARITH_SUBTRACTION;
+        static constexpr bool IS_DIVISION = false;
+
+        /// The floating and exact forms.
+        template <typename T>
+        static T Apply(const T& in_left, const T& in_right)
+        {
+            return in_left - in_right;
+        }
+
         template <typename T>
         static bool Compute(T in_left, T in_right, T& out_result)
         {
@@ -107,8 +131,18 @@ namespace SQLEngine
         }
     };
 
-    struct ETIntegerMultiply
+    struct ETMultiplyOperation
     {
+        static constexpr SEArithmeticExprType OPERATOR = SE_ARITH_MULTIPLICATION;
+        static constexpr bool IS_DIVISION = false;
+
+        /// The floating and exact forms.
+        template <typename T>
+        static T Apply(const T& in_left, const T& in_right)
+        {
+            return in_left * in_right;
+        }
+
         template <typename T>
         static bool Compute(T in_left, T in_right, T& out_result)
         {
@@ -116,8 +150,18 @@ namespace SQLEngine
         }
     };
 
-    struct ETIntegerDivide
+    struct ETDivideOperation
     {
+        static constexpr SEArithmeticExprType OPERATOR = SE_ARITH_DIVISION;
+        static constexpr bool IS_DIVISION = true;
+
+        /// The floating and exact forms.
+        template <typename T>
+        static T Apply(const T& in_left, const T& in_right)
+        {
+            return in_left / in_right;
+        }
+
         /// Truncates toward zero; the minimum of a signed T divided by -1 overflows.
         template <typename T>
         static bool Compute(T in_left, T in_right, T& out_result)

@@ -1,20 +1,21 @@
 #pragma once
 // Division.
 
-#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETArithFunctorBaseT.h"
+#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETNumericFunctorsT.h"
 
 namespace Talvo
 {
 namespace SQLEngine
 {
-    /// R is the result type, L and Rt the operands'; the integer form has all three alike.
+    /// R is the result type, L and Rt the operands'; the numeric forms have all three alike.
     template <typename R, typename L, typename Rt>
-    class ETDivideFunctorT : public ETIntegerFunctorT<R, ETIntegerDivide>
+    class ETDivideFunctorT : public ETNumericFunctorForm<R, L, Rt, ETDivideOperation>::Type
     {
-        static_assert(std::is_same<R, L>::value && std::is_same<R, Rt>::value, "one integer type throughout");
-
     public:
-        using ETIntegerFunctorT<R, ETIntegerDivide>::ETIntegerFunctorT;
+        ETDivideFunctorT(Support::DataRequest& in_leftData, Support::DataRequest& in_rightData)
+            : ETNumericFunctorForm<R, L, Rt, ETDivideOperation>::Type(in_leftData, in_rightData)
+        {
+        }
     };
 }
 }

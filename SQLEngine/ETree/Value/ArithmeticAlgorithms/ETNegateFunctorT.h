@@ -2,16 +2,19 @@
 // Negation of one operand's value, taken in place.
 
 #include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETArithFunctorBaseT.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
 
 namespace Talvo
 {
 namespace SQLEngine
 {
-    /// The signed integer form; the node applies the NULL rule before the call.
+    /// Signed integers, floating and exact numbers; the node applies the NULL rule before the
+    /// call.
     template <typename T>
     class ETNegateFunctorT
     {
-        static_assert(std::is_integral<T>::value && std::is_signed<T>::value, "signed integer types only");
+        static_assert(std::is_signed<T>::value || std::is_same<T, Support::TDWExactNumericType>::value,
+                      "signed numeric types only");
 
     public:
         explicit ETNegateFunctorT(Support::DataRequest& in_operandData)
@@ -23,8 +26,22 @@ namespace SQLEngine
         /// Writes the negated value into io_result.
         void operator()(Support::DataRequest& io_result) const
         {
-            CheckIfMin(*m_operandBuffer);
-            *static_cast<T*>(io_result.GetSqlData()->GetBuffer()) = static_cast<T>(-*m_operandBuffer);
+            T& result = *static_cast<T*>(io_result.GetSqlData()->GetBuffer());
+            if constexpr (std::is_integral<T>::value)
+            {
+                CheckIfMin(*m_operandBuffer);
+                result = static_cast<T>(-*m_operandBuffer);
+            }
+            else if constexpr (std::is_floating_point<T>::value)
+            {
+                // The sign flips; NaN stays NaN.
+                result = -*m_operandBuffer;
+            }
+            else
+            {
+                result = *m_operandBuffer;
+                -result;
+            }
         }
 
         /// The minimum of T has no negation.
