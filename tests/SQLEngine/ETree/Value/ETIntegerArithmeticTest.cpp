@@ -1,10 +1,6 @@
-#include "../ScriptedOperands.h"
+#include "ArithmeticTestNodes.h"
 
-#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETAddFunctorT.h"
-#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETDivideFunctorT.h"
-#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETMultiplyFunctorT.h"
 #include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETNegateFunctorT.h"
-#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETSubtractFunctorT.h"
 #include "SQLEngine/ETree/Value/ETArithmeticExprT.h"
 
 #include <gtest/gtest.h>
@@ -120,27 +116,6 @@ namespace
         }
         outcome.m_value = exact;
         return outcome;
-    }
-
-    template <typename T>
-    Support::SharedPtr<ETValueExpr> MakeArithmetic(SEArithmeticExprType in_op, const Support::SqlTypeMetadata& in_type,
-                                                   SharedPtr<ETValueExpr> in_left, SharedPtr<ETValueExpr> in_right)
-    {
-        switch (in_op)
-        {
-            case SE_ARITH_ADDITION:
-                return SharedPtr<ETValueExpr>(
-                    new ETBinaryArithmeticExprT<ETAddFunctorT<T, T, T>>(in_op, in_type, in_left, in_type, in_right));
-            case SE_ARITH_SUBTRACTION:
-                return SharedPtr<ETValueExpr>(
-                    new ETBinaryArithmeticExprT<ETSubtractFunctorT<T, T, T>>(in_op, in_type, in_left, in_type, in_right));
-            case SE_ARITH_MULTIPLICATION:
-                return SharedPtr<ETValueExpr>(
-                    new ETBinaryArithmeticExprT<ETMultiplyFunctorT<T, T, T>>(in_op, in_type, in_left, in_type, in_right));
-            default:
-                return SharedPtr<ETValueExpr>(
-                    new ETBinaryArithmeticExprT<ETDivideFunctorT<T, T, T>>(in_op, in_type, in_left, in_type, in_right));
-        }
     }
 
     template <typename T>

@@ -1,10 +1,6 @@
-#include "../ScriptedOperands.h"
+#include "ArithmeticTestNodes.h"
 
-#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETAddFunctorT.h"
-#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETDivideFunctorT.h"
-#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETMultiplyFunctorT.h"
 #include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETNegateFunctorT.h"
-#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETSubtractFunctorT.h"
 #include "SQLEngine/ETree/Value/ETArithmeticExprT.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 
@@ -21,23 +17,8 @@ namespace
     SharedPtr<ETValueExpr> MakeNumeric(SEArithmeticExprType in_op, const Support::SqlTypeMetadata& in_type,
                                        std::optional<T> in_left, std::optional<T> in_right)
     {
-        SharedPtr<ETValueExpr> left(new ScriptedValue<T>(in_left));
-        SharedPtr<ETValueExpr> right(new ScriptedValue<T>(in_right));
-        switch (in_op)
-        {
-            case SE_ARITH_ADDITION:
-                return SharedPtr<ETValueExpr>(
-                    new ETBinaryArithmeticExprT<ETAddFunctorT<T, T, T>>(in_op, in_type, left, in_type, right));
-            case SE_ARITH_SUBTRACTION:
-                return SharedPtr<ETValueExpr>(
-                    new ETBinaryArithmeticExprT<ETSubtractFunctorT<T, T, T>>(in_op, in_type, left, in_type, right));
-            case SE_ARITH_MULTIPLICATION:
-                return SharedPtr<ETValueExpr>(
-                    new ETBinaryArithmeticExprT<ETMultiplyFunctorT<T, T, T>>(in_op, in_type, left, in_type, right));
-            default:
-                return SharedPtr<ETValueExpr>(
-                    new ETBinaryArithmeticExprT<ETDivideFunctorT<T, T, T>>(in_op, in_type, left, in_type, right));
-        }
+        return MakeArithmetic<T>(in_op, in_type, SharedPtr<ETValueExpr>(new ScriptedValue<T>(in_left)),
+                                 SharedPtr<ETValueExpr>(new ScriptedValue<T>(in_right)));
     }
 
     // The result's text ("NULL", the value, or the error key and its parameters).
