@@ -7,6 +7,7 @@
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroTable.h"
 #include "Fenro/DataEngine/FenroUtilityFactory.h"
+#include "Fenro/HiveClient/HDFSFileManager.h"
 #include "Fenro/HiveClient/IFenroResultSetClient.h"
 #include "Fenro/HiveClient/FenroResultFileDownloadManager.h"
 #include "Fenro/Core/IFenroHiveClient.h"
@@ -143,11 +144,10 @@ IFenroSysEnvTable* FenroEngineServices::OpenSysEnvTable(FenroStatement& in_state
     return new FenroSysEnvTableReader(in_statement, in_client, in_settings, in_log, in_catalog, in_currentCatalog);
 }
 
-IFenroConnectionService* FenroEngineServices::CreateHDFSFileManager(const std::string& /*in_address*/,
-                                                                    FenroSettings& /*in_settings*/,
-                                                                    ILogger& /*in_log*/)
+IFenroConnectionService* FenroEngineServices::CreateHDFSFileManager(const std::string& in_address,
+                                                                    FenroSettings& in_settings, ILogger& in_log)
 {
-    ThrowUnavailable(L"HDFS file manager");
+    return new HDFSFileManager(in_address, in_settings, in_log);
 }
 
 IFenroConnectionService* FenroEngineServices::CreateTemporaryTableManager(
