@@ -211,6 +211,15 @@ HDFSFileStatus HDFSFileManager::GetHDFSFileStatus(const std::string& in_path)
     return status;
 }
 
+bool HDFSFileManager::IsHDFSFilePresent(const std::string& in_path)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "IsHDFSFilePresent");
+    CriticalSectionLock lock(m_lock);
+    m_restAction.SetEndpoint(BuildEndpoint(in_path, "?op=GETFILESTATUS"));
+    m_restAction.DoAction(RESTAction::GET, RESTAction::ALL, "", false);
+    return 404 != m_restAction.GetLastStatus();
+}
+
 void HDFSFileManager::GetStatusOfFilesInDirectory(const std::string& in_directory,
                                                   std::vector<HDFSFileStatus>& out_statuses)
 {

@@ -54,6 +54,9 @@ namespace Fenro
 
         HDFSFileStatus GetHDFSFileStatus(const std::string& in_path);
 
+        /// Whether in_path exists: GETFILESTATUS, with a 404 answering false.
+        bool IsHDFSFilePresent(const std::string& in_path);
+
         /// The directory's entries, in the reply's order.
         void GetStatusOfFilesInDirectory(const std::string& in_directory, std::vector<HDFSFileStatus>& out_statuses);
 

@@ -3,9 +3,13 @@
 #include "Fenro/Core/IFenroHiveClient.h"
 #include "Fenro/Core/IFenroHiveClientFactory.h"
 #include "Fenro/DataEngine/FenroTable.h"
+#include "Fenro/DataEngine/TemporaryTable/FenroHiveTemporaryTable.h"
 #include "Fenro/HiveClient/HDFSFileManager.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
+#include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/ProductException.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
@@ -59,6 +63,22 @@ namespace
     }
 }
 
+FenroLockableHiveTemporaryTable::~FenroLockableHiveTemporaryTable()
+{
+    CriticalSectionLock lock(m_lock);
+    m_table.Attach(nullptr);
+}
+
+FenroLockedHiveTemporaryTable::FenroLockedHiveTemporaryTable(FenroLockableHiveTemporaryTable& in_slot) :
+    m_slot(in_slot)
+{
+}
+
+FenroLockedHiveTemporaryTable::~FenroLockedHiveTemporaryTable()
+{
+    m_slot.m_lock.Leave();
+}
+
 FenroTemporaryTableManager::FenroTemporaryTableManager(FenroSettings& in_settings,
                                                        IFenroHiveClientFactory& in_clientFactory,
                                                        HDFSFileManager& in_hdfsFileManager, ILogger& in_log,
@@ -77,6 +97,8 @@ FenroTemporaryTableManager::FenroTemporaryTableManager(FenroSettings& in_setting
 FenroTemporaryTableManager::~FenroTemporaryTableManager()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "~FenroTemporaryTableManager");
+    CriticalSectionLock lock(m_tablesLock);
+    m_lockableTables.clear();
     DropExpiredTempTables();
     DeleteExpiredHdfsFiles();
     if (m_isTimestampFileCreated)
@@ -94,6 +116,95 @@ FenroTemporaryTableManager::~FenroTemporaryTableManager()
 bool FenroTemporaryTableManager::IsHive014OrLater() const
 {
     return (0 != m_settings.m_hiveMajorVersion) || (m_settings.m_hiveMinorVersion >= 14);
+}
+
+FenroLockableHiveTemporaryTable& FenroTemporaryTableManager::GetLockableBackendTempTable(const std::string& in_schema,
+                                                                                        const std::string& in_odbcName)
+{
+    CriticalSectionLock lock(m_tablesLock);
+    AutoPtr<FenroLockableHiveTemporaryTable>& slot = m_lockableTables[in_schema].m_slots[in_odbcName];
+    if (slot.IsNull())
+    {
+        slot.Attach(new FenroLockableHiveTemporaryTable());
+    }
+    return *slot;
+}
+
+void FenroTemporaryTableManager::ThrowTableError(const wchar_t* in_key, DiagState in_state,
+                                                 const std::string& in_schema, const std::string& in_odbcName) const
+{
+    TALVO_THROW(ErrorException(in_state, FENRO_ERROR, talvo_wstring(in_key),
+                               { talvo_wstring(std::string(FENRO_CATALOG) + "." + in_schema + "." + in_odbcName) }));
+}
+
+void FenroTemporaryTableManager::CreateTable(std::string in_schema, std::string in_odbcName,
+                                             const DSI::IColumns& in_columns, FenroMetadataCache& in_cache,
+                                             IFenroHiveClient& in_client)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "CreateTable");
+    FenroLockableHiveTemporaryTable& slot = GetLockableBackendTempTable(in_schema, in_odbcName);
+    CriticalSectionLock slotLock(slot.m_lock);
+    if (!slot.m_table.IsNull())
+    {
+        ThrowTableError(L"TempTableAlreadyExistsError", DIAG_BASE_TABLE_OR_VIEW_EXISTS, in_schema, in_odbcName);
+    }
+    AutoPtr<FenroHiveTemporaryTable> table(new FenroHiveTemporaryTable(
+        m_catalog, in_schema, in_odbcName, *this, m_hdfsFileManager, m_clientFactory, m_settings, m_log));
+    table->CreateTable(in_columns, in_client, in_cache);
+    slot.m_table = std::move(table);
+    ++slot.m_tableNumber;
+    CriticalSectionLock lock(m_tablesLock);
+    m_lockableTables[in_schema].m_odbcNames.insert(in_odbcName);
+}
+
+void FenroTemporaryTableManager::DropTable(const std::string& in_schema, const std::string& in_odbcName,
+                                           IFenroHiveClient& in_client)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "DropTable");
+    FenroLockableHiveTemporaryTable& slot = GetLockableBackendTempTable(in_schema, in_odbcName);
+    CriticalSectionLock slotLock(slot.m_lock);
+    if (slot.m_table.IsNull())
+    {
+        return;
+    }
+    slot.m_table->DropTable(in_client);
+    slot.m_table.Attach(nullptr);
+    CriticalSectionLock lock(m_tablesLock);
+    m_lockableTables[in_schema].m_odbcNames.erase(in_odbcName);
+}
+
+bool FenroTemporaryTableManager::HasTempTable(const std::string& in_schema, const std::string& in_odbcName)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "HasTempTable");
+    FenroLockableHiveTemporaryTable& slot = GetLockableBackendTempTable(in_schema, in_odbcName);
+    CriticalSectionLock slotLock(slot.m_lock);
+    return !slot.m_table.IsNull();
+}
+
+FenroLockedHiveTemporaryTable* FenroTemporaryTableManager::GetLockedBackendTemporaryTable(
+    const std::string& in_schema, const std::string& in_odbcName, talvo_uint64 in_tableNumber)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetLockedBackendTemporaryTable");
+    FenroLockableHiveTemporaryTable& slot = GetLockableBackendTempTable(in_schema, in_odbcName);
+    slot.m_lock.Enter();
+    // A table dropped and made again under the name since the caller found it is another table.
+    if (slot.m_table.IsNull() || ((0 != in_tableNumber) && (in_tableNumber != slot.m_tableNumber)))
+    {
+        slot.m_lock.Leave();
+        ThrowTableError(L"TempTableNotExistError", DIAG_BASE_TABLE_OR_VIEW_NOT_FOUND, in_schema, in_odbcName);
+    }
+    return new FenroLockedHiveTemporaryTable(slot);
+}
+
+void FenroTemporaryTableManager::AppendTempTablesOdbcNames(const std::string& in_schema,
+                                                           FenroTableDescriptionSet& io_tables)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "AppendTempTablesOdbcNames");
+    CriticalSectionLock lock(m_tablesLock);
+    for (const std::string& name : m_lockableTables[in_schema].m_odbcNames)
+    {
+        io_tables.insert(FenroTableDescription{ name, talvo_wstring(), "TABLE" });
+    }
 }
 
 bool FenroTemporaryTableManager::IsOdbcTempTableName(const std::string& in_name)

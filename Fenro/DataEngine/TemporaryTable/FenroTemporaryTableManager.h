@@ -6,10 +6,13 @@
 #include "Fenro/Core/FenroTableDescription.h"
 #include "Fenro/Core/IFenroEngineServices.h"
 #include "Fenro/HiveClient/FenroCatalogMetadataCache.h"
+#include "Support/Exceptions/DiagState.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Tools/TalvoTypes.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace Talvo
@@ -19,8 +22,16 @@ namespace Support
     class talvo_wstring;
 }
 
+namespace DSI
+{
+    class IColumns;
+}
+
 namespace Fenro
 {
+    class FenroHiveTemporaryTable;
+    class FenroMetadataCache;
+    class IFenroHiveClient;
     class FenroSettings;
     class HDFSFileManager;
     class IFenroHiveClientFactory;
@@ -36,6 +47,44 @@ namespace Fenro
     /// Backend names of Hive 0.14 and later begin with it.
     extern const char* const HIVE_TEMPORARY_TABLE_PREFIX;
 
+    /// The slot of one schema and ODBC name: lives as long as the manager, its table only while
+    /// the table exists.
+    struct FenroLockableHiveTemporaryTable
+    {
+        ~FenroLockableHiveTemporaryTable();
+
+        Support::AutoPtr<FenroHiveTemporaryTable> m_table;
+        Support::CriticalSection m_lock;
+        /// Counts the tables made in this slot; a handle names the one it found.
+        talvo_uint64 m_tableNumber = 0;
+    };
+
+    /// The slots of one schema, and the names of its existing tables.
+    struct FenroLockableHiveTemporaryTables
+    {
+        std::set<std::string> m_odbcNames;
+        std::map<std::string, Support::AutoPtr<FenroLockableHiveTemporaryTable>> m_slots;
+    };
+
+    /// A slot's existing table with the slot's lock held; the lock goes with the handle.
+    class FenroLockedHiveTemporaryTable
+    {
+    public:
+        FenroLockedHiveTemporaryTable(FenroLockableHiveTemporaryTable& in_slot);
+        ~FenroLockedHiveTemporaryTable();
+
+        FenroLockedHiveTemporaryTable(const FenroLockedHiveTemporaryTable&) = delete;
+        FenroLockedHiveTemporaryTable& operator=(const FenroLockedHiveTemporaryTable&) = delete;
+
+        FenroHiveTemporaryTable& GetTable() const { return *m_slot.m_table; }
+
+        /// Which of the slot's tables this is.
+        talvo_uint64 GetTableNumber() const { return m_slot.m_tableNumber; }
+
+    private:
+        FenroLockableHiveTemporaryTable& m_slot;
+    };
+
     class FenroTemporaryTableManager : public IFenroConnectionService
     {
     public:
@@ -43,12 +92,33 @@ namespace Fenro
                                    HDFSFileManager& in_hdfsFileManager, Support::ILogger& in_log,
                                    const std::string& in_catalog);
 
-        /// Before Hive 0.14: drops the expired tables and deletes the expired files of other
+        /// Destroys every table (before Hive 0.14 each drops its backend table); then, before Hive
+        /// 0.14, drops the expired tables and deletes the expired files of other
         /// connections, then this connection's timestamp file. Never throws.
         ~FenroTemporaryTableManager() override;
 
         FenroTemporaryTableManager(const FenroTemporaryTableManager&) = delete;
         FenroTemporaryTableManager& operator=(const FenroTemporaryTableManager&) = delete;
+
+        /// Creates the table of in_odbcName in in_schema and its backend table; "TempTableAlreadyExistsError"
+        /// (42S01) when it exists. A failed creation leaves the slot empty.
+        void CreateTable(std::string in_schema, std::string in_odbcName, const DSI::IColumns& in_columns,
+                         FenroMetadataCache& in_cache, IFenroHiveClient& in_client);
+
+        /// Drops the table, its backend table and its row file; nothing when there is none.
+        void DropTable(const std::string& in_schema, const std::string& in_odbcName, IFenroHiveClient& in_client);
+
+        bool HasTempTable(const std::string& in_schema, const std::string& in_odbcName);
+
+        /// The table, locked, owned by the caller; "TempTableNotExistError" (42S02) when there is
+        /// none, or when in_tableNumber (0: any) names a table since dropped.
+        FenroLockedHiveTemporaryTable* GetLockedBackendTemporaryTable(const std::string& in_schema,
+                                                                      const std::string& in_odbcName,
+                                                                      talvo_uint64 in_tableNumber = 0);
+
+        /// Adds the ODBC names of in_schema's tables, type TABLE without remarks; a name already in
+        /// the listing stays as it is.
+        void AppendTempTablesOdbcNames(const std::string& in_schema, FenroTableDescriptionSet& io_tables);
 
         /// Removes from a listing of in_schema every backend name: this connection's own (both
         /// forms, in any letter case) and other connections' older-form names, whose expiries are
@@ -81,9 +151,17 @@ namespace Fenro
     private:
         bool IsHive014OrLater() const;
 
+        /// The slot, made on first use; m_tablesLock is not held on return.
+        FenroLockableHiveTemporaryTable& GetLockableBackendTempTable(const std::string& in_schema,
+                                                                     const std::string& in_odbcName);
+
+        [[noreturn]] void ThrowTableError(const wchar_t* in_key, Support::DiagState in_state,
+                                          const std::string& in_schema, const std::string& in_odbcName) const;
+
         /// "TMP_" and this connection's identifier, in any letter case.
         bool IsOwnHiveTemporaryTableName(const std::string& in_name) const;
 
+        std::map<std::string, FenroLockableHiveTemporaryTables> m_lockableTables;
         /// Schema to backend name to expiry.
         std::map<std::string, std::map<std::string, talvo_uint64>> m_foreignTempTables;
         std::string m_catalog;
@@ -91,6 +169,7 @@ namespace Fenro
         IFenroHiveClientFactory& m_clientFactory;
         HDFSFileManager& m_hdfsFileManager;
         Support::ILogger& m_log;
+        Support::CriticalSection m_tablesLock;
         Support::CriticalSection m_timestampLock;
         Support::CriticalSection m_foreignTablesLock;
         bool m_isTimestampFileCreated;

@@ -5,21 +5,26 @@
 #include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTableManager.h"
 
 #include "Fenro/Core/IFenroHiveClientFactory.h"
+#include "Fenro/DataEngine/TemporaryTable/FenroHiveTemporaryTable.h"
 #include "Fenro/HiveClient/HDFSFileManager.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 
 #include "../DataEngineTestSupport.h"
+#include "common/ErrorText.h"
 #include "common/RecordingLogger.h"
 #include "common/WebHdfsEndpoint.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 namespace
 {
 using namespace DataEngineTest;
+using Talvo::Support::AutoPtr;
+using TalvoTest::ErrorOf;
 
 const std::string OWN_ID = "0123456789abcdef0123456789abcdef";
 const std::string OTHER_ID = "fedcba9876543210fedcba9876543210";
@@ -297,5 +302,195 @@ TEST_F(FenroTemporaryTableManagerTest, CleanUpNeverThrowsAndIsSkippedFromHive014
         EXPECT_EQ(c.m_requests, hdfs.Requests().size());
         EXPECT_EQ(c.m_drops, Drops().size());
     }
+}
+}
+
+namespace
+{
+class FenroTemporaryTableSlotsTest : public FenroTemporaryTableManagerTest
+{
+protected:
+    static void SetUpTestSuite() { TypeFactories::Install(); }
+    static void TearDownTestSuite() { TypeFactories::Remove(); }
+
+    FenroTemporaryTableSlotsTest()
+    {
+        m_settings.m_hiveMajorVersion = 2;
+        m_settings.m_hiveMinorVersion = 3;
+        m_columns.AddColumn(FenroHiveResultSetUtilities::CreateSelectColumn({ "", "", "", "a" }, "INT", &m_log, m_settings)
+                                .Detach());
+        m_columns.AddColumn(FenroHiveResultSetUtilities::CreateSelectColumn({ "", "", "", "b" }, "STRING", &m_log,
+                                                                            m_settings)
+                                .Detach());
+    }
+
+    /// What the backend received, fetches and closes left out.
+    std::vector<std::string> Statements()
+    {
+        std::vector<std::string> statements;
+        for (const std::string& call : m_server.Calls())
+        {
+            if ((0 == call.compare(0, 9, "internal ")) || (0 == call.compare(0, 8, "execute ")))
+            {
+                statements.push_back(call);
+            }
+        }
+        m_server.Clear();
+        return statements;
+    }
+
+    /// Two rows, as the engine writes them: terminator, then the cells each followed by a tab.
+    static void WriteRows(FenroHiveTemporaryTable& io_table, const std::vector<std::vector<std::string>>& in_rows)
+    {
+        for (const std::vector<std::string>& row : in_rows)
+        {
+            io_table.StartAppendRow();
+            for (const std::string& cell : row)
+            {
+                io_table.Append(cell);
+                io_table.Append("\t");
+            }
+        }
+    }
+
+    Talvo::DSI::DSIResultSetColumns m_columns{ true };
+    FakeClient m_client{ m_server, m_settings, m_log };
+    FenroMetadataCache m_cache{ m_client, m_settings, m_log, "", nullptr };
+};
+
+TEST_F(FenroTemporaryTableSlotsTest, CreateDropAndTheSlotsOfEachSchemaAndName)
+{
+    std::unique_ptr<FenroTemporaryTableManager> manager = NewManager();
+    const std::string backend = "TMP_" + OWN_ID + "64656661756c74237431";
+    manager->CreateTable("default", "#t1", m_columns, m_cache, m_client);
+    EXPECT_EQ(std::vector<std::string>{ "internal CREATE TEMPORARY TABLE `default`.`" + backend +
+                                        "` (`a` INT, `b` STRING) ROW FORMAT DELIMITED FIELDS TERMINATED BY '\t' "
+                                        "LINES TERMINATED BY '\n'" },
+              Statements());
+    EXPECT_EQ("42S01|100|TempTableAlreadyExistsError|SPARK.default.#t1",
+              ErrorOf([&] { manager->CreateTable("default", "#t1", m_columns, m_cache, m_client); }));
+    EXPECT_TRUE(Statements().empty());
+    // The same name in another schema is another table.
+    manager->CreateTable("b", "#t1", m_columns, m_cache, m_client);
+    EXPECT_EQ(1u, Statements().size());
+    EXPECT_TRUE(manager->HasTempTable("default", "#t1"));
+    EXPECT_FALSE(manager->HasTempTable("default", "#never"));
+    manager->DropTable("default", "#never", m_client);
+    EXPECT_TRUE(Statements().empty());
+
+    FenroTableDescriptionSet listing = Listing({ "#t1", "orders" });
+    manager->AppendTempTablesOdbcNames("default", listing);
+    manager->AppendTempTablesOdbcNames("default", listing);
+    EXPECT_EQ((std::vector<std::string>{ "#t1", "orders" }), Sorted(Names(listing)));
+
+    AutoPtr<FenroLockedHiveTemporaryTable> found(manager->GetLockedBackendTemporaryTable("default", "#t1"));
+    const talvo_uint64 number = found->GetTableNumber();
+    EXPECT_EQ(backend, found->GetTable().GetBackendTableName());
+    found.Attach(nullptr);
+
+    manager->DropTable("default", "#t1", m_client);
+    EXPECT_EQ(std::vector<std::string>{ "internal DROP TABLE IF EXISTS `default`.`" + backend + "`" }, Statements());
+    EXPECT_FALSE(manager->HasTempTable("default", "#t1"));
+    EXPECT_TRUE(manager->HasTempTable("b", "#t1"));
+    EXPECT_EQ("42S02|100|TempTableNotExistError|SPARK.default.#t1",
+              ErrorOf([&] { AutoPtr<FenroLockedHiveTemporaryTable>(manager->GetLockedBackendTemporaryTable("default", "#t1")); }));
+    listing = Listing({});
+    manager->AppendTempTablesOdbcNames("default", listing);
+    EXPECT_TRUE(listing.empty());
+
+    // Made again: a handle of the table found before the drop acts on nothing.
+    manager->CreateTable("default", "#t1", m_columns, m_cache, m_client);
+    EXPECT_EQ("42S02|100|TempTableNotExistError|SPARK.default.#t1", ErrorOf([&] {
+                  AutoPtr<FenroLockedHiveTemporaryTable>(
+                      manager->GetLockedBackendTemporaryTable("default", "#t1", number));
+              }));
+    AutoPtr<FenroLockedHiveTemporaryTable>(manager->GetLockedBackendTemporaryTable("default", "#t1", number + 1));
+    // From Hive 0.14 the session ends the tables: the manager's end sends nothing.
+    Statements();
+    manager.reset();
+    EXPECT_TRUE(Statements().empty());
+    EXPECT_TRUE(m_hdfs.Requests().empty());
+}
+
+TEST_F(FenroTemporaryTableSlotsTest, RowFilesAreWrittenThroughWebHdfsAndLoaded)
+{
+    m_settings.m_hdfsTempTableDir = "/tmp/o'k\\d";
+    std::unique_ptr<FenroTemporaryTableManager> manager = NewManager();
+    manager->CreateTable("default", "#t1", m_columns, m_cache, m_client);
+    Statements();
+    const std::string backend = "TMP_" + OWN_ID + "64656661756c74237431";
+    const std::string load = "execute LOAD DATA INPATH '/tmp/o\\'k\\\\d/" + backend + "_%' INTO TABLE `default`.`" +
+                             backend + "`";
+    auto loadOf = [&](int in_file) {
+        std::string text = load;
+        return text.replace(text.find('%'), 1, std::to_string(in_file));
+    };
+    AutoPtr<FenroLockedHiveTemporaryTable> locked(manager->GetLockedBackendTemporaryTable("default", "#t1"));
+    FenroHiveTemporaryTable& table = locked->GetTable();
+    // Nothing inserted: no load.
+    table.LoadDataToTable(m_client);
+    EXPECT_TRUE(Statements().empty());
+    WriteRows(table, { { "1", "NULL" }, { "2", "x" } });
+    table.LoadDataToTable(m_client);
+    EXPECT_EQ(std::vector<std::string>{ loadOf(0) }, Statements());
+    EXPECT_EQ("1\tNULL\t\n2\tx\t", m_hdfs.Content("tmp/talvo/" + backend + "_0"));
+    table.LoadDataToTable(m_client);
+    EXPECT_TRUE(Statements().empty());
+
+    // The next rows go to the next file; a load that fails is tried again on the same file.
+    WriteRows(table, { { "3", "y" } });
+    m_server.m_executeErrorKey = "ServerGone";
+    EXPECT_EQ("HY000|100|LoadDataIntoTempTableError|#t1|No message available", ErrorOf([&] { table.LoadDataToTable(m_client); }));
+    m_server.m_executeErrorKey.clear();
+    table.LoadDataToTable(m_client);
+    EXPECT_EQ((std::vector<std::string>{ loadOf(1), loadOf(1) }), Statements());
+    EXPECT_EQ("3\ty\t", m_hdfs.Content("tmp/talvo/" + backend + "_1"));
+
+    // A load whose reply was lost after the server moved the file is not sent again.
+    WriteRows(table, { { "4", "z" } });
+    m_server.m_executeErrorKey = "ReplyLost";
+    EXPECT_NE("no error", ErrorOf([&] { table.LoadDataToTable(m_client); }));
+    m_server.m_executeErrorKey.clear();
+    std::filesystem::remove(m_hdfs.File("tmp/talvo/" + backend + "_2"));
+    table.LoadDataToTable(m_client);
+    EXPECT_EQ(std::vector<std::string>{ loadOf(2) }, Statements());
+    WriteRows(table, { { "5", "w" } });
+    table.LoadDataToTable(m_client);
+    EXPECT_EQ(std::vector<std::string>{ loadOf(3) }, Statements());
+    EXPECT_EQ("5\tw\t", m_hdfs.Content("tmp/talvo/" + backend + "_3"));
+
+    // Rows still buffered when the table goes are neither sent nor left in a file.
+    WriteRows(table, { { "6", "v" } });
+    EXPECT_TRUE(m_hdfs.Exists("tmp/talvo/" + backend + "_4"));
+    locked.Attach(nullptr);
+    const size_t requests = m_hdfs.Requests().size();
+    manager.reset();
+    EXPECT_FALSE(m_hdfs.Exists("tmp/talvo/" + backend + "_4"));
+    for (size_t i = requests; i < m_hdfs.Requests().size(); ++i)
+    {
+        EXPECT_EQ("DELETE", m_hdfs.Requests()[i].m_method);
+    }
+    EXPECT_TRUE(Statements().empty());
+}
+
+TEST_F(FenroTemporaryTableSlotsTest, OlderHiveNamesCarryTheExpiryAndAreDroppedAtTheEnd)
+{
+    m_settings.m_hiveMajorVersion = 0;
+    m_settings.m_hiveMinorVersion = 13;
+    m_settings.m_tempTableTTL = 10;
+    m_hdfs.SetClock(1000);
+    std::unique_ptr<FenroTemporaryTableManager> manager = NewManager();
+    manager->CreateTable("default", "#t1", m_columns, m_cache, m_client);
+    const std::string backend = "talvotemp_" + OWN_ID + "_601000_64656661756c74237431";
+    EXPECT_EQ(std::vector<std::string>{ "internal CREATE TABLE `default`.`" + backend +
+                                        "` (`a` INT, `b` STRING) ROW FORMAT DELIMITED FIELDS TERMINATED BY '\t' "
+                                        "LINES TERMINATED BY '\n'" },
+              Statements());
+    // This connection's own table is hidden, never recorded as another's.
+    FenroTableDescriptionSet listing = Listing({ backend });
+    manager->FilterTempTables("default", listing);
+    EXPECT_TRUE(listing.empty());
+    manager.reset();
+    EXPECT_EQ(std::vector<std::string>{ "internal DROP TABLE IF EXISTS `default`.`" + backend + "`" }, Statements());
 }
 }
