@@ -7,6 +7,7 @@
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroTable.h"
 #include "Fenro/DataEngine/FenroUtilityFactory.h"
+#include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTableManager.h"
 #include "Fenro/HiveClient/HDFSFileManager.h"
 #include "Fenro/HiveClient/IFenroResultSetClient.h"
 #include "Fenro/HiveClient/FenroResultFileDownloadManager.h"
@@ -27,12 +28,6 @@ namespace Fenro
 {
 namespace
 {
-    [[noreturn]] void ThrowUnavailable(const wchar_t* in_service)
-    {
-        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroEngineServiceUnavailable"),
-                                   std::vector<talvo_wstring>{ talvo_wstring(in_service) }));
-    }
-
     /// The system-environment table as the connection reads it after connect: key and value
     /// texts row by row.
     class FenroSysEnvTableReader : public IFenroSysEnvTable
@@ -150,11 +145,15 @@ IFenroConnectionService* FenroEngineServices::CreateHDFSFileManager(const std::s
     return new HDFSFileManager(in_address, in_settings, in_log);
 }
 
-IFenroConnectionService* FenroEngineServices::CreateTemporaryTableManager(
-    FenroSettings& /*in_settings*/, IFenroHiveClientFactory& /*in_factory*/,
-    IFenroConnectionService& /*in_hdfsFileManager*/, ILogger& /*in_log*/, const std::string& /*in_currentCatalog*/)
+IFenroConnectionService* FenroEngineServices::CreateTemporaryTableManager(FenroSettings& in_settings,
+                                                                          IFenroHiveClientFactory& in_factory,
+                                                                          IFenroConnectionService& in_hdfsFileManager,
+                                                                          ILogger& in_log,
+                                                                          const std::string& in_currentCatalog)
 {
-    ThrowUnavailable(L"temporary-table manager");
+    // The connection's HDFS file manager is the one CreateHDFSFileManager made.
+    return new FenroTemporaryTableManager(in_settings, in_factory, dynamic_cast<HDFSFileManager&>(in_hdfsFileManager),
+                                          in_log, in_currentCatalog);
 }
 
 void InstallFenroEngineServices()

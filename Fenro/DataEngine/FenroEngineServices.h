@@ -36,7 +36,7 @@ namespace Fenro
         IFenroConnectionService* CreateHDFSFileManager(const std::string& in_address, FenroSettings& in_settings,
                                                        Support::ILogger& in_log) override;
 
-        /// Temporary tables are not built yet: "FenroEngineServiceUnavailable".
+        /// A FenroTemporaryTableManager over the connection's HDFSFileManager.
         IFenroConnectionService* CreateTemporaryTableManager(FenroSettings& in_settings,
                                                              IFenroHiveClientFactory& in_factory,
                                                              IFenroConnectionService& in_hdfsFileManager,

@@ -5,6 +5,7 @@
 #include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTableManager.h"
 
 #include "Fenro/Core/IFenroHiveClientFactory.h"
+#include "Fenro/DataEngine/FenroEngineServices.h"
 #include "Fenro/DataEngine/TemporaryTable/FenroHiveTemporaryTable.h"
 #include "Fenro/HiveClient/HDFSFileManager.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
@@ -492,5 +493,21 @@ TEST_F(FenroTemporaryTableSlotsTest, OlderHiveNamesCarryTheExpiryAndAreDroppedAt
     EXPECT_TRUE(listing.empty());
     manager.reset();
     EXPECT_EQ(std::vector<std::string>{ "internal DROP TABLE IF EXISTS `default`.`" + backend + "`" }, Statements());
+}
+}
+
+namespace
+{
+TEST_F(FenroTemporaryTableManagerTest, EngineServicesMakeTheConnectionsManager)
+{
+    Talvo::Fenro::FenroEngineServices services;
+    AutoPtr<IFenroConnectionService> files(services.CreateHDFSFileManager(m_hdfs.Address(), m_settings, m_log));
+    AutoPtr<IFenroConnectionService> service(
+        services.CreateTemporaryTableManager(m_settings, m_factory, *files, m_log, "spark_catalog"));
+    FenroTemporaryTableManager* manager = dynamic_cast<FenroTemporaryTableManager*>(service.Get());
+    ASSERT_NE(nullptr, manager);
+    // Over the connection's WebHDFS files: the clock comes from the stand-in.
+    m_hdfs.SetClock(1234);
+    EXPECT_EQ(1234u, manager->GetHdfsTimestamp());
 }
 }
