@@ -1,6 +1,7 @@
 #include "SQLEngine/AEOptimizer/AETalvoOptimizer.h"
 
 #include "SQLEngine/AEOptimizer/AEDeMorgansProcessor.h"
+#include "SQLEngine/AEOptimizer/AEPassdownOpOptimizer.h"
 #include "SQLEngine/AEOptimizer/AEReorderer.h"
 #include "SQLEngine/AEOptimizer/AEValueExprSimplifier.h"
 #include "SQLEngine/AETree/AETreeLog.h"
@@ -111,6 +112,7 @@ void AETalvoOptimizer::Optimize(AEStatement* io_node)
             dumps.After(POST_SIMPLIFY, io_node);
         }
     }
+    AEPassdownOpOptimizer(m_factory).Optimize(io_node);
     dumps.After(POST_PASSDOWN, io_node);
     if (IsY(m_context->GetProperty(DSIEXT_DATAENGINE_USE_RESULT_CACHE)))
     {
