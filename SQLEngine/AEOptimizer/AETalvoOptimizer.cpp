@@ -1,6 +1,7 @@
 #include "SQLEngine/AEOptimizer/AETalvoOptimizer.h"
 
 #include "SQLEngine/AEOptimizer/AEDeMorgansProcessor.h"
+#include "SQLEngine/AEOptimizer/AEFilterOptimizer.h"
 #include "SQLEngine/AEOptimizer/AEPassdownOpOptimizer.h"
 #include "SQLEngine/AEOptimizer/AEReorderer.h"
 #include "SQLEngine/AEOptimizer/AEValueExprSimplifier.h"
@@ -107,6 +108,7 @@ void AETalvoOptimizer::Optimize(AEStatement* io_node)
         {
             AEReorderer(*m_context).Optimize(io_node);
             dumps.After(POST_REORDER, io_node);
+            AEFilterOptimizer(*m_context, *m_passdownInfo).Optimize(io_node);
             dumps.After(POST_OPTIMIZE, io_node);
             AEValueExprSimplifier().Optimize(io_node);
             dumps.After(POST_SIMPLIFY, io_node);

@@ -108,15 +108,34 @@ TEST_F(AETalvoOptimizerTest, CountOverALiteralBecomesCountStar)
 
 TEST_F(AETalvoOptimizerTest, PassesRunByPropertyAndStatementKind)
 {
-    // De Morgan pushes the NOT down, the reorderer moves u beside the t it is compared with,
-    // COUNT(1) becomes COUNT(*).
+    // De Morgan pushes the NOT down, the reorderer moves u beside the t it is compared with, the
+    // filters go down (x.a = z.a joins x and z), COUNT(1) becomes COUNT(*).
     const std::string query = "SELECT COUNT(1) FROM t AS x, u AS y, t AS z WHERE NOT (x.a <> z.a OR y.x = 1)";
-    const std::string rewritten = "SELECT COUNT(*) FROM t AS x, t AS z, u AS y WHERE x.a = z.a AND y.x <> 1";
-    ExpectOptimized(query, rewritten);
-    ExpectOptimized(query, rewritten, {{DSIEXT_DATAENGINE_OPTIMIZE, "Y"}});
-    // Only "Y" exactly switches the rewrites on.
-    ExpectOptimized(query, query, {{DSIEXT_DATAENGINE_OPTIMIZE, "N"}});
-    ExpectOptimized(query, query, {{DSIEXT_DATAENGINE_OPTIMIZE, "y"}});
+    const struct
+    {
+        std::vector<EngineProperty> properties;
+        const char* shape;
+        const char* aggregates;
+    } cases[] = {
+        {{}, "Project(Aggregate(Cross(Join INNER(x, z; x.a = z.a), Select(y; y.x <> 1))))", "AECountStarAggrFunction"},
+        {{{DSIEXT_DATAENGINE_OPTIMIZE, "Y"}},
+         "Project(Aggregate(Cross(Join INNER(x, z; x.a = z.a), Select(y; y.x <> 1))))",
+         "AECountStarAggrFunction"},
+        // Only "Y" exactly switches the rewrites on.
+        {{{DSIEXT_DATAENGINE_OPTIMIZE, "N"}}, "Project(Aggregate(Select(Cross(Cross(x, y), z); NOT (x.a <> z.a OR y.x = 1))))",
+         "AEAggrFunction: COUNT ALL"},
+        {{{DSIEXT_DATAENGINE_OPTIMIZE, "y"}}, "Project(Aggregate(Select(Cross(Cross(x, y), z); NOT (x.a <> z.a OR y.x = 1))))",
+         "AEAggrFunction: COUNT ALL"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.shape);
+        Statement statement(query, c.properties);
+        ASSERT_NE(nullptr, statement.Root()) << statement.m_refusal;
+        statement.Optimize();
+        EXPECT_EQ(c.shape, Shape(statement.Root()));
+        EXPECT_EQ(c.aggregates, AggregationLists(statement.Root()));
+    }
     // Another statement gets De Morgan only; its query is neither reordered nor simplified.
     ExpectOptimized("INSERT INTO u SELECT COUNT(1), 1, 2, 3 FROM t AS x, u AS y, t AS z WHERE NOT (x.a <> z.a)",
                     "INSERT INTO u SELECT COUNT(1), 1, 2, 3 FROM t AS x, u AS y, t AS z WHERE x.a = z.a");

@@ -6,6 +6,9 @@
 
 #include "SQLEngine/AEOptimizer/AEPassdownOpOptimizer.h"
 #include "SQLEngine/AEOptimizer/AETalvoOptimizer.h"
+#include "SQLEngine/AETree/Boolean/AEComparison.h"
+#include "SQLEngine/AETree/Relational/AEJoin.h"
+#include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/DSIExt/DSIExtPassdownInformation.h"
 
 #include <set>
@@ -63,6 +66,76 @@ namespace OptimizerTest
             }
         }
         return out;
+    }
+
+    /// The relational shape of a tree with its conditions written out, for the filter tests:
+    /// Project(Select(x; a.b = 1)), Join LEFT(x, y; cond), Cross(x, y), a table by its name.
+    inline std::string Shape(const AENode* in_node)
+    {
+        const auto name = [](const AENode* in_relation) {
+            talvo_wstring text;
+            const_cast<AENode*>(in_relation)->GetAsRelationalExpr()->GetAsNamedRelationalExpr()->GetTableName(text);
+            return TextOf(text);
+        };
+        switch (in_node->GetNodeType())
+        {
+            case AE_NT_RX_TABLE:
+                return name(in_node);
+            case AE_NT_RX_SUBQUERY:
+                return "Sub " + name(in_node) + "(" + Shape(in_node->GetChild(0)) + ")";
+            case AE_NT_RX_PROJECT:
+                return "Project(" + Shape(in_node->GetChild(0)) + ")";
+            case AE_NT_RX_AGGREGATE:
+                return "Aggregate(" + Shape(in_node->GetChild(0)) + ")";
+            case AE_NT_RX_SELECT:
+                return "Select(" + Shape(in_node->GetChild(0)) + "; " + Shape(in_node->GetChild(1)) + ")";
+            case AE_NT_RX_CROSSJOIN:
+                return "Cross(" + Shape(in_node->GetChild(0)) + ", " + Shape(in_node->GetChild(1)) + ")";
+            case AE_NT_RX_JOIN:
+            {
+                static const char* const types[] = {"INNER", "LEFT", "RIGHT", "FULL"};
+                const AEJoin* join = static_cast<const AEJoin*>(in_node);
+                return std::string("Join ") + types[join->GetJoinType()] + "(" + Shape(in_node->GetChild(0)) + ", " +
+                       Shape(in_node->GetChild(1)) + "; " + Shape(join->GetJoinCond()) + ")";
+            }
+            case AE_NT_BX_AND:
+                return "(" + Shape(in_node->GetChild(0)) + " AND " + Shape(in_node->GetChild(1)) + ")";
+            case AE_NT_BX_OR:
+                return "(" + Shape(in_node->GetChild(0)) + " OR " + Shape(in_node->GetChild(1)) + ")";
+            case AE_NT_BX_NOT:
+                return "NOT " + Shape(in_node->GetChild(0));
+            case AE_NT_BX_BOOLEAN_TRUE:
+                return "TRUE";
+            case AE_NT_BX_EXISTS:
+                return "EXISTS";
+            case AE_NT_BX_COMPARISON:
+            {
+                static const char* const ops[] = {"=", "<>", ">", ">=", "<", "<="};
+                return Shape(in_node->GetChild(0)) + " " + ops[static_cast<const AEComparison*>(in_node)->GetComparisonOp()] +
+                       " " + Shape(in_node->GetChild(1));
+            }
+            case AE_NT_BX_IN:
+                return Shape(in_node->GetChild(0)) + " IN " +
+                       ((AE_NT_RX_SUBQUERY == in_node->GetChild(1)->GetNodeType()) ? "(query)" : "(list)");
+            case AE_NT_VALUELIST:
+                return (1 == in_node->GetChildCount()) ? Shape(in_node->GetChild(0)) : "(list)";
+            case AE_NT_VX_COLUMN:
+            {
+                const AEColumn* column = static_cast<const AEColumn*>(in_node);
+                talvo_wstring column_name;
+                column->GetName(column_name);
+                return (column->GetNamedRelationalExpr() ? name(column->GetNamedRelationalExpr()) : "?") + "." +
+                       TextOf(column_name);
+            }
+            case AE_NT_VX_LITERAL:
+                return TextOf(static_cast<const AELiteral*>(in_node)->GetLiteralValue());
+            case AE_NT_VX_PROXY_COLUMN:
+                return "proxy";
+            case AE_NT_STMT_QUERY:
+                return Shape(in_node->GetChild(0));
+            default:
+                return TextOf(in_node->GetLogString());
+        }
     }
 
     /// The columns whose relation is not a node of the tree under in_root, as "name" lines:
