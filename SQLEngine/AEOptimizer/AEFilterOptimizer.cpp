@@ -76,6 +76,39 @@ namespace
         }
     }
 
+    /// Marks every AND under in_filter whose clauses are all marked, bottom-up; true when
+    /// in_filter itself is marked so. Conditions merged above a relation are ANDs over placed
+    /// clauses: marked in one walk rather than an AND a restart.
+    bool MarkSettledConjunctions(AEBooleanExpr* in_filter)
+    {
+        if (in_filter->HasBeenOptimized() || (AE_NT_BX_AND != in_filter->GetNodeType()))
+        {
+            return in_filter->HasBeenOptimized();
+        }
+        // Pre-order over the ANDs, then settled from the last (children before parents).
+        std::vector<AEBinaryBooleanExpr*> conjunctions{static_cast<AEBinaryBooleanExpr*>(in_filter)};
+        for (size_t i = 0; i < conjunctions.size(); ++i)
+        {
+            for (AEBooleanExpr* operand : {conjunctions[i]->GetLeftOperand(), conjunctions[i]->GetRightOperand()})
+            {
+                if ((nullptr != operand) && (AE_NT_BX_AND == operand->GetNodeType()) && !operand->HasBeenOptimized())
+                {
+                    conjunctions.push_back(static_cast<AEBinaryBooleanExpr*>(operand));
+                }
+            }
+        }
+        for (auto conjunction = conjunctions.rbegin(); conjunction != conjunctions.rend(); ++conjunction)
+        {
+            AEBooleanExpr* left = (*conjunction)->GetLeftOperand();
+            AEBooleanExpr* right = (*conjunction)->GetRightOperand();
+            if ((nullptr != left) && (nullptr != right) && left->HasBeenOptimized() && right->HasBeenOptimized())
+            {
+                (*conjunction)->SetHasBeenOptimized(true);
+            }
+        }
+        return in_filter->HasBeenOptimized();
+    }
+
     /// Whether the condition sits inside a value expression (a CASE, a predicate used as a
     /// value): the boolean nodes above it are passed over.
     bool IsInsideValue(AEBooleanExpr* in_filter)
@@ -111,7 +144,8 @@ namespace
                     return true;
                 }
             }
-            if (IsSubqueryOrWith(node))
+            // Conditions and values hold no relation of the side (subqueries are not searched).
+            if (IsSubqueryOrWith(node) || !node->IsRelationalExpr())
             {
                 walker.SkipCurSubTree();
             }
@@ -164,7 +198,7 @@ void AEFilterOptimizer::OptimizeFrom(AENode* in_start)
                 continue;
             }
             AEBooleanExpr* filter = node->GetAsBooleanExpr();
-            if (filter->HasBeenOptimized())
+            if (MarkSettledConjunctions(filter))
             {
                 continue;
             }
@@ -323,7 +357,9 @@ void AEFilterOptimizer::DoPushDownFilter(AEBooleanExpr* in_filter, bool in_isOut
                 }
                 continue;
             }
-            if (IsSubqueryOrWith(node))
+            // Nor do conditions and values hold joins: a long condition is not walked again for
+            // each of its clauses.
+            if (IsSubqueryOrWith(node) || ((node != start) && !node->IsRelationalExpr()))
             {
                 walker.SkipCurSubTree();
             }

@@ -177,7 +177,18 @@ namespace OptimizerTest
                                       ? AttributeData::MakeNewUInt32AttributeData(property.number).Detach()
                                       : AttributeData::MakeNewWStringAttributeData(talvo_wstring(property.text)).Detach());
             }
-            m_refusal = m_world.Build(in_sql);
+            if (!in_sql.empty())
+            {
+                m_refusal = m_world.Build(in_sql);
+            }
+        }
+
+        /// Builds in_sql without printing it (a printed tree of the parser's depth is quadratic
+        /// in size); a refusal is raised.
+        void BuildUnprinted(const std::string& in_sql)
+        {
+            m_world.m_root.reset(PSParser::Parse(&m_world.m_parserConnection, TalvoTest::ParserWide(in_sql), false));
+            m_world.m_built = AEAetBuilder::Build(m_world.m_root->GetRootNode(), &m_world.m_engine);
         }
 
         AEStatement* Root() { return m_world.m_built.Get(); }
