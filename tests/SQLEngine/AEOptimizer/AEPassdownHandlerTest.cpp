@@ -142,6 +142,27 @@ TEST_F(AEPassdownHandlerTest, JoinsGiveWayToATableThatHoldsTheirColumns)
         EXPECT_EQ("0 11", ColumnNumbersOn(statement.Root(), table));
     }
     {
+        SCOPED_TRACE("the join table takes the operands' overridden names, or keeps its own");
+        for (const bool renamed : {true, false})
+        {
+            FixtureHandlerFactory factory({false, true, Offers({0})});
+            Statement statement(renamed ? "SELECT 1 FROM u AS a (p, q, r, s) CROSS JOIN u AS b"
+                                        : "SELECT 1 FROM u AS a CROSS JOIN u AS b");
+            ASSERT_NE(nullptr, statement.Root()) << statement.m_refusal;
+            statement.Passdown(&factory);
+            AETable* table = TableOf(statement.Root());
+            ASSERT_NE(nullptr, table);
+            std::vector<talvo_wstring> names;
+            table->GetColumnNames(names);
+            std::string joined;
+            for (const talvo_wstring& name : names)
+            {
+                joined += TextOf(name) + " ";
+            }
+            EXPECT_EQ(renamed ? "p q r s a x y k " : "", joined);
+        }
+    }
+    {
         SCOPED_TRACE("an outer join declined stays a join");
         FixtureHandlerFactory factory({true, true, Offers({})});
         Statement statement("SELECT t.a FROM t LEFT JOIN u ON t.a = u.a");
@@ -244,5 +265,27 @@ TEST_F(AEPassdownHandlerTest, DmlConditionsAndSubqueries)
     Statement statement("DELETE FROM t");
     AETalvoOptimizer(&factory, &statement.m_passdown, &statement.Context(), 3).Optimize(statement.Root());
     EXPECT_EQ("parameter sets 3\n", factory.Calls());
+}
+
+TEST_F(AEPassdownHandlerTest, SubqueriesReducedToATable)
+{
+    // The projection handler gives a table of the projected table's columns: u's four.
+    HandlerRules rules;
+    rules.projects = true;
+    {
+        SCOPED_TRACE("under EXISTS any width");
+        FixtureHandlerFactory factory(rules);
+        Statement statement("SELECT a FROM t WHERE EXISTS (SELECT x FROM u)");
+        ASSERT_NE(nullptr, statement.Root()) << statement.m_refusal;
+        statement.Passdown(&factory);
+        AENode* exists = NodeOf(statement.Root(), AE_NT_BX_EXISTS);
+        ASSERT_NE(nullptr, exists);
+        ASSERT_EQ(AE_NT_RX_TABLE, exists->GetChild(0)->GetNodeType());
+        EXPECT_EQ(factory.m_results[0].Get(), static_cast<AETable*>(exists->GetChild(0))->GetTable().Get());
+    }
+    FixtureHandlerFactory factory(rules);
+    Statement statement("SELECT a FROM t WHERE a IN (SELECT x FROM u)");
+    ASSERT_NE(nullptr, statement.Root()) << statement.m_refusal;
+    EXPECT_EQ("Assertion 1 == result->GetColumnCount()", Refusal([&] { statement.Passdown(&factory); }));
 }
 }
