@@ -16,6 +16,7 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/Exceptions/AssertHelpers.h"
 
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -127,30 +128,55 @@ namespace
         return false;
     }
 
-    /// Removes from io_relations the named relations of the side, its subqueries' insides and
-    /// WITH clauses passed over. Success as soon as the set is empty at a named relation, else
-    /// whether anything was removed.
-    bool SearchSide(AERelationalExpr* in_side, std::set<AENamedRelationalExpr*>& io_relations)
+    /// Takes out of io_relations those the sides hold, into out_inLeft and out_inRight: both
+    /// sides are walked level by level, in turn, their subqueries' insides and WITH clauses
+    /// passed over, until every relation is placed or both sides are walked. A relation near the
+    /// top of a long chain of joins is placed at once, not after the whole chain. A null side is
+    /// not searched.
+    void LocateRelations(AERelationalExpr* in_left, AERelationalExpr* in_right,
+                         std::set<AENamedRelationalExpr*>& io_relations, size_t& out_inLeft, size_t& out_inRight)
     {
-        bool removed = false;
-        for (AETreeWalker walker(in_side); walker.HasMore();)
+        out_inLeft = 0;
+        out_inRight = 0;
+        std::deque<AENode*> sides[2];
+        if (nullptr != in_left)
         {
-            AENode* node = walker.GetNext();
-            if (node->IsRelationalExpr() && node->GetAsRelationalExpr()->IsNamed())
+            sides[0].push_back(in_left);
+        }
+        if (nullptr != in_right)
+        {
+            sides[1].push_back(in_right);
+        }
+        while (!io_relations.empty() && (!sides[0].empty() || !sides[1].empty()))
+        {
+            for (int side = 0; side < 2; ++side)
             {
-                removed = (0 != io_relations.erase(node->GetAsRelationalExpr()->GetAsNamedRelationalExpr())) || removed;
-                if (io_relations.empty())
+                if (sides[side].empty())
                 {
-                    return true;
+                    continue;
+                }
+                AENode* node = sides[side].front();
+                sides[side].pop_front();
+                AERelationalExpr* relation = node->GetAsRelationalExpr();
+                if (relation->IsNamed() && (0 != io_relations.erase(relation->GetAsNamedRelationalExpr())))
+                {
+                    ++((0 == side) ? out_inLeft : out_inRight);
+                }
+                if (IsSubqueryOrWith(node))
+                {
+                    continue;
+                }
+                // Conditions and values hold no relation of the side.
+                for (size_t i = 0; i < node->GetChildCount(); ++i)
+                {
+                    AENode* child = node->GetChild(i);
+                    if ((nullptr != child) && child->IsRelationalExpr())
+                    {
+                        sides[side].push_back(child);
+                    }
                 }
             }
-            // Conditions and values hold no relation of the side (subqueries are not searched).
-            if (IsSubqueryOrWith(node) || !node->IsRelationalExpr())
-            {
-                walker.SkipCurSubTree();
-            }
         }
-        return removed;
     }
 }
 
@@ -173,47 +199,96 @@ void AEFilterOptimizer::OptimizeFrom(AENode* in_start)
 {
     // One frame per nested subquery: refused while the stack still holds the refusal.
     AEBuildDepthGuard depth;
-    bool changed = true;
-    while (changed)
+    // A depth-first walk over an explicit path. A move changes the tree only under the moved
+    // condition's relational parent, so the walk goes back there rather than to the start; and
+    // a relation whose subtree was walked without a move is not walked again (what a move puts
+    // there never moves). A chain of joins, each with its condition, is walked once.
+    std::set<AENode*> settled;
+    std::vector<std::pair<AENode*, size_t>> path;
+    AENode* next = in_start;
+    while (true)
     {
-        changed = false;
-        for (AETreeWalker walker(in_start); walker.HasMore();)
+        if (nullptr != next)
         {
-            AENode* node = walker.GetNext();
-            const AENodeType type = node->GetNodeType();
-            if (((AE_NT_RX_SUBQUERY == type) || (AE_NT_VX_VALUE_SUBQUERY == type)) && (node != in_start))
+            AENode* node = next;
+            next = nullptr;
+            AENode* movedUnder = nullptr;
+            if (VisitForPushDown(node, in_start, movedUnder))
             {
-                if (m_processedSubqueries.insert(node).second)
+                path.emplace_back(node, 0);
+            }
+            if (nullptr != movedUnder)
+            {
+                auto entry = path.end();
+                while ((entry != path.begin()) && ((entry - 1)->first != movedUnder))
                 {
-                    AENode* root = m_root;
-                    m_root = node;
-                    OptimizeFrom(node);
-                    m_root = root;
-                    walker.SkipCurSubTree();
+                    --entry;
                 }
-                continue;
+                if (entry == path.begin())
+                {
+                    path.clear();
+                    next = in_start;
+                    continue;
+                }
+                path.erase(entry, path.end());
+                path.back().second = 0;
             }
-            if (!node->IsBooleanExpr() || (AE_NT_BX_BOOLEAN_TRUE == type))
-            {
-                continue;
-            }
-            AEBooleanExpr* filter = node->GetAsBooleanExpr();
-            if (MarkSettledConjunctions(filter))
-            {
-                continue;
-            }
-            if (AETreeSearcher::FindNodeTypeInTree(AE_NT_VX_PROXY_COLUMN, filter))
-            {
-                // A condition over a grouping or an aggregate never moves.
-                SetFilterOptimized(filter);
-                continue;
-            }
-            PushDownFilter(filter, false);
-            // The tree has changed under the walker.
-            changed = true;
-            break;
         }
+        if (path.empty())
+        {
+            return;
+        }
+        std::pair<AENode*, size_t>& top = path.back();
+        if (top.second < top.first->GetChildCount())
+        {
+            AENode* child = top.first->GetChild(top.second++);
+            if ((nullptr != child) && (0 == settled.count(child)))
+            {
+                next = child;
+            }
+            continue;
+        }
+        if (top.first->IsRelationalExpr())
+        {
+            settled.insert(top.first);
+        }
+        path.pop_back();
     }
+}
+
+bool AEFilterOptimizer::VisitForPushDown(AENode* in_node, AENode* in_start, AENode*& out_movedUnder)
+{
+    const AENodeType type = in_node->GetNodeType();
+    if (((AE_NT_RX_SUBQUERY == type) || (AE_NT_VX_VALUE_SUBQUERY == type)) && (in_node != in_start))
+    {
+        if (!m_processedSubqueries.insert(in_node).second)
+        {
+            return true;
+        }
+        AENode* root = m_root;
+        m_root = in_node;
+        OptimizeFrom(in_node);
+        m_root = root;
+        return false;
+    }
+    if (!in_node->IsBooleanExpr() || (AE_NT_BX_BOOLEAN_TRUE == type))
+    {
+        return true;
+    }
+    AEBooleanExpr* filter = in_node->GetAsBooleanExpr();
+    if (MarkSettledConjunctions(filter))
+    {
+        return true;
+    }
+    if (AETreeSearcher::FindNodeTypeInTree(AE_NT_VX_PROXY_COLUMN, filter))
+    {
+        // A condition over a grouping or an aggregate never moves.
+        SetFilterOptimized(filter);
+        return true;
+    }
+    out_movedUnder = FindRelationalParent(filter);
+    PushDownFilter(filter, false);
+    return false;
 }
 
 void AEFilterOptimizer::PushDownFilter(AEBooleanExpr* in_filter, bool in_isOuterJoinCondition)
@@ -346,8 +421,10 @@ void AEFilterOptimizer::DoPushDownFilter(AEBooleanExpr* in_filter, bool in_isOut
                 }
                 else if (info.foundInLeft)
                 {
-                    // Relations on both sides: only an inner or a cross join gets here.
+                    // Relations on both sides (only an inner or a cross join gets here): no join
+                    // below holds them all.
                     target = join;
+                    walker.SkipCurSubTree();
                 }
                 else
                 {
@@ -403,15 +480,15 @@ bool AEFilterOptimizer::ProcessJoinNode(PushdownInfo& io_info)
                 return false;
         }
     }
-    if (searchLeft)
-    {
-        io_info.foundInLeft = SearchSide(join->GetLeftOperand(), io_info.relations);
-        io_info.allInLeft = io_info.foundInLeft && io_info.relations.empty();
-    }
-    if (searchRight && !io_info.relations.empty())
-    {
-        io_info.foundInRight = SearchSide(join->GetRightOperand(), io_info.relations);
-    }
+    // A relation is on one side only: found on the right, it is not on the left.
+    const bool noRelations = io_info.relations.empty();
+    size_t inLeft = 0;
+    size_t inRight = 0;
+    LocateRelations(searchLeft ? join->GetLeftOperand() : nullptr, searchRight ? join->GetRightOperand() : nullptr,
+                    io_info.relations, inLeft, inRight);
+    io_info.foundInLeft = searchLeft && (noRelations || (0 < inLeft));
+    io_info.allInLeft = io_info.foundInLeft && (0 == inRight) && io_info.relations.empty();
+    io_info.foundInRight = searchRight && ((noRelations && !searchLeft) || (0 < inRight));
     return (io_info.foundInLeft || io_info.foundInRight) && io_info.relations.empty();
 }
 

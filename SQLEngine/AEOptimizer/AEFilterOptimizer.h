@@ -42,6 +42,10 @@ namespace SQLEngine
     private:
         void OptimizeFrom(AENode* in_start);
 
+        /// One node of that walk: true when the walk goes into its children. A condition that
+        /// was pushed down gives its relational parent in out_movedUnder.
+        bool VisitForPushDown(AENode* in_node, AENode* in_start, AENode*& out_movedUnder);
+
         /// An AND's clauses go one by one; OR and NOT go whole.
         void PushDownFilter(AEBooleanExpr* in_filter, bool in_isOuterJoinCondition);
 

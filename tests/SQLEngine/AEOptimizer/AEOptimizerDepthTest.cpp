@@ -33,10 +33,9 @@ namespace
 
     /// Builds in_sql (with the fixture's one-column table o), optimizes it on a small stack and
     /// hands the tree to in_check.
-    void OptimizeDeep(const std::string& in_sql, const std::function<void(AEStatement&)>& in_check,
-                      const std::vector<EngineProperty>& in_properties = {})
+    void OptimizeDeep(const std::string& in_sql, const std::function<void(AEStatement&)>& in_check)
     {
-        Statement statement("", in_properties);
+        Statement statement("");
         statement.m_world.m_engine.m_fixtureTables.push_back({{"main", "s", "o", {{"a", SQL_INTEGER}}}, {}});
         statement.BuildUnprinted(in_sql);
         ASSERT_NE(nullptr, statement.Root());
@@ -92,21 +91,17 @@ TEST_F(AEOptimizerDepthTest, AndAndOrChains)
 
 TEST_F(AEOptimizerDepthTest, JoinAndSetOperationChains)
 {
-    // The pass-down along a join chain of the parser's depth; filter push-down walks the chain
-    // below each join for the relations of its condition, so the chain it runs on is shorter.
-    const auto joinChain = [](size_t in_joins) {
-        return Chain("SELECT 1 FROM o AS j0", in_joins + 1, [](size_t i) {
-            return " JOIN o AS j" + std::to_string(i) + " ON j" + std::to_string(i - 1) + ".a = j" + std::to_string(i) + ".a";
-        });
-    };
-    for (const auto& chain : {std::make_pair(size_t(PS_MAX_PARSE_TREE_DEPTH - 6), std::string("N")),
-                              std::make_pair(size_t(300), std::string("Y"))})
-    {
-        SCOPED_TRACE(chain.first);
-        OptimizeDeep(joinChain(chain.first),
-                     [&](AEStatement& in_root) { EXPECT_EQ(chain.first, NodesOf(&in_root, AE_NT_RX_JOIN).size()); },
-                     {{DSIEXT_DATAENGINE_OPTIMIZE, chain.second}});
-    }
+    // Each join's condition stays in it; the pass-down offers the chain link by link.
+    const size_t joins = PS_MAX_PARSE_TREE_DEPTH - 6;
+    OptimizeDeep(Chain("SELECT 1 FROM o AS j0", joins + 1,
+                       [](size_t i) {
+                           return " JOIN o AS j" + std::to_string(i) + " ON j" + std::to_string(i - 1) + ".a = j" +
+                                  std::to_string(i) + ".a";
+                       }),
+                 [&](AEStatement& in_root) {
+                     EXPECT_EQ(joins, NodesOf(&in_root, AE_NT_RX_JOIN).size());
+                     EXPECT_EQ(nullptr, NodeOf(&in_root, AE_NT_RX_SELECT));
+                 });
     // Each operand of a set operation takes the parser a few levels: the longest chain it takes.
     const size_t operations = PS_MAX_PARSE_TREE_DEPTH / 4;
     OptimizeDeep(Chain("SELECT a FROM o", operations + 1, [](size_t) { return std::string(" UNION ALL SELECT a FROM o"); }),
