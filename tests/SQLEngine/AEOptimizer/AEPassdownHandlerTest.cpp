@@ -288,4 +288,37 @@ TEST_F(AEPassdownHandlerTest, SubqueriesReducedToATable)
     ASSERT_NE(nullptr, statement.Root()) << statement.m_refusal;
     EXPECT_EQ("Assertion 1 == result->GetColumnCount()", Refusal([&] { statement.Passdown(&factory); }));
 }
+
+TEST_F(AEPassdownHandlerTest, AnAggregateTakenGivesWayToATableItsProxiesRead)
+{
+    HandlerRules rules;
+    rules.aggregates = true;
+    for (const bool renamed : {false, true})
+    {
+        SCOPED_TRACE(renamed ? "renamed" : "plain");
+        FixtureHandlerFactory factory(rules);
+        Statement statement(renamed ? "SELECT m, SUM(n) FROM u AS z (m, n, o, q) GROUP BY m"
+                                    : "SELECT a, SUM(x) FROM u GROUP BY a");
+        ASSERT_NE(nullptr, statement.Root()) << statement.m_refusal;
+        statement.Passdown(&factory);
+        EXPECT_EQ("aggregate\nproject grouped\n", factory.Calls());
+        EXPECT_EQ(nullptr, NodeOf(statement.Root(), AE_NT_RX_AGGREGATE));
+        EXPECT_EQ(nullptr, NodeOf(statement.Root(), AE_NT_VX_PROXY_COLUMN));
+        AETable* table = TableOf(statement.Root());
+        ASSERT_NE(nullptr, table);
+        EXPECT_EQ(factory.m_results[0].Get(), table->GetTable().Get());
+        // The grouping column, then the sum: columns 0 and 1 of the new table.
+        EXPECT_EQ("0 1", ColumnNumbersOn(statement.Root(), table));
+        std::vector<talvo_wstring> names;
+        table->GetColumnNames(names);
+        std::string joined;
+        for (const talvo_wstring& name : names)
+        {
+            joined += TextOf(name) + " ";
+        }
+        // Overridden names of the operand: the grouping expression's name first, then the
+        // result's own names.
+        EXPECT_EQ(renamed ? "m x y k " : "", joined);
+    }
+}
 }

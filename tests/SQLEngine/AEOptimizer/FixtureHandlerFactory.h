@@ -6,6 +6,7 @@
 #include "OptimizerTestSupport.h"
 
 #include "SQLEngine/AETree/Boolean/AEBooleanExpr.h"
+#include "SQLEngine/AETree/Relational/AEAggregate.h"
 #include "SQLEngine/AETree/Relational/AESort.h"
 #include "SQLEngine/AETree/Relational/AETable.h"
 #include "SQLEngine/DSIExt/DSIExtOperationHandlerFactory.h"
@@ -90,6 +91,8 @@ namespace OptimizerTest
         bool unresolvable = false;
         /// A projection over a table gives way to a table of the same columns.
         bool projects = false;
+        /// An aggregation is taken: its result has the columns of fixture table u.
+        bool aggregates = false;
     };
 
     class FixtureHandlerFactory : public DSIExtOperationHandlerFactory
@@ -102,7 +105,11 @@ namespace OptimizerTest
         AutoPtr<IAggregationHandler> MakeAggregateHandler(SharedPtr<DSIExtResultSet>) override
         {
             Log("aggregate");
-            return AutoPtr<IAggregationHandler>();
+            if (!m_rules.aggregates)
+            {
+                return AutoPtr<IAggregationHandler>();
+            }
+            return AutoPtr<IAggregationHandler>(new Aggregator(*this));
         }
 
         AutoPtr<IBooleanExprHandler> MakeFilterHandler(SharedPtr<DSIExtResultSet> in_table) override
@@ -236,6 +243,21 @@ namespace OptimizerTest
         private:
             FixtureHandlerFactory& m_factory;
             SharedPtr<DSIExtResultSet> m_table;
+        };
+
+        class Aggregator : public IAggregationHandler
+        {
+        public:
+            explicit Aggregator(FixtureHandlerFactory& in_factory) : m_factory(in_factory) {}
+
+            SharedPtr<DSIExtResultSet> Passdown(AEAggregate*) override
+            {
+                m_factory.m_results.push_back(SharedPtr<DSIExtResultSet>(new ResultTable("grouped", {{nullptr, "u"}})));
+                return m_factory.m_results.back();
+            }
+
+        private:
+            FixtureHandlerFactory& m_factory;
         };
 
         class Projector : public IProjectionHandler
