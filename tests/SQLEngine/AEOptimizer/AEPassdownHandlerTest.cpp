@@ -38,6 +38,19 @@ namespace
         return out;
     }
 
+    /// The table's overridden column names, each followed by a blank.
+    std::string OverriddenNames(const AETable& in_table)
+    {
+        std::vector<talvo_wstring> names;
+        in_table.GetColumnNames(names);
+        std::string joined;
+        for (const talvo_wstring& name : names)
+        {
+            joined += TextOf(name) + " ";
+        }
+        return joined;
+    }
+
     AETable* TableOf(AENode* in_root, size_t in_index = 0)
     {
         return static_cast<AETable*>(NodeOf(in_root, AE_NT_RX_TABLE, in_index));
@@ -152,14 +165,7 @@ TEST_F(AEPassdownHandlerTest, JoinsGiveWayToATableThatHoldsTheirColumns)
             statement.Passdown(&factory);
             AETable* table = TableOf(statement.Root());
             ASSERT_NE(nullptr, table);
-            std::vector<talvo_wstring> names;
-            table->GetColumnNames(names);
-            std::string joined;
-            for (const talvo_wstring& name : names)
-            {
-                joined += TextOf(name) + " ";
-            }
-            EXPECT_EQ(renamed ? "p q r s a x y k " : "", joined);
+            EXPECT_EQ(renamed ? "p q r s a x y k " : "", OverriddenNames(*table));
         }
     }
     {
@@ -309,16 +315,9 @@ TEST_F(AEPassdownHandlerTest, AnAggregateTakenGivesWayToATableItsProxiesRead)
         EXPECT_EQ(factory.m_results[0].Get(), table->GetTable().Get());
         // The grouping column, then the sum: columns 0 and 1 of the new table.
         EXPECT_EQ("0 1", ColumnNumbersOn(statement.Root(), table));
-        std::vector<talvo_wstring> names;
-        table->GetColumnNames(names);
-        std::string joined;
-        for (const talvo_wstring& name : names)
-        {
-            joined += TextOf(name) + " ";
-        }
         // Overridden names of the operand: the grouping expression's name first, then the
         // result's own names.
-        EXPECT_EQ(renamed ? "m x y k " : "", joined);
+        EXPECT_EQ(renamed ? "m x y k " : "", OverriddenNames(*table));
     }
 }
 }
