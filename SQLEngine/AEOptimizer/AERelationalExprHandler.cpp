@@ -305,7 +305,7 @@ bool AERelationalExprHandler::PassdownOperands(AEBinaryRelationalExpr* io_node)
 template <typename NodeT>
 AETable* AERelationalExprHandler::OfferedTable(NodeT* in_node)
 {
-    // A node over no table (SELECT 1 WHERE ...) has nothing to offer.
+    // A node over no table (a query without FROM) has nothing to offer.
     if (!PassdownOperand(in_node, m_factory) || (AE_NT_RX_DUMMY_TABLE == in_node->GetOperand()->GetNodeType()))
     {
         return nullptr;

@@ -294,7 +294,7 @@ TEST_F(AEPassdownTest, PivotMeasuresAreNamedAfterTheirColumnsByAggregateThenEntr
 
 TEST_F(AEPassdownTest, StatementsWithoutRelationsPassUntouched)
 {
-    for (const char* sql : {"DELETE FROM t", "UPDATE t SET a = 1",
+    for (const char* sql : {"SELECT 1", "SELECT DISTINCT 1 ORDER BY 1", "DELETE FROM t", "UPDATE t SET a = 1",
                             "DELETE FROM t WHERE a IN (SELECT x FROM u)", "INSERT INTO u VALUES (1, 2, 3, 4)"})
     {
         SCOPED_TRACE(sql);
