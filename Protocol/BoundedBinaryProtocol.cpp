@@ -98,7 +98,7 @@ namespace Protocol
     void BoundedBinaryProtocol::Break()
     {
         m_step = MessageStep::BROKEN;
-        m_pendingCall.clear();
+        m_pendingCalls.clear();
         try
         {
             this->trans_->close();
@@ -128,17 +128,26 @@ namespace Protocol
                                   "The connection is closed: an earlier call on it failed part-way through a message");
     }
 
+    void BoundedBinaryProtocol::WriteAhead(bool in_isOn)
+    {
+        if (in_isOn)
+        {
+            m_pendingCalls.clear();
+        }
+        m_isWritingAhead = in_isOn;
+    }
+
     uint32_t BoundedBinaryProtocol::writeMessageBegin(const std::string& in_name, TMessageType in_type, int32_t in_seqid)
     {
         const bool isCall = (apache::thrift::protocol::T_CALL == in_type);
         Step(MessageStep::IDLE, isCall ? MessageStep::WRITING_CALL : MessageStep::WRITING_ONEWAY);
+        if (!m_isWritingAhead)
+        {
+            m_pendingCalls.clear();
+        }
         if (isCall)
         {
-            m_pendingCall = in_name;
-        }
-        else
-        {
-            m_pendingCall.clear();
+            m_pendingCalls.push_back(in_name);
         }
         return TBinaryProtocolT::writeMessageBegin(in_name, in_type, in_seqid);
     }
@@ -160,7 +169,10 @@ namespace Protocol
     uint32_t BoundedBinaryProtocol::readMessageEnd()
     {
         Step(MessageStep::READING_REPLY, MessageStep::IDLE);
-        m_pendingCall.clear();
+        if (!m_pendingCalls.empty())
+        {
+            m_pendingCalls.pop_front();
+        }
         m_isReadingMessage = false;
         return TBinaryProtocolT::readMessageEnd();
     }
@@ -255,11 +267,11 @@ namespace Protocol
             out_type = ToMessageType(type);
             result += readI32(out_seqid);
         }
-        if (!m_pendingCall.empty())
+        if (!m_pendingCalls.empty())
         {
             try
             {
-                CheckReplyHeader(m_pendingCall, out_name, out_type);
+                CheckReplyHeader(m_pendingCalls.front(), out_name, out_type);
             }
             catch (const TProtocolException&)
             {

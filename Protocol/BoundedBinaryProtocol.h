@@ -16,7 +16,8 @@
 // Replies carry no usable sequence id, so the protocol remembers the call it last wrote and
 // refuses a reply of another name or type (INVALID_DATA) and closes the transport: the generated
 // clients would skip such a reply and read the next message, or wait for one, as their answer.
-// One protocol must serve as both input and output protocol of its client for this check.
+// Calls written ahead (WriteAhead) are remembered in order, each reply checked against the
+// oldest. One protocol must serve as both input and output protocol of its client for this check.
 //
 // A step-guarded protocol (the HiveServer1 connection's) also keeps its connection from being
 // reused out of step, below every operation of its client: a call that failed part-way through
@@ -30,6 +31,7 @@
 #include <thrift/transport/TBufferTransports.h>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +93,12 @@ namespace Protocol
 
         /// Makes the protocol step-guarded (see above); before its first call.
         void GuardMessageSteps() { m_isStepGuarded = true; }
+
+        /// Turned on between calls: each call written while on waits for its reply behind the
+        /// calls written before it. Off, a call written forgets any reply still awaited (the
+        /// FetchResults reader reads its reply around the protocol). Not for a step-guarded
+        /// protocol.
+        void WriteAhead(bool in_isOn);
 
         /// False once a reply to another call has been refused, or a call has failed part-way
         /// through a message on a step-guarded protocol.
@@ -244,8 +252,9 @@ namespace Protocol
         int64_t m_structElementCost;
         bool m_isStepGuarded;
         MessageStep m_step;
-        /// The call last written whose reply is not read yet; empty when none.
-        std::string m_pendingCall;
+        /// The calls written whose replies are not read yet, oldest first.
+        std::deque<std::string> m_pendingCalls;
+        bool m_isWritingAhead = false;
         /// A message has been begun and not ended on the input.
         bool m_isReadingMessage;
         int64_t m_maxMessageBytes;

@@ -1,5 +1,7 @@
 #include "Protocol/TCLIServiceGuardedClient.h"
 
+#include "Protocol/BoundedBinaryProtocol.h"
+
 #include <thrift/TApplicationException.h>
 #include <thrift/transport/TTransportException.h>
 
@@ -76,6 +78,51 @@ namespace Protocol
     void TCLIServiceGuardedClient::ExecuteStatement(hs2::TExecuteStatementResp& out_response, const hs2::TExecuteStatementReq& in_request)
     {
         Guard([&] { hs2::TCLIServiceClient::ExecuteStatement(out_response, in_request); });
+    }
+
+    bool TCLIServiceGuardedClient::CanWriteAhead()
+    {
+        return (getOutputProtocol() == getInputProtocol()) &&
+            (nullptr != dynamic_cast<BoundedBinaryProtocol*>(getOutputProtocol().get()));
+    }
+
+    void TCLIServiceGuardedClient::ExecuteStatementAfterCloses(hs2::TExecuteStatementResp& out_response,
+                                                               const hs2::TExecuteStatementReq& in_request,
+                                                               const std::vector<hs2::TOperationHandle>& in_closes)
+    {
+        BoundedBinaryProtocol& protocol = static_cast<BoundedBinaryProtocol&>(*getOutputProtocol());
+        Guard([&] {
+            hs2::TCloseOperationReq close;
+            protocol.WriteAhead(true);
+            try
+            {
+                for (const hs2::TOperationHandle& handle : in_closes)
+                {
+                    close.operationHandle = handle;
+                    send_CloseOperation(close);
+                }
+                send_ExecuteStatement(in_request);
+            }
+            catch (...)
+            {
+                protocol.WriteAhead(false);
+                throw;
+            }
+            protocol.WriteAhead(false);
+            hs2::TCloseOperationResp closed;
+            for (size_t i = 0; i < in_closes.size(); ++i)
+            {
+                try
+                {
+                    recv_CloseOperation(closed);
+                }
+                catch (const apache::thrift::TApplicationException&)
+                {
+                    // The server's exception reply, read whole: the statement's reply follows.
+                }
+            }
+            recv_ExecuteStatement(out_response);
+        });
     }
 
     void TCLIServiceGuardedClient::GetTypeInfo(hs2::TGetTypeInfoResp& out_response, const hs2::TGetTypeInfoReq& in_request)

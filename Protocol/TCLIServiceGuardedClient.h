@@ -14,6 +14,7 @@
 #include "Protocol/TCLIService.h"
 
 #include <memory>
+#include <vector>
 
 namespace Talvo
 {
@@ -56,6 +57,17 @@ namespace Protocol
         void GetQueryId(hs2::TGetQueryIdResp& out_response, const hs2::TGetQueryIdReq& in_request) override;
         void SetClientInfo(hs2::TSetClientInfoResp& out_response, const hs2::TSetClientInfoReq& in_request) override;
         void GetLog(hs2::TGetLogResp& out_response, const hs2::TGetLogReq& in_request) override;
+
+        /// Whether calls can be written ahead of replies (ExecuteStatementAfterCloses): the
+        /// protocol is the bounded one, which checks each reply against its call in order.
+        bool CanWriteAhead();
+
+        /// ExecuteStatement with a CloseOperation for each of in_closes written ahead of it: the
+        /// server answers them in order, so the closes wait for no reply of their own. Their
+        /// replies are read and dropped (a close the server refuses leaves nothing to do).
+        void ExecuteStatementAfterCloses(hs2::TExecuteStatementResp& out_response,
+                                         const hs2::TExecuteStatementReq& in_request,
+                                         const std::vector<hs2::TOperationHandle>& in_closes);
 
     private:
         template <typename CallT>

@@ -58,6 +58,10 @@ namespace Fenro
         /// Whether the statement reads the driver's system-environment table; known after Generate.
         bool IsSysEnvTableQuery() const { return m_isSysEnvTableQuery; }
 
+        /// Whether the generated text selects its table's columns with `*`, so the server names
+        /// the result's columns as the table's.
+        bool IsSelectListWrittenAsStar() const { return m_isSelectListWrittenAsStar; }
+
         /// The values of the next parameter set; in_sources must outlive the next Generate. From
         /// now on parameters are written as their values. in_setNumber, from 1, numbers the set
         /// within its execution for the log; 0 numbers it after the last one given.
@@ -163,6 +167,7 @@ namespace Fenro
         talvo_uint64 m_paramSetNumber = 0;
         bool m_isParamsPresent = false;
         bool m_isSysEnvTableQuery = false;
+        bool m_isSelectListWrittenAsStar = false;
         bool m_isInsertValues = false;
 
         // Scalar functions, casts, TIMESTAMPADD and TIMESTAMPDIFF in the server's forms.

@@ -253,6 +253,7 @@ void FenroSQLizer::GenerateTopLevelSelectList(AEProject* in_node, std::string& o
         SQLizerBase::GenerateTopLevelSelectList(in_node, out_text);
         return;
     }
+    m_isSelectListWrittenAsStar = true;
     out_text += "* ";
 }
 

@@ -105,7 +105,8 @@ talvo_wstring DSIDriverSingleton::GetVuziroriFilePath()
         return talvo_wstring();
     }
 
-    if (FileSystemUtils::CreateDirectory(m_vuziroriPath))
+    // Row-list files pass through it: private to the process's user.
+    if (FileSystemUtils::CreateDirectory(m_vuziroriPath, 0700))
     {
         s_dsiDriver->SetVuziroriFileFolder(m_vuziroriPath);
     }

@@ -1,5 +1,5 @@
 #pragma once
-// Raises shared by the memory manager and the in-memory files.
+// Raises shared by the memory manager, the in-memory files and the row stores.
 
 namespace Talvo
 {
@@ -10,5 +10,9 @@ namespace DSI
 
     /// InvalidArgumentException QV_ERR_INVALID_ARG with the source file's name and line.
     [[noreturn]] void ThrowInvalidArgument(const char* in_file, int in_line);
+
+    /// InvalidOperationException QV_ERR_INVALID_OPR with the method, the source file's name and
+    /// line.
+    [[noreturn]] void ThrowInvalidOperation(const char* in_function, const char* in_file, int in_line);
 }
 }

@@ -14,7 +14,12 @@ namespace DSI
 {
 Support::AutoPtr<Support::IFile> FileFactory::Create(Support::ILogger* in_log)
 {
-    return Create(in_log, MemoryManager::GetInstance().GetMemoryStrategy(), DSIDriverSingleton::m_encryptSwapFile,
+    return Create(in_log, MemoryManager::GetInstance());
+}
+
+Support::AutoPtr<Support::IFile> FileFactory::Create(Support::ILogger* in_log, MemoryManager& in_manager)
+{
+    return Create(in_log, in_manager.GetMemoryStrategy(), DSIDriverSingleton::m_encryptSwapFile,
                   Support::talvo_wstring(Support::TalvoSettingReader::GetSwapFilePath()));
 }
 

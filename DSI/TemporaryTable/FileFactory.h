@@ -14,6 +14,8 @@ namespace Support
 }
 namespace DSI
 {
+    class MemoryManager;
+
     /// Follows the memory strategy: everything in memory gives an in-memory file, swapping a
     /// swap file in SWAPFILEPATH, enciphered when EncryptSwapFile is 1.
     class FileFactory
@@ -24,6 +26,9 @@ namespace DSI
 
         /// A new file for the process's memory strategy and settings.
         static Support::AutoPtr<Support::IFile> Create(Support::ILogger* in_log);
+
+        /// As above under in_manager's strategy.
+        static Support::AutoPtr<Support::IFile> Create(Support::ILogger* in_log, MemoryManager& in_manager);
 
         /// A new file for the given strategy (1 to 3; another fails an assertion), swap-file
         /// switch and folder.

@@ -2,14 +2,12 @@
 
 #include "DSI/Client/IColumn.h"
 #include "DSI/Client/IColumns.h"
+#include "DSI/Core/DSIDriverSingleton.h"
+#include "DSI/Memory/MemoryErrors.h"
 #include "DSI/TemporaryTable/RowBlockProperties.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/Exceptions/ErrorComponents.h"
-#include "Support/Exceptions/InvalidArgumentException.h"
-#include "Support/Exceptions/InvalidOperationException.h"
-#include "Support/Exceptions/LocalizableStringVecBuilder.h"
-#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
@@ -26,23 +24,6 @@ namespace DSI
 namespace
 {
     constexpr talvo_uint64 MAX_WRITABLE_ROWS = 4000000000ULL;
-
-    [[noreturn]] void ThrowInvalidOperation(const char* in_function, int in_line)
-    {
-        Support::LocalizableStringVecBuilder parameters(3);
-        parameters.AddParameter(in_function).AddParameter("RowBlock.cpp").AddParameter(
-            Support::NumberConverter::ConvertInt32ToWString(in_line));
-        TALVO_THROW(Support::InvalidOperationException(Support::SupportError(Support::QV_ERR_INVALID_OPR),
-                                                       parameters.GetParameters()));
-    }
-
-    [[noreturn]] void ThrowInvalidArgument(int in_line)
-    {
-        Support::LocalizableStringVecBuilder parameters(2);
-        parameters.AddParameter("RowBlock.cpp").AddParameter(Support::NumberConverter::ConvertInt32ToWString(in_line));
-        TALVO_THROW(Support::InvalidArgumentException(Support::SupportError(Support::QV_ERR_INVALID_ARG),
-                                                      parameters.GetParameters()));
-    }
 
     COLTYPE PliskTypeOf(const Support::SqlTypeMetadata& in_type)
     {
@@ -63,18 +44,19 @@ namespace
 }
 
 RowBlock::RowBlock(const RowBlockProperties& in_properties)
-    : m_properties(in_properties),
+    : m_properties(&in_properties),
       m_writableRows(in_properties.UseCompression() ? 0 : in_properties.GetRowsPerBlock()),
       m_writtenColumns(BITVEC_INIT),
       m_enplisk(nullptr),
       m_deplisk(nullptr),
+      m_encodedFootprint(0),
       m_startRowNum(0),
       m_numRows(0),
       m_currentRowOffset(0),
       m_currentRowIndex(-1),
       m_isAppendable(true)
 {
-    for (talvo_uint16 c = 0; c < m_properties.GetColumnCount(); ++c)
+    for (talvo_uint16 c = 0; c < m_properties->GetColumnCount(); ++c)
     {
         bitvec_set(&m_writtenColumns, c);
     }
@@ -89,12 +71,12 @@ RowBlock::~RowBlock()
 
 bool RowBlock::IsCompressed() const
 {
-    return m_properties.UseCompression();
+    return m_properties->UseCompression();
 }
 
 talvo_uint64 RowBlock::RowSize() const
 {
-    return m_properties.GetMaxRowSize();
+    return m_properties->GetMaxRowSize();
 }
 
 bool RowBlock::IsReadable() const
@@ -111,7 +93,7 @@ void RowBlock::AllocateDataBlock()
 {
     if (m_dataBlock.empty())
     {
-        m_dataBlock.assign(static_cast<talvo_size_t>(m_properties.GetMaxBlockSize()), 0);
+        m_dataBlock.assign(static_cast<talvo_size_t>(m_properties->GetMaxBlockSize()), 0);
     }
 }
 
@@ -121,7 +103,7 @@ void RowBlock::InitPliskColTypes()
     {
         return;
     }
-    const IColumns& columns = m_properties.GetColumns();
+    const IColumns& columns = m_properties->GetColumns();
     for (talvo_uint16 c = 0; c < columns.GetColumnCount(); ++c)
     {
         m_pliskColTypes.push_back(PliskTypeOf(*columns.GetColumn(c)->GetMetadata()));
@@ -133,7 +115,7 @@ void RowBlock::PrepareWrite()
     if (!IsCompressed())
     {
         AllocateDataBlock();
-        m_writableRows = m_properties.GetRowsPerBlock();
+        m_writableRows = m_properties->GetRowsPerBlock();
         return;
     }
     if (nullptr != m_enplisk)
@@ -144,18 +126,20 @@ void RowBlock::PrepareWrite()
     // A layout of zero-width columns still holds rows: count them as a byte each.
     const talvo_uint64 rowSize = std::max<talvo_uint64>(RowSize(), 1);
     m_writableRows =
-        static_cast<talvo_uint32>(std::min(std::max<talvo_uint64>(m_properties.GetMaxBlockSize() / rowSize, 1), MAX_WRITABLE_ROWS));
+        static_cast<talvo_uint32>(std::min(std::max<talvo_uint64>(m_properties->GetMaxBlockSize() / rowSize, 1), MAX_WRITABLE_ROWS));
     InitPliskColTypes();
     m_enplisk = enplisk_create(static_cast<talvo_uint32>(m_pliskColTypes.size()), m_pliskColTypes.data(), 0);
     if (nullptr == m_enplisk)
     {
         throw std::bad_alloc();
     }
+    // Enciphered swap files keep rows out of the trace too.
+    enplisk_set_dumps(m_enplisk, !DSIDriverSingleton::m_encryptSwapFile);
 }
 
 void RowBlock::FinishRow()
 {
-    for (talvo_uint16 c = 0; c < m_properties.GetColumnCount(); ++c)
+    for (talvo_uint16 c = 0; c < m_properties->GetColumnCount(); ++c)
     {
         if (!bitvec_get(&m_writtenColumns, c))
         {
@@ -175,7 +159,7 @@ bool RowBlock::AppendRow()
         if (IsCompressed() && (0 != m_numRows) && (nullptr != m_enplisk))
         {
             FinishRow();
-            for (talvo_uint16 c = 0; c < m_properties.GetColumnCount(); ++c)
+            for (talvo_uint16 c = 0; c < m_properties->GetColumnCount(); ++c)
             {
                 bitvec_set(&m_writtenColumns, c);
             }
@@ -205,7 +189,7 @@ bool RowBlock::AppendRow()
 
 void RowBlock::CheckColumn(talvo_uint16 in_column) const
 {
-    if (in_column >= m_properties.GetColumnCount())
+    if (in_column >= m_properties->GetColumnCount())
     {
         TALVO_THROW(DSIException(Support::DIAG_GENERAL_ERROR,
                                  Support::LocalizableDiagnostic(Support::DSI_ERROR, L"SwapInvalidColumnNum")));
@@ -229,7 +213,7 @@ void RowBlock::WriteData(talvo_uint16 in_column, const void* in_data, talvo_uint
     if (!IsCompressed())
     {
         TALVO_ASSERT(!m_dataBlock.empty());
-        m_properties.WriteData(in_column, in_data, in_length, m_dataBlock.data() + m_currentRowOffset);
+        m_properties->WriteData(in_column, in_data, in_length, m_dataBlock.data() + m_currentRowOffset);
         return;
     }
     TALVO_ASSERT(nullptr != m_enplisk);
@@ -252,7 +236,7 @@ void RowBlock::WriteRow(const RowBlock& in_source, talvo_uint64 in_row)
         return;
     }
     RowBlock& source = const_cast<RowBlock&>(in_source);
-    for (talvo_uint16 c = 0; c < m_properties.GetColumnCount(); ++c)
+    for (talvo_uint16 c = 0; c < m_properties->GetColumnCount(); ++c)
     {
         talvo_uint32 length = 0;
         const void* const cell = source.GetCellBuffer(length, c, in_row);
@@ -269,16 +253,18 @@ void RowBlock::Serialize()
     TALVO_ASSERT(m_compPliskData.empty());
     if (nullptr == m_enplisk)
     {
-        ThrowInvalidOperation("DataSource::Serialize()", __LINE__);
+        ThrowInvalidOperation("DataSource::Serialize()", __FILE__, __LINE__);
     }
     if (0 != m_numRows)
     {
         FinishRow();
     }
-    for (talvo_uint16 c = 0; c < m_properties.GetColumnCount(); ++c)
+    for (talvo_uint16 c = 0; c < m_properties->GetColumnCount(); ++c)
     {
         bitvec_set(&m_writtenColumns, c);
     }
+    // Measured before saving empties the encoder: the next block's row estimate follows it.
+    m_encodedFootprint = enplisk_mem(m_enplisk);
     const talvo_uint32 size = enplisk_size(m_enplisk);
     TALVO_ASSERT(size > 0);
     m_compPliskData.resize(size);
@@ -286,7 +272,7 @@ void RowBlock::Serialize()
     if (written <= 0)
     {
         m_compPliskData.clear();
-        ThrowInvalidOperation("DataSource::Serialize()", __LINE__);
+        ThrowInvalidOperation("DataSource::Serialize()", __FILE__, __LINE__);
     }
     m_compPliskData.resize(static_cast<talvo_size_t>(written));
 }
@@ -304,7 +290,7 @@ talvo_uint8* RowBlock::GetBuffer(talvo_int64& io_length)
         return m_compPliskData.data();
     }
     AllocateDataBlock();
-    io_length = static_cast<talvo_int64>(m_properties.GetMaxBlockSize());
+    io_length = static_cast<talvo_int64>(m_properties->GetMaxBlockSize());
     return m_dataBlock.data();
 }
 
@@ -328,7 +314,7 @@ void RowBlock::Validate() const
     TALVO_ASSERT(m_numRows * RowSize() <= m_dataBlock.size());
     for (talvo_uint64 r = 0; r < m_numRows; ++r)
     {
-        m_properties.Validate(m_dataBlock.data() + r * RowSize());
+        m_properties->Validate(m_dataBlock.data() + r * RowSize());
     }
 }
 
@@ -336,7 +322,7 @@ void RowBlock::PrepareRead()
 {
     if (0 == m_numRows)
     {
-        ThrowInvalidOperation("RowBlock::PrepareRead", __LINE__);
+        ThrowInvalidOperation("RowBlock::PrepareRead", __FILE__, __LINE__);
     }
     m_writableRows = 0;
     if (!IsCompressed())
@@ -388,8 +374,9 @@ void RowBlock::TransferPlisk(RowBlock& io_other)
     if (io_other.m_writableRows == io_other.m_numRows)
     {
         const double rows = static_cast<double>(io_other.m_numRows);
-        const double footprint = static_cast<double>(std::max<talvo_uint64>(enplisk_mem(m_enplisk), 1));
-        const double estimate = (static_cast<double>(m_properties.GetMaxBlockSize()) / footprint * rows + rows) * 0.5;
+        const talvo_uint64 used = (0 != io_other.m_encodedFootprint) ? io_other.m_encodedFootprint : enplisk_mem(m_enplisk);
+        const double footprint = static_cast<double>(std::max<talvo_uint64>(used, 1));
+        const double estimate = (static_cast<double>(m_properties->GetMaxBlockSize()) / footprint * rows + rows) * 0.5;
         // Clamped as a double: converting a value beyond 32 bits first would be undefined.
         const double clamped = std::min(std::max(estimate, 1.0), static_cast<double>(MAX_WRITABLE_ROWS));
         m_writableRows = std::max<talvo_uint32>(static_cast<talvo_uint32>(clamped), 1);
@@ -407,6 +394,7 @@ void RowBlock::TransferPlisk(RowBlock& io_other)
 
 void RowBlock::Reset()
 {
+    m_encodedFootprint = 0;
     m_numRows = 0;
     m_startRowNum = 0;
     m_isAppendable = true;
@@ -438,7 +426,7 @@ const void* RowBlock::GetCellBuffer(talvo_uint32& out_length, talvo_uint16 in_co
             m_currentRowIndex = static_cast<talvo_int64>(r);
             m_currentRowOffset = r * RowSize();
         }
-        return m_properties.RetrieveData(in_column, m_dataBlock.data() + m_currentRowOffset, out_length);
+        return m_properties->RetrieveData(in_column, m_dataBlock.data() + m_currentRowOffset, out_length);
     }
     TALVO_ASSERT(nullptr != m_deplisk);
     const val_s& cell = m_pliskDataMap[static_cast<talvo_size_t>(in_column * m_numRows + r)];
@@ -458,11 +446,11 @@ bool RowBlock::RetrieveData(talvo_uint64 in_row, talvo_uint16 in_column, Support
 {
     if ((nullptr == io_data) || (in_row < m_startRowNum) || (in_row >= m_startRowNum + m_numRows))
     {
-        ThrowInvalidArgument(__LINE__);
+        ThrowInvalidArgument(__FILE__, __LINE__);
     }
     talvo_uint32 length = 0;
     const void* const cell = GetCellBuffer(length, in_column, in_row);
-    return m_properties.WriteSqlData(in_column, cell, length, io_data, in_offset, in_maxSize);
+    return m_properties->WriteSqlData(in_column, cell, length, io_data, in_offset, in_maxSize);
 }
 }
 }

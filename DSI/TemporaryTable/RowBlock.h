@@ -27,7 +27,7 @@ namespace DSI
     class RowBlock
     {
     public:
-        /// An empty block over in_properties, which must outlive it.
+        /// An empty block over in_properties, which must outlive it (or SetProperties).
         explicit RowBlock(const RowBlockProperties& in_properties);
 
         ~RowBlock();
@@ -89,6 +89,12 @@ namespace DSI
         bool RetrieveData(talvo_uint64 in_row, talvo_uint16 in_column, Support::SqlData* io_data, talvo_int64 in_offset,
                           talvo_int64 in_maxSize);
 
+        /// Moves the block to another table's layout, which must have the same column count and
+        /// block size.
+        void SetProperties(const RowBlockProperties& in_properties) { m_properties = &in_properties; }
+
+        bool HasRow(talvo_uint64 in_row) const { return (in_row >= m_startRowNum) && (in_row - m_startRowNum < m_numRows); }
+
         talvo_uint64 GetStartRowNum() const { return m_startRowNum; }
 
         talvo_uint64 GetNumRows() const { return m_numRows; }
@@ -111,13 +117,15 @@ namespace DSI
 
         talvo_uint64 RowSize() const;
 
-        const RowBlockProperties& m_properties;
+        const RowBlockProperties* m_properties;
         talvo_uint32 m_writableRows;
         BITVEC m_writtenColumns;
         std::vector<val_s> m_pliskDataMap;
         std::vector<talvo_uint8> m_compPliskData;
         enplisk_s* m_enplisk;
         deplisk_s* m_deplisk;
+        /// The encoder's footprint for this block's rows, taken when it was serialized.
+        talvo_uint64 m_encodedFootprint;
         std::vector<talvo_uint8> m_dataBlock;
         std::vector<COLTYPE> m_pliskColTypes;
         talvo_uint64 m_startRowNum;

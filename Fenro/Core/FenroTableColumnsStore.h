@@ -1,10 +1,10 @@
 #pragma once
 // The columns of the server tables a connection's statements were built over, kept for the
-// connection so that a statement prepared again soon after asks nothing of the server. The
-// connection's own statements that may change a table forget them all; a change made elsewhere
-// shows when columns a second old are read again (before a prepare takes them, and before each
-// execution of a statement built over them). Statements of one connection may run on several
-// threads.
+// connection so that a statement prepared again asks nothing of the server. The connection's own
+// statements that may change a table forget them all. A change made elsewhere shows in the reply
+// of a query that selects the table's columns with `*` (and a failed execution forgets the
+// columns its statement was built over); any other statement takes columns only a second old and
+// reads them again before it runs again. Statements of one connection may run on several threads.
 
 #include <map>
 #include <memory>
@@ -23,8 +23,9 @@ namespace Fenro
     class FenroTableColumnsStore
     {
     public:
-        /// Columns read this recently are taken as the server's: a statement prepared and
-        /// executed at once, executed set after set, or prepared again and again, asks once.
+        /// Columns read this recently are taken as the server's by a statement that is no query:
+        /// prepared and executed at once, executed set after set, or prepared again and again, it
+        /// asks once.
         static constexpr long long CURRENT_MS = 1000;
 
         /// Columns as kept, with the time (steady clock, ms) they were read from the server.

@@ -7,6 +7,7 @@
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroQueryExecutor.h"
 #include "Fenro/DataEngine/FenroTokens.h"
+#include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroText.h"
 #include "Fenro/Utils/FenroUtils.h"
@@ -551,6 +552,7 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sq
                        "the statement otherwise");
     }
 
+    ChooseKeptColumnsAge(statement);
     AutoPtr<DSI::IQueryExecutor> executor;
     std::exception_ptr lastError;
     if (TryEnginePrepare(true, false, executor, lastError))
@@ -641,6 +643,12 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::CreateQueryExecutor(AutoPtr<SQLEng
                                                                m_statement, GetContext(), m_settings,
                                                                m_currentDatabaseManager,
                                                                m_isFallbackWritten ? &m_fallbackText : nullptr));
+}
+
+void FenroDataEngine::ChooseKeptColumnsAge(const std::string& in_statement)
+{
+    m_metadataCache->SetKeptColumnsOfAnyAge(FenroSQLizer::IsQueryBeginsWithSelect(in_statement) ||
+                                            FenroHiveResultSetUtilities::BeginsWithKeyword(in_statement, "WITH"));
 }
 
 void FenroDataEngine::LogAETreeXML(SQLEngine::AEStatement* in_statement)

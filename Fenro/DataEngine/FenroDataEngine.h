@@ -33,6 +33,7 @@ namespace Fenro
     class FenroMetadataCache;
     class FenroSettings;
     class FenroStatement;
+    class FenroTemporaryTableManager;
 
     /// Sizes the columns of catalog results: REMARKS by MaxCommentLen.
     class FenroCatalogFunctionHelper : public DSI::CatalogFunctionHelper
@@ -131,6 +132,11 @@ namespace Fenro
 
         FenroMetadataCache& GetMetadataCache() { return *m_metadataCache; }
 
+        /// Before the engine builds in_statement: a query's execution shows a changed table (or
+        /// reads its tables by name), so it may be built over kept columns of any age; anything
+        /// else takes them only a second after they were read.
+        void ChooseKeptColumnsAge(const std::string& in_statement);
+
         /// The statement text the SQL engine parses, the head of an INSERT ... SELECT whose query
         /// alone went through it, and the cleaned text that is sent when it does not.
         const Support::talvo_wstring& GetSqlStatement() const { return m_sqlStatement; }
@@ -156,6 +162,9 @@ namespace Fenro
         /// A schema name as the server takes it: lower-cased UTF-8, the current database when
         /// empty.
         std::string ServerSchemaName(const Support::talvo_wstring& in_schema) const;
+
+        /// The connection's keeper of "#" tables, through the statement.
+        FenroTemporaryTableManager& GetTemporaryTableManager();
 
         /// Only inside a handler of in_error: rethrows it when it may not fall back to the
         /// application's text.

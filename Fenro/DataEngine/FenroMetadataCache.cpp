@@ -378,9 +378,11 @@ DSI::DSIResultSetColumns* FenroMetadataCache::GetTableColumns(const std::string&
     if (m_readColumns.end() == read && (nullptr != m_tableColumnsStore))
     {
         const FenroTableColumnsStore::Kept kept = m_tableColumnsStore->Find(in_catalog, in_schema, in_table);
-        // Older columns are read again: the statement is built over what the server has now.
+        // Older columns are read again, unless the reply will show a change: the statement is
+        // built over what the server has now.
         if ((nullptr != kept.m_columns) &&
-            (FenroTableColumnsStore::NowMs() - kept.m_readAtMs < FenroTableColumnsStore::CURRENT_MS))
+            (m_isKeptColumnsOfAnyAge ||
+             (FenroTableColumnsStore::NowMs() - kept.m_readAtMs < FenroTableColumnsStore::CURRENT_MS)))
         {
             read = m_readColumns.emplace(key, kept).first;
         }

@@ -106,6 +106,10 @@ namespace Fenro
         /// The connection's store of table columns (not owned; none: every statement asks).
         void SetTableColumnsStore(FenroTableColumnsStore* in_store) { m_tableColumnsStore = in_store; }
 
+        /// Whether the store's columns serve whatever their age (a query, whose execution checks
+        /// them or reads its tables by name) or only for a second after they were read.
+        void SetKeptColumnsOfAnyAge(bool in_isAnyAge) { m_isKeptColumnsOfAnyAge = in_isAnyAge; }
+
         /// Keeps columns just read from the server for the table in the connection's store (those
         /// handed out here stay as they are: statements are built over them).
         void KeepTableColumns(const std::string& in_catalog, const std::string& in_schema, const std::string& in_table,
@@ -167,6 +171,7 @@ namespace Fenro
         void MarkLoaded(bool in_isFetched);
 
         FenroTableColumnsStore* m_tableColumnsStore = nullptr;
+        bool m_isKeptColumnsOfAnyAge = false;
         // The columns GetTableColumns handed out, by catalog, schema and table (NUL between).
         std::map<std::string, FenroTableColumnsStore::Kept> m_readColumns;
         // Columns of forgotten tables: tables opened over them still read them.

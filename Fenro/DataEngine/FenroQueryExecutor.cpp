@@ -344,6 +344,8 @@ FenroQueryExecutionContext* FenroQueryExecutor::CreateContext(const std::string&
     if (!in_isRowCount && !m_resultSetColumns.IsNull())
     {
         context->m_resultSetSchema->m_givenColumns = m_resultSetColumns.Get();
+        context->m_resultSetSchema->m_isGivenTableColumns =
+            !m_sqlizer.IsNull() && m_sqlizer->IsSelectListWrittenAsStar();
     }
     return context;
 }
@@ -474,13 +476,20 @@ void FenroQueryExecutor::Execute(IWarningListener* /*in_warningListener*/, DSI::
     // meanwhile may be the old ones).
     FenroTableColumnsStore& tableColumns = m_statement.GetFenroConnection().GetTableColumnsStore();
     tableColumns.ForgetAfter(m_statementText);
-    if (!m_isPassThrough)
+    if (m_isTableChanged)
     {
-        ThrowIfTablesChanged();
+        ThrowTablesChanged();
     }
     const talvo_uint64 setCount = (nullptr != in_inputParams) ? in_inputParams->GetParameterSetCount() : 0;
     const bool isParameterized =
         ((m_numParams > 0) || m_settings->m_isNativeParameterizedQueryActive) && (setCount > 0);
+    // A query's reply is checked on each new context (RunQuery): statements without a result,
+    // and a query run again on its first context, whose reply is not read again, re-read columns
+    // a second old instead.
+    if (!m_isPassThrough && (m_resultSetColumns.IsNull() || (m_hasExecuted && !isParameterized)))
+    {
+        ThrowIfTablesChanged();
+    }
     if (m_isRunningNothing)
     {
         // Its row-count result stands for every execution.
@@ -525,14 +534,16 @@ void FenroQueryExecutor::Execute(IWarningListener* /*in_warningListener*/, DSI::
         position.m_currentBuffer = nullptr;
         position.m_currentRowIdx = 0;
         m_results->AddResult(new FenroResultSet(m_context.Get(), m_statement, *m_settings));
-        m_client->Execute(*m_context);
+        RunQuery(*m_context);
     }
-    else if (!m_context->m_isExecuted)
+    else
     {
-        m_client->Execute(*m_context);
+        // A context executed early (to describe its columns) and not read yet is not sent
+        // again: the result set reads that run.
+        RunQuery(*m_context);
     }
-    // Executed early (to describe its columns) and not read yet: the result set reads that run.
 
+    m_hasExecuted = true;
     tableColumns.ForgetAfter(m_statementText);
     m_results->Reset();
     if (nullptr != in_paramSetStatus)
@@ -546,6 +557,15 @@ void FenroQueryExecutor::Execute(IWarningListener* /*in_warningListener*/, DSI::
 
 void FenroQueryExecutor::ThrowIfTablesChanged()
 {
+    ForEachServerTable([](FenroTable& in_table) { in_table.ThrowIfColumnsChanged(); });
+}
+
+void FenroQueryExecutor::ForEachServerTable(const std::function<void(FenroTable&)>& in_visit)
+{
+    if (m_aeStatements.IsNull())
+    {
+        return;
+    }
     for (size_t i = 0; i < m_aeStatements->GetCount(); ++i)
     {
         for (SQLEngine::AETreeWalker walker(m_aeStatements->GetStatement(i)); walker.HasMore();)
@@ -558,10 +578,46 @@ void FenroQueryExecutor::ThrowIfTablesChanged()
             FenroTable* table = dynamic_cast<FenroTable*>(node->GetAsRelationalExpr()->GetAsTable()->GetTable().Get());
             if (nullptr != table)
             {
-                table->ThrowIfColumnsChanged();
+                in_visit(*table);
             }
         }
     }
+}
+
+void FenroQueryExecutor::RunQuery(FenroQueryExecutionContext& io_context)
+{
+    _FenroResultSetSchema& schema = *io_context.m_resultSetSchema;
+    try
+    {
+        if (!io_context.m_isExecuted)
+        {
+            m_client->Execute(io_context);
+        }
+        if (schema.m_isGivenTableColumns)
+        {
+            // Read now rather than at the first fetch: no row of a changed table is handed out.
+            GetResultSetClient(*m_client).GetResultSetSchema(io_context);
+        }
+    }
+    catch (...)
+    {
+        // Built over columns that may be gone: the next prepare reads them again.
+        ForEachServerTable([](FenroTable& in_table) { in_table.ForgetColumns(); });
+        throw;
+    }
+    if (schema.m_isGivenTableChanged)
+    {
+        m_isTableChanged = true;
+        ThrowTablesChanged();
+    }
+}
+
+void FenroQueryExecutor::ThrowTablesChanged()
+{
+    ForEachServerTable([](FenroTable& in_table) { in_table.ThrowColumnsChanged(); });
+    // A text with `*` names one table: never left without an error all the same.
+    TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroTableChangedSincePrepare"),
+                               std::vector<talvo_wstring>{ talvo_wstring() }));
 }
 
 void FenroQueryExecutor::ReportFailedSets(const FenroSetsRunning& in_running,
@@ -663,7 +719,7 @@ void FenroQueryExecutor::ExecuteRowsOfSet(AutoPtr<FenroQueryExecutionContext>& i
         m_executionContexts.push_back(io_context.Get());
     }
     FenroQueryExecutionContext& owned = *io_context.Detach();
-    m_client->Execute(owned);
+    RunQuery(owned);
     m_results->AddResult(AutoPtr<DSI::IResult>(new FenroResultSet(&owned, m_statement, *m_settings)), in_setNumber);
 }
 

@@ -10,6 +10,7 @@
 #include "Support/PlatformAbstraction/SharedPtr.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -36,6 +37,7 @@ namespace Fenro
     class FenroSQLizer;
     class FenroSettings;
     class FenroStatement;
+    class FenroTable;
     class IFenroHiveClient;
     struct FenroStatementLimits;
 
@@ -145,6 +147,17 @@ namespace Fenro
         // is refused when they changed (FenroTable::ThrowIfColumnsChanged).
         void ThrowIfTablesChanged();
 
+        // Each server table of the statement's tree.
+        void ForEachServerTable(const std::function<void(FenroTable&)>& in_visit);
+
+        // Runs a query's context. A reply whose columns are not those of the table the text
+        // selects with `*` refuses this and every later execution; a failed one makes the
+        // connection read its tables' columns again.
+        void RunQuery(FenroQueryExecutionContext& io_context);
+
+        // "FenroTableChangedSincePrepare" for the statement's table; the store forgets its columns.
+        [[noreturn]] void ThrowTablesChanged();
+
         // The parameter sets a statement on the way to the server carries, from 1: those before
         // m_first have run.
         struct FenroSetsRunning
@@ -200,6 +213,10 @@ namespace Fenro
         bool m_isPassThrough;
         bool m_hasRowCountResult;
         bool m_isRunningNothing = false;
+        // Set by the first execution: a later one runs over columns read before it.
+        bool m_hasExecuted = false;
+        // A reply showed a table changed since the statement was built.
+        bool m_isTableChanged = false;
         // Pushed since the last execution, read by the next.
         FenroPushedValues m_pushedValues;
     };

@@ -208,14 +208,27 @@ void FenroTable::ThrowIfColumnsChanged()
     }
     else
     {
-        m_metadataCache->ForgetTableColumns(m_columnsCatalog, m_schemaName, m_tableName);
         // Every later execution asks again, and fails as long as the change stands.
-        TALVO_LOG_ERROR(m_log, LOG_NAMESPACE, TABLE_LOG_CLASS, "ThrowIfColumnsChanged",
-                        "The columns of %s changed since the statement was prepared",
-                        QualifiedName(m_columnsCatalog).c_str());
-        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroTableChangedSincePrepare"),
-                                   std::vector<talvo_wstring>{ Wide(QualifiedName(m_columnsCatalog)) }));
+        ThrowColumnsChanged();
     }
+}
+
+void FenroTable::ForgetColumns()
+{
+    if (0 != m_columnsReadAtMs)
+    {
+        m_metadataCache->ForgetTableColumns(m_columnsCatalog, m_schemaName, m_tableName);
+    }
+}
+
+void FenroTable::ThrowColumnsChanged()
+{
+    ForgetColumns();
+    TALVO_LOG_ERROR(m_log, LOG_NAMESPACE, TABLE_LOG_CLASS, "ThrowColumnsChanged",
+                    "The columns of %s changed since the statement was prepared",
+                    QualifiedName(m_columnsCatalog).c_str());
+    TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroTableChangedSincePrepare"),
+                               std::vector<talvo_wstring>{ Wide(QualifiedName(m_columnsCatalog)) }));
 }
 
 void FenroTable::AppendRow()

@@ -41,6 +41,12 @@ namespace Fenro
         /// the system-environment table.
         void ThrowIfColumnsChanged();
 
+        /// The connection's statements read the table's columns again at their next prepare.
+        void ForgetColumns();
+
+        /// Forgets the columns and raises "FenroTableChangedSincePrepare" (HY000).
+        [[noreturn]] void ThrowColumnsChanged();
+
         /// Server tables are read-only through the engine.
         void AppendRow() override;
         void DeleteRow() override;

@@ -3,6 +3,7 @@
 // execution with reconnect, and the prepare-time columns of a query from its zero-row form.
 
 #include "DSI/Client/DSIResultSetColumns.h"
+#include "DSI/Client/IColumn.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 #include "Fenro/Utils/FenroSettings.h"
@@ -14,6 +15,7 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/StringUtilities.h"
 
 #include <string>
 
@@ -24,6 +26,36 @@ namespace Fenro
     class FenroHiveClientUtils
     {
     public:
+        /// Marks the schema's given table columns changed when the reply's columns (in_reply,
+        /// in_nameOf giving each one's name) differ from them in count or name, case and a table
+        /// qualifier aside.
+        template <typename Reply, typename NameOf>
+        static void CheckGivenTableColumns(_FenroResultSetSchema& io_schema, const Reply& in_reply, NameOf&& in_nameOf)
+        {
+            const DSI::IColumns* given = io_schema.m_givenColumns;
+            if (!io_schema.m_isGivenTableColumns || (nullptr == given))
+            {
+                return;
+            }
+            bool isSame = (in_reply.size() == given->GetColumnCount());
+            for (talvo_uint16 i = 0; isSame && (i < given->GetColumnCount()); ++i)
+            {
+                // A unique name ("t.a") keeps the plain column name as its label.
+                Support::talvo_wstring name;
+                given->GetColumn(i)->GetLabel(name);
+                if (0 == name.GetLength())
+                {
+                    given->GetColumn(i)->GetName(name);
+                }
+                // Hive names a column of SELECT * "table.column" (its unique column names).
+                const std::string reply = in_nameOf(in_reply[i]);
+                const size_t dot = reply.rfind('.');
+                isSame = name.IsEqual(Support::FromUtf8(reply), false) ||
+                    ((std::string::npos != dot) && name.IsEqual(Support::FromUtf8(reply.substr(dot + 1)), false));
+            }
+            io_schema.m_isGivenTableChanged = !isSame;
+        }
+
         /// Runs the context's statement once through in_client.ExecuteWithConnRetry, unless it
         /// ran already. An empty statement raises "FenroExecuteNullQueryError"; the errors of a
         /// system-environment-table statement are only logged.

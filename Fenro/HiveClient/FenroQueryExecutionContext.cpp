@@ -419,6 +419,8 @@ FenroHS2AutoQueryExecutionContext::~FenroHS2AutoQueryExecutionContext()
         // (a statement cancelled or timed out while it ran, or freed before its result was read).
         m_operationHandle.m_isCloseOnDestruction = !m_executeResp.operationHandle.operationId.guid.empty() &&
                                                     !m_backendCxn.IsNull() && (nullptr != m_backendCxn->Get());
+        // An application's result, read in line or closed early: its close waits on no reply.
+        m_operationHandle.m_isCloseLater = m_isUserQuery;
     }
     // The handle member closes the operation as it goes.
 }
@@ -428,6 +430,13 @@ FenroAutoCloseTOperationHandle::~FenroAutoCloseTOperationHandle()
     if (!m_isCloseOnDestruction || (nullptr == m_handle) || (nullptr == m_backendCxn) || m_backendCxn->IsNull() ||
         (nullptr == (*m_backendCxn)->Get()))
     {
+        return;
+    }
+    FenroTCLIServiceIf& cxn = *(*m_backendCxn)->Get();
+    if (m_isCloseLater && !cxn.IsBroken() && cxn.CloseOperationLater(*m_handle))
+    {
+        // Closing the cursor or freeing the statement waits for no reply: the close goes with
+        // the connection's next call.
         return;
     }
     if ((nullptr != m_settings) && (nullptr != (*m_backendCxn)->GetPool()))

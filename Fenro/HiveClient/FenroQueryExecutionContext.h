@@ -157,6 +157,8 @@ namespace Fenro
         Support::AutoPtr<FenroPooledHS2Cxn>* m_backendCxn;
         Support::ILogger* m_log;
         const FenroSettings* m_settings = nullptr;
+        /// The close may go with the connection's next call (an application's result).
+        bool m_isCloseLater = false;
     };
 
     class FenroHS2AutoQueryExecutionContext : public FenroQueryExecutionContext, public IFenroSSPExecutionContext

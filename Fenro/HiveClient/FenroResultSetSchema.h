@@ -19,6 +19,12 @@ namespace Fenro
         DSI::IColumns* m_currentColumns = nullptr;
         /// Set once the columns were built after an execution.
         bool m_isRetrieved = false;
+        /// The given columns are a table's own, selected by `*`: the server names the reply's
+        /// columns as they are named, so a reply of other names or another count comes from a
+        /// table changed since they were read.
+        bool m_isGivenTableColumns = false;
+        /// Set when the reply's columns were not named as the given table columns.
+        bool m_isGivenTableChanged = false;
     };
 }
 }

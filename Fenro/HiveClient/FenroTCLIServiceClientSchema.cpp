@@ -144,6 +144,8 @@ void FenroTCLIServiceClient::GetResultSetSchemaInternal(FenroHS2AutoQueryExecuti
         names.m_schema = RESULT_SET_SCHEMA_NAME;
         names.m_table = FENRO_DEFAULT_RESULT_SET_COLUMN_TABLE_NAME;
         const DSI::IColumns* given = schema.m_givenColumns;
+        FenroHiveClientUtils::CheckGivenTableColumns(schema, descs,
+                                                     [](const hs2::TColumnDesc& in_desc) { return in_desc.columnName; });
         for (size_t i = 0; i < descs.size(); ++i)
         {
             const hs2::TColumnDesc& desc = descs[i];

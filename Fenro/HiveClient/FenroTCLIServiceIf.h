@@ -68,6 +68,11 @@ namespace Fenro
         /// connection passes it on.
         virtual void AbortTransport();
 
+        /// Takes the close of an operation to send with the connection's next call, so that
+        /// nobody waits for its reply now; false when the connection cannot (the caller closes it
+        /// itself).
+        virtual bool CloseOperationLater(const hs2::TOperationHandle& /*in_handle*/) { return false; }
+
         /// Refused before anything is sent: "FenroUnsupportedThriftAPICall".
         void CloseImpalaOperation(hs2::TCloseImpalaOperationResp& out_reply,
                                   const hs2::TCloseImpalaOperationReq& in_request) override;

@@ -3,6 +3,7 @@
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "Protocol/BoundedBinaryProtocol.h"
+#include "Protocol/TCLIServiceGuardedClient.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -39,6 +40,13 @@ namespace
         }
         return "HIVE_CLI_SERVICE_PROTOCOL_V" + std::to_string(in_version + 1);
     }
+
+    // The client when it can write calls ahead of their replies; null otherwise.
+    Protocol::TCLIServiceGuardedClient* WriterAhead(hs2::TCLIServiceIf* in_client)
+    {
+        Protocol::TCLIServiceGuardedClient* guarded = dynamic_cast<Protocol::TCLIServiceGuardedClient*>(in_client);
+        return ((nullptr != guarded) && guarded->CanWriteAhead()) ? guarded : nullptr;
+    }
 }
 
 FenroTCLIServiceThreadSafeClient::FenroTCLIServiceThreadSafeClient(hs2::TCLIServiceIf* in_client,
@@ -47,6 +55,7 @@ FenroTCLIServiceThreadSafeClient::FenroTCLIServiceThreadSafeClient(hs2::TCLIServ
     FenroTCLIServiceIf(*in_log),
     m_client(in_client),
     m_innerCxn(dynamic_cast<FenroTCLIServiceIf*>(in_client)),
+    m_guarded(WriterAhead(in_client)),
     m_settings(&in_settings),
     m_logger(in_log)
 {
@@ -98,12 +107,29 @@ bool FenroTCLIServiceThreadSafeClient::IsRecording() const
 }
 
 template <typename Call>
-void FenroTCLIServiceThreadSafeClient::Forward(const char* in_api, Call&& in_call)
+void FenroTCLIServiceThreadSafeClient::Forward(const char* in_api, Call&& in_call, bool in_isTakingCloses)
 {
     CriticalSectionLock lock(m_rpcLock);
     m_logger->LogTrace(LOG_NAMESPACE, LOG_CLASS, in_api, "+++++ profile enter +++++");
     try
     {
+        if (!in_isTakingCloses)
+        {
+            for (const hs2::TOperationHandle& handle : TakeLaterCloses())
+            {
+                hs2::TCloseOperationReq request;
+                request.operationHandle = handle;
+                hs2::TCloseOperationResp reply;
+                try
+                {
+                    m_client->CloseOperation(reply, request);
+                }
+                catch (const apache::thrift::TApplicationException&)
+                {
+                    // Refused by the server, read whole: nothing is left to close, the call goes on.
+                }
+            }
+        }
         in_call();
     }
     catch (const apache::thrift::TApplicationException&)
@@ -132,6 +158,25 @@ void FenroTCLIServiceThreadSafeClient::Forward(const char* in_api, Call&& in_cal
         throw;
     }
     m_logger->LogTrace(LOG_NAMESPACE, LOG_CLASS, in_api, "+++++ profile leave +++++");
+}
+
+std::vector<hs2::TOperationHandle> FenroTCLIServiceThreadSafeClient::TakeLaterCloses()
+{
+    std::vector<hs2::TOperationHandle> closes;
+    CriticalSectionLock lock(m_closesLock);
+    closes.swap(m_laterCloses);
+    return closes;
+}
+
+bool FenroTCLIServiceThreadSafeClient::CloseOperationLater(const hs2::TOperationHandle& in_handle)
+{
+    if ((nullptr == m_guarded) || IsBroken())
+    {
+        return false;
+    }
+    CriticalSectionLock lock(m_closesLock);
+    m_laterCloses.push_back(in_handle);
+    return true;
 }
 
 namespace
@@ -246,10 +291,23 @@ void FenroTCLIServiceThreadSafeClient::ExecuteStatement(hs2::TExecuteStatementRe
                                                       FenroStatementLogScope::Current())
                             .c_str());
     }
-    Forward("ExecuteStatement", [&]() {
-        m_client->ExecuteStatement(out_reply, in_request);
-        ThriftExtension::LogTOperationHandle(out_reply.operationHandle, *m_logger);
-    });
+    Forward(
+        "ExecuteStatement",
+        [&]() {
+            const std::vector<hs2::TOperationHandle> closes = TakeLaterCloses();
+            if (closes.empty())
+            {
+                m_client->ExecuteStatement(out_reply, in_request);
+            }
+            else
+            {
+                TALVO_LOG_DEBUG(m_logger, LOG_NAMESPACE, LOG_CLASS, "ExecuteStatement",
+                                "%zu CloseOperation requests written ahead", closes.size());
+                m_guarded->ExecuteStatementAfterCloses(out_reply, in_request, closes);
+            }
+            ThriftExtension::LogTOperationHandle(out_reply.operationHandle, *m_logger);
+        },
+        true);
 }
 
 void FenroTCLIServiceThreadSafeClient::GetTypeInfo(hs2::TGetTypeInfoResp& out_reply,

@@ -7,9 +7,15 @@
 #include "Support/PlatformAbstraction/CriticalSection.h"
 
 #include <string>
+#include <vector>
 
 namespace Talvo
 {
+namespace Protocol
+{
+    class TCLIServiceGuardedClient;
+}
+
 namespace Fenro
 {
     class FenroSettings;
@@ -31,6 +37,10 @@ namespace Fenro
 
         /// Reaches the socket of a wrapped connection that keeps its own (HTTP) too.
         void AbortTransport() override;
+
+        /// Over the binary protocol: the close goes out with the next call, written ahead of an
+        /// ExecuteStatement in the same exchange, or sent before any other call.
+        bool CloseOperationLater(const hs2::TOperationHandle& in_handle) override;
 
         void OpenSession(hs2::TOpenSessionResp& out_reply, const hs2::TOpenSessionReq& in_request) override;
         void CloseSession(hs2::TCloseSessionResp& out_reply, const hs2::TCloseSessionReq& in_request) override;
@@ -70,9 +80,13 @@ namespace Fenro
                                                          const std::string* in_statementToLog = nullptr);
 
     private:
-        /// Steps common to every RPC: profile records around the inner call under the lock.
+        /// Steps common to every RPC: profile records around the inner call under the lock; the
+        /// closes taken for later go first (unless in_isTakingCloses: the call sends them).
         template <typename Call>
-        void Forward(const char* in_api, Call&& in_call);
+        void Forward(const char* in_api, Call&& in_call, bool in_isTakingCloses = false);
+
+        /// The closes taken for later, now the caller's to send.
+        std::vector<hs2::TOperationHandle> TakeLaterCloses();
 
         bool IsRecording() const;
 
@@ -80,6 +94,12 @@ namespace Fenro
         /// m_client when it is a backend connection of its own (the HTTP client); else null.
         FenroTCLIServiceIf* m_innerCxn;
         Support::CriticalSection m_rpcLock;
+        /// m_client when it speaks the binary protocol itself, which can write calls ahead.
+        Protocol::TCLIServiceGuardedClient* m_guarded;
+        /// Guards m_laterCloses, which a statement's thread adds to while another thread's RPC
+        /// holds m_rpcLock.
+        Support::CriticalSection m_closesLock;
+        std::vector<hs2::TOperationHandle> m_laterCloses;
         FenroSettings* m_settings;
         Support::ILogger* m_logger;
     };

@@ -305,6 +305,8 @@ void FenroThriftHiveClient::CreateSelectColumns(FenroHS1AutoQueryExecutionContex
         TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroGetRSSchemaError")));
     }
     const DSI::IColumns* given = schema.m_givenColumns;
+    FenroHiveClientUtils::CheckGivenTableColumns(schema, fields,
+                                                 [](const hive::FieldSchema& in_field) { return in_field.name; });
     FenroColumnNames names;
     names.m_catalog = FENRO_CATALOG;
     names.m_schema = RESULT_SET_SCHEMA_NAME;

@@ -3,22 +3,15 @@
 // built-in comparator for each type.
 
 #include "SQLEngine/DSIExt/ICellComparatorFactory.h"
-#include "SQLEngine/ETree/ICellComparator.h"
-#include "Support/PlatformAbstraction/AutoPtr.h"
 
 namespace Talvo
 {
-namespace Support
-{
-    class SqlTypeMetadata;
-}
-
 namespace SQLEngine
 {
     class DSIExtCellComparatorFactory : public ICellComparatorFactory
     {
     public:
-        /// None.
+        /// A comparator owned by the caller, or null.
         Support::AutoPtr<ICellComparator> MakeNewCellComparator(const Support::SqlTypeMetadata&) override
         {
             return Support::AutoPtr<ICellComparator>();

@@ -1,6 +1,7 @@
 #pragma once
-// How a data store brings its own cell comparators.
+// Where the engine asks a data store for its own cell comparators.
 
+#include "SQLEngine/TemporaryTable/ICellComparator.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
 namespace Talvo
@@ -12,15 +13,13 @@ namespace Support
 
 namespace SQLEngine
 {
-    class ICellComparator;
-
     class ICellComparatorFactory
     {
     public:
-        virtual ~ICellComparatorFactory() = default;
+        virtual ~ICellComparatorFactory() {}
 
-        /// A comparator for the type, owned by the caller, or null for the engine's own.
-        virtual Support::AutoPtr<ICellComparator> MakeNewCellComparator(const Support::SqlTypeMetadata& in_type) = 0;
+        /// A comparator for the type owned by the caller, or null for the engine's own.
+        virtual Support::AutoPtr<ICellComparator> MakeNewCellComparator(const Support::SqlTypeMetadata& in_metadata) = 0;
     };
 }
 }

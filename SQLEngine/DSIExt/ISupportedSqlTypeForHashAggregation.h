@@ -1,5 +1,5 @@
 #pragma once
-// Which group-key types hash aggregation may use.
+// Where the engine asks which group-key types hash aggregation may use.
 
 #include "Tools/TalvoTypes.h"
 
@@ -10,7 +10,7 @@ namespace SQLEngine
     class ISupportedSqlTypeForHashAggregation
     {
     public:
-        virtual ~ISupportedSqlTypeForHashAggregation() = default;
+        virtual ~ISupportedSqlTypeForHashAggregation() {}
 
         virtual bool IsSupportedForHashAggregation(talvo_int16 in_sqlType) const = 0;
     };

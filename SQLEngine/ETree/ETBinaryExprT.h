@@ -3,6 +3,7 @@
 // for shared value nodes.
 
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/ETree/ETNode.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
 #include <utility>

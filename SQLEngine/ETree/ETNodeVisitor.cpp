@@ -13,6 +13,8 @@
 #include "SQLEngine/ETree/Relational/ETRelationalConvert.h"
 #include "SQLEngine/ETree/Relational/ETTable.h"
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
+#include "SQLEngine/ETree/Statement/ETCreateTableStatement.h"
+#include "SQLEngine/ETree/Statement/ETDropTableStatement.h"
 #include "SQLEngine/ETree/Statement/ETProcedureCall.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
 #include "SQLEngine/ETree/Value/ETBinaryArithmeticExpr.h"
@@ -63,10 +65,10 @@ ET_VISIT_NO_CLASS(UnpivotGroupDefinitionList, ETUnpivotGroupDefinitionList)
 ET_VISIT_NO_CLASS(SetClause, ETSetClause)
 ET_VISIT_NO_CLASS(SetClauseList, ETSetClauseList)
 ET_VISIT_NO_CLASS(CreateIndexStatement, ETCreateIndexStatement)
-ET_VISIT_NO_CLASS(CreateTableStatement, ETCreateTableStatement)
+ET_VISIT_FORWARD(CreateTableStatement, ETCreateTableStatement)
 ET_VISIT_NO_CLASS(CreateTableAsSelectStatement, ETCreateTableAsSelectStatement)
 ET_VISIT_NO_CLASS(DropIndexStatement, ETDropIndexStatement)
-ET_VISIT_NO_CLASS(DropTableStatement, ETDropTableStatement)
+ET_VISIT_FORWARD(DropTableStatement, ETDropTableStatement)
 ET_VISIT_NO_CLASS(Insert, ETInsert)
 ET_VISIT_NO_CLASS(InsertModifiedRows, ETInsertModifiedRows)
 ET_VISIT_NO_CLASS(InsertDefaults, ETInsertDefaults)

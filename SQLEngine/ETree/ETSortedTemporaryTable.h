@@ -7,6 +7,7 @@
 // memory reservations and a merge sort, behind the same operations.
 
 #include "SQLEngine/Core/SESortSpec.h"
+#include "SQLEngine/TemporaryTable/ETKeySet.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "DSI/Core/DSIResultTypes.h"
 
@@ -32,7 +33,6 @@ namespace SQLEngine
 {
     class DSIExtCustomBehaviorProvider;
     class ETRelationalExpr;
-    class ICellComparator;
 
     /// What a temporary table is made of: the columns of a result.
     class ETTemporaryTableInfo
@@ -101,14 +101,6 @@ namespace SQLEngine
             bool m_isNull;
         };
 
-        struct Key
-        {
-            talvo_uint16 m_column;
-            bool m_isAscending;
-            bool m_isNullFirst;
-            ICellComparator* m_comparator;
-        };
-
         ETSortedTemporaryTable(const ETSortedTemporaryTable&) = delete;
         ETSortedTemporaryTable& operator=(const ETSortedTemporaryTable&) = delete;
 
@@ -119,8 +111,7 @@ namespace SQLEngine
         Support::AutoPtr<ETTemporaryTableInfo> m_tableInfo;
         const std::atomic<bool>& m_isCanceled;
         talvo_uint16 m_columnCount;
-        std::vector<Key> m_keys;
-        std::vector<ICellComparator*> m_comparators;
+        ETKeySet m_keySet;
         std::vector<Cell> m_cells;                 // row after row
         std::vector<unsigned char> m_bytes;        // the cells' values, each aligned for its type
         std::vector<talvo_uint64> m_order;         // row numbers in the order moves visit them

@@ -3,6 +3,7 @@
 // through SharedPtr (HolderT).
 
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/ETree/ETNode.h"
 
 #include <utility>
 

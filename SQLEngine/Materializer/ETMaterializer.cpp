@@ -2,6 +2,11 @@
 
 #include "SQLEngine/AETree/Boolean/AEBooleanExpr.h"
 #include "SQLEngine/AETree/Relational/AERelationalExpr.h"
+#include "SQLEngine/AETree/Statement/AECreateIndex.h"
+#include "SQLEngine/AETree/Statement/AECreateTable.h"
+#include "SQLEngine/AETree/Statement/AECreateTableAsSelect.h"
+#include "SQLEngine/AETree/Statement/AEDropIndex.h"
+#include "SQLEngine/AETree/Statement/AEDropTable.h"
 #include "SQLEngine/AETree/Statement/AEProcedureCall.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
@@ -12,12 +17,14 @@
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "SQLEngine/ETree/Boolean/ETBooleanExpr.h"
 #include "SQLEngine/ETree/MemManager/ETMemoryManager.h"
+#include "SQLEngine/ETree/Statement/ETDDLStatement.h"
 #include "SQLEngine/ETree/Statement/ETProcedureCall.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
 #include "SQLEngine/ETree/Statement/ETStatement.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
 #include "SQLEngine/Materializer/ETBooleanExprMaterializer.h"
+#include "SQLEngine/Materializer/ETDdlMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerContext.h"
 #include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "SQLEngine/Materializer/ETStatementMaterializer.h"
@@ -140,31 +147,31 @@ ETStatement* ETMaterializer::MaterializeModifiedRows(AEModifiedRows* in_node)
 ETStatement* ETMaterializer::MaterializeCreateIndex(AECreateIndex* in_node)
 {
     TALVO_ASSERT(in_node);
-    ETThrowNotBuiltYet("MaterializeCreateIndex");
+    return ETDdlMaterializer(*this).Materialize(*in_node);
 }
 
 ETStatement* ETMaterializer::MaterializeCreateTable(AECreateTable* in_node)
 {
     TALVO_ASSERT(in_node);
-    ETThrowNotBuiltYet("MaterializeCreateTable");
+    return ETDdlMaterializer(*this).Materialize(*in_node);
 }
 
 ETStatement* ETMaterializer::MaterializeCreateTableAsSelect(AECreateTableAsSelect* in_node)
 {
     TALVO_ASSERT(in_node);
-    ETThrowNotBuiltYet("MaterializeCreateTableAsSelect");
+    return ETDdlMaterializer(*this).Materialize(*in_node);
 }
 
 ETStatement* ETMaterializer::MaterializeDropIndex(AEDropIndex* in_node)
 {
     TALVO_ASSERT(in_node);
-    ETThrowNotBuiltYet("MaterializeDropIndex");
+    return ETDdlMaterializer(*this).Materialize(*in_node);
 }
 
 ETStatement* ETMaterializer::MaterializeDropTable(AEDropTable* in_node)
 {
     TALVO_ASSERT(in_node);
-    ETThrowNotBuiltYet("MaterializeDropTable");
+    return ETDdlMaterializer(*this).Materialize(*in_node);
 }
 
 ETStatement* ETMaterializer::MaterializeInsert(AEInsert* in_node)

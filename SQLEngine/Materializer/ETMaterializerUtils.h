@@ -3,6 +3,7 @@
 // node, and the insertion of those nodes.
 
 #include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/AutoVector.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 
 #include <vector>
@@ -22,10 +23,18 @@ namespace DSI
 
 namespace SQLEngine
 {
+    class AEBooleanExpr;
+    class AENode;
+    class AEProject;
+    class AEQueryScope;
     class AERelationalExpr;
     class AEValueExpr;
+    class ETPushDownContainer;
     class ETRelationalExpr;
     class ETValueExpr;
+    class IPushDownContainer;
+    class IPushDownFilter;
+    class IPushDownSort;
 
     class ETMaterializerUtils
     {
@@ -50,6 +59,33 @@ namespace SQLEngine
                                       AERelationalExpr* in_aeRelationalExpr, Support::AutoPtr<ETRelationalExpr>& io_relation,
                                       Support::IWarningListener* in_listener, bool in_compareLength,
                                       DSI::IConnection* in_connection);
+
+        /// A validated copy of the predicate, owned by the caller; a statement fails an assertion.
+        static Support::AutoPtr<AEBooleanExpr> CloneBooleanExpr(AEBooleanExpr* in_subtree);
+
+        /// Adds to io_offset where the columns of in_relation start in the rows of the join tree
+        /// in_node (through selections, left operands first); false when the tree does not hold it.
+        static bool GetColumnOffset(AENode* in_node, ETRelationalExpr* in_relation, talvo_uint16& io_offset);
+
+        /// One push-down filter per conjunct under the ANDs of in_filter, left to right.
+        static void SplitFilterForPushDown(AEBooleanExpr* in_filter, Support::AutoVector<IPushDownFilter>& out_filters);
+
+        /// Offers every filter of in_outer (may be null) to the operand of a projection; no sort
+        /// passes a projection, so io_sortHolder stays empty.
+        static void PushDownThroughProject(AEProject* in_project, IPushDownContainer* in_outer,
+                                           ETPushDownContainer* in_inner, Support::AutoPtr<IPushDownSort>& io_sortHolder);
+
+        /// Points every column of in_subtree (but under in_excluded) that reads a relation of
+        /// in_relation's tree at in_target, the join that now supplies it, at its place there.
+        static void UpdateColumnReferences(AENode* in_subtree, AENode* in_excluded, AERelationalExpr* in_relation,
+                                           ETRelationalExpr* in_target);
+
+        /// Gives every proxy column of in_subtree, resolved in in_queryScope, in_relation as its
+        /// relation (which it must not have yet).
+        static void UpdateProxyColRefs(AENode* in_subtree, AERelationalExpr* in_relation, AEQueryScope& in_queryScope);
+
+        /// The same with the operator materialized for it.
+        static void UpdateProxyColRefs(AENode* in_subtree, ETRelationalExpr& in_relation, AEQueryScope& in_queryScope);
     };
 }
 }

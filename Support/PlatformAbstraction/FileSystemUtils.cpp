@@ -14,13 +14,13 @@ namespace Talvo
 {
 namespace Support
 {
-bool FileSystemUtils::CreateDirectory(const talvo_wstring& in_path)
+bool FileSystemUtils::CreateDirectory(const talvo_wstring& in_path, unsigned int in_mode)
 {
     const std::string path = FileUtils::ToNativePath(in_path);
     int error = ENOENT;
     if (!path.empty())
     {
-        if (0 == mkdir(path.c_str(), 0755))
+        if (0 == mkdir(path.c_str(), static_cast<mode_t>(in_mode)))
         {
             return true;
         }

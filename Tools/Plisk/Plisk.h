@@ -63,11 +63,15 @@ namespace Talvo
     /// columns hold different row counts.
     talvo_int64 enplisk_save(enplisk_s* io_encoder, unsigned char* out_output);
 
-    /// The encoder's memory footprint in bytes.
+    /// The bytes that the values put since the last save take in the encoder.
     talvo_uint64 enplisk_mem(const enplisk_s* in_encoder);
 
     /// A readable dump for the debug trace.
     void enplisk_dump(const enplisk_s* in_encoder, FILE* in_file);
+
+    /// Whether enplisk_save dumps the encoder to the trace (it does by default); off for rows
+    /// that must not reach the trace in clear.
+    void enplisk_set_dumps(enplisk_s* io_encoder, bool in_dumps);
 
     void enplisk_destroy(enplisk_s* in_encoder);
 

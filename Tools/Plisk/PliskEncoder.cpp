@@ -430,6 +430,7 @@ struct enplisk_col
 struct enplisk_s
 {
     std::vector<enplisk_col> columns;
+    bool dumps = true;
 };
 
 enplisk_s* enplisk_create(talvo_uint32 in_columns, const COLTYPE* in_types, int in_version)
@@ -499,7 +500,7 @@ talvo_int64 enplisk_save(enplisk_s* io_encoder, unsigned char* out_output)
             return -1;
         }
     }
-    if (talvo_trace_level() >= TALVO_TRACE_DUMP_LEVEL)
+    if (io_encoder->dumps && (talvo_trace_level() >= TALVO_TRACE_DUMP_LEVEL))
     {
         enplisk_dump(io_encoder, talvo_trace_file());
     }
@@ -520,13 +521,21 @@ talvo_int64 enplisk_save(enplisk_s* io_encoder, unsigned char* out_output)
 
 talvo_uint64 enplisk_mem(const enplisk_s* in_encoder)
 {
+    // What the rows put so far take, not the buffers' capacities: those keep their largest size
+    // from block to block, and row estimates made from them would shrink every block after one
+    // whose buffers grew past the block size.
     talvo_uint64 size = 24;
     for (const enplisk_col& column : in_encoder->columns)
     {
-        size += 200 + column.nulls.size + column.values.capacity() +
-                4 * (static_cast<talvo_uint64>(column.widths.limit) + column.offsets.limit + column.refs.limit);
+        size += 200 + (static_cast<talvo_uint64>(column.rows) + 7) / 8 + column.values.size() +
+                4 * (static_cast<talvo_uint64>(column.widths.count) + column.offsets.count + column.refs.count);
     }
     return size;
+}
+
+void enplisk_set_dumps(enplisk_s* io_encoder, bool in_dumps)
+{
+    io_encoder->dumps = in_dumps;
 }
 
 void enplisk_dump(const enplisk_s* in_encoder, FILE* in_file)

@@ -14,6 +14,7 @@
 // and context switches are the client process's (every thread of it) per statement.
 // Round trips per statement come from the test server's request log: a server per case and mode
 // sees a warm-up statement, once alone and once followed by ten more; the difference over ten.
+// The default mode's 10-row SELECT is counted once more with its statements 1.1 s apart.
 // With TALVO_LATENCY_BENCH_PG (a connection string for psqlODBC, which scripts/bench-latency.sh
 // sets when PostgreSQL and psqlODBC are installed), SELECT 1 through psqlODBC runs in the same
 // rounds. TALVO_LATENCY_BENCH_DRIVER runs another build of the driver.
@@ -35,6 +36,7 @@
 #include <sched.h>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <sys/resource.h>
 #include <vector>
 
@@ -50,6 +52,8 @@ namespace
     const int STATEMENTS = EnvNumber("TALVO_LATENCY_BENCH_STATEMENTS", 20, 1);
     const int CLIENT_CORES = EnvNumber("TALVO_LATENCY_BENCH_CORES", 2, 1);
     constexpr int COUNTED_STATEMENTS = 10;
+    // Longer than the second for which the default mode takes the columns it read as current.
+    constexpr int APART_MS = 1100;
 
     // The tables the statements read and write, made once by each server.
     constexpr const char* INIT_SQL =
@@ -294,8 +298,10 @@ namespace
         return calls;
     }
 
-    /// The calls a server saw for a connection that ran the case 1 + in_more times.
-    std::map<std::string, int> CallsOfRun(const Case& in_case, const Mode& in_mode, int in_more, std::string& out_error)
+    /// The calls a server saw for a connection that ran the case 1 + in_more times, in_pauseMs
+    /// apart.
+    std::map<std::string, int> CallsOfRun(const Case& in_case, const Mode& in_mode, int in_more, int in_pauseMs,
+                                          std::string& out_error)
     {
         const std::string log = Scratch() + "/requests.log";
         std::filesystem::remove(log);
@@ -304,6 +310,10 @@ namespace
             Client client(DriverConnection(server.Port(), in_mode));
             for (int i = 0; i <= in_more; ++i)
             {
+                if (0 < i)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(in_pauseMs));
+                }
                 if (!client.Run(in_case))
                 {
                     out_error = client.Error();
@@ -314,12 +324,13 @@ namespace
         return CountCalls(log);
     }
 
-    /// Round trips per statement, by call name ("" for the total); empty on failure.
-    std::map<std::string, double> RoundTrips(const Case& in_case, const Mode& in_mode)
+    /// Round trips per statement, by call name ("" for the total), the statements in_pauseMs
+    /// apart; empty on failure.
+    std::map<std::string, double> RoundTrips(const Case& in_case, const Mode& in_mode, int in_pauseMs = 0)
     {
         std::string error;
-        const std::map<std::string, int> once = CallsOfRun(in_case, in_mode, 0, error);
-        std::map<std::string, int> more = CallsOfRun(in_case, in_mode, COUNTED_STATEMENTS, error);
+        const std::map<std::string, int> once = CallsOfRun(in_case, in_mode, 0, 0, error);
+        std::map<std::string, int> more = CallsOfRun(in_case, in_mode, COUNTED_STATEMENTS, in_pauseMs, error);
         if (!error.empty())
         {
             std::fprintf(stderr, "%s/%s: %s\n", in_case.m_name, in_mode.m_name, error.c_str());
@@ -503,6 +514,9 @@ int main()
         }
     }
     trips[std::string(CASES[0].m_name) + "/" + RUNNING_MODE.m_name] = RoundTrips(CASES[0], RUNNING_MODE);
+    // A statement of the default mode run again once the columns its table had were read more
+    // than a second before: a dashboard's refresh.
+    const std::map<std::string, double> apart = RoundTrips(CASES[1], MODES[1], APART_MS);
 
     TalvoBench::TestServerProcess server(TALVO_TESTSERVER, ServerArguments("", false));
     TalvoBench::TestServerProcess runningServer(TALVO_TESTSERVER, ServerArguments("", true));
@@ -591,6 +605,8 @@ int main()
             }
         }
     }
+    std::printf("\n%s/%s, statements %d ms apart: round trips %s\n", CASES[1].m_name, MODES[1].m_name, APART_MS,
+                TripsText(apart).c_str());
     server.Stop();
     runningServer.Stop();
     std::filesystem::remove_all(Scratch());

@@ -297,3 +297,66 @@ namespace
         EXPECT_EQ(Encode(req), Encode(back));
     }
 }
+
+namespace
+{
+    // Calls written ahead of their replies wait for them in order; without WriteAhead a call
+    // forgets the reply still awaited. Each row writes its calls, then reads the replies given.
+    TEST(BoundedBinaryProtocol, RepliesToCallsWrittenAheadAreCheckedInOrder)
+    {
+        const struct
+        {
+            const char* m_name;
+            bool m_isWritingAhead;
+            std::vector<std::string> m_replies;
+            // "" when every reply is read, else the refusal.
+            std::string m_error;
+        } cases[] = {
+            {"in order", true, {"CloseOperation", "ExecuteStatement"}, ""},
+            {"out of order", true, {"ExecuteStatement", "CloseOperation"},
+             "The message ExecuteStatement of type 2 is not the reply to the call CloseOperation"},
+            {"a call not written ahead forgets the one before", false, {"ExecuteStatement"}, ""},
+            {"the forgotten call's reply", false, {"CloseOperation"},
+             "The message CloseOperation of type 2 is not the reply to the call ExecuteStatement"},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            auto buffer = std::make_shared<apache::thrift::transport::TMemoryBuffer>(
+                Talvo::Protocol::MakeProtocolConfiguration(ONE_MIB));
+            BoundedBinaryProtocol protocol(buffer);
+            protocol.WriteAhead(c.m_isWritingAhead);
+            for (const char* call : {"CloseOperation", "ExecuteStatement"})
+            {
+                protocol.writeMessageBegin(call, apache::thrift::protocol::T_CALL, 0);
+                protocol.writeMessageEnd();
+            }
+            protocol.WriteAhead(false);
+            std::string replies;
+            for (const std::string& name : c.m_replies)
+            {
+                replies += Wire().U8(0x80).U8(0x01).U8(0x00).U8(2).Str(name).I32(0).Stop().Bytes();
+            }
+            buffer->resetBuffer(reinterpret_cast<uint8_t*>(&replies[0]), static_cast<uint32_t>(replies.size()),
+                                apache::thrift::transport::TMemoryBuffer::COPY);
+            std::string error;
+            try
+            {
+                for (size_t i = 0; i < c.m_replies.size(); ++i)
+                {
+                    std::string name;
+                    apache::thrift::protocol::TMessageType type;
+                    int32_t seqid = 0;
+                    protocol.readMessageBegin(name, type, seqid);
+                    protocol.skip(apache::thrift::protocol::T_STRUCT);
+                    protocol.readMessageEnd();
+                }
+            }
+            catch (const TProtocolException& e)
+            {
+                error = e.what();
+            }
+            EXPECT_EQ(c.m_error, error);
+        }
+    }
+}

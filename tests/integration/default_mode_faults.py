@@ -16,6 +16,8 @@ its fault, so the driver stays loaded in this one process.
   frozen:       the server stopped while a statement is polled: SQLCancel frees the call at once;
   altered:      a table dropped and made again, or given a column, between two executions of a
                 prepared statement: correct rows or a clear error, no value in another column;
+  repeated:     a query run again and again on fresh statements: one request each, a second
+                after its table's columns were read too;
   refused:      every generated text refused as a syntax error: the application's text in the
                 server's quoting instead, or nothing for one without such a form.
 
@@ -410,8 +412,7 @@ def altered(program, folder):
                        ["ALTER TABLE g ADD COLUMN d STRING"]):
             for text in change:
                 other.execute(text)
-            # Past the second in which columns just read are taken as current.
-            time.sleep(1.1)
+            # At once: the reply of a query shows the change, whenever its columns were read.
             state, got, _ = outcome(read)
             check(changed(state, got) or {k: got.get(k) for k in "abc"} == {"a": 1, "b": "bee", "c": "sea"},
                   "SELECT * after %s: %s %r" % (change[-1], state, got))
@@ -419,6 +420,9 @@ def altered(program, folder):
                 # Not taken as current after the error: the statement stays refused.
                 state, got, _ = outcome(read)
                 check(changed(state, got), "SELECT * after %s, again: %s %r" % (change[-1], state, got))
+            # A write has no reply columns: past the second in which columns just read are taken
+            # as current, it reads them again.
+            time.sleep(1.1)
             before = set(server.rows("g", "a, b, c"))
             state, message, _ = outcome(lambda: writer.execute(insert, "C3", "B3", 3))
             added = set(server.rows("g", "a, b, c")) - before
@@ -426,6 +430,24 @@ def altered(program, folder):
                   "INSERT after %s: %s %s, rows added %r" % (change[-1], state, message, added))
             other.execute("DELETE FROM g WHERE a = 3")
         connection.close()
+
+
+def repeated(program, folder):
+    """A query run again on fresh statements, as SQLExecDirect after SQLExecDirect: once its
+    table's columns were read, each execution is its one request, a second later too."""
+    star = "SELECT * FROM f_t WHERE a = ?"
+    with Server(program, folder) as server:
+        connection = server.connect()
+        for _ in range(2):
+            check([tuple(r) for r in connection.cursor().execute(star, 2)] == [(2, "y")], "first %s" % star)
+        time.sleep(1.1)
+        for _ in range(10):
+            check([tuple(r) for r in connection.cursor().execute(star, 2)] == [(2, "y")], "again %s" % star)
+        connection.close()
+    runs = [i for i, r in enumerate(server.requests) if r[0] == "ExecuteStatement" and "`f_t`" in r[2]]
+    if check(len(runs) == 12, "%s ran %d times, not 12" % (star, len(runs))):
+        asked = [r[0] for r in server.requests[runs[1] + 1:runs[-1] + 1] if r[0] != "ExecuteStatement"]
+        check(not asked, "besides the executions after the second, the server was asked %r" % asked)
 
 
 def refused(program, folder):
@@ -465,7 +487,7 @@ def refused(program, folder):
 def main():
     program = sys.argv[1]
     with tempfile.TemporaryDirectory(prefix="gravlin-faults-") as folder:
-        for part in (lost_writes, metadata, stalls, cancels, frozen, altered, refused):
+        for part in (lost_writes, metadata, stalls, cancels, frozen, altered, repeated, refused):
             started = time.monotonic()
             before = len(failures)
             part(program, folder)

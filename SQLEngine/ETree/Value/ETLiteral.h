@@ -4,6 +4,7 @@
 
 #include "SQLEngine/ETree/Value/ETLeafValueExpr.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/SharedPtr.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 
 namespace Talvo

@@ -2,6 +2,7 @@
 // An ordered list of shared nodes, itself a node whose children they are.
 
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/ETree/ETNode.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 
 #include <vector>

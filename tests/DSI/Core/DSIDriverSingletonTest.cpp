@@ -129,6 +129,9 @@ namespace
 
         EXPECT_EQ(expected, Narrow(DSIDriverSingleton::GetVuziroriFilePath()));
         EXPECT_TRUE(IsDirectory(expected));
+        struct stat status;
+        ASSERT_EQ(0, ::stat(expected.c_str(), &status));
+        EXPECT_EQ(0700u, status.st_mode & 0777u);
         EXPECT_EQ(1, driver.m_folderCalls);
         EXPECT_EQ(expected, Narrow(driver.GetVuziroriFileFolder()));
 

@@ -4,6 +4,7 @@
 #include "DSI/Memory/IMemoryContext.h"
 #include "DSI/Memory/MemoryFileBlock.h"
 #include "DSI/Memory/MemoryManager.h"
+#include "DSI/Memory/TestMemoryContext.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/Exceptions/OperationCanceledException.h"
@@ -28,19 +29,7 @@ namespace
 {
     constexpr talvo_uint64 MIB = 1ULL << 20;
 
-    /// A statement's memory context of the test's own: its own address names the query.
-    class TestMemoryContext : public IMemoryContext
-    {
-    public:
-        explicit TestMemoryContext(talvo_uint32 in_timeOut = 0) : m_timeOut(in_timeOut) {}
-
-        bool IsCanceled() const override { return m_isCanceled.load(); }
-        const void* GetQuerySpecificID() const override { return this; }
-        talvo_uint32 GetQueryTimeOut() const override { return m_timeOut; }
-
-        std::atomic<bool> m_isCanceled{false};
-        talvo_uint32 m_timeOut;
-    };
+    using TalvoTest::TestMemoryContext;
 
     MemoryManagerSettings Settings(talvo_uint64 in_limit, talvo_uint64 in_threshold = 0, talvo_uint16 in_strategy = 2)
     {

@@ -3,6 +3,10 @@
 
 #include "DSI/TemporaryTable/RowBlock.h"
 
+#include "DSI/TemporaryTable/RowStoreTestSupport.h"
+#include "DSI/Core/DSIDriverSingleton.h"
+#include "Tools/TalvoTrace.h"
+#include "common/TempDirectory.h"
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
@@ -21,7 +25,10 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -30,21 +37,9 @@ using namespace Talvo::Support;
 
 namespace
 {
-    class RowBlockTest : public ::testing::Test
+    class RowBlockTest : public ::testing::Test, public TalvoTest::RowStoreColumns
     {
     protected:
-        RowBlockTest() : m_metadataFactory(&m_utilities, ENC_UTF8, ENC_UTF16_LE) {}
-
-        void AddColumn(talvo_int16 in_sqlType, talvo_uint64 in_octetLength = 0)
-        {
-            AutoPtr<SqlTypeMetadata> type = m_metadataFactory.CreateNewSqlTypeMetadata(in_sqlType);
-            if (type->IsCharacterOrBinaryType())
-            {
-                type->SetCharacterLengthUnit(CHARACTER_LENGTH_STORED_OCTETS);
-                type->SetOctetLength(in_octetLength);
-            }
-            m_columns.AddColumn(new DSIResultSetColumn(std::move(type), AutoPtr<DSIColumnMetadata>(new DSIColumnMetadata())));
-        }
 
         // The cell as text: "N" for NULL, else its bytes.
         static std::string CellOf(RowBlock& in_block, talvo_uint16 in_column, talvo_uint64 in_row)
@@ -81,10 +76,7 @@ namespace
             io_to.PrepareRead();
         }
 
-        SqlDataTypeUtilities m_utilities;
-        SqlTypeMetadataFactory m_metadataFactory;
         SqlDataFactory m_dataFactory;
-        DSIResultSetColumns m_columns;
     };
 
     TEST_F(RowBlockTest, RowsSurviveTheByteImageInBothModes)
@@ -286,5 +278,33 @@ namespace
         RowBlock block(properties);
         block.PrepareWrite();
         EXPECT_EQ(100u, block.GetWritableRows());
+    }
+}
+
+namespace
+{
+    TEST_F(RowBlockTest, EncipheredSwapKeepsRowsOutOfTheTrace)
+    {
+        AddColumn(SQL_INTEGER);
+        AddColumn(SQL_VARCHAR, 20);
+        const RowBlockProperties properties(&m_columns, nullptr, 256, 4096, true);
+        TalvoTest::TempDirectory folder;
+        const std::string trace = folder.File("trace.log");
+        const bool saved = DSIDriverSingleton::m_encryptSwapFile;
+        for (bool encrypted : {false, true})
+        {
+            SCOPED_TRACE(encrypted);
+            DSIDriverSingleton::m_encryptSwapFile = encrypted;
+            std::remove(trace.c_str());
+            Talvo::_talvo_trace_check(("4:" + trace).c_str());
+            RowBlock block(properties);
+            WriteRows(block, {{7, "secret"}});
+            block.Serialize();
+            Talvo::_talvo_trace_check(nullptr);
+            std::ifstream in(trace);
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(!encrypted, std::string::npos != text.find("enplisk {"));
+        }
+        DSIDriverSingleton::m_encryptSwapFile = saved;
     }
 }

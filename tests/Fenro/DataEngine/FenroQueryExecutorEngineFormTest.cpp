@@ -176,6 +176,7 @@ namespace
         AutoPtr<IQueryExecutor> PrepareEngineForm(const std::string& in_sql)
         {
             m_sql = in_sql;
+            ChooseKeptColumnsAge(in_sql);
             return Talvo::SQLEngine::DSIExtSqlDataEngine::Prepare(Wide(in_sql), false);
         }
 
@@ -263,6 +264,39 @@ protected:
     std::string Execute(Sets* io_sets = nullptr)
     {
         return FenroTest::ErrorOf([&] { m_executor->Execute(nullptr, io_sets, nullptr, io_sets); });
+    }
+
+    /// On a fresh statement, as each SQLExecDirect: prepares in_sql and runs it with the value 1
+    /// for its marker; "no error", "prepare failed" or the execution's error.
+    std::string PrepareAndRun(const char* in_sql)
+    {
+        NewStatement();
+        if ("no error" != FenroTest::ErrorOf([&] { m_executor = m_engine->PrepareEngineForm(in_sql); }))
+        {
+            return "prepare failed";
+        }
+        Sets sets({{Int(1)}});
+        return Execute(&sets);
+    }
+
+    /// Runs in_texts as written on a connection of its own, as another application would.
+    void RunElsewhere(const Strings& in_texts)
+    {
+        FenroTest::Pairs pairs = DataEngineTest::BuilderTablesSignIn();
+        pairs.insert(pairs.end(), {{"Host", "127.0.0.1"}, {"Port", std::to_string(m_server->GetPort())},
+                                   {"AuthMech", "3"}, {"ThriftTransport", "1"}, {"SSL", "0"}});
+        AutoPtr<FenroConnection> other(static_cast<FenroConnection*>(m_environment->CreateConnection()));
+        other->RegisterWarningListener(&m_warnings);
+        const FenroTest::Request request(FenroTest::SettingsOf(pairs));
+        ASSERT_EQ("no error", FenroTest::ErrorOf([&] { other->Connect(request); }));
+        AutoPtr<FenroStatement> statement(static_cast<FenroStatement*>(other->CreateStatement()));
+        statement->RegisterWarningListener(&m_warnings);
+        for (const std::string& text : in_texts)
+        {
+            FenroQueryExecutor executor(text, *statement, other->GetSettings(), *other->GetCurrentDatabaseManager());
+            ASSERT_EQ("no error", FenroTest::ErrorOf([&] { executor.Execute(nullptr, nullptr, nullptr, nullptr); }))
+                << text;
+        }
     }
 
     /// The statements the server was asked to run since the last call.
@@ -817,36 +851,67 @@ TEST_F(FenroQueryExecutorEngineFormTest, OnlyTheDescriptionsErrorReadsAsAMissing
     }
 }
 
+// Another execution of a prepared query over a table that gained a column. With a marker each
+// execution runs on a new context, whose reply shows the change: the columns are not asked for
+// again, and the first execution after the change is refused by its reply. Without one the query
+// runs again on its first context, whose reply is not read again: columns a second old are read
+// again before it, and the change refuses it before anything is sent. Refused, it stays refused
+// without sending anything.
 TEST_F(FenroQueryExecutorEngineFormTest, AnotherExecutionIsRefusedOnceTheTableChanged)
 {
-    Connect();
-    ASSERT_EQ("SELECT * FROM `main`.`s`.`u`  C_735f75 WHERE (C_735f75.`a` = ?)  ", Prepare("SELECT * FROM s.u WHERE a = ?"));
-    AutoPtr<IQueryExecutor> query(m_executor.Detach());
-    auto run = [&] {
-        Sets sets({{Int(1)}});
-        return FenroTest::ErrorOf([&] { query->Execute(nullptr, &sets, nullptr, &sets); });
+    const struct
+    {
+        const char* query;
+        const char* sent;
+        bool hasMarker;
+    } cases[] = {
+        {"SELECT * FROM s.u WHERE a = ?", "SELECT * FROM `main`.`s`.`u`  C_735f75 WHERE (C_735f75.`a` = ?)  ", true},
+        {"SELECT * FROM s.u", "SELECT * FROM `main`.`s`.`u`  C_735f75 ", false},
     };
-    ASSERT_EQ("no error", run());
-    Sent();
-    const size_t asked = m_server->GetRequestLog().Entries("GetColumns").size();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.query);
+        m_server = std::make_unique<Talvo::TestServer::TestServer>(DataEngineTest::BuilderTablesServer());
+        m_server->Start();
+        m_seen = 0;
+        Connect();
+        ASSERT_EQ(c.sent, Prepare(c.query));
+        AutoPtr<IQueryExecutor> query(m_executor.Detach());
+        auto run = [&] {
+            Sets sets({{Int(1)}});
+            return FenroTest::ErrorOf([&] { query->Execute(nullptr, c.hasMarker ? &sets : nullptr, nullptr, &sets); });
+        };
+        ASSERT_EQ("no error", run());
+        Sent();
+        const size_t asked = m_server->GetRequestLog().Entries("GetColumns").size();
 
-    // Unchanged, the columns are read again once they are older than a second, and the
-    // statement runs.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    ASSERT_EQ("no error", run());
-    EXPECT_EQ(asked + 1, m_server->GetRequestLog().Entries("GetColumns").size());
-    EXPECT_EQ(1u, Sent().size());
+        // Unchanged: a second later the statement runs, its columns asked for again only without
+        // a marker.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        ASSERT_EQ("no error", run());
+        EXPECT_EQ(asked + (c.hasMarker ? 0 : 1), m_server->GetRequestLog().Entries("GetColumns").size());
+        EXPECT_EQ(c.hasMarker ? 1u : 0u, Sent().size());
 
-    // The table gains a column: refused before anything is sent, and again at the next try.
-    FenroQueryExecutor alter("ALTER TABLE s.u ADD COLUMN z INT", *m_statement, m_connection->GetSettings(),
-                             *m_connection->GetCurrentDatabaseManager());
-    ASSERT_EQ("no error", FenroTest::ErrorOf([&] { alter.Execute(nullptr, nullptr, nullptr, nullptr); }));
-    Sent();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    EXPECT_EQ("HY000|100|FenroTableChangedSincePrepare", run());
-    EXPECT_EQ("HY000|100|FenroTableChangedSincePrepare", run());
-    EXPECT_EQ(Strings{}, Sent());
-    query.Attach(nullptr);
+        {
+            FenroQueryExecutor alter("ALTER TABLE s.u ADD COLUMN z INT", *m_statement, m_connection->GetSettings(),
+                                     *m_connection->GetCurrentDatabaseManager());
+            ASSERT_EQ("no error", FenroTest::ErrorOf([&] { alter.Execute(nullptr, nullptr, nullptr, nullptr); }));
+        }
+        Sent();
+        if (!c.hasMarker)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        }
+        EXPECT_EQ("HY000|100|FenroTableChangedSincePrepare", run());
+        EXPECT_EQ(c.hasMarker ? 1u : 0u, Sent().size());
+        EXPECT_EQ("HY000|100|FenroTableChangedSincePrepare", run());
+        EXPECT_EQ(Strings{}, Sent());
+        query.Attach(nullptr);
+        m_executor.Attach(nullptr);
+        m_engine.reset();
+        m_statement.Attach(nullptr);
+        m_connection.Attach(nullptr);
+    }
 }
 
 // A statement prepared again (each SQLExecDirect prepares afresh) takes the columns the
@@ -858,15 +923,7 @@ TEST_F(FenroQueryExecutorEngineFormTest, APreparedAgainStatementSendsOnlyItselfW
     const char* const query = "SELECT * FROM s.u WHERE a = ?";
     const auto columnsAsked = [this] { return m_server->GetRequestLog().Entries("GetColumns").size(); };
     const auto requests = [this] { return m_server->GetRequestLog().Entries().size(); };
-    const auto prepareAndRun = [&] {
-        NewStatement();
-        if ("no error" == FenroTest::ErrorOf([&] { m_executor = m_engine->PrepareEngineForm(query); }))
-        {
-            Sets sets({{Int(1)}});
-            return Execute(&sets);
-        }
-        return std::string("prepare failed");
-    };
+    const auto prepareAndRun = [&] { return PrepareAndRun(query); };
     ASSERT_EQ("no error", prepareAndRun());
     const size_t asked = columnsAsked();
     ASSERT_GE(asked, 1u);
@@ -898,20 +955,7 @@ TEST_F(FenroQueryExecutorEngineFormTest, APreparedAgainStatementSendsOnlyItselfW
     AutoPtr<FenroStatement> beforeStatement(m_statement.Detach());
     std::unique_ptr<EngineFormDataEngine> beforeEngine(std::move(m_engine));
     AutoPtr<IQueryExecutor> before(m_executor.Detach());
-    {
-        FenroTest::Pairs pairs = DataEngineTest::BuilderTablesSignIn();
-        pairs.insert(pairs.end(), {{"Host", "127.0.0.1"}, {"Port", std::to_string(m_server->GetPort())},
-                                   {"AuthMech", "3"}, {"ThriftTransport", "1"}, {"SSL", "0"}});
-        AutoPtr<FenroConnection> other(static_cast<FenroConnection*>(m_environment->CreateConnection()));
-        other->RegisterWarningListener(&m_warnings);
-        const FenroTest::Request request(FenroTest::SettingsOf(pairs));
-        ASSERT_EQ("no error", FenroTest::ErrorOf([&] { other->Connect(request); }));
-        AutoPtr<FenroStatement> statement(static_cast<FenroStatement*>(other->CreateStatement()));
-        statement->RegisterWarningListener(&m_warnings);
-        FenroQueryExecutor alter("ALTER TABLE s.u ADD COLUMN v INT", *statement, other->GetSettings(),
-                                 *other->GetCurrentDatabaseManager());
-        ASSERT_EQ("no error", FenroTest::ErrorOf([&] { alter.Execute(nullptr, nullptr, nullptr, nullptr); }));
-    }
+    ASSERT_NO_FATAL_FAILURE(RunElsewhere({"ALTER TABLE s.u ADD COLUMN v INT"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     {
         Sets sets({{Int(1)}});
@@ -923,6 +967,37 @@ TEST_F(FenroQueryExecutorEngineFormTest, APreparedAgainStatementSendsOnlyItselfW
     beforeStatement.Attach(nullptr);
     ASSERT_EQ("no error", prepareAndRun());
     EXPECT_NE(std::string::npos, Described().find(" v/v ")) << Described();
+}
+
+// A query prepared again takes the kept columns whatever their age: the reply shows whether its
+// table changed meanwhile. Another connection makes the table again with two columns of one type
+// swapped: the text selects with `*`, so read over the kept columns each would come under the
+// other's name; the reply's names refuse it instead, and the next prepare reads the new columns.
+TEST_F(FenroQueryExecutorEngineFormTest, AQueryPreparedAgainIsCheckedByItsReply)
+{
+    Connect();
+    const char* const query = "SELECT * FROM s.u WHERE a = ?";
+    const auto requests = [this] { return m_server->GetRequestLog().Entries().size(); };
+    ASSERT_EQ("no error", PrepareAndRun(query));
+    Sent();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    size_t before = requests();
+    ASSERT_EQ("no error", PrepareAndRun(query));
+    EXPECT_EQ(1u, Sent().size());
+    EXPECT_EQ(before + 1, requests()) << "a second later too, the execution is the one request";
+
+    ASSERT_NO_FATAL_FAILURE(RunElsewhere({"DROP TABLE s.u", "CREATE TABLE s.u (a INT, y INT, x INT, k INT)"}));
+    Sent();
+    EXPECT_EQ("HY000|100|FenroTableChangedSincePrepare", PrepareAndRun(query));
+    EXPECT_EQ(1u, Sent().size());
+    // The same statement stays refused, without sending anything.
+    EXPECT_EQ("HY000|100|FenroTableChangedSincePrepare", Execute(nullptr));
+    EXPECT_EQ(Strings{}, Sent());
+
+    before = m_server->GetRequestLog().Entries("GetColumns").size();
+    ASSERT_EQ("no error", PrepareAndRun(query));
+    EXPECT_EQ(before + 1, m_server->GetRequestLog().Entries("GetColumns").size());
+    EXPECT_EQ("a/a 4 y/y 4 x/x 4 k/k 4", Described());
 }
 
 TEST_F(FenroQueryExecutorEngineFormTest, ThePassThroughFormRefusesValuesItCannotCarry)

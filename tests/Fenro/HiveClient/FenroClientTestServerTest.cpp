@@ -179,13 +179,17 @@ namespace
             m_sessionManager->GetSession(*m_client->GetBackendCxn());
             m_settings.m_isUseDirectResults = c.m_direct;
             m_sent.m_methods.clear();
+            const size_t closed = ServerCount("CloseOperation");
             EXPECT_EQ("", Run("SELECT 1"));
             EXPECT_EQ(1u, m_sent.Count("ExecuteStatement"));
             EXPECT_EQ(c.m_statusPolls, m_sent.Count("GetOperationStatus"));
-            EXPECT_EQ(c.m_closeOperations, m_sent.Count("CloseOperation"));
             EXPECT_EQ(c.m_async, m_sent.m_executes.back().runAsync);
             EXPECT_EQ(c.m_direct, m_sent.m_executes.back().__isset.getDirectResults);
             EXPECT_TRUE(m_sent.m_executes.back().__isset.parameters);
+            // The application's result is closed with the connection's next call.
+            EXPECT_EQ(closed, ServerCount("CloseOperation"));
+            SendNextCall(*m_client->GetBackendCxn());
+            EXPECT_EQ(closed + c.m_closeOperations, ServerCount("CloseOperation"));
         }
     }
 

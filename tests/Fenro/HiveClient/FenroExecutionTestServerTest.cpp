@@ -38,7 +38,8 @@ namespace
             int m_pendingPolls;
             int m_runningPolls;
             const char* m_statement;
-            /// The driver's calls: ExecuteStatement, GetOperationStatus and CloseOperation counts.
+            /// The driver's calls: ExecuteStatement, GetOperationStatus and CloseOperation counts
+            /// (the close of the application's result goes with the connection's next call).
             const char* m_calls;
             /// The error's key and SQLSTATE; "" for success.
             const char* m_outcome;
@@ -78,10 +79,12 @@ namespace
             m_sessionManager->GetSession(*m_client->GetBackendCxn());
             m_settings.m_isUseDirectResults = c.m_direct;
             m_sent.m_methods.clear();
+            const size_t closed = ServerCount("CloseOperation");
             EXPECT_EQ(c.m_outcome, Run(c.m_statement));
+            SendNextCall(*m_client->GetBackendCxn());
             EXPECT_EQ(c.m_calls, std::to_string(m_sent.Count("ExecuteStatement")) + " " +
                                      std::to_string(m_sent.Count("GetOperationStatus")) + " " +
-                                     std::to_string(m_sent.Count("CloseOperation")));
+                                     std::to_string(ServerCount("CloseOperation") - closed));
             EXPECT_EQ(c.m_operationsLeft, m_server->GetOperationCount());
             TearDown();
         }

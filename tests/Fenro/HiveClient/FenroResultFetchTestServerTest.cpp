@@ -12,6 +12,7 @@
 #include "Fenro/DataEngine/FenroFetchThread.h"
 #include "Fenro/DataEngine/FenroSqlTypeMetadataFactory.h"
 #include "Fenro/HiveClient/FenroDataRetriever.h"
+#include "Fenro/HiveClient/FenroHiveClientUtils.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroResultFileDownloadManager.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
@@ -523,7 +524,7 @@ namespace
 
     // The server keeps the operation of a statement whose status was polled open after its
     // last rows: the prefetch thread closes it once they came, not the application's close; one
-    // run synchronously is closed with its context, as before.
+    // run synchronously is closed with the next call, written ahead of its ExecuteStatement.
     TEST_F(ResultFetchTest, APolledStatementIsClosedByThePrefetchThreadAfterItsLastRows)
     {
         const struct
@@ -545,7 +546,121 @@ namespace
             const bool isPolled = c.m_isAsync;
             EXPECT_EQ(isPolled ? 1u : 0u, m_server->GetRequestLog().Entries("CloseOperation").size());
             context = AutoPtr<FenroQueryExecutionContext>();
-            EXPECT_EQ(1u, m_server->GetRequestLog().Entries("CloseOperation").size());
+            EXPECT_EQ(isPolled ? 1u : 0u, m_server->GetRequestLog().Entries("CloseOperation").size());
+            // With the statement's own close (an internal one, closed at once).
+            Execute("SELECT 1");
+            EXPECT_EQ(2u, m_server->GetRequestLog().Entries("CloseOperation").size());
+        }
+    }
+
+    // A reply to a statement that selects a table's columns with `*` names them as the table
+    // does, or qualified by the table (Hive's unique column names); any other reply comes from a
+    // table changed since the statement was built. Only such a statement's reply is checked.
+    TEST_F(ResultFetchTest, AReplyToAStarIsCheckedAgainstTheTableColumns)
+    {
+        const struct
+        {
+            const char* m_name;
+            bool m_isTableColumns;
+            std::vector<std::string> m_reply;
+            bool m_isChanged;
+        } cases[] = {
+            { "the same", true, { "a", "x", "y" }, false },
+            { "another case", true, { "A", "X", "y" }, false },
+            { "qualified", true, { "u.a", "u.x", "u.y" }, false },
+            { "two swapped", true, { "a", "y", "x" }, true },
+            { "one more", true, { "a", "x", "y", "k" }, true },
+            { "one fewer", true, { "a", "x" }, true },
+            { "another name qualified", true, { "u.a", "u.x", "y.z" }, true },
+            { "not a table's columns", false, { "C_1", "C_2" }, false },
+        };
+        Talvo::DSI::DSIResultSetColumns given;
+        for (const char* name : { "a", "x", "y" })
+        {
+            Talvo::Fenro::FenroColumnNames names;
+            names.m_schema = "s";
+            names.m_table = "u";
+            names.m_name = name;
+            given.AddColumn(
+                Talvo::Fenro::FenroHiveResultSetUtilities::CreateResultSetBasicColumn(names, SQL_INTEGER, m_settings)
+                    .Detach());
+        }
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            Talvo::Fenro::_FenroResultSetSchema schema;
+            schema.m_givenColumns = &given;
+            schema.m_isGivenTableColumns = c.m_isTableColumns;
+            Talvo::Fenro::FenroHiveClientUtils::CheckGivenTableColumns(
+                schema, c.m_reply, [](const std::string& in_name) { return in_name; });
+            EXPECT_EQ(c.m_isChanged, schema.m_isGivenTableChanged);
+        }
+    }
+
+    // An operation the server keeps open after a result read without the prefetch thread (whole
+    // with the direct results of a server that does not close it there), or after a result the
+    // application closed early, is closed with the connection's next call: the close itself waits
+    // for no reply (the server delays it by 400 ms here), and the next ExecuteStatement carries it
+    // in the same exchange; any other call sends it first.
+    TEST_F(ResultFetchTest, AnOperationLeftOpenIsClosedWithTheNextCall)
+    {
+        const struct
+        {
+            const char* m_name;
+            bool m_isDirect;
+            const char* m_next;
+        } cases[] = {
+            { "whole with the direct results", true, "ExecuteStatement" },
+            { "closed after its first block", false, "ExecuteStatement" },
+            { "closed after its first block, then a catalog call", false, "GetSchemas" },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            TearDown();
+            m_serverConfig.m_directResultParts.m_closeOperation = false;
+            m_settings.m_isUseDirectResults = c.m_isDirect;
+            m_settings.m_enableDirectResults = c.m_isDirect;
+            Start();
+            Talvo::TestServer::FaultRule slowClose;
+            slowClose.m_method = "CloseOperation";
+            slowClose.m_action = Talvo::TestServer::FaultAction::DELAY;
+            slowClose.m_delayMs = 400;
+            slowClose.m_times = -1;
+            m_server->GetFaults().Add(slowClose);
+            AutoPtr<FenroQueryExecutionContext> context =
+                Execute(c.m_isDirect ? "SELECT i FROM n WHERE i < 2" : "SELECT i FROM n ORDER BY i", true);
+            AutoPtr<FenroRowSetBuffer> buffer(FenroRowSetBuffer::CreateRowSetBuffer(m_log, m_settings));
+            m_client->FetchNext(*buffer, context.Get());
+            m_client->ThrowOnFetchFailure(*buffer, context.Get());
+            ASSERT_TRUE(buffer->m_hasRows);
+            const size_t requests = m_server->GetRequestLog().Entries().size();
+            const auto started = std::chrono::steady_clock::now();
+            context = AutoPtr<FenroQueryExecutionContext>();
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300));
+            EXPECT_EQ(requests, m_server->GetRequestLog().Entries().size()) << "nothing sent at the close";
+
+            if (std::string("GetSchemas") == c.m_next)
+            {
+                std::vector<std::string> schemas;
+                ASSERT_EQ("no error", TalvoTest::ErrorOf([&] {
+                    m_client->GetSchemaNames("spark_catalog", "spark_catalog", schemas);
+                }));
+            }
+            else
+            {
+                Execute("SELECT 1");
+            }
+            std::vector<std::string> sent;
+            for (const auto& entry : m_server->GetRequestLog().Entries())
+            {
+                sent.push_back(entry.m_method);
+            }
+            ASSERT_LE(requests + 2, sent.size());
+            EXPECT_EQ("CloseOperation", sent[requests]);
+            EXPECT_EQ(c.m_next, sent[requests + 1]);
+            // The next call's own operation is the driver's, closed at once: none is left open.
+            EXPECT_EQ(0u, m_server->GetOperationCount());
         }
     }
 

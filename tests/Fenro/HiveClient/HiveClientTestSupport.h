@@ -221,6 +221,10 @@ namespace HiveClient
         }
 
         bool IsBroken() const override { return m_inner ? m_inner->IsBroken() : FenroTCLIServiceIf::IsBroken(); }
+        bool CloseOperationLater(const hs2::TOperationHandle& in_handle) override
+        {
+            return (nullptr != m_inner) && m_inner->CloseOperationLater(in_handle);
+        }
         void SetRpcTimeout(int in_milliseconds) override
         {
             if (m_inner)
@@ -322,6 +326,15 @@ namespace HiveClient
                 return new RecordingCxn(inner, m_sent, m_script, m_log);
             });
             return pool;
+        }
+
+        /// One more call on in_cxn (GetInfo, its reply not read): it carries the closes of the
+        /// operations left for the connection's next call.
+        static void SendNextCall(Talvo::Fenro::FenroTCLIServiceIf& in_cxn)
+        {
+            hs2::TGetInfoReq request;
+            hs2::TGetInfoResp reply;
+            in_cxn.GetInfo(reply, request);
         }
 
         /// The server's log of one RPC.

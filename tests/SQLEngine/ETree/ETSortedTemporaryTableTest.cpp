@@ -10,11 +10,11 @@
 #include "DSI/Memory/StatementMemoryContext.h"
 #include "SQLEngine/DSIExt/EngineTestSupport.h"
 #include "Support/PlatformAbstraction/Platform.h"
+#include "common/CaseBlindCollation.h"
 #include "common/ErrorText.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -28,49 +28,6 @@ using Talvo::Support::AutoPtr;
 using Talvo::Support::SharedPtr;
 using Talvo::Support::SqlData;
 using Talvo::Support::talvo_wstring;
-
-// Orders byte strings without regard to ASCII letter case.
-class CaseBlindCollator : public Talvo::DSI::ICollator
-{
-public:
-    talvo_int32 Compare(const unsigned char* in_left, unsigned int in_leftLength, const unsigned char* in_right,
-                        unsigned int in_rightLength) override
-    {
-        for (unsigned int i = 0; (i < in_leftLength) && (i < in_rightLength); ++i)
-        {
-            const int left = std::tolower(in_left[i]);
-            const int right = std::tolower(in_right[i]);
-            if (left != right)
-            {
-                return left - right;
-            }
-        }
-        return static_cast<talvo_int32>(in_leftLength) - static_cast<talvo_int32>(in_rightLength);
-    }
-};
-
-class CaseBlindCollation : public Talvo::DSI::ICollation
-{
-public:
-    bool IsEqual(const ICollation& in_other) const override { return this == &in_other; }
-    const talvo_wstring& GetCollationName() const override { TalvoTest::NotUsed(); }
-    const Talvo::Support::TDWGuid& GetTypeID() const override { TalvoTest::NotUsed(); }
-    AutoPtr<Talvo::DSI::ICollator> CreateCollator(Talvo::Support::EncodingType) const override
-    {
-        return AutoPtr<Talvo::DSI::ICollator>(new CaseBlindCollator());
-    }
-    AutoPtr<Talvo::DSI::ILikeMatcher> CreateLikeMatcher(const unsigned char*, unsigned int, const unsigned char*, unsigned int,
-                                                        Talvo::Support::EncodingType) const override
-    {
-        TalvoTest::NotUsed();
-    }
-    AutoPtr<Talvo::Support::IHasher> CreateHasher(Talvo::Support::EncodingType) const override { TalvoTest::NotUsed(); }
-    AutoPtr<Talvo::Support::ISortKeyGetter> CreateSortKeyGetter(Talvo::Support::EncodingType) const override
-    {
-        TalvoTest::NotUsed();
-    }
-    bool CanConstructOriginalKey(Talvo::DSI::IConnection&, const Talvo::DSI::IColumn&) const override { TalvoTest::NotUsed(); }
-};
 
 // A cell: NULL, an integer, or bytes (text or binary).
 typedef std::optional<std::string> Bytes;
@@ -265,7 +222,7 @@ TEST_F(ETSortedTemporaryTableTest, RowsEqualOnEveryKeyKeepTheirInputOrder)
 TEST_F(ETSortedTemporaryTableTest, CharacterCellsCompareThroughTheColumnCollation)
 {
     AddColumn(SQL_VARCHAR);                          // the default, binary collation
-    AddColumn(SQL_WVARCHAR, new CaseBlindCollation()); // taken over by the column
+    AddColumn(SQL_WVARCHAR, new TalvoTest::CaseBlindCollation()); // taken over by the column
     const char* const words[] = {"b", "C", "a", "B", "ab"};
     const std::string wide[] = {std::string("b\0", 2), std::string("C\0", 2), std::string("a\0", 2), std::string("B\0", 2),
                                 std::string("a\0b\0", 4)};

@@ -1,4 +1,14 @@
+#include "../AETree/Value/ValueTestSupport.h"
 #include "../ETree/ETreeTestNodes.h"
+
+#include "SQLEngine/AEBuilder/AEQueryScope.h"
+#include "SQLEngine/AETree/Boolean/AEAnd.h"
+#include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
+#include "SQLEngine/AETree/Boolean/AEOr.h"
+#include "SQLEngine/AETree/Relational/AECrossJoin.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/Materializer/ETPushDownContainer.h"
 
 #include "SQLEngine/AETree/Value/AENull.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
@@ -10,6 +20,7 @@
 #include <functional>
 
 using namespace ETreeTest;
+using namespace AETreeTest;
 
 namespace
 {
@@ -105,4 +116,72 @@ TEST(ETMaterializerUtilsTest, AConversionNodeOnlyWhereTheTypesDiffer)
                                            &fixture.m_statement.m_engineConnection);
     ASSERT_EQ(ET_NT_CONVERT, value->GetNodeType());
     EXPECT_EQ(original, value->GetChild(0));
+}
+
+TEST(ETMaterializerUtilsTest, FiltersSplitIntoTheirConjunctsLeftToRight)
+{
+    AEBooleanTrue* a = new AEBooleanTrue();
+    AEBooleanTrue* b = new AEBooleanTrue();
+    AEOr* c = new AEOr(Support::AutoPtr<AEBooleanExpr>(new AEBooleanTrue()), Support::AutoPtr<AEBooleanExpr>(new AEBooleanTrue()));
+    AEAnd filter(Support::AutoPtr<AEBooleanExpr>(a),
+                 Support::AutoPtr<AEBooleanExpr>(new AEAnd(Support::AutoPtr<AEBooleanExpr>(b), Support::AutoPtr<AEBooleanExpr>(c))));
+    Support::AutoVector<IPushDownFilter> filters;
+    ETMaterializerUtils::SplitFilterForPushDown(&filter, filters);
+    ASSERT_EQ(3u, filters.size());
+    EXPECT_EQ(a, filters[0]->GetFilter());
+    EXPECT_EQ(b, filters[1]->GetFilter());
+    EXPECT_EQ(c, filters[2]->GetFilter());
+
+    // Through a projection the filters pass and the sort does not.
+    ETPushDownContainer outer(nullptr);
+    for (size_t i = 0; i < filters.size(); ++i)
+    {
+        outer.AddFilter(filters[i]);
+    }
+    ETPushDownSort sort({SESortSpec(0, true)}, false, false);
+    outer.SetSort(&sort);
+    ETPushDownContainer inner(&outer);
+    Support::AutoPtr<IPushDownSort> sortHolder;
+    ETMaterializerUtils::PushDownThroughProject(nullptr, &outer, &inner, sortHolder);
+    EXPECT_EQ(outer.GetFilters(), inner.GetFilters());
+    EXPECT_EQ(nullptr, inner.GetSort());
+    EXPECT_TRUE(sortHolder.IsNull());
+    ETPushDownContainer untouched(nullptr);
+    ETMaterializerUtils::PushDownThroughProject(nullptr, nullptr, &untouched, sortHolder);
+    EXPECT_TRUE(untouched.GetFilters().empty());
+
+    Support::AutoPtr<AEBooleanExpr> copy = ETMaterializerUtils::CloneBooleanExpr(c);
+    EXPECT_NE(c, copy.Get());
+    EXPECT_EQ(AE_NT_BX_OR, copy->GetNodeType());
+}
+
+TEST(ETMaterializerUtilsTest, AJoinConditionColumnMovesToTheJoinsRow)
+{
+    AutoPtr<NamedColumns> first = MakeNamedColumns("T1", {"a", "b", "c"});
+    AutoPtr<NamedColumns> second = MakeNamedColumns("T2", {"d", "e"});
+    NamedColumns* t1 = first.Get();
+    NamedColumns* t2 = second.Get();
+    ScriptedRelation scan1;
+    ScriptedRelation scan2;
+    ScriptedRelation join;
+    t1->SetMaterializedExpr(&scan1);
+    t2->SetMaterializedExpr(&scan2);
+    AECrossJoin joined(AutoPtr<AERelationalExpr>(first.Detach()), AutoPtr<AERelationalExpr>(second.Detach()));
+
+    talvo_uint16 offset = 0;
+    EXPECT_TRUE(ETMaterializerUtils::GetColumnOffset(&joined, &scan2, offset));
+    EXPECT_EQ(3, offset);
+    offset = 0;
+    EXPECT_FALSE(ETMaterializerUtils::GetColumnOffset(&joined, &join, offset));
+
+    SharedPtr<AEQueryScope> scope(new AEQueryScope(nullptr));
+    AEColumn* ofSecond = new AEColumn(t2, 1, scope);
+    AEColumn* excluded = new AEColumn(t1, 2, scope);
+    AEValueList condition;
+    condition.AddNode(SharedPtr<AEValueExpr>(ofSecond));
+    condition.AddNode(SharedPtr<AEValueExpr>(excluded));
+    ETMaterializerUtils::UpdateColumnReferences(&condition, excluded, &joined, &join);
+    EXPECT_EQ(&join, ofSecond->GetMaterializedRelationalExpr());
+    EXPECT_EQ(4, ofSecond->GetColumnNum());
+    EXPECT_EQ(nullptr, excluded->GetMaterializedRelationalExpr());
 }

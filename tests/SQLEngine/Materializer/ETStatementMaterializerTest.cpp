@@ -2,10 +2,14 @@
 
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
+#include "SQLEngine/AETree/Statement/AECreateTable.h"
+#include "SQLEngine/AETree/Statement/AEDropTable.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
+#include "SQLEngine/DSIExt/TableSpecification.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
+#include "SQLEngine/ETree/Statement/ETRowCountStatement.h"
 #include "SQLEngine/Materializer/ETTalvoMaterializer.h"
 
 #include <gtest/gtest.h>
@@ -97,4 +101,21 @@ TEST_F(ETStatementMaterializerTest, RefusedKindsAndFailuresLeaveNoStatementRecor
     // The next statement materializes on the same context.
     NotingMaterializer noting(&m_executorContext);
     EXPECT_FALSE(noting.Materialize(&query).IsNull());
+}
+
+TEST_F(ETStatementMaterializerTest, CreateAndDropTableBecomeTheirStatements)
+{
+    ETTalvoMaterializer materializer(&m_executorContext);
+    Support::AutoVector<TableConstraint> constraints;
+    AECreateTable create(SharedPtr<TableSpecification>(new TableSpecification(
+        Support::talvo_wstring("c"), Support::talvo_wstring("s"), Support::talvo_wstring("t"), constraints,
+        Support::AutoPtr<DSI::IColumns>())));
+    SharedPtr<ETStatement> created = materializer.Materialize(&create);
+    EXPECT_EQ(ET_NT_CREATE_TABLE_STATEMENT, created->GetNodeType());
+    EXPECT_EQ(created.Get(), static_cast<ETStatement*>(created->GetAsRowCountStatement()));
+
+    AEDropTable drop(Support::talvo_wstring("c"), Support::talvo_wstring("s"), Support::talvo_wstring("t"));
+    SharedPtr<ETStatement> dropped = materializer.Materialize(&drop);
+    EXPECT_EQ(ET_NT_DROP_TABLE_STATEMENT, dropped->GetNodeType());
+    EXPECT_EQ(nullptr, m_executorContext.GetCurrentlyMaterializingStatement());
 }

@@ -1,0 +1,465 @@
+// The swap manager and its disk device: reservations, appending and reading through swap in
+// every mode, moving blocks between managers, the pool, and the device's images and failures.
+
+#include "DSI/TemporaryTable/SwapManager.h"
+
+#include "DSI/Core/DSIDriverSingleton.h"
+#include "DSI/TemporaryTable/DiskSwapDevice.h"
+#include "DSI/TemporaryTable/RowBlock.h"
+#include "DSI/TemporaryTable/RowStoreTestSupport.h"
+#include "DSI/TemporaryTable/SwapDeviceFactory.h"
+#include "Support/Exceptions/InvalidOperationException.h"
+#include "Support/PlatformAbstraction/Platform.h"
+#include "Support/PlatformAbstraction/SwapFile.h"
+#include "common/ErrorText.h"
+#include "common/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <sql.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Talvo::DSI;
+using namespace Talvo::Support;
+
+namespace
+{
+    // INTEGER and VARCHAR(20): 40-byte records, 10 to a 400-byte block.
+    constexpr talvo_uint64 BLOCK_SIZE = 400;
+    constexpr talvo_uint64 BLOCK_MEMORY = BLOCK_SIZE + RowBlockProperties::BLOCK_OVERHEAD;
+
+    bool Contains(const std::vector<std::string>& in_log, const std::string& in_entry)
+    {
+        return in_log.end() != std::find(in_log.begin(), in_log.end(), in_entry);
+    }
+
+    class SwapManagerTest : public ::testing::Test, public TalvoTest::RowStoreColumns
+    {
+    protected:
+        void SetUp() override
+        {
+            Platform::InitializePlatform(false, Platform::ODBC_DRIVER);
+            ASSERT_FALSE(m_folder.Path().empty());
+            ::setenv("SWAPFILEPATH", m_folder.Path().c_str(), 1);
+            m_savedEncrypt = DSIDriverSingleton::m_encryptSwapFile;
+            AddColumn(SQL_INTEGER);
+            AddColumn(SQL_VARCHAR, 20);
+        }
+
+        void TearDown() override
+        {
+            SwapFile::SetSwapFileLimit(0);
+            DSIDriverSingleton::m_encryptSwapFile = m_savedEncrypt;
+            ::unsetenv("SWAPFILEPATH");
+            Platform::UninitializePlatform();
+        }
+
+        MemoryManager& Memory(talvo_uint64 in_limit, talvo_uint16 in_strategy = 2)
+        {
+            MemoryManagerSettings settings;
+            settings.m_strategy = in_strategy;
+            settings.m_maximumMemorySize = in_limit;
+            settings.m_lowMemoryThreshold = in_limit;
+            m_memories.emplace_back(new MemoryManager(settings));
+            return *m_memories.back();
+        }
+
+        std::unique_ptr<SwapManager> Make(talvo_size_t in_minBlocks, bool in_compressed, talvo_size_t in_cap = 0,
+                                          talvo_uint64 in_blockSize = BLOCK_SIZE)
+        {
+            return std::unique_ptr<SwapManager>(new SwapManager(m_context, in_blockSize, &m_columns, nullptr, 256, in_minBlocks,
+                                                                new TalvoTest::RecordingSwapAssistant(in_cap, m_log),
+                                                                in_compressed, *m_memories.back()));
+        }
+
+        static std::string TextOf(talvo_int32 in_row) { return "row" + std::to_string(in_row); }
+
+        // Row i holds i and "row<i>", with NULL text in every seventh row.
+        static void AppendRows(SwapManager& io_manager, talvo_int32 in_first, talvo_int32 in_count)
+        {
+            for (talvo_int32 i = in_first; i < in_first + in_count; ++i)
+            {
+                RowBlock* const block = io_manager.AppendRow();
+                block->WriteData(0, &i, 4);
+                const std::string text = TextOf(i);
+                block->WriteData(1, (0 == i % 7) ? nullptr : text.data(), static_cast<talvo_uint32>(text.size()));
+            }
+        }
+
+        // Row in_row as "<number>/<text>", "N" for NULL text.
+        static std::string RowAt(SwapManager& io_manager, RowBlock*& io_block, talvo_uint64 in_row)
+        {
+            io_manager.MoveToRow(io_block, in_row, true);
+            talvo_uint32 length = 0;
+            const void* number = io_block->GetCellBuffer(length, 0, in_row);
+            talvo_int32 value = 0;
+            std::memcpy(&value, number, 4);
+            const void* text = io_block->GetCellBuffer(length, 1, in_row);
+            return std::to_string(value) + "/" + ((nullptr == text) ? "N" : std::string(static_cast<const char*>(text), length));
+        }
+
+        static std::string Expected(talvo_int32 in_row) { return std::to_string(in_row) + "/" + ((0 == in_row % 7) ? "N" : TextOf(in_row)); }
+
+        TalvoTest::TempDirectory m_folder;
+        TalvoTest::TestMemoryContext m_context;
+        // Made by Memory; Make uses the last one.
+        std::vector<std::unique_ptr<MemoryManager>> m_memories;
+        std::vector<std::string> m_log;
+        bool m_savedEncrypt = false;
+    };
+
+    TEST_F(SwapManagerTest, TheReservationBecomesBlocksAtTheFirstRow)
+    {
+        MemoryManager& memory = Memory(1ULL << 30);
+        {
+            std::unique_ptr<SwapManager> manager = Make(3, true);
+            EXPECT_EQ(4 * BLOCK_MEMORY, memory.GetQueryMemoryUsage(&m_context));
+            EXPECT_EQ(0u, manager->GetOwnedBlockCount());
+            AppendRows(*manager, 0, 1);
+            // A cache block for the encoder and 3 pool blocks, one of them now in service.
+            EXPECT_EQ(3u, manager->GetOwnedBlockCount());
+            EXPECT_EQ(4 * BLOCK_MEMORY, memory.GetAllocatedMemorySize());
+            EXPECT_EQ(std::vector<std::string>{"add 0"}, m_log);
+        }
+        EXPECT_EQ(0u, memory.GetAllocatedMemorySize());
+
+        // A reservation the limit cannot hold leaves nothing behind.
+        Memory(2 * BLOCK_MEMORY);
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { Make(3, false); }));
+        EXPECT_EQ(0u, m_memories.back()->GetAllocatedMemorySize());
+    }
+
+    TEST_F(SwapManagerTest, RowsComeBackThroughSwapInAnyOrder)
+    {
+        struct Case
+        {
+            talvo_uint16 m_strategy;
+            bool m_compressed;
+            bool m_encrypted;
+        };
+        const Case cases[] = {
+            {2, false, false}, {2, true, false}, {2, false, true}, {2, true, true}, {3, false, false}, {3, true, true},
+        };
+        constexpr talvo_int32 ROWS = 300;
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::to_string(c.m_strategy) + (c.m_compressed ? " compressed" : " plain") +
+                         (c.m_encrypted ? " encrypted" : ""));
+            DSIDriverSingleton::m_encryptSwapFile = c.m_encrypted;
+            // Room for the minimum and a cache block only: nearly every block goes to swap.
+            MemoryManager& memory = Memory(3 * BLOCK_MEMORY, c.m_strategy);
+            {
+                std::unique_ptr<SwapManager> manager = Make(2, c.m_compressed, 2);
+                AppendRows(*manager, 0, ROWS);
+                manager->MarkFinishedWriting(false);
+                ASSERT_NE(nullptr, manager->GetSwapDevice());
+                EXPECT_LE(manager->GetOwnedBlockCount(), 2u);
+                EXPECT_LT(0u, SwapFile::GetUsedSwapDiskSize());
+
+                std::vector<talvo_int32> order(ROWS);
+                std::iota(order.begin(), order.end(), 0);
+                std::shuffle(order.begin(), order.end(), std::mt19937(61));
+                RowBlock* block = nullptr;
+                for (talvo_int32 row : order)
+                {
+                    ASSERT_EQ(Expected(row), RowAt(*manager, block, row)) << row;
+                }
+                EXPECT_EQ((c.m_compressed ? 3 : 2) * BLOCK_MEMORY, memory.GetAllocatedMemorySize());
+            }
+            EXPECT_EQ(0u, SwapFile::GetUsedSwapDiskSize());
+            EXPECT_EQ(0u, memory.GetAllocatedMemorySize());
+        }
+    }
+
+    TEST_F(SwapManagerTest, WithoutSwappingMemoryRunsOut)
+    {
+        for (talvo_uint16 strategy : {1, 2})
+        {
+            SCOPED_TRACE(strategy);
+            m_log.clear();
+            Memory(2 * BLOCK_MEMORY, strategy);
+            std::unique_ptr<SwapManager> manager = Make(2, false);
+            AppendRows(*manager, 0, 20);
+            if (1 == strategy)
+            {
+                EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { AppendRows(*manager, 20, 1); }));
+                EXPECT_EQ(nullptr, manager->GetSwapDevice());
+                continue;
+            }
+            AppendRows(*manager, 20, 1);
+            EXPECT_TRUE(Contains(m_log, "release 0"));
+            RowBlock* block = nullptr;
+            EXPECT_EQ(Expected(3), RowAt(*manager, block, 3));
+        }
+    }
+
+    TEST_F(SwapManagerTest, CompressedBlocksKeepTheirRowCount)
+    {
+        // Each block's row estimate follows what its rows took in the encoder; the encoder's
+        // buffers keep their largest size, which must not shrink every later block.
+        Memory(1ULL << 30);
+        std::unique_ptr<SwapManager> manager = Make(1, true, 0, 16384);
+        std::vector<talvo_uint32> rowsPerBlock;
+        for (talvo_int32 i = 0; i < 60000; ++i)
+        {
+            RowBlock* const block = manager->AppendRow();
+            if ((0 == block->GetNumRows() - 1) || rowsPerBlock.empty())
+            {
+                rowsPerBlock.push_back(block->GetWritableRows());
+            }
+            block->WriteData(0, &i, 4);
+            const std::string text = TextOf(i);
+            block->WriteData(1, text.data(), static_cast<talvo_uint32>(text.size()));
+        }
+        ASSERT_LT(10u, rowsPerBlock.size());
+        const talvo_uint32 first = rowsPerBlock[1];
+        for (size_t b = rowsPerBlock.size() - 5; b < rowsPerBlock.size(); ++b)
+        {
+            EXPECT_GT(rowsPerBlock[b] * 2, first) << b;
+        }
+    }
+
+    TEST_F(SwapManagerTest, ReadingEndsTheBlockBeingAppended)
+    {
+        Memory(1ULL << 30);
+        std::unique_ptr<SwapManager> manager = Make(1, false);
+        AppendRows(*manager, 0, 3);
+        RowBlock* block = nullptr;
+        EXPECT_TRUE(manager->MoveToRow(block, 1, true));
+        EXPECT_TRUE(Contains(m_log, "append 0"));
+        EXPECT_FALSE(manager->MoveToRow(block, 2, true));
+        EXPECT_EQ(nullptr, manager->GetSwapDevice());
+
+        // The old block had room, yet the next row starts a new one.
+        AppendRows(*manager, 3, 1);
+        EXPECT_EQ(2u, manager->GetBlockCount());
+        EXPECT_EQ(4u, manager->GetRowCount());
+        EXPECT_TRUE(Contains(m_log, "retrieve 0"));
+        EXPECT_TRUE(manager->MoveToRow(block, 3, false));
+        EXPECT_EQ(3u, block->GetStartRowNum());
+        EXPECT_EQ("HY000|2|SwapInvalidRowNum", TalvoTest::ErrorOf([&] { manager->MoveToRow(block, 4, true); }));
+    }
+
+    TEST_F(SwapManagerTest, ResetReopensAFinishedManager)
+    {
+        Memory(1ULL << 30);
+        for (bool compressed : {false, true})
+        {
+            SCOPED_TRACE(compressed);
+            std::unique_ptr<SwapManager> manager = Make(1, compressed);
+            AppendRows(*manager, 0, 25);
+            manager->MarkFinishedWriting(true);
+            EXPECT_THROW(manager->AppendRow(), InvalidOperationException);
+            const talvo_size_t owned = manager->GetOwnedBlockCount();
+            manager->Reset();
+            EXPECT_EQ(0u, manager->GetRowCount());
+            EXPECT_EQ(owned, manager->GetOwnedBlockCount());
+            AppendRows(*manager, 100, 1);
+            RowBlock* block = nullptr;
+            // A reused block shows the new row only.
+            EXPECT_EQ("100/row100", RowAt(*manager, block, 0));
+            EXPECT_EQ(0u, block->GetStartRowNum());
+            EXPECT_EQ(1u, block->GetNumRows());
+
+            // Reset while a block is being written: its rows do not reach the next block.
+            manager->Reset();
+            AppendRows(*manager, 0, 5);
+            manager->Reset();
+            AppendRows(*manager, 200, 1);
+            block = nullptr;
+            EXPECT_EQ("200/row200", RowAt(*manager, block, 0));
+            EXPECT_EQ(1u, block->GetNumRows());
+        }
+    }
+
+    TEST_F(SwapManagerTest, BlocksMoveBetweenManagersWithTheirMemory)
+    {
+        MemoryManager& memory = Memory(4 * BLOCK_MEMORY);
+        std::unique_ptr<SwapManager> source = Make(1, false);
+        AppendRows(*source, 0, 40);
+        source->Reset();
+        ASSERT_EQ(4u, source->GetOwnedBlockCount());
+        ASSERT_EQ(4 * BLOCK_MEMORY, memory.GetAllocatedMemorySize());
+
+        // No free memory: the new manager takes its blocks from the source.
+        std::unique_ptr<SwapManager> target(new SwapManager(*source, 2));
+        EXPECT_EQ(2u, target->GetOwnedBlockCount());
+        EXPECT_EQ(2u, source->GetOwnedBlockCount());
+        EXPECT_EQ(4 * BLOCK_MEMORY, memory.GetAllocatedMemorySize());
+
+        EXPECT_TRUE(source->TransferBlocksUntilDestinationReachesNumber(*target, 3));
+        EXPECT_EQ(3u, target->GetOwnedBlockCount());
+        // At its minimum a manager gives nothing.
+        EXPECT_FALSE(source->TransferBlocksUntilDestinationReachesNumber(*target, 9));
+        EXPECT_EQ(3u, target->GetOwnedBlockCount());
+        EXPECT_EQ(1u, source->GetOwnedBlockCount());
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { SwapManager tooMany(*source, 1); }));
+        EXPECT_EQ(1u, source->GetOwnedBlockCount());
+        EXPECT_EQ(4 * BLOCK_MEMORY, memory.GetAllocatedMemorySize());
+
+        // The memory went with the blocks: freeing the target frees its three.
+        target.reset();
+        EXPECT_EQ(BLOCK_MEMORY, memory.GetAllocatedMemorySize());
+        source.reset();
+        EXPECT_EQ(0u, memory.GetAllocatedMemorySize());
+    }
+
+    TEST_F(SwapManagerTest, FreePoolKeepsTheMinimum)
+    {
+        MemoryManager& memory = Memory(1ULL << 30);
+        std::unique_ptr<SwapManager> manager = Make(3, false);
+        AppendRows(*manager, 0, 50);
+        manager->Reset();
+        ASSERT_EQ(5u, manager->GetOwnedBlockCount());
+        manager->FreePool();
+        EXPECT_EQ(3u, manager->GetOwnedBlockCount());
+        EXPECT_EQ(3 * BLOCK_MEMORY, memory.GetAllocatedMemorySize());
+        manager->FreePool();
+        EXPECT_EQ(3 * BLOCK_MEMORY, memory.GetAllocatedMemorySize());
+    }
+
+    TEST_F(SwapManagerTest, TheSwapLimitFailsTheSwapOutAndKeepsTheRows)
+    {
+        MemoryManager& memory = Memory(2 * BLOCK_MEMORY);
+        {
+            std::unique_ptr<SwapManager> manager = Make(2, false, 2);
+            // Two images fit, the third does not.
+            SwapFile::SetSwapFileLimit(2 * BLOCK_SIZE + 100);
+            AppendRows(*manager, 0, 40);
+            const std::string error = TalvoTest::ErrorPrefix([&] { AppendRows(*manager, 40, 1); }, 3);
+            EXPECT_EQ("HY000|2|SwapFileErr", error);
+            EXPECT_EQ(2 * BLOCK_SIZE, SwapFile::GetUsedSwapDiskSize());
+            EXPECT_EQ(40u, manager->GetRowCount());
+            // The block that could not go out stays resident with its rows.
+            RowBlock* block = nullptr;
+            for (talvo_int32 row = 39; row >= 20; --row)
+            {
+                ASSERT_EQ(Expected(row), RowAt(*manager, block, row)) << row;
+            }
+            // Reading a swapped block back needs room to swap another out.
+            EXPECT_EQ("HY000|2|SwapFileErr", TalvoTest::ErrorPrefix([&] { RowAt(*manager, block, 0); }, 3));
+            SwapFile::SetSwapFileLimit(0);
+            for (talvo_int32 row = 0; row < 40; ++row)
+            {
+                ASSERT_EQ(Expected(row), RowAt(*manager, block, row)) << row;
+            }
+        }
+        EXPECT_EQ(0u, SwapFile::GetUsedSwapDiskSize());
+        EXPECT_EQ(0u, memory.GetAllocatedMemorySize());
+    }
+
+    TEST_F(SwapManagerTest, EveryFailureLeavesNothingBehind)
+    {
+        // The n-th swap-out fails on the disk limit, or the n-th block is refused memory: the
+        // error comes out, and once the manager is gone no memory or swap disk is counted.
+        struct Case
+        {
+            talvo_uint64 m_memoryBlocks;
+            talvo_uint64 m_diskImages;
+        };
+        const Case cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 5}, {4, 8}};
+        for (bool compressed : {false, true})
+        {
+            for (const Case& c : cases)
+            {
+                SCOPED_TRACE(std::to_string(c.m_memoryBlocks) + " blocks, " + std::to_string(c.m_diskImages) + " images" +
+                             (compressed ? ", compressed" : ""));
+                MemoryManager& memory = Memory(c.m_memoryBlocks * BLOCK_MEMORY);
+                SwapFile::SetSwapFileLimit(c.m_diskImages * BLOCK_SIZE);
+                const std::string error = TalvoTest::ErrorPrefix(
+                    [&] {
+                        std::unique_ptr<SwapManager> manager = Make(2, compressed, 2);
+                        AppendRows(*manager, 0, 120);
+                        manager->MarkFinishedWriting(true);
+                        RowBlock* block = nullptr;
+                        for (talvo_int32 row = 119; row >= 0; row -= 7)
+                        {
+                            ASSERT_EQ(Expected(row), RowAt(*manager, block, row));
+                        }
+                    },
+                    3);
+                if ("no error" != error)
+                {
+                    EXPECT_TRUE(("HY000|2|DSIMemAllocErr" == error) || ("HY000|2|SwapFileErr" == error)) << error;
+                }
+                EXPECT_EQ(0u, memory.GetAllocatedMemorySize());
+                EXPECT_EQ(0u, SwapFile::GetUsedSwapDiskSize());
+                SwapFile::SetSwapFileLimit(0);
+            }
+        }
+    }
+
+    TEST_F(SwapManagerTest, TheDeviceWritesEachImageOnce)
+    {
+        Memory(1ULL << 30);
+        std::unique_ptr<SwapManager> manager = Make(1, false);
+        DiskSwapDevice device(*manager);
+        const RowBlockProperties& layout = manager->GetBlockProperties();
+        RowBlock first(layout);
+        RowBlock second(layout);
+        RowBlock inside(layout);
+        const auto fill = [](RowBlock& io_block, talvo_uint64 in_start, talvo_int32 in_rows) {
+            io_block.PrepareWrite();
+            io_block.Update(in_start, 0);
+            for (talvo_int32 i = 0; i < in_rows; ++i)
+            {
+                ASSERT_TRUE(io_block.AppendRow());
+                const talvo_int32 value = static_cast<talvo_int32>(in_start) + i;
+                io_block.WriteData(0, &value, 4);
+            }
+        };
+        fill(first, 0, 8);
+        fill(second, 8, 8);
+        fill(inside, 4, 2);
+        device.FlushBlock(first);
+        device.FlushBlock(first);
+        device.FlushBlock(inside);
+        EXPECT_EQ(1u, device.GetImageCount());
+        device.FlushBlock(second);
+        EXPECT_EQ(2u, device.GetImageCount());
+        EXPECT_EQ(2 * BLOCK_SIZE, SwapFile::GetUsedSwapDiskSize());
+
+        RowBlock target(layout);
+        talvo_uint64 firstRow = 0;
+        talvo_uint32 rowCount = 0;
+        device.ReadBlock(10, target, firstRow, rowCount);
+        EXPECT_EQ(8u, firstRow);
+        EXPECT_EQ(8u, rowCount);
+        target.Update(firstRow, rowCount);
+        talvo_uint32 length = 0;
+        EXPECT_EQ(0, std::memcmp("\x0a\0\0\0", target.GetCellBuffer(length, 0, 10), 4));
+        EXPECT_THROW(device.ReadBlock(16, target, firstRow, rowCount), InvalidOperationException);
+
+        // After a reset the next image goes to the start of an empty file.
+        device.Reset();
+        EXPECT_EQ(0u, SwapFile::GetUsedSwapDiskSize());
+        EXPECT_THROW(device.ReadBlock(0, target, firstRow, rowCount), InvalidOperationException);
+        device.FlushBlock(second);
+        EXPECT_EQ(BLOCK_SIZE, SwapFile::GetUsedSwapDiskSize());
+        device.ReadBlock(8, target, firstRow, rowCount);
+        EXPECT_EQ(8u, firstRow);
+    }
+
+    TEST_F(SwapManagerTest, DevicesFollowTheStrategyAndTheFolder)
+    {
+        Memory(1ULL << 30, 1);
+        std::unique_ptr<SwapManager> inMemory = Make(1, false);
+        EXPECT_TRUE(SwapDeviceFactory::CreateSwapDevice(inMemory.get()).IsNull());
+        EXPECT_EQ("HY000|3|InvalidNullParam", TalvoTest::ErrorOf([] { SwapDeviceFactory::CreateSwapDevice(nullptr); }));
+
+        Memory(1ULL << 30, 3);
+        std::unique_ptr<SwapManager> swapping = Make(1, false);
+        EXPECT_NE(nullptr, dynamic_cast<DiskSwapDevice*>(SwapDeviceFactory::CreateSwapDevice(swapping.get()).Get()));
+        ::setenv("SWAPFILEPATH", m_folder.File("missing").c_str(), 1);
+        EXPECT_EQ("HY000|3|CannotGenerateTempFileName",
+                  TalvoTest::ErrorPrefix([&] { SwapDeviceFactory::CreateSwapDevice(swapping.get()); }, 3));
+    }
+}
