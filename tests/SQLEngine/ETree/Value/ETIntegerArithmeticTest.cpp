@@ -232,3 +232,50 @@ namespace
         EXPECT_THROW(node->GetChild(2), SEInvalidArgumentException);
     }
 }
+
+namespace
+{
+    // A data store's arithmetic: the sum of the two integers plus 1000.
+    class StoreSum : public DSIExtBinaryValueFunctor
+    {
+    public:
+        bool Evaluate(Support::DataRequest& io_request) override
+        {
+            *static_cast<int*>(io_request.GetSqlData()->GetBuffer()) =
+                *static_cast<int*>(m_leftData->GetSqlData()->GetBuffer()) +
+                *static_cast<int*>(m_rightData->GetSqlData()->GetBuffer()) + 1000;
+            return false;
+        }
+    };
+
+    TEST(ETIntegerArithmeticNodeTest, OperatorsNameTheirNodesAndTheStoresArithmeticServes)
+    {
+        Support::AutoPtr<Support::SqlTypeMetadata> type = MetadataOf(SQL_INTEGER, false);
+        const struct
+        {
+            SEArithmeticExprType m_op;
+            ETNodeType m_nodeType;
+            const char* m_log;
+        } cases[] = {
+            {SE_ARITH_ADDITION, ET_NT_ADD, "ETBinaryArithmeticExpr: addition"},
+            {SE_ARITH_SUBTRACTION, ET_NT_SUBTRACT, "ETBinaryArithmeticExpr: subtraction"},
+            {SE_ARITH_MULTIPLICATION, ET_NT_MULTIPLY, "ETBinaryArithmeticExpr: multiplication"},
+            {SE_ARITH_DIVISION, ET_NT_DIVIDE, "ETBinaryArithmeticExpr: division"},
+        };
+        for (const auto& c : cases)
+        {
+            ETBinaryArithmeticExpr node(c.m_op, *type, SharedPtr<ETValueExpr>(new ScriptedValue<int>(2)), *type,
+                                        SharedPtr<ETValueExpr>(new ScriptedValue<int>(3)),
+                                        Support::AutoPtr<DSIExtBinaryValueFunctor>(new StoreSum()));
+            EXPECT_EQ(c.m_nodeType, node.GetNodeType());
+            EXPECT_EQ(c.m_log, node.GetLogString().GetAsAnsiString(Support::ENC_UTF8));
+            EXPECT_EQ(1005, Retrieve<int>(node, *type).m_value);
+        }
+        ETBinaryArithmeticExpr negation(SE_ARITH_NEGATION, *type, SharedPtr<ETValueExpr>(new ScriptedValue<int>(2)),
+                                        *type, SharedPtr<ETValueExpr>(new ScriptedValue<int>(3)),
+                                        Support::AutoPtr<DSIExtBinaryValueFunctor>());
+        EXPECT_THROW(negation.GetNodeType(), SEInvalidArgumentException);
+        Support::DataRequest result(*type, true);
+        EXPECT_THROW(negation.RetrieveData(result), std::runtime_error);
+    }
+}
