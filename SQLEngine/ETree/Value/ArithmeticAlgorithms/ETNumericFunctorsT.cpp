@@ -34,27 +34,28 @@ namespace
     }
 }
 
-std::string ETMakeBinaryExprText(double in_left, double in_right, SEArithmeticExprType in_operator)
+std::string MakeBinaryExpr(double in_left, double in_right, SEArithmeticExprType in_exprType)
 {
-    return "(" + FixedText(in_left) + " " + ArithExprToStr(in_operator) + " " + FixedText(in_right) + ")";
+    return "(" + FixedText(in_left) + " " + ArithExprToStr(in_exprType) + " " + FixedText(in_right) + ")";
 }
 
 void ETThrowFloatingResultError(SESqlErrorType in_error, double in_result, double in_left, double in_right,
-                                SEArithmeticExprType in_operator)
+                                SEArithmeticExprType in_exprType)
 {
-    const std::string operation = ETMakeBinaryExprText(in_left, in_right, in_operator);
+    const std::string operation = MakeBinaryExpr(in_left, in_right, in_exprType);
     TALVO_THROW(SESqlErrorException(SESqlError(in_error),
                                     {Support::NumberConverter::ConvertDouble64ToWString(in_result),
                                      Support::talvo_wstring(operation.c_str())}));
 }
 
-void ETCoerceExactNumericResult(Support::TDWExactNumericType& io_value, const Support::SqlTypeMetadata& in_metadata,
-                                void (Support::TDWExactNumericType::*in_adjust)(short))
+void ETOperatorUtils::CoerceExactNumericResult(Support::TDWExactNumericType& io_value,
+                                               const Support::SqlTypeMetadata& in_medadata,
+                                               void (Support::TDWExactNumericType::*in_adjust)(short))
 {
-    const talvo_int16 sqlType = in_metadata.GetSqlType();
+    const talvo_int16 sqlType = in_medadata.GetSqlType();
     TALVO_ASSERT((SQL_NUMERIC == sqlType) || (SQL_DECIMAL == sqlType));
-    const talvo_int16 expectedScale = in_metadata.GetScale();
-    const talvo_int16 expectedPrec = in_metadata.GetPrecision();
+    const talvo_int16 expectedScale = in_medadata.GetScale();
+    const talvo_int16 expectedPrec = in_medadata.GetPrecision();
     (io_value.*in_adjust)(expectedScale);
     const talvo_int64 actualPrec = io_value.GetPrecision();
     if ((SQL_DECIMAL == sqlType) || (actualPrec <= expectedPrec))

@@ -13,24 +13,11 @@ namespace Talvo
 namespace SQLEngine
 {
     /// "(left op right)", each operand with six digits after the point, for error messages.
-    std::string ETMakeBinaryExprText(double in_left, double in_right, SEArithmeticExprType in_operator);
+    std::string MakeBinaryExpr(double in_left, double in_right, SEArithmeticExprType in_exprType);
 
     /// Raises in_error with the result and the operation's text.
     [[noreturn]] void ETThrowFloatingResultError(SESqlErrorType in_error, double in_result, double in_left,
-                                                 double in_right, SEArithmeticExprType in_operator);
-
-    /// A result of finite operands that is not finite raises: an infinite one the range error, a
-    /// NaN the invalid-value error. NaN and infinite operands carry through as IEEE has them.
-    template <typename T>
-    void ETCheckFloatingResult(T in_result, T in_left, T in_right, SEArithmeticExprType in_operator)
-    {
-        if (std::isfinite(in_result) || !std::isfinite(in_left) || !std::isfinite(in_right))
-        {
-            return;
-        }
-        ETThrowFloatingResultError(std::isnan(in_result) ? SE_ERR_INVALID_VALUE : SE_ERR_RANGE_OVERFLOW, in_result,
-                                   in_left, in_right, in_operator);
-    }
+                                                 double in_right, SEArithmeticExprType in_exprType);
 
     /// double and float: only a zero divisor is refused.
     template <typename T, typename OpT>
@@ -55,16 +42,37 @@ namespace SQLEngine
                 ETThrowArithmeticError(SE_ERR_DIVISION_BY_ZERO);
             }
             const T result = OpT::Apply(left, right);
-            ETCheckFloatingResult(result, left, right, OpT::OPERATOR);
+            CheckTypeRange(result, OpT::OPERATOR);
             this->Store(io_result, result);
             return false;
         }
+
+    private:
+        /// A result of finite operands that is not finite raises: an infinite one the range
+        /// error, a NaN the invalid-value error. NaN and infinite operands carry through as IEEE
+        /// has them.
+        void CheckTypeRange(T in_result, SEArithmeticExprType in_exprType) const
+        {
+            const T left = *this->m_leftBuffer;
+            const T right = *this->m_rightBuffer;
+            if (std::isfinite(in_result) || !std::isfinite(left) || !std::isfinite(right))
+            {
+                return;
+            }
+            ETThrowFloatingResultError(std::isnan(in_result) ? SE_ERR_INVALID_VALUE : SE_ERR_RANGE_OVERFLOW, in_result,
+                                       left, right, in_exprType);
+        }
     };
 
-    /// Brings io_value to the scale of the result type with in_adjust, then checks a NUMERIC
-    /// result's precision; a DECIMAL result is not checked.
-    void ETCoerceExactNumericResult(Support::TDWExactNumericType& io_value, const Support::SqlTypeMetadata& in_metadata,
-                                    void (Support::TDWExactNumericType::*in_adjust)(short));
+    class ETOperatorUtils
+    {
+    public:
+        /// Brings io_value to the scale of the result type with in_adjust, then checks a NUMERIC
+        /// result's precision; a DECIMAL result is not checked.
+        static void CoerceExactNumericResult(Support::TDWExactNumericType& io_value,
+                                             const Support::SqlTypeMetadata& in_medadata,
+                                             void (Support::TDWExactNumericType::*in_adjust)(short));
+    };
 
     /// Exact numbers: the result rounds to the scale the caller's request asks for, a quotient
     /// truncates to it.
@@ -92,9 +100,9 @@ namespace SQLEngine
             Support::TDWExactNumericType& result =
                 *static_cast<Support::TDWExactNumericType*>(io_result.GetSqlData()->GetBuffer());
             result = OpT::Apply(*m_leftBuffer, *m_rightBuffer);
-            ETCoerceExactNumericResult(result, *io_result.GetSqlData()->GetMetadata(),
-                                       OpT::IS_DIVISION ? &Support::TDWExactNumericType::Truncate
-                                                        : &Support::TDWExactNumericType::Round);
+            ETOperatorUtils::CoerceExactNumericResult(result, *io_result.GetSqlData()->GetMetadata(),
+                                                      OpT::IS_DIVISION ? &Support::TDWExactNumericType::Truncate
+                                                                       : &Support::TDWExactNumericType::Round);
             return false;
         }
     };
