@@ -279,7 +279,8 @@ bool FenroSQLizer::IsNoFallbackError(const Support::ErrorException& in_error)
                                        "LoadDataIntoTempTableError", "InvalidVarcharColLenError", "ScalarFnDomainError",
                                        "FenroReconnectFailed", "FenroQueryCancelled",
                                        "FenroUnsupportedTimestampInterval", "FenroUnsupportedScalarFunction",
-                                       "FenroEngineServiceUnavailable"};
+                                       "FenroEngineServiceUnavailable", "JSONMemberNotFoundError",
+                                       "HDFSFileStatusMemberTypeError", "HDFSFileAppendOutcomeUnknown"};
     const std::string key = SQLizer::SQLizerText(in_error.GetMessageKeyOrText());
     for (const char* candidate : keys)
     {

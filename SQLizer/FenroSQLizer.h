@@ -38,7 +38,7 @@ namespace Fenro
     class FenroSQLizer : public SQLizer::SQLizerBase
     {
     public:
-        /// Takes over in_parseTree (the application's statement parsed again); the rest is not
+        /// Takes over in_parseTree (the application's statement parsed); the rest is not
         /// owned. in_statementPrefix is written before the generated statement.
         FenroSQLizer(SQLEngine::DSIExtSqlDataEngine* in_engine, SQLEngine::AENode* in_statement,
                      Support::AutoPtr<SQLEngine::PSRootParseNode> in_parseTree, Support::ILogger* in_logger,

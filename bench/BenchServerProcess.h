@@ -15,9 +15,17 @@
 
 namespace TalvoBench
 {
+    /// The cores the process was started on, before a benchmark keeps itself to fewer.
+    inline const cpu_set_t START_CORES = [] {
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        ::sched_getaffinity(0, sizeof(cores), &cores);
+        return cores;
+    }();
+
     /// gravlin-testserver (in_program) without SASL or login on a port of the system's choosing,
     /// stopped with SIGINT (so it writes its request log) when the object goes. The server may run
-    /// on every core, whatever cores the benchmark keeps to.
+    /// on every core the benchmark was started on, whatever cores the benchmark keeps to.
     class TestServerProcess
     {
     public:
@@ -33,13 +41,7 @@ namespace TalvoBench
             m_pid = ::fork();
             if (0 == m_pid)
             {
-                cpu_set_t all;
-                CPU_ZERO(&all);
-                for (long cpu = 0; cpu < ::sysconf(_SC_NPROCESSORS_CONF) && cpu < CPU_SETSIZE; ++cpu)
-                {
-                    CPU_SET(static_cast<int>(cpu), &all);
-                }
-                ::sched_setaffinity(0, sizeof(all), &all);
+                ::sched_setaffinity(0, sizeof(START_CORES), &START_CORES);
                 std::vector<char*> argv;
                 for (std::string& argument : arguments)
                 {

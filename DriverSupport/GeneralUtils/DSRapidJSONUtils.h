@@ -1,5 +1,5 @@
 #pragma once
-// Checks on JSON documents read from peers.
+// Checks on JSON documents read from peers, and the names of RapidJSON's parse errors.
 
 #include <rapidjson/fwd.h>
 
@@ -7,6 +7,11 @@
 
 namespace Talvo
 {
+namespace Support
+{
+    class talvo_wstring;
+}
+
 namespace DriverSupport
 {
     class DSRapidJSONUtils
@@ -23,5 +28,12 @@ namespace DriverSupport
 
         DSRapidJSONUtils() = delete;
     };
+
+    /// The message-file name of a RapidJSON parse error code (1 to 17, in RapidJSON's
+    /// ParseErrorCode order); "DSkParseErrorNone" for every other code.
+    const wchar_t* GetRapidJsonErrorName(int in_code);
+
+    /// GetRapidJsonErrorName as a wide string, the parameter of "JSONParseError".
+    Support::talvo_wstring GetRapidJsonErrorAsWString(int in_code);
 }
 }

@@ -5,6 +5,7 @@
 #include "DSI/Core/DSIEnvPropertyKey.h"
 #include "DSI/Core/IEnvironment.h"
 #include "DriverSupport/Core/DSConnectionUtils.h"
+#include "DriverSupport/GeneralUtils/DSRapidJSONUtils.h"
 #include "DriverSupport/Logging/DSLogger.h"
 #include "DriverSupport/Product/DSProductHelper.h"
 #include "Fenro/Core/FenroConnEstablishThread.h"
@@ -19,7 +20,6 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/Messages/DSIMessageSource.h"
-#include "ThriftExtension/Utils/TEUtils.h"
 
 #include <curl/curl.h>
 
@@ -450,7 +450,7 @@ void FenroConnection::RefreshOAuthParams(const talvo_wstring& in_connectionStrin
 
 talvo_wstring FenroConnection::GetRapidJsonErrorAsWString(int in_code)
 {
-    return talvo_wstring(ThriftExtension::TEUtils::GetJsonParseErrorKey(in_code));
+    return DriverSupport::GetRapidJsonErrorAsWString(in_code);
 }
 
 DSConnectionSettingProperties* FenroConnection::GetConnectionSettingProperties(const DSSettingsMap* in_settings)

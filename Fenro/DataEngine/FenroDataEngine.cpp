@@ -627,8 +627,14 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::CreateQueryExecutor(AutoPtr<SQLEng
         return AutoPtr<DSI::IQueryExecutor>(
             new FenroQueryExecutor(m_fallbackText, m_statement, m_settings, m_currentDatabaseManager));
     }
-    AutoPtr<SQLEngine::PSRootParseNode> parseTree(
-        SQLEngine::PSParser::Parse(m_statement.GetParentConnection(), m_sqlStatement, false));
+    // The SQLizer reads the statement's parse tree with the connection's limits: Prepare's own
+    // where it was parsed so, else parsed again.
+    AutoPtr<SQLEngine::PSRootParseNode> parseTree = TakeParseTree();
+    if (parseTree.IsNull())
+    {
+        parseTree = AutoPtr<SQLEngine::PSRootParseNode>(
+            SQLEngine::PSParser::Parse(m_statement.GetParentConnection(), m_sqlStatement, false));
+    }
     AutoPtr<FenroSQLizer> sqlizer(new FenroSQLizer(this, statement, std::move(parseTree), m_log, *m_metadataCache,
                                                    m_settings, m_insertClause, m_currentCatalog));
     std::string text;

@@ -33,6 +33,7 @@ namespace Fenro
     class FenroMetadataCache;
     class FenroSettings;
     class FenroStatement;
+    class FenroTemporaryTableManager;
 
     /// Sizes the columns of catalog results: REMARKS by MaxCommentLen.
     class FenroCatalogFunctionHelper : public DSI::CatalogFunctionHelper
@@ -161,6 +162,9 @@ namespace Fenro
         /// A schema name as the server takes it: lower-cased UTF-8, the current database when
         /// empty.
         std::string ServerSchemaName(const Support::talvo_wstring& in_schema) const;
+
+        /// The connection's keeper of "#" tables, through the statement.
+        FenroTemporaryTableManager& GetTemporaryTableManager();
 
         /// Only inside a handler of in_error: rethrows it when it may not fall back to the
         /// application's text.

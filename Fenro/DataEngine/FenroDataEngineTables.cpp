@@ -9,6 +9,7 @@
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroMetadataHelper.h"
 #include "Fenro/DataEngine/FenroTable.h"
+#include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTableManager.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "SQLEngine/DSIExt/TableSpecification.h"
 #include "Support/Exceptions/AssertHelpers.h"
@@ -171,10 +172,15 @@ void FenroDataEngine::CreateTable(SharedPtr<SQLEngine::TableSpecification> in_sp
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, ENGINE_TABLES_LOG_NAMESPACE, ENGINE_TABLES_LOG_CLASS, "CreateTable");
     TALVO_ASSERT(!in_specification.IsNull() && (nullptr != in_specification->GetColumns()));
-    // Temporary tables are not offered (EnableTempTable is treated as off): every table is the
-    // server's.
-    FenroTable::CreateTable(in_specification->GetCatalog(), m_currentCatalog,
-                            ServerSchemaName(in_specification->GetSchema()), LowerNameUtf8(in_specification->GetName()),
+    const std::string schema = ServerSchemaName(in_specification->GetSchema());
+    const std::string table = LowerNameUtf8(in_specification->GetName());
+    if (m_settings.m_enableTempTable && FenroTemporaryTableManager::IsOdbcTempTableName(table))
+    {
+        GetTemporaryTableManager().CreateTable(schema, table, *in_specification->GetColumns(), *m_metadataCache,
+                                               m_statement.GetClient());
+        return;
+    }
+    FenroTable::CreateTable(in_specification->GetCatalog(), m_currentCatalog, schema, table,
                             *in_specification->GetColumns(), m_settings, m_statement.GetClient(), *m_metadataCache,
                             *m_log, false, nullptr);
 }
@@ -183,8 +189,20 @@ void FenroDataEngine::DropTable(const talvo_wstring& in_catalog, const talvo_wst
                                 const talvo_wstring& in_table, SQLEngine::DSIExtTableDropOption /*in_option*/)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, ENGINE_TABLES_LOG_NAMESPACE, ENGINE_TABLES_LOG_CLASS, "DropTable");
-    FenroTable::DropTable(in_catalog, m_currentCatalog, ServerSchemaName(in_schema), LowerNameUtf8(in_table),
-                          m_statement.GetClient(), m_settings, *m_log);
+    const std::string schema = ServerSchemaName(in_schema);
+    const std::string table = LowerNameUtf8(in_table);
+    if (m_settings.m_enableTempTable && FenroTemporaryTableManager::IsOdbcTempTableName(table))
+    {
+        GetTemporaryTableManager().DropTable(schema, table, m_statement.GetClient());
+        return;
+    }
+    FenroTable::DropTable(in_catalog, m_currentCatalog, schema, table, m_statement.GetClient(), m_settings, *m_log);
+}
+
+FenroTemporaryTableManager& FenroDataEngine::GetTemporaryTableManager()
+{
+    // The connection's manager is the one the engine services made.
+    return dynamic_cast<FenroTemporaryTableManager&>(m_statement.GetTemporaryTableManager());
 }
 }
 }

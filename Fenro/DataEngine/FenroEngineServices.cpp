@@ -7,6 +7,8 @@
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroTable.h"
 #include "Fenro/DataEngine/FenroUtilityFactory.h"
+#include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTableManager.h"
+#include "Fenro/HiveClient/HDFSFileManager.h"
 #include "Fenro/HiveClient/IFenroResultSetClient.h"
 #include "Fenro/HiveClient/FenroResultFileDownloadManager.h"
 #include "Fenro/Core/IFenroHiveClient.h"
@@ -26,12 +28,6 @@ namespace Fenro
 {
 namespace
 {
-    [[noreturn]] void ThrowUnavailable(const wchar_t* in_service)
-    {
-        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroEngineServiceUnavailable"),
-                                   std::vector<talvo_wstring>{ talvo_wstring(in_service) }));
-    }
-
     /// The system-environment table as the connection reads it after connect: key and value
     /// texts row by row.
     class FenroSysEnvTableReader : public IFenroSysEnvTable
@@ -143,18 +139,21 @@ IFenroSysEnvTable* FenroEngineServices::OpenSysEnvTable(FenroStatement& in_state
     return new FenroSysEnvTableReader(in_statement, in_client, in_settings, in_log, in_catalog, in_currentCatalog);
 }
 
-IFenroConnectionService* FenroEngineServices::CreateHDFSFileManager(const std::string& /*in_address*/,
-                                                                    FenroSettings& /*in_settings*/,
-                                                                    ILogger& /*in_log*/)
+IFenroConnectionService* FenroEngineServices::CreateHDFSFileManager(const std::string& in_address,
+                                                                    FenroSettings& in_settings, ILogger& in_log)
 {
-    ThrowUnavailable(L"HDFS file manager");
+    return new HDFSFileManager(in_address, in_settings, in_log);
 }
 
-IFenroConnectionService* FenroEngineServices::CreateTemporaryTableManager(
-    FenroSettings& /*in_settings*/, IFenroHiveClientFactory& /*in_factory*/,
-    IFenroConnectionService& /*in_hdfsFileManager*/, ILogger& /*in_log*/, const std::string& /*in_currentCatalog*/)
+IFenroConnectionService* FenroEngineServices::CreateTemporaryTableManager(FenroSettings& in_settings,
+                                                                          IFenroHiveClientFactory& in_factory,
+                                                                          IFenroConnectionService& in_hdfsFileManager,
+                                                                          ILogger& in_log,
+                                                                          const std::string& in_currentCatalog)
 {
-    ThrowUnavailable(L"temporary-table manager");
+    // The connection's HDFS file manager is the one CreateHDFSFileManager made.
+    return new FenroTemporaryTableManager(in_settings, in_factory, dynamic_cast<HDFSFileManager&>(in_hdfsFileManager),
+                                          in_log, in_currentCatalog);
 }
 
 void InstallFenroEngineServices()

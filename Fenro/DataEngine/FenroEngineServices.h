@@ -13,7 +13,7 @@ namespace Fenro
         /// A FenroUtilityFactory for the driver log.
         DSI::UtilityFactory* CreateUtilityFactory(Support::ILogger& in_driverLog) override;
 
-        /// Result-file downloads are not built yet: "FenroEngineServiceUnavailable".
+        /// The driver-wide result-file download manager.
         IFenroResultFileDownloadManager* CreateResultFileDownloadManager(Support::ILogger& in_driverLog) override;
 
         DSI::IDataEngine* CreateDataEngine(FenroStatement& in_statement, FenroSettings& in_settings,
@@ -32,9 +32,11 @@ namespace Fenro
                                            const std::string& in_catalog,
                                            const std::string& in_currentCatalog) override;
 
-        /// HDFS files and temporary tables are not built yet: "FenroEngineServiceUnavailable".
+        /// An HDFSFileManager.
         IFenroConnectionService* CreateHDFSFileManager(const std::string& in_address, FenroSettings& in_settings,
                                                        Support::ILogger& in_log) override;
+
+        /// A FenroTemporaryTableManager over the connection's HDFSFileManager.
         IFenroConnectionService* CreateTemporaryTableManager(FenroSettings& in_settings,
                                                              IFenroHiveClientFactory& in_factory,
                                                              IFenroConnectionService& in_hdfsFileManager,

@@ -80,12 +80,15 @@ namespace
         }
     }
 
-    /// The sink's text or file, or nowhere; a failed file write stops the transfer.
+    /// The sink's text or file, or nowhere; a failed file write, or text past the limit (0: none),
+    /// stops the transfer.
     struct SinkView
     {
         std::string* m_text;
         IFile* m_file;
         bool* m_isFailed;
+        size_t m_limit;
+        bool* m_isTooLarge;
     };
 
     size_t CollectBody(char* in_data, size_t in_size, size_t in_count, void* in_sink)
@@ -94,6 +97,11 @@ namespace
         const size_t bytes = in_size * in_count;
         if (nullptr != sink->m_text)
         {
+            if ((0 != sink->m_limit) && (bytes > sink->m_limit - std::min(sink->m_limit, sink->m_text->size())))
+            {
+                *sink->m_isTooLarge = true;
+                return 0;
+            }
             sink->m_text->append(in_data, bytes);
         }
         else if (nullptr != sink->m_file)
@@ -110,6 +118,30 @@ namespace
             }
         }
         return bytes;
+    }
+
+    /// The time of the last byte that moved either way; past the limit the transfer is aborted.
+    /// libcurl's own low-speed check does not run while the reply's headers are awaited.
+    struct StallWatch
+    {
+        talvo_int64 m_limitMs;
+        talvo_int64 m_lastMs;
+        curl_off_t m_lastBytes;
+    };
+
+    talvo_int64 SteadyMilliseconds();
+
+    int AbortStalledTransfer(void* in_watch, curl_off_t, curl_off_t in_received, curl_off_t, curl_off_t in_sent)
+    {
+        auto* watch = static_cast<StallWatch*>(in_watch);
+        const talvo_int64 now = SteadyMilliseconds();
+        if ((in_received + in_sent) != watch->m_lastBytes)
+        {
+            watch->m_lastBytes = in_received + in_sent;
+            watch->m_lastMs = now;
+            return 0;
+        }
+        return ((now - watch->m_lastMs) >= watch->m_limitMs) ? 1 : 0;
     }
 
     talvo_int64 SteadyMilliseconds()
@@ -136,6 +168,8 @@ RESTAction::RESTAction(const std::string& in_baseUrl, std::string in_serviceName
     m_logger(in_logger),
     m_lastStatus(0),
     m_timeoutMs(in_timeoutMs),
+    m_stallTimeoutSec(0),
+    m_responseLimit(0),
     m_followRedirects(in_followRedirects),
     m_hasProxy(false),
     m_hasUidPwd(false),
@@ -178,6 +212,10 @@ void RESTAction::ConfigureHandle()
     if (m_timeoutMs > 0)
     {
         SetOption(CURLOPT_TIMEOUT_MS, static_cast<long>(m_timeoutMs));
+    }
+    if (m_stallTimeoutSec > 0)
+    {
+        SetOption(CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_stallTimeoutSec));
     }
     // URLs come from server replies: never a local file or another protocol, on a redirect neither;
     // a redirect never leaves TLS, where the credentials and the body would go in clear.
@@ -247,6 +285,12 @@ void RESTAction::ApplyUidPwdSettings(const DriverSupport::DSUidPwdSettings& in_s
     m_hasUidPwd = true;
     m_user = in_settings.m_uid;
     m_password = in_settings.m_pwd;
+    ConfigureHandle();
+}
+
+void RESTAction::ApplyStallTimeout(talvo_int32 in_seconds)
+{
+    m_stallTimeoutSec = std::max<talvo_int32>(0, in_seconds);
     ConfigureHandle();
 }
 
@@ -411,7 +455,9 @@ void RESTAction::DoAction(RequestType in_type, const std::string& in_contentType
 
     std::string discarded;
     bool isSinkFailed = false;
-    SinkView sink = { m_sink.m_text, m_sink.m_file, &isSinkFailed };
+    bool isTooLarge = false;
+    SinkView sink = { m_sink.m_text, m_sink.m_file, &isSinkFailed, (nullptr != m_sink.m_text) ? m_responseLimit : 0,
+                      &isTooLarge };
     if ((nullptr == sink.m_text) && (nullptr == sink.m_file))
     {
         sink.m_text = &discarded;
@@ -427,18 +473,33 @@ void RESTAction::DoAction(RequestType in_type, const std::string& in_contentType
     }
     SetOption(CURLOPT_WRITEFUNCTION, &CollectBody);
     SetOption(CURLOPT_WRITEDATA, static_cast<void*>(&sink));
+    // Without it a peer that accepts and then says nothing holds the request, and every caller
+    // waiting on it, for ever.
+    StallWatch watch = { 1000 * static_cast<talvo_int64>(m_stallTimeoutSec), SteadyMilliseconds(), 0 };
+    if (m_stallTimeoutSec > 0)
+    {
+        SetOption(CURLOPT_XFERINFOFUNCTION, &AbortStalledTransfer);
+        SetOption(CURLOPT_XFERINFODATA, static_cast<void*>(&watch));
+        SetOption(CURLOPT_NOPROGRESS, 0L);
+    }
 
     TALVO_LOG_INFO(&m_logger, LOG_NAMESPACE, LOG_CLASS, "DoAction", "Sending request to %s",
                    DriverSupport::DSCURLInfoHelper::ShownUrl(url).c_str());
     const CURLcode result = curl_easy_perform(m_handle);
-    // The list, the cursor, the file and the sink die with this scope.
+    // The list, the cursor, the file, the sink and the watch die with this scope.
     curl_easy_setopt(m_handle, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
     curl_easy_setopt(m_handle, CURLOPT_READDATA, static_cast<void*>(nullptr));
     curl_easy_setopt(m_handle, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
     curl_easy_setopt(m_handle, CURLOPT_POSTFIELDS, static_cast<const char*>(nullptr));
+    curl_easy_setopt(m_handle, CURLOPT_NOPROGRESS, 1L);
+    curl_easy_setopt(m_handle, CURLOPT_XFERINFODATA, static_cast<void*>(nullptr));
     if (isSinkFailed)
     {
         ThrowError("the response body could not be written to the file");
+    }
+    if (isTooLarge)
+    {
+        ThrowError("the response body is larger than " + std::to_string(m_responseLimit) + " bytes");
     }
     if (CURLE_OK != result)
     {

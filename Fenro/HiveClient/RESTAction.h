@@ -78,11 +78,19 @@ namespace Fenro
         /// Basic authentication with the user name and password of every later request.
         void ApplyUidPwdSettings(const DriverSupport::DSUidPwdSettings& in_settings);
 
+        /// The connect time-out, and the abort of a transfer that moves no byte, for every later
+        /// request: in_seconds each (the SocketTimeout setting); 0 or less: neither.
+        void ApplyStallTimeout(talvo_int32 in_seconds);
+
+        /// The largest response body that Get(std::string&) accepts; a longer one fails the request
+        /// with "FenroRESTErr". 0: no limit.
+        void ApplyResponseLimit(size_t in_bytes) { m_responseLimit = in_bytes; }
+
         /// Percent-encodes in_text: all but letters, digits and "-._~".
         void Encode(const std::string& in_text, std::string& out_text);
 
-        /// Clears the parameter, the location and the last status; the proxy, TLS and credential
-        /// options stay.
+        /// Clears the parameter, the location and the last status; the proxy, TLS, credential and
+        /// stall options stay.
         void SetEndpoint(const std::string& in_endpoint);
 
         /// The query of a GET, the body of a POST or PUT.
@@ -157,6 +165,8 @@ namespace Fenro
         Support::ILogger& m_logger;
         talvo_int32 m_lastStatus;
         int m_timeoutMs;
+        talvo_int32 m_stallTimeoutSec;
+        size_t m_responseLimit;
         bool m_followRedirects;
 
         /// The applied settings, set again after each reset of the handle.

@@ -15,6 +15,9 @@ namespace Talvo
 namespace SQLEngine
 {
     class AEBooleanExpr;
+    class AECommonTableExpr;
+    class AEPivot;
+    class DSIExtOperationHandlerFactory;
     class DSIExtPassdownInformation;
     class AENode;
     class AEQueryScope;
@@ -98,7 +101,23 @@ namespace SQLEngine
         static void PushDownFilter(DSIExtPassdownInformation* in_pdInfo, AEBooleanExpr* in_filter,
                                    AERelationalExpr* in_position);
 
+        /// in_pivot gives way, in its parent, to a derived table named like it over an aggregate
+        /// grouped by the pivot's group-by columns, with one aggregate per (aggregate, IN entry)
+        /// over CASE WHEN <FOR columns = entry> THEN <argument> END, named after its measure
+        /// column; COUNT(*) counts CASE ... THEN 1. The derived table is then passed down over
+        /// in_factory (may be null). in_pivot is destroyed; its scope's proxy columns refer to
+        /// the aggregate.
+        static void ConvertPivotToAggregate(AEPivot& in_pivot, DSIExtOperationHandlerFactory* in_factory);
+
+        /// A new, validated copy of the definition in_reference names; the tree is not changed.
+        static Support::AutoPtr<AERelationalExpr> ExpandCommonTableExpressionReference(AECommonTableExpr& in_reference);
+
     private:
+        /// in_replacement takes in_old's place under its relational parent (a unary node's
+        /// operand, a WITH scope's query, either operand of a binary node); in_old is destroyed.
+        /// A parent that is no relational node fails an assertion.
+        static void ReplaceNodeWithExpression(Support::AutoPtr<AERelationalExpr> in_replacement, AERelationalExpr& in_old);
+
         /// Takes in_operand out of in_parent's slot that holds it, as ReplaceRelExprOperand finds
         /// it, and sets what in_make makes of it there.
         static void ExchangeRelExprOperand(

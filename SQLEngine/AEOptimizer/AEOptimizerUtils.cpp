@@ -20,7 +20,7 @@ namespace
 {
     // The nodes of in_oldRelation's query outside its own subtree for which in_take holds.
     template <typename TakeT>
-    std::vector<AENode*> OutsideOf(AENamedRelationalExpr* in_oldRelation, TakeT in_take)
+    std::vector<AENode*> OutsideOf(AERelationalExpr* in_oldRelation, TakeT in_take)
     {
         std::vector<AENode*> found;
         AENode* start = in_oldRelation->GetParent() ? in_oldRelation->GetParent() : in_oldRelation;
@@ -103,7 +103,7 @@ void AEUpdateColumns(AENamedRelationalExpr* in_oldRelation, AENamedRelationalExp
     }
 }
 
-void AEReplaceProxyColumns(AENamedRelationalExpr* in_oldRelation, AENamedRelationalExpr* in_newRelation)
+void AEReplaceProxyColumns(AERelationalExpr* in_oldRelation, AENamedRelationalExpr* in_newRelation)
 {
     TALVO_ASSERT(in_oldRelation);
     TALVO_ASSERT(in_newRelation);

@@ -36,6 +36,6 @@ namespace SQLEngine
 
     /// Every proxy column of in_oldRelation in its query, outside in_oldRelation's own subtree,
     /// gives way to a column of in_newRelation with the proxy's number.
-    void AEReplaceProxyColumns(AENamedRelationalExpr* in_oldRelation, AENamedRelationalExpr* in_newRelation);
+    void AEReplaceProxyColumns(AERelationalExpr* in_oldRelation, AENamedRelationalExpr* in_newRelation);
 }
 }

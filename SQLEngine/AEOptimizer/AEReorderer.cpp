@@ -300,6 +300,23 @@ namespace
             TALVO_TRACE(3, "NEW RELATIONAL EPXRESSION ORDER: (%s)", OrderText(newOrder).c_str());
         }
         Reorder(startingOrder, newOrder);
+        // Relations of other widths changed leaves: every cross join counts again, those below
+        // before those above (the reverse of a pre-order).
+        std::vector<AECrossJoin*> crossJoins{crossJoinRootNode};
+        for (size_t i = 0; i < crossJoins.size(); ++i)
+        {
+            for (AERelationalExpr* operand : {crossJoins[i]->GetLeftOperand(), crossJoins[i]->GetRightOperand()})
+            {
+                if (AE_NT_RX_CROSSJOIN == operand->GetNodeType())
+                {
+                    crossJoins.push_back(operand->GetAsCrossJoin());
+                }
+            }
+        }
+        for (auto crossJoin = crossJoins.rbegin(); crossJoin != crossJoins.rend(); ++crossJoin)
+        {
+            (*crossJoin)->RecountColumns();
+        }
     }
 }
 

@@ -3,21 +3,22 @@
 // the WHERE condition) change leaves so that relations a comparison links stand together, the
 // largest linked group first. The tree's shape stays.
 
+#include "SQLEngine/AEOptimizer/AEOptimizer.h"
+
 namespace Talvo
 {
 namespace SQLEngine
 {
-    class AEStatement;
     class DSIExtDataEngineContext;
 
-    class AEReorderer
+    class AEReorderer : public AEOptimizer
     {
     public:
         explicit AEReorderer(DSIExtDataEngineContext& in_context);
 
         /// Reorders the FROM list under every Select of the statement, those in subqueries too. A
         /// null statement fails an assertion.
-        void Optimize(AEStatement* io_node);
+        void Optimize(AEStatement* io_node) override;
 
     private:
         // Kept for the passes that share this shape; the reordering itself does not read it.

@@ -100,7 +100,7 @@ void DSIExtResultSet::OnStartDMLBatch(DMLType in_type, talvo_int64 in_rows, cons
 
 void DSIExtResultSet::OnStartRowUpdate() {}
 
-void DSIExtResultSet::ResolveColumn(DSIExtResultSet*, talvo_uint16)
+talvo_int32 DSIExtResultSet::ResolveColumn(DSIExtResultSet*, talvo_uint16)
 {
     SE_THROW_INVALID_OPR("ResolveColumn");
 }

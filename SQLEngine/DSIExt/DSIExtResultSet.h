@@ -98,7 +98,9 @@ namespace SQLEngine
 
         virtual void Reset() = 0;
 
-        virtual void ResolveColumn(DSIExtResultSet* in_resultSet, talvo_uint16 in_column);
+        /// The number of the column of this result set that holds column in_column of
+        /// in_resultSet, or -1 when none does.
+        virtual talvo_int32 ResolveColumn(DSIExtResultSet* in_resultSet, talvo_uint16 in_column);
 
         virtual bool WriteData(talvo_uint16 in_column, Support::SqlData* in_data, talvo_int64 in_offset,
                                bool in_isDefault);

@@ -197,8 +197,15 @@ namespace SQLEngine
 
         [[noreturn]] static void ThrowInvalidMetadataTableID(DSI::DSIMetadataTableID in_id);
 
+        /// Within CreateQueryExecutor: the tree Prepare parsed, handed over, when it was parsed
+        /// with the connection's limits; else (or when taken already) null.
+        Support::AutoPtr<PSRootParseNode> TakeParseTree();
+
     private:
         DataEnginePropertyMap m_properties;
+
+        // Prepare's tree while CreateQueryExecutor runs, else null.
+        Support::AutoPtr<PSRootParseNode>* m_preparedParseTree = nullptr;
 
         Support::SharedPtr<DSIExtDataEngineContext> m_context;
     };

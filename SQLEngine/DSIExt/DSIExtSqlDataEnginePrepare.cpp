@@ -140,10 +140,15 @@ AutoPtr<DSI::IQueryExecutor> DSIExtSqlDataEngine::Prepare(const talvo_wstring& i
         LogPreOptimizeTree(*context, *statement);
         AutoPtr<AEStatements> statements(new AEStatements());
         statements->AddStatement(std::move(statement));
-        return CreateQueryExecutor(std::move(statements));
+        // A tree parsed without the limits is not the one a strict parse would give or refuse.
+        m_preparedParseTree = relaxLimits ? nullptr : &parseTree;
+        AutoPtr<DSI::IQueryExecutor> executor = CreateQueryExecutor(std::move(statements));
+        m_preparedParseTree = nullptr;
+        return executor;
     }
     catch (...)
     {
+        m_preparedParseTree = nullptr;
         // The built tree is gone or going; the context outlives it and must not keep its
         // parameters, which a later reader of the lists would meet freed.
         statement = AutoPtr<AEStatement>();
@@ -162,6 +167,11 @@ void DSIExtSqlDataEngine::OnSqlParsed(const talvo_wstring&, PSRootParseNode& in_
     TALVO_LOG_TRACE(&log, PREPARE_LOG_NAMESPACE, PREPARE_LOG_CLASS, "OnSqlParsed", "%s",
                     "ParseTree ==========================================================");
     log.DumpParseTreeToLog(in_parseTree.GetRootNode());
+}
+
+AutoPtr<PSRootParseNode> DSIExtSqlDataEngine::TakeParseTree()
+{
+    return (nullptr == m_preparedParseTree) ? AutoPtr<PSRootParseNode>() : std::move(*m_preparedParseTree);
 }
 
 AutoPtr<DSI::IQueryExecutor> DSIExtSqlDataEngine::CreateQueryExecutor(AutoPtr<AEStatements>)

@@ -6,6 +6,7 @@
 #include "SQLEngine/Parser/PSNonTerminalParseNode.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,7 @@ PSLimitChecker::PSLimitChecker(DSI::IConnection* in_connection, bool in_parseVen
       m_maxTableNameLen(0),
       m_maxTablesInSelect(0),
       m_maxUserNameLen(0),
+      m_keywordSet(std::make_shared<const std::set<talvo_wstring>>()),
       m_connection(in_connection),
       m_selectListColumnsCount(0),
       m_orderByColumnsCount(0),
@@ -178,6 +180,20 @@ void PSLimitChecker::TokenizeKeywords()
     {
         return;
     }
+    // The last list's set, kept for the next parse: splitting and upper-casing a few hundred
+    // words cost more than the rest of parsing a short statement.
+    static std::mutex lastMutex;
+    static talvo_wstring lastKeywords;
+    static std::shared_ptr<const std::set<talvo_wstring>> lastSet;
+    {
+        std::lock_guard<std::mutex> lock(lastMutex);
+        if (lastSet && (lastKeywords == m_keywords))
+        {
+            m_keywordSet = lastSet;
+            return;
+        }
+    }
+    auto keywordSet = std::make_shared<std::set<talvo_wstring>>();
     const talvo_wstring comma(",");
     talvo_int32 position = 0;
     while (-1 != position)
@@ -187,9 +203,13 @@ void PSLimitChecker::TokenizeKeywords()
         if (!keyword.IsNull() && (0 < keyword.GetLength()))
         {
             keyword.ToUpper();
-            m_keywordSet.insert(keyword);
+            keywordSet->insert(keyword);
         }
     }
+    m_keywordSet = keywordSet;
+    std::lock_guard<std::mutex> lock(lastMutex);
+    lastKeywords = m_keywords;
+    lastSet = m_keywordSet;
 }
 
 void PSLimitChecker::CheckMaxStatementLen(talvo_uint32 in_length)
@@ -301,13 +321,13 @@ void PSLimitChecker::Reset()
 
 void PSLimitChecker::CheckKeywordViolation(const talvo_wstring& in_name)
 {
-    if (m_keywordSet.empty())
+    if (m_keywordSet->empty())
     {
         return;
     }
     talvo_wstring upper(in_name);
     upper.ToUpper();
-    if (0 != m_keywordSet.count(upper))
+    if (0 != m_keywordSet->count(upper))
     {
         TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_RESERVED_KEYWORD_USED), {in_name}));
     }

@@ -4,6 +4,7 @@
 
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 
+#include <memory>
 #include <set>
 
 namespace Talvo
@@ -33,8 +34,12 @@ namespace SQLEngine
         /// Loads the limits; used by the constructor.
         void InitializeLimits(bool in_ignoreLimits);
 
-        /// Fills the reserved keyword set from the comma-separated keyword list.
+        /// Fills the reserved keyword set from the comma-separated keyword list. Checkers over
+        /// the same list share one set: the list is the same for every parse of a connection.
         void TokenizeKeywords();
+
+        /// The reserved keywords, upper-cased.
+        const std::set<Support::talvo_wstring>& GetKeywords() const { return *m_keywordSet; }
 
         /// in_length is in wide characters.
         void CheckMaxStatementLen(talvo_uint32 in_length);
@@ -93,7 +98,8 @@ namespace SQLEngine
         talvo_uint16 m_maxTablesInSelect;
         talvo_uint16 m_maxUserNameLen;
 
-        std::set<Support::talvo_wstring> m_keywordSet;
+        // Never null; shared, never changed once built.
+        std::shared_ptr<const std::set<Support::talvo_wstring>> m_keywordSet;
         DSI::IConnection* m_connection;
 
         // Wider than the limits, so that a count past 65535 cannot wrap and pass again.

@@ -4,6 +4,7 @@
 #include "DriverSupport/Core/DSDriverSupportError.h"
 #include "DriverSupport/Core/DSSSLSettings.h"
 #include "DriverSupport/GeneralUtils/DSEncryptionUtils.h"
+#include "DriverSupport/GeneralUtils/DSRapidJSONUtils.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -159,27 +160,6 @@ namespace
     }
 
     bool s_isThriftLoggingDisabled = false;
-
-    const wchar_t* const JSON_PARSE_ERROR_KEYS[] = {
-        L"DSkParseErrorNone",
-        L"DSkParseErrorDocumentEmpty",
-        L"DSkParseErrorDocumentRootNotSingular",
-        L"DSkParseErrorValueInvalid",
-        L"DSkParseErrorObjectMissName",
-        L"DSkParseErrorObjectMissColon",
-        L"DSkParseErrorObjectMissCommaOrCurlyBracket",
-        L"DSkParseErrorArrayMissCommaOrSquareBracket",
-        L"DSkParseErrorStringUnicodeEscapeInvalidHex",
-        L"DSkParseErrorStringUnicodeSurrogateInvalid",
-        L"DSkParseErrorStringEscapeInvalid",
-        L"DSkParseErrorStringMissQuotationMark",
-        L"DSkParseErrorStringInvalidEncoding",
-        L"DSkParseErrorNumberTooBig",
-        L"DSkParseErrorNumberMissFraction",
-        L"DSkParseErrorNumberMissExponent",
-        L"DSkParseErrorTermination",
-        L"DSkParseErrorUnspecificSyntaxError",
-    };
 }
 
 void CheckAndThrowConnectionError(const TETSSLException& in_exception, bool in_isSaslClient)
@@ -358,8 +338,7 @@ bool IsJwtTokenExpired(const std::string& in_jwt)
 
 const wchar_t* GetJsonParseErrorKey(int in_code)
 {
-    const int count = static_cast<int>(sizeof(JSON_PARSE_ERROR_KEYS) / sizeof(JSON_PARSE_ERROR_KEYS[0]));
-    return ((1 <= in_code) && (in_code < count)) ? JSON_PARSE_ERROR_KEYS[in_code] : JSON_PARSE_ERROR_KEYS[0];
+    return DriverSupport::GetRapidJsonErrorName(in_code);
 }
 
 talvo_int64 GetEpochSeconds()

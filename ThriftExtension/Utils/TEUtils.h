@@ -116,7 +116,7 @@ namespace TEUtils
     /// that is not JSON.
     talvo_int64 RetriveOCITokenExpiry(const std::string& in_token);
 
-    /// The message key of a JSON parse error code (1 to 17), "DSkParseErrorNone" for others.
+    /// The message key of a JSON parse error code: DriverSupport::GetRapidJsonErrorName.
     const wchar_t* GetJsonParseErrorKey(int in_code);
 
     /// The property set of the OCI private key's pass phrase; owned by the caller.

@@ -7,9 +7,10 @@
 // a server that answers its first status poll RUNNING (a statement not finished when
 // ExecuteStatement is answered).
 // The benchmark keeps to TALVO_LATENCY_BENCH_CORES cores (default 2), the client's cores; the
-// servers run on any. Each round runs every case TALVO_LATENCY_BENCH_STATEMENTS times (default
-// 20), in an order rotated each round, first on the idle client, then on a busy one: one busy
-// loop per client core, in child processes pinned to those cores and bounded in time. Latencies
+// servers run on any core it was started on. Each round runs every case
+// TALVO_LATENCY_BENCH_STATEMENTS times (default 20), in an order rotated each round, first on the
+// idle client, then on a busy one: one busy loop per client core, in child processes pinned to
+// those cores and bounded in time. Latencies
 // are pooled over the rounds (TALVO_LATENCY_BENCH_ROUNDS, default and least 5); processor time
 // and context switches are the client process's (every thread of it) per statement.
 // Round trips per statement come from the test server's request log: a server per case and mode

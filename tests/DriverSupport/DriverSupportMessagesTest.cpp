@@ -61,14 +61,14 @@ TEST(DriverSupportMessagesTest, EveryRaisedKeyHasAText)
     EXPECT_GT(found, 25u);
 }
 
-// The token flows raise the JSON parse error keys of the transport utilities' table with this
+// The token flows raise the JSON parse error keys of the JSON utilities' table with this
 // component and the reply's HTTP status as the one parameter.
 TEST(DriverSupportMessagesTest, EveryJsonParseErrorKeyHasATextWithTheStatus)
 {
     const char* root = std::getenv("TALVO_TEST_SOURCE_DIR");
     ASSERT_NE(nullptr, root);
     const std::string xml = TalvoTest::ReadFileText(fs::path(root) / "Support/Messages/xml/en-US/DriverSupportMessages.xml");
-    const std::string table = TalvoTest::ReadFileText(fs::path(root) / "ThriftExtension/Utils/TEUtils.cpp");
+    const std::string table = TalvoTest::ReadFileText(fs::path(root) / "DriverSupport/GeneralUtils/DSRapidJSONUtils.cpp");
     const std::regex key("L\"(DSkParseError[A-Za-z]+)\"");
     std::set<std::string> keys;
     for (std::sregex_iterator it(table.begin(), table.end(), key), end; it != end; ++it)

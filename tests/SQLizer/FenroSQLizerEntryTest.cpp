@@ -109,6 +109,9 @@ TEST(FenroSQLizerEntryTest, ErrorsThatNeverFallBackToTheApplicationsText)
         {Talvo::Support::DIAG_GENERAL_ERROR, "ScalarFnDomainError", true},
         {Talvo::Support::DIAG_GENERAL_ERROR, "FenroReconnectFailed", true},
         {Talvo::Support::DIAG_GENERAL_ERROR, "FenroQueryCancelled", true},
+        {Talvo::Support::DIAG_GENERAL_ERROR, "JSONMemberNotFoundError", true},
+        {Talvo::Support::DIAG_GENERAL_ERROR, "HDFSFileStatusMemberTypeError", true},
+        {Talvo::Support::DIAG_GENERAL_ERROR, "HDFSFileAppendOutcomeUnknown", true},
         // Keys are compared without regard to letter case, and whole.
         {Talvo::Support::DIAG_GENERAL_ERROR, "fenroQUERYcancelled", true},
         {Talvo::Support::DIAG_GENERAL_ERROR, "FenroQueryCancelledX", false},

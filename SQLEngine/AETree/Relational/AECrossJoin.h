@@ -40,6 +40,10 @@ namespace SQLEngine
 
         void SetDataNeeded(talvo_uint16 in_column, bool in_isNeeded) override;
 
+        /// Counts the operands' columns again, after operands of other widths took the place of
+        /// the old ones (a cross join below must be recounted first).
+        void RecountColumns() { m_columns = AEJoinColumns(*this); }
+
     private:
         AECrossJoin(const AECrossJoin& in_other) : AEBinaryRelationalExpr(in_other), m_columns(in_other.m_columns) {}
 

@@ -8,8 +8,11 @@
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
 #include "Fenro/DataEngine/FenroCustomBehaviorProvider.h"
+#include "Fenro/DataEngine/FenroEngineServices.h"
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroTable.h"
+#include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTableManager.h"
+#include "Fenro/Utils/FenroSettings.h"
 #include "SQLEngine/DSIExt/TableSpecification.h"
 #include "TestServerConnection.h"
 #include "common/ErrorText.h"
@@ -337,5 +340,51 @@ TEST_F(FenroTableDdlTestServerTest, CreateTableTextVariants)
         EXPECT_EQ(c.m_expected,
                   FenroTable::CreateTableStatement("main", "s", "t", *columns, settings, c.m_withRowFormat, c.m_modifier));
     }
+}
+}
+
+namespace FenroTableDdlTestServerTestScope
+{
+// With temporary tables on, a "#" name is the connection's temporary table: CREATE and DROP go to
+// its manager, which names the server table after the connection, the schema and the name. The
+// test server, like Spark from 2.0, refuses Hive's TEMPORARY tables: the refusal reaches the
+// caller and no table is left behind.
+TEST_F(FenroTableDdlTestServerTest, HashTablesGoToTheConnectionsTemporaryTableManager)
+{
+    // The driver's own services make the connection's managers.
+    struct RealServices
+    {
+        explicit RealServices(Talvo::Fenro::IFenroEngineServices& in_double) : m_double(in_double)
+        {
+            Talvo::Fenro::SetFenroEngineServices(&m_services);
+        }
+        ~RealServices() { Talvo::Fenro::SetFenroEngineServices(&m_double); }
+        Talvo::Fenro::FenroEngineServices m_services;
+        Talvo::Fenro::IFenroEngineServices& m_double;
+    } services(m_engineServices);
+    Talvo::Fenro::FenroSettings& settings = m_connection->GetSettings();
+    settings.m_enableTempTable = true;
+    settings.m_tempTableGuid = "0123456789abcdef0123456789abcdef";
+    settings.m_tempTableGuidLength = settings.m_tempTableGuid.size();
+    NewEngine();
+    const std::string backend = "`main`.`s`.`TMP_" + settings.m_tempTableGuid + "73" + "2374`";
+    const std::string error = TalvoTest::ErrorOf(
+        [&] { m_engine->CreateTable(Specification(talvo_wstring(L"main"), "S", "#T", { { "a", "INT", {}, false } })); });
+    EXPECT_EQ(std::vector<std::string>{ "CREATE TEMPORARY TABLE " + backend +
+                                        " (`a` INT) ROW FORMAT DELIMITED FIELDS TERMINATED BY '\t' LINES "
+                                        "TERMINATED BY '\n'" },
+              Executed());
+    EXPECT_EQ("HY000|100|FenroHQLSyntaxOrSemanticError|temporary table name must be unqualified", error);
+    auto& manager = dynamic_cast<Talvo::Fenro::FenroTemporaryTableManager&>(m_statement->GetTemporaryTableManager());
+    EXPECT_FALSE(manager.HasTempTable("s", "#t"));
+    // Nothing to drop: nothing is sent.
+    m_engine->DropTable(talvo_wstring(L"main"), Utf8Name("s"), Utf8Name("#t"), Talvo::SQLEngine::DSIExtTableDropOption());
+    EXPECT_TRUE(Executed().empty());
+
+    // With the switch off the name is the server's.
+    settings.m_enableTempTable = false;
+    NewEngine();
+    m_engine->DropTable(talvo_wstring(L"main"), Utf8Name("s"), Utf8Name("#t"), Talvo::SQLEngine::DSIExtTableDropOption());
+    EXPECT_EQ(std::vector<std::string>{ "DROP TABLE IF EXISTS `main`.`s`.`#t`" }, Executed());
 }
 }

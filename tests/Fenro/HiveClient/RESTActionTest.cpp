@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -313,6 +314,69 @@ TEST_F(RESTActionTest, DebugTraceHoldsNoSecret)
                                 "BODY-SECRET-4", "COOKIE-SECRET-5", "QUERY-SECRET-6" })
     {
         EXPECT_EQ(std::string::npos, text.find(secret)) << secret;
+    }
+}
+}
+
+namespace RESTActionTestScope
+{
+TEST_F(RESTActionTest, StalledReplyEndsAfterTheStallTimeoutWhateverTheEndpoint)
+{
+    m_server.Put("slow", std::string(100000, 's'));
+    const RESTActionRetrySettings none;
+    struct Case
+    {
+        const char* m_name;
+        const char* m_query;
+        talvo_int32 m_stallSec;
+        const char* m_error;
+    };
+    const Case cases[] = {
+        { "no byte before the headers", "delay=4000", 1, "HY000|100|FenroRESTErr" },
+        { "the body stops half-way", "stall=50000&stall_ms=4000", 1, "HY000|100|FenroRESTErr" },
+        { "no stall time-out: the reply comes", "delay=1500", 0, "no error" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        std::unique_ptr<RESTAction> action =
+            NewAction("https://localhost:" + std::to_string(m_server.Port("https")), none);
+        action->ApplyStallTimeout(c.m_stallSec);
+        // The option survives the reset of each new endpoint.
+        action->SetEndpoint("/files/slow");
+        action->SetParameter(c.m_query);
+        std::string body;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(c.m_error, ErrorPrefix([&]() { action->Get(body); }, 3));
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count() /
+            1000.0;
+        if (0 < c.m_stallSec)
+        {
+            EXPECT_LT(seconds, 3.5);
+        }
+    }
+}
+}
+
+namespace RESTActionTestScope
+{
+TEST_F(RESTActionTest, ResponseLimitRefusesALongerBody)
+{
+    m_server.Put("sized", std::string(3000000, 'b'));
+    const RESTActionRetrySettings none;
+    const struct
+    {
+        size_t m_limit;
+        const char* m_error;
+    } cases[] = { { 0, "no error" }, { 3000000, "no error" }, { 2999999, "HY000|100|FenroRESTErr" }, { 1, "HY000|100|FenroRESTErr" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_limit);
+        std::unique_ptr<RESTAction> action = NewAction(m_server.Url("sized"), none);
+        action->ApplyResponseLimit(c.m_limit);
+        std::string body;
+        EXPECT_EQ(c.m_error, ErrorPrefix([&]() { action->Get(body); }, 3));
     }
 }
 }

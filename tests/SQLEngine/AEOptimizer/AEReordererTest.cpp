@@ -80,4 +80,13 @@ TEST_F(AEReordererTest, SelectsInSubqueriesAreReorderedToo)
                   AEReorderer(*built.m_world.m_engine.GetContext()).Optimize(nullptr);
               }));
 }
+
+TEST_F(AEReordererTest, CrossJoinsCountTheColumnsOfTheirNewLeaves)
+{
+    // u has four columns and t eight: every cross join of the list changes width.
+    ExpectRewrite("SELECT 1 FROM t AS x, u AS y, t AS z WHERE x.a = z.a",
+                  "SELECT 1 FROM t AS x, t AS z, u AS y WHERE x.a = z.a", Reorder);
+    ExpectRewrite("SELECT y.k FROM u AS y, t AS x, u AS v, t AS z WHERE v.a = z.a AND z.b = x.b",
+                  "SELECT y.k FROM u AS v, t AS z, t AS x, u AS y WHERE v.a = z.a AND z.b = x.b", Reorder);
+}
 }

@@ -127,6 +127,11 @@ namespace
             ++m_executorCalls;
             // The parse tree still stands while the executor is made.
             m_parseRootChildren = m_parseRoot->GetChildCount();
+            if (m_takeTree)
+            {
+                m_taken = TakeParseTree();
+                m_isTakenTwice = !TakeParseTree().IsNull();
+            }
             m_printed.clear();
             for (size_t i = 0; m_print && (i < in_statements->GetCount()); ++i)
             {
@@ -151,6 +156,9 @@ namespace
         bool m_baseExecutor = false;
         bool m_print = true;
         DSI::IQueryExecutor* m_executor = nullptr;
+        bool m_takeTree = false;
+        AutoPtr<PSRootParseNode> m_taken;
+        bool m_isTakenTwice = false;
     };
 
     /// A statement and its engine, the statement's log folder set; and the same text built
@@ -276,6 +284,30 @@ TEST_F(DSIExtSqlDataEnginePrepareTest, PropertySixRelaxesTheParsersLimitsWhenExa
         EXPECT_EQ(c.relaxed ? 1 : 0, engine.m_executorCalls);
         EXPECT_EQ(c.relaxed ? 0 : 1, statement.m_connection.m_parser.Reads(DSI::DSI_CONN_KEYWORDS));
         EXPECT_LT(0, statement.m_connection.m_parser.Reads(DSI::DSI_CONN_MAX_IDENTIFIER_LEN));
+    }
+}
+
+TEST_F(DSIExtSqlDataEnginePrepareTest, TheExecutorHookMayTakeTheTreeParsedWithTheLimits)
+{
+    for (bool relaxed : {false, true})
+    {
+        SCOPED_TRACE(relaxed ? "limits relaxed" : "limits kept");
+        PrepareStatement statement;
+        PreparingEngine engine(&statement);
+        engine.SetProperty(DSIEXT_DATAENGINE_RELAX_PARSER_LIMITS,
+                           AttributeData::MakeNewWStringAttributeData(talvo_wstring(relaxed ? L"Y" : L"N")).Detach());
+        engine.m_takeTree = true;
+        std::string error;
+        AutoPtr<DSI::IQueryExecutor> executor = Prepare(engine, "SELECT a FROM t WHERE b = ?", error);
+        ASSERT_EQ("", error);
+        // Taken once, it outlives Prepare; a tree parsed without the limits is not handed on.
+        EXPECT_EQ(relaxed, engine.m_taken.IsNull());
+        if (!relaxed)
+        {
+            EXPECT_EQ(engine.m_parseRoot, engine.m_taken->GetRootNode());
+            EXPECT_NE(0u, engine.m_taken->GetRootNode()->GetChildCount());
+        }
+        EXPECT_FALSE(engine.m_isTakenTwice);
     }
 }
 

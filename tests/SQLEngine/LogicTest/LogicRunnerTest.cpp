@@ -298,7 +298,8 @@ namespace
         for (const Case& c : cases)
         {
             SCOPED_TRACE(c.name);
-            HookedSession session(std::chrono::milliseconds(50), c.mode);
+            // Only the hanging case meets the limit; the others get one a loaded machine cannot reach.
+            HookedSession session(std::chrono::milliseconds((3 == c.mode) ? 50 : 30000), c.mode);
             Record record = MakeRecord(RecordKind::STATEMENT_OK);
             record.sql = "CREATE TABLE t (a INTEGER)";
             const EngineAnswer answer = session.Run(record);

@@ -203,6 +203,28 @@ TEST(PSLimitCheckerTest, ACopyStartsCountingAtZero)
     EXPECT_EQ("MaxColumnsInSelectExceeded 42000 [2]", Check([&] { checker.IncrementSelectListColumnsCount(); }));
 }
 
+TEST(PSLimitCheckerTest, CheckersOverOneKeywordListShareItsSet)
+{
+    ParserTestConnection first;
+    first.Set("DSI_CONN_KEYWORDS", "CACHE,Lazy");
+    PSLimitChecker a(&first, true, false);
+    ParserTestConnection second;
+    second.Set("DSI_CONN_KEYWORDS", "CACHE,Lazy");
+    PSLimitChecker b(&second, true, false);
+    EXPECT_EQ(&a.GetKeywords(), &b.GetKeywords());
+    EXPECT_EQ(2u, b.GetKeywords().size());
+
+    // Another list gets its own set, and the first list's checkers keep theirs.
+    ParserTestConnection other;
+    other.Set("DSI_CONN_KEYWORDS", "EAGER");
+    PSLimitChecker c(&other, true, false);
+    EXPECT_EQ("pass", Check([&] { c.CheckKeywordViolation(talvo_wstring("lazy")); }));
+    EXPECT_EQ("ReservedKeywordUsed 42000 [eager]", Check([&] { c.CheckKeywordViolation(talvo_wstring("eager")); }));
+    EXPECT_EQ("ReservedKeywordUsed 42000 [lazy]", Check([&] { a.CheckKeywordViolation(talvo_wstring("lazy")); }));
+    PSLimitChecker d(&first, true, false);
+    EXPECT_EQ("pass", Check([&] { d.CheckKeywordViolation(talvo_wstring("eager")); }));
+}
+
 // Return-escape trees as the grammar builds them.
 class EscapeTrees : public TalvoTest::ParseNodePool
 {

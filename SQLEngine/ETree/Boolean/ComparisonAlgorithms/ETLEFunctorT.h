@@ -1,0 +1,24 @@
+#pragma once
+// Left <= right; false when a floating value is NaN.
+
+#include "SQLEngine/ETree/Boolean/ComparisonAlgorithms/ETComparisonFunctorT.h"
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+    struct ETLERelation
+    {
+        static constexpr const char* NAME = "ETLEFunctorT";
+
+        template <typename T>
+        static bool Holds(const T& in_left, const T& in_right)
+        {
+            return in_left <= in_right;
+        }
+    };
+
+    template <typename T>
+    using ETLEFunctorT = ETComparisonFunctorT<T, ETLERelation>;
+}
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Multiplication.
+
+#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETNumericFunctorsT.h"
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+    /// R is the result type, L and Rt the operands'; the numeric forms have all three alike.
+    template <typename R, typename L, typename Rt>
+    class ETMultiplyFunctorT : public ETNumericFunctorForm<R, L, Rt, ETMultiplyOperation>::Type
+    {
+    public:
+        ETMultiplyFunctorT(Support::DataRequest& in_leftData, Support::DataRequest& in_rightData)
+            : ETNumericFunctorForm<R, L, Rt, ETMultiplyOperation>::Type(in_leftData, in_rightData)
+        {
+        }
+    };
+}
+}
