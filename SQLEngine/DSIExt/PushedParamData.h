@@ -28,5 +28,11 @@ namespace SQLEngine
 
     /// Pieces of every parameter set, by set number (from 1).
     typedef std::map<talvo_uint64, PushedParamSet> PushedParamCache;
+
+    /// Leaves every parameter of the set with one piece, its pieces joined in push order. A
+    /// parameter without pieces, pieces of different types, a fixed-length type in several
+    /// pieces or a total past 4 GiB raise the engine's pushed-data errors. A piece without bytes
+    /// adds nothing, whatever length it reports.
+    void FinalizePushedParamSet(PushedParamSet& io_pieces);
 }
 }

@@ -8,6 +8,25 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+Support::talvo_wstring ETQualifiedLogString(const wchar_t* in_prefix, const Support::talvo_wstring& in_catalog,
+                                            const Support::talvo_wstring& in_schema,
+                                            const Support::talvo_wstring& in_name)
+{
+    Support::talvo_wstring text(in_prefix);
+    for (const Support::talvo_wstring* qualifier : {&in_catalog, &in_schema})
+    {
+        if (0 < qualifier->GetLength())
+        {
+            text += *qualifier;
+            text += ".";
+        }
+    }
+    const Support::talvo_wstring& tmpStr = in_name;
+    TALVO_ASSERT(tmpStr.GetLength() > 0);
+    text += tmpStr;
+    return text;
+}
+
 ETNodeIterator ETNode::GetChildren()
 {
     return ETNodeIterator(this);

@@ -39,6 +39,12 @@ namespace SQLEngine
         ETNodeIterator GetChildren();
     };
 
+    /// in_prefix, then the catalog and the schema each followed by "." where not empty, then
+    /// in_name, which must not be empty: the log text of a node over a named object.
+    Support::talvo_wstring ETQualifiedLogString(const wchar_t* in_prefix, const Support::talvo_wstring& in_catalog,
+                                                const Support::talvo_wstring& in_schema,
+                                                const Support::talvo_wstring& in_name);
+
     class ETExpr : public ETNode
     {
     public:

@@ -10,6 +10,7 @@
 #include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
+#include "SQLEngine/ETree/Relational/ETProcedure.h"
 #include "SQLEngine/ETree/Relational/ETRelationalConvert.h"
 #include "SQLEngine/ETree/Relational/ETTable.h"
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
@@ -120,7 +121,7 @@ ET_VISIT_NO_CLASS(HashAggregateFn, ETHashAggregateFn)
 ET_VISIT_NO_CLASS(CountStarAggrFn, ETCountStarAggrFn)
 ET_VISIT_NO_CLASS(NativeRelationalExpr, ETNativeRelationalExpr)
 ET_VISIT_NO_CLASS(NativeValueExpr, ETNativeValueExpr)
-ET_VISIT_NO_CLASS(Procedure, ETProcedure)
+ET_VISIT_FORWARD(Procedure, ETProcedure)
 ET_VISIT_NO_CLASS(CachedBookmarkSource, ETCachedBookmarkSource)
 ET_VISIT_NO_CLASS(ConditionedJoin, ETConditionedJoin)
 ET_VISIT_NO_CLASS(BooleanValue, ETBooleanValueExpr)

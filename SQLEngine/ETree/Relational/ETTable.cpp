@@ -41,25 +41,13 @@ ETNode* ETTable::GetChild(size_t)
 
 Support::talvo_wstring ETTable::GetLogString() const
 {
-    Support::talvo_wstring text(L"ETTable: ");
+    Support::talvo_wstring catalog;
+    Support::talvo_wstring schema;
     Support::talvo_wstring name;
-    m_table->GetCatalogName(name);
-    if (0 < name.GetLength())
-    {
-        text += name;
-        text += ".";
-    }
-    m_table->GetSchemaName(name);
-    if (0 < name.GetLength())
-    {
-        text += name;
-        text += ".";
-    }
-    Support::talvo_wstring tmpStr;
-    m_table->GetTableName(tmpStr);
-    TALVO_ASSERT(tmpStr.GetLength() > 0);
-    text += tmpStr;
-    return text;
+    m_table->GetCatalogName(catalog);
+    m_table->GetSchemaName(schema);
+    m_table->GetTableName(name);
+    return ETQualifiedLogString(L"ETTable: ", catalog, schema, name);
 }
 
 void ETTable::Open(const Context& in_context)

@@ -1,0 +1,100 @@
+#include "SQLEngine/ETree/ETResultSet.h"
+
+#include "DSI/Core/ExecutedSQLInfo.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/ETree/MemManager/ETMemoryManager.h"
+#include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
+#include "SQLEngine/ETree/Statement/ETQuery.h"
+#include "Support/Exceptions/DSIException.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/LocalizableDiagnostic.h"
+#include "Support/Exceptions/LocalizableStringVecBuilder.h"
+#include "Support/TypedDataWrapper/DataRequest.h"
+
+#include <string>
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+void ETResultSet::SetCursorType(DSI::DSICursorType in_cursorType)
+{
+    ETMemoryManager* memory = m_etQuery->GetMemoryManager();
+    memory->Allocate();
+    try
+    {
+        m_etRelExpr->Open(ETRelationalExpr::Context(in_cursorType));
+    }
+    catch (...)
+    {
+        memory->Free();
+        throw;
+    }
+    m_isOpen = true;
+}
+
+bool ETResultSet::Move(DSI::DSIDirection in_direction, talvo_int64 in_offset)
+{
+    if (!m_isOpen)
+    {
+        SE_THROW_INVALID_OPR("Move");
+    }
+    if (DSI::DSI_DIR_NEXT != in_direction)
+    {
+        TALVO_THROW(DSI::DSIException(Support::LocalizableDiagnostic(
+            Support::DSI_ERROR, L"ResultSetTraverseDirNotSupported",
+            Support::LocalizableStringVecBuilder(1).AddParameter(std::to_string(in_direction)).GetParameters())));
+    }
+    return m_etRelExpr->Move(ETMoveRequest(DSI::DSI_DIR_NEXT, in_offset));
+}
+
+bool ETResultSet::RetrieveData(talvo_uint16 in_column, Support::SqlData* io_data, talvo_int64 in_offset,
+                               talvo_int64 in_maxSize)
+{
+    TALVO_ASSERT(m_etRelExpr);
+    TALVO_ASSERT(io_data);
+    Support::DataRequest request(*io_data);
+    request.SetOffset(in_offset);
+    request.SetMaxSize(in_maxSize);
+    return m_etRelExpr->RetrieveData(in_column, request);
+}
+
+void ETResultSet::MarkCell(talvo_uint16 in_column)
+{
+    m_etRelExpr->MarkCell(in_column);
+}
+
+void ETResultSet::CloseCursor()
+{
+    ETMemoryManager* memory = m_etQuery->GetMemoryManager();
+    try
+    {
+        m_etRelExpr->Close();
+    }
+    catch (...)
+    {
+        m_isOpen = false;
+        memory->Free();
+        throw;
+    }
+    m_isOpen = false;
+    memory->Free();
+}
+
+bool ETResultSet::HasRowCount()
+{
+    talvo_uint64 count = 0;
+    return m_etRelExpr->GetRowCount(count);
+}
+
+bool ETResultSet::GetRowCount(talvo_uint64& out_count)
+{
+    return m_etRelExpr->GetRowCount(out_count);
+}
+
+const DSI::ExecutedSQLInfo& ETResultSet::GetExecutedSQLInfo()
+{
+    return DSI::ExecutedSQLInfo::SELECT_CURSOR;
+}
+}
+}

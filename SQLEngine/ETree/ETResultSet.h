@@ -1,0 +1,71 @@
+#pragma once
+// The result set of an executed query: the rows of its execution tree's top operator, read with a
+// forward-only cursor.
+
+#include "DSI/Client/IColumns.h"
+#include "SQLEngine/ETree/ETResult.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/SharedPtr.h"
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+    class AEQuery;
+    class ETQuery;
+    class ETRelationalExpr;
+
+    class ETResultSet : public ETResult
+    {
+    public:
+        /// The columns come from in_query, which the result set deletes when in_ownsQuery, even
+        /// when construction fails. A null query or execution tree, or a tree without a top
+        /// operator, fails an assertion.
+        ETResultSet(AEQuery* in_query, bool in_ownsQuery, Support::SharedPtr<ETQuery> in_etQuery);
+
+        ~ETResultSet() override;
+
+        /// Allocates the tree's memory and opens the top operator; a failed open frees the memory.
+        void SetCursorType(DSI::DSICursorType in_cursorType) override;
+
+        /// Next-row moves only; other directions raise "ResultSetTraverseDirNotSupported".
+        bool Move(DSI::DSIDirection in_direction, talvo_int64 in_offset) override;
+
+        bool RetrieveData(talvo_uint16 in_column, Support::SqlData* io_data, talvo_int64 in_offset,
+                          talvo_int64 in_maxSize) override;
+
+        void MarkCell(talvo_uint16 in_column) override;
+
+        /// Closes the top operator and frees the tree's memory, also when closing fails.
+        void CloseCursor() override;
+
+        DSI::DSIResultType GetResultType() override { return DSI::DSI_RESULT_SET; }
+
+        /// Whether the top operator knows its row count.
+        bool HasRowCount() override;
+
+        bool GetRowCount(talvo_uint64& out_count) override;
+
+        DSI::IColumns* GetSelectColumns() override { return m_selectColumns.Get(); }
+
+        void SetDataNeeded(talvo_uint16, bool) override {}
+
+        bool GetDataNeeded(talvo_uint16) override { return true; }
+
+        /// SELECT CURSOR.
+        const DSI::ExecutedSQLInfo& GetExecutedSQLInfo() override;
+
+        ETResultSet* GetAsResultSet() override { return this; }
+
+    private:
+        void DeleteOwnedQuery();
+
+        AEQuery* m_aeQuery;
+        bool m_ownsQuery;
+        Support::SharedPtr<ETQuery> m_etQuery;
+        ETRelationalExpr* m_etRelExpr;
+        Support::AutoPtr<DSI::IColumns> m_selectColumns;
+        bool m_isOpen;
+    };
+}
+}
