@@ -25,9 +25,10 @@ CASES = [
     ({"Materializer/A.cpp": '#include "SQLEngine/AETree/B.h"\n#include "SQLEngine/ETree/C.h"\n'
                             '#include "SQLEngine/DSIExt/D.h"\n#include "SQLEngine/Core/E.h"\n'
                             '// #include "SQLEngine/AEOptimizer/F.h"\n'}, []),
-    ({"Materializer/Statement/A.cpp": '#include "SQLEngine/AEOptimizer/B.h"\n#include "SQLEngine/Parser/C.h"\n'},
-     [("Materializer/Statement/A.cpp", 1, "Materializer/ may not include AEOptimizer/"),
-      ("Materializer/Statement/A.cpp", 2, "Materializer/ may not include Parser/")]),
+    ({"Materializer/Statement/A.cpp": '#include "SQLEngine/AEOptimizer/B.h"\n#include "SQLEngine/Parser/C.h"\n'
+                                      '#include "SQLEngine/AEBuilder/D.h"\n'},
+     [("Materializer/Statement/A.cpp", 2, "Materializer/ may not include Parser/"),
+      ("Materializer/Statement/A.cpp", 3, "Materializer/ may not include AEBuilder/")]),
     ({"AETree/A.cpp": '#include "SQLEngine/AEBuilder/AEQueryScope.h"\n#include "../AEBuilder/AEQTableName.h"\n'
                       '#include "SQLEngine/AEBuilder/Value/AEScalarFnMetadataFactory.h"\n'}, []),
     ({"AETree/Value/A.cpp": '#include "SQLEngine/AEBuilder/AEInvalidAetException.h"\n'},
