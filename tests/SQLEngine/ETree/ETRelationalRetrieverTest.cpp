@@ -4,6 +4,7 @@
 #include "SQLEngine/ETree/Relational/ETRelationalRetriever.h"
 
 #include "ETreeTestNodes.h"
+#include "TextRowsRelation.h"
 
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
@@ -26,63 +27,6 @@ namespace RetrieverTest
 using namespace ETreeTest;
 using Support::AutoPtr;
 using Support::DataRequest;
-
-typedef std::optional<std::string> TextCell;
-typedef std::vector<TextCell> TextRow;
-
-// Rows of character cells; each RetrieveData hands out at most in_pieceSize bytes from the
-// request's offset and tells whether more remains. Sets the cancel flag after a chosen row.
-class TextRows : public InertRelation
-{
-public:
-    TextRows(DSI::IColumns& in_columns, std::vector<TextRow> in_rows) : m_columns(in_columns), m_rows(std::move(in_rows)) {}
-
-    ETNodeType GetNodeType() const override { return ET_NT_TABLE; }
-    void Open(const Context&) override { m_isOpen = true; }
-    bool IsOpen() override { return m_isOpen; }
-    DSI::IColumns* GetColumns() override { return &m_columns; }
-    talvo_uint16 GetColumnCount() override { return m_columns.GetColumnCount(); }
-    bool RetrieveData(talvo_uint16 in_column, DataRequest& io_request) override
-    {
-        ++m_retrieves;
-        const TextCell& cell = m_rows.at(m_current).at(in_column);
-        Support::SqlData* data = io_request.GetSqlData();
-        if (!cell)
-        {
-            data->SetNull(true);
-            return false;
-        }
-        const size_t offset = static_cast<size_t>(io_request.GetOffset());
-        const size_t length = std::min(m_pieceSize, cell->size() - offset);
-        data->SetLength(static_cast<talvo_uint32>(length));
-        std::memcpy(data->GetBuffer(), cell->data() + offset, length);
-        return offset + length < cell->size();
-    }
-
-    size_t m_pieceSize = 1000;
-    std::function<void(size_t)> m_afterMove;
-    int m_retrieves = 0;
-
-protected:
-    bool DoMove(const ETMoveRequest&) override
-    {
-        if (++m_current >= m_rows.size())
-        {
-            return false;
-        }
-        if (m_afterMove)
-        {
-            m_afterMove(m_current);
-        }
-        return true;
-    }
-
-private:
-    DSI::IColumns& m_columns;
-    std::vector<TextRow> m_rows;
-    size_t m_current = static_cast<size_t>(-1);
-    bool m_isOpen = false;
-};
 
 // A table that keeps what it is given; a cell longer than m_cellWidth does not fit.
 class RecordingTable : public DSI::ITemporaryTable
@@ -185,7 +129,7 @@ TEST_F(ETRelationalRetrieverTest, CopiesEveryRemainingRow)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.m_name);
-        TextRows relation(m_columns, c.m_rows);
+        TextRowsRelation relation(m_columns, c.m_rows);
         relation.Open(ETRelationalExpr::Context());
         if (c.m_movedFirst)
         {
@@ -200,7 +144,7 @@ TEST_F(ETRelationalRetrieverTest, CopiesEveryRemainingRow)
 TEST_F(ETRelationalRetrieverTest, ReadsOnlyTheFirstPieceOfALongCell)
 {
     AddColumn(SQL_LONGVARCHAR);
-    TextRows relation(m_columns, {{TextCell("abcdefgh")}});
+    TextRowsRelation relation(m_columns, {{TextCell("abcdefgh")}});
     relation.m_pieceSize = 3;
     relation.Open(ETRelationalExpr::Context());
     RecordingTable table;
@@ -215,7 +159,7 @@ TEST_F(ETRelationalRetrieverTest, TruncationAndCancelKeepTheRowsBefore)
     AddColumn(SQL_VARCHAR);
     const std::vector<TextRow> rows = {{TextCell("ab")}, {TextCell("abcd")}, {TextCell("c")}};
     {
-        TextRows relation(m_columns, rows);
+        TextRowsRelation relation(m_columns, rows);
         relation.Open(ETRelationalExpr::Context());
         RecordingTable table;
         table.m_cellWidth = 3;
@@ -225,7 +169,7 @@ TEST_F(ETRelationalRetrieverTest, TruncationAndCancelKeepTheRowsBefore)
         EXPECT_EQ(TextCell("ab"), table.m_rows[0][0]);
     }
     {
-        TextRows relation(m_columns, rows);
+        TextRowsRelation relation(m_columns, rows);
         relation.m_afterMove = [&](size_t in_row) { m_memoryContext->SetCancelFlag(1 == in_row); };
         relation.Open(ETRelationalExpr::Context());
         RecordingTable table;
