@@ -11,15 +11,74 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-void ETCheckRequestedColumns(const std::vector<talvo_uint16>& in_requestedColumns, talvo_uint16 in_columnCount)
+talvo_uint16 ETTargetColumnCount(const ETUpdatableRelationalExpr* in_target)
 {
-    for (const talvo_uint16 column : in_requestedColumns)
+    if (nullptr == in_target)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    return const_cast<ETUpdatableRelationalExpr*>(in_target)->GetColumnCount();
+}
+
+ETDMLWorker::ETDMLWorker(const BatchParams& in_params, talvo_uint16 in_columnCount)
+    : m_coalesceParameterSets(in_params.m_coalesceParameterSets), m_requestedColumns(in_params.m_requestedColumns)
+{
+    for (const talvo_uint16 column : m_requestedColumns)
     {
         if (column >= in_columnCount)
         {
             SE_THROW_INVALID_ARG();
         }
     }
+}
+
+void ETDMLWorker::StartSetBatch(ETUpdatableRelationalExpr& io_target, DMLType in_type, size_t in_rowCount)
+{
+    if (!m_coalesceParameterSets)
+    {
+        io_target.OnStartDMLBatch(in_type, in_rowCount, m_requestedColumns);
+    }
+}
+
+namespace
+{
+    // The batch's result is there exactly when columns were requested.
+    Support::AutoPtr<DSI::IResult> FinishBatch(ETUpdatableRelationalExpr& io_target,
+                                               const std::vector<talvo_uint16>& in_requestedColumns)
+    {
+        Support::AutoPtr<DSI::IResult> result = io_target.OnFinishDMLBatch();
+        TALVO_ASSERT(result.IsNull() == in_requestedColumns.empty());
+        return result;
+    }
+}
+
+Support::AutoPtr<DSI::IResult> ETDMLWorker::FinishSetBatch(ETUpdatableRelationalExpr& io_target)
+{
+    if (m_coalesceParameterSets)
+    {
+        return Support::AutoPtr<DSI::IResult>();
+    }
+    return FinishBatch(io_target, m_requestedColumns);
+}
+
+Support::AutoPtr<DSI::IResult> ETDMLWorker::EndTargetExecution(ETUpdatableRelationalExpr& io_target, bool& io_isExecuting)
+{
+    TALVO_ASSERT(io_target.IsOpen());
+    struct Closer
+    {
+        ETUpdatableRelationalExpr& m_target;
+        ~Closer() { m_target.Close(); }
+    } closer{io_target};
+    if (!io_isExecuting)
+    {
+        return Support::AutoPtr<DSI::IResult>();
+    }
+    io_isExecuting = false;
+    if (!m_coalesceParameterSets)
+    {
+        return Support::AutoPtr<DSI::IResult>();
+    }
+    return FinishBatch(io_target, m_requestedColumns);
 }
 
 Support::AutoPtr<Support::DataRequest> ETMakeColumnRequest(const Support::SqlTypeMetadata& in_metadata)
@@ -47,14 +106,6 @@ void ETOpenDMLTarget(ETUpdatableRelationalExpr& io_target, bool in_startBatch, D
         io_target.Close();
         throw;
     }
-}
-
-Support::AutoPtr<DSI::IResult> ETFinishDMLBatch(ETUpdatableRelationalExpr& io_target,
-                                                 const std::vector<talvo_uint16>& in_requestedColumns)
-{
-    Support::AutoPtr<DSI::IResult> result = io_target.OnFinishDMLBatch();
-    TALVO_ASSERT(result.IsNull() == in_requestedColumns.empty());
-    return result;
 }
 
 ETMemoryHold::ETMemoryHold(ETMemoryManager& io_manager) : m_manager(io_manager)

@@ -7,7 +7,6 @@
 #include "SQLEngine/ETree/Statement/ETDMLSupport.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 
-#include <limits>
 
 namespace Talvo
 {
@@ -15,8 +14,6 @@ namespace SQLEngine
 {
 namespace
 {
-    const size_t UNKNOWN_ROW_COUNT = std::numeric_limits<size_t>::max();
-
     void ThrowTruncated(talvo_int64 in_row, talvo_int32 in_column)
     {
         TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_RIGHT_DATA_TRUNCATION, in_row, in_column)));
@@ -24,7 +21,7 @@ namespace
 }
 
 ETDoInsert::ETDoInsert(Params& io_params)
-    : ETDMLWorker(io_params.m_coalesceParameterSets, io_params.m_requestedColumns),
+    : ETDMLWorker(io_params, ETTargetColumnCount(io_params.m_table.Get())),
       m_tableOperand(std::move(io_params.m_table)),
       m_columns(std::move(io_params.m_columns)),
       m_insertColumns(std::move(io_params.m_insertColumns)),
@@ -34,12 +31,11 @@ ETDoInsert::ETDoInsert(Params& io_params)
       m_rowCount(0),
       m_isExecuting(false)
 {
-    if (m_tableOperand.IsNull() || m_columns.IsNull() || m_relExprOperand.IsNull() || m_memoryManager.IsNull())
+    if (m_columns.IsNull() || m_relExprOperand.IsNull() || m_memoryManager.IsNull())
     {
         SE_THROW_INVALID_ARG();
     }
     const talvo_uint16 columnCount = m_tableOperand->GetColumnCount();
-    ETCheckRequestedColumns(m_requestedColumns, columnCount);
 
     m_dataRequests.resize(columnCount);
     if (!m_insertColumns.IsNull() && (0 < m_insertColumns->GetChildCount()))
@@ -87,11 +83,11 @@ size_t ETDoInsert::ExpectedRows(size_t in_paramSets)
     talvo_uint64 count = 0;
     if (!m_relExprOperand->GetRowCount(count))
     {
-        return UNKNOWN_ROW_COUNT;
+        return ET_UNKNOWN_ROW_COUNT;
     }
-    if ((0 != count) && (in_paramSets > (UNKNOWN_ROW_COUNT - 1) / count))
+    if ((0 != count) && (in_paramSets > (ET_UNKNOWN_ROW_COUNT - 1) / count))
     {
-        return UNKNOWN_ROW_COUNT;
+        return ET_UNKNOWN_ROW_COUNT;
     }
     return in_paramSets * static_cast<size_t>(count);
 }
@@ -121,10 +117,7 @@ void ETDoInsert::DoBeginExecution(size_t in_paramSetCount)
 Support::AutoPtr<DSI::IResult> ETDoInsert::DoExecuteCurrentParamSet()
 {
     ETMemoryHold memory(*m_memoryManager);
-    if (!m_coalesceParameterSets)
-    {
-        m_tableOperand->OnStartDMLBatch(DML_INSERT, ExpectedRows(1), m_requestedColumns);
-    }
+    StartSetBatch(*m_tableOperand, DML_INSERT, m_coalesceParameterSets ? 0 : ExpectedRows(1));
     m_relExprOperand->Open(ETRelationalExpr::Context());
     try
     {
@@ -137,11 +130,7 @@ Support::AutoPtr<DSI::IResult> ETDoInsert::DoExecuteCurrentParamSet()
         throw;
     }
     m_relExprOperand->Close();
-    if (m_coalesceParameterSets)
-    {
-        return Support::AutoPtr<DSI::IResult>();
-    }
-    return ETFinishDMLBatch(*m_tableOperand, m_requestedColumns);
+    return FinishSetBatch(*m_tableOperand);
 }
 
 void ETDoInsert::InsertRows()
@@ -189,40 +178,24 @@ void ETDoInsert::InsertRows()
 
 Support::AutoPtr<DSI::IResult> ETDoInsert::DoEndExecution()
 {
-    TALVO_ASSERT(m_tableOperand->IsOpen());
     struct Closer
     {
-        ETDoInsert& m_insert;
+        ETValueList* m_list;
         ~Closer()
         {
-            if (!m_insert.m_insertColumns.IsNull())
+            if (nullptr != m_list)
             {
-                m_insert.m_insertColumns->Close();
+                m_list->Close();
             }
-            m_insert.m_tableOperand->Close();
         }
-    } closer{*this};
-    if (!m_isExecuting)
-    {
-        return Support::AutoPtr<DSI::IResult>();
-    }
-    m_isExecuting = false;
-    if (!m_coalesceParameterSets)
-    {
-        return Support::AutoPtr<DSI::IResult>();
-    }
-    return ETFinishDMLBatch(*m_tableOperand, m_requestedColumns);
+    } closer{m_insertColumns.Get()};
+    return EndTargetExecution(*m_tableOperand, m_isExecuting);
 }
 
 ETDoInsertDefaults::ETDoInsertDefaults(Params& io_params)
-    : ETDMLWorker(io_params.m_coalesceParameterSets, io_params.m_requestedColumns),
+    : ETDMLWorker(io_params, ETTargetColumnCount(io_params.m_table.Get())),
       m_tableOperand(std::move(io_params.m_table))
 {
-    if (m_tableOperand.IsNull())
-    {
-        SE_THROW_INVALID_ARG();
-    }
-    ETCheckRequestedColumns(m_requestedColumns, m_tableOperand->GetColumnCount());
 }
 
 ETDoInsertDefaults::~ETDoInsertDefaults() {}
@@ -243,10 +216,7 @@ void ETDoInsertDefaults::DoBeginExecution(size_t in_paramSetCount)
 
 Support::AutoPtr<DSI::IResult> ETDoInsertDefaults::DoExecuteCurrentParamSet()
 {
-    if (!m_coalesceParameterSets)
-    {
-        m_tableOperand->OnStartDMLBatch(DML_INSERT, 1, m_requestedColumns);
-    }
+    StartSetBatch(*m_tableOperand, DML_INSERT, 1);
     m_tableOperand->AppendRow();
     for (talvo_uint16 column = 0; column < m_tableOperand->GetColumnCount(); ++column)
     {
@@ -256,26 +226,14 @@ Support::AutoPtr<DSI::IResult> ETDoInsertDefaults::DoExecuteCurrentParamSet()
         }
     }
     m_tableOperand->OnFinishRowUpdate();
-    if (m_coalesceParameterSets)
-    {
-        return Support::AutoPtr<DSI::IResult>();
-    }
-    return ETFinishDMLBatch(*m_tableOperand, m_requestedColumns);
+    return FinishSetBatch(*m_tableOperand);
 }
 
 Support::AutoPtr<DSI::IResult> ETDoInsertDefaults::DoEndExecution()
 {
-    TALVO_ASSERT(m_tableOperand->IsOpen());
-    struct Closer
-    {
-        ETTable& m_table;
-        ~Closer() { m_table.Close(); }
-    } closer{*m_tableOperand};
-    if (!m_coalesceParameterSets)
-    {
-        return Support::AutoPtr<DSI::IResult>();
-    }
-    return ETFinishDMLBatch(*m_tableOperand, m_requestedColumns);
+    // Every end after a begin closes the coalesced batch.
+    bool isExecuting = true;
+    return EndTargetExecution(*m_tableOperand, isExecuting);
 }
 }
 }

@@ -30,7 +30,7 @@ namespace SQLEngine
     class ETDoInsert : protected ETDMLWorker
     {
     public:
-        struct Params
+        struct Params : BatchParams
         {
             Support::AutoPtr<ETTable> m_table;
             /// The table's columns, whose types the values are written in.
@@ -41,8 +41,6 @@ namespace SQLEngine
             Support::AutoPtr<ETMemoryManager> m_memoryManager;
             /// Reads the statement's cancel flag; not owned.
             const DSI::IMemoryContext* m_memoryContext = nullptr;
-            bool m_coalesceParameterSets = true;
-            std::vector<talvo_uint16> m_requestedColumns;
         };
 
         /// Takes the table, columns, column list, source and memory manager. A missing one (the
@@ -92,11 +90,9 @@ namespace SQLEngine
     class ETDoInsertDefaults : protected ETDMLWorker
     {
     public:
-        struct Params
+        struct Params : BatchParams
         {
             Support::AutoPtr<ETTable> m_table;
-            bool m_coalesceParameterSets = true;
-            std::vector<talvo_uint16> m_requestedColumns;
         };
 
         /// Takes the table; a missing one, or a requested column beyond the table's, raises
