@@ -7,6 +7,7 @@
 #include "SQLEngine/AETree/Relational/AETable.h"
 #include "SQLEngine/AETree/Statement/AEInsert.h"
 #include "SQLEngine/AETree/Statement/AEInsertDefaults.h"
+#include "SQLEngine/AETree/Statement/AEModifiedRows.h"
 #include "SQLEngine/AETree/Statement/AERowCountStatement.h"
 #include "SQLEngine/AETree/Statement/AESearchedDelete.h"
 #include "SQLEngine/AETree/Statement/AESearchedSetStatement.h"
@@ -109,6 +110,35 @@ ETStatement* ETDmlMaterializer::Materialize(AERowCountStatement& in_statement)
     return m_etDmlStatement.Detach();
 }
 
+ETStatement* ETDmlMaterializer::Materialize(AEModifiedRows& in_request)
+{
+    TALVO_ASSERT(!m_returnedColumns);
+    m_returnedColumns = in_request.GetLeftOperand();
+    TALVO_ASSERT(m_returnedColumns);
+    try
+    {
+        in_request.GetRightOperand()->AcceptVisitor(*this);
+    }
+    catch (...)
+    {
+        m_returnedColumns = nullptr;
+        throw;
+    }
+    TALVO_ASSERT(!m_etDmlStatement.IsNull());
+    return m_etDmlStatement.Detach();
+}
+
+std::vector<talvo_uint16> ETDmlMaterializer::ReturnedColumns() const
+{
+    return AEModifiedRows::ColumnsToIndices(*m_returnedColumns);
+}
+
+bool ETDmlMaterializer::CoalescesParameterSets() const
+{
+    DSIExtDataEngineContext* context = m_materializer.GetExecutorContext()->GetDataEngineContext();
+    return 2 == context->GetProperty(DSI::DSI_CONN_PARAM_ARRAY_SELECTS)->GetUInt32Value();
+}
+
 ETSetClause* ETDmlMaterializer::Materialize(AESetClause& in_clause)
 {
     TALVO_ASSERT(!m_returnedColumns);
@@ -141,10 +171,6 @@ ETBooleanExpr* ETDmlMaterializer::MaterializeCondition(AEBooleanExpr& in_conditi
 void ETDmlMaterializer::VisitInsert(AEInsert* in_node)
 {
     TALVO_ASSERT(in_node);
-    if (nullptr != m_returnedColumns)
-    {
-        ETThrowNotBuiltYet("ETInsertModifiedRows");
-    }
     ETDoInsert::Params params;
     params.m_table = MaterializeTable(m_materializer, *in_node->GetLeftOperand());
     if (nullptr != InsertColumns(*in_node))
@@ -155,6 +181,11 @@ void ETDmlMaterializer::VisitInsert(AEInsert* in_node)
     params.m_memoryManager = BuildMemoryManager(m_materializer);
     params.m_columns = TableColumns(*in_node->GetLeftOperand());
     params.m_memoryContext = m_materializer.GetExecutorContext();
+    if (nullptr != m_returnedColumns)
+    {
+        m_etDmlStatement.Attach(new ETInsertModifiedRows(params, ReturnedColumns(), CoalescesParameterSets()));
+        return;
+    }
     m_etDmlStatement.Attach(new ETInsert(params));
 }
 
@@ -196,12 +227,13 @@ ETRelationalExpr* ETDmlMaterializer::MaterializeInsertValues(AEInsert& in_node)
 void ETDmlMaterializer::VisitInsertDefaults(AEInsertDefaults* in_node)
 {
     TALVO_ASSERT(in_node);
-    if (nullptr != m_returnedColumns)
-    {
-        ETThrowNotBuiltYet("ETInsertDefaultsModifiedRows");
-    }
     ETDoInsertDefaults::Params params;
     params.m_table = MaterializeTable(m_materializer, *in_node->GetOperand());
+    if (nullptr != m_returnedColumns)
+    {
+        m_etDmlStatement.Attach(new ETInsertDefaultsModifiedRows(params, ReturnedColumns(), CoalescesParameterSets()));
+        return;
+    }
     m_etDmlStatement.Attach(new ETInsertDefaults(params));
 }
 
@@ -225,16 +257,17 @@ Support::AutoPtr<ETUpdatableRelationalExpr> ETDmlMaterializer::MaterializeTarget
 void ETDmlMaterializer::VisitSearchedDelete(AESearchedDelete* in_node)
 {
     TALVO_ASSERT(in_node);
-    if (nullptr != m_returnedColumns)
-    {
-        ETThrowNotBuiltYet("ETSearchedDeleteModifiedRows");
-    }
     Support::AutoVector<IPushDownFilter> filters; // the container's, which does not own them
     ETPushDownContainer container(nullptr);
     ETDoSearchedDelete::Params params;
     params.m_target = MaterializeTarget(*in_node->GetLeftOperand(), *in_node->GetRightOperand(), filters, container);
     params.m_memoryManager = BuildMemoryManager(m_materializer);
     params.m_condition.Attach(MaterializeCondition(*in_node->GetRightOperand(), container));
+    if (nullptr != m_returnedColumns)
+    {
+        m_etDmlStatement.Attach(new ETSearchedDeleteModifiedRows(params, ReturnedColumns(), CoalescesParameterSets()));
+        return;
+    }
     m_etDmlStatement.Attach(new ETSearchedDelete(params));
 }
 
@@ -255,10 +288,6 @@ void ETDmlMaterializer::MaterializeETSearchedUpdate(AESearchedSetStatement& in_n
     const AENodeType type = in_node.GetNodeType();
     TALVO_ASSERT((AE_NT_STMT_SEARCHEDUPDATE == type) || (AE_NT_STMT_SEARCHEDUPSERT == type));
     const bool isUpsert = (AE_NT_STMT_SEARCHEDUPSERT == type);
-    if (nullptr != m_returnedColumns)
-    {
-        ETThrowNotBuiltYet("ETSearchedUpdateModifiedRows");
-    }
     AETable& table = *in_node.GetFirstOperand();
     AEBooleanExpr& condition = *in_node.GetThirdOperand();
     Support::AutoVector<IPushDownFilter> filters; // the container's, which does not own them
@@ -273,6 +302,12 @@ void ETDmlMaterializer::MaterializeETSearchedUpdate(AESearchedSetStatement& in_n
     params.m_memoryManager = BuildMemoryManager(m_materializer);
     params.m_columns = TableColumns(table);
     params.m_condition.Attach(MaterializeCondition(condition, container));
+    if (nullptr != m_returnedColumns)
+    {
+        m_etDmlStatement.Attach(
+            new ETSearchedUpdateModifiedRows(params, ReturnedColumns(), CoalescesParameterSets(), isUpsert));
+        return;
+    }
     m_etDmlStatement.Attach(new ETSearchedUpdate(params, isUpsert));
 }
 }

@@ -6,6 +6,8 @@
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/AutoVector.h"
 
+#include <vector>
+
 namespace Talvo
 {
 namespace SQLEngine
@@ -34,6 +36,9 @@ namespace SQLEngine
         /// The row-count statement built for in_statement, owned by the caller.
         ETStatement* Materialize(AERowCountStatement& in_statement);
 
+        /// The modified-rows statement built for in_request's statement, owned by the caller.
+        ETStatement* Materialize(AEModifiedRows& in_request);
+
         /// The clause's value, converted to its column's type when the types differ.
         ETSetClause* Materialize(AESetClause& in_clause);
 
@@ -58,6 +63,12 @@ namespace SQLEngine
                                                                        ETPushDownContainer& io_container);
 
         void MaterializeETSearchedUpdate(AESearchedSetStatement& in_node);
+
+        // The returned columns' table column numbers.
+        std::vector<talvo_uint16> ReturnedColumns() const;
+
+        // Whether a modified-rows statement returns one result for all parameter sets.
+        bool CoalescesParameterSets() const;
 
         ETMaterializer& m_materializer;
         Support::AutoPtr<ETStatement> m_etDmlStatement;

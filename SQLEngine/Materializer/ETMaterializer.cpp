@@ -9,6 +9,7 @@
 #include "SQLEngine/AETree/Statement/AEDropTable.h"
 #include "SQLEngine/AETree/Statement/AEInsert.h"
 #include "SQLEngine/AETree/Statement/AEInsertDefaults.h"
+#include "SQLEngine/AETree/Statement/AEModifiedRows.h"
 #include "SQLEngine/AETree/Statement/AEProcedureCall.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/AETree/Statement/AESearchedDelete.h"
@@ -162,7 +163,7 @@ Support::SharedPtr<ETStatement> ETMaterializer::Materialize(AEStatement* in_aet)
 ETStatement* ETMaterializer::MaterializeModifiedRows(AEModifiedRows* in_node)
 {
     TALVO_ASSERT(in_node);
-    ETThrowNotBuiltYet("MaterializeModifiedRows");
+    return ETDmlMaterializer(*this).Materialize(*in_node);
 }
 
 ETStatement* ETMaterializer::MaterializeCreateIndex(AECreateIndex* in_node)

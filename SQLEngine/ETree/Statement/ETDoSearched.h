@@ -67,6 +67,12 @@ namespace SQLEngine
             Support::AutoPtr<ETMemoryManager> m_memoryManager;
             /// Inserts one row when no row matched.
             bool m_isUpsert = false;
+
+            Params& SetUpsert(bool in_isUpsert)
+            {
+                m_isUpsert = in_isUpsert;
+                return *this;
+            }
         };
 
         /// Takes the target, SET list, condition and memory manager; the columns serve the

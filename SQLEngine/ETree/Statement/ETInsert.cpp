@@ -21,5 +21,20 @@ void ETInsertDefaults::AcceptVisitor(ETNodeVisitor* in_visitor)
     TALVO_ASSERT(in_visitor);
     in_visitor->VisitInsertDefaults(this);
 }
+ETInsertModifiedRows::~ETInsertModifiedRows() {}
+
+void ETInsertModifiedRows::AcceptVisitor(ETNodeVisitor* in_visitor)
+{
+    TALVO_ASSERT(in_visitor);
+    in_visitor->VisitInsertModifiedRows(this);
+}
+
+ETInsertDefaultsModifiedRows::~ETInsertDefaultsModifiedRows() {}
+
+void ETInsertDefaultsModifiedRows::AcceptVisitor(ETNodeVisitor* in_visitor)
+{
+    TALVO_ASSERT(in_visitor);
+    in_visitor->VisitInsertDefaultsModifiedRows(this);
+}
 }
 }

@@ -21,5 +21,20 @@ void ETSearchedUpdate::AcceptVisitor(ETNodeVisitor* in_visitor)
     TALVO_ASSERT(in_visitor);
     in_visitor->VisitSearchedUpdate(this);
 }
+ETSearchedDeleteModifiedRows::~ETSearchedDeleteModifiedRows() {}
+
+void ETSearchedDeleteModifiedRows::AcceptVisitor(ETNodeVisitor* in_visitor)
+{
+    TALVO_ASSERT(in_visitor);
+    in_visitor->VisitSearchedDeleteModifiedRows(this);
+}
+
+ETSearchedUpdateModifiedRows::~ETSearchedUpdateModifiedRows() {}
+
+void ETSearchedUpdateModifiedRows::AcceptVisitor(ETNodeVisitor* in_visitor)
+{
+    TALVO_ASSERT(in_visitor);
+    in_visitor->VisitSearchedUpdateModifiedRows(this);
+}
 }
 }

@@ -3,6 +3,7 @@
 // statements.
 
 #include "SQLEngine/ETree/Statement/ETDMLStatementWrapper.h"
+#include "SQLEngine/ETree/Statement/ETModifiedRowsStatementWrapper.h"
 #include "SQLEngine/ETree/Statement/ETDoSearched.h"
 
 namespace Talvo
@@ -30,7 +31,7 @@ namespace SQLEngine
     {
     public:
         ETSearchedUpdate(ETDoSearchedUpdate::Params& io_params, bool in_isUpsert)
-            : ETDMLStatementWrapper<ETDoSearchedUpdate>(WithUpsert(io_params, in_isUpsert))
+            : ETDMLStatementWrapper<ETDoSearchedUpdate>(io_params.SetUpsert(in_isUpsert))
         {
         }
 
@@ -41,13 +42,45 @@ namespace SQLEngine
         ETNodeType GetNodeType() const override { return ET_NT_SEARCHED_UPDATE; }
 
         Support::talvo_wstring GetLogString() const override { return Support::talvo_wstring(L"ETSearchedUpdate"); }
+    };
 
-    private:
-        static ETDoSearchedUpdate::Params& WithUpsert(ETDoSearchedUpdate::Params& io_params, bool in_isUpsert)
+    class ETSearchedDeleteModifiedRows : public ETModifiedRowsStatementWrapper<ETDoSearchedDelete>
+    {
+    public:
+        /// in_returnedColumns: the table columns each modified row returns.
+        ETSearchedDeleteModifiedRows(ETDoSearchedDelete::Params& io_params, const std::vector<talvo_uint16>& in_returnedColumns,
+                bool in_coalesceParameterSets)
+            : ETModifiedRowsStatementWrapper<ETDoSearchedDelete>(io_params, in_returnedColumns, in_coalesceParameterSets)
         {
-            io_params.m_isUpsert = in_isUpsert;
-            return io_params;
         }
+
+        ~ETSearchedDeleteModifiedRows() override;
+
+        void AcceptVisitor(ETNodeVisitor* in_visitor) override;
+
+        ETNodeType GetNodeType() const override { return ET_NT_SEARCHED_DELETE_MODIFIED_ROWS; }
+
+        Support::talvo_wstring GetLogString() const override { return Support::talvo_wstring(L"ETSearchedDeleteModifiedRows"); }
+    };
+
+    class ETSearchedUpdateModifiedRows : public ETModifiedRowsStatementWrapper<ETDoSearchedUpdate>
+    {
+    public:
+        /// in_returnedColumns: the table columns each modified row returns.
+        ETSearchedUpdateModifiedRows(ETDoSearchedUpdate::Params& io_params, const std::vector<talvo_uint16>& in_returnedColumns,
+                bool in_coalesceParameterSets, bool in_isUpsert)
+            : ETModifiedRowsStatementWrapper<ETDoSearchedUpdate>(io_params.SetUpsert(in_isUpsert), in_returnedColumns,
+                                                                 in_coalesceParameterSets)
+        {
+        }
+
+        ~ETSearchedUpdateModifiedRows() override;
+
+        void AcceptVisitor(ETNodeVisitor* in_visitor) override;
+
+        ETNodeType GetNodeType() const override { return ET_NT_SEARCHED_UPDATE_MODIFIED_ROWS; }
+
+        Support::talvo_wstring GetLogString() const override { return Support::talvo_wstring(L"ETSearchedUpdateModifiedRows"); }
     };
 }
 }

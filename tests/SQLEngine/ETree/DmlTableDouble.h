@@ -4,6 +4,7 @@
 
 #include "TextRowsRelation.h"
 
+#include "DSI/Core/ResultTestDoubles.h"
 #include "SQLEngine/DSIExt/TableResultSetDouble.h"
 
 #include <string>
@@ -54,8 +55,17 @@ namespace ETreeTest
                 call += " c" + std::to_string(column);
             }
             m_calls.push_back(call);
+            m_batchColumns = in_columns;
         }
-        void OnFinishDMLBatch(Support::AutoPtr<DSI::IResult>&) override { m_calls.push_back("Finish"); }
+        /// A batch with columns hands out a result of its own.
+        void OnFinishDMLBatch(Support::AutoPtr<DSI::IResult>& io_result) override
+        {
+            m_calls.push_back("Finish");
+            if (!m_batchColumns.empty())
+            {
+                io_result.Attach(new TalvoTest::ScriptedResult(DSI::DSI_RESULT_SET));
+            }
+        }
         void AppendRow() override
         {
             m_calls.push_back("Append");
@@ -108,5 +118,6 @@ namespace ETreeTest
         }
 
         talvo_int64 m_current = -1;
+        std::vector<talvo_uint16> m_batchColumns;
     };
 }

@@ -32,11 +32,18 @@ public:
     ETBoolean Evaluate() override
     {
         EXPECT_TRUE(m_isOpen);
+        if (m_evaluations + 1 == m_failAt)
+        {
+            ++m_evaluations;
+            throw std::runtime_error("condition failed");
+        }
         const size_t at = std::min(m_evaluations++, m_answers.size() - 1);
         return m_answers[at];
     }
 
     std::vector<ETBoolean> m_answers;
+    /// The evaluation (from 1) that throws; 0 for none.
+    size_t m_failAt = 0;
     size_t m_evaluations = 0;
     bool m_isOpen = false;
 };
@@ -256,5 +263,95 @@ TEST_F(ETSearchedStatementTest, UpdateWritesLongValuesInChunksAndNamesTheClauseO
                            false);
     m_table->m_width = 3;
     EXPECT_EQ(std::vector<std::string>{"RightDataTruncation -2 2"}, Run(*statement, 1));
+}
+
+TEST_F(ETSearchedStatementTest, ModifiedRowsComePerSetOrOnceForAllSets)
+{
+    const std::vector<TextRow> rows = {{TextCell("a"), TextCell("1")}, {TextCell("b"), TextCell("2")},
+                                       {TextCell("c"), TextCell("3")}};
+    for (const bool coalesce : {false, true})
+    {
+        SCOPED_TRACE(coalesce);
+        ETDoSearchedDelete::Params params;
+        params.m_target = MakeTable(2, rows);
+        params.m_condition = MakeCondition({T});
+        params.m_memoryManager = MakeMemoryManager();
+        ETSearchedDeleteModifiedRows statement(params, {1, 0}, coalesce);
+        EXPECT_EQ(ET_NT_SEARCHED_DELETE_MODIFIED_ROWS, statement.GetNodeType());
+        EXPECT_EQ((std::vector<talvo_uint16>{1, 0}), statement.GetReturnedColumns());
+
+        // The first set fails on its second row: its execution ends and a new one runs the
+        // other two sets.
+        m_condition->m_failAt = 2;
+        statement.BeginExecution(3);
+        std::vector<bool> results;
+        for (int set = 0; set < 3; ++set)
+        {
+            try
+            {
+                results.push_back(!statement.ExecuteCurrentParamSet().IsNull());
+            }
+            catch (const std::runtime_error&)
+            {
+                results.push_back(false);
+            }
+        }
+        EXPECT_EQ("ExecuteCurrentParamSet", RefusedOperation([&] { statement.ExecuteCurrentParamSet(); }));
+        EXPECT_EQ(coalesce, !statement.EndExecution().IsNull());
+        EXPECT_TRUE(statement.EndExecution().IsNull());
+
+        const std::vector<bool> expectedResults = coalesce ? std::vector<bool>{false, false, false}
+                                                           : std::vector<bool>{false, true, true};
+        EXPECT_EQ(expectedResults, results);
+        std::vector<std::string> batches;
+        for (const std::string& call : m_table->m_calls)
+        {
+            if (("Finish" == call) || (0 == call.rfind("Start", 0)))
+            {
+                batches.push_back(call);
+            }
+        }
+        // Coalesced: one batch up to the failure, one for the other sets. Otherwise one per set,
+        // the failed one left to the table.
+        const std::vector<std::string> expected =
+            coalesce ? std::vector<std::string>{"Start 2 -1 c1 c0", "Finish", "Start 2 -1 c1 c0", "Finish"}
+                     : std::vector<std::string>{"Start 2 -1 c1 c0", "Start 2 -1 c1 c0", "Finish", "Start 2 -1 c1 c0",
+                                                "Finish"};
+        EXPECT_EQ(expected, batches);
+        EXPECT_TRUE(m_table->m_rows.empty());
+    }
+}
+
+TEST_F(ETSearchedStatementTest, AModifiedRowsStatementRefusesCallsOutOfOrder)
+{
+    ETDoSearchedDelete::Params params;
+    params.m_target = MakeTable(1);
+    params.m_condition = MakeCondition({});
+    params.m_memoryManager = MakeMemoryManager();
+    ETSearchedDeleteModifiedRows statement(params, {0}, false);
+    EXPECT_EQ("ExecuteCurrentParamSet", RefusedOperation([&] { statement.ExecuteCurrentParamSet(); }));
+    EXPECT_THROW(statement.BeginExecution(0), SEInvalidArgumentException);
+    EXPECT_TRUE(statement.EndExecution().IsNull());
+
+    // A new execution ends the running one first.
+    statement.BeginExecution(2);
+    statement.BeginExecution(1);
+    EXPECT_EQ(1, std::count(m_table->m_calls.begin(), m_table->m_calls.end(), "CloseCursor"));
+    EXPECT_FALSE(statement.ExecuteCurrentParamSet().IsNull());
+    EXPECT_TRUE(statement.EndExecution().IsNull());
+    EXPECT_EQ(2, std::count(m_table->m_calls.begin(), m_table->m_calls.end(), "CloseCursor"));
+
+    struct Columns
+    {
+        std::vector<talvo_uint16> m_returned;
+    };
+    for (const Columns& columns : {Columns{{}}, Columns{{1}}})
+    {
+        ETDoSearchedDelete::Params more;
+        more.m_target = MakeTable(1);
+        more.m_condition = MakeCondition({});
+        more.m_memoryManager = MakeMemoryManager();
+        EXPECT_THROW((ETSearchedDeleteModifiedRows(more, columns.m_returned, false)), SEInvalidArgumentException);
+    }
 }
 }

@@ -6,9 +6,14 @@
 
 #include "SQLEngine/LogicTest/MemoryDataEngine.h"
 
+#include "SQLEngine/AETree/Statement/AEModifiedRows.h"
+#include "SQLEngine/AETree/Statement/AESearchedDelete.h"
 #include "SQLEngine/AETree/Statement/AEStatements.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
+#include "SQLEngine/ETree/Statement/ETModifiedRowsStatement.h"
 #include "SQLEngine/ETree/Statement/ETRowCountStatement.h"
 #include "SQLEngine/Materializer/ETTalvoMaterializer.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
@@ -148,5 +153,56 @@ TEST_F(LocalDmlStatementTest, InsertValuesUpdateAndDeleteRunOnTheTable)
     EXPECT_EQ(5u, Execute("DELETE FROM t"));
     EXPECT_TRUE(Rows().empty());
     EXPECT_EQ(0u, Execute("DELETE FROM t"));
+}
+
+TEST_F(LocalDmlStatementTest, AModifiedRowsDeleteReturnsTheDeletedRowsPerSetOrOnce)
+{
+    Execute("CREATE TABLE t (a INTEGER, b VARCHAR(5))");
+    // DSI_CONN_PARAM_ARRAY_SELECTS 2 coalesces the sets into one result.
+    for (const talvo_uint32 arraySelects : {talvo_uint32(1), talvo_uint32(2)})
+    {
+        SCOPED_TRACE(arraySelects);
+        m_connection.Set(Talvo::DSI::DSI_CONN_PARAM_ARRAY_SELECTS,
+                         Talvo::Support::AttributeData::MakeNewUInt32AttributeData(arraySelects));
+        Execute("INSERT INTO t VALUES (1, 'x'), (2, 'y')");
+
+        MemoryStatement statement(m_connection);
+        KeepingEngine engine(&statement, m_store);
+        engine.Prepare(talvo_wstring("DELETE FROM t"), false);
+        AutoPtr<SQLEngine::AESearchedDelete> deletion(
+            engine.m_statements->GetStatement(0)->GetAsSearchedDelete()->Clone());
+        AutoPtr<SQLEngine::AEValueList> returned(new SQLEngine::AEValueList());
+        returned->AddNode(SharedPtr<SQLEngine::AEValueExpr>(new SQLEngine::AEColumn(deletion->GetLeftOperand(), 1)));
+        SQLEngine::AEModifiedRows request(std::move(returned),
+                                          AutoPtr<SQLEngine::AERowCountStatement>(deletion.Detach()));
+
+        SQLEngine::DSIExtExecutorContext context(engine.GetContext(),
+                                                 reinterpret_cast<SQLEngine::DSIExtQueryExecutor*>(&m_executorStandIn));
+        context.SetWarningListener(&statement.m_listener);
+        SQLEngine::ETTalvoMaterializer materializer(&context);
+        SharedPtr<SQLEngine::ETStatement> built = materializer.Materialize(&request);
+        SQLEngine::ETModifiedRowsStatement* modified = built->GetAsModifiedRowsStatement();
+        EXPECT_EQ(std::vector<talvo_uint16>{1}, modified->GetReturnedColumns());
+
+        // Rows deleted by each result: the first set deletes both, the second none.
+        std::vector<size_t> deleted;
+        modified->BeginExecution(2);
+        for (int set = 0; set < 2; ++set)
+        {
+            AutoPtr<Talvo::DSI::IResult> result = modified->ExecuteCurrentParamSet();
+            if (!result.IsNull())
+            {
+                deleted.push_back(static_cast<size_t>(result->GetRowCount()));
+            }
+        }
+        AutoPtr<Talvo::DSI::IResult> last = modified->EndExecution();
+        if (!last.IsNull())
+        {
+            deleted.push_back(static_cast<size_t>(last->GetRowCount()));
+        }
+        const std::vector<size_t> expected = (2 == arraySelects) ? std::vector<size_t>{2} : std::vector<size_t>{2, 0};
+        EXPECT_EQ(expected, deleted);
+        EXPECT_TRUE(Rows().empty());
+    }
 }
 }
