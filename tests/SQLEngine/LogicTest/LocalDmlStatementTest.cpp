@@ -8,6 +8,9 @@
 
 #include "SQLEngine/AETree/Statement/AEModifiedRows.h"
 #include "SQLEngine/AETree/Statement/AESearchedDelete.h"
+#include "SQLEngine/AETree/Statement/AESearchedUpdate.h"
+#include "SQLEngine/AETree/Statement/AESearchedUpsert.h"
+#include "SQLEngine/AETree/Statement/AESetClause.h"
 #include "SQLEngine/AETree/Statement/AEStatements.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
@@ -17,6 +20,7 @@
 #include "SQLEngine/ETree/Statement/ETRowCountStatement.h"
 #include "SQLEngine/Materializer/ETTalvoMaterializer.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
+#include "common/ErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +207,44 @@ TEST_F(LocalDmlStatementTest, AModifiedRowsDeleteReturnsTheDeletedRowsPerSetOrOn
         const std::vector<size_t> expected = (2 == arraySelects) ? std::vector<size_t>{2} : std::vector<size_t>{2, 0};
         EXPECT_EQ(expected, deleted);
         EXPECT_TRUE(Rows().empty());
+    }
+}
+
+TEST_F(LocalDmlStatementTest, AnUpsertWhoseValueReadsItsTableIsRefused)
+{
+    Execute("CREATE TABLE t (a INTEGER, b VARCHAR(5))");
+    for (const bool isUpsert : {true, false})
+    {
+        SCOPED_TRACE(isUpsert);
+        MemoryStatement statement(m_connection);
+        KeepingEngine engine(&statement, m_store);
+        engine.Prepare(talvo_wstring("UPDATE t SET b = 'z'"), false);
+        AutoPtr<SQLEngine::AESearchedUpdate> update(engine.m_statements->GetStatement(0)->GetAsSearchedUpdate()->Clone());
+        // SET b = b: the value is a column of the target itself.
+        AutoPtr<SQLEngine::AETable> table = update->TakeFirstOperand();
+        AutoPtr<SQLEngine::AESetClauseList> sets(new SQLEngine::AESetClauseList());
+        sets->AddNode(SharedPtr<SQLEngine::AESetClause>(new SQLEngine::AESetClause(
+            SharedPtr<SQLEngine::AEColumn>(new SQLEngine::AEColumn(table.Get(), 1)),
+            SharedPtr<SQLEngine::AEValueExpr>(new SQLEngine::AEColumn(table.Get(), 1)))));
+        AutoPtr<SQLEngine::AERowCountStatement> changed;
+        if (isUpsert)
+        {
+            changed.Attach(new SQLEngine::AESearchedUpsert(std::move(table), std::move(sets), update->TakeThirdOperand()));
+        }
+        else
+        {
+            changed.Attach(new SQLEngine::AESearchedUpdate(std::move(table), std::move(sets), update->TakeThirdOperand()));
+        }
+
+        SQLEngine::DSIExtExecutorContext context(engine.GetContext(),
+                                                 reinterpret_cast<SQLEngine::DSIExtQueryExecutor*>(&m_executorStandIn));
+        context.SetWarningListener(&statement.m_listener);
+        SQLEngine::ETTalvoMaterializer materializer(&context);
+        const std::string error = TalvoTest::ErrorOf([&] { materializer.Materialize(changed.Get()); });
+        // An UPDATE gets as far as the column reference, which does not materialize yet.
+        const std::string expected = isUpsert ? "42000|4|UPSERTValueExpressionReferencesTable"
+                                              : "HY000|3|InvalidOperation|MaterializeColumn|not built yet";
+        EXPECT_EQ(expected, error.substr(0, expected.size())) << error;
     }
 }
 }
