@@ -7,8 +7,16 @@
 #include "SQLEngine/AETree/Statement/AECreateTableAsSelect.h"
 #include "SQLEngine/AETree/Statement/AEDropIndex.h"
 #include "SQLEngine/AETree/Statement/AEDropTable.h"
+#include "SQLEngine/AETree/Statement/AEInsert.h"
+#include "SQLEngine/AETree/Statement/AEInsertDefaults.h"
+#include "SQLEngine/AETree/Statement/AEModifiedRows.h"
 #include "SQLEngine/AETree/Statement/AEProcedureCall.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
+#include "SQLEngine/AETree/Statement/AESearchedDelete.h"
+#include "SQLEngine/AETree/Statement/AESearchedUpdate.h"
+#include "SQLEngine/AETree/Statement/AESearchedUpsert.h"
+#include "SQLEngine/AETree/Statement/AESetClause.h"
+#include "SQLEngine/AETree/Statement/AESetClauseList.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
@@ -20,12 +28,14 @@
 #include "SQLEngine/ETree/Statement/ETDDLStatement.h"
 #include "SQLEngine/ETree/Statement/ETProcedureCall.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
+#include "SQLEngine/ETree/Statement/ETSetClause.h"
 #include "SQLEngine/ETree/Statement/ETStatement.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
 #include "SQLEngine/Materializer/ETBooleanExprMaterializer.h"
 #include "SQLEngine/Materializer/ETDdlMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerContext.h"
+#include "SQLEngine/Materializer/ETDmlMaterializer.h"
 #include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "SQLEngine/Materializer/ETStatementMaterializer.h"
 #include "SQLEngine/Materializer/ETRelationalExprMaterializer.h"
@@ -114,6 +124,18 @@ ETValueList* ETMaterializer::MaterializeValueList(AEValueList* in_node)
     return list.Detach();
 }
 
+ETSetClauseList* ETMaterializer::MaterializeSetClauseList(AESetClauseList* in_node)
+{
+    TALVO_ASSERT(in_node);
+    Support::AutoPtr<ETSetClauseList> list(new ETSetClauseList());
+    const size_t count = in_node->GetChildCount();
+    for (size_t i = 0; i < count; ++i)
+    {
+        list->AppendNode(Support::SharedPtr<ETSetClause>(MaterializeSetClause(in_node->GetChild(i)->GetAsSetClause())));
+    }
+    return list.Detach();
+}
+
 ETQuery* ETMaterializer::MaterializeQuery(AEQuery* in_node)
 {
     TALVO_ASSERT(in_node);
@@ -141,7 +163,7 @@ Support::SharedPtr<ETStatement> ETMaterializer::Materialize(AEStatement* in_aet)
 ETStatement* ETMaterializer::MaterializeModifiedRows(AEModifiedRows* in_node)
 {
     TALVO_ASSERT(in_node);
-    ETThrowNotBuiltYet("MaterializeModifiedRows");
+    return ETDmlMaterializer(*this).Materialize(*in_node);
 }
 
 ETStatement* ETMaterializer::MaterializeCreateIndex(AECreateIndex* in_node)
@@ -177,31 +199,31 @@ ETStatement* ETMaterializer::MaterializeDropTable(AEDropTable* in_node)
 ETStatement* ETMaterializer::MaterializeInsert(AEInsert* in_node)
 {
     TALVO_ASSERT(in_node);
-    ETThrowNotBuiltYet("MaterializeInsert");
+    return ETDmlMaterializer(*this).Materialize(*in_node);
 }
 
 ETStatement* ETMaterializer::MaterializeInsertDefaults(AEInsertDefaults* in_node)
 {
     TALVO_ASSERT(in_node);
-    ETThrowNotBuiltYet("MaterializeInsertDefaults");
+    return ETDmlMaterializer(*this).Materialize(*in_node);
 }
 
 ETStatement* ETMaterializer::MaterializeSearchedDelete(AESearchedDelete* in_node)
 {
     TALVO_ASSERT(in_node);
-    ETThrowNotBuiltYet("MaterializeSearchedDelete");
+    return ETDmlMaterializer(*this).Materialize(*in_node);
 }
 
 ETStatement* ETMaterializer::MaterializeSearchedUpdate(AESearchedUpdate* in_node)
 {
     TALVO_ASSERT(in_node);
-    ETThrowNotBuiltYet("MaterializeSearchedUpdate");
+    return ETDmlMaterializer(*this).Materialize(*in_node);
 }
 
 ETStatement* ETMaterializer::MaterializeSearchedUpsert(AESearchedUpsert* in_node)
 {
     TALVO_ASSERT(in_node);
-    ETThrowNotBuiltYet("MaterializeSearchedUpsert");
+    return ETDmlMaterializer(*this).Materialize(*in_node);
 }
 }
 }

@@ -100,6 +100,7 @@ namespace SQLEngine
     class ETQuery;
     class ETRelationalExpr;
     class ETSetClause;
+    class ETSetClauseList;
     class ETStatement;
     class ETValueExpr;
     class ETValueList;
@@ -203,6 +204,10 @@ namespace SQLEngine
 
         /// Each value of the list in order.
         ETValueList* MaterializeValueList(AEValueList* in_node);
+
+        /// A new list of the clauses in order, each through MaterializeSetClause; owned by the
+        /// caller.
+        ETSetClauseList* MaterializeSetClauseList(AESetClauseList* in_node);
 
         /// The query's relational tree, with the memory manager built from the scope tree.
         ETQuery* MaterializeQuery(AEQuery* in_node);

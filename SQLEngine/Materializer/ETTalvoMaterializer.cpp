@@ -17,6 +17,7 @@
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/ETree/Value/ETLiteral.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
+#include "SQLEngine/Materializer/ETDmlMaterializer.h"
 #include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "SQLEngine/Materializer/ETTableMaterializer.h"
 #include "Support/Exceptions/AssertHelpers.h"
@@ -363,9 +364,10 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeProcedure(AEProcedure*)
     ETThrowNotBuiltYet("MaterializeProcedure");
 }
 
-ETSetClause* ETTalvoMaterializer::MaterializeSetClause(AESetClause*)
+ETSetClause* ETTalvoMaterializer::MaterializeSetClause(AESetClause* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeSetClause");
+    TALVO_ASSERT(in_node);
+    return ETDmlMaterializer(*this).Materialize(*in_node);
 }
 
 }

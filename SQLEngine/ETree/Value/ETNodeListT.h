@@ -34,6 +34,39 @@ namespace SQLEngine
         }
 
     protected:
+        /// Opens every node in order; a failure closes those opened before it.
+        void OpenNodes()
+        {
+            size_t opened = 0;
+            try
+            {
+                for (; opened < m_nodes.size(); ++opened)
+                {
+                    m_nodes[opened]->Open();
+                }
+            }
+            catch (...)
+            {
+                for (size_t i = 0; i < opened; ++i)
+                {
+                    m_nodes[i]->Close();
+                }
+                throw;
+            }
+        }
+
+        /// Closes every open node in order.
+        void CloseNodes()
+        {
+            for (const Support::SharedPtr<NodeT>& node : m_nodes)
+            {
+                if (node->IsOpen())
+                {
+                    node->Close();
+                }
+            }
+        }
+
         std::vector<Support::SharedPtr<NodeT>> m_nodes;
     };
 }

@@ -19,33 +19,12 @@ Support::talvo_wstring ETValueList::GetLogString() const
 
 void ETValueList::Open()
 {
-    size_t opened = 0;
-    try
-    {
-        for (; opened < m_nodes.size(); ++opened)
-        {
-            m_nodes[opened]->Open();
-        }
-    }
-    catch (...)
-    {
-        for (size_t i = 0; i < opened; ++i)
-        {
-            m_nodes[i]->Close();
-        }
-        throw;
-    }
+    OpenNodes();
 }
 
 void ETValueList::Close()
 {
-    for (const Support::SharedPtr<ETValueExpr>& node : m_nodes)
-    {
-        if (node->IsOpen())
-        {
-            node->Close();
-        }
-    }
+    CloseNodes();
 }
 
 void ETValueList::Reset()

@@ -337,6 +337,8 @@ MemoryConnection::MemoryConnection()
     Set(DSI::DSI_CONN_DROP_TABLE, AttributeData::MakeNewUInt32AttributeData(SQL_DT_DROP_TABLE));
     Set(DSI::DSI_CONN_DATA_SOURCE_READ_ONLY, AttributeData::MakeNewWStringAttributeData(talvo_wstring(L"N")));
     Set(DSI::DSI_CONN_ACCESS_MODE, AttributeData::MakeNewUInt32AttributeData(SQL_MODE_READ_WRITE));
+    // Insensitive: a statement does not see its own changes.
+    Set(DSI::DSI_CONN_CURSOR_SENSITIVITY, AttributeData::MakeNewUIntNativeAttributeData(0));
 }
 
 const Talvo::Support::AttributeData* MemoryConnection::GetProperty(DSI::DSIConnPropertyKey in_key) const

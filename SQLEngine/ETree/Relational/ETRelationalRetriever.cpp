@@ -1,0 +1,67 @@
+#include "SQLEngine/ETree/Relational/ETRelationalRetriever.h"
+
+#include "DSI/Client/IColumn.h"
+#include "DSI/Client/IColumns.h"
+#include "DSI/Memory/IMemoryContext.h"
+#include "DSI/TemporaryTable/TemporaryTable.h"
+#include "SQLEngine/Core/SEOperationCanceledException.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
+#include "Support/TypedDataWrapper/DataRequest.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+void ETRelationalRetriever::InitDataRequests(DSI::IColumns& in_columns, std::vector<Support::DataRequest>& io_requests)
+{
+    TALVO_ASSERT(io_requests.size() == in_columns.GetColumnCount());
+    for (talvo_uint16 column = 0; column < io_requests.size(); ++column)
+    {
+        const Support::SqlTypeMetadata& metadata = *in_columns.GetColumn(column)->GetMetadata();
+        io_requests[column].CreateSqlData(metadata, true);
+        const talvo_int64 maxSize = metadata.IsLOBType() ? static_cast<talvo_int64>(DSI::TemporaryTable::GetMaxCachedLOBSize()) : -1;
+        io_requests[column].SetMaxSize(maxSize);
+    }
+}
+
+void ETRelationalRetriever::RetrieveAll(DSI::IColumns& in_columns, ETRelationalExpr& in_relation,
+                                        DSI::ITemporaryTable& io_table, const DSI::IMemoryContext& in_memoryContext)
+{
+    TALVO_ASSERT(in_relation.IsOpen());
+    const talvo_uint16 columnCount = in_columns.GetColumnCount();
+    std::vector<Support::DataRequest> requests;
+    requests.reserve(columnCount);
+    for (talvo_uint16 column = 0; column < columnCount; ++column)
+    {
+        requests.emplace_back(*in_columns.GetColumn(column)->GetMetadata(), false);
+    }
+    InitDataRequests(in_columns, requests);
+
+    const ETMoveRequest next;
+    for (;;)
+    {
+        CheckAndThrowIfCanceled(in_memoryContext.IsCanceled());
+        if (!in_relation.Move(next))
+        {
+            return;
+        }
+        io_table.AppendRow();
+        for (talvo_uint16 column = 0; column < columnCount; ++column)
+        {
+            // Only the first piece of a cell is read: a long value is cached up to the request's
+            // maximum size.
+            Support::DataRequest& request = requests[column];
+            request.GetSqlData()->SetNull(false);
+            in_relation.RetrieveData(column, request);
+            if (io_table.WriteData(column, request.GetSqlData(), request.GetOffset()))
+            {
+                TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_RIGHT_DATA_TRUNCATION, -1, -1)));
+            }
+        }
+    }
+}
+}
+}
