@@ -146,26 +146,21 @@ namespace Fenro
             return *view;
         }
 
-        /// Kind 1 over the row set's own values: the source form is the value's form.
+        /// The row set's own values where they lie, NULLs from the column's bitmap: the source
+        /// form is the value's form.
         static void InPlace(const FenroResultSetCurrentRowContext& in_context, talvo_uint16 in_column,
                             talvo_uint64 in_first, talvo_uint64 in_count, FenroSegmentStore& io_store)
         {
             typedef typename FenroHS2Source<S>::ValueType V;
             const FenroColumnView& view = ViewOf(in_context, in_column, in_first, io_store);
-            talvo_int64* const lengths = FillLengths(*in_context.m_currentBuffer, view, in_first, in_count,
-                                                     sizeof(V), io_store);
-            // A row past the column's values fails unless it is NULL.
-            for (talvo_uint64 i = (view.m_count > in_first) ? (view.m_count - in_first) : 0; i < in_count; ++i)
-            {
-                if (Support::AbstractColumnSegment::NULL_LENGTH != lengths[i])
-                {
-                    io_store.m_failedRow = in_first + i;
-                    FenroThrowMissingCell(in_column, in_first + i);
-                }
-            }
+            SetBitmap(*in_context.m_currentBuffer, view, in_column, in_first, in_count, io_store,
+                      Support::AbstractColumnSegment::KIND_BITMAP_STRIDED);
             // A column without values has only NULL rows here: the converters read no value.
             const V* values = static_cast<const V*>(view.m_values);
-            SetStrided(io_store, (nullptr != values) ? values + in_first : nullptr, sizeof(V), in_count);
+            Support::AbstractColumnSegment& segment = io_store.m_segment;
+            segment.m_data = (nullptr != values) ? values + in_first : nullptr;
+            segment.m_dataStride = static_cast<talvo_int64>(sizeof(V));
+            segment.m_valueLength = static_cast<talvo_int64>(sizeof(V));
         }
 
         /// Kind 1 over values made by in_make(value, element, row index) into an array of V.
@@ -203,6 +198,18 @@ namespace Fenro
                           talvo_uint64 in_first, talvo_uint64 in_count, FenroSegmentStore& io_store, F&& in_render)
         {
             const FenroColumnView& view = ViewOf(in_context, in_column, in_first, io_store);
+            if constexpr (Access::IS_BYTES)
+            {
+                if (nullptr != view.m_inPlace)
+                {
+                    // Text and bytes left in their batch are read there.
+                    SetBitmap(*in_context.m_currentBuffer, view, in_column, in_first, in_count, io_store,
+                              Support::AbstractColumnSegment::KIND_OFFSETS);
+                    io_store.m_segment.m_data = view.m_inPlace->m_data;
+                    io_store.m_segment.m_offsets = view.m_inPlace->m_offsets + in_first * sizeof(talvo_int32);
+                    return;
+                }
+            }
             const FenroViewNulls nulls(*in_context.m_currentBuffer, view);
             io_store.m_pairs.resize(static_cast<size_t>(in_count));
             if constexpr (!Access::IS_BYTES)
@@ -266,6 +273,28 @@ namespace Fenro
             talvo_int64* const lengths = io_store.m_lengths.data();
             FenroViewNulls(in_buffer, in_view).FillLengths(in_first, in_count, static_cast<talvo_int64>(in_length), lengths);
             return lengths;
+        }
+
+        // A bitmap kind over rows [in_first, in_first + in_count); a row past the column's values
+        // fails unless it is NULL.
+        static void SetBitmap(const FenroRowSetBuffer& in_buffer, const FenroColumnView& in_view, talvo_uint16 in_column,
+                              talvo_uint64 in_first, talvo_uint64 in_count, FenroSegmentStore& io_store, talvo_uint32 in_kind)
+        {
+            Support::AbstractColumnSegment& segment = io_store.m_segment;
+            segment.m_kind = in_kind;
+            segment.m_rowCount = in_count;
+            segment.m_nulls = in_view.m_nulls;
+            segment.m_nullFirstBit = in_first;
+            segment.m_nullBits = static_cast<talvo_uint64>(in_view.m_nullBytes) * 8;
+            segment.m_nullBitValue = in_buffer.m_isNullBitValidityBit ? 0u : 1u;
+            for (talvo_uint64 i = (in_view.m_count > in_first) ? (in_view.m_count - in_first) : 0; i < in_count; ++i)
+            {
+                if (!segment.IsNullAt(i))
+                {
+                    io_store.m_failedRow = in_first + i;
+                    FenroThrowMissingCell(in_column, in_first + i);
+                }
+            }
         }
 
         static void SetStrided(FenroSegmentStore& io_store, const void* in_data, size_t in_stride, talvo_uint64 in_count)

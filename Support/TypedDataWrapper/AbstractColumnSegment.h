@@ -4,6 +4,7 @@
 
 #include "Tools/TalvoTypes.h"
 
+#include <cstring>
 #include <limits>
 
 namespace Talvo
@@ -16,6 +17,12 @@ namespace Support
         static constexpr talvo_uint32 KIND_STRIDED = 1;
         /// One address-and-length pair per row.
         static constexpr talvo_uint32 KIND_PAIRS = 2;
+        /// Values of m_valueLength bytes at a fixed byte stride, NULLs from a bitmap (IsNullAt).
+        static constexpr talvo_uint32 KIND_BITMAP_STRIDED = 3;
+        /// Text or bytes as they lie in a fetched batch: row r runs from m_data + offset r to
+        /// m_data + offset r + 1, the 32-bit offsets (unaligned) starting at m_offsets; NULLs
+        /// from a bitmap (IsNullAt), whose offsets are not read.
+        static constexpr talvo_uint32 KIND_OFFSETS = 4;
         /// This and above: layouts of a converter's own, handled by its ConvertCustom.
         static constexpr talvo_uint32 KIND_CUSTOM_FIRST = 0x8000;
         /// Decimals for the decimal-to-text converters: one Pair a row, the server's text where
@@ -48,6 +55,53 @@ namespace Support
 
         // KIND_PAIRS: m_rowCount contiguous entries.
         const Pair* m_pairs = nullptr;
+
+        // KIND_BITMAP_STRIDED and KIND_OFFSETS (m_data and m_dataStride as for KIND_STRIDED).
+        talvo_int64 m_valueLength = 0;
+        const unsigned char* m_offsets = nullptr;
+        /// Row r's NULL bit is bit (m_nullFirstBit + r) of m_nulls, least significant first; a
+        /// row at or past m_nullBits is not NULL.
+        const talvo_uint8* m_nulls = nullptr;
+        talvo_uint64 m_nullFirstBit = 0;
+        talvo_uint64 m_nullBits = 0;
+        /// The bit value that marks a NULL row (0 for a validity bitmap).
+        unsigned m_nullBitValue = 1;
+
+        /// The NULL bits of a bitmap kind, taken apart from the segment so that a loop keeps them
+        /// in registers while it writes through byte pointers.
+        struct NullBits
+        {
+            const talvo_uint8* m_nulls;
+            talvo_uint64 m_firstBit;
+            talvo_uint64 m_bits;
+            unsigned m_nullBitValue;
+
+            bool IsNull(talvo_uint64 in_row) const
+            {
+                const talvo_uint64 bit = m_firstBit + in_row;
+                return (bit < m_bits) && (m_nullBitValue == ((m_nulls[bit >> 3] >> (bit & 7)) & 1u));
+            }
+        };
+
+        NullBits GetNullBits() const { return {m_nulls, m_nullFirstBit, m_nullBits, m_nullBitValue}; }
+
+        /// Whether row in_row of a bitmap kind is NULL.
+        bool IsNullAt(talvo_uint64 in_row) const { return GetNullBits().IsNull(in_row); }
+
+        /// Row in_row of a KIND_OFFSETS segment that is not NULL.
+        const void* OffsetValueAt(talvo_uint64 in_row, talvo_int64& out_length) const
+        {
+            return OffsetValue(m_offsets, m_data, in_row, out_length);
+        }
+
+        static const void* OffsetValue(const unsigned char* in_offsets, const void* in_data, talvo_uint64 in_row,
+                                       talvo_int64& out_length)
+        {
+            talvo_int32 bounds[2];
+            std::memcpy(bounds, in_offsets + in_row * sizeof(talvo_int32), sizeof(bounds));
+            out_length = static_cast<talvo_int64>(bounds[1]) - bounds[0];
+            return static_cast<const char*>(in_data) + bounds[0];
+        }
 
         /// The 0-based column the values belong to.
         talvo_uint16 m_columnIndex = 0;

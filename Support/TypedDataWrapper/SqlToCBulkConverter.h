@@ -9,6 +9,7 @@
 #include "Support/TypedDataWrapper/IBulkConversionListener.h"
 #include "Support/TypedDataWrapper/ISqlToCBulkConverter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Talvo
@@ -60,18 +61,52 @@ namespace Impl
                 return Walk(in_segment.m_rowCount, in_data, in_bufferLength, in_dataStride, io_lengths, in_lengthStride, io_listener,
                             SQL_NULL_LENGTH, PairsSource(pairs), FunctorCell());
             }
+            const unsigned char* data = static_cast<const unsigned char*>(in_segment.m_data);
+            const talvo_int64 dataStride = in_segment.m_dataStride;
             if constexpr (0 != PlainCopySizeOf<F>::value)
             {
                 if (AbstractColumnSegment::KIND_STRIDED == kind)
                 {
                     return CopyStrided(in_segment, in_data, in_dataStride, io_lengths, in_lengthStride, io_listener);
                 }
+                if (AbstractColumnSegment::KIND_BITMAP_STRIDED == kind)
+                {
+                    return CopyBitmapStrided(in_segment, in_data, in_dataStride, io_lengths, in_lengthStride, io_listener);
+                }
+            }
+            if (AbstractColumnSegment::KIND_BITMAP_STRIDED == kind)
+            {
+                const talvo_int64 valueLength = in_segment.m_valueLength;
+                const AbstractColumnSegment::NullBits nulls = in_segment.GetNullBits();
+                return Walk(in_segment.m_rowCount, in_data, in_bufferLength, in_dataStride, io_lengths, in_lengthStride, io_listener,
+                            SQL_NULL_LENGTH,
+                            [nulls, data, dataStride, valueLength](talvo_uint64 in_row, const void*& out_value,
+                                                                    talvo_int64& out_length) {
+                                out_value = data + static_cast<talvo_int64>(in_row) * dataStride;
+                                out_length = nulls.IsNull(in_row) ? AbstractColumnSegment::NULL_LENGTH : valueLength;
+                            },
+                            FunctorCell());
+            }
+            if (AbstractColumnSegment::KIND_OFFSETS == kind)
+            {
+                const AbstractColumnSegment::NullBits nulls = in_segment.GetNullBits();
+                const unsigned char* offsets = in_segment.m_offsets;
+                return Walk(in_segment.m_rowCount, in_data, in_bufferLength, in_dataStride, io_lengths, in_lengthStride, io_listener,
+                            SQL_NULL_LENGTH,
+                            [nulls, offsets, data](talvo_uint64 in_row, const void*& out_value, talvo_int64& out_length) {
+                                if (nulls.IsNull(in_row))
+                                {
+                                    out_value = nullptr;
+                                    out_length = AbstractColumnSegment::NULL_LENGTH;
+                                    return;
+                                }
+                                out_value = AbstractColumnSegment::OffsetValue(offsets, data, in_row, out_length);
+                            },
+                            FunctorCell());
             }
             if (AbstractColumnSegment::KIND_STRIDED == kind)
             {
-                const unsigned char* data = static_cast<const unsigned char*>(in_segment.m_data);
                 const unsigned char* lengths = reinterpret_cast<const unsigned char*>(in_segment.m_lengths);
-                const talvo_int64 dataStride = in_segment.m_dataStride;
                 const talvo_int64 lengthStride = in_segment.m_lengthStride;
                 return Walk(in_segment.m_rowCount, in_data, in_bufferLength, in_dataStride, io_lengths, in_lengthStride, io_listener,
                             SQL_NULL_LENGTH,
@@ -148,6 +183,52 @@ namespace Impl
                 value += in_segment.m_dataStride;
                 length += in_segment.m_lengthStride;
                 slot += in_lengthStride;
+            }
+            io_listener.GetRowNumberSource() += static_cast<unsigned long>(rowCount);
+            return rowCount;
+        }
+
+        /// CopyStrided over a bitmap kind: the NULL bits read a bitmap byte at a time.
+        talvo_uint64 CopyBitmapStrided(const AbstractColumnSegment& in_segment, void* in_data, talvo_int64 in_dataStride,
+                                       talvo_int64* io_lengths, talvo_int64 in_lengthStride, IBulkConversionListener& io_listener)
+        {
+            constexpr talvo_int64 SIZE = PlainCopySizeOf<F>::value;
+            const talvo_uint64 rowCount = in_segment.m_rowCount;
+            const AbstractColumnSegment::NullBits nulls = in_segment.GetNullBits();
+            // Flipped so that a set bit is a NULL row.
+            const unsigned flip = (1u == nulls.m_nullBitValue) ? 0u : 0xFFu;
+            const unsigned char* value = static_cast<const unsigned char*>(in_segment.m_data);
+            const talvo_int64 valueStride = in_segment.m_dataStride;
+            unsigned char* target = static_cast<unsigned char*>(in_data);
+            unsigned char* slot = reinterpret_cast<unsigned char*>(io_lengths);
+            for (talvo_uint64 row = 0; row < rowCount;)
+            {
+                // The rows up to the end of this bitmap byte, or of the bitmap (rows past it are
+                // not NULL), or of the segment.
+                const talvo_uint64 bit = nulls.m_firstBit + row;
+                talvo_uint64 run = std::min<talvo_uint64>(8 - (bit & 7), rowCount - row);
+                unsigned isNull = 0;
+                if (bit < nulls.m_bits)
+                {
+                    run = std::min<talvo_uint64>(run, nulls.m_bits - bit);
+                    isNull = (nulls.m_nulls[bit >> 3] ^ flip) >> (bit & 7);
+                }
+                for (talvo_uint64 k = 0; k < run; ++k, isNull >>= 1)
+                {
+                    const bool null = (0 != (isNull & 1u));
+                    *reinterpret_cast<talvo_int64*>(slot) = null ? SQL_NULL_LENGTH : SIZE;
+                    if (nullptr != target)
+                    {
+                        if (!null)
+                        {
+                            std::memcpy(target, value, static_cast<size_t>(SIZE));
+                        }
+                        target += in_dataStride;
+                    }
+                    value += valueStride;
+                    slot += in_lengthStride;
+                }
+                row += run;
             }
             io_listener.GetRowNumberSource() += static_cast<unsigned long>(rowCount);
             return rowCount;

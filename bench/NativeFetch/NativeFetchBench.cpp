@@ -820,9 +820,9 @@ namespace
             return conversion;
         }
 
-        /// What one rowset of one column hands its converter: values in place (numbers, and
-        /// decimals and timestamps parsed into their value classes as the row path parses them)
-        /// with lengths from the NULL bitmap, or address-length pairs (text).
+        /// What one rowset of one column hands its converter beyond the batch itself: decimals and
+        /// timestamps parsed into their value classes as the row path parses them, with their
+        /// lengths, and decimal texts as address-length pairs.
         struct SegmentScratch
         {
             std::vector<talvo_int64> m_lengths;
@@ -925,34 +925,26 @@ namespace
                 return Parsed(in_array, in_first, in_count, Support::TDWTimestamp(1900, 1, 1, 0, 0, 0, 0),
                               io_scratch.m_timestamps, io_scratch.m_lengths);
             }
+            // Numbers and text where they lie in the batch, NULLs from its validity bitmap.
+            Support::AbstractColumnSegment segment;
+            segment.m_rowCount = static_cast<talvo_uint64>(in_count);
+            segment.m_nulls = in_array.GetNullBitmap();
+            segment.m_nullFirstBit = static_cast<talvo_uint64>(in_array.GetOffset() + in_first);
+            segment.m_nullBits = (nullptr != segment.m_nulls) ? static_cast<talvo_uint64>(in_array.GetNullBitmapSize()) * 8 : 0;
+            segment.m_nullBitValue = 0;
             if (ArrowTypeId::Utf8 == in_array.GetType())
             {
-                io_scratch.m_pairs.resize(static_cast<size_t>(in_count));
-                for (int64_t r = 0; r < in_count; ++r)
-                {
-                    Support::AbstractColumnSegment::Pair& pair = io_scratch.m_pairs[static_cast<size_t>(r)];
-                    if (in_array.IsNull(in_first + r))
-                    {
-                        pair = {nullptr, Support::AbstractColumnSegment::NULL_LENGTH};
-                        continue;
-                    }
-                    const std::string_view text = in_array.GetView(in_first + r);
-                    pair = {text.data(), static_cast<talvo_int64>(text.size())};
-                }
-                Support::AbstractColumnSegment segment;
-                segment.m_kind = Support::AbstractColumnSegment::KIND_PAIRS;
-                segment.m_rowCount = static_cast<talvo_uint64>(in_count);
-                segment.m_pairs = io_scratch.m_pairs.data();
+                segment.m_kind = Support::AbstractColumnSegment::KIND_OFFSETS;
+                segment.m_data = in_array.GetData();
+                segment.m_offsets = in_array.GetValueOffsets() + (in_array.GetOffset() + in_first) * sizeof(int32_t);
                 return segment;
             }
             const talvo_int64 width = (ArrowTypeId::Int32 == in_array.GetType()) ? 4 : 8;
-            io_scratch.m_lengths.resize(static_cast<size_t>(in_count));
-            for (int64_t r = 0; r < in_count; ++r)
-            {
-                io_scratch.m_lengths[static_cast<size_t>(r)] =
-                    in_array.IsNull(in_first + r) ? Support::AbstractColumnSegment::NULL_LENGTH : width;
-            }
-            return Strided(in_array.GetValues() + (in_first * width), width, in_count, io_scratch.m_lengths);
+            segment.m_kind = Support::AbstractColumnSegment::KIND_BITMAP_STRIDED;
+            segment.m_data = in_array.GetValues() + ((in_array.GetOffset() + in_first) * width);
+            segment.m_dataStride = width;
+            segment.m_valueLength = width;
+            return segment;
         }
     }
 

@@ -361,8 +361,30 @@ protected:
         PADDED,
         ZERO_STRIDE,
         PAIRS,
+        // NULLs from a validity bitmap (a set bit is a value), values of one length at a stride.
+        BITMAP,
+        // NULLs from a bitmap (a set bit is NULL), values by 32-bit offsets into one buffer.
+        OFFSETS,
         LAYOUT_COUNT
     };
+
+    /// Whether every value that is not NULL has the same length, as BITMAP needs.
+    bool HaveOneLength(const std::vector<AutoPtr<SqlData>>& in_values)
+    {
+        talvo_int64 length = -1;
+        for (const AutoPtr<SqlData>& value : in_values)
+        {
+            if (!value->IsNull())
+            {
+                if ((0 <= length) && (length != static_cast<talvo_int64>(value->GetLength())))
+                {
+                    return false;
+                }
+                length = static_cast<talvo_int64>(value->GetLength());
+            }
+        }
+        return true;
+    }
 
     /// The bulk conversion of the value list in one layout; row r of the output holds value
     /// in_valueOfRow[r]. A segment that throws goes on after the failing row.
@@ -391,6 +413,43 @@ protected:
             }
             std::memcpy(&lengths[i * lengthStride], &length, sizeof(length));
             pairs[i] = {value.GetBuffer(), length};
+        }
+        // Two bytes of bitmap before the first row's bit, so that no segment starts at bit 0.
+        const talvo_uint64 nullBase = 11;
+        const unsigned nullBit = (OFFSETS == in_layout) ? 1u : 0u;
+        std::vector<talvo_uint8> nulls((nullBase + n + 7) / 8 + 1, (OFFSETS == in_layout) ? 0x00 : 0xFF);
+        std::string text;
+        std::vector<talvo_int32> offsets(1, 0);
+        for (size_t i = 0; i < n; ++i)
+        {
+            SqlData& value = *in_values[i];
+            if (value.IsNull() == (1u == nullBit))
+            {
+                nulls[(nullBase + i) >> 3] |= static_cast<talvo_uint8>(1u << ((nullBase + i) & 7));
+            }
+            else
+            {
+                nulls[(nullBase + i) >> 3] &= static_cast<talvo_uint8>(~(1u << ((nullBase + i) & 7)));
+            }
+            if (!value.IsNull())
+            {
+                text.append(reinterpret_cast<const char*>(value.GetBuffer()), value.GetLength());
+            }
+            offsets.push_back(static_cast<talvo_int32>(text.size()));
+        }
+        talvo_int64 valueLength = 0;
+        // BITMAP's bitmap ends at the last NULL: rows past it are not NULL.
+        talvo_uint64 nullBits = (OFFSETS == in_layout) ? nullBase + n : nullBase;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const SqlData& value = *in_values[i];
+            valueLength = value.IsNull() ? valueLength : static_cast<talvo_int64>(value.GetLength());
+            nullBits = ((BITMAP == in_layout) && value.IsNull()) ? nullBase + i + 1 : nullBits;
+        }
+        // Past its end the bitmap says NULL, which a reader must not believe.
+        for (talvo_uint64 bit = nullBits; bit < nulls.size() * 8; ++bit)
+        {
+            nulls[bit >> 3] &= static_cast<talvo_uint8>(~(1u << (bit & 7)));
         }
 
         // Each segment: its first output row, its rows and where its values start.
@@ -438,6 +497,27 @@ protected:
                 {
                     segment.m_kind = AbstractColumnSegment::KIND_PAIRS;
                     segment.m_pairs = &pairs[span.m_firstValue + done];
+                }
+                else if ((BITMAP == in_layout) || (OFFSETS == in_layout))
+                {
+                    const size_t first = span.m_firstValue + done;
+                    segment.m_nulls = nulls.data();
+                    segment.m_nullFirstBit = nullBase + first;
+                    segment.m_nullBits = nullBits;
+                    segment.m_nullBitValue = nullBit;
+                    if (BITMAP == in_layout)
+                    {
+                        segment.m_kind = AbstractColumnSegment::KIND_BITMAP_STRIDED;
+                        segment.m_data = &data[first * dataStride];
+                        segment.m_dataStride = static_cast<talvo_int64>(dataStride);
+                        segment.m_valueLength = valueLength;
+                    }
+                    else
+                    {
+                        segment.m_kind = AbstractColumnSegment::KIND_OFFSETS;
+                        segment.m_data = text.data();
+                        segment.m_offsets = reinterpret_cast<const unsigned char*>(&offsets[first]);
+                    }
                 }
                 else
                 {
@@ -602,6 +682,10 @@ protected:
                     const std::vector<RowOutcome> expected = RunRowPath(*row, io_cMeta, values, capacity, output);
                     for (int layout = TIGHT; layout < LAYOUT_COUNT; ++layout)
                     {
+                        if ((BITMAP == layout) && !HaveOneLength(values))
+                        {
+                            continue;
+                        }
                         std::vector<size_t> valueOfRow;
                         const std::vector<RowOutcome> actual = RunBulk(*bulk, values, static_cast<Layout>(layout), capacity, output, valueOfRow);
                         const std::string what = "capacity " + std::to_string(capacity) + (output ? "" : " no output") + ", layout " +

@@ -376,16 +376,16 @@ TEST_F(FenroDataRetrieverTest, NullBitsFollowTheSubPage)
         }
         return seen;
     };
-    // The same rows as one segment, which reads the bitmap a byte at a time where it can.
+    // The same rows as one segment, which hands the converters the column's bitmap.
     auto segmentRows = [&](talvo_uint64 in_first, talvo_uint64 in_count) {
         FenroSegmentStore store;
         retriever->FillSegment(in_first, in_count, 0, store);
+        EXPECT_EQ(AbstractColumnSegment::KIND_BITMAP_STRIDED, store.m_segment.m_kind);
+        EXPECT_EQ(4, store.m_segment.m_valueLength);
         std::string seen;
         for (talvo_uint64 i = 0; i < in_count; ++i)
         {
-            // Other rows have the value's size.
-            const talvo_int64 length = store.m_segment.m_lengths[i];
-            seen += (AbstractColumnSegment::NULL_LENGTH == length) ? "N" : ((4 == length) ? "." : "?");
+            seen += store.m_segment.IsNullAt(i) ? "N" : ".";
         }
         return seen;
     };
@@ -547,6 +547,27 @@ TEST_F(FenroDataRetrieverTest, TextDecodedIntoTheReplyStoreIsReadInPlace)
     EXPECT_EQ("\xc3\xa9t\xc3\xa9", read(*text, *varchar, 0, -1));
     EXPECT_EQ("", read(*bytes, *varbinary, 0, -1));
     EXPECT_EQ("9", read(*number, *varchar, 0, -1));
+
+    // In segments the converters read the same text and bytes where the store holds them, NULLs
+    // from the column's bitmap; rows 1 and 2 start past the first offset.
+    const auto segmentRows = [&](IFenroDataRetriever& in_retriever, talvo_uint64 in_first) {
+        FenroSegmentStore store;
+        in_retriever.FillSegment(in_first, 3 - in_first, 0, store);
+        const AbstractColumnSegment& segment = store.m_segment;
+        EXPECT_EQ(AbstractColumnSegment::KIND_OFFSETS, segment.m_kind);
+        std::vector<std::string> rows;
+        for (talvo_uint64 i = 0; i < segment.m_rowCount; ++i)
+        {
+            talvo_int64 length = 0;
+            rows.push_back(segment.IsNullAt(i) ? std::string("NULL")
+                                               : std::string(static_cast<const char*>(segment.OffsetValueAt(i, length)),
+                                                             static_cast<size_t>(length)));
+        }
+        return rows;
+    };
+    EXPECT_EQ((std::vector<std::string>{"abcdefghij", "NULL", "\xc3\xa9t\xc3\xa9"}), segmentRows(*text, 0));
+    EXPECT_EQ((std::vector<std::string>{"NULL", "\xc3\xa9t\xc3\xa9"}), segmentRows(*text, 1));
+    EXPECT_EQ((std::vector<std::string>{"xyz", ""}), segmentRows(*bytes, 1));
 
     // Text the store holds counts for the rows a block promises: one short is a failed fetch.
     std::vector<hs2::TColumn> shortText = columns;
@@ -725,8 +746,18 @@ TEST_F(FenroDataRetrieverTest, SegmentsHoldWhatTheCellsRead)
             }
             return std::string(static_cast<const char*>(pair.m_value), static_cast<size_t>(pair.m_length));
         }
-        const talvo_int64 length = *reinterpret_cast<const talvo_int64*>(
-            reinterpret_cast<const unsigned char*>(in_segment.m_lengths) + in_row * in_segment.m_lengthStride);
+        if (AbstractColumnSegment::KIND_OFFSETS == in_segment.m_kind)
+        {
+            talvo_int64 length = 0;
+            return in_segment.IsNullAt(in_row)
+                ? std::string("NULL")
+                : std::string(static_cast<const char*>(in_segment.OffsetValueAt(in_row, length)), static_cast<size_t>(length));
+        }
+        const bool isBitmap = (AbstractColumnSegment::KIND_BITMAP_STRIDED == in_segment.m_kind);
+        const talvo_int64 length = isBitmap
+            ? (in_segment.IsNullAt(in_row) ? AbstractColumnSegment::NULL_LENGTH : in_segment.m_valueLength)
+            : *reinterpret_cast<const talvo_int64*>(reinterpret_cast<const unsigned char*>(in_segment.m_lengths) +
+                                                   in_row * in_segment.m_lengthStride);
         if (AbstractColumnSegment::NULL_LENGTH == length)
         {
             return std::string("NULL");
@@ -765,7 +796,7 @@ TEST_F(FenroDataRetrieverTest, SegmentsHoldWhatTheCellsRead)
     };
     const std::vector<std::string> words = {"zero", "", "two", "Grüße 日本 😀", std::string(300, 'x'), "five", "6", "7", "8", "9"};
     const Case cases[] = {
-        {"INT in place", FENRO_C_INT32, SQL_INTEGER, ints, AbstractColumnSegment::KIND_STRIDED, true},
+        {"INT in place", FENRO_C_INT32, SQL_INTEGER, ints, AbstractColumnSegment::KIND_BITMAP_STRIDED, true},
         {"INT as BIGINT", FENRO_C_INT32, SQL_BIGINT, ints, AbstractColumnSegment::KIND_STRIDED, false},
         {"INT as text", FENRO_C_INT32, SQL_VARCHAR, ints, AbstractColumnSegment::KIND_PAIRS, false},
         {"BIGINT in place", FENRO_C_INT64, SQL_BIGINT,
@@ -774,7 +805,7 @@ TEST_F(FenroDataRetrieverTest, SegmentsHoldWhatTheCellsRead)
              c.i64Val.values = {0, 1, 2, std::numeric_limits<talvo_int64>::min(), 4, 5, 6, 7, 8, 9};
              c.i64Val.nulls = nulls();
          },
-         AbstractColumnSegment::KIND_STRIDED, true},
+         AbstractColumnSegment::KIND_BITMAP_STRIDED, true},
         {"BOOLEAN as BIT", FENRO_C_BOOL, SQL_BIT,
          [&](hs2::TColumn& c) {
              c.__set_boolVal(hs2::TBoolColumn());
@@ -795,7 +826,7 @@ TEST_F(FenroDataRetrieverTest, SegmentsHoldWhatTheCellsRead)
              c.doubleVal.values = {0.1, 0.13, 2.0, 1e300, -0.0, 5.5, 6.25, 7.0, 8.0, 9.0};
              c.doubleVal.nulls = nulls();
          },
-         AbstractColumnSegment::KIND_STRIDED, true},
+         AbstractColumnSegment::KIND_BITMAP_STRIDED, true},
         {"STRING", FENRO_C_STRING, SQL_VARCHAR, texts(words), AbstractColumnSegment::KIND_PAIRS, true},
         {"STRING as INT", FENRO_C_STRING, SQL_INTEGER, texts({"0", "1", "2", "-3", "44", "5", "6", "7", "8", "9"}),
          AbstractColumnSegment::KIND_STRIDED, false},
@@ -861,7 +892,7 @@ TEST_F(FenroDataRetrieverTest, SegmentsHoldWhatTheCellsRead)
         if (c.inPlace)
         {
             // Read where the row set keeps them: nothing copied.
-            const void* first = (AbstractColumnSegment::KIND_STRIDED != c.kind) ? segment.m_pairs[0].m_value : segment.m_data;
+            const void* first = (AbstractColumnSegment::KIND_BITMAP_STRIDED != c.kind) ? segment.m_pairs[0].m_value : segment.m_data;
             const auto& stored = m_buffer.m_fetchResultsResp.results.columns[0];
             const void* expected = stored.__isset.i32Val ? static_cast<const void*>(&stored.i32Val.values[1])
                 : stored.__isset.i64Val ? static_cast<const void*>(&stored.i64Val.values[1])
