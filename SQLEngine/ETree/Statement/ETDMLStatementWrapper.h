@@ -2,7 +2,9 @@
 // Makes a DML worker a row-count statement: one batch spans every parameter set, no columns are
 // returned, and the statement reports the rows the last set changed.
 
+#include "DSI/Core/IResult.h"
 #include "SQLEngine/ETree/Statement/ETRowCountStatement.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/Exceptions/AssertHelpers.h"
 
 namespace Talvo

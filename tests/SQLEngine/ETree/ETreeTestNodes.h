@@ -5,6 +5,7 @@
 #include "InertRelation.h"
 
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/DSIExt/EngineTestSupport.h"
 #include "SQLEngine/ETree/ETValueExpr.h"
