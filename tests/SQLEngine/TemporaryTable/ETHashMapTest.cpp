@@ -475,3 +475,71 @@ namespace
         }
     }
 }
+
+namespace
+{
+    // Two keys of the same 32-bit hash, found by the birthday search.
+    std::pair<std::string, std::string> SameHashKeys()
+    {
+        std::map<talvo_uint32, std::string> seen;
+        for (talvo_int64 i = 0;; ++i)
+        {
+            const std::string key = KeyOf("c" + std::to_string(i));
+            const talvo_uint32 hash = CityHash32(reinterpret_cast<const unsigned char*>(key.data()), key.size());
+            const auto found = seen.emplace(hash, key);
+            if (!found.second)
+            {
+                return std::minmax(found.first->second, key);
+            }
+        }
+    }
+
+    TEST_F(ETHashMapTest, KeysOfOneHashStayApartAndComeOutInKeyOrder)
+    {
+        const auto keys = SameHashKeys();
+        // In one run, and one key in each of two runs (the heap then orders them).
+        for (const bool isSplit : {false, true})
+        {
+            SCOPED_TRACE(isSplit ? "two runs" : "one run");
+            auto store = FixedStore(256 * HASH_MIB);
+            Add(*store, keys.second, 2);
+            if (isSplit)
+            {
+                store->FlushNow();
+            }
+            Add(*store, keys.first, 1);
+            Add(*store, keys.second, 20);
+            std::vector<val_s> entry;
+            ASSERT_TRUE(store->Find(keys.first.data(), static_cast<talvo_uint32>(keys.first.size()), entry));
+            EXPECT_EQ(1, Int64At(entry[1]));
+            store->FlushNow();
+            const auto groups = ReadAll(*store);
+            ASSERT_EQ(2u, groups.size());
+            EXPECT_EQ(keys.first, groups[0].first);
+            EXPECT_EQ(1, groups[0].second.sum);
+            EXPECT_EQ(keys.second, groups[1].first);
+            EXPECT_EQ(22, groups[1].second.sum);
+            EXPECT_EQ(2, groups[1].second.count);
+        }
+    }
+
+    TEST_F(ETHashMapTest, RecordsLargerThanAReadBufferAreReadWhole)
+    {
+        // Keys of 40,000 bytes do not fit the smallest per-run buffer of 16 KiB.
+        auto store = FixedStore(256 * HASH_MIB);
+        store->m_isBudgetSmall = true;
+        std::map<std::string, Group> expected;
+        for (talvo_int64 row = 0; row < 60; ++row)
+        {
+            const std::string key = KeyOf(std::string(40000, static_cast<char>('a' + row % 7)) + std::to_string(row % 9));
+            Add(*store, key, row);
+            expected[key].sum += row;
+            ++expected[key].count;
+            if (9 == row % 10)
+            {
+                store->FlushNow();
+            }
+        }
+        ExpectSameGroups(expected, ReadAll(*store));
+    }
+}
