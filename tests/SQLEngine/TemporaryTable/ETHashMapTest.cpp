@@ -377,6 +377,23 @@ namespace
         }
         ExpectSameGroups(expected, ReadAll(*store));
         EXPECT_EQ(0u, store->RunCount());
+        // Runs written after a reset start in the emptied file.
+        store->Reset();
+        expected.clear();
+        for (talvo_int64 row = 0; row < 300; ++row)
+        {
+            const std::string key = InputKey(row, 40);
+            Add(*store, key, 2 * row);
+            expected[key].sum += 2 * row;
+            ++expected[key].count;
+            if (149 == row)
+            {
+                store->FlushNow();
+            }
+        }
+        ExpectSameGroups(expected, ReadAll(*store));
+        // The rows still in memory went out as a last run before the merge.
+        EXPECT_EQ(2u, store->RunCount());
     }
 
     TEST_F(ETHashMapTest, TooLittleMemoryIsAnError)
