@@ -12,7 +12,9 @@
 #include "Tools/TalvoCityHash.h"
 #include "Tools/TalvoTrace.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace Talvo
@@ -236,8 +238,10 @@ bool ETHashMap::CheckRowBuffSpace(talvo_uint64 in_needed)
     {
         return true;
     }
-    const talvo_uint64 limit =
-        static_cast<talvo_uint64>(ROW_BUFFER_MEMORY_FRACTION * static_cast<double>(m_memoryManager.AvailableMemory()));
+    // Entry offsets are 32-bit.
+    const talvo_uint64 limit = std::min<talvo_uint64>(
+        std::numeric_limits<talvo_uint32>::max(),
+        static_cast<talvo_uint64>(ROW_BUFFER_MEMORY_FRACTION * static_cast<double>(m_memoryManager.AvailableMemory())));
     if ((required > limit) || (0 == m_rowBufferSize))
     {
         return false;
