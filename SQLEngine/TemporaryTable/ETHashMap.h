@@ -78,11 +78,6 @@ namespace SQLEngine
         /// Raises "OperationCanceled" once the statement is canceled.
         void CheckCanceled() const;
 
-        /// Appends the first in_count bytes of in_data to the record being built.
-        void AppendToRecord(const void* in_data, talvo_size_t in_count);
-
-        void WriteRecord();
-
         void Sort();
 
         bool CheckRowBuffSpace(talvo_uint64 in_needed);
