@@ -447,13 +447,13 @@ namespace
             std::map<std::string, std::optional<std::string>> expected;
             for (talvo_int64 row = 0; row < 12000; ++row)
             {
-                const talvo_int64 group = (row * 31) % 2000;
+                const talvo_int64 group = (row * 31) % 6000;
                 const std::string key = KeyOf("g" + std::to_string(group));
                 // Groups that are multiples of 7 see only NULL inputs.
                 std::optional<std::string> value;
                 if (0 != group % 7)
                 {
-                    value = std::string(300, 'a' + static_cast<char>(row % 26)) + std::to_string(row);
+                    value = std::string(1000, 'a' + static_cast<char>(row % 26)) + std::to_string(row);
                 }
                 std::vector<val_s> entry;
                 if (!store.Find(key.data(), static_cast<talvo_uint32>(key.size()), entry))
@@ -472,7 +472,8 @@ namespace
                     min = value;
                 }
             }
-            EXPECT_GT(store.RunCount(), 1u);
+            // More runs than five, so the small budget merges in passes.
+            EXPECT_GT(store.RunCount(), 5u);
             std::map<std::string, std::optional<std::string>> read;
             std::vector<val_s> entry;
             ETAllocator* allocator = nullptr;
