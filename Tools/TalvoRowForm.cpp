@@ -134,6 +134,17 @@ void rowform_put(const rowform_s* in_form, const val_s* in_values, void* out_row
     }
 }
 
+talvo_uint64 rowform_leng(const rowform_s* in_form, const void* in_row)
+{
+    // The last column's end offset is the end of the row.
+    const unsigned char* const row = static_cast<const unsigned char*>(in_row);
+    const talvo_uint32 offsetBytes = (0 != row[0]) ? 4 : 1;
+    const talvo_size_t columns = in_form->alignments.size();
+    talvo_uint32 end = 0;
+    std::memcpy(&end, row + 1 + (columns + 7) / 8 + (columns - 1) * offsetBytes, offsetBytes);
+    return end;
+}
+
 void rowform_map(const rowform_s* in_form, val_s* out_values, const void* in_row)
 {
     const unsigned char* const row = static_cast<const unsigned char*>(in_row);

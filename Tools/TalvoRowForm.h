@@ -23,6 +23,9 @@ namespace Talvo
     /// Packs in_values into out_row, which has rowform_size bytes and is aligned to 8.
     void rowform_put(const rowform_s* in_form, const val_s* in_values, void* out_row);
 
+    /// Bytes of the packed row in_row (what rowform_size gave for its values).
+    talvo_uint64 rowform_leng(const rowform_s* in_form, const void* in_row);
+
     /// One descriptor per column of the packed row (pointing into it; length -1 for NULL).
     void rowform_map(const rowform_s* in_form, val_s* out_values, const void* in_row);
 }

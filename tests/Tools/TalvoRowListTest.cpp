@@ -55,6 +55,12 @@ namespace
             EXPECT_EQ(text, Text(mapped[3]));
             // 1-byte end offsets below 256 bytes, 4-byte ones from there.
             EXPECT_EQ((size < 256) ? 0 : 1, reinterpret_cast<const unsigned char*>(row.data())[0]);
+            EXPECT_EQ(size, rowform_leng(form, row.data()));
+            // A NULL last column ends the row where the one before it ends.
+            const val_s lastNull[] = {values[0], values[1], values[3], {nullptr, -1}};
+            std::vector<talvo_uint64> shorter((rowform_size(form, lastNull) + 7) / 8);
+            rowform_put(form, lastNull, shorter.data());
+            EXPECT_EQ(rowform_size(form, lastNull), rowform_leng(form, shorter.data()));
         }
         rowform_destroy(form);
 
