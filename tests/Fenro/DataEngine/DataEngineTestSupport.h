@@ -27,6 +27,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,6 +79,10 @@ namespace DataEngineTest
         std::map<std::pair<std::string, std::string>, std::vector<FenroTableDescription>> m_tempTables;
         std::vector<std::string> m_functions;
         bool m_isCatalogFailing = false;
+        // Tables the server no longer has: no column on the GetColumns road, a statement error
+        // on the DESC road (m_isSchemaReadByStatement).
+        std::set<std::string> m_goneTables;
+        bool m_isSchemaReadByStatement = false;
 
         void Record(const std::string& in_call)
         {
@@ -345,9 +350,23 @@ namespace DataEngineTest
                             FenroColumnRemarksTable* io_remarks) override
         {
             Catalog("columns " + Utf8(in_catalog) + "." + Utf8(in_schema) + "." + Utf8(in_table));
+            if (0 != m_server.m_goneTables.count(Utf8(in_table)))
+            {
+                if (m_server.m_isSchemaReadByStatement)
+                {
+                    throw Talvo::Support::ErrorException(Talvo::Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION,
+                                                         Talvo::Support::FENRO_ERROR,
+                                                         talvo_wstring(L"FenroHQLSyntaxOrSemanticError"));
+                }
+                return;
+            }
             io_columns.AddColumn(Column(Utf8(in_catalog), Utf8(in_schema), Utf8(in_table), "c1").Detach());
             FenroUtils::AddColumnRemark(Utf8(in_catalog), Utf8(in_schema), Utf8(in_table), "c1", "first column",
                                         io_remarks);
+        }
+        bool IsTableSchemaReadByStatement(const std::string&) const override
+        {
+            return m_server.m_isSchemaReadByStatement;
         }
         bool GetColumns(Talvo::DSI::DSIResultSetColumns& io_columns, const talvo_wstring&, const talvo_wstring&,
                         const talvo_wstring&, const talvo_wstring&, FenroColumnRemarksTable* io_remarks) override

@@ -380,6 +380,11 @@ TEST_F(FenroTableDdlTestServerTest, HashTablesGoToTheConnectionsTemporaryTableMa
     // Nothing to drop: nothing is sent.
     m_engine->DropTable(talvo_wstring(L"main"), Utf8Name("s"), Utf8Name("#t"), Talvo::SQLEngine::DSIExtTableDropOption());
     EXPECT_TRUE(Executed().empty());
+    // The engine's cache asks the manager for "#" names, which a server table never gets.
+    std::string backendName;
+    EXPECT_EQ("42S02|100|TempTableNotExistError|SPARK.s.#t", TalvoTest::ErrorOf([&] {
+                  m_engine->GetMetadataCache().ConverToBackendTableName("s", "#t", backendName);
+              }));
 
     // With the switch off the name is the server's.
     settings.m_enableTempTable = false;

@@ -7,6 +7,7 @@
 #include "Fenro/Core/IFenroHiveClientFactory.h"
 #include "Fenro/DataEngine/FenroEngineServices.h"
 #include "Fenro/DataEngine/TemporaryTable/FenroHiveTemporaryTable.h"
+#include "Fenro/DataEngine/TemporaryTable/FenroTempTableMetadataCache.h"
 #include "Fenro/HiveClient/HDFSFileManager.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 
@@ -509,5 +510,137 @@ TEST_F(FenroTemporaryTableManagerTest, EngineServicesMakeTheConnectionsManager)
     // Over the connection's WebHDFS files: the clock comes from the stand-in.
     m_hdfs.SetClock(1234);
     EXPECT_EQ(1234u, manager->GetHdfsTimestamp());
+}
+}
+
+namespace
+{
+std::string Lower(std::string in_text)
+{
+    std::transform(in_text.begin(), in_text.end(), in_text.begin(),
+                   [](unsigned char in_char) { return static_cast<char>(std::tolower(in_char)); });
+    return in_text;
+}
+
+/// The metadata cache of the temporary tables over the manager's #a and #b in "default".
+class FenroTempTableMetadataCacheTest : public FenroTemporaryTableSlotsTest
+{
+protected:
+    FenroTempTableMetadataCacheTest() : m_manager(NewManager())
+    {
+        for (const char* name : { "#a", "#b" })
+        {
+            m_manager->CreateTable("default", name, m_columns, m_cache, m_client);
+        }
+        m_server.Clear();
+    }
+
+    std::string BackendOf(const std::string& in_name)
+    {
+        AutoPtr<FenroLockedHiveTemporaryTable> found(m_manager->GetLockedBackendTemporaryTable("default", in_name));
+        return found->GetTable().GetBackendTableName();
+    }
+
+    std::unique_ptr<FenroTempTableMetadataCache> NewCache()
+    {
+        return std::unique_ptr<FenroTempTableMetadataCache>(
+            new FenroTempTableMetadataCache(m_client, *m_manager, m_settings, m_log, "", nullptr));
+    }
+
+    static std::vector<std::string> Described(const FenroTableDescriptionSet& in_tables)
+    {
+        std::vector<std::string> described;
+        for (const FenroTableDescription& table : in_tables)
+        {
+            described.push_back(table.m_tableName + "|" + table.m_tableType + "|" +
+                                (table.m_remarks.IsNull() ? "NULL" : "remark"));
+        }
+        return described;
+    }
+
+    std::unique_ptr<FenroTemporaryTableManager> m_manager;
+};
+
+TEST_F(FenroTempTableMetadataCacheTest, ListingsShowOdbcNamesAndHideEveryBackendTable)
+{
+    const std::string foreign = "TMP_" + OTHER_ID + "64656661756c74237431";
+    const std::vector<FenroTableDescription> listed = {
+        { "orders", talvo_wstring("the orders"), "TABLE" },
+        { BackendOf("#a"), talvo_wstring(), "TABLE" },
+        { Lower(BackendOf("#b")), talvo_wstring(), "TABLE" },
+        { foreign, talvo_wstring(), "TABLE" },
+    };
+    // Servers list session tables in their schema, among the temporaries, or both.
+    m_server.m_tables[{ "SPARK", "default" }] = listed;
+    m_server.m_tempTables[{ "SPARK", "default" }] = listed;
+    m_server.m_tempTables[{ "SPARK", "#temp" }] = listed;
+    const std::vector<std::string> shown = { "#a|TABLE|NULL", "#b|TABLE|NULL", foreign + "|TABLE|NULL",
+                                             "orders|TABLE|remark" };
+    for (const bool isBulk : { false, true })
+    {
+        std::unique_ptr<FenroTempTableMetadataCache> cache = NewCache();
+        if (isBulk)
+        {
+            cache->PrefetchTablesMetadata(talvo_wstring("SPARK"), talvo_wstring("default"), talvo_wstring(), true);
+        }
+        FenroTableDescriptionSet tables;
+        cache->GetTables("SPARK", "default", tables);
+        EXPECT_EQ(shown, Described(tables)) << isBulk;
+        for (const FenroTableDescription& view : cache->GetTemporaryViews("SPARK"))
+        {
+            EXPECT_EQ(std::string::npos, Lower(view.m_tableName).find(OWN_ID)) << view.m_tableName;
+        }
+    }
+}
+
+TEST_F(FenroTempTableMetadataCacheTest, BackendNamesAndAddedTables)
+{
+    std::unique_ptr<FenroTempTableMetadataCache> cache = NewCache();
+    std::string name;
+    cache->ConverToBackendTableName("default", "orders", name);
+    EXPECT_EQ("orders", name);
+    cache->ConverToBackendTableName("default", "#a", name);
+    EXPECT_EQ(BackendOf("#a"), name);
+    // #a exists in "default" only.
+    EXPECT_EQ("42S02|100|TempTableNotExistError|SPARK.b.#a",
+              ErrorOf([&] { cache->ConverToBackendTableName("b", "#a", name); }));
+
+    cache->AddTable("SPARK", "default", "#c");
+    cache->AddTable("SPARK", "default", "made");
+    FenroTableDescriptionSet tables;
+    cache->GetTables("SPARK", "default", tables);
+    EXPECT_EQ((std::vector<std::string>{ "#a|TABLE|NULL", "#b|TABLE|NULL", "made|TABLE|NULL" }), Described(tables));
+}
+
+TEST_F(FenroTempTableMetadataCacheTest, ColumnsComeFromTheBackendTableUntilItIsGone)
+{
+    for (const bool isReadByStatement : { false, true })
+    {
+        SCOPED_TRACE(isReadByStatement);
+        m_server.m_isSchemaReadByStatement = isReadByStatement;
+        if (!m_manager->HasTempTable("default", "#b"))
+        {
+            m_manager->CreateTable("default", "#b", m_columns, m_cache, m_client);
+        }
+        std::unique_ptr<FenroTempTableMetadataCache> cache = NewCache();
+        m_server.Clear();
+        Talvo::DSI::DSIResultSetColumns* columns = cache->GetTableColumns("SPARK", "default", "#a");
+        ASSERT_NE(nullptr, columns);
+        EXPECT_EQ(1u, columns->GetColumnCount());
+        EXPECT_EQ(std::vector<std::string>{ "columns SPARK.default." + BackendOf("#a") }, m_server.Calls());
+        // Plain tables are asked for by their own name.
+        m_server.Clear();
+        cache->GetTableColumns("SPARK", "default", "orders");
+        EXPECT_EQ(std::vector<std::string>{ "columns SPARK.default.orders" }, m_server.Calls());
+
+        // The server session lost #b's backend table: the table goes, and may be made again.
+        m_server.m_goneTables = { BackendOf("#b") };
+        Talvo::DSI::DSIResultSetColumns read(true);
+        EXPECT_EQ("42S02|100|FenroTempTableNoLongerExistError|SPARK.default.#b",
+                  ErrorOf([&] { cache->ReadTableColumns("SPARK", "default", "#b", read); }));
+        EXPECT_FALSE(m_manager->HasTempTable("default", "#b"));
+        EXPECT_TRUE(m_manager->HasTempTable("default", "#a"));
+        m_server.m_goneTables.clear();
+    }
 }
 }
