@@ -7,6 +7,7 @@
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Core/DSIPatternUtilities.h"
 #include "Fenro/Core/IFenroHiveClient.h"
+#include "Fenro/Core/IFenroHiveClientFactory.h"
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroSqlTypeMetadataFactory.h"
 #include "Fenro/HiveClient/FenroDataRetriever.h"
@@ -445,6 +446,34 @@ namespace DataEngineTest
                                                          talvo_wstring(L"FenroQueryCancelled"));
         }
 
+        FakeServer& m_server;
+        FenroSettings& m_settings;
+        Talvo::Support::ILogger& m_log;
+    };
+
+    /// Backend clients over one fake server, as the connection's factory makes them.
+    class FakeClientFactory : public IFenroHiveClientFactory
+    {
+    public:
+        FakeClientFactory(FakeServer& in_server, FenroSettings& in_settings, Talvo::Support::ILogger& in_log) :
+            m_server(in_server), m_settings(in_settings), m_log(in_log)
+        {
+        }
+
+        IFenroHiveClient* CreateClient(Talvo::Support::IWarningListener*) override
+        {
+            ++m_clients;
+            return new FakeClient(m_server, m_settings, m_log);
+        }
+        void ResetBackendConnections() override {}
+        void UpdateHS2BackendCxnsSocketTimeout() override {}
+        void ReinitializeSession() override {}
+        talvo_int32 GetProtocolVersion() override { return 0; }
+        void AbortPendingEstablishment() override {}
+
+        int m_clients = 0;
+
+    private:
         FakeServer& m_server;
         FenroSettings& m_settings;
         Talvo::Support::ILogger& m_log;

@@ -329,7 +329,7 @@ TEST_F(FenroTableDdlTestServerTest, CreateTableTextVariants)
          "CREATE TABLE `main`.`s`.`t` (`a` DECIMAL, `b` VARCHAR(5) NOT NULL)"},
         {"row format and modifier", true, 4, true, &modifier,
          "CREATE EXTERNAL TABLE `main`.`s`.`t` (`a` DECIMAL(10, 2), `b` VARCHAR(5) NOT NULL) ROW FORMAT DELIMITED "
-         "FIELDS TERMINATED BY '\t' LINES TERMINATED BY '\n'"},
+         "FIELDS TERMINATED BY '\t' ESCAPED BY '\\\\' LINES TERMINATED BY '\n'"},
     };
     for (const auto& c : cases)
     {
@@ -371,7 +371,7 @@ TEST_F(FenroTableDdlTestServerTest, HashTablesGoToTheConnectionsTemporaryTableMa
     const std::string error = TalvoTest::ErrorOf(
         [&] { m_engine->CreateTable(Specification(talvo_wstring(L"main"), "S", "#T", { { "a", "INT", {}, false } })); });
     EXPECT_EQ(std::vector<std::string>{ "CREATE TEMPORARY TABLE " + backend +
-                                        " (`a` INT) ROW FORMAT DELIMITED FIELDS TERMINATED BY '\t' LINES "
+                                        " (`a` INT) ROW FORMAT DELIMITED FIELDS TERMINATED BY '\t' ESCAPED BY '\\\\' LINES "
                                         "TERMINATED BY '\n'" },
               Executed());
     EXPECT_EQ("HY000|100|FenroHQLSyntaxOrSemanticError|temporary table name must be unqualified", error);

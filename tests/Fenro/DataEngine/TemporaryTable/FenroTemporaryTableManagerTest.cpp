@@ -31,33 +31,6 @@ using TalvoTest::ErrorOf;
 const std::string OWN_ID = "0123456789abcdef0123456789abcdef";
 const std::string OTHER_ID = "fedcba9876543210fedcba9876543210";
 
-class TempTableClientFactory : public IFenroHiveClientFactory
-{
-public:
-    TempTableClientFactory(FakeServer& in_server, FenroSettings& in_settings, Talvo::Support::ILogger& in_log) :
-        m_server(in_server), m_settings(in_settings), m_log(in_log)
-    {
-    }
-
-    IFenroHiveClient* CreateClient(Talvo::Support::IWarningListener*) override
-    {
-        ++m_clients;
-        return new FakeClient(m_server, m_settings, m_log);
-    }
-    void ResetBackendConnections() override {}
-    void UpdateHS2BackendCxnsSocketTimeout() override {}
-    void ReinitializeSession() override {}
-    talvo_int32 GetProtocolVersion() override { return 0; }
-    void AbortPendingEstablishment() override {}
-
-    int m_clients = 0;
-
-private:
-    FakeServer& m_server;
-    FenroSettings& m_settings;
-    Talvo::Support::ILogger& m_log;
-};
-
 class FenroTemporaryTableManagerTest : public ::testing::Test
 {
 protected:
@@ -123,7 +96,7 @@ protected:
     FenroSettings m_settings{ &m_locks[0], &m_locks[1], &m_locks[2] };
     TalvoTest::RecordingLogger m_log{ Talvo::Support::LOG_WARNING };
     FakeServer m_server;
-    TempTableClientFactory m_factory{ m_server, m_settings, m_log };
+    FakeClientFactory m_factory{ m_server, m_settings, m_log };
     TalvoTest::WebHdfsEndpoint m_hdfs;
     std::unique_ptr<HDFSFileManager> m_hdfsFiles;
 };
@@ -367,7 +340,7 @@ TEST_F(FenroTemporaryTableSlotsTest, CreateDropAndTheSlotsOfEachSchemaAndName)
     manager->CreateTable("default", "#t1", m_columns, m_cache, m_client);
     EXPECT_EQ(std::vector<std::string>{ "internal CREATE TEMPORARY TABLE `default`.`" + backend +
                                         "` (`a` INT, `b` STRING) ROW FORMAT DELIMITED FIELDS TERMINATED BY '\t' "
-                                        "LINES TERMINATED BY '\n'" },
+                                        "ESCAPED BY '\\\\' LINES TERMINATED BY '\n'" },
               Statements());
     EXPECT_EQ("42S01|100|TempTableAlreadyExistsError|SPARK.default.#t1",
               ErrorOf([&] { manager->CreateTable("default", "#t1", m_columns, m_cache, m_client); }));
@@ -486,7 +459,7 @@ TEST_F(FenroTemporaryTableSlotsTest, OlderHiveNamesCarryTheExpiryAndAreDroppedAt
     const std::string backend = "talvotemp_" + OWN_ID + "_601000_64656661756c74237431";
     EXPECT_EQ(std::vector<std::string>{ "internal CREATE TABLE `default`.`" + backend +
                                         "` (`a` INT, `b` STRING) ROW FORMAT DELIMITED FIELDS TERMINATED BY '\t' "
-                                        "LINES TERMINATED BY '\n'" },
+                                        "ESCAPED BY '\\\\' LINES TERMINATED BY '\n'" },
               Statements());
     // This connection's own table is hidden, never recorded as another's.
     FenroTableDescriptionSet listing = Listing({ backend });
