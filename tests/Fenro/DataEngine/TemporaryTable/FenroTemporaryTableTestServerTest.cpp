@@ -212,3 +212,29 @@ TEST_F(FenroTemporaryTableTestServerTest, RowsAreWrittenWholeAndHandlesActOnTheT
     EXPECT_EQ("new\t", RowFile(0));
 }
 }
+
+namespace FenroTemporaryTableTestServerTestScope
+{
+// Opened read-only, the table first moves the rows written so far into its backend table on the
+// statement's server; opened for writing it sends nothing. (The test server takes no LOAD DATA:
+// the load's refusal reaches the open.)
+TEST_F(FenroTemporaryTableTestServerTest, OnlyAReadOnlyOpenLoadsThePendingRows)
+{
+    size_t seen = 0;
+    ExecutedSince(*m_server, seen);
+    std::unique_ptr<FenroTemporaryTable> writer = Open();
+    EXPECT_EQ("no error", WriteRow(*writer, { { SQL_VARCHAR, "x" } }));
+    Open();
+    EXPECT_TRUE(ExecutedSince(*m_server, seen).empty());
+
+    const std::string error = TalvoTest::ErrorOf([&] {
+        FenroTemporaryTable reader(*m_statement, m_connection->GetSettings(), *m_cache, *m_manager, "SPARK", "",
+                                   "default", "#t", Talvo::SQLEngine::TABLE_OPEN_READ_ONLY);
+    });
+    EXPECT_EQ(0u, error.find("HY000|100|LoadDataIntoTempTableError|#t|")) << error;
+    const std::string backend = writer->GetBackendTableName();
+    EXPECT_EQ(std::vector<std::string>{ "LOAD DATA INPATH '/tmp/talvo/" + backend + "_0' INTO TABLE `default`.`" +
+                                        backend + "`" },
+              ExecutedSince(*m_server, seen));
+}
+}
