@@ -153,12 +153,12 @@ void FenroSQLizer::QuoteCorrIdentifier(std::string& io_name)
     BackQuoteUnlessPlain(io_name);
 }
 
-void FenroSQLizer::RectifyBaseTableName(const std::string&, std::string& io_table)
+void FenroSQLizer::RectifyBaseTableName(const std::string& in_schema, std::string& io_table)
 {
     FENRO_DIALECT_ENTRANCE("RectifyBaseTableName");
-    // A driver temporary table has another name on the server; the schema does not change it.
+    // A driver temporary table has another name on the server, one per schema.
     std::string backendName;
-    m_tableNames.ConverToBackendTableName(io_table, backendName);
+    m_tableNames.ConverToBackendTableName(in_schema, io_table, backendName);
     io_table.swap(backendName);
 }
 

@@ -12,8 +12,10 @@ namespace Fenro
     public:
         virtual ~IFenroBackendTableNames() = default;
 
-        /// The server-side name of a table: a driver temporary table has another one there.
-        virtual void ConverToBackendTableName(const std::string& in_name, std::string& out_backendName) = 0;
+        /// The server-side name of a table of in_schema: a driver temporary table has another one
+        /// there, and one ODBC name may stand for a table in each schema.
+        virtual void ConverToBackendTableName(const std::string& in_schema, const std::string& in_name,
+                                              std::string& out_backendName) = 0;
     };
 }
 }

@@ -7,6 +7,7 @@
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroQueryExecutor.h"
 #include "Fenro/DataEngine/FenroTokens.h"
+#include "Fenro/DataEngine/TemporaryTable/FenroTempTableMetadataCache.h"
 #include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroText.h"
@@ -501,10 +502,17 @@ FenroDataEngine::FenroDataEngine(FenroStatement& in_statement, FenroSettings& in
     m_metadataRequested(false)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GVDataEngine");
-    // Temporary tables come with the SQL engine; until then EnableTempTable is treated as off
-    // (the connection warns at connect), so the plain cache serves every statement.
-    m_metadataCache.Attach(new FenroMetadataCache(in_statement.GetClient(), in_settings, *m_log, m_currentCatalog,
-                                                  in_statement.GetWarningListener()));
+    if (in_settings.m_enableTempTable)
+    {
+        m_metadataCache.Attach(new FenroTempTableMetadataCache(in_statement.GetClient(), GetTemporaryTableManager(),
+                                                               in_settings, *m_log, m_currentCatalog,
+                                                               in_statement.GetWarningListener()));
+    }
+    else
+    {
+        m_metadataCache.Attach(new FenroMetadataCache(in_statement.GetClient(), in_settings, *m_log,
+                                                      m_currentCatalog, in_statement.GetWarningListener()));
+    }
     m_metadataCache->SetTableColumnsStore(&in_statement.GetFenroConnection().GetTableColumnsStore());
 }
 

@@ -9,6 +9,7 @@
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroMetadataHelper.h"
 #include "Fenro/DataEngine/FenroTable.h"
+#include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTable.h"
 #include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTableManager.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "SQLEngine/DSIExt/TableSpecification.h"
@@ -60,7 +61,7 @@ std::string FenroDataEngine::ServerSchemaName(const talvo_wstring& in_schema) co
 SharedPtr<SQLEngine::DSIExtResultSet> FenroDataEngine::OpenTable(const talvo_wstring& in_catalog,
                                                                  const talvo_wstring& in_schema,
                                                                  const talvo_wstring& in_table,
-                                                                 SQLEngine::DSIExtTableOpenType /*in_openType*/)
+                                                                 SQLEngine::DSIExtTableOpenType in_openType)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, ENGINE_TABLES_LOG_NAMESPACE, ENGINE_TABLES_LOG_CLASS, "OpenTable");
     const talvo_wstring synthetic(FENRO_CATALOG);
@@ -112,11 +113,23 @@ SharedPtr<SQLEngine::DSIExtResultSet> FenroDataEngine::OpenTable(const talvo_wst
         return SharedPtr<SQLEngine::DSIExtResultSet>(new FenroSysEnvTable(
             m_statement, m_settings, m_metadataCache.Get(), catalog, m_currentCatalog, schema, table));
     }
-    // Temporary tables are not offered (EnableTempTable is treated as off), so every other
-    // table is the server's.
     TALVO_LOG_TRACE(m_log, ENGINE_TABLES_LOG_NAMESPACE, ENGINE_TABLES_LOG_CLASS, "OpenTable", "IsTempTable");
-    AutoPtr<FenroTable> serverTable(new FenroTable(m_statement, m_settings, m_metadataCache.Get(), catalog,
-                                                   m_currentCatalog, schema, table, true));
+    AutoPtr<FenroTable> serverTable;
+    if (m_settings.m_enableTempTable && FenroTemporaryTableManager::IsOdbcTempTableName(table))
+    {
+        FenroTemporaryTableManager& manager = GetTemporaryTableManager();
+        if (!manager.HasTempTable(schema, table))
+        {
+            return SharedPtr<SQLEngine::DSIExtResultSet>();
+        }
+        serverTable.Attach(new FenroTemporaryTable(m_statement, m_settings, *m_metadataCache, manager, catalog,
+                                                   m_currentCatalog, schema, table, in_openType));
+    }
+    else
+    {
+        serverTable.Attach(new FenroTable(m_statement, m_settings, m_metadataCache.Get(), catalog, m_currentCatalog,
+                                          schema, table, true));
+    }
     if (m_isExecutionCheck)
     {
         serverTable->ForgetCachedTable();

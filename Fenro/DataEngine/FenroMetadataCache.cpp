@@ -285,7 +285,8 @@ void FenroMetadataCache::AddTable(const std::string& in_catalog, const std::stri
     GetSortedTableList(in_catalog, in_schema).insert(in_table);
 }
 
-void FenroMetadataCache::ConverToBackendTableName(const std::string& in_name, std::string& out_backendName)
+void FenroMetadataCache::ConverToBackendTableName(const std::string&, const std::string& in_name,
+                                                  std::string& out_backendName)
 {
     out_backendName = in_name;
 }

@@ -80,7 +80,8 @@ namespace Fenro
                               const FenroTableDescription& in_table);
 
         /// The server's name of a table the driver names; the same name here.
-        void ConverToBackendTableName(const std::string& in_name, std::string& out_backendName) override;
+        void ConverToBackendTableName(const std::string& in_schema, const std::string& in_name,
+                                      std::string& out_backendName) override;
 
         /// "TABLE" for a table not listed; never asks the server.
         const std::string& GetTableType(const Support::talvo_wstring& in_catalog, const Support::talvo_wstring& in_schema,
@@ -127,8 +128,9 @@ namespace Fenro
 
         /// Bulk loads for SQLTables and SQLColumns; with in_fetch false nothing is sent but the
         /// levels are marked loaded.
-        void PrefetchTablesMetadata(const Support::talvo_wstring& in_catalog, const Support::talvo_wstring& in_schema,
-                                    const Support::talvo_wstring& in_table, bool in_fetch);
+        virtual void PrefetchTablesMetadata(const Support::talvo_wstring& in_catalog,
+                                            const Support::talvo_wstring& in_schema,
+                                            const Support::talvo_wstring& in_table, bool in_fetch);
         void PrefetchColumnsMetadata(const Support::talvo_wstring& in_catalog, const Support::talvo_wstring& in_schema,
                                      const Support::talvo_wstring& in_table, const Support::talvo_wstring& in_column,
                                      bool in_fetch);

@@ -316,7 +316,9 @@ std::string FenroTable::CreateTableStatement(const std::string& in_catalog, cons
         std::string line;
         FenroUtils::EscapeQuotesAndSurroundWithQuotes(in_settings.m_tableFieldDelimiter, "'", field);
         FenroUtils::EscapeQuotesAndSurroundWithQuotes(in_settings.m_tableRowTerminator, "'", line);
-        text += " ROW FORMAT DELIMITED FIELDS TERMINATED BY " + field + " LINES TERMINATED BY " + line;
+        // Row files escape the delimiter and the backslash with a backslash.
+        text += " ROW FORMAT DELIMITED FIELDS TERMINATED BY " + field + " ESCAPED BY '\\\\' LINES TERMINATED BY " +
+            line;
     }
     return text;
 }

@@ -168,7 +168,11 @@ TEST(FenroSQLizerEntryTest, PrefixAndServerTableNames)
     world.m_prefix = "INSERT INTO TABLE `x`";
     EXPECT_EQ("INSERT INTO TABLE `x` SELECT * FROM `s`.`t`  C_735f74 ", world.Translate("SELECT * FROM t"));
     world.m_prefix.clear();
-    world.m_backendNames.m_renamed["t"] = "t_on_server";
+    // The name is looked up in the table's own schema: another schema's table of that name is
+    // another table.
+    world.m_backendNames.m_renamed["other.t"] = "t_of_other";
+    EXPECT_EQ("SELECT * FROM `s`.`t`  C_735f74 ", world.Translate("SELECT * FROM t"));
+    world.m_backendNames.m_renamed["s.t"] = "t_on_server";
     EXPECT_EQ("SELECT * FROM `s`.`t_on_server`  C_735f74 ", world.Translate("SELECT * FROM t"));
 }
 

@@ -29,13 +29,15 @@ namespace SQLizerTest
         return std::string::npos != in_text.find(in_part);
     }
 
-    /// Table names as a metadata cache gives them: renamed ones from the map, the rest unchanged.
+    /// Table names as a metadata cache gives them: renamed ones from the map (by "schema.name"),
+    /// the rest unchanged.
     class FixtureBackendNames : public Talvo::Fenro::IFenroBackendTableNames
     {
     public:
-        void ConverToBackendTableName(const std::string& in_name, std::string& out_backendName) override
+        void ConverToBackendTableName(const std::string& in_schema, const std::string& in_name,
+                                      std::string& out_backendName) override
         {
-            const auto renamed = m_renamed.find(in_name);
+            const auto renamed = m_renamed.find(in_schema + "." + in_name);
             out_backendName = (m_renamed.end() == renamed) ? in_name : renamed->second;
         }
 

@@ -7,6 +7,7 @@
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Core/DSIPatternUtilities.h"
 #include "Fenro/Core/IFenroHiveClient.h"
+#include "Fenro/Core/IFenroHiveClientFactory.h"
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroSqlTypeMetadataFactory.h"
 #include "Fenro/HiveClient/FenroDataRetriever.h"
@@ -27,6 +28,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -78,6 +80,10 @@ namespace DataEngineTest
         std::map<std::pair<std::string, std::string>, std::vector<FenroTableDescription>> m_tempTables;
         std::vector<std::string> m_functions;
         bool m_isCatalogFailing = false;
+        // Tables the server no longer has: no column on the GetColumns road, a statement error
+        // on the DESC road (m_isSchemaReadByStatement).
+        std::set<std::string> m_goneTables;
+        bool m_isSchemaReadByStatement = false;
 
         void Record(const std::string& in_call)
         {
@@ -345,9 +351,23 @@ namespace DataEngineTest
                             FenroColumnRemarksTable* io_remarks) override
         {
             Catalog("columns " + Utf8(in_catalog) + "." + Utf8(in_schema) + "." + Utf8(in_table));
+            if (0 != m_server.m_goneTables.count(Utf8(in_table)))
+            {
+                if (m_server.m_isSchemaReadByStatement)
+                {
+                    throw Talvo::Support::ErrorException(Talvo::Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION,
+                                                         Talvo::Support::FENRO_ERROR,
+                                                         talvo_wstring(L"FenroHQLSyntaxOrSemanticError"));
+                }
+                return;
+            }
             io_columns.AddColumn(Column(Utf8(in_catalog), Utf8(in_schema), Utf8(in_table), "c1").Detach());
             FenroUtils::AddColumnRemark(Utf8(in_catalog), Utf8(in_schema), Utf8(in_table), "c1", "first column",
                                         io_remarks);
+        }
+        bool IsTableSchemaReadByStatement(const std::string&) const override
+        {
+            return m_server.m_isSchemaReadByStatement;
         }
         bool GetColumns(Talvo::DSI::DSIResultSetColumns& io_columns, const talvo_wstring&, const talvo_wstring&,
                         const talvo_wstring&, const talvo_wstring&, FenroColumnRemarksTable* io_remarks) override
@@ -426,6 +446,34 @@ namespace DataEngineTest
                                                          talvo_wstring(L"FenroQueryCancelled"));
         }
 
+        FakeServer& m_server;
+        FenroSettings& m_settings;
+        Talvo::Support::ILogger& m_log;
+    };
+
+    /// Backend clients over one fake server, as the connection's factory makes them.
+    class FakeClientFactory : public IFenroHiveClientFactory
+    {
+    public:
+        FakeClientFactory(FakeServer& in_server, FenroSettings& in_settings, Talvo::Support::ILogger& in_log) :
+            m_server(in_server), m_settings(in_settings), m_log(in_log)
+        {
+        }
+
+        IFenroHiveClient* CreateClient(Talvo::Support::IWarningListener*) override
+        {
+            ++m_clients;
+            return new FakeClient(m_server, m_settings, m_log);
+        }
+        void ResetBackendConnections() override {}
+        void UpdateHS2BackendCxnsSocketTimeout() override {}
+        void ReinitializeSession() override {}
+        talvo_int32 GetProtocolVersion() override { return 0; }
+        void AbortPendingEstablishment() override {}
+
+        int m_clients = 0;
+
+    private:
         FakeServer& m_server;
         FenroSettings& m_settings;
         Talvo::Support::ILogger& m_log;

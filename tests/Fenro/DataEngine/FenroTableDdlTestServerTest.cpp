@@ -11,11 +11,13 @@
 #include "Fenro/DataEngine/FenroEngineServices.h"
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroTable.h"
+#include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTable.h"
 #include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTableManager.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "SQLEngine/DSIExt/TableSpecification.h"
 #include "TestServerConnection.h"
 #include "common/ErrorText.h"
+#include "common/WebHdfsEndpoint.h"
 #include "testserver/TestServer.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,21 @@ namespace
         std::string m_type;
         std::vector<std::string> m_parameters;
         bool m_isNotNull;
+    };
+}
+
+namespace
+{
+    /// The driver's own services make the connection's managers while it lives.
+    struct RealServices
+    {
+        explicit RealServices(Talvo::Fenro::IFenroEngineServices& in_double) : m_double(in_double)
+        {
+            Talvo::Fenro::SetFenroEngineServices(&m_services);
+        }
+        ~RealServices() { Talvo::Fenro::SetFenroEngineServices(&m_double); }
+        Talvo::Fenro::FenroEngineServices m_services;
+        Talvo::Fenro::IFenroEngineServices& m_double;
     };
 }
 
@@ -329,7 +346,7 @@ TEST_F(FenroTableDdlTestServerTest, CreateTableTextVariants)
          "CREATE TABLE `main`.`s`.`t` (`a` DECIMAL, `b` VARCHAR(5) NOT NULL)"},
         {"row format and modifier", true, 4, true, &modifier,
          "CREATE EXTERNAL TABLE `main`.`s`.`t` (`a` DECIMAL(10, 2), `b` VARCHAR(5) NOT NULL) ROW FORMAT DELIMITED "
-         "FIELDS TERMINATED BY '\t' LINES TERMINATED BY '\n'"},
+         "FIELDS TERMINATED BY '\t' ESCAPED BY '\\\\' LINES TERMINATED BY '\n'"},
     };
     for (const auto& c : cases)
     {
@@ -351,17 +368,7 @@ namespace FenroTableDdlTestServerTestScope
 // caller and no table is left behind.
 TEST_F(FenroTableDdlTestServerTest, HashTablesGoToTheConnectionsTemporaryTableManager)
 {
-    // The driver's own services make the connection's managers.
-    struct RealServices
-    {
-        explicit RealServices(Talvo::Fenro::IFenroEngineServices& in_double) : m_double(in_double)
-        {
-            Talvo::Fenro::SetFenroEngineServices(&m_services);
-        }
-        ~RealServices() { Talvo::Fenro::SetFenroEngineServices(&m_double); }
-        Talvo::Fenro::FenroEngineServices m_services;
-        Talvo::Fenro::IFenroEngineServices& m_double;
-    } services(m_engineServices);
+    RealServices services(m_engineServices);
     Talvo::Fenro::FenroSettings& settings = m_connection->GetSettings();
     settings.m_enableTempTable = true;
     settings.m_tempTableGuid = "0123456789abcdef0123456789abcdef";
@@ -371,7 +378,7 @@ TEST_F(FenroTableDdlTestServerTest, HashTablesGoToTheConnectionsTemporaryTableMa
     const std::string error = TalvoTest::ErrorOf(
         [&] { m_engine->CreateTable(Specification(talvo_wstring(L"main"), "S", "#T", { { "a", "INT", {}, false } })); });
     EXPECT_EQ(std::vector<std::string>{ "CREATE TEMPORARY TABLE " + backend +
-                                        " (`a` INT) ROW FORMAT DELIMITED FIELDS TERMINATED BY '\t' LINES "
+                                        " (`a` INT) ROW FORMAT DELIMITED FIELDS TERMINATED BY '\t' ESCAPED BY '\\\\' LINES "
                                         "TERMINATED BY '\n'" },
               Executed());
     EXPECT_EQ("HY000|100|FenroHQLSyntaxOrSemanticError|temporary table name must be unqualified", error);
@@ -380,11 +387,71 @@ TEST_F(FenroTableDdlTestServerTest, HashTablesGoToTheConnectionsTemporaryTableMa
     // Nothing to drop: nothing is sent.
     m_engine->DropTable(talvo_wstring(L"main"), Utf8Name("s"), Utf8Name("#t"), Talvo::SQLEngine::DSIExtTableDropOption());
     EXPECT_TRUE(Executed().empty());
+    // The engine's cache asks the manager for "#" names, which a server table never gets.
+    std::string backendName;
+    EXPECT_EQ("42S02|100|TempTableNotExistError|SPARK.s.#t", TalvoTest::ErrorOf([&] {
+                  m_engine->GetMetadataCache().ConverToBackendTableName("s", "#t", backendName);
+              }));
 
     // With the switch off the name is the server's.
     settings.m_enableTempTable = false;
     NewEngine();
     m_engine->DropTable(talvo_wstring(L"main"), Utf8Name("s"), Utf8Name("#t"), Talvo::SQLEngine::DSIExtTableDropOption());
     EXPECT_EQ(std::vector<std::string>{ "DROP TABLE IF EXISTS `main`.`s`.`#t`" }, Executed());
+}
+}
+
+namespace FenroTableDdlTestServerTestScope
+{
+// A "#" table opens over its backend table, with the open type it is asked for; when the server
+// no longer has the backend table, the table goes and the lookup gives 42S02.
+TEST_F(FenroTableDdlTestServerTest, HashTablesOpenOverTheirBackendTables)
+{
+    RealServices services(m_engineServices);
+    TalvoTest::WebHdfsEndpoint hdfs;
+    Talvo::Fenro::FenroSettings& settings = m_connection->GetSettings();
+    settings.m_enableTempTable = true;
+    settings.m_tempTableGuid = "0123456789abcdef0123456789abcdef";
+    settings.m_tempTableGuidLength = settings.m_tempTableGuid.size();
+    settings.m_webHdfsHost = "127.0.0.1";
+    settings.m_webHdfsPort = static_cast<talvo_uint16>(std::stoi(hdfs.Address().substr(hdfs.Address().find(':') + 1)));
+    NewEngine();
+    auto& manager = dynamic_cast<Talvo::Fenro::FenroTemporaryTableManager&>(m_statement->GetTemporaryTableManager());
+    // The test server keeps no session tables: the backend table is made as a server table, and
+    // the manager's CREATE goes to a backend of the test's own.
+    const std::string backend = "TMP_" + settings.m_tempTableGuid + "73" + "2374";
+    m_statement->GetClient().Execute("CREATE TABLE s." + backend + " (a INT, b STRING)");
+    DataEngineTest::FakeServer fakeServer;
+    DataEngineTest::FakeClient fakeClient(fakeServer, settings, *m_connection->GetLog());
+    Talvo::Fenro::FenroMetadataCache fakeCache(fakeClient, settings, *m_connection->GetLog(), "", nullptr);
+    manager.CreateTable("s", "#t", *Columns({ { "a", "INT", {}, false }, { "b", "STRING", {}, false } }), fakeCache,
+                        fakeClient);
+    Executed();
+
+    for (const auto openType : { Talvo::SQLEngine::TABLE_OPEN_READ_WRITE, Talvo::SQLEngine::TABLE_OPEN_READ_ONLY })
+    {
+        SharedPtr<Talvo::SQLEngine::DSIExtResultSet> opened =
+            m_engine->OpenTable(talvo_wstring(L"main"), talvo_wstring(L"s"), Utf8Name("#t"), openType);
+        auto* table = dynamic_cast<Talvo::Fenro::FenroTemporaryTable*>(opened.Get());
+        ASSERT_NE(nullptr, table) << openType;
+        EXPECT_EQ(2u, table->GetSelectColumns()->GetColumnCount());
+        EXPECT_EQ(backend, table->GetBackendTableName());
+    }
+    // Nothing was inserted: no load.
+    EXPECT_TRUE(Executed().empty());
+    EXPECT_TRUE(hdfs.Requests().empty());
+
+    // A new session no longer has the backend table.
+    m_statement->GetClient().Execute("DROP TABLE s." + backend);
+    NewEngine();
+    m_engine->GetMetadataCache().ForgetTable("main", "s", "#t");
+    EXPECT_EQ("42S02|100|FenroTempTableNoLongerExistError|main.s.#t", TalvoTest::ErrorOf([&] {
+                  m_engine->OpenTable(talvo_wstring(L"main"), talvo_wstring(L"s"), Utf8Name("#t"),
+                                      Talvo::SQLEngine::TABLE_OPEN_READ_ONLY);
+              }));
+    EXPECT_FALSE(manager.HasTempTable("s", "#t"));
+    EXPECT_TRUE(m_engine->OpenTable(talvo_wstring(L"main"), talvo_wstring(L"s"), Utf8Name("#t"),
+                                    Talvo::SQLEngine::TABLE_OPEN_READ_ONLY)
+                    .IsNull());
 }
 }

@@ -7,6 +7,7 @@
 #include "Fenro/Core/IFenroHiveClientFactory.h"
 #include "Fenro/DataEngine/FenroEngineServices.h"
 #include "Fenro/DataEngine/TemporaryTable/FenroHiveTemporaryTable.h"
+#include "Fenro/DataEngine/TemporaryTable/FenroTempTableMetadataCache.h"
 #include "Fenro/HiveClient/HDFSFileManager.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 
@@ -29,33 +30,6 @@ using TalvoTest::ErrorOf;
 
 const std::string OWN_ID = "0123456789abcdef0123456789abcdef";
 const std::string OTHER_ID = "fedcba9876543210fedcba9876543210";
-
-class TempTableClientFactory : public IFenroHiveClientFactory
-{
-public:
-    TempTableClientFactory(FakeServer& in_server, FenroSettings& in_settings, Talvo::Support::ILogger& in_log) :
-        m_server(in_server), m_settings(in_settings), m_log(in_log)
-    {
-    }
-
-    IFenroHiveClient* CreateClient(Talvo::Support::IWarningListener*) override
-    {
-        ++m_clients;
-        return new FakeClient(m_server, m_settings, m_log);
-    }
-    void ResetBackendConnections() override {}
-    void UpdateHS2BackendCxnsSocketTimeout() override {}
-    void ReinitializeSession() override {}
-    talvo_int32 GetProtocolVersion() override { return 0; }
-    void AbortPendingEstablishment() override {}
-
-    int m_clients = 0;
-
-private:
-    FakeServer& m_server;
-    FenroSettings& m_settings;
-    Talvo::Support::ILogger& m_log;
-};
 
 class FenroTemporaryTableManagerTest : public ::testing::Test
 {
@@ -122,7 +96,7 @@ protected:
     FenroSettings m_settings{ &m_locks[0], &m_locks[1], &m_locks[2] };
     TalvoTest::RecordingLogger m_log{ Talvo::Support::LOG_WARNING };
     FakeServer m_server;
-    TempTableClientFactory m_factory{ m_server, m_settings, m_log };
+    FakeClientFactory m_factory{ m_server, m_settings, m_log };
     TalvoTest::WebHdfsEndpoint m_hdfs;
     std::unique_ptr<HDFSFileManager> m_hdfsFiles;
 };
@@ -366,7 +340,7 @@ TEST_F(FenroTemporaryTableSlotsTest, CreateDropAndTheSlotsOfEachSchemaAndName)
     manager->CreateTable("default", "#t1", m_columns, m_cache, m_client);
     EXPECT_EQ(std::vector<std::string>{ "internal CREATE TEMPORARY TABLE `default`.`" + backend +
                                         "` (`a` INT, `b` STRING) ROW FORMAT DELIMITED FIELDS TERMINATED BY '\t' "
-                                        "LINES TERMINATED BY '\n'" },
+                                        "ESCAPED BY '\\\\' LINES TERMINATED BY '\n'" },
               Statements());
     EXPECT_EQ("42S01|100|TempTableAlreadyExistsError|SPARK.default.#t1",
               ErrorOf([&] { manager->CreateTable("default", "#t1", m_columns, m_cache, m_client); }));
@@ -485,7 +459,7 @@ TEST_F(FenroTemporaryTableSlotsTest, OlderHiveNamesCarryTheExpiryAndAreDroppedAt
     const std::string backend = "talvotemp_" + OWN_ID + "_601000_64656661756c74237431";
     EXPECT_EQ(std::vector<std::string>{ "internal CREATE TABLE `default`.`" + backend +
                                         "` (`a` INT, `b` STRING) ROW FORMAT DELIMITED FIELDS TERMINATED BY '\t' "
-                                        "LINES TERMINATED BY '\n'" },
+                                        "ESCAPED BY '\\\\' LINES TERMINATED BY '\n'" },
               Statements());
     // This connection's own table is hidden, never recorded as another's.
     FenroTableDescriptionSet listing = Listing({ backend });
@@ -509,5 +483,137 @@ TEST_F(FenroTemporaryTableManagerTest, EngineServicesMakeTheConnectionsManager)
     // Over the connection's WebHDFS files: the clock comes from the stand-in.
     m_hdfs.SetClock(1234);
     EXPECT_EQ(1234u, manager->GetHdfsTimestamp());
+}
+}
+
+namespace
+{
+std::string Lower(std::string in_text)
+{
+    std::transform(in_text.begin(), in_text.end(), in_text.begin(),
+                   [](unsigned char in_char) { return static_cast<char>(std::tolower(in_char)); });
+    return in_text;
+}
+
+/// The metadata cache of the temporary tables over the manager's #a and #b in "default".
+class FenroTempTableMetadataCacheTest : public FenroTemporaryTableSlotsTest
+{
+protected:
+    FenroTempTableMetadataCacheTest() : m_manager(NewManager())
+    {
+        for (const char* name : { "#a", "#b" })
+        {
+            m_manager->CreateTable("default", name, m_columns, m_cache, m_client);
+        }
+        m_server.Clear();
+    }
+
+    std::string BackendOf(const std::string& in_name)
+    {
+        AutoPtr<FenroLockedHiveTemporaryTable> found(m_manager->GetLockedBackendTemporaryTable("default", in_name));
+        return found->GetTable().GetBackendTableName();
+    }
+
+    std::unique_ptr<FenroTempTableMetadataCache> NewCache()
+    {
+        return std::unique_ptr<FenroTempTableMetadataCache>(
+            new FenroTempTableMetadataCache(m_client, *m_manager, m_settings, m_log, "", nullptr));
+    }
+
+    static std::vector<std::string> Described(const FenroTableDescriptionSet& in_tables)
+    {
+        std::vector<std::string> described;
+        for (const FenroTableDescription& table : in_tables)
+        {
+            described.push_back(table.m_tableName + "|" + table.m_tableType + "|" +
+                                (table.m_remarks.IsNull() ? "NULL" : "remark"));
+        }
+        return described;
+    }
+
+    std::unique_ptr<FenroTemporaryTableManager> m_manager;
+};
+
+TEST_F(FenroTempTableMetadataCacheTest, ListingsShowOdbcNamesAndHideEveryBackendTable)
+{
+    const std::string foreign = "TMP_" + OTHER_ID + "64656661756c74237431";
+    const std::vector<FenroTableDescription> listed = {
+        { "orders", talvo_wstring("the orders"), "TABLE" },
+        { BackendOf("#a"), talvo_wstring(), "TABLE" },
+        { Lower(BackendOf("#b")), talvo_wstring(), "TABLE" },
+        { foreign, talvo_wstring(), "TABLE" },
+    };
+    // Servers list session tables in their schema, among the temporaries, or both.
+    m_server.m_tables[{ "SPARK", "default" }] = listed;
+    m_server.m_tempTables[{ "SPARK", "default" }] = listed;
+    m_server.m_tempTables[{ "SPARK", "#temp" }] = listed;
+    const std::vector<std::string> shown = { "#a|TABLE|NULL", "#b|TABLE|NULL", foreign + "|TABLE|NULL",
+                                             "orders|TABLE|remark" };
+    for (const bool isBulk : { false, true })
+    {
+        std::unique_ptr<FenroTempTableMetadataCache> cache = NewCache();
+        if (isBulk)
+        {
+            cache->PrefetchTablesMetadata(talvo_wstring("SPARK"), talvo_wstring("default"), talvo_wstring(), true);
+        }
+        FenroTableDescriptionSet tables;
+        cache->GetTables("SPARK", "default", tables);
+        EXPECT_EQ(shown, Described(tables)) << isBulk;
+        for (const FenroTableDescription& view : cache->GetTemporaryViews("SPARK"))
+        {
+            EXPECT_EQ(std::string::npos, Lower(view.m_tableName).find(OWN_ID)) << view.m_tableName;
+        }
+    }
+}
+
+TEST_F(FenroTempTableMetadataCacheTest, BackendNamesAndAddedTables)
+{
+    std::unique_ptr<FenroTempTableMetadataCache> cache = NewCache();
+    std::string name;
+    cache->ConverToBackendTableName("default", "orders", name);
+    EXPECT_EQ("orders", name);
+    cache->ConverToBackendTableName("default", "#a", name);
+    EXPECT_EQ(BackendOf("#a"), name);
+    // #a exists in "default" only.
+    EXPECT_EQ("42S02|100|TempTableNotExistError|SPARK.b.#a",
+              ErrorOf([&] { cache->ConverToBackendTableName("b", "#a", name); }));
+
+    cache->AddTable("SPARK", "default", "#c");
+    cache->AddTable("SPARK", "default", "made");
+    FenroTableDescriptionSet tables;
+    cache->GetTables("SPARK", "default", tables);
+    EXPECT_EQ((std::vector<std::string>{ "#a|TABLE|NULL", "#b|TABLE|NULL", "made|TABLE|NULL" }), Described(tables));
+}
+
+TEST_F(FenroTempTableMetadataCacheTest, ColumnsComeFromTheBackendTableUntilItIsGone)
+{
+    for (const bool isReadByStatement : { false, true })
+    {
+        SCOPED_TRACE(isReadByStatement);
+        m_server.m_isSchemaReadByStatement = isReadByStatement;
+        if (!m_manager->HasTempTable("default", "#b"))
+        {
+            m_manager->CreateTable("default", "#b", m_columns, m_cache, m_client);
+        }
+        std::unique_ptr<FenroTempTableMetadataCache> cache = NewCache();
+        m_server.Clear();
+        Talvo::DSI::DSIResultSetColumns* columns = cache->GetTableColumns("SPARK", "default", "#a");
+        ASSERT_NE(nullptr, columns);
+        EXPECT_EQ(1u, columns->GetColumnCount());
+        EXPECT_EQ(std::vector<std::string>{ "columns SPARK.default." + BackendOf("#a") }, m_server.Calls());
+        // Plain tables are asked for by their own name.
+        m_server.Clear();
+        cache->GetTableColumns("SPARK", "default", "orders");
+        EXPECT_EQ(std::vector<std::string>{ "columns SPARK.default.orders" }, m_server.Calls());
+
+        // The server session lost #b's backend table: the table goes, and may be made again.
+        m_server.m_goneTables = { BackendOf("#b") };
+        Talvo::DSI::DSIResultSetColumns read(true);
+        EXPECT_EQ("42S02|100|FenroTempTableNoLongerExistError|SPARK.default.#b",
+                  ErrorOf([&] { cache->ReadTableColumns("SPARK", "default", "#b", read); }));
+        EXPECT_FALSE(m_manager->HasTempTable("default", "#b"));
+        EXPECT_TRUE(m_manager->HasTempTable("default", "#a"));
+        m_server.m_goneTables.clear();
+    }
 }
 }
