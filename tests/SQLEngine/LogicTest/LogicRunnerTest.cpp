@@ -298,7 +298,9 @@ namespace
         for (const Case& c : cases)
         {
             SCOPED_TRACE(c.name);
-            HookedSession session(std::chrono::milliseconds(50), c.mode);
+            // Only the case that must time out gets the short limit: a prepare on a loaded
+            // machine can outlast it.
+            HookedSession session(std::chrono::milliseconds((Kind::TIMED_OUT == c.kind) ? 50 : 10000), c.mode);
             Record record = MakeRecord(RecordKind::STATEMENT_OK);
             record.sql = "CREATE TABLE t (a INTEGER)";
             const EngineAnswer answer = session.Run(record);
@@ -306,6 +308,18 @@ namespace
             EXPECT_EQ(0u, answer.error.find(c.error)) << answer.error;
             EXPECT_EQ((3 == c.mode) ? 1 : 0, session.m_cancels.load());
         }
+    }
+
+    // A limit that passes while the statement is still being prepared cancels its execution as
+    // soon as the executor exists: the run ends, timed out.
+    TEST_F(LogicRunnerEngineTest, ALimitPassedDuringThePrepareCancelsTheExecution)
+    {
+        HookedSession session(std::chrono::milliseconds(0), 3);
+        Record record = MakeRecord(RecordKind::STATEMENT_OK);
+        record.sql = "CREATE TABLE t (a INTEGER)";
+        const EngineAnswer answer = session.Run(record);
+        EXPECT_EQ(static_cast<int>(Kind::TIMED_OUT), static_cast<int>(answer.kind));
+        EXPECT_EQ(1, session.m_cancels.load());
     }
 
     TEST_F(LogicRunnerEngineTest, ReadsTheFirstResultThroughItsMovesAndRendersIt)
