@@ -1,7 +1,10 @@
-# talvo_add_library(<name> [DEPS <libs...>] [OWN_UNIT <sources...>] [EXCLUDE <sub-folders...>])
+# talvo_add_library(<name> [OPTIMISED] [DEPS <libs...>] [OWN_UNIT <sources...>] [EXCLUDE <sub-folders...>])
 # One static library per source folder; every .cpp/.c below the folder belongs to it. OWN_UNIT
 # names sources (relative to the folder) that the unity build below compiles on their own.
-# EXCLUDE names sub-folders that are a library of their own.
+# EXCLUDE names sub-folders that are a library of their own. OPTIMISED compiles the library at
+# -O1 in the unoptimised (Debug) build, the sanitized one: for the libraries the tests spend most
+# of their time in (the SQL engine and generator, at the parser's depth and over every corpus),
+# the tests save about twice what the compile costs; the sanitizers check the code as before.
 
 # One precompiled header for every library: the standard headers nearly every source includes,
 # parsed once per build instead of once per file (about a third of a sanitizer build's compile
@@ -22,6 +25,12 @@ if(TALVO_LIBRARY_PCH)
       set stdexcept string type_traits utility vector)
   list(TRANSFORM _talvo_library_pch_headers REPLACE "(.+)" "$<$<COMPILE_LANGUAGE:CXX>:<\\1>>")
   target_precompile_headers(TalvoLibraryPch PRIVATE ${_talvo_library_pch_headers})
+  # The same header for the OPTIMISED libraries, whose flags differ in the Debug build.
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    add_library(TalvoLibraryPchOptimised STATIC ${_talvo_library_pch_source})
+    target_compile_options(TalvoLibraryPchOptimised PRIVATE -O1)
+    target_precompile_headers(TalvoLibraryPchOptimised PRIVATE ${_talvo_library_pch_headers})
+  endif()
 endif()
 
 # Unity build: a library's sources compile in batches, each batch one translation unit, so the
@@ -39,16 +48,21 @@ function(talvo_unity_build target)
   endif()
 endfunction()
 
-# talvo_library_pch(<target>) gives a static library target the shared header.
+# talvo_library_pch(<target> [OPTIMISED]) gives a static library target the shared header.
 function(talvo_library_pch target)
+  set(_pch TalvoLibraryPch)
+  if(("OPTIMISED" IN_LIST ARGN) AND (CMAKE_BUILD_TYPE STREQUAL "Debug"))
+    target_compile_options(${target} PRIVATE -O1)
+    set(_pch TalvoLibraryPchOptimised)
+  endif()
   if(TALVO_LIBRARY_PCH)
-    target_precompile_headers(${target} REUSE_FROM TalvoLibraryPch)
+    target_precompile_headers(${target} REUSE_FROM ${_pch})
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Winvalid-pch>)
   endif()
 endfunction()
 
 function(talvo_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;OWN_UNIT;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "OPTIMISED" "" "DEPS;OWN_UNIT;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(_excluded IN LISTS ARG_EXCLUDE)
@@ -57,7 +71,11 @@ function(talvo_add_library name)
   add_library(${name} STATIC ${_sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  talvo_library_pch(${name})
+  if(ARG_OPTIMISED)
+    talvo_library_pch(${name} OPTIMISED)
+  else()
+    talvo_library_pch(${name})
+  endif()
   talvo_unity_build(${name})
   if(ARG_OWN_UNIT)
     list(TRANSFORM ARG_OWN_UNIT PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)

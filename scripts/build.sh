@@ -7,8 +7,9 @@ bash scripts/install-deps.sh
 export CCACHE_BASEDIR="$PWD"
 # Line tables only (-g1): stack traces keep file and line; full debug info cost a quarter of the
 # compile.
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DTALVO_BUILD_TESTS=OFF >/dev/null
+source scripts/configure-clang.sh
+talvo_configure_clang build/release -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DTALVO_BUILD_TESTS=OFF
 # The driver and the test server it runs against; the tests are built by scripts/test.sh.
 cmake --build build/release --target gravlinodbc gravlin-testserver
 echo "Driver built: $(ls "$PWD"/build/release/Driver/libgravlinodbc.so)"

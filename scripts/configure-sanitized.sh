@@ -4,13 +4,7 @@
 # compile, which costs CI more than the slower test and fuzz runs it saves. Line tables only
 # (-g1): stack traces keep file and line. lld links the hundred-odd test programs about four
 # times faster than ld.
-# A build/test configured with another compiler (gcc, as before) is configured afresh.
+source "$(dirname "${BASH_SOURCE[0]}")/configure-clang.sh"
 SANITIZED_BUILD="$PWD/build/test"
-fresh=()
-if [ -f "$SANITIZED_BUILD/CMakeCache.txt" ] &&
-   ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++$' "$SANITIZED_BUILD/CMakeCache.txt"; then
-  fresh=(--fresh)
-fi
-cmake "${fresh[@]}" -S . -B "$SANITIZED_BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-  -DTALVO_SANITIZE=ON -DTALVO_BUILD_FUZZ=ON -DTALVO_BUILD_TESTS=ON -DTALVO_LLD=ON >/dev/null
+talvo_configure_clang "$SANITIZED_BUILD" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+  -DTALVO_SANITIZE=ON -DTALVO_BUILD_FUZZ=ON -DTALVO_BUILD_TESTS=ON -DTALVO_LLD=ON

@@ -4,7 +4,10 @@
 # NULLs, multi-byte and long text, decimals of scales 0, 4 and 38 and a decimal cut to its
 # column's scale (the result's own warning), and values that fail their conversion here and there
 # (a failed value fails its whole fetch, and the next fetch goes on after it), as column sets,
-# Arrow and LZ4 Arrow, in sub-pages of 100 rows; then a FetchResults that fails on its second call, both roads compared row by row;
+# Arrow and LZ4 Arrow, in sub-pages of 50 rows: 150 rows make three blocks, so a rowset of 7
+# straddles two block boundaries and rowsets of 333 and 1000 outrun the result (300 rows in blocks
+# of 100 crossed the same boundaries in twice the time); then a FetchResults that fails on its
+# second call, both roads compared row by row;
 # then a cancel while the rows are read, and a disconnect while the driver fetches ahead.
 # Each part runs on its own test server, so ctest runs them side by side: one result form's
 # comparisons (columns, arrow or arrow-lz4), or the failed fetch, the cancel and the disconnect
@@ -33,7 +36,7 @@ SQL
 start_test_server "$work" "$server" --schema sales --init-sql "$work/init.sql"
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=1
 credentials="UID=alice;PWD=wonderland"
-base="DRIVER={Gravlin};Host=127.0.0.1;Port=$port;AuthMech=3;ThriftTransport=1;SSL=0;UseNativeQuery=1;$credentials;RowsFetchedPerBlock=100"
+base="DRIVER={Gravlin};Host=127.0.0.1;Port=$port;AuthMech=3;ThriftTransport=1;SSL=0;UseNativeQuery=1;$credentials;RowsFetchedPerBlock=50"
 forms=("EnableArrow=0" "EnableArrow=1;EnableQueryResultLZ4Compression=0" "EnableArrow=1;EnableQueryResultLZ4Compression=1")
 case "$part" in
   columns) compared=("${forms[0]}") ;;
@@ -45,7 +48,7 @@ esac
 
 rows="SELECT id, * , CAST(price AS DECIMAL(12,0)) AS p0, CAST(price AS DECIMAL(16,4)) AS p4,
   CAST(price AS DECIMAL(38,38)) AS p38, name || ' Grüße 日本 😀' AS wide, replace(hex(zeroblob(40)), '00', code) AS long_text
-  FROM generate_rows(300)"
+  FROM generate_rows(150)"
 for settings in "${compared[@]}"; do
   run_client "$client" matrix "$base;$settings" "$rows" > "$work/out" 2> "$work/err" ||
     fail "rows ($settings): $(tail -c 4000 "$work/err")"

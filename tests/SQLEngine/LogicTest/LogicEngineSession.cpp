@@ -42,13 +42,15 @@ std::string DescribeError(const Talvo::Support::ErrorException& in_error)
 }
 
 // What the watching thread and the record's thread share: the executor while it may be
-// cancelled, and whether the record is done.
+// cancelled, whether the record is done, and whether its time ran out (perhaps before the
+// executor existed).
 struct EngineSession::Watch
 {
     std::mutex mutex;
     std::condition_variable doneSignal;
     DSI::IQueryExecutor* executor = nullptr;
     bool done = false;
+    bool timedOut = false;
 };
 
 EngineSession::EngineSession(std::chrono::milliseconds in_timeLimit) : m_timeLimit(in_timeLimit) {}
@@ -69,6 +71,7 @@ EngineAnswer EngineSession::Run(const Record& in_record)
         if (!watch.doneSignal.wait_for(lock, m_timeLimit, [&] { return watch.done; }))
         {
             timedOut = true;
+            watch.timedOut = true;
             if (nullptr != watch.executor)
             {
                 watch.executor->CancelExecute();
@@ -106,6 +109,11 @@ EngineAnswer EngineSession::RunOnce(const Record& in_record, Watch& io_watch)
         {
             std::lock_guard<std::mutex> lock(io_watch.mutex);
             io_watch.executor = executor.Get();
+            if (io_watch.timedOut)
+            {
+                // The limit passed during the prepare: the watcher found nothing to cancel.
+                executor->CancelExecute();
+            }
         }
         // One parameter set without values: records carry no parameters.
         TalvoTest::ParameterSetsStandIn inputs({{}});

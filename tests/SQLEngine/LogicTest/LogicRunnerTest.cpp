@@ -240,8 +240,8 @@ namespace
                 case 0:
                     return MemoryDataEngine::CreateQueryExecutor(std::move(in_statements));
                 case 1:
-                    // The materializer's own refusal of what is not built yet.
-                    Talvo::SQLEngine::ETThrowNotBuiltYet("MaterializeQuery");
+                    TALVO_THROW(Talvo::SQLEngine::SEInvalidOperationException(
+                        {L"MaterializeQuery", NOT_BUILT_YET_MARK, L"file", L"1"}));
                 case 2:
                     // The dispatch's own refusal of a node it does not know.
                     SE_THROW_INVALID_OPR("DefaultVisit");
@@ -298,8 +298,9 @@ namespace
         for (const Case& c : cases)
         {
             SCOPED_TRACE(c.name);
-            // Only the hanging case meets the limit; the others get one a loaded machine cannot reach.
-            HookedSession session(std::chrono::milliseconds((3 == c.mode) ? 50 : 30000), c.mode);
+            // Only the case that must time out gets the short limit: a prepare on a loaded
+            // machine can outlast it.
+            HookedSession session(std::chrono::milliseconds((Kind::TIMED_OUT == c.kind) ? 50 : 10000), c.mode);
             Record record = MakeRecord(RecordKind::STATEMENT_OK);
             record.sql = "CREATE TABLE t (a INTEGER)";
             const EngineAnswer answer = session.Run(record);
@@ -307,6 +308,18 @@ namespace
             EXPECT_EQ(0u, answer.error.find(c.error)) << answer.error;
             EXPECT_EQ((3 == c.mode) ? 1 : 0, session.m_cancels.load());
         }
+    }
+
+    // A limit that passes while the statement is still being prepared cancels its execution as
+    // soon as the executor exists: the run ends, timed out.
+    TEST_F(LogicRunnerEngineTest, ALimitPassedDuringThePrepareCancelsTheExecution)
+    {
+        HookedSession session(std::chrono::milliseconds(0), 3);
+        Record record = MakeRecord(RecordKind::STATEMENT_OK);
+        record.sql = "CREATE TABLE t (a INTEGER)";
+        const EngineAnswer answer = session.Run(record);
+        EXPECT_EQ(static_cast<int>(Kind::TIMED_OUT), static_cast<int>(answer.kind));
+        EXPECT_EQ(1, session.m_cancels.load());
     }
 
     TEST_F(LogicRunnerEngineTest, ReadsTheFirstResultThroughItsMovesAndRendersIt)
