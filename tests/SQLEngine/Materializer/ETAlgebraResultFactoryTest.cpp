@@ -1,8 +1,15 @@
 #include "../ETree/ETreeTestNodes.h"
+#include "SQLEngine/DSIExt/TableResultSetDouble.h"
 
 #include "DSI/Core/IParameterSource.h"
 #include "SQLEngine/AETree/AEInvalidAetException.h"
+#include "SQLEngine/AETree/Boolean/AENullPredicate.h"
+#include "SQLEngine/AETree/Relational/AESelect.h"
+#include "SQLEngine/AETree/Relational/AETable.h"
+#include "SQLEngine/AETree/Statement/AEQuery.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/Materializer/ETAlgebraResultFactory.h"
 #include "Support/TypedDataWrapper/SqlData.h"
@@ -93,6 +100,7 @@ public:
     }
 
     using ETAlgebraResultFactory::GetParameterSource;
+    using ETAlgebraResultFactory::SetDataNeededAll;
     using ETAlgebraResultFactory::UpdateAETrees;
     using ETAlgebraResultFactory::UpdateParameters;
 
@@ -338,4 +346,44 @@ TEST_F(ETAlgebraResultFactoryTest, DependenciesInACycleAreAnInvalidTree)
     y.m_dependencies = {&x};
     EXPECT_THROW(m_factory.UpdateAETrees(statement), AEInvalidAetException);
     EXPECT_EQ("", updates);
+}
+
+TEST(ETAlgebraResultFactoryDataNeededTest, AQueryOfATableFetchesEveryColumnAndOthersWhatTheyRead)
+{
+    using Support::AutoPtr;
+    using Support::SharedPtr;
+    using TalvoTest::TableDescription;
+    using TalvoTest::TableResultSetDouble;
+    const TableDescription description{
+        "cat", "sch", "t", {{"a", SQL_INTEGER}, {"b", SQL_INTEGER}, {"c", SQL_INTEGER}}};
+    struct Case
+    {
+        const char* name;
+        bool filtered;
+        std::vector<bool> needed;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM t", false, {true, true, true}},
+        {"SELECT * FROM t WHERE b IS NULL", true, {false, true, false}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Support::SharedPtr<DSIExtResultSet> rows = TableResultSetDouble::Make(description);
+        AETable* table = new AETable(rows);
+        AutoPtr<AERelationalExpr> top(table);
+        if (c.filtered)
+        {
+            AutoPtr<AEValueList> operand(new AEValueList());
+            operand->AddNode(SharedPtr<AEValueExpr>(new AEColumn(table, 1)));
+            top.Attach(new AESelect(
+                std::move(top), AutoPtr<AEBooleanExpr>(new AENullPredicate(std::move(operand)))));
+        }
+        AEQuery query{AutoPtr<AEQueryOperation>(top.Detach())};
+        BindingFactory::SetDataNeededAll(&query);
+        for (talvo_uint16 column = 0; column < 3; ++column)
+        {
+            EXPECT_EQ(c.needed[column], rows->GetDataNeeded(column)) << column;
+        }
+    }
 }
