@@ -247,4 +247,23 @@ TEST_F(LocalDmlStatementTest, AnUpsertWhoseValueReadsItsTableIsRefused)
         EXPECT_EQ(expected, error.substr(0, expected.size())) << error;
     }
 }
+
+TEST_F(LocalDmlStatementTest, ValuesThatDoNotFitTheirColumnAreRefused)
+{
+    Execute("CREATE TABLE t (a INTEGER, b VARCHAR(3))");
+    struct Case { const char* m_sql; const char* m_error; };  // SQLSTATE, as the SQL rules give it
+    const Case cases[] = {
+        {"INSERT INTO t VALUES (1, 'abcd')", "22001"},
+        {"INSERT INTO t VALUES ('x', 'a')", "22018"},
+        {"UPDATE t SET b = 'abcd'", "22001"},
+    };
+    Execute("INSERT INTO t VALUES (1, 'a')");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        const std::string error = TalvoTest::ErrorOf([&] { Execute(c.m_sql); });
+        EXPECT_EQ(c.m_error, error.substr(0, 5)) << error;
+        EXPECT_EQ((std::vector<std::vector<Cell>>{{Cell("1"), Cell("a")}}), Rows());
+    }
+}
 }

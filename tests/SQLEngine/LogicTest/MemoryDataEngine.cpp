@@ -6,6 +6,7 @@
 #include "SQLEngine/DSIExt/DSIExtIndex.h"
 #include "SQLEngine/DSIExt/TableSpecification.h"
 #include "Support/Exceptions/DSIException.h"
+#include "Support/PlatformAbstraction/EncodingInfo.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 
@@ -30,6 +31,25 @@ namespace
     {
         static const Talvo::Support::SqlDataTypeUtilities utilities;
         return utilities.IsCharacterOrBinaryType(in_sqlType);
+    }
+
+    // A stored value's length as its column counts it: characters for character types (code
+    // points in UTF-8, code units otherwise), bytes for binary types.
+    talvo_uint64 Length(const Talvo::Support::SqlTypeMetadata& in_type, const std::string& in_bytes)
+    {
+        if (!in_type.IsAnyCharacterType())
+        {
+            return in_bytes.size();
+        }
+        const Talvo::Support::EncodingType encoding = in_type.GetEncoding();
+        if (Talvo::Support::ENC_UTF8 == encoding)
+        {
+            // Continuation bytes carry no character of their own.
+            return static_cast<talvo_uint64>(std::count_if(in_bytes.begin(), in_bytes.end(), [](char c) {
+                return 0x80 != (static_cast<unsigned char>(c) & 0xC0);
+            }));
+        }
+        return in_bytes.size() / Talvo::Support::EncodingInfo::GetNumBytesInCodeUnit(encoding);
     }
 
     [[noreturn]] void RefuseCall(const char* in_what) { throw std::logic_error(std::string("MemoryTable: ") + in_what); }
@@ -224,7 +244,7 @@ void MemoryTable::KeepModified(const MemoryRow& in_row)
 void MemoryTable::AppendRow()
 {
     Record("AppendRow");
-    OnFinishRowUpdate();
+    // A row is kept only once OnFinishRowUpdate closes it: one left open failed on its way in.
     // Columns that the insert does not name are NULL: the table has no defaults.
     m_pending.reset(new MemoryRow(m_data->columns.size()));
     m_pendingIsAppend = true;
@@ -263,6 +283,12 @@ bool MemoryTable::WriteData(talvo_uint16 in_column, Talvo::Support::SqlData* in_
     cell.isNull = false;
     cell.bytes.resize(static_cast<size_t>(in_offset));
     cell.bytes.append(bytes, in_data->GetLength());
+    if (Length(*m_data->columns[in_column].first, cell.bytes) > m_data->columns[in_column].first->GetColumnSize())
+    {
+        // A value longer than its column is refused, and the row it was written into with it.
+        m_pending.reset();
+        return true;
+    }
     return false;
 }
 
@@ -311,7 +337,8 @@ void MemoryTable::OnFinishRowUpdate()
 
 void MemoryTable::OnFinishDMLBatch()
 {
-    OnFinishRowUpdate();
+    // A row left open is dropped, as in AppendRow.
+    m_pending.reset();
     Record("OnFinishDMLBatch");
     m_inBatch = false;
     m_batchColumns.clear();
@@ -320,7 +347,6 @@ void MemoryTable::OnFinishDMLBatch()
 
 void MemoryTable::OnFinishDMLBatch(AutoPtr<DSI::IResult>& io_result)
 {
-    OnFinishRowUpdate();
     std::shared_ptr<MemoryTableData> modified = m_modified;
     OnFinishDMLBatch();
     io_result = modified ? AutoPtr<DSI::IResult>(new MemoryTable(modified, m_store)) : AutoPtr<DSI::IResult>();

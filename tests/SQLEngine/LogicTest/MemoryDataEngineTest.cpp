@@ -45,9 +45,14 @@ namespace
             {
                 AutoPtr<DSI::DSIColumnMetadata> description(new DSI::DSIColumnMetadata());
                 description->m_name = talvo_wstring(shape.first);
-                columns->AddColumn(AutoPtr<DSI::IColumn>(new DSI::DSIResultSetColumn(
-                    Talvo::Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(shape.second),
-                    std::move(description))));
+                AutoPtr<Talvo::Support::SqlTypeMetadata> type =
+                    Talvo::Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(shape.second);
+                if (SQL_VARCHAR == shape.second)
+                {
+                    type->SetLength(10);
+                }
+                columns->AddColumn(
+                    AutoPtr<DSI::IColumn>(new DSI::DSIResultSetColumn(std::move(type), std::move(description))));
             }
             Talvo::Support::AutoVector<SQLEngine::TableConstraint> constraints;
             return SharedPtr<SQLEngine::TableSpecification>(new SQLEngine::TableSpecification(
@@ -75,13 +80,14 @@ namespace
             io_table.WriteData(0, value.Get(), 0, false);
         }
 
-        void WriteText(SQLEngine::DSIExtResultSet& io_table, const std::string& in_text, talvo_int64 in_offset)
+        /// True when the table refuses the value as too long for its column.
+        bool WriteText(SQLEngine::DSIExtResultSet& io_table, const std::string& in_text, talvo_int64 in_offset)
         {
             AutoPtr<Talvo::Support::SqlData> value = Value(io_table, 1);
             value->SetLength(static_cast<talvo_uint32>(in_text.size()));
             std::memcpy(value->GetBuffer(), in_text.data(), in_text.size());
             value->SetNull(false);
-            io_table.WriteData(1, value.Get(), in_offset, false);
+            return io_table.WriteData(1, value.Get(), in_offset, false);
         }
 
         // The current row as "K|S", with NULL for a null.
@@ -106,9 +112,11 @@ namespace
             WriteInteger(io_table, 1);
             WriteText(io_table, "ab", 0);
             WriteText(io_table, "cd", 2);
+            io_table.OnFinishRowUpdate();
             io_table.AppendRow();
             WriteInteger(io_table, 2);
             io_table.WriteData(1, nullptr, 0, true);
+            io_table.OnFinishRowUpdate();
             io_table.OnFinishDMLBatch();
         }
 
@@ -272,9 +280,48 @@ namespace
         table->OnStartDMLBatch(SQLEngine::DML_INSERT, 1);
         table->AppendRow();
         WriteInteger(*table, 5);
+        table->OnFinishRowUpdate();
         table->OnFinishDMLBatch(modified);
         EXPECT_TRUE(modified.IsNull());
         EXPECT_EQ(1u, table->GetRowCount());
+    }
+
+    TEST_F(MemoryDataEngineTest, KeepsOnlyFinishedRowsWhoseValuesFitTheirColumns)
+    {
+        m_engine->CreateTable(Specification("T"));
+        SharedPtr<SQLEngine::DSIExtResultSet> table = Open("T");
+        InsertTwoRows(*table);
+
+        table->OnStartDMLBatch(SQLEngine::DML_INSERT, 4);
+        // Ten two-byte characters fit VARCHAR(10).
+        table->AppendRow();
+        WriteInteger(*table, 3);
+        EXPECT_FALSE(WriteText(*table, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 0));
+        EXPECT_FALSE(WriteText(*table, "\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", 10));
+        table->OnFinishRowUpdate();
+        // Eleven characters over two pieces: the second is refused, and the row with it.
+        table->AppendRow();
+        WriteInteger(*table, 4);
+        EXPECT_FALSE(WriteText(*table, "abcde", 0));
+        EXPECT_TRUE(WriteText(*table, "fghijk", 5));
+        table->OnFinishRowUpdate();
+        // Rows never finished are dropped by the next row and by the batch's end.
+        table->AppendRow();
+        WriteInteger(*table, 5);
+        table->AppendRow();
+        WriteInteger(*table, 6);
+        table->OnFinishDMLBatch();
+        EXPECT_EQ(3u, table->GetRowCount());
+
+        // A refused update leaves its row as it was.
+        table->OnStartDMLBatch(SQLEngine::DML_UPDATE, -1);
+        ASSERT_TRUE(table->Move(DSI::DSI_DIR_FIRST, 0));
+        table->OnStartRowUpdate();
+        EXPECT_FALSE(WriteText(*table, "01234", 0));
+        EXPECT_TRUE(WriteText(*table, "567890", 5));
+        table->OnFinishRowUpdate();
+        table->OnFinishDMLBatch();
+        EXPECT_EQ("1|abcd", Row(*table));
     }
 
     TEST_F(MemoryDataEngineTest, RefusesCallsOutOfPlace)
