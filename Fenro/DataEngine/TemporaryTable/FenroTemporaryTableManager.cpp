@@ -97,8 +97,14 @@ FenroTemporaryTableManager::FenroTemporaryTableManager(FenroSettings& in_setting
 FenroTemporaryTableManager::~FenroTemporaryTableManager()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "~FenroTemporaryTableManager");
+    // The slots go outside the manager's lock: a slot's lock is always taken before it.
+    decltype(m_lockableTables) tables;
+    {
+        CriticalSectionLock lock(m_tablesLock);
+        tables.swap(m_lockableTables);
+    }
+    tables.clear();
     CriticalSectionLock lock(m_tablesLock);
-    m_lockableTables.clear();
     DropExpiredTempTables();
     DeleteExpiredHdfsFiles();
     if (m_isTimestampFileCreated)

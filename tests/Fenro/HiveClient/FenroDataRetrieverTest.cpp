@@ -558,10 +558,15 @@ TEST_F(FenroDataRetrieverTest, TextDecodedIntoTheReplyStoreIsReadInPlace)
         std::vector<std::string> rows;
         for (talvo_uint64 i = 0; i < segment.m_rowCount; ++i)
         {
+            if (segment.IsNullAt(i))
+            {
+                rows.push_back("NULL");
+                continue;
+            }
+            // The value first: it writes the length, and argument order is unspecified.
             talvo_int64 length = 0;
-            rows.push_back(segment.IsNullAt(i) ? std::string("NULL")
-                                               : std::string(static_cast<const char*>(segment.OffsetValueAt(i, length)),
-                                                             static_cast<size_t>(length)));
+            const char* value = static_cast<const char*>(segment.OffsetValueAt(i, length));
+            rows.push_back(std::string(value, static_cast<size_t>(length)));
         }
         return rows;
     };
