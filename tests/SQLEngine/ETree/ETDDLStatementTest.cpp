@@ -23,15 +23,25 @@ using namespace ETreeTest;
 
 namespace
 {
-    // The template of a table being filled: it records its calls into the engine's list and
-    // reports a value longer than m_width as truncated.
+    // The template of a table being filled: it records its calls into the engine's list,
+    // reports a value longer than m_width as truncated, and may fail to finalize.
     class RecordingTemplate : public DSI::ITableTemplate
     {
     public:
-        RecordingTemplate(std::vector<std::string>& io_calls, size_t in_width) : m_calls(io_calls), m_width(in_width) {}
+        RecordingTemplate(std::vector<std::string>& io_calls, size_t in_width, bool in_finalizeFails)
+            : m_calls(io_calls), m_width(in_width), m_finalizeFails(in_finalizeFails)
+        {
+        }
         ~RecordingTemplate() override { m_calls.push_back("template gone"); }
 
-        void Finalize() override { m_calls.push_back("Finalize"); }
+        void Finalize() override
+        {
+            m_calls.push_back("Finalize");
+            if (m_finalizeFails)
+            {
+                SE_THROW_INVALID_OPR("Finalize");
+            }
+        }
         void AppendRow() override { m_calls.push_back("AppendRow"); }
         bool WriteData(talvo_uint16 in_column, Support::SqlData* in_data, talvo_int64 in_offset, bool in_isDefault) override
         {
@@ -48,6 +58,7 @@ namespace
     private:
         std::vector<std::string>& m_calls;
         size_t m_width;
+        bool m_finalizeFails;
     };
 
     // Tables by name, and the calls that reach the engine.
@@ -70,7 +81,7 @@ namespace
             {
                 m_tables.insert(name);
             }
-            return Support::AutoPtr<DSI::ITableTemplate>(new RecordingTemplate(m_calls, m_templateWidth));
+            return Support::AutoPtr<DSI::ITableTemplate>(new RecordingTemplate(m_calls, m_templateWidth, m_finalizeFails));
         }
 
         bool DoesTableExist(const Support::talvo_wstring& in_catalog, const Support::talvo_wstring& in_schema,
@@ -110,6 +121,7 @@ namespace
         bool m_givesTemplate = true;
         bool m_makesTableAtBegin = true;
         bool m_dropFails = false;
+        bool m_finalizeFails = false;
         size_t m_templateWidth = 100;
     };
 
@@ -386,6 +398,12 @@ TEST_F(ETCreateTableAsSelectTest, AnInsertThatFailsHalfwayLeavesNoTableBehind)
          "OperationCanceled -1 -1",
          after({"template gone", "DoesTableExist c.s.t", "DropTable c.s.t 2"}),
          {}},
+        {"the table cannot be finished",
+         [](TableEngine& e, TextRowsRelation&, DSIExtExecutorContext&) { e.m_finalizeFails = true; },
+         "InvalidOperation -1 -1",
+         after({"AppendRow", "Write 0 @0 abc", "Write 1 @0 d", "Finalize", "template gone", "DoesTableExist c.s.t",
+                "DropTable c.s.t 2"}),
+         {}},
         {"a store that keeps nothing unfinished",
          [](TableEngine& e, TextRowsRelation&, DSIExtExecutorContext&) {
              e.m_templateWidth = 2;
@@ -411,6 +429,7 @@ TEST_F(ETCreateTableAsSelectTest, AnInsertThatFailsHalfwayLeavesNoTableBehind)
         m_tableEngine.m_templateWidth = 100;
         m_tableEngine.m_makesTableAtBegin = true;
         m_tableEngine.m_dropFails = false;
+        m_tableEngine.m_finalizeFails = false;
         m_statement.m_listener.m_records.clear();
         m_executorContext.SetIsCanceled(false);
         SharedPtr<ETCreateTableAsSelectStatement> statement = Make(rows);

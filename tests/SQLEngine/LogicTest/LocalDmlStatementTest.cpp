@@ -387,4 +387,22 @@ TEST_F(LocalDmlStatementTest, ACreateTableAsSelectThatFailsLeavesNoTable)
     // The name is free for the next try.
     EXPECT_EQ(1u, CreateAsSelect("INSERT INTO t VALUES (1, 'x')", false, L"V", {talvo_wstring(L"P"), talvo_wstring(L"Q")}));
 }
+
+TEST_F(LocalDmlStatementTest, IndexStatementsCheckTheTablesIndexesBeforeTheTableIsAsked)
+{
+    m_connection.Set(Talvo::DSI::DSI_CONN_DDL_INDEX, Talvo::Support::AttributeData::MakeNewUInt32AttributeData(3));
+    Execute("CREATE TABLE t (a INTEGER, b VARCHAR(5))");
+    struct Case { const char* m_sql; const char* m_error; };
+    const Case cases[] = {
+        // The name is free; the in-memory table makes no indexes and refuses.
+        {"CREATE UNIQUE INDEX ix ON t (a)", "HY000|3|InvalidOperation|CreateIndex"},
+        {"DROP INDEX ix ON t", "42S12|4|IndexNotFound|ix"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        const std::string error = TalvoTest::ErrorOf([&] { Execute(c.m_sql); });
+        EXPECT_EQ(c.m_error, error.substr(0, std::strlen(c.m_error))) << error;
+    }
+}
 }
