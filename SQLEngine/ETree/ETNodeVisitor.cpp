@@ -19,6 +19,7 @@
 #include "SQLEngine/ETree/Statement/ETProcedureCall.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
 #include "SQLEngine/ETree/Value/ETBinaryArithmeticExpr.h"
+#include "SQLEngine/ETree/Value/ETColumnRef.h"
 #include "SQLEngine/ETree/Value/ETConvert.h"
 #include "SQLEngine/ETree/Value/ETDefault.h"
 #include "SQLEngine/ETree/Value/ETLiteral.h"
@@ -81,7 +82,7 @@ ET_VISIT_NO_CLASS(SearchedDeleteModifiedRows, ETSearchedDeleteModifiedRows)
 ET_VISIT_NO_CLASS(SearchedUpdate, ETSearchedUpdate)
 ET_VISIT_NO_CLASS(SearchedUpdateModifiedRows, ETSearchedUpdateModifiedRows)
 ET_VISIT_NO_CLASS(SeekConditionGenerator, ETSeekConditionGenerator)
-ET_VISIT_NO_CLASS(ColumnRef, ETColumnRef)
+ET_VISIT_FORWARD(ColumnRef, ETColumnRef)
 ET_VISIT_FORWARD(ValueList, ETValueList)
 ET_VISIT_FORWARD(BinaryArithmeticExpr, ETBinaryArithmeticExpr)
 ET_VISIT_FORWARD(UnaryArithmeticExpr, ETUnaryArithmeticExpr)
