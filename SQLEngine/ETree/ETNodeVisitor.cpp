@@ -22,6 +22,8 @@
 #include "SQLEngine/ETree/Statement/ETProcedureCall.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
 #include "SQLEngine/ETree/Value/ETBinaryArithmeticExpr.h"
+#include "SQLEngine/ETree/Value/ETBooleanValueExpr.h"
+#include "SQLEngine/ETree/Value/ETColumnRef.h"
 #include "SQLEngine/ETree/Value/ETConvert.h"
 #include "SQLEngine/ETree/Value/ETDefault.h"
 #include "SQLEngine/ETree/Value/ETLiteral.h"
@@ -84,7 +86,7 @@ ET_VISIT_NO_CLASS(SearchedDeleteModifiedRows, ETSearchedDeleteModifiedRows)
 ET_VISIT_NO_CLASS(SearchedUpdate, ETSearchedUpdate)
 ET_VISIT_NO_CLASS(SearchedUpdateModifiedRows, ETSearchedUpdateModifiedRows)
 ET_VISIT_NO_CLASS(SeekConditionGenerator, ETSeekConditionGenerator)
-ET_VISIT_NO_CLASS(ColumnRef, ETColumnRef)
+ET_VISIT_FORWARD(ColumnRef, ETColumnRef)
 ET_VISIT_FORWARD(ValueList, ETValueList)
 ET_VISIT_FORWARD(BinaryArithmeticExpr, ETBinaryArithmeticExpr)
 ET_VISIT_FORWARD(UnaryArithmeticExpr, ETUnaryArithmeticExpr)
@@ -127,7 +129,7 @@ ET_VISIT_NO_CLASS(NativeValueExpr, ETNativeValueExpr)
 ET_VISIT_FORWARD(Procedure, ETProcedure)
 ET_VISIT_NO_CLASS(CachedBookmarkSource, ETCachedBookmarkSource)
 ET_VISIT_NO_CLASS(ConditionedJoin, ETConditionedJoin)
-ET_VISIT_NO_CLASS(BooleanValue, ETBooleanValueExpr)
+ET_VISIT_FORWARD(BooleanValue, ETBooleanValueExpr)
 }
 }
 

@@ -276,15 +276,13 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeDivide(AEDivide*
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeLiteral(AELiteral* in_node)
 {
     TALVO_ASSERT(in_node);
-    return ETLiteralFactory::MakeNewLiteral(in_node->GetLiteralValue(), *in_node->GetMetadata(),
-                                            *GetExecutorContext()->GetWarningListener(), *GetConnection());
+    return ETLiteralFactory::MakeNewLiteral(in_node->GetLiteralValue(), *in_node->GetMetadata());
 }
 
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeIntervalLiteral(AEIntervalLiteral* in_node)
 {
     TALVO_ASSERT(in_node);
-    return ETLiteralFactory::MakeNewLiteral(in_node->GetLiteralValue(), *in_node->GetMetadata(),
-                                            *GetExecutorContext()->GetWarningListener(), *GetConnection());
+    return ETLiteralFactory::MakeNewLiteral(in_node->GetLiteralValue(), *in_node->GetMetadata());
 }
 
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeMultiply(AEMultiply*)
