@@ -334,6 +334,8 @@ void FenroTable::CreateTable(const talvo_wstring& in_catalog, const std::string&
     FenroUtils::RectifyCatalogName(in_catalog, in_currentCatalog, catalog, in_settings, in_log);
     in_client.Execute(
         CreateTableStatement(catalog, in_schema, in_table, in_columns, in_settings, in_withRowFormat, in_modifier));
+    // What the connection's statements learnt of the table before it existed is wrong now.
+    in_metadataCache.ForgetTable(catalog, in_schema, in_table);
     FenroTableDescription description;
     description.m_tableName = in_table;
     description.m_remarks = NO_REMARK_AVAILABLE;
