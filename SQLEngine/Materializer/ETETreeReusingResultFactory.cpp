@@ -175,10 +175,7 @@ void ETETreeReusingResultFactory::MaterializeETree(
         SetParameterVariabilty(parameters, true);
     }
     SetDataNeededAll(tree);
-    AETalvoOptimizer(m_executorContext.GetOperationHandlerFactory(),
-                     m_executorContext.GetPassdownInformation(), &context,
-                     static_cast<unsigned long>(m_parameterSetCount))
-        .Optimize(tree);
+    AETalvoOptimizer(m_executorContext, static_cast<unsigned long>(m_parameterSetCount)).Optimize(tree);
     if (varying)
     {
         SetParameterVariabilty(parameters, false);
