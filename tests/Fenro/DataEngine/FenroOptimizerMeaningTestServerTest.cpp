@@ -13,6 +13,7 @@
 #include "SQLEngine/AEOptimizer/AETalvoOptimizer.h"
 #include "SQLEngine/AETree/Statement/AEStatements.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+#include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/DSIExt/DSIExtPassdownInformation.h"
 #include "SQLEngine/Parser/PSParser.h"
 #include "SQLEngine/Parser/PSRootParseNode.h"
@@ -99,7 +100,12 @@ namespace
             Talvo::SQLEngine::AEStatement* statement = in_statements->GetStatement(0);
             m_texts.beforeError = FenroTest::ErrorOf([&] { m_texts.before = Generate(statement); });
             Talvo::SQLEngine::DSIExtPassdownInformation passdown;
-            Talvo::SQLEngine::AETalvoOptimizer(nullptr, &passdown, GetContext().Get(), 1).Optimize(statement);
+            // The executor context keeps the executor's address alone.
+            int executorStandIn = 0;
+            Talvo::SQLEngine::DSIExtExecutorContext context(
+                GetContext(), reinterpret_cast<Talvo::SQLEngine::DSIExtQueryExecutor*>(&executorStandIn));
+            context.SetPassdownInformation(&passdown);
+            Talvo::SQLEngine::AETalvoOptimizer(context, 1).Optimize(statement);
             m_texts.after = Generate(statement);
             return AutoPtr<Talvo::DSI::IQueryExecutor>(new FenroQueryExecutor(
                 m_texts.after, m_statement, m_connection.GetSettings(), *m_connection.GetCurrentDatabaseManager()));
