@@ -3,7 +3,11 @@
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "SQLEngine/AETree/Boolean/AENot.h"
 #include "SQLEngine/AETree/Boolean/AEOr.h"
+#include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AEInsertionTable.h"
+#include "SQLEngine/AETree/Relational/AEProject.h"
+#include "SQLEngine/AETree/Relational/AESelect.h"
+#include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Relational/AETableConstructor.h"
 #include "SQLEngine/AETree/Value/AEIntervalLiteral.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
@@ -12,13 +16,21 @@
 #include "SQLEngine/ETree/Boolean/ETBooleanTrue.h"
 #include "SQLEngine/ETree/Boolean/ETNot.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
+#include "SQLEngine/ETree/Relational/ETDummyTable.h"
+#include "SQLEngine/ETree/Relational/ETProject.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
+#include "SQLEngine/ETree/Relational/ETSelect.h"
+#include "SQLEngine/ETree/Relational/ETSubQuery.h"
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/ETree/Value/ETLiteral.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
+#include "SQLEngine/Materializer/ETComparisonMaterializer.h"
 #include "SQLEngine/Materializer/ETDmlMaterializer.h"
+#include "SQLEngine/Materializer/ETMaterializerContext.h"
+#include "SQLEngine/Materializer/ETMaterializerUtils.h"
 #include "SQLEngine/Materializer/ETNotBuiltYet.h"
+#include "SQLEngine/Materializer/ETPushDownContainer.h"
 #include "SQLEngine/Materializer/ETTableMaterializer.h"
 #include "Support/Exceptions/AssertHelpers.h"
 
@@ -48,9 +60,9 @@ ETBooleanExpr* ETTalvoMaterializer::MaterializeBooleanTrue(AEBooleanTrue* in_nod
     return new ETBooleanTrue();
 }
 
-ETBooleanExpr* ETTalvoMaterializer::MaterializeComparison(AEComparison*)
+ETBooleanExpr* ETTalvoMaterializer::MaterializeComparison(AEComparison* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeComparison");
+    return ETComparisonMaterializer(this).Materialize(in_node);
 }
 
 ETBooleanExpr* ETTalvoMaterializer::MaterializeExistsPredicate(AEExistsPredicate*)
@@ -58,9 +70,9 @@ ETBooleanExpr* ETTalvoMaterializer::MaterializeExistsPredicate(AEExistsPredicate
     ETThrowNotBuiltYet("MaterializeExistsPredicate");
 }
 
-ETBooleanExpr* ETTalvoMaterializer::MaterializeInPredicate(AEInPredicate*)
+ETBooleanExpr* ETTalvoMaterializer::MaterializeInPredicate(AEInPredicate* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeInPredicate");
+    return ETComparisonMaterializer(this).Materialize(in_node);
 }
 
 ETBooleanExpr* ETTalvoMaterializer::MaterializeLikePredicate(AELikePredicate*)
@@ -117,9 +129,9 @@ ETBooleanExpr* ETTalvoMaterializer::MaterializeOr(AEOr* in_node)
     return result.Detach();
 }
 
-ETBooleanExpr* ETTalvoMaterializer::MaterializeQuantifiedComparison(AEQuantifiedComparison*)
+ETBooleanExpr* ETTalvoMaterializer::MaterializeQuantifiedComparison(AEQuantifiedComparison* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeQuantifiedComparison");
+    return ETComparisonMaterializer(this).Materialize(in_node);
 }
 
 ETRelationalExpr* ETTalvoMaterializer::MaterializeAggregate(AEAggregate*, IPushDownContainer*)
@@ -137,19 +149,22 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeDistinct(AEDistinct*, IPushDow
     ETThrowNotBuiltYet("MaterializeDistinct");
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeDummyTable(AEDummyTable*, IPushDownContainer*)
+ETRelationalExpr* ETTalvoMaterializer::MaterializeDummyTable(AEDummyTable* in_node, IPushDownContainer*)
 {
-    ETThrowNotBuiltYet("MaterializeDummyTable");
+    TALVO_ASSERT(in_node);
+    return new ETDummyTable();
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeExcept(AEExcept*, IPushDownContainer*)
+ETRelationalExpr* ETTalvoMaterializer::MaterializeExcept(AEExcept* in_node, IPushDownContainer*)
 {
-    ETThrowNotBuiltYet("MaterializeExcept");
+    TALVO_ASSERT(in_node);
+    SE_THROW_INVALID_OPR("MaterializeExcept");
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeIntersect(AEIntersect*, IPushDownContainer*)
+ETRelationalExpr* ETTalvoMaterializer::MaterializeIntersect(AEIntersect* in_node, IPushDownContainer*)
 {
-    ETThrowNotBuiltYet("MaterializeIntersect");
+    TALVO_ASSERT(in_node);
+    SE_THROW_INVALID_OPR("MaterializeIntersect");
 }
 
 ETRelationalExpr* ETTalvoMaterializer::MaterializeJoin(AEJoin*, IPushDownContainer*)
@@ -157,9 +172,19 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeJoin(AEJoin*, IPushDownContain
     ETThrowNotBuiltYet("MaterializeJoin");
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeProject(AEProject*, IPushDownContainer*)
+ETRelationalExpr* ETTalvoMaterializer::MaterializeProject(AEProject* in_node, IPushDownContainer* in_container)
 {
-    ETThrowNotBuiltYet("MaterializeProject");
+    TALVO_ASSERT(in_node);
+    // The caller's filters pass through unchanged; its sort does not.
+    ETPushDownContainer local(in_container);
+    Support::AutoPtr<IPushDownSort> sortHolder;
+    ETMaterializerUtils::PushDownThroughProject(in_node, in_container, &local, sortHolder);
+    Support::AutoPtr<ETRelationalExpr> operand(MaterializeRelationalExpr(in_node->GetOperand(), &local));
+    Support::AutoPtr<ETValueList> projection(MaterializeValueList(in_node->GetProjectionList()));
+    Support::AutoPtr<ETProject> project(new ETProject(std::move(operand), std::move(projection),
+                                                      *in_node->GetProjectionList()));
+    in_node->SetMaterializedExpr(project.Get());
+    return project.Detach();
 }
 
 ETRelationalExpr* ETTalvoMaterializer::MaterializeNativeRelationalExpr(AENativeRelationalExpr*, IPushDownContainer*)
@@ -167,9 +192,44 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeNativeRelationalExpr(AENativeR
     ETThrowNotBuiltYet("MaterializeNativeRelationalExpr");
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeSelect(AESelect*, IPushDownContainer*)
+ETRelationalExpr* ETTalvoMaterializer::MaterializeSelect(AESelect* in_node, IPushDownContainer* in_container)
 {
-    ETThrowNotBuiltYet("MaterializeSelect");
+    TALVO_ASSERT(in_node);
+    // The caller's sort and filters are offered below too, ahead of this selection's conjuncts.
+    ETPushDownContainer local(in_container);
+    if (nullptr != in_container)
+    {
+        if (nullptr != in_container->GetSort())
+        {
+            local.SetSort(in_container->GetSort());
+        }
+        AddFilters(local, *in_container);
+    }
+    Support::AutoVector<IPushDownFilter> conjuncts;
+    ETMaterializerUtils::SplitFilterForPushDown(in_node->GetSelectCond(), conjuncts);
+    for (IPushDownFilter* conjunct : conjuncts)
+    {
+        local.AddFilter(conjunct);
+    }
+    Support::AutoPtr<ETRelationalExpr> operand(MaterializeRelationalExpr(in_node->GetOperand(), &local));
+    std::set<AEBooleanExpr*> kept;
+    for (IPushDownFilter* filter : local.GetFilters())
+    {
+        if (!filter->WasPushedDown())
+        {
+            kept.insert(filter->GetFilter());
+        }
+    }
+    if (kept.empty())
+    {
+        in_node->SetMaterializedExpr(operand.Get());
+        return operand.Detach();
+    }
+    // Inherited filters left here stay unmarked: the selection that offered them evaluates them.
+    Support::AutoPtr<ETBooleanExpr> predicate(MaterializeBooleanExpr(in_node->GetSelectCond(), kept));
+    Support::AutoPtr<ETSelect> select(new ETSelect(std::move(operand), std::move(predicate)));
+    in_node->SetMaterializedExpr(select.Get());
+    return select.Detach();
 }
 
 ETRelationalExpr* ETTalvoMaterializer::MaterializeSort(AESort*, IPushDownContainer*)
@@ -177,9 +237,31 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeSort(AESort*, IPushDownContain
     ETThrowNotBuiltYet("MaterializeSort");
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeSubQuery(AESubQuery*, IPushDownContainer*)
+ETRelationalExpr* ETTalvoMaterializer::MaterializeSubQuery(AESubQuery* in_node, IPushDownContainer* in_container)
 {
-    ETThrowNotBuiltYet("MaterializeSubQuery");
+    TALVO_ASSERT(in_node);
+    const bool isCorrelated = in_node->IsCorrelated();
+    const bool isDerivedTable = in_node->IsInFromClause() || in_node->IsInPivotClause() || in_node->IsInUnpivotClause();
+    if (isCorrelated)
+    {
+        // The body's memory is handed out each time the subquery opens, apart from the outer query's.
+        GetMaterializerContext()->AddSubScope();
+    }
+    ETPushDownContainer local(in_container);
+    Support::AutoVector<IPushDownFilter> rewritten;
+    ETMaterializerUtils::PushDownThroughSubquery(this, in_node, in_container, &local, rewritten);
+    Support::AutoPtr<ETRelationalExpr> body(
+        MaterializeRelationalExpr(in_node->GetChild(0)->GetAsRelationalExpr(), &local));
+    if (!isCorrelated && !isDerivedTable && local.GetSubTreeDependencies().empty())
+    {
+        // Depending on no outer row, the body runs once and its rows are read again from a cache.
+        ETThrowNotBuiltYet("ETRelationalCache");
+    }
+    MemScopeManager* scope = isCorrelated ? GetMaterializerContext()->GetScopeManager() : nullptr;
+    Support::AutoPtr<ETSubQuery> subquery(
+        new ETSubQuery(std::move(body), isCorrelated, in_node->IsOuterJoinExpr(), isDerivedTable, scope));
+    in_node->SetMaterializedExpr(subquery.Get());
+    return subquery.Detach();
 }
 
 ETRelationalExpr* ETTalvoMaterializer::MaterializeTable(AETable* in_node, IPushDownContainer* in_container)

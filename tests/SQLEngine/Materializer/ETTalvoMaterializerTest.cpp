@@ -4,6 +4,7 @@
 #include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
 #include "SQLEngine/AETree/Boolean/AENot.h"
 #include "SQLEngine/AETree/Boolean/AEOr.h"
+#include "SQLEngine/AETree/Relational/AEDistinct.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/AETree/Value/AENull.h"
@@ -111,10 +112,10 @@ TEST_F(ETTalvoMaterializerTest, KindsNotBuiltYetAreRefusedWithTheirOperation)
 {
     Condition conjunction = Connect<AEAnd>(True(), True());
     EXPECT_EQ("MaterializeAnd", NotBuiltYet([&] { m_materializer->MaterializeBooleanExpr(conjunction.Get()); }));
-    AEDummyTable dummy;
-    EXPECT_EQ("MaterializeDummyTable", NotBuiltYet([&] { m_materializer->MaterializeRelationalExpr(&dummy, nullptr); }));
-    AEQuery query{Support::AutoPtr<AEQueryOperation>(new AEDummyTable())};
-    EXPECT_EQ("MaterializeDummyTable", NotBuiltYet([&] { m_materializer->MaterializeQuery(&query); }));
+    AEDistinct distinct{Support::AutoPtr<AERelationalExpr>(new AEDummyTable())};
+    EXPECT_EQ("MaterializeDistinct", NotBuiltYet([&] { m_materializer->MaterializeRelationalExpr(&distinct, nullptr); }));
+    AEQuery query{Support::AutoPtr<AEQueryOperation>(new AEDistinct(Support::AutoPtr<AERelationalExpr>(new AEDummyTable())))};
+    EXPECT_EQ("MaterializeDistinct", NotBuiltYet([&] { m_materializer->MaterializeQuery(&query); }));
     // Any other invalid operation is not the refusal.
     EXPECT_EQ("", NotBuiltYet([&] { SE_THROW_INVALID_OPR("MaterializeAnd"); }));
 }

@@ -1,0 +1,235 @@
+#include "RealExecutorFixture.h"
+
+#include "SQLEngine/AEBuilder/AEQSClauseType.h"
+#include "SQLEngine/AETree/Boolean/AEAnd.h"
+#include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
+#include "SQLEngine/AETree/Boolean/AENot.h"
+#include "SQLEngine/AETree/Relational/AEDummyTable.h"
+#include "SQLEngine/AETree/Relational/AEProject.h"
+#include "SQLEngine/AETree/Relational/AESelect.h"
+#include "SQLEngine/AETree/Relational/AESubQuery.h"
+#include "SQLEngine/AETree/Relational/AETableConstructor.h"
+#include "SQLEngine/ETree/Relational/ETDummyTable.h"
+#include "SQLEngine/ETree/Relational/ETSubQuery.h"
+#include "SQLEngine/Materializer/ETNotBuiltYet.h"
+#include "SQLEngine/Materializer/IPushDownContainer.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace
+{
+    using namespace MaterializerTest;
+
+    // Its one-row tables take the offered filters whose conjuncts are in m_accepted, and note
+    // every conjunct offered.
+    class AcceptingMaterializer : public ETTalvoMaterializer
+    {
+    public:
+        using ETTalvoMaterializer::ETTalvoMaterializer;
+
+        ETRelationalExpr* MaterializeDummyTable(AEDummyTable* in_node, IPushDownContainer* in_container) override
+        {
+            if (nullptr != in_container)
+            {
+                for (IPushDownFilter* filter : in_container->GetFilters())
+                {
+                    m_offered.push_back(filter->GetFilter());
+                    if (0 != m_accepted.count(filter->GetFilter()))
+                    {
+                        filter->SetIsPushedDown();
+                    }
+                }
+            }
+            return ETTalvoMaterializer::MaterializeDummyTable(in_node, in_container);
+        }
+
+        std::set<AEBooleanExpr*> m_accepted;
+        std::vector<AEBooleanExpr*> m_offered;
+    };
+
+    class ETSelectionMaterializationTest : public RealExecutorTestT<AcceptingMaterializer>
+    {
+    protected:
+        AutoPtr<ETRelationalExpr> Build(AERelationalExpr* in_node)
+        {
+            return AutoPtr<ETRelationalExpr>(m_materializer.MaterializeRelationalExpr(in_node, nullptr));
+        }
+    };
+
+    AutoPtr<AEBooleanExpr> TrueCondition()
+    {
+        return AutoPtr<AEBooleanExpr>(new AEBooleanTrue());
+    }
+
+    AutoPtr<AEBooleanExpr> NotTrueCondition()
+    {
+        return AutoPtr<AEBooleanExpr>(new AENot(TrueCondition()));
+    }
+
+    AutoPtr<AEBooleanExpr> Conjunction(AutoPtr<AEBooleanExpr> in_left, AutoPtr<AEBooleanExpr> in_right)
+    {
+        return AutoPtr<AEBooleanExpr>(new AEAnd(std::move(in_left), std::move(in_right)));
+    }
+
+    size_t CountRows(ETRelationalExpr& io_relation)
+    {
+        io_relation.Open(ETRelationalExpr::Context());
+        size_t rows = 0;
+        while (io_relation.Move(ETMoveRequest()))
+        {
+            ++rows;
+        }
+        io_relation.Close();
+        return rows;
+    }
+}
+
+TEST_F(ETSelectionMaterializationTest, OnlyConjunctsNoOperatorBelowTookAreEvaluated)
+{
+    struct Case
+    {
+        const char* m_name;
+        std::vector<bool> m_accepted; // of the conjuncts TRUE, NOT TRUE
+        const char* m_tree;
+        size_t m_rows;
+    };
+    const Case cases[] = {
+        {"none taken", {false, false},
+         "ETSelect\n    ETDummyTable\n    ETAnd\n        ETBooleanTrue\n        ETNot\n            ETBooleanTrue", 0},
+        {"the first taken", {true, false}, "ETSelect\n    ETDummyTable\n    ETNot\n        ETBooleanTrue", 0},
+        {"the second taken", {false, true}, "ETSelect\n    ETDummyTable\n    ETBooleanTrue", 1},
+        {"both taken", {true, true}, "ETDummyTable", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        AutoPtr<AEBooleanExpr> first = TrueCondition();
+        AutoPtr<AEBooleanExpr> second = NotTrueCondition();
+        m_materializer.m_accepted.clear();
+        m_materializer.m_offered.clear();
+        if (c.m_accepted[0])
+        {
+            m_materializer.m_accepted.insert(first.Get());
+        }
+        if (c.m_accepted[1])
+        {
+            m_materializer.m_accepted.insert(second.Get());
+        }
+        AEBooleanExpr* firstNode = first.Get();
+        AESelect select(AutoPtr<AERelationalExpr>(new AEDummyTable()), Conjunction(std::move(first), std::move(second)));
+        AutoPtr<ETRelationalExpr> built = Build(&select);
+        EXPECT_EQ(c.m_tree, Dump(built.Get()));
+        EXPECT_EQ(built.Get(), select.GetMaterializedExpr());
+        EXPECT_EQ(2u, m_materializer.m_offered.size());
+        EXPECT_EQ(firstNode, m_materializer.m_offered.at(0));
+        EXPECT_EQ(c.m_rows, CountRows(*built));
+    }
+}
+
+TEST_F(ETSelectionMaterializationTest, AnUpperSelectionsConjunctsAreOfferedBelowTheLowerOne)
+{
+    // SELECT over (SELECT over the table WHERE NOT TRUE) WHERE TRUE AND NOT TRUE: the table takes
+    // the upper NOT TRUE, so only the upper TRUE and the lower NOT TRUE are evaluated.
+    AutoPtr<AEBooleanExpr> lower = NotTrueCondition();
+    AutoPtr<AEBooleanExpr> upperTrue = TrueCondition();
+    AutoPtr<AEBooleanExpr> upperNot = NotTrueCondition();
+    AEBooleanExpr* lowerNode = lower.Get();
+    AEBooleanExpr* upperTrueNode = upperTrue.Get();
+    m_materializer.m_accepted.insert(upperNot.Get());
+    AutoPtr<AERelationalExpr> inner(new AESelect(AutoPtr<AERelationalExpr>(new AEDummyTable()), std::move(lower)));
+    AESelect outer(std::move(inner), Conjunction(std::move(upperTrue), std::move(upperNot)));
+    AutoPtr<ETRelationalExpr> built = Build(&outer);
+    EXPECT_EQ("ETSelect\n    ETSelect\n        ETDummyTable\n        ETNot\n            ETBooleanTrue\n    ETBooleanTrue",
+              Dump(built.Get()));
+    // Inherited filters come first, then the lower selection's own.
+    ASSERT_EQ(3u, m_materializer.m_offered.size());
+    EXPECT_EQ(upperTrueNode, m_materializer.m_offered[0]);
+    EXPECT_EQ(lowerNode, m_materializer.m_offered[2]);
+    EXPECT_EQ(0u, CountRows(*built));
+
+    // A lower selection left with inherited filters only evaluates TRUE.
+    m_materializer.m_accepted.clear();
+    m_materializer.m_offered.clear();
+    AutoPtr<AEBooleanExpr> taken = TrueCondition();
+    m_materializer.m_accepted.insert(taken.Get());
+    AutoPtr<AERelationalExpr> below(new AESelect(AutoPtr<AERelationalExpr>(new AEDummyTable()), std::move(taken)));
+    AESelect above(std::move(below), NotTrueCondition());
+    EXPECT_EQ("ETSelect\n    ETSelect\n        ETDummyTable\n        ETBooleanTrue\n    ETNot\n        ETBooleanTrue",
+              Dump(Build(&above).Get()));
+}
+
+TEST_F(ETSelectionMaterializationTest, AProjectionPassesFiltersDownAndReadsItsValues)
+{
+    AutoPtr<AERelationalExpr> project(new AEProject(AutoPtr<AERelationalExpr>(new AEDummyTable()), ValuesOf({"7", "d:1.5"})));
+    AEProject* projectNode = static_cast<AEProject*>(project.Get());
+    AutoPtr<AEBooleanExpr> condition = NotTrueCondition();
+    AEBooleanExpr* conditionNode = condition.Get();
+    AESelect select(std::move(project), std::move(condition));
+    AutoPtr<ETRelationalExpr> built = Build(&select);
+    EXPECT_EQ("ETSelect\n    ETProject\n        ETDummyTable\n        ETValueList\n            ETFixedLiteral\n            "
+              "ETFixedLiteral\n    ETNot\n        ETBooleanTrue",
+              Dump(built.Get()));
+    ASSERT_EQ(1u, m_materializer.m_offered.size());
+    EXPECT_EQ(conditionNode, m_materializer.m_offered[0]);
+    EXPECT_EQ(built->GetChild(0), projectNode->GetMaterializedExpr());
+
+    ETRelationalExpr* projected = projectNode->GetMaterializedExpr();
+    EXPECT_EQ(2, projected->GetColumnCount());
+    projected->Open(ETRelationalExpr::Context());
+    ASSERT_TRUE(projected->Move(ETMoveRequest()));
+    Support::DataRequest request(*projectNode->GetProjectionList()->GetChild(0)->GetAsValueExpr()->GetMetadata(), false);
+    projected->RetrieveData(0, request);
+    // A small unsigned literal is a SMALLINT.
+    EXPECT_EQ(7, *static_cast<talvo_int16*>(request.GetSqlData()->GetBuffer()));
+    EXPECT_FALSE(projected->Move(ETMoveRequest()));
+    projected->Close();
+}
+
+TEST_F(ETSelectionMaterializationTest, SubqueriesBecomeSubqueryOperatorsUnlessTheyCanBeCached)
+{
+    struct Case
+    {
+        const char* m_name;
+        bool m_isCorrelated;
+        AEQSClauseType m_clause;
+        bool m_isRefused;
+    };
+    const Case cases[] = {
+        {"derived table", false, AE_QS_FROM, false},
+        {"in UNPIVOT", false, AE_QS_UNPIVOT, false},
+        {"correlated", true, AE_QS_WHERE, false},
+        {"uncorrelated in WHERE", false, AE_QS_WHERE, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        AESubQuery subquery(AutoPtr<AERelationalExpr>(new AETableConstructor(ValuesOf({"3"}))), Support::talvo_wstring("sq"),
+                            c.m_isCorrelated, c.m_clause);
+        if (c.m_isRefused)
+        {
+            try
+            {
+                Build(&subquery);
+                ADD_FAILURE() << "built without its cache";
+            }
+            catch (const SEInvalidOperationException& e)
+            {
+                EXPECT_EQ("ETRelationalCache", e.GetMessageParams().at(0).GetText().GetAsAnsiString(Support::ENC_UTF8));
+                EXPECT_EQ(Support::talvo_wstring(NOT_BUILT_YET_MARK), e.GetMessageParams().at(1).GetText());
+            }
+            continue;
+        }
+        AutoPtr<ETRelationalExpr> built = Build(&subquery);
+        ASSERT_EQ(ET_NT_SUBQUERY, built->GetNodeType());
+        EXPECT_EQ(built.Get(), subquery.GetMaterializedExpr());
+        ETSubQuery* operand = static_cast<ETSubQuery*>(built.Get());
+        EXPECT_EQ(c.m_isCorrelated, operand->IsCorrelated());
+        EXPECT_EQ(!c.m_isCorrelated, operand->IsDerivedTable());
+        EXPECT_EQ(1u, CountRows(*built));
+        // The statement's scope tree closes whole: a correlated body's scope was closed.
+        EXPECT_FALSE(m_materializer.GetMaterializerContext()->BuildETreeMemManager().IsNull());
+        m_materializer.StartMaterializerContext();
+    }
+}
