@@ -8,6 +8,7 @@
 #include "SQLEngine/ETree/Boolean/ETExistsPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETInSQPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETInVLPredicate.h"
+#include "SQLEngine/ETree/Boolean/ETLikePredicate.h"
 #include "SQLEngine/ETree/Boolean/ETNot.h"
 #include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
@@ -107,7 +108,7 @@ ET_VISIT_FORWARD(QuantifiedComparison, ETQuantifiedComparison)
 ET_VISIT_FORWARD(ExistsPredicate, ETExistsPredicate)
 ET_VISIT_FORWARD(InSQPredicate, ETInSQPredicate)
 ET_VISIT_FORWARD(InVLPredicate, ETInVLPredicate)
-ET_VISIT_NO_CLASS(LikePredicate, ETLikePredicate)
+ET_VISIT_FORWARD(LikePredicate, ETLikePredicate)
 ET_VISIT_FORWARD(NullPredicate, ETNullPredicate)
 ET_VISIT_NO_CLASS(FullOuterJoin, ETFullOuterJoin)
 ET_VISIT_NO_CLASS(LeftOuterJoin, ETLeftOuterJoin)

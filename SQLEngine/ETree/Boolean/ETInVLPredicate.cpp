@@ -2,21 +2,13 @@
 
 #include "DSI/Core/DSIResultTypes.h"
 #include "SQLEngine/ETree/ETNodeVisitor.h"
+#include "SQLEngine/ETree/ETValueBuffers.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 
 namespace Talvo
 {
 namespace SQLEngine
 {
-namespace
-{
-    void ClearInListValue(Support::DataRequest& io_request)
-    {
-        io_request.GetSqlData()->SetNull(false);
-        io_request.GetSqlData()->SetLength(0);
-    }
-}
-
 ETInVLPredicate::ETInVLPredicate(const Support::SqlTypeMetadata& in_metadata, Support::SharedPtr<ETValueExpr> in_left,
                                  Support::AutoPtr<ETValueList> in_list, DSIExtBinaryBooleanFunctor* in_functor)
     : ETBinaryExprT(std::move(in_left), std::move(in_list)),
@@ -69,8 +61,8 @@ void ETInVLPredicate::Reset()
 
 ETBoolean ETInVLPredicate::Evaluate()
 {
-    ClearInListValue(m_leftData);
-    ClearInListValue(m_rightData);
+    ClearValueBuffer(m_leftData.GetSqlData());
+    ClearValueBuffer(m_rightData.GetSqlData());
     m_leftOperand->RetrieveData(m_leftData);
     const size_t count = m_rightOperand->GetChildCount();
     const bool isLeftNull = m_leftData.GetSqlData()->IsNull();
@@ -79,7 +71,7 @@ ETBoolean ETInVLPredicate::Evaluate()
     {
         // Each list value starts from a clear buffer, so a NULL or a longer value before it
         // leaves nothing behind.
-        ClearInListValue(m_rightData);
+        ClearValueBuffer(m_rightData.GetSqlData());
         m_rightOperand->RetrieveData(i, m_rightData);
         if (isLeftNull || m_rightData.GetSqlData()->IsNull())
         {
