@@ -13,6 +13,7 @@
 #include "SQLEngine/ETree/Relational/ETSubQuery.h"
 #include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "SQLEngine/Materializer/IPushDownContainer.h"
+#include "common/SmallStack.h"
 
 #include <gtest/gtest.h>
 
@@ -232,4 +233,24 @@ TEST_F(ETSelectionMaterializationTest, SubqueriesBecomeSubqueryOperatorsUnlessTh
         EXPECT_FALSE(m_materializer.GetMaterializerContext()->BuildETreeMemManager().IsNull());
         m_materializer.StartMaterializerContext();
     }
+}
+
+TEST_F(ETSelectionMaterializationTest, AConditionOfConjunctsAtTheParsersDepthOnASmallStack)
+{
+    TalvoTest::OnSmallStack([this] {
+        // a1 AND a2 AND ... as the parser builds it, down the left operands; one conjunct is
+        // taken below, so the selection evaluates the rest.
+        AutoPtr<AEBooleanExpr> condition = TrueCondition();
+        AEBooleanExpr* taken = condition.Get();
+        m_materializer.m_accepted.insert(taken);
+        for (int i = 1; i < 29990; ++i)
+        {
+            condition = Conjunction(std::move(condition), i == 29989 ? NotTrueCondition() : TrueCondition());
+        }
+        AESelect select(AutoPtr<AERelationalExpr>(new AEDummyTable()), std::move(condition));
+        AutoPtr<ETRelationalExpr> built = Build(&select);
+        ASSERT_EQ(ET_NT_SELECT, built->GetNodeType());
+        EXPECT_EQ(29990u, m_materializer.m_offered.size());
+        EXPECT_EQ(0u, CountRows(*built));
+    });
 }

@@ -96,9 +96,11 @@ TEST_F(ETTalvoMaterializerTest, OnlyTheSelectedConjunctsInTheirOrder)
     AEBooleanTrue* third = new AEBooleanTrue();
     Condition tree = Connect<AEAnd>(Connect<AEAnd>(Condition(first), Condition(second)), Condition(third));
     Support::AutoPtr<ETBooleanExpr> built(m_materializer->MaterializeBooleanExpr(tree.Get(), {first, second, third}));
-    EXPECT_EQ("ETAnd\n    ETBooleanTrue\n    ETAnd\n        ETNot\n            ETBooleanTrue\n        ETBooleanTrue",
+    // Joined down the left operands, in their order.
+    EXPECT_EQ("ETAnd\n    ETAnd\n        ETBooleanTrue\n        ETNot\n            ETBooleanTrue\n    ETBooleanTrue",
               Dump(built.Get()));
-    EXPECT_EQ(built->GetChild(0), first->GetMaterializedExpr());
+    EXPECT_EQ(built->GetChild(0)->GetChild(0), first->GetMaterializedExpr());
+    EXPECT_EQ(built->GetChild(1), third->GetMaterializedExpr());
     EXPECT_EQ(nullptr, tree->GetMaterializedExpr());
 
     Support::AutoPtr<ETBooleanExpr> some(m_materializer->MaterializeBooleanExpr(tree.Get(), {third}));
