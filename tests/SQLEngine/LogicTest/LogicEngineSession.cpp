@@ -189,6 +189,8 @@ EngineAnswer EngineSession::RunOnce(const Record& in_record, Watch& io_watch)
                 {
                     cells.push_back(m_connection.GetSqlDataFactory().CreateNewSqlData(*columns->GetColumn(i)->GetMetadata()));
                 }
+                // As a driver's cursor does, the result learns its cursor type before the first move.
+                result->SetCursorType(DSI::DSI_FORWARD_ONLY);
                 while (result->Move(DSI::DSI_DIR_NEXT, 0))
                 {
                     for (talvo_uint16 i = 0; i < answer.columns; ++i)
