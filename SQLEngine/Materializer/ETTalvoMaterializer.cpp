@@ -5,6 +5,7 @@
 #include "SQLEngine/AETree/Boolean/AEOr.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AEInsertionTable.h"
+#include "SQLEngine/AETree/Relational/AEProcedure.h"
 #include "SQLEngine/AETree/Relational/AEProject.h"
 #include "SQLEngine/AETree/Relational/AESelect.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
@@ -17,6 +18,7 @@
 #include "SQLEngine/ETree/Boolean/ETNot.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
+#include "SQLEngine/ETree/Relational/ETProcedure.h"
 #include "SQLEngine/ETree/Relational/ETProject.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "SQLEngine/ETree/Relational/ETSelect.h"
@@ -439,9 +441,21 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeValueSubQuery(AE
     ETThrowNotBuiltYet("MaterializeValueSubQuery");
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeProcedure(AEProcedure*)
+ETRelationalExpr* ETTalvoMaterializer::MaterializeProcedure(AEProcedure* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeProcedure");
+    TALVO_ASSERT(in_node);
+    const talvo_thirdparty_zrk::span<Support::SqlTypeMetadata* const> expected = in_node->GetExpectedArgMetadata();
+    Support::AutoPtr<ETValueList> arguments;
+    if (in_node->HasArguments())
+    {
+        arguments.Attach(ETMaterializerUtils::MaterializeConvertedValueList(
+            this, in_node->GetArguments(), std::vector<const Support::SqlTypeMetadata*>(expected.begin(), expected.end())));
+    }
+    else
+    {
+        arguments.Attach(new ETValueList());
+    }
+    return new ETProcedure(in_node->GetProcedure(), expected, std::move(arguments), in_node->HasReturnValue());
 }
 
 ETSetClause* ETTalvoMaterializer::MaterializeSetClause(AESetClause* in_node)

@@ -1,3 +1,4 @@
+#include "../AETree/Relational/ProcedureDoubles.h"
 #include "RealExecutorFixture.h"
 
 #include "SQLEngine/AEBuilder/AEQSClauseType.h"
@@ -5,6 +6,7 @@
 #include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
 #include "SQLEngine/AETree/Boolean/AENot.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
+#include "SQLEngine/AETree/Relational/AEProcedure.h"
 #include "SQLEngine/AETree/Relational/AEProject.h"
 #include "SQLEngine/AETree/Relational/AESelect.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
@@ -253,4 +255,24 @@ TEST_F(ETSelectionMaterializationTest, AConditionOfConjunctsAtTheParsersDepthOnA
         EXPECT_EQ(29990u, m_materializer.m_offered.size());
         EXPECT_EQ(0u, CountRows(*built));
     });
+}
+
+TEST_F(ETSelectionMaterializationTest, AProcedureTakesItsArgumentsInItsParametersTypes)
+{
+    const std::vector<RelationalTest::Declared> declared = {{SQL_PARAM_INPUT, 0, false, SQL_INTEGER},
+                                                            {SQL_PARAM_INPUT, 1, false, SQL_DOUBLE}};
+    SharedPtr<DSIExtProcedure> procedure(new RelationalTest::DeclaredProcedure(&declared, {}, false));
+    // A DECIMAL into the INTEGER parameter and a SMALLINT into the DOUBLE one are converted.
+    AEProcedure call(procedure, ValuesOf({"d:2.5", "3"}), false);
+    AutoPtr<ETRelationalExpr> built(m_materializer.MaterializeProcedure(&call));
+    ASSERT_EQ(ET_NT_PROCEDURE, built->GetNodeType());
+    ASSERT_EQ(2u, built->GetChildCount());
+    EXPECT_EQ(ET_NT_CONVERT, built->GetChild(0)->GetNodeType());
+    EXPECT_EQ(ET_NT_CONVERT, built->GetChild(1)->GetNodeType());
+
+    const std::vector<RelationalTest::Declared> none;
+    AEProcedure withoutArguments(SharedPtr<DSIExtProcedure>(new RelationalTest::DeclaredProcedure(&none, {}, false)),
+                                 AutoPtr<AEValueList>(), false);
+    AutoPtr<ETRelationalExpr> bare(m_materializer.MaterializeProcedure(&withoutArguments));
+    EXPECT_EQ(0u, bare->GetChildCount());
 }
