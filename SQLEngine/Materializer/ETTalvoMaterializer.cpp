@@ -24,6 +24,7 @@
 #include "SQLEngine/ETree/Relational/ETSelect.h"
 #include "SQLEngine/ETree/Relational/ETSubQuery.h"
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
+#include "SQLEngine/Core/SEStackHeadroom.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/ETree/Value/ETLiteral.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
@@ -35,6 +36,7 @@
 #include "SQLEngine/Materializer/ETPushDownContainer.h"
 #include "SQLEngine/Materializer/ETTableMaterializer.h"
 #include "Support/Exceptions/AssertHelpers.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 
 #include <vector>
 
@@ -42,6 +44,35 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+namespace
+{
+    // Subqueries nest through their materialization; each level first checks that this much of
+    // the thread's stack is left, so a tree nested deeper than the stack holds is refused.
+    constexpr size_t ET_MATERIALIZE_STACK_RESERVE = 128 * 1024;
+
+    thread_local size_t t_subqueryDepth = 0;
+
+    class SubqueryDepthGuard
+    {
+    public:
+        SubqueryDepthGuard()
+        {
+            if (SEStackLeft() < ET_MATERIALIZE_STACK_RESERVE)
+            {
+                TALVO_THROW(SESqlEngineException(Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION,
+                                                 Support::talvo_wstring(L"StatementNestedTooDeeply"),
+                                                 {Support::NumberConverter::ConvertUInt64ToWString(t_subqueryDepth)}));
+            }
+            ++t_subqueryDepth;
+        }
+
+        ~SubqueryDepthGuard() { --t_subqueryDepth; }
+
+        SubqueryDepthGuard(const SubqueryDepthGuard&) = delete;
+        SubqueryDepthGuard& operator=(const SubqueryDepthGuard&) = delete;
+    };
+}
+
 ETTalvoMaterializer::ETTalvoMaterializer(DSIExtExecutorContext* in_context) : ETMaterializer(in_context) {}
 
 ETTalvoMaterializer::~ETTalvoMaterializer() {}
@@ -242,6 +273,7 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeSort(AESort*, IPushDownContain
 ETRelationalExpr* ETTalvoMaterializer::MaterializeSubQuery(AESubQuery* in_node, IPushDownContainer* in_container)
 {
     TALVO_ASSERT(in_node);
+    SubqueryDepthGuard depth;
     const bool isCorrelated = in_node->IsCorrelated();
     const bool isDerivedTable = in_node->IsInFromClause() || in_node->IsInPivotClause() || in_node->IsInUnpivotClause();
     if (isCorrelated)

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 namespace
 {
@@ -275,4 +276,47 @@ TEST_F(ETSelectionMaterializationTest, AProcedureTakesItsArgumentsInItsParameter
                                  AutoPtr<AEValueList>(), false);
     AutoPtr<ETRelationalExpr> bare(m_materializer.MaterializeProcedure(&withoutArguments));
     EXPECT_EQ(0u, bare->GetChildCount());
+}
+
+namespace
+{
+    // SELECT 1 FROM (SELECT 1 FROM (... (SELECT 1) AS d ...) AS d) AS d, in_levels derived tables.
+    AutoPtr<AERelationalExpr> NestedDerivedTables(int in_levels)
+    {
+        AutoPtr<AERelationalExpr> query(new AEProject(AutoPtr<AERelationalExpr>(new AEDummyTable()), ValuesOf({"1"})));
+        for (int i = 0; i < in_levels; ++i)
+        {
+            AutoPtr<AERelationalExpr> derived(
+                new AESubQuery(std::move(query), Support::talvo_wstring("d"), false, AE_QS_FROM));
+            query.Attach(new AEProject(std::move(derived), ValuesOf({"1"})));
+        }
+        return query;
+    }
+}
+
+TEST_F(ETSelectionMaterializationTest, NestedDerivedTablesAreBuiltOrRefusedOnASmallStack)
+{
+    TalvoTest::OnSmallStack([this] {
+        // As deep as the builders take them on a 1 MiB stack in this build (54): built, read and
+        // destroyed.
+        AutoPtr<AERelationalExpr> accepted = NestedDerivedTables(54);
+        AutoPtr<ETRelationalExpr> built = Build(accepted.Get());
+        EXPECT_EQ(1u, CountRows(*built));
+        built = AutoPtr<ETRelationalExpr>();
+
+        // Deeper than the stack holds: refused, not overflowed.
+        AutoPtr<AERelationalExpr> deep = NestedDerivedTables(3000);
+        try
+        {
+            Build(deep.Get());
+            ADD_FAILURE() << "3000 nested derived tables were materialized";
+        }
+        catch (const SESqlEngineException& e)
+        {
+            EXPECT_EQ("StatementNestedTooDeeply", e.GetMessageKeyOrText().GetAsAnsiString(Support::ENC_UTF8));
+            // The levels open when the stack ran short: more than the builders accept.
+            const std::string levels = e.GetMessageParams().at(0).GetText().GetAsAnsiString(Support::ENC_UTF8);
+            EXPECT_LT(54, std::stoi(levels));
+        }
+    });
 }
