@@ -9,10 +9,14 @@
 #include "SQLEngine/AETree/Relational/AESelect.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Relational/AETableConstructor.h"
+#include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
+#include "SQLEngine/DSIExt/DSIExtFunctors.h"
 #include "SQLEngine/Materializer/ETComparisonMaterializer.h"
 #include "SQLEngine/Materializer/ETNotBuiltYet.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace
 {
@@ -178,4 +182,94 @@ TEST_F(ETComparisonMaterializerTest, AnUncachedSubqueryIsRefusedAsNotBuiltYet)
     // The borrowed context went with the failed materialization.
     EXPECT_NE(context, m_materializer.GetMaterializerContext());
     EXPECT_THROW(ETComparisonMaterializer(nullptr), SEInvalidArgumentException);
+}
+
+namespace
+{
+    // The data store's equality of two values of one fixed-size type: their bytes; it counts the
+    // pairs it is given.
+    class BytesEquality : public DSIExtBinaryBooleanFunctor
+    {
+    public:
+        explicit BytesEquality(int* io_calls) : m_calls(io_calls) {}
+
+        ETBoolean Evaluate() override
+        {
+            ++*m_calls;
+            Support::SqlData* left = m_leftData->GetSqlData();
+            Support::SqlData* right = m_rightData->GetSqlData();
+            return ((left->GetLength() == right->GetLength()) &&
+                    (0 == std::memcmp(left->GetBuffer(), right->GetBuffer(), left->GetLength())))
+                       ? ET_TRUE
+                       : ET_FALSE;
+        }
+
+        int* m_calls;
+    };
+
+    int g_equalityCalls = 0;
+
+    class OfferingFunctors : public DSIExtFunctorFactory
+    {
+    public:
+        AutoPtr<DSIExtBinaryBooleanFunctor> CreateComparisonFunctor(SEComparisonType in_op, const Support::SqlTypeMetadata&,
+                                                                    const DSI::DSIColumnMetadata&) override
+        {
+            EXPECT_EQ(SE_COMP_EQ, in_op);
+            return AutoPtr<DSIExtBinaryBooleanFunctor>(new BytesEquality(&g_equalityCalls));
+        }
+    };
+
+    class OfferingProvider : public DSIExtCustomBehaviorProvider
+    {
+    public:
+        using DSIExtCustomBehaviorProvider::DSIExtCustomBehaviorProvider;
+
+        void InitializeFunctorFactory() override { m_functorFactory.Attach(new OfferingFunctors()); }
+    };
+
+    // A data store that brings its own equality.
+    class OfferingEngine : public TalvoTest::MemoryEngine
+    {
+    public:
+        using MemoryEngine::MemoryEngine;
+
+        AutoPtr<DSIExtCustomBehaviorProvider> CreateCustomBehaviorProvider() override
+        {
+            return AutoPtr<DSIExtCustomBehaviorProvider>(new OfferingProvider(*m_statement->GetParentConnection()));
+        }
+    };
+
+    class ETStoreEqualityMaterializerTest : public RealExecutorTestT<ETTalvoMaterializer, OfferingEngine>
+    {
+    };
+}
+
+TEST_F(ETStoreEqualityMaterializerTest, AnInListWithTheStoresEqualityIsOneListPredicate)
+{
+    const struct
+    {
+        const char* m_left;
+        std::vector<const char*> m_list;
+        ETBoolean m_expected;
+        int m_calls;
+    } cases[] = {
+        {"2", {"1", "2", "3"}, ET_TRUE, 2},
+        {"2", {"1", nullptr}, ET_UNKNOWN, 1},
+        {"2", {"d:2.5"}, ET_FALSE, 1},
+        {"d:1.5", {"1", "d:1.5"}, ET_TRUE, 2},
+        {nullptr, {"1", "2"}, ET_UNKNOWN, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.m_left ? c.m_left : "NULL") << " IN " << c.m_list.size() << " values");
+        AEInPredicate in(*Context(), ValuesOf({c.m_left}), AutoPtr<AENode>(ValuesOf(c.m_list).Detach()));
+        AutoPtr<ETBooleanExpr> built(m_materializer.MaterializeBooleanExpr(&in));
+        ASSERT_EQ(ET_NT_IN_VL_PREDICATE, built->GetNodeType());
+        g_equalityCalls = 0;
+        built->Open();
+        EXPECT_EQ(c.m_expected, built->Evaluate());
+        built->Close();
+        EXPECT_EQ(c.m_calls, g_equalityCalls);
+    }
 }

@@ -65,9 +65,9 @@ namespace MaterializerTest
         int m_created = 0;
     };
 
-    /// MaterializerT (an ETTalvoMaterializer) over an executor context with a warning listener and
-    /// a counting executor.
-    template <typename MaterializerT>
+    /// MaterializerT (an ETTalvoMaterializer) over an executor context of EngineT with a warning
+    /// listener and a counting executor.
+    template <typename MaterializerT, typename EngineT = TalvoTest::MemoryEngine>
     class RealExecutorTestT : public ::testing::Test
     {
     protected:
@@ -89,7 +89,7 @@ namespace MaterializerTest
         }
 
         TalvoTest::EngineTestStatement m_statement;
-        TalvoTest::MemoryEngine m_engine{&m_statement};
+        EngineT m_engine{&m_statement};
         CountingExecutor m_executor;
         DSIExtExecutorContext m_executorContext;
         MaterializerT m_materializer;
