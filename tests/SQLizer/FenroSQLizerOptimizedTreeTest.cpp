@@ -101,6 +101,11 @@ TEST(FenroSQLizerOptimizedTreeTest, FilterOnAJoinOperandIsADerivedTable)
          "SELECT C_53.C_5 AS C_1, C_735f75.`x` AS C_2  FROM  ( SELECT  C_64.C_0 AS C_3, C_64.C_43 AS C_4, C_64.C_43 "
          "AS C_5  FROM (SELECT C_735f74.`a` AS C_43, C_735f74.`b` AS C_0  FROM `s`.`t`  C_735f74 )  C_64 WHERE "
          "(C_64.C_0 = 30)   )C_53 JOIN `s`.`u`  C_735f75 ON (C_53.C_4 = C_735f75.`a`)  "},
+        // Under a join whose condition goes into WHERE, inside the derived table of that join.
+        {"SELECT 1 FROM t AS a LEFT JOIN (u AS b JOIN u AS c ON b.a < c.a) ON a.a = b.a AND c.x = 1",
+         "SELECT 1 AS C_455850525f31  FROM `s`.`t`  C_61 LEFT OUTER JOIN  ( SELECT  S_0.C_43 AS C_1, C_62.`a` AS C_2, "
+         "S_0.C_3 AS C_4, C_62.`a` AS C_5  FROM `s`.`u`  C_62 JOIN  ( SELECT  C_63.`x` AS C_43, C_63.`a` AS C_3  FROM "
+         "`s`.`u`  C_63 WHERE (C_63.`x` = 1)   )S_0  WHERE (C_62.`a` < S_0.C_3)  )C_53 ON (C_61.`a` = C_53.C_5)  "},
         // A filter over a nested join on the right.
         {"SELECT 1 FROM t AS a LEFT JOIN (u AS b LEFT JOIN u AS c ON b.a = c.a) ON a.a = b.a AND c.x = 1",
          "SELECT 1 AS C_455850525f31  FROM `s`.`t`  C_61 LEFT OUTER JOIN  ( SELECT  C_62.`a` AS C_43, C_63.`a` AS "

@@ -360,6 +360,8 @@ TEST_F(FenroOptimizerMeaningTest, NestedJoins)
                                  "ON t3.a = u4.k WHERE t.a = t3.a AND (u.x IS NULL OR u4.k IS NULL)"},
         {"ON over a nested left join's null-supplying side",
          "SELECT t.a, b.x, c.k FROM t LEFT JOIN (u AS b LEFT JOIN u AS c ON b.a = c.a) ON t.a = b.a AND c.x = 200"},
+        {"ON over a nested inner join of a condition in WHERE",
+         "SELECT t.a, b.k, c.x FROM t LEFT JOIN (u AS b JOIN u AS c ON b.a < c.a) ON t.a = b.a AND c.x = 400"},
         {"a filtered derived table under an inner join",
          "SELECT d.a, u.x FROM (SELECT t.a, t.b FROM t) AS d JOIN u ON d.a = u.a WHERE d.b = 20"},
         {"a derived table under a left join", "SELECT d.a, u.x FROM (SELECT t.a, t.b FROM t WHERE t.b > 10) AS d "
