@@ -6,6 +6,7 @@
 
 #include "SQLEngine/AEOptimizer/AETalvoOptimizer.h"
 #include "SQLEngine/DSIExt/DSIExtDataEnginePropertyKey.h"
+#include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/DSIExt/DSIExtPassdownInformation.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,12 @@ public:
             return "build " + refusal;
         }
         Talvo::SQLEngine::DSIExtPassdownInformation passdown;
-        Talvo::SQLEngine::AETalvoOptimizer(nullptr, &passdown, m_engine.GetContext().Get(), 1).Optimize(m_built.Get());
+        // The executor context keeps the executor's address alone.
+        int executorStandIn = 0;
+        Talvo::SQLEngine::DSIExtExecutorContext context(
+            m_engine.GetContext(), reinterpret_cast<Talvo::SQLEngine::DSIExtQueryExecutor*>(&executorStandIn));
+        context.SetPassdownInformation(&passdown);
+        Talvo::SQLEngine::AETalvoOptimizer(context, 1).Optimize(m_built.Get());
         return GenerateFenro();
     }
 };
