@@ -178,6 +178,8 @@ void TemporaryTable::CloseCursor()
 {
     MoveToBeforeFirstRow();
     m_currentRow = 0;
+    // The rows go, and with them every bookmark written.
+    m_bookmarkedRow = ~static_cast<talvo_uint64>(0);
     m_swapManager->Reset();
     m_swapManager->FreePool();
 }
