@@ -168,6 +168,13 @@ bool TemporaryTable::Move(DSIDirection in_direction, talvo_int64 in_offset)
     return true;
 }
 
+void TemporaryTable::MoveCurrentRow(talvo_uint64 in_row, bool in_notifyFinish)
+{
+    m_currentRow = in_row;
+    m_isPositioned = true;
+    m_swapManager->MoveToRow(m_currentBlock, m_currentRow, in_notifyFinish);
+}
+
 void TemporaryTable::MoveToBeforeFirstRow()
 {
     m_isPositioned = false;

@@ -6,7 +6,8 @@
 #include "DSI/Core/IStatement.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
-#include "SQLEngine/ETree/ETSortedTemporaryTable.h"
+#include "SQLEngine/TemporaryTable/ETSortedTemporaryTable.h"
+#include "SQLEngine/TemporaryTable/ETTemporaryTableInfo.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/TypedDataWrapper/SqlData.h"
@@ -49,7 +50,7 @@ void DSIExtSortedResultSet::InitializeData(const std::vector<SESortSpec>& in_sor
 {
     DSI::IColumns* columns = m_source->GetSelectColumns();
     DSI::IConnection& connection = *m_statement.GetParentConnection();
-    AutoPtr<ETTemporaryTableInfo> info(
+    AutoPtr<DSI::TemporaryTableInfo> info(
         new ETTemporaryTableInfo(connection, m_memoryContext, in_compress, *columns, *m_source));
     m_sortedTable.Attach(new ETSortedTemporaryTable(m_memoryContext, in_sortSpecs, std::move(info), nullptr, SORT_BLOCK_SIZE,
                                                     SORT_MAX_FAN_IN, m_isCanceled, in_provider, in_nullCollation, in_compress));
@@ -70,7 +71,7 @@ void DSIExtSortedResultSet::InitializeData(const std::vector<SESortSpec>& in_sor
             Support::SqlData* value = values[i].Get();
             value->SetNull(false);
             m_source->RetrieveData(i, value, 0, DSI::RETRIEVE_ALL_DATA);
-            m_sortedTable->WriteData(i, value);
+            m_sortedTable->WriteData(i, value, 0);
         }
     }
     m_source->CloseCursor();
@@ -89,12 +90,16 @@ void DSIExtSortedResultSet::CloseCursor()
 
 void DSIExtSortedResultSet::SetDataNeeded(talvo_uint16 in_column, bool in_dataNeeded)
 {
-    m_sortedTable->SetDataNeeded(in_column, in_dataNeeded);
+    if (m_dataNeeded.size() <= in_column)
+    {
+        m_dataNeeded.resize(in_column + 1u, false);
+    }
+    m_dataNeeded[in_column] = in_dataNeeded;
 }
 
 bool DSIExtSortedResultSet::GetDataNeeded(talvo_uint16 in_column)
 {
-    return m_sortedTable->GetDataNeeded(in_column);
+    return (in_column < m_dataNeeded.size()) && m_dataNeeded[in_column];
 }
 
 bool DSIExtSortedResultSet::RetrieveData(talvo_uint16 in_column, Support::SqlData* io_data, talvo_int64 in_offset,

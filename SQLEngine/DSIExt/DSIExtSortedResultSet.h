@@ -80,6 +80,8 @@ namespace SQLEngine
         Support::AutoPtr<ETSortedTemporaryTable> m_sortedTable;
         Support::AutoPtr<DSI::IResult> m_source;
         bool m_hasMoved;
+        /// What SetDataNeeded was told; every column is sorted whatever it says.
+        std::vector<bool> m_dataNeeded;
         // Handed to the sorted table; nothing cancels a catalog sort.
         std::atomic<bool> m_isCanceled;
     };

@@ -108,6 +108,9 @@ TEST_F(DSIExtSortedResultSetTest, TheFirstMoveLandsOnTheFirstRowWhateverItAsks)
     EXPECT_NO_THROW(result->SetCursorType(DSI_FORWARD_ONLY));
     EXPECT_EQ("HY000|2|CursorTypeNotSupported|1", TalvoTest::ErrorOf([&] { result->SetCursorType(static_cast<DSICursorType>(1)); }));
     EXPECT_EQ("HY000|2|FuncNotSupported", TalvoTest::ErrorOf([&] { result->BulkFetch(1, {}); }));
+    result->SetDataNeeded(1, true);
+    EXPECT_TRUE(result->GetDataNeeded(1));
+    EXPECT_FALSE(result->GetDataNeeded(0));
 }
 
 TEST_F(DSIExtSortedResultSetTest, DefaultSourcesByRequest)
