@@ -149,4 +149,19 @@ TEST_F(DSIExtSortedResultSetTest, ASourceAndAProviderAreRequired)
                                                    false);
                   }).rfind("HY000|4|InvalidArgument|DSIExtSortedResultSet.cpp|", 0));
 }
+
+TEST_F(DSIExtSortedResultSetTest, AValueLongerThanItsColumnIsSortedWhole)
+{
+    // REMARKS is declared 254 characters; a table's comment may be longer.
+    TalvoTest::MemoryEngine engine(&m_statement);
+    std::string remark;
+    for (int i = 0; i < 150; ++i)
+    {
+        remark += std::to_string(i % 10) + "r";
+    }
+    engine.m_rows = {TableRow(Str("main"), "s", "t", "TABLE", remark.c_str()), TableRow(Str("main"), "s", "a", "TABLE", "x"),
+                     TableRow(Str("main"), "s", "m", "TABLE", (remark + remark).c_str())};
+    AutoPtr<IResult> result = Tables(engine);
+    EXPECT_EQ((std::vector<std::string>{"x", remark + remark, remark}), Walk(*result, 4));
+}
 }
