@@ -9,8 +9,10 @@
 #include "SQLEngine/ETree/Boolean/ETNot.h"
 #include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
+#include "SQLEngine/ETree/Relational/ETCachedTable.h"
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
 #include "SQLEngine/ETree/Relational/ETProcedure.h"
+#include "SQLEngine/ETree/Relational/ETRelationalCache.h"
 #include "SQLEngine/ETree/Relational/ETRelationalConvert.h"
 #include "SQLEngine/ETree/Relational/ETTable.h"
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
@@ -51,7 +53,7 @@ ET_VISIT_NO_CLASS(BookmarkSourceIntersection, ETBookmarkSourceIntersection)
 ET_VISIT_NO_CLASS(BookmarkSourceUnion, ETBookmarkSourceUnion)
 ET_VISIT_NO_CLASS(Project, ETProject)
 ET_VISIT_NO_CLASS(Select, ETSelect)
-ET_VISIT_NO_CLASS(RelationalCache, ETRelationalCache)
+ET_VISIT_FORWARD(RelationalCache, ETRelationalCache)
 ET_VISIT_FORWARD(RelationalConvert, ETRelationalConvert)
 ET_VISIT_NO_CLASS(Aggregation, ETAggregation)
 ET_VISIT_NO_CLASS(CrossJoin, ETCrossJoin)
@@ -60,7 +62,7 @@ ET_VISIT_NO_CLASS(IndexBookmarkSource, ETIndexBookmarkSource)
 ET_VISIT_NO_CLASS(IndexedTable, ETIndexedTable)
 ET_VISIT_NO_CLASS(Sort, ETSort)
 ET_VISIT_NO_CLASS(SortedBookmarkSource, ETSortedBookmarkSource)
-ET_VISIT_NO_CLASS(CachedTable, ETCachedTable)
+ET_VISIT_FORWARD(CachedTable, ETCachedTable)
 ET_VISIT_FORWARD(Table, ETTable)
 ET_VISIT_FORWARD(TableConstructor, ETTableConstructor)
 ET_VISIT_NO_CLASS(Top, ETTop)
