@@ -622,18 +622,8 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::CreateQueryExecutor(AutoPtr<SQLEng
     }
     if ((SQLEngine::AE_NT_STMT_CREATE_TABLE == type) || (SQLEngine::AE_NT_STMT_DROP_TABLE == type))
     {
-        // The engine does not run statements itself yet: the server runs the table's DDL as
-        // written, which holds no values to lose unless it has markers.
-        if (!m_isFallbackWritten || (0 < FenroUtils::CountParameterMarkers(m_fallbackText)))
-        {
-            TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroEngineServiceUnavailable"),
-                                       std::vector<talvo_wstring>{ talvo_wstring(L"local execution") }));
-        }
-        TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "CreateQueryExecutor",
-                       "CREATE TABLE and DROP TABLE are not run locally; sent as written: %s",
-                       m_fallbackText.c_str());
-        return AutoPtr<DSI::IQueryExecutor>(
-            new FenroQueryExecutor(m_fallbackText, m_statement, m_settings, m_currentDatabaseManager));
+        // The engine runs the table's DDL itself and calls back CreateTable or DropTable.
+        return DSIExtSqlDataEngine::CreateQueryExecutor(std::move(in_statements));
     }
     // The SQLizer reads the statement's parse tree with the connection's limits: Prepare's own
     // where it was parsed so, else parsed again.

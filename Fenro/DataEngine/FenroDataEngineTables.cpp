@@ -12,6 +12,7 @@
 #include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTable.h"
 #include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTableManager.h"
 #include "Fenro/Utils/FenroSettings.h"
+#include "Fenro/Utils/FenroUtils.h"
 #include "SQLEngine/DSIExt/TableSpecification.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -210,6 +211,10 @@ void FenroDataEngine::DropTable(const talvo_wstring& in_catalog, const talvo_wst
         return;
     }
     FenroTable::DropTable(in_catalog, m_currentCatalog, schema, table, m_statement.GetClient(), m_settings, *m_log);
+    // The connection's statements must not find the dropped table's columns.
+    std::string catalog;
+    FenroUtils::RectifyCatalogName(in_catalog, m_currentCatalog, catalog, m_settings, *m_log);
+    m_metadataCache->ForgetTable(catalog, schema, table);
 }
 
 FenroTemporaryTableManager& FenroDataEngine::GetTemporaryTableManager()

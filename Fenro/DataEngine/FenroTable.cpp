@@ -107,6 +107,13 @@ void FenroTable::GetTableName(talvo_wstring& out_name)
     out_name = Wide(m_tableName);
 }
 
+SharedPtr<SQLEngine::DSIExtResultSet> FenroTable::Clone() const
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, TABLE_LOG_CLASS, "Clone");
+    return SharedPtr<SQLEngine::DSIExtResultSet>(new FenroTable(*m_statement, *m_settings, m_metadataCache,
+        m_catalogName, m_currentCatalog, m_schemaName, m_tableName, nullptr != m_context));
+}
+
 std::string FenroTable::GetBackendTableName()
 {
     return m_tableName;
@@ -334,6 +341,8 @@ void FenroTable::CreateTable(const talvo_wstring& in_catalog, const std::string&
     FenroUtils::RectifyCatalogName(in_catalog, in_currentCatalog, catalog, in_settings, in_log);
     in_client.Execute(
         CreateTableStatement(catalog, in_schema, in_table, in_columns, in_settings, in_withRowFormat, in_modifier));
+    // What the connection's statements learnt of the table before it existed is wrong now.
+    in_metadataCache.ForgetTable(catalog, in_schema, in_table);
     FenroTableDescription description;
     description.m_tableName = in_table;
     description.m_remarks = NO_REMARK_AVAILABLE;
@@ -394,6 +403,13 @@ FenroSysEnvTable::FenroSysEnvTable(FenroStatement& in_statement, FenroSettings& 
 FenroSysEnvTable::~FenroSysEnvTable()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, SYS_ENV_LOG_CLASS, "~GVSysEnvTable");
+}
+
+SharedPtr<SQLEngine::DSIExtResultSet> FenroSysEnvTable::Clone() const
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, SYS_ENV_LOG_CLASS, "Clone");
+    return SharedPtr<SQLEngine::DSIExtResultSet>(new FenroSysEnvTable(*m_statement, *m_settings, m_metadataCache,
+        m_catalogName, m_currentCatalog, m_schemaName, m_tableName));
 }
 
 std::string FenroSysEnvTable::GetTableDataRetrievalStatment()

@@ -3,6 +3,7 @@
 #include "DSI/Core/IStatement.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+#include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
 
 namespace Talvo
 {
@@ -23,6 +24,11 @@ DSIExtExecutorContext::DSIExtExecutorContext(const Support::SharedPtr<DSIExtData
 }
 
 DSIExtExecutorContext::~DSIExtExecutorContext() {}
+
+Support::ILogger* DSIExtExecutorContext::GetDSILog() const
+{
+    return m_executor->GetLog();
+}
 
 bool DSIExtExecutorContext::IsCanceled() const
 {

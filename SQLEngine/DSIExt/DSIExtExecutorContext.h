@@ -11,6 +11,7 @@ namespace Talvo
 {
 namespace Support
 {
+    class ILogger;
     class IWarningListener;
 }
 
@@ -50,6 +51,9 @@ namespace SQLEngine
         DSIExtDataEngineContext* GetDataEngineContext() const { return m_dataEngineCtx.Get(); }
 
         DSIExtQueryExecutor* GetExecutor() const { return m_executor; }
+
+        /// The executor's log.
+        Support::ILogger* GetDSILog() const;
 
         /// The connection of the data-engine context's statement.
         DSI::IConnection* GetConnection() const;

@@ -50,7 +50,7 @@ void DSIExtSortedResultSet::InitializeData(const std::vector<SESortSpec>& in_sor
     DSI::IColumns* columns = m_source->GetSelectColumns();
     DSI::IConnection& connection = *m_statement.GetParentConnection();
     AutoPtr<ETTemporaryTableInfo> info(
-        new ETTemporaryTableInfo(connection, m_memoryContext, in_compress, *columns, m_source.Get()));
+        new ETTemporaryTableInfo(connection, m_memoryContext, in_compress, *columns, *m_source));
     m_sortedTable.Attach(new ETSortedTemporaryTable(m_memoryContext, in_sortSpecs, std::move(info), nullptr, SORT_BLOCK_SIZE,
                                                     SORT_MAX_FAN_IN, m_isCanceled, in_provider, in_nullCollation, in_compress));
 

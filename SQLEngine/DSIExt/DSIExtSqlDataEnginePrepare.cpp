@@ -3,7 +3,6 @@
 
 #include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
 
-#include "DSI/Core/DSIPropertyErrors.h"
 #include "DSI/Core/IStatement.h"
 #include "SQLEngine/AEBuilder/AEAetBuilder.h"
 #include "SQLEngine/AETree/AETreeLog.h"
@@ -12,6 +11,7 @@
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+#include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
 #include "SQLEngine/Parser/PSParameterParseNode.h"
 #include "SQLEngine/Parser/PSParseTreeLog.h"
 #include "SQLEngine/Parser/PSParser.h"
@@ -174,9 +174,12 @@ AutoPtr<PSRootParseNode> DSIExtSqlDataEngine::TakeParseTree()
     return (nullptr == m_preparedParseTree) ? AutoPtr<PSRootParseNode>() : std::move(*m_preparedParseTree);
 }
 
-AutoPtr<DSI::IQueryExecutor> DSIExtSqlDataEngine::CreateQueryExecutor(AutoPtr<AEStatements>)
+AutoPtr<DSI::IQueryExecutor> DSIExtSqlDataEngine::CreateQueryExecutor(AutoPtr<AEStatements> in_statements)
 {
-    DSI::ThrowFuncNotSupported();
+    AutoPtr<DSIExtQueryExecutor> executor(
+        new DSIExtQueryExecutor(std::move(in_statements), GetContext(), m_statement->GetLog()));
+    executor->PrepareResults();
+    return AutoPtr<DSI::IQueryExecutor>(executor.Detach());
 }
 }
 }

@@ -14,7 +14,10 @@
 #include "SQLEngine/ETree/Relational/ETRelationalConvert.h"
 #include "SQLEngine/ETree/Relational/ETTable.h"
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
+#include "SQLEngine/ETree/Statement/ETCreateIndexStatement.h"
+#include "SQLEngine/ETree/Statement/ETCreateTableAsSelectStatement.h"
 #include "SQLEngine/ETree/Statement/ETCreateTableStatement.h"
+#include "SQLEngine/ETree/Statement/ETDropIndexStatement.h"
 #include "SQLEngine/ETree/Statement/ETDropTableStatement.h"
 #include "SQLEngine/ETree/Statement/ETProcedureCall.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
@@ -68,10 +71,10 @@ ET_VISIT_NO_CLASS(UnpivotGroupDefinition, ETUnpivotGroupDefinition)
 ET_VISIT_NO_CLASS(UnpivotGroupDefinitionList, ETUnpivotGroupDefinitionList)
 ET_VISIT_NO_CLASS(SetClause, ETSetClause)
 ET_VISIT_NO_CLASS(SetClauseList, ETSetClauseList)
-ET_VISIT_NO_CLASS(CreateIndexStatement, ETCreateIndexStatement)
+ET_VISIT_FORWARD(CreateIndexStatement, ETCreateIndexStatement)
 ET_VISIT_FORWARD(CreateTableStatement, ETCreateTableStatement)
-ET_VISIT_NO_CLASS(CreateTableAsSelectStatement, ETCreateTableAsSelectStatement)
-ET_VISIT_NO_CLASS(DropIndexStatement, ETDropIndexStatement)
+ET_VISIT_FORWARD(CreateTableAsSelectStatement, ETCreateTableAsSelectStatement)
+ET_VISIT_FORWARD(DropIndexStatement, ETDropIndexStatement)
 ET_VISIT_FORWARD(DropTableStatement, ETDropTableStatement)
 ET_VISIT_NO_CLASS(Insert, ETInsert)
 ET_VISIT_NO_CLASS(InsertModifiedRows, ETInsertModifiedRows)

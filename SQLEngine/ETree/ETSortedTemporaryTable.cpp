@@ -40,20 +40,14 @@ namespace
     }
 }
 
-ETTemporaryTableInfo::ETTemporaryTableInfo(DSI::IConnection& in_connection, const DSI::IMemoryContext&, bool,
-                                           DSI::IColumns& in_columns, DSI::IResult*)
-    : m_connection(in_connection), m_columns(in_columns)
-{
-}
-
 ETSortedTemporaryTable::ETSortedTemporaryTable(const DSI::IMemoryContext&, const std::vector<SESortSpec>& in_sortSpecs,
                                                AutoPtr<ETTemporaryTableInfo> in_tableInfo, ETRelationalExpr*, talvo_size_t,
                                                talvo_size_t, const std::atomic<bool>& in_isCanceled,
                                                DSIExtCustomBehaviorProvider* in_provider, talvo_uint32 in_nullCollation, bool)
     : m_tableInfo(std::move(in_tableInfo)),
       m_isCanceled(in_isCanceled),
-      m_columnCount(m_tableInfo->GetColumns().GetColumnCount()),
-      m_keySet(KeysOf(in_sortSpecs, m_tableInfo->GetColumns()), in_provider, in_nullCollation),
+      m_columnCount(m_tableInfo->m_columns->GetColumnCount()),
+      m_keySet(KeysOf(in_sortSpecs, *m_tableInfo->m_columns), in_provider, in_nullCollation),
       m_current(-1)
 {
 }

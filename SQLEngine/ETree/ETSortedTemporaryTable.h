@@ -7,6 +7,7 @@
 // memory reservations and a merge sort, behind the same operations.
 
 #include "SQLEngine/Core/SESortSpec.h"
+#include "SQLEngine/TemporaryTable/ETTemporaryTableInfo.h"
 #include "SQLEngine/TemporaryTable/ETKeySet.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "DSI/Core/DSIResultTypes.h"
@@ -24,32 +25,13 @@ namespace Support
 namespace DSI
 {
     class IColumns;
-    class IConnection;
     class IMemoryContext;
-    class IResult;
 }
 
 namespace SQLEngine
 {
     class DSIExtCustomBehaviorProvider;
     class ETRelationalExpr;
-
-    /// What a temporary table is made of: the columns of a result.
-    class ETTemporaryTableInfo
-    {
-    public:
-        /// in_columns (not owned) must outlive the table.
-        ETTemporaryTableInfo(DSI::IConnection& in_connection, const DSI::IMemoryContext& in_memoryContext, bool in_compress,
-                             DSI::IColumns& in_columns, DSI::IResult* in_result);
-
-        DSI::IConnection& GetConnection() const { return m_connection; }
-
-        DSI::IColumns& GetColumns() const { return m_columns; }
-
-    private:
-        DSI::IConnection& m_connection;
-        DSI::IColumns& m_columns;
-    };
 
     class ETSortedTemporaryTable
     {

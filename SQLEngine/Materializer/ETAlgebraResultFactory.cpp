@@ -1,6 +1,7 @@
 #include "SQLEngine/Materializer/ETAlgebraResultFactory.h"
 
 #include "DSI/Core/IParameterSource.h"
+#include "SQLEngine/AEOptimizer/AETalvoOptimizer.h"
 #include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
 #include "SQLEngine/AETree/Statement/AEStatement.h"
@@ -9,6 +10,9 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
+#include "SQLEngine/ETree/ETTreeLog.h"
+#include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
+#include "SQLEngine/Materializer/ETMaterializer.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/Exceptions/LocalizableStringVecBuilder.h"
@@ -328,6 +332,32 @@ void ETAlgebraResultFactory::SetDataNeededAll(AEStatement* in_node)
             table->SetDataNeeded(i, true);
         }
     }
+}
+
+void ETAlgebraResultFactory::OptimizeTree(AEStatement& io_tree, unsigned long in_parameterSetCount,
+                                          const std::vector<AEParameter*>& in_varying)
+{
+    // Varying values are not folded into the tree that several sets share.
+    SetParameterVariabilty(in_varying, true);
+    SetDataNeededAll(&io_tree);
+    AETalvoOptimizer(m_executorContext, in_parameterSetCount).Optimize(&io_tree);
+    SetParameterVariabilty(in_varying, false);
+    io_tree.Validate();
+    SetDataNeededAll(&io_tree);
+}
+
+Support::talvo_wstring ETAlgebraResultFactory::DumpETree(ETNode* in_tree)
+{
+    if (nullptr == in_tree)
+    {
+        SE_THROW_INVALID_OPR("GetETreeLog");
+    }
+    return ETTreeLog(Support::talvo_wstring(L"ETree.log")).DumpToString(in_tree);
+}
+
+Support::AutoPtr<ETMaterializer> ETAlgebraResultFactory::CreateMaterializer() const
+{
+    return m_executorContext.GetExecutor()->CreateMaterializer();
 }
 }  // namespace SQLEngine
 }  // namespace Talvo

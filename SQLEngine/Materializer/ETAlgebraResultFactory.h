@@ -4,6 +4,7 @@
 
 #include "SQLEngine/DSIExt/PushedParamData.h"
 #include "SQLEngine/ETree/ETResultFactory.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
 
 #include <vector>
 
@@ -14,6 +15,8 @@ namespace SQLEngine
 class AENode;
 class AEParameter;
 class AEStatement;
+class ETMaterializer;
+class ETNode;
 
 class ETAlgebraResultFactory : public ETResultFactory
 {
@@ -58,6 +61,17 @@ protected:
 
     /// Marks the columns that execution must fetch.
     static void SetDataNeededAll(AEStatement* in_node);
+
+    /// Readies a tree for the materializer: the columns it fetches, optimized for
+    /// in_parameterSetCount sets with in_varying marked as varying meanwhile, validated.
+    void OptimizeTree(AEStatement& io_tree, unsigned long in_parameterSetCount,
+                      const std::vector<AEParameter*>& in_varying = {});
+
+    /// The tree as GetETreeLog gives it; none yet raises SEInvalidOperationException.
+    static Support::talvo_wstring DumpETree(ETNode* in_tree);
+
+    /// The query executor's materializer, owned by the caller.
+    Support::AutoPtr<ETMaterializer> CreateMaterializer() const;
 
 private:
     const std::vector<AEParameter*>& Parameters() const;

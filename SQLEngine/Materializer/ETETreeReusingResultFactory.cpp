@@ -1,7 +1,6 @@
 #include "SQLEngine/Materializer/ETETreeReusingResultFactory.h"
 
 #include "DSI/Core/IParameterSource.h"
-#include "SQLEngine/AEOptimizer/AETalvoOptimizer.h"
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/Statement/AEStatement.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
@@ -9,9 +8,8 @@
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/ETree/ETParameterData.h"
-#include "SQLEngine/ETree/ETTreeLog.h"
 #include "SQLEngine/ETree/Statement/ETStatement.h"
-#include "SQLEngine/Materializer/ETTalvoMaterializer.h"
+#include "SQLEngine/Materializer/ETMaterializer.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Tools/TalvoTrace.h"
 
@@ -97,13 +95,14 @@ ETETreeReusingResultFactory::ETETreeReusingResultFactory(AEStatement& in_stateme
 {
 }
 
+AEStatement& ETETreeReusingResultFactory::GetMaterializedTree() const
+{
+    return m_clonedStmt.IsNull() ? m_statement : *m_clonedStmt;
+}
+
 Support::talvo_wstring ETETreeReusingResultFactory::GetETreeLog()
 {
-    if (m_materializedStmt.IsNull())
-    {
-        SE_THROW_INVALID_OPR("GetETreeLog");
-    }
-    return ETTreeLog(Support::talvo_wstring(L"ETree.log")).DumpToString(m_materializedStmt.Get());
+    return DumpETree(m_materializedStmt.Get());
 }
 
 Support::AutoPtr<ETResultFactory::Execution> ETETreeReusingResultFactory::Execute(
@@ -169,25 +168,10 @@ void ETETreeReusingResultFactory::MaterializeETree(
         }
     }
 
-    const bool varying = m_parameterSetCount > 1;
-    if (varying)
-    {
-        SetParameterVariabilty(parameters, true);
-    }
-    SetDataNeededAll(tree);
-    AETalvoOptimizer(m_executorContext.GetOperationHandlerFactory(),
-                     m_executorContext.GetPassdownInformation(), &context,
-                     static_cast<unsigned long>(m_parameterSetCount))
-        .Optimize(tree);
-    if (varying)
-    {
-        SetParameterVariabilty(parameters, false);
-    }
-    tree->Validate();
-    SetDataNeededAll(tree);
+    OptimizeTree(*tree, static_cast<unsigned long>(m_parameterSetCount),
+                 (m_parameterSetCount > 1) ? parameters : std::vector<AEParameter*>());
 
-    Support::SharedPtr<ETStatement> materialized =
-        ETTalvoMaterializer(&m_executorContext).Materialize(tree);
+    Support::SharedPtr<ETStatement> materialized = CreateMaterializer()->Materialize(tree);
     TALVO_ASSERT(!materialized.IsNull());
 
     TALVO_ASSERT(m_parameterDatas.empty());

@@ -67,6 +67,9 @@ protected:
     /// The statement as the materializer built it.
     ETStatement* GetMaterializedStatement() const { return m_materializedStmt.Get(); }
 
+    /// The algebra tree the materialized statement was built from: a copy or the statement.
+    AEStatement& GetMaterializedTree() const;
+
     AEStatement& m_statement;
 
 private:

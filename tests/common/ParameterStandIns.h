@@ -120,7 +120,8 @@ namespace TalvoTest
         void GetParamSources(std::vector<Talvo::DSI::IParameterSource*>& io_sources) override
         {
             io_sources.clear();
-            for (const std::shared_ptr<ParameterStandIn>& value : m_sets.at(m_current - 1))
+            // Before the first move, the first set's: an executor may read the sources first.
+            for (const std::shared_ptr<ParameterStandIn>& value : m_sets.at((0 == m_current) ? 0 : m_current - 1))
             {
                 io_sources.push_back(value.get());
             }

@@ -681,8 +681,8 @@ namespace
              "({T}.`i` = 1)  "},
             {"the table CREATE TABLE ... AS SELECT made", "SELECT s FROM dm_ctas", {"a_b"},
              "SELECT {C}.`s` AS C_43  FROM `spark_catalog`.`default`.`dm_ctas`  {C} "},
-            {"CREATE TABLE", "CREATE TABLE dm_new (a INT)", {}, "CREATE TABLE dm_new (a INT)"},
-            {"DROP TABLE", "DROP TABLE dm_new", {}, "DROP TABLE dm_new"},
+            {"CREATE TABLE", "CREATE TABLE dm_new (a INT)", {}, "CREATE TABLE `spark_catalog`.`default`.`dm_new` (`a` INT)"},
+            {"DROP TABLE", "DROP TABLE dm_new", {}, "DROP TABLE IF EXISTS `spark_catalog`.`default`.`dm_new`"},
         };
         for (const TextCase& c : cases)
         {
@@ -986,6 +986,86 @@ namespace
         Sent(WithNames("SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE "
                        "(({T}.`s` = 'SENTINEL_TEXT_93') OR ({T}.`i` = 987654))  "));
     }
+
+    /// Fails the case unless in_sql fails with in_state (at prepare or at execution).
+    void ExpectState(SQLHDBC in_connection, const char* in_sql, const std::string& in_state, const std::string& in_case)
+    {
+        Statement statement(in_connection);
+        const SQLRETURN rc = SQLExecDirect(statement, Text(in_sql), SQL_NTS);
+        const std::string diagnostic = Diagnostic(SQL_HANDLE_STMT, statement);
+        Check(!SQL_SUCCEEDED(rc) && (0 == diagnostic.find(in_state + "|")), in_case,
+              std::string(in_sql) + ": " + diagnostic);
+    }
+
+    /// Runs in_sql and checks that its row count is -1, as for every DDL statement.
+    void ExpectUnknownCount(SQLHDBC in_connection, const char* in_sql, const std::string& in_case)
+    {
+        Statement statement(in_connection);
+        if (Succeeded(SQLExecDirect(statement, Text(in_sql), SQL_NTS), statement, in_case, in_sql))
+        {
+            SQLLEN count = 0;
+            SQLRowCount(statement, &count);
+            Check(-1 == count, in_case, std::string(in_sql) + ": row count " + std::to_string(count));
+        }
+    }
+
+    /// CREATE TABLE and DROP TABLE, which the engine runs itself: the driver writes the text, the
+    /// new table is listed, an existing table gives 42S01 (also when another connection makes it
+    /// between prepare and execute) and a missing one 42S02.
+    void TableDdl(SQLHENV in_environment, SQLHDBC in_connection, const char* in_connectionString)
+    {
+        const std::string name = "CREATE TABLE and DROP TABLE run by the engine";
+        const int failures = s_failures;
+        ExpectUnknownCount(in_connection, "CREATE TABLE dm_ddl (a INT NOT NULL, v VARCHAR(10), c CHAR(3), d DECIMAL(10, 2))",
+                           name);
+        Sent("CREATE TABLE `spark_catalog`.`default`.`dm_ddl` (`a` INT NOT NULL, `v` VARCHAR(10), `c` CHAR(3), "
+             "`d` DECIMAL(10, 2))");
+        {
+            Statement tables(in_connection);
+            if (Succeeded(SQLTables(tables, nullptr, 0, nullptr, 0, Text("dm_ddl"), SQL_NTS, nullptr, 0), tables, name,
+                          "SQLTables"))
+            {
+                const std::vector<std::string> rows = Rows(tables, name);
+                Check((1 == rows.size()) && (std::string::npos != rows[0].find("|dm_ddl|TABLE|")), name,
+                      "SQLTables " + Joined(rows));
+            }
+        }
+        {
+            Statement columns(in_connection);
+            if (Succeeded(SQLColumns(columns, nullptr, 0, nullptr, 0, Text("dm_ddl"), SQL_NTS, nullptr, 0), columns, name,
+                          "SQLColumns"))
+            {
+                const std::vector<std::string> rows = Rows(columns, name);
+                Check(4 == rows.size(), name, "SQLColumns " + Joined(rows));
+            }
+        }
+        ExpectState(in_connection, "CREATE TABLE dm_ddl (a INT)", "42S01", name);
+        ExpectUnknownCount(in_connection, "DROP TABLE dm_ddl", name);
+        Sent("DROP TABLE IF EXISTS `spark_catalog`.`default`.`dm_ddl`");
+        ExpectState(in_connection, "DROP TABLE dm_ddl", "42S02", name);
+
+        // Prepared over a missing table that another connection then makes: the execution's own
+        // check finds it.
+        Statement prepared(in_connection);
+        if (Succeeded(SQLPrepare(prepared, Text("CREATE TABLE dm_race (a INT)"), SQL_NTS), prepared, name, "SQLPrepare"))
+        {
+            SQLHDBC other = SQL_NULL_HDBC;
+            SQLAllocHandle(SQL_HANDLE_DBC, in_environment, &other);
+            if (SQL_SUCCEEDED(SQLDriverConnect(other, nullptr, Text(in_connectionString), SQL_NTS, nullptr, 0, nullptr,
+                                               SQL_DRIVER_NOPROMPT)))
+            {
+                ExpectUnknownCount(other, "CREATE TABLE dm_race (a INT)", name);
+                SQLDisconnect(other);
+            }
+            SQLFreeHandle(SQL_HANDLE_DBC, other);
+            const SQLRETURN rc = SQLExecute(prepared);
+            const std::string diagnostic = Diagnostic(SQL_HANDLE_STMT, prepared);
+            Check(!SQL_SUCCEEDED(rc) && (0 == diagnostic.find("42S01|")), name, "SQLExecute: " + diagnostic);
+        }
+        Sent("CREATE TABLE `spark_catalog`.`default`.`dm_race` (`a` INT)");
+        ExpectUnknownCount(in_connection, "DROP TABLE dm_race", name);
+        Done(name, failures);
+    }
 }
 
 int main(int argc, char** argv)
@@ -1041,6 +1121,7 @@ int main(int argc, char** argv)
         ColumnsFromTheTree(connection);
         Statements(connection);
         Refusals(connection);
+        TableDdl(environment, connection, argv[1]);
     }
     SQLDisconnect(connection);
     SQLFreeHandle(SQL_HANDLE_DBC, connection);

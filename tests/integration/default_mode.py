@@ -5,7 +5,8 @@ default_mode.py pyodbc <connection string> <expectations file>
     pyodbc with its defaults: parameters, executemany with fast_executemany off (one INSERT per
     row) and on (one INSERT for all rows), rows read back; appends what the server must have
     received to the expectations file (see DefaultModeClient.cpp). Then statements whose rows only
-    a faithful translation gives, with the retry of the application's text off.
+    a faithful translation gives, with the retry of the application's text off, and CREATE TABLE
+    and DROP TABLE with pyodbc's defaults.
 default_mode.py fallback <connection string> <expectations file>
     statements the engine refuses, sent in the server's quoting, with their rows.
 default_mode.py check <request log> <expectations file>
@@ -187,6 +188,36 @@ def run_translated_rows(connection_string):
     print("pyodbc translated rows: ok")
 
 
+def run_table_ddl(connection_string, expectations):
+    """CREATE TABLE and DROP TABLE through pyodbc (autocommit, as the driver has no transactions):
+    the engine runs them, the driver writes their text, and a second CREATE or DROP gives 42S01
+    or 42S02."""
+    import pyodbc
+
+    connection = pyodbc.connect(connection_string, autocommit=True)
+    cursor = connection.cursor()
+    cursor.execute("CREATE TABLE dm_pyddl (id BIGINT NOT NULL, name VARCHAR(20))")
+    check(cursor.rowcount == -1, "CREATE TABLE row count %r" % (cursor.rowcount,))
+    listed = [row.table_name for row in cursor.tables(table="dm_pyddl")]
+    check(listed == ["dm_pyddl"], "SQLTables after CREATE TABLE: %r" % (listed,))
+    columns = [(row.column_name, row.type_name) for row in cursor.columns(table="dm_pyddl")]
+    check([c[0] for c in columns] == ["id", "name"], "SQLColumns after CREATE TABLE: %r" % (columns,))
+    for sql, state in [("CREATE TABLE dm_pyddl (id INT)", "42S01"), ("DROP TABLE dm_pyddl", None),
+                       ("DROP TABLE dm_pyddl", "42S02")]:
+        try:
+            cursor.execute(sql)
+            got = None
+            check(cursor.rowcount == -1, "%s: row count %r" % (sql, cursor.rowcount))
+        except pyodbc.Error as error:
+            got = error.args[0]
+        check(got == state, "%s: %r where %r was due" % (sql, got, state))
+    connection.close()
+    with open(expectations, "a") as out:
+        out.write("sent\tCREATE TABLE `spark_catalog`.`default`.`dm_pyddl` (`id` BIGINT NOT NULL, `name` VARCHAR(20))\n")
+        out.write("sent\tDROP TABLE IF EXISTS `spark_catalog`.`default`.`dm_pyddl`\n")
+    print("pyodbc CREATE TABLE and DROP TABLE: ok")
+
+
 def run_fallback(connection_string, expectations):
     """Statements the engine refuses (NULLS FIRST, INSERT INTO TABLE) go to the server in its own
     quoting: their rows are those the application's SQL means."""
@@ -270,6 +301,7 @@ def main():
     if len(sys.argv) == 4 and sys.argv[1] == "pyodbc":
         run_pyodbc(sys.argv[2], sys.argv[3])
         run_translated_rows(sys.argv[2])
+        run_table_ddl(sys.argv[2], sys.argv[3])
         return 0
     if len(sys.argv) == 4 and sys.argv[1] == "fallback":
         run_fallback(sys.argv[2], sys.argv[3])

@@ -157,24 +157,11 @@ void ETDoInsert::InsertRows()
                 m_tableOperand->WriteData(column, nullptr, 0, true);
                 continue;
             }
-            Support::DataRequest& request = *slot.m_request;
-            Support::SqlData* data = request.GetSqlData();
-            data->SetNull(false);
-            request.SetIsDefault(false);
-            talvo_int64 offset = 0;
-            bool hasMore = true;
-            while (hasMore)
-            {
-                request.SetOffset(offset);
-                hasMore = m_relExprOperand->RetrieveData(slot.m_sourceColumn, request);
-                const bool truncated = request.IsDefault() ? m_tableOperand->WriteData(column, nullptr, 0, true)
-                                                           : m_tableOperand->WriteData(column, data, offset, false);
-                if (truncated)
-                {
-                    ThrowTruncated(-1, slot.m_sourceColumn + 1);
-                }
-                offset += data->GetLength();
-            }
+            ETCopyCell(*m_relExprOperand, slot.m_sourceColumn, *slot.m_request,
+                       [this, column](Support::SqlData* in_data, talvo_int64 in_offset, bool in_isDefault) {
+                           return m_tableOperand->WriteData(column, in_data, in_offset, in_isDefault);
+                       },
+                       slot.m_sourceColumn + 1);
         }
         m_tableOperand->OnFinishRowUpdate();
         ++m_rowCount;

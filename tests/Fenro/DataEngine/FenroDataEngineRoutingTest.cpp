@@ -12,6 +12,8 @@
 #include "TestServerConnection.h"
 #include "common/ErrorText.h"
 #include "common/FileText.h"
+#include "common/ParameterStandIns.h"
+#include "Support/TypedDataWrapper/ConversionTestSupport.h"
 #include "testserver/TestServer.h"
 #include "common/CountOf.h"
 
@@ -76,6 +78,7 @@ protected:
         m_engine.Attach(nullptr);
         m_statement.Attach(nullptr);
         m_connection.Attach(nullptr);
+        m_tableListings = 0;
         Talvo::TestServer::TestServerConfig config = DataEngineTest::BuilderTablesServer(in_schema);
         config.m_dbmsVersion = in_version;
         m_server = std::make_unique<Talvo::TestServer::TestServer>(config);
@@ -102,12 +105,31 @@ protected:
             m_executor = m_engine->Prepare(
                 talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), Talvo::Support::ENC_UTF8),
                 false);
-            const FenroQueryExecutor& executor = static_cast<FenroQueryExecutor&>(*m_executor);
-            road = executor.IsRunningNothing() ? "nothing sent"
-                : executor.IsPassThrough()     ? "pass-through: " + executor.GetStatementString()
+            // The engine's own executor runs the statement here; the driver's sends text.
+            const FenroQueryExecutor* executor = dynamic_cast<FenroQueryExecutor*>(m_executor.Get());
+            road = (nullptr == executor)        ? "local"
+                : executor->IsRunningNothing() ? "nothing sent"
+                : executor->IsPassThrough()    ? "pass-through: " + executor->GetStatementString()
                                                : "engine: " + GeneratedText();
         });
         return ("no error" == error) ? road : error;
+    }
+
+    /// Executes the prepared statement once: the error it raises, or the engine's diagnostic of
+    /// its one parameter set, as "SQLSTATE key" (for the engine's own executor).
+    std::string ExecuteOnce()
+    {
+        if (nullptr != dynamic_cast<FenroQueryExecutor*>(m_executor.Get()))
+        {
+            return TalvoTest::ErrorOf([&] { m_executor->Execute(nullptr, nullptr, nullptr, nullptr); });
+        }
+        TalvoTest::ParameterSetsStandIn inputs({{}});
+        TalvoTest::ParameterSetsStandIn outputs({{}});
+        ConvTest::RecordingWarningListener listener;
+        const std::string error =
+            TalvoTest::ErrorOf([&] { m_executor->Execute(&listener, &inputs, &outputs, &inputs); });
+        m_tableListings = m_server->GetRequestLog().Entries("GetTables").size();
+        return listener.m_records.empty() ? error : listener.m_records.front();
     }
 
     /// The last text the SQL generator logged since the last Road.
@@ -158,7 +180,8 @@ protected:
         {
             EXPECT_EQ(0, std::count(executed.begin(), executed.end(), text));
         }
-        EXPECT_TRUE(m_server->GetRequestLog().Entries("GetTables").empty());
+        // Only the existence check of a table's DDL, which the engine runs itself, lists tables.
+        EXPECT_EQ(m_tableListings, m_server->GetRequestLog().Entries("GetTables").size());
         return executed;
     }
 
@@ -208,6 +231,7 @@ protected:
     AutoPtr<FenroDataEngine> m_engine;
     AutoPtr<Talvo::DSI::IQueryExecutor> m_executor;
     size_t m_logBefore = 0;
+    size_t m_tableListings = 0;
     size_t m_executedBefore = 0;
 };
 
@@ -258,10 +282,8 @@ TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
         {"native mode: markers pass", {{"UseNativeQuery", "1"}}, "SELEC a FROM t WHERE a = ?",
          "pass-through: SELEC a FROM t WHERE a = ?", {}},
         // Local execution is not there yet: the server runs the table's DDL as written.
-        {"CREATE TABLE", {}, "CREATE TABLE n (a INT)", "pass-through: CREATE TABLE n (a INT)",
-         {"CREATE TABLE and DROP TABLE are not run locally; sent as written: CREATE TABLE n (a INT)"}},
-        {"DROP TABLE", {}, "DROP TABLE spark.s.u", "pass-through: DROP TABLE s.u",
-         {"CREATE TABLE and DROP TABLE are not run locally; sent as written: DROP TABLE s.u"}},
+        {"CREATE TABLE", {}, "CREATE TABLE n (a INT)", "local", {}},
+        {"DROP TABLE", {}, "DROP TABLE spark.s.u", "local", {}},
         // Cleaned of its schema, DROP TABLE would drop the server's table of that name when no
         // temporary view has it; DROP VIEW drops only a view.
         {"DROP TABLE in the temporary schema", {}, "DROP TABLE #temp.v", "pass-through: DROP VIEW v",
@@ -393,8 +415,7 @@ TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
         {"CTAS, translation off: a literal", {{"EnableTranslationForCTAS", "0"}},
          "CREATE TABLE x AS SELECT 'C:\\x' AS p FROM (t JOIN u ON t.a = u.a)",
          "pass-through: CREATE TABLE x AS SELECT 'C:\\\\x' AS p FROM t JOIN u ON t.a = u.a", {}},
-        {"CREATE TABLE, quoted names", {}, "CREATE TABLE \"n\" (\"a\" INT)", "pass-through: CREATE TABLE `n` (`a` INT)",
-         {}},
+        {"CREATE TABLE, quoted names", {}, "CREATE TABLE \"n\" (\"a\" INT)", "local", {}},
     };
     for (const auto& c : cases)
     {
@@ -452,7 +473,7 @@ TEST_F(FenroDataEngineRoutingTest, TextsTheServerReceives)
         {"SELECT a FROM t;;", nullptr},
         {"SELECT a FROM t WHERE b = 1", nullptr},
         {"SELECT a FROM t LIMIT 1, 2", "SELECT a FROM t LIMIT 1, 2"},
-        {"CREATE TABLE n (a INT)", "CREATE TABLE n (a INT)"},
+        {"CREATE TABLE n (a INT)", "CREATE TABLE `main`.`s`.`n` (`a` INT)"},
         {"DROP TABLE #temp.u", nullptr, noViewU},
         {"SELECT x FROM u", nullptr},
         {"CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "CREATE TEMPORARY VIEW v AS SELECT 1 AS a"},
@@ -461,7 +482,7 @@ TEST_F(FenroDataEngineRoutingTest, TextsTheServerReceives)
         {"DROP VIEW IF EXISTS #temp.v", ""},
         {"DROP VIEW #temp.u", nullptr, noViewU},
         {"DROP VIEW u", "DROP VIEW u", notAView},
-        {"DROP TABLE u", "DROP TABLE u"},
+        {"DROP TABLE u", "DROP TABLE IF EXISTS `main`.`s`.`u`"},
         {"DROP TABLE #temp.u", nullptr, noViewU, native},
         {"SELECT x FROM u", "SELECT x FROM u", "no error", native},
         {"CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "no error", native},
@@ -505,7 +526,7 @@ TEST_F(FenroDataEngineRoutingTest, TextsTheServerReceives)
             continue;
         }
         const std::string generated = GeneratedText();
-        EXPECT_EQ(c.error, TalvoTest::ErrorOf([&] { m_executor->Execute(nullptr, nullptr, nullptr, nullptr); }));
+        EXPECT_EQ(c.error, ExecuteOnce());
         const bool isNothingSent = (nullptr != c.executed) && ('\0' == *c.executed);
         EXPECT_EQ(isNothingSent ? std::vector<std::string>{}
                                 : std::vector<std::string>{(nullptr == c.executed) ? generated : c.executed},

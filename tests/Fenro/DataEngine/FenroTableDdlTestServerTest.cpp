@@ -321,6 +321,21 @@ TEST_F(FenroTableDdlTestServerTest, AnExecutionsCheckAsksTheServerOnce)
     EXPECT_EQ(2u, ColumnRequests());
 }
 
+TEST_F(FenroTableDdlTestServerTest, TheConnectionsNextStatementSeesTheTableMadeOrDropped)
+{
+    // The connection keeps what its statements learnt of a table's columns for a while; a table
+    // this connection makes or drops must not be seen as it was.
+    ASSERT_FALSE(ExistsAtExecution("fresh"));
+    m_engine->CreateTable(Specification(talvo_wstring(L"main"), "s", "fresh", {{"a", "INT", {}, false}}));
+    NewEngine();
+    EXPECT_EQ("no error", TalvoTest::ErrorOf([&] { m_engine->Prepare(talvo_wstring(L"DROP TABLE s.fresh"), false); }));
+    m_engine->DropTable(talvo_wstring(L"main"), talvo_wstring(L"s"), talvo_wstring(L"fresh"),
+                        Talvo::SQLEngine::DSIExtTableDropOption());
+    NewEngine();
+    EXPECT_EQ(0u, TalvoTest::ErrorOf([&] { m_engine->Prepare(talvo_wstring(L"DROP TABLE s.fresh"), false); })
+                      .find("42S02"));
+}
+
 // The text alone, for what the test server's connection does not show: a server without
 // catalogs, one that takes DECIMAL without precision, and the delimited row format of temporary
 // tables with a modifier.
@@ -436,6 +451,12 @@ TEST_F(FenroTableDdlTestServerTest, HashTablesOpenOverTheirBackendTables)
         ASSERT_NE(nullptr, table) << openType;
         EXPECT_EQ(2u, table->GetSelectColumns()->GetColumnCount());
         EXPECT_EQ(backend, table->GetBackendTableName());
+        // A copied tree's copy of the table reads the same backend table.
+        SharedPtr<Talvo::SQLEngine::DSIExtResultSet> copied = opened->Clone();
+        auto* copy = dynamic_cast<Talvo::Fenro::FenroTemporaryTable*>(copied.Get());
+        ASSERT_NE(nullptr, copy) << openType;
+        EXPECT_EQ(2u, copy->GetSelectColumns()->GetColumnCount());
+        EXPECT_EQ(backend, copy->GetBackendTableName());
     }
     // Nothing was inserted: no load.
     EXPECT_TRUE(Executed().empty());

@@ -382,14 +382,18 @@ TEST_F(DSIExtSqlDataEnginePrepareTest, MoreMarkersThanTheODBCLayerNumbersAreRefu
     EXPECT_EQ(32767u, m_engine.GetContext()->GetParameters().size());
 }
 
-TEST_F(DSIExtSqlDataEnginePrepareTest, TheBaseHooksRefuse)
+TEST_F(DSIExtSqlDataEnginePrepareTest, TheBaseExecutorRunsLocallyAndTheTableHooksRefuse)
 {
-    // Until the engine runs statements itself it makes no executor; what was built is dropped.
+    // The base executor is the engine's own: it keeps the tree, its parameters and its columns.
     m_engine.m_baseExecutor = true;
     std::string error;
-    Prepare("SELECT a FROM t WHERE b = ?", error);
-    EXPECT_EQ("ErrorException FuncNotSupported HY000", error);
-    EXPECT_TRUE(m_engine.GetContext()->GetParameters().empty());
+    AutoPtr<DSI::IQueryExecutor> executor = Prepare("SELECT a FROM t WHERE b = ?", error);
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_FALSE(executor.IsNull());
+    EXPECT_EQ(1u, executor->GetNumParams());
+    ASSERT_NE(nullptr, executor->GetPrepareMetadata());
+    EXPECT_EQ(1u, executor->GetPrepareMetadata()->GetColumnCount());
+    EXPECT_EQ(1u, m_engine.GetContext()->GetParameters().size());
 
     const auto refusal = [](const std::function<void()>& in_call) {
         try

@@ -55,7 +55,7 @@ protected:
                                          DSIExtCustomBehaviorProvider* in_provider = nullptr)
     {
         AutoPtr<ETTemporaryTableInfo> info(
-            new ETTemporaryTableInfo(m_statement.m_engineConnection, *m_memoryContext, false, m_columns, nullptr));
+            new ETTemporaryTableInfo(m_statement.m_engineConnection, *m_memoryContext, false, m_columns, nullptr, false));
         return AutoPtr<ETSortedTemporaryTable>(new ETSortedTemporaryTable(*m_memoryContext, in_specs, std::move(info), nullptr,
                                                                           0x100000, 8, m_isCanceled, in_provider, in_nullCollation, false));
     }

@@ -8,6 +8,8 @@
 #include "DSI/Client/IResults.h"
 #include "DSI/Core/DSIResultTypes.h"
 #include "DSI/Core/IQueryExecutor.h"
+#include "DSI/Core/DSIParamSetStatus.h"
+#include "DSI/Core/IParameterSetStatusSet.h"
 #include "DSI/Core/IResult.h"
 #include "Support/Exceptions/InvalidOperationException.h"
 #include "Support/TypedDataWrapper/SqlData.h"
@@ -25,9 +27,53 @@ namespace DSI = Talvo::DSI;
 
 bool IsNotBuiltYet(const Talvo::Support::ErrorException& in_error)
 {
+    // An error of a parameter set reaches the diagnostics as a plain copy: the invalid
+    // operation's key tells it as its class does.
     const std::vector<Talvo::Support::LocalizableString>& params = in_error.GetMessageParams();
-    return (nullptr != dynamic_cast<const Talvo::Support::InvalidOperationException*>(&in_error)) &&
-           (params.size() >= 2) && (talvo_wstring(NOT_BUILT_YET_MARK) == params[1].GetText());
+    const bool isInvalidOperation = (nullptr != dynamic_cast<const Talvo::Support::InvalidOperationException*>(&in_error)) ||
+                                    (talvo_wstring(L"InvalidOperation") == in_error.GetMessageKeyOrText());
+    return isInvalidOperation && (params.size() >= 2) && (talvo_wstring(NOT_BUILT_YET_MARK) == params[1].GetText());
+}
+
+namespace
+{
+    // Keeps the error a parameter set posted, which the executor reports as a diagnostic.
+    class SetErrorListener : public ConvTest::RecordingWarningListener
+    {
+    public:
+        void PostWarning(const Talvo::Support::ErrorException& in_error, Talvo::Support::DiagState in_state) override
+        {
+            m_error.reset(new Talvo::Support::ErrorException(in_error));
+            RecordingWarningListener::PostWarning(in_error, in_state);
+        }
+        void PostWarning(const Talvo::Support::ErrorException& in_error, const Talvo::Support::SQLState& in_state) override
+        {
+            m_error.reset(new Talvo::Support::ErrorException(in_error));
+            RecordingWarningListener::PostWarning(in_error, in_state);
+        }
+        using RecordingWarningListener::PostWarning;
+
+        std::unique_ptr<Talvo::Support::ErrorException> m_error;
+    };
+
+    // The status of a record's one parameter set; as the ODBC layer's, a later success leaves an
+    // error in place.
+    class OneSetStatus : public DSI::IParameterSetStatusSet
+    {
+    public:
+        DSI::DSIParamSetStatus GetStatus(talvo_uint64) override { return m_status; }
+        void SetStatus(talvo_uint64, DSI::DSIParamSetStatus in_status) override
+        {
+            if (DSI::DSI_PARAMSET_ERROR != m_status)
+            {
+                m_status = in_status;
+            }
+        }
+        talvo_uint64 GetStatusSetCount() override { return 1; }
+        bool IsEmpty() override { return false; }
+
+        DSI::DSIParamSetStatus m_status = DSI::DSI_PARAMSET_UNUSED;
+    };
 }
 
 std::string DescribeError(const Talvo::Support::ErrorException& in_error)
@@ -117,8 +163,14 @@ EngineAnswer EngineSession::RunOnce(const Record& in_record, Watch& io_watch)
         }
         // One parameter set without values: records carry no parameters.
         TalvoTest::ParameterSetsStandIn inputs({{}});
-        TalvoTest::ParameterSetsStandIn outputs({});
-        executor->Execute(&statement.m_listener, &inputs, &outputs, &inputs);
+        TalvoTest::ParameterSetsStandIn outputs({{}});
+        SetErrorListener listener;
+        OneSetStatus status;
+        executor->Execute(&listener, &inputs, &outputs, &status);
+        if ((DSI::DSI_PARAMSET_ERROR == status.m_status) && listener.m_error)
+        {
+            throw *listener.m_error;
+        }
         if (RecordKind::QUERY == in_record.kind)
         {
             DSI::IResults* results = executor->GetResults();

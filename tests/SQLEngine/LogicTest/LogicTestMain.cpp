@@ -5,6 +5,7 @@
 #include "LogicEngineSession.h"
 
 #include "SQLEngine/DSIExt/EngineTestSupport.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -59,6 +60,8 @@ int main(int argc, char** argv)
     ::setenv("TALVO_TEST_SOURCE_DIR", TALVO_LOGICTEST_SOURCE_DIR, 0);
 #endif
     TalvoTest::InstallEngineTypes();
+    // The values the execution tree keeps are made by the process's data factory.
+    Talvo::Support::SqlDataFactorySingleton::SetInstance(new Talvo::Support::SqlDataFactory());
 
     LogicTest::Counts totals;
     bool unreadable = false;

@@ -8,6 +8,8 @@
 #include "SQLEngine/DSIExt/TableSpecification.h"
 #include "SQLEngine/ETree/ETRowCountResult.h"
 #include "SQLEngine/ETree/Statement/ETStatement.h"
+#include "SQLEngine/AETree/Statement/AEStatements.h"
+#include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
 #include "SQLEngine/Materializer/ETRowCountResultFactory.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +61,9 @@ class ETRowCountResultFactoryTest : public ::testing::Test
 {
 protected:
     ETRowCountResultFactoryTest()
-        : m_executorContext((InstallValueTypes(), m_engine.GetContext()),
-                            reinterpret_cast<DSIExtQueryExecutor*>(&m_standIn)),
+        : m_executor((InstallValueTypes(), Support::AutoPtr<AEStatements>(new AEStatements())),
+                     m_engine.GetContext(), nullptr),
+          m_executorContext(m_engine.GetContext(), &m_executor),
           m_create(SharedPtr<TableSpecification>(new TableSpecification(
               Support::talvo_wstring("c"), Support::talvo_wstring("s"), Support::talvo_wstring("t"),
               m_constraints, Support::AutoPtr<DSI::IColumns>()))),
@@ -93,6 +96,8 @@ protected:
     TalvoTest::EngineTestStatement m_statement;
     CreatingEngine m_engine{&m_statement};
     int m_standIn = 0;
+    // Its materializer builds the trees.
+    DSIExtQueryExecutor m_executor;
     DSIExtExecutorContext m_executorContext;
     DSIExtPassdownInformation m_passdown;
     Support::AutoVector<TableConstraint> m_constraints;
