@@ -29,6 +29,7 @@
 #include "SQLEngine/ETree/Value/ETConvert.h"
 #include "SQLEngine/ETree/Value/ETDefault.h"
 #include "SQLEngine/ETree/Value/ETLiteral.h"
+#include "SQLEngine/ETree/Value/ETNativeValueExpr.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
 #include "SQLEngine/ETree/Value/ETParameter.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
@@ -127,7 +128,7 @@ ET_VISIT_NO_CLASS(HashAggrFnWrapper, ETHashAggrFnWrapper)
 ET_VISIT_NO_CLASS(HashAggregateFn, ETHashAggregateFn)
 ET_VISIT_NO_CLASS(CountStarAggrFn, ETCountStarAggrFn)
 ET_VISIT_NO_CLASS(NativeRelationalExpr, ETNativeRelationalExpr)
-ET_VISIT_NO_CLASS(NativeValueExpr, ETNativeValueExpr)
+ET_VISIT_FORWARD(NativeValueExpr, ETNativeValueExpr)
 ET_VISIT_FORWARD(Procedure, ETProcedure)
 ET_VISIT_NO_CLASS(CachedBookmarkSource, ETCachedBookmarkSource)
 ET_VISIT_NO_CLASS(ConditionedJoin, ETConditionedJoin)

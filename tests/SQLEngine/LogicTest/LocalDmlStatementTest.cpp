@@ -281,9 +281,8 @@ TEST_F(LocalDmlStatementTest, AnUpsertWhoseValueReadsItsTableIsRefused)
         context.SetWarningListener(&statement.m_listener);
         SQLEngine::ETTalvoMaterializer materializer(&context);
         const std::string error = TalvoTest::ErrorOf([&] { materializer.Materialize(changed.Get()); });
-        // An UPDATE gets as far as the column reference, which does not materialize yet.
-        const std::string expected = isUpsert ? "42000|4|UPSERTValueExpressionReferencesTable"
-                                              : "HY000|3|InvalidOperation|MaterializeColumn|not built yet";
+        // An UPDATE may read its own table.
+        const std::string expected = isUpsert ? "42000|4|UPSERTValueExpressionReferencesTable" : "no error";
         EXPECT_EQ(expected, error.substr(0, expected.size())) << error;
     }
 }
@@ -305,6 +304,24 @@ TEST_F(LocalDmlStatementTest, ValuesThatDoNotFitTheirColumnAreRefused)
         EXPECT_EQ(c.m_error, error.substr(0, 5)) << error;
         EXPECT_EQ((std::vector<std::vector<Cell>>{{Cell("1"), Cell("a")}}), Rows());
     }
+}
+
+TEST_F(LocalDmlStatementTest, AnInsertColumnListPlacesEachValueInTheColumnItNames)
+{
+    Execute("CREATE TABLE t (a INTEGER, b VARCHAR(5))");
+    EXPECT_EQ(2u, Execute("INSERT INTO t (b, a) VALUES ('x', 3), ('y', '4')"));
+    EXPECT_EQ(1u, Execute("INSERT INTO t (b) VALUES ('z')"));
+    EXPECT_EQ(1u, Execute("INSERT INTO t (a) VALUES (5)"));
+    EXPECT_EQ((std::vector<std::vector<Cell>>{
+                  {Cell("3"), Cell("x")}, {Cell("4"), Cell("y")}, {Cell(), Cell("z")}, {Cell("5"), Cell()}}),
+              Rows())
+        << "a column the list leaves out takes its default";
+
+    // Column references read the row being changed.
+    EXPECT_EQ(4u, Execute("UPDATE t SET b = a"));
+    EXPECT_EQ((std::vector<std::vector<Cell>>{
+                  {Cell("3"), Cell("3")}, {Cell("4"), Cell("4")}, {Cell(), Cell()}, {Cell("5"), Cell("5")}}),
+              Rows());
 }
 
 TEST_F(LocalDmlStatementTest, CreateTableAsSelectCopiesTheQueryIntoANewTable)
