@@ -736,6 +736,58 @@ TEST_F(FenroCatalogRequestsTest, RemarksAreSizedByMaxCommentLen)
     EXPECT_EQ(77u, result->GetSelectColumns()->GetColumn(4)->GetMetadata()->GetColumnSize());
 }
 
+// The statement layer keeps a statement's data engine from one call to the next and renews it:
+// a renewed engine answers as a new one would, asks the server again for what it read for the
+// last call (a schema, a table and a column made elsewhere since show), and keeps no argument of
+// the last request.
+TEST_F(FenroCatalogRequestsTest, ARenewedEngineAnswersAsANewOne)
+{
+    using Talvo::DSI::DSIMetadataTableID;
+    const Args schemas = { "SPARK", "%", "", nullptr };
+    const Args salesTables = { nullptr, "sales", nullptr, nullptr };
+    const Args orderColumns = { nullptr, "sales", "orders", nullptr };
+    const struct
+    {
+        const char* m_name;
+        DSIMetadataTableID m_firstId;
+        Args m_first;
+        DSIMetadataTableID m_secondId;
+        Args m_second;
+    } cases[] = {
+        { "the schemas again", Talvo::DSI::DSI_MT_SCHEMAS_ONLY, schemas, Talvo::DSI::DSI_MT_SCHEMAS_ONLY, schemas },
+        { "the tables again", Talvo::DSI::DSI_MT_TABLES, salesTables, Talvo::DSI::DSI_MT_TABLES, salesTables },
+        { "the columns again", Talvo::DSI::DSI_MT_COLUMNS, orderColumns, Talvo::DSI::DSI_MT_COLUMNS, orderColumns },
+        { "the catalogs, then the schemas", Talvo::DSI::DSI_MT_CATALOGS_ONLY, { "%", "", "", nullptr },
+          Talvo::DSI::DSI_MT_SCHEMAS_ONLY, schemas },
+        { "a table named, then none", Talvo::DSI::DSI_MT_TABLES, { nullptr, "sales", "orders", nullptr },
+          Talvo::DSI::DSI_MT_TABLES, salesTables },
+        { "a type named, then none", Talvo::DSI::DSI_MT_TABLES, { nullptr, "sales", nullptr, "VIEW" },
+          Talvo::DSI::DSI_MT_TABLES, salesTables },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        Connect();
+        m_server.m_schemas["SPARK"] = { "default", "sales" };
+        m_server.m_tables[{ "SPARK", "sales" }] = { Table("orders"), Table("returns", "VIEW") };
+        m_server.m_columns["sales.orders"] = { "id", "amount" };
+        Rows(*Catalog(c.m_firstId, c.m_first));
+        m_server.m_schemas["SPARK"].push_back("marketing");
+        m_server.m_tables[{ "SPARK", "sales" }].push_back(Table("refunds"));
+        m_server.m_columns["sales.orders"].push_back("note");
+        ASSERT_TRUE(m_engine->Renew());
+        m_server.Clear();
+        AutoPtr<Talvo::DSI::IResult> renewed = Catalog(c.m_secondId, c.m_second);
+        const Strings renewedRows = Rows(*renewed, { 1, 2, 3 });
+        const Strings renewedRequests = Requests(m_server);
+        renewed = AutoPtr<Talvo::DSI::IResult>();
+        NewEngine();
+        AutoPtr<Talvo::DSI::IResult> fresh = Catalog(c.m_secondId, c.m_second);
+        EXPECT_EQ(Rows(*fresh, { 1, 2, 3 }), renewedRows);
+        EXPECT_EQ(Requests(m_server), renewedRequests);
+    }
+}
+
 TEST_F(FenroCatalogRequestsTest, CatalogRequestsRunUnderTheStatementsQueryTimeout)
 {
     Connect();
