@@ -1,0 +1,282 @@
+// The engine's own executor over the in-memory data engine: each text goes through the data
+// engine's Prepare, whose base CreateQueryExecutor makes the executor and its result factory; the
+// executor then runs it with one parameter set, or takes data-at-execution values in either mode.
+
+#include "SQLEngine/LogicTest/MemoryDataEngine.h"
+#include "common/ParameterStandIns.h"
+
+#include "DSI/Client/DSISimpleRowCountResult.h"
+#include "DSI/Client/DSIResults.h"
+#include "DSI/Client/IColumns.h"
+#include "DSI/Client/IResults.h"
+#include "DSI/Core/IResult.h"
+#include "SQLEngine/DSIExt/DSIExtDataEnginePropertyKey.h"
+#include "SQLEngine/DSIExt/DSIExtProcedure.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+#include "SQLEngine/AETree/Value/AEParameter.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+#include "common/ErrorText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace LocalExecutorTest
+{
+using namespace LogicTest;
+using Talvo::Support::AutoPtr;
+using Talvo::Support::SharedPtr;
+using Talvo::Support::talvo_wstring;
+namespace DSI = Talvo::DSI;
+namespace SQLEngine = Talvo::SQLEngine;
+
+// A procedure p(a INTEGER, b INTEGER) whose one result is a row count; a has a default, and b
+// when in_secondHasDefault.
+class DefaultFirstProcedure : public SQLEngine::DSIExtProcedure
+{
+public:
+    explicit DefaultFirstProcedure(bool in_secondHasDefault)
+        : DSIExtProcedure(talvo_wstring(), talvo_wstring(), talvo_wstring("p"))
+    {
+        // Numbered from 0: the procedure returns no value.
+        for (talvo_uint16 number : {0, 1})
+        {
+            m_declared.emplace_back(new SQLEngine::DSIExtParameterMetadata(
+                DSI::PARAMETER_TYPE_INPUT, number,
+                Talvo::Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(SQL_INTEGER),
+                (0 == number) || in_secondHasDefault));
+            m_listed.push_back(m_declared.back().get());
+        }
+        m_results.AddResult(new DSI::DSISimpleRowCountResult(1));
+    }
+
+    void Execute(std::vector<SQLEngine::DSIExtParameterValue>*) override {}
+    const std::vector<SQLEngine::DSIExtParameterMetadata*>* GetParameters() override { return &m_listed; }
+
+protected:
+    DSI::IResults* DoGetResults() override { return &m_results; }
+
+private:
+    std::vector<std::unique_ptr<SQLEngine::DSIExtParameterMetadata>> m_declared;
+    std::vector<SQLEngine::DSIExtParameterMetadata*> m_listed;
+    DSI::DSIResults m_results;
+};
+
+class ProcedureEngine : public MemoryDataEngine
+{
+public:
+    using MemoryDataEngine::MemoryDataEngine;
+
+    SharedPtr<SQLEngine::DSIExtProcedure> OpenProcedure(const talvo_wstring&, const talvo_wstring&,
+                                                        const talvo_wstring&) override
+    {
+        return SharedPtr<SQLEngine::DSIExtProcedure>(new DefaultFirstProcedure(m_secondHasDefault));
+    }
+
+    bool m_secondHasDefault = false;
+};
+
+// A value of parameter in_number, typed as the ODBC layer's sources are; pushed at execution
+// unless in_isPushed is false.
+class PushedStandIn : public TalvoTest::ParameterStandIn
+{
+public:
+    PushedStandIn(talvo_uint16 in_number, std::string in_bytes, bool in_isDefault = false,
+                  talvo_int16 in_type = SQL_VARCHAR, bool in_isPushed = true)
+        : ParameterStandIn(in_type, std::move(in_bytes), false),
+          m_metadata(Talvo::Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(in_type)),
+          m_isDefault(in_isDefault),
+          m_isPushed(in_isPushed)
+    {
+        m_number = in_number;
+    }
+    Talvo::Support::SqlTypeMetadata* GetMetadata() const override { return m_metadata.Get(); }
+    bool IsPushedValue() override { return m_isPushed; }
+    bool IsInputDefaultValue() override { return m_isDefault; }
+
+private:
+    AutoPtr<Talvo::Support::SqlTypeMetadata> m_metadata;
+    bool m_isDefault;
+    bool m_isPushed;
+};
+
+class LocalExecutorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        TalvoTest::InstallEngineTypes();
+        if (!Talvo::Support::SqlDataFactorySingleton::HasInstance())
+        {
+            Talvo::Support::SqlDataFactorySingleton::SetInstance(new Talvo::Support::SqlDataFactory());
+        }
+    }
+
+    /// The executor of in_sql, made by the data engine's own CreateQueryExecutor.
+    AutoPtr<DSI::IQueryExecutor> Prepare(const std::string& in_sql)
+    {
+        m_statement.reset(new MemoryStatement(m_connection));
+        m_engine.reset(new ProcedureEngine(m_statement.get(), m_store));
+        m_engine->m_secondHasDefault = m_secondHasDefault;
+        for (const auto& property : m_properties)
+        {
+            m_engine->SetProperty(property.first,
+                                  Talvo::Support::AttributeData::MakeNewWStringAttributeData(talvo_wstring(property.second))
+                                      .Detach());
+        }
+        return m_engine->Prepare(talvo_wstring(in_sql), false);
+    }
+
+    /// Runs in_sql with one parameter set: the first diagnostic of the set, or what its result
+    /// reports ("rows N", "count unknown", "columns N").
+    std::string Run(const std::string& in_sql)
+    {
+        AutoPtr<DSI::IQueryExecutor> executor;
+        const std::string prepared = TalvoTest::ErrorOf([&] { executor = Prepare(in_sql); });
+        if ("no error" != prepared)
+        {
+            return "prepare: " + prepared;
+        }
+        TalvoTest::ParameterSetsStandIn inputs({{}});
+        TalvoTest::ParameterSetsStandIn outputs({{}});
+        ConvTest::RecordingWarningListener listener;
+        executor->Execute(&listener, &inputs, &outputs, &inputs);
+        if (!listener.m_records.empty())
+        {
+            return listener.m_records.front();
+        }
+        DSI::IResult* result = executor->GetResults()->GetCurrentResult();
+        if (nullptr == result)
+        {
+            return "no result";
+        }
+        if (DSI::DSI_RESULT_SET == result->GetResultType())
+        {
+            return "columns " + std::to_string(result->GetSelectColumns()->GetColumnCount());
+        }
+        talvo_uint64 count = 0;
+        return result->GetRowCount(count) ? "rows " + std::to_string(count) : "count unknown";
+    }
+
+    MemoryConnection m_connection;
+    MemoryStore m_store;
+    std::vector<std::pair<SQLEngine::DSIExtDataEnginePropertyKey, const char*>> m_properties;
+    std::unique_ptr<MemoryStatement> m_statement;
+    std::unique_ptr<ProcedureEngine> m_engine;
+    bool m_secondHasDefault = false;
+};
+
+TEST_F(LocalExecutorTest, EachStatementKindRunsThroughItsFactory)
+{
+    const struct
+    {
+        const char* sql;
+        const char* outcome;
+    } cases[] = {
+        {"CREATE TABLE t (i INTEGER, v VARCHAR(3))", "count unknown"},
+        {"CREATE TABLE t (i INTEGER)", "prepare: 42S01|4|TableOrViewAlreadyExists|t"},
+        {"INSERT INTO t VALUES (1, 'a'), (2, 'b')", "rows 2"},
+        {"UPDATE t SET v = 'c'", "rows 2"},
+        {"UPDATE t SET v = 'four'", "W 22001"},
+        {"DELETE FROM t", "rows 2"},
+        // Queries reach their factory and stop at the materializer's refusal.
+        {"SELECT i FROM t", "W HY000 InvalidOperation"},
+        {"DROP TABLE t", "count unknown"},
+        {"DROP TABLE t", "prepare: 42S02|4|TableOrViewNotFound|t"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sql);
+        const std::string outcome = Run(c.sql);
+        EXPECT_EQ(0u, outcome.find(c.outcome)) << outcome;
+    }
+}
+
+TEST_F(LocalExecutorTest, AQueryDescribesItsColumnsAtPrepare)
+{
+    Run("CREATE TABLE q (i INTEGER, v VARCHAR(3))");
+    AutoPtr<DSI::IQueryExecutor> executor = Prepare("SELECT v, i, i FROM q");
+    ASSERT_NE(nullptr, executor->GetPrepareMetadata());
+    EXPECT_EQ(3u, executor->GetPrepareMetadata()->GetColumnCount());
+    EXPECT_EQ(nullptr, Prepare("DELETE FROM q")->GetPrepareMetadata());
+}
+
+// The full parameter list holds marker n at position n - 1, whatever the call's omitted arguments
+// (their placeholders come last): a default asked for marker 1 is the second argument's.
+TEST_F(LocalExecutorTest, ADefaultIsLookedUpByMarkerNumber)
+{
+    for (const bool secondHasDefault : {false, true})
+    {
+        SCOPED_TRACE(secondHasDefault);
+        m_secondHasDefault = secondHasDefault;
+        AutoPtr<DSI::IQueryExecutor> executor = Prepare("{call p(, ?)}");
+        EXPECT_EQ(1u, executor->GetNumParams());
+        PushedStandIn asksDefault(1, "", true);
+        EXPECT_EQ(secondHasDefault ? "no error" : "HY000|4|DefaultSpecForNonDefaultParam|1",
+                  TalvoTest::ErrorOf([&] { executor->PushParamData(1, &asksDefault); }));
+        EXPECT_EQ(secondHasDefault, m_engine->GetContext()->GetParameters().front()->UseDefaultValue());
+    }
+}
+
+TEST_F(LocalExecutorTest, PushedPiecesAreCheckedAndACancelStopsTheNextCall)
+{
+    AutoPtr<DSI::IQueryExecutor> executor = Prepare("{call p(?, ?)}");
+    PushedStandIn first(2, "12", false, SQL_INTEGER);
+    PushedStandIn second(2, "34", false, SQL_INTEGER);
+    executor->PushParamData(1, &first);
+    executor->PushParamData(1, &second);
+    EXPECT_NE(std::string::npos, TalvoTest::ErrorOf([&] { executor->FinalizePushedParamData(); })
+                                     .find("CantPushFixedLengthDataInParts"));
+
+    executor->CancelExecute();
+    const std::string canceled = TalvoTest::ErrorOf([&] { executor->PushParamData(1, &first); });
+    EXPECT_NE(std::string::npos, canceled.find("OperationCanceled")) << canceled;
+    TalvoTest::ParameterSetsStandIn inputs({{}});
+    ConvTest::RecordingWarningListener listener;
+    EXPECT_NE(std::string::npos,
+              TalvoTest::ErrorOf([&] { executor->Execute(&listener, &inputs, &inputs, &inputs); })
+                  .find("OperationCanceled"));
+}
+
+// During execution the executor asks for each pushed value, within a set from the last needed
+// parameter to the first, set after set; every set then fails at the materializer (a statement
+// with parameters is not built yet) and the walk goes on.
+TEST_F(LocalExecutorTest, DuringExecutionValuesAreAskedForSetBySet)
+{
+    m_properties.push_back({SQLEngine::DSIEXT_DATAENGINE_PUSH_PARAMS_DURING_EXECUTE, "Y"});
+    Run("CREATE TABLE d (a VARCHAR(5), b INTEGER, c VARCHAR(5))");
+    AutoPtr<DSI::IQueryExecutor> executor = Prepare("INSERT INTO d VALUES (?, ?, ?)");
+    ASSERT_EQ(DSI::IQueryExecutor::PUSH_PARAMS_DURING_EXECUTE, executor->GetPushedParamMode());
+    const auto set = [] {
+        const std::int32_t seven = 7;
+        return TalvoTest::ParameterSetsStandIn::Set{
+            std::make_shared<PushedStandIn>(1, "x"),
+            std::make_shared<PushedStandIn>(2, std::string(reinterpret_cast<const char*>(&seven), sizeof(seven)),
+                                            false, SQL_INTEGER, false),
+            std::make_shared<PushedStandIn>(3, "z")};
+    };
+    TalvoTest::ParameterSetsStandIn inputs({set(), set()});
+    TalvoTest::ParameterSetsStandIn outputs({{}, {}});
+    ConvTest::RecordingWarningListener listener;
+    executor->Execute(&listener, &inputs, &outputs, &inputs);
+    std::vector<std::string> requests;
+    talvo_uint64 paramSet = 0;
+    talvo_uint16 paramNumber = 0;
+    PushedStandIn piece(0, "v");
+    while (executor->GetNextPushedParamRequested(paramSet, paramNumber))
+    {
+        requests.push_back(std::to_string(paramSet) + ":" + std::to_string(paramNumber));
+        piece.m_number = paramNumber;
+        executor->PushParamData(paramSet, &piece);
+        ASSERT_LT(requests.size(), 10u);
+    }
+    EXPECT_EQ((std::vector<std::string>{"1:3", "1:1", "2:3", "2:1"}), requests);
+    EXPECT_EQ(2u, listener.m_records.size());
+}
+}  // namespace LocalExecutorTest
