@@ -11,7 +11,13 @@
 #include "DSI/Client/IResults.h"
 #include "DSI/Core/IResult.h"
 #include "SQLEngine/DSIExt/DSIExtDataEnginePropertyKey.h"
+#include "SQLEngine/AETree/Statement/AEModifiedRows.h"
+#include "SQLEngine/AETree/Statement/AESearchedDelete.h"
+#include "SQLEngine/AETree/Statement/AEStatements.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/DSIExt/DSIExtProcedure.h"
+#include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
@@ -79,7 +85,20 @@ public:
         return SharedPtr<SQLEngine::DSIExtProcedure>(new DefaultFirstProcedure(m_secondHasDefault));
     }
 
+    // While m_keeps, the prepared trees stay here and no executor is made.
+    AutoPtr<DSI::IQueryExecutor> CreateQueryExecutor(AutoPtr<SQLEngine::AEStatements> in_statements) override
+    {
+        if (!m_keeps)
+        {
+            return MemoryDataEngine::CreateQueryExecutor(std::move(in_statements));
+        }
+        m_statements = std::move(in_statements);
+        return AutoPtr<DSI::IQueryExecutor>();
+    }
+
     bool m_secondHasDefault = false;
+    bool m_keeps = false;
+    AutoPtr<SQLEngine::AEStatements> m_statements;
 };
 
 // A value of parameter in_number, typed as the ODBC layer's sources are; pushed at execution
@@ -124,6 +143,7 @@ protected:
         m_statement.reset(new MemoryStatement(m_connection));
         m_engine.reset(new ProcedureEngine(m_statement.get(), m_store));
         m_engine->m_secondHasDefault = m_secondHasDefault;
+        m_engine->m_keeps = m_keeps;
         for (const auto& property : m_properties)
         {
             m_engine->SetProperty(property.first,
@@ -170,6 +190,7 @@ protected:
     std::unique_ptr<MemoryStatement> m_statement;
     std::unique_ptr<ProcedureEngine> m_engine;
     bool m_secondHasDefault = false;
+    bool m_keeps = false;
 };
 
 TEST_F(LocalExecutorTest, EachStatementKindRunsThroughItsFactory)
@@ -242,6 +263,74 @@ TEST_F(LocalExecutorTest, PushedPiecesAreCheckedAndACancelStopsTheNextCall)
     EXPECT_NE(std::string::npos,
               TalvoTest::ErrorOf([&] { executor->Execute(&listener, &inputs, &inputs, &inputs); })
                   .find("OperationCanceled"));
+}
+
+// A modified-rows DELETE, which no text builds yet, made from the tree of DELETE FROM m: the
+// rows each set deleted under its number, or the whole array's once.
+TEST_F(LocalExecutorTest, ModifiedRowsComePerSetOrForTheWholeArray)
+{
+    for (const talvo_uint32 arraySelects : {talvo_uint32(1), talvo_uint32(2)})
+    {
+        SCOPED_TRACE(arraySelects);
+        m_connection.Set(DSI::DSI_CONN_PARAM_ARRAY_SELECTS,
+                         Talvo::Support::AttributeData::MakeNewUInt32AttributeData(arraySelects));
+        Run("CREATE TABLE m (k INTEGER, s VARCHAR(3))");
+        Run("INSERT INTO m VALUES (1, 'x'), (2, 'y')");
+        m_keeps = true;
+        Prepare("DELETE FROM m");
+        m_keeps = false;
+        AutoPtr<SQLEngine::AESearchedDelete> deletion(
+            m_engine->m_statements->GetStatement(0)->GetAsSearchedDelete()->Clone());
+        AutoPtr<SQLEngine::AEValueList> returned(new SQLEngine::AEValueList());
+        returned->AddNode(SharedPtr<SQLEngine::AEValueExpr>(new SQLEngine::AEColumn(deletion->GetLeftOperand(), 1)));
+        AutoPtr<SQLEngine::AEStatements> statements(new SQLEngine::AEStatements());
+        statements->AddStatement(AutoPtr<SQLEngine::AEStatement>(new SQLEngine::AEModifiedRows(
+            std::move(returned), AutoPtr<SQLEngine::AERowCountStatement>(deletion.Detach()))));
+        SQLEngine::DSIExtQueryExecutor executor(std::move(statements), m_engine->GetContext(), nullptr);
+        executor.PrepareResults();
+        ASSERT_NE(nullptr, executor.GetPrepareMetadata());
+        EXPECT_EQ(1u, executor.GetPrepareMetadata()->GetColumnCount());
+
+        TalvoTest::ParameterSetsStandIn inputs({{}, {}});
+        TalvoTest::ParameterSetsStandIn outputs({{}, {}});
+        ConvTest::RecordingWarningListener listener;
+        executor.Execute(&listener, &inputs, &outputs, &inputs);
+        EXPECT_TRUE(listener.m_records.empty());
+        // (set, rows deleted) of each result.
+        std::vector<std::pair<size_t, talvo_uint64>> results;
+        DSI::IResults* all = executor.GetResults();
+        for (all->Reset(); nullptr != all->GetCurrentResult(); all->Next())
+        {
+            talvo_uintnative set = 99;
+            all->GetSourceParameterSet(set);
+            talvo_uint64 count = 0;
+            all->GetCurrentResult()->GetRowCount(count);
+            results.emplace_back(set, count);
+        }
+        const std::vector<std::pair<size_t, talvo_uint64>> expected =
+            (2 == arraySelects) ? std::vector<std::pair<size_t, talvo_uint64>>{{0, 2}}
+                                : std::vector<std::pair<size_t, talvo_uint64>>{{1, 2}, {2, 0}};
+        EXPECT_EQ(expected, results);
+        Run("DROP TABLE m");
+    }
+}
+
+// A call reaches the procedure factory, which describes no columns for a procedure whose first
+// result is a row count; its operator is not built yet, so each execution stops at that refusal
+// and the next one runs again.
+TEST_F(LocalExecutorTest, AProcedureCallStopsAtTheMaterializersRefusal)
+{
+    AutoPtr<DSI::IQueryExecutor> executor = Prepare("{call p(1, 2)}");
+    EXPECT_EQ(nullptr, executor->GetPrepareMetadata());
+    for (int execution = 0; execution < 2; ++execution)
+    {
+        TalvoTest::ParameterSetsStandIn inputs({{}});
+        TalvoTest::ParameterSetsStandIn outputs({{}});
+        ConvTest::RecordingWarningListener listener;
+        executor->Execute(&listener, &inputs, &outputs, &inputs);
+        ASSERT_EQ(1u, listener.m_records.size());
+        EXPECT_EQ(0u, listener.m_records[0].find("W HY000 InvalidOperation")) << listener.m_records[0];
+    }
 }
 
 // During execution the executor asks for each pushed value, within a set from the last needed
