@@ -125,6 +125,24 @@ private:
     bool m_isPushed;
 };
 
+// Cancels the executor as the first diagnostic arrives, from within the running Execute.
+class CancelingListener : public ConvTest::RecordingWarningListener
+{
+public:
+    void PostWarning(const Talvo::Support::ErrorException& in_error, Talvo::Support::DiagState in_state) override
+    {
+        RecordingWarningListener::PostWarning(in_error, in_state);
+        if (nullptr != m_executor)
+        {
+            m_executor->CancelExecute();
+            m_executor = nullptr;
+        }
+    }
+    using RecordingWarningListener::PostWarning;
+
+    DSI::IQueryExecutor* m_executor = nullptr;
+};
+
 class LocalExecutorTest : public ::testing::Test
 {
 protected:
@@ -367,5 +385,38 @@ TEST_F(LocalExecutorTest, DuringExecutionValuesAreAskedForSetBySet)
     }
     EXPECT_EQ((std::vector<std::string>{"1:3", "1:1", "2:3", "2:1"}), requests);
     EXPECT_EQ(2u, listener.m_records.size());
+}
+// In the during-execute mode a cancel between calls abandons the execution; one that arrives
+// while a call runs (from another thread, or here from within it) only sets the flag, and the walk
+// stops before the next set.
+TEST_F(LocalExecutorTest, DuringExecutionACancelAbandonsOnlyBetweenCalls)
+{
+    m_properties.push_back({SQLEngine::DSIEXT_DATAENGINE_PUSH_PARAMS_DURING_EXECUTE, "Y"});
+    Run("CREATE TABLE c (a VARCHAR(5))");
+    AutoPtr<DSI::IQueryExecutor> executor = Prepare("INSERT INTO c VALUES (?)");
+    {
+        TalvoTest::ParameterSetsStandIn inputs(
+            {{std::make_shared<PushedStandIn>(1, "x")}, {std::make_shared<PushedStandIn>(1, "y")}});
+        TalvoTest::ParameterSetsStandIn outputs({{}, {}});
+        ConvTest::RecordingWarningListener listener;
+        executor->Execute(&listener, &inputs, &outputs, &inputs);
+        talvo_uint64 paramSet = 0;
+        talvo_uint16 paramNumber = 0;
+        ASSERT_TRUE(executor->GetNextPushedParamRequested(paramSet, paramNumber));
+        executor->CancelExecute();
+        EXPECT_FALSE(executor->GetNextPushedParamRequested(paramSet, paramNumber));
+    }
+    {
+        TalvoTest::ParameterSetsStandIn inputs(
+            {{std::make_shared<PushedStandIn>(1, "x", false, SQL_VARCHAR, false)},
+             {std::make_shared<PushedStandIn>(1, "y", false, SQL_VARCHAR, false)}});
+        TalvoTest::ParameterSetsStandIn outputs({{}, {}});
+        CancelingListener listener;
+        listener.m_executor = executor.Get();
+        executor->Execute(&listener, &inputs, &outputs, &inputs);
+        ASSERT_EQ(2u, listener.m_records.size());
+        EXPECT_EQ(0u, listener.m_records[0].find("W HY000 InvalidOperation r1")) << listener.m_records[0];
+        EXPECT_EQ(0u, listener.m_records[1].find("W HY008 OperationCanceled r2")) << listener.m_records[1];
+    }
 }
 }  // namespace LocalExecutorTest
